@@ -1,0 +1,58 @@
+# Shared build rules: one library per folder, one test executable per tests/<folder>.
+
+include(GoogleTest)
+
+# Compile options every target of the project gets.
+add_library(zent_options INTERFACE)
+target_include_directories(zent_options INTERFACE ${PROJECT_SOURCE_DIR})
+target_compile_options(zent_options INTERFACE
+  -Wall -Wextra -Wpedantic -Wno-unknown-pragmas
+  # Analysis results must be bit-identical across builds: no contraction into
+  # fused multiply-adds, no fast-math, no -march=native.
+  -ffp-contract=off -fno-fast-math)
+if(ZENT_SANITIZE)
+  target_compile_options(zent_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  target_link_options(zent_options INTERFACE -fsanitize=address,undefined)
+endif()
+
+# Where the shared test pictures live: beside the repository.
+get_filename_component(ZENT_TESTDATA_DIR ${PROJECT_SOURCE_DIR}/../shared/testdata ABSOLUTE)
+
+function(zent_add_folders)
+  foreach(folder ${ARGN})
+    if(EXISTS ${PROJECT_SOURCE_DIR}/${folder}/CMakeLists.txt)
+      add_subdirectory(${PROJECT_SOURCE_DIR}/${folder} ${PROJECT_BINARY_DIR}/${folder})
+    endif()
+  endforeach()
+endfunction()
+
+function(zent_add_test_folder folder)
+  string(REPLACE "/" "_" name ${folder})
+  if(EXISTS ${PROJECT_SOURCE_DIR}/tests/${name}/CMakeLists.txt)
+    add_subdirectory(${PROJECT_SOURCE_DIR}/tests/${name} ${PROJECT_BINARY_DIR}/tests/${name})
+  endif()
+endfunction()
+
+# zent_library(<name> [DEPS libs...]): a library from every .cpp of the folder
+# (recursively) linked to zent_options and the given dependencies.
+function(zent_library name)
+  cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_library(${name} STATIC ${sources})
+  target_link_libraries(${name} PUBLIC zent_options ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+endfunction()
+
+# zent_tests(<name> [DEPS libs...]): one GoogleTest executable from every .cpp
+# of the current tests folder, registered with CTest test by test.
+function(zent_tests name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_executable(${name} ${sources})
+  find_package(GTest REQUIRED)
+  target_link_libraries(${name} PRIVATE zent_options ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_compile_definitions(${name} PRIVATE ZENT_TESTDATA_DIR="${ZENT_TESTDATA_DIR}"
+    ZENT_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TZ=UTC;LC_ALL=C.UTF-8"
+    DISCOVERY_TIMEOUT 60)
+endfunction()
