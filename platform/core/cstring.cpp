@@ -105,6 +105,26 @@ std::string utf16_to_utf8(std::u16string_view in)
     return out;
 }
 
+std::string to_utf16le(std::u16string_view text)
+{
+    std::string out;
+    out.resize(text.size() * 2);
+    for (size_t i = 0; i < text.size(); ++i) {
+        out[2 * i] = static_cast<char>(text[i] & 0xFF);
+        out[2 * i + 1] = static_cast<char>(text[i] >> 8);
+    }
+    return out;
+}
+
+std::u16string from_utf16le(std::string_view bytes)
+{
+    std::u16string out(bytes.size() / 2, u'\0');
+    for (size_t i = 0; i < out.size(); ++i)
+        out[i] = static_cast<char16_t>(static_cast<unsigned char>(bytes[2 * i]) |
+                                       (static_cast<unsigned char>(bytes[2 * i + 1]) << 8));
+    return out;
+}
+
 CString::CString(const char* utf8) : m_s(utf8 ? utf8_to_utf16(utf8) : std::u16string()) {}
 CString::CString(const std::string& utf8) : m_s(utf8_to_utf16(utf8)) {}
 

@@ -176,6 +176,11 @@ char16_t char_lower(char16_t c) noexcept;
 std::u16string utf8_to_utf16(std::string_view utf8);
 std::string utf16_to_utf8(std::u16string_view utf16);
 
+// UTF-16LE bytes, as stored in files and hashed, whatever the host's order.
+std::string to_utf16le(std::u16string_view text);
+// Decodes UTF-16LE bytes; an odd last byte is ignored.
+std::u16string from_utf16le(std::string_view bytes);
+
 template <>
 struct std::hash<CString> {
     size_t operator()(const CString& s) const noexcept { return std::hash<std::u16string>()(s.str()); }

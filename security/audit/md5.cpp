@@ -2,7 +2,6 @@
 
 #include <openssl/evp.h>
 
-#include <vector>
 
 Cmd5Hash::Cmd5Hash() { Reset(); }
 
@@ -33,12 +32,7 @@ void Cmd5Hash::AddData(const CString& text)
         return;
     }
     // Explicit little-endian bytes: the digest must not depend on the host.
-    std::vector<unsigned char> bytes;
-    bytes.reserve(static_cast<size_t>(text.GetLength()) * 2);
-    for (char16_t c : text.view()) {
-        bytes.push_back(static_cast<unsigned char>(c & 0xFF));
-        bytes.push_back(static_cast<unsigned char>(c >> 8));
-    }
+    const std::string bytes = to_utf16le(text.view());
     if (EVP_DigestUpdate(m_ctx, bytes.data(), bytes.size()) != 1)
         m_texte = u"Error hashing data";
 }

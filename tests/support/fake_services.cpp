@@ -1,0 +1,61 @@
+#include "tests/support/fake_services.h"
+
+#include <ctime>
+#include <gtest/gtest.h>
+
+RecordingUi::RecordingUi(bool strict) : m_strict(strict)
+{
+    set_ui_services(this);
+}
+
+RecordingUi::~RecordingUi() { set_ui_services(nullptr); }
+
+std::vector<int> RecordingUi::ids() const
+{
+    std::vector<int> out;
+    for (const auto& b : boxes)
+        out.push_back(b.string_id);
+    return out;
+}
+
+int RecordingUi::message_box(const CString& text, unsigned style, int string_id, const CString&)
+{
+    boxes.push_back({text, style, string_id});
+    if (answers.empty()) {
+        if (m_strict)
+            ADD_FAILURE() << "unexpected message box " << string_id << ": " << text.ToUtf8();
+        return IDOK;
+    }
+    const int answer = answers.front();
+    answers.pop_front();
+    return answer;
+}
+
+bool RecordingUi::choose_file(FileChoice&, std::vector<CString>& chosen)
+{
+    if (files.empty()) {
+        if (m_strict)
+            ADD_FAILURE() << "unexpected file chooser";
+        return false;
+    }
+    chosen = files.front();
+    files.pop_front();
+    return !chosen.empty();
+}
+
+ManualClock::ManualClock(std::chrono::system_clock::time_point start) : m_now(start) { set_clock_service(this); }
+
+ManualClock::~ManualClock() { set_clock_service(nullptr); }
+
+std::chrono::system_clock::time_point heure_locale(int year, int month, int day, int hour, int minute, int second)
+{
+    std::tm tm{};
+    tm.tm_year = year - 1900;
+    tm.tm_mon = month - 1;
+    tm.tm_mday = day;
+    tm.tm_hour = hour;
+    tm.tm_min = minute;
+    tm.tm_sec = second;
+    tm.tm_isdst = -1;
+    return std::chrono::system_clock::from_time_t(std::mktime(&tm));
+}
