@@ -1,0 +1,95 @@
+#include "analysis/image/simple_image_dib.h"
+
+#include <cstring>
+#include <utility>
+
+namespace {
+
+long long octets_image(int largeur, int hauteur, int bits)
+{
+    const int par_pixel = bits < 8 ? 1 : bits / 8;
+    return static_cast<long long>(largeur) * hauteur * par_pixel;
+}
+
+}  // namespace
+
+CSimple_image_DIB::CSimple_image_DIB()
+{
+    m_entete.biSize = 40;
+    m_entete.biSizeImage = 0;
+}
+
+CSimple_image_DIB::CSimple_image_DIB(int largeur, int hauteur, int bits)
+{
+    const long long taille = octets_image(largeur, hauteur, bits);
+    m_entete.biSize = 40;
+    m_entete.biWidth = largeur;
+    m_entete.biHeight = -hauteur;
+    m_entete.biPlanes = 1;
+    m_entete.biBitCount = static_cast<WORD>(bits);
+    m_entete.biCompression = BI_RGB;
+    m_entete.biSizeImage = static_cast<DWORD>(taille + 40);
+    m_pixels = new unsigned char[static_cast<size_t>(taille)];
+}
+
+CSimple_image_DIB::CSimple_image_DIB(const CSimple_image_DIB& autre) : m_entete(autre.m_entete)
+{
+    if (autre.m_pixels) {
+        const size_t taille = static_cast<size_t>(autre.taille_octets());
+        m_pixels = new unsigned char[taille];
+        std::memcpy(m_pixels, autre.m_pixels, taille);
+    }
+}
+
+CSimple_image_DIB::CSimple_image_DIB(CSimple_image_DIB&& autre) noexcept
+    : m_entete(autre.m_entete), m_pixels(std::exchange(autre.m_pixels, nullptr))
+{
+}
+
+CSimple_image_DIB& CSimple_image_DIB::operator=(const CSimple_image_DIB& autre)
+{
+    if (this != &autre) {
+        CSimple_image_DIB copie(autre);
+        *this = std::move(copie);
+    }
+    return *this;
+}
+
+CSimple_image_DIB& CSimple_image_DIB::operator=(CSimple_image_DIB&& autre) noexcept
+{
+    if (this != &autre) {
+        delete[] m_pixels;
+        m_entete = autre.m_entete;
+        m_pixels = std::exchange(autre.m_pixels, nullptr);
+    }
+    return *this;
+}
+
+CSimple_image_DIB::~CSimple_image_DIB()
+{
+    delete[] m_pixels;
+}
+
+void CSimple_image_DIB::lit_dimensions(int& largeur, int& hauteur, int& plans) const
+{
+    largeur = this->largeur();
+    hauteur = this->hauteur();
+    plans = m_entete.biPlanes;
+}
+
+int CSimple_image_DIB::taille_octets() const
+{
+    return static_cast<int>(octets_image(largeur(), hauteur(), bits()));
+}
+
+void CSimple_image_DIB::remplit(unsigned char valeur)
+{
+    if (m_pixels)
+        std::memset(m_pixels, valeur, static_cast<size_t>(taille_octets()));
+}
+
+void CSimple_image_DIB::libere_pixels()
+{
+    delete[] m_pixels;
+    m_pixels = nullptr;
+}
