@@ -1,0 +1,145 @@
+#include "platform/core/dc.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+// Records the figures the shared part of CDC hands to an implementation.
+class RecordingDC final : public CDC {
+public:
+    std::vector<std::vector<CPoint>> lines;
+    std::vector<std::pair<CRect, CBrush>> fills;
+    int device_saves = 0;
+    int device_restores = 0;
+
+    COLORREF SetPixel(int, int, COLORREF c) override { return c; }
+    COLORREF GetPixel(int, int) const override { return 0; }
+    CSize GetTextExtent(const CString&) const override { return {}; }
+    int SelectClipRgn(const CRgn*) override { return SIMPLEREGION; }
+    int IntersectClipRect(const CRect&) override { return SIMPLEREGION; }
+    CRect GetClipBox() const override { return {}; }
+    int StretchDIBits(int, int, int, int, int, int, int, int, const BitmapBits&) override { return 0; }
+    bool StretchBlt(int, int, int, int, CDC*, int, int, int, int, DWORD) override { return false; }
+    int GetDeviceCaps(int) const override { return 0; }
+
+protected:
+    bool draw_lines(const CPoint* p, int n) override
+    {
+        lines.emplace_back(p, p + n);
+        return true;
+    }
+    bool draw_polygon(const CPoint*, int) override { return true; }
+    bool draw_rectangle(const CRect&) override { return true; }
+    bool draw_round_rect(const CRect&, CSize) override { return true; }
+    bool draw_ellipse(const CRect&) override { return true; }
+    bool draw_arc(ArcKind, const CRect&, CPoint, CPoint) override { return true; }
+    void fill_rect(const CRect& r, const CBrush& b) override { fills.emplace_back(r, b); }
+    bool draw_text_at(int, int, const CString&) override { return true; }
+    int draw_text(const CString&, CRect&, UINT) override { return 0; }
+    void save_device() override { ++device_saves; }
+    void restore_device() override { ++device_restores; }
+};
+
+TEST(CDC, LinesFollowAndMoveTheCurrentPosition)
+{
+    RecordingDC dc;
+    dc.MoveTo(1, 2);
+    dc.LineTo(5, 2);
+    const CPoint more[] = {{5, 9}, {0, 9}};
+    dc.PolylineTo(more, 2);
+    EXPECT_EQ(dc.GetCurrentPosition(), CPoint(0, 9));
+    // Polyline neither uses nor moves the current position.
+    const CPoint free_line[] = {{20, 20}, {30, 30}};
+    dc.Polyline(free_line, 2);
+    EXPECT_EQ(dc.GetCurrentPosition(), CPoint(0, 9));
+
+    ASSERT_EQ(dc.lines.size(), 3u);
+    EXPECT_EQ(dc.lines[0], (std::vector<CPoint>{{1, 2}, {5, 2}}));
+    EXPECT_EQ(dc.lines[1], (std::vector<CPoint>{{5, 2}, {5, 9}, {0, 9}}));
+    EXPECT_EQ(dc.lines[2], (std::vector<CPoint>{{20, 20}, {30, 30}}));
+    // Degenerate input draws nothing.
+    EXPECT_FALSE(dc.Polyline(free_line, 1));
+    EXPECT_FALSE(dc.PolylineTo(nullptr, 3));
+    EXPECT_EQ(dc.lines.size(), 3u);
+}
+
+TEST(CDC, SaveAndRestoreBringBackEveryStateAndTheDevice)
+{
+    RecordingDC dc;
+    dc.SelectObject(CPen(PS_DASH, 3, RGB(1, 2, 3)));
+    dc.SetBkMode(TRANSPARENT);
+    const int first = dc.SaveDC();
+    dc.SelectStockObject(NULL_BRUSH);
+    dc.SetTextColor(RGB(9, 9, 9));
+    dc.SetViewportOrg(10, 20);
+    dc.SaveDC();
+    dc.SelectObject(CPen(PS_SOLID, 1, 0));
+    dc.SetPolyFillMode(WINDING);
+
+    ASSERT_TRUE(dc.RestoreDC(-1));
+    EXPECT_EQ(dc.GetPolyFillMode(), ALTERNATE);
+    EXPECT_EQ(dc.GetViewportOrg(), CPoint(10, 20));
+    // Restoring an outer level drops the inner ones too.
+    ASSERT_TRUE(dc.SaveDC() == 2);
+    ASSERT_TRUE(dc.RestoreDC(first));
+    EXPECT_EQ(dc.GetCurrentPen(), CPen(PS_DASH, 3, RGB(1, 2, 3)));
+    EXPECT_EQ(dc.GetCurrentBrush().style, BS_SOLID);
+    EXPECT_EQ(dc.GetTextColor(), RGB(0, 0, 0));
+    EXPECT_EQ(dc.GetBkMode(), TRANSPARENT);
+    EXPECT_EQ(dc.GetViewportOrg(), CPoint(0, 0));
+    EXPECT_EQ(dc.device_saves, 3);
+    EXPECT_EQ(dc.device_restores, 3);
+    // Nothing left to restore.
+    EXPECT_FALSE(dc.RestoreDC(-1));
+    EXPECT_FALSE(dc.RestoreDC(1));
+}
+
+TEST(CDC, SelectObjectReturnsThePreviousObject)
+{
+    RecordingDC dc;
+    const CBrush hatch(HS_BDIAGONAL, RGB(3, 152, 233));
+    const CBrush old = dc.SelectObject(hatch);
+    EXPECT_EQ(dc.GetCurrentBrush(), hatch);
+    dc.SelectObject(old);
+    EXPECT_EQ(dc.GetCurrentBrush(), CBrush(RGB(255, 255, 255)));
+}
+
+TEST(CDC, SolidFillKeepsItsColourAsBackgroundAndFramesAreOnePixelInside)
+{
+    RecordingDC dc;
+    dc.FillSolidRect(0, 0, 4, 3, RGB(10, 20, 30));
+    EXPECT_EQ(dc.GetBkColor(), RGB(10, 20, 30));
+    ASSERT_EQ(dc.fills.size(), 1u);
+    EXPECT_EQ(dc.fills[0].first, CRect(0, 0, 4, 3));
+
+    dc.fills.clear();
+    dc.FrameRect(CRect(2, 2, 6, 5), CBrush(RGB(0, 0, 0)));
+    ASSERT_EQ(dc.fills.size(), 4u);
+    EXPECT_EQ(dc.fills[0].first, CRect(2, 2, 6, 3));
+    EXPECT_EQ(dc.fills[1].first, CRect(2, 4, 6, 5));
+    EXPECT_EQ(dc.fills[2].first, CRect(2, 2, 3, 5));
+    EXPECT_EQ(dc.fills[3].first, CRect(5, 2, 6, 5));
+    dc.fills.clear();
+    dc.FrameRect(CRect(5, 5, 5, 9), CBrush(RGB(0, 0, 0)));
+    EXPECT_TRUE(dc.fills.empty());
+}
+
+TEST(CRgn, CombinationKeepsBothOperandsWhole)
+{
+    CRgn a, b, c;
+    a.CreateRectRgn(0, 0, 10, 10);
+    const CPoint tri[] = {{0, 0}, {5, 0}, {0, 5}};
+    b.CreatePolygonRgn(tri, 3, WINDING);
+    ASSERT_NE(c.CombineRgn(a, b, RGN_DIFF), RGN_ERROR);
+    ASSERT_EQ(c.parts.size(), 2u);
+    EXPECT_EQ(c.parts[0].shape, CRgn::Shape::group);
+    EXPECT_EQ(c.parts[1].combine, RGN_DIFF);
+    ASSERT_EQ(c.parts[1].group.size(), 1u);
+    EXPECT_EQ(c.parts[1].group[0].fill_mode, WINDING);
+    EXPECT_EQ(c.parts[1].group[0].points.size(), 3u);
+    EXPECT_EQ(c.CombineRgn(a, b, 99), RGN_ERROR);
+}
+
+} // namespace
