@@ -1,0 +1,379 @@
+#include "platform/core/file.h"
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <exception>
+#include <random>
+
+#include <fcntl.h>
+#include <limits.h>
+#include <stdlib.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+std::string folder_of(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// Opens a new file beside target under a name nobody else uses. The mode
+// 0666 lets the umask decide, as for a file created in place.
+int open_temporary(const std::string& target, std::string& name)
+{
+    static std::atomic<unsigned> counter{0};
+    thread_local std::mt19937 random{std::random_device{}()};
+    const std::string folder = folder_of(target);
+    std::string base = target.substr(target.rfind('/') == std::string::npos ? 0 : target.rfind('/') + 1);
+    if (base.size() > 200)
+        base.resize(200);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        char suffix[32];
+        std::snprintf(suffix, sizeof suffix, ".%08x%04x.tmp", static_cast<unsigned>(random()), counter++ & 0xFFFF);
+        name = folder + "/." + base + suffix;
+        const int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+int lock_for_share(UINT flags)
+{
+    switch (flags & 0x70) {
+    case CFile::shareDenyNone: return 0;
+    case CFile::shareDenyWrite: return LOCK_SH;
+    default: return LOCK_EX;  // compatibility, exclusive, deny-read
+    }
+}
+
+} // namespace
+
+CFile::CFile(const CString& path, UINT open_flags)
+{
+    CFileException error;
+    if (!Open(path, open_flags, &error))
+        throw error;
+}
+
+CFile::~CFile()
+{
+    if (m_hFile == hFileNull)
+        return;
+    // A file being replaced is only put in place when its writer got through
+    // without an exception; a failed close cannot be reported from here, and
+    // leaves the former file as it was.
+    if (!m_temporary.empty() && std::uncaught_exceptions() > m_exceptions_at_open) {
+        Abort();
+        return;
+    }
+    try {
+        Close();
+    } catch (...) {
+        Abort();
+    }
+}
+
+bool CFile::Open(const CString& path, UINT flags, CFileException* error)
+{
+    auto fail = [&](int os_error) {
+        if (error)
+            *error = CFileException(CFileException::OsErrorToException(os_error), os_error, path);
+        return false;
+    };
+    if (m_hFile != hFileNull)
+        Abort();
+    m_strFileName = path;
+    m_temporary.clear();
+    m_target.clear();
+    if (path.IsEmpty())
+        return fail(ENOENT);
+    std::string name = path.ToUtf8();
+    const UINT access = flags & 3;
+    const bool writes = access == modeWrite || access == modeReadWrite;
+    const bool replaces = writes && (flags & modeCreate) && !(flags & modeNoTruncate);
+
+    if (replaces) {
+        // Replace the file a link points at, not the link.
+        char resolved[PATH_MAX];
+        if (::realpath(name.c_str(), resolved))
+            name = resolved;
+        struct stat old {};
+        const bool exists = ::stat(name.c_str(), &old) == 0;
+        if (exists && S_ISDIR(old.st_mode))
+            return fail(EISDIR);
+        if (exists && ::access(name.c_str(), W_OK) != 0)
+            return fail(errno);
+        int lock_fd = -1;
+        if (exists) {
+            // Honour the sharing of whoever has the old file open.
+            lock_fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+            if (lock_fd >= 0 && ::flock(lock_fd, LOCK_EX | LOCK_NB) != 0) {
+                const int e = errno;
+                ::close(lock_fd);
+                return fail(e);
+            }
+            if (lock_fd >= 0)
+                ::close(lock_fd);
+        }
+        std::string temporary;
+        const int fd = open_temporary(name, temporary);
+        if (fd < 0)
+            return fail(errno);
+        if (exists)
+            (void)::fchmod(fd, old.st_mode & 07777);
+        m_hFile = fd;
+        m_temporary = temporary;
+        m_target = name;
+        m_exceptions_at_open = std::uncaught_exceptions();
+        return true;
+    }
+
+    int os_flags = O_CLOEXEC;
+    os_flags |= access == modeWrite ? O_WRONLY : access == modeReadWrite ? O_RDWR : O_RDONLY;
+    if (flags & modeCreate)
+        os_flags |= O_CREAT | ((flags & modeNoTruncate) ? 0 : O_TRUNC);
+    const int fd = ::open(name.c_str(), os_flags, 0666);
+    if (fd < 0)
+        return fail(errno);
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        return fail(EISDIR);
+    }
+    const int lock = lock_for_share(flags);
+    if (lock && ::flock(fd, lock | LOCK_NB) != 0) {
+        const int e = errno;
+        ::close(fd);
+        return fail(e);
+    }
+    m_hFile = fd;
+    m_exceptions_at_open = std::uncaught_exceptions();
+    return true;
+}
+
+void CFile::throw_errno(int os_error) const
+{
+    CFileException::ThrowOsError(os_error, m_strFileName);
+}
+
+UINT CFile::Read(void* buffer, UINT count)
+{
+    if (m_hFile == hFileNull)
+        throw CFileException(CFileException::invalidFile, -1, m_strFileName);
+    auto* out = static_cast<char*>(buffer);
+    UINT done = 0;
+    while (done < count) {
+        const ssize_t n = ::read(m_hFile, out + done, count - done);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            throw_errno(errno);
+        }
+        if (n == 0)
+            break;
+        done += static_cast<UINT>(n);
+    }
+    return done;
+}
+
+void CFile::Write(const void* buffer, UINT count)
+{
+    if (m_hFile == hFileNull)
+        throw CFileException(CFileException::invalidFile, -1, m_strFileName);
+    const auto* in = static_cast<const char*>(buffer);
+    UINT done = 0;
+    while (done < count) {
+        const ssize_t n = ::write(m_hFile, in + done, count - done);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            throw_errno(errno);
+        }
+        done += static_cast<UINT>(n);
+    }
+}
+
+std::uint64_t CFile::Seek(std::int64_t offset, UINT from)
+{
+    if (m_hFile == hFileNull)
+        throw CFileException(CFileException::invalidFile, -1, m_strFileName);
+    const int whence = from == begin ? SEEK_SET : from == current ? SEEK_CUR : SEEK_END;
+    const off_t r = ::lseek(m_hFile, static_cast<off_t>(offset), whence);
+    if (r < 0)
+        throw CFileException(CFileException::badSeek, errno, m_strFileName);
+    return static_cast<std::uint64_t>(r);
+}
+
+std::uint64_t CFile::GetPosition() const
+{
+    if (m_hFile == hFileNull)
+        throw CFileException(CFileException::invalidFile, -1, m_strFileName);
+    const off_t r = ::lseek(m_hFile, 0, SEEK_CUR);
+    if (r < 0)
+        throw_errno(errno);
+    return static_cast<std::uint64_t>(r);
+}
+
+std::uint64_t CFile::GetLength() const
+{
+    if (m_hFile == hFileNull)
+        throw CFileException(CFileException::invalidFile, -1, m_strFileName);
+    struct stat st {};
+    if (::fstat(m_hFile, &st) != 0)
+        throw_errno(errno);
+    return static_cast<std::uint64_t>(st.st_size);
+}
+
+void CFile::SetLength(std::uint64_t length)
+{
+    if (m_hFile == hFileNull)
+        throw CFileException(CFileException::invalidFile, -1, m_strFileName);
+    if (::ftruncate(m_hFile, static_cast<off_t>(length)) != 0)
+        throw_errno(errno);
+}
+
+void CFile::Flush()
+{
+    if (m_hFile == hFileNull)
+        return;
+    if (::fdatasync(m_hFile) != 0 && errno != EINVAL && errno != EROFS)
+        throw_errno(errno);
+}
+
+void CFile::Close()
+{
+    if (m_hFile == hFileNull)
+        return;
+    const int fd = m_hFile;
+    m_hFile = hFileNull;
+    if (m_temporary.empty()) {
+        if (::close(fd) != 0 && errno != EINTR)
+            throw_errno(errno);
+        return;
+    }
+    // Data on disk first, then the name: a crash leaves the old file or the
+    // new one, never a part.
+    int os_error = 0;
+    if (::fdatasync(fd) != 0 && errno != EINVAL)
+        os_error = errno;
+    if (::close(fd) != 0 && errno != EINTR && !os_error)
+        os_error = errno;
+    if (!os_error && ::rename(m_temporary.c_str(), m_target.c_str()) != 0)
+        os_error = errno;
+    if (os_error) {
+        ::unlink(m_temporary.c_str());
+        m_temporary.clear();
+        throw_errno(os_error);
+    }
+    m_temporary.clear();
+    const int dir = ::open(folder_of(m_target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        (void)::fsync(dir);
+        ::close(dir);
+    }
+}
+
+void CFile::Abort()
+{
+    if (m_hFile != hFileNull) {
+        ::close(m_hFile);
+        m_hFile = hFileNull;
+    }
+    if (!m_temporary.empty()) {
+        ::unlink(m_temporary.c_str());
+        m_temporary.clear();
+    }
+}
+
+CString CFile::GetFileName() const
+{
+    const int slash = m_strFileName.ReverseFind(u'/');
+    return slash < 0 ? m_strFileName : m_strFileName.Mid(slash + 1);
+}
+
+void CFile::Remove(const CString& path)
+{
+    if (::unlink(path.ToUtf8().c_str()) != 0)
+        CFileException::ThrowOsError(errno, path);
+}
+
+void CFile::Rename(const CString& old_path, const CString& new_path)
+{
+    if (::rename(old_path.ToUtf8().c_str(), new_path.ToUtf8().c_str()) != 0)
+        CFileException::ThrowOsError(errno, old_path);
+}
+
+// ---------------------------------------------------------------- memory
+
+UINT CMemFile::Read(void* buffer, UINT count)
+{
+    if (m_position >= m_data.size())
+        return 0;
+    const std::uint64_t left = m_data.size() - m_position;
+    const UINT n = left < count ? static_cast<UINT>(left) : count;
+    if (n)
+        std::memcpy(buffer, m_data.data() + m_position, n);
+    m_position += n;
+    return n;
+}
+
+void CMemFile::Write(const void* buffer, UINT count)
+{
+    if (!count)
+        return;
+    if (m_position + count > m_data.size())
+        m_data.resize(m_position + count);
+    std::memcpy(m_data.data() + m_position, buffer, count);
+    m_position += count;
+}
+
+std::uint64_t CMemFile::Seek(std::int64_t offset, UINT from)
+{
+    const std::int64_t base = from == begin ? 0 : from == current ? static_cast<std::int64_t>(m_position)
+                                                                   : static_cast<std::int64_t>(m_data.size());
+    if (offset < 0 && -offset > base)
+        throw CFileException(CFileException::badSeek, -1, m_strFileName);
+    m_position = static_cast<std::uint64_t>(base + offset);
+    return m_position;
+}
+
+void CMemFile::SetLength(std::uint64_t length)
+{
+    m_data.resize(length);
+    if (m_position > length)
+        m_position = length;
+}
+
+std::vector<std::uint8_t> CMemFile::Detach()
+{
+    std::vector<std::uint8_t> out = std::move(m_data);
+    m_data.clear();
+    m_position = 0;
+    return out;
+}
+
+// ---------------------------------------------------------------- whole files
+
+void atomic_write(const CString& path, std::span<const std::uint8_t> bytes)
+{
+    CFile file(path, CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive);
+    constexpr size_t chunk = 1u << 30;
+    for (size_t done = 0; done < bytes.size(); done += chunk) {
+        const size_t n = std::min(chunk, bytes.size() - done);
+        file.Write(bytes.data() + done, static_cast<UINT>(n));
+    }
+    file.Close();
+}
+
+void atomic_write(const CString& path, std::string_view bytes)
+{
+    atomic_write(path, std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+}
