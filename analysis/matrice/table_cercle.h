@@ -1,0 +1,43 @@
+#pragma once
+// Digital circle tables shared by the circle searches: the points of a circle of
+// radius r (Andres' digital circle) as linear offsets in an image of a given
+// width, with their unit vectors, ordered by increasing angle from +x towards +y
+// (rows grow downwards), so that entry j of N sits near angle 2 pi j / N.
+
+#include <cstdint>
+#include <vector>
+
+struct entree_cercle {
+    std::int32_t decalage; // dx + largeur * dy
+    double ux;             // dx / r
+    double uy;             // dy / r
+};
+
+// Fills `table` (cleared first) with the circle of radius r for rows of `largeur`.
+void construit_table_cercle(int r, int largeur, std::vector<entree_cercle>& table);
+
+// The single-precision circle constants of the searches, widened to double.
+inline constexpr double pi_f = 3.1415927410125732;
+inline constexpr double deux_pi_f = 6.2831854820251465;
+inline constexpr double pi_sur_6_f = 0.5235987901687622;
+inline constexpr double pi_sur_12_f = 0.2617993950843811;
+
+// Entries of a table of n entries within the window +-w around direction a
+// (radians, 0..2pi): j from int(n (a - w) / 2pi) + 1 to int(n (a + w) / 2pi) - 1,
+// each folded into 0..n-1. Calls f(index) for each, in order.
+template <class F>
+inline void parcourt_fenetre(int n, double a, double w, F&& f)
+{
+    if (n <= 0)
+        return;
+    const int debut = static_cast<int>(n * (a - w) / deux_pi_f) + 1;
+    const int fin = static_cast<int>(n * (a + w) / deux_pi_f) - 1;
+    for (int j = debut; j <= fin; ++j) {
+        int k = j;
+        if (k < 0)
+            k += n;
+        else if (k >= n)
+            k -= n;
+        f(k);
+    }
+}
