@@ -1,7 +1,7 @@
 #include "platform/core/message_box.h"
 #include "platform/core/resources.h"
 #include "temp_folder.h"
-#include "ui_recorder.h"
+#include "tests/support/fake_services.h"
 
 #include <gtest/gtest.h>
 
@@ -123,7 +123,7 @@ TEST(Resources, ShippedEnglishFilesLoad)
 TEST_F(ResourceFolder, MessageBoxesResolveStringIdsAndRecordThem)
 {
     set_resources(std::make_unique<Resources>(root.path(), "fr"));
-    UiRecorder ui;
+    RecordingUi ui;
     ui.answers = {IDYES};
     EXPECT_EQ(message_box(102, MB_YESNO | MB_ICONQUESTION, {CString(u"anna"), 3}), IDYES);
     EXPECT_EQ(message_box(101), IDOK);

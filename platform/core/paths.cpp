@@ -1,0 +1,155 @@
+#include "platform/core/paths.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <mutex>
+#include <pwd.h>
+#include <unistd.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::optional<std::string> process_env(const char* name)
+{
+    const char* v = std::getenv(name);
+    if (!v || !*v)
+        return std::nullopt;
+    return std::string(v);
+}
+
+std::string home_folder(const Paths::Environment& env)
+{
+    if (auto home = env("HOME"))
+        return *home;
+    std::vector<char> buffer(16384);
+    passwd pw{};
+    passwd* found = nullptr;
+    if (getpwuid_r(getuid(), &pw, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_dir)
+        return found->pw_dir;
+    return "/";
+}
+
+// One entry of the desktop's user-dirs.dirs: XDG_<NAME>_DIR="$HOME/...".
+std::optional<std::string> user_dir(const std::string& config_home, const std::string& home, const std::string& key)
+{
+    std::ifstream in(config_home + "/user-dirs.dirs");
+    std::string line;
+    const std::string prefix = key + "=\"";
+    while (std::getline(in, line)) {
+        if (line.compare(0, prefix.size(), prefix) != 0)
+            continue;
+        std::string value;
+        for (size_t i = prefix.size(); i < line.size() && line[i] != '"'; ++i) {
+            if (line[i] == '\\' && i + 1 < line.size())
+                ++i;
+            value += line[i];
+        }
+        if (value.compare(0, 5, "$HOME") == 0)
+            value = home + value.substr(5);
+        else if (value.empty() || value.front() != '/')
+            return std::nullopt; // only absolute or $HOME-relative values are valid
+        while (value.size() > 1 && value.back() == '/')
+            value.pop_back();
+        // A folder set to the home folder itself means "not configured".
+        if (value == home)
+            return std::nullopt;
+        return value;
+    }
+    return std::nullopt;
+}
+
+std::string program_folder()
+{
+    std::error_code ec;
+    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string(".") : exe.parent_path().string();
+}
+
+std::mutex g_mutex;
+std::optional<Paths> g_paths;
+
+} // namespace
+
+Paths Paths::from_environment(const Environment& given)
+{
+    const Environment env = given ? given : Environment(process_env);
+    const std::string home = home_folder(env);
+    const std::string config_home = env("XDG_CONFIG_HOME").value_or(home + "/.config");
+    Folders f;
+    const std::string common = env("ZENT_COMMON_DATA").value_or("/var/lib/zent");
+    f.common_app_data = CString::FromUtf8(common);
+    f.common_documents = join_path(f.common_app_data, u"Documents");
+    f.user_app_data = CString::FromUtf8(env("XDG_DATA_HOME").value_or(home + "/.local/share"));
+    f.documents = CString::FromUtf8(user_dir(config_home, home, "XDG_DOCUMENTS_DIR").value_or(home + "/Documents"));
+    f.desktop = CString::FromUtf8(user_dir(config_home, home, "XDG_DESKTOP_DIR").value_or(home + "/Desktop"));
+    f.program = CString::FromUtf8(program_folder());
+    return Paths(std::move(f));
+}
+
+Paths Paths::under_root(const fs::path& root)
+{
+    const CString r = from_fs_path(root);
+    Folders f;
+    f.common_app_data = join_path(r, u"common");
+    f.common_documents = join_path(f.common_app_data, u"Documents");
+    f.user_app_data = join_path(r, u"home/.local/share");
+    f.documents = join_path(r, u"home/Documents");
+    f.desktop = join_path(r, u"home/Desktop");
+    f.program = join_path(r, u"program");
+    return Paths(std::move(f));
+}
+
+const CString& Paths::folder(Folder which) const
+{
+    switch (which) {
+    case Folder::common_app_data:
+        return m_folders.common_app_data;
+    case Folder::user_app_data:
+        return m_folders.user_app_data;
+    case Folder::documents:
+        return m_folders.documents;
+    case Folder::common_documents:
+        return m_folders.common_documents;
+    case Folder::desktop:
+        return m_folders.desktop;
+    case Folder::program:
+        break;
+    }
+    return m_folders.program;
+}
+
+CString join_path(const CString& folder, const CString& name)
+{
+    if (folder.IsEmpty())
+        return name;
+    CString result = folder;
+    const bool ends = result.view().back() == u'/';
+    const bool starts = !name.IsEmpty() && name.view().front() == u'/';
+    if (ends && starts)
+        result += name.Mid(1);
+    else if (ends || starts)
+        result += name;
+    else
+        result += u'/' + name;
+    return result;
+}
+
+fs::path to_fs_path(const CString& path) { return fs::path(path.ToUtf8()); }
+
+CString from_fs_path(const fs::path& path) { return CString::FromUtf8(path.string()); }
+
+const Paths& paths()
+{
+    std::lock_guard lock(g_mutex);
+    if (!g_paths)
+        g_paths = Paths::from_environment();
+    return *g_paths;
+}
+
+void set_paths(std::optional<Paths> paths)
+{
+    std::lock_guard lock(g_mutex);
+    g_paths = std::move(paths);
+}
