@@ -1,0 +1,46 @@
+#include "platform/core/locale_info.h"
+
+#include <langinfo.h>
+#include <locale.h>
+#include <mutex>
+
+namespace {
+
+std::mutex g_mutex;
+Locale g_locale;
+
+CString field(nl_item item, locale_t loc, const CString& fallback)
+{
+    const char* v = nl_langinfo_l(item, loc);
+    return v && *v ? CString::FromUtf8(v) : fallback;
+}
+
+} // namespace
+
+Locale Locale::from_environment()
+{
+    Locale result;
+    // An empty name takes the categories from the environment, as setlocale
+    // would, but into a separate object.
+    const locale_t loc = newlocale(LC_NUMERIC_MASK | LC_TIME_MASK | LC_CTYPE_MASK, "", static_cast<locale_t>(nullptr));
+    if (loc == static_cast<locale_t>(nullptr))
+        return result;
+    result.decimal_sign = field(RADIXCHAR, loc, result.decimal_sign);
+    result.date_format = field(D_FMT, loc, result.date_format);
+    result.time_format = field(T_FMT, loc, result.time_format);
+    freelocale(loc);
+    result.list_separator = result.decimal_sign == u"," ? u";" : u",";
+    return result;
+}
+
+const Locale& current_locale()
+{
+    std::lock_guard lock(g_mutex);
+    return g_locale;
+}
+
+void set_current_locale(const Locale& locale)
+{
+    std::lock_guard lock(g_mutex);
+    g_locale = locale;
+}

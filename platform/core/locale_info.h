@@ -1,0 +1,25 @@
+#pragma once
+// The conventions texts are shown and written with, as an explicit object:
+// nothing in the program calls setlocale after start-up and no formatting
+// depends on the process locale.
+
+#include "platform/core/cstring.h"
+
+class Locale {
+public:
+    CString list_separator = u",";     // between values of a list (CSV exports)
+    CString decimal_sign = u".";
+    CString date_format = u"%m/%d/%y"; // strftime form, what "%x" stands for
+    CString time_format = u"%H:%M:%S"; // strftime form, what "%X" stands for
+
+    // The conventions of the C library's "C" locale (the defaults above).
+    static Locale c() { return Locale(); }
+    // The user's conventions from LC_ALL / LC_NUMERIC / LC_TIME / LANG, read
+    // without changing the process locale; the C ones for anything unknown.
+    // The list separator is ";" where the decimal sign is ",", else ",".
+    static Locale from_environment();
+};
+
+// The conventions in force: the C ones until set_current_locale installs others.
+const Locale& current_locale();
+void set_current_locale(const Locale& locale);
