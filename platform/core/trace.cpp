@@ -1,0 +1,146 @@
+#include "platform/core/trace.h"
+
+#include "platform/core/horodatage.h"
+#include "platform/core/paths.h"
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <mutex>
+#include <unistd.h>
+
+namespace {
+
+std::function<void(std::string_view)> standard_error_sink()
+{
+    return [](std::string_view line) {
+        std::fwrite(line.data(), 1, line.size(), stderr);
+        if (line.empty() || line.back() != '\n')
+            std::fputc('\n', stderr);
+    };
+}
+
+std::mutex g_channel_mutex;
+std::function<void(std::string_view)> g_channel_sink =
+    std::getenv("ZENT_DEBUG_OUTPUT") ? standard_error_sink() : std::function<void(std::string_view)>();
+std::atomic<bool> g_channel_on{static_cast<bool>(g_channel_sink)};
+
+std::mutex g_debug_mutex;
+std::function<CString()> g_debug_folder;
+CString g_debug_path;
+
+// Text-mode line ends: every "\n" is written as "\r\n".
+std::string text_mode_utf8(const CString& text)
+{
+    const std::string utf8 = text.ToUtf8();
+    std::string out;
+    out.reserve(utf8.size() + 8);
+    for (const char c : utf8) {
+        if (c == '\n')
+            out += '\r';
+        out += c;
+    }
+    return out;
+}
+
+// Appends in one write, so lines of several programs never interleave.
+// Created group-writable, never world-writable.
+void append(const CString& path, const std::string& bytes)
+{
+    const int fd = ::open(path.ToUtf8().c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0664);
+    if (fd < 0)
+        return;
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        done += static_cast<size_t>(n);
+    }
+    ::close(fd);
+}
+
+} // namespace
+
+bool debug_channel_enabled() { return g_channel_on.load(std::memory_order_relaxed); }
+
+void set_debug_channel(std::function<void(std::string_view)> sink)
+{
+    std::lock_guard lock(g_channel_mutex);
+    g_channel_sink = std::move(sink);
+    g_channel_on.store(static_cast<bool>(g_channel_sink), std::memory_order_relaxed);
+}
+
+void debug_output(const CString& text)
+{
+    if (!debug_channel_enabled())
+        return;
+    const std::string line = text.ToUtf8();
+    std::lock_guard lock(g_channel_mutex);
+    if (g_channel_sink)
+        g_channel_sink(line);
+}
+
+CString nom_journal(const CString& chemin_sca, const CHorodatage& moment)
+{
+    CString date = moment.date_texte();
+    date.Replace(u'/', u'-');
+    return chemin_sca + date + u".log";
+}
+
+void ecrit_journal(const CString& chemin_sca, const CString& texte)
+{
+    const CHorodatage maintenant;
+    append(nom_journal(chemin_sca, maintenant), text_mode_utf8(maintenant.heure_texte() + u" : " + texte + u"\n"));
+}
+
+void set_debug_trace_folder(std::function<CString()> data_folder)
+{
+    std::lock_guard lock(g_debug_mutex);
+    g_debug_folder = std::move(data_folder);
+    g_debug_path.Empty();
+}
+
+CString chemin_trace_debug()
+{
+    std::lock_guard lock(g_debug_mutex);
+    if (g_debug_path.IsEmpty() && g_debug_folder) {
+        const CString folder = g_debug_folder();
+        // Without a data folder there is no trace (not a file at the root).
+        if (!folder.IsEmpty())
+            g_debug_path = join_path(folder, u"debug.txt");
+    }
+    return g_debug_path;
+}
+
+void trace_debug(const CString& texte)
+{
+    const CString path = chemin_trace_debug();
+    if (!path.IsEmpty())
+        append(path, text_mode_utf8(texte));
+}
+
+std::int64_t compteur_performance()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+std::int64_t compteur_frequence() { return 1'000'000'000; }
+
+CString texte_duree(const CString& label, std::int64_t microseconds)
+{
+    return CString::Formatted(u"%s : %lldµs \n", label, static_cast<long long>(microseconds));
+}
+
+void trace_duree(const CString& label, std::int64_t debut)
+{
+    // The counter counts nanoseconds: no multiplication that could overflow.
+    const std::int64_t elapsed = compteur_performance() - debut;
+    trace_debug(texte_duree(label, elapsed / (compteur_frequence() / 1'000'000)));
+}

@@ -1,0 +1,55 @@
+#pragma once
+// Traces of the program:
+// - the debugger channel: diagnostic lines for developers, off by default
+//   (set ZENT_DEBUG_OUTPUT to send them to the standard error), cheap when off;
+// - the daily trace file of the LIMS and robot exchanges;
+// - the debug timing trace "debug.txt" of the image analysis.
+// Trace files are UTF-8 with CR LF line ends; a trace that cannot be written
+// is skipped without a message.
+
+#include "platform/core/cstring.h"
+
+#include <cstdint>
+#include <functional>
+#include <string_view>
+
+class CHorodatage;
+
+// ---- Debugger channel
+bool debug_channel_enabled();
+// Sends the channel's lines to `sink` (null: the channel is off).
+void set_debug_channel(std::function<void(std::string_view utf8_line)> sink);
+void debug_output(const CString& text);
+// Formats only when the channel is on.
+template <typename... Args>
+void debug_output_format(const CString& format, const Args&... args)
+{
+    if (debug_channel_enabled())
+        debug_output(CString::Formatted(format, args...));
+}
+
+// ---- Daily trace file
+// Its name: the SCA folder text unchanged (no separator added), the date of
+// `moment` with every '/' replaced by '-', then ".log".
+CString nom_journal(const CString& chemin_sca, const CHorodatage& moment);
+// Appends "<time> : <text>" and a line end to today's file of `chemin_sca`.
+void ecrit_journal(const CString& chemin_sca, const CString& texte);
+
+// ---- Debug timing trace
+// Where debug.txt goes: the data folder the function returns, asked at the
+// first trace and kept for the rest of the run. Installing a source starts
+// over (start-up, tests).
+void set_debug_trace_folder(std::function<CString()> data_folder);
+// The file of the debug trace; empty until a data folder is known.
+CString chemin_trace_debug();
+// Appends `texte` as it stands (its "\n" become line ends).
+void trace_debug(const CString& texte);
+
+// Start stamp of a timed step: a monotonic counter of compteur_frequence()
+// ticks per second.
+std::int64_t compteur_performance();
+std::int64_t compteur_frequence();
+// The line of a timed step: "<label> : <microseconds>µs \n".
+CString texte_duree(const CString& label, std::int64_t microseconds);
+// Appends the time elapsed since `debut` (from compteur_performance).
+void trace_duree(const CString& label, std::int64_t debut);

@@ -1,0 +1,54 @@
+#include "platform/core/version_info.h"
+
+#include <stdexcept>
+
+#ifndef ZENT_PRODUCT_VERSION
+#define ZENT_PRODUCT_VERSION "0.0"
+#endif
+
+namespace {
+
+// The version data built into the program: U.S. English, Unicode.
+CInfo_version::Bloc bloc_programme()
+{
+    CInfo_version::Bloc bloc;
+    bloc.traductions.push_back({0x0409, 0x04b0});
+    auto& table = bloc.tables[u"040904b0"];
+    table[u"CompanyName"] = u"Velmorantics";
+    table[u"FileDescription"] = u"ZENT colony counter";
+    table[u"FileVersion"] = CString(ZENT_PRODUCT_VERSION);
+    table[u"InternalName"] = u"zent";
+    table[u"OriginalFilename"] = u"zent";
+    table[u"ProductName"] = u"ZENT";
+    table[u"ProductVersion"] = CString(ZENT_PRODUCT_VERSION);
+    return bloc;
+}
+
+} // namespace
+
+CInfo_version::CInfo_version() : CInfo_version(bloc_programme()) {}
+
+CInfo_version::CInfo_version(Bloc bloc) : m_bloc(std::move(bloc))
+{
+    if (m_bloc.traductions.empty())
+        throw std::runtime_error("Requested localized version information not available");
+    m_traduction = m_bloc.traductions.front();
+}
+
+void CInfo_version::valeur(CString& texte, const CString& cle) const
+{
+    texte.Empty();
+    const auto table = m_bloc.tables.find(CString::Formatted(u"%04x%04x", m_traduction.langue, m_traduction.page_code));
+    if (table == m_bloc.tables.end())
+        return;
+    const auto it = table->second.find(cle);
+    if (it != table->second.end())
+        texte = it->second;
+}
+
+CString CInfo_version::version_produit() const
+{
+    CString version;
+    valeur(version, u"ProductVersion");
+    return version;
+}

@@ -1,0 +1,116 @@
+#include "platform/core/horodatage.h"
+#include "platform/core/paths.h"
+#include "platform/core/resources.h"
+#include "platform/core/trace.h"
+#include "temp_folder.h"
+#include "tests/support/fake_services.h"
+#include "time_zone.h"
+
+#include <gtest/gtest.h>
+#include <regex>
+#include <sys/stat.h>
+
+namespace {
+
+TEST(DailyTrace, FileNameIsTheFolderTextThenTheDate)
+{
+    TimeZone zone("UTC0");
+    TempFolder root;
+    root.write("en/strings.txt", "57238\t%m/%d/%Y\n");
+    root.write("fr/strings.txt", "57238\t%d/%m/%Y\n");
+    root.write("de/strings.txt", "57238\t%d.%m.%Y\n");
+    const CHorodatage moment(utc_moment(2026, 12, 9, 10));
+    const struct {
+        const char* language;
+        const char16_t* folder;
+        const char16_t* want;
+    } cases[] = {
+        {"en", u"/srv/robot/", u"/srv/robot/12-09-2026.log"},
+        {"en", u"/srv/robot", u"/srv/robot12-09-2026.log"}, // used unchanged: no separator added
+        {"en", u"", u"12-09-2026.log"},
+        {"fr", u"/srv/robot/", u"/srv/robot/09-12-2026.log"},
+        {"de", u"/srv/robot/", u"/srv/robot/09.12.2026.log"},
+    };
+    for (const auto& c : cases) {
+        set_resources(std::make_unique<Resources>(root.path(), c.language));
+        EXPECT_EQ(nom_journal(c.folder, moment), CString(c.want)) << c.language;
+    }
+    set_resources(nullptr);
+}
+
+TEST(DailyTrace, AppendsTimedUtf8LinesToTheFileOfTheDay)
+{
+    TimeZone zone(k_tz_paris);
+    TempFolder folder;
+    const CString sca = from_fs_path(folder.path()) + u"/";
+    ManualClock clock(utc_moment(2026, 12, 9, 13, 30, 5));
+    const mode_t old_mask = umask(0);
+    ecrit_journal(sca, u"LIMS update of sample \u00c9-12 done");
+    clock.advance(std::chrono::seconds(61));
+    ecrit_journal(sca, u"COUNT,3");
+    clock.set(utc_moment(2026, 12, 9, 23, 0, 0)); // midnight in Paris: a new file
+    ecrit_journal(sca, u"next day");
+    umask(old_mask);
+
+    const auto first = folder / "12-09-2026.log";
+    EXPECT_EQ(read_file(first), "14:30:05 : LIMS update of sample \xC3\x89-12 done\r\n14:31:06 : COUNT,3\r\n");
+    EXPECT_EQ(read_file(folder / "12-10-2026.log"), "00:00:00 : next day\r\n");
+    struct stat st {};
+    ASSERT_EQ(stat(first.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & S_IWOTH, 0u) << "a trace file must not be world-writable";
+
+    // A folder that cannot be written is skipped silently.
+    EXPECT_NO_THROW(ecrit_journal(u"/nonexistent/folder/", u"lost"));
+}
+
+TEST(DebugTrace, WritesDebugTxtInTheDataFolderKnownAtTheFirstTrace)
+{
+    TempFolder first;
+    TempFolder second;
+    CString data_folder;
+    set_debug_trace_folder([&] { return data_folder; });
+    trace_debug(u"no folder yet\n"); // nothing is written anywhere
+    EXPECT_TRUE(chemin_trace_debug().IsEmpty());
+
+    data_folder = from_fs_path(first.path());
+    trace_debug(u"disc 1 at 12,40\n");
+    data_folder = from_fs_path(second.path()); // the path is kept for the run
+    trace_debug(texte_duree(u"recherche disques", 1500));
+    EXPECT_EQ(chemin_trace_debug(), from_fs_path(first / "debug.txt"));
+    EXPECT_EQ(read_file(first / "debug.txt"), "disc 1 at 12,40\r\nrecherche disques : 1500\xC2\xB5s \r\n");
+    EXPECT_FALSE(std::filesystem::exists(second / "debug.txt"));
+    set_debug_trace_folder(nullptr);
+}
+
+TEST(DebugTrace, TimedStepLines)
+{
+    EXPECT_EQ(texte_duree(u"step", 0), CString(u"step : 0\u00b5s \n"));
+    EXPECT_EQ(texte_duree(u"step", 1500), CString(u"step : 1500\u00b5s \n"));
+    // Long steps are not wrapped to negative numbers.
+    EXPECT_EQ(texte_duree(u"step", 3'000'000'000LL), CString(u"step : 3000000000\u00b5s \n"));
+
+    TempFolder folder;
+    set_debug_trace_folder([&] { return from_fs_path(folder.path()); });
+    // A start stamp 1.5 ms in the past: at least 1500 µs are reported.
+    trace_duree(u"zones", compteur_performance() - 3 * compteur_frequence() / 2000);
+    const std::string line = read_file(folder / "debug.txt");
+    std::smatch m;
+    ASSERT_TRUE(std::regex_match(line, m, std::regex("zones : ([0-9]+)\xC2\xB5s \r\n"))) << line;
+    EXPECT_GE(std::stoll(m[1]), 1500);
+    set_debug_trace_folder(nullptr);
+}
+
+TEST(DebugChannel, OffByDefaultAndSendsLinesOnlyWhenOn)
+{
+    EXPECT_FALSE(debug_channel_enabled());
+    std::vector<std::string> lines;
+    debug_output(u"lost");
+    set_debug_channel([&](std::string_view line) { lines.emplace_back(line); });
+    EXPECT_TRUE(debug_channel_enabled());
+    debug_output_format(u"%d colonies in %s", 12, CString(u"\u00e9chantillon"));
+    set_debug_channel(nullptr);
+    debug_output(u"lost again");
+    EXPECT_EQ(lines, std::vector<std::string>{"12 colonies in \xC3\xA9" "chantillon"});
+}
+
+} // namespace
