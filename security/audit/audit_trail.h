@@ -1,0 +1,102 @@
+#pragma once
+// The audit trail: the tamper-evident journal through which every traced
+// change passes. A UTF-16LE file whose first line is the MD5 of all later
+// lines; appends rewrite that fixed-width line in place and add the entry at
+// the end, so the file is never reread while the running digest agrees.
+
+#include "platform/core/cstring.h"
+#include "platform/core/services.h"
+#include "security/audit/md5.h"
+
+#include <chrono>
+
+// What the trail needs of the running application.
+class AuditTrailHost {
+public:
+    virtual ~AuditTrailHost() = default;
+    // True once the main window exists: messages and the close request need it.
+    virtual bool fenetre_principale_existe() const = 0;
+    // Asks the main window to close (the trail was altered behind our back).
+    virtual void demande_fermeture() = 0;
+    // Closes the splash screen before a start-up message.
+    virtual void ferme_ecran_accueil() = 0;
+    // Date and time texts of the present moment, as every entry shows them.
+    virtual CString date_texte() const = 0;
+    virtual CString heure_texte() const = 0;
+    // Applies the rule for files shared by every user of the machine.
+    virtual void autorise_acces_tous(const CString& chemin) = 0;
+    // Diagnostic line for the debugger channel.
+    virtual void trace(const CString& texte) = 0;
+};
+
+using FileTime = std::chrono::system_clock::time_point;
+
+class CAuditTrail final : public AuditSink {
+public:
+    // dossier: the shared audit folder; sauvegarde: the exit backup's full path.
+    CAuditTrail(CString dossier, CString sauvegarde, AuditTrailHost& hote);
+
+    static const char16_t* const k_ligne_produit;
+    static const char16_t* const k_nom_trail;
+
+    void ajoute_audit_trail(CString user, CString message) override;
+    bool ecrit_ligne_audit_trail(const CString& nouvelle_empreinte, const CString& ancienne_empreinte,
+                                 const CString& entree);
+    CString calcule_hash_audit_trail(const CString& chemin);
+    CString lit_hash_audit_trail(const CString& chemin);
+    bool verifie_audit_trail(const CString& chemin);
+    bool trouve_audit_trail(FileTime& derniere_ecriture);
+    bool changement_de_mois(FileTime derniere_ecriture) const;
+    // Copies the live trail to a new archive; never replaces an existing file.
+    // Returns false (and leaves the trail as it is) when the copy failed.
+    bool archive_audit_trail(bool corrompu, FileTime derniere_ecriture);
+    bool cree_audit_trail();
+    void controle_anciens_audit_trails();
+    void sauvegarde_audit_trail();
+
+    // The start-up sequence: verify, archive at a new month, archive and
+    // replace a corrupted trail, recreate a missing one, check older files.
+    void verification_demarrage();
+
+    // The first entry of a run (57744) and the exit: entry 57722, then the
+    // backup copy; the exit runs also after a failed start-up.
+    void entree_demarrage(const CString& user, const CString& numero_serie);
+    void sortie(const CString& user, const CString& numero_serie);
+
+    const CString& chemin_audit_trail() const { return m_chemin_audit_trail; }
+    CString dossier() const { return m_dossier; }
+
+private:
+    CString chemin_dans_dossier(const CString& nom) const;
+    CString chemin_verrou() const;
+    void signale_corruption();
+    void signale_echec_archive();
+
+    // Size and time of the live trail as this program last wrote or read it:
+    // a change behind its back is then caught at the next append, not only
+    // at the next start, without rereading the file each time.
+    void retient_etat_fichier();
+    bool fichier_change() const;
+
+    struct EtatFichier {
+        long long taille = -1;
+        long long secondes = 0;
+        long long nanosecondes = 0;
+        friend bool operator==(const EtatFichier&, const EtatFichier&) = default;
+    };
+    EtatFichier m_etat_connu;
+
+    CString m_dossier;
+    CString m_sauvegarde;
+    CString m_chemin_audit_trail;
+    AuditTrailHost& m_hote;
+    Cmd5Hash m_hash; // meant to equal MD5 over lines 2..n of the live trail
+};
+
+// Names of the audit-trail messages in the string table.
+enum : int {
+    IDS_AUDIT_TRAIL_CORROMPU = 57746,
+    IDS_AUDIT_TRAIL_EFFACE = 57750,
+    IDS_DEMARRAGE_ZENT = 57744,
+    IDS_QUITTE_ZENT = 57722,
+};
