@@ -29,3 +29,7 @@ std::string encode_codepage(std::u16string_view text, unsigned codepage, bool* l
 // One Windows-1252 byte as UTF-16 (undefined bytes map to the C1 control of
 // the same value, as Windows does).
 char16_t windows_1252_to_utf16(unsigned char byte) noexcept;
+
+// Whether the bytes are well-formed UTF-8 (no overlong forms, surrogates or
+// values past U+10FFFF); used to tell UTF-8 files from Windows-1252 ones.
+bool is_valid_utf8(std::string_view bytes) noexcept;

@@ -1,0 +1,39 @@
+#pragma once
+// Settings files with the rules of the Windows private profile functions:
+// "[section]" lines, "key=value" lines; sections and keys match without
+// regard to case, values are trimmed and lose one pair of surrounding quotes,
+// an absent key or file gives the default. "[General]" is a section like any
+// other. Lines starting with ';' are comments.
+//
+// Files are read as UTF-16 (with its byte-order mark), UTF-8 (with or
+// without mark) or Windows-1252 (bytes that are not UTF-8). A file is
+// rewritten whole through a temporary file: UTF-16LE files stay UTF-16LE
+// with their mark, every other file is written as UTF-8 (lossless, and what
+// the editors of the lab's administrators expect).
+
+#include "platform/core/cstring.h"
+
+#include <vector>
+
+// The value, cut to size - 1 characters (the platform's buffer of `size`
+// characters); the default, without its trailing blanks, when the section,
+// the key or the file is absent. A null section or key gives the default.
+CString GetPrivateProfileString(const char16_t* section, const char16_t* key, const char16_t* default_value,
+                                const CString& path, int size = 4096);
+
+// The decimal integer at the start of the value: leading blanks, an optional
+// sign, then digits ("12abc" is 12, "abc" is 0); the default when the key is
+// absent or its value empty. Larger values wrap around as on the platform.
+int GetPrivateProfileInt(const char16_t* section, const char16_t* key, int default_value, const CString& path);
+
+// Sets a value (creating the file, section or key as needed), deletes the key
+// when value is null, the whole section when key is null. False when the
+// file cannot be read or written or a name cannot be stored (a section name
+// with ']' or a line break, a key with '=' or a line break); line breaks in a
+// value become blanks so that a value can never add lines of its own.
+bool WritePrivateProfileString(const char16_t* section, const char16_t* key, const char16_t* value,
+                               const CString& path);
+
+// Section names in file order, and the keys of one section.
+std::vector<CString> profile_section_names(const CString& path);
+std::vector<CString> profile_key_names(const CString& section, const CString& path);

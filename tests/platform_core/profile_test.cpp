@@ -1,0 +1,217 @@
+#include "platform/core/profile.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class ProfileTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dir = fs::temp_directory_path() /
+              ("zent_profile_" + std::to_string(::getpid()) + "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        ini = CString::FromUtf8((dir / "ZENT.INI").string());
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    void put(const std::string& bytes) const { std::ofstream(dir / "ZENT.INI", std::ios::binary) << bytes; }
+    std::string bytes() const
+    {
+        std::ifstream in(dir / "ZENT.INI", std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    CString get(const char16_t* section, const char16_t* key, const char16_t* def = u"DEF", int size = 4096) const
+    {
+        return GetPrivateProfileString(section, key, def, ini, size);
+    }
+
+    fs::path dir;
+    CString ini;
+};
+
+} // namespace
+
+TEST_F(ProfileTest, ReadingRules)
+{
+    put("; a comment=not a key\r\n"
+        "orphan=before any section\r\n"
+        "[ColonyCounter]\r\n"
+        "  SCAPath  =   /data/sca/   \r\n"
+        "Quoted=\"  spaced  \"\r\n"
+        "Single='x'\r\n"
+        "Mismatched=\"x'\r\n"
+        "OneQuote=\"\r\n"
+        "Empty=\r\n"
+        "Equals=a=b\r\n"
+        "NoEquals\r\n"
+        "scapath=second key of the same name\r\n"
+        "[ General ]\n"
+        "DeviceName=Bench 2\n"
+        "[Antibio]\r"
+        "ImagePath=/img\r"
+        "[colonycounter]\r\n"
+        "Late=in a second copy of the section\r\n");
+    struct Case {
+        const char16_t* section;
+        const char16_t* key;
+        const char16_t* expected;
+    };
+    const Case cases[] = {
+        {u"ColonyCounter", u"SCAPath", u"/data/sca/"},
+        {u"COLONYCOUNTER", u"scapath", u"/data/sca/"},   // case-insensitive, first key wins
+        {u"ColonyCounter", u"Quoted", u"  spaced  "},    // quotes stripped, inside kept
+        {u"ColonyCounter", u"Single", u"x"},
+        {u"ColonyCounter", u"Mismatched", u"\"x'"},
+        {u"ColonyCounter", u"OneQuote", u"\""},
+        {u"ColonyCounter", u"Empty", u""},               // present but empty: not the default
+        {u"ColonyCounter", u"Equals", u"a=b"},
+        {u"ColonyCounter", u"NoEquals", u"DEF"},
+        {u"ColonyCounter", u"Missing", u"DEF"},
+        {u"ColonyCounter", u"Late", u"DEF"},             // only the first copy of a section is read
+        {u"ColonyCounter", u"; a comment", u"DEF"},
+        {u"General", u"devicename", u"Bench 2"},         // an ordinary section
+        {u"Antibio", u"ImagePath", u"/img"},             // CR-only line ends
+        {u"Missing", u"ImagePath", u"DEF"},
+        {u"", u"orphan", u"DEF"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(CString(c.section).ToUtf8() + "/" + CString(c.key).ToUtf8());
+        EXPECT_EQ(get(c.section, c.key), c.expected);
+    }
+}
+
+TEST_F(ProfileTest, DefaultsAndLengthLimit)
+{
+    // No file at all.
+    EXPECT_EQ(get(u"A", u"b", u"ErreurScaPath"), u"ErreurScaPath");
+    EXPECT_EQ(get(u"A", u"b", u"trailing  \t "), u"trailing");
+    EXPECT_EQ(get(u"A", u"b", nullptr), u"");
+    EXPECT_EQ(get(nullptr, u"b"), u"DEF");
+    EXPECT_EQ(GetPrivateProfileInt(u"A", u"b", -1, ini), -1);
+
+    const std::string long_value(5000, 'v');
+    put("[A]\nlong=" + long_value + "\n");
+    EXPECT_EQ(get(u"A", u"long").GetLength(), 4095);
+    EXPECT_EQ(get(u"A", u"long", u"", 10), u"vvvvvvvvv");
+    EXPECT_EQ(get(u"A", u"missing", u"abcdef", 4), u"abc");
+}
+
+TEST_F(ProfileTest, IntegerPrefixes)
+{
+    put("[N]\n"
+        "plain=42\n"
+        "prefix=12abc\n"
+        "negative=-7\n"
+        "plus=+8\n"
+        "blanks=   15  \n"
+        "quoted=\" 16\"\n"
+        "letters=abc\n"
+        "empty=\n"
+        "sign=-\n"
+        "hex=0x1F\n"
+        "decimal=3.9\n"
+        "large=4294967297\n");
+    struct Case {
+        const char16_t* key;
+        int expected;
+    };
+    const Case cases[] = {
+        {u"plain", 42}, {u"prefix", 12}, {u"negative", -7}, {u"plus", 8},   {u"blanks", 15},   {u"quoted", 16},
+        {u"letters", 0}, {u"empty", 99}, {u"sign", 0},      {u"hex", 0},    {u"decimal", 3},   {u"large", 1},
+        {u"absent", 99},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(CString(c.key).ToUtf8());
+        EXPECT_EQ(GetPrivateProfileInt(u"N", c.key, 99, ini), c.expected);
+    }
+}
+
+TEST_F(ProfileTest, WritingCreatesReplacesAndDeletes)
+{
+    EXPECT_TRUE(WritePrivateProfileString(u"ColonyCounter", u"Language", u"ENU", ini));
+    EXPECT_TRUE(WritePrivateProfileString(u"General", u"UTCTime", u"1", ini));
+    EXPECT_TRUE(WritePrivateProfileString(u"colonycounter", u"ZoomX", u"3", ini));
+    EXPECT_TRUE(WritePrivateProfileString(u"COLONYCOUNTER", u"language", u"FRA", ini));
+    EXPECT_EQ(bytes(), "[ColonyCounter]\r\nLanguage=FRA\r\nZoomX=3\r\n\r\n[General]\r\nUTCTime=1\r\n");
+
+    EXPECT_TRUE(WritePrivateProfileString(u"ColonyCounter", u"ZoomX", nullptr, ini));
+    EXPECT_EQ(get(u"ColonyCounter", u"ZoomX"), u"DEF");
+    EXPECT_EQ(get(u"ColonyCounter", u"Language"), u"FRA");
+    EXPECT_TRUE(WritePrivateProfileString(u"General", nullptr, nullptr, ini));
+    EXPECT_EQ(profile_section_names(ini), std::vector<CString>{u"ColonyCounter"});
+    // Deleting what is not there changes nothing and creates no file.
+    EXPECT_TRUE(WritePrivateProfileString(u"Nowhere", u"x", nullptr, ini));
+    const CString other = CString::FromUtf8((dir / "other.ini").string());
+    EXPECT_TRUE(WritePrivateProfileString(u"A", nullptr, nullptr, other));
+    EXPECT_FALSE(fs::exists(dir / "other.ini"));
+}
+
+TEST_F(ProfileTest, WritingKeepsCommentsAndLayout)
+{
+    put("; settings of the bench\r\n[A]\r\nx=1\r\n\r\n[B]\r\ny=2\r\n");
+    EXPECT_TRUE(WritePrivateProfileString(u"A", u"z", u"3", ini));
+    EXPECT_TRUE(WritePrivateProfileString(u"B", u"Y", u"4", ini));
+    EXPECT_EQ(bytes(), "; settings of the bench\r\n[A]\r\nx=1\r\nz=3\r\n\r\n[B]\r\ny=4\r\n");
+}
+
+TEST_F(ProfileTest, ValuesCannotAddLines)
+{
+    EXPECT_TRUE(WritePrivateProfileString(u"A", u"note", u"one\r\n[B]\nx=1", ini));
+    EXPECT_EQ(get(u"A", u"note"), u"one  [B] x=1");
+    EXPECT_EQ(profile_section_names(ini).size(), 1u);
+    EXPECT_FALSE(WritePrivateProfileString(u"A", u"a=b", u"1", ini));
+    EXPECT_FALSE(WritePrivateProfileString(u"A", u"line\nbreak", u"1", ini));
+    EXPECT_FALSE(WritePrivateProfileString(u"A]", u"k", u"1", ini));
+    EXPECT_FALSE(WritePrivateProfileString(u"A", u"  ", u"1", ini));
+}
+
+TEST_F(ProfileTest, Enumeration)
+{
+    put("[One]\na=1\nB=2\nA=3\n[Two]\n[one]\nc=4\n");
+    EXPECT_EQ(profile_section_names(ini), (std::vector<CString>{u"One", u"Two"}));
+    EXPECT_EQ(profile_key_names(u"ONE", ini), (std::vector<CString>{u"a", u"B"}));
+    EXPECT_TRUE(profile_key_names(u"Two", ini).empty());
+    EXPECT_TRUE(profile_key_names(u"Three", ini).empty());
+}
+
+TEST_F(ProfileTest, FileEncodings)
+{
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::string written_prefix;  // how the file starts after a write
+    };
+    const Case cases[] = {
+        {"UTF-8", "[A]\nname=Caf\xC3\xA9 \xE2\x82\xAC\n", "[A]\r\nname=Caf\xC3\xA9"},
+        {"UTF-8 with mark", "\xEF\xBB\xBF[A]\nname=Caf\xC3\xA9 \xE2\x82\xAC\n", "\xEF\xBB\xBF[A]"},
+        {"Windows-1252", "[A]\nname=Caf\xE9 \x80\n", "[A]\r\nname=Caf\xC3\xA9"},
+        {"UTF-16LE", std::string("\xFF\xFE[\0A\0]\0\n\0n\0a\0m\0e\0=\0C\0a\0f\0\xE9\0 \0\xAC\x20\n\0", 34),
+         std::string("\xFF\xFE[\0A\0]\0\r\0\n\0", 12)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        put(c.bytes);
+        EXPECT_EQ(get(u"A", u"name"), u"Caf\u00E9 \u20AC");
+        ASSERT_TRUE(WritePrivateProfileString(u"A", u"other", u"\u03A9", ini));
+        EXPECT_EQ(bytes().substr(0, c.written_prefix.size()), c.written_prefix);
+        EXPECT_EQ(get(u"A", u"name"), u"Caf\u00E9 \u20AC");
+        EXPECT_EQ(get(u"A", u"other"), u"\u03A9");
+    }
+}
+
+TEST_F(ProfileTest, UnwritableFileReportsFailure)
+{
+    const CString missing_folder = CString::FromUtf8((dir / "no" / "such.ini").string());
+    EXPECT_FALSE(WritePrivateProfileString(u"A", u"b", u"c", missing_folder));
+}
