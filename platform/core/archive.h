@@ -76,6 +76,10 @@ public:
     CArchive& operator<<(bool v);
     CArchive& operator<<(const CString& v);
     CArchive& operator<<(const char16_t* v) { return *this << CString(v); }
+    CArchive& operator<<(const char* utf8) { return *this << CString(utf8); }
+    // Any other pointer would silently become a bool.
+    template <typename T>
+    CArchive& operator<<(const T*) = delete;
 
     CArchive& operator>>(BYTE& v);
     CArchive& operator>>(WORD& v);

@@ -84,8 +84,15 @@ CFile::~CFile()
 bool CFile::Open(const CString& path, UINT flags, CFileException* error)
 {
     auto fail = [&](int os_error) {
+        int cause = CFileException::OsErrorToException(os_error);
+        // A missing folder is a bad path, a missing file in an existing folder is not found.
+        if (os_error == ENOENT && !path.IsEmpty()) {
+            struct stat folder {};
+            if (::stat(folder_of(path.ToUtf8()).c_str(), &folder) != 0)
+                cause = CFileException::badPath;
+        }
         if (error)
-            *error = CFileException(CFileException::OsErrorToException(os_error), os_error, path);
+            *error = CFileException(cause, os_error, path);
         return false;
     };
     if (m_hFile != hFileNull)

@@ -367,3 +367,10 @@ TEST(Archive, LargeRawBlocksRoundTripThroughADiskFile)
     EXPECT_EQ(ar.bytes_left(), 0u);
     std::filesystem::remove_all(dir);
 }
+
+TEST(Archive, NarrowLiteralsAreStoredAsText)
+{
+    // A narrow literal must not decay to a bool.
+    const Bytes bytes = stored([](CArchive& ar) { ar << "\xC3\xA9"; });
+    EXPECT_EQ(bytes, (Bytes{0xFF, 0xFE, 0xFF, 0x01, 0xE9, 0x00}));
+}

@@ -103,7 +103,8 @@ TEST_F(FileTest, OpenFailuresCarryTheirCause)
     };
     const Case cases[] = {
         {"missing.bin", CFile::modeRead, CFileException::fileNotFound},
-        {"no/such/folder.bin", CFile::modeCreate | CFile::modeWrite, CFileException::fileNotFound},
+        {"no/such/folder.bin", CFile::modeCreate | CFile::modeWrite, CFileException::badPath},
+        {"no/such/folder.bin", CFile::modeRead, CFileException::badPath},
         {"taken.bin", CFile::modeRead | CFile::shareDenyWrite, CFileException::sharingViolation},
         {"taken.bin", CFile::modeCreate | CFile::modeWrite, CFileException::sharingViolation},
         {"folder", CFile::modeRead, CFileException::accessDenied},
