@@ -1,0 +1,216 @@
+#include "security/comptes/compte_utilisateur.h"
+
+#include "platform/core/file.h"
+#include "platform/core/file_lock.h"
+#include "platform/core/message_box.h"
+#include "platform/core/paths.h"
+#include "platform/core/profile.h"
+#include "platform/core/shared_access.h"
+#include "platform/core/textfile.h"
+#include "security/audit/md5.h"
+
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+const char16_t* const k_compte_integre = u"velmorantics";
+const char16_t* const k_date_changement_force = u"0000-00-00 00:00:00";
+
+const char16_t* const k_empreinte_integre_usine = u"2bd2b6f6beb284feab131c06aaedba75";
+const char16_t* const k_section_securite = u"Security";
+const char16_t* const k_cle_empreinte_integre = u"Built-in account password digest";
+
+namespace {
+
+constexpr int k_nb_niveaux = 6;
+
+CString empreinte_valeur(const CString& utilisateur, int valeur)
+{
+    return Cmd5Hash::digest(utilisateur + CString::Formatted(u"%d", valeur));
+}
+
+CString ligne_compte(const CCompte_utilisateur& c)
+{
+    return c.m_nom_utilisateur + u";" + c.m_mot_de_passe + u";" + empreinte_valeur(c.m_nom_utilisateur, c.m_niveau_acces) +
+           u";" + c.m_date_mot_de_passe + u";" + empreinte_valeur(c.m_nom_utilisateur, c.m_verrouille) + u";" +
+           empreinte_valeur(c.m_nom_utilisateur, c.m_nb_tentatives);
+}
+
+// The value among 0..nb-1 whose digest matches; 0 when none does.
+int valeur_par_empreinte(const CString& utilisateur, const CString& empreinte, int nb)
+{
+    for (int v = 0; v < nb; ++v)
+        if (empreinte_valeur(utilisateur, v) == empreinte)
+            return v;
+    return 0;
+}
+
+bool ligne_valide(const CString& texte)
+{
+    return texte.Find(u';') < 0 && texte.Find(u'\r') < 0 && texte.Find(u'\n') < 0;
+}
+
+std::tm champs_utc(std::chrono::system_clock::time_point t)
+{
+    const std::time_t s = std::chrono::system_clock::to_time_t(t);
+    std::tm tm{};
+    gmtime_r(&s, &tm);
+    return tm;
+}
+
+// Both moments go through the same calendar normalisation (a day past the
+// month's end rolls into the next month), so only their fields are compared.
+std::time_t moment(int annee, int mois, int jour, int heure, int minute, int seconde)
+{
+    std::tm tm{};
+    tm.tm_year = annee - 1900;
+    tm.tm_mon = mois - 1;
+    tm.tm_mday = jour;
+    tm.tm_hour = heure;
+    tm.tm_min = minute;
+    tm.tm_sec = seconde;
+    return timegm(&tm);
+}
+
+} // namespace
+
+CString empreinte_mot_de_passe(const CString& utilisateur, const CString& mot_de_passe)
+{
+    return Cmd5Hash::digest(utilisateur + mot_de_passe);
+}
+
+CString date_utc_texte(std::chrono::system_clock::time_point t)
+{
+    const std::tm tm = champs_utc(t);
+    return CString::Formatted(u"%d-%d-%d %d:%d:%d", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour,
+                              tm.tm_min, tm.tm_sec);
+}
+
+CString empreinte_compte_integre(const CString& chemin_ini)
+{
+    CString e = GetPrivateProfileString(k_section_securite, k_cle_empreinte_integre, k_empreinte_integre_usine, chemin_ini);
+    e.MakeLower();
+    // Anything but 32 hex digits would lock the built-in account out for good.
+    if (e.GetLength() != 32 || e.SpanIncluding(u"0123456789abcdef").GetLength() != 32)
+        return k_empreinte_integre_usine;
+    return e;
+}
+
+CCompte_utilisateur compte_integre(const CString& empreinte, std::chrono::system_clock::time_point maintenant)
+{
+    CCompte_utilisateur c;
+    c.m_nom_utilisateur = k_compte_integre;
+    c.m_mot_de_passe = empreinte;
+    c.m_niveau_acces = 0;
+    c.m_date_mot_de_passe = date_utc_texte(maintenant);
+    return c;
+}
+
+CComptesUtilisateurs::CComptesUtilisateurs(CString chemin) : m_chemin_comptes(std::move(chemin)) {}
+
+bool CComptesUtilisateurs::enregistre_comptes_utilisateurs()
+{
+    const int nb = std::min<int>(m_nb_comptes, static_cast<int>(m_comptes.size()));
+    CString lignes, texte;
+    for (int i = 0; i < nb; ++i) {
+        const CCompte_utilisateur& c = m_comptes[static_cast<size_t>(i)];
+        if (!ligne_valide(c.m_nom_utilisateur) || !ligne_valide(c.m_mot_de_passe) || !ligne_valide(c.m_date_mot_de_passe)) {
+            message_box(CString::Formatted(u"The user name \"%s\" cannot be stored: it contains a ';' or a line break.",
+                                           c.m_nom_utilisateur),
+                        MB_ICONERROR);
+            return false;
+        }
+        const CString ligne = ligne_compte(c);
+        lignes += ligne;
+        texte += ligne + u"\r\n";
+    }
+    texte = Cmd5Hash::digest(lignes) + u"\r\n" + texte;
+
+    const fs::path chemin = to_fs_path(m_chemin_comptes);
+    const CString dossier = from_fs_path(chemin.parent_path());
+    std::error_code ec;
+    if (fs::exists(chemin.parent_path(), ec) && !fs::is_directory(chemin.parent_path(), ec))
+        fs::remove(chemin.parent_path(), ec);
+    bool ecrit = make_shared_folder(dossier) || fs::is_directory(chemin.parent_path(), ec);
+    if (ecrit) {
+        FileLock verrou((chemin.parent_path() / ".zent_user_account.lock").string());
+        try {
+            atomic_write(m_chemin_comptes, std::string("\xFF\xFE", 2) + to_utf16le(texte.view()));
+            share_with_program_group(m_chemin_comptes);
+        } catch (const std::exception&) {
+            ecrit = false;
+        }
+    }
+    if (!ecrit)
+        message_box(CString::Formatted(u"The user accounts could not be saved in %s.", m_chemin_comptes), MB_ICONERROR);
+    return ecrit;
+}
+
+bool CComptesUtilisateurs::charge_comptes_utilisateurs()
+{
+    m_nb_comptes = 0;
+    m_comptes.clear();
+    std::error_code ec;
+    if (!fs::is_regular_file(to_fs_path(m_chemin_comptes), ec))
+        return false;
+    CTextFileRead lecteur(m_chemin_comptes);
+    if (!lecteur.IsOpen())
+        return false;
+    CString empreinte_stockee;
+    lecteur.ReadLine(empreinte_stockee);
+    CString lignes;
+    bool lisible = true;
+    CString ligne;
+    while (lecteur.ReadLine(ligne)) {
+        if (ligne.IsEmpty())
+            continue;
+        CCompte_utilisateur c;
+        // Fields as a tokenizer gives them: empty fields are passed over, but
+        // for the date, which may be empty.
+        int pos = 0;
+        c.m_nom_utilisateur = ligne.Tokenize(u";", pos);
+        c.m_mot_de_passe = ligne.Tokenize(u";", pos);
+        const CString niveau = ligne.Tokenize(u";", pos);
+        if (pos < 0) {
+            lisible = false; // fewer than three fields: a damaged store
+        } else {
+            c.m_niveau_acces = valeur_par_empreinte(c.m_nom_utilisateur, niveau, k_nb_niveaux);
+            if (ligne.GetAt(pos) != u';')
+                c.m_date_mot_de_passe = ligne.Tokenize(u";", pos);
+            if (c.m_date_mot_de_passe.IsEmpty())
+                c.m_date_mot_de_passe = date_utc_texte(std::chrono::system_clock::now());
+            const CString verrou = pos >= 0 ? ligne.Tokenize(u";", pos) : CString();
+            c.m_verrouille = verrou.IsEmpty() ? 0 : valeur_par_empreinte(c.m_nom_utilisateur, verrou, 2);
+            const CString tentatives = pos >= 0 ? ligne.Tokenize(u";", pos) : CString();
+            c.m_nb_tentatives = tentatives.IsEmpty() ? 0 : valeur_par_empreinte(c.m_nom_utilisateur, tentatives, 6);
+        }
+        m_comptes.push_back(c);
+        lignes += ligne;
+        ++m_nb_comptes;
+    }
+    return lisible && Cmd5Hash::digest(lignes) == empreinte_stockee;
+}
+
+bool mot_de_passe_expire(const CString& date, int politique, std::chrono::system_clock::time_point maintenant)
+{
+    static const int mois_validite[] = {3, 6, 12};
+    const int validite = (politique >= 0 && politique <= 2) ? mois_validite[politique] : 0;
+    int a = 0, m = 0, j = 0, h = 0, mi = 0, s = 0;
+    const std::string texte = date.ToUtf8();
+    std::sscanf(texte.c_str(), "%d-%d-%d %d:%d:%d", &a, &m, &j, &h, &mi, &s);
+    if (a == 0 && m == 0 && j == 0) {
+        a = 1970;
+        m = 1;
+        j = 1;
+    }
+    m += validite;
+    if (m > 12) {
+        m -= 12;
+        a += 1;
+    }
+    const std::tm n = champs_utc(maintenant);
+    return moment(a, m, j, h, mi, s) <
+           moment(n.tm_year + 1900, n.tm_mon + 1, n.tm_mday, n.tm_hour, n.tm_min, n.tm_sec);
+}

@@ -1,0 +1,74 @@
+#pragma once
+// The application's user accounts and their store: one UTF-16 text file shared
+// by every user of the machine, whose first line is the MD5 of all record
+// lines, and whose level, locked flag and attempt count are stored as digests
+// of the user name followed by the number, so that no value can be edited by
+// hand without breaking a digest.
+
+#include "platform/core/cstring.h"
+
+#include <chrono>
+#include <vector>
+
+struct CCompte_utilisateur {
+    CString m_nom_utilisateur;
+    CString m_mot_de_passe;     // digest of the user name followed by the password
+    int m_niveau_acces = 0;     // Niveau_acces
+    CString m_date_mot_de_passe; // "%d-%d-%d %d:%d:%d" UTC, or "0000-00-00 00:00:00"
+    int m_verrouille = 0;
+    int m_nb_tentatives = 0;    // consecutive failed logins
+
+    friend bool operator==(const CCompte_utilisateur&, const CCompte_utilisateur&) = default;
+};
+
+// Name of the built-in maker account, always entry 0 once accounts exist.
+extern const char16_t* const k_compte_integre;
+// The mark of a password that must be changed at the next login.
+extern const char16_t* const k_date_changement_force;
+
+// Digest of the built-in account's password: the factory value, which a
+// setting may replace. Only the digest is kept, never the password itself.
+extern const char16_t* const k_empreinte_integre_usine;
+extern const char16_t* const k_section_securite;
+extern const char16_t* const k_cle_empreinte_integre;
+
+// The built-in account's password digest in force: the setting, else the
+// factory value.
+CString empreinte_compte_integre(const CString& chemin_ini);
+
+// The built-in entry as the account dialogs (re)create it: level 0, the given
+// password digest, changed now, not locked, no failed attempt.
+CCompte_utilisateur compte_integre(const CString& empreinte, std::chrono::system_clock::time_point maintenant);
+
+// Digest of a password: MD5 of the user name followed directly by it.
+CString empreinte_mot_de_passe(const CString& utilisateur, const CString& mot_de_passe);
+
+// The present UTC time as the store writes it: no leading zeros.
+CString date_utc_texte(std::chrono::system_clock::time_point t);
+
+class CComptesUtilisateurs {
+public:
+    // chemin: the store file in the shared audit folder.
+    explicit CComptesUtilisateurs(CString chemin);
+
+    // Writes the whole store from the first m_nb_comptes records, atomically
+    // and under a lock shared with the other running copies. A name holding
+    // ';', CR or LF would break the line format: nothing is written then.
+    // Returns false, after telling the user, when the store was not written.
+    bool enregistre_comptes_utilisateurs();
+    // Reads the store; true when it exists and matches its digest. The
+    // records read stay in m_comptes either way.
+    bool charge_comptes_utilisateurs();
+
+    const CString& chemin() const { return m_chemin_comptes; }
+
+    int m_nb_comptes = 0;
+    std::vector<CCompte_utilisateur> m_comptes;
+
+private:
+    CString m_chemin_comptes;
+};
+
+// Whether a password changed at `date` has outlived the validity policy
+// (0: 3 months, 1: 6, 2: 12; 3 "never" is the caller's to skip).
+bool mot_de_passe_expire(const CString& date, int politique, std::chrono::system_clock::time_point maintenant);

@@ -1,0 +1,306 @@
+#include "platform/core/paths.h"
+#include "platform/core/profile.h"
+#include "security/audit/md5.h"
+#include "security/comptes/compte_utilisateur.h"
+#include "security/comptes/droits.h"
+#include "security/comptes/regles_mot_de_passe.h"
+
+#include "tests/support/fake_services.h"
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <iterator>
+#include <set>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string lit(const fs::path& p)
+{
+    std::ifstream f(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(f), {}};
+}
+
+void ecrit(const fs::path& p, const std::string& octets)
+{
+    std::ofstream f(p, std::ios::binary | std::ios::trunc);
+    f << octets;
+}
+
+CCompte_utilisateur compte(const char16_t* nom, const char16_t* mdp, int niveau, const char16_t* date, int verrou,
+                           int tentatives)
+{
+    CCompte_utilisateur c;
+    c.m_nom_utilisateur = nom;
+    c.m_mot_de_passe = empreinte_mot_de_passe(nom, mdp);
+    c.m_niveau_acces = niveau;
+    c.m_date_mot_de_passe = date;
+    c.m_verrouille = verrou;
+    c.m_nb_tentatives = tentatives;
+    return c;
+}
+
+class ComptesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dossier = fs::temp_directory_path() /
+                  ("zent_comptes_" + std::to_string(::getpid()) + "_" +
+                   ::testing::UnitTest::GetInstance()->current_test_info()->name()) /
+                  "Zent_Velmorantics";
+        fs::remove_all(dossier.parent_path());
+        chemin = CString::FromUtf8((dossier / "zent_user_account.lock").string());
+    }
+    void TearDown() override { fs::remove_all(dossier.parent_path()); }
+
+    CComptesUtilisateurs exemple()
+    {
+        CComptesUtilisateurs s(chemin);
+        s.m_comptes = {compte(k_compte_integre, u"quorbadi72816", 0, u"2024-3-7 9:5:2", 0, 0),
+                       compte(u"alice", u"alice-pass-2024", 1, u"2024-11-30 10:0:0", 0, 2),
+                       compte(u"bob", u"bob-pass-20245", 5, k_date_changement_force, 1, 5)};
+        s.m_nb_comptes = 3;
+        return s;
+    }
+
+    fs::path dossier;
+    CString chemin;
+    RecordingUi ui;
+};
+
+TEST_F(ComptesTest, StoreRoundTripsEveryField)
+{
+    auto s = exemple();
+    ASSERT_TRUE(s.enregistre_comptes_utilisateurs());
+    CComptesUtilisateurs relu(chemin);
+    ASSERT_TRUE(relu.charge_comptes_utilisateurs());
+    EXPECT_EQ(relu.m_nb_comptes, 3);
+    EXPECT_EQ(relu.m_comptes, s.m_comptes);
+    // Field 3 of alice is the MD5 of the UTF-16LE text "alice1".
+    const std::u16string texte = from_utf16le(lit(to_fs_path(chemin)).substr(2));
+    EXPECT_NE(texte.find(u"alice;" + s.m_comptes[1].m_mot_de_passe.str() + u";" + Cmd5Hash::digest(u"alice1").str()),
+              std::u16string::npos);
+    EXPECT_EQ(empreinte_mot_de_passe(k_compte_integre, u"quorbadi72816"), CString(k_empreinte_integre_usine));
+}
+
+TEST_F(ComptesTest, EmptyStoreHoldsTheDigestOfNothing)
+{
+    CComptesUtilisateurs s(chemin);
+    ASSERT_TRUE(s.enregistre_comptes_utilisateurs());
+    EXPECT_EQ(lit(to_fs_path(chemin)), std::string("\xFF\xFE", 2) + to_utf16le(u"d41d8cd98f00b204e9800998ecf8427e\r\n"));
+    CComptesUtilisateurs relu(chemin);
+    EXPECT_TRUE(relu.charge_comptes_utilisateurs());
+    EXPECT_EQ(relu.m_nb_comptes, 0);
+}
+
+TEST_F(ComptesTest, AnyHandEditMakesTheLoadFail)
+{
+    auto s = exemple();
+    ASSERT_TRUE(s.enregistre_comptes_utilisateurs());
+    const std::u16string sain = from_utf16le(lit(to_fs_path(chemin)).substr(2));
+    const auto champ = [](int i) { return Cmd5Hash::digest(CString::Formatted(u"alice%d", i)).str(); };
+    const struct {
+        const char* quoi;
+        std::u16string avant, apres;
+    } cas[] = {
+        {"level", champ(1), champ(4)},
+        {"locked flag", champ(0) + u";", champ(1) + u";"},
+        {"attempt count", champ(2), champ(0)},
+        {"name", u"alice;", u"alicf;"},
+        {"digest line", sain.substr(0, 4), u"0000"},
+        {"deleted record", sain.substr(sain.find(u"bob;")), u""},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.quoi);
+        std::u16string abime = sain;
+        const size_t pos = abime.find(c.avant);
+        ASSERT_NE(pos, std::u16string::npos);
+        abime.replace(pos, c.avant.size(), c.apres);
+        ecrit(to_fs_path(chemin), std::string("\xFF\xFE", 2) + to_utf16le(abime));
+        CComptesUtilisateurs relu(chemin);
+        EXPECT_FALSE(relu.charge_comptes_utilisateurs());
+    }
+}
+
+TEST_F(ComptesTest, ValuesOutsideTheirCandidatesReadAsZeroAndEmptyDateAsNow)
+{
+    auto s = exemple();
+    s.m_comptes[2].m_nb_tentatives = 6;
+    s.m_comptes[1].m_date_mot_de_passe.Empty();
+    ASSERT_TRUE(s.enregistre_comptes_utilisateurs());
+    CComptesUtilisateurs relu(chemin);
+    ASSERT_TRUE(relu.charge_comptes_utilisateurs());
+    EXPECT_EQ(relu.m_comptes[2].m_nb_tentatives, 0);
+    EXPECT_EQ(relu.m_comptes[2].m_niveau_acces, 5);
+    EXPECT_EQ(relu.m_comptes[2].m_verrouille, 1);
+    EXPECT_EQ(relu.m_comptes[1].m_date_mot_de_passe.Left(2), CString(u"20"));
+}
+
+TEST_F(ComptesTest, NamesThatWouldBreakTheLineFormatAreRefused)
+{
+    for (const char16_t* nom : {u"a;b", u"a\nb", u"a\rb"}) {
+        auto s = exemple();
+        s.m_comptes[1].m_nom_utilisateur = nom;
+        ui.boxes.clear();
+        EXPECT_FALSE(s.enregistre_comptes_utilisateurs());
+        EXPECT_EQ(ui.boxes.size(), 1u);
+    }
+    EXPECT_FALSE(fs::exists(to_fs_path(chemin)));
+}
+
+TEST_F(ComptesTest, TwoProcessesSavingAtOnceLeaveAStoreThatLoads)
+{
+    auto s = exemple();
+    ASSERT_TRUE(s.enregistre_comptes_utilisateurs());
+    pid_t enfants[2];
+    for (int k = 0; k < 2; ++k) {
+        enfants[k] = ::fork();
+        if (enfants[k] == 0) {
+            auto mien = exemple();
+            mien.m_comptes[1].m_nb_tentatives = k;
+            bool ok = true;
+            for (int i = 0; i < 40; ++i)
+                ok = mien.enregistre_comptes_utilisateurs() && ok;
+            ::_exit(ok ? 0 : 1);
+        }
+    }
+    for (pid_t p : enfants) {
+        int etat = 0;
+        ::waitpid(p, &etat, 0);
+        EXPECT_TRUE(WIFEXITED(etat) && WEXITSTATUS(etat) == 0);
+    }
+    CComptesUtilisateurs relu(chemin);
+    EXPECT_TRUE(relu.charge_comptes_utilisateurs());
+    EXPECT_EQ(relu.m_nb_comptes, 3);
+}
+
+TEST(Droits, ByLevelWithAccounts)
+{
+    const auto aucun_groupe = [](const CString&) { return false; };
+    const struct {
+        int niveau;
+        Droits_utilisateur attendu;
+    } cas[] = {
+        {NIVEAU_MANAGER_ADMIN, {true, true, true, false}},
+        {NIVEAU_ANALYSTE, {true, false, false, false}},
+        {NIVEAU_LECTEUR, {false, false, false, false}},
+        {NIVEAU_ADMINISTRATEUR, {false, false, false, false}},
+        {NIVEAU_MANAGER, {true, true, true, false}},
+        {NIVEAU_APPROBATEUR, {false, false, false, true}},
+        {NIVEAU_AUCUN, {false, false, false, false}},
+        {6, {false, false, false, false}},
+    };
+    for (const auto& c : cas)
+        EXPECT_EQ(calcule_droits(2, c.niveau, aucun_groupe), c.attendu) << c.niveau;
+}
+
+TEST(Droits, ByGroupsWithoutAccounts)
+{
+    const struct {
+        std::set<std::u16string> groupes;
+        Droits_utilisateur attendu;
+    } cas[] = {
+        {{}, {true, true, true, false}},
+        {{k_groupe_utilisateur_limite}, {true, false, false, false}},
+        {{k_groupe_lecteur_donnees}, {false, false, false, false}},
+        {{k_groupe_approbateur}, {false, false, false, true}},
+        {{k_groupe_utilisateur_limite, k_groupe_approbateur}, {false, false, false, true}},
+    };
+    for (const auto& c : cas) {
+        const auto membre = [&](const CString& g) { return c.groupes.count(g.str()) > 0; };
+        // One entry (the built-in account alone) counts as no accounts; the level is ignored.
+        EXPECT_EQ(calcule_droits(1, NIVEAU_MANAGER_ADMIN, membre), c.attendu);
+        EXPECT_EQ(calcule_droits(0, NIVEAU_AUCUN, membre), c.attendu);
+    }
+}
+
+TEST(MotDePasse, Rules)
+{
+    const struct {
+        const char16_t* mdp;
+        bool accepte;
+    } cas[] = {
+        {u"abcdefghijk1", true},  {u"abcdefghij1", false}, {u"123456789012", false},
+        {u"abcdefghijkl", false}, {u"hello world 1", true}, {u"alice", false},
+    };
+    for (const auto& c : cas)
+        EXPECT_EQ(respecte_regles_mot_de_passe(u"alice", c.mdp), c.accepte) << CString(c.mdp).ToUtf8();
+    EXPECT_FALSE(respecte_regles_mot_de_passe(u"alice12345678", u"alice12345678"));
+    EXPECT_FALSE(mot_de_passe_different(u"alice", u"old-pass-123", u"old-pass-123"));
+    EXPECT_TRUE(mot_de_passe_different(u"alice", u"old-pass-123", u"new-pass-123"));
+}
+
+TEST(MotDePasse, ExpiryByPolicy)
+{
+    using std::chrono::system_clock;
+    const auto utc = [](int a, int m, int j, int h = 0) {
+        std::tm tm{};
+        tm.tm_year = a - 1900;
+        tm.tm_mon = m - 1;
+        tm.tm_mday = j;
+        tm.tm_hour = h;
+        return system_clock::from_time_t(timegm(&tm));
+    };
+    const struct {
+        const char16_t* date;
+        int politique;
+        system_clock::time_point maintenant;
+        bool expire;
+    } cas[] = {
+        // 2024-11-30 + 3 months = "2025-02-30", which rolls over to 2025-03-02.
+        {u"2024-11-30 10:0:0", 0, utc(2025, 3, 2, 9), false},
+        {u"2024-11-30 10:0:0", 0, utc(2025, 3, 2, 11), true},
+        {u"2024-1-15 0:0:0", 1, utc(2024, 7, 14), false},
+        {u"2024-1-15 0:0:0", 1, utc(2024, 7, 16), true},
+        {u"2024-1-15 0:0:0", 2, utc(2025, 1, 14), false},
+        {u"2024-1-15 0:0:0", 2, utc(2025, 1, 16), true},
+        // The all-zero mark counts from 1970-01-01: long expired.
+        {k_date_changement_force, 2, utc(2024, 1, 1), true},
+    };
+    for (const auto& c : cas)
+        EXPECT_EQ(mot_de_passe_expire(c.date, c.politique, c.maintenant), c.expire) << CString(c.date).ToUtf8();
+    EXPECT_EQ(date_utc_texte(utc(2024, 3, 7, 9) + std::chrono::minutes(5) + std::chrono::seconds(2)),
+              CString(u"2024-3-7 9:5:2"));
+}
+
+TEST_F(ComptesTest, PoliciesAndBuiltInDigestFromTheSettingsFile)
+{
+    const CString ini = CString::FromUtf8((dossier.parent_path() / "zent.ini").string());
+    fs::create_directories(dossier.parent_path());
+    const Politiques_comptes absent = lit_politiques(ini);
+    EXPECT_EQ(absent.m_delai_expiration_mdp, 3);
+    EXPECT_EQ(absent.m_temps_inactivite, 3);
+    EXPECT_EQ(absent.m_nb_max_tentatives, 2);
+    ecrit(to_fs_path(ini), "[colonycounter]\nDelai expiration mot de passe = 1\nNb max tentatives connexion=0\n");
+    EXPECT_TRUE(ecrit_politique(k_cle_temps_inactivite, 2, ini));
+    const Politiques_comptes lu = lit_politiques(ini);
+    EXPECT_EQ(lu.m_delai_expiration_mdp, 1);
+    EXPECT_EQ(lu.m_temps_inactivite, 2);
+    EXPECT_EQ(lu.m_nb_max_tentatives, 0);
+
+    EXPECT_EQ(empreinte_compte_integre(ini), CString(k_empreinte_integre_usine));
+    WritePrivateProfileString(k_section_securite, k_cle_empreinte_integre, u"0123456789ABCDEF0123456789abcdef", ini);
+    EXPECT_EQ(empreinte_compte_integre(ini), CString(u"0123456789abcdef0123456789abcdef"));
+    WritePrivateProfileString(k_section_securite, k_cle_empreinte_integre, u"not a digest", ini);
+    EXPECT_EQ(empreinte_compte_integre(ini), CString(k_empreinte_integre_usine));
+}
+
+TEST(Politiques, CodesAndTheirMeaning)
+{
+    const Politiques_comptes p;
+    EXPECT_EQ(p.m_delai_expiration_mdp, 3);
+    EXPECT_EQ(p.m_temps_inactivite, 3);
+    EXPECT_EQ(p.m_nb_max_tentatives, 2);
+    EXPECT_EQ(duree_inactivite_ms(0), 900000);
+    EXPECT_EQ(duree_inactivite_ms(2), 3600000);
+    EXPECT_EQ(duree_inactivite_ms(3), 0);
+    EXPECT_EQ(tentatives_avant_verrouillage(0), 3);
+    EXPECT_EQ(tentatives_avant_verrouillage(1), 5);
+    EXPECT_EQ(tentatives_avant_verrouillage(2), 0);
+}
+
+} // namespace
