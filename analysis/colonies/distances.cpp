@@ -1,0 +1,200 @@
+// Height maps of the colony analysis: chamfer distance and colour-weighted
+// distance to the background.
+
+#include "analysis/colonies/analyse_colonies.h"
+
+#include "platform/core/numeric.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <stdexcept>
+
+CAnalyse_colonies::CAnalyse_colonies() = default;
+
+void CAnalyse_colonies::libere()
+{
+    *this = CAnalyse_colonies();
+}
+
+void CAnalyse_colonies::transformee_distance(const BYTE* masque)
+{
+    const int W = m_largeur;
+    const int H = m_hauteur;
+    if (W <= 0 || H <= 0 || masque == nullptr)
+        throw std::invalid_argument("transformee_distance: empty image or mask");
+    m_relief.assign(static_cast<size_t>(W) * H, 0);
+    int* d = m_relief.data();
+
+    for (int y = 1; y <= H - 2; ++y) {
+        for (int x = 1; x <= W - 2; ++x) {
+            const int p = y * W + x;
+            if (masque[p] == 0)
+                continue;
+            int v = d[p - 1] + 41;
+            v = std::min(v, d[p - W - 1] + 58);
+            v = std::min(v, d[p - W] + 41);
+            v = std::min(v, d[p - W + 1] + 58);
+            if (x >= 2)
+                v = std::min(v, d[p - W - 2] + 92);
+            if (x <= W - 3)
+                v = std::min(v, d[p - W + 2] + 92);
+            if (y >= 2) {
+                v = std::min(v, d[p - 2 * W - 1] + 92);
+                v = std::min(v, d[p - 2 * W + 1] + 92);
+            }
+            d[p] = v;
+        }
+    }
+    for (int y = H - 2; y >= 1; --y) {
+        for (int x = W - 2; x >= 1; --x) {
+            const int p = y * W + x;
+            if (masque[p] == 0)
+                continue;
+            int v = d[p];
+            v = std::min(v, d[p + 1] + 41);
+            v = std::min(v, d[p + W + 1] + 58);
+            v = std::min(v, d[p + W] + 41);
+            v = std::min(v, d[p + W - 1] + 58);
+            if (x >= 2)
+                v = std::min(v, d[p + W - 2] + 92);
+            if (x <= W - 3)
+                v = std::min(v, d[p + W + 2] + 92);
+            if (y <= H - 3) {
+                v = std::min(v, d[p + 2 * W - 1] + 92);
+                v = std::min(v, d[p + 2 * W + 1] + 92);
+            }
+            d[p] = v;
+        }
+    }
+}
+
+namespace {
+
+int niveau_gris(int r, int g, int b)
+{
+    return (306 * r + 601 * g + 117 * b) >> 10;
+}
+
+// Difference of two colours: grey-level difference, or the rounded Euclidean
+// distance of the (R, G, B) triples.
+int ecart_couleurs(int r1, int g1, int b1, int r2, int g2, int b2, bool couleur)
+{
+    if (!couleur)
+        return std::abs(niveau_gris(r1, g1, b1) - niveau_gris(r2, g2, b2));
+    const int dr = r1 - r2, dg = g1 - g2, db = b1 - b2;
+    return to_int_round(std::sqrt(static_cast<double>(dr * dr + dg * dg + db * db)));
+}
+
+int ecart_pixels(const BYTE* pixels, int p, int q, bool couleur)
+{
+    const BYTE* a = pixels + 3 * static_cast<size_t>(p);
+    const BYTE* b = pixels + 3 * static_cast<size_t>(q);
+    return ecart_couleurs(a[2], a[1], a[0], b[2], b[1], b[0], couleur);
+}
+
+}  // namespace
+
+void CAnalyse_colonies::distance_ponderee(const BYTE* pixels, COLORREF reference, BYTE* masque,
+                                          bool couleur)
+{
+    const int W = m_largeur;
+    const int H = m_hauteur;
+    if (W <= 0 || H <= 0 || masque == nullptr || pixels == nullptr)
+        throw std::invalid_argument("distance_ponderee: empty image, pixels or mask");
+    const size_t n = static_cast<size_t>(W) * H;
+
+    // Differences to the right, lower, lower-left and lower-right neighbours,
+    // stored at the upper (or left) pixel of each pair.
+    std::vector<int> droite(n, 0), bas(n, 0), bas_gauche(n, 0), bas_droite(n, 0);
+    for (int y = 1; y <= H - 2; ++y) {
+        for (int x = 1; x <= W - 2; ++x) {
+            const int p = y * W + x;
+            if (masque[p] == 0)
+                continue;
+            droite[p] = ecart_pixels(pixels, p, p + 1, couleur);
+            bas[p] = ecart_pixels(pixels, p, p + W, couleur);
+            bas_gauche[p] = ecart_pixels(pixels, p, p + W - 1, couleur);
+            bas_droite[p] = ecart_pixels(pixels, p, p + W + 1, couleur);
+        }
+    }
+
+    // Mask edge: candidates with a background pixel among their 8 neighbours.
+    for (int y = 1; y <= H - 2; ++y) {
+        for (int x = 1; x <= W - 2; ++x) {
+            const int p = y * W + x;
+            if (masque[p] == 0)
+                continue;
+            if (masque[p - W - 1] == 0 || masque[p - W] == 0 || masque[p - W + 1] == 0 ||
+                masque[p - 1] == 0 || masque[p + 1] == 0 || masque[p + W - 1] == 0 ||
+                masque[p + W] == 0 || masque[p + W + 1] == 0)
+                masque[p] = 2;
+        }
+    }
+
+    // Start values: the edge starts at its difference to the dish colour.
+    if (m_relief.size() != n)
+        m_relief.assign(n, 0);
+    int* d = m_relief.data();
+    const int rr = GetRValue(reference), rg = GetGValue(reference), rb = GetBValue(reference);
+    for (size_t i = 0; i < n; ++i) {
+        if (masque[i] == 0) {
+            d[i] = 0;
+        } else if (masque[i] == 1) {
+            d[i] = 65535;
+        } else if (reference == couleur_absente) {
+            d[i] = 1;
+        } else {
+            const BYTE* px = pixels + 3 * i;
+            d[i] = ecart_couleurs(px[2], px[1], px[0], rr, rg, rb, couleur);
+        }
+    }
+
+    const int pas_droit = W < 960 ? 6 : 10;
+    const int pas_diagonal = W < 960 ? 9 : 15;
+
+    // One raster pass: rows downward (dy = 1) or upward (dy = -1), columns
+    // rightward (dx = 1) or leftward (dx = -1). A pixel relaxes from the four
+    // neighbours already visited: the previous one of its row and the three of
+    // the previous row. Returns whether any value changed.
+    auto passe = [&](int dy, int dx) {
+        bool change = false;
+        const int y0 = dy > 0 ? 1 : H - 2, y1 = dy > 0 ? H - 1 : 0;
+        const int x0 = dx > 0 ? 1 : W - 2, x1 = dx > 0 ? W - 1 : 0;
+        for (int y = y0; y != y1; y += dy) {
+            for (int x = x0; x != x1; x += dx) {
+                const int p = y * W + x;
+                if (masque[p] != 1)
+                    continue;
+                int v = d[p];
+                // Previous pixel of the row.
+                const int q = p - dx;
+                v = std::min(v, d[q] + (dx > 0 ? droite[q] : droite[p]) + pas_droit);
+                // The three pixels of the previous row.
+                const int r = p - dy * W;
+                const int vertical = dy > 0 ? bas[r] : bas[p];
+                v = std::min(v, d[r] + vertical + pas_droit);
+                const int rg_ = r - 1;  // previous row, left column
+                const int diag_gauche = dy > 0 ? bas_droite[rg_] : bas_gauche[p];
+                v = std::min(v, d[rg_] + diag_gauche + pas_diagonal);
+                const int rd = r + 1;  // previous row, right column
+                const int diag_droite = dy > 0 ? bas_gauche[rd] : bas_droite[p];
+                v = std::min(v, d[rd] + diag_droite + pas_diagonal);
+                if (v != d[p]) {
+                    d[p] = v;
+                    change = true;
+                }
+            }
+        }
+        return change;
+    };
+
+    for (int tour = 0; tour < 40; ++tour) {
+        bool change = passe(1, 1);
+        change = passe(-1, -1) || change;
+        change = passe(1, -1) || change;
+        change = passe(-1, 1) || change;
+        if (!change)
+            break;
+    }
+}
