@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <numbers>
 
+#include "analysis/matrice/insertion_classee.h"
 #include "analysis/matrice/matrice_image.h"
 #include "platform/core/numeric.h"
 
@@ -43,10 +44,10 @@ namespace {
 // True when the line (angle, ligne) is the one of record (g, o), also across 0/180 degrees.
 bool en_conflit(int angle, int ligne, const pic_droite& pic, int D)
 {
-    const int g = static_cast<int>(pic.angle);
+    const int g = to_int_trunc(pic.angle);
     const double o = pic.distance;
     const bool meme_distance = std::fabs(ligne - o) <= 26;
-    const bool distance_miroir = std::abs(ligne - static_cast<int>(D - o)) <= 26;
+    const bool distance_miroir = std::abs(ligne - to_int_trunc(D - o)) <= 26;
     if (g - 19 < 0)
         return (angle <= g + 19 && meme_distance) || (angle >= 180 + g - 19 && distance_miroir);
     if (g + 19 >= 180)
@@ -65,23 +66,9 @@ void pics_droites(const CMatrice_image& accumulateur, int n, pic_droite* pics, i
             const double v = accumulateur.m_donnees[static_cast<std::ptrdiff_t>(ligne) * nb_angles + angle];
             if (!(v > 40))
                 continue;
-            int k = 0;
-            while (k < n && !(pics[k].valeur < v))
-                ++k;
-            if (k == n)
-                continue;
-            int f = -1;
-            for (int m = 0; m < n; ++m)
-                if (pics[m].valeur != 0 && en_conflit(angle, ligne, pics[m], D)) {
-                    f = m;
-                    break;
-                }
-            if (f >= 0 && f < k)
-                continue;
-            const int dernier = f >= 0 ? f : n - 1;
-            for (int m = dernier; m > k; --m)
-                pics[m] = pics[m - 1];
-            pics[k] = {v, static_cast<double>(angle), static_cast<double>(ligne)};
+            insere_classe(pics, n, pic_droite{v, static_cast<double>(angle), static_cast<double>(ligne)},
+                          [](const pic_droite& p) { return p.valeur; },
+                          [&](const pic_droite& p) { return en_conflit(angle, ligne, p, D); });
         }
 }
 

@@ -3,10 +3,21 @@
 #include <algorithm>
 #include <cstring>
 
+#include "analysis/image/simple_image_dib.h"
+
 CMatrice_image::CMatrice_image(int largeur, int hauteur)
     : m_largeur(largeur), m_hauteur(hauteur),
       m_donnees(new double[static_cast<std::size_t>(largeur) * static_cast<std::size_t>(hauteur)])
 {
+}
+
+CMatrice_image::CMatrice_image(const CSimple_image_DIB& image)
+    : CMatrice_image(image.largeur(), image.hauteur())
+{
+    const std::size_t n = static_cast<std::size_t>(m_largeur) * static_cast<std::size_t>(m_hauteur);
+    const unsigned char* p = image.pixels();
+    for (std::size_t i = 0; i < n; ++i)
+        m_donnees[i] = p[i];
 }
 
 CMatrice_image::~CMatrice_image()

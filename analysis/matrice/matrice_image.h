@@ -8,11 +8,15 @@
 
 #include "analysis/matrice/table_cercle.h"
 
+class CSimple_image_DIB;
+
 class CMatrice_image {
 public:
     CMatrice_image() = default;
     // Allocates largeur x hauteur elements, not initialised.
     CMatrice_image(int largeur, int hauteur);
+    // From an 8-bit image: each element is the byte value of its pixel.
+    explicit CMatrice_image(const CSimple_image_DIB& image);
     ~CMatrice_image();
     CMatrice_image(const CMatrice_image&) = delete;
     CMatrice_image& operator=(const CMatrice_image&) = delete;

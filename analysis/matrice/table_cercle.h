@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/core/numeric.h"
+
 struct entree_cercle {
     std::int32_t decalage; // dx + largeur * dy
     double ux;             // dx / r
@@ -30,8 +32,8 @@ inline void parcourt_fenetre(int n, double a, double w, F&& f)
 {
     if (n <= 0)
         return;
-    const int debut = static_cast<int>(n * (a - w) / deux_pi_f) + 1;
-    const int fin = static_cast<int>(n * (a + w) / deux_pi_f) - 1;
+    const int debut = to_int_trunc(n * (a - w) / deux_pi_f) + 1;
+    const int fin = to_int_trunc(n * (a + w) / deux_pi_f) - 1;
     for (int j = debut; j <= fin; ++j) {
         int k = j;
         if (k < 0)

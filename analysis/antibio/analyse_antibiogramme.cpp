@@ -1,0 +1,178 @@
+#include "analysis/antibio/analyse_antibiogramme.h"
+
+#include <vector>
+
+#include "analysis/antibio/algo_antibio.h"
+#include "analysis/antibio/numerotation.h"
+#include "analysis/antibio/zones_inhibition.h"
+#include "platform/core/numeric.h"
+
+int taille_plaque(int nb_antibiotiques)
+{
+    switch (nb_antibiotiques) {
+    case 8:
+        return 100;
+    case 12:
+        return 150;
+    case 16:
+        return 120;
+    default:
+        return 90;
+    }
+}
+
+void plage_rayons(const parametres_antibiogramme& p, int H0, int v, int& rmin, int& rmax)
+{
+    double a = 3, b = 7.2;
+    if (p.type_disque == 1 && !p.modele_K40) {
+        b = 9.2;
+    } else if (p.type_disque == 2 || p.type_disque == 3) {
+        b = 6.2;
+    } else {
+        static const double bornes[5][2] = {{3, 7.2}, {2.8, 4.2}, {4.2, 5.5}, {5.5, 6.8}, {6.8, 8.1}};
+        const int code = p.code_diametre >= 0 && p.code_diametre <= 4 ? p.code_diametre : 0;
+        a = bornes[code][0];
+        b = bornes[code][1];
+    }
+    if (a == 3)
+        rmin = to_int_trunc(static_cast<float>(3 * H0) / p.echelle / static_cast<float>(v));
+    else
+        rmin = to_int_trunc(H0 * a / p.echelle / v);
+    rmax = to_int_trunc(H0 * b / p.echelle / v);
+}
+
+namespace {
+
+// Gradient magnitude of the grey conversion of a 24-bit picture, with a border of H / 15.
+algo_antibio module_de(const CSimple_image_DIB& image)
+{
+    const int W = image.largeur();
+    const int H = image.hauteur();
+    algo_antibio gris(W, H);
+    image.convertit_gris(gris, H / 15);
+    algo_antibio module(W, H);
+    gris.module_gradient(W, H, module.pixels());
+    return module;
+}
+
+// Zone radius of each found disc from the colour profiles, with the gradient
+// profile for wells.
+void mesure_zones(const CSimple_image_DIB& plaque, const algo_antibio& gradient, const parametres_antibiogramme& p,
+                  const boite_detectee& boite, CDisque_antibiotique* disques, int n, int r, bool marche_en_classes)
+{
+    const int W0 = plaque.largeur();
+    const int H0 = plaque.hauteur();
+    algo_antibio rouge(W0, H0), vert(W0, H0), bleu(W0, H0);
+    plaque.extrait_rouge(H0, W0, rouge);
+    plaque.extrait_vert(H0, W0, vert);
+    plaque.extrait_bleu(H0, W0, bleu);
+
+    std::vector<std::uint8_t> masque(static_cast<std::size_t>(W0) * H0, 1);
+    if (!p.modele_K40) {
+        masque_boite_ronde(W0, H0, masque.data());
+    } else if (boite.faite) {
+        if (taille_plaque(p.nb_antibiotiques) == 120)
+            masque_boite_carree(W0, H0, boite.angle, boite.diametre, boite.centre_x, boite.centre_y, masque.data());
+        else
+            masque_boite_ronde(W0, H0, masque.data());
+    } else {
+        std::fill(masque.begin(), masque.end(), 0);
+    }
+    marque_disques(W0, H0, disques, r, n, masque.data());
+
+    const std::vector<double> profil_rouge = rouge.profils_radiaux(W0, H0, disques, r, n, masque.data());
+    const std::vector<double> profil_vert = vert.profils_radiaux(W0, H0, disques, r, n, masque.data());
+    const std::vector<double> profil_bleu = bleu.profils_radiaux(W0, H0, disques, r, n, masque.data());
+
+    std::vector<double> f_rouge(static_cast<std::size_t>(n)), f_vert(f_rouge.size()), f_bleu(f_rouge.size());
+    const std::vector<int> b_rouge = mesure_rayons_zones(W0, H0, profil_rouge, r, n, f_rouge.data(),
+                                                         p.nb_antibiotiques, p.mueller_hinton, marche_en_classes);
+    const std::vector<int> b_vert =
+        mesure_rayons_zones(W0, H0, profil_vert, r, n, f_vert.data(), p.nb_antibiotiques, true, marche_en_classes);
+    const std::vector<int> b_bleu =
+        mesure_rayons_zones(W0, H0, profil_bleu, r, n, f_bleu.data(), p.nb_antibiotiques, true, marche_en_classes);
+    for (std::size_t i = 0; i < static_cast<std::size_t>(n); ++i)
+        disques[i].rayon_zone =
+            choisit_bord_canal(f_rouge[i], f_vert[i], f_bleu[i], b_rouge[i], b_vert[i], b_bleu[i]) / 3.0;
+
+    if (p.type_disque != 0 && !(p.type_disque == 1 && p.modele_K40)) {
+        const std::vector<double> profil_gradient = gradient.profils_radiaux(W0, H0, disques, r, n, masque.data());
+        for (int i = 0; i < n; ++i)
+            if (disques[i].rayon_zone == 0)
+                disques[i].rayon_zone = mesure_rayon_zone(W0, H0, profil_gradient, r, i, 0.3) / 3.0;
+    }
+}
+
+} // namespace
+
+resultat_antibiogramme analyse_antibiogramme(const CSimple_image_DIB& plaque, const parametres_antibiogramme& p,
+                                             const boite_detectee& boite, CDisque_antibiotique* disques,
+                                             bool marche_en_classes)
+{
+    resultat_antibiogramme res;
+    const int W0 = plaque.largeur();
+    const int H0 = plaque.hauteur();
+    const int n = p.nb_antibiotiques;
+    const int v = H0 > 720 && W0 > 720 ? 2 : 1;
+    res.echelle_travail = v;
+    plage_rayons(p, H0, v, res.rmin, res.rmax);
+    if (p.type_disque != 0 && p.type_disque != 1) {
+        res.methode_disponible = false;
+        return res;
+    }
+
+    CSimple_image_DIB moitie;
+    if (v == 2) {
+        moitie = CSimple_image_DIB(W0 / 2, H0 / 2, 24);
+        plaque.reduit_moitie(moitie);
+    }
+    const CSimple_image_DIB& travail = v == 2 ? moitie : plaque;
+    const int W = travail.largeur();
+    const int H = travail.hauteur();
+    algo_antibio gris(W, H);
+    travail.convertit_gris(gris, H / 15);
+    algo_antibio module(W, H);
+    gris.module_gradient(W, H, module.pixels());
+
+    const int P = taille_plaque(n);
+    int rayon = 0;
+    if (p.type_disque == 0 || p.modele_K40) {
+        std::vector<std::int16_t> gx(static_cast<std::size_t>(W) * H), gy(gx.size());
+        gris.gradient_x(W, H, gx.data());
+        gris.gradient_y(W, H, gy.data());
+        gris.hough_accumulateur(res.rmin, res.rmax, disques, rayon, module, n, P, p.echelle, gx.data(), gy.data());
+    } else {
+        algo_antibio bords(W, H);
+        module.binarise(H, W, 16, bords);
+        algo_antibio accumulateur(W, H);
+        bords.hough_binaire(res.rmin, res.rmax, accumulateur, disques, rayon, module, n, P, p.echelle);
+    }
+    if (rayon == 0) {
+        for (int i = 0; i < n; ++i)
+            disques[i].x = disques[i].y = 0;
+        res.rayon = v * (res.rmin + res.rmax) / 2;
+        return res;
+    }
+
+    const algo_antibio gradient = v == 2 ? module_de(plaque) : module;
+    gradient.affine_disques(v, rayon, disques, n, p.type_disque);
+    res.rayon = rayon;
+
+    // Found discs to the front, in their order.
+    int nombre = 0;
+    for (int i = 0; i < n; ++i)
+        if (disques[i].x != 0)
+            std::swap(disques[nombre++], disques[i]);
+    res.nombre = nombre;
+    if (nombre == 0)
+        return res;
+    if (n == 16) {
+        const bool connue = boite.faite;
+        ordonne_disques_lignes(H0, disques, nombre, connue ? boite.angle : 0.0, connue ? boite.centre_x : W0 / 2,
+                               connue ? boite.centre_y : H0 / 2);
+    } else {
+        ordonne_disques_angle(W0, H0, disques, n, nombre);
+    }
+    mesure_zones(plaque, gradient, p, boite, disques, nombre, rayon, marche_en_classes);
+    return res;
+}

@@ -1,0 +1,47 @@
+#pragma once
+// The inhibition-zone analysis of one plate picture: disc search on the working
+// image, refinement at full resolution, numbering, and the zone radius of each
+// disc. What the parameter set and the instrument supply comes in as values.
+
+#include "analysis/antibio/disque_antibiotique.h"
+#include "analysis/image/simple_image_dib.h"
+
+struct parametres_antibiogramme {
+    int type_disque = 0;       // 0 paper disc, 1 cut well, 2 with and 3 without Peni cylinder
+    int code_diametre = 1;     // paper discs: 0 not defined, 1 6 mm, 2 9 mm, 3 12 mm, 4 15 mm
+    int nb_antibiotiques = 6;  // 6, 7, 8, 12 or 16
+    float echelle = 100;       // millimetres covered by the image height
+    bool modele_K40 = false;
+    bool mueller_hinton = false; // culture medium code 1
+};
+
+// The dish found by the live detection: its rotation (degrees), mean side or
+// diameter and centre, in full-resolution pixels.
+struct boite_detectee {
+    bool faite = false;
+    double angle = 0;
+    double diametre = 0;
+    int centre_x = 0;
+    int centre_y = 0;
+};
+
+struct resultat_antibiogramme {
+    bool methode_disponible = true; // false for the cylinder searches, not handled here
+    int echelle_travail = 1;        // v: 2 when the picture was halved
+    int rmin = 0, rmax = 0;         // radius range in working pixels
+    int rayon = 0;                  // common disc radius, full-resolution pixels
+    int nombre = 0;                 // discs found, at the front of the table
+};
+
+// Plate size in millimetres from the number of antibiotics (120: the square plate).
+int taille_plaque(int nb_antibiotiques);
+
+// Radius search range in working pixels for a picture of height H0 at working scale v.
+void plage_rayons(const parametres_antibiogramme& p, int H0, int v, int& rmin, int& rmax);
+
+// Runs the whole analysis on a 24-bit plate picture. `disques` holds one
+// record per antibiotic, cleared by the caller; found discs come first, numbered,
+// with their centres and zone radii in full-resolution pixels.
+resultat_antibiogramme analyse_antibiogramme(const CSimple_image_DIB& plaque, const parametres_antibiogramme& p,
+                                             const boite_detectee& boite, CDisque_antibiotique* disques,
+                                             bool marche_en_classes = false);

@@ -1,0 +1,123 @@
+// Whole analyses of synthetic antibiograms with known discs and zones.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+#include "analysis/antibio/analyse_antibiogramme.h"
+#include "tests/support/antibiogramme.h"
+
+namespace {
+
+struct Cas {
+    const char* nom;
+    synthetic::AntibiogramSpec spec;
+    parametres_antibiogramme p;
+};
+
+// Index of the true source nearest to a found disc.
+int source_proche(const synthetic::Antibiogram& a, const CDisque_antibiotique& d)
+{
+    int meilleure = -1;
+    double dmin = 1e9;
+    for (std::size_t i = 0; i < a.sources.size(); ++i) {
+        const double e = std::hypot(d.x - a.sources[i].x, d.y - a.sources[i].y);
+        if (e < dmin) {
+            dmin = e;
+            meilleure = static_cast<int>(i);
+        }
+    }
+    return meilleure;
+}
+
+void verifie(const Cas& c)
+{
+    const synthetic::Antibiogram a = synthetic::make_antibiogram(c.spec);
+    const int n = c.p.nb_antibiotiques;
+    std::vector<CDisque_antibiotique> disques(static_cast<std::size_t>(n));
+    const resultat_antibiogramme r = analyse_antibiogramme(a.image, c.p, boite_detectee{}, disques.data());
+    const int attendus = static_cast<int>(a.sources.size());
+    ASSERT_EQ(r.nombre, attendus) << c.nom;
+    EXPECT_NEAR(r.rayon, a.source_radius, 2) << c.nom;
+    std::vector<int> ordre;
+    for (int i = 0; i < r.nombre; ++i) {
+        const CDisque_antibiotique& d = disques[static_cast<std::size_t>(i)];
+        const int s = source_proche(a, d);
+        ASSERT_GE(s, 0);
+        ordre.push_back(s);
+        const synthetic::SourceTruth& t = a.sources[static_cast<std::size_t>(s)];
+        EXPECT_LE(std::hypot(d.x - t.x, d.y - t.y), 2.0) << c.nom << " disc " << i;
+        EXPECT_NEAR(d.rayon_zone, t.zone_radius, 1.0) << c.nom << " disc " << i;
+        std::printf("%s disc %d: centre %d,%d (true %.1f,%.1f) zone %.2f (true %.2f)\n", c.nom, i, d.x, d.y, t.x,
+                    t.y, d.rayon_zone, t.zone_radius);
+    }
+    // Numbered clockwise from the top: the generator places source 0 just right of
+    // the top and the others clockwise.
+    std::vector<int> attendu;
+    for (int i = 0; i < attendus; ++i)
+        attendu.push_back(i);
+    EXPECT_EQ(ordre, attendu) << c.nom;
+}
+
+} // namespace
+
+TEST(AntibiogrammeSynthetique, PaperDiscsInARing)
+{
+    std::vector<Cas> cas;
+    {
+        Cas c{"6 discs", {}, {}};
+        c.spec.size = 800;
+        c.spec.image_mm = 100;
+        c.spec.ring_start_deg = 20;
+        c.spec.zone_mm = {9, 7.5, 11, 12.5, 8.2, 10};
+        c.p.nb_antibiotiques = 6;
+        c.p.echelle = 100;
+        cas.push_back(c);
+    }
+    {
+        Cas c{"8 discs", {}, {}};
+        c.spec.size = 880;
+        c.spec.image_mm = 110;
+        c.spec.seed = 8;
+        c.spec.dish_mm = 100;
+        c.spec.ring_mm = 32;
+        c.spec.ring_start_deg = 10;
+        c.spec.zone_mm = {7, 8.4, 9.1, 10.6, 11.2, 6.5, 9.9, 8};
+        c.p.nb_antibiotiques = 8;
+        c.p.echelle = 110;
+        cas.push_back(c);
+    }
+    {
+        Cas c{"12 discs", {}, {}};
+        c.spec.size = 1024;
+        c.spec.image_mm = 160;
+        c.spec.seed = 12;
+        c.spec.dish_mm = 150;
+        c.spec.ring_mm = 55;
+        c.spec.ring_start_deg = 5;
+        c.spec.zone_mm = {7, 8.4, 9.1, 10.6, 11.2, 6.5, 9.9, 8, 12, 13, 7.7, 10};
+        c.p.nb_antibiotiques = 12;
+        c.p.echelle = 160;
+        cas.push_back(c);
+    }
+    for (const Cas& c : cas)
+        verifie(c);
+}
+
+TEST(AntibiogrammeSynthetique, DarkCutWells)
+{
+    Cas c{"6 wells", {}, {}};
+    c.spec.size = 800;
+    c.spec.image_mm = 100;
+    c.spec.seed = 3;
+    c.spec.wells = true;
+    c.spec.source_mm = 8;
+    c.spec.ring_start_deg = 30;
+    c.spec.zone_mm = {10, 8.5, 12, 9.5, 11, 13};
+    c.p.type_disque = 1;
+    c.p.nb_antibiotiques = 6;
+    c.p.echelle = 100;
+    verifie(c);
+}
