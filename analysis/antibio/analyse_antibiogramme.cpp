@@ -58,7 +58,7 @@ algo_antibio module_de(const CSimple_image_DIB& image)
 // Zone radius of each found disc from the colour profiles, with the gradient
 // profile for wells.
 void mesure_zones(const CSimple_image_DIB& plaque, const algo_antibio& gradient, const parametres_antibiogramme& p,
-                  const boite_detectee& boite, CDisque_antibiotique* disques, int n, int r, bool marche_en_classes)
+                  const boite_detectee& boite, CDisque_antibiotique* disques, int n, int r)
 {
     const int W0 = plaque.largeur();
     const int H0 = plaque.hauteur();
@@ -86,11 +86,11 @@ void mesure_zones(const CSimple_image_DIB& plaque, const algo_antibio& gradient,
 
     std::vector<double> f_rouge(static_cast<std::size_t>(n)), f_vert(f_rouge.size()), f_bleu(f_rouge.size());
     const std::vector<int> b_rouge = mesure_rayons_zones(W0, H0, profil_rouge, r, n, f_rouge.data(),
-                                                         p.nb_antibiotiques, p.mueller_hinton, marche_en_classes);
+                                                         p.nb_antibiotiques, p.mueller_hinton);
     const std::vector<int> b_vert =
-        mesure_rayons_zones(W0, H0, profil_vert, r, n, f_vert.data(), p.nb_antibiotiques, true, marche_en_classes);
+        mesure_rayons_zones(W0, H0, profil_vert, r, n, f_vert.data(), p.nb_antibiotiques, true);
     const std::vector<int> b_bleu =
-        mesure_rayons_zones(W0, H0, profil_bleu, r, n, f_bleu.data(), p.nb_antibiotiques, true, marche_en_classes);
+        mesure_rayons_zones(W0, H0, profil_bleu, r, n, f_bleu.data(), p.nb_antibiotiques, true);
     for (std::size_t i = 0; i < static_cast<std::size_t>(n); ++i)
         disques[i].rayon_zone =
             choisit_bord_canal(f_rouge[i], f_vert[i], f_bleu[i], b_rouge[i], b_vert[i], b_bleu[i]) / 3.0;
@@ -106,8 +106,7 @@ void mesure_zones(const CSimple_image_DIB& plaque, const algo_antibio& gradient,
 } // namespace
 
 resultat_antibiogramme analyse_antibiogramme(const CSimple_image_DIB& plaque, const parametres_antibiogramme& p,
-                                             const boite_detectee& boite, CDisque_antibiotique* disques,
-                                             bool marche_en_classes)
+                                             const boite_detectee& boite, CDisque_antibiotique* disques)
 {
     resultat_antibiogramme res;
     const int W0 = plaque.largeur();
@@ -173,6 +172,6 @@ resultat_antibiogramme analyse_antibiogramme(const CSimple_image_DIB& plaque, co
     } else {
         ordonne_disques_angle(W0, H0, disques, n, nombre);
     }
-    mesure_zones(plaque, gradient, p, boite, disques, nombre, rayon, marche_en_classes);
+    mesure_zones(plaque, gradient, p, boite, disques, nombre, rayon);
     return res;
 }

@@ -43,5 +43,4 @@ void plage_rayons(const parametres_antibiogramme& p, int H0, int v, int& rmin, i
 // record per antibiotic, cleared by the caller; found discs come first, numbered,
 // with their centres and zone radii in full-resolution pixels.
 resultat_antibiogramme analyse_antibiogramme(const CSimple_image_DIB& plaque, const parametres_antibiogramme& p,
-                                             const boite_detectee& boite, CDisque_antibiotique* disques,
-                                             bool marche_en_classes = false);
+                                             const boite_detectee& boite, CDisque_antibiotique* disques);

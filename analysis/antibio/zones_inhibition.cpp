@@ -34,7 +34,7 @@ double correlation_marche(int e, int r, int W0, const std::vector<double>& profi
 }
 
 std::vector<int> mesure_rayons_zones(int W0, int H0, const std::vector<double>& profil, int r, int n,
-                                     double* forces, int nb_antibiotiques, bool montant, bool marche_en_classes)
+                                     double* forces, int nb_antibiotiques, bool montant)
 {
     const double f = nb_antibiotiques == 16 ? 0.15 : 0.21;
     const int debut = 3 * (H0 / 96) + 3 * r;
@@ -58,10 +58,13 @@ std::vector<int> mesure_rayons_zones(int W0, int H0, const std::vector<double>& 
                 bord = 0;
         }
         if (bord != 0) {
-            // Move the edge inward while the edge response keeps growing.
-            const int limite = marche_en_classes ? 3 * r : r;
+            // Move the edge inward while the edge response keeps growing. The
+            // bound compares the bin with the disc radius in pixels, not in
+            // bins; it is never what stops the walk: the disc mark (r + 3
+            // pixels) leaves the bins below 3 (r + 3) empty, and an empty bin
+            // stops it first.
             double precedent = 0;
-            for (int k = bord; k > limite && k >= 5; --k) {
+            for (int k = bord; k > r && k >= 5; --k) {
                 const auto p = [&](int b) { return valeur(profil, b, i); };
                 const double g = signe * (p(k + 3) - p(k + 2) - p(k + 1) + p(k) - p(k - 2) + p(k - 3) + p(k - 4) -
                                           p(k - 5));

@@ -22,8 +22,7 @@ inline int nombre_classes_profil(int H0)
 // outward up to 0.21 H0 (0.15 H0 on the 16-antibiotic plate). `montant`: the
 // zone is darker than the lawn in this profile.
 std::vector<int> mesure_rayons_zones(int W0, int H0, const std::vector<double>& profil, int r, int n,
-                                     double* forces, int nb_antibiotiques, bool montant,
-                                     bool marche_en_classes = false);
+                                     double* forces, int nb_antibiotiques, bool montant);
 // Edge bin of one disc on a rising profile whose step correlation exceeds the threshold; 0 when none.
 int mesure_rayon_zone(int W0, int H0, const std::vector<double>& profil, int r, int disque, double seuil);
 // Pearson correlation of the profile with a step at bin e, in [-1, 1] (NaN over an empty cell).
