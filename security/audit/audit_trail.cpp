@@ -1,5 +1,6 @@
 #include "security/audit/audit_trail.h"
 
+#include "platform/core/clock_time.h"
 #include "platform/core/file_lock.h"
 #include "platform/core/message_box.h"
 #include "platform/core/message_format.h"
@@ -132,13 +133,7 @@ bool lit_octets(const std::string& chemin, std::string& octets)
     return ok;
 }
 
-std::tm heure_locale(FileTime t)
-{
-    const std::time_t s = std::chrono::system_clock::to_time_t(t);
-    std::tm tm{};
-    localtime_r(&s, &tm);
-    return tm;
-}
+std::tm heure_locale(FileTime t) { return local_calendar(std::chrono::system_clock::to_time_t(t)); }
 
 CString deux_chiffres(int v) { return CString::Formatted(v < 10 ? u"0%d" : u"%d", v); }
 

@@ -1,5 +1,6 @@
 #include "security/comptes/compte_utilisateur.h"
 
+#include "platform/core/clock_time.h"
 #include "platform/core/file.h"
 #include "platform/core/file_lock.h"
 #include "platform/core/message_box.h"
@@ -54,25 +55,12 @@ bool ligne_valide(const CString& texte)
 
 std::tm champs_utc(std::chrono::system_clock::time_point t)
 {
-    const std::time_t s = std::chrono::system_clock::to_time_t(t);
-    std::tm tm{};
-    gmtime_r(&s, &tm);
-    return tm;
+    return utc_calendar(std::chrono::system_clock::to_time_t(t));
 }
 
 // Both moments go through the same calendar normalisation (a day past the
 // month's end rolls into the next month), so only their fields are compared.
-std::time_t moment(int annee, int mois, int jour, int heure, int minute, int seconde)
-{
-    std::tm tm{};
-    tm.tm_year = annee - 1900;
-    tm.tm_mon = mois - 1;
-    tm.tm_mday = jour;
-    tm.tm_hour = heure;
-    tm.tm_min = minute;
-    tm.tm_sec = seconde;
-    return timegm(&tm);
-}
+std::int64_t moment(std::tm champs) { return from_utc_calendar(champs).value_or(0); }
 
 } // namespace
 
@@ -210,7 +198,12 @@ bool mot_de_passe_expire(const CString& date, int politique, std::chrono::system
         m -= 12;
         a += 1;
     }
-    const std::tm n = champs_utc(maintenant);
-    return moment(a, m, j, h, mi, s) <
-           moment(n.tm_year + 1900, n.tm_mon + 1, n.tm_mday, n.tm_hour, n.tm_min, n.tm_sec);
+    std::tm expiration{};
+    expiration.tm_year = a - 1900;
+    expiration.tm_mon = m - 1;
+    expiration.tm_mday = j;
+    expiration.tm_hour = h;
+    expiration.tm_min = mi;
+    expiration.tm_sec = s;
+    return moment(expiration) < moment(champs_utc(maintenant));
 }

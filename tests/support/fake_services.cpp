@@ -1,5 +1,7 @@
 #include "tests/support/fake_services.h"
 
+#include "platform/core/clock_time.h"
+
 #include <ctime>
 #include <gtest/gtest.h>
 
@@ -57,5 +59,5 @@ std::chrono::system_clock::time_point heure_locale(int year, int month, int day,
     tm.tm_min = minute;
     tm.tm_sec = second;
     tm.tm_isdst = -1;
-    return std::chrono::system_clock::from_time_t(std::mktime(&tm));
+    return std::chrono::system_clock::from_time_t(from_local_calendar(tm).value_or(0));
 }
