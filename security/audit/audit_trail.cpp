@@ -2,6 +2,9 @@
 
 #include "platform/core/clock_time.h"
 #include "platform/core/file_lock.h"
+#include "platform/core/horodatage.h"
+#include "platform/core/shared_access.h"
+#include "platform/core/trace.h"
 #include "platform/core/message_box.h"
 #include "platform/core/message_format.h"
 #include "platform/core/resources.h"
@@ -190,7 +193,8 @@ void CAuditTrail::ajoute_audit_trail(CString user, CString message)
         t->Replace(u'\r', u' ');
         t->Replace(u'\n', u' ');
     }
-    const CString ligne = m_hote.date_texte() + u" - " + m_hote.heure_texte() + u" - " + user + u" - " + message;
+    const CHorodatage maintenant;
+    const CString ligne = maintenant.date_texte() + u" - " + maintenant.heure_texte() + u" - " + user + u" - " + message;
 
     std::error_code ec;
     fs::create_directories(os(m_dossier), ec);
@@ -248,7 +252,7 @@ bool CAuditTrail::ecrit_ligne_audit_trail(const CString& nouvelle_empreinte, con
     if (!fs::is_directory(dossier, ec)) {
         if (!fs::create_directories(dossier, ec))
             return false;
-        m_hote.autorise_acces_tous(m_dossier);
+        share_with_program_group(m_dossier);
     }
     const std::string chemin = os(m_chemin_audit_trail);
     const bool existe = ::access(chemin.c_str(), F_OK) == 0;
@@ -257,7 +261,7 @@ bool CAuditTrail::ecrit_ligne_audit_trail(const CString& nouvelle_empreinte, con
         return false;
     if (!existe) {
         ecrit_tout(fd, std::string("\xFF\xFE", 2));
-        m_hote.autorise_acces_tous(m_chemin_audit_trail);
+        share_with_program_group(m_chemin_audit_trail);
     }
     if (!ecrit_a(fd, k_position_empreinte, octets_ligne(nouvelle_empreinte))) {
         ::close(fd);
@@ -298,7 +302,7 @@ CString CAuditTrail::lit_hash_audit_trail(const CString& chemin)
 {
     std::u16string texte;
     if (!lit_texte(chemin, texte)) {
-        m_hote.trace(u"Impossible d'ouvrir le fichier audit-trail\n");
+        debug_output(u"Impossible d'ouvrir le fichier audit-trail\n");
         return CString();
     }
     size_t position = 0;
@@ -352,7 +356,7 @@ bool CAuditTrail::archive_audit_trail(bool corrompu, FileTime derniere_ecriture)
     for (int n = 1; n < 1000; ++n) {
         const CString cible = nom_avec_suffixe(base, n);
         if (ecrit_fichier_entier(os(cible), octets, false)) {
-            m_hote.autorise_acces_tous(cible);
+            share_with_program_group(cible);
             return true;
         }
         if (errno != EEXIST)
@@ -368,7 +372,7 @@ bool CAuditTrail::cree_audit_trail()
     fs::create_directories(os(m_dossier), ec);
     const bool ok = ecrit_fichier_entier(os(m_chemin_audit_trail), std::string("\xFF\xFE", 2) + octets_ligne(entete), true);
     if (ok)
-        m_hote.autorise_acces_tous(m_chemin_audit_trail);
+        share_with_program_group(m_chemin_audit_trail);
     return ok;
 }
 
@@ -384,7 +388,7 @@ void CAuditTrail::controle_anciens_audit_trails()
         const CString chemin = chemin_dans_dossier(CString::FromUtf8(nom));
         if (!verifie_audit_trail(chemin))
             continue;
-        m_hote.trace(u"File corrupted");
+        debug_output(u"File corrupted");
         const CString base = chemin.Left(chemin.GetLength() - 4) + u"_C.log";
         bool renomme = false;
         for (int n = 1; n < 1000 && !renomme; ++n) {
@@ -399,7 +403,7 @@ void CAuditTrail::controle_anciens_audit_trails()
             if (errno != EEXIST)
                 break;
         }
-        m_hote.trace(renomme ? u"File renamed" : u"Could not rename file");
+        debug_output(renomme ? u"File renamed" : u"Could not rename file");
     }
 }
 

@@ -20,13 +20,6 @@ public:
     virtual void demande_fermeture() = 0;
     // Closes the splash screen before a start-up message.
     virtual void ferme_ecran_accueil() = 0;
-    // Date and time texts of the present moment, as every entry shows them.
-    virtual CString date_texte() const = 0;
-    virtual CString heure_texte() const = 0;
-    // Applies the rule for files shared by every user of the machine.
-    virtual void autorise_acces_tous(const CString& chemin) = 0;
-    // Diagnostic line for the debugger channel.
-    virtual void trace(const CString& texte) = 0;
 };
 
 using FileTime = std::chrono::system_clock::time_point;

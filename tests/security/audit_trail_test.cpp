@@ -21,15 +21,10 @@ public:
     bool fenetre = true;
     int fermetures = 0;
     int ecrans_fermes = 0;
-    std::vector<CString> traces;
 
     bool fenetre_principale_existe() const override { return fenetre; }
     void demande_fermeture() override { ++fermetures; }
     void ferme_ecran_accueil() override { ++ecrans_fermes; }
-    CString date_texte() const override { return u"05/14/2024"; }
-    CString heure_texte() const override { return u"10:20:30"; }
-    void autorise_acces_tous(const CString&) override {}
-    void trace(const CString& t) override { traces.push_back(t); }
 };
 
 // MD5 over the UTF-16LE bytes of the given lines, computed without the
@@ -110,7 +105,7 @@ TEST_F(AuditTrailTest, DigestLineIsTheMd5OfEveryLaterLine)
     for (int i = 0; i < 100; ++i) {
         const CString message = CString::Formatted(u"Entry %d", i);
         trail->ajoute_audit_trail(u"alice", message);
-        lignes.push_back(u"05/14/2024 - 10:20:30 - alice - " + message.str());
+        lignes.push_back(u"05/14/2024 - 12:00:00 - alice - " + message.str());
     }
     const std::string octets = lit_fichier(live());
     EXPECT_EQ(utf16_to_utf8(from_utf16le(octets.substr(2, 64))), md5_independant(lignes));
