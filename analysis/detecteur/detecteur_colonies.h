@@ -1,0 +1,141 @@
+#pragma once
+// Colony detector: finds colonies on a plate picture by local colour contrast.
+//
+// For a pixel and a window side it measures how strongly a square window
+// centred on the pixel differs in colour from the ring around it, with a
+// two-sample statistic over the red, green and blue planes that costs a few
+// look-ups in integral images. A sweep over descending window sides fills two
+// score maps (objects brighter and darker than their surroundings) with the
+// side at which each pixel scored best; the detection then grows colonies from
+// the local maxima of one map.
+
+#include "platform/core/types.h"
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+class CSimple_image_DIB;
+namespace detecteur {
+struct Statistique;
+struct Croissance;
+struct Noyau;
+} // namespace detecteur
+
+// Whether (x, y) lies inside the counted area of the dish. The caller adapts
+// its dish outline to this form; the detector knows nothing of the outline.
+using contient_point = std::function<bool(int x, int y)>;
+
+class CDetecteur_colonies {
+public:
+    // pixels: 24-bit packed rows, top row first, bytes blue, green, red; kept,
+    // not copied. masque: width x height bytes, 1 inside the dish, or null;
+    // kept, never freed here. mode_plans: 1 logarithmic planes, 0 raw bytes.
+    // Throws std::invalid_argument on a null buffer or a non-positive size.
+    CDetecteur_colonies(const unsigned char* pixels, int largeur, int hauteur, int mode_plans,
+                        unsigned char* masque);
+    ~CDetecteur_colonies();
+    CDetecteur_colonies(const CDetecteur_colonies&) = delete;
+    CDetecteur_colonies& operator=(const CDetecteur_colonies&) = delete;
+
+    // Rebuilds the planes and integral images from another picture of the same
+    // size (and another mask or null); the maps are kept.
+    void prepare_plans(const unsigned char* pixels, unsigned char* masque);
+    void calcule_integrales();
+
+    // Box sums: the box of odd sides cote_x, cote_y centred on the pixel. The
+    // caller keeps the box and the row above / column left of it inside the
+    // picture.
+    double somme_boite(const std::uint64_t* integrale, int indice, int cote_x, int cote_y) const;
+    double compte_masque(int indice, int cote_x, int cote_y) const;
+    // The box clipped to the picture, and its area (rows top + 1 .. bottom,
+    // columns left + 1 .. right of the clipped corners).
+    double somme_rectangle(const std::uint64_t* integrale, int indice, int cote_x, int cote_y,
+                           double& aire) const;
+
+    // Square-window contrast of inner side cote and outer side cote_exterieur
+    // (odd, larger). moyennes, when given, receives six doubles: inner means of
+    // red, green, blue, then ring means. With disque, a score above 0.22 is
+    // recomputed on the inscribed disc. Returns the combined score, or 0 with
+    // zero plane values when the outer box does not fit in the picture.
+    double contraste(int indice, int cote, int cote_exterieur, bool disque, double& t_rouge,
+                     double& t_vert, double& t_bleu, double* moyennes = nullptr) const;
+    // Contrast of a cote_x x cote_y box against a box `rapport` times longer
+    // along one axis. Returns 0 when the outer box does not fit.
+    double contraste_allonge(int indice, bool vertical, double rapport, int cote_x, int cote_y,
+                             double& t_rouge, double& t_vert, double& t_bleu) const;
+
+    // Multi-scale sweep: fills the score and size maps.
+    void calcule_cartes(int taille_min, int taille_max);
+
+    // Grows colonies from the seeds of one polarity (0 bright, 1 dark) and
+    // writes 1 on every colony pixel of masque_sortie (width x height bytes),
+    // 0 elsewhere. Needs the maps.
+    void detecte_colonies(unsigned char* masque_sortie, int polarite, int sensibilite,
+                          double seuil_validation, bool test_trainee, const contient_point& contour);
+
+    // Local maxima of a map above seuil among 4 or 8 neighbours, raster order.
+    // Replaces the list; returns its length.
+    int maxima_locaux(const double* carte, std::vector<CPoint>& liste, double seuil,
+                      int voisins) const;
+    bool valide_germe(int indice, int cote, double seuil) const;
+
+    // Replaces each non-zero chamfer distance by the disc contrast of a window
+    // of the matching size (values: width x height).
+    void note_distances(int* valeurs) const;
+    void cherche_taille(int x, int y, int depart, int maximum, bool grossier, int& taille,
+                        double& score, double moyennes_interieur[3],
+                        double moyennes_anneau[3]) const;
+    void profil_radial(int x, int y, int diametre_min, int diametre_max,
+                       const std::vector<CPoint>& voisins, bool selon_centres,
+                       const std::vector<double>* rayons_voisins, int& diametre, double& score,
+                       double& fraction, double moyennes_interieur[3],
+                       double moyennes_anneau[3]) const;
+    void sommes_disque(int indice, int cote_max, double& nombre, double& somme_rouge,
+                       double& somme_vert, double& somme_bleu) const;
+    bool proche_germe(int x, int y, int rayon, int nb, const std::vector<CPoint>& germes) const;
+
+    // Members in the program's order; the engine and the segmentation read the
+    // maps and the mask pointer directly.
+    const unsigned char* m_pixels;
+    std::vector<unsigned char> m_plan_rouge, m_plan_vert, m_plan_bleu;
+    float m_facteur_trainee = 0.35f;
+    int m_hauteur;
+    int m_largeur;
+    unsigned char* m_masque = nullptr;
+    // Empty until the first sweep; scores times 256, sizes 0 where nothing was stored.
+    std::vector<double> m_carte_claire, m_carte_sombre;
+    std::vector<std::int32_t> m_taille_claire, m_taille_sombre;
+    std::vector<std::uint64_t> m_somme_rouge, m_carres_rouge, m_somme_vert, m_carres_vert,
+        m_somme_bleu, m_carres_bleu;
+    std::vector<std::int32_t> m_integrale_masque; // empty without a mask
+    int m_mode_plans;
+    int m_mode_polarite = 0;
+    int m_taille_max = 0, m_taille_min = 0;
+    double m_seuil_germe = 0.0;
+    double m_seuil_validation = 0.0;
+
+private:
+    std::size_t nombre_pixels() const;
+    // Sum over the inclusive rectangle x0..x1, y0..y1 (inside the picture).
+    std::uint64_t somme_zone(const std::uint64_t* integrale, int x0, int y0, int x1, int y1) const;
+    std::int64_t compte_zone(int x0, int y0, int x1, int y1) const;
+    bool boite_dans_image(int x, int y, int cote_x, int cote_y) const;
+    // Kernel of the square statistic for inner side cote, outer side cote_exterieur.
+    detecteur::Noyau noyau_carre(int cote, int cote_exterieur) const;
+    void statistique_carree(int indice, int cote, int cote_exterieur, detecteur::Statistique& st) const;
+    // Pixels (and their plane values) that leave the square of side cote for
+    // the ring, minus those of the inscribed disc that join it; mask pixels
+    // only when there is a mask.
+    void echanges_disque(int indice, int cote, std::int64_t& nombre,
+                         std::int64_t valeurs[3]) const;
+    void corrige_disque(int indice, int cote, detecteur::Statistique& st) const;
+
+    bool verifie_contraste_large(int x, int y, int cote, const std::int32_t* marques) const;
+    bool rejette_polarite_opposee(int x, int y, int cote, int cote_exterieur, int polarite) const;
+    // Grows the region of one seed; 0 with the region's pixel indices in
+    // points, or another code with no points.
+    int fait_croitre(int x, int y, int cote, bool test_trainee, std::vector<int>& points,
+                     detecteur::Croissance& travail) const;
+    bool est_trainee(int x, int y, int cote, int demi, const detecteur::Croissance& travail) const;
+};

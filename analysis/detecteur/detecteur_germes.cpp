@@ -1,0 +1,244 @@
+// Colony detection: seeds from the local maxima of a score map, their checks,
+// and the region grown from each seed.
+
+#include "analysis/detecteur/detecteur_colonies.h"
+#include "analysis/detecteur/detecteur_croissance.h"
+#include "analysis/detecteur/detecteur_noyau.h"
+#include "analysis/detecteur/detecteur_outils.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstring>
+#include <stdexcept>
+
+using namespace detecteur;
+
+namespace {
+
+// Neighbour offsets (dx, dy) in the order the maxima test visits them.
+constexpr int voisins_dx[8] = {1, -1, 0, 0, -1, -1, 1, 1};
+constexpr int voisins_dy[8] = {0, 0, 1, -1, -1, 1, -1, 1};
+
+} // namespace
+
+int CDetecteur_colonies::maxima_locaux(const double* carte, std::vector<CPoint>& liste,
+                                       double seuil, int voisins) const
+{
+    liste.clear();
+    const int nb_voisins = voisins == 4 ? 4 : 8;
+    std::ptrdiff_t decalages[8];
+    for (int k = 0; k < 8; ++k)
+        decalages[k] = std::ptrdiff_t(voisins_dy[k]) * m_largeur + voisins_dx[k];
+    for (int y = 1; y <= m_hauteur - 3; ++y) {
+        for (int x = 1; x <= m_largeur - 3; ++x) {
+            const std::ptrdiff_t i = std::ptrdiff_t(y) * m_largeur + x;
+            const double v = carte[i];
+            if (!(v > seuil))
+                continue;
+            bool maximum = true;
+            for (int k = 0; k < nb_voisins && maximum; ++k) {
+                const double w = carte[i + decalages[k]];
+                // On a plateau the first pixel in raster order wins.
+                maximum = !(w > v || (w == v && decalages[k] < 0));
+            }
+            if (maximum)
+                liste.emplace_back(x, y);
+        }
+    }
+    return int(liste.size());
+}
+
+bool CDetecteur_colonies::valide_germe(int indice, int cote, double seuil) const
+{
+    if (cote < 1 || indice < 0 || std::size_t(indice) >= nombre_pixels())
+        return false;
+    const int x = indice % m_largeur, y = indice / m_largeur;
+    const int o = cote_exterieur(cote);
+    if (!boite_dans_image(x, y, o, o))
+        return false;
+    const double n_in = compte_masque(indice, cote, cote);
+    const double n_out = compte_masque(indice, o, o);
+    const double n_ring = n_out - n_in;
+    const std::uint64_t* sommes[3] = {m_somme_rouge.data(), m_somme_vert.data(),
+                                      m_somme_bleu.data()};
+    double interieur[3], anneau[3];
+    for (int p = 0; p < 3; ++p) {
+        // Box sums are whole numbers already.
+        const double s_in = somme_boite(sommes[p], indice, cote, cote);
+        const double s_out = somme_boite(sommes[p], indice, o, o);
+        interieur[p] = s_in / n_in;
+        anneau[p] = (s_out - s_in) / n_ring;
+    }
+    if (seuil < 1) {
+        const double y_in = (306 * interieur[0] + 601 * interieur[1] + 117 * interieur[2]) / 1024;
+        const double y_ring = (306 * anneau[0] + 601 * anneau[1] + 117 * anneau[2]) / 1024;
+        return std::abs(y_in - y_ring) > seuil * 255 * 255 / (std::min(y_in, y_ring) * cote) + 1.5;
+    }
+    const double limite = seuil / cote + 5;
+    const double ln255 = std::log(255.0);
+    double ecart = 0;
+    for (int p = 0; p < 3; ++p) {
+        // Compare linear intensities: undo the logarithmic planes.
+        const double a = m_mode_plans == 1 ? std::exp(interieur[p] * ln255 / 255) : interieur[p];
+        const double b = m_mode_plans == 1 ? std::exp(anneau[p] * ln255 / 255) : anneau[p];
+        ecart = std::max(ecart, std::abs(a - b));
+    }
+    return ecart > limite;
+}
+
+// A seed passes when its ring holds two other kept seeds (a cluster of
+// colonies is contrasted as a whole), or when it stands out against a wider
+// ring. tags: integral image of the tagged seeds.
+bool CDetecteur_colonies::verifie_contraste_large(int x, int y, int cote,
+                                                 const std::int32_t* marques) const
+{
+    const int l = std::min({x, y, m_largeur - x, m_hauteur - y});
+    const int o = std::min(2 * l - 1, 4 * cote + 1);
+    if (o <= cote)
+        return false; // no ring fits in the picture
+    const int indice = y * m_largeur + x;
+    const Coins exterieur = coins_boite(o, o, m_largeur), interieur = coins_boite(cote, cote, m_largeur);
+    const std::int32_t dans_anneau =
+        somme_coins(marques, indice, exterieur) - somme_coins(marques, indice, interieur);
+    if (dans_anneau >= 2)
+        return true;
+    Statistique st;
+    statistique_carree(indice, cote, o, st);
+    return st.score > 0.2;
+}
+
+// A seed of one polarity sitting on a small strong object of the other
+// polarity (a dark dot inside a bright halo, say) is the halo's echo: rejected
+// when the ring looks like the other object's core.
+bool CDetecteur_colonies::rejette_polarite_opposee(int x, int y, int cote, int cote_ext,
+                                                  int polarite) const
+{
+    const double* carte = polarite == 0 ? m_carte_claire.data() : m_carte_sombre.data();
+    const double* autre = polarite == 0 ? m_carte_sombre.data() : m_carte_claire.data();
+    const std::int32_t* autre_taille =
+        polarite == 0 ? m_taille_sombre.data() : m_taille_claire.data();
+    const int indice = y * m_largeur + x;
+    const int q = autre_taille[indice];
+    if (!(autre[indice] > 70) || !(cote / 1.75 > q))
+        return false;
+    int gx = x, gy = y;
+    double meilleur = -1;
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx) {
+            const double v = carte[(y + dy) * m_largeur + x + dx];
+            if (v > meilleur) {
+                meilleur = v;
+                gx = x + dx;
+                gy = y + dy;
+            }
+        }
+    // The ring box stays inside the picture.
+    while (cote_ext > cote && !boite_dans_image(x, y, cote_ext, cote_ext))
+        cote_ext -= 2;
+    const int coeur = std::max(q - 2, 1);
+    if (cote_ext <= cote || !boite_dans_image(x, y, cote, cote) ||
+        !boite_dans_image(gx, gy, coeur, coeur))
+        return false;
+    const int g = gy * m_largeur + gx;
+    const std::uint64_t* sommes[3] = {m_somme_rouge.data(), m_somme_vert.data(),
+                                      m_somme_bleu.data()};
+    const double n_coeur = double(coeur) * coeur;
+    const double n_anneau = double(cote_ext) * cote_ext - double(cote) * cote;
+    double ecart = 0;
+    for (int p = 0; p < 3; ++p) {
+        const double m_coeur = somme_boite(sommes[p], g, coeur, coeur) / n_coeur;
+        const double m_anneau = (somme_boite(sommes[p], indice, cote_ext, cote_ext) -
+                                 somme_boite(sommes[p], indice, cote, cote)) /
+                                n_anneau;
+        ecart += (m_coeur - m_anneau) * (m_coeur - m_anneau);
+    }
+    return ecart < 300;
+}
+
+void CDetecteur_colonies::detecte_colonies(unsigned char* masque_sortie, int polarite,
+                                           int sensibilite, double seuil_validation,
+                                           bool test_trainee, const contient_point& contour)
+{
+    if (masque_sortie == nullptr)
+        throw std::invalid_argument("colony detection: no output mask");
+    if (m_carte_claire.empty())
+        throw std::logic_error("colony detection: the contrast maps are not computed");
+    const std::size_t n = nombre_pixels();
+    m_mode_polarite = polarite;
+    m_seuil_germe = sensibilite * 256 / 100;
+    m_seuil_validation = seuil_validation;
+    std::memset(masque_sortie, 0, n);
+
+    const double* carte = polarite == 0 ? m_carte_claire.data() : m_carte_sombre.data();
+    std::int32_t* tailles = polarite == 0 ? m_taille_claire.data() : m_taille_sombre.data();
+
+    std::vector<CPoint> candidats;
+    maxima_locaux(carte, candidats, m_seuil_germe, 8);
+    std::vector<CPoint> germes;
+    germes.reserve(candidats.size());
+    for (const CPoint& p : candidats) {
+        const int i = p.y * m_largeur + p.x;
+        if (contour && !contour(p.x, p.y))
+            continue;
+        if (valide_germe(i, tailles[i], m_seuil_validation))
+            germes.push_back(p);
+    }
+    if (germes.empty())
+        return;
+
+    // Tag the seeds for the duration of the call; the maps are left as found.
+    struct Marquage {
+        std::int32_t* tailles;
+        const std::vector<CPoint>& germes;
+        int largeur;
+        ~Marquage()
+        {
+            for (const CPoint& p : germes)
+                --tailles[p.y * largeur + p.x];
+        }
+    };
+    std::vector<std::int32_t> marques(n, 0);
+    int cote_max = 0;
+    for (const CPoint& p : germes) {
+        const int i = p.y * m_largeur + p.x;
+        ++tailles[i];
+        marques[i] = 1;
+        cote_max = std::max(cote_max, tailles[i] - 1);
+    }
+    const Marquage marquage{tailles, germes, m_largeur};
+    // Integral of the tags: the seeds in a ring are counted in constant time.
+    for (int y = 0; y < m_hauteur; ++y) {
+        std::int32_t cumul = 0;
+        std::int32_t* ligne = marques.data() + std::size_t(y) * m_largeur;
+        for (int x = 0; x < m_largeur; ++x) {
+            cumul += ligne[x];
+            ligne[x] = cumul + (y > 0 ? ligne[x - m_largeur] : 0);
+        }
+    }
+
+    // Seeds are independent (each grows in its own working window and only
+    // reads the maps), so they are shared among threads; the output is the
+    // union of the regions whatever the order.
+    const int nb_threads = std::max(1, std::min<int>(nombre_threads(), int(germes.size())));
+    std::vector<Croissance> travaux(nb_threads);
+    const int e_max = (cote_exterieur(cote_max) + 1) / 2;
+    for (Croissance& t : travaux)
+        t.prepare(e_max);
+    const int nb_germes = int(germes.size());
+#pragma omp parallel for num_threads(nb_threads) schedule(dynamic, 1)
+    for (int k = 0; k < nb_germes; ++k) {
+        Croissance& travail = travaux[numero_thread()];
+        const CPoint p = germes[k];
+        const int cote = tailles[p.y * m_largeur + p.x] - 1;
+        const int cote_ext = cote_exterieur(cote);
+        if (!verifie_contraste_large(p.x, p.y, cote, marques.data()))
+            continue;
+        if (rejette_polarite_opposee(p.x, p.y, cote, cote_ext, polarite))
+            continue;
+        if (fait_croitre(p.x, p.y, cote, test_trainee, travail.points, travail) != 0)
+            continue;
+        for (const int i : travail.points)
+            std::atomic_ref<unsigned char>(masque_sortie[i]).store(1, std::memory_order_relaxed);
+    }
+}

@@ -1,0 +1,200 @@
+// Colour planes, integral images and box sums of the colony detector.
+
+#include "analysis/detecteur/detecteur_colonies.h"
+#include "analysis/detecteur/detecteur_outils.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <stdexcept>
+
+namespace {
+
+// Logarithmic plane transform: spreads the dark levels where colonies on dark
+// agar differ most. 0 and 1 give 0, 255 gives 255.
+const std::array<unsigned char, 256>& table_logarithme()
+{
+    static const std::array<unsigned char, 256> table = [] {
+        std::array<unsigned char, 256> t{};
+        const double ln255 = std::log(255.0);
+        for (int v = 0; v < 256; ++v)
+            t[v] = static_cast<unsigned char>(
+                to_int_trunc(std::log(double(std::max(v, 1))) * 255.0 / ln255 + 0.5));
+        return t;
+    }();
+    return table;
+}
+
+// Row running sums, then column running sums, of f(x, y) over the pixels the
+// mask keeps.
+template <typename T, typename F>
+void integre(T* sortie, int largeur, int hauteur, const unsigned char* masque, F valeur)
+{
+    for (int y = 0; y < hauteur; ++y) {
+        T cumul = 0;
+        const std::size_t ligne = std::size_t(y) * largeur;
+        for (int x = 0; x < largeur; ++x) {
+            const std::size_t i = ligne + x;
+            if (masque == nullptr || masque[i] != 0)
+                cumul += valeur(i);
+            sortie[i] = cumul;
+        }
+    }
+    for (int y = 1; y < hauteur; ++y) {
+        T* ligne = sortie + std::size_t(y) * largeur;
+        const T* dessus = ligne - largeur;
+        for (int x = 0; x < largeur; ++x)
+            ligne[x] += dessus[x];
+    }
+}
+
+} // namespace
+
+CDetecteur_colonies::CDetecteur_colonies(const unsigned char* pixels, int largeur, int hauteur,
+                                         int mode_plans, unsigned char* masque)
+    : m_pixels(pixels), m_hauteur(hauteur), m_largeur(largeur), m_mode_plans(mode_plans)
+{
+    if (pixels == nullptr || largeur <= 0 || hauteur <= 0)
+        throw std::invalid_argument("colony detector: empty picture");
+    const std::size_t n = nombre_pixels();
+    m_plan_rouge.resize(n);
+    m_plan_vert.resize(n);
+    m_plan_bleu.resize(n);
+    for (auto* integrale : {&m_somme_rouge, &m_carres_rouge, &m_somme_vert, &m_carres_vert,
+                            &m_somme_bleu, &m_carres_bleu})
+        integrale->resize(n);
+    prepare_plans(pixels, masque);
+}
+
+CDetecteur_colonies::~CDetecteur_colonies() = default;
+
+std::size_t CDetecteur_colonies::nombre_pixels() const
+{
+    return std::size_t(m_largeur) * std::size_t(m_hauteur);
+}
+
+void CDetecteur_colonies::prepare_plans(const unsigned char* pixels, unsigned char* masque)
+{
+    if (pixels == nullptr)
+        throw std::invalid_argument("colony detector: empty picture");
+    const std::size_t n = nombre_pixels();
+    if (masque != nullptr && m_integrale_masque.empty())
+        m_integrale_masque.resize(n);
+    m_masque = masque;
+    m_pixels = pixels;
+    const auto& table = table_logarithme();
+    const bool logarithme = m_mode_plans == 1;
+    for (std::size_t i = 0; i < n; ++i) {
+        const unsigned char* p = pixels + 3 * i;
+        m_plan_bleu[i] = logarithme ? table[p[0]] : p[0];
+        m_plan_vert[i] = logarithme ? table[p[1]] : p[1];
+        m_plan_rouge[i] = logarithme ? table[p[2]] : p[2];
+    }
+    calcule_integrales();
+}
+
+void CDetecteur_colonies::calcule_integrales()
+{
+    const unsigned char* masque = m_masque;
+    struct Plan {
+        const unsigned char* valeurs;
+        std::uint64_t* sommes;
+        std::uint64_t* carres;
+    };
+    const Plan plans[] = {{m_plan_rouge.data(), m_somme_rouge.data(), m_carres_rouge.data()},
+                          {m_plan_vert.data(), m_somme_vert.data(), m_carres_vert.data()},
+                          {m_plan_bleu.data(), m_somme_bleu.data(), m_carres_bleu.data()}};
+    for (const Plan& p : plans) {
+        integre(p.sommes, m_largeur, m_hauteur, masque,
+                [v = p.valeurs](std::size_t i) { return std::uint64_t(v[i]); });
+        integre(p.carres, m_largeur, m_hauteur, masque, [v = p.valeurs](std::size_t i) {
+            return std::uint64_t(v[i]) * std::uint64_t(v[i]);
+        });
+    }
+    if (masque != nullptr) {
+        if (m_integrale_masque.empty())
+            m_integrale_masque.resize(nombre_pixels());
+        integre(m_integrale_masque.data(), m_largeur, m_hauteur, nullptr,
+                [masque](std::size_t i) { return std::int32_t(masque[i]); });
+    }
+}
+
+double CDetecteur_colonies::somme_boite(const std::uint64_t* integrale, int indice, int cote_x,
+                                        int cote_y) const
+{
+    const int hx = (cote_x - 1) / 2, hy = (cote_y - 1) / 2;
+    const std::ptrdiff_t w = m_largeur;
+    const std::ptrdiff_t bas = indice + hy * w, haut = indice - (hy + 1) * w;
+    // Unsigned wrap-around cancels: the true sum is never negative.
+    return double(integrale[bas + hx] - integrale[bas - hx - 1] - integrale[haut + hx] +
+                  integrale[haut - hx - 1]);
+}
+
+double CDetecteur_colonies::compte_masque(int indice, int cote_x, int cote_y) const
+{
+    if (m_integrale_masque.empty())
+        return double(cote_x) * cote_y;
+    const int hx = (cote_x - 1) / 2, hy = (cote_y - 1) / 2;
+    const std::ptrdiff_t w = m_largeur;
+    const std::ptrdiff_t bas = indice + hy * w, haut = indice - (hy + 1) * w;
+    const std::int32_t* m = m_integrale_masque.data();
+    return double(m[bas + hx] - m[bas - hx - 1] - m[haut + hx] + m[haut - hx - 1]);
+}
+
+std::uint64_t CDetecteur_colonies::somme_zone(const std::uint64_t* integrale, int x0, int y0,
+                                              int x1, int y1) const
+{
+    const std::size_t w = std::size_t(m_largeur);
+    std::uint64_t s = integrale[y1 * w + x1];
+    if (x0 > 0)
+        s -= integrale[y1 * w + x0 - 1];
+    if (y0 > 0) {
+        s -= integrale[(y0 - 1) * w + x1];
+        if (x0 > 0)
+            s += integrale[(y0 - 1) * w + x0 - 1];
+    }
+    return s;
+}
+
+std::int64_t CDetecteur_colonies::compte_zone(int x0, int y0, int x1, int y1) const
+{
+    if (m_integrale_masque.empty())
+        return std::int64_t(x1 - x0 + 1) * (y1 - y0 + 1);
+    const std::size_t w = std::size_t(m_largeur);
+    const std::int32_t* m = m_integrale_masque.data();
+    std::int64_t s = m[y1 * w + x1];
+    if (x0 > 0)
+        s -= m[y1 * w + x0 - 1];
+    if (y0 > 0) {
+        s -= m[(y0 - 1) * w + x1];
+        if (x0 > 0)
+            s += m[(y0 - 1) * w + x0 - 1];
+    }
+    return s;
+}
+
+bool CDetecteur_colonies::boite_dans_image(int x, int y, int cote_x, int cote_y) const
+{
+    if (cote_x < 1 || cote_y < 1)
+        return false;
+    const int hx = (cote_x - 1) / 2, hy = (cote_y - 1) / 2;
+    return x - hx - 1 >= 0 && y - hy - 1 >= 0 && x + hx < m_largeur && y + hy < m_hauteur;
+}
+
+double CDetecteur_colonies::somme_rectangle(const std::uint64_t* integrale, int indice, int cote_x,
+                                            int cote_y, double& aire) const
+{
+    const int x = indice % m_largeur, y = indice / m_largeur;
+    const int bas = std::min(y + cote_y / 2, m_hauteur - 1);
+    const int haut = std::max(y + cote_y / 2 - cote_y, 0);
+    const int gauche = std::max(x + cote_x / 2 - cote_x, 0);
+    const int droite = std::min(x + cote_x / 2, m_largeur - 1);
+    if (bas <= haut || droite <= gauche) {
+        aire = 0.0;
+        return 0.0;
+    }
+    aire = double(bas - haut) * double(droite - gauche);
+    const std::size_t w = std::size_t(m_largeur);
+    return double(integrale[bas * w + droite] - integrale[bas * w + gauche] -
+                  integrale[haut * w + droite] + integrale[haut * w + gauche]);
+}
