@@ -34,6 +34,10 @@ public:
     // Throws std::invalid_argument on a null buffer or a non-positive size.
     CDetecteur_colonies(const unsigned char* pixels, int largeur, int hauteur, int mode_plans,
                         unsigned char* masque);
+    // The same on a 24-bit image (kept by its pixel pointer: the image must
+    // outlive the detector and keep its buffer). Throws std::invalid_argument
+    // on an empty or non-24-bit image.
+    CDetecteur_colonies(const CSimple_image_DIB& image, int mode_plans, unsigned char* masque);
     ~CDetecteur_colonies();
     CDetecteur_colonies(const CDetecteur_colonies&) = delete;
     CDetecteur_colonies& operator=(const CDetecteur_colonies&) = delete;
@@ -41,6 +45,7 @@ public:
     // Rebuilds the planes and integral images from another picture of the same
     // size (and another mask or null); the maps are kept.
     void prepare_plans(const unsigned char* pixels, unsigned char* masque);
+    void prepare_plans(const CSimple_image_DIB& image, unsigned char* masque);
     void calcule_integrales();
 
     // Box sums: the box of odd sides cote_x, cote_y centred on the pixel. The

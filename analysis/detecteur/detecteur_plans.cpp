@@ -2,6 +2,7 @@
 
 #include "analysis/detecteur/detecteur_colonies.h"
 #include "analysis/detecteur/detecteur_outils.h"
+#include "analysis/image/simple_image_dib.h"
 
 #include <algorithm>
 #include <array>
@@ -64,6 +65,31 @@ CDetecteur_colonies::CDetecteur_colonies(const unsigned char* pixels, int largeu
                             &m_somme_bleu, &m_carres_bleu})
         integrale->resize(n);
     prepare_plans(pixels, masque);
+}
+
+namespace {
+
+const CSimple_image_DIB& image_couleur(const CSimple_image_DIB& image)
+{
+    if (image.est_vide() || image.bits() != 24)
+        throw std::invalid_argument("colony detector: the picture must be a 24-bit image");
+    return image;
+}
+
+} // namespace
+
+CDetecteur_colonies::CDetecteur_colonies(const CSimple_image_DIB& image, int mode_plans,
+                                         unsigned char* masque)
+    : CDetecteur_colonies(image_couleur(image).pixels(), image.largeur(), image.hauteur(),
+                          mode_plans, masque)
+{
+}
+
+void CDetecteur_colonies::prepare_plans(const CSimple_image_DIB& image, unsigned char* masque)
+{
+    if (image_couleur(image).largeur() != m_largeur || image.hauteur() != m_hauteur)
+        throw std::invalid_argument("colony detector: the picture changed size");
+    prepare_plans(image.pixels(), masque);
 }
 
 CDetecteur_colonies::~CDetecteur_colonies() = default;

@@ -1,0 +1,179 @@
+// The contrast statistic against a pixel-by-pixel double-precision computation.
+
+#include "analysis/detecteur/detecteur_colonies.h"
+#include "tests/analysis/detecteur/image_test.h"
+#include "tests/analysis/detecteur/reference.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+constexpr int cote_image = 96;
+
+void attend_proche(double attendu, double obtenu, const char* quoi)
+{
+    EXPECT_NEAR(attendu, obtenu, 1e-9 * std::max(1.0, std::abs(attendu))) << quoi;
+}
+
+int exterieur(int c)
+{
+    int b = int(c * std::sqrt(2.0));
+    return b % 2 == 0 ? b + 1 : b;
+}
+
+struct Montage {
+    essai::Image image = essai::image_contrastee(cote_image, cote_image, 11);
+    std::vector<unsigned char> masque;
+    CDetecteur_colonies detecteur;
+    reference::Scene scene;
+
+    Montage(int mode, bool avec_masque)
+        : masque(avec_masque ? essai::masque_cercle(cote_image, cote_image, 47.5, 47.5, 42) : std::vector<unsigned char>{}),
+          detecteur(image.bgr.data(), cote_image, cote_image, mode, avec_masque ? masque.data() : nullptr),
+          scene(image.bgr.data(), cote_image, cote_image, mode, masque)
+    {
+    }
+};
+
+TEST(Contraste, PlaneTransformKeepsOrMapsBytesLogarithmically)
+{
+    const int octets[] = {0, 1, 2, 3, 10, 64, 128, 200, 254, 255};
+    essai::Image im(10, 1);
+    for (int i = 0; i < 10; ++i)
+        im.pose(i, 0, octets[i], octets[9 - i], octets[(i + 3) % 10]);
+    for (int mode : {0, 1}) {
+        CDetecteur_colonies d(im.bgr.data(), 10, 1, mode, nullptr);
+        const reference::Scene sc(im.bgr.data(), 10, 1, mode);
+        for (int i = 0; i < 10; ++i) {
+            EXPECT_EQ(sc.valeur(0, i, 0), d.m_plan_rouge[i]) << "mode " << mode << " byte " << octets[i];
+            EXPECT_EQ(sc.valeur(1, i, 0), d.m_plan_vert[i]);
+            EXPECT_EQ(sc.valeur(2, i, 0), d.m_plan_bleu[i]);
+        }
+    }
+    // The fixed points of the logarithmic planes.
+    CDetecteur_colonies d(im.bgr.data(), 10, 1, 1, nullptr);
+    EXPECT_EQ(0, d.m_plan_rouge[0]);
+    EXPECT_EQ(0, d.m_plan_rouge[1]);
+    EXPECT_EQ(255, d.m_plan_rouge[9]);
+}
+
+TEST(Contraste, BoxSumsAndMaskCountsMatchDirectSums)
+{
+    for (bool avec_masque : {false, true}) {
+        Montage m(1, avec_masque);
+        const struct { int x, y, cx, cy; } boites[] = {{1, 1, 1, 1}, {5, 7, 3, 5}, {24, 24, 15, 9}, {40, 40, 13, 13}, {47, 47, 93, 93}, {80, 70, 31, 51}};
+        for (const auto& b : boites) {
+            const int i = b.y * cote_image + b.x;
+            const reference::Sommes s = reference::somme(m.scene, b.x, b.y, b.cx / 2, b.cy / 2);
+            EXPECT_EQ(s.s[0], m.detecteur.somme_boite(m.detecteur.m_somme_rouge.data(), i, b.cx, b.cy));
+            EXPECT_EQ(s.q[1], m.detecteur.somme_boite(m.detecteur.m_carres_vert.data(), i, b.cx, b.cy));
+            EXPECT_EQ(s.s[2], m.detecteur.somme_boite(m.detecteur.m_somme_bleu.data(), i, b.cx, b.cy));
+            EXPECT_EQ(s.n, m.detecteur.compte_masque(i, b.cx, b.cy));
+        }
+    }
+}
+
+TEST(Contraste, ClippedRectangleSumsRowsAndColumnsAfterTheClippedCorners)
+{
+    Montage m(0, false);
+    const auto& d = m.detecteur;
+    const struct { int x, y, cx, cy; int x0, y0, x1, y1; } cas[] = {
+        {20, 20, 7, 5, 17, 18, 23, 22},  // inside: the whole box
+        {2, 20, 9, 3, 1, 19, 6, 21},     // clipped left: column 0 is left out
+        {20, 1, 3, 9, 19, 1, 21, 5},     // clipped top: row 0 is left out
+        {94, 93, 9, 9, 90, 89, 95, 95},  // clipped right and bottom
+    };
+    for (const auto& c : cas) {
+        double aire = -1;
+        const double s = d.somme_rectangle(d.m_somme_rouge.data(), c.y * cote_image + c.x, c.cx, c.cy, aire);
+        double attendu = 0;
+        for (int y = c.y0; y <= c.y1; ++y)
+            for (int x = c.x0; x <= c.x1; ++x)
+                attendu += m.scene.valeur(0, x, y);
+        EXPECT_EQ(attendu, s) << c.x << "," << c.y;
+        EXPECT_EQ(double((c.x1 - c.x0 + 1) * (c.y1 - c.y0 + 1)), aire);
+    }
+}
+
+// Every pair of sides at pixels on the discs' edges, inside and on the
+// background, with and without a mask, raw and logarithmic planes, square and
+// disc-corrected.
+TEST(Contraste, SquareAndDiscStatisticsEqualTheDirectComputation)
+{
+    // From side 31 up the disc reaches beyond the square.
+    const int cotes[] = {3, 5, 7, 9, 11, 15, 31, 33, 41};
+    const struct { int x, y; } points[] = {{38, 43}, {50, 43}, {62, 58}, {48, 58}, {48, 48}, {53, 34}, {34, 60}, {20, 20}};
+    int corriges = 0; // disc corrections with bulges beyond the square
+    for (int mode : {0, 1})
+        for (bool avec_masque : {false, true}) {
+            Montage m(mode, avec_masque);
+            for (int c : cotes)
+                for (const auto& pt : points)
+                    for (bool disque : {false, true}) {
+                        const int b = exterieur(c);
+                        if (pt.x - b / 2 - 1 < 0 || pt.y - b / 2 - 1 < 0 || pt.x + b / 2 >= cote_image || pt.y + b / 2 >= cote_image)
+                            continue;
+                        const reference::Resultat r = reference::contraste_carre(m.scene, pt.x, pt.y, c, b, disque);
+                        double t[3], moyennes[6];
+                        const double s = m.detecteur.contraste(pt.y * cote_image + pt.x, c, b, disque, t[0], t[1], t[2], moyennes);
+                        SCOPED_TRACE(testing::Message() << "mode " << mode << " mask " << avec_masque << " side " << c
+                                                        << " at " << pt.x << "," << pt.y << " disc " << disque);
+                        attend_proche(r.score, s, "score");
+                        for (int p = 0; p < 3; ++p)
+                            attend_proche(r.t[p], t[p], "plane value");
+                        for (int k = 0; k < 6; ++k)
+                            attend_proche(r.moyennes[k], moyennes[k], "mean");
+                        corriges += disque && s > 0.22 && c >= 31;
+                    }
+        }
+    EXPECT_GE(corriges, 8) << "the cases must exercise the disc beyond the square";
+}
+
+TEST(Contraste, ElongatedStatisticEqualsTheDirectComputation)
+{
+    const struct { bool vertical; double rapport; int cx, cy; } formes[] = {
+        {false, 3, 5, 5}, {true, 3, 5, 5}, {false, 3, 7, 3}, {true, 2.5, 3, 5}, {false, 2.5, 5, 3}};
+    for (bool avec_masque : {false, true}) {
+        Montage m(1, avec_masque);
+        for (const auto& f : formes)
+            for (const auto& pt : {std::pair{38, 43}, std::pair{62, 58}, std::pair{48, 48}, std::pair{50, 43}}) {
+                const int ox = f.vertical ? f.cx : int(f.rapport * f.cx);
+                const int oy = f.vertical ? int(f.rapport * f.cy) : f.cy;
+                const double n_out = double(int(f.cx * f.rapport * f.cy));
+                const double poids = std::sqrt(n_out - f.cx * f.cy) * (f.vertical ? f.cy : f.cx) / n_out;
+                const reference::Resultat r = reference::contraste(m.scene, pt.first, pt.second, f.cx / 2, f.cy / 2,
+                                                                   (ox - 1) / 2, (oy - 1) / 2, false, n_out, poids);
+                double t[3];
+                const double s = m.detecteur.contraste_allonge(pt.second * cote_image + pt.first, f.vertical, f.rapport,
+                                                               f.cx, f.cy, t[0], t[1], t[2]);
+                SCOPED_TRACE(testing::Message() << "mask " << avec_masque << " vertical " << f.vertical << " ratio "
+                                                << f.rapport << " " << f.cx << "x" << f.cy);
+                attend_proche(r.score, s, "score");
+                for (int p = 0; p < 3; ++p)
+                    attend_proche(r.t[p], t[p], "plane value");
+            }
+    }
+}
+
+TEST(Contraste, WindowsOutsideThePictureGiveZeroInsteadOfReadingOutside)
+{
+    Montage m(1, false);
+    double t[3] = {9, 9, 9}, moyennes[6];
+    // The outer box needs the row above it: at row 3 a side-7 box does not fit.
+    EXPECT_EQ(0.0, m.detecteur.contraste(3 * cote_image + 24, 5, 7, true, t[0], t[1], t[2], moyennes));
+    EXPECT_EQ(0.0, t[0]);
+    EXPECT_EQ(0.0, moyennes[5]);
+    EXPECT_EQ(0.0, m.detecteur.contraste_allonge(24 * cote_image + 6, false, 3, 5, 5, t[0], t[1], t[2]));
+    EXPECT_EQ(0.0, m.detecteur.contraste(-1, 3, 5, false, t[0], t[1], t[2]));
+}
+
+TEST(Contraste, RefusesAnEmptyPicture)
+{
+    EXPECT_THROW(CDetecteur_colonies(nullptr, 4, 4, 1, nullptr), std::invalid_argument);
+    unsigned char pixel[3] = {};
+    EXPECT_THROW(CDetecteur_colonies(pixel, 0, 1, 1, nullptr), std::invalid_argument);
+}
+
+} // namespace
