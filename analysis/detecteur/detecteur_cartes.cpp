@@ -43,9 +43,10 @@ void CDetecteur_colonies::calcule_cartes(int taille_min, int taille_max)
         const double seuil = masque != nullptr && c <= 13 ? 38.4 : 51.2;
         const Noyau noyau = noyau_carre(c, b);
         const int h = (b - 1) / 2;
+        const long long visites = (long long)std::max(0, hauteur - b - 1) * std::max(0, largeur - b - 1);
         // Rows are independent: each pixel reads and writes only its own
         // entries, so any number of threads gives the same maps.
-#pragma omp parallel for schedule(dynamic, 8)
+#pragma omp parallel for schedule(dynamic, 8) if (visites >= pixels_parallele_min)
         for (int y = h + 1; y < hauteur - h - 1; ++y) {
             Statistique st;
             const std::ptrdiff_t ligne = std::ptrdiff_t(y) * largeur;

@@ -220,7 +220,8 @@ void CDetecteur_colonies::detecte_colonies(unsigned char* masque_sortie, int pol
     // Seeds are independent (each grows in its own working window and only
     // reads the maps), so they are shared among threads; the output is the
     // union of the regions whatever the order.
-    const int nb_threads = std::max(1, std::min<int>(nombre_threads(), int(germes.size())));
+    const int nb_threads =
+        int(germes.size()) < germes_parallele_min ? 1 : std::min<int>(nombre_threads(), int(germes.size()));
     std::vector<Croissance> travaux(nb_threads);
     const int e_max = (cote_exterieur(cote_max) + 1) / 2;
     for (Croissance& t : travaux)

@@ -27,7 +27,7 @@ void CDetecteur_colonies::note_distances(int* valeurs) const
 {
     const int largeur = m_largeur, hauteur = m_hauteur;
     // Each pixel reads only its own value: rows are independent.
-#pragma omp parallel for schedule(dynamic, 8)
+#pragma omp parallel for schedule(dynamic, 8) if ((long long)largeur * hauteur >= pixels_parallele_min)
     for (int y = 0; y < hauteur; ++y) {
         for (int x = 0; x < largeur; ++x) {
             const int i = y * largeur + x;

@@ -37,6 +37,11 @@ int distance_arrondie(int i, int j);
 // The planes: 0 red, 1 green, 2 blue.
 inline constexpr int nb_plans = 3;
 
+// Work below this many pixels runs on one thread: starting a team costs more.
+inline constexpr long long pixels_parallele_min = 16384;
+// Seeds below this count are grown on one thread.
+inline constexpr int germes_parallele_min = 8;
+
 // Largest number of threads the detector may use (one working buffer each).
 int nombre_threads();
 // Index of the calling thread in a parallel loop.

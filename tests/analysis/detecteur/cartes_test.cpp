@@ -1,0 +1,163 @@
+// The multi-scale sweep against a sweep written with the direct statistic.
+
+#include "analysis/detecteur/detecteur_colonies.h"
+#include "tests/analysis/detecteur/image_test.h"
+#include "tests/analysis/detecteur/reference.h"
+#include "tests/analysis/detecteur/threads_test.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+struct Cartes {
+    std::vector<double> claire, sombre;
+    std::vector<int> taille_claire, taille_sombre;
+};
+
+int exterieur(int c)
+{
+    int b = int(c * std::sqrt(2.0));
+    return b % 2 == 0 ? b + 1 : b;
+}
+
+// The sweep as the program defines it, on the direct statistic.
+Cartes balayage_reference(const reference::Scene& sc, int taille_min, int taille_max)
+{
+    const int w = sc.largeur, h = sc.hauteur;
+    Cartes r{std::vector<double>(w * h), std::vector<double>(w * h), std::vector<int>(w * h), std::vector<int>(w * h)};
+    int c = taille_max % 2 == 0 ? taille_max - 1 : taille_max;
+    for (int j = 0; c >= taille_min; ++j) {
+        const int b = exterieur(c), demi = (b - 1) / 2;
+        const bool complet = c >= 50 ? j % 10 == 0 : j % 5 == 0;
+        const double seuil = !sc.masque.empty() && c <= 13 ? 0.15 * 256 : 0.2 * 256;
+        for (int y = demi + 1; y < h - demi - 1; ++y)
+            for (int x = demi + 1; x < w - demi - 1; ++x) {
+                const int i = y * w + x;
+                if (!sc.compte(x, y) || (!complet && !(r.claire[i] > seuil || r.sombre[i] > seuil)))
+                    continue;
+                const reference::Resultat st = reference::contraste_carre(sc, x, y, c, b, false);
+                const bool claire = (st.t[0] > 0) + (st.t[1] > 0) + (st.t[2] > 0) >= 2;
+                double& note = claire ? r.claire[i] : r.sombre[i];
+                if (256 * st.score > note) {
+                    note = 256 * st.score;
+                    (claire ? r.taille_claire : r.taille_sombre)[i] = c;
+                }
+            }
+        c -= 2 + 2 * (c / 50);
+    }
+    return r;
+}
+
+void compare(const Cartes& attendu, const CDetecteur_colonies& d)
+{
+    int differences = 0;
+    for (std::size_t i = 0; i < attendu.claire.size() && differences < 5; ++i) {
+        const bool ok = std::abs(attendu.claire[i] - d.m_carte_claire[i]) <= 1e-9 * std::max(1.0, attendu.claire[i]) &&
+                        std::abs(attendu.sombre[i] - d.m_carte_sombre[i]) <= 1e-9 * std::max(1.0, attendu.sombre[i]) &&
+                        attendu.taille_claire[i] == d.m_taille_claire[i] && attendu.taille_sombre[i] == d.m_taille_sombre[i];
+        if (!ok) {
+            ++differences;
+            ADD_FAILURE() << "pixel " << i % d.m_largeur << "," << i / d.m_largeur << ": bright " << attendu.claire[i]
+                          << "/" << attendu.taille_claire[i] << " vs " << d.m_carte_claire[i] << "/" << d.m_taille_claire[i]
+                          << ", dark " << attendu.sombre[i] << "/" << attendu.taille_sombre[i] << " vs "
+                          << d.m_carte_sombre[i] << "/" << d.m_taille_sombre[i];
+        }
+    }
+}
+
+// Sizes from 3 up cross a full scale, four sparse ones and the next full one;
+// an even largest size starts one below; from 50 up the step is 4.
+TEST(Cartes, SweepEqualsTheSweepOfTheDirectStatistic)
+{
+    const struct { int cote_image, taille_min, taille_max; } cas[] = {{44, 3, 15}, {44, 3, 16}, {44, 9, 9}, {96, 41, 59}};
+    for (const auto& k : cas)
+        for (bool avec_masque : {false, true})
+            for (int mode : {0, 1}) {
+                SCOPED_TRACE(testing::Message() << "sizes " << k.taille_min << ".." << k.taille_max << " mask "
+                                                << avec_masque << " mode " << mode);
+                const int n = k.cote_image;
+                const essai::Image im = essai::image_contrastee(n, n, 5);
+                std::vector<unsigned char> masque;
+                if (avec_masque)
+                    masque = essai::masque_cercle(n, n, n / 2.0, n / 2.0, n * 0.45);
+                CDetecteur_colonies d(im.bgr.data(), n, n, mode, avec_masque ? masque.data() : nullptr);
+                d.calcule_cartes(k.taille_min, k.taille_max);
+                const Cartes attendu = balayage_reference(reference::Scene(im.bgr.data(), n, n, mode, masque),
+                                                          k.taille_min, k.taille_max);
+                compare(attendu, d);
+                const int plus_grand = std::max(*std::max_element(d.m_taille_claire.begin(), d.m_taille_claire.end()),
+                                                *std::max_element(d.m_taille_sombre.begin(), d.m_taille_sombre.end()));
+                EXPECT_EQ(k.taille_max % 2 ? k.taille_max : k.taille_max - 1, plus_grand);
+            }
+}
+
+TEST(Cartes, PlainPictureOrEmptySizeRangeLeavesTheMapsCleared)
+{
+    const int n = 40;
+    essai::Image uni(n, n, 180, 140, 90);
+    const auto masque = essai::masque_cercle(n, n, 20, 20, 18);
+    const essai::Image contrastee = essai::image_contrastee(n, n, 3);
+    const struct { const essai::Image* image; bool masque; int min, max; } cas[] = {
+        {&uni, false, 3, 11}, {&uni, true, 3, 11}, {&contrastee, false, 9, 7}, {&contrastee, true, 12, 11}};
+    for (const auto& k : cas) {
+        CDetecteur_colonies d(k.image->bgr.data(), n, n, 1, k.masque ? const_cast<unsigned char*>(masque.data()) : nullptr);
+        // A second sweep reuses and clears the maps of the first.
+        d.calcule_cartes(3, 11);
+        d.calcule_cartes(k.min, k.max);
+        const auto nul = [](double v) { return v == 0; };
+        EXPECT_TRUE(std::all_of(d.m_carte_claire.begin(), d.m_carte_claire.end(), nul)) << k.min << ".." << k.max;
+        EXPECT_TRUE(std::all_of(d.m_carte_sombre.begin(), d.m_carte_sombre.end(), nul));
+        EXPECT_TRUE(std::all_of(d.m_taille_claire.begin(), d.m_taille_claire.end(), [](int v) { return v == 0; }));
+        EXPECT_TRUE(std::all_of(d.m_taille_sombre.begin(), d.m_taille_sombre.end(), [](int v) { return v == 0; }));
+    }
+}
+
+// Brighter in two planes of three is bright; brighter in one only is dark.
+TEST(Cartes, PolarityFollowsTheMajorityOfThePlanes)
+{
+    const int n = 48;
+    const struct { int r, g, b; bool claire; } cas[] = {
+        {230, 200, 160, true}, {230, 200, 40, true}, {230, 60, 40, false}, {60, 50, 40, false}};
+    for (const auto& k : cas) {
+        essai::Image im(n, n, 150, 120, 90);
+        // No noise: inside the disc the spread is 0 and nothing is recorded.
+        im.disque(24, 24, 4, k.r, k.g, k.b);
+        CDetecteur_colonies d(im.bgr.data(), n, n, 1, nullptr);
+        d.calcule_cartes(3, 15);
+        const int centre = 24 * n + 24;
+        const std::vector<double>& oui = k.claire ? d.m_carte_claire : d.m_carte_sombre;
+        const std::vector<double>& non = k.claire ? d.m_carte_sombre : d.m_carte_claire;
+        EXPECT_GT(oui[centre], 256 * 0.5) << k.r << "," << k.g << "," << k.b;
+        EXPECT_EQ(0.0, non[centre]);
+        const int taille = (k.claire ? d.m_taille_claire : d.m_taille_sombre)[centre];
+        EXPECT_GE(taille, 5);
+        EXPECT_LE(taille, 11);
+    }
+}
+
+TEST(Cartes, MapsDoNotDependOnTheNumberOfThreads)
+{
+    // Large enough for the sweep to share its rows among threads.
+    const int n = 200;
+    const essai::Image im = essai::image_contrastee(n, n, 21);
+    const auto masque = essai::masque_cercle(n, n, 100, 100, 92);
+    CDetecteur_colonies un(im.bgr.data(), n, n, 1, const_cast<unsigned char*>(masque.data()));
+    CDetecteur_colonies plusieurs(im.bgr.data(), n, n, 1, const_cast<unsigned char*>(masque.data()));
+    {
+        const threads_test::Nombre seul(1);
+        un.calcule_cartes(3, 41);
+    }
+    {
+        const threads_test::Nombre quatre(4);
+        plusieurs.calcule_cartes(3, 41);
+    }
+    EXPECT_TRUE(un.m_carte_claire == plusieurs.m_carte_claire);
+    EXPECT_TRUE(un.m_carte_sombre == plusieurs.m_carte_sombre);
+    EXPECT_TRUE(un.m_taille_claire == plusieurs.m_taille_claire);
+    EXPECT_TRUE(un.m_taille_sombre == plusieurs.m_taille_sombre);
+}
+
+} // namespace
