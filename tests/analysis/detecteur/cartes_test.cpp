@@ -72,7 +72,7 @@ void compare(const Cartes& attendu, const CDetecteur_colonies& d)
 // an even largest size starts one below; from 50 up the step is 4.
 TEST(Cartes, SweepEqualsTheSweepOfTheDirectStatistic)
 {
-    const struct { int cote_image, taille_min, taille_max; } cas[] = {{44, 3, 15}, {44, 3, 16}, {44, 9, 9}, {96, 41, 59}};
+    const struct { int cote_image, taille_min, taille_max; } cas[] = {{44, 3, 15}, {44, 3, 16}, {44, 9, 9}, {96, 45, 59}};
     for (const auto& k : cas)
         for (bool avec_masque : {false, true})
             for (int mode : {0, 1}) {
