@@ -3,6 +3,7 @@
 #include "analysis/detecteur/detecteur_croissance.h"
 #include "analysis/detecteur/detecteur_colonies.h"
 #include "analysis/detecteur/detecteur_outils.h"
+#include "platform/core/trace.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -133,6 +134,8 @@ int CDetecteur_colonies::fait_croitre(int x, int y, int c, bool test_trainee,
         if (mobiles.empty())
             break;
     }
+
+    debug_output_format(u"P: %d,%d cpt_iter: %d\n", x, y, iterations);
 
     // Smooth the contour on large pictures: peel the boundary, then give back
     // the peeled pixels that still touch the colony (spurs one pixel wide go).
