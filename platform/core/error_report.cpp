@@ -4,9 +4,9 @@
 
 #include <system_error>
 
-CString texte_erreur_systeme(int code) { return CString::FromUtf8(std::system_category().message(code)); }
+CString system_error_text(int code) { return CString::FromUtf8(std::system_category().message(code)); }
 
 void affiche_erreur_systeme(const CString& contexte, int code)
 {
-    ui_services().message_box(CString::Formatted(u"%s: %s", contexte, texte_erreur_systeme(code)), MB_OK | MB_ICONERROR);
+    ui_services().message_box(CString::Formatted(u"%s: %s", contexte, system_error_text(code)), MB_OK | MB_ICONERROR);
 }

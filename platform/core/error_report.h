@@ -5,6 +5,6 @@
 #include "platform/core/cstring.h"
 
 // The system's text for an error number (errno).
-CString texte_erreur_systeme(int code);
+CString system_error_text(int code);
 // Shows "<contexte>: <system text>" with the error icon.
 void affiche_erreur_systeme(const CString& contexte, int code);

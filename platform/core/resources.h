@@ -89,7 +89,9 @@ void parse_strings(std::string_view text, const std::string& source, std::map<in
 std::filesystem::path locate_resource_root();
 
 // The resources in force for the whole program. The first call without an
-// installed set loads English from locate_resource_root().
+// installed set loads English from locate_resource_root() and throws
+// ResourceError when that fails; the program installs its set at start-up.
+// Replace the set only while no other thread reads it.
 const Resources& resources();
 // Replaces the resources in force (start-up, a change of language, tests).
 void set_resources(std::unique_ptr<Resources> resources);

@@ -86,7 +86,7 @@ void debug_output(const CString& text)
         g_channel_sink(line);
 }
 
-CString nom_journal(const CString& chemin_sca, const CHorodatage& moment)
+CString daily_trace_name(const CString& chemin_sca, const CHorodatage& moment)
 {
     CString date = moment.date_texte();
     date.Replace(u'/', u'-');
@@ -96,7 +96,7 @@ CString nom_journal(const CString& chemin_sca, const CHorodatage& moment)
 void ecrit_journal(const CString& chemin_sca, const CString& texte)
 {
     const CHorodatage maintenant;
-    append(nom_journal(chemin_sca, maintenant), text_mode_utf8(maintenant.heure_texte() + u" : " + texte + u"\n"));
+    append(daily_trace_name(chemin_sca, maintenant), text_mode_utf8(maintenant.heure_texte() + u" : " + texte + u"\n"));
 }
 
 void set_debug_trace_folder(std::function<CString()> data_folder)
@@ -106,7 +106,7 @@ void set_debug_trace_folder(std::function<CString()> data_folder)
     g_debug_path.Empty();
 }
 
-CString chemin_trace_debug()
+CString debug_trace_path()
 {
     std::lock_guard lock(g_debug_mutex);
     if (g_debug_path.IsEmpty() && g_debug_folder) {
@@ -120,7 +120,7 @@ CString chemin_trace_debug()
 
 void trace_debug(const CString& texte)
 {
-    const CString path = chemin_trace_debug();
+    const CString path = debug_trace_path();
     if (!path.IsEmpty())
         append(path, text_mode_utf8(texte));
 }
@@ -131,9 +131,9 @@ std::int64_t compteur_performance()
         .count();
 }
 
-std::int64_t compteur_frequence() { return 1'000'000'000; }
+std::int64_t performance_frequency() { return 1'000'000'000; }
 
-CString texte_duree(const CString& label, std::int64_t microseconds)
+CString timed_step_line(const CString& label, std::int64_t microseconds)
 {
     return CString::Formatted(u"%s : %lldµs \n", label, static_cast<long long>(microseconds));
 }
@@ -142,5 +142,5 @@ void trace_duree(const CString& label, std::int64_t debut)
 {
     // The counter counts nanoseconds: no multiplication that could overflow.
     const std::int64_t elapsed = compteur_performance() - debut;
-    trace_debug(texte_duree(label, elapsed / (compteur_frequence() / 1'000'000)));
+    trace_debug(timed_step_line(label, elapsed / (performance_frequency() / 1'000'000)));
 }

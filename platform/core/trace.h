@@ -31,7 +31,7 @@ void debug_output_format(const CString& format, const Args&... args)
 // ---- Daily trace file
 // Its name: the SCA folder text unchanged (no separator added), the date of
 // `moment` with every '/' replaced by '-', then ".log".
-CString nom_journal(const CString& chemin_sca, const CHorodatage& moment);
+CString daily_trace_name(const CString& chemin_sca, const CHorodatage& moment);
 // Appends "<time> : <text>" and a line end to today's file of `chemin_sca`.
 void ecrit_journal(const CString& chemin_sca, const CString& texte);
 
@@ -41,15 +41,15 @@ void ecrit_journal(const CString& chemin_sca, const CString& texte);
 // over (start-up, tests).
 void set_debug_trace_folder(std::function<CString()> data_folder);
 // The file of the debug trace; empty until a data folder is known.
-CString chemin_trace_debug();
+CString debug_trace_path();
 // Appends `texte` as it stands (its "\n" become line ends).
 void trace_debug(const CString& texte);
 
-// Start stamp of a timed step: a monotonic counter of compteur_frequence()
+// Start stamp of a timed step: a monotonic counter of performance_frequency()
 // ticks per second.
 std::int64_t compteur_performance();
-std::int64_t compteur_frequence();
+std::int64_t performance_frequency();
 // The line of a timed step: "<label> : <microseconds>µs \n".
-CString texte_duree(const CString& label, std::int64_t microseconds);
+CString timed_step_line(const CString& label, std::int64_t microseconds);
 // Appends the time elapsed since `debut` (from compteur_performance).
 void trace_duree(const CString& label, std::int64_t debut);

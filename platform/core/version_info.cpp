@@ -9,11 +9,11 @@
 namespace {
 
 // The version data built into the program: U.S. English, Unicode.
-CInfo_version::Bloc bloc_programme()
+CInfo_version::Data program_data()
 {
-    CInfo_version::Bloc bloc;
-    bloc.traductions.push_back({0x0409, 0x04b0});
-    auto& table = bloc.tables[u"040904b0"];
+    CInfo_version::Data data;
+    data.translations.push_back({0x0409, 0x04b0});
+    auto& table = data.tables[u"040904b0"];
     table[u"CompanyName"] = u"Velmorantics";
     table[u"FileDescription"] = u"ZENT colony counter";
     table[u"FileVersion"] = CString(ZENT_PRODUCT_VERSION);
@@ -21,25 +21,25 @@ CInfo_version::Bloc bloc_programme()
     table[u"OriginalFilename"] = u"zent";
     table[u"ProductName"] = u"ZENT";
     table[u"ProductVersion"] = CString(ZENT_PRODUCT_VERSION);
-    return bloc;
+    return data;
 }
 
 } // namespace
 
-CInfo_version::CInfo_version() : CInfo_version(bloc_programme()) {}
+CInfo_version::CInfo_version() : CInfo_version(program_data()) {}
 
-CInfo_version::CInfo_version(Bloc bloc) : m_bloc(std::move(bloc))
+CInfo_version::CInfo_version(Data data) : m_data(std::move(data))
 {
-    if (m_bloc.traductions.empty())
+    if (m_data.translations.empty())
         throw std::runtime_error("Requested localized version information not available");
-    m_traduction = m_bloc.traductions.front();
+    m_translation = m_data.translations.front();
 }
 
 void CInfo_version::valeur(CString& texte, const CString& cle) const
 {
     texte.Empty();
-    const auto table = m_bloc.tables.find(CString::Formatted(u"%04x%04x", m_traduction.langue, m_traduction.page_code));
-    if (table == m_bloc.tables.end())
+    const auto table = m_data.tables.find(CString::Formatted(u"%04x%04x", m_translation.language, m_translation.codepage));
+    if (table == m_data.tables.end())
         return;
     const auto it = table->second.find(cle);
     if (it != table->second.end())

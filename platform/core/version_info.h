@@ -10,21 +10,21 @@
 
 class CInfo_version {
 public:
-    struct Traduction {
-        std::uint16_t langue;
-        std::uint16_t page_code;
+    struct Translation {
+        std::uint16_t language;
+        std::uint16_t codepage;
     };
     // Version data: the translations and, for each "llllcccc" (language and
     // code page in lower-case hexadecimal), its key/value table.
-    struct Bloc {
-        std::vector<Traduction> traductions;
+    struct Data {
+        std::vector<Translation> translations;
         std::map<CString, std::map<CString, CString>> tables;
     };
 
     // The program's own version data. Throws std::runtime_error when the data
     // hold no translation.
     CInfo_version();
-    explicit CInfo_version(Bloc bloc);
+    explicit CInfo_version(Data data);
 
     // The value of `cle` in the table of the first translation; empty when absent.
     void valeur(CString& texte, const CString& cle) const;
@@ -32,6 +32,6 @@ public:
     CString version_produit() const;
 
 private:
-    Bloc m_bloc;
-    Traduction m_traduction{};
+    Data m_data;
+    Translation m_translation{};
 };

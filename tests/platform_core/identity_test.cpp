@@ -2,6 +2,7 @@
 #include "platform/core/paths.h"
 #include "platform/core/shared_access.h"
 #include "temp_folder.h"
+#include "tests/support/fake_identity.h"
 
 #include <gtest/gtest.h>
 #include <grp.h>
@@ -9,25 +10,6 @@
 #include <unistd.h>
 
 namespace {
-
-class FakeIdentity final : public IdentitySource {
-public:
-    FakeIdentity() { set_identity(this); }
-    ~FakeIdentity() override { set_identity(nullptr); }
-    CString user_name() const override { return name; }
-    bool is_superuser() const override { return superuser; }
-    std::vector<std::string> group_names() const override { return groups; }
-    std::optional<unsigned> group_id(const std::string& group) const override
-    {
-        const auto it = ids.find(group);
-        return it == ids.end() ? std::nullopt : std::optional<unsigned>(it->second);
-    }
-
-    CString name = u"anna";
-    bool superuser = false;
-    std::vector<std::string> groups;
-    std::map<std::string, unsigned> ids;
-};
 
 // Restores the default group settings after a test changed them.
 struct GroupSettingsGuard {

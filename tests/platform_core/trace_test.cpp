@@ -33,7 +33,7 @@ TEST(DailyTrace, FileNameIsTheFolderTextThenTheDate)
     };
     for (const auto& c : cases) {
         set_resources(std::make_unique<Resources>(root.path(), c.language));
-        EXPECT_EQ(nom_journal(c.folder, moment), CString(c.want)) << c.language;
+        EXPECT_EQ(daily_trace_name(c.folder, moment), CString(c.want)) << c.language;
     }
     set_resources(nullptr);
 }
@@ -70,13 +70,13 @@ TEST(DebugTrace, WritesDebugTxtInTheDataFolderKnownAtTheFirstTrace)
     CString data_folder;
     set_debug_trace_folder([&] { return data_folder; });
     trace_debug(u"no folder yet\n"); // nothing is written anywhere
-    EXPECT_TRUE(chemin_trace_debug().IsEmpty());
+    EXPECT_TRUE(debug_trace_path().IsEmpty());
 
     data_folder = from_fs_path(first.path());
     trace_debug(u"disc 1 at 12,40\n");
     data_folder = from_fs_path(second.path()); // the path is kept for the run
-    trace_debug(texte_duree(u"recherche disques", 1500));
-    EXPECT_EQ(chemin_trace_debug(), from_fs_path(first / "debug.txt"));
+    trace_debug(timed_step_line(u"recherche disques", 1500));
+    EXPECT_EQ(debug_trace_path(), from_fs_path(first / "debug.txt"));
     EXPECT_EQ(read_file(first / "debug.txt"), "disc 1 at 12,40\r\nrecherche disques : 1500\xC2\xB5s \r\n");
     EXPECT_FALSE(std::filesystem::exists(second / "debug.txt"));
     set_debug_trace_folder(nullptr);
@@ -84,15 +84,15 @@ TEST(DebugTrace, WritesDebugTxtInTheDataFolderKnownAtTheFirstTrace)
 
 TEST(DebugTrace, TimedStepLines)
 {
-    EXPECT_EQ(texte_duree(u"step", 0), CString(u"step : 0\u00b5s \n"));
-    EXPECT_EQ(texte_duree(u"step", 1500), CString(u"step : 1500\u00b5s \n"));
+    EXPECT_EQ(timed_step_line(u"step", 0), CString(u"step : 0\u00b5s \n"));
+    EXPECT_EQ(timed_step_line(u"step", 1500), CString(u"step : 1500\u00b5s \n"));
     // Long steps are not wrapped to negative numbers.
-    EXPECT_EQ(texte_duree(u"step", 3'000'000'000LL), CString(u"step : 3000000000\u00b5s \n"));
+    EXPECT_EQ(timed_step_line(u"step", 3'000'000'000LL), CString(u"step : 3000000000\u00b5s \n"));
 
     TempFolder folder;
     set_debug_trace_folder([&] { return from_fs_path(folder.path()); });
     // A start stamp 1.5 ms in the past: at least 1500 µs are reported.
-    trace_duree(u"zones", compteur_performance() - 3 * compteur_frequence() / 2000);
+    trace_duree(u"zones", compteur_performance() - 3 * performance_frequency() / 2000);
     const std::string line = read_file(folder / "debug.txt");
     std::smatch m;
     ASSERT_TRUE(std::regex_match(line, m, std::regex("zones : ([0-9]+)\xC2\xB5s \r\n"))) << line;

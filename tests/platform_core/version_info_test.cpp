@@ -21,18 +21,18 @@ TEST(CInfo_version, ProgramVersionData)
 
 TEST(CInfo_version, ReadsTheTableOfTheFirstTranslation)
 {
-    CInfo_version::Bloc bloc;
-    bloc.traductions = {{0x040c, 0x04e4}, {0x0409, 0x04b0}};
-    bloc.tables[u"040c04e4"][u"ProductVersion"] = u"6.2.1";
-    bloc.tables[u"040904b0"][u"ProductVersion"] = u"9.9";
-    EXPECT_EQ(CInfo_version(bloc).version_produit(), CString(u"6.2.1"));
+    CInfo_version::Data data;
+    data.translations = {{0x040c, 0x04e4}, {0x0409, 0x04b0}};
+    data.tables[u"040c04e4"][u"ProductVersion"] = u"6.2.1";
+    data.tables[u"040904b0"][u"ProductVersion"] = u"9.9";
+    EXPECT_EQ(CInfo_version(data).version_produit(), CString(u"6.2.1"));
 
-    bloc.tables.erase(u"040c04e4"); // the first translation has no table
-    EXPECT_TRUE(CInfo_version(bloc).version_produit().IsEmpty());
+    data.tables.erase(u"040c04e4"); // the first translation has no table
+    EXPECT_TRUE(CInfo_version(data).version_produit().IsEmpty());
 
-    bloc.traductions.clear();
+    data.translations.clear();
     try {
-        CInfo_version info(bloc);
+        CInfo_version info(data);
         ADD_FAILURE() << "no translation accepted";
     } catch (const std::runtime_error& e) {
         EXPECT_STREQ(e.what(), "Requested localized version information not available");
@@ -44,8 +44,8 @@ TEST(ErrorReport, ContextAndSystemTextInAnErrorBox)
     RecordingUi ui;
     affiche_erreur_systeme(u"/data/session.sca", ENOSPC);
     ASSERT_EQ(ui.boxes.size(), 1u);
-    EXPECT_FALSE(texte_erreur_systeme(ENOSPC).IsEmpty());
-    EXPECT_EQ(ui.boxes[0].text, CString(u"/data/session.sca: ") + texte_erreur_systeme(ENOSPC));
+    EXPECT_FALSE(system_error_text(ENOSPC).IsEmpty());
+    EXPECT_EQ(ui.boxes[0].text, CString(u"/data/session.sca: ") + system_error_text(ENOSPC));
     EXPECT_EQ(ui.boxes[0].style & MB_ICONMASK, MB_ICONERROR);
     EXPECT_EQ(ui.boxes[0].string_id, 0);
 }
