@@ -121,6 +121,8 @@ public:
     double m_seuil_validation = 0.0;
 
 private:
+    friend struct Acces_detecteur; // the tests reach the steps of the detection
+
     std::size_t nombre_pixels() const;
     // Sum over the inclusive rectangle x0..x1, y0..y1 (inside the picture).
     std::uint64_t somme_zone(const std::uint64_t* integrale, int x0, int y0, int x1, int y1) const;

@@ -1,0 +1,173 @@
+// The steps of the detection on hand-made windows: region growth, contour
+// smoothing, the wide-contrast check and the opposite-polarity rejection.
+
+#include "analysis/detecteur/detecteur_colonies.h"
+#include "analysis/detecteur/detecteur_croissance.h"
+#include "tests/analysis/detecteur/image_test.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+// Reaches the private steps of the detection.
+struct Acces_detecteur {
+    static int fait_croitre(const CDetecteur_colonies& d, int x, int y, int c, std::vector<int>& points)
+    {
+        detecteur::Croissance travail;
+        travail.prepare(c + 2);
+        return d.fait_croitre(x, y, c, false, points, travail);
+    }
+    static bool verifie_contraste_large(const CDetecteur_colonies& d, int x, int y, int c,
+                                        const std::vector<CPoint>& germes)
+    {
+        // Integral image of the tagged seeds, as the detection builds it.
+        const int w = d.m_largeur, h = d.m_hauteur;
+        std::vector<std::int32_t> marques(std::size_t(w) * h, 0);
+        for (const CPoint& g : germes)
+            marques[g.y * w + g.x] = 1;
+        for (int yy = 0; yy < h; ++yy)
+            for (int xx = 0; xx < w; ++xx) {
+                std::int32_t& v = marques[yy * w + xx];
+                v += (xx > 0 ? marques[yy * w + xx - 1] : 0) + (yy > 0 ? marques[(yy - 1) * w + xx] : 0) -
+                     (xx > 0 && yy > 0 ? marques[(yy - 1) * w + xx - 1] : 0);
+            }
+        return d.verifie_contraste_large(x, y, c, marques.data());
+    }
+    static bool rejette_polarite_opposee(const CDetecteur_colonies& d, int x, int y, int c, int b, int polarite)
+    {
+        return d.rejette_polarite_opposee(x, y, c, b, polarite);
+    }
+};
+
+namespace {
+
+constexpr int fond = 100, colonie = 200;
+
+// Grey picture of the given width and height 40 with a colony painted by `dedans`.
+template <typename F>
+essai::Image image_grise(int largeur, F dedans)
+{
+    essai::Image im(largeur, 40, fond, fond, fond);
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < largeur; ++x)
+            if (dedans(x, y))
+                im.pose(x, y, colonie, colonie, colonie);
+    return im;
+}
+
+std::vector<CPoint> coordonnees(const std::vector<int>& points, int largeur)
+{
+    std::vector<CPoint> p;
+    for (int i : points)
+        p.emplace_back(i % largeur, i / largeur);
+    return p;
+}
+
+TEST(Etapes, GrowthFollowsTheColonyAndGivesUpWhenItFillsTheWindow)
+{
+    // Seed side 5 (outer 7) at (20, 20).
+    const struct {
+        const char* nom;
+        bool (*dedans)(int dx, int dy);
+        int code;
+        int pixels;
+    } cas[] = {
+        {"colony as large as the seed box", [](int dx, int dy) { return std::max(std::abs(dx), std::abs(dy)) <= 2; }, 0, 25},
+        {"plus cross arms reaching the ring", [](int dx, int dy) { return std::max(std::abs(dx), std::abs(dy)) <= 2 || (dx == 0 && std::abs(dy) <= 3) || (dy == 0 && std::abs(dx) <= 3); }, 0, 29},
+        {"smaller than the seed box", [](int dx, int dy) { return std::abs(dx) <= 1 && std::abs(dy) <= 1; }, 0, 9},
+        // The ring keeps what is left of the background: 8 of 49 pixels is
+        // not more than a sixth of the window, 9 is.
+        {"fills all but 8 ring pixels", [](int dx, int dy) { return !(std::abs(dx) == 3 && std::abs(dy) >= 2); }, 3, 0},
+        {"fills all but 9 ring pixels", [](int dx, int dy) { return !(std::abs(dx) == 3 && std::abs(dy) >= 2) && !(dx == 2 && dy == 3); }, 0, 40},
+    };
+    for (const auto& k : cas) {
+        const essai::Image im = image_grise(40, [&](int x, int y) { return k.dedans(x - 20, y - 20); });
+        CDetecteur_colonies d(im.bgr.data(), 40, 40, 0, nullptr);
+        std::vector<int> points{-1};
+        EXPECT_EQ(k.code, Acces_detecteur::fait_croitre(d, 20, 20, 5, points)) << k.nom;
+        ASSERT_EQ(std::size_t(k.pixels), points.size()) << k.nom;
+        for (const CPoint& p : coordonnees(points, 40))
+            EXPECT_TRUE(k.dedans(p.x - 20, p.y - 20)) << k.nom << " " << p.x << "," << p.y;
+    }
+}
+
+TEST(Etapes, ContourSmoothingOnlyOnPicturesWiderThan480)
+{
+    // A 5 x 5 colony with a one-pixel spur: smoothing peels the boundary and
+    // gives back the pixels that still touch the colony. The four corners
+    // touch only peeled pixels and go; the spur's base is no boundary pixel,
+    // so the spur stays.
+    const auto dedans = [](int x, int y) {
+        const int dx = x - 20, dy = y - 20;
+        return std::max(std::abs(dx), std::abs(dy)) <= 2 || (dx == 3 && dy == 0);
+    };
+    for (int largeur : {480, 481}) {
+        const essai::Image im = image_grise(largeur, dedans);
+        CDetecteur_colonies d(im.bgr.data(), largeur, 40, 0, nullptr);
+        std::vector<int> points;
+        ASSERT_EQ(0, Acces_detecteur::fait_croitre(d, 20, 20, 5, points));
+        const std::vector<CPoint> p = coordonnees(points, largeur);
+        const auto a = [&](int x, int y) { return std::find(p.begin(), p.end(), CPoint(x, y)) != p.end(); };
+        if (largeur <= 480) {
+            EXPECT_EQ(26u, p.size());
+            EXPECT_TRUE(a(23, 20));
+        } else {
+            EXPECT_EQ(22u, p.size());
+            EXPECT_TRUE(a(23, 20)) << "spur";
+            EXPECT_FALSE(a(18, 18)) << "corner";
+            EXPECT_FALSE(a(22, 22)) << "corner";
+            EXPECT_TRUE(a(20, 18)) << "edge";
+        }
+    }
+}
+
+TEST(Etapes, WideContrastNeedsContrastOrTwoSeedsInTheRing)
+{
+    const essai::Image uni = image_grise(40, [](int, int) { return false; });
+    const essai::Image tache = image_grise(40, [](int x, int y) { return std::abs(x - 20) <= 2 && std::abs(y - 20) <= 2; });
+    CDetecteur_colonies plat(uni.bgr.data(), 40, 40, 0, nullptr);
+    CDetecteur_colonies contraste(tache.bgr.data(), 40, 40, 0, nullptr);
+    // Side 5: the ring runs from the 5 x 5 square to the 21 x 21 square.
+    const std::vector<CPoint> aucun{{20, 20}}, un{{20, 20}, {28, 20}}, deux{{20, 20}, {28, 20}, {12, 25}},
+        dedans{{20, 20}, {21, 21}, {22, 19}}, loin{{20, 20}, {31, 20}, {12, 31}};
+    EXPECT_FALSE(Acces_detecteur::verifie_contraste_large(plat, 20, 20, 5, aucun)) << "plain window";
+    EXPECT_FALSE(Acces_detecteur::verifie_contraste_large(plat, 20, 20, 5, un)) << "one seed in the ring";
+    EXPECT_TRUE(Acces_detecteur::verifie_contraste_large(plat, 20, 20, 5, deux)) << "two seeds in the ring";
+    EXPECT_FALSE(Acces_detecteur::verifie_contraste_large(plat, 20, 20, 5, dedans)) << "seeds in the inner square";
+    EXPECT_FALSE(Acces_detecteur::verifie_contraste_large(plat, 20, 20, 5, loin)) << "seeds beyond the ring";
+    EXPECT_TRUE(Acces_detecteur::verifie_contraste_large(contraste, 20, 20, 5, aucun)) << "a real colony";
+    // Near the edge the ring shrinks to what the picture holds: at column 3
+    // the outer side is 5, no ring is left.
+    EXPECT_FALSE(Acces_detecteur::verifie_contraste_large(contraste, 3, 20, 5, aucun));
+}
+
+TEST(Etapes, OppositePolarityRejectsASeedWhoseRingLooksLikeTheOtherObjectsCore)
+{
+    // Bright seed of side 9 (outer 13) at (20, 20) on a dark object of size 3
+    // whose core (side 1) is the brightest neighbour (21, 20) of the seed.
+    const struct {
+        const char* nom;
+        int ecart;       // core colour minus ring colour, in each plane
+        double note;     // dark score at the seed
+        int taille;      // dark size at the seed
+        bool rejete;
+    } cas[] = {
+        {"core like the ring", 9, 100, 3, true},       // 3 x 81 = 243 < 300
+        {"core unlike the ring", 10, 100, 3, false},   // 300 is not below 300
+        {"weak dark object", 0, 70, 3, false},         // score must exceed 70
+        {"dark object not small enough", 0, 100, 7, false}, // 9 / 1.75 is not above 7
+    };
+    for (const auto& k : cas) {
+        essai::Image im(40, 40, 120, 110, 100);
+        im.pose(21, 20, 120 + k.ecart, 110 + k.ecart, 100 + k.ecart);
+        CDetecteur_colonies d(im.bgr.data(), 40, 40, 0, nullptr);
+        d.calcule_cartes(3, 5);
+        std::fill(d.m_carte_claire.begin(), d.m_carte_claire.end(), 0.0);
+        d.m_carte_claire[20 * 40 + 21] = 500;
+        d.m_carte_sombre[20 * 40 + 20] = k.note;
+        d.m_taille_sombre[20 * 40 + 20] = k.taille;
+        EXPECT_EQ(k.rejete, Acces_detecteur::rejette_polarite_opposee(d, 20, 20, 9, 13, 0)) << k.nom;
+    }
+}
+
+} // namespace
