@@ -15,6 +15,7 @@
 #include <functional>
 #include <vector>
 
+class CAnalyse_colonies;
 class CSimple_image_DIB;
 namespace detecteur {
 struct Statistique;
@@ -78,6 +79,11 @@ public:
     // 0 elsewhere. Needs the maps.
     void detecte_colonies(unsigned char* masque_sortie, int polarite, int sensibilite,
                           double seuil_validation, bool test_trainee, const contient_point& contour);
+    // The same for the counting engine: the analysis's label image is
+    // replaced by a cleared one of the picture's size first.
+    void detecte_colonies(unsigned char* masque_sortie, int polarite, int sensibilite,
+                          double seuil_validation, bool test_trainee, const contient_point& contour,
+                          CAnalyse_colonies& analyse);
 
     // Local maxima of a map above seuil among 4 or 8 neighbours, raster order.
     // Replaces the list; returns its length.

@@ -2,6 +2,7 @@
 // and the region grown from each seed.
 
 #include "analysis/detecteur/detecteur_colonies.h"
+#include "analysis/colonies/analyse_colonies.h"
 #include "analysis/detecteur/detecteur_croissance.h"
 #include "analysis/detecteur/detecteur_noyau.h"
 #include "analysis/detecteur/detecteur_outils.h"
@@ -242,4 +243,13 @@ void CDetecteur_colonies::detecte_colonies(unsigned char* masque_sortie, int pol
         for (const int i : travail.points)
             std::atomic_ref<unsigned char>(masque_sortie[i]).store(1, std::memory_order_relaxed);
     }
+}
+
+void CDetecteur_colonies::detecte_colonies(unsigned char* masque_sortie, int polarite,
+                                           int sensibilite, double seuil_validation,
+                                           bool test_trainee, const contient_point& contour,
+                                           CAnalyse_colonies& analyse)
+{
+    analyse.m_etiquettes.assign(nombre_pixels(), 0);
+    detecte_colonies(masque_sortie, polarite, sensibilite, seuil_validation, test_trainee, contour);
 }

@@ -1,5 +1,6 @@
 // Colony detection on synthetic dishes with known colonies.
 
+#include "analysis/colonies/analyse_colonies.h"
 #include "analysis/detecteur/detecteur_colonies.h"
 #include "tests/analysis/detecteur/image_test.h"
 #include "tests/analysis/detecteur/threads_test.h"
@@ -170,6 +171,18 @@ TEST_F(Detection, SeedsOutsideTheDishOutlineAreDropped)
         }
     EXPECT_GT(a_gauche, 1000) << "the colonies of the left half stay";
     EXPECT_TRUE(tout == sans_contour) << "no outline: every seed is inside";
+}
+
+TEST_F(Detection, EngineFormStartsTheAnalysisWithClearedLabels)
+{
+    const int n = boite->n;
+    CAnalyse_colonies analyse;
+    analyse.m_etiquettes.assign(10, 5);
+    std::vector<unsigned char> sortie(std::size_t(n) * n);
+    detecteur->detecte_colonies(sortie.data(), 1, 55, 20.0, true, boite->contour(), analyse);
+    EXPECT_EQ(std::size_t(n) * n, analyse.m_etiquettes.size());
+    EXPECT_TRUE(std::all_of(analyse.m_etiquettes.begin(), analyse.m_etiquettes.end(), [](int v) { return v == 0; }));
+    EXPECT_TRUE(sortie == detecte(1, true, boite->contour()));
 }
 
 TEST(DetectionStreak, AStreakIsRejectedOnlyWhenTheTestIsOn)
