@@ -35,7 +35,7 @@ void CDetecteur_colonies::note_distances(int* valeurs) const
             if (v == 0)
                 continue;
             // The chamfer distance counts 41 per pixel step.
-            const int s = impair_superieur(to_int_trunc((2 * v / 41) * 0.935));
+            const int s = impair_superieur(to_int_trunc(double(2LL * v / 41) * 0.935));
             if (s < m_taille_min) {
                 valeurs[i] = s;
                 continue;

@@ -104,8 +104,11 @@ void CDetecteur_colonies::prepare_plans(const unsigned char* pixels, unsigned ch
     if (pixels == nullptr)
         throw std::invalid_argument("colony detector: empty picture");
     const std::size_t n = nombre_pixels();
+    // The mask integral's presence is what makes the counts mask counts.
     if (masque != nullptr && m_integrale_masque.empty())
         m_integrale_masque.resize(n);
+    else if (masque == nullptr)
+        std::vector<std::int32_t>().swap(m_integrale_masque);
     m_masque = masque;
     m_pixels = pixels;
     const auto& table = table_logarithme();

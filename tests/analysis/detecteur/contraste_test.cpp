@@ -169,6 +169,28 @@ TEST(Contraste, WindowsOutsideThePictureGiveZeroInsteadOfReadingOutside)
     EXPECT_EQ(0.0, m.detecteur.contraste(-1, 3, 5, false, t[0], t[1], t[2]));
 }
 
+TEST(Contraste, PreparingAnotherPictureRebuildsPlanesIntegralsAndMaskButKeepsTheMaps)
+{
+    const essai::Image autre = essai::image_contrastee(cote_image, cote_image, 99);
+    const auto masque = essai::masque_cercle(cote_image, cote_image, 40, 50, 30);
+    for (bool avec_masque : {false, true}) {
+        Montage m(0, true);
+        m.detecteur.calcule_cartes(5, 9);
+        const std::vector<double> cartes = m.detecteur.m_carte_claire;
+        unsigned char* nouveau_masque = avec_masque ? const_cast<unsigned char*>(masque.data()) : nullptr;
+        m.detecteur.prepare_plans(autre.bgr.data(), nouveau_masque);
+        CDetecteur_colonies neuf(autre.bgr.data(), cote_image, cote_image, 0, nouveau_masque);
+        for (int i : {30 * cote_image + 30, 48 * cote_image + 48, 60 * cote_image + 70}) {
+            double t[3], u[3];
+            EXPECT_EQ(neuf.contraste(i, 9, 13, true, u[0], u[1], u[2]), m.detecteur.contraste(i, 9, 13, true, t[0], t[1], t[2]))
+                << "mask " << avec_masque;
+            EXPECT_EQ(neuf.compte_masque(i, 13, 13), m.detecteur.compte_masque(i, 13, 13));
+        }
+        EXPECT_TRUE(cartes == m.detecteur.m_carte_claire);
+        EXPECT_EQ(nouveau_masque, m.detecteur.m_masque);
+    }
+}
+
 TEST(Contraste, RefusesAnEmptyPicture)
 {
     EXPECT_THROW(CDetecteur_colonies(nullptr, 4, 4, 1, nullptr), std::invalid_argument);
