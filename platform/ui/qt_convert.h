@@ -2,9 +2,11 @@
 // Conversions at the boundary between the program's types and Qt's.
 
 #include "platform/core/cstring.h"
+#include "platform/core/dc.h"
 #include "platform/core/types.h"
 
 #include <QColor>
+#include <QFont>
 #include <QPoint>
 #include <QRect>
 #include <QString>
@@ -26,3 +28,7 @@ inline QPoint to_qt(CPoint p) { return QPoint(p.x, p.y); }
 // Right and bottom exclusive on both sides.
 inline QRect to_qt(const CRect& r) { return QRect(r.left, r.top, r.Width(), r.Height()); }
 inline CRect from_qt(const QRect& r) { return CRect(r.x(), r.y(), r.x() + r.width(), r.y() + r.height()); }
+
+// A font as the original platform describes it: negative height = character
+// height in pixels, positive = cell height, else tenths of a point.
+QFont to_qt_font(const CFont& f);

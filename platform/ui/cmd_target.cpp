@@ -1,0 +1,126 @@
+#include "platform/ui/cmd_target.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QObject>
+
+#include <mutex>
+
+void CCmdTarget::on_command_range(UINT first, UINT last, std::function<void(UINT)> handler)
+{
+    m_ranges.push_back({first, last, std::move(handler)});
+}
+
+void CCmdTarget::on_notify(UINT id, int code, std::function<void()> handler)
+{
+    m_handlers[{id, code}] = std::move(handler);
+}
+
+void CCmdTarget::on_update_command_ui(UINT id, std::function<void(CCmdUI&)> handler)
+{
+    m_updates[id] = std::move(handler);
+}
+
+bool CCmdTarget::own_command(UINT id, int code, CCmdUI* ui)
+{
+    if (ui) {
+        const auto it = m_updates.find(id);
+        if (it == m_updates.end())
+            return false;
+        it->second(*ui);
+        ui->handled = true;
+        return true;
+    }
+    if (const auto it = m_handlers.find({id, code}); it != m_handlers.end()) {
+        // Copy: the handler may replace itself.
+        const auto handler = it->second;
+        handler();
+        return true;
+    }
+    if (code == BN_CLICKED)
+        for (const auto& range : m_ranges)
+            if (id >= range.first && id <= range.last) {
+                const auto handler = range.handler;
+                handler(id);
+                return true;
+            }
+    return false;
+}
+
+bool CCmdTarget::OnCmdMsg(UINT id, int code, CCmdUI* ui) { return own_command(id, code, ui); }
+
+CCmdUI command_state(CCmdTarget& root, UINT id)
+{
+    CCmdUI ui(id);
+    root.OnCmdMsg(id, BN_CLICKED, &ui);
+    return ui;
+}
+
+bool execute_command(CCmdTarget& root, UINT id)
+{
+    if (!command_state(root, id).enabled())
+        return false;
+    return root.OnCmdMsg(id, BN_CLICKED, nullptr);
+}
+
+namespace {
+
+class CommandEvent final : public QEvent {
+public:
+    static QEvent::Type kind()
+    {
+        static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+        return type;
+    }
+    explicit CommandEvent(UINT id) : QEvent(kind()), command(id) {}
+    UINT command;
+};
+
+class CommandMailbox final : public QObject {
+public:
+    bool event(QEvent* e) override
+    {
+        if (e->type() != CommandEvent::kind())
+            return QObject::event(e);
+        std::function<void(UINT)> receiver;
+        {
+            std::lock_guard lock(mutex);
+            receiver = this->receiver;
+        }
+        if (receiver)
+            receiver(static_cast<CommandEvent*>(e)->command);
+        return true;
+    }
+    std::mutex mutex;
+    std::function<void(UINT)> receiver;
+};
+
+std::mutex g_mailbox_mutex;
+CommandMailbox* g_mailbox = nullptr;
+
+CommandMailbox* mailbox()
+{
+    std::lock_guard lock(g_mailbox_mutex);
+    if (!g_mailbox && QCoreApplication::instance()) {
+        g_mailbox = new CommandMailbox;
+        g_mailbox->moveToThread(QCoreApplication::instance()->thread());
+    }
+    return g_mailbox;
+}
+
+} // namespace
+
+void set_command_receiver(std::function<void(UINT)> receiver)
+{
+    CommandMailbox* box = mailbox();
+    if (!box)
+        return;
+    std::lock_guard lock(box->mutex);
+    box->receiver = std::move(receiver);
+}
+
+void post_command(UINT id)
+{
+    if (CommandMailbox* box = mailbox())
+        QCoreApplication::postEvent(box, new CommandEvent(id));
+}

@@ -1,0 +1,105 @@
+#pragma once
+// Numbered commands and control notifications: handlers registered by number
+// (and notification code), the enable/check state of a command, and posting a
+// command to the main window from any thread.
+//
+// Routing: a target answers what it registered itself and may pass the command
+// on (OnCmdMsg overrides): view -> document -> child frame -> main frame ->
+// application.
+
+#include "platform/core/cstring.h"
+#include "platform/core/types.h"
+
+#include <functional>
+#include <map>
+#include <utility>
+#include <vector>
+
+// Notification codes. A command from a menu, an accelerator, a posted command
+// or a clicked button has code 0.
+enum : int {
+    BN_CLICKED = 0,
+    CBN_SELCHANGE = 1,
+    CBN_EDITCHANGE = 5,
+    EN_SETFOCUS = 0x100,
+    EN_KILLFOCUS = 0x200,
+    EN_CHANGE = 0x300,
+    NM_CLICK = -2,
+    NM_DBLCLK = -3,
+    LVN_ITEMCHANGED = -101,
+    TCN_SELCHANGE = -551,
+    // A slider moved (by the user or by the program).
+    SLN_POSCHANGED = -1502,
+};
+
+// The state a command's update handlers give it: enabled, check mark, text.
+class CCmdUI {
+public:
+    explicit CCmdUI(UINT id) : m_nID(id) {}
+    UINT m_nID;
+
+    void Enable(bool on = true) { m_enabled = on; m_enable_changed = true; }
+    void SetCheck(int check = 1) { m_check = check; m_check_changed = true; }
+    void SetRadio(bool on = true) { SetCheck(on ? 1 : 0); }
+    void SetText(const CString& text) { m_text = text; m_text_changed = true; }
+
+    bool enabled() const { return m_enabled; }
+    bool enable_changed() const { return m_enable_changed; }
+    int check() const { return m_check; }
+    bool check_changed() const { return m_check_changed; }
+    const CString& text() const { return m_text; }
+    bool text_changed() const { return m_text_changed; }
+    // True once some target's update handler ran.
+    bool handled = false;
+
+private:
+    bool m_enabled = true;
+    bool m_enable_changed = false;
+    int m_check = 0;
+    bool m_check_changed = false;
+    CString m_text;
+    bool m_text_changed = false;
+};
+
+class CCmdTarget {
+public:
+    CCmdTarget() = default;
+    CCmdTarget(const CCmdTarget&) = delete;
+    CCmdTarget& operator=(const CCmdTarget&) = delete;
+    virtual ~CCmdTarget() = default;
+
+    void on_command(UINT id, std::function<void()> handler) { on_notify(id, BN_CLICKED, std::move(handler)); }
+    void on_command_range(UINT first, UINT last, std::function<void(UINT)> handler);
+    void on_notify(UINT id, int code, std::function<void()> handler);
+    void on_update_command_ui(UINT id, std::function<void(CCmdUI&)> handler);
+
+    // With `ui` null: runs the handler of (id, code) and answers whether one
+    // ran. With `ui`: runs the update handler of id into it. Overrides pass
+    // what they do not handle to the next target.
+    virtual bool OnCmdMsg(UINT id, int code, CCmdUI* ui);
+
+protected:
+    // Only this target's own handlers.
+    bool own_command(UINT id, int code, CCmdUI* ui);
+
+private:
+    std::map<std::pair<UINT, int>, std::function<void()>> m_handlers;
+    struct Range {
+        UINT first, last;
+        std::function<void(UINT)> handler;
+    };
+    std::vector<Range> m_ranges;
+    std::map<UINT, std::function<void(CCmdUI&)>> m_updates;
+};
+
+// Runs command `id` through `root`, as a menu, accelerator or posted command
+// does: first its update handlers, and not at all when they disabled it.
+// Answers whether a handler ran.
+bool execute_command(CCmdTarget& root, UINT id);
+// The command state as the update handlers along the route give it.
+CCmdUI command_state(CCmdTarget& root, UINT id);
+
+// Posting commands to the main window. The receiver runs on the GUI thread;
+// commands from any thread arrive in the order each thread posted them.
+void set_command_receiver(std::function<void(UINT)> receiver);
+void post_command(UINT id);

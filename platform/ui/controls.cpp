@@ -1,0 +1,600 @@
+#include "platform/ui/controls.h"
+
+#include "platform/ui/qt_convert.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSlider>
+#include <QTabBar>
+#include <QTextBlock>
+#include <QTreeWidget>
+
+namespace {
+
+constexpr int k_data_role = Qt::UserRole;
+
+template <class T> T* as(QWidget* w) { return qobject_cast<T*>(w); }
+
+} // namespace
+
+// ---- CEdit ----
+
+void CEdit::SetReadOnly(bool read_only)
+{
+    if (auto* e = as<QLineEdit>(widget()))
+        e->setReadOnly(read_only);
+    else if (auto* p = as<QPlainTextEdit>(widget()))
+        p->setReadOnly(read_only);
+}
+
+bool CEdit::is_read_only() const
+{
+    if (auto* e = as<QLineEdit>(widget()))
+        return e->isReadOnly();
+    if (auto* p = as<QPlainTextEdit>(widget()))
+        return p->isReadOnly();
+    return false;
+}
+
+void CEdit::SetLimitText(int max_chars)
+{
+    // 0 means the largest length, as on the original platform.
+    if (auto* e = as<QLineEdit>(widget()))
+        e->setMaxLength(max_chars <= 0 ? 32767 : max_chars);
+}
+
+void CEdit::SetSel(int start, int end)
+{
+    auto* e = as<QLineEdit>(widget());
+    if (!e)
+        return;
+    if (start < 0) {
+        e->deselect();
+        return;
+    }
+    const int length = static_cast<int>(e->text().size());
+    if (end < 0 || end > length)
+        end = length;
+    e->setSelection(start, std::max(0, end - start));
+}
+
+void CEdit::ReplaceSel(const CString& text)
+{
+    if (auto* e = as<QLineEdit>(widget()))
+        e->insert(to_qt(text));
+    else if (auto* p = as<QPlainTextEdit>(widget()))
+        p->insertPlainText(to_qt(text));
+}
+
+bool CEdit::is_password() const
+{
+    auto* e = as<QLineEdit>(widget());
+    return e && e->echoMode() == QLineEdit::Password;
+}
+
+bool CEdit::is_multiline() const { return as<QPlainTextEdit>(widget()) != nullptr; }
+
+// ---- CButton ----
+
+void CButton::SetCheck(int check)
+{
+    if (auto* b = as<QAbstractButton>(widget()); b && b->isCheckable())
+        b->setChecked(check == BST_CHECKED);
+}
+
+int CButton::GetCheck() const
+{
+    auto* b = as<QAbstractButton>(widget());
+    return b && b->isCheckable() && b->isChecked() ? BST_CHECKED : BST_UNCHECKED;
+}
+
+void CButton::set_default(bool on)
+{
+    if (auto* b = as<QPushButton>(widget()))
+        b->setDefault(on);
+}
+
+bool CButton::is_default() const
+{
+    auto* b = as<QPushButton>(widget());
+    return b && b->isDefault();
+}
+
+void CButton::set_picture(const QImage& picture)
+{
+    if (auto* b = as<QAbstractButton>(widget())) {
+        b->setIcon(QIcon(QPixmap::fromImage(picture)));
+        b->setIconSize(picture.size());
+    }
+}
+
+void CButton::click()
+{
+    if (auto* b = as<QAbstractButton>(widget()); b && b->isEnabled() && b->isVisibleTo(b->window()))
+        b->click();
+}
+
+// ---- CStatic ----
+
+void CStatic::set_picture(const QImage& picture)
+{
+    if (auto* l = as<QLabel>(widget()))
+        l->setPixmap(QPixmap::fromImage(picture));
+}
+
+// ---- CComboBox ----
+
+QComboBox* CComboBox::box() const { return as<QComboBox>(widget()); }
+
+int CComboBox::AddString(const CString& text)
+{
+    QComboBox* b = box();
+    if (!b)
+        return CB_ERR;
+    int at = b->count();
+    if (sorted()) {
+        at = 0;
+        while (at < b->count() && from_qt(b->itemText(at)).CompareNoCase(text) <= 0)
+            ++at;
+    }
+    b->insertItem(at, to_qt(text));
+    return at;
+}
+
+void CComboBox::set_sorted(bool on)
+{
+    if (QComboBox* b = box())
+        b->setProperty("zent_sorted", on);
+}
+
+bool CComboBox::sorted() const { return box() && box()->property("zent_sorted").toBool(); }
+
+int CComboBox::InsertString(int index, const CString& text)
+{
+    QComboBox* b = box();
+    if (!b || index > b->count())
+        return CB_ERR;
+    const int at = index < 0 ? b->count() : index;
+    b->insertItem(at, to_qt(text));
+    return at;
+}
+
+int CComboBox::DeleteString(int index)
+{
+    QComboBox* b = box();
+    if (!b || index < 0 || index >= b->count())
+        return CB_ERR;
+    b->removeItem(index);
+    return b->count();
+}
+
+void CComboBox::ResetContent()
+{
+    if (QComboBox* b = box())
+        b->clear();
+}
+
+int CComboBox::GetCount() const { return box() ? box()->count() : 0; }
+
+int CComboBox::GetCurSel() const
+{
+    return box() && box()->currentIndex() >= 0 ? box()->currentIndex() : CB_ERR;
+}
+
+int CComboBox::SetCurSel(int index)
+{
+    QComboBox* b = box();
+    if (!b)
+        return CB_ERR;
+    if (index < 0 || index >= b->count()) {
+        b->setCurrentIndex(-1);
+        return CB_ERR;
+    }
+    b->setCurrentIndex(index);
+    return index;
+}
+
+int CComboBox::SetItemData(int index, DWORD_PTR data)
+{
+    QComboBox* b = box();
+    if (!b || index < 0 || index >= b->count())
+        return CB_ERR;
+    b->setItemData(index, QVariant::fromValue<qulonglong>(data), k_data_role);
+    return 0;
+}
+
+DWORD_PTR CComboBox::GetItemData(int index) const
+{
+    QComboBox* b = box();
+    if (!b || index < 0 || index >= b->count())
+        return static_cast<DWORD_PTR>(CB_ERR);
+    return static_cast<DWORD_PTR>(b->itemData(index, k_data_role).toULongLong());
+}
+
+CString CComboBox::GetLBText(int index) const
+{
+    QComboBox* b = box();
+    return b && index >= 0 && index < b->count() ? from_qt(b->itemText(index)) : CString();
+}
+
+int CComboBox::FindStringExact(int start_after, const CString& text) const
+{
+    const int n = GetCount();
+    for (int k = 1; k <= n; ++k) {
+        const int i = (start_after + k + n) % n;
+        if (GetLBText(i).CompareNoCase(text) == 0)
+            return i;
+    }
+    return CB_ERR;
+}
+
+int CComboBox::SelectString(int start_after, const CString& prefix)
+{
+    const int n = GetCount();
+    for (int k = 1; k <= n; ++k) {
+        const int i = (start_after + k + n) % n;
+        if (GetLBText(i).Left(prefix.GetLength()).CompareNoCase(prefix) == 0)
+            return SetCurSel(i);
+    }
+    return CB_ERR;
+}
+
+// ---- CListBox ----
+
+QListWidget* CListBox::list() const { return as<QListWidget>(widget()); }
+
+int CListBox::AddString(const CString& text) { return InsertString(-1, text); }
+
+int CListBox::InsertString(int index, const CString& text)
+{
+    QListWidget* l = list();
+    if (!l || index > l->count())
+        return LB_ERR;
+    const int at = index < 0 ? l->count() : index;
+    l->insertItem(at, to_qt(text));
+    return at;
+}
+
+int CListBox::DeleteString(int index)
+{
+    QListWidget* l = list();
+    if (!l || index < 0 || index >= l->count())
+        return LB_ERR;
+    delete l->takeItem(index);
+    return l->count();
+}
+
+void CListBox::ResetContent()
+{
+    if (QListWidget* l = list())
+        l->clear();
+}
+
+int CListBox::GetCount() const { return list() ? list()->count() : 0; }
+
+int CListBox::GetCurSel() const { return list() && list()->currentRow() >= 0 ? list()->currentRow() : LB_ERR; }
+
+int CListBox::SetCurSel(int index)
+{
+    QListWidget* l = list();
+    if (!l)
+        return LB_ERR;
+    if (index < 0 || index >= l->count()) {
+        l->setCurrentRow(-1);
+        return LB_ERR;
+    }
+    l->setCurrentRow(index);
+    return index;
+}
+
+CString CListBox::GetText(int index) const
+{
+    QListWidget* l = list();
+    return l && index >= 0 && index < l->count() ? from_qt(l->item(index)->text()) : CString();
+}
+
+int CListBox::SetItemData(int index, DWORD_PTR data)
+{
+    QListWidget* l = list();
+    if (!l || index < 0 || index >= l->count())
+        return LB_ERR;
+    l->item(index)->setData(k_data_role, QVariant::fromValue<qulonglong>(data));
+    return 0;
+}
+
+DWORD_PTR CListBox::GetItemData(int index) const
+{
+    QListWidget* l = list();
+    if (!l || index < 0 || index >= l->count())
+        return static_cast<DWORD_PTR>(LB_ERR);
+    return static_cast<DWORD_PTR>(l->item(index)->data(k_data_role).toULongLong());
+}
+
+// ---- CListCtrl ----
+
+QTreeWidget* CListCtrl::tree() const { return as<QTreeWidget>(widget()); }
+
+int CListCtrl::InsertColumn(int column, const CString& heading, int format, int width)
+{
+    QTreeWidget* t = tree();
+    if (!t || column < 0)
+        return -1;
+    QTreeWidgetItem* header = t->headerItem();
+    const int count = GetColumnCount();
+    const int at = std::min(column, count);
+    QStringList labels;
+    for (int i = 0; i < count; ++i)
+        labels << header->text(i);
+    labels.insert(at, to_qt(heading));
+    t->setColumnCount(count + 1);
+    // Move the existing cells right of the new column.
+    for (int r = 0; r < t->topLevelItemCount(); ++r) {
+        QTreeWidgetItem* row = t->topLevelItem(r);
+        for (int c = count; c > at; --c)
+            row->setText(c, row->text(c - 1));
+        row->setText(at, QString());
+    }
+    t->setHeaderLabels(labels);
+    t->setProperty("zent_columns", count + 1);
+    const Qt::Alignment align = format == LVCFMT_RIGHT ? Qt::AlignRight : format == LVCFMT_CENTER ? Qt::AlignHCenter : Qt::AlignLeft;
+    header->setTextAlignment(at, align | Qt::AlignVCenter);
+    if (width >= 0)
+        t->setColumnWidth(at, width);
+    return at;
+}
+
+int CListCtrl::GetColumnCount() const
+{
+    // Kept apart: an empty tree still reports one unlabelled column.
+    return tree() ? tree()->property("zent_columns").toInt() : 0;
+}
+
+bool CListCtrl::SetColumnWidth(int column, int width)
+{
+    QTreeWidget* t = tree();
+    if (!t || column < 0 || column >= t->columnCount())
+        return false;
+    t->setColumnWidth(column, width);
+    return true;
+}
+
+int CListCtrl::GetColumnWidth(int column) const { return tree() ? tree()->columnWidth(column) : 0; }
+
+int CListCtrl::InsertItem(int row, const CString& text)
+{
+    QTreeWidget* t = tree();
+    if (!t)
+        return -1;
+    const int at = row < 0 || row > t->topLevelItemCount() ? t->topLevelItemCount() : row;
+    auto* item = new QTreeWidgetItem;
+    item->setText(0, to_qt(text));
+    t->insertTopLevelItem(at, item);
+    return at;
+}
+
+bool CListCtrl::SetItemText(int row, int column, const CString& text)
+{
+    QTreeWidget* t = tree();
+    if (!t || row < 0 || row >= t->topLevelItemCount() || column < 0)
+        return false;
+    t->topLevelItem(row)->setText(column, to_qt(text));
+    return true;
+}
+
+CString CListCtrl::GetItemText(int row, int column) const
+{
+    QTreeWidget* t = tree();
+    if (!t || row < 0 || row >= t->topLevelItemCount() || column < 0)
+        return {};
+    return from_qt(t->topLevelItem(row)->text(column));
+}
+
+bool CListCtrl::DeleteItem(int row)
+{
+    QTreeWidget* t = tree();
+    if (!t || row < 0 || row >= t->topLevelItemCount())
+        return false;
+    delete t->takeTopLevelItem(row);
+    return true;
+}
+
+bool CListCtrl::DeleteAllItems()
+{
+    if (QTreeWidget* t = tree()) {
+        t->clear();
+        return true;
+    }
+    return false;
+}
+
+int CListCtrl::GetItemCount() const { return tree() ? tree()->topLevelItemCount() : 0; }
+
+bool CListCtrl::SetItemData(int row, DWORD_PTR data)
+{
+    QTreeWidget* t = tree();
+    if (!t || row < 0 || row >= t->topLevelItemCount())
+        return false;
+    t->topLevelItem(row)->setData(0, k_data_role, QVariant::fromValue<qulonglong>(data));
+    return true;
+}
+
+DWORD_PTR CListCtrl::GetItemData(int row) const
+{
+    QTreeWidget* t = tree();
+    if (!t || row < 0 || row >= t->topLevelItemCount())
+        return 0;
+    return static_cast<DWORD_PTR>(t->topLevelItem(row)->data(0, k_data_role).toULongLong());
+}
+
+UINT CListCtrl::GetItemState(int row, UINT mask) const
+{
+    QTreeWidget* t = tree();
+    if (!t || row < 0 || row >= t->topLevelItemCount())
+        return 0;
+    QTreeWidgetItem* item = t->topLevelItem(row);
+    UINT state = 0;
+    if (item->isSelected())
+        state |= LVIS_SELECTED;
+    if (t->currentItem() == item)
+        state |= LVIS_FOCUSED;
+    return state & mask;
+}
+
+bool CListCtrl::SetItemState(int row, UINT state, UINT mask)
+{
+    QTreeWidget* t = tree();
+    if (!t)
+        return false;
+    // Row -1: every row.
+    const int first = row < 0 ? 0 : row;
+    const int last = row < 0 ? t->topLevelItemCount() - 1 : row;
+    if (row >= t->topLevelItemCount())
+        return false;
+    for (int r = first; r <= last; ++r) {
+        QTreeWidgetItem* item = t->topLevelItem(r);
+        if (mask & LVIS_SELECTED)
+            item->setSelected((state & LVIS_SELECTED) != 0);
+        if ((mask & LVIS_FOCUSED) && (state & LVIS_FOCUSED))
+            t->setCurrentItem(item, 0, QItemSelectionModel::NoUpdate);
+    }
+    return true;
+}
+
+int CListCtrl::GetNextItem(int start, UINT flags) const
+{
+    const int n = GetItemCount();
+    for (int r = start + 1; r < n; ++r) {
+        if (flags == LVNI_ALL)
+            return r;
+        const UINT state = GetItemState(r, LVIS_SELECTED | LVIS_FOCUSED);
+        if (((flags & LVNI_SELECTED) && (state & LVIS_SELECTED)) || ((flags & LVNI_FOCUSED) && (state & LVIS_FOCUSED)))
+            return r;
+    }
+    return -1;
+}
+
+int CListCtrl::GetSelectedCount() const
+{
+    return tree() ? static_cast<int>(tree()->selectedItems().size()) : 0;
+}
+
+bool CListCtrl::EnsureVisible(int row, bool)
+{
+    QTreeWidget* t = tree();
+    if (!t || row < 0 || row >= t->topLevelItemCount())
+        return false;
+    t->scrollToItem(t->topLevelItem(row));
+    return true;
+}
+
+// ---- CSliderCtrl ----
+
+QSlider* CSliderCtrl::slider() const { return as<QSlider>(widget()); }
+
+void CSliderCtrl::SetRange(int min, int max, bool)
+{
+    if (QSlider* s = slider())
+        s->setRange(min, max);
+}
+
+int CSliderCtrl::GetRangeMin() const { return slider() ? slider()->minimum() : 0; }
+int CSliderCtrl::GetRangeMax() const { return slider() ? slider()->maximum() : 0; }
+
+void CSliderCtrl::SetPos(int pos)
+{
+    if (QSlider* s = slider())
+        s->setValue(pos);
+}
+
+int CSliderCtrl::GetPos() const { return slider() ? slider()->value() : 0; }
+
+void CSliderCtrl::SetTicFreq(int frequency)
+{
+    if (QSlider* s = slider()) {
+        s->setTickInterval(frequency);
+        s->setTickPosition(QSlider::TicksBelow);
+    }
+}
+
+void CSliderCtrl::SetPageSize(int size)
+{
+    if (QSlider* s = slider())
+        s->setPageStep(size);
+}
+
+// ---- CTabCtrl ----
+
+QTabBar* CTabCtrl::bar() const { return as<QTabBar>(widget()); }
+
+int CTabCtrl::InsertItem(int index, const CString& text)
+{
+    QTabBar* b = bar();
+    return b ? b->insertTab(index, to_qt(text)) : -1;
+}
+
+bool CTabCtrl::DeleteItem(int index)
+{
+    QTabBar* b = bar();
+    if (!b || index < 0 || index >= b->count())
+        return false;
+    b->removeTab(index);
+    return true;
+}
+
+bool CTabCtrl::DeleteAllItems()
+{
+    QTabBar* b = bar();
+    if (!b)
+        return false;
+    while (b->count() > 0)
+        b->removeTab(0);
+    return true;
+}
+
+int CTabCtrl::GetItemCount() const { return bar() ? bar()->count() : 0; }
+int CTabCtrl::GetCurSel() const { return bar() ? bar()->currentIndex() : -1; }
+
+int CTabCtrl::SetCurSel(int index)
+{
+    QTabBar* b = bar();
+    if (!b || index < 0 || index >= b->count())
+        return -1;
+    const int old = b->currentIndex();
+    // The program's own selection changes send no notification.
+    const QSignalBlocker quiet(b);
+    b->setCurrentIndex(index);
+    return old;
+}
+
+CString CTabCtrl::item_text(int index) const { return bar() ? from_qt(bar()->tabText(index)) : CString(); }
+
+// ---- CProgressCtrl ----
+
+QProgressBar* CProgressCtrl::bar() const { return as<QProgressBar>(widget()); }
+
+void CProgressCtrl::SetRange32(int lower, int upper)
+{
+    if (QProgressBar* b = bar())
+        b->setRange(lower, upper);
+}
+
+int CProgressCtrl::SetPos(int pos)
+{
+    QProgressBar* b = bar();
+    if (!b)
+        return 0;
+    const int old = b->value();
+    b->setValue(pos);
+    return old;
+}
+
+int CProgressCtrl::GetPos() const { return bar() ? bar()->value() : 0; }

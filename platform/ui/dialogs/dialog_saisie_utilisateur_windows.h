@@ -1,0 +1,24 @@
+#pragma once
+// Asks for the system account (user name, password, domain) whose reading
+// settings are to be imported when the first administrator account is made.
+
+#include "platform/ui/dialog.h"
+
+// The three members of the application object the dialog fills.
+struct CompteWindowsSaisi {
+    CString& utilisateur;   // m_utilisateur_windows
+    CString& mot_de_passe;  // m_mot_de_passe_windows
+    CString& domaine;       // m_domaine_windows
+};
+
+class CDialogSaisieUtilisateurWindowsReglagesLecture : public CDialog {
+public:
+    enum { IDD = 57970 };
+    explicit CDialogSaisieUtilisateurWindowsReglagesLecture(CompteWindowsSaisi compte, CWnd* parent = nullptr);
+
+    // Writes the three members as typed; closing the dialog leaves them as they were.
+    void OnOK() override;
+
+private:
+    CompteWindowsSaisi m_compte;
+};

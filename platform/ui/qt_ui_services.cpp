@@ -1,0 +1,142 @@
+#include "platform/ui/qt_ui_services.h"
+
+#include "platform/ui/dialog.h"
+#include "platform/ui/qt_convert.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QUrl>
+
+namespace {
+
+QWidget* owner() { return AfxGetMainWnd() ? AfxGetMainWnd()->widget() : QApplication::activeWindow(); }
+
+} // namespace
+
+QString qt_file_filter(const CString& filter, QStringList* names)
+{
+    const QStringList parts = to_qt(filter).split('|');
+    QStringList out;
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        if (parts[i].isEmpty())
+            break;
+        QString patterns = parts[i + 1];
+        patterns.replace(';', ' ');
+        QString name = parts[i];
+        // Qt reads the patterns from the parentheses of the name.
+        const int open = name.lastIndexOf('(');
+        if (open >= 0)
+            name = name.left(open).trimmed();
+        out << QString("%1 (%2)").arg(name, patterns);
+    }
+    if (names)
+        *names = out;
+    return out.join(";;");
+}
+
+int QtUiServices::message_box(const CString& text, unsigned style, int, const CString& caption)
+{
+    QMessageBox box(owner());
+    box.setText(to_qt(text));
+    box.setWindowTitle(caption.IsEmpty() ? QApplication::applicationDisplayName() : to_qt(caption));
+    switch (style & MB_ICONMASK) {
+    case MB_ICONERROR: box.setIcon(QMessageBox::Critical); break;
+    case MB_ICONQUESTION: box.setIcon(QMessageBox::Question); break;
+    case MB_ICONWARNING: box.setIcon(QMessageBox::Warning); break;
+    case MB_ICONINFORMATION: box.setIcon(QMessageBox::Information); break;
+    default: break;
+    }
+    struct Choice {
+        QMessageBox::StandardButton button;
+        int result;
+    };
+    std::vector<Choice> choices;
+    switch (style & MB_TYPEMASK) {
+    case MB_OKCANCEL: choices = {{QMessageBox::Ok, IDOK}, {QMessageBox::Cancel, IDCANCEL}}; break;
+    case MB_ABORTRETRYIGNORE:
+        choices = {{QMessageBox::Abort, IDABORT}, {QMessageBox::Retry, IDRETRY}, {QMessageBox::Ignore, IDIGNORE}};
+        break;
+    case MB_YESNOCANCEL: choices = {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}, {QMessageBox::Cancel, IDCANCEL}}; break;
+    case MB_YESNO: choices = {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}}; break;
+    case MB_RETRYCANCEL: choices = {{QMessageBox::Retry, IDRETRY}, {QMessageBox::Cancel, IDCANCEL}}; break;
+    default: choices = {{QMessageBox::Ok, IDOK}}; break;
+    }
+    QMessageBox::StandardButtons buttons;
+    for (const auto& c : choices)
+        buttons |= c.button;
+    box.setStandardButtons(buttons);
+    const size_t default_index = (style & MB_DEFBUTTON3) ? 2 : (style & MB_DEFBUTTON2) ? 1 : 0;
+    if (default_index < choices.size())
+        box.setDefaultButton(choices[default_index].button);
+    const auto pressed = static_cast<QMessageBox::StandardButton>(box.exec());
+    for (const auto& c : choices)
+        if (c.button == pressed)
+            return c.result;
+    // Closed without a button: the cancelling answer when there is one.
+    for (const auto& c : choices)
+        if (c.result == IDCANCEL || c.result == IDNO)
+            return c.result;
+    return choices.front().result;
+}
+
+bool QtUiServices::choose_file(FileChoice& choice, std::vector<CString>& chosen)
+{
+    chosen.clear();
+    QStringList filters;
+    qt_file_filter(choice.filter, &filters);
+    QFileDialog dialog(owner(), to_qt(choice.title));
+    dialog.setAcceptMode(choice.open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+    dialog.setFileMode(choice.open ? (choice.multiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile)
+                                   : QFileDialog::AnyFile);
+    if (!choice.overwrite_prompt)
+        dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    if (!filters.isEmpty()) {
+        dialog.setNameFilters(filters);
+        const int index = choice.filter_index - 1;
+        if (index >= 0 && index < filters.size())
+            dialog.selectNameFilter(filters[index]);
+    }
+    CString ext = choice.default_extension;
+    if (ext.GetLength() > 0 && ext[0] == u'.')
+        ext = ext.Mid(1);
+    if (!ext.IsEmpty())
+        dialog.setDefaultSuffix(to_qt(ext));
+    const CString folder = choice.folder.IsEmpty() ? m_last_folder : choice.folder;
+    if (!folder.IsEmpty())
+        dialog.setDirectory(to_qt(folder));
+    if (!choice.file_name.IsEmpty())
+        dialog.selectFile(to_qt(choice.file_name));
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    for (const QString& f : dialog.selectedFiles())
+        chosen.push_back(from_qt(f));
+    if (chosen.empty())
+        return false;
+    choice.filter_index = static_cast<int>(filters.indexOf(dialog.selectedNameFilter())) + 1;
+    m_last_folder = from_qt(QFileInfo(to_qt(chosen.front())).absolutePath());
+    return true;
+}
+
+void QtUiServices::set_clipboard_text(const CString& text) { QApplication::clipboard()->setText(to_qt(text)); }
+
+CString QtUiServices::clipboard_text() { return from_qt(QApplication::clipboard()->text()); }
+
+bool QtUiServices::shell_open(const CString& path, const CString&)
+{
+    // Only opening is offered by the desktop; printing goes through the program.
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(to_qt(path)));
+}
+
+void QtUiServices::wait_cursor(bool on)
+{
+    if (on) {
+        if (m_wait_depth++ == 0)
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+    } else if (m_wait_depth > 0 && --m_wait_depth == 0) {
+        QApplication::restoreOverrideCursor();
+    }
+}

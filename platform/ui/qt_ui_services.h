@@ -1,0 +1,26 @@
+#pragma once
+// The user-interface services on Qt: message boxes, file choosers, the
+// clipboard, the desktop's application for a file and the wait cursor.
+
+#include "platform/core/services.h"
+
+#include <QString>
+#include <QStringList>
+
+class QtUiServices final : public UiServices {
+public:
+    int message_box(const CString& text, unsigned style, int string_id, const CString& caption) override;
+    bool choose_file(FileChoice& choice, std::vector<CString>& chosen) override;
+    void set_clipboard_text(const CString& text) override;
+    CString clipboard_text() override;
+    bool shell_open(const CString& path, const CString& verb) override;
+    void wait_cursor(bool on) override;
+
+private:
+    CString m_last_folder;  // where the chooser opens when no folder is asked for
+    int m_wait_depth = 0;
+};
+
+// Turns a filter of the original form "Name (*.a;*.b)|*.a;*.b|...||" into
+// Qt's "Name (*.a *.b);;..." list; `names` receives one Qt filter per pair.
+QString qt_file_filter(const CString& filter, QStringList* names = nullptr);

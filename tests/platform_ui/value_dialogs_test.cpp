@@ -1,0 +1,157 @@
+#include "platform/ui/controls.h"
+#include "platform/ui/dialogs/dialog_saisie_utilisateur_windows.h"
+#include "platform/ui/dialogs/dialog_saisie_valeurs.h"
+#include "platform/ui/scripted_host.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QImage>
+#include <QKeyEvent>
+
+#include <string>
+
+namespace {
+
+const auto report = [](const std::string& m) { ADD_FAILURE() << m; };
+
+TEST(CDialogSaisieValeurs, LabelFollowsTheKindOfValue)
+{
+    struct Case {
+        int type;
+        const char16_t* label;
+    };
+    const Case cases[] = {
+        {1, u"Please, enter ZENT serial number :"},
+        {2, u"Please, enter distortion coefficient :"},
+        {3, u"Please, enter standard plate circle diameter (in pixels) :"},
+        {0, u""},
+        {4, u""},
+    };
+    for (const auto& c : cases) {
+        ScriptedHost host(report);
+        CDialogSaisieValeurs dlg(u"", 0);
+        dlg.m_type = c.type;
+        host.expect_dialog(CDialogSaisieValeurs::IDD, [&](CDialog& d) {
+            EXPECT_EQ(d.GetDlgItemText(57757), CString(c.label)) << c.type;
+            EXPECT_EQ(d.GetWindowText(), CString(u"Input values"));
+            // The edit has the focus, ready for typing.
+            ASSERT_NE(d.GetFocus(), nullptr);
+            EXPECT_EQ(d.GetFocus()->GetDlgCtrlID(), 57758);
+            close_window(d);
+        });
+        EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    }
+}
+
+TEST(CDialogSaisieValeurs, TypedValueAndOkGiveTheValue)
+{
+    ScriptedHost host(report);
+    CDialogSaisieValeurs dlg(u"", 0);
+    dlg.m_type = 1;
+    host.expect_dialog(CDialogSaisieValeurs::IDD, [](CDialog& d) {
+        EXPECT_TRUE(type_into(d, 57758, u"ZK40-0042 "));
+        EXPECT_TRUE(press(d, IDOK));
+    });
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    // Taken as typed: the caller converts and checks it.
+    EXPECT_EQ(dlg.m_valeur, CString(u"ZK40-0042 "));
+    EXPECT_TRUE(host.boxes.empty());
+}
+
+TEST(CDialogSaisieValeurs, ClosingGivesCancelAndNoValue)
+{
+    // Closing the window, Escape and Enter after typing, in turn.
+    struct Case {
+        const char* how;
+        std::function<void(CDialog&)> act;
+        INT_PTR result;
+        const char16_t* value;
+    };
+    const Case cases[] = {
+        {"close button", [](CDialog& d) { close_window(d); }, IDCANCEL, u""},
+        {"escape", [](CDialog& d) { press_key(d, Qt::Key_Escape); }, IDCANCEL, u""},
+        {"enter", [](CDialog& d) { press_key(d, Qt::Key_Return); }, IDOK, u"12.5"},
+    };
+    for (const auto& c : cases) {
+        ScriptedHost host(report);
+        CDialogSaisieValeurs dlg(u"", 0);
+        dlg.m_type = 2;
+        dlg.m_valeur = u"left over";
+        host.expect_dialog(CDialogSaisieValeurs::IDD, [&](CDialog& d) {
+            type_into(d, 57758, u"12.5");
+            c.act(d);
+        });
+        EXPECT_EQ(dlg.DoModal(), c.result) << c.how;
+        EXPECT_EQ(dlg.m_valeur, CString(c.value)) << c.how;
+    }
+}
+
+TEST(CDialogSaisieUtilisateurWindows, OkWritesTheThreeMembersAsTyped)
+{
+    CString user = u"old user", password = u"old password", domain = u"OLD";
+    ScriptedHost host(report);
+    CDialogSaisieUtilisateurWindowsReglagesLecture dlg({user, password, domain});
+    host.expect_dialog(57970, [](CDialog& d) {
+        EXPECT_EQ(d.GetWindowText(), CString(u"Entering a Windows ID"));
+        auto* pw = d.item<CEdit>(1049);
+        ASSERT_NE(pw, nullptr);
+        EXPECT_TRUE(pw->is_password());
+        EXPECT_FALSE(d.item<CEdit>(1048)->is_password());
+        // The Cancel button exists but cannot be pressed.
+        ASSERT_NE(d.GetDlgItem(IDCANCEL), nullptr);
+        EXPECT_FALSE(d.GetDlgItem(IDCANCEL)->IsWindowVisible());
+        EXPECT_FALSE(press(d, IDCANCEL));
+        type_into(d, 1048, u"technicien");
+        type_into(d, 1049, u" s3cret ");
+        type_into(d, 1050, u"");
+        EXPECT_TRUE(press(d, IDOK));
+    });
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(user, CString(u"technicien"));
+    EXPECT_EQ(password, CString(u" s3cret "));
+    EXPECT_EQ(domain, CString());
+}
+
+TEST(CDialogSaisieUtilisateurWindows, ClosingKeepsTheFormerValues)
+{
+    CString user = u"former", password = u"pw", domain = u"LAB";
+    ScriptedHost host(report);
+    CDialogSaisieUtilisateurWindowsReglagesLecture dlg({user, password, domain});
+    host.expect_dialog(57970, [](CDialog& d) {
+        type_into(d, 1048, u"someone else");
+        close_window(d);
+    });
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    EXPECT_EQ(user, CString(u"former"));
+    EXPECT_EQ(password, CString(u"pw"));
+    EXPECT_EQ(domain, CString(u"LAB"));
+}
+
+TEST(DialogScreenshots, ValueAndAccountDialogs)
+{
+    QDir().mkpath(ZENT_SCREENSHOT_DIR);
+    ScriptedHost host(report);
+    CDialogSaisieValeurs values(u"", 0);
+    values.m_type = 3;
+    host.expect_dialog(CDialogSaisieValeurs::IDD, [](CDialog& d) {
+        type_into(d, 57758, u"412");
+        const QImage shot = screenshot(d);
+        EXPECT_FALSE(shot.isNull());
+        EXPECT_TRUE(shot.save(ZENT_SCREENSHOT_DIR "/dialog_saisie_valeurs.png"));
+        press(d, IDOK);
+    });
+    values.DoModal();
+
+    CString u, p, dom;
+    CDialogSaisieUtilisateurWindowsReglagesLecture account({u, p, dom});
+    host.expect_dialog(57970, [](CDialog& d) {
+        type_into(d, 1048, u"technicien");
+        type_into(d, 1049, u"secret");
+        EXPECT_TRUE(screenshot(d).save(ZENT_SCREENSHOT_DIR "/dialog_saisie_utilisateur_windows.png"));
+        press(d, IDOK);
+    });
+    account.DoModal();
+}
+
+} // namespace
