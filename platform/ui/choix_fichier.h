@@ -1,0 +1,23 @@
+#pragma once
+// The program's one file chooser (sessions, PDF files): in the configured
+// session folder when there is one, else in the Documents folder the first
+// time and where the user last was after that.
+
+#include "platform/core/cstring.h"
+
+class CDocTemplate;
+
+// What the choice needs of the application object.
+struct EtatChoixFichier {
+    const CString& dossier_session;    // m_dossier_session: empty when none is configured
+    const CString& dossier_documents;  // m_dossier_documents
+    bool& dossier_documents_propose;   // m_dossier_documents_propose: Documents was offered
+    const CDocTemplate* modele;        // the current mode's template (kind 0)
+};
+
+enum { FICHIER_SESSION = 0, FICHIER_PDF = 1 };
+
+// True when the user chose a file; its full path is then in `chemin`. Kind 0:
+// a session of the template, 1: a PDF file, other: no filter. With a session
+// folder configured but missing, nothing is shown and the answer is false.
+bool choisir_fichier(EtatChoixFichier etat, CString& chemin, bool ouvrir, int type);

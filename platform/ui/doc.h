@@ -1,0 +1,131 @@
+#pragma once
+// Documents and their views. A document holds the data of one session and
+// tells its views of changes with numbered hints; a view shows the document
+// and forwards what the user does. Commands reach a view first, then its
+// document.
+
+#include "platform/ui/wnd.h"
+
+#include <cstdint>
+#include <vector>
+
+using LPARAM = std::intptr_t;
+
+class CDocTemplate;
+class CFrameWnd;
+class CView;
+
+// What a hint may carry besides its number.
+class CObject {
+public:
+    virtual ~CObject() = default;
+};
+
+class CDocument : public CCmdTarget {
+public:
+    CDocument();
+    ~CDocument() override;
+
+    const CString& GetPathName() const { return m_path; }
+    // Sets the path and, from its file name, the title.
+    virtual void SetPathName(const CString& path, bool add_to_recent = true);
+    const CString& GetTitle() const { return m_title; }
+    virtual void SetTitle(const CString& title);
+    bool IsModified() const { return m_modified; }
+    virtual void SetModifiedFlag(bool modified = true) { m_modified = modified; }
+    CDocTemplate* GetDocTemplate() const { return m_template; }
+
+    void AddView(CView* view);
+    void RemoveView(CView* view);
+    const std::vector<CView*>& views() const { return m_views; }
+    // Calls OnUpdate of every view but the sender.
+    void UpdateAllViews(CView* sender, LPARAM hint = 0, CObject* hint_object = nullptr);
+
+    // A new, empty document: the contents are deleted and it is unmodified.
+    virtual bool OnNewDocument();
+    // Opening a file: the contents are deleted and it is unmodified; a
+    // document type reads its file in its override.
+    virtual bool OnOpenDocument(const CString& path);
+    // Writing a file; the base only marks the document unmodified.
+    virtual bool OnSaveDocument(const CString& path);
+    virtual void DeleteContents() {}
+    // Closes the document's frames and the document itself (through its template).
+    virtual void OnCloseDocument();
+    // When modified, asks whether to save: yes saves (false if that failed),
+    // no goes on, cancel answers false.
+    virtual bool SaveModified();
+    // Saves under `path`, or under a name the user chooses when it is empty;
+    // with `replace` the document takes the new path.
+    virtual bool DoSave(const CString& path, bool replace = true);
+    bool DoFileSave();
+
+    bool OnCmdMsg(UINT id, int code, CCmdUI* ui) override;
+
+private:
+    friend class CDocTemplate;
+    CDocTemplate* m_template = nullptr;
+    CString m_path;
+    CString m_title;
+    bool m_modified = false;
+    std::vector<CView*> m_views;
+};
+
+// The prompt of SaveModified: "Save changes to %1?".
+enum { AFX_IDP_ASK_TO_SAVE = 61709 };
+
+class CView : public CWnd {
+public:
+    CView();
+    ~CView() override;
+
+    CDocument* GetDocument() const { return m_document; }
+    CFrameWnd* GetParentFrame() const { return m_frame; }
+
+    // After the document is loaded: the base calls OnUpdate(null, 0, null).
+    virtual void OnInitialUpdate();
+    // The document changed; the base repaints.
+    virtual void OnUpdate(CView* sender, LPARAM hint, CObject* hint_object);
+    virtual void OnDraw(CDC* dc) { (void)dc; }
+    virtual void OnActivateView(bool activate, CView* activated, CView* deactivated);
+
+    // Input, in client coordinates; flags are MK_ values.
+    virtual void OnSize(UINT type, int cx, int cy) { (void)type, (void)cx, (void)cy; }
+    virtual void OnLButtonDown(UINT flags, CPoint point) { (void)flags, (void)point; }
+    virtual void OnLButtonUp(UINT flags, CPoint point) { (void)flags, (void)point; }
+    virtual void OnLButtonDblClk(UINT flags, CPoint point) { (void)flags, (void)point; }
+    virtual void OnRButtonDown(UINT flags, CPoint point) { (void)flags, (void)point; }
+    virtual void OnRButtonUp(UINT flags, CPoint point) { (void)flags, (void)point; }
+    virtual void OnMouseMove(UINT flags, CPoint point) { (void)flags, (void)point; }
+    // Returns true when handled.
+    virtual bool OnMouseWheel(UINT flags, short delta, CPoint point) { (void)flags, (void)delta, (void)point; return false; }
+    virtual void OnKeyDown(UINT key, UINT repeat, UINT flags) { (void)key, (void)repeat, (void)flags; }
+
+    // Creates the view's window under `parent`; the base makes a canvas that
+    // paints with OnDraw.
+    virtual void Create(QWidget* parent);
+
+    // The view first, then its document.
+    bool OnCmdMsg(UINT id, int code, CCmdUI* ui) override;
+
+protected:
+    void attach_window(QWidget* w) { set_widget(w); }
+
+private:
+    friend class CDocument;
+    friend class CFrameWnd;
+    CDocument* m_document = nullptr;
+    CFrameWnd* m_frame = nullptr;
+};
+
+enum : UINT { MK_LBUTTON = 0x1, MK_RBUTTON = 0x2, MK_SHIFT = 0x4, MK_CONTROL = 0x8, MK_MBUTTON = 0x10 };
+
+// A view made of a dialog description (a settings or report form).
+class CFormView : public CView {
+public:
+    explicit CFormView(UINT template_id) : m_template_id(template_id) {}
+    UINT template_id() const { return m_template_id; }
+    void Create(QWidget* parent) override;
+
+private:
+    UINT m_template_id;
+};

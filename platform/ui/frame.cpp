@@ -1,0 +1,365 @@
+#include "platform/ui/frame.h"
+
+#include "platform/ui/dialog.h"
+#include "platform/ui/doc_template.h"
+#include "platform/ui/menu.h"
+#include "platform/ui/qt_convert.h"
+
+#include <QCloseEvent>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QSplitter>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+// ---- CFrameWnd ----
+
+CFrameWnd::CFrameWnd() = default;
+
+CFrameWnd::~CFrameWnd() { release_views(); }
+
+void CFrameWnd::release_views()
+{
+    m_active_view = nullptr;
+    m_views.clear();
+}
+
+void CFrameWnd::SetActiveView(CView* view)
+{
+    if (view == m_active_view)
+        return;
+    CView* old = m_active_view;
+    m_active_view = view;
+    if (old)
+        old->OnActivateView(false, view, old);
+    if (view)
+        view->OnActivateView(true, view, old);
+}
+
+CDocument* CFrameWnd::GetActiveDocument() const
+{
+    const CView* v = GetActiveView();
+    return v ? v->GetDocument() : nullptr;
+}
+
+CView* CFrameWnd::add_view(std::unique_ptr<CView> view, QWidget* parent, CDocument* document)
+{
+    CView* v = view.get();
+    v->m_frame = this;
+    v->Create(parent);
+    if (document)
+        document->AddView(v);
+    m_views.push_back(std::move(view));
+    if (!m_active_view)
+        m_active_view = v;
+    return v;
+}
+
+bool CFrameWnd::OnCmdMsg(UINT id, int code, CCmdUI* ui)
+{
+    if (CView* v = GetActiveView(); v && v->OnCmdMsg(id, code, ui))
+        return true;
+    return own_command(id, code, ui);
+}
+
+// ---- CSplitterWnd ----
+
+CSplitterWnd::CSplitterWnd() = default;
+CSplitterWnd::~CSplitterWnd() = default;
+
+bool CSplitterWnd::create_in(QWidget* area, CFrameWnd* frame, int rows, int cols)
+{
+    if (!area || rows < 1 || cols < 1 || m_vertical)
+        return false;
+    m_frame = frame;
+    m_rows = rows;
+    m_cols = cols;
+    m_vertical = new QSplitter(Qt::Vertical, area);
+    m_vertical->setChildrenCollapsible(false);
+    area->layout()->addWidget(m_vertical);
+    for (int r = 0; r < rows; ++r) {
+        auto* row = new QSplitter(Qt::Horizontal, m_vertical);
+        row->setChildrenCollapsible(false);
+        m_row_splitters.push_back(row);
+        for (int c = 0; c < cols; ++c) {
+            auto* pane = new QWidget(row);
+            auto* layout = new QVBoxLayout(pane);
+            layout->setContentsMargins(0, 0, 0, 0);
+            m_areas.push_back(pane);
+            m_panes.push_back(nullptr);
+        }
+    }
+    m_row_sizes.assign(static_cast<size_t>(rows), -1);
+    m_col_sizes.assign(static_cast<size_t>(cols), -1);
+    set_widget(m_vertical);
+    return true;
+}
+
+bool CSplitterWnd::CreateStatic(CFrameWnd* frame, int rows, int cols)
+{
+    if (!frame || !frame->widget())
+        return false;
+    QWidget* client = frame->widget();
+    if (!client->layout()) {
+        auto* layout = new QVBoxLayout(client);
+        layout->setContentsMargins(0, 0, 0, 0);
+    }
+    return create_in(client, frame, rows, cols);
+}
+
+bool CSplitterWnd::CreateStatic(CSplitterWnd* parent, int row, int col, int rows, int cols)
+{
+    QWidget* area = parent ? parent->pane_area(row, col) : nullptr;
+    if (!area || parent->GetPane(row, col))
+        return false;
+    if (!create_in(area, parent->m_frame, rows, cols))
+        return false;
+    parent->m_panes[static_cast<size_t>(row * parent->m_cols + col)] = this;
+    return true;
+}
+
+QWidget* CSplitterWnd::pane_area(int row, int col) const
+{
+    if (row < 0 || row >= m_rows || col < 0 || col >= m_cols)
+        return nullptr;
+    return m_areas[static_cast<size_t>(row * m_cols + col)];
+}
+
+CView* CSplitterWnd::CreateView(int row, int col, std::unique_ptr<CView> view, CSize initial, CDocument* document)
+{
+    QWidget* area = pane_area(row, col);
+    if (!area || !view || !m_frame || GetPane(row, col))
+        return nullptr;
+    CView* v = m_frame->add_view(std::move(view), area, document);
+    area->layout()->addWidget(v->widget());
+    m_panes[static_cast<size_t>(row * m_cols + col)] = v;
+    if (initial.cy > 0 && m_row_sizes[static_cast<size_t>(row)] < 0)
+        m_row_sizes[static_cast<size_t>(row)] = initial.cy;
+    if (initial.cx > 0 && m_col_sizes[static_cast<size_t>(col)] < 0)
+        m_col_sizes[static_cast<size_t>(col)] = initial.cx;
+    RecalcLayout();
+    return v;
+}
+
+CWnd* CSplitterWnd::GetPane(int row, int col) const
+{
+    if (row < 0 || row >= m_rows || col < 0 || col >= m_cols)
+        return nullptr;
+    return m_panes[static_cast<size_t>(row * m_cols + col)];
+}
+
+void CSplitterWnd::SetRowInfo(int row, int ideal, int min)
+{
+    if (row < 0 || row >= m_rows)
+        return;
+    m_row_sizes[static_cast<size_t>(row)] = ideal;
+    m_row_splitters[static_cast<size_t>(row)]->setMinimumHeight(std::max(0, min));
+}
+
+void CSplitterWnd::SetColumnInfo(int col, int ideal, int min)
+{
+    if (col < 0 || col >= m_cols)
+        return;
+    m_col_sizes[static_cast<size_t>(col)] = ideal;
+    for (int r = 0; r < m_rows; ++r)
+        m_areas[static_cast<size_t>(r * m_cols + col)]->setMinimumWidth(std::max(0, min));
+}
+
+void CSplitterWnd::RecalcLayout()
+{
+    if (!m_vertical)
+        return;
+    // Panes without a size share what is left.
+    const auto sizes = [](const std::vector<int>& wanted) {
+        QList<int> out;
+        for (int s : wanted)
+            out << (s < 0 ? 1000 : s);
+        return out;
+    };
+    m_vertical->setSizes(sizes(m_row_sizes));
+    for (QSplitter* row : m_row_splitters)
+        row->setSizes(sizes(m_col_sizes));
+}
+
+// ---- CMDIChildWnd ----
+
+// The MDI window of a child frame: closing asks the document first.
+class ChildWindow final : public QMdiSubWindow {
+public:
+    explicit ChildWindow(CMDIChildWnd* child) : m_child(child) {}
+    void detach() { m_child = nullptr; }
+
+protected:
+    void closeEvent(QCloseEvent* e) override
+    {
+        if (m_child && !m_child->close_requested()) {
+            e->ignore();
+            return;
+        }
+        QMdiSubWindow::closeEvent(e);
+    }
+
+private:
+    CMDIChildWnd* m_child;
+};
+
+CMDIChildWnd::CMDIChildWnd()
+{
+    auto* client = new QWidget;
+    auto* layout = new QVBoxLayout(client);
+    layout->setContentsMargins(0, 0, 0, 0);
+    set_widget(client);
+}
+
+CMDIChildWnd::~CMDIChildWnd()
+{
+    release_views();
+    if (m_mdi)
+        m_mdi->remove_child(this);
+    if (auto* sub = static_cast<ChildWindow*>(m_sub.data())) {
+        sub->detach();
+        sub->hide();
+        sub->deleteLater();
+    } else {
+        delete widget();
+    }
+}
+
+bool CMDIChildWnd::OnCreateClient(CDocTemplate& tmpl, CDocument* document)
+{
+    CView* v = add_view(tmpl.make_view(), client(), document);
+    client()->layout()->addWidget(v->widget());
+    return true;
+}
+
+void CMDIChildWnd::MDIActivate()
+{
+    if (m_mdi)
+        m_mdi->MDIActivate(this);
+}
+
+void CMDIChildWnd::set_caption(const CString& caption)
+{
+    if (m_sub)
+        m_sub->setWindowTitle(to_qt(caption));
+    else if (widget())
+        widget()->setWindowTitle(to_qt(caption));
+}
+
+bool CMDIChildWnd::close_requested()
+{
+    CDocument* doc = m_document;
+    if (!doc)
+        return true;
+    // Other frames of the document stay; the last one closes the document.
+    int frames = 0;
+    for (CView* v : doc->views())
+        if (v->GetParentFrame() && v->GetParentFrame() != this)
+            ++frames;
+    if (frames > 0)
+        return true;
+    if (!doc->SaveModified())
+        return false;
+    doc->OnCloseDocument();  // destroys this frame too
+    return true;
+}
+
+// ---- CMDIFrameWnd ----
+
+CMDIFrameWnd::CMDIFrameWnd()
+{
+    auto* window = new QMainWindow;
+    m_area = new QMdiArea(window);
+    window->setCentralWidget(m_area);
+    set_widget(window);
+    QObject::connect(m_area, &QMdiArea::subWindowActivated, [this](QMdiSubWindow*) {
+        if (CMDIChildWnd* child = MDIGetActive(); child && child->GetActiveView())
+            child->GetActiveView()->OnActivateView(true, child->GetActiveView(), nullptr);
+    });
+}
+
+CMDIFrameWnd::~CMDIFrameWnd()
+{
+    if (AfxGetMainWnd() == this)
+        set_main_wnd(nullptr);
+    for (CMDIChildWnd* c : m_children)
+        c->m_mdi = nullptr;
+    delete widget();
+}
+
+QMainWindow* CMDIFrameWnd::main_window() const { return qobject_cast<QMainWindow*>(widget()); }
+
+void CMDIFrameWnd::add_child(CMDIChildWnd* child)
+{
+    auto* sub = new ChildWindow(child);
+    sub->setWidget(child->client());
+    sub->setAttribute(Qt::WA_DeleteOnClose, false);
+    m_area->addSubWindow(sub);
+    child->m_sub = sub;
+    child->m_mdi = this;
+    m_children.push_back(child);
+}
+
+void CMDIFrameWnd::remove_child(CMDIChildWnd* child)
+{
+    m_children.erase(std::remove(m_children.begin(), m_children.end(), child), m_children.end());
+}
+
+CMDIChildWnd* CMDIFrameWnd::MDIGetActive() const
+{
+    QMdiSubWindow* active = m_area->activeSubWindow();
+    if (!active && !m_children.empty()) {
+        // Without a focused window (offscreen) the current one counts.
+        active = m_area->currentSubWindow();
+    }
+    for (CMDIChildWnd* c : m_children)
+        if (c->m_sub == active)
+            return c;
+    return nullptr;
+}
+
+void CMDIFrameWnd::MDIActivate(CMDIChildWnd* child)
+{
+    if (child && child->m_sub)
+        m_area->setActiveSubWindow(child->m_sub);
+}
+
+CView* CMDIFrameWnd::GetActiveView() const
+{
+    CMDIChildWnd* child = MDIGetActive();
+    return child ? child->GetActiveView() : nullptr;
+}
+
+CDocument* CMDIFrameWnd::GetActiveDocument() const
+{
+    CMDIChildWnd* child = MDIGetActive();
+    return child ? child->GetActiveDocument() : nullptr;
+}
+
+bool CMDIFrameWnd::LoadMenu(UINT menu_id)
+{
+    QMainWindow* w = main_window();
+    return w && load_menu_bar(w, static_cast<int>(menu_id), *this);
+}
+
+bool CMDIFrameWnd::LoadAccelTable(UINT table_id)
+{
+    return widget() && load_accelerators(widget(), static_cast<int>(table_id), *this);
+}
+
+void CMDIFrameWnd::receive_posted_commands()
+{
+    set_command_receiver([this](UINT id) { execute_command(*this, id); });
+}
+
+bool CMDIFrameWnd::OnCmdMsg(UINT id, int code, CCmdUI* ui)
+{
+    if (CMDIChildWnd* child = MDIGetActive(); child && child->OnCmdMsg(id, code, ui))
+        return true;
+    if (own_command(id, code, ui))
+        return true;
+    CWinApp* app = AfxGetApp();
+    return app && app->OnCmdMsg(id, code, ui);
+}

@@ -1,0 +1,141 @@
+#pragma once
+// Frames: the main window with its MDI area, menus and accelerators, and the
+// child frames that hold a document's views, alone or in nested splitters.
+//
+// Command routing: main frame -> active child frame -> its active view -> the
+// view's document -> the child frame itself -> the main frame itself -> the
+// application.
+
+#include "platform/ui/doc.h"
+
+#include <memory>
+#include <vector>
+
+class QMainWindow;
+class QMdiArea;
+#include <QMdiSubWindow>
+
+class QSplitter;
+class CDocTemplate;
+class CMDIFrameWnd;
+
+class CFrameWnd : public CWnd {
+public:
+    CFrameWnd();
+    ~CFrameWnd() override;
+
+    virtual CView* GetActiveView() const { return m_active_view; }
+    void SetActiveView(CView* view);
+    virtual CDocument* GetActiveDocument() const;
+
+    // Takes ownership of `view`, creates its window under `parent` and
+    // attaches it to `document` (may be null).
+    CView* add_view(std::unique_ptr<CView> view, QWidget* parent, CDocument* document);
+    const std::vector<std::unique_ptr<CView>>& owned_views() const { return m_views; }
+
+    bool OnCmdMsg(UINT id, int code, CCmdUI* ui) override;
+
+protected:
+    // The views leave their document and their windows are let go.
+    void release_views();
+
+private:
+    std::vector<std::unique_ptr<CView>> m_views;
+    CView* m_active_view = nullptr;
+};
+
+// A grid of panes separated by movable bars; a pane holds a view or another
+// splitter.
+class CSplitterWnd : public CWnd {
+public:
+    CSplitterWnd();
+    ~CSplitterWnd() override;
+
+    // A grid in the client of `frame`.
+    bool CreateStatic(CFrameWnd* frame, int rows, int cols);
+    // A grid in pane (row, col) of `parent`.
+    bool CreateStatic(CSplitterWnd* parent, int row, int col, int rows, int cols);
+    // Puts a new view into pane (row, col), attached to `document`.
+    CView* CreateView(int row, int col, std::unique_ptr<CView> view, CSize initial, CDocument* document);
+    // The view or splitter in pane (row, col); null when empty.
+    CWnd* GetPane(int row, int col) const;
+    int GetRowCount() const { return m_rows; }
+    int GetColumnCount() const { return m_cols; }
+    void SetRowInfo(int row, int ideal, int min);
+    void SetColumnInfo(int col, int ideal, int min);
+    void RecalcLayout();
+    CFrameWnd* frame() const { return m_frame; }
+
+private:
+    bool create_in(QWidget* area, CFrameWnd* frame, int rows, int cols);
+    QWidget* pane_area(int row, int col) const;
+
+    CFrameWnd* m_frame = nullptr;
+    int m_rows = 0, m_cols = 0;
+    QSplitter* m_vertical = nullptr;
+    std::vector<QSplitter*> m_row_splitters;
+    std::vector<QWidget*> m_areas;      // rows x cols placeholders
+    std::vector<CWnd*> m_panes;         // what each holds
+    std::vector<int> m_row_sizes, m_col_sizes;
+};
+
+class CMDIChildWnd : public CFrameWnd {
+public:
+    CMDIChildWnd();
+    ~CMDIChildWnd() override;
+
+    // Builds the views: the base makes one view of the template's kind
+    // filling the frame; frames with splitters override.
+    virtual bool OnCreateClient(CDocTemplate& tmpl, CDocument* document);
+    CMDIFrameWnd* GetMDIFrame() const { return m_mdi; }
+    CDocument* document() const { return m_document; }
+    // The area under the caption where views and splitters go.
+    QWidget* client() const { return widget(); }
+    void MDIActivate();
+    void set_caption(const CString& caption);
+
+private:
+    friend class CMDIFrameWnd;
+    friend class CDocTemplate;
+    friend class ChildWindow;
+    // Closing by the user: the document's SaveModified decides.
+    bool close_requested();
+
+    CMDIFrameWnd* m_mdi = nullptr;
+    CDocument* m_document = nullptr;
+    CDocTemplate* m_template = nullptr;
+    QPointer<QMdiSubWindow> m_sub;
+};
+
+class CMDIFrameWnd : public CFrameWnd {
+public:
+    CMDIFrameWnd();
+    ~CMDIFrameWnd() override;
+
+    QMainWindow* main_window() const;
+    QMdiArea* mdi_area() const { return m_area; }
+
+    CMDIChildWnd* MDIGetActive() const;
+    void MDIActivate(CMDIChildWnd* child);
+    const std::vector<CMDIChildWnd*>& children() const { return m_children; }
+    CView* GetActiveView() const override;
+    CDocument* GetActiveDocument() const override;
+
+    // Menu bar and accelerators from the resources; their commands go
+    // through this frame's routing, disabled ones are not run.
+    bool LoadMenu(UINT menu_id);
+    bool LoadAccelTable(UINT table_id);
+    // Receives the commands posted from any thread (post_command).
+    void receive_posted_commands();
+
+    bool OnCmdMsg(UINT id, int code, CCmdUI* ui) override;
+
+private:
+    friend class CMDIChildWnd;
+    friend class CDocTemplate;
+    void add_child(CMDIChildWnd* child);
+    void remove_child(CMDIChildWnd* child);
+
+    QMdiArea* m_area = nullptr;
+    std::vector<CMDIChildWnd*> m_children;
+};

@@ -1,0 +1,124 @@
+#include "platform/ui/menu.h"
+
+#include "platform/core/resources.h"
+#include "platform/ui/qt_convert.h"
+
+#include <boost/property_tree/ptree.hpp>
+
+#include <QAction>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+
+namespace pt = boost::property_tree;
+
+namespace {
+
+const pt::ptree k_empty;
+
+// The children under `key`, none when absent.
+const pt::ptree& children(const pt::ptree& node, const char* key)
+{
+    const auto found = node.get_child_optional(key);
+    return found ? *found : k_empty;
+}
+
+const char* const k_command = "zent_command";
+
+void fill_menu(QMenu* menu, const pt::ptree& items, CCmdTarget& root)
+{
+    for (const auto& [key, item] : items) {
+        if (item.get<bool>("separator", false)) {
+            menu->addSeparator();
+            continue;
+        }
+        const QString text = to_qt(CString::FromUtf8(item.get<std::string>("text", "")));
+        if (const auto children = item.get_child_optional("items")) {
+            fill_menu(menu->addMenu(text), *children, root);
+            continue;
+        }
+        const int id = item.get<int>("id", 0);
+        if (id <= 0)
+            throw ResourceError("menu item \"" + text.toStdString() + "\" has no command number");
+        // "Text\tShortcut": the shortcut is only shown; the accelerator table runs it.
+        const QStringList parts = text.split('\t');
+        auto* action = menu->addAction(parts.front());
+        if (parts.size() > 1)
+            action->setShortcut(QKeySequence(parts[1]));
+        action->setShortcutContext(Qt::WidgetShortcut);  // the accelerators own the keys
+        action->setCheckable(item.get<bool>("checkable", false));
+        action->setProperty(k_command, id);
+        QObject::connect(action, &QAction::triggered, [&root, id] { execute_command(root, static_cast<UINT>(id)); });
+    }
+    QObject::connect(menu, &QMenu::aboutToShow, [menu, &root] { update_menu_state(menu, root); });
+}
+
+} // namespace
+
+void update_menu_state(QMenu* menu, CCmdTarget& root)
+{
+    for (QAction* action : menu->actions()) {
+        const QVariant id = action->property(k_command);
+        if (!id.isValid())
+            continue;
+        const CCmdUI state = command_state(root, id.toUInt());
+        action->setEnabled(state.enabled());
+        if (state.check_changed()) {
+            action->setCheckable(true);
+            action->setChecked(state.check() != 0);
+        }
+        if (state.text_changed())
+            action->setText(to_qt(state.text()).split('\t').front());
+    }
+}
+
+bool load_menu_bar(QMainWindow* window, int menu_id, CCmdTarget& root)
+{
+    const pt::ptree* entry = resources().find(ResourceType::menu, menu_id);
+    if (!entry || !window)
+        return false;
+    auto* bar = new QMenuBar(window);
+    for (const auto& [key, popup] : children(*entry, "items")) {
+        QMenu* menu = bar->addMenu(to_qt(CString::FromUtf8(popup.get<std::string>("text", ""))));
+        fill_menu(menu, children(popup, "items"), root);
+    }
+    window->setMenuBar(bar);
+    return true;
+}
+
+bool load_accelerators(QWidget* window, int table_id, CCmdTarget& root)
+{
+    const pt::ptree* entry = resources().find(ResourceType::accelerator, table_id);
+    if (!entry || !window)
+        return false;
+    for (const auto& [key, item] : *entry) {
+        const QKeySequence keys(QString::fromStdString(item.get<std::string>("key", "")));
+        const int id = item.get<int>("id", 0);
+        if (keys.isEmpty() || id <= 0)
+            throw ResourceError("accelerator table " + std::to_string(table_id) + " has an entry without key or command");
+        auto* action = new QAction(window);
+        action->setShortcut(keys);
+        action->setShortcutContext(Qt::WindowShortcut);
+        action->setProperty(k_command, id);
+        QObject::connect(action, &QAction::triggered, [&root, id] { execute_command(root, static_cast<UINT>(id)); });
+        window->addAction(action);
+    }
+    return true;
+}
+
+QMenu* make_popup_menu(QWidget* owner, int menu_id, int index, CCmdTarget& root)
+{
+    const pt::ptree* entry = resources().find(ResourceType::menu, menu_id);
+    if (!entry)
+        return nullptr;
+    int i = 0;
+    for (const auto& [key, popup] : children(*entry, "items")) {
+        if (i++ != index)
+            continue;
+        auto* menu = new QMenu(owner);
+        fill_menu(menu, children(popup, "items"), root);
+        update_menu_state(menu, root);
+        return menu;
+    }
+    return nullptr;
+}

@@ -1,0 +1,29 @@
+#pragma once
+// Menus and accelerator tables from the resources.
+//
+// menus.json, keyed by menu number:
+//   { "128": { "items": [ { "text": "&File", "items": [
+//        { "id": 57601, "text": "&Open...\tCtrl+O" },
+//        { "separator": true },
+//        { "id": 57665, "text": "E&xit" } ] } ] } }
+// An item has "id" (its command), "text" (the text after a tab shows the
+// shortcut) and optional "checkable"; a popup has "items".
+// accelerators.json, keyed by table number:
+//   { "128": [ { "key": "Ctrl+O", "id": 57601 }, { "key": "F5", "id": 32800 } ] }
+// Keys are written as Qt reads them ("Ctrl+Shift+S", "Del", "F1").
+//
+// Commands run through the given target's routing; a command its update
+// handlers disable is greyed in the menu and not run by its key.
+
+#include "platform/ui/cmd_target.h"
+
+class QMainWindow;
+class QMenu;
+class QWidget;
+
+bool load_menu_bar(QMainWindow* window, int menu_id, CCmdTarget& root);
+bool load_accelerators(QWidget* window, int table_id, CCmdTarget& root);
+// Popup `index` of menu `menu_id` as a context menu (its parent is `owner`).
+QMenu* make_popup_menu(QWidget* owner, int menu_id, int index, CCmdTarget& root);
+// Brings the enable and check state of every item of `menu` up to date.
+void update_menu_state(QMenu* menu, CCmdTarget& root);
