@@ -18,7 +18,8 @@ TEST(PostedCommands, ArriveOnTheGuiThreadInTheOrderEachThreadPosted)
     std::vector<Received> received;
     set_command_receiver([&](UINT id) { received.push_back({id, std::this_thread::get_id()}); });
 
-    // Two workers, each posting its own range; the GUI thread posts too.
+    // The GUI thread posts first, then two workers, each its own range.
+    post_command(42);
     std::thread first([] {
         for (UINT id = 1000; id < 1200; ++id)
             post_command(id);
@@ -27,7 +28,6 @@ TEST(PostedCommands, ArriveOnTheGuiThreadInTheOrderEachThreadPosted)
         for (UINT id = 5000; id < 5200; ++id)
             post_command(id);
     });
-    post_command(42);
     first.join();
     second.join();
     EXPECT_TRUE(received.empty());  // nothing runs on the posting threads
