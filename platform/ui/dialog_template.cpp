@@ -28,6 +28,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <charconv>
 #include <set>
 #include <sstream>
 
@@ -49,14 +50,21 @@ const std::set<std::string> k_kinds = {"static", "picture", "edit", "button", "i
 ControlTemplate parse_control(int dialog, const pt::ptree& node)
 {
     const auto where = [&] { return "dialog " + std::to_string(dialog) + ": "; };
+    // Numbers must be whole numbers: a typo never silently becomes "none".
+    const auto number = [&](const char* key, int absent) {
+        const auto text = node.get_optional<std::string>(key);
+        if (!text)
+            return absent;
+        int value = 0;
+        const auto [end, ec] = std::from_chars(text->data(), text->data() + text->size(), value);
+        if (ec != std::errc() || end != text->data() + text->size())
+            throw ResourceError(where() + "\"" + key + "\" is not a number: " + *text);
+        return value;
+    };
     ControlTemplate c;
-    try {
-        c.id = node.get<int>("id", -1);
-        c.row = node.get<int>("row", -1);
-        c.limit = node.get<int>("limit", 0);
-    } catch (const pt::ptree_error& e) {
-        throw ResourceError(where() + e.what());
-    }
+    c.id = number("id", -1);
+    c.row = number("row", -1);
+    c.limit = number("limit", 0);
     c.kind = node.get<std::string>("kind", "");
     if (!k_kinds.count(c.kind))
         throw ResourceError(where() + "control " + std::to_string(c.id) + " has an unknown kind \"" + c.kind + "\"");
@@ -277,6 +285,8 @@ private:
         if (c.kind == "progress") {
             auto* p = new QProgressBar(parent);
             p->setTextVisible(false);
+            p->setRange(0, 100);
+            p->setValue(0);
             return p;
         }
         // group
