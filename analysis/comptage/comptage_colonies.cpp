@@ -1,0 +1,271 @@
+// The counting engine's state, its rebuild of the working pictures and seed
+// detectors, and the fixed sequence of a count.
+
+#include "analysis/comptage/comptage_colonies.h"
+
+#include "analysis/comptage/masques.h"
+#include "analysis/detecteur/detecteur_colonies.h"
+#include "analysis/image/simple_image_dib.h"
+#include "platform/core/trace.h"
+
+#include <algorithm>
+#include <cstring>
+#include <stdexcept>
+
+CSchema_detecteurs schema_detecteurs(int milieu, int hauteur)
+{
+    const int L = 30 * hauteur;
+    const bool petite = hauteur <= 768;
+    CSchema_detecteurs s;
+    s.nombre = 1;
+    switch (milieu) {
+    case 2:
+        s = {2, 3, L / 192, 1};
+        break;
+    case 20: case 27: case 28:
+        s = {2, petite ? 3 : 5, L / 96, 1};
+        break;
+    case 3: case 4: case 5: case 16: case 17: case 18: case 19: case 22: case 25:
+        s = {1, petite ? 3 : 5, L / 192, 1};
+        break;
+    case 23:
+        s = {1, petite ? 3 : 5, L / 192, 0};
+        break;
+    case 7: case 8: case 9: case 10: case 11: case 12: case 13: case 14: case 15:
+    case 29: case 30: case 31: case 32:
+        s = {1, petite ? 3 : 5, L / 768, 1};
+        break;
+    case 24:
+        s = {1, petite ? 3 : 9, L / 192, 1};
+        break;
+    case 26:
+        s = {1, petite ? 5 : 7, L / 384, 1};
+        break;
+    default:
+        s = {};
+        break;
+    }
+    return s;
+}
+
+bool reglages_detection(int milieu, int type_ensemencement, CReglages_detection& r)
+{
+    switch (milieu) {
+    case 2: r = {0, 55, 50.0, true}; break;
+    case 3: r = {1, 50, 50.0, true}; break;
+    case 4: r = {1, 55, 0.17, false}; break;
+    case 5: r = {1, 55, 37.0, false}; break;
+    case 7: r = {1, 55, 30.0, false}; break;
+    case 8: r = {1, 62, 20.0, false}; break;
+    case 9: r = {1, 58, 30.0, false}; break;
+    case 10: case 14: case 31: r = {1, 60, 20.0, false}; break;
+    case 11: case 15: case 32: r = {1, 60, 30.0, false}; break;
+    case 12: case 13: case 29: case 30: r = {1, 55, 20.0, false}; break;
+    case 16: case 17: case 18: case 19: case 25: r = {1, 60, 50.0, false}; break;
+    case 20: case 26: case 27: case 28: r = {1, 55, 50.0, false}; break;
+    case 22: case 23: r = {1, 55, 55.0, false}; break;
+    case 24: r = {0, 55, 50.0, type_ensemencement == 7}; break;
+    default: return false;
+    }
+    return true;
+}
+
+CComptage_colonies::CComptage_colonies() = default;
+
+// The detectors go first: they borrow the masks and pictures below them.
+CComptage_colonies::~CComptage_colonies()
+{
+    m_detecteur.reset();
+    m_detecteur_demi.reset();
+}
+
+void CComptage_colonies::fixe_parametres(const CParametres_comptage* parametres, int diametre_defaut)
+{
+    m_parametre = *parametres;
+    if (m_parametre.m_diametre_boite == 0.0f)
+        m_parametre.m_diametre_boite = static_cast<float>(diametre_defaut);
+}
+
+int CComptage_colonies::fixe_sensibilite(int sensibilite)
+{
+    m_sensibilite = sensibilite;
+    return 0;
+}
+
+void CComptage_colonies::fixe_taille_debris(float mm)
+{
+    m_taille_debris = mm;
+}
+
+void CComptage_colonies::fixe_images(CSimple_image_DIB* source, CSimple_image_DIB* seconde,
+                                     CSimple_image_DIB* resultat, float cote_mm)
+{
+    m_image_source = source;
+    m_image_seconde = seconde;
+    m_image_resultat = resultat;
+    m_cote_mm = cote_mm;
+    if (source != nullptr) {
+        m_largeur = source->largeur();
+        m_hauteur = source->hauteur();
+    }
+}
+
+void CComptage_colonies::fixe_mire(const CContour_comptage* mire)
+{
+    m_mire = mire;
+}
+
+const CSimple_image_DIB& CComptage_colonies::image_comptee() const
+{
+    return m_parametre.m_milieu == 23 ? *m_image_seconde : *m_image_source;
+}
+
+void CComptage_colonies::aplanit_fond(const CSimple_image_DIB& image)
+{
+    (void)image;
+    // The flattening itself belongs to the Fourier-transform work, which this
+    // build does not have yet: refuse rather than count an unflattened plate.
+    throw std::runtime_error("background flattening is not available in this build");
+}
+
+void CComptage_colonies::reconstruit_images()
+{
+    const int W = m_largeur, H = m_hauteur;
+    const int milieu = m_parametre.m_milieu;
+    m_detecteur.reset();
+    m_detecteur_demi.reset();
+    m_image_lissee.reset();
+    m_image_aplanie.reset();
+    m_image_demi.reset();
+    m_masque_mire.clear();
+    m_masque_mire_demi.clear();
+    m_deux_detecteurs = false;
+
+    m_image_lissee = std::make_unique<CSimple_image_DIB>(W, H, 24);
+    m_image_source->lisse_moyenne_3x3(*m_image_lissee);
+
+    if (milieu != 1) {
+        m_masque_mire.assign(static_cast<std::size_t>(W) * H, 0);
+        construit_masque_mire(m_masque_mire.data(), W, H, *m_mire);
+    }
+
+    const int type = m_parametre.m_type_ensemencement;
+    const CSimple_image_DIB* image_detecteur = m_image_source;
+    if (type == 3 || type == 4 || type == 6 || type == 7 || type == 8) {
+        aplanit_fond(*m_image_lissee);
+        image_detecteur = m_image_aplanie.get();
+    } else if (milieu == 24) {
+        image_detecteur = m_image_lissee.get();
+    }
+
+    const CSchema_detecteurs s = schema_detecteurs(milieu, H);
+    if (s.nombre == 0) {
+        aplanit_fond(*m_image_lissee);
+        m_image_lissee.reset();
+        return;
+    }
+    if (s.nombre == 2 && H >= 768) {
+        m_deux_detecteurs = true;
+        m_detecteur = std::make_unique<CDetecteur_colonies>(*image_detecteur, 1, m_masque_mire.data());
+        m_detecteur->calcule_cartes(s.taille_min, 7 * s.taille_min);
+        const int w = W / 2, h = H / 2;
+        m_image_demi = std::make_unique<CSimple_image_DIB>(w, h, 24);
+        image_detecteur->reduit_moitie(*m_image_demi);
+        m_masque_mire_demi.assign(static_cast<std::size_t>(w) * h, 0);
+        construit_masque_mire(m_masque_mire_demi.data(), w, h, m_mire->echelle(0.5f));
+        m_detecteur_demi = std::make_unique<CDetecteur_colonies>(*m_image_demi, 1, m_masque_mire_demi.data());
+        m_detecteur_demi->calcule_cartes(7 * s.taille_min / 2, s.taille_max / 2);
+    } else {
+        m_deux_detecteurs = s.nombre == 2;
+        m_detecteur = std::make_unique<CDetecteur_colonies>(*image_detecteur, s.nombre == 2 ? 1 : s.mode_plans,
+                                                            m_masque_mire.data());
+        m_detecteur->calcule_cartes(s.taille_min, s.taille_max);
+    }
+    m_grille = false;
+}
+
+void CComptage_colonies::compte(int* total, int* par_categorie, std::vector<CMarque_colonie>* liste, bool relief,
+                                bool reconstruit)
+{
+    debug_output(u"debut compte\n");
+    if (m_image_source == nullptr || m_image_resultat == nullptr || m_mire == nullptr)
+        throw std::logic_error("compte: images or dish outline not set");
+    if (m_parametre.m_milieu == 23 && m_image_seconde == nullptr)
+        throw std::logic_error("compte: this growth medium counts the second picture, which is not set");
+    m_largeur = m_image_source->largeur();
+    m_hauteur = m_image_source->hauteur();
+    const int W = m_largeur, H = m_hauteur;
+    if (m_image_source->bits() != 24 || m_image_resultat->bits() != 24 || m_image_resultat->largeur() != W ||
+        m_image_resultat->hauteur() != H)
+        throw std::invalid_argument("compte: the pictures must be 24-bit and of the same size");
+    const int n = m_parametre.m_nombre_categories;
+    if (n < 1)
+        throw std::invalid_argument("compte: the parameter set has no category");
+    // Routes of the growth media that need parts this build does not have.
+    if (m_parametre.m_milieu == 23)
+        throw std::runtime_error("halo analysis is not available in this build");
+    if (m_parametre.m_type_ensemencement == 1)
+        throw std::runtime_error("spiral-plate counting is not available in this build");
+
+    if (reconstruit || (m_detecteur == nullptr && m_image_aplanie == nullptr))
+        reconstruit_images();
+
+    const CSimple_image_DIB& image = image_comptee();
+    if (image.largeur() != W || image.hauteur() != H || image.bits() != 24)
+        throw std::invalid_argument("compte: the counted picture differs in size from the source");
+
+    if (relief)
+        image.applique_relief(*m_image_resultat);
+    else
+        std::memcpy(m_image_resultat->pixels(), image.pixels(), static_cast<std::size_t>(W) * H * 3);
+
+    const double debris = static_cast<double>(static_cast<float>(H) * m_taille_debris / m_cote_mm);
+
+    const int milieu = m_parametre.m_milieu;
+    if (milieu == 6)
+        segmente_multiresolution(image);
+    else if (milieu == 1)
+        segmente_seuil(image);
+    else
+        segmente_detecteur(image);
+
+    m_analyse.mesure(image.pixels(), true);
+
+    if (milieu == 8 || milieu == 9) {
+        teste_bulles(2);
+    } else if (milieu == 10) {
+        classe_par_couleurs();
+        teste_bulles(3);
+    } else {
+        classe_par_couleurs();
+    }
+
+    dessine_resultat(m_image_resultat->pixels());
+    std::vector<int>().swap(m_analyse.m_relief);
+
+    if (m_grille)
+        dessine_grille(m_image_resultat->pixels(), W, H);
+
+    liste->clear();
+    liste_colonies(debris, n, par_categorie, liste);
+    *total = static_cast<int>(liste->size());
+    if (m_parametre.m_couleur_exclue)
+        *total -= par_categorie[n - 1];
+    debug_output(u"fin compte\n");
+}
+
+bool CComptage_colonies::couleur_colonie(int x, int y, COLORREF& couleur) const
+{
+    const int W = m_analyse.m_largeur, H = m_analyse.m_hauteur;
+    if (x < 0 || y < 0 || x >= W || y >= H ||
+        m_analyse.m_etiquettes.size() != static_cast<std::size_t>(W) * H)
+        return false;
+    const int e = m_analyse.m_etiquettes[static_cast<std::size_t>(y) * W + x];
+    if (e == 0)
+        return false;
+    const std::size_t k = static_cast<std::size_t>(e < 0 ? -e : e) - 1;
+    if (k >= m_analyse.m_couleurs.size())
+        return false;
+    couleur = m_analyse.m_couleurs[k];
+    return true;
+}

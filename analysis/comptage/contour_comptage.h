@@ -1,0 +1,38 @@
+#pragma once
+// What the counting engine needs of the sample's dish outline and exclusion
+// zones. The engine knows nothing of the data model: its owner hands it the
+// outline's geometry and a view of the exclusion zones in these forms.
+
+#include "platform/core/types.h"
+
+#include <functional>
+
+// Geometry of the dish outline. Kind 3 is a rectangle; every other kind is
+// used as the circle of centre m_centre and radius m_rayon (the outline kinds
+// of the data model: 0 none, 1 circle, 2, 4 and 5 spiral grids).
+struct CContour_comptage {
+    static constexpr int type_rectangle = 3;
+
+    int m_type = 0;
+    CPoint m_centre;
+    int m_rayon = 0;
+    CRect m_rectangle;
+
+    bool est_rectangle() const { return m_type == type_rectangle; }
+    bool est_cercle() const { return m_type == 1 || m_type == 2 || m_type == 4 || m_type == 5; }
+    // Inside the counted area, 2 pixels in from the edge: a circle keeps
+    // (x - cx)² + (y - cy)² < (r - 2)², a rectangle its inside shrunk by 2 on
+    // every side; an outline of no kind holds no point.
+    bool contient(int x, int y) const;
+    // The outline scaled by f: each value becomes int(v * f + 0.5), single precision.
+    CContour_comptage echelle(float f) const;
+};
+
+// The sample's exclusion zones. They are kept in units of 1/10000 of the
+// picture height; a listing asks once for them at the scale of its picture and
+// then tests each colony centre (true: the point lies in a zone).
+class CZones_exclues {
+public:
+    virtual ~CZones_exclues() = default;
+    virtual std::function<bool(int x, int y)> en_pixels(int hauteur) const = 0;
+};

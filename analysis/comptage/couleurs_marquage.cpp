@@ -1,0 +1,45 @@
+#include "analysis/comptage/couleurs_marquage.h"
+
+#include <stdexcept>
+
+namespace {
+
+struct Ligne_marquage {
+    COLORREF premiere, seconde, legende;
+};
+
+constexpr Ligne_marquage lignes[nombre_couleurs_marquage] = {
+    {RGB(0, 255, 128), RGB(243, 126, 8), RGB(128, 0, 64)},
+    {RGB(255, 0, 0), RGB(0, 255, 0), RGB(112, 154, 209)},
+    {RGB(255, 0, 0), RGB(32, 222, 255), RGB(0, 160, 0)},
+    {RGB(0, 128, 255), RGB(255, 255, 0), RGB(182, 35, 35)},
+    {RGB(0, 255, 0), RGB(255, 0, 255), RGB(30, 80, 200)},
+};
+
+const Ligne_marquage& ligne(int indice)
+{
+    if (indice < 0 || indice >= nombre_couleurs_marquage)
+        throw std::out_of_range("marking colour index outside 0..4");
+    return lignes[indice];
+}
+
+}  // namespace
+
+COLORREF premiere_couleur_marquage(int indice)
+{
+    return ligne(indice).premiere;
+}
+
+COLORREF seconde_couleur_marquage(int indice)
+{
+    return ligne(indice).seconde;
+}
+
+void couleurs_legende_halo(int indice, COLORREF couleurs[4])
+{
+    const Ligne_marquage& l = ligne(indice);
+    couleurs[0] = l.premiere;
+    couleurs[1] = l.seconde;
+    couleurs[2] = l.premiere;
+    couleurs[3] = l.legende;
+}

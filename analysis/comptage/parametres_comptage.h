@@ -1,0 +1,31 @@
+#pragma once
+// The values of a colony-counter parameter set that the counting engine
+// reads. The owner fills it from its parameter set; the names follow the
+// parameter set's own members.
+
+#include "platform/core/types.h"
+
+// Colour-class slots: seven classes and the colour to exclude.
+inline constexpr int nombre_slots_classes = 8;
+
+struct CClasse_comptage {
+    bool m_presente = false;
+    COLORREF m_couleur = 0;
+};
+
+struct CParametres_comptage {
+    // 1 spiral, 2 even plating, 3 Petrifilm, 4 Sanita-kun, 6 Compact Dry,
+    // 7 filtration membrane, 8 a further ready-made medium.
+    int m_type_ensemencement = 2;
+    float m_diametre_boite = 86.0f;  // mm; 0 takes the owner's default
+    int m_ensemenceur = 1;           // plater model code (spiral plates)
+    int m_mode_depot = 0;            // plating mode (spiral plates)
+    int m_type_colonies = 0;         // 0 light, 1 dark, 2 light and dark colonies
+    int m_tolerance_couleur = 50;    // 0..100
+    int m_couleur_marquage = 1;      // row 0..4 of the marking colours
+    int m_type_marquage = 0;         // 0 filled, 1 contours, other: nothing painted
+    CClasse_comptage m_classes[nombre_slots_classes];
+    bool m_couleur_exclue = false;   // the last category is a colour to exclude
+    int m_milieu = 2;                // growth-medium code
+    int m_nombre_categories = 1;     // result categories of the set
+};

@@ -1,0 +1,140 @@
+// Step 3 of a count: the colonies of m_analyse from the seed detector or
+// from a colour-distance threshold, by growth medium.
+
+#include "analysis/comptage/comptage_colonies.h"
+
+#include "analysis/comptage/masques.h"
+#include "analysis/detecteur/detecteur_colonies.h"
+#include "analysis/image/simple_image_dib.h"
+
+#include <stdexcept>
+
+namespace {
+
+// Elongated-zone filter mode of a plate: 2 spiral, 1 even plating on a dish
+// wider than 70 mm, 0 otherwise.
+int mode_filtre_plaque(const CParametres_comptage& p)
+{
+    if (p.m_type_ensemencement == 1)
+        return 2;
+    if (p.m_type_ensemencement == 2 && p.m_diametre_boite > 70.0f)
+        return 1;
+    return 0;
+}
+
+}  // namespace
+
+void CComptage_colonies::segmente_detecteur(const CSimple_image_DIB& image)
+{
+    (void)image;
+    const int W = m_largeur, H = m_hauteur;
+    if (m_detecteur == nullptr || m_image_lissee == nullptr || m_detecteur->m_largeur != W ||
+        m_detecteur->m_hauteur != H)
+        throw std::logic_error("segmente_detecteur: the detector was not built for this picture");
+    CReglages_detection r;
+    if (!reglages_detection(m_parametre.m_milieu, m_parametre.m_type_ensemencement, r))
+        throw std::logic_error("segmente_detecteur: growth medium without a detector");
+
+    std::vector<BYTE> masque(static_cast<std::size_t>(W) * H, 0);
+    const CContour_comptage demi = H >= 768 ? m_mire->echelle(0.5f) : CContour_comptage{};
+    const bool trainee = m_parametre.m_type_ensemencement != 1;
+    const CContour_comptage& mire = *m_mire;
+    m_detecteur->detecte_colonies(masque.data(), r.polarite, r.sensibilite, r.validation, trainee,
+                                  [&mire](int x, int y) { return mire.contient(x, y); });
+
+    if (m_deux_detecteurs && H >= 768 && m_detecteur_demi != nullptr) {
+        const int w = W / 2, h = H / 2;
+        std::vector<BYTE> masque_demi(static_cast<std::size_t>(w) * h, 0);
+        m_detecteur_demi->detecte_colonies(masque_demi.data(), r.polarite, r.sensibilite, r.validation, trainee,
+                                           [&demi](int x, int y) { return demi.contient(x, y); });
+        std::vector<BYTE> double_demi(static_cast<std::size_t>(W) * H, 0);
+        double_masque(masque_demi.data(), double_demi.data(), W, H);
+        fusionne_masques(masque.data(), double_demi.data(), W, H);
+    }
+
+    const int mode = r.polarite == 0 ? mode_filtre_plaque(m_parametre) : 0;
+    if (r.ponderee) {
+        couleur_fond(*m_image_lissee, mire, m_couleur_fond, masque.data());
+        applique_mire(masque.data(), masque.data(), W, H, mire);
+    } else {
+        m_analyse.m_largeur = W;
+        m_analyse.m_hauteur = H;
+        m_analyse.transformee_distance(masque.data());
+        m_detecteur->note_distances(m_analyse.m_relief.data());
+        applique_mire(masque.data(), masque.data(), W, H, mire);
+        applique_mire_etiquettes(m_analyse.m_relief.data(), m_analyse.m_relief.data(), W, H, mire);
+    }
+    m_analyse.segmente(m_image_lissee->pixels(), m_couleur_fond, masque.data(), W, H, false, mode, r.ponderee,
+                       r.ponderee, m_detecteur->m_carte_claire.data(), m_detecteur->m_taille_claire.data());
+
+    if (m_parametre.m_milieu == 23) {
+        // The halo search measures the plate around the colonies, not the
+        // colonies themselves.
+        dilate_masque(masque.data(), W, H);
+        BYTE* dish = m_detecteur->m_masque;
+        if (dish != nullptr)
+            for (std::size_t i = 0; i < masque.size(); ++i)
+                if (masque[i] == 1)
+                    dish[i] = 0;
+        m_detecteur->prepare_plans(*m_image_seconde, dish);
+    }
+}
+
+void CComptage_colonies::segmente_seuil(const CSimple_image_DIB& image)
+{
+    (void)image;
+    const int W = m_largeur, H = m_hauteur;
+    if (m_image_aplanie == nullptr || m_image_aplanie->largeur() != W || m_image_aplanie->hauteur() != H)
+        throw std::logic_error("segmente_seuil: the flattened picture was not built for this picture");
+    std::vector<BYTE> masque(static_cast<std::size_t>(W) * H, 0);
+    seuille_couleur(m_image_aplanie->pixels(), masque.data(), m_parametre.m_type_colonies, m_couleur_fond,
+                    m_sensibilite, W, H);
+    ferme_masque(masque.data(), W, H);
+    const int mode = m_parametre.m_type_colonies == 0 ? mode_filtre_plaque(m_parametre) : 0;
+    applique_mire(masque.data(), masque.data(), W, H, *m_mire);
+    m_analyse.segmente(m_image_aplanie->pixels(), m_couleur_fond, masque.data(), W, H, false, mode, true, true,
+                       nullptr, nullptr);
+}
+
+void CComptage_colonies::segmente_multiresolution(const CSimple_image_DIB& image)
+{
+    const int W = m_largeur, H = m_hauteur;
+    if (m_image_aplanie == nullptr || m_image_aplanie->largeur() != W || m_image_aplanie->hauteur() != H)
+        throw std::logic_error("segmente_multiresolution: the flattened picture was not built for this picture");
+    const int type = m_parametre.m_type_colonies;
+
+    // One resolution: threshold, closing, clipping and segmentation of the
+    // flattened picture p, measured on the counted picture c.
+    auto segmente_niveau = [&](const CSimple_image_DIB& p, const CSimple_image_DIB& c, const CContour_comptage& mire,
+                               int mode, CAnalyse_colonies& a) {
+        const int w = p.largeur(), h = p.hauteur();
+        std::vector<BYTE> masque(static_cast<std::size_t>(w) * h, 0);
+        seuille_couleur(p.pixels(), masque.data(), type, m_couleur_fond, m_sensibilite, w, h);
+        ferme_masque(masque.data(), w, h);
+        applique_mire(masque.data(), masque.data(), w, h, mire);
+        a.segmente(p.pixels(), m_couleur_fond, masque.data(), w, h, false, mode, true, true, nullptr, nullptr);
+        a.mesure(c.pixels(), true);
+    };
+
+    CSimple_image_DIB p2(W / 2, H / 2, 24), p4(W / 4, H / 4, 24), c2(W / 2, H / 2, 24), c4(W / 4, H / 4, 24);
+    m_image_aplanie->reduit_moitie(p2);
+    p2.reduit_moitie(p4);
+    image.reduit_moitie(c2);
+    c2.reduit_moitie(c4);
+
+    CAnalyse_colonies q4, q2, a, b;
+    segmente_niveau(p4, c4, m_mire->echelle(0.25f), 1, q4);
+    q4.garde_rayon(12);
+    q4.double_resolution(a);
+
+    segmente_niveau(p2, c2, m_mire->echelle(0.5f), 1, q2);
+    q2.garde_rayon(12);
+    a.fusionne_resolutions(q2);
+
+    segmente_niveau(*m_image_aplanie, image, *m_mire, mode_filtre_plaque(m_parametre), m_analyse);
+    m_analyse.garde_rayon(4);
+
+    q2.double_resolution(b);
+    b.fusionne_resolutions(m_analyse);
+    m_analyse.marque_contours();
+}

@@ -1,0 +1,89 @@
+#pragma once
+// A synthetic plate set up for the counting engine, and a polygon exclusion
+// zone in the engine's form.
+
+#include "analysis/comptage/comptage_colonies.h"
+#include "analysis/image/simple_image_dib.h"
+#include "tests/support/synthetic_plate.h"
+
+#include <cmath>
+#include <functional>
+#include <vector>
+
+namespace comptage_test {
+
+// Polygons in 1/10000 of the picture height, scaled to pixels with rounding
+// half away from zero and tested by the even-odd rule.
+class Polygones : public CZones_exclues {
+public:
+    std::vector<std::vector<CPoint>> m_polygones;
+
+    std::function<bool(int, int)> en_pixels(int hauteur) const override
+    {
+        const float f = static_cast<float>(hauteur) / 10000.0f;
+        std::vector<std::vector<CPoint>> p = m_polygones;
+        for (auto& poly : p)
+            for (CPoint& q : poly)
+                q = {static_cast<int>(std::lround(q.x * f)), static_cast<int>(std::lround(q.y * f))};
+        return [p](int x, int y) {
+            for (const auto& poly : p) {
+                bool dedans = false;
+                for (std::size_t i = 0; i < poly.size(); ++i) {
+                    const CPoint& a = poly[i];
+                    const CPoint& b = poly[(i + 1) % poly.size()];
+                    if ((a.y > y) != (b.y > y)) {
+                        const float xc = float(b.x - a.x) * float(y - a.y) / float(b.y - a.y) + float(a.x);
+                        if (xc > float(x))
+                            dedans = !dedans;
+                    }
+                }
+                if (dedans)
+                    return true;
+            }
+            return false;
+        };
+    }
+};
+
+// The engine with its picture, result picture and circle outline.
+struct Comptage {
+    synthetic::Plate plaque;
+    CSimple_image_DIB resultat;
+    CContour_comptage mire;
+    CParametres_comptage parametres;
+    CComptage_colonies moteur;
+    std::vector<CMarque_colonie> liste;
+    std::vector<int> categories;
+    int total = -1;
+
+    explicit Comptage(const synthetic::PlateSpec& spec)
+        : plaque(synthetic::make_plate(spec)), resultat(spec.size, spec.size, 24)
+    {
+        mire.m_type = 1;
+        mire.m_centre = {static_cast<int>(plaque.dish_x + 0.5), static_cast<int>(plaque.dish_y + 0.5)};
+        mire.m_rayon = static_cast<int>(plaque.dish_radius) - 4;  // inside the bright rim
+        parametres.m_diametre_boite = 90.0f;
+    }
+
+    void compte(bool reconstruit = true, float debris_mm = 0.0f)
+    {
+        moteur.fixe_parametres(&parametres, 90);
+        moteur.fixe_sensibilite(50);
+        moteur.fixe_taille_debris(debris_mm);
+        moteur.fixe_images(&plaque.image, nullptr, &resultat, 90.0f);
+        moteur.fixe_mire(&mire);
+        categories.assign(static_cast<std::size_t>(parametres.m_nombre_categories), -1);
+        moteur.compte(&total, categories.data(), &liste, false, reconstruit);
+    }
+
+    // Index of the true colony within `tolerance` pixels of the mark, or -1.
+    int colonie_vraie(const CMarque_colonie& m, double tolerance) const
+    {
+        for (std::size_t i = 0; i < plaque.colonies.size(); ++i)
+            if (std::hypot(m.x - plaque.colonies[i].x, m.y - plaque.colonies[i].y) <= tolerance)
+                return static_cast<int>(i);
+        return -1;
+    }
+};
+
+}  // namespace comptage_test
