@@ -85,3 +85,71 @@ INSTANTIATE_TEST_SUITE_P(Milieux, Synthetique,
                          [](const auto& info) { return std::string(info.param.nom); });
 
 }  // namespace
+
+namespace {
+
+// Dark colonies with dark specks: the debris limit, an exclusion polygon and
+// a recount without rebuild on one plate.
+TEST(SynthetiqueSombre, DebrisExclusionAndRecount)
+{
+    synthetic::PlateSpec spec;
+    spec.size = 704;
+    spec.seed = 11;
+    spec.agar = RGB(215, 190, 140);
+    spec.random.count = 25;
+    spec.random.min_radius = 5;
+    spec.random.max_radius = 9;
+    spec.random.colour = brun;
+    spec.random.gap = 8;
+    spec.specks = 40;
+    spec.speck_colour = RGB(60, 40, 20);
+    // Debris: small dark dots of about 4 pixels across.
+    for (int i = 0; i < 6; ++i)
+        spec.colonies.push_back({200.0 + 60 * i, 352.0 + (i % 2) * 150, 2.0, brun, false});
+    Comptage t(spec);
+    t.parametres.m_milieu = 20;
+    t.parametres.m_classes[0] = {true, brun};
+    t.parametres.m_nombre_categories = 2;
+
+    // Without a debris limit the dots pass as colonies; 0.8 mm (6.3 pixels)
+    // drops every one of them and no colony.
+    t.compte(true, 0.0f);
+    const int sans_limite = t.total;
+    t.compte(false, 0.8f);
+    int n = 0;
+    for (const auto& v : t.plaque.colonies)
+        n += v.radius > 3 ? 1 : 0;
+    EXPECT_GT(sans_limite, n);
+    EXPECT_EQ(t.total, n);
+    for (const CMarque_colonie& m : t.liste)
+        EXPECT_GE(t.colonie_vraie(m, 2.0), 0) << "mark at " << m.x << ", " << m.y;
+
+    // A triangle over the left part of the dish, in 1/10000 of the height.
+    comptage_test::Polygones zones;
+    zones.m_polygones = {{{500, 1000}, {5000, 1500}, {1000, 9000}}};
+    t.moteur.m_exclusions = &zones;
+    const auto dedans = zones.en_pixels(704);
+    int exclues = 0;
+    for (const auto& v : t.plaque.colonies)
+        if (v.radius > 3)
+            exclues += dedans(static_cast<int>(v.x), static_cast<int>(v.y)) ? 1 : 0;
+    ASSERT_GT(exclues, 0);
+    const std::vector<CMarque_colonie> avant = t.liste;
+    t.compte(false, 0.8f);
+    EXPECT_EQ(t.total, n - exclues);
+    for (const CMarque_colonie& m : t.liste)
+        EXPECT_FALSE(dedans(m.x, m.y));
+
+    // Without the zone again, a recount gives the first list back.
+    t.moteur.m_exclusions = nullptr;
+    t.compte(false, 0.8f);
+    ASSERT_EQ(t.liste.size(), avant.size());
+    for (std::size_t i = 0; i < avant.size(); ++i) {
+        EXPECT_EQ(t.liste[i].x, avant[i].x);
+        EXPECT_EQ(t.liste[i].y, avant[i].y);
+        EXPECT_EQ(t.liste[i].surface, avant[i].surface);
+        EXPECT_EQ(t.liste[i].classe, avant[i].classe);
+    }
+}
+
+}  // namespace
