@@ -128,20 +128,51 @@ void CComptage_colonies::aplanit_fond(const CSimple_image_DIB& image)
     throw std::runtime_error("background flattening is not available in this build");
 }
 
+namespace {
+
+// A detector on `image`: the previous one of the same size made over again
+// (its buffers reused, which on large pictures saves most of a rebuild's
+// time), or a new one. Both give the same planes, integrals and maps.
+std::unique_ptr<CDetecteur_colonies> detecteur_sur(std::unique_ptr<CDetecteur_colonies> precedent,
+                                                   const CSimple_image_DIB& image, int mode_plans, BYTE* masque)
+{
+    if (precedent != nullptr && precedent->m_largeur == image.largeur() && precedent->m_hauteur == image.hauteur()) {
+        precedent->m_mode_plans = mode_plans;
+        precedent->prepare_plans(image, masque);
+        return precedent;
+    }
+    precedent.reset();
+    return std::make_unique<CDetecteur_colonies>(image, mode_plans, masque);
+}
+
+// A 24-bit picture of the given size, reusing the previous one's buffer.
+std::unique_ptr<CSimple_image_DIB> image_de_taille(std::unique_ptr<CSimple_image_DIB> precedente, int largeur,
+                                                   int hauteur)
+{
+    if (precedente != nullptr && precedente->largeur() == largeur && precedente->hauteur() == hauteur &&
+        precedente->bits() == 24 && !precedente->est_vide())
+        return precedente;
+    return std::make_unique<CSimple_image_DIB>(largeur, hauteur, 24);
+}
+
+}  // namespace
+
 void CComptage_colonies::reconstruit_images()
 {
     const int W = m_largeur, H = m_hauteur;
     const int milieu = m_parametre.m_milieu;
-    m_detecteur.reset();
-    m_detecteur_demi.reset();
-    m_image_lissee.reset();
+    // Everything of the last rebuild goes; the buffers of the same size are
+    // taken over rather than freed and allocated again.
+    std::unique_ptr<CDetecteur_colonies> detecteur = std::move(m_detecteur);
+    std::unique_ptr<CDetecteur_colonies> detecteur_demi = std::move(m_detecteur_demi);
+    std::unique_ptr<CSimple_image_DIB> lissee = std::move(m_image_lissee);
+    std::unique_ptr<CSimple_image_DIB> demi = std::move(m_image_demi);
     m_image_aplanie.reset();
-    m_image_demi.reset();
     m_masque_mire.clear();
     m_masque_mire_demi.clear();
     m_deux_detecteurs = false;
 
-    m_image_lissee = std::make_unique<CSimple_image_DIB>(W, H, 24);
+    m_image_lissee = image_de_taille(std::move(lissee), W, H);
     m_image_source->lisse_moyenne_3x3(*m_image_lissee);
 
     if (milieu != 1) {
@@ -166,19 +197,19 @@ void CComptage_colonies::reconstruit_images()
     }
     if (s.nombre == 2 && H >= 768) {
         m_deux_detecteurs = true;
-        m_detecteur = std::make_unique<CDetecteur_colonies>(*image_detecteur, 1, m_masque_mire.data());
+        m_detecteur = detecteur_sur(std::move(detecteur), *image_detecteur, 1, m_masque_mire.data());
         m_detecteur->calcule_cartes(s.taille_min, 7 * s.taille_min);
         const int w = W / 2, h = H / 2;
-        m_image_demi = std::make_unique<CSimple_image_DIB>(w, h, 24);
+        m_image_demi = image_de_taille(std::move(demi), w, h);
         image_detecteur->reduit_moitie(*m_image_demi);
         m_masque_mire_demi.assign(static_cast<std::size_t>(w) * h, 0);
         construit_masque_mire(m_masque_mire_demi.data(), w, h, m_mire->echelle(0.5f));
-        m_detecteur_demi = std::make_unique<CDetecteur_colonies>(*m_image_demi, 1, m_masque_mire_demi.data());
+        m_detecteur_demi = detecteur_sur(std::move(detecteur_demi), *m_image_demi, 1, m_masque_mire_demi.data());
         m_detecteur_demi->calcule_cartes(7 * s.taille_min / 2, s.taille_max / 2);
     } else {
         m_deux_detecteurs = s.nombre == 2;
-        m_detecteur = std::make_unique<CDetecteur_colonies>(*image_detecteur, s.nombre == 2 ? 1 : s.mode_plans,
-                                                            m_masque_mire.data());
+        m_detecteur = detecteur_sur(std::move(detecteur), *image_detecteur, s.nombre == 2 ? 1 : s.mode_plans,
+                                    m_masque_mire.data());
         m_detecteur->calcule_cartes(s.taille_min, s.taille_max);
     }
     m_grille = false;

@@ -200,6 +200,38 @@ TEST(CompteMoteur, ResultPictureByMarkingType)
     EXPECT_NEAR(GetBValue(c), GetBValue(creme), 12);
 }
 
+// A rebuild on an engine that counted another picture before gives exactly
+// what a new engine gives.
+TEST(CompteMoteur, RebuildAfterAnotherPictureEqualsAFreshEngine)
+{
+    for (const int taille_avant : {256, 320}) {
+        synthetic::PlateSpec avant = petite_plaque(6);
+        avant.size = taille_avant;
+        avant.seed = 9;
+        Comptage t(avant);
+        t.compte();
+
+        synthetic::PlateSpec spec = petite_plaque(7);
+        Comptage neuf(spec);
+        neuf.compte();
+        // The same engine now counts the second picture.
+        Comptage suite(spec);
+        suite.parametres = neuf.parametres;
+        CSimple_image_DIB resultat(256, 256, 24);
+        t.moteur.fixe_images(&suite.plaque.image, nullptr, &resultat, 90.0f);
+        t.moteur.fixe_mire(&neuf.mire);
+        t.moteur.compte(&t.total, t.categories.data(), &t.liste, false, true);
+        EXPECT_EQ(t.total, neuf.total) << taille_avant;
+        ASSERT_EQ(t.liste.size(), neuf.liste.size()) << taille_avant;
+        for (std::size_t i = 0; i < t.liste.size(); ++i) {
+            EXPECT_EQ(t.liste[i].x, neuf.liste[i].x);
+            EXPECT_EQ(t.liste[i].y, neuf.liste[i].y);
+            EXPECT_EQ(t.liste[i].surface, neuf.liste[i].surface);
+        }
+        EXPECT_EQ(std::memcmp(resultat.pixels(), neuf.resultat.pixels(), 256 * 256 * 3), 0) << taille_avant;
+    }
+}
+
 TEST(CompteMoteur, DefaultDishDiameterAndCallerSetUnchanged)
 {
     CParametres_comptage p;

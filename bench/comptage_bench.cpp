@@ -1,0 +1,106 @@
+// Whole colony counts (working pictures, detectors, segmentation,
+// measurement, categories, painting and listing; the picture import left
+// out) on a 2048-pixel synthetic plate with 200 colonies, on one thread and
+// on every thread. Argument: threads (0: all). Run with
+// --benchmark_repetitions to get the median.
+
+#include "analysis/comptage/comptage_colonies.h"
+#include "analysis/image/simple_image_dib.h"
+#include "tests/support/synthetic_plate.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#ifdef _OPENMP
+#include <omp.h>
+#endif
+
+namespace {
+
+class Threads {
+public:
+    explicit Threads(int n)
+    {
+#ifdef _OPENMP
+        m_avant = omp_get_max_threads();
+        if (n > 0)
+            omp_set_num_threads(n);
+#else
+        (void)n;
+#endif
+    }
+    ~Threads()
+    {
+#ifdef _OPENMP
+        omp_set_num_threads(m_avant);
+#endif
+    }
+
+private:
+    int m_avant = 1;
+};
+
+// One picture with its outline and parameter values, counted whole.
+struct Plaque {
+    CSimple_image_DIB image;
+    CSimple_image_DIB resultat;
+    CContour_comptage mire;
+    CParametres_comptage parametres;
+};
+
+const Plaque& synthetique()
+{
+    static const std::unique_ptr<Plaque> p = [] {
+        auto q = std::make_unique<Plaque>();
+        synthetic::PlateSpec spec;
+        spec.size = 2048;
+        spec.seed = 3;
+        spec.noise = 3;
+        spec.random.count = 200;
+        spec.random.min_radius = 8;
+        spec.random.max_radius = 24;
+        spec.random.gap = 10;
+        synthetic::Plate plaque = synthetic::make_plate(spec);
+        q->image = std::move(plaque.image);
+        q->resultat = CSimple_image_DIB(2048, 2048, 24);
+        q->mire.m_type = 1;
+        q->mire.m_centre = {static_cast<int>(plaque.dish_x + 0.5), static_cast<int>(plaque.dish_y + 0.5)};
+        q->mire.m_rayon = static_cast<int>(plaque.dish_radius) - 4;
+        q->parametres.m_milieu = 2;  // bright colonies, two detectors
+        q->parametres.m_diametre_boite = 90.0f;
+        return q;
+    }();
+    return *p;
+}
+
+// A count with rebuild, as after a new picture. The engine lives on between
+// iterations as it does in its document, so that after the first iteration
+// its working buffers are reused.
+void compte(benchmark::State& state, const Plaque& p)
+{
+    const Threads threads(static_cast<int>(state.range(0)));
+    CSimple_image_DIB resultat = p.resultat;
+    CSimple_image_DIB image = p.image;
+    std::vector<int> categories(static_cast<std::size_t>(p.parametres.m_nombre_categories));
+    std::vector<CMarque_colonie> liste;
+    int total = 0;
+    CComptage_colonies moteur;
+    moteur.fixe_parametres(&p.parametres, 90);
+    moteur.fixe_images(&image, nullptr, &resultat, 90.0f);
+    moteur.fixe_mire(&p.mire);
+    for (auto _ : state) {
+        moteur.compte(&total, categories.data(), &liste, false, true);
+        benchmark::DoNotOptimize(total);
+    }
+    state.counters["colonies"] = total;
+}
+
+void BM_compte_synthetique_2048(benchmark::State& state)
+{
+    compte(state, synthetique());
+}
+
+}  // namespace
+
+BENCHMARK(BM_compte_synthetique_2048)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
