@@ -85,6 +85,7 @@ Paths Paths::from_environment(const Environment& given)
     f.documents = CString::FromUtf8(user_dir(config_home, home, "XDG_DOCUMENTS_DIR").value_or(home + "/Documents"));
     f.desktop = CString::FromUtf8(user_dir(config_home, home, "XDG_DESKTOP_DIR").value_or(home + "/Desktop"));
     f.program = CString::FromUtf8(program_folder());
+    f.system_settings = CString::FromUtf8(env("ZENT_SYSTEM_SETTINGS").value_or("/etc/zent"));
     return Paths(std::move(f));
 }
 
@@ -98,6 +99,7 @@ Paths Paths::under_root(const fs::path& root)
     f.documents = join_path(r, u"home/Documents");
     f.desktop = join_path(r, u"home/Desktop");
     f.program = join_path(r, u"program");
+    f.system_settings = join_path(r, u"etc");
     return Paths(std::move(f));
 }
 
@@ -114,6 +116,8 @@ const CString& Paths::folder(Folder which) const
         return m_folders.common_documents;
     case Folder::desktop:
         return m_folders.desktop;
+    case Folder::system_settings:
+        return m_folders.system_settings;
     case Folder::program:
         break;
     }

@@ -12,6 +12,10 @@
 //                             else ~/Documents
 //   desktop                   XDG_DESKTOP_DIR of the same file, else ~/Desktop
 //   program folder            the folder of the running executable
+//   system settings           $ZENT_SYSTEM_SETTINGS, else /etc/zent: the
+//                             machine's own copy of the settings file, read at
+//                             start-up before the data folder is known (where
+//                             the original platform used its Windows folder)
 // Paths use '/' only; nothing here writes a backslash.
 
 #include "platform/core/cstring.h"
@@ -22,7 +26,7 @@
 #include <string>
 #include <string_view>
 
-enum class Folder { common_app_data, user_app_data, documents, common_documents, desktop, program };
+enum class Folder { common_app_data, user_app_data, documents, common_documents, desktop, program, system_settings };
 
 class Paths {
 public:
@@ -33,6 +37,7 @@ public:
         CString common_documents;
         CString desktop;
         CString program;
+        CString system_settings;
     };
     // Reads an environment variable; nothing when unset.
     using Environment = std::function<std::optional<std::string>(const char* name)>;
@@ -43,7 +48,7 @@ public:
     // own by default).
     static Paths from_environment(const Environment& env = {});
     // Every folder under `root`, for tests: root/common, root/common/Documents,
-    // root/home/.local/share, root/home/Documents, root/home/Desktop, root/program.
+    // root/home/.local/share, root/home/Documents, root/home/Desktop, root/program, root/etc.
     static Paths under_root(const std::filesystem::path& root);
 
     const CString& folder(Folder which) const;

@@ -43,6 +43,9 @@ TEST(Paths, DefaultsFollowTheDesktopConventions)
     EXPECT_EQ(p.folder(Folder::documents), CString(u"/home/anna/Documents"));
     EXPECT_EQ(p.folder(Folder::desktop), CString(u"/home/anna/Desktop"));
     EXPECT_FALSE(p.folder(Folder::program).IsEmpty());
+    EXPECT_EQ(p.folder(Folder::system_settings), CString(u"/etc/zent"));
+    const Paths q = Paths::from_environment(environment({{"HOME", "/home/anna"}, {"ZENT_SYSTEM_SETTINGS", "/srv/etc"}}));
+    EXPECT_EQ(q.folder(Folder::system_settings), CString(u"/srv/etc"));
 }
 
 TEST(Paths, EnvironmentAndUserDirsOverrideTheDefaults)
@@ -75,7 +78,7 @@ TEST(Paths, TestsPointEveryFolderUnderOneRoot)
     TempFolder root;
     set_paths(Paths::under_root(root.path()));
     for (const Folder f : {Folder::common_app_data, Folder::user_app_data, Folder::documents, Folder::common_documents,
-                           Folder::desktop, Folder::program}) {
+                           Folder::desktop, Folder::program, Folder::system_settings}) {
         const std::string folder = paths().folder(f).ToUtf8();
         EXPECT_EQ(folder.rfind(root.path().string() + "/", 0), 0u) << folder;
         EXPECT_EQ(folder.find('\\'), std::string::npos);

@@ -20,9 +20,9 @@ std::vector<int> RecordingUi::ids() const
     return out;
 }
 
-int RecordingUi::message_box(const CString& text, unsigned style, int string_id, const CString&)
+int RecordingUi::message_box(const CString& text, unsigned style, int string_id, const CString& caption)
 {
-    boxes.push_back({text, style, string_id});
+    boxes.push_back({text, style, string_id, caption});
     if (answers.empty()) {
         if (m_strict)
             ADD_FAILURE() << "unexpected message box " << string_id << ": " << text.ToUtf8();

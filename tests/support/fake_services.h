@@ -11,6 +11,7 @@ struct RecordedBox {
     CString text;
     unsigned style = 0;
     int string_id = 0;
+    CString caption;
 };
 
 // Records every message box; answers from the queue, or IDOK when the queue

@@ -1,0 +1,224 @@
+// The settings file, the start-up configuration of the links and the
+// automatic-save option.
+
+#include "model/reglages/reglages_application.h"
+
+#include "platform/core/message_box.h"
+#include "platform/core/profile.h"
+#include "platform/core/resources.h"
+
+namespace {
+
+constexpr const char16_t* SECTION_COMPTEUR = u"ColonyCounter";
+constexpr const char16_t* SECTION_ANTIBIO = u"Antibio";
+
+constexpr int IDS_ERREUR_INITIALISATION = 2515;
+constexpr int IDS_CONNEXION_BDD = 2523;
+constexpr int IDS_SAUVEGARDE_AUTO_ACTIVEE = 57951;
+constexpr int IDS_SAUVEGARDE_AUTO_DESACTIVEE = 57952;
+
+// Restart-manager support flags: restart, recovery, autosave at restart,
+// autosave at interval, reopen previous files, restore autosaved files.
+constexpr unsigned RECUPERATION_COMPLETE = 0x3F;
+constexpr unsigned RECUPERATION_SANS_INTERVALLE = 0x37;
+constexpr int INTERVALLE_SAUVEGARDE_MS = 600000;
+
+// A folder key: its "absent" default and an empty value give no folder;
+// any other value ends with a separator.
+CString dossier_configure(CString valeur, const char16_t* absent)
+{
+    if (valeur == absent || valeur.IsEmpty())
+        return {};
+    if (valeur.Right(1) != u"/")
+        valeur += u'/';
+    return valeur;
+}
+
+void boite_bdd(const CString& texte, int string_id)
+{
+    ui_services().message_box(texte, MB_OK | MB_ICONERROR, string_id, load_string(IDS_CONNEXION_BDD));
+}
+
+} // namespace
+
+CReglages_application::CReglages_application(Environnement_reglages environnement, CString nom_programme)
+    : m_environnement(std::move(environnement)), m_nom_programme(std::move(nom_programme))
+{
+    m_dossier_programme = join_path(from_fs_path(locate_resource_root()), u"factory");
+}
+
+CReglages_application::~CReglages_application() = default;
+
+void CReglages_application::ferme_ecran_accueil() const
+{
+    if (m_environnement.ferme_ecran_accueil)
+        m_environnement.ferme_ecran_accueil();
+}
+
+void CReglages_application::chemin_fichier_ini()
+{
+    m_chemin_ini = join_path(paths().folder(Folder::system_settings), nom_fichier_ini());
+}
+
+void CReglages_application::chemin_fichier_ini_donnees() { m_chemin_ini = join_path(m_dossier_donnees, nom_fichier_ini()); }
+
+bool CReglages_application::WriteProfileInt(const char16_t* section, const char16_t* cle, int valeur)
+{
+    CString texte;
+    texte.Format(u"%d", valeur);
+    return WritePrivateProfileString(section, cle, texte, m_chemin_ini);
+}
+
+bool CReglages_application::WriteProfileString(const char16_t* section, const char16_t* cle, const char16_t* valeur)
+{
+    return WritePrivateProfileString(section, cle, valeur, m_chemin_ini);
+}
+
+int CReglages_application::GetProfileInt(const char16_t* section, const char16_t* cle, int defaut) const
+{
+    return GetPrivateProfileInt(section, cle, defaut, m_chemin_ini);
+}
+
+CString CReglages_application::GetProfileString(const char16_t* section, const char16_t* cle,
+                                                const char16_t* defaut) const
+{
+    return GetPrivateProfileString(section, cle, defaut, m_chemin_ini);
+}
+
+void CReglages_application::lit_configuration()
+{
+    const CString ip = GetProfileString(SECTION_COMPTEUR, u"IPRobot", u"ErreurIPRobot");
+    const CString table = GetProfileString(SECTION_COMPTEUR, u"BDDTableName", u"ErreurBDDtable");
+    const CString sca = GetProfileString(SECTION_COMPTEUR, u"SCAPath", u"ErreurScaPath");
+    const CString image = GetProfileString(SECTION_COMPTEUR, u"ImagePath", u"ErreurImagePath");
+    m_extension_image = GetProfileString(SECTION_COMPTEUR, u"ImageExtension", u"JPG");
+    const CString json = GetProfileString(SECTION_COMPTEUR, u"JSONPath", u"ErreurJSONPath");
+    m_port_robot = GetProfileInt(SECTION_COMPTEUR, u"portRobot", -1);
+    m_nombre_images_session = GetProfileInt(SECTION_COMPTEUR, u"NbreImagesSession", 100);
+    const CString conserver = GetProfileString(SECTION_COMPTEUR, u"Conserver", u"");
+    m_zoom_x = GetProfileInt(SECTION_COMPTEUR, u"ZoomX", 0);
+    m_zoom_y = GetProfileInt(SECTION_COMPTEUR, u"ZoomY", 0);
+    m_IP_Robot = ip;
+    m_nom_table_bdd = table;
+
+    if (m_nombre_images_session > 250)
+        m_nombre_images_session = 250;
+
+    m_conserver.clear();
+    for (int debut = 0; debut >= 0;) {
+        CString code = conserver.Tokenize(u";", debut);
+        if (!code.IsEmpty())
+            m_conserver.push_back(code);
+    }
+
+    const bool table_configuree = table != u"ErreurBDDtable" && !table.IsEmpty();
+    if (ip == u"ErreurIPRobot") {
+        m_mode_robot = ROBOT_ABSENT;
+    } else {
+        const bool sans_hote = ip == u"0.0.0.0";
+        m_mode_robot = sans_hote ? ROBOT_SANS_HOTE : ROBOT_HOTE;
+        const bool complet = table_configuree && sca != u"ErreurScaPath" && !sca.IsEmpty() &&
+                             (sans_hote || m_port_robot != -1);
+        if (!complet) {
+            ferme_ecran_accueil();
+            message_box(IDS_ERREUR_INITIALISATION, MB_OK);
+            CString detail;
+            detail.Format(u"m_chemin_image_Compteur: %s\nm_chemin_JSON_Compteur: %s\nm_IP_Robot: %s\n"
+                          u"m_nom_table_bdd: %s\nm_chemin_sca: %s\nport robot: %d",
+                          image, json, ip, table, sca, m_port_robot);
+            message_box(detail, MB_OK);
+        }
+    }
+
+    m_chemin_sca = dossier_configure(sca, u"ErreurScaPath");
+    m_chemin_image_Compteur = dossier_configure(image, u"ErreurImagePath");
+    m_chemin_JSON_Compteur = dossier_configure(json, u"ErreurJSONPath");
+    if (!m_chemin_sca.IsEmpty() && m_nombre_images_session < 1)
+        m_nombre_images_session = 10;
+
+    if (m_mode_robot == ROBOT_ABSENT)
+        m_mode_fonctionnement = table_configuree ? 2 : 3;
+    else
+        m_mode_fonctionnement = 3;
+
+    m_lien_bdd.reset();
+    m_bdd_valide = false;
+    if (table_configuree && m_environnement.liens) {
+        m_lien_bdd = m_environnement.liens->cree_lien_bdd(table);
+        m_bdd_valide = m_lien_bdd->lit_configuration();
+        ferme_ecran_accueil();
+        if (m_bdd_valide) {
+            try {
+                m_bdd_valide = m_lien_bdd->ouvre();
+            } catch (const CDBException& e) {
+                m_bdd_valide = false;
+                boite_bdd(e.m_strError, 0);
+            }
+        } else {
+            boite_bdd(load_string(IDS_ERREUR_INITIALISATION), IDS_ERREUR_INITIALISATION);
+            const CBDDCommunication& l = *m_lien_bdd;
+            const CString detail = u"m_nom_source_ODBC: " + l.m_nom_source_ODBC +
+                                   u"\nm_nom_champs_CodeDataMatrix: " + l.m_nom_champs_CodeDataMatrix +
+                                   u"\nm_nom_champs_Volume: " + l.m_nom_champs_Volume +
+                                   u"\nm_nom_champs_CodeMilieu: " + l.m_nom_champs_CodeMilieu +
+                                   u"\nm_nom_champs_TauxDilution: " + l.m_nom_champs_TauxDilution +
+                                   u"\nm_nom_champs_NombreColonieAuto: " + l.m_nom_champs_NombreColonieAuto +
+                                   u"\nm_nom_champs_NombreColonieAutoparml: " +
+                                   l.m_nom_champs_NombreColonieAutoparml +
+                                   u"\nm_nom_champs_HeureControle: " + l.m_nom_champs_HeureControle;
+            message_box(detail, MB_OK);
+        }
+    }
+
+    if (m_bdd_valide && m_mode_robot == ROBOT_HOTE && m_environnement.liens) {
+        m_robot = m_environnement.liens->cree_robot();
+        if (m_robot->initialise(ip, m_port_robot))
+            m_robot->demarre_reception();
+    }
+}
+
+void CReglages_application::lit_configuration_antibio()
+{
+    m_lien_bdd_antibio.reset();
+    m_bdd_antibio_valide = false;
+    m_nom_table_bdd_antibio = GetProfileString(SECTION_ANTIBIO, u"BDDTableNameAntibio", u"ErreurBDDtableAntibio");
+    if (m_nom_table_bdd_antibio == u"ErreurBDDtableAntibio" || m_nom_table_bdd_antibio.IsEmpty())
+        return;
+    m_chemin_image_antibio =
+        dossier_configure(GetProfileString(SECTION_ANTIBIO, u"ImagePath", u"ErreurImagePath"), u"ErreurImagePath");
+    if (!m_environnement.liens)
+        return;
+    m_lien_bdd_antibio = m_environnement.liens->cree_lien_bdd_antibio(m_nom_table_bdd_antibio);
+    m_bdd_antibio_valide = m_lien_bdd_antibio->lit_configuration();
+    ferme_ecran_accueil();
+    if (m_bdd_antibio_valide) {
+        try {
+            m_bdd_antibio_valide = m_lien_bdd_antibio->ouvre();
+        } catch (const CDBException& e) {
+            m_bdd_antibio_valide = false;
+            boite_bdd(e.m_strError, 0);
+        }
+    } else {
+        boite_bdd(load_string(IDS_ERREUR_INITIALISATION), IDS_ERREUR_INITIALISATION);
+    }
+}
+
+void CReglages_application::change_sauvegarde_automatique(bool active)
+{
+    if (active == m_sauvegarde_automatique)
+        return;
+    m_sauvegarde_automatique = active;
+    WriteProfileInt(SECTION_COMPTEUR, u"Automatic save option", active ? 1 : 0);
+    configure_recuperation();
+    if (m_environnement.audit)
+        m_environnement.audit->ajoute_audit_trail(
+            m_nom_utilisateur, load_string(active ? IDS_SAUVEGARDE_AUTO_ACTIVEE : IDS_SAUVEGARDE_AUTO_DESACTIVEE));
+}
+
+void CReglages_application::configure_recuperation()
+{
+    m_drapeaux_recuperation = m_sauvegarde_automatique ? RECUPERATION_SANS_INTERVALLE : RECUPERATION_COMPLETE;
+    m_intervalle_sauvegarde_ms = INTERVALLE_SAUVEGARDE_MS;
+    if (m_recuperation)
+        m_recuperation(m_drapeaux_recuperation, m_intervalle_sauvegarde_ms);
+}

@@ -1,0 +1,177 @@
+// The data folder: its choice and creation, the first-use copies into it,
+// the deletion of working pictures and the lookup of shipped files.
+
+#include "model/reglages/copie_fichier.h"
+#include "model/reglages/reglages_application.h"
+
+#include "platform/core/identity.h"
+#include "platform/core/message_format.h"
+#include "platform/core/resources.h"
+#include "platform/core/shared_access.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int IDS_DOSSIER_NON_CREE = 57180;
+constexpr int IDS_DOSSIER_INACCESSIBLE = 57181;
+constexpr int IDS_ERREUR_SYSTEME = 57182;
+
+// The data folder's name is the same for every instrument model.
+constexpr const char16_t* NOM_DOSSIER_DONNEES = u"ZentK5";
+
+bool sous_dossier(const CString& chemin, const CString& dossier)
+{
+    const CString prefixe = join_path(dossier, u"");
+    return !dossier.IsEmpty() && chemin.Left(prefixe.GetLength()) == prefixe;
+}
+
+bool extension_image(const fs::path& nom)
+{
+    std::string ext = nom.extension().string();
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    return ext == ".png" || ext == ".bmp" || ext == ".jpg";
+}
+
+} // namespace
+
+CString CReglages_application::dossier_commun() const
+{
+    return join_path(paths().folder(Folder::common_app_data), u"Zent_Velmorantics");
+}
+
+void CReglages_application::autorise_acces_tous(const CString& chemin) const
+{
+    if (sous_dossier(chemin, paths().folder(Folder::common_app_data)) && fichier_existe(chemin))
+        share_with_program_group(chemin);
+}
+
+bool CReglages_application::choisit_dossier_donnees()
+{
+    const Folder base = (est_administrateur() || m_nb_comptes > 1) ? Folder::common_app_data : Folder::user_app_data;
+    const int r = cree_dossier_donnees(base);
+    if (r == 0)
+        return true;
+    const CString texte = format_message(load_string(r == 1 ? IDS_DOSSIER_INACCESSIBLE : IDS_DOSSIER_NON_CREE),
+                                         {m_dossier_donnees});
+    CString message;
+    message.Format(u"%s\n%s\n", CString::FromUtf8(m_erreur_systeme.message()), texte);
+    ui_services().message_box(message, MB_OK | MB_ICONINFORMATION, r == 1 ? IDS_DOSSIER_INACCESSIBLE : IDS_DOSSIER_NON_CREE,
+                              load_string(IDS_ERREUR_SYSTEME));
+    return false;
+}
+
+int CReglages_application::cree_dossier_donnees(Folder base)
+{
+    const CString dossier_base = paths().folder(base);
+    m_dossier_donnees = join_path(dossier_base, NOM_DOSSIER_DONNEES);
+    const fs::path dossier = to_fs_path(m_dossier_donnees);
+    m_erreur_systeme.clear();
+    if (fs::is_directory(dossier, m_erreur_systeme)) {
+        migre_fichiers_parametres();
+        return 0;
+    }
+    if (fs::exists(fs::symlink_status(dossier, m_erreur_systeme))) {
+        if (!fs::remove(dossier, m_erreur_systeme))
+            return 1;
+    }
+    // Folders under the common data are shared with the program's group;
+    // a user's own folder stays private to that user.
+    if (base == Folder::common_app_data) {
+        if (!make_shared_folder(m_dossier_donnees)) {
+            if (!fs::is_directory(dossier, m_erreur_systeme)) {
+                m_erreur_systeme = std::make_error_code(std::errc::permission_denied);
+                return 2;
+            }
+        }
+    } else {
+        fs::create_directories(dossier, m_erreur_systeme);
+        if (!fs::is_directory(dossier))
+            return 2;
+        fs::permissions(dossier, fs::perms::owner_all, fs::perm_options::replace, m_erreur_systeme);
+    }
+    m_erreur_systeme.clear();
+    migre_fichiers_parametres();
+    return 0;
+}
+
+void CReglages_application::migre_fichiers_parametres()
+{
+    const CString wisdom = join_path(m_dossier_donnees, u"wisdom.dat");
+    if (!fichier_existe(wisdom))
+        copie_fichier(join_path(m_dossier_programme, u"wisdom.dat"), wisdom, false);
+
+    CString v6, v4;
+    if (m_nb_comptes < 2) {
+        v6 = join_path(m_dossier_donnees, u"parameters_V6.dat");
+        v4 = join_path(m_dossier_donnees, u"parameters_V4.dat");
+    } else {
+        make_shared_folder(dossier_commun());
+        v6 = join_path(dossier_commun(), u"parameters_V6.dat");
+        v4 = join_path(dossier_commun(), u"parameters_V4.dat");
+    }
+    if (fichier_existe(v6))
+        return;
+
+    const CString ancien = join_path(m_dossier_donnees, u"parameters.dat");
+    const CString ancien_v3 = join_path(m_dossier_donnees, u"parameters_V3.dat");
+    if (fichier_existe(ancien)) {
+        copie_fichier(ancien, v6, false);
+    } else if (fichier_existe(ancien_v3)) {
+        copie_fichier(ancien_v3, v6, false);
+    } else {
+        const char16_t* nom = m_modele == u"K40" ? u"parameters_K40.dat"
+                              : m_modele == u"K12" ? u"parameters.dat"
+                                                   : u"parameters_K3_K5.dat";
+        CString usine = join_path(m_dossier_programme, nom);
+        if (!fichier_existe(usine))
+            usine = join_path(m_dossier_programme, u"parametres.dat");
+        copie_fichier(usine, v6, false);
+        const CString usine_antibio = join_path(
+            m_dossier_programme, m_modele == u"K40" ? u"parameters_antibio_K40.dat" : u"parameters_antibio.dat");
+        if (fichier_existe(usine_antibio))
+            copie_fichier(usine_antibio, v4, false);
+    }
+    autorise_acces_tous(v6);
+    autorise_acces_tous(v4);
+}
+
+void CReglages_application::efface_images_temporaires(CString dossier)
+{
+    std::error_code ec;
+    const uid_t moi = geteuid();
+    for (fs::directory_iterator it(to_fs_path(dossier), ec), fin; !ec && it != fin; it.increment(ec)) {
+        const fs::path& chemin = it->path();
+        struct stat etat {};
+        // Pictures of other users sharing the folder are theirs to delete.
+        if (!extension_image(chemin.filename()) || lstat(chemin.c_str(), &etat) != 0 || etat.st_uid != moi ||
+            S_ISDIR(etat.st_mode))
+            continue;
+        std::error_code ignore;
+        fs::remove(chemin, ignore);
+    }
+}
+
+bool CReglages_application::cherche_fichier_programme(const CString& nom, CString& chemin) const
+{
+    const std::string prefixe = (nom + u".").ToUtf8();
+    std::error_code ec;
+    std::optional<std::string> premier;
+    for (fs::directory_iterator it(to_fs_path(m_dossier_programme), ec), fin; !ec && it != fin; it.increment(ec)) {
+        const std::string entree = it->path().filename().string();
+        std::error_code e2;
+        if (entree.compare(0, prefixe.size(), prefixe) != 0 || it->is_directory(e2))
+            continue;
+        if (!premier || entree < *premier)
+            premier = entree;
+    }
+    if (!premier)
+        return false;
+    chemin = join_path(m_dossier_programme, CString::FromUtf8(*premier));
+    return true;
+}

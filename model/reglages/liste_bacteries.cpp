@@ -1,0 +1,58 @@
+#include "model/reglages/liste_bacteries.h"
+
+#include "platform/core/message_box.h"
+#include "platform/core/textfile.h"
+
+#include <algorithm>
+
+std::vector<CString> liste_bacteries;
+
+namespace {
+
+constexpr int IDS_REGLES_MODIFIEES = 451;
+constexpr int IDS_FICHIER_ABSENT = 57605;
+
+CString nom_fichier(const CString& chemin)
+{
+    const int a = std::max(chemin.ReverseFind(u'/'), chemin.ReverseFind(u'\\'));
+    return chemin.Mid(a + 1);
+}
+
+} // namespace
+
+bool charge_liste_bacteries(DocumentRegles& document, const std::function<void()>& ferme_ecran_accueil)
+{
+    document.choisit_fichier_regles();
+    const CString chemin = document.chemin_fichier_regles();
+    switch (document.verifie_md5_regles()) {
+    case DocumentRegles::REGLES_MODIFIEES:
+        message_box(IDS_REGLES_MODIFIEES, MB_OK, {chemin});
+        liste_bacteries.clear();
+        return false;
+    case DocumentRegles::REGLES_ILLISIBLES:
+        if (ferme_ecran_accueil)
+            ferme_ecran_accueil();
+        message_box(IDS_FICHIER_ABSENT, MB_OK, {nom_fichier(chemin)});
+        liste_bacteries.clear();
+        return false;
+    case DocumentRegles::REGLES_INCHANGEES:
+        break;
+    default:
+        return true;
+    }
+
+    CString ligne;
+    CTextFileRead fichier(chemin);
+    if (fichier.IsOpen() && fichier.ReadLine(ligne) && !ligne.IsEmpty()) {
+        std::vector<CString> noms;
+        for (int debut = 0; debut >= 0;) {
+            const CString champ = ligne.Tokenize(u";", debut);
+            if (!champ.IsEmpty() && champ != u"Default")
+                noms.push_back(champ);
+        }
+        liste_bacteries = std::move(noms);
+    }
+    std::sort(liste_bacteries.begin(), liste_bacteries.end(),
+              [](const CString& a, const CString& b) { return a.Compare(b) < 0; });
+    return true;
+}

@@ -1,0 +1,239 @@
+#include "model/reglages/reglages_application.h"
+#include "tests/model/reglages/machine_temporaire.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct DossierDonnees : ::testing::Test {
+    DossierDonnees()
+    {
+        app.m_dossier_programme = machine.chemin("program");
+        app.detecte_modele();
+    }
+    // The factory files of an installation.
+    void installe_usine()
+    {
+        machine.ecrit("program/wisdom.dat", "wisdom");
+        machine.ecrit("program/parameters_K3_K5.dat", "V6 K3 K5");
+        machine.ecrit("program/parameters_K40.dat", "V6 K40");
+        machine.ecrit("program/parameters.dat", "V6 K12");
+        machine.ecrit("program/parametres.dat", "V6 fallback");
+        machine.ecrit("program/parameters_antibio.dat", "V4");
+        machine.ecrit("program/parameters_antibio_K40.dat", "V4 K40");
+    }
+
+    MachineTemporaire machine;
+    CReglages_application app;
+};
+
+TEST_F(DossierDonnees, FolderDependsOnTheAdministratorRightAndTheAccounts)
+{
+    const struct {
+        bool administrateur;
+        int comptes;
+        const char* dossier;
+    } cas[] = {
+        {true, 0, "common/ZentK5"},
+        {false, 0, "home/.local/share/ZentK5"},
+        {false, 1, "home/.local/share/ZentK5"},
+        {false, 2, "common/ZentK5"},
+    };
+    for (const auto& c : cas) {
+        machine.identite.administrateur = c.administrateur;
+        app.m_nb_comptes = c.comptes;
+        EXPECT_TRUE(app.choisit_dossier_donnees());
+        EXPECT_EQ(app.m_dossier_donnees, machine.chemin(c.dossier));
+        EXPECT_TRUE(fs::is_directory(machine.racine / c.dossier));
+    }
+    // A user's own folder is private to that user.
+    EXPECT_EQ(fs::status(machine.racine / "home/.local/share/ZentK5").permissions() &
+                  (fs::perms::group_all | fs::perms::others_all),
+              fs::perms::none);
+    EXPECT_TRUE(machine.ui.boxes.empty());
+}
+
+TEST_F(DossierDonnees, AFileInTheWayIsReplacedAndAFolderThatCannotBeMadeIsReported)
+{
+    machine.ecrit("home/.local/share/ZentK5", "in the way");
+    EXPECT_TRUE(app.choisit_dossier_donnees());
+    EXPECT_TRUE(fs::is_directory(machine.racine / "home/.local/share/ZentK5"));
+
+    fs::remove_all(machine.racine / "home");
+    machine.ecrit("home/.local/share", "not a folder");
+    EXPECT_FALSE(app.choisit_dossier_donnees());
+    ASSERT_EQ(machine.ui.ids(), std::vector<int>{57180});
+    const RecordedBox& boite = machine.ui.boxes[0];
+    EXPECT_EQ(boite.caption, CString(u"System error"));
+    EXPECT_EQ(boite.style & MB_ICONMASK, MB_ICONINFORMATION);
+    EXPECT_NE(boite.text.Find(u"\nCan't create this directory:\n" + machine.chemin("home/.local/share/ZentK5") +
+                              u"\n(used as temporary location for images)."),
+              -1);
+}
+
+TEST_F(DossierDonnees, FirstUseCopiesTheFactoryFilesOfTheModel)
+{
+    installe_usine();
+    const struct {
+        const char16_t* modele;
+        const char* v6;
+        const char* v4;
+    } cas[] = {
+        {MODELE_SANS_INSTRUMENT, "V6 K3 K5", "V4"},
+        {u"K40", "V6 K40", "V4 K40"},
+        {u"K12", "V6 K12", "V4"},
+    };
+    for (const auto& c : cas) {
+        fs::remove_all(machine.racine / "home");
+        app.m_modele = c.modele;
+        ASSERT_TRUE(app.choisit_dossier_donnees());
+        EXPECT_EQ(machine.lit("home/.local/share/ZentK5/parameters_V6.dat"), c.v6);
+        EXPECT_EQ(machine.lit("home/.local/share/ZentK5/parameters_V4.dat"), c.v4);
+        EXPECT_EQ(machine.lit("home/.local/share/ZentK5/wisdom.dat"), "wisdom");
+    }
+    fs::remove_all(machine.racine / "home");
+    fs::remove(machine.racine / "program/parameters_K3_K5.dat");
+    app.m_modele = u"K5";
+    ASSERT_TRUE(app.choisit_dossier_donnees());
+    EXPECT_EQ(machine.lit("home/.local/share/ZentK5/parameters_V6.dat"), "V6 fallback");
+}
+
+TEST_F(DossierDonnees, FirstUseKeepsWhatIsThereAndPrefersLegacyFiles)
+{
+    installe_usine();
+    machine.ecrit("home/.local/share/ZentK5/wisdom.dat", "own wisdom");
+    machine.ecrit("home/.local/share/ZentK5/parameters_V3.dat", "legacy V3");
+    machine.ecrit("home/.local/share/ZentK5/parameters_V4.dat", "own V4");
+    ASSERT_TRUE(app.choisit_dossier_donnees());
+    EXPECT_EQ(machine.lit("home/.local/share/ZentK5/wisdom.dat"), "own wisdom");
+    EXPECT_EQ(machine.lit("home/.local/share/ZentK5/parameters_V6.dat"), "legacy V3");
+    EXPECT_EQ(machine.lit("home/.local/share/ZentK5/parameters_V4.dat"), "own V4");
+
+    // An existing file is never replaced, even by a newer legacy file.
+    machine.ecrit("home/.local/share/ZentK5/parameters.dat", "legacy");
+    ASSERT_TRUE(app.choisit_dossier_donnees());
+    EXPECT_EQ(machine.lit("home/.local/share/ZentK5/parameters_V6.dat"), "legacy V3");
+
+    // Without any source nothing is made.
+    fs::remove_all(machine.racine / "program");
+    fs::remove_all(machine.racine / "home");
+    ASSERT_TRUE(app.choisit_dossier_donnees());
+    EXPECT_FALSE(machine.existe("home/.local/share/ZentK5/parameters_V6.dat"));
+    EXPECT_FALSE(machine.existe("home/.local/share/ZentK5/parameters_V4.dat"));
+}
+
+TEST_F(DossierDonnees, WithAccountsTheParameterFilesGoToTheCommonFolder)
+{
+    installe_usine();
+    app.m_nb_comptes = 3;
+    ASSERT_TRUE(app.choisit_dossier_donnees());
+    EXPECT_EQ(machine.lit("common/Zent_Velmorantics/parameters_V6.dat"), "V6 K3 K5");
+    EXPECT_EQ(machine.lit("common/Zent_Velmorantics/parameters_V4.dat"), "V4");
+    EXPECT_EQ(machine.lit("common/ZentK5/wisdom.dat"), "wisdom");
+    EXPECT_FALSE(machine.existe("common/ZentK5/parameters_V6.dat"));
+    // Shared with the program's group, never with everyone.
+    EXPECT_EQ(fs::status(machine.racine / "common/Zent_Velmorantics/parameters_V6.dat").permissions() &
+                  fs::perms::others_all,
+              fs::perms::none);
+}
+
+TEST_F(DossierDonnees, OnlyThisUsersWorkingPicturesAreDeleted)
+{
+    for (const char* nom : {"a.png", "b.BMP", "c.jpg", "keep.dat", "d.jpeg", "sub/e.png"})
+        machine.ecrit(std::string("work/") + nom, "x");
+    fs::create_directories(machine.racine / "work/f.png");
+    const bool root = geteuid() == 0;
+    if (root) {
+        machine.ecrit("work/other.png", "x");
+        ASSERT_EQ(chown((machine.racine / "work/other.png").c_str(), 54321, 54321), 0);
+    }
+    app.efface_images_temporaires(machine.chemin("work"));
+    for (const char* parti : {"a.png", "b.BMP", "c.jpg"})
+        EXPECT_FALSE(machine.existe(std::string("work/") + parti)) << parti;
+    for (const char* reste : {"keep.dat", "d.jpeg", "sub/e.png", "f.png"})
+        EXPECT_TRUE(machine.existe(std::string("work/") + reste)) << reste;
+    if (root) {
+        EXPECT_TRUE(machine.existe("work/other.png"));
+    }
+    app.efface_images_temporaires(machine.chemin("nowhere")); // nothing to do, no error
+}
+
+TEST_F(DossierDonnees, ProgramFilesAreFoundByBaseName)
+{
+    machine.ecrit("program/report_fr.xml", "x");
+    machine.ecrit("program/report.xml", "x");
+    fs::create_directories(machine.racine / "program/report.d");
+    CString chemin;
+    EXPECT_TRUE(app.cherche_fichier_programme(u"report", chemin));
+    EXPECT_EQ(chemin, machine.chemin("program/report.xml"));
+    EXPECT_FALSE(app.cherche_fichier_programme(u"audit", chemin));
+}
+
+struct ComptesTest final : ComptesSysteme {
+    std::optional<CString> dossier_donnees_utilisateur(const CString& utilisateur, const CString&) const override
+    {
+        demandes.push_back(utilisateur);
+        if (utilisateur != u"bob")
+            return std::nullopt;
+        return racine;
+    }
+    CString racine;
+    mutable std::vector<CString> demandes;
+};
+
+struct DialogueTest final : DialogueCompteReglages {
+    void demande(CString& utilisateur, CString& mot_de_passe, CString& domaine) override
+    {
+        utilisateur = nom;
+        mot_de_passe = u"secret";
+        domaine = u"";
+    }
+    CString nom;
+};
+
+TEST_F(DossierDonnees, ImportOfAnotherAccountsSettings)
+{
+    ComptesTest comptes;
+    comptes.racine = machine.chemin("bob/.local/share");
+    DialogueTest dialogue;
+    Environnement_reglages env;
+    env.comptes = &comptes;
+    env.dialogue_compte = &dialogue;
+    CReglages_application a(env);
+    a.m_nb_comptes = 2;
+    machine.ecrit("bob/.local/share/ZentK5/parameters_V6.dat", "bob V6");
+    machine.ecrit("bob/.local/share/ZentK5/parameters_V4.dat", "bob V4");
+    machine.ecrit("bob/.local/share/ZentK5/ZENT_VELMORANTICS.INI", "[ColonyCounter]\nZoomX=2\n");
+    machine.ecrit("common/Zent_Velmorantics/parameters_V6.dat", "old");
+
+    dialogue.nom = u"bob";
+    a.importe_reglages_compte_windows();
+    EXPECT_EQ(machine.lit("common/Zent_Velmorantics/parameters_V6.dat"), "bob V6");
+    EXPECT_EQ(machine.lit("common/Zent_Velmorantics/parameters_V4.dat"), "bob V4");
+    EXPECT_EQ(a.m_chemin_ini, machine.chemin("common/Zent_Velmorantics/ZENT_VELMORANTICS.INI"));
+    EXPECT_EQ(a.GetProfileInt(u"ColonyCounter", u"ZoomX", 0), 2);
+    EXPECT_EQ(a.m_dossier_donnees, machine.chemin("common/Zent_Velmorantics"));
+    EXPECT_TRUE(a.m_mot_de_passe_windows.IsEmpty());
+    EXPECT_EQ(a.m_utilisateur_windows, CString(u"bob"));
+
+    // An unknown account, or one whose files are missing: the current
+    // user's own settings file is taken instead (never replacing one).
+    machine.ecrit("common/ZentK5/ZENT_VELMORANTICS.INI", "[ColonyCounter]\nZoomX=7\n");
+    fs::remove(machine.racine / "common/Zent_Velmorantics/ZENT_VELMORANTICS.INI");
+    dialogue.nom = u"carol";
+    a.importe_reglages_compte_windows();
+    EXPECT_EQ(a.m_dossier_donnees, machine.chemin("common/ZentK5"));
+    EXPECT_EQ(a.m_chemin_ini, machine.chemin("common/Zent_Velmorantics/ZENT_VELMORANTICS.INI"));
+    EXPECT_EQ(a.GetProfileInt(u"ColonyCounter", u"ZoomX", 0), 7);
+    EXPECT_TRUE(a.m_mot_de_passe_windows.IsEmpty());
+
+    fs::remove(machine.racine / "bob/.local/share/ZentK5/parameters_V4.dat");
+    EXPECT_FALSE(a.migre_reglages_compte(u"bob", u"secret", u""));
+    EXPECT_EQ(a.m_dossier_donnees, machine.chemin("common/Zent_Velmorantics"));
+}
+
+} // namespace

@@ -1,0 +1,63 @@
+#include "model/reglages/liste_bacteries.h"
+#include "tests/model/reglages/machine_temporaire.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct DocumentTest final : DocumentRegles {
+    void choisit_fichier_regles() override { ++choix; }
+    int verifie_md5_regles() override { return resultat; }
+    CString chemin_fichier_regles() const override { return chemin; }
+    CString chemin;
+    int resultat = REGLES_INCHANGEES;
+    int choix = 0;
+};
+
+TEST(ListeBacteries, FirstLineGivesTheSortedNames)
+{
+    MachineTemporaire machine;
+    DocumentTest doc;
+    doc.chemin = from_fs_path(machine.ecrit("rules/CASFM.csv", "Default;E. coli;Acinetobacter;;\r\nx;1;2\r\n"));
+    liste_bacteries = {u"stale"};
+    EXPECT_TRUE(charge_liste_bacteries(doc));
+    EXPECT_EQ(liste_bacteries, (std::vector<CString>{u"Acinetobacter", u"E. coli"}));
+    EXPECT_TRUE(charge_liste_bacteries(doc));
+    EXPECT_EQ(liste_bacteries, (std::vector<CString>{u"Acinetobacter", u"E. coli"}));
+    EXPECT_EQ(doc.choix, 2);
+    EXPECT_TRUE(machine.ui.boxes.empty());
+
+    // An empty first line keeps the list.
+    doc.chemin = from_fs_path(machine.ecrit("rules/empty.csv", "\r\nDefault;a\r\n"));
+    EXPECT_TRUE(charge_liste_bacteries(doc));
+    EXPECT_EQ(liste_bacteries.size(), 2u);
+}
+
+TEST(ListeBacteries, RejectedRulesFilesEmptyTheList)
+{
+    MachineTemporaire machine;
+    DocumentTest doc;
+    doc.chemin = from_fs_path(machine.ecrit("rules/EUCAST.csv", "Default;S. aureus\r\n"));
+    int fermetures = 0;
+    const struct {
+        int resultat;
+        int boite;
+        CString texte;
+    } cas[] = {
+        {DocumentRegles::REGLES_MODIFIEES, 451,
+         u"The \"" + doc.chemin + u"\" file has been changed by the user. The bacteria and antibiotics lists can not be loaded."},
+        {DocumentRegles::REGLES_ILLISIBLES, 57605, u"ATTENTION : The EUCAST.csv file is missing or is already open."},
+    };
+    for (const auto& c : cas) {
+        liste_bacteries = {u"E. coli"};
+        machine.ui.boxes.clear();
+        doc.resultat = c.resultat;
+        EXPECT_FALSE(charge_liste_bacteries(doc, [&] { ++fermetures; }));
+        EXPECT_TRUE(liste_bacteries.empty());
+        ASSERT_EQ(machine.ui.ids(), std::vector<int>{c.boite});
+        EXPECT_EQ(machine.ui.boxes[0].text, c.texte);
+    }
+    EXPECT_EQ(fermetures, 1);
+}
+
+} // namespace

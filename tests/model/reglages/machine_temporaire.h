@@ -1,0 +1,134 @@
+#pragma once
+// A temporary machine for the settings tests: every well-known folder under
+// one root, a user whose administrator right the test chooses, recorded
+// message boxes, and recording fakes of the links.
+
+#include "model/reglages/liens_externes.h"
+#include "platform/core/identity.h"
+#include "platform/core/paths.h"
+#include "tests/platform_core/temp_folder.h"
+#include "tests/support/fake_services.h"
+
+#include <string>
+#include <vector>
+
+class IdentiteTest final : public IdentitySource {
+public:
+    IdentiteTest() { set_identity(this); }
+    ~IdentiteTest() override { set_identity(nullptr); }
+    CString user_name() const override { return u"anna"; }
+    bool is_superuser() const override { return false; }
+    std::vector<std::string> group_names() const override
+    {
+        return administrateur ? std::vector<std::string>{"sudo"} : std::vector<std::string>{};
+    }
+    std::optional<unsigned> group_id(const std::string&) const override { return std::nullopt; }
+    bool administrateur = false;
+};
+
+struct MachineTemporaire {
+    MachineTemporaire() { set_paths(Paths::under_root(racine.path())); }
+    ~MachineTemporaire() { set_paths(std::nullopt); }
+
+    CString chemin(const std::string& relatif) const { return from_fs_path(racine / relatif); }
+    std::filesystem::path ecrit(const std::string& relatif, std::string_view contenu) const
+    {
+        return racine.write(relatif, contenu);
+    }
+    bool existe(const std::string& relatif) const { return std::filesystem::exists(racine / relatif); }
+    std::string lit(const std::string& relatif) const
+    {
+        std::ifstream in(racine / relatif, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
+    TempFolder racine;
+    IdentiteTest identite;
+    RecordingUi ui;
+};
+
+// Links that record what the start-up asks of them.
+struct LiensEnregistres final : LiensExternes {
+    struct Bdd final : CBDDCommunication {
+        explicit Bdd(LiensEnregistres& l) : liens(l)
+        {
+            m_nom_source_ODBC = u"LIMS";
+            m_nom_champs_CodeDataMatrix = u"NUM";
+        }
+        bool lit_configuration() override { return liens.configuration_valide; }
+        bool ouvre() override
+        {
+            ++liens.ouvertures;
+            if (!liens.erreur_ouverture.IsEmpty())
+                throw CDBException(liens.erreur_ouverture);
+            return true;
+        }
+        bool code_milieu_a_conserver() override { return false; }
+        LiensEnregistres& liens;
+    };
+    struct BddAntibio final : CBDDCommunicationAntibio {
+        explicit BddAntibio(LiensEnregistres& l) : liens(l) {}
+        bool lit_configuration() override { return liens.configuration_valide; }
+        bool ouvre() override
+        {
+            ++liens.ouvertures;
+            if (!liens.erreur_ouverture.IsEmpty())
+                throw CDBException(liens.erreur_ouverture);
+            return true;
+        }
+        LiensEnregistres& liens;
+    };
+    struct Robot final : CConnectionTCPIP {
+        explicit Robot(LiensEnregistres& l) : liens(l) {}
+        bool initialise(const CString& hote, int port) override
+        {
+            liens.hote = hote;
+            liens.port = port;
+            return liens.hote_resolu;
+        }
+        bool demarre_reception() override
+        {
+            liens.reception_demarree = true;
+            return true;
+        }
+        LiensEnregistres& liens;
+    };
+    struct Camera final : CCapture_video {
+        int type_camera() const override { return type; }
+        int modele_camera() const override { return modele; }
+        int type = 0, modele = 0;
+    };
+
+    std::unique_ptr<CBDDCommunication> cree_lien_bdd(const CString& table) override
+    {
+        tables.push_back(table);
+        return std::make_unique<Bdd>(*this);
+    }
+    std::unique_ptr<CBDDCommunicationAntibio> cree_lien_bdd_antibio(const CString& table) override
+    {
+        tables.push_back(table);
+        return std::make_unique<BddAntibio>(*this);
+    }
+    std::unique_ptr<CConnectionTCPIP> cree_robot() override { return std::make_unique<Robot>(*this); }
+    std::unique_ptr<CCapture_video> cree_camera() override
+    {
+        if (type_camera < 0)
+            return LiensExternes::cree_camera();
+        auto c = std::make_unique<Camera>();
+        c->type = type_camera;
+        c->modele = modele_camera;
+        return c;
+    }
+
+    bool configuration_valide = true;
+    CString erreur_ouverture;
+    bool hote_resolu = true;
+    int type_camera = -1; // -1: the null camera
+    int modele_camera = 0;
+
+    std::vector<CString> tables;
+    int ouvertures = 0;
+    CString hote;
+    int port = 0;
+    bool reception_demarree = false;
+};

@@ -1,0 +1,60 @@
+#include "model/reglages/reglages_application.h"
+#include "tests/model/reglages/machine_temporaire.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(ModeleInstrument, CameraCodesGiveTheModelAndScale)
+{
+    const struct {
+        int type, code;
+        const char16_t* modele;
+        double echelle;
+    } cas[] = {
+        {-1, 0, MODELE_SANS_INSTRUMENT, 88.9000015258789}, // the null camera
+        {2, 1, u"K12", 88.9000015258789},
+        {2, 7, u"K5", 88.9000015258789},
+        {2, 3, u"K3", 88.9000015258789},
+        {2, 6, u"K40", 164.5},
+        {2, 9, MODELE_SANS_INSTRUMENT, 88.9000015258789},
+        {1, 5, MODELE_SANS_INSTRUMENT, 88.9000015258789},
+    };
+    for (const auto& c : cas) {
+        LiensEnregistres liens;
+        liens.type_camera = c.type;
+        liens.modele_camera = c.code;
+        Environnement_reglages env;
+        env.liens = &liens;
+        CReglages_application app(env);
+        app.m_instrument_au_repos = true;
+        app.detecte_modele();
+        EXPECT_EQ(app.m_modele, CString(c.modele)) << c.type << "/" << c.code;
+        EXPECT_DOUBLE_EQ(app.m_echelle_image, c.echelle);
+        EXPECT_FALSE(app.m_instrument_au_repos);
+        EXPECT_NE(app.m_camera, nullptr);
+    }
+    CReglages_application sans_liens;
+    sans_liens.detecte_modele();
+    EXPECT_EQ(sans_liens.m_type_camera, 0);
+    EXPECT_EQ(sans_liens.m_modele, CString(MODELE_SANS_INSTRUMENT));
+}
+
+TEST(ModeleInstrument, ScaleFromCalibrationOrModel)
+{
+    CReglages_application app;
+    app.detecte_modele();
+    app.calcule_echelle_image(2048);
+    EXPECT_DOUBLE_EQ(app.m_echelle_image, 88.9000015258789);
+
+    app.m_diametre_cercle_etalon = u"1400";
+    app.calcule_echelle_image(2048);
+    EXPECT_DOUBLE_EQ(app.m_echelle_image, 102.4);
+
+    app.m_diametre_cercle_etalon = u"0";
+    app.m_modele = u"K40";
+    app.calcule_echelle_image(2048);
+    EXPECT_DOUBLE_EQ(app.m_echelle_image, 160.0);
+}
+
+} // namespace
