@@ -44,7 +44,7 @@ TEST_F(DossierDonnees, FolderDependsOnTheAdministratorRightAndTheAccounts)
         {false, 2, "common/ZentK5"},
     };
     for (const auto& c : cas) {
-        machine.identite.administrateur = c.administrateur;
+        machine.administrateur(c.administrateur);
         app.m_nb_comptes = c.comptes;
         EXPECT_TRUE(app.choisit_dossier_donnees());
         EXPECT_EQ(app.m_dossier_donnees, machine.chemin(c.dossier));

@@ -4,27 +4,13 @@
 // message boxes, and recording fakes of the links.
 
 #include "model/reglages/liens_externes.h"
-#include "platform/core/identity.h"
 #include "platform/core/paths.h"
 #include "tests/platform_core/temp_folder.h"
+#include "tests/support/fake_identity.h"
 #include "tests/support/fake_services.h"
 
 #include <string>
 #include <vector>
-
-class IdentiteTest final : public IdentitySource {
-public:
-    IdentiteTest() { set_identity(this); }
-    ~IdentiteTest() override { set_identity(nullptr); }
-    CString user_name() const override { return u"anna"; }
-    bool is_superuser() const override { return false; }
-    std::vector<std::string> group_names() const override
-    {
-        return administrateur ? std::vector<std::string>{"sudo"} : std::vector<std::string>{};
-    }
-    std::optional<unsigned> group_id(const std::string&) const override { return std::nullopt; }
-    bool administrateur = false;
-};
 
 struct MachineTemporaire {
     MachineTemporaire() { set_paths(Paths::under_root(racine.path())); }
@@ -35,6 +21,7 @@ struct MachineTemporaire {
     {
         return racine.write(relatif, contenu);
     }
+    void administrateur(bool oui) { identite.groups = oui ? std::vector<std::string>{"sudo"} : std::vector<std::string>{}; }
     bool existe(const std::string& relatif) const { return std::filesystem::exists(racine / relatif); }
     std::string lit(const std::string& relatif) const
     {
@@ -43,7 +30,7 @@ struct MachineTemporaire {
     }
 
     TempFolder racine;
-    IdentiteTest identite;
+    FakeIdentity identite;
     RecordingUi ui;
 };
 
