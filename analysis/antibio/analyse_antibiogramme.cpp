@@ -163,8 +163,11 @@ resultat_antibiogramme analyse_antibiogramme(const CSimple_image_DIB& plaque, co
         if (disques[i].x != 0)
             std::swap(disques[nombre++], disques[i]);
     res.nombre = nombre;
-    if (nombre == 0)
+    if (nombre == 0) {
+        // Every disc was dropped by the refinement: reported as when none was found.
+        res.rayon = v * (res.rmin + res.rmax) / 2;
         return res;
+    }
     if (n == 16) {
         const bool connue = boite.faite;
         ordonne_disques_lignes(H0, disques, nombre, connue ? boite.angle : 0.0, connue ? boite.centre_x : W0 / 2,

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "analysis/image/simple_image_dib.h"
 #include "analysis/matrice/matrice_image.h"
 
 namespace {
@@ -186,4 +187,20 @@ TEST(RayonCourbure, ConeLevelLinesAreCirclesSignedByTheSideOfTheCentre)
         }
         EXPECT_EQ(k(1, 40), -1); // outside the margin: not written
     }
+}
+
+TEST(CMatriceImage, FromAnEightBitImageAndHandedOver)
+{
+    CSimple_image_DIB image(3, 2, 8);
+    const unsigned char valeurs[6] = {0, 7, 255, 12, 200, 1};
+    std::copy(valeurs, valeurs + 6, image.pixels());
+    CMatrice_image m(image);
+    ASSERT_EQ(m.m_largeur, 3);
+    ASSERT_EQ(m.m_hauteur, 2);
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(m.m_donnees[i], valeurs[i]) << i;
+    CMatrice_image autre;
+    m.cede_vers(autre);
+    EXPECT_EQ(m.m_donnees, nullptr);
+    EXPECT_EQ(autre(1, 1), 200);
 }
