@@ -121,3 +121,26 @@ TEST(AntibiogrammeSynthetique, DarkCutWells)
     c.p.echelle = 100;
     verifie(c);
 }
+
+TEST(AntibiogrammeSynthetique, NothingFoundReportsTheMiddleOfTheRange)
+{
+    synthetic::AntibiogramSpec spec;
+    spec.size = 800;
+    spec.seed = 5;
+    const synthetic::Antibiogram a = synthetic::make_antibiogram(spec); // a lawn without sources
+    parametres_antibiogramme p;
+    p.echelle = 100;
+    std::vector<CDisque_antibiotique> d(6);
+    const resultat_antibiogramme r = analyse_antibiogramme(a.image, p, boite_detectee{}, d.data());
+    EXPECT_EQ(r.nombre, 0);
+    EXPECT_EQ(r.echelle_travail, 2);
+    EXPECT_EQ(r.rayon, 2 * (r.rmin + r.rmax) / 2);
+    for (const CDisque_antibiotique& disque : d)
+        EXPECT_EQ(disque.x, 0);
+
+    // The cylinder searches are not part of this analysis: said so, nothing searched.
+    p.type_disque = 2;
+    const resultat_antibiogramme cylindres = analyse_antibiogramme(a.image, p, boite_detectee{}, d.data());
+    EXPECT_FALSE(cylindres.methode_disponible);
+    EXPECT_EQ(cylindres.nombre, 0);
+}
