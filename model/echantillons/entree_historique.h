@@ -1,0 +1,38 @@
+#pragma once
+// One entry of a sample's history of changes, and the review and limit codes
+// of a colony-counter sample.
+
+#include "platform/core/cstring.h"
+
+#include <cstdint>
+
+enum STATUT_REVISION : int {
+    STATUT_NON_REVISE = 0,
+    STATUT_REVISE = 1,
+    STATUT_REVISION_SIGNEE = 2,
+    STATUT_APPROUVE = 3,
+    STATUT_REJETE = 4,
+};
+
+enum STATUT_LIMITE : int {
+    LIMITE_DEPASSEE = 0,
+    LIMITE_RESPECTEE = 1,
+    LIMITE_NON_ATTEINTE = 2,
+};
+
+class CArchive;
+
+struct CEntree_historique {
+    CString m_date;
+    CString m_heure;
+    std::uint8_t m_horodatage_1[16] = {};  // two date-time stamps, never stored
+    std::uint8_t m_horodatage_2[16] = {};
+    int m_valeur = 0;
+    CString m_utilisateur;
+    CString m_texte;
+
+    // Only the four texts are part of a record's copy and of its archive form.
+    void copie_textes(const CEntree_historique& autre);
+    void ecrit(CArchive& ar) const;
+    void lit(CArchive& ar);
+};

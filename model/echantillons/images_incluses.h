@@ -1,0 +1,50 @@
+#pragma once
+// Picture files carried inside a session archive: the store copies a
+// sample's picture file after its fields, the load copies those bytes back
+// into a file of the data folder. Shared by the records of both modes.
+
+#include "platform/core/cstring.h"
+#include "platform/core/file.h"
+
+#include <memory>
+
+class CArchive;
+
+// A copy of `texte` usable in a file name: \ / " : ? * < > | become '-'.
+CString nettoie_nom_fichier(const CString& texte);
+
+// 1 when the text after the last '.' of the path is "PNG" (any case), else 2.
+int type_image(const CString& chemin);
+
+// The last three characters of a stored picture path (the whole path when it
+// is shorter), cleaned like any other name taken from a file.
+CString extension_image(const CString& chemin);
+
+// One picture entry on its way into a storing archive. prepare() decides what
+// the entry's path and size fields say; ecrit_octets() later writes exactly
+// that many bytes.
+class CImage_sortante {
+public:
+    // Without `incluse`, or when the size is 0 or the file cannot be opened,
+    // the entry is an empty path and size 0. A file shorter than the recorded
+    // size is stored with the size it has, so the archive holds only real
+    // bytes and stays readable; a longer one gives only the recorded size.
+    void prepare(const CString& chemin, int taille, bool incluse);
+    const CString& chemin() const { return m_chemin; }
+    int taille() const { return m_taille; }
+    // Writes the entry's bytes (zeros in place of any that vanished since
+    // prepare, so the archive keeps its layout).
+    void ecrit_octets(CArchive& ar);
+
+private:
+    CString m_chemin;
+    int m_taille = 0;
+    std::unique_ptr<CFile> m_fichier;
+};
+
+// Reads the `taille` bytes of an embedded picture (nothing when 0). A
+// negative size raises badIndex and one beyond the end of the archive
+// endOfFile, before anything is allocated. With a non-empty `destination`
+// the bytes go to that file (replaced whole); a file that cannot be written
+// is skipped silently.
+void lit_image_incluse(CArchive& ar, int taille, const CString& destination);
