@@ -1,0 +1,69 @@
+#include "controls/edit_dilution.h"
+
+#include "platform/core/locale_info.h"
+
+#include <QComboBox>
+#include <QKeyEvent>
+
+namespace {
+
+char16_t separateur_locale()
+{
+    const CString& signe = current_locale().decimal_sign;
+    return signe.IsEmpty() ? u'.' : signe[0];
+}
+
+CString vers_cstring(const QString& texte)
+{
+    return CString(std::u16string_view(reinterpret_cast<const char16_t*>(texte.utf16()),
+                                       static_cast<size_t>(texte.size())));
+}
+
+QString vers_qstring(const CString& texte)
+{
+    return QString::fromUtf16(texte.c_str(), texte.GetLength());
+}
+
+}  // namespace
+
+CEditDilution::CEditDilution(QWidget* parent) : QLineEdit(parent), m_filtre(separateur_locale()) {}
+
+void CEditDilution::keyPressEvent(QKeyEvent* event)
+{
+    const QString texte = event->text();
+    // Keys without text (arrows, deletion, shortcuts) are the control's own.
+    if (texte.size() == 1 && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+        QString reste = text();
+        if (hasSelectedText())
+            reste.remove(selectionStart(), selectedText().size());
+        if (!m_filtre.accepte(texte.at(0).unicode(), vers_cstring(reste))) {
+            event->accept();
+            return;
+        }
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+void CEditDilution::normalise_dans_combo()
+{
+    auto* combo = qobject_cast<QComboBox*>(parentWidget());
+    if (!combo || text().isEmpty())
+        return;
+    const std::optional<CString> normal = m_filtre.normalise(vers_cstring(text()));
+    if (!normal)
+        return;
+    const QString rendu = vers_qstring(*normal);
+    int indice = combo->findText(rendu, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (indice < 0) {
+        combo->addItem(rendu);
+        indice = combo->count() - 1;
+    }
+    combo->setCurrentIndex(indice);
+    setText(rendu);
+}
+
+void CEditDilution::focusOutEvent(QFocusEvent* event)
+{
+    normalise_dans_combo();
+    QLineEdit::focusOutEvent(event);
+}

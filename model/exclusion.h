@@ -1,0 +1,107 @@
+#pragma once
+// Exclusion polygons: areas of the plate that the user takes out of the count
+// (a label, a crack, a bubble). Vertices are whole numbers in units of
+// 1/10000 of the image height; a list is scaled to image pixels when it is
+// stored and back when it is loaded. A polygon can be held by several lists
+// (the session's list and the samples recorded from it): it carries the
+// number of lists that hold it and is deleted when the last one releases it.
+
+#include "platform/core/types.h"
+
+#include <cstddef>
+#include <list>
+#include <vector>
+
+class CArchive;
+class CDC;
+
+class CExclusion {
+public:
+    CExclusion() = default;
+    CExclusion(const CExclusion&) = delete;
+    CExclusion& operator=(const CExclusion&) = delete;
+
+    // The point array.
+    int GetSize() const { return static_cast<int>(m_points.size()); }
+    const CPoint& operator[](int i) const { return m_points[static_cast<size_t>(i)]; }
+    CPoint& operator[](int i) { return m_points[static_cast<size_t>(i)]; }
+    void Add(const CPoint& p) { m_points.push_back(p); }
+    void RemoveAll() { m_points.clear(); }
+    const std::vector<CPoint>& points() const { return m_points; }
+
+    // int n, then n x (int x, int y); a polygon read back is closed.
+    void Serialize(CArchive& ar);
+    void copie(const CExclusion& autre);
+    // As copie, with the reference count reset to 1 (a deep copy).
+    void copie_nouvelle(const CExclusion& autre);
+    bool est_egal(const CExclusion& autre) const;
+    // Adds a vertex while the user draws; the polygon closes instead when
+    // the click falls within 1/128 of the screen diagonal of the first
+    // vertex, measured on screen (`ecran`: the screen size in pixels).
+    // Returns the closed flag.
+    bool ajoute_point(CPoint p, float zoom, CSize ecran);
+    void deplace(int dx, int dy);
+    // Every coordinate times f, rounded half away from zero.
+    void met_a_echelle(float f);
+    void copie_echelle(const CExclusion& autre, float f);
+
+    // Shoelace area.
+    float aire() const;
+    // Area of the part inside the disc (arcs counted as arcs).
+    double aire_dans_cercle(int cx, int cy, int r) const;
+    // Area of the part inside the rectangle, right and bottom edges included.
+    double aire_dans_rectangle(const CRect& rect) const;
+    // Even-odd point test.
+    bool contient_point(int x, int y) const;
+    bool est_dans_cercle(int cx, int cy, int r) const;
+    bool est_dans_rectangle(const CRect& rect) const;
+
+    // Draws the polygon: while open, the outline so far and a line to the
+    // mouse; once closed, hatched. `ecran` as for ajoute_point.
+    void dessine(CDC& dc, CPoint souris, bool surbrillance, int numero_surbrillance, int numero, CSize ecran) const;
+
+    bool m_fermee = false;
+    int m_references = 1;
+
+private:
+    std::vector<CPoint> m_points;
+};
+
+class CListe_exclusions {
+public:
+    using iterator = std::list<CExclusion*>::const_iterator;
+
+    CListe_exclusions() = default;
+    ~CListe_exclusions();
+    CListe_exclusions(const CListe_exclusions&) = delete;
+    CListe_exclusions& operator=(const CListe_exclusions&) = delete;
+
+    int GetCount() const { return static_cast<int>(m_polygones.size()); }
+    bool IsEmpty() const { return m_polygones.empty(); }
+    iterator begin() const { return m_polygones.begin(); }
+    iterator end() const { return m_polygones.end(); }
+    // Takes a polygon created with one reference (the list's own).
+    void AddTail(CExclusion* polygone) { m_polygones.push_back(polygone); }
+
+    // Stores image pixels (scale = image height) or loads them; scale 0
+    // means 10000. Counts read are checked before anything is allocated.
+    void serialise(CArchive& ar, int echelle);
+    // Holds the other list's polygons too (the same objects).
+    void partage(const CListe_exclusions& autre);
+    // Appends a deep copy of each of the other list's polygons.
+    void copie(const CListe_exclusions& autre);
+    // Releases every polygon; the last holder deletes it.
+    void libere();
+    bool est_egal(const CListe_exclusions& autre) const;
+    void met_a_echelle(float f);
+    float aire() const;
+    bool contient_point(int x, int y) const;
+    // As contient_point; `numero` is the 1-based position of the polygon
+    // hit, 0 when none.
+    bool exclusion_sous_point(int x, int y, int& numero) const;
+    void dessine(CDC& dc, CPoint souris, float zoom, int dx, int dy, bool surbrillance, int numero_surbrillance,
+                 int premier_numero, CSize ecran) const;
+
+private:
+    std::list<CExclusion*> m_polygones;
+};

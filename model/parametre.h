@@ -1,0 +1,100 @@
+#pragma once
+// One named set of colony-counter analysis settings: inoculation, dish,
+// volumes, counting limits, sensitivities, expected lighting, marking style,
+// growth medium and up to seven colour classes plus one colour to exclude.
+// Its archive form carries its own version; every older layout is read.
+
+#include "platform/core/cstring.h"
+#include "platform/core/types.h"
+
+class CArchive;
+
+enum TYPE_ENSEMENCEMENT : int {
+    ENSEMENCEMENT_SPIRALE = 1,
+    ENSEMENCEMENT_MANUEL = 2,
+    ENSEMENCEMENT_PETRIFILM = 3,
+    ENSEMENCEMENT_SANITA_KUN = 4,
+    ENSEMENCEMENT_INCORPORATION = 5,  // read back as manual
+    ENSEMENCEMENT_COMPACT_DRY = 6,
+    ENSEMENCEMENT_MEMBRANES = 7,
+    ENSEMENCEMENT_SUPPORT_53 = 8,
+};
+
+// Growth media whose categories do not come from the colour classes.
+enum MILIEU_CULTURE : int {
+    MILIEU_PERSONNALISE = 1,
+    MILIEU_PCA_TSA = 2,
+    MILIEU_PETRIFILM_ENTERO = 8,
+    MILIEU_PETRIFILM_CC = 9,
+    MILIEU_PETRIFILM_EC_CC = 10,
+    MILIEU_BAIRD_PARKER = 23,
+};
+
+constexpr int NOMBRE_ENTREES_CLASSES = 8;  // 7 colour classes + the colour to exclude
+constexpr int INDICE_COULEUR_EXCLUE = 7;
+constexpr int NOMBRE_VOLUMES_SECTEURS = 13;
+
+struct CClasse_couleur {
+    bool m_presente = false;
+    COLORREF m_couleur = 0;
+    CString m_nom;
+};
+
+// The name of a new set (string `identifiant`), English when the strings
+// file lacks it.
+CString nom_parametres_par_defaut(int identifiant);
+
+class Cparametre {
+public:
+    static constexpr int VERSION = 12;
+
+    Cparametre();
+    Cparametre(const Cparametre& autre);
+    Cparametre& operator=(const Cparametre& autre);
+
+    // Copies every member except m_persistant and m_reserve_1.
+    void copie(const Cparametre& autre);
+    // True when the two sets count alike.
+    bool est_egal(const Cparametre& autre) const;
+    // Stores the current layout or loads any version; throws CArchiveException.
+    void Serialize(CArchive& ar);
+    // Reads the layout older than the versioned one.
+    void lit_format_ancien(CArchive& ar);
+    int nombre_categories() const;
+    int nombre_classes() const;
+    void calcule_surface();
+
+    int m_version = VERSION;
+    CString m_nom;
+    int m_type_ensemencement = ENSEMENCEMENT_MANUEL;
+    float m_surface = 0.0f;
+    float m_diametre_boite = 86.0f;
+    float m_volumes_secteurs[NOMBRE_VOLUMES_SECTEURS] = {1.0f, 2.58f, 5.07f, 9.0f, 15.21f, 25.0f};
+    float m_volume_inocule = 1.0f;
+    float m_volume_spirale = 50.0f;
+    int m_ensemenceur = 1;
+    int m_mode_depot = 0;
+    bool m_grille_standard = true;
+    int m_ufc_min = 30;
+    int m_ufc_max = 300;
+    int m_ufc_caracteristiques_min = 15;
+    int m_ufc_caracteristiques_max = 150;
+    int m_limites = 0;
+    float m_diametre_debris = 0.0f;
+    int m_sensibilite = 50;
+    int m_sensibilite_couleur = 50;
+    int m_type_milieu_personnalise = 0;
+    int m_fond = 0;
+    int m_eclairage_haut = 0;
+    int m_eclairage_bas = 1;
+    int m_reserve_1 = 0;  // nothing sets it; 0 keeps the files stable
+    int m_reserve_2 = 1;
+    int m_couleur_marquage = 1;
+    int m_type_marquage = 0;
+    CClasse_couleur m_classes[NOMBRE_ENTREES_CLASSES];
+    int m_nombre_classes_definies = 0;
+    bool m_couleur_exclue = false;
+    int m_indices_classes[NOMBRE_ENTREES_CLASSES] = {};
+    bool m_persistant = true;
+    int m_milieu = MILIEU_PCA_TSA;
+};

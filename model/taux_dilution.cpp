@@ -1,0 +1,343 @@
+#include "model/taux_dilution.h"
+
+#include "platform/core/archive.h"
+
+#include <bit>
+#include <charconv>
+#include <climits>
+#include <cmath>
+#include <optional>
+#include <string>
+
+namespace {
+
+// Archive tags of the three kinds; the older files held a bare denominator.
+constexpr int TAG_NOMBRE = -1;
+constexpr int TAG_FRACTION = -2;
+constexpr int TAG_PUISSANCE = -3;
+
+// Powers of ten beyond this cannot give a usable float rate.
+constexpr int EXPOSANT_MAX = 64;
+
+bool est_blanc(char16_t c)
+{
+    return (c >= 0x09 && c <= 0x0D) || c == 0x20;
+}
+
+bool est_chiffre(char16_t c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+size_t saute_blancs(std::u16string_view t, size_t i)
+{
+    while (i < t.size() && est_blanc(t[i]))
+        ++i;
+    return i;
+}
+
+// An integer read as the C runtime reads it (blanks, sign, digits, stopping
+// at the first other character). No digit gives 0 with `chiffres` false; a
+// value outside the int range gives nothing.
+std::optional<int> lit_entier(std::u16string_view t, bool* chiffres = nullptr)
+{
+    size_t i = saute_blancs(t, 0);
+    bool negatif = false;
+    if (i < t.size() && (t[i] == u'+' || t[i] == u'-')) {
+        negatif = t[i] == u'-';
+        ++i;
+    }
+    long long valeur = 0;
+    bool vu = false;
+    for (; i < t.size() && est_chiffre(t[i]); ++i) {
+        vu = true;
+        valeur = valeur * 10 + (t[i] - u'0');
+        if (valeur > static_cast<long long>(INT_MAX) + 1)
+            return std::nullopt;
+    }
+    if (chiffres)
+        *chiffres = vu;
+    if (negatif)
+        valeur = -valeur;
+    if (valeur > INT_MAX || valeur < INT_MIN)
+        return std::nullopt;
+    return static_cast<int>(valeur);
+}
+
+// A decimal number read as the C runtime reads it: blanks, sign, digits with
+// one decimal separator, an optional exponent (e or E) when digits follow it.
+// Independent of the process locale. Nothing when no digit starts the text.
+std::optional<double> lit_reel(std::u16string_view t, char16_t separateur)
+{
+    size_t i = saute_blancs(t, 0);
+    std::string ascii;
+    if (i < t.size() && (t[i] == u'+' || t[i] == u'-')) {
+        if (t[i] == u'-')
+            ascii += '-';
+        ++i;
+    }
+    bool chiffres = false;
+    for (; i < t.size() && est_chiffre(t[i]); ++i) {
+        ascii += static_cast<char>(t[i]);
+        chiffres = true;
+    }
+    if (i < t.size() && t[i] == separateur) {
+        ++i;
+        ascii += '.';
+        for (; i < t.size() && est_chiffre(t[i]); ++i) {
+            ascii += static_cast<char>(t[i]);
+            chiffres = true;
+        }
+    }
+    if (!chiffres)
+        return std::nullopt;
+    if (i < t.size() && (t[i] == u'e' || t[i] == u'E')) {
+        size_t j = i + 1;
+        std::string exposant = "e";
+        if (j < t.size() && (t[j] == u'+' || t[j] == u'-'))
+            exposant += static_cast<char>(t[j++]);
+        bool vu = false;
+        for (; j < t.size() && est_chiffre(t[j]); ++j) {
+            // Beyond a few digits the value is 0 or infinite anyway.
+            if (exposant.size() < 8)
+                exposant += static_cast<char>(t[j]);
+            vu = true;
+        }
+        if (vu)
+            ascii += exposant;
+    }
+    double valeur = 0.0;
+    const auto [fin, erreur] = std::from_chars(ascii.data(), ascii.data() + ascii.size(), valeur);
+    if (erreur != std::errc() || fin != ascii.data() + ascii.size())
+        return std::nullopt;
+    return valeur;
+}
+
+// Multiplies (or divides) by ten, one step at a time as the rate always did;
+// stops early once the value can no longer change (0 or infinite).
+float decale_dix(float valeur, int fois, bool multiplie)
+{
+    for (int i = 0; i < fois; ++i) {
+        if (valeur == 0.0f || std::isinf(valeur))
+            break;
+        valeur = multiplie ? valeur * 10.0f : valeur / 10.0f;
+    }
+    return valeur;
+}
+
+bool float_utilisable(float v)
+{
+    return std::isfinite(v) && (v == 0.0f || std::isnormal(v));
+}
+
+// Replaces the '.' of the locale-independent formatting by the user's one.
+CString avec_separateur(CString texte, char16_t separateur)
+{
+    if (separateur != u'.')
+        texte.Replace(u'.', separateur);
+    return texte;
+}
+
+}  // namespace
+
+CTauxDilution::CTauxDilution(int numerateur, int denominateur)
+    : m_type(DILUTION_FRACTION), m_valeur(std::bit_cast<std::uint32_t>(numerateur)), m_denominateur(denominateur)
+{
+}
+
+CTauxDilution::CTauxDilution(float nombre)
+    : m_type(DILUTION_NOMBRE), m_valeur(std::bit_cast<std::uint32_t>(nombre)), m_denominateur(1)
+{
+}
+
+CTauxDilution::CTauxDilution(const CString& texte, bool locale_c, char16_t separateur)
+{
+    analyse(texte, locale_c, separateur, *this);
+}
+
+int CTauxDilution::numerateur() const
+{
+    return std::bit_cast<int>(m_valeur);
+}
+
+float CTauxDilution::nombre() const
+{
+    return std::bit_cast<float>(m_valeur);
+}
+
+bool CTauxDilution::analyse(const CString& texte, bool locale_c, char16_t separateur, CTauxDilution& taux)
+{
+    const char16_t sep = locale_c ? u'.' : separateur;
+    const std::u16string_view t = texte.view();
+
+    const size_t barre = t.find(u'/');
+    if (barre != std::u16string_view::npos) {
+        bool chiffres = false;
+        const std::optional<int> numerateur = lit_entier(t, &chiffres);
+        if (!numerateur || !chiffres)
+            return false;
+        std::optional<int> denominateur = 1;
+        if (barre + 1 < t.size())
+            denominateur = lit_entier(t.substr(barre + 1));
+        if (!denominateur || *denominateur == 0)
+            return false;
+        taux = CTauxDilution(*numerateur, *denominateur);
+        return true;
+    }
+
+    const size_t e = t.find(u'e');
+    if (e != std::u16string_view::npos) {
+        const std::optional<double> lu = lit_reel(t.substr(0, e), sep);
+        const std::optional<int> k = lit_entier(t.substr(e + 1));
+        if (!lu || !k || *k > EXPOSANT_MAX || *k < -EXPOSANT_MAX)
+            return false;
+        const float mantisse = static_cast<float>(*lu);
+        if (!float_utilisable(mantisse))
+            return false;
+        if (*k >= 0) {
+            const float nombre = decale_dix(mantisse, *k, true);
+            if (!float_utilisable(nombre))
+                return false;
+            taux = CTauxDilution(nombre);
+            return true;
+        }
+        // The rate stays mantissa x 10^-n; refuse it when applying it would
+        // lose the value to underflow.
+        const float valeur = decale_dix(mantisse, -*k, false);
+        if (!float_utilisable(valeur) || (mantisse != 0.0f && valeur == 0.0f))
+            return false;
+        taux.m_type = DILUTION_PUISSANCE;
+        taux.m_valeur = std::bit_cast<std::uint32_t>(mantisse);
+        taux.m_denominateur = -*k;
+        return true;
+    }
+
+    const std::optional<double> lu = lit_reel(t, sep);
+    if (!lu)
+        return false;
+    const float nombre = static_cast<float>(*lu);
+    if (!float_utilisable(nombre))
+        return false;
+    if (nombre == std::floor(nombre)) {
+        if (!(nombre >= -2147483648.0f && nombre < 2147483648.0f))
+            return false;
+        taux = CTauxDilution(static_cast<int>(nombre), 1);
+        return true;
+    }
+    taux = CTauxDilution(nombre);
+    return true;
+}
+
+void CTauxDilution::copie(const CTauxDilution& autre)
+{
+    m_type = autre.m_type;
+    m_valeur = autre.m_valeur;
+    m_denominateur = autre.m_denominateur;
+}
+
+bool CTauxDilution::est_egal(const CTauxDilution& autre) const
+{
+    switch (m_type) {
+    case DILUTION_NOMBRE:
+        return autre.m_type == DILUTION_NOMBRE && nombre() == autre.nombre();
+    case DILUTION_FRACTION:
+        return autre.m_type == DILUTION_FRACTION && numerateur() == autre.numerateur() &&
+               m_denominateur == autre.m_denominateur;
+    default:
+        return autre.m_type == m_type && nombre() == autre.nombre() && m_denominateur == autre.m_denominateur;
+    }
+}
+
+long double CTauxDilution::applique(float x) const
+{
+    switch (m_type) {
+    case DILUTION_FRACTION:
+        return static_cast<float>(numerateur()) * x / static_cast<float>(m_denominateur);
+    case DILUTION_NOMBRE:
+        return nombre() * x;
+    default:
+        return decale_dix(nombre(), m_denominateur, false) * x;
+    }
+}
+
+CString CTauxDilution::texte(char16_t separateur) const
+{
+    switch (m_type) {
+    case DILUTION_FRACTION: {
+        if (m_denominateur == 1)
+            return CString::Formatted(u"%d", numerateur());
+        if (numerateur() == 1) {
+            // 64 bits: the powers of ten never overflow below INT_MAX.
+            long long puissance = 10;
+            int k = 1;
+            while (puissance < m_denominateur) {
+                puissance *= 10;
+                ++k;
+            }
+            if (puissance == m_denominateur)
+                return CString::Formatted(u"1e-%d", k);
+        }
+        return CString::Formatted(u"%d/%d", numerateur(), m_denominateur);
+    }
+    case DILUTION_NOMBRE: {
+        CString t = avec_separateur(CString::Formatted(u"%f", nombre()), separateur);
+        if (t.Find(separateur) >= 0) {
+            t.TrimRight(CString(u"0"));
+            t.TrimRight(CString(separateur));
+        }
+        return t;
+    }
+    default:
+        return avec_separateur(CString::Formatted(u"%ge-%d", nombre(), m_denominateur), separateur);
+    }
+}
+
+void CTauxDilution::Serialize(CArchive& ar)
+{
+    if (ar.IsStoring()) {
+        if (m_type == DILUTION_NOMBRE) {
+            ar << TAG_NOMBRE << nombre();
+        } else if (m_type == DILUTION_FRACTION) {
+            ar << TAG_FRACTION << numerateur() << m_denominateur;
+        } else {
+            ar << TAG_PUISSANCE << nombre() << m_denominateur;
+        }
+        return;
+    }
+    int tag = 0;
+    ar >> tag;
+    switch (tag) {
+    case TAG_NOMBRE: {
+        float n = 0.0f;
+        ar >> n;
+        *this = CTauxDilution(n);
+        break;
+    }
+    case TAG_FRACTION: {
+        int numerateur = 0, denominateur = 0;
+        ar >> numerateur >> denominateur;
+        *this = CTauxDilution(numerateur, denominateur);
+        break;
+    }
+    case TAG_PUISSANCE: {
+        float mantisse = 0.0f;
+        int exposant = 0;
+        ar >> mantisse >> exposant;
+        m_type = DILUTION_PUISSANCE;
+        m_valeur = std::bit_cast<std::uint32_t>(mantisse);
+        m_denominateur = exposant;
+        break;
+    }
+    case 10:
+    case 100:
+    case 1000:
+    case 10000:
+    case 100000:
+        *this = CTauxDilution(1, tag);
+        break;
+    default:
+        // 1 and any unknown tag: the neutral rate, nothing more is read.
+        *this = CTauxDilution(1, 1);
+        break;
+    }
+}

@@ -1,0 +1,84 @@
+#include "controls/edit_dilution.h"
+
+#include "platform/core/locale_info.h"
+
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(EditDilution, KeysOfTheThreeFormsOnly)
+{
+    CEditDilution edit;
+    QTest::keyClicks(&edit, "1/1x0-e.");
+    EXPECT_EQ(edit.text(), QString("1/10"));
+
+    edit.clear();
+    QTest::keyClicks(&edit, "0.5/e-3E");
+    EXPECT_EQ(edit.text(), QString("0.5e-3"));
+
+    // What counts is the text left around the selection: with "/" selected,
+    // typing "." replaces it.
+    edit.setText("1/2");
+    edit.setSelection(1, 1);
+    QTest::keyClicks(&edit, ".");
+    EXPECT_EQ(edit.text(), QString("1.2"));
+
+    // Editing keys still work.
+    QTest::keyClick(&edit, Qt::Key_Backspace);
+    EXPECT_EQ(edit.text(), QString("12"));
+}
+
+TEST(EditDilution, TakesTheSeparatorOfTheLocaleInForce)
+{
+    Locale francais;
+    francais.decimal_sign = CString(u',');
+    set_current_locale(francais);
+    CEditDilution edit;
+    set_current_locale(Locale::c());
+    EXPECT_EQ(edit.separateur(), u',');
+    QTest::keyClicks(&edit, "0.,5,");
+    EXPECT_EQ(edit.text(), QString("0,5"));
+}
+
+TEST(EditDilution, NormalisesIntoTheComboOnLosingTheFocus)
+{
+    QComboBox combo;
+    combo.setEditable(true);
+    combo.addItems({"1e-1", "1e-2"});
+    auto* edit = new CEditDilution;
+    combo.setLineEdit(edit);
+
+    edit->setText("1/100");
+    QFocusEvent sortie(QEvent::FocusOut);
+    QCoreApplication::sendEvent(edit, &sortie);
+    EXPECT_EQ(edit->text(), QString("1e-2"));
+    EXPECT_EQ(combo.count(), 2);
+    EXPECT_EQ(combo.currentIndex(), 1);
+
+    edit->setText("0.500");
+    QCoreApplication::sendEvent(edit, &sortie);
+    EXPECT_EQ(combo.count(), 3);
+    EXPECT_EQ(combo.itemText(2), QString("0.5"));
+    EXPECT_EQ(combo.currentIndex(), 2);
+
+    // Text that is no rate stays and adds nothing.
+    edit->setText("1/0");
+    QCoreApplication::sendEvent(edit, &sortie);
+    EXPECT_EQ(edit->text(), QString("1/0"));
+    EXPECT_EQ(combo.count(), 3);
+}
+
+TEST(EditDilution, OutsideAComboTheTextStaysAsTyped)
+{
+    CEditDilution edit;
+    edit.setText("1/100");
+    QFocusEvent sortie(QEvent::FocusOut);
+    QCoreApplication::sendEvent(&edit, &sortie);
+    EXPECT_EQ(edit.text(), QString("1/100"));
+}
+
+}  // namespace

@@ -1,0 +1,213 @@
+#include "model/filtre_dilution.h"
+#include "model/taux_dilution.h"
+
+#include "archive_outils.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cmath>
+
+namespace {
+
+struct CasTexte {
+    const char16_t* texte;
+    int type;
+    double valeur;  // numerator, number or mantissa
+    int denominateur;  // denominator or exponent; -1: not looked at
+    const char16_t* texte_rendu;
+};
+
+TEST(TauxDilution, ParsesTheThreeFormsAndWritesThemBack)
+{
+    const CasTexte cas[] = {
+        {u"1/100", DILUTION_FRACTION, 1, 100, u"1e-2"},
+        {u"1/50", DILUTION_FRACTION, 1, 50, u"1/50"},
+        {u"3/", DILUTION_FRACTION, 3, 1, u"3"},
+        {u"2/1000", DILUTION_FRACTION, 2, 1000, u"2/1000"},
+        {u"1/1000000000", DILUTION_FRACTION, 1, 1000000000, u"1e-9"},
+        {u"1/2147483647", DILUTION_FRACTION, 1, 2147483647, u"1/2147483647"},
+        {u" 1/ 10abc", DILUTION_FRACTION, 1, 10, u"1e-1"},
+        {u"1e-3", DILUTION_PUISSANCE, 1, 3, u"1e-3"},
+        {u"2.5e-3", DILUTION_PUISSANCE, 2.5, 3, u"2.5e-3"},
+        {u"1e3", DILUTION_NOMBRE, 1000, -1, u"1000"},
+        {u"1.5e2", DILUTION_NOMBRE, 150, -1, u"150"},
+        {u"4e0", DILUTION_NOMBRE, 4, -1, u"4"},
+        {u"7e", DILUTION_NOMBRE, 7, -1, u"7"},
+        {u"0.5", DILUTION_NOMBRE, 0.5, -1, u"0.5"},
+        {u"0.125", DILUTION_NOMBRE, 0.125, -1, u"0.125"},
+        {u"2", DILUTION_FRACTION, 2, 1, u"2"},
+        {u"2.0", DILUTION_FRACTION, 2, 1, u"2"},
+        {u"1E-3", DILUTION_NOMBRE, 0.001f, -1, u"0.001"},
+    };
+    for (const CasTexte& c : cas) {
+        const std::string nom = CString(c.texte).ToUtf8();
+        CTauxDilution taux;
+        ASSERT_TRUE(CTauxDilution::analyse(c.texte, true, u'.', taux)) << nom;
+        EXPECT_EQ(taux.m_type, c.type) << nom;
+        const double valeur = taux.m_type == DILUTION_FRACTION ? taux.numerateur() : taux.nombre();
+        EXPECT_FLOAT_EQ(static_cast<float>(valeur), static_cast<float>(c.valeur)) << nom;
+        if (c.denominateur >= 0) {
+            EXPECT_EQ(taux.m_denominateur, c.denominateur) << nom;
+        }
+        EXPECT_EQ(taux.texte(), CString(c.texte_rendu)) << nom;
+        // The constructor gives the same rate.
+        EXPECT_TRUE(CTauxDilution(CString(c.texte), true).est_egal(taux)) << nom;
+    }
+}
+
+TEST(TauxDilution, RefusesTextThatIsNoUsableRate)
+{
+    const char16_t* invalides[] = {
+        u"",                    // nothing at all
+        u"abc",                 // no number
+        u"/100",                // no numerator
+        u"1/0",                 // a zero denominator
+        u"1/abc",               // likewise
+        u"1/99999999999",       // a denominator beyond the int range
+        u"99999999999/10",      // likewise the numerator
+        u"e-3",                 // no mantissa
+        u"1e-2147483648",       // a huge exponent, never looped over
+        u"1e-999999999999",     // an exponent beyond the int range
+        u"1e99",                // too large for a float
+        u"4e38",                // likewise once multiplied
+        u"1e-50",               // lost to underflow
+        u"1E50",                // a plain number too large
+        u"3000000000",          // a whole number beyond the int range
+    };
+    for (const char16_t* texte : invalides) {
+        CTauxDilution taux(1, 7);
+        EXPECT_FALSE(CTauxDilution::analyse(texte, true, u'.', taux)) << CString(texte).ToUtf8();
+        EXPECT_TRUE(taux.est_egal(CTauxDilution(1, 7))) << "left untouched";
+        // The constructor falls back to the neutral rate.
+        EXPECT_TRUE(CTauxDilution(CString(texte), true).est_egal(CTauxDilution(1, 1)));
+    }
+}
+
+TEST(TauxDilution, DoesNotDependOnTheProcessLocale)
+{
+    // A process locale with a comma changes nothing: the separator is told.
+    const char* ancien = std::setlocale(LC_NUMERIC, nullptr);
+    const std::string sauve = ancien ? ancien : "C";
+    std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
+
+    CTauxDilution point(CString(u"0.25"), true);
+    EXPECT_EQ(point.m_type, DILUTION_NOMBRE);
+    EXPECT_FLOAT_EQ(point.nombre(), 0.25f);
+    EXPECT_EQ(point.texte(), CString(u"0.25"));
+
+    // The user's locale writes a comma: read and written with it.
+    CTauxDilution virgule(CString(u"0,25"), false, u',');
+    EXPECT_FLOAT_EQ(virgule.nombre(), 0.25f);
+    EXPECT_EQ(virgule.texte(u','), CString(u"0,25"));
+    EXPECT_EQ(CTauxDilution(CString(u"2,5e-3"), false, u',').texte(u','), CString(u"2,5e-3"));
+    // In the "C" locale the comma ends the number.
+    EXPECT_TRUE(CTauxDilution(CString(u"0,25"), true).est_egal(CTauxDilution(0, 1)));
+
+    std::setlocale(LC_NUMERIC, sauve.c_str());
+}
+
+TEST(TauxDilution, AppliesToACount)
+{
+    EXPECT_FLOAT_EQ(static_cast<float>(CTauxDilution(1, 10).applique(250.0f)), 25.0f);
+    CTauxDilution puissance(CString(u"2.5e-3"), true);
+    EXPECT_FLOAT_EQ(static_cast<float>(puissance.applique(250.0f)), 0.625f);
+    EXPECT_FLOAT_EQ(static_cast<float>(CTauxDilution(0.5f).applique(3.0f)), 1.5f);
+    EXPECT_FLOAT_EQ(static_cast<float>(CTauxDilution(1, 1000000).applique(2e6f)), 2.0f);
+
+    // An exponent read from a damaged file is applied without a long loop.
+    CTauxDilution abime;
+    abime.m_type = DILUTION_PUISSANCE;
+    abime.m_valeur = std::bit_cast<std::uint32_t>(1.0f);
+    abime.m_denominateur = 2147483647;
+    EXPECT_EQ(abime.applique(1.0f), 0.0L);
+}
+
+TEST(TauxDilution, ComparesKindAndValue)
+{
+    const CTauxDilution centieme(1, 100);
+    EXPECT_TRUE(centieme.est_egal(CTauxDilution(1, 100)));
+    EXPECT_FALSE(centieme.est_egal(CTauxDilution(2, 200)));
+    EXPECT_FALSE(centieme.est_egal(CTauxDilution(0.01f)));
+    EXPECT_FALSE(CTauxDilution(CString(u"1e-2"), true).est_egal(centieme));
+    CTauxDilution nombre(0.5f);
+    CTauxDilution autre(0.5f);
+    autre.m_denominateur = 9;  // not compared for a number
+    EXPECT_TRUE(nombre.est_egal(autre));
+    CTauxDilution copie;
+    copie.copie(CTauxDilution(CString(u"2.5e-3"), true));
+    EXPECT_TRUE(copie.est_egal(CTauxDilution(CString(u"2.5e-3"), true)));
+}
+
+TEST(TauxDilution, ArchiveFormAndLegacyTags)
+{
+    // Each kind stores its tag and value and reads back equal.
+    const CTauxDilution taux[] = {CTauxDilution(1, 50), CTauxDilution(0.25f), CTauxDilution(CString(u"2.5e-3"), true)};
+    const Octets attendus[] = {Flux().i(-2).i(1).i(50).octets(), Flux().i(-1).f(0.25f).octets(),
+                               Flux().i(-3).f(2.5f).i(3).octets()};
+    for (int k = 0; k < 3; ++k) {
+        CTauxDilution t = taux[k];
+        const Octets octets = ecrit([&](CArchive& ar) { t.Serialize(ar); });
+        EXPECT_EQ(octets, attendus[k]);
+        CTauxDilution relu;
+        EXPECT_EQ(lit(octets, [&](CArchive& ar) { relu.Serialize(ar); }), 0u);
+        EXPECT_TRUE(relu.est_egal(taux[k]));
+    }
+
+    // Older files held the denominator alone; any other tag means 1/1 and
+    // nothing more is read.
+    struct Cas {
+        int tag;
+        int denominateur;
+    };
+    const Cas cas[] = {{10, 10}, {100, 100}, {1000, 1000}, {10000, 10000}, {100000, 100000},
+                       {1, 1},   {7, 1},     {0, 1},       {-4, 1},        {1000000, 1}};
+    for (const Cas& c : cas) {
+        CTauxDilution relu(0.5f);
+        const Octets octets = Flux().i(c.tag).i(12345).octets();
+        EXPECT_EQ(lit(octets, [&](CArchive& ar) { relu.Serialize(ar); }), 4u) << c.tag;
+        EXPECT_TRUE(relu.est_egal(CTauxDilution(1, c.denominateur))) << c.tag;
+    }
+
+    CTauxDilution tronque;
+    EXPECT_THROW(lit(Flux().i(-2).i(1).octets(), [&](CArchive& ar) { tronque.Serialize(ar); }), CArchiveException);
+}
+
+TEST(FiltreDilution, LetsThroughOnlyTheCharactersOfTheThreeForms)
+{
+    struct Cas {
+        const char16_t* reste;
+        char16_t caractere;
+        bool accepte;
+    };
+    const Cas cas[] = {
+        {u"1/10", u'-', false}, {u"1/10", u'/', false}, {u"1/10", u'e', false}, {u"1/10", u'.', false},
+        {u"1/10", u'5', true},  {u"1/10", u'\b', true}, {u"0.5", u'/', false},  {u"0.5", u'e', true},
+        {u"0.5", u'.', false},  {u"1e", u'-', true},    {u"1e-", u'-', false},  {u"1e", u'E', false},
+        {u"1", u'E', true},     {u"1", u'x', false},    {u"1", u',', false},    {u"", u'-', true},
+        {u"25e-3", u'.', true},  // a separator may follow an exponent letter
+    };
+    const CFiltre_dilution filtre;
+    for (const Cas& c : cas)
+        EXPECT_EQ(filtre.accepte(c.caractere, c.reste), c.accepte)
+            << CString(c.reste).ToUtf8() << " + " << static_cast<int>(c.caractere);
+
+    const CFiltre_dilution virgule(u',');
+    EXPECT_TRUE(virgule.accepte(u',', u"0"));
+    EXPECT_FALSE(virgule.accepte(u'.', u"0"));
+    EXPECT_FALSE(virgule.accepte(u'/', u"0,5"));
+}
+
+TEST(FiltreDilution, NormalisesTypedTextOrLeavesItAlone)
+{
+    const CFiltre_dilution filtre;
+    EXPECT_EQ(filtre.normalise(u"1/100"), CString(u"1e-2"));
+    EXPECT_EQ(filtre.normalise(u"0.500"), CString(u"0.5"));
+    EXPECT_EQ(filtre.normalise(u"1e3"), CString(u"1000"));
+    EXPECT_FALSE(filtre.normalise(u"").has_value());
+    EXPECT_FALSE(filtre.normalise(u"1/0").has_value());
+    EXPECT_FALSE(filtre.normalise(u"1e-99999").has_value());
+    EXPECT_EQ(CFiltre_dilution(u',').normalise(u"0,50"), CString(u"0,5"));
+}
+
+}  // namespace
