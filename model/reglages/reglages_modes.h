@@ -49,6 +49,15 @@ void colonnes_par_defaut_antibio();
 // True when both colony-counter position tables are permutations.
 bool verifie_colonnes();
 
+// The keys of each mode: read at start-up, written at exit.
+void lit_reglages_compteur(const CReglages_application& app);
+void ecrit_reglages_compteur(CReglages_application& app);
+void lit_reglages_antibio(const CReglages_application& app);
+void ecrit_reglages_antibio(CReglages_application& app);
+
+// Start-up loads (the mode's parameter-set list, then its keys) and exit
+// saves (the list is emptied, not written: every change was written when it
+// was made; then the keys) of each mode.
 void charge_reglages_compteur(CReglages_application& app);
 void enregistre_reglages_compteur(CReglages_application& app);
 void charge_reglages_antibio(CReglages_application& app);
