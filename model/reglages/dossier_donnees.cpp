@@ -125,15 +125,8 @@ void CReglages_application::migre_fichiers_parametres()
     } else if (fichier_existe(ancien_v3)) {
         copie_fichier(ancien_v3, v6, false);
     } else {
-        const char16_t* nom = m_modele == u"K40" ? u"parameters_K40.dat"
-                              : m_modele == u"K12" ? u"parameters.dat"
-                                                   : u"parameters_K3_K5.dat";
-        CString usine = join_path(m_dossier_programme, nom);
-        if (!fichier_existe(usine))
-            usine = join_path(m_dossier_programme, u"parametres.dat");
-        copie_fichier(usine, v6, false);
-        const CString usine_antibio = join_path(
-            m_dossier_programme, m_modele == u"K40" ? u"parameters_antibio_K40.dat" : u"parameters_antibio.dat");
+        copie_fichier(fichier_usine_parametres(), v6, false);
+        const CString usine_antibio = fichier_usine_parametres_antibio();
         if (fichier_existe(usine_antibio))
             copie_fichier(usine_antibio, v4, false);
     }
@@ -155,6 +148,21 @@ void CReglages_application::efface_images_temporaires(CString dossier)
         std::error_code ignore;
         fs::remove(chemin, ignore);
     }
+}
+
+CString CReglages_application::fichier_usine_parametres() const
+{
+    const char16_t* nom = m_modele == u"K40"   ? u"parameters_K40.dat"
+                          : m_modele == u"K12" ? u"parameters.dat"
+                                               : u"parameters_K3_K5.dat";
+    const CString usine = join_path(m_dossier_programme, nom);
+    return fichier_existe(usine) ? usine : join_path(m_dossier_programme, u"parametres.dat");
+}
+
+CString CReglages_application::fichier_usine_parametres_antibio() const
+{
+    return join_path(m_dossier_programme,
+                     m_modele == u"K40" ? u"parameters_antibio_K40.dat" : u"parameters_antibio.dat");
 }
 
 bool CReglages_application::cherche_fichier_programme(const CString& nom, CString& chemin) const

@@ -109,6 +109,10 @@ public:
     bool migre_reglages_compte(CString utilisateur, CString mot_de_passe, CString domaine);
     bool migre_reglages_utilisateur();
     bool cherche_fichier_programme(const CString& nom, CString& chemin) const;
+    // The shipped parameter files of this instrument model (the colony
+    // counter's falls back to "parametres.dat" when the model's is absent).
+    CString fichier_usine_parametres() const;
+    CString fichier_usine_parametres_antibio() const;
     // The machine's folder shared by every user: audit trail, account store
     // and, with accounts, the parameter files.
     CString dossier_commun() const;
