@@ -9,6 +9,8 @@
 #include "platform/core/bitmap.h"
 #include "platform/core/cstring.h"
 
+struct ContexteExport;
+
 class CSimple_image_DIB {
 public:
     // Empty image: biSize 40, biSizeImage 0, no buffer.
@@ -76,6 +78,25 @@ public:
     void statistiques_disque(int cx, int cy, int rayon, float moyenne[3], int maximum[3], float ecart_type[3]) const;
     void statistiques_rectangle(int x0, int y0, int x1, int y1, float moyenne[3], int maximum[3],
                                 float ecart_type[3]) const;
+
+    // ---- image files (fichiers_image.cpp, export_image.cpp) -----------------
+    // Reads any picture the decoders know, cropped to its centred square (side
+    // a multiple of 4) and resampled down to at most 2048 pixels. Reports a
+    // failure or a non-square picture with a message box; on failure the image
+    // keeps its content.
+    bool importe_image(const CString& chemin);
+    // Reload a picture written by ecrit_bmp, or a PNG, into the existing
+    // 24-bit buffer, whose size must match the file's.
+    bool lit_bmp(const CString& chemin);
+    bool lit_png(const CString& chemin);
+    // Writes a top-down 24-bit BMP; bytes written, 0 on failure.
+    int ecrit_bmp(const CString& chemin) const;
+    // Writes in FORMAT_IMAGE_JPEG or FORMAT_IMAGE_PNG; file size, 0 on failure.
+    int enregistre_image(const CString& chemin, int format) const;
+    // The "Export current image" command: asks for a name unless one is given,
+    // writes by the name's extension and records the export in the audit
+    // trail. The name used, empty when cancelled or not written.
+    CString exporte_image(ContexteExport& contexte, const CString& nom = CString()) const;
 
 private:
     void extrait_canal(int canal, int hauteur, int largeur, CSimple_image_DIB& dest) const;

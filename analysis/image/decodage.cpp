@@ -1,0 +1,44 @@
+#include "analysis/image/decodage.h"
+
+#include "analysis/image/regles_fichiers_image.h"
+
+#include <cstring>
+
+FormatFichierImage detecte_format(const unsigned char* o, size_t n)
+{
+    if (n >= 2 && o[0] == 'B' && o[1] == 'M')
+        return FormatFichierImage::bmp;
+    if (n >= 8 && std::memcmp(o, "\x89PNG\r\n\x1a\n", 8) == 0)
+        return FormatFichierImage::png;
+    if (n >= 3 && o[0] == 0xFF && o[1] == 0xD8 && o[2] == 0xFF)
+        return FormatFichierImage::jpeg;
+    if (n >= 4 && ((o[0] == 'I' && o[1] == 'I' && (o[2] == 42 || o[2] == 43) && o[3] == 0) ||
+                   (o[0] == 'M' && o[1] == 'M' && o[2] == 0 && (o[3] == 42 || o[3] == 43))))
+        return FormatFichierImage::tiff;
+    return FormatFichierImage::inconnu;
+}
+
+bool decode_image(const std::vector<unsigned char>& octets, ImageDecodee& image)
+{
+    const unsigned char* o = octets.data();
+    const size_t n = octets.size();
+    switch (detecte_format(o, n)) {
+    case FormatFichierImage::bmp: return decode_bmp(o, n, image);
+    case FormatFichierImage::png: return decode_png(o, n, image);
+    case FormatFichierImage::jpeg: return decode_jpeg(o, n, image);
+    case FormatFichierImage::tiff: return decode_tiff(o, n, image);
+    case FormatFichierImage::inconnu: break;
+    }
+    return false;
+}
+
+bool prepare_image_decodee(long long largeur, long long hauteur, ImageDecodee& image)
+{
+    if (largeur <= 0 || hauteur <= 0 || largeur > PIXELS_MAX_DECODAGE || hauteur > PIXELS_MAX_DECODAGE ||
+        largeur * hauteur > PIXELS_MAX_DECODAGE)
+        return false;
+    image.largeur = static_cast<int>(largeur);
+    image.hauteur = static_cast<int>(hauteur);
+    image.bgr.assign(static_cast<size_t>(largeur * hauteur * 3), 0);
+    return true;
+}

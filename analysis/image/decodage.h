@@ -1,0 +1,30 @@
+#pragma once
+// Decoders of picture files into packed top-down blue-green-red pixels, by
+// the rules of regles_fichiers_image.h. Each works on the file's bytes in
+// memory and never reads outside them; a damaged file gives false.
+
+#include <cstddef>
+#include <vector>
+
+struct ImageDecodee {
+    int largeur = 0;
+    int hauteur = 0;
+    std::vector<unsigned char> bgr;  // largeur * hauteur * 3 bytes, top row first
+};
+
+enum class FormatFichierImage { inconnu, bmp, png, jpeg, tiff };
+
+// The format the first bytes announce.
+FormatFichierImage detecte_format(const unsigned char* octets, size_t taille);
+
+bool decode_bmp(const unsigned char* octets, size_t taille, ImageDecodee& image);
+bool decode_png(const unsigned char* octets, size_t taille, ImageDecodee& image);
+bool decode_jpeg(const unsigned char* octets, size_t taille, ImageDecodee& image);
+bool decode_tiff(const unsigned char* octets, size_t taille, ImageDecodee& image);
+
+// Decodes in the format the content announces.
+bool decode_image(const std::vector<unsigned char>& octets, ImageDecodee& image);
+
+// True when a picture of this size may be decoded (both sides positive, the
+// pixel count within the limit); sets the size and the buffer.
+bool prepare_image_decodee(long long largeur, long long hauteur, ImageDecodee& image);

@@ -1,0 +1,90 @@
+// PNG through libpng: palettes expanded, grey replicated, 16-bit reduced to
+// its high byte, alpha and transparency dropped, rows in blue-green-red.
+#include "analysis/image/decodage.h"
+
+#include <png.h>
+
+#include <csetjmp>
+#include <cstring>
+
+namespace {
+
+struct SourcePng {
+    const unsigned char* octets;
+    size_t taille;
+    size_t position;
+};
+
+void lit_memoire(png_structp png, png_bytep sortie, png_size_t n)
+{
+    auto* source = static_cast<SourcePng*>(png_get_io_ptr(png));
+    if (n > source->taille - source->position)
+        png_error(png, "truncated file");
+    std::memcpy(sortie, source->octets + source->position, n);
+    source->position += n;
+}
+
+void ignore_avertissement(png_structp, png_const_charp) {}
+
+void erreur_png(png_structp png, png_const_charp)
+{
+    png_longjmp(png, 1);
+}
+
+// Everything between the jump point and a libpng error lives outside this
+// frame (only plain values here), so the long jump skips no destructor.
+bool lit_png(png_structp png, png_infop info, ImageDecodee* image, std::vector<png_bytep>* lignes)
+{
+    if (setjmp(png_jmpbuf(png)))
+        return false;
+    png_read_info(png, info);
+    const png_uint_32 largeur = png_get_image_width(png, info);
+    const png_uint_32 hauteur = png_get_image_height(png, info);
+    const int type = png_get_color_type(png, info);
+    const int profondeur = png_get_bit_depth(png, info);
+
+    if (type == PNG_COLOR_TYPE_PALETTE)
+        png_set_palette_to_rgb(png);
+    if (type == PNG_COLOR_TYPE_GRAY && profondeur < 8)
+        png_set_expand_gray_1_2_4_to_8(png);
+    if (profondeur == 16)
+        png_set_strip_16(png);
+    if (type == PNG_COLOR_TYPE_GRAY || type == PNG_COLOR_TYPE_GRAY_ALPHA)
+        png_set_gray_to_rgb(png);
+    png_set_strip_alpha(png);
+    png_set_bgr(png);
+    png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    if (png_get_channels(png, info) != 3 || png_get_bit_depth(png, info) != 8)
+        return false;
+    if (!prepare_image_decodee(largeur, hauteur, *image))
+        return false;
+    lignes->resize(hauteur);
+    for (png_uint_32 y = 0; y < hauteur; ++y)
+        (*lignes)[y] = &image->bgr[static_cast<size_t>(y) * largeur * 3];
+    png_read_image(png, lignes->data());
+    png_read_end(png, nullptr);
+    return true;
+}
+
+}  // namespace
+
+bool decode_png(const unsigned char* octets, size_t taille, ImageDecodee& image)
+{
+    if (taille < 8 || png_sig_cmp(octets, 0, 8) != 0)
+        return false;
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, erreur_png, ignore_avertissement);
+    if (!png)
+        return false;
+    png_infop info = png_create_info_struct(png);
+    if (!info) {
+        png_destroy_read_struct(&png, nullptr, nullptr);
+        return false;
+    }
+    SourcePng source{octets, taille, 0};
+    png_set_read_fn(png, &source, lit_memoire);
+    std::vector<png_bytep> lignes;
+    const bool ok = lit_png(png, info, &image, &lignes);
+    png_destroy_read_struct(&png, &info, nullptr);
+    return ok;
+}

@@ -1,0 +1,50 @@
+#include "analysis/image/export_image.h"
+
+#include "analysis/image/regles_fichiers_image.h"
+#include "analysis/image/simple_image_dib.h"
+#include "analysis/image/textes_image.h"
+#include "platform/core/message_format.h"
+#include "platform/core/resources.h"
+
+CString CSimple_image_DIB::exporte_image(ContexteExport& contexte, const CString& nom_donne) const
+{
+    CString nom = nom_donne;
+    if (nom.IsEmpty()) {
+        FileChoice choix;
+        choix.open = false;
+        choix.overwrite_prompt = true;
+        choix.filter = u"Windows Bitmap (*.BMP)|*.bmp|Portable Network Graphics (*.PNG)|*.png|"
+                       u"JPEG (*.JPG, *.JPEG)|*.jpg;*.jpeg||";
+        choix.filter_index = 1;
+        choix.default_extension = u".bmp";
+        choix.file_name = load_string(IDS_MES_DOCUMENTS);
+        if (!contexte.premier_dialogue_fait)
+            choix.folder = contexte.dossier_documents;
+        std::vector<CString> choisis;
+        const bool accepte = ui_services().choose_file(choix, choisis);
+        contexte.premier_dialogue_fait = true;
+        if (!accepte || choisis.empty())
+            return CString();
+        nom = choisis.front();
+    }
+
+    const int point = nom.ReverseFind(u'.');
+    const CString extension = point < 0 ? CString() : nom.Mid(point + 1);
+    int ecrits;
+    if (extension.CompareNoCase(u"BMP") == 0)
+        ecrits = ecrit_bmp(nom);
+    else if (extension.CompareNoCase(u"PNG") == 0)
+        ecrits = enregistre_image(nom, FORMAT_IMAGE_PNG);
+    else
+        ecrits = enregistre_image(nom, FORMAT_IMAGE_JPEG);
+    // A picture that was not written is neither reported as exported nor
+    // recorded in the audit trail.
+    if (ecrits == 0) {
+        ui_services().message_box(load_string(IDS_ECHEC_ENREGISTREMENT), MB_ICONERROR, IDS_ECHEC_ENREGISTREMENT);
+        return CString();
+    }
+    if (contexte.audit)
+        contexte.audit->ajoute_audit_trail(contexte.utilisateur,
+                                           format_message(load_string(IDS_AUDIT_EXPORT_IMAGE), {nom}));
+    return nom;
+}

@@ -1,0 +1,78 @@
+#include "analysis/image/reechantillonnage.h"
+
+#include "analysis/image/regles_fichiers_image.h"
+#include "platform/core/numeric.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+struct Echantillon {
+    int indice[4];
+    int poids[4];  // in 1/4096, summing to 4096
+};
+
+std::vector<Echantillon> table_echantillons(int cote, int cible)
+{
+    std::vector<Echantillon> table(static_cast<size_t>(cible));
+    const double echelle = static_cast<double>(cote) / cible;
+    for (int i = 0; i < cible; ++i) {
+        const double centre = (i + 0.5) * echelle - 0.5;
+        const double base = std::floor(centre);
+        const double t = centre - base;
+        const int i0 = to_int_trunc(base);
+        Echantillon& e = table[static_cast<size_t>(i)];
+        int somme = 0;
+        int plus_fort = 0;
+        for (int k = 0; k < 4; ++k) {
+            e.indice[k] = std::clamp(i0 - 1 + k, 0, cote - 1);
+            e.poids[k] = to_int_trunc(std::floor(noyau_bicubique(t + 1 - k) * 4096 + 0.5));
+            somme += e.poids[k];
+            if (e.poids[k] > e.poids[plus_fort])
+                plus_fort = k;
+        }
+        e.poids[plus_fort] += 4096 - somme;
+    }
+    return table;
+}
+
+}  // namespace
+
+void reechantillonne_bicubique(const unsigned char* source, long long pas_source, int cote, unsigned char* dest,
+                               int cible)
+{
+    const std::vector<Echantillon> table = table_echantillons(cote, cible);
+    // Horizontal pass over every source row, kept in 1/16 steps.
+    const size_t largeur_inter = static_cast<size_t>(cible) * 3;
+    std::vector<std::int16_t> inter(static_cast<size_t>(cote) * largeur_inter);
+    for (int y = 0; y < cote; ++y) {
+        const unsigned char* s = source + y * pas_source;
+        std::int16_t* h = &inter[static_cast<size_t>(y) * largeur_inter];
+        for (int x = 0; x < cible; ++x) {
+            const Echantillon& e = table[static_cast<size_t>(x)];
+            for (int c = 0; c < 3; ++c) {
+                int somme = 0;
+                for (int k = 0; k < 4; ++k)
+                    somme += e.poids[k] * s[3 * e.indice[k] + c];
+                *h++ = static_cast<std::int16_t>((somme + 128) >> 8);
+            }
+        }
+    }
+    // Vertical pass.
+    for (int y = 0; y < cible; ++y) {
+        const Echantillon& e = table[static_cast<size_t>(y)];
+        const std::int16_t* lignes[4];
+        for (int k = 0; k < 4; ++k)
+            lignes[k] = &inter[static_cast<size_t>(e.indice[k]) * largeur_inter];
+        unsigned char* d = dest + static_cast<size_t>(y) * largeur_inter;
+        for (size_t i = 0; i < largeur_inter; ++i) {
+            int somme = 0;
+            for (int k = 0; k < 4; ++k)
+                somme += e.poids[k] * lignes[k][i];
+            d[i] = static_cast<unsigned char>(std::clamp((somme + (1 << 15)) >> 16, 0, 255));
+        }
+    }
+}

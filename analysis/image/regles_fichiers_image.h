@@ -1,0 +1,52 @@
+#pragma once
+// What the image files decide, written down in one place: the size rules of
+// the import, how decoded pictures become 24-bit pixels, the resampling
+// kernel and the encoder settings.
+//
+// Decoding (libpng, libjpeg-turbo, libtiff; BMP is our own reader):
+//  - palettes are expanded to their colours; grey is replicated into blue,
+//    green and red; 16-bit samples keep their high byte; an alpha channel is
+//    dropped (not composited) and PNG transparency chunks are ignored; no
+//    gamma or colour-profile correction is applied; CMYK JPEGs (Adobe,
+//    inverted) are converted with R = C K / 255 and the like.
+//  - the decoded picture is cropped to the centred square, side rounded down
+//    to a multiple of 4 (an odd surplus goes on the right or bottom side) and
+//    resampled to COTE_MAX_IMAGE when larger.
+//  - a picture narrower or lower than COTE_MIN_IMAGE, larger than
+//    PIXELS_MAX_DECODAGE or than OCTETS_MAX_FICHIER_IMAGE on disk is refused.
+//
+// Resampling: separable cubic convolution (Keys, a = -0.5), sample positions
+// aligned on pixel centres, source pixels beyond an edge repeat the edge
+// pixel; weights in 1/4096, a 1/16 fixed-point intermediate, result rounded
+// and clamped to 0..255.
+//
+// Encoding: JPEG at quality QUALITE_JPEG, 4:2:0, baseline; PNG 8-bit RGB, zlib
+// default level, or level 1 (fastest) when a side exceeds
+// LARGEUR_PNG_COMPRESSION_RAPIDE pixels.
+
+#include <cmath>
+#include <cstdint>
+
+constexpr int COTE_MAX_IMAGE = 2048;
+constexpr int COTE_MIN_IMAGE = 4;
+constexpr long long PIXELS_MAX_DECODAGE = 1LL << 27;          // 134 million pixels
+constexpr long long OCTETS_MAX_FICHIER_IMAGE = 1LL << 30;     // 1 GiB
+constexpr int QUALITE_JPEG = 90;
+constexpr int LARGEUR_PNG_COMPRESSION_RAPIDE = 1200;
+
+// Format numbers of the image writer.
+constexpr int FORMAT_IMAGE_INCONNU = 0;
+constexpr int FORMAT_IMAGE_JPEG = 3;
+constexpr int FORMAT_IMAGE_PNG = 4;
+
+// The cubic convolution kernel at distance t.
+inline double noyau_bicubique(double t)
+{
+    constexpr double a = -0.5;
+    t = std::fabs(t);
+    if (t <= 1)
+        return ((a + 2) * t - (a + 3)) * t * t + 1;
+    if (t < 2)
+        return ((a * t - 5 * a) * t + 8 * a) * t - 4 * a;
+    return 0;
+}

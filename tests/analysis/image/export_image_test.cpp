@@ -1,0 +1,99 @@
+#include "analysis/image/export_image.h"
+#include "analysis/image/simple_image_dib.h"
+#include "tests/analysis/image/ui_image.h"
+#include "tests/platform_core/temp_folder.h"
+#include "tests/support/image_files.h"
+
+#include <gtest/gtest.h>
+
+using synthetic::read_bytes;
+
+namespace {
+
+CString chemin(const std::filesystem::path& p)
+{
+    return CString::FromUtf8(p.string());
+}
+
+class ExportImage : public ::testing::Test {
+protected:
+    ExportImage() : image(8, 8, 24)
+    {
+        image.remplit(120);
+        contexte.audit = &audit;
+        contexte.utilisateur = u"marie";
+        contexte.dossier_documents = u"/home/marie/Documents";
+    }
+    TempFolder dossier;
+    UiImage ui;
+    AuditImage audit;
+    ContexteExport contexte;
+    CSimple_image_DIB image;
+};
+
+}  // namespace
+
+TEST_F(ExportImage, FormatFollowsTheExtension)
+{
+    struct Cas { const char* nom; std::vector<unsigned char> debut; };
+    const Cas cas[] = {
+        {"a.bmp", {'B', 'M'}},
+        {"b.BMP", {'B', 'M'}},
+        {"c.Png", {0x89, 'P', 'N', 'G'}},
+        {"d.jpg", {0xFF, 0xD8}},
+        {"e.tif", {0xFF, 0xD8}},  // anything else is written as JPEG under its own name
+        {"sans-extension", {0xFF, 0xD8}},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        const CString nom = chemin(dossier / c.nom);
+        audit.entrees.clear();
+        EXPECT_EQ(nom, image.exporte_image(contexte, nom));
+        const std::vector<unsigned char> octets = read_bytes(dossier / c.nom);
+        ASSERT_GE(octets.size(), c.debut.size());
+        EXPECT_TRUE(std::equal(c.debut.begin(), c.debut.end(), octets.begin()));
+        ASSERT_EQ(1u, audit.entrees.size());
+        EXPECT_EQ(u"marie", audit.entrees[0].first);
+        EXPECT_EQ(CString(u"Exporting image \"") + nom + u"\"", audit.entrees[0].second);
+    }
+    EXPECT_TRUE(ui.choix.empty()) << "a given name asks nothing";
+    EXPECT_TRUE(ui.boites.empty());
+}
+
+TEST_F(ExportImage, SaveDialogFirstInDocumentsThenWhereTheUserWas)
+{
+    const CString nom = chemin(dossier / "choisi.png");
+    ui.reponses.push_back({nom});
+    ui.reponses.push_back({});  // cancelled
+
+    EXPECT_EQ(nom, image.exporte_image(contexte));
+    ASSERT_EQ(1u, ui.choix.size());
+    const FileChoice& premier = ui.choix[0];
+    EXPECT_FALSE(premier.open);
+    EXPECT_TRUE(premier.overwrite_prompt);
+    EXPECT_EQ(u"Windows Bitmap (*.BMP)|*.bmp|Portable Network Graphics (*.PNG)|*.png|JPEG (*.JPG, *.JPEG)|*.jpg;*.jpeg||",
+              premier.filter);
+    EXPECT_EQ(1, premier.filter_index);
+    EXPECT_EQ(u".bmp", premier.default_extension);
+    EXPECT_EQ(u"My Documents", premier.file_name);
+    EXPECT_EQ(u"/home/marie/Documents", premier.folder);
+    EXPECT_TRUE(contexte.premier_dialogue_fait);
+    EXPECT_EQ(0x89, read_bytes(dossier / "choisi.png").at(0));
+    ASSERT_EQ(1u, audit.entrees.size());
+
+    // Cancelled: nothing written, nothing recorded; the folder is the chooser's own.
+    EXPECT_TRUE(image.exporte_image(contexte).IsEmpty());
+    ASSERT_EQ(2u, ui.choix.size());
+    EXPECT_TRUE(ui.choix[1].folder.IsEmpty());
+    EXPECT_EQ(1u, audit.entrees.size());
+}
+
+TEST_F(ExportImage, AFailedWriteIsReportedAndNotAudited)
+{
+    const CString nom = chemin(dossier / "absent" / "x.bmp");
+    EXPECT_TRUE(image.exporte_image(contexte, nom).IsEmpty());
+    EXPECT_TRUE(audit.entrees.empty());
+    ASSERT_EQ(1u, ui.boites.size());
+    EXPECT_EQ(61698, ui.boites[0].id);
+    EXPECT_EQ(u"Failed to save document.", ui.boites[0].texte);
+}

@@ -1,0 +1,384 @@
+#include "tests/support/image_files.h"
+
+#include <cstdio>
+#include <jpeglib.h>
+#include <png.h>
+#include <tiffio.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <fstream>
+#include <map>
+#include <stdexcept>
+
+namespace synthetic {
+
+Picture pattern_picture(int width, int height, bool grey, int colours)
+{
+    Picture p{width, height, std::vector<unsigned char>(static_cast<size_t>(width) * height * 3)};
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            unsigned char* d = p.at(x, y);
+            if (colours > 0) {
+                const int i = (x + y) % colours;
+                d[0] = static_cast<unsigned char>(i * 255 / std::max(1, colours - 1));
+                d[1] = static_cast<unsigned char>(255 - d[0]);
+                d[2] = static_cast<unsigned char>((i * 37) & 0xFF);
+            } else if (grey) {
+                d[0] = d[1] = d[2] = static_cast<unsigned char>((x + 2 * y) & 0xFF);
+            } else {
+                d[0] = static_cast<unsigned char>((x + 2 * y) & 0xFF);
+                d[1] = static_cast<unsigned char>(y & 0xFF);
+                d[2] = static_cast<unsigned char>(x & 0xFF);
+            }
+        }
+    return p;
+}
+
+Picture smooth_picture(int width, int height)
+{
+    Picture p{width, height, std::vector<unsigned char>(static_cast<size_t>(width) * height * 3)};
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            unsigned char* d = p.at(x, y);
+            d[0] = static_cast<unsigned char>(40 + 150 * x / std::max(1, width - 1));
+            d[1] = static_cast<unsigned char>(60 + 120 * y / std::max(1, height - 1));
+            d[2] = 180;
+        }
+    return p;
+}
+
+namespace {
+
+// The distinct colours of a palette picture and each pixel's index.
+struct Palette {
+    std::vector<std::array<unsigned char, 3>> colours;  // blue, green, red
+    std::vector<unsigned char> indices;
+};
+
+Palette palette_of(const Picture& picture, size_t limit)
+{
+    Palette p;
+    std::map<std::array<unsigned char, 3>, unsigned char> index;
+    for (size_t i = 0; i < picture.bgr.size(); i += 3) {
+        const std::array<unsigned char, 3> c = {picture.bgr[i], picture.bgr[i + 1], picture.bgr[i + 2]};
+        auto it = index.find(c);
+        if (it == index.end()) {
+            if (p.colours.size() == limit)
+                throw std::runtime_error("too many colours for a palette");
+            it = index.emplace(c, static_cast<unsigned char>(p.colours.size())).first;
+            p.colours.push_back(c);
+        }
+        p.indices.push_back(it->second);
+    }
+    return p;
+}
+
+struct FileCloser {
+    void operator()(FILE* f) const { std::fclose(f); }
+};
+
+}  // namespace
+
+bool write_png(const std::filesystem::path& file, const Picture& picture, PngForm form)
+{
+    FILE* f = std::fopen(file.c_str(), "wb");
+    if (!f)
+        return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        std::fclose(f);
+        return false;
+    }
+    png_init_io(png, f);
+    const int w = picture.width, h = picture.height;
+    int type = PNG_COLOR_TYPE_RGB, depth = 8;
+    int channels = 3;  // samples per pixel as written
+    switch (form) {
+    case PngForm::rgb: case PngForm::interlaced: break;
+    case PngForm::palette: type = PNG_COLOR_TYPE_PALETTE; channels = 1; break;
+    case PngForm::grey: type = PNG_COLOR_TYPE_GRAY; channels = 1; break;
+    case PngForm::grey_4bit: type = PNG_COLOR_TYPE_GRAY; depth = 4; channels = 1; break;
+    case PngForm::grey16: type = PNG_COLOR_TYPE_GRAY; depth = 16; channels = 1; break;
+    case PngForm::rgb16: depth = 16; break;
+    case PngForm::rgba: type = PNG_COLOR_TYPE_RGB_ALPHA; channels = 4; break;
+    case PngForm::grey_alpha: type = PNG_COLOR_TYPE_GRAY_ALPHA; channels = 2; break;
+    }
+    png_set_IHDR(png, info, static_cast<png_uint_32>(w), static_cast<png_uint_32>(h), depth, type,
+                 form == PngForm::interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    Palette palette;
+    if (form == PngForm::palette) {
+        palette = palette_of(picture, 256);
+        std::vector<png_color> entries;
+        for (const auto& c : palette.colours)
+            entries.push_back({c[2], c[1], c[0]});
+        png_set_PLTE(png, info, entries.data(), static_cast<int>(entries.size()));
+        // A transparency chunk the reader must ignore.
+        png_byte alpha[1] = {0};
+        png_set_tRNS(png, info, alpha, 1, nullptr);
+    }
+    png_write_info(png, info);
+
+    const size_t row_bytes = png_get_rowbytes(png, info);
+    std::vector<png_byte> image(row_bytes * static_cast<size_t>(h), 0);
+    for (int y = 0; y < h; ++y) {
+        png_byte* row = &image[row_bytes * static_cast<size_t>(y)];
+        for (int x = 0; x < w; ++x) {
+            const unsigned char* s = picture.at(x, y);
+            const unsigned char a = static_cast<unsigned char>((x * 31 + y * 17) & 0xFF);  // any alpha
+            switch (form) {
+            case PngForm::rgb: case PngForm::interlaced:
+                row[3 * x] = s[2]; row[3 * x + 1] = s[1]; row[3 * x + 2] = s[0];
+                break;
+            case PngForm::palette: row[x] = palette.indices[static_cast<size_t>(y) * w + x]; break;
+            case PngForm::grey: row[x] = s[1]; break;
+            case PngForm::grey_4bit:
+                row[x / 2] = static_cast<png_byte>(row[x / 2] | ((s[1] >> 4) << (x % 2 ? 0 : 4)));
+                break;
+            case PngForm::grey16: row[2 * x] = s[1]; row[2 * x + 1] = static_cast<png_byte>(255 - s[1]); break;
+            case PngForm::rgb16:
+                for (int c = 0; c < 3; ++c) {
+                    row[6 * x + 2 * c] = s[2 - c];
+                    row[6 * x + 2 * c + 1] = 0x80;
+                }
+                break;
+            case PngForm::rgba:
+                row[4 * x] = s[2]; row[4 * x + 1] = s[1]; row[4 * x + 2] = s[0]; row[4 * x + 3] = a;
+                break;
+            case PngForm::grey_alpha: row[2 * x] = s[1]; row[2 * x + 1] = a; break;
+            }
+        }
+    }
+    (void)channels;
+    std::vector<png_bytep> rows(static_cast<size_t>(h));
+    for (int y = 0; y < h; ++y)
+        rows[static_cast<size_t>(y)] = &image[row_bytes * static_cast<size_t>(y)];
+    png_write_image(png, rows.data());
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    return std::fclose(f) == 0;
+}
+
+bool write_tiff(const std::filesystem::path& file, const Picture& picture, TiffForm form)
+{
+    TIFF* tif = TIFFOpen(file.c_str(), "w");
+    if (!tif)
+        return false;
+    const int w = picture.width, h = picture.height;
+    TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, w);
+    TIFFSetField(tif, TIFFTAG_IMAGELENGTH, h);
+    TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(tif, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT);
+    bool ok = true;
+    if (form == TiffForm::grey16) {
+        TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 1);
+        TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 16);
+        TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
+        TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, 8);
+        std::vector<std::uint16_t> row(static_cast<size_t>(w));
+        for (int y = 0; y < h && ok; ++y) {
+            for (int x = 0; x < w; ++x)
+                row[static_cast<size_t>(x)] = static_cast<std::uint16_t>(picture.at(x, y)[1] * 257);
+            ok = TIFFWriteScanline(tif, row.data(), static_cast<std::uint32_t>(y), 0) >= 0;
+        }
+    } else if (form == TiffForm::palette) {
+        const Palette palette = palette_of(picture, 256);
+        TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 1);
+        TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8);
+        TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_PALETTE);
+        std::vector<std::uint16_t> r(256), g(256), b(256);
+        for (size_t i = 0; i < palette.colours.size(); ++i) {
+            r[i] = static_cast<std::uint16_t>(palette.colours[i][2] * 257);
+            g[i] = static_cast<std::uint16_t>(palette.colours[i][1] * 257);
+            b[i] = static_cast<std::uint16_t>(palette.colours[i][0] * 257);
+        }
+        TIFFSetField(tif, TIFFTAG_COLORMAP, r.data(), g.data(), b.data());
+        for (int y = 0; y < h && ok; ++y) {
+            std::vector<unsigned char> row(palette.indices.begin() + static_cast<long>(y) * w,
+                                           palette.indices.begin() + static_cast<long>(y + 1) * w);
+            ok = TIFFWriteScanline(tif, row.data(), static_cast<std::uint32_t>(y), 0) >= 0;
+        }
+    } else {
+        TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 3);
+        TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8);
+        TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+        if (form == TiffForm::rgb_deflate)
+            TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_ADOBE_DEFLATE);
+        if (form == TiffForm::rgb_jpeg) {
+            TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_JPEG);
+            TIFFSetField(tif, TIFFTAG_JPEGQUALITY, 95);
+        }
+        std::vector<unsigned char> rgb(static_cast<size_t>(w) * h * 3);
+        for (size_t i = 0; i < rgb.size(); i += 3) {
+            rgb[i] = picture.bgr[i + 2];
+            rgb[i + 1] = picture.bgr[i + 1];
+            rgb[i + 2] = picture.bgr[i];
+        }
+        if (form == TiffForm::rgb_tiled) {
+            const int tile = 16;
+            TIFFSetField(tif, TIFFTAG_TILEWIDTH, tile);
+            TIFFSetField(tif, TIFFTAG_TILELENGTH, tile);
+            std::vector<unsigned char> buffer(static_cast<size_t>(tile) * tile * 3);
+            for (int ty = 0; ty < h && ok; ty += tile)
+                for (int tx = 0; tx < w && ok; tx += tile) {
+                    std::fill(buffer.begin(), buffer.end(), 0);
+                    for (int y = ty; y < std::min(h, ty + tile); ++y)
+                        for (int x = tx; x < std::min(w, tx + tile); ++x)
+                            for (int c = 0; c < 3; ++c)
+                                buffer[(static_cast<size_t>(y - ty) * tile + (x - tx)) * 3 + c] =
+                                    rgb[(static_cast<size_t>(y) * w + x) * 3 + c];
+                    ok = TIFFWriteTile(tif, buffer.data(), static_cast<std::uint32_t>(tx),
+                                       static_cast<std::uint32_t>(ty), 0, 0) >= 0;
+                }
+        } else {
+            TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, 16);
+            for (int y = 0; y < h && ok; ++y)
+                ok = TIFFWriteScanline(tif, &rgb[static_cast<size_t>(y) * w * 3], static_cast<std::uint32_t>(y), 0) >= 0;
+        }
+    }
+    TIFFClose(tif);
+    return ok;
+}
+
+bool write_jpeg(const std::filesystem::path& file, const Picture& picture, bool grey, int quality)
+{
+    FILE* f = std::fopen(file.c_str(), "wb");
+    if (!f)
+        return false;
+    jpeg_compress_struct info{};
+    jpeg_error_mgr err{};
+    info.err = jpeg_std_error(&err);
+    jpeg_create_compress(&info);
+    jpeg_stdio_dest(&info, f);
+    info.image_width = static_cast<JDIMENSION>(picture.width);
+    info.image_height = static_cast<JDIMENSION>(picture.height);
+    info.input_components = grey ? 1 : 3;
+    info.in_color_space = grey ? JCS_GRAYSCALE : JCS_EXT_BGR;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, quality, TRUE);
+    jpeg_start_compress(&info, TRUE);
+    std::vector<unsigned char> row(static_cast<size_t>(picture.width) * 3);
+    while (info.next_scanline < info.image_height) {
+        const int y = static_cast<int>(info.next_scanline);
+        if (grey)
+            for (int x = 0; x < picture.width; ++x)
+                row[static_cast<size_t>(x)] = picture.at(x, y)[1];
+        else
+            std::copy(picture.at(0, y), picture.at(0, y) + picture.width * 3, row.begin());
+        JSAMPROW r = row.data();
+        jpeg_write_scanlines(&info, &r, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    return std::fclose(f) == 0;
+}
+
+namespace {
+
+void put16(std::vector<unsigned char>& o, unsigned v)
+{
+    o.push_back(static_cast<unsigned char>(v & 0xFF));
+    o.push_back(static_cast<unsigned char>((v >> 8) & 0xFF));
+}
+
+void put32(std::vector<unsigned char>& o, std::uint32_t v)
+{
+    put16(o, v & 0xFFFF);
+    put16(o, v >> 16);
+}
+
+}  // namespace
+
+std::vector<unsigned char> bmp_bytes(const Picture& picture, BmpForm form)
+{
+    const int w = picture.width, h = picture.height;
+    int bits = 24;
+    std::uint32_t compression = 0;
+    Palette palette;
+    switch (form) {
+    case BmpForm::bgr24_bottom_up: case BmpForm::bgr24_top_down: break;
+    case BmpForm::bgr32: bits = 32; break;
+    case BmpForm::palette8: bits = 8; palette = palette_of(picture, 256); break;
+    case BmpForm::palette4: bits = 4; palette = palette_of(picture, 16); break;
+    case BmpForm::rgb565: bits = 16; compression = 3; break;
+    }
+    const std::uint32_t stride = static_cast<std::uint32_t>((w * bits + 31) / 32 * 4);
+    const std::uint32_t extra = form == BmpForm::rgb565 ? 12 : static_cast<std::uint32_t>(palette.colours.size() * 4);
+    const std::uint32_t offset = 54 + extra;
+    std::vector<unsigned char> o;
+    o.push_back('B');
+    o.push_back('M');
+    put32(o, offset + stride * static_cast<std::uint32_t>(h));
+    put32(o, 0);
+    put32(o, offset);
+    put32(o, 40);
+    put32(o, static_cast<std::uint32_t>(w));
+    put32(o, static_cast<std::uint32_t>(form == BmpForm::bgr24_top_down ? -h : h));
+    put16(o, 1);
+    put16(o, static_cast<unsigned>(bits));
+    put32(o, compression);
+    put32(o, stride * static_cast<std::uint32_t>(h));
+    put32(o, 2835);
+    put32(o, 2835);
+    put32(o, static_cast<std::uint32_t>(palette.colours.size()));
+    put32(o, 0);
+    if (form == BmpForm::rgb565) {
+        put32(o, 0xF800);
+        put32(o, 0x07E0);
+        put32(o, 0x001F);
+    }
+    for (const auto& c : palette.colours) {
+        o.push_back(c[0]);
+        o.push_back(c[1]);
+        o.push_back(c[2]);
+        o.push_back(0);
+    }
+    for (int row = 0; row < h; ++row) {
+        const int y = form == BmpForm::bgr24_top_down ? row : h - 1 - row;
+        std::vector<unsigned char> line(stride, 0);
+        for (int x = 0; x < w; ++x) {
+            const unsigned char* s = picture.at(x, y);
+            switch (form) {
+            case BmpForm::bgr24_bottom_up: case BmpForm::bgr24_top_down:
+                std::copy(s, s + 3, &line[static_cast<size_t>(3 * x)]);
+                break;
+            case BmpForm::bgr32:
+                std::copy(s, s + 3, &line[static_cast<size_t>(4 * x)]);
+                line[static_cast<size_t>(4 * x + 3)] = 0x55;
+                break;
+            case BmpForm::palette8: line[static_cast<size_t>(x)] = palette.indices[static_cast<size_t>(y) * w + x]; break;
+            case BmpForm::palette4:
+                line[static_cast<size_t>(x / 2)] |= static_cast<unsigned char>(
+                    palette.indices[static_cast<size_t>(y) * w + x] << (x % 2 ? 0 : 4));
+                break;
+            case BmpForm::rgb565: {
+                const unsigned v = ((s[2] >> 3) << 11) | ((s[1] >> 2) << 5) | (s[0] >> 3);
+                line[static_cast<size_t>(2 * x)] = static_cast<unsigned char>(v & 0xFF);
+                line[static_cast<size_t>(2 * x + 1)] = static_cast<unsigned char>(v >> 8);
+                break;
+            }
+            }
+        }
+        o.insert(o.end(), line.begin(), line.end());
+    }
+    return o;
+}
+
+bool write_bytes(const std::filesystem::path& file, const std::vector<unsigned char>& bytes)
+{
+    std::ofstream out(file, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return static_cast<bool>(out);
+}
+
+std::vector<unsigned char> read_bytes(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+}  // namespace synthetic

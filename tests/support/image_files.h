@@ -1,0 +1,40 @@
+#pragma once
+// Picture files of every form the import must read, written with the codec
+// libraries directly (BMP by hand), independently of the program's writers.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace synthetic {
+
+// Packed top-down blue-green-red pixels.
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<unsigned char> bgr;
+    unsigned char* at(int x, int y) { return &bgr[(static_cast<size_t>(y) * width + x) * 3]; }
+    const unsigned char* at(int x, int y) const { return &bgr[(static_cast<size_t>(y) * width + x) * 3]; }
+};
+
+// A picture where each pixel tells where it is: red = x, green = y,
+// blue = x + 2 y (each modulo 256). With `grey`, all three channels hold
+// x + 2 y. With `colours` > 0 only that many distinct colours are used
+// (blue = green = red scaled from (x + y) % colours), for palette files.
+Picture pattern_picture(int width, int height, bool grey = false, int colours = 0);
+// A smooth picture (slow gradients) for lossy formats.
+Picture smooth_picture(int width, int height);
+
+enum class PngForm { rgb, palette, grey, grey16, rgb16, rgba, grey_alpha, grey_4bit, interlaced };
+enum class TiffForm { rgb, rgb_deflate, grey16, palette, rgb_tiled, rgb_jpeg };
+enum class BmpForm { bgr24_bottom_up, bgr24_top_down, bgr32, palette8, palette4, rgb565 };
+
+// Grey and palette forms read the picture's green channel (grey forms) or
+// its distinct colours (palette forms, at most 256, 16 for 4-bit).
+bool write_png(const std::filesystem::path& file, const Picture& picture, PngForm form);
+bool write_tiff(const std::filesystem::path& file, const Picture& picture, TiffForm form);
+bool write_jpeg(const std::filesystem::path& file, const Picture& picture, bool grey, int quality = 95);
+std::vector<unsigned char> bmp_bytes(const Picture& picture, BmpForm form);
+bool write_bytes(const std::filesystem::path& file, const std::vector<unsigned char>& bytes);
+std::vector<unsigned char> read_bytes(const std::filesystem::path& file);
+
+}  // namespace synthetic
