@@ -18,7 +18,7 @@ FormatFichierImage detecte_format(const unsigned char* o, size_t n)
     return FormatFichierImage::inconnu;
 }
 
-bool decode_image(const std::vector<unsigned char>& octets, ImageDecodee& image)
+bool decode_image(const OctetsBruts& octets, ImageDecodee& image)
 {
     const unsigned char* o = octets.data();
     const size_t n = octets.size();
@@ -39,6 +39,6 @@ bool prepare_image_decodee(long long largeur, long long hauteur, ImageDecodee& i
         return false;
     image.largeur = static_cast<int>(largeur);
     image.hauteur = static_cast<int>(hauteur);
-    image.bgr.assign(static_cast<size_t>(largeur * hauteur * 3), 0);
+    image.bgr.resize(static_cast<size_t>(largeur * hauteur * 3));
     return true;
 }

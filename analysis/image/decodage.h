@@ -4,12 +4,37 @@
 // memory and never reads outside them; a damaged file gives false.
 
 #include <cstddef>
+#include <memory>
+#include <new>
 #include <vector>
+
+// An allocator whose resize leaves new bytes uninitialised: picture and file
+// buffers are written whole right after, and clearing 12 MB first costs as
+// much as decoding it.
+template <typename T>
+struct AllocateurBrut : std::allocator<T> {
+    using std::allocator<T>::allocator;
+    template <typename U>
+    struct rebind {
+        using other = AllocateurBrut<U>;
+    };
+    template <typename U>
+    void construct(U* p) noexcept
+    {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <typename U, typename... A>
+    void construct(U* p, A&&... a)
+    {
+        ::new (static_cast<void*>(p)) U(std::forward<A>(a)...);
+    }
+};
+using OctetsBruts = std::vector<unsigned char, AllocateurBrut<unsigned char>>;
 
 struct ImageDecodee {
     int largeur = 0;
     int hauteur = 0;
-    std::vector<unsigned char> bgr;  // largeur * hauteur * 3 bytes, top row first
+    OctetsBruts bgr;  // largeur * hauteur * 3 bytes, top row first
 };
 
 enum class FormatFichierImage { inconnu, bmp, png, jpeg, tiff };
@@ -23,7 +48,7 @@ bool decode_jpeg(const unsigned char* octets, size_t taille, ImageDecodee& image
 bool decode_tiff(const unsigned char* octets, size_t taille, ImageDecodee& image);
 
 // Decodes in the format the content announces.
-bool decode_image(const std::vector<unsigned char>& octets, ImageDecodee& image);
+bool decode_image(const OctetsBruts& octets, ImageDecodee& image);
 
 // True when a picture of this size may be decoded (both sides positive, the
 // pixel count within the limit); sets the size and the buffer.

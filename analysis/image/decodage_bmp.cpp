@@ -9,6 +9,7 @@
 #include <bit>
 #include <climits>
 #include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -126,13 +127,12 @@ bool decode_bmp(const unsigned char* o, size_t n, ImageDecodee& image)
         const long long ligne_fichier = de_haut_en_bas ? y : image.hauteur - 1 - y;
         const unsigned char* s = o + debut_pixels + static_cast<std::uint64_t>(ligne_fichier) * pas;
         unsigned char* d = &image.bgr[static_cast<size_t>(y) * static_cast<size_t>(w) * 3];
+        if (bits == 24) {
+            std::memcpy(d, s, static_cast<size_t>(w) * 3);
+            continue;
+        }
         for (int x = 0; x < w; ++x, d += 3) {
             switch (bits) {
-            case 24:
-                d[0] = s[3 * x];
-                d[1] = s[3 * x + 1];
-                d[2] = s[3 * x + 2];
-                break;
             case 16:
             case 32: {
                 const std::uint32_t v = bits == 16 ? lit_u16_le(s + 2 * x) : lit_u32_le(s + 4 * x);

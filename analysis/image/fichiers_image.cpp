@@ -26,7 +26,7 @@ void signale(int id, int titre, const CString& insertion = CString())
 }
 
 // The whole file, or false with the system's reason in `erreur`.
-bool lit_fichier(const CString& chemin, std::vector<unsigned char>& octets, CString& erreur)
+bool lit_fichier(const CString& chemin, OctetsBruts& octets, CString& erreur)
 {
     try {
         CFile fichier;
@@ -88,7 +88,7 @@ bool CSimple_image_DIB::importe_image(const CString& chemin)
     ImageDecodee image;
     bool decodee;
     {
-        std::vector<unsigned char> octets;
+        OctetsBruts octets;
         CString erreur;
         decodee = lit_fichier(chemin, octets, erreur) && decode_image(octets, image);
     }
@@ -120,7 +120,7 @@ bool CSimple_image_DIB::importe_image(const CString& chemin)
 
 bool CSimple_image_DIB::lit_bmp(const CString& chemin)
 {
-    std::vector<unsigned char> o;
+    OctetsBruts o;
     CString erreur;
     if (!lit_fichier(chemin, o, erreur)) {
         signale(IDS_ECHEC_OUVERTURE_IMAGE, IDS_TITRE_ERREUR_SYSTEME, erreur.IsEmpty() ? chemin : erreur);
@@ -166,7 +166,7 @@ bool CSimple_image_DIB::lit_bmp(const CString& chemin)
 
 bool CSimple_image_DIB::lit_png(const CString& chemin)
 {
-    std::vector<unsigned char> octets;
+    OctetsBruts octets;
     CString erreur;
     ImageDecodee image;
     if (!lit_fichier(chemin, octets, erreur) || !decode_png(octets.data(), octets.size(), image)) {

@@ -48,15 +48,17 @@ void reechantillonne_bicubique(const unsigned char* source, long long pas_source
     // Horizontal pass over every source row, kept in 1/16 steps.
     const size_t largeur_inter = static_cast<size_t>(cible) * 3;
     std::vector<std::int16_t> inter(static_cast<size_t>(cote) * largeur_inter);
+    const Echantillon* echantillons = table.data();
+    std::int16_t* h = inter.data();
     for (int y = 0; y < cote; ++y) {
         const unsigned char* s = source + y * pas_source;
-        std::int16_t* h = &inter[static_cast<size_t>(y) * largeur_inter];
-        for (int x = 0; x < cible; ++x) {
-            const Echantillon& e = table[static_cast<size_t>(x)];
+        for (const Echantillon* e = echantillons; e != echantillons + cible; ++e) {
+            const unsigned char* p0 = s + 3 * e->indice[0];
+            const unsigned char* p1 = s + 3 * e->indice[1];
+            const unsigned char* p2 = s + 3 * e->indice[2];
+            const unsigned char* p3 = s + 3 * e->indice[3];
             for (int c = 0; c < 3; ++c) {
-                int somme = 0;
-                for (int k = 0; k < 4; ++k)
-                    somme += e.poids[k] * s[3 * e.indice[k] + c];
+                const int somme = e->poids[0] * p0[c] + e->poids[1] * p1[c] + e->poids[2] * p2[c] + e->poids[3] * p3[c];
                 *h++ = static_cast<std::int16_t>((somme + 128) >> 8);
             }
         }
@@ -68,11 +70,10 @@ void reechantillonne_bicubique(const unsigned char* source, long long pas_source
         for (int k = 0; k < 4; ++k)
             lignes[k] = &inter[static_cast<size_t>(e.indice[k]) * largeur_inter];
         unsigned char* d = dest + static_cast<size_t>(y) * largeur_inter;
+        const int w0 = e.poids[0], w1 = e.poids[1], w2 = e.poids[2], w3 = e.poids[3];
         for (size_t i = 0; i < largeur_inter; ++i) {
-            int somme = 0;
-            for (int k = 0; k < 4; ++k)
-                somme += e.poids[k] * lignes[k][i];
-            d[i] = static_cast<unsigned char>(std::clamp((somme + (1 << 15)) >> 16, 0, 255));
+            const int v = (w0 * lignes[0][i] + w1 * lignes[1][i] + w2 * lignes[2][i] + w3 * lignes[3][i] + (1 << 15)) >> 16;
+            d[i] = static_cast<unsigned char>(v < 0 ? 0 : v > 255 ? 255 : v);
         }
     }
 }

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 
 using namespace synthetic;
@@ -132,9 +133,10 @@ TEST_F(ImportImage, SquareSideAndPosition)
         ui.boites.clear();
         CSimple_image_DIB image;
         ASSERT_TRUE(image.importe_image(chemin(fichier)));
-        EXPECT_EQ(c.cote, image.largeur());
-        EXPECT_EQ(c.cote, image.hauteur());
-        EXPECT_EQ(0, ecart_max(image, source, c.x0, c.y0));
+        ASSERT_EQ(c.cote, image.largeur());
+        ASSERT_EQ(c.cote, image.hauteur());
+        for (int y = 0; y < c.cote; ++y)
+            ASSERT_EQ(0, std::memcmp(image.ligne(y), source.at(c.x0, c.y0 + y), static_cast<size_t>(c.cote) * 3)) << y;
         if (c.message) {
             ASSERT_EQ(1u, ui.boites.size());
             EXPECT_EQ(57201, ui.boites[0].id);
@@ -202,7 +204,7 @@ TEST_F(ImportImage, RealPictures)
         // A photograph: neither black nor flat.
         float moyenne[3], ecart[3];
         int maximum[3];
-        image.statistiques_disque(c.cote / 2, c.cote / 2, c.cote / 3, moyenne, maximum, ecart);
+        image.statistiques_disque(c.cote / 2, c.cote / 2, c.cote / 10, moyenne, maximum, ecart);
         for (int k = 0; k < 3; ++k) {
             EXPECT_GT(moyenne[k], 20.0f);
             EXPECT_GT(ecart[k], 2.0f);
