@@ -1,0 +1,109 @@
+#pragma once
+// One sample of a colony-counter session: identity, the counts and
+// concentrations of the count as corrected by the user, the dilution rate, the
+// parameter set, dish outline, exclusion polygons, hand-made colony marks,
+// review state, history of changes and its two picture files.
+
+#include "model/echantillons/document_echantillons.h"
+#include "model/echantillons/entree_historique.h"
+#include "model/exclusion.h"
+#include "model/liste_colonies.h"
+#include "model/mire.h"
+#include "model/parametre.h"
+#include "model/taux_dilution.h"
+#include "platform/core/cstring.h"
+
+#include <vector>
+
+class CArchive;
+
+constexpr int NOMBRE_CLASSES_MAX = 7;  // colour classes of a count
+
+struct CDiametres {
+    double moyen = 0;
+    double min = 0;
+    double max = 0;
+    friend bool operator==(const CDiametres&, const CDiametres&) = default;
+};
+
+struct CImage_echantillon {
+    CString chemin;
+    int taille = 0;
+};
+
+class CEchantillon_compteur {
+public:
+    // The layout every store writes.
+    static constexpr int VERSION_ARCHIVE = 641;
+
+    CEchantillon_compteur();
+    CEchantillon_compteur(const CEchantillon_compteur& autre);
+    CEchantillon_compteur& operator=(const CEchantillon_compteur& autre);
+
+    void copie(const CEchantillon_compteur& autre);
+    bool est_egal(const CEchantillon_compteur& autre) const;
+    // Stores the latest layout, or loads the layout of doc->m_version (a
+    // version-325 session may turn into 330 here, for the rest of the load).
+    // Throws CArchiveException (endOfFile, badIndex) on a damaged record.
+    void serialise(CArchive& ar, CDocument_echantillons* doc);
+
+    void evalue_limites_ufc();
+    void note_limites_ufc();
+    void note_corrections_manuelles();
+    void applique_corrections_manuelles();
+    bool est_compte_automatique() const;
+    int type_image(int index) const;
+
+    CString m_numero = u"1";
+    bool m_valide = false;
+    int m_statut_revision = STATUT_NON_REVISE;
+    CString m_reviseur;
+    CString m_approbateur;
+    int m_nombre_ufc = 0;
+    bool m_compte_automatique = false;
+    CTauxDilution m_taux_dilution;
+    float m_concentration = 1.0f;
+    int m_nombre_classes = 0;
+    int m_ufc_classe[NOMBRE_CATEGORIES_MAX] = {};
+    float m_concentration_classe[NOMBRE_CATEGORIES_MAX] = {};
+    bool m_automatique_classe[NOMBRE_CLASSES_MAX + 1] = {};
+    CDiametres m_diametres_classe[NOMBRE_CLASSES_MAX + 1];
+    float m_volume = 0;
+    float m_champ_mm = 0;
+    CString m_heure_comptage;
+    CString m_date_comptage;
+    CString m_heure_revision;
+    CString m_date_revision;
+    CString m_heure_approbation;
+    CString m_date_approbation;
+    int m_statut_limite_total = LIMITE_RESPECTEE;
+    int m_statut_limite_caracteristique = LIMITE_RESPECTEE;
+    bool m_relief = true;
+    CString m_commentaire;
+    CDiametres m_diametres;
+    CImage_echantillon m_images[2];
+    int m_hauteur_image = 0;
+    int m_largeur_image = 0;
+    CMire m_mire;
+    Cparametre m_parametre;
+    CListe_exclusions m_exclusions;
+    CListe_colonies m_colonies_detectees;
+    CListe_colonies m_colonies_ajoutees;
+    CListe_colonies m_colonies_supprimees;
+    int m_nombre_modifications = 0;
+    std::vector<CEntree_historique> m_historique;
+    bool m_supprime = false;
+    bool m_prorata = true;
+
+private:
+    void ecrit(CArchive& ar, const CDocument_echantillons& doc) const;
+    void lit(CArchive& ar, CDocument_echantillons& doc);
+    void lit_version_100(CArchive& ar);
+    void type_mire_du_parametre();
+    float volume_ancien() const;
+    float champ_ancien(const CDocument_echantillons& doc) const;
+    void lit_images(CArchive& ar, const CDocument_echantillons& doc);
+};
+
+// The comment that stands for "no comment" in a record.
+CString texte_sans_commentaire();
