@@ -1,3 +1,4 @@
+#include "model/reglages/fichiers_parametres.h"
 #include "model/reglages/reglages_application.h"
 #include "model/reglages/reglages_modes.h"
 #include "platform/core/profile.h"
@@ -132,6 +133,32 @@ TEST_F(ReglagesModes, InhibitionZoneTablesAreUsedAsRead)
     EXPECT_EQ(largeurs_colonnes_antibio[68], 70);
     EXPECT_EQ(nom_parametre_defaut_antibio, CString(u"Default parameters"));
     EXPECT_TRUE(rappel_eclairage_antibio);
+}
+
+TEST_F(ReglagesModes, ExitWritesTheSettingsAndTheWisdomAndEmptiesTheList)
+{
+    std::vector<CString> wisdom;
+    hooks_wisdom().importe = [&](const CString& c) { wisdom.push_back(u"import " + c); };
+    hooks_wisdom().exporte = [&](const CString& c) { wisdom.push_back(u"export " + c); };
+    charge_reglages_compteur(app);
+    EXPECT_EQ(roi_taille_x, 7690);
+    EXPECT_FALSE(liste_parametres_compteur().IsEmpty());
+    roi_centre_x = 12;
+    rappel_eclairage = false;
+    nom_parametre_defaut = u"TSA 48h";
+    std::swap(positions_colonnes_details[0], positions_colonnes_details[1]);
+    enregistre_reglages_compteur(app);
+    EXPECT_TRUE(liste_parametres_compteur().IsEmpty());
+    hooks_wisdom() = {};
+
+    roi_centre_x = 0;
+    charge_reglages_compteur(app);
+    EXPECT_EQ(roi_centre_x, 12);
+    EXPECT_FALSE(rappel_eclairage);
+    EXPECT_EQ(nom_parametre_defaut, CString(u"TSA 48h"));
+    EXPECT_EQ(positions_colonnes_details[0], 1);
+    const CString fichier = join_path(app.m_dossier_donnees, u"wisdom.dat");
+    EXPECT_EQ(wisdom, (std::vector<CString>{u"import " + fichier, u"export " + fichier}));
 }
 
 } // namespace

@@ -1,0 +1,41 @@
+#pragma once
+// The parameter-set files of both modes: where they lie, loading (with the
+// read-only merge of the machine's common sets) and saving.
+//
+// Where the files lie:
+//   with application accounts      the common folder (Zent_Velmorantics)
+//   without, for everyone else     the data folder: the administrator's is in
+//                                  the common application data, a user's in
+//                                  that user's own application data
+//   common sets (users who are not administrators, without accounts): the
+//   administrator's files, so that what the administrator saves is what
+//   every other user sees, read-only.
+
+#include "model/reglages/liste_parametre.h"
+
+class CReglages_application;
+
+// The two lists of the run.
+Cliste_parametre& liste_parametres_compteur();
+Cliste_parametre_antibio& liste_parametres_antibio();
+
+CString chemin_parametres(const CReglages_application& app);
+CString chemin_parametres_antibio(const CReglages_application& app);
+CString chemin_parametres_communs(const CReglages_application& app);
+CString chemin_parametres_antibio_communs(const CReglages_application& app);
+
+// Empty the mode's list and load it from the mode's file, merging the common
+// sets when they apply; the list is never left empty. A file that cannot be
+// read or is damaged is reported, left as it is, and the factory sets take
+// its place for the run.
+void charge_parametres(const CReglages_application& app);
+void charge_parametres_antibio(const CReglages_application& app);
+
+// Load the mode's common file, when it exists, with m_persistant = false.
+void lit_parametres_communs(const CReglages_application& app, Cliste_parametre& liste);
+void lit_parametres_antibio_communs(const CReglages_application& app, Cliste_parametre_antibio& liste);
+
+// Write the list to the mode's file; a file that cannot be opened is
+// reported and nothing is written. Folders are not created here.
+void enregistre_parametres(const CReglages_application& app, const Cliste_parametre& liste);
+void enregistre_parametres_antibio(const CReglages_application& app, const Cliste_parametre_antibio& liste);

@@ -1,0 +1,124 @@
+#pragma once
+// Keeping every open document of a mode in step with its parameter-set list:
+// the notifications that tell each document's settings view what changed
+// (then save the list), and the mode's modeless parameter-set editor, of
+// which at most one is open.
+//
+// The documents, views and the editor window are the window layer's; they
+// are reached here through the interfaces below.
+
+#include "model/reglages/fichiers_parametres.h"
+#include "platform/core/types.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class CReglages_application;
+
+// Hints of the settings views (lHint of OnUpdate; the sender is null).
+enum MAJ_PARAMETRE : int {
+    MAJ_PARAMETRE_AJOUTE = 2,
+    MAJ_PARAMETRE_SUPPRIME = 3,
+    MAJ_PARAMETRE_RENOMME = 4,
+    MAJ_PARAMETRE_MODIFIE = 5,      // object: MAKELONG(index, change kind)
+    MAJ_PARAMETRE_SELECTIONNE = 6,
+    MAJ_PARAMETRES_REORDONNES = 10,
+};
+
+inline constexpr int IDD_DIALOG_PARAMETRE = 1137;
+inline constexpr int IDD_DIALOG_PARAMETRE_ANTIBIO = 387;
+
+// One open document of a mode, as the notifications see it.
+class DocumentParametres {
+public:
+    virtual ~DocumentParametres() = default;
+    // Calls its settings view's OnUpdate with the hint.
+    virtual void maj_vue_reglages(int hint, std::intptr_t objet) = 0;
+    // Set while it is the active document.
+    virtual bool actif() const = 0;
+    // Index of its current set.
+    virtual int indice_parametre() const = 0;
+    // Client rectangle, in screen coordinates, of the view the editor is
+    // centred on: the settings view (colony counter), the report view (zones).
+    virtual CRect rect_vue_ecran() const = 0;
+    // Its report view re-applies the shared column layout.
+    virtual void applique_colonnes() = 0;
+};
+
+// The mode's parameter-set editor window.
+template <class Liste>
+class EditeurParametres {
+public:
+    virtual ~EditeurParametres() = default;
+    virtual void set_liste_parametre(Liste* liste, int indice) = 0;
+    // Creates the window from the dialog template, parent the main window.
+    virtual bool cree_fenetre(int id_modele) = 0;
+    virtual CSize taille() const = 0;
+    // Moves it there without resizing or changing the Z order, shows and updates it.
+    virtual void place(int x, int y) = 0;
+    // Brings it to the top and shows it where it is.
+    virtual void premier_plan() = 0;
+    virtual void detruit_fenetre() = 0;
+    // What the editor shows first.
+    unsigned char m_mode = 0;
+};
+
+// The window layer of one mode.
+template <class Liste>
+class FenetresParametres {
+public:
+    virtual ~FenetresParametres() = default;
+    // The open documents of the mode, in the template's order.
+    virtual std::vector<DocumentParametres*> documents() = 0;
+    virtual DocumentParametres* document_actif() = 0;
+    virtual std::unique_ptr<EditeurParametres<Liste>> cree_editeur() = 0;
+    virtual CSize taille_ecran() const = 0;
+    // The application's instrument-state refresh.
+    virtual void etat_instrument() = 0;
+};
+
+// The notifications and the editor of one mode.
+template <class Liste>
+class NotificationsParametres {
+public:
+    NotificationsParametres(const CReglages_application& app, Liste& liste, FenetresParametres<Liste>& fenetres);
+
+    void signale_ajout_parametre();
+    void signale_suppression_parametre(int indice);
+    void signale_renommage_parametre(int indice);
+    // Kind 0 sends no hint; the list is saved in every case.
+    void signale_modif_parametre(int indice, int nature);
+    // Only the inactive documents: the active one reordered its own combo.
+    void signale_ordre_parametres();
+    // indice -1: cancelled (no hint, no save).
+    void ferme_dialogue_parametre(int indice);
+    void ouvre_dialogue_parametre(unsigned char mode);
+    // Every document but the active one re-applies the column layout.
+    void propage_colonnes_resultats();
+
+    EditeurParametres<Liste>* editeur() const { return m_editeur.get(); }
+    // Forgets the editor (the start-up loads, before any window exists).
+    void oublie_editeur() { m_editeur.reset(); }
+
+private:
+    void envoie(int hint, std::intptr_t objet, bool inactifs_seulement = false);
+    void enregistre();
+
+    const CReglages_application& m_app;
+    Liste& m_liste;
+    FenetresParametres<Liste>& m_fenetres;
+    std::unique_ptr<EditeurParametres<Liste>> m_editeur;
+};
+
+using NotificationsCompteur = NotificationsParametres<Cliste_parametre>;
+using NotificationsAntibio = NotificationsParametres<Cliste_parametre_antibio>;
+
+// The instances of the run, installed by the application (none: the
+// free functions below do nothing).
+void installe_notifications(NotificationsCompteur* compteur, NotificationsAntibio* antibio);
+NotificationsCompteur* notifications_compteur();
+NotificationsAntibio* notifications_antibio();
+// Clear the modes' editor pointers (start-up loads of the mode settings).
+void ferme_editeurs_compteur();
+void ferme_editeurs_antibio();

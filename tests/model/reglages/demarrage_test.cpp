@@ -1,0 +1,189 @@
+// A simulated start-up on a temporary machine: the order the application
+// object runs the settings steps in, as different users.
+
+#include "model/reglages/fichiers_parametres.h"
+#include "model/reglages/reglages_application.h"
+#include "model/reglages/reglages_modes.h"
+#include "platform/core/archive.h"
+#include "tests/model/reglages/machine_temporaire.h"
+
+#include <gtest/gtest.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<CString> noms(const Cliste_parametre& l)
+{
+    std::vector<CString> out;
+    for (const auto& p : l)
+        out.push_back(p->m_nom + (p->m_persistant ? u"" : u" (common)"));
+    return out;
+}
+
+struct Demarrage : ::testing::Test {
+    Demarrage()
+    {
+        // The factory files as shipped.
+        const fs::path usine = fs::path(ZENT_SOURCE_DIR) / "resources/factory";
+        fs::create_directories(machine.racine / "program");
+        for (const auto& f : fs::directory_iterator(usine))
+            fs::copy_file(f.path(), machine.racine / "program" / f.path().filename());
+    }
+    ~Demarrage() override
+    {
+        liste_parametres_compteur().vide();
+        liste_parametres_antibio().vide();
+    }
+    std::unique_ptr<CReglages_application> demarre(bool administrateur, int comptes)
+    {
+        machine.administrateur(administrateur);
+        auto app = std::make_unique<CReglages_application>();
+        app->m_dossier_programme = machine.chemin("program");
+        app->m_nb_comptes = comptes;
+        app->detecte_modele();
+        app->chemin_fichier_ini();
+        app->lit_configuration();
+        app->lit_configuration_antibio();
+        app->m_dossier_donnees_valide = app->choisit_dossier_donnees();
+        if (app->m_dossier_donnees_valide)
+            app->chemin_fichier_ini_donnees();
+        app->efface_images_temporaires(app->m_dossier_donnees);
+        charge_reglages_compteur(*app);
+        charge_reglages_antibio(*app);
+        return app;
+    }
+    // Adds a set to the running list as the editor does, and saves.
+    void ajoute(const CReglages_application& app, const char16_t* nom)
+    {
+        auto p = std::make_unique<Cparametre>();
+        p->m_nom = nom;
+        p->m_sensibilite = 70;
+        liste_parametres_compteur().ajoute(std::move(p));
+        enregistre_parametres(app, liste_parametres_compteur());
+    }
+    std::vector<CString> noms_fichier(const std::string& relatif)
+    {
+        CFile f(machine.chemin(relatif), CFile::modeRead);
+        CArchive ar(&f, CArchive::load);
+        Cliste_parametre l;
+        EXPECT_TRUE(l.serialise(ar, true));
+        return noms(l);
+    }
+
+    MachineTemporaire machine;
+};
+
+TEST_F(Demarrage, AdministratorThenUserWithoutAccounts)
+{
+    machine.ecrit("common/ZentK5/old.png", "x");
+    auto admin = demarre(true, 0);
+    EXPECT_EQ(admin->m_dossier_donnees, machine.chemin("common/ZentK5"));
+    EXPECT_EQ(admin->m_chemin_ini, machine.chemin("common/ZentK5/ZENT_VELMORANTICS.INI"));
+    for (const char* f : {"parameters_V6.dat", "parameters_V4.dat"})
+        EXPECT_TRUE(machine.existe(std::string("common/ZentK5/") + f)) << f;
+    EXPECT_FALSE(machine.existe("common/ZentK5/old.png"));
+    EXPECT_EQ(noms(liste_parametres_compteur()), std::vector<CString>{u"Default parameters"});
+    EXPECT_EQ(liste_parametres_antibio().GetCount(), 1);
+    ajoute(*admin, u"Lab TSA");
+    enregistre_reglages_compteur(*admin);
+    const std::string communs = machine.lit("common/ZentK5/parameters_V6.dat");
+
+    // A user without the administrator right sees the administrator's sets
+    // first, read-only, and keeps a copy of the factory set only once.
+    auto user = demarre(false, 0);
+    EXPECT_EQ(user->m_dossier_donnees, machine.chemin("home/.local/share/ZentK5"));
+    EXPECT_TRUE(machine.existe("home/.local/share/ZentK5/parameters_V6.dat"));
+    EXPECT_EQ(noms(liste_parametres_compteur()),
+              (std::vector<CString>{u"Default parameters (common)", u"Lab TSA (common)"}));
+    ajoute(*user, u"Mine");
+    EXPECT_EQ(noms_fichier("home/.local/share/ZentK5/parameters_V6.dat"), std::vector<CString>{u"Mine"});
+    EXPECT_EQ(machine.lit("common/ZentK5/parameters_V6.dat"), communs);
+    EXPECT_TRUE(machine.ui.boxes.empty());
+
+    user = demarre(false, 0);
+    EXPECT_EQ(noms(liste_parametres_compteur()),
+              (std::vector<CString>{u"Default parameters (common)", u"Lab TSA (common)", u"Mine"}));
+}
+
+TEST_F(Demarrage, WithAccountsEveryoneSharesTheCommonFolder)
+{
+    auto app = demarre(false, 2);
+    EXPECT_EQ(app->m_dossier_donnees, machine.chemin("common/ZentK5"));
+    EXPECT_TRUE(machine.existe("common/Zent_Velmorantics/parameters_V6.dat"));
+    EXPECT_TRUE(machine.existe("common/Zent_Velmorantics/parameters_V4.dat"));
+    EXPECT_FALSE(machine.existe("common/ZentK5/parameters_V6.dat"));
+    ajoute(*app, u"Shared");
+    EXPECT_EQ(noms_fichier("common/Zent_Velmorantics/parameters_V6.dat"),
+              (std::vector<CString>{u"Default parameters", u"Shared"}));
+    EXPECT_EQ(fs::status(machine.racine / "common/Zent_Velmorantics/parameters_V6.dat").permissions() &
+                  fs::perms::others_all,
+              fs::perms::none);
+    EXPECT_FALSE(machine.existe("home/.local/share/ZentK5"));
+}
+
+TEST_F(Demarrage, DamagedParameterFilesAreReportedAndKept)
+{
+    const std::string abime = std::string("\x05\x00\x00\x00\x0c\x00\x00\x00\xff\xfe\xff", 11);
+    machine.ecrit("home/.local/share/ZentK5/parameters_V6.dat", abime);
+    machine.ecrit("home/.local/share/ZentK5/parameters_V4.dat", abime);
+    demarre(false, 0);
+    EXPECT_EQ(machine.ui.boxes.size(), 2u);
+    EXPECT_EQ(noms(liste_parametres_compteur()), std::vector<CString>{u"Default parameters"});
+    EXPECT_EQ(liste_parametres_antibio().GetCount(), 1);
+    EXPECT_EQ(machine.lit("home/.local/share/ZentK5/parameters_V6.dat"), abime);
+    EXPECT_EQ(machine.lit("home/.local/share/ZentK5/parameters_V4.dat"), abime);
+}
+
+TEST_F(Demarrage, AnEmptyFileGetsTheDefaultSetWrittenBack)
+{
+    machine.ecrit("home/.local/share/ZentK5/parameters_V6.dat", std::string(4, '\0'));
+    auto app = demarre(false, 0);
+    EXPECT_EQ(noms(liste_parametres_compteur()), std::vector<CString>{u"Default parameters"});
+    EXPECT_EQ(noms_fichier("home/.local/share/ZentK5/parameters_V6.dat"), std::vector<CString>{u"Default parameters"});
+    EXPECT_TRUE(machine.ui.boxes.empty());
+}
+
+TEST_F(Demarrage, AFileThatCannotBeWrittenIsReported)
+{
+    auto app = demarre(false, 0);
+    fs::remove_all(machine.racine / "home/.local/share/ZentK5");
+    machine.ecrit("home/.local/share/ZentK5", "not a folder");
+    enregistre_parametres(*app, liste_parametres_compteur());
+    EXPECT_EQ(machine.ui.boxes.size(), 1u);
+    EXPECT_EQ(machine.lit("home/.local/share/ZentK5"), "not a folder");
+}
+
+// The shipped factory files hold the default sets. With
+// ZENT_ECRIT_FICHIERS_USINE set, this test writes them.
+TEST(FichiersUsine, HoldTheDefaultSets)
+{
+    MachineTemporaire machine;
+    Cliste_parametre compteur;
+    compteur.ajoute(std::make_unique<Cparametre>());
+    Cliste_parametre_antibio zones;
+    zones.ajoute(std::make_unique<Cparametre_antibio>());
+    const auto octets = [](const auto& liste) {
+        CMemFile f;
+        CArchive ar(&f, CArchive::store);
+        liste.enregistre(ar);
+        ar.Close();
+        return f.data();
+    };
+    const fs::path usine = fs::path(ZENT_SOURCE_DIR) / "resources/factory";
+    const bool ecrit = std::getenv("ZENT_ECRIT_FICHIERS_USINE") != nullptr;
+    for (const auto& [nom, attendu] :
+         {std::pair{"parameters_K3_K5.dat", octets(compteur)}, std::pair{"parameters.dat", octets(compteur)},
+          std::pair{"parameters_K40.dat", octets(compteur)}, std::pair{"parametres.dat", octets(compteur)},
+          std::pair{"parameters_antibio.dat", octets(zones)}, std::pair{"parameters_antibio_K40.dat", octets(zones)}}) {
+        if (ecrit) {
+            fs::create_directories(usine);
+            atomic_write(from_fs_path(usine / nom), attendu);
+        }
+        std::ifstream in(usine / nom, std::ios::binary);
+        const std::vector<std::uint8_t> lu((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(lu, attendu) << nom;
+    }
+}
+
+} // namespace
