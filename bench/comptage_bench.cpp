@@ -1,16 +1,20 @@
 // Whole colony counts (working pictures, detectors, segmentation,
 // measurement, categories, painting and listing; the picture import left
-// out) on a 2048-pixel synthetic plate with 200 colonies, on one thread and
-// on every thread. Argument: threads (0: all). Run with
-// --benchmark_repetitions to get the median.
+// out) on a 2048-pixel synthetic plate with 200 colonies and on the four
+// photographed plates of the test data, on one thread and on every thread.
+// Argument: threads (0: all). Run with --benchmark_repetitions to get the
+// median.
 
 #include "analysis/comptage/comptage_colonies.h"
 #include "analysis/image/simple_image_dib.h"
+#include "tests/analysis/comptage/plaques_reelles.h"
 #include "tests/support/synthetic_plate.h"
 
 #include <benchmark/benchmark.h>
 
+#include <map>
 #include <memory>
+#include <stdexcept>
 
 #ifdef _OPENMP
 #include <omp.h>
@@ -101,6 +105,34 @@ void BM_compte_synthetique_2048(benchmark::State& state)
     compte(state, synthetique());
 }
 
+// Photographed plate i, imported once, with the test's parameter values and outline.
+const Plaque& reelle(int i)
+{
+    static std::map<int, std::unique_ptr<Plaque>> plaques;
+    auto& q = plaques[i];
+    if (!q) {
+        q = std::make_unique<Plaque>();
+        const auto p = comptage_test::plaques_reelles()[static_cast<std::size_t>(i)];
+        if (!q->image.importe_image(CString::FromUtf8(comptage_test::chemin_plaque(p))))
+            throw std::runtime_error("cannot read the plate picture");
+        q->resultat = CSimple_image_DIB(q->image.largeur(), q->image.hauteur(), 24);
+        q->mire = comptage_test::contour_plaque(q->image);
+        q->parametres = comptage_test::parametres_plaques();
+    }
+    return *q;
+}
+
+void BM_compte_plaque_reelle(benchmark::State& state)
+{
+    const int i = static_cast<int>(state.range(1));
+    state.SetLabel(comptage_test::plaques_reelles()[static_cast<std::size_t>(i)].fichier);
+    compte(state, reelle(i));
+}
+
 }  // namespace
 
 BENCHMARK(BM_compte_synthetique_2048)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_compte_plaque_reelle)
+    ->ArgsProduct({{1, 0}, {0, 1, 2, 3}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
