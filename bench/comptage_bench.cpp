@@ -10,6 +10,8 @@
 #include "tests/analysis/comptage/plaques_reelles.h"
 #include "tests/support/synthetic_plate.h"
 
+#include "bench/threads.h"
+
 #include <benchmark/benchmark.h>
 
 #include <map>
@@ -22,28 +24,6 @@
 
 namespace {
 
-class Threads {
-public:
-    explicit Threads(int n)
-    {
-#ifdef _OPENMP
-        m_avant = omp_get_max_threads();
-        if (n > 0)
-            omp_set_num_threads(n);
-#else
-        (void)n;
-#endif
-    }
-    ~Threads()
-    {
-#ifdef _OPENMP
-        omp_set_num_threads(m_avant);
-#endif
-    }
-
-private:
-    int m_avant = 1;
-};
 
 // One picture with its outline and parameter values, counted whole.
 struct Plaque {

@@ -5,6 +5,8 @@
 #include "analysis/detecteur/detecteur_colonies.h"
 #include "tests/support/synthetic_plate.h"
 
+#include "bench/threads.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -56,28 +58,6 @@ Boite& boite(int n)
     return *b;
 }
 
-class Threads {
-public:
-    explicit Threads(int n)
-    {
-#ifdef _OPENMP
-        m_avant = omp_get_max_threads();
-        if (n > 0)
-            omp_set_num_threads(n);
-#else
-        (void)n;
-#endif
-    }
-    ~Threads()
-    {
-#ifdef _OPENMP
-        omp_set_num_threads(m_avant);
-#endif
-    }
-
-private:
-    int m_avant = 1;
-};
 
 void BM_Detecteur_balayage(benchmark::State& state)
 {
