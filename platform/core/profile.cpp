@@ -285,6 +285,15 @@ bool WritePrivateProfileString(const char16_t* section, const char16_t* key, con
     return true;
 }
 
+// Names match without regard to case; the first spelling met is kept.
+static void add_unique_name(std::vector<CString>& names, const CString& name)
+{
+    for (const CString& n : names)
+        if (n.CompareNoCase(name) == 0)
+            return;
+    names.push_back(name);
+}
+
 std::vector<CString> profile_section_names(const CString& path)
 {
     std::vector<CString> names;
@@ -295,11 +304,7 @@ std::vector<CString> profile_section_names(const CString& path)
     for (const Line& line : p->lines) {
         if (line.kind != Line::section)
             continue;
-        bool seen = false;
-        for (const CString& n : names)
-            seen = seen || n.CompareNoCase(line.name) == 0;
-        if (!seen)
-            names.push_back(line.name);
+        add_unique_name(names, line.name);
     }
     return names;
 }
@@ -317,11 +322,7 @@ std::vector<CString> profile_key_names(const CString& section, const CString& pa
         const Line& line = p->lines[i];
         if (line.kind != Line::key)
             continue;
-        bool seen = false;
-        for (const CString& n : names)
-            seen = seen || n.CompareNoCase(line.name) == 0;
-        if (!seen)
-            names.push_back(line.name);
+        add_unique_name(names, line.name);
     }
     return names;
 }

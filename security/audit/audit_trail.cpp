@@ -30,21 +30,27 @@ constexpr size_t k_longueur_empreinte = 32;
 
 std::string os(const CString& chemin) { return chemin.ToUtf8(); }
 
-// The file's text without its byte order mark, with CR LF read back as LF
-// (what a text-mode read gives).
-bool lit_texte(const CString& chemin, std::u16string& texte)
+bool lit_octets(const std::string& chemin, std::string& octets)
 {
-    std::FILE* f = std::fopen(os(chemin).c_str(), "rb");
+    std::FILE* f = std::fopen(chemin.c_str(), "rb");
     if (!f)
         return false;
-    std::string octets;
+    octets.clear();
     char tampon[65536];
     size_t lus;
     while ((lus = std::fread(tampon, 1, sizeof tampon, f)) > 0)
         octets.append(tampon, lus);
-    const bool erreur = std::ferror(f) != 0;
+    const bool ok = std::ferror(f) == 0;
     std::fclose(f);
-    if (erreur)
+    return ok;
+}
+
+// The file's text without its byte order mark, with CR LF read back as LF
+// (what a text-mode read gives).
+bool lit_texte(const CString& chemin, std::u16string& texte)
+{
+    std::string octets;
+    if (!lit_octets(os(chemin), octets))
         return false;
     std::u16string brut = from_utf16le(octets);
     size_t debut = (!brut.empty() && brut[0] == 0xFEFF) ? 1 : 0;
@@ -121,20 +127,6 @@ bool ecrit_fichier_entier(const std::string& cible, const std::string& octets, b
     return ok;
 }
 
-bool lit_octets(const std::string& chemin, std::string& octets)
-{
-    std::FILE* f = std::fopen(chemin.c_str(), "rb");
-    if (!f)
-        return false;
-    octets.clear();
-    char tampon[65536];
-    size_t lus;
-    while ((lus = std::fread(tampon, 1, sizeof tampon, f)) > 0)
-        octets.append(tampon, lus);
-    const bool ok = std::ferror(f) == 0;
-    std::fclose(f);
-    return ok;
-}
 
 std::tm heure_locale(FileTime t) { return local_calendar(std::chrono::system_clock::to_time_t(t)); }
 
