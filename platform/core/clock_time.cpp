@@ -89,6 +89,19 @@ void format_into(std::u16string& out, std::u16string_view f, const std::tm& t, c
 
 } // namespace
 
+std::tm calendar_of(int year, int month, int day, int hour, int minute, int second, int dst)
+{
+    std::tm calendar{};
+    calendar.tm_year = year - 1900;
+    calendar.tm_mon = month - 1;
+    calendar.tm_mday = day;
+    calendar.tm_hour = hour;
+    calendar.tm_min = minute;
+    calendar.tm_sec = second;
+    calendar.tm_isdst = dst;
+    return calendar;
+}
+
 std::tm local_calendar(std::int64_t seconds)
 {
     const std::time_t t = static_cast<std::time_t>(seconds);

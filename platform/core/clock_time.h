@@ -9,6 +9,10 @@
 #include <ctime>
 #include <optional>
 
+// Calendar fields from their usual numbers (month 1 to 12, full year); the
+// day of week and of year are left for the conversions to fill in.
+std::tm calendar_of(int year, int month, int day, int hour, int minute, int second, int dst = -1);
+
 std::tm local_calendar(std::int64_t seconds_since_1970);
 std::tm utc_calendar(std::int64_t seconds_since_1970);
 // Seconds since 1970 of a local calendar time; tm_isdst as mktime reads it

@@ -10,15 +10,7 @@ CTime::CTime(int year, int month, int day, int hour, int minute, int second, int
     if (year < 1970 || month < 1 || month > 12 || day < 1 || day > 31 || hour < 0 || hour > 23 || minute < 0 ||
         minute > 59 || second < 0 || second > 59)
         throw std::invalid_argument("invalid date or time");
-    std::tm calendar{};
-    calendar.tm_year = year - 1900;
-    calendar.tm_mon = month - 1;
-    calendar.tm_mday = day;
-    calendar.tm_hour = hour;
-    calendar.tm_min = minute;
-    calendar.tm_sec = second;
-    calendar.tm_isdst = dst;
-    const auto t = from_local_calendar(calendar);
+    const auto t = from_local_calendar(calendar_of(year, month, day, hour, minute, second, dst));
     if (!t)
         throw std::invalid_argument("invalid date or time");
     m_time = *t;

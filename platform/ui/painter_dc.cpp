@@ -121,6 +121,17 @@ void PainterDC::attach(QPainter* painter, QPaintDevice* device)
 
 bool PainterDC::ready() const { return m_painter && m_painter->isActive(); }
 
+bool PainterDC::begin_filled_figure()
+{
+    if (!ready())
+        return false;
+    apply_transform();
+    apply_pen();
+    apply_brush();
+    apply_background();
+    return true;
+}
+
 QTransform PainterDC::transform() const
 {
     const XFORM& w = GetWorldTransform();
@@ -249,24 +260,16 @@ bool PainterDC::draw_lines(const CPoint* points, int count)
 
 bool PainterDC::draw_polygon(const CPoint* points, int count)
 {
-    if (!ready())
+    if (!begin_filled_figure())
         return false;
-    apply_transform();
-    apply_pen();
-    apply_brush();
-    apply_background();
     m_painter->drawPolygon(to_qt_polygon(points, count), GetPolyFillMode() == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
     return true;
 }
 
 bool PainterDC::draw_rectangle(const CRect& r)
 {
-    if (!ready())
+    if (!begin_filled_figure())
         return false;
-    apply_transform();
-    apply_pen();
-    apply_brush();
-    apply_background();
     if (GetCurrentPen().style == PS_NULL) {
         // Without an outline the filled area is one pixel smaller each way.
         QRect fill = figure_rect(r);
@@ -279,24 +282,16 @@ bool PainterDC::draw_rectangle(const CRect& r)
 
 bool PainterDC::draw_round_rect(const CRect& r, CSize corner)
 {
-    if (!ready())
+    if (!begin_filled_figure())
         return false;
-    apply_transform();
-    apply_pen();
-    apply_brush();
-    apply_background();
     m_painter->drawRoundedRect(figure_rect(r), corner.cx / 2.0, corner.cy / 2.0);
     return true;
 }
 
 bool PainterDC::draw_ellipse(const CRect& r)
 {
-    if (!ready())
+    if (!begin_filled_figure())
         return false;
-    apply_transform();
-    apply_pen();
-    apply_brush();
-    apply_background();
     m_painter->drawEllipse(figure_rect(r));
     return true;
 }

@@ -54,6 +54,9 @@ protected:
 
 private:
     bool ready() const;
+    // Brings the painter to the current transform, pen, brush and background;
+    // false when there is nothing to paint on.
+    bool begin_filled_figure();
     void apply_transform() const;
     void apply_pen() const;
     void apply_brush() const;

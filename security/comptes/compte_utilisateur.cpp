@@ -198,12 +198,5 @@ bool mot_de_passe_expire(const CString& date, int politique, std::chrono::system
         m -= 12;
         a += 1;
     }
-    std::tm expiration{};
-    expiration.tm_year = a - 1900;
-    expiration.tm_mon = m - 1;
-    expiration.tm_mday = j;
-    expiration.tm_hour = h;
-    expiration.tm_min = mi;
-    expiration.tm_sec = s;
-    return moment(expiration) < moment(champs_utc(maintenant));
+    return moment(calendar_of(a, m, j, h, mi, s, 0)) < moment(champs_utc(maintenant));
 }

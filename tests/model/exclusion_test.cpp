@@ -1,7 +1,7 @@
 #include "model/exclusion.h"
 
 #include "archive_outils.h"
-#include "dc_enregistreur.h"
+#include "tests/support/dc_enregistreur.h"
 
 #include <gtest/gtest.h>
 

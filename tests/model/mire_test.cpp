@@ -3,7 +3,7 @@
 #include "platform/core/cursor_ids.h"
 
 #include "archive_outils.h"
-#include "dc_enregistreur.h"
+#include "tests/support/dc_enregistreur.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,5 @@
 #include "platform/core/dc.h"
+#include "tests/support/dc_enregistreur.h"
 
 #include <gtest/gtest.h>
 
@@ -6,45 +7,9 @@
 
 namespace {
 
-// Records the figures the shared part of CDC hands to an implementation.
-class RecordingDC final : public CDC {
-public:
-    std::vector<std::vector<CPoint>> lines;
-    std::vector<std::pair<CRect, CBrush>> fills;
-    int device_saves = 0;
-    int device_restores = 0;
-
-    COLORREF SetPixel(int, int, COLORREF c) override { return c; }
-    COLORREF GetPixel(int, int) const override { return 0; }
-    CSize GetTextExtent(const CString&) const override { return {}; }
-    int SelectClipRgn(const CRgn*) override { return SIMPLEREGION; }
-    int IntersectClipRect(const CRect&) override { return SIMPLEREGION; }
-    CRect GetClipBox() const override { return {}; }
-    int StretchDIBits(int, int, int, int, int, int, int, int, const BitmapBits&) override { return 0; }
-    bool StretchBlt(int, int, int, int, CDC*, int, int, int, int, DWORD) override { return false; }
-    int GetDeviceCaps(int) const override { return 0; }
-
-protected:
-    bool draw_lines(const CPoint* p, int n) override
-    {
-        lines.emplace_back(p, p + n);
-        return true;
-    }
-    bool draw_polygon(const CPoint*, int) override { return true; }
-    bool draw_rectangle(const CRect&) override { return true; }
-    bool draw_round_rect(const CRect&, CSize) override { return true; }
-    bool draw_ellipse(const CRect&) override { return true; }
-    bool draw_arc(ArcKind, const CRect&, CPoint, CPoint) override { return true; }
-    void fill_rect(const CRect& r, const CBrush& b) override { fills.emplace_back(r, b); }
-    bool draw_text_at(int, int, const CString&) override { return true; }
-    int draw_text(const CString&, CRect&, UINT) override { return 0; }
-    void save_device() override { ++device_saves; }
-    void restore_device() override { ++device_restores; }
-};
-
 TEST(CDC, LinesFollowAndMoveTheCurrentPosition)
 {
-    RecordingDC dc;
+    DC_enregistreur dc;
     dc.MoveTo(1, 2);
     dc.LineTo(5, 2);
     const CPoint more[] = {{5, 9}, {0, 9}};
@@ -55,19 +20,19 @@ TEST(CDC, LinesFollowAndMoveTheCurrentPosition)
     dc.Polyline(free_line, 2);
     EXPECT_EQ(dc.GetCurrentPosition(), CPoint(0, 9));
 
-    ASSERT_EQ(dc.lines.size(), 3u);
-    EXPECT_EQ(dc.lines[0], (std::vector<CPoint>{{1, 2}, {5, 2}}));
-    EXPECT_EQ(dc.lines[1], (std::vector<CPoint>{{5, 2}, {5, 9}, {0, 9}}));
-    EXPECT_EQ(dc.lines[2], (std::vector<CPoint>{{20, 20}, {30, 30}}));
+    ASSERT_EQ(dc.traces.size(), 3u);
+    EXPECT_EQ(dc.traces[0].points, (std::vector<CPoint>{{1, 2}, {5, 2}}));
+    EXPECT_EQ(dc.traces[1].points, (std::vector<CPoint>{{5, 2}, {5, 9}, {0, 9}}));
+    EXPECT_EQ(dc.traces[2].points, (std::vector<CPoint>{{20, 20}, {30, 30}}));
     // Degenerate input draws nothing.
     EXPECT_FALSE(dc.Polyline(free_line, 1));
     EXPECT_FALSE(dc.PolylineTo(nullptr, 3));
-    EXPECT_EQ(dc.lines.size(), 3u);
+    EXPECT_EQ(dc.traces.size(), 3u);
 }
 
 TEST(CDC, SaveAndRestoreBringBackEveryStateAndTheDevice)
 {
-    RecordingDC dc;
+    DC_enregistreur dc;
     dc.SelectObject(CPen(PS_DASH, 3, RGB(1, 2, 3)));
     dc.SetBkMode(TRANSPARENT);
     const int first = dc.SaveDC();
@@ -89,8 +54,8 @@ TEST(CDC, SaveAndRestoreBringBackEveryStateAndTheDevice)
     EXPECT_EQ(dc.GetTextColor(), RGB(0, 0, 0));
     EXPECT_EQ(dc.GetBkMode(), TRANSPARENT);
     EXPECT_EQ(dc.GetViewportOrg(), CPoint(0, 0));
-    EXPECT_EQ(dc.device_saves, 3);
-    EXPECT_EQ(dc.device_restores, 3);
+    EXPECT_EQ(dc.sauvegardes, 3);
+    EXPECT_EQ(dc.restaurations, 3);
     // Nothing left to restore.
     EXPECT_FALSE(dc.RestoreDC(-1));
     EXPECT_FALSE(dc.RestoreDC(1));
@@ -98,7 +63,7 @@ TEST(CDC, SaveAndRestoreBringBackEveryStateAndTheDevice)
 
 TEST(CDC, SelectObjectReturnsThePreviousObject)
 {
-    RecordingDC dc;
+    DC_enregistreur dc;
     const CBrush hatch(HS_BDIAGONAL, RGB(3, 152, 233));
     const CBrush old = dc.SelectObject(hatch);
     EXPECT_EQ(dc.GetCurrentBrush(), hatch);
@@ -108,22 +73,22 @@ TEST(CDC, SelectObjectReturnsThePreviousObject)
 
 TEST(CDC, SolidFillKeepsItsColourAsBackgroundAndFramesAreOnePixelInside)
 {
-    RecordingDC dc;
+    DC_enregistreur dc;
     dc.FillSolidRect(0, 0, 4, 3, RGB(10, 20, 30));
     EXPECT_EQ(dc.GetBkColor(), RGB(10, 20, 30));
-    ASSERT_EQ(dc.fills.size(), 1u);
-    EXPECT_EQ(dc.fills[0].first, CRect(0, 0, 4, 3));
+    ASSERT_EQ(dc.remplissages.size(), 1u);
+    EXPECT_EQ(dc.remplissages[0].first, CRect(0, 0, 4, 3));
 
-    dc.fills.clear();
+    dc.remplissages.clear();
     dc.FrameRect(CRect(2, 2, 6, 5), CBrush(RGB(0, 0, 0)));
-    ASSERT_EQ(dc.fills.size(), 4u);
-    EXPECT_EQ(dc.fills[0].first, CRect(2, 2, 6, 3));
-    EXPECT_EQ(dc.fills[1].first, CRect(2, 4, 6, 5));
-    EXPECT_EQ(dc.fills[2].first, CRect(2, 2, 3, 5));
-    EXPECT_EQ(dc.fills[3].first, CRect(5, 2, 6, 5));
-    dc.fills.clear();
+    ASSERT_EQ(dc.remplissages.size(), 4u);
+    EXPECT_EQ(dc.remplissages[0].first, CRect(2, 2, 6, 3));
+    EXPECT_EQ(dc.remplissages[1].first, CRect(2, 4, 6, 5));
+    EXPECT_EQ(dc.remplissages[2].first, CRect(2, 2, 3, 5));
+    EXPECT_EQ(dc.remplissages[3].first, CRect(5, 2, 6, 5));
+    dc.remplissages.clear();
     dc.FrameRect(CRect(5, 5, 5, 9), CBrush(RGB(0, 0, 0)));
-    EXPECT_TRUE(dc.fills.empty());
+    EXPECT_TRUE(dc.remplissages.empty());
 }
 
 TEST(CRgn, CombinationKeepsBothOperandsWhole)

@@ -51,13 +51,5 @@ ManualClock::~ManualClock() { set_clock_service(nullptr); }
 
 std::chrono::system_clock::time_point heure_locale(int year, int month, int day, int hour, int minute, int second)
 {
-    std::tm tm{};
-    tm.tm_year = year - 1900;
-    tm.tm_mon = month - 1;
-    tm.tm_mday = day;
-    tm.tm_hour = hour;
-    tm.tm_min = minute;
-    tm.tm_sec = second;
-    tm.tm_isdst = -1;
-    return std::chrono::system_clock::from_time_t(from_local_calendar(tm).value_or(0));
+    return std::chrono::system_clock::from_time_t(from_local_calendar(calendar_of(year, month, day, hour, minute, second)).value_or(0));
 }

@@ -1,9 +1,11 @@
 #pragma once
 // A drawing surface that records each figure with the pen, brush and modes
-// in force, for the drawing tests of the data model.
+// in force, each filled rectangle and each device save and restore, for the
+// drawing tests.
 
 #include "platform/core/dc.h"
 
+#include <utility>
 #include <vector>
 
 class DC_enregistreur final : public CDC {
@@ -20,6 +22,9 @@ public:
         int remplissage;
     };
     std::vector<Trace> traces;
+    std::vector<std::pair<CRect, CBrush>> remplissages;
+    int sauvegardes = 0;
+    int restaurations = 0;
 
     std::vector<Trace> de_forme(Forme f) const
     {
@@ -53,11 +58,11 @@ protected:
         traces.back().fin = fin;
         return true;
     }
-    void fill_rect(const CRect&, const CBrush&) override {}
+    void fill_rect(const CRect& r, const CBrush& b) override { remplissages.emplace_back(r, b); }
     bool draw_text_at(int, int, const CString&) override { return true; }
     int draw_text(const CString&, CRect&, UINT) override { return 0; }
-    void save_device() override {}
-    void restore_device() override {}
+    void save_device() override { ++sauvegardes; }
+    void restore_device() override { ++restaurations; }
 
 private:
     bool ajoute(Forme f, const CPoint* p, int n, const CRect& r)
