@@ -47,6 +47,11 @@ bool decode_png(const unsigned char* octets, size_t taille, ImageDecodee& image)
 bool decode_jpeg(const unsigned char* octets, size_t taille, ImageDecodee& image);
 bool decode_tiff(const unsigned char* octets, size_t taille, ImageDecodee& image);
 
+class CString;
+// The whole picture file (at most OCTETS_MAX_FICHIER_IMAGE bytes), or false
+// with the system's reason in `erreur`.
+bool lit_fichier_image(const CString& chemin, OctetsBruts& octets, CString& erreur);
+
 // Decodes in the format the content announces.
 bool decode_image(const OctetsBruts& octets, ImageDecodee& image);
 

@@ -25,35 +25,6 @@ void signale(int id, int titre, const CString& insertion = CString())
                               load_string(titre));
 }
 
-// The whole file, or false with the system's reason in `erreur`.
-bool lit_fichier(const CString& chemin, OctetsBruts& octets, CString& erreur)
-{
-    try {
-        CFile fichier;
-        CFileException exception;
-        if (!fichier.Open(chemin, CFile::modeRead | CFile::shareDenyWrite, &exception)) {
-            erreur = exception.GetErrorMessage();
-            return false;
-        }
-        const std::uint64_t longueur = fichier.GetLength();
-        if (longueur > static_cast<std::uint64_t>(OCTETS_MAX_FICHIER_IMAGE))
-            return false;
-        octets.resize(static_cast<size_t>(longueur));
-        size_t lus = 0;
-        while (lus < octets.size()) {
-            const UINT n = fichier.Read(octets.data() + lus, static_cast<UINT>(std::min<size_t>(octets.size() - lus, 1 << 24)));
-            if (n == 0)
-                break;
-            lus += n;
-        }
-        octets.resize(lus);
-        return true;
-    } catch (const CException& e) {
-        erreur = e.GetErrorMessage();
-        return false;
-    }
-}
-
 bool ecrit_fichier(const CString& chemin, const std::vector<unsigned char>& octets)
 {
     try {
@@ -83,6 +54,34 @@ constexpr std::uint32_t TAILLE_ENTETES_BMP = BMP_FILE_HEADER_SIZE + 40;
 
 }  // namespace
 
+bool lit_fichier_image(const CString& chemin, OctetsBruts& octets, CString& erreur)
+{
+    try {
+        CFile fichier;
+        CFileException exception;
+        if (!fichier.Open(chemin, CFile::modeRead | CFile::shareDenyWrite, &exception)) {
+            erreur = exception.GetErrorMessage();
+            return false;
+        }
+        const std::uint64_t longueur = fichier.GetLength();
+        if (longueur > static_cast<std::uint64_t>(OCTETS_MAX_FICHIER_IMAGE))
+            return false;
+        octets.resize(static_cast<size_t>(longueur));
+        size_t lus = 0;
+        while (lus < octets.size()) {
+            const UINT n = fichier.Read(octets.data() + lus, static_cast<UINT>(std::min<size_t>(octets.size() - lus, 1 << 24)));
+            if (n == 0)
+                break;
+            lus += n;
+        }
+        octets.resize(lus);
+        return true;
+    } catch (const CException& e) {
+        erreur = e.GetErrorMessage();
+        return false;
+    }
+}
+
 bool CSimple_image_DIB::importe_image(const CString& chemin)
 {
     ImageDecodee image;
@@ -90,7 +89,7 @@ bool CSimple_image_DIB::importe_image(const CString& chemin)
     {
         OctetsBruts octets;
         CString erreur;
-        decodee = lit_fichier(chemin, octets, erreur) && decode_image(octets, image);
+        decodee = lit_fichier_image(chemin, octets, erreur) && decode_image(octets, image);
     }
     // A picture narrower than the smallest side would crop to nothing.
     if (!decodee || image.largeur < COTE_MIN_IMAGE || image.hauteur < COTE_MIN_IMAGE) {
@@ -122,7 +121,7 @@ bool CSimple_image_DIB::lit_bmp(const CString& chemin)
 {
     OctetsBruts o;
     CString erreur;
-    if (!lit_fichier(chemin, o, erreur)) {
+    if (!lit_fichier_image(chemin, o, erreur)) {
         signale(IDS_ECHEC_OUVERTURE_IMAGE, IDS_TITRE_ERREUR_SYSTEME, erreur.IsEmpty() ? chemin : erreur);
         return false;
     }
@@ -169,7 +168,7 @@ bool CSimple_image_DIB::lit_png(const CString& chemin)
     OctetsBruts octets;
     CString erreur;
     ImageDecodee image;
-    if (!lit_fichier(chemin, octets, erreur) || !decode_png(octets.data(), octets.size(), image)) {
+    if (!lit_fichier_image(chemin, octets, erreur) || !decode_png(octets.data(), octets.size(), image)) {
         signale(IDS_ECHEC_OUVERTURE_IMAGE, IDS_TITRE_ERREUR_SYSTEME);
         return false;
     }

@@ -129,6 +129,11 @@ bool CEchantillon_antibio::est_egal(const CEchantillon_antibio& autre) const
            m_norme == autre.m_norme && m_libelle_regles == autre.m_libelle_regles;
 }
 
+CVignette CEchantillon_antibio::cree_vignette(const CString& chemin, int cote)
+{
+    return ::cree_vignette(chemin, cote);
+}
+
 int CEchantillon_antibio::type_image() const
 {
     return ::type_image(m_chemin_image);

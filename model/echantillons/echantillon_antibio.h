@@ -6,6 +6,7 @@
 #include "analysis/antibio/disque_antibiotique.h"
 #include "model/echantillons/document_echantillons.h"
 #include "model/echantillons/entree_historique.h"
+#include "model/echantillons/vignette.h"
 #include "model/parametre_antibio.h"
 #include "platform/core/cstring.h"
 
@@ -30,6 +31,7 @@ public:
     // Throws CArchiveException (endOfFile, badIndex) on a damaged record.
     void serialise(CArchive& ar, CDocument_echantillons* doc);
     int type_image() const;
+    static CVignette cree_vignette(const CString& chemin, int cote);
 
     CString m_numero = u"1";
     CString m_heure_analyse;
@@ -41,6 +43,7 @@ public:
     float m_champ_mm = 0;
     Cparametre_antibio m_parametre;
     int m_taille_image = 0;
+    CVignette m_vignettes[2];  // thumbnails; never copied
     int m_nombre_zones = 0;
     int m_rayon_disques = 0;
     float m_rayons_zones[NOMBRE_ANTIBIOTIQUES_MAX] = {-1.0f};

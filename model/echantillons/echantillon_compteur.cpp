@@ -1,6 +1,9 @@
 #include "model/echantillons/echantillon_compteur.h"
 
+#include "analysis/image/regles_fichiers_image.h"
+#include "analysis/image/simple_image_dib.h"
 #include "model/echantillons/images_incluses.h"
+#include "model/echantillons/recadrage.h"
 #include "platform/core/archive.h"
 #include "platform/core/message_format.h"
 #include "platform/core/paths.h"
@@ -316,6 +319,24 @@ bool CEchantillon_compteur::est_compte_automatique() const
 int CEchantillon_compteur::type_image(int index) const
 {
     return ::type_image(m_images[index == 0 ? 0 : 1].chemin);
+}
+
+bool CEchantillon_compteur::charge_image(CSimple_image_DIB& image, int index)
+{
+    const CString& chemin = m_images[index == 0 ? 0 : 1].chemin;
+    const bool png = ::type_image(chemin) == 1;
+    if (!(png ? image.lit_png(chemin) : image.lit_bmp(chemin)))
+        return false;
+    if (m_largeur_image != 640 || !recadre_640(image, m_hauteur_image))
+        return true;
+    m_largeur_image = m_hauteur_image;
+    const int ecrits = png ? image.enregistre_image(chemin, FORMAT_IMAGE_PNG) : image.ecrit_bmp(chemin);
+    return ecrits > 0;
+}
+
+CVignette CEchantillon_compteur::cree_vignette(const CString& chemin, int cote)
+{
+    return ::cree_vignette(chemin, cote);
 }
 
 void CEchantillon_compteur::serialise(CArchive& ar, CDocument_echantillons* doc)

@@ -6,6 +6,7 @@
 
 #include "model/echantillons/document_echantillons.h"
 #include "model/echantillons/entree_historique.h"
+#include "model/echantillons/vignette.h"
 #include "model/exclusion.h"
 #include "model/liste_colonies.h"
 #include "model/mire.h"
@@ -53,6 +54,14 @@ public:
     void applique_corrections_manuelles();
     bool est_compte_automatique() const;
     int type_image(int index) const;
+    // Reads picture A (index 0) or B (1) into `image`, already created with
+    // the recorded width and height at 24 bits. A picture of the first
+    // 640-wide cameras is cut to its middle square, the recorded width
+    // follows and the file is rewritten in its format: the result is then
+    // whether that write succeeded. One with no square to cut (taller than
+    // 640) is left as read.
+    bool charge_image(CSimple_image_DIB& image, int index);
+    static CVignette cree_vignette(const CString& chemin, int cote);
 
     CString m_numero = u"1";
     bool m_valide = false;
@@ -90,6 +99,7 @@ public:
     CListe_colonies m_colonies_detectees;
     CListe_colonies m_colonies_ajoutees;
     CListe_colonies m_colonies_supprimees;
+    CVignette m_vignettes[2];  // thumbnails of pictures A and B; never copied
     int m_nombre_modifications = 0;
     std::vector<CEntree_historique> m_historique;
     bool m_supprime = false;
