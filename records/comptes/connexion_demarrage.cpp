@@ -61,7 +61,7 @@ void connexion_demarrage(ContexteComptes& ctx)
             message_box(IDS_DOSSIER_SESSIONS_ABSENT, MB_OK, {etat.m_dossier_sessions});
     }
     etat.m_connexion_faite = true;
-    etat.m_droits = calcule_droits(ctx.nb_comptes(), etat.m_niveau_acces, est_membre_groupe);
+    ctx.calcule_droits();
     ctx.hote.maj_toutes_vues();
     ctx.hote.titre_fenetre_principale(titre_application(ctx));
 }

@@ -1,5 +1,6 @@
 #include "records/comptes/contexte_comptes.h"
 
+#include "platform/core/identity.h"
 #include "platform/core/resources.h"
 
 const char16_t* const k_cle_dossier_sessions = u"Path";
@@ -22,6 +23,11 @@ bool ContexteComptes::enregistre_comptes()
 void ContexteComptes::trace(const CString& user, int id, std::initializer_list<FormatArg> inserts)
 {
     audit.ajoute_audit_trail(user, format_message(load_string(id), inserts));
+}
+
+void ContexteComptes::calcule_droits()
+{
+    etat.m_droits = ::calcule_droits(nb_comptes(), etat.m_niveau_acces, est_membre_groupe);
 }
 
 CString ContexteComptes::empreinte_integre() const { return empreinte_compte_integre(reglages.m_chemin_ini); }

@@ -74,6 +74,8 @@ struct ContexteComptes {
     bool enregistre_comptes();
     // One audit entry: string `id` with its inserts, under `user`.
     void trace(const CString& user, int id, std::initializer_list<FormatArg> inserts = {});
+    // Recomputes the rights flags from the logged-in level or the user's groups.
+    void calcule_droits();
     // The built-in account's password digest in force (a setting).
     CString empreinte_integre() const;
 };

@@ -106,7 +106,7 @@ void CDialogConnexion::OnOK()
         EndDialog(IDOK);
         if (etat.m_reconnexion) {
             etat.m_reconnexion = false;
-            etat.m_droits = calcule_droits(m_ctx.nb_comptes(), etat.m_niveau_acces, est_membre_groupe);
+            m_ctx.calcule_droits();
             m_ctx.hote.applique_droits_document_actif();
             m_ctx.hote.titre_fenetre_principale(titre_application(m_ctx));
         }

@@ -1,0 +1,261 @@
+// The life of a machine's accounts from the first administrator on: each
+// step checks the store, the settings file and the ordered audit entries.
+
+#include "platform/core/profile.h"
+#include "platform/ui/controls.h"
+#include "records/comptes/connexion_demarrage.h"
+#include "records/comptes/couleurs_comptes.h"
+#include "records/comptes/dialog_gestion_comptes.h"
+#include "tests/records/machine_comptes.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using E = EntreeAudit;
+
+// The user fills the account editor and presses OK.
+void remplit_editeur(CDialog& d, const CString& nom, const CString& mdp, const CString& confirmation)
+{
+    if (!nom.IsEmpty())
+        EXPECT_TRUE(type_into(d, 57676, nom));
+    EXPECT_TRUE(type_into(d, 57677, mdp));
+    EXPECT_TRUE(type_into(d, 57933, confirmation));
+    EXPECT_TRUE(press(d, IDOK));
+}
+
+void ferme_regles(CDialog& d) { EXPECT_TRUE(press(d, IDOK)); }
+
+void connecte(CDialog& d, const CString& nom, const CString& mdp)
+{
+    EXPECT_TRUE(type_into(d, 57676, nom));
+    EXPECT_TRUE(type_into(d, 57677, mdp));
+    EXPECT_TRUE(press(d, IDOK));
+}
+
+int focus(CDialog& d) { return d.GetFocus() ? d.GetFocus()->GetDlgCtrlID() : 0; }
+
+TEST(ScenarioComptes, FromTheFirstAdministratorToALockedAccountAndAForcedChange)
+{
+    MachineComptes machine;
+    machine.installe_store_integre();
+    const CString maintenant = date_utc_texte(machine.horloge.now());
+
+    // --- First run: no accounts yet; the first administrator is created.
+    {
+        Programme p(machine);
+        ASSERT_TRUE(p.store_valide);
+        ScriptedHost host(signale_echec);
+        connexion_demarrage(p.ctx);
+        EXPECT_TRUE(host.dialogs.empty()); // no login without accounts
+        EXPECT_TRUE(p.etat.m_connexion_faite);
+        EXPECT_EQ(p.etat.m_politiques.m_nb_max_tentatives, 2);
+        EXPECT_TRUE(p.etat.m_droits.droit_reglages); // from the user's groups
+        ASSERT_EQ(p.hote.titres.size(), 1u);
+        EXPECT_EQ(p.hote.titres[0], CString(u"ZENT No instrument - ZK5-0042 - anna"));
+
+        host.expect_dialog(CDialogGestionComptesUtilisateurs::IDD, [](CDialog& d) {
+            EXPECT_TRUE(d.GetDlgItem(57682)->IsWindowVisible());
+            EXPECT_FALSE(d.GetDlgItem(57674)->IsWindowVisible());
+            EXPECT_FALSE(d.GetDlgItem(57675)->IsWindowVisible());
+            EXPECT_EQ(couleur_texte(d, 57682), k_vert_titre);
+            EXPECT_EQ(d.GetDlgItemText(57678), CString(u"Administrator"));
+            EXPECT_FALSE(d.GetDlgItem(57678)->IsWindowEnabled());
+            EXPECT_TRUE(d.item<CEdit>(57677)->is_password());
+            EXPECT_TRUE(d.item<CEdit>(57933)->is_password());
+            EXPECT_EQ(focus(d), 57676);
+            remplit_editeur(d, u"admin", u"short1", u"short1"); // breaks the rules
+            EXPECT_EQ(focus(d), 57677);
+            remplit_editeur(d, u"", u"Admin-pass-2024", u"Admin-pass-2025");
+            EXPECT_EQ(focus(d), 57933);
+            remplit_editeur(d, u"", u"Admin-pass-2024", u"Admin-pass-2024");
+        });
+        host.expect_dialog(57687, ferme_regles);
+        host.expect_box(57927, IDOK);
+        CDialogGestionComptesUtilisateurs editeur(p.ctx, MODE_PREMIER_ADMINISTRATEUR, u"");
+        EXPECT_EQ(editeur.DoModal(), IDOK);
+        EXPECT_EQ(host.boxes.at(0).icon(), MB_ICONERROR);
+
+        EXPECT_EQ(p.reglages.m_nb_comptes, 2);
+        EXPECT_EQ(p.etat.m_niveau_acces, NIVEAU_ADMINISTRATEUR);
+        EXPECT_EQ(p.etat.m_droits, Droits_utilisateur{});
+        EXPECT_EQ(p.reglages.m_nom_utilisateur, CString(u"anna"));
+        const CComptesUtilisateurs store = machine.relit_comptes();
+        ASSERT_EQ(store.m_nb_comptes, 2);
+        EXPECT_EQ(store.m_comptes[0], compte_integre(k_empreinte_integre_usine, machine.horloge.now()));
+        EXPECT_EQ(store.m_comptes[1].m_nom_utilisateur, CString(u"admin"));
+        EXPECT_EQ(store.m_comptes[1].m_mot_de_passe, empreinte_mot_de_passe(u"admin", u"Admin-pass-2024"));
+        EXPECT_EQ(store.m_comptes[1].m_niveau_acces, NIVEAU_ADMINISTRATEUR);
+        EXPECT_EQ(store.m_comptes[1].m_date_mot_de_passe, maintenant); // logs in without a forced change
+
+        // A further account, made by the administrator: it must choose its
+        // own password at its first login.
+        host.expect_dialog(CDialogGestionComptesUtilisateurs::IDD, [](CDialog& d) {
+            EXPECT_TRUE(d.GetDlgItem(57674)->IsWindowVisible());
+            EXPECT_EQ(d.GetDlgItemText(57678), CString(u"Analyst"));
+            remplit_editeur(d, u"bob", u"Bob-first-0001", u"Bob-first-0001");
+        });
+        CDialogGestionComptesUtilisateurs nouveau(p.ctx, MODE_NOUVEAU_COMPTE, u"");
+        EXPECT_EQ(nouveau.DoModal(), IDOK);
+        EXPECT_EQ(machine.relit_comptes().m_comptes.at(2).m_date_mot_de_passe, CString(k_date_changement_force));
+        EXPECT_EQ(machine.entrees_audit(), (std::vector<E>{{u"anna", u"Create user account  Administrator \"admin\""},
+                                                           {u"anna", u"Create user account  Analyst \"bob\""}}));
+    }
+
+    // --- Second run: the 3-attempt policy; bob locks himself out, the
+    // administrator unlocks him, and bob must choose a new password.
+    {
+        Programme p(machine);
+        ASSERT_TRUE(p.store_valide);
+        ASSERT_EQ(p.comptes.m_nb_comptes, 3);
+        ASSERT_TRUE(ecrit_politique(k_cle_nb_max_tentatives, 0, p.reglages.m_chemin_ini));
+        ScriptedHost host(signale_echec);
+        const auto essais_de_bob = [&] { return machine.relit_comptes().m_comptes.at(2).m_nb_tentatives; };
+
+        host.expect_dialog(57691, [&](CDialog& d) {
+            EXPECT_TRUE(d.GetDlgItem(57700)->IsWindowVisible());
+            EXPECT_FALSE(d.GetDlgItem(57785)->IsWindowVisible());
+            EXPECT_FALSE(d.GetDlgItem(57982)->IsWindowVisible());
+            EXPECT_EQ(couleur_texte(d, 57700), k_vert_titre);
+            EXPECT_TRUE(d.item<CEdit>(57677)->is_password());
+            EXPECT_EQ(focus(d), 57676);
+            EXPECT_EQ(d.GetWindowText(), CString(u"Connection"));
+
+            connecte(d, u"bob", u"wrong-1");
+            EXPECT_EQ(essais_de_bob(), 1);
+            EXPECT_EQ(focus(d), 57677);
+            connecte(d, u"bob", u"wrong-2");
+            EXPECT_EQ(essais_de_bob(), 2);
+            connecte(d, u"bob", u"wrong-3"); // locks, then the administrator unlocks
+            const CComptesUtilisateurs store = machine.relit_comptes();
+            EXPECT_EQ(store.m_comptes.at(2).m_verrouille, 0);
+            EXPECT_EQ(store.m_comptes.at(2).m_nb_tentatives, 0);
+            EXPECT_EQ(store.m_comptes.at(2).m_date_mot_de_passe, CString(k_date_changement_force));
+            EXPECT_EQ(store.m_comptes.at(1).m_nb_tentatives, 1); // the administrator's wrong password
+            EXPECT_EQ(d.GetDlgItemText(57677), CString());
+
+            connecte(d, u"bob", u"Bob-given-0002"); // the password the administrator gave
+        });
+        host.expect_box(57892, IDOK).expect_box(57892, IDOK);
+        host.expect_dialog(57912, [&](CDialog& d) {
+            // Locked for good in the store before the notice shows.
+            EXPECT_EQ(machine.relit_comptes().m_comptes.at(2).m_verrouille, 1);
+            EXPECT_EQ(d.GetDlgItemText(57895),
+                      CString(u"Your user account \"bob\" is locked!\n\nPlease contact an administrator to unlock it."));
+            EXPECT_EQ(couleur_texte(d, 57894), k_rouge_alerte);
+            EXPECT_TRUE(press(d, 57896));
+        });
+        host.expect_dialog(57913, [&](CDialog& d) {
+            EXPECT_EQ(d.GetDlgItemText(57908), CString(u"bob"));
+            EXPECT_TRUE(d.item<CEdit>(57908)->is_read_only());
+            for (int id : {57904, 57911, 57929})
+                EXPECT_TRUE(d.item<CEdit>(id)->is_password()) << id;
+            EXPECT_EQ(d.GetDlgItemText(57921),
+                      CString(u"Please enter an ID and password of an administrator to unlock the user account \"bob\"."));
+            EXPECT_EQ(focus(d), 57901);
+            EXPECT_TRUE(type_into(d, 57901, u"admin"));
+            EXPECT_TRUE(type_into(d, 57904, u"not-the-password"));
+            EXPECT_TRUE(type_into(d, 57911, u"bob"));
+            EXPECT_TRUE(type_into(d, 57929, u"bob"));
+            EXPECT_TRUE(press(d, IDOK));
+            EXPECT_EQ(focus(d), 57904);
+            EXPECT_TRUE(type_into(d, 57904, u"Admin-pass-2024"));
+            EXPECT_TRUE(type_into(d, 57911, u"bob"));
+            EXPECT_TRUE(press(d, IDOK)); // the new password breaks the rules
+            EXPECT_EQ(focus(d), 57911);
+            EXPECT_TRUE(type_into(d, 57904, u"Admin-pass-2024"));
+            EXPECT_TRUE(type_into(d, 57911, u"Bob-given-0002"));
+            EXPECT_TRUE(type_into(d, 57929, u"Bob-given-0002"));
+            EXPECT_TRUE(press(d, IDOK));
+        });
+        host.expect_box(57915, IDOK);
+        host.expect_box(57916, IDOK);
+        host.expect_dialog(57687, ferme_regles);
+
+        // The forced change refuses, in order: a wrong current password, the
+        // same password, a password breaking the rules, a wrong confirmation.
+        host.expect_dialog(57762, [&](CDialog& d) {
+            EXPECT_EQ(d.GetDlgItemText(57676), CString(u"bob"));
+            EXPECT_TRUE(d.item<CEdit>(57676)->is_read_only());
+            EXPECT_EQ(focus(d), 57728);
+            EXPECT_EQ(couleur_texte(d, 57780), k_rouge_alerte);
+            for (int id : {57728, 57680, 57931})
+                EXPECT_TRUE(d.item<CEdit>(id)->is_password()) << id;
+            const struct {
+                const char16_t *actuel, *nouveau, *confirmation;
+                int focus;
+            } refus[] = {
+                {u"Bob-wrong-0000", u"Bob-chosen-0003", u"Bob-chosen-0003", 57728},
+                {u"Bob-given-0002", u"Bob-given-0002", u"Bob-given-0002", 57680},
+                {u"Bob-given-0002", u"Bob-short-3", u"Bob-short-3", 57680},
+                {u"Bob-given-0002", u"Bob-chosen-0003", u"Bob-chosen-0004", 57931},
+            };
+            for (const auto& r : refus) {
+                EXPECT_TRUE(type_into(d, 57728, r.actuel));
+                EXPECT_TRUE(type_into(d, 57680, r.nouveau));
+                EXPECT_TRUE(type_into(d, 57931, r.confirmation));
+                EXPECT_TRUE(press(d, IDOK));
+                EXPECT_FALSE(d.ended());
+                EXPECT_EQ(focus(d), r.focus);
+            }
+            EXPECT_EQ(machine.relit_comptes().m_comptes.at(2).m_date_mot_de_passe, CString(k_date_changement_force));
+            EXPECT_TRUE(type_into(d, 57931, u"Bob-chosen-0003"));
+            EXPECT_TRUE(type_into(d, 57680, u"Bob-chosen-0003"));
+            EXPECT_TRUE(press(d, IDOK));
+        });
+        host.expect_box(57690, IDOK).expect_box(57962, IDOK);
+        host.expect_dialog(57687, ferme_regles);
+        host.expect_box(57927, IDOK).expect_box(57692, IDOK);
+
+        connexion_demarrage(p.ctx);
+        EXPECT_TRUE(host.done());
+        EXPECT_EQ(host.boxes.at(0).text,
+                  CString(u"The entered password is incorrect!\n\n Be careful, you have 2 attempt(s) left before your user "
+                          u"account is locked!"));
+        EXPECT_EQ(host.boxes.at(0).icon(), MB_ICONWARNING);
+        EXPECT_NE(host.boxes.at(1).text.Find(u"you have 1 attempt(s) left"), -1);
+        EXPECT_EQ(p.hote.quitte, 0);
+        EXPECT_FALSE(p.etat.m_echec_init);
+        EXPECT_EQ(p.hote.ecrans_fermes, 1);
+        EXPECT_EQ(p.reglages.m_nom_utilisateur, CString(u"bob"));
+        EXPECT_EQ(p.etat.m_droits, (Droits_utilisateur{true, false, false, false}));
+        EXPECT_EQ(p.hote.titres.back(), CString(u"ZENT No instrument - ZK5-0042 - bob"));
+        EXPECT_EQ(p.etat.m_politiques.m_nb_max_tentatives, 0);
+        EXPECT_EQ(p.etat.m_politiques.m_delai_expiration_mdp, 3);
+
+        const CComptesUtilisateurs store = machine.relit_comptes();
+        EXPECT_EQ(store.m_comptes.at(2).m_mot_de_passe, empreinte_mot_de_passe(u"bob", u"Bob-chosen-0003"));
+        EXPECT_EQ(store.m_comptes.at(2).m_date_mot_de_passe, maintenant);
+        EXPECT_EQ(store.m_comptes.at(2).m_nb_tentatives, 1); // the wrong current password
+        EXPECT_EQ(store.m_comptes.at(2).m_verrouille, 0);
+        EXPECT_EQ(GetPrivateProfileInt(k_section_politiques, k_cle_nb_max_tentatives, -1, p.reglages.m_chemin_ini), 0);
+
+        const std::vector<E> entrees = machine.entrees_audit();
+        const std::vector<E> attendues = {
+            {u"bob", u"Login failed"},
+            {u"bob", u"Login failed"},
+            {u"bob", u"The user account \"bob\" has been locked due to excessive attempts of entering an invalid password."},
+            {u"admin", u"Login failed"},
+            {u"admin", u"The user account \"bob\" has been unlocked by the administrator \"admin\"."},
+            {u"bob", u"Login successful"},
+            {u"bob", u"Login failed"},
+            {u"bob", u"Change current user’s password"},
+        };
+        ASSERT_GE(entrees.size(), 2u);
+        EXPECT_EQ(std::vector<E>(entrees.begin() + 2, entrees.end()), attendues);
+    }
+
+    // --- Third run: bob's chosen password opens without a change and clears his count.
+    {
+        Programme p(machine);
+        ScriptedHost host(signale_echec);
+        host.expect_dialog(57691, [](CDialog& d) { connecte(d, u"bob", u"Bob-chosen-0003"); });
+        connexion_demarrage(p.ctx);
+        EXPECT_EQ(host.dialogs, std::vector<UINT>{57691});
+        EXPECT_EQ(machine.relit_comptes().m_comptes.at(2).m_nb_tentatives, 0);
+        EXPECT_EQ(machine.entrees_audit().back(), (E{u"bob", u"Login successful"}));
+        EXPECT_FALSE(p.trail.verifie_audit_trail(p.trail.chemin_audit_trail()));
+    }
+}
+
+} // namespace
