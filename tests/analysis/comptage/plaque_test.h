@@ -2,11 +2,13 @@
 // A synthetic plate set up for the counting engine, and a polygon exclusion
 // zone in the engine's form.
 
+#include "analysis/colonies/analyse_colonies.h"
 #include "analysis/comptage/comptage_colonies.h"
 #include "analysis/image/simple_image_dib.h"
 #include "tests/support/synthetic_plate.h"
 
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -85,5 +87,33 @@ struct Comptage {
         return -1;
     }
 };
+
+// Hash (FNV-1a) of everything a count hands back: the listed colonies, the
+// painted result picture and the label image the colour picking reads. Equal
+// hashes mean the same count to the bit.
+inline std::uint64_t empreinte_comptage(const std::vector<CMarque_colonie>& liste, const CSimple_image_DIB& resultat,
+                                        const CAnalyse_colonies& analyse)
+{
+    std::uint64_t h = 1469598103934665603ull;
+    auto ajoute = [&](long long v) {
+        h ^= static_cast<std::uint64_t>(v);
+        h *= 1099511628211ull;
+    };
+    for (const CMarque_colonie& m : liste) {
+        ajoute(m.x);
+        ajoute(m.y);
+        ajoute(m.classe);
+        ajoute(m.rayon);
+        ajoute(m.surface);
+        ajoute(m.compte);
+        ajoute(m.valeur);
+    }
+    const BYTE* p = resultat.pixels();
+    for (int i = 0; i < resultat.taille_octets(); ++i)
+        ajoute(p[i]);
+    for (const int e : analyse.m_etiquettes)
+        ajoute(e);
+    return h;
+}
 
 }  // namespace comptage_test

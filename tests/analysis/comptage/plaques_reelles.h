@@ -5,6 +5,7 @@
 #include "analysis/comptage/comptage_colonies.h"
 #include "analysis/image/simple_image_dib.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -13,11 +14,16 @@ namespace comptage_test {
 struct PlaqueReelle {
     const char* fichier;
     int reference;  // median of seven hand counts
+    int compte;     // what the engine counts
+    std::uint64_t empreinte;  // hash of that count's colonies, result and labels
 };
 
 inline std::vector<PlaqueReelle> plaques_reelles()
 {
-    return {{"plate-A.tif", 69}, {"plate-E.tif", 56}, {"plate-H.tif", 9}, {"plate-S.tif", 207}};
+    return {{"plate-A.tif", 69, 71, 17142961588330463128ull},
+            {"plate-E.tif", 56, 57, 10692070936926905823ull},
+            {"plate-H.tif", 9, 10, 9210480236662476397ull},
+            {"plate-S.tif", 207, 204, 5273169389584624148ull}};
 }
 
 inline std::string chemin_plaque(const PlaqueReelle& p)

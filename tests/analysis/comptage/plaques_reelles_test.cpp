@@ -1,6 +1,7 @@
 // The four photographed plates of the test data counted whole, against the
 // median of seven people counting them by hand.
 
+#include "tests/analysis/comptage/plaque_test.h"
 #include "tests/analysis/comptage/plaques_reelles.h"
 
 #include <gtest/gtest.h>
@@ -28,6 +29,10 @@ TEST(PlaquesReelles, CountsNearTheHandCounts)
         // and at least two.
         const int ecart = std::max(2, p.reference / 10);
         EXPECT_LE(std::abs(total - p.reference), ecart) << p.fichier << ": " << total << " for " << p.reference;
+        // And exactly the count these algorithms gave when the plates were
+        // first counted: speed work must not move a single pixel.
+        EXPECT_EQ(total, p.compte) << p.fichier;
+        EXPECT_EQ(comptage_test::empreinte_comptage(liste, resultat, moteur.m_analyse), p.empreinte) << p.fichier;
     }
 }
 
