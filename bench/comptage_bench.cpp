@@ -1,7 +1,8 @@
 // Whole colony counts (working pictures, detectors, segmentation,
 // measurement, categories, painting and listing; the picture import left
 // out) on a 2048-pixel synthetic plate with 200 colonies and on the four
-// photographed plates of the test data, on one thread and on every thread.
+// photographed plates of the test data, on one thread and on every thread;
+// and the first count of a new engine on the synthetic plate.
 // Argument: threads (0: all). Run with --benchmark_repetitions to get the
 // median.
 
@@ -58,9 +59,10 @@ const Plaque& synthetique()
     return *p;
 }
 
-// A count with rebuild, as after a new picture. The engine lives on between
-// iterations as it does in its document, so that after the first iteration
-// its working buffers are reused.
+// A count with rebuild, as after a new picture. The engine lives on as it
+// does in its document: one count before the timing, so that the timed
+// counts reuse its working buffers as the counts of later pictures of the
+// same size do.
 void compte(benchmark::State& state, const Plaque& p)
 {
     const Threads threads(static_cast<int>(state.range(0)));
@@ -73,7 +75,28 @@ void compte(benchmark::State& state, const Plaque& p)
     moteur.fixe_parametres(&p.parametres, 90);
     moteur.fixe_images(&image, nullptr, &resultat, 90.0f);
     moteur.fixe_mire(&p.mire);
+    moteur.compte(&total, categories.data(), &liste, false, true);
     for (auto _ : state) {
+        moteur.compte(&total, categories.data(), &liste, false, true);
+        benchmark::DoNotOptimize(total);
+    }
+    state.counters["colonies"] = total;
+}
+
+// The first count of a new engine: every working buffer is allocated.
+void premier_compte(benchmark::State& state, const Plaque& p)
+{
+    const Threads threads(static_cast<int>(state.range(0)));
+    CSimple_image_DIB resultat = p.resultat;
+    CSimple_image_DIB image = p.image;
+    std::vector<int> categories(static_cast<std::size_t>(p.parametres.m_nombre_categories));
+    std::vector<CMarque_colonie> liste;
+    int total = 0;
+    for (auto _ : state) {
+        CComptage_colonies moteur;
+        moteur.fixe_parametres(&p.parametres, 90);
+        moteur.fixe_images(&image, nullptr, &resultat, 90.0f);
+        moteur.fixe_mire(&p.mire);
         moteur.compte(&total, categories.data(), &liste, false, true);
         benchmark::DoNotOptimize(total);
     }
@@ -83,6 +106,11 @@ void compte(benchmark::State& state, const Plaque& p)
 void BM_compte_synthetique_2048(benchmark::State& state)
 {
     compte(state, synthetique());
+}
+
+void BM_premier_compte_synthetique_2048(benchmark::State& state)
+{
+    premier_compte(state, synthetique());
 }
 
 // Photographed plate i, imported once, with the test's parameter values and outline.
@@ -112,6 +140,7 @@ void BM_compte_plaque_reelle(benchmark::State& state)
 }  // namespace
 
 BENCHMARK(BM_compte_synthetique_2048)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_premier_compte_synthetique_2048)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_compte_plaque_reelle)
     ->ArgsProduct({{1, 0}, {0, 1, 2, 3}})
     ->Unit(benchmark::kMillisecond)

@@ -3,6 +3,7 @@
 
 #include "analysis/colonies/analyse_colonies.h"
 
+#include "platform/core/large_buffer.h"
 #include "platform/core/numeric.h"
 
 #include <algorithm>
@@ -106,7 +107,7 @@ void CAnalyse_colonies::distance_ponderee(const BYTE* pixels, COLORREF reference
 
     // Differences to the right, lower, lower-left and lower-right neighbours,
     // stored at the upper (or left) pixel of each pair.
-    std::vector<int> droite(n, 0), bas(n, 0), bas_gauche(n, 0), bas_droite(n, 0);
+    large_vector<int> droite(n, 0), bas(n, 0), bas_gauche(n, 0), bas_droite(n, 0);
     for (int y = 1; y <= H - 2; ++y) {
         for (int x = 1; x <= W - 2; ++x) {
             const int p = y * W + x;

@@ -272,7 +272,8 @@ void CComptage_colonies::compte(int* total, int* par_categorie, std::vector<CMar
     }
 
     dessine_resultat(m_image_resultat->pixels());
-    std::vector<int>().swap(m_analyse.m_relief);
+    // The height map is done with; its storage stays for the next count.
+    m_analyse.m_relief.clear();
 
     if (m_grille)
         dessine_grille(m_image_resultat->pixels(), W, H);

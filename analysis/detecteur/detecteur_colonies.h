@@ -9,6 +9,7 @@
 // side at which each pixel scored best; the detection then grows colonies from
 // the local maxima of one map.
 
+#include "platform/core/large_buffer.h"
 #include "platform/core/types.h"
 
 #include <cstdint>
@@ -108,18 +109,20 @@ public:
 
     // Members in the program's order; the engine and the segmentation read the
     // maps and the mask pointer directly.
+    // Whole-picture buffers are sized once per picture size and reused by
+    // the next preparation and sweep, which write them in full.
     const unsigned char* m_pixels;
-    std::vector<unsigned char> m_plan_rouge, m_plan_vert, m_plan_bleu;
+    large_vector<unsigned char> m_plan_rouge, m_plan_vert, m_plan_bleu;
     float m_facteur_trainee = 0.35f;
     int m_hauteur;
     int m_largeur;
     unsigned char* m_masque = nullptr;
     // Empty until the first sweep; scores times 256, sizes 0 where nothing was stored.
-    std::vector<double> m_carte_claire, m_carte_sombre;
-    std::vector<std::int32_t> m_taille_claire, m_taille_sombre;
-    std::vector<std::uint64_t> m_somme_rouge, m_carres_rouge, m_somme_vert, m_carres_vert,
+    large_vector<double> m_carte_claire, m_carte_sombre;
+    large_vector<std::int32_t> m_taille_claire, m_taille_sombre;
+    large_vector<std::uint64_t> m_somme_rouge, m_carres_rouge, m_somme_vert, m_carres_vert,
         m_somme_bleu, m_carres_bleu;
-    std::vector<std::int32_t> m_integrale_masque; // empty without a mask
+    large_vector<std::int32_t> m_integrale_masque; // empty without a mask
     int m_mode_plans;
     int m_mode_polarite = 0;
     int m_taille_max = 0, m_taille_min = 0;
@@ -128,6 +131,9 @@ public:
 
 private:
     friend struct Acces_detecteur; // the tests reach the steps of the detection
+
+    // Integral image of the kept seeds of a detection, kept for the next one.
+    large_vector<std::int32_t> m_integrale_germes;
 
     std::size_t nombre_pixels() const;
     // Sum over the inclusive rectangle x0..x1, y0..y1 (inside the picture).

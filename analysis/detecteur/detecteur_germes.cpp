@@ -199,7 +199,8 @@ void CDetecteur_colonies::detecte_colonies(unsigned char* masque_sortie, int pol
                 --tailles[p.y * largeur + p.x];
         }
     };
-    std::vector<std::int32_t> marques(n, 0);
+    m_integrale_germes.assign(n, 0);
+    std::int32_t* const marques = m_integrale_germes.data();
     int cote_max = 0;
     for (const CPoint& p : germes) {
         const int i = p.y * m_largeur + p.x;
@@ -211,7 +212,7 @@ void CDetecteur_colonies::detecte_colonies(unsigned char* masque_sortie, int pol
     // Integral of the tags: the seeds in a ring are counted in constant time.
     for (int y = 0; y < m_hauteur; ++y) {
         std::int32_t cumul = 0;
-        std::int32_t* ligne = marques.data() + std::size_t(y) * m_largeur;
+        std::int32_t* ligne = marques + std::size_t(y) * m_largeur;
         for (int x = 0; x < m_largeur; ++x) {
             cumul += ligne[x];
             ligne[x] = cumul + (y > 0 ? ligne[x - m_largeur] : 0);
@@ -234,7 +235,7 @@ void CDetecteur_colonies::detecte_colonies(unsigned char* masque_sortie, int pol
         const CPoint p = germes[k];
         const int cote = tailles[p.y * m_largeur + p.x] - 1;
         const int cote_ext = cote_exterieur(cote);
-        if (!verifie_contraste_large(p.x, p.y, cote, marques.data()))
+        if (!verifie_contraste_large(p.x, p.y, cote, marques))
             continue;
         if (rejette_polarite_opposee(p.x, p.y, cote, cote_ext, polarite))
             continue;

@@ -26,26 +26,70 @@ const std::array<unsigned char, 256>& table_logarithme()
     return table;
 }
 
-// Row running sums, then column running sums, of f(x, y) over the pixels the
-// mask keeps.
-template <typename T, typename F>
-void integre(T* sortie, int largeur, int hauteur, const unsigned char* masque, F valeur)
+// Integral images of the kept values: row running sums of f(x, y) over the
+// pixels the mask keeps, then running sums down the columns. Rows are summed
+// in parallel, then bands of columns; the sums are integers, so the threads
+// change nothing in them.
+struct Integrale {
+    std::uint64_t* sommes;
+    std::uint64_t* carres;
+    const unsigned char* valeurs;
+};
+
+void integre(const Integrale* plans, int nb_plans, std::int32_t* integrale_masque, int largeur, int hauteur,
+             const unsigned char* masque)
 {
+    const long long n = (long long)largeur * hauteur;
+#pragma omp parallel for schedule(static) if (n >= detecteur::pixels_parallele_min)
     for (int y = 0; y < hauteur; ++y) {
-        T cumul = 0;
         const std::size_t ligne = std::size_t(y) * largeur;
-        for (int x = 0; x < largeur; ++x) {
-            const std::size_t i = ligne + x;
-            if (masque == nullptr || masque[i] != 0)
-                cumul += valeur(i);
-            sortie[i] = cumul;
+        const unsigned char* m = masque != nullptr ? masque + ligne : nullptr;
+        for (int k = 0; k < nb_plans; ++k) {
+            const unsigned char* v = plans[k].valeurs + ligne;
+            std::uint64_t* s = plans[k].sommes + ligne;
+            std::uint64_t* q = plans[k].carres + ligne;
+            std::uint64_t cumul = 0, cumul_carres = 0;
+            for (int x = 0; x < largeur; ++x) {
+                if (m == nullptr || m[x] != 0) {
+                    const std::uint64_t a = v[x];
+                    cumul += a;
+                    cumul_carres += a * a;
+                }
+                s[x] = cumul;
+                q[x] = cumul_carres;
+            }
+        }
+        if (integrale_masque != nullptr) {
+            std::int32_t* s = integrale_masque + ligne;
+            std::int32_t cumul = 0;
+            for (int x = 0; x < largeur; ++x) {
+                cumul += std::int32_t(m[x]);
+                s[x] = cumul;
+            }
         }
     }
-    for (int y = 1; y < hauteur; ++y) {
-        T* ligne = sortie + std::size_t(y) * largeur;
-        const T* dessus = ligne - largeur;
-        for (int x = 0; x < largeur; ++x)
-            ligne[x] += dessus[x];
+    // Columns in bands of 64 (a few cache lines per row and array).
+    constexpr int bande = 64;
+    const int nb_bandes = (largeur + bande - 1) / bande;
+#pragma omp parallel for schedule(static) if (n >= detecteur::pixels_parallele_min)
+    for (int b = 0; b < nb_bandes; ++b) {
+        const int x0 = b * bande, x1 = std::min(largeur, x0 + bande);
+        for (int y = 1; y < hauteur; ++y) {
+            const std::size_t ligne = std::size_t(y) * largeur;
+            for (int k = 0; k < nb_plans; ++k) {
+                std::uint64_t* s = plans[k].sommes + ligne;
+                std::uint64_t* q = plans[k].carres + ligne;
+                for (int x = x0; x < x1; ++x) {
+                    s[x] += s[x - largeur];
+                    q[x] += q[x - largeur];
+                }
+            }
+            if (integrale_masque != nullptr) {
+                std::int32_t* s = integrale_masque + ligne;
+                for (int x = x0; x < x1; ++x)
+                    s[x] += s[x - largeur];
+            }
+        }
     }
 }
 
@@ -105,47 +149,39 @@ void CDetecteur_colonies::prepare_plans(const unsigned char* pixels, unsigned ch
         throw std::invalid_argument("colony detector: empty picture");
     const std::size_t n = nombre_pixels();
     // The mask integral's presence is what makes the counts mask counts.
-    if (masque != nullptr && m_integrale_masque.empty())
+    if (masque != nullptr)
         m_integrale_masque.resize(n);
-    else if (masque == nullptr)
-        std::vector<std::int32_t>().swap(m_integrale_masque);
+    else
+        large_vector<std::int32_t>().swap(m_integrale_masque);
     m_masque = masque;
     m_pixels = pixels;
     const auto& table = table_logarithme();
     const bool logarithme = m_mode_plans == 1;
-    for (std::size_t i = 0; i < n; ++i) {
-        const unsigned char* p = pixels + 3 * i;
-        m_plan_bleu[i] = logarithme ? table[p[0]] : p[0];
-        m_plan_vert[i] = logarithme ? table[p[1]] : p[1];
-        m_plan_rouge[i] = logarithme ? table[p[2]] : p[2];
+    const int largeur = m_largeur, hauteur = m_hauteur;
+    unsigned char* rouge = m_plan_rouge.data();
+    unsigned char* vert = m_plan_vert.data();
+    unsigned char* bleu = m_plan_bleu.data();
+#pragma omp parallel for schedule(static) if ((long long)n >= detecteur::pixels_parallele_min)
+    for (int y = 0; y < hauteur; ++y) {
+        const std::size_t debut = std::size_t(y) * largeur, fin = debut + largeur;
+        for (std::size_t i = debut; i < fin; ++i) {
+            const unsigned char* p = pixels + 3 * i;
+            bleu[i] = logarithme ? table[p[0]] : p[0];
+            vert[i] = logarithme ? table[p[1]] : p[1];
+            rouge[i] = logarithme ? table[p[2]] : p[2];
+        }
     }
     calcule_integrales();
 }
 
 void CDetecteur_colonies::calcule_integrales()
 {
-    const unsigned char* masque = m_masque;
-    struct Plan {
-        const unsigned char* valeurs;
-        std::uint64_t* sommes;
-        std::uint64_t* carres;
-    };
-    const Plan plans[] = {{m_plan_rouge.data(), m_somme_rouge.data(), m_carres_rouge.data()},
-                          {m_plan_vert.data(), m_somme_vert.data(), m_carres_vert.data()},
-                          {m_plan_bleu.data(), m_somme_bleu.data(), m_carres_bleu.data()}};
-    for (const Plan& p : plans) {
-        integre(p.sommes, m_largeur, m_hauteur, masque,
-                [v = p.valeurs](std::size_t i) { return std::uint64_t(v[i]); });
-        integre(p.carres, m_largeur, m_hauteur, masque, [v = p.valeurs](std::size_t i) {
-            return std::uint64_t(v[i]) * std::uint64_t(v[i]);
-        });
-    }
-    if (masque != nullptr) {
-        if (m_integrale_masque.empty())
-            m_integrale_masque.resize(nombre_pixels());
-        integre(m_integrale_masque.data(), m_largeur, m_hauteur, nullptr,
-                [masque](std::size_t i) { return std::int32_t(masque[i]); });
-    }
+    const Integrale plans[] = {{m_somme_rouge.data(), m_carres_rouge.data(), m_plan_rouge.data()},
+                               {m_somme_vert.data(), m_carres_vert.data(), m_plan_vert.data()},
+                               {m_somme_bleu.data(), m_carres_bleu.data(), m_plan_bleu.data()}};
+    if (m_masque != nullptr)
+        m_integrale_masque.resize(nombre_pixels());
+    integre(plans, 3, m_masque != nullptr ? m_integrale_masque.data() : nullptr, m_largeur, m_hauteur, m_masque);
 }
 
 double CDetecteur_colonies::somme_boite(const std::uint64_t* integrale, int indice, int cote_x,

@@ -128,8 +128,8 @@ TEST(Cartes, PolarityFollowsTheMajorityOfThePlanes)
         CDetecteur_colonies d(im.bgr.data(), n, n, 1, nullptr);
         d.calcule_cartes(3, 15);
         const int centre = 24 * n + 24;
-        const std::vector<double>& oui = k.claire ? d.m_carte_claire : d.m_carte_sombre;
-        const std::vector<double>& non = k.claire ? d.m_carte_sombre : d.m_carte_claire;
+        const auto& oui = k.claire ? d.m_carte_claire : d.m_carte_sombre;
+        const auto& non = k.claire ? d.m_carte_sombre : d.m_carte_claire;
         EXPECT_GT(oui[centre], 256 * 0.5) << k.r << "," << k.g << "," << k.b;
         EXPECT_EQ(0.0, non[centre]);
         const int taille = (k.claire ? d.m_taille_claire : d.m_taille_sombre)[centre];

@@ -176,7 +176,7 @@ TEST(Contraste, PreparingAnotherPictureRebuildsPlanesIntegralsAndMaskButKeepsThe
     for (bool avec_masque : {false, true}) {
         Montage m(0, true);
         m.detecteur.calcule_cartes(5, 9);
-        const std::vector<double> cartes = m.detecteur.m_carte_claire;
+        const auto cartes = m.detecteur.m_carte_claire;
         unsigned char* nouveau_masque = avec_masque ? const_cast<unsigned char*>(masque.data()) : nullptr;
         m.detecteur.prepare_plans(autre.bgr.data(), nouveau_masque);
         CDetecteur_colonies neuf(autre.bgr.data(), cote_image, cote_image, 0, nouveau_masque);

@@ -89,7 +89,7 @@ TEST_F(Detection, EachPolarityCoversItsColoniesAndSeedsNothingOnTheBackground)
     const int n = boite->n;
     const auto& colonies = boite->plaque.colonies;
     ASSERT_GE(colonies.size(), 15u);
-    const std::vector<double> claire_avant = detecteur->m_carte_claire;
+    const auto claire_avant = detecteur->m_carte_claire;
     const std::vector<int> tailles_avant(detecteur->m_taille_claire.begin(), detecteur->m_taille_claire.end());
     const std::vector<int> sombres_avant(detecteur->m_taille_sombre.begin(), detecteur->m_taille_sombre.end());
     for (int polarite : {0, 1}) {

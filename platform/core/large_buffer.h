@@ -1,0 +1,61 @@
+#pragma once
+// Storage for whole-picture working buffers (planes, integral images, maps).
+//
+// Two differences from std::vector's own storage, both for speed on large
+// pictures: blocks of 2 MiB and more are asked for in huge pages, which cuts
+// the page faults of a freshly allocated buffer by a factor of 512; and
+// resizing does not value-initialise, so a buffer that is written in full
+// before it is read is not first filled with zeros. New elements of a resize
+// are indeterminate: only use large_vector for buffers every reader finds
+// written.
+
+#include <cstddef>
+#include <new>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+// At least `bytes` of storage aligned for any scalar type; throws
+// std::bad_alloc. Release with release_large and the same size.
+void* allocate_large(std::size_t bytes);
+void release_large(void* block, std::size_t bytes) noexcept;
+
+template <typename T>
+struct large_allocator {
+    using value_type = T;
+
+    large_allocator() = default;
+    template <typename U>
+    large_allocator(const large_allocator<U>&) noexcept
+    {
+    }
+
+    T* allocate(std::size_t n)
+    {
+        if (n > std::size_t(-1) / sizeof(T))
+            throw std::bad_array_new_length();
+        return static_cast<T*>(allocate_large(n * sizeof(T)));
+    }
+    void deallocate(T* p, std::size_t n) noexcept { release_large(p, n * sizeof(T)); }
+
+    // Default construction leaves trivial elements uninitialised.
+    template <typename U>
+    void construct(U* p) noexcept(std::is_nothrow_default_constructible_v<U>)
+    {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <typename U, typename... A>
+    void construct(U* p, A&&... a)
+    {
+        ::new (static_cast<void*>(p)) U(std::forward<A>(a)...);
+    }
+
+    template <typename U>
+    bool operator==(const large_allocator<U>&) const noexcept
+    {
+        return true;
+    }
+};
+
+template <typename T>
+using large_vector = std::vector<T, large_allocator<T>>;
