@@ -7,6 +7,7 @@
 // first, pixel (x, y) at index y * W + x; masks are W * H bytes. The engine and
 // the seed detector read and replace the public members directly.
 
+#include "platform/core/large_buffer.h"
 #include "platform/core/types.h"
 
 #include <vector>
@@ -145,6 +146,20 @@ public:
                                 const int* auxiliaire);
 
 private:
+    // Whole-picture working buffers of the segmentation, kept from one
+    // segmentation to the next so that a count allocates none of them again.
+    // A copy of the analysis starts without them.
+    struct Tampons {
+        large_vector<int> droite, bas, bas_gauche, bas_droite;  // neighbour differences
+        std::vector<int> zones;                                // zone labels
+        Tampons() = default;
+        Tampons(const Tampons&) {}
+        Tampons& operator=(const Tampons&) { return *this; }
+        Tampons(Tampons&&) = default;
+        Tampons& operator=(Tampons&&) = default;
+    };
+    Tampons m_tampons;
+
     int etiquette_zones(std::vector<int>& zones) const;
     std::vector<int> monte_sommets(const std::vector<int>& zones);
     void renumerote(const std::vector<int>& maxima, const CTable_equivalences& table);

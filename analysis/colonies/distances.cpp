@@ -3,7 +3,6 @@
 
 #include "analysis/colonies/analyse_colonies.h"
 
-#include "platform/core/large_buffer.h"
 #include "platform/core/numeric.h"
 
 #include <algorithm>
@@ -106,13 +105,24 @@ void CAnalyse_colonies::distance_ponderee(const BYTE* pixels, COLORREF reference
     const size_t n = static_cast<size_t>(W) * H;
 
     // Differences to the right, lower, lower-left and lower-right neighbours,
-    // stored at the upper (or left) pixel of each pair.
-    large_vector<int> droite(n, 0), bas(n, 0), bas_gauche(n, 0), bas_droite(n, 0);
-    for (int y = 1; y <= H - 2; ++y) {
-        for (int x = 1; x <= W - 2; ++x) {
+    // stored at the upper (or left) pixel of each pair; 0 on the background
+    // and the picture's border. Every entry is written: the buffers are kept
+    // from the last segmentation. Rows are independent.
+    for (large_vector<int>* v : {&m_tampons.droite, &m_tampons.bas, &m_tampons.bas_gauche, &m_tampons.bas_droite})
+        v->resize(n);
+    int* const droite = m_tampons.droite.data();
+    int* const bas = m_tampons.bas.data();
+    int* const bas_gauche = m_tampons.bas_gauche.data();
+    int* const bas_droite = m_tampons.bas_droite.data();
+    // Small pictures stay on one thread: starting a team costs more.
+#pragma omp parallel for schedule(static) if (n >= 16384)
+    for (int y = 0; y < H; ++y) {
+        for (int x = 0; x < W; ++x) {
             const int p = y * W + x;
-            if (masque[p] == 0)
+            if (y < 1 || y > H - 2 || x < 1 || x > W - 2 || masque[p] == 0) {
+                droite[p] = bas[p] = bas_gauche[p] = bas_droite[p] = 0;
                 continue;
+            }
             droite[p] = ecart_pixels(pixels, p, p + 1, couleur);
             bas[p] = ecart_pixels(pixels, p, p + W, couleur);
             bas_gauche[p] = ecart_pixels(pixels, p, p + W - 1, couleur);

@@ -202,7 +202,7 @@ void CAnalyse_colonies::separe_colonies(bool fusion, const double* reponse, cons
         h[y * W + W - 1] = 0;
     }
 
-    std::vector<int> zones;
+    std::vector<int>& zones = m_tampons.zones;
     int nb_zones = etiquette_zones(zones);
     if (W <= 960 && H <= 960 && m_mode_forme != 0)
         filtre_zones_allongees(zones, nb_zones, reponse, auxiliaire);

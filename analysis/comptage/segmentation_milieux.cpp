@@ -6,6 +6,7 @@
 #include "analysis/comptage/masques.h"
 #include "analysis/detecteur/detecteur_colonies.h"
 #include "analysis/image/simple_image_dib.h"
+#include "platform/core/large_buffer.h"
 
 #include <stdexcept>
 
@@ -35,7 +36,9 @@ void CComptage_colonies::segmente_detecteur(const CSimple_image_DIB& image)
     if (!reglages_detection(m_parametre.m_milieu, m_parametre.m_type_ensemencement, r))
         throw std::logic_error("segmente_detecteur: growth medium without a detector");
 
-    std::vector<BYTE> masque(static_cast<std::size_t>(W) * H, 0);
+    // Whole-picture masks in huge pages: fresh 4 KiB pages cost more to
+    // fault in than the masks cost to compute.
+    large_vector<BYTE> masque(static_cast<std::size_t>(W) * H, 0);
     const CContour_comptage demi = H >= 768 ? m_mire->echelle(0.5f) : CContour_comptage{};
     const bool trainee = m_parametre.m_type_ensemencement != 1;
     const CContour_comptage& mire = *m_mire;
@@ -44,10 +47,10 @@ void CComptage_colonies::segmente_detecteur(const CSimple_image_DIB& image)
 
     if (m_deux_detecteurs && H >= 768 && m_detecteur_demi != nullptr) {
         const int w = W / 2, h = H / 2;
-        std::vector<BYTE> masque_demi(static_cast<std::size_t>(w) * h, 0);
+        large_vector<BYTE> masque_demi(static_cast<std::size_t>(w) * h, 0);
         m_detecteur_demi->detecte_colonies(masque_demi.data(), r.polarite, r.sensibilite, r.validation, trainee,
                                            [&demi](int x, int y) { return demi.contient(x, y); });
-        std::vector<BYTE> double_demi(static_cast<std::size_t>(W) * H, 0);
+        large_vector<BYTE> double_demi(static_cast<std::size_t>(W) * H, 0);
         double_masque(masque_demi.data(), double_demi.data(), W, H);
         fusionne_masques(masque.data(), double_demi.data(), W, H);
     }
