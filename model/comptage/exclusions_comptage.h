@@ -1,0 +1,19 @@
+#pragma once
+// A sample's exclusion list seen by the counting engine.
+
+#include "analysis/comptage/contour_comptage.h"
+#include "model/exclusion.h"
+
+// Reads the list at every count, so that polygons drawn or removed since the
+// last count are taken into account. The list is not owned and must outlive
+// the counts that use this view.
+class CZones_liste_exclusions : public CZones_exclues {
+public:
+    explicit CZones_liste_exclusions(const CListe_exclusions& liste) : m_liste(liste) {}
+
+    // A copy of the list scaled by hauteur / 10000, then its even-odd test.
+    std::function<bool(int x, int y)> en_pixels(int hauteur) const override;
+
+private:
+    const CListe_exclusions& m_liste;
+};

@@ -1,0 +1,11 @@
+#include "model/comptage/mire_comptage.h"
+
+CContour_comptage contour_comptage(const CMire& mire)
+{
+    CContour_comptage c;
+    c.m_type = mire.m_type;
+    c.m_centre = mire.m_centre;
+    c.m_rayon = mire.m_rayon;
+    c.m_rectangle = mire.m_rectangle;
+    return c;
+}
