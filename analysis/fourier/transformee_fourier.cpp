@@ -1,0 +1,121 @@
+// Construction, way back, release and products of the Fourier transform.
+
+#include "analysis/fourier/transformee_fourier.h"
+
+#include "analysis/fourier/plans_fftw.h"
+
+#include <cstring>
+#include <new>
+#include <stdexcept>
+
+namespace {
+
+fftw_complex* alloue(std::size_t n)
+{
+    auto* p = static_cast<fftw_complex*>(fftw_malloc(n * sizeof(fftw_complex)));
+    if (p == nullptr)
+        throw std::bad_alloc();
+    return p;
+}
+
+}  // namespace
+
+CTransformee_fourier::CTransformee_fourier(const float* valeurs, int largeur, int hauteur, bool trois_canaux)
+{
+    if (largeur <= 0 || hauteur <= 0)
+        return;
+    m_largeur = largeur;
+    m_hauteur = hauteur;
+    m_trois_canaux = trois_canaux;
+    const std::size_t n = static_cast<std::size_t>(largeur) * static_cast<std::size_t>(hauteur);
+    try {
+        const fftw_plan avant = plan_fftw(largeur, hauteur, FFTW_FORWARD);
+        m_plan_inverse = plan_fftw(largeur, hauteur, FFTW_BACKWARD);
+        m_spectre = alloue(n);
+        if (trois_canaux) {
+            m_spectre_2 = alloue(n);
+            m_spectre_1 = alloue(n);
+        }
+        const int k = canaux();
+        for (int canal = 0; canal < k; ++canal) {
+            fftw_complex* t = tampon(canal);
+            for (std::size_t i = 0; i < n; ++i) {
+                t[i][0] = static_cast<double>(valeurs[i * k + canal]);
+                t[i][1] = 0.0;
+            }
+            fftw_execute_dft(avant, t, t);
+        }
+    } catch (...) {
+        libere();
+        throw;
+    }
+}
+
+CTransformee_fourier::~CTransformee_fourier()
+{
+    libere();
+}
+
+fftw_complex* CTransformee_fourier::tampon(int canal) const
+{
+    if (!m_trois_canaux)
+        return m_spectre;
+    return canal == 0 ? m_spectre_1 : canal == 1 ? m_spectre_2 : m_spectre;
+}
+
+const fftw_complex* CTransformee_fourier::spectre(int canal) const
+{
+    return tampon(canal);
+}
+
+void CTransformee_fourier::libere()
+{
+    fftw_free(m_spectre);
+    fftw_free(m_spectre_2);
+    fftw_free(m_spectre_1);
+    m_spectre = m_spectre_2 = m_spectre_1 = nullptr;
+    // The plan belongs to the cache, which keeps it for the next object.
+    m_plan_inverse = nullptr;
+    std::vector<unsigned char>().swap(m_masque_crans);
+    m_largeur = m_hauteur = 0;
+    m_trois_canaux = false;
+}
+
+void CTransformee_fourier::inverse(std::vector<float>& sortie, int& largeur, int& hauteur)
+{
+    largeur = m_largeur;
+    hauteur = m_hauteur;
+    if (m_spectre == nullptr) {
+        sortie.clear();
+        largeur = hauteur = 0;
+        return;
+    }
+    const std::size_t n = static_cast<std::size_t>(m_largeur) * static_cast<std::size_t>(m_hauteur);
+    const int k = canaux();
+    sortie.resize(n * static_cast<std::size_t>(k));
+    for (int canal = 0; canal < k; ++canal) {
+        fftw_complex* t = tampon(canal);
+        fftw_execute_dft(m_plan_inverse, t, t);
+        for (std::size_t i = 0; i < n; ++i)
+            sortie[i * k + canal] = static_cast<float>(t[i][0]);
+    }
+}
+
+void CTransformee_fourier::multiplie_spectre(const CTransformee_fourier& autre)
+{
+    if (autre.m_largeur != m_largeur || autre.m_hauteur != m_hauteur || autre.m_trois_canaux != m_trois_canaux)
+        throw std::invalid_argument("multiplie_spectre: transforms of different sizes or channels");
+    if (m_spectre == nullptr)
+        return;
+    const std::size_t n = static_cast<std::size_t>(m_largeur) * static_cast<std::size_t>(m_hauteur);
+    for (int canal = 0; canal < canaux(); ++canal) {
+        fftw_complex* t = tampon(canal);
+        const fftw_complex* o = autre.tampon(canal);
+        for (std::size_t i = 0; i < n; ++i) {
+            // Read both factors first: o may be t.
+            const double x = t[i][0], y = t[i][1], u = o[i][0], v = o[i][1];
+            t[i][0] = x * u - y * v;
+            t[i][1] = x * v + y * u;
+        }
+    }
+}

@@ -1,0 +1,74 @@
+#pragma once
+// Two-dimensional discrete Fourier transform of a one-channel or three-channel
+// floating-point image, with the frequency-domain operations of the analysis:
+// radial Butterworth filters, a notch mask over a periodic texture found in
+// the spectrum, products of spectra, and the way back to the image.
+//
+// Element (row r, column c) of every array, spatial or spectral, is at
+// r * m_largeur + c. Spectral row r stands for the frequency r when
+// r < m_hauteur / 2 and r - m_hauteur otherwise; columns likewise.
+//
+// Use: construct (the spectra are ready) -> filters and products in any order
+// -> inverse (the buffers then hold the image, not the spectrum) -> libere.
+// The destructor releases whatever libere has not.
+
+#include <fftw3.h>
+
+#include <vector>
+
+class CTransformee_fourier {
+public:
+    // valeurs: largeur x hauteur floats, or three interleaved values per
+    // pixel (blue, green, red) when trois_canaux. A size of 0 (or less) gives
+    // an empty object. Throws std::bad_alloc when the buffers or plans cannot
+    // be made.
+    CTransformee_fourier(const float* valeurs, int largeur, int hauteur, bool trois_canaux);
+    ~CTransformee_fourier();
+    CTransformee_fourier(const CTransformee_fourier&) = delete;
+    CTransformee_fourier& operator=(const CTransformee_fourier&) = delete;
+
+    // Frees the buffers and the notch mask; the object is empty afterwards.
+    void libere();
+
+    // Transforms every channel back in place and hands out the real parts:
+    // one float per pixel, or three (blue, green, red). Not normalised: each
+    // value is the filtered image value times largeur x hauteur. An empty
+    // object gives no values and sizes 0.
+    void inverse(std::vector<float>& sortie, int& largeur, int& hauteur);
+
+    // Radial Butterworth filter of cut-off radius a x max(largeur / 2,
+    // hauteur / 2) and order `ordre`: type 0 low-pass, type 1 high-pass.
+    // Frequencies set in the notch mask are left as they are. b is not read
+    // by these two types.
+    void applique_butterworth(short type, double a, double b, double ordre);
+
+    // this <- this x autre, element by element and channel by channel (no
+    // conjugate); autre may be this object. Throws std::invalid_argument
+    // when the sizes or channel counts differ.
+    void multiplie_spectre(const CTransformee_fourier& autre);
+
+    // Looks for a regular printed texture (a grid) in the spectrum of a square
+    // three-channel image; when one is found, builds the notch mask that keeps
+    // its frequencies out of the filters and returns true.
+    bool detecte_motif_periodique();
+
+    // Read access for the owner and the tests.
+    int largeur() const { return m_largeur; }
+    int hauteur() const { return m_hauteur; }
+    bool trois_canaux() const { return m_trois_canaux; }
+    const fftw_complex* spectre(int canal) const;  // 0 blue / only channel, 1 green, 2 red
+    const unsigned char* masque_crans() const { return m_masque_crans.empty() ? nullptr : m_masque_crans.data(); }
+
+    int m_largeur = 0;
+    int m_hauteur = 0;
+    bool m_trois_canaux = false;
+    fftw_complex* m_spectre = nullptr;    // the single channel, or the third (red)
+    fftw_complex* m_spectre_2 = nullptr;  // second channel (green), three channels only
+    fftw_complex* m_spectre_1 = nullptr;  // first channel (blue), three channels only
+    fftw_plan m_plan_inverse = nullptr;   // backward plan of the size, shared with the plan cache
+    std::vector<unsigned char> m_masque_crans;  // 1 = frequency left unfiltered; empty when none
+
+private:
+    int canaux() const { return m_trois_canaux ? 3 : 1; }
+    fftw_complex* tampon(int canal) const;
+};
