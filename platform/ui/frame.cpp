@@ -167,6 +167,26 @@ void CSplitterWnd::SetColumnInfo(int col, int ideal, int min)
         m_areas[static_cast<size_t>(r * m_cols + col)]->setMinimumWidth(std::max(0, min));
 }
 
+void CSplitterWnd::GetRowInfo(int row, int& current, int& min) const
+{
+    current = min = 0;
+    if (row < 0 || row >= m_rows)
+        return;
+    const QSplitter* r = m_row_splitters[static_cast<size_t>(row)];
+    min = r->minimumHeight();
+    current = m_vertical->isVisible() ? m_vertical->sizes().value(row) : m_row_sizes[static_cast<size_t>(row)];
+}
+
+void CSplitterWnd::GetColumnInfo(int col, int& current, int& min) const
+{
+    current = min = 0;
+    if (col < 0 || col >= m_cols)
+        return;
+    min = m_areas[static_cast<size_t>(col)]->minimumWidth();
+    const QSplitter* r = m_row_splitters.front();
+    current = r->isVisible() ? r->sizes().value(col) : m_col_sizes[static_cast<size_t>(col)];
+}
+
 void CSplitterWnd::RecalcLayout()
 {
     if (!m_vertical)

@@ -63,6 +63,10 @@ public:
     int GetColumnCount() const { return m_cols; }
     void SetRowInfo(int row, int ideal, int min);
     void SetColumnInfo(int col, int ideal, int min);
+    // Current and minimal size of a row or column: the laid-out size once the
+    // splitter is on screen, else the size last asked for (-1: none).
+    void GetRowInfo(int row, int& current, int& min) const;
+    void GetColumnInfo(int col, int& current, int& min) const;
     void RecalcLayout();
     CFrameWnd* frame() const { return m_frame; }
 

@@ -1,0 +1,56 @@
+#include "app/a_propos.h"
+
+#include "platform/core/message_format.h"
+#include "platform/core/resources.h"
+#include "platform/core/version_info.h"
+#include "platform/ui/controls.h"
+
+#include <QImage>
+
+#include <stdexcept>
+
+namespace {
+
+constexpr int IDC_VERSIONS = 57137;
+constexpr int IDC_NOYAU = 57138;
+constexpr int IDC_IMAGE = 57173;
+constexpr int IDS_VERSIONS = 57137;
+constexpr int IDS_TITRE = 57144;
+
+} // namespace
+
+int bitmap_modele(const CString& modele)
+{
+    if (modele == u"K3")
+        return 57432;
+    if (modele == u"K5")
+        return 57430;
+    if (modele == u"K12")
+        return 57431;
+    return 57433;
+}
+
+CAboutDlg::CAboutDlg(CString modele, CString version_firmware, CWnd* parent)
+    : CDialog(IDD, parent), m_modele(std::move(modele)), m_version_firmware(std::move(version_firmware))
+{
+}
+
+bool CAboutDlg::OnInitDialog()
+{
+    CString version;
+    try {
+        version = CInfo_version().version_produit();
+    } catch (const std::exception&) {
+        // No version data: the version stays empty.
+    }
+    SetDlgItemText(IDC_VERSIONS, format_message(load_string(IDS_VERSIONS), {m_modele, version, m_version_firmware}));
+    SetDlgItemText(IDC_NOYAU, GetDlgItemText(IDC_NOYAU) + u"1.2");
+    if (auto* image = item<CStatic>(IDC_IMAGE)) {
+        const std::vector<unsigned char> octets = resources().picture(bitmap_modele(m_modele));
+        QImage picture;
+        if (!octets.empty() && picture.loadFromData(octets.data(), static_cast<int>(octets.size())))
+            image->set_picture(picture);
+    }
+    SetWindowText(format_message(load_string(IDS_TITRE), {m_modele}));
+    return true;
+}

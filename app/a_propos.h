@@ -1,0 +1,19 @@
+#pragma once
+// The About box: the model, the program's product version, the instrument's
+// firmware version and the model's picture.
+
+#include "platform/ui/dialog.h"
+
+class CAboutDlg final : public CDialog {
+public:
+    enum { IDD = 57100 };
+    CAboutDlg(CString modele, CString version_firmware, CWnd* parent = nullptr);
+    bool OnInitDialog() override;
+
+private:
+    CString m_modele;
+    CString m_version_firmware;
+};
+
+// The picture of a model in the About box.
+int bitmap_modele(const CString& modele);

@@ -1,0 +1,197 @@
+// What the application sees of every event: user activity restarts the
+// idle and rest timers, the keypad's decimal key types the locale's decimal
+// sign, the cursor keys move the open sample record, and buttons and combo
+// boxes show the hand cursor. Then the timers themselves and the rest state.
+
+#include "app/main_window.h"
+#include "app/zent_app.h"
+
+#include "platform/core/locale_info.h"
+#include "platform/core/resources.h"
+#include "platform/ui/qt_convert.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+
+namespace {
+
+constexpr int IDS_SESSION_EXPIREE = 57780;
+// Virtual keys of the record navigation.
+constexpr int VK_PRIOR = 0x21;
+constexpr int VK_NEXT = 0x22;
+constexpr int VK_UP = 0x26;
+constexpr int VK_DOWN = 0x28;
+
+bool est_activite(QEvent::Type type)
+{
+    switch (type) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::MouseMove:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+        return true;
+    default:
+        return false;
+    }
+}
+
+int touche_navigation(int touche)
+{
+    switch (touche) {
+    case Qt::Key_Up: return VK_UP;
+    case Qt::Key_Down: return VK_DOWN;
+    case Qt::Key_PageUp: return VK_PRIOR;
+    case Qt::Key_PageDown: return VK_NEXT;
+    default: return 0;
+    }
+}
+
+bool descendant(QObject* objet, QWidget* fenetre)
+{
+    for (QObject* o = objet; o; o = o->parent())
+        if (o == fenetre)
+            return true;
+    return false;
+}
+
+// The session-idle period of a policy index; 0 for "never".
+int periode_inactivite(int index)
+{
+    switch (index) {
+    case 0: return 900000;
+    case 1: return 1800000;
+    case 2: return 3600000;
+    default: return 0;
+    }
+}
+
+} // namespace
+
+QChar CZentApp::signe_decimal()
+{
+    const CString& signe = current_locale().decimal_sign;
+    return signe.IsEmpty() ? QChar('.') : QChar(signe.GetAt(0));
+}
+
+bool CZentApp::eventFilter(QObject* objet, QEvent* e)
+{
+    const QEvent::Type type = e->type();
+    if (type == QEvent::Polish && (qobject_cast<QAbstractButton*>(objet) || qobject_cast<QComboBox*>(objet))) {
+        static_cast<QWidget*>(objet)->setCursor(Qt::PointingHandCursor);
+        return false;
+    }
+    if (!est_activite(type))
+        return false;
+    // Qt hands an input event to the window first, then to the widget:
+    // only the widget's counts (the window is not a QWidget).
+    if (!objet->isWidgetType())
+        return false;
+
+    if (type == QEvent::KeyPress) {
+        auto* touche = static_cast<QKeyEvent*>(e);
+        // Record navigation: cursor block only (not the keypad), no repeats.
+        if (m_hwnd_dialogue_echantillon && !touche->isAutoRepeat() &&
+            !(touche->modifiers() & Qt::KeypadModifier)) {
+            const int vk = touche_navigation(touche->key());
+            if (vk && descendant(objet, m_hwnd_dialogue_echantillon->fenetre()) &&
+                m_hwnd_dialogue_echantillon->navigue(vk)) {
+                activite();
+                return true;
+            }
+        }
+        // The keypad's decimal key types the decimal sign of the locale.
+        if ((touche->modifiers() & Qt::KeypadModifier) &&
+            (touche->key() == Qt::Key_Period || touche->key() == Qt::Key_Comma)) {
+            const QString signe(signe_decimal());
+            if (touche->text() != signe) {
+                QKeyEvent remplacee(QEvent::KeyPress, signe == "," ? Qt::Key_Comma : Qt::Key_Period,
+                                    touche->modifiers(), signe);
+                QApplication::sendEvent(objet, &remplacee);
+                activite();
+                return true;
+            }
+        }
+    }
+    activite();
+    return false;
+}
+
+void CZentApp::activite()
+{
+    if (!m_fenetre)
+        return;
+    if (m_modele == u"K40") {
+        if (m_en_veille)
+            mise_en_veille(false);
+        demarre_timer(TIMER_REPOS, PERIODE_REPOS_MS);
+    }
+    if (const int periode = periode_inactivite(m_index_inactivite))
+        demarre_timer(TIMER_INACTIVITE, periode);
+}
+
+void CZentApp::demarre_timer(UINT_PTR id, int periode_ms)
+{
+    m_fenetre->SetTimer(id, static_cast<UINT>(periode_ms));
+    (id == TIMER_REPOS ? m_id_timer_repos : m_id_timer_inactivite) = static_cast<int>(id);
+}
+
+void CZentApp::arrete_timer(UINT_PTR id)
+{
+    if (m_fenetre)
+        m_fenetre->KillTimer(id);
+    (id == TIMER_REPOS ? m_id_timer_repos : m_id_timer_inactivite) = 0;
+}
+
+void CZentApp::temporisation(UINT_PTR id)
+{
+    if (id == TIMER_REPOS) {
+        mise_en_veille(true);
+        arrete_timer(TIMER_REPOS);
+        return;
+    }
+    if (id != TIMER_INACTIVITE)
+        return;
+    arrete_timer(TIMER_INACTIVITE);
+    if (m_nombre_comptes < 2 || m_reconnexion_en_cours || !m_connexion_faite)
+        return;
+    m_reconnexion_en_cours = true;
+    ajoute_audit_trail(m_nom_utilisateur, load_string(IDS_SESSION_EXPIREE));
+    const INT_PTR r = m_services.dialogue_connexion ? m_services.dialogue_connexion(*this) : INT_PTR{IDCANCEL};
+    if (r == IDOK) {
+        m_reconnexion_en_cours = false;
+        return;
+    }
+    ferme_apres_reconnexion_annulee();
+}
+
+void CZentApp::ferme_apres_reconnexion_annulee()
+{
+    // The sessions close through their normal path (saved, locks released)
+    // before the program ends. A session that refuses to close leaves the
+    // program running only behind a new login.
+    while (!ferme_programme()) {
+        const INT_PTR r = m_services.dialogue_connexion ? m_services.dialogue_connexion(*this) : INT_PTR{IDCANCEL};
+        if (r == IDOK) {
+            m_reconnexion_en_cours = false;
+            return;
+        }
+    }
+}
+
+void CZentApp::mise_en_veille(bool repos)
+{
+    m_en_veille = repos;
+    // The null camera has no acquisition to suspend; the instrument link,
+    // which would switch the lights, does not exist here.
+    if (!repos) {
+        CDocument* actif = document_actif();
+        const Modele_mode& mode = m_mode_compteur ? m_services.compteur : m_services.antibio;
+        if (actif && mode.applique_eclairage)
+            mode.applique_eclairage(*actif);
+    }
+}

@@ -1,0 +1,239 @@
+#include "app/cadres.h"
+
+#include "app/zent_app.h"
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QMdiSubWindow>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QSplitter>
+#include <QWidget>
+
+namespace {
+
+constexpr const char16_t* SECTION_COMPTEUR = u"ColonyCounter";
+constexpr const char16_t* SECTION_ANTIBIO = u"Antibio";
+constexpr int TAILLE_IMAGE_ANTIBIO = 517;
+constexpr int LARGEUR_MIN_VOLET = 40;
+constexpr int ICONE_AGRANDIR = 57621;
+constexpr int ICONE_REDUIRE = 57623;
+
+int hauteur_ecran_principal()
+{
+    const QScreen* ecran = QGuiApplication::primaryScreen();
+    return ecran ? ecran->geometry().height() : 768;
+}
+
+int profil(const char16_t* section, const char16_t* cle, int defaut)
+{
+    CZentApp* app = zent_app();
+    return app ? app->GetProfileInt(section, cle, defaut) : defaut;
+}
+
+} // namespace
+
+int hauteur_rangee_haute(int hauteur_ecran)
+{
+    return hauteur_ecran >= 1024 ? hauteur_ecran * 70 / 100 : hauteur_ecran * 65 / 100;
+}
+
+// ---- CMySplitterWnd ----
+
+// Watches the splitter bars for a double-click.
+class DoubleClicBarre final : public QObject {
+public:
+    DoubleClicBarre(CMySplitterWnd* splitter, QObject* parent) : QObject(parent), m_splitter(splitter) {}
+
+protected:
+    bool eventFilter(QObject* objet, QEvent* e) override
+    {
+        if (e->type() == QEvent::MouseButtonDblClick &&
+            static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) {
+            m_splitter->OnLButtonDblClk();
+            return true;
+        }
+        return QObject::eventFilter(objet, e);
+    }
+
+private:
+    CMySplitterWnd* m_splitter;
+};
+
+CMySplitterWnd::CMySplitterWnd() = default;
+
+void CMySplitterWnd::installe_double_clic()
+{
+    auto* vertical = qobject_cast<QSplitter*>(widget());
+    if (!vertical)
+        return;
+    auto* filtre = new DoubleClicBarre(this, vertical);
+    for (int i = 1; i < vertical->count(); ++i)
+        vertical->handle(i)->installEventFilter(filtre);
+}
+
+int CMySplitterWnd::OnLButtonDblClk()
+{
+    if (GetRowCount() != 2)
+        return 0;
+    int actuelle = 0, minimale = 0;
+    GetRowInfo(0, actuelle, minimale);
+    const int h = hauteur_ecran ? hauteur_ecran() : hauteur_ecran_principal();
+    int nouvelle;
+    int icone;
+    if (actuelle < h / 2) {
+        nouvelle = hauteur_rangee_haute(h);
+        icone = ICONE_AGRANDIR;
+    } else {
+        nouvelle = h * 10 / 100;
+        icone = ICONE_REDUIRE;
+    }
+    SetRowInfo(0, nouvelle, 0);
+    RecalcLayout();
+    return icone;
+}
+
+// ---- CCadreSession ----
+
+// Resizes of the frame's client reach the frame once its splitter shows.
+class EcouteTaille final : public QObject {
+public:
+    EcouteTaille(CCadreSession* cadre, QObject* parent) : QObject(parent), m_cadre(cadre) {}
+
+protected:
+    bool eventFilter(QObject* objet, QEvent* e) override
+    {
+        if (e->type() == QEvent::Show && !m_maximise) {
+            // A session frame opens maximised in the main window.
+            if (auto* fenetre = qobject_cast<QMdiSubWindow*>(m_cadre->client()->parentWidget())) {
+                m_maximise = true;
+                fenetre->showMaximized();
+            }
+        }
+        if (e->type() == QEvent::Resize || e->type() == QEvent::Show)
+            m_cadre->taille_changee();
+        return QObject::eventFilter(objet, e);
+    }
+
+private:
+    CCadreSession* m_cadre;
+    bool m_maximise = false;
+};
+
+CCadreSession::CCadreSession(Modele_mode modele, std::function<int()> hauteur_ecran)
+    : m_modele(std::move(modele)), m_hauteur_ecran(std::move(hauteur_ecran))
+{
+    client()->installEventFilter(new EcouteTaille(this, client()));
+}
+
+int CCadreSession::hauteur_ecran() const { return m_hauteur_ecran ? m_hauteur_ecran() : hauteur_ecran_principal(); }
+
+CView* CCadreSession::vue_image() const
+{
+    return m_interne ? dynamic_cast<CView*>(m_interne->GetPane(0, 0)) : nullptr;
+}
+
+void CCadreSession::taille_changee()
+{
+    if (!m_externe || !m_externe->widget() || !m_externe->widget()->isVisible())
+        return;
+    OnSize(client()->width(), client()->height());
+}
+
+bool CCadreSession::OnMDIActivate(bool active)
+{
+    CView* image = vue_image();
+    CDocument* document = image ? image->GetDocument() : nullptr;
+    if (!document)
+        return false;
+    // The null camera has no live frame to resume or suspend.
+    if (m_modele.sur_activation)
+        m_modele.sur_activation(*document, active);
+    return true;
+}
+
+// ---- CMainCompteurFrame ----
+
+bool CMainCompteurFrame::OnCreateClient(CDocTemplate& tmpl, CDocument* document)
+{
+    m_premiere_mise_en_page = true;
+    auto externe = std::make_unique<CMySplitterWnd>();
+    auto interne = std::make_unique<CMySplitterWnd>();
+    externe->hauteur_ecran = m_hauteur_ecran;
+    interne->hauteur_ecran = m_hauteur_ecran;
+    if (!externe->CreateStatic(this, 2, 1) || !interne->CreateStatic(externe.get(), 0, 0, 1, 2))
+        return false;
+    m_externe = std::move(externe);
+    m_interne = std::move(interne);
+
+    const int h = hauteur_ecran();
+    const int haut = hauteur_rangee_haute(h);
+    const int minimum = h / 10;
+    m_taille_sauvee = profil(SECTION_COMPTEUR, u"FrameSize", -1);
+    if (m_taille_sauvee < minimum) {
+        m_taille_sauvee = -1;
+        m_externe->SetRowInfo(0, haut, minimum);
+        m_interne->SetColumnInfo(0, haut, 0);
+    } else {
+        m_externe->SetRowInfo(0, m_taille_sauvee, minimum);
+    }
+    m_interne->SetColumnInfo(1, 0, LARGEUR_MIN_VOLET);
+
+    m_interne->CreateView(0, 0, tmpl.make_view(), CSize(h, h), document);
+    CView* reglages = m_interne->CreateView(0, 1, m_modele.reglages(), CSize(0, 0), document);
+    m_externe->CreateView(1, 0, m_modele.rapport(), CSize(0, 0), document);
+    splitter_externe().installe_double_clic();
+    SetActiveView(reglages);
+    return true;
+}
+
+void CMainCompteurFrame::OnSize(int, int)
+{
+    if (m_premiere_mise_en_page && m_taille_sauvee == -1)
+        m_premiere_mise_en_page = false;
+}
+
+// ---- CMainAntibioFrame ----
+
+bool CMainAntibioFrame::OnCreateClient(CDocTemplate& tmpl, CDocument* document)
+{
+    m_premiere_mise_en_page = true;
+    auto externe = std::make_unique<CSplitterWnd>();
+    auto interne = std::make_unique<CSplitterWnd>();
+    if (!externe->CreateStatic(this, 2, 1) || !interne->CreateStatic(externe.get(), 0, 0, 1, 2))
+        return false;
+    m_externe = std::move(externe);
+    m_interne = std::move(interne);
+
+    const int minimum = hauteur_ecran() / 10;
+    m_taille_sauvee = profil(SECTION_ANTIBIO, u"FrameSizeAntibio", -1);
+    if (m_taille_sauvee < minimum) {
+        m_taille_sauvee = -1;
+        m_externe->SetRowInfo(0, TAILLE_IMAGE_ANTIBIO, 0);
+        m_interne->SetColumnInfo(0, TAILLE_IMAGE_ANTIBIO, minimum);
+    } else {
+        m_externe->SetRowInfo(0, m_taille_sauvee, minimum);
+    }
+    m_interne->SetColumnInfo(1, 0, LARGEUR_MIN_VOLET);
+
+    m_interne->CreateView(0, 0, tmpl.make_view(), CSize(TAILLE_IMAGE_ANTIBIO, TAILLE_IMAGE_ANTIBIO), document);
+    m_interne->CreateView(0, 1, m_modele.rapport(), CSize(0, 0), document);
+    CView* reglages = m_externe->CreateView(1, 0, m_modele.reglages(), CSize(0, 0), document);
+    SetActiveView(reglages);
+    return true;
+}
+
+void CMainAntibioFrame::OnSize(int cx, int cy)
+{
+    if (!m_premiere_mise_en_page || m_taille_sauvee != -1)
+        return;
+    CWnd* reglages = m_externe->GetPane(1, 0);
+    const int formulaire = hauteur_formulaire ? hauteur_formulaire()
+                           : reglages && reglages->widget() ? reglages->widget()->sizeHint().height()
+                                                            : 0;
+    const int f = formulaire + 40;
+    const int haut = f <= cy - cx / 2 ? cx / 2 : cy - f;
+    m_externe->SetRowInfo(0, haut, hauteur_ecran() / 10);
+    m_premiere_mise_en_page = false;
+    m_externe->RecalcLayout();
+}

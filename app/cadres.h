@@ -1,0 +1,102 @@
+#pragma once
+// The child frames of the two modes, each split into three panes by two
+// splitters (image and settings side by side above, the report below for the
+// colony counter; image and report above, settings below for inhibition
+// zones), and what each mode's documents and views are made of.
+
+#include "platform/ui/doc_template.h"
+
+#include <functional>
+#include <memory>
+
+class QSplitter;
+
+// What a mode is made of: its document, its three views and what its
+// document does when its frame becomes active or inactive.
+struct Modele_mode {
+    CDocTemplate::DocumentFactory document;
+    CDocTemplate::ViewFactory image;
+    CDocTemplate::ViewFactory reglages;
+    CDocTemplate::ViewFactory rapport;
+    std::function<void(CDocument&, bool active)> sur_activation;
+    // What the robot's events ask of the active document: read the LIMS
+    // settings of the sample number received, record the plate placed, and
+    // how many samples the session holds. None: nothing to do.
+    std::function<void(CDocument&)> robot_numero;
+    std::function<void(CDocument&)> robot_enregistre;
+    std::function<int(CDocument&)> nombre_echantillons;
+    // Re-applies the current set's lighting when the instrument wakes.
+    std::function<void(CDocument&)> applique_eclairage;
+};
+
+// Until the documents and views of the modes are built, each mode has a
+// minimal document and three empty views; activating its frame sets the
+// application's mode.
+Modele_mode modele_compteur_minimal();
+Modele_mode modele_antibio_minimal();
+
+// Height of the top row without a saved size: 70 % of the screen from 1024
+// lines up, else 65 %.
+int hauteur_rangee_haute(int hauteur_ecran);
+
+// The splitter whose bar, double-clicked, gives most of the screen either to
+// the image and settings row or to the results list.
+class CMySplitterWnd : public CSplitterWnd {
+public:
+    CMySplitterWnd();
+    // Installs the double-click on the bar once the splitter exists.
+    void installe_double_clic();
+    // The toggle; also called by the report view's enlarge/reduce button.
+    // Returns the icon the button then shows (57621 or 57623); 0 when the
+    // splitter has not two rows.
+    int OnLButtonDblClk();
+    // How the height of the screen is learnt (tests give theirs).
+    std::function<int()> hauteur_ecran;
+};
+
+// What both frames share: the mode, its splitters and the activation.
+class CCadreSession : public CMDIChildWnd {
+public:
+    CCadreSession(Modele_mode modele, std::function<int()> hauteur_ecran);
+    // The frame became the active (or an inactive) MDI child; false when it
+    // has no document yet to tell.
+    virtual bool OnMDIActivate(bool active);
+    // The first visible resize after creation.
+    virtual void OnSize(int cx, int cy) { (void)cx, (void)cy; }
+    CSplitterWnd& externe() { return *m_externe; }
+    CSplitterWnd& interne() { return *m_interne; }
+    int taille_sauvee() const { return m_taille_sauvee; }
+    bool premiere_mise_en_page() const { return m_premiere_mise_en_page; }
+
+protected:
+    int hauteur_ecran() const;
+    CView* vue_image() const;
+
+    Modele_mode m_modele;
+    std::function<int()> m_hauteur_ecran;
+    std::unique_ptr<CSplitterWnd> m_externe;
+    std::unique_ptr<CSplitterWnd> m_interne;
+    bool m_premiere_mise_en_page = false;
+    int m_taille_sauvee = -1;
+
+private:
+    friend class EcouteTaille;
+    void taille_changee();
+};
+
+class CMainCompteurFrame final : public CCadreSession {
+public:
+    using CCadreSession::CCadreSession;
+    bool OnCreateClient(CDocTemplate& tmpl, CDocument* document) override;
+    void OnSize(int cx, int cy) override;
+    CMySplitterWnd& splitter_externe() { return static_cast<CMySplitterWnd&>(*m_externe); }
+};
+
+class CMainAntibioFrame final : public CCadreSession {
+public:
+    using CCadreSession::CCadreSession;
+    bool OnCreateClient(CDocTemplate& tmpl, CDocument* document) override;
+    void OnSize(int cx, int cy) override;
+    // Height of the settings form (its view's preferred height).
+    std::function<int()> hauteur_formulaire;
+};

@@ -1,0 +1,246 @@
+// The application's commands: sessions, mode, options, help, accounts and
+// the service commands, with the state the menus and toolbar show.
+
+#include "app/a_propos.h"
+#include "app/infos_systeme.h"
+#include "app/main_window.h"
+#include "app/zent_app.h"
+
+#include "platform/core/identity.h"
+#include "platform/core/message_box.h"
+#include "platform/core/paths.h"
+#include "platform/core/resources.h"
+#include "platform/ui/choix_fichier.h"
+
+#include <QAction>
+#include <QMainWindow>
+#include <QToolBar>
+
+#include <filesystem>
+
+namespace {
+
+constexpr int IDS_IMAGES_ACTIVEES = 57986;
+constexpr int IDS_IMAGES_DESACTIVEES = 57987;
+constexpr int IDS_NUMEROTATION_AUTO = 57988;
+constexpr int IDS_NUMEROTATION_MANUELLE = 57989;
+constexpr int IDS_ADMINISTRATEUR_REQUIS = 57699;
+constexpr int IDS_MANUEL = 57966;
+// The maker's web site, opened by the help menu.
+constexpr const char16_t* SITE_WEB = u"https://www.velmorantics.com";
+
+} // namespace
+
+void CZentApp::enregistre_commandes()
+{
+    on_command(ID_A_PROPOS, [this] { OnAPropos(); });
+    on_command(ID_NOUVELLE_SESSION, [this] { OnNouvelleSession(); });
+    on_command(ID_OUVRIR_SESSION, [this] { OnOuvrirSession(); });
+    on_command(ID_OPTION_IMAGES, [this] { OnOptionImages(); });
+    on_command(ID_NUMEROTATION_AUTO, [this] { OnNumerotationAutomatique(); });
+    on_command(ID_NUMEROTATION_MANUELLE, [this] { OnNumerotationManuelle(); });
+    on_command(ID_MANUEL_UTILISATEUR, [this] { OnManuelUtilisateur(); });
+    on_command(ID_SITE_WEB, [this] { OnSiteWeb(); });
+    on_command(ID_INFOS_SYSTEME, [this] { OnInfosSysteme(); });
+    on_command(ID_CHANGER_MODE, [this] { OnChangerMode(); });
+    on_command(ID_COMPTES_UTILISATEURS, [this] { OnComptesUtilisateurs(); });
+    on_command(ID_TEST_MECANIQUE, [this] { OnTestMecanique(); });
+    on_command(ID_MODE_MISE_A_JOUR, [this] { OnModeMiseAJour(); });
+    on_command(ID_COMMANDE_CAMERA, [this] { OnCommandeCamera(); });
+    // Closing the program from the menu is the main window's close.
+    on_command(ID_APP_EXIT, [this] { ferme_programme(); });
+    // Keys of the documents' commands that reach the application when no
+    // document of their kind is active: nothing to do.
+    for (UINT vide : {57315u, 57650u, 57356u, 57647u, 57755u, 57759u, 57648u, 57669u, 57768u, 32900u})
+        on_command(vide, [] {});
+
+    // Link events.
+    on_command(WM_ALIMENTATION, [this] { OnAlimentation(); });
+    on_command(WM_ERREUR_CAMERA, [this] { OnErreurCamera(); });
+    on_command(WM_FOND_BLOQUE, [this] { OnFondBloque(); });
+    on_command(WM_ETAT_INSTRUMENT, [this] { OnEtatInstrument(); });
+    on_command(WM_LUMIERE_HAUTE, [this] { OnLumiereHaute(); });
+    on_command(WM_LUMIERE_BASSE, [this] { OnLumiereBasse(); });
+    on_command(WM_FOND, [this] { OnFond(); });
+    on_command(WM_AVERTISSEMENT_FOND_BLANC, [this] { OnAvertissementFondBlanc(); });
+    on_command(WM_NUMERO_SERIE_PROGRAMME, [this] { OnNumeroSerieProgramme(); });
+    on_command(WM_CALIBRATION_PROGRAMMEE, [this] { OnCalibrationProgrammee(); });
+    on_command(WM_DISTORSION_PROGRAMMEE, [this] { OnDistorsionProgrammee(); });
+    on_command(WM_ROBOT_NUMERO, [this] { OnRobotNumero(); });
+    on_command(WM_ROBOT_ERREUR, [this] { OnRobotErreur(); });
+    on_command(WM_ROBOT_CONNEXION_ECHOUEE, [this] { OnRobotConnexionEchouee(); });
+    on_command(WM_ROBOT_ENREGISTRE, [this] { OnRobotEnregistre(); });
+    on_command(WM_FIN_SESSION, [this] { OnFinSession(); });
+    on_command(WM_ROBOT_MEME_NUMERO, [this] { OnRobotMemeNumero(); });
+
+    // What the menus show of the options.
+    const bool* robot_absent = nullptr;
+    (void)robot_absent;
+    on_update_command_ui(ID_OPTION_IMAGES, [this](CCmdUI& ui) {
+        const bool sans_robot = m_reglages.m_mode_robot == ROBOT_ABSENT;
+        ui.SetCheck(sans_robot ? m_enregistre_images : 1);
+        ui.Enable(sans_robot);
+    });
+    on_update_command_ui(ID_NUMEROTATION_AUTO, [this](CCmdUI& ui) {
+        ui.SetCheck(m_numerotation_automatique);
+        ui.Enable(!m_reglages.m_bdd_valide);
+    });
+    on_update_command_ui(ID_NUMEROTATION_MANUELLE, [this](CCmdUI& ui) { ui.SetCheck(!m_numerotation_automatique); });
+    on_update_command_ui(ID_MODE_COMPTEUR, [this](CCmdUI& ui) { ui.SetCheck(m_mode_compteur); });
+    on_update_command_ui(ID_MODE_ANTIBIO, [this](CCmdUI& ui) {
+        ui.SetCheck(!m_mode_compteur);
+        ui.Enable(m_modele != u"K3");
+    });
+    on_update_command_ui(ID_CONCENTRATION_SURFACE, [this](CCmdUI& ui) { ui.SetCheck(m_concentration_surface); });
+    on_update_command_ui(ID_CONCENTRATION_TOTALE, [this](CCmdUI& ui) { ui.SetCheck(!m_concentration_surface); });
+    on_update_command_ui(ID_ZONE_AUTOMATIQUE, [this](CCmdUI& ui) { ui.SetCheck(m_calcul_mire_automatique); });
+    on_update_command_ui(ID_ZONE_MANUELLE, [this](CCmdUI& ui) { ui.SetCheck(!m_calcul_mire_automatique); });
+    on_update_command_ui(ID_SAUVEGARDE_AUTO, [this](CCmdUI& ui) { ui.SetCheck(m_reglages.m_sauvegarde_automatique); });
+    on_update_command_ui(ID_SAUVEGARDE_MANUELLE,
+                         [this](CCmdUI& ui) { ui.SetCheck(!m_reglages.m_sauvegarde_automatique); });
+}
+
+void CZentApp::etats_menus()
+{
+    // Options the configuration forces whatever the settings say.
+    if (m_reglages.m_bdd_valide)
+        m_numerotation_automatique = false;
+    if (m_modele == u"K3")
+        m_mode_compteur = true;
+    if (m_reglages.m_mode_robot != ROBOT_ABSENT)
+        m_reglages.m_sauvegarde_automatique = false;
+    maj_barre_outils();
+}
+
+void CZentApp::maj_barre_outils()
+{
+    if (!m_barre_outils || !m_fenetre)
+        return;
+    for (QAction* action : m_barre_outils->actions()) {
+        bool ok = false;
+        const UINT id = action->objectName().toUInt(&ok);
+        if (ok)
+            action->setEnabled(command_state(*m_fenetre, id).enabled());
+    }
+}
+
+// ---- sessions and mode ----
+
+void CZentApp::OnNouvelleSession()
+{
+    CDocTemplate* modele = m_mode_compteur ? modele_compteur() : modele_antibio();
+    if (!modele)
+        return;
+    modele->OpenDocumentFile(CString(), true);
+    if (m_fenetre)
+        m_fenetre->activation_changee();
+    maj_barre_outils();
+}
+
+void CZentApp::OnOuvrirSession()
+{
+    CDocTemplate* modele = m_mode_compteur ? modele_compteur() : modele_antibio();
+    FileChoice choix;
+    choix.open = true;
+    if (modele) {
+        CString nom, extension;
+        modele->GetDocString(nom, CDocTemplate::filterName);
+        modele->GetDocString(extension, CDocTemplate::filterExt);
+        choix.filter = nom + u"|*" + extension + u"||";
+        choix.default_extension = extension;
+    }
+    choix.folder = m_dossier_session.IsEmpty() ? m_dossier_documents : m_dossier_session;
+    std::vector<CString> chemins;
+    if (!ui_services().choose_file(choix, chemins) || chemins.empty())
+        return;
+    OpenDocumentFile(chemins.front());
+}
+
+void CZentApp::OnChangerMode()
+{
+    // Only the flag and the menu change: the next new session takes the mode.
+    m_mode_compteur = !m_mode_compteur;
+}
+
+// ---- options ----
+
+void CZentApp::OnOptionImages()
+{
+    m_enregistre_images = !m_enregistre_images;
+    if (m_enregistre_images) {
+        if (!m_reglages.m_dossier_donnees_valide)
+            m_enregistre_images = false;
+        ajoute_audit_trail(m_nom_utilisateur, load_string(IDS_IMAGES_ACTIVEES));
+    } else {
+        ajoute_audit_trail(m_nom_utilisateur, load_string(IDS_IMAGES_DESACTIVEES));
+    }
+}
+
+void CZentApp::OnNumerotationAutomatique()
+{
+    if (m_numerotation_automatique)
+        return;
+    m_numerotation_automatique = true;
+    ajoute_audit_trail(m_nom_utilisateur, load_string(IDS_NUMEROTATION_AUTO));
+}
+
+void CZentApp::OnNumerotationManuelle()
+{
+    if (!m_numerotation_automatique)
+        return;
+    m_numerotation_automatique = false;
+    ajoute_audit_trail(m_nom_utilisateur, load_string(IDS_NUMEROTATION_MANUELLE));
+}
+
+// ---- help ----
+
+void CZentApp::OnManuelUtilisateur()
+{
+    const CString chemin =
+        join_path(m_reglages.m_dossier_programme, u"ZENT - " + load_string(IDS_MANUEL) + u".pdf");
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(to_fs_path(chemin), ec))
+        ui_services().shell_open(chemin, u"open");
+}
+
+void CZentApp::OnSiteWeb() { ui_services().shell_open(SITE_WEB, u"open"); }
+
+void CZentApp::OnAPropos()
+{
+    CAboutDlg dialogue(m_modele, m_version_firmware);
+    dialogue.DoModal();
+}
+
+void CZentApp::OnInfosSysteme()
+{
+    CCaract_systDlg dialogue(m_code_langue);
+    dialogue.DoModal();
+}
+
+// ---- accounts ----
+
+void CZentApp::OnComptesUtilisateurs()
+{
+    if (m_nombre_comptes == 1) {
+        for (const char16_t* groupe : {k_groupe_utilisateur_limite, k_groupe_lecteur_donnees, k_groupe_approbateur})
+            if (est_membre_groupe(groupe)) {
+                message_box(IDS_ADMINISTRATEUR_REQUIS, MB_OK);
+                return;
+            }
+        if (m_services.gestion_comptes && m_services.gestion_comptes(*this) == IDOK)
+            maj_toutes_vues();
+        return;
+    }
+    if (niveau_administrateur(m_niveau_acces)) {
+        if (m_services.liste_comptes)
+            m_services.liste_comptes(*this);
+        return;
+    }
+    message_box(IDS_ADMINISTRATEUR_REQUIS, MB_OK);
+}
+
+// ---- service commands: they need the instrument link, absent here ----
+
+void CZentApp::OnTestMecanique() {}
+void CZentApp::OnModeMiseAJour() {}
+void CZentApp::OnCommandeCamera() {}

@@ -1,0 +1,310 @@
+// The start-up sequence of the application object.
+
+#include "app/zent_app.h"
+
+#include "app/instance_unique.h"
+#include "app/main_window.h"
+#include "app/splash.h"
+#include "model/reglages/reglages_modes.h"
+#include "platform/core/identity.h"
+#include "platform/core/locale_info.h"
+#include "platform/core/message_box.h"
+#include "platform/core/message_format.h"
+#include "platform/core/paths.h"
+#include "platform/core/resources.h"
+#include "platform/ui/qt_convert.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QIcon>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QStyle>
+#include <QToolBar>
+
+#include <filesystem>
+
+namespace {
+
+constexpr const char16_t* SECTION = u"ColonyCounter";
+constexpr int IDS_PAS_DE_LANGUE = 1145;
+constexpr int IDS_SESSION_EXEMPLE = 1017;
+constexpr int IDS_IMAGE_EXEMPLE = 1014;
+constexpr int IDS_ASTUCE = 57239;
+constexpr int IDS_TITRE_ASTUCE = 57240;
+constexpr int IDR_PRINCIPAL = 1100;
+constexpr int IDR_ANTIBIO = 100;
+constexpr int BITMAP_BARRE_OUTILS = 57393;
+constexpr int LARGEUR_IMAGE_OUTIL = 26;
+constexpr int HAUTEUR_IMAGE_OUTIL = 24;
+
+bool existe(const CString& chemin)
+{
+    std::error_code ec;
+    return std::filesystem::is_regular_file(to_fs_path(chemin), ec);
+}
+
+// The language of the resources, from the code of the settings: English is
+// built in; another code names its folder beside it.
+std::string dossier_langue(const CString& code)
+{
+    CString c = code;
+    c.MakeLower();
+    return c == u"enu" || c.IsEmpty() ? std::string("en") : c.ToUtf8();
+}
+
+// A toolbar button's tooltip: what follows the line break of its string.
+QString bulle(UINT id)
+{
+    const QString texte = to_qt(load_string(static_cast<int>(id)));
+    const int saut = texte.indexOf('\n');
+    return saut >= 0 ? texte.mid(saut + 1) : texte;
+}
+
+} // namespace
+
+bool CZentApp::echec_demarrage()
+{
+    m_echec_initialisation = true;
+    return false;
+}
+
+bool CZentApp::InitInstance()
+{
+    qApp->installEventFilter(this);
+
+    // One copy per machine: decided before anything else is shown or written.
+    const CString dossier_instance =
+        m_services.dossier_instance.IsEmpty() ? m_reglages.dossier_commun() : m_services.dossier_instance;
+    m_instance = std::make_unique<InstanceUnique>(dossier_instance, NOM_INSTANCE_UNIQUE, [this](const CString& chemin) {
+        active_instance();
+        if (!chemin.IsEmpty())
+            OnDDECommand(u"[open(\"" + chemin + u"\")]");
+    });
+    if (!m_instance->prend(m_session_ligne_commande)) {
+        m_instance_secondaire = true;
+        return echec_demarrage();
+    }
+
+    // 1. Splash.
+    if (m_services.ecran_accueil) {
+        m_splash = std::make_unique<CSplashFactory>();
+        if (!m_splash->cree())
+            m_splash.reset();
+    }
+
+    // 2. Main window.
+    m_fenetre = std::make_unique<CMainWindow>(*this);
+    set_main_frame(m_fenetre.get());
+    m_fenetre->main_window()->setObjectName(QString::number(IDR_PRINCIPAL));
+    m_fenetre->main_window()->setWindowTitle(u"ZENT"_qs);
+    m_fenetre->recoit_commandes();
+    if (m_services.timers)
+        m_fenetre->set_timer_service(m_services.timers);
+
+    // 4. Model (the null camera in this configuration).
+    m_reglages.detecte_modele();
+    // 6. The machine's settings file until the data folder is known.
+    m_reglages.chemin_fichier_ini();
+
+    // 7. Language.
+    m_code_langue = GetProfileString(SECTION, u"Language", u"ENU");
+    const std::string langue = dossier_langue(m_code_langue);
+    bool langue_trouvee = true;
+    if (langue != "en" && langue != resources().language()) {
+        set_resources(std::make_unique<Resources>(locate_resource_root(), langue));
+        langue_trouvee = resources().language() == langue;
+    }
+
+    // 9. Document templates.
+    const auto cadre = [this](Modele_mode modele, bool compteur) -> CDocTemplate::FrameFactory {
+        return [this, modele, compteur]() -> std::unique_ptr<CMDIChildWnd> {
+            const auto hauteur = [this] { return hauteur_ecran(); };
+            if (compteur)
+                return std::make_unique<CMainCompteurFrame>(modele, hauteur);
+            return std::make_unique<CMainAntibioFrame>(modele, hauteur);
+        };
+    };
+    AddDocTemplate(std::make_unique<CMultiDocTemplate>(IDR_PRINCIPAL, m_services.compteur.document,
+                                                       cadre(m_services.compteur, true), m_services.compteur.image));
+    AddDocTemplate(std::make_unique<CMultiDocTemplate>(IDR_ANTIBIO, m_services.antibio.document,
+                                                       cadre(m_services.antibio, false), m_services.antibio.image));
+
+    // 10. User.
+    m_nom_utilisateur = current_user_name();
+    m_reglages.m_nom_utilisateur = m_nom_utilisateur;
+
+    // 11. Menu and accelerators.
+    m_fenetre->LoadMenu(IDR_PRINCIPAL);
+    m_fenetre->LoadAccelTable(IDR_PRINCIPAL);
+    if (!langue_trouvee)
+        ui_services().message_box(load_string(IDS_PAS_DE_LANGUE), MB_OK | MB_ICONWARNING, IDS_PAS_DE_LANGUE,
+                                  u"Error");
+
+    // 12. Number conventions of the user's locale.
+    set_current_locale(Locale::from_environment());
+
+    // 13. Main window maximised.
+    m_fenetre->main_window()->showMaximized();
+
+    // 15. Configuration of both modes and the general keys.
+    m_reglages.lit_configuration();
+    m_reglages.lit_configuration_antibio();
+    m_nom_appareil = GetProfileString(u"General", u"DeviceName", u"");
+    m_heure_utc = GetProfileInt(u"General", u"UTCTime", 0) != 0;
+
+    // 16. Audit trail.
+    m_audit = std::make_unique<CAuditTrail>(m_reglages.dossier_commun(),
+                                            join_path(paths().folder(Folder::common_documents), u"svg_at_vel.zip"),
+                                            *this);
+    m_audit->verification_demarrage();
+
+    // 17. Accounts.
+    m_comptes_store =
+        std::make_unique<CComptesUtilisateurs>(join_path(m_reglages.dossier_commun(), u"zent_user_account.lock"));
+    if (!m_comptes_store->charge_comptes_utilisateurs()) {
+        ferme_ecran_accueil();
+        message_box(57745, MB_ICONERROR);
+        return echec_demarrage();
+    }
+    m_nombre_comptes = m_comptes_store->m_nb_comptes;
+    m_reglages.m_nb_comptes = m_nombre_comptes;
+
+    // 18. Data folder, and the settings file in it.
+    m_reglages.m_dossier_donnees_valide = m_reglages.choisit_dossier_donnees();
+    if (m_reglages.m_dossier_donnees_valide)
+        m_reglages.chemin_fichier_ini_donnees();
+    // 19. Working pictures of an earlier run.
+    m_reglages.efface_images_temporaires(m_reglages.m_dossier_donnees);
+
+    // 20. and 21. Nobody logged in yet; the start entry.
+    m_connexion_faite = m_reconnexion_en_cours = m_signature_en_cours = false;
+    m_audit->entree_demarrage(m_nom_utilisateur, m_numero_serie);
+
+    // 22. and 23.
+    m_dossier_documents = paths().folder(Folder::documents);
+    m_dossier_documents_propose = false;
+    m_compteur_documents = 0;
+
+    // 24. Options.
+    m_enregistre_images = GetProfileInt(SECTION, u"Record image option", 1) != 0;
+    m_numerotation_automatique = GetProfileInt(SECTION, u"Automatic numbering option", 1) != 0;
+    m_reglages.m_sauvegarde_automatique = GetProfileInt(SECTION, u"Automatic save option", 0) != 0;
+    m_concentration_surface = GetProfileInt(SECTION, u"Concentration option", 1) != 0;
+    m_calcul_mire_automatique = GetProfileInt(SECTION, u"Calcul mire option", 1) != 0;
+    m_mode_compteur = GetProfileInt(SECTION, u"Counter session", 1) != 0;
+    m_avertissement_tableur = GetProfileInt(SECTION, u"Excel warning", 1) != 0;
+    m_nom_fichier_libre =
+        m_reglages.m_sauvegarde_automatique ? GetProfileInt(SECTION, u"FreeFileName", 1) != 0 : true;
+
+    // 25. Toolbar.
+    cree_barre_outils();
+    // 26. and 27. Options that the configuration forces, and the menu states.
+    if (!m_reglages.m_dossier_donnees_valide)
+        m_enregistre_images = false;
+    etats_menus();
+
+    // 28. Settings and parameter sets of both modes.
+    m_reglages.m_option_concentration = m_concentration_surface;
+    charge_reglages_compteur(m_reglages);
+    charge_reglages_antibio(m_reglages);
+
+    // 30. Without a robot: recovery settings, and no "Manual use" menu.
+    if (m_reglages.m_mode_robot == ROBOT_ABSENT || m_reglages.m_mode_robot == ROBOT_SANS_HOTE) {
+        m_reglages.configure_recuperation();
+        retire_menu_utilisation_manuelle();
+    }
+
+    // 31. Splash closed.
+    ferme_ecran_accueil();
+
+    // 32. The sample session, else a new session of the current mode.
+    const CString programme = m_reglages.m_dossier_programme;
+    const CString session = format_message(load_string(IDS_SESSION_EXEMPLE), {programme});
+    if (existe(session))
+        OpenDocumentFile(session);
+    else
+        execute_command(*m_fenetre, ID_NOUVELLE_SESSION);
+
+    // 33. The sample picture in the first counter session.
+    CDocTemplate* compteur = modele_compteur();
+    if (compteur && !compteur->documents().empty() && m_services.compteur_importe_image) {
+        const CString image = format_message(load_string(IDS_IMAGE_EXEMPLE), {programme});
+        if (existe(image))
+            m_services.compteur_importe_image(*compteur->documents().front(), image);
+    }
+
+    // 34. The hint, at every start.
+    ui_services().message_box(load_string(IDS_ASTUCE), MB_OK | MB_ICONINFORMATION, IDS_ASTUCE,
+                              load_string(IDS_TITRE_ASTUCE));
+
+    // 35. and 36.
+    m_hwnd_dialogue_echantillon = nullptr;
+    if (CMDIChildWnd* actif = m_fenetre->MDIGetActive())
+        actif->Invalidate();
+    // 37. No camera asks for a restart registration in this configuration.
+
+    // A session given on the command line opens as a shell open does.
+    if (!m_session_ligne_commande.IsEmpty())
+        OnDDECommand(u"[open(\"" + m_session_ligne_commande + u"\")]");
+    return true;
+}
+
+void CZentApp::cree_barre_outils()
+{
+    QMainWindow* fenetre = m_fenetre->main_window();
+    auto* barre = new QToolBar(fenetre);
+    barre->setObjectName(QString::number(ID_BARRE_OUTILS));
+    barre->setMovable(false);
+    barre->setIconSize(QSize(LARGEUR_IMAGE_OUTIL, HAUTEUR_IMAGE_OUTIL));
+    fenetre->addToolBar(Qt::TopToolBarArea, barre);
+    m_barre_outils = barre;
+
+    // The image strip, one picture per button; the style's icons where it is absent.
+    QPixmap bande;
+    const std::vector<unsigned char> octets = resources().picture(BITMAP_BARRE_OUTILS);
+    if (!octets.empty())
+        bande.loadFromData(octets.data(), static_cast<uint>(octets.size()));
+    struct Bouton {
+        UINT id;
+        QStyle::StandardPixmap icone;
+    };
+    std::vector<Bouton> boutons = {
+        {57600, QStyle::SP_FileIcon},           {57601, QStyle::SP_DialogOpenButton},
+        {57603, QStyle::SP_DialogSaveButton},   {0, {}},
+        {57309, QStyle::SP_DesktopIcon},        {57308, QStyle::SP_FileDialogDetailedView},
+        {57614, QStyle::SP_FileDialogContentsView}, {0, {}},
+        {57327, QStyle::SP_FileDialogInfoView}, {57748, QStyle::SP_DriveFDIcon},
+        {57980, QStyle::SP_FileDialogListView}, {0, {}},
+        {57328, QStyle::SP_BrowserReload},
+    };
+    // The K3 has no second mode.
+    if (m_modele == u"K3")
+        boutons.pop_back();
+    int image = 0;
+    for (const Bouton& b : boutons) {
+        if (b.id == 0) {
+            barre->addSeparator();
+            continue;
+        }
+        const QIcon icone = !bande.isNull() ? QIcon(bande.copy(image * LARGEUR_IMAGE_OUTIL, 0, LARGEUR_IMAGE_OUTIL,
+                                                                 HAUTEUR_IMAGE_OUTIL))
+                                            : fenetre->style()->standardIcon(b.icone);
+        ++image;
+        QAction* action = barre->addAction(icone, bulle(b.id));
+        action->setObjectName(QString::number(b.id));
+        action->setToolTip(bulle(b.id));
+        const UINT id = b.id;
+        QObject::connect(action, &QAction::triggered, barre, [this, id] { execute_command(*m_fenetre, id); });
+    }
+    // The buttons follow the state the commands' handlers give them.
+    QObject::connect(barre, &QToolBar::visibilityChanged, barre, [this] { etats_menus(); });
+}
+
+void CZentApp::retire_menu_utilisation_manuelle()
+{
+    QMenuBar* barre = m_fenetre->main_window()->menuBar();
+    const QList<QAction*> menus = barre ? barre->actions() : QList<QAction*>();
+    if (menus.size() > 1)
+        barre->removeAction(menus[menus.size() - 2]);
+}

@@ -1,0 +1,124 @@
+// The events the instrument link and the robot link post to the main window.
+// The instrument link does not exist in this configuration: its events that
+// need it do nothing. Events that act on a document check that the active
+// document is of the colony-counter kind.
+
+#include "app/main_window.h"
+#include "app/zent_app.h"
+
+#include "platform/core/horodatage.h"
+#include "platform/core/message_box.h"
+#include "platform/core/resources.h"
+
+#include <QMainWindow>
+
+namespace {
+
+constexpr int IDS_FOND_BLOQUE = 57114;
+constexpr int IDS_FOND_BLANC = 57115;
+constexpr int IDS_NUMERO_SERIE = 2738;
+constexpr int IDS_CALIBRATION = 2527;
+constexpr int IDS_DISTORSION = 497;
+constexpr int IDS_ERREUR_CAMERA = 57641;
+constexpr int IDS_ALIMENTATION = 57113;
+constexpr int IDS_ROBOT_ECHEC = 2519;
+constexpr int IDS_ROBOT_MEME_NUMERO = 2520;
+
+} // namespace
+
+void CZentApp::OnEtatInstrument()
+{
+    // Only with a USB instrument link.
+    if (!m_reglages.m_lien_instrument)
+        return;
+}
+
+// The three audits of a change made on the instrument by a user without the
+// right; they need the instrument link's state.
+void CZentApp::OnLumiereHaute() {}
+void CZentApp::OnLumiereBasse() {}
+void CZentApp::OnFond() {}
+
+void CZentApp::OnFondBloque() { message_box(IDS_FOND_BLOQUE, MB_OK); }
+
+void CZentApp::OnAvertissementFondBlanc() { message_box(IDS_FOND_BLANC, MB_OK); }
+
+void CZentApp::OnNumeroSerieProgramme() { message_box(IDS_NUMERO_SERIE, MB_OK, {m_numero_serie}); }
+
+void CZentApp::OnCalibrationProgrammee()
+{
+    if (message_box(IDS_CALIBRATION, MB_OK, {m_diametre_plaque_etalon}) == IDOK)
+        m_centre_calibration[0] = m_centre_calibration[1] = 0;
+}
+
+void CZentApp::OnDistorsionProgrammee()
+{
+    message_box(IDS_DISTORSION, MB_OK, {CString::Formatted(u"%f", static_cast<double>(m_distorsion))});
+}
+
+void CZentApp::OnErreurCamera() { message_box(IDS_ERREUR_CAMERA, MB_OK); }
+
+void CZentApp::OnAlimentation()
+{
+    if (message_box(IDS_ALIMENTATION, MB_OKCANCEL) == IDCANCEL)
+        demande_fermeture();
+}
+
+void CZentApp::OnRobotNumero()
+{
+    if (m_modele == u"K40") {
+        if (m_en_veille)
+            mise_en_veille(false);
+        demarre_timer(TIMER_REPOS, PERIODE_REPOS_MS);
+    }
+    CDocument* actif = document_actif();
+    if (actif && actif->GetDocTemplate() == modele_compteur() && m_services.compteur.robot_numero)
+        m_services.compteur.robot_numero(*actif);
+}
+
+void CZentApp::OnRobotErreur()
+{
+    // The robot link shows its own error box.
+}
+
+void CZentApp::OnRobotConnexionEchouee()
+{
+    if (m_fenetre) {
+        m_fenetre->main_window()->raise();
+        m_fenetre->main_window()->activateWindow();
+    }
+    message_box(IDS_ROBOT_ECHEC, MB_OK);
+    if (m_reglages.m_mode_fonctionnement == 1 && m_fenetre)
+        m_fenetre->EnableWindow(false);
+}
+
+void CZentApp::OnRobotEnregistre()
+{
+    CDocument* actif = document_actif();
+    if (actif && actif->GetDocTemplate() == modele_compteur() && m_services.compteur.robot_enregistre)
+        m_services.compteur.robot_enregistre(*actif);
+}
+
+void CZentApp::OnFinSession()
+{
+    CDocument* actif = document_actif();
+    if (!actif || actif->GetDocTemplate() != modele_compteur())
+        return;
+    const CHorodatage maintenant;
+    CString date = maintenant.date_texte();
+    CString heure = maintenant.heure_texte();
+    for (CString* t : {&date, &heure}) {
+        t->Replace(u'/', u'-');
+        t->Replace(u':', u'-');
+    }
+    const CString nom = m_reglages.m_chemin_sca + date + u"_" + heure + u".sca";
+    // An empty session stays open and unchanged.
+    if (!m_services.compteur.nombre_echantillons || m_services.compteur.nombre_echantillons(*actif) < 1)
+        return;
+    if (!actif->DoSave(nom, true))
+        return;
+    actif->OnCloseDocument();
+    OnNouvelleSession();
+}
+
+void CZentApp::OnRobotMemeNumero() { message_box(IDS_ROBOT_MEME_NUMERO, MB_OK); }

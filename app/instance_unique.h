@@ -1,0 +1,38 @@
+#pragma once
+// One running copy of the program per machine. The first start holds an
+// exclusive lock on a file of the machine's common folder and listens on a
+// local socket beside it; a later start finds the lock taken, hands the
+// session path it was given (may be empty) to the running copy through the
+// socket and ends. The running copy comes to the front and opens the path.
+
+#include "platform/core/cstring.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+
+class QLocalServer;
+
+class InstanceUnique final : public QObject {
+public:
+    using Reception = std::function<void(const CString& chemin_session)>;
+
+    // dossier: the machine-wide folder of the lock and the socket.
+    InstanceUnique(CString dossier, CString nom, Reception reception);
+    ~InstanceUnique() override;
+
+    // True for the first copy (the lock is now held and the socket open);
+    // false when another copy runs, which has then been handed `chemin`.
+    bool prend(const CString& chemin);
+
+private:
+    void connexion_entrante();
+    CString chemin(const char16_t* extension) const;
+
+    CString m_dossier;
+    CString m_nom;
+    Reception m_reception;
+    int m_verrou = -1;
+    QPointer<QLocalServer> m_serveur;
+};

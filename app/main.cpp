@@ -1,0 +1,98 @@
+// The program: the application object, its start-up, the event loop and the
+// exit sequence. A session file given on the command line opens as the
+// desktop's "open" of that file does (in the copy already running, if any).
+// The end of the desktop session (SIGTERM, SIGHUP) or Ctrl+C closes the
+// program through its normal close path, so the quit entry is written.
+
+#include "app/zent_app.h"
+
+#include "platform/core/services.h"
+#include "platform/ui/qt_ui_services.h"
+
+#include <QApplication>
+#include <QSocketNotifier>
+#include <QWidget>
+
+#include <memory>
+
+#include <csignal>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+int g_signal_fd[2] = {-1, -1};
+
+// Once the end is asked for, every box or dialog that still opens is
+// dismissed as soon as it shows.
+class FermeModaux final : public QObject {
+protected:
+    bool eventFilter(QObject* objet, QEvent* e) override
+    {
+        if (e->type() == QEvent::Show && objet->isWidgetType() && static_cast<QWidget*>(objet)->isModal())
+            QMetaObject::invokeMethod(objet, [w = static_cast<QWidget*>(objet)] { w->close(); }, Qt::QueuedConnection);
+        return false;
+    }
+};
+
+void sur_signal(int)
+{
+    const char c = 1;
+    const ssize_t r = ::write(g_signal_fd[0], &c, 1);
+    (void)r;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication qt(argc, argv);
+    QApplication::setApplicationDisplayName(QStringLiteral("ZENT"));
+    QtUiServices services;
+    set_ui_services(&services);
+
+    int code = 0;
+    {
+        CZentApp app;
+        if (argc > 1)
+            app.m_session_ligne_commande = CString::FromUtf8(argv[1]);
+
+        bool fin_demandee = false;
+        FermeModaux ferme_modaux;
+        std::unique_ptr<QSocketNotifier> notification;
+        if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_signal_fd) == 0) {
+            notification = std::make_unique<QSocketNotifier>(g_signal_fd[1], QSocketNotifier::Read);
+            QObject::connect(notification.get(), &QSocketNotifier::activated, [&] {
+                char c;
+                const ssize_t r = ::read(g_signal_fd[1], &c, 1);
+                (void)r;
+                if (!fin_demandee)
+                    qApp->installEventFilter(&ferme_modaux);
+                fin_demandee = true;
+                // Open boxes and dialogs are dismissed as by their close button.
+                while (QWidget* modal = QApplication::activeModalWidget()) {
+                    if (!modal->close())
+                        break;
+                }
+                if (app.fenetre_principale())
+                    app.ferme_programme();
+            });
+            struct sigaction action {};
+            action.sa_handler = sur_signal;
+            sigemptyset(&action.sa_mask);
+            action.sa_flags = SA_RESTART;
+            for (int s : {SIGTERM, SIGINT, SIGHUP})
+                sigaction(s, &action, nullptr);
+        }
+
+        if (app.InitInstance() && !fin_demandee)
+            code = QApplication::exec();
+        else if (fin_demandee && !app.m_echec_initialisation)
+            app.ferme_programme();
+        const int sortie = app.ExitInstance();
+        if (code == 0)
+            code = sortie;
+    }
+    set_ui_services(nullptr);
+    return code;
+}

@@ -1,0 +1,65 @@
+#include "app/main_window.h"
+
+#include "app/cadres.h"
+#include "app/zent_app.h"
+
+#include <QCloseEvent>
+#include <QMainWindow>
+#include <QMdiArea>
+
+#include <algorithm>
+
+// The main window's close button goes through the application's close path.
+class FiltreFenetre final : public QObject {
+public:
+    FiltreFenetre(CMainWindow* fenetre, QObject* parent) : QObject(parent), m_fenetre(fenetre) {}
+
+protected:
+    bool eventFilter(QObject* objet, QEvent* e) override
+    {
+        if (e->type() == QEvent::Close && !m_fenetre->m_app.ferme_programme()) {
+            e->ignore();
+            return true;
+        }
+        return QObject::eventFilter(objet, e);
+    }
+
+private:
+    CMainWindow* m_fenetre;
+};
+
+CMainWindow::CMainWindow(CZentApp& app) : m_app(app)
+{
+    main_window()->installEventFilter(new FiltreFenetre(this, main_window()));
+    QObject::connect(mdi_area(), &QMdiArea::subWindowActivated, main_window(),
+                     [this](QMdiSubWindow*) { activation_changee(); });
+}
+
+CMainWindow::~CMainWindow() { set_command_receiver({}); }
+
+void CMainWindow::recoit_commandes()
+{
+    set_command_receiver([this](UINT id) {
+        // The robot's sample number counts as activity for the timers.
+        if (id == WM_ROBOT_NUMERO)
+            m_app.activite();
+        execute_command(*this, id);
+    });
+}
+
+bool CMainWindow::ferme() { return m_app.ferme_programme(); }
+
+void CMainWindow::activation_changee()
+{
+    auto* nouveau = dynamic_cast<CCadreSession*>(MDIGetActive());
+    if (nouveau == m_actif)
+        return;
+    // A frame being destroyed is no longer among the children.
+    const auto& enfants = children();
+    if (m_actif && std::find(enfants.begin(), enfants.end(), m_actif) != enfants.end())
+        m_actif->OnMDIActivate(false);
+    // A frame still without its views is told once it has them.
+    m_actif = nouveau && nouveau->OnMDIActivate(true) ? nouveau : nullptr;
+}
+
+void CMainWindow::OnTimer(UINT_PTR id) { m_app.temporisation(id); }

@@ -1,0 +1,85 @@
+// The exit: the close path of the main window and the exit sequence.
+
+#include "app/instance_unique.h"
+#include "app/main_window.h"
+#include "app/zent_app.h"
+
+#include "model/reglages/reglages_modes.h"
+#include "platform/core/paths.h"
+#include "platform/core/shared_access.h"
+#include "platform/core/trace.h"
+
+#include <QCoreApplication>
+#include <QMainWindow>
+#include <QToolBar>
+
+namespace {
+
+constexpr const char16_t* SECTION = u"ColonyCounter";
+
+} // namespace
+
+bool CZentApp::SaveAllModified()
+{
+    // With automatic save the sessions save themselves: nothing to ask.
+    if (m_reglages.m_sauvegarde_automatique)
+        return true;
+    return CWinApp::SaveAllModified();
+}
+
+bool CZentApp::ferme_programme()
+{
+    if (m_en_fermeture)
+        return true;
+    m_en_fermeture = true;
+    if (!SaveAllModified()) {
+        m_en_fermeture = false;
+        return false;
+    }
+    // Each session closes through its own path (its lock file goes with it).
+    for (const auto& t : templates())
+        while (!t->documents().empty())
+            t->documents().back()->OnCloseDocument();
+    if (m_fenetre)
+        m_fenetre->main_window()->close();
+    QCoreApplication::exit(0);
+    return true;
+}
+
+int CZentApp::ExitInstance()
+{
+    if (m_sortie_faite)
+        return 0;
+    m_sortie_faite = true;
+    // A second copy leaves without a trace: it never started.
+    if (m_instance_secondaire)
+        return 0;
+
+    if (m_reglages.m_camera) {
+        debug_output(u"Arret de la caméra\n");
+        m_reglages.m_camera.reset();
+        m_reglages.m_lien_instrument = nullptr;
+    }
+    debug_output(u"Fin de l'appli\n");
+    if (!m_echec_initialisation) {
+        WriteProfileInt(SECTION, u"Record image option", m_enregistre_images ? 1 : 0);
+        WriteProfileInt(SECTION, u"Automatic numbering option", m_numerotation_automatique ? 1 : 0);
+        WriteProfileInt(SECTION, u"Concentration option", m_concentration_surface ? 1 : 0);
+        WriteProfileInt(SECTION, u"Calcul mire option", m_calcul_mire_automatique ? 1 : 0);
+        WriteProfileInt(SECTION, u"Counter session", m_mode_compteur ? 1 : 0);
+        WriteProfileInt(SECTION, u"Excel warning", m_avertissement_tableur ? 1 : 0);
+        if (m_mode_compteur)
+            enregistre_reglages_compteur(m_reglages);
+        else
+            enregistre_reglages_antibio(m_reglages);
+    }
+    // The quit entry and the backup copy, also after a failed start-up.
+    if (m_audit) {
+        make_shared_folder(paths().folder(Folder::common_documents));
+        m_audit->sortie(m_nom_utilisateur, m_numero_serie);
+    }
+    delete m_barre_outils.data();
+    m_reglages.m_lien_bdd.reset();
+    m_instance.reset();
+    return 0;
+}

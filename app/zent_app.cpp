@@ -1,0 +1,197 @@
+// The application object: construction, settings, audit trail, and the
+// services every part uses (active document, refresh of all views, rights).
+
+#include "app/zent_app.h"
+
+#include "app/instance_unique.h"
+#include "app/main_window.h"
+#include "app/splash.h"
+#include "platform/core/identity.h"
+#include "platform/core/message_box.h"
+#include "platform/core/trace.h"
+#include "platform/ui/qt_timer_service.h"
+
+#include <QApplication>
+#include <QMainWindow>
+#include <QScreen>
+#include <QToolBar>
+
+CZentApp* zent_app() { return dynamic_cast<CZentApp*>(AfxGetApp()); }
+
+CZentApp& theApp()
+{
+    CZentApp* app = zent_app();
+    if (!app)
+        throw std::logic_error("no application object");
+    return *app;
+}
+
+CZentApp::CZentApp() : CZentApp(Services()) {}
+
+CZentApp::CZentApp(Services services)
+    : m_reglages(Environnement_reglages{this, services.liens, nullptr, nullptr, [this] { ferme_ecran_accueil(); }}),
+      m_services(std::move(services))
+{
+    enregistre_commandes();
+}
+
+CZentApp::~CZentApp()
+{
+    if (qApp)
+        qApp->removeEventFilter(this);
+    // Documents and their frames go before the main window.
+    for (const auto& t : templates())
+        t->CloseAllDocuments();
+    set_main_frame(nullptr);
+    m_splash.reset();
+    m_fenetre.reset();
+}
+
+// ---- settings ----
+
+int CZentApp::GetProfileInt(const char16_t* section, const char16_t* cle, int defaut) const
+{
+    return m_reglages.GetProfileInt(section, cle, defaut);
+}
+
+CString CZentApp::GetProfileString(const char16_t* section, const char16_t* cle, const char16_t* defaut) const
+{
+    const CString valeur = m_reglages.GetProfileString(section, cle, defaut);
+    debug_output_format(u"GetPrivateProfileString [%s]%s: dw, err : %u, %d\n", section, cle,
+                        static_cast<unsigned>(valeur.GetLength()), 0);
+    return valeur;
+}
+
+bool CZentApp::WriteProfileInt(const char16_t* section, const char16_t* cle, int valeur)
+{
+    return m_reglages.WriteProfileInt(section, cle, valeur);
+}
+
+bool CZentApp::WriteProfileString(const char16_t* section, const char16_t* cle, const char16_t* valeur)
+{
+    return m_reglages.WriteProfileString(section, cle, valeur);
+}
+
+// ---- audit trail ----
+
+void CZentApp::ajoute_audit_trail(CString user, CString message)
+{
+    if (m_audit)
+        m_audit->ajoute_audit_trail(std::move(user), std::move(message));
+}
+
+bool CZentApp::fenetre_principale_existe() const { return m_fenetre != nullptr; }
+
+void CZentApp::demande_fermeture()
+{
+    // The trail was altered behind the program's back: the main window
+    // closes through its normal path once the current message is handled.
+    if (m_fenetre)
+        QMetaObject::invokeMethod(m_fenetre->main_window(), [this] { ferme_programme(); }, Qt::QueuedConnection);
+}
+
+void CZentApp::ferme_ecran_accueil()
+{
+    if (m_splash) {
+        m_splash->ferme(m_fenetre.get());
+        m_splash.reset();
+    }
+}
+
+// ---- services ----
+
+CDocument* CZentApp::document_actif() const
+{
+    if (!m_fenetre)
+        return nullptr;
+    CMDIChildWnd* enfant = m_fenetre->MDIGetActive();
+    CView* vue = enfant ? enfant->GetActiveView() : nullptr;
+    return vue ? vue->GetDocument() : nullptr;
+}
+
+void CZentApp::maj_toutes_vues()
+{
+    for (CDocTemplate* t : {modele_compteur(), modele_antibio()}) {
+        if (!t)
+            continue;
+        for (const auto& d : t->documents())
+            d->UpdateAllViews(nullptr, 16, nullptr);
+    }
+}
+
+void CZentApp::calcule_droits()
+{
+    const Droits_utilisateur d =
+        ::calcule_droits(m_nombre_comptes, m_niveau_acces, [](const CString& g) { return est_membre_groupe(g); });
+    m_droit_edition = d.droit_modification;
+    m_droit_reglages = d.droit_reglages;
+    m_droit_usine = d.droit_reinitialisation;
+    m_droit_approbation = d.droit_approbation;
+}
+
+void CZentApp::connexion_demarrage()
+{
+    if (m_connexion_faite || m_nombre_comptes < 2)
+        return;
+    if (m_services.connexion_demarrage) {
+        m_services.connexion_demarrage(*this);
+        return;
+    }
+    // Accounts exist but this build has no login: nobody may work unnamed.
+    message_box(CString(u"No login is available: the program closes."), MB_ICONERROR);
+    demande_fermeture();
+}
+
+CDocTemplate* CZentApp::modele_compteur() const { return templates().size() > 0 ? templates()[0].get() : nullptr; }
+CDocTemplate* CZentApp::modele_antibio() const { return templates().size() > 1 ? templates()[1].get() : nullptr; }
+
+CDocument* CZentApp::OpenDocumentFile(const CString& chemin)
+{
+    // The template whose extension the file has.
+    for (const auto& t : templates()) {
+        CString extension;
+        if (t->GetDocString(extension, CDocTemplate::filterExt) &&
+            chemin.Right(extension.GetLength()).CompareNoCase(extension) == 0) {
+            CDocument* d = t->OpenDocumentFile(chemin);
+            if (m_fenetre)
+                m_fenetre->activation_changee();
+            return d;
+        }
+    }
+    return nullptr;
+}
+
+bool CZentApp::OnDDECommand(const CString& commande)
+{
+    debug_output(u"DDECommand: " + commande);
+    const CString debut = u"[open(\"";
+    if (commande.Left(debut.GetLength()) != debut)
+        return false;
+    const int fin = commande.Find(u'"', debut.GetLength());
+    if (fin < 0)
+        return false;
+    return OpenDocumentFile(commande.Mid(debut.GetLength(), fin - debut.GetLength())) != nullptr;
+}
+
+void CZentApp::active_instance()
+{
+    if (!m_fenetre)
+        return;
+    QWidget* fenetre = m_fenetre->main_window();
+    QWidget* popup = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : fenetre;
+    popup->raise();
+    if (!fenetre->isVisible())
+        fenetre->showNormal();
+    else if (fenetre->isMinimized())
+        fenetre->setWindowState((fenetre->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    popup->raise();
+    popup->activateWindow();
+}
+
+int CZentApp::hauteur_ecran() const
+{
+    if (m_services.hauteur_ecran)
+        return m_services.hauteur_ecran();
+    const QScreen* ecran = QGuiApplication::primaryScreen();
+    return ecran ? ecran->geometry().height() : 768;
+}

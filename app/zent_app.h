@@ -1,0 +1,295 @@
+#pragma once
+// CZentApp: the application object. It holds the running program's shared
+// state (user, rights, model, folders, options, mode), owns the settings,
+// the audit trail and the account store, runs the start-up and exit
+// sequences, watches user activity for the idle and rest timers, and answers
+// the commands that belong to no document.
+//
+// What it reaches of windows and links built elsewhere (the login dialogs,
+// the documents and views of each mode, the links) comes in through
+// CZentApp::Services, so that tests script it and later parts plug in.
+
+#include "app/cadres.h"
+#include "model/reglages/reglages_application.h"
+#include "platform/core/services.h"
+#include "platform/ui/dialog.h"
+#include "platform/ui/doc_template.h"
+#include "security/audit/audit_trail.h"
+#include "security/comptes/compte_utilisateur.h"
+#include "security/comptes/droits.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QToolBar>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class CMainWindow;
+class CSplashFactory;
+class InstanceUnique;
+class QWidget;
+
+// Commands of the application (menus 1100 and 100, toolbar, accelerators).
+enum : UINT {
+    ID_NOUVELLE_SESSION = 57600,
+    ID_OUVRIR_SESSION = 57601,
+    ID_ENREGISTRER_SESSION = 57603,
+    ID_APP_EXIT = 57665,
+    ID_A_PROPOS = 57664,
+    ID_OPTION_IMAGES = 57312,
+    ID_NUMEROTATION_AUTO = 57608,
+    ID_NUMEROTATION_MANUELLE = 57609,
+    ID_MANUEL_UTILISATEUR = 57335,
+    ID_SITE_WEB = 57337,
+    ID_INFOS_SYSTEME = 57347,
+    ID_CHANGER_MODE = 57328,
+    ID_MODE_COMPTEUR = 57324,
+    ID_MODE_ANTIBIO = 57326,
+    ID_CONCENTRATION_SURFACE = 57611,
+    ID_CONCENTRATION_TOTALE = 57612,
+    ID_ZONE_AUTOMATIQUE = 57636,
+    ID_ZONE_MANUELLE = 57367,
+    ID_SAUVEGARDE_AUTO = 57774,
+    ID_SAUVEGARDE_MANUELLE = 57775,
+    ID_COMPTES_UTILISATEURS = 57363,
+    ID_TEST_MECANIQUE = 57342,
+    ID_MODE_MISE_A_JOUR = 57764,
+    ID_COMMANDE_CAMERA = 57351,
+    ID_BARRE_OUTILS = 57384,
+};
+
+// Link events posted to the main window.
+enum : UINT {
+    WM_IMAGE_CAMERA = 32900,
+    WM_ERREUR_CAMERA = 32901,
+    WM_ETAT_INSTRUMENT = 32906,
+    WM_FOND_BLOQUE = 32907,
+    WM_ALIMENTATION = 32908,
+    WM_AVERTISSEMENT_FOND_BLANC = 32909,
+    WM_LUMIERE_HAUTE = 32910,
+    WM_LUMIERE_BASSE = 32911,
+    WM_FOND = 32912,
+    WM_ROBOT_NUMERO = 32913,
+    WM_ROBOT_ERREUR = 32914,
+    WM_ROBOT_CONNEXION_ECHOUEE = 32915,
+    WM_ROBOT_ENREGISTRE = 32916,
+    WM_FIN_SESSION = 32917,
+    WM_ROBOT_MEME_NUMERO = 32918,
+    WM_NUMERO_SERIE_PROGRAMME = 32920,
+    WM_CALIBRATION_PROGRAMMEE = 32921,
+    WM_DISTORSION_PROGRAMMEE = 32922,
+};
+
+// The session-idle and rest timers of the main window.
+enum : UINT_PTR { TIMER_REPOS = 1, TIMER_INACTIVITE = 2 };
+inline constexpr int PERIODE_REPOS_MS = 375000;
+
+// The single-instance name: lock, socket and activation message.
+inline constexpr const char16_t* NOM_INSTANCE_UNIQUE = u"ZENT_VELMORANTICS_KPX1957_RD1979";
+
+// The record dialog open at the moment, for the navigation keys.
+class DialogueEchantillonOuvert {
+public:
+    virtual ~DialogueEchantillonOuvert() = default;
+    virtual QWidget* fenetre() const = 0;
+    // Moves to another record for VK_UP, VK_DOWN, VK_PRIOR or VK_NEXT; false
+    // when the key is not taken.
+    virtual bool navigue(int touche_virtuelle) = 0;
+};
+
+class CZentApp final : public QObject, public CWinApp, public AuditSink, public AuditTrailHost {
+public:
+    struct Services {
+        // Links, camera and robot; none: no link is made (the null camera).
+        LiensExternes* liens = nullptr;
+        // The start-up login (run by the first settings view when several
+        // accounts exist); it sets m_connexion_faite.
+        std::function<void(CZentApp&)> connexion_demarrage;
+        // The login dialog of the idle re-login: IDOK when the user logged in.
+        std::function<INT_PTR(CZentApp&)> dialogue_connexion;
+        // Account management and the account list (the command 57363).
+        std::function<INT_PTR(CZentApp&)> gestion_comptes;
+        std::function<void(CZentApp&)> liste_comptes;
+        // The main window's timers; none: Qt timers.
+        TimerService* timers = nullptr;
+        // Height of the screen in pixels; none: the primary screen's.
+        std::function<int()> hauteur_ecran;
+        // Documents and views of each mode; by default the minimal ones.
+        Modele_mode compteur = modele_compteur_minimal();
+        Modele_mode antibio = modele_antibio_minimal();
+        // The socket folder of the single-instance test; empty: the common
+        // application data folder.
+        CString dossier_instance;
+        // Imports a picture into a counter document (the sample picture of
+        // the start-up); none: no sample picture.
+        std::function<void(CDocument&, const CString& chemin)> compteur_importe_image;
+        // The splash window is shown (off in tests).
+        bool ecran_accueil = true;
+    };
+
+    CZentApp();
+    explicit CZentApp(Services services);
+    ~CZentApp() override;
+
+    // ---- start-up and exit
+    bool InitInstance();
+    int ExitInstance();
+    bool SaveAllModified();
+    // The normal close path of the main window: asks the documents, closes
+    // them and ends the event loop. False when a document refused.
+    bool ferme_programme();
+
+    // ---- settings (the four profile operations, on m_chemin_ini)
+    int GetProfileInt(const char16_t* section, const char16_t* cle, int defaut) const;
+    CString GetProfileString(const char16_t* section, const char16_t* cle, const char16_t* defaut = u"") const;
+    bool WriteProfileInt(const char16_t* section, const char16_t* cle, int valeur);
+    bool WriteProfileString(const char16_t* section, const char16_t* cle, const char16_t* valeur);
+
+    // ---- audit trail (AuditSink, AuditTrailHost)
+    void ajoute_audit_trail(CString user, CString message) override;
+    bool fenetre_principale_existe() const override;
+    void demande_fermeture() override;
+    void ferme_ecran_accueil() override;
+
+    // ---- services used everywhere
+    CDocument* document_actif() const;
+    void maj_toutes_vues();
+    void calcule_droits();
+    void connexion_demarrage();
+    bool OnDDECommand(const CString& commande);
+    // Opens a session file through the template of its extension.
+    CDocument* OpenDocumentFile(const CString& chemin);
+    CDocTemplate* modele_compteur() const;
+    CDocTemplate* modele_antibio() const;
+
+    // ---- timers and activity
+    // A key, a mouse event or the robot's sample number: restarts the timers.
+    void activite();
+    void temporisation(UINT_PTR id);
+    void mise_en_veille(bool repos);
+    // The keypad's decimal key types the locale's decimal sign.
+    static QChar signe_decimal();
+
+    // ---- commands (the application's message map)
+    void OnNouvelleSession();
+    void OnOuvrirSession();
+    void OnChangerMode();
+    void OnOptionImages();
+    void OnNumerotationAutomatique();
+    void OnNumerotationManuelle();
+    void OnManuelUtilisateur();
+    void OnSiteWeb();
+    void OnAPropos();
+    void OnInfosSysteme();
+    void OnComptesUtilisateurs();
+    void OnTestMecanique();
+    void OnModeMiseAJour();
+    void OnCommandeCamera();
+    void OnEtatInstrument();
+    void OnLumiereHaute();
+    void OnLumiereBasse();
+    void OnFond();
+    void OnFondBloque();
+    void OnAvertissementFondBlanc();
+    void OnNumeroSerieProgramme();
+    void OnCalibrationProgrammee();
+    void OnDistorsionProgrammee();
+    void OnErreurCamera();
+    void OnAlimentation();
+    void OnRobotNumero();
+    void OnRobotErreur();
+    void OnRobotConnexionEchouee();
+    void OnRobotEnregistre();
+    void OnFinSession();
+    void OnRobotMemeNumero();
+
+    CMainWindow* fenetre_principale() const { return m_fenetre.get(); }
+    QToolBar* barre_outils() const { return m_barre_outils; }
+    CAuditTrail* audit_trail() const { return m_audit.get(); }
+    CComptesUtilisateurs* comptes() const { return m_comptes_store.get(); }
+    Services& services() { return m_services; }
+    // A second instance started: this one comes to the front.
+    void active_instance();
+    bool instance_secondaire() const { return m_instance_secondaire; }
+    // The session file the program was started with (the shell's open).
+    CString m_session_ligne_commande;
+    // Brings the toolbar buttons up to the state of their commands.
+    void maj_barre_outils();
+
+    // ---- state (names of the shared members)
+    CReglages_application m_reglages;
+    DialogueEchantillonOuvert* m_hwnd_dialogue_echantillon = nullptr;
+    CString m_code_langue;
+    CString& m_modele = m_reglages.m_modele;
+    bool& m_en_veille = m_reglages.m_instrument_au_repos;
+    int& m_id_timer_repos = m_reglages.m_id_timer_repos;
+    int& m_id_timer_inactivite = m_reglages.m_id_timer_session;
+    CString m_nom_utilisateur;
+    CString m_dossier_documents;
+    bool m_dossier_documents_propose = false;
+    int m_compteur_documents = 0;
+    bool m_enregistre_images = true;
+    bool m_mode_compteur = true;
+    bool m_avertissement_tableur = true;
+    bool m_numerotation_automatique = true;
+    bool m_concentration_surface = true;
+    bool m_calcul_mire_automatique = true;
+    int m_index_validite_mdp = 3;
+    int m_index_inactivite = 3;
+    int m_index_verrouillage = 2;
+    CString m_dossier_session;
+    bool m_nom_fichier_libre = true;
+    bool m_message_zoom_affiche = false;
+    CString m_numero_serie;
+    CString m_version_firmware;
+    CString m_diametre_plaque_etalon;
+    CString m_valeur_compensation;
+    float m_distorsion = 0;
+    int m_balance_blancs[2] = {0, 0};
+    int m_centre_calibration[2] = {0, 0};
+    int m_diametre_calibration = 0;
+    int m_nombre_comptes = 0;
+    int m_niveau_acces = NIVEAU_AUCUN;
+    bool m_droit_edition = false, m_droit_reglages = false, m_droit_usine = false, m_droit_approbation = false;
+    bool m_echec_initialisation = false;
+    bool m_connexion_faite = false;
+    bool m_reconnexion_en_cours = false;
+    bool m_signature_en_cours = false;
+    bool m_nom_appareil_lu = false;
+    CString m_nom_appareil;
+    bool m_heure_utc = false;
+    CString& m_chemin_ini = m_reglages.m_chemin_ini;
+
+protected:
+    bool eventFilter(QObject* objet, QEvent* evenement) override;
+
+private:
+    void enregistre_commandes();
+    void cree_barre_outils();
+    void etats_menus();
+    void retire_menu_utilisation_manuelle();
+    void demarre_timer(UINT_PTR id, int periode_ms);
+    void arrete_timer(UINT_PTR id);
+    int hauteur_ecran() const;
+    void ferme_apres_reconnexion_annulee();
+    bool echec_demarrage();
+    void coche(UINT id, bool coche);
+    void active(UINT id, bool actif);
+
+    Services m_services;
+    std::unique_ptr<CMainWindow> m_fenetre;
+    std::unique_ptr<CSplashFactory> m_splash;
+    std::unique_ptr<InstanceUnique> m_instance;
+    std::unique_ptr<CAuditTrail> m_audit;
+    std::unique_ptr<CComptesUtilisateurs> m_comptes_store;
+    QPointer<QToolBar> m_barre_outils;
+    bool m_instance_secondaire = false;
+    bool m_sortie_faite = false;
+    bool m_en_fermeture = false;
+};
+
+// The application object while one exists.
+CZentApp& theApp();
+CZentApp* zent_app();

@@ -1,0 +1,172 @@
+// Start-ups and exits of the whole application on a temporary machine.
+
+#include "tests/app/machine.h"
+
+#include "app/main_window.h"
+#include "platform/core/profile.h"
+
+#include <QAction>
+#include <QImage>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMenuBar>
+#include <QToolBar>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int IDS_TRAIL_EFFACE = 57750;
+constexpr int IDS_TRAIL_CORROMPU = 57746;
+constexpr int IDS_COMPTES_CORROMPUS = 57745;
+constexpr int IDS_ASTUCE = 57239;
+
+QStringList textes(const QList<QAction*>& actions)
+{
+    QStringList out;
+    for (QAction* a : actions)
+        out << (a->isSeparator() ? QString("|") : a->objectName().isEmpty() ? a->text() : a->objectName());
+    return out;
+}
+
+bool commence_par(const std::string& s, const std::string& fin) { return s.find(fin) != std::string::npos; }
+
+} // namespace
+
+TEST(Application, FirstStartShowsTheCounterModeAndQuitsWithItsEntries)
+{
+    Machine m;
+    m.hote.expect_box(IDS_TRAIL_EFFACE, IDOK).expect_box(IDS_ASTUCE, IDOK);
+    {
+        CZentApp app(m.services());
+        ASSERT_TRUE(app.InitInstance());
+        EXPECT_TRUE(m.hote.done());
+
+        QMainWindow* fenetre = app.fenetre_principale()->main_window();
+        EXPECT_TRUE(fenetre->isVisible());
+        EXPECT_EQ(textes(fenetre->menuBar()->actions()),
+                  QStringList({"&Session", "&Mode", "&Options", "&?"})); // no robot: no "Manual use"
+        ASSERT_NE(app.barre_outils(), nullptr);
+        EXPECT_EQ(textes(app.barre_outils()->actions()),
+                  QStringList({"57600", "57601", "57603", "|", "57309", "57308", "57614", "|", "57327", "57748",
+                               "57980", "|", "57328"}));
+        // A new counter session is open and active.
+        ASSERT_EQ(app.modele_compteur()->documents().size(), 1u);
+        EXPECT_TRUE(app.modele_antibio()->documents().empty());
+        EXPECT_EQ(app.document_actif(), app.modele_compteur()->documents().front().get());
+        EXPECT_TRUE(app.m_mode_compteur);
+
+        // The box of the missing trail, then the start entry in a trail that verifies.
+        const auto entrees = m.entrees();
+        ASSERT_EQ(entrees.size(), 1u);
+        EXPECT_TRUE(commence_par(entrees[0], " - anna - Start ZENT software S/N ")) << entrees[0];
+        EXPECT_TRUE(m.trail_intact());
+
+        fs::create_directories(ZENT_SCREENSHOT_DIR);
+        fenetre->showNormal();
+        fenetre->resize(1280, 800);
+        traite_evenements();
+        EXPECT_TRUE(fenetre->grab().toImage().save(QString(ZENT_SCREENSHOT_DIR) + "/main_window.png"));
+
+        EXPECT_TRUE(app.ferme_programme());
+        EXPECT_TRUE(app.modele_compteur()->documents().empty());
+        EXPECT_EQ(app.ExitInstance(), 0);
+    }
+    const auto entrees = m.entrees();
+    ASSERT_EQ(entrees.size(), 2u);
+    EXPECT_TRUE(commence_par(entrees[1], " - anna - Quit ZENT software S/N ")) << entrees[1];
+    EXPECT_TRUE(m.trail_intact());
+    // The exit copy is the trail itself.
+    EXPECT_EQ(lit_fichier(m.sauvegarde()), lit_fichier(m.trail()));
+    // The options went back to the data folder's settings file.
+    const CString ini = CString::FromUtf8(m.ini().string());
+    EXPECT_EQ(GetPrivateProfileInt(u"ColonyCounter", u"Counter session", -1, ini), 1);
+    EXPECT_EQ(GetPrivateProfileInt(u"ColonyCounter", u"Record image option", -1, ini), 1);
+}
+
+TEST(Application, TamperedTrailIsArchivedAndReplaced)
+{
+    Machine m;
+    m.trail_altere({u"velmorantics ZENT software", u"01/02/2026 - 10:00:00 - bob - Start ZENT software S/N "});
+    m.hote.expect_box(IDS_TRAIL_CORROMPU, IDOK).expect_box(IDS_ASTUCE, IDOK);
+    CZentApp app(m.services());
+    ASSERT_TRUE(app.InitInstance());
+    EXPECT_TRUE(m.trail_intact());
+    EXPECT_EQ(m.entrees().size(), 1u);
+    // The altered file is kept as evidence.
+    int archives = 0;
+    for (const auto& e : fs::directory_iterator(m.commun()))
+        archives += e.path().filename().string().find("_C.log") != std::string::npos;
+    EXPECT_EQ(archives, 1);
+    app.ferme_programme();
+    app.ExitInstance();
+}
+
+TEST(Application, TrailAlteredWhileRunningClosesTheProgram)
+{
+    Machine m;
+    m.hote.expect_box(IDS_TRAIL_EFFACE, IDOK).expect_box(IDS_ASTUCE, IDOK);
+    CZentApp app(m.services());
+    ASSERT_TRUE(app.InitInstance());
+    m.trail_altere({u"velmorantics ZENT software", u"someone - removed the lines"});
+
+    m.hote.expect_box(IDS_TRAIL_CORROMPU, IDOK);
+    app.OnOptionImages(); // an audited change
+    traite_evenements();
+    EXPECT_TRUE(m.hote.done());
+    // Nothing was written into the altered file, and the program closed.
+    EXPECT_EQ(m.entrees(), std::vector<std::string>{"someone - removed the lines"});
+    EXPECT_TRUE(app.modele_compteur()->documents().empty());
+    EXPECT_FALSE(app.fenetre_principale()->main_window()->isVisible());
+    // The quit entry finds the trail altered too, and says so again.
+    m.hote.expect_box(IDS_TRAIL_CORROMPU, IDOK);
+    app.ExitInstance();
+    EXPECT_EQ(m.entrees(), std::vector<std::string>{"someone - removed the lines"});
+}
+
+TEST(Application, MissingAccountStoreStopsTheStart)
+{
+    Machine m;
+    fs::remove(m.magasin_comptes());
+    m.hote.expect_box(IDS_TRAIL_EFFACE, IDOK).expect_box(IDS_COMPTES_CORROMPUS, IDOK);
+    CZentApp app(m.services());
+    EXPECT_FALSE(app.InitInstance());
+    EXPECT_TRUE(app.m_echec_initialisation);
+    EXPECT_EQ(m.hote.boxes.back().icon(), unsigned(MB_ICONERROR));
+    app.ExitInstance();
+    // The quit entry follows even a failed start; no options are written.
+    const auto entrees = m.entrees();
+    ASSERT_EQ(entrees.size(), 1u);
+    EXPECT_TRUE(commence_par(entrees[0], "Quit ZENT software")) << entrees[0];
+    EXPECT_FALSE(fs::exists(m.ini()) &&
+                 GetPrivateProfileInt(u"ColonyCounter", u"Counter session", -1, CString::FromUtf8(m.ini().string())) != -1);
+}
+
+TEST(Application, SecondStartHandsItsSessionToTheFirstAndWritesNothing)
+{
+    Machine m;
+    m.hote.expect_box(IDS_TRAIL_EFFACE, IDOK).expect_box(IDS_ASTUCE, IDOK);
+    CZentApp premiere(m.services());
+    ASSERT_TRUE(premiere.InitInstance());
+    const std::string trail = lit_fichier(m.trail());
+
+    const CString session = CString::FromUtf8((m.racine() / "plaques.sca").string());
+    {
+        CZentApp seconde(m.services());
+        seconde.m_session_ligne_commande = session;
+        EXPECT_FALSE(seconde.InitInstance());
+        EXPECT_TRUE(seconde.instance_secondaire());
+        EXPECT_EQ(seconde.fenetre_principale(), nullptr);
+        EXPECT_EQ(seconde.ExitInstance(), 0);
+    }
+    EXPECT_EQ(lit_fichier(m.trail()), trail);
+    EXPECT_FALSE(fs::exists(m.sauvegarde()));
+
+    // The first copy opens the session it was handed.
+    for (int i = 0; i < 50 && premiere.modele_compteur()->documents().size() < 2; ++i)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+    ASSERT_EQ(premiere.modele_compteur()->documents().size(), 2u);
+    EXPECT_EQ(premiere.modele_compteur()->documents().back()->GetPathName(), session);
+    premiere.ferme_programme();
+    premiere.ExitInstance();
+}

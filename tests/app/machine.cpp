@@ -1,0 +1,129 @@
+#include "tests/app/machine.h"
+
+#include "platform/core/cstring.h"
+#include "security/audit/md5.h"
+#include "security/comptes/compte_utilisateur.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+
+#include <chrono>
+#include <cstdlib>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::u16string texte_utf16(const std::string& octets)
+{
+    std::u16string t = from_utf16le(octets.size() >= 2 ? octets.substr(2) : std::string());
+    std::u16string sans_cr;
+    for (char16_t c : t)
+        if (c != u'\r')
+            sans_cr += c;
+    return sans_cr;
+}
+
+std::vector<std::u16string> lignes(const std::u16string& texte)
+{
+    std::vector<std::u16string> out;
+    size_t debut = 0;
+    while (debut < texte.size()) {
+        const size_t fin = texte.find(u'\n', debut);
+        out.push_back(texte.substr(debut, fin == std::u16string::npos ? std::u16string::npos : fin - debut));
+        if (fin == std::u16string::npos)
+            break;
+        debut = fin + 1;
+    }
+    return out;
+}
+
+} // namespace
+
+Machine::Machine()
+{
+    set_paths(Paths::under_root(racine()));
+    fs::create_directories(commun());
+    fs::copy_file(fs::path(ZENT_SOURCE_DIR) / "resources/factory/zent_user_account.lock", magasin_comptes());
+    // The lock and the socket of the single instance: a short path, as
+    // local sockets require.
+    char modele[] = "/tmp/zinst.XXXXXX";
+    m_dossier_instance = ::mkdtemp(modele) ? modele : "/tmp";
+}
+
+Machine::~Machine()
+{
+    set_paths(std::nullopt);
+    std::error_code ec;
+    fs::remove_all(m_dossier_instance, ec);
+}
+
+CZentApp::Services Machine::services()
+{
+    CZentApp::Services s;
+    s.ecran_accueil = false;
+    s.timers = &minuteries;
+    s.hauteur_ecran = [this] { return hauteur_ecran; };
+    s.dossier_instance = CString::FromUtf8(m_dossier_instance);
+    return s;
+}
+
+std::vector<std::string> Machine::entrees() const
+{
+    std::vector<std::string> out;
+    const auto l = lignes(texte_utf16(lit_fichier(trail())));
+    for (size_t i = 2; i < l.size(); ++i)
+        if (!l[i].empty())
+            out.push_back(CString(l[i]).ToUtf8());
+    return out;
+}
+
+bool Machine::trail_intact() const
+{
+    const auto l = lignes(texte_utf16(lit_fichier(trail())));
+    if (l.empty())
+        return false;
+    Cmd5Hash hash;
+    for (size_t i = 1; i < l.size(); ++i)
+        if (!l[i].empty())
+            hash.AddData(CString(l[i]));
+    return CString(l[0]) == hash.GetHashString();
+}
+
+void Machine::trail_altere(const std::vector<std::u16string>& contenu) const
+{
+    std::u16string texte = u"0123456789abcdef0123456789abcdef\r\n";
+    for (const auto& l : contenu)
+        texte += l + u"\r\n";
+    ecrit_fichier(trail(), std::string("\xFF\xFE", 2) + to_utf16le(texte));
+}
+
+void Machine::magasin_deux_comptes() const
+{
+    CComptesUtilisateurs magasin(CString::FromUtf8(magasin_comptes().string()));
+    const auto maintenant = std::chrono::system_clock::now();
+    magasin.m_comptes.push_back(compte_integre(empreinte_compte_integre(CString()), maintenant));
+    CCompte_utilisateur analyste;
+    analyste.m_nom_utilisateur = u"anna";
+    analyste.m_mot_de_passe = empreinte_mot_de_passe(u"anna", u"Secret-42");
+    analyste.m_niveau_acces = NIVEAU_ANALYSTE;
+    analyste.m_date_mot_de_passe = date_utc_texte(maintenant);
+    magasin.m_comptes.push_back(analyste);
+    magasin.m_nb_comptes = 2;
+    ASSERT_TRUE(magasin.enregistre_comptes_utilisateurs());
+}
+
+void traite_evenements(int tours)
+{
+    for (int i = 0; i < tours; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+void appuie(QWidget* cible, int touche, Qt::KeyboardModifiers modificateurs, bool repetition)
+{
+    QKeyEvent bas(QEvent::KeyPress, touche, modificateurs, QString(), repetition);
+    QApplication::sendEvent(cible, &bas);
+    QKeyEvent haut(QEvent::KeyRelease, touche, modificateurs, QString(), repetition);
+    QApplication::sendEvent(cible, &haut);
+}

@@ -1,0 +1,62 @@
+#pragma once
+// A temporary machine for scripted start-ups: every folder under a fresh
+// root, the account store of a new installation, a user without
+// administrator rights, manual timers and the scripted host answering the
+// boxes and dialogs the test expects.
+
+#include "app/zent_app.h"
+#include "platform/core/paths.h"
+#include "platform/ui/scripted_host.h"
+#include "tests/support/fake_identity.h"
+#include "tests/support/fichiers.h"
+#include "tests/support/manual_timers.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+class Machine {
+public:
+    Machine();
+    ~Machine();
+
+    std::filesystem::path racine() const { return m_dossier.chemin(); }
+    std::filesystem::path commun() const { return racine() / "common" / "Zent_Velmorantics"; }
+    std::filesystem::path trail() const { return commun() / "zent_audit_trail.log"; }
+    std::filesystem::path magasin_comptes() const { return commun() / "zent_user_account.lock"; }
+    std::filesystem::path sauvegarde() const { return racine() / "common" / "Documents" / "svg_at_vel.zip"; }
+    // The settings file of the data folder of a user without accounts.
+    std::filesystem::path ini() const { return racine() / "home/.local/share/ZentK5/ZENT_VELMORANTICS.INI"; }
+
+    // The entries of the trail, after its digest and product lines.
+    std::vector<std::string> entrees() const;
+    // True when the trail's digest agrees with its lines.
+    bool trail_intact() const;
+    // An audit trail of the present month holding `lignes` under a digest
+    // that does not match them (changed by hand).
+    void trail_altere(const std::vector<std::u16string>& lignes) const;
+    // A store with the built-in entry and one analyst.
+    void magasin_deux_comptes() const;
+
+    // Services of an application on this machine.
+    CZentApp::Services services();
+
+    ScriptedHost hote{[](const std::string& m) { ADD_FAILURE() << m; }};
+    ManualTimers minuteries;
+    FakeIdentity identite;
+    int hauteur_ecran = 1080;
+
+private:
+    DossierTemporaire m_dossier{"zapp"};
+    std::string m_dossier_instance;
+};
+
+// Runs the pending events a few times (replies of local sockets, queued calls).
+void traite_evenements(int tours = 5);
+// Sends a key press and release to `cible`, as the user's keyboard does.
+void appuie(QWidget* cible, int touche, Qt::KeyboardModifiers modificateurs = Qt::NoModifier, bool repetition = false);
