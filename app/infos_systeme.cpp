@@ -6,6 +6,7 @@
 #include "platform/core/textfile.h"
 #include "platform/ui/qt_convert.h"
 
+#include <QCoreApplication>
 #include <QDialog>
 
 #include <chrono>
@@ -218,9 +219,14 @@ CCaract_systDlg::CCaract_systDlg(CString code_langue, SourcesSysteme sources, CW
 
 CCaract_systDlg::~CCaract_systDlg()
 {
-    std::lock_guard verrou(m_etat->mutex);
-    m_etat->fenetre = nullptr;
-    m_etat->dialogue = nullptr;
+    {
+        std::lock_guard verrou(m_etat->mutex);
+        m_etat->fenetre = nullptr;
+        m_etat->dialogue = nullptr;
+    }
+    // The measurement may go on after the dialog closed: it then shows nothing.
+    if (m_mesures.joinable())
+        m_mesures.detach();
 }
 
 bool CCaract_systDlg::OnInitDialog()
@@ -231,7 +237,9 @@ bool CCaract_systDlg::OnInitDialog()
         m_etat->fenetre = dialog();
         m_etat->dialogue = this;
     }
-    std::thread([etat = m_etat, sources = m_sources] {
+    if (m_mesures.joinable())
+        m_mesures.detach();
+    m_mesures = std::thread([etat = m_etat, sources = m_sources] {
         const auto partie = [](const std::function<CString()>& source) { return source ? source() : CString(); };
         const CString texte =
             texte_systeme(partie(sources.systeme), partie(sources.processeur), partie(sources.charge_processeur),
@@ -252,8 +260,15 @@ bool CCaract_systDlg::OnInitDialog()
                 d->SetDlgItemText(IDC_TEXTE, affiche);
             },
             Qt::QueuedConnection);
-    }).detach();
+    });
     return true;
+}
+
+void CCaract_systDlg::attend_mesures()
+{
+    if (m_mesures.joinable())
+        m_mesures.join();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
 }
 
 void CCaract_systDlg::OnExporter()

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <thread>
 
 // Where each part of the description comes from.
 struct SourcesSysteme {
@@ -51,6 +52,8 @@ public:
     // The description once built; empty until then.
     const CString& texte() const { return m_texte; }
     bool texte_pret() const { return m_pret; }
+    // Waits for the measurements and shows their text (tests).
+    void attend_mesures();
 
 private:
     struct Etat;
@@ -59,4 +62,5 @@ private:
     CString m_texte;
     bool m_pret = false;
     std::shared_ptr<Etat> m_etat;
+    std::thread m_mesures;
 };

@@ -1,0 +1,114 @@
+// The panes of the session frames: their first sizes by screen height and
+// saved size, the enlarge/reduce toggle and the inhibition-zone layout.
+
+#include "tests/app/machine.h"
+
+#include "app/main_window.h"
+
+namespace {
+
+class Cadres : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m.hote.expect_box(57750, IDOK).expect_box(57239, IDOK);
+        app = std::make_unique<CZentApp>(m.services());
+        ASSERT_TRUE(app->InitInstance());
+    }
+    void TearDown() override
+    {
+        app->ferme_programme();
+        app->ExitInstance();
+    }
+    static int rangee(CSplitterWnd& s)
+    {
+        int actuelle = 0, minimale = 0;
+        s.GetRowInfo(0, actuelle, minimale);
+        return actuelle;
+    }
+    static int colonne(CSplitterWnd& s, int c, int* minimale = nullptr)
+    {
+        int actuelle = 0, min = 0;
+        s.GetColumnInfo(c, actuelle, min);
+        if (minimale)
+            *minimale = min;
+        return actuelle;
+    }
+
+    Machine m;
+    std::unique_ptr<CZentApp> app;
+};
+
+} // namespace
+
+TEST_F(Cadres, CounterTopRowFollowsTheScreenOrTheSavedSize)
+{
+    struct Cas {
+        int hauteur_ecran;
+        int sauvee; // -1: no key
+        int rangee;
+    };
+    for (const Cas c : {Cas{1080, -1, 756}, Cas{768, -1, 499}, Cas{1024, -1, 716}, Cas{1080, 107, 756},
+                        Cas{1080, 108, 108}, Cas{768, 400, 400}}) {
+        SCOPED_TRACE(testing::Message() << c.hauteur_ecran << " " << c.sauvee);
+        app->WriteProfileString(u"ColonyCounter", u"FrameSize",
+                                c.sauvee < 0 ? nullptr : CString::Formatted(u"%d", c.sauvee).c_str());
+        CMainCompteurFrame cadre(modele_compteur_minimal(), [&] { return c.hauteur_ecran; });
+        ASSERT_TRUE(cadre.OnCreateClient(*app->modele_compteur(), nullptr));
+        EXPECT_EQ(rangee(cadre.externe()), c.rangee);
+        if (c.sauvee < c.hauteur_ecran / 10) {
+            EXPECT_EQ(cadre.taille_sauvee(), -1);
+            EXPECT_EQ(colonne(cadre.interne(), 0), c.rangee); // a square image column
+        }
+        int minimale = 0;
+        EXPECT_EQ(colonne(cadre.interne(), 1, &minimale), 0);
+        EXPECT_EQ(minimale, 40);
+        // The settings pane is the active one.
+        EXPECT_EQ(cadre.GetActiveView(), cadre.interne().GetPane(0, 1));
+    }
+}
+
+TEST_F(Cadres, DoubleClickTogglesBetweenTheImageRowAndTheResultsList)
+{
+    CMainCompteurFrame cadre(modele_compteur_minimal(), [] { return 1080; });
+    ASSERT_TRUE(cadre.OnCreateClient(*app->modele_compteur(), nullptr));
+    EXPECT_EQ(cadre.splitter_externe().OnLButtonDblClk(), 57623);
+    EXPECT_EQ(rangee(cadre.externe()), 108);
+    EXPECT_EQ(cadre.splitter_externe().OnLButtonDblClk(), 57621);
+    EXPECT_EQ(rangee(cadre.externe()), 756);
+    // Only a splitter of two rows toggles.
+    EXPECT_EQ(static_cast<CMySplitterWnd&>(cadre.interne()).OnLButtonDblClk(), 0);
+}
+
+TEST_F(Cadres, InhibitionZoneFrameSizesItsTopRowOnceFromTheForm)
+{
+    CMainAntibioFrame cadre(modele_antibio_minimal(), [] { return 1080; });
+    ASSERT_TRUE(cadre.OnCreateClient(*app->modele_antibio(), nullptr));
+    EXPECT_EQ(rangee(cadre.externe()), 517);
+    int minimale = 0;
+    EXPECT_EQ(colonne(cadre.interne(), 0, &minimale), 517);
+    EXPECT_EQ(minimale, 108);
+    EXPECT_EQ(cadre.GetActiveView(), cadre.externe().GetPane(1, 0));
+
+    // The form fits below a square row of half the width...
+    cadre.hauteur_formulaire = [] { return 300; };
+    cadre.OnSize(1000, 900);
+    EXPECT_EQ(rangee(cadre.externe()), 500);
+    EXPECT_FALSE(cadre.premiere_mise_en_page());
+    // ...and only the first size counts.
+    cadre.OnSize(400, 900);
+    EXPECT_EQ(rangee(cadre.externe()), 500);
+
+    CMainAntibioFrame haut(modele_antibio_minimal(), [] { return 1080; });
+    ASSERT_TRUE(haut.OnCreateClient(*app->modele_antibio(), nullptr));
+    haut.hauteur_formulaire = [] { return 500; };
+    haut.OnSize(1000, 900);
+    EXPECT_EQ(rangee(haut.externe()), 360); // the form gets its height and 40 pixels
+
+    app->WriteProfileInt(u"Antibio", u"FrameSizeAntibio", 300);
+    CMainAntibioFrame sauve(modele_antibio_minimal(), [] { return 1080; });
+    ASSERT_TRUE(sauve.OnCreateClient(*app->modele_antibio(), nullptr));
+    EXPECT_EQ(rangee(sauve.externe()), 300);
+    sauve.OnSize(1000, 900);
+    EXPECT_EQ(rangee(sauve.externe()), 300);
+}

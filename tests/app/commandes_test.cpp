@@ -1,0 +1,288 @@
+// The application's commands: options and their audit entries, the mode
+// switch, shell open, account management, About and system information,
+// and what the keyboard filter does.
+
+#include "tests/app/machine.h"
+
+#include "app/a_propos.h"
+#include "app/infos_systeme.h"
+#include "app/main_window.h"
+#include "platform/core/locale_info.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/qt_convert.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMainWindow>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class Commandes : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m.hote.expect_box(57750, IDOK).expect_box(57239, IDOK);
+        app = std::make_unique<CZentApp>(services());
+        ASSERT_TRUE(app->InitInstance());
+    }
+    void TearDown() override
+    {
+        app->ferme_programme();
+        app->ExitInstance();
+    }
+    virtual CZentApp::Services services() { return m.services(); }
+    // The messages of the entries written since the start.
+    std::vector<std::string> messages() const
+    {
+        std::vector<std::string> out;
+        const auto e = m.entrees();
+        for (size_t i = 1; i < e.size(); ++i)
+            out.push_back(e[i].substr(e[i].rfind(" - ") + 3));
+        return out;
+    }
+
+    Machine m;
+    std::unique_ptr<CZentApp> app;
+};
+
+} // namespace
+
+TEST_F(Commandes, OptionsAreAuditedOnlyWhenTheyChange)
+{
+    execute_command(*app->fenetre_principale(), ID_OPTION_IMAGES);
+    EXPECT_FALSE(app->m_enregistre_images);
+    execute_command(*app->fenetre_principale(), ID_OPTION_IMAGES);
+    EXPECT_TRUE(app->m_enregistre_images);
+    execute_command(*app->fenetre_principale(), ID_NUMEROTATION_AUTO); // already on: nothing
+    execute_command(*app->fenetre_principale(), ID_NUMEROTATION_MANUELLE);
+    execute_command(*app->fenetre_principale(), ID_NUMEROTATION_MANUELLE); // already off: nothing
+    EXPECT_FALSE(app->m_numerotation_automatique);
+    EXPECT_EQ(messages(), (std::vector<std::string>{"Record picture option deactivated",
+                                                    "Record picture option activated",
+                                                    "Bar-coded, keybord input sample numbering deactivated"}));
+    // The menu shows the state.
+    EXPECT_EQ(command_state(*app->fenetre_principale(), ID_NUMEROTATION_MANUELLE).check(), 1);
+    EXPECT_EQ(command_state(*app->fenetre_principale(), ID_NUMEROTATION_AUTO).check(), 0);
+}
+
+TEST_F(Commandes, PictureOptionWithoutDataFolderStaysOffButIsAudited)
+{
+    app->m_reglages.m_dossier_donnees_valide = false;
+    app->m_enregistre_images = false;
+    execute_command(*app->fenetre_principale(), ID_OPTION_IMAGES);
+    EXPECT_FALSE(app->m_enregistre_images);
+    EXPECT_EQ(messages(), std::vector<std::string>{"Record picture option activated"});
+}
+
+TEST_F(Commandes, SwitchModeKeepsTheSessionAndTheNextOneIsOfTheOtherMode)
+{
+    execute_command(*app->fenetre_principale(), ID_CHANGER_MODE);
+    EXPECT_FALSE(app->m_mode_compteur);
+    EXPECT_EQ(app->modele_compteur()->documents().size(), 1u);
+    EXPECT_EQ(command_state(*app->fenetre_principale(), ID_MODE_ANTIBIO).check(), 1);
+    execute_command(*app->fenetre_principale(), ID_NOUVELLE_SESSION);
+    ASSERT_EQ(app->modele_antibio()->documents().size(), 1u);
+    EXPECT_EQ(app->document_actif(), app->modele_antibio()->documents().front().get());
+    EXPECT_NE(dynamic_cast<CMainAntibioFrame*>(app->fenetre_principale()->MDIGetActive()), nullptr);
+    // Activating the counter session gives the counter mode back.
+    auto* compteur = app->fenetre_principale()->children().front();
+    compteur->MDIActivate();
+    app->fenetre_principale()->activation_changee();
+    EXPECT_TRUE(app->m_mode_compteur);
+}
+
+TEST_F(Commandes, ShellOpenTakesOnlyOpenCommands)
+{
+    const CString session = CString::FromUtf8((m.racine() / "zones.bio").string());
+    EXPECT_FALSE(app->OnDDECommand(u"[print(\"" + session + u"\")]"));
+    EXPECT_TRUE(app->modele_antibio()->documents().empty());
+    EXPECT_TRUE(app->OnDDECommand(u"[open(\"" + session + u"\")]"));
+    ASSERT_EQ(app->modele_antibio()->documents().size(), 1u);
+    EXPECT_EQ(app->modele_antibio()->documents().front()->GetPathName(), session);
+}
+
+TEST_F(Commandes, RobotEndOfSessionLeavesAnEmptySessionAlone)
+{
+    CDocument* avant = app->document_actif();
+    execute_command(*app->fenetre_principale(), WM_FIN_SESSION);
+    EXPECT_EQ(app->document_actif(), avant);
+    EXPECT_EQ(app->modele_compteur()->documents().size(), 1u);
+}
+
+TEST_F(Commandes, AccountManagementNeedsAnAdministrator)
+{
+    int gestions = 0, listes = 0;
+    app->services().gestion_comptes = [&](CZentApp&) { return ++gestions, INT_PTR{IDCANCEL}; };
+    app->services().liste_comptes = [&](CZentApp&) { ++listes; };
+    struct Cas {
+        int comptes;
+        int niveau;
+        std::vector<std::string> groupes;
+        int gestions, listes;
+        bool refus;
+    };
+    const Cas cas[] = {
+        {1, NIVEAU_AUCUN, {}, 1, 0, false},
+        {1, NIVEAU_AUCUN, {"velmorantics-zent-approver"}, 0, 0, true},
+        {2, NIVEAU_LECTEUR, {}, 0, 0, true},
+        {2, NIVEAU_MANAGER_ADMIN, {}, 0, 1, false},
+        {2, NIVEAU_ADMINISTRATEUR, {}, 0, 1, false},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(testing::Message() << c.comptes << " " << c.niveau);
+        gestions = listes = 0;
+        app->m_nombre_comptes = c.comptes;
+        app->m_niveau_acces = c.niveau;
+        m.identite.groups = c.groupes;
+        for (const auto& g : c.groupes)
+            m.identite.ids[g] = 1000;
+        if (c.refus)
+            m.hote.expect_box(57699, IDOK);
+        execute_command(*app->fenetre_principale(), ID_COMPTES_UTILISATEURS);
+        EXPECT_TRUE(m.hote.done());
+        EXPECT_EQ(gestions, c.gestions);
+        EXPECT_EQ(listes, c.listes);
+    }
+}
+
+TEST_F(Commandes, AboutBoxNamesModelVersionsAndPicture)
+{
+    m.hote.expect_dialog(CAboutDlg::IDD, [](CDialog& d) {
+        EXPECT_EQ(d.GetWindowText(), CString(u"About ZENTNo instrument"));
+        const CString versions = d.GetDlgItemText(57137);
+        EXPECT_EQ(versions.Left(20), CString(u"ZENTNo instrument, v"));
+        EXPECT_EQ(versions.Right(4), CString(u" 2.7"));
+        EXPECT_EQ(d.GetDlgItemText(57138).Right(3), CString(u"1.2"));
+        press(d, IDOK);
+    });
+    app->m_version_firmware = u"2.7";
+    execute_command(*app->fenetre_principale(), ID_A_PROPOS);
+    struct Cas {
+        const char16_t* modele;
+        int bitmap;
+    };
+    for (const Cas c : {Cas{u"K3", 57432}, Cas{u"K5", 57430}, Cas{u"K12", 57431}, Cas{u"K40", 57433},
+                        Cas{u"No instrument", 57433}})
+        EXPECT_EQ(bitmap_modele(c.modele), c.bitmap);
+}
+
+TEST_F(Commandes, SystemInformationIsBuiltAwayFromTheWindowAndExportedInTheLanguagesEncoding)
+{
+    SourcesSysteme sources;
+    sources.systeme = [] { return CString(u"Test OS, Linux 6.1\r\n64 bits operating system"); };
+    sources.processeur = [] { return CString(u"Test CPU"); };
+    sources.charge_processeur = [] { return CString(u"12.50"); };
+    sources.memoire = [] { return CString(u"RAM installed : 1024MB\r\nAvailable memory : 512MB\r\nPercentage of RAM used : 50"); };
+    sources.cartes_graphiques = [] { return CString(u"é-gpu (1234:5678)\r\n"); };
+    const std::string attendu =
+        "Operating system : \r\nTest OS, Linux 6.1\r\n64 bits operating system\r\n\r\nProcessor : \r\nTest CPU\r\n"
+        "CPU usage (percentage of time) : 12.50%\r\n\r\nRAM : \r\nRAM installed : 1024MB\r\nAvailable memory : "
+        "512MB\r\nPercentage of RAM used : 50%\r\n\r\nGraphics card : \r\n\xC3\xA9-gpu (1234:5678)\r\n";
+
+    struct Cas {
+        const char16_t* langue;
+        std::string octets;
+    };
+    const std::string ansi = [&] {
+        std::string a = attendu;
+        a.replace(a.find("\xC3\xA9"), 2, "\xE9"); // Windows-1252
+        return a;
+    }();
+    const std::string utf16 = std::string("\xFF\xFE", 2) + to_utf16le(CString::FromUtf8(attendu).view());
+    for (const Cas& c : {Cas{u"ENU", ansi}, Cas{u"fra", ansi}, Cas{u"", ansi}, Cas{u"CHS", utf16}}) {
+        SCOPED_TRACE(CString(c.langue).ToUtf8());
+        const fs::path fichier = m.racine() / "infos.txt";
+        m.hote.expect_dialog(CCaract_systDlg::IDD, [&](CDialog& d) {
+            auto& dialogue = static_cast<CCaract_systDlg&>(d);
+            // The window shows at once; the text follows.
+            EXPECT_EQ(d.GetDlgItemText(57640), CString(u"Loading ..."));
+            dialogue.attend_mesures();
+            ASSERT_TRUE(dialogue.texte_pret());
+            EXPECT_EQ(dialogue.texte().ToUtf8(), attendu);
+            m.hote.expect_file({CString::FromUtf8(fichier.string())});
+            EXPECT_TRUE(press(d, 57639));
+            press(d, IDOK);
+        });
+        CCaract_systDlg dialogue(c.langue, sources);
+        dialogue.DoModal();
+        EXPECT_EQ(lit_fichier(fichier), c.octets);
+    }
+}
+
+TEST(InfosSysteme, ProcessorLoadFromTheKernelCounters)
+{
+    unsigned long long occupe = 0, total = 0;
+    ASSERT_TRUE(CCpuUsage::lit_ligne("cpu  100 20 30 800 50 0 0 0 0 0", occupe, total));
+    EXPECT_EQ(total, 1000u);
+    EXPECT_EQ(occupe, 150u); // idle and waiting for input/output are not busy
+    EXPECT_FALSE(CCpuUsage::lit_ligne("cpu0 1 2 3 4", occupe, total));
+    EXPECT_FALSE(CCpuUsage::lit_ligne("cpu 1 2", occupe, total));
+    // The first reading only starts the measure.
+    CCpuUsage usage;
+    EXPECT_EQ(usage.lit_charge(), 0.0f);
+    const float charge = usage.lit_charge();
+    EXPECT_GE(charge, 0.0f);
+    EXPECT_LE(charge, 100.0f);
+}
+
+namespace {
+
+class DialogueFictif final : public DialogueEchantillonOuvert {
+public:
+    QWidget* fenetre() const override { return const_cast<QLineEdit*>(&champ); }
+    bool navigue(int touche) override
+    {
+        touches.push_back(touche);
+        return prend;
+    }
+    QLineEdit champ;
+    std::vector<int> touches;
+    bool prend = true;
+};
+
+} // namespace
+
+TEST_F(Commandes, CursorKeysMoveTheOpenRecordOnly)
+{
+    DialogueFictif dialogue;
+    app->m_hwnd_dialogue_echantillon = &dialogue;
+    struct Cas {
+        int touche;
+        Qt::KeyboardModifiers modificateurs;
+        bool repetition;
+        int virtuelle; // 0: not taken
+    };
+    for (const Cas c : {Cas{Qt::Key_Up, Qt::NoModifier, false, 0x26}, Cas{Qt::Key_Down, Qt::NoModifier, false, 0x28},
+                        Cas{Qt::Key_PageUp, Qt::NoModifier, false, 0x21},
+                        Cas{Qt::Key_PageDown, Qt::NoModifier, false, 0x22},
+                        Cas{Qt::Key_Up, Qt::KeypadModifier, false, 0}, Cas{Qt::Key_Down, Qt::NoModifier, true, 0},
+                        Cas{Qt::Key_Left, Qt::NoModifier, false, 0}}) {
+        SCOPED_TRACE(c.touche);
+        dialogue.touches.clear();
+        appuie(&dialogue.champ, c.touche, c.modificateurs, c.repetition);
+        EXPECT_EQ(dialogue.touches, c.virtuelle ? std::vector<int>{c.virtuelle} : std::vector<int>{});
+    }
+    // Keys of other windows are not the record's.
+    dialogue.touches.clear();
+    appuie(app->fenetre_principale()->main_window(), Qt::Key_Up);
+    EXPECT_TRUE(dialogue.touches.empty());
+    app->m_hwnd_dialogue_echantillon = nullptr;
+}
+
+TEST_F(Commandes, KeypadDecimalKeyTypesTheLocalesSign)
+{
+    const Locale avant = current_locale();
+    for (const char16_t* signe : {u",", u"."}) {
+        Locale l;
+        l.decimal_sign = signe;
+        set_current_locale(l);
+        QLineEdit champ;
+        QKeyEvent touche(QEvent::KeyPress, Qt::Key_Period, Qt::KeypadModifier, ".");
+        QApplication::sendEvent(&champ, &touche);
+        EXPECT_EQ(champ.text(), to_qt(signe));
+    }
+    set_current_locale(avant);
+}

@@ -1,0 +1,99 @@
+// What the machine's configuration changes in the main window: the K3's
+// single mode, and the menus and options of a robot chain.
+
+#include "tests/app/machine.h"
+
+#include "app/main_window.h"
+#include "platform/core/profile.h"
+
+#include <QAction>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QToolBar>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The camera of an instrument of the given model code, and no LIMS or robot.
+class LiensInstrument final : public LiensExternes {
+public:
+    explicit LiensInstrument(int modele) : m_modele(modele) {}
+    std::unique_ptr<CBDDCommunication> cree_lien_bdd(const CString&) override { return nullptr; }
+    std::unique_ptr<CBDDCommunicationAntibio> cree_lien_bdd_antibio(const CString&) override { return nullptr; }
+    std::unique_ptr<CConnectionTCPIP> cree_robot() override { return nullptr; }
+    std::unique_ptr<CCapture_video> cree_camera() override
+    {
+        class Camera final : public CCapture_video {
+        public:
+            explicit Camera(int m) : m_m(m) {}
+            int type_camera() const override { return 2; }
+            int modele_camera() const override { return m_m; }
+
+        private:
+            int m_m;
+        };
+        return std::make_unique<Camera>(m_modele);
+    }
+
+private:
+    int m_modele;
+};
+
+int boutons(QToolBar* barre)
+{
+    return static_cast<int>(barre->actions().size());
+}
+
+} // namespace
+
+TEST(Configuration, K3HasOneModeOnly)
+{
+    Machine m;
+    fs::create_directories(m.ini().parent_path());
+    ecrit_fichier(m.ini(), "[ColonyCounter]\nCounter session=0\n");
+    LiensInstrument liens(3);
+    CZentApp::Services s = m.services();
+    s.liens = &liens;
+    m.hote.expect_box(57750, IDOK).expect_box(57239, IDOK);
+    CZentApp app(std::move(s));
+    ASSERT_TRUE(app.InitInstance());
+    EXPECT_EQ(app.m_modele, CString(u"K3"));
+    EXPECT_TRUE(app.m_mode_compteur);
+    EXPECT_EQ(boutons(app.barre_outils()), 12);
+    EXPECT_FALSE(command_state(*app.fenetre_principale(), ID_MODE_ANTIBIO).enabled());
+    EXPECT_EQ(app.modele_compteur()->documents().size(), 1u);
+    app.ferme_programme();
+    app.ExitInstance();
+}
+
+TEST(Configuration, RobotChainKeepsManualUseAndForcesItsOptions)
+{
+    struct Cas {
+        const char* ip;
+        bool utilisation_manuelle;
+    };
+    for (const Cas c : {Cas{"10.0.0.7", true}, Cas{"0.0.0.0", false}}) {
+        SCOPED_TRACE(c.ip);
+        Machine m;
+        fs::create_directories(m.racine() / "etc");
+        ecrit_fichier(m.racine() / "etc/ZENT_VELMORANTICS.INI",
+                      std::string("[ColonyCounter]\nIPRobot=") + c.ip +
+                          "\nportRobot=5000\nBDDTableName=Samples\nSCAPath=" + (m.racine() / "sca").string() + "\n");
+        fs::create_directories(m.ini().parent_path());
+        ecrit_fichier(m.ini(), "[ColonyCounter]\nAutomatic save option=1\nRecord image option=0\n");
+        m.hote.expect_box(57750, IDOK).expect_box(57239, IDOK);
+        CZentApp app(m.services());
+        ASSERT_TRUE(app.InitInstance());
+        QStringList menus;
+        for (QAction* a : app.fenetre_principale()->main_window()->menuBar()->actions())
+            menus << a->text();
+        EXPECT_EQ(menus.contains("Manual use"), c.utilisation_manuelle);
+        EXPECT_FALSE(app.m_reglages.m_sauvegarde_automatique);
+        const CCmdUI images = command_state(*app.fenetre_principale(), ID_OPTION_IMAGES);
+        EXPECT_EQ(images.check(), 1);
+        EXPECT_FALSE(images.enabled());
+        app.ferme_programme();
+        app.ExitInstance();
+    }
+}
