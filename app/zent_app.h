@@ -213,6 +213,7 @@ public:
     // A second instance started: this one comes to the front.
     void active_instance();
     bool instance_secondaire() const { return m_instance_secondaire; }
+    bool ecran_accueil_ouvert() const { return m_splash != nullptr; }
     // The session file the program was started with (the shell's open).
     CString m_session_ligne_commande;
     // Brings the toolbar buttons up to the state of their commands.

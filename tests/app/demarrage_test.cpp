@@ -3,9 +3,11 @@
 #include "tests/app/machine.h"
 
 #include "app/main_window.h"
+#include "app/splash.h"
 #include "platform/core/profile.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QImage>
 #include <QMainWindow>
 #include <QMdiArea>
@@ -38,9 +40,14 @@ TEST(Application, FirstStartShowsTheCounterModeAndQuitsWithItsEntries)
     Machine m;
     m.hote.expect_box(IDS_TRAIL_EFFACE, IDOK).expect_box(IDS_ASTUCE, IDOK);
     {
-        CZentApp app(m.services());
+        CZentApp::Services services = m.services();
+        services.ecran_accueil = true;
+        CZentApp app(std::move(services));
         ASSERT_TRUE(app.InitInstance());
         EXPECT_TRUE(m.hote.done());
+        EXPECT_FALSE(app.ecran_accueil_ouvert());
+        for (QWidget* w : QApplication::topLevelWidgets())
+            EXPECT_FALSE(w->isVisible() && dynamic_cast<CSplashWnd*>(w)) << "the splash is still shown";
 
         QMainWindow* fenetre = app.fenetre_principale()->main_window();
         EXPECT_TRUE(fenetre->isVisible());
