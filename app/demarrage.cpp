@@ -132,7 +132,6 @@ bool CZentApp::InitInstance()
 
     // 10. User.
     m_nom_utilisateur = current_user_name();
-    m_reglages.m_nom_utilisateur = m_nom_utilisateur;
 
     // 11. Menu and accelerators.
     m_fenetre->LoadMenu(IDR_PRINCIPAL);
@@ -168,7 +167,6 @@ bool CZentApp::InitInstance()
         return echec_demarrage();
     }
     m_nombre_comptes = m_comptes_store->m_nb_comptes;
-    m_reglages.m_nb_comptes = m_nombre_comptes;
 
     // 18. Data folder, and the settings file in it.
     m_reglages.m_dossier_donnees_valide = m_reglages.choisit_dossier_donnees();

@@ -227,7 +227,7 @@ public:
     bool& m_en_veille = m_reglages.m_instrument_au_repos;
     int& m_id_timer_repos = m_reglages.m_id_timer_repos;
     int& m_id_timer_inactivite = m_reglages.m_id_timer_session;
-    CString m_nom_utilisateur;
+    CString& m_nom_utilisateur = m_reglages.m_nom_utilisateur;
     CString m_dossier_documents;
     bool m_dossier_documents_propose = false;
     int m_compteur_documents = 0;
@@ -251,7 +251,7 @@ public:
     int m_balance_blancs[2] = {0, 0};
     int m_centre_calibration[2] = {0, 0};
     int m_diametre_calibration = 0;
-    int m_nombre_comptes = 0;
+    int& m_nombre_comptes = m_reglages.m_nb_comptes;
     int m_niveau_acces = NIVEAU_AUCUN;
     bool m_droit_edition = false, m_droit_reglages = false, m_droit_usine = false, m_droit_approbation = false;
     bool m_echec_initialisation = false;
