@@ -232,12 +232,6 @@ void CComptage_colonies::compte(int* total, int* par_categorie, std::vector<CMar
     const int n = m_parametre.m_nombre_categories;
     if (n < 1)
         throw std::invalid_argument("compte: the parameter set has no category");
-    // Routes of the growth media that need parts this build does not have.
-    if (m_parametre.m_milieu == 23)
-        throw std::runtime_error("halo analysis is not available in this build");
-    if (m_parametre.m_type_ensemencement == 1)
-        throw std::runtime_error("spiral-plate counting is not available in this build");
-
     if (reconstruit || (m_detecteur == nullptr && m_image_aplanie == nullptr))
         reconstruit_images();
 
@@ -264,6 +258,8 @@ void CComptage_colonies::compte(int* total, int* par_categorie, std::vector<CMar
 
     if (milieu == 8 || milieu == 9) {
         teste_bulles(2);
+    } else if (milieu == 23) {
+        analyse_halos();
     } else if (milieu == 10) {
         classe_par_couleurs();
         teste_bulles(3);
@@ -279,10 +275,17 @@ void CComptage_colonies::compte(int* total, int* par_categorie, std::vector<CMar
         dessine_grille(m_image_resultat->pixels(), W, H);
 
     liste->clear();
-    liste_colonies(debris, n, par_categorie, liste);
-    *total = static_cast<int>(liste->size());
-    if (m_parametre.m_couleur_exclue)
-        *total -= par_categorie[n - 1];
+    if (m_parametre.m_type_ensemencement == 1) {
+        if (m_parametre.m_ensemenceur == 5 && m_parametre.m_mode_depot == 2)
+            compte_cercles_spirale(debris, n, total, par_categorie, liste, nullptr);
+        else
+            compte_secteurs_spirale(debris, n, total, par_categorie, liste, nullptr);
+    } else {
+        liste_colonies(debris, n, par_categorie, liste);
+        *total = static_cast<int>(liste->size());
+        if (m_parametre.m_couleur_exclue)
+            *total -= par_categorie[n - 1];
+    }
     debug_output(u"fin compte\n");
 }
 

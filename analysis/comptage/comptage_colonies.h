@@ -14,11 +14,45 @@
 #include "analysis/comptage/parametres_comptage.h"
 #include "platform/core/types.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
 class CDetecteur_colonies;
 class CSimple_image_DIB;
+struct CVoisins_colonie;
+
+// A concentration with no volume to divide by (the exclusions cover the
+// whole dish, the picture scale is zero): shown and stored as such, never as
+// an infinity or a NaN.
+inline constexpr float concentration_non_calculable = -1.0f;
+
+// The sample's dilution rate applied to a volume in mL.
+using CApplique_dilution = std::function<long double(float volume)>;
+
+// Colony diameters of one class or of the whole count, in mm.
+struct CDiametres_colonies {
+    double moyenne = 0.0;
+    double minimum = 0.0;
+    double maximum = 0.0;
+};
+
+// One halo measurement: its score, then the mean red, green and blue inside
+// the halo and in the ring around it.
+struct CHalo_colonie {
+    double score = 0.0;
+    double interieur[3] = {};
+    double anneau[3] = {};
+};
+
+// Edge picture point of the dish rim on the diagonal of corner `direction`
+// (0 top-right, 1 top-left, 2 bottom-left, 3 bottom-right); (0, 0) when none.
+void cherche_bord(const CSimple_image_DIB& image, int direction, int point[2]);
+// Circle through the rim points of the four corners. A centre other than
+// (0, 0) is kept and only the radius computed. False, with the centre of the
+// picture (unless given) and half its width as radius, when fewer than three
+// points were found or the points found give no circle (aligned).
+bool ajuste_cercle(const CSimple_image_DIB& image, int centre[2], int& rayon);
 
 // Settings of the seed detection for one growth medium.
 struct CReglages_detection {
@@ -82,6 +116,53 @@ public:
     void dessine_resultat(BYTE* pixels);
     void liste_colonies(double debris, int n, int* par_categorie, std::vector<CMarque_colonie>* liste);
 
+    // --- Halos (growth medium 23): category 1 with a halo, 2 without -------
+    void analyse_halos();
+    void revoit_halos_voisins(const std::vector<CVoisins_colonie>& voisins, std::vector<CHalo_colonie>& halos);
+    void supprime_halos(const std::vector<CVoisins_colonie>& voisins, std::vector<CHalo_colonie>& halos,
+                        const double typique[6]);
+    void ajoute_halos(const std::vector<CVoisins_colonie>& voisins, std::vector<CHalo_colonie>& halos);
+
+    // --- Spiral plates ------------------------------------------------------
+    // Counts by ring areas from the outermost inwards until 20 colonies of a
+    // category (and of the total) are seen. retirees: the colonies removed by
+    // hand, or null; they are listed but do not count toward the limits.
+    void compte_secteurs_spirale(double debris, int n, int* total, int* par_categorie,
+                                 std::vector<CMarque_colonie>* liste, const std::vector<CMarque_colonie>* retirees);
+    // The circles mode of the dilution plater: the two rings that end at the
+    // first ring holding 30 colonies.
+    void compte_cercles_spirale(double debris, int n, int* total, int* par_categorie,
+                                std::vector<CMarque_colonie>* liste, const std::vector<CMarque_colonie>* retirees);
+    // Area index of each colony of m_analyse for the two modes.
+    std::vector<int> attribue_secteurs(double debris) const;
+    std::vector<int> attribue_cercles(double debris) const;
+
+    // CFU per mL of the last count. par_categorie and concentrations hold
+    // nb_classes + 1 entries, classes_volume nb_classes. A concentration that
+    // has no volume is concentration_non_calculable.
+    void calcule_concentrations(bool surface, float fraction, int total, int nb_classes, const int* par_categorie,
+                                const BYTE* classes_volume, const CApplique_dilution& taux, float& volume,
+                                float& concentration, float* concentrations) const;
+    // Diameter statistics of a colony list: the included categories together,
+    // and classes 1 to 8 in par_classe[0..7].
+    void calcule_diametres(const std::vector<CMarque_colonie>& liste, double mm_par_pixel, int n,
+                           CDiametres_colonies& global, CDiametres_colonies par_classe[8]) const;
+
+    // --- Dish edge and culture supports ------------------------------------
+    // The dish circle of the source picture. centre: in/out, (0, 0) unknown.
+    // interieur: the inner radius on even plating, kept on membranes, else 0.
+    // False when no circle could be fitted (the fall-back circle is given).
+    bool detecte_bords(int centre[2], int& rayon, unsigned& interieur);
+    // Centre of the square culture support and its nominal side in mm.
+    // False, with nothing written, for plates that have no square support or
+    // without a picture scale.
+    bool detecte_support(int centre[2], double& taille_mm);
+    void gradient_radial(CSimple_image_DIB& dest) const;
+    // Contrast between the disc of radius rho around (cx, cy) and the rest of
+    // the picture, for rho from 75 % to 96 % of R; R entries, 0 elsewhere.
+    std::vector<double> profil_radial_contraste(const CSimple_image_DIB& image, int cx, int cy, int R) const;
+    int rayon_interieur(const CSimple_image_DIB& image, int cx, int cy, int rayon) const;
+
     // --- State --------------------------------------------------------------
     // The sample's exclusion zones, or null: set directly by the owner.
     const CZones_exclues* m_exclusions = nullptr;
@@ -99,6 +180,10 @@ public:
     int m_sensibilite = 50;
     float m_taille_debris = 0.0f;
     bool m_grille = false;
+    // Spiral-count limits of categories 0..8, and last of the total.
+    int m_limites[10] = {};
+    // The instrument is the K40 model (its square supports are smaller).
+    bool m_modele_k40 = false;
     std::unique_ptr<CSimple_image_DIB> m_image_aplanie;
     std::unique_ptr<CDetecteur_colonies> m_detecteur;
     std::unique_ptr<CDetecteur_colonies> m_detecteur_demi;

@@ -12,10 +12,13 @@
 // of the data model: 0 none, 1 circle, 2, 4 and 5 spiral grids).
 struct CContour_comptage {
     static constexpr int type_rectangle = 3;
+    static constexpr int nombre_rayons = 14;
 
     int m_type = 0;
     CPoint m_centre;
     int m_rayon = 0;
+    // Spiral grids: the ring radii, innermost first (R0 < R1 < ...).
+    int m_rayons[nombre_rayons] = {};
     CRect m_rectangle;
 
     bool est_rectangle() const { return m_type == type_rectangle; }
@@ -35,4 +38,8 @@ class CZones_exclues {
 public:
     virtual ~CZones_exclues() = default;
     virtual std::function<bool(int x, int y)> en_pixels(int hauteur) const = 0;
+    // Area in pixels that the zones, scaled to a picture of `hauteur` rows,
+    // take out of the outline: a zone with every vertex inside counts whole,
+    // any other only for its part inside.
+    virtual double aire_dans_mire(const CContour_comptage& mire, int hauteur) const = 0;
 };

@@ -20,6 +20,16 @@ struct CParametres_comptage {
     float m_diametre_boite = 86.0f;  // mm; 0 takes the owner's default
     int m_ensemenceur = 1;           // plater model code (spiral plates)
     int m_mode_depot = 0;            // plating mode (spiral plates)
+    bool m_grille_standard = true;   // spiral grid in quadrants (false: sectors all around)
+    // Spiral plates: cumulative volume in uL deposited up to area k + 1.
+    float m_volumes_secteurs[13] = {1.0f, 2.58f, 5.07f, 9.0f, 15.21f, 25.0f};
+    float m_volume_spirale = 50.0f;  // uL dispensed on a spiral plate
+    float m_volume_inocule = 1.0f;   // mL, every other plate
+    // The set's spiral plating as the data model's plater tables read it:
+    // its number of areas (0: none) and, in the circles mode, the position
+    // 1..6 of its dispensed volume (0: not a volume of that mode).
+    int m_nombre_secteurs = 6;
+    int m_indice_volume_cercles = 0;
     int m_type_colonies = 0;         // 0 light, 1 dark, 2 light and dark colonies
     int m_tolerance_couleur = 50;    // 0..100
     int m_couleur_marquage = 1;      // row 0..4 of the marking colours

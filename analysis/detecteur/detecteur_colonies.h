@@ -107,6 +107,13 @@ public:
                        double& somme_vert, double& somme_bleu) const;
     bool proche_germe(int x, int y, int rayon, int nb, const std::vector<CPoint>& germes) const;
 
+    // Square culture supports: the centre of the square (odd sides from
+    // 0.935 cote_min to 0.935 cote_max) whose colour differs most from the
+    // rest of the picture; and of the square of one side against a wide band
+    // around it. (0, 0) when no square stands out.
+    CPoint cherche_carre(int cote_min, int cote_max) const;
+    CPoint cherche_carre_bande(int cote) const;
+
     // Members in the program's order; the engine and the segmentation read the
     // maps and the mask pointer directly.
     // Whole-picture buffers are sized once per picture size and reused by

@@ -77,8 +77,8 @@ Plate make_plate(const PlateSpec& spec)
     const int n = spec.size;
     Plate boite;
     boite.image = CSimple_image_DIB(n, n, 24);
-    boite.dish_x = (n - 1) / 2.0;
-    boite.dish_y = (n - 1) / 2.0;
+    boite.dish_x = (n - 1) / 2.0 + spec.dish_dx;
+    boite.dish_y = (n - 1) / 2.0 + spec.dish_dy;
     boite.dish_radius = spec.dish_radius > 0 ? spec.dish_radius : 0.45 * n;
     Random hasard(spec.seed);
 
@@ -142,6 +142,27 @@ Plate make_plate(const PlateSpec& spec)
         const int premier = static_cast<int>(verite.size());
         verite.push_back({x, y, r1, 0, alea.colour, alea.soft, premier + 1});
         verite.push_back({x + d * std::cos(angle), y + d * std::sin(angle), r2, 0, alea.colour, alea.soft, premier});
+    }
+
+    // Clear zones around the caller's colonies that have one, painted first
+    // so that the colonies lie on them; the agar's fine texture stays.
+    for (const Colony& c : spec.colonies) {
+        if (c.halo <= 0)
+            continue;
+        const Bgr clair = bgr(c.halo_colour);
+        const int x0 = std::max(0, to_int_trunc(std::floor(c.x - c.halo)));
+        const int x1 = std::min(n - 1, to_int_trunc(std::ceil(c.x + c.halo)));
+        const int y0 = std::max(0, to_int_trunc(std::floor(c.y - c.halo)));
+        const int y1 = std::min(n - 1, to_int_trunc(std::ceil(c.y + c.halo)));
+        for (int y = y0; y <= y1; ++y) {
+            unsigned char* p = boite.image.ligne(y) + 3 * x0;
+            for (int x = x0; x <= x1; ++x, p += 3) {
+                if (std::hypot(x - c.x, y - c.y) > c.halo || std::hypot(x - boite.dish_x, y - boite.dish_y) > R)
+                    continue;
+                const double t = hasard.uniform(-spec.fine_texture, spec.fine_texture);
+                ecrit(p, {clair.b + t, clair.g + t, clair.r + t});
+            }
+        }
     }
 
     // Paint each colony over its bounding box; a pixel belongs to the colony

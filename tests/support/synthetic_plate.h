@@ -19,6 +19,8 @@ struct Colony {
     double radius = 4;
     COLORREF colour = RGB(245, 240, 225);
     bool soft = false;  // soft blob (blurred edge, brighter dome) instead of a hard disc
+    double halo = 0;    // radius of a clear zone of halo_colour around the colony; 0: none
+    COLORREF halo_colour = RGB(235, 215, 150);
 };
 
 // Colonies the generator places at random inside the dish, without overlap.
@@ -38,6 +40,7 @@ struct PlateSpec {
     COLORREF agar = RGB(190, 150, 90);
     COLORREF rim = RGB(230, 225, 215);  // the dish wall, a bright ring
     double dish_radius = 0;             // 0: 45 % of the side
+    double dish_dx = 0, dish_dy = 0;    // the dish centre moved from the picture centre
     double rim_width = 3;
     double fine_texture = 3;     // amplitude of the per-pixel agar noise (grey levels)
     double coarse_texture = 6;   // amplitude of the slow agar waves

@@ -45,6 +45,24 @@ public:
             return false;
         };
     }
+
+    // Shoelace areas of the scaled polygons; the tests keep them inside the outline.
+    double aire_dans_mire(const CContour_comptage&, int hauteur) const override
+    {
+        const double f = static_cast<double>(static_cast<float>(hauteur) / 10000.0f);
+        double aire = 0.0;
+        for (const auto& poly : m_polygones) {
+            double a = 0.0;
+            for (std::size_t i = 0; i < poly.size(); ++i) {
+                const CPoint& p = poly[i];
+                const CPoint& q = poly[(i + 1) % poly.size()];
+                a += double(std::lround(p.x * f)) * double(std::lround(q.y * f)) -
+                     double(std::lround(q.x * f)) * double(std::lround(p.y * f));
+            }
+            aire += std::abs(a) / 2;
+        }
+        return aire;
+    }
 };
 
 // The engine with its picture, result picture and circle outline.
