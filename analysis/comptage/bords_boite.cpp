@@ -2,6 +2,8 @@
 // each corner's diagonal and the circle through them; on even plating also
 // the radius of the inoculated area inside the dish.
 
+#include "analysis/comptage/bords_boite.h"
+
 #include "analysis/comptage/comptage_colonies.h"
 
 #include "analysis/image/simple_image_dib.h"
@@ -29,9 +31,8 @@ void point_entree(int direction, int b, int m, int W, int H, int point[2])
     }
 }
 
-// Centre where the perpendicular bisector of a1 b1 (written y = t - u x)
-// meets that of a2 b2; false when a pair is level or the bisectors are
-// parallel (the points are aligned).
+}  // namespace
+
 bool centre_bisectrices(const int a1[2], const int b1[2], const int a2[2], const int b2[2], int centre[2])
 {
     const double dy1 = double(b1[1]) - a1[1], dy2 = double(b2[1]) - a2[1];
@@ -53,6 +54,8 @@ bool centre_bisectrices(const int a1[2], const int b1[2], const int a2[2], const
     centre[1] = y;
     return true;
 }
+
+namespace {
 
 int distance_arrondie(const int a[2], const int b[2])
 {

@@ -45,15 +45,6 @@ struct CHalo_colonie {
     double anneau[3] = {};
 };
 
-// Edge picture point of the dish rim on the diagonal of corner `direction`
-// (0 top-right, 1 top-left, 2 bottom-left, 3 bottom-right); (0, 0) when none.
-void cherche_bord(const CSimple_image_DIB& image, int direction, int point[2]);
-// Circle through the rim points of the four corners. A centre other than
-// (0, 0) is kept and only the radius computed. False, with the centre of the
-// picture (unless given) and half its width as radius, when fewer than three
-// points were found or the points found give no circle (aligned).
-bool ajuste_cercle(const CSimple_image_DIB& image, int centre[2], int& rayon);
-
 // Settings of the seed detection for one growth medium.
 struct CReglages_detection {
     int polarite = 1;  // 0 bright colonies, 1 dark colonies
