@@ -13,6 +13,9 @@ public:
 
     // A copy of the list scaled by hauteur / 10000, then its even-odd test.
     std::function<bool(int x, int y)> en_pixels(int hauteur) const override;
+    // Each polygon scaled the same way: its whole area when every vertex lies
+    // inside the outline, else the part inside the circle or rectangle.
+    double aire_dans_mire(const CContour_comptage& mire, int hauteur) const override;
 
 private:
     const CListe_exclusions& m_liste;

@@ -4,6 +4,6 @@
 #include "analysis/comptage/contour_comptage.h"
 #include "model/mire.h"
 
-// Kind, centre, radius and rectangle of the outline; the spiral rings are
-// not the engine's concern.
+// Kind, centre, radius, ring radii of the spiral grids and rectangle of the
+// outline.
 CContour_comptage contour_comptage(const CMire& mire);
