@@ -358,6 +358,29 @@ int CListCtrl::GetColumnCount() const
     return tree() ? tree()->property("zent_columns").toInt() : 0;
 }
 
+bool CListCtrl::DeleteColumn(int column)
+{
+    QTreeWidget* t = tree();
+    const int count = GetColumnCount();
+    if (!t || column < 0 || column >= count)
+        return false;
+    QTreeWidgetItem* header = t->headerItem();
+    QStringList labels;
+    for (int i = 0; i < count; ++i)
+        if (i != column)
+            labels << header->text(i);
+    for (int r = 0; r < t->topLevelItemCount(); ++r) {
+        QTreeWidgetItem* row = t->topLevelItem(r);
+        for (int c = column; c + 1 < count; ++c)
+            row->setText(c, row->text(c + 1));
+        row->setText(count - 1, QString());
+    }
+    t->setHeaderLabels(labels);
+    t->setColumnCount(std::max(1, count - 1));
+    t->setProperty("zent_columns", count - 1);
+    return true;
+}
+
 bool CListCtrl::SetColumnWidth(int column, int width)
 {
     QTreeWidget* t = tree();

@@ -105,6 +105,8 @@ public:
     using CWnd::CWnd;
     int InsertColumn(int column, const CString& heading, int format = LVCFMT_LEFT, int width = -1);
     int GetColumnCount() const;
+    // Removes a column and its cells; the columns right of it move left.
+    bool DeleteColumn(int column);
     bool SetColumnWidth(int column, int width);
     int GetColumnWidth(int column) const;
     int InsertItem(int row, const CString& text);
