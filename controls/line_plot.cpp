@@ -489,9 +489,11 @@ CRect CLinePlot::DrawAxes(CDC& dc, const CRect& rect, int h, bool printing)
     dc.SelectStockObject(NULL_BRUSH);
     dc.Rectangle(trace);
 
-    // The lock boxes: x at the right end of the x labels, y above the y labels.
-    m_x_lock_box = CRect(trace.right + 3, trace.bottom + q, trace.right + 3 + 15, trace.bottom + q + 20);
-    m_y_lock_box = CRect(trace.left - 18, trace.top - 22, trace.left - 3, trace.top - 2);
+    // The lock boxes: x at the right end of the x title band, y above the
+    // top y label.
+    m_x_lock_box = CRect(trace.right - 15, titre_x.top + 2, trace.right, titre_x.top + 22);
+    const int sous_lecture = trace.top - cy / 2 - 2;
+    m_y_lock_box = CRect(titre_y.left, std::max(rect.top + 2, sous_lecture - 20), titre_y.left + 15, sous_lecture);
     dessine_cadenas(dc, m_x_lock_box, m_x_locked);
     dessine_cadenas(dc, m_y_lock_box, m_y_locked);
     if (!printing) {
@@ -505,7 +507,7 @@ CRect CLinePlot::DrawAxes(CDC& dc, const CRect& rect, int h, bool printing)
     if (m_selected >= 0 && m_selected < n) {
         CRect gauche(trace.left, haut_lecture, trace.right, trace.top);
         dc.DrawText(readout_position(), gauche, DT_LEFT | DT_BOTTOM | DT_SINGLELINE | DT_NOPREFIX);
-        CRect droite(trace.left, haut_lecture, trace.right, trace.top);
+        CRect droite(trace.left, haut_lecture, std::max(trace.right, m_legend_box.right), trace.top);
         dc.DrawText(readout_statistics(), droite, DT_RIGHT | DT_BOTTOM | DT_SINGLELINE | DT_NOPREFIX);
     }
     dc.RestoreDC(-1);
