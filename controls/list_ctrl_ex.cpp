@@ -202,6 +202,12 @@ CListCtrlEx::~CListCtrlEx()
 {
     m_hook.Detach();
     delete m_filter.data();
+    // The colour delegate reads this object: it goes with it.
+    if (QTreeWidget* t = arbre(widget()); t && dynamic_cast<DelegueCouleurs*>(t->itemDelegate())) {
+        QAbstractItemDelegate* ancien = t->itemDelegate();
+        t->setItemDelegate(new QStyledItemDelegate(t));
+        delete ancien;
+    }
 }
 
 bool CListCtrlEx::SubclassDlgItem(int id, CWnd* parent)

@@ -23,7 +23,11 @@ private:
 
 CSTabCtrl::CSTabCtrl() = default;
 
-CSTabCtrl::~CSTabCtrl() { delete m_filter.data(); }
+CSTabCtrl::~CSTabCtrl()
+{
+    QObject::disconnect(m_selection);
+    delete m_filter.data();
+}
 
 bool CSTabCtrl::SubclassDlgItem(int id, CWnd* parent)
 {
@@ -34,7 +38,7 @@ bool CSTabCtrl::SubclassDlgItem(int id, CWnd* parent)
     m_current = -1;
     // The page switch comes first, then the dialog's handler.
     QObject::disconnect(bar, &QTabBar::currentChanged, nullptr, nullptr);
-    QObject::connect(bar, &QTabBar::currentChanged, bar, [this, id] {
+    m_selection = QObject::connect(bar, &QTabBar::currentChanged, bar, [this, id] {
         OnSelChange();
         if (m_parent)
             m_parent->OnCmdMsg(static_cast<UINT>(id), TCN_SELCHANGE, nullptr);

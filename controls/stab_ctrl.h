@@ -51,4 +51,5 @@ private:
     // only those come back when it is enabled again.
     std::vector<QPointer<QWidget>> m_disabled_by_us;
     QPointer<QObject> m_filter;
+    QMetaObject::Connection m_selection;
 };

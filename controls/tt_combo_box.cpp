@@ -158,6 +158,9 @@ CTTComboBox::CTTComboBox()
 CTTComboBox::~CTTComboBox()
 {
     delete m_filter.data();
+    // The item delegate reads this object: it goes with it.
+    if (QComboBox* c = combo(); c && dynamic_cast<DelegueElements*>(c->itemDelegate()))
+        c->setItemDelegate(new QStyledItemDelegate(c));
     Bulle& b = bulle();
     // The last combo box takes the tooltip window with it.
     if (--b.combos == 0) {
