@@ -11,6 +11,8 @@
 #include "analysis/image/simple_image_dib.h"
 #include "analysis/matrice/table_cercle.h"
 
+struct candidat_disque;
+
 class algo_antibio : public CSimple_image_DIB {
 public:
     algo_antibio() = default;
@@ -56,6 +58,25 @@ public:
     // Method 1, cut wells, on this 0/255 edge image; `accumulateur` is an 8-bit W x H image.
     int hough_binaire(int rmin, int rmax, algo_antibio& accumulateur, CDisque_antibiotique* disques,
                       int& rayon, const CSimple_image_DIB& module, int n, int P, float S) const;
+
+    // Method 2, wells with their steel cylinders in place, from the 16-bit
+    // Sobel responses: full-resolution centres (working centre times v) of the
+    // found wells in the first records, the radius of the range; the count.
+    int hough_cercles_gradients(int rmin, int rmax, CDisque_antibiotique* disques, int& rayon,
+                                const std::int16_t* gx, const std::int16_t* gy, int n, int P, float S, int v) const;
+    // Method 3, the cylinders removed, from the float64 Sobel components of
+    // this image smoothed at order 5; each centre is then moved out along its
+    // ray to the best ring contrast and corrected for the camera's parallax
+    // (hauteur_camera_mm 0: no correction). Same output as method 2.
+    int hough_cercles_matrices(CDisque_antibiotique* disques, int rmin, int rmax, int& rayon, const double* sx,
+                               const double* sy, int n, int P, float S, int v, double hauteur_camera_mm) const;
+    // The last two steps of method 3 on working-scale candidates; a candidate
+    // without any ring contrast along its ray is dropped.
+    void decale_centres_radialement(candidat_disque* emplacements, int n) const;
+    void corrige_parallaxe(candidat_disque* emplacements, int n, double hauteur_camera_mm) const;
+    // Contrast of the ring around (x, y) against its inner part, in standard
+    // deviations of both (0 when flat or outside the image).
+    double contraste_anneau(int x, int y) const;
 
     // ---- refinement at full resolution (this = full-resolution gradient magnitude)
     void affine_disques(int v, int& rayon, CDisque_antibiotique* disques, int n, int type_disque) const;

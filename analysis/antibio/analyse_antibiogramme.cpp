@@ -1,10 +1,12 @@
 #include "analysis/antibio/analyse_antibiogramme.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "analysis/antibio/algo_antibio.h"
 #include "analysis/antibio/numerotation.h"
 #include "analysis/antibio/zones_inhibition.h"
+#include "analysis/matrice/matrice_image.h"
 #include "platform/core/numeric.h"
 
 int taille_plaque(int nb_antibiotiques)
@@ -115,7 +117,7 @@ resultat_antibiogramme analyse_antibiogramme(const CSimple_image_DIB& plaque, co
     const int v = H0 > 720 && W0 > 720 ? 2 : 1;
     res.echelle_travail = v;
     plage_rayons(p, H0, v, res.rmin, res.rmax);
-    if (p.type_disque != 0 && p.type_disque != 1) {
+    if (p.type_disque < 0 || p.type_disque > 3) {
         res.methode_disponible = false;
         return res;
     }
@@ -135,7 +137,28 @@ resultat_antibiogramme analyse_antibiogramme(const CSimple_image_DIB& plaque, co
 
     const int P = taille_plaque(n);
     int rayon = 0;
-    if (p.type_disque == 0 || p.modele_K40) {
+    const bool cylindres = p.type_disque == 2 || p.type_disque == 3;
+    if (cylindres) {
+        // The cylinder searches give full-resolution centres: no refinement.
+        if (p.type_disque == 2) {
+            std::vector<std::int16_t> gx(static_cast<std::size_t>(W) * H), gy(gx.size());
+            gris.gradient_x(W, H, gx.data());
+            gris.gradient_y(W, H, gy.data());
+            gris.hough_cercles_gradients(res.rmin, res.rmax, disques, rayon, gx.data(), gy.data(), n, P, p.echelle,
+                                         v);
+        } else {
+            CMatrice_image matrice(gris), lisse(W, H), sx(W, H), sy(W, H);
+            matrice.lisse_binomial(lisse, 5);
+            std::fill(sx.m_donnees, sx.m_donnees + static_cast<std::size_t>(W) * H, 0.0);
+            std::fill(sy.m_donnees, sy.m_donnees + static_cast<std::size_t>(W) * H, 0.0);
+            lisse.sobel_x(sx);
+            lisse.sobel_y(sy);
+            gris.hough_cercles_matrices(disques, res.rmin, res.rmax, rayon, sx.m_donnees, sy.m_donnees, n, P,
+                                        p.echelle, v, p.hauteur_camera_mm);
+            // The radius of the range, whether or not a well was found.
+            rayon = to_int_trunc((0.75 * res.rmax + 0.25 * res.rmin) * v + 0.5);
+        }
+    } else if (p.type_disque == 0 || p.modele_K40) {
         std::vector<std::int16_t> gx(static_cast<std::size_t>(W) * H), gy(gx.size());
         gris.gradient_x(W, H, gx.data());
         gris.gradient_y(W, H, gy.data());
@@ -146,15 +169,19 @@ resultat_antibiogramme analyse_antibiogramme(const CSimple_image_DIB& plaque, co
         algo_antibio accumulateur(W, H);
         bords.hough_binaire(res.rmin, res.rmax, accumulateur, disques, rayon, module, n, P, p.echelle);
     }
-    if (rayon == 0) {
+    const bool aucun = rayon == 0 || (p.type_disque == 3 && std::none_of(disques, disques + n, [](const auto& d) {
+                                          return d.x != 0;
+                                      }));
+    if (aucun) {
         for (int i = 0; i < n; ++i)
             disques[i].x = disques[i].y = 0;
-        res.rayon = v * (res.rmin + res.rmax) / 2;
+        res.rayon = p.type_disque == 3 ? rayon : v * (res.rmin + res.rmax) / 2;
         return res;
     }
 
     const algo_antibio gradient = v == 2 ? module_de(plaque) : module;
-    gradient.affine_disques(v, rayon, disques, n, p.type_disque);
+    if (!cylindres)
+        gradient.affine_disques(v, rayon, disques, n, p.type_disque);
     res.rayon = rayon;
 
     // Found discs to the front, in their order.

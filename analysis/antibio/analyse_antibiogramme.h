@@ -13,6 +13,7 @@ struct parametres_antibiogramme {
     float echelle = 100;       // millimetres covered by the image height
     bool modele_K40 = false;
     bool mueller_hinton = false; // culture medium code 1
+    double hauteur_camera_mm = 0; // camera above the plate (hauteur_camera_modele); 0: no instrument
 };
 
 // The dish found by the live detection: its rotation (degrees), mean side or
@@ -26,7 +27,7 @@ struct boite_detectee {
 };
 
 struct resultat_antibiogramme {
-    bool methode_disponible = true; // false for the cylinder searches, not handled here
+    bool methode_disponible = true; // false for a disc type outside 0 .. 3
     int echelle_travail = 1;        // v: 2 when the picture was halved
     int rmin = 0, rmax = 0;         // radius range in working pixels
     int rayon = 0;                  // common disc radius, full-resolution pixels

@@ -61,7 +61,17 @@ Antibiogram make_antibiogram(const AntibiogramSpec& spec)
             // The sources themselves, with an edge a pixel wide.
             for (const SourceTruth& s : out.sources) {
                 const double d = std::hypot(x - s.x, y - s.y);
-                const double dedans = logistique((out.source_radius - d) / 0.6);
+                double dedans = logistique((out.source_radius - d) / 0.6);
+                if (spec.cylinders) {
+                    // Only the wall: the lawn shows through the cylinder.
+                    dedans *= logistique((d - (out.source_radius - ppmm)) / 0.6);
+                    if (dedans < 0.01)
+                        continue;
+                    for (int k = 0; k < 3; ++k)
+                        c[k] = static_cast<unsigned char>(
+                            std::clamp(to_int_round(205.0 * dedans + c[k] * (1 - dedans)), 0, 255));
+                    continue;
+                }
                 if (dedans < 0.01)
                     continue;
                 const double couleur[3] = {spec.wells ? 45.0 : 240.0, spec.wells ? 50.0 : 242.0,

@@ -19,6 +19,8 @@ struct AntibiogramSpec {
     double ring_start_deg = 0;    // angle of the first source, clockwise from the top
     double source_mm = 6;         // diameter of a disc or well
     bool wells = false;           // dark cut wells instead of paper discs
+    bool cylinders = false;       // steel cylinders standing on the lawn: a bright wall 1 mm thick
+                                  // whose outside is the source's diameter, the lawn seen inside
     std::vector<double> zone_mm;  // zone radius of each source, millimetres; its size is the count
     COLORREF lawn = RGB(215, 200, 160);
     double zone_darkening = 0.32; // fraction of the lawn's brightness missing in a clear zone

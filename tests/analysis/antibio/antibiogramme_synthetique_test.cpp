@@ -138,9 +138,9 @@ TEST(AntibiogrammeSynthetique, NothingFoundReportsTheMiddleOfTheRange)
     for (const CDisque_antibiotique& disque : d)
         EXPECT_EQ(disque.x, 0);
 
-    // The cylinder searches are not part of this analysis: said so, nothing searched.
-    p.type_disque = 2;
-    const resultat_antibiogramme cylindres = analyse_antibiogramme(a.image, p, boite_detectee{}, d.data());
-    EXPECT_FALSE(cylindres.methode_disponible);
-    EXPECT_EQ(cylindres.nombre, 0);
+    // A disc type the analysis does not know: said so, nothing searched.
+    p.type_disque = 4;
+    const resultat_antibiogramme inconnu = analyse_antibiogramme(a.image, p, boite_detectee{}, d.data());
+    EXPECT_FALSE(inconnu.methode_disponible);
+    EXPECT_EQ(inconnu.nombre, 0);
 }
