@@ -120,14 +120,6 @@ const CSimple_image_DIB& CComptage_colonies::image_comptee() const
     return m_parametre.m_milieu == 23 ? *m_image_seconde : *m_image_source;
 }
 
-void CComptage_colonies::aplanit_fond(const CSimple_image_DIB& image)
-{
-    (void)image;
-    // The flattening itself belongs to the Fourier-transform work, which this
-    // build does not have yet: refuse rather than count an unflattened plate.
-    throw std::runtime_error("background flattening is not available in this build");
-}
-
 namespace {
 
 // A detector on `image`: the previous one of the same size made over again

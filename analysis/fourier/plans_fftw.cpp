@@ -78,6 +78,16 @@ fftw_plan plan_fftw(int largeur, int hauteur, int signe)
     return plan;
 }
 
+void oublie_plans_fftw()
+{
+    Etat_fftw& e = etat();
+    std::lock_guard<std::mutex> garde(e.verrou);
+    for (auto& [cle, plan] : e.plans)
+        fftw_destroy_plan(plan);
+    e.plans.clear();
+    fftw_forget_wisdom();
+}
+
 bool importe_wisdom_fftw(const CString& chemin)
 {
     Etat_fftw& e = etat();

@@ -25,6 +25,10 @@ void fixe_planification_fftw(bool estimation, int fils);
 // fftw_malloc. Throws std::bad_alloc when FFTW cannot make it.
 fftw_plan plan_fftw(int largeur, int hauteur, int signe);
 
+// Destroys every cached plan and forgets the wisdom, as at the start of a
+// run without a wisdom file (benchmarks). No transform object may exist.
+void oublie_plans_fftw();
+
 // Start-up: sets FFTW's threads up and feeds it the wisdom file. False when
 // the file cannot be opened (a first run); planning works either way.
 bool importe_wisdom_fftw(const CString& chemin);

@@ -98,10 +98,19 @@ Plate make_plate(const PlateSpec& spec)
     const Bgr gelose = bgr(spec.agar);
     const Bgr bord = bgr(spec.rim);
     const double R = boite.dish_radius;
+    const double grille = spec.grid_angle * std::numbers::pi / 180;
+    auto encre = [&](int x, int y) {
+        if (spec.grid_period <= 0)
+            return 0.0;
+        const double u = x * std::cos(grille) + y * std::sin(grille), v = -x * std::sin(grille) + y * std::cos(grille);
+        const auto trait = [&](double t) { return t - spec.grid_period * std::floor(t / spec.grid_period) < spec.grid_line; };
+        return spec.grid_ink * ((trait(u) ? 1 : 0) + (trait(v) ? 1 : 0));
+    };
     for (int y = 0; y < n; ++y) {
         unsigned char* p = boite.image.ligne(y);
         for (int x = 0; x < n; ++x, p += 3) {
-            const double d = std::hypot(x - boite.dish_x, y - boite.dish_y);
+            const double d = spec.square ? std::max(std::fabs(x - boite.dish_x), std::fabs(y - boite.dish_y))
+                                         : std::hypot(x - boite.dish_x, y - boite.dish_y);
             const double bruit = hasard.uniform(-spec.noise, spec.noise);
             if (d > R) {
                 ecrit(p, {fond.b + bruit, fond.g + bruit, fond.r + bruit});
@@ -111,7 +120,7 @@ Plate make_plate(const PlateSpec& spec)
                 ecrit(p, {bord.b + bruit, bord.g + bruit, bord.r + bruit});
                 continue;
             }
-            double texture = hasard.uniform(-spec.fine_texture, spec.fine_texture) + bruit;
+            double texture = hasard.uniform(-spec.fine_texture, spec.fine_texture) + bruit - encre(x, y);
             for (const Onde& o : ondes)
                 texture += o.amplitude * std::sin(o.kx * x + o.ky * y + o.phase);
             ecrit(p, {gelose.b + texture, gelose.g + texture, gelose.r + texture});
@@ -237,6 +246,16 @@ Plate make_plate(const PlateSpec& spec)
                 if (d > 1)
                     continue;
                 const double f = 1 - spec.vignetting * d * d;
+                ecrit(p, {p[0] * f, p[1] * f, p[2] * f});
+            }
+        }
+    }
+    // A brightness slope across the whole picture.
+    if (spec.gradient != 0) {
+        for (int y = 0; y < n; ++y) {
+            unsigned char* p = boite.image.ligne(y);
+            for (int x = 0; x < n; ++x, p += 3) {
+                const double f = 1 + spec.gradient * (x - boite.dish_x) / n;
                 ecrit(p, {p[0] * f, p[1] * f, p[2] * f});
             }
         }

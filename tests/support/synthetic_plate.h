@@ -45,6 +45,12 @@ struct PlateSpec {
     double fine_texture = 3;     // amplitude of the per-pixel agar noise (grey levels)
     double coarse_texture = 6;   // amplitude of the slow agar waves
     double vignetting = 0.0;     // fraction of the brightness lost at the dish edge
+    double gradient = 0.0;       // fraction of the brightness gained from the left side to the right
+    bool square = false;         // a square culture support of side 2 dish_radius instead of a round dish
+    // A grid printed on the support under the colonies: lines of grid_line
+    // pixels every grid_period pixels, turned by grid_angle degrees, grid_ink
+    // grey levels darker (twice where two lines cross). No grid when the period is 0.
+    double grid_period = 0, grid_angle = 0, grid_ink = 40, grid_line = 2;
     double noise = 1.5;          // amplitude of the sensor noise everywhere
     std::vector<Colony> colonies;
     RandomColonies random;

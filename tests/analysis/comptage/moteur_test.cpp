@@ -245,7 +245,7 @@ TEST(CompteMoteur, DefaultDishDiameterAndCallerSetUnchanged)
     EXPECT_EQ(moteur.m_parametre.m_diametre_boite, 55.0f);
 }
 
-TEST(CompteMoteur, MissingInputsAndRoutesNotYetBuiltAreErrors)
+TEST(CompteMoteur, MissingInputsAreErrorsAndFlattenedMediaCount)
 {
     Comptage t(petite_plaque(2));
     int total = 0, categories[1] = {};
@@ -253,11 +253,13 @@ TEST(CompteMoteur, MissingInputsAndRoutesNotYetBuiltAreErrors)
     CComptage_colonies vide;
     EXPECT_THROW(vide.compte(&total, categories, &liste, false, true), std::logic_error);
 
-    // Media that need the background flattening refuse to count.
+    // Media that need the background flattening count on the flattened picture.
     for (const auto& [milieu, type] : {std::pair{1, 2}, std::pair{6, 2}, std::pair{7, 3}}) {
         t.parametres.m_milieu = milieu;
         t.parametres.m_type_ensemencement = type;
-        EXPECT_THROW(t.compte(), std::runtime_error) << milieu;
+        EXPECT_NO_THROW(t.compte()) << milieu;
+        ASSERT_NE(t.moteur.m_image_aplanie, nullptr) << milieu;
+        EXPECT_EQ(t.moteur.m_image_aplanie->largeur(), t.plaque.image.largeur());
     }
 }
 

@@ -1,0 +1,40 @@
+#pragma once
+// Background flattening of a plate picture: the background is estimated as
+// the low spatial frequencies of the colour image (a Fourier low-pass), and
+// each pixel is replaced by its ratio to that background or, on a round dish
+// printed with a grid, by its deviation from it. A radial brightness profile
+// can be levelled afterwards. Used by the counting engine before it looks for
+// colonies on ready-made media and on the media counted by threshold.
+
+#include "analysis/comptage/contour_comptage.h"
+
+class CSimple_image_DIB;
+
+// The transform side for a picture of the given side: the first of the
+// sizes made of powers of 2 and 3 (128 .. 2048) that is at least `cote`;
+// 0 when the side exceeds 2048.
+int taille_transformee(int cote);
+
+class CAplanissement_fond {
+public:
+    // Nothing is owned; image and mire must outlive the object. coupure: the
+    // cut-off parameter c in pixels (the low-pass keeps radii up to about
+    // transform side / (2c)); 0 or less keeps every frequency.
+    CAplanissement_fond(const CSimple_image_DIB* image, const CContour_comptage* mire, int coupure);
+
+    // Flattens the image into `destination` (24-bit, the image's size, made
+    // by the caller); with corrige_radial, a round dish near the middle of
+    // the picture has its radial brightness profile levelled too. True when
+    // a regular printed texture (a grid) was recognised and kept out of the
+    // background. Throws std::invalid_argument for a picture that is not
+    // 24-bit, larger than 2048 pixels, or of another size than the destination.
+    bool aplanit(bool corrige_radial, CSimple_image_DIB& destination);
+
+    const CSimple_image_DIB* m_image;
+    const CContour_comptage* m_mire;
+    int m_coupure;
+
+private:
+    bool aplanit_spectre(CSimple_image_DIB& destination);
+    void corrige_profil_radial(CSimple_image_DIB& destination) const;
+};

@@ -1,0 +1,30 @@
+// The counting engine's flattened picture: the background of the smoothed
+// picture evened out, the grid flag and the background colour measured on it.
+
+#include "analysis/comptage/comptage_colonies.h"
+
+#include "analysis/aplanissement/aplanissement_fond.h"
+#include "analysis/comptage/masques.h"
+#include "analysis/image/simple_image_dib.h"
+
+#include <memory>
+#include <stdexcept>
+
+void CComptage_colonies::aplanit_fond(const CSimple_image_DIB& image)
+{
+    if (m_mire == nullptr)
+        throw std::logic_error("aplanit_fond: no dish outline");
+    const int W = image.largeur(), H = image.hauteur();
+    // The filter size the engine always uses, three times larger for the
+    // multi-resolution medium, whose large colonies must not be taken for
+    // background; that medium gets no radial levelling.
+    const bool multiresolution = m_parametre.m_milieu == 6;
+    int taille = H < 960 ? H / 6 : H / 4;
+    if (multiresolution)
+        taille *= 3;
+    m_image_aplanie.reset();
+    m_image_aplanie = std::make_unique<CSimple_image_DIB>(W, H, 24);
+    CAplanissement_fond aplanissement(&image, m_mire, taille);
+    m_grille = aplanissement.aplanit(!multiresolution, *m_image_aplanie);
+    couleur_fond(*m_image_aplanie, *m_mire, m_couleur_fond, nullptr);
+}

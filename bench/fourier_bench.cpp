@@ -1,0 +1,133 @@
+// Fourier transforms of a three-channel picture (forward, then back) at 1024
+// and 2048 pixels: with the plan already made, as the first transform of a
+// run that loaded its wisdom file, and as the first of a run without one
+// (the plans measured); then a whole count on a flattened medium.
+// Run with --benchmark_repetitions to get the median.
+
+#include "analysis/comptage/comptage_colonies.h"
+#include "analysis/fourier/plans_fftw.h"
+#include "analysis/fourier/transformee_fourier.h"
+#include "analysis/image/simple_image_dib.h"
+#include "tests/support/synthetic_plate.h"
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+namespace {
+
+std::vector<float> image(int n)
+{
+    std::vector<float> v(static_cast<std::size_t>(n) * n * 3);
+    synthetic::Random hasard(static_cast<std::uint32_t>(n));
+    for (float& x : v)
+        x = static_cast<float>(hasard.uniform(0, 255));
+    return v;
+}
+
+void transforme(const std::vector<float>& v, int n, std::vector<float>& sortie)
+{
+    CTransformee_fourier t(v.data(), n, n, true);
+    int w = 0, h = 0;
+    t.inverse(sortie, w, h);
+    benchmark::DoNotOptimize(sortie.data());
+}
+
+// The transform with its plans in the cache: every transform after the first.
+void BM_transformee(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    fixe_planification_fftw(false, 0);
+    const std::vector<float> v = image(n);
+    std::vector<float> sortie;
+    transforme(v, n, sortie);
+    for (auto _ : state)
+        transforme(v, n, sortie);
+}
+
+// The first transform of a run: the plans measured from nothing.
+void BM_transformee_sans_wisdom(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    fixe_planification_fftw(false, 0);
+    const std::vector<float> v = image(n);
+    std::vector<float> sortie;
+    for (auto _ : state) {
+        oublie_plans_fftw();
+        transforme(v, n, sortie);
+    }
+}
+
+// The first transform of a run that loaded the wisdom file of an earlier run.
+void BM_transformee_avec_wisdom(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    fixe_planification_fftw(false, 0);
+    const std::vector<float> v = image(n);
+    std::vector<float> sortie;
+    const std::filesystem::path fichier =
+        std::filesystem::temp_directory_path() / ("zent-bench-wisdom-" + std::to_string(n) + ".dat");
+    const CString chemin = CString::FromUtf8(fichier.string());
+    oublie_plans_fftw();
+    transforme(v, n, sortie);
+    exporte_wisdom_fftw(chemin);
+    for (auto _ : state) {
+        oublie_plans_fftw();
+        importe_wisdom_fftw(chemin);
+        transforme(v, n, sortie);
+    }
+    std::filesystem::remove(fichier);
+}
+
+BENCHMARK(BM_transformee)->Arg(1024)->Arg(2048)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_transformee_avec_wisdom)->Arg(1024)->Arg(2048)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_transformee_sans_wisdom)->Arg(1024)->Arg(2048)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// A whole count of medium 1 (customized light colonies) with rebuild: the
+// smoothing, the flattening and the threshold route.
+void BM_compte_aplani(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    fixe_planification_fftw(false, 0);
+    synthetic::PlateSpec spec;
+    spec.size = n;
+    spec.seed = 4;
+    spec.agar = RGB(150, 110, 60);
+    spec.vignetting = 0.25;
+    spec.random.count = 150;
+    spec.random.min_radius = n / 200.0;
+    spec.random.max_radius = n / 100.0;
+    spec.random.colour = RGB(245, 240, 225);
+    spec.random.gap = n / 150.0;
+    synthetic::Plate plaque = synthetic::make_plate(spec);
+    CSimple_image_DIB resultat(n, n, 24);
+    CContour_comptage mire;
+    mire.m_type = 1;
+    mire.m_centre = {static_cast<int>(plaque.dish_x + 0.5), static_cast<int>(plaque.dish_y + 0.5)};
+    mire.m_rayon = static_cast<int>(plaque.dish_radius) - 4;
+    CParametres_comptage parametres;
+    parametres.m_milieu = 1;
+    parametres.m_type_colonies = 0;
+    parametres.m_classes[0] = {true, RGB(245, 240, 225)};
+    parametres.m_nombre_categories = 2;
+    parametres.m_diametre_boite = 90.0f;
+    CComptage_colonies moteur;
+    moteur.fixe_parametres(&parametres, 90);
+    moteur.fixe_images(&plaque.image, nullptr, &resultat, 90.0f);
+    moteur.fixe_mire(&mire);
+    std::vector<int> categories(2);
+    std::vector<CMarque_colonie> liste;
+    int total = 0;
+    moteur.compte(&total, categories.data(), &liste, false, true);  // plans made once per run
+    for (auto _ : state) {
+        moteur.compte(&total, categories.data(), &liste, false, true);
+        benchmark::DoNotOptimize(total);
+    }
+    state.counters["colonies"] = total;
+}
+
+BENCHMARK(BM_compte_aplani)->Arg(1024)->Arg(2048)->Unit(benchmark::kMillisecond);
+
+}  // namespace
