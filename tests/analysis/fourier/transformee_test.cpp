@@ -13,6 +13,7 @@
 #include <complex>
 #include <filesystem>
 #include <numbers>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -236,6 +237,38 @@ TEST_F(Transformee, NotchMaskKeepsItsFrequenciesOutOfTheFilter)
     }
     EXPECT_GT(gardes, 0);
     EXPECT_GT(filtres, n * n / 2);
+}
+
+TEST_F(Transformee, TransformsOnSeveralThreadsShareThePlansSafely)
+{
+    // Sizes not planned yet, so that the threads race to make the plans.
+    const int tailles[] = {40, 56};
+    std::vector<std::vector<float>> entrees, attendues;
+    for (int n : tailles)
+        entrees.push_back(valeurs_aleatoires(static_cast<std::size_t>(n) * n * 3, static_cast<std::uint32_t>(n)));
+    std::vector<std::vector<float>> sorties(8);
+    std::vector<std::thread> fils;
+    for (std::size_t k = 0; k < sorties.size(); ++k)
+        fils.emplace_back([&, k] {
+            const int n = tailles[k % 2];
+            for (int fois = 0; fois < 3; ++fois) {
+                CTransformee_fourier t(entrees[k % 2].data(), n, n, true);
+                t.applique_butterworth(0, 0.25, 1.0, 2.0);
+                int w, h;
+                t.inverse(sorties[k], w, h);
+            }
+        });
+    for (std::thread& f : fils)
+        f.join();
+    for (std::size_t k = 0; k < sorties.size(); ++k) {
+        const int n = tailles[k % 2];
+        CTransformee_fourier t(entrees[k % 2].data(), n, n, true);
+        t.applique_butterworth(0, 0.25, 1.0, 2.0);
+        std::vector<float> reference;
+        int w, h;
+        t.inverse(reference, w, h);
+        EXPECT_EQ(sorties[k], reference) << k;
+    }
 }
 
 TEST_F(Transformee, WisdomFileRoundTrip)
