@@ -2,7 +2,8 @@
 // and 2048 pixels: with the plan already made, as the first transform of a
 // run that loaded its wisdom file, and as the first of a run without one
 // (the plans measured); then a whole count on a flattened medium.
-// Run with --benchmark_repetitions to get the median.
+// Arguments: side, FFTW threads (0: one per processor). Run with
+// --benchmark_repetitions to get the median.
 
 #include "analysis/comptage/comptage_colonies.h"
 #include "analysis/fourier/plans_fftw.h"
@@ -39,7 +40,7 @@ void transforme(const std::vector<float>& v, int n, std::vector<float>& sortie)
 void BM_transformee(benchmark::State& state)
 {
     const int n = static_cast<int>(state.range(0));
-    fixe_planification_fftw(false, 0);
+    fixe_planification_fftw(false, static_cast<int>(state.range(1)));
     const std::vector<float> v = image(n);
     std::vector<float> sortie;
     transforme(v, n, sortie);
@@ -51,7 +52,7 @@ void BM_transformee(benchmark::State& state)
 void BM_transformee_sans_wisdom(benchmark::State& state)
 {
     const int n = static_cast<int>(state.range(0));
-    fixe_planification_fftw(false, 0);
+    fixe_planification_fftw(false, static_cast<int>(state.range(1)));
     const std::vector<float> v = image(n);
     std::vector<float> sortie;
     for (auto _ : state) {
@@ -64,7 +65,7 @@ void BM_transformee_sans_wisdom(benchmark::State& state)
 void BM_transformee_avec_wisdom(benchmark::State& state)
 {
     const int n = static_cast<int>(state.range(0));
-    fixe_planification_fftw(false, 0);
+    fixe_planification_fftw(false, static_cast<int>(state.range(1)));
     const std::vector<float> v = image(n);
     std::vector<float> sortie;
     const std::filesystem::path fichier =
@@ -81,16 +82,17 @@ void BM_transformee_avec_wisdom(benchmark::State& state)
     std::filesystem::remove(fichier);
 }
 
-BENCHMARK(BM_transformee)->Arg(1024)->Arg(2048)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_transformee_avec_wisdom)->Arg(1024)->Arg(2048)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_transformee_sans_wisdom)->Arg(1024)->Arg(2048)->Unit(benchmark::kMillisecond)->Iterations(2);
+const std::vector<std::vector<std::int64_t>> tailles_fils = {{1024, 2048}, {1, 0}};
+BENCHMARK(BM_transformee)->ArgsProduct(tailles_fils)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_transformee_avec_wisdom)->ArgsProduct(tailles_fils)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_transformee_sans_wisdom)->ArgsProduct(tailles_fils)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 // A whole count of medium 1 (customized light colonies) with rebuild: the
 // smoothing, the flattening and the threshold route.
 void BM_compte_aplani(benchmark::State& state)
 {
     const int n = static_cast<int>(state.range(0));
-    fixe_planification_fftw(false, 0);
+    fixe_planification_fftw(false, static_cast<int>(state.range(1)));
     synthetic::PlateSpec spec;
     spec.size = n;
     spec.seed = 4;
@@ -128,6 +130,6 @@ void BM_compte_aplani(benchmark::State& state)
     state.counters["colonies"] = total;
 }
 
-BENCHMARK(BM_compte_aplani)->Arg(1024)->Arg(2048)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_compte_aplani)->ArgsProduct(tailles_fils)->Unit(benchmark::kMillisecond);
 
 }  // namespace
