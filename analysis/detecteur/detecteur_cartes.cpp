@@ -7,6 +7,10 @@
 #include <algorithm>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 using namespace detecteur;
 
 namespace {
@@ -19,6 +23,96 @@ struct Echelle {
     bool complet;  // visits every pixel, not only those that responded
     double seuil;  // response a pixel needs to be refined at a sparse side
 };
+
+// The maps of the sweep.
+struct Cartes {
+    double* claire;
+    double* sombre;
+    std::int32_t* taille_claire;
+    std::int32_t* taille_sombre;
+
+    // Keeps the better score of pixel i: bright when at least two planes are
+    // brighter inside, dark otherwise. A tie keeps the larger side, visited
+    // first. NaN never passes.
+    void note(std::ptrdiff_t i, const double t[3], double score, int cote) const
+    {
+        const int positifs = (t[0] > 0) + (t[1] > 0) + (t[2] > 0);
+        const double note = 256 * score;
+        if (positifs >= 2) {
+            if (note > claire[i]) {
+                claire[i] = note;
+                taille_claire[i] = cote;
+            }
+        } else if (note > sombre[i]) {
+            sombre[i] = note;
+            taille_sombre[i] = cote;
+        }
+    }
+};
+
+#if defined(__SSE2__)
+
+// A box sum as a double. The sums are exact whole numbers far below 2^63, so
+// the signed conversion (one instruction) gives the same double as the
+// unsigned one.
+template <typename T>
+inline double somme_double(const T* integrale, std::ptrdiff_t i, const Coins& k)
+{
+    return double(static_cast<std::int64_t>(somme_coins(integrale, i, k)));
+}
+
+inline __m128d paire(double a, double b)
+{
+    return _mm_set_pd(b, a);
+}
+
+// calcule_statistique for the pixels i and j at once, one per lane: the same
+// operations in the same order, each rounded as the scalar one is, so the
+// results are the same to the bit.
+inline void statistique_paire(const Noyau& n, std::ptrdiff_t i, std::ptrdiff_t j, double t_i[3], double t_j[3],
+                              double& score_i, double& score_j)
+{
+    __m128d n_in, n_out, n_ring, poids;
+    if (n.masque != nullptr) {
+        n_in = paire(double(somme_coins(n.masque, i, n.interieur)), double(somme_coins(n.masque, j, n.interieur)));
+        n_out = paire(double(somme_coins(n.masque, i, n.exterieur)), double(somme_coins(n.masque, j, n.exterieur)));
+        n_ring = _mm_sub_pd(n_out, n_in);
+        poids = _mm_div_pd(_mm_sqrt_pd(_mm_mul_pd(n_ring, n_in)), n_out);
+    } else {
+        n_in = _mm_set1_pd(n.n_in);
+        n_out = _mm_set1_pd(n.n_out);
+        n_ring = _mm_set1_pd(n.n_ring);
+        poids = _mm_set1_pd(n.poids);
+    }
+    const __m128d un = _mm_set1_pd(1.0);
+    const __m128d n_out_4 = _mm_sub_pd(n_out, _mm_set1_pd(4.0));
+    __m128d t[3];
+    for (int p = 0; p < 3; ++p) {
+        const __m128d s_in = paire(somme_double(n.sommes[p], i, n.interieur), somme_double(n.sommes[p], j, n.interieur));
+        const __m128d s_out = paire(somme_double(n.sommes[p], i, n.exterieur), somme_double(n.sommes[p], j, n.exterieur));
+        const __m128d q_out = paire(somme_double(n.carres[p], i, n.exterieur), somme_double(n.carres[p], j, n.exterieur));
+        const __m128d sigma =
+            _mm_sqrt_pd(_mm_div_pd(_mm_sub_pd(q_out, _mm_div_pd(_mm_mul_pd(s_out, s_out), n_out)), n_out_4));
+        const __m128d ecart = _mm_sub_pd(_mm_div_pd(s_in, n_in), _mm_div_pd(_mm_sub_pd(s_out, s_in), n_ring));
+        const __m128d valeur = _mm_div_pd(_mm_mul_pd(ecart, poids), sigma);
+        // 0 where the spread is at most 1 (a NaN spread keeps its NaN).
+        t[p] = _mm_andnot_pd(_mm_cmple_pd(sigma, un), valeur);
+    }
+    const __m128d somme =
+        _mm_add_pd(_mm_add_pd(_mm_mul_pd(t[0], t[0]), _mm_mul_pd(t[1], t[1])), _mm_mul_pd(t[2], t[2]));
+    const __m128d score = _mm_sqrt_pd(_mm_div_pd(somme, _mm_set1_pd(3.0)));
+    double v[2];
+    for (int p = 0; p < 3; ++p) {
+        _mm_storeu_pd(v, t[p]);
+        t_i[p] = v[0];
+        t_j[p] = v[1];
+    }
+    _mm_storeu_pd(v, score);
+    score_i = v[0];
+    score_j = v[1];
+}
+
+#endif
 
 } // namespace
 
@@ -33,10 +127,8 @@ void CDetecteur_colonies::calcule_cartes(int taille_min, int taille_max)
     m_carte_sombre.resize(n);
     m_taille_claire.resize(n);
     m_taille_sombre.resize(n);
-    double* const claire = m_carte_claire.data();
-    double* const sombre = m_carte_sombre.data();
-    std::int32_t* const taille_claire = m_taille_claire.data();
-    std::int32_t* const taille_sombre = m_taille_sombre.data();
+    const Cartes cartes{m_carte_claire.data(), m_carte_sombre.data(), m_taille_claire.data(),
+                        m_taille_sombre.data()};
     const unsigned char* masque = m_masque;
     const int largeur = m_largeur, hauteur = m_hauteur;
 
@@ -56,36 +148,47 @@ void CDetecteur_colonies::calcule_cartes(int taille_min, int taille_max)
     // A pixel reads and writes only its own entries, and meets the sides in
     // the same order whichever thread sweeps its row: rows are independent
     // through the whole sweep, and any number of threads gives the same maps.
-#pragma omp parallel for schedule(dynamic, 2) if ((long long)n >= pixels_parallele_min)
-    for (int y = 0; y < hauteur; ++y) {
-        const std::ptrdiff_t ligne = std::ptrdiff_t(y) * largeur;
-        std::fill(claire + ligne, claire + ligne + largeur, 0.0);
-        std::fill(sombre + ligne, sombre + ligne + largeur, 0.0);
-        std::fill(taille_claire + ligne, taille_claire + ligne + largeur, 0);
-        std::fill(taille_sombre + ligne, taille_sombre + ligne + largeur, 0);
-        Statistique st;
-        for (const Echelle& e : echelles) {
-            const int h = e.demi;
-            if (y < h + 1 || y >= hauteur - h - 1)
-                continue;
-            for (int x = h + 1; x < largeur - h - 1; ++x) {
-                const std::ptrdiff_t i = ligne + x;
-                if (masque != nullptr && masque[i] == 0)
+#pragma omp parallel if ((long long)n >= pixels_parallele_min)
+    {
+        // The columns of one row that a side visits, gathered first so that
+        // they are measured two at a time.
+        std::vector<int> colonnes(std::size_t(std::max(largeur, 1)));
+#pragma omp for schedule(dynamic, 2)
+        for (int y = 0; y < hauteur; ++y) {
+            const std::ptrdiff_t ligne = std::ptrdiff_t(y) * largeur;
+            std::fill(cartes.claire + ligne, cartes.claire + ligne + largeur, 0.0);
+            std::fill(cartes.sombre + ligne, cartes.sombre + ligne + largeur, 0.0);
+            std::fill(cartes.taille_claire + ligne, cartes.taille_claire + ligne + largeur, 0);
+            std::fill(cartes.taille_sombre + ligne, cartes.taille_sombre + ligne + largeur, 0);
+            for (const Echelle& e : echelles) {
+                const int h = e.demi;
+                if (y < h + 1 || y >= hauteur - h - 1)
                     continue;
-                if (!e.complet && !(claire[i] > e.seuil || sombre[i] > e.seuil))
-                    continue;
-                calcule_statistique(e.noyau, i, st);
-                const int positifs = (st.t[0] > 0) + (st.t[1] > 0) + (st.t[2] > 0);
-                const double note = 256 * st.score;
-                // A tie keeps the larger side, visited first. NaN never passes.
-                if (positifs >= 2) {
-                    if (note > claire[i]) {
-                        claire[i] = note;
-                        taille_claire[i] = e.cote;
-                    }
-                } else if (note > sombre[i]) {
-                    sombre[i] = note;
-                    taille_sombre[i] = e.cote;
+                int nb = 0;
+                for (int x = h + 1; x < largeur - h - 1; ++x) {
+                    const std::ptrdiff_t i = ligne + x;
+                    if (masque != nullptr && masque[i] == 0)
+                        continue;
+                    if (!e.complet && !(cartes.claire[i] > e.seuil || cartes.sombre[i] > e.seuil))
+                        continue;
+                    colonnes[std::size_t(nb++)] = x;
+                }
+                int k = 0;
+#if defined(__SSE2__)
+                for (; k + 1 < nb; k += 2) {
+                    const std::ptrdiff_t i = ligne + colonnes[std::size_t(k)];
+                    const std::ptrdiff_t j = ligne + colonnes[std::size_t(k) + 1];
+                    double t_i[3], t_j[3], score_i, score_j;
+                    statistique_paire(e.noyau, i, j, t_i, t_j, score_i, score_j);
+                    cartes.note(i, t_i, score_i, e.cote);
+                    cartes.note(j, t_j, score_j, e.cote);
+                }
+#endif
+                for (; k < nb; ++k) {
+                    const std::ptrdiff_t i = ligne + colonnes[std::size_t(k)];
+                    Statistique st;
+                    calcule_statistique(e.noyau, i, st);
+                    cartes.note(i, st.t, st.score, e.cote);
                 }
             }
         }

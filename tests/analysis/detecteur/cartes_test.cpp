@@ -94,6 +94,37 @@ TEST(Cartes, SweepEqualsTheSweepOfTheDirectStatistic)
             }
 }
 
+// The sweep measures the pixels of a row two at a time; each score must be
+// the one-pixel statistic to the bit, whatever the pixel's place in its pair
+// (rows of odd and even length, with a mask that leaves odd runs).
+TEST(Cartes, SweepScoresAreTheSinglePixelStatisticToTheBit)
+{
+    for (const int n : {37, 38})
+        for (const bool avec_masque : {false, true}) {
+            const essai::Image im = essai::image_contrastee(n, n, 9);
+            auto masque = essai::masque_cercle(n, n, n / 2.0, n / 2.0, n * 0.47);
+            CDetecteur_colonies d(im.bgr.data(), n, n, 1, avec_masque ? masque.data() : nullptr);
+            const int c = 5, b = exterieur(c), h = (b - 1) / 2;
+            d.calcule_cartes(c, c);
+            int mesures = 0;
+            for (int y = h + 1; y < n - h - 1; ++y)
+                for (int x = h + 1; x < n - h - 1; ++x) {
+                    const int i = y * n + x;
+                    if (avec_masque && masque[i] == 0)
+                        continue;
+                    double t[3];
+                    const double score = 256 * d.contraste(i, c, b, false, t[0], t[1], t[2]);
+                    const bool claire = (t[0] > 0) + (t[1] > 0) + (t[2] > 0) >= 2;
+                    const double attendu = score > 0 ? score : 0.0;
+                    ASSERT_EQ(claire ? d.m_carte_claire[i] : d.m_carte_sombre[i], attendu)
+                        << n << " " << avec_masque << " at " << x << "," << y;
+                    EXPECT_EQ(claire ? d.m_carte_sombre[i] : d.m_carte_claire[i], 0.0);
+                    ++mesures;
+                }
+            EXPECT_GT(mesures, 100);
+        }
+}
+
 TEST(Cartes, PlainPictureOrEmptySizeRangeLeavesTheMapsCleared)
 {
     const int n = 40;
