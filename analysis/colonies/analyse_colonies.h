@@ -152,6 +152,7 @@ private:
     struct Tampons {
         large_vector<int> droite, bas, bas_gauche, bas_droite;  // neighbour differences
         std::vector<int> zones;                                // zone labels
+        std::vector<int> plages, debuts;  // runs of the weighted distance's inner pixels
         Tampons() = default;
         Tampons(const Tampons&) {}
         Tampons& operator=(const Tampons&) { return *this; }

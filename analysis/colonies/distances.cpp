@@ -161,6 +161,29 @@ void CAnalyse_colonies::distance_ponderee(const BYTE* pixels, COLORREF reference
         }
     }
 
+    // The runs of inner candidate pixels (mask 1) of each row: the passes
+    // below visit only them, in the same order as a visit of every pixel.
+    // Run k of row y spans columns plages[2k] .. plages[2k + 1].
+    std::vector<int>& plages = m_tampons.plages;
+    std::vector<int>& debuts = m_tampons.debuts;
+    plages.clear();
+    debuts.assign(static_cast<size_t>(H) + 1, 0);
+    for (int y = 1; y <= H - 2; ++y) {
+        debuts[static_cast<size_t>(y)] = static_cast<int>(plages.size() / 2);
+        const BYTE* m = masque + static_cast<size_t>(y) * W;
+        for (int x = 1; x <= W - 2; ++x) {
+            if (m[x] != 1)
+                continue;
+            const int debut = x;
+            while (x + 1 <= W - 2 && m[x + 1] == 1)
+                ++x;
+            plages.push_back(debut);
+            plages.push_back(x);
+        }
+    }
+    for (int y = std::max(H - 1, 1); y <= H; ++y)
+        debuts[static_cast<size_t>(y)] = static_cast<int>(plages.size() / 2);
+
     const int pas_droit = W < 960 ? 6 : 10;
     const int pas_diagonal = W < 960 ? 9 : 15;
 
@@ -171,36 +194,40 @@ void CAnalyse_colonies::distance_ponderee(const BYTE* pixels, COLORREF reference
     auto passe = [&](int dy, int dx) {
         bool change = false;
         const int y0 = dy > 0 ? 1 : H - 2, y1 = dy > 0 ? H - 1 : 0;
-        const int x0 = dx > 0 ? 1 : W - 2, x1 = dx > 0 ? W - 1 : 0;
         for (int y = y0; y != y1; y += dy) {
-            for (int x = x0; x != x1; x += dx) {
-                const int p = y * W + x;
-                if (masque[p] != 1)
-                    continue;
-                int v = d[p];
-                // Previous pixel of the row.
-                const int q = p - dx;
-                v = std::min(v, d[q] + (dx > 0 ? droite[q] : droite[p]) + pas_droit);
-                // The three pixels of the previous row.
-                const int r = p - dy * W;
-                const int vertical = dy > 0 ? bas[r] : bas[p];
-                v = std::min(v, d[r] + vertical + pas_droit);
-                const int rg_ = r - 1;  // previous row, left column
-                const int diag_gauche = dy > 0 ? bas_droite[rg_] : bas_gauche[p];
-                v = std::min(v, d[rg_] + diag_gauche + pas_diagonal);
-                const int rd = r + 1;  // previous row, right column
-                const int diag_droite = dy > 0 ? bas_gauche[rd] : bas_droite[p];
-                v = std::min(v, d[rd] + diag_droite + pas_diagonal);
-                if (v != d[p]) {
-                    d[p] = v;
-                    change = true;
+            const int k0 = debuts[static_cast<size_t>(y)], k1 = debuts[static_cast<size_t>(y) + 1];
+            for (int j = 0; j < k1 - k0; ++j) {
+                const size_t k = static_cast<size_t>(dx > 0 ? k0 + j : k1 - 1 - j);
+                const int x0 = dx > 0 ? plages[2 * k] : plages[2 * k + 1];
+                const int x1 = dx > 0 ? plages[2 * k + 1] + 1 : plages[2 * k] - 1;
+                for (int x = x0; x != x1; x += dx) {
+                    const int p = y * W + x;
+                    int v = d[p];
+                    // Previous pixel of the row.
+                    const int q = p - dx;
+                    v = std::min(v, d[q] + (dx > 0 ? droite[q] : droite[p]) + pas_droit);
+                    // The three pixels of the previous row.
+                    const int r = p - dy * W;
+                    const int vertical = dy > 0 ? bas[r] : bas[p];
+                    v = std::min(v, d[r] + vertical + pas_droit);
+                    const int rg_ = r - 1;  // previous row, left column
+                    const int diag_gauche = dy > 0 ? bas_droite[rg_] : bas_gauche[p];
+                    v = std::min(v, d[rg_] + diag_gauche + pas_diagonal);
+                    const int rd = r + 1;  // previous row, right column
+                    const int diag_droite = dy > 0 ? bas_gauche[rd] : bas_droite[p];
+                    v = std::min(v, d[rd] + diag_droite + pas_diagonal);
+                    if (v != d[p]) {
+                        d[p] = v;
+                        change = true;
+                    }
                 }
             }
         }
         return change;
     };
 
-    for (int tour = 0; tour < 40; ++tour) {
+    // A picture without inner pixels has nothing to relax.
+    for (int tour = 0; tour < 40 && W >= 3 && H >= 3; ++tour) {
         bool change = passe(1, 1);
         change = passe(-1, -1) || change;
         change = passe(1, -1) || change;
