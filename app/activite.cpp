@@ -9,6 +9,8 @@
 #include "platform/core/locale_info.h"
 #include "platform/core/resources.h"
 #include "platform/ui/qt_convert.h"
+#include "records/comptes/connexion_demarrage.h"
+#include "security/comptes/droits.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -17,7 +19,6 @@
 
 namespace {
 
-constexpr int IDS_SESSION_EXPIREE = 57780;
 // Virtual keys of the record navigation.
 constexpr int VK_PRIOR = 0x21;
 constexpr int VK_NEXT = 0x22;
@@ -57,17 +58,6 @@ bool descendant(QObject* objet, QWidget* fenetre)
         if (o == fenetre)
             return true;
     return false;
-}
-
-// The session-idle period of a policy index; 0 for "never".
-int periode_inactivite(int index)
-{
-    switch (index) {
-    case 0: return 900000;
-    case 1: return 1800000;
-    case 2: return 3600000;
-    default: return 0;
-    }
 }
 
 } // namespace
@@ -130,7 +120,7 @@ void CZentApp::activite()
             mise_en_veille(false);
         demarre_timer(TIMER_REPOS, PERIODE_REPOS_MS);
     }
-    if (const int periode = periode_inactivite(m_index_inactivite))
+    if (const int periode = duree_inactivite_ms(m_index_inactivite))
         demarre_timer(TIMER_INACTIVITE, periode);
 }
 
@@ -157,30 +147,9 @@ void CZentApp::temporisation(UINT_PTR id)
     if (id != TIMER_INACTIVITE)
         return;
     arrete_timer(TIMER_INACTIVITE);
-    if (m_nombre_comptes < 2 || m_reconnexion_en_cours || !m_connexion_faite)
-        return;
-    m_reconnexion_en_cours = true;
-    ajoute_audit_trail(m_nom_utilisateur, load_string(IDS_SESSION_EXPIREE));
-    const INT_PTR r = m_services.dialogue_connexion ? m_services.dialogue_connexion(*this) : INT_PTR{IDCANCEL};
-    if (r == IDOK) {
-        m_reconnexion_en_cours = false;
-        return;
-    }
-    ferme_apres_reconnexion_annulee();
-}
-
-void CZentApp::ferme_apres_reconnexion_annulee()
-{
-    // The sessions close through their normal path (saved, locks released)
-    // before the program ends. A session that refuses to close leaves the
-    // program running only behind a new login.
-    while (!ferme_programme()) {
-        const INT_PTR r = m_services.dialogue_connexion ? m_services.dialogue_connexion(*this) : INT_PTR{IDCANCEL};
-        if (r == IDOK) {
-            m_reconnexion_en_cours = false;
-            return;
-        }
-    }
+    // With accounts and after the start-up login: trace, and the login again;
+    // a cancelled login quits (quitte_application).
+    expiration_session(m_contexte);
 }
 
 void CZentApp::mise_en_veille(bool repos)

@@ -27,6 +27,10 @@ struct Modele_mode {
     std::function<int(CDocument&)> nombre_echantillons;
     // Re-applies the current set's lighting when the instrument wakes.
     std::function<void(CDocument&)> applique_eclairage;
+    // The settings view re-applies the rights after a login.
+    std::function<void(CDocument&)> applique_droits;
+    // The report view exports an audit-trail file as a PDF report.
+    std::function<void(CDocument&, const CString& chemin)> exporte_audit_trail_pdf;
 };
 
 // Until the documents and views of the modes are built, each mode has a

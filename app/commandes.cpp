@@ -5,6 +5,7 @@
 #include "app/infos_systeme.h"
 #include "app/main_window.h"
 #include "app/zent_app.h"
+#include "records/comptes/dialog_gestion_comptes.h"
 
 #include "platform/core/identity.h"
 #include "platform/core/message_box.h"
@@ -227,7 +228,11 @@ void CZentApp::OnComptesUtilisateurs()
                 message_box(IDS_ADMINISTRATEUR_REQUIS, MB_OK);
                 return;
             }
-        if (m_services.gestion_comptes && m_services.gestion_comptes(*this) == IDOK)
+        const INT_PTR r = m_services.gestion_comptes
+                              ? m_services.gestion_comptes(*this)
+                              : CDialogGestionComptesUtilisateurs(m_contexte, MODE_PREMIER_ADMINISTRATEUR, CString())
+                                    .DoModal();
+        if (r == IDOK)
             maj_toutes_vues();
         return;
     }

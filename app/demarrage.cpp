@@ -71,6 +71,14 @@ bool CZentApp::echec_demarrage()
 
 bool CZentApp::InitInstance()
 {
+    m_en_demarrage = true;
+    const bool ok = demarre();
+    m_en_demarrage = false;
+    return ok;
+}
+
+bool CZentApp::demarre()
+{
     qApp->installEventFilter(this);
 
     // One copy per machine: decided before anything else is shown or written.
@@ -159,14 +167,12 @@ bool CZentApp::InitInstance()
     m_audit->verification_demarrage();
 
     // 17. Accounts.
-    m_comptes_store =
-        std::make_unique<CComptesUtilisateurs>(join_path(m_reglages.dossier_commun(), u"zent_user_account.lock"));
-    if (!m_comptes_store->charge_comptes_utilisateurs()) {
+    if (!m_comptes_store.charge_comptes_utilisateurs()) {
         ferme_ecran_accueil();
         message_box(57745, MB_ICONERROR);
         return echec_demarrage();
     }
-    m_nombre_comptes = m_comptes_store->m_nb_comptes;
+    m_reglages.m_nb_comptes = m_nombre_comptes;
 
     // 18. Data folder, and the settings file in it.
     m_reglages.m_dossier_donnees_valide = m_reglages.choisit_dossier_donnees();
@@ -223,6 +229,12 @@ bool CZentApp::InitInstance()
         OpenDocumentFile(session);
     else
         execute_command(*m_fenetre, ID_NOUVELLE_SESSION);
+    // The start-up login (run by the new session's settings view) was cancelled.
+    if (m_quitter_apres_demarrage) {
+        m_en_demarrage = false;
+        ferme_programme();
+        return false;
+    }
 
     // 33. The sample picture in the first counter session.
     CDocTemplate* compteur = modele_compteur();

@@ -74,7 +74,7 @@ int main(int argc, char** argv)
                     if (!modal->close())
                         break;
                 }
-                if (app.fenetre_principale())
+                if (app.cadre_principal())
                     app.ferme_programme();
             });
             struct sigaction action {};

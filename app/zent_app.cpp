@@ -9,6 +9,8 @@
 #include "platform/core/identity.h"
 #include "platform/core/message_box.h"
 #include "platform/core/trace.h"
+#include "platform/ui/qt_convert.h"
+#include "records/comptes/connexion_demarrage.h"
 #include "platform/ui/qt_timer_service.h"
 
 #include <QApplication>
@@ -30,7 +32,9 @@ CZentApp::CZentApp() : CZentApp(Services()) {}
 
 CZentApp::CZentApp(Services services)
     : m_reglages(Environnement_reglages{this, services.liens, nullptr, nullptr, [this] { ferme_ecran_accueil(); }}),
-      m_services(std::move(services))
+      m_services(std::move(services)),
+      m_comptes_store(join_path(m_reglages.dossier_commun(), u"zent_user_account.lock")),
+      m_contexte{m_comptes_store, m_reglages, *this, m_etat_connexion, *this}
 {
     enregistre_commandes();
 }
@@ -119,27 +123,62 @@ void CZentApp::maj_toutes_vues()
     }
 }
 
-void CZentApp::calcule_droits()
-{
-    const Droits_utilisateur d =
-        ::calcule_droits(m_nombre_comptes, m_niveau_acces, [](const CString& g) { return est_membre_groupe(g); });
-    m_droit_edition = d.droit_modification;
-    m_droit_reglages = d.droit_reglages;
-    m_droit_usine = d.droit_reinitialisation;
-    m_droit_approbation = d.droit_approbation;
-}
+void CZentApp::calcule_droits() { m_contexte.calcule_droits(); }
 
 void CZentApp::connexion_demarrage()
 {
-    if (m_connexion_faite || m_nombre_comptes < 2)
-        return;
-    if (m_services.connexion_demarrage) {
-        m_services.connexion_demarrage(*this);
+    if (!m_connexion_faite)
+        ::connexion_demarrage(m_contexte);
+}
+
+// ---- what the account dialogs ask of the shell ----
+
+void CZentApp::quitte_application()
+{
+    // A start-up that is cancelled (its login) fails once its sequence is
+    // back in hand; a running program closes through the main window, and a
+    // session that refuses to close keeps it behind a new login.
+    if (m_en_demarrage) {
+        m_quitter_apres_demarrage = true;
         return;
     }
-    // Accounts exist but this build has no login: nobody may work unnamed.
-    message_box(CString(u"No login is available: the program closes."), MB_ICONERROR);
-    demande_fermeture();
+    QMetaObject::invokeMethod(
+        qApp,
+        [this] {
+            if (!ferme_programme()) {
+                m_reconnexion_en_cours = false;
+                expiration_session(m_contexte);
+            }
+        },
+        Qt::QueuedConnection);
+}
+
+void CZentApp::applique_droits_document_actif()
+{
+    CDocument* actif = document_actif();
+    if (!actif)
+        return;
+    const Modele_mode& mode = actif->GetDocTemplate() == modele_compteur() ? m_services.compteur : m_services.antibio;
+    if (mode.applique_droits)
+        mode.applique_droits(*actif);
+}
+
+void CZentApp::titre_fenetre_principale(const CString& titre)
+{
+    if (m_fenetre)
+        m_fenetre->main_window()->setWindowTitle(to_qt(titre));
+}
+
+CWnd* CZentApp::fenetre_principale() { return m_fenetre.get(); }
+
+void CZentApp::exporte_audit_trail_pdf(const CString& chemin)
+{
+    CDocument* actif = document_actif();
+    if (!actif)
+        return;
+    const Modele_mode& mode = actif->GetDocTemplate() == modele_compteur() ? m_services.compteur : m_services.antibio;
+    if (mode.exporte_audit_trail_pdf)
+        mode.exporte_audit_trail_pdf(*actif, chemin);
 }
 
 CDocTemplate* CZentApp::modele_compteur() const { return templates().size() > 0 ? templates()[0].get() : nullptr; }

@@ -14,6 +14,7 @@
 #include "platform/core/services.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/doc_template.h"
+#include "records/comptes/contexte_comptes.h"
 #include "security/audit/audit_trail.h"
 #include "security/comptes/compte_utilisateur.h"
 #include "security/comptes/droits.h"
@@ -99,17 +100,17 @@ public:
     virtual bool navigue(int touche_virtuelle) = 0;
 };
 
-class CZentApp final : public QObject, public CWinApp, public AuditSink, public AuditTrailHost {
+class CZentApp final : public QObject,
+                       public CWinApp,
+                       public AuditSink,
+                       public AuditTrailHost,
+                       public HoteComptes {
 public:
     struct Services {
         // Links, camera and robot; none: no link is made (the null camera).
         LiensExternes* liens = nullptr;
-        // The start-up login (run by the first settings view when several
-        // accounts exist); it sets m_connexion_faite.
-        std::function<void(CZentApp&)> connexion_demarrage;
-        // The login dialog of the idle re-login: IDOK when the user logged in.
-        std::function<INT_PTR(CZentApp&)> dialogue_connexion;
-        // Account management and the account list (the command 57363).
+        // Account management and the account list (the command 57363);
+        // none: the first administrator's account editor, and no list.
         std::function<INT_PTR(CZentApp&)> gestion_comptes;
         std::function<void(CZentApp&)> liste_comptes;
         // The main window's timers; none: Qt timers.
@@ -151,7 +152,18 @@ public:
     void ajoute_audit_trail(CString user, CString message) override;
     bool fenetre_principale_existe() const override;
     void demande_fermeture() override;
+    // (also the account dialogs')
     void ferme_ecran_accueil() override;
+
+    // ---- what the account dialogs ask of the shell (HoteComptes)
+    void quitte_application() override;
+    void ferme_fenetre_principale() override { demande_fermeture(); }
+    void applique_droits_document_actif() override;
+    void titre_fenetre_principale(const CString& titre) override;
+    CWnd* fenetre_principale() override;
+    CString numero_serie() const override { return m_numero_serie; }
+    void exporte_audit_trail_pdf(const CString& chemin) override;
+    ContexteComptes& contexte_comptes() { return m_contexte; }
 
     // ---- services used everywhere
     CDocument* document_actif() const;
@@ -205,10 +217,10 @@ public:
     void OnFinSession();
     void OnRobotMemeNumero();
 
-    CMainWindow* fenetre_principale() const { return m_fenetre.get(); }
+    CMainWindow* cadre_principal() const { return m_fenetre.get(); }
     QToolBar* barre_outils() const { return m_barre_outils; }
     CAuditTrail* audit_trail() const { return m_audit.get(); }
-    CComptesUtilisateurs* comptes() const { return m_comptes_store.get(); }
+    CComptesUtilisateurs& comptes() { return m_comptes_store; }
     Services& services() { return m_services; }
     // A second instance started: this one comes to the front.
     void active_instance();
@@ -237,11 +249,13 @@ public:
     bool m_numerotation_automatique = true;
     bool m_concentration_surface = true;
     bool m_calcul_mire_automatique = true;
-    int m_index_validite_mdp = 3;
-    int m_index_inactivite = 3;
-    int m_index_verrouillage = 2;
-    CString m_dossier_session;
-    bool m_nom_fichier_libre = true;
+    // The login state, shared with the account dialogs.
+    EtatConnexion m_etat_connexion;
+    int& m_index_validite_mdp = m_etat_connexion.m_politiques.m_delai_expiration_mdp;
+    int& m_index_inactivite = m_etat_connexion.m_politiques.m_temps_inactivite;
+    int& m_index_verrouillage = m_etat_connexion.m_politiques.m_nb_max_tentatives;
+    CString& m_dossier_session = m_etat_connexion.m_dossier_sessions;
+    bool& m_nom_fichier_libre = m_etat_connexion.m_nom_fichier_libre;
     bool m_message_zoom_affiche = false;
     CString m_numero_serie;
     CString m_version_firmware;
@@ -251,14 +265,17 @@ public:
     int m_balance_blancs[2] = {0, 0};
     int m_centre_calibration[2] = {0, 0};
     int m_diametre_calibration = 0;
-    int& m_nombre_comptes = m_reglages.m_nb_comptes;
-    int m_niveau_acces = NIVEAU_AUCUN;
-    bool m_droit_edition = false, m_droit_reglages = false, m_droit_usine = false, m_droit_approbation = false;
-    bool m_echec_initialisation = false;
-    bool m_connexion_faite = false;
-    bool m_reconnexion_en_cours = false;
-    bool m_signature_en_cours = false;
-    bool m_nom_appareil_lu = false;
+    // The store's count (the settings keep a mirror of it).
+    int& m_nombre_comptes = m_comptes_store.m_nb_comptes;
+    int& m_niveau_acces = m_etat_connexion.m_niveau_acces;
+    bool& m_droit_edition = m_etat_connexion.m_droits.droit_modification;
+    bool& m_droit_reglages = m_etat_connexion.m_droits.droit_reglages;
+    bool& m_droit_usine = m_etat_connexion.m_droits.droit_reinitialisation;
+    bool& m_droit_approbation = m_etat_connexion.m_droits.droit_approbation;
+    bool& m_echec_initialisation = m_etat_connexion.m_echec_init;
+    bool& m_connexion_faite = m_etat_connexion.m_connexion_faite;
+    bool& m_reconnexion_en_cours = m_etat_connexion.m_reconnexion;
+    bool& m_signature_en_cours = m_etat_connexion.m_signature;
     CString m_nom_appareil;
     bool m_heure_utc = false;
     CString& m_chemin_ini = m_reglages.m_chemin_ini;
@@ -274,8 +291,8 @@ private:
     void demarre_timer(UINT_PTR id, int periode_ms);
     void arrete_timer(UINT_PTR id);
     int hauteur_ecran() const;
-    void ferme_apres_reconnexion_annulee();
     bool echec_demarrage();
+    bool demarre();
     void coche(UINT id, bool coche);
     void active(UINT id, bool actif);
 
@@ -284,11 +301,14 @@ private:
     std::unique_ptr<CSplashFactory> m_splash;
     std::unique_ptr<InstanceUnique> m_instance;
     std::unique_ptr<CAuditTrail> m_audit;
-    std::unique_ptr<CComptesUtilisateurs> m_comptes_store;
+    CComptesUtilisateurs m_comptes_store;
+    ContexteComptes m_contexte;
     QPointer<QToolBar> m_barre_outils;
     bool m_instance_secondaire = false;
     bool m_sortie_faite = false;
     bool m_en_fermeture = false;
+    bool m_en_demarrage = false;
+    bool m_quitter_apres_demarrage = false;
 };
 
 // The application object while one exists.

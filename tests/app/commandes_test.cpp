@@ -52,45 +52,45 @@ protected:
 
 TEST_F(Commandes, OptionsAreAuditedOnlyWhenTheyChange)
 {
-    execute_command(*app->fenetre_principale(), ID_OPTION_IMAGES);
+    execute_command(*app->cadre_principal(), ID_OPTION_IMAGES);
     EXPECT_FALSE(app->m_enregistre_images);
-    execute_command(*app->fenetre_principale(), ID_OPTION_IMAGES);
+    execute_command(*app->cadre_principal(), ID_OPTION_IMAGES);
     EXPECT_TRUE(app->m_enregistre_images);
-    execute_command(*app->fenetre_principale(), ID_NUMEROTATION_AUTO); // already on: nothing
-    execute_command(*app->fenetre_principale(), ID_NUMEROTATION_MANUELLE);
-    execute_command(*app->fenetre_principale(), ID_NUMEROTATION_MANUELLE); // already off: nothing
+    execute_command(*app->cadre_principal(), ID_NUMEROTATION_AUTO); // already on: nothing
+    execute_command(*app->cadre_principal(), ID_NUMEROTATION_MANUELLE);
+    execute_command(*app->cadre_principal(), ID_NUMEROTATION_MANUELLE); // already off: nothing
     EXPECT_FALSE(app->m_numerotation_automatique);
     EXPECT_EQ(messages(), (std::vector<std::string>{"Record picture option deactivated",
                                                     "Record picture option activated",
                                                     "Bar-coded, keybord input sample numbering deactivated"}));
     // The menu shows the state.
-    EXPECT_EQ(command_state(*app->fenetre_principale(), ID_NUMEROTATION_MANUELLE).check(), 1);
-    EXPECT_EQ(command_state(*app->fenetre_principale(), ID_NUMEROTATION_AUTO).check(), 0);
+    EXPECT_EQ(command_state(*app->cadre_principal(), ID_NUMEROTATION_MANUELLE).check(), 1);
+    EXPECT_EQ(command_state(*app->cadre_principal(), ID_NUMEROTATION_AUTO).check(), 0);
 }
 
 TEST_F(Commandes, PictureOptionWithoutDataFolderStaysOffButIsAudited)
 {
     app->m_reglages.m_dossier_donnees_valide = false;
     app->m_enregistre_images = false;
-    execute_command(*app->fenetre_principale(), ID_OPTION_IMAGES);
+    execute_command(*app->cadre_principal(), ID_OPTION_IMAGES);
     EXPECT_FALSE(app->m_enregistre_images);
     EXPECT_EQ(messages(), std::vector<std::string>{"Record picture option activated"});
 }
 
 TEST_F(Commandes, SwitchModeKeepsTheSessionAndTheNextOneIsOfTheOtherMode)
 {
-    execute_command(*app->fenetre_principale(), ID_CHANGER_MODE);
+    execute_command(*app->cadre_principal(), ID_CHANGER_MODE);
     EXPECT_FALSE(app->m_mode_compteur);
     EXPECT_EQ(app->modele_compteur()->documents().size(), 1u);
-    EXPECT_EQ(command_state(*app->fenetre_principale(), ID_MODE_ANTIBIO).check(), 1);
-    execute_command(*app->fenetre_principale(), ID_NOUVELLE_SESSION);
+    EXPECT_EQ(command_state(*app->cadre_principal(), ID_MODE_ANTIBIO).check(), 1);
+    execute_command(*app->cadre_principal(), ID_NOUVELLE_SESSION);
     ASSERT_EQ(app->modele_antibio()->documents().size(), 1u);
     EXPECT_EQ(app->document_actif(), app->modele_antibio()->documents().front().get());
-    EXPECT_NE(dynamic_cast<CMainAntibioFrame*>(app->fenetre_principale()->MDIGetActive()), nullptr);
+    EXPECT_NE(dynamic_cast<CMainAntibioFrame*>(app->cadre_principal()->MDIGetActive()), nullptr);
     // Activating the counter session gives the counter mode back.
-    auto* compteur = app->fenetre_principale()->children().front();
+    auto* compteur = app->cadre_principal()->children().front();
     compteur->MDIActivate();
-    app->fenetre_principale()->activation_changee();
+    app->cadre_principal()->activation_changee();
     EXPECT_TRUE(app->m_mode_compteur);
 }
 
@@ -107,7 +107,7 @@ TEST_F(Commandes, ShellOpenTakesOnlyOpenCommands)
 TEST_F(Commandes, RobotEndOfSessionLeavesAnEmptySessionAlone)
 {
     CDocument* avant = app->document_actif();
-    execute_command(*app->fenetre_principale(), WM_FIN_SESSION);
+    execute_command(*app->cadre_principal(), WM_FIN_SESSION);
     EXPECT_EQ(app->document_actif(), avant);
     EXPECT_EQ(app->modele_compteur()->documents().size(), 1u);
 }
@@ -125,8 +125,8 @@ TEST_F(Commandes, AccountManagementNeedsAnAdministrator)
         bool refus;
     };
     const Cas cas[] = {
-        {1, NIVEAU_AUCUN, {}, 1, 0, false},
-        {1, NIVEAU_AUCUN, {"velmorantics-zent-approver"}, 0, 0, true},
+        {1, NIVEAU_MANAGER_ADMIN, {}, 1, 0, false},
+        {1, NIVEAU_MANAGER_ADMIN, {"velmorantics-zent-approver"}, 0, 0, true},
         {2, NIVEAU_LECTEUR, {}, 0, 0, true},
         {2, NIVEAU_MANAGER_ADMIN, {}, 0, 1, false},
         {2, NIVEAU_ADMINISTRATEUR, {}, 0, 1, false},
@@ -141,7 +141,7 @@ TEST_F(Commandes, AccountManagementNeedsAnAdministrator)
             m.identite.ids[g] = 1000;
         if (c.refus)
             m.hote.expect_box(57699, IDOK);
-        execute_command(*app->fenetre_principale(), ID_COMPTES_UTILISATEURS);
+        execute_command(*app->cadre_principal(), ID_COMPTES_UTILISATEURS);
         EXPECT_TRUE(m.hote.done());
         EXPECT_EQ(gestions, c.gestions);
         EXPECT_EQ(listes, c.listes);
@@ -159,7 +159,7 @@ TEST_F(Commandes, AboutBoxNamesModelVersionsAndPicture)
         press(d, IDOK);
     });
     app->m_version_firmware = u"2.7";
-    execute_command(*app->fenetre_principale(), ID_A_PROPOS);
+    execute_command(*app->cadre_principal(), ID_A_PROPOS);
     struct Cas {
         const char16_t* modele;
         int bitmap;
@@ -267,7 +267,7 @@ TEST_F(Commandes, CursorKeysMoveTheOpenRecordOnly)
     }
     // Keys of other windows are not the record's.
     dialogue.touches.clear();
-    appuie(app->fenetre_principale()->main_window(), Qt::Key_Up);
+    appuie(app->cadre_principal()->main_window(), Qt::Key_Up);
     EXPECT_TRUE(dialogue.touches.empty());
     app->m_hwnd_dialogue_echantillon = nullptr;
 }

@@ -61,7 +61,7 @@ TEST(Configuration, K3HasOneModeOnly)
     EXPECT_EQ(app.m_modele, CString(u"K3"));
     EXPECT_TRUE(app.m_mode_compteur);
     EXPECT_EQ(boutons(app.barre_outils()), 12);
-    EXPECT_FALSE(command_state(*app.fenetre_principale(), ID_MODE_ANTIBIO).enabled());
+    EXPECT_FALSE(command_state(*app.cadre_principal(), ID_MODE_ANTIBIO).enabled());
     EXPECT_EQ(app.modele_compteur()->documents().size(), 1u);
     app.ferme_programme();
     app.ExitInstance();
@@ -86,11 +86,11 @@ TEST(Configuration, RobotChainKeepsManualUseAndForcesItsOptions)
         CZentApp app(m.services());
         ASSERT_TRUE(app.InitInstance());
         QStringList menus;
-        for (QAction* a : app.fenetre_principale()->main_window()->menuBar()->actions())
+        for (QAction* a : app.cadre_principal()->main_window()->menuBar()->actions())
             menus << a->text();
         EXPECT_EQ(menus.contains("Manual use"), c.utilisation_manuelle);
         EXPECT_FALSE(app.m_reglages.m_sauvegarde_automatique);
-        const CCmdUI images = command_state(*app.fenetre_principale(), ID_OPTION_IMAGES);
+        const CCmdUI images = command_state(*app.cadre_principal(), ID_OPTION_IMAGES);
         EXPECT_EQ(images.check(), 1);
         EXPECT_FALSE(images.enabled());
         app.ferme_programme();

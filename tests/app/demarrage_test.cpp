@@ -49,7 +49,7 @@ TEST(Application, FirstStartShowsTheCounterModeAndQuitsWithItsEntries)
         for (QWidget* w : QApplication::topLevelWidgets())
             EXPECT_FALSE(w->isVisible() && dynamic_cast<CSplashWnd*>(w)) << "the splash is still shown";
 
-        QMainWindow* fenetre = app.fenetre_principale()->main_window();
+        QMainWindow* fenetre = app.cadre_principal()->main_window();
         EXPECT_TRUE(fenetre->isVisible());
         EXPECT_EQ(textes(fenetre->menuBar()->actions()),
                   QStringList({"&Session", "&Mode", "&Options", "&?"})); // no robot: no "Manual use"
@@ -124,7 +124,7 @@ TEST(Application, TrailAlteredWhileRunningClosesTheProgram)
     // Nothing was written into the altered file, and the program closed.
     EXPECT_EQ(m.entrees(), std::vector<std::string>{"someone - removed the lines"});
     EXPECT_TRUE(app.modele_compteur()->documents().empty());
-    EXPECT_FALSE(app.fenetre_principale()->main_window()->isVisible());
+    EXPECT_FALSE(app.cadre_principal()->main_window()->isVisible());
     // The quit entry finds the trail altered too, and says so again.
     m.hote.expect_box(IDS_TRAIL_CORROMPU, IDOK);
     app.ExitInstance();
@@ -163,7 +163,7 @@ TEST(Application, SecondStartHandsItsSessionToTheFirstAndWritesNothing)
         seconde.m_session_ligne_commande = session;
         EXPECT_FALSE(seconde.InitInstance());
         EXPECT_TRUE(seconde.instance_secondaire());
-        EXPECT_EQ(seconde.fenetre_principale(), nullptr);
+        EXPECT_EQ(seconde.cadre_principal(), nullptr);
         EXPECT_EQ(seconde.ExitInstance(), 0);
     }
     EXPECT_EQ(lit_fichier(m.trail()), trail);
@@ -176,4 +176,20 @@ TEST(Application, SecondStartHandsItsSessionToTheFirstAndWritesNothing)
     EXPECT_EQ(premiere.modele_compteur()->documents().back()->GetPathName(), session);
     premiere.ferme_programme();
     premiere.ExitInstance();
+}
+
+TEST(Application, CancelledStartUpLoginEndsTheStart)
+{
+    Machine m;
+    m.magasin_deux_comptes();
+    m.hote.expect_box(IDS_TRAIL_EFFACE, IDOK).expect_dialog(57691, [](CDialog& d) { close_window(d); });
+    CZentApp app(m.services());
+    EXPECT_FALSE(app.InitInstance());
+    EXPECT_TRUE(app.m_echec_initialisation);
+    EXPECT_FALSE(app.m_connexion_faite);
+    EXPECT_TRUE(app.modele_compteur()->documents().empty());
+    app.ExitInstance();
+    const auto entrees = m.entrees();
+    ASSERT_EQ(entrees.size(), 2u);
+    EXPECT_TRUE(commence_par(entrees[1], "Quit ZENT software")) << entrees[1];
 }

@@ -9,6 +9,10 @@
 #include <QApplication>
 #include <QMouseEvent>
 
+#include <algorithm>
+
+namespace fs = std::filesystem;
+
 namespace {
 
 enum class Geste { touche, souris };
@@ -24,33 +28,28 @@ void geste(QWidget* cible, Geste g)
     QApplication::sendEvent(cible, &mouvement);
 }
 
+void connecte(CDialog& d)
+{
+    EXPECT_TRUE(type_into(d, 57676, u"anna"));
+    EXPECT_TRUE(type_into(d, 57677, u"Secret-42"));
+    EXPECT_TRUE(press(d, IDOK));
+}
+
 struct Session {
     Machine machine;
-    int connexions = 0;
-    int reconnexions = 0;
-    INT_PTR reponse = IDOK;
     std::unique_ptr<CZentApp> app;
 
-    // A start with two accounts whose login sets the idle policy `index`.
+    // A start with two accounts under the idle policy `index`, and the login.
     explicit Session(int index)
     {
         machine.magasin_deux_comptes();
-        CZentApp::Services s = machine.services();
-        s.connexion_demarrage = [this, index](CZentApp& a) {
-            ++connexions;
-            a.m_connexion_faite = true;
-            a.m_nom_utilisateur = u"anna";
-            a.m_niveau_acces = NIVEAU_ANALYSTE;
-            a.m_index_inactivite = index;
-        };
-        s.dialogue_connexion = [this](CZentApp& a) {
-            ++reconnexions;
-            EXPECT_TRUE(a.m_reconnexion_en_cours);
-            return reponse;
-        };
-        machine.hote.expect_box(57750, IDOK).expect_box(57239, IDOK);
-        app = std::make_unique<CZentApp>(std::move(s));
+        fs::create_directories(machine.racine() / "common/ZentK5");
+        ecrit_fichier(machine.racine() / "common/ZentK5/ZENT_VELMORANTICS.INI",
+                      "[ColonyCounter]\nTemps inactivite session=" + std::to_string(index) + "\n");
+        machine.hote.expect_box(57750, IDOK).expect_dialog(57691, connecte).expect_box(57239, IDOK);
+        app = std::make_unique<CZentApp>(machine.services());
         EXPECT_TRUE(app->InitInstance());
+        EXPECT_TRUE(app->m_connexion_faite);
     }
     ~Session()
     {
@@ -59,7 +58,11 @@ struct Session {
             app->ExitInstance();
         }
     }
-    QWidget* fenetre() const { return app->fenetre_principale()->main_window(); }
+    QWidget* fenetre() const { return app->cadre_principal()->main_window(); }
+    int connexions() const
+    {
+        return static_cast<int>(std::count(machine.hote.dialogs.begin(), machine.hote.dialogs.end(), 57691u));
+    }
 };
 
 } // namespace
@@ -75,25 +78,29 @@ TEST(Inactivite, EachPolicyGivesItsPeriodAndActivityRestartsIt)
                         Cas{3, 0, Geste::souris}}) {
         SCOPED_TRACE(c.index);
         Session s(c.index);
-        EXPECT_EQ(s.connexions, 1);
+        EXPECT_EQ(s.app->m_index_inactivite, c.index);
         geste(s.fenetre(), c.geste);
         if (c.periode_ms == 0) {
             EXPECT_FALSE(s.machine.minuteries.running(TIMER_INACTIVITE));
             s.machine.minuteries.advance(24LL * 3600 * 1000);
-            EXPECT_EQ(s.reconnexions, 0);
+            EXPECT_EQ(s.connexions(), 1);
             continue;
         }
         ASSERT_TRUE(s.machine.minuteries.running(TIMER_INACTIVITE));
         s.machine.minuteries.advance(c.periode_ms - 1);
         geste(s.fenetre(), c.geste); // restarts the full period
         s.machine.minuteries.advance(c.periode_ms - 1);
-        EXPECT_EQ(s.reconnexions, 0);
+        EXPECT_EQ(s.connexions(), 1);
+        // Expiry: the entry, then the login again.
+        s.machine.hote.expect_dialog(57691, [&](CDialog& d) {
+            const auto e = s.machine.entrees();
+            EXPECT_NE(e.back().find(" - anna - Expired session. Disconnection"), std::string::npos) << e.back();
+            connecte(d);
+        });
         s.machine.minuteries.advance(1);
-        EXPECT_EQ(s.reconnexions, 1);
-        EXPECT_EQ(s.machine.entrees().back().substr(s.machine.entrees().back().find(" - anna - ")),
-                  " - anna - Expired session. Disconnection");
-        // One-shot: only the next activity starts it again.
-        EXPECT_FALSE(s.machine.minuteries.running(TIMER_INACTIVITE));
+        EXPECT_EQ(s.connexions(), 2);
+        // The typing in the login dialog was activity: the period runs again.
+        EXPECT_TRUE(s.machine.minuteries.running(TIMER_INACTIVITE));
         EXPECT_FALSE(s.app->m_reconnexion_en_cours);
         EXPECT_EQ(s.app->modele_compteur()->documents().size(), 1u);
     }
@@ -102,16 +109,17 @@ TEST(Inactivite, EachPolicyGivesItsPeriodAndActivityRestartsIt)
 TEST(Inactivite, CancelledLoginClosesTheSessionsAndTheProgram)
 {
     Session s(0);
-    s.reponse = IDCANCEL;
     geste(s.fenetre(), Geste::touche);
+    s.machine.hote.expect_dialog(57691, [](CDialog& d) { close_window(d); });
     s.machine.minuteries.advance(900000);
-    EXPECT_EQ(s.reconnexions, 1);
+    traite_evenements();
+    EXPECT_EQ(s.connexions(), 2);
     EXPECT_TRUE(s.app->modele_compteur()->documents().empty());
     EXPECT_FALSE(s.fenetre()->isVisible());
     s.app->ExitInstance();
     const auto e = s.machine.entrees();
     ASSERT_GE(e.size(), 2u);
-    EXPECT_NE(e[e.size() - 2].find("Expired session. Disconnection"), std::string::npos);
+    EXPECT_NE(e[e.size() - 2].find("anna - Expired session. Disconnection"), std::string::npos);
     EXPECT_NE(e.back().find("Quit ZENT software"), std::string::npos);
     s.app.reset();
 }
@@ -119,11 +127,8 @@ TEST(Inactivite, CancelledLoginClosesTheSessionsAndTheProgram)
 TEST(Inactivite, ExpiryDoesNothingWithoutTwoAccountsOrBeforeTheLogin)
 {
     Machine m;
-    int reconnexions = 0;
-    CZentApp::Services services = m.services();
-    services.dialogue_connexion = [&](CZentApp&) { return ++reconnexions, INT_PTR{IDOK}; };
     m.hote.expect_box(57750, IDOK).expect_box(57239, IDOK);
-    CZentApp app(std::move(services));
+    CZentApp app(m.services());
     ASSERT_TRUE(app.InitInstance());
     const size_t avant = m.entrees().size();
     struct Cas {
@@ -134,12 +139,12 @@ TEST(Inactivite, ExpiryDoesNothingWithoutTwoAccountsOrBeforeTheLogin)
         app.m_nombre_comptes = c.comptes;
         app.m_connexion_faite = c.connexion;
         app.m_index_inactivite = 0;
-        appuie(app.fenetre_principale()->main_window(), Qt::Key_Space);
+        appuie(app.cadre_principal()->main_window(), Qt::Key_Space);
         ASSERT_TRUE(m.minuteries.running(TIMER_INACTIVITE));
         m.minuteries.advance(900000);
         EXPECT_FALSE(m.minuteries.running(TIMER_INACTIVITE));
     }
-    EXPECT_EQ(reconnexions, 0);
+    EXPECT_TRUE(m.hote.dialogs.empty());
     EXPECT_EQ(m.entrees().size(), avant);
     app.ferme_programme();
     app.ExitInstance();
