@@ -580,8 +580,9 @@ void CLinePlot::DrawCurves(CDC& dc, bool printing)
 
 void CLinePlot::OnPaint(CDC& dc, const CRect& client)
 {
+    // Text as tall as a window caption.
     const int h = QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight);
-    const CRect trace = DrawAxes(dc, client, std::max(8, h * 2 / 3), false);
+    const CRect trace = DrawAxes(dc, client, std::max(8, h), false);
     if (trace != m_plot) {
         m_plot = trace;
         remap_all();
@@ -752,10 +753,15 @@ void CLinePlot::Print()
     if (dialogue.exec() != QDialog::Accepted)
         return;
     CPrinterDC dc(&imprimante);
+    print_page(dc);
+}
+
+bool CLinePlot::print_page(CDC& dc)
+{
     if (dc.StartDoc(m_title) <= 0) {
         dc.AbortDoc();
         MessageBox(u"Cannot Start Print Job.");
-        return;
+        return false;
     }
     const CRect page(0, 0, dc.GetDeviceCaps(HORZRES), dc.GetDeviceCaps(VERTRES));
     const CRect ecran = m_plot;
@@ -765,4 +771,5 @@ void CLinePlot::Print()
     remap_all();
     dc.EndPage();
     dc.EndDoc();
+    return true;
 }

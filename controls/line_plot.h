@@ -55,6 +55,8 @@ public:
     void SetYLock(const bool* locked);
 
     void Print();
+    // The one page on a printer surface the print dialog gave.
+    bool print_page(CDC& dc);
 
     // Settings the owner may change directly.
     CString m_title;

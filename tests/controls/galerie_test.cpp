@@ -88,10 +88,10 @@ TEST(Galerie, ExtendedList)
 TEST(Galerie, LinePlot)
 {
     QWidget fenetre;
-    fenetre.resize(640, 400);
+    fenetre.resize(900, 520);
     CWnd parent(&fenetre);
     CLinePlot plot;
-    plot.Create(CRect(0, 0, 640, 400), 0, &parent, 1);
+    plot.Create(CRect(0, 0, 900, 520), 0, &parent, 1);
     plot.m_x_title = u"Position (pixels)";
     plot.m_y_title = u"Luminance";
     plot.m_x_divisions = 10;

@@ -2,10 +2,14 @@
 
 #include "platform/ui/painter_dc.h"
 #include "platform/ui/qt_convert.h"
+#include "platform/ui/scripted_host.h"
 
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
 #include <QLineEdit>
+#include <QPrinter>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
 
@@ -323,6 +327,38 @@ TEST(TraceImpression, APageDrawsWithoutTheScreenDecorations)
     // The frame of the plot is black; no sunken edge round the page.
     EXPECT_EQ(page.GetPixel(r.left, r.CenterPoint().y), RGB(0, 0, 0));
     EXPECT_EQ(page.GetPixel(0, 0), RGB(255, 255, 255));
+}
+
+} // namespace
+
+namespace {
+
+TEST(TraceImpression, OnePageOnThePrinter)
+{
+    Trace t;
+    t.plot.m_title = u"Luminance profile";
+    t.plot.AddCurve(u"Luminance", RGB(0, 0, 255), 0, rampe(50, 2));
+    const CRect ecran = t.plot.plot_rect();
+    QTemporaryDir dossier;
+    const QString chemin = dossier.filePath("profile.pdf");
+    QPrinter imprimante(QPrinter::HighResolution);
+    imprimante.setOutputFormat(QPrinter::PdfFormat);
+    imprimante.setOutputFileName(chemin);
+    {
+        CPrinterDC dc(&imprimante);
+        EXPECT_TRUE(t.plot.print_page(dc));
+    }
+    EXPECT_GT(QFileInfo(chemin).size(), 1000);
+    // The screen keeps its own layout.
+    EXPECT_EQ(t.plot.plot_rect(), ecran);
+    EXPECT_TRUE(t.plot.curve(0).remap);
+
+    // A surface that cannot start a document says so.
+    ScriptedHost hote([](const std::string& m) { ADD_FAILURE() << m; });
+    hote.expect_box_text(u"Cannot Start Print Job.", IDOK);
+    CMemoryDC ecran_seul(10, 10);
+    EXPECT_FALSE(t.plot.print_page(ecran_seul));
+    EXPECT_TRUE(hote.done());
 }
 
 } // namespace
