@@ -72,12 +72,14 @@ TEST_F(Connexion, EachWrongAttemptIsAnsweredAndCountedByThePolicy)
         EXPECT_EQ(dlg.DoModal(), IDCANCEL);
         ASSERT_EQ(host.boxes.size(), 1u);
         EXPECT_EQ(host.boxes[0].icon(), c.boite == 57892 ? MB_ICONWARNING : MB_ICONERROR);
-        if (c.boite == 57892)
+        if (c.boite == 57892) {
             EXPECT_NE(host.boxes[0].text.Find(c.politique == 1 ? u"you have 4 attempt(s)" : u"you have 2 attempt(s)"), -1);
+        }
         const CComptesUtilisateurs store = machine.relit_comptes();
         const int index = p.ctx.index_compte(c.nom);
-        if (c.essais >= 0)
+        if (c.essais >= 0) {
             EXPECT_EQ(store.m_comptes.at(static_cast<size_t>(index)).m_nb_tentatives, c.essais);
+        }
         EXPECT_EQ(entrees(avant), c.audit);
         EXPECT_EQ(p.reglages.m_nom_utilisateur, CString(u"anna")); // nobody logged in
         // Reset the count for the next case.

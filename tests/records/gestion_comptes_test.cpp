@@ -92,8 +92,9 @@ TEST_F(GestionComptes, AChangeTracesWhatChanged)
             EXPECT_EQ(focus(d), 57677);
             EXPECT_TRUE(type_into(d, 57677, c.mdp));
             EXPECT_TRUE(type_into(d, 57933, c.confirmation));
-            if (c.item >= 0)
+            if (c.item >= 0) {
                 EXPECT_TRUE(choisit(d, 57678, c.item));
+            }
             EXPECT_TRUE(press(d, IDOK));
             if (c.refuse) {
                 EXPECT_EQ(focus(d), 57933);

@@ -3,6 +3,8 @@
 #include "platform/ui/qt_convert.h"
 
 #include <QComboBox>
+#include <QTest>
+#include <QTreeWidget>
 #include <QWidget>
 
 #include <ostream>
@@ -104,4 +106,16 @@ COLORREF couleur_texte(CWnd& fenetre, int id)
         return 0xFFFFFFFF;
     const QColor c = w->palette().color(QPalette::WindowText);
     return RGB(c.red(), c.green(), c.blue());
+}
+
+bool clique(CWnd& fenetre, int id, int rangee, int colonne)
+{
+    auto* t = qobject_cast<QTreeWidget*>(fenetre.control(id));
+    if (!t)
+        return false;
+    const QRect r = t->visualRect(t->model()->index(rangee, colonne)).intersected(t->viewport()->rect());
+    if (r.isEmpty())
+        return false;
+    QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, r.center());
+    return true;
 }

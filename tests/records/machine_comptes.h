@@ -98,5 +98,7 @@ inline const auto signale_echec = [](const std::string& m) { ADD_FAILURE() << m;
 
 // A user choosing item `index` of combo box `id`.
 bool choisit(CWnd& fenetre, int id, int index);
+// A user's click on the cell (row, column) of list `id`; false when the cell cannot be reached.
+bool clique(CWnd& fenetre, int id, int rangee, int colonne);
 // The text colour of control `id`.
 COLORREF couleur_texte(CWnd& fenetre, int id);

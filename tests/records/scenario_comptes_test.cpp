@@ -5,6 +5,7 @@
 #include "platform/ui/controls.h"
 #include "records/comptes/connexion_demarrage.h"
 #include "records/comptes/couleurs_comptes.h"
+#include "records/comptes/dialog_affichage_comptes.h"
 #include "records/comptes/dialog_gestion_comptes.h"
 #include "tests/records/machine_comptes.h"
 
@@ -17,8 +18,9 @@ using E = EntreeAudit;
 // The user fills the account editor and presses OK.
 void remplit_editeur(CDialog& d, const CString& nom, const CString& mdp, const CString& confirmation)
 {
-    if (!nom.IsEmpty())
+    if (!nom.IsEmpty()) {
         EXPECT_TRUE(type_into(d, 57676, nom));
+    }
     EXPECT_TRUE(type_into(d, 57677, mdp));
     EXPECT_TRUE(type_into(d, 57933, confirmation));
     EXPECT_TRUE(press(d, IDOK));
@@ -254,6 +256,41 @@ TEST(ScenarioComptes, FromTheFirstAdministratorToALockedAccountAndAForcedChange)
         EXPECT_EQ(host.dialogs, std::vector<UINT>{57691});
         EXPECT_EQ(machine.relit_comptes().m_comptes.at(2).m_nb_tentatives, 0);
         EXPECT_EQ(machine.entrees_audit().back(), (E{u"bob", u"Login successful"}));
+    }
+
+    // --- Fourth run: the administrator's console changes the policies and deletes bob.
+    {
+        Programme p(machine);
+        ScriptedHost host(signale_echec);
+        host.expect_dialog(57691, [](CDialog& d) { connecte(d, u"admin", u"Admin-pass-2024"); });
+        connexion_demarrage(p.ctx);
+        ASSERT_EQ(p.reglages.m_nom_utilisateur, CString(u"admin"));
+        EXPECT_EQ(p.etat.m_politiques.m_nb_max_tentatives, 0);
+        const size_t avant = machine.entrees_audit().size();
+        host.expect_dialog(CDialogAffichageComptesUtilisateurs::IDD, [&](CDialog& d) {
+            EXPECT_EQ(d.GetDlgItemText(57788), CString(u"3 attempts"));
+            EXPECT_TRUE(choisit(d, 57788, 1));
+            EXPECT_TRUE(choisit(d, 57783, 0));
+            EXPECT_EQ(GetPrivateProfileInt(k_section_politiques, k_cle_nb_max_tentatives, -1, p.reglages.m_chemin_ini), 1);
+            EXPECT_TRUE(clique(d, 57683, 1, 0)); // bob's delete mark
+            close_window(d);
+        });
+        host.expect_box(57697, IDYES);
+        CDialogAffichageComptesUtilisateurs console(p.ctx);
+        console.DoModal();
+        EXPECT_EQ(host.boxes.back().text, CString(u"You are about to delete bob's account.\n\nAre you sure ?"));
+
+        const CComptesUtilisateurs store = machine.relit_comptes();
+        ASSERT_EQ(store.m_nb_comptes, 2);
+        EXPECT_EQ(store.m_comptes[1].m_nom_utilisateur, CString(u"admin"));
+        EXPECT_EQ(GetPrivateProfileInt(k_section_politiques, k_cle_nb_max_tentatives, -1, p.reglages.m_chemin_ini), 1);
+        EXPECT_EQ(GetPrivateProfileInt(k_section_politiques, k_cle_delai_expiration, -1, p.reglages.m_chemin_ini), 0);
+        const std::vector<E> entrees = machine.entrees_audit();
+        EXPECT_EQ(std::vector<E>(entrees.begin() + static_cast<long>(avant), entrees.end()),
+                  (std::vector<E>{{u"admin", u"Max. login attempts: 5 attempts (before: 3 attempts)"},
+                                  {u"admin", u"Password valid time: 3 months (before: Never)"},
+                                  {u"admin", u"Delete user account \"bob\""}}));
+        // Every entry of the machine's life is intact.
         EXPECT_FALSE(p.trail.verifie_audit_trail(p.trail.chemin_audit_trail()));
     }
 }
