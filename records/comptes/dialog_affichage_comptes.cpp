@@ -66,9 +66,7 @@ CDialogAffichageComptesUtilisateurs::CDialogAffichageComptesUtilisateurs(Context
 bool CDialogAffichageComptesUtilisateurs::OnInitDialog()
 {
     m_liste.SubclassDlgItem(IDC_LISTE, this);
-    CRect client;
-    m_liste.GetClientRect(&client);
-    const int largeur = (client.Width() - largeur_defilement_vertical() - 35) / 3 + 5;
+    const int largeur = (largeur_client_liste(m_liste, 520) - largeur_defilement_vertical() - 35) / 3 + 5;
     m_liste.InsertColumn(0, u"", LVCFMT_CENTER, 35);
     m_liste.InsertColumn(1, load_string(IDS_COLONNE_COMPTE), LVCFMT_CENTER, largeur);
     m_liste.InsertColumn(2, load_string(IDS_COLONNE_TITRE), LVCFMT_CENTER, largeur);

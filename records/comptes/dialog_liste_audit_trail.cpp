@@ -38,9 +38,7 @@ CDialogAffichageListeAuditTrail::CDialogAffichageListeAuditTrail(CString dossier
 bool CDialogAffichageListeAuditTrail::OnInitDialog()
 {
     m_liste.SubclassDlgItem(IDC_LISTE, this);
-    CRect client;
-    m_liste.GetClientRect(&client);
-    const int reste = client.Width() - largeur_defilement_vertical() - 35;
+    const int reste = largeur_client_liste(m_liste, 460) - largeur_defilement_vertical() - 35;
     m_liste.InsertColumn(0, u"", LVCFMT_CENTER, 35);
     m_liste.InsertColumn(1, load_string(IDS_ETAT), LVCFMT_CENTER, reste / 3 + 5);
     m_liste.InsertColumn(2, load_string(IDS_NOM_FICHIER), LVCFMT_CENTER, reste / 3 * 2 + 5);

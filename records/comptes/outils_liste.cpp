@@ -70,4 +70,15 @@ void sur_clic(CListCtrl& liste, std::function<void(int, int)> clic)
         t->viewport()->installEventFilter(new FiltreClics(t, std::move(clic)));
 }
 
+int largeur_client_liste(CListCtrl& liste, int largeur)
+{
+    QTreeWidget* t = arbre(liste);
+    if (!t)
+        return 0;
+    // The list keeps the width its columns are computed from, as a dialog
+    // template would fix it; the window grows around it.
+    t->setMinimumWidth(largeur);
+    return largeur - 2 * t->frameWidth();
+}
+
 int largeur_defilement_vertical() { return QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent); }

@@ -15,5 +15,8 @@ void pose_image(CListCtrl& liste, int rangee, int colonne, int image);
 // Calls `clic`(row, column) for every click in the list; (-1, -1) for a
 // click beside the rows.
 void sur_clic(CListCtrl& liste, std::function<void(int rangee, int colonne)> clic);
+// Fixes the list's width (it may grow with its window) and answers the width
+// of its client area, which the columns are computed from.
+int largeur_client_liste(CListCtrl& liste, int largeur);
 // Width of the system's vertical scroll bar.
 int largeur_defilement_vertical();

@@ -2,6 +2,7 @@
 
 #include "platform/ui/qt_convert.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QTest>
 #include <QTreeWidget>
@@ -113,6 +114,8 @@ bool clique(CWnd& fenetre, int id, int rangee, int colonne)
     auto* t = qobject_cast<QTreeWidget*>(fenetre.control(id));
     if (!t)
         return false;
+    // Let the list take the size the shown dialog gives it.
+    QApplication::processEvents();
     const QRect r = t->visualRect(t->model()->index(rangee, colonne)).intersected(t->viewport()->rect());
     if (r.isEmpty())
         return false;
