@@ -2,6 +2,7 @@
 // checks of the administrator.
 
 #include "platform/ui/controls.h"
+#include "records/comptes/commandes_comptes.h"
 #include "records/comptes/dialog_gestion_comptes.h"
 #include "records/comptes/dialog_verrouillage.h"
 #include "tests/records/machine_comptes.h"
@@ -175,6 +176,49 @@ TEST_F(GestionComptes, OnlyAnUnlockedAdministratorUnlocks)
                       (E{c.admin, CString(u"The user account \"bob\" has been unlocked by the administrator \"") + c.admin +
                                       u"\"."}));
         }
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST(CommandeComptes, OpensTheDialogTheUserMayUse)
+{
+    const struct Cas {
+        const char* quoi;
+        bool comptes;              // accounts exist besides the built-in one
+        int niveau;                // logged-in level
+        std::vector<std::string> groupes;
+        UINT dialogue;             // 0: the refusal box
+    } cas[] = {
+        {"administrator", true, NIVEAU_ADMINISTRATEUR, {}, 57685},
+        {"manager-admin", true, NIVEAU_MANAGER_ADMIN, {}, 57685},
+        {"manager", true, NIVEAU_MANAGER, {}, 0},
+        {"no accounts, no group", false, NIVEAU_AUCUN, {}, 57681},
+        {"no accounts, a limited user", false, NIVEAU_AUCUN, {"velmorantics-zent-limited-user"}, 0},
+        {"no accounts, an approver", false, NIVEAU_AUCUN, {"velmorantics-zent-approver"}, 0},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.quoi);
+        MachineComptes machine;
+        machine.identite.groups = c.groupes;
+        for (const auto& g : c.groupes)
+            machine.identite.ids[g] = 1000;
+        if (c.comptes)
+            machine.installe_comptes({{u"admin", u"Admin-pass-2024", NIVEAU_ADMINISTRATEUR}});
+        else
+            machine.installe_store_integre();
+        Programme p(machine);
+        p.etat.m_niveau_acces = c.niveau;
+        ScriptedHost host(signale_echec);
+        if (c.dialogue)
+            host.expect_dialog(c.dialogue, [](CDialog& d) { close_window(d); });
+        else
+            host.expect_box(57699, IDOK);
+        gestion_comptes_utilisateurs(p.ctx);
+        EXPECT_TRUE(host.done());
+        EXPECT_EQ(p.hote.vues, 0); // nothing was created
     }
 }
 
