@@ -34,6 +34,10 @@ public:
     // a sequence with a dish.
     bool detecte_boite(const CSimple_image_DIB& quart, bool stable, float echelle);
 
+    // The dish centre (full-resolution pixels) from the autocorrelation of the
+    // quarter-scale frame, the candidate nearer the previous centre.
+    void centre_boite(const CSimple_image_DIB& quart, int precedent_x, int precedent_y, int& x, int& y) const;
+
     // Confirmation after a detection: more than 3 frames seen in all and 3
     // ready frames in a row.
     bool valide_detection(bool prete);

@@ -7,6 +7,7 @@
 
 #include "analysis/antibio/analyse_antibiogramme.h"
 #include "analysis/boite/detection_boite.h"
+#include "analysis/fourier/plans_fftw.h"
 #include "tests/support/boites_synthetiques.h"
 
 namespace {
@@ -37,6 +38,11 @@ private:
     std::uint32_t m_graine = 0;
 };
 
+struct DetectionBoiteFourier : ::testing::Test {
+    // Plans that are the same on every machine.
+    void SetUp() override { fixe_planification_fftw(true, 1); }
+};
+
 // What the owner does with one frame; the answer of detecte_boite.
 bool image_suivante(CDetection_boite& d, const synthetic::DishFrame& f, float echelle = ECHELLE)
 {
@@ -65,7 +71,7 @@ TEST(DetectionBoite, StabilityNeedsTwoMatchingFramesAfterTheReference)
     EXPECT_FALSE(d.image_stable(camera.en_mouvement(60).image));
 }
 
-TEST(DetectionBoite, RoundDishesOfEachSizeThroughStableMovingAndStableFrames)
+TEST_F(DetectionBoiteFourier, RoundDishesOfEachSizeThroughStableMovingAndStableFrames)
 {
     struct Cas {
         double mm;
@@ -98,6 +104,12 @@ TEST(DetectionBoite, RoundDishesOfEachSizeThroughStableMovingAndStableFrames)
         const synthetic::DishFrame f = camera.immobile();
         EXPECT_NEAR(d.m_centre_x, f.centre_x, 8);
         EXPECT_NEAR(d.m_centre_y, f.centre_y, 8);
+
+        // The centre from the picture's symmetry, near the previous one.
+        int x = 0, y = 0;
+        d.centre_boite(synthetic::quarter_grey(f.image), d.m_centre_x, d.m_centre_y, x, y);
+        EXPECT_NEAR(x, f.centre_x, 8);
+        EXPECT_NEAR(y, f.centre_y, 8);
 
         // Confirmation: more than three frames and three ready ones in a row.
         const bool pretes[] = {true, true, true, true, false, true, true, true, true};
