@@ -3,6 +3,7 @@
 #include "tests/analysis/comptage/plaque_test.h"
 
 #include "analysis/comptage/couleurs_marquage.h"
+#include "analysis/fourier/plans_fftw.h"
 
 #include <gtest/gtest.h>
 
@@ -247,6 +248,7 @@ TEST(CompteMoteur, DefaultDishDiameterAndCallerSetUnchanged)
 
 TEST(CompteMoteur, MissingInputsAreErrorsAndFlattenedMediaCount)
 {
+    fixe_planification_fftw(true, 1);
     Comptage t(petite_plaque(2));
     int total = 0, categories[1] = {};
     std::vector<CMarque_colonie> liste;
