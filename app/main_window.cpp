@@ -60,6 +60,8 @@ void CMainWindow::activation_changee()
         m_actif->OnMDIActivate(false);
     // A frame still without its views is told once it has them.
     m_actif = nouveau && nouveau->OnMDIActivate(true) ? nouveau : nullptr;
+    // The toolbar follows what the new active session allows.
+    m_app.maj_barre_outils();
 }
 
 void CMainWindow::OnTimer(UINT_PTR id) { m_app.temporisation(id); }

@@ -5,6 +5,7 @@
 
 #include "app/main_window.h"
 #include "platform/core/profile.h"
+#include "platform/core/resources.h"
 
 #include <QAction>
 #include <QMainWindow>
@@ -96,4 +97,20 @@ TEST(Configuration, RobotChainKeepsManualUseAndForcesItsOptions)
         app.ferme_programme();
         app.ExitInstance();
     }
+}
+
+TEST(Configuration, MissingLanguageWarnsOnceAndRunsInEnglish)
+{
+    Machine m;
+    fs::create_directories(m.racine() / "etc");
+    ecrit_fichier(m.racine() / "etc/ZENT_VELMORANTICS.INI", "[ColonyCounter]\nLanguage=XYZ\n");
+    m.hote.expect_box(1145, IDOK).expect_box(57750, IDOK).expect_box(57239, IDOK);
+    CZentApp app(m.services());
+    ASSERT_TRUE(app.InitInstance());
+    EXPECT_EQ(app.m_code_langue, CString(u"XYZ"));
+    EXPECT_EQ(m.hote.boxes.front().caption, CString(u"Error"));
+    EXPECT_EQ(m.hote.boxes.front().icon(), unsigned(MB_ICONWARNING));
+    EXPECT_EQ(resources().language(), "en");
+    app.ferme_programme();
+    app.ExitInstance();
 }
