@@ -7,7 +7,6 @@
 #include "app/zent_app.h"
 
 #include "platform/core/locale_info.h"
-#include "platform/core/resources.h"
 #include "platform/ui/qt_convert.h"
 #include "records/comptes/connexion_demarrage.h"
 #include "security/comptes/droits.h"

@@ -75,8 +75,6 @@ void CZentApp::enregistre_commandes()
     on_command(WM_ROBOT_MEME_NUMERO, [this] { OnRobotMemeNumero(); });
 
     // What the menus show of the options.
-    const bool* robot_absent = nullptr;
-    (void)robot_absent;
     on_update_command_ui(ID_OPTION_IMAGES, [this](CCmdUI& ui) {
         const bool sans_robot = m_reglages.m_mode_robot == ROBOT_ABSENT;
         ui.SetCheck(sans_robot ? m_enregistre_images : 1);

@@ -26,15 +26,10 @@ constexpr int IDS_ROBOT_MEME_NUMERO = 2520;
 
 } // namespace
 
-void CZentApp::OnEtatInstrument()
-{
-    // Only with a USB instrument link.
-    if (!m_reglages.m_lien_instrument)
-        return;
-}
-
-// The three audits of a change made on the instrument by a user without the
-// right; they need the instrument link's state.
+// The refresh of the instrument state everywhere, and the three audits of a
+// change made on the instrument by a user without the right, need the USB
+// instrument link's state.
+void CZentApp::OnEtatInstrument() {}
 void CZentApp::OnLumiereHaute() {}
 void CZentApp::OnLumiereBasse() {}
 void CZentApp::OnFond() {}

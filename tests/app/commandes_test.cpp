@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QImage>
 #include <QLineEdit>
 #include <QMainWindow>
 
@@ -156,6 +157,8 @@ TEST_F(Commandes, AboutBoxNamesModelVersionsAndPicture)
         EXPECT_EQ(versions.Left(20), CString(u"ZENTNo instrument, v"));
         EXPECT_EQ(versions.Right(4), CString(u" 2.7"));
         EXPECT_EQ(d.GetDlgItemText(57138).Right(3), CString(u"1.2"));
+        fs::create_directories(ZENT_SCREENSHOT_DIR);
+        screenshot(d).save(QString(ZENT_SCREENSHOT_DIR) + "/about_box.png");
         press(d, IDOK);
     });
     app->m_version_firmware = u"2.7";
@@ -202,6 +205,8 @@ TEST_F(Commandes, SystemInformationIsBuiltAwayFromTheWindowAndExportedInTheLangu
             dialogue.attend_mesures();
             ASSERT_TRUE(dialogue.texte_pret());
             EXPECT_EQ(dialogue.texte().ToUtf8(), attendu);
+            fs::create_directories(ZENT_SCREENSHOT_DIR);
+            screenshot(d).save(QString(ZENT_SCREENSHOT_DIR) + "/system_information.png");
             m.hote.expect_file({CString::FromUtf8(fichier.string())});
             EXPECT_TRUE(press(d, 57639));
             press(d, IDOK);
