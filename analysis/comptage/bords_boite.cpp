@@ -178,6 +178,8 @@ bool ajuste_cercle(const CSimple_image_DIB& image, int centre[2], int& rayon)
 
 void CComptage_colonies::gradient_radial(CSimple_image_DIB& dest) const
 {
+    if (m_image_source == nullptr)
+        throw std::logic_error("gradient_radial: no source picture");
     const CSimple_image_DIB& source = *m_image_source;
     const int W = source.largeur(), H = source.hauteur();
     if (dest.largeur() != W || dest.hauteur() != H || dest.bits() != 24 || source.bits() != 24)

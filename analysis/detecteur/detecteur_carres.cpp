@@ -6,7 +6,9 @@
 #include "analysis/detecteur/detecteur_noyau.h"
 #include "analysis/detecteur/detecteur_outils.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 using namespace detecteur;
 
@@ -17,6 +19,19 @@ namespace {
 struct Totaux {
     double somme[3] = {};
     double sigma[3] = {};
+};
+
+// The best window so far: a higher score wins, an equal one the earlier pixel.
+struct Meilleur {
+    double score = 0.0;
+    int indice = 0;
+    void garde(double s, int i)
+    {
+        if (s > score || (s == score && s > 0.0 && i < indice)) {
+            score = s;
+            indice = i;
+        }
+    }
 };
 
 }  // namespace
@@ -39,13 +54,20 @@ CPoint CDetecteur_colonies::cherche_carre(int cote_min, int cote_max) const
     const int fin = impair_superieur(to_int_trunc(0.935 * cote_max));
     double meilleur = 0.0;
     int indice_meilleur = 0;
+    // Rows are shared among threads; each keeps its best window, the earliest
+    // pixel on equal scores, so that the merge picks what one thread going
+    // through the rows in order would.
+    std::vector<Meilleur> par_thread(static_cast<std::size_t>(nombre_threads()));
     for (int c = premier; c <= fin; c += 2) {
         const double c2 = double(c) * c;
         if (c2 >= N)
             break;
         const double poids = std::sqrt(N - c2) * c / N;
         const int marge = 1 + to_int_trunc(facteur_disque * c) / 2;
+        std::fill(par_thread.begin(), par_thread.end(), Meilleur{});
+#pragma omp parallel for schedule(dynamic, 4) if ((long long)W * H >= pixels_parallele_min)
         for (int y = marge; y < H - marge; ++y) {
+            Meilleur& m = par_thread[static_cast<std::size_t>(numero_thread())];
             for (int x = marge; x < W - marge; ++x) {
                 const int i = y * W + x;
                 Statistique st;
@@ -62,11 +84,15 @@ CPoint CDetecteur_colonies::cherche_carre(int cote_min, int cote_max) const
                 // A square that stands out is judged again on its inscribed disc.
                 if (st.score > 0.4)
                     corrige_disque(i, c, st);
-                if (st.score > meilleur) {
-                    meilleur = st.score;
-                    indice_meilleur = i;
-                }
+                m.garde(st.score, i);
             }
+        }
+        Meilleur taille;
+        for (const Meilleur& m : par_thread)
+            taille.garde(m.score, m.indice);
+        if (taille.score > meilleur) {
+            meilleur = taille.score;
+            indice_meilleur = taille.indice;
         }
     }
     return {indice_meilleur % W, indice_meilleur / W};

@@ -4,6 +4,7 @@
 
 #include "analysis/comptage/bords_boite.h"
 #include "analysis/detecteur/detecteur_colonies.h"
+#include "tests/analysis/detecteur/threads_test.h"
 
 #include <gtest/gtest.h>
 
@@ -246,6 +247,22 @@ TEST(ChercheCarre, CentresOnSquareWideAndPlainPictures)
         const CPoint p = d.cherche_carre(c.cote_min, c.cote_max);
         EXPECT_EQ(p.x, c.x) << c.largeur << "x" << c.hauteur;
         EXPECT_EQ(p.y, c.y) << c.largeur << "x" << c.hauteur;
+    }
+}
+
+TEST(ChercheCarre, EqualSquaresGiveTheEarlierOneOnAnyNumberOfThreads)
+{
+    // Two identical squares without noise score exactly alike.
+    CSimple_image_DIB image = uniforme(160, 160, 40);
+    for (const CPoint& c : {CPoint(110, 115), CPoint(45, 40)})
+        for (int y = c.y - 15; y <= c.y + 15; ++y)
+            std::fill(image.ligne(y) + 3 * (c.x - 15), image.ligne(y) + 3 * (c.x + 16), BYTE(200));
+    for (int n : {1, 3, 8}) {
+        const threads_test::Nombre threads(n);
+        CDetecteur_colonies d(image, 1, nullptr);
+        const CPoint p = d.cherche_carre(29, 37);
+        EXPECT_EQ(p.x, 45) << n;
+        EXPECT_EQ(p.y, 40) << n;
     }
 }
 
