@@ -4,6 +4,7 @@
 #include "platform/core/resources.h"
 #include "records/comptes/couleurs_comptes.h"
 #include "records/comptes/dialog_aide_comptes.h"
+#include "records/comptes/icones.h"
 #include "security/comptes/regles_mot_de_passe.h"
 
 namespace {
@@ -30,6 +31,7 @@ CDialogVerrouillageCompteUtilisateur::CDialogVerrouillageCompteUtilisateur(Conte
 
 bool CDialogVerrouillageCompteUtilisateur::OnInitDialog()
 {
+    pose_icone(*this, IDC_DEVERROUILLER, 57198);
     m_police_titre.CreateFont(21, FW_BOLD, false, false, u"Arial");
     m_police_texte.CreateFont(15, FW_BOLD, false, false, u"Arial");
     if (CWnd* titre = GetDlgItem(IDC_TITRE_VERROUILLE)) {
@@ -66,6 +68,8 @@ bool CDialogDeverrouillageCompteUtilisateur::OnInitDialog()
     m_edit_confirmation = item<CEdit>(IDC_CONFIRMATION);
     m_edit_utilisateur->SetWindowText(m_utilisateur);
     m_edit_administrateur->SetFocus();
+    pose_icone(*this, IDOK, 57723);
+    pose_icone(*this, IDCANCEL, 57694);
     m_police_titres.CreateFont(16, FW_BOLD, false, false, u"Arial");
     m_police_texte.CreateFont(15, FW_BOLD, false, false, u"Arial");
     if (CWnd* t = GetDlgItem(IDC_TITRE_ADMINISTRATEUR)) {

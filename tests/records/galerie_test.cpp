@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QDir>
 #include <QImage>
 
@@ -33,7 +34,11 @@ TEST(GalerieComptes, LoginLockedAccountConsoleAndTrailList)
     p.comptes.m_comptes[2].m_verrouille = 1;
     ScriptedHost host(signale_echec);
 
-    host.expect_dialog(CDialogConnexion::IDD, [](CDialog& d) { enregistre(d, "login"); });
+    host.expect_dialog(CDialogConnexion::IDD, [](CDialog& d) {
+        for (int bouton : {static_cast<int>(IDOK), static_cast<int>(IDCANCEL), 57698})
+            EXPECT_FALSE(qobject_cast<QAbstractButton*>(d.control(bouton))->icon().isNull()) << bouton;
+        enregistre(d, "login");
+    });
     CDialogConnexion connexion(p.ctx);
     connexion.DoModal();
 
