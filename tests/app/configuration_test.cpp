@@ -114,3 +114,34 @@ TEST(Configuration, MissingLanguageWarnsOnceAndRunsInEnglish)
     app.ferme_programme();
     app.ExitInstance();
 }
+
+TEST(Configuration, K40RestsAfterItsPeriodAndWakesOnActivity)
+{
+    Machine m;
+    LiensInstrument liens(5);
+    int eclairages = 0;
+    CZentApp::Services s = m.services();
+    s.liens = &liens;
+    s.compteur.applique_eclairage = [&](CDocument&) { ++eclairages; };
+    m.hote.expect_box(57750, IDOK).expect_box(57239, IDOK);
+    CZentApp app(std::move(s));
+    ASSERT_TRUE(app.InitInstance());
+    ASSERT_EQ(app.m_modele, CString(u"K40"));
+    QWidget* fenetre = app.cadre_principal()->main_window();
+    appuie(fenetre, Qt::Key_A);
+    ASSERT_TRUE(m.minuteries.running(TIMER_REPOS));
+    m.minuteries.advance(PERIODE_REPOS_MS - 1);
+    appuie(fenetre, Qt::Key_A); // restarts the period
+    m.minuteries.advance(PERIODE_REPOS_MS - 1);
+    EXPECT_FALSE(app.m_en_veille);
+    m.minuteries.advance(1);
+    EXPECT_TRUE(app.m_en_veille);
+    EXPECT_FALSE(m.minuteries.running(TIMER_REPOS));
+    // The next activity wakes it and re-applies the current set's lighting.
+    appuie(fenetre, Qt::Key_A);
+    EXPECT_FALSE(app.m_en_veille);
+    EXPECT_EQ(eclairages, 1);
+    EXPECT_TRUE(m.minuteries.running(TIMER_REPOS));
+    app.ferme_programme();
+    app.ExitInstance();
+}
