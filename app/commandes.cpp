@@ -220,7 +220,9 @@ void CZentApp::OnInfosSysteme()
 
 void CZentApp::OnComptesUtilisateurs()
 {
-    if (m_nombre_comptes == 1) {
+    // A new installation's store is empty: it too may create the first
+    // administrator.
+    if (m_nombre_comptes <= 1) {
         for (const char16_t* groupe : {k_groupe_utilisateur_limite, k_groupe_lecteur_donnees, k_groupe_approbateur})
             if (est_membre_groupe(groupe)) {
                 message_box(IDS_ADMINISTRATEUR_REQUIS, MB_OK);

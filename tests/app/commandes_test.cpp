@@ -126,6 +126,7 @@ TEST_F(Commandes, AccountManagementNeedsAnAdministrator)
         bool refus;
     };
     const Cas cas[] = {
+        {0, NIVEAU_MANAGER_ADMIN, {}, 1, 0, false},
         {1, NIVEAU_MANAGER_ADMIN, {}, 1, 0, false},
         {1, NIVEAU_MANAGER_ADMIN, {"velmorantics-zent-approver"}, 0, 0, true},
         {2, NIVEAU_LECTEUR, {}, 0, 0, true},
