@@ -505,4 +505,48 @@ TEST(Diametres, MeanMinimumAndMaximumPerClassAndOverTheIncludedCategories)
         EXPECT_EQ(d.minimum + d.moyenne + d.maximum, 0.0);
 }
 
+TEST(SpiraleCompte, AWholeCountOfASpiralPlateGoesByTheRingAreas)
+{
+    // Light colonies of a 256-pixel plate on a grid of 9-pixel rings: in the
+    // outermost ring, in the next one and in the central disc.
+    struct Cas {
+        int exterieur, suivant;
+        int limite, total;
+    };
+    // 14 left of the centre over the whole grid: every ring counts; 22 in
+    // the outermost left half-ring: that ring alone.
+    for (const Cas& k : {Cas{22, 6, 12, 28}, Cas{44, 6, 1, 44}}) {
+        synthetic::PlateSpec spec;
+        spec.size = 256;
+        spec.seed = 21;
+        spec.agar = RGB(150, 110, 60);
+        const double c = 127.5;
+        auto place = [&](double d, double angle_degres) {
+            const double a = angle_degres * std::numbers::pi / 180;
+            spec.colonies.push_back({c + d * std::cos(a), c + d * std::sin(a), 4, RGB(245, 240, 225), false});
+        };
+        for (int i = 0; i < k.exterieur; ++i)
+            place(104.5, 2 + 360.0 / k.exterieur * i);
+        for (int i = 0; i < k.suivant; ++i)
+            place(95.5, 7 + 60.0 * i);
+        for (int i = 0; i < 4; ++i)
+            place(4, 90.0 * i);
+        comptage_test::Comptage t(spec);
+        t.parametres.m_type_ensemencement = 1;
+        t.parametres.m_nombre_categories = 1;
+        t.mire.m_type = 4;
+        t.mire.m_centre = {128, 128};
+        t.mire.m_rayon = 109;
+        for (int j = 0; j < CContour_comptage::nombre_rayons; ++j)
+            t.mire.m_rayons[j] = 10 + 9 * j;  // R11 = 109
+        t.compte();
+        EXPECT_EQ(t.moteur.m_limites[9], k.limite) << k.exterieur;
+        EXPECT_EQ(t.total, k.total) << k.exterieur;
+        EXPECT_EQ(t.categories[0], k.total) << k.exterieur;
+        EXPECT_EQ(static_cast<int>(t.liste.size()), k.total) << k.exterieur;
+        for (const CMarque_colonie& m : t.liste)
+            EXPECT_GT(std::hypot(m.x - c, m.y - c), k.limite == 1 ? 100.0 : 10.0) << k.exterieur;
+    }
+}
+
 }  // namespace
