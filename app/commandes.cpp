@@ -5,10 +5,8 @@
 #include "app/infos_systeme.h"
 #include "app/main_window.h"
 #include "app/zent_app.h"
-#include "records/comptes/dialog_gestion_comptes.h"
+#include "records/comptes/commandes_comptes.h"
 
-#include "platform/core/identity.h"
-#include "platform/core/message_box.h"
 #include "platform/core/paths.h"
 #include "platform/core/resources.h"
 #include "platform/ui/choix_fichier.h"
@@ -25,7 +23,6 @@ constexpr int IDS_IMAGES_ACTIVEES = 57986;
 constexpr int IDS_IMAGES_DESACTIVEES = 57987;
 constexpr int IDS_NUMEROTATION_AUTO = 57988;
 constexpr int IDS_NUMEROTATION_MANUELLE = 57989;
-constexpr int IDS_ADMINISTRATEUR_REQUIS = 57699;
 constexpr int IDS_MANUEL = 57966;
 // The maker's web site, opened by the help menu.
 constexpr const char16_t* SITE_WEB = u"https://www.velmorantics.com";
@@ -45,6 +42,7 @@ void CZentApp::enregistre_commandes()
     on_command(ID_INFOS_SYSTEME, [this] { OnInfosSysteme(); });
     on_command(ID_CHANGER_MODE, [this] { OnChangerMode(); });
     on_command(ID_COMPTES_UTILISATEURS, [this] { OnComptesUtilisateurs(); });
+    on_command(ID_LISTE_AUDIT_TRAIL, [this] { OnListeAuditTrail(); });
     on_command(ID_TEST_MECANIQUE, [this] { OnTestMecanique(); });
     on_command(ID_MODE_MISE_A_JOUR, [this] { OnModeMiseAJour(); });
     on_command(ID_COMMANDE_CAMERA, [this] { OnCommandeCamera(); });
@@ -220,29 +218,12 @@ void CZentApp::OnInfosSysteme()
 
 void CZentApp::OnComptesUtilisateurs()
 {
-    // A new installation's store is empty: it too may create the first
-    // administrator.
-    if (m_nombre_comptes <= 1) {
-        for (const char16_t* groupe : {k_groupe_utilisateur_limite, k_groupe_lecteur_donnees, k_groupe_approbateur})
-            if (est_membre_groupe(groupe)) {
-                message_box(IDS_ADMINISTRATEUR_REQUIS, MB_OK);
-                return;
-            }
-        const INT_PTR r = m_services.gestion_comptes
-                              ? m_services.gestion_comptes(*this)
-                              : CDialogGestionComptesUtilisateurs(m_contexte, MODE_PREMIER_ADMINISTRATEUR, CString())
-                                    .DoModal();
-        if (r == IDOK)
-            maj_toutes_vues();
-        return;
-    }
-    if (niveau_administrateur(m_niveau_acces)) {
-        if (m_services.liste_comptes)
-            m_services.liste_comptes(*this);
-        return;
-    }
-    message_box(IDS_ADMINISTRATEUR_REQUIS, MB_OK);
+    // A new installation's empty store counts as one entry: it too may
+    // create the first administrator.
+    gestion_comptes_utilisateurs(m_contexte);
 }
+
+void CZentApp::OnListeAuditTrail() { affiche_liste_audit_trail(m_contexte); }
 
 // ---- service commands: they need the instrument link, absent here ----
 

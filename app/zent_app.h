@@ -55,6 +55,7 @@ enum : UINT {
     ID_SAUVEGARDE_AUTO = 57774,
     ID_SAUVEGARDE_MANUELLE = 57775,
     ID_COMPTES_UTILISATEURS = 57363,
+    ID_LISTE_AUDIT_TRAIL = 57980,
     ID_TEST_MECANIQUE = 57342,
     ID_MODE_MISE_A_JOUR = 57764,
     ID_COMMANDE_CAMERA = 57351,
@@ -109,10 +110,6 @@ public:
     struct Services {
         // Links, camera and robot; none: no link is made (the null camera).
         LiensExternes* liens = nullptr;
-        // Account management and the account list (the command 57363);
-        // none: the first administrator's account editor, and no list.
-        std::function<INT_PTR(CZentApp&)> gestion_comptes;
-        std::function<void(CZentApp&)> liste_comptes;
         // The main window's timers; none: Qt timers.
         TimerService* timers = nullptr;
         // Height of the screen in pixels; none: the primary screen's.
@@ -196,6 +193,7 @@ public:
     void OnAPropos();
     void OnInfosSysteme();
     void OnComptesUtilisateurs();
+    void OnListeAuditTrail();
     void OnTestMecanique();
     void OnModeMiseAJour();
     void OnCommandeCamera();
@@ -267,6 +265,8 @@ public:
     int m_diametre_calibration = 0;
     // The store's count (the settings keep a mirror of it).
     int& m_nombre_comptes = m_comptes_store.m_nb_comptes;
+    // Level and rights are names for the login state itself: whatever a
+    // login sets is what the shell reads.
     int& m_niveau_acces = m_etat_connexion.m_niveau_acces;
     bool& m_droit_edition = m_etat_connexion.m_droits.droit_modification;
     bool& m_droit_reglages = m_etat_connexion.m_droits.droit_reglages;

@@ -10,6 +10,7 @@
 #include "platform/core/locale_info.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/qt_convert.h"
+#include "records/comptes/dialog_liste_audit_trail.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -115,39 +116,57 @@ TEST_F(Commandes, RobotEndOfSessionLeavesAnEmptySessionAlone)
 
 TEST_F(Commandes, AccountManagementNeedsAnAdministrator)
 {
-    int gestions = 0, listes = 0;
-    app->services().gestion_comptes = [&](CZentApp&) { return ++gestions, INT_PTR{IDCANCEL}; };
-    app->services().liste_comptes = [&](CZentApp&) { ++listes; };
+    enum Ouvre { refus, editeur, console };
     struct Cas {
         int comptes;
         int niveau;
         std::vector<std::string> groupes;
-        int gestions, listes;
-        bool refus;
+        Ouvre ouvre;
     };
     const Cas cas[] = {
-        {0, NIVEAU_MANAGER_ADMIN, {}, 1, 0, false},
-        {1, NIVEAU_MANAGER_ADMIN, {}, 1, 0, false},
-        {1, NIVEAU_MANAGER_ADMIN, {"velmorantics-zent-approver"}, 0, 0, true},
-        {2, NIVEAU_LECTEUR, {}, 0, 0, true},
-        {2, NIVEAU_MANAGER_ADMIN, {}, 0, 1, false},
-        {2, NIVEAU_ADMINISTRATEUR, {}, 0, 1, false},
+        {0, NIVEAU_MANAGER_ADMIN, {}, editeur},
+        {1, NIVEAU_AUCUN, {}, editeur},
+        {1, NIVEAU_MANAGER_ADMIN, {"velmorantics-zent-approver"}, refus},
+        {2, NIVEAU_LECTEUR, {}, refus},
+        {2, NIVEAU_AUCUN, {}, refus},
+        {2, NIVEAU_MANAGER_ADMIN, {}, console},
+        {2, NIVEAU_ADMINISTRATEUR, {}, console},
     };
     for (const Cas& c : cas) {
         SCOPED_TRACE(testing::Message() << c.comptes << " " << c.niveau);
-        gestions = listes = 0;
         app->m_nombre_comptes = c.comptes;
         app->m_niveau_acces = c.niveau;
         m.identite.groups = c.groupes;
         for (const auto& g : c.groupes)
             m.identite.ids[g] = 1000;
-        if (c.refus)
+        const size_t dialogues = m.hote.dialogs.size();
+        if (c.ouvre == refus)
             m.hote.expect_box(57699, IDOK);
+        else
+            m.hote.expect_dialog(c.ouvre == editeur ? 57681 : 57685, [](CDialog& d) {
+                // The window the user sees is the real one, found by its name.
+                EXPECT_TRUE(d.widget()->isVisible());
+                EXPECT_EQ(d.widget()->objectName(), QString::number(d.template_id()));
+                close_window(d);
+            });
         execute_command(*app->cadre_principal(), ID_COMPTES_UTILISATEURS);
         EXPECT_TRUE(m.hote.done());
-        EXPECT_EQ(gestions, c.gestions);
-        EXPECT_EQ(listes, c.listes);
+        EXPECT_EQ(m.hote.dialogs.size(), dialogues + (c.ouvre == refus ? 0u : 1u));
     }
+}
+
+TEST_F(Commandes, AuditTrailHistoryListsTheTrailFiles)
+{
+    m.hote.expect_dialog(57972, [](CDialog& d) {
+        EXPECT_TRUE(d.widget()->isVisible());
+        // The machine's live trail is listed.
+        const CListCtrlEx& liste = static_cast<CDialogAffichageListeAuditTrail&>(d).m_liste;
+        ASSERT_EQ(liste.GetItemCount(), 1);
+        EXPECT_EQ(liste.GetItemText(0, 2), CString(u"zent_audit_trail.log"));
+        close_window(d);
+    });
+    execute_command(*app->cadre_principal(), ID_LISTE_AUDIT_TRAIL);
+    EXPECT_TRUE(m.hote.done());
 }
 
 TEST_F(Commandes, AboutBoxNamesModelVersionsAndPicture)

@@ -114,6 +114,20 @@ void Machine::magasin_deux_comptes() const
     ASSERT_TRUE(magasin.enregistre_comptes_utilisateurs());
 }
 
+void Machine::ajoute_compte(const CString& nom, const CString& mot_de_passe, int niveau) const
+{
+    CComptesUtilisateurs magasin(CString::FromUtf8(magasin_comptes().string()));
+    ASSERT_TRUE(magasin.charge_comptes_utilisateurs());
+    CCompte_utilisateur compte;
+    compte.m_nom_utilisateur = nom;
+    compte.m_mot_de_passe = empreinte_mot_de_passe(nom, mot_de_passe);
+    compte.m_niveau_acces = niveau;
+    compte.m_date_mot_de_passe = date_utc_texte(std::chrono::system_clock::now());
+    magasin.m_comptes.push_back(compte);
+    ++magasin.m_nb_comptes;
+    ASSERT_TRUE(magasin.enregistre_comptes_utilisateurs());
+}
+
 void traite_evenements(int tours)
 {
     for (int i = 0; i < tours; ++i)

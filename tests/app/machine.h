@@ -42,6 +42,8 @@ public:
     void trail_altere(const std::vector<std::u16string>& lignes) const;
     // A store with the built-in entry and one analyst.
     void magasin_deux_comptes() const;
+    // Appends an account with a password set now to the store.
+    void ajoute_compte(const CString& nom, const CString& mot_de_passe, int niveau) const;
 
     // Services of an application on this machine.
     CZentApp::Services services();

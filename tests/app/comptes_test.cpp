@@ -1,0 +1,99 @@
+// The rights and the account command follow the account logged in, from the
+// start-up login to the login that follows an expired session.
+
+#include "tests/app/machine.h"
+
+#include "app/main_window.h"
+
+#include <QWidget>
+
+#include <iterator>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Compte {
+    const char16_t* nom;
+    const char16_t* mot_de_passe;
+    int niveau;
+    Droits_utilisateur droits;
+    bool console; // the account command opens the account console
+};
+
+ScriptedHost::Driver connecte(const Compte& c)
+{
+    return [&c](CDialog& d) {
+        EXPECT_TRUE(type_into(d, 57676, c.nom));
+        EXPECT_TRUE(type_into(d, 57677, c.mot_de_passe));
+        EXPECT_TRUE(press(d, IDOK));
+    };
+}
+
+} // namespace
+
+TEST(Droits, FollowTheAccountLoggedIn)
+{
+    const Compte responsable{u"paul", u"Gestion-77", NIVEAU_MANAGER_ADMIN, {true, true, true, false}, true};
+    const Compte analyste{u"anna", u"Secret-42", NIVEAU_ANALYSTE, {true, false, false, false}, false};
+    const Compte administrateur{u"alex", u"Admin-913", NIVEAU_ADMINISTRATEUR, {false, false, false, false}, true};
+
+    Machine m;
+    m.magasin_deux_comptes(); // the built-in entry and anna
+    m.ajoute_compte(responsable.nom, responsable.mot_de_passe, responsable.niveau);
+    m.ajoute_compte(administrateur.nom, administrateur.mot_de_passe, administrateur.niveau);
+    // A 15-minute idle policy: its expiry asks for a new login.
+    fs::create_directories(m.racine() / "common/ZentK5");
+    ecrit_fichier(m.racine() / "common/ZentK5/ZENT_VELMORANTICS.INI", "[ColonyCounter]\nTemps inactivite session=0\n");
+
+    m.hote.expect_box(57750, IDOK).expect_dialog(57691, connecte(responsable)).expect_box(57239, IDOK);
+    CZentApp app(m.services());
+    ASSERT_TRUE(app.InitInstance());
+
+    // Each account in turn, each after the session of the one before expired.
+    const Compte* suite[] = {&responsable, &analyste, &administrateur, &responsable};
+    for (size_t i = 0; i < std::size(suite); ++i) {
+        const Compte* c = suite[i];
+        SCOPED_TRACE(CString(c->nom).ToUtf8());
+        if (i > 0) {
+            m.hote.expect_dialog(57691, connecte(*c));
+            app.activite();
+            m.minuteries.advance(900000);
+            ASSERT_TRUE(m.hote.done());
+        }
+        EXPECT_EQ(app.m_nom_utilisateur, CString(c->nom));
+        EXPECT_EQ(app.m_niveau_acces, c->niveau);
+        EXPECT_EQ(app.contexte_comptes().etat.m_droits, c->droits);
+        EXPECT_EQ((Droits_utilisateur{app.m_droit_edition, app.m_droit_reglages, app.m_droit_usine,
+                                      app.m_droit_approbation}),
+                  c->droits);
+
+        if (c->console)
+            m.hote.expect_dialog(57685, [](CDialog& d) {
+                EXPECT_EQ(d.widget()->objectName(), QString("57685"));
+                close_window(d);
+            });
+        else
+            m.hote.expect_box(57699, IDOK);
+        execute_command(*app.cadre_principal(), ID_COMPTES_UTILISATEURS);
+        EXPECT_TRUE(m.hote.done());
+    }
+    app.ferme_programme();
+    app.ExitInstance();
+}
+
+TEST(Application, StartAndQuitKeepFftwPlanningKnowledgeInTheDataFolder)
+{
+    Machine m;
+    m.hote.expect_box(57750, IDOK).expect_box(57239, IDOK);
+    const fs::path wisdom = m.ini().parent_path() / "wisdom.dat";
+    {
+        CZentApp app(m.services());
+        ASSERT_TRUE(app.InitInstance());
+        EXPECT_FALSE(fs::exists(wisdom)); // a first run has none to read
+        app.ferme_programme();
+        EXPECT_EQ(app.ExitInstance(), 0);
+    }
+    ASSERT_TRUE(fs::exists(wisdom));
+    EXPECT_NE(lit_fichier(wisdom).find("fftw"), std::string::npos);
+}
