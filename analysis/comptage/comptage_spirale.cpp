@@ -119,6 +119,49 @@ int anneau(const std::int64_t* q, int b, std::int64_t d)
     return i;
 }
 
+using Effectifs = std::vector<std::vector<int>>;
+
+// The limit of each category, from its own colonies per ring, and the limit
+// of the total (slot 9), from the colonies of the included categories.
+template <typename Limite>
+void fixe_limites(int* limites, const Effectifs& h, int n, int incluses, Limite limite)
+{
+    for (int f = 0; f < n; ++f)
+        limites[f] = limite([&](int r) { return h[static_cast<std::size_t>(f)][static_cast<std::size_t>(r)]; });
+    limites[9] = limite([&](int r) {
+        int s = 0;
+        for (int f = 0; f < incluses; ++f)
+            s += h[static_cast<std::size_t>(f)][static_cast<std::size_t>(r)];
+        return s;
+    });
+}
+
+// Counts each category within its own limit, and marks the colonies that the
+// total counts; category 0 is marked only when the total counts it.
+// dans_limite(x, limite) tells whether area index x lies inside a limit.
+template <typename DansLimite>
+void compte_dans_limites(const CAnalyse_colonies& a, const std::vector<int>& indices, int largeur, const int* limites,
+                         int n, int incluses, DansLimite dans_limite, int* total, int* par_categorie,
+                         std::vector<CMarque_colonie>* liste)
+{
+    for (int f = 0; f < n; ++f)
+        par_categorie[f] = 0;
+    for (std::size_t k = 0; k < indices.size(); ++k) {
+        const int x = indices[k];
+        const int f = a.m_classes[k];
+        if (!dans_limite(x, limites[f]))
+            continue;
+        ++par_categorie[f];
+        const bool dans_total = dans_limite(x, limites[9]);
+        if (f != 0 || dans_total) {
+            const bool compte = f < incluses && dans_total;
+            liste->push_back(marque(a, k, largeur, f, compte));
+            if (compte)
+                ++*total;
+        }
+    }
+}
+
 }  // namespace
 
 std::vector<int> CComptage_colonies::attribue_secteurs(double debris) const
@@ -167,7 +210,7 @@ void CComptage_colonies::compte_secteurs_spirale(double debris, int n, int* tota
     const std::size_t nb = indices.size();
 
     // Left half-rings only: each ring is judged on one half of the plate.
-    std::vector<std::vector<int>> h(static_cast<std::size_t>(n), std::vector<int>(static_cast<std::size_t>(b), 0));
+    Effectifs h(static_cast<std::size_t>(n), std::vector<int>(static_cast<std::size_t>(b), 0));
     for (std::size_t k = 0; k < nb; ++k) {
         const int x = indices[k];
         const int c = a.m_centres[k];
@@ -186,31 +229,10 @@ void CComptage_colonies::compte_secteurs_spirale(double debris, int n, int* tota
         return b + 1;
     };
     const int incluses = categories_incluses(m_parametre, n);
-    for (int f = 0; f < n; ++f)
-        m_limites[f] = limite([&](int r) { return h[static_cast<std::size_t>(f)][static_cast<std::size_t>(r)]; });
-    m_limites[9] = limite([&](int r) {
-        int s = 0;
-        for (int f = 0; f < incluses; ++f)
-            s += h[static_cast<std::size_t>(f)][static_cast<std::size_t>(r)];
-        return s;
-    });
-
-    for (int f = 0; f < n; ++f)
-        par_categorie[f] = 0;
-    for (std::size_t k = 0; k < nb; ++k) {
-        const int x = indices[k];
-        const int f = a.m_classes[k];
-        if (x >= 2 * m_limites[f])
-            continue;
-        ++par_categorie[f];
-        const bool dans_total = x < 2 * m_limites[9];
-        if (f != 0 || dans_total) {
-            const bool compte = f < incluses && dans_total;
-            liste->push_back(marque(a, k, m_largeur, f, compte));
-            if (compte)
-                ++*total;
-        }
-    }
+    fixe_limites(m_limites, h, n, incluses, limite);
+    // Both halves of every ring inside the limit count.
+    compte_dans_limites(a, indices, m_largeur, m_limites, n, incluses,
+                        [](int x, int l) { return x < 2 * l; }, total, par_categorie, liste);
 }
 
 std::vector<int> CComptage_colonies::attribue_cercles(double debris) const
@@ -250,7 +272,7 @@ void CComptage_colonies::compte_cercles_spirale(double debris, int n, int* total
     const CAnalyse_colonies& a = m_analyse;
     const std::size_t nb = indices.size();
 
-    std::vector<std::vector<int>> h(static_cast<std::size_t>(n), std::vector<int>(static_cast<std::size_t>(c), 0));
+    Effectifs h(static_cast<std::size_t>(n), std::vector<int>(static_cast<std::size_t>(c), 0));
     for (std::size_t k = 0; k < nb; ++k) {
         const int x = indices[k];
         const int p = a.m_centres[k];
@@ -269,29 +291,8 @@ void CComptage_colonies::compte_cercles_spirale(double debris, int n, int* total
         return c;
     };
     const int incluses = categories_incluses(m_parametre, n);
-    for (int f = 0; f < n; ++f)
-        m_limites[f] = limite([&](int r) { return h[static_cast<std::size_t>(f)][static_cast<std::size_t>(r)]; });
-    m_limites[9] = limite([&](int r) {
-        int s = 0;
-        for (int f = 0; f < incluses; ++f)
-            s += h[static_cast<std::size_t>(f)][static_cast<std::size_t>(r)];
-        return s;
-    });
-
-    for (int f = 0; f < n; ++f)
-        par_categorie[f] = 0;
-    for (std::size_t k = 0; k < nb; ++k) {
-        const int x = indices[k];
-        const int f = a.m_classes[k];
-        if (x < i0 || x < m_limites[f] - 2 || x >= m_limites[f])
-            continue;
-        ++par_categorie[f];
-        const bool dans_total = m_limites[9] - 2 <= x && x < m_limites[9];
-        if (f != 0 || dans_total) {
-            const bool compte = f < incluses && dans_total;
-            liste->push_back(marque(a, k, m_largeur, f, compte));
-            if (compte)
-                ++*total;
-        }
-    }
+    fixe_limites(m_limites, h, n, incluses, limite);
+    // The two rings that end at the limit count, none before the first ring.
+    compte_dans_limites(a, indices, m_largeur, m_limites, n, incluses,
+                        [i0](int x, int l) { return x >= i0 && l - 2 <= x && x < l; }, total, par_categorie, liste);
 }

@@ -1,6 +1,7 @@
 #include "records/comptes/contexte_comptes.h"
 
 #include "platform/core/identity.h"
+#include "platform/core/message_box.h"
 #include "platform/core/resources.h"
 
 const char16_t* const k_cle_dossier_sessions = u"Path";
@@ -64,4 +65,13 @@ EchecMotDePasse compte_echec_mot_de_passe(ContexteComptes& ctx, int index, const
         ctx.enregistre_comptes();
     }
     return r;
+}
+
+void refuse_mot_de_passe(ContexteComptes& ctx, int index, const CString& nom, CWnd& champ, int message)
+{
+    const EchecMotDePasse echec = compte_echec_mot_de_passe(ctx, index, nom);
+    champ.SetFocus();
+    message_box(message, MB_ICONERROR);
+    if (!echec.verrouille)
+        ctx.trace(nom, IDS_CONNEXION_ECHOUEE);
 }

@@ -6,6 +6,7 @@
 // piece and hands the dialogs one ContexteComptes.
 
 #include "model/reglages/reglages_application.h"
+#include "platform/ui/wnd.h"
 #include "platform/core/message_format.h"
 #include "security/comptes/compte_utilisateur.h"
 #include "security/comptes/droits.h"
@@ -96,6 +97,12 @@ struct EchecMotDePasse {
 // failure is counted and the store saved; at the policy's limit the account
 // is locked, its count reset, and entry 57919 written.
 EchecMotDePasse compte_echec_mot_de_passe(ContexteComptes& ctx, int index, const CString& nom);
+
+// A wrong password typed in a dialog other than the login (the current one
+// when changing it, an administrator's when unlocking): counted like a failed
+// login, then `champ` takes the focus and the dialog's `message` is shown; the
+// failure is traced unless it locked the account, whose lock has its own entry.
+void refuse_mot_de_passe(ContexteComptes& ctx, int index, const CString& nom, CWnd& champ, int message);
 
 // String ids shared by the account dialogs.
 enum : int {

@@ -58,11 +58,7 @@ void CDialogNouveauMotDePasse::OnOK()
         oublie_saisies();
         // A wrong current password is a failed login: counted and traced, so
         // that this dialog cannot be used to guess passwords.
-        const EchecMotDePasse echec = compte_echec_mot_de_passe(m_ctx, index, m_utilisateur);
-        m_edit_actuel->SetFocus();
-        message_box(IDS_MAUVAIS_MOT_DE_PASSE_ACTUEL, MB_ICONERROR);
-        if (!echec.verrouille)
-            m_ctx.trace(m_utilisateur, IDS_CONNEXION_ECHOUEE);
+        refuse_mot_de_passe(m_ctx, index, m_utilisateur, *m_edit_actuel, IDS_MAUVAIS_MOT_DE_PASSE_ACTUEL);
         return;
     }
     if (m_expiration && !mot_de_passe_different(m_utilisateur, m_mot_de_passe_actuel, m_nouveau_mot_de_passe)) {

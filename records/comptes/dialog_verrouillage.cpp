@@ -123,11 +123,7 @@ void CDialogDeverrouillageCompteUtilisateur::OnOK()
         empreinte_mot_de_passe(m_administrateur, m_mdp_administrateur)) {
         oublie_saisies();
         // A wrong administrator password is a failed login of that account.
-        const EchecMotDePasse echec = compte_echec_mot_de_passe(m_ctx, admin, m_administrateur);
-        m_edit_mdp_administrateur->SetFocus();
-        message_box(IDS_MDP_ADMINISTRATEUR_FAUX, MB_ICONERROR);
-        if (!echec.verrouille)
-            m_ctx.trace(m_administrateur, IDS_CONNEXION_ECHOUEE);
+        refuse_mot_de_passe(m_ctx, admin, m_administrateur, *m_edit_mdp_administrateur, IDS_MDP_ADMINISTRATEUR_FAUX);
         return;
     }
     if (!regles) {
