@@ -9,23 +9,11 @@
 #include "tests/support/fichiers.h"
 #include "tests/support/image_files.h"
 
+#include "tests/model/echantillons/image_numerotee.h"
+
 #include <gtest/gtest.h>
 
 namespace {
-
-// Blue and green give the column, red the row.
-CSimple_image_DIB image_numerotee(int largeur, int hauteur)
-{
-    CSimple_image_DIB image(largeur, hauteur, 24);
-    for (int y = 0; y < hauteur; ++y)
-        for (int x = 0; x < largeur; ++x) {
-            unsigned char* p = image.ligne(y) + 3 * x;
-            p[0] = static_cast<unsigned char>(x);
-            p[1] = static_cast<unsigned char>(x >> 8);
-            p[2] = static_cast<unsigned char>(y);
-        }
-    return image;
-}
 
 int colonne(const CSimple_image_DIB& image, int x, int y)
 {
