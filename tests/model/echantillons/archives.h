@@ -1,30 +1,19 @@
 #pragma once
-// Archives in memory for the sample-record tests.
+// Archives in memory for the sample-record tests. The tests keep their own
+// ecrit/lit for whole records, so the shared helpers go by these names here.
 
-#include "platform/core/archive.h"
-#include "platform/core/file.h"
+#include "../archive_outils.h"
 
-#include <cstdint>
-#include <vector>
-
-using Octets = std::vector<std::uint8_t>;
+#include <utility>
 
 template <typename F>
-Octets ecrit_archive(F&& ecrit)
+Octets ecrit_archive(F&& ecriture)
 {
-    CMemFile fichier;
-    {
-        CArchive ar(&fichier, CArchive::store);
-        ecrit(ar);
-        ar.Close();
-    }
-    return fichier.data();
+    return ::ecrit(std::forward<F>(ecriture));
 }
 
 template <typename F>
-void lit_archive(const Octets& octets, F&& lit)
+void lit_archive(const Octets& octets, F&& lecture)
 {
-    CMemFile fichier(octets);
-    CArchive ar(&fichier, CArchive::load);
-    lit(ar);
+    ::lit(octets, std::forward<F>(lecture));
 }
