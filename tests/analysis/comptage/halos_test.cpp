@@ -20,6 +20,16 @@ constexpr COLORREF agar_baird_parker = RGB(150, 110, 50);
 constexpr COLORREF colonie_noire = RGB(35, 30, 28);
 constexpr COLORREF halo_clair = RGB(215, 190, 130);
 
+// A small Baird-Parker plate with no colonies yet.
+synthetic::PlateSpec plaque_baird_parker(std::uint32_t graine)
+{
+    synthetic::PlateSpec spec;
+    spec.size = 256;
+    spec.seed = graine;
+    spec.agar = agar_baird_parker;
+    return spec;
+}
+
 // Black colonies of radius 5 on a grid of 40-pixel steps inside the dish,
 // every other one in a clear zone of radius 15.
 struct Paire {
@@ -209,10 +219,7 @@ struct Analyse {
 
 TEST(Halos, AColonyTooLargeForTheSearchHasNoHalo)
 {
-    synthetic::PlateSpec spec;
-    spec.size = 256;
-    spec.seed = 4;
-    spec.agar = agar_baird_parker;
+    synthetic::PlateSpec spec = plaque_baird_parker(4);
     // Radius 30: the smallest search size 2 (30 + 1) + 4 = 66 exceeds 256 / 6.
     spec.colonies.push_back({90, 128, 30, colonie_noire, false, 45, halo_clair});
     spec.colonies.push_back({180, 128, 5, colonie_noire, false, 15, halo_clair});
@@ -240,10 +247,7 @@ TEST(Halos, HalosAreGrantedAlongAChainOnePassAtATime)
 {
     // A (halo known) - B - C, each halo overlapping the next; C comes before
     // B in the list, so it can only join once B has.
-    synthetic::PlateSpec spec;
-    spec.size = 256;
-    spec.seed = 13;
-    spec.agar = agar_baird_parker;
+    synthetic::PlateSpec spec = plaque_baird_parker(13);
     spec.coarse_texture = 3;
     spec.colonies.push_back({80, 128, 5, colonie_noire, false, 15, halo_clair});
     spec.colonies.push_back({136, 128, 5, colonie_noire, false, 15, halo_clair});
@@ -282,10 +286,7 @@ TEST(Halos, HalosAreGrantedAlongAChainOnePassAtATime)
 
 TEST(Halos, WeakHalosUnlikeTheTypicalOneAreRemoved)
 {
-    synthetic::PlateSpec spec;
-    spec.size = 256;
-    spec.seed = 14;
-    spec.agar = agar_baird_parker;
+    synthetic::PlateSpec spec = plaque_baird_parker(14);
     spec.colonies.push_back({70, 128, 5, colonie_noire, false, 0, halo_clair});
     spec.colonies.push_back({128, 128, 5, colonie_noire, false, 0, halo_clair});
     spec.colonies.push_back({186, 128, 5, colonie_noire, false, 0, halo_clair});
