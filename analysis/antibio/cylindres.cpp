@@ -27,6 +27,22 @@ void table_cercle_angles(int r, int W, std::vector<entree_cercle>& table)
     }
 }
 
+// What both circle searches vote over: the picture, the bound on the centres
+// and the voting area, columns x0 .. x1 - 1 and rows y0 .. y1 - 1.
+struct Cadre_vote {
+    int W, H;
+    std::ptrdiff_t taille;
+    int limite;
+    bool sans_limite;
+    int x0, x1, y0, y1;
+};
+
+Cadre_vote cadre_vote(int W, int H, int P, float S)
+{
+    return {W, H, static_cast<std::ptrdiff_t>(W) * H, limite_centre(H, P, S), plaque_carree(P),
+            H / 12, W - H / 12, W / 12, H - W / 12};
+}
+
 // Each found centre (working pixels) times v into the disc table; the count.
 int ecrit_disques(const std::vector<candidat_disque>& emplacements, int n, int v, CDisque_antibiotique* disques)
 {
@@ -109,18 +125,13 @@ int algo_antibio::hough_cercles_gradients(int rmin, int rmax, CDisque_antibiotiq
     if (rmax < rmin)
         return 0;
     const std::int64_t debut = compteur_performance();
-    const int W = largeur();
-    const int H = hauteur();
-    const std::ptrdiff_t taille = static_cast<std::ptrdiff_t>(W) * H;
-    const int limite = limite_centre(H, P, S);
-    const bool sans_limite = plaque_carree(P);
+    const auto [W, H, taille, limite, sans_limite, x0, x1, y0, y1] = cadre_vote(largeur(), hauteur(), P, S);
 
     std::vector<std::vector<entree_cercle>> tables(static_cast<std::size_t>(rmax - rmin + 1));
     for (int r = rmin; r <= rmax; ++r)
         table_cercle_angles(r, W, tables[static_cast<std::size_t>(r - rmin)]);
 
     std::vector<double> accumulateur(static_cast<std::size_t>(taille), 0.0);
-    const int y0 = W / 12, y1 = H - W / 12, x0 = H / 12, x1 = W - H / 12;
     for (int y = y0; y < y1; ++y)
         for (int x = x0; x < x1; ++x) {
             if (!vote_permis(x, y, W, H, limite, sans_limite))
@@ -187,18 +198,13 @@ int algo_antibio::hough_cercles_matrices(CDisque_antibiotique* disques, int rmin
     if (rmax < rmin)
         return 0;
     const std::int64_t debut = compteur_performance();
-    const int W = largeur();
-    const int H = hauteur();
-    const std::ptrdiff_t taille = static_cast<std::ptrdiff_t>(W) * H;
-    const int limite = limite_centre(H, P, S);
-    const bool sans_limite = plaque_carree(P);
+    const auto [W, H, taille, limite, sans_limite, x0, x1, y0, y1] = cadre_vote(largeur(), hauteur(), P, S);
 
     std::vector<std::vector<entree_cercle>> tables(static_cast<std::size_t>(rmax - rmin + 1));
     for (int r = rmin; r <= rmax; ++r)
         table_cercle(r, tables[static_cast<std::size_t>(r - rmin)]);
 
     std::vector<double> accumulateur(static_cast<std::size_t>(taille), 0.0);
-    const int y0 = W / 12, y1 = H - W / 12, x0 = H / 12, x1 = W - H / 12;
     double somme_modules = 0;
     for (int y = std::max(y0, 1); y < std::min(y1, H - 1); ++y)
         for (int x = std::max(x0, 1); x < std::min(x1, W - 1); ++x) {
@@ -211,14 +217,7 @@ int algo_antibio::hough_cercles_matrices(CDisque_antibiotique* disques, int rmin
             const int kmax = to_int_trunc(R * 1.15 + 0.5);
             if (!vote_permis(x, y, W, H, limite, sans_limite) || !(rmin <= kmin && kmin <= kmax && kmax <= rmax))
                 continue;
-            double a = std::atan2(iy, ix);
-            if (a <= 0)
-                a += deux_pi_f;
-            if (k > 0) {
-                a += pi_f;
-                if (a > deux_pi_f)
-                    a -= deux_pi_f;
-            }
+            const double a = direction_centre(ix, iy, k);
             for (int i = kmin; i <= kmax; ++i) {
                 const std::vector<entree_cercle>& table = tables[static_cast<std::size_t>(i - rmin)];
                 const double poids = 1 - 3 * std::fabs(i - R) / R;

@@ -38,14 +38,7 @@ void CMatrice_image::hough_cercles_courbure(int rmin, int rmax, const CMatrice_i
                 continue;
             const double gx = sx.m_donnees[p];
             const double gy = sy.m_donnees[p];
-            double a = std::atan2(gy, gx);
-            if (a <= 0)
-                a += deux_pi_f;
-            if (k > 0) {
-                a += pi_f;
-                if (a > deux_pi_f)
-                    a -= deux_pi_f;
-            }
+            const double a = direction_centre(gx, gy, k);
             const int i_bas = to_int_round(R * 0.85);
             const int i_haut = to_int_round(R * 1.15);
             for (int i = i_bas; i <= i_haut; ++i) {

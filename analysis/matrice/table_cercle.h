@@ -4,6 +4,7 @@
 // width, with their unit vectors, ordered by increasing angle from +x towards +y
 // (rows grow downwards), so that entry j of N sits near angle 2 pi j / N.
 
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -23,6 +24,22 @@ inline constexpr double pi_f = 3.1415927410125732;
 inline constexpr double deux_pi_f = 6.2831854820251465;
 inline constexpr double pi_sur_6_f = 0.5235987901687622;
 inline constexpr double pi_sur_12_f = 0.2617993950843811;
+
+// Direction (0..2pi) from a pixel of gradient (gx, gy) towards the centre of
+// its circle: the gradient's direction, turned half a turn where the signed
+// curvature radius k is positive.
+inline double direction_centre(double gx, double gy, double k)
+{
+    double a = std::atan2(gy, gx);
+    if (a <= 0)
+        a += deux_pi_f;
+    if (k > 0) {
+        a += pi_f;
+        if (a > deux_pi_f)
+            a -= deux_pi_f;
+    }
+    return a;
+}
 
 // Entries of a table of n entries within the window +-w around direction a
 // (radians, 0..2pi): j from int(n (a - w) / 2pi) + 1 to int(n (a + w) / 2pi) - 1,
