@@ -33,11 +33,15 @@ function(zent_add_test_folder folder)
   endif()
 endfunction()
 
-# zent_library(<name> [DEPS libs...]): a library from every .cpp of the folder
-# (recursively) linked to zent_options and the given dependencies.
+# zent_library(<name> [EXCLUDE regex] [DEPS libs...]): a library from every .cpp
+# of the folder (recursively, but for paths matching EXCLUDE) linked to
+# zent_options and the given dependencies.
 function(zent_library name)
-  cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "EXCLUDE" "DEPS;PRIVATE_DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(ARG_EXCLUDE)
+    list(FILTER sources EXCLUDE REGEX "${ARG_EXCLUDE}")
+  endif()
   if(NOT sources)
     # A folder whose code has not come yet: headers only.
     add_library(${name} INTERFACE)
