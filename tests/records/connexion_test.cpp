@@ -26,9 +26,7 @@ int focus(CDialog& d) { return d.GetFocus() ? d.GetFocus()->GetDlgCtrlID() : 0; 
 struct Connexion : ::testing::Test {
     Connexion()
     {
-        machine.installe_comptes({{u"admin", u"Admin-pass-2024", NIVEAU_ADMINISTRATEUR},
-                                  {u"bob", u"Bob-pass-00001", NIVEAU_ANALYSTE},
-                                  {u"mia", u"Mia-pass-00001", NIVEAU_MANAGER}});
+        machine.installe_admin_bob_mia();
     }
     std::vector<E> entrees(size_t depuis) const
     {
@@ -83,9 +81,7 @@ TEST_F(Connexion, EachWrongAttemptIsAnsweredAndCountedByThePolicy)
         EXPECT_EQ(entrees(avant), c.audit);
         EXPECT_EQ(p.reglages.m_nom_utilisateur, CString(u"anna")); // nobody logged in
         // Reset the count for the next case.
-        machine.installe_comptes({{u"admin", u"Admin-pass-2024", NIVEAU_ADMINISTRATEUR},
-                                  {u"bob", u"Bob-pass-00001", NIVEAU_ANALYSTE},
-                                  {u"mia", u"Mia-pass-00001", NIVEAU_MANAGER}});
+        machine.installe_admin_bob_mia();
     }
 }
 

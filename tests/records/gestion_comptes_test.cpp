@@ -18,9 +18,7 @@ int focus(CDialog& d) { return d.GetFocus() ? d.GetFocus()->GetDlgCtrlID() : 0; 
 struct GestionComptes : ::testing::Test {
     GestionComptes()
     {
-        machine.installe_comptes({{u"admin", u"Admin-pass-2024", NIVEAU_ADMINISTRATEUR},
-                                  {u"bob", u"Bob-pass-00001", NIVEAU_ANALYSTE},
-                                  {u"mia", u"Mia-pass-00001", NIVEAU_MANAGER}});
+        machine.installe_admin_bob_mia();
         p = std::make_unique<Programme>(machine);
         p->reglages.m_nom_utilisateur = u"admin";
     }

@@ -46,9 +46,7 @@ std::vector<Rangee> rangees(CDialogAffichageComptesUtilisateurs& d)
 struct Console : ::testing::Test {
     Console()
     {
-        machine.installe_comptes({{u"admin", u"Admin-pass-2024", NIVEAU_ADMINISTRATEUR},
-                                  {u"bob", u"Bob-pass-00001", NIVEAU_ANALYSTE},
-                                  {u"mia", u"Mia-pass-00001", NIVEAU_MANAGER}});
+        machine.installe_admin_bob_mia();
         p = std::make_unique<Programme>(machine);
         p->reglages.m_nom_utilisateur = u"admin";
         p->comptes.m_comptes[3].m_verrouille = 1;

@@ -24,6 +24,13 @@ MachineComptes::~MachineComptes() { set_paths(std::nullopt); }
 
 void MachineComptes::installe_store_integre() { installe_comptes({}); }
 
+void MachineComptes::installe_admin_bob_mia()
+{
+    installe_comptes({{u"admin", u"Admin-pass-2024", NIVEAU_ADMINISTRATEUR},
+                      {u"bob", u"Bob-pass-00001", NIVEAU_ANALYSTE},
+                      {u"mia", u"Mia-pass-00001", NIVEAU_MANAGER}});
+}
+
 void MachineComptes::installe_comptes(std::initializer_list<Compte> liste)
 {
     CComptesUtilisateurs c(chemin_comptes());

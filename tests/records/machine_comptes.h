@@ -68,6 +68,8 @@ struct MachineComptes {
         const char16_t* date = nullptr; // nullptr: the clock's present time
     };
     void installe_comptes(std::initializer_list<Compte> comptes);
+    // The usual store: admin (administrator), bob (analyst), mia (manager).
+    void installe_admin_bob_mia();
     // The store as the next run reads it.
     CComptesUtilisateurs relit_comptes() const;
     // Every audit entry after the product line, in order.
