@@ -2,6 +2,7 @@
 
 #include "platform/ui/dialog.h"
 #include "platform/ui/qt_convert.h"
+#include "tests/controls/controle.h"
 #include "tests/support/manual_timers.h"
 
 #include <gtest/gtest.h>
@@ -23,10 +24,7 @@ public:
     explicit Reglages(int elements = 5) : CDialog(903)
     {
         DialogTemplate t;
-        ControlTemplate c;
-        c.id = k_combo;
-        c.kind = "combo";
-        t.controls = {c};
+        t.controls = {controle(k_combo, "combo")};
         set_template(t);
         on_notify(k_combo, CBN_ITEMMOVED, [this] { ++deplacements; });
         Create();

@@ -11,6 +11,7 @@
 #include "platform/ui/dialog.h"
 #include "platform/ui/painter_dc.h"
 #include "platform/ui/qt_convert.h"
+#include "tests/controls/controle.h"
 
 #include <gtest/gtest.h>
 
@@ -32,15 +33,6 @@ void enregistre(const QImage& image, const char* nom)
     QDir().mkpath(ZENT_SCREENSHOT_DIR);
     ASSERT_FALSE(image.isNull()) << nom;
     EXPECT_TRUE(image.save(QString(ZENT_SCREENSHOT_DIR "/") + nom + ".png")) << nom;
-}
-
-ControlTemplate controle(int id, const char* kind, const char* texte = "")
-{
-    ControlTemplate c;
-    c.id = id;
-    c.kind = kind;
-    c.text = CString::FromUtf8(texte);
-    return c;
 }
 
 class Fenetre : public CDialog {

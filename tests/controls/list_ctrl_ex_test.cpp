@@ -2,6 +2,7 @@
 
 #include "platform/ui/dialog.h"
 #include "platform/ui/qt_convert.h"
+#include "tests/controls/controle.h"
 
 #include <gtest/gtest.h>
 
@@ -25,14 +26,6 @@ constexpr COLORREF BLEU = RGB(0, 0, 255);
 constexpr COLORREF JAUNE = RGB(255, 255, 0);
 constexpr COLORREF GRIS = RGB(128, 128, 128);
 constexpr COLORREF NOIR = RGB(0, 0, 0);
-
-ControlTemplate controle(int id, const char* kind)
-{
-    ControlTemplate c;
-    c.id = id;
-    c.kind = kind;
-    return c;
-}
 
 // A shown, active dialog with a list (rows of three columns) and an edit
 // beside it; double-clicks that reach the dialog are counted.

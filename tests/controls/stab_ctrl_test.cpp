@@ -1,6 +1,7 @@
 #include "controls/stab_ctrl.h"
 
 #include "platform/ui/dialog.h"
+#include "tests/controls/controle.h"
 
 #include <gtest/gtest.h>
 
@@ -12,14 +13,6 @@
 namespace {
 
 constexpr int k_onglets = 300;
-
-ControlTemplate controle(int id, const char* kind)
-{
-    ControlTemplate c;
-    c.id = id;
-    c.kind = kind;
-    return c;
-}
 
 // A parameter dialog: three tabs, two edits on each page (ids 10 + 2 x page
 // and 11 + 2 x page); the selection notices the dialog receives are counted.

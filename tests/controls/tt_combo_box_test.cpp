@@ -1,6 +1,7 @@
 #include "controls/tt_combo_box.h"
 
 #include "platform/ui/dialog.h"
+#include "tests/controls/controle.h"
 #include "tests/support/manual_timers.h"
 
 #include <gtest/gtest.h>
@@ -22,10 +23,7 @@ public:
     {
         CTTComboBox::set_tooltip_timers(&horloge);
         DialogTemplate t;
-        ControlTemplate c;
-        c.id = k_combo;
-        c.kind = "combo";
-        t.controls = {c};
+        t.controls = {controle(k_combo, "combo")};
         set_template(t);
         on_notify(k_combo, CBN_SELCHANGE, [this] { ++choix; });
         Create();
