@@ -15,6 +15,23 @@ if(ZENT_SANITIZE)
   target_link_options(zent_options INTERFACE -fsanitize=address,undefined)
 endif()
 
+# resource_ids.h: the names of the resource ids, generated from resources/en/
+# at configure time (and again whenever a file there changes).
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+set(ZENT_GENERATED_DIR ${PROJECT_BINARY_DIR}/generated)
+file(GLOB ZENT_RESOURCE_FILES CONFIGURE_DEPENDS
+  ${PROJECT_SOURCE_DIR}/resources/en/*.txt ${PROJECT_SOURCE_DIR}/resources/en/*.json)
+set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+  ${ZENT_RESOURCE_FILES} ${PROJECT_SOURCE_DIR}/scripts/resource-ids.py)
+execute_process(
+  COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/scripts/resource-ids.py
+          ${PROJECT_SOURCE_DIR}/resources/en ${ZENT_GENERATED_DIR}/resource_ids.h
+  RESULT_VARIABLE zent_ids_result ERROR_VARIABLE zent_ids_error)
+if(NOT zent_ids_result EQUAL 0)
+  message(FATAL_ERROR "resource ids: ${zent_ids_error}")
+endif()
+target_include_directories(zent_options INTERFACE ${ZENT_GENERATED_DIR})
+
 # Where the shared test pictures live: beside the repository.
 get_filename_component(ZENT_TESTDATA_DIR ${PROJECT_SOURCE_DIR}/../shared/testdata ABSOLUTE)
 

@@ -8,6 +8,7 @@
 #include <iterator>
 #include <mutex>
 #include <sstream>
+#include <algorithm>
 #include <cctype>
 
 namespace fs = std::filesystem;
@@ -56,6 +57,39 @@ void load_structured(const fs::path& file, std::map<int, boost::property_tree::p
     }
 }
 
+// A name of the generated id header: upper-case letters, digits and '_'.
+bool is_id_name(std::string_view name)
+{
+    if (name.empty() || std::isdigit(static_cast<unsigned char>(name.front())))
+        return false;
+    for (const char c : name)
+        if (!std::isupper(static_cast<unsigned char>(c)) && !std::isdigit(static_cast<unsigned char>(c)) && c != '_')
+            return false;
+    return true;
+}
+
+// The files of one kind in a language folder: "<stem>.<ext>" first, then each
+// "<stem>-<part>.<ext>" in name order, so every subsystem keeps its own file.
+std::vector<fs::path> files_of_kind(const fs::path& folder, std::string_view file_name)
+{
+    const fs::path whole(file_name);
+    const std::string stem = whole.stem().string() + "-";
+    const std::string ext = whole.extension().string();
+    std::vector<fs::path> parts;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(folder, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (entry.is_regular_file(ec) && name.size() > stem.size() + ext.size() &&
+            name.compare(0, stem.size(), stem) == 0 &&
+            name.compare(name.size() - ext.size(), ext.size(), ext) == 0)
+            parts.push_back(entry.path());
+    }
+    std::sort(parts.begin(), parts.end());
+    if (fs::exists(folder / whole))
+        parts.insert(parts.begin(), folder / whole);
+    return parts;
+}
+
 // A relative name that cannot leave its folder.
 bool is_safe_relative(std::string_view name)
 {
@@ -90,10 +124,18 @@ void parse_strings(std::string_view text, const std::string& source, std::map<in
         const auto where = [&] { return source + ":" + std::to_string(line_number) + ": "; };
         const size_t tab = line.find('\t');
         if (tab == std::string_view::npos)
-            throw ResourceError(where() + "expected <id><TAB><text>");
-        const auto id = parse_id(line.substr(0, tab));
+            throw ResourceError(where() + "expected <id>[ <NAME>]<TAB><text>");
+        // The optional name is the id's name in the code (the generated
+        // resource_ids.h); the loader only checks its form.
+        std::string_view key = line.substr(0, tab);
+        if (const size_t space = key.find(' '); space != std::string_view::npos) {
+            if (!is_id_name(key.substr(space + 1)))
+                throw ResourceError(where() + "\"" + std::string(key.substr(space + 1)) + "\" is not an id name");
+            key = key.substr(0, space);
+        }
+        const auto id = parse_id(key);
         if (!id)
-            throw ResourceError(where() + "\"" + std::string(line.substr(0, tab)) + "\" is not an id");
+            throw ResourceError(where() + "\"" + std::string(key) + "\" is not an id");
         const std::string_view raw = line.substr(tab + 1);
         std::string value;
         value.reserve(raw.size());
@@ -123,16 +165,14 @@ void parse_strings(std::string_view text, const std::string& source, std::map<in
 Resources::Table Resources::load_table(const fs::path& folder, bool strings_required)
 {
     Table table;
-    const fs::path strings = folder / "strings.txt";
-    if (fs::exists(strings))
-        parse_strings(read_whole(strings), strings.string(), table.strings);
-    else if (strings_required)
-        throw ResourceError("no strings file " + strings.string());
-    for (int i = 0; i < 3; ++i) {
-        const fs::path file = folder / k_structured_files[i];
-        if (fs::exists(file))
+    const auto strings = files_of_kind(folder, "strings.txt");
+    if (strings.empty() && strings_required)
+        throw ResourceError("no strings file " + (folder / "strings.txt").string());
+    for (const auto& file : strings)
+        parse_strings(read_whole(file), file.string(), table.strings);
+    for (int i = 0; i < 3; ++i)
+        for (const auto& file : files_of_kind(folder, k_structured_files[i]))
             load_structured(file, table.structured[i]);
-    }
     return table;
 }
 

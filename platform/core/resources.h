@@ -3,11 +3,19 @@
 // pictures and templates, found by (type, id).
 //
 // Layout of the resource folder (installed with the program):
-//   en/strings.txt            one string a line: <id><TAB><text>; escapes \n \t \\;
-//                             lines starting with '#' and empty lines are skipped
+//   en/strings.txt            one string a line: <id>[ <NAME>]<TAB><text>; escapes
+//                             \n \t \\; lines starting with '#' and empty lines are
+//                             skipped
 //   en/dialogs.json           { "<id>": {...}, ... }   one entry per dialog
 //   en/menus.json             { "<id>": {...}, ... }
 //   en/accelerators.json      { "<id>": {...}, ... }
+//   en/strings-<part>.txt,    more files of the same kind, one per subsystem,
+//   en/dialogs-<part>.json... read after the plain one; an id defined twice
+//                             across them is an error
+// Names: a string line's NAME, and a "name" member of a dialog, a control, a
+// menu item or an accelerator entry, become constants of the generated header
+// "resource_ids.h" (scripts/resource-ids.py, run at configure time), so code
+// and tests name each id once.
 //   pictures/<name>.png       pictures, named by number or by name
 //   templates/...             template files
 //   <lang>/...                a language: the same files (and optionally its own

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+
 namespace {
 
 // English plus a partial French translation, with pictures and templates.
@@ -40,6 +44,21 @@ TEST_F(ResourceFolder, EnglishStringsAndEscapes)
     EXPECT_EQ(r.string(103), CString());
     EXPECT_FALSE(r.has_string(999));
     EXPECT_EQ(r.string(999), CString());
+}
+
+TEST_F(ResourceFolder, EachSubsystemKeepsItsOwnFiles)
+{
+    root.write("en/strings-counter.txt", "300 IDS_COMPTE\tCount\n");
+    root.write("en/strings-antibio.txt", "301\tAnalyse\n");
+    root.write("en/dialogs-counter.json", R"({"1013": {"name": "IDD_COMPTEUR", "caption": "Counter"}})");
+    root.write("en/stringsx.txt", "100\tnot read: no dash\n");
+    root.write("fr/strings-counter.txt", "300\tCompter\n");
+    const Resources en(root.path());
+    EXPECT_EQ(en.string(300), CString(u"Count"));
+    EXPECT_EQ(en.string(301), CString(u"Analyse"));
+    EXPECT_EQ(en.string(100), CString(u"Save"));
+    EXPECT_EQ(en.find(ResourceType::dialog, 1013)->get<std::string>("caption"), "Counter");
+    EXPECT_EQ(Resources(root.path(), "fr").string(300), CString(u"Compter"));
 }
 
 TEST_F(ResourceFolder, LanguageReplacesEnglishPerId)
@@ -98,6 +117,10 @@ TEST(Resources, MalformedFilesAreErrorsNamingTheLine)
         {"en/dialogs.json", "{\"one\": {}}", "not an id"},
         {"en/menus.json", "{\"1\": {}, \"1\": {}}", "appears twice"},
         {"en/menus.json", "[1, 2]", "menus.json"},
+        {"en/strings.txt", "100 lower_case\ttext\n", "not an id name"},
+        {"en/strings.txt", "100 1ST\ttext\n", "not an id name"},
+        {"en/strings-counter.txt", "1\tagain\n", "appears twice"},
+        {"en/dialogs-counter.json", "{\"7\": {}, ", "dialogs-counter.json"},
     };
     for (const auto& c : cases) {
         TempFolder root;
@@ -140,3 +163,43 @@ TEST_F(ResourceFolder, MessageBoxesResolveStringIdsAndRecordThem)
 }
 
 } // namespace
+
+namespace {
+
+// Runs the id-header generator on root/en; its exit status and the header.
+std::pair<int, std::string> generate_ids(const TempFolder& root)
+{
+    const auto header = root / "out/resource_ids.h";
+    const std::string command = "python3 " ZENT_SOURCE_DIR "/scripts/resource-ids.py '" +
+                                (root / "en").string() + "' '" + header.string() + "' 2>/dev/null";
+    const int status = std::system(command.c_str());
+    std::ifstream in(header);
+    return {status, std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>())};
+}
+
+} // namespace
+
+TEST(ResourceIds, EveryNamedIdBecomesOneConstant)
+{
+    TempFolder root;
+    root.write("en/strings.txt", "# c\n100 IDS_SAVE\tSave\n101\tunnamed\n");
+    root.write("en/strings-counter.txt", "300 IDS_COMPTE\tCount\n");
+    root.write("en/dialogs-counter.json",
+               R"({"1013": {"name": "IDD_COMPTEUR", "controls": [{"id": 1, "name": "IDOK"}, {"id": 2284, "name": "IDC_NUMERO"}]},
+                   "1014": {"name": "IDD_AUTRE", "controls": [{"id": 1, "name": "IDOK"}]}})");
+    root.write("en/menus.json", R"({"1100": {"items": [{"text": "&Session", "items": [{"id": 57600, "name": "ID_NOUVELLE_SESSION"}]}]}})");
+    const auto [status, header] = generate_ids(root);
+    ASSERT_EQ(status, 0);
+    for (const char* line : {"IDS_SAVE = 100;", "IDS_COMPTE = 300;", "IDD_COMPTEUR = 1013;", "IDOK = 1;",
+                             "IDC_NUMERO = 2284;", "IDD_AUTRE = 1014;", "ID_NOUVELLE_SESSION = 57600;"})
+        EXPECT_NE(header.find(line), std::string::npos) << line;
+    EXPECT_EQ(header.find("IDOK", header.find("IDOK") + 1), std::string::npos); // once
+}
+
+TEST(ResourceIds, ANameGivenTwoIdsStopsTheBuild)
+{
+    TempFolder root;
+    root.write("en/strings.txt", "100 IDS_SAVE\tSave\n");
+    root.write("en/strings-counter.txt", "101 IDS_SAVE\tSave again\n");
+    EXPECT_NE(generate_ids(root).first, 0);
+}
