@@ -593,6 +593,15 @@ CPrinterDC::~CPrinterDC()
 
 int CPrinterDC::GetDeviceCaps(int index) const
 {
+    if ((index == PHYSICALOFFSETX || index == PHYSICALOFFSETY) && m_printer) {
+        // Painting starts at the printable area; its corner on the paper, in
+        // device pixels, comes from the page layout.
+        const QRect paper = m_printer->pageLayout().fullRectPixels(m_printer->resolution());
+        const QRect printable = m_printer->pageLayout().paintRectPixels(m_printer->resolution());
+        if (m_printer->fullPage())
+            return 0;
+        return index == PHYSICALOFFSETX ? printable.left() - paper.left() : printable.top() - paper.top();
+    }
     // Before StartDoc the printer itself answers.
     return PainterDC::GetDeviceCaps(index);
 }
