@@ -163,6 +163,24 @@ std::string coupe_texte_code_page(const std::string& texte, size_t octets, unsig
     return texte.substr(0, i);
 }
 
+std::vector<std::string> ecrit_avec_coupes(std::string octets, unsigned code_page,
+                                           const std::function<unsigned(const std::string&)>& place)
+{
+    std::vector<std::string> essais;
+    std::string essai = octets;
+    size_t n = octets.size();
+    while (n > 0) {
+        essais.push_back(essai);
+        if (place(essai) > 0)
+            break;
+        // n - ceil(n / 4) bytes, never half a double-byte character.
+        octets = coupe_texte_code_page(octets, n - (n + 3) / 4, code_page);
+        n = octets.size();
+        essai = octets + " ...";
+    }
+    return essais;
+}
+
 void CDrawField::Draw(int page, CDC* dc, int resolution) { dessine_texte_dc(*this, m_text, page, dc, resolution, true); }
 
 void CDrawLabel::Draw(int page, CDC* dc, int resolution) { dessine_texte_dc(*this, m_text, page, dc, resolution, false); }
@@ -188,25 +206,17 @@ void CDrawField::DrawPdf(int page_number, HPDF_Page* pdf_page, HPDF_Doc* pdf, CS
     CString texte = m_text;
     ReplaceTags(page_number, texte);
     std::string octets = encode_codepage(texte.view(), choix.code_page, nullptr, ' ');
-    size_t n = octets.size();
-    if (n == 0)
+    if (octets.empty())
         return;
     HPDF_Page_BeginText(page);
     HPDF_Page_SetRGBFill(page, GetRValue(m_text_color) / 255.0f, GetGValue(m_text_color) / 255.0f,
                          GetBValue(m_text_color) / 255.0f);
     const HPDF_TextAlignment alignement = m_alignment == 0 ? HPDF_TALIGN_LEFT : HPDF_TALIGN_CENTER;
-    std::string essai = octets;
-    while (n > 0) {
+    ecrit_avec_coupes(std::move(octets), choix.code_page, [&](const std::string& essai) {
         HPDF_UINT places = 0;
         HPDF_Page_TextRect(page, static_cast<HPDF_REAL>(x1), static_cast<HPDF_REAL>(y1), static_cast<HPDF_REAL>(x2),
                            static_cast<HPDF_REAL>(y2), essai.c_str(), alignement, &places);
-        if (places > 0)
-            break;
-        // Nothing fitted: a quarter shorter, marked as cut.
-        const size_t voulu = n - (n + 3) / 4;
-        octets = coupe_texte_code_page(octets, voulu, choix.code_page);
-        n = octets.size();
-        essai = octets + " ...";
-    }
+        return static_cast<unsigned>(places);
+    });
     HPDF_Page_EndText(page);
 }

@@ -6,8 +6,10 @@
 
 #include "reports/draw_object.h"
 
+#include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 // Tags replaced in texts when they are drawn.
 inline constexpr char16_t TAG_PAGE[] = u"[%page%]";
@@ -37,6 +39,13 @@ PolicePdf choisit_police_pdf(const CString& nom, const CString& texte, const CSt
 // The text in bytes of a code page, cut to at most `octets` bytes without
 // splitting a double-byte character.
 std::string coupe_texte_code_page(const std::string& texte, size_t octets, unsigned code_page);
+
+// Writes a converted text through `place`, which returns how many
+// characters fitted. When none did, the text is cut by a quarter (at a whole
+// character), marked " ..." and tried again while anything is left. Returns
+// every text tried.
+std::vector<std::string> ecrit_avec_coupes(std::string octets, unsigned code_page,
+                                           const std::function<unsigned(const std::string&)>& place);
 
 class CDrawField : public CDrawObject {
 public:
