@@ -110,6 +110,7 @@ void capture_pdf(const std::filesystem::path& pdf, const std::string& nom)
     const std::filesystem::path dossier = ZENT_SCREENSHOT_DIR;
     std::error_code ec;
     std::filesystem::create_directories(dossier, ec);
+    std::filesystem::copy_file(pdf, dossier / (nom + ".pdf"), std::filesystem::copy_options::overwrite_existing, ec);
     sortie_commande("pdftoppm -png -r 60 -singlefile " + chemin_shell(pdf) + " " + chemin_shell(dossier / nom) +
                     " 2>/dev/null");
 #else
