@@ -74,16 +74,34 @@ CDrawPicture::CDrawPicture(const ObjetModele& m) : CDrawObject(m)
 
 CDrawPicture::~CDrawPicture() = default;
 
-void CDrawPicture::SetDib(DibCompacte dib) { m_dib = std::move(dib); }
+void CDrawPicture::SetDib(DibCompacte dib)
+{
+    m_dib = std::move(dib);
+    m_dib_from_image = false;
+}
 
 void CDrawPicture::SetImage(const CSimple_image_DIB* image)
 {
+    SetImage(image ? std::make_shared<const CSimple_image_DIB>(*image) : nullptr);
+}
+
+void CDrawPicture::SetImage(std::shared_ptr<const CSimple_image_DIB> image)
+{
     m_dib.clear();
+    m_dib_from_image = false;
     if (!image)
         return;
-    auto copie = std::make_shared<const CSimple_image_DIB>(*image);
-    m_dib = copie_dib_compacte(*copie);
-    m_pdf_image = std::move(copie);
+    m_pdf_image = std::move(image);
+    m_dib_from_image = true;
+}
+
+const DibCompacte& CDrawPicture::printed_image() const
+{
+    if (m_dib_from_image) {
+        m_dib = m_pdf_image ? copie_dib_compacte(*m_pdf_image) : DibCompacte();
+        m_dib_from_image = false;
+    }
+    return m_dib;
 }
 
 void CDrawPicture::SetImage(const QImage* image)
@@ -110,6 +128,7 @@ void CDrawPicture::SetPath(const CString& path)
 {
     m_path = path;
     m_dib.clear();
+    m_dib_from_image = false;
     if (path.IsEmpty())
         return;
     OctetsBruts octets;
@@ -133,18 +152,19 @@ void CDrawPicture::Draw(int, CDC* dc, int resolution)
     } else {
         dc->SelectStockObject(NULL_PEN);
     }
-    if (m_dib.size() >= TAILLE_ENTETE) {
-        const int largeur = static_cast<int>(lit_le(m_dib, 4, 4));
-        const int hauteur = static_cast<int>(lit_le(m_dib, 8, 4));
-        const int bits = static_cast<int>(lit_le(m_dib, 14, 2));
+    const DibCompacte& dib = printed_image();
+    if (dib.size() >= TAILLE_ENTETE) {
+        const int largeur = static_cast<int>(lit_le(dib, 4, 4));
+        const int hauteur = static_cast<int>(lit_le(dib, 8, 4));
+        const int bits = static_cast<int>(lit_le(dib, 14, 2));
         const int entrees = entrees_table(bits);
         const size_t debut = TAILLE_ENTETE + static_cast<size_t>(entrees) * 4;
         const int pas = ((largeur * bits + 31) & ~31) / 8;
-        if (largeur > 0 && hauteur > 0 && m_dib.size() >= debut + static_cast<size_t>(pas) * static_cast<size_t>(hauteur)) {
+        if (largeur > 0 && hauteur > 0 && dib.size() >= debut + static_cast<size_t>(pas) * static_cast<size_t>(hauteur)) {
             std::array<COLORREF, 256> palette{};
             for (int i = 0; i < entrees && i < 256; ++i) {
                 const size_t p = TAILLE_ENTETE + static_cast<size_t>(i) * 4;
-                palette[static_cast<size_t>(i)] = RGB(m_dib[p + 2], m_dib[p + 1], m_dib[p]);
+                palette[static_cast<size_t>(i)] = RGB(dib[p + 2], dib[p + 1], dib[p]);
             }
             BitmapBits b;
             b.width = largeur;
@@ -152,7 +172,7 @@ void CDrawPicture::Draw(int, CDC* dc, int resolution)
             b.stride = pas;
             b.bits_per_pixel = bits;
             b.bottom_up = true;
-            b.data = m_dib.data() + debut;
+            b.data = dib.data() + debut;
             b.palette = bits == 8 ? palette.data() : nullptr;
             const CRect dedans(r.left + 1, r.top + 1, r.right - 1, r.bottom - 1);
             dc->StretchDIBits(dedans.left, dedans.top, dedans.Width(), dedans.Height(), 0, 0, largeur, hauteur, b);

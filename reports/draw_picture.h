@@ -37,6 +37,8 @@ public:
     // is written on PDF pages (the object keeps its own reference). Nothing
     // given: no printed image, the PDF picture stays.
     virtual void SetImage(const CSimple_image_DIB* image);
+    // The same without a copy: the picture shares the caller's image.
+    void SetImage(std::shared_ptr<const CSimple_image_DIB> image);
     // A picture of the window layer (converted to 24 bits).
     void SetImage(const QImage* image);
 
@@ -45,7 +47,8 @@ public:
     // that cannot be read leaves no printed image.
     void SetPath(const CString& path);
 
-    const DibCompacte& printed_image() const { return m_dib; }
+    // Made when first needed: PDF exports never need it.
+    const DibCompacte& printed_image() const;
     bool has_pdf_image() const { return m_pdf_image != nullptr; }
 
     void Draw(int page, CDC* dc, int resolution) override;
@@ -53,6 +56,7 @@ public:
 
 private:
     CString m_path;
-    DibCompacte m_dib;
+    mutable DibCompacte m_dib;
+    mutable bool m_dib_from_image = false;  // m_dib is still to be made from m_pdf_image
     std::shared_ptr<const CSimple_image_DIB> m_pdf_image;
 };
