@@ -6,6 +6,9 @@
 #include "reports/draw_picture.h"
 #include "tests/support/fichiers.h"
 
+#include <QColor>
+#include <QImage>
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -128,6 +131,21 @@ TEST(ImagesRapport, ImageGriseEcriteEnJpegCouleur)
     const std::string liste = sortie_commande("pdfimages -list " + chemin_shell(fichier));
     // page num type width height color comp bpc enc
     EXPECT_NE(liste.find("image      16     8  rgb     3   8  jpeg"), std::string::npos) << liste;
+}
+
+TEST(ImagesRapport, ImageDeLaCoucheFenetre)
+{
+    QImage q(3, 2, QImage::Format_RGB32);
+    q.fill(QColor(10, 20, 30));
+    CDrawPicture image(cadre(0));
+    image.SetImage(&q);
+    const DibCompacte& d = image.printed_image();
+    ASSERT_EQ(d.size(), 40u + 12u * 2u);
+    EXPECT_EQ(lu(d, 14, 2), 24u);
+    EXPECT_EQ(d[40], 30);  // blue, green, red
+    EXPECT_EQ(d[41], 20);
+    EXPECT_EQ(d[42], 10);
+    EXPECT_TRUE(image.has_pdf_image());
 }
 
 TEST(ImagesRapport, CheminDeFichierLuCommeImageImprimee)

@@ -325,6 +325,19 @@ TEST(ModelesRapport, GrilleSurPapier)
     EXPECT_EQ(s.textes[0].format, DT_VCENTER | DT_WORDBREAK | DT_NOPREFIX);
 }
 
+TEST(ModelesRapport, LaResolutionSuitChaqueSupport)
+{
+    CReportGenerator g;
+    ASSERT_TRUE(g.LoadFromString(u"report_box:1,1,2,2,,B,0,1,0,0,0,0,0;", SECTION_ORDINAIRE));
+    ASSERT_EQ(g.Paginate(), 1);
+    PagePdf p;
+    g.DrawPagePdf(&p.page, &p.document.doc(), 1);
+    SurfaceRapport s(300, 0);
+    g.DrawPage(&s, 1);
+    ASSERT_EQ(s.traces.size(), 1u);
+    EXPECT_EQ(s.traces[0].rect, CRect(300, 300, 600, 600));
+}
+
 TEST(ModelesRapport, PagesAbsentesNeDessinentRien)
 {
     CReportGenerator g;
@@ -351,6 +364,13 @@ TEST(ModelesRapport, ImpressionDontLesPagesNeCommencentPas)
     EXPECT_TRUE(g.Print(&bonne));
     EXPECT_EQ(bonne.debuts_page, 1);
     EXPECT_EQ(bonne.fins_document, 1);
+    // A job that cannot start prints nothing and says so.
+    SurfaceRapport refusee;
+    refusee.document_refuse = true;
+    EXPECT_FALSE(g.Print(&refusee));
+    EXPECT_EQ(refusee.debuts_page, 0);
+    // Without a default printer nothing happens.
+    EXPECT_EQ(g.PrintDefault(), 0);
 }
 
 }  // namespace

@@ -42,6 +42,7 @@ public:
     std::vector<Texte> textes;
     std::vector<Image> images;
     bool pages_refusees = false;
+    bool document_refuse = false;
     int debuts_page = 0, fins_page = 0, documents = 0, fins_document = 0, abandons = 0;
 
     std::vector<Trace> de_forme(Forme f) const;
@@ -56,7 +57,7 @@ public:
     bool StretchBlt(int, int, int, int, CDC*, int, int, int, int, DWORD) override { return false; }
     int GetDeviceCaps(int index) const override;
     bool IsPrinting() const override { return true; }
-    int StartDoc(const CString&) override { ++documents; return 1; }
+    int StartDoc(const CString&) override { if (document_refuse) return -1; ++documents; return 1; }
     int StartPage() override { if (pages_refusees) return -1; ++debuts_page; return 1; }
     int EndPage() override { ++fins_page; return 1; }
     int EndDoc() override { ++fins_document; return 1; }
