@@ -50,9 +50,7 @@ int CDrawGrid::ComputePages()
     return m_pages.GetCount();
 }
 
-namespace {
-
-std::vector<CString> cellules(const CString& rangee)
+std::vector<CString> cellules_rangee(const CString& rangee)
 {
     std::vector<CString> c;
     std::u16string_view v = rangee.view();
@@ -64,8 +62,6 @@ std::vector<CString> cellules(const CString& rangee)
         v.remove_prefix(pos + 1);
     }
 }
-
-}  // namespace
 
 void CDrawGrid::Draw(int page, CDC* dc, int resolution)
 {
@@ -133,7 +129,7 @@ void CDrawGrid::Draw(int page, CDC* dc, int resolution)
             trait(y + q);
             dc->SelectStockObject(BLACK_PEN);
         } else {
-            const std::vector<CString> c = cellules(rangee);
+            const std::vector<CString> c = cellules_rangee(rangee);
             int x = r.left;
             for (int j = 0; j < colonnes; ++j) {
                 const CColumn* col = m_columns.Get(j);

@@ -14,6 +14,9 @@ inline constexpr char16_t TAG_SEPARATEUR[] = u"[%separator%]";
 inline constexpr char16_t TAG_DOUBLE_SEPARATEUR[] = u"[%double-separator%]";
 inline constexpr char16_t TAG_SEPARATEUR_GRAS[] = u"[%bold-separator%]";
 
+// The cells of a grid row ("|"-separated).
+std::vector<CString> cellules_rangee(const CString& rangee);
+
 // An owning array: add at the end, get by index (null when out of range).
 template <class T>
 class TContainer {

@@ -334,27 +334,22 @@ bool CReportGenerator::SetGridRows(const CString& name, const std::vector<CStrin
     return true;
 }
 
+CDrawGrid* CReportGenerator::grille_nommee(const CString& name) const
+{
+    for (const auto& s : m_sections)
+        if (CDrawGrid* g = grille_de_section(*s, name))
+            return g;
+    return nullptr;
+}
+
 bool CReportGenerator::GridCell(const CString& name, int row, int column, const CString& text)
 {
     m_last_error.Empty();
-    if (m_sections.empty())
-        return false;
-    CDrawGrid* grille = nullptr;
-    for (const auto& s : m_sections)
-        if ((grille = grille_de_section(*s, name)))
-            break;
+    CDrawGrid* grille = grille_nommee(name);
     if (!grille || row < 0 || row >= static_cast<int>(grille->GetRows().size()))
         return false;
     CString& rangee = grille->GetRows()[static_cast<size_t>(row)];
-    std::vector<CString> cellules;
-    std::u16string_view v = rangee.view();
-    for (;;) {
-        const size_t pos = v.find(u'|');
-        cellules.emplace_back(v.substr(0, pos));
-        if (pos == std::u16string_view::npos)
-            break;
-        v.remove_prefix(pos + 1);
-    }
+    std::vector<CString> cellules = cellules_rangee(rangee);
     if (column < 0 || column >= static_cast<int>(cellules.size()))
         return true;
     cellules[static_cast<size_t>(column)] = text;
@@ -371,12 +366,7 @@ bool CReportGenerator::GridCell(const CString& name, int row, int column, const 
 bool CReportGenerator::SetGridArray(const CString& name, int rows, int columns, const std::vector<CString>& cells)
 {
     m_last_error.Empty();
-    if (m_sections.empty())
-        return false;
-    CDrawGrid* grille = nullptr;
-    for (const auto& s : m_sections)
-        if ((grille = grille_de_section(*s, name)))
-            break;
+    CDrawGrid* grille = grille_nommee(name);
     if (!grille)
         return false;
     grille->GetRows().clear();

@@ -83,6 +83,8 @@ public:
 
 private:
     std::vector<int> section_types() const;
+    // The first grid of that name, searching every section in order.
+    CDrawGrid* grille_nommee(const CString& name) const;
     static void SetGridFirstPage(CContainer& section, int page);
 
     CString m_doc_name;
