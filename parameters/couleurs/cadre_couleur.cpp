@@ -10,6 +10,13 @@
 #include <algorithm>
 #include <cmath>
 
+bool contour_gris_necessaire(COLORREF cadre)
+{
+    CComposantes_couleur hsl;
+    rgb_vers_hsl(cadre, hsl);
+    return hsl[1] > 87;
+}
+
 void dessine_cadre_couleur(CDC* dc, const CRect& r, COLORREF couleur)
 {
     dc->IntersectClipRect(r);
@@ -52,10 +59,7 @@ void dessine_cadre_couleur(CDC* dc, const CRect& r, COLORREF couleur)
     dc->MoveTo(r.right - 2, r.bottom - 2);
     dc->LineTo(r.right - 2, r.top + 1);
 
-    CComposantes_couleur hsl_vive;
-    rgb_vers_hsl(vive, hsl_vive);
-    if (hsl_vive[1] > 87) {
-        // A frame too light to see on a light dialog gets a thin grey outline.
+    if (contour_gris_necessaire(vive)) {
         dc->SelectObject(CPen(PS_SOLID, 1, RGB(100, 100, 100)));
         dc->MoveTo(r.left, r.top);
         dc->LineTo(r.right - 1, r.top);

@@ -9,6 +9,10 @@
 #include <QImage>
 #include <QPointer>
 
+// A frame colour too light to see on a light dialog (HSL lightness above 87)
+// gets a thin grey outline. The vivid colours of the colour classes are
+// never that light, so in practice no swatch shows it.
+bool contour_gris_necessaire(COLORREF cadre);
 // The swatch on `dc` in rectangle r (the DC's clipping is narrowed to r).
 void dessine_cadre_couleur(CDC* dc, const CRect& r, COLORREF couleur);
 // A size x size white picture with the swatch of side 3/4 size against its

@@ -7,10 +7,12 @@
 #include <QDialog>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QSignalBlocker>
 
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -79,6 +81,8 @@ void CRGBcolorcontrol::affiche_couleur()
 void CRGBcolorcontrol::deplace(int x, int y)
 {
     if (QDialog* d = dialog()) {
+        // Shown first: the window's outer size includes its frame only then.
+        d->show();
         QScreen* ecran = d->screen() ? d->screen() : QGuiApplication::primaryScreen();
         if (ecran) {
             const QRect zone = ecran->availableGeometry();
@@ -89,7 +93,6 @@ void CRGBcolorcontrol::deplace(int x, int y)
                 y = zone.bottom() + 1 - taille.height();
         }
         d->move(x, y);
-        d->show();
         d->raise();
     }
     m_position = CPoint(x, y);
@@ -107,14 +110,17 @@ bool CRGBcolorcontrol::OnInitDialog()
         m_apercu.widget()->setFixedSize(40, 40);
     m_apercu.definit_couleur(m_rouge, m_vert, m_bleu);
     affiche_couleur();
-    if (m_position.x != POSITION_AUCUNE || m_position.y != POSITION_AUCUNE)
-        deplace(m_position.x, m_position.y);
 
     m_picker.Create(CRect(10, 50, 10 + k_largeur_picker, 50 + k_hauteur_picker), this);
     m_picker.widget()->setMinimumSize(k_largeur_picker, k_hauteur_picker);
     if (auto* boite = qobject_cast<QBoxLayout*>(dialog()->layout()))
         boite->insertWidget(1, m_picker.widget(), 1);
     m_picker.definit_couleur(donne_couleur());
+    // Placed once the layout holds the picker, so that the pull-back inside
+    // the screen uses the window's final size.
+    dialog()->adjustSize();
+    if (m_position.x != POSITION_AUCUNE || m_position.y != POSITION_AUCUNE)
+        deplace(m_position.x, m_position.y);
     return true;
 }
 
@@ -142,17 +148,53 @@ void CRGBcolorcontrol::pousse_textes()
 {
     if (!IsWindow())
         return;
-    // Each rewritten edit raises its own change handler, which may rewrite
-    // others: take the texts as they stand at each step.
-    const std::array<CString, 6> voulus = m_textes;
+    // All six edits take their texts first, then each rewritten edit raises
+    // its own change handler: every handler so reads a whole state, and the
+    // rewrites go on until the six texts agree.
+    std::vector<int> changes;
+    for (int k = 0; k < 6; ++k) {
+        const CString& voulu = m_textes[static_cast<size_t>(k)];
+        if (GetDlgItemText(k_edits[k]) == voulu)
+            continue;
+        QWidget* edit = control(k_edits[k]);
+        const QSignalBlocker silence(edit);
+        SetDlgItemText(k_edits[k], voulu);
+        changes.push_back(k_edits[k]);
+    }
+    for (int id : changes)
+        OnCmdMsg(static_cast<UINT>(id), EN_CHANGE, nullptr);
+}
+
+bool CRGBcolorcontrol::textes_concordent() const
+{
+    int v[6];
     for (int k = 0; k < 6; ++k)
-        if (GetDlgItemText(k_edits[k]) != voulus[static_cast<size_t>(k)])
-            SetDlgItemText(k_edits[k], voulus[static_cast<size_t>(k)]);
+        v[k] = entier_texte(m_textes[static_cast<size_t>(k)]);
+    for (int k = 0; k < 3; ++k)
+        if (v[k] < 0 || v[k] > 255)
+            return false;
+    if (RGB(v[0], v[1], v[2]) != donne_couleur())
+        return false;
+    if (v[3] < 0 || v[3] > 360 || v[4] < 0 || v[4] > 100 || v[5] < 0 || v[5] > 100)
+        return false;
+    CComposantes_couleur hsl;
+    rgb_vers_hsl(donne_couleur(), hsl);
+    if (to_int_trunc(hsl[0]) == v[3] && to_int_trunc(hsl[1]) == v[4] && to_int_trunc(hsl[2]) == v[5])
+        return true;
+    hsl[0] = static_cast<float>(v[3]);
+    hsl[1] = static_cast<float>(v[4]);
+    hsl[2] = static_cast<float>(v[5]);
+    return hsl_vers_rgb(hsl) == donne_couleur();
 }
 
 void CRGBcolorcontrol::garde_cascade(int edit, const std::function<void()>& traitement)
 {
     lit_textes();
+    // Texts that already describe the colour, one way or the other, need no
+    // handling: converting them again would only add a rounding each way and
+    // walk the colour away from what was typed.
+    if (textes_concordent())
+        return;
     if (m_profondeur == 0)
         m_etats_vus.clear();
     if (!m_etats_vus.insert({edit, m_textes}).second) {

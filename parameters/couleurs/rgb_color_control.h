@@ -56,6 +56,8 @@ private:
     void sur_picker();
     // Runs one edit handler unless its state already came up in this run of
     // rewrites (a pair of roundings that alternate would never settle).
+    // The six texts are whole numbers in range that describe the colour.
+    bool textes_concordent() const;
     void garde_cascade(int edit, const std::function<void()>& traitement);
 
     CWnd* m_hote;

@@ -1,0 +1,124 @@
+// The colour swatch and the swatch pictures of list images.
+
+#include "analysis/image/espaces_couleur.h"
+#include "parameters/couleurs/cadre_couleur.h"
+#include "platform/ui/painter_dc.h"
+#include "tests/support/dc_enregistreur.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QWidget>
+
+namespace {
+
+bool contour_gris(const DC_enregistreur& dc)
+{
+    for (const auto& t : dc.de_forme(DC_enregistreur::Forme::lignes))
+        if (t.stylo == CPen(PS_SOLID, 1, RGB(100, 100, 100)))
+            return true;
+    return false;
+}
+
+TEST(CadreCouleur, DisabledIsAFlatGreyBoxWhateverTheColour)
+{
+    CCadrecolore cadre;
+    for (COLORREF c : {RGB(255, 0, 0), RGB(0, 0, 0), RGB(255, 255, 255)}) {
+        cadre.definit_couleur(GetRValue(c), GetGValue(c), GetBValue(c));
+        CMemoryDC dc(30, 20, RGB(1, 2, 3));
+        cadre.OnPaint(dc, CRect(0, 0, 30, 20), false);
+        EXPECT_EQ(dc.GetPixel(0, 0), RGB(100, 100, 100));
+        EXPECT_EQ(dc.GetPixel(29, 19), RGB(100, 100, 100));
+        EXPECT_EQ(dc.GetPixel(15, 10), RGB(200, 200, 200));
+        EXPECT_EQ(dc.GetPixel(1, 1), RGB(200, 200, 200));
+    }
+}
+
+TEST(CadreCouleur, OnlyLightFramesGetTheThinGreyOutline)
+{
+    // The outline depends on the frame colour, the vivid colour of the swatch.
+    struct Cas {
+        COLORREF cadre;
+        bool contour;
+    } const cas[] = {
+        {RGB(255, 255, 255), true}, {RGB(250, 250, 235), true}, {RGB(230, 230, 230), true},
+        {RGB(220, 220, 220), false}, {RGB(128, 0, 0), false}, {RGB(0, 0, 255), false}, {RGB(0, 0, 0), false},
+    };
+    for (const Cas& c : cas)
+        EXPECT_EQ(contour_gris_necessaire(c.cadre), c.contour) << std::hex << c.cadre;
+
+    // The vivid colour of every colour, white included, is at most 63 % light:
+    // the frame always shows, and no swatch gets the outline.
+    for (int g = 0; g <= 255; g += 5)
+        for (COLORREF c : {RGB(g, g, g), RGB(g, 255, 255), RGB(255, g, 200), RGB(g, 20, 255 - g)}) {
+            EXPECT_FALSE(contour_gris_necessaire(couleur_vive(c))) << std::hex << c;
+            DC_enregistreur dc;
+            dessine_cadre_couleur(&dc, CRect(0, 0, 40, 40), c);
+            EXPECT_FALSE(contour_gris(dc));
+        }
+
+    DC_enregistreur dc;
+    dessine_cadre_couleur(&dc, CRect(0, 0, 40, 40), RGB(40, 160, 60));
+    // Rings of half the diagonal (28), then the vivid frame in width 3.
+    EXPECT_EQ(dc.de_forme(DC_enregistreur::Forme::arc).size(), 28u);
+    EXPECT_EQ(dc.de_forme(DC_enregistreur::Forme::lignes)[0].stylo, CPen(PS_SOLID, 3, couleur_vive(RGB(40, 160, 60))));
+}
+
+TEST(CadreCouleur, RingsStartLighterAndLimitedTo100)
+{
+    DC_enregistreur dc;
+    dessine_cadre_couleur(&dc, CRect(0, 0, 40, 40), RGB(250, 250, 250));  // lightness 98
+    const auto arcs = dc.de_forme(DC_enregistreur::Forme::arc);
+    EXPECT_EQ(arcs.front().stylo.color, RGB(255, 255, 255));  // limited to 100: white
+    EXPECT_EQ(arcs.front().rect, CRect(-8, -8, 48, 48));
+    EXPECT_EQ(arcs.front().debut, CPoint(20, 48));
+    EXPECT_EQ(arcs.front().stylo.width, 2);
+    CComposantes_couleur dernier;
+    rgb_vers_hsl(arcs.back().stylo.color, dernier);
+    EXPECT_LT(dernier[1], 75);  // darker toward the centre
+}
+
+TEST(CadreCouleur, BitmapLeavesItsMarginsWhite)
+{
+    const QImage image = cree_bitmap_couleur(RGB(30, 90, 200), 32);
+    ASSERT_EQ(image.size(), QSize(32, 32));
+    const auto blanc = [&image](int x, int y) { return image.pixelColor(x, y) == QColor(255, 255, 255); };
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x)
+            if (x < 8 || y < 4 || y >= 28) {
+                EXPECT_TRUE(blanc(x, y)) << x << "," << y;
+            }
+    EXPECT_FALSE(blanc(20, 16));
+    EXPECT_FALSE(blanc(8, 16));
+    EXPECT_TRUE(cree_bitmap_couleur(RGB(1, 2, 3), 0).isNull());
+}
+
+TEST(CadreCouleur, ColourBeforeTheWindowAndRepaintOnEnable)
+{
+    CCadrecolore cadre;
+    cadre.definit_couleur(12, 34, 56);  // no window yet: stored only
+    EXPECT_EQ(cadre.donne_couleur(), RGB(12, 34, 56));
+    QWidget hote;
+    CWnd parent(&hote);
+    cadre.Create(CRect(0, 0, 30, 30), &parent, 2209);
+    hote.show();
+    QApplication::processEvents();
+    int peintures = 0;
+    struct Compteur : QObject {
+        int* n;
+        explicit Compteur(int* c) : n(c) {}
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            *n += e->type() == QEvent::Paint;
+            return false;
+        }
+    } compteur(&peintures);
+    cadre.widget()->installEventFilter(&compteur);
+    cadre.EnableWindow(false);
+    QApplication::processEvents();
+    EXPECT_GE(peintures, 1);
+    cadre.widget()->removeEventFilter(&compteur);
+    EXPECT_EQ(cadre.widget()->cursor().shape(), Qt::PointingHandCursor);
+}
+
+} // namespace
