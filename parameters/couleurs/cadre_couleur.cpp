@@ -1,10 +1,10 @@
 #include "parameters/couleurs/cadre_couleur.h"
 
 #include "analysis/image/espaces_couleur.h"
-#include "parameters/couleurs/filtre_evenements.h"
 #include "platform/core/numeric.h"
 #include "platform/ui/painter_dc.h"
 
+#include <QEvent>
 #include <QWidget>
 
 #include <algorithm>
@@ -84,49 +84,23 @@ QImage cree_bitmap_couleur(COLORREF couleur, int taille)
     return dc.picture().copy();
 }
 
-CCadrecolore::CCadrecolore() = default;
+void CCadrecolore::prepare_fenetre() { widget()->setCursor(Qt::PointingHandCursor); }
 
-CCadrecolore::~CCadrecolore() { delete m_filtre.data(); }
-
-bool CCadrecolore::SubclassDlgItem(int id, CWnd* parent)
+bool CCadrecolore::evenement(QEvent* e)
 {
-    if (!CWnd::SubclassDlgItem(id, parent))
+    QWidget* w = widget();
+    switch (e->type()) {
+    case QEvent::Paint: {
+        CPaintDC dc(w);
+        OnPaint(dc, CRect(0, 0, w->width(), w->height()), w->isEnabled());
+        return true;
+    }
+    case QEvent::EnabledChange:
+        w->update();
         return false;
-    installe();
-    return true;
-}
-
-bool CCadrecolore::Create(const CRect& rect, CWnd* parent, UINT id)
-{
-    auto* w = new QWidget(parent ? parent->widget() : nullptr);
-    w->setObjectName(QString::number(id));
-    w->setGeometry(rect.left, rect.top, rect.Width(), rect.Height());
-    Attach(w);
-    installe();
-    w->show();
-    return true;
-}
-
-void CCadrecolore::installe()
-{
-    if (m_filtre || !widget())
-        return;
-    widget()->setCursor(Qt::PointingHandCursor);
-    m_filtre = new FiltreEvenements(widget(), [this](QEvent* e) {
-        QWidget* w = widget();
-        switch (e->type()) {
-        case QEvent::Paint: {
-            CPaintDC dc(w);
-            OnPaint(dc, CRect(0, 0, w->width(), w->height()), w->isEnabled());
-            return true;
-        }
-        case QEvent::EnabledChange:
-            w->update();
-            return false;
-        default:
-            return false;
-        }
-    });
+    default:
+        return false;
+    }
 }
 
 void CCadrecolore::definit_couleur(int rouge, int vert, int bleu)

@@ -4,10 +4,9 @@
 // disabled, a flat grey box. dessine_cadre_couleur is the drawing itself,
 // cree_bitmap_couleur the same swatch as a picture for list images.
 
-#include "platform/ui/controls.h"
+#include "parameters/couleurs/statique_peint.h"
 
 #include <QImage>
-#include <QPointer>
 
 // A frame colour too light to see on a light dialog (HSL lightness above 87)
 // gets a thin grey outline. The vivid colours of the colour classes are
@@ -19,26 +18,20 @@ void dessine_cadre_couleur(CDC* dc, const CRect& r, COLORREF couleur);
 // right edge, centred vertically; null when no picture can be made.
 QImage cree_bitmap_couleur(COLORREF couleur, int taille);
 
-class CCadrecolore : public CStatic {
+class CCadrecolore : public CStatiquePeint {
 public:
-    CCadrecolore();
-    ~CCadrecolore() override;
-
-    bool SubclassDlgItem(int id, CWnd* parent);
-    // A control of its own in `parent`.
-    bool Create(const CRect& rect, CWnd* parent, UINT id);
-
     virtual void definit_couleur(int rouge, int vert, int bleu);
     COLORREF donne_couleur() const { return RGB(m_rouge, m_vert, m_bleu); }
 
     // The paint handler on any surface; `actif` is the control's state.
     void OnPaint(CDC& dc, const CRect& client, bool actif) const;
 
-private:
-    void installe();
+protected:
+    bool evenement(QEvent* e) override;
+    void prepare_fenetre() override;
 
+private:
     BYTE m_rouge = 0;
     BYTE m_vert = 0;
     BYTE m_bleu = 0;
-    QPointer<QObject> m_filtre;
 };

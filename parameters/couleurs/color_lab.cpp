@@ -1,47 +1,21 @@
 #include "parameters/couleurs/color_lab.h"
 
-#include "parameters/couleurs/filtre_evenements.h"
 #include "platform/ui/painter_dc.h"
 
+#include <QEvent>
 #include <QPainter>
 #include <QWidget>
 
-CColorLab::CColorLab() = default;
+void CColorLab::prepare_fenetre() { widget()->setAttribute(Qt::WA_OpaquePaintEvent); }
 
-CColorLab::~CColorLab() { delete m_filtre.data(); }
-
-bool CColorLab::SubclassDlgItem(int id, CWnd* parent)
+bool CColorLab::evenement(QEvent* e)
 {
-    if (!CWnd::SubclassDlgItem(id, parent))
+    if (e->type() != QEvent::Paint)
         return false;
-    installe();
+    QWidget* w = widget();
+    CPaintDC dc(w);
+    OnPaint(dc, w->width(), w->height());
     return true;
-}
-
-bool CColorLab::Create(const CRect& rect, CWnd* parent, UINT id)
-{
-    auto* w = new QWidget(parent ? parent->widget() : nullptr);
-    w->setObjectName(QString::number(id));
-    w->setGeometry(rect.left, rect.top, rect.Width(), rect.Height());
-    Attach(w);
-    installe();
-    w->show();
-    return true;
-}
-
-void CColorLab::installe()
-{
-    if (m_filtre || !widget())
-        return;
-    widget()->setAttribute(Qt::WA_OpaquePaintEvent);
-    m_filtre = new FiltreEvenements(widget(), [this](QEvent* e) {
-        if (e->type() != QEvent::Paint)
-            return false;
-        QWidget* w = widget();
-        CPaintDC dc(w);
-        OnPaint(dc, w->width(), w->height());
-        return true;
-    });
 }
 
 void CColorLab::ajoute_couleur(COLORREF couleur)

@@ -5,24 +5,15 @@
 // sends nothing; its hosts set the tolerance radius and the colours.
 
 #include "parameters/couleurs/plan_lab.h"
-#include "platform/ui/controls.h"
+#include "parameters/couleurs/statique_peint.h"
 
 #include <QImage>
-#include <QPointer>
 
 #include <memory>
 #include <optional>
 
-class CColorLab : public CStatic, public CPlanLab {
+class CColorLab : public CStatiquePeint, public CPlanLab {
 public:
-    CColorLab();
-    ~CColorLab() override;
-
-    // Takes the host's static control `id`.
-    bool SubclassDlgItem(int id, CWnd* parent);
-    // A control of its own in `parent` (tests, hosts without a template).
-    bool Create(const CRect& rect, CWnd* parent, UINT id);
-
     void ajoute_couleur(COLORREF couleur);
     void supprime_couleur(COLORREF couleur);
 
@@ -37,15 +28,16 @@ public:
     // Tests: the size at which the next background image cannot be made.
     void simule_echec_image(bool echec) { m_echec_simule = echec; }
 
+protected:
+    bool evenement(QEvent* e) override;
+    void prepare_fenetre() override;
+
 private:
     // Builds the background and the outline for W x H; throws the error code
     // (1: no image could be made).
     void construit_fond(int W, int H);
-    void installe();
-
     std::optional<QImage> m_fond;
     std::unique_ptr<CRegion> m_region;
-    QPointer<QObject> m_filtre;
     int m_erreur = 0;
     bool m_echec_simule = false;
 };
