@@ -58,15 +58,23 @@ TEST(PlanLab, ReferenceColoursAreBroughtToLightnessFifty)
     for (COLORREF c : {RGB(255, 255, 255), RGB(255, 0, 0), RGB(0, 255, 0), RGB(200, 160, 40), RGB(30, 90, 200)})
         EXPECT_NEAR(rgb_vers_lab(couleur_a_l50(c)) & 0xFF, 50, 1) << std::hex << c;
 
-    EXPECT_EQ(point_ab_couleur(RGB(0, 0, 0)), (PointAB{0, 0}));
-    EXPECT_EQ(point_ab_couleur(RGB(255, 255, 255)), (PointAB{0, 0}));
-    const PointAB rouge = point_ab_couleur(RGB(255, 0, 0));
-    EXPECT_GT(rouge.a, 60);
-    EXPECT_GT(rouge.b, 40);
-    const PointAB vert = point_ab_couleur(RGB(0, 255, 0));
-    EXPECT_LT(vert.a, -40);
-    const PointAB bleu = point_ab_couleur(RGB(0, 0, 40));
-    EXPECT_EQ(bleu, point_ab_couleur(RGB(0, 0, 255)));
+    struct Point {
+        COLORREF couleur;
+        PointAB ab;
+        CPoint pixel;  // on a 148 x 148 plane: a* + 55, b* + 81
+    } const points[] = {
+        {RGB(0, 0, 0), {0, 0}, {55, 81}},            // black: the origin, no division by zero
+        {RGB(255, 255, 255), {0, 0}, {55, 81}},
+        {RGB(255, 0, 0), {76, 64}, {131, 145}},
+        {RGB(0, 255, 0), {-54, 53}, {1, 134}},
+        {RGB(255, 255, 0), {-12, 55}, {43, 136}},
+        {RGB(0, 0, 255), {79, -107}, {134, -25}},    // outside the plane shown (truncation toward 0)
+        {RGB(0, 0, 40), {79, -107}, {134, -25}},     // clamped: the same point as pure blue
+    };
+    for (const Point& p : points) {
+        EXPECT_EQ(point_ab_couleur(p.couleur), p.ab) << std::hex << p.couleur;
+        EXPECT_EQ(pixel_valeur_lab(point_ab_couleur(p.couleur), 148, 148), p.pixel) << std::hex << p.couleur;
+    }
 }
 
 TEST(PlanLab, ToleranceRadiusOfTheSensitivity)
