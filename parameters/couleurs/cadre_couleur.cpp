@@ -5,6 +5,7 @@
 #include "platform/ui/painter_dc.h"
 
 #include <QEvent>
+#include <QMouseEvent>
 #include <QWidget>
 
 #include <algorithm>
@@ -97,6 +98,13 @@ bool CCadrecolore::evenement(QEvent* e)
     }
     case QEvent::EnabledChange:
         w->update();
+        return false;
+    case QEvent::MouseButtonRelease:
+        // The colour buttons of the hosts: a click on the swatch is the
+        // static control's click notification to its dialog.
+        if (static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton && w->isEnabled() &&
+            w->rect().contains(static_cast<QMouseEvent*>(e)->position().toPoint()) && parent_notifie())
+            parent_notifie()->OnCmdMsg(static_cast<UINT>(GetDlgCtrlID()), STN_CLICKED, nullptr);
         return false;
     default:
         return false;

@@ -18,6 +18,9 @@ void dessine_cadre_couleur(CDC* dc, const CRect& r, COLORREF couleur);
 // right edge, centred vertically; null when no picture can be made.
 QImage cree_bitmap_couleur(COLORREF couleur, int taille);
 
+// The click notification of a static control (the same code as a button's).
+inline constexpr int STN_CLICKED = BN_CLICKED;
+
 class CCadrecolore : public CStatiquePeint {
 public:
     virtual void definit_couleur(int rouge, int vert, int bleu);

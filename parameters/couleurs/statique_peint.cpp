@@ -10,6 +10,7 @@ bool CStatiquePeint::SubclassDlgItem(int id, CWnd* parent)
 {
     if (!CWnd::SubclassDlgItem(id, parent))
         return false;
+    m_parent = parent;
     installe();
     return true;
 }
@@ -20,6 +21,7 @@ bool CStatiquePeint::Create(const CRect& rect, CWnd* parent, UINT id)
     w->setObjectName(QString::number(id));
     w->setGeometry(rect.left, rect.top, rect.Width(), rect.Height());
     Attach(w);
+    m_parent = parent;
     installe();
     w->show();
     return true;

@@ -23,8 +23,11 @@ protected:
     virtual bool evenement(QEvent* e) = 0;
     // Once the window is there.
     virtual void prepare_fenetre() {}
+    // The window whose control this is: it receives the notifications.
+    CWnd* parent_notifie() const { return m_parent; }
 
 private:
     void installe();
     QPointer<QObject> m_filtre;
+    CWnd* m_parent = nullptr;
 };

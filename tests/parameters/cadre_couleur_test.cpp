@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QMouseEvent>
 #include <QWidget>
 
 namespace {
@@ -119,6 +120,36 @@ TEST(CadreCouleur, ColourBeforeTheWindowAndRepaintOnEnable)
     EXPECT_GE(peintures, 1);
     cadre.widget()->removeEventFilter(&compteur);
     EXPECT_EQ(cadre.widget()->cursor().shape(), Qt::PointingHandCursor);
+}
+
+TEST(CadreCouleur, AClickReachesTheHostAsTheControlsClick)
+{
+    struct Hote final : CWnd {
+        using CWnd::CWnd;
+        std::vector<std::pair<UINT, int>> recus;
+        bool OnCmdMsg(UINT id, int code, CCmdUI* ui) override
+        {
+            if (!ui)
+                recus.emplace_back(id, code);
+            return true;
+        }
+    };
+    QWidget fenetre;
+    Hote hote(&fenetre);
+    CCadrecolore cadre;
+    cadre.Create(CRect(0, 0, 30, 30), &hote, 2201);
+    const auto clic = [&cadre](QPoint p) {
+        for (QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent e(t, QPointF(p), cadre.widget()->mapToGlobal(QPointF(p)), Qt::LeftButton,
+                          t == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(cadre.widget(), &e);
+        }
+    };
+    clic({10, 10});
+    clic({50, 10});  // released outside: no click
+    cadre.EnableWindow(false);
+    clic({10, 10});
+    EXPECT_EQ(hote.recus, (std::vector<std::pair<UINT, int>>{{2201, STN_CLICKED}}));
 }
 
 } // namespace
