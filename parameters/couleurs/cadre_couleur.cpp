@@ -11,10 +11,10 @@
 #include <algorithm>
 #include <cmath>
 
-bool contour_gris_necessaire(COLORREF cadre)
+bool contour_gris_necessaire(COLORREF couleur)
 {
     CComposantes_couleur hsl;
-    rgb_vers_hsl(cadre, hsl);
+    rgb_vers_hsl(couleur, hsl);
     return hsl[1] > 87;
 }
 
@@ -60,7 +60,7 @@ void dessine_cadre_couleur(CDC* dc, const CRect& r, COLORREF couleur)
     dc->MoveTo(r.right - 2, r.bottom - 2);
     dc->LineTo(r.right - 2, r.top + 1);
 
-    if (contour_gris_necessaire(vive)) {
+    if (contour_gris_necessaire(couleur)) {
         dc->SelectObject(CPen(PS_SOLID, 1, RGB(100, 100, 100)));
         dc->MoveTo(r.left, r.top);
         dc->LineTo(r.right - 1, r.top);

@@ -8,10 +8,11 @@
 
 #include <QImage>
 
-// A frame colour too light to see on a light dialog (HSL lightness above 87)
-// gets a thin grey outline. The vivid colours of the colour classes are
-// never that light, so in practice no swatch shows it.
-bool contour_gris_necessaire(COLORREF cadre);
+// A swatch colour too light to see on a light dialog (HSL lightness above 87)
+// gets a thin grey outline. The lightness is the swatch's own: its vivid
+// frame colour is never above 63 % light, so a test on the frame would leave
+// a white swatch with no visible edge.
+bool contour_gris_necessaire(COLORREF couleur);
 // The swatch on `dc` in rectangle r (the DC's clipping is narrowed to r).
 void dessine_cadre_couleur(CDC* dc, const CRect& r, COLORREF couleur);
 // A size x size white picture with the swatch of side 3/4 size against its

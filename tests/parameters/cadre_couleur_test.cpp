@@ -37,26 +37,21 @@ TEST(CadreCouleur, DisabledIsAFlatGreyBoxWhateverTheColour)
 
 TEST(CadreCouleur, OnlyLightFramesGetTheThinGreyOutline)
 {
-    // The outline depends on the frame colour, the vivid colour of the swatch.
+    // The outline depends on the swatch's own lightness, not on its vivid
+    // frame colour (never above 63 % light, white included).
     struct Cas {
-        COLORREF cadre;
+        COLORREF couleur;
         bool contour;
     } const cas[] = {
         {RGB(255, 255, 255), true}, {RGB(250, 250, 235), true}, {RGB(230, 230, 230), true},
         {RGB(220, 220, 220), false}, {RGB(128, 0, 0), false}, {RGB(0, 0, 255), false}, {RGB(0, 0, 0), false},
     };
-    for (const Cas& c : cas)
-        EXPECT_EQ(contour_gris_necessaire(c.cadre), c.contour) << std::hex << c.cadre;
-
-    // The vivid colour of every colour, white included, is at most 63 % light:
-    // the frame always shows, and no swatch gets the outline.
-    for (int g = 0; g <= 255; g += 5)
-        for (COLORREF c : {RGB(g, g, g), RGB(g, 255, 255), RGB(255, g, 200), RGB(g, 20, 255 - g)}) {
-            EXPECT_FALSE(contour_gris_necessaire(couleur_vive(c))) << std::hex << c;
-            DC_enregistreur dc;
-            dessine_cadre_couleur(&dc, CRect(0, 0, 40, 40), c);
-            EXPECT_FALSE(contour_gris(dc));
-        }
+    for (const Cas& c : cas) {
+        EXPECT_EQ(contour_gris_necessaire(c.couleur), c.contour) << std::hex << c.couleur;
+        DC_enregistreur dc;
+        dessine_cadre_couleur(&dc, CRect(0, 0, 40, 40), c.couleur);
+        EXPECT_EQ(contour_gris(dc), c.contour) << std::hex << c.couleur;
+    }
 
     DC_enregistreur dc;
     dessine_cadre_couleur(&dc, CRect(0, 0, 40, 40), RGB(40, 160, 60));
