@@ -103,18 +103,24 @@ protected:
     {
         return DelaisRobot{0ms, 20ms, 2000ms, 10ms};
     }
-    // Writes `morceaux` one by one, then "#REMOVED$", and waits for the
-    // latter's 32917: the events before it are the pieces'.
-    std::vector<std::string> envoie_puis_fin(RobotFactice& robot, const std::vector<std::string>& morceaux)
+    // Writes `morceaux` one by one, then the number "FIN", and waits for its
+    // acknowledgement and its 32913: the events and replies before them are
+    // the pieces'.
+    std::pair<std::vector<std::string>, std::string> envoie_puis_fin(RobotFactice& robot,
+                                                                     const std::vector<std::string>& morceaux,
+                                                                     int numeros_attendus)
     {
         ev.efface();
         for (const auto& m : morceaux)
             robot.ecrit(m);
-        robot.ecrit("#REMOVED$");
-        EXPECT_TRUE(ev.attend(FIN_BOITE));
+        robot.ecrit("#NUMBER,FIN$");
+        EXPECT_TRUE(robot.attend_recu("#ACKNUM,FIN$"));
+        EXPECT_TRUE(ev.attend(NUMERO, numeros_attendus + 1));
         auto l = ev.liste();
         l.pop_back();
-        return l;
+        std::string r = robot.recu();
+        r.resize(r.size() - std::string("#ACKNUM,FIN$").size());
+        return {l, r};
     }
 
     Evenements ev;
@@ -200,8 +206,10 @@ TEST_F(Robot, FramingAndMessageTable)
         RobotFactice robot;
         auto l = lien(robot.port());
         ASSERT_TRUE(robot.attend_connexion());
-        EXPECT_EQ(envoie_puis_fin(robot, c.morceaux), c.evenements);
-        EXPECT_EQ(robot.recu(), c.reponses);
+        const auto [evenements, reponses] = envoie_puis_fin(
+            robot, c.morceaux, static_cast<int>(std::count(c.evenements.begin(), c.evenements.end(), NUMERO)));
+        EXPECT_EQ(evenements, c.evenements);
+        EXPECT_EQ(reponses, c.reponses);
         l.reset();
     }
 }
@@ -322,10 +330,11 @@ TEST_F(Robot, StopsWithinASecondWhileConnectingWaitingOrReceiving)
 
 TEST_F(Robot, SendToAClosedRobotReturnsFalse)
 {
-    RobotFactice robot;
-    auto l = lien(robot.port(), DelaisRobot{0ms, 60s, 2s, 60s});
-    ASSERT_TRUE(robot.attend_connexion());
-    robot.ferme_client();
+    auto robot = std::make_unique<RobotFactice>();
+    auto l = lien(robot->port(), DelaisRobot{0ms, 60s, 2s, 60s});
+    ASSERT_TRUE(robot->attend_connexion());
+    // The robot goes away (and does not come back).
+    robot.reset();
     // Until the link notices, the first sends may still be buffered; none
     // kills the process.
     bool refuse = false;
