@@ -8,9 +8,14 @@ namespace {
 
 constexpr const char16_t* SECTION = u"ColonyCounter";
 
-// Braces keep a ";" or "=" of a login or password inside its attribute.
+// A login or password holding ";", "=", a brace or outer blanks goes between
+// braces, so that it stays inside its attribute; others go as written (some
+// drivers take braces literally in a user name).
 CString entre_accolades(const CString& valeur)
 {
+    const bool blancs = !valeur.IsEmpty() && (valeur[0] == u' ' || valeur.Right(1) == u" ");
+    if (valeur.FindOneOf(u";={}") < 0 && !blancs)
+        return valeur;
     CString sortie = u"{";
     for (const char16_t c : valeur.view()) {
         sortie += c;

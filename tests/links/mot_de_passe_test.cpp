@@ -152,7 +152,7 @@ TEST_F(MotDePasseDemarrage, FirstStartAsksStoresAfterConnectingAndTheNextStartDo
     // would fail the test).
     demarre();
     EXPECT_TRUE(reglages->m_bdd_valide.load());
-    EXPECT_EQ(texte_connexion(), CString(u"DSN=LIMS_TEST;UID={analyst};PWD={Zent2026}"));
+    EXPECT_EQ(texte_connexion(), CString(u"DSN=LIMS_TEST;UID=analyst;PWD=Zent2026"));
 
     // The password shows in no box and no trace.
     for (const auto& b : hote.boxes)
@@ -179,7 +179,7 @@ TEST_F(MotDePasseDemarrage, UntickedOrCancelledDialogStoresNothing)
     });
     CBDDCommunicationODBC l(u"resultats", EnvironnementLims{reglages.get(), demande_mot_de_passe_bdd});
     ASSERT_TRUE(l.lit_configuration());
-    EXPECT_EQ(l.GetDefaultConnect(), CString(u"DSN=LIMS_TEST;UID={analyst};PWD={}"));
+    EXPECT_EQ(l.GetDefaultConnect(), CString(u"DSN=LIMS_TEST;UID=analyst;PWD="));
     EXPECT_FALSE(l.memorise_mot_de_passe());
     EXPECT_TRUE(l.ouvre());
     EXPECT_EQ(stocke(), CString());
@@ -188,7 +188,7 @@ TEST_F(MotDePasseDemarrage, UntickedOrCancelledDialogStoresNothing)
 TEST_F(MotDePasseDemarrage, UndecipherableValueConnectsWithAnEmptyPassword)
 {
     reglages->WriteProfileString(u"ColonyCounter", u"BDDPassword", u"23AD60FA371411928F8CAFC60262B5A7");
-    EXPECT_EQ(texte_connexion(), CString(u"DSN=LIMS_TEST;UID={analyst};PWD={}"));
+    EXPECT_EQ(texte_connexion(), CString(u"DSN=LIMS_TEST;UID=analyst;PWD="));
     demarre();
     // This data source takes any password; the value is left as it was.
     EXPECT_TRUE(reglages->m_bdd_valide.load());
@@ -198,12 +198,12 @@ TEST_F(MotDePasseDemarrage, UndecipherableValueConnectsWithAnEmptyPassword)
 TEST_F(MotDePasseDemarrage, KeyIsASettingAndBracesKeepSeparatorsInside)
 {
     reglages->WriteProfileString(u"ColonyCounter", u"BDDPassword", VECTEUR_LAB_PW);
-    EXPECT_EQ(texte_connexion(), CString(u"DSN=LIMS_TEST;UID={analyst};PWD={Lab;pw}"));
+    EXPECT_EQ(texte_connexion(), CString(u"DSN=LIMS_TEST;UID=analyst;PWD={Lab;pw}"));
     reglages->WriteProfileString(u"ColonyCounter", u"BDDLogin", u"a}b");
     EXPECT_EQ(texte_connexion(), CString(u"DSN=LIMS_TEST;UID={a}}b};PWD={Lab;pw}"));
     // Another key: the value no longer deciphers, and a new value is made with it.
     reglages->WriteProfileString(u"ColonyCounter", CLE_REGLAGE_CLE_MOT_DE_PASSE, u"0123456789abcdef");
-    EXPECT_EQ(texte_connexion(), CString(u"DSN=LIMS_TEST;UID={a}}b};PWD={}"));
+    EXPECT_EQ(texte_connexion(), CString(u"DSN=LIMS_TEST;UID={a}}b};PWD="));
     reglages->WriteProfileString(u"ColonyCounter", u"BDDPassword", u"");
     hote.expect_dialog(IDD_MDP_BDD, [](CDialog& d) {
         type_into(d, IDC_MDP_BDD, u"Zent2026");
