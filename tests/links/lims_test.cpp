@@ -6,7 +6,7 @@
 #include "links/lims/bdd_communication.h"
 #include "model/reglages/reglages_application.h"
 #include "platform/ui/scripted_host.h"
-#include "tests/links/source_odbc.h"
+#include "tests/links/reglages_liens.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -92,18 +92,8 @@ const std::vector<Cle> CONFIGURATION_ANTIBIO = {
     {u"Antibio", u"AntibioticNameField2", u"a2"},
 };
 
-class Lims : public ::testing::Test {
+class Lims : public ::testing::Test, protected ReglagesLiens {
 protected:
-    Lims()
-    {
-        source.tables_lims();
-        Environnement_reglages e;
-        e.liens = &liens;
-        reglages = std::make_unique<CReglages_application>(e);
-        reglages->m_chemin_ini = CString::FromUtf8((dossier / "ZENT.INI").string());
-        liens.attache(*reglages);
-    }
-
     void regle(const std::vector<Cle>& cles)
     {
         for (const Cle& c : cles)
@@ -144,11 +134,7 @@ protected:
         return lit_sqlite(source.base(), "SELECT " + colonne + " FROM resultats WHERE sample = '" + numero + "'");
     }
 
-    SourceOdbc source;
-    TempFolder dossier;
     ScriptedHost hote{echec};
-    LiensReels liens;
-    std::unique_ptr<CReglages_application> reglages;
 };
 
 // ---------------------------------------------------------------- start-up

@@ -11,7 +11,7 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/scripted_host.h"
 #include "resource_ids.h"
-#include "tests/links/source_odbc.h"
+#include "tests/links/reglages_liens.h"
 
 #include <gtest/gtest.h>
 
@@ -81,16 +81,10 @@ TEST(MotDePasseBdd, ValuesThatDoNotDecipher)
     EXPECT_NE(dechiffre(*hex_vers_octets(VECTEUR_ZENT2026), autre), std::optional<CString>(u"Zent2026"));
 }
 
-class MotDePasseDemarrage : public ::testing::Test {
+class MotDePasseDemarrage : public ::testing::Test, protected ReglagesLiens {
 protected:
     MotDePasseDemarrage()
     {
-        source.tables_lims();
-        Environnement_reglages e;
-        e.liens = &liens;
-        reglages = std::make_unique<CReglages_application>(e);
-        reglages->m_chemin_ini = CString::FromUtf8((dossier / "ZENT.INI").string());
-        liens.attache(*reglages);
         for (const auto& [cle, valeur] : std::vector<std::pair<const char16_t*, const char16_t*>>{
                  {u"BDDTableName", u"resultats"},
                  {u"BDDDriver", u"LIMS_TEST"},
@@ -120,11 +114,7 @@ protected:
         reglages->lit_configuration();
     }
 
-    SourceOdbc source;
-    TempFolder dossier;
     ScriptedHost hote{echec};
-    LiensReels liens;
-    std::unique_ptr<CReglages_application> reglages;
     std::mutex m_mutex;
     std::string traces;
 };
