@@ -80,6 +80,7 @@ void RecordsetLims::lie(const CString& colonne_numero, std::vector<ColonneLiee> 
         if (!c.nom.IsEmpty())
             m_colonnes.push_back(std::move(c));
     m_copie.clear();
+    m_types.clear();
 }
 
 void RecordsetLims::ouvre()
