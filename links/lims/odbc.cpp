@@ -1,5 +1,8 @@
 #include "links/lims/odbc.h"
 
+#include "platform/core/resources.h"
+#include "resource_ids.h"
+
 #include <sql.h>
 #include <sqlext.h>
 
@@ -71,7 +74,7 @@ ConnexionOdbc::ConnexionOdbc()
 {
     SQLHENV env = SQL_NULL_HENV;
     if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env)))
-        throw CDBException(u"The ODBC driver manager could not be initialised.");
+        throw CDBException(load_string(IDS_ODBC_INDISPONIBLE));
     m_env = env;
     SQLSetEnvAttr(env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
 }
@@ -140,7 +143,7 @@ std::uint32_t ConnexionOdbc::options_defilement() const
 InstructionOdbc::InstructionOdbc(const ConnexionOdbc& connexion)
 {
     if (!connexion.connectee())
-        throw CDBException(u"The database is not connected.");
+        throw CDBException(load_string(IDS_LIMS_NON_CONNECTEE));
     SQLHSTMT stmt = SQL_NULL_HSTMT;
     verifie(SQLAllocHandle(SQL_HANDLE_STMT, connexion.handle(), &stmt), SQL_HANDLE_DBC, connexion.handle(),
             "SQLAllocHandle");

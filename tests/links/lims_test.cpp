@@ -253,6 +253,22 @@ TEST_F(Lims, ConfiguredLimsIsOpenAfterStartUp)
 
 // ---------------------------------------------------------------- reading
 
+TEST_F(Lims, LinkThatIsNotOpenReadsAndWritesNothing)
+{
+    regle(CONFIGURATION_COMPTEUR);
+    CBDDCommunicationODBC l(u"resultats", EnvironnementLims{reglages.get(), {}});
+    ASSERT_TRUE(l.lit_configuration());
+    ligne("S-1");
+    try {
+        l.lit_echantillon(u"S-1");
+        ADD_FAILURE() << "a link that is not open cannot read";
+    } catch (const CDBException& e) {
+        EXPECT_EQ(e.m_strError, CString(u"The LIMS database is not connected."));
+    }
+    EXPECT_THROW(l.ecrit_echantillon(u"S-1", [](CBDDCommunication& b) { b.m_ufc_man = 1; }), CDBException);
+    EXPECT_EQ(valeur("\"ufc man\"", "S-1"), "NULL");
+}
+
 TEST_F(Lims, ReadsTheSampleRowAndTheKeepListIsExact)
 {
     auto l = compteur();
