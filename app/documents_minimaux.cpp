@@ -3,6 +3,9 @@
 
 #include "app/cadres.h"
 #include "app/zent_app.h"
+#include "counter/compteur_doc.h"
+
+HoteCompteur& hote_compteur_application();
 
 namespace {
 
@@ -63,4 +66,19 @@ Modele_mode modele_minimal(bool compteur)
 } // namespace
 
 Modele_mode modele_compteur_minimal() { return modele_minimal(true); }
+
+Modele_mode modele_compteur_session()
+{
+    Modele_mode m = modele_minimal(true);
+    m.document = []() -> std::unique_ptr<CDocument> { return std::make_unique<CCompteurDoc>(hote_compteur_application()); };
+    m.sur_activation = [](CDocument& document, bool active) {
+        if (auto* doc = dynamic_cast<CCompteurDoc*>(&document))
+            doc->sur_activation(active);
+    };
+    m.nombre_echantillons = [](CDocument& document) {
+        auto* doc = dynamic_cast<CCompteurDoc*>(&document);
+        return doc ? doc->nombre_echantillons() : 0;
+    };
+    return m;
+}
 Modele_mode modele_antibio_minimal() { return modele_minimal(false); }

@@ -114,8 +114,9 @@ public:
         TimerService* timers = nullptr;
         // Height of the screen in pixels; none: the primary screen's.
         std::function<int()> hauteur_ecran;
-        // Documents and views of each mode; by default the minimal ones.
-        Modele_mode compteur = modele_compteur_minimal();
+        // Documents and views of each mode; by default the counter session
+        // document and the minimal views.
+        Modele_mode compteur = modele_compteur_session();
         Modele_mode antibio = modele_antibio_minimal();
         // The socket folder of the single-instance test; empty: the common
         // application data folder.

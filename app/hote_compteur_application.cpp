@@ -1,0 +1,46 @@
+// What the colony-counter documents reach of the running application.
+
+#include "app/cadres.h"
+#include "app/zent_app.h"
+#include "counter/compteur_doc.h"
+#include "model/reglages/fichiers_parametres.h"
+#include "platform/ui/choix_fichier.h"
+
+namespace {
+
+// Reads the application object of the moment at every call, so that one
+// instance serves every document of every run.
+class HoteCompteurApplication final : public HoteCompteur {
+public:
+
+    CReglages_application& reglages() override { return app().m_reglages; }
+    AuditSink& audit() override { return app(); }
+    Cliste_parametre& parametres() override { return liste_parametres_compteur(); }
+    bool droit_edition() const override { return app().m_droit_edition; }
+    bool droit_approbation() const override { return app().m_droit_approbation; }
+    bool numerotation_automatique() const override { return app().m_numerotation_automatique; }
+    bool enregistre_images() const override { return app().m_enregistre_images; }
+    CString dossier_session() const override { return app().m_dossier_session; }
+    bool nom_fichier_libre() const override { return app().m_nom_fichier_libre; }
+    int numero_document_suivant() override { return ++app().m_compteur_documents; }
+    void mode_compteur() override { app().m_mode_compteur = true; }
+    CDocument* document_actif() const override { return app().document_actif(); }
+    void ferme_ecran_accueil() override { app().ferme_ecran_accueil(); }
+    bool choisir_fichier_session(CString& chemin) override
+    {
+        return choisir_fichier({app().m_dossier_session, app().m_dossier_documents, app().m_dossier_documents_propose,
+                                app().modele_compteur()},
+                               chemin, false, FICHIER_SESSION);
+    }
+
+private:
+    static CZentApp& app() { return theApp(); }
+};
+
+} // namespace
+
+HoteCompteur& hote_compteur_application()
+{
+    static HoteCompteurApplication hote;
+    return hote;
+}
