@@ -117,13 +117,40 @@ void CSession_compteur::lit(CArchive& ar, const Cliste_parametre* liste, int ech
                 if (image.taille != 0 && !image.chemin.IsEmpty())
                     m_fichiers_ecrits.push_back(image.chemin);
         try {
-            ajoute_a_la_liste(std::move(echantillon));
+            ajoute_sans_vignettes(std::move(echantillon));
         } catch (...) {
             AfxThrowArchiveException(CArchiveException::badIndex, nom_fichier);
         }
     }
     ar.Flush();
     m_longueur_fichier = ar.GetFile()->GetPosition();
+    if (m_vignettes)
+        cree_vignettes_depuis(m_echantillons.size() - static_cast<size_t>(nombre));
+}
+
+void CSession_compteur::ajoute_sans_vignettes(std::unique_ptr<CEchantillon_compteur> echantillon)
+{
+    if (!echantillon->m_images[0].chemin.IsEmpty())
+        ++m_nombre_images;
+    m_echantillons.push_back(std::move(echantillon));
+}
+
+void CSession_compteur::cree_vignettes_depuis(size_t premier)
+{
+    // Each sample's pictures are its own: shared among threads, the
+    // thumbnails come out the same as one by one.
+    const long long n = static_cast<long long>(m_echantillons.size());
+#pragma omp parallel for schedule(dynamic)
+    for (long long i = static_cast<long long>(premier); i < n; ++i) {
+        CEchantillon_compteur& e = *m_echantillons[static_cast<size_t>(i)];
+        if (e.m_images[0].chemin.IsEmpty())
+            continue;
+        try {
+            cree_vignettes(e.m_images[0].chemin, 64, 32, e.m_vignettes[0], e.m_vignettes[1]);
+        } catch (...) {
+            // A sample without thumbnails is shown without them.
+        }
+    }
 }
 
 void CSession_compteur::enregistre(const CString& chemin, const CString& nom_parametre, int echelle)
@@ -216,14 +243,9 @@ bool CSession_compteur::ajoute_dernier_echantillon(CFile& fichier)
 
 void CSession_compteur::ajoute_a_la_liste(std::unique_ptr<CEchantillon_compteur> echantillon)
 {
-    if (!echantillon->m_images[0].chemin.IsEmpty()) {
-        if (m_vignettes) {
-            echantillon->m_vignettes[0] = CEchantillon_compteur::cree_vignette(echantillon->m_images[0].chemin, 64);
-            echantillon->m_vignettes[1] = CEchantillon_compteur::cree_vignette(echantillon->m_images[0].chemin, 32);
-        }
-        ++m_nombre_images;
-    }
-    m_echantillons.push_back(std::move(echantillon));
+    ajoute_sans_vignettes(std::move(echantillon));
+    if (m_vignettes)
+        cree_vignettes_depuis(m_echantillons.size() - 1);
 }
 
 void CSession_compteur::vide()

@@ -94,6 +94,10 @@ public:
     // Picture files that loads of this session wrote back into the data
     // folder: this session's own, to be deleted with it.
     std::vector<CString> m_fichiers_ecrits;
+
+private:
+    void ajoute_sans_vignettes(std::unique_ptr<CEchantillon_compteur> echantillon);
+    void cree_vignettes_depuis(size_t premier);
 };
 
 // Reads a session from the bytes of a file, as opening it would, but writes

@@ -37,6 +37,9 @@ public:
         modeNoTruncate = 0x2000,
         typeText = 0x4000,    // accepted, no effect: files are binary
         typeBinary = 0x8000,
+        // A replaced file takes its place without waiting for the disk: for
+        // working copies that can be made again (never for the only copy).
+        osNoSync = 0x100000,
     };
     enum SeekPosition : UINT { begin = 0, current = 1, end = 2 };
     static constexpr int hFileNull = -1;
@@ -83,6 +86,7 @@ protected:
     CString m_strFileName;
     std::string m_temporary;  // while replacing: the temporary file (UTF-8 path)
     std::string m_target;     // while replacing: the file it replaces
+    bool m_no_sync = false;   // while replacing: osNoSync
     int m_exceptions_at_open = 0;
 };
 
