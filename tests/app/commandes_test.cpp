@@ -7,10 +7,12 @@
 #include "app/a_propos.h"
 #include "app/infos_systeme.h"
 #include "app/main_window.h"
+#include "model/compteur/session_compteur.h"
 #include "platform/core/locale_info.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/qt_convert.h"
 #include "records/comptes/dialog_liste_audit_trail.h"
+#include "resource_ids.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -112,6 +114,40 @@ TEST_F(Commandes, RobotEndOfSessionLeavesAnEmptySessionAlone)
     execute_command(*app->cadre_principal(), WM_FIN_SESSION);
     EXPECT_EQ(app->document_actif(), avant);
     EXPECT_EQ(app->modele_compteur()->documents().size(), 1u);
+}
+
+TEST_F(Commandes, RobotEndOfSessionSavesAndRollsOverOnlyWithTheRightToSave)
+{
+    const CString chemin = CString::FromUtf8((m.racine() / "run.sca").string());
+    {
+        CSession_compteur session;
+        auto echantillon = std::make_unique<CEchantillon_compteur>();
+        echantillon->m_numero = u"7";
+        session.ajoute_a_la_liste(std::move(echantillon));
+        session.enregistre(chemin, u"", 0);
+    }
+    CDocument* ouverte = app->OpenDocumentFile(chemin);
+    ASSERT_NE(ouverte, nullptr);
+    ASSERT_EQ(app->document_actif(), ouverte);
+    app->m_reglages.m_chemin_sca = CString::FromUtf8(m.racine().string()) + u"/";
+
+    // Without the edit or approval right the session is kept, samples and all.
+    app->m_droit_edition = app->m_droit_approbation = false;
+    m.hote.expect_box(IDS_ENREGISTREMENT_SANS_DROIT, IDOK);
+    execute_command(*app->cadre_principal(), WM_FIN_SESSION);
+    EXPECT_EQ(app->document_actif(), ouverte);
+    EXPECT_EQ(app->modele_compteur()->documents().size(), 2u);
+
+    app->m_droit_edition = true;
+    execute_command(*app->cadre_principal(), WM_FIN_SESSION);
+    // Saved, closed, and a new empty session in its place.
+    ASSERT_NE(app->document_actif(), nullptr);
+    EXPECT_TRUE(app->document_actif()->GetPathName().IsEmpty());
+    EXPECT_EQ(app->modele_compteur()->documents().size(), 2u);
+    int sauvees = 0;
+    for (const auto& f : fs::directory_iterator(m.racine()))
+        sauvees += f.path().extension() == ".sca" && f.path().filename() != "run.sca";
+    EXPECT_EQ(sauvees, 1);
 }
 
 TEST_F(Commandes, AccountManagementNeedsAnAdministrator)
