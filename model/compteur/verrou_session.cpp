@@ -1,5 +1,7 @@
 #include "model/compteur/verrou_session.h"
 
+#include "platform/core/file.h"
+
 #include <cerrno>
 #include <string>
 #include <vector>
@@ -10,32 +12,6 @@
 namespace {
 
 constexpr size_t TAILLE_MAX_NOM = 2000;
-
-std::vector<std::uint8_t> octets_nom(const CString& nom)
-{
-    std::vector<std::uint8_t> octets;
-    for (char16_t c : nom.view()) {
-        octets.push_back(static_cast<std::uint8_t>(c & 0xFF));
-        octets.push_back(static_cast<std::uint8_t>(c >> 8));
-    }
-    octets.push_back(0);
-    octets.push_back(0);
-    return octets;
-}
-
-bool ecrit_tout(int fd, const std::vector<std::uint8_t>& octets)
-{
-    size_t fait = 0;
-    while (fait < octets.size()) {
-        const ssize_t n = ::write(fd, octets.data() + fait, octets.size() - fait);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        fait += static_cast<size_t>(n);
-    }
-    return true;
-}
 
 CString lit_detenteur(const std::string& chemin)
 {
@@ -67,14 +43,10 @@ CString chemin_verrou_session(const CString& chemin_session)
 
 CString detenteur_verrou(std::span<const std::uint8_t> octets)
 {
-    std::u16string nom;
-    const size_t n = std::min(octets.size(), TAILLE_MAX_NOM) / 2;
-    for (size_t i = 0; i < n; ++i) {
-        const char16_t c = static_cast<char16_t>(octets[2 * i] | (octets[2 * i + 1] << 8));
-        if (c == 0)
-            break;
-        nom.push_back(c);
-    }
+    const size_t n = std::min(octets.size(), TAILLE_MAX_NOM) & ~size_t{1};
+    std::u16string nom = from_utf16le(std::string_view(reinterpret_cast<const char*>(octets.data()), n));
+    if (const size_t fin = nom.find(u'\0'); fin != std::u16string::npos)
+        nom.resize(fin);
     return CString(nom);
 }
 
@@ -100,7 +72,8 @@ CVerrou_session::Resultat CVerrou_session::prend(const CString& chemin, const CS
         return SANS_VERROU;
     m_fd = fd;
     m_chemin = chemin;
-    (void)ecrit_tout(m_fd, octets_nom(utilisateur));
+    // UTF-16LE with its NUL, no byte-order mark.
+    (void)write_all(m_fd, to_utf16le(utilisateur.view()) + std::string(2, '\0'));
     return resultat;
 }
 

@@ -122,3 +122,7 @@ private:
 // CFileException on failure, leaving any former file untouched.
 void atomic_write(const CString& path, std::span<const std::uint8_t> bytes);
 void atomic_write(const CString& path, std::string_view bytes);
+
+// Writes every byte to an open descriptor, going on after interruptions and
+// short writes; false on an error.
+bool write_all(int fd, std::string_view bytes);

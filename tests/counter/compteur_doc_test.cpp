@@ -24,12 +24,7 @@ namespace fs = std::filesystem;
 
 std::string utf16(const std::u16string& texte, bool nul)
 {
-    std::string octets;
-    for (char16_t c : texte) {
-        octets.push_back(static_cast<char>(c & 0xFF));
-        octets.push_back(static_cast<char>(c >> 8));
-    }
-    return nul ? octets + std::string(2, '\0') : octets;
+    return to_utf16le(texte) + (nul ? std::string(2, '\0') : std::string());
 }
 
 // The application as the document sees it, on a temporary folder, with a

@@ -13,15 +13,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string nom_utf16(const std::u16string& nom)
-{
-    std::string octets;
-    for (char16_t c : nom) {
-        octets.push_back(static_cast<char>(c & 0xFF));
-        octets.push_back(static_cast<char>(c >> 8));
-    }
-    return octets + std::string(2, '\0');
-}
+// A lock file's bytes: UTF-16LE and its NUL.
+std::string nom_utf16(const std::u16string& nom) { return to_utf16le(nom) + std::string(2, '\0'); }
 
 TEST(VerrouSession, LockFileSitsBesideTheSession)
 {
