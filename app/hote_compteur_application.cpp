@@ -32,6 +32,9 @@ public:
                                 app().modele_compteur()},
                                chemin, false, FICHIER_SESSION);
     }
+    CString dossier_documents() const override { return app().m_dossier_documents; }
+    bool& dossier_documents_propose() override { return app().m_dossier_documents_propose; }
+    bool calcul_mire_automatique() const override { return app().m_calcul_mire_automatique; }
 
 private:
     static CZentApp& app() { return theApp(); }

@@ -55,6 +55,8 @@ CCompteurDoc::CCompteurDoc(HoteCompteur& hote) : m_hote(hote)
     m_index_parametre = indice < 0 ? 0 : indice;
     if (m_hote.numerotation_automatique())
         m_numero_echantillon.decompose(u"1");
+    on_command(ID_IMPORTER_IMAGE, [this] { OnImporterImage(); });
+    on_command(ID_EXPORTER_IMAGE, [this] { OnExporterImage(); });
 }
 
 CCompteurDoc::~CCompteurDoc()

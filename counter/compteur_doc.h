@@ -11,11 +11,14 @@
 #include "counter/hote_compteur.h"
 #include "model/compteur/session_compteur.h"
 #include "model/compteur/verrou_session.h"
+#include "model/compteur/zone_comptage.h"
 #include "model/mire.h"
 #include "model/numero_echantillon.h"
 #include "platform/ui/doc.h"
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class CArchive;
@@ -71,6 +74,34 @@ public:
 
     HoteCompteur& hote() const { return m_hote; }
 
+    // ---- plate pictures and the counting zone (images_doc.cpp)
+    // Command 57310: the picture chooser, then importe_fichier_image.
+    void OnImporterImage();
+    // An imported file: the picture, then audit entry 57990.
+    void importe_fichier_image(const CString& chemin);
+    // Decodes the file into the first plate picture (null: back to the
+    // camera's picture); a failure leaves everything as it was.
+    void importe_image(const CString* chemin);
+    void sur_changement_taille_image(int largeur_precedente, bool garde_zone);
+    void place_zone_comptage(int largeur_reference, bool redimensionne, bool centre);
+    // The dish outline located on the first work picture by the engine.
+    void determine_mire_auto();
+    void set_preview(bool apercu);
+    void annule_zoom();
+    // Copies of the work pictures into the image folder (INI "ImagePath").
+    void copie_image_echantillon(const CString& extension);
+    void copie_image_travail(CSimple_image_DIB& destination);
+    bool prepare_image_b(CSimple_image_DIB& destination);
+    // Command 57309: the displayed picture, or the count's in preview.
+    void OnExporterImage();
+    float determine_ratio_image(bool direct) const;
+    bool actualise_echelle_image();
+    int rayon_zone_camera();
+    bool image_couleur_differente();
+    // What the settings view does when a picture is imported while the
+    // parameter editor is open (counts at once); none: hint 8.
+    std::function<bool()> compte_si_editeur_ouvert;
+
     int m_numero_document = 0;
     bool m_actif = true;
     bool m_dossier_donnees_valide = false;
@@ -105,6 +136,8 @@ public:
     int m_centre_calibration_x = 0;
     int m_centre_calibration_y = 0;
     int m_nombre_images_camera = 0;
+    // The dish measured by the live detection (camera only), mm.
+    std::optional<double> m_diametre_mesure;
 
 private:
     // Coordinate scale of the exclusion zones: the displayed image's width,
@@ -112,6 +145,9 @@ private:
     int echelle_exclusions();
     void prepare_contexte_echantillons();
     void supprime_fichiers_ecrits();
+    void prepare_numero_suivant();
+    void refait_images_travail();
+    Instrument_zone instrument() const;
 
     HoteCompteur& m_hote;
     // The live frame; the null camera of this configuration never fills it.

@@ -37,4 +37,11 @@ public:
     virtual void ferme_ecran_accueil() = 0;
     // The save-file chooser for a session; false when cancelled.
     virtual bool choisir_fichier_session(CString& chemin) = 0;
+
+    // The user's Documents folder, offered by the first picture dialog of
+    // the run; the flag says it was offered.
+    virtual CString dossier_documents() const = 0;
+    virtual bool& dossier_documents_propose() = 0;
+    // The counting area is located automatically at each count.
+    virtual bool calcul_mire_automatique() const = 0;
 };

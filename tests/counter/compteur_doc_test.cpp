@@ -1,5 +1,7 @@
 #include "counter/compteur_doc.h"
 
+#include "hote_test.h"
+
 #include "model/reglages/liste_parametre.h"
 #include "model/reglages/reglages_application.h"
 #include "platform/core/archive.h"
@@ -26,90 +28,6 @@ std::string utf16(const std::u16string& texte, bool nul)
 {
     return to_utf16le(texte) + (nul ? std::string(2, '\0') : std::string());
 }
-
-// The application as the document sees it, on a temporary folder, with a
-// real audit trail.
-class HoteTest final : public HoteCompteur, public AuditTrailHost {
-public:
-    explicit HoteTest(const fs::path& racine)
-        : m_trail(from_fs_path(racine / "audit"), from_fs_path(racine / "svg.zip"), *this)
-    {
-        fs::create_directories(racine / "audit");
-        fs::create_directories(racine / "data");
-        m_trail.cree_audit_trail();
-        m_reglages.m_nom_utilisateur = u"ana";
-        m_reglages.m_dossier_donnees = from_fs_path(racine / "data");
-        m_reglages.m_dossier_donnees_valide = true;
-        for (const char16_t* nom : {u"Set A", u"Set B"}) {
-            auto set = std::make_unique<Cparametre>();
-            set->m_nom = nom;
-            m_liste.ajoute(std::move(set));
-        }
-    }
-
-    CReglages_application& reglages() override { return m_reglages; }
-    AuditSink& audit() override { return m_trail; }
-    Cliste_parametre& parametres() override { return m_liste; }
-    bool droit_edition() const override { return edition; }
-    bool droit_approbation() const override { return approbation; }
-    bool numerotation_automatique() const override { return numerotation; }
-    bool enregistre_images() const override { return images; }
-    CString dossier_session() const override { return dossier; }
-    bool nom_fichier_libre() const override { return libre; }
-    int numero_document_suivant() override { return ++compteur; }
-    void mode_compteur() override { ++modes; }
-    CDocument* document_actif() const override { return actif; }
-    void ferme_ecran_accueil() override {}
-    bool choisir_fichier_session(CString& chemin) override
-    {
-        proposes.push_back(chemin);
-        if (choix.empty())
-            return false;
-        chemin = choix.front();
-        choix.pop_front();
-        return true;
-    }
-    // AuditTrailHost
-    bool fenetre_principale_existe() const override { return false; }
-    void demande_fermeture() override {}
-
-    // The entries of the trail, once its digest is checked.
-    std::vector<CString> entrees()
-    {
-        // (true: the digest does not match the lines)
-        EXPECT_FALSE(m_trail.verifie_audit_trail(m_trail.chemin_audit_trail()));
-        const std::string octets = lit_fichier(to_fs_path(m_trail.chemin_audit_trail()));
-        std::u16string texte;
-        for (size_t i = 0; i + 1 < octets.size(); i += 2)
-            texte.push_back(static_cast<char16_t>(static_cast<unsigned char>(octets[i]) |
-                                                  (static_cast<unsigned char>(octets[i + 1]) << 8)));
-        std::vector<CString> lignes;
-        size_t debut = 0;
-        for (size_t fin; (fin = texte.find(u"\r\n", debut)) != std::u16string::npos; debut = fin + 2)
-            lignes.emplace_back(texte.substr(debut, fin - debut));
-        return lignes;
-    }
-    bool trace(const CString& message)
-    {
-        for (const CString& ligne : entrees())
-            if (ligne.Find(message) >= 0)
-                return true;
-        return false;
-    }
-
-    bool edition = true, approbation = false, numerotation = true, images = true, libre = true;
-    CString dossier;
-    int compteur = 0;
-    int modes = 0;
-    CDocument* actif = nullptr;
-    std::deque<CString> choix;
-    std::vector<CString> proposes;
-
-private:
-    CReglages_application m_reglages;
-    Cliste_parametre m_liste;
-    CAuditTrail m_trail;
-};
 
 std::string octets(const CString& chemin) { return lit_fichier(to_fs_path(chemin)); }
 
