@@ -1,5 +1,6 @@
-// The minimal document and views each mode has until its own are built: a
-// session that holds nothing, and three empty panes.
+// The minimal document and views each mode has until its own are built (a
+// session that holds nothing, and three empty panes), and the counter mode
+// with its session document in front of those panes.
 
 #include "app/cadres.h"
 #include "app/zent_app.h"
@@ -81,4 +82,11 @@ Modele_mode modele_compteur_session()
     };
     return m;
 }
+
 Modele_mode modele_antibio_minimal() { return modele_minimal(false); }
+
+void importe_image_session(CDocument& document, const CString& chemin)
+{
+    if (auto* doc = dynamic_cast<CCompteurDoc*>(&document))
+        doc->importe_image(&chemin);
+}

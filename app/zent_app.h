@@ -122,8 +122,9 @@ public:
         // application data folder.
         CString dossier_instance;
         // Imports a picture into a counter document (the sample picture of
-        // the start-up); none: no sample picture.
-        std::function<void(CDocument&, const CString& chemin)> compteur_importe_image;
+        // the start-up); by default the session document's import; none: no
+        // sample picture.
+        std::function<void(CDocument&, const CString& chemin)> compteur_importe_image = importe_image_session;
         // The splash window is shown (off in tests).
         bool ecran_accueil = true;
     };
