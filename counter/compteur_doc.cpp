@@ -57,10 +57,14 @@ CCompteurDoc::CCompteurDoc(HoteCompteur& hote) : m_hote(hote)
         m_numero_echantillon.decompose(u"1");
     on_command(ID_IMPORTER_IMAGE, [this] { OnImporterImage(); });
     on_command(ID_EXPORTER_IMAGE, [this] { OnExporterImage(); });
+    on_command(ID_PROFIL_HORIZONTAL, [this] { OnProfilLuminosite(true); });
+    on_command(ID_PROFIL_VERTICAL, [this] { OnProfilLuminosite(false); });
 }
 
 CCompteurDoc::~CCompteurDoc()
 {
+    if (DialogueProfilLuminosite* profil = m_hote.dialogue_profil(); profil && profil->document() == this)
+        profil->ferme();
     // The lock goes last but one: first the handle, then the file.
     m_verrou.libere();
     supprime_fichiers_ecrits();

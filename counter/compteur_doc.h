@@ -94,6 +94,11 @@ public:
     bool prepare_image_b(CSimple_image_DIB& destination);
     // Command 57309: the displayed picture, or the count's in preview.
     void OnExporterImage();
+    // Commands 57315 and 57650: the brightness profile of the middle row or
+    // column; a second command brings the open window forward.
+    void OnProfilLuminosite(bool horizontal);
+    // Refills the window when it shows this document's profile.
+    void actualise_profil();
     float determine_ratio_image(bool direct) const;
     bool actualise_echelle_image();
     int rayon_zone_camera();

@@ -7,10 +7,24 @@
 
 #include "platform/core/cstring.h"
 
+#include <vector>
+
 class AuditSink;
 class CDocument;
 class CReglages_application;
 class Cliste_parametre;
+
+// The luminance-profile window: one for the whole program, modeless.
+class DialogueProfilLuminosite {
+public:
+    virtual ~DialogueProfilLuminosite() = default;
+    // Open, and for which document (null: none).
+    virtual const void* document() const = 0;
+    // Opens (or refills) the window with one point per value.
+    virtual void affiche(const void* document, const CString& titre, const std::vector<int>& valeurs) = 0;
+    virtual void premier_plan() = 0;
+    virtual void ferme() = 0;
+};
 
 class HoteCompteur {
 public:
@@ -44,4 +58,6 @@ public:
     virtual bool& dossier_documents_propose() = 0;
     // The counting area is located automatically at each count.
     virtual bool calcul_mire_automatique() const = 0;
+    // The luminance-profile window; none until it is built.
+    virtual DialogueProfilLuminosite* dialogue_profil() { return nullptr; }
 };

@@ -152,6 +152,30 @@ void CCompteurDoc::sur_changement_taille_image(int largeur_precedente, bool gard
         place_zone_comptage(largeur_precedente, false, false);
         m_mire.m_drapeau = !m_hote.calcul_mire_automatique();
     }
+    if (DialogueProfilLuminosite* profil = m_hote.dialogue_profil(); profil && profil->document() == this)
+        profil->ferme();
+}
+
+void CCompteurDoc::OnProfilLuminosite(bool horizontal)
+{
+    DialogueProfilLuminosite* profil = m_hote.dialogue_profil();
+    if (!profil)
+        return;
+    if (profil->document()) {
+        profil->premier_plan();
+        return;
+    }
+    m_profil_horizontal = horizontal;
+    profil->affiche(this, load_string(horizontal ? IDS_PROFIL_ABSCISSE : IDS_PROFIL_ORDONNEE),
+                    profil_luminosite(*image_affichee(), horizontal));
+}
+
+void CCompteurDoc::actualise_profil()
+{
+    DialogueProfilLuminosite* profil = m_hote.dialogue_profil();
+    if (profil && profil->document() == this)
+        profil->affiche(this, load_string(m_profil_horizontal ? IDS_PROFIL_ABSCISSE : IDS_PROFIL_ORDONNEE),
+                        profil_luminosite(*image_affichee(), m_profil_horizontal));
 }
 
 void CCompteurDoc::place_zone_comptage(int largeur_reference, bool redimensionne, bool centre)

@@ -149,3 +149,24 @@ bool cherche_bords_mire(const CSimple_image_DIB& image, int x, int y, bool cercl
     diametre = ((by - hy) + (dx - gx)) / 2;
     return true;
 }
+
+std::vector<int> profil_luminosite(const CSimple_image_DIB& image, bool horizontal)
+{
+    std::vector<int> valeurs;
+    if (image.est_vide() || image.bits() != 24)
+        return valeurs;
+    const auto luminance = [&](int x, int y) {
+        const unsigned char* p = image.ligne(y) + 3 * x;
+        return (601 * p[1] + 306 * p[2] + 117 * p[0]) >> 10;
+    };
+    if (horizontal) {
+        const int y = image.hauteur() / 2;
+        for (int x = 0; x < image.largeur(); ++x)
+            valeurs.push_back(luminance(x, y));
+    } else {
+        const int x = image.largeur() / 2;
+        for (int y = 0; y < image.hauteur(); ++y)
+            valeurs.push_back(luminance(x, y));
+    }
+    return valeurs;
+}

@@ -7,6 +7,8 @@
 
 #include "platform/core/cstring.h"
 
+#include <vector>
+
 class CSimple_image_DIB;
 
 // Width in mm of an imported picture of `largeur` pixels.
@@ -38,3 +40,7 @@ bool image_couleur_differente(const CSimple_image_DIB& affichee, const CSimple_i
 // the box's centre and mean side. False when a walk finds nothing.
 bool cherche_bords_mire(const CSimple_image_DIB& image, int x, int y, bool cercle, double& centre_x, double& centre_y,
                         double& diametre);
+
+// The brightness profile of a 24-bit picture: (601 G + 306 R + 117 B) >> 10
+// of each pixel of the middle row (`horizontal`) or of the middle column.
+std::vector<int> profil_luminosite(const CSimple_image_DIB& image, bool horizontal);

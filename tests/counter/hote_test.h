@@ -61,6 +61,7 @@ public:
     CString dossier_documents() const override { return u"/documents"; }
     bool& dossier_documents_propose() override { return documents_propose; }
     bool calcul_mire_automatique() const override { return mire_automatique; }
+    DialogueProfilLuminosite* dialogue_profil() override { return profil; }
     // AuditTrailHost
     bool fenetre_principale_existe() const override { return false; }
     void demande_fermeture() override {}
@@ -94,6 +95,7 @@ public:
 
     bool edition = true, approbation = false, numerotation = true, images = true, libre = true;
     bool documents_propose = false, mire_automatique = true;
+    DialogueProfilLuminosite* profil = nullptr;
     CString dossier;
     int compteur = 0;
     int modes = 0;

@@ -274,4 +274,49 @@ TEST_F(Images, AutomaticOutlineOnSyntheticPlates)
     EXPECT_EQ(doc.m_mire.m_rectangle.Width(), 2 * e);
 }
 
+// The luminance-profile window, noting what it is asked.
+class ProfilTemoin final : public DialogueProfilLuminosite {
+public:
+    const void* document() const override { return m_document; }
+    void affiche(const void* document, const CString& titre, const std::vector<int>& v) override
+    {
+        m_document = document;
+        titres.push_back(titre);
+        valeurs = v;
+    }
+    void premier_plan() override { ++premiers_plans; }
+    void ferme() override { m_document = nullptr; }
+    std::vector<CString> titres;
+    std::vector<int> valeurs;
+    int premiers_plans = 0;
+
+private:
+    const void* m_document = nullptr;
+};
+
+TEST_F(Images, BrightnessProfilesOfTheMiddleRowAndColumn)
+{
+    ProfilTemoin profil;
+    hote.profil = &profil;
+    doc.importe_fichier_image(image("a.png", 480));
+    ASSERT_TRUE(doc.OnCmdMsg(ID_PROFIL_HORIZONTAL, 0, nullptr));
+    ASSERT_EQ(profil.valeurs.size(), 480u);
+    const unsigned char* p = doc.image_affichee()->ligne(240) + 3 * 17;
+    EXPECT_EQ(profil.valeurs[17], (601 * p[1] + 306 * p[2] + 117 * p[0]) >> 10);
+    EXPECT_EQ(profil.titres.back(), CString(u"Profil de luminosite en abscisse"));
+    // Open: the second command brings it forward.
+    doc.OnCmdMsg(ID_PROFIL_VERTICAL, 0, nullptr);
+    EXPECT_EQ(profil.premiers_plans, 1);
+    EXPECT_EQ(profil.titres.size(), 1u);
+    // A picture of another size closes it; then the vertical one.
+    doc.importe_fichier_image(image("b.png", 960));
+    EXPECT_EQ(profil.document(), nullptr);
+    doc.OnProfilLuminosite(false);
+    ASSERT_EQ(profil.valeurs.size(), 960u);
+    const unsigned char* q = doc.image_affichee()->ligne(5) + 3 * 480;
+    EXPECT_EQ(profil.valeurs[5], (601 * q[1] + 306 * q[2] + 117 * q[0]) >> 10);
+    EXPECT_EQ(profil.titres.back(), CString(u"Profil de luminosite en ordonnee"));
+    hote.profil = nullptr;
+}
+
 } // namespace

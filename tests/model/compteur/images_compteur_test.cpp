@@ -93,4 +93,21 @@ TEST(ImagesCompteur, EdgesOfTheCalibrationCircle)
     EXPECT_FALSE(cherche_bords_mire(noir, 50, 50, false, cx, cy, d));
 }
 
+TEST(ImagesCompteur, BrightnessProfileValues)
+{
+    CSimple_image_DIB image(4, 3, 24);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 4; ++x) {
+            unsigned char* p = image.ligne(y) + 3 * x;
+            p[0] = static_cast<unsigned char>(10 * x);   // blue
+            p[1] = static_cast<unsigned char>(100 + y);  // green
+            p[2] = static_cast<unsigned char>(200);      // red
+        }
+    // Middle row y = 1: (601 x 101 + 306 x 200 + 117 x 10 x) >> 10.
+    EXPECT_EQ(profil_luminosite(image, true), (std::vector<int>{119, 120, 121, 122}));
+    // Middle column x = 2: (601 (100 + y) + 61200 + 2340) >> 10.
+    EXPECT_EQ(profil_luminosite(image, false), (std::vector<int>{120, 121, 121}));
+    EXPECT_TRUE(profil_luminosite(CSimple_image_DIB(), true).empty());
+}
+
 } // namespace
