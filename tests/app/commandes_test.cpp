@@ -7,12 +7,15 @@
 #include "app/a_propos.h"
 #include "app/infos_systeme.h"
 #include "app/main_window.h"
+#include "counter/compteur_doc.h"
 #include "model/compteur/session_compteur.h"
+#include "parameters/dialog_graphe_lum.h"
 #include "platform/core/locale_info.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/qt_convert.h"
 #include "records/comptes/dialog_liste_audit_trail.h"
 #include "resource_ids.h"
+#include "tests/support/image_files.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -148,6 +151,28 @@ TEST_F(Commandes, RobotEndOfSessionSavesAndRollsOverOnlyWithTheRightToSave)
     for (const auto& f : fs::directory_iterator(m.racine()))
         sauvees += f.path().extension() == ".sca" && f.path().filename() != "run.sca";
     EXPECT_EQ(sauvees, 1);
+}
+
+TEST_F(Commandes, TheCounterPicturesBrightnessProfileOpensOnce)
+{
+    auto* doc = dynamic_cast<CCompteurDoc*>(app->document_actif());
+    ASSERT_NE(doc, nullptr);
+    const auto image = [&](const std::string& nom, int cote) {
+        synthetic::write_png(m.racine() / nom, synthetic::pattern_picture(cote, cote), synthetic::PngForm::rgb);
+        return CString::FromUtf8((m.racine() / nom).string());
+    };
+    doc->importe_fichier_image(image("a.png", 480));
+    execute_command(*app->cadre_principal(), ID_PROFIL_HORIZONTAL);
+    CDialogGrapheLum* profil = g_dialogue_graphe_lum;
+    ASSERT_NE(profil, nullptr);
+    EXPECT_EQ(profil->m_nb_points, 480);
+    EXPECT_EQ(profil->m_titre, CString(u"Profil de luminosite en abscisse"));
+    execute_command(*app->cadre_principal(), ID_PROFIL_VERTICAL);
+    EXPECT_EQ(g_dialogue_graphe_lum, profil);
+    // Another picture size: the window goes with the old profile.
+    doc->importe_fichier_image(image("b.png", 960));
+    EXPECT_EQ(g_dialogue_graphe_lum, nullptr);
+    EXPECT_FALSE(CDialogGrapheLum::existe(profil));
 }
 
 TEST_F(Commandes, AccountManagementNeedsAnAdministrator)
