@@ -207,16 +207,26 @@ void CCompteurDoc::determine_mire_auto()
     m_comptage.fixe_images(m_image_travail.get(), m_image_travail_b.get(), m_image_resultat.get(),
                            m_echantillon.m_champ_mm);
     const int type = parametre->m_type_ensemencement;
+    const bool k40 = instrument().k40;
+    const double mesure = m_diametre_mesure.value_or(0);
     int centre[2] = {0, 0};
     switch (type) {
     case ENSEMENCEMENT_SPIRALE:
     case ENSEMENCEMENT_MANUEL: {
         int rayon = 0;
         unsigned interieur = 0;
+        if (k40) {
+            // The instrument frames the dish: a centred guess, whose centre
+            // the fit keeps (the live detection's centre is the camera's).
+            centre[0] = centre[1] = a / 2;
+            rayon = static_cast<int>(a * mesure / s * 0.5 + 0.5);
+        }
         m_comptage.detecte_bords(centre, rayon, interieur);
         m_mire.m_centre = CPoint{centre[0], centre[1]};
         if (type == ENSEMENCEMENT_MANUEL)
             m_mire.m_rayon = static_cast<int>(interieur);
+        if (k40)
+            m_diametre_mesure = rayon * s * 2 / a;
         break;
     }
     case ENSEMENCEMENT_PETRIFILM:
@@ -224,8 +234,16 @@ void CCompteurDoc::determine_mire_auto()
     case ENSEMENCEMENT_MEMBRANES:
     case ENSEMENCEMENT_SUPPORT_53: {
         double diametre = 0;
-        if (!m_comptage.detecte_support(centre, diametre))
+        const bool cherche = !k40 || (type == ENSEMENCEMENT_MEMBRANES && mesure > 80);
+        if (!cherche) {
+            centre[0] = centre[1] = a / 2;
+            diametre = type == ENSEMENCEMENT_PETRIFILM     ? 50.9
+                       : type == ENSEMENCEMENT_COMPACT_DRY ? 52.6
+                       : type == ENSEMENCEMENT_MEMBRANES   ? 46.9
+                                                           : 53.9;
+        } else if (!m_comptage.detecte_support(centre, diametre)) {
             return;
+        }
         m_mire.m_centre = CPoint{centre[0], centre[1]};
         m_mire.m_rayon = static_cast<int>(a * diametre / s * 0.5 + 0.5);
         break;

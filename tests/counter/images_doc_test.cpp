@@ -274,6 +274,33 @@ TEST_F(Images, AutomaticOutlineOnSyntheticPlates)
     EXPECT_EQ(doc.m_mire.m_rectangle.Width(), 2 * e);
 }
 
+TEST_F(Images, OnTheK40TheDishIsFramedByTheInstrument)
+{
+    hote.reglages().m_modele = u"K40";
+    Cparametre& set = *hote.parametres().element(0);
+    doc.m_echantillon.m_champ_mm = 100.0f;
+    doc.m_images[0] = CSimple_image_DIB(400, 400, 24);
+    std::fill(doc.m_images[0].pixels(), doc.m_images[0].pixels() + 400 * 400 * 3, 120);
+    doc.m_image_camera = false;
+    doc.m_image_travail = std::make_unique<CSimple_image_DIB>(400, 400, 24);
+    doc.m_image_resultat = std::make_unique<CSimple_image_DIB>(400, 400, 24);
+    doc.copie_image_travail(*doc.m_image_travail);
+    // Fixed supports: centred, with their nominal diameters.
+    for (const auto& [type, rayon] : {std::pair{ENSEMENCEMENT_PETRIFILM, 102}, std::pair{ENSEMENCEMENT_COMPACT_DRY, 105},
+                                      std::pair{ENSEMENCEMENT_MEMBRANES, 94}, std::pair{ENSEMENCEMENT_SUPPORT_53, 108}}) {
+        set.m_type_ensemencement = type;
+        doc.m_mire.m_centre = CPoint{0, 0};
+        doc.determine_mire_auto();
+        EXPECT_EQ(doc.m_mire.m_centre, (CPoint{200, 200})) << type;
+        EXPECT_EQ(doc.m_mire.m_rayon, rayon) << type;
+    }
+    // A round dish keeps the centred guess and measures its diameter.
+    set.m_type_ensemencement = ENSEMENCEMENT_SPIRALE;
+    doc.determine_mire_auto();
+    EXPECT_EQ(doc.m_mire.m_centre, (CPoint{200, 200}));
+    EXPECT_TRUE(doc.m_diametre_mesure.has_value());
+}
+
 // The luminance-profile window, noting what it is asked.
 class ProfilTemoin final : public DialogueProfilLuminosite {
 public:
