@@ -4,15 +4,13 @@
 #include "platform/core/message_box.h"
 #include "platform/core/paths.h"
 #include "platform/core/textfile.h"
+#include "resource_ids.h"
 
 #include <algorithm>
 #include <climits>
 #include <filesystem>
 
 namespace {
-
-constexpr int IDS_REGLES_MODIFIEES = 451;
-constexpr int IDS_FICHIER_ABSENT = 57605;
 
 // The integer at the start of the text: blanks skipped, optional sign, digits
 // up to the first other character; 0 without digits, clamped to int.

@@ -8,6 +8,7 @@
 #include "platform/core/exceptions.h"
 
 #include <memory>
+#include <vector>
 
 // A database error raised by a LIMS link; m_strError is the driver's text.
 class CDBException : public CException {
@@ -40,6 +41,26 @@ public:
     CString m_nom_champs_HeureControle;
 };
 
+// What one inhibition-zone sample writes into its own LIMS row.
+struct ResultatsLimsAntibio {
+    // Up to this many zones have columns.
+    static constexpr int NOMBRE_ZONES = 16;
+    struct Zone {
+        bool mesuree = false;     // false: a zone past the discs found
+        double diametre_mm = 0;   // numeric diameter columns
+        CString diametre;         // text diameter columns: "%.1f", empty when not measured
+        CString sensibilite;      // the category text
+        CString antibiotique;     // the antibiotic's label
+    };
+    CString numero;          // the sample number: the row written
+    CString operateur;
+    CString heure_analyse;   // "YYYY-MM-DD HH:MM:SS"
+    CString bacterie;
+    CString appareil;
+    CString commentaire;
+    std::vector<Zone> zones; // NOMBRE_ZONES entries
+};
+
 // LIMS link of the inhibition-zone mode.
 class CBDDCommunicationAntibio {
 public:
@@ -48,6 +69,17 @@ public:
     virtual bool lit_configuration() = 0;
     // True when the recordset opened; throws CDBException on connection errors.
     virtual bool ouvre() = 0;
+    // Selects the row of `resultats.numero` (filter parameter and requery),
+    // then edits and updates that row only: operator, analysis time,
+    // bacterium, device, comments and each zone's diameter (numeric columns
+    // get the number, text columns the text; unused zones 0 or empty),
+    // sensitivity and antibiotic. False when no row has that number (nothing
+    // written). Throws CDBException on database errors.
+    virtual bool ecrit_resultats(const ResultatsLimsAntibio& resultats)
+    {
+        (void)resultats;
+        throw CDBException(u"This LIMS link cannot write inhibition-zone results.");
+    }
 };
 
 // The robot link.
