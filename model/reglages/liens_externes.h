@@ -75,6 +75,8 @@ public:
     // get the number, text columns the text; unused zones 0 or empty),
     // sensitivity and antibiotic. False when no row has that number (nothing
     // written). Throws CDBException on database errors.
+    // Name of the sample-number column, for the message of a missing row.
+    virtual CString colonne_numero() const { return {}; }
     virtual bool ecrit_resultats(const ResultatsLimsAntibio& resultats)
     {
         (void)resultats;

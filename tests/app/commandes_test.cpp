@@ -7,6 +7,7 @@
 #include "app/a_propos.h"
 #include "app/infos_systeme.h"
 #include "app/main_window.h"
+#include "model/antibio/session_antibio.h"
 #include "platform/core/locale_info.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/qt_convert.h"
@@ -99,6 +100,8 @@ TEST_F(Commandes, SwitchModeKeepsTheSessionAndTheNextOneIsOfTheOtherMode)
 TEST_F(Commandes, ShellOpenTakesOnlyOpenCommands)
 {
     const CString session = CString::FromUtf8((m.racine() / "zones.bio").string());
+    CDocument_echantillons contexte;
+    enregistre_session_antibio(session, EnteteSessionAntibio(), {}, contexte);
     EXPECT_FALSE(app->OnDDECommand(u"[print(\"" + session + u"\")]"));
     EXPECT_TRUE(app->modele_antibio()->documents().empty());
     EXPECT_TRUE(app->OnDDECommand(u"[open(\"" + session + u"\")]"));
