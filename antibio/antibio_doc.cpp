@@ -312,6 +312,21 @@ void CAntibioDoc::ajoute_echantillon(std::unique_ptr<CEchantillon_antibio> echan
     m_echantillons.push_back(std::move(echantillon));
 }
 
+std::unique_ptr<CEchantillon_antibio> CAntibioDoc::retire_echantillon(size_t index)
+{
+    if (index >= m_echantillons.size())
+        return nullptr;
+    std::unique_ptr<CEchantillon_antibio> e = std::move(m_echantillons[index]);
+    m_echantillons.erase(m_echantillons.begin() + static_cast<std::ptrdiff_t>(index));
+    if (!e->m_chemin_image.IsEmpty())
+        --m_nombre_images;
+    // The file's records no longer match the list, whatever their count:
+    // only a full save may write it again.
+    m_positions.version = 0;
+    SetModifiedFlag(true);
+    return e;
+}
+
 void CAntibioDoc::sur_activation(bool active)
 {
     m_actif = active;

@@ -64,6 +64,9 @@ public:
     // Takes the sample; makes its thumbnails when it has a picture.
     void ajoute_echantillon(std::unique_ptr<CEchantillon_antibio> echantillon);
     const std::vector<std::unique_ptr<CEchantillon_antibio>>& echantillons() const { return m_echantillons; }
+    // Takes sample `index` out of the list (the list views' removals); the
+    // session is modified and its file no longer holds the list.
+    std::unique_ptr<CEchantillon_antibio> retire_echantillon(size_t index);
     // A picture this document wrote (a result or working copy): deleted when
     // the session closes.
     void note_image_propre(const CString& chemin) { m_images_propres.insert(chemin); }
