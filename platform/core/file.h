@@ -37,6 +37,10 @@ public:
         modeNoTruncate = 0x2000,
         typeText = 0x4000,    // accepted, no effect: files are binary
         typeBinary = 0x8000,
+        // A replacement that need not reach the disk before it takes the
+        // file's name: working copies that can be made again. The file is
+        // still never seen half-written under its name.
+        osNoSync = 0x40000,
     };
     enum SeekPosition : UINT { begin = 0, current = 1, end = 2 };
     static constexpr int hFileNull = -1;
@@ -84,6 +88,7 @@ protected:
     std::string m_temporary;  // while replacing: the temporary file (UTF-8 path)
     std::string m_target;     // while replacing: the file it replaces
     int m_exceptions_at_open = 0;
+    bool m_no_sync = false;
 };
 
 // A file in memory: what is written can be read back, tests build archives in
