@@ -57,7 +57,8 @@ CAntibioDoc::CAntibioDoc(HoteAntibio& hote)
     on_command(ID_EMPREINTE_REGLES, [this] { OnEmpreinteRegles(); });
 }
 
-CAntibioDoc::~CAntibioDoc() = default;
+// A document closed by any path leaves none of its working pictures behind.
+CAntibioDoc::~CAntibioDoc() { DeleteContents(); }
 
 // ---- framework
 

@@ -310,9 +310,11 @@ TEST_F(AntibioDoc, FailedWritesKeepEveryEarlierSampleAndNoTemporaryFile)
         return std::unique_ptr<CFile>(std::move(f));
     };
     // The append fails, the full save it falls back to fails and says so.
+    const size_t entrees = hote.entrees.size();
     ui.expect_box(61698, IDOK);
     analyse(*d, u"3");
     EXPECT_EQ(numeros(chemin), (Liste{u"1", u"2"}));
+    EXPECT_EQ(hote.entrees.size(), entrees + 1);  // the open of numeros(), no save
     // The review's rewrite fails the same way.
     ui.expect_box(61698, IDOK);
     d->definit_occupe(true);
@@ -321,6 +323,12 @@ TEST_F(AntibioDoc, FailedWritesKeepEveryEarlierSampleAndNoTemporaryFile)
     EXPECT_EQ(numeros(chemin), (Liste{u"1", u"2"}));
     EXPECT_EQ(fichiers(""), 1u);
     EXPECT_TRUE(d->IsModified());
+    EXPECT_EQ(hote.entrees.size(), entrees + 2);
+    // A file that cannot be replaced is reported with the system's reason.
+    fs::create_directories(racine / "folder.bio");
+    ui.expect_box(61696, IDOK);
+    EXPECT_FALSE(d->DoSave(from_fs_path(racine / "folder.bio"), true));
+    EXPECT_NE(ui.boxes.back().text.Find(CString(u"folder.bio")), -1) << ui.boxes.back().text.ToUtf8();
     // Once the disk takes it again, everything is there.
     d->m_ouvre_fichier = ouvre_fichier_disque;
     ASSERT_TRUE(d->DoSave(chemin, true));
