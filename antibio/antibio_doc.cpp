@@ -385,30 +385,19 @@ void CAntibioDoc::audit(int string_id, const CString& chemin)
                                       format_message(load_string(string_id), {nom_de(chemin), dossier_de(chemin)}));
 }
 
-bool CAntibioDoc::ajoute_echantillon_fichier()
-{
-    if (m_echantillons.empty() || !m_hote.droit_edition())
-        return false;
-    CDocument_echantillons doc = contexte_echantillons();
-    doc.m_images_incluses = m_hote.enregistre_images();
-    try {
-        ajoute_echantillon_session(GetPathName(), *m_echantillons.back(), doc, m_positions, m_ouvre_fichier);
-    } catch (const CException&) {
-        return false;
-    }
-    SetModifiedFlag(false);
-    audit(IDS_AUDIT_ENREGISTREMENT_SESSION, GetPathName());
-    return true;
-}
+bool CAntibioDoc::ajoute_echantillon_fichier() { return ecrit_dernier(ajoute_echantillon_session); }
 
-bool CAntibioDoc::reecrit_dernier_echantillon()
+bool CAntibioDoc::reecrit_dernier_echantillon() { return ecrit_dernier(reecrit_dernier_echantillon_session); }
+
+bool CAntibioDoc::ecrit_dernier(EcritureIncrementale ecriture)
 {
     if (m_echantillons.empty() || !m_hote.droit_edition())
         return false;
     CDocument_echantillons doc = contexte_echantillons();
+    // The option in force, whatever an older save decided.
     doc.m_images_incluses = m_hote.enregistre_images();
     try {
-        reecrit_dernier_echantillon_session(GetPathName(), *m_echantillons.back(), doc, m_positions, m_ouvre_fichier);
+        ecriture(GetPathName(), *m_echantillons.back(), doc, m_positions, m_ouvre_fichier);
     } catch (const CException&) {
         return false;
     }

@@ -138,6 +138,11 @@ private:
     EnteteSessionAntibio entete() const;
     bool fichier_contient(int echantillons) const;
     void audit(int string_id, const CString& chemin);
+    using EcritureIncrementale = void (*)(const CString&, const CEchantillon_antibio&, CDocument_echantillons&,
+                                          PositionsSessionAntibio&, const OuvreFichier&);
+    // Appends or rewrites the last sample; false when the file could not
+    // take it (the caller then saves in full).
+    bool ecrit_dernier(EcritureIncrementale ecriture);
 
     HoteAntibio& m_hote;
     CReglesAntibio m_etat_regles;
