@@ -536,3 +536,24 @@ TEST_F(AntibioDoc, RulesOfTheCurrentSetAreTheBuiltInRecordedOnes)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(AntibioDoc, LightingWarnsOnceWhenItStopsConforming)
+{
+    auto d = nouveau();
+    d->m_parametre->m_eclairage_haut = 3;
+    d->m_parametre->m_eclairage_bas = 0;
+    d->m_parametre->m_fond = 1;
+    EXPECT_TRUE(d->verifie_eclairage(3, 0, 1));
+    ui.expect_box(57967, IDOK);
+    EXPECT_FALSE(d->verifie_eclairage(2, 0, 1));
+    EXPECT_FALSE(d->verifie_eclairage(2, 0, 1));
+    EXPECT_TRUE(d->verifie_eclairage(3, 0, 1));
+    // Another background says nothing.
+    EXPECT_FALSE(d->verifie_eclairage(3, 0, 0));
+    EXPECT_TRUE(ui.done());
+    EXPECT_EQ(ui.boxes.size(), 1u);
+}
+
+} // namespace
