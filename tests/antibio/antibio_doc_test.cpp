@@ -199,10 +199,10 @@ TEST_F(AntibioDoc, FreeFileNameAsksForTheFileThenAppends)
 }
 
 // A session as an older version wrote it, with its extra string.
-void ecrit_session_334(const fs::path& chemin, const std::vector<CString>& numeros)
+void ecrit_session_334(const fs::path& chemin, const std::vector<CString>& numeros, const CString& jeu = u"Set A")
 {
     Octets o = ecrit_archive([&](CArchive& ar) {
-        ar << CString(u"\x0019\tTOLVERAN__ V334") << CString(u"robot") << CString(u"Set A")
+        ar << CString(u"\x0019\tTOLVERAN__ V334") << CString(u"robot") << jeu
            << static_cast<int>(numeros.size()) << CString(u"d") << CString(u"t") << CString(u"u") << CString(u"c");
     });
     for (const CString& n : numeros) {
@@ -276,6 +276,20 @@ TEST_F(AntibioDoc, NextNumberFollowsTheLastSampleEvenDeleted)
     hote.numerotation = false;
     auto e = ouvre(from_fs_path(racine / "old.bio"));
     EXPECT_NE(e->m_numero_echantillon.m_numero_complet, CString(u"0013"));
+}
+
+TEST_F(AntibioDoc, SessionSelectsItsSetByNameOrTheFirst)
+{
+    auto b = std::make_unique<Cparametre_antibio>();
+    b->m_nom = u"Set B";
+    liste_parametres_antibio().ajoute(std::move(b));
+    for (const auto& [jeu, index] : {std::pair{u"Set B", 1}, std::pair{u"Set A", 0}, std::pair{u"Gone", 0}}) {
+        ecrit_session_334(racine / "old.bio", {u"1"}, jeu);
+        auto d = std::make_unique<CAntibioDoc>(hote);
+        d->m_index_parametre = 1;
+        ASSERT_TRUE(d->OnOpenDocument(from_fs_path(racine / "old.bio")));
+        EXPECT_EQ(d->m_index_parametre, index) << CString(jeu).ToUtf8();
+    }
 }
 
 // A file whose writes fail once `limite` bytes went through.
