@@ -3,6 +3,8 @@
 #include "model/reglages/fichiers_parametres.h"
 #include "model/reglages/reglages_modes.h"
 #include "platform/core/error_report.h"
+#include "platform/core/horodatage.h"
+#include "platform/core/locale_info.h"
 #include "platform/core/message_box.h"
 #include "platform/core/message_format.h"
 #include "platform/core/paths.h"
@@ -22,20 +24,6 @@ CString dossier_de(const CString& chemin)
 {
     const int i = chemin.ReverseFind(u'/');
     return i >= 0 ? chemin.Left(i) : CString();
-}
-
-// The present time as the LIMS takes it: "YYYY-MM-DD HH:MM:SS", UTC or local.
-CString horodatage_lims(bool utc)
-{
-    const std::time_t t = std::chrono::system_clock::to_time_t(clock_service().now());
-    std::tm tm {};
-    if (utc)
-        gmtime_r(&t, &tm);
-    else
-        localtime_r(&t, &tm);
-    char tampon[32];
-    std::strftime(tampon, sizeof tampon, "%Y-%m-%d %H:%M:%S", &tm);
-    return CString(tampon);
 }
 
 } // namespace
@@ -461,26 +449,38 @@ void CAntibioDoc::OnEmpreinteRegles()
 void CAntibioDoc::ecrit_lims(const CEchantillon_antibio& echantillon)
 {
     CReglages_application& r = m_hote.reglages();
-    if (m_erreur_bdd || !r.m_lien_bdd_antibio)
+    CBDDCommunicationAntibio* lien = r.m_lien_bdd_antibio.get();
+    if (m_erreur_bdd || !lien)
         return;
-    const CString appareil = m_hote.nom_appareil().IsEmpty() ? m_hote.numero_serie() : m_hote.nom_appareil();
-    const ResultatsLimsAntibio resultats =
-        resultats_lims(echantillon, r.m_nom_utilisateur, horodatage_lims(m_hote.heure_utc()),
-                       m_parametre ? m_parametre->m_bacterie : CString(), appareil);
+    const auto boite = [](const CString& texte, int titre) {
+        ui_services().message_box(texte, MB_OK | MB_ICONEXCLAMATION, titre, load_string(titre));
+    };
+    // Always the sample's own row, never whichever row is current.
     try {
-        if (!r.m_lien_bdd_antibio->ecrit_resultats(resultats))
-            ui_services().message_box(r.m_lien_bdd_antibio->colonne_numero() + u" = " + echantillon.m_numero,
-                                      MB_OK | MB_ICONEXCLAMATION, IDS_ERREUR_LECTURE_BDD,
-                                      load_string(IDS_ERREUR_LECTURE_BDD));
+        if (lien->lit_echantillon(echantillon.m_numero) <= 0) {
+            boite(lien->m_nom_champs_CodeDataMatrix + u" = " + echantillon.m_numero, IDS_ERREUR_LECTURE_BDD);
+            return;
+        }
     } catch (const CDBException& e) {
-        ui_services().message_box(e.m_strError, MB_OK | MB_ICONEXCLAMATION, IDS_ERREUR_ECRITURE_BDD,
-                                  load_string(IDS_ERREUR_ECRITURE_BDD));
+        boite(e.m_strError, IDS_ERREUR_LECTURE_BDD);
+        return;
+    }
+    CTime heure;
+    temps_courant(heure, m_hote.heure_utc());
+    const CString appareil = m_hote.nom_appareil().IsEmpty() ? m_hote.numero_serie() : m_hote.nom_appareil();
+    const CString bacterie = m_parametre ? m_parametre->m_bacterie : CString();
+    try {
+        lien->ecrit_echantillon(echantillon.m_numero, [&](CBDDCommunicationAntibio& l) {
+            remplit_lims(l, echantillon, r.m_nom_utilisateur, heure, bacterie, appareil, current_locale().decimal_sign);
+        });
+    } catch (const CDBException& e) {
+        boite(e.m_strError, IDS_ERREUR_ECRITURE_BDD);
     }
 }
 
 void CAntibioDoc::enregistre_echantillon_bdd(const CEchantillon_antibio& echantillon)
 {
-    // The link's write reads the sample's own row first.
+    // The write selects the sample's own row first.
     ecrit_lims(echantillon);
 }
 

@@ -5,7 +5,6 @@
 #include "resource_ids.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstdio>
 
 namespace {
@@ -75,27 +74,31 @@ std::vector<CString> messages_corrections(const CEchantillon_antibio& r, const C
     return messages;
 }
 
-ResultatsLimsAntibio resultats_lims(const CEchantillon_antibio& e, const CString& operateur,
-                                    const CString& heure_analyse, const CString& bacterie, const CString& appareil)
+void remplit_lims(CBDDCommunicationAntibio& lien, const CEchantillon_antibio& e, const CString& operateur,
+                  CTime heure_analyse, const CString& bacterie, const CString& appareil, const CString& signe_decimal)
 {
-    ResultatsLimsAntibio r;
-    r.numero = e.m_numero;
-    r.operateur = operateur;
-    r.heure_analyse = heure_analyse;
-    r.bacterie = bacterie;
-    r.appareil = appareil;
-    r.commentaire = e.m_commentaire;
-    r.zones.resize(ResultatsLimsAntibio::NOMBRE_ZONES);
-    const int n = std::clamp(e.m_nombre_zones, 0, std::min<int>(NOMBRE_ANTIBIOTIQUES_MAX, ResultatsLimsAntibio::NOMBRE_ZONES));
-    for (int i = 0; i < n; ++i) {
-        ResultatsLimsAntibio::Zone& z = r.zones[static_cast<size_t>(i)];
-        z.mesuree = true;
-        z.diametre = texte_diametre(e.m_rayons_zones[i]);
-        // The number the text shows, whatever the process locale.
-        const std::string t = z.diametre.ToUtf8();
-        std::from_chars(t.data(), t.data() + t.size(), z.diametre_mm);
-        z.sensibilite = e.m_interpretations[i];
-        z.antibiotique = e.m_noms_antibiotiques[i];
+    lien.m_nom_operateur = operateur;
+    lien.m_heure_analyse = heure_analyse;
+    lien.m_nom_bacterie = bacterie;
+    lien.m_id_appareil = appareil;
+    lien.m_commentaires = e.m_commentaire;
+    const int n = std::clamp(e.m_nombre_zones, 0,
+                             std::min<int>(NOMBRE_ANTIBIOTIQUES_MAX, CBDDCommunicationAntibio::NOMBRE_DISQUES));
+    for (int i = 0; i < CBDDCommunicationAntibio::NOMBRE_DISQUES; ++i) {
+        const size_t k = static_cast<size_t>(i);
+        const bool numerique = lien.m_diametre_numerique[k];
+        if (i < n) {
+            // A numeric column always takes a point, whatever the locale.
+            CString diametre = texte_diametre(e.m_rayons_zones[i]);
+            if (!numerique && signe_decimal != u".")
+                diametre = diametre.SpanExcluding(u".") + signe_decimal + diametre.Mid(diametre.Find(u'.') + 1);
+            lien.m_diametre[k] = diametre;
+            lien.m_sensibilite[k] = e.m_interpretations[i];
+            lien.m_nom_antibiotique[k] = e.m_noms_antibiotiques[i];
+        } else {
+            lien.m_diametre[k] = numerique ? CString(u"0") : CString();
+            lien.m_sensibilite[k].Empty();
+            lien.m_nom_antibiotique[k].Empty();
+        }
     }
-    return r;
 }

@@ -23,6 +23,11 @@ std::vector<CString> messages_corrections(const CEchantillon_antibio& reference,
 // "%.1f" of a zone's diameter in mm (twice its radius), with a point.
 CString texte_diametre(float rayon_mm);
 
-// The row a sample writes into the LIMS.
-ResultatsLimsAntibio resultats_lims(const CEchantillon_antibio& echantillon, const CString& operateur,
-                                    const CString& heure_analyse, const CString& bacterie, const CString& appareil);
+// Sets the values a sample writes into its LIMS row: operator, analysis
+// time, bacterium, device, comments, and per zone the diameter ("%.1f";
+// with a point in a numeric column, the locale's decimal sign in a text
+// one), the category text and the antibiotic's label. Zones past the discs
+// found: diameter "0" in a numeric column, else empty; the rest empty.
+void remplit_lims(CBDDCommunicationAntibio& lien, const CEchantillon_antibio& echantillon, const CString& operateur,
+                  CTime heure_analyse, const CString& bacterie, const CString& appareil,
+                  const CString& signe_decimal = u".");

@@ -6,9 +6,11 @@
 
 #include "platform/core/cstring.h"
 #include "platform/core/exceptions.h"
+#include "platform/core/time_value.h"
 
+#include <array>
+#include <functional>
 #include <memory>
-#include <vector>
 
 // A database error raised by a LIMS link; m_strError is the driver's text.
 class CDBException : public CException {
@@ -41,47 +43,58 @@ public:
     CString m_nom_champs_HeureControle;
 };
 
-// What one inhibition-zone sample writes into its own LIMS row.
-struct ResultatsLimsAntibio {
-    // Up to this many zones have columns.
-    static constexpr int NOMBRE_ZONES = 16;
-    struct Zone {
-        bool mesuree = false;     // false: a zone past the discs found
-        double diametre_mm = 0;   // numeric diameter columns
-        CString diametre;         // text diameter columns: "%.1f", empty when not measured
-        CString sensibilite;      // the category text
-        CString antibiotique;     // the antibiotic's label
-    };
-    CString numero;          // the sample number: the row written
-    CString operateur;
-    CString heure_analyse;   // "YYYY-MM-DD HH:MM:SS"
-    CString bacterie;
-    CString appareil;
-    CString commentaire;
-    std::vector<Zone> zones; // NOMBRE_ZONES entries
-};
-
-// LIMS link of the inhibition-zone mode.
+// LIMS link of the inhibition-zone mode: every value is text but the
+// analysis time.
 class CBDDCommunicationAntibio {
 public:
+    static constexpr int NOMBRE_DISQUES = 16;
+
     virtual ~CBDDCommunicationAntibio() = default;
-    // True when the data source, sample-number and parameter-name columns are set.
+    // True when the data source, sample-number and parameter-name columns are
+    // set (and every name is acceptable).
     virtual bool lit_configuration() = 0;
     // True when the recordset opened; throws CDBException on connection errors.
     virtual bool ouvre() = 0;
-    // Selects the row of `resultats.numero` (filter parameter and requery),
-    // then edits and updates that row only: operator, analysis time,
-    // bacterium, device, comments and each zone's diameter (numeric columns
-    // get the number, text columns the text; unused zones 0 or empty),
-    // sensitivity and antibiotic. False when no row has that number (nothing
-    // written). Throws CDBException on database errors.
-    // Name of the sample-number column, for the message of a missing row.
-    virtual CString colonne_numero() const { return {}; }
-    virtual bool ecrit_resultats(const ResultatsLimsAntibio& resultats)
+    virtual bool dsn_existe() { return false; }
+    virtual bool IsOpen() const { return false; }
+    virtual void Close() {}
+    // As CBDDCommunication::lit_echantillon and ecrit_echantillon.
+    virtual long lit_echantillon(const CString& /*numero*/) { throw CDBException(u"No LIMS link"); }
+    virtual void ecrit_echantillon(const CString& /*numero*/,
+                                   const std::function<void(CBDDCommunicationAntibio&)>& /*modifie*/)
     {
-        (void)resultats;
-        throw CDBException(u"This LIMS link cannot write inhibition-zone results.");
+        throw CDBException(u"No LIMS link");
     }
+    long GetRecordCount() const { return m_nombre_enregistrements; }
+
+    // Settings (section "Antibio")
+    CString m_nom_source_ODBC;                 // "BDDDriverAntibio"
+    CString m_nom_champs_CodeDataMatrix;       // "SampleNumberField"
+    CString m_nom_champs_NomParametre;         // "ParameterNameField"
+    CString m_nom_champs_NomOperateur;         // "OperatorNameField"
+    CString m_nom_champs_HeureAnalyse;         // "AnalysisTimeField"
+    CString m_nom_champs_NomBacterie;          // "BacteriaNameField"
+    CString m_nom_champs_IdAppareil;           // "DeviceIdField"
+    CString m_nom_champs_Commentaires;         // "CommentsField"
+    std::array<CString, NOMBRE_DISQUES> m_nom_champs_Diametre;      // "InhibitionZoneDiameterField%d"
+    std::array<CString, NOMBRE_DISQUES> m_nom_champs_Sensibilite;   // "InhibitionZoneSensitivityField%d"
+    std::array<CString, NOMBRE_DISQUES> m_nom_champs_Antibiotique;  // "AntibioticNameField%d"
+
+    // Values of the current row
+    CString m_nom_parametre;
+    CString m_nom_operateur;
+    CTime m_heure_analyse;
+    CString m_nom_bacterie;
+    CString m_id_appareil;
+    CString m_commentaires;
+    std::array<CString, NOMBRE_DISQUES> m_diametre;
+    std::array<CString, NOMBRE_DISQUES> m_sensibilite;
+    std::array<CString, NOMBRE_DISQUES> m_nom_antibiotique;
+    // The data source types disc n's diameter column as a number (set by ouvre).
+    std::array<bool, NOMBRE_DISQUES> m_diametre_numerique{};
+
+protected:
+    long m_nombre_enregistrements = 0;
 };
 
 // The robot link.

@@ -3,6 +3,7 @@
 #include "../model/echantillons/echantillon_antibio_ancien.h"
 #include "model/reglages/fichiers_parametres.h"
 #include "platform/core/archive.h"
+#include "platform/core/horodatage.h"
 #include "platform/core/paths.h"
 #include "platform/ui/scripted_host.h"
 #include "tests/platform_core/temp_folder.h"
@@ -12,6 +13,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 namespace {
 
@@ -437,57 +439,74 @@ TEST_F(AntibioDoc, DamagedFilesAreReportedAndOpenNothing)
     EXPECT_TRUE(ui.done());
 }
 
-// A LIMS link that records what it is asked to write.
+// A LIMS table of rows by sample number that records every write.
 struct LienEnregistre final : CBDDCommunicationAntibio {
+    LienEnregistre() { m_nom_champs_CodeDataMatrix = u"NUM"; }
     bool lit_configuration() override { return true; }
     bool ouvre() override { return true; }
-    CString colonne_numero() const override { return u"NUM"; }
-    bool ecrit_resultats(const ResultatsLimsAntibio& r) override
+    long lit_echantillon(const CString& numero) override
     {
-        ecrits.push_back(r);
-        if (!erreur.IsEmpty())
-            throw CDBException(erreur);
-        return lignes;
+        lus.push_back(numero);
+        if (!erreur_lecture.IsEmpty())
+            throw CDBException(erreur_lecture);
+        return lignes.count(numero) ? 1 : 0;
     }
-    std::vector<ResultatsLimsAntibio> ecrits;
-    bool lignes = true;
-    CString erreur;
+    void ecrit_echantillon(const CString& numero, const std::function<void(CBDDCommunicationAntibio&)>& modifie) override
+    {
+        if (!erreur_ecriture.IsEmpty())
+            throw CDBException(erreur_ecriture);
+        modifie(*this);
+        lignes[numero] = {m_nom_operateur, m_nom_bacterie, m_id_appareil, m_diametre[0]};
+        heures[numero] = m_heure_analyse;
+    }
+    std::map<CString, std::vector<CString>> lignes;
+    std::map<CString, CTime> heures;
+    std::vector<CString> lus;
+    CString erreur_lecture, erreur_ecriture;
 };
 
-TEST_F(AntibioDoc, LimsWriteTargetsTheSamplesOwnNumber)
+TEST_F(AntibioDoc, LimsWriteTargetsTheSamplesOwnRow)
 {
     auto lien = std::make_unique<LienEnregistre>();
     LienEnregistre& l = *lien;
+    l.lignes[u"12"] = {};
+    l.lignes[u"13"] = {};
     hote.r.m_lien_bdd_antibio = std::move(lien);
     hote.utc = true;
-    hote.appareil = u"";
     auto d = nouveau();
     d->m_parametre->m_bacterie = u"E. coli";
     analyse(*d, u"12");
+    d->echantillons().back()->m_nombre_zones = 1;
+    d->echantillons().back()->m_rayons_zones[0] = 10.0f;
     // The number field already shows the next sample's.
     d->m_numero_echantillon.decompose(u"13");
     d->ecrit_lims(*d->echantillons().back());
-    ASSERT_EQ(l.ecrits.size(), 1u);
-    EXPECT_EQ(l.ecrits[0].numero, CString(u"12"));
-    EXPECT_EQ(l.ecrits[0].operateur, CString(u"bob"));
-    EXPECT_EQ(l.ecrits[0].heure_analyse, CString(u"2026-12-13 09:30:05"));
-    EXPECT_EQ(l.ecrits[0].bacterie, CString(u"E. coli"));
-    EXPECT_EQ(l.ecrits[0].appareil, CString(u"K5-0042"));
+    EXPECT_EQ(l.lignes[u"12"], (std::vector<CString>{u"bob", u"E. coli", u"K5-0042", u"20.0"}));
+    EXPECT_TRUE(l.lignes[u"13"].empty());
+    CTime attendu;
+    temps_courant(attendu, true);
+    EXPECT_EQ(l.heures[u"12"], attendu);
+    hote.appareil = u"Bench 2";
+    d->enregistre_echantillon_bdd(*d->echantillons().back());
+    EXPECT_EQ(l.lignes[u"12"][2], CString(u"Bench 2"));
 
-    l.lignes = false;
-    ui.expect_box_text(u"NUM = 12", IDOK);
+    // No row of that number: nothing written, one box.
+    analyse(*d, u"14");
+    ui.expect_box_text(u"NUM = 14", IDOK);
     d->ecrit_lims(*d->echantillons().back());
-    l.erreur = u"table locked";
+    EXPECT_FALSE(l.lignes.count(u"14"));
+    l.erreur_ecriture = u"table locked";
     ui.expect_box_text(u"table locked", IDOK);
-    d->ecrit_lims(*d->echantillons().back());
+    d->ecrit_lims(*d->echantillons()[0]);
     EXPECT_TRUE(ui.done());
     EXPECT_EQ(ui.boxes[0].caption, CString(u"Database reading error"));
     EXPECT_EQ(ui.boxes[1].caption, CString(u"DataBase writing Error"));
 
-    // After the settings view could not read the row, nothing is written.
+    // After the settings view could not read the row, nothing is tried.
+    const size_t lus = l.lus.size();
     d->m_erreur_bdd = true;
-    d->ecrit_lims(*d->echantillons().back());
-    EXPECT_EQ(l.ecrits.size(), 3u);
+    d->ecrit_lims(*d->echantillons()[0]);
+    EXPECT_EQ(l.lus.size(), lus);
 }
 
 TEST_F(AntibioDoc, EndOfReviewAuditsTheCorrections)

@@ -114,28 +114,41 @@ TEST(CorrectionsAntibio, ReviewsGiveExactlyTheirEntries)
     }
 }
 
+struct LienFactice final : CBDDCommunicationAntibio {
+    bool lit_configuration() override { return true; }
+    bool ouvre() override { return true; }
+};
+
 TEST(CorrectionsAntibio, LimsRowHoldsTheFoundZonesOnly)
 {
     CEchantillon_antibio e = analyse();
-    e.m_numero = u"12";
     e.m_commentaire = u"ok";
     e.m_interpretations[0] = u"S";
     e.m_noms_antibiotiques[0] = u"Amoxicillin";
     e.m_rayons_zones[0] = 10.05f;
-    const ResultatsLimsAntibio r = resultats_lims(e, u"bob", u"2026-12-13 01:02:03", u"E. coli", u"K5-0042");
-    EXPECT_EQ(r.numero, CString(u"12"));
-    EXPECT_EQ(r.commentaire, CString(u"ok"));
-    ASSERT_EQ(r.zones.size(), 16u);
-    EXPECT_TRUE(r.zones[0].mesuree);
-    EXPECT_EQ(r.zones[0].diametre, CString(u"20.1"));
-    EXPECT_DOUBLE_EQ(r.zones[0].diametre_mm, 20.1);
-    EXPECT_EQ(r.zones[0].sensibilite, CString(u"S"));
-    EXPECT_EQ(r.zones[0].antibiotique, CString(u"Amoxicillin"));
-    EXPECT_EQ(r.zones[5].diametre, CString(u"25.0"));
+    LienFactice lien;
+    lien.m_diametre_numerique[0] = true;
+    lien.m_diametre_numerique[7] = true;
+    lien.m_sensibilite[9] = u"stale";
+    remplit_lims(lien, e, u"bob", CTime(1234), u"E. coli", u"K5-0042", u",");
+    EXPECT_EQ(lien.m_nom_operateur, CString(u"bob"));
+    EXPECT_EQ(lien.m_heure_analyse, CTime(1234));
+    EXPECT_EQ(lien.m_nom_bacterie, CString(u"E. coli"));
+    EXPECT_EQ(lien.m_id_appareil, CString(u"K5-0042"));
+    EXPECT_EQ(lien.m_commentaires, CString(u"ok"));
+    // Numeric columns get a point, text ones the locale's sign.
+    EXPECT_EQ(lien.m_diametre[0], CString(u"20.1"));
+    EXPECT_EQ(lien.m_diametre[5], CString(u"25,0"));
+    EXPECT_EQ(lien.m_sensibilite[0], CString(u"S"));
+    EXPECT_EQ(lien.m_nom_antibiotique[0], CString(u"Amoxicillin"));
+    // Past the six discs found: "0" in a numeric column, else empty.
+    EXPECT_EQ(lien.m_diametre[7], CString(u"0"));
     for (size_t i = 6; i < 16; ++i) {
-        EXPECT_FALSE(r.zones[i].mesuree);
-        EXPECT_TRUE(r.zones[i].diametre.IsEmpty());
-        EXPECT_EQ(r.zones[i].diametre_mm, 0.0);
+        if (i != 7) {
+            EXPECT_TRUE(lien.m_diametre[i].IsEmpty()) << i;
+        }
+        EXPECT_TRUE(lien.m_sensibilite[i].IsEmpty()) << i;
+        EXPECT_TRUE(lien.m_nom_antibiotique[i].IsEmpty()) << i;
     }
 }
 
