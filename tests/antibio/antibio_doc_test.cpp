@@ -1,15 +1,18 @@
 #include "antibio/antibio_doc.h"
 
 #include "../model/echantillons/echantillon_antibio_ancien.h"
+#include "links/lims/bdd_communication.h"
 #include "model/reglages/fichiers_parametres.h"
 #include "platform/core/archive.h"
 #include "platform/core/horodatage.h"
 #include "platform/core/paths.h"
 #include "platform/ui/scripted_host.h"
 #include "tests/platform_core/temp_folder.h"
+#include "tests/links/reglages_liens.h"
 #include "tests/support/fake_services.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <filesystem>
 #include <fstream>
@@ -587,6 +590,85 @@ TEST_F(AntibioDoc, LightingWarnsOnceWhenItStopsConforming)
     EXPECT_FALSE(d->verifie_eclairage(3, 0, 0));
     EXPECT_TRUE(ui.done());
     EXPECT_EQ(ui.boxes.size(), 1u);
+}
+
+} // namespace
+
+namespace {
+
+// One value read straight from the database file, as text ("NULL" for NULL).
+std::string valeur_sqlite(const fs::path& base, const std::string& sql)
+{
+    sqlite3* db = nullptr;
+    std::string valeur = "<no row>";
+    if (sqlite3_open_v2(base.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW) {
+            const unsigned char* t = sqlite3_column_text(st, 0);
+            valeur = t ? reinterpret_cast<const char*>(t) : "NULL";
+        }
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    return valeur;
+}
+
+TEST_F(AntibioDoc, LimsRowOfTheSampleOnlyInARealDatabase)
+{
+    ReglagesLiens liens;
+    for (const auto& [cle, valeur] : std::vector<std::pair<const char16_t*, const char16_t*>>{
+             {u"BDDTableNameAntibio", u"antibio"}, {u"BDDDriverAntibio", u"LIMS_TEST"},
+             {u"SampleNumberField", u"sample"}, {u"ParameterNameField", u"param"},
+             {u"OperatorNameField", u"operator"}, {u"BacteriaNameField", u"bacteria"},
+             {u"DeviceIdField", u"device"}, {u"CommentsField", u"comments"},
+             {u"InhibitionZoneDiameterField1", u"d1"}, {u"InhibitionZoneSensitivityField1", u"s1"},
+             {u"AntibioticNameField1", u"a1"}, {u"InhibitionZoneDiameterField2", u"d2"},
+             {u"InhibitionZoneSensitivityField2", u"s2"}, {u"AntibioticNameField2", u"a2"}})
+        liens.reglages->WriteProfileString(u"Antibio", cle, valeur);
+    auto lien = std::make_unique<CBDDCommunicationAntibioODBC>(u"antibio", EnvironnementLims{liens.reglages.get(), {}});
+    ASSERT_TRUE(lien->lit_configuration());
+    ASSERT_TRUE(lien->ouvre());
+    hote.r.m_lien_bdd_antibio = std::move(lien);
+    liens.source.execute("INSERT INTO antibio (sample) VALUES ('12')");
+    liens.source.execute("INSERT INTO antibio (sample, d1, d2) VALUES ('13', 7.5, 'x')");
+
+    auto d = nouveau();
+    d->m_parametre->m_bacterie = u"E. coli";
+    analyse(*d, u"12");
+    CEchantillon_antibio& e = *d->echantillons().back();
+    e.m_nombre_zones = 1;
+    e.m_rayons_zones[0] = 10.25f;
+    e.m_interpretations[0] = u"S";
+    e.m_noms_antibiotiques[0] = u"Amoxicillin";
+    // Number 13 was entered for the next sample before 12 is written.
+    d->m_numero_echantillon.decompose(u"13");
+    d->ecrit_lims(e);
+
+    const fs::path base = liens.source.base();
+    // NULL reads as "NULL"; the columns joined with "|".
+    const auto colonnes = [&](const char* liste, const char* numero) {
+        std::string sql = "SELECT ";
+        std::string l = liste;
+        for (size_t debut = 0; debut <= l.size();) {
+            size_t fin = l.find(',', debut);
+            if (fin == std::string::npos)
+                fin = l.size();
+            sql += (debut ? " || '|' || " : "") + std::string("IFNULL(") + l.substr(debut, fin - debut) + ", 'NULL')";
+            debut = fin + 1;
+        }
+        return valeur_sqlite(base, sql + " FROM antibio WHERE sample = '" + numero + "'");
+    };
+    // d1 is REAL, d2 text: the unused zone 2 is empty.
+    EXPECT_EQ(colonnes("operator,bacteria,device,d1,s1,a1", "12"), "bob|E. coli|K5-0042|20.5|S|Amoxicillin");
+    // Zone 2 unused: its text column stays empty (NULL reads as empty).
+    EXPECT_TRUE(colonnes("d2", "12") == "NULL" || colonnes("d2", "12").empty()) << colonnes("d2", "12");
+    EXPECT_EQ(colonnes("d1,d2,operator,s1", "13"), "7.5|x|NULL|NULL");
+
+    // No zone found: the numeric column gets 0.
+    e.m_nombre_zones = 0;
+    d->ecrit_lims(e);
+    EXPECT_EQ(colonnes("d1,s1,a1", "12"), "0.0||");
+    EXPECT_TRUE(ui.boxes.empty());
 }
 
 } // namespace
