@@ -278,6 +278,9 @@ void CEchantillon_antibio::lit_fin(CArchive& ar, const CDocument_echantillons& d
         destination = join_path(doc.m_dossier_donnees, nom);
     }
     lit_image_incluse(ar, m_taille_image, destination);
-    if (doc.m_ecrit_images)
+    if (doc.m_ecrit_images) {
         m_chemin_image = destination;
+        if (doc.m_images_ecrites)
+            doc.m_images_ecrites->push_back(destination);
+    }
 }

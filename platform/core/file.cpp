@@ -100,6 +100,7 @@ bool CFile::Open(const CString& path, UINT flags, CFileException* error)
     m_strFileName = path;
     m_temporary.clear();
     m_target.clear();
+    m_no_sync = false;
     if (path.IsEmpty())
         return fail(ENOENT);
     std::string name = path.ToUtf8();
@@ -138,8 +139,8 @@ bool CFile::Open(const CString& path, UINT flags, CFileException* error)
             (void)::fchmod(fd, old.st_mode & 07777);
         m_hFile = fd;
         m_temporary = temporary;
-        m_no_sync = (flags & osNoSync) != 0;
         m_target = name;
+        m_no_sync = (flags & osNoSync) != 0;
         m_exceptions_at_open = std::uncaught_exceptions();
         return true;
     }

@@ -10,6 +10,7 @@
 #include "counter/compteur_doc.h"
 #include "model/compteur/session_compteur.h"
 #include "parameters/dialog_graphe_lum.h"
+#include "model/antibio/session_antibio.h"
 #include "platform/core/locale_info.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/qt_convert.h"
@@ -104,6 +105,8 @@ TEST_F(Commandes, SwitchModeKeepsTheSessionAndTheNextOneIsOfTheOtherMode)
 TEST_F(Commandes, ShellOpenTakesOnlyOpenCommands)
 {
     const CString session = CString::FromUtf8((m.racine() / "zones.bio").string());
+    CDocument_echantillons contexte;
+    enregistre_session_antibio(session, EnteteSessionAntibio(), {}, contexte);
     EXPECT_FALSE(app->OnDDECommand(u"[print(\"" + session + u"\")]"));
     EXPECT_TRUE(app->modele_antibio()->documents().empty());
     EXPECT_TRUE(app->OnDDECommand(u"[open(\"" + session + u"\")]"));
