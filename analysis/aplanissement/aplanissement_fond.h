@@ -6,7 +6,7 @@
 // can be levelled afterwards. Used by the counting engine before it looks for
 // colonies on ready-made media and on the media counted by threshold.
 
-#include "analysis/comptage/contour_comptage.h"
+#include "analysis/contour/contour_comptage.h"
 
 class CSimple_image_DIB;
 

@@ -9,7 +9,7 @@
 // rebuild; the analysis of the last count stays readable in m_analyse.
 
 #include "analysis/colonies/analyse_colonies.h"
-#include "analysis/comptage/contour_comptage.h"
+#include "analysis/contour/contour_comptage.h"
 #include "analysis/comptage/marque_colonie.h"
 #include "analysis/comptage/parametres_comptage.h"
 #include "platform/core/types.h"

@@ -2,9 +2,9 @@
 // list and the parameter set converted to the engine's forms count exactly
 // as the same inputs written directly in those forms.
 
-#include "model/comptage/exclusions_comptage.h"
-#include "model/comptage/mire_comptage.h"
-#include "model/comptage/parametre_comptage.h"
+#include "model/adaptateurs_moteur/exclusions_comptage.h"
+#include "model/adaptateurs_moteur/mire_comptage.h"
+#include "model/adaptateurs_moteur/parametre_comptage.h"
 #include "tests/analysis/comptage/plaque_test.h"
 
 #include <gtest/gtest.h>

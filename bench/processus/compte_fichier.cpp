@@ -1,0 +1,74 @@
+// A whole process as a user meets it: imports one plate picture and counts
+// it with a new engine, then leaves. The bench starts it and reads its wall
+// time and its peak resident memory.
+// Arguments: picture file, threads (0: all). Prints the count and the peak
+// resident memory in KiB.
+
+#include "analysis/image/simple_image_dib.h"
+#include "platform/core/services.h"
+#include "tests/analysis/comptage/plaques_reelles.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#ifdef _OPENMP
+#include <omp.h>
+#endif
+
+namespace {
+
+// Answers every box silently: a square picture raises none.
+class UiMuette final : public UiServices {
+public:
+    int message_box(const CString&, unsigned, int, const CString&) override { return IDOK; }
+    bool choose_file(FileChoice&, std::vector<CString>&) override { return false; }
+    void set_clipboard_text(const CString&) override {}
+    CString clipboard_text() override { return {}; }
+    bool shell_open(const CString&, const CString&) override { return false; }
+    void wait_cursor(bool) override {}
+};
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: %s picture threads\n", argv[0]);
+        return 2;
+    }
+#ifdef _OPENMP
+    if (const int fils = std::atoi(argv[2]); fils > 0)
+        omp_set_num_threads(fils);
+#endif
+    UiMuette ui;
+    set_ui_services(&ui);
+    CSimple_image_DIB image;
+    if (!image.importe_image(CString::FromUtf8(argv[1]))) {
+        std::fprintf(stderr, "cannot import %s\n", argv[1]);
+        return 1;
+    }
+    CSimple_image_DIB resultat(image.largeur(), image.hauteur(), 24);
+    const CContour_comptage mire = comptage_test::contour_plaque(image);
+    const CParametres_comptage parametres = comptage_test::parametres_plaques();
+    CComptage_colonies moteur;
+    moteur.fixe_parametres(&parametres, 90);
+    moteur.fixe_images(&image, nullptr, &resultat, 90.0f);
+    moteur.fixe_mire(&mire);
+    int total = 0;
+    std::vector<int> categories(1);
+    std::vector<CMarque_colonie> liste;
+    moteur.compte(&total, categories.data(), &liste, false, true);
+    // The peak resident memory of this process alone (that of its parent
+    // before the exec is not counted, unlike the rusage of a child).
+    long pic_kio = 0;
+    if (FILE* f = std::fopen("/proc/self/status", "r")) {
+        char ligne[256];
+        while (std::fgets(ligne, sizeof ligne, f) != nullptr)
+            if (std::sscanf(ligne, "VmHWM: %ld kB", &pic_kio) == 1)
+                break;
+        std::fclose(f);
+    }
+    std::printf("%d %ld\n", total, pic_kio);
+    return 0;
+}
