@@ -4,11 +4,12 @@
 // disc. What the parameter set and the instrument supply comes in as values.
 
 #include "analysis/antibio/disque_antibiotique.h"
+#include "analysis/codes/codes_analyse.h"
 #include "analysis/image/simple_image_dib.h"
 
 struct parametres_antibiogramme {
-    int type_disque = 0;       // 0 paper disc, 1 cut well, 2 with and 3 without Peni cylinder
-    int code_diametre = 1;     // paper discs: 0 not defined, 1 6 mm, 2 9 mm, 3 12 mm, 4 15 mm
+    int type_disque = DISQUE_PAPIER;           // TYPE_DISQUE: selects the search method
+    int code_diametre = DIAMETRE_DISQUE_6_MM;  // DIAMETRE_DISQUE of paper discs
     int nb_antibiotiques = 6;  // 6, 7, 8, 12 or 16
     float echelle = 100;       // millimetres covered by the image height
     bool modele_K40 = false;
@@ -27,7 +28,7 @@ struct boite_detectee {
 };
 
 struct resultat_antibiogramme {
-    bool methode_disponible = true; // false for a disc type outside 0 .. 3
+    bool methode_disponible = true; // false for a disc type outside TYPE_DISQUE
     int echelle_travail = 1;        // v: 2 when the picture was halved
     int rmin = 0, rmax = 0;         // radius range in working pixels
     int rayon = 0;                  // common disc radius, full-resolution pixels

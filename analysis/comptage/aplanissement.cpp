@@ -18,7 +18,7 @@ void CComptage_colonies::aplanit_fond(const CSimple_image_DIB& image)
     // The filter size the engine always uses, three times larger for the
     // multi-resolution medium, whose large colonies must not be taken for
     // background; that medium gets no radial levelling.
-    const bool multiresolution = m_parametre.m_milieu == 6;
+    const bool multiresolution = m_parametre.m_milieu == MILIEU_YM;
     int taille = H < 960 ? H / 6 : H / 4;
     if (multiresolution)
         taille *= 3;

@@ -74,17 +74,17 @@ void CComptage_colonies::dessine_resultat(BYTE* pixels)
     const COLORREF seconde = seconde_couleur_marquage(p.m_couleur_marquage);
     std::vector<COLORREF> palette{seconde};
     switch (p.m_milieu) {
-    case 8:
-    case 9:
+    case MILIEU_PETRIFILM_ENTERO:
+    case MILIEU_PETRIFILM_CC:
         palette.push_back(seconde);
         palette.push_back(RGB(0, 0, 0));
         break;
-    case 10:
+    case MILIEU_PETRIFILM_EC_CC:
         palette.push_back(couleur_vive(p.m_classes[0].m_couleur));
         palette.push_back(couleur_vive(p.m_classes[1].m_couleur));
         palette.push_back(couleur_vive(RGB(128, 200, 128)));
         break;
-    case 23: {
+    case MILIEU_BAIRD_PARKER: {
         COLORREF legende[4];
         couleurs_legende_halo(p.m_couleur_marquage, legende);
         palette.push_back(legende[1]);
@@ -97,9 +97,9 @@ void CComptage_colonies::dessine_resultat(BYTE* pixels)
                 palette.push_back(couleur_vive(c.m_couleur));
         break;
     }
-    if (p.m_type_marquage == 0)
+    if (p.m_type_marquage == MARQUAGE_PLEIN)
         m_analyse.dessine_colonies(pixels, palette);
-    else if (p.m_type_marquage == 1) {
+    else if (p.m_type_marquage == MARQUAGE_CONTOURS) {
         if (m_largeur < 701)
             m_analyse.dessine_contours(pixels, 1, palette);
         else

@@ -19,26 +19,45 @@ CSchema_detecteurs schema_detecteurs(int milieu, int hauteur)
     CSchema_detecteurs s;
     s.nombre = 1;
     switch (milieu) {
-    case 2:
+    case MILIEU_PCA_TSA:
         s = {2, 3, L / 192, 1};
         break;
-    case 20: case 27: case 28:
+    case MILIEU_PCA_TSA_FOND_BLANC: case MILIEU_COMPASS_CEREUS: case MILIEU_RHAPSODY:
         s = {2, petite ? 3 : 5, L / 96, 1};
         break;
-    case 3: case 4: case 5: case 16: case 17: case 18: case 19: case 22: case 25:
+    case MILIEU_MRS:
+    case MILIEU_VRBL_VRBG:
+    case MILIEU_TBX:
+    case MILIEU_COMPACT_DRY_TC:
+    case MILIEU_COMPACT_DRY_CF:
+    case MILIEU_COMPACT_DRY_EC:
+    case MILIEU_COMPACT_DRY_ENTERO:
+    case MILIEU_RAPID_L_MONO:
+    case MILIEU_TSC:
         s = {1, petite ? 3 : 5, L / 192, 1};
         break;
-    case 23:
+    case MILIEU_BAIRD_PARKER:
         s = {1, petite ? 3 : 5, L / 192, 0};
         break;
-    case 7: case 8: case 9: case 10: case 11: case 12: case 13: case 14: case 15:
-    case 29: case 30: case 31: case 32:
+    case MILIEU_PETRIFILM_AC:
+    case MILIEU_PETRIFILM_ENTERO:
+    case MILIEU_PETRIFILM_CC:
+    case MILIEU_PETRIFILM_EC_CC:
+    case MILIEU_PETRIFILM_SEC:
+    case MILIEU_SANITA_KUN_AC:
+    case MILIEU_SANITA_KUN_CC:
+    case MILIEU_SANITA_KUN_EC_CC:
+    case MILIEU_SANITA_KUN_STAPH:
+    case MILIEU_EASY_PLATE_AC:
+    case MILIEU_EASY_PLATE_CC:
+    case MILIEU_EASY_PLATE_EC:
+    case MILIEU_EASY_PLATE_SA:
         s = {1, petite ? 3 : 5, L / 768, 1};
         break;
-    case 24:
+    case MILIEU_GVPC_BCYE:
         s = {1, petite ? 3 : 9, L / 192, 1};
         break;
-    case 26:
+    case MILIEU_RAPID_ENTERO:
         s = {1, petite ? 5 : 7, L / 384, 1};
         break;
     default:
@@ -51,20 +70,39 @@ CSchema_detecteurs schema_detecteurs(int milieu, int hauteur)
 bool reglages_detection(int milieu, int type_ensemencement, CReglages_detection& r)
 {
     switch (milieu) {
-    case 2: r = {0, 55, 50.0, true}; break;
-    case 3: r = {1, 50, 50.0, true}; break;
-    case 4: r = {1, 55, 0.17, false}; break;
-    case 5: r = {1, 55, 37.0, false}; break;
-    case 7: r = {1, 55, 30.0, false}; break;
-    case 8: r = {1, 62, 20.0, false}; break;
-    case 9: r = {1, 58, 30.0, false}; break;
-    case 10: case 14: case 31: r = {1, 60, 20.0, false}; break;
-    case 11: case 15: case 32: r = {1, 60, 30.0, false}; break;
-    case 12: case 13: case 29: case 30: r = {1, 55, 20.0, false}; break;
-    case 16: case 17: case 18: case 19: case 25: r = {1, 60, 50.0, false}; break;
-    case 20: case 26: case 27: case 28: r = {1, 55, 50.0, false}; break;
-    case 22: case 23: r = {1, 55, 55.0, false}; break;
-    case 24: r = {0, 55, 50.0, type_ensemencement == 7}; break;
+    case MILIEU_PCA_TSA: r = {0, 55, 50.0, true}; break;
+    case MILIEU_MRS: r = {1, 50, 50.0, true}; break;
+    case MILIEU_VRBL_VRBG: r = {1, 55, 0.17, false}; break;
+    case MILIEU_TBX: r = {1, 55, 37.0, false}; break;
+    case MILIEU_PETRIFILM_AC: r = {1, 55, 30.0, false}; break;
+    case MILIEU_PETRIFILM_ENTERO: r = {1, 62, 20.0, false}; break;
+    case MILIEU_PETRIFILM_CC: r = {1, 58, 30.0, false}; break;
+    case MILIEU_PETRIFILM_EC_CC:
+    case MILIEU_SANITA_KUN_EC_CC:
+    case MILIEU_EASY_PLATE_EC:
+        r = {1, 60, 20.0, false}; break;
+    case MILIEU_PETRIFILM_SEC:
+    case MILIEU_SANITA_KUN_STAPH:
+    case MILIEU_EASY_PLATE_SA:
+        r = {1, 60, 30.0, false}; break;
+    case MILIEU_SANITA_KUN_AC:
+    case MILIEU_SANITA_KUN_CC:
+    case MILIEU_EASY_PLATE_AC:
+    case MILIEU_EASY_PLATE_CC:
+        r = {1, 55, 20.0, false}; break;
+    case MILIEU_COMPACT_DRY_TC:
+    case MILIEU_COMPACT_DRY_CF:
+    case MILIEU_COMPACT_DRY_EC:
+    case MILIEU_COMPACT_DRY_ENTERO:
+    case MILIEU_TSC:
+        r = {1, 60, 50.0, false}; break;
+    case MILIEU_PCA_TSA_FOND_BLANC:
+    case MILIEU_RAPID_ENTERO:
+    case MILIEU_COMPASS_CEREUS:
+    case MILIEU_RHAPSODY:
+        r = {1, 55, 50.0, false}; break;
+    case MILIEU_RAPID_L_MONO: case MILIEU_BAIRD_PARKER: r = {1, 55, 55.0, false}; break;
+    case MILIEU_GVPC_BCYE: r = {0, 55, 50.0, type_ensemencement == ENSEMENCEMENT_MEMBRANES}; break;
     default: return false;
     }
     return true;
@@ -117,7 +155,7 @@ void CComptage_colonies::fixe_mire(const CContour_comptage* mire)
 
 const CSimple_image_DIB& CComptage_colonies::image_comptee() const
 {
-    return m_parametre.m_milieu == 23 ? *m_image_seconde : *m_image_source;
+    return m_parametre.m_milieu == MILIEU_BAIRD_PARKER ? *m_image_seconde : *m_image_source;
 }
 
 namespace {
@@ -167,17 +205,18 @@ void CComptage_colonies::reconstruit_images()
     m_image_lissee = image_de_taille(std::move(lissee), W, H);
     m_image_source->lisse_moyenne_3x3(*m_image_lissee);
 
-    if (milieu != 1) {
+    if (milieu != MILIEU_PERSONNALISE) {
         m_masque_mire.assign(static_cast<std::size_t>(W) * H, 0);
         construit_masque_mire(m_masque_mire.data(), W, H, *m_mire);
     }
 
     const int type = m_parametre.m_type_ensemencement;
     const CSimple_image_DIB* image_detecteur = m_image_source;
-    if (type == 3 || type == 4 || type == 6 || type == 7 || type == 8) {
+    if (type == ENSEMENCEMENT_PETRIFILM || type == ENSEMENCEMENT_SANITA_KUN || type == ENSEMENCEMENT_COMPACT_DRY ||
+        type == ENSEMENCEMENT_MEMBRANES || type == ENSEMENCEMENT_SUPPORT_53) {
         aplanit_fond(*m_image_lissee);
         image_detecteur = m_image_aplanie.get();
-    } else if (milieu == 24) {
+    } else if (milieu == MILIEU_GVPC_BCYE) {
         image_detecteur = m_image_lissee.get();
     }
 
@@ -213,7 +252,7 @@ void CComptage_colonies::compte(int* total, int* par_categorie, std::vector<CMar
     debug_output(u"debut compte\n");
     if (m_image_source == nullptr || m_image_resultat == nullptr || m_mire == nullptr)
         throw std::logic_error("compte: images or dish outline not set");
-    if (m_parametre.m_milieu == 23 && m_image_seconde == nullptr)
+    if (m_parametre.m_milieu == MILIEU_BAIRD_PARKER && m_image_seconde == nullptr)
         throw std::logic_error("compte: this growth medium counts the second picture, which is not set");
     m_largeur = m_image_source->largeur();
     m_hauteur = m_image_source->hauteur();
@@ -239,20 +278,20 @@ void CComptage_colonies::compte(int* total, int* par_categorie, std::vector<CMar
     const double debris = static_cast<double>(static_cast<float>(H) * m_taille_debris / m_cote_mm);
 
     const int milieu = m_parametre.m_milieu;
-    if (milieu == 6)
+    if (milieu == MILIEU_YM)
         segmente_multiresolution(image);
-    else if (milieu == 1)
+    else if (milieu == MILIEU_PERSONNALISE)
         segmente_seuil(image);
     else
         segmente_detecteur(image);
 
     m_analyse.mesure(image.pixels(), true);
 
-    if (milieu == 8 || milieu == 9) {
+    if (milieu == MILIEU_PETRIFILM_ENTERO || milieu == MILIEU_PETRIFILM_CC) {
         teste_bulles(2);
-    } else if (milieu == 23) {
+    } else if (milieu == MILIEU_BAIRD_PARKER) {
         analyse_halos();
-    } else if (milieu == 10) {
+    } else if (milieu == MILIEU_PETRIFILM_EC_CC) {
         classe_par_couleurs();
         teste_bulles(3);
     } else {
@@ -267,8 +306,8 @@ void CComptage_colonies::compte(int* total, int* par_categorie, std::vector<CMar
         dessine_grille(m_image_resultat->pixels(), W, H);
 
     liste->clear();
-    if (m_parametre.m_type_ensemencement == 1) {
-        if (m_parametre.m_ensemenceur == 5 && m_parametre.m_mode_depot == 2)
+    if (m_parametre.m_type_ensemencement == ENSEMENCEMENT_SPIRALE) {
+        if (m_parametre.m_ensemenceur == ENSEMENCEUR_GYRELLO_DILUTE && m_parametre.m_mode_depot == MODE_DEPOT_CERCLES)
             compte_cercles_spirale(debris, n, total, par_categorie, liste, nullptr);
         else
             compte_secteurs_spirale(debris, n, total, par_categorie, liste, nullptr);

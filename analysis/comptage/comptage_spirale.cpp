@@ -49,8 +49,8 @@ int anneaux_secteurs(const CParametres_comptage& p, const CContour_comptage& mir
     if (mire.m_rayon == mire.m_rayons[6])
         return 6;
     switch (p.m_ensemenceur) {
-    case 2: return 13;
-    case 3: case 4: return 12;
+    case ENSEMENCEUR_VORTIPLAT_KX_PLUS: return 13;
+    case ENSEMENCEUR_VORTIPLAT_KX: case ENSEMENCEUR_AUTRE: return 12;
     default: return 11;
     }
 }
@@ -187,9 +187,9 @@ std::vector<int> CComptage_colonies::attribue_secteurs(double debris) const
         const int i = anneau(q, b, d);
         bool compte;
         switch (mire.m_type) {
-        case 4: compte = true; break;
-        case 2: compte = (ax > 0 && cy >= ax) || (ax < 0 && cy <= ax); break;
-        case 5: compte = (ax >= 0 && cy >= 0) || (ax <= 0 && cy <= 0); break;
+        case MIRE_SPIRALE_ENTIERE: compte = true; break;
+        case MIRE_SPIRALE_QUADRANTS: compte = (ax > 0 && cy >= ax) || (ax < 0 && cy <= ax); break;
+        case MIRE_SPIRALE_QUADRANTS_AUTRES: compte = (ax >= 0 && cy >= 0) || (ax <= 0 && cy <= 0); break;
         default: compte = false; break;
         }
         indices[k] = compte ? 2 * (b - i) + (ax >= 0 ? 1 : 0) : 2 * b;

@@ -26,7 +26,7 @@ float volume_limite_secteurs(const CParametres_comptage& p, int j, int d)
         return volume_secteurs(p, j) / 1000.0f;
     float g = 1.0f;
     if (p.m_grille_standard)
-        g = p.m_ensemenceur == 3 || p.m_ensemenceur == 4 ? 4.0f : 2.0f;
+        g = p.m_ensemenceur == ENSEMENCEUR_VORTIPLAT_KX || p.m_ensemenceur == ENSEMENCEUR_AUTRE ? 4.0f : 2.0f;
     return volume_secteurs(p, d) * g / 1000.0f;
 }
 
@@ -65,10 +65,10 @@ void CComptage_colonies::calcule_concentrations(bool surface, float fraction, in
                                                 float* concentrations) const
 {
     const CParametres_comptage& p = m_parametre;
-    if (p.m_type_ensemencement == 1) {
+    if (p.m_type_ensemencement == ENSEMENCEMENT_SPIRALE) {
         if (m_mire == nullptr)
             throw std::logic_error("calcule_concentrations: no dish outline");
-        const bool cercles = p.m_ensemenceur == 5 && p.m_mode_depot == 2;
+        const bool cercles = p.m_ensemenceur == ENSEMENCEUR_GYRELLO_DILUTE && p.m_mode_depot == MODE_DEPOT_CERCLES;
         const bool reduite = m_mire->m_rayon == m_mire->m_rayons[3];
         const int d = cercles ? p.m_indice_volume_cercles : p.m_nombre_secteurs;
         auto v = [&](int j) {

@@ -79,7 +79,7 @@ struct Comptage23 {
         : plaque(synthetic::make_plate(p.plaque)), seconde(synthetic::make_plate(p.seconde)),
           resultat(p.plaque.size, p.plaque.size, 24)
     {
-        mire.m_type = 1;
+        mire.m_type = MIRE_CERCLE;
         mire.m_centre = {static_cast<int>(plaque.dish_x + 0.5), static_cast<int>(plaque.dish_y + 0.5)};
         mire.m_rayon = static_cast<int>(plaque.dish_radius) - 6;
         CParametres_comptage parametres;

@@ -24,7 +24,7 @@ struct Liste {
 
     Liste()
     {
-        mire.m_type = 1;
+        mire.m_type = MIRE_CERCLE;
         mire.m_centre = {50, 50};
         mire.m_rayon = 30;
         moteur.fixe_mire(&mire);
@@ -62,7 +62,7 @@ TEST(ListeColonies, OutlineBoundaries)
     EXPECT_EQ(t.categories[2], 0);
 
     // A rectangle keeps its left and top edges, not its right and bottom ones.
-    t.mire.m_type = CContour_comptage::type_rectangle;
+    t.mire.m_type = MIRE_RECTANGLE;
     t.mire.m_rectangle = CRect(10, 10, 80, 74);
     t.liste_colonies(0);
     EXPECT_TRUE(t.liste.empty());
@@ -102,7 +102,7 @@ TEST(ListeColonies, RecordFields)
     EXPECT_EQ(m.compte, 1);
     EXPECT_EQ(m.valeur, 0x2345);
     // On a rectangle the blob analysis radius is kept.
-    t.mire.m_type = CContour_comptage::type_rectangle;
+    t.mire.m_type = MIRE_RECTANGLE;
     t.mire.m_rectangle = CRect(0, 0, 100, 100);
     t.liste_colonies(0);
     EXPECT_EQ(t.liste[0].rayon, 7);

@@ -79,7 +79,7 @@ struct Comptage {
     explicit Comptage(const synthetic::PlateSpec& spec)
         : plaque(synthetic::make_plate(spec)), resultat(spec.size, spec.size, 24)
     {
-        mire.m_type = 1;
+        mire.m_type = MIRE_CERCLE;
         mire.m_centre = {static_cast<int>(plaque.dish_x + 0.5), static_cast<int>(plaque.dish_y + 0.5)};
         mire.m_rayon = static_cast<int>(plaque.dish_radius) - 4;  // inside the bright rim
         parametres.m_diametre_boite = 90.0f;

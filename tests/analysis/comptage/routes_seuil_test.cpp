@@ -125,7 +125,7 @@ TEST_F(Routes, ReadyMadeSquareSupportWithARectangleOutline)
     spec.random.colour = brun;
     spec.random.gap = 8;
     Comptage t(spec);
-    t.mire.m_type = 3;
+    t.mire.m_type = MIRE_RECTANGLE;
     const int c = static_cast<int>(t.plaque.dish_x + 0.5), d = static_cast<int>(spec.dish_radius) - 6;
     t.mire.m_rectangle = {c - d, c - d, c + d, c + d};
     t.parametres.m_milieu = 20;

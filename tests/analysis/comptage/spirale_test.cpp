@@ -383,7 +383,7 @@ struct Etalement {
 
     Etalement()
     {
-        mire.m_type = 1;
+        mire.m_type = MIRE_CERCLE;
         mire.m_centre = {200, 200};
         mire.m_rayon = 100;
         CParametres_comptage p;
@@ -437,7 +437,7 @@ TEST(Concentrations, NoVolumeGivesNotComputableNeverInfinity)
     for (const Cas& c : cas) {
         Etalement t;
         if (c.type == 3) {
-            t.mire.m_type = 3;
+            t.mire.m_type = MIRE_RECTANGLE;
             t.mire.m_rectangle = CRect(150, 150, 250, 250);
         }
         if (c.tout_exclu) {
@@ -534,7 +534,7 @@ TEST(SpiraleCompte, AWholeCountOfASpiralPlateGoesByTheRingAreas)
         comptage_test::Comptage t(spec);
         t.parametres.m_type_ensemencement = 1;
         t.parametres.m_nombre_categories = 1;
-        t.mire.m_type = 4;
+        t.mire.m_type = MIRE_SPIRALE_ENTIERE;
         t.mire.m_centre = {128, 128};
         t.mire.m_rayon = 109;
         for (int j = 0; j < CContour_comptage::nombre_rayons; ++j)
