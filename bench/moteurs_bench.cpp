@@ -79,21 +79,14 @@ const CSimple_image_DIB& plaque_2048(int i)
     return it->second;
 }
 
-struct Comptage {
-    CSimple_image_DIB resultat{2048, 2048, 24};
-    CContour_comptage mire;
-    CParametres_comptage parametres = comptage_test::parametres_plaques();
-    std::vector<int> categories = std::vector<int>(1);
-    std::vector<CMarque_colonie> liste;
-    int total = 0;
-};
-
-void prepare(CComptage_colonies& moteur, const CSimple_image_DIB& image, Comptage& c)
+CDemande_comptage demande(const CSimple_image_DIB& image)
 {
-    c.mire = comptage_test::contour_plaque(image);
-    moteur.fixe_parametres(&c.parametres, 90);
-    moteur.fixe_images(const_cast<CSimple_image_DIB*>(&image), nullptr, &c.resultat, 90.0f);
-    moteur.fixe_mire(&c.mire);
+    CDemande_comptage d;
+    d.source = &image;
+    d.cote_mm = 90.0f;
+    d.mire = comptage_test::contour_plaque(image);
+    d.parametres = comptage_test::parametres_plaques();
+    return d;
 }
 
 // The first count of a new engine: every working buffer allocated.
@@ -102,15 +95,14 @@ void BM_premier_compte_2048(benchmark::State& state)
     const Threads threads(static_cast<int>(state.range(0)));
     const int i = static_cast<int>(state.range(1));
     state.SetLabel(plaques_partagees().at(static_cast<std::size_t>(i)));
-    const CSimple_image_DIB& image = plaque_2048(i);
-    Comptage c;
+    const CDemande_comptage d = demande(plaque_2048(i));
+    int total = 0;
     for (auto _ : state) {
         CComptage_colonies moteur;
-        prepare(moteur, image, c);
-        moteur.compte(&c.total, c.categories.data(), &c.liste, false, true);
-        benchmark::DoNotOptimize(c.total);
+        total = moteur.compte(d).total;
+        benchmark::DoNotOptimize(total);
     }
-    state.counters["colonies"] = c.total;
+    state.counters["colonies"] = total;
 }
 
 // The same plate counted again by the engine that counted it.
@@ -119,16 +111,14 @@ void BM_recompte_2048(benchmark::State& state)
     const Threads threads(static_cast<int>(state.range(0)));
     const int i = static_cast<int>(state.range(1));
     state.SetLabel(plaques_partagees().at(static_cast<std::size_t>(i)));
-    const CSimple_image_DIB& image = plaque_2048(i);
-    Comptage c;
+    const CDemande_comptage d = demande(plaque_2048(i));
     CComptage_colonies moteur;
-    prepare(moteur, image, c);
-    moteur.compte(&c.total, c.categories.data(), &c.liste, false, true);
+    int total = moteur.compte(d).total;
     for (auto _ : state) {
-        moteur.compte(&c.total, c.categories.data(), &c.liste, false, false);
-        benchmark::DoNotOptimize(c.total);
+        total = moteur.compte(d).total;
+        benchmark::DoNotOptimize(total);
     }
-    state.counters["colonies"] = c.total;
+    state.counters["colonies"] = total;
 }
 
 std::vector<std::int64_t> indices_plaques()

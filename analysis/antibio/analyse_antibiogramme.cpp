@@ -1,6 +1,7 @@
 #include "analysis/antibio/analyse_antibiogramme.h"
 
 #include <algorithm>
+#include <stdexcept>
 #include <vector>
 
 #include "analysis/antibio/algo_antibio.h"
@@ -206,4 +207,17 @@ resultat_antibiogramme analyse_antibiogramme(const CSimple_image_DIB& plaque, co
     }
     mesure_zones(plaque, gradient, p, boite, disques, nombre, rayon);
     return res;
+}
+
+resultat_antibiogramme analyse_antibiogramme(const demande_antibiogramme& demande)
+{
+    const int n = demande.parametres.nb_antibiotiques;
+    if (demande.plaque == nullptr || demande.plaque->est_vide())
+        throw std::invalid_argument("analyse_antibiogramme: no plate picture");
+    if (n < 1 || n > 16)
+        throw std::invalid_argument("analyse_antibiogramme: 1 to 16 antibiotics");
+    std::vector<CDisque_antibiotique> disques(static_cast<std::size_t>(n));
+    resultat_antibiogramme r = analyse_antibiogramme(*demande.plaque, demande.parametres, demande.boite, disques.data());
+    r.disques = std::move(disques);
+    return r;
 }

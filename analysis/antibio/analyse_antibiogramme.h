@@ -7,6 +7,8 @@
 #include "analysis/codes/codes_analyse.h"
 #include "analysis/image/simple_image_dib.h"
 
+#include <vector>
+
 struct parametres_antibiogramme {
     int type_disque = DISQUE_PAPIER;           // TYPE_DISQUE: selects the search method
     int code_diametre = DIAMETRE_DISQUE_6_MM;  // DIAMETRE_DISQUE of paper discs
@@ -33,6 +35,16 @@ struct resultat_antibiogramme {
     int rmin = 0, rmax = 0;         // radius range in working pixels
     int rayon = 0;                  // common disc radius, full-resolution pixels
     int nombre = 0;                 // discs found, at the front of the table
+    // The value form only: one record per antibiotic, the found ones first,
+    // numbered, with their centres and zone radii in full-resolution pixels.
+    std::vector<CDisque_antibiotique> disques;
+};
+
+// Everything one zone analysis reads.
+struct demande_antibiogramme {
+    const CSimple_image_DIB* plaque = nullptr;  // the 24-bit plate picture, not owned
+    parametres_antibiogramme parametres;
+    boite_detectee boite;
 };
 
 // Plate size in millimetres from the number of antibiotics (120: the square plate).
@@ -46,3 +58,7 @@ void plage_rayons(const parametres_antibiogramme& p, int H0, int v, int& rmin, i
 // with their centres and zone radii in full-resolution pixels.
 resultat_antibiogramme analyse_antibiogramme(const CSimple_image_DIB& plaque, const parametres_antibiogramme& p,
                                              const boite_detectee& boite, CDisque_antibiotique* disques);
+// The same as one value in, one value out (the discs in the result). Throws
+// std::invalid_argument for a missing picture or a number of antibiotics
+// outside 1 .. 16.
+resultat_antibiogramme analyse_antibiogramme(const demande_antibiogramme& demande);

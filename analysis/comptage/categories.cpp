@@ -2,6 +2,7 @@
 // picture and the list of the counted colonies.
 
 #include "analysis/comptage/comptage_colonies.h"
+#include "analysis/comptage/etapes_comptage.h"
 
 #include "analysis/comptage/couleurs_marquage.h"
 #include "analysis/detecteur/detecteur_colonies.h"
@@ -107,20 +108,20 @@ void CComptage_colonies::dessine_resultat(BYTE* pixels)
     }
 }
 
-void CComptage_colonies::liste_colonies(double debris, int n, int* par_categorie,
-                                        std::vector<CMarque_colonie>* liste)
+void liste_colonies(const CEtape_comptage& e, double debris, int n, int* par_categorie,
+                    std::vector<CMarque_colonie>* liste)
 {
     for (int i = 0; i < n; ++i)
         par_categorie[i] = 0;
     const std::function<bool(int, int)> exclu =
-        m_exclusions != nullptr ? m_exclusions->en_pixels(m_hauteur) : std::function<bool(int, int)>();
-    const CContour_comptage& mire = *m_mire;
-    const int W = m_largeur;
-    const std::size_t nb = static_cast<std::size_t>(m_analyse.m_nb_colonies);
+        e.exclusions != nullptr ? e.exclusions->en_pixels(e.hauteur) : std::function<bool(int, int)>();
+    const CContour_comptage& mire = e.mire;
+    const int W = e.largeur;
+    const std::size_t nb = static_cast<std::size_t>(e.analyse.m_nb_colonies);
     for (std::size_t k = 0; k < nb; ++k) {
-        const int c = m_analyse.m_centres[k];
+        const int c = e.analyse.m_centres[k];
         const int x = c % W, y = c / W;
-        const int a = m_analyse.m_surfaces[k];
+        const int a = e.analyse.m_surfaces[k];
         bool dedans;
         if (mire.est_rectangle()) {
             dedans = mire.m_rectangle.PtInRect({x, y});
@@ -136,7 +137,7 @@ void CComptage_colonies::liste_colonies(double debris, int n, int* par_categorie
             continue;
         if (exclu && exclu(x, y))
             continue;
-        const int classe = m_analyse.m_classes[k];
+        const int classe = e.analyse.m_classes[k];
         // A category the set does not have would be counted nowhere and
         // stored as a mark that no list can read back.
         if (classe < 0 || classe >= n)
@@ -145,10 +146,10 @@ void CComptage_colonies::liste_colonies(double debris, int n, int* par_categorie
         m.x = x;
         m.y = y;
         m.classe = classe;
-        m.rayon = mire.est_rectangle() ? m_analyse.m_rayons[k] : to_int_trunc(rayon_surface);
+        m.rayon = mire.est_rectangle() ? e.analyse.m_rayons[k] : to_int_trunc(rayon_surface);
         m.surface = a;
         m.compte = 1;
-        m.valeur = static_cast<std::uint16_t>(m_analyse.m_valeurs[k] & 0xFFFF);
+        m.valeur = static_cast<std::uint16_t>(e.analyse.m_valeurs[k] & 0xFFFF);
         liste->push_back(m);
         ++par_categorie[classe];
     }

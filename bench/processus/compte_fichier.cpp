@@ -48,17 +48,13 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "cannot import %s\n", argv[1]);
         return 1;
     }
-    CSimple_image_DIB resultat(image.largeur(), image.hauteur(), 24);
-    const CContour_comptage mire = comptage_test::contour_plaque(image);
-    const CParametres_comptage parametres = comptage_test::parametres_plaques();
+    CDemande_comptage demande;
+    demande.source = &image;
+    demande.cote_mm = 90.0f;
+    demande.mire = comptage_test::contour_plaque(image);
+    demande.parametres = comptage_test::parametres_plaques();
     CComptage_colonies moteur;
-    moteur.fixe_parametres(&parametres, 90);
-    moteur.fixe_images(&image, nullptr, &resultat, 90.0f);
-    moteur.fixe_mire(&mire);
-    int total = 0;
-    std::vector<int> categories(1);
-    std::vector<CMarque_colonie> liste;
-    moteur.compte(&total, categories.data(), &liste, false, true);
+    const int total = moteur.compte(demande).total;
     // The peak resident memory of this process alone (that of its parent
     // before the exec is not counted, unlike the rusage of a child).
     long pic_kio = 0;
