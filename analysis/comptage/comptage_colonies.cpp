@@ -3,6 +3,7 @@
 
 #include "analysis/comptage/comptage_colonies.h"
 
+#include "analysis/aplanissement/aplanissement_fond.h"
 #include "analysis/comptage/masques.h"
 #include "analysis/detecteur/detecteur_colonies.h"
 #include "analysis/image/simple_image_dib.h"
@@ -108,7 +109,7 @@ bool reglages_detection(int milieu, int type_ensemencement, CReglages_detection&
     return true;
 }
 
-CComptage_colonies::CComptage_colonies() = default;
+CComptage_colonies::CComptage_colonies() : m_tampons_aplanissement(std::make_unique<CTampons_aplanissement>()) {}
 
 // The detectors go first: they borrow the masks and pictures below them.
 CComptage_colonies::~CComptage_colonies()

@@ -23,6 +23,7 @@
 #include <vector>
 
 class CDetecteur_colonies;
+struct CTampons_aplanissement;
 
 // Concentrations asked with a count (see calcule_concentrations).
 struct CDemande_concentrations {
@@ -226,4 +227,7 @@ private:
     std::unique_ptr<CSimple_image_DIB> m_image_demi;
     COLORREF m_couleur_fond = 0;
     bool m_grille = false;
+    // The flattening's buffers, kept from count to count whatever the
+    // preparation: the Fourier spectra alone are 200 MB at 2048 pixels.
+    std::unique_ptr<CTampons_aplanissement> m_tampons_aplanissement;
 };

@@ -216,3 +216,35 @@ TEST_F(Aplanissement, BadPicturesAreRefused)
 }
 
 }  // namespace
+
+namespace {
+
+// Buffers lent from flattening to flattening, left over from a larger and a
+// smaller picture, change nothing in the result.
+TEST_F(Aplanissement, LentBuffersGiveTheSameFlattening)
+{
+    auto plaque = [](int taille, unsigned seed) {
+        synthetic::PlateSpec spec;
+        spec.size = taille;
+        spec.seed = seed;
+        spec.vignetting = 0.3;
+        spec.random.count = 20;
+        return synthetic::make_plate(spec);
+    };
+    const synthetic::Plate grande = plaque(320, 3), petite = plaque(128, 4), p = plaque(256, 5);
+    CTampons_aplanissement tampons;
+    for (const synthetic::Plate* avant : {&grande, &petite}) {
+        const CContour_comptage m_avant = cercle(*avant, 3);
+        CSimple_image_DIB jetee(avant->image.largeur(), avant->image.hauteur(), 24);
+        CAplanissement_fond(&avant->image, &m_avant, 30, tampons).aplanit(true, jetee);
+
+        const CContour_comptage mire = cercle(p, 3);
+        CSimple_image_DIB propres(256, 256, 24), pretes(256, 256, 24);
+        const bool t1 = CAplanissement_fond(&p.image, &mire, 42).aplanit(true, propres);
+        const bool t2 = CAplanissement_fond(&p.image, &mire, 42, tampons).aplanit(true, pretes);
+        EXPECT_EQ(t1, t2);
+        EXPECT_EQ(std::memcmp(propres.pixels(), pretes.pixels(), 256 * 256 * 3), 0) << avant->image.largeur();
+    }
+}
+
+}  // namespace
