@@ -8,8 +8,8 @@
 #include "analysis/comptage/comptage_colonies.h"
 #include "analysis/image/reechantillonnage.h"
 #include "analysis/image/simple_image_dib.h"
-#include "platform/core/services.h"
 #include "tests/analysis/comptage/plaques_reelles.h"
+#include "tests/support/fake_services.h"
 #include "tests/support/image_files.h"
 
 #include "bench/threads.h"
@@ -33,17 +33,6 @@ extern char** environ;
 
 namespace {
 
-// Answers every box silently: the pictures are square and raise none.
-class UiMuette final : public UiServices {
-public:
-    int message_box(const CString&, unsigned, int, const CString&) override { return IDOK; }
-    bool choose_file(FileChoice&, std::vector<CString>&) override { return false; }
-    void set_clipboard_text(const CString&) override {}
-    CString clipboard_text() override { return {}; }
-    bool shell_open(const CString&, const CString&) override { return false; }
-    void wait_cursor(bool) override {}
-};
-
 const std::vector<std::string>& plaques_partagees()
 {
     static const std::vector<std::string> noms = [] {
@@ -62,11 +51,11 @@ const std::vector<std::string>& plaques_partagees()
 // Shared plate i as imported, then resampled to 2048 x 2048.
 const CSimple_image_DIB& plaque_2048(int i)
 {
-    static UiMuette ui;
+    // A square picture raises no box; any other would be answered OK.
+    static RecordingUi ui;
     static std::map<int, CSimple_image_DIB> plaques;
     auto it = plaques.find(i);
     if (it == plaques.end()) {
-        set_ui_services(&ui);
         CSimple_image_DIB importee;
         const std::string chemin = std::string(ZENT_TESTDATA_DIR) + "/plates/" + plaques_partagees().at(i);
         if (!importee.importe_image(CString::FromUtf8(chemin)) || importee.largeur() != importee.hauteur())

@@ -5,8 +5,8 @@
 // resident memory in KiB.
 
 #include "analysis/image/simple_image_dib.h"
-#include "platform/core/services.h"
 #include "tests/analysis/comptage/plaques_reelles.h"
+#include "tests/support/fake_services.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -15,21 +15,6 @@
 #ifdef _OPENMP
 #include <omp.h>
 #endif
-
-namespace {
-
-// Answers every box silently: a square picture raises none.
-class UiMuette final : public UiServices {
-public:
-    int message_box(const CString&, unsigned, int, const CString&) override { return IDOK; }
-    bool choose_file(FileChoice&, std::vector<CString>&) override { return false; }
-    void set_clipboard_text(const CString&) override {}
-    CString clipboard_text() override { return {}; }
-    bool shell_open(const CString&, const CString&) override { return false; }
-    void wait_cursor(bool) override {}
-};
-
-}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -41,8 +26,7 @@ int main(int argc, char** argv)
     if (const int fils = std::atoi(argv[2]); fils > 0)
         omp_set_num_threads(fils);
 #endif
-    UiMuette ui;
-    set_ui_services(&ui);
+    RecordingUi ui;  // a square picture raises no box; any other is answered OK
     CSimple_image_DIB image;
     if (!image.importe_image(CString::FromUtf8(argv[1]))) {
         std::fprintf(stderr, "cannot import %s\n", argv[1]);
