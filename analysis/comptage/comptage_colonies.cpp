@@ -332,11 +332,11 @@ CResultat_comptage CComptage_colonies::compte(const CDemande_comptage& demande)
     CResultat_comptage r;
     r.image = CSimple_image_DIB(m_largeur, m_hauteur, 24);
     r.par_categorie.assign(static_cast<std::size_t>(std::max(m_parametre.m_nombre_categories, 0)), 0);
-    m_image_resultat = &r.image;
+    // The former entry point's result picture is not this count's.
+    m_image_resultat = nullptr;
     m_preparee_pour.reset();
     compte_images(*demande.source, demande.seconde, r.image, demande.relief, !reutilise, &r.total,
                   r.par_categorie.data(), &r.colonies);
-    m_image_resultat = nullptr;
     // The Baird Parker segmentation rebuilds the detector's planes from the
     // second picture: what it leaves is not the preparation of a new count.
     if (m_parametre.m_milieu != MILIEU_BAIRD_PARKER)
