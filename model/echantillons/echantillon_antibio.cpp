@@ -32,7 +32,7 @@ void parametre_ancien(Cparametre_antibio& p)
     p = Cparametre_antibio();
     p.m_nom = CString();
     p.m_nombre_antibiotiques = 6;
-    p.m_type_disque = 0;
+    p.m_type_disque = DISQUE_PAPIER;
     p.m_reserve_1 = 0;
     p.m_reserve_2 = 0;
     p.m_indice_bacterie = -1;

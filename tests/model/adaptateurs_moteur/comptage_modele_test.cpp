@@ -2,9 +2,9 @@
 // list and the parameter set converted to the engine's forms count exactly
 // as the same inputs written directly in those forms.
 
-#include "model/comptage/exclusions_comptage.h"
-#include "model/comptage/mire_comptage.h"
-#include "model/comptage/parametre_comptage.h"
+#include "model/adaptateurs_moteur/exclusions_comptage.h"
+#include "model/adaptateurs_moteur/mire_comptage.h"
+#include "model/adaptateurs_moteur/parametre_comptage.h"
 #include "tests/analysis/comptage/plaque_test.h"
 
 #include <gtest/gtest.h>
@@ -172,21 +172,21 @@ TEST_P(ComptageModele, SameCountAsTheEngineForms)
 
     direct.compte();
     const int sans_exclusion = direct.total;
-    direct.moteur.m_exclusions = &polygones;
-    direct.compte(false);
+    direct.exclusions = &polygones;
+    direct.compte();
     ASSERT_LT(direct.total, sans_exclusion) << "the zone must hold colonies";
 
     comptage_test::Comptage modele(spec);
     modele.parametres = parametres_comptage(parametre);
     modele.mire = contour_comptage(mire);
     const CZones_liste_exclusions zones(liste);
-    modele.moteur.m_exclusions = &zones;
+    modele.exclusions = &zones;
     modele.compte();
 
     EXPECT_EQ(modele.total, direct.total);
     EXPECT_EQ(modele.categories, direct.categories);
-    EXPECT_EQ(comptage_test::empreinte_comptage(modele.liste, modele.resultat, modele.moteur.m_analyse),
-              comptage_test::empreinte_comptage(direct.liste, direct.resultat, direct.moteur.m_analyse));
+    EXPECT_EQ(comptage_test::empreinte_comptage(modele.liste, modele.resultat, modele.moteur.analyse()),
+              comptage_test::empreinte_comptage(direct.liste, direct.resultat, direct.moteur.analyse()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Contours, ComptageModele,

@@ -2,9 +2,9 @@
 // the outline's ring radii, the set's plating volumes and the exclusion
 // areas inside the counted outline.
 
-#include "model/comptage/exclusions_comptage.h"
-#include "model/comptage/mire_comptage.h"
-#include "model/comptage/parametre_comptage.h"
+#include "model/adaptateurs_moteur/exclusions_comptage.h"
+#include "model/adaptateurs_moteur/mire_comptage.h"
+#include "model/adaptateurs_moteur/parametre_comptage.h"
 #include "model/spirale.h"
 
 #include <gtest/gtest.h>

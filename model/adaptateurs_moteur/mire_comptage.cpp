@@ -1,4 +1,4 @@
-#include "model/comptage/mire_comptage.h"
+#include "model/adaptateurs_moteur/mire_comptage.h"
 
 CContour_comptage contour_comptage(const CMire& mire)
 {

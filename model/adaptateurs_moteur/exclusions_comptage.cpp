@@ -1,4 +1,4 @@
-#include "model/comptage/exclusions_comptage.h"
+#include "model/adaptateurs_moteur/exclusions_comptage.h"
 
 #include <memory>
 

@@ -1,7 +1,7 @@
 #pragma once
 // The dish outline of a sample in the form the counting engine reads.
 
-#include "analysis/comptage/contour_comptage.h"
+#include "analysis/contour/contour_comptage.h"
 #include "model/mire.h"
 
 // Kind, centre, radius, ring radii of the spiral grids and rectangle of the

@@ -1,4 +1,4 @@
-#include "analysis/comptage/contour_comptage.h"
+#include "analysis/contour/contour_comptage.h"
 
 #include "platform/core/numeric.h"
 

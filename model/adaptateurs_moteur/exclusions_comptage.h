@@ -1,7 +1,7 @@
 #pragma once
 // A sample's exclusion list seen by the counting engine.
 
-#include "analysis/comptage/contour_comptage.h"
+#include "analysis/contour/contour_comptage.h"
 #include "model/exclusion.h"
 
 // Reads the list at every count, so that polygons drawn or removed since the

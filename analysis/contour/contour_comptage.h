@@ -3,26 +3,29 @@
 // zones. The engine knows nothing of the data model: its owner hands it the
 // outline's geometry and a view of the exclusion zones in these forms.
 
+#include "analysis/codes/codes_analyse.h"
 #include "platform/core/types.h"
 
 #include <functional>
 
-// Geometry of the dish outline. Kind 3 is a rectangle; every other kind is
-// used as the circle of centre m_centre and radius m_rayon (the outline kinds
-// of the data model: 0 none, 1 circle, 2, 4 and 5 spiral grids).
+// Geometry of the dish outline. A rectangle, or the circle of centre
+// m_centre and radius m_rayon for a circle and the spiral grids.
 struct CContour_comptage {
-    static constexpr int type_rectangle = 3;
     static constexpr int nombre_rayons = 14;
 
-    int m_type = 0;
+    int m_type = MIRE_AUCUNE;  // TYPE_MIRE
     CPoint m_centre;
     int m_rayon = 0;
     // Spiral grids: the ring radii, innermost first (R0 < R1 < ...).
     int m_rayons[nombre_rayons] = {};
     CRect m_rectangle;
 
-    bool est_rectangle() const { return m_type == type_rectangle; }
-    bool est_cercle() const { return m_type == 1 || m_type == 2 || m_type == 4 || m_type == 5; }
+    bool est_rectangle() const { return m_type == MIRE_RECTANGLE; }
+    bool est_cercle() const
+    {
+        return m_type == MIRE_CERCLE || m_type == MIRE_SPIRALE_QUADRANTS || m_type == MIRE_SPIRALE_ENTIERE ||
+               m_type == MIRE_SPIRALE_QUADRANTS_AUTRES;
+    }
     // Inside the counted area, 2 pixels in from the edge: a circle keeps
     // (x - cx)² + (y - cy)² < (r - 2)², a rectangle its inside shrunk by 2 on
     // every side; an outline of no kind holds no point.

@@ -1,4 +1,4 @@
-#include "model/comptage/parametre_comptage.h"
+#include "model/adaptateurs_moteur/parametre_comptage.h"
 
 #include "model/spirale.h"
 
