@@ -123,7 +123,9 @@ std::vector<CString> lignes_audit_parametre(const Cparametre& n, const Cparametr
         ligne_si(lignes, n.m_volumes_secteurs[s] != a.m_volumes_secteurs[s], IDS_AUDIT_VOLUME_SECTEUR,
                  {s + 1, texte_g(n.m_volumes_secteurs[s]), texte_g(a.m_volumes_secteurs[s])});
     ligne_si(lignes,
-             n.m_milieu != a.m_milieu || n.m_type_milieu_personnalise != a.m_type_milieu_personnalise,
+             // the colony kind only names a customised medium
+             n.m_milieu != a.m_milieu || (n.m_milieu == MILIEU_PERSONNALISE &&
+                                          n.m_type_milieu_personnalise != a.m_type_milieu_personnalise),
              IDS_AUDIT_MILIEU,
              {nom_milieu(n.m_milieu, n.m_type_milieu_personnalise),
               nom_milieu(a.m_milieu, a.m_type_milieu_personnalise)});
