@@ -211,6 +211,13 @@ bool CDialog_parametre::OnInitDialog()
         m_onglets.AttachControlToTab(GetDlgItem(m.id), PAGE_MILIEU);
     for (int id : k_statiques_geloses)
         m_onglets.AttachControlToTab(GetDlgItem(id), PAGE_MILIEU);
+    // The display, colour and lighting pages come later; each holds its place.
+    m_onglets.AttachControlToTab(GetDlgItem(IDC_PAGE_AFFICHAGE), PAGE_AFFICHAGE);
+    m_onglets.AttachControlToTab(GetDlgItem(IDC_PAGE_COULEUR), PAGE_COULEUR);
+    if (m_edition.liste())
+        m_onglets.AttachControlToTab(GetDlgItem(IDC_PAGE_ECLAIRAGE), PAGE_ECLAIRAGE);
+    else
+        GetDlgItem(IDC_PAGE_ECLAIRAGE)->ShowWindow(SW_HIDE);
 
     const CString& modele = m_edition.modele();
     if (modele == u"K5" || modele == u"K3")

@@ -23,8 +23,8 @@ constexpr int NOMBRE_AUTRES = 12;
 }  // namespace
 
 CDialog_spiral::CDialog_spiral(Cparametre* parametre, CWnd* parent)
-    : CDialog(IDD_DIALOG_SPIRAL, parent), m_parametre(parametre), m_mode(parametre->m_mode_depot),
-      m_standard(parametre->m_grille_standard)
+    : CDialog(IDD_DIALOG_SPIRAL, parent), m_parametre(parametre), m_standard(parametre->m_grille_standard),
+      m_mode(parametre->m_mode_depot)
 {
     m_nombre_secteurs =
         nombre_secteurs_spirale(parametre->m_diametre_boite, parametre->m_ensemenceur, parametre->m_mode_depot);
