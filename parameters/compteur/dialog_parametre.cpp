@@ -416,8 +416,12 @@ void CDialog_parametre::ferme_dialogue_parametre(int indice)
     // The close deletes this window: it runs once the click is over.
     if (QDialog* d = dialog())
         d->hide();
+    // Nothing is left to close when the window went another way meanwhile.
     QTimer::singleShot(0, QCoreApplication::instance(),
-                       [&dehors = m_dehors, indice] { dehors.ferme_dialogue_parametre(indice); });
+                       [vivant = std::weak_ptr<bool>(m_vivant), &dehors = m_dehors, indice] {
+                           if (!vivant.expired())
+                               dehors.ferme_dialogue_parametre(indice);
+                       });
 }
 
 void CDialog_parametre::ajoute_audit_trail(const CString& message)

@@ -13,6 +13,8 @@
 
 #include <QPointer>
 
+#include <memory>
+
 class CDialog_parametre : public CDialog, public EditeurParametres<Cliste_parametre>, private LiaisonEditeurParametre {
 public:
     // `liaison`: where the notifications, the audit and the close go.
@@ -76,6 +78,7 @@ private:
     CSTabCtrl m_onglets;
     bool m_affichage = false;  // the edits are being filled: no change
     QPointer<QObject> m_filtre;
+    std::shared_ptr<bool> m_vivant = std::make_shared<bool>(true);
 };
 
 // The spiral dialog's host side: runs it on the set and, when it is

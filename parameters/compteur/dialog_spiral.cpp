@@ -164,20 +164,8 @@ bool CDialog_spiral::OnInitDialog()
     if (m_fabricant) {
         CComboBox* modes = combo(IDC_MODE_DEPOT);
         modes->SetCurSel(modes->FindStringExact(-1, nom_mode_depot(m_mode)));
-        CComboBox* volumes = combo(IDC_VOLUME_DEPOSE);
         m_texte_volume = texte_g(m_parametre->m_volume_spirale);
-        m_remplissage = true;
-        const int trouve = volumes->FindStringExact(-1, m_texte_volume);
-        if (trouve >= 0) {
-            volumes->SetCurSel(trouve);
-        } else if (code == ENSEMENCEUR_GYRELLO_PLUS || code == ENSEMENCEUR_DILUTE) {
-            volumes->SetWindowText(m_texte_volume);
-        } else if (volumes->GetCount() > 0) {
-            volumes->SetCurSel(0);
-            m_texte_volume = volumes->GetLBText(0);
-        }
-        m_remplissage = false;
-        calcule_volumes(lit_decimal(m_texte_volume));
+        place_texte_volume(code == ENSEMENCEUR_GYRELLO_PLUS || code == ENSEMENCEUR_DILUTE);
         stocke();
     } else {
         for (int k = 0; k < m_nombre_secteurs && k < NOMBRE_AUTRES; ++k)
@@ -218,15 +206,18 @@ void CDialog_spiral::sur_mode()
     diagramme_defaut();
     remplit_volumes(code);
 
+    place_texte_volume(code == ENSEMENCEUR_GYRELLO_PLUS ||
+                       (code == ENSEMENCEUR_DILUTE && ancien_mode != MODE_CERCLES && m_mode != MODE_CERCLES));
+}
+
+void CDialog_spiral::place_texte_volume(bool garde)
+{
     CComboBox* volumes = combo(IDC_VOLUME_DEPOSE);
     m_remplissage = true;
     const int trouve = m_texte_volume.IsEmpty() ? -1 : volumes->FindStringExact(-1, m_texte_volume);
-    const bool garde = !m_texte_volume.IsEmpty() &&
-                       (code == ENSEMENCEUR_GYRELLO_PLUS ||
-                        (code == ENSEMENCEUR_DILUTE && ancien_mode != MODE_CERCLES && m_mode != MODE_CERCLES));
     if (trouve >= 0) {
         volumes->SetCurSel(trouve);
-    } else if (garde) {
+    } else if (garde && !m_texte_volume.IsEmpty()) {
         volumes->SetWindowText(m_texte_volume);
     } else if (volumes->GetCount() > 0) {
         volumes->SetCurSel(0);

@@ -30,6 +30,9 @@ private:
     void affiche_lignes();
     void active_choix();
     void calcule_volumes(double volume);
+    // Selects the volume text when it is an item; else keeps it typed when
+    // `garde`, else takes the first item; then computes the areas.
+    void place_texte_volume(bool garde);
     void montre_diagramme(int image);
     void diagramme_defaut();
     void sur_ensemenceur();

@@ -124,18 +124,16 @@ EditionParametre::~EditionParametre() = default;
 
 void EditionParametre::set_liste_parametre(Cliste_parametre* liste, int indice)
 {
+    set_parametre(liste->element(indice));
     m_liste_parametre = liste;
     m_index_parametre = indice;
-    m_parametre = liste->element(indice);
-    m_copie_parametre = std::make_unique<Cparametre>(*m_parametre);
-    m_eclairage_defaut = {m_parametre->m_eclairage_haut, m_parametre->m_eclairage_bas, m_parametre->m_fond};
-    calcule_eclairage_defaut();
 }
 
 void EditionParametre::set_parametre(Cparametre* parametre)
 {
     m_parametre = parametre;
     m_copie_parametre = std::make_unique<Cparametre>(*parametre);
+    // Before any medium with a default lighting, "Set to default" keeps the set's own.
     m_eclairage_defaut = {parametre->m_eclairage_haut, parametre->m_eclairage_bas, parametre->m_fond};
     calcule_eclairage_defaut();
 }

@@ -122,6 +122,7 @@ TEST_F(FenetreParametre, CreationModeWalksThePagesThenWritesTheCreationLine)
     d.affiche_parametre();
     ASSERT_TRUE(press(d, IDC_MILIEU_PETRIFILM_EB));  // medium 8: no colour page
     EXPECT_FALSE(d.onglets().IsTabEnabled(PAGE_COULEUR));
+    capture(d, "parametre_milieu_petrifilm");
     ASSERT_TRUE(press(d, IDOK));
     EXPECT_EQ(d.page_courante(), PAGE_AFFICHAGE);
     ASSERT_TRUE(press(d, IDOK));
