@@ -16,12 +16,13 @@ namespace {
 struct TypeBouton {
     int id;
     int type;
+    int image;  // its picture button
 };
 constexpr TypeBouton k_types[] = {
-    {IDC_TYPE_SPIRALE, ENSEMENCEMENT_SPIRALE},       {IDC_TYPE_MANUEL, ENSEMENCEMENT_MANUEL},
-    {IDC_TYPE_PETRIFILM, ENSEMENCEMENT_PETRIFILM},   {IDC_TYPE_SANITA_KUN, ENSEMENCEMENT_SANITA_KUN},
-    {IDC_TYPE_COMPACT_DRY, ENSEMENCEMENT_COMPACT_DRY}, {IDC_TYPE_MEMBRANES, ENSEMENCEMENT_MEMBRANES},
-    {IDC_TYPE_EASY_PLATE, ENSEMENCEMENT_SUPPORT_53},
+    {IDC_TYPE_SPIRALE, ENSEMENCEMENT_SPIRALE, IDC_IMAGE_TYPE_SPIRALE},       {IDC_TYPE_MANUEL, ENSEMENCEMENT_MANUEL, IDC_IMAGE_TYPE_MANUEL},
+    {IDC_TYPE_PETRIFILM, ENSEMENCEMENT_PETRIFILM, IDC_IMAGE_TYPE_PETRIFILM},   {IDC_TYPE_SANITA_KUN, ENSEMENCEMENT_SANITA_KUN, IDC_IMAGE_TYPE_SANITA_KUN},
+    {IDC_TYPE_COMPACT_DRY, ENSEMENCEMENT_COMPACT_DRY, IDC_IMAGE_TYPE_COMPACT_DRY}, {IDC_TYPE_MEMBRANES, ENSEMENCEMENT_MEMBRANES, IDC_IMAGE_TYPE_MEMBRANES},
+    {IDC_TYPE_EASY_PLATE, ENSEMENCEMENT_SUPPORT_53, IDC_IMAGE_TYPE_EASY_PLATE},
 };
 
 // The groups of the Medium page, by the plating types that offer them.
@@ -32,28 +33,29 @@ struct MilieuBouton {
     int code;
     int genre;
     Groupe groupe;
+    int image;  // its picture button
 };
 constexpr MilieuBouton k_milieux[] = {
-    {IDC_MILIEU_PCA, 2, 0, GELOSES},           {IDC_MILIEU_PCA_FOND_BLANC, 20, 1, GELOSES},
-    {IDC_MILIEU_MRS, 3, 1, GELOSES},           {IDC_MILIEU_VRBL, 4, 1, GELOSES},
-    {IDC_MILIEU_TBX, 5, 1, GELOSES},           {IDC_MILIEU_LISTERIA, 22, 0, GELOSES},
-    {IDC_MILIEU_BAIRD_PARKER, 23, 1, GELOSES}, {IDC_MILIEU_GVPC, 24, 0, GELOSES},
-    {IDC_MILIEU_TSC, 25, 1, GELOSES},          {IDC_MILIEU_YM, 6, 0, GELOSES},
-    {IDC_MILIEU_RAPID_ENTERO, 26, 1, GELOSES}, {IDC_MILIEU_COMPASS_CEREUS, 27, 1, GELOSES},
-    {IDC_MILIEU_RHAPSODY, 28, 1, GELOSES},
-    {IDC_MILIEU_COL_CLAIRES, 1, 0, PERSONNALISES}, {IDC_MILIEU_COL_FONCEES, 1, 1, PERSONNALISES},
-    {IDC_MILIEU_COL_DEUX, 1, 2, PERSONNALISES},
-    {IDC_MILIEU_PETRIFILM_AC, 7, 1, PETRIFILM}, {IDC_MILIEU_PETRIFILM_EB, 8, 1, PETRIFILM},
-    {IDC_MILIEU_PETRIFILM_CC, 9, 1, PETRIFILM}, {IDC_MILIEU_PETRIFILM_EC, 10, 1, PETRIFILM},
-    {IDC_MILIEU_PETRIFILM_SEC, 11, 1, PETRIFILM}, {IDC_MILIEU_PETRIFILM_AUTRES, 1, 1, PETRIFILM},
-    {IDC_MILIEU_SANITA_RAC, 12, 1, SANITA_KUN}, {IDC_MILIEU_SANITA_CC, 13, 1, SANITA_KUN},
-    {IDC_MILIEU_SANITA_EC, 14, 1, SANITA_KUN},  {IDC_MILIEU_SANITA_SA, 15, 1, SANITA_KUN},
-    {IDC_MILIEU_SANITA_AUTRES, 1, 1, SANITA_KUN},
-    {IDC_MILIEU_CD_TC, 16, 1, COMPACT_DRY}, {IDC_MILIEU_CD_CF, 17, 1, COMPACT_DRY},
-    {IDC_MILIEU_CD_EC, 18, 1, COMPACT_DRY}, {IDC_MILIEU_CD_ETB, 19, 1, COMPACT_DRY},
-    {IDC_MILIEU_CD_AUTRES, 1, 1, COMPACT_DRY},
-    {IDC_MILIEU_EASY_AC, 29, 1, EASY_PLATE}, {IDC_MILIEU_EASY_CC, 30, 1, EASY_PLATE},
-    {IDC_MILIEU_EASY_EC, 31, 1, EASY_PLATE}, {IDC_MILIEU_EASY_SA, 32, 1, EASY_PLATE},
+    {IDC_MILIEU_PCA, 2, 0, GELOSES, IDC_IMAGE_MILIEU_PCA},           {IDC_MILIEU_PCA_FOND_BLANC, 20, 1, GELOSES, IDC_IMAGE_MILIEU_PCA_FOND_BLANC},
+    {IDC_MILIEU_MRS, 3, 1, GELOSES, IDC_IMAGE_MILIEU_MRS},           {IDC_MILIEU_VRBL, 4, 1, GELOSES, IDC_IMAGE_MILIEU_VRBL},
+    {IDC_MILIEU_TBX, 5, 1, GELOSES, IDC_IMAGE_MILIEU_TBX},           {IDC_MILIEU_LISTERIA, 22, 0, GELOSES, IDC_IMAGE_MILIEU_LISTERIA},
+    {IDC_MILIEU_BAIRD_PARKER, 23, 1, GELOSES, IDC_IMAGE_MILIEU_BAIRD_PARKER}, {IDC_MILIEU_GVPC, 24, 0, GELOSES, IDC_IMAGE_MILIEU_GVPC},
+    {IDC_MILIEU_TSC, 25, 1, GELOSES, IDC_IMAGE_MILIEU_TSC},          {IDC_MILIEU_YM, 6, 0, GELOSES, IDC_IMAGE_MILIEU_YM},
+    {IDC_MILIEU_RAPID_ENTERO, 26, 1, GELOSES, IDC_IMAGE_MILIEU_RAPID_ENTERO}, {IDC_MILIEU_COMPASS_CEREUS, 27, 1, GELOSES, IDC_IMAGE_MILIEU_COMPASS_CEREUS},
+    {IDC_MILIEU_RHAPSODY, 28, 1, GELOSES, IDC_IMAGE_MILIEU_RHAPSODY},
+    {IDC_MILIEU_COL_CLAIRES, 1, 0, PERSONNALISES, IDC_IMAGE_MILIEU_COL_CLAIRES}, {IDC_MILIEU_COL_FONCEES, 1, 1, PERSONNALISES, IDC_IMAGE_MILIEU_COL_FONCEES},
+    {IDC_MILIEU_COL_DEUX, 1, 2, PERSONNALISES, IDC_IMAGE_MILIEU_COL_DEUX},
+    {IDC_MILIEU_PETRIFILM_AC, 7, 1, PETRIFILM, IDC_IMAGE_MILIEU_PETRIFILM_AC}, {IDC_MILIEU_PETRIFILM_EB, 8, 1, PETRIFILM, IDC_IMAGE_MILIEU_PETRIFILM_EB},
+    {IDC_MILIEU_PETRIFILM_CC, 9, 1, PETRIFILM, IDC_IMAGE_MILIEU_PETRIFILM_CC}, {IDC_MILIEU_PETRIFILM_EC, 10, 1, PETRIFILM, IDC_IMAGE_MILIEU_PETRIFILM_EC},
+    {IDC_MILIEU_PETRIFILM_SEC, 11, 1, PETRIFILM, IDC_IMAGE_MILIEU_PETRIFILM_SEC}, {IDC_MILIEU_PETRIFILM_AUTRES, 1, 1, PETRIFILM, IDC_IMAGE_MILIEU_PETRIFILM_AUTRES},
+    {IDC_MILIEU_SANITA_RAC, 12, 1, SANITA_KUN, IDC_IMAGE_MILIEU_SANITA_RAC}, {IDC_MILIEU_SANITA_CC, 13, 1, SANITA_KUN, IDC_IMAGE_MILIEU_SANITA_CC},
+    {IDC_MILIEU_SANITA_EC, 14, 1, SANITA_KUN, IDC_IMAGE_MILIEU_SANITA_EC},  {IDC_MILIEU_SANITA_SA, 15, 1, SANITA_KUN, IDC_IMAGE_MILIEU_SANITA_SA},
+    {IDC_MILIEU_SANITA_AUTRES, 1, 1, SANITA_KUN, IDC_IMAGE_MILIEU_SANITA_AUTRES},
+    {IDC_MILIEU_CD_TC, 16, 1, COMPACT_DRY, IDC_IMAGE_MILIEU_CD_TC}, {IDC_MILIEU_CD_CF, 17, 1, COMPACT_DRY, IDC_IMAGE_MILIEU_CD_CF},
+    {IDC_MILIEU_CD_EC, 18, 1, COMPACT_DRY, IDC_IMAGE_MILIEU_CD_EC}, {IDC_MILIEU_CD_ETB, 19, 1, COMPACT_DRY, IDC_IMAGE_MILIEU_CD_ETB},
+    {IDC_MILIEU_CD_AUTRES, 1, 1, COMPACT_DRY, IDC_IMAGE_MILIEU_CD_AUTRES},
+    {IDC_MILIEU_EASY_AC, 29, 1, EASY_PLATE, IDC_IMAGE_MILIEU_EASY_AC}, {IDC_MILIEU_EASY_CC, 30, 1, EASY_PLATE, IDC_IMAGE_MILIEU_EASY_CC},
+    {IDC_MILIEU_EASY_EC, 31, 1, EASY_PLATE, IDC_IMAGE_MILIEU_EASY_EC}, {IDC_MILIEU_EASY_SA, 32, 1, EASY_PLATE, IDC_IMAGE_MILIEU_EASY_SA},
 };
 constexpr int k_statiques_geloses[] = {IDC_FOURNISSEUR_1, IDC_FOURNISSEUR_2, IDC_LIBELLE_PERSONNALISE};
 
@@ -110,18 +112,21 @@ CDialog_parametre::~CDialog_parametre()
 
 void CDialog_parametre::installe()
 {
+    // The radio and the picture button of a choice run the same operation.
     for (const TypeBouton& t : k_types)
-        on_command(UINT(t.id), [this, type = t.type] {
-            synchronise_mode();
-            m_edition.choisit_type(type);
-            apres_choix();
-        });
+        for (int id : {t.id, t.image})
+            on_command(UINT(id), [this, type = t.type] {
+                synchronise_mode();
+                m_edition.choisit_type(type);
+                apres_choix();
+            });
     for (const MilieuBouton& m : k_milieux)
-        on_command(UINT(m.id), [this, code = m.code, genre = m.genre] {
-            synchronise_mode();
-            m_edition.choisit_milieu(code, genre);
-            apres_choix();
-        });
+        for (int id : {m.id, m.image})
+            on_command(UINT(id), [this, code = m.code, genre = m.genre] {
+                synchronise_mode();
+                m_edition.choisit_milieu(code, genre);
+                apres_choix();
+            });
     on_notify(IDC_DIAMETRE_BOITE, EN_CHANGE, [this] {
         if (m_affichage)
             return;
@@ -141,6 +146,18 @@ void CDialog_parametre::installe()
     on_command(IDCANCEL, [this] { sur_annuler(); });
     on_command(IDC_PRECEDENT, [this] { sur_precedent(); });
     on_notify(IDC_ONGLETS_PARAMETRE, TCN_SELCHANGE, [this] { affiche_parametre(); });
+}
+
+void CDialog_parametre::charge_image(int id)
+{
+    auto bouton = std::make_unique<CBitmapButtonXP>();
+    bouton->AutoLoad(id, this);  // a missing picture leaves the plain button
+    m_images[id] = std::move(bouton);
+}
+
+CBitmapButtonXP* CDialog_parametre::image(int id) const
+{
+    return m_images.at(id).get();
 }
 
 void CDialog_parametre::synchronise_mode()
@@ -199,16 +216,24 @@ void CDialog_parametre::detruit_fenetre()
 bool CDialog_parametre::OnInitDialog()
 {
     m_onglets.SubclassDlgItem(IDC_ONGLETS_PARAMETRE, this);
+    for (const TypeBouton& t : k_types)
+        charge_image(t.image);
+    for (const MilieuBouton& m : k_milieux)
+        charge_image(m.image);
     const int pages[] = {IDS_ONGLET_ENSEMENCEMENT, IDS_ONGLET_MILIEU, IDS_ONGLET_AFFICHAGE, IDS_ONGLET_COULEUR,
                          IDS_ONGLET_ECLAIRAGE};
     for (int p = 0; p < nombre_pages(); ++p)
         m_onglets.InsertItem(p, load_string(pages[p]));
-    for (const TypeBouton& t : k_types)
+    for (const TypeBouton& t : k_types) {
         m_onglets.AttachControlToTab(GetDlgItem(t.id), PAGE_ENSEMENCEMENT);
+        m_onglets.AttachControlToTab(image(t.image), PAGE_ENSEMENCEMENT);
+    }
     for (int id : k_champs_page0)
         m_onglets.AttachControlToTab(GetDlgItem(id), PAGE_ENSEMENCEMENT);
-    for (const MilieuBouton& m : k_milieux)
+    for (const MilieuBouton& m : k_milieux) {
         m_onglets.AttachControlToTab(GetDlgItem(m.id), PAGE_MILIEU);
+        m_onglets.AttachControlToTab(image(m.image), PAGE_MILIEU);
+    }
     for (int id : k_statiques_geloses)
         m_onglets.AttachControlToTab(GetDlgItem(id), PAGE_MILIEU);
     // The display, colour and lighting pages come later; each holds its place.
@@ -221,9 +246,11 @@ bool CDialog_parametre::OnInitDialog()
 
     const CString& modele = m_edition.modele();
     if (modele == u"K5" || modele == u"K3")
-        for (int id : {IDC_TYPE_SANITA_KUN, IDC_TYPE_PETRIFILM, IDC_TYPE_MEMBRANES, IDC_TYPE_COMPACT_DRY,
-                       IDC_TYPE_EASY_PLATE})
-            GetDlgItem(id)->EnableWindow(false);
+        for (const TypeBouton& t : k_types)
+            if (t.type != ENSEMENCEMENT_SPIRALE && t.type != ENSEMENCEMENT_MANUEL) {
+                GetDlgItem(t.id)->EnableWindow(false);
+                image(t.image)->EnableWindow(false);
+            }
 
     m_onglets.SetCurSel(PAGE_ENSEMENCEMENT);
     if (m_edition.liste())
@@ -262,8 +289,10 @@ void CDialog_parametre::affiche_ensemencement()
     SetDlgItemText(IDC_VOLUME_INOCULE, texte_g(p.m_volume_inocule));
     SetDlgItemText(IDC_DIAMETRE_BOITE, texte_g(p.m_diametre_boite));
     m_affichage = false;
-    for (const TypeBouton& t : k_types)
+    for (const TypeBouton& t : k_types) {
         CheckDlgButton(t.id, t.type == p.m_type_ensemencement ? BST_CHECKED : BST_UNCHECKED);
+        image(t.image)->SetCheck(t.type == p.m_type_ensemencement);
+    }
     active_champs_ensemencement();
 }
 
@@ -276,6 +305,7 @@ void CDialog_parametre::affiche_milieu()
         if (coche && m.code == MILIEU_PERSONNALISE && m.groupe == PERSONNALISES)
             coche = m.genre == p.m_type_milieu_personnalise;
         CheckDlgButton(m.id, coche ? BST_CHECKED : BST_UNCHECKED);
+        image(m.image)->SetCheck(coche);
     }
 }
 
@@ -296,8 +326,10 @@ void CDialog_parametre::affiche_milieux_disponibles()
     if (page_courante() != PAGE_MILIEU)
         return;
     const int type = m_edition.parametre()->m_type_ensemencement;
-    for (const MilieuBouton& m : k_milieux)
+    for (const MilieuBouton& m : k_milieux) {
         GetDlgItem(m.id)->ShowWindow(groupe_offert(m.groupe, type) ? SW_SHOW : SW_HIDE);
+        image(m.image)->ShowWindow(groupe_offert(m.groupe, type) ? SW_SHOW : SW_HIDE);
+    }
     for (int id : k_statiques_geloses)
         GetDlgItem(id)->ShowWindow(groupe_offert(GELOSES, type) ? SW_SHOW : SW_HIDE);
 }

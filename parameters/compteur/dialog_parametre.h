@@ -6,6 +6,7 @@
 // The rules live in EditionParametre; this window shows the set and
 // forwards what the user does.
 
+#include "controls/boutons_image.h"
 #include "controls/stab_ctrl.h"
 #include "model/reglages/notifications_parametres.h"
 #include "parameters/compteur/edition_parametre.h"
@@ -13,6 +14,7 @@
 
 #include <QPointer>
 
+#include <map>
 #include <memory>
 
 class CDialog_parametre : public CDialog, public EditeurParametres<Cliste_parametre>, private LiaisonEditeurParametre {
@@ -51,6 +53,8 @@ public:
     EditionParametre& edition() { return m_edition; }
     CSTabCtrl& onglets() { return m_onglets; }
     int page_courante() const { return m_onglets.current_page(); }
+    // The picture button of a plating type or medium, by its id.
+    CBitmapButtonXP* image(int id) const;
 
 private:
     // LiaisonEditeurParametre: everything goes out as it comes, but the
@@ -64,6 +68,7 @@ private:
     void sur_fermeture_parametre(bool applique) override;
 
     void installe();
+    void charge_image(int id);
     void synchronise_mode();
     int nombre_pages() const;
     void affiche_milieux_disponibles();
@@ -76,6 +81,7 @@ private:
     LiaisonEditeurParametre& m_dehors;
     EditionParametre m_edition;
     CSTabCtrl m_onglets;
+    std::map<int, std::unique_ptr<CBitmapButtonXP>> m_images;  // picture buttons by id
     bool m_affichage = false;  // the edits are being filled: no change
     QPointer<QObject> m_filtre;
     std::shared_ptr<bool> m_vivant = std::make_shared<bool>(true);

@@ -193,6 +193,24 @@ TEST_F(FenetreParametre, SaveOfAPersistedSetWritesTheFieldLines)
               }));
 }
 
+TEST_F(FenetreParametre, PictureButtonsChooseAsTheirRadios)
+{
+    CDialog_parametre& d = ouvre(0, false);
+    ASSERT_TRUE(press(d, IDC_IMAGE_TYPE_PETRIFILM));
+    EXPECT_EQ(liste.element(0)->m_milieu, 7);
+    EXPECT_EQ(d.IsDlgButtonChecked(IDC_TYPE_PETRIFILM), BST_CHECKED);
+    CBitmapButtonXP* image = d.image(IDC_IMAGE_TYPE_PETRIFILM);
+    ASSERT_NE(image, nullptr);
+    EXPECT_TRUE(image->IsChecked());
+    EXPECT_FALSE(image->image(ImageBouton::coche).isNull());
+    d.selectionne_onglet(PAGE_MILIEU);
+    d.affiche_parametre();
+    ASSERT_TRUE(press(d, IDC_IMAGE_MILIEU_PETRIFILM_CC));
+    EXPECT_EQ(liste.element(0)->m_milieu, 9);
+    EXPECT_EQ(d.IsDlgButtonChecked(IDC_MILIEU_PETRIFILM_CC), BST_CHECKED);
+    EXPECT_FALSE(d.GetDlgItem(IDC_IMAGE_MILIEU_PCA)->IsWindowVisible());
+}
+
 TEST_F(FenetreParametre, CancelGivesTheFileItsBytesBack)
 {
     enregistre_parametres(app, liste);
@@ -257,7 +275,8 @@ TEST_F(FenetreParametre, ReadyMadeTypesAndFiltrationDisabledOnK3AndK5)
         CDialog_parametre& d = ouvre(0, false);
         const bool actif = modele == u"K40";
         for (int id : {IDC_TYPE_PETRIFILM, IDC_TYPE_SANITA_KUN, IDC_TYPE_COMPACT_DRY, IDC_TYPE_MEMBRANES,
-                       IDC_TYPE_EASY_PLATE})
+                       IDC_TYPE_EASY_PLATE, IDC_IMAGE_TYPE_PETRIFILM, IDC_IMAGE_TYPE_SANITA_KUN,
+                       IDC_IMAGE_TYPE_COMPACT_DRY, IDC_IMAGE_TYPE_MEMBRANES, IDC_IMAGE_TYPE_EASY_PLATE})
             EXPECT_EQ(d.GetDlgItem(id)->IsWindowEnabled(), actif) << id;
         EXPECT_TRUE(d.GetDlgItem(IDC_TYPE_SPIRALE)->IsWindowEnabled());
         notifications.ferme_dialogue_parametre(-1);
