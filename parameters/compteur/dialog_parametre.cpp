@@ -443,6 +443,11 @@ void CDialog_parametre::signale_renommage_parametre(int indice)
     m_dehors.signale_renommage_parametre(indice);
 }
 
+void CDialog_parametre::signale_suppression_parametre(int indice)
+{
+    m_dehors.signale_suppression_parametre(indice);
+}
+
 void CDialog_parametre::ferme_dialogue_parametre(int indice)
 {
     // The close deletes this window: it runs once the click is over.

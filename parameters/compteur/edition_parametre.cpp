@@ -219,6 +219,9 @@ void EditionParametre::annule()
         m_liste_parametre->retire(m_index_parametre);
         m_parametre = nullptr;
         m_index_parametre = m_liste_parametre->cherche_nom(m_copie_parametre->m_nom);
+        // Nothing selected then: the views and the file still hold the set.
+        if (m_index_parametre < 0)
+            m_liaison.signale_suppression_parametre(0);
     } else {
         m_parametre->copie(*m_copie_parametre);
     }

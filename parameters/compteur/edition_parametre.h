@@ -51,6 +51,7 @@ public:
     virtual void signale_modif_parametre(int indice, int nature) = 0;
     virtual void signale_ajout_parametre() = 0;
     virtual void signale_renommage_parametre(int indice) = 0;
+    virtual void signale_suppression_parametre(int indice) = 0;
     virtual void ferme_dialogue_parametre(int indice) = 0;
     // One audit entry under the current user's name.
     virtual void ajoute_audit_trail(const CString& message) = 0;

@@ -24,6 +24,12 @@ void LiaisonNotificationsCompteur::signale_renommage_parametre(int indice)
         m_notifications->signale_renommage_parametre(indice);
 }
 
+void LiaisonNotificationsCompteur::signale_suppression_parametre(int indice)
+{
+    if (m_notifications)
+        m_notifications->signale_suppression_parametre(indice);
+}
+
 void LiaisonNotificationsCompteur::ferme_dialogue_parametre(int indice)
 {
     if (m_notifications)

@@ -22,6 +22,7 @@ public:
     void signale_modif_parametre(int indice, int nature) override;
     void signale_ajout_parametre() override;
     void signale_renommage_parametre(int indice) override;
+    void signale_suppression_parametre(int indice) override;
     void ferme_dialogue_parametre(int indice) override;
     void ajoute_audit_trail(const CString& message) override;
     CString nom_parametre_courant() override;

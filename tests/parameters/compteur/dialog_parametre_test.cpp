@@ -237,6 +237,18 @@ TEST_F(FenetreParametre, CancelAfterCreationRemovesTheNewSet)
     EXPECT_EQ(doc.hints.back().second, 1);
 }
 
+TEST_F(FenetreParametre, CancelAfterCreationWithTheEarlierSetGoneLeavesNoTrace)
+{
+    CDialog_parametre& d = ouvre(1, true);
+    d.nouveau_parametre(false);
+    liste.element(2)->m_nom = u"Renamed meanwhile";  // the earlier "Beta"
+    ASSERT_TRUE(press(d, IDCANCEL));
+    termine();
+    EXPECT_EQ(liste.GetCount(), 3);
+    EXPECT_FALSE(fichier_contient(u"New setting 1"));
+    EXPECT_EQ(doc.hints.back(), (std::pair<int, std::intptr_t>{MAJ_PARAMETRE_SUPPRIME, 0}));
+}
+
 TEST_F(FenetreParametre, RenamingGivesAFreeName)
 {
     CDialog_parametre& d = ouvre(0, false);
@@ -287,6 +299,7 @@ struct Echantillon final : LiaisonEditeurParametre {
     void signale_modif_parametre(int, int) override { ++appels; }
     void signale_ajout_parametre() override { ++appels; }
     void signale_renommage_parametre(int) override { ++appels; }
+    void signale_suppression_parametre(int) override { ++appels; }
     void ferme_dialogue_parametre(int) override { ++appels; }
     void ajoute_audit_trail(const CString&) override { ++appels; }
     CString nom_parametre_courant() override { return {}; }

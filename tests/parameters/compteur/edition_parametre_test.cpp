@@ -20,6 +20,7 @@ struct Liaison final : LiaisonEditeurParametre {
     void signale_modif_parametre(int i, int n) override { appels.push_back("modif " + std::to_string(i) + " " + std::to_string(n)); }
     void signale_ajout_parametre() override { appels.push_back("ajout"); }
     void signale_renommage_parametre(int i) override { appels.push_back("renomme " + std::to_string(i)); }
+    void signale_suppression_parametre(int i) override { appels.push_back("supprime " + std::to_string(i)); }
     void ferme_dialogue_parametre(int i) override { appels.push_back("ferme " + std::to_string(i)); }
     void ajoute_audit_trail(const CString& m) override { audit.push_back(m.ToUtf8()); }
     CString nom_parametre_courant() override { return u"Current"; }
@@ -125,7 +126,8 @@ TEST_F(Editeur, CancelAfterCreationRemovesItAndReselectsByName)
     set(2).m_nom = u"Renamed elsewhere";
     ed2.nouveau_parametre(false, u"x");
     ed2.annule();
-    EXPECT_EQ(l2.appels.back(), "ferme -1");
+    // The views and the file lose the cancelled set all the same.
+    EXPECT_EQ(l2.appels, (std::vector<std::string>{"ajout", "supprime 0", "ferme -1"}));
     EXPECT_EQ(liste.GetCount(), 3);
 }
 
