@@ -8,6 +8,8 @@
 #include "parameters/compteur/dialog_parametre.h"
 #include "parameters/compteur/liaison_notifications.h"
 #include "platform/core/paths.h"
+#include "platform/ui/cmd_target.h"
+#include "platform/ui/controls.h"
 #include "platform/ui/scripted_host.h"
 #include "resource_ids.h"
 #include "tests/platform_core/temp_folder.h"
@@ -247,6 +249,27 @@ TEST_F(FenetreParametre, CancelAfterCreationWithTheEarlierSetGoneLeavesNoTrace)
     EXPECT_EQ(liste.GetCount(), 3);
     EXPECT_FALSE(fichier_contient(u"New setting 1"));
     EXPECT_EQ(doc.hints.back(), (std::pair<int, std::intptr_t>{MAJ_PARAMETRE_SUPPRIME, 0}));
+}
+
+TEST_F(FenetreParametre, SpiralVolumesThroughTheDialog)
+{
+    CDialog_parametre& d = ouvre(0, false);
+    ASSERT_TRUE(press(d, IDC_TYPE_SPIRALE));
+    EXPECT_FALSE(d.GetDlgItem(IDC_VOLUME_INOCULE)->IsWindowEnabled());
+    host.expect_dialog(IDD_DIALOG_SPIRAL, [](CDialog& s) {
+        auto* volumes = s.item<CComboBox>(IDC_VOLUME_DEPOSE);
+        volumes->SetCurSel(volumes->FindStringExact(-1, u"100"));
+        s.OnCmdMsg(UINT(IDC_VOLUME_DEPOSE), CBN_SELCHANGE, nullptr);
+        press(s, IDOK);
+    });
+    ASSERT_TRUE(press(d, IDC_VOLUMES_SPIRALE));
+    EXPECT_EQ(liste.element(0)->m_volume_spirale, 100.0f);
+    EXPECT_EQ(doc.hints.back(), (std::pair<int, std::intptr_t>{MAJ_PARAMETRE_MODIFIE, MAKELONG(0, 2)}));
+    ASSERT_TRUE(press(d, IDOK));
+    termine();
+    ASSERT_GE(audit.lignes.size(), 3u);
+    EXPECT_EQ(audit.lignes[1], "Inoculation type: Spiral (was before: Manual)");
+    EXPECT_EQ(audit.lignes[2], "Deposited spiral volume: 100 µL (was before: 50 µL)");
 }
 
 TEST_F(FenetreParametre, RenamingGivesAFreeName)
