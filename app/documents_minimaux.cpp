@@ -1,8 +1,12 @@
-// The minimal document and views each mode has until its own are built: a
-// session that holds nothing, and three empty panes.
+// The minimal document and views each mode has until its own are built (a
+// session that holds nothing, and three empty panes), and the counter mode
+// with its session document in front of those panes.
 
 #include "app/cadres.h"
 #include "app/zent_app.h"
+#include "counter/compteur_doc.h"
+
+HoteCompteur& hote_compteur_application();
 
 namespace {
 
@@ -63,4 +67,26 @@ Modele_mode modele_minimal(bool compteur)
 } // namespace
 
 Modele_mode modele_compteur_minimal() { return modele_minimal(true); }
+
+Modele_mode modele_compteur_session()
+{
+    Modele_mode m = modele_minimal(true);
+    m.document = []() -> std::unique_ptr<CDocument> { return std::make_unique<CCompteurDoc>(hote_compteur_application()); };
+    m.sur_activation = [](CDocument& document, bool active) {
+        if (auto* doc = dynamic_cast<CCompteurDoc*>(&document))
+            doc->sur_activation(active);
+    };
+    m.nombre_echantillons = [](CDocument& document) {
+        auto* doc = dynamic_cast<CCompteurDoc*>(&document);
+        return doc ? doc->nombre_echantillons() : 0;
+    };
+    return m;
+}
+
 Modele_mode modele_antibio_minimal() { return modele_minimal(false); }
+
+void importe_image_session(CDocument& document, const CString& chemin)
+{
+    if (auto* doc = dynamic_cast<CCompteurDoc*>(&document))
+        doc->importe_image(&chemin);
+}
