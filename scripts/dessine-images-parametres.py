@@ -11,9 +11,9 @@ import os
 import sys
 
 ICI = os.path.dirname(os.path.abspath(__file__))
-_spec = importlib.util.spec_from_file_location("images_controles", os.path.join(ICI, "make-control-pictures.py"))
-ic = importlib.util.module_from_spec(_spec)
-_spec.loader.exec_module(ic)
+_module = importlib.util.spec_from_file_location("images_controles", os.path.join(ICI, "make-control-pictures.py"))
+ic = importlib.util.module_from_spec(_module)
+_module.loader.exec_module(ic)
 Canvas, disc, ring, rect, segment = ic.Canvas, ic.disc, ic.ring, ic.rect, ic.segment
 
 # Plates: (kind, agar colour, colony colour). Kinds: round dish, square film.
