@@ -134,7 +134,7 @@ void CDialog_spiral::montre_diagramme(int image)
 
 void CDialog_spiral::diagramme_defaut()
 {
-    montre_diagramme(::diagramme_defaut(m_fabricant && code_selectionne() != ENSEMENCEUR_KX, code_selectionne(),
+    montre_diagramme(::diagramme_defaut(m_fabricant && code_selectionne() != ENSEMENCEUR_VORTIPLAT_KX, code_selectionne(),
                                         m_mode, m_standard, grande_boite()));
 }
 
@@ -165,7 +165,7 @@ bool CDialog_spiral::OnInitDialog()
         CComboBox* modes = combo(IDC_MODE_DEPOT);
         modes->SetCurSel(modes->FindStringExact(-1, nom_mode_depot(m_mode)));
         m_texte_volume = texte_g(m_parametre->m_volume_spirale);
-        place_texte_volume(code == ENSEMENCEUR_GYRELLO_PLUS || code == ENSEMENCEUR_DILUTE);
+        place_texte_volume(code == ENSEMENCEUR_GYRELLO_PLUS || code == ENSEMENCEUR_GYRELLO_DILUTE);
         stocke();
     } else {
         for (int k = 0; k < m_nombre_secteurs && k < NOMBRE_AUTRES; ++k)
@@ -207,7 +207,7 @@ void CDialog_spiral::sur_mode()
     remplit_volumes(code);
 
     place_texte_volume(code == ENSEMENCEUR_GYRELLO_PLUS ||
-                       (code == ENSEMENCEUR_DILUTE && ancien_mode != MODE_CERCLES && m_mode != MODE_CERCLES));
+                       (code == ENSEMENCEUR_GYRELLO_DILUTE && ancien_mode != MODE_DEPOT_CERCLES && m_mode != MODE_DEPOT_CERCLES));
 }
 
 void CDialog_spiral::place_texte_volume(bool garde)

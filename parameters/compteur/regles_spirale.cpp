@@ -23,31 +23,31 @@ std::vector<CString> quadrants(bool tous)
 int index_ensemenceur(int code)
 {
     switch (code) {
-    case ENSEMENCEUR_DILUTE: return 0;
+    case ENSEMENCEUR_GYRELLO_DILUTE: return 0;
     case ENSEMENCEUR_GYRELLO_PLUS: return 1;
     case ENSEMENCEUR_GYRELLO: return 2;
-    case ENSEMENCEUR_KX_PLUS: return 3;
-    case ENSEMENCEUR_KX: return 4;
+    case ENSEMENCEUR_VORTIPLAT_KX_PLUS: return 3;
+    case ENSEMENCEUR_VORTIPLAT_KX: return 4;
     default: return -1;
     }
 }
 
 int code_ensemenceur(int index)
 {
-    constexpr int codes[] = {ENSEMENCEUR_DILUTE, ENSEMENCEUR_GYRELLO_PLUS, ENSEMENCEUR_GYRELLO, ENSEMENCEUR_KX_PLUS,
-                             ENSEMENCEUR_KX};
+    constexpr int codes[] = {ENSEMENCEUR_GYRELLO_DILUTE, ENSEMENCEUR_GYRELLO_PLUS, ENSEMENCEUR_GYRELLO, ENSEMENCEUR_VORTIPLAT_KX_PLUS,
+                             ENSEMENCEUR_VORTIPLAT_KX};
     return index >= 0 && index < 5 ? codes[index] : -1;
 }
 
 std::vector<int> modes_offerts(int code)
 {
     switch (code) {
-    case ENSEMENCEUR_KX_PLUS: return {MODE_EXPONENTIEL, MODE_PROPORTIONNEL};
-    case ENSEMENCEUR_KX: return {MODE_EXPONENTIEL};
+    case ENSEMENCEUR_VORTIPLAT_KX_PLUS: return {MODE_DEPOT_EXPONENTIEL, MODE_DEPOT_PROPORTIONNEL};
+    case ENSEMENCEUR_VORTIPLAT_KX: return {MODE_DEPOT_EXPONENTIEL};
     case ENSEMENCEUR_GYRELLO_PLUS:
     case ENSEMENCEUR_GYRELLO:
     case ENSEMENCEUR_AUTRE:
-    case ENSEMENCEUR_DILUTE: return {MODE_EXPONENTIEL, MODE_CERCLES};
+    case ENSEMENCEUR_GYRELLO_DILUTE: return {MODE_DEPOT_EXPONENTIEL, MODE_DEPOT_CERCLES};
     default: return {};
     }
 }
@@ -58,12 +58,12 @@ std::vector<int> volumes_offerts(int code, int mode, int secteurs)
     case ENSEMENCEUR_GYRELLO_PLUS:
     case ENSEMENCEUR_AUTRE: return {50, 100, 200};
     case ENSEMENCEUR_GYRELLO: return {50, 100};
-    case ENSEMENCEUR_KX_PLUS: return mode == MODE_PROPORTIONNEL ? std::vector<int>{20} : std::vector<int>{50, 100};
-    case ENSEMENCEUR_KX: return {50};
-    case ENSEMENCEUR_DILUTE:
-        if (mode == MODE_CERCLES && secteurs == 3)
+    case ENSEMENCEUR_VORTIPLAT_KX_PLUS: return mode == MODE_DEPOT_PROPORTIONNEL ? std::vector<int>{20} : std::vector<int>{50, 100};
+    case ENSEMENCEUR_VORTIPLAT_KX: return {50};
+    case ENSEMENCEUR_GYRELLO_DILUTE:
+        if (mode == MODE_DEPOT_CERCLES && secteurs == 3)
             return {51, 26, 10};
-        if (mode == MODE_CERCLES && secteurs == 6)
+        if (mode == MODE_DEPOT_CERCLES && secteurs == 6)
             return {255, 155, 91, 51, 26, 10};
         return {50, 100, 200};
     default: return {};
@@ -72,12 +72,12 @@ std::vector<int> volumes_offerts(int code, int mode, int secteurs)
 
 bool saisie_volume_permise(int code, int mode)
 {
-    return code == ENSEMENCEUR_GYRELLO_PLUS || (code == ENSEMENCEUR_DILUTE && mode == MODE_EXPONENTIEL);
+    return code == ENSEMENCEUR_GYRELLO_PLUS || (code == ENSEMENCEUR_GYRELLO_DILUTE && mode == MODE_DEPOT_EXPONENTIEL);
 }
 
 bool grille_imposee(int code, int mode)
 {
-    return code == ENSEMENCEUR_DILUTE && mode == MODE_CERCLES;
+    return code == ENSEMENCEUR_GYRELLO_DILUTE && mode == MODE_DEPOT_CERCLES;
 }
 
 std::vector<CString> noms_secteurs_fabricant(int code, int secteurs)
@@ -85,9 +85,9 @@ std::vector<CString> noms_secteurs_fabricant(int code, int secteurs)
     switch (code) {
     case ENSEMENCEUR_GYRELLO_PLUS:
     case ENSEMENCEUR_GYRELLO:
-    case ENSEMENCEUR_DILUTE: return numeros(1, secteurs);
-    case ENSEMENCEUR_KX_PLUS: return secteurs > 6 ? numeros(1, 13) : numeros(8, 13);
-    case ENSEMENCEUR_KX: return quadrants(secteurs > 6);
+    case ENSEMENCEUR_GYRELLO_DILUTE: return numeros(1, secteurs);
+    case ENSEMENCEUR_VORTIPLAT_KX_PLUS: return secteurs > 6 ? numeros(1, 13) : numeros(8, 13);
+    case ENSEMENCEUR_VORTIPLAT_KX: return quadrants(secteurs > 6);
     default: return {};
     }
 }
@@ -102,18 +102,18 @@ FacteursGrille facteurs_grille(int code, int mode, bool vers_standard)
     if (code < 0 || grille_imposee(code, mode))
         return {1.0, 1.0};
     if (vers_standard)
-        return code == ENSEMENCEUR_KX ? FacteursGrille{0.25, 0.25} : FacteursGrille{0.5, 0.25};
-    return code == ENSEMENCEUR_KX ? FacteursGrille{4.0, 4.0} : FacteursGrille{2.0, 4.0};
+        return code == ENSEMENCEUR_VORTIPLAT_KX ? FacteursGrille{0.25, 0.25} : FacteursGrille{0.5, 0.25};
+    return code == ENSEMENCEUR_VORTIPLAT_KX ? FacteursGrille{4.0, 4.0} : FacteursGrille{2.0, 4.0};
 }
 
 int diagramme_defaut(bool fabricant, int code, int mode, bool standard, bool grande)
 {
     if (fabricant) {
-        if (code == ENSEMENCEUR_DILUTE && mode == MODE_CERCLES)
+        if (code == ENSEMENCEUR_GYRELLO_DILUTE && mode == MODE_DEPOT_CERCLES)
             return grande ? 2525 : 2524;
-        if (code == ENSEMENCEUR_DILUTE || code == ENSEMENCEUR_GYRELLO_PLUS || code == ENSEMENCEUR_GYRELLO)
+        if (code == ENSEMENCEUR_GYRELLO_DILUTE || code == ENSEMENCEUR_GYRELLO_PLUS || code == ENSEMENCEUR_GYRELLO)
             return standard ? (grande ? 2520 : 2519) : (grande ? 2531 : 2523);
-        if (code == ENSEMENCEUR_KX_PLUS)
+        if (code == ENSEMENCEUR_VORTIPLAT_KX_PLUS)
             return standard ? (grande ? 2532 : 2521) : (grande ? 2533 : 2522);
     }
     return standard ? (grande ? 2609 : 1332) : (grande ? 2622 : 2447);

@@ -3,24 +3,12 @@
 // deposition mode: the modes and volumes of each plater, the names of the
 // counting areas, which volumes may be typed, the grid factors and the
 // diagram of the grid.
-//
-// Plater codes: 0 Gyrello Plus / Plus Lacto, 1 Gyrello, 2 Vortiplat KX+,
-// 3 Vortiplat KX, 4 another plater, 5 Gyrello Dilute. Modes: 0 exponential,
-// 1 proportional, 2 circles.
+// Platers and deposition modes are the engine's named codes.
 
+#include "analysis/codes/codes_analyse.h"
 #include "platform/core/cstring.h"
 
 #include <vector>
-
-inline constexpr int ENSEMENCEUR_GYRELLO_PLUS = 0;
-inline constexpr int ENSEMENCEUR_GYRELLO = 1;
-inline constexpr int ENSEMENCEUR_KX_PLUS = 2;
-inline constexpr int ENSEMENCEUR_KX = 3;
-inline constexpr int ENSEMENCEUR_AUTRE = 4;
-inline constexpr int ENSEMENCEUR_DILUTE = 5;
-inline constexpr int MODE_EXPONENTIEL = 0;
-inline constexpr int MODE_PROPORTIONNEL = 1;
-inline constexpr int MODE_CERCLES = 2;
 
 // Plater code <-> its place in the plater list (another plater has none: -1).
 int index_ensemenceur(int code);

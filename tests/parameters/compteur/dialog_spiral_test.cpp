@@ -89,27 +89,27 @@ TEST(DialogueSpiral, RowsLabelsAndVolumesByDishPlaterAndMode)
         bool grille_imposee;
     };
     const std::vector<Cas> cas = {
-        {140, ENSEMENCEUR_KX_PLUS, MODE_EXPONENTIEL,
+        {140, ENSEMENCEUR_VORTIPLAT_KX_PLUS, MODE_DEPOT_EXPONENTIEL,
          {"Area 1 :", "Area 2 :", "Area 3 :", "Area 4 :", "Area 5 :", "Area 6 :", "Area 7 :", "Area 8 :", "Area 9 :",
           "Area 10 :", "Area 11 :", "Area 12 :", "Area 13 :"},
          {"50", "100"}, false},
-        {90, ENSEMENCEUR_KX_PLUS, MODE_EXPONENTIEL,
+        {90, ENSEMENCEUR_VORTIPLAT_KX_PLUS, MODE_DEPOT_EXPONENTIEL,
          {"Area 8 :", "Area 9 :", "Area 10 :", "Area 11 :", "Area 12 :", "Area 13 :"}, {"50", "100"}, false},
-        {90, ENSEMENCEUR_KX_PLUS, MODE_PROPORTIONNEL,
+        {90, ENSEMENCEUR_VORTIPLAT_KX_PLUS, MODE_DEPOT_PROPORTIONNEL,
          {"Area 8 :", "Area 9 :", "Area 10 :", "Area 11 :", "Area 12 :", "Area 13 :"}, {"20"}, false},
-        {140, ENSEMENCEUR_KX, MODE_EXPONENTIEL,
+        {140, ENSEMENCEUR_VORTIPLAT_KX, MODE_DEPOT_EXPONENTIEL,
          {"Area 1c :", "Area 1b :", "Area 1a :", "Area 2c :", "Area 2b :", "Area 2a :", "Area 3c :", "Area 3b :",
           "Area 3a :", "Area 4c :", "Area 4b :", "Area 4a :"},
          {"50"}, false},
-        {90, ENSEMENCEUR_KX, MODE_EXPONENTIEL,
+        {90, ENSEMENCEUR_VORTIPLAT_KX, MODE_DEPOT_EXPONENTIEL,
          {"Area 3c :", "Area 3b :", "Area 3a :", "Area 4c :", "Area 4b :", "Area 4a :"}, {"50"}, false},
-        {90, ENSEMENCEUR_DILUTE, MODE_CERCLES, {"Area 1 :", "Area 2 :", "Area 3 :"}, {"51", "26", "10"}, true},
-        {140, ENSEMENCEUR_DILUTE, MODE_CERCLES,
+        {90, ENSEMENCEUR_GYRELLO_DILUTE, MODE_DEPOT_CERCLES, {"Area 1 :", "Area 2 :", "Area 3 :"}, {"51", "26", "10"}, true},
+        {140, ENSEMENCEUR_GYRELLO_DILUTE, MODE_DEPOT_CERCLES,
          {"Area 1 :", "Area 2 :", "Area 3 :", "Area 4 :", "Area 5 :", "Area 6 :"},
          {"255", "155", "91", "51", "26", "10"}, true},
     };
     for (const Cas& c : cas) {
-        Cparametre p = spirale(c.diametre, c.code, c.mode, !c.grille_imposee, c.code == ENSEMENCEUR_DILUTE ? 51.0f : 50.0f);
+        Cparametre p = spirale(c.diametre, c.code, c.mode, !c.grille_imposee, c.code == ENSEMENCEUR_GYRELLO_DILUTE ? 51.0f : 50.0f);
         execute(p, [&](CDialog& d) {
             EXPECT_EQ(lignes_visibles(d), c.lignes) << c.diametre << " " << c.code;
             EXPECT_EQ(volumes(d), c.volumes) << c.diametre << " " << c.code;
@@ -117,7 +117,7 @@ TEST(DialogueSpiral, RowsLabelsAndVolumesByDishPlaterAndMode)
             // The outer area always gets a volume (circles fill from the outside).
             const int dernier = IDC_VOLUME_SECTEUR_1 + int(c.lignes.size()) - 1;
             EXPECT_FALSE(d.GetDlgItemText(dernier).IsEmpty()) << c.diametre << " " << c.code << " " << c.mode;
-            if (c.code == ENSEMENCEUR_KX_PLUS && c.mode == MODE_EXPONENTIEL) {
+            if (c.code == ENSEMENCEUR_VORTIPLAT_KX_PLUS && c.mode == MODE_DEPOT_EXPONENTIEL) {
                 QDir().mkpath(ZENT_SCREENSHOT_DIR);
                 screenshot(d).save(QString(ZENT_SCREENSHOT_DIR) +
                                    (c.diametre > 130 ? "/spirale_grande_boite.png" : "/spirale_petite_boite.png"));
@@ -129,7 +129,7 @@ TEST(DialogueSpiral, RowsLabelsAndVolumesByDishPlaterAndMode)
 
 TEST(DialogueSpiral, DiluteInCirclesForcesTheGrid)
 {
-    Cparametre p = spirale(90, ENSEMENCEUR_DILUTE, MODE_EXPONENTIEL, true);
+    Cparametre p = spirale(90, ENSEMENCEUR_GYRELLO_DILUTE, MODE_DEPOT_EXPONENTIEL, true);
     EXPECT_TRUE(execute(p, [](CDialog& d) {
         auto* modes = d.item<CComboBox>(IDC_MODE_DEPOT);
         choisit(d, IDC_MODE_DEPOT, modes->FindStringExact(-1, u"Circles"));
@@ -139,7 +139,7 @@ TEST(DialogueSpiral, DiluteInCirclesForcesTheGrid)
         press(d, IDOK);
     }));
     EXPECT_FALSE(p.m_grille_standard);
-    EXPECT_EQ(p.m_mode_depot, MODE_CERCLES);
+    EXPECT_EQ(p.m_mode_depot, MODE_DEPOT_CERCLES);
     EXPECT_EQ(p.m_volume_spirale, 51.0f);
 }
 
@@ -148,9 +148,9 @@ TEST(DialogueSpiral, GridFactorsBothWays)
     struct Cas {
         int code;
         double facteur_standard;
-    } const cas[] = {{ENSEMENCEUR_GYRELLO, 0.5}, {ENSEMENCEUR_KX, 0.25}};
+    } const cas[] = {{ENSEMENCEUR_GYRELLO, 0.5}, {ENSEMENCEUR_VORTIPLAT_KX, 0.25}};
     for (const Cas& c : cas) {
-        Cparametre p = spirale(140, c.code, MODE_EXPONENTIEL, false);
+        Cparametre p = spirale(140, c.code, MODE_DEPOT_EXPONENTIEL, false);
         execute(p, [&](CDialog& d) {
             const double avant = std::stod(d.GetDlgItemText(IDC_VOLUME_SECTEUR_1).ToUtf8());
             d.SetDlgItemText(IDC_VOLUME_AUTRE_1, u"8.00");
@@ -170,10 +170,10 @@ TEST(DialogueSpiral, TypingAVolumeOnlyWhereAllowed)
     struct Cas {
         int code, mode;
         const char* attendu;
-    } const cas[] = {{ENSEMENCEUR_GYRELLO_PLUS, MODE_EXPONENTIEL, "75"},
-                     {ENSEMENCEUR_DILUTE, MODE_EXPONENTIEL, "75"},
-                     {ENSEMENCEUR_GYRELLO, MODE_EXPONENTIEL, "50"},
-                     {ENSEMENCEUR_KX_PLUS, MODE_EXPONENTIEL, "50"}};
+    } const cas[] = {{ENSEMENCEUR_GYRELLO_PLUS, MODE_DEPOT_EXPONENTIEL, "75"},
+                     {ENSEMENCEUR_GYRELLO_DILUTE, MODE_DEPOT_EXPONENTIEL, "75"},
+                     {ENSEMENCEUR_GYRELLO, MODE_DEPOT_EXPONENTIEL, "50"},
+                     {ENSEMENCEUR_VORTIPLAT_KX_PLUS, MODE_DEPOT_EXPONENTIEL, "50"}};
     for (const Cas& c : cas) {
         Cparametre p = spirale(90, c.code, c.mode);
         execute(p, [&](CDialog& d) {
@@ -187,7 +187,7 @@ TEST(DialogueSpiral, TypingAVolumeOnlyWhereAllowed)
 
 TEST(DialogueSpiral, AnEmptyAreaOfAnotherPlaterIsRefused)
 {
-    Cparametre p = spirale(90, ENSEMENCEUR_AUTRE, MODE_EXPONENTIEL);
+    Cparametre p = spirale(90, ENSEMENCEUR_AUTRE, MODE_DEPOT_EXPONENTIEL);
     ScriptedHost host(echec);
     host.expect_dialog(IDD_DIALOG_SPIRAL, [](CDialog& d) {
         for (int k = 0; k < 6; ++k)
@@ -206,7 +206,7 @@ TEST(DialogueSpiral, AnEmptyAreaOfAnotherPlaterIsRefused)
 
 TEST(DialogueSpiral, DiagramOfTheFocusedArea)
 {
-    Cparametre p = spirale(140, ENSEMENCEUR_AUTRE, MODE_EXPONENTIEL, true);
+    Cparametre p = spirale(140, ENSEMENCEUR_AUTRE, MODE_DEPOT_EXPONENTIEL, true);
     execute(p, [](CDialog& d) {
         auto& s = dynamic_cast<CDialog_spiral&>(d);
         EXPECT_EQ(s.diagramme(), 2609);
@@ -218,7 +218,7 @@ TEST(DialogueSpiral, DiagramOfTheFocusedArea)
 
 TEST(DialogueSpiral, CancelLeavesTheSetAsItsArchiveWas)
 {
-    Cparametre p = spirale(140, ENSEMENCEUR_GYRELLO, MODE_EXPONENTIEL, true, 70.0f);
+    Cparametre p = spirale(140, ENSEMENCEUR_GYRELLO, MODE_DEPOT_EXPONENTIEL, true, 70.0f);
     p.m_volumes_secteurs[0] = 123.0f;
     const auto avant = octets(p);
     EXPECT_FALSE(execute(p, [](CDialog& d) {
