@@ -206,9 +206,10 @@ void CAntibioDoc::ReportSaveLoadException(const CString& path, const CException*
 
 bool CAntibioDoc::DoSave(const CString& path, bool replace)
 {
-    if (!m_hote.droit_edition()) {
+    if (!m_hote.droit_edition() && !m_hote.droit_approbation()) {
         // Answering success here would let a close drop the changes unsaved.
-        message_box(IDS_SESSION_NON_MODIFIABLE, MB_OK | MB_ICONEXCLAMATION);
+        // The same rule as the counter sessions'.
+        message_box(IDS_ENREGISTREMENT_SANS_DROIT, MB_OK | MB_ICONEXCLAMATION);
         return false;
     }
     CString chemin = path;
@@ -379,7 +380,7 @@ bool CAntibioDoc::reecrit_dernier_echantillon() { return ecrit_dernier(reecrit_d
 
 bool CAntibioDoc::ecrit_dernier(EcritureIncrementale ecriture)
 {
-    if (m_echantillons.empty() || !m_hote.droit_edition())
+    if (m_echantillons.empty() || (!m_hote.droit_edition() && !m_hote.droit_approbation()))
         return false;
     CDocument_echantillons doc = contexte_echantillons();
     // The option in force, whatever an older save decided.

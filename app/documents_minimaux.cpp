@@ -56,6 +56,7 @@ public:
     CReglages_application& reglages() override { return app() ? app()->m_reglages : m_reglages_seuls; }
     AuditSink& audit() override { return app() ? static_cast<AuditSink&>(*app()) : *this; }
     bool droit_edition() const override { return app() && app()->m_droit_edition; }
+    bool droit_approbation() const override { return app() && app()->m_droit_approbation; }
     bool nom_fichier_libre() const override { return app() && app()->m_nom_fichier_libre; }
     CString dossier_session() const override { return app() ? app()->m_dossier_session : CString(); }
     bool enregistre_images() const override { return !app() || app()->m_enregistre_images; }

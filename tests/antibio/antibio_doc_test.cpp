@@ -44,6 +44,7 @@ struct HoteTest final : HoteAntibio, AuditSink {
     CReglages_application& reglages() override { return r; }
     AuditSink& audit() override { return *this; }
     bool droit_edition() const override { return edition; }
+    bool droit_approbation() const override { return approbation; }
     bool nom_fichier_libre() const override { return libre; }
     CString dossier_session() const override { return session; }
     bool enregistre_images() const override { return images; }
@@ -60,7 +61,7 @@ struct HoteTest final : HoteAntibio, AuditSink {
     void ajoute_audit_trail(CString user, CString message) override { entrees.push_back(user + u"|" + message); }
 
     CReglages_application r;
-    bool edition = true, libre = false, images = true, numerotation = true, utc = false, propose = false;
+    bool edition = true, approbation = false, libre = false, images = true, numerotation = true, utc = false, propose = false;
     bool compteur = true;
     CString session, appareil;
     int documents = 0, fermetures = 0;
@@ -365,13 +366,13 @@ TEST_F(AntibioDoc, WithoutTheEditRightSaveFailsWithOneBox)
     hote.edition = false;
     hote.r.m_sauvegarde_automatique = true;
     const size_t entrees = hote.entrees.size();
-    ui.expect_box(57994, IDOK);
+    ui.expect_box(58200, IDOK);
     analyse(*d, u"2");
     EXPECT_TRUE(ui.done());
-    ui.expect_box(57994, IDOK);
+    ui.expect_box(58200, IDOK);
     EXPECT_FALSE(d->DoSave(chemin, true));
     // A close answered "Yes" keeps the document open with its changes.
-    ui.expect_box(61709, IDYES).expect_box(57994, IDOK);
+    ui.expect_box(61709, IDYES).expect_box(58200, IDOK);
     EXPECT_FALSE(d->SaveModified());
     EXPECT_TRUE(ui.done());
     EXPECT_EQ(lit(racine / "s.bio"), avant);
