@@ -142,8 +142,8 @@ void CCompteurDoc::Serialize(CArchive& ar)
         m_session.m_images_incorporees = m_hote.enregistre_images();
         if (!m_session.m_images_incorporees && m_session.m_nombre_images > 0)
             m_session.m_images_incorporees =
-                ui_services().message_box(load_string(IDS_ENREGISTRER_AVEC_IMAGES), MB_YESNO | MB_ICONEXCLAMATION,
-                                          IDS_ENREGISTRER_AVEC_IMAGES, load_string(IDS_ATTENTION)) == IDYES;
+                ui_services().message_box(load_string(IDS_SESSION_AVEC_IMAGES), MB_YESNO | MB_ICONEXCLAMATION,
+                                          IDS_SESSION_AVEC_IMAGES, load_string(IDS_ATTENTION)) == IDYES;
         enregistre_fichier_wisdom(m_hote.reglages());
         const Cparametre* parametre = parametre_courant();
         m_session.ecrit(ar, parametre ? parametre->m_nom : CString(), echelle_exclusions());
@@ -282,7 +282,7 @@ bool CCompteurDoc::OnSaveDocument(const CString& chemin)
     CFile fichier;
     CFileException erreur;
     if (!fichier.Open(chemin, CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive, &erreur)) {
-        ReportSaveLoadException(chemin, &erreur, true, IDS_NOM_FICHIER_INCORRECT);
+        ReportSaveLoadException(chemin, &erreur, true, IDS_NOM_FICHIER_INVALIDE);
         return false;
     }
     ui_services().wait_cursor(true);

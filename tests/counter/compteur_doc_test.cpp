@@ -275,7 +275,7 @@ TEST_F(Document, StoringWithoutPictureOptionAsksWhenSamplesHavePictures)
     auto a = ouvre(fichier_session("A.sca", 1));
     ASSERT_TRUE(a);
     hote.images = false;
-    ui.expect_box(IDS_ENREGISTRER_AVEC_IMAGES, IDNO).expect_box(IDS_ENREGISTRER_AVEC_IMAGES, IDYES);
+    ui.expect_box(IDS_SESSION_AVEC_IMAGES, IDNO).expect_box(IDS_SESSION_AVEC_IMAGES, IDYES);
     ASSERT_TRUE(a->DoSave(from_fs_path(racine / "sans.sca"), false));
     ASSERT_TRUE(a->DoSave(from_fs_path(racine / "avec.sca"), false));
     EXPECT_LT(fs::file_size(racine / "sans.sca") + 100, fs::file_size(racine / "avec.sca"));
