@@ -207,6 +207,7 @@ public:
     void OnCalibrationProgrammee();
     void OnDistorsionProgrammee();
     void OnErreurCamera();
+    bool audite_instrument() const;
     void OnAlimentation();
     void OnRobotNumero();
     void OnRobotErreur();

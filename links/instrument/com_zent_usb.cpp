@@ -185,8 +185,9 @@ void CCom_Zent_Usb::boucle_lecture(std::unique_ptr<CanalHid> canal)
             break;
         }
     }
-    canal.reset();
+    // Cleared first: whoever waits for the handle to close sees the reader ended.
     m_lecteur_actif = false;
+    canal.reset();
 }
 
 void CCom_Zent_Usb::sur_changement_peripherique(unsigned evenement)

@@ -471,9 +471,8 @@ TEST_F(Peripherique, ADeviceGoneDuringAReadStopsTheReader)
     ASSERT_TRUE(lien.lecteur_actif());
     instrument.branche(false);
     // The reader's own handle closes when it ends.
-    ASSERT_TRUE(instrument.attend([&] { return instrument.canaux_fermes >= 1; }));
-    instrument.attend([&] { return !lien.lecteur_actif(); });
-    EXPECT_FALSE(lien.lecteur_actif());
+    ASSERT_TRUE(instrument.attend([&] { return instrument.canaux_fermes >= 1 && !lien.lecteur_actif(); }));
+    EXPECT_TRUE(lien.connecte()); // until the removal is told
 }
 
 TEST_F(Peripherique, DestroyingTheLinkStopsItsReader)
