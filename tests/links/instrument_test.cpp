@@ -2,6 +2,7 @@
 // the commands, the replies and what they post and store, the device coming
 // and going, and the report lengths of a report descriptor.
 
+#include "links/instrument/chargeur_amorcage.h"
 #include "links/instrument/com_zent_usb.h"
 #include "links/instrument/transport_hidapi.h"
 #include "platform/core/resources.h"
@@ -536,3 +537,11 @@ TEST(VersionFirmware, ComparesByNumber)
 }
 
 } // namespace
+
+TEST(ChargeurAmorcage, NothingHappensWhenTheProgramIsNotThere)
+{
+    TempFolder dossier;
+    EXPECT_FALSE(lance_chargeur_amorcage(CString::FromUtf8(dossier.path().string())));
+    dossier.write("HIDBootLoader/HIDBootloader", "not a program"); // not executable
+    EXPECT_FALSE(lance_chargeur_amorcage(CString::FromUtf8(dossier.path().string())));
+}
