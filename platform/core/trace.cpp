@@ -1,5 +1,7 @@
 #include "platform/core/trace.h"
 
+#include "platform/core/file.h"
+
 #include "platform/core/horodatage.h"
 #include "platform/core/paths.h"
 #include "platform/core/version_info.h"
@@ -56,15 +58,7 @@ void append(const CString& path, const std::string& bytes)
     const int fd = ::open(path.ToUtf8().c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0664);
     if (fd < 0)
         return;
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        done += static_cast<size_t>(n);
-    }
+    (void)write_all(fd, bytes);
     ::close(fd);
 }
 
