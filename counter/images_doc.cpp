@@ -5,7 +5,7 @@
 
 #include "analysis/image/export_image.h"
 #include "analysis/image/regles_fichiers_image.h"
-#include "model/comptage/parametre_comptage.h"
+#include "model/adaptateurs_moteur/parametre_comptage.h"
 #include "model/compteur/images_compteur.h"
 #include "model/reglages/reglages_application.h"
 #include "model/reglages/reglages_modes.h"
