@@ -7,8 +7,10 @@
 #include "app/zent_app.h"
 #include "records/comptes/commandes_comptes.h"
 
+#include "platform/core/message_box.h"
 #include "platform/core/paths.h"
 #include "platform/core/resources.h"
+#include "resource_ids.h"
 #include "platform/ui/choix_fichier.h"
 
 #include <QAction>
@@ -227,6 +229,22 @@ void CZentApp::OnListeAuditTrail() { affiche_liste_audit_trail(m_contexte); }
 
 // ---- service commands: they need the instrument link, absent here ----
 
-void CZentApp::OnTestMecanique() {}
-void CZentApp::OnModeMiseAJour() {}
-void CZentApp::OnCommandeCamera() {}
+void CZentApp::OnTestMecanique()
+{
+    if (m_reglages.m_lien_instrument &&
+        message_box(IDS_QUESTION_TEST_MECANIQUE, MB_YESNO | MB_ICONERROR) == IDYES)
+        m_reglages.m_lien_instrument->test_mecanique();
+}
+
+void CZentApp::OnModeMiseAJour()
+{
+    if (m_reglages.m_lien_instrument &&
+        message_box(IDS_QUESTION_MODE_MISE_A_JOUR, MB_YESNO | MB_ICONERROR) == IDYES)
+        m_reglages.m_lien_instrument->passe_mode_mise_a_jour();
+}
+
+void CZentApp::OnCommandeCamera()
+{
+    if (m_reglages.m_camera)
+        m_reglages.m_camera->commande_service();
+}

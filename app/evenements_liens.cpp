@@ -1,6 +1,6 @@
 // The events the instrument link and the robot link post to the main window.
-// The instrument link does not exist in this configuration: its events that
-// need it do nothing. Events that act on a document check that the active
+// The program never makes an instrument link: its events that need it do
+// nothing without one. Events that act on a document check that the active
 // document is of the colony-counter kind.
 
 #include "app/main_window.h"
@@ -9,6 +9,8 @@
 #include "platform/core/horodatage.h"
 #include "platform/core/message_box.h"
 #include "platform/core/resources.h"
+#include "resource_ids.h"
+#include "security/comptes/droits.h"
 
 #include <QMainWindow>
 
@@ -26,13 +28,43 @@ constexpr int IDS_ROBOT_MEME_NUMERO = 2520;
 
 } // namespace
 
-// The refresh of the instrument state everywhere, and the three audits of a
-// change made on the instrument by a user without the right, need the USB
-// instrument link's state.
+// The refresh of the instrument state everywhere needs the documents'
+// on-image instrument controls and lighting checks.
 void CZentApp::OnEtatInstrument() {}
-void CZentApp::OnLumiereHaute() {}
-void CZentApp::OnLumiereBasse() {}
-void CZentApp::OnFond() {}
+
+// A light or the background changed on the instrument against what the
+// program commanded: a user changed it by hand. Audited when users log in
+// and the user is not an administrator.
+bool CZentApp::audite_instrument() const
+{
+    return m_reglages.m_lien_instrument && m_nombre_comptes >= 2 && m_niveau_acces != NIVEAU_MANAGER_ADMIN &&
+           m_niveau_acces != NIVEAU_ADMINISTRATEUR;
+}
+
+void CZentApp::OnLumiereHaute()
+{
+    if (audite_instrument())
+        ajoute_audit_trail(m_nom_utilisateur, load_string(m_reglages.m_lien_instrument->etat_lumiere_haute()
+                                                              ? IDS_LUMIERE_HAUTE_ALLUMEE_MANUELLEMENT
+                                                              : IDS_LUMIERE_HAUTE_ETEINTE_MANUELLEMENT));
+}
+
+void CZentApp::OnLumiereBasse()
+{
+    if (audite_instrument())
+        ajoute_audit_trail(m_nom_utilisateur, load_string(m_reglages.m_lien_instrument->etat_lumiere_basse()
+                                                              ? IDS_LUMIERE_BASSE_ALLUMEE_MANUELLEMENT
+                                                              : IDS_LUMIERE_BASSE_ETEINTE_MANUELLEMENT));
+}
+
+void CZentApp::OnFond()
+{
+    if (!audite_instrument())
+        return;
+    bool en_mouvement = false;
+    const bool blanc = m_reglages.m_lien_instrument->etat_fond(en_mouvement);
+    ajoute_audit_trail(m_nom_utilisateur, load_string(blanc ? IDS_FOND_BLANC_MANUEL : IDS_FOND_NOIR_MANUEL));
+}
 
 void CZentApp::OnFondBloque() { message_box(IDS_FOND_BLOQUE, MB_OK); }
 

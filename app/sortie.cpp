@@ -60,10 +60,12 @@ int CZentApp::ExitInstance()
         m_reglages.m_robot->arrete();
         m_reglages.m_robot.reset();
     }
+    // The instrument's reader ends before the window it posts to goes.
+    m_reglages.m_lien_instrument.reset();
     if (m_reglages.m_camera) {
         debug_output(u"Arret de la caméra\n");
+        m_reglages.m_camera->arrete();
         m_reglages.m_camera.reset();
-        m_reglages.m_lien_instrument = nullptr;
     }
     debug_output(u"Fin de l'appli\n");
     if (!m_echec_initialisation) {

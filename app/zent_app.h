@@ -209,6 +209,7 @@ public:
     void OnCalibrationProgrammee();
     void OnDistorsionProgrammee();
     void OnErreurCamera();
+    bool audite_instrument() const;
     void OnAlimentation();
     void OnRobotNumero();
     void OnRobotErreur();

@@ -4,6 +4,7 @@
 // (ODBC, sockets, the instrument) are built on them elsewhere, and tests
 // give recording fakes.
 
+#include "model/reglages/capture_video.h"
 #include "platform/core/cstring.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/time_value.h"
@@ -231,23 +232,6 @@ private:
     CString m_numero_echantillon = u" ";
     bool m_numero_en_attente = false;
     int m_code_resultat = CODE_ROBOT_AUCUN;
-};
-
-// The camera the application asks which instrument it drives.
-class CCapture_video {
-public:
-    virtual ~CCapture_video() = default;
-    // 2 for an instrument camera.
-    virtual int type_camera() const = 0;
-    // The instrument's model code, meaningful when type_camera() is 2.
-    virtual int modele_camera() const = 0;
-};
-
-// The camera of a machine without an instrument.
-class CCapture_video_Nulle final : public CCapture_video {
-public:
-    int type_camera() const override { return 0; }
-    int modele_camera() const override { return 0; }
 };
 
 // Makes the links; the application gives the real one, tests a fake.

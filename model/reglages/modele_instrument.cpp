@@ -7,7 +7,6 @@
 
 namespace {
 
-constexpr int CAMERA_INSTRUMENT = 2;
 constexpr double ECHELLE_K40 = 164.5;
 constexpr double ECHELLE_K40_SANS_ETALON = 160.0;
 constexpr double DIAMETRE_CERCLE_ETALON_MM = 70.0;
@@ -20,9 +19,9 @@ void CReglages_application::detecte_modele()
     m_id_timer_repos = 0;
     m_id_timer_session = 0;
     m_camera = m_environnement.liens ? m_environnement.liens->cree_camera() : std::make_unique<CCapture_video_Nulle>();
-    m_lien_instrument = nullptr;
+    m_lien_instrument.reset();
     m_type_camera = m_camera->type_camera();
-    if (m_type_camera != CAMERA_INSTRUMENT) {
+    if (m_type_camera != TYPE_CAMERA_INSTRUMENT) {
         m_modele = MODELE_SANS_INSTRUMENT;
         m_echelle_image = ECHELLE_STANDARD;
         return;

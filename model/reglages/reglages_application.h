@@ -18,6 +18,7 @@
 //   program folder (shipped factory files)    m_dossier_programme, the
 //                                             resource folder's "factory"
 
+#include "model/reglages/com_zent.h"
 #include "model/reglages/liens_externes.h"
 #include "platform/core/cstring.h"
 #include "platform/core/paths.h"
@@ -29,8 +30,6 @@
 #include <optional>
 #include <system_error>
 #include <vector>
-
-class CCom_Zent;
 
 // Finds the application-data folder of another account of this machine.
 class ComptesSysteme {
@@ -155,7 +154,7 @@ public:
 
     // Instrument
     std::unique_ptr<CCapture_video> m_camera;
-    CCom_Zent* m_lien_instrument = nullptr;
+    std::unique_ptr<CCom_Zent> m_lien_instrument; // none in this program: no instrument
     int m_type_camera = 0;
     CString m_modele = MODELE_SANS_INSTRUMENT;
     double m_echelle_image = ECHELLE_STANDARD;

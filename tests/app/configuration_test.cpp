@@ -25,7 +25,7 @@ public:
     std::unique_ptr<CConnectionTCPIP> cree_robot() override { return nullptr; }
     std::unique_ptr<CCapture_video> cree_camera() override
     {
-        class Camera final : public CCapture_video {
+        class Camera final : public CCapture_video_Nulle {
         public:
             explicit Camera(int m) : m_m(m) {}
             int type_camera() const override { return 2; }

@@ -80,7 +80,8 @@ struct LiensEnregistres final : LiensExternes {
         }
         LiensEnregistres& liens;
     };
-    struct Camera final : CCapture_video {
+    // An instrument camera: the null camera with another type and model.
+    struct Camera final : CCapture_video_Nulle {
         int type_camera() const override { return type; }
         int modele_camera() const override { return modele; }
         int type = 0, modele = 0;

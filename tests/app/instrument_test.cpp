@@ -1,0 +1,162 @@
+// The application's instrument commands and events, given a link over a
+// simulated instrument (the program itself never makes one), and the camera
+// at exit.
+
+#include "tests/app/machine.h"
+
+#include "app/main_window.h"
+#include "links/instrument/com_zent_usb.h"
+#include "resource_ids.h"
+#include "security/comptes/droits.h"
+#include "tests/links/instrument_simule.h"
+
+namespace {
+
+class Instrument : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m.hote.expect_box(57750, IDOK).expect_box(57239, IDOK);
+        app = std::make_unique<CZentApp>(m.services());
+        ASSERT_TRUE(app->InitInstance());
+        EnvironnementInstrument env;
+        env.transport = &instrument;
+        env.pause = [](std::chrono::milliseconds) {};
+        env.surveille_peripheriques = [](std::function<void(unsigned)>) {
+            return std::make_unique<SurveillancePeripheriques>();
+        };
+        env.lance_chargeur = [] {};
+        auto lien = std::make_unique<CCom_Zent_Usb>(env);
+        lien_usb = lien.get();
+        app->m_reglages.m_lien_instrument = std::move(lien);
+        instrument.efface_ecrits();
+    }
+    void TearDown() override
+    {
+        app->ferme_programme();
+        app->ExitInstance();
+    }
+    std::vector<std::string> messages() const
+    {
+        std::vector<std::string> out;
+        const auto e = m.entrees();
+        for (size_t i = 1; i < e.size(); ++i)
+            out.push_back(e[i].substr(e[i].rfind(" - ") + 3));
+        return out;
+    }
+    std::vector<std::uint8_t> rapport(const char* commande)
+    {
+        std::vector<std::uint8_t> r(65, 0);
+        std::copy_n(commande, 3, r.begin() + 1);
+        return r;
+    }
+    void recoit(const std::string& texte)
+    {
+        std::vector<std::uint8_t> r(65, 0);
+        std::copy(texte.begin(), texte.end(), r.begin() + 1);
+        lien_usb->analyse_reponse(r.data(), r.size());
+    }
+
+    Machine m;
+    InstrumentSimule instrument;
+    CCom_Zent_Usb* lien_usb = nullptr;
+    std::unique_ptr<CZentApp> app;
+};
+
+} // namespace
+
+TEST_F(Instrument, MechanicalTestAsksFirst)
+{
+    m.hote.expect_box(IDS_QUESTION_TEST_MECANIQUE, IDNO);
+    execute_command(*app->cadre_principal(), ID_TEST_MECANIQUE);
+    EXPECT_TRUE(instrument.ecrits_().empty());
+    m.hote.expect_box(IDS_QUESTION_TEST_MECANIQUE, IDYES);
+    execute_command(*app->cadre_principal(), ID_TEST_MECANIQUE);
+    EXPECT_TRUE(m.hote.done());
+    EXPECT_EQ(instrument.ecrits_(), std::vector<std::vector<std::uint8_t>>{rapport("Tst")});
+}
+
+TEST_F(Instrument, UpdateModeAsksFirst)
+{
+    m.hote.expect_box(IDS_QUESTION_MODE_MISE_A_JOUR, IDYES);
+    execute_command(*app->cadre_principal(), ID_MODE_MISE_A_JOUR);
+    EXPECT_TRUE(m.hote.done());
+    EXPECT_EQ(instrument.ecrits_(), std::vector<std::vector<std::uint8_t>>{rapport("EBL")});
+}
+
+TEST_F(Instrument, ALightChangedByHandIsAuditedForAnAnalyst)
+{
+    app->m_nombre_comptes = 2;
+    recoit("ETAT,LH1,LB0,C1");
+    const struct {
+        int niveau;
+        unsigned commande;
+        const char* message; // none: not audited
+    } cas[] = {
+        {NIVEAU_ANALYSTE, WM_LUMIERE_HAUTE, "A non-authorised user manually switched the upper lights on"},
+        {NIVEAU_ANALYSTE, WM_LUMIERE_BASSE, "A non-authorised user manually switched the lower lights off"},
+        {NIVEAU_LECTEUR, WM_FOND, "A non-authorised user manually set the white background"},
+        {NIVEAU_MANAGER_ADMIN, WM_LUMIERE_HAUTE, nullptr},
+        {NIVEAU_ADMINISTRATEUR, WM_FOND, nullptr},
+    };
+    for (const auto& c : cas) {
+        app->m_niveau_acces = c.niveau;
+        const auto avant = messages();
+        execute_command(*app->cadre_principal(), c.commande);
+        auto apres = messages();
+        if (c.message) {
+            ASSERT_EQ(apres.size(), avant.size() + 1) << c.commande;
+            EXPECT_EQ(apres.back(), c.message);
+        } else {
+            EXPECT_EQ(apres, avant) << c.commande;
+        }
+    }
+    // One account: nobody logs in, nothing to audit.
+    app->m_nombre_comptes = 1;
+    app->m_niveau_acces = NIVEAU_ANALYSTE;
+    const auto avant = messages();
+    execute_command(*app->cadre_principal(), WM_LUMIERE_HAUTE);
+    EXPECT_EQ(messages(), avant);
+}
+
+TEST_F(Instrument, WithoutALinkTheCommandsDoNothing)
+{
+    app->m_reglages.m_lien_instrument.reset();
+    app->m_nombre_comptes = 2;
+    app->m_niveau_acces = NIVEAU_ANALYSTE;
+    const auto avant = messages();
+    for (unsigned commande : {unsigned(ID_TEST_MECANIQUE), unsigned(ID_MODE_MISE_A_JOUR), unsigned(WM_LUMIERE_HAUTE),
+                              unsigned(WM_LUMIERE_BASSE), unsigned(WM_FOND), unsigned(ID_COMMANDE_CAMERA)})
+        execute_command(*app->cadre_principal(), commande);
+    EXPECT_TRUE(m.hote.done()); // no question asked
+    EXPECT_EQ(messages(), avant);
+}
+
+namespace {
+
+// Counts how often it is stopped and when it goes.
+class CameraComptee final : public CCapture_video_Nulle {
+public:
+    CameraComptee(int& arrets, int& arrets_a_la_destruction) : m_arrets(arrets), m_final(arrets_a_la_destruction) {}
+    ~CameraComptee() override { m_final = m_arrets; }
+    void arrete() override { ++m_arrets; }
+
+private:
+    int& m_arrets;
+    int& m_final;
+};
+
+} // namespace
+
+TEST_F(Instrument, ExitStopsTheCameraOnceBeforeDeletingIt)
+{
+    int arrets = 0, arrets_a_la_destruction = -1;
+    app->m_reglages.m_camera = std::make_unique<CameraComptee>(arrets, arrets_a_la_destruction);
+    app->ferme_programme();
+    app->ExitInstance();
+    app->ExitInstance();
+    EXPECT_EQ(arrets, 1);
+    EXPECT_EQ(arrets_a_la_destruction, 1);
+    EXPECT_EQ(app->m_reglages.m_camera, nullptr);
+    EXPECT_EQ(app->m_reglages.m_lien_instrument, nullptr);
+}
