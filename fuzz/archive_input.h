@@ -1,0 +1,76 @@
+#pragma once
+// Helpers of the archive targets: a loading archive over the fuzzer's bytes,
+// the bytes a storing archive writes, and small values taken from the front
+// of the input.
+
+#include "fuzz/fuzz_target.h"
+#include "platform/core/archive.h"
+#include "platform/core/file.h"
+
+#include <cstring>
+
+namespace zent_fuzz {
+
+// Reads values from the front of the input; zeros once it is used up.
+class Input {
+public:
+    Input(const std::uint8_t* data, std::size_t size) : m_data(data), m_size(size) {}
+    template <typename T>
+    T take()
+    {
+        T v{};
+        if (m_size >= sizeof v) {
+            std::memcpy(&v, m_data, sizeof v);
+            m_data += sizeof v;
+            m_size -= sizeof v;
+        } else {
+            m_size = 0;
+        }
+        return v;
+    }
+    Bytes rest() const { return Bytes(m_data, m_data + m_size); }
+
+private:
+    const std::uint8_t* m_data;
+    std::size_t m_size;
+};
+
+template <typename Fn>
+Bytes stored(Fn write)
+{
+    CMemFile file;
+    {
+        CArchive ar(&file, CArchive::store);
+        write(ar);
+        ar.Close();
+    }
+    return file.Detach();
+}
+
+// Loads with `read`; false when the reader gave the archive's or a file's
+// error (what a damaged file must give).
+template <typename Fn>
+bool loaded(const Bytes& bytes, Fn read)
+{
+    try {
+        CMemFile file(bytes);
+        CArchive ar(&file, CArchive::load);
+        read(ar);
+        return true;
+    } catch (const CException&) {
+        return false;
+    }
+}
+
+template <typename T>
+Bytes with_header(const T& header, const Bytes& body)
+{
+    const auto* debut = reinterpret_cast<const std::uint8_t*>(&header);
+    Bytes out(debut, debut + sizeof header);
+    out.resize(sizeof header + body.size());
+    if (!body.empty())
+        std::memcpy(out.data() + sizeof header, body.data(), body.size());
+    return out;
+}
+
+}  // namespace zent_fuzz
