@@ -130,7 +130,14 @@ std::optional<ProfileText> load(const CString& path, bool& exists)
     return parse(*bytes);
 }
 
-bool same_name(const CString& a, const char16_t* b) { return a.CompareNoCase(CString(b)) == 0; }
+// Names in the file are read trimmed, so a name asked for or written is
+// trimmed too: a key given with blanks reads back what was written under it.
+bool same_name(const CString& a, const char16_t* b)
+{
+    CString name(b);
+    name.Trim();
+    return a.CompareNoCase(name) == 0;
+}
 
 // Index of the first "[section]" line, or npos.
 size_t find_section(const ProfileText& p, const char16_t* section)
@@ -213,7 +220,8 @@ bool WritePrivateProfileString(const char16_t* section, const char16_t* key, con
 {
     if (!section)
         return false;
-    const CString section_name(section);
+    CString section_name(section);
+    section_name.Trim();
     if (section_name.FindOneOf(u"]\r\n") >= 0)
         return false;
     CString key_name(key ? key : u"");
