@@ -132,8 +132,8 @@ struct Traversee {
 Traversee traverse_rectangle(const CRect& rc, const CPoint& u, const CPoint& w)
 {
     Traversee tr;
-    const double dx = w.x - u.x;
-    const double dy = w.y - u.y;
+    const double dx = d(w.x) - d(u.x);
+    const double dy = d(w.y) - d(u.y);
     const double p[4] = {-dx, dx, -dy, dy};
     const double q[4] = {static_cast<double>(u.x) - rc.left, static_cast<double>(rc.right) - u.x,
                          static_cast<double>(u.y) - rc.top, static_cast<double>(rc.bottom) - u.y};

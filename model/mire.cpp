@@ -131,7 +131,7 @@ bool CMire::contient(int x, int y) const
 
 int CMire::direction(int x, int y) const
 {
-    const double a = std::atan2(static_cast<double>(m_centre.y - y), static_cast<double>(x - m_centre.x));
+    const double a = std::atan2(static_cast<double>(m_centre.y) - y, static_cast<double>(x) - m_centre.x);
     if (a < -2.7488937f || a > 2.7488937f)
         return 0;
     if (a < -1.9634955f)
