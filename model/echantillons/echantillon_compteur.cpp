@@ -569,11 +569,12 @@ void CEchantillon_compteur::lit_images(CArchive& ar, const CDocument_echantillon
             continue;
         CString destination;
         if (doc.m_ecrit_images) {
-            CString nom;
-            nom.Format(u"e_%s_%d_%s_%d_%c.%s", nettoie_nom_fichier(doc.m_utilisateur), doc.m_numero_document,
-                       nettoie_nom_fichier(m_numero), doc.m_nombre_echantillons + 1, k == 0 ? u'A' : u'B',
-                       extension_image(image.chemin));
-            destination = join_path(doc.m_dossier_donnees, nom);
+            const CString debut = CString::Formatted(u"e_%s_%d_", nettoie_nom_fichier(doc.m_utilisateur),
+                                                     doc.m_numero_document);
+            const CString fin = CString::Formatted(u"_%d_%c.%s", doc.m_nombre_echantillons + 1, k == 0 ? u'A' : u'B',
+                                                   extension_image(image.chemin));
+            destination =
+                join_path(doc.m_dossier_donnees, nom_image_reecrite(debut, nettoie_nom_fichier(m_numero), fin));
         }
         lit_image_incluse(ar, image.taille, destination);
         if (doc.m_ecrit_images)

@@ -1,6 +1,7 @@
 #include "model/echantillons/echantillon_compteur.h"
 
 #include "archives.h"
+#include "petites_images.h"
 #include "platform/core/paths.h"
 #include "tests/support/fichiers.h"
 
@@ -111,8 +112,8 @@ void lit(const Octets& octets, CDocument_echantillons& doc, CEchantillon_compteu
 TEST(EchantillonCompteur, FullRecordSurvivesWriteReadWriteWithBothPictures)
 {
     DossierTemporaire dossier;
-    ecrit_fichier(dossier / "a.png", "PNGPNG");
-    ecrit_fichier(dossier / "b.bmp", "BMBM");
+    const std::string png = ecrit_petite_image(dossier / "a.png");
+    const std::string bmp = ecrit_petite_image(dossier / "b.bmp");
     CEchantillon_compteur original;
     remplit(original, from_fs_path(dossier / "a.png"), from_fs_path(dossier / "b.bmp"));
     CDocument_echantillons doc = document(641, dossier);
@@ -131,8 +132,30 @@ TEST(EchantillonCompteur, FullRecordSurvivesWriteReadWriteWithBothPictures)
     lit(premier, doc, ecrit_retour);
     EXPECT_TRUE(ecrit_retour.est_egal(original));
     EXPECT_EQ(ecrit_retour.m_images[0].chemin, from_fs_path(dossier / "e_u-1-_2_A-7-_7_A.png"));
-    EXPECT_EQ(lit_fichier(dossier / "e_u-1-_2_A-7-_7_A.png"), "PNGPNG");
-    EXPECT_EQ(lit_fichier(dossier / "e_u-1-_2_A-7-_7_B.bmp"), "BMBM");
+    // The recorded sizes (6 and 4 bytes) are what the records carry.
+    EXPECT_EQ(lit_fichier(dossier / "e_u-1-_2_A-7-_7_A.png"), png.substr(0, 6));
+    EXPECT_EQ(lit_fichier(dossier / "e_u-1-_2_A-7-_7_B.bmp"), bmp.substr(0, 4));
+}
+
+// A sample number too long for a file name once dropped the picture written
+// back and left the record pointing at a missing file.
+TEST(EchantillonCompteur, LongSampleNumberKeepsTheWrittenBackPicture)
+{
+    DossierTemporaire dossier;
+    const std::string png = ecrit_petite_image(dossier / "a.png");
+    const std::string bmp = ecrit_petite_image(dossier / "b.bmp");
+    CEchantillon_compteur e;
+    remplit(e, from_fs_path(dossier / "a.png"), from_fs_path(dossier / "b.bmp"));
+    e.m_numero = CString(u'7', 400);
+    CDocument_echantillons doc = document(641, dossier);
+    const Octets octets = ecrit(e, doc);
+    doc.m_ecrit_images = true;
+    CEchantillon_compteur relu;
+    lit(octets, doc, relu);
+    EXPECT_EQ(relu.m_numero, e.m_numero);
+    EXPECT_EQ(lit_fichier(to_fs_path(relu.m_images[0].chemin)), png.substr(0, 6));
+    EXPECT_EQ(lit_fichier(to_fs_path(relu.m_images[1].chemin)), bmp.substr(0, 4));
+    EXPECT_NE(relu.m_images[0].chemin, relu.m_images[1].chemin);
 }
 
 TEST(EchantillonCompteur, StoreWithoutEmbeddingAndPolygonsThroughPixels)
@@ -414,8 +437,8 @@ void attend_exception(const Octets& octets, CDocument_echantillons doc, int caus
 TEST(EchantillonCompteur, DamagedRecordsRaiseArchiveErrors)
 {
     DossierTemporaire dossier;
-    ecrit_fichier(dossier / "a.png", "PNGPNG");
-    ecrit_fichier(dossier / "b.bmp", "BMBM");
+    ecrit_petite_image(dossier / "a.png");
+    ecrit_petite_image(dossier / "b.bmp");
     CEchantillon_compteur e;
     remplit(e, from_fs_path(dossier / "a.png"), from_fs_path(dossier / "b.bmp"));
     CDocument_echantillons doc = document(641, dossier);
@@ -556,8 +579,9 @@ TEST(EchantillonCompteur, PolygonsReadBackAsWrittenAtEveryHeight)
         lit(premier, doc, relu);
         const Octets second = ecrit(relu, doc);
         EXPECT_EQ(second, premier);
-        if (hauteur == 0 || hauteur == 10000)  // stored unscaled: read back exactly
+        if (hauteur == 0 || hauteur == 10000) {  // stored unscaled: read back exactly
             EXPECT_TRUE(relu.m_exclusions.est_egal(e.m_exclusions));
+        }
         CEchantillon_compteur encore;
         lit(second, doc, encore);
         EXPECT_TRUE(encore.m_exclusions.est_egal(relu.m_exclusions));
