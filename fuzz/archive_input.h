@@ -6,7 +6,9 @@
 #include "fuzz/fuzz_target.h"
 #include "platform/core/archive.h"
 #include "platform/core/file.h"
+#include "tests/model/archive_outils.h"
 
+#include <cstdlib>
 #include <cstring>
 
 namespace zent_fuzz {
@@ -38,13 +40,7 @@ private:
 template <typename Fn>
 Bytes stored(Fn write)
 {
-    CMemFile file;
-    {
-        CArchive ar(&file, CArchive::store);
-        write(ar);
-        ar.Close();
-    }
-    return file.Detach();
+    return ::ecrit(write);
 }
 
 // Loads with `read`; false when the reader gave the archive's or a file's
@@ -60,6 +56,19 @@ bool loaded(const Bytes& bytes, Fn read)
     } catch (const CException&) {
         return false;
     }
+}
+
+// What a reader read must store, read back and store again to the same
+// bytes: write(ar, value) stores, read(ar, value) loads into a fresh T.
+template <typename T, typename Write, typename Read>
+void check_round_trip(const T& value, Write write, Read read)
+{
+    const Bytes first = stored([&](CArchive& ar) { write(ar, value); });
+    T again;
+    if (!loaded(first, [&](CArchive& ar) { read(ar, again); }))
+        std::abort();
+    if (stored([&](CArchive& ar) { write(ar, again); }) != first)
+        std::abort();
 }
 
 template <typename T>

@@ -40,15 +40,7 @@ ZENT_FUZZ_SEEDS()
     CAuditTrail trail(zent_fuzz::scratch_folder(), zent_fuzz::scratch_folder() + u"/backup.log", hote);
     std::remove(trail.chemin_audit_trail().ToUtf8().c_str());
     std::vector<zent_fuzz::Bytes> graines;
-    auto contenu = [&] {
-        std::FILE* f = std::fopen(trail.chemin_audit_trail().ToUtf8().c_str(), "rb");
-        zent_fuzz::Bytes octets;
-        for (int ch; f && (ch = std::fgetc(f)) != EOF;)
-            octets.push_back(static_cast<std::uint8_t>(ch));
-        if (f)
-            std::fclose(f);
-        return octets;
-    };
+    auto contenu = [&] { return zent_fuzz::file_bytes(trail.chemin_audit_trail()); };
     if (trail.cree_audit_trail()) {
         graines.push_back(contenu());
         trail.verification_demarrage();

@@ -33,15 +33,8 @@ ZENT_FUZZ_SEEDS()
     c.m_date_mot_de_passe = date_utc_texte(t);
     comptes.m_comptes.push_back(c);
     comptes.m_nb_comptes = 2;
-    if (comptes.enregistre_comptes_utilisateurs()) {
-        std::FILE* f = std::fopen(comptes.chemin().ToUtf8().c_str(), "rb");
-        zent_fuzz::Bytes octets;
-        for (int ch; f && (ch = std::fgetc(f)) != EOF;)
-            octets.push_back(static_cast<std::uint8_t>(ch));
-        if (f)
-            std::fclose(f);
-        graines.push_back(octets);
-    }
+    if (comptes.enregistre_comptes_utilisateurs())
+        graines.push_back(zent_fuzz::file_bytes(comptes.chemin()));
     graines.push_back(zent_fuzz::bytes_of("0123456789abcdef0123456789abcdef\r\nname;pw;lvl;2020-1-1 0:0:0;a;b\r\n"));
     return graines;
 }

@@ -42,14 +42,11 @@ ZENT_FUZZ_TARGET(data, size)
     const CEchantillon_antibio copie = e;
     (void)copie.est_egal(e);
 
-    const zent_fuzz::Bytes premier = ecrit(e);
-    CDocument_echantillons relu_doc;
-    relu_doc.m_version = CEchantillon_antibio::VERSION_ARCHIVE;
-    CEchantillon_antibio relu;
-    if (!zent_fuzz::loaded(premier, [&](CArchive& ar) { relu.serialise(ar, &relu_doc); }))
-        std::abort();
-    if (ecrit(relu) != premier)
-        std::abort();
+    CDocument_echantillons relu;
+    relu.m_version = CEchantillon_antibio::VERSION_ARCHIVE;
+    zent_fuzz::check_round_trip(
+        e, [&](CArchive& ar, const CEchantillon_antibio& x) { const_cast<CEchantillon_antibio&>(x).serialise(ar, &relu); },
+        [&](CArchive& ar, CEchantillon_antibio& x) { x.serialise(ar, &relu); });
 }
 
 ZENT_FUZZ_SEEDS()

@@ -66,15 +66,12 @@ ZENT_FUZZ_TARGET(data, size)
     (void)contour.contient(contour.m_centre.x, contour.m_centre.y);
     (void)e.m_mire.contient(e.m_mire.m_centre.x, e.m_mire.m_centre.y);
 
-    // Stored, read back and stored again: the same bytes.
-    const zent_fuzz::Bytes premier = ecrit(e);
-    CDocument_echantillons relu_doc;
-    relu_doc.m_version = CEchantillon_compteur::VERSION_ARCHIVE;
-    CEchantillon_compteur relu;
-    if (!zent_fuzz::loaded(premier, [&](CArchive& ar) { relu.serialise(ar, &relu_doc); }))
-        std::abort();
-    if (ecrit(relu) != premier)
-        std::abort();
+    CDocument_echantillons relu;
+    relu.m_version = CEchantillon_compteur::VERSION_ARCHIVE;
+    zent_fuzz::check_round_trip(
+        e,
+        [&](CArchive& ar, const CEchantillon_compteur& x) { const_cast<CEchantillon_compteur&>(x).serialise(ar, &relu); },
+        [&](CArchive& ar, CEchantillon_compteur& x) { x.serialise(ar, &relu); });
 }
 
 ZENT_FUZZ_SEEDS()

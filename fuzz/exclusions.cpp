@@ -5,7 +5,6 @@
 #include "fuzz/archive_input.h"
 #include "model/exclusion.h"
 
-#include <cstdlib>
 
 namespace {
 
@@ -44,12 +43,9 @@ ZENT_FUZZ_TARGET(data, size)
     // At a height of at most 10000 rows no stored unit is lost.
     if (e.echelle < 0 || e.echelle > 10000)
         return;
-    const zent_fuzz::Bytes premier = ecrit(liste, e.echelle);
-    CListe_exclusions relue;
-    if (!zent_fuzz::loaded(premier, [&](CArchive& ar) { relue.serialise(ar, e.echelle); }))
-        std::abort();
-    if (ecrit(relue, e.echelle) != premier)
-        std::abort();
+    zent_fuzz::check_round_trip(
+        liste, [&](CArchive& ar, const CListe_exclusions& l) { const_cast<CListe_exclusions&>(l).serialise(ar, e.echelle); },
+        [&](CArchive& ar, CListe_exclusions& l) { l.serialise(ar, e.echelle); });
 }
 
 ZENT_FUZZ_SEEDS()

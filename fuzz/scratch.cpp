@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 namespace zent_fuzz {
@@ -47,6 +48,12 @@ CString scratch_file(const char* name, const std::uint8_t* data, std::size_t siz
     if (!out)
         std::abort();
     return path;
+}
+
+std::vector<std::uint8_t> file_bytes(const CString& path)
+{
+    std::ifstream in(path.ToUtf8(), std::ios::binary);
+    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 namespace {

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace zent_fuzz {
 
@@ -13,6 +14,8 @@ namespace zent_fuzz {
 const CString& scratch_folder();
 // Writes the bytes to <scratch folder>/<name> and returns that path.
 CString scratch_file(const char* name, const std::uint8_t* data, std::size_t size);
+// The whole content of a file (empty when it cannot be read).
+std::vector<std::uint8_t> file_bytes(const CString& path);
 
 }  // namespace zent_fuzz
 

@@ -5,7 +5,6 @@
 #include "fuzz/archive_input.h"
 #include "model/taux_dilution.h"
 
-#include <cstdlib>
 
 namespace {
 
@@ -31,13 +30,9 @@ ZENT_FUZZ_TARGET(data, size)
     if (forme % 2 == 0) {
         if (!zent_fuzz::loaded(octets, [&](CArchive& ar) { taux.Serialize(ar); }))
             return;
-        // What a store writes reads back the same.
-        const zent_fuzz::Bytes ecrit = zent_fuzz::stored([&](CArchive& ar) { taux.Serialize(ar); });
-        CTauxDilution relu;
-        if (!zent_fuzz::loaded(ecrit, [&](CArchive& ar) { relu.Serialize(ar); }))
-            std::abort();
-        if (zent_fuzz::stored([&](CArchive& ar) { relu.Serialize(ar); }) != ecrit)
-            std::abort();
+        zent_fuzz::check_round_trip(
+            taux, [](CArchive& ar, const CTauxDilution& t) { const_cast<CTauxDilution&>(t).Serialize(ar); },
+            [](CArchive& ar, CTauxDilution& t) { t.Serialize(ar); });
     } else {
         std::u16string texte;
         for (std::size_t i = 0; i + 1 < octets.size(); i += 2)
