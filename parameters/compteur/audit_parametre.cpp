@@ -1,0 +1,166 @@
+#include "parameters/compteur/audit_parametre.h"
+
+#include "parameters/compteur/nombres_parametre.h"
+#include "platform/core/message_format.h"
+#include "platform/core/resources.h"
+#include "platform/core/types.h"
+#include "resource_ids.h"
+
+namespace {
+
+// A value outside its table is shown as its number rather than dropped.
+CString nom_table(int valeur, std::initializer_list<std::pair<int, int>> table)
+{
+    for (const auto& [v, id] : table)
+        if (v == valeur)
+            return load_string(id);
+    return CString::Formatted(u"%d", valeur);
+}
+
+CString ligne(int id, std::initializer_list<FormatArg> args)
+{
+    return format_message(load_string(id), args);
+}
+
+void ligne_si(std::vector<CString>& lignes, bool change, int id, std::initializer_list<FormatArg> args)
+{
+    if (change)
+        lignes.push_back(ligne(id, args));
+}
+
+CString nom_marquage(int style)
+{
+    return nom_table(style, {{0, IDS_MARQUAGE_PLEIN}, {1, IDS_MARQUAGE_BORD}, {2, IDS_MARQUAGE_CADRE}});
+}
+
+CString nom_couleur_marquage(int couleur)
+{
+    return nom_table(couleur, {{0, IDS_COULEUR_ORANGE},
+                               {1, IDS_COULEUR_VERT},
+                               {2, IDS_COULEUR_BLEU},
+                               {3, IDS_COULEUR_JAUNE},
+                               {4, IDS_COULEUR_ROSE}});
+}
+
+CString nom_eclairage(int allume)
+{
+    return nom_table(allume, {{0, IDS_ECLAIRAGE_ETEINT}, {1, IDS_ECLAIRAGE_ALLUME}});
+}
+
+CString nom_fond(int blanc)
+{
+    return nom_table(blanc, {{0, IDS_FOND_SOMBRE}, {1, IDS_FOND_BLANC_AUDIT}});
+}
+
+CString nom_grille(bool standard)
+{
+    return load_string(standard ? IDS_GRILLE_STANDARD : IDS_GRILLE_ENTIERE);
+}
+
+int r(COLORREF c) { return GetRValue(c); }
+int g(COLORREF c) { return GetGValue(c); }
+int b(COLORREF c) { return GetBValue(c); }
+
+}  // namespace
+
+CString nom_type_ensemencement(int type)
+{
+    return nom_table(type, {{ENSEMENCEMENT_SPIRALE, IDS_TYPE_SPIRALE},
+                            {ENSEMENCEMENT_MANUEL, IDS_TYPE_MANUEL},
+                            {ENSEMENCEMENT_PETRIFILM, IDS_TYPE_PETRIFILM},
+                            {ENSEMENCEMENT_SANITA_KUN, IDS_TYPE_SANITA_KUN},
+                            {ENSEMENCEMENT_INCORPORATION, IDS_TYPE_INCORPORATION},
+                            {ENSEMENCEMENT_COMPACT_DRY, IDS_TYPE_COMPACT_DRY},
+                            {ENSEMENCEMENT_MEMBRANES, IDS_TYPE_MEMBRANES},
+                            {ENSEMENCEMENT_SUPPORT_53, IDS_TYPE_EASY_PLATE}});
+}
+
+CString nom_milieu(int code, int genre_colonies)
+{
+    if (code == MILIEU_PERSONNALISE)
+        return nom_table(genre_colonies, {{0, IDS_MILIEU_PERSO_CLAIRES},
+                                          {1, IDS_MILIEU_PERSO_FONCEES},
+                                          {2, IDS_MILIEU_PERSO_DEUX}});
+    if (code >= 2 && code <= 26)
+        return load_string(IDS_MILIEU_2 + code - 2);
+    if (code >= 27 && code <= 32)
+        return load_string(IDS_MILIEU_27 + code - 27);
+    return CString::Formatted(u"%d", code);
+}
+
+CString nom_ensemenceur(int code)
+{
+    if (code >= 0 && code <= 5)
+        return load_string(IDS_ENSEMENCEUR_GYRELLO_PLUS + code);
+    return CString::Formatted(u"%d", code);
+}
+
+CString nom_mode_depot(int mode)
+{
+    if (mode >= 0 && mode <= 2)
+        return load_string(IDS_MODE_EXPONENTIEL + mode);
+    return CString::Formatted(u"%d", mode);
+}
+
+std::vector<CString> lignes_audit_parametre(const Cparametre& n, const Cparametre& a, const CString& nom_courant)
+{
+    std::vector<CString> lignes{ligne(IDS_AUDIT_MODIF_PARAMETRE, {nom_courant})};
+    ligne_si(lignes, n.m_type_ensemencement != a.m_type_ensemencement, IDS_AUDIT_TYPE_ENSEMENCEMENT,
+             {nom_type_ensemencement(n.m_type_ensemencement), nom_type_ensemencement(a.m_type_ensemencement)});
+    ligne_si(lignes, n.m_diametre_boite != a.m_diametre_boite, IDS_AUDIT_DIAMETRE,
+             {texte_g(n.m_diametre_boite), texte_g(a.m_diametre_boite)});
+    ligne_si(lignes, n.m_volume_inocule != a.m_volume_inocule, IDS_AUDIT_VOLUME_INOCULE,
+             {texte_g(n.m_volume_inocule), texte_g(a.m_volume_inocule)});
+    ligne_si(lignes, n.m_volume_spirale != a.m_volume_spirale, IDS_AUDIT_VOLUME_SPIRALE,
+             {texte_g(n.m_volume_spirale), texte_g(a.m_volume_spirale)});
+    ligne_si(lignes, n.m_ensemenceur != a.m_ensemenceur, IDS_AUDIT_ENSEMENCEUR,
+             {nom_ensemenceur(n.m_ensemenceur), nom_ensemenceur(a.m_ensemenceur)});
+    ligne_si(lignes, n.m_mode_depot != a.m_mode_depot, IDS_AUDIT_MODE_DEPOT,
+             {nom_mode_depot(n.m_mode_depot), nom_mode_depot(a.m_mode_depot)});
+    ligne_si(lignes, n.m_grille_standard != a.m_grille_standard, IDS_AUDIT_GRILLE,
+             {nom_grille(n.m_grille_standard), nom_grille(a.m_grille_standard)});
+    for (int s = 0; s < NOMBRE_VOLUMES_SECTEURS; ++s)
+        ligne_si(lignes, n.m_volumes_secteurs[s] != a.m_volumes_secteurs[s], IDS_AUDIT_VOLUME_SECTEUR,
+                 {s + 1, texte_g(n.m_volumes_secteurs[s]), texte_g(a.m_volumes_secteurs[s])});
+    ligne_si(lignes,
+             // the colony kind only names a customised medium
+             n.m_milieu != a.m_milieu || (n.m_milieu == MILIEU_PERSONNALISE &&
+                                          n.m_type_milieu_personnalise != a.m_type_milieu_personnalise),
+             IDS_AUDIT_MILIEU,
+             {nom_milieu(n.m_milieu, n.m_type_milieu_personnalise),
+              nom_milieu(a.m_milieu, a.m_type_milieu_personnalise)});
+    ligne_si(lignes, n.m_type_marquage != a.m_type_marquage, IDS_AUDIT_TYPE_MARQUAGE,
+             {nom_marquage(n.m_type_marquage), nom_marquage(a.m_type_marquage)});
+    ligne_si(lignes, n.m_couleur_marquage != a.m_couleur_marquage, IDS_AUDIT_COULEUR_MARQUAGE,
+             {nom_couleur_marquage(n.m_couleur_marquage), nom_couleur_marquage(a.m_couleur_marquage)});
+    for (int i = 0; i < INDICE_COULEUR_EXCLUE; ++i) {
+        const CClasse_couleur& cn = n.m_classes[i];
+        const CClasse_couleur& ca = a.m_classes[i];
+        const COLORREF vn = cn.m_couleur, va = ca.m_couleur;
+        if (cn.m_presente && !ca.m_presente)
+            lignes.push_back(ligne(IDS_AUDIT_AJOUT_COULEUR, {cn.m_nom, r(vn), g(vn), b(vn)}));
+        else if (!cn.m_presente && ca.m_presente)
+            lignes.push_back(ligne(IDS_AUDIT_RETRAIT_COULEUR, {ca.m_nom, r(va), g(va), b(va)}));
+        else if (vn != va)
+            lignes.push_back(
+                ligne(IDS_AUDIT_CHANGE_COULEUR, {cn.m_nom, r(vn), g(vn), b(vn), r(va), g(va), b(va)}));
+    }
+    if (n.m_couleur_exclue != a.m_couleur_exclue) {
+        const COLORREF v = (n.m_couleur_exclue ? n : a).m_classes[INDICE_COULEUR_EXCLUE].m_couleur;
+        lignes.push_back(
+            ligne(n.m_couleur_exclue ? IDS_AUDIT_AJOUT_EXCLUE : IDS_AUDIT_RETRAIT_EXCLUE, {r(v), g(v), b(v)}));
+    }
+    ligne_si(lignes, n.m_sensibilite_couleur != a.m_sensibilite_couleur, IDS_AUDIT_SENSIBILITE_COULEUR,
+             {n.m_sensibilite_couleur, a.m_sensibilite_couleur});
+    ligne_si(lignes, n.m_eclairage_haut != a.m_eclairage_haut, IDS_AUDIT_ECLAIRAGE_HAUT,
+             {nom_eclairage(n.m_eclairage_haut), nom_eclairage(a.m_eclairage_haut)});
+    ligne_si(lignes, n.m_eclairage_bas != a.m_eclairage_bas, IDS_AUDIT_ECLAIRAGE_BAS,
+             {nom_eclairage(n.m_eclairage_bas), nom_eclairage(a.m_eclairage_bas)});
+    ligne_si(lignes, n.m_fond != a.m_fond, IDS_AUDIT_FOND, {nom_fond(n.m_fond), nom_fond(a.m_fond)});
+    return lignes;
+}
+
+CString ligne_creation_parametre(const Cparametre& nouveau)
+{
+    return ligne(IDS_AUDIT_CREATION_PARAMETRE, {nouveau.m_nom});
+}

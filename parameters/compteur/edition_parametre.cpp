@@ -1,0 +1,385 @@
+#include "parameters/compteur/edition_parametre.h"
+
+#include "model/reglages/liste_parametre.h"
+#include "model/spirale.h"
+#include "parameters/compteur/audit_parametre.h"
+#include "parameters/compteur/nombres_parametre.h"
+#include "platform/core/resources.h"
+#include "platform/core/trace.h"
+#include "platform/core/types.h"
+#include "resource_ids.h"
+
+namespace {
+
+constexpr float DIAMETRE_MIN = 10.0f;
+constexpr float DIAMETRE_MAX = 160.0f;
+
+void recalcule_secteurs(Cparametre& p)
+{
+    calcule_volumes_secteurs(p.m_diametre_boite, p.m_ensemenceur, p.m_mode_depot, p.m_grille_standard,
+                             p.m_volume_spirale, p.m_volumes_secteurs);
+}
+
+}  // namespace
+
+std::optional<Eclairage> eclairage_defaut_milieu(int milieu, int genre, const CString& modele)
+{
+    const int k40 = modele == u"K40" ? 1 : 0;
+    const int autre = 1 - k40;
+    switch (milieu) {
+    case 1:
+        return genre == 0 ? Eclairage{1, 1, 0} : Eclairage{1, autre, 1};
+    case 2:
+        return Eclairage{0, 1, 0};
+    case 3:
+        return Eclairage{0, autre, 1};
+    case 4: case 5: case 22: case 24: case 25: case 26:
+        return Eclairage{1, autre, 1};
+    case 6:
+        return Eclairage{1, autre, 0};
+    case 7: case 8: case 9: case 10: case 11: case 16: case 17: case 18: case 19:
+        return Eclairage{1, 0, 1};
+    case 12: case 13: case 14: case 15: case 29: case 30: case 31: case 32:
+        return Eclairage{1, 0, 0};
+    case 20: case 27: case 28:
+        return Eclairage{k40, autre, 1};
+    case 23:
+        return Eclairage{1, 1, 1};
+    default:
+        return std::nullopt;
+    }
+}
+
+bool type_pret_a_l_emploi(int type)
+{
+    return milieu_du_type(type) != 0;
+}
+
+int milieu_du_type(int type)
+{
+    switch (type) {
+    case ENSEMENCEMENT_PETRIFILM: return 7;
+    case ENSEMENCEMENT_SANITA_KUN: return 12;
+    case ENSEMENCEMENT_COMPACT_DRY: return 16;
+    case ENSEMENCEMENT_SUPPORT_53: return 29;
+    default: return 0;
+    }
+}
+
+bool milieu_sans_couleurs(int milieu)
+{
+    return milieu == MILIEU_PETRIFILM_ENTERO || milieu == MILIEU_PETRIFILM_CC || milieu == MILIEU_BAIRD_PARKER;
+}
+
+void reconstruit_classes(Cparametre& p)
+{
+    p.m_nombre_classes_definies = 0;
+    p.m_couleur_exclue = false;
+    for (int i = 0; i < NOMBRE_ENTREES_CLASSES; ++i) {
+        p.m_indices_classes[i] = 0;
+        if (p.m_classes[i].m_presente) {
+            p.m_indices_classes[p.m_nombre_classes_definies++] = i;
+            if (i == INDICE_COULEUR_EXCLUE)
+                p.m_couleur_exclue = true;
+        }
+    }
+}
+
+void limite_classes_milieu(Cparametre& p)
+{
+    int premiere = NOMBRE_ENTREES_CLASSES;
+    if (milieu_sans_couleurs(p.m_milieu))
+        premiere = 0;
+    else if (p.m_milieu == MILIEU_PETRIFILM_EC_CC)
+        premiere = 2;
+    for (int i = premiere; i < NOMBRE_ENTREES_CLASSES; ++i)
+        p.m_classes[i].m_presente = false;
+    reconstruit_classes(p);
+}
+
+int page_suivante(int page, int nombre, bool couleur_active)
+{
+    int suivante = page + 1;
+    if (suivante == PAGE_COULEUR && !couleur_active)
+        ++suivante;
+    return suivante < nombre ? suivante : page;
+}
+
+int page_precedente(int page, bool couleur_active)
+{
+    if (page <= 0)
+        return 0;
+    int precedente = page - 1;
+    if (precedente == PAGE_COULEUR && !couleur_active)
+        --precedente;
+    return precedente;
+}
+
+EditionParametre::EditionParametre(LiaisonEditeurParametre& liaison, CString modele)
+    : m_liaison(liaison), m_modele(std::move(modele))
+{
+}
+
+EditionParametre::~EditionParametre() = default;
+
+void EditionParametre::set_liste_parametre(Cliste_parametre* liste, int indice)
+{
+    set_parametre(liste->element(indice));
+    m_liste_parametre = liste;
+    m_index_parametre = indice;
+}
+
+void EditionParametre::set_parametre(Cparametre* parametre)
+{
+    m_parametre = parametre;
+    m_copie_parametre = std::make_unique<Cparametre>(*parametre);
+    // Before any medium with a default lighting, "Set to default" keeps the set's own.
+    m_eclairage_defaut = {parametre->m_eclairage_haut, parametre->m_eclairage_bas, parametre->m_fond};
+    calcule_eclairage_defaut();
+}
+
+bool EditionParametre::enregistrable() const
+{
+    return m_liste_parametre && m_parametre && m_parametre->m_persistant;
+}
+
+void EditionParametre::calcule_eclairage_defaut()
+{
+    if (auto e = eclairage_defaut_milieu(m_parametre->m_milieu, m_parametre->m_type_milieu_personnalise, m_modele))
+        m_eclairage_defaut = *e;
+}
+
+void EditionParametre::change(int nature)
+{
+    if (!m_liste_parametre)
+        return;
+    debug_output_format(u"OnChangeParametre :code: %d\n", nature);
+    m_liaison.signale_modif_parametre(m_index_parametre, nature);
+    if (m_etat_edition != ETAT_EDITION_CREE)
+        m_etat_edition = ETAT_EDITION_MODIFIE;
+}
+
+CString EditionParametre::renomme(const CString& texte)
+{
+    if (!m_liste_parametre || !m_parametre->m_persistant || texte == m_parametre->m_nom)
+        return m_parametre->m_nom;
+    CString nom = texte;
+    const int trouve = m_liste_parametre->cherche_nom(texte);
+    if (trouve >= 0 && trouve != m_index_parametre) {
+        for (int n = 2;; ++n) {
+            nom = CString::Formatted(u"%s %d", texte, n);
+            if (m_liste_parametre->cherche_nom(nom) < 0)
+                break;
+        }
+    }
+    m_parametre->m_nom = nom;
+    m_liaison.signale_renommage_parametre(m_index_parametre);
+    if (m_etat_edition != ETAT_EDITION_CREE)
+        m_etat_edition = ETAT_EDITION_MODIFIE;
+    return nom;
+}
+
+void EditionParametre::ecrit_audit_en_attente()
+{
+    if (!m_liste_parametre || !m_parametre || !m_parametre->m_persistant)
+        return;
+    if (m_etat_edition == ETAT_EDITION_MODIFIE) {
+        for (const CString& ligne :
+             lignes_audit_parametre(*m_parametre, *m_copie_parametre, m_liaison.nom_parametre_courant()))
+            m_liaison.ajoute_audit_trail(ligne);
+    } else if (m_etat_edition == ETAT_EDITION_CREE) {
+        m_liaison.ajoute_audit_trail(ligne_creation_parametre(*m_parametre));
+    }
+}
+
+void EditionParametre::ferme_avec(int indice)
+{
+    m_termine = true;
+    m_liaison.ferme_dialogue_parametre(indice);  // destroys the editor: last call
+}
+
+void EditionParametre::enregistre(const CString& texte_nom)
+{
+    if (!enregistrable())
+        return;
+    renomme(texte_nom);
+    ecrit_audit_en_attente();
+    ferme_avec(-1);
+}
+
+void EditionParametre::annule()
+{
+    if (!m_liste_parametre) {
+        m_parametre->copie(*m_copie_parametre);
+        m_termine = true;
+        m_liaison.sur_fermeture_parametre(false);
+        return;
+    }
+    if (m_etat_edition == ETAT_EDITION_CREE) {
+        m_liste_parametre->retire(m_index_parametre);
+        m_parametre = nullptr;
+        m_index_parametre = m_liste_parametre->cherche_nom(m_copie_parametre->m_nom);
+        // Nothing selected then: the views and the file still hold the set.
+        if (m_index_parametre < 0)
+            m_liaison.signale_suppression_parametre(0);
+    } else {
+        m_parametre->copie(*m_copie_parametre);
+    }
+    ferme_avec(m_etat_edition == ETAT_EDITION_INCHANGE ? -1 : m_index_parametre);
+}
+
+void EditionParametre::ferme(const CString& texte_nom)
+{
+    if (!m_liste_parametre || !m_parametre->m_persistant || m_mode_creation)
+        annule();
+    else
+        enregistre(texte_nom);
+}
+
+CString EditionParametre::nouveau_parametre(bool duplique, const CString& texte_nom)
+{
+    std::unique_ptr<Cparametre> nouveau;
+    if (duplique) {
+        nouveau = std::make_unique<Cparametre>(*m_parametre);
+        m_copie_parametre->m_nom = m_parametre->m_nom;
+        m_parametre->copie(*m_copie_parametre);
+    } else {
+        nouveau = std::make_unique<Cparametre>();
+        if (!m_parametre->m_persistant)
+            m_parametre->copie(*m_copie_parametre);
+    }
+    nouveau->m_persistant = true;
+    m_etat_edition = ETAT_EDITION_CREE;
+
+    CString nom = texte_nom;
+    if (texte_nom == m_parametre->m_nom) {
+        const CString base = load_string(IDS_NOUVEAU_PARAMETRE);
+        for (int n = 1;; ++n) {
+            nom = CString::Formatted(u"%s %d", base, n);
+            if (m_liste_parametre->cherche_nom(nom) < 0)
+                break;
+        }
+    }
+    nouveau->m_nom = nom;
+    Cparametre* ajoute = nouveau.get();
+    // New sets go to the head of the list.
+    m_liste_parametre->ajoute(std::move(nouveau));
+    m_liste_parametre->deplace(m_liste_parametre->GetCount() - 1, 0);
+    m_index_parametre = 0;
+    m_parametre = ajoute;
+    calcule_eclairage_defaut();
+    m_liaison.signale_ajout_parametre();
+    return nom;
+}
+
+void EditionParametre::selectionne_parametre(int indice)
+{
+    ecrit_audit_en_attente();
+    if (m_parametre && !m_parametre->m_persistant)
+        m_parametre->copie(*m_copie_parametre);
+    m_index_parametre = indice;
+    m_parametre = m_liste_parametre->element(indice);
+    m_mode_creation = false;
+    *m_copie_parametre = *m_parametre;
+    m_etat_edition = ETAT_EDITION_INCHANGE;
+    calcule_eclairage_defaut();
+}
+
+void EditionParametre::quitte_sans_fermer()
+{
+    if (m_termine)
+        return;
+    m_termine = true;
+    ecrit_audit_en_attente();
+}
+
+void EditionParametre::applique_eclairage_defaut(int genre)
+{
+    m_parametre->m_type_milieu_personnalise = genre;
+    calcule_eclairage_defaut();
+    m_parametre->m_eclairage_haut = m_eclairage_defaut.haut;
+    m_parametre->m_eclairage_bas = m_eclairage_defaut.bas;
+    m_parametre->m_fond = m_eclairage_defaut.fond;
+}
+
+void EditionParametre::choisit_type(int type)
+{
+    Cparametre& p = *m_parametre;
+    if (p.m_type_ensemencement == type)
+        return;
+    const int milieu = milieu_du_type(type);
+    if (milieu != 0) {
+        p.m_milieu = milieu;
+    } else if (type_pret_a_l_emploi(p.m_type_ensemencement)) {
+        p.m_milieu = MILIEU_PCA_TSA;
+        p.m_eclairage_haut = 0;
+        p.m_eclairage_bas = 1;
+        p.m_fond = 0;
+    }
+    p.m_type_ensemencement = type;
+    p.calcule_surface();
+    if (type == ENSEMENCEMENT_SPIRALE)
+        recalcule_secteurs(p);
+    if (milieu != 0)
+        applique_eclairage_defaut(1);
+    change(MODIF_ENSEMENCEMENT);
+}
+
+void EditionParametre::choisit_milieu(int code, int genre)
+{
+    Cparametre& p = *m_parametre;
+    if (p.m_milieu == code && (code != MILIEU_PERSONNALISE || p.m_type_milieu_personnalise == genre))
+        return;
+    p.m_milieu = code;
+    if (code == MILIEU_BAIRD_PARKER)
+        limite_classes_milieu(p);
+    applique_eclairage_defaut(genre);
+    if (code == MILIEU_PETRIFILM_ENTERO || code == MILIEU_PETRIFILM_CC || code == MILIEU_PETRIFILM_EC_CC) {
+        limite_classes_milieu(p);
+        if (code == MILIEU_PETRIFILM_EC_CC && p.m_nombre_classes_definies == 0) {
+            p.m_classes[0] = {true, RGB(69, 115, 144), CString(u"E. Coli")};
+            p.m_classes[1] = {true, RGB(202, 91, 50), CString(u"Coliforms")};
+            reconstruit_classes(p);
+        }
+    }
+    if (code == 26)
+        p.m_diametre_debris = 0.5f;
+    change(MODIF_MILIEU);
+}
+
+std::optional<CString> EditionParametre::modif_diametre(const CString& texte)
+{
+    Cparametre& p = *m_parametre;
+    float valeur = static_cast<float>(lit_decimal(texte));
+    std::optional<CString> a_afficher;
+    if (valeur > DIAMETRE_MAX) {
+        valeur = DIAMETRE_MAX;
+        a_afficher = texte_g(valeur);
+    }
+    if (valeur != p.m_diametre_boite && valeur >= DIAMETRE_MIN) {
+        p.m_diametre_boite = valeur;
+        p.calcule_surface();
+        recalcule_secteurs(p);
+        change(MODIF_DIAMETRE);
+    }
+    return a_afficher;
+}
+
+void EditionParametre::modif_volume(const CString& texte)
+{
+    const float valeur = static_cast<float>(lit_decimal(texte));
+    if (valeur > 0.0f && valeur != m_parametre->m_volume_inocule) {
+        m_parametre->m_volume_inocule = valeur;
+        change(MODIF_VOLUME);
+    }
+}
+
+void EditionParametre::apres_volumes(const Cparametre& avant)
+{
+    if (!m_liste_parametre || m_parametre->est_egal(avant))
+        return;
+    const bool meme_depot = m_parametre->m_grille_standard == avant.m_grille_standard &&
+                            m_parametre->m_ensemenceur == avant.m_ensemenceur &&
+                            m_parametre->m_mode_depot == avant.m_mode_depot;
+    change(meme_depot ? MODIF_VOLUME : MODIF_ENSEMENCEMENT);
+}

@@ -1,0 +1,14 @@
+#pragma once
+// Numbers of the parameter-set editors as the user reads and types them:
+// always with the decimal sign of the program's locale object, never the
+// process locale.
+
+#include "platform/core/cstring.h"
+
+// "%g" with the locale's decimal sign (86 -> "86", 1.5 -> "1.5").
+CString texte_g(double valeur);
+// "%#.2f" with the locale's decimal sign.
+CString texte_2f(double valeur);
+// The leading decimal number of the text (blanks skipped, optional sign,
+// either the locale's decimal sign or none), 0 when the text starts with none.
+double lit_decimal(const CString& texte);

@@ -1,0 +1,358 @@
+// The colony-counter parameter-set editor window, driven through its real
+// controls offscreen: opened by the mode's notifications over recording
+// documents, writing the list file in a temporary data folder.
+
+#include "model/reglages/liste_parametre.h"
+#include "model/reglages/notifications_parametres.h"
+#include "model/reglages/reglages_application.h"
+#include "parameters/compteur/dialog_parametre.h"
+#include "parameters/compteur/liaison_notifications.h"
+#include "platform/core/paths.h"
+#include "platform/ui/cmd_target.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/scripted_host.h"
+#include "resource_ids.h"
+#include "tests/platform_core/temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QImage>
+
+#include <fstream>
+
+namespace {
+
+void echec(const std::string& m) { ADD_FAILURE() << m; }
+
+struct Document final : DocumentParametres {
+    void maj_vue_reglages(int hint, std::intptr_t objet) override { hints.push_back({hint, objet}); }
+    bool actif() const override { return true; }
+    int indice_parametre() const override { return indice; }
+    CRect rect_vue_ecran() const override { return {0, 0, 800, 600}; }
+    void applique_colonnes() override {}
+    std::vector<std::pair<int, std::intptr_t>> hints;
+    int indice = 0;
+};
+
+struct Audit final : AuditSink {
+    void ajoute_audit_trail(CString user, CString message) override
+    {
+        EXPECT_EQ(user.ToUtf8(), "tester");
+        lignes.push_back(message.ToUtf8());
+    }
+    std::vector<std::string> lignes;
+};
+
+struct FenetreParametre : testing::Test, FenetresParametres<Cliste_parametre> {
+    FenetreParametre()
+    {
+        app.m_dossier_donnees = from_fs_path(dossier.path());
+        for (const char16_t* nom : {u"Alpha", u"Beta", u"Common"}) {
+            auto p = std::make_unique<Cparametre>();
+            p->m_nom = nom;
+            liste.ajoute(std::move(p));
+        }
+        liste.element(2)->m_persistant = false;
+    }
+    ~FenetreParametre() override { notifications.ferme_dialogue_parametre(-1); }
+
+    std::vector<DocumentParametres*> documents() override { return {&doc}; }
+    DocumentParametres* document_actif() override { return &doc; }
+    std::unique_ptr<EditeurParametres<Cliste_parametre>> cree_editeur() override
+    {
+        return std::make_unique<CDialog_parametre>(liaison, modele);
+    }
+    CSize taille_ecran() const override { return {1280, 1024}; }
+    void etat_instrument() override {}
+
+    CDialog_parametre& ouvre(int indice, bool creation)
+    {
+        doc.indice = indice;
+        notifications.ouvre_dialogue_parametre(creation ? 1 : 0);
+        auto* d = dynamic_cast<CDialog_parametre*>(notifications.editeur());
+        EXPECT_NE(d, nullptr);
+        return *d;
+    }
+    // The close runs once the click is over.
+    void termine() { QApplication::processEvents(); }
+    std::string fichier() const
+    {
+        std::ifstream in(dossier.path() / "parameters_V6.dat", std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    bool fichier_contient(const char16_t* texte) const
+    {
+        // Names are stored as UTF-16 text.
+        const std::u16string s(texte);
+        const std::string octets(reinterpret_cast<const char*>(s.data()), s.size() * 2);
+        return fichier().find(octets) != std::string::npos;
+    }
+
+    TempFolder dossier;
+    ScriptedHost host{echec};
+    CReglages_application app;
+    Cliste_parametre liste;
+    Document doc;
+    Audit audit;
+    CString modele = u"K40";
+    NotificationsCompteur notifications{app, liste, *this};
+    LiaisonNotificationsCompteur liaison{
+        &notifications, audit,
+        {[] { return CString(u"tester"); },
+         [this] { return liste.element(doc.indice)->m_nom; },
+         {}}};
+};
+
+void capture(CWnd& w, const char* nom)
+{
+    QDir().mkpath(ZENT_SCREENSHOT_DIR);
+    EXPECT_TRUE(screenshot(w).save(QString(ZENT_SCREENSHOT_DIR) + "/" + nom + ".png"));
+}
+
+TEST_F(FenetreParametre, CreationModeWalksThePagesThenWritesTheCreationLine)
+{
+    CDialog_parametre& d = ouvre(0, true);
+    d.nouveau_parametre(false);
+    EXPECT_EQ(d.GetDlgItemText(IDC_NOM_PARAMETRE).ToUtf8(), "New setting 1");
+    EXPECT_EQ(d.GetDlgItemText(IDOK).ToUtf8(), "Next");
+    EXPECT_FALSE(d.GetDlgItem(IDC_PRECEDENT)->IsWindowVisible());
+    ASSERT_TRUE(type_into(d, IDC_VOLUME_INOCULE, u"2"));
+    ASSERT_TRUE(press(d, IDC_TYPE_PETRIFILM));
+    d.selectionne_onglet(PAGE_MILIEU);
+    d.affiche_parametre();
+    ASSERT_TRUE(press(d, IDC_MILIEU_PETRIFILM_EB));  // medium 8: no colour page
+    EXPECT_FALSE(d.onglets().IsTabEnabled(PAGE_COULEUR));
+    capture(d, "parametre_milieu_petrifilm");
+    ASSERT_TRUE(press(d, IDOK));
+    EXPECT_EQ(d.page_courante(), PAGE_AFFICHAGE);
+    ASSERT_TRUE(press(d, IDOK));
+    EXPECT_EQ(d.page_courante(), PAGE_ECLAIRAGE);
+    EXPECT_EQ(d.GetDlgItemText(IDOK).ToUtf8(), "Save");
+    ASSERT_TRUE(press(d, IDC_PRECEDENT));
+    EXPECT_EQ(d.page_courante(), PAGE_AFFICHAGE);
+    ASSERT_TRUE(press(d, IDOK));
+    ASSERT_TRUE(press(d, IDOK));
+    termine();
+    EXPECT_EQ(notifications.editeur(), nullptr);
+    EXPECT_EQ(audit.lignes, (std::vector<std::string>{"Create new settings: \"New setting 1\""}));
+    EXPECT_TRUE(fichier_contient(u"New setting 1"));
+    EXPECT_FALSE(fichier_contient(u"Common"));
+    EXPECT_EQ(liste.element(0)->m_milieu, 8);
+    ASSERT_FALSE(doc.hints.empty());
+    EXPECT_EQ(doc.hints.front().first, MAJ_PARAMETRE_AJOUTE);
+    const std::vector<std::pair<int, std::intptr_t>> modifs(doc.hints.begin() + 1, doc.hints.end());
+    EXPECT_EQ(modifs, (std::vector<std::pair<int, std::intptr_t>>{{MAJ_PARAMETRE_MODIFIE, MAKELONG(0, 2)},
+                                                                   {MAJ_PARAMETRE_MODIFIE, MAKELONG(0, 9)},
+                                                                   {MAJ_PARAMETRE_MODIFIE, MAKELONG(0, 10)}}));
+}
+
+TEST_F(FenetreParametre, SaveOfAPersistedSetWritesTheFieldLines)
+{
+    CDialog_parametre& d = ouvre(1, false);
+    capture(d, "parametre_ensemencement");
+    ASSERT_TRUE(press(d, IDC_TYPE_COMPACT_DRY));
+    const Cparametre& p = *liste.element(1);
+    EXPECT_EQ(p.m_milieu, 16);
+    EXPECT_EQ((Eclairage{p.m_eclairage_haut, p.m_eclairage_bas, p.m_fond}), (Eclairage{1, 0, 1}));
+    d.selectionne_onglet(PAGE_MILIEU);
+    d.affiche_parametre();
+    EXPECT_TRUE(d.GetDlgItem(IDC_MILIEU_CD_TC)->IsWindowVisible());
+    EXPECT_FALSE(d.GetDlgItem(IDC_MILIEU_PCA)->IsWindowVisible());
+    d.selectionne_onglet(PAGE_ENSEMENCEMENT);
+    ASSERT_TRUE(press(d, IDC_TYPE_MANUEL));
+    EXPECT_EQ(p.m_milieu, 2);
+    EXPECT_EQ(p.m_type_milieu_personnalise, 1);
+    ASSERT_TRUE(type_into(d, IDC_DIAMETRE_BOITE, u"2"));
+    EXPECT_EQ(p.m_diametre_boite, 86.0f);
+    ASSERT_TRUE(type_into(d, IDC_DIAMETRE_BOITE, u"25"));
+    EXPECT_EQ(p.m_diametre_boite, 25.0f);
+    ASSERT_TRUE(type_into(d, IDC_DIAMETRE_BOITE, u"200"));
+    EXPECT_EQ(p.m_diametre_boite, 160.0f);
+    EXPECT_EQ(d.GetDlgItemText(IDC_DIAMETRE_BOITE).ToUtf8(), "160");
+    ASSERT_TRUE(type_into(d, IDC_VOLUME_INOCULE, u"0.5"));
+    d.selectionne_onglet(PAGE_MILIEU);
+    d.affiche_parametre();
+    ASSERT_TRUE(press(d, IDC_MILIEU_COL_FONCEES));
+    ASSERT_TRUE(press(d, IDC_MILIEU_COL_CLAIRES));
+    capture(d, "parametre_milieu_geloses");
+    ASSERT_TRUE(press(d, IDOK));
+    termine();
+    // A new diameter recomputes the area volumes too, whatever the plating.
+    ASSERT_EQ(audit.lignes.size(), 3u + 11u + 2u);
+    EXPECT_EQ(std::vector<std::string>(audit.lignes.begin(), audit.lignes.begin() + 4),
+              (std::vector<std::string>{
+                  "Change settings \"Beta\"",
+                  "Petri dish diameter : 160 mm  (was before: 86 mm)",
+                  "Inoculated volume: 0.5 mL (was before: 1 mL)",
+                  "Volume of sector 1: 0.04 µL (was before: 1 µL)",
+              }));
+    EXPECT_EQ(std::vector<std::string>(audit.lignes.end() - 2, audit.lignes.end()),
+              (std::vector<std::string>{
+                  "Growth medium: Customized medium (light colonies on dark agar) (was before: PCA/TSA)",
+                  "Switch top lights: On (before: Off)",
+              }));
+}
+
+TEST_F(FenetreParametre, PictureButtonsChooseAsTheirRadios)
+{
+    CDialog_parametre& d = ouvre(0, false);
+    ASSERT_TRUE(press(d, IDC_IMAGE_TYPE_PETRIFILM));
+    EXPECT_EQ(liste.element(0)->m_milieu, 7);
+    EXPECT_EQ(d.IsDlgButtonChecked(IDC_TYPE_PETRIFILM), BST_CHECKED);
+    CBitmapButtonXP* image = d.image(IDC_IMAGE_TYPE_PETRIFILM);
+    ASSERT_NE(image, nullptr);
+    EXPECT_TRUE(image->IsChecked());
+    EXPECT_FALSE(image->image(ImageBouton::coche).isNull());
+    d.selectionne_onglet(PAGE_MILIEU);
+    d.affiche_parametre();
+    ASSERT_TRUE(press(d, IDC_IMAGE_MILIEU_PETRIFILM_CC));
+    EXPECT_EQ(liste.element(0)->m_milieu, 9);
+    EXPECT_EQ(d.IsDlgButtonChecked(IDC_MILIEU_PETRIFILM_CC), BST_CHECKED);
+    EXPECT_FALSE(d.GetDlgItem(IDC_IMAGE_MILIEU_PCA)->IsWindowVisible());
+}
+
+TEST_F(FenetreParametre, CancelGivesTheFileItsBytesBack)
+{
+    enregistre_parametres(app, liste);
+    const std::string avant = fichier();
+    CDialog_parametre& d = ouvre(0, false);
+    ASSERT_TRUE(press(d, IDC_TYPE_SPIRALE));
+    ASSERT_TRUE(type_into(d, IDC_DIAMETRE_BOITE, u"140"));
+    EXPECT_NE(fichier(), avant);
+    ASSERT_TRUE(press(d, IDCANCEL));
+    termine();
+    EXPECT_EQ(fichier(), avant);
+    EXPECT_TRUE(audit.lignes.empty());
+}
+
+TEST_F(FenetreParametre, CancelAfterCreationRemovesTheNewSet)
+{
+    CDialog_parametre& d = ouvre(1, true);
+    d.nouveau_parametre(true);
+    EXPECT_EQ(liste.GetCount(), 4);
+    ASSERT_TRUE(press(d, IDCANCEL));
+    termine();
+    EXPECT_EQ(liste.GetCount(), 3);
+    EXPECT_EQ(doc.hints.back().first, MAJ_PARAMETRE_SELECTIONNE);
+    EXPECT_EQ(doc.hints.back().second, 1);
+}
+
+TEST_F(FenetreParametre, CancelAfterCreationWithTheEarlierSetGoneLeavesNoTrace)
+{
+    CDialog_parametre& d = ouvre(1, true);
+    d.nouveau_parametre(false);
+    liste.element(2)->m_nom = u"Renamed meanwhile";  // the earlier "Beta"
+    ASSERT_TRUE(press(d, IDCANCEL));
+    termine();
+    EXPECT_EQ(liste.GetCount(), 3);
+    EXPECT_FALSE(fichier_contient(u"New setting 1"));
+    EXPECT_EQ(doc.hints.back(), (std::pair<int, std::intptr_t>{MAJ_PARAMETRE_SUPPRIME, 0}));
+}
+
+TEST_F(FenetreParametre, SpiralVolumesThroughTheDialog)
+{
+    CDialog_parametre& d = ouvre(0, false);
+    ASSERT_TRUE(press(d, IDC_TYPE_SPIRALE));
+    EXPECT_FALSE(d.GetDlgItem(IDC_VOLUME_INOCULE)->IsWindowEnabled());
+    host.expect_dialog(IDD_DIALOG_SPIRAL, [](CDialog& s) {
+        auto* volumes = s.item<CComboBox>(IDC_VOLUME_DEPOSE);
+        volumes->SetCurSel(volumes->FindStringExact(-1, u"100"));
+        s.OnCmdMsg(UINT(IDC_VOLUME_DEPOSE), CBN_SELCHANGE, nullptr);
+        press(s, IDOK);
+    });
+    ASSERT_TRUE(press(d, IDC_VOLUMES_SPIRALE));
+    EXPECT_EQ(liste.element(0)->m_volume_spirale, 100.0f);
+    EXPECT_EQ(doc.hints.back(), (std::pair<int, std::intptr_t>{MAJ_PARAMETRE_MODIFIE, MAKELONG(0, 2)}));
+    ASSERT_TRUE(press(d, IDOK));
+    termine();
+    ASSERT_GE(audit.lignes.size(), 3u);
+    EXPECT_EQ(audit.lignes[1], "Inoculation type: Spiral (was before: Manual)");
+    EXPECT_EQ(audit.lignes[2], "Deposited spiral volume: 100 µL (was before: 50 µL)");
+}
+
+TEST_F(FenetreParametre, RenamingGivesAFreeName)
+{
+    CDialog_parametre& d = ouvre(0, false);
+    ASSERT_TRUE(type_into(d, IDC_NOM_PARAMETRE, u"BETA"));
+    d.sur_modif_nom();
+    EXPECT_EQ(d.GetDlgItemText(IDC_NOM_PARAMETRE).ToUtf8(), "BETA 2");
+    EXPECT_EQ(doc.hints.back().first, MAJ_PARAMETRE_RENOMME);
+}
+
+TEST_F(FenetreParametre, SetNotPersistedReachesTheViewsNotTheFile)
+{
+    CDialog_parametre& d = ouvre(2, false);
+    EXPECT_FALSE(d.GetDlgItem(IDOK)->IsWindowEnabled());
+    ASSERT_TRUE(type_into(d, IDC_VOLUME_INOCULE, u"3"));
+    EXPECT_EQ(doc.hints.back(), (std::pair<int, std::intptr_t>{MAJ_PARAMETRE_MODIFIE, MAKELONG(2, 2)}));
+    EXPECT_FALSE(fichier_contient(u"Common"));
+    close_window(d);
+    termine();
+    EXPECT_EQ(liste.element(2)->m_volume_inocule, 1.0f);
+    EXPECT_TRUE(audit.lignes.empty());
+}
+
+TEST_F(FenetreParametre, SwitchWritesTheLeftSetsLines)
+{
+    CDialog_parametre& d = ouvre(0, false);
+    ASSERT_TRUE(type_into(d, IDC_VOLUME_INOCULE, u"3"));
+    d.selectionne_parametre(1);
+    EXPECT_EQ(audit.lignes.size(), 2u);
+    EXPECT_EQ(d.GetDlgItemText(IDC_NOM_PARAMETRE).ToUtf8(), "Beta");
+}
+
+TEST_F(FenetreParametre, ReadyMadeTypesAndFiltrationDisabledOnK3AndK5)
+{
+    for (const char16_t* m : {u"K3", u"K5", u"K40"}) {
+        modele = m;
+        CDialog_parametre& d = ouvre(0, false);
+        const bool actif = modele == u"K40";
+        for (int id : {IDC_TYPE_PETRIFILM, IDC_TYPE_SANITA_KUN, IDC_TYPE_COMPACT_DRY, IDC_TYPE_MEMBRANES,
+                       IDC_TYPE_EASY_PLATE, IDC_IMAGE_TYPE_PETRIFILM, IDC_IMAGE_TYPE_SANITA_KUN,
+                       IDC_IMAGE_TYPE_COMPACT_DRY, IDC_IMAGE_TYPE_MEMBRANES, IDC_IMAGE_TYPE_EASY_PLATE})
+            EXPECT_EQ(d.GetDlgItem(id)->IsWindowEnabled(), actif) << id;
+        EXPECT_TRUE(d.GetDlgItem(IDC_TYPE_SPIRALE)->IsWindowEnabled());
+        notifications.ferme_dialogue_parametre(-1);
+    }
+}
+
+struct Echantillon final : LiaisonEditeurParametre {
+    void signale_modif_parametre(int, int) override { ++appels; }
+    void signale_ajout_parametre() override { ++appels; }
+    void signale_renommage_parametre(int) override { ++appels; }
+    void signale_suppression_parametre(int) override { ++appels; }
+    void ferme_dialogue_parametre(int) override { ++appels; }
+    void ajoute_audit_trail(const CString&) override { ++appels; }
+    CString nom_parametre_courant() override { return {}; }
+    void sur_fermeture_parametre(bool a) override { fermetures.push_back(a); }
+    int appels = 0;
+    std::vector<bool> fermetures;
+};
+
+TEST(EditeurEchantillon, ChangesAreUndoneAndNotApplied)
+{
+    ScriptedHost host(echec);
+    for (bool par_case : {false, true}) {
+        Echantillon liaison;
+        Cparametre p;
+        CDialog_parametre d(liaison, u"K5");
+        d.set_parametre(&p);
+        ASSERT_TRUE(d.Create());
+        EXPECT_EQ(d.onglets().GetItemCount(), 4);
+        EXPECT_FALSE(d.GetDlgItem(IDOK)->IsWindowEnabled());
+        EXPECT_FALSE(d.GetDlgItem(IDC_NOM_PARAMETRE)->IsWindowEnabled());
+        ASSERT_TRUE(type_into(d, IDC_VOLUME_INOCULE, u"4"));
+        EXPECT_EQ(p.m_volume_inocule, 4.0f);
+        if (par_case)
+            close_window(d);
+        else
+            press(d, IDCANCEL);
+        EXPECT_EQ(p.m_volume_inocule, 1.0f);
+        EXPECT_EQ(liaison.fermetures, std::vector<bool>{false});
+        EXPECT_EQ(liaison.appels, 0);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,356 @@
+// The colony-counter parameter-set editor's rules over a list and a
+// recording link: edit states, Save, Cancel, renaming, new and duplicated
+// sets, switching, the sample use and the Plating and Medium pages.
+
+#include "parameters/compteur/edition_parametre.h"
+
+#include "model/reglages/liste_parametre.h"
+#include "platform/core/types.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Liaison final : LiaisonEditeurParametre {
+    std::vector<std::string> appels;
+    std::vector<std::string> audit;
+    void signale_modif_parametre(int i, int n) override { appels.push_back("modif " + std::to_string(i) + " " + std::to_string(n)); }
+    void signale_ajout_parametre() override { appels.push_back("ajout"); }
+    void signale_renommage_parametre(int i) override { appels.push_back("renomme " + std::to_string(i)); }
+    void signale_suppression_parametre(int i) override { appels.push_back("supprime " + std::to_string(i)); }
+    void ferme_dialogue_parametre(int i) override { appels.push_back("ferme " + std::to_string(i)); }
+    void ajoute_audit_trail(const CString& m) override { audit.push_back(m.ToUtf8()); }
+    CString nom_parametre_courant() override { return u"Current"; }
+    void sur_fermeture_parametre(bool a) override { appels.push_back(a ? "applique" : "non applique"); }
+};
+
+struct Editeur : testing::Test {
+    Editeur()
+    {
+        for (const char16_t* nom : {u"Alpha", u"Beta", u"Gamma"}) {
+            auto p = std::make_unique<Cparametre>();
+            p->m_nom = nom;
+            liste.ajoute(std::move(p));
+        }
+    }
+    Cparametre& set(int i) { return *liste.element(i); }
+    Cliste_parametre liste;
+    Liaison liaison;
+    EditionParametre ed{liaison, u"K5"};
+};
+
+TEST_F(Editeur, ChangesCommitAtOnceAndCancelRestores)
+{
+    ed.set_liste_parametre(&liste, 1);
+    EXPECT_EQ(ed.etat(), ETAT_EDITION_INCHANGE);
+    ed.modif_volume(u"2.5");
+    EXPECT_EQ(set(1).m_volume_inocule, 2.5f);
+    EXPECT_EQ(ed.etat(), ETAT_EDITION_MODIFIE);
+    ed.annule();
+    EXPECT_EQ(set(1).m_volume_inocule, 1.0f);
+    EXPECT_EQ(liaison.appels, (std::vector<std::string>{"modif 1 2", "ferme 1"}));
+    EXPECT_TRUE(liaison.audit.empty());
+}
+
+TEST_F(Editeur, CancelWithoutChangeClosesWithoutSelecting)
+{
+    ed.set_liste_parametre(&liste, 1);
+    ed.annule();
+    EXPECT_EQ(liaison.appels, (std::vector<std::string>{"ferme -1"}));
+}
+
+TEST_F(Editeur, SaveWritesTheChangeLinesThenCloses)
+{
+    ed.set_liste_parametre(&liste, 0);
+    ed.choisit_type(ENSEMENCEMENT_COMPACT_DRY);
+    ed.modif_volume(u"0.1");
+    ed.enregistre(u"Alpha");
+    EXPECT_EQ(liaison.audit, (std::vector<std::string>{
+                                 "Change settings \"Current\"",
+                                 "Inoculation type: Compact Dry™ (was before: Manual)",
+                                 "Inoculated volume: 0.1 mL (was before: 1 mL)",
+                                 "Growth medium: Compact Dry™ TC (was before: PCA/TSA)",
+                                 "Switch top lights: On (before: Off)",
+                                 "Switch bottom lights: Off (before: On)",
+                                 "White background (before: Dark background)",
+                             }));
+    EXPECT_EQ(liaison.appels.back(), "ferme -1");
+}
+
+TEST_F(Editeur, SaveWithoutChangeWritesNothing)
+{
+    ed.set_liste_parametre(&liste, 0);
+    ed.enregistre(u"Alpha");
+    EXPECT_TRUE(liaison.audit.empty());
+    EXPECT_EQ(liaison.appels, (std::vector<std::string>{"ferme -1"}));
+}
+
+TEST_F(Editeur, NewSetInCreationModeWritesOnlyTheCreationLine)
+{
+    ed.set_liste_parametre(&liste, 2);
+    ed.m_mode_creation = true;
+    EXPECT_EQ(ed.nouveau_parametre(false, u"Gamma").ToUtf8(), "New setting 1");
+    EXPECT_EQ(liste.GetCount(), 4);
+    EXPECT_EQ(ed.indice(), 0);
+    EXPECT_EQ(ed.parametre(), &set(0));
+    EXPECT_EQ(ed.etat(), ETAT_EDITION_CREE);
+    ed.modif_volume(u"3");
+    EXPECT_EQ(ed.etat(), ETAT_EDITION_CREE);
+    ed.enregistre(u"New setting 1");
+    EXPECT_EQ(liaison.audit, (std::vector<std::string>{"Create new settings: \"New setting 1\""}));
+    EXPECT_EQ(liaison.appels, (std::vector<std::string>{"ajout", "modif 0 2", "ferme -1"}));
+
+    // A second new set takes the next free number; a typed name is kept as it stands.
+    Liaison autre;
+    EditionParametre ed2{autre};
+    ed2.set_liste_parametre(&liste, 0);
+    EXPECT_EQ(ed2.nouveau_parametre(false, u"New setting 1").ToUtf8(), "New setting 2");
+    EXPECT_EQ(ed2.nouveau_parametre(false, u"alpha").ToUtf8(), "alpha");
+}
+
+TEST_F(Editeur, CancelAfterCreationRemovesItAndReselectsByName)
+{
+    ed.set_liste_parametre(&liste, 1);
+    ed.nouveau_parametre(false, u"Beta");
+    ed.annule();
+    EXPECT_EQ(liste.GetCount(), 3);
+    EXPECT_EQ(liaison.appels.back(), "ferme 1");
+
+    // The earlier set is gone by then: no set is selected.
+    Liaison l2;
+    EditionParametre ed2{l2};
+    ed2.set_liste_parametre(&liste, 2);
+    set(2).m_nom = u"Renamed elsewhere";
+    ed2.nouveau_parametre(false, u"x");
+    ed2.annule();
+    // The views and the file lose the cancelled set all the same.
+    EXPECT_EQ(l2.appels, (std::vector<std::string>{"ajout", "supprime 0", "ferme -1"}));
+    EXPECT_EQ(liste.GetCount(), 3);
+}
+
+TEST_F(Editeur, DuplicateCarriesTheChangesToTheCopy)
+{
+    ed.set_liste_parametre(&liste, 1);
+    ed.modif_volume(u"4");
+    ed.renomme(u"Beta changed");
+    ed.nouveau_parametre(true, u"Beta changed");
+    EXPECT_EQ(set(0).m_volume_inocule, 4.0f);
+    EXPECT_TRUE(set(0).m_persistant);
+    EXPECT_EQ(set(2).m_volume_inocule, 1.0f);
+    EXPECT_EQ(set(2).m_nom.ToUtf8(), "Beta changed");
+}
+
+TEST_F(Editeur, RenamingKeepsNamesUnique)
+{
+    set(2).m_nom = u"Beta 2";
+    ed.set_liste_parametre(&liste, 0);
+    EXPECT_EQ(ed.renomme(u"BETA").ToUtf8(), "BETA 3");
+    EXPECT_EQ(ed.renomme(u"beta 3").ToUtf8(), "beta 3");  // its own name in another case
+    EXPECT_EQ(ed.renomme(u"").ToUtf8(), "");
+    EXPECT_EQ(liaison.appels, (std::vector<std::string>{"renomme 0", "renomme 0", "renomme 0"}));
+    EXPECT_EQ(ed.etat(), ETAT_EDITION_MODIFIE);
+}
+
+TEST_F(Editeur, SwitchWritesTheLeftSetsLinesFirst)
+{
+    ed.set_liste_parametre(&liste, 0);
+    ed.m_mode_creation = true;
+    ed.modif_diametre(u"90");
+    ed.selectionne_parametre(2);
+    EXPECT_EQ(liaison.audit, (std::vector<std::string>{"Change settings \"Current\"",
+                                                       "Petri dish diameter : 90 mm  (was before: 86 mm)"}));
+    EXPECT_EQ(set(0).m_diametre_boite, 90.0f);
+    EXPECT_FALSE(ed.m_mode_creation);
+    EXPECT_EQ(ed.etat(), ETAT_EDITION_INCHANGE);
+    EXPECT_EQ(ed.copie().m_nom.ToUtf8(), "Gamma");
+
+    // A new set then a switch: the creation line, once.
+    ed.nouveau_parametre(false, u"Gamma");
+    ed.selectionne_parametre(1);
+    ed.quitte_sans_fermer();
+    EXPECT_EQ(liaison.audit.back(), "Create new settings: \"New setting 1\"");
+    EXPECT_EQ(liaison.audit.size(), 3u);
+}
+
+TEST_F(Editeur, SetNotPersistedIsShownButNeverKept)
+{
+    set(1).m_persistant = false;
+    ed.set_liste_parametre(&liste, 1);
+    EXPECT_FALSE(ed.enregistrable());
+    ed.modif_volume(u"7");
+    EXPECT_EQ(liaison.appels.front(), "modif 1 2");
+    EXPECT_EQ(ed.renomme(u"Other").ToUtf8(), "Beta");
+    ed.selectionne_parametre(0);
+    EXPECT_EQ(set(1).m_volume_inocule, 1.0f);
+    EXPECT_TRUE(liaison.audit.empty());
+
+    Liaison l2;
+    EditionParametre ed2{l2};
+    ed2.set_liste_parametre(&liste, 1);
+    ed2.modif_volume(u"7");
+    ed2.ferme(u"Beta");  // the close box cancels it
+    EXPECT_EQ(set(1).m_volume_inocule, 1.0f);
+    EXPECT_TRUE(l2.audit.empty());
+}
+
+TEST_F(Editeur, CloseBoxSavesAPersistedSetOutsideCreationMode)
+{
+    ed.set_liste_parametre(&liste, 0);
+    ed.modif_volume(u"7");
+    ed.ferme(u"Alpha");
+    EXPECT_EQ(set(0).m_volume_inocule, 7.0f);
+    EXPECT_EQ(liaison.audit.size(), 2u);
+}
+
+TEST_F(Editeur, SampleUseChangesInMemoryAndRestores)
+{
+    Cparametre echantillon;
+    ed.set_parametre(&echantillon);
+    EXPECT_FALSE(ed.enregistrable());
+    ed.choisit_type(ENSEMENCEMENT_PETRIFILM);
+    EXPECT_EQ(echantillon.m_milieu, 7);
+    EXPECT_EQ(ed.renomme(u"x").ToUtf8(), "Default parameters");
+    ed.enregistre(u"x");  // not possible
+    ed.annule();
+    EXPECT_EQ(echantillon.m_type_ensemencement, ENSEMENCEMENT_MANUEL);
+    EXPECT_EQ(echantillon.m_milieu, 2);
+    EXPECT_EQ(liaison.appels, (std::vector<std::string>{"non applique"}));
+    EXPECT_TRUE(liaison.audit.empty());
+}
+
+TEST_F(Editeur, PlatingTypesSetTheirMediumAndLighting)
+{
+    ed.set_liste_parametre(&liste, 0);
+    Cparametre& p = set(0);
+    p.m_type_milieu_personnalise = 0;
+    ed.choisit_type(ENSEMENCEMENT_COMPACT_DRY);
+    EXPECT_EQ(p.m_milieu, 16);
+    EXPECT_EQ((Eclairage{p.m_eclairage_haut, p.m_eclairage_bas, p.m_fond}), (Eclairage{1, 0, 1}));
+    EXPECT_EQ(p.m_type_milieu_personnalise, 1);
+    ed.choisit_type(ENSEMENCEMENT_MANUEL);
+    EXPECT_EQ(p.m_milieu, 2);
+    EXPECT_EQ((Eclairage{p.m_eclairage_haut, p.m_eclairage_bas, p.m_fond}), (Eclairage{0, 1, 0}));
+    EXPECT_EQ(p.m_type_milieu_personnalise, 1);
+
+    ed.choisit_type(ENSEMENCEMENT_SUPPORT_53);
+    EXPECT_EQ(p.m_milieu, 29);
+    ed.choisit_type(ENSEMENCEMENT_MEMBRANES);
+    EXPECT_EQ(p.m_milieu, 2);
+    const size_t avant = liaison.appels.size();
+    ed.choisit_type(ENSEMENCEMENT_MEMBRANES);  // already: nothing
+    EXPECT_EQ(liaison.appels.size(), avant);
+    EXPECT_EQ(liaison.appels.back(), "modif 0 9");
+}
+
+TEST_F(Editeur, DiameterAndVolumeTyping)
+{
+    ed.set_liste_parametre(&liste, 0);
+    EXPECT_FALSE(ed.modif_diametre(u"2"));
+    EXPECT_EQ(set(0).m_diametre_boite, 86.0f);
+    EXPECT_FALSE(ed.modif_diametre(u"25"));
+    EXPECT_EQ(set(0).m_diametre_boite, 25.0f);
+    EXPECT_EQ(ed.modif_diametre(u"200")->ToUtf8(), "160");
+    EXPECT_EQ(set(0).m_diametre_boite, 160.0f);
+    ed.modif_volume(u"0");
+    ed.modif_volume(u"abc");
+    EXPECT_EQ(set(0).m_volume_inocule, 1.0f);
+    EXPECT_EQ(liaison.appels, (std::vector<std::string>{"modif 0 7", "modif 0 7"}));
+}
+
+TEST_F(Editeur, MediaRestrictOrPresetClasses)
+{
+    ed.set_liste_parametre(&liste, 0);
+    Cparametre& p = set(0);
+    for (int i = 0; i < 5; ++i)
+        p.m_classes[i] = {true, RGB(i, i, i), u"c"};
+    reconstruit_classes(p);
+    ed.choisit_type(ENSEMENCEMENT_PETRIFILM);
+    ed.choisit_milieu(10, 1);
+    EXPECT_EQ(p.m_nombre_classes_definies, 2);
+    EXPECT_EQ(p.m_classes[0].m_couleur, RGB(0, 0, 0));
+
+    ed.choisit_milieu(8, 1);
+    EXPECT_EQ(p.m_nombre_classes_definies, 0);
+    ed.choisit_milieu(10, 1);
+    EXPECT_EQ(p.m_nombre_classes_definies, 2);
+    EXPECT_EQ(p.m_classes[0].m_nom.ToUtf8(), "E. Coli");
+    EXPECT_EQ(p.m_classes[1].m_couleur, RGB(202, 91, 50));
+
+    ed.choisit_type(ENSEMENCEMENT_MANUEL);
+    ed.choisit_milieu(23, 1);
+    EXPECT_EQ(p.m_nombre_classes_definies, 0);
+    EXPECT_TRUE(milieu_sans_couleurs(p.m_milieu));
+    EXPECT_EQ((Eclairage{p.m_eclairage_haut, p.m_eclairage_bas, p.m_fond}), (Eclairage{1, 1, 1}));
+    ed.choisit_milieu(26, 1);
+    EXPECT_EQ(p.m_diametre_debris, 0.5f);
+}
+
+TEST_F(Editeur, CustomisedMediaDifferByColonyKind)
+{
+    ed.set_liste_parametre(&liste, 0);
+    ed.choisit_milieu(1, 1);
+    ed.choisit_milieu(1, 1);
+    ed.choisit_milieu(1, 0);
+    EXPECT_EQ(liaison.appels, (std::vector<std::string>{"modif 0 10", "modif 0 10"}));
+    EXPECT_EQ(set(0).m_type_milieu_personnalise, 0);
+}
+
+TEST(EclairageDefaut, ByMediumAndModel)
+{
+    struct Cas {
+        int milieu, genre;
+        const char16_t* modele;
+        std::optional<Eclairage> attendu;
+    } const cas[] = {
+        {1, 0, u"K5", Eclairage{1, 1, 0}}, {1, 2, u"K5", Eclairage{1, 1, 1}},  {1, 1, u"K40", Eclairage{1, 0, 1}},
+        {2, 0, u"K5", Eclairage{0, 1, 0}}, {3, 1, u"K40", Eclairage{0, 0, 1}}, {6, 0, u"K5", Eclairage{1, 1, 0}},
+        {9, 1, u"K5", Eclairage{1, 0, 1}}, {31, 1, u"K5", Eclairage{1, 0, 0}}, {20, 1, u"K40", Eclairage{1, 0, 1}},
+        {20, 1, u"K5", Eclairage{0, 1, 1}}, {23, 1, u"K5", Eclairage{1, 1, 1}}, {21, 1, u"K5", std::nullopt},
+        {99, 1, u"K5", std::nullopt},
+    };
+    for (const Cas& c : cas)
+        EXPECT_EQ(eclairage_defaut_milieu(c.milieu, c.genre, c.modele), c.attendu) << c.milieu;
+}
+
+TEST(EclairageDefaut, MediumWithoutOneKeepsTheSetsOwn)
+{
+    Cliste_parametre liste;
+    auto p = std::make_unique<Cparametre>();
+    p->m_milieu = 21;
+    p->m_eclairage_haut = 1;
+    p->m_eclairage_bas = 0;
+    p->m_fond = 1;
+    liste.ajoute(std::move(p));
+    Liaison l;
+    EditionParametre ed{l};
+    ed.set_liste_parametre(&liste, 0);
+    EXPECT_EQ(ed.eclairage_defaut(), (Eclairage{1, 0, 1}));
+}
+
+TEST(PagesParametre, NextAndPreviousSkipTheDisabledColourPage)
+{
+    EXPECT_EQ(page_suivante(2, 5, false), 4);
+    EXPECT_EQ(page_suivante(2, 5, true), 3);
+    EXPECT_EQ(page_suivante(4, 5, true), 4);
+    EXPECT_EQ(page_precedente(4, false), 2);
+    EXPECT_EQ(page_precedente(4, true), 3);
+    EXPECT_EQ(page_precedente(0, true), 0);
+}
+
+TEST_F(Editeur, SpiralDialogResultGivesTheChangeKind)
+{
+    set(0).m_type_ensemencement = ENSEMENCEMENT_SPIRALE;
+    ed.set_liste_parametre(&liste, 0);
+    Cparametre avant(set(0));
+    ed.apres_volumes(avant);  // unchanged: nothing
+    set(0).m_volume_spirale = 100.0f;
+    ed.apres_volumes(avant);
+    set(0).m_ensemenceur = 3;
+    ed.apres_volumes(avant);
+    EXPECT_EQ(liaison.appels, (std::vector<std::string>{"modif 0 2", "modif 0 9"}));
+}
+
+}  // namespace
