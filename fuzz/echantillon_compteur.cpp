@@ -5,8 +5,8 @@
 
 #include "fuzz/archive_input.h"
 #include "fuzz/scratch.h"
-#include "model/comptage/exclusions_comptage.h"
-#include "model/comptage/mire_comptage.h"
+#include "model/adaptateurs_moteur/exclusions_comptage.h"
+#include "model/adaptateurs_moteur/mire_comptage.h"
 #include "model/echantillons/echantillon_compteur.h"
 
 #include <cstdlib>
