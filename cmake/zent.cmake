@@ -15,6 +15,15 @@ if(ZENT_SANITIZE)
   target_link_options(zent_options INTERFACE -fsanitize=address,undefined)
 endif()
 
+if(ZENT_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "ZENT_FUZZ needs clang (CXX=clang++)")
+  endif()
+  # Coverage for the fuzzer in every library; the engine is linked into the
+  # fuzz executables only.
+  target_compile_options(zent_options INTERFACE -fsanitize=fuzzer-no-link)
+endif()
+
 # resource_ids.h: the names of the resource ids, generated from resources/en/
 # at configure time (and again whenever a file there changes).
 find_package(Python3 REQUIRED COMPONENTS Interpreter)

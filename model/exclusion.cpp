@@ -3,8 +3,9 @@
 #include "platform/core/archive.h"
 #include "platform/core/numeric.h"
 
-#include <cmath>
+#include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdint>
 
 namespace {
@@ -15,9 +16,22 @@ int arrondi_echelle(int c, float f)
     return to_int_trunc(std::round(static_cast<float>(c) * f));
 }
 
-std::int64_t carre(std::int64_t v)
+// c x numerateur / denominateur exactly, rounded half away from zero and held
+// to the int range: a stored polygon reads back as written (single precision
+// moved coordinates beyond 2^24 on every save and load).
+int arrondi_rapport(int c, int numerateur, int denominateur)
 {
-    return v * v;
+    const std::int64_t produit = static_cast<std::int64_t>(c) * numerateur;  // below 2^62
+    std::int64_t q = produit / denominateur;
+    const std::int64_t reste = produit % denominateur;
+    if (2 * (reste < 0 ? -reste : reste) >= denominateur)
+        q += produit < 0 ? -1 : 1;
+    return static_cast<int>(std::clamp<std::int64_t>(q, INT_MIN, INT_MAX));
+}
+
+double d(std::int64_t v)
+{
+    return static_cast<double>(v);
 }
 
 }  // namespace
@@ -63,10 +77,10 @@ bool CExclusion::ajoute_point(CPoint p, float zoom, CSize ecran)
         m_points.push_back(p);
         return m_fermee;
     }
-    const std::int64_t dx = p.x - m_points[0].x;
-    const std::int64_t dy = p.y - m_points[0].y;
-    const float distance_ecran = static_cast<float>(dx * dx + dy * dy) * zoom * zoom;
-    const std::int64_t seuil = (carre(ecran.cx) + carre(ecran.cy)) / 16384;
+    const std::int64_t dx = static_cast<std::int64_t>(p.x) - m_points[0].x;
+    const std::int64_t dy = static_cast<std::int64_t>(p.y) - m_points[0].y;
+    const float distance_ecran = static_cast<float>(d(dx) * d(dx) + d(dy) * d(dy)) * zoom * zoom;
+    const std::int64_t seuil = (std::int64_t{ecran.cx} * ecran.cx + std::int64_t{ecran.cy} * ecran.cy) / 16384;
     const int distance = to_int_trunc(distance_ecran);
     // A distance too large for an int is far away, never a closing click.
     if (distance != INT_MIN && distance <= seuil)
@@ -102,6 +116,16 @@ void CExclusion::copie_echelle(const CExclusion& autre, float f)
     m_fermee = autre.m_fermee;
 }
 
+void CExclusion::copie_rapport(const CExclusion& autre, int numerateur, int denominateur)
+{
+    m_points.resize(autre.m_points.size());
+    for (size_t i = 0; i < m_points.size(); ++i) {
+        m_points[i].x = arrondi_rapport(autre.m_points[i].x, numerateur, denominateur);
+        m_points[i].y = arrondi_rapport(autre.m_points[i].y, numerateur, denominateur);
+    }
+    m_fermee = autre.m_fermee;
+}
+
 float CExclusion::aire() const
 {
     const size_t n = m_points.size();
@@ -109,7 +133,9 @@ float CExclusion::aire() const
     for (size_t i = 0; i < n; ++i) {
         const CPoint& a = m_points[i];
         const CPoint& b = m_points[(i + 1) % n];
-        s += static_cast<float>(static_cast<std::int64_t>(a.x) * b.y - static_cast<std::int64_t>(a.y) * b.x);
+        // In double: the int64 difference of two products overflows for
+        // coordinates near the ends of the int range.
+        s += static_cast<float>(d(a.x) * d(b.y) - d(a.y) * d(b.x));
     }
     return std::fabs(s) * 0.5f;
 }
@@ -122,8 +148,10 @@ bool CExclusion::contient_point(int x, int y) const
         const CPoint& a = m_points[i];
         const CPoint& b = m_points[(i + 1) % n];
         if ((a.y > y && b.y <= y) || (a.y <= y && b.y > y)) {
-            const float xc = static_cast<float>(b.x - a.x) * static_cast<float>(y - a.y) /
-                                 static_cast<float>(b.y - a.y) +
+            // Differences in 64 bits: they overflow an int for far vertices.
+            const float xc = static_cast<float>(static_cast<std::int64_t>(b.x) - a.x) *
+                                 static_cast<float>(static_cast<std::int64_t>(y) - a.y) /
+                                 static_cast<float>(static_cast<std::int64_t>(b.y) - a.y) +
                              static_cast<float>(a.x);
             if (xc > static_cast<float>(x))
                 dedans = !dedans;
@@ -134,9 +162,10 @@ bool CExclusion::contient_point(int x, int y) const
 
 bool CExclusion::est_dans_cercle(int cx, int cy, int r) const
 {
-    const std::int64_t r2 = carre(r);
+    // In double: squared distances of far vertices overflow 64 bits.
+    const double r2 = d(r) * d(r);
     for (const CPoint& p : m_points)
-        if (carre(p.x - static_cast<std::int64_t>(cx)) + carre(p.y - static_cast<std::int64_t>(cy)) > r2)
+        if ((d(p.x) - d(cx)) * (d(p.x) - d(cx)) + (d(p.y) - d(cy)) * (d(p.y) - d(cy)) > r2)
             return false;
     return true;
 }
@@ -158,19 +187,17 @@ CListe_exclusions::~CListe_exclusions()
 
 void CListe_exclusions::serialise(CArchive& ar, int echelle)
 {
-    if (echelle == 0)
+    if (echelle <= 0)
         echelle = 10000;
     if (ar.IsStoring()) {
-        const float f = static_cast<float>(echelle) / 10000.0f;
         ar << GetCount();
         for (const CExclusion* polygone : m_polygones) {
             CExclusion copie;
-            copie.copie_echelle(*polygone, f);
+            copie.copie_rapport(*polygone, echelle, 10000);
             copie.Serialize(ar);
         }
         return;
     }
-    const float f = 10000.0f / static_cast<float>(echelle);
     int n = 0;
     ar >> n;
     // Each polygon holds at least its own vertex count.
@@ -179,7 +206,7 @@ void CListe_exclusions::serialise(CArchive& ar, int echelle)
         CExclusion lu;
         lu.Serialize(ar);
         auto* polygone = new CExclusion;
-        polygone->copie_echelle(lu, f);
+        polygone->copie_rapport(lu, 10000, echelle);
         m_polygones.push_back(polygone);
     }
 }
@@ -231,6 +258,12 @@ void CListe_exclusions::met_a_echelle(float f)
 {
     for (CExclusion* polygone : m_polygones)
         polygone->met_a_echelle(f);
+}
+
+void CListe_exclusions::met_a_rapport(int numerateur, int denominateur)
+{
+    for (CExclusion* polygone : m_polygones)
+        polygone->copie_rapport(*polygone, numerateur, denominateur);
 }
 
 float CListe_exclusions::aire() const

@@ -44,6 +44,10 @@ public:
     // Every coordinate times f, rounded half away from zero.
     void met_a_echelle(float f);
     void copie_echelle(const CExclusion& autre, float f);
+    // Every coordinate times numerateur / denominateur (denominateur > 0),
+    // exactly, rounded half away from zero, held to the int range. The
+    // archive scale: what is stored reads back as written.
+    void copie_rapport(const CExclusion& autre, int numerateur, int denominateur);
 
     // Shoelace area.
     float aire() const;
@@ -84,7 +88,8 @@ public:
     void AddTail(CExclusion* polygone) { m_polygones.push_back(polygone); }
 
     // Stores image pixels (scale = image height) or loads them; scale 0
-    // means 10000. Counts read are checked before anything is allocated.
+    // (or less) means 10000. Exact both ways: a list stored at a height of
+    // at most 10000 rows reads back as it was. Counts read are checked before anything is allocated.
     void serialise(CArchive& ar, int echelle);
     // Holds the other list's polygons too (the same objects).
     void partage(const CListe_exclusions& autre);
@@ -94,6 +99,8 @@ public:
     void libere();
     bool est_egal(const CListe_exclusions& autre) const;
     void met_a_echelle(float f);
+    // As CExclusion::copie_rapport, on every polygon.
+    void met_a_rapport(int numerateur, int denominateur);
     float aire() const;
     bool contient_point(int x, int y) const;
     // As contient_point; `numero` is the 1-based position of the polygon

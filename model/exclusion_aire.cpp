@@ -17,22 +17,23 @@
 
 namespace {
 
-using std::int64_t;
-
-int64_t carre(int64_t v)
+// Coordinates come from files and may lie anywhere in the int range: every
+// difference, product and sum is taken in double, exact for every polygon and
+// outline of a real picture (below 2^26 pixels) and never undefined beyond.
+double d(int v)
 {
-    return v * v;
+    return static_cast<double>(v);
 }
 
 // Doubled signed area of the closed path through the points.
-int64_t somme_lacet(const std::vector<CPoint>& points)
+double somme_lacet(const std::vector<CPoint>& points)
 {
-    int64_t s = 0;
+    double s = 0;
     const size_t n = points.size();
     for (size_t i = 0; i < n; ++i) {
         const CPoint& a = points[i];
         const CPoint& b = points[(i + 1) % n];
-        s += static_cast<int64_t>(a.x) * b.y - static_cast<int64_t>(a.y) * b.x;
+        s += d(a.x) * d(b.y) - d(a.y) * d(b.x);
     }
     return s;
 }
@@ -59,7 +60,7 @@ bool contient(const std::vector<CPoint>& points, double x, double y)
         const CPoint& a = points[i];
         const CPoint& b = points[(i + 1) % n];
         if ((a.y > y) != (b.y > y)) {
-            const double xc = static_cast<double>(b.x - a.x) * (y - a.y) / static_cast<double>(b.y - a.y) + a.x;
+            const double xc = (d(b.x) - d(a.x)) * (y - a.y) / (d(b.y) - d(a.y)) + a.x;
             if (xc > x)
                 dedans = !dedans;
         }
@@ -75,36 +76,38 @@ int signe(double v)
 // ---------------------------------------------------------------- disc
 
 struct Cercle {
-    int64_t cx, cy, r2;
+    double cx, cy, r2;
     // A vertex exactly on the circle has no crossing of its own; the circle
     // is then taken a hair smaller, so that such a vertex counts as outside
     // and the edges through it cross the circle just beside it.
     double decalage;
 
-    int64_t d2(const CPoint& p) const { return carre(p.x - cx) + carre(p.y - cy); }
+    double d2(const CPoint& p) const { return (d(p.x) - cx) * (d(p.x) - cx) + (d(p.y) - cy) * (d(p.y) - cy); }
     bool dedans(const CPoint& p) const { return d2(p) < r2; }
 };
 
-// Crossings of the edge U -> W with the circle, in the order met from U.
+// Crossings of the edge U -> W with the circle, in the order met from U. An
+// edge with one end inside always gets its crossing, even where rounding
+// leaves the discriminant at or below zero (a tiny circle, far vertices).
 std::vector<CPoint> croisements_cercle(const Cercle& c, const CPoint& u, const CPoint& w)
 {
     std::vector<CPoint> resultat;
-    const double dx = w.x - u.x;
-    const double dy = w.y - u.y;
+    const double dx = d(w.x) - d(u.x);
+    const double dy = d(w.y) - d(u.y);
     const double a = dx * dx + dy * dy;
-    const double b = 2.0 * (dx * static_cast<double>(u.x - c.cx) + dy * static_cast<double>(u.y - c.cy));
-    const double cc = static_cast<double>(c.d2(u) - c.r2) + c.decalage;
+    const double b = 2.0 * (dx * (d(u.x) - c.cx) + dy * (d(u.y) - c.cy));
+    const double cc = (c.d2(u) - c.r2) + c.decalage;
+    const bool u_dedans = c.dedans(u);
+    const bool w_dedans = c.dedans(w);
     const double disc = b * b - 4.0 * a * cc;
-    if (a == 0.0 || disc <= 0.0)
+    if (a == 0.0 || (u_dedans == w_dedans && !(disc > 0.0)))
         return resultat;
-    const double racine = std::sqrt(disc);
+    const double racine = std::sqrt(std::max(disc, 0.0));
     const double t_plus = (-b + racine) / (2.0 * a);
     const double t_moins = (-b - racine) / (2.0 * a);
     auto point = [&](double t) {
         return CPoint(to_int_trunc(u.x + t * dx), to_int_trunc(u.y + t * dy));
     };
-    const bool u_dedans = c.dedans(u);
-    const bool w_dedans = c.dedans(w);
     if (u_dedans != w_dedans) {
         // Exactly one root lies on the edge: the exit (larger root) when
         // leaving, the entry (smaller root) when entering.
@@ -129,8 +132,8 @@ struct Traversee {
 Traversee traverse_rectangle(const CRect& rc, const CPoint& u, const CPoint& w)
 {
     Traversee tr;
-    const double dx = w.x - u.x;
-    const double dy = w.y - u.y;
+    const double dx = d(w.x) - d(u.x);
+    const double dy = d(w.y) - d(u.y);
     const double p[4] = {-dx, dx, -dy, dy};
     const double q[4] = {static_cast<double>(u.x) - rc.left, static_cast<double>(rc.right) - u.x,
                          static_cast<double>(u.y) - rc.top, static_cast<double>(rc.bottom) - u.y};
@@ -162,13 +165,13 @@ CPoint croisement_cote(const CRect& rc, const CPoint& u, const CPoint& w, int co
 {
     if (cote <= 1) {
         const int x0 = cote == 0 ? rc.left : rc.right;
-        const double t = static_cast<double>(x0 - u.x) / static_cast<double>(w.x - u.x);
-        const double y = u.y + t * (w.y - u.y);
+        const double t = (d(x0) - d(u.x)) / (d(w.x) - d(u.x));
+        const double y = u.y + t * (d(w.y) - d(u.y));
         return {x0, std::clamp(to_int_trunc(y + 0.5), rc.top, rc.bottom)};
     }
     const int y0 = cote == 2 ? rc.top : rc.bottom;
-    const double t = static_cast<double>(y0 - u.y) / static_cast<double>(w.y - u.y);
-    const double x = u.x + t * (w.x - u.x);
+    const double t = (d(y0) - d(u.y)) / (d(w.y) - d(u.y));
+    const double x = u.x + t * (d(w.x) - d(u.x));
     return {std::clamp(to_int_trunc(x + 0.5), rc.left, rc.right), y0};
 }
 
@@ -184,11 +187,11 @@ double CExclusion::aire_dans_cercle(int cx, int cy, int r) const
 {
     const std::vector<CPoint>& P = m_points;
     const size_t n = P.size();
-    Cercle c{cx, cy, carre(r), 0.0};
+    Cercle c{d(cx), d(cy), d(r) * d(r), 0.0};
     for (const CPoint& p : P)
         if (c.d2(p) == c.r2)
             c.decalage = 0.5;
-    const double aire_disque = std::numbers::pi * static_cast<double>(c.r2);
+    const double aire_disque = std::numbers::pi * c.r2;
 
     // Start at the first vertex inside or the first edge that crosses
     // twice, whichever comes first.
@@ -252,9 +255,8 @@ double CExclusion::aire_dans_cercle(int cx, int cy, int r) const
         const CPoint& X = C[ix];
         const CPoint& N = C[in];
         const std::vector<CPoint> boucle = troncon(C, ix, in);
-        const double s = static_cast<double>(somme_lacet(boucle));
-        const double v = std::atan2(static_cast<double>(cy - N.y), static_cast<double>(cx - N.x)) -
-                         std::atan2(static_cast<double>(cy - X.y), static_cast<double>(cx - X.x));
+        const double s = somme_lacet(boucle);
+        const double v = std::atan2(d(cy) - d(N.y), d(cx) - d(N.x)) - std::atan2(d(cy) - d(X.y), d(cx) - d(X.x));
         double w = 0.0;
         if (s == 0.0) {
             w = 0.0;
@@ -267,9 +269,9 @@ double CExclusion::aire_dans_cercle(int cx, int cy, int r) const
         } else {
             w = s > 0 ? v + 2.0 * std::numbers::pi : v - 2.0 * std::numbers::pi;
         }
-        arcs += static_cast<double>(c.r2) * w / 2.0;
+        arcs += c.r2 * w / 2.0;
     }
-    return std::fabs(static_cast<double>(somme_lacet(B)) / 2.0 + arcs);
+    return std::fabs(somme_lacet(B) / 2.0 + arcs);
 }
 
 double CExclusion::aire_dans_rectangle(const CRect& rc) const
@@ -302,8 +304,8 @@ double CExclusion::aire_dans_rectangle(const CRect& rc) const
         const int k = cote_R[cote];
         const CPoint& a = R[static_cast<size_t>(k)];
         const CPoint& b = R[static_cast<size_t>((k + 1) % 4)];
-        const double longueur = std::abs(b.x - a.x) + std::abs(b.y - a.y);
-        const double parcouru = std::abs(p.x - a.x) + std::abs(p.y - a.y);
+        const double longueur = std::fabs(d(b.x) - d(a.x)) + std::fabs(d(b.y) - d(a.y));
+        const double parcouru = std::fabs(d(p.x) - d(a.x)) + std::fabs(d(p.y) - d(a.y));
         const double pos = k + (longueur > 0 ? std::min(parcouru / longueur, 1.0) : 0.0);
         return pos >= 4.0 ? pos - 4.0 : pos;
     };
@@ -341,8 +343,8 @@ double CExclusion::aire_dans_rectangle(const CRect& rc) const
     if (K.empty()) {
         // The outline never enters the rectangle: it lies wholly inside the
         // polygon or wholly outside it.
-        const bool couvert = contient(P, (rc.left + rc.right) / 2.0, (rc.top + rc.bottom) / 2.0);
-        return couvert ? static_cast<double>(rc.right - rc.left) * (rc.bottom - rc.top) : 0.0;
+        const bool couvert = contient(P, (d(rc.left) + d(rc.right)) / 2.0, (d(rc.top) + d(rc.bottom)) / 2.0);
+        return couvert ? (d(rc.right) - d(rc.left)) * (d(rc.bottom) - d(rc.top)) : 0.0;
     }
 
     std::vector<CPoint> Q;
@@ -359,14 +361,14 @@ double CExclusion::aire_dans_rectangle(const CRect& rc) const
         // to X, turns one way: the clipped outline follows the rectangle
         // from X to N the same way, through the corners it passes.
         const std::vector<CPoint> boucle = troncon(L, X.indice, N.indice);
-        const int64_t s = somme_lacet(boucle);
+        const double s = somme_lacet(boucle);
         if (s == 0)
             continue;
         const bool en_avant = (s > 0) == direct;
         double distance = en_avant ? N.position - X.position : X.position - N.position;
         if (distance < 0)
             distance += 4.0;
-        if (distance == 0.0 && contient(boucle, (rc.left + rc.right) / 2.0, (rc.top + rc.bottom) / 2.0))
+        if (distance == 0.0 && contient(boucle, (d(rc.left) + d(rc.right)) / 2.0, (d(rc.top) + d(rc.bottom)) / 2.0))
             distance = 4.0;  // out and back at the same point, round the rectangle
         for (int pas = 0; pas < 4; ++pas) {
             // Corners in the order met from X.
@@ -378,5 +380,5 @@ double CExclusion::aire_dans_rectangle(const CRect& rc) const
             Q.push_back(R[static_cast<size_t>(k)]);
         }
     }
-    return std::fabs(static_cast<double>(somme_lacet(Q))) / 2.0;
+    return std::fabs(somme_lacet(Q)) / 2.0;
 }

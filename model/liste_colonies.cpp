@@ -51,6 +51,10 @@ const CMarque_colonie* CListe_colonies::plus_proche(const bool* visibles, int x,
             continue;
         const long long dx = static_cast<long long>(m.x) - x;
         const long long dy = static_cast<long long>(m.y) - y;
+        // Farther than the first bound in one direction: never nearer, and
+        // the square of a far mark's distance would overflow.
+        if (dx <= -0x10000 || dx >= 0x10000 || dy <= -0x10000 || dy >= 0x10000)
+            continue;
         const long long d = dx * dx + dy * dy;
         if (d < meilleure) {
             meilleure = d;

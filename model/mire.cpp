@@ -20,11 +20,6 @@ int diagonale(int rayon)
     return to_int_trunc(static_cast<float>(rayon) * 0.707107f + 0.5f);
 }
 
-std::int64_t carre(std::int64_t v)
-{
-    return v * v;
-}
-
 // A whole circle, outlined only.
 void cercle(CDC& dc, CPoint c, int rayon)
 {
@@ -75,14 +70,16 @@ void CMire::copie_echelle(const CMire& autre, float f, int dx, int dy)
 {
     m_type = autre.m_type;
     if (est_cercle()) {
-        m_centre = {echelle(autre.m_centre.x, f) + dx, echelle(autre.m_centre.y, f) + dy};
+        m_centre = {add_saturated(echelle(autre.m_centre.x, f), dx), add_saturated(echelle(autre.m_centre.y, f), dy)};
         m_rayon = echelle(autre.m_rayon, f);
         if (m_type != MIRE_CERCLE)
             for (int i = 0; i < NOMBRE_RAYONS_MIRE; ++i)
                 m_rayons[i] = echelle(autre.m_rayons[i], f);
     } else if (m_type == MIRE_RECTANGLE) {
-        m_rectangle = CRect(echelle(autre.m_rectangle.left, f) + dx, echelle(autre.m_rectangle.top, f) + dy,
-                            echelle(autre.m_rectangle.right, f) + dx, echelle(autre.m_rectangle.bottom, f) + dy);
+        m_rectangle = CRect(add_saturated(echelle(autre.m_rectangle.left, f), dx),
+                            add_saturated(echelle(autre.m_rectangle.top, f), dy),
+                            add_saturated(echelle(autre.m_rectangle.right, f), dx),
+                            add_saturated(echelle(autre.m_rectangle.bottom, f), dy));
     }
 }
 
@@ -116,9 +113,14 @@ void CMire::Serialize(CArchive& ar)
 
 bool CMire::contient(int x, int y) const
 {
-    if (est_cercle())
-        return carre(x - static_cast<std::int64_t>(m_centre.x)) + carre(y - static_cast<std::int64_t>(m_centre.y)) <
-               carre(m_rayon - 2);
+    if (est_cercle()) {
+        // In double: an outline read from a file may lie anywhere in the int
+        // range, where 64-bit squares overflow; exact for every real picture.
+        const double dx = static_cast<double>(x) - m_centre.x;
+        const double dy = static_cast<double>(y) - m_centre.y;
+        const double r = static_cast<double>(m_rayon) - 2;
+        return dx * dx + dy * dy < r * r;
+    }
     if (m_type == MIRE_RECTANGLE) {
         CRect interieur = m_rectangle;
         interieur.DeflateRect(2, 2);
@@ -129,7 +131,7 @@ bool CMire::contient(int x, int y) const
 
 int CMire::direction(int x, int y) const
 {
-    const double a = std::atan2(static_cast<double>(m_centre.y - y), static_cast<double>(x - m_centre.x));
+    const double a = std::atan2(static_cast<double>(m_centre.y) - y, static_cast<double>(x) - m_centre.x);
     if (a < -2.7488937f || a > 2.7488937f)
         return 0;
     if (a < -1.9634955f)
@@ -149,9 +151,14 @@ int CMire::direction(int x, int y) const
 
 int CMire::poignee_rectangle(int x, int y, int t) const
 {
-    const std::int64_t t2 = carre(t);
+    // In double, as in contient: corners read from a file may be far away.
+    const double t2 = static_cast<double>(t) * t;
     const CRect& r = m_rectangle;
-    auto pres = [&](int cx, int cy) { return carre(x - static_cast<std::int64_t>(cx)) + carre(y - static_cast<std::int64_t>(cy)) < t2; };
+    auto pres = [&](int cx, int cy) {
+        const double dx = static_cast<double>(x) - cx;
+        const double dy = static_cast<double>(y) - cy;
+        return dx * dx + dy * dy < t2;
+    };
     if (pres(r.right, r.top))
         return IDC_SIZENESW;
     if (pres(r.left, r.top))
@@ -160,9 +167,10 @@ int CMire::poignee_rectangle(int x, int y, int t) const
         return IDC_SIZENESW;
     if (pres(r.right, r.bottom))
         return IDC_SIZENWSE;
-    if (r.top < y && y < r.bottom && (std::abs(x - r.right) < t || std::abs(x - r.left) < t))
+    auto proche = [t](int a, int b) { return std::llabs(static_cast<long long>(a) - b) < t; };
+    if (r.top < y && y < r.bottom && (proche(x, r.right) || proche(x, r.left)))
         return IDC_SIZEWE;
-    if (r.left < x && x < r.right && (std::abs(y - r.top) < t || std::abs(y - r.bottom) < t))
+    if (r.left < x && x < r.right && (proche(y, r.top) || proche(y, r.bottom)))
         return IDC_SIZENS;
     return 0;
 }

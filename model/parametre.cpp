@@ -2,6 +2,7 @@
 
 #include "model/taux_dilution.h"
 #include "platform/core/archive.h"
+#include "platform/core/numeric.h"
 #include "platform/core/resources.h"
 
 #include <cmath>
@@ -330,7 +331,7 @@ void Cparametre::Serialize(CArchive& ar)
         m_milieu = MILIEU_PERSONNALISE;
 
     if (V <= 0)
-        m_sensibilite -= 12;
+        m_sensibilite = add_saturated(m_sensibilite, -12);
 
     if (V >= 11) {
         ar >> m_volume_spirale;

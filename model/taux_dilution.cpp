@@ -114,11 +114,12 @@ std::optional<double> lit_reel(std::u16string_view t, char16_t separateur)
 }
 
 // Multiplies (or divides) by ten, one step at a time as the rate always did;
-// stops early once the value can no longer change (0 or infinite).
+// stops early once the value can no longer change (0, infinite or NaN: a
+// file may hold any mantissa and exponent, and a NaN never reaches 0).
 float decale_dix(float valeur, int fois, bool multiplie)
 {
     for (int i = 0; i < fois; ++i) {
-        if (valeur == 0.0f || std::isinf(valeur))
+        if (valeur == 0.0f || !std::isfinite(valeur))
             break;
         valeur = multiplie ? valeur * 10.0f : valeur / 10.0f;
     }

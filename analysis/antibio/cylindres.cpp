@@ -125,7 +125,9 @@ int algo_antibio::hough_cercles_gradients(int rmin, int rmax, CDisque_antibiotiq
     if (rmax < rmin)
         return 0;
     const std::int64_t debut = compteur_performance();
-    const auto [W, H, taille, limite, sans_limite, x0, x1, y0, y1] = cadre_vote(largeur(), hauteur(), P, S);
+    const auto [W, H, taille_cadre, limite, sans_limite, x0, x1, y0, y1] = cadre_vote(largeur(), hauteur(), P, S);
+    // A plain copy: clang 14 does not let a lambda capture a structured binding.
+    const auto taille = taille_cadre;
 
     std::vector<std::vector<entree_cercle>> tables(static_cast<std::size_t>(rmax - rmin + 1));
     for (int r = rmin; r <= rmax; ++r)
@@ -198,7 +200,9 @@ int algo_antibio::hough_cercles_matrices(CDisque_antibiotique* disques, int rmin
     if (rmax < rmin)
         return 0;
     const std::int64_t debut = compteur_performance();
-    const auto [W, H, taille, limite, sans_limite, x0, x1, y0, y1] = cadre_vote(largeur(), hauteur(), P, S);
+    const auto [W, H, taille_cadre, limite, sans_limite, x0, x1, y0, y1] = cadre_vote(largeur(), hauteur(), P, S);
+    // A plain copy: clang 14 does not let a lambda capture a structured binding.
+    const auto taille = taille_cadre;
 
     std::vector<std::vector<entree_cercle>> tables(static_cast<std::size_t>(rmax - rmin + 1));
     for (int r = rmin; r <= rmax; ++r)

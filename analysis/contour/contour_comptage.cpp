@@ -6,11 +6,6 @@
 
 namespace {
 
-std::int64_t carre(std::int64_t v)
-{
-    return v * v;
-}
-
 int echelle_valeur(int v, float f)
 {
     return to_int_trunc(static_cast<float>(v) * f + 0.5f);
@@ -20,9 +15,14 @@ int echelle_valeur(int v, float f)
 
 bool CContour_comptage::contient(int x, int y) const
 {
-    if (est_cercle())
-        return carre(x - static_cast<std::int64_t>(m_centre.x)) + carre(y - static_cast<std::int64_t>(m_centre.y)) <
-               carre(m_rayon - 2);
+    if (est_cercle()) {
+        // In double: an outline read from a file may lie anywhere in the int
+        // range, where 64-bit squares overflow; exact for every real picture.
+        const double dx = static_cast<double>(x) - m_centre.x;
+        const double dy = static_cast<double>(y) - m_centre.y;
+        const double r = static_cast<double>(m_rayon) - 2;
+        return dx * dx + dy * dy < r * r;
+    }
     if (est_rectangle()) {
         CRect interieur = m_rectangle;
         interieur.DeflateRect(2, 2);

@@ -272,10 +272,11 @@ void CEchantillon_antibio::lit_fin(CArchive& ar, const CDocument_echantillons& d
         return;
     CString destination;
     if (doc.m_ecrit_images) {
-        CString nom;
-        nom.Format(u"ea_%s_%d_%s_%d.%s", nettoie_nom_fichier(doc.m_utilisateur), doc.m_numero_document,
-                   nettoie_nom_fichier(m_numero), doc.m_nombre_echantillons + 1, extension_image(m_chemin_image));
-        destination = join_path(doc.m_dossier_donnees, nom);
+        const CString debut =
+            CString::Formatted(u"ea_%s_%d_", nettoie_nom_fichier(doc.m_utilisateur), doc.m_numero_document);
+        const CString fin =
+            CString::Formatted(u"_%d.%s", doc.m_nombre_echantillons + 1, extension_image(m_chemin_image));
+        destination = join_path(doc.m_dossier_donnees, nom_image_reecrite(debut, nettoie_nom_fichier(m_numero), fin));
     }
     lit_image_incluse(ar, m_taille_image, destination);
     if (doc.m_ecrit_images) {

@@ -6,6 +6,7 @@
 #include "model/echantillons/recadrage.h"
 #include "platform/core/archive.h"
 #include "platform/core/message_format.h"
+#include "platform/core/numeric.h"
 #include "platform/core/paths.h"
 #include "platform/core/resources.h"
 
@@ -296,9 +297,9 @@ void CEchantillon_compteur::applique_corrections_manuelles()
         retiree.rayon = detectee->rayon;
         retiree.surface = detectee->surface;
         if (est_categorie(retiree.classe))
-            --m_ufc_classe[retiree.classe];
+            m_ufc_classe[retiree.classe] = add_saturated(m_ufc_classe[retiree.classe], -1);
         if (retiree.compte)
-            --m_nombre_ufc;
+            m_nombre_ufc = add_saturated(m_nombre_ufc, -1);
         gardees.AddTail(retiree);
         CListe_colonies restantes;
         for (const CMarque_colonie& m : m_colonies_detectees)
@@ -308,10 +309,10 @@ void CEchantillon_compteur::applique_corrections_manuelles()
     }
     m_colonies_supprimees = gardees;
     if (!m_colonies_ajoutees.IsEmpty()) {
-        m_nombre_ufc += m_colonies_ajoutees.GetCount();
+        m_nombre_ufc = add_saturated(m_nombre_ufc, m_colonies_ajoutees.GetCount());
         for (const CMarque_colonie& m : m_colonies_ajoutees)
             if (est_categorie(m.classe))
-                ++m_ufc_classe[m.classe];
+                m_ufc_classe[m.classe] = add_saturated(m_ufc_classe[m.classe], 1);
     }
 }
 
@@ -446,9 +447,10 @@ void CEchantillon_compteur::lit_version_100(CArchive& ar)
     ar >> m_concentration >> m_commentaire >> texte_ignore;
     ar >> m_images[0].chemin >> m_images[0].taille >> m_hauteur_image >> m_largeur_image >> m_statut_limite_total;
     m_images[1] = CImage_echantillon();
-    // The sensitivity scale of that version: integer arithmetic, truncated.
-    const int s = m_parametre.m_sensibilite;
-    m_parametre.m_sensibilite = (s + 12) * 100 / 256 - 11;
+    // The sensitivity scale of that version: integer arithmetic, truncated;
+    // in 64 bits, where any value a file holds fits.
+    const long long s = m_parametre.m_sensibilite;
+    m_parametre.m_sensibilite = static_cast<int>((s + 12) * 100 / 256 - 11);
 }
 
 void CEchantillon_compteur::lit(CArchive& ar, CDocument_echantillons& doc)
@@ -519,7 +521,7 @@ void CEchantillon_compteur::lit(CArchive& ar, CDocument_echantillons& doc)
     // Polygons are stored in image pixels; without a (positive) height there
     // is no scale to undo, and a store then wrote them unscaled too.
     if (m_hauteur_image > 0)
-        m_exclusions.met_a_echelle(static_cast<float>(10000.0 / m_hauteur_image));
+        m_exclusions.met_a_rapport(10000, m_hauteur_image);
 
     const int n = m_nombre_classes;
     if (v != 100) {
@@ -574,11 +576,12 @@ void CEchantillon_compteur::lit_images(CArchive& ar, const CDocument_echantillon
             continue;
         CString destination;
         if (doc.m_ecrit_images) {
-            CString nom;
-            nom.Format(u"e_%s_%d_%s_%d_%c.%s", nettoie_nom_fichier(doc.m_utilisateur), doc.m_numero_document,
-                       nettoie_nom_fichier(m_numero), doc.m_nombre_echantillons + 1, k == 0 ? u'A' : u'B',
-                       extension_image(image.chemin));
-            destination = join_path(doc.m_dossier_donnees, nom);
+            const CString debut = CString::Formatted(u"e_%s_%d_", nettoie_nom_fichier(doc.m_utilisateur),
+                                                     doc.m_numero_document);
+            const CString fin = CString::Formatted(u"_%d_%c.%s", doc.m_nombre_echantillons + 1, k == 0 ? u'A' : u'B',
+                                                   extension_image(image.chemin));
+            destination =
+                join_path(doc.m_dossier_donnees, nom_image_reecrite(debut, nettoie_nom_fichier(m_numero), fin));
         }
         lit_image_incluse(ar, image.taille, destination);
         if (doc.m_ecrit_images)

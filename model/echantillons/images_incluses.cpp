@@ -1,5 +1,6 @@
 #include "model/echantillons/images_incluses.h"
 
+#include "analysis/image/decodage.h"
 #include "platform/core/archive.h"
 
 #include <algorithm>
@@ -8,6 +9,20 @@
 namespace {
 
 constexpr UINT TAILLE_BLOC = 64 * 1024;
+
+// A loaded record keeps the picture path its file gave, which may name any
+// file: only a picture of the format the record expects (PNG for a ".png"
+// path, BMP otherwise) is carried into a session.
+bool est_image_attendue(const CString& chemin)
+{
+    OctetsBruts octets;
+    CString erreur;
+    if (!lit_fichier_image(chemin, octets, erreur))
+        return false;
+    ImageDecodee image;
+    return type_image(chemin) == 1 ? decode_png(octets.data(), octets.size(), image)
+                                   : decode_bmp(octets.data(), octets.size(), image);
+}
 
 }  // namespace
 
@@ -26,6 +41,19 @@ int type_image(const CString& chemin)
     return extension.CompareNoCase(CString(u"PNG")) == 0 ? 1 : 2;
 }
 
+CString nom_image_reecrite(const CString& debut, const CString& numero, const CString& fin)
+{
+    constexpr size_t limite = 255;  // bytes of one file name
+    std::u16string n(numero.view());
+    auto longueur = [&] { return (debut + CString(n) + fin).ToUtf8().size(); };
+    while (!n.empty() && longueur() > limite) {
+        n.pop_back();
+        if (!n.empty() && n.back() >= 0xD800 && n.back() <= 0xDBFF)
+            n.pop_back();  // never half a character
+    }
+    return debut + CString(n) + fin;
+}
+
 CString extension_image(const CString& chemin)
 {
     return nettoie_nom_fichier(chemin.GetLength() > 3 ? chemin.Right(3) : chemin);
@@ -36,7 +64,7 @@ void CImage_sortante::prepare(const CString& chemin, int taille, bool incluse)
     m_chemin = CString();
     m_taille = 0;
     m_fichier.reset();
-    if (!incluse || taille <= 0)
+    if (!incluse || taille <= 0 || !est_image_attendue(chemin))
         return;
     auto fichier = std::make_unique<CFile>();
     if (!fichier->Open(chemin, CFile::modeRead | CFile::shareDenyWrite))

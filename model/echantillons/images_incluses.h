@@ -16,6 +16,13 @@ CString nettoie_nom_fichier(const CString& texte);
 // 1 when the text after the last '.' of the path is "PNG" (any case), else 2.
 int type_image(const CString& chemin);
 
+// The file name of a picture written back from a session:
+// debut + numero + fin, numero being the sample number, already cleaned.
+// A long sample number is cut so that the name fits the file-name limit
+// (255 bytes once in UTF-8); the picture is kept under the shorter name
+// rather than dropped.
+CString nom_image_reecrite(const CString& debut, const CString& numero, const CString& fin);
+
 // The last three characters of a stored picture path (the whole path when it
 // is shorter), cleaned like any other name taken from a file.
 CString extension_image(const CString& chemin);
@@ -25,8 +32,9 @@ CString extension_image(const CString& chemin);
 // that many bytes.
 class CImage_sortante {
 public:
-    // Without `incluse`, or when the size is 0 or the file cannot be opened,
-    // the entry is an empty path and size 0. A file shorter than the recorded
+    // Without `incluse`, or when the size is 0, the file cannot be opened or
+    // is not a picture of the format its path announces (PNG for ".png",
+    // else BMP), the entry is an empty path and size 0. A file shorter than the recorded
     // size is stored with the size it has, so the archive holds only real
     // bytes and stays readable; a longer one gives only the recorded size.
     void prepare(const CString& chemin, int taille, bool incluse);

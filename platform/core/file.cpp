@@ -1,11 +1,13 @@
 #include "platform/core/file.h"
 
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <exception>
 #include <random>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
 #include <stdlib.h>
@@ -23,6 +25,36 @@ std::string folder_of(const std::string& path)
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+// A folder other users may write to (a shared folder, mode 2770, or a
+// world-writable one): anyone there can plant a link at a file's name.
+bool writable_by_others(const std::string& folder)
+{
+    struct stat st {};
+    return ::stat(folder.c_str(), &st) == 0 && (st.st_mode & (S_IWGRP | S_IWOTH)) != 0;
+}
+
+// The name part of a temporary file made by open_temporary for `base`:
+// "." + base + "." + 12 hex digits + ".tmp".
+bool is_own_temporary(const std::string& name, const std::string& base)
+{
+    const size_t hex = 12;
+    if (name.size() != 1 + base.size() + 1 + hex + 4 || name[0] != '.' || name.compare(1, base.size(), base) != 0 ||
+        name[1 + base.size()] != '.' || name.compare(name.size() - 4, 4, ".tmp") != 0)
+        return false;
+    for (size_t i = 2 + base.size(); i < 2 + base.size() + hex; ++i)
+        if (!std::isxdigit(static_cast<unsigned char>(name[i])) || std::isupper(static_cast<unsigned char>(name[i])))
+            return false;
+    return true;
+}
+
+std::string base_of_temporary(const std::string& target)
+{
+    std::string base = target.substr(target.rfind('/') == std::string::npos ? 0 : target.rfind('/') + 1);
+    if (base.size() > 200)
+        base.resize(200);
+    return base;
+}
+
 // Opens a new file beside target under a name nobody else uses. The mode
 // 0666 lets the umask decide, as for a file created in place.
 int open_temporary(const std::string& target, std::string& name)
@@ -30,9 +62,7 @@ int open_temporary(const std::string& target, std::string& name)
     static std::atomic<unsigned> counter{0};
     thread_local std::mt19937 random{std::random_device{}()};
     const std::string folder = folder_of(target);
-    std::string base = target.substr(target.rfind('/') == std::string::npos ? 0 : target.rfind('/') + 1);
-    if (base.size() > 200)
-        base.resize(200);
+    const std::string base = base_of_temporary(target);
     for (int attempt = 0; attempt < 100; ++attempt) {
         char suffix[32];
         std::snprintf(suffix, sizeof suffix, ".%08x%04x.tmp", static_cast<unsigned>(random()), counter++ & 0xFFFF);
@@ -109,7 +139,12 @@ bool CFile::Open(const CString& path, UINT flags, CFileException* error)
     const bool replaces = writes && (flags & modeCreate) && !(flags & modeNoTruncate);
 
     if (replaces) {
-        // Replace the file a link points at, not the link.
+        // In a folder other users write to, a link at the name may have been
+        // planted to make this write replace another file: refused. Elsewhere
+        // the file a link points at is replaced, not the link.
+        struct stat link {};
+        if (::lstat(name.c_str(), &link) == 0 && S_ISLNK(link.st_mode) && writable_by_others(folder_of(name)))
+            return fail(EACCES);
         char resolved[PATH_MAX];
         if (::realpath(name.c_str(), resolved))
             name = resolved;
@@ -372,6 +407,22 @@ std::vector<std::uint8_t> CMemFile::Detach()
 }
 
 // ---------------------------------------------------------------- whole files
+
+void remove_stale_temporaries(const CString& path)
+{
+    const std::string target = path.ToUtf8();
+    const std::string folder = folder_of(target);
+    const std::string base = base_of_temporary(target);
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir)
+        return;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (is_own_temporary(name, base))
+            (void)::unlinkat(::dirfd(dir), name.c_str(), 0);
+    }
+    ::closedir(dir);
+}
 
 void atomic_write(const CString& path, std::span<const std::uint8_t> bytes)
 {

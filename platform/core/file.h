@@ -4,7 +4,8 @@
 //
 // Replacing a file is atomic: opening for writing with modeCreate (and without
 // modeNoTruncate) writes into a temporary file in the same folder, and Close
-// renames it over the target. Until then the old file stays as it was; Abort,
+// renames it over the target. A symbolic link at the target is followed only
+// in a folder no other user can write to; in a shared one it is refused. Until then the old file stays as it was; Abort,
 // or a destruction while an exception is in flight, drops the temporary file.
 // So no file the program writes is ever left half-written.
 //
@@ -122,6 +123,12 @@ private:
 // CFileException on failure, leaving any former file untouched.
 void atomic_write(const CString& path, std::span<const std::uint8_t> bytes);
 void atomic_write(const CString& path, std::string_view bytes);
+
+// Removes the temporary files a replacement of `path` leaves when its writer
+// dies before the rename ("." + name + "." + 12 hex digits + ".tmp", in the
+// file's folder). Only safe while every writer of the file is kept out, as
+// under the settings files' lock.
+void remove_stale_temporaries(const CString& path);
 
 // Writes every byte to an open descriptor, going on after interruptions and
 // short writes; false on an error.

@@ -1,15 +1,36 @@
 #include "platform/core/file_lock.h"
 
+#include "platform/core/cstring.h"
+#include "platform/core/shared_access.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 FileLock::FileLock(const std::string& lock_path)
 {
-    m_fd = ::open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0660);
+    // Lock files follow the shared-file rule (mode 0660, the program's group),
+    // whatever the umask: a lock the next user cannot open is no lock.
+    m_fd = ::open(lock_path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0660);
+    if (m_fd >= 0) {
+        share_with_program_group(CString::FromUtf8(lock_path));
+    } else if (errno == EEXIST) {
+        m_fd = ::open(lock_path.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+        // A lock file left readable only (an older copy of the program made
+        // them 0640): taking the lock needs no write access.
+        if (m_fd < 0 && errno == EACCES)
+            m_fd = ::open(lock_path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    }
     if (m_fd < 0)
         return;
+    struct stat st {};
+    if (::fstat(m_fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(m_fd);
+        m_fd = -1;
+        return;
+    }
     while (::flock(m_fd, LOCK_EX) != 0) {
         if (errno != EINTR) {
             ::close(m_fd);

@@ -6,8 +6,10 @@
 
 class FileLock {
 public:
-    // Blocks until the lock is held; creates the lock file (group-writable)
-    // when needed. locked() is false when the file cannot be opened.
+    // Blocks until the lock is held; creates the lock file when needed, as a
+    // shared file (0660, the program's group). locked() is false when the
+    // lock could not be taken: the caller must then report an error and
+    // write nothing.
     explicit FileLock(const std::string& lock_path);
     ~FileLock();
     FileLock(const FileLock&) = delete;

@@ -8,6 +8,14 @@
 // never undefined behaviour.
 int to_int_trunc(double value) noexcept;
 
+// a + b held to the int range: counts and coordinates read from files may lie
+// anywhere in it, and an overflow would be undefined.
+constexpr int add_saturated(int a, long long b) noexcept
+{
+    const long long s = static_cast<long long>(a) + b;
+    return s > 2147483647LL ? 2147483647 : s < -2147483648LL ? static_cast<int>(-2147483647 - 1) : static_cast<int>(s);
+}
+
 // Adds 0.5 and truncates: the program's "rounded" conversion.
 int to_int_round(double value) noexcept;
 

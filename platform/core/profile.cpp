@@ -3,6 +3,7 @@
 #include "platform/core/codepage.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/file.h"
+#include "platform/core/file_lock.h"
 
 #include <cstdint>
 #include <mutex>
@@ -130,7 +131,14 @@ std::optional<ProfileText> load(const CString& path, bool& exists)
     return parse(*bytes);
 }
 
-bool same_name(const CString& a, const char16_t* b) { return a.CompareNoCase(CString(b)) == 0; }
+// Names in the file are read trimmed, so a name asked for or written is
+// trimmed too: a key given with blanks reads back what was written under it.
+bool same_name(const CString& a, const char16_t* b)
+{
+    CString name(b);
+    name.Trim();
+    return a.CompareNoCase(name) == 0;
+}
 
 // Index of the first "[section]" line, or npos.
 size_t find_section(const ProfileText& p, const char16_t* section)
@@ -148,6 +156,16 @@ size_t section_end(const ProfileText& p, size_t header)
     while (i < p.lines.size() && p.lines[i].kind != Line::section)
         ++i;
     return i;
+}
+
+// ".<name>.lock" beside the settings file.
+std::string lock_path_of(const CString& path)
+{
+    const std::string target = path.ToUtf8();
+    const size_t slash = target.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : target.substr(0, slash == 0 ? 1 : slash);
+    const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+    return folder + "/." + name + ".lock";
 }
 
 std::mutex& write_mutex()
@@ -213,7 +231,8 @@ bool WritePrivateProfileString(const char16_t* section, const char16_t* key, con
 {
     if (!section)
         return false;
-    const CString section_name(section);
+    CString section_name(section);
+    section_name.Trim();
     if (section_name.FindOneOf(u"]\r\n") >= 0)
         return false;
     CString key_name(key ? key : u"");
@@ -224,7 +243,13 @@ bool WritePrivateProfileString(const char16_t* section, const char16_t* key, con
     value_text.Replace(u'\r', u' ');
     value_text.Replace(u'\n', u' ');
 
+    // The read-modify-write is serialised between threads and, through a lock
+    // file beside the settings file, between running copies of the program:
+    // two copies writing keys at once would otherwise lose updates.
     std::lock_guard<std::mutex> lock(write_mutex());
+    const FileLock file_lock(lock_path_of(path));
+    if (!file_lock.locked())
+        return false;
     bool exists = false;
     std::optional<ProfileText> loaded = load(path, exists);
     if (!loaded)
@@ -282,6 +307,9 @@ bool WritePrivateProfileString(const char16_t* section, const char16_t* key, con
     } catch (const CFileException&) {
         return false;
     }
+    // Under the lock no other writer is at work: a temporary file left
+    // beside it is one a killed writer never renamed.
+    remove_stale_temporaries(path);
     return true;
 }
 

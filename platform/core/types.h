@@ -43,6 +43,12 @@ struct CPoint {
     friend constexpr bool operator==(const CPoint&, const CPoint&) = default;
 };
 
+// a + b modulo 2^32, as the platform's int arithmetic wraps.
+constexpr int wrap_add(int a, unsigned b)
+{
+    return static_cast<int>(static_cast<unsigned>(a) + b);
+}
+
 // Right and bottom are exclusive, as on the original platform.
 struct CRect {
     int left = 0, top = 0, right = 0, bottom = 0;
@@ -57,8 +63,17 @@ struct CRect {
     constexpr CPoint CenterPoint() const { return {(left + right) / 2, (top + bottom) / 2}; }
     constexpr bool IsRectEmpty() const { return right <= left || bottom <= top; }
     constexpr bool PtInRect(CPoint p) const { return p.x >= left && p.x < right && p.y >= top && p.y < bottom; }
-    constexpr void OffsetRect(int dx, int dy) { left += dx; right += dx; top += dy; bottom += dy; }
-    constexpr void InflateRect(int dx, int dy) { left -= dx; right += dx; top -= dy; bottom += dy; }
+    // Wrapping round as the platform's own rectangles do, never undefined:
+    // rectangles read from files may lie at the ends of the int range.
+    constexpr void OffsetRect(int dx, int dy)
+    {
+        left = wrap_add(left, dx), right = wrap_add(right, dx), top = wrap_add(top, dy), bottom = wrap_add(bottom, dy);
+    }
+    constexpr void InflateRect(int dx, int dy)
+    {
+        left = wrap_add(left, 0u - static_cast<unsigned>(dx)), right = wrap_add(right, dx);
+        top = wrap_add(top, 0u - static_cast<unsigned>(dy)), bottom = wrap_add(bottom, dy);
+    }
     constexpr void DeflateRect(int dx, int dy) { InflateRect(-dx, -dy); }
     constexpr void NormalizeRect()
     {

@@ -91,6 +91,32 @@ std::string octets_ligne(const CString& ligne_avec_lf)
 
 bool ecrit_tout(int fd, const std::string& octets) { return write_all(fd, octets); }
 
+// Whether the file has the exact form the writer extends: byte order mark,
+// a digest line of 32 units, every line closed by CR LF. Any other form (no
+// mark, LF alone) would be damaged by the in-place rewrite of the digest at
+// byte 2, so it is treated as an altered trail, never appended to.
+bool forme_extensible(const std::string& chemin)
+{
+    std::string octets;
+    if (!lit_octets(chemin, octets))
+        return false;
+    if (octets.size() < 2 || octets.size() % 2 != 0 || static_cast<unsigned char>(octets[0]) != 0xFF ||
+        static_cast<unsigned char>(octets[1]) != 0xFE)
+        return false;
+    const std::u16string texte = from_utf16le(std::string_view(octets).substr(2));
+    if (texte.size() < k_longueur_empreinte + 2 || texte[k_longueur_empreinte] != u'\r' ||
+        texte[k_longueur_empreinte + 1] != u'\n' || texte.back() != u'\n')
+        return false;
+    for (size_t i = 0; i < texte.size(); ++i) {
+        const bool cr_lf = texte[i] == u'\r' && i + 1 < texte.size() && texte[i + 1] == u'\n';
+        if (cr_lf)
+            ++i;
+        else if (texte[i] == u'\r' || texte[i] == u'\n')
+            return false;
+    }
+    return true;
+}
+
 bool ecrit_a(int fd, off_t position, const std::string& octets)
 {
     return ::lseek(fd, position, SEEK_SET) == position && ecrit_tout(fd, octets);
@@ -180,12 +206,18 @@ void CAuditTrail::ajoute_audit_trail(CString user, CString message)
     std::error_code ec;
     fs::create_directories(os(m_dossier), ec);
     FileLock verrou(os(chemin_verrou()));
+    if (!verrou.locked()) {
+        // Another copy may be appending: the entry is not written blind.
+        if (m_hote.fenetre_principale_existe())
+            message_box(CString(u"Failing write to audit-trail"), MB_ICONERROR);
+        return;
+    }
 
     const CString stockee = lit_hash_audit_trail(m_chemin_audit_trail);
     if (stockee != m_hash.GetHashString() || fichier_change()) {
         const CString recalculee = calcule_hash_audit_trail(m_chemin_audit_trail);
         retient_etat_fichier();
-        if (recalculee != stockee) {
+        if (recalculee != stockee || !forme_extensible(os(m_chemin_audit_trail))) {
             if (m_hote.fenetre_principale_existe()) {
                 signale_corruption();
                 m_hote.demande_fermeture();
@@ -297,7 +329,7 @@ CString CAuditTrail::lit_hash_audit_trail(const CString& chemin)
 bool CAuditTrail::verifie_audit_trail(const CString& chemin)
 {
     const CString stockee = lit_hash_audit_trail(chemin);
-    return stockee != calcule_hash_audit_trail(chemin);
+    return stockee != calcule_hash_audit_trail(chemin) || !forme_extensible(os(chemin));
 }
 
 bool CAuditTrail::trouve_audit_trail(FileTime& derniere_ecriture)
@@ -400,7 +432,16 @@ void CAuditTrail::sauvegarde_audit_trail()
 
 void CAuditTrail::verification_demarrage()
 {
+    // The lock lies in the trail's folder, made first when missing.
+    make_shared_folder(m_dossier);
     FileLock verrou(os(chemin_verrou()));
+    if (!verrou.locked()) {
+        // Verifying, archiving or recreating without the lock could take
+        // another copy's append for tampering: reported, nothing touched.
+        m_hote.ferme_ecran_accueil();
+        message_box(CString(u"Failing write to audit-trail"), MB_ICONERROR);
+        return;
+    }
     FileTime ecriture{};
     const bool trouve = trouve_audit_trail(ecriture);
     int etat = 2;

@@ -123,8 +123,12 @@ bool CComptesUtilisateurs::enregistre_comptes_utilisateurs()
         fs::remove(chemin.parent_path(), ec);
     bool ecrit = make_shared_folder(dossier) || fs::is_directory(chemin.parent_path(), ec);
     if (ecrit) {
+        // Without the lock another copy may be writing: an error, never a
+        // write left to chance.
         FileLock verrou((chemin.parent_path() / ".zent_user_account.lock").string());
-        try {
+        if (!verrou.locked())
+            ecrit = false;
+        else try {
             atomic_write(m_chemin_comptes, std::string("\xFF\xFE", 2) + to_utf16le(texte.view()));
             share_with_program_group(m_chemin_comptes);
         } catch (const std::exception&) {

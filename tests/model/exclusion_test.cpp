@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <memory>
 #include <numbers>
 #include <vector>
 
@@ -215,6 +217,54 @@ TEST(Exclusion, AreaInsideADiscAgreesWithClipping)
 }
 
 // ------------------------------------------------------- point tests
+
+// Vertices and outlines read from a file may lie anywhere in the int range.
+// Each case once crashed (an edge entering a tiny disc whose discriminant
+// rounds to zero left no crossing to read) or overflowed; now each gives an
+// area between 0 and the outline's own, and the point tests answer.
+TEST(Exclusion, FarVerticesAndTinyOutlinesGiveBoundedAreas)
+{
+    constexpr int M = INT_MAX, m = INT_MIN;
+    struct Cas {
+        const char* nom;
+        Points points;
+        int cx, cy, r;
+        CRect rectangle;
+        double aire_disque;      // expected area inside the disc; < 0: only bounded
+        double aire_rectangle;   // same inside the rectangle
+        bool centre_dedans;
+    } cas[] = {
+        {"far edges into a tiny disc", {{0, 0}, {2000000000, 1}, {0, 2000000000}}, 0, 0, 1, CRect(0, 0, 1, 1), -1, -1,
+         false},
+        {"whole int range around the dish", {{m, m}, {M, m}, {M, M}, {m, M}}, 0, 0, 50, CRect(-50, -50, 50, 50),
+         std::numbers::pi * 2500, 10000, true},
+        {"far triangle through the dish", {{m, 0}, {M, 1}, {0, M}}, 0, 0, 40, CRect(-40, -40, 40, 40), -1, -1, false},
+        {"dish at the end of the range", {{M - 10, M - 10}, {M, M - 10}, {M, M}}, M - 5, M - 5, 3,
+         CRect(M - 8, M - 8, M - 1, M - 1), -1, -1, false},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        std::unique_ptr<CExclusion> p(polygone(c.points));
+        const double disque = std::numbers::pi * static_cast<double>(c.r) * c.r;
+        const double dans_disque = p->aire_dans_cercle(c.cx, c.cy, c.r);
+        EXPECT_GE(dans_disque, 0.0);
+        EXPECT_LE(dans_disque, disque * 1.01 + 4);
+        if (c.aire_disque >= 0) {
+            EXPECT_NEAR(dans_disque, c.aire_disque, c.aire_disque * 0.01);
+        }
+        const CRect& rc = c.rectangle;
+        const double rectangle = (static_cast<double>(rc.right) - rc.left) * (static_cast<double>(rc.bottom) - rc.top);
+        const double dans_rectangle = p->aire_dans_rectangle(rc);
+        EXPECT_GE(dans_rectangle, 0.0);
+        EXPECT_LE(dans_rectangle, rectangle + 1);
+        if (c.aire_rectangle >= 0) {
+            EXPECT_DOUBLE_EQ(dans_rectangle, c.aire_rectangle);
+        }
+        EXPECT_EQ(p->contient_point(c.cx, c.cy), c.centre_dedans);
+        EXPECT_FALSE(p->est_dans_cercle(c.cx, c.cy, c.r));
+        EXPECT_TRUE(std::isfinite(p->aire()));
+    }
+}
 
 TEST(Exclusion, AreaAndPointTests)
 {

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 namespace {
 
 CMire grille(int type, int rayon, int septieme)
@@ -105,6 +107,40 @@ TEST(Mire, PointInsideTheCountedArea)
     EXPECT_FALSE(rectangle.contient(97, 48));
 
     EXPECT_FALSE(CMire().contient(0, 0));
+}
+
+// Outlines read from a file may lie at the ends of the int range: the point
+// and handle tests answer without overflowing (the radius less its margin,
+// the squared distances and the shrunk rectangle once did).
+TEST(Mire, HostileOutlinesStillAnswer)
+{
+    constexpr int M = INT_MAX, m = INT_MIN;
+    CMire cercle;
+    cercle.m_type = MIRE_CERCLE;
+    struct CasCercle {
+        CPoint centre;
+        int rayon;
+        CPoint point;
+        bool dedans;
+    } cercles[] = {{{0, 0}, m, {0, 0}, true},      {{m, m}, 10, {M, M}, false}, {{M, M}, M, {m, m}, false},
+                   {{M, 0}, M, {1000, 0}, true},   {{0, 0}, 2, {0, 0}, false}};
+    for (const CasCercle& c : cercles) {
+        cercle.m_centre = c.centre;
+        cercle.m_rayon = c.rayon;
+        EXPECT_EQ(cercle.contient(c.point.x, c.point.y), c.dedans) << c.centre.x << " " << c.rayon;
+    }
+    CMire rectangle;
+    rectangle.m_type = MIRE_RECTANGLE;
+    rectangle.m_rectangle = CRect(m, m, M, M);
+    EXPECT_TRUE(rectangle.contient(0, 0));
+    EXPECT_EQ(rectangle.poignee_rectangle(0, 0, 5), 0);
+    EXPECT_EQ(rectangle.poignee_rectangle(M - 1, 0, 5), IDC_SIZEWE);
+    rectangle.m_rectangle = CRect(M - 1, M - 1, M, M);
+    EXPECT_FALSE(rectangle.contient(M - 1, M - 1));
+    rectangle.m_rectangle = CRect(0, 0, 10, 10);
+    CMire copie;
+    copie.copie_echelle(rectangle, 1.0f, M, M);
+    EXPECT_EQ(copie.m_rectangle, CRect(M, M, M, M));
 }
 
 TEST(Mire, DirectionAndRectangleHandles)

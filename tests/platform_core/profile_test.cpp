@@ -215,3 +215,29 @@ TEST_F(ProfileTest, UnwritableFileReportsFailure)
     const CString missing_folder = CString::FromUtf8((dir / "no" / "such.ini").string());
     EXPECT_FALSE(WritePrivateProfileString(u"A", u"b", u"c", missing_folder));
 }
+
+namespace {
+
+// Names in the file are read trimmed, so names given with blanks are trimmed
+// on every call: a key written with blanks reads back, and writing it again
+// replaces the line instead of adding a second one.
+TEST_F(ProfileTest, NamesGivenWithBlanksReadBackWhatWasWritten)
+{
+    struct Cas {
+        const char16_t* section;
+        const char16_t* cle;
+    } cas[] = {{u"A", u" key"}, {u"A", u"key\t "}, {u" B ", u"k"}, {u"\tC", u"  k  "}};
+    for (const Cas& c : cas) {
+        ASSERT_TRUE(WritePrivateProfileString(c.section, c.cle, u"one", ini));
+        ASSERT_TRUE(WritePrivateProfileString(c.section, c.cle, u"two", ini));
+        EXPECT_EQ(get(c.section, c.cle), CString(u"two"));
+        CString section(c.section), cle(c.cle);
+        EXPECT_EQ(get(section.Trim().c_str(), cle.Trim().c_str()), CString(u"two"));
+        EXPECT_EQ(profile_key_names(section, ini).size(), 1u);
+        ASSERT_TRUE(WritePrivateProfileString(c.section, c.cle, nullptr, ini));
+        EXPECT_EQ(get(c.section, c.cle), CString(u"DEF"));
+    }
+    EXPECT_EQ(profile_section_names(ini).size(), 3u);
+}
+
+}  // namespace

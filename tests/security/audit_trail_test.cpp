@@ -151,6 +151,75 @@ TEST_F(AuditTrailTest, AnyChangedByteIsDetectedAtTheNextStart)
     }
 }
 
+// A trail whose digest agrees but whose form the writer cannot extend (no
+// byte order mark, or LF alone as line end: a copy converted by an editor).
+// The first append rewrote 34 units at byte 2 and damaged such a file; it
+// is now reported as altered, archived whole and replaced at start-up, and
+// an append never writes into it.
+TEST_F(AuditTrailTest, TrailInAFormTheWriterCannotExtendIsNeverAppendedTo)
+{
+    trail->verification_demarrage();
+    for (int i = 0; i < 2; ++i)
+        trail->ajoute_audit_trail(u"alice", CString::Formatted(u"Entry %d", i));
+    const std::string sain = lit_fichier(live());
+    auto sans_cr = [](std::string octets) {
+        const std::string crlf("\r\0\n\0", 4), lf("\n\0", 2);
+        for (size_t p = 0; (p = octets.find(crlf, p)) != std::string::npos;)
+            octets.replace(p, 4, lf);
+        return octets;
+    };
+    struct Cas {
+        const char* nom;
+        std::string octets;
+    } cas[] = {{"without byte order mark", sain.substr(2)},
+               {"LF line ends", sans_cr(sain)},
+               {"both", sans_cr(sain.substr(2))}};
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        ecrit_fichier(live(), c.octets);
+        for (const auto& a : archives())
+            fs::remove(dossier / a);
+        ui.boxes.clear();
+        EXPECT_TRUE(trail->verifie_audit_trail(trail->chemin_audit_trail()));
+
+        // During a run: nothing is written, the program is asked to close.
+        hote.fermetures = 0;
+        CAuditTrail en_cours(trail->dossier(), CString::FromUtf8((racine / "docs" / "svg_at_vel.zip").string()), hote);
+        en_cours.ajoute_audit_trail(u"bob", u"Login");
+        EXPECT_EQ(lit_fichier(live()), c.octets);
+        EXPECT_EQ(hote.fermetures, 1);
+
+        // At the next start: archived as it was, replaced by a new trail that
+        // takes appends and verifies.
+        ui.boxes.clear();
+        CAuditTrail redemarrage(trail->dossier(), CString::FromUtf8((racine / "docs" / "svg_at_vel.zip").string()),
+                                hote);
+        redemarrage.verification_demarrage();
+        EXPECT_EQ(ui.ids(), std::vector<int>{IDS_AUDIT_TRAIL_CORROMPU});
+        ASSERT_EQ(archives().size(), 1u);
+        EXPECT_NE(archives()[0].find("_C.log"), std::string::npos);
+        EXPECT_EQ(lit_fichier(dossier / archives()[0]), c.octets);
+        redemarrage.ajoute_audit_trail(u"bob", u"Login");
+        EXPECT_FALSE(redemarrage.verifie_audit_trail(redemarrage.chemin_audit_trail()));
+    }
+}
+
+// A lock that cannot be taken (here a folder holds its name) is an error:
+// the entry is not written blind and the user is told.
+TEST_F(AuditTrailTest, EntryIsNotWrittenWithoutTheLock)
+{
+    trail->verification_demarrage();
+    const std::string avant = lit_fichier(live());
+    fs::create_directory(dossier / ".zent_audit_trail.lock.tmp");
+    fs::remove(dossier / ".zent_audit_trail.lock");
+    fs::rename(dossier / ".zent_audit_trail.lock.tmp", dossier / ".zent_audit_trail.lock");
+    ui.boxes.clear();
+    trail->ajoute_audit_trail(u"alice", u"Login");
+    EXPECT_EQ(lit_fichier(live()), avant);
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].text, CString(u"Failing write to audit-trail"));
+}
+
 TEST_F(AuditTrailTest, AlterationDuringTheRunClosesTheProgramAndWritesNothing)
 {
     trail->verification_demarrage();

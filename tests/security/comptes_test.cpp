@@ -163,6 +163,41 @@ TEST_F(ComptesTest, TwoProcessesSavingAtOnceLeaveAStoreThatLoads)
     EXPECT_EQ(relu.m_nb_comptes, 3);
 }
 
+// In the shared folder any member of the group could plant a link at the
+// store's name to make the next save overwrite another file: refused, the
+// user told, the other file unchanged.
+TEST_F(ComptesTest, LinkPlantedAtTheStoresNameIsRefused)
+{
+    auto s = exemple();
+    ASSERT_TRUE(s.enregistre_comptes_utilisateurs());  // makes the shared folder
+    const fs::path magasin = to_fs_path(chemin);
+    const fs::path victime = temporaire.chemin() / "victim.txt";
+    ecrit_fichier(victime, "precious");
+    fs::remove(magasin);
+    fs::create_symlink(victime, magasin);
+    ui.boxes.clear();
+    EXPECT_FALSE(s.enregistre_comptes_utilisateurs());
+    EXPECT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(lit_fichier(victime), "precious");
+    EXPECT_TRUE(fs::is_symlink(magasin));
+}
+
+// A lock that cannot be taken is an error the user is told about; the store
+// is not written without it.
+TEST_F(ComptesTest, StoreIsNotWrittenWithoutTheLock)
+{
+    auto s = exemple();
+    ASSERT_TRUE(s.enregistre_comptes_utilisateurs());
+    const std::string avant = lit_fichier(to_fs_path(chemin));
+    fs::remove(dossier / ".zent_user_account.lock");
+    fs::create_directory(dossier / ".zent_user_account.lock");
+    s.m_comptes[1].m_nb_tentatives = 4;
+    ui.boxes.clear();
+    EXPECT_FALSE(s.enregistre_comptes_utilisateurs());
+    EXPECT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(lit_fichier(to_fs_path(chemin)), avant);
+}
+
 TEST(Droits, ByLevelWithAccounts)
 {
     const auto aucun_groupe = [](const CString&) { return false; };

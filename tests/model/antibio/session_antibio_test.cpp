@@ -1,6 +1,7 @@
 #include "model/antibio/session_antibio.h"
 
 #include "../echantillons/echantillon_antibio_ancien.h"
+#include "../echantillons/petites_images.h"
 #include "platform/core/archive.h"
 #include "platform/core/paths.h"
 #include "tests/support/fichiers.h"
@@ -107,8 +108,9 @@ TEST(SessionAntibio, SessionWithPicturesSurvivesWriteReadWrite)
     for (int i = 0; i < 3; ++i) {
         const CString numero = CString::Formatted(u"S%d", i + 1);
         const fs::path image = dossier / ("ea_bob_3_" + numero.ToUtf8() + "_" + std::to_string(i + 1) + ".png");
-        ecrit_fichier(image, "PNG" + std::string(static_cast<size_t>(10 + i), static_cast<char>('a' + i)));
-        samples.push_back(echantillon(numero, 6, from_fs_path(image), 13 + i));
+        // A real picture, whole: a session carries only pictures that decode.
+        const std::string octets = ecrit_petite_image(image);
+        samples.push_back(echantillon(numero, 6, from_fs_path(image), static_cast<int>(octets.size())));
     }
     const CString premier = from_fs_path(dossier / "one.bio"), second = from_fs_path(dossier / "two.bio");
     const PositionsSessionAntibio p = enregistre_session_antibio(premier, entete(), pointeurs(samples), doc);

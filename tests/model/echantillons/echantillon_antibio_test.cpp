@@ -2,6 +2,7 @@
 
 #include "archives.h"
 #include "echantillon_antibio_ancien.h"
+#include "petites_images.h"
 #include "platform/core/paths.h"
 #include "tests/support/fichiers.h"
 
@@ -85,7 +86,7 @@ CEchantillon_antibio lit(const Octets& octets, CDocument_echantillons& doc)
 TEST(EchantillonAntibio, FullRecordSurvivesWriteReadWriteWithItsPicture)
 {
     DossierTemporaire dossier;
-    ecrit_fichier(dossier / "plate.png", "PNG!!");
+    const std::string png = ecrit_petite_image(dossier / "plate.png");
     const CEchantillon_antibio original = record_complet(from_fs_path(dossier / "plate.png"));
     CDocument_echantillons doc = document(338, dossier);
 
@@ -102,7 +103,7 @@ TEST(EchantillonAntibio, FullRecordSurvivesWriteReadWriteWithItsPicture)
     const CEchantillon_antibio ecrit_retour = lit(premier, doc);
     const auto attendu = dossier / "ea_lab-user_3_S-12-7_5.png";
     EXPECT_EQ(ecrit_retour.m_chemin_image, from_fs_path(attendu));
-    EXPECT_EQ(lit_fichier(attendu), "PNG!!");
+    EXPECT_EQ(lit_fichier(attendu), png.substr(0, 5));
     EXPECT_EQ(ecrit_retour.m_taille_image, 5);
 }
 
@@ -195,7 +196,7 @@ void attend_exception(const Octets& octets, CDocument_echantillons doc, int caus
 TEST(EchantillonAntibio, DamagedRecordsRaiseArchiveErrors)
 {
     DossierTemporaire dossier;
-    ecrit_fichier(dossier / "plate.png", "PNG!!");
+    ecrit_petite_image(dossier / "plate.png");
     CDocument_echantillons doc = document(338, dossier);
     CEchantillon_antibio e = record_complet(from_fs_path(dossier / "plate.png"));
     const Octets complet = ecrit(e, doc);

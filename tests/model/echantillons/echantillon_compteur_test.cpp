@@ -1,13 +1,16 @@
 #include "model/echantillons/echantillon_compteur.h"
 
 #include "archives.h"
+#include "petites_images.h"
 #include "platform/core/paths.h"
 #include "tests/support/fichiers.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -109,8 +112,8 @@ void lit(const Octets& octets, CDocument_echantillons& doc, CEchantillon_compteu
 TEST(EchantillonCompteur, FullRecordSurvivesWriteReadWriteWithBothPictures)
 {
     DossierTemporaire dossier;
-    ecrit_fichier(dossier / "a.png", "PNGPNG");
-    ecrit_fichier(dossier / "b.bmp", "BMBM");
+    const std::string png = ecrit_petite_image(dossier / "a.png");
+    const std::string bmp = ecrit_petite_image(dossier / "b.bmp");
     CEchantillon_compteur original;
     remplit(original, from_fs_path(dossier / "a.png"), from_fs_path(dossier / "b.bmp"));
     CDocument_echantillons doc = document(641, dossier);
@@ -129,8 +132,30 @@ TEST(EchantillonCompteur, FullRecordSurvivesWriteReadWriteWithBothPictures)
     lit(premier, doc, ecrit_retour);
     EXPECT_TRUE(ecrit_retour.est_egal(original));
     EXPECT_EQ(ecrit_retour.m_images[0].chemin, from_fs_path(dossier / "e_u-1-_2_A-7-_7_A.png"));
-    EXPECT_EQ(lit_fichier(dossier / "e_u-1-_2_A-7-_7_A.png"), "PNGPNG");
-    EXPECT_EQ(lit_fichier(dossier / "e_u-1-_2_A-7-_7_B.bmp"), "BMBM");
+    // The recorded sizes (6 and 4 bytes) are what the records carry.
+    EXPECT_EQ(lit_fichier(dossier / "e_u-1-_2_A-7-_7_A.png"), png.substr(0, 6));
+    EXPECT_EQ(lit_fichier(dossier / "e_u-1-_2_A-7-_7_B.bmp"), bmp.substr(0, 4));
+}
+
+// A sample number too long for a file name once dropped the picture written
+// back and left the record pointing at a missing file.
+TEST(EchantillonCompteur, LongSampleNumberKeepsTheWrittenBackPicture)
+{
+    DossierTemporaire dossier;
+    const std::string png = ecrit_petite_image(dossier / "a.png");
+    const std::string bmp = ecrit_petite_image(dossier / "b.bmp");
+    CEchantillon_compteur e;
+    remplit(e, from_fs_path(dossier / "a.png"), from_fs_path(dossier / "b.bmp"));
+    e.m_numero = CString(u'7', 400);
+    CDocument_echantillons doc = document(641, dossier);
+    const Octets octets = ecrit(e, doc);
+    doc.m_ecrit_images = true;
+    CEchantillon_compteur relu;
+    lit(octets, doc, relu);
+    EXPECT_EQ(relu.m_numero, e.m_numero);
+    EXPECT_EQ(lit_fichier(to_fs_path(relu.m_images[0].chemin)), png.substr(0, 6));
+    EXPECT_EQ(lit_fichier(to_fs_path(relu.m_images[1].chemin)), bmp.substr(0, 4));
+    EXPECT_NE(relu.m_images[0].chemin, relu.m_images[1].chemin);
 }
 
 TEST(EchantillonCompteur, StoreWithoutEmbeddingAndPolygonsThroughPixels)
@@ -346,7 +371,15 @@ TEST(EchantillonCompteur, OldestLayoutRescalesSensitivityAndComputesTheVolume)
         int sensibilite;  // as stored by the oldest parameter-set layout
         float volume;
         int sensibilite_lue;
-    } cas[] = {{50.0f, 60, 0.2f, 12}, {0.0f, 0, 0.0f, -11}, {4.0f, -30, 2.5f, -22}};
+        bool taux_nan = false;  // a power of ten with a NaN mantissa and the largest exponent
+    } cas[] = {{50.0f, 60, 0.2f, 12},
+               {0.0f, 0, 0.0f, -11},
+               {4.0f, -30, 2.5f, -22},
+               // Hostile values: the rescale once overflowed an int, and the
+               // NaN rate hung the volume's computation.
+               {4.0f, INT_MAX, 2.5f, 838860788},
+               {4.0f, INT_MIN, 2.5f, -838860806},
+               {4.0f, 60, 0.0f, 12, true}};
     for (const Cas& c : cas) {
         SCOPED_TRACE(c.sensibilite);
         const Octets octets = ecrit_archive([&](CArchive& ar) {
@@ -360,7 +393,10 @@ TEST(EchantillonCompteur, OldestLayoutRescalesSensitivityAndComputesTheVolume)
             for (int i = 0; i < 7; ++i)
                 ar << 0;
             ar << CString(u"S1") << 10;
-            CTauxDilution().Serialize(ar);
+            if (c.taux_nan)
+                ar << -3 << std::numeric_limits<float>::quiet_NaN() << INT_MAX;
+            else
+                CTauxDilution().Serialize(ar);
             ar << c.concentration << CString(u"No comment") << CString(u"dropped") << CString(u"x.png") << 3;
             ar << 480 << 640 << LIMITE_NON_ATTEINTE;
             ar << BYTE{'a'} << BYTE{'b'} << BYTE{'c'};
@@ -401,8 +437,8 @@ void attend_exception(const Octets& octets, CDocument_echantillons doc, int caus
 TEST(EchantillonCompteur, DamagedRecordsRaiseArchiveErrors)
 {
     DossierTemporaire dossier;
-    ecrit_fichier(dossier / "a.png", "PNGPNG");
-    ecrit_fichier(dossier / "b.bmp", "BMBM");
+    ecrit_petite_image(dossier / "a.png");
+    ecrit_petite_image(dossier / "b.bmp");
     CEchantillon_compteur e;
     remplit(e, from_fs_path(dossier / "a.png"), from_fs_path(dossier / "b.bmp"));
     CDocument_echantillons doc = document(641, dossier);
@@ -492,6 +528,64 @@ TEST(EchantillonCompteur, ManualCorrectionsReplayOnANewCount)
     ASSERT_EQ(e.m_colonies_supprimees.GetCount(), 1);
     EXPECT_EQ(e.m_colonies_supprimees.begin()->classe, 2);
     EXPECT_EQ(e.m_colonies_supprimees.begin()->compte, 1);
+}
+
+// Counts read from a file may already stand at the ends of the int range:
+// corrections stop there instead of overflowing.
+TEST(EchantillonCompteur, ManualCorrectionsHoldCountsAtTheEndsOfTheRange)
+{
+    struct Cas {
+        int ufc, classe_1;
+        bool ajoute;  // a colony added by hand, else one removed
+        int ufc_attendu, classe_1_attendu;
+    } cas[] = {{INT_MAX, INT_MAX, true, INT_MAX, INT_MAX},
+               {INT_MIN, INT_MIN, false, INT_MIN, INT_MIN},
+               {INT_MAX - 1, 0, true, INT_MAX, 1}};
+    for (const Cas& c : cas) {
+        CEchantillon_compteur e;
+        e.m_nombre_ufc = c.ufc;
+        e.m_ufc_classe[1] = c.classe_1;
+        if (c.ajoute) {
+            e.m_colonies_ajoutees.AddTail(marque(10, 10, 1));
+        } else {
+            e.m_colonies_detectees.AddTail(marque(100, 100, 1, 1));
+            e.m_colonies_supprimees.AddTail(marque(100, 100, 0, 0));
+        }
+        e.applique_corrections_manuelles();
+        EXPECT_EQ(e.m_nombre_ufc, c.ufc_attendu) << c.ufc;
+        EXPECT_EQ(e.m_ufc_classe[1], c.classe_1_attendu) << c.classe_1;
+    }
+}
+
+// Polygons are stored in picture pixels and kept in 1/10000 of the height:
+// a record read and written again gives the bytes it was read from, however
+// far its vertices lie (single-precision scaling moved those beyond 2^24).
+TEST(EchantillonCompteur, PolygonsReadBackAsWrittenAtEveryHeight)
+{
+    DossierTemporaire dossier;
+    for (const int hauteur : {0, 1, 480, 1944, 3000, 10000}) {
+        SCOPED_TRACE(hauteur);
+        CEchantillon_compteur e;
+        e.m_hauteur_image = hauteur;
+        auto* p = new CExclusion;
+        for (const CPoint& v : {CPoint(16777217, 33554435), CPoint(-16777219, 123), CPoint(3, 214748), CPoint(7, 9),
+                                CPoint(2147483001, -2147480007), CPoint(1000000007, 999999999)})
+            p->Add(v);
+        e.m_exclusions.AddTail(p);
+        CDocument_echantillons doc = document(CEchantillon_compteur::VERSION_ARCHIVE, dossier);
+        doc.m_images_incluses = false;
+        const Octets premier = ecrit(e, doc);
+        CEchantillon_compteur relu;
+        lit(premier, doc, relu);
+        const Octets second = ecrit(relu, doc);
+        EXPECT_EQ(second, premier);
+        if (hauteur == 0 || hauteur == 10000) {  // stored unscaled: read back exactly
+            EXPECT_TRUE(relu.m_exclusions.est_egal(e.m_exclusions));
+        }
+        CEchantillon_compteur encore;
+        lit(second, doc, encore);
+        EXPECT_TRUE(encore.m_exclusions.est_egal(relu.m_exclusions));
+    }
 }
 
 TEST(EchantillonCompteur, CorrectionNoteReplacesTheEarlierOne)

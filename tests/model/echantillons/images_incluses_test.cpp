@@ -1,6 +1,7 @@
 #include "model/echantillons/images_incluses.h"
 
 #include "archives.h"
+#include "petites_images.h"
 #include "platform/core/paths.h"
 #include "tests/support/fichiers.h"
 
@@ -34,28 +35,63 @@ TEST(TypeImage, PngIgnoringCase)
 TEST(ImageSortante, FileShorterThanRecordedSizeStoresTheBytesItHas)
 {
     DossierTemporaire dossier;
-    ecrit_fichier(dossier / "p.png", "abc");
+    const std::string png = ecrit_petite_image(dossier / "p.png");
+    const std::string bmp = ecrit_petite_image(dossier / "p.bmp");
+    const int n = static_cast<int>(png.size());
     const CString chemin = from_fs_path(dossier / "p.png");
+    // A loaded record's path may name any file: only a picture of the format
+    // the path announces is carried into the session.
+    ecrit_fichier(dossier / "secret.png", "not a picture at all");
+    std::filesystem::copy_file(dossier / "p.png", dossier / "png_as.bmp");
+    std::filesystem::copy_file(dossier / "p.bmp", dossier / "bmp_as.png");
     struct Cas {
         CString chemin;
         int taille;
         bool incluse;
         CString chemin_ecrit;
         int taille_ecrite;
+        const std::string* octets;
     } cas[] = {
-        {chemin, 10, true, chemin, 3},            // shorter: its real bytes
-        {chemin, 2, true, chemin, 2},             // longer: the recorded size
-        {chemin, 3, false, CString(), 0},         // not embedded
-        {chemin, 0, true, CString(), 0},          // no picture
-        {from_fs_path(dossier / "absent.png"), 5, true, CString(), 0},
+        {chemin, n + 10, true, chemin, n, &png},   // shorter: its real bytes
+        {chemin, 2, true, chemin, 2, &png},        // longer: the recorded size
+        {chemin, 3, false, CString(), 0, &png},    // not embedded
+        {chemin, 0, true, CString(), 0, &png},     // no picture
+        {from_fs_path(dossier / "absent.png"), 5, true, CString(), 0, &png},
+        {from_fs_path(dossier / "p.bmp"), 1000, true, from_fs_path(dossier / "p.bmp"), static_cast<int>(bmp.size()), &bmp},
+        {from_fs_path(dossier / "secret.png"), 20, true, CString(), 0, &png},
+        {from_fs_path(dossier / "png_as.bmp"), n, true, CString(), 0, &png},
+        {from_fs_path(dossier / "bmp_as.png"), 100, true, CString(), 0, &png},
     };
     for (const Cas& c : cas) {
+        SCOPED_TRACE(c.chemin.ToUtf8());
         CImage_sortante image;
         image.prepare(c.chemin, c.taille, c.incluse);
         EXPECT_EQ(image.chemin(), c.chemin_ecrit);
         EXPECT_EQ(image.taille(), c.taille_ecrite);
         const Octets octets = ecrit_archive([&](CArchive& ar) { image.ecrit_octets(ar); });
-        EXPECT_EQ(std::string(octets.begin(), octets.end()), std::string("abc").substr(0, c.taille_ecrite));
+        EXPECT_EQ(std::string(octets.begin(), octets.end()), c.octets->substr(0, static_cast<size_t>(c.taille_ecrite)));
+    }
+}
+
+// A long sample number once pushed the written-back picture's name past the
+// file-name limit: the picture was dropped and the record pointed at a
+// missing file. The number is cut instead, never half a character.
+TEST(NomImageReecrite, LongSampleNumbersAreCutToTheFileNameLimit)
+{
+    const CString debut(u"e_user_3_"), fin(u"_7_A.png");
+    struct Cas {
+        CString numero;
+        size_t octets_attendus;  // UTF-8 bytes of the name
+    } cas[] = {{CString(u"S-12"), 21}, {CString(u'9', 300), 255}, {CString(u'\u00e9', 200), 255},
+               {CString(u"\U0001F600\U0001F600") + CString(u'x', 250), 255},
+               {CString(u'x', 236) + CString(u"\U0001F600\U0001F600"), 253}};
+    for (const Cas& c : cas) {
+        const CString nom = nom_image_reecrite(debut, c.numero, fin);
+        EXPECT_EQ(nom.ToUtf8().size(), c.octets_attendus);
+        EXPECT_EQ(nom.Left(debut.GetLength()), debut);
+        EXPECT_EQ(nom.Right(fin.GetLength()), fin);
+        const char16_t dernier = nom[nom.GetLength() - fin.GetLength() - 1];
+        EXPECT_FALSE(dernier >= 0xD800 && dernier <= 0xDBFF);
     }
 }
 

@@ -1,0 +1,21 @@
+#pragma once
+// Small real picture files for the record tests: a record carries only a
+// picture that decodes in the format its path announces.
+
+#include "tests/support/fichiers.h"
+#include "tests/support/image_files.h"
+
+#include <filesystem>
+#include <string>
+
+// Writes a 3 x 2 picture, PNG for a ".png" name and BMP otherwise; returns
+// the file's bytes.
+inline std::string ecrit_petite_image(const std::filesystem::path& chemin)
+{
+    const synthetic::Picture image = synthetic::pattern_picture(3, 2);
+    if (chemin.extension() == ".png")
+        synthetic::write_png(chemin, image, synthetic::PngForm::rgb);
+    else
+        synthetic::write_bytes(chemin, synthetic::bmp_bytes(image, synthetic::BmpForm::bgr24_bottom_up));
+    return lit_fichier(chemin);
+}
