@@ -5,7 +5,7 @@
 #include "app/infos_systeme.h"
 #include "app/main_window.h"
 #include "app/zent_app.h"
-#include "records/comptes/commandes_comptes.h"
+#include "accounts/commandes_comptes.h"
 
 #include "platform/core/paths.h"
 #include "platform/core/resources.h"

@@ -14,7 +14,7 @@
 #include "platform/core/services.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/doc_template.h"
-#include "records/comptes/contexte_comptes.h"
+#include "accounts/contexte_comptes.h"
 #include "security/audit/audit_trail.h"
 #include "security/comptes/compte_utilisateur.h"
 #include "security/comptes/droits.h"

@@ -10,7 +10,7 @@
 #include "platform/core/locale_info.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/qt_convert.h"
-#include "records/comptes/dialog_liste_audit_trail.h"
+#include "accounts/dialog_liste_audit_trail.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -3,11 +3,11 @@
 
 #include "platform/core/profile.h"
 #include "platform/ui/controls.h"
-#include "records/comptes/connexion_demarrage.h"
-#include "records/comptes/couleurs_comptes.h"
-#include "records/comptes/dialog_affichage_comptes.h"
-#include "records/comptes/dialog_gestion_comptes.h"
-#include "tests/records/machine_comptes.h"
+#include "accounts/connexion_demarrage.h"
+#include "accounts/couleurs_comptes.h"
+#include "accounts/dialog_affichage_comptes.h"
+#include "accounts/dialog_gestion_comptes.h"
+#include "tests/accounts/machine_comptes.h"
 
 #include <gtest/gtest.h>
 

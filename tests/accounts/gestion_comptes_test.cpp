@@ -2,10 +2,10 @@
 // checks of the administrator.
 
 #include "platform/ui/controls.h"
-#include "records/comptes/commandes_comptes.h"
-#include "records/comptes/dialog_gestion_comptes.h"
-#include "records/comptes/dialog_verrouillage.h"
-#include "tests/records/machine_comptes.h"
+#include "accounts/commandes_comptes.h"
+#include "accounts/dialog_gestion_comptes.h"
+#include "accounts/dialog_verrouillage.h"
+#include "tests/accounts/machine_comptes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // The login dialog's answers to each kind of attempt, the re-login after the
 // idle time, the signature of records and the start-up decisions.
 
-#include "records/comptes/connexion_demarrage.h"
-#include "records/comptes/couleurs_comptes.h"
-#include "records/comptes/dialog_connexion.h"
-#include "tests/records/machine_comptes.h"
+#include "accounts/connexion_demarrage.h"
+#include "accounts/couleurs_comptes.h"
+#include "accounts/dialog_connexion.h"
+#include "tests/accounts/machine_comptes.h"
 #include "tests/support/manual_timers.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 
 #include "platform/ui/controls.h"
 #include "platform/ui/dialog.h"
-#include "records/comptes/contexte_comptes.h"
+#include "accounts/contexte_comptes.h"
 
 enum : int { MODE_PREMIER_ADMINISTRATEUR = 0, MODE_NOUVEAU_COMPTE = 1, MODE_MODIFICATION = 2 };
 

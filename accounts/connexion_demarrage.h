@@ -2,7 +2,7 @@
 // The three ways the login dialog is opened: once at start-up, by the
 // session idle timer, and to sign sample records.
 
-#include "records/comptes/contexte_comptes.h"
+#include "accounts/contexte_comptes.h"
 
 // The start-up login, run once by the first settings view initialised. With
 // two or more accounts: the login (the main window as parent), the forced

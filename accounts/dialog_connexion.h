@@ -6,7 +6,7 @@
 
 #include "platform/ui/controls.h"
 #include "platform/ui/dialog.h"
-#include "records/comptes/contexte_comptes.h"
+#include "accounts/contexte_comptes.h"
 
 class CDialogConnexion : public CDialog {
 public:

@@ -6,7 +6,7 @@
 
 #include "platform/ui/controls.h"
 #include "platform/ui/dialog.h"
-#include "records/comptes/contexte_comptes.h"
+#include "accounts/contexte_comptes.h"
 
 // What both password dialogs share: the four edits and the checks.
 class CDialogNouveauMotDePasse : public CDialog {

@@ -1,4 +1,4 @@
-#include "records/comptes/contexte_comptes.h"
+#include "accounts/contexte_comptes.h"
 
 #include "platform/core/identity.h"
 #include "platform/core/message_box.h"

@@ -5,7 +5,7 @@
 
 #include "controls/list_ctrl_ex.h"
 #include "platform/ui/dialog.h"
-#include "records/comptes/contexte_comptes.h"
+#include "accounts/contexte_comptes.h"
 
 enum class EtatFichierTrail { en_cours, corrompu, archive };
 // A file's state by its name alone (case-sensitive); the dialog never

@@ -1,11 +1,11 @@
 // Pictures of the account dialogs, saved for people to look at; nothing is
 // compared pixel by pixel.
 
-#include "records/comptes/dialog_affichage_comptes.h"
-#include "records/comptes/dialog_connexion.h"
-#include "records/comptes/dialog_liste_audit_trail.h"
-#include "records/comptes/dialog_verrouillage.h"
-#include "tests/records/machine_comptes.h"
+#include "accounts/dialog_affichage_comptes.h"
+#include "accounts/dialog_connexion.h"
+#include "accounts/dialog_liste_audit_trail.h"
+#include "accounts/dialog_verrouillage.h"
+#include "tests/accounts/machine_comptes.h"
 
 #include <gtest/gtest.h>
 

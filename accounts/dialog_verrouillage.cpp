@@ -1,10 +1,10 @@
-#include "records/comptes/dialog_verrouillage.h"
+#include "accounts/dialog_verrouillage.h"
 
 #include "platform/core/message_box.h"
 #include "platform/core/resources.h"
-#include "records/comptes/couleurs_comptes.h"
-#include "records/comptes/dialog_aide_comptes.h"
-#include "records/comptes/icones.h"
+#include "accounts/couleurs_comptes.h"
+#include "accounts/dialog_aide_comptes.h"
+#include "accounts/icones.h"
 #include "security/comptes/regles_mot_de_passe.h"
 
 namespace {

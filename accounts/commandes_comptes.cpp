@@ -1,10 +1,10 @@
-#include "records/comptes/commandes_comptes.h"
+#include "accounts/commandes_comptes.h"
 
 #include "platform/core/identity.h"
 #include "platform/core/message_box.h"
-#include "records/comptes/dialog_affichage_comptes.h"
-#include "records/comptes/dialog_gestion_comptes.h"
-#include "records/comptes/dialog_liste_audit_trail.h"
+#include "accounts/dialog_affichage_comptes.h"
+#include "accounts/dialog_gestion_comptes.h"
+#include "accounts/dialog_liste_audit_trail.h"
 
 namespace {
 constexpr int IDS_ADMINISTRATEUR_REQUIS = 57699;

@@ -2,7 +2,7 @@
 // The application commands that open the account dialogs: "User account
 // management" and "Show audit trail history".
 
-#include "records/comptes/contexte_comptes.h"
+#include "accounts/contexte_comptes.h"
 
 // With accounts, a logged-in Manager-Admin or Administrator gets the account
 // console; with only the built-in entry, a user in none of the rights groups

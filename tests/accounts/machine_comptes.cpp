@@ -1,4 +1,4 @@
-#include "tests/records/machine_comptes.h"
+#include "tests/accounts/machine_comptes.h"
 
 #include "platform/ui/qt_convert.h"
 

@@ -1,11 +1,11 @@
-#include "records/comptes/dialog_affichage_comptes.h"
+#include "accounts/dialog_affichage_comptes.h"
 
 #include "platform/core/message_box.h"
 #include "platform/core/paths.h"
 #include "platform/core/resources.h"
-#include "records/comptes/couleurs_comptes.h"
-#include "records/comptes/dialog_gestion_comptes.h"
-#include "records/comptes/outils_liste.h"
+#include "accounts/couleurs_comptes.h"
+#include "accounts/dialog_gestion_comptes.h"
+#include "accounts/outils_liste.h"
 
 #include <filesystem>
 

@@ -1,9 +1,9 @@
-#include "records/comptes/connexion_demarrage.h"
+#include "accounts/connexion_demarrage.h"
 
 #include "platform/core/message_box.h"
 #include "platform/core/paths.h"
-#include "records/comptes/dialog_connexion.h"
-#include "records/comptes/dialog_mot_de_passe.h"
+#include "accounts/dialog_connexion.h"
+#include "accounts/dialog_mot_de_passe.h"
 
 #include <filesystem>
 

@@ -1,6 +1,6 @@
-#include "records/comptes/dialog_aide_comptes.h"
+#include "accounts/dialog_aide_comptes.h"
 
-#include "records/comptes/couleurs_comptes.h"
+#include "accounts/couleurs_comptes.h"
 
 namespace {
 enum { IDC_TITRE_UTILISATEUR = 57706, IDC_REGLE_UTILISATEUR = 57711, IDC_TITRE_MOT_DE_PASSE = 57709, IDC_REGLE_MOT_DE_PASSE = 57713 };

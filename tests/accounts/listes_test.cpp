@@ -2,10 +2,10 @@
 // what a click or a button does to the store, the settings file and the trail.
 
 #include "platform/core/profile.h"
-#include "records/comptes/couleurs_comptes.h"
-#include "records/comptes/dialog_affichage_comptes.h"
-#include "records/comptes/dialog_liste_audit_trail.h"
-#include "tests/records/machine_comptes.h"
+#include "accounts/couleurs_comptes.h"
+#include "accounts/dialog_affichage_comptes.h"
+#include "accounts/dialog_liste_audit_trail.h"
+#include "tests/accounts/machine_comptes.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 
 #include "controls/list_ctrl_ex.h"
 #include "platform/ui/dialog.h"
-#include "records/comptes/contexte_comptes.h"
+#include "accounts/contexte_comptes.h"
 
 class CDialogAffichageComptesUtilisateurs : public CDialog {
 public:

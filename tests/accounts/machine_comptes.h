@@ -7,7 +7,7 @@
 #include "platform/core/paths.h"
 #include "platform/core/textfile.h"
 #include "platform/ui/scripted_host.h"
-#include "records/comptes/contexte_comptes.h"
+#include "accounts/contexte_comptes.h"
 #include "security/audit/audit_trail.h"
 #include "tests/platform_core/temp_folder.h"
 #include "tests/support/fake_identity.h"

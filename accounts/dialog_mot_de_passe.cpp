@@ -1,8 +1,8 @@
-#include "records/comptes/dialog_mot_de_passe.h"
+#include "accounts/dialog_mot_de_passe.h"
 
 #include "platform/core/message_box.h"
-#include "records/comptes/couleurs_comptes.h"
-#include "records/comptes/dialog_aide_comptes.h"
+#include "accounts/couleurs_comptes.h"
+#include "accounts/dialog_aide_comptes.h"
 #include "security/comptes/regles_mot_de_passe.h"
 
 namespace {

@@ -1,9 +1,9 @@
-#include "records/comptes/dialog_gestion_comptes.h"
+#include "accounts/dialog_gestion_comptes.h"
 
 #include "platform/core/message_box.h"
 #include "platform/core/resources.h"
-#include "records/comptes/couleurs_comptes.h"
-#include "records/comptes/dialog_aide_comptes.h"
+#include "accounts/couleurs_comptes.h"
+#include "accounts/dialog_aide_comptes.h"
 #include "security/comptes/regles_mot_de_passe.h"
 
 namespace {

@@ -1,10 +1,10 @@
-#include "records/comptes/dialog_connexion.h"
+#include "accounts/dialog_connexion.h"
 
 #include "platform/core/message_box.h"
-#include "records/comptes/couleurs_comptes.h"
-#include "records/comptes/dialog_mot_de_passe.h"
-#include "records/comptes/dialog_verrouillage.h"
-#include "records/comptes/icones.h"
+#include "accounts/couleurs_comptes.h"
+#include "accounts/dialog_mot_de_passe.h"
+#include "accounts/dialog_verrouillage.h"
+#include "accounts/icones.h"
 
 namespace {
 enum {

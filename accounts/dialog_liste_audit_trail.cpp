@@ -1,9 +1,9 @@
-#include "records/comptes/dialog_liste_audit_trail.h"
+#include "accounts/dialog_liste_audit_trail.h"
 
 #include "platform/core/paths.h"
 #include "platform/core/resources.h"
-#include "records/comptes/couleurs_comptes.h"
-#include "records/comptes/outils_liste.h"
+#include "accounts/couleurs_comptes.h"
+#include "accounts/outils_liste.h"
 #include "security/audit/audit_trail.h"
 
 #include <filesystem>

@@ -1,4 +1,4 @@
-#include "records/comptes/outils_liste.h"
+#include "accounts/outils_liste.h"
 
 #include "platform/core/resources.h"
 

@@ -1,4 +1,4 @@
-#include "records/comptes/icones.h"
+#include "accounts/icones.h"
 
 #include "platform/core/resources.h"
 #include "platform/ui/controls.h"
