@@ -9,7 +9,7 @@
 #include "platform/ui/scripted_host.h"
 #include "accounts/contexte_comptes.h"
 #include "security/audit/audit_trail.h"
-#include "tests/platform_core/temp_folder.h"
+#include "tests/support/files.h"
 #include "tests/support/fake_identity.h"
 #include "tests/support/fake_services.h"
 

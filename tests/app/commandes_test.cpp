@@ -233,7 +233,7 @@ TEST_F(Commandes, SystemInformationIsBuiltAwayFromTheWindowAndExportedInTheLangu
         });
         CCaract_systDlg dialogue(c.langue, sources);
         dialogue.DoModal();
-        EXPECT_EQ(lit_fichier(fichier), c.octets);
+        EXPECT_EQ(read_file(fichier), c.octets);
     }
 }
 

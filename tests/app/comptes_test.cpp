@@ -44,7 +44,7 @@ TEST(Droits, FollowTheAccountLoggedIn)
     m.ajoute_compte(administrateur.nom, administrateur.mot_de_passe, administrateur.niveau);
     // A 15-minute idle policy: its expiry asks for a new login.
     fs::create_directories(m.racine() / "common/ZentK5");
-    ecrit_fichier(m.racine() / "common/ZentK5/ZENT_VELMORANTICS.INI", "[ColonyCounter]\nTemps inactivite session=0\n");
+    write_file(m.racine() / "common/ZentK5/ZENT_VELMORANTICS.INI", "[ColonyCounter]\nTemps inactivite session=0\n");
 
     m.hote.expect_box(57750, IDOK).expect_dialog(57691, connecte(responsable)).expect_box(57239, IDOK);
     CZentApp app(m.services());
@@ -95,5 +95,5 @@ TEST(Application, StartAndQuitKeepFftwPlanningKnowledgeInTheDataFolder)
         EXPECT_EQ(app.ExitInstance(), 0);
     }
     ASSERT_TRUE(fs::exists(wisdom));
-    EXPECT_NE(lit_fichier(wisdom).find("fftw"), std::string::npos);
+    EXPECT_NE(read_file(wisdom).find("fftw"), std::string::npos);
 }

@@ -52,7 +52,7 @@ TEST(Configuration, K3HasOneModeOnly)
 {
     Machine m;
     fs::create_directories(m.ini().parent_path());
-    ecrit_fichier(m.ini(), "[ColonyCounter]\nCounter session=0\n");
+    write_file(m.ini(), "[ColonyCounter]\nCounter session=0\n");
     LiensInstrument liens(3);
     CZentApp::Services s = m.services();
     s.liens = &liens;
@@ -78,11 +78,11 @@ TEST(Configuration, RobotChainKeepsManualUseAndForcesItsOptions)
         SCOPED_TRACE(c.ip);
         Machine m;
         fs::create_directories(m.racine() / "etc");
-        ecrit_fichier(m.racine() / "etc/ZENT_VELMORANTICS.INI",
+        write_file(m.racine() / "etc/ZENT_VELMORANTICS.INI",
                       std::string("[ColonyCounter]\nIPRobot=") + c.ip +
                           "\nportRobot=5000\nBDDTableName=Samples\nSCAPath=" + (m.racine() / "sca").string() + "\n");
         fs::create_directories(m.ini().parent_path());
-        ecrit_fichier(m.ini(), "[ColonyCounter]\nAutomatic save option=1\nRecord image option=0\n");
+        write_file(m.ini(), "[ColonyCounter]\nAutomatic save option=1\nRecord image option=0\n");
         m.hote.expect_box(57750, IDOK).expect_box(57239, IDOK);
         CZentApp app(m.services());
         ASSERT_TRUE(app.InitInstance());
@@ -103,7 +103,7 @@ TEST(Configuration, MissingLanguageWarnsOnceAndRunsInEnglish)
 {
     Machine m;
     fs::create_directories(m.racine() / "etc");
-    ecrit_fichier(m.racine() / "etc/ZENT_VELMORANTICS.INI", "[ColonyCounter]\nLanguage=XYZ\n");
+    write_file(m.racine() / "etc/ZENT_VELMORANTICS.INI", "[ColonyCounter]\nLanguage=XYZ\n");
     m.hote.expect_box(1145, IDOK).expect_box(57750, IDOK).expect_box(57239, IDOK);
     CZentApp app(m.services());
     ASSERT_TRUE(app.InitInstance());

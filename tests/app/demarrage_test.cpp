@@ -84,7 +84,7 @@ TEST(Application, FirstStartShowsTheCounterModeAndQuitsWithItsEntries)
     EXPECT_TRUE(commence_par(entrees[1], " - anna - Quit ZENT software S/N ")) << entrees[1];
     EXPECT_TRUE(m.trail_intact());
     // The exit copy is the trail itself.
-    EXPECT_EQ(lit_fichier(m.sauvegarde()), lit_fichier(m.trail()));
+    EXPECT_EQ(read_file(m.sauvegarde()), read_file(m.trail()));
     // The options went back to the data folder's settings file.
     const CString ini = CString::FromUtf8(m.ini().string());
     EXPECT_EQ(GetPrivateProfileInt(u"ColonyCounter", u"Counter session", -1, ini), 1);
@@ -155,7 +155,7 @@ TEST(Application, SecondStartHandsItsSessionToTheFirstAndWritesNothing)
     m.hote.expect_box(IDS_TRAIL_EFFACE, IDOK).expect_box(IDS_ASTUCE, IDOK);
     CZentApp premiere(m.services());
     ASSERT_TRUE(premiere.InitInstance());
-    const std::string trail = lit_fichier(m.trail());
+    const std::string trail = read_file(m.trail());
 
     const CString session = CString::FromUtf8((m.racine() / "plaques.sca").string());
     {
@@ -166,7 +166,7 @@ TEST(Application, SecondStartHandsItsSessionToTheFirstAndWritesNothing)
         EXPECT_EQ(seconde.cadre_principal(), nullptr);
         EXPECT_EQ(seconde.ExitInstance(), 0);
     }
-    EXPECT_EQ(lit_fichier(m.trail()), trail);
+    EXPECT_EQ(read_file(m.trail()), trail);
     EXPECT_FALSE(fs::exists(m.sauvegarde()));
 
     // The first copy opens the session it was handed.

@@ -44,7 +44,7 @@ struct Session {
     {
         machine.magasin_deux_comptes();
         fs::create_directories(machine.racine() / "common/ZentK5");
-        ecrit_fichier(machine.racine() / "common/ZentK5/ZENT_VELMORANTICS.INI",
+        write_file(machine.racine() / "common/ZentK5/ZENT_VELMORANTICS.INI",
                       "[ColonyCounter]\nTemps inactivite session=" + std::to_string(index) + "\n");
         machine.hote.expect_box(57750, IDOK).expect_dialog(57691, connecte).expect_box(57239, IDOK);
         app = std::make_unique<CZentApp>(machine.services());

@@ -33,8 +33,9 @@ int RecordingUi::message_box(const CString& text, unsigned style, int string_id,
     return answer;
 }
 
-bool RecordingUi::choose_file(FileChoice&, std::vector<CString>& chosen)
+bool RecordingUi::choose_file(FileChoice& choice, std::vector<CString>& chosen)
 {
+    choices.push_back(choice);
     if (files.empty()) {
         if (m_strict)
             ADD_FAILURE() << "unexpected file chooser";

@@ -2,8 +2,8 @@
 // PNG and JPEG writer.
 #include "analysis/image/regles_fichiers_image.h"
 #include "analysis/image/simple_image_dib.h"
-#include "tests/analysis/image/ui_image.h"
-#include "tests/platform_core/temp_folder.h"
+#include "tests/support/fake_services.h"
+#include "tests/support/files.h"
 #include "tests/support/image_files.h"
 #include "tests/support/synthetic_plate.h"
 
@@ -42,7 +42,7 @@ std::uint32_t u32(const std::vector<unsigned char>& o, size_t i)
 class FichiersEchantillon : public ::testing::Test {
 protected:
     TempFolder dossier;
-    UiImage ui;
+    RecordingUi ui;
 };
 
 }  // namespace
@@ -90,7 +90,7 @@ TEST_F(FichiersEchantillon, BitmapWrittenAndReadBackIsIdentical)
     EXPECT_TRUE(memes_pixels(image, relue));
     ASSERT_EQ(54 + 64 * 64 * 3, relue.ecrit_bmp(chemin(second)));
     EXPECT_EQ(read_bytes(premier), read_bytes(second));
-    EXPECT_TRUE(ui.boites.empty());
+    EXPECT_TRUE(ui.boxes.empty());
 
     // The import reads the program's own files as any bitmap.
     CSimple_image_DIB importee;
@@ -133,26 +133,26 @@ TEST_F(FichiersEchantillon, BitmapReaderRefusesWhatDoesNotFit)
         SCOPED_TRACE(c.nom);
         const auto fichier = dossier / "cas.bmp";
         ASSERT_TRUE(write_bytes(fichier, c.contenu));
-        ui.boites.clear();
+        ui.boxes.clear();
         CSimple_image_DIB cible(16, 16, 24);
         cible.remplit(3);
         EXPECT_FALSE(cible.lit_bmp(chemin(fichier)));
         EXPECT_EQ(std::vector<int>(static_cast<size_t>(cible.taille_octets()), 3),
                   std::vector<int>(cible.pixels(), cible.pixels() + cible.taille_octets()))
             << "a refused file leaves the buffer as it was";
-        ASSERT_EQ(1u, ui.boites.size());
-        EXPECT_EQ(c.message, ui.boites[0].id);
-        EXPECT_EQ(u"System error", ui.boites[0].titre);
+        ASSERT_EQ(1u, ui.boxes.size());
+        EXPECT_EQ(c.message, ui.boxes[0].string_id);
+        EXPECT_EQ(u"System error", ui.boxes[0].caption);
     }
 
     // A missing file names the system's reason.
-    ui.boites.clear();
+    ui.boxes.clear();
     CSimple_image_DIB cible(16, 16, 24);
     EXPECT_FALSE(cible.lit_bmp(chemin(dossier / "absent.bmp")));
-    ASSERT_EQ(1u, ui.boites.size());
-    EXPECT_EQ(57190, ui.boites[0].id);
-    EXPECT_NE(-1, ui.boites[0].texte.Find(u"Failed to open sample image file\n"));
-    EXPECT_NE(-1, ui.boites[0].texte.Find(u"not found")) << ui.boites[0].texte.ToUtf8();
+    ASSERT_EQ(1u, ui.boxes.size());
+    EXPECT_EQ(57190, ui.boxes[0].string_id);
+    EXPECT_NE(-1, ui.boxes[0].text.Find(u"Failed to open sample image file\n"));
+    EXPECT_NE(-1, ui.boxes[0].text.Find(u"not found")) << ui.boxes[0].text.ToUtf8();
 }
 
 TEST_F(FichiersEchantillon, BitmapReaderTurnsBottomUpFilesOver)
@@ -196,7 +196,7 @@ TEST_F(FichiersEchantillon, PngAndJpegWriter)
     EXPECT_EQ(0, image.enregistre_image(chemin(dossier / "x.gif"), FORMAT_IMAGE_INCONNU));
     EXPECT_EQ(0, image.enregistre_image(chemin(dossier / "absent" / "x.png"), FORMAT_IMAGE_PNG));
     EXPECT_EQ(0, CSimple_image_DIB(4, 4, 8).enregistre_image(chemin(dossier / "g.png"), FORMAT_IMAGE_PNG));
-    EXPECT_TRUE(ui.boites.empty());
+    EXPECT_TRUE(ui.boxes.empty());
 }
 
 TEST_F(FichiersEchantillon, PngReaderRefusals)
@@ -214,15 +214,15 @@ TEST_F(FichiersEchantillon, PngReaderRefusals)
         {chemin(dossier / "absent.png"), 16, 57190},
     };
     for (const Cas& c : cas) {
-        ui.boites.clear();
+        ui.boxes.clear();
         CSimple_image_DIB cible(c.largeur, 16, 24);
         cible.remplit(9);
         EXPECT_FALSE(cible.lit_png(c.fichier));
         EXPECT_EQ(9, cible.pixels()[0]);
-        ASSERT_EQ(1u, ui.boites.size());
-        EXPECT_EQ(c.message, ui.boites[0].id);
+        ASSERT_EQ(1u, ui.boxes.size());
+        EXPECT_EQ(c.message, ui.boxes[0].string_id);
         if (c.message == 57190) {
-            EXPECT_EQ(CString(u"Failed to open sample image file\n"), ui.boites[0].texte);
+            EXPECT_EQ(CString(u"Failed to open sample image file\n"), ui.boxes[0].text);
         }
     }
 }

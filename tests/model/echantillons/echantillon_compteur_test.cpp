@@ -2,7 +2,7 @@
 
 #include "archives.h"
 #include "platform/core/paths.h"
-#include "tests/support/fichiers.h"
+#include "tests/support/files.h"
 
 #include <gtest/gtest.h>
 
@@ -83,14 +83,14 @@ void remplit(CEchantillon_compteur& e, const CString& image_a, const CString& im
     e.m_prorata = false;
 }
 
-CDocument_echantillons document(int version, const DossierTemporaire& dossier)
+CDocument_echantillons document(int version, const TempFolder& dossier)
 {
     CDocument_echantillons doc;
     doc.m_version = version;
     doc.m_images_incluses = true;
     doc.m_numero_document = 2;
     doc.m_nombre_echantillons = 6;
-    doc.m_dossier_donnees = from_fs_path(dossier.chemin());
+    doc.m_dossier_donnees = from_fs_path(dossier.path());
     doc.m_utilisateur = u"u<1>";
     doc.m_echelle_image = 100.0;
     return doc;
@@ -108,9 +108,9 @@ void lit(const Octets& octets, CDocument_echantillons& doc, CEchantillon_compteu
 
 TEST(EchantillonCompteur, FullRecordSurvivesWriteReadWriteWithBothPictures)
 {
-    DossierTemporaire dossier;
-    ecrit_fichier(dossier / "a.png", "PNGPNG");
-    ecrit_fichier(dossier / "b.bmp", "BMBM");
+    TempFolder dossier;
+    write_file(dossier / "a.png", "PNGPNG");
+    write_file(dossier / "b.bmp", "BMBM");
     CEchantillon_compteur original;
     remplit(original, from_fs_path(dossier / "a.png"), from_fs_path(dossier / "b.bmp"));
     CDocument_echantillons doc = document(641, dossier);
@@ -129,14 +129,14 @@ TEST(EchantillonCompteur, FullRecordSurvivesWriteReadWriteWithBothPictures)
     lit(premier, doc, ecrit_retour);
     EXPECT_TRUE(ecrit_retour.est_egal(original));
     EXPECT_EQ(ecrit_retour.m_images[0].chemin, from_fs_path(dossier / "e_u-1-_2_A-7-_7_A.png"));
-    EXPECT_EQ(lit_fichier(dossier / "e_u-1-_2_A-7-_7_A.png"), "PNGPNG");
-    EXPECT_EQ(lit_fichier(dossier / "e_u-1-_2_A-7-_7_B.bmp"), "BMBM");
+    EXPECT_EQ(read_file(dossier / "e_u-1-_2_A-7-_7_A.png"), "PNGPNG");
+    EXPECT_EQ(read_file(dossier / "e_u-1-_2_A-7-_7_B.bmp"), "BMBM");
 }
 
 TEST(EchantillonCompteur, StoreWithoutEmbeddingAndPolygonsThroughPixels)
 {
-    DossierTemporaire dossier;
-    ecrit_fichier(dossier / "a.png", "PNGPNG");
+    TempFolder dossier;
+    write_file(dossier / "a.png", "PNGPNG");
     CEchantillon_compteur e;
     remplit(e, from_fs_path(dossier / "a.png"), CString());
     e.m_images[1] = {};
@@ -156,7 +156,7 @@ TEST(EchantillonCompteur, StoreWithoutEmbeddingAndPolygonsThroughPixels)
 
 TEST(EchantillonCompteur, PolygonsOfAPictureWithoutHeightKeepTheirValues)
 {
-    DossierTemporaire dossier;
+    TempFolder dossier;
     CEchantillon_compteur e;
     remplit(e, CString(), CString());
     e.m_hauteur_image = 0;
@@ -170,7 +170,7 @@ TEST(EchantillonCompteur, PolygonsOfAPictureWithoutHeightKeepTheirValues)
 
 TEST(EchantillonCompteur, OutlineIsWrittenWithTheKindItsReaderGivesIt)
 {
-    DossierTemporaire dossier;
+    TempFolder dossier;
     CEchantillon_compteur e;
     remplit(e, CString(), CString());
     e.m_mire.m_type = MIRE_AUCUNE;  // a manual plate's outline is read as a circle
@@ -287,7 +287,7 @@ Octets ecrit_ancien(const CEchantillon_compteur& source, int version)
 
 TEST(EchantillonCompteur, OlderLayoutsReadWithTheirDefaults)
 {
-    DossierTemporaire dossier;
+    TempFolder dossier;
     CEchantillon_compteur source;
     remplit(source, u"a.png", u"b.png");
     source.m_parametre.m_type_ensemencement = ENSEMENCEMENT_PETRIFILM;  // image field default ÷ 1.25
@@ -340,7 +340,7 @@ TEST(EchantillonCompteur, OlderLayoutsReadWithTheirDefaults)
 
 TEST(EchantillonCompteur, OldestLayoutRescalesSensitivityAndComputesTheVolume)
 {
-    DossierTemporaire dossier;
+    TempFolder dossier;
     struct Cas {
         float concentration;
         int sensibilite;  // as stored by the oldest parameter-set layout
@@ -381,7 +381,7 @@ TEST(EchantillonCompteur, OldestLayoutRescalesSensitivityAndComputesTheVolume)
         EXPECT_TRUE(e.m_relief);
         EXPECT_TRUE(e.m_exclusions.IsEmpty());
         EXPECT_TRUE(e.m_images[1].chemin.IsEmpty());
-        EXPECT_EQ(lit_fichier(dossier / "e_u-1-_2_S1_7_A.png"), "abc");
+        EXPECT_EQ(read_file(dossier / "e_u-1-_2_S1_7_A.png"), "abc");
     }
 }
 
@@ -400,9 +400,9 @@ void attend_exception(const Octets& octets, CDocument_echantillons doc, int caus
 
 TEST(EchantillonCompteur, DamagedRecordsRaiseArchiveErrors)
 {
-    DossierTemporaire dossier;
-    ecrit_fichier(dossier / "a.png", "PNGPNG");
-    ecrit_fichier(dossier / "b.bmp", "BMBM");
+    TempFolder dossier;
+    write_file(dossier / "a.png", "PNGPNG");
+    write_file(dossier / "b.bmp", "BMBM");
     CEchantillon_compteur e;
     remplit(e, from_fs_path(dossier / "a.png"), from_fs_path(dossier / "b.bmp"));
     CDocument_echantillons doc = document(641, dossier);

@@ -2,7 +2,7 @@
 
 #include "archives.h"
 #include "platform/core/paths.h"
-#include "tests/support/fichiers.h"
+#include "tests/support/files.h"
 
 #include <gtest/gtest.h>
 
@@ -33,8 +33,8 @@ TEST(TypeImage, PngIgnoringCase)
 
 TEST(ImageSortante, FileShorterThanRecordedSizeStoresTheBytesItHas)
 {
-    DossierTemporaire dossier;
-    ecrit_fichier(dossier / "p.png", "abc");
+    TempFolder dossier;
+    write_file(dossier / "p.png", "abc");
     const CString chemin = from_fs_path(dossier / "p.png");
     struct Cas {
         CString chemin;
@@ -79,7 +79,7 @@ TEST(LitImageIncluse, BadSizesRaiseArchiveErrors)
 
 TEST(LitImageIncluse, WritesTheBytesToTheDestinationOrDropsThem)
 {
-    DossierTemporaire dossier;
+    TempFolder dossier;
     const Octets octets{'x', 'y', 'z', '!'};
     lit_archive(octets, [&](CArchive& ar) {
         lit_image_incluse(ar, 3, from_fs_path(dossier / "copie.png"));
@@ -87,7 +87,7 @@ TEST(LitImageIncluse, WritesTheBytesToTheDestinationOrDropsThem)
         ar >> reste;
         EXPECT_EQ(reste, '!');
     });
-    EXPECT_EQ(lit_fichier(dossier / "copie.png"), "xyz");
+    EXPECT_EQ(read_file(dossier / "copie.png"), "xyz");
     // A destination that cannot be created is skipped; the archive stays in step.
     lit_archive(octets, [&](CArchive& ar) {
         lit_image_incluse(ar, 3, from_fs_path(dossier / "absent" / "copie.png"));
