@@ -5,10 +5,7 @@
 #include "accounts/dialog_affichage_comptes.h"
 #include "accounts/dialog_gestion_comptes.h"
 #include "accounts/dialog_liste_audit_trail.h"
-
-namespace {
-constexpr int IDS_ADMINISTRATEUR_REQUIS = 57699;
-} // namespace
+#include "resource_ids.h"
 
 void gestion_comptes_utilisateurs(ContexteComptes& ctx)
 {

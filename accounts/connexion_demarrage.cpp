@@ -4,12 +4,11 @@
 #include "platform/core/paths.h"
 #include "accounts/dialog_connexion.h"
 #include "accounts/dialog_mot_de_passe.h"
+#include "resource_ids.h"
 
 #include <filesystem>
 
 namespace {
-
-constexpr int IDS_DOSSIER_SESSIONS_ABSENT = 57926;
 
 void abandonne_demarrage(ContexteComptes& ctx)
 {

@@ -10,6 +10,7 @@
 #include "platform/core/message_format.h"
 #include "security/comptes/compte_utilisateur.h"
 #include "security/comptes/droits.h"
+#include "resource_ids.h"
 
 #include <initializer_list>
 
@@ -103,20 +104,3 @@ EchecMotDePasse compte_echec_mot_de_passe(ContexteComptes& ctx, int index, const
 // login, then `champ` takes the focus and the dialog's `message` is shown; the
 // failure is traced unless it locked the account, whose lock has its own entry.
 void refuse_mot_de_passe(ContexteComptes& ctx, int index, const CString& nom, CWnd& champ, int message);
-
-// String ids shared by the account dialogs.
-enum : int {
-    IDS_MAUVAIS_UTILISATEUR = 57686,
-    IDS_MAUVAIS_MOT_DE_PASSE = 57688,
-    IDS_MAUVAIS_MOT_DE_PASSE_ACTUEL = 57690,
-    IDS_MOT_DE_PASSE_CHANGE = 57692,
-    IDS_CONNEXION_REUSSIE = 57712,
-    IDS_CONNEXION_ECHOUEE = 57714,
-    IDS_CHANGEMENT_MOT_DE_PASSE = 57718,
-    IDS_SESSION_EXPIREE = 57780,
-    IDS_TENTATIVES_RESTANTES = 57892,
-    IDS_VERROUILLE_TENTATIVES = 57919,
-    IDS_DEVERROUILLE_PAR = 57920,
-    IDS_ERREUR_CONFIRMATION = 57927,
-    IDS_MOT_DE_PASSE_IDENTIQUE = 57962,
-};

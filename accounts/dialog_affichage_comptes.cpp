@@ -5,37 +5,13 @@
 #include "platform/core/resources.h"
 #include "accounts/couleurs_comptes.h"
 #include "accounts/dialog_gestion_comptes.h"
+#include "accounts/icones.h"
 #include "accounts/outils_liste.h"
+#include "resource_ids.h"
 
 #include <filesystem>
 
 namespace {
-enum {
-    IDC_LISTE = 57683,
-    IDC_CREER = 57702,
-    IDC_MODIFIER = 57704,
-    IDC_SUPPRIMER_TOUS = 57707,
-    IDC_VERROUILLER = 57945,
-    IDC_DEVERROUILLER = 57946,
-    IDC_DOSSIER = 57923,
-    IDC_VALIDER_DOSSIER = 57924,
-    IDC_NOM_LIBRE = 1044,
-    IDC_NOM_FIXE = 1045,
-    IDC_DELAI_EXPIRATION = 57783,
-    IDC_INACTIVITE = 57784,
-    IDC_TENTATIVES = 57788,
-    IDI_SUPPRIMER = 57386,
-};
-enum {
-    IDS_COLONNE_COMPTE = 57940,
-    IDS_ACTIF = 57941,
-    IDS_VERROUILLE = 57942,
-    IDS_COLONNE_TITRE = 57708,
-    IDS_COLONNE_UTILISATEUR = 57710,
-    IDS_POLITIQUE_EXPIRATION = 57983,
-    IDS_POLITIQUE_INACTIVITE = 57984,
-    IDS_POLITIQUE_TENTATIVES = 57985,
-};
 
 void remplit_combo(CComboBox* combo, std::initializer_list<int> textes, int selection)
 {
@@ -65,7 +41,7 @@ CDialogAffichageComptesUtilisateurs::CDialogAffichageComptesUtilisateurs(Context
 
 bool CDialogAffichageComptesUtilisateurs::OnInitDialog()
 {
-    m_liste.SubclassDlgItem(IDC_LISTE, this);
+    m_liste.SubclassDlgItem(IDC_LISTE_COMPTES, this);
     const int largeur = (largeur_client_liste(m_liste, 520) - largeur_defilement_vertical() - 35) / 3 + 5;
     m_liste.InsertColumn(0, u"", LVCFMT_CENTER, 35);
     m_liste.InsertColumn(1, load_string(IDS_COLONNE_COMPTE), LVCFMT_CENTER, largeur);

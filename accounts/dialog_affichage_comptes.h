@@ -7,10 +7,11 @@
 #include "controls/list_ctrl_ex.h"
 #include "platform/ui/dialog.h"
 #include "accounts/contexte_comptes.h"
+#include "resource_ids.h"
 
 class CDialogAffichageComptesUtilisateurs : public CDialog {
 public:
-    enum { IDD = 57685 };
+    enum { IDD = IDD_AFFICHAGE_COMPTES };
     explicit CDialogAffichageComptesUtilisateurs(ContexteComptes& ctx, CWnd* parent = nullptr);
     bool OnInitDialog() override;
 
@@ -41,22 +42,4 @@ private:
     void change_politique(int combo, int& membre, const char16_t* cle, int message);
     void active_noms_fichiers(bool actifs);
     ContexteComptes& m_ctx;
-};
-
-enum : int {
-    IDS_AUCUNE_SELECTION_CHANGER = 57684,
-    IDS_SUPPRIMER_TOUS = 57693,
-    IDS_SUPPRIMER_COMPTE = 57697,
-    IDS_COMPTE_SUPPRIME = 57716,
-    IDS_TOUS_COMPTES_SUPPRIMES = 57720,
-    IDS_DOSSIER_SAISI_ABSENT = 57925,
-    IDS_AUCUNE_SELECTION_VERROUILLER = 57938,
-    IDS_VERROUILLER_COMPTE = 57939,
-    IDS_AUCUNE_SELECTION_DEVERROUILLER = 57943,
-    IDS_DEVERROUILLER_COMPTE = 57944,
-    IDS_DOSSIER_ENREGISTRE = 57947,
-    IDS_VERROUILLE_PAR = 57948,
-    IDS_DOSSIER_DEFINI = 57949,
-    IDS_NOMS_FIXES = 57963,
-    IDS_NOMS_LIBRES = 57964,
 };

@@ -1,10 +1,7 @@
 #include "accounts/dialog_aide_comptes.h"
 
 #include "accounts/couleurs_comptes.h"
-
-namespace {
-enum { IDC_TITRE_UTILISATEUR = 57706, IDC_REGLE_UTILISATEUR = 57711, IDC_TITRE_MOT_DE_PASSE = 57709, IDC_REGLE_MOT_DE_PASSE = 57713 };
-}
+#include "resource_ids.h"
 
 CDialogAideComptesUtilisateurs::CDialogAideComptesUtilisateurs(CWnd* parent) : CDialog(IDD, parent) {}
 

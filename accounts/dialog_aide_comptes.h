@@ -3,10 +3,11 @@
 // password or a new account's name is refused.
 
 #include "platform/ui/dialog.h"
+#include "resource_ids.h"
 
 class CDialogAideComptesUtilisateurs : public CDialog {
 public:
-    enum { IDD = 57687 };
+    enum { IDD = IDD_AIDE_COMPTES };
     explicit CDialogAideComptesUtilisateurs(CWnd* parent = nullptr);
     bool OnInitDialog() override;
 

@@ -5,17 +5,7 @@
 #include "accounts/dialog_mot_de_passe.h"
 #include "accounts/dialog_verrouillage.h"
 #include "accounts/icones.h"
-
-namespace {
-enum {
-    IDC_UTILISATEUR = 57676,
-    IDC_MOT_DE_PASSE = 57677,
-    IDC_CHANGER = 57698,
-    IDC_TITRE = 57700,
-    IDC_AVIS_INACTIVITE = 57785,
-    IDC_AVIS_SIGNATURE = 57982,
-};
-} // namespace
+#include "resource_ids.h"
 
 CString titre_application(const ContexteComptes& ctx)
 {

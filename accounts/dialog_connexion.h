@@ -7,10 +7,11 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/dialog.h"
 #include "accounts/contexte_comptes.h"
+#include "resource_ids.h"
 
 class CDialogConnexion : public CDialog {
 public:
-    enum { IDD = 57691 };
+    enum { IDD = IDD_CONNEXION };
     // The mode comes from the context's m_reconnexion and m_signature flags,
     // set by the caller before DoModal (neither for the start-up login).
     explicit CDialogConnexion(ContexteComptes& ctx, CWnd* parent = nullptr);

@@ -5,18 +5,9 @@
 #include "accounts/couleurs_comptes.h"
 #include "accounts/dialog_aide_comptes.h"
 #include "security/comptes/regles_mot_de_passe.h"
+#include "resource_ids.h"
 
 namespace {
-enum {
-    IDC_TITRE_NOUVEAU = 57674,
-    IDC_TITRE_MODIFICATION = 57675,
-    IDC_TITRE_PREMIER = 57682,
-    IDC_UTILISATEUR = 57676,
-    IDC_MOT_DE_PASSE = 57677,
-    IDC_CONFIRMATION = 57933,
-    IDC_COMBO_TITRE = 57678,
-    IDC_REGLES = 57689,
-};
 
 // The levels in the order of the title combo.
 constexpr int k_ordre_niveaux[] = {NIVEAU_MANAGER_ADMIN, NIVEAU_ADMINISTRATEUR, NIVEAU_MANAGER,

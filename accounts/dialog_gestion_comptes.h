@@ -6,12 +6,13 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/dialog.h"
 #include "accounts/contexte_comptes.h"
+#include "resource_ids.h"
 
 enum : int { MODE_PREMIER_ADMINISTRATEUR = 0, MODE_NOUVEAU_COMPTE = 1, MODE_MODIFICATION = 2 };
 
 class CDialogGestionComptesUtilisateurs : public CDialog {
 public:
-    enum { IDD = 57681 };
+    enum { IDD = IDD_GESTION_COMPTES };
     // utilisateur: the account to change in MODE_MODIFICATION; empty otherwise.
     CDialogGestionComptesUtilisateurs(ContexteComptes& ctx, int mode, const CString& utilisateur, CWnd* parent = nullptr);
     bool OnInitDialog() override;
@@ -38,10 +39,4 @@ public:
 private:
     void oublie_saisies();
     ContexteComptes& m_ctx;
-};
-
-enum : int {
-    IDS_CREATION_COMPTE = 57724,
-    IDS_CHANGEMENT_MOT_DE_PASSE_COMPTE = 57727,
-    IDS_CHANGEMENT_NIVEAU = 57729,
 };

@@ -3,14 +3,14 @@
 #include "platform/core/paths.h"
 #include "platform/core/resources.h"
 #include "accounts/couleurs_comptes.h"
+#include "accounts/icones.h"
 #include "accounts/outils_liste.h"
 #include "security/audit/audit_trail.h"
+#include "resource_ids.h"
 
 #include <filesystem>
 
 namespace {
-enum { IDC_LISTE = 57973, IDI_TRAIL = 57979 };
-enum { IDS_NOM_FICHIER = 57974, IDS_ETAT = 57975, IDS_EN_COURS = 57976, IDS_CORROMPU = 57977, IDS_ARCHIVE = 57978 };
 
 bool extension_log(const std::string& nom)
 {
@@ -37,7 +37,7 @@ CDialogAffichageListeAuditTrail::CDialogAffichageListeAuditTrail(CString dossier
 
 bool CDialogAffichageListeAuditTrail::OnInitDialog()
 {
-    m_liste.SubclassDlgItem(IDC_LISTE, this);
+    m_liste.SubclassDlgItem(IDC_LISTE_AUDIT_TRAIL, this);
     const int reste = largeur_client_liste(m_liste, 460) - largeur_defilement_vertical() - 35;
     m_liste.InsertColumn(0, u"", LVCFMT_CENTER, 35);
     m_liste.InsertColumn(1, load_string(IDS_ETAT), LVCFMT_CENTER, reste / 3 + 5);

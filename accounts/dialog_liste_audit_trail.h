@@ -6,6 +6,7 @@
 #include "controls/list_ctrl_ex.h"
 #include "platform/ui/dialog.h"
 #include "accounts/contexte_comptes.h"
+#include "resource_ids.h"
 
 enum class EtatFichierTrail { en_cours, corrompu, archive };
 // A file's state by its name alone (case-sensitive); the dialog never
@@ -14,7 +15,7 @@ EtatFichierTrail etat_fichier_trail(const CString& nom);
 
 class CDialogAffichageListeAuditTrail : public CDialog {
 public:
-    enum { IDD = 57972 };
+    enum { IDD = IDD_LISTE_AUDIT_TRAIL };
     // dossier: the shared audit folder; hote: the export of the active document's report view.
     CDialogAffichageListeAuditTrail(CString dossier, HoteComptes& hote, CWnd* parent = nullptr);
     bool OnInitDialog() override;

@@ -4,17 +4,7 @@
 #include "accounts/couleurs_comptes.h"
 #include "accounts/dialog_aide_comptes.h"
 #include "security/comptes/regles_mot_de_passe.h"
-
-namespace {
-enum {
-    IDC_UTILISATEUR = 57676,
-    IDC_ACTUEL = 57728,
-    IDC_NOUVEAU = 57680,
-    IDC_CONFIRMATION = 57931,
-    IDC_REGLES = 57689,
-    IDC_AVIS_EXPIRATION = 57780,
-};
-} // namespace
+#include "resource_ids.h"
 
 CDialogNouveauMotDePasse::CDialogNouveauMotDePasse(UINT id, ContexteComptes& ctx, bool expiration, CWnd* parent)
     : CDialog(id, parent), m_ctx(ctx), m_expiration(expiration)
@@ -27,7 +17,7 @@ void CDialogNouveauMotDePasse::garde_controles()
     m_edit_utilisateur = item<CEdit>(IDC_UTILISATEUR);
     m_edit_actuel = item<CEdit>(IDC_ACTUEL);
     m_edit_nouveau = item<CEdit>(IDC_NOUVEAU);
-    m_edit_confirmation = item<CEdit>(IDC_CONFIRMATION);
+    m_edit_confirmation = item<CEdit>(IDC_CONFIRMATION_NOUVEAU);
 }
 
 void CDialogNouveauMotDePasse::sur_regles() { montre_regles_comptes(); }

@@ -7,6 +7,7 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/dialog.h"
 #include "accounts/contexte_comptes.h"
+#include "resource_ids.h"
 
 // What both password dialogs share: the four edits and the checks.
 class CDialogNouveauMotDePasse : public CDialog {
@@ -39,14 +40,14 @@ private:
 
 class CDialogChangementMotDePasse : public CDialogNouveauMotDePasse {
 public:
-    enum { IDD = 57726 };
+    enum { IDD = IDD_CHANGEMENT_MOT_DE_PASSE };
     explicit CDialogChangementMotDePasse(ContexteComptes& ctx, CWnd* parent = nullptr);
     bool OnInitDialog() override;
 };
 
 class CDialogExpirationMotDePasse : public CDialogNouveauMotDePasse {
 public:
-    enum { IDD = 57762 };
+    enum { IDD = IDD_EXPIRATION_MOT_DE_PASSE };
     explicit CDialogExpirationMotDePasse(ContexteComptes& ctx, CWnd* parent = nullptr);
     bool OnInitDialog() override;
 

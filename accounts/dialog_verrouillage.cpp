@@ -6,32 +6,17 @@
 #include "accounts/dialog_aide_comptes.h"
 #include "accounts/icones.h"
 #include "security/comptes/regles_mot_de_passe.h"
-
-namespace {
-enum {
-    IDC_TITRE_VERROUILLE = 57894,
-    IDC_TEXTE_VERROUILLE = 57895,
-    IDC_DEVERROUILLER = 57896,
-    IDC_TITRE_ADMINISTRATEUR = 57898,
-    IDC_ADMINISTRATEUR = 57901,
-    IDC_MDP_ADMINISTRATEUR = 57904,
-    IDC_TITRE_COMPTE = 57905,
-    IDC_UTILISATEUR = 57908,
-    IDC_NOUVEAU = 57911,
-    IDC_CONSIGNE = 57921,
-    IDC_CONFIRMATION = 57929,
-};
-} // namespace
+#include "resource_ids.h"
 
 CDialogVerrouillageCompteUtilisateur::CDialogVerrouillageCompteUtilisateur(ContexteComptes& ctx, CWnd* parent)
     : CDialog(IDD, parent), m_ctx(ctx)
 {
-    on_command(IDC_DEVERROUILLER, [this] { sur_deverrouiller(); });
+    on_command(IDC_DEVERROUILLER_AVIS, [this] { sur_deverrouiller(); });
 }
 
 bool CDialogVerrouillageCompteUtilisateur::OnInitDialog()
 {
-    pose_icone(*this, IDC_DEVERROUILLER, 57198);
+    pose_icone(*this, IDC_DEVERROUILLER_AVIS, 57198);
     m_police_titre.CreateFont(21, FW_BOLD, false, false, u"Arial");
     m_police_texte.CreateFont(15, FW_BOLD, false, false, u"Arial");
     if (CWnd* titre = GetDlgItem(IDC_TITRE_VERROUILLE)) {
@@ -42,7 +27,7 @@ bool CDialogVerrouillageCompteUtilisateur::OnInitDialog()
         texte->SetWindowText(format_message(load_string(IDS_COMPTE_VERROUILLE), {m_utilisateur}));
         texte->SetFont(m_police_texte);
     }
-    SetDefID(IDC_DEVERROUILLER);
+    SetDefID(IDC_DEVERROUILLER_AVIS);
     return true;
 }
 
@@ -63,9 +48,9 @@ bool CDialogDeverrouillageCompteUtilisateur::OnInitDialog()
 {
     m_edit_administrateur = item<CEdit>(IDC_ADMINISTRATEUR);
     m_edit_mdp_administrateur = item<CEdit>(IDC_MDP_ADMINISTRATEUR);
-    m_edit_utilisateur = item<CEdit>(IDC_UTILISATEUR);
-    m_edit_nouveau = item<CEdit>(IDC_NOUVEAU);
-    m_edit_confirmation = item<CEdit>(IDC_CONFIRMATION);
+    m_edit_utilisateur = item<CEdit>(IDC_UTILISATEUR_DEVERROUILLAGE);
+    m_edit_nouveau = item<CEdit>(IDC_NOUVEAU_DEVERROUILLAGE);
+    m_edit_confirmation = item<CEdit>(IDC_CONFIRMATION_DEVERROUILLAGE);
     m_edit_utilisateur->SetWindowText(m_utilisateur);
     m_edit_administrateur->SetFocus();
     pose_icone(*this, IDOK, 57723);

@@ -7,10 +7,11 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/dialog.h"
 #include "accounts/contexte_comptes.h"
+#include "resource_ids.h"
 
 class CDialogVerrouillageCompteUtilisateur : public CDialog {
 public:
-    enum { IDD = 57912 };
+    enum { IDD = IDD_VERROUILLAGE };
     explicit CDialogVerrouillageCompteUtilisateur(ContexteComptes& ctx, CWnd* parent = nullptr);
     bool OnInitDialog() override;
     void sur_deverrouiller();
@@ -25,7 +26,7 @@ private:
 
 class CDialogDeverrouillageCompteUtilisateur : public CDialog {
 public:
-    enum { IDD = 57913 };
+    enum { IDD = IDD_DEVERROUILLAGE };
     explicit CDialogDeverrouillageCompteUtilisateur(ContexteComptes& ctx, CWnd* parent = nullptr);
     bool OnInitDialog() override;
     void OnOK() override;
@@ -46,13 +47,4 @@ private:
     ContexteComptes& m_ctx;
     CFont m_police_titres;
     CFont m_police_texte;
-};
-
-// String ids of the two dialogs.
-enum : int {
-    IDS_COMPTE_VERROUILLE = 57199,
-    IDS_ADMINISTRATEUR_INCONNU = 57914,
-    IDS_MDP_ADMINISTRATEUR_FAUX = 57915,
-    IDS_REGLES_NON_RESPECTEES = 57916,
-    IDS_CONSIGNE_DEVERROUILLAGE = 57918,
 };

@@ -10,6 +10,7 @@
 #include "platform/core/paths.h"
 #include "platform/core/resources.h"
 #include "platform/ui/choix_fichier.h"
+#include "resource_ids.h"
 
 #include <QAction>
 #include <QMainWindow>
@@ -19,11 +20,6 @@
 
 namespace {
 
-constexpr int IDS_IMAGES_ACTIVEES = 57986;
-constexpr int IDS_IMAGES_DESACTIVEES = 57987;
-constexpr int IDS_NUMEROTATION_AUTO = 57988;
-constexpr int IDS_NUMEROTATION_MANUELLE = 57989;
-constexpr int IDS_MANUEL = 57966;
 // The maker's web site, opened by the help menu.
 constexpr const char16_t* SITE_WEB = u"https://www.velmorantics.com";
 

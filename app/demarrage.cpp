@@ -14,6 +14,7 @@
 #include "platform/core/paths.h"
 #include "platform/core/resources.h"
 #include "platform/ui/qt_convert.h"
+#include "resource_ids.h"
 
 #include <QAction>
 #include <QApplication>
@@ -28,13 +29,6 @@
 namespace {
 
 constexpr const char16_t* SECTION = u"ColonyCounter";
-constexpr int IDS_PAS_DE_LANGUE = 1145;
-constexpr int IDS_SESSION_EXEMPLE = 1017;
-constexpr int IDS_IMAGE_EXEMPLE = 1014;
-constexpr int IDS_ASTUCE = 57239;
-constexpr int IDS_TITRE_ASTUCE = 57240;
-constexpr int IDR_PRINCIPAL = 1100;
-constexpr int IDR_ANTIBIO = 100;
 constexpr int BITMAP_BARRE_OUTILS = 57393;
 constexpr int LARGEUR_IMAGE_OUTIL = 26;
 constexpr int HAUTEUR_IMAGE_OUTIL = 24;

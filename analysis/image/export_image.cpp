@@ -2,7 +2,7 @@
 
 #include "analysis/image/regles_fichiers_image.h"
 #include "analysis/image/simple_image_dib.h"
-#include "analysis/image/textes_image.h"
+#include "resource_ids.h"
 #include "platform/core/message_format.h"
 #include "platform/core/resources.h"
 

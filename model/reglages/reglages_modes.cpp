@@ -2,6 +2,7 @@
 
 #include "model/reglages/reglages_application.h"
 #include "platform/core/resources.h"
+#include "resource_ids.h"
 
 #include <algorithm>
 #include <numeric>
@@ -24,8 +25,6 @@ namespace {
 
 constexpr const char16_t* SECTION_COMPTEUR = u"ColonyCounter";
 constexpr const char16_t* SECTION_ANTIBIO = u"Antibio";
-constexpr int IDS_PARAMETRES_DEFAUT = 1016;
-constexpr int IDS_PARAMETRES_DEFAUT_ANTIBIO = 183;
 
 CString cle(const char16_t* format, int indice)
 {

@@ -7,6 +7,7 @@
 #include "platform/core/cstring.h"
 #include "platform/core/services.h"
 #include "security/audit/md5.h"
+#include "resource_ids.h"
 
 #include <chrono>
 
@@ -84,12 +85,4 @@ private:
     CString m_chemin_audit_trail;
     AuditTrailHost& m_hote;
     Cmd5Hash m_hash; // meant to equal MD5 over lines 2..n of the live trail
-};
-
-// Names of the audit-trail messages in the string table.
-enum : int {
-    IDS_AUDIT_TRAIL_CORROMPU = 57746,
-    IDS_AUDIT_TRAIL_EFFACE = 57750,
-    IDS_DEMARRAGE_ZENT = 57744,
-    IDS_QUITTE_ZENT = 57722,
 };

@@ -5,6 +5,7 @@
 #include "app/main_window.h"
 #include "app/splash.h"
 #include "platform/core/profile.h"
+#include "resource_ids.h"
 
 #include <QAction>
 #include <QApplication>
@@ -17,11 +18,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-constexpr int IDS_TRAIL_EFFACE = 57750;
-constexpr int IDS_TRAIL_CORROMPU = 57746;
-constexpr int IDS_COMPTES_CORROMPUS = 57745;
-constexpr int IDS_ASTUCE = 57239;
 
 QStringList textes(const QList<QAction*>& actions)
 {
@@ -38,7 +34,7 @@ bool commence_par(const std::string& s, const std::string& fin) { return s.find(
 TEST(Application, FirstStartShowsTheCounterModeAndQuitsWithItsEntries)
 {
     Machine m;
-    m.hote.expect_box(IDS_TRAIL_EFFACE, IDOK).expect_box(IDS_ASTUCE, IDOK);
+    m.hote.expect_box(IDS_AUDIT_TRAIL_EFFACE, IDOK).expect_box(IDS_ASTUCE, IDOK);
     {
         CZentApp::Services services = m.services();
         services.ecran_accueil = true;
@@ -95,7 +91,7 @@ TEST(Application, TamperedTrailIsArchivedAndReplaced)
 {
     Machine m;
     m.trail_altere({u"velmorantics ZENT software", u"01/02/2026 - 10:00:00 - bob - Start ZENT software S/N "});
-    m.hote.expect_box(IDS_TRAIL_CORROMPU, IDOK).expect_box(IDS_ASTUCE, IDOK);
+    m.hote.expect_box(IDS_AUDIT_TRAIL_CORROMPU, IDOK).expect_box(IDS_ASTUCE, IDOK);
     CZentApp app(m.services());
     ASSERT_TRUE(app.InitInstance());
     EXPECT_TRUE(m.trail_intact());
@@ -112,12 +108,12 @@ TEST(Application, TamperedTrailIsArchivedAndReplaced)
 TEST(Application, TrailAlteredWhileRunningClosesTheProgram)
 {
     Machine m;
-    m.hote.expect_box(IDS_TRAIL_EFFACE, IDOK).expect_box(IDS_ASTUCE, IDOK);
+    m.hote.expect_box(IDS_AUDIT_TRAIL_EFFACE, IDOK).expect_box(IDS_ASTUCE, IDOK);
     CZentApp app(m.services());
     ASSERT_TRUE(app.InitInstance());
     m.trail_altere({u"velmorantics ZENT software", u"someone - removed the lines"});
 
-    m.hote.expect_box(IDS_TRAIL_CORROMPU, IDOK);
+    m.hote.expect_box(IDS_AUDIT_TRAIL_CORROMPU, IDOK);
     app.OnOptionImages(); // an audited change
     traite_evenements();
     EXPECT_TRUE(m.hote.done());
@@ -126,7 +122,7 @@ TEST(Application, TrailAlteredWhileRunningClosesTheProgram)
     EXPECT_TRUE(app.modele_compteur()->documents().empty());
     EXPECT_FALSE(app.cadre_principal()->main_window()->isVisible());
     // The quit entry finds the trail altered too, and says so again.
-    m.hote.expect_box(IDS_TRAIL_CORROMPU, IDOK);
+    m.hote.expect_box(IDS_AUDIT_TRAIL_CORROMPU, IDOK);
     app.ExitInstance();
     EXPECT_EQ(m.entrees(), std::vector<std::string>{"someone - removed the lines"});
 }
@@ -135,7 +131,7 @@ TEST(Application, MissingAccountStoreStopsTheStart)
 {
     Machine m;
     fs::remove(m.magasin_comptes());
-    m.hote.expect_box(IDS_TRAIL_EFFACE, IDOK).expect_box(IDS_COMPTES_CORROMPUS, IDOK);
+    m.hote.expect_box(IDS_AUDIT_TRAIL_EFFACE, IDOK).expect_box(IDS_COMPTES_CORROMPUS, IDOK);
     CZentApp app(m.services());
     EXPECT_FALSE(app.InitInstance());
     EXPECT_TRUE(app.m_echec_initialisation);
@@ -152,7 +148,7 @@ TEST(Application, MissingAccountStoreStopsTheStart)
 TEST(Application, SecondStartHandsItsSessionToTheFirstAndWritesNothing)
 {
     Machine m;
-    m.hote.expect_box(IDS_TRAIL_EFFACE, IDOK).expect_box(IDS_ASTUCE, IDOK);
+    m.hote.expect_box(IDS_AUDIT_TRAIL_EFFACE, IDOK).expect_box(IDS_ASTUCE, IDOK);
     CZentApp premiere(m.services());
     ASSERT_TRUE(premiere.InitInstance());
     const std::string trail = read_file(m.trail());
@@ -182,7 +178,7 @@ TEST(Application, CancelledStartUpLoginEndsTheStart)
 {
     Machine m;
     m.magasin_deux_comptes();
-    m.hote.expect_box(IDS_TRAIL_EFFACE, IDOK).expect_dialog(57691, [](CDialog& d) { close_window(d); });
+    m.hote.expect_box(IDS_AUDIT_TRAIL_EFFACE, IDOK).expect_dialog(57691, [](CDialog& d) { close_window(d); });
     CZentApp app(m.services());
     EXPECT_FALSE(app.InitInstance());
     EXPECT_TRUE(app.m_echec_initialisation);
