@@ -169,7 +169,7 @@ bool CZentApp::demarre()
     // 17. Accounts.
     if (!m_comptes_store.charge_comptes_utilisateurs()) {
         ferme_ecran_accueil();
-        message_box(57745, MB_ICONERROR);
+        message_box(IDS_COMPTES_CORROMPUS, MB_ICONERROR);
         return echec_demarrage();
     }
     m_reglages.m_nb_comptes = m_nombre_comptes;
@@ -280,13 +280,19 @@ void CZentApp::cree_barre_outils()
         QStyle::StandardPixmap icone;
     };
     std::vector<Bouton> boutons = {
-        {57600, QStyle::SP_FileIcon},           {57601, QStyle::SP_DialogOpenButton},
-        {57603, QStyle::SP_DialogSaveButton},   {0, {}},
-        {57309, QStyle::SP_DesktopIcon},        {57308, QStyle::SP_FileDialogDetailedView},
-        {57614, QStyle::SP_FileDialogContentsView}, {0, {}},
-        {57327, QStyle::SP_FileDialogInfoView}, {57748, QStyle::SP_DriveFDIcon},
-        {57980, QStyle::SP_FileDialogListView}, {0, {}},
-        {57328, QStyle::SP_BrowserReload},
+        {ID_NOUVELLE_SESSION, QStyle::SP_FileIcon},
+        {ID_OUVRIR_SESSION, QStyle::SP_DialogOpenButton},
+        {ID_ENREGISTRER_SESSION, QStyle::SP_DialogSaveButton},
+        {0, {}},
+        {ID_EXPORTER_IMAGE, QStyle::SP_DesktopIcon},
+        {ID_EXPORTER_EXCEL, QStyle::SP_FileDialogDetailedView},
+        {ID_EXPORTER_PDF, QStyle::SP_FileDialogContentsView},
+        {0, {}},
+        {ID_HISTORIQUE_SESSION, QStyle::SP_FileDialogInfoView},
+        {ID_EXPORTER_AUDIT_TRAIL, QStyle::SP_DriveFDIcon},
+        {ID_LISTE_AUDIT_TRAIL, QStyle::SP_FileDialogListView},
+        {0, {}},
+        {ID_CHANGER_MODE, QStyle::SP_BrowserReload},
     };
     // The K3 has no second mode.
     if (m_modele == u"K3")

@@ -6,6 +6,7 @@
 #include "accounts/dialog_connexion.h"
 #include "tests/accounts/machine_comptes.h"
 #include "tests/support/manual_timers.h"
+#include "resource_ids.h"
 
 #include <gtest/gtest.h>
 
@@ -16,8 +17,8 @@ using namespace std::chrono_literals;
 
 void connecte(CDialog& d, const CString& nom, const CString& mdp)
 {
-    EXPECT_TRUE(type_into(d, 57676, nom));
-    EXPECT_TRUE(type_into(d, 57677, mdp));
+    EXPECT_TRUE(type_into(d, IDC_UTILISATEUR, nom));
+    EXPECT_TRUE(type_into(d, IDC_MOT_DE_PASSE, mdp));
     EXPECT_TRUE(press(d, IDOK));
 }
 
@@ -46,12 +47,12 @@ TEST_F(Connexion, EachWrongAttemptIsAnsweredAndCountedByThePolicy)
         int essais;      // the entry's count afterwards (-1: no such entry)
         std::vector<E> audit;
     } cas[] = {
-        {"other capitals", 0, u"Bob", 57686, -1, {{u"Bob", u"Login failed"}}},
-        {"unknown name", 0, u"zoe", 57686, -1, {{u"zoe", u"Login failed"}}},
-        {"unlimited policy", 2, u"bob", 57688, 0, {{u"bob", u"Login failed"}}},
-        {"built-in account", 0, u"velmorantics", 57688, 0, {{u"velmorantics", u"Login failed"}}},
-        {"5-attempt policy", 1, u"bob", 57892, 1, {{u"bob", u"Login failed"}}},
-        {"a policy written by hand", 7, u"bob", 57892, 1, {{u"bob", u"Login failed"}}},
+        {"other capitals", 0, u"Bob", IDS_MAUVAIS_UTILISATEUR, -1, {{u"Bob", u"Login failed"}}},
+        {"unknown name", 0, u"zoe", IDS_MAUVAIS_UTILISATEUR, -1, {{u"zoe", u"Login failed"}}},
+        {"unlimited policy", 2, u"bob", IDS_MAUVAIS_MOT_DE_PASSE, 0, {{u"bob", u"Login failed"}}},
+        {"built-in account", 0, u"velmorantics", IDS_MAUVAIS_MOT_DE_PASSE, 0, {{u"velmorantics", u"Login failed"}}},
+        {"5-attempt policy", 1, u"bob", IDS_TENTATIVES_RESTANTES, 1, {{u"bob", u"Login failed"}}},
+        {"a policy written by hand", 7, u"bob", IDS_TENTATIVES_RESTANTES, 1, {{u"bob", u"Login failed"}}},
     };
     for (const Cas& c : cas) {
         SCOPED_TRACE(c.quoi);
@@ -59,18 +60,18 @@ TEST_F(Connexion, EachWrongAttemptIsAnsweredAndCountedByThePolicy)
         p.etat.m_politiques.m_nb_max_tentatives = c.politique;
         const size_t avant = machine.entrees_audit().size();
         ScriptedHost host(signale_echec);
-        host.expect_dialog(57691, [&](CDialog& d) {
+        host.expect_dialog(IDD_CONNEXION, [&](CDialog& d) {
             connecte(d, c.nom, u"not-the-password");
             EXPECT_FALSE(d.ended());
-            EXPECT_EQ(focus(d), c.boite == 57686 ? 57676 : 57677);
+            EXPECT_EQ(focus(d), c.boite == IDS_MAUVAIS_UTILISATEUR ? IDC_UTILISATEUR : IDC_MOT_DE_PASSE);
             close_window(d);
         });
         host.expect_box(c.boite, IDOK);
         CDialogConnexion dlg(p.ctx);
         EXPECT_EQ(dlg.DoModal(), IDCANCEL);
         ASSERT_EQ(host.boxes.size(), 1u);
-        EXPECT_EQ(host.boxes[0].icon(), c.boite == 57892 ? MB_ICONWARNING : MB_ICONERROR);
-        if (c.boite == 57892) {
+        EXPECT_EQ(host.boxes[0].icon(), c.boite == IDS_TENTATIVES_RESTANTES ? MB_ICONWARNING : MB_ICONERROR);
+        if (c.boite == IDS_TENTATIVES_RESTANTES) {
             EXPECT_NE(host.boxes[0].text.Find(c.politique == 1 ? u"you have 4 attempt(s)" : u"you have 2 attempt(s)"), -1);
         }
         const CComptesUtilisateurs store = machine.relit_comptes();
@@ -90,12 +91,12 @@ TEST_F(Connexion, AGoodLoginClearsTheCountAndALockedAccountStaysLockedWhateverTh
     Programme p(machine);
     p.etat.m_politiques.m_nb_max_tentatives = 0;
     ScriptedHost host(signale_echec);
-    host.expect_dialog(57691, [&](CDialog& d) {
+    host.expect_dialog(IDD_CONNEXION, [&](CDialog& d) {
         connecte(d, u"bob", u"wrong");
         EXPECT_EQ(machine.relit_comptes().m_comptes[2].m_nb_tentatives, 1);
         connecte(d, u"bob", u"Bob-pass-00001");
     });
-    host.expect_box(57892, IDOK);
+    host.expect_box(IDS_TENTATIVES_RESTANTES, IDOK);
     CDialogConnexion dlg(p.ctx);
     EXPECT_EQ(dlg.DoModal(), IDOK);
     EXPECT_EQ(machine.relit_comptes().m_comptes[2].m_nb_tentatives, 0);
@@ -106,13 +107,13 @@ TEST_F(Connexion, AGoodLoginClearsTheCountAndALockedAccountStaysLockedWhateverTh
     p.comptes.m_comptes[2].m_verrouille = 1;
     p.ctx.enregistre_comptes();
     const size_t avant = machine.entrees_audit().size();
-    host.expect_dialog(57691, [&](CDialog& d) {
+    host.expect_dialog(IDD_CONNEXION, [&](CDialog& d) {
         connecte(d, u"bob", u"Bob-pass-00001");
-        EXPECT_EQ(d.GetDlgItemText(57677), CString());
-        EXPECT_EQ(focus(d), 57677);
+        EXPECT_EQ(d.GetDlgItemText(IDC_MOT_DE_PASSE), CString());
+        EXPECT_EQ(focus(d), IDC_MOT_DE_PASSE);
         close_window(d);
     });
-    host.expect_dialog(57912, [](CDialog& d) { close_window(d); });
+    host.expect_dialog(IDD_VERROUILLAGE, [](CDialog& d) { close_window(d); });
     CDialogConnexion encore(p.ctx);
     EXPECT_EQ(encore.DoModal(), IDCANCEL);
     EXPECT_EQ(machine.entrees_audit().size(), avant);
@@ -126,44 +127,44 @@ TEST_F(Connexion, TheChangeButtonChangesAnyAccountWhosePasswordIsKnown)
     p.comptes.m_comptes[2].m_verrouille = 1; // a locked account may still change its password
     p.ctx.enregistre_comptes();
     ScriptedHost host(signale_echec);
-    host.expect_dialog(57691, [&](CDialog& d) {
-        EXPECT_TRUE(press(d, 57698));
-        EXPECT_EQ(focus(d), 57676);
+    host.expect_dialog(IDD_CONNEXION, [&](CDialog& d) {
+        EXPECT_TRUE(press(d, IDC_CHANGER));
+        EXPECT_EQ(focus(d), IDC_UTILISATEUR);
         close_window(d);
     });
-    host.expect_dialog(57726, [&](CDialog& d) {
-        EXPECT_EQ(focus(d), 57676);
-        for (int id : {57728, 57680, 57931})
+    host.expect_dialog(IDD_CHANGEMENT_MOT_DE_PASSE, [&](CDialog& d) {
+        EXPECT_EQ(focus(d), IDC_UTILISATEUR);
+        for (int id : {IDC_ACTUEL, IDC_NOUVEAU, IDC_CONFIRMATION_NOUVEAU})
             EXPECT_TRUE(d.item<CEdit>(id)->is_password()) << id;
         const struct {
             const char16_t *nom, *actuel, *nouveau, *confirmation;
             int focus;
         } refus[] = {
-            {u"zoe", u"Bob-pass-00001", u"Bob-pass-00002", u"Bob-pass-00002", 57676},
-            {u"bob", u"wrong", u"Bob-pass-00002", u"Bob-pass-00002", 57728},
-            {u"bob", u"Bob-pass-00001", u"bob", u"bob", 57680},
-            {u"bob", u"Bob-pass-00001", u"123456789012", u"123456789012", 57680},
-            {u"bob", u"Bob-pass-00001", u"abcdefghijkl", u"abcdefghijkl", 57680},
-            {u"bob", u"Bob-pass-00001", u"Bob-pass-00002", u"Bob-pass-00003", 57931},
+            {u"zoe", u"Bob-pass-00001", u"Bob-pass-00002", u"Bob-pass-00002", IDC_UTILISATEUR},
+            {u"bob", u"wrong", u"Bob-pass-00002", u"Bob-pass-00002", IDC_ACTUEL},
+            {u"bob", u"Bob-pass-00001", u"bob", u"bob", IDC_NOUVEAU},
+            {u"bob", u"Bob-pass-00001", u"123456789012", u"123456789012", IDC_NOUVEAU},
+            {u"bob", u"Bob-pass-00001", u"abcdefghijkl", u"abcdefghijkl", IDC_NOUVEAU},
+            {u"bob", u"Bob-pass-00001", u"Bob-pass-00002", u"Bob-pass-00003", IDC_CONFIRMATION_NOUVEAU},
         };
         for (const auto& r : refus) {
-            EXPECT_TRUE(type_into(d, 57676, r.nom));
-            EXPECT_TRUE(type_into(d, 57728, r.actuel));
-            EXPECT_TRUE(type_into(d, 57680, r.nouveau));
-            EXPECT_TRUE(type_into(d, 57931, r.confirmation));
+            EXPECT_TRUE(type_into(d, IDC_UTILISATEUR, r.nom));
+            EXPECT_TRUE(type_into(d, IDC_ACTUEL, r.actuel));
+            EXPECT_TRUE(type_into(d, IDC_NOUVEAU, r.nouveau));
+            EXPECT_TRUE(type_into(d, IDC_CONFIRMATION_NOUVEAU, r.confirmation));
             EXPECT_TRUE(press(d, IDOK));
             EXPECT_EQ(focus(d), r.focus) << CString(r.nouveau).ToUtf8();
         }
         // The change dialog lets the new password equal the current one; 12 characters with a digit suffice.
-        EXPECT_TRUE(type_into(d, 57680, u"Bob-pass-00001"));
-        EXPECT_TRUE(type_into(d, 57931, u"Bob-pass-00001"));
+        EXPECT_TRUE(type_into(d, IDC_NOUVEAU, u"Bob-pass-00001"));
+        EXPECT_TRUE(type_into(d, IDC_CONFIRMATION_NOUVEAU, u"Bob-pass-00001"));
         EXPECT_TRUE(press(d, IDOK));
     });
-    host.expect_box(57686, IDOK).expect_box(57690, IDOK);
-    host.expect_dialog(57687, [](CDialog& d) { press(d, IDOK); });
-    host.expect_dialog(57687, [](CDialog& d) { press(d, IDOK); });
-    host.expect_dialog(57687, [](CDialog& d) { press(d, IDOK); });
-    host.expect_box(57927, IDOK).expect_box(57692, IDOK);
+    host.expect_box(IDS_MAUVAIS_UTILISATEUR, IDOK).expect_box(IDS_MAUVAIS_MOT_DE_PASSE_ACTUEL, IDOK);
+    host.expect_dialog(IDD_AIDE_COMPTES, [](CDialog& d) { press(d, IDOK); });
+    host.expect_dialog(IDD_AIDE_COMPTES, [](CDialog& d) { press(d, IDOK); });
+    host.expect_dialog(IDD_AIDE_COMPTES, [](CDialog& d) { press(d, IDOK); });
+    host.expect_box(IDS_ERREUR_CONFIRMATION, IDOK).expect_box(IDS_MOT_DE_PASSE_CHANGE, IDOK);
     CDialogConnexion dlg(p.ctx);
     dlg.DoModal();
     EXPECT_EQ(host.boxes.back().icon(), MB_ICONINFORMATION);
@@ -184,7 +185,7 @@ TEST_F(Connexion, TheIdleTimerAsksForTheLoginAgainAndTheNewUserTakesOver)
         SCOPED_TRACE(c.quoi);
         Programme p(machine);
         ScriptedHost host(signale_echec);
-        host.expect_dialog(57691, [](CDialog& d) { connecte(d, u"bob", u"Bob-pass-00001"); });
+        host.expect_dialog(IDD_CONNEXION, [](CDialog& d) { connecte(d, u"bob", u"Bob-pass-00001"); });
         connexion_demarrage(p.ctx);
         ASSERT_EQ(p.reglages.m_nom_utilisateur, CString(u"bob"));
         p.etat.m_politiques.m_temps_inactivite = 0; // 15 minutes
@@ -194,13 +195,13 @@ TEST_F(Connexion, TheIdleTimerAsksForTheLoginAgainAndTheNewUserTakesOver)
         arme_minuterie_inactivite(minuteries, 7, p.ctx);
         minuteries.advance(15 * 60 * 1000 - 1);
         EXPECT_EQ(host.dialogs.size(), 1u);
-        host.expect_dialog(57691, [&](CDialog& d) {
-            EXPECT_FALSE(d.GetDlgItem(57700)->IsWindowVisible());
-            EXPECT_TRUE(d.GetDlgItem(57785)->IsWindowVisible());
-            EXPECT_EQ(couleur_texte(d, 57785), k_rouge_alerte);
-            EXPECT_EQ(d.GetDlgItemText(57676), CString(u"bob"));
-            EXPECT_TRUE(d.GetDlgItem(57676)->IsWindowEnabled());
-            EXPECT_EQ(focus(d), 57677);
+        host.expect_dialog(IDD_CONNEXION, [&](CDialog& d) {
+            EXPECT_FALSE(d.GetDlgItem(IDC_TITRE)->IsWindowVisible());
+            EXPECT_TRUE(d.GetDlgItem(IDC_AVIS_INACTIVITE)->IsWindowVisible());
+            EXPECT_EQ(couleur_texte(d, IDC_AVIS_INACTIVITE), k_rouge_alerte);
+            EXPECT_EQ(d.GetDlgItemText(IDC_UTILISATEUR), CString(u"bob"));
+            EXPECT_TRUE(d.GetDlgItem(IDC_UTILISATEUR)->IsWindowEnabled());
+            EXPECT_EQ(focus(d), IDC_MOT_DE_PASSE);
             // While it is open, the timer opens no second dialog.
             expiration_session(p.ctx);
             if (c.reconnecte)
@@ -255,27 +256,27 @@ TEST_F(Connexion, SigningAsksOnlyForTheLoggedInUsersPassword)
     p.reglages.m_nom_utilisateur = u"bob";
     p.etat.m_politiques.m_nb_max_tentatives = 0;
     ScriptedHost host(signale_echec);
-    host.expect_dialog(57691, [&](CDialog& d) {
+    host.expect_dialog(IDD_CONNEXION, [&](CDialog& d) {
         EXPECT_EQ(d.GetWindowText(), CString());
-        EXPECT_FALSE(d.GetDlgItem(57700)->IsWindowVisible());
-        EXPECT_FALSE(d.GetDlgItem(57698)->IsWindowVisible());
-        EXPECT_TRUE(d.GetDlgItem(57982)->IsWindowVisible());
-        EXPECT_FALSE(d.GetDlgItem(57785)->IsWindowVisible());
-        EXPECT_EQ(couleur_texte(d, 57982), k_rouge_alerte);
-        EXPECT_FALSE(d.GetDlgItem(57676)->IsWindowEnabled());
-        EXPECT_EQ(d.GetDlgItemText(57676), CString(u"bob"));
-        EXPECT_EQ(focus(d), 57677);
-        EXPECT_TRUE(type_into(d, 57677, u"wrong"));
+        EXPECT_FALSE(d.GetDlgItem(IDC_TITRE)->IsWindowVisible());
+        EXPECT_FALSE(d.GetDlgItem(IDC_CHANGER)->IsWindowVisible());
+        EXPECT_TRUE(d.GetDlgItem(IDC_AVIS_SIGNATURE)->IsWindowVisible());
+        EXPECT_FALSE(d.GetDlgItem(IDC_AVIS_INACTIVITE)->IsWindowVisible());
+        EXPECT_EQ(couleur_texte(d, IDC_AVIS_SIGNATURE), k_rouge_alerte);
+        EXPECT_FALSE(d.GetDlgItem(IDC_UTILISATEUR)->IsWindowEnabled());
+        EXPECT_EQ(d.GetDlgItemText(IDC_UTILISATEUR), CString(u"bob"));
+        EXPECT_EQ(focus(d), IDC_MOT_DE_PASSE);
+        EXPECT_TRUE(type_into(d, IDC_MOT_DE_PASSE, u"wrong"));
         EXPECT_TRUE(press(d, IDOK));
-        EXPECT_TRUE(type_into(d, 57677, u"Bob-pass-00001"));
+        EXPECT_TRUE(type_into(d, IDC_MOT_DE_PASSE, u"Bob-pass-00001"));
         EXPECT_TRUE(press(d, IDOK));
     });
-    host.expect_box(57892, IDOK); // a wrong signature counts like a wrong login
+    host.expect_box(IDS_TENTATIVES_RESTANTES, IDOK); // a wrong signature counts like a wrong login
     EXPECT_TRUE(signature_par_connexion(p.ctx));
     EXPECT_FALSE(p.etat.m_signature);
     EXPECT_EQ(machine.entrees_audit(), (std::vector<E>{{u"bob", u"Login failed"}})); // no "Login successful"
 
-    host.expect_dialog(57691, [](CDialog& d) { close_window(d); });
+    host.expect_dialog(IDD_CONNEXION, [](CDialog& d) { close_window(d); });
     EXPECT_FALSE(signature_par_connexion(p.ctx));
     EXPECT_TRUE(p.etat.m_signature); // Cancel leaves the flag
 }
@@ -288,10 +289,10 @@ TEST_F(Connexion, ACancelledLoginOrForcedChangeEndsTheProgram)
         Programme p(machine);
         ScriptedHost host(signale_echec);
         if (au_changement) {
-            host.expect_dialog(57691, [](CDialog& d) { connecte(d, u"bob", u"Bob-pass-00001"); });
-            host.expect_dialog(57762, [](CDialog& d) { press_key(d, Qt::Key_Escape); });
+            host.expect_dialog(IDD_CONNEXION, [](CDialog& d) { connecte(d, u"bob", u"Bob-pass-00001"); });
+            host.expect_dialog(IDD_EXPIRATION_MOT_DE_PASSE, [](CDialog& d) { press_key(d, Qt::Key_Escape); });
         } else {
-            host.expect_dialog(57691, [](CDialog& d) { press(d, IDCANCEL); });
+            host.expect_dialog(IDD_CONNEXION, [](CDialog& d) { press(d, IDCANCEL); });
         }
         connexion_demarrage(p.ctx);
         EXPECT_TRUE(p.etat.m_echec_init);
@@ -307,8 +308,8 @@ TEST_F(Connexion, AMissingSessionFolderIsReportedAndKept)
     const CString dossier = machine.chemin("nowhere/sessions");
     ASSERT_TRUE(p.reglages.WriteProfileString(k_section_politiques, k_cle_dossier_sessions, dossier));
     ScriptedHost host(signale_echec);
-    host.expect_dialog(57691, [](CDialog& d) { connecte(d, u"admin", u"Admin-pass-2024"); });
-    host.expect_box(57926, IDOK);
+    host.expect_dialog(IDD_CONNEXION, [](CDialog& d) { connecte(d, u"admin", u"Admin-pass-2024"); });
+    host.expect_box(IDS_DOSSIER_SESSIONS_ABSENT, IDOK);
     connexion_demarrage(p.ctx);
     EXPECT_EQ(p.etat.m_dossier_sessions, dossier);
     EXPECT_NE(host.boxes.at(0).text.Find(dossier), -1);

@@ -6,6 +6,7 @@
 #include "accounts/dialog_liste_audit_trail.h"
 #include "accounts/dialog_verrouillage.h"
 #include "tests/accounts/machine_comptes.h"
+#include "resource_ids.h"
 
 #include <gtest/gtest.h>
 
@@ -35,7 +36,7 @@ TEST(GalerieComptes, LoginLockedAccountConsoleAndTrailList)
     ScriptedHost host(signale_echec);
 
     host.expect_dialog(CDialogConnexion::IDD, [](CDialog& d) {
-        for (int bouton : {static_cast<int>(IDOK), static_cast<int>(IDCANCEL), 57698})
+        for (int bouton : {static_cast<int>(IDOK), static_cast<int>(IDCANCEL), IDC_CHANGER})
             EXPECT_FALSE(qobject_cast<QAbstractButton*>(d.control(bouton))->icon().isNull()) << bouton;
         enregistre(d, "login");
     });

@@ -6,6 +6,7 @@
 #include "accounts/dialog_gestion_comptes.h"
 #include "accounts/dialog_verrouillage.h"
 #include "tests/accounts/machine_comptes.h"
+#include "resource_ids.h"
 
 #include <gtest/gtest.h>
 
@@ -32,18 +33,18 @@ TEST_F(GestionComptes, ANewAccountNeedsAFreeNameAndIsMadeWithAForcedChange)
     host.expect_dialog(CDialogGestionComptesUtilisateurs::IDD, [](CDialog& d) {
         // Taken names, the built-in one included, and an empty name are refused.
         for (const char16_t* nom : {u"bob", u"velmorantics", u""}) {
-            EXPECT_TRUE(type_into(d, 57676, nom));
-            EXPECT_TRUE(type_into(d, 57677, u"Good-pass-0001"));
-            EXPECT_TRUE(type_into(d, 57933, u"Good-pass-0001"));
+            EXPECT_TRUE(type_into(d, IDC_UTILISATEUR, nom));
+            EXPECT_TRUE(type_into(d, IDC_MOT_DE_PASSE, u"Good-pass-0001"));
+            EXPECT_TRUE(type_into(d, IDC_CONFIRMATION, u"Good-pass-0001"));
             EXPECT_TRUE(press(d, IDOK));
-            EXPECT_EQ(focus(d), 57676);
+            EXPECT_EQ(focus(d), IDC_UTILISATEUR);
         }
-        EXPECT_TRUE(type_into(d, 57676, u"Bob")); // another name for the store
-        EXPECT_TRUE(choisit(d, 57678, 5));       // Approver
+        EXPECT_TRUE(type_into(d, IDC_UTILISATEUR, u"Bob")); // another name for the store
+        EXPECT_TRUE(choisit(d, IDC_COMBO_TITRE, 5));       // Approver
         EXPECT_TRUE(press(d, IDOK));
     });
     for (int i = 0; i < 3; ++i)
-        host.expect_dialog(57687, [](CDialog& d) { press(d, IDOK); });
+        host.expect_dialog(IDD_AIDE_COMPTES, [](CDialog& d) { press(d, IDOK); });
     CDialogGestionComptesUtilisateurs dlg(p->ctx, MODE_NOUVEAU_COMPTE, u"");
     EXPECT_EQ(dlg.DoModal(), IDOK);
     const CComptesUtilisateurs store = machine.relit_comptes();
@@ -84,24 +85,24 @@ TEST_F(GestionComptes, AChangeTracesWhatChanged)
         const size_t avant = machine.entrees_audit().size();
         ScriptedHost host(signale_echec);
         host.expect_dialog(CDialogGestionComptesUtilisateurs::IDD, [&](CDialog& d) {
-            EXPECT_TRUE(d.GetDlgItem(57675)->IsWindowVisible());
-            EXPECT_EQ(d.GetDlgItemText(57676), CString(u"bob"));
-            EXPECT_FALSE(d.GetDlgItem(57676)->IsWindowEnabled());
-            EXPECT_EQ(d.GetDlgItemText(57678), CString(u"Analyst"));
-            EXPECT_EQ(focus(d), 57677);
-            EXPECT_TRUE(type_into(d, 57677, c.mdp));
-            EXPECT_TRUE(type_into(d, 57933, c.confirmation));
+            EXPECT_TRUE(d.GetDlgItem(IDC_TITRE_MODIFICATION)->IsWindowVisible());
+            EXPECT_EQ(d.GetDlgItemText(IDC_UTILISATEUR), CString(u"bob"));
+            EXPECT_FALSE(d.GetDlgItem(IDC_UTILISATEUR)->IsWindowEnabled());
+            EXPECT_EQ(d.GetDlgItemText(IDC_COMBO_TITRE), CString(u"Analyst"));
+            EXPECT_EQ(focus(d), IDC_MOT_DE_PASSE);
+            EXPECT_TRUE(type_into(d, IDC_MOT_DE_PASSE, c.mdp));
+            EXPECT_TRUE(type_into(d, IDC_CONFIRMATION, c.confirmation));
             if (c.item >= 0) {
-                EXPECT_TRUE(choisit(d, 57678, c.item));
+                EXPECT_TRUE(choisit(d, IDC_COMBO_TITRE, c.item));
             }
             EXPECT_TRUE(press(d, IDOK));
             if (c.refuse) {
-                EXPECT_EQ(focus(d), 57933);
+                EXPECT_EQ(focus(d), IDC_CONFIRMATION);
                 close_window(d);
             }
         });
         if (c.refuse)
-            host.expect_box(57927, IDOK);
+            host.expect_box(IDS_ERREUR_CONFIRMATION, IDOK);
         CDialogGestionComptesUtilisateurs dlg(q.ctx, MODE_MODIFICATION, u"bob");
         EXPECT_EQ(dlg.DoModal(), c.refuse ? IDCANCEL : IDOK);
         const std::vector<E> toutes = machine.entrees_audit();
@@ -118,8 +119,8 @@ TEST_F(GestionComptes, TheFirstAccountKeepsItsLevel)
 {
     ScriptedHost host(signale_echec);
     host.expect_dialog(CDialogGestionComptesUtilisateurs::IDD, [](CDialog& d) {
-        EXPECT_EQ(d.GetDlgItemText(57678), CString(u"Administrator"));
-        EXPECT_FALSE(d.GetDlgItem(57678)->IsWindowEnabled());
+        EXPECT_EQ(d.GetDlgItemText(IDC_COMBO_TITRE), CString(u"Administrator"));
+        EXPECT_FALSE(d.GetDlgItem(IDC_COMBO_TITRE)->IsWindowEnabled());
         close_window(d);
     });
     CDialogGestionComptesUtilisateurs dlg(p->ctx, MODE_MODIFICATION, u"admin");
@@ -133,9 +134,9 @@ TEST_F(GestionComptes, OnlyAnUnlockedAdministratorUnlocks)
         const char16_t *admin, *mdp;
         int boite; // 0: unlocked
     } cas[] = {
-        {"a manager", u"mia", u"Mia-pass-00001", 57914},
-        {"an unknown name", u"zoe", u"whatever", 57914},
-        {"a locked administrator", u"locked", u"Locked-pass-01", 57914},
+        {"a manager", u"mia", u"Mia-pass-00001", IDS_ADMINISTRATEUR_INCONNU},
+        {"an unknown name", u"zoe", u"whatever", IDS_ADMINISTRATEUR_INCONNU},
+        {"a locked administrator", u"locked", u"Locked-pass-01", IDS_ADMINISTRATEUR_INCONNU},
         {"the built-in account", u"velmorantics", u"quorbadi72816", 0},
         {"the administrator", u"admin", u"Admin-pass-2024", 0},
     };
@@ -150,14 +151,14 @@ TEST_F(GestionComptes, OnlyAnUnlockedAdministratorUnlocks)
         q.comptes.m_comptes[4].m_verrouille = 1;
         q.ctx.enregistre_comptes();
         ScriptedHost host(signale_echec);
-        host.expect_dialog(57913, [&](CDialog& d) {
-            EXPECT_TRUE(type_into(d, 57901, c.admin));
-            EXPECT_TRUE(type_into(d, 57904, c.mdp));
-            EXPECT_TRUE(type_into(d, 57911, u"Bob-given-0002"));
-            EXPECT_TRUE(type_into(d, 57929, u"Bob-given-0002"));
+        host.expect_dialog(IDD_DEVERROUILLAGE, [&](CDialog& d) {
+            EXPECT_TRUE(type_into(d, IDC_ADMINISTRATEUR, c.admin));
+            EXPECT_TRUE(type_into(d, IDC_MDP_ADMINISTRATEUR, c.mdp));
+            EXPECT_TRUE(type_into(d, IDC_NOUVEAU_DEVERROUILLAGE, u"Bob-given-0002"));
+            EXPECT_TRUE(type_into(d, IDC_CONFIRMATION_DEVERROUILLAGE, u"Bob-given-0002"));
             EXPECT_TRUE(press(d, IDOK));
             if (c.boite) {
-                EXPECT_EQ(focus(d), 57901);
+                EXPECT_EQ(focus(d), IDC_ADMINISTRATEUR);
                 close_window(d);
             }
         });
@@ -190,10 +191,10 @@ TEST(CommandeComptes, OpensTheDialogTheUserMayUse)
         std::vector<std::string> groupes;
         UINT dialogue;             // 0: the refusal box
     } cas[] = {
-        {"administrator", true, NIVEAU_ADMINISTRATEUR, {}, 57685},
-        {"manager-admin", true, NIVEAU_MANAGER_ADMIN, {}, 57685},
+        {"administrator", true, NIVEAU_ADMINISTRATEUR, {}, IDD_AFFICHAGE_COMPTES},
+        {"manager-admin", true, NIVEAU_MANAGER_ADMIN, {}, IDD_AFFICHAGE_COMPTES},
         {"manager", true, NIVEAU_MANAGER, {}, 0},
-        {"no accounts, no group", false, NIVEAU_AUCUN, {}, 57681},
+        {"no accounts, no group", false, NIVEAU_AUCUN, {}, IDD_GESTION_COMPTES},
         {"no accounts, a limited user", false, NIVEAU_AUCUN, {"velmorantics-zent-limited-user"}, 0},
         {"no accounts, an approver", false, NIVEAU_AUCUN, {"velmorantics-zent-approver"}, 0},
     };
@@ -213,7 +214,7 @@ TEST(CommandeComptes, OpensTheDialogTheUserMayUse)
         if (c.dialogue)
             host.expect_dialog(c.dialogue, [](CDialog& d) { close_window(d); });
         else
-            host.expect_box(57699, IDOK);
+            host.expect_box(IDS_ADMINISTRATEUR_REQUIS, IDOK);
         gestion_comptes_utilisateurs(p.ctx);
         EXPECT_TRUE(host.done());
         EXPECT_EQ(p.hote.vues, 0); // nothing was created

@@ -6,6 +6,7 @@
 #include "accounts/dialog_affichage_comptes.h"
 #include "accounts/dialog_liste_audit_trail.h"
 #include "tests/accounts/machine_comptes.h"
+#include "resource_ids.h"
 
 #include <gtest/gtest.h>
 
@@ -64,16 +65,16 @@ TEST_F(Console, ListsEveryAccountButTheBuiltInOneWithItsState)
         EXPECT_EQ(rangees(c), (std::vector<Rangee>{{u"Active", u"Administrator", u"admin", k_fond_actif},
                                                     {u"Active", u"Analyst", u"bob", k_fond_actif},
                                                     {u"Locked", u"Manager", u"mia", k_fond_verrouille}}));
-        auto* t = qobject_cast<QTreeWidget*>(d.control(57683));
+        auto* t = qobject_cast<QTreeWidget*>(d.control(IDC_LISTE_COMPTES));
         ASSERT_NE(t, nullptr);
         // The user name shows first and the delete mark last.
         EXPECT_EQ(t->header()->logicalIndex(0), 3);
         EXPECT_EQ(t->header()->logicalIndex(3), 0);
-        EXPECT_EQ(d.GetDlgItemText(57783), CString(u"Never"));
-        EXPECT_EQ(d.GetDlgItemText(57784), CString(u"Never"));
-        EXPECT_EQ(d.GetDlgItemText(57788), CString(u"Unlimited"));
+        EXPECT_EQ(d.GetDlgItemText(IDC_DELAI_EXPIRATION), CString(u"Never"));
+        EXPECT_EQ(d.GetDlgItemText(IDC_INACTIVITE), CString(u"Never"));
+        EXPECT_EQ(d.GetDlgItemText(IDC_TENTATIVES), CString(u"Unlimited"));
         // Without automatic saving the naming choice is off, free names checked.
-        EXPECT_FALSE(d.GetDlgItem(1044)->IsWindowEnabled());
+        EXPECT_FALSE(d.GetDlgItem(IDC_NOM_LIBRE)->IsWindowEnabled());
         EXPECT_EQ(d.IsDlgButtonChecked(1044), BST_CHECKED);
         close_window(d);
     });
@@ -87,31 +88,31 @@ TEST_F(Console, LockUnlockAndDeleteAskFirstAndSpareOnesOwnAccount)
     host.expect_dialog(CDialogAffichageComptesUtilisateurs::IDD, [&](CDialog& d) {
         auto& c = static_cast<CDialogAffichageComptesUtilisateurs&>(d);
         // Nothing selected yet.
-        EXPECT_TRUE(press(d, 57945));
-        EXPECT_TRUE(press(d, 57946));
-        EXPECT_TRUE(press(d, 57704));
+        EXPECT_TRUE(press(d, IDC_VERROUILLER));
+        EXPECT_TRUE(press(d, IDC_DEVERROUILLER));
+        EXPECT_TRUE(press(d, IDC_MODIFIER));
         // One's own row: neither locked nor deleted, without a question.
-        EXPECT_TRUE(clique(d, 57683, 0, 3));
+        EXPECT_TRUE(clique(d, IDC_LISTE_COMPTES, 0, 3));
         EXPECT_EQ(c.m_selection, 0);
-        EXPECT_TRUE(press(d, 57945));
-        EXPECT_TRUE(clique(d, 57683, 0, 0));
+        EXPECT_TRUE(press(d, IDC_VERROUILLER));
+        EXPECT_TRUE(clique(d, IDC_LISTE_COMPTES, 0, 0));
         // bob: No keeps him, Yes locks him.
-        EXPECT_TRUE(clique(d, 57683, 1, 2));
-        EXPECT_TRUE(press(d, 57945));
-        EXPECT_TRUE(press(d, 57945));
+        EXPECT_TRUE(clique(d, IDC_LISTE_COMPTES, 1, 2));
+        EXPECT_TRUE(press(d, IDC_VERROUILLER));
+        EXPECT_TRUE(press(d, IDC_VERROUILLER));
         EXPECT_EQ(rangees(c).at(1), (Rangee{u"Locked", u"Analyst", u"bob", k_fond_verrouille}));
         // mia: unlocked, then deleted by her mark; the rows follow the store.
-        EXPECT_TRUE(clique(d, 57683, 2, 1));
-        EXPECT_TRUE(press(d, 57946));
-        EXPECT_TRUE(clique(d, 57683, 2, 0));
+        EXPECT_TRUE(clique(d, IDC_LISTE_COMPTES, 2, 1));
+        EXPECT_TRUE(press(d, IDC_DEVERROUILLER));
+        EXPECT_TRUE(clique(d, IDC_LISTE_COMPTES, 2, 0));
         EXPECT_EQ(rangees(c), (std::vector<Rangee>{{u"Active", u"Administrator", u"admin", k_fond_actif},
                                                     {u"Locked", u"Analyst", u"bob", k_fond_verrouille}}));
         close_window(d);
     });
-    host.expect_box(57938, IDOK).expect_box(57943, IDOK).expect_box(57684, IDOK);
-    host.expect_box(57939, IDNO).expect_box(57939, IDYES);
-    host.expect_box(57944, IDYES);
-    host.expect_box(57697, IDYES);
+    host.expect_box(IDS_AUCUNE_SELECTION_VERROUILLER, IDOK).expect_box(IDS_AUCUNE_SELECTION_DEVERROUILLER, IDOK).expect_box(IDS_AUCUNE_SELECTION_CHANGER, IDOK);
+    host.expect_box(IDS_VERROUILLER_COMPTE, IDNO).expect_box(IDS_VERROUILLER_COMPTE, IDYES);
+    host.expect_box(IDS_DEVERROUILLER_COMPTE, IDYES);
+    host.expect_box(IDS_SUPPRIMER_COMPTE, IDYES);
     CDialogAffichageComptesUtilisateurs dlg(p->ctx);
     dlg.DoModal();
     EXPECT_EQ(host.boxes.at(3).text, CString(u"Are you sure you want to lock bob's account?"));
@@ -136,29 +137,29 @@ TEST_F(Console, PoliciesAndTheSessionFolderAreSavedAndTraced)
     fs::create_directories(to_fs_path(dossier));
     ScriptedHost host(signale_echec);
     host.expect_dialog(CDialogAffichageComptesUtilisateurs::IDD, [&](CDialog& d) {
-        EXPECT_TRUE(choisit(d, 57788, 0));
-        EXPECT_TRUE(choisit(d, 57788, 0)); // the same item again writes nothing
-        EXPECT_TRUE(choisit(d, 57783, 1));
-        EXPECT_TRUE(choisit(d, 57784, 2));
-        EXPECT_FALSE(d.GetDlgItem(1045)->IsWindowEnabled());
+        EXPECT_TRUE(choisit(d, IDC_TENTATIVES, 0));
+        EXPECT_TRUE(choisit(d, IDC_TENTATIVES, 0)); // the same item again writes nothing
+        EXPECT_TRUE(choisit(d, IDC_DELAI_EXPIRATION, 1));
+        EXPECT_TRUE(choisit(d, IDC_INACTIVITE, 2));
+        EXPECT_FALSE(d.GetDlgItem(IDC_NOM_FIXE)->IsWindowEnabled());
         // The user clicks into the folder edit.
-        QWidget* edit = d.control(57923);
+        QWidget* edit = d.control(IDC_DOSSIER);
         d.dialog()->activateWindow();
         QApplication::setActiveWindow(d.dialog());
         QTest::mouseClick(edit, Qt::LeftButton, {}, edit->rect().center());
-        EXPECT_TRUE(type_into(d, 57923, dossier + u"/"));
-        EXPECT_TRUE(d.GetDlgItem(1045)->IsWindowEnabled());
-        EXPECT_TRUE(d.item<CButton>(57924)->is_default()); // Enter in the folder edit saves it
-        EXPECT_TRUE(press(d, 57924));
-        EXPECT_TRUE(press(d, 1045));
-        EXPECT_TRUE(type_into(d, 57923, u""));
-        EXPECT_FALSE(d.GetDlgItem(1045)->IsWindowEnabled());
-        EXPECT_TRUE(press(d, 57924)); // an empty folder goes back to free names
-        EXPECT_TRUE(type_into(d, 57923, machine.chemin("nowhere")));
-        EXPECT_TRUE(press(d, 57924));
+        EXPECT_TRUE(type_into(d, IDC_DOSSIER, dossier + u"/"));
+        EXPECT_TRUE(d.GetDlgItem(IDC_NOM_FIXE)->IsWindowEnabled());
+        EXPECT_TRUE(d.item<CButton>(IDC_VALIDER_DOSSIER)->is_default()); // Enter in the folder edit saves it
+        EXPECT_TRUE(press(d, IDC_VALIDER_DOSSIER));
+        EXPECT_TRUE(press(d, IDC_NOM_FIXE));
+        EXPECT_TRUE(type_into(d, IDC_DOSSIER, u""));
+        EXPECT_FALSE(d.GetDlgItem(IDC_NOM_FIXE)->IsWindowEnabled());
+        EXPECT_TRUE(press(d, IDC_VALIDER_DOSSIER)); // an empty folder goes back to free names
+        EXPECT_TRUE(type_into(d, IDC_DOSSIER, machine.chemin("nowhere")));
+        EXPECT_TRUE(press(d, IDC_VALIDER_DOSSIER));
         close_window(d);
     });
-    host.expect_box(57947, IDOK).expect_box(57925, IDOK);
+    host.expect_box(IDS_DOSSIER_ENREGISTRE, IDOK).expect_box(IDS_DOSSIER_SAISI_ABSENT, IDOK);
     CDialogAffichageComptesUtilisateurs dlg(p->ctx);
     dlg.DoModal();
     EXPECT_EQ(host.boxes.at(0).text, u"\"" + dossier + u"/\" folder path saved with success!");
@@ -190,11 +191,11 @@ TEST_F(Console, TheFolderIsKeptWithoutItsFinalSeparator)
     const CString dossier = machine.chemin("sessions");
     fs::create_directories(to_fs_path(dossier));
     host.expect_dialog(CDialogAffichageComptesUtilisateurs::IDD, [&](CDialog& d) {
-        EXPECT_TRUE(type_into(d, 57923, dossier + u"/"));
-        EXPECT_TRUE(press(d, 57924));
+        EXPECT_TRUE(type_into(d, IDC_DOSSIER, dossier + u"/"));
+        EXPECT_TRUE(press(d, IDC_VALIDER_DOSSIER));
         close_window(d);
     });
-    host.expect_box(57947, IDOK);
+    host.expect_box(IDS_DOSSIER_ENREGISTRE, IDOK);
     CDialogAffichageComptesUtilisateurs dlg(p->ctx);
     dlg.DoModal();
     EXPECT_EQ(p->etat.m_dossier_sessions, dossier);
@@ -206,12 +207,12 @@ TEST_F(Console, DeletingAllAccountsLeavesTheBuiltInOneAndClosesTheProgram)
 {
     ScriptedHost host(signale_echec);
     host.expect_dialog(CDialogAffichageComptesUtilisateurs::IDD, [&](CDialog& d) {
-        EXPECT_TRUE(press(d, 57707));
+        EXPECT_TRUE(press(d, IDC_SUPPRIMER_TOUS));
         EXPECT_FALSE(d.ended()); // Cancel keeps everything
-        EXPECT_TRUE(press(d, 57707));
+        EXPECT_TRUE(press(d, IDC_SUPPRIMER_TOUS));
         EXPECT_TRUE(d.ended());
     });
-    host.expect_box(57693, IDCANCEL).expect_box(57693, IDYES);
+    host.expect_box(IDS_SUPPRIMER_TOUS, IDCANCEL).expect_box(IDS_SUPPRIMER_TOUS, IDYES);
     CDialogAffichageComptesUtilisateurs dlg(p->ctx);
     EXPECT_EQ(dlg.DoModal(), IDCANCEL);
     EXPECT_EQ(p->hote.fermetures, 1);
@@ -255,10 +256,10 @@ TEST(ListeAuditTrail, EveryTrailFileWithItsStateAndColour)
             EXPECT_EQ(l.m_liste.cell_colors(i, 1).texte, RGB(0, 0, 0));
         }
         // Only the icon cell exports, and the dialog stays open.
-        EXPECT_TRUE(clique(d, 57973, 1, 2));
-        EXPECT_TRUE(clique(d, 57973, 1, 1));
+        EXPECT_TRUE(clique(d, IDC_LISTE_AUDIT_TRAIL, 1, 2));
+        EXPECT_TRUE(clique(d, IDC_LISTE_AUDIT_TRAIL, 1, 1));
         EXPECT_TRUE(hote.exports.empty());
-        EXPECT_TRUE(clique(d, 57973, 1, 0));
+        EXPECT_TRUE(clique(d, IDC_LISTE_AUDIT_TRAIL, 1, 0));
         EXPECT_FALSE(d.ended());
         close_window(d);
     });

@@ -8,6 +8,7 @@
 #include "accounts/dialog_affichage_comptes.h"
 #include "accounts/dialog_gestion_comptes.h"
 #include "tests/accounts/machine_comptes.h"
+#include "resource_ids.h"
 
 #include <gtest/gtest.h>
 
@@ -19,10 +20,10 @@ using E = EntreeAudit;
 void remplit_editeur(CDialog& d, const CString& nom, const CString& mdp, const CString& confirmation)
 {
     if (!nom.IsEmpty()) {
-        EXPECT_TRUE(type_into(d, 57676, nom));
+        EXPECT_TRUE(type_into(d, IDC_UTILISATEUR, nom));
     }
-    EXPECT_TRUE(type_into(d, 57677, mdp));
-    EXPECT_TRUE(type_into(d, 57933, confirmation));
+    EXPECT_TRUE(type_into(d, IDC_MOT_DE_PASSE, mdp));
+    EXPECT_TRUE(type_into(d, IDC_CONFIRMATION, confirmation));
     EXPECT_TRUE(press(d, IDOK));
 }
 
@@ -30,8 +31,8 @@ void ferme_regles(CDialog& d) { EXPECT_TRUE(press(d, IDOK)); }
 
 void connecte(CDialog& d, const CString& nom, const CString& mdp)
 {
-    EXPECT_TRUE(type_into(d, 57676, nom));
-    EXPECT_TRUE(type_into(d, 57677, mdp));
+    EXPECT_TRUE(type_into(d, IDC_UTILISATEUR, nom));
+    EXPECT_TRUE(type_into(d, IDC_MOT_DE_PASSE, mdp));
     EXPECT_TRUE(press(d, IDOK));
 }
 
@@ -57,23 +58,23 @@ TEST(ScenarioComptes, FromTheFirstAdministratorToALockedAccountAndAForcedChange)
         EXPECT_EQ(p.hote.titres[0], CString(u"ZENT No instrument - ZK5-0042 - anna"));
 
         host.expect_dialog(CDialogGestionComptesUtilisateurs::IDD, [](CDialog& d) {
-            EXPECT_TRUE(d.GetDlgItem(57682)->IsWindowVisible());
-            EXPECT_FALSE(d.GetDlgItem(57674)->IsWindowVisible());
-            EXPECT_FALSE(d.GetDlgItem(57675)->IsWindowVisible());
-            EXPECT_EQ(couleur_texte(d, 57682), k_vert_titre);
-            EXPECT_EQ(d.GetDlgItemText(57678), CString(u"Administrator"));
-            EXPECT_FALSE(d.GetDlgItem(57678)->IsWindowEnabled());
-            EXPECT_TRUE(d.item<CEdit>(57677)->is_password());
-            EXPECT_TRUE(d.item<CEdit>(57933)->is_password());
-            EXPECT_EQ(focus(d), 57676);
+            EXPECT_TRUE(d.GetDlgItem(IDC_TITRE_PREMIER)->IsWindowVisible());
+            EXPECT_FALSE(d.GetDlgItem(IDC_TITRE_NOUVEAU)->IsWindowVisible());
+            EXPECT_FALSE(d.GetDlgItem(IDC_TITRE_MODIFICATION)->IsWindowVisible());
+            EXPECT_EQ(couleur_texte(d, IDC_TITRE_PREMIER), k_vert_titre);
+            EXPECT_EQ(d.GetDlgItemText(IDC_COMBO_TITRE), CString(u"Administrator"));
+            EXPECT_FALSE(d.GetDlgItem(IDC_COMBO_TITRE)->IsWindowEnabled());
+            EXPECT_TRUE(d.item<CEdit>(IDC_MOT_DE_PASSE)->is_password());
+            EXPECT_TRUE(d.item<CEdit>(IDC_CONFIRMATION)->is_password());
+            EXPECT_EQ(focus(d), IDC_UTILISATEUR);
             remplit_editeur(d, u"admin", u"short1", u"short1"); // breaks the rules
-            EXPECT_EQ(focus(d), 57677);
+            EXPECT_EQ(focus(d), IDC_MOT_DE_PASSE);
             remplit_editeur(d, u"", u"Admin-pass-2024", u"Admin-pass-2025");
-            EXPECT_EQ(focus(d), 57933);
+            EXPECT_EQ(focus(d), IDC_CONFIRMATION);
             remplit_editeur(d, u"", u"Admin-pass-2024", u"Admin-pass-2024");
         });
-        host.expect_dialog(57687, ferme_regles);
-        host.expect_box(57927, IDOK);
+        host.expect_dialog(IDD_AIDE_COMPTES, ferme_regles);
+        host.expect_box(IDS_ERREUR_CONFIRMATION, IDOK);
         CDialogGestionComptesUtilisateurs editeur(p.ctx, MODE_PREMIER_ADMINISTRATEUR, u"");
         EXPECT_EQ(editeur.DoModal(), IDOK);
         EXPECT_EQ(host.boxes.at(0).icon(), MB_ICONERROR);
@@ -93,8 +94,8 @@ TEST(ScenarioComptes, FromTheFirstAdministratorToALockedAccountAndAForcedChange)
         // A further account, made by the administrator: it must choose its
         // own password at its first login.
         host.expect_dialog(CDialogGestionComptesUtilisateurs::IDD, [](CDialog& d) {
-            EXPECT_TRUE(d.GetDlgItem(57674)->IsWindowVisible());
-            EXPECT_EQ(d.GetDlgItemText(57678), CString(u"Analyst"));
+            EXPECT_TRUE(d.GetDlgItem(IDC_TITRE_NOUVEAU)->IsWindowVisible());
+            EXPECT_EQ(d.GetDlgItemText(IDC_COMBO_TITRE), CString(u"Analyst"));
             remplit_editeur(d, u"bob", u"Bob-first-0001", u"Bob-first-0001");
         });
         CDialogGestionComptesUtilisateurs nouveau(p.ctx, MODE_NOUVEAU_COMPTE, u"");
@@ -114,18 +115,18 @@ TEST(ScenarioComptes, FromTheFirstAdministratorToALockedAccountAndAForcedChange)
         ScriptedHost host(signale_echec);
         const auto essais_de_bob = [&] { return machine.relit_comptes().m_comptes.at(2).m_nb_tentatives; };
 
-        host.expect_dialog(57691, [&](CDialog& d) {
-            EXPECT_TRUE(d.GetDlgItem(57700)->IsWindowVisible());
-            EXPECT_FALSE(d.GetDlgItem(57785)->IsWindowVisible());
-            EXPECT_FALSE(d.GetDlgItem(57982)->IsWindowVisible());
-            EXPECT_EQ(couleur_texte(d, 57700), k_vert_titre);
-            EXPECT_TRUE(d.item<CEdit>(57677)->is_password());
-            EXPECT_EQ(focus(d), 57676);
+        host.expect_dialog(IDD_CONNEXION, [&](CDialog& d) {
+            EXPECT_TRUE(d.GetDlgItem(IDC_TITRE)->IsWindowVisible());
+            EXPECT_FALSE(d.GetDlgItem(IDC_AVIS_INACTIVITE)->IsWindowVisible());
+            EXPECT_FALSE(d.GetDlgItem(IDC_AVIS_SIGNATURE)->IsWindowVisible());
+            EXPECT_EQ(couleur_texte(d, IDC_TITRE), k_vert_titre);
+            EXPECT_TRUE(d.item<CEdit>(IDC_MOT_DE_PASSE)->is_password());
+            EXPECT_EQ(focus(d), IDC_UTILISATEUR);
             EXPECT_EQ(d.GetWindowText(), CString(u"Connection"));
 
             connecte(d, u"bob", u"wrong-1");
             EXPECT_EQ(essais_de_bob(), 1);
-            EXPECT_EQ(focus(d), 57677);
+            EXPECT_EQ(focus(d), IDC_MOT_DE_PASSE);
             connecte(d, u"bob", u"wrong-2");
             EXPECT_EQ(essais_de_bob(), 2);
             connecte(d, u"bob", u"wrong-3"); // locks, then the administrator unlocks
@@ -134,80 +135,80 @@ TEST(ScenarioComptes, FromTheFirstAdministratorToALockedAccountAndAForcedChange)
             EXPECT_EQ(store.m_comptes.at(2).m_nb_tentatives, 0);
             EXPECT_EQ(store.m_comptes.at(2).m_date_mot_de_passe, CString(k_date_changement_force));
             EXPECT_EQ(store.m_comptes.at(1).m_nb_tentatives, 1); // the administrator's wrong password
-            EXPECT_EQ(d.GetDlgItemText(57677), CString());
+            EXPECT_EQ(d.GetDlgItemText(IDC_MOT_DE_PASSE), CString());
 
             connecte(d, u"bob", u"Bob-given-0002"); // the password the administrator gave
         });
-        host.expect_box(57892, IDOK).expect_box(57892, IDOK);
-        host.expect_dialog(57912, [&](CDialog& d) {
+        host.expect_box(IDS_TENTATIVES_RESTANTES, IDOK).expect_box(IDS_TENTATIVES_RESTANTES, IDOK);
+        host.expect_dialog(IDD_VERROUILLAGE, [&](CDialog& d) {
             // Locked for good in the store before the notice shows.
             EXPECT_EQ(machine.relit_comptes().m_comptes.at(2).m_verrouille, 1);
-            EXPECT_EQ(d.GetDlgItemText(57895),
+            EXPECT_EQ(d.GetDlgItemText(IDC_TEXTE_VERROUILLE),
                       CString(u"Your user account \"bob\" is locked!\n\nPlease contact an administrator to unlock it."));
-            EXPECT_EQ(couleur_texte(d, 57894), k_rouge_alerte);
-            EXPECT_TRUE(press(d, 57896));
+            EXPECT_EQ(couleur_texte(d, IDC_TITRE_VERROUILLE), k_rouge_alerte);
+            EXPECT_TRUE(press(d, IDC_DEVERROUILLER_AVIS));
         });
-        host.expect_dialog(57913, [&](CDialog& d) {
-            EXPECT_EQ(d.GetDlgItemText(57908), CString(u"bob"));
-            EXPECT_TRUE(d.item<CEdit>(57908)->is_read_only());
-            for (int id : {57904, 57911, 57929})
+        host.expect_dialog(IDD_DEVERROUILLAGE, [&](CDialog& d) {
+            EXPECT_EQ(d.GetDlgItemText(IDC_UTILISATEUR_DEVERROUILLAGE), CString(u"bob"));
+            EXPECT_TRUE(d.item<CEdit>(IDC_UTILISATEUR_DEVERROUILLAGE)->is_read_only());
+            for (int id : {IDC_MDP_ADMINISTRATEUR, IDC_NOUVEAU_DEVERROUILLAGE, IDC_CONFIRMATION_DEVERROUILLAGE})
                 EXPECT_TRUE(d.item<CEdit>(id)->is_password()) << id;
-            EXPECT_EQ(d.GetDlgItemText(57921),
+            EXPECT_EQ(d.GetDlgItemText(IDC_CONSIGNE),
                       CString(u"Please enter an ID and password of an administrator to unlock the user account \"bob\"."));
-            EXPECT_EQ(focus(d), 57901);
-            EXPECT_TRUE(type_into(d, 57901, u"admin"));
-            EXPECT_TRUE(type_into(d, 57904, u"not-the-password"));
-            EXPECT_TRUE(type_into(d, 57911, u"bob"));
-            EXPECT_TRUE(type_into(d, 57929, u"bob"));
+            EXPECT_EQ(focus(d), IDC_ADMINISTRATEUR);
+            EXPECT_TRUE(type_into(d, IDC_ADMINISTRATEUR, u"admin"));
+            EXPECT_TRUE(type_into(d, IDC_MDP_ADMINISTRATEUR, u"not-the-password"));
+            EXPECT_TRUE(type_into(d, IDC_NOUVEAU_DEVERROUILLAGE, u"bob"));
+            EXPECT_TRUE(type_into(d, IDC_CONFIRMATION_DEVERROUILLAGE, u"bob"));
             EXPECT_TRUE(press(d, IDOK));
-            EXPECT_EQ(focus(d), 57904);
-            EXPECT_TRUE(type_into(d, 57904, u"Admin-pass-2024"));
-            EXPECT_TRUE(type_into(d, 57911, u"bob"));
+            EXPECT_EQ(focus(d), IDC_MDP_ADMINISTRATEUR);
+            EXPECT_TRUE(type_into(d, IDC_MDP_ADMINISTRATEUR, u"Admin-pass-2024"));
+            EXPECT_TRUE(type_into(d, IDC_NOUVEAU_DEVERROUILLAGE, u"bob"));
             EXPECT_TRUE(press(d, IDOK)); // the new password breaks the rules
-            EXPECT_EQ(focus(d), 57911);
-            EXPECT_TRUE(type_into(d, 57904, u"Admin-pass-2024"));
-            EXPECT_TRUE(type_into(d, 57911, u"Bob-given-0002"));
-            EXPECT_TRUE(type_into(d, 57929, u"Bob-given-0002"));
+            EXPECT_EQ(focus(d), IDC_NOUVEAU_DEVERROUILLAGE);
+            EXPECT_TRUE(type_into(d, IDC_MDP_ADMINISTRATEUR, u"Admin-pass-2024"));
+            EXPECT_TRUE(type_into(d, IDC_NOUVEAU_DEVERROUILLAGE, u"Bob-given-0002"));
+            EXPECT_TRUE(type_into(d, IDC_CONFIRMATION_DEVERROUILLAGE, u"Bob-given-0002"));
             EXPECT_TRUE(press(d, IDOK));
         });
-        host.expect_box(57915, IDOK);
-        host.expect_box(57916, IDOK);
-        host.expect_dialog(57687, ferme_regles);
+        host.expect_box(IDS_MDP_ADMINISTRATEUR_FAUX, IDOK);
+        host.expect_box(IDS_REGLES_NON_RESPECTEES, IDOK);
+        host.expect_dialog(IDD_AIDE_COMPTES, ferme_regles);
 
         // The forced change refuses, in order: a wrong current password, the
         // same password, a password breaking the rules, a wrong confirmation.
-        host.expect_dialog(57762, [&](CDialog& d) {
-            EXPECT_EQ(d.GetDlgItemText(57676), CString(u"bob"));
-            EXPECT_TRUE(d.item<CEdit>(57676)->is_read_only());
-            EXPECT_EQ(focus(d), 57728);
-            EXPECT_EQ(couleur_texte(d, 57780), k_rouge_alerte);
-            for (int id : {57728, 57680, 57931})
+        host.expect_dialog(IDD_EXPIRATION_MOT_DE_PASSE, [&](CDialog& d) {
+            EXPECT_EQ(d.GetDlgItemText(IDC_UTILISATEUR), CString(u"bob"));
+            EXPECT_TRUE(d.item<CEdit>(IDC_UTILISATEUR)->is_read_only());
+            EXPECT_EQ(focus(d), IDC_ACTUEL);
+            EXPECT_EQ(couleur_texte(d, IDC_AVIS_EXPIRATION), k_rouge_alerte);
+            for (int id : {IDC_ACTUEL, IDC_NOUVEAU, IDC_CONFIRMATION_NOUVEAU})
                 EXPECT_TRUE(d.item<CEdit>(id)->is_password()) << id;
             const struct {
                 const char16_t *actuel, *nouveau, *confirmation;
                 int focus;
             } refus[] = {
-                {u"Bob-wrong-0000", u"Bob-chosen-0003", u"Bob-chosen-0003", 57728},
-                {u"Bob-given-0002", u"Bob-given-0002", u"Bob-given-0002", 57680},
-                {u"Bob-given-0002", u"Bob-short-3", u"Bob-short-3", 57680},
-                {u"Bob-given-0002", u"Bob-chosen-0003", u"Bob-chosen-0004", 57931},
+                {u"Bob-wrong-0000", u"Bob-chosen-0003", u"Bob-chosen-0003", IDC_ACTUEL},
+                {u"Bob-given-0002", u"Bob-given-0002", u"Bob-given-0002", IDC_NOUVEAU},
+                {u"Bob-given-0002", u"Bob-short-3", u"Bob-short-3", IDC_NOUVEAU},
+                {u"Bob-given-0002", u"Bob-chosen-0003", u"Bob-chosen-0004", IDC_CONFIRMATION_NOUVEAU},
             };
             for (const auto& r : refus) {
-                EXPECT_TRUE(type_into(d, 57728, r.actuel));
-                EXPECT_TRUE(type_into(d, 57680, r.nouveau));
-                EXPECT_TRUE(type_into(d, 57931, r.confirmation));
+                EXPECT_TRUE(type_into(d, IDC_ACTUEL, r.actuel));
+                EXPECT_TRUE(type_into(d, IDC_NOUVEAU, r.nouveau));
+                EXPECT_TRUE(type_into(d, IDC_CONFIRMATION_NOUVEAU, r.confirmation));
                 EXPECT_TRUE(press(d, IDOK));
                 EXPECT_FALSE(d.ended());
                 EXPECT_EQ(focus(d), r.focus);
             }
             EXPECT_EQ(machine.relit_comptes().m_comptes.at(2).m_date_mot_de_passe, CString(k_date_changement_force));
-            EXPECT_TRUE(type_into(d, 57931, u"Bob-chosen-0003"));
-            EXPECT_TRUE(type_into(d, 57680, u"Bob-chosen-0003"));
+            EXPECT_TRUE(type_into(d, IDC_CONFIRMATION_NOUVEAU, u"Bob-chosen-0003"));
+            EXPECT_TRUE(type_into(d, IDC_NOUVEAU, u"Bob-chosen-0003"));
             EXPECT_TRUE(press(d, IDOK));
         });
-        host.expect_box(57690, IDOK).expect_box(57962, IDOK);
-        host.expect_dialog(57687, ferme_regles);
-        host.expect_box(57927, IDOK).expect_box(57692, IDOK);
+        host.expect_box(IDS_MAUVAIS_MOT_DE_PASSE_ACTUEL, IDOK).expect_box(IDS_MOT_DE_PASSE_IDENTIQUE, IDOK);
+        host.expect_dialog(IDD_AIDE_COMPTES, ferme_regles);
+        host.expect_box(IDS_ERREUR_CONFIRMATION, IDOK).expect_box(IDS_MOT_DE_PASSE_CHANGE, IDOK);
 
         connexion_demarrage(p.ctx);
         EXPECT_TRUE(host.done());
@@ -251,9 +252,9 @@ TEST(ScenarioComptes, FromTheFirstAdministratorToALockedAccountAndAForcedChange)
     {
         Programme p(machine);
         ScriptedHost host(signale_echec);
-        host.expect_dialog(57691, [](CDialog& d) { connecte(d, u"bob", u"Bob-chosen-0003"); });
+        host.expect_dialog(IDD_CONNEXION, [](CDialog& d) { connecte(d, u"bob", u"Bob-chosen-0003"); });
         connexion_demarrage(p.ctx);
-        EXPECT_EQ(host.dialogs, std::vector<UINT>{57691});
+        EXPECT_EQ(host.dialogs, std::vector<UINT>{IDD_CONNEXION});
         EXPECT_EQ(machine.relit_comptes().m_comptes.at(2).m_nb_tentatives, 0);
         EXPECT_EQ(machine.entrees_audit().back(), (E{u"bob", u"Login successful"}));
     }
@@ -262,20 +263,20 @@ TEST(ScenarioComptes, FromTheFirstAdministratorToALockedAccountAndAForcedChange)
     {
         Programme p(machine);
         ScriptedHost host(signale_echec);
-        host.expect_dialog(57691, [](CDialog& d) { connecte(d, u"admin", u"Admin-pass-2024"); });
+        host.expect_dialog(IDD_CONNEXION, [](CDialog& d) { connecte(d, u"admin", u"Admin-pass-2024"); });
         connexion_demarrage(p.ctx);
         ASSERT_EQ(p.reglages.m_nom_utilisateur, CString(u"admin"));
         EXPECT_EQ(p.etat.m_politiques.m_nb_max_tentatives, 0);
         const size_t avant = machine.entrees_audit().size();
         host.expect_dialog(CDialogAffichageComptesUtilisateurs::IDD, [&](CDialog& d) {
-            EXPECT_EQ(d.GetDlgItemText(57788), CString(u"3 attempts"));
-            EXPECT_TRUE(choisit(d, 57788, 1));
-            EXPECT_TRUE(choisit(d, 57783, 0));
+            EXPECT_EQ(d.GetDlgItemText(IDC_TENTATIVES), CString(u"3 attempts"));
+            EXPECT_TRUE(choisit(d, IDC_TENTATIVES, 1));
+            EXPECT_TRUE(choisit(d, IDC_DELAI_EXPIRATION, 0));
             EXPECT_EQ(GetPrivateProfileInt(k_section_politiques, k_cle_nb_max_tentatives, -1, p.reglages.m_chemin_ini), 1);
-            EXPECT_TRUE(clique(d, 57683, 1, 0)); // bob's delete mark
+            EXPECT_TRUE(clique(d, IDC_LISTE_COMPTES, 1, 0)); // bob's delete mark
             close_window(d);
         });
-        host.expect_box(57697, IDYES);
+        host.expect_box(IDS_SUPPRIMER_COMPTE, IDYES);
         CDialogAffichageComptesUtilisateurs console(p.ctx);
         console.DoModal();
         EXPECT_EQ(host.boxes.back().text, CString(u"You are about to delete bob's account.\n\nAre you sure ?"));

@@ -178,7 +178,7 @@ TEST(Application, CancelledStartUpLoginEndsTheStart)
 {
     Machine m;
     m.magasin_deux_comptes();
-    m.hote.expect_box(IDS_AUDIT_TRAIL_EFFACE, IDOK).expect_dialog(57691, [](CDialog& d) { close_window(d); });
+    m.hote.expect_box(IDS_AUDIT_TRAIL_EFFACE, IDOK).expect_dialog(IDD_CONNEXION, [](CDialog& d) { close_window(d); });
     CZentApp app(m.services());
     EXPECT_FALSE(app.InitInstance());
     EXPECT_TRUE(app.m_echec_initialisation);

@@ -3,6 +3,7 @@
 #include "tests/support/fake_services.h"
 #include "tests/support/files.h"
 #include "tests/support/image_files.h"
+#include "resource_ids.h"
 
 #include <gtest/gtest.h>
 
@@ -94,6 +95,6 @@ TEST_F(ExportImage, AFailedWriteIsReportedAndNotAudited)
     EXPECT_TRUE(image.exporte_image(contexte, nom).IsEmpty());
     EXPECT_TRUE(audit.entries.empty());
     ASSERT_EQ(1u, ui.boxes.size());
-    EXPECT_EQ(61698, ui.boxes[0].string_id);
+    EXPECT_EQ(IDS_ECHEC_ENREGISTREMENT, ui.boxes[0].string_id);
     EXPECT_EQ(u"Failed to save document.", ui.boxes[0].text);
 }

@@ -6,6 +6,7 @@
 #include "tests/support/files.h"
 #include "tests/support/image_files.h"
 #include "tests/support/synthetic_plate.h"
+#include "resource_ids.h"
 
 #include <gtest/gtest.h>
 
@@ -115,19 +116,19 @@ TEST_F(FichiersEchantillon, BitmapReaderRefusesWhatDoesNotFit)
     };
     struct Cas { const char* nom; std::vector<unsigned char> contenu; int message; };
     const Cas cas[] = {
-        {"other width", modifie(18, 20), 57191},
-        {"other height", modifie(22, static_cast<std::uint32_t>(-12)), 57191},
-        {"pixels cut short", tronque(octets.size() - 3), 57190},
-        {"headers only", tronque(54), 57190},
-        {"shorter than its headers", tronque(30), 57190},
-        {"size field larger than the file", modifie(2, static_cast<std::uint32_t>(octets.size() + 5000)), 57190},
-        {"size field smaller than the pixels", modifie(2, 100), 57190},
-        {"pixel offset past the end", modifie(10, static_cast<std::uint32_t>(octets.size())), 57190},
-        {"pixel offset inside the headers", modifie(10, 20), 57190},
-        {"8-bit pixels", modifie(28, 8, 2), 57190},
-        {"32-bit pixels", modifie(28, 32, 2), 57190},
-        {"compressed", modifie(30, 1), 57190},
-        {"not a bitmap", modifie(0, 'P', 1), 57190},
+        {"other width", modifie(18, 20), IDS_DIMENSIONS_IMAGE},
+        {"other height", modifie(22, static_cast<std::uint32_t>(-12)), IDS_DIMENSIONS_IMAGE},
+        {"pixels cut short", tronque(octets.size() - 3), IDS_ECHEC_OUVERTURE_IMAGE},
+        {"headers only", tronque(54), IDS_ECHEC_OUVERTURE_IMAGE},
+        {"shorter than its headers", tronque(30), IDS_ECHEC_OUVERTURE_IMAGE},
+        {"size field larger than the file", modifie(2, static_cast<std::uint32_t>(octets.size() + 5000)), IDS_ECHEC_OUVERTURE_IMAGE},
+        {"size field smaller than the pixels", modifie(2, 100), IDS_ECHEC_OUVERTURE_IMAGE},
+        {"pixel offset past the end", modifie(10, static_cast<std::uint32_t>(octets.size())), IDS_ECHEC_OUVERTURE_IMAGE},
+        {"pixel offset inside the headers", modifie(10, 20), IDS_ECHEC_OUVERTURE_IMAGE},
+        {"8-bit pixels", modifie(28, 8, 2), IDS_ECHEC_OUVERTURE_IMAGE},
+        {"32-bit pixels", modifie(28, 32, 2), IDS_ECHEC_OUVERTURE_IMAGE},
+        {"compressed", modifie(30, 1), IDS_ECHEC_OUVERTURE_IMAGE},
+        {"not a bitmap", modifie(0, 'P', 1), IDS_ECHEC_OUVERTURE_IMAGE},
     };
     for (const Cas& c : cas) {
         SCOPED_TRACE(c.nom);
@@ -150,7 +151,7 @@ TEST_F(FichiersEchantillon, BitmapReaderRefusesWhatDoesNotFit)
     CSimple_image_DIB cible(16, 16, 24);
     EXPECT_FALSE(cible.lit_bmp(chemin(dossier / "absent.bmp")));
     ASSERT_EQ(1u, ui.boxes.size());
-    EXPECT_EQ(57190, ui.boxes[0].string_id);
+    EXPECT_EQ(IDS_ECHEC_OUVERTURE_IMAGE, ui.boxes[0].string_id);
     EXPECT_NE(-1, ui.boxes[0].text.Find(u"Failed to open sample image file\n"));
     EXPECT_NE(-1, ui.boxes[0].text.Find(u"not found")) << ui.boxes[0].text.ToUtf8();
 }
@@ -209,9 +210,9 @@ TEST_F(FichiersEchantillon, PngReaderRefusals)
 
     struct Cas { CString fichier; int largeur; int message; };
     const Cas cas[] = {
-        {chemin(png), 20, 57191},
-        {chemin(bmp), 16, 57190},  // only PNG content is read
-        {chemin(dossier / "absent.png"), 16, 57190},
+        {chemin(png), 20, IDS_DIMENSIONS_IMAGE},
+        {chemin(bmp), 16, IDS_ECHEC_OUVERTURE_IMAGE},  // only PNG content is read
+        {chemin(dossier / "absent.png"), 16, IDS_ECHEC_OUVERTURE_IMAGE},
     };
     for (const Cas& c : cas) {
         ui.boxes.clear();
@@ -221,7 +222,7 @@ TEST_F(FichiersEchantillon, PngReaderRefusals)
         EXPECT_EQ(9, cible.pixels()[0]);
         ASSERT_EQ(1u, ui.boxes.size());
         EXPECT_EQ(c.message, ui.boxes[0].string_id);
-        if (c.message == 57190) {
+        if (c.message == IDS_ECHEC_OUVERTURE_IMAGE) {
             EXPECT_EQ(CString(u"Failed to open sample image file\n"), ui.boxes[0].text);
         }
     }

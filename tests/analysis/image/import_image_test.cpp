@@ -4,6 +4,7 @@
 #include "tests/support/fake_services.h"
 #include "tests/support/files.h"
 #include "tests/support/image_files.h"
+#include "resource_ids.h"
 
 #include <gtest/gtest.h>
 
@@ -110,7 +111,7 @@ TEST_F(ImportImage, EveryFormCroppedToItsCentredSquare)
         EXPECT_EQ(24, image.bits());
         EXPECT_EQ(12u * 12u * 3u, image.entete().biSizeImage);
         EXPECT_LE(ecart_max(image, *c.attendu, 4, 0), c.tolerance);
-        EXPECT_EQ(std::vector<int>{57201}, ui.ids());
+        EXPECT_EQ(std::vector<int>{IDS_IMAGE_NON_CARREE}, ui.ids());
     }
 }
 
@@ -139,7 +140,7 @@ TEST_F(ImportImage, SquareSideAndPosition)
             ASSERT_EQ(0, std::memcmp(image.ligne(y), source.at(c.x0, c.y0 + y), static_cast<size_t>(c.cote) * 3)) << y;
         if (c.message) {
             ASSERT_EQ(1u, ui.boxes.size());
-            EXPECT_EQ(57201, ui.boxes[0].string_id);
+            EXPECT_EQ(IDS_IMAGE_NON_CARREE, ui.boxes[0].string_id);
             EXPECT_EQ(u"Attention", ui.boxes[0].caption);
             EXPECT_EQ(MB_ICONINFORMATION, ui.boxes[0].style);
             EXPECT_EQ(CString(u"This file does not contain a square image.\nThe image will be cropped in order to "
@@ -249,7 +250,7 @@ TEST_F(ImportImage, UnreadableFilesAreRefusedAndTheImageKept)
         EXPECT_EQ(4, image.largeur());
         EXPECT_EQ(7, image.pixels()[47]);
         ASSERT_EQ(1u, ui.boxes.size());
-        EXPECT_EQ(57190, ui.boxes[0].string_id);
+        EXPECT_EQ(IDS_ECHEC_OUVERTURE_IMAGE, ui.boxes[0].string_id);
         EXPECT_EQ(u"System error", ui.boxes[0].caption);
         EXPECT_EQ(CString(u"Failed to open sample image file\n") + chemin(fichier), ui.boxes[0].text);
     }
@@ -258,7 +259,7 @@ TEST_F(ImportImage, UnreadableFilesAreRefusedAndTheImageKept)
     CSimple_image_DIB image;
     EXPECT_FALSE(image.importe_image(chemin(dossier / "absent.png")));
     EXPECT_TRUE(image.est_vide());
-    EXPECT_EQ(std::vector<int>{57190}, ui.ids());
+    EXPECT_EQ(std::vector<int>{IDS_ECHEC_OUVERTURE_IMAGE}, ui.ids());
 }
 
 TEST_F(ImportImage, DamagedOrHostileBitmapsAreRefused)
@@ -303,7 +304,7 @@ TEST_F(ImportImage, DamagedOrHostileBitmapsAreRefused)
         CSimple_image_DIB image;
         EXPECT_FALSE(image.importe_image(chemin(fichier)));
         EXPECT_TRUE(image.est_vide());
-        EXPECT_EQ(std::vector<int>{57190}, ui.ids());
+        EXPECT_EQ(std::vector<int>{IDS_ECHEC_OUVERTURE_IMAGE}, ui.ids());
     }
 
     // A palette index past the palette's end reads as black, not past the table.
