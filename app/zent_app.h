@@ -268,6 +268,26 @@ private:
     int hauteur_ecran() const;
     bool echec_demarrage();
     bool demarre();
+    // The phases of the start-up, in the order demarre() runs them.
+    bool prend_instance_unique();
+    void montre_ecran_accueil();
+    void cree_fenetre_principale();
+    bool lit_reglages_machine();
+    void enregistre_modeles_documents();
+    void installe_menus(bool langue_trouvee);
+    void affiche_fenetre_principale();
+    void lit_configuration_modes();
+    void ouvre_audit_trail();
+    bool charge_comptes();
+    void prepare_dossier_donnees();
+    void note_demarrage();
+    void lit_options();
+    void applique_options_imposees();
+    void charge_reglages_modes();
+    bool ouvre_premiere_session();
+    void importe_image_exemple();
+    void montre_astuce();
+    void termine_demarrage();
     void coche(UINT id, bool coche);
     void active(UINT id, bool actif);
 
