@@ -14,7 +14,7 @@ namespace fs = std::filesystem;
 
 void PrintTo(const EntreeAudit& e, std::ostream* os) { *os << e.utilisateur.ToUtf8() << " | " << e.message.ToUtf8(); }
 
-MachineComptes::MachineComptes() : horloge(heure_locale(2024, 5, 14, 9))
+MachineComptes::MachineComptes() : horloge(local_time_point(2024, 5, 14, 9))
 {
     set_paths(Paths::under_root(racine.path()));
     identite.name = u"anna";

@@ -81,7 +81,7 @@ protected:
     fs::path racine, dossier;
     FakeHost hote;
     RecordingUi ui;
-    ManualClock horloge{heure_locale(2024, 5, 14)};
+    ManualClock horloge{local_time_point(2024, 5, 14)};
     std::unique_ptr<CAuditTrail> trail;
 };
 
@@ -181,10 +181,10 @@ TEST_F(AuditTrailTest, NewMonthArchivesUnderTheMonthOfTheLastWrite)
     trail->verification_demarrage();
     trail->ajoute_audit_trail(u"alice", u"in May");
     const std::string mai = read_file(live());
-    date_fichier(live(), heure_locale(2024, 5, 31, 23));
+    date_fichier(live(), local_time_point(2024, 5, 31, 23));
     // An archive of that month already exists: it is kept, not replaced.
     write_file(dossier / "zent_audit_trail_2024-05.log", mai);
-    horloge.set(heure_locale(2024, 8, 2));
+    horloge.set(local_time_point(2024, 8, 2));
     ui.boxes.clear();
     CAuditTrail juin(trail->dossier(), CString::FromUtf8((racine / "docs" / "svg_at_vel.zip").string()), hote);
     juin.verification_demarrage();

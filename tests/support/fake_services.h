@@ -79,5 +79,5 @@ private:
 };
 
 // Local time point from calendar fields (TZ as set for the test).
-std::chrono::system_clock::time_point heure_locale(int year, int month, int day, int hour = 12, int minute = 0,
+std::chrono::system_clock::time_point local_time_point(int year, int month, int day, int hour = 12, int minute = 0,
                                                    int second = 0);

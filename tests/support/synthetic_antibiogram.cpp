@@ -1,4 +1,4 @@
-#include "tests/support/antibiogramme.h"
+#include "tests/support/synthetic_antibiogram.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "tests/support/boites_synthetiques.h"
+#include "tests/support/dish_frames.h"
 
 #include <algorithm>
 #include <cmath>

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-class DC_enregistreur final : public CDC {
+class RecordingDC final : public CDC {
 public:
     enum class Forme { lignes, polygone, rectangle, ellipse, arc };
     struct Trace {
