@@ -166,5 +166,8 @@ private:
     void renumerote(const std::vector<int>& maxima, const CTable_equivalences& table);
 };
 
+// The L*a*b* distance allowed by colour tolerance s (0..100); the colour
+// plane draws it as the radius of the tolerance discs.
+double tolerance_couleur(int s);
 // Bound on the squared L*a*b* distance for colour tolerance s (0..100).
 int borne_tolerance_couleur(int s);

@@ -9,10 +9,14 @@
 #include <cmath>
 #include <stdexcept>
 
+double tolerance_couleur(int s)
+{
+    return s <= 31 ? 3.2 * std::exp(s / 22.0) + 4.0 * s / 31.0 : 10.0 * std::exp(s / 44.0) - 3.0 * (100 - s) / 69.0;
+}
+
 int borne_tolerance_couleur(int s)
 {
-    const double t = s <= 31 ? 3.2 * std::exp(s / 22.0) + 4.0 * s / 31.0
-                             : 10.0 * std::exp(s / 44.0) - 3.0 * (100 - s) / 69.0;
+    const double t = tolerance_couleur(s);
     return to_int_round(t * t);
 }
 

@@ -1,0 +1,202 @@
+#include "parameters/dialog_graphe_lum.h"
+
+#include "parameters/couleurs/filtre_evenements.h"
+#include "platform/core/exceptions.h"
+#include "platform/core/file.h"
+#include "platform/core/message_format.h"
+#include "platform/core/paths.h"
+#include "platform/core/resources.h"
+#include "platform/core/services.h"
+#include "platform/ui/controls.h"
+#include "resource_ids.h"
+
+#include <QCoreApplication>
+#include <QDialog>
+#include <QLayout>
+#include <QResizeEvent>
+
+#include <algorithm>
+#include <cstdio>
+#include <set>
+#include <stdexcept>
+
+CDialogGrapheLum* g_dialogue_graphe_lum = nullptr;
+
+namespace {
+
+std::set<const CDialogGrapheLum*>& vivants()
+{
+    static std::set<const CDialogGrapheLum*> v;
+    return v;
+}
+
+// The template's size, 326 x 210 dialog units, in pixels.
+constexpr int k_largeur = 489;
+constexpr int k_hauteur = 341;
+constexpr int k_marge = 20;
+
+} // namespace
+
+std::string texte_profil(const unsigned char* valeurs, int n)
+{
+    std::string s;
+    char ligne[32];
+    for (int i = 0; i < n; ++i) {
+        std::snprintf(ligne, sizeof ligne, "%d; %d\r\n", i, static_cast<int>(valeurs[i]));
+        s += ligne;
+    }
+    return s;
+}
+
+CDialogGrapheLum::CDialogGrapheLum(const CString& titre, int nb_points, CWnd* parent)
+    : CDialog(IDD_GRAPHE_LUMINANCE, parent),
+      m_nb_points(std::max(0, nb_points)),
+      m_titre(titre),
+      m_tampon(new unsigned char[static_cast<size_t>(std::max(0, nb_points))]())
+{
+    m_donnees = m_tampon.get();
+    vivants().insert(this);
+}
+
+CDialogGrapheLum::~CDialogGrapheLum()
+{
+    vivants().erase(this);
+    if (g_dialogue_graphe_lum == this)
+        g_dialogue_graphe_lum = nullptr;
+    delete m_filtre.data();
+    DestroyWindow();
+}
+
+bool CDialogGrapheLum::existe(const CDialogGrapheLum* dialogue) { return vivants().count(dialogue) != 0; }
+
+void CDialogGrapheLum::definit_dossier_documents(const CString& dossier, bool* confirme)
+{
+    m_dossier_documents = dossier;
+    m_dossier_confirme = confirme;
+}
+
+bool CDialogGrapheLum::OnInitDialog()
+{
+    QDialog* d = dialog();
+    QWidget* ok = control(IDOK);
+    // The button and the plot are placed by hand and follow the window's
+    // size as the distances measured here say.
+    delete d->layout();
+    d->setSizeGripEnabled(true);
+    d->resize(k_largeur, k_hauteur);
+    ok->resize(ok->sizeHint());
+    ok->move(k_largeur - 11 - ok->width(), k_hauteur - 11 - ok->height());
+
+    CRect client(0, 0, d->width(), d->height());
+    m_ecart_x = client.right - ok->x();
+    m_ecart_y = client.bottom - ok->y();
+    m_graphe.Create(CRect(k_marge, k_marge, client.right - k_marge, ok->y() - k_marge), 0, this, k_id_graphe);
+    if (!m_filtre)
+        m_filtre = new FiltreEvenements(d, [this](QEvent* e) {
+            if (e->type() == QEvent::Resize) {
+                const QSize s = static_cast<QResizeEvent*>(e)->size();
+                OnSize(s.width(), s.height());
+            }
+            return false;
+        });
+    return true;
+}
+
+void CDialogGrapheLum::OnSize(int cx, int cy)
+{
+    if (!m_graphe.IsWindow())
+        return;
+    if (QWidget* ok = control(IDOK))
+        ok->move(cx - m_ecart_x, cy - m_ecart_y);
+    m_graphe.MoveWindow(CRect(k_marge, k_marge, cx - k_marge, cy - m_ecart_y - k_marge));
+    m_graphe.Invalidate();
+}
+
+std::vector<PointCourbe> CDialogGrapheLum::points() const
+{
+    std::vector<PointCourbe> p(static_cast<size_t>(m_nb_points));
+    for (int i = 0; i < m_nb_points; ++i)
+        p[static_cast<size_t>(i)] = {static_cast<float>(i), static_cast<float>(m_donnees[i])};
+    return p;
+}
+
+void CDialogGrapheLum::actualise_courbe()
+{
+    try {
+        (void)m_graphe.curve(0);
+    } catch (const std::out_of_range&) {
+        cree_courbe();
+        return;
+    }
+    const std::vector<PointCourbe> p = points();
+    m_graphe.SetCurveData(0, p.data());
+    m_graphe.Invalidate();
+}
+
+void CDialogGrapheLum::cree_courbe()
+{
+    const float bas = 0, haut = 255;
+    m_graphe.SetYMin(&bas);
+    m_graphe.SetYMax(&haut);
+    m_graphe.m_x_divisions = 10;
+    m_graphe.AddCurve(m_titre, RGB(0, 128, 0), 0, points());
+}
+
+void CDialogGrapheLum::enregistre()
+{
+    FileChoice choix;
+    choix.open = false;
+    choix.overwrite_prompt = true;
+    choix.filter = load_string(IDS_FILTRE_PROFIL);
+    choix.default_extension = u".txt";
+    if (!m_dossier_confirme || !*m_dossier_confirme)
+        choix.folder = m_dossier_documents.IsEmpty() ? paths().folder(Folder::documents) : m_dossier_documents;
+    std::vector<CString> choisis;
+    if (!ui_services().choose_file(choix, choisis) || choisis.empty())
+        return;
+    if (m_dossier_confirme)
+        *m_dossier_confirme = true;
+    const CString& chemin = choisis.front();
+    try {
+        // Written whole, lines ended by CR LF as the profile files always were.
+        atomic_write(chemin, texte_profil(m_donnees, m_nb_points));
+    } catch (const CException&) {
+        ui_services().message_box(format_message(load_string(IDS_OUVERTURE_PROFIL_IMPOSSIBLE), {chemin}),
+                                  MB_OK | MB_ICONEXCLAMATION, IDS_OUVERTURE_PROFIL_IMPOSSIBLE,
+                                  load_string(IDS_TITRE_ERREUR_PROFIL));
+    }
+}
+
+void CDialogGrapheLum::OnOK()
+{
+    if (m_fermeture_demandee)
+        return;
+    enregistre();
+    ferme();
+}
+
+void CDialogGrapheLum::OnCancel()
+{
+    if (m_fermeture_demandee)
+        return;
+    ferme();
+}
+
+void CDialogGrapheLum::ferme()
+{
+    m_fermeture_demandee = true;
+    if (g_dialogue_graphe_lum == this)
+        g_dialogue_graphe_lum = nullptr;
+    if (QDialog* d = dialog())
+        d->hide();
+    // The window's own event is still running: the object, and its window
+    // with it, goes once it is over, unless the document deleted it first.
+    const CDialogGrapheLum* moi = this;
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [moi] {
+            if (existe(moi))
+                delete moi;
+        },
+        Qt::QueuedConnection);
+}

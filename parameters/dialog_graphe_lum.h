@@ -1,0 +1,68 @@
+#pragma once
+// CDialogGrapheLum: the modeless, resizable "Luminance profile" window: the
+// luminance along one line of the counter's image as a curve of values 0 to
+// 255; OK offers to save the profile as a text file, then closes. At most one
+// exists, held by g_dialogue_graphe_lum while it is open.
+//
+// Lifetime: OK and Cancel hide the window, clear the pointer and delete the
+// object once the current event is over; the document may instead delete an
+// open window directly (another image imported). Either way it is deleted
+// exactly once.
+
+#include "controls/line_plot.h"
+#include "platform/ui/dialog.h"
+
+#include <QPointer>
+
+#include <memory>
+#include <string>
+
+class CDialogGrapheLum;
+extern CDialogGrapheLum* g_dialogue_graphe_lum;
+
+// The lines of a saved profile: "index; value" ended by CR LF, indexes from 0.
+std::string texte_profil(const unsigned char* valeurs, int n);
+
+class CDialogGrapheLum : public CDialog {
+public:
+    enum : UINT { k_id_graphe = 2025 };
+
+    CDialogGrapheLum(const CString& titre, int nb_points, CWnd* parent = nullptr);
+    ~CDialogGrapheLum() override;
+
+    // Where the save chooser opens: the Documents folder until a file dialog
+    // of the program was confirmed in this run (`confirme`, the
+    // application's flag, set on a confirmed choice).
+    void definit_dossier_documents(const CString& dossier, bool* confirme);
+
+    bool OnInitDialog() override;
+    void OnOK() override;
+    void OnCancel() override;
+    void OnSize(int cx, int cy);
+    // Plots the buffer: creates the curve the first time, later only
+    // replaces its points.
+    void actualise_courbe();
+
+    unsigned char* m_donnees;
+    int m_nb_points;
+    CString m_titre;
+    CLinePlot m_graphe;
+    int m_ecart_x = 0;
+    int m_ecart_y = 0;
+
+    // True while the object exists (tests of the deletion orders).
+    static bool existe(const CDialogGrapheLum* dialogue);
+
+private:
+    void cree_courbe();
+    std::vector<PointCourbe> points() const;
+    void enregistre();
+    // Hides the window and deletes the object after the current event.
+    void ferme();
+
+    std::unique_ptr<unsigned char[]> m_tampon;
+    CString m_dossier_documents;
+    bool* m_dossier_confirme = nullptr;
+    QPointer<QObject> m_filtre;
+    bool m_fermeture_demandee = false;
+};

@@ -1,0 +1,68 @@
+#pragma once
+// CDialog_info_reglages: when the current parameter set changes, reminds the
+// user of the lights and background its plates must be photographed under,
+// with two pictures of the instrument in that state, and offers the
+// parameter-set editor of the mode ("Parameters" ends the dialog with -1;
+// the caller then posts command 57314 to the main window).
+
+#include "platform/ui/dialog.h"
+
+class Cparametre;
+class Cparametre_antibio;
+
+// The command that opens the current mode's parameter-set editor.
+inline constexpr UINT ID_OUVRE_EDITEUR_PARAMETRES = 57314;
+// The result of "Parameters".
+inline constexpr INT_PTR RESULTAT_PARAMETRES = -1;
+// The instrument link type that never shows the reminder.
+inline constexpr int LIAISON_USB = 1;
+
+// What the reminder needs of the application.
+struct EtatInfoReglages {
+    bool mode_compteur = true;
+    CString modele;               // instrument model
+    int nombre_comptes = 0;       // user accounts
+    bool droit_reglages = false;  // the user's settings right
+    // Persist flag of the active document's current set: the program keeps
+    // it in its own parameter file.
+    bool parametre_persistant = true;
+};
+
+// The pictures of a set's state: top lights, then bottom lights and background.
+struct ImagesEclairage {
+    int haut;
+    int bas;
+    friend bool operator==(const ImagesEclairage&, const ImagesEclairage&) = default;
+};
+ImagesEclairage images_eclairage(int eclairage_haut, int eclairage_bas, int fond, const CString& modele);
+
+// The callers' condition: the mode's flag, an instrument link object, and a
+// link that is not the USB one.
+bool rappel_eclairage_a_montrer(bool drapeau_mode, bool lien_present, int type_liaison);
+
+class CDialog_info_reglages : public CDialog {
+public:
+    CDialog_info_reglages(Cparametre* parametre, const EtatInfoReglages& etat, CWnd* parent = nullptr);
+    // The integer is ignored (callers pass 1).
+    CDialog_info_reglages(Cparametre_antibio* parametre, int, const EtatInfoReglages& etat, CWnd* parent = nullptr);
+
+    bool OnInitDialog() override;
+    void OnParametres() { EndDialog(RESULTAT_PARAMETRES); }
+    // Every click clears the reminder flag of the current mode; the box's
+    // state is not read.
+    void OnNePlusAfficher();
+
+    Cparametre* m_parametre = nullptr;
+    Cparametre_antibio* m_parametre_antibio = nullptr;
+
+private:
+    void installe();
+    void affiche_etat();
+    EtatInfoReglages m_etat;
+    bool m_haut = false, m_bas = false, m_fond = false;
+};
+
+// What a settings view does after the current set changed: shows the
+// reminder when `a_montrer`, and posts command 57314 when the user asked
+// for the editor. Answers the dialog's result (0 when not shown).
+INT_PTR montre_rappel_eclairage(CDialog_info_reglages& dialogue, bool a_montrer);

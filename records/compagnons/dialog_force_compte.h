@@ -1,0 +1,37 @@
+#pragma once
+// CDialog_force_compte: a colony count typed in place of the automatic one,
+// a total optionally split over up to seven colour classes, and a comment.
+// Leaving a class raises the total to the classes' sum; leaving the total
+// cuts the classes, in order, so that they never add up to more.
+
+#include "platform/ui/dialog.h"
+
+#include <array>
+#include <vector>
+
+// A sample holds its counts as ints.
+inline constexpr int COMPTE_FORCE_MAX = 2147483647;
+inline constexpr int NB_CLASSES_FORCEES_MAX = 7;
+
+class CDialog_force_compte : public CDialog {
+public:
+    // Template of the total alone when `nb_classes` is 0 or less; more than
+    // seven classes show seven.
+    CDialog_force_compte(int nb_classes, const std::vector<CString>* noms_classes, CWnd* parent = nullptr);
+
+    bool OnInitDialog() override;
+    // VALIDATE: every count must be a whole number of 0 to 2,147,483,647,
+    // else the range message shows and the dialog stays open.
+    void OnOK() override;
+
+    void sur_sortie_classe();
+    void sur_sortie_total();
+
+    int m_total = 0;
+    CString m_commentaire;
+    std::array<int, NB_CLASSES_FORCEES_MAX> m_comptes{};
+    int m_nb_classes;
+
+private:
+    const std::vector<CString>* m_noms_classes;
+};

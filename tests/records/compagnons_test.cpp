@@ -1,0 +1,207 @@
+// The record companion dialogs: comments, forced counts and the spreadsheet
+// warning, driven offscreen through the scripted host.
+
+#include "platform/core/message_format.h"
+#include "platform/core/resources.h"
+#include "platform/ui/scripted_host.h"
+#include "records/compagnons/dialog_ajout_comm.h"
+#include "records/compagnons/dialog_erreur_tableur.h"
+#include "records/compagnons/dialog_force_compte.h"
+#include "resource_ids.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QImage>
+#include <QLayout>
+#include <QLineEdit>
+
+#include <array>
+
+namespace {
+
+void echec(const std::string& m) { ADD_FAILURE() << m; }
+
+// The dialog is the active window, so that focus changes reach its edits.
+void active(CDialog& d)
+{
+    d.dialog()->activateWindow();
+    QApplication::setActiveWindow(d.dialog());
+    d.dialog()->layout()->activate();
+}
+
+TEST(AjoutCommentaire, CaptionWithAndWithoutTitleAndCancelKeepsTheComment)
+{
+    ScriptedHost hote(echec);
+    const CString titre = format_message(load_string(ID_NUMERO_ECHANTILLON_CHANGE), {CString(u"12"), CString(u"13")});
+    CString commentaire = u"earlier";
+    hote.expect_dialog(IDD_AJOUT_COMMENTAIRE, [](CDialog& d) {
+        EXPECT_EQ(d.GetWindowText(), CString(u"Sample number changed from 12 to 13 - Add comments"));
+        EXPECT_EQ(d.GetDlgItemText(IDC_EDIT_COMMENTAIRE), CString(u"earlier"));
+        type_into(d, IDC_EDIT_COMMENTAIRE, u"typo in the number ");
+        press(d, IDOK);
+    });
+    CDialog_ajout_comm avec_titre(&commentaire, &titre);
+    EXPECT_EQ(avec_titre.DoModal(), IDOK);
+    EXPECT_EQ(commentaire, CString(u"typo in the number "));  // as typed; callers trim
+
+    hote.expect_dialog(IDD_AJOUT_COMMENTAIRE, [](CDialog& d) {
+        EXPECT_EQ(d.GetWindowText(), CString(u"Add comments"));
+        type_into(d, IDC_EDIT_COMMENTAIRE, u"something else");
+        press(d, IDCANCEL);
+    });
+    CDialog_ajout_comm sans_titre(&commentaire, nullptr);
+    EXPECT_EQ(sans_titre.DoModal(), IDCANCEL);
+    EXPECT_EQ(commentaire, CString(u"typo in the number "));
+}
+
+// One typing step: text into an edit (the focus then sits in it).
+struct Saisie {
+    int id;
+    const char16_t* texte;
+};
+
+TEST(ForceCompte, TotalsAndClassesStayConsistent)
+{
+    const int T = IDC_EDIT_TOTAL, C = IDC_EDIT_COMMENTAIRE_FORCE, K1 = IDC_EDIT_CLASSE_1;
+    struct Cas {
+        const char* quoi;
+        int nb_classes;
+        std::vector<Saisie> saisies;
+        int total;
+        std::array<int, 7> comptes;
+    } const cas[] = {
+        {"total only", 0, {{T, u"42"}, {C, u"by hand"}}, 42, {}},
+        {"negative class count: total only", -2, {{T, u"7"}}, 7, {}},
+        {"lowering the total cuts the classes in order", 3,
+         {{K1, u"8"}, {K1 + 1, u"5"}, {K1 + 2, u"3"}, {T, u"10"}, {C, u"x"}}, 10, {8, 2, 0}},
+        {"classes above the total raise it", 2, {{T, u"10"}, {K1, u"8"}, {K1 + 1, u"5"}, {C, u"x"}}, 13, {8, 5}},
+        {"equal sum and total change nothing", 2,
+         {{T, u"13"}, {K1, u"8"}, {K1 + 1, u"5"}, {T, u"13"}, {K1, u"8"}, {C, u"x"}}, 13, {8, 5}},
+        {"more than seven classes show seven", 9,
+         {{K1 + 6, u"4"}, {C, u"x"}}, 4, {0, 0, 0, 0, 0, 0, 4}},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.quoi);
+        ScriptedHost hote(echec);
+        const std::vector<CString> noms{u"Red", u"Blue", u"Green", u"A", u"B", u"C", u"D", u"E", u"F"};
+        CDialog_force_compte d(c.nb_classes, &noms);
+        const UINT modele = c.nb_classes > 0 ? IDD_FORCE_COMPTE_CLASSES : IDD_FORCE_COMPTE;
+        hote.expect_dialog(modele, [&c](CDialog& dlg) {
+            active(dlg);
+            EXPECT_EQ(dlg.GetWindowText(), CString(u"Forced count"));
+            EXPECT_EQ(dlg.control(K1) != nullptr, c.nb_classes > 0);
+            for (const Saisie& s : c.saisies)
+                ASSERT_TRUE(type_into(dlg, s.id, s.texte)) << s.id;
+            press(dlg, IDOK);
+        });
+        EXPECT_EQ(d.DoModal(), IDOK);
+        EXPECT_EQ(d.m_total, c.total);
+        EXPECT_EQ(d.m_comptes, c.comptes);
+    }
+}
+
+TEST(ForceCompte, ThreeClassesSitWhereRowsFourToSixWould)
+{
+    ScriptedHost hote(echec);
+    const std::vector<CString> noms{u"Red", u"Blue", u"Green", u"Pink", u"Grey", u"Ochre", u"Navy"};
+    std::array<int, 7> hauteurs_sept{};
+    hote.expect_dialog(IDD_FORCE_COMPTE_CLASSES, [&](CDialog& d) {
+        active(d);
+        for (int k = 0; k < 7; ++k)
+            hauteurs_sept[static_cast<size_t>(k)] = d.control(IDC_LIBELLE_CLASSE_1 + k)->geometry().top();
+        press(d, IDCANCEL);
+    });
+    CDialog_force_compte sept(7, &noms);
+    sept.DoModal();
+    EXPECT_LT(hauteurs_sept[0], hauteurs_sept[1]);
+
+    hote.expect_dialog(IDD_FORCE_COMPTE_CLASSES, [&](CDialog& d) {
+        active(d);
+        for (int k = 0; k < 3; ++k) {
+            QWidget* libelle = d.control(IDC_LIBELLE_CLASSE_1 + k);
+            EXPECT_EQ(d.GetDlgItemText(IDC_LIBELLE_CLASSE_1 + k), noms[static_cast<size_t>(k)]);
+            EXPECT_TRUE(libelle->isVisible());
+            EXPECT_EQ(libelle->geometry().top(), hauteurs_sept[static_cast<size_t>(k + 3)]) << k;
+            EXPECT_EQ(d.control(IDC_EDIT_CLASSE_1 + k)->geometry().top(),
+                      hauteurs_sept[static_cast<size_t>(k + 3)] - (libelle->height() - d.control(IDC_EDIT_CLASSE_1 + k)->height()) / 2)
+                << k;
+        }
+        for (int k = 3; k < 7; ++k) {
+            EXPECT_FALSE(d.control(IDC_LIBELLE_CLASSE_1 + k)->isVisible()) << k;
+            EXPECT_FALSE(d.control(IDC_EDIT_CLASSE_1 + k)->isVisible()) << k;
+        }
+        press(d, IDCANCEL);
+    });
+    CDialog_force_compte trois(3, &noms);
+    EXPECT_EQ(trois.DoModal(), IDCANCEL);
+}
+
+TEST(ForceCompte, CountAboveTheIntRangeIsRefusedAndTheDialogStaysOpen)
+{
+    ScriptedHost hote(echec);
+    hote.expect_dialog(IDD_FORCE_COMPTE, [&hote](CDialog& d) {
+        type_into(d, IDC_EDIT_TOTAL, u"3000000000");
+        hote.expect_box(AFX_IDP_PARSE_INT_RANGE, IDOK);
+        press(d, IDOK);
+        EXPECT_FALSE(d.ended());
+        ASSERT_FALSE(hote.boxes.empty());
+        EXPECT_EQ(hote.boxes.back().text, CString(u"Please enter an integer between 0 and 2147483647."));
+        type_into(d, IDC_EDIT_TOTAL, u"");
+        hote.expect_box(AFX_IDP_PARSE_INT_RANGE, IDOK);
+        press(d, IDOK);
+        EXPECT_FALSE(d.ended());
+        type_into(d, IDC_EDIT_TOTAL, u"2147483647");
+        press(d, IDOK);
+    });
+    CDialog_force_compte d(0, nullptr);
+    EXPECT_EQ(d.DoModal(), IDOK);
+    EXPECT_EQ(d.m_total, 2147483647);
+    EXPECT_TRUE(hote.done());
+}
+
+TEST(ErreurTableur, TheBoxClickedTwiceLeavesTheWarningOff)
+{
+    ScriptedHost hote(echec);
+    bool avertissement = true;
+    hote.expect_dialog(IDD_ERREUR_TABLEUR, [](CDialog& d) {
+        press(d, IDC_NE_PLUS_AFFICHER_TABLEUR);
+        press(d, IDC_NE_PLUS_AFFICHER_TABLEUR);
+        EXPECT_EQ(d.IsDlgButtonChecked(IDC_NE_PLUS_AFFICHER_TABLEUR), BST_UNCHECKED);
+        press(d, IDOK);
+    });
+    avertit_tableur_absent(avertissement);
+    EXPECT_FALSE(avertissement);
+    avertit_tableur_absent(avertissement);  // not shown again: the host expects nothing
+    EXPECT_EQ(hote.dialogs.size(), 1u);
+}
+
+TEST(GalerieCompagnons, PicturesOfTheDialogs)
+{
+    ScriptedHost hote(echec);
+    const auto enregistre = [](CDialog& d, const char* nom) {
+        QDir().mkpath(ZENT_SCREENSHOT_DIR);
+        EXPECT_TRUE(screenshot(d).save(QString(ZENT_SCREENSHOT_DIR) + "/" + nom + ".png"));
+        press(d, IDCANCEL);
+    };
+    CString commentaire;
+    const CString titre = format_message(load_string(ID_NUMERO_ECHANTILLON_CHANGE), {CString(u"12"), CString(u"13")});
+    hote.expect_dialog(IDD_AJOUT_COMMENTAIRE, [&](CDialog& d) { enregistre(d, "add_comments"); });
+    CDialog_ajout_comm(&commentaire, &titre).DoModal();
+    const std::vector<CString> noms{u"Red", u"Blue", u"Green"};
+    hote.expect_dialog(IDD_FORCE_COMPTE_CLASSES, [&](CDialog& d) { enregistre(d, "forced_count_classes"); });
+    CDialog_force_compte(3, &noms).DoModal();
+    hote.expect_dialog(IDD_FORCE_COMPTE, [&](CDialog& d) { enregistre(d, "forced_count"); });
+    CDialog_force_compte(0, nullptr).DoModal();
+    bool avertissement = true;
+    hote.expect_dialog(IDD_ERREUR_TABLEUR, [&](CDialog& d) {
+        QDir().mkpath(ZENT_SCREENSHOT_DIR);
+        EXPECT_TRUE(screenshot(d).save(QString(ZENT_SCREENSHOT_DIR) + "/spreadsheet_error.png"));
+        press(d, IDOK);
+    });
+    CDialog_erreur_tableur(avertissement).DoModal();
+}
+
+} // namespace
