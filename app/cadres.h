@@ -38,6 +38,12 @@ struct Modele_mode {
 // application's mode.
 Modele_mode modele_compteur_minimal();
 Modele_mode modele_antibio_minimal();
+// The colony counter with its session document (CCompteurDoc); its views
+// stay the minimal ones until they are built.
+Modele_mode modele_compteur_session();
+// Imports a picture into a counter session document (the start-up's sample
+// picture); nothing for another document.
+void importe_image_session(CDocument& document, const CString& chemin);
 
 // Height of the top row without a saved size: 70 % of the screen from 1024
 // lines up, else 65 %.

@@ -5,7 +5,6 @@
 #include "app/instance_unique.h"
 #include "app/main_window.h"
 #include "app/splash.h"
-#include "analysis/fourier/plans_fftw.h"
 #include "model/reglages/reglages_modes.h"
 #include "platform/core/identity.h"
 #include "platform/core/locale_info.h"
@@ -83,11 +82,6 @@ bool CZentApp::demarre()
     qApp->installEventFilter(this);
     if (!prend_instance_unique())
         return echec_demarrage();
-
-    // FFTW's planning knowledge: read with the settings of the modes, kept
-    // with them at exit, in the data folder.
-    hooks_wisdom().importe = [](const CString& chemin) { importe_wisdom_fftw(chemin); };
-    hooks_wisdom().exporte = [](const CString& chemin) { exporte_wisdom_fftw(chemin); };
 
     montre_ecran_accueil();
     cree_fenetre_principale();

@@ -1,8 +1,13 @@
-// The minimal document and views each mode has until its own are built: a
-// session that holds nothing, and three empty panes.
+// The documents of the modes with the minimal views each has until its own
+// are built: the counter's session document and the inhibition-zone
+// document, each in front of three plain panes.
 
+#include "antibio/antibio_doc.h"
 #include "app/cadres.h"
 #include "app/zent_app.h"
+#include "counter/compteur_doc.h"
+
+HoteCompteur& hote_compteur_application();
 
 namespace {
 
@@ -45,16 +50,67 @@ public:
     }
 };
 
+// What the inhibition-zone document reads of the application.
+class HoteAntibioApplication final : public HoteAntibio, public AuditSink {
+public:
+    CReglages_application& reglages() override { return app() ? app()->m_reglages : m_reglages_seuls; }
+    AuditSink& audit() override { return app() ? static_cast<AuditSink&>(*app()) : *this; }
+    bool droit_edition() const override { return app() && app()->m_droit_edition; }
+    bool nom_fichier_libre() const override { return app() && app()->m_nom_fichier_libre; }
+    CString dossier_session() const override { return app() ? app()->m_dossier_session : CString(); }
+    bool enregistre_images() const override { return !app() || app()->m_enregistre_images; }
+    bool numerotation_automatique() const override { return !app() || app()->m_numerotation_automatique; }
+    int nouveau_numero_document() override { return app() ? ++app()->m_compteur_documents : ++m_compteur; }
+    bool heure_utc() const override { return app() && app()->m_heure_utc; }
+    CString nom_appareil() const override { return app() ? app()->m_nom_appareil : CString(); }
+    CString numero_serie() const override { return app() ? app()->m_numero_serie : CString(); }
+    CString dossier_documents() const override { return app() ? app()->m_dossier_documents : CString(); }
+    bool& dossier_documents_propose() override { return app() ? app()->m_dossier_documents_propose : m_propose; }
+    void mode_compteur(bool compteur) override
+    {
+        if (app())
+            app()->m_mode_compteur = compteur;
+    }
+    bool document_actif(const CDocument* document) const override
+    {
+        return app() && app()->document_actif() == document;
+    }
+    void ferme_ecran_accueil() override
+    {
+        if (app())
+            app()->ferme_ecran_accueil();
+    }
+    // Without an application nothing is audited.
+    void ajoute_audit_trail(CString, CString) override {}
+
+private:
+    static CZentApp* app() { return zent_app(); }
+    CReglages_application m_reglages_seuls;
+    int m_compteur = 0;
+    bool m_propose = false;
+};
+
+HoteAntibio& hote_antibio_application()
+{
+    static HoteAntibioApplication hote;
+    return hote;
+}
+
 Modele_mode modele_minimal(bool compteur)
 {
     Modele_mode m;
-    m.document = [] { return std::make_unique<CDocumentMinimal>(); };
+    if (compteur)
+        m.document = [] { return std::make_unique<CDocumentMinimal>(); };
+    else
+        m.document = [] { return std::make_unique<CAntibioDoc>(hote_antibio_application()); };
     m.image = [] { return std::make_unique<CVueVide>(); };
     m.reglages = [] { return std::make_unique<CVueReglages>(); };
     m.rapport = [] { return std::make_unique<CVueVide>(); };
     // Activating a frame makes its mode the application's.
-    m.sur_activation = [compteur](CDocument&, bool active) {
-        if (CZentApp* app = zent_app(); app && active)
+    m.sur_activation = [compteur](CDocument& document, bool active) {
+        if (auto* antibio = dynamic_cast<CAntibioDoc*>(&document))
+            antibio->sur_activation(active);
+        else if (CZentApp* app = zent_app(); app && active)
             app->m_mode_compteur = compteur;
     };
     return m;
@@ -63,4 +119,26 @@ Modele_mode modele_minimal(bool compteur)
 } // namespace
 
 Modele_mode modele_compteur_minimal() { return modele_minimal(true); }
+
+Modele_mode modele_compteur_session()
+{
+    Modele_mode m = modele_minimal(true);
+    m.document = []() -> std::unique_ptr<CDocument> { return std::make_unique<CCompteurDoc>(hote_compteur_application()); };
+    m.sur_activation = [](CDocument& document, bool active) {
+        if (auto* doc = dynamic_cast<CCompteurDoc*>(&document))
+            doc->sur_activation(active);
+    };
+    m.nombre_echantillons = [](CDocument& document) {
+        auto* doc = dynamic_cast<CCompteurDoc*>(&document);
+        return doc ? doc->nombre_echantillons() : 0;
+    };
+    return m;
+}
+
 Modele_mode modele_antibio_minimal() { return modele_minimal(false); }
+
+void importe_image_session(CDocument& document, const CString& chemin)
+{
+    if (auto* doc = dynamic_cast<CCompteurDoc*>(&document))
+        doc->importe_image(&chemin);
+}

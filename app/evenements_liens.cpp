@@ -60,7 +60,8 @@ void CZentApp::OnRobotNumero()
 
 void CZentApp::OnRobotErreur()
 {
-    // The robot link shows its own error box.
+    if (m_reglages.m_robot)
+        m_reglages.m_robot->affiche_erreur();
 }
 
 void CZentApp::OnRobotConnexionEchouee()

@@ -5,6 +5,7 @@
 // program through its normal close path, so the quit entry is written.
 
 #include "app/zent_app.h"
+#include "links/liens_reels.h"
 
 #include "platform/core/services.h"
 #include "platform/ui/qt_ui_services.h"
@@ -53,7 +54,13 @@ int main(int argc, char** argv)
 
     int code = 0;
     {
-        CZentApp app;
+        // The links read the application's settings: they exist first and
+        // are attached to its settings before the start-up makes them.
+        LiensReels liens;
+        CZentApp::Services services_app;
+        services_app.liens = &liens;
+        CZentApp app(std::move(services_app));
+        liens.attache(app.m_reglages);
         if (argc > 1)
             app.m_session_ligne_commande = CString::FromUtf8(argv[1]);
 

@@ -55,6 +55,11 @@ int CZentApp::ExitInstance()
     if (m_instance_secondaire)
         return 0;
 
+    // The robot's thread ends before anything it posts to is taken down.
+    if (m_reglages.m_robot) {
+        m_reglages.m_robot->arrete();
+        m_reglages.m_robot.reset();
+    }
     if (m_reglages.m_camera) {
         debug_output(u"Arret de la caméra\n");
         m_reglages.m_camera.reset();
@@ -80,6 +85,7 @@ int CZentApp::ExitInstance()
     }
     delete m_barre_outils.data();
     m_reglages.m_lien_bdd.reset();
+    m_reglages.m_lien_bdd_antibio.reset();
     m_instance.reset();
     return 0;
 }

@@ -89,15 +89,17 @@ public:
         TimerService* timers = nullptr;
         // Height of the screen in pixels; none: the primary screen's.
         std::function<int()> hauteur_ecran;
-        // Documents and views of each mode; by default the minimal ones.
-        Modele_mode compteur = modele_compteur_minimal();
+        // Documents and views of each mode; by default the counter session
+        // document and the minimal views.
+        Modele_mode compteur = modele_compteur_session();
         Modele_mode antibio = modele_antibio_minimal();
         // The socket folder of the single-instance test; empty: the common
         // application data folder.
         CString dossier_instance;
         // Imports a picture into a counter document (the sample picture of
-        // the start-up); none: no sample picture.
-        std::function<void(CDocument&, const CString& chemin)> compteur_importe_image;
+        // the start-up); by default the session document's import; none: no
+        // sample picture.
+        std::function<void(CDocument&, const CString& chemin)> compteur_importe_image = importe_image_session;
         // The splash window is shown (off in tests).
         bool ecran_accueil = true;
     };

@@ -39,8 +39,7 @@ void BM_analyse_antibiogramme(benchmark::State& state)
     p.nb_antibiotiques = n;
     p.echelle = n == 6 ? 100.0f : 160.0f;
     for (auto _ : state) {
-        std::vector<CDisque_antibiotique> disques(static_cast<std::size_t>(n));
-        const resultat_antibiogramme r = analyse_antibiogramme(a.image, p, boite_detectee{}, disques.data());
+        const resultat_antibiogramme r = analyse_antibiogramme(demande_antibiogramme{&a.image, p, {}});
         benchmark::DoNotOptimize(r.nombre);
         if (r.nombre != n)
             state.SkipWithError("discs missed");

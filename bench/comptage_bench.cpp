@@ -49,7 +49,7 @@ const Plaque& synthetique()
         synthetic::Plate plaque = synthetic::make_plate(spec);
         q->image = std::move(plaque.image);
         q->resultat = CSimple_image_DIB(2048, 2048, 24);
-        q->mire.m_type = 1;
+        q->mire.m_type = MIRE_CERCLE;
         q->mire.m_centre = {static_cast<int>(plaque.dish_x + 0.5), static_cast<int>(plaque.dish_y + 0.5)};
         q->mire.m_rayon = static_cast<int>(plaque.dish_radius) - 4;
         q->parametres.m_milieu = 2;  // bright colonies, two detectors

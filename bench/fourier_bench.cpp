@@ -106,7 +106,7 @@ void BM_compte_aplani(benchmark::State& state)
     synthetic::Plate plaque = synthetic::make_plate(spec);
     CSimple_image_DIB resultat(n, n, 24);
     CContour_comptage mire;
-    mire.m_type = 1;
+    mire.m_type = MIRE_CERCLE;
     mire.m_centre = {static_cast<int>(plaque.dish_x + 0.5), static_cast<int>(plaque.dish_y + 0.5)};
     mire.m_rayon = static_cast<int>(plaque.dish_radius) - 4;
     CParametres_comptage parametres;

@@ -4,19 +4,11 @@
 // The archive form does not hold the kind: whoever reads an outline sets the
 // kind first, from the parameter set.
 
+#include "analysis/codes/codes_analyse.h"
 #include "platform/core/types.h"
 
 class CArchive;
 class CDC;
-
-enum TYPE_MIRE : int {
-    MIRE_AUCUNE = 0,
-    MIRE_CERCLE = 1,
-    MIRE_SPIRALE_QUADRANTS = 2,  // platers 3 and 4
-    MIRE_RECTANGLE = 3,
-    MIRE_SPIRALE_ENTIERE = 4,
-    MIRE_SPIRALE_QUADRANTS_AUTRES = 5,  // other platers
-};
 
 constexpr int NOMBRE_RAYONS_MIRE = 14;
 

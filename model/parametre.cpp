@@ -84,7 +84,7 @@ bool Cparametre::est_egal(const Cparametre& autre) const
     if (m_type_ensemencement == ENSEMENCEMENT_SPIRALE) {
         if (m_ensemenceur != autre.m_ensemenceur || m_grille_standard != autre.m_grille_standard)
             return false;
-        if (m_ensemenceur == 4) {
+        if (m_ensemenceur == ENSEMENCEUR_AUTRE) {
             const int n = m_diametre_boite < 130.0f ? 6 : 11;
             for (int i = 0; i < n; ++i)
                 if (m_volumes_secteurs[i] != autre.m_volumes_secteurs[i])
@@ -230,7 +230,7 @@ void Cparametre::Serialize(CArchive& ar)
     if (V >= 6)
         ar >> m_ensemenceur >> m_mode_depot;
     else
-        m_ensemenceur = 4;
+        m_ensemenceur = ENSEMENCEUR_AUTRE;
 
     if (V >= 9)
         ar >> m_grille_standard;

@@ -4,31 +4,11 @@
 // growth medium and up to seven colour classes plus one colour to exclude.
 // Its archive form carries its own version; every older layout is read.
 
+#include "analysis/codes/codes_analyse.h"
 #include "platform/core/cstring.h"
 #include "platform/core/types.h"
 
 class CArchive;
-
-enum TYPE_ENSEMENCEMENT : int {
-    ENSEMENCEMENT_SPIRALE = 1,
-    ENSEMENCEMENT_MANUEL = 2,
-    ENSEMENCEMENT_PETRIFILM = 3,
-    ENSEMENCEMENT_SANITA_KUN = 4,
-    ENSEMENCEMENT_INCORPORATION = 5,  // read back as manual
-    ENSEMENCEMENT_COMPACT_DRY = 6,
-    ENSEMENCEMENT_MEMBRANES = 7,
-    ENSEMENCEMENT_SUPPORT_53 = 8,
-};
-
-// Growth media whose categories do not come from the colour classes.
-enum MILIEU_CULTURE : int {
-    MILIEU_PERSONNALISE = 1,
-    MILIEU_PCA_TSA = 2,
-    MILIEU_PETRIFILM_ENTERO = 8,
-    MILIEU_PETRIFILM_CC = 9,
-    MILIEU_PETRIFILM_EC_CC = 10,
-    MILIEU_BAIRD_PARKER = 23,
-};
 
 constexpr int NOMBRE_ENTREES_CLASSES = 8;  // 7 colour classes + the colour to exclude
 constexpr int INDICE_COULEUR_EXCLUE = 7;
@@ -57,8 +37,8 @@ struct Cparametre_champs {
     float m_volumes_secteurs[NOMBRE_VOLUMES_SECTEURS] = {1.0f, 2.58f, 5.07f, 9.0f, 15.21f, 25.0f};
     float m_volume_inocule = 1.0f;
     float m_volume_spirale = 50.0f;
-    int m_ensemenceur = 1;
-    int m_mode_depot = 0;
+    int m_ensemenceur = ENSEMENCEUR_GYRELLO;
+    int m_mode_depot = MODE_DEPOT_EXPONENTIEL;
     bool m_grille_standard = true;
     int m_ufc_min = 30;
     int m_ufc_max = 300;
@@ -74,8 +54,8 @@ struct Cparametre_champs {
     int m_eclairage_bas = 1;
     int m_reserve_1 = 0;  // nothing sets it; 0 keeps the files stable
     int m_reserve_2 = 1;
-    int m_couleur_marquage = 1;
-    int m_type_marquage = 0;
+    int m_couleur_marquage = MARQUAGE_ROUGE_VERT;
+    int m_type_marquage = MARQUAGE_PLEIN;
     CClasse_couleur m_classes[NOMBRE_ENTREES_CLASSES];
     int m_nombre_classes_definies = 0;
     bool m_couleur_exclue = false;

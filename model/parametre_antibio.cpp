@@ -82,7 +82,7 @@ void Cparametre_antibio::Serialize(CArchive& ar)
             ar >> m_antibiotiques[i];
     }
     if (V < 2)
-        m_type_disque = 0;
+        m_type_disque = DISQUE_PAPIER;
     else
         ar >> m_type_disque;
     if (V >= 3)
@@ -94,7 +94,7 @@ void Cparametre_antibio::Serialize(CArchive& ar)
     else
         m_norme = 1;
     if (V < 5)
-        m_diametre_disque = 0;
+        m_diametre_disque = DIAMETRE_DISQUE_INDEFINI;
     else
         ar >> m_diametre_disque;
     if (V >= 6)

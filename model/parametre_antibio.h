@@ -4,6 +4,7 @@
 // expected lighting. Its archive form carries its own version; every older
 // layout is read.
 
+#include "analysis/codes/codes_analyse.h"
 #include "platform/core/cstring.h"
 
 class CArchive;
@@ -18,10 +19,10 @@ struct Cparametre_antibio_champs {
     int m_version = VERSION;
     CString m_nom;
     int m_nombre_antibiotiques = 6;
-    int m_type_disque = 0;
+    int m_type_disque = DISQUE_PAPIER;
     int m_reserve_1 = 0;  // the reserved ints: nothing sets them, 0 keeps files stable
     int m_reserve_2 = 0;
-    int m_diametre_disque = 1;
+    int m_diametre_disque = DIAMETRE_DISQUE_6_MM;
     CString m_bacterie;
     int m_indice_bacterie = 0;
     int m_codes_antibiotiques[NOMBRE_ANTIBIOTIQUES_MAX] = {};

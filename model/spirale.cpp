@@ -1,5 +1,6 @@
 #include "model/spirale.h"
 
+#include "analysis/codes/codes_analyse.h"
 #include "platform/core/numeric.h"
 
 #include <span>
@@ -33,17 +34,17 @@ bool grande_boite(float d)
 Table choisit_table(float d, int p, int m)
 {
     const bool grande = grande_boite(d);
-    if (p == 3)
+    if (p == ENSEMENCEUR_VORTIPLAT_KX)
         return grande ? Table{T5, 50.0f} : Table{T1, 50.0f};
     switch (m) {
-    case 0:
-        if (p == 2)
+    case MODE_DEPOT_EXPONENTIEL:
+        if (p == ENSEMENCEUR_VORTIPLAT_KX_PLUS)
             return grande ? Table{T6, 50.0f} : Table{T2, 50.0f};
         return grande ? Table{T7, 50.0f} : Table{T3, 50.0f};
-    case 1:
+    case MODE_DEPOT_PROPORTIONNEL:
         return grande ? Table{T8, 41.0f} : Table{T4, 20.0f};
-    case 2:
-        if (p == 5)
+    case MODE_DEPOT_CERCLES:
+        if (p == ENSEMENCEUR_GYRELLO_DILUTE)
             return grande ? Table{C2, 0.0f} : Table{C1, 0.0f};
         return grande ? Table{T9, 50.0f} : Table{T3, 50.0f};
     default:
@@ -55,14 +56,14 @@ Table choisit_table(float d, int p, int m)
 float facteur_secteurs(int p, int m)
 {
     switch (p) {
-    case 0:
-    case 1:
-    case 2:
+    case ENSEMENCEUR_GYRELLO_PLUS:
+    case ENSEMENCEUR_GYRELLO:
+    case ENSEMENCEUR_VORTIPLAT_KX_PLUS:
         return 2.0f;
-    case 3:
+    case ENSEMENCEUR_VORTIPLAT_KX:
         return 4.0f;
-    case 5:
-        return m == 2 ? 1.0f : (m == 0 ? 2.0f : 0.0f);
+    case ENSEMENCEUR_GYRELLO_DILUTE:
+        return m == MODE_DEPOT_CERCLES ? 1.0f : (m == MODE_DEPOT_EXPONENTIEL ? 2.0f : 0.0f);
     default:
         return 0.0f;
     }
@@ -74,24 +75,24 @@ int nombre_secteurs_spirale(float d, int p, int m)
 {
     if (grande_boite(d)) {
         switch (p) {
-        case 0:
-        case 1:
+        case ENSEMENCEUR_GYRELLO_PLUS:
+        case ENSEMENCEUR_GYRELLO:
             return 11;
-        case 2:
+        case ENSEMENCEUR_VORTIPLAT_KX_PLUS:
             return 13;
-        case 3:
-        case 4:
+        case ENSEMENCEUR_VORTIPLAT_KX:
+        case ENSEMENCEUR_AUTRE:
             return 12;
-        case 5:
-            return m == 2 ? 6 : (m == 0 ? 11 : 0);
+        case ENSEMENCEUR_GYRELLO_DILUTE:
+            return m == MODE_DEPOT_CERCLES ? 6 : (m == MODE_DEPOT_EXPONENTIEL ? 11 : 0);
         default:
             return 0;
         }
     }
-    if (p >= 0 && p <= 4)
+    if (p >= ENSEMENCEUR_GYRELLO_PLUS && p <= ENSEMENCEUR_AUTRE)
         return 6;
-    if (p == 5)
-        return m == 2 ? 3 : (m == 0 ? 6 : 0);
+    if (p == ENSEMENCEUR_GYRELLO_DILUTE)
+        return m == MODE_DEPOT_CERCLES ? 3 : (m == MODE_DEPOT_EXPONENTIEL ? 6 : 0);
     return 0;
 }
 
@@ -132,7 +133,7 @@ float volume_compte_spirale(float d, int p, int m, bool g, const float* volumes)
         return 0.0f;
     float f = 1.0f;
     if (g)
-        f = (p == 3 || p == 4) ? 4.0f : 2.0f;
+        f = (p == ENSEMENCEUR_VORTIPLAT_KX || p == ENSEMENCEUR_AUTRE) ? 4.0f : 2.0f;
     return volumes[n - 1] * f;
 }
 

@@ -4,8 +4,8 @@
 // whole counted plate, and the dispensed volume of the circles mode.
 //
 // Inputs are the fields of a colony-counter parameter set: dish diameter d in
-// mm (130 and more is a large dish), plater code p (0..5), deposition mode m
-// (0 exponential, 1 proportional, 2 circles), standard grid g (true: grid in
+// mm (130 and more is a large dish), plater code p (ENSEMENCEUR), deposition
+// mode m (MODE_DEPOT), standard grid g (true: grid in
 // quadrants), dispensed volume V in uL and the 13 area volumes.
 //
 // Combinations that no plater offers (plater codes above 5, plater 5 in

@@ -4,12 +4,13 @@
 #include <cmath>
 
 #include "analysis/antibio/algo_antibio.h"
+#include "analysis/codes/codes_analyse.h"
 #include "platform/core/numeric.h"
 
 void algo_antibio::affine_disques(int v, int& rayon, CDisque_antibiotique* disques, int n, int type_disque) const
 {
     const int r0 = v * rayon;
-    const int r_fin = type_disque == 0 ? r0 + 4 : r0 + 2;
+    const int r_fin = type_disque == DISQUE_PAPIER ? r0 + 4 : r0 + 2;
     double somme_rayons = 0;
     int compte = 0;
     for (int i = 0; i < n; ++i) {
@@ -24,7 +25,7 @@ void algo_antibio::affine_disques(int v, int& rayon, CDisque_antibiotique* disqu
             for (int x = cx - 4; x <= cx + 4; ++x)
                 for (int y = cy - 4; y <= cy + 4; ++y) {
                     double score;
-                    if (type_disque == 0) {
+                    if (type_disque == DISQUE_PAPIER) {
                         const double c0 = contraste_bord_disque(*this, r, x, y, 0);
                         const double c1 = contraste_bord_disque(*this, r, x, y, 1);
                         score = std::fabs(std::isnan(c0) || c1 > c0 ? c1 : c0);

@@ -1,6 +1,7 @@
 #include "analysis/antibio/analyse_antibiogramme.h"
 
 #include <algorithm>
+#include <stdexcept>
 #include <vector>
 
 #include "analysis/antibio/algo_antibio.h"
@@ -26,13 +27,15 @@ int taille_plaque(int nb_antibiotiques)
 void plage_rayons(const parametres_antibiogramme& p, int H0, int v, int& rmin, int& rmax)
 {
     double a = 3, b = 7.2;
-    if (p.type_disque == 1 && !p.modele_K40) {
+    if (p.type_disque == DISQUE_PUITS && !p.modele_K40) {
         b = 9.2;
-    } else if (p.type_disque == 2 || p.type_disque == 3) {
+    } else if (p.type_disque == DISQUE_CYLINDRE_PENI || p.type_disque == DISQUE_SANS_CYLINDRE_PENI) {
         b = 6.2;
     } else {
         static const double bornes[5][2] = {{3, 7.2}, {2.8, 4.2}, {4.2, 5.5}, {5.5, 6.8}, {6.8, 8.1}};
-        const int code = p.code_diametre >= 0 && p.code_diametre <= 4 ? p.code_diametre : 0;
+        const int code = p.code_diametre >= DIAMETRE_DISQUE_INDEFINI && p.code_diametre <= DIAMETRE_DISQUE_15_MM
+                             ? p.code_diametre
+                             : DIAMETRE_DISQUE_INDEFINI;
         a = bornes[code][0];
         b = bornes[code][1];
     }
@@ -97,7 +100,7 @@ void mesure_zones(const CSimple_image_DIB& plaque, const algo_antibio& gradient,
         disques[i].rayon_zone =
             choisit_bord_canal(f_rouge[i], f_vert[i], f_bleu[i], b_rouge[i], b_vert[i], b_bleu[i]) / 3.0;
 
-    if (p.type_disque != 0 && !(p.type_disque == 1 && p.modele_K40)) {
+    if (p.type_disque != DISQUE_PAPIER && !(p.type_disque == DISQUE_PUITS && p.modele_K40)) {
         const std::vector<double> profil_gradient = gradient.profils_radiaux(W0, H0, disques, r, n, masque.data());
         for (int i = 0; i < n; ++i)
             if (disques[i].rayon_zone == 0)
@@ -117,7 +120,7 @@ resultat_antibiogramme analyse_antibiogramme(const CSimple_image_DIB& plaque, co
     const int v = H0 > 720 && W0 > 720 ? 2 : 1;
     res.echelle_travail = v;
     plage_rayons(p, H0, v, res.rmin, res.rmax);
-    if (p.type_disque < 0 || p.type_disque > 3) {
+    if (p.type_disque < 0 || p.type_disque >= NOMBRE_TYPES_DISQUE) {
         res.methode_disponible = false;
         return res;
     }
@@ -137,10 +140,10 @@ resultat_antibiogramme analyse_antibiogramme(const CSimple_image_DIB& plaque, co
 
     const int P = taille_plaque(n);
     int rayon = 0;
-    const bool cylindres = p.type_disque == 2 || p.type_disque == 3;
+    const bool cylindres = p.type_disque == DISQUE_CYLINDRE_PENI || p.type_disque == DISQUE_SANS_CYLINDRE_PENI;
     if (cylindres) {
         // The cylinder searches give full-resolution centres: no refinement.
-        if (p.type_disque == 2) {
+        if (p.type_disque == DISQUE_CYLINDRE_PENI) {
             std::vector<std::int16_t> gx(static_cast<std::size_t>(W) * H), gy(gx.size());
             gris.gradient_x(W, H, gx.data());
             gris.gradient_y(W, H, gy.data());
@@ -158,7 +161,7 @@ resultat_antibiogramme analyse_antibiogramme(const CSimple_image_DIB& plaque, co
             // The radius of the range, whether or not a well was found.
             rayon = to_int_trunc((0.75 * res.rmax + 0.25 * res.rmin) * v + 0.5);
         }
-    } else if (p.type_disque == 0 || p.modele_K40) {
+    } else if (p.type_disque == DISQUE_PAPIER || p.modele_K40) {
         std::vector<std::int16_t> gx(static_cast<std::size_t>(W) * H), gy(gx.size());
         gris.gradient_x(W, H, gx.data());
         gris.gradient_y(W, H, gy.data());
@@ -169,13 +172,13 @@ resultat_antibiogramme analyse_antibiogramme(const CSimple_image_DIB& plaque, co
         algo_antibio accumulateur(W, H);
         bords.hough_binaire(res.rmin, res.rmax, accumulateur, disques, rayon, module, n, P, p.echelle);
     }
-    const bool aucun = rayon == 0 || (p.type_disque == 3 && std::none_of(disques, disques + n, [](const auto& d) {
+    const bool aucun = rayon == 0 || (p.type_disque == DISQUE_SANS_CYLINDRE_PENI && std::none_of(disques, disques + n, [](const auto& d) {
                                           return d.x != 0;
                                       }));
     if (aucun) {
         for (int i = 0; i < n; ++i)
             disques[i].x = disques[i].y = 0;
-        res.rayon = p.type_disque == 3 ? rayon : v * (res.rmin + res.rmax) / 2;
+        res.rayon = p.type_disque == DISQUE_SANS_CYLINDRE_PENI ? rayon : v * (res.rmin + res.rmax) / 2;
         return res;
     }
 
@@ -204,4 +207,17 @@ resultat_antibiogramme analyse_antibiogramme(const CSimple_image_DIB& plaque, co
     }
     mesure_zones(plaque, gradient, p, boite, disques, nombre, rayon);
     return res;
+}
+
+resultat_antibiogramme analyse_antibiogramme(const demande_antibiogramme& demande)
+{
+    const int n = demande.parametres.nb_antibiotiques;
+    if (demande.plaque == nullptr || demande.plaque->est_vide())
+        throw std::invalid_argument("analyse_antibiogramme: no plate picture");
+    if (n < 1 || n > 16)
+        throw std::invalid_argument("analyse_antibiogramme: 1 to 16 antibiotics");
+    std::vector<CDisque_antibiotique> disques(static_cast<std::size_t>(n));
+    resultat_antibiogramme r = analyse_antibiogramme(*demande.plaque, demande.parametres, demande.boite, disques.data());
+    r.disques = std::move(disques);
+    return r;
 }

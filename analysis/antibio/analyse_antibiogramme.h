@@ -4,11 +4,14 @@
 // disc. What the parameter set and the instrument supply comes in as values.
 
 #include "analysis/antibio/disque_antibiotique.h"
+#include "analysis/codes/codes_analyse.h"
 #include "analysis/image/simple_image_dib.h"
 
+#include <vector>
+
 struct parametres_antibiogramme {
-    int type_disque = 0;       // 0 paper disc, 1 cut well, 2 with and 3 without Peni cylinder
-    int code_diametre = 1;     // paper discs: 0 not defined, 1 6 mm, 2 9 mm, 3 12 mm, 4 15 mm
+    int type_disque = DISQUE_PAPIER;           // TYPE_DISQUE: selects the search method
+    int code_diametre = DIAMETRE_DISQUE_6_MM;  // DIAMETRE_DISQUE of paper discs
     int nb_antibiotiques = 6;  // 6, 7, 8, 12 or 16
     float echelle = 100;       // millimetres covered by the image height
     bool modele_K40 = false;
@@ -27,11 +30,21 @@ struct boite_detectee {
 };
 
 struct resultat_antibiogramme {
-    bool methode_disponible = true; // false for a disc type outside 0 .. 3
+    bool methode_disponible = true; // false for a disc type outside TYPE_DISQUE
     int echelle_travail = 1;        // v: 2 when the picture was halved
     int rmin = 0, rmax = 0;         // radius range in working pixels
     int rayon = 0;                  // common disc radius, full-resolution pixels
     int nombre = 0;                 // discs found, at the front of the table
+    // The value form only: one record per antibiotic, the found ones first,
+    // numbered, with their centres and zone radii in full-resolution pixels.
+    std::vector<CDisque_antibiotique> disques;
+};
+
+// Everything one zone analysis reads.
+struct demande_antibiogramme {
+    const CSimple_image_DIB* plaque = nullptr;  // the 24-bit plate picture, not owned
+    parametres_antibiogramme parametres;
+    boite_detectee boite;
 };
 
 // Plate size in millimetres from the number of antibiotics (120: the square plate).
@@ -45,3 +58,7 @@ void plage_rayons(const parametres_antibiogramme& p, int H0, int v, int& rmin, i
 // with their centres and zone radii in full-resolution pixels.
 resultat_antibiogramme analyse_antibiogramme(const CSimple_image_DIB& plaque, const parametres_antibiogramme& p,
                                              const boite_detectee& boite, CDisque_antibiotique* disques);
+// The same as one value in, one value out (the discs in the result). Throws
+// std::invalid_argument for a missing picture or a number of antibiotics
+// outside 1 .. 16.
+resultat_antibiogramme analyse_antibiogramme(const demande_antibiogramme& demande);

@@ -21,7 +21,7 @@ constexpr int tailles[] = {128, 144, 162, 192, 216, 256, 288, 324, 384, 432, 486
 // picture at offset (mx, my).
 struct Tampon {
     int N = 0, mx = 0, my = 0, W = 0, H = 0;
-    std::vector<float> v;
+    std::vector<float>& v;
 
     float* pixel(int x, int y) { return &v[3 * (static_cast<std::size_t>(y) * N + x)]; }
     bool dans_image(int x, int y) const { return x >= mx && x < mx + W && y >= my && y < my + H; }
@@ -96,6 +96,12 @@ CAplanissement_fond::CAplanissement_fond(const CSimple_image_DIB* image, const C
 {
 }
 
+CAplanissement_fond::CAplanissement_fond(const CSimple_image_DIB* image, const CContour_comptage* mire, int coupure,
+                                         CTampons_aplanissement& tampons)
+    : m_image(image), m_mire(mire), m_coupure(coupure), m_tampons(&tampons)
+{
+}
+
 bool CAplanissement_fond::aplanit(bool corrige_radial, CSimple_image_DIB& destination)
 {
     if (m_image == nullptr || m_mire == nullptr || m_image->est_vide() || m_image->bits() != 24)
@@ -120,7 +126,7 @@ bool CAplanissement_fond::aplanit(bool corrige_radial, CSimple_image_DIB& destin
 bool CAplanissement_fond::aplanit_spectre(CSimple_image_DIB& destination)
 {
     const int W = m_image->largeur(), H = m_image->hauteur();
-    Tampon t;
+    Tampon t{.v = m_tampons->image};
     t.N = taille_transformee(std::max(W, H));
     t.W = W;
     t.H = H;
@@ -160,10 +166,10 @@ bool CAplanissement_fond::aplanit_spectre(CSimple_image_DIB& destination)
 
     // 3. The background: the low frequencies, with a printed texture's
     // frequencies kept out of the filter when one is found.
-    std::vector<float> F;
+    std::vector<float>& F = m_tampons->fond;
     bool texture = false;
     {
-        CTransformee_fourier transformee(t.v.data(), N, N, true);
+        CTransformee_fourier transformee(t.v.data(), N, N, true, m_tampons->fourier);
         texture = transformee.detecte_motif_periodique();
         // A cut-off of 0 keeps every frequency rather than dividing by zero.
         transformee.applique_butterworth(0, m_coupure > 0 ? 1.0 / m_coupure : std::numeric_limits<double>::infinity(), 1.0, 2.0);

@@ -6,9 +6,21 @@
 // can be levelled afterwards. Used by the counting engine before it looks for
 // colonies on ready-made media and on the media counted by threshold.
 
-#include "analysis/comptage/contour_comptage.h"
+#include "analysis/contour/contour_comptage.h"
+#include "analysis/fourier/transformee_fourier.h"
+
+#include <vector>
 
 class CSimple_image_DIB;
+
+// The working buffers of a flattening (the padded picture, its spectra and
+// the filtered background), kept by an owner that flattens picture after
+// picture; each flattening writes them whole before reading them.
+struct CTampons_aplanissement {
+    std::vector<float> image;
+    std::vector<float> fond;
+    CTampons_fourier fourier;
+};
 
 // The transform side for a picture of the given side: the first of the
 // sizes made of powers of 2 and 3 (128 .. 2048) that is at least `cote`;
@@ -21,6 +33,9 @@ public:
     // cut-off parameter c in pixels (the low-pass keeps radii up to about
     // transform side / (2c)); 0 or less keeps every frequency.
     CAplanissement_fond(const CSimple_image_DIB* image, const CContour_comptage* mire, int coupure);
+    // The same working in `tampons` (not owned) rather than in buffers of its own.
+    CAplanissement_fond(const CSimple_image_DIB* image, const CContour_comptage* mire, int coupure,
+                        CTampons_aplanissement& tampons);
 
     // Flattens the image into `destination` (24-bit, the image's size, made
     // by the caller); with corrige_radial, a round dish near the middle of
@@ -35,6 +50,8 @@ public:
     int m_coupure;
 
 private:
+    CTampons_aplanissement m_propres;  // used when no buffers are lent
+    CTampons_aplanissement* m_tampons = &m_propres;
     bool aplanit_spectre(CSimple_image_DIB& destination);
     void corrige_profil_radial(CSimple_image_DIB& destination) const;
 };

@@ -18,13 +18,13 @@ void CComptage_colonies::aplanit_fond(const CSimple_image_DIB& image)
     // The filter size the engine always uses, three times larger for the
     // multi-resolution medium, whose large colonies must not be taken for
     // background; that medium gets no radial levelling.
-    const bool multiresolution = m_parametre.m_milieu == 6;
+    const bool multiresolution = m_parametre.m_milieu == MILIEU_YM;
     int taille = H < 960 ? H / 6 : H / 4;
     if (multiresolution)
         taille *= 3;
     m_image_aplanie.reset();
     m_image_aplanie = std::make_unique<CSimple_image_DIB>(W, H, 24);
-    CAplanissement_fond aplanissement(&image, m_mire, taille);
+    CAplanissement_fond aplanissement(&image, m_mire, taille, *m_tampons_aplanissement);
     m_grille = aplanissement.aplanit(!multiresolution, *m_image_aplanie);
     couleur_fond(*m_image_aplanie, *m_mire, m_couleur_fond, nullptr);
 }

@@ -2,6 +2,7 @@
 // picture and the list of the counted colonies.
 
 #include "analysis/comptage/comptage_colonies.h"
+#include "analysis/comptage/etapes_comptage.h"
 
 #include "analysis/comptage/couleurs_marquage.h"
 #include "analysis/detecteur/detecteur_colonies.h"
@@ -74,17 +75,17 @@ void CComptage_colonies::dessine_resultat(BYTE* pixels)
     const COLORREF seconde = seconde_couleur_marquage(p.m_couleur_marquage);
     std::vector<COLORREF> palette{seconde};
     switch (p.m_milieu) {
-    case 8:
-    case 9:
+    case MILIEU_PETRIFILM_ENTERO:
+    case MILIEU_PETRIFILM_CC:
         palette.push_back(seconde);
         palette.push_back(RGB(0, 0, 0));
         break;
-    case 10:
+    case MILIEU_PETRIFILM_EC_CC:
         palette.push_back(couleur_vive(p.m_classes[0].m_couleur));
         palette.push_back(couleur_vive(p.m_classes[1].m_couleur));
         palette.push_back(couleur_vive(RGB(128, 200, 128)));
         break;
-    case 23: {
+    case MILIEU_BAIRD_PARKER: {
         COLORREF legende[4];
         couleurs_legende_halo(p.m_couleur_marquage, legende);
         palette.push_back(legende[1]);
@@ -97,9 +98,9 @@ void CComptage_colonies::dessine_resultat(BYTE* pixels)
                 palette.push_back(couleur_vive(c.m_couleur));
         break;
     }
-    if (p.m_type_marquage == 0)
+    if (p.m_type_marquage == MARQUAGE_PLEIN)
         m_analyse.dessine_colonies(pixels, palette);
-    else if (p.m_type_marquage == 1) {
+    else if (p.m_type_marquage == MARQUAGE_CONTOURS) {
         if (m_largeur < 701)
             m_analyse.dessine_contours(pixels, 1, palette);
         else
@@ -107,20 +108,20 @@ void CComptage_colonies::dessine_resultat(BYTE* pixels)
     }
 }
 
-void CComptage_colonies::liste_colonies(double debris, int n, int* par_categorie,
-                                        std::vector<CMarque_colonie>* liste)
+void liste_colonies(const CEtape_comptage& e, double debris, int n, int* par_categorie,
+                    std::vector<CMarque_colonie>* liste)
 {
     for (int i = 0; i < n; ++i)
         par_categorie[i] = 0;
     const std::function<bool(int, int)> exclu =
-        m_exclusions != nullptr ? m_exclusions->en_pixels(m_hauteur) : std::function<bool(int, int)>();
-    const CContour_comptage& mire = *m_mire;
-    const int W = m_largeur;
-    const std::size_t nb = static_cast<std::size_t>(m_analyse.m_nb_colonies);
+        e.exclusions != nullptr ? e.exclusions->en_pixels(e.hauteur) : std::function<bool(int, int)>();
+    const CContour_comptage& mire = e.mire;
+    const int W = e.largeur;
+    const std::size_t nb = static_cast<std::size_t>(e.analyse.m_nb_colonies);
     for (std::size_t k = 0; k < nb; ++k) {
-        const int c = m_analyse.m_centres[k];
+        const int c = e.analyse.m_centres[k];
         const int x = c % W, y = c / W;
-        const int a = m_analyse.m_surfaces[k];
+        const int a = e.analyse.m_surfaces[k];
         bool dedans;
         if (mire.est_rectangle()) {
             dedans = mire.m_rectangle.PtInRect({x, y});
@@ -136,7 +137,7 @@ void CComptage_colonies::liste_colonies(double debris, int n, int* par_categorie
             continue;
         if (exclu && exclu(x, y))
             continue;
-        const int classe = m_analyse.m_classes[k];
+        const int classe = e.analyse.m_classes[k];
         // A category the set does not have would be counted nowhere and
         // stored as a mark that no list can read back.
         if (classe < 0 || classe >= n)
@@ -145,10 +146,10 @@ void CComptage_colonies::liste_colonies(double debris, int n, int* par_categorie
         m.x = x;
         m.y = y;
         m.classe = classe;
-        m.rayon = mire.est_rectangle() ? m_analyse.m_rayons[k] : to_int_trunc(rayon_surface);
+        m.rayon = mire.est_rectangle() ? e.analyse.m_rayons[k] : to_int_trunc(rayon_surface);
         m.surface = a;
         m.compte = 1;
-        m.valeur = static_cast<std::uint16_t>(m_analyse.m_valeurs[k] & 0xFFFF);
+        m.valeur = static_cast<std::uint16_t>(e.analyse.m_valeurs[k] & 0xFFFF);
         liste->push_back(m);
         ++par_categorie[classe];
     }

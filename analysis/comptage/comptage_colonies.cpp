@@ -3,6 +3,7 @@
 
 #include "analysis/comptage/comptage_colonies.h"
 
+#include "analysis/aplanissement/aplanissement_fond.h"
 #include "analysis/comptage/masques.h"
 #include "analysis/detecteur/detecteur_colonies.h"
 #include "analysis/image/simple_image_dib.h"
@@ -19,26 +20,45 @@ CSchema_detecteurs schema_detecteurs(int milieu, int hauteur)
     CSchema_detecteurs s;
     s.nombre = 1;
     switch (milieu) {
-    case 2:
+    case MILIEU_PCA_TSA:
         s = {2, 3, L / 192, 1};
         break;
-    case 20: case 27: case 28:
+    case MILIEU_PCA_TSA_FOND_BLANC: case MILIEU_COMPASS_CEREUS: case MILIEU_RHAPSODY:
         s = {2, petite ? 3 : 5, L / 96, 1};
         break;
-    case 3: case 4: case 5: case 16: case 17: case 18: case 19: case 22: case 25:
+    case MILIEU_MRS:
+    case MILIEU_VRBL_VRBG:
+    case MILIEU_TBX:
+    case MILIEU_COMPACT_DRY_TC:
+    case MILIEU_COMPACT_DRY_CF:
+    case MILIEU_COMPACT_DRY_EC:
+    case MILIEU_COMPACT_DRY_ENTERO:
+    case MILIEU_RAPID_L_MONO:
+    case MILIEU_TSC:
         s = {1, petite ? 3 : 5, L / 192, 1};
         break;
-    case 23:
+    case MILIEU_BAIRD_PARKER:
         s = {1, petite ? 3 : 5, L / 192, 0};
         break;
-    case 7: case 8: case 9: case 10: case 11: case 12: case 13: case 14: case 15:
-    case 29: case 30: case 31: case 32:
+    case MILIEU_PETRIFILM_AC:
+    case MILIEU_PETRIFILM_ENTERO:
+    case MILIEU_PETRIFILM_CC:
+    case MILIEU_PETRIFILM_EC_CC:
+    case MILIEU_PETRIFILM_SEC:
+    case MILIEU_SANITA_KUN_AC:
+    case MILIEU_SANITA_KUN_CC:
+    case MILIEU_SANITA_KUN_EC_CC:
+    case MILIEU_SANITA_KUN_STAPH:
+    case MILIEU_EASY_PLATE_AC:
+    case MILIEU_EASY_PLATE_CC:
+    case MILIEU_EASY_PLATE_EC:
+    case MILIEU_EASY_PLATE_SA:
         s = {1, petite ? 3 : 5, L / 768, 1};
         break;
-    case 24:
+    case MILIEU_GVPC_BCYE:
         s = {1, petite ? 3 : 9, L / 192, 1};
         break;
-    case 26:
+    case MILIEU_RAPID_ENTERO:
         s = {1, petite ? 5 : 7, L / 384, 1};
         break;
     default:
@@ -51,26 +71,45 @@ CSchema_detecteurs schema_detecteurs(int milieu, int hauteur)
 bool reglages_detection(int milieu, int type_ensemencement, CReglages_detection& r)
 {
     switch (milieu) {
-    case 2: r = {0, 55, 50.0, true}; break;
-    case 3: r = {1, 50, 50.0, true}; break;
-    case 4: r = {1, 55, 0.17, false}; break;
-    case 5: r = {1, 55, 37.0, false}; break;
-    case 7: r = {1, 55, 30.0, false}; break;
-    case 8: r = {1, 62, 20.0, false}; break;
-    case 9: r = {1, 58, 30.0, false}; break;
-    case 10: case 14: case 31: r = {1, 60, 20.0, false}; break;
-    case 11: case 15: case 32: r = {1, 60, 30.0, false}; break;
-    case 12: case 13: case 29: case 30: r = {1, 55, 20.0, false}; break;
-    case 16: case 17: case 18: case 19: case 25: r = {1, 60, 50.0, false}; break;
-    case 20: case 26: case 27: case 28: r = {1, 55, 50.0, false}; break;
-    case 22: case 23: r = {1, 55, 55.0, false}; break;
-    case 24: r = {0, 55, 50.0, type_ensemencement == 7}; break;
+    case MILIEU_PCA_TSA: r = {0, 55, 50.0, true}; break;
+    case MILIEU_MRS: r = {1, 50, 50.0, true}; break;
+    case MILIEU_VRBL_VRBG: r = {1, 55, 0.17, false}; break;
+    case MILIEU_TBX: r = {1, 55, 37.0, false}; break;
+    case MILIEU_PETRIFILM_AC: r = {1, 55, 30.0, false}; break;
+    case MILIEU_PETRIFILM_ENTERO: r = {1, 62, 20.0, false}; break;
+    case MILIEU_PETRIFILM_CC: r = {1, 58, 30.0, false}; break;
+    case MILIEU_PETRIFILM_EC_CC:
+    case MILIEU_SANITA_KUN_EC_CC:
+    case MILIEU_EASY_PLATE_EC:
+        r = {1, 60, 20.0, false}; break;
+    case MILIEU_PETRIFILM_SEC:
+    case MILIEU_SANITA_KUN_STAPH:
+    case MILIEU_EASY_PLATE_SA:
+        r = {1, 60, 30.0, false}; break;
+    case MILIEU_SANITA_KUN_AC:
+    case MILIEU_SANITA_KUN_CC:
+    case MILIEU_EASY_PLATE_AC:
+    case MILIEU_EASY_PLATE_CC:
+        r = {1, 55, 20.0, false}; break;
+    case MILIEU_COMPACT_DRY_TC:
+    case MILIEU_COMPACT_DRY_CF:
+    case MILIEU_COMPACT_DRY_EC:
+    case MILIEU_COMPACT_DRY_ENTERO:
+    case MILIEU_TSC:
+        r = {1, 60, 50.0, false}; break;
+    case MILIEU_PCA_TSA_FOND_BLANC:
+    case MILIEU_RAPID_ENTERO:
+    case MILIEU_COMPASS_CEREUS:
+    case MILIEU_RHAPSODY:
+        r = {1, 55, 50.0, false}; break;
+    case MILIEU_RAPID_L_MONO: case MILIEU_BAIRD_PARKER: r = {1, 55, 55.0, false}; break;
+    case MILIEU_GVPC_BCYE: r = {0, 55, 50.0, type_ensemencement == ENSEMENCEMENT_MEMBRANES}; break;
     default: return false;
     }
     return true;
 }
 
-CComptage_colonies::CComptage_colonies() = default;
+CComptage_colonies::CComptage_colonies() : m_tampons_aplanissement(std::make_unique<CTampons_aplanissement>()) {}
 
 // The detectors go first: they borrow the masks and pictures below them.
 CComptage_colonies::~CComptage_colonies()
@@ -117,7 +156,30 @@ void CComptage_colonies::fixe_mire(const CContour_comptage* mire)
 
 const CSimple_image_DIB& CComptage_colonies::image_comptee() const
 {
-    return m_parametre.m_milieu == 23 ? *m_image_seconde : *m_image_source;
+    return m_parametre.m_milieu == MILIEU_BAIRD_PARKER ? *m_image_seconde : *m_image_source;
+}
+
+void CComptage_colonies::adopte(const CDemande_comptage& demande)
+{
+    fixe_parametres(&demande.parametres, demande.diametre_defaut);
+    m_image_source = demande.source;
+    m_image_seconde = demande.seconde;
+    m_cote_mm = demande.cote_mm;
+    if (demande.source != nullptr) {
+        m_largeur = demande.source->largeur();
+        m_hauteur = demande.source->hauteur();
+    }
+    m_mire_demandee = demande.mire;
+    m_mire = &m_mire_demandee;
+    m_exclusions = demande.exclusions;
+    m_sensibilite = demande.sensibilite;
+    m_taille_debris = demande.taille_debris;
+    m_modele_k40 = demande.modele_k40;
+}
+
+CEtape_comptage CComptage_colonies::etape()
+{
+    return {m_analyse, m_parametre, *m_mire, m_exclusions, m_largeur, m_hauteur, m_detecteur.get()};
 }
 
 namespace {
@@ -149,7 +211,8 @@ std::unique_ptr<CSimple_image_DIB> image_de_taille(std::unique_ptr<CSimple_image
 
 }  // namespace
 
-void CComptage_colonies::reconstruit_images()
+// The working pictures, dish masks and detectors of the growth medium.
+void CComptage_colonies::prepare()
 {
     const int W = m_largeur, H = m_hauteur;
     const int milieu = m_parametre.m_milieu;
@@ -167,17 +230,18 @@ void CComptage_colonies::reconstruit_images()
     m_image_lissee = image_de_taille(std::move(lissee), W, H);
     m_image_source->lisse_moyenne_3x3(*m_image_lissee);
 
-    if (milieu != 1) {
+    if (milieu != MILIEU_PERSONNALISE) {
         m_masque_mire.assign(static_cast<std::size_t>(W) * H, 0);
         construit_masque_mire(m_masque_mire.data(), W, H, *m_mire);
     }
 
     const int type = m_parametre.m_type_ensemencement;
     const CSimple_image_DIB* image_detecteur = m_image_source;
-    if (type == 3 || type == 4 || type == 6 || type == 7 || type == 8) {
+    if (type == ENSEMENCEMENT_PETRIFILM || type == ENSEMENCEMENT_SANITA_KUN || type == ENSEMENCEMENT_COMPACT_DRY ||
+        type == ENSEMENCEMENT_MEMBRANES || type == ENSEMENCEMENT_SUPPORT_53) {
         aplanit_fond(*m_image_lissee);
         image_detecteur = m_image_aplanie.get();
-    } else if (milieu == 24) {
+    } else if (milieu == MILIEU_GVPC_BCYE) {
         image_detecteur = m_image_lissee.get();
     }
 
@@ -207,78 +271,227 @@ void CComptage_colonies::reconstruit_images()
     m_grille = false;
 }
 
+namespace {
+
+// A fingerprint of a picture's pixels: a count reuses what it prepared only
+// for the very same pixels.
+std::uint64_t empreinte_pixels(const CSimple_image_DIB* image)
+{
+    if (image == nullptr || image->est_vide())
+        return 0;
+    const BYTE* p = image->pixels();
+    const std::size_t n = image->taille_octets();
+    std::uint64_t h = 0x9E3779B97F4A7C15ull ^ n;
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t v;
+        std::memcpy(&v, p + i, 8);
+        h = (h ^ v) * 0xFF51AFD7ED558CCDull;
+        h ^= h >> 32;
+    }
+    for (; i < n; ++i)
+        h = (h ^ p[i]) * 0x100000001B3ull;
+    return h;
+}
+
+bool meme_contour(const CContour_comptage& a, const CContour_comptage& b)
+{
+    return a.m_type == b.m_type && a.m_centre == b.m_centre && a.m_rayon == b.m_rayon &&
+           std::equal(std::begin(a.m_rayons), std::end(a.m_rayons), std::begin(b.m_rayons)) &&
+           a.m_rectangle == b.m_rectangle;
+}
+
+}  // namespace
+
+CResultat_comptage CComptage_colonies::compte(const CDemande_comptage& demande)
+{
+    if (demande.source == nullptr || demande.source->est_vide() || demande.source->bits() != 24)
+        throw std::invalid_argument("compte: no 24-bit plate picture");
+    if (demande.seconde != nullptr &&
+        (demande.seconde->largeur() != demande.source->largeur() ||
+         demande.seconde->hauteur() != demande.source->hauteur() || demande.seconde->bits() != 24))
+        throw std::invalid_argument("compte: the second picture differs from the first");
+    adopte(demande);
+
+    Preparee_pour pour;
+    pour.source = demande.source;
+    pour.seconde = demande.seconde;
+    pour.largeur = m_largeur;
+    pour.hauteur = m_hauteur;
+    pour.milieu = m_parametre.m_milieu;
+    pour.type_ensemencement = m_parametre.m_type_ensemencement;
+    pour.mire = demande.mire;
+    pour.empreinte = empreinte_pixels(demande.source) ^ (empreinte_pixels(demande.seconde) * 3);
+    const Preparee_pour* avant = m_preparee_pour ? &*m_preparee_pour : nullptr;
+    const bool reutilise = avant != nullptr && avant->source == pour.source && avant->seconde == pour.seconde &&
+                           avant->empreinte == pour.empreinte && avant->largeur == pour.largeur &&
+                           avant->hauteur == pour.hauteur && avant->milieu == pour.milieu &&
+                           avant->type_ensemencement == pour.type_ensemencement &&
+                           meme_contour(avant->mire, pour.mire);
+
+    CResultat_comptage r;
+    r.image = CSimple_image_DIB(m_largeur, m_hauteur, 24);
+    r.par_categorie.assign(static_cast<std::size_t>(std::max(m_parametre.m_nombre_categories, 0)), 0);
+    // The former entry point's result picture is not this count's.
+    m_image_resultat = nullptr;
+    m_preparee_pour.reset();
+    compte_images(*demande.source, demande.seconde, r.image, demande.relief, !reutilise, &r.total,
+                  r.par_categorie.data(), &r.colonies);
+    // The Baird Parker segmentation rebuilds the detector's planes from the
+    // second picture: what it leaves is not the preparation of a new count.
+    if (m_parametre.m_milieu != MILIEU_BAIRD_PARKER)
+        m_preparee_pour = pour;
+
+    std::copy(std::begin(m_limites), std::end(m_limites), std::begin(r.limites));
+    r.grille = m_grille;
+    if (demande.concentrations) {
+        const CDemande_concentrations& c = *demande.concentrations;
+        if (c.nb_classes < 0 || c.nb_classes + 1 > static_cast<int>(r.par_categorie.size()) ||
+            (!c.classes_volume.empty() && static_cast<int>(c.classes_volume.size()) < c.nb_classes))
+            throw std::invalid_argument("compte: the concentration classes do not match the set's categories");
+        CConcentrations_comptage k;
+        k.par_categorie.assign(static_cast<std::size_t>(c.nb_classes) + 1, 0.0f);
+        ::calcule_concentrations(etape(), m_limites, c.surface, c.fraction, r.total, c.nb_classes,
+                               r.par_categorie.data(), c.classes_volume.empty() ? nullptr : c.classes_volume.data(),
+                               c.taux, k.volume, k.totale, k.par_categorie.data());
+        r.concentrations = std::move(k);
+    }
+    return r;
+}
+
 void CComptage_colonies::compte(int* total, int* par_categorie, std::vector<CMarque_colonie>* liste, bool relief,
                                 bool reconstruit)
 {
-    debug_output(u"debut compte\n");
     if (m_image_source == nullptr || m_image_resultat == nullptr || m_mire == nullptr)
         throw std::logic_error("compte: images or dish outline not set");
-    if (m_parametre.m_milieu == 23 && m_image_seconde == nullptr)
+    m_preparee_pour.reset();
+    compte_images(*m_image_source, m_image_seconde, *m_image_resultat, relief, reconstruit, total, par_categorie,
+                  liste);
+}
+
+// The sequence of a count: prepare, paint the counted picture, segment,
+// measure, classify, paint the colonies, list them.
+void CComptage_colonies::compte_images(const CSimple_image_DIB& source, const CSimple_image_DIB* seconde,
+                                       CSimple_image_DIB& resultat, bool relief, bool reconstruit, int* total,
+                                       int* par_categorie, std::vector<CMarque_colonie>* liste)
+{
+    debug_output(u"debut compte\n");
+    if (m_mire == nullptr)
+        throw std::logic_error("compte: no dish outline");
+    if (m_parametre.m_milieu == MILIEU_BAIRD_PARKER && seconde == nullptr)
         throw std::logic_error("compte: this growth medium counts the second picture, which is not set");
-    m_largeur = m_image_source->largeur();
-    m_hauteur = m_image_source->hauteur();
+    m_largeur = source.largeur();
+    m_hauteur = source.hauteur();
     const int W = m_largeur, H = m_hauteur;
-    if (m_image_source->bits() != 24 || m_image_resultat->bits() != 24 || m_image_resultat->largeur() != W ||
-        m_image_resultat->hauteur() != H)
+    if (source.bits() != 24 || resultat.bits() != 24 || resultat.largeur() != W || resultat.hauteur() != H)
         throw std::invalid_argument("compte: the pictures must be 24-bit and of the same size");
     const int n = m_parametre.m_nombre_categories;
     if (n < 1)
         throw std::invalid_argument("compte: the parameter set has no category");
     if (reconstruit || (m_detecteur == nullptr && m_image_aplanie == nullptr))
-        reconstruit_images();
+        prepare();
 
     const CSimple_image_DIB& image = image_comptee();
     if (image.largeur() != W || image.hauteur() != H || image.bits() != 24)
         throw std::invalid_argument("compte: the counted picture differs in size from the source");
 
     if (relief)
-        image.applique_relief(*m_image_resultat);
+        image.applique_relief(resultat);
     else
-        std::memcpy(m_image_resultat->pixels(), image.pixels(), static_cast<std::size_t>(W) * H * 3);
+        std::memcpy(resultat.pixels(), image.pixels(), static_cast<std::size_t>(W) * H * 3);
+
+    segmente(image);
+    m_analyse.mesure(image.pixels(), true);
+    const CEtape_comptage e = etape();
+    classe(e);
+
+    dessine_resultat(resultat.pixels());
+    // The height map is done with; its storage stays for the next count.
+    m_analyse.m_relief.clear();
+    if (m_grille)
+        dessine_grille(resultat.pixels(), W, H);
 
     const double debris = static_cast<double>(static_cast<float>(H) * m_taille_debris / m_cote_mm);
+    this->liste(e, debris, n, total, par_categorie, liste);
+    debug_output(u"fin compte\n");
+}
 
+// Segmentation by growth medium: multi-resolution threshold, colour-distance
+// threshold, or the seed detector.
+void CComptage_colonies::segmente(const CSimple_image_DIB& image)
+{
     const int milieu = m_parametre.m_milieu;
-    if (milieu == 6)
+    if (milieu == MILIEU_YM)
         segmente_multiresolution(image);
-    else if (milieu == 1)
+    else if (milieu == MILIEU_PERSONNALISE)
         segmente_seuil(image);
     else
         segmente_detecteur(image);
+}
 
-    m_analyse.mesure(image.pixels(), true);
-
-    if (milieu == 8 || milieu == 9) {
+// Categories: built in for the media that have them, else the colour classes.
+void CComptage_colonies::classe(const CEtape_comptage& e)
+{
+    const int milieu = m_parametre.m_milieu;
+    if (milieu == MILIEU_PETRIFILM_ENTERO || milieu == MILIEU_PETRIFILM_CC) {
         teste_bulles(2);
-    } else if (milieu == 23) {
-        analyse_halos();
-    } else if (milieu == 10) {
+    } else if (milieu == MILIEU_BAIRD_PARKER) {
+        analyse_halos(e);
+    } else if (milieu == MILIEU_PETRIFILM_EC_CC) {
         classe_par_couleurs();
         teste_bulles(3);
     } else {
         classe_par_couleurs();
     }
+}
 
-    dessine_resultat(m_image_resultat->pixels());
-    // The height map is done with; its storage stays for the next count.
-    m_analyse.m_relief.clear();
-
-    if (m_grille)
-        dessine_grille(m_image_resultat->pixels(), W, H);
-
+// The list and the counts: by ring areas on spiral plates, else every listed
+// colony but those of an excluded colour.
+void CComptage_colonies::liste(const CEtape_comptage& e, double debris, int n, int* total, int* par_categorie,
+                               std::vector<CMarque_colonie>* liste)
+{
     liste->clear();
-    if (m_parametre.m_type_ensemencement == 1) {
-        if (m_parametre.m_ensemenceur == 5 && m_parametre.m_mode_depot == 2)
-            compte_cercles_spirale(debris, n, total, par_categorie, liste, nullptr);
+    if (m_parametre.m_type_ensemencement == ENSEMENCEMENT_SPIRALE) {
+        if (m_parametre.m_ensemenceur == ENSEMENCEUR_GYRELLO_DILUTE && m_parametre.m_mode_depot == MODE_DEPOT_CERCLES)
+            compte_cercles_spirale(e, debris, n, m_limites, total, par_categorie, liste, nullptr);
         else
-            compte_secteurs_spirale(debris, n, total, par_categorie, liste, nullptr);
+            compte_secteurs_spirale(e, debris, n, m_limites, total, par_categorie, liste, nullptr);
     } else {
-        liste_colonies(debris, n, par_categorie, liste);
+        liste_colonies(e, debris, n, par_categorie, liste);
         *total = static_cast<int>(liste->size());
         if (m_parametre.m_couleur_exclue)
             *total -= par_categorie[n - 1];
     }
-    debug_output(u"fin compte\n");
+}
+
+void CComptage_colonies::calcule_concentrations(bool surface, float fraction, int total, int nb_classes,
+                                                const int* par_categorie, const BYTE* classes_volume,
+                                                const CApplique_dilution& taux, float& volume, float& concentration,
+                                                float* concentrations)
+{
+    if (m_mire == nullptr)
+        throw std::logic_error("calcule_concentrations: no dish outline");
+    ::calcule_concentrations(etape(), m_limites, surface, fraction, total, nb_classes, par_categorie, classes_volume, taux,
+                             volume, concentration, concentrations);
+}
+
+void CComptage_colonies::calcule_diametres(const std::vector<CMarque_colonie>& liste, double mm_par_pixel, int n,
+                                           CDiametres_colonies& global, CDiametres_colonies par_classe[8]) const
+{
+    ::calcule_diametres(m_parametre, liste, mm_par_pixel, n, global, par_classe);
+}
+
+bool CComptage_colonies::detecte_bords(const CDemande_comptage& demande, int centre[2], int& rayon,
+                                       unsigned& interieur)
+{
+    adopte(demande);
+    return detecte_bords(centre, rayon, interieur);
+}
+
+bool CComptage_colonies::detecte_support(const CDemande_comptage& demande, int centre[2], double& taille_mm)
+{
+    adopte(demande);
+    return detecte_support(centre, taille_mm);
 }
 
 bool CComptage_colonies::couleur_colonie(int x, int y, COLORREF& couleur) const

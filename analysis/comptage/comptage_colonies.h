@@ -3,46 +3,71 @@
 // its dish outline and outside its exclusion zones, sorts them into
 // categories, paints them into the result picture and lists them.
 //
-// The owner sets the images, the outline, the exclusion zones and the
-// parameter values, then calls compte. The working pictures, dish masks and
-// seed detectors of a rebuild are kept for the next counts until the next
-// rebuild; the analysis of the last count stays readable in m_analyse.
+// The front: a count's inputs in one CDemande_comptage, its result returned
+// as one CResultat_comptage. An engine keeps what a count prepares for the
+// next (working pictures, dish masks, seed detectors): a count of the same
+// picture, size, outline and growth medium reuses it; any other count
+// prepares afresh. Results are the same either way.
 
 #include "analysis/colonies/analyse_colonies.h"
-#include "analysis/comptage/contour_comptage.h"
+#include "analysis/comptage/etapes_comptage.h"
 #include "analysis/comptage/marque_colonie.h"
 #include "analysis/comptage/parametres_comptage.h"
+#include "analysis/contour/contour_comptage.h"
+#include "analysis/image/simple_image_dib.h"
 #include "platform/core/types.h"
 
-#include <functional>
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class CDetecteur_colonies;
-class CSimple_image_DIB;
-struct CVoisins_colonie;
+struct CTampons_aplanissement;
 
-// A concentration with no volume to divide by (the exclusions cover the
-// whole dish, the picture scale is zero): shown and stored as such, never as
-// an infinity or a NaN.
-inline constexpr float concentration_non_calculable = -1.0f;
-
-// The sample's dilution rate applied to a volume in mL.
-using CApplique_dilution = std::function<long double(float volume)>;
-
-// Colony diameters of one class or of the whole count, in mm.
-struct CDiametres_colonies {
-    double moyenne = 0.0;
-    double minimum = 0.0;
-    double maximum = 0.0;
+// Concentrations asked with a count (see calcule_concentrations).
+struct CDemande_concentrations {
+    bool surface = false;   // the volume scaled by the counted part of the dish
+    float fraction = 1.0f;  // part of the picture the dish's nominal area takes
+    int nb_classes = 0;
+    std::vector<BYTE> classes_volume;  // nb_classes entries, or empty
+    CApplique_dilution taux;
 };
 
-// One halo measurement: its score, then the mean red, green and blue inside
-// the halo and in the ring around it.
-struct CHalo_colonie {
-    double score = 0.0;
-    double interieur[3] = {};
-    double anneau[3] = {};
+struct CConcentrations_comptage {
+    float volume = 0.0f;
+    float totale = 0.0f;
+    std::vector<float> par_categorie;  // nb_classes + 1 entries
+};
+
+// Everything one count reads.
+struct CDemande_comptage {
+    // The 24-bit plate picture; a second picture of the same plate (counted
+    // instead of the first on the Baird Parker medium) or null. Not owned:
+    // they must outlive the call, and the engine keeps nothing of them but
+    // what it prepared.
+    const CSimple_image_DIB* source = nullptr;
+    const CSimple_image_DIB* seconde = nullptr;
+    float cote_mm = 0.0f;  // millimetres covered by the picture height
+    CContour_comptage mire;
+    const CZones_exclues* exclusions = nullptr;  // or null; read during the call
+    CParametres_comptage parametres;
+    int diametre_defaut = 90;  // mm, for a set whose dish diameter is 0
+    int sensibilite = 50;      // threshold routes
+    float taille_debris = 0.0f;  // mm: smaller colonies are not listed
+    bool relief = false;         // result painted on the relief rendering
+    bool modele_k40 = false;     // the instrument is the K40 model
+    std::optional<CDemande_concentrations> concentrations;
+};
+
+struct CResultat_comptage {
+    int total = 0;
+    std::vector<int> par_categorie;  // the set's m_nombre_categories counts
+    std::vector<CMarque_colonie> colonies;
+    CSimple_image_DIB image;  // the painted result, the source's size
+    int limites[nombre_limites_spirale] = {};  // spiral plates
+    bool grille = false;  // a printed grid was recognised (and painted)
+    std::optional<CConcentrations_comptage> concentrations;
 };
 
 // Settings of the seed detection for one growth medium.
@@ -71,7 +96,33 @@ public:
     CComptage_colonies(const CComptage_colonies&) = delete;
     CComptage_colonies& operator=(const CComptage_colonies&) = delete;
 
-    // Copies the values; a dish diameter of 0 becomes diametre_defaut.
+    // Counts the colonies of the request. Throws std::invalid_argument for a
+    // missing or non-24-bit picture, a second picture of another size or a
+    // set without category, std::logic_error when the Baird Parker medium
+    // has no second picture, and std::runtime_error for the routes this
+    // build does not count yet.
+    CResultat_comptage compte(const CDemande_comptage& demande);
+
+    // The analysis of the last count (labels, colours, measures), for the
+    // views that ask about a colony.
+    const CAnalyse_colonies& analyse() const { return m_analyse; }
+    // Mean colour of the colony under (x, y) in the last count; false (colour
+    // untouched) on the background or outside the picture.
+    bool couleur_colonie(int x, int y, COLORREF& couleur) const;
+
+    // --- Dish edge and culture supports of the request's source picture ----
+    // The dish circle. centre: in/out, (0, 0) unknown. interieur: the inner
+    // radius on even plating, kept on membranes, else 0. False when no circle
+    // could be fitted (the fall-back circle is given).
+    bool detecte_bords(const CDemande_comptage& demande, int centre[2], int& rayon, unsigned& interieur);
+    // Centre of the square culture support and its nominal side in mm.
+    // False, with nothing written, for plates that have no square support or
+    // without a picture scale.
+    bool detecte_support(const CDemande_comptage& demande, int centre[2], double& taille_mm);
+
+    // --- Former entry points, kept while callers move to the front ----------
+    // They set the inputs one by one, then compte(total, ...) counts with them;
+    // reconstruit makes the working pictures and detectors again.
     void fixe_parametres(const CParametres_comptage* parametres, int diametre_defaut);
     int fixe_sensibilite(int sensibilite);
     void fixe_taille_debris(float mm);
@@ -82,110 +133,101 @@ public:
                      float cote_mm);
     // Not owned; must outlive the counts.
     void fixe_mire(const CContour_comptage* mire);
-
-    // Counts the colonies. par_categorie receives the set's m_nombre_categories
-    // counts; liste is emptied and receives the kept colonies. With relief the
-    // result picture is painted on the relief rendering of the counted picture.
-    // With reconstruit the working pictures and detectors are made again.
-    // Throws std::logic_error when the images or the outline are missing, and
-    // std::runtime_error for the routes this build does not count yet.
+    void fixe_exclusions(const CZones_exclues* exclusions) { m_exclusions = exclusions; }
+    void fixe_modele_k40(bool k40) { m_modele_k40 = k40; }
+    const CParametres_comptage& parametres() const { return m_parametre; }
+    // Spiral-count limits of the last count.
+    const int* limites() const { return m_limites; }
     void compte(int* total, int* par_categorie, std::vector<CMarque_colonie>* liste, bool relief,
                 bool reconstruit);
-
-    // Mean colour of the colony under (x, y) in the last count; false (colour
-    // untouched) on the background or outside the picture.
-    bool couleur_colonie(int x, int y, COLORREF& couleur) const;
-
-    // --- Phases of a count ------------------------------------------------
-    void reconstruit_images();
-    void aplanit_fond(const CSimple_image_DIB& image);
-    void segmente_detecteur(const CSimple_image_DIB& image);
-    void segmente_seuil(const CSimple_image_DIB& image);
-    void segmente_multiresolution(const CSimple_image_DIB& image);
-    void classe_par_couleurs();
-    void teste_bulles(int indice);
-    void dessine_resultat(BYTE* pixels);
-    void liste_colonies(double debris, int n, int* par_categorie, std::vector<CMarque_colonie>* liste);
-
-    // --- Halos (growth medium 23): category 1 with a halo, 2 without -------
-    void analyse_halos();
-    void revoit_halos_voisins(const std::vector<CVoisins_colonie>& voisins, std::vector<CHalo_colonie>& halos);
-    void supprime_halos(const std::vector<CVoisins_colonie>& voisins, std::vector<CHalo_colonie>& halos,
-                        const double typique[6]);
-    void ajoute_halos(const std::vector<CVoisins_colonie>& voisins, std::vector<CHalo_colonie>& halos);
-
-    // --- Spiral plates ------------------------------------------------------
-    // Counts by ring areas from the outermost inwards until 20 colonies of a
-    // category (and of the total) are seen. retirees: the colonies removed by
-    // hand, or null; they are listed but do not count toward the limits.
-    void compte_secteurs_spirale(double debris, int n, int* total, int* par_categorie,
-                                 std::vector<CMarque_colonie>* liste, const std::vector<CMarque_colonie>* retirees);
-    // The circles mode of the dilution plater: the two rings that end at the
-    // first ring holding 30 colonies.
-    void compte_cercles_spirale(double debris, int n, int* total, int* par_categorie,
-                                std::vector<CMarque_colonie>* liste, const std::vector<CMarque_colonie>* retirees);
-    // Area index of each colony of m_analyse for the two modes.
-    std::vector<int> attribue_secteurs(double debris) const;
-    std::vector<int> attribue_cercles(double debris) const;
-
-    // CFU per mL of the last count. par_categorie and concentrations hold
-    // nb_classes + 1 entries, classes_volume nb_classes. A concentration that
-    // has no volume is concentration_non_calculable.
+    bool detecte_bords(int centre[2], int& rayon, unsigned& interieur);
+    bool detecte_support(int centre[2], double& taille_mm);
+    // Concentrations and diameters of the last count.
     void calcule_concentrations(bool surface, float fraction, int total, int nb_classes, const int* par_categorie,
                                 const BYTE* classes_volume, const CApplique_dilution& taux, float& volume,
-                                float& concentration, float* concentrations) const;
-    // Diameter statistics of a colony list: the included categories together,
-    // and classes 1 to 8 in par_classe[0..7].
+                                float& concentration, float* concentrations);
     void calcule_diametres(const std::vector<CMarque_colonie>& liste, double mm_par_pixel, int n,
                            CDiametres_colonies& global, CDiametres_colonies par_classe[8]) const;
 
-    // --- Dish edge and culture supports ------------------------------------
-    // The dish circle of the source picture. centre: in/out, (0, 0) unknown.
-    // interieur: the inner radius on even plating, kept on membranes, else 0.
-    // False when no circle could be fitted (the fall-back circle is given).
-    bool detecte_bords(int centre[2], int& rayon, unsigned& interieur);
-    // Centre of the square culture support and its nominal side in mm.
-    // False, with nothing written, for plates that have no square support or
-    // without a picture scale.
-    bool detecte_support(int centre[2], double& taille_mm);
+    // Dish-edge helpers, also used by the live dish detection.
     void gradient_radial(CSimple_image_DIB& dest) const;
     // Contrast between the disc of radius rho around (cx, cy) and the rest of
     // the picture, for rho from 75 % to 96 % of R; R entries, 0 elsewhere.
     std::vector<double> profil_radial_contraste(const CSimple_image_DIB& image, int cx, int cy, int R) const;
     int rayon_interieur(const CSimple_image_DIB& image, int cx, int cy, int rayon) const;
 
-    // --- State --------------------------------------------------------------
-    // The sample's exclusion zones, or null: set directly by the owner.
+    // What the engine has prepared, for the tests of its reuse: the flattened
+    // picture (null for the detector routes) and whether a smoothed picture
+    // is kept.
+    const CSimple_image_DIB* image_aplanie() const { return m_image_aplanie.get(); }
+    bool garde_image_lissee() const { return m_image_lissee != nullptr; }
+
+private:
+    // --- The stages of a count, in their order ------------------------------
+    void compte_images(const CSimple_image_DIB& source, const CSimple_image_DIB* seconde,
+                       CSimple_image_DIB& resultat, bool relief, bool reconstruit, int* total, int* par_categorie,
+                       std::vector<CMarque_colonie>* liste);
+    void prepare();
+    void aplanit_fond(const CSimple_image_DIB& image);
+    void segmente(const CSimple_image_DIB& image);
+    void segmente_detecteur(const CSimple_image_DIB& image);
+    void segmente_seuil(const CSimple_image_DIB& image);
+    void segmente_multiresolution(const CSimple_image_DIB& image);
+    void classe(const CEtape_comptage& etape);
+    void classe_par_couleurs();
+    void teste_bulles(int indice);
+    void dessine_resultat(BYTE* pixels);
+    void liste(const CEtape_comptage& etape, double debris, int n, int* total, int* par_categorie,
+               std::vector<CMarque_colonie>* liste);
+    CEtape_comptage etape();
+    const CSimple_image_DIB& image_comptee() const;
+    // The request's inputs become the engine's, for the stages.
+    void adopte(const CDemande_comptage& demande);
+
+    // --- What the stages read: the inputs of the count ----------------------
     const CZones_exclues* m_exclusions = nullptr;
     int m_largeur = 0;
     int m_hauteur = 0;
-    CSimple_image_DIB* m_image_source = nullptr;
-    CSimple_image_DIB* m_image_seconde = nullptr;
-    std::unique_ptr<CSimple_image_DIB> m_image_lissee;
+    const CSimple_image_DIB* m_image_source = nullptr;
+    const CSimple_image_DIB* m_image_seconde = nullptr;
     CSimple_image_DIB* m_image_resultat = nullptr;
     float m_cote_mm = 0.0f;
     const CContour_comptage* m_mire = nullptr;
+    CContour_comptage m_mire_demandee;  // the front's copy of the request's outline
     CParametres_comptage m_parametre;
-    CAnalyse_colonies m_analyse;
-    COLORREF m_couleur_fond = 0;
     int m_sensibilite = 50;
     float m_taille_debris = 0.0f;
-    bool m_grille = false;
-    // Spiral-count limits of categories 0..8, and last of the total.
-    int m_limites[10] = {};
-    // The instrument is the K40 model (its square supports are smaller).
     bool m_modele_k40 = false;
+
+    // --- What a count finds ---------------------------------------------------
+    CAnalyse_colonies m_analyse;
+    int m_limites[nombre_limites_spirale] = {};
+
+    // --- Prepared for one picture, size, outline and growth medium ------------
+    // What the preparation was made for; a request that differs in any of
+    // these prepares again.
+    struct Preparee_pour {
+        const CSimple_image_DIB* source = nullptr;
+        const CSimple_image_DIB* seconde = nullptr;
+        std::uint64_t empreinte = 0;  // of the pictures' pixels
+        int largeur = 0, hauteur = 0;
+        int milieu = 0, type_ensemencement = 0;
+        CContour_comptage mire;
+    };
+    std::optional<Preparee_pour> m_preparee_pour;  // empty: nothing reusable
+    std::unique_ptr<CSimple_image_DIB> m_image_lissee;
     std::unique_ptr<CSimple_image_DIB> m_image_aplanie;
     std::unique_ptr<CDetecteur_colonies> m_detecteur;
     std::unique_ptr<CDetecteur_colonies> m_detecteur_demi;
     bool m_deux_detecteurs = false;
-
     // Buffers the detectors borrow: the engine owns them, so that a rebuild
     // frees them whether or not a detector was made.
     std::vector<BYTE> m_masque_mire;
     std::vector<BYTE> m_masque_mire_demi;
     std::unique_ptr<CSimple_image_DIB> m_image_demi;
-
-private:
-    const CSimple_image_DIB& image_comptee() const;
+    COLORREF m_couleur_fond = 0;
+    bool m_grille = false;
+    // The flattening's buffers, kept from count to count whatever the
+    // preparation: the Fourier spectra alone are 200 MB at 2048 pixels.
+    std::unique_ptr<CTampons_aplanissement> m_tampons_aplanissement;
 };

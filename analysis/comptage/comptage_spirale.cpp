@@ -3,7 +3,7 @@
 // enough colonies have been seen (rings mode) or on the two rings ending at
 // the first full ring (circles mode of the dilution plater).
 
-#include "analysis/comptage/comptage_colonies.h"
+#include "analysis/comptage/etapes_comptage.h"
 
 #include "platform/core/numeric.h"
 
@@ -49,8 +49,8 @@ int anneaux_secteurs(const CParametres_comptage& p, const CContour_comptage& mir
     if (mire.m_rayon == mire.m_rayons[6])
         return 6;
     switch (p.m_ensemenceur) {
-    case 2: return 13;
-    case 3: case 4: return 12;
+    case ENSEMENCEUR_VORTIPLAT_KX_PLUS: return 13;
+    case ENSEMENCEUR_VORTIPLAT_KX: case ENSEMENCEUR_AUTRE: return 12;
     default: return 11;
     }
 }
@@ -62,13 +62,11 @@ int anneaux_cercles(const CContour_comptage& mire)
 }
 
 // Checks shared by both spiral counts.
-void verifie_spirale(const CComptage_colonies& m, int n)
+void verifie_spirale(const CEtape_comptage& e, int n)
 {
-    if (m.m_mire == nullptr)
-        throw std::logic_error("spiral count: no dish outline");
     if (n < 1 || n > 9)
         throw std::invalid_argument("spiral count: 1 to 9 categories");
-    const CAnalyse_colonies& a = m.m_analyse;
+    const CAnalyse_colonies& a = e.analyse;
     const std::size_t nb = static_cast<std::size_t>(a.m_nb_colonies);
     if (a.m_centres.size() < nb || a.m_surfaces.size() < nb || a.m_classes.size() < nb || a.m_valeurs.size() < nb)
         throw std::logic_error("spiral count: the last analysis is incomplete");
@@ -78,18 +76,18 @@ void verifie_spirale(const CComptage_colonies& m, int n)
 }
 
 // Colonies that never enter a spiral area: debris and those in an exclusion zone.
-std::vector<bool> colonies_ecartees(const CComptage_colonies& m, double debris)
+std::vector<bool> colonies_ecartees(const CEtape_comptage& e, double debris)
 {
-    const CAnalyse_colonies& a = m.m_analyse;
+    const CAnalyse_colonies& a = e.analyse;
     const std::size_t nb = static_cast<std::size_t>(a.m_nb_colonies);
     const std::function<bool(int, int)> exclu =
-        m.m_exclusions != nullptr ? m.m_exclusions->en_pixels(m.m_hauteur) : std::function<bool(int, int)>();
+        e.exclusions != nullptr ? e.exclusions->en_pixels(e.hauteur) : std::function<bool(int, int)>();
     std::vector<bool> ecartee(nb, false);
     for (std::size_t k = 0; k < nb; ++k) {
         const int c = a.m_centres[k];
         if (2 * std::sqrt(static_cast<double>(a.m_surfaces[k]) / pi_simple) < debris)
             ecartee[k] = true;
-        else if (exclu && exclu(c % m.m_largeur, c / m.m_largeur))
+        else if (exclu && exclu(c % e.largeur, c / e.largeur))
             ecartee[k] = true;
     }
     return ecartee;
@@ -164,32 +162,32 @@ void compte_dans_limites(const CAnalyse_colonies& a, const std::vector<int>& ind
 
 }  // namespace
 
-std::vector<int> CComptage_colonies::attribue_secteurs(double debris) const
+std::vector<int> attribue_secteurs(const CEtape_comptage& e, double debris)
 {
-    const CContour_comptage& mire = *m_mire;
-    const int b = anneaux_secteurs(m_parametre, mire);
+    const CContour_comptage& mire = e.mire;
+    const int b = anneaux_secteurs(e.parametres, mire);
     std::int64_t q[CContour_comptage::nombre_rayons];
     for (int j = 0; j <= b; ++j)
         q[j] = carre(mire.m_rayons[j]);
 
-    const CAnalyse_colonies& a = m_analyse;
+    const CAnalyse_colonies& a = e.analyse;
     const std::size_t nb = static_cast<std::size_t>(a.m_nb_colonies);
-    const std::vector<bool> ecartee = colonies_ecartees(*this, debris);
+    const std::vector<bool> ecartee = colonies_ecartees(e, debris);
     std::vector<int> indices(nb, 2 * b + 2);
     for (std::size_t k = 0; k < nb; ++k) {
         if (ecartee[k])
             continue;
-        const std::int64_t ax = a.m_centres[k] % m_largeur - static_cast<std::int64_t>(mire.m_centre.x);
-        const std::int64_t cy = a.m_centres[k] / m_largeur - static_cast<std::int64_t>(mire.m_centre.y);
+        const std::int64_t ax = a.m_centres[k] % e.largeur - static_cast<std::int64_t>(mire.m_centre.x);
+        const std::int64_t cy = a.m_centres[k] / e.largeur - static_cast<std::int64_t>(mire.m_centre.y);
         const std::int64_t d = ax * ax + cy * cy;
         if (d > q[b] || d <= q[0])
             continue;
         const int i = anneau(q, b, d);
         bool compte;
         switch (mire.m_type) {
-        case 4: compte = true; break;
-        case 2: compte = (ax > 0 && cy >= ax) || (ax < 0 && cy <= ax); break;
-        case 5: compte = (ax >= 0 && cy >= 0) || (ax <= 0 && cy <= 0); break;
+        case MIRE_SPIRALE_ENTIERE: compte = true; break;
+        case MIRE_SPIRALE_QUADRANTS: compte = (ax > 0 && cy >= ax) || (ax < 0 && cy <= ax); break;
+        case MIRE_SPIRALE_QUADRANTS_AUTRES: compte = (ax >= 0 && cy >= 0) || (ax <= 0 && cy <= 0); break;
         default: compte = false; break;
         }
         indices[k] = compte ? 2 * (b - i) + (ax >= 0 ? 1 : 0) : 2 * b;
@@ -197,16 +195,16 @@ std::vector<int> CComptage_colonies::attribue_secteurs(double debris) const
     return indices;
 }
 
-void CComptage_colonies::compte_secteurs_spirale(double debris, int n, int* total, int* par_categorie,
-                                                 std::vector<CMarque_colonie>* liste,
-                                                 const std::vector<CMarque_colonie>* retirees)
+void compte_secteurs_spirale(const CEtape_comptage& e, double debris, int n, int* limites, int* total,
+                             int* par_categorie, std::vector<CMarque_colonie>* liste,
+                             const std::vector<CMarque_colonie>* retirees)
 {
-    verifie_spirale(*this, n);
+    verifie_spirale(e, n);
     *total = 0;
     liste->clear();
-    const std::vector<int> indices = attribue_secteurs(debris);
-    const int b = anneaux_secteurs(m_parametre, *m_mire);
-    const CAnalyse_colonies& a = m_analyse;
+    const std::vector<int> indices = attribue_secteurs(e, debris);
+    const int b = anneaux_secteurs(e.parametres, e.mire);
+    const CAnalyse_colonies& a = e.analyse;
     const std::size_t nb = indices.size();
 
     // Left half-rings only: each ring is judged on one half of the plate.
@@ -214,7 +212,7 @@ void CComptage_colonies::compte_secteurs_spirale(double debris, int n, int* tota
     for (std::size_t k = 0; k < nb; ++k) {
         const int x = indices[k];
         const int c = a.m_centres[k];
-        if (x < 2 * b && x % 2 == 0 && !retiree(retirees, c % m_largeur, c / m_largeur))
+        if (x < 2 * b && x % 2 == 0 && !retiree(retirees, c % e.largeur, c / e.largeur))
             ++h[static_cast<std::size_t>(a.m_classes[k])][static_cast<std::size_t>(x / 2)];
     }
     // Rings added from the outermost until the sum reaches the threshold;
@@ -228,30 +226,30 @@ void CComptage_colonies::compte_secteurs_spirale(double debris, int n, int* tota
         }
         return b + 1;
     };
-    const int incluses = categories_incluses(m_parametre, n);
-    fixe_limites(m_limites, h, n, incluses, limite);
+    const int incluses = categories_incluses(e.parametres, n);
+    fixe_limites(limites, h, n, incluses, limite);
     // Both halves of every ring inside the limit count.
-    compte_dans_limites(a, indices, m_largeur, m_limites, n, incluses,
+    compte_dans_limites(a, indices, e.largeur, limites, n, incluses,
                         [](int x, int l) { return x < 2 * l; }, total, par_categorie, liste);
 }
 
-std::vector<int> CComptage_colonies::attribue_cercles(double debris) const
+std::vector<int> attribue_cercles(const CEtape_comptage& e, double debris)
 {
-    const CContour_comptage& mire = *m_mire;
+    const CContour_comptage& mire = e.mire;
     const int c = anneaux_cercles(mire);
     std::int64_t q[CContour_comptage::nombre_rayons];
     for (int j = 0; j <= c; ++j)
         q[j] = carre(mire.m_rayons[j]);
 
-    const CAnalyse_colonies& a = m_analyse;
+    const CAnalyse_colonies& a = e.analyse;
     const std::size_t nb = static_cast<std::size_t>(a.m_nb_colonies);
-    const std::vector<bool> ecartee = colonies_ecartees(*this, debris);
+    const std::vector<bool> ecartee = colonies_ecartees(e, debris);
     std::vector<int> indices(nb, c + 2);
     for (std::size_t k = 0; k < nb; ++k) {
         if (ecartee[k])
             continue;
-        const std::int64_t ax = a.m_centres[k] % m_largeur - static_cast<std::int64_t>(mire.m_centre.x);
-        const std::int64_t cy = a.m_centres[k] / m_largeur - static_cast<std::int64_t>(mire.m_centre.y);
+        const std::int64_t ax = a.m_centres[k] % e.largeur - static_cast<std::int64_t>(mire.m_centre.x);
+        const std::int64_t cy = a.m_centres[k] / e.largeur - static_cast<std::int64_t>(mire.m_centre.y);
         const std::int64_t d = ax * ax + cy * cy;
         // The central disc joins the innermost ring.
         if (d <= q[c])
@@ -260,28 +258,28 @@ std::vector<int> CComptage_colonies::attribue_cercles(double debris) const
     return indices;
 }
 
-void CComptage_colonies::compte_cercles_spirale(double debris, int n, int* total, int* par_categorie,
-                                                std::vector<CMarque_colonie>* liste,
-                                                const std::vector<CMarque_colonie>* retirees)
+void compte_cercles_spirale(const CEtape_comptage& e, double debris, int n, int* limites, int* total,
+                            int* par_categorie, std::vector<CMarque_colonie>* liste,
+                            const std::vector<CMarque_colonie>* retirees)
 {
-    verifie_spirale(*this, n);
+    verifie_spirale(e, n);
     *total = 0;
     liste->clear();
-    const std::vector<int> indices = attribue_cercles(debris);
-    const int c = anneaux_cercles(*m_mire);
-    const CAnalyse_colonies& a = m_analyse;
+    const std::vector<int> indices = attribue_cercles(e, debris);
+    const int c = anneaux_cercles(e.mire);
+    const CAnalyse_colonies& a = e.analyse;
     const std::size_t nb = indices.size();
 
     Effectifs h(static_cast<std::size_t>(n), std::vector<int>(static_cast<std::size_t>(c), 0));
     for (std::size_t k = 0; k < nb; ++k) {
         const int x = indices[k];
         const int p = a.m_centres[k];
-        if (x < c && !retiree(retirees, p % m_largeur, p / m_largeur))
+        if (x < c && !retiree(retirees, p % e.largeur, p / e.largeur))
             ++h[static_cast<std::size_t>(a.m_classes[k])][static_cast<std::size_t>(x)];
     }
     // The first ring counted is that of the dispensed volume; a volume the
     // plater does not know leaves no ring to count.
-    int i0 = c - m_parametre.m_indice_volume_cercles;
+    int i0 = c - e.parametres.m_indice_volume_cercles;
     if (i0 < 0 || i0 > c)
         i0 = c;
     auto limite = [&](auto effectif) {
@@ -290,9 +288,9 @@ void CComptage_colonies::compte_cercles_spirale(double debris, int n, int* total
                 return r + 1;
         return c;
     };
-    const int incluses = categories_incluses(m_parametre, n);
-    fixe_limites(m_limites, h, n, incluses, limite);
+    const int incluses = categories_incluses(e.parametres, n);
+    fixe_limites(limites, h, n, incluses, limite);
     // The two rings that end at the limit count, none before the first ring.
-    compte_dans_limites(a, indices, m_largeur, m_limites, n, incluses,
+    compte_dans_limites(a, indices, e.largeur, limites, n, incluses,
                         [i0](int x, int l) { return x >= i0 && l - 2 <= x && x < l; }, total, par_categorie, liste);
 }

@@ -2,7 +2,7 @@
 // (the counted spiral areas, or the counted part of the dish) and the
 // sample's dilution; and the colony diameter statistics of a count.
 
-#include "analysis/comptage/comptage_colonies.h"
+#include "analysis/comptage/etapes_comptage.h"
 
 #include <cmath>
 #include <stdexcept>
@@ -26,7 +26,7 @@ float volume_limite_secteurs(const CParametres_comptage& p, int j, int d)
         return volume_secteurs(p, j) / 1000.0f;
     float g = 1.0f;
     if (p.m_grille_standard)
-        g = p.m_ensemenceur == 3 || p.m_ensemenceur == 4 ? 4.0f : 2.0f;
+        g = p.m_ensemenceur == ENSEMENCEUR_VORTIPLAT_KX || p.m_ensemenceur == ENSEMENCEUR_AUTRE ? 4.0f : 2.0f;
     return volume_secteurs(p, d) * g / 1000.0f;
 }
 
@@ -59,39 +59,35 @@ float concentration(int compte, float volume, const CApplique_dilution& taux)
 
 }  // namespace
 
-void CComptage_colonies::calcule_concentrations(bool surface, float fraction, int total, int nb_classes,
-                                                const int* par_categorie, const BYTE* classes_volume,
-                                                const CApplique_dilution& taux, float& volume, float& concentration_totale,
-                                                float* concentrations) const
+void calcule_concentrations(const CEtape_comptage& e, const int* limites, bool surface, float fraction, int total,
+                            int nb_classes, const int* par_categorie, const BYTE* classes_volume,
+                            const CApplique_dilution& taux, float& volume, float& concentration_totale,
+                            float* concentrations)
 {
-    const CParametres_comptage& p = m_parametre;
-    if (p.m_type_ensemencement == 1) {
-        if (m_mire == nullptr)
-            throw std::logic_error("calcule_concentrations: no dish outline");
-        const bool cercles = p.m_ensemenceur == 5 && p.m_mode_depot == 2;
-        const bool reduite = m_mire->m_rayon == m_mire->m_rayons[3];
+    const CParametres_comptage& p = e.parametres;
+    if (p.m_type_ensemencement == ENSEMENCEMENT_SPIRALE) {
+        const bool cercles = p.m_ensemenceur == ENSEMENCEUR_GYRELLO_DILUTE && p.m_mode_depot == MODE_DEPOT_CERCLES;
+        const bool reduite = e.mire.m_rayon == e.mire.m_rayons[3];
         const int d = cercles ? p.m_indice_volume_cercles : p.m_nombre_secteurs;
         auto v = [&](int j) {
             return cercles ? volume_limite_cercles(p, j, d, reduite) : volume_limite_secteurs(p, j, d);
         };
         for (int i = 0; i <= nb_classes && nb_classes != 0 && i < 9; ++i)
-            concentrations[i] = concentration(par_categorie[i], v(m_limites[i]), taux);
-        volume = v(m_limites[9]);
+            concentrations[i] = concentration(par_categorie[i], v(limites[i]), taux);
+        volume = v(limites[9]);
     } else {
         volume = p.m_volume_inocule;
         if (surface) {
-            if (m_mire == nullptr)
-                throw std::logic_error("calcule_concentrations: no dish outline");
-            const CContour_comptage& mire = *m_mire;
+            const CContour_comptage& mire = e.mire;
             float s;
             if (mire.est_rectangle())
                 s = static_cast<float>(mire.m_rectangle.right - mire.m_rectangle.left) *
                     static_cast<float>(mire.m_rectangle.bottom - mire.m_rectangle.top);
             else
                 s = static_cast<float>(mire.m_rayon) * static_cast<float>(mire.m_rayon) * pi_simple;
-            if (m_exclusions != nullptr)
-                s -= static_cast<float>(m_exclusions->aire_dans_mire(mire, m_hauteur));
-            const float h = static_cast<float>(m_hauteur);
+            if (e.exclusions != nullptr)
+                s -= static_cast<float>(e.exclusions->aire_dans_mire(mire, e.hauteur));
+            const float h = static_cast<float>(e.hauteur);
             // No picture scale (no height, or a zero part of the picture):
             // no volume rather than a division by zero.
             volume = fraction > 0.0f && h > 0.0f && s > 0.0f ? s * p.m_volume_inocule / (h * h * fraction) : 0.0f;
@@ -106,10 +102,10 @@ void CComptage_colonies::calcule_concentrations(bool surface, float fraction, in
     concentration_totale = concentration(total, volume, taux);
 }
 
-void CComptage_colonies::calcule_diametres(const std::vector<CMarque_colonie>& liste, double mm_par_pixel, int n,
-                                           CDiametres_colonies& global, CDiametres_colonies par_classe[8]) const
+void calcule_diametres(const CParametres_comptage& parametres, const std::vector<CMarque_colonie>& liste,
+                       double mm_par_pixel, int n, CDiametres_colonies& global, CDiametres_colonies par_classe[8])
 {
-    const int incluses = m_parametre.m_couleur_exclue ? n - 1 : n;
+    const int incluses = parametres.m_couleur_exclue ? n - 1 : n;
     struct Cumul {
         double somme = 0, minimum = 500, maximum = 0;
         int nombre = 0;

@@ -8,17 +8,17 @@ struct Ligne_marquage {
     COLORREF premiere, seconde, legende;
 };
 
-constexpr Ligne_marquage lignes[nombre_couleurs_marquage] = {
-    {RGB(0, 255, 128), RGB(243, 126, 8), RGB(128, 0, 64)},
-    {RGB(255, 0, 0), RGB(0, 255, 0), RGB(112, 154, 209)},
-    {RGB(255, 0, 0), RGB(32, 222, 255), RGB(0, 160, 0)},
-    {RGB(0, 128, 255), RGB(255, 255, 0), RGB(182, 35, 35)},
-    {RGB(0, 255, 0), RGB(255, 0, 255), RGB(30, 80, 200)},
+constexpr Ligne_marquage lignes[NOMBRE_COULEURS_MARQUAGE] = {
+    {RGB(0, 255, 128), RGB(243, 126, 8), RGB(128, 0, 64)},    // MARQUAGE_VERT_ORANGE
+    {RGB(255, 0, 0), RGB(0, 255, 0), RGB(112, 154, 209)},     // MARQUAGE_ROUGE_VERT
+    {RGB(255, 0, 0), RGB(32, 222, 255), RGB(0, 160, 0)},      // MARQUAGE_ROUGE_CYAN
+    {RGB(0, 128, 255), RGB(255, 255, 0), RGB(182, 35, 35)},   // MARQUAGE_BLEU_JAUNE
+    {RGB(0, 255, 0), RGB(255, 0, 255), RGB(30, 80, 200)},     // MARQUAGE_VERT_MAGENTA
 };
 
 const Ligne_marquage& ligne(int indice)
 {
-    if (indice < 0 || indice >= nombre_couleurs_marquage)
+    if (indice < 0 || indice >= NOMBRE_COULEURS_MARQUAGE)
         throw std::out_of_range("marking colour index outside 0..4");
     return lignes[indice];
 }

@@ -3,7 +3,7 @@
 // colonies masked out, so that its size search and radial profile measure
 // the ring around each colony without the colony itself.
 
-#include "analysis/comptage/comptage_colonies.h"
+#include "analysis/comptage/etapes_comptage.h"
 
 #include "analysis/detecteur/detecteur_colonies.h"
 #include "platform/core/trace.h"
@@ -39,11 +39,11 @@ void copie_moyennes(CHalo_colonie& h, const double interieur[3], const double an
 
 }  // namespace
 
-void CComptage_colonies::analyse_halos()
+void analyse_halos(const CEtape_comptage& e)
 {
-    if (m_detecteur == nullptr)
+    if (e.detecteur == nullptr)
         throw std::logic_error("analyse_halos: no detector");
-    CAnalyse_colonies& a = m_analyse;
+    CAnalyse_colonies& a = e.analyse;
     const std::size_t n = static_cast<std::size_t>(a.m_nb_colonies);
     if (a.m_centres.size() < n || a.m_rayons.size() < n)
         throw std::logic_error("analyse_halos: the colonies are not measured");
@@ -52,7 +52,7 @@ void CComptage_colonies::analyse_halos()
     a.m_valeurs.resize(n, 0);
     std::vector<CVoisins_colonie> voisins(n);
     std::vector<CHalo_colonie> halos(n);
-    const int W = m_largeur;
+    const int W = e.largeur;
     if (n > 0)
         a.cherche_voisins(2 * (W / 6) / 3, 7, voisins);
 
@@ -64,7 +64,7 @@ void CComptage_colonies::analyse_halos()
         if (t.maximum >= t.minimum) {
             CHalo_colonie& h = halos[k];
             double interieur[3], anneau[3];
-            m_detecteur->cherche_taille(x, y, t.minimum, t.maximum, true, taille, s, interieur, anneau);
+            e.detecteur->cherche_taille(x, y, t.minimum, t.maximum, true, taille, s, interieur, anneau);
             copie_moyennes(h, interieur, anneau);
             if (s > seuil_halo) {
                 h.score = s;
@@ -75,7 +75,7 @@ void CComptage_colonies::analyse_halos()
                     centres.push_back({c % W, c / W});
                 }
                 double f = 0.0;
-                m_detecteur->profil_radial(x, y, t.minimum, t.maximum, centres, true, nullptr, taille, s, f,
+                e.detecteur->profil_radial(x, y, t.minimum, t.maximum, centres, true, nullptr, taille, s, f,
                                            interieur, anneau);
                 copie_moyennes(h, interieur, anneau);
                 if (s > seuil_halo)
@@ -89,7 +89,7 @@ void CComptage_colonies::analyse_halos()
         ++a.m_effectifs[static_cast<std::size_t>(classe)];
     }
 
-    revoit_halos_voisins(voisins, halos);
+    revoit_halos_voisins(e, voisins, halos);
 
     // The typical halo: the colours of the clear halos. Only when its inside
     // and its ring differ well in green is it used to weed out the others.
@@ -115,15 +115,15 @@ void CComptage_colonies::analyse_halos()
     const double ecart = std::abs(typique[1] - typique[4]);
     const bool distinct = sigma > 0.0 ? ecart / (2 * sigma) >= 0.7 : ecart > 0.0;
     if (distinct)
-        supprime_halos(voisins, halos, typique);
+        supprime_halos(e, voisins, halos, typique);
 }
 
-void CComptage_colonies::revoit_halos_voisins(const std::vector<CVoisins_colonie>& voisins,
+void revoit_halos_voisins(const CEtape_comptage& e, const std::vector<CVoisins_colonie>& voisins,
                                               std::vector<CHalo_colonie>& halos)
 {
-    CAnalyse_colonies& a = m_analyse;
+    CAnalyse_colonies& a = e.analyse;
     const std::size_t n = static_cast<std::size_t>(a.m_nb_colonies);
-    const int W = m_largeur;
+    const int W = e.largeur;
     for (std::size_t k = 0; k < n; ++k) {
         if (a.m_classes[k] != 1 || voisins[k].nombre == 0 || halos[k].score >= score_faible)
             continue;
@@ -149,10 +149,10 @@ void CComptage_colonies::revoit_halos_voisins(const std::vector<CVoisins_colonie
         int taille = 0;
         double s = 0.0, f = 1.0, interieur[3], anneau[3];
         if (!autres.empty())
-            m_detecteur->profil_radial(x, y, t.minimum, t.maximum, autres, true, nullptr, taille, s, f, interieur,
+            e.detecteur->profil_radial(x, y, t.minimum, t.maximum, autres, true, nullptr, taille, s, f, interieur,
                                        anneau);
         else
-            m_detecteur->cherche_taille(x, y, t.minimum, t.maximum, true, taille, s, interieur, anneau);
+            e.detecteur->cherche_taille(x, y, t.minimum, t.maximum, true, taille, s, interieur, anneau);
         if (s > seuil_halo) {
             a.m_valeurs[k] = taille;
             halos[k].score = f * s;
@@ -165,12 +165,12 @@ void CComptage_colonies::revoit_halos_voisins(const std::vector<CVoisins_colonie
     }
 }
 
-void CComptage_colonies::supprime_halos(const std::vector<CVoisins_colonie>& voisins, std::vector<CHalo_colonie>& halos,
+void supprime_halos(const CEtape_comptage& e, const std::vector<CVoisins_colonie>& voisins, std::vector<CHalo_colonie>& halos,
                                         const double typique[6])
 {
-    CAnalyse_colonies& a = m_analyse;
+    CAnalyse_colonies& a = e.analyse;
     const std::size_t n = static_cast<std::size_t>(a.m_nb_colonies);
-    const int W = m_largeur;
+    const int W = e.largeur;
     double norme_typique = 0.0;
     for (int p = 0; p < 6; ++p)
         norme_typique += typique[p] * typique[p];
@@ -198,7 +198,7 @@ void CComptage_colonies::supprime_halos(const std::vector<CVoisins_colonie>& voi
         } else {
             // Do the surroundings look like the inside of a typical halo?
             double nombre = 0.0, somme[3];
-            m_detecteur->sommes_disque(a.m_centres[k], 7 * a.m_rayons[k], nombre, somme[0], somme[1], somme[2]);
+            e.detecteur->sommes_disque(a.m_centres[k], 7 * a.m_rayons[k], nombre, somme[0], somme[1], somme[2]);
             double d_interieur = 0.0, d_anneau = 0.0;
             if (nombre > 0.0) {
                 for (int p = 0; p < 3; ++p) {
@@ -210,14 +210,14 @@ void CComptage_colonies::supprime_halos(const std::vector<CVoisins_colonie>& voi
             h.score = nombre > 0.0 && d_anneau > d_interieur ? 1.0 : 0.0;
         }
     }
-    ajoute_halos(voisins, halos);
+    ajoute_halos(e, voisins, halos);
 }
 
-void CComptage_colonies::ajoute_halos(const std::vector<CVoisins_colonie>& voisins, std::vector<CHalo_colonie>& halos)
+void ajoute_halos(const CEtape_comptage& e, const std::vector<CVoisins_colonie>& voisins, std::vector<CHalo_colonie>& halos)
 {
-    CAnalyse_colonies& a = m_analyse;
+    CAnalyse_colonies& a = e.analyse;
     const std::size_t n = static_cast<std::size_t>(a.m_nb_colonies);
-    const int W = m_largeur;
+    const int W = e.largeur;
     std::vector<bool> marquees(n);
     for (std::size_t k = 0; k < n; ++k)
         marquees[k] = a.m_classes[k] == 1;
@@ -250,7 +250,7 @@ void CComptage_colonies::ajoute_halos(const std::vector<CVoisins_colonie>& voisi
             const int x = a.m_centres[k] % W, y = a.m_centres[k] / W;
             int taille = 0;
             double s = 0.0, f = 0.0, interieur[3], anneau[3];
-            m_detecteur->profil_radial(x, y, t.minimum, t.maximum, centres, false, &rayons, taille, s, f, interieur,
+            e.detecteur->profil_radial(x, y, t.minimum, t.maximum, centres, false, &rayons, taille, s, f, interieur,
                                        anneau);
             copie_moyennes(halos[k], interieur, anneau);
             halos[k].score = s;

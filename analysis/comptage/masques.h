@@ -3,7 +3,7 @@
 // byte planes of largeur x hauteur (pixel (x, y) at y * largeur + x; 0
 // background, non-zero inside); pictures are packed 24-bit blue, green, red.
 
-#include "analysis/comptage/contour_comptage.h"
+#include "analysis/contour/contour_comptage.h"
 #include "platform/core/types.h"
 
 class CSimple_image_DIB;

@@ -16,9 +16,9 @@ namespace {
 // wider than 70 mm, 0 otherwise.
 int mode_filtre_plaque(const CParametres_comptage& p)
 {
-    if (p.m_type_ensemencement == 1)
+    if (p.m_type_ensemencement == ENSEMENCEMENT_SPIRALE)
         return 2;
-    if (p.m_type_ensemencement == 2 && p.m_diametre_boite > 70.0f)
+    if (p.m_type_ensemencement == ENSEMENCEMENT_MANUEL && p.m_diametre_boite > 70.0f)
         return 1;
     return 0;
 }
@@ -40,7 +40,7 @@ void CComptage_colonies::segmente_detecteur(const CSimple_image_DIB& image)
     // fault in than the masks cost to compute.
     large_vector<BYTE> masque(static_cast<std::size_t>(W) * H, 0);
     const CContour_comptage demi = H >= 768 ? m_mire->echelle(0.5f) : CContour_comptage{};
-    const bool trainee = m_parametre.m_type_ensemencement != 1;
+    const bool trainee = m_parametre.m_type_ensemencement != ENSEMENCEMENT_SPIRALE;
     const CContour_comptage& mire = *m_mire;
     m_detecteur->detecte_colonies(masque.data(), r.polarite, r.sensibilite, r.validation, trainee,
                                   [&mire](int x, int y) { return mire.contient(x, y); });
@@ -70,7 +70,7 @@ void CComptage_colonies::segmente_detecteur(const CSimple_image_DIB& image)
     m_analyse.segmente(m_image_lissee->pixels(), m_couleur_fond, masque.data(), W, H, false, mode, r.ponderee,
                        r.ponderee, m_detecteur->m_carte_claire.data(), m_detecteur->m_taille_claire.data());
 
-    if (m_parametre.m_milieu == 23) {
+    if (m_parametre.m_milieu == MILIEU_BAIRD_PARKER) {
         // The halo search measures the plate around the colonies, not the
         // colonies themselves.
         dilate_masque(masque.data(), W, H);

@@ -20,11 +20,11 @@ bool CComptage_colonies::detecte_support(int centre[2], double& taille_mm)
     };
     Support s;
     switch (m_parametre.m_type_ensemencement) {
-    case 3: s = {50.9, 53.3, 59.7}; break;
-    case 4: s = {m_modele_k40 ? 45.0 : 48.0, 0.0, 0.0}; break;
-    case 6: s = {52.6, 56.0, 60.0}; break;
-    case 7: s = {46.9, 45.5, 49.1}; break;
-    case 8: s = {53.0, 55.3, 61.7}; break;
+    case ENSEMENCEMENT_PETRIFILM: s = {50.9, 53.3, 59.7}; break;
+    case ENSEMENCEMENT_SANITA_KUN: s = {m_modele_k40 ? 45.0 : 48.0, 0.0, 0.0}; break;
+    case ENSEMENCEMENT_COMPACT_DRY: s = {52.6, 56.0, 60.0}; break;
+    case ENSEMENCEMENT_MEMBRANES: s = {46.9, 45.5, 49.1}; break;
+    case ENSEMENCEMENT_SUPPORT_53: s = {53.0, 55.3, 61.7}; break;
     default: return false;  // round dishes have no square support
     }
     if (!(m_cote_mm > 0.0f))

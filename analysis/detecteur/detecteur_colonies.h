@@ -28,6 +28,12 @@ struct Noyau;
 // its dish outline to this form; the detector knows nothing of the outline.
 using contient_point = std::function<bool(int x, int y)>;
 
+// Integral images of a plane's values: 32 bits hold every sum of bytes over
+// a picture of up to 16,843,009 pixels (the import stops at 2048 x 2048);
+// the squares need 64.
+using somme_plan = std::uint32_t;
+using somme_carres = std::uint64_t;
+
 class CDetecteur_colonies {
 public:
     // pixels: 24-bit packed rows, top row first, bytes blue, green, red; kept,
@@ -53,12 +59,13 @@ public:
     // Box sums: the box of odd sides cote_x, cote_y centred on the pixel. The
     // caller keeps the box and the row above / column left of it inside the
     // picture.
-    double somme_boite(const std::uint64_t* integrale, int indice, int cote_x, int cote_y) const;
+    template <typename T>
+    double somme_boite(const T* integrale, int indice, int cote_x, int cote_y) const;
     double compte_masque(int indice, int cote_x, int cote_y) const;
     // The box clipped to the picture, and its area (rows top + 1 .. bottom,
     // columns left + 1 .. right of the clipped corners).
-    double somme_rectangle(const std::uint64_t* integrale, int indice, int cote_x, int cote_y,
-                           double& aire) const;
+    template <typename T>
+    double somme_rectangle(const T* integrale, int indice, int cote_x, int cote_y, double& aire) const;
 
     // Square-window contrast of inner side cote and outer side cote_exterieur
     // (odd, larger). moyennes, when given, receives six doubles: inner means of
@@ -127,8 +134,8 @@ public:
     // Empty until the first sweep; scores times 256, sizes 0 where nothing was stored.
     large_vector<double> m_carte_claire, m_carte_sombre;
     large_vector<std::int32_t> m_taille_claire, m_taille_sombre;
-    large_vector<std::uint64_t> m_somme_rouge, m_carres_rouge, m_somme_vert, m_carres_vert,
-        m_somme_bleu, m_carres_bleu;
+    large_vector<somme_plan> m_somme_rouge, m_somme_vert, m_somme_bleu;
+    large_vector<somme_carres> m_carres_rouge, m_carres_vert, m_carres_bleu;
     large_vector<std::int32_t> m_integrale_masque; // empty without a mask
     int m_mode_plans;
     int m_mode_polarite = 0;
@@ -144,7 +151,8 @@ private:
 
     std::size_t nombre_pixels() const;
     // Sum over the inclusive rectangle x0..x1, y0..y1 (inside the picture).
-    std::uint64_t somme_zone(const std::uint64_t* integrale, int x0, int y0, int x1, int y1) const;
+    template <typename T>
+    T somme_zone(const T* integrale, int x0, int y0, int x1, int y1) const;
     std::int64_t compte_zone(int x0, int y0, int x1, int y1) const;
     bool boite_dans_image(int x, int y, int cote_x, int cote_y) const;
     // Kernel of the square statistic for inner side cote, outer side cote_exterieur.

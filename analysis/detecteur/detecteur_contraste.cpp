@@ -63,7 +63,7 @@ void CDetecteur_colonies::echanges_disque(int indice, int cote, std::int64_t& no
     const int d = (cote - 1) / 2;
     const double e = cote == 5 ? 5.0 : facteur_disque_carre * double(d * d);
     const int r = to_int_trunc(facteur_disque * d);
-    const std::uint64_t* sommes[3] = {m_somme_rouge.data(), m_somme_vert.data(),
+    const somme_plan* sommes[3] = {m_somme_rouge.data(), m_somme_vert.data(),
                                       m_somme_bleu.data()};
     nombre = 0;
     valeurs[0] = valeurs[1] = valeurs[2] = 0;

@@ -61,7 +61,7 @@ bool CDetecteur_colonies::valide_germe(int indice, int cote, double seuil) const
     const double n_in = compte_masque(indice, cote, cote);
     const double n_out = compte_masque(indice, o, o);
     const double n_ring = n_out - n_in;
-    const std::uint64_t* sommes[3] = {m_somme_rouge.data(), m_somme_vert.data(),
+    const somme_plan* sommes[3] = {m_somme_rouge.data(), m_somme_vert.data(),
                                       m_somme_bleu.data()};
     double interieur[3], anneau[3];
     for (int p = 0; p < 3; ++p) {
@@ -142,7 +142,7 @@ bool CDetecteur_colonies::rejette_polarite_opposee(int x, int y, int cote, int c
         !boite_dans_image(gx, gy, coeur, coeur))
         return false;
     const int g = gy * m_largeur + gx;
-    const std::uint64_t* sommes[3] = {m_somme_rouge.data(), m_somme_vert.data(),
+    const somme_plan* sommes[3] = {m_somme_rouge.data(), m_somme_vert.data(),
                                       m_somme_bleu.data()};
     const double n_coeur = double(coeur) * coeur;
     const double n_anneau = double(cote_ext) * cote_ext - double(cote) * cote;

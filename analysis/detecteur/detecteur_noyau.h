@@ -37,8 +37,8 @@ inline T somme_coins(const T* integrale, std::ptrdiff_t i, const Coins& k)
 
 // Everything the statistic needs for one pair of inner and outer boxes.
 struct Noyau {
-    const std::uint64_t* sommes[3] = {};
-    const std::uint64_t* carres[3] = {};
+    const somme_plan* sommes[3] = {};
+    const somme_carres* carres[3] = {};
     const std::int32_t* masque = nullptr; // mask integral, or null: geometric counts
     Coins interieur, exterieur;
     // Geometric counts and weight, used without a mask.

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <stdexcept>
 
 namespace {
@@ -31,8 +32,8 @@ const std::array<unsigned char, 256>& table_logarithme()
 // in parallel, then bands of columns; the sums are integers, so the threads
 // change nothing in them.
 struct Integrale {
-    std::uint64_t* sommes;
-    std::uint64_t* carres;
+    somme_plan* sommes;
+    somme_carres* carres;
     const unsigned char* valeurs;
 };
 
@@ -46,13 +47,14 @@ void integre(const Integrale* plans, int nb_plans, std::int32_t* integrale_masqu
         const unsigned char* m = masque != nullptr ? masque + ligne : nullptr;
         for (int k = 0; k < nb_plans; ++k) {
             const unsigned char* v = plans[k].valeurs + ligne;
-            std::uint64_t* s = plans[k].sommes + ligne;
-            std::uint64_t* q = plans[k].carres + ligne;
-            std::uint64_t cumul = 0, cumul_carres = 0;
+            somme_plan* s = plans[k].sommes + ligne;
+            somme_carres* q = plans[k].carres + ligne;
+            somme_plan cumul = 0;
+            somme_carres cumul_carres = 0;
             for (int x = 0; x < largeur; ++x) {
                 if (m == nullptr || m[x] != 0) {
-                    const std::uint64_t a = v[x];
-                    cumul += a;
+                    const somme_carres a = v[x];
+                    cumul += v[x];
                     cumul_carres += a * a;
                 }
                 s[x] = cumul;
@@ -77,8 +79,8 @@ void integre(const Integrale* plans, int nb_plans, std::int32_t* integrale_masqu
         for (int y = 1; y < hauteur; ++y) {
             const std::size_t ligne = std::size_t(y) * largeur;
             for (int k = 0; k < nb_plans; ++k) {
-                std::uint64_t* s = plans[k].sommes + ligne;
-                std::uint64_t* q = plans[k].carres + ligne;
+                somme_plan* s = plans[k].sommes + ligne;
+                somme_carres* q = plans[k].carres + ligne;
                 for (int x = x0; x < x1; ++x) {
                     s[x] += s[x - largeur];
                     q[x] += q[x - largeur];
@@ -101,12 +103,16 @@ CDetecteur_colonies::CDetecteur_colonies(const unsigned char* pixels, int largeu
 {
     if (pixels == nullptr || largeur <= 0 || hauteur <= 0)
         throw std::invalid_argument("colony detector: empty picture");
+    if (static_cast<unsigned long long>(largeur) * static_cast<unsigned long long>(hauteur) >
+        std::numeric_limits<somme_plan>::max() / 255)
+        throw std::invalid_argument("colony detector: picture too large for its integral images");
     const std::size_t n = nombre_pixels();
     m_plan_rouge.resize(n);
     m_plan_vert.resize(n);
     m_plan_bleu.resize(n);
-    for (auto* integrale : {&m_somme_rouge, &m_carres_rouge, &m_somme_vert, &m_carres_vert,
-                            &m_somme_bleu, &m_carres_bleu})
+    for (auto* integrale : {&m_somme_rouge, &m_somme_vert, &m_somme_bleu})
+        integrale->resize(n);
+    for (auto* integrale : {&m_carres_rouge, &m_carres_vert, &m_carres_bleu})
         integrale->resize(n);
     prepare_plans(pixels, masque);
 }
@@ -184,16 +190,17 @@ void CDetecteur_colonies::calcule_integrales()
     integre(plans, 3, m_masque != nullptr ? m_integrale_masque.data() : nullptr, m_largeur, m_hauteur, m_masque);
 }
 
-double CDetecteur_colonies::somme_boite(const std::uint64_t* integrale, int indice, int cote_x,
-                                        int cote_y) const
+template <typename T>
+double CDetecteur_colonies::somme_boite(const T* integrale, int indice, int cote_x, int cote_y) const
 {
     const int hx = (cote_x - 1) / 2, hy = (cote_y - 1) / 2;
     const std::ptrdiff_t w = m_largeur;
     const std::ptrdiff_t bas = indice + hy * w, haut = indice - (hy + 1) * w;
     // Unsigned wrap-around cancels: the true sum is never negative.
-    return double(integrale[bas + hx] - integrale[bas - hx - 1] - integrale[haut + hx] +
-                  integrale[haut - hx - 1]);
+    return double(T(integrale[bas + hx] - integrale[bas - hx - 1] - integrale[haut + hx] + integrale[haut - hx - 1]));
 }
+template double CDetecteur_colonies::somme_boite(const somme_plan*, int, int, int) const;
+template double CDetecteur_colonies::somme_boite(const somme_carres*, int, int, int) const;
 
 double CDetecteur_colonies::compte_masque(int indice, int cote_x, int cote_y) const
 {
@@ -206,11 +213,11 @@ double CDetecteur_colonies::compte_masque(int indice, int cote_x, int cote_y) co
     return double(m[bas + hx] - m[bas - hx - 1] - m[haut + hx] + m[haut - hx - 1]);
 }
 
-std::uint64_t CDetecteur_colonies::somme_zone(const std::uint64_t* integrale, int x0, int y0,
-                                              int x1, int y1) const
+template <typename T>
+T CDetecteur_colonies::somme_zone(const T* integrale, int x0, int y0, int x1, int y1) const
 {
     const std::size_t w = std::size_t(m_largeur);
-    std::uint64_t s = integrale[y1 * w + x1];
+    T s = integrale[y1 * w + x1];
     if (x0 > 0)
         s -= integrale[y1 * w + x0 - 1];
     if (y0 > 0) {
@@ -220,6 +227,8 @@ std::uint64_t CDetecteur_colonies::somme_zone(const std::uint64_t* integrale, in
     }
     return s;
 }
+template somme_plan CDetecteur_colonies::somme_zone(const somme_plan*, int, int, int, int) const;
+template somme_carres CDetecteur_colonies::somme_zone(const somme_carres*, int, int, int, int) const;
 
 std::int64_t CDetecteur_colonies::compte_zone(int x0, int y0, int x1, int y1) const
 {
@@ -246,8 +255,9 @@ bool CDetecteur_colonies::boite_dans_image(int x, int y, int cote_x, int cote_y)
     return x - hx - 1 >= 0 && y - hy - 1 >= 0 && x + hx < m_largeur && y + hy < m_hauteur;
 }
 
-double CDetecteur_colonies::somme_rectangle(const std::uint64_t* integrale, int indice, int cote_x,
-                                            int cote_y, double& aire) const
+template <typename T>
+double CDetecteur_colonies::somme_rectangle(const T* integrale, int indice, int cote_x, int cote_y,
+                                            double& aire) const
 {
     const int x = indice % m_largeur, y = indice / m_largeur;
     const int bas = std::min(y + cote_y / 2, m_hauteur - 1);
@@ -260,6 +270,8 @@ double CDetecteur_colonies::somme_rectangle(const std::uint64_t* integrale, int 
     }
     aire = double(bas - haut) * double(droite - gauche);
     const std::size_t w = std::size_t(m_largeur);
-    return double(integrale[bas * w + droite] - integrale[bas * w + gauche] -
-                  integrale[haut * w + droite] + integrale[haut * w + gauche]);
+    return double(T(integrale[bas * w + droite] - integrale[bas * w + gauche] - integrale[haut * w + droite] +
+                    integrale[haut * w + gauche]));
 }
+template double CDetecteur_colonies::somme_rectangle(const somme_plan*, int, int, int, double&) const;
+template double CDetecteur_colonies::somme_rectangle(const somme_carres*, int, int, int, double&) const;

@@ -20,7 +20,38 @@ fftw_complex* alloue(std::size_t n)
 
 }  // namespace
 
+CTampons_fourier::~CTampons_fourier()
+{
+    for (fftw_complex* t : m_tampons)
+        fftw_free(t);
+}
+
+fftw_complex* CTampons_fourier::tampon(int canal, std::size_t n)
+{
+    fftw_complex*& t = m_tampons[canal];
+    if (t == nullptr || m_taille[canal] < n) {
+        fftw_free(t);
+        t = nullptr;
+        m_taille[canal] = 0;
+        t = alloue(n);
+        m_taille[canal] = n;
+    }
+    return t;
+}
+
 CTransformee_fourier::CTransformee_fourier(const float* valeurs, int largeur, int hauteur, bool trois_canaux)
+{
+    transforme(valeurs, largeur, hauteur, trois_canaux, nullptr);
+}
+
+CTransformee_fourier::CTransformee_fourier(const float* valeurs, int largeur, int hauteur, bool trois_canaux,
+                                           CTampons_fourier& tampons)
+{
+    transforme(valeurs, largeur, hauteur, trois_canaux, &tampons);
+}
+
+void CTransformee_fourier::transforme(const float* valeurs, int largeur, int hauteur, bool trois_canaux,
+                                      CTampons_fourier* tampons)
 {
     if (largeur <= 0 || hauteur <= 0)
         return;
@@ -31,10 +62,12 @@ CTransformee_fourier::CTransformee_fourier(const float* valeurs, int largeur, in
     try {
         const fftw_plan avant = plan_fftw(largeur, hauteur, FFTW_FORWARD);
         m_plan_inverse = plan_fftw(largeur, hauteur, FFTW_BACKWARD);
-        m_spectre = alloue(n);
+        m_empruntes = tampons != nullptr;
+        auto prend = [&](int canal) { return tampons != nullptr ? tampons->tampon(canal, n) : alloue(n); };
+        m_spectre = prend(0);
         if (trois_canaux) {
-            m_spectre_2 = alloue(n);
-            m_spectre_1 = alloue(n);
+            m_spectre_2 = prend(1);
+            m_spectre_1 = prend(2);
         }
         const int k = canaux();
         for (int canal = 0; canal < k; ++canal) {
@@ -70,9 +103,12 @@ const fftw_complex* CTransformee_fourier::spectre(int canal) const
 
 void CTransformee_fourier::libere()
 {
-    fftw_free(m_spectre);
-    fftw_free(m_spectre_2);
-    fftw_free(m_spectre_1);
+    if (!m_empruntes) {
+        fftw_free(m_spectre);
+        fftw_free(m_spectre_2);
+        fftw_free(m_spectre_1);
+    }
+    m_empruntes = false;
     m_spectre = m_spectre_2 = m_spectre_1 = nullptr;
     // The plan belongs to the cache, which keeps it for the next object.
     m_plan_inverse = nullptr;

@@ -14,7 +14,26 @@
 
 #include <fftw3.h>
 
+#include <cstddef>
 #include <vector>
+
+// Spectrum buffers kept between transforms of the same size, so that a
+// caller that transforms picture after picture does not allocate and fault
+// in hundreds of megabytes each time. Not shared between threads.
+class CTampons_fourier {
+public:
+    CTampons_fourier() = default;
+    ~CTampons_fourier();
+    CTampons_fourier(const CTampons_fourier&) = delete;
+    CTampons_fourier& operator=(const CTampons_fourier&) = delete;
+
+    // Buffer `canal` (0..2) of at least n values, made on first use.
+    fftw_complex* tampon(int canal, std::size_t n);
+
+private:
+    fftw_complex* m_tampons[3] = {};
+    std::size_t m_taille[3] = {};
+};
 
 class CTransformee_fourier {
 public:
@@ -23,6 +42,9 @@ public:
     // an empty object. Throws std::bad_alloc when the buffers or plans cannot
     // be made.
     CTransformee_fourier(const float* valeurs, int largeur, int hauteur, bool trois_canaux);
+    // The same in the buffers of `tampons` (not owned; it must outlive this
+    // object and serve no other transform meanwhile).
+    CTransformee_fourier(const float* valeurs, int largeur, int hauteur, bool trois_canaux, CTampons_fourier& tampons);
     ~CTransformee_fourier();
     CTransformee_fourier(const CTransformee_fourier&) = delete;
     CTransformee_fourier& operator=(const CTransformee_fourier&) = delete;
@@ -70,5 +92,7 @@ public:
 
 private:
     int canaux() const { return m_trois_canaux ? 3 : 1; }
+    void transforme(const float* valeurs, int largeur, int hauteur, bool trois_canaux, CTampons_fourier* tampons);
+    bool m_empruntes = false;  // the spectra belong to a CTampons_fourier
     fftw_complex* tampon(int canal) const;
 };

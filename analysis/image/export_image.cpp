@@ -40,7 +40,7 @@ CString CSimple_image_DIB::exporte_image(ContexteExport& contexte, const CString
     // A picture that was not written is neither reported as exported nor
     // recorded in the audit trail.
     if (ecrits == 0) {
-        ui_services().message_box(load_string(IDS_ECHEC_ENREGISTREMENT), MB_ICONERROR, IDS_ECHEC_ENREGISTREMENT);
+        ui_services().message_box(load_string(IDS_ECHEC_ENREGISTREMENT_DOCUMENT), MB_ICONERROR, IDS_ECHEC_ENREGISTREMENT_DOCUMENT);
         return CString();
     }
     if (contexte.audit)

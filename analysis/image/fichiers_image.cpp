@@ -97,7 +97,7 @@ bool CSimple_image_DIB::importe_image(const CString& chemin)
         return false;
     }
     if (image.largeur != image.hauteur)
-        signale(IDS_IMAGE_NON_CARREE, IDS_TITRE_ATTENTION);
+        signale(IDS_IMAGE_NON_CARREE, IDS_ATTENTION);
     const int cote = std::min(image.largeur, image.hauteur) / 4 * 4;
     const int gauche = (image.largeur - cote) / 2;
     const int haut = (image.hauteur - cote) / 2;

@@ -73,37 +73,48 @@ void CSimple_image_DIB::lisse_moyenne_3x3(CSimple_image_DIB& dest) const
         std::memcpy(dest.m_pixels, m_pixels, static_cast<size_t>(taille_octets()));
         return;
     }
-    // Horizontal pass.
-    for (int y = 0; y < h; ++y) {
+    // The horizontal means of source row y.
+    auto horizontale = [&](int y, unsigned char* d) {
         const unsigned char* s = ligne(y);
-        unsigned char* d = dest.ligne(y);
         for (int c = 0; c < 3; ++c) {
             d[c] = static_cast<unsigned char>((s[c] + s[3 + c]) >> 1);
             d[pas - 3 + c] = static_cast<unsigned char>((s[pas - 6 + c] + s[pas - 3 + c]) >> 1);
         }
         for (int i = 3; i < pas - 3; ++i)
             d[i] = static_cast<unsigned char>((s[i - 3] + s[i] + s[i + 3]) / 3);
-    }
-    // Vertical pass in place over dest: keep the horizontal values of the
-    // row above and of the current row before they are overwritten.
-    std::vector<unsigned char> dessus(dest.ligne(0), dest.ligne(0) + pas);
-    std::vector<unsigned char> courante(static_cast<size_t>(pas));
-    for (int y = 0; y < h; ++y) {
-        unsigned char* d = dest.ligne(y);
-        std::memcpy(courante.data(), d, static_cast<size_t>(pas));
-        if (y == 0) {
-            const unsigned char* dessous = dest.ligne(1);
-            for (int i = 0; i < pas; ++i)
-                d[i] = static_cast<unsigned char>((courante[i] + dessous[i]) >> 1);
-        } else if (y == h - 1) {
-            for (int i = 0; i < pas; ++i)
-                d[i] = static_cast<unsigned char>((dessus[i] + courante[i]) >> 1);
-        } else {
-            const unsigned char* dessous = dest.ligne(y + 1);
-            for (int i = 0; i < pas; ++i)
-                d[i] = static_cast<unsigned char>((dessus[i] + courante[i] + dessous[i]) / 3);
+    };
+    // Then the vertical means of those. Each row reads only the source, so
+    // rows are shared among threads; a thread rolls its three rows along its
+    // own run of consecutive rows.
+#pragma omp parallel if (static_cast<long long>(w) * h >= 16384)
+    {
+        std::vector<unsigned char> dessus(static_cast<size_t>(pas)), courante(dessus), dessous(dessus);
+        int precedente = -2;
+#pragma omp for schedule(static)
+        for (int y = 0; y < h; ++y) {
+            if (y == precedente + 1) {
+                dessus.swap(courante);
+                courante.swap(dessous);
+            } else {
+                if (y > 0)
+                    horizontale(y - 1, dessus.data());
+                horizontale(y, courante.data());
+            }
+            if (y + 1 < h)
+                horizontale(y + 1, dessous.data());
+            precedente = y;
+            unsigned char* d = dest.ligne(y);
+            if (y == 0) {
+                for (int i = 0; i < pas; ++i)
+                    d[i] = static_cast<unsigned char>((courante[i] + dessous[i]) >> 1);
+            } else if (y == h - 1) {
+                for (int i = 0; i < pas; ++i)
+                    d[i] = static_cast<unsigned char>((dessus[i] + courante[i]) >> 1);
+            } else {
+                for (int i = 0; i < pas; ++i)
+                    d[i] = static_cast<unsigned char>((dessus[i] + courante[i] + dessous[i]) / 3);
+            }
         }
-        dessus.swap(courante);
     }
 }
 

@@ -8,6 +8,8 @@
 
 #include "platform/core/cstring.h"
 
+#include <vector>
+
 struct CDocument_echantillons {
     // Version of the session file being read; a store writes the latest
     // layout whatever this says. A colony-counter read may change 325 into 330
@@ -21,4 +23,7 @@ struct CDocument_echantillons {
     CString m_dossier_donnees;    // where written-back pictures go
     CString m_utilisateur;        // user name, part of their file names
     double m_echelle_image = 0;   // mm of plate over the image height, for layouts without it
+    // Load: when set, receives the path of every picture written back, so
+    // the document deletes only the working copies it made itself.
+    std::vector<CString>* m_images_ecrites = nullptr;
 };

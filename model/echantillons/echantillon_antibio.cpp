@@ -31,7 +31,7 @@ void parametre_ancien(Cparametre_antibio& p)
     p = Cparametre_antibio();
     p.m_nom = CString();
     p.m_nombre_antibiotiques = 6;
-    p.m_type_disque = 0;
+    p.m_type_disque = DISQUE_PAPIER;
     p.m_reserve_1 = 0;
     p.m_reserve_2 = 0;
     p.m_indice_bacterie = -1;
@@ -277,6 +277,9 @@ void CEchantillon_antibio::lit_fin(CArchive& ar, const CDocument_echantillons& d
         destination = join_path(doc.m_dossier_donnees, nom);
     }
     lit_image_incluse(ar, m_taille_image, destination);
-    if (doc.m_ecrit_images)
+    if (doc.m_ecrit_images) {
         m_chemin_image = destination;
+        if (doc.m_images_ecrites)
+            doc.m_images_ecrites->push_back(destination);
+    }
 }

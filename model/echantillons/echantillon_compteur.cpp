@@ -77,18 +77,25 @@ int type_mire(const Cparametre& p, int type)
     case ENSEMENCEMENT_SPIRALE:
         if (!p.m_grille_standard)
             return MIRE_SPIRALE_ENTIERE;
-        if (p.m_ensemenceur == 3 || p.m_ensemenceur == 4)
+        switch (p.m_ensemenceur) {
+        case ENSEMENCEUR_VORTIPLAT_KX:
+        case ENSEMENCEUR_AUTRE:
             return MIRE_SPIRALE_QUADRANTS;
-        if (p.m_ensemenceur == 0 || p.m_ensemenceur == 1 || p.m_ensemenceur == 2 || p.m_ensemenceur == 5)
+        case ENSEMENCEUR_GYRELLO_PLUS:
+        case ENSEMENCEUR_GYRELLO:
+        case ENSEMENCEUR_VORTIPLAT_KX_PLUS:
+        case ENSEMENCEUR_GYRELLO_DILUTE:
             return MIRE_SPIRALE_QUADRANTS_AUTRES;
-        return type;
-    case 4:
+        default:
+            return type;
+        }
+    case ENSEMENCEMENT_SANITA_KUN:
         return MIRE_RECTANGLE;
-    case 2:
-    case 3:
-    case 6:
-    case 7:
-    case 8:
+    case ENSEMENCEMENT_MANUEL:
+    case ENSEMENCEMENT_PETRIFILM:
+    case ENSEMENCEMENT_COMPACT_DRY:
+    case ENSEMENCEMENT_MEMBRANES:
+    case ENSEMENCEMENT_SUPPORT_53:
         return MIRE_CERCLE;
     default:
         return type;

@@ -82,7 +82,9 @@ void lit_image_incluse(CArchive& ar, int taille, const CString& destination)
     ar.check_count(taille, 1);
     CFile fichier;
     bool ecrit = !destination.IsEmpty() &&
-                 fichier.Open(destination, CFile::modeCreate | CFile::modeWrite | CFile::shareDenyWrite);
+                 fichier.Open(destination,
+                              // A copy the session file can give again at every open.
+                              CFile::modeCreate | CFile::modeWrite | CFile::shareDenyWrite | CFile::osNoSync);
     std::vector<std::uint8_t> bloc(std::min<UINT>(TAILLE_BLOC, static_cast<UINT>(taille)));
     UINT reste = static_cast<UINT>(taille);
     while (reste > 0) {

@@ -74,17 +74,12 @@ void reduit_par_surfaces(const unsigned char* source, int largeur, int hauteur, 
     }
 }
 
-CVignette cree_vignette(const CString& chemin, int cote)
+namespace {
+
+CVignette vignette_de(const ImageDecodee& image, int cote)
 {
     if (cote <= 0)
         return nullptr;
-    ImageDecodee image;
-    {
-        OctetsBruts octets;
-        CString erreur;
-        if (!lit_fichier_image(chemin, octets, erreur) || !decode_png(octets.data(), octets.size(), image))
-            return nullptr;
-    }
     const bool reduite = image.largeur >= cote && image.hauteur >= cote;
     const int l = reduite ? cote : image.largeur;
     const int h = reduite ? cote : image.hauteur;
@@ -94,4 +89,34 @@ CVignette cree_vignette(const CString& chemin, int cote)
     else
         std::memcpy(vignette->pixels(), image.bgr.data(), static_cast<size_t>(l) * h * 3);
     return vignette;
+}
+
+bool decode_vignette(const CString& chemin, ImageDecodee& image)
+{
+    OctetsBruts octets;
+    CString erreur;
+    return lit_fichier_image(chemin, octets, erreur) && decode_png(octets.data(), octets.size(), image);
+}
+
+} // namespace
+
+CVignette cree_vignette(const CString& chemin, int cote)
+{
+    if (cote <= 0)
+        return nullptr;
+    ImageDecodee image;
+    if (!decode_vignette(chemin, image))
+        return nullptr;
+    return vignette_de(image, cote);
+}
+
+void cree_vignettes(const CString& chemin, int cote_grande, int cote_petite, CVignette& grande, CVignette& petite)
+{
+    grande.reset();
+    petite.reset();
+    ImageDecodee image;
+    if (!decode_vignette(chemin, image))
+        return;
+    grande = vignette_de(image, cote_grande);
+    petite = vignette_de(image, cote_petite);
 }

@@ -15,6 +15,9 @@ using CVignette = std::unique_ptr<CSimple_image_DIB>;
 // keeps its own size. No thumbnail when the file cannot be read or decoded,
 // or when `cote` is not positive.
 CVignette cree_vignette(const CString& chemin, int cote);
+// Both thumbnails of a sample picture (as two cree_vignette calls, but the
+// file is decoded once).
+void cree_vignettes(const CString& chemin, int cote_grande, int cote_petite, CVignette& grande, CVignette& petite);
 
 // 24-bit area-average reduction of `source` (largeur x hauteur, packed
 // blue-green-red rows) into `dest`, a packed cible_l x cible_h buffer; each

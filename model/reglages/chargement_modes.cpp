@@ -1,6 +1,7 @@
 // Start-up loads and exit saves of the two modes: their parameter-set lists,
 // the FFTW wisdom file and their settings keys.
 
+#include "analysis/fourier/plans_fftw.h"
 #include "model/reglages/fichiers_parametres.h"
 #include "model/reglages/notifications_parametres.h"
 #include "model/reglages/reglages_application.h"
@@ -9,8 +10,7 @@
 void charge_reglages_compteur(CReglages_application& app)
 {
     charge_parametres(app);
-    if (hooks_wisdom().importe)
-        hooks_wisdom().importe(join_path(app.m_dossier_donnees, u"wisdom.dat"));
+    importe_wisdom_fftw(join_path(app.m_dossier_donnees, u"wisdom.dat"));
     ferme_editeurs_compteur();
     lit_reglages_compteur(app);
 }

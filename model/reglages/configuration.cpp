@@ -6,6 +6,7 @@
 #include "platform/core/message_box.h"
 #include "platform/core/profile.h"
 #include "platform/core/resources.h"
+#include "platform/core/trace.h"
 #include "resource_ids.h"
 
 namespace {
@@ -129,6 +130,7 @@ void CReglages_application::lit_configuration()
     m_chemin_sca = dossier_configure(sca, u"ErreurScaPath");
     m_chemin_image_Compteur = dossier_configure(image, u"ErreurImagePath");
     m_chemin_JSON_Compteur = dossier_configure(json, u"ErreurJSONPath");
+    set_tcpip_log_folder(m_chemin_sca);
     if (!m_chemin_sca.IsEmpty() && m_nombre_images_session < 1)
         m_nombre_images_session = 10;
 

@@ -6,8 +6,14 @@
 
 #include "platform/core/cstring.h"
 #include "platform/core/exceptions.h"
+#include "platform/core/time_value.h"
+#include "platform/core/trace.h"
 
+#include <array>
+#include <functional>
 #include <memory>
+#include <mutex>
+#include <utility>
 
 // A database error raised by a LIMS link; m_strError is the driver's text.
 class CDBException : public CException {
@@ -18,39 +24,151 @@ public:
 };
 
 // LIMS link of the colony-counter mode, on the table named in the settings.
+// Column names come from the settings (an empty name: the column is neither
+// read nor written); the values are the members below, named after the
+// settings key of their column.
 class CBDDCommunication {
 public:
+    // Values of one colour class ("..._c1" to "..._c7" keys).
+    struct ValeursClasse {
+        int ufc_man = 0;          // "UFCManField_c%d"
+        int ufc_auto = 0;         // "UFCAutoField_c%d"
+        float ufc_ml_man = 0;     // "UFCpermLManField_c%d"
+        float ufc_ml_auto = 0;    // "UFCPermLAutoField_c%d"
+    };
+    static constexpr int NOMBRE_CLASSES = 7;
+
     virtual ~CBDDCommunication() = default;
     // Reads the link's own keys; true only when the data source, the
     // sample-number column, the dilution-rate column and an agar-code or
-    // germ-code column are set.
+    // germ-code column are set (and every name is acceptable).
     virtual bool lit_configuration() = 0;
     // True when the recordset opened; throws CDBException on connection errors.
     virtual bool ouvre() = 0;
-    // True when the medium code of the sample's row is one of the codes to keep.
-    virtual bool code_milieu_a_conserver() = 0;
+    // True when the medium code of the current row is one of the codes to
+    // keep (exact, case-sensitive).
+    virtual bool est_a_conserver() = 0;
+    // The configured data source is known to the driver manager.
+    virtual bool dsn_existe() { return false; }
+    virtual bool IsOpen() const { return false; }
+    virtual void Close() {}
+    // Makes the sample's row current: its values are read into the members
+    // (NULL as empty, 0 or no time; all cleared when there is no row).
+    // Returns the record count (0: no row). Throws CDBException.
+    virtual long lit_echantillon(const CString& /*numero*/) { throw CDBException(u"No LIMS link"); }
+    // Reads the sample's row, lets `modifie` assign the members, and writes
+    // the columns it changed (nothing is sent when none changed). Throws
+    // CDBException on a database error or when no row holds the number;
+    // the row is then unchanged.
+    virtual void ecrit_echantillon(const CString& /*numero*/, const std::function<void(CBDDCommunication&)>& /*modifie*/)
+    {
+        throw CDBException(u"No LIMS link");
+    }
+    long GetRecordCount() const { return m_nombre_enregistrements; }
 
-    CString m_nom_source_ODBC;
-    CString m_nom_champs_CodeDataMatrix;
-    CString m_nom_champs_Volume;
-    CString m_nom_champs_CodeMilieu;
-    CString m_nom_champs_TauxDilution;
-    CString m_nom_champs_NombreColonieAuto;
-    CString m_nom_champs_NombreColonieAutoparml;
-    CString m_nom_champs_HeureControle;
+    // Settings
+    CString m_nom_source_ODBC;                      // "BDDDriver"
+    CString m_login;                                // "BDDLogin"
+    CString m_nom_champs_CodeDataMatrix;            // "SampleNumberField"
+    CString m_nom_champs_CodeMilieu;                // "AgarCodeField"
+    CString m_nom_champs_CodeGerme;                 // "GermeCodeField"
+    CString m_nom_champs_Volume;                    // "VolField"
+    CString m_nom_champs_TauxDilution;              // "DilutionRateField"
+    CString m_nom_champs_NombreColonieMan;          // "UFCManField"
+    CString m_nom_champs_NombreColonieAuto;         // "UFCAutoField"
+    CString m_nom_champs_NombreColonieManparml;     // "UFCpermLManField"
+    CString m_nom_champs_NombreColonieAutoparml;    // "UFCPermLAutoField"
+    CString m_nom_champs_HeureControle;             // "ControlTimeField"
+    CString m_nom_champs_HeureValidation;           // "ValidationTimeField"
+    CString m_nom_champs_OperateurValidation;       // "ValidationOppField"
+    CString m_nom_champs_IdAppareil;                // "DeviceIdField"
+    CString m_nom_champs_Commentaires;              // "CommentsField"
+    struct NomsClasse {
+        CString ufc_man, ufc_auto, ufc_ml_man, ufc_ml_auto;
+    };
+    std::array<NomsClasse, NOMBRE_CLASSES> m_nom_champs_classes;
+
+    // Values of the current row
+    CString m_code_milieu;         // "AgarCodeField"
+    CString m_code_germe;          // "GermeCodeField"
+    float m_volume = 0;            // "VolField"
+    CString m_taux_dilution;       // "DilutionRateField"
+    int m_ufc_man = 0;             // "UFCManField"
+    int m_ufc_auto = 0;            // "UFCAutoField"
+    float m_ufc_ml_man = 0;        // "UFCpermLManField"
+    float m_ufc_ml_auto = 0;       // "UFCPermLAutoField"
+    CTime m_heure_controle;        // "ControlTimeField" (0: no time)
+    CTime m_heure_validation;      // "ValidationTimeField"
+    CString m_operateur_validation; // "ValidationOppField"
+    CString m_id_appareil;         // "DeviceIdField"
+    CString m_commentaires;        // "CommentsField"
+    std::array<ValeursClasse, NOMBRE_CLASSES> m_classes;
+
+protected:
+    long m_nombre_enregistrements = 0;
 };
 
-// LIMS link of the inhibition-zone mode.
+// LIMS link of the inhibition-zone mode: every value is text but the
+// analysis time.
 class CBDDCommunicationAntibio {
 public:
+    static constexpr int NOMBRE_DISQUES = 16;
+
     virtual ~CBDDCommunicationAntibio() = default;
-    // True when the data source, sample-number and parameter-name columns are set.
+    // True when the data source, sample-number and parameter-name columns are
+    // set (and every name is acceptable).
     virtual bool lit_configuration() = 0;
     // True when the recordset opened; throws CDBException on connection errors.
     virtual bool ouvre() = 0;
+    virtual bool dsn_existe() { return false; }
+    virtual bool IsOpen() const { return false; }
+    virtual void Close() {}
+    // As CBDDCommunication::lit_echantillon and ecrit_echantillon.
+    virtual long lit_echantillon(const CString& /*numero*/) { throw CDBException(u"No LIMS link"); }
+    virtual void ecrit_echantillon(const CString& /*numero*/,
+                                   const std::function<void(CBDDCommunicationAntibio&)>& /*modifie*/)
+    {
+        throw CDBException(u"No LIMS link");
+    }
+    long GetRecordCount() const { return m_nombre_enregistrements; }
+
+    // Settings (section "Antibio")
+    CString m_nom_source_ODBC;                 // "BDDDriverAntibio"
+    CString m_nom_champs_CodeDataMatrix;       // "SampleNumberField"
+    CString m_nom_champs_NomParametre;         // "ParameterNameField"
+    CString m_nom_champs_NomOperateur;         // "OperatorNameField"
+    CString m_nom_champs_HeureAnalyse;         // "AnalysisTimeField"
+    CString m_nom_champs_NomBacterie;          // "BacteriaNameField"
+    CString m_nom_champs_IdAppareil;           // "DeviceIdField"
+    CString m_nom_champs_Commentaires;         // "CommentsField"
+    std::array<CString, NOMBRE_DISQUES> m_nom_champs_Diametre;      // "InhibitionZoneDiameterField%d"
+    std::array<CString, NOMBRE_DISQUES> m_nom_champs_Sensibilite;   // "InhibitionZoneSensitivityField%d"
+    std::array<CString, NOMBRE_DISQUES> m_nom_champs_Antibiotique;  // "AntibioticNameField%d"
+
+    // Values of the current row
+    CString m_nom_parametre;
+    CString m_nom_operateur;
+    CTime m_heure_analyse;
+    CString m_nom_bacterie;
+    CString m_id_appareil;
+    CString m_commentaires;
+    std::array<CString, NOMBRE_DISQUES> m_diametre;
+    std::array<CString, NOMBRE_DISQUES> m_sensibilite;
+    std::array<CString, NOMBRE_DISQUES> m_nom_antibiotique;
+    // The data source types disc n's diameter column as a number (set by ouvre).
+    std::array<bool, NOMBRE_DISQUES> m_diametre_numerique{};
+
+protected:
+    long m_nombre_enregistrements = 0;
 };
 
-// The robot link.
+// Result code of a plate sent to the robot with "COUNT,": 1 colonies counted,
+// 2 no colony, 3 counted and to keep, 4 none and to keep, 5 a failure.
+inline constexpr int CODE_ROBOT_AUCUN = -1;
+
+// The robot link. The received sample number, its waiting flag and the
+// result code are shared between the receiving thread and the GUI thread:
+// they are read and written through the calls below, under a lock.
 class CConnectionTCPIP {
 public:
     virtual ~CConnectionTCPIP() = default;
@@ -58,6 +176,61 @@ public:
     virtual bool initialise(const CString& hote, int port) = 0;
     // Starts the receiving thread (which connects and retries by itself).
     virtual bool demarre_reception() = 0;
+    // Sends "#COUNT,<code>$"; false when it could not be sent.
+    virtual bool envoie_compte(int /*code*/) { return false; }
+    // Sends "#DONE$" (the picture of the plate is taken).
+    virtual bool envoie_termine() { return false; }
+    // The box of an unknown robot message.
+    virtual void affiche_erreur() {}
+    // Stops the receiving thread and waits for it (also done by the destructor).
+    virtual void arrete() {}
+
+    // The program-wide robot trace log (any thread).
+    static void ecrit_log(const CString& texte) { ecrit_log_tcpip(texte); }
+
+    // The sample number last received (" " when none) and whether it waits
+    // to be used.
+    CString numero_echantillon() const
+    {
+        std::lock_guard lock(m_mutex_partage);
+        return m_numero_echantillon;
+    }
+    bool numero_en_attente() const
+    {
+        std::lock_guard lock(m_mutex_partage);
+        return m_numero_en_attente;
+    }
+    // Takes the waiting number: returns it and clears it (" ", not waiting).
+    CString prend_numero()
+    {
+        std::lock_guard lock(m_mutex_partage);
+        CString numero(u' ');
+        std::swap(numero, m_numero_echantillon);
+        m_numero_en_attente = false;
+        return numero;
+    }
+    void recoit_numero(const CString& numero)
+    {
+        std::lock_guard lock(m_mutex_partage);
+        m_numero_echantillon = numero;
+        m_numero_en_attente = true;
+    }
+    int code_resultat() const
+    {
+        std::lock_guard lock(m_mutex_partage);
+        return m_code_resultat;
+    }
+    void code_resultat(int code)
+    {
+        std::lock_guard lock(m_mutex_partage);
+        m_code_resultat = code;
+    }
+
+private:
+    mutable std::mutex m_mutex_partage;
+    CString m_numero_echantillon = u" ";
+    bool m_numero_en_attente = false;
+    int m_code_resultat = CODE_ROBOT_AUCUN;
 };
 
 // The camera the application asks which instrument it drives.

@@ -23,6 +23,7 @@
 #include "platform/core/paths.h"
 #include "platform/core/services.h"
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -143,7 +144,8 @@ public:
     int m_mode_robot = ROBOT_ABSENT;
     int m_mode_fonctionnement = 3;
     std::unique_ptr<CBDDCommunication> m_lien_bdd;
-    bool m_bdd_valide = false;
+    // The LIMS-open flag; the robot thread reads it.
+    std::atomic<bool> m_bdd_valide{false};
     std::unique_ptr<CConnectionTCPIP> m_robot;
     // Inhibition-zone configuration
     CString m_nom_table_bdd_antibio;

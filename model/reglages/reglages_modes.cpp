@@ -1,5 +1,6 @@
 #include "model/reglages/reglages_modes.h"
 
+#include "analysis/fourier/plans_fftw.h"
 #include "model/reglages/reglages_application.h"
 #include "platform/core/resources.h"
 #include "resource_ids.h"
@@ -60,12 +61,6 @@ bool est_permutation(std::span<const int> table)
 }
 
 } // namespace
-
-Hooks_wisdom& hooks_wisdom()
-{
-    static Hooks_wisdom hooks;
-    return hooks;
-}
 
 void colonnes_par_defaut(bool option_concentration)
 {
@@ -172,6 +167,5 @@ void ecrit_reglages_antibio(CReglages_application& app)
 
 void enregistre_fichier_wisdom(const CReglages_application& app)
 {
-    if (hooks_wisdom().exporte)
-        hooks_wisdom().exporte(join_path(app.m_dossier_donnees, u"wisdom.dat"));
+    exporte_wisdom_fftw(join_path(app.m_dossier_donnees, u"wisdom.dat"));
 }

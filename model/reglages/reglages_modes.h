@@ -7,8 +7,6 @@
 
 #include "platform/core/cstring.h"
 
-#include <functional>
-
 class CReglages_application;
 
 inline constexpr int NB_LARGEURS_COLONNES = 35;
@@ -34,14 +32,6 @@ extern int largeurs_colonnes_antibio[NB_LARGEURS_COLONNES_ANTIBIO];
 extern int positions_colonnes_details_antibio[NB_POSITIONS_DETAILS_ANTIBIO];
 extern int positions_colonnes_multilignes_antibio[NB_POSITIONS_MULTILIGNES_ANTIBIO];
 
-// The FFTW wisdom file's import and export, given by the image analysis
-// (the file's full path); unset hooks do nothing.
-struct Hooks_wisdom {
-    std::function<void(const CString& chemin)> importe;
-    std::function<void(const CString& chemin)> exporte;
-};
-Hooks_wisdom& hooks_wisdom();
-
 // The built-in layouts; the concentration column is hidden when the
 // application's concentration option is off.
 void colonnes_par_defaut(bool option_concentration);
@@ -62,4 +52,6 @@ void charge_reglages_compteur(CReglages_application& app);
 void enregistre_reglages_compteur(CReglages_application& app);
 void charge_reglages_antibio(CReglages_application& app);
 void enregistre_reglages_antibio(CReglages_application& app);
+// FFTW's planning knowledge, kept in the data folder's wisdom.dat: read with
+// the colony counter's settings, written with them at exit.
 void enregistre_fichier_wisdom(const CReglages_application& app);

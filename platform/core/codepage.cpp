@@ -26,6 +26,9 @@ int utf16_to_1252(char16_t c)
 
 std::string iconv_name(unsigned codepage)
 {
+    // Code pages whose Windows number iconv does not know as "CP<number>".
+    if (codepage == 28605)
+        return "ISO-8859-15";
     char name[32];
     std::snprintf(name, sizeof name, "CP%u", codepage);
     return name;

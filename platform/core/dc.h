@@ -43,7 +43,11 @@ enum : int { RGN_AND = 1, RGN_OR = 2, RGN_XOR = 3, RGN_DIFF = 4, RGN_COPY = 5 };
 // Region results of the clipping calls.
 enum : int { RGN_ERROR = 0, NULLREGION = 1, SIMPLEREGION = 2, COMPLEXREGION = 3 };
 // Device capabilities.
-enum : int { HORZSIZE = 4, VERTSIZE = 6, HORZRES = 8, VERTRES = 10, LOGPIXELSX = 88, LOGPIXELSY = 90 };
+enum : int {
+    HORZSIZE = 4, VERTSIZE = 6, HORZRES = 8, VERTRES = 10, LOGPIXELSX = 88, LOGPIXELSY = 90,
+    // Printers: where the printable area starts on the paper, in device units.
+    PHYSICALOFFSETX = 112, PHYSICALOFFSETY = 113
+};
 // Font weights.
 enum : int { FW_NORMAL = 400, FW_BOLD = 700 };
 
@@ -91,6 +95,7 @@ struct CFont {
     int weight = FW_NORMAL;
     bool italic = false;
     bool underline = false;
+    bool strikeout = false;
     // Height in tenths of a point (CreatePointFont); used when height is 0.
     int point_size_tenths = 0;
 

@@ -100,6 +100,7 @@ bool CFile::Open(const CString& path, UINT flags, CFileException* error)
     m_strFileName = path;
     m_temporary.clear();
     m_target.clear();
+    m_no_sync = false;
     if (path.IsEmpty())
         return fail(ENOENT);
     std::string name = path.ToUtf8();
@@ -139,6 +140,7 @@ bool CFile::Open(const CString& path, UINT flags, CFileException* error)
         m_hFile = fd;
         m_temporary = temporary;
         m_target = name;
+        m_no_sync = (flags & osNoSync) != 0;
         m_exceptions_at_open = std::uncaught_exceptions();
         return true;
     }
@@ -269,7 +271,7 @@ void CFile::Close()
     // Data on disk first, then the name: a crash leaves the old file or the
     // new one, never a part.
     int os_error = 0;
-    if (::fdatasync(fd) != 0 && errno != EINVAL)
+    if (!m_no_sync && ::fdatasync(fd) != 0 && errno != EINVAL)
         os_error = errno;
     if (::close(fd) != 0 && errno != EINTR && !os_error)
         os_error = errno;
@@ -281,6 +283,8 @@ void CFile::Close()
         throw_errno(os_error);
     }
     m_temporary.clear();
+    if (m_no_sync)
+        return;
     const int dir = ::open(folder_of(m_target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
         (void)::fsync(dir);
@@ -383,4 +387,18 @@ void atomic_write(const CString& path, std::span<const std::uint8_t> bytes)
 void atomic_write(const CString& path, std::string_view bytes)
 {
     atomic_write(path, std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+}
+
+bool write_all(int fd, std::string_view bytes)
+{
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += static_cast<size_t>(n);
+    }
+    return true;
 }

@@ -37,6 +37,9 @@ public:
         modeNoTruncate = 0x2000,
         typeText = 0x4000,    // accepted, no effect: files are binary
         typeBinary = 0x8000,
+        // A replaced file takes its place without waiting for the disk: for
+        // working copies that can be made again (never for the only copy).
+        osNoSync = 0x100000,
     };
     enum SeekPosition : UINT { begin = 0, current = 1, end = 2 };
     static constexpr int hFileNull = -1;
@@ -83,6 +86,7 @@ protected:
     CString m_strFileName;
     std::string m_temporary;  // while replacing: the temporary file (UTF-8 path)
     std::string m_target;     // while replacing: the file it replaces
+    bool m_no_sync = false;   // while replacing: osNoSync
     int m_exceptions_at_open = 0;
 };
 
@@ -118,3 +122,7 @@ private:
 // CFileException on failure, leaving any former file untouched.
 void atomic_write(const CString& path, std::span<const std::uint8_t> bytes);
 void atomic_write(const CString& path, std::string_view bytes);
+
+// Writes every byte to an open descriptor, going on after interruptions and
+// short writes; false on an error.
+bool write_all(int fd, std::string_view bytes);

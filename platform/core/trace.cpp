@@ -1,7 +1,10 @@
 #include "platform/core/trace.h"
 
+#include "platform/core/file.h"
+
 #include "platform/core/horodatage.h"
 #include "platform/core/paths.h"
+#include "platform/core/version_info.h"
 
 #include <atomic>
 #include <cerrno>
@@ -10,6 +13,8 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <mutex>
+#include <optional>
+#include <stdexcept>
 #include <unistd.h>
 
 namespace {
@@ -53,15 +58,7 @@ void append(const CString& path, const std::string& bytes)
     const int fd = ::open(path.ToUtf8().c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0664);
     if (fd < 0)
         return;
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        done += static_cast<size_t>(n);
-    }
+    (void)write_all(fd, bytes);
     ::close(fd);
 }
 
@@ -86,17 +83,58 @@ void debug_output(const CString& text)
         g_channel_sink(line);
 }
 
-CString daily_trace_name(const CString& chemin_sca, const CHorodatage& moment)
+CString daily_trace_name(const CString& chemin_sca, const CHorodatage& moment, const CString& suffixe)
 {
     CString date = moment.date_texte();
     date.Replace(u'/', u'-');
-    return chemin_sca + date + u".log";
+    return chemin_sca + date + suffixe;
 }
 
 void ecrit_journal(const CString& chemin_sca, const CString& texte)
 {
     const CHorodatage maintenant;
     append(daily_trace_name(chemin_sca, maintenant), text_mode_utf8(maintenant.heure_texte() + u" : " + texte + u"\n"));
+}
+
+namespace {
+
+std::mutex g_tcpip_mutex;
+CString g_tcpip_folder;
+std::function<CString()> g_tcpip_version_source;
+std::optional<CString> g_tcpip_version;
+
+} // namespace
+
+void set_tcpip_log_folder(const CString& dossier_sessions)
+{
+    std::lock_guard lock(g_tcpip_mutex);
+    g_tcpip_folder = dossier_sessions;
+}
+
+void set_tcpip_log_version(std::function<CString()> version)
+{
+    std::lock_guard lock(g_tcpip_mutex);
+    g_tcpip_version_source = std::move(version);
+    g_tcpip_version.reset();
+}
+
+void ecrit_log_tcpip(const CString& texte)
+{
+    std::lock_guard lock(g_tcpip_mutex);
+    const CString& dossier = g_tcpip_folder;
+    // Without a session folder there is no log (not a file in the working folder).
+    if (dossier.IsEmpty())
+        return;
+    if (!g_tcpip_version) {
+        try {
+            g_tcpip_version = g_tcpip_version_source ? g_tcpip_version_source() : CInfo_version().version_produit();
+        } catch (const std::exception&) {
+            g_tcpip_version = CString();
+        }
+    }
+    const CHorodatage maintenant;
+    append(daily_trace_name(dossier, maintenant, u"_tcpip.log"),
+           text_mode_utf8(*g_tcpip_version + maintenant.heure_texte() + u" : " + texte + u"\n"));
 }
 
 void set_debug_trace_folder(std::function<CString()> data_folder)

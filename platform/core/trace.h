@@ -30,10 +30,21 @@ void debug_output_format(const CString& format, const Args&... args)
 
 // ---- Daily trace file
 // Its name: the SCA folder text unchanged (no separator added), the date of
-// `moment` with every '/' replaced by '-', then ".log".
-CString daily_trace_name(const CString& chemin_sca, const CHorodatage& moment);
+// `moment` with every '/' replaced by '-', then `suffixe`.
+CString daily_trace_name(const CString& chemin_sca, const CHorodatage& moment, const CString& suffixe = u".log");
 // Appends "<time> : <text>" and a line end to today's file of `chemin_sca`.
 void ecrit_journal(const CString& chemin_sca, const CString& texte);
+
+// ---- Robot trace log ("<date>_tcpip.log" in the session folder)
+// Written by the GUI and the robot thread: one lock, one whole line per call,
+// "<product version><time> : <text>". Nothing is written while the session
+// folder is empty.
+// The session folder the lines go to (ends with a separator when set).
+void set_tcpip_log_folder(const CString& dossier_sessions);
+// Where the product version at the start of each line comes from, asked once
+// at the first line; by default the program's version data.
+void set_tcpip_log_version(std::function<CString()> version);
+void ecrit_log_tcpip(const CString& texte);
 
 // ---- Debug timing trace
 // Where debug.txt goes: the data folder the function returns, asked at the

@@ -73,7 +73,9 @@ public:
         return type;
     }
     explicit CommandEvent(UINT id) : QEvent(kind()), command(id) {}
-    UINT command;
+    explicit CommandEvent(std::function<void()> f) : QEvent(kind()), call(std::move(f)) {}
+    UINT command = 0;
+    std::function<void()> call;
 };
 
 class CommandMailbox final : public QObject {
@@ -82,6 +84,10 @@ public:
     {
         if (e->type() != CommandEvent::kind())
             return QObject::event(e);
+        if (auto& call = static_cast<CommandEvent*>(e)->call) {
+            call();
+            return true;
+        }
         std::function<void(UINT)> receiver;
         {
             std::lock_guard lock(mutex);
@@ -123,4 +129,10 @@ void post_command(UINT id)
 {
     if (CommandMailbox* box = mailbox())
         QCoreApplication::postEvent(box, new CommandEvent(id));
+}
+
+void post_call(std::function<void()> call)
+{
+    if (CommandMailbox* box = mailbox())
+        QCoreApplication::postEvent(box, new CommandEvent(std::move(call)));
 }

@@ -103,3 +103,6 @@ CCmdUI command_state(CCmdTarget& root, UINT id);
 // commands from any thread arrive in the order each thread posted them.
 void set_command_receiver(std::function<void(UINT)> receiver);
 void post_command(UINT id);
+// Runs `call` on the GUI thread, in order with the commands posted by the
+// same thread (a link's state changes travel with its commands).
+void post_call(std::function<void()> call);

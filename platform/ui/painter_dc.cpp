@@ -394,6 +394,9 @@ bool PainterDC::draw_text_at(int x, int y, const CString& text)
     const QRect box(left, top, width, metrics.height());
     if (GetBkMode() == OPAQUE)
         m_painter->fillRect(box, to_qt_color(GetBkColor()));
+    // The background is painted above, in the text's box: the painter's own
+    // opaque mode (left by an earlier figure) would paint it once more.
+    m_painter->setBackgroundMode(Qt::TransparentMode);
     m_painter->setPen(to_qt_color(GetTextColor()));
     m_painter->drawText(QPoint(left, top + metrics.ascent()), s);
     return true;
@@ -445,6 +448,8 @@ int PainterDC::draw_text(const CString& text, CRect& rect, UINT format)
         m_painter->setClipRect(box, Qt::IntersectClip);
     if (GetBkMode() == OPAQUE)
         m_painter->fillRect(metrics.boundingRect(box, flags, s), to_qt_color(GetBkColor()));
+    // As above: the background is this function's own fill, if any.
+    m_painter->setBackgroundMode(Qt::TransparentMode);
     m_painter->setPen(to_qt_color(GetTextColor()));
     m_painter->drawText(box, flags, s, &used);
     m_painter->restore();
@@ -593,6 +598,15 @@ CPrinterDC::~CPrinterDC()
 
 int CPrinterDC::GetDeviceCaps(int index) const
 {
+    if ((index == PHYSICALOFFSETX || index == PHYSICALOFFSETY) && m_printer) {
+        // Painting starts at the printable area; its corner on the paper, in
+        // device pixels, comes from the page layout.
+        const QRect paper = m_printer->pageLayout().fullRectPixels(m_printer->resolution());
+        const QRect printable = m_printer->pageLayout().paintRectPixels(m_printer->resolution());
+        if (m_printer->fullPage())
+            return 0;
+        return index == PHYSICALOFFSETX ? printable.left() - paper.left() : printable.top() - paper.top();
+    }
     // Before StartDoc the printer itself answers.
     return PainterDC::GetDeviceCaps(index);
 }

@@ -14,5 +14,6 @@ QFont to_qt_font(const CFont& f)
     font.setWeight(static_cast<QFont::Weight>(std::clamp(f.weight == 0 ? FW_NORMAL : f.weight, 1, 1000)));
     font.setItalic(f.italic);
     font.setUnderline(f.underline);
+    font.setStrikeOut(f.strikeout);
     return font;
 }

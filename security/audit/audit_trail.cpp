@@ -1,6 +1,7 @@
 #include "security/audit/audit_trail.h"
 
 #include "platform/core/clock_time.h"
+#include "platform/core/file.h"
 #include "platform/core/file_lock.h"
 #include "platform/core/horodatage.h"
 #include "platform/core/shared_access.h"
@@ -88,19 +89,7 @@ std::string octets_ligne(const CString& ligne_avec_lf)
     return to_utf16le(t.view());
 }
 
-bool ecrit_tout(int fd, const std::string& octets)
-{
-    size_t fait = 0;
-    while (fait < octets.size()) {
-        const ssize_t n = ::write(fd, octets.data() + fait, octets.size() - fait);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        fait += static_cast<size_t>(n);
-    }
-    return true;
-}
+bool ecrit_tout(int fd, const std::string& octets) { return write_all(fd, octets); }
 
 bool ecrit_a(int fd, off_t position, const std::string& octets)
 {

@@ -1,5 +1,7 @@
 #include "security/audit/md5.h"
 
+#include "platform/core/file.h"
+
 #include <openssl/evp.h>
 
 
@@ -37,6 +39,14 @@ void Cmd5Hash::AddData(const CString& text)
         m_texte = u"Error hashing data";
 }
 
+void Cmd5Hash::AddBytes(const void* data, std::size_t size)
+{
+    if (size == 0)
+        return;
+    if (!m_ctx || EVP_DigestUpdate(m_ctx, data, size) != 1)
+        m_texte = u"Error hashing data";
+}
+
 const CString& Cmd5Hash::GetHashString()
 {
     if (!m_ctx) {
@@ -71,4 +81,21 @@ CString Cmd5Hash::digest(const CString& text)
     Cmd5Hash h;
     h.AddData(text);
     return h.GetHashString();
+}
+
+std::optional<CString> Cmd5Hash::digest_file(const CString& path)
+{
+    try {
+        CFile file(path, CFile::modeRead | CFile::shareDenyWrite);
+        Cmd5Hash h;
+        unsigned char block[1024];
+        for (UINT n; (n = file.Read(block, sizeof block)) > 0;)
+            h.AddBytes(block, n);
+        const CString digest = h.GetHashString();
+        if (digest.GetLength() != 32)
+            return std::nullopt;
+        return digest;
+    } catch (const CException&) {
+        return std::nullopt;
+    }
 }

@@ -7,11 +7,16 @@
 #include "app/a_propos.h"
 #include "app/infos_systeme.h"
 #include "app/main_window.h"
+#include "counter/compteur_doc.h"
+#include "model/compteur/session_compteur.h"
+#include "parameters/dialog_graphe_lum.h"
+#include "model/antibio/session_antibio.h"
 #include "platform/core/locale_info.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/qt_convert.h"
 #include "accounts/dialog_liste_audit_trail.h"
 #include "resource_ids.h"
+#include "tests/support/image_files.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -100,6 +105,8 @@ TEST_F(Commandes, SwitchModeKeepsTheSessionAndTheNextOneIsOfTheOtherMode)
 TEST_F(Commandes, ShellOpenTakesOnlyOpenCommands)
 {
     const CString session = CString::FromUtf8((m.racine() / "zones.bio").string());
+    CDocument_echantillons contexte;
+    enregistre_session_antibio(session, EnteteSessionAntibio(), {}, contexte);
     EXPECT_FALSE(app->OnDDECommand(u"[print(\"" + session + u"\")]"));
     EXPECT_TRUE(app->modele_antibio()->documents().empty());
     EXPECT_TRUE(app->OnDDECommand(u"[open(\"" + session + u"\")]"));
@@ -113,6 +120,62 @@ TEST_F(Commandes, RobotEndOfSessionLeavesAnEmptySessionAlone)
     execute_command(*app->cadre_principal(), WM_FIN_SESSION);
     EXPECT_EQ(app->document_actif(), avant);
     EXPECT_EQ(app->modele_compteur()->documents().size(), 1u);
+}
+
+TEST_F(Commandes, RobotEndOfSessionSavesAndRollsOverOnlyWithTheRightToSave)
+{
+    const CString chemin = CString::FromUtf8((m.racine() / "run.sca").string());
+    {
+        CSession_compteur session;
+        auto echantillon = std::make_unique<CEchantillon_compteur>();
+        echantillon->m_numero = u"7";
+        session.ajoute_a_la_liste(std::move(echantillon));
+        session.enregistre(chemin, u"", 0);
+    }
+    CDocument* ouverte = app->OpenDocumentFile(chemin);
+    ASSERT_NE(ouverte, nullptr);
+    ASSERT_EQ(app->document_actif(), ouverte);
+    app->m_reglages.m_chemin_sca = CString::FromUtf8(m.racine().string()) + u"/";
+
+    // Without the edit or approval right the session is kept, samples and all.
+    app->m_droit_edition = app->m_droit_approbation = false;
+    m.hote.expect_box(IDS_ENREGISTREMENT_SANS_DROIT, IDOK);
+    execute_command(*app->cadre_principal(), WM_FIN_SESSION);
+    EXPECT_EQ(app->document_actif(), ouverte);
+    EXPECT_EQ(app->modele_compteur()->documents().size(), 2u);
+
+    app->m_droit_edition = true;
+    execute_command(*app->cadre_principal(), WM_FIN_SESSION);
+    // Saved, closed, and a new empty session in its place.
+    ASSERT_NE(app->document_actif(), nullptr);
+    EXPECT_TRUE(app->document_actif()->GetPathName().IsEmpty());
+    EXPECT_EQ(app->modele_compteur()->documents().size(), 2u);
+    int sauvees = 0;
+    for (const auto& f : fs::directory_iterator(m.racine()))
+        sauvees += f.path().extension() == ".sca" && f.path().filename() != "run.sca";
+    EXPECT_EQ(sauvees, 1);
+}
+
+TEST_F(Commandes, TheCounterPicturesBrightnessProfileOpensOnce)
+{
+    auto* doc = dynamic_cast<CCompteurDoc*>(app->document_actif());
+    ASSERT_NE(doc, nullptr);
+    const auto image = [&](const std::string& nom, int cote) {
+        synthetic::write_png(m.racine() / nom, synthetic::pattern_picture(cote, cote), synthetic::PngForm::rgb);
+        return CString::FromUtf8((m.racine() / nom).string());
+    };
+    doc->importe_fichier_image(image("a.png", 480));
+    execute_command(*app->cadre_principal(), ID_PROFIL_HORIZONTAL);
+    CDialogGrapheLum* profil = g_dialogue_graphe_lum;
+    ASSERT_NE(profil, nullptr);
+    EXPECT_EQ(profil->m_nb_points, 480);
+    EXPECT_EQ(profil->m_titre, CString(u"Profil de luminosite en abscisse"));
+    execute_command(*app->cadre_principal(), ID_PROFIL_VERTICAL);
+    EXPECT_EQ(g_dialogue_graphe_lum, profil);
+    // Another picture size: the window goes with the old profile.
+    doc->importe_fichier_image(image("b.png", 960));
+    EXPECT_EQ(g_dialogue_graphe_lum, nullptr);
+    EXPECT_FALSE(CDialogGrapheLum::existe(profil));
 }
 
 TEST_F(Commandes, AccountManagementNeedsAnAdministrator)

@@ -4,6 +4,7 @@
 
 #include "app/main_window.h"
 #include "app/splash.h"
+#include "model/compteur/session_compteur.h"
 #include "platform/core/profile.h"
 #include "resource_ids.h"
 
@@ -154,6 +155,10 @@ TEST(Application, SecondStartHandsItsSessionToTheFirstAndWritesNothing)
     const std::string trail = read_file(m.trail());
 
     const CString session = CString::FromUtf8((m.racine() / "plaques.sca").string());
+    {
+        CSession_compteur vide;
+        vide.enregistre(session, u"", 0);
+    }
     {
         CZentApp seconde(m.services());
         seconde.m_session_ligne_commande = session;

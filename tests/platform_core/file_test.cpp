@@ -32,13 +32,16 @@ protected:
 
 TEST_F(FileTest, ReplacingAFileTakesEffectOnlyAtClose)
 {
-    put("data.bin", "old contents");
-    CFile file(path("data.bin"), CFile::modeCreate | CFile::modeWrite);
-    file.Write("new", 3);
-    EXPECT_EQ(contents("data.bin"), "old contents");
-    file.Close();
-    EXPECT_EQ(contents("data.bin"), "new");
-    EXPECT_EQ(entries(), 1u); // no temporary file left behind
+    // Working copies skip the wait for the disk, not the temporary file.
+    for (UINT extra : {0u, static_cast<UINT>(CFile::osNoSync)}) {
+        put("data.bin", "old contents");
+        CFile file(path("data.bin"), CFile::modeCreate | CFile::modeWrite | extra);
+        file.Write("new", 3);
+        EXPECT_EQ(contents("data.bin"), "old contents");
+        file.Close();
+        EXPECT_EQ(contents("data.bin"), "new");
+        EXPECT_EQ(entries(), 1u); // no temporary file left behind
+    }
 }
 
 TEST_F(FileTest, AbortOrExceptionKeepsTheFormerFile)

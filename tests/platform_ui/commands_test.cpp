@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QThread>
 
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -47,6 +49,25 @@ TEST(PostedCommands, ArriveOnTheGuiThreadInTheOrderEachThreadPosted)
         }
     }
     EXPECT_EQ(received.front().id, 42u);  // posted before the workers started
+}
+
+TEST(PostedCommands, CallsRunOnTheGuiThreadInOrderWithTheCommands)
+{
+    std::vector<std::string> received;
+    set_command_receiver([&](UINT id) { received.push_back(std::to_string(id)); });
+    std::thread worker([&] {
+        post_command(1);
+        post_call([&] {
+            EXPECT_EQ(QThread::currentThread(), QCoreApplication::instance()->thread());
+            received.push_back("call");
+        });
+        post_command(2);
+    });
+    worker.join();
+    EXPECT_TRUE(received.empty());
+    QCoreApplication::sendPostedEvents();
+    set_command_receiver({});
+    EXPECT_EQ(received, (std::vector<std::string>{"1", "call", "2"}));
 }
 
 // A chain of targets, each passing on what it does not handle.

@@ -262,3 +262,48 @@ TEST(PainterDC, TextIsMeasuredAndDrawnInsideItsRectangle)
 }
 
 } // namespace
+
+namespace {
+
+// A transparent text leaves what is under its box, even after a figure drawn
+// in the opaque background mode.
+TEST(PainterDC, TransparentTextAfterAnOpaqueFigureKeepsTheBackground)
+{
+    CMemoryDC dc(120, 40, BLACK);
+    dc.SetBkMode(OPAQUE);
+    dc.SetBkColor(WHITE);
+    dc.SelectObject(CBrush(BLUE));
+    dc.Rectangle(0, 0, 120, 40);
+    dc.SetBkMode(TRANSPARENT);
+    dc.SetTextColor(WHITE);
+    CRect box(2, 2, 118, 38);
+    dc.DrawText(u"iii", box, DT_LEFT | DT_NOPREFIX);
+    dc.TextOut(60, 2, u"iii");
+    // Blue stays between the glyphs; nothing but glyphs turns white.
+    EXPECT_LT(pixels_of(dc, 120, 40, WHITE).size(), 120u);
+    EXPECT_EQ(dc.GetPixel(4, 30), BLUE);
+    EXPECT_EQ(dc.GetPixel(62, 30), BLUE);
+}
+
+} // namespace
+
+// CPrinterDC answers where the printable area starts on the paper.
+#include <QPrinter>
+
+namespace {
+
+TEST(CPrinterDC, PhysicalOffsetsComeFromThePageLayout)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setPageMargins(QMarginsF(10, 20, 10, 10), QPageLayout::Millimeter);
+    CPrinterDC dc(&printer);
+    const int dpi = printer.resolution();
+    // Qt keeps margins in whole points: within a point of the millimetres.
+    EXPECT_NEAR(dc.GetDeviceCaps(PHYSICALOFFSETX), 10 / 25.4 * dpi, dpi / 72.0);
+    EXPECT_NEAR(dc.GetDeviceCaps(PHYSICALOFFSETY), 20 / 25.4 * dpi, dpi / 72.0);
+    printer.setFullPage(true);
+    EXPECT_EQ(dc.GetDeviceCaps(PHYSICALOFFSETX), 0);
+}
+
+} // namespace

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <stdexcept>
 #include <vector>
 
 #include "analysis/antibio/analyse_antibiogramme.h"
@@ -36,8 +37,9 @@ void verifie(const Cas& c)
 {
     const synthetic::Antibiogram a = synthetic::make_antibiogram(c.spec);
     const int n = c.p.nb_antibiotiques;
-    std::vector<CDisque_antibiotique> disques(static_cast<std::size_t>(n));
-    const resultat_antibiogramme r = analyse_antibiogramme(a.image, c.p, boite_detectee{}, disques.data());
+    const resultat_antibiogramme r = analyse_antibiogramme(demande_antibiogramme{&a.image, c.p, {}});
+    const std::vector<CDisque_antibiotique>& disques = r.disques;
+    ASSERT_EQ(static_cast<int>(disques.size()), n) << c.nom;
     const int attendus = static_cast<int>(a.sources.size());
     ASSERT_EQ(r.nombre, attendus) << c.nom;
     EXPECT_NEAR(r.rayon, a.source_radius, 2) << c.nom;
@@ -143,4 +145,10 @@ TEST(AntibiogrammeSynthetique, NothingFoundReportsTheMiddleOfTheRange)
     const resultat_antibiogramme inconnu = analyse_antibiogramme(a.image, p, boite_detectee{}, d.data());
     EXPECT_FALSE(inconnu.methode_disponible);
     EXPECT_EQ(inconnu.nombre, 0);
+
+    // The value form refuses what it cannot analyse.
+    p.type_disque = DISQUE_PAPIER;
+    EXPECT_THROW(analyse_antibiogramme(demande_antibiogramme{nullptr, p, {}}), std::invalid_argument);
+    p.nb_antibiotiques = 17;
+    EXPECT_THROW(analyse_antibiogramme(demande_antibiogramme{&a.image, p, {}}), std::invalid_argument);
 }

@@ -23,7 +23,7 @@ protected:
 CContour_comptage cercle(const synthetic::Plate& p, int retrait)
 {
     CContour_comptage m;
-    m.m_type = 1;
+    m.m_type = MIRE_CERCLE;
     m.m_centre = {static_cast<int>(p.dish_x + 0.5), static_cast<int>(p.dish_y + 0.5)};
     m.m_rayon = static_cast<int>(p.dish_radius) - retrait;
     return m;
@@ -134,7 +134,7 @@ TEST_F(Aplanissement, ZeroCutOffAndBlackPictureGiveDefinedBytes)
     CSimple_image_DIB noir(128, 128, 24);
     noir.remplit(0);
     CContour_comptage rectangle;
-    rectangle.m_type = 3;
+    rectangle.m_type = MIRE_RECTANGLE;
     rectangle.m_rectangle = {10, 10, 118, 118};
     CAplanissement_fond(&noir, &rectangle, 21).aplanit(true, resultat);
     const std::vector<int> w = niveaux_disque(resultat, 64, 64, 40);
@@ -169,7 +169,7 @@ TEST_F(Aplanissement, PrintedGridIsRecognisedAndFlattenedAroundTheBackground)
     spec.square = true;
     const synthetic::Plate carre = synthetic::make_plate(spec);
     CContour_comptage rectangle;
-    rectangle.m_type = 3;
+    rectangle.m_type = MIRE_RECTANGLE;
     const int demi = static_cast<int>(carre.dish_radius) - 4;
     rectangle.m_rectangle = {192 - demi, 192 - demi, 192 + demi, 192 + demi};
     CAplanissement_fond(&carre.image, &rectangle, spec.size / 6).aplanit(true, resultat);
@@ -197,7 +197,7 @@ TEST_F(Aplanissement, RadialLevellingOnlyForACentredRoundDish)
         EXPECT_EQ(std::memcmp(avec.pixels(), sans.pixels(), 256 * 256 * 3) != 0, c.corrige) << c.dx;
     }
     CContour_comptage rectangle;
-    rectangle.m_type = 3;
+    rectangle.m_type = MIRE_RECTANGLE;
     rectangle.m_rectangle = {40, 40, 216, 216};
     CAplanissement_fond(&p.image, &rectangle, 42).aplanit(true, avec);
     CAplanissement_fond(&p.image, &rectangle, 42).aplanit(false, sans);
@@ -207,12 +207,44 @@ TEST_F(Aplanissement, RadialLevellingOnlyForACentredRoundDish)
 TEST_F(Aplanissement, BadPicturesAreRefused)
 {
     CContour_comptage mire;
-    mire.m_type = 1;
+    mire.m_type = MIRE_CERCLE;
     CSimple_image_DIB grise(64, 64, 8), couleur(64, 64, 24), autre(32, 64, 24), enorme(2052, 4, 24);
     EXPECT_THROW(CAplanissement_fond(&grise, &mire, 10).aplanit(false, couleur), std::invalid_argument);
     EXPECT_THROW(CAplanissement_fond(&couleur, &mire, 10).aplanit(false, autre), std::invalid_argument);
     CSimple_image_DIB dest(2052, 4, 24);
     EXPECT_THROW(CAplanissement_fond(&enorme, &mire, 10).aplanit(false, dest), std::invalid_argument);
+}
+
+}  // namespace
+
+namespace {
+
+// Buffers lent from flattening to flattening, left over from a larger and a
+// smaller picture, change nothing in the result.
+TEST_F(Aplanissement, LentBuffersGiveTheSameFlattening)
+{
+    auto plaque = [](int taille, unsigned seed) {
+        synthetic::PlateSpec spec;
+        spec.size = taille;
+        spec.seed = seed;
+        spec.vignetting = 0.3;
+        spec.random.count = 20;
+        return synthetic::make_plate(spec);
+    };
+    const synthetic::Plate grande = plaque(320, 3), petite = plaque(128, 4), p = plaque(256, 5);
+    CTampons_aplanissement tampons;
+    for (const synthetic::Plate* avant : {&grande, &petite}) {
+        const CContour_comptage m_avant = cercle(*avant, 3);
+        CSimple_image_DIB jetee(avant->image.largeur(), avant->image.hauteur(), 24);
+        CAplanissement_fond(&avant->image, &m_avant, 30, tampons).aplanit(true, jetee);
+
+        const CContour_comptage mire = cercle(p, 3);
+        CSimple_image_DIB propres(256, 256, 24), pretes(256, 256, 24);
+        const bool t1 = CAplanissement_fond(&p.image, &mire, 42).aplanit(true, propres);
+        const bool t2 = CAplanissement_fond(&p.image, &mire, 42, tampons).aplanit(true, pretes);
+        EXPECT_EQ(t1, t2);
+        EXPECT_EQ(std::memcmp(propres.pixels(), pretes.pixels(), 256 * 256 * 3), 0) << avant->image.largeur();
+    }
 }
 
 }  // namespace

@@ -203,7 +203,7 @@ TEST(DetecteSupport, FindsSyntheticSquaresOfEachSupport)
     for (const Cas& c : cas) {
         const double cx = 262, cy = 247;
         Bords t(carre(512, 512, cx, cy, c.cote_mm / mm * 512, 21), c.type, static_cast<float>(mm));
-        t.moteur.m_modele_k40 = c.k40;
+        t.moteur.fixe_modele_k40(c.k40);
         int centre[2] = {0, 0};
         double taille = 0;
         ASSERT_TRUE(t.moteur.detecte_support(centre, taille)) << c.type;

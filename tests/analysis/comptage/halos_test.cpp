@@ -79,7 +79,7 @@ struct Comptage23 {
         : plaque(synthetic::make_plate(p.plaque)), seconde(synthetic::make_plate(p.seconde)),
           resultat(p.plaque.size, p.plaque.size, 24)
     {
-        mire.m_type = 1;
+        mire.m_type = MIRE_CERCLE;
         mire.m_centre = {static_cast<int>(plaque.dish_x + 0.5), static_cast<int>(plaque.dish_y + 0.5)};
         mire.m_rayon = static_cast<int>(plaque.dish_radius) - 6;
         CParametres_comptage parametres;
@@ -128,7 +128,7 @@ TEST(Halos, ColoniesWithAndWithoutAHaloOnAPairOfPictures)
                 EXPECT_EQ(m->valeur, 0) << col.x << "," << col.y;
             }
         }
-        const std::vector<int>& eff = t.moteur.m_analyse.m_effectifs;
+        const std::vector<int>& eff = t.moteur.analyse().m_effectifs;
         ASSERT_EQ(eff.size(), 3u);
         EXPECT_EQ(eff[1], halos);
         EXPECT_EQ(eff[2], n - halos);
@@ -192,7 +192,11 @@ TEST(Halos, NeighboursInsideAndBesideHalos)
 struct Analyse {
     synthetic::Plate seconde;
     std::vector<BYTE> masque;
-    CComptage_colonies moteur;
+    std::unique_ptr<CDetecteur_colonies> detecteur;
+    CAnalyse_colonies analyse;
+    CParametres_comptage parametres;
+    CContour_comptage mire;
+    CEtape_comptage etape{analyse, parametres, mire};
 
     explicit Analyse(const synthetic::PlateSpec& spec) : seconde(synthetic::make_plate(spec))
     {
@@ -203,9 +207,11 @@ struct Analyse {
                 for (int x = 0; x < W; ++x)
                     if (std::hypot(x - c.x, y - c.y) <= c.radius + 2)
                         masque[static_cast<std::size_t>(y) * W + x] = 0;
-        moteur.m_largeur = moteur.m_hauteur = W;
-        moteur.m_detecteur = std::make_unique<CDetecteur_colonies>(seconde.image, 0, masque.data());
-        CAnalyse_colonies& a = moteur.m_analyse;
+        parametres.m_milieu = MILIEU_BAIRD_PARKER;
+        etape.largeur = etape.hauteur = W;
+        detecteur = std::make_unique<CDetecteur_colonies>(seconde.image, 0, masque.data());
+        etape.detecteur = detecteur.get();
+        CAnalyse_colonies& a = analyse;
         a.m_largeur = a.m_hauteur = W;
         for (const synthetic::Colony& c : spec.colonies) {
             a.m_centres.push_back(static_cast<int>(c.y + 0.5) * W + static_cast<int>(c.x + 0.5));
@@ -224,8 +230,8 @@ TEST(Halos, AColonyTooLargeForTheSearchHasNoHalo)
     spec.colonies.push_back({90, 128, 30, colonie_noire, false, 45, halo_clair});
     spec.colonies.push_back({180, 128, 5, colonie_noire, false, 15, halo_clair});
     Analyse t(spec);
-    t.moteur.analyse_halos();
-    const CAnalyse_colonies& a = t.moteur.m_analyse;
+    analyse_halos(t.etape);
+    const CAnalyse_colonies& a = t.analyse;
     ASSERT_EQ(a.m_classes.size(), 2u);
     EXPECT_EQ(a.m_classes[0], 2);
     EXPECT_EQ(a.m_valeurs[0], 0);
@@ -238,9 +244,9 @@ TEST(Halos, NoColonyAtAllLeavesEmptyCategories)
     synthetic::PlateSpec spec;
     spec.size = 128;
     Analyse t(spec);
-    t.moteur.analyse_halos();
-    EXPECT_TRUE(t.moteur.m_analyse.m_classes.empty());
-    EXPECT_EQ(t.moteur.m_analyse.m_effectifs, (std::vector<int>{0, 0, 0}));
+    analyse_halos(t.etape);
+    EXPECT_TRUE(t.analyse.m_classes.empty());
+    EXPECT_EQ(t.analyse.m_effectifs, (std::vector<int>{0, 0, 0}));
 }
 
 TEST(Halos, HalosAreGrantedAlongAChainOnePassAtATime)
@@ -253,7 +259,7 @@ TEST(Halos, HalosAreGrantedAlongAChainOnePassAtATime)
     spec.colonies.push_back({136, 128, 5, colonie_noire, false, 15, halo_clair});
     spec.colonies.push_back({108, 128, 5, colonie_noire, false, 15, halo_clair});
     Analyse t(spec);
-    CAnalyse_colonies& a = t.moteur.m_analyse;
+    CAnalyse_colonies& a = t.analyse;
     a.m_classes = {1, 2, 2};
     a.m_valeurs = {30, 0, 0};
     a.m_effectifs = {0, 1, 2};
@@ -265,7 +271,7 @@ TEST(Halos, HalosAreGrantedAlongAChainOnePassAtATime)
     halos[1].score = halos[2].score = 1.0;
     std::vector<std::string> traces;
     set_debug_channel([&traces](std::string_view ligne) { traces.emplace_back(ligne); });
-    t.moteur.ajoute_halos(voisins, halos);
+    ajoute_halos(t.etape, voisins, halos);
     set_debug_channel(nullptr);
     EXPECT_EQ(a.m_classes, (std::vector<int>{1, 1, 1}));
     EXPECT_EQ(a.m_effectifs, (std::vector<int>{0, 3, 0}));
@@ -280,7 +286,7 @@ TEST(Halos, HalosAreGrantedAlongAChainOnePassAtATime)
     a.m_effectifs = {0, 0, 3};
     halos.assign(3, {});
     halos[1].score = halos[2].score = 1.0;
-    t.moteur.ajoute_halos(voisins, halos);
+    ajoute_halos(t.etape, voisins, halos);
     EXPECT_EQ(a.m_classes, (std::vector<int>{2, 2, 2}));
 }
 
@@ -291,7 +297,7 @@ TEST(Halos, WeakHalosUnlikeTheTypicalOneAreRemoved)
     spec.colonies.push_back({128, 128, 5, colonie_noire, false, 0, halo_clair});
     spec.colonies.push_back({186, 128, 5, colonie_noire, false, 0, halo_clair});
     Analyse t(spec);
-    CAnalyse_colonies& a = t.moteur.m_analyse;
+    CAnalyse_colonies& a = t.analyse;
     a.m_classes = {1, 1, 2};
     a.m_valeurs = {30, 28, 0};
     a.m_effectifs = {0, 2, 1};
@@ -301,7 +307,7 @@ TEST(Halos, WeakHalosUnlikeTheTypicalOneAreRemoved)
     halos[0] = {0.5, {60, 200, 60}, {150, 110, 50}};    // weak and green: removed
     halos[1] = {0.5, {210, 188, 128}, {150, 112, 52}};  // weak but typical: kept
     halos[2] = {0.0, {}, {}};
-    t.moteur.supprime_halos(std::vector<CVoisins_colonie>(3), halos, typique);
+    supprime_halos(t.etape, std::vector<CVoisins_colonie>(3), halos, typique);
     EXPECT_EQ(a.m_classes, (std::vector<int>{2, 1, 2}));
     EXPECT_EQ(a.m_valeurs[0], 0);
     EXPECT_EQ(a.m_valeurs[1], 28);

@@ -14,7 +14,7 @@ namespace {
 CContour_comptage cercle(int cx, int cy, int r)
 {
     CContour_comptage m;
-    m.m_type = 1;
+    m.m_type = MIRE_CERCLE;
     m.m_centre = {cx, cy};
     m.m_rayon = r;
     return m;
@@ -23,7 +23,7 @@ CContour_comptage cercle(int cx, int cy, int r)
 CContour_comptage rectangle(int l, int t, int r, int b)
 {
     CContour_comptage m;
-    m.m_type = CContour_comptage::type_rectangle;
+    m.m_type = MIRE_RECTANGLE;
     m.m_rectangle = CRect(l, t, r, b);
     return m;
 }

@@ -14,25 +14,24 @@ namespace {
 
 using comptage_test::Comptage;
 
-// An engine whose last analysis holds hand-made colonies on a 100 x 100
-// picture, for the listing step alone.
+// Hand-made colonies on a 100 x 100 picture, for the listing stage alone.
 struct Liste {
     CContour_comptage mire;
-    CComptage_colonies moteur;
+    CAnalyse_colonies analyse;
+    CParametres_comptage parametres;
+    const CZones_exclues* exclusions = nullptr;
     std::vector<CMarque_colonie> liste;
     int categories[3] = {-1, -1, -1};
 
     Liste()
     {
-        mire.m_type = 1;
+        mire.m_type = MIRE_CERCLE;
         mire.m_centre = {50, 50};
         mire.m_rayon = 30;
-        moteur.fixe_mire(&mire);
-        moteur.m_largeur = moteur.m_hauteur = 100;
     }
     void colonie(int x, int y, int surface, int classe, int rayon = 5, int valeur = 0)
     {
-        CAnalyse_colonies& a = moteur.m_analyse;
+        CAnalyse_colonies& a = analyse;
         a.m_centres.push_back(y * 100 + x);
         a.m_surfaces.push_back(surface);
         a.m_classes.push_back(classe);
@@ -43,7 +42,7 @@ struct Liste {
     void liste_colonies(double debris, int n = 3)
     {
         liste.clear();
-        moteur.liste_colonies(debris, n, categories, &liste);
+        ::liste_colonies({analyse, parametres, mire, exclusions, 100, 100}, debris, n, categories, &liste);
     }
 };
 
@@ -62,7 +61,7 @@ TEST(ListeColonies, OutlineBoundaries)
     EXPECT_EQ(t.categories[2], 0);
 
     // A rectangle keeps its left and top edges, not its right and bottom ones.
-    t.mire.m_type = CContour_comptage::type_rectangle;
+    t.mire.m_type = MIRE_RECTANGLE;
     t.mire.m_rectangle = CRect(10, 10, 80, 74);
     t.liste_colonies(0);
     EXPECT_TRUE(t.liste.empty());
@@ -102,7 +101,7 @@ TEST(ListeColonies, RecordFields)
     EXPECT_EQ(m.compte, 1);
     EXPECT_EQ(m.valeur, 0x2345);
     // On a rectangle the blob analysis radius is kept.
-    t.mire.m_type = CContour_comptage::type_rectangle;
+    t.mire.m_type = MIRE_RECTANGLE;
     t.mire.m_rectangle = CRect(0, 0, 100, 100);
     t.liste_colonies(0);
     EXPECT_EQ(t.liste[0].rayon, 7);
@@ -116,7 +115,7 @@ TEST(ListeColonies, ExclusionZonesScaledToThePicture)
     comptage_test::Polygones zones;
     // A square around (40, 40) in 1/10000 of the height.
     zones.m_polygones = {{{3500, 3500}, {4500, 3500}, {4500, 4500}, {3500, 4500}}};
-    t.moteur.m_exclusions = &zones;
+    t.exclusions = &zones;
     t.liste_colonies(0);
     ASSERT_EQ(t.liste.size(), 1u);
     EXPECT_EQ(t.liste[0].x, 60);
@@ -185,7 +184,7 @@ TEST(CompteMoteur, ResultPictureByMarkingType)
     // Filled: the colony under the first mark takes the marking colour of
     // unclassified colonies; the background stays the picture.
     t.parametres.m_type_marquage = 0;
-    t.compte(false);
+    t.compte();
     ASSERT_EQ(t.liste.size(), 4u);
     const CMarque_colonie& m = t.liste[0];
     const BYTE* p = t.resultat.pixels() + 3 * (m.y * 256 + m.x);
@@ -218,10 +217,7 @@ TEST(CompteMoteur, RebuildAfterAnotherPictureEqualsAFreshEngine)
         // The same engine now counts the second picture.
         Comptage suite(spec);
         suite.parametres = neuf.parametres;
-        CSimple_image_DIB resultat(256, 256, 24);
-        t.moteur.fixe_images(&suite.plaque.image, nullptr, &resultat, 90.0f);
-        t.moteur.fixe_mire(&neuf.mire);
-        t.moteur.compte(&t.total, t.categories.data(), &t.liste, false, true);
+        t.compte_autre(suite.plaque.image, neuf.mire);
         EXPECT_EQ(t.total, neuf.total) << taille_avant;
         ASSERT_EQ(t.liste.size(), neuf.liste.size()) << taille_avant;
         for (std::size_t i = 0; i < t.liste.size(); ++i) {
@@ -229,8 +225,31 @@ TEST(CompteMoteur, RebuildAfterAnotherPictureEqualsAFreshEngine)
             EXPECT_EQ(t.liste[i].y, neuf.liste[i].y);
             EXPECT_EQ(t.liste[i].surface, neuf.liste[i].surface);
         }
-        EXPECT_EQ(std::memcmp(resultat.pixels(), neuf.resultat.pixels(), 256 * 256 * 3), 0) << taille_avant;
+        EXPECT_EQ(std::memcmp(t.resultat.pixels(), neuf.resultat.pixels(), 256 * 256 * 3), 0) << taille_avant;
     }
+}
+
+// What a count prepared is reused only for the very same pixels and
+// outline: a picture changed in place since the last count is prepared
+// again, and counts as a new engine counts it.
+TEST(CompteMoteur, APictureChangedInPlaceIsPreparedAgain)
+{
+    Comptage t(petite_plaque(6));
+    t.compte();
+    const std::uint64_t avant = comptage_test::empreinte_comptage(t.liste, t.resultat, t.moteur.analyse());
+    t.compte();
+    EXPECT_EQ(comptage_test::empreinte_comptage(t.liste, t.resultat, t.moteur.analyse()), avant);
+
+    synthetic::PlateSpec spec = petite_plaque(7);
+    spec.seed = 5;
+    Comptage neuf(spec);
+    neuf.compte();
+    ASSERT_EQ(neuf.plaque.image.taille_octets(), t.plaque.image.taille_octets());
+    std::memcpy(t.plaque.image.pixels(), neuf.plaque.image.pixels(),
+                static_cast<std::size_t>(neuf.plaque.image.taille_octets()));
+    t.compte_autre(t.plaque.image, neuf.mire);
+    EXPECT_EQ(comptage_test::empreinte_comptage(t.liste, t.resultat, t.moteur.analyse()),
+              comptage_test::empreinte_comptage(neuf.liste, neuf.resultat, neuf.moteur.analyse()));
 }
 
 TEST(CompteMoteur, DefaultDishDiameterAndCallerSetUnchanged)
@@ -239,11 +258,11 @@ TEST(CompteMoteur, DefaultDishDiameterAndCallerSetUnchanged)
     p.m_diametre_boite = 0.0f;
     CComptage_colonies moteur;
     moteur.fixe_parametres(&p, 90);
-    EXPECT_EQ(moteur.m_parametre.m_diametre_boite, 90.0f);
+    EXPECT_EQ(moteur.parametres().m_diametre_boite, 90.0f);
     EXPECT_EQ(p.m_diametre_boite, 0.0f);
     p.m_diametre_boite = 55.0f;
     moteur.fixe_parametres(&p, 90);
-    EXPECT_EQ(moteur.m_parametre.m_diametre_boite, 55.0f);
+    EXPECT_EQ(moteur.parametres().m_diametre_boite, 55.0f);
 }
 
 TEST(CompteMoteur, MissingInputsAreErrorsAndFlattenedMediaCount)
@@ -254,14 +273,18 @@ TEST(CompteMoteur, MissingInputsAreErrorsAndFlattenedMediaCount)
     std::vector<CMarque_colonie> liste;
     CComptage_colonies vide;
     EXPECT_THROW(vide.compte(&total, categories, &liste, false, true), std::logic_error);
+    EXPECT_THROW(vide.compte(CDemande_comptage{}), std::invalid_argument);
+    CDemande_comptage sans_seconde = t.demande();
+    sans_seconde.parametres.m_milieu = MILIEU_BAIRD_PARKER;
+    EXPECT_THROW(vide.compte(sans_seconde), std::logic_error);
 
     // Media that need the background flattening count on the flattened picture.
     for (const auto& [milieu, type] : {std::pair{1, 2}, std::pair{6, 2}, std::pair{7, 3}}) {
         t.parametres.m_milieu = milieu;
         t.parametres.m_type_ensemencement = type;
         EXPECT_NO_THROW(t.compte()) << milieu;
-        ASSERT_NE(t.moteur.m_image_aplanie, nullptr) << milieu;
-        EXPECT_EQ(t.moteur.m_image_aplanie->largeur(), t.plaque.image.largeur());
+        ASSERT_NE(t.moteur.image_aplanie(), nullptr) << milieu;
+        EXPECT_EQ(t.moteur.image_aplanie()->largeur(), t.plaque.image.largeur());
     }
 }
 

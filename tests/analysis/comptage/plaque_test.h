@@ -7,9 +7,11 @@
 #include "analysis/image/simple_image_dib.h"
 #include "tests/support/synthetic_plate.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <iterator>
 #include <vector>
 
 namespace comptage_test {
@@ -65,35 +67,62 @@ public:
     }
 };
 
-// The engine with its picture, result picture and circle outline.
+// The engine with its picture, result picture and circle outline, counted
+// through the front.
 struct Comptage {
     synthetic::Plate plaque;
     CSimple_image_DIB resultat;
     CContour_comptage mire;
     CParametres_comptage parametres;
+    const CZones_exclues* exclusions = nullptr;
     CComptage_colonies moteur;
     std::vector<CMarque_colonie> liste;
     std::vector<int> categories;
     int total = -1;
+    bool grille = false;
+    int limites[nombre_limites_spirale] = {};
 
     explicit Comptage(const synthetic::PlateSpec& spec)
         : plaque(synthetic::make_plate(spec)), resultat(spec.size, spec.size, 24)
     {
-        mire.m_type = 1;
+        mire.m_type = MIRE_CERCLE;
         mire.m_centre = {static_cast<int>(plaque.dish_x + 0.5), static_cast<int>(plaque.dish_y + 0.5)};
         mire.m_rayon = static_cast<int>(plaque.dish_radius) - 4;  // inside the bright rim
         parametres.m_diametre_boite = 90.0f;
     }
 
-    void compte(bool reconstruit = true, float debris_mm = 0.0f)
+    CDemande_comptage demande(float debris_mm = 0.0f) const
     {
-        moteur.fixe_parametres(&parametres, 90);
-        moteur.fixe_sensibilite(50);
-        moteur.fixe_taille_debris(debris_mm);
-        moteur.fixe_images(&plaque.image, nullptr, &resultat, 90.0f);
-        moteur.fixe_mire(&mire);
-        categories.assign(static_cast<std::size_t>(parametres.m_nombre_categories), -1);
-        moteur.compte(&total, categories.data(), &liste, false, reconstruit);
+        CDemande_comptage d;
+        d.source = &plaque.image;
+        d.cote_mm = 90.0f;
+        d.mire = mire;
+        d.exclusions = exclusions;
+        d.parametres = parametres;
+        d.sensibilite = 50;
+        d.taille_debris = debris_mm;
+        return d;
+    }
+
+    void adopte(CResultat_comptage r)
+    {
+        total = r.total;
+        categories = std::move(r.par_categorie);
+        liste = std::move(r.colonies);
+        resultat = std::move(r.image);
+        grille = r.grille;
+        std::copy(std::begin(r.limites), std::end(r.limites), std::begin(limites));
+    }
+
+    void compte(float debris_mm = 0.0f) { adopte(moteur.compte(demande(debris_mm))); }
+
+    // This engine counts another picture with another outline.
+    void compte_autre(const CSimple_image_DIB& image, const CContour_comptage& contour)
+    {
+        CDemande_comptage d = demande();
+        d.source = &image;
+        d.mire = contour;
+        adopte(moteur.compte(d));
     }
 
     // Index of the true colony within `tolerance` pixels of the mark, or -1.

@@ -49,7 +49,7 @@ inline CParametres_comptage parametres_plaques()
 inline CContour_comptage contour_plaque(const CSimple_image_DIB& image)
 {
     CContour_comptage m;
-    m.m_type = 1;
+    m.m_type = MIRE_CERCLE;
     m.m_centre = {image.largeur() * 495 / 1000, image.hauteur() * 495 / 1000};
     m.m_rayon = image.hauteur() * 465 / 1000;
     return m;

@@ -52,7 +52,7 @@ void prepare(Comptage& t, const Cas& c)
 
 std::uint64_t empreinte(const Comptage& t)
 {
-    return comptage_test::empreinte_comptage(t.liste, t.resultat, t.moteur.m_analyse);
+    return comptage_test::empreinte_comptage(t.liste, t.resultat, t.moteur.analyse());
 }
 
 class Reproductible : public ::testing::TestWithParam<Cas> {};
@@ -75,8 +75,7 @@ TEST_P(Reproductible, SameCountToTheBit)
     prepare(t, c);
     t.compte();
     Comptage autre(plaque(c, 21));
-    t.moteur.fixe_images(&autre.plaque.image, nullptr, &t.resultat, 90.0f);
-    t.moteur.compte(&t.total, t.categories.data(), &t.liste, false, true);
+    t.compte_autre(autre.plaque.image, autre.mire);
     EXPECT_EQ(empreinte(t), c.empreinte) << "four threads, reused engine";
 }
 

@@ -66,13 +66,13 @@ TEST_F(Routes, ThresholdOfLightDarkAndBothColonies)
         t.parametres.m_nombre_categories = static_cast<int>(c.couleurs.size()) + 1;
         t.compte();
         verifie_colonies(t, 2.0, c.nom);
-        EXPECT_FALSE(t.moteur.m_grille) << c.nom;
+        EXPECT_FALSE(t.grille) << c.nom;
         // The smoothed picture is not kept for the media without a detector.
-        EXPECT_EQ(t.moteur.m_image_lissee, nullptr) << c.nom;
+        EXPECT_FALSE(t.moteur.garde_image_lissee()) << c.nom;
 
         // A recount without rebuild gives the same list.
         const std::vector<CMarque_colonie> avant = t.liste;
-        t.compte(false);
+        t.compte();
         ASSERT_EQ(t.liste.size(), avant.size()) << c.nom;
         for (std::size_t i = 0; i < avant.size(); ++i)
             EXPECT_TRUE(t.liste[i].x == avant[i].x && t.liste[i].y == avant[i].y) << c.nom;
@@ -125,7 +125,7 @@ TEST_F(Routes, ReadyMadeSquareSupportWithARectangleOutline)
     spec.random.colour = brun;
     spec.random.gap = 8;
     Comptage t(spec);
-    t.mire.m_type = 3;
+    t.mire.m_type = MIRE_RECTANGLE;
     const int c = static_cast<int>(t.plaque.dish_x + 0.5), d = static_cast<int>(spec.dish_radius) - 6;
     t.mire.m_rectangle = {c - d, c - d, c + d, c + d};
     t.parametres.m_milieu = 20;
@@ -135,7 +135,7 @@ TEST_F(Routes, ReadyMadeSquareSupportWithARectangleOutline)
     t.compte();
     verifie_colonies(t, 2.0, "support carre");
     // A detector medium does not draw the grid symbol, whatever the flattening found.
-    EXPECT_FALSE(t.moteur.m_grille);
+    EXPECT_FALSE(t.grille);
 }
 
 TEST_F(Routes, PrintedGridSetsTheFlagAndGetsTheSymbol)
@@ -152,7 +152,7 @@ TEST_F(Routes, PrintedGridSetsTheFlagAndGetsTheSymbol)
     t.parametres.m_type_colonies = 1;
     t.parametres.m_nombre_categories = 1;
     t.compte();
-    EXPECT_TRUE(t.moteur.m_grille);
+    EXPECT_TRUE(t.grille);
     // The symbol: strokes from row H / 22 at columns H / 22 + H / 36 and on.
     const int H = spec.size, c = H / 22, p = H / 36;
     const unsigned char* q = t.resultat.ligne(c + 2) + 3 * (c + p);
@@ -163,7 +163,7 @@ TEST_F(Routes, PrintedGridSetsTheFlagAndGetsTheSymbol)
     Comptage lisse(spec);
     lisse.parametres = t.parametres;
     lisse.compte();
-    EXPECT_FALSE(lisse.moteur.m_grille);
+    EXPECT_FALSE(lisse.grille);
     const unsigned char* r = lisse.resultat.ligne(c + 2) + 3 * (c + p);
     EXPECT_NE(RGB(r[2], r[1], r[0]), RGB(128, 0, 128));
 }

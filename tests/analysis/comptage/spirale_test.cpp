@@ -15,7 +15,10 @@ namespace {
 // R_j = 10 + 13 j, outline radius 190 (so not reduced to the small dish).
 struct Spirale {
     CContour_comptage mire;
-    CComptage_colonies moteur;
+    CAnalyse_colonies analyse;
+    CParametres_comptage p;
+    const CZones_exclues* exclusions = nullptr;
+    int limites[nombre_limites_spirale] = {};
     std::vector<CMarque_colonie> liste;
     std::vector<CMarque_colonie> retirees;
     int categories[9] = {};
@@ -29,20 +32,17 @@ struct Spirale {
         mire.m_rayon = 190;
         for (int j = 0; j < CContour_comptage::nombre_rayons; ++j)
             mire.m_rayons[j] = 10 + 13 * j;
-        CParametres_comptage p;
-        p.m_type_ensemencement = 1;
+        p.m_type_ensemencement = ENSEMENCEMENT_SPIRALE;
         p.m_ensemenceur = ensemenceur;
         p.m_nombre_categories = 3;
-        moteur.fixe_parametres(&p, 90);
-        moteur.fixe_mire(&mire);
-        moteur.m_largeur = moteur.m_hauteur = 400;
-        moteur.m_analyse.m_largeur = 400;
+        analyse.m_largeur = 400;
     }
-    CParametres_comptage& parametres() { return moteur.m_parametre; }
+    CParametres_comptage& parametres() { return p; }
+    CEtape_comptage etape() { return {analyse, p, mire, exclusions, 400, 400}; }
 
     void colonie_en(int x, int y, int classe, int surface = 50)
     {
-        CAnalyse_colonies& a = moteur.m_analyse;
+        CAnalyse_colonies& a = analyse;
         a.m_centres.push_back(y * 400 + x);
         a.m_surfaces.push_back(surface);
         a.m_classes.push_back(classe);
@@ -69,11 +69,11 @@ struct Spirale {
     }
     void secteurs(int n = 3)
     {
-        moteur.compte_secteurs_spirale(0.0, n, &total, categories, &liste, retirees.empty() ? nullptr : &retirees);
+        compte_secteurs_spirale(etape(), 0.0, n, limites, &total, categories, &liste, retirees.empty() ? nullptr : &retirees);
     }
     void cercles(int n = 3)
     {
-        moteur.compte_cercles_spirale(0.0, n, &total, categories, &liste, retirees.empty() ? nullptr : &retirees);
+        compte_cercles_spirale(etape(), 0.0, n, limites, &total, categories, &liste, retirees.empty() ? nullptr : &retirees);
     }
     int comptees() const
     {
@@ -98,8 +98,8 @@ TEST(SpiraleSecteurs, TwentyFiveInTheOutermostLeftHalfRingLimitTheCountToRingZer
     t.colonies_anneau(anneau_exterieur(1), true, 0, 9);   // beyond the limit
     t.colonies_anneau(anneau_exterieur(1), false, 0, 4);
     t.secteurs(1);
-    EXPECT_EQ(t.moteur.m_limites[0], 1);
-    EXPECT_EQ(t.moteur.m_limites[9], 1);
+    EXPECT_EQ(t.limites[0], 1);
+    EXPECT_EQ(t.limites[9], 1);
     // Both halves of ring 0 count, the rest of the grid does not.
     EXPECT_EQ(t.categories[0], 32);
     EXPECT_EQ(t.total, 32);
@@ -121,10 +121,10 @@ TEST(SpiraleSecteurs, FewerThanTwentyCountsTheWholeGridEvenOutsideTheCountedSect
     t.colonie_en(200 + 3, 200 + 4, 1);     // central disc: not in the grid
     t.colonie_en(200 + 176, 200, 1);       // beyond the last ring
     t.secteurs(3);
-    EXPECT_EQ(t.moteur.m_limites[0], 12);
-    EXPECT_EQ(t.moteur.m_limites[1], 12);
-    EXPECT_EQ(t.moteur.m_limites[2], 12);
-    EXPECT_EQ(t.moteur.m_limites[9], 12);
+    EXPECT_EQ(t.limites[0], 12);
+    EXPECT_EQ(t.limites[1], 12);
+    EXPECT_EQ(t.limites[2], 12);
+    EXPECT_EQ(t.limites[9], 12);
     EXPECT_EQ(t.categories[1], 9);
     EXPECT_EQ(t.categories[2], 6);
     EXPECT_EQ(t.total, 15);
@@ -139,10 +139,10 @@ TEST(SpiraleSecteurs, LimitsPerCategoryAndOfTheTotal)
         t.colonies_anneau(anneau_exterieur(r), true, 2, 5);  // category 2 needs four rings
     t.colonies_anneau(anneau_exterieur(2), true, 0, 3);      // category 0 never reaches 20
     t.secteurs(3);
-    EXPECT_EQ(t.moteur.m_limites[0], 12);
-    EXPECT_EQ(t.moteur.m_limites[1], 1);
-    EXPECT_EQ(t.moteur.m_limites[2], 4);
-    EXPECT_EQ(t.moteur.m_limites[9], 1);
+    EXPECT_EQ(t.limites[0], 12);
+    EXPECT_EQ(t.limites[1], 1);
+    EXPECT_EQ(t.limites[2], 4);
+    EXPECT_EQ(t.limites[9], 1);
     EXPECT_EQ(t.categories[0], 3);
     EXPECT_EQ(t.categories[1], 20);
     EXPECT_EQ(t.categories[2], 20);
@@ -163,8 +163,8 @@ TEST(SpiraleSecteurs, AnExcludedColourStaysOutOfTheTotal)
     t.colonies_anneau(anneau_exterieur(0), true, 1, 4);
     t.colonies_anneau(anneau_exterieur(1), true, 1, 16);
     t.secteurs(3);
-    EXPECT_EQ(t.moteur.m_limites[2], 1);
-    EXPECT_EQ(t.moteur.m_limites[9], 2);
+    EXPECT_EQ(t.limites[2], 1);
+    EXPECT_EQ(t.limites[9], 2);
     EXPECT_EQ(t.categories[2], 25);
     EXPECT_EQ(t.categories[1], 20);
     EXPECT_EQ(t.total, 20);
@@ -183,7 +183,7 @@ TEST(SpiraleSecteurs, AColonyRemovedByHandIsListedButDoesNotCountTowardTheLimit)
     retiree.y = premiere.y;
     t.retirees.push_back(retiree);
     t.secteurs(2);
-    EXPECT_EQ(t.moteur.m_limites[1], 2);
+    EXPECT_EQ(t.limites[1], 2);
     EXPECT_EQ(t.categories[1], 23);
     ASSERT_EQ(t.liste.size(), 23u);
     EXPECT_EQ(t.liste[0].x, premiere.x);
@@ -205,7 +205,7 @@ TEST(SpiraleSecteurs, GridsOfEachPlaterAndTheSmallDish)
         t.colonie_anneau(c.anneaux, false, 1);
         t.colonie_anneau(1, false, 1);             // the innermost ring
         t.colonie_en(200 - (t.mire.m_rayons[c.anneaux] + 6), 200, 1);  // just outside the grid
-        const std::vector<int> indices = t.moteur.attribue_secteurs(0.0);
+        const std::vector<int> indices = attribue_secteurs(t.etape(), 0.0);
         ASSERT_EQ(indices.size(), 4u);
         EXPECT_EQ(indices[0], 0) << c.ensemenceur << " " << c.rayon_mire;
         EXPECT_EQ(indices[1], 1) << c.ensemenceur << " " << c.rayon_mire;
@@ -220,11 +220,11 @@ TEST(SpiraleSecteurs, DebrisAndExcludedColoniesStayOutsideTheAreas)
     comptage_test::Polygones zones;
     // A square zone around (200, 60) in 1/10000 of the 400-row height.
     zones.m_polygones.push_back({{4750, 1250}, {5250, 1250}, {5250, 1750}, {4750, 1750}});
-    t.moteur.m_exclusions = &zones;
+    t.exclusions = &zones;
     t.colonie_en(200, 60, 1);          // in the zone
     t.colonie_en(60, 200, 1, 3);       // small: debris below 3 pixels
     t.colonie_en(200, 345, 1);         // counted: outermost ring, right half
-    const std::vector<int> indices = t.moteur.attribue_secteurs(3.0);
+    const std::vector<int> indices = attribue_secteurs(t.etape(), 3.0);
     EXPECT_EQ(indices[0], 24);
     EXPECT_EQ(indices[1], 24);
     EXPECT_EQ(indices[2], 1);
@@ -235,11 +235,11 @@ TEST(SpiraleSecteurs, AnOutlineWithoutGridCountsNothingTowardTheLimits)
     for (int type : {1, 3}) {
         Spirale t(type);
         t.colonies_anneau(anneau_exterieur(0), true, 1, 25);
-        const std::vector<int> indices = t.moteur.attribue_secteurs(0.0);
+        const std::vector<int> indices = attribue_secteurs(t.etape(), 0.0);
         for (int i : indices)
             EXPECT_EQ(i, 22);
         t.secteurs(2);
-        EXPECT_EQ(t.moteur.m_limites[1], 12);
+        EXPECT_EQ(t.limites[1], 12);
         EXPECT_EQ(t.categories[1], 25);
     }
 }
@@ -258,12 +258,12 @@ TEST(SpiraleCercles, TheTwoRingsEndingAtTheFirstFullRingAreCounted)
     t.colonies_anneau(6 - 5, true, 1, 50);  // inside the limit ring
     t.colonie_en(203, 198, 1);              // the central disc joins the innermost ring
     t.cercles(2);
-    EXPECT_EQ(t.moteur.m_limites[1], 5);
-    EXPECT_EQ(t.moteur.m_limites[9], 5);
+    EXPECT_EQ(t.limites[1], 5);
+    EXPECT_EQ(t.limites[9], 5);
     EXPECT_EQ(t.categories[1], 45);
     EXPECT_EQ(t.total, 45);
     EXPECT_EQ(t.liste.size(), 45u);
-    const std::vector<int> indices = t.moteur.attribue_cercles(0.0);
+    const std::vector<int> indices = attribue_cercles(t.etape(), 0.0);
     EXPECT_EQ(indices.back(), 5);
 }
 
@@ -276,7 +276,7 @@ TEST(SpiraleCercles, NoFullRingLimitsAtTheLastCircleAndAReducedGridHasThree)
     t.colonies_anneau(2, true, 1, 5);
     t.colonies_anneau(1, true, 1, 6);
     t.cercles(2);
-    EXPECT_EQ(t.moteur.m_limites[1], 6);
+    EXPECT_EQ(t.limites[1], 6);
     EXPECT_EQ(t.categories[1], 11);  // rings 4 and 5, the two innermost
 
     Spirale r(4, 5);
@@ -287,7 +287,7 @@ TEST(SpiraleCercles, NoFullRingLimitsAtTheLastCircleAndAReducedGridHasThree)
     r.colonies_anneau(1, true, 1, 31);  // index 2, the first ring counted
     r.colonies_anneau(4, true, 1, 2);   // outside the reduced grid
     r.cercles(2);
-    EXPECT_EQ(r.moteur.m_limites[1], 3);
+    EXPECT_EQ(r.limites[1], 3);
     EXPECT_EQ(r.categories[1], 31);
 }
 
@@ -309,16 +309,16 @@ TEST(Concentrations, SpiralRingsFromTheCountedAreasVolume)
     t.colonies_anneau(anneau_exterieur(0), true, 2, 8);
     t.colonies_anneau(anneau_exterieur(1), true, 2, 14);
     t.secteurs(3);
-    ASSERT_EQ(t.moteur.m_limites[1], 1);
-    ASSERT_EQ(t.moteur.m_limites[2], 2);
-    ASSERT_EQ(t.moteur.m_limites[0], 12);  // nothing in category 0: the whole grid
-    ASSERT_EQ(t.moteur.m_limites[9], 1);
+    ASSERT_EQ(t.limites[1], 1);
+    ASSERT_EQ(t.limites[2], 2);
+    ASSERT_EQ(t.limites[0], 12);  // nothing in category 0: the whole grid
+    ASSERT_EQ(t.limites[9], 1);
     ASSERT_EQ(t.categories[2], 22);
     ASSERT_EQ(t.total, 38);
 
     float volume = 0, concentration = 0, parclasse[3] = {};
     const BYTE classes_volume[2] = {0, 0};
-    t.moteur.calcule_concentrations(false, 1.0f, t.total, 2, t.categories, classes_volume, au_centieme, volume,
+    calcule_concentrations(t.etape(), t.limites, false, 1.0f, t.total, 2, t.categories, classes_volume, au_centieme, volume,
                                     concentration, parclasse);
     // Ring 0 holds the first 0.5 uL: 38 colonies / (0.0005 mL / 100).
     EXPECT_FLOAT_EQ(volume, 0.0005f);
@@ -336,8 +336,8 @@ TEST(Concentrations, SpiralRingsFromTheCountedAreasVolume)
     peu.parametres().m_nombre_secteurs = 11;
     peu.colonies_anneau(5, true, 1, 8);
     peu.secteurs(2);
-    ASSERT_EQ(peu.moteur.m_limites[9], 12);
-    peu.moteur.calcule_concentrations(false, 1.0f, peu.total, 0, peu.categories, nullptr, au_centieme, volume,
+    ASSERT_EQ(peu.limites[9], 12);
+    calcule_concentrations(peu.etape(), peu.limites, false, 1.0f, peu.total, 0, peu.categories, nullptr, au_centieme, volume,
                                       concentration, nullptr);
     EXPECT_FLOAT_EQ(volume, 32.0f * 2.0f / 1000.0f);
     EXPECT_FLOAT_EQ(concentration, 8.0f / (0.064f / 100));
@@ -354,9 +354,9 @@ TEST(Concentrations, CirclesModeVolumesOfTheCountedRings)
     t.colonies_anneau(6 - 3, true, 1, 10);
     t.colonies_anneau(6 - 4, true, 1, 35);
     t.cercles(2);
-    ASSERT_EQ(t.moteur.m_limites[9], 5);
+    ASSERT_EQ(t.limites[9], 5);
     float volume = 0, concentration = 0;
-    t.moteur.calcule_concentrations(false, 1.0f, t.total, 0, t.categories, nullptr, au_centieme, volume,
+    calcule_concentrations(t.etape(), t.limites, false, 1.0f, t.total, 0, t.categories, nullptr, au_centieme, volume,
                                     concentration, nullptr);
     // Limit 5 on six circles: x = 100000 / 10^4 = 10, and it is not the
     // first ring counted (7 - 3 = 4): (T4 / (10 x) + T5 / x) / 1000.
@@ -369,8 +369,8 @@ TEST(Concentrations, CirclesModeVolumesOfTheCountedRings)
     u.parametres() = p;
     u.colonies_anneau(6 - 3, true, 1, 30);
     u.cercles(2);
-    ASSERT_EQ(u.moteur.m_limites[9], 4);
-    u.moteur.calcule_concentrations(false, 1.0f, u.total, 0, u.categories, nullptr, au_centieme, volume,
+    ASSERT_EQ(u.limites[9], 4);
+    calcule_concentrations(u.etape(), u.limites, false, 1.0f, u.total, 0, u.categories, nullptr, au_centieme, volume,
                                     concentration, nullptr);
     EXPECT_FLOAT_EQ(volume, 25.0f / 100.0f / 1000.0f);
 }
@@ -378,21 +378,21 @@ TEST(Concentrations, CirclesModeVolumesOfTheCountedRings)
 // Even plating on a circle of radius 100 in a 400-row picture.
 struct Etalement {
     CContour_comptage mire;
-    CComptage_colonies moteur;
+    CAnalyse_colonies analyse;
+    CParametres_comptage p;
     comptage_test::Polygones zones;
+    const CZones_exclues* exclusions = nullptr;
+    int limites[nombre_limites_spirale] = {};
 
     Etalement()
     {
-        mire.m_type = 1;
+        mire.m_type = MIRE_CERCLE;
         mire.m_centre = {200, 200};
         mire.m_rayon = 100;
-        CParametres_comptage p;
-        p.m_type_ensemencement = 2;
+        p.m_type_ensemencement = ENSEMENCEMENT_MANUEL;
         p.m_volume_inocule = 0.1f;
-        moteur.fixe_parametres(&p, 90);
-        moteur.fixe_mire(&mire);
-        moteur.m_largeur = moteur.m_hauteur = 400;
     }
+    CEtape_comptage etape() { return {analyse, p, mire, exclusions, 400, 400}; }
 };
 
 TEST(Concentrations, CountedPartOfTheDishAndPerClassVolumes)
@@ -400,11 +400,11 @@ TEST(Concentrations, CountedPartOfTheDishAndPerClassVolumes)
     Etalement t;
     // A 20 x 20 pixel zone: 500 units of 1/10000 of 400 rows.
     t.zones.m_polygones.push_back({{5000, 5000}, {5500, 5000}, {5500, 5500}, {5000, 5500}});
-    t.moteur.m_exclusions = &t.zones;
+    t.exclusions = &t.zones;
     const int par_categorie[3] = {5, 30, 12};
     const BYTE classes_volume[2] = {1, 0};
     float volume = 0, concentration = 0, c[3] = {};
-    t.moteur.calcule_concentrations(true, 0.25f, 47, 2, par_categorie, classes_volume, au_centieme, volume,
+    calcule_concentrations(t.etape(), t.limites, true, 0.25f, 47, 2, par_categorie, classes_volume, au_centieme, volume,
                                     concentration, c);
     const float s = 100.0f * 100.0f * 3.14159265f - 400.0f;
     const float attendu = s * 0.1f / (400.0f * 400.0f * 0.25f);
@@ -415,7 +415,7 @@ TEST(Concentrations, CountedPartOfTheDishAndPerClassVolumes)
     EXPECT_FLOAT_EQ(c[2], 12.0f / (0.1f / 100));       // class 2 on the inoculated volume
 
     // Without the surface option the inoculated volume.
-    t.moteur.calcule_concentrations(false, 0.25f, 47, 0, par_categorie, nullptr, au_centieme, volume,
+    calcule_concentrations(t.etape(), t.limites, false, 0.25f, 47, 0, par_categorie, nullptr, au_centieme, volume,
                                     concentration, nullptr);
     EXPECT_FLOAT_EQ(volume, 0.1f);
     EXPECT_FLOAT_EQ(concentration, 47.0f / (0.1f / 100));
@@ -437,16 +437,16 @@ TEST(Concentrations, NoVolumeGivesNotComputableNeverInfinity)
     for (const Cas& c : cas) {
         Etalement t;
         if (c.type == 3) {
-            t.mire.m_type = 3;
+            t.mire.m_type = MIRE_RECTANGLE;
             t.mire.m_rectangle = CRect(150, 150, 250, 250);
         }
         if (c.tout_exclu) {
             t.zones.m_polygones.push_back({{0, 0}, {10000, 0}, {10000, 10000}, {0, 10000}});
-            t.moteur.m_exclusions = &t.zones;
+            t.exclusions = &t.zones;
         }
         const int par_categorie[2] = {3, 4};
         float volume = -5, concentration = 0, cl[2] = {};
-        t.moteur.calcule_concentrations(true, c.fraction, 7, 1, par_categorie, nullptr, au_centieme, volume,
+        calcule_concentrations(t.etape(), t.limites, true, c.fraction, 7, 1, par_categorie, nullptr, au_centieme, volume,
                                         concentration, cl);
         EXPECT_EQ(volume, 0.0f) << c.nom;
         EXPECT_EQ(concentration, concentration_non_calculable) << c.nom;
@@ -460,22 +460,20 @@ TEST(Concentrations, NoVolumeGivesNotComputableNeverInfinity)
     s.colonies_anneau(3, true, 1, 4);
     s.secteurs(2);
     float volume = 0, concentration = 0;
-    s.moteur.calcule_concentrations(false, 1.0f, s.total, 0, s.categories, nullptr, au_centieme, volume,
+    calcule_concentrations(s.etape(), s.limites, false, 1.0f, s.total, 0, s.categories, nullptr, au_centieme, volume,
                                     concentration, nullptr);
     EXPECT_EQ(volume, 0.0f);
     EXPECT_EQ(concentration, concentration_non_calculable);
     Etalement e;
-    e.moteur.calcule_concentrations(false, 1.0f, 9, 0, nullptr, nullptr, [](float) { return 0.0L; }, volume,
+    calcule_concentrations(e.etape(), e.limites, false, 1.0f, 9, 0, nullptr, nullptr, [](float) { return 0.0L; }, volume,
                                     concentration, nullptr);
     EXPECT_EQ(concentration, concentration_non_calculable);
 }
 
 TEST(Diametres, MeanMinimumAndMaximumPerClassAndOverTheIncludedCategories)
 {
-    CComptage_colonies moteur;
     CParametres_comptage p;
     p.m_couleur_exclue = true;
-    moteur.fixe_parametres(&p, 90);
     auto marque = [](int classe, double diametre_pixels) {
         CMarque_colonie m;
         m.classe = classe;
@@ -488,7 +486,7 @@ TEST(Diametres, MeanMinimumAndMaximumPerClassAndOverTheIncludedCategories)
         return 2 * std::sqrt(m.surface / static_cast<double>(3.14159265358979323846f)) * 0.1;
     };
     CDiametres_colonies global, classes[8];
-    moteur.calcule_diametres(liste, 0.1, 3, global, classes);  // category 2 is the excluded colour
+    calcule_diametres(p, liste, 0.1, 3, global, classes);  // category 2 is the excluded colour
     EXPECT_DOUBLE_EQ(global.moyenne, (diametre(liste[0]) + diametre(liste[1]) + diametre(liste[2])) / 3);
     EXPECT_DOUBLE_EQ(global.minimum, diametre(liste[0]));
     EXPECT_DOUBLE_EQ(global.maximum, diametre(liste[2]));
@@ -497,7 +495,7 @@ TEST(Diametres, MeanMinimumAndMaximumPerClassAndOverTheIncludedCategories)
     EXPECT_EQ(classes[2].moyenne, 0.0);
     EXPECT_EQ(classes[2].maximum, 0.0);
 
-    moteur.calcule_diametres({}, 0.1, 3, global, classes);
+    calcule_diametres(p, {}, 0.1, 3, global, classes);
     EXPECT_EQ(global.moyenne, 0.0);
     EXPECT_EQ(global.minimum, 0.0);
     EXPECT_EQ(global.maximum, 0.0);
@@ -534,13 +532,13 @@ TEST(SpiraleCompte, AWholeCountOfASpiralPlateGoesByTheRingAreas)
         comptage_test::Comptage t(spec);
         t.parametres.m_type_ensemencement = 1;
         t.parametres.m_nombre_categories = 1;
-        t.mire.m_type = 4;
+        t.mire.m_type = MIRE_SPIRALE_ENTIERE;
         t.mire.m_centre = {128, 128};
         t.mire.m_rayon = 109;
         for (int j = 0; j < CContour_comptage::nombre_rayons; ++j)
             t.mire.m_rayons[j] = 10 + 9 * j;  // R11 = 109
         t.compte();
-        EXPECT_EQ(t.moteur.m_limites[9], k.limite) << k.exterieur;
+        EXPECT_EQ(t.limites[limite_spirale_total], k.limite) << k.exterieur;
         EXPECT_EQ(t.total, k.total) << k.exterieur;
         EXPECT_EQ(t.categories[0], k.total) << k.exterieur;
         EXPECT_EQ(static_cast<int>(t.liste.size()), k.total) << k.exterieur;

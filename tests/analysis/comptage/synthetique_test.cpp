@@ -113,9 +113,9 @@ TEST(SynthetiqueSombre, DebrisExclusionAndRecount)
 
     // Without a debris limit the dots pass as colonies; 0.8 mm (6.3 pixels)
     // drops every one of them and no colony.
-    t.compte(true, 0.0f);
+    t.compte(0.0f);
     const int sans_limite = t.total;
-    t.compte(false, 0.8f);
+    t.compte(0.8f);
     int n = 0;
     for (const auto& v : t.plaque.colonies)
         n += v.radius > 3 ? 1 : 0;
@@ -127,7 +127,7 @@ TEST(SynthetiqueSombre, DebrisExclusionAndRecount)
     // A triangle over the left part of the dish, in 1/10000 of the height.
     comptage_test::Polygones zones;
     zones.m_polygones = {{{500, 1000}, {5000, 1500}, {1000, 9000}}};
-    t.moteur.m_exclusions = &zones;
+    t.exclusions = &zones;
     const auto dedans = zones.en_pixels(704);
     int exclues = 0;
     for (const auto& v : t.plaque.colonies)
@@ -135,14 +135,14 @@ TEST(SynthetiqueSombre, DebrisExclusionAndRecount)
             exclues += dedans(static_cast<int>(v.x), static_cast<int>(v.y)) ? 1 : 0;
     ASSERT_GT(exclues, 0);
     const std::vector<CMarque_colonie> avant = t.liste;
-    t.compte(false, 0.8f);
+    t.compte(0.8f);
     EXPECT_EQ(t.total, n - exclues);
     for (const CMarque_colonie& m : t.liste)
         EXPECT_FALSE(dedans(m.x, m.y));
 
     // Without the zone again, a recount gives the first list back.
-    t.moteur.m_exclusions = nullptr;
-    t.compte(false, 0.8f);
+    t.exclusions = nullptr;
+    t.compte(0.8f);
     ASSERT_EQ(t.liste.size(), avant.size());
     for (std::size_t i = 0; i < avant.size(); ++i) {
         EXPECT_EQ(t.liste[i].x, avant[i].x);

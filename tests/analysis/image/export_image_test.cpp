@@ -95,6 +95,6 @@ TEST_F(ExportImage, AFailedWriteIsReportedAndNotAudited)
     EXPECT_TRUE(image.exporte_image(contexte, nom).IsEmpty());
     EXPECT_TRUE(audit.entries.empty());
     ASSERT_EQ(1u, ui.boxes.size());
-    EXPECT_EQ(IDS_ECHEC_ENREGISTREMENT, ui.boxes[0].string_id);
+    EXPECT_EQ(IDS_ECHEC_ENREGISTREMENT_DOCUMENT, ui.boxes[0].string_id);
     EXPECT_EQ(u"Failed to save document.", ui.boxes[0].text);
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -182,6 +183,43 @@ TEST(SimpleImageDib, SmoothingUsesHorizontalPassValues)
     const std::vector<int> attendu = {45, 65, 82, 72, 72, 55, 101, 88, 53};
     for (int c = 0; c < 3; ++c)
         EXPECT_EQ(attendu, canal(lisse, c)) << "channel " << c;
+}
+
+// On a picture large enough to share its rows among threads, every row is
+// the horizontal then vertical mean of its neighbours, computed here directly.
+TEST(SimpleImageDib, SmoothingOfALargePictureOnEveryThread)
+{
+    const int w = 203, h = 157;
+    CSimple_image_DIB image(w, h, 24);
+    std::uint32_t graine = 12345;
+    for (int i = 0; i < image.taille_octets(); ++i) {
+        graine = graine * 1664525u + 1013904223u;
+        image.pixels()[i] = static_cast<unsigned char>(graine >> 24);
+    }
+    CSimple_image_DIB lisse(w, h, 24);
+    image.lisse_moyenne_3x3(lisse);
+    auto horizontale = [&](int x, int y, int c) {
+        const unsigned char* l = image.ligne(y);
+        if (x == 0)
+            return (l[c] + l[3 + c]) >> 1;
+        if (x == w - 1)
+            return (l[3 * (w - 2) + c] + l[3 * (w - 1) + c]) >> 1;
+        return (l[3 * (x - 1) + c] + l[3 * x + c] + l[3 * (x + 1) + c]) / 3;
+    };
+    int ecarts = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            for (int c = 0; c < 3; ++c) {
+                int attendu;
+                if (y == 0)
+                    attendu = (horizontale(x, 0, c) + horizontale(x, 1, c)) >> 1;
+                else if (y == h - 1)
+                    attendu = (horizontale(x, h - 2, c) + horizontale(x, h - 1, c)) >> 1;
+                else
+                    attendu = (horizontale(x, y - 1, c) + horizontale(x, y, c) + horizontale(x, y + 1, c)) / 3;
+                ecarts += lisse.ligne(y)[3 * x + c] != attendu;
+            }
+    EXPECT_EQ(ecarts, 0);
 }
 
 TEST(SimpleImageDib, BlendPercentages)

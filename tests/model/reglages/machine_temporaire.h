@@ -46,7 +46,7 @@ struct LiensEnregistres final : LiensExternes {
                 throw CDBException(liens.erreur_ouverture);
             return true;
         }
-        bool code_milieu_a_conserver() override { return false; }
+        bool est_a_conserver() override { return false; }
         LiensEnregistres& liens;
     };
     struct BddAntibio final : CBDDCommunicationAntibio {

@@ -1,3 +1,5 @@
+#include "analysis/fourier/plans_fftw.h"
+#include "model/reglages/copie_fichier.h"
 #include "model/reglages/fichiers_parametres.h"
 #include "model/reglages/reglages_application.h"
 #include "model/reglages/reglages_modes.h"
@@ -137,9 +139,7 @@ TEST_F(ReglagesModes, InhibitionZoneTablesAreUsedAsRead)
 
 TEST_F(ReglagesModes, ExitWritesTheSettingsAndTheWisdomAndEmptiesTheList)
 {
-    std::vector<CString> wisdom;
-    hooks_wisdom().importe = [&](const CString& c) { wisdom.push_back(u"import " + c); };
-    hooks_wisdom().exporte = [&](const CString& c) { wisdom.push_back(u"export " + c); };
+    const CString fichier = join_path(app.m_dossier_donnees, u"wisdom.dat");
     charge_reglages_compteur(app);
     EXPECT_EQ(roi_taille_x, 7690);
     EXPECT_FALSE(liste_parametres_compteur().IsEmpty());
@@ -149,7 +149,10 @@ TEST_F(ReglagesModes, ExitWritesTheSettingsAndTheWisdomAndEmptiesTheList)
     std::swap(positions_colonnes_details[0], positions_colonnes_details[1]);
     enregistre_reglages_compteur(app);
     EXPECT_TRUE(liste_parametres_compteur().IsEmpty());
-    hooks_wisdom() = {};
+    // FFTW's planning knowledge went to the data folder, in a form the next
+    // start-up reads back.
+    ASSERT_TRUE(fichier_existe(fichier));
+    EXPECT_TRUE(importe_wisdom_fftw(fichier));
 
     roi_centre_x = 0;
     charge_reglages_compteur(app);
@@ -157,8 +160,6 @@ TEST_F(ReglagesModes, ExitWritesTheSettingsAndTheWisdomAndEmptiesTheList)
     EXPECT_FALSE(rappel_eclairage);
     EXPECT_EQ(nom_parametre_defaut, CString(u"TSA 48h"));
     EXPECT_EQ(positions_colonnes_details[0], 1);
-    const CString fichier = join_path(app.m_dossier_donnees, u"wisdom.dat");
-    EXPECT_EQ(wisdom, (std::vector<CString>{u"import " + fichier, u"export " + fichier}));
 }
 
 } // namespace

@@ -1,0 +1,496 @@
+#include "antibio/antibio_doc.h"
+
+#include "model/reglages/fichiers_parametres.h"
+#include "model/reglages/reglages_modes.h"
+#include "platform/core/error_report.h"
+#include "platform/core/horodatage.h"
+#include "platform/core/locale_info.h"
+#include "platform/core/message_box.h"
+#include "platform/core/message_format.h"
+#include "platform/core/paths.h"
+#include "platform/core/resources.h"
+#include "platform/ui/doc_template.h"
+#include "resource_ids.h"
+#include "security/audit/md5.h"
+
+#include <chrono>
+#include <ctime>
+#include <filesystem>
+
+namespace {
+
+CString nom_de(const CString& chemin) { return chemin.Mid(chemin.ReverseFind(u'/') + 1); }
+CString dossier_de(const CString& chemin)
+{
+    const int i = chemin.ReverseFind(u'/');
+    return i >= 0 ? chemin.Left(i) : CString();
+}
+
+} // namespace
+
+CAntibioDoc::CAntibioDoc(HoteAntibio& hote)
+    : m_regles(m_etat_regles.m_regles), m_fichiers_regles(m_etat_regles.m_fichiers_regles),
+      m_chemin_regles(m_etat_regles.m_chemin_regles), m_hote(hote),
+      m_etat_regles(hote.reglages().m_dossier_programme,
+                    [](const CString& chemin) { return Cmd5Hash::digest_file(chemin); })
+{
+    m_numero_document = hote.nouveau_numero_document();
+    m_dossier_donnees_valide = hote.reglages().m_dossier_donnees_valide;
+    m_image_direct = true;
+    m_echantillon.m_champ_mm = static_cast<float>(hote.reglages().m_echelle_image);
+    const int index = liste_parametres_antibio().cherche_nom(nom_parametre_defaut_antibio);
+    m_index_parametre = index >= 0 ? index : 0;
+    if (hote.numerotation_automatique())
+        m_numero_echantillon.decompose(u"1");
+    on_command(ID_EMPREINTE_REGLES, [this] { OnEmpreinteRegles(); });
+}
+
+// A document closed by any path leaves none of its working pictures behind.
+CAntibioDoc::~CAntibioDoc() { DeleteContents(); }
+
+// ---- framework
+
+bool CAntibioDoc::OnNewDocument()
+{
+    if (!CDocument::OnNewDocument())
+        return false;
+    m_positions = PositionsSessionAntibio();
+    if (m_hote.reglages().m_sauvegarde_automatique && !m_hote.nom_fichier_libre()) {
+        // Automatic saves need a name: the date and time of creation.
+        const std::time_t t = std::chrono::system_clock::to_time_t(clock_service().now());
+        std::tm tm {};
+        localtime_r(&t, &tm);
+        char titre[129];
+        std::strftime(titre, sizeof titre, "%Y-%m-%d-%H-%M-%S", &tm);
+        SetTitle(CString(titre));
+    }
+    return true;
+}
+
+void CAntibioDoc::SetPathName(const CString& path, bool add_to_recent)
+{
+    CDocument::SetPathName(path, add_to_recent);
+    CString titre = nom_de(path);
+    const int point = titre.ReverseFind(u'.');
+    if (point > 0)
+        titre = titre.Left(point);
+    SetTitle(titre);
+}
+
+bool CAntibioDoc::OnOpenDocument(const CString& path)
+{
+    DeleteContents();
+    SetModifiedFlag(false);
+    {
+        CString titre = nom_de(path);
+        const int point = titre.ReverseFind(u'.');
+        SetTitle(point > 0 ? titre.Left(point) : titre);
+    }
+    SessionAntibioLue lu;
+    try {
+        CFile fichier(path, CFile::modeRead | CFile::shareDenyWrite);
+        lu = lit_session_antibio(fichier, m_hote.reglages().m_mode_robot != ROBOT_ABSENT, contexte_echantillons());
+    } catch (const CException& e) {
+        ReportSaveLoadException(path, &e, false, IDS_ECHEC_OUVERTURE_DOCUMENT);
+        return false;
+    }
+    if (lu.entete.a_nom_parametre) {
+        const int index = liste_parametres_antibio().cherche_nom(lu.entete.nom_parametre);
+        m_index_parametre = index >= 0 ? index : 0;
+    }
+    m_version_fichier = lu.entete.version;
+    if (lu.entete.a_creation) {
+        m_date_creation = lu.entete.date_creation;
+        m_heure_creation = lu.entete.heure_creation;
+        m_utilisateur_creation = lu.entete.utilisateur_creation;
+        m_commentaire_creation = lu.entete.commentaire_creation;
+    }
+    m_images_propres.insert(lu.images_ecrites.begin(), lu.images_ecrites.end());
+    for (auto& e : lu.echantillons)
+        ajoute_echantillon(std::move(e));
+    m_positions = lu.positions;
+
+    if (m_hote.numerotation_automatique() && !m_echantillons.empty()) {
+        CString numero = m_echantillons.back()->m_numero;
+        if (numero.GetLength() >= 2 && numero[0] == u'X' && numero[numero.GetLength() - 1] == u'X')
+            numero = numero.Mid(1, numero.GetLength() - 2);
+        m_numero_echantillon.decompose(numero);
+        m_numero_echantillon.incremente();
+    }
+    m_hote.mode_compteur(false);
+    audit(IDS_AUDIT_OUVERTURE_SESSION, path);
+    return true;
+}
+
+CDocument_echantillons CAntibioDoc::contexte_echantillons() const
+{
+    CDocument_echantillons doc;
+    doc.m_version = m_version_fichier;
+    doc.m_images_incluses = m_enregistre_images;
+    doc.m_ecrit_images = m_dossier_donnees_valide;
+    doc.m_numero_document = m_numero_document;
+    doc.m_nombre_echantillons = static_cast<int>(m_echantillons.size());
+    doc.m_dossier_donnees = m_hote.reglages().m_dossier_donnees;
+    doc.m_utilisateur = m_hote.reglages().m_nom_utilisateur;
+    doc.m_echelle_image = m_hote.reglages().m_echelle_image;
+    return doc;
+}
+
+EnteteSessionAntibio CAntibioDoc::entete() const
+{
+    EnteteSessionAntibio e;
+    if (m_parametre) {
+        e.nom_parametre = m_parametre->m_nom;
+    } else {
+        // No settings view chose a set yet: the set the document stands on.
+        Cliste_parametre_antibio& liste = liste_parametres_antibio();
+        if (m_index_parametre >= 0 && m_index_parametre < liste.GetCount())
+            e.nom_parametre = liste.element(m_index_parametre)->m_nom;
+    }
+    e.date_creation = m_date_creation;
+    e.heure_creation = m_heure_creation;
+    e.utilisateur_creation = m_utilisateur_creation;
+    e.commentaire_creation = m_commentaire_creation;
+    return e;
+}
+
+bool CAntibioDoc::OnSaveDocument(const CString& path)
+{
+    if (path.IsEmpty()) {
+        message_box(IDS_NOM_FICHIER_INCORRECT, MB_OK | MB_ICONEXCLAMATION);
+        return false;
+    }
+    m_enregistre_images = m_hote.enregistre_images();
+    if (!m_enregistre_images && m_nombre_images > 0)
+        m_enregistre_images = ui_services().message_box(load_string(IDS_ENREGISTRER_AVEC_IMAGES),
+                                                        MB_YESNO | MB_ICONEXCLAMATION, IDS_ENREGISTRER_AVEC_IMAGES,
+                                                        load_string(IDS_ATTENTION)) == IDYES;
+    std::vector<const CEchantillon_antibio*> liste;
+    for (const auto& e : m_echantillons)
+        liste.push_back(e.get());
+    CDocument_echantillons doc = contexte_echantillons();
+    ui_services().wait_cursor(true);
+    try {
+        const PositionsSessionAntibio p = enregistre_session_antibio(path, entete(), liste, doc, m_ouvre_fichier);
+        ui_services().wait_cursor(false);
+        m_version_fichier = VERSION_SESSION_ANTIBIO;
+        m_positions = p;
+        SetModifiedFlag(false);
+        return true;
+    } catch (const CFileException& e) {
+        ui_services().wait_cursor(false);
+        ReportSaveLoadException(path, &e, true,
+                                e.m_cause == CFileException::diskFull || e.m_cause == CFileException::hardIO
+                                    ? IDS_ECHEC_ENREGISTREMENT_DOCUMENT
+                                    : IDS_NOM_FICHIER_INCORRECT);
+    } catch (const CException& e) {
+        ui_services().wait_cursor(false);
+        ReportSaveLoadException(path, &e, true, IDS_ECHEC_ENREGISTREMENT_DOCUMENT);
+    }
+    return false;
+}
+
+void CAntibioDoc::ReportSaveLoadException(const CString& path, const CException* e, bool, int message_defaut)
+{
+    m_hote.ferme_ecran_accueil();
+    CString texte = load_string(message_defaut);
+    if (e) {
+        CString detail = e->GetErrorMessage();
+        // File errors name their file already; archive errors do not.
+        if (detail.Find(path) < 0)
+            detail = path + u": " + detail;
+        texte += u"\n" + detail;
+    }
+    ui_services().message_box(texte, MB_OK | MB_ICONEXCLAMATION, message_defaut, {});
+}
+
+bool CAntibioDoc::DoSave(const CString& path, bool replace)
+{
+    if (!m_hote.droit_edition()) {
+        // Answering success here would let a close drop the changes unsaved.
+        message_box(IDS_SESSION_NON_MODIFIABLE, MB_OK | MB_ICONEXCLAMATION);
+        return false;
+    }
+    CString chemin = path;
+    if (chemin.IsEmpty()) {
+        if (m_hote.nom_fichier_libre()) {
+            CString proposition = GetPathName();
+            CString extension = u".bio";
+            if (GetDocTemplate()) {
+                CString e;
+                if (GetDocTemplate()->GetDocString(e, CDocTemplate::filterExt) && !e.IsEmpty())
+                    extension = e.SpanExcluding(u";");
+            }
+            if (proposition.IsEmpty() && replace) {
+                proposition = GetTitle();
+                const int coupe = proposition.FindOneOf(u":/\\");
+                if (coupe >= 0)
+                    proposition = proposition.Left(coupe);
+                proposition += extension;
+            }
+            CString filtre_nom;
+            FileChoice choix;
+            choix.open = false;
+            if (GetDocTemplate() && GetDocTemplate()->GetDocString(filtre_nom, CDocTemplate::filterName))
+                choix.filter = filtre_nom + u"|*" + extension + u"||";
+            choix.default_extension = extension;
+            choix.file_name = nom_de(proposition);
+            const CString dossier = m_hote.dossier_session();
+            choix.folder = !dossier.IsEmpty() ? dossier
+                                             : (m_hote.dossier_documents_propose() ? CString() : m_hote.dossier_documents());
+            std::vector<CString> choisis;
+            if (!ui_services().choose_file(choix, choisis) || choisis.empty())
+                return false;
+            m_hote.dossier_documents_propose() = true;
+            chemin = choisis.front();
+            const CString nom = nom_de(chemin);
+            SetTitle(nom.Left(std::max(0, nom.GetLength() - 4)));
+        } else {
+            const CString dossier = m_hote.dossier_session();
+            std::error_code ec;
+            if (dossier.IsEmpty() || !std::filesystem::is_directory(to_fs_path(dossier), ec))
+                return false;
+            CString nom = GetTitle();
+            if (nom.Right(4) != u".bio")
+                nom += u".bio";
+            chemin = join_path(dossier, nom);
+        }
+    }
+    const bool propre = chemin == GetPathName();
+    const PositionsSessionAntibio avant = m_positions;
+    if (!OnSaveDocument(chemin))
+        return false;
+    audit(IDS_AUDIT_ENREGISTREMENT_SESSION, chemin);
+    if (replace && !propre)
+        SetPathName(chemin);
+    else if (!propre)
+        // A copy under another name: the document's own file (if any) keeps
+        // its positions.
+        m_positions = GetPathName().IsEmpty() ? PositionsSessionAntibio() : avant;
+    return true;
+}
+
+void CAntibioDoc::DeleteContents()
+{
+    // Only the working pictures this document wrote: a path read from a
+    // session may name another session's copy.
+    for (const CString& chemin : m_images_propres) {
+        std::error_code ec;
+        std::filesystem::remove(to_fs_path(chemin), ec);
+    }
+    m_images_propres.clear();
+    m_echantillons.clear();
+    m_nombre_images = 0;
+}
+
+void CAntibioDoc::OnCloseDocument()
+{
+    definit_occupe(false);
+    CDocument::OnCloseDocument();
+}
+
+// ---- samples and state
+
+void CAntibioDoc::ajoute_echantillon(std::unique_ptr<CEchantillon_antibio> echantillon)
+{
+    if (!echantillon->m_chemin_image.IsEmpty()) {
+        echantillon->m_vignettes[0] = CEchantillon_antibio::cree_vignette(echantillon->m_chemin_image, 64);
+        echantillon->m_vignettes[1] = CEchantillon_antibio::cree_vignette(echantillon->m_chemin_image, 32);
+        ++m_nombre_images;
+    }
+    m_echantillons.push_back(std::move(echantillon));
+}
+
+std::unique_ptr<CEchantillon_antibio> CAntibioDoc::retire_echantillon(size_t index)
+{
+    if (index >= m_echantillons.size())
+        return nullptr;
+    std::unique_ptr<CEchantillon_antibio> e = std::move(m_echantillons[index]);
+    m_echantillons.erase(m_echantillons.begin() + static_cast<std::ptrdiff_t>(index));
+    if (!e->m_chemin_image.IsEmpty())
+        --m_nombre_images;
+    // The file's records no longer match the list, whatever their count:
+    // only a full save may write it again.
+    m_positions.version = 0;
+    SetModifiedFlag(true);
+    return e;
+}
+
+void CAntibioDoc::sur_activation(bool active)
+{
+    m_actif = active;
+    m_hote.mode_compteur(false);
+}
+
+bool CAntibioDoc::fichier_contient(int echantillons) const
+{
+    return !GetPathName().IsEmpty() && m_positions.version == VERSION_SESSION_ANTIBIO &&
+           m_positions.echantillons == echantillons;
+}
+
+void CAntibioDoc::definit_occupe(bool occupe)
+{
+    if (occupe == m_occupe)
+        return;
+    m_occupe = occupe;
+    if (occupe)
+        return;
+    if (IsModified() && m_hote.reglages().m_sauvegarde_automatique) {
+        const int n = static_cast<int>(m_echantillons.size());
+        if (GetPathName().IsEmpty())
+            DoSave({}, false);
+        else if (!(fichier_contient(n) && n > 0 && reecrit_dernier_echantillon()))
+            DoSave(GetPathName(), true);
+    }
+    audite_corrections();
+}
+
+void CAntibioDoc::enregistre_apres_analyse()
+{
+    if (!m_hote.reglages().m_sauvegarde_automatique || m_echantillons.empty())
+        return;
+    const int n = static_cast<int>(m_echantillons.size());
+    if (n > 1 && fichier_contient(n - 1) && ajoute_echantillon_fichier())
+        return;
+    DoSave(GetPathName(), !GetPathName().IsEmpty());
+}
+
+bool CAntibioDoc::verifie_eclairage(BYTE haute, BYTE basse, BYTE fond)
+{
+    Cparametre_antibio* p = m_parametre;
+    const bool conforme = p && haute == p->m_eclairage_haut && basse == p->m_eclairage_bas && fond == p->m_fond;
+    if (m_eclairage_conforme && !conforme && p && fond == p->m_fond && m_hote.document_actif(this))
+        message_box(IDS_ECLAIRAGE_NON_CONFORME, MB_OK | MB_ICONEXCLAMATION);
+    m_eclairage_conforme = conforme;
+    return conforme;
+}
+
+// ---- file
+
+void CAntibioDoc::audit(int string_id, const CString& chemin)
+{
+    m_hote.audit().ajoute_audit_trail(m_hote.reglages().m_nom_utilisateur,
+                                      format_message(load_string(string_id), {nom_de(chemin), dossier_de(chemin)}));
+}
+
+bool CAntibioDoc::ajoute_echantillon_fichier() { return ecrit_dernier(ajoute_echantillon_session); }
+
+bool CAntibioDoc::reecrit_dernier_echantillon() { return ecrit_dernier(reecrit_dernier_echantillon_session); }
+
+bool CAntibioDoc::ecrit_dernier(EcritureIncrementale ecriture)
+{
+    if (m_echantillons.empty() || !m_hote.droit_edition())
+        return false;
+    CDocument_echantillons doc = contexte_echantillons();
+    // The option in force, whatever an older save decided.
+    doc.m_images_incluses = m_hote.enregistre_images();
+    try {
+        ecriture(GetPathName(), *m_echantillons.back(), doc, m_positions, m_ouvre_fichier);
+    } catch (const CException&) {
+        return false;
+    }
+    SetModifiedFlag(false);
+    audit(IDS_AUDIT_ENREGISTREMENT_SESSION, GetPathName());
+    return true;
+}
+
+// ---- rules
+
+void CAntibioDoc::choisit_fichier_regles()
+{
+    CString libelle;
+    m_etat_regles.choisit_fichier_regles(m_parametre ? m_parametre->m_norme : 0, libelle);
+    if (m_parametre)
+        m_parametre->m_version_regles = libelle;
+}
+
+int CAntibioDoc::verifie_md5_regles() { return m_etat_regles.verifie_md5_regles(m_parametre ? m_parametre->m_norme : 0); }
+
+CString CAntibioDoc::chemin_fichier_regles() const
+{
+    return m_chemin_regles.IsEmpty() ? m_etat_regles.m_motif_recherche : m_chemin_regles;
+}
+
+void CAntibioDoc::charge_regles_antibiotiques(int bacterie_plus_un, const CString& nom_bacterie)
+{
+    CString libelle;
+    m_etat_regles.charge_regles_antibiotiques(m_parametre ? m_parametre->m_norme : 0, libelle, bacterie_plus_un,
+                                              nom_bacterie, [this] { m_hote.ferme_ecran_accueil(); });
+    if (m_parametre)
+        m_parametre->m_version_regles = libelle;
+}
+
+void CAntibioDoc::OnEmpreinteRegles()
+{
+    FileChoice choix;
+    choix.open = true;
+    CString filtre = load_string(IDS_FILTRE_REGLES);
+    filtre.Replace(u'\n', u'|');
+    choix.filter = filtre;
+    choix.filter_index = 1;
+    choix.default_extension = u".csv";
+    bool& propose = m_hote.dossier_documents_propose();
+    if (!propose)
+        choix.folder = m_hote.dossier_documents();
+    std::vector<CString> choisis;
+    if (!ui_services().choose_file(choix, choisis) || choisis.empty())
+        return;
+    propose = true;
+    const std::optional<CString> md5 = Cmd5Hash::digest_file(choisis.front());
+    if (!md5) {
+        message_box(IDS_FICHIER_ABSENT, MB_OK | MB_ICONEXCLAMATION, {nom_de(choisis.front())});
+        return;
+    }
+    message_box(*md5, MB_OK);
+}
+
+// ---- LIMS
+
+void CAntibioDoc::ecrit_lims(const CEchantillon_antibio& echantillon)
+{
+    CReglages_application& r = m_hote.reglages();
+    CBDDCommunicationAntibio* lien = r.m_lien_bdd_antibio.get();
+    if (m_erreur_bdd || !lien)
+        return;
+    const auto boite = [](const CString& texte, int titre) {
+        ui_services().message_box(texte, MB_OK | MB_ICONEXCLAMATION, titre, load_string(titre));
+    };
+    // Always the sample's own row, never whichever row is current.
+    try {
+        if (lien->lit_echantillon(echantillon.m_numero) <= 0) {
+            boite(lien->m_nom_champs_CodeDataMatrix + u" = " + echantillon.m_numero, IDS_ERREUR_LECTURE_BDD);
+            return;
+        }
+    } catch (const CDBException& e) {
+        boite(e.m_strError, IDS_ERREUR_LECTURE_BDD);
+        return;
+    }
+    CTime heure;
+    temps_courant(heure, m_hote.heure_utc());
+    const CString appareil = m_hote.nom_appareil().IsEmpty() ? m_hote.numero_serie() : m_hote.nom_appareil();
+    const CString bacterie = m_parametre ? m_parametre->m_bacterie : CString();
+    try {
+        lien->ecrit_echantillon(echantillon.m_numero, [&](CBDDCommunicationAntibio& l) {
+            remplit_lims(l, echantillon, r.m_nom_utilisateur, heure, bacterie, appareil, current_locale().decimal_sign);
+        });
+    } catch (const CDBException& e) {
+        boite(e.m_strError, IDS_ERREUR_ECRITURE_BDD);
+    }
+}
+
+void CAntibioDoc::enregistre_echantillon_bdd(const CEchantillon_antibio& echantillon)
+{
+    // The write selects the sample's own row first.
+    ecrit_lims(echantillon);
+}
+
+void CAntibioDoc::audite_corrections()
+{
+    if (m_echantillons.empty())
+        return;
+    const int antibiotiques = m_parametre ? m_parametre->m_nombre_antibiotiques
+                                          : m_echantillons.back()->m_parametre.m_nombre_antibiotiques;
+    for (const CString& message :
+         messages_corrections(m_echantillon, *m_echantillons.back(), m_origine_disques, antibiotiques))
+        m_hote.audit().ajoute_audit_trail(m_hote.reglages().m_nom_utilisateur, message);
+}

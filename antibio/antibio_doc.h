@@ -1,0 +1,153 @@
+#pragma once
+// CAntibioDoc: one open inhibition-zone session (.bio). It owns the samples,
+// the working sample analysed or under review, the current parameter set's
+// index, the rules of its standard and what the incremental writes of its
+// own file need; it saves without ever losing a recorded sample, writes a
+// sample's results into the LIMS and audits the manual corrections made
+// while the last sample was reviewed.
+
+#include "antibio/hote_antibio.h"
+#include "model/antibio/corrections_antibio.h"
+#include "model/antibio/regles_antibiotiques.h"
+#include "model/antibio/session_antibio.h"
+#include "model/echantillons/echantillon_antibio.h"
+#include "model/mire.h"
+#include "model/numero_echantillon.h"
+#include "model/parametre_antibio.h"
+#include "model/reglages/liste_bacteries.h"
+#include "platform/ui/doc.h"
+
+#include <memory>
+#include <set>
+#include <vector>
+
+class CException;
+
+// Update hints of the document's views (the value rides as the hint object's
+// place, an integer).
+enum IndiceMajAntibio : LPARAM {
+    MAJ_REMPLIT_LISTE = 0,           // the report view fills its results list
+    MAJ_ECHANTILLON_ENREGISTRE = 1,  // a sample was recorded
+    MAJ_NOUVELLE_IMAGE = 5,          // a new current image
+    MAJ_ZONE_MODIFIEE = 7,           // zone (value) of the last sample edited
+    MAJ_ECHANTILLON_SUIVANT = 9,     // working sample reset: new sample number
+    MAJ_ANTIBIOTIQUE_CHANGE = 10,    // antibiotic of zone (value) changed
+    MAJ_REGLE_PERDUE = 11,           // zone (value) lost its rule
+    MAJ_DISQUES = 12,                // discs added or removed
+    MAJ_BACTERIE = 13,
+    MAJ_NORME = 14,
+    MAJ_DROITS = 16,                 // rights re-applied after a login
+};
+
+// The digest command of the rules files.
+enum : UINT { ID_EMPREINTE_REGLES = 57646 };
+
+class CAntibioDoc : public CDocument, public DocumentRegles {
+public:
+    explicit CAntibioDoc(HoteAntibio& hote);
+    ~CAntibioDoc() override;
+
+    // ---- framework
+    bool OnNewDocument() override;
+    bool OnOpenDocument(const CString& path) override;
+    bool OnSaveDocument(const CString& path) override;
+    bool DoSave(const CString& path, bool replace = true) override;
+    void DeleteContents() override;
+    void OnCloseDocument() override;
+    // The title is the file name without its extension.
+    void SetPathName(const CString& path, bool add_to_recent = true) override;
+    // Closes the splash screen and reports a failed open or save with the
+    // error's own text and the default message.
+    void ReportSaveLoadException(const CString& path, const CException* e, bool saving, int message_defaut);
+
+    // ---- samples
+    // Takes the sample; makes its thumbnails when it has a picture.
+    void ajoute_echantillon(std::unique_ptr<CEchantillon_antibio> echantillon);
+    const std::vector<std::unique_ptr<CEchantillon_antibio>>& echantillons() const { return m_echantillons; }
+    // Takes sample `index` out of the list (the list views' removals); the
+    // session is modified and its file no longer holds the list.
+    std::unique_ptr<CEchantillon_antibio> retire_echantillon(size_t index);
+    // A picture this document wrote (a result or working copy): deleted when
+    // the session closes.
+    void note_image_propre(const CString& chemin) { m_images_propres.insert(chemin); }
+    // The slot of the analysed sample each slot of the last sample holds
+    // (-1: added in the review); the canvas handlers keep it up to date.
+    void definit_origine_disques(OrigineDisques origine) { m_origine_disques = std::move(origine); }
+    const OrigineDisques& origine_disques() const { return m_origine_disques; }
+
+    // ---- state
+    void sur_activation(bool active);
+    // Clearing the flag ends the review: the session is saved (automatic
+    // save) and the manual corrections audited.
+    void definit_occupe(bool occupe);
+    bool verifie_eclairage(BYTE haute, BYTE basse, BYTE fond);
+    // After ANALYSE recorded a sample: with automatic save on, the first
+    // sample saves the whole session, later ones are appended to the file
+    // when it holds the rest of the list in the latest layout.
+    void enregistre_apres_analyse();
+
+    // ---- file
+    bool ajoute_echantillon_fichier();
+    bool reecrit_dernier_echantillon();
+    const PositionsSessionAntibio& positions() const { return m_positions; }
+    // Tests inject failing files here.
+    OuvreFichier m_ouvre_fichier = ouvre_fichier_disque;
+
+    // ---- rules (DocumentRegles for the bacteria list)
+    void choisit_fichier_regles() override;
+    int verifie_md5_regles() override;
+    CString chemin_fichier_regles() const override;
+    void charge_regles_antibiotiques(int bacterie_plus_un, const CString& nom_bacterie);
+    CReglesAntibio& regles() { return m_etat_regles; }
+    void OnEmpreinteRegles();
+
+    // ---- LIMS
+    void ecrit_lims(const CEchantillon_antibio& echantillon);
+    void enregistre_echantillon_bdd(const CEchantillon_antibio& echantillon);
+
+    void audite_corrections();
+
+    // ---- members the views read
+    int m_numero_document = 0;
+    bool m_actif = true;
+    bool m_dossier_donnees_valide = false;
+    CNumero_echantillon m_numero_echantillon;
+    bool m_enregistre_images = false;
+    int m_index_parametre = 0;
+    Cparametre_antibio* m_parametre = nullptr;
+    bool m_eclairage_conforme = true;
+    CEchantillon_antibio m_echantillon;
+    int m_version_fichier = VERSION_SESSION_ANTIBIO;
+    int m_nombre_images = 0;
+    bool m_image_direct = true;
+    CMire m_mire;
+    bool m_occupe = false;
+    CString m_date_creation;
+    CString m_heure_creation;
+    CString m_utilisateur_creation;
+    CString m_commentaire_creation;
+    std::vector<CRegle_antibiotique>& m_regles;
+    std::vector<CString>& m_fichiers_regles;
+    CString& m_chemin_regles;
+    bool m_analyse_etalon = false;
+    bool m_analyse_etalon_carree = false;
+    bool m_erreur_bdd = false;
+
+private:
+    CDocument_echantillons contexte_echantillons() const;
+    EnteteSessionAntibio entete() const;
+    bool fichier_contient(int echantillons) const;
+    void audit(int string_id, const CString& chemin);
+    using EcritureIncrementale = void (*)(const CString&, const CEchantillon_antibio&, CDocument_echantillons&,
+                                          PositionsSessionAntibio&, const OuvreFichier&);
+    // Appends or rewrites the last sample; false when the file could not
+    // take it (the caller then saves in full).
+    bool ecrit_dernier(EcritureIncrementale ecriture);
+
+    HoteAntibio& m_hote;
+    CReglesAntibio m_etat_regles;
+    std::vector<std::unique_ptr<CEchantillon_antibio>> m_echantillons;
+    PositionsSessionAntibio m_positions;
+    std::set<CString> m_images_propres;
+    OrigineDisques m_origine_disques;
+};

@@ -1,0 +1,34 @@
+#pragma once
+// What an inhibition-zone document needs of the running program: its
+// settings and links, the logged-in user and rights, the option flags and
+// the audit trail. The application gives itself; tests give a fake.
+
+#include "model/reglages/reglages_application.h"
+#include "platform/core/services.h"
+
+class CDocument;
+
+class HoteAntibio {
+public:
+    virtual ~HoteAntibio() = default;
+    // Folders, automatic save, robot mode, LIMS link, user name, image scale.
+    virtual CReglages_application& reglages() = 0;
+    virtual AuditSink& audit() = 0;
+    virtual bool droit_edition() const = 0;
+    virtual bool nom_fichier_libre() const = 0;
+    virtual CString dossier_session() const = 0;
+    // The "Record image option".
+    virtual bool enregistre_images() const = 0;
+    virtual bool numerotation_automatique() const = 0;
+    // The next document number of the run.
+    virtual int nouveau_numero_document() = 0;
+    virtual bool heure_utc() const = 0;
+    virtual CString nom_appareil() const = 0;
+    virtual CString numero_serie() const = 0;
+    // The Documents folder and whether a file dialog was confirmed once.
+    virtual CString dossier_documents() const = 0;
+    virtual bool& dossier_documents_propose() = 0;
+    virtual void mode_compteur(bool compteur) = 0;
+    virtual bool document_actif(const CDocument* document) const = 0;
+    virtual void ferme_ecran_accueil() = 0;
+};

@@ -1,0 +1,104 @@
+// What the colony-counter documents reach of the running application.
+
+#include "app/cadres.h"
+#include "app/zent_app.h"
+#include "counter/compteur_doc.h"
+#include "model/reglages/fichiers_parametres.h"
+#include "parameters/dialog_graphe_lum.h"
+#include "platform/ui/choix_fichier.h"
+
+#include <algorithm>
+
+namespace {
+
+// The program's one luminance-profile window, for the document that opened it.
+class ProfilApplication final : public DialogueProfilLuminosite {
+public:
+    const void* document() const override
+    {
+        return g_dialogue_graphe_lum && g_dialogue_graphe_lum == m_dialogue ? m_document : nullptr;
+    }
+    void affiche(const void* document, const CString& titre, const std::vector<int>& valeurs) override
+    {
+        CDialogGrapheLum* dialogue = g_dialogue_graphe_lum;
+        if (dialogue && dialogue->m_nb_points != static_cast<int>(valeurs.size()))
+            ferme();
+        if (!g_dialogue_graphe_lum) {
+            CZentApp& app = theApp();
+            dialogue = new CDialogGrapheLum(titre, static_cast<int>(valeurs.size()), app.fenetre_principale());
+            dialogue->definit_dossier_documents(app.m_dossier_documents, &app.m_dossier_documents_propose);
+            dialogue->Create(app.fenetre_principale());
+            dialogue->MoveWindow(233, 133, 782, 494);
+            g_dialogue_graphe_lum = dialogue;
+            m_dialogue = dialogue;
+        }
+        m_document = document;
+        for (size_t i = 0; i < valeurs.size(); ++i)
+            g_dialogue_graphe_lum->m_donnees[i] = static_cast<unsigned char>(std::clamp(valeurs[i], 0, 255));
+        g_dialogue_graphe_lum->actualise_courbe();
+    }
+    void premier_plan() override
+    {
+        if (g_dialogue_graphe_lum && g_dialogue_graphe_lum->widget()) {
+            g_dialogue_graphe_lum->widget()->raise();
+            g_dialogue_graphe_lum->widget()->activateWindow();
+        }
+    }
+    void ferme() override
+    {
+        // The document may delete the open window directly.
+        delete g_dialogue_graphe_lum;
+        g_dialogue_graphe_lum = nullptr;
+        m_dialogue = nullptr;
+        m_document = nullptr;
+    }
+
+private:
+    const CDialogGrapheLum* m_dialogue = nullptr;
+    const void* m_document = nullptr;
+};
+
+// Reads the application object of the moment at every call, so that one
+// instance serves every document of every run.
+class HoteCompteurApplication final : public HoteCompteur {
+public:
+
+    CReglages_application& reglages() override { return app().m_reglages; }
+    AuditSink& audit() override { return app(); }
+    Cliste_parametre& parametres() override { return liste_parametres_compteur(); }
+    bool droit_edition() const override { return app().m_droit_edition; }
+    bool droit_approbation() const override { return app().m_droit_approbation; }
+    bool numerotation_automatique() const override { return app().m_numerotation_automatique; }
+    bool enregistre_images() const override { return app().m_enregistre_images; }
+    CString dossier_session() const override { return app().m_dossier_session; }
+    bool nom_fichier_libre() const override { return app().m_nom_fichier_libre; }
+    int numero_document_suivant() override { return ++app().m_compteur_documents; }
+    void mode_compteur() override { app().m_mode_compteur = true; }
+    CDocument* document_actif() const override { return app().document_actif(); }
+    void ferme_ecran_accueil() override { app().ferme_ecran_accueil(); }
+    bool choisir_fichier_session(CString& chemin) override
+    {
+        return choisir_fichier({app().m_dossier_session, app().m_dossier_documents, app().m_dossier_documents_propose,
+                                app().modele_compteur()},
+                               chemin, false, FICHIER_SESSION);
+    }
+    CString dossier_documents() const override { return app().m_dossier_documents; }
+    bool& dossier_documents_propose() override { return app().m_dossier_documents_propose; }
+    bool calcul_mire_automatique() const override { return app().m_calcul_mire_automatique; }
+    DialogueProfilLuminosite* dialogue_profil() override
+    {
+        static ProfilApplication profil;
+        return &profil;
+    }
+
+private:
+    static CZentApp& app() { return theApp(); }
+};
+
+} // namespace
+
+HoteCompteur& hote_compteur_application()
+{
+    static HoteCompteurApplication hote;
+    return hote;
+}

@@ -1,0 +1,374 @@
+#include "counter/compteur_doc.h"
+
+#include "model/compteur/nom_session.h"
+#include "model/reglages/liste_parametre.h"
+#include "model/reglages/reglages_application.h"
+#include "model/reglages/reglages_modes.h"
+#include "platform/core/archive.h"
+#include "platform/core/error_report.h"
+#include "platform/core/file.h"
+#include "platform/core/message_box.h"
+#include "platform/core/message_format.h"
+#include "platform/core/paths.h"
+#include "platform/core/resources.h"
+#include "platform/ui/doc_template.h"
+#include "resource_ids.h"
+
+#include <cerrno>
+#include <filesystem>
+#include <system_error>
+
+namespace {
+
+// The folder of a path: what precedes its last separator.
+CString dossier_de(const CString& chemin)
+{
+    const int separateur = chemin.ReverseFind(u'/');
+    return separateur < 0 ? CString() : chemin.Left(separateur);
+}
+
+CString nom_de(const CString& chemin) { return chemin.Mid(chemin.ReverseFind(u'/') + 1); }
+
+// Two writers of the audit line naming a session file and its folder.
+void trace_fichier(HoteCompteur& hote, int id, const CString& chemin)
+{
+    hote.audit().ajoute_audit_trail(hote.reglages().m_nom_utilisateur,
+                                    format_message(load_string(id), {nom_de(chemin), dossier_de(chemin)}));
+}
+
+bool dossier_existe(const CString& dossier)
+{
+    std::error_code erreur;
+    return !dossier.IsEmpty() && std::filesystem::is_directory(to_fs_path(dossier), erreur);
+}
+
+} // namespace
+
+CCompteurDoc::CCompteurDoc(HoteCompteur& hote) : m_hote(hote)
+{
+    m_numero_document = m_hote.numero_document_suivant();
+    CReglages_application& reglages = m_hote.reglages();
+    m_dossier_donnees_valide = reglages.m_dossier_donnees_valide;
+    m_echantillon.m_champ_mm = static_cast<float>(reglages.m_echelle_image);
+    // The null camera of this configuration has no frame: no work pictures yet.
+    const int indice = m_hote.parametres().cherche_nom(nom_parametre_defaut);
+    m_index_parametre = indice < 0 ? 0 : indice;
+    if (m_hote.numerotation_automatique())
+        m_numero_echantillon.decompose(u"1");
+    on_command(ID_IMPORTER_IMAGE, [this] { OnImporterImage(); });
+    on_command(ID_EXPORTER_IMAGE, [this] { OnExporterImage(); });
+    on_command(ID_PROFIL_HORIZONTAL, [this] { OnProfilLuminosite(true); });
+    on_command(ID_PROFIL_VERTICAL, [this] { OnProfilLuminosite(false); });
+}
+
+CCompteurDoc::~CCompteurDoc()
+{
+    if (DialogueProfilLuminosite* profil = m_hote.dialogue_profil(); profil && profil->document() == this)
+        profil->ferme();
+    // The lock goes last but one: first the handle, then the file.
+    m_verrou.libere();
+    supprime_fichiers_ecrits();
+}
+
+CSimple_image_DIB* CCompteurDoc::image_affichee() { return m_image_camera ? &m_image_camera_courante : &m_images[0]; }
+
+int CCompteurDoc::echelle_exclusions()
+{
+    const CSimple_image_DIB* image = image_affichee();
+    return image->est_vide() ? 0 : image->largeur();
+}
+
+Cparametre* CCompteurDoc::parametre_courant() const
+{
+    if (m_parametre)
+        return m_parametre;
+    Cliste_parametre& liste = m_hote.parametres();
+    if (m_index_parametre >= 0 && m_index_parametre < liste.GetCount())
+        return liste.element(m_index_parametre);
+    return liste.IsEmpty() ? nullptr : liste.element(0);
+}
+
+void CCompteurDoc::note_fichier_ecrit(const CString& chemin)
+{
+    if (!chemin.IsEmpty())
+        m_fichiers_ecrits.push_back(chemin);
+}
+
+void CCompteurDoc::supprime_fichiers_ecrits()
+{
+    // Only the pictures this document wrote: a path merely read from a
+    // file may be another session's picture.
+    for (const auto* liste : {&m_fichiers_ecrits, &m_session.m_fichiers_ecrits})
+        for (const CString& chemin : *liste) {
+            std::error_code erreur;
+            std::filesystem::remove(to_fs_path(chemin), erreur);
+        }
+    m_fichiers_ecrits.clear();
+    m_session.m_fichiers_ecrits.clear();
+}
+
+void CCompteurDoc::DeleteContents()
+{
+    // The lock stays: this runs inside every open, and it is the
+    // destructor's to remove.
+    supprime_fichiers_ecrits();
+    m_session.vide();
+}
+
+bool CCompteurDoc::OnNewDocument()
+{
+    if (!CDocument::OnNewDocument())
+        return false;
+    if (m_hote.reglages().m_sauvegarde_automatique && !m_hote.nom_fichier_libre())
+        SetTitle(titre_horodate(clock_service().now()));
+    return true;
+}
+
+void CCompteurDoc::prepare_contexte_echantillons()
+{
+    const CReglages_application& reglages = m_hote.reglages();
+    CDocument_echantillons& doc = m_session.m_document;
+    doc.m_ecrit_images = m_dossier_donnees_valide;
+    doc.m_numero_document = m_numero_document;
+    doc.m_dossier_donnees = reglages.m_dossier_donnees;
+    doc.m_utilisateur = reglages.m_nom_utilisateur;
+    doc.m_echelle_image = reglages.m_echelle_image;
+}
+
+void CCompteurDoc::Serialize(CArchive& ar)
+{
+    prepare_contexte_echantillons();
+    if (ar.IsStoring()) {
+        m_session.m_images_incorporees = m_hote.enregistre_images();
+        if (!m_session.m_images_incorporees && m_session.m_nombre_images > 0)
+            m_session.m_images_incorporees =
+                ui_services().message_box(load_string(IDS_SESSION_AVEC_IMAGES), MB_YESNO | MB_ICONEXCLAMATION,
+                                          IDS_SESSION_AVEC_IMAGES, load_string(IDS_ATTENTION)) == IDYES;
+        enregistre_fichier_wisdom(m_hote.reglages());
+        const Cparametre* parametre = parametre_courant();
+        m_session.ecrit(ar, parametre ? parametre->m_nom : CString(), echelle_exclusions());
+    } else {
+        m_session.lit(ar, &m_hote.parametres(), echelle_exclusions());
+        m_index_parametre = m_session.m_index_parametre;
+    }
+}
+
+bool CCompteurDoc::OnOpenDocument(const CString& chemin)
+{
+    // 1. The title: the file name without folder and extension.
+    CString titre = nom_de(chemin);
+    if (const int point = titre.ReverseFind(u'.'); point > 0)
+        titre = titre.Left(point);
+    SetTitle(titre);
+
+    // 2. and 3. The session lock, when a robot address is configured.
+    CReglages_application& reglages = m_hote.reglages();
+    m_chemin_verrou.Empty();
+    if (reglages.m_mode_robot != ROBOT_ABSENT) {
+        m_chemin_verrou = chemin_verrou_session(chemin);
+        CString detenteur;
+        if (m_verrou.prend(m_chemin_verrou, reglages.m_nom_utilisateur, detenteur) == CVerrou_session::TENU) {
+            m_chemin_verrou.Empty();
+            message_box(IDS_SESSION_VERROUILLEE, MB_OK | MB_ICONEXCLAMATION, {detenteur});
+            return false;
+        }
+    }
+
+    // 4. The file.
+    CDocument::OnOpenDocument(chemin);
+    try {
+        CFile fichier(chemin, CFile::modeRead | CFile::shareDenyWrite);
+        CArchive ar(&fichier, CArchive::load);
+        ar.m_pDocument = this;
+        ui_services().wait_cursor(true);
+        try {
+            Serialize(ar);
+        } catch (...) {
+            ui_services().wait_cursor(false);
+            throw;
+        }
+        ui_services().wait_cursor(false);
+        ar.Close();
+    } catch (const CException& e) {
+        ReportSaveLoadException(chemin, &e, false, IDS_ECHEC_OUVERTURE_DOCUMENT);
+        DeleteContents();
+        return false;
+    } catch (const std::exception&) {
+        const CArchiveException cause(CArchiveException::genericException, chemin);
+        ReportSaveLoadException(chemin, &cause, false, IDS_ECHEC_OUVERTURE_DOCUMENT);
+        DeleteContents();
+        return false;
+    }
+    SetModifiedFlag(false);
+    if (m_hote.numerotation_automatique() && m_session.nombre() > 0) {
+        CString numero = m_session.m_echantillons.back()->m_numero;
+        if (numero.GetLength() >= 2 && numero[0] == u'X' && numero[numero.GetLength() - 1] == u'X')
+            numero = numero.Mid(1, numero.GetLength() - 2);
+        m_numero_echantillon.decompose(numero);
+        m_numero_echantillon.incremente();
+    }
+    m_hote.mode_compteur();
+    trace_fichier(m_hote, IDS_AUDIT_OUVERTURE_SESSION, chemin);
+
+    // 5. and 6.
+    if (reglages.m_mode_robot == ROBOT_SANS_HOTE && reglages.m_bdd_valide)
+        reglages.m_mode_fonctionnement = 0;
+    if (reglages.m_mode_robot != ROBOT_ABSENT) {
+        m_nombre_a_valider = 0;
+        for (const auto& echantillon : m_session.m_echantillons)
+            m_nombre_a_valider += echantillon->m_valide ? 0 : 1;
+    }
+    return true;
+}
+
+bool CCompteurDoc::DoSave(const CString& chemin, bool remplace)
+{
+    // Without either right nothing is written, and the caller must know:
+    // the session stays modified.
+    if (!m_hote.droit_edition() && !m_hote.droit_approbation()) {
+        message_box(IDS_ENREGISTREMENT_SANS_DROIT, MB_OK | MB_ICONEXCLAMATION);
+        return false;
+    }
+
+    CString nom = chemin;
+    if (nom.IsEmpty()) {
+        if (m_hote.nom_fichier_libre()) {
+            nom = GetPathName();
+            if (nom.IsEmpty() && remplace) {
+                nom = GetTitle();
+                const int coupe = nom.FindOneOf(u":/\\");
+                if (coupe >= 0)
+                    nom = nom.Left(coupe);
+                CString extension;
+                if (GetDocTemplate() && GetDocTemplate()->GetDocString(extension, CDocTemplate::filterExt)) {
+                    if (const int point_virgule = extension.Find(u';'); point_virgule >= 0)
+                        extension = extension.Left(point_virgule);
+                    nom += extension;
+                }
+            }
+            if (!m_hote.choisir_fichier_session(nom))
+                return false;
+        } else {
+            const CString dossier = m_hote.dossier_session();
+            if (!dossier_existe(dossier)) {
+                affiche_erreur_systeme(dossier, ENOENT);
+                return false;
+            }
+            nom = chemin_session_dossier(dossier, GetTitle());
+        }
+    }
+
+    if (!OnSaveDocument(nom))
+        return false;
+    trace_fichier(m_hote, IDS_AUDIT_ENREGISTREMENT_SESSION, nom);
+    if (remplace)
+        SetPathName(nom);
+
+    // A fully validated session of the robot chain leaves its name free for
+    // the next one; an existing "_Old" file is never replaced.
+    const CReglages_application& reglages = m_hote.reglages();
+    if (reglages.m_mode_robot != ROBOT_ABSENT && reglages.m_mode_fonctionnement != 3 && m_nombre_a_valider == 0 &&
+        m_chemin_verrou.GetLength() >= 4) {
+        const CString ouverte = m_chemin_verrou.Left(m_chemin_verrou.GetLength() - 4) + u".sca";
+        const CString ancienne = chemin_session_ancienne(ouverte);
+        if (renomme_sans_remplacer(ouverte, ancienne) && GetPathName() == ouverte)
+            SetPathName(ancienne);
+    }
+    return true;
+}
+
+bool CCompteurDoc::OnSaveDocument(const CString& chemin)
+{
+    CFile fichier;
+    CFileException erreur;
+    if (!fichier.Open(chemin, CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive, &erreur)) {
+        ReportSaveLoadException(chemin, &erreur, true, IDS_NOM_FICHIER_INVALIDE);
+        return false;
+    }
+    ui_services().wait_cursor(true);
+    try {
+        CArchive ar(&fichier, CArchive::store | CArchive::bNoFlushOnDelete);
+        ar.m_pDocument = this;
+        Serialize(ar);
+        ar.Close();
+        fichier.Close();
+    } catch (const CException& e) {
+        fichier.Abort();
+        m_session.m_longueur_fichier = 0;
+        ui_services().wait_cursor(false);
+        ReportSaveLoadException(chemin, &e, true, IDS_ECHEC_ENREGISTREMENT_DOCUMENT);
+        return false;
+    } catch (const std::exception& e) {
+        // A record that refuses to be written (a wrong class count).
+        fichier.Abort();
+        m_session.m_longueur_fichier = 0;
+        ui_services().wait_cursor(false);
+        const CArchiveException cause(CArchiveException::badIndex, chemin);
+        ReportSaveLoadException(chemin, &cause, true, IDS_ECHEC_ENREGISTREMENT_DOCUMENT);
+        return false;
+    }
+    ui_services().wait_cursor(false);
+    SetModifiedFlag(false);
+    return true;
+}
+
+void CCompteurDoc::ReportSaveLoadException(const CString& chemin, const CException* e, bool enregistrement,
+                                           int id_defaut)
+{
+    (void)enregistrement;
+    m_hote.ferme_ecran_accueil();
+    CString texte = load_string(id_defaut);
+    if (e)
+        texte += u"\n" + e->GetErrorMessage();
+    else if (!chemin.IsEmpty())
+        texte += u"\n" + chemin;
+    ui_services().message_box(texte, MB_OK | MB_ICONEXCLAMATION, id_defaut);
+}
+
+void CCompteurDoc::sur_activation(bool active)
+{
+    m_actif = active;
+    m_hote.mode_compteur();
+}
+
+bool CCompteurDoc::verifie_eclairage(BYTE haut, BYTE bas, BYTE fond)
+{
+    const Cparametre* parametre = parametre_courant();
+    const bool conforme = !parametre || (haut == parametre->m_eclairage_haut && bas == parametre->m_eclairage_bas &&
+                                         fond == parametre->m_fond);
+    if (m_eclairage_conforme && !conforme && m_hote.document_actif() == this)
+        message_box(IDS_ECLAIRAGE_NON_CONFORME, MB_OK | MB_ICONEXCLAMATION);
+    m_eclairage_conforme = conforme;
+    return conforme;
+}
+
+bool CCompteurDoc::verifie_numero_echantillon()
+{
+    CString& numero = m_echantillon.m_numero;
+    if (numero.GetLength() >= 2 && numero[0] == u'X' && numero[numero.GetLength() - 1] == u'X')
+        numero = numero.Mid(1, numero.GetLength() - 2);
+    if (!numero.IsEmpty())
+        return true;
+    if (message_box(IDS_NUMERO_NON_DEFINI, MB_OKCANCEL | MB_ICONEXCLAMATION) == IDCANCEL)
+        return false;
+    numero = u"??????";
+    return true;
+}
+
+void CCompteurDoc::ajoute_a_la_liste(std::unique_ptr<CEchantillon_compteur> echantillon)
+{
+    m_session.ajoute_a_la_liste(std::move(echantillon));
+}
+
+bool CCompteurDoc::ajoute_echantillon_fichier()
+{
+    if (GetPathName().IsEmpty())
+        return false;
+    prepare_contexte_echantillons();
+    m_session.m_images_incorporees = m_hote.enregistre_images();
+    if (!m_session.ajoute_dernier_echantillon(GetPathName()))
+        return false;
+    SetModifiedFlag(false);
+    trace_fichier(m_hote, IDS_AUDIT_ENREGISTREMENT_SESSION, GetPathName());
+    return true;
+}

@@ -1,0 +1,161 @@
+#pragma once
+// CCompteurDoc: the document of the colony-counter mode, one open session of
+// samples kept in a .sca file. It owns the recorded samples, the working
+// sample being counted, the plate pictures and the work pictures of the
+// count, the counting engine, the session's dish outline and exclusion zones
+// and the link to the current parameter set; it opens, saves and locks the
+// session file. The file rules themselves are CSession_compteur's (model/).
+
+#include "analysis/comptage/comptage_colonies.h"
+#include "analysis/image/simple_image_dib.h"
+#include "counter/hote_compteur.h"
+#include "model/compteur/session_compteur.h"
+#include "model/compteur/verrou_session.h"
+#include "model/compteur/zone_comptage.h"
+#include "model/mire.h"
+#include "model/numero_echantillon.h"
+#include "platform/ui/doc.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class CArchive;
+class CException;
+class Cparametre;
+
+// Update hints of the counter views.
+enum : LPARAM {
+    HINT_COMPTEUR_ECHANTILLON_AJOUTE = 1,
+    HINT_COMPTEUR_DILUTION = 7,
+    HINT_COMPTEUR_IMAGE = 8,
+    HINT_COMPTEUR_IDENTIFICATION = 9,
+    HINT_COMPTEUR_TOUT = 16,
+};
+
+class CCompteurDoc : public CDocument {
+public:
+    explicit CCompteurDoc(HoteCompteur& hote);
+    ~CCompteurDoc() override;
+
+    bool OnNewDocument() override;
+    bool OnOpenDocument(const CString& chemin) override;
+    bool DoSave(const CString& chemin, bool remplace = true) override;
+    bool OnSaveDocument(const CString& chemin) override;
+    void DeleteContents() override;
+    // Closes the splash screen, then shows string `id_defaut` with the cause.
+    void ReportSaveLoadException(const CString& chemin, const CException* e, bool enregistrement, int id_defaut);
+    void Serialize(CArchive& ar);
+
+    // Called by the counter frame when it becomes active or inactive.
+    void sur_activation(bool active);
+    // The instrument's lights and background against the current set's; a
+    // change to "not conform" is shown while this is the active document.
+    bool verifie_eclairage(BYTE haut, BYTE bas, BYTE fond);
+    // Before a sample is recorded: an "X...X" number loses its marks; an
+    // empty one is confirmed by the user and becomes "??????".
+    bool verifie_numero_echantillon();
+    CSimple_image_DIB* image_affichee();
+
+    // Appends a sample to the session (thumbnails, picture count).
+    void ajoute_a_la_liste(std::unique_ptr<CEchantillon_compteur> echantillon);
+    // Appends the last sample to the session file; false when the file is
+    // not as this document left it or could not be written (then saved in
+    // full by the caller).
+    bool ajoute_echantillon_fichier();
+    // A picture file this document wrote: deleted with its contents.
+    void note_fichier_ecrit(const CString& chemin);
+    // The current parameter set: the one the settings view chose, else the
+    // list's set at m_index_parametre; null when the list is empty.
+    Cparametre* parametre_courant() const;
+    int nombre_echantillons() const { return m_session.nombre(); }
+    const std::vector<std::unique_ptr<CEchantillon_compteur>>& echantillons() const { return m_session.m_echantillons; }
+
+    HoteCompteur& hote() const { return m_hote; }
+
+    // ---- plate pictures and the counting zone (images_doc.cpp)
+    // Command 57310: the picture chooser, then importe_fichier_image.
+    void OnImporterImage();
+    // An imported file: the picture, then audit entry 57990.
+    void importe_fichier_image(const CString& chemin);
+    // Decodes the file into the first plate picture (null: back to the
+    // camera's picture); a failure leaves everything as it was.
+    void importe_image(const CString* chemin);
+    void sur_changement_taille_image(int largeur_precedente, bool garde_zone);
+    void place_zone_comptage(int largeur_reference, bool redimensionne, bool centre);
+    // The dish outline located on the first work picture by the engine.
+    void determine_mire_auto();
+    void set_preview(bool apercu);
+    void annule_zoom();
+    // Copies of the work pictures into the image folder (INI "ImagePath").
+    void copie_image_echantillon(const CString& extension);
+    void copie_image_travail(CSimple_image_DIB& destination);
+    bool prepare_image_b(CSimple_image_DIB& destination);
+    // Command 57309: the displayed picture, or the count's in preview.
+    void OnExporterImage();
+    // Commands 57315 and 57650: the brightness profile of the middle row or
+    // column; a second command brings the open window forward.
+    void OnProfilLuminosite(bool horizontal);
+    // Refills the window when it shows this document's profile.
+    void actualise_profil();
+    float determine_ratio_image(bool direct) const;
+    bool actualise_echelle_image();
+    int rayon_zone_camera();
+    bool image_couleur_differente();
+    // What the settings view does when a picture is imported while the
+    // parameter editor is open (counts at once); none: hint 8.
+    std::function<bool()> compte_si_editeur_ouvert;
+
+    int m_numero_document = 0;
+    bool m_actif = true;
+    bool m_dossier_donnees_valide = false;
+    CNumero_echantillon m_numero_echantillon;
+    CComptage_colonies m_comptage;
+    int m_index_parametre = 0;
+    Cparametre* m_parametre = nullptr;
+    bool m_eclairage_conforme = true;
+    CEchantillon_compteur m_echantillon;
+    // The session's file-level state: samples, version, count position,
+    // creation strings, exclusion zones, embedded pictures.
+    CSession_compteur m_session;
+    int m_nombre_a_valider = -1;
+    bool m_image_camera = true;
+    CSimple_image_DIB m_images[2];
+    CMire m_mire;
+    bool m_apercu = false;
+    bool m_compte_enregistre = false;
+    bool m_numero_a_preparer = false;
+    bool m_numero_code_barre = false;
+    std::unique_ptr<CSimple_image_DIB> m_image_travail;
+    std::unique_ptr<CSimple_image_DIB> m_image_travail_b;
+    std::unique_ptr<CSimple_image_DIB> m_image_resultat;
+    std::unique_ptr<CSimple_image_DIB> m_image_brute;
+    // Path of the session lock file (empty without a robot address) and the
+    // lock itself while this document holds it.
+    CString m_chemin_verrou;
+    CVerrou_session m_verrou;
+    CString m_nom_parametre_precedent;
+    bool m_erreur_bdd = false;
+    bool m_profil_horizontal = false;
+    int m_centre_calibration_x = 0;
+    int m_centre_calibration_y = 0;
+    int m_nombre_images_camera = 0;
+    // The dish measured by the live detection (camera only), mm.
+    std::optional<double> m_diametre_mesure;
+
+private:
+    // Coordinate scale of the exclusion zones: the displayed image's width,
+    // 0 (standing for 10000) when it has no pixels.
+    int echelle_exclusions();
+    void prepare_contexte_echantillons();
+    void supprime_fichiers_ecrits();
+    void prepare_numero_suivant();
+    void refait_images_travail();
+    Instrument_zone instrument() const;
+
+    HoteCompteur& m_hote;
+    // The live frame; the null camera of this configuration never fills it.
+    CSimple_image_DIB m_image_camera_courante;
+    std::vector<CString> m_fichiers_ecrits;
+};

@@ -1,0 +1,63 @@
+#pragma once
+// What the colony-counter document reaches of the application: the settings
+// state (robot and working modes, data folder, user, automatic saving, LIMS
+// link, image scale), the audit trail, the parameter sets, the rights and
+// options of the moment, the run's document counter and the session file
+// chooser. The application implements it; tests give a fake.
+
+#include "platform/core/cstring.h"
+
+#include <vector>
+
+class AuditSink;
+class CDocument;
+class CReglages_application;
+class Cliste_parametre;
+
+// The luminance-profile window: one for the whole program, modeless.
+class DialogueProfilLuminosite {
+public:
+    virtual ~DialogueProfilLuminosite() = default;
+    // Open, and for which document (null: none).
+    virtual const void* document() const = 0;
+    // Opens (or refills) the window with one point per value.
+    virtual void affiche(const void* document, const CString& titre, const std::vector<int>& valeurs) = 0;
+    virtual void premier_plan() = 0;
+    virtual void ferme() = 0;
+};
+
+class HoteCompteur {
+public:
+    virtual ~HoteCompteur() = default;
+
+    virtual CReglages_application& reglages() = 0;
+    virtual AuditSink& audit() = 0;
+    virtual Cliste_parametre& parametres() = 0;
+
+    virtual bool droit_edition() const = 0;
+    virtual bool droit_approbation() const = 0;
+    virtual bool numerotation_automatique() const = 0;
+    virtual bool enregistre_images() const = 0;
+    // The folder imposed for session files (empty: none) and whether the
+    // user names the files.
+    virtual CString dossier_session() const = 0;
+    virtual bool nom_fichier_libre() const = 0;
+
+    // Adds one to the run's document counter (both modes) and returns it.
+    virtual int numero_document_suivant() = 0;
+    // The colony counter becomes the application's mode.
+    virtual void mode_compteur() = 0;
+    virtual CDocument* document_actif() const = 0;
+    virtual void ferme_ecran_accueil() = 0;
+    // The save-file chooser for a session; false when cancelled.
+    virtual bool choisir_fichier_session(CString& chemin) = 0;
+
+    // The user's Documents folder, offered by the first picture dialog of
+    // the run; the flag says it was offered.
+    virtual CString dossier_documents() const = 0;
+    virtual bool& dossier_documents_propose() = 0;
+    // The counting area is located automatically at each count.
+    virtual bool calcul_mire_automatique() const = 0;
+    // The luminance-profile window; none until it is built.
+    virtual DialogueProfilLuminosite* dialogue_profil() { return nullptr; }
+};

@@ -1,0 +1,34 @@
+#include "links/liens_reels.h"
+
+#include "links/lims/bdd_communication.h"
+#include "links/lims/dialog_mdp_bdd.h"
+#include "platform/ui/cmd_target.h"
+#include "platform/ui/dialog.h"
+
+std::unique_ptr<CBDDCommunication> LiensReels::cree_lien_bdd(const CString& table)
+{
+    return std::make_unique<CBDDCommunicationODBC>(table, EnvironnementLims{m_reglages, demande_mot_de_passe_bdd});
+}
+
+std::unique_ptr<CBDDCommunicationAntibio> LiensReels::cree_lien_bdd_antibio(const CString& table)
+{
+    return std::make_unique<CBDDCommunicationAntibioODBC>(table, EnvironnementLims{m_reglages, {}});
+}
+
+std::unique_ptr<CConnectionTCPIP> LiensReels::cree_robot()
+{
+    CReglages_application* r = m_reglages;
+    EnvironnementRobot e;
+    e.poste_commande = [](unsigned id) { post_command(id); };
+    e.poste_appel = [](std::function<void()> appel) { post_call(std::move(appel)); };
+    e.lims_ouvert = [r] { return r->m_bdd_valide.load(); };
+    e.session = [r](bool ouverte) {
+        r->m_mode_robot = ouverte ? 1 : ROBOT_HOTE;
+        r->m_mode_fonctionnement = ouverte ? 1 : 3;
+        if (CWnd* fenetre = AfxGetMainWnd())
+            fenetre->EnableWindow(!ouverte);
+    };
+    e.injoignable = [r] { r->m_mode_robot = ROBOT_HOTE; };
+    e.delais = m_delais_robot;
+    return std::make_unique<CConnectionTCPIP_Socket>(std::move(e));
+}

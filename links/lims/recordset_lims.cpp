@@ -1,0 +1,227 @@
+#include "links/lims/recordset_lims.h"
+
+#include "platform/core/message_format.h"
+#include "platform/core/resources.h"
+#include "resource_ids.h"
+
+#include <algorithm>
+
+namespace {
+
+bool caractere_simple(char16_t c)
+{
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_' ||
+           c == u'.';
+}
+
+bool entre_crochets(const CString& nom) { return nom.GetLength() >= 2 && nom[0] == u'[' && nom.Right(1) == u"]"; }
+
+// The name inside the brackets, "]]" read as "]"; nothing when a lone "]"
+// or a control character is inside.
+std::optional<CString> nom_entre_crochets(const CString& nom)
+{
+    const std::u16string_view dedans = nom.view().substr(1, nom.view().size() - 2);
+    if (dedans.empty())
+        return std::nullopt;
+    CString sortie;
+    for (size_t i = 0; i < dedans.size(); ++i) {
+        const char16_t c = dedans[i];
+        if (c < 0x20 || c == 0x7F)
+            return std::nullopt;
+        if (c == u']') {
+            if (i + 1 >= dedans.size() || dedans[i + 1] != u']')
+                return std::nullopt;
+            ++i;
+        }
+        sortie += c;
+    }
+    return sortie;
+}
+
+} // namespace
+
+RecordsetLims::RecordsetLims(CString table) : m_table(std::move(table)) {}
+
+bool RecordsetLims::nom_acceptable(const CString& nom)
+{
+    if (nom.IsEmpty())
+        return false;
+    if (entre_crochets(nom))
+        return nom_entre_crochets(nom).has_value();
+    for (const char16_t c : nom.view())
+        if (!caractere_simple(c))
+            return false;
+    return true;
+}
+
+CString RecordsetLims::cite(const CString& nom, const CString& quote)
+{
+    if (!entre_crochets(nom))
+        return nom;
+    if (quote.IsEmpty())
+        throw CDBException(load_string(IDS_LIMS_SANS_QUOTE));
+    const std::optional<CString> dedans = nom_entre_crochets(nom);
+    if (!dedans)
+        throw CDBException(load_string(IDS_LIMS_SANS_QUOTE));
+    CString sortie = quote;
+    for (const char16_t c : dedans->view()) {
+        sortie += c;
+        if (CString(c) == quote)
+            sortie += c;
+    }
+    return sortie + quote;
+}
+
+void RecordsetLims::lie(const CString& colonne_numero, std::vector<ColonneLiee> colonnes)
+{
+    m_colonne_numero = colonne_numero;
+    m_colonnes.clear();
+    for (auto& c : colonnes)
+        if (!c.nom.IsEmpty())
+            m_colonnes.push_back(std::move(c));
+    m_copie.clear();
+    m_types.clear();
+}
+
+void RecordsetLims::ouvre()
+{
+    m_quote = m_connexion.quote_identifiant();
+    m_ouvert = false;
+    m_types.clear();
+    requete(CString());
+    m_ouvert = true;
+}
+
+void RecordsetLims::Close()
+{
+    m_ouvert = false;
+    m_connexion.deconnecte();
+}
+
+long RecordsetLims::requete(const CString& numero)
+{
+    CString sql = u"SELECT ";
+    for (size_t i = 0; i < m_colonnes.size(); ++i) {
+        if (i)
+            sql += u",";
+        sql += cite(m_colonnes[i].nom, m_quote);
+    }
+    sql += u" FROM " + cite(m_table, m_quote) + u" WHERE " + cite(m_colonne_numero, m_quote) + u" = ?";
+    InstructionOdbc instruction(m_connexion);
+    instruction.execute(sql, {ValeurOdbc::de_texte(numero)});
+    if (m_types.empty())
+        for (size_t i = 0; i < m_colonnes.size(); ++i)
+            m_types.push_back(instruction.type_sql(static_cast<int>(i + 1)));
+    long nombre = 0;
+    if (instruction.suivante()) {
+        nombre = 1;
+        for (size_t i = 0; i < m_colonnes.size(); ++i)
+            affecte_membre(m_colonnes[i], instruction.colonne(static_cast<int>(i + 1), m_colonnes[i].type));
+    } else {
+        for (const ColonneLiee& c : m_colonnes)
+            affecte_membre(c, ValeurOdbc{c.type, {}, 0, 0, {}});
+    }
+    return nombre;
+}
+
+std::optional<int> RecordsetLims::type_sql(const CString& colonne) const
+{
+    for (size_t i = 0; i < m_colonnes.size() && i < m_types.size(); ++i)
+        if (m_colonnes[i].nom == colonne)
+            return m_types[i];
+    return std::nullopt;
+}
+
+void RecordsetLims::debut_edition()
+{
+    m_copie.clear();
+    for (const ColonneLiee& c : m_colonnes)
+        m_copie.push_back(valeur_membre(c));
+}
+
+InstructionUpdate RecordsetLims::construit_update(const CString& numero) const
+{
+    InstructionUpdate u;
+    CString set;
+    for (size_t i = 0; i < m_colonnes.size(); ++i) {
+        const ValeurOdbc v = valeur_membre(m_colonnes[i]);
+        if (i < m_copie.size() && v == m_copie[i])
+            continue;
+        if (!set.IsEmpty())
+            set += u",";
+        set += cite(m_colonnes[i].nom, m_quote) + u"=?";
+        u.valeurs.push_back(v);
+    }
+    // No changed column: nothing to send (an empty SET list is refused by
+    // every database).
+    if (set.IsEmpty())
+        return u;
+    u.texte = u"UPDATE " + cite(m_table, m_quote) + u" SET " + set + u" WHERE " + cite(m_colonne_numero, m_quote) +
+              u"=?";
+    u.valeurs.push_back(ValeurOdbc::de_texte(numero));
+    return u;
+}
+
+void RecordsetLims::ecrit(const CString& numero, const std::function<void()>& modifie)
+{
+    if (requete(numero) == 0)
+        throw CDBException(format_message(load_string(IDS_LIMS_ECHANTILLON_ABSENT), {numero}));
+    debut_edition();
+    modifie();
+    const InstructionUpdate u = construit_update(numero);
+    m_copie.clear();
+    if (u.vide())
+        return;
+    InstructionOdbc instruction(m_connexion);
+    instruction.execute(u.texte, u.valeurs);
+    // The row went away between the read and the write.
+    if (instruction.lignes_modifiees() == 0)
+        throw CDBException(format_message(load_string(IDS_LIMS_ECHANTILLON_ABSENT), {numero}));
+}
+
+ValeurOdbc RecordsetLims::valeur_membre(const ColonneLiee& c)
+{
+    switch (c.type) {
+    case TypeValeur::texte:
+        return ValeurOdbc::de_texte(*static_cast<const CString*>(c.membre));
+    case TypeValeur::entier:
+        return ValeurOdbc::d_entier(*static_cast<const int*>(c.membre));
+    case TypeValeur::reel:
+        return ValeurOdbc::de_reel(*static_cast<const float*>(c.membre));
+    case TypeValeur::horodatage:
+        return ValeurOdbc::de_temps(*static_cast<const CTime*>(c.membre));
+    }
+    return {};
+}
+
+void RecordsetLims::affecte_membre(const ColonneLiee& c, const ValeurOdbc& v)
+{
+    switch (c.type) {
+    case TypeValeur::texte:
+        *static_cast<CString*>(c.membre) = v.texte;
+        break;
+    case TypeValeur::entier:
+        *static_cast<int*>(c.membre) = v.entier;
+        break;
+    case TypeValeur::reel:
+        *static_cast<float*>(c.membre) = v.reel;
+        break;
+    case TypeValeur::horodatage:
+        *static_cast<CTime*>(c.membre) = v.temps;
+        break;
+    }
+}
+
+bool nom_source_acceptable(const CString& nom)
+{
+    return !nom.IsEmpty() && nom.FindOneOf(u";{}=[]") < 0;
+}
+
+bool noms_acceptables(const CString& table, const CString& numero, const std::vector<const CString*>& colonnes)
+{
+    if (!RecordsetLims::nom_acceptable(table) || !RecordsetLims::nom_acceptable(numero))
+        return false;
+    return std::all_of(colonnes.begin(), colonnes.end(),
+                       [](const CString* c) { return c->IsEmpty() || RecordsetLims::nom_acceptable(*c); });
+}
+

@@ -1,0 +1,91 @@
+#pragma once
+// The row of one sample in a LIMS table: the configured columns, bound in
+// order to members of a link, read by sample number and written back with an
+// UPDATE of the columns that changed since the row was read.
+//
+// Names come from the settings: a plain name (letters, digits, "_", ".") is
+// sent as written, so the database's own case folding applies; a name in
+// square brackets ("]]" for a "]") is sent between the driver's identifier
+// quotes; any other name is refused before anything reaches the database.
+// Values and the sample number always travel as bound parameters.
+
+#include "links/lims/odbc.h"
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+// A data source name that cannot change the connection text.
+bool nom_source_acceptable(const CString& nom);
+// The table, the sample-number column and every configured column name are
+// acceptable names (empty column names are not configured).
+bool noms_acceptables(const CString& table, const CString& numero, const std::vector<const CString*>& colonnes);
+
+// A configured column and the member it is bound to (CString*, int*,
+// float* or CTime* by its type).
+struct ColonneLiee {
+    CString nom;
+    TypeValeur type = TypeValeur::texte;
+    void* membre = nullptr;
+};
+
+// The statement of a write: its text and its values, in marker order.
+struct InstructionUpdate {
+    CString texte;
+    std::vector<ValeurOdbc> valeurs;
+    bool vide() const { return texte.IsEmpty(); }
+};
+
+class RecordsetLims {
+public:
+    explicit RecordsetLims(CString table = {});
+
+    // A name a setting may hold: plain, or in square brackets.
+    static bool nom_acceptable(const CString& nom);
+    // The name as sent: plain as written, bracketed between `quote`s (a
+    // quote inside doubled). Throws CDBException for a bracketed name when
+    // the driver has no quote.
+    static CString cite(const CString& nom, const CString& quote);
+
+    void table(const CString& table) { m_table = table; }
+    const CString& table() const { return m_table; }
+    // The sample-number column and the configured columns, in binding order
+    // (columns with an empty name are left out).
+    void lie(const CString& colonne_numero, std::vector<ColonneLiee> colonnes);
+    const std::vector<ColonneLiee>& colonnes() const { return m_colonnes; }
+
+    ConnexionOdbc& connexion() { return m_connexion; }
+    // Opens on the connected database: reads the driver's quote and runs the
+    // query once, which checks table and columns and notes their types.
+    void ouvre();
+    bool IsOpen() const { return m_ouvert; }
+    void Close();
+
+    // Reads the sample's row into the members (cleared when there is none);
+    // returns the record count.
+    long requete(const CString& numero);
+    // The SQL type the driver gives the column (nothing when not bound).
+    std::optional<int> type_sql(const CString& colonne) const;
+
+    // Notes the members' values: changes are counted from here.
+    void debut_edition();
+    // The UPDATE of the columns changed since debut_edition; empty when none.
+    InstructionUpdate construit_update(const CString& numero) const;
+    // Reads the row, lets `modifie` change the members and writes the
+    // changed columns. Throws CDBException when no row holds the number or
+    // the database refuses; nothing is sent when no column changed.
+    void ecrit(const CString& numero, const std::function<void()>& modifie);
+
+private:
+    static ValeurOdbc valeur_membre(const ColonneLiee& c);
+    static void affecte_membre(const ColonneLiee& c, const ValeurOdbc& v);
+
+    CString m_table;
+    CString m_colonne_numero;
+    std::vector<ColonneLiee> m_colonnes;
+    std::vector<ValeurOdbc> m_copie;
+    std::vector<int> m_types;
+    CString m_quote = u"\"";
+    ConnexionOdbc m_connexion;
+    bool m_ouvert = false;
+};

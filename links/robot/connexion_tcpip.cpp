@@ -1,0 +1,308 @@
+#include "links/robot/connexion_tcpip.h"
+
+#include "platform/core/codepage.h"
+#include "platform/core/services.h"
+#include "platform/core/trace.h"
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <fcntl.h>
+#include <netdb.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr size_t TAILLE_RECEPTION = 1024;
+
+CString texte_1252(std::string_view octets) { return CString(decode_codepage(octets, codepage_windows_1252)); }
+
+int millisecondes(std::chrono::milliseconds d)
+{
+    return static_cast<int>(std::clamp<long long>(d.count(), 0, 24LL * 3600 * 1000));
+}
+
+} // namespace
+
+CConnectionTCPIP_Socket::CConnectionTCPIP_Socket(EnvironnementRobot environnement)
+    : m_env(std::move(environnement)), m_reveil(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK))
+{
+}
+
+CConnectionTCPIP_Socket::~CConnectionTCPIP_Socket()
+{
+    arrete();
+    ferme_socket();
+    if (m_reveil >= 0)
+        ::close(m_reveil);
+}
+
+bool CConnectionTCPIP_Socket::initialise(const CString& hote, int port)
+{
+    m_adresse_valide = false;
+    addrinfo indices{};
+    indices.ai_family = AF_INET;
+    indices.ai_socktype = SOCK_STREAM;
+    addrinfo* resultat = nullptr;
+    const std::string nom = encode_codepage(hote.view(), codepage_windows_1252);
+    if (port >= 0 && port <= 65535 && ::getaddrinfo(nom.c_str(), nullptr, &indices, &resultat) == 0 && resultat) {
+        m_adresse = *reinterpret_cast<const sockaddr_in*>(resultat->ai_addr);
+        m_adresse.sin_port = htons(static_cast<uint16_t>(port));
+        m_adresse_valide = true;
+    }
+    if (resultat)
+        ::freeaddrinfo(resultat);
+    ecrit_log(u"Demarrage du Zent");
+    return m_adresse_valide;
+}
+
+bool CConnectionTCPIP_Socket::demarre_reception()
+{
+    if (m_thread.joinable() || !m_adresse_valide)
+        return m_thread.joinable();
+    m_arret = false;
+    m_thread = std::thread([this] { boucle_reception(); });
+    return true;
+}
+
+void CConnectionTCPIP_Socket::arrete()
+{
+    m_arret = true;
+    if (m_reveil >= 0) {
+        const std::uint64_t un = 1;
+        const ssize_t r = ::write(m_reveil, &un, sizeof un);
+        (void)r;
+    }
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+bool CConnectionTCPIP_Socket::attend(std::chrono::milliseconds duree)
+{
+    if (m_arret)
+        return false;
+    pollfd p{m_reveil, POLLIN, 0};
+    while (::poll(&p, 1, millisecondes(duree)) < 0 && errno == EINTR) {
+    }
+    return !m_arret;
+}
+
+int CConnectionTCPIP_Socket::cree_socket()
+{
+    return ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+}
+
+void CConnectionTCPIP_Socket::ferme_socket()
+{
+    std::lock_guard lock(m_mutex_envoi);
+    if (m_socket >= 0)
+        ::close(m_socket);
+    m_socket = -1;
+    m_connecte = false;
+}
+
+void CConnectionTCPIP_Socket::etape(const char* nom)
+{
+    if (m_env.sur_etape)
+        m_env.sur_etape(nom);
+}
+
+void CConnectionTCPIP_Socket::poste(unsigned id)
+{
+    if (m_env.poste_commande)
+        m_env.poste_commande(id);
+}
+
+void CConnectionTCPIP_Socket::poste_appel(std::function<void()> appel)
+{
+    if (!m_env.poste_appel || !appel)
+        return;
+    m_env.poste_appel([vivant = std::weak_ptr<bool>(m_vivant), appel = std::move(appel)] {
+        if (vivant.lock())
+            appel();
+    });
+}
+
+bool CConnectionTCPIP_Socket::envoie(const CString& texte)
+{
+    ecrit_log(u"emission : " + texte);
+    const std::string octets = encode_codepage((u"#" + texte + u"$").view(), codepage_windows_1252);
+    std::lock_guard lock(m_mutex_envoi);
+    if (m_socket < 0)
+        return false;
+    size_t fait = 0;
+    while (fait < octets.size()) {
+        const ssize_t n = ::send(m_socket, octets.data() + fait, octets.size() - fait, MSG_NOSIGNAL);
+        if (n > 0) {
+            fait += static_cast<size_t>(n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            // The socket is non-blocking: wait until it takes more.
+            pollfd p{m_socket, POLLOUT, 0};
+            if (::poll(&p, 1, 10000) > 0)
+                continue;
+        }
+        return false;
+    }
+    return true;
+}
+
+bool CConnectionTCPIP_Socket::envoie_compte(int code) { return envoie(CString::Formatted(u"COUNT,%d", code)); }
+
+bool CConnectionTCPIP_Socket::envoie_termine()
+{
+    debug_output(u"boite dispo");
+    return envoie(u"DONE");
+}
+
+void CConnectionTCPIP_Socket::affiche_erreur() { ui_services().message_box(u"Erreur", MB_OK | MB_ICONWARNING); }
+
+void CConnectionTCPIP_Socket::boucle_reception()
+{
+    if (!attend(m_env.delais.depart))
+        return;
+    bool signale_echec = true;
+    CString numeros[2];
+    const auto lims_ouvert = [this] { return !m_env.lims_ouvert || m_env.lims_ouvert(); };
+
+    while (!m_arret) {
+        // While the LIMS link is closed nothing is received: wait for it
+        // rather than connect.
+        if (!lims_ouvert()) {
+            etape("attente lims");
+            if (!attend(m_env.delais.controle_lims))
+                return;
+            continue;
+        }
+
+        ++m_tentatives;
+        etape("tentative");
+        int s = cree_socket();
+        bool etabli = false;
+        if (s >= 0) {
+            const int r = ::connect(s, reinterpret_cast<const sockaddr*>(&m_adresse), sizeof m_adresse);
+            if (r == 0) {
+                etabli = true;
+            } else if (errno == EINPROGRESS) {
+                pollfd p[2] = {{s, POLLOUT, 0}, {m_reveil, POLLIN, 0}};
+                int n;
+                while ((n = ::poll(p, 2, millisecondes(m_env.delais.connexion))) < 0 && errno == EINTR) {
+                }
+                int erreur = 0;
+                socklen_t l = sizeof erreur;
+                if (n > 0 && (p[0].revents & (POLLOUT | POLLERR | POLLHUP)) &&
+                    ::getsockopt(s, SOL_SOCKET, SO_ERROR, &erreur, &l) == 0 && erreur == 0)
+                    etabli = true;
+            }
+        }
+        if (m_arret) {
+            if (s >= 0)
+                ::close(s);
+            return;
+        }
+        if (!etabli) {
+            if (s >= 0)
+                ::close(s);
+            if (signale_echec) {
+                poste_appel(m_env.injoignable);
+                ecrit_log(u"Erreur de connection");
+                poste(WM_ROBOT_INJOIGNABLE);
+                signale_echec = false;
+            }
+            if (!attend(m_env.delais.entre_essais))
+                return;
+            continue;
+        }
+
+        {
+            std::lock_guard lock(m_mutex_envoi);
+            m_socket = s;
+            m_connecte = true;
+        }
+        ecrit_log(u"Etablissement de la connexion");
+        DecoupeurMessages decoupeur;
+        bool perdu = false;
+        while (!m_arret) {
+            signale_echec = true;
+            if (!lims_ouvert()) {
+                perdu = true;
+                break;
+            }
+            pollfd p[2] = {{s, POLLIN, 0}, {m_reveil, POLLIN, 0}};
+            const int n = ::poll(p, 2, millisecondes(m_env.delais.controle_lims));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (m_arret)
+                break;
+            if (n == 0)
+                continue;
+            char tampon[TAILLE_RECEPTION];
+            const ssize_t recu = ::recv(s, tampon, sizeof tampon, 0);
+            if (recu < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK))
+                continue;
+            if (recu <= 0) {
+                perdu = true;
+                break;
+            }
+            std::string_view octets(tampon, static_cast<size_t>(recu));
+            octets = octets.substr(0, octets.find('\0'));
+            CString texte = texte_1252(octets);
+            ecrit_log(u"reception : " + texte.TrimRight());
+            for (const std::string& message : decoupeur.ajoute(octets))
+                traite(message, numeros);
+        }
+        ferme_socket();
+        if (m_arret)
+            return;
+        if (perdu) {
+            // The session ends before its events are handled.
+            poste_appel([f = m_env.session] {
+                if (f)
+                    f(false);
+            });
+            poste(WM_ROBOT_FIN_BOITE);
+            poste(WM_ROBOT_INJOIGNABLE);
+            signale_echec = false;
+        }
+    }
+}
+
+void CConnectionTCPIP_Socket::traite(const std::string& octets, CString numeros[2])
+{
+    const CString message = texte_1252(octets);
+    CString prefixe = message.Left(7);
+    if (prefixe.MakeUpper() == u"#NUMBER") {
+        const int longueur = message.GetLength();
+        const CString numero = longueur >= 9 ? message.Mid(8, longueur - 9) : CString();
+        if (numero == numeros[0] && numero == numeros[1])
+            poste(WM_ROBOT_NUMERO_REPETE);
+        numeros[1] = numeros[0];
+        numeros[0] = numero;
+        envoie(u"ACKNUM," + numero);
+        recoit_numero(numero);
+        poste(WM_ROBOT_NUMERO_RECU);
+    } else if (message == u"#HELLO$") {
+        poste_appel([f = m_env.session] {
+            if (f)
+                f(true);
+        });
+        envoie(u"HELLO");
+    } else if (message == u"#BYE$") {
+        poste_appel([f = m_env.session] {
+            if (f)
+                f(false);
+        });
+    } else if (message == u"#PLACE$") {
+        if (numero_en_attente())
+            poste(WM_ROBOT_COMPTE);
+    } else if (message == u"#REMOVED$") {
+        poste(WM_ROBOT_FIN_BOITE);
+    } else {
+        poste(WM_ROBOT_MESSAGE_INCONNU);
+    }
+}

@@ -1,0 +1,26 @@
+#pragma once
+// Cuts the robot's byte stream into messages. A message runs from "#" up to
+// and including the next "$"; several may come in one read and one may be
+// split across reads. Blanks and line ends between messages are dropped;
+// other bytes outside a message, up to the next "#" or the end of the read,
+// are one message of their own (an unknown one); more than TAILLE_MAX bytes
+// without "$" are one message too, and the rest up to the next "$" or "#"
+// is dropped. A NUL ends the bytes of a read.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class DecoupeurMessages {
+public:
+    static constexpr std::size_t TAILLE_MAX = 1024;
+
+    // The messages completed by these bytes, in order.
+    std::vector<std::string> ajoute(std::string_view octets);
+
+private:
+    enum class Etat { dehors, message, ignore };
+    Etat m_etat = Etat::dehors;
+    std::string m_courant;
+};

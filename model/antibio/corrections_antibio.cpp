@@ -1,0 +1,104 @@
+#include "model/antibio/corrections_antibio.h"
+
+#include "platform/core/message_format.h"
+#include "platform/core/resources.h"
+#include "resource_ids.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+constexpr std::uint8_t AJOUTE = 1, SUPPRIME = 2;  // flag bytes of a disc record
+
+int origine_de(const OrigineDisques& origine, int i)
+{
+    if (origine.empty())
+        return i;
+    return static_cast<size_t>(i) < origine.size() ? origine[static_cast<size_t>(i)] : -1;
+}
+
+int borne(int n) { return std::clamp(n, 0, static_cast<int>(NOMBRE_ANTIBIOTIQUES_MAX)); }
+
+} // namespace
+
+CString texte_diametre(float rayon_mm)
+{
+    char tampon[64];
+    std::snprintf(tampon, sizeof tampon, "%.1f", 2.0 * static_cast<double>(rayon_mm));
+    return CString(tampon);
+}
+
+std::vector<CString> messages_corrections(const CEchantillon_antibio& r, const CEchantillon_antibio& l,
+                                          const OrigineDisques& origine, int nombre_antibiotiques)
+{
+    std::vector<CString> messages;
+    int ajoutes = 0, supprimes = 0;
+    for (int i = 0; i < borne(nombre_antibiotiques); ++i) {
+        const int j = origine_de(origine, i);
+        const bool avant_ajoute = j >= 0 && j < NOMBRE_ANTIBIOTIQUES_MAX && r.m_disques[j].drapeaux[AJOUTE] == 1;
+        const bool avant_supprime = j >= 0 && j < NOMBRE_ANTIBIOTIQUES_MAX && r.m_disques[j].drapeaux[SUPPRIME] == 1;
+        ajoutes += l.m_disques[i].drapeaux[AJOUTE] == 1 && !avant_ajoute ? 1 : 0;
+        supprimes += l.m_disques[i].drapeaux[SUPPRIME] == 1 && !avant_supprime ? 1 : 0;
+    }
+    if (ajoutes > 0)
+        messages.push_back(format_message(load_string(IDS_DISQUES_AJOUTES), {ajoutes}));
+    if (supprimes > 0)
+        messages.push_back(format_message(load_string(IDS_DISQUES_SUPPRIMES), {supprimes}));
+    const int n = borne(l.m_nombre_zones);
+    if (ajoutes > 0 || supprimes > 0) {
+        CString liste;
+        for (int i = 0; i < n; ++i)
+            liste += format_message(load_string(IDS_DIAMETRE_ZONE), {i + 1, texte_diametre(l.m_rayons_zones[i])}) + u". ";
+        messages.push_back(liste);
+    }
+    for (int i = 0; i < n; ++i) {
+        const int j = origine_de(origine, i);
+        if (j < 0 || j >= NOMBRE_ANTIBIOTIQUES_MAX)
+            continue;  // added during the review: no position to compare with
+        const CDisque_antibiotique& a = r.m_disques[j];
+        const CDisque_antibiotique& b = l.m_disques[i];
+        if ((a.x != b.x && a.x != 0) || (a.y != b.y && a.y != 0))
+            messages.push_back(format_message(load_string(IDS_DISQUE_DEPLACE), {i + 1, l.m_codes_antibiotiques[i]}));
+    }
+    for (int i = 0; i < n; ++i) {
+        const int j = origine_de(origine, i);
+        if (j < 0 || j >= NOMBRE_ANTIBIOTIQUES_MAX)
+            continue;
+        const CString avant = texte_diametre(r.m_rayons_zones[j]);
+        const CString apres = texte_diametre(l.m_rayons_zones[i]);
+        if (avant != apres)
+            messages.push_back(
+                format_message(load_string(IDS_ZONE_MODIFIEE), {i + 1, l.m_codes_antibiotiques[i], avant, apres}));
+    }
+    return messages;
+}
+
+void remplit_lims(CBDDCommunicationAntibio& lien, const CEchantillon_antibio& e, const CString& operateur,
+                  CTime heure_analyse, const CString& bacterie, const CString& appareil, const CString& signe_decimal)
+{
+    lien.m_nom_operateur = operateur;
+    lien.m_heure_analyse = heure_analyse;
+    lien.m_nom_bacterie = bacterie;
+    lien.m_id_appareil = appareil;
+    lien.m_commentaires = e.m_commentaire;
+    const int n = std::clamp(e.m_nombre_zones, 0,
+                             std::min<int>(NOMBRE_ANTIBIOTIQUES_MAX, CBDDCommunicationAntibio::NOMBRE_DISQUES));
+    for (int i = 0; i < CBDDCommunicationAntibio::NOMBRE_DISQUES; ++i) {
+        const size_t k = static_cast<size_t>(i);
+        const bool numerique = lien.m_diametre_numerique[k];
+        if (i < n) {
+            // A numeric column always takes a point, whatever the locale.
+            CString diametre = texte_diametre(e.m_rayons_zones[i]);
+            if (!numerique && signe_decimal != u".")
+                diametre = diametre.SpanExcluding(u".") + signe_decimal + diametre.Mid(diametre.Find(u'.') + 1);
+            lien.m_diametre[k] = diametre;
+            lien.m_sensibilite[k] = e.m_interpretations[i];
+            lien.m_nom_antibiotique[k] = e.m_noms_antibiotiques[i];
+        } else {
+            lien.m_diametre[k] = numerique ? CString(u"0") : CString();
+            lien.m_sensibilite[k].Empty();
+            lien.m_nom_antibiotique[k].Empty();
+        }
+    }
+}

@@ -1,0 +1,33 @@
+#pragma once
+// What the review of an inhibition-zone sample changed by hand, as audit
+// messages: discs added and removed, discs moved, zones whose diameter
+// changed. Each disc of the reviewed sample is compared with the disc it was
+// at analysis time, followed through removals, additions and reordering.
+
+#include "model/echantillons/echantillon_antibio.h"
+#include "model/reglages/liens_externes.h"
+
+#include <vector>
+
+// For each slot of the reviewed sample, the slot of the analysed sample its
+// disc came from; -1 for a disc added during the review. Empty: slot i is
+// disc i.
+using OrigineDisques = std::vector<int>;
+
+// The audit messages of a review, in order: added count (406), removed count
+// (407), the list of diameters (499 each) when discs were added or removed,
+// moved discs (447), changed zone diameters (405).
+std::vector<CString> messages_corrections(const CEchantillon_antibio& reference, const CEchantillon_antibio& revu,
+                                          const OrigineDisques& origine, int nombre_antibiotiques);
+
+// "%.1f" of a zone's diameter in mm (twice its radius), with a point.
+CString texte_diametre(float rayon_mm);
+
+// Sets the values a sample writes into its LIMS row: operator, analysis
+// time, bacterium, device, comments, and per zone the diameter ("%.1f";
+// with a point in a numeric column, the locale's decimal sign in a text
+// one), the category text and the antibiotic's label. Zones past the discs
+// found: diameter "0" in a numeric column, else empty; the rest empty.
+void remplit_lims(CBDDCommunicationAntibio& lien, const CEchantillon_antibio& echantillon, const CString& operateur,
+                  CTime heure_analyse, const CString& bacterie, const CString& appareil,
+                  const CString& signe_decimal = u".");

@@ -1,0 +1,249 @@
+#include "model/antibio/session_antibio.h"
+
+#include "platform/core/archive.h"
+#include "platform/core/paths.h"
+
+#include <filesystem>
+#include <set>
+
+namespace {
+
+// U+0019, a tab and the magic word before the version number.
+const CString MAGIQUE = CString(u"\x0019\tTOLVERAN__ V");
+
+int version_de(const CString& entete)
+{
+    const CString chiffres = entete.Mid(MAGIQUE.GetLength()).SpanIncluding(u"0123456789");
+    long long v = 0;
+    for (char16_t c : chiffres.view()) {
+        v = v * 10 + (c - u'0');
+        if (v > 1000000)
+            break;
+    }
+    return static_cast<int>(v);
+}
+
+std::uint64_t position(CArchive& ar)
+{
+    ar.Flush();
+    return ar.GetFile()->GetPosition();
+}
+
+// `ecrites` receives the pictures written back, even when the reading fails.
+SessionAntibioLue lit_une_fois(CArchive& ar, bool chaine_robot, CDocument_echantillons doc,
+                               std::vector<CString>& ecrites)
+{
+    SessionAntibioLue lu;
+    doc.m_images_ecrites = &ecrites;
+    EnteteSessionAntibio& e = lu.entete;
+    CString entete;
+    ar >> entete;
+    if (entete.Left(MAGIQUE.GetLength()) == MAGIQUE) {
+        e.version = version_de(entete);
+        if (e.version < VERSION_CHAINE_ROBOT && chaine_robot) {
+            CString ignoree;
+            ar >> ignoree;
+        }
+        ar >> e.nom_parametre;
+        e.a_nom_parametre = true;
+    } else {
+        e.version = VERSION_SANS_ENTETE;
+        e.a_nom_parametre = false;
+    }
+    lu.positions.version = e.version;
+    lu.positions.nombre = position(ar);
+    int nombre = 0;
+    ar >> nombre;
+    // Every record takes more than one byte: a count the file cannot hold is
+    // damage, found before anything is allocated.
+    ar.check_count(nombre, 1);
+    e.a_creation = e.version >= VERSION_CREATION;
+    if (e.a_creation)
+        ar >> e.date_creation >> e.heure_creation >> e.utilisateur_creation >> e.commentaire_creation;
+    doc.m_version = e.version;
+    lu.echantillons.reserve(static_cast<size_t>(nombre));
+    for (int i = 0; i < nombre; ++i) {
+        if (i == nombre - 1)
+            lu.positions.dernier = position(ar);
+        auto echantillon = std::make_unique<CEchantillon_antibio>();
+        doc.m_nombre_echantillons = i;
+        echantillon->serialise(ar, &doc);
+        lu.echantillons.push_back(std::move(echantillon));
+    }
+    lu.positions.fin = position(ar);
+    lu.positions.echantillons = nombre;
+    lu.images_ecrites = ecrites;
+    return lu;
+}
+
+void supprime_fichiers(const std::vector<CString>& chemins, const std::vector<CString>& garder = {})
+{
+    const std::set<CString> garde(garder.begin(), garder.end());
+    for (const CString& c : chemins) {
+        if (garde.count(c))
+            continue;
+        std::error_code ec;
+        std::filesystem::remove(to_fs_path(c), ec);
+    }
+}
+
+void ecrit_echantillon(CArchive& ar, const CEchantillon_antibio& echantillon, CDocument_echantillons& doc)
+{
+    // A store only reads the record.
+    const_cast<CEchantillon_antibio&>(echantillon).serialise(ar, &doc);
+}
+
+} // namespace
+
+PositionsSessionAntibio ecrit_session_antibio(CArchive& ar, const EnteteSessionAntibio& entete,
+                                              const std::vector<const CEchantillon_antibio*>& echantillons,
+                                              CDocument_echantillons& doc)
+{
+    PositionsSessionAntibio p;
+    ar << MAGIQUE + CString::Formatted(u"%d", static_cast<int>(VERSION_SESSION_ANTIBIO));
+    doc.m_version = VERSION_SESSION_ANTIBIO;
+    ar << entete.nom_parametre;
+    p.nombre = position(ar);
+    ar << static_cast<int>(echantillons.size());
+    ar << entete.date_creation << entete.heure_creation << entete.utilisateur_creation << entete.commentaire_creation;
+    for (size_t i = 0; i < echantillons.size(); ++i) {
+        if (i + 1 == echantillons.size())
+            p.dernier = position(ar);
+        ecrit_echantillon(ar, *echantillons[i], doc);
+    }
+    p.fin = position(ar);
+    p.version = VERSION_SESSION_ANTIBIO;
+    p.echantillons = static_cast<int>(echantillons.size());
+    return p;
+}
+
+SessionAntibioLue lit_session_antibio(CFile& fichier, bool robot_configure, const CDocument_echantillons& doc)
+{
+    const std::uint64_t debut = fichier.GetPosition();
+    // Below 335 the extra string is there when no robot is configured.
+    const bool chaine = !robot_configure;
+    std::vector<CString> ecrites_premiere;
+    try {
+        CArchive ar(&fichier, CArchive::load);
+        return lit_une_fois(ar, chaine, doc, ecrites_premiere);
+    } catch (const CArchiveException&) {
+        // The other reading only differs for an old header; anything else
+        // is damage.
+        bool autre_lecture = false;
+        try {
+            fichier.Seek(static_cast<std::int64_t>(debut), CFile::begin);
+            CArchive ar(&fichier, CArchive::load);
+            CString entete;
+            ar >> entete;
+            autre_lecture = entete.Left(MAGIQUE.GetLength()) == MAGIQUE && version_de(entete) < VERSION_CHAINE_ROBOT;
+        } catch (const CArchiveException&) {
+        }
+        if (!autre_lecture) {
+            supprime_fichiers(ecrites_premiere);
+            throw;
+        }
+        std::vector<CString> ecrites_seconde;
+        try {
+            fichier.Seek(static_cast<std::int64_t>(debut), CFile::begin);
+            CArchive ar(&fichier, CArchive::load);
+            SessionAntibioLue lu = lit_une_fois(ar, !chaine, doc, ecrites_seconde);
+            supprime_fichiers(ecrites_premiere, lu.images_ecrites);
+            return lu;
+        } catch (const CArchiveException&) {
+            supprime_fichiers(ecrites_premiere);
+            supprime_fichiers(ecrites_seconde);
+        }
+        throw;
+    }
+}
+
+SessionAntibioLue lit_session_antibio(std::span<const std::uint8_t> octets, bool robot_configure)
+{
+    CMemFile memoire(std::vector<std::uint8_t>(octets.begin(), octets.end()));
+    CDocument_echantillons doc;
+    doc.m_ecrit_images = false;
+    return lit_session_antibio(memoire, robot_configure, doc);
+}
+
+std::unique_ptr<CFile> ouvre_fichier_disque(const CString& chemin, UINT drapeaux)
+{
+    return std::make_unique<CFile>(chemin, drapeaux);
+}
+
+PositionsSessionAntibio enregistre_session_antibio(const CString& chemin, const EnteteSessionAntibio& entete,
+                                                   const std::vector<const CEchantillon_antibio*>& echantillons,
+                                                   CDocument_echantillons& doc, const OuvreFichier& ouvre)
+{
+    std::unique_ptr<CFile> fichier = ouvre(chemin, CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive);
+    try {
+        CArchive ar(fichier.get(), CArchive::store | CArchive::bNoFlushOnDelete);
+        const PositionsSessionAntibio p = ecrit_session_antibio(ar, entete, echantillons, doc);
+        ar.Close();
+        fichier->Close();
+        return p;
+    } catch (...) {
+        fichier->Abort();
+        throw;
+    }
+}
+
+void ajoute_echantillon_session(const CString& chemin, const CEchantillon_antibio& echantillon,
+                                CDocument_echantillons& doc, PositionsSessionAntibio& positions,
+                                const OuvreFichier& ouvre)
+{
+    std::unique_ptr<CFile> fichier = ouvre(chemin, CFile::modeReadWrite | CFile::shareExclusive);
+    PositionsSessionAntibio p = positions;
+    // The record after the last counted one, over anything an interrupted
+    // append left; on disk before the count says it is there.
+    fichier->SetLength(p.fin);
+    fichier->Seek(static_cast<std::int64_t>(p.fin), CFile::begin);
+    doc.m_version = VERSION_SESSION_ANTIBIO;
+    {
+        CArchive ar(fichier.get(), CArchive::store | CArchive::bNoFlushOnDelete);
+        p.dernier = p.fin;
+        ecrit_echantillon(ar, echantillon, doc);
+        ar.Flush();
+        p.fin = fichier->GetPosition();
+        fichier->Flush();
+        fichier->Seek(static_cast<std::int64_t>(p.nombre), CFile::begin);
+        ar << static_cast<int>(p.echantillons + 1);
+        ar.Close();
+    }
+    fichier->Flush();
+    fichier->Close();
+    p.echantillons += 1;
+    positions = p;
+}
+
+void reecrit_dernier_echantillon_session(const CString& chemin, const CEchantillon_antibio& echantillon,
+                                         CDocument_echantillons& doc, PositionsSessionAntibio& positions,
+                                         const OuvreFichier& ouvre)
+{
+    std::unique_ptr<CFile> nouveau = ouvre(chemin, CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive);
+    try {
+        PositionsSessionAntibio p = positions;
+        {
+            // The former bytes up to the last record.
+            CFile ancien(chemin, CFile::modeRead | CFile::shareDenyNone);
+            std::vector<std::uint8_t> bloc(64 * 1024);
+            for (std::uint64_t reste = p.dernier; reste > 0;) {
+                const UINT n = ancien.Read(bloc.data(), static_cast<UINT>(std::min<std::uint64_t>(reste, bloc.size())));
+                if (n == 0)
+                    throw CFileException(CFileException::endOfFile, -1, chemin);
+                nouveau->Write(bloc.data(), n);
+                reste -= n;
+            }
+        }
+        doc.m_version = VERSION_SESSION_ANTIBIO;
+        CArchive ar(nouveau.get(), CArchive::store | CArchive::bNoFlushOnDelete);
+        ecrit_echantillon(ar, echantillon, doc);
+        ar.Flush();
+        p.fin = nouveau->GetPosition();
+        ar.Close();
+        nouveau->Close();
+        positions = p;
+    } catch (...) {
+        nouveau->Abort();
+        throw;
+    }
+}

@@ -1,0 +1,265 @@
+#include "model/compteur/session_compteur.h"
+
+#include "model/reglages/liste_parametre.h"
+#include "platform/core/archive.h"
+#include "platform/core/file.h"
+
+#include <climits>
+#include <cstring>
+
+namespace {
+
+// A standard text-to-integer conversion: leading blanks, a sign, the digits
+// that follow; 0 when there are none. Saturates instead of overflowing.
+int entier_en_tete(std::u16string_view texte)
+{
+    size_t i = 0;
+    while (i < texte.size() && (texte[i] == u' ' || (texte[i] >= u'\t' && texte[i] <= u'\r')))
+        ++i;
+    bool negatif = false;
+    if (i < texte.size() && (texte[i] == u'+' || texte[i] == u'-'))
+        negatif = texte[i++] == u'-';
+    long long valeur = 0;
+    for (; i < texte.size() && texte[i] >= u'0' && texte[i] <= u'9'; ++i) {
+        valeur = valeur * 10 + (texte[i] - u'0');
+        if (valeur > INT_MAX)
+            return negatif ? INT_MIN : INT_MAX;
+    }
+    return static_cast<int>(negatif ? -valeur : valeur);
+}
+
+void ecrit_entier_le(std::uint8_t* octets, std::int32_t v)
+{
+    for (int k = 0; k < 4; ++k)
+        octets[k] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(v) >> (8 * k));
+}
+
+} // namespace
+
+std::optional<int> CSession_compteur::version_entete(const CString& entete)
+{
+    const std::u16string_view texte = entete.view();
+    if (texte.size() < MAGIE.size() || texte.substr(0, MAGIE.size()) != MAGIE)
+        return std::nullopt;
+    return entier_en_tete(texte.substr(MAGIE.size()));
+}
+
+void CSession_compteur::ecrit(CArchive& ar, const CString& nom_parametre, int echelle)
+{
+    CString entete(MAGIE);
+    entete += CString::Formatted(u"%d", VERSION_FICHIER);
+    ar << entete;
+    m_version_fichier = VERSION_FICHIER;
+    m_document.m_version = VERSION_FICHIER;
+    m_document.m_images_incluses = m_images_incorporees;
+    ar << nom_parametre;
+    m_exclusions.serialise(ar, echelle);
+    ar.Flush();
+    m_position_nombre = ar.GetFile()->GetPosition();
+    ar << static_cast<std::int32_t>(m_echantillons.size());
+    ar << m_date_creation << m_heure_creation << m_utilisateur_creation << m_commentaire_creation;
+    for (const auto& echantillon : m_echantillons)
+        echantillon->serialise(ar, &m_document);
+    ar.Flush();
+    m_longueur_fichier = ar.GetFile()->GetPosition();
+}
+
+void CSession_compteur::lit(CArchive& ar, const Cliste_parametre* liste, int echelle)
+{
+    const CString nom_fichier = ar.GetFile() ? ar.GetFile()->GetFilePath() : CString();
+    CString entete;
+    ar >> entete;
+    const std::optional<int> version = version_entete(entete);
+    const int v = version.value_or(100);
+    // A later program's file would be misread, and saving it again would
+    // lose what this one does not know: refused.
+    if (v > VERSION_FICHIER)
+        AfxThrowArchiveException(CArchiveException::badSchema, nom_fichier);
+    m_version_fichier = v;
+    m_document.m_version = v;
+    if (version) {
+        CString nom;
+        if (v < 620) {
+            CString ignoree;
+            ar >> ignoree >> nom;
+        } else if (v < 640) {
+            ar >> nom;
+            if (nom.IsEmpty())
+                ar >> nom;
+        } else {
+            ar >> nom;
+        }
+        const int indice = liste ? liste->cherche_nom(nom) : -1;
+        m_index_parametre = indice < 0 ? 0 : indice;
+        m_exclusions.libere();
+        m_exclusions.serialise(ar, echelle);
+    }
+    if (v < 340) {
+        CString ignoree;
+        ar >> ignoree;
+    }
+    ar.Flush();
+    m_position_nombre = ar.GetFile()->GetPosition();
+    std::int32_t nombre = 0;
+    ar >> nombre;
+    // Every record takes far more than one byte: a count the file cannot
+    // hold is damage, found before anything is read.
+    ar.check_count(nombre, 1);
+    if (v >= 340)
+        ar >> m_date_creation >> m_heure_creation >> m_utilisateur_creation >> m_commentaire_creation;
+    for (std::int32_t i = 0; i < nombre; ++i) {
+        auto echantillon = std::make_unique<CEchantillon_compteur>();
+        m_document.m_nombre_echantillons = static_cast<int>(m_echantillons.size());
+        echantillon->serialise(ar, &m_document);
+        // What the record wrote back into the data folder is this session's.
+        if (m_document.m_ecrit_images)
+            for (const CImage_echantillon& image : echantillon->m_images)
+                if (image.taille != 0 && !image.chemin.IsEmpty())
+                    m_fichiers_ecrits.push_back(image.chemin);
+        try {
+            ajoute_sans_vignettes(std::move(echantillon));
+        } catch (...) {
+            AfxThrowArchiveException(CArchiveException::badIndex, nom_fichier);
+        }
+    }
+    ar.Flush();
+    m_longueur_fichier = ar.GetFile()->GetPosition();
+    if (m_vignettes)
+        cree_vignettes_depuis(m_echantillons.size() - static_cast<size_t>(nombre));
+}
+
+void CSession_compteur::ajoute_sans_vignettes(std::unique_ptr<CEchantillon_compteur> echantillon)
+{
+    if (!echantillon->m_images[0].chemin.IsEmpty())
+        ++m_nombre_images;
+    m_echantillons.push_back(std::move(echantillon));
+}
+
+void CSession_compteur::cree_vignettes_depuis(size_t premier)
+{
+    // Each sample's pictures are its own: shared among threads, the
+    // thumbnails come out the same as one by one.
+    const long long n = static_cast<long long>(m_echantillons.size());
+#pragma omp parallel for schedule(dynamic)
+    for (long long i = static_cast<long long>(premier); i < n; ++i) {
+        CEchantillon_compteur& e = *m_echantillons[static_cast<size_t>(i)];
+        if (e.m_images[0].chemin.IsEmpty())
+            continue;
+        try {
+            cree_vignettes(e.m_images[0].chemin, 64, 32, e.m_vignettes[0], e.m_vignettes[1]);
+        } catch (...) {
+            // A sample without thumbnails is shown without them.
+        }
+    }
+}
+
+void CSession_compteur::enregistre(const CString& chemin, const CString& nom_parametre, int echelle)
+{
+    CFile fichier(chemin, CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive);
+    try {
+        CArchive ar(&fichier, CArchive::store | CArchive::bNoFlushOnDelete);
+        ecrit(ar, nom_parametre, echelle);
+        ar.Close();
+        fichier.Close();
+    } catch (...) {
+        fichier.Abort();
+        m_longueur_fichier = 0;  // the file on disk is not what was being written
+        throw;
+    }
+}
+
+bool CSession_compteur::ajoute_dernier_echantillon(const CString& chemin)
+{
+    CFile fichier;
+    if (!fichier.Open(chemin, CFile::modeReadWrite | CFile::shareExclusive))
+        return false;
+    const bool fait = ajoute_dernier_echantillon(fichier);
+    try {
+        fichier.Close();
+    } catch (...) {
+        return false;
+    }
+    return fait;
+}
+
+bool CSession_compteur::ajoute_dernier_echantillon(CFile& fichier)
+{
+    if (m_echantillons.empty() || m_longueur_fichier == 0 || m_position_nombre + 4 > m_longueur_fichier)
+        return false;
+    std::uint64_t longueur = 0;
+    std::uint8_t ancien[4] = {};
+    try {
+        longueur = fichier.GetLength();
+        if (longueur != m_longueur_fichier)
+            return false;
+        fichier.Seek(static_cast<std::int64_t>(m_position_nombre), CFile::begin);
+        if (fichier.Read(ancien, 4) != 4)
+            return false;
+    } catch (...) {
+        return false;
+    }
+    std::uint8_t attendu[4];
+    ecrit_entier_le(attendu, static_cast<std::int32_t>(m_echantillons.size() - 1));
+    if (std::memcmp(ancien, attendu, 4) != 0)
+        return false;
+
+    const bool images = m_document.m_images_incluses;
+    m_document.m_images_incluses = m_images_incorporees;
+    m_document.m_version = VERSION_FICHIER;
+    try {
+        // The record first: until the count says so, a reader never sees it.
+        fichier.Seek(0, CFile::end);
+        {
+            CArchive ar(&fichier, CArchive::store | CArchive::bNoFlushOnDelete);
+            m_echantillons.back()->serialise(ar, &m_document);
+            ar.Close();
+        }
+        fichier.Flush();
+        const std::uint64_t nouvelle_longueur = fichier.GetPosition();
+        std::uint8_t nombre[4];
+        ecrit_entier_le(nombre, static_cast<std::int32_t>(m_echantillons.size()));
+        fichier.Seek(static_cast<std::int64_t>(m_position_nombre), CFile::begin);
+        fichier.Write(nombre, 4);
+        fichier.Flush();
+        m_longueur_fichier = nouvelle_longueur;
+        m_document.m_images_incluses = images;
+        return true;
+    } catch (...) {
+        // Back to the file as it was: its length, then its count.
+        try {
+            fichier.SetLength(longueur);
+            fichier.Seek(static_cast<std::int64_t>(m_position_nombre), CFile::begin);
+            fichier.Write(ancien, 4);
+            fichier.Flush();
+        } catch (...) {
+            // Nothing better can be done here; the length no longer matches
+            // what this session knows, so the next save is a full one.
+            m_longueur_fichier = 0;
+        }
+        m_document.m_images_incluses = images;
+        return false;
+    }
+}
+
+void CSession_compteur::ajoute_a_la_liste(std::unique_ptr<CEchantillon_compteur> echantillon)
+{
+    ajoute_sans_vignettes(std::move(echantillon));
+    if (m_vignettes)
+        cree_vignettes_depuis(m_echantillons.size() - 1);
+}
+
+void CSession_compteur::vide()
+{
+    m_echantillons.clear();
+    m_nombre_images = 0;
+}
+
+void lit_session_compteur(std::span<const std::uint8_t> octets, CSession_compteur& session,
+                          const Cliste_parametre* liste)
+{
+    CMemFile fichier(std::vector<std::uint8_t>(octets.begin(), octets.end()));
+    CArchive ar(&fichier, CArchive::load);
+    session.m_document.m_ecrit_images = false;
+    session.m_vignettes = false;
+    session.lit(ar, liste, 0);
+}

@@ -1,0 +1,107 @@
+#pragma once
+// What a colony-counter session file (.sca) holds at session level, and its
+// reading and writing: the header with the format version, the current set's
+// name, the session's exclusion zones, the sample count, the creation strings
+// and the sample records one after another (each written by the record
+// itself). Also the append of one recorded sample to a file that holds the
+// others, which changes the count in place and adds the record at the end.
+//
+// No window and no application state here: what the records need of the
+// document comes in m_document, the set list for the name lookup is given.
+
+#include "model/echantillons/document_echantillons.h"
+#include "model/echantillons/echantillon_compteur.h"
+#include "model/exclusion.h"
+#include "platform/core/cstring.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <span>
+#include <vector>
+
+class CArchive;
+class CFile;
+class Cliste_parametre;
+
+class CSession_compteur {
+public:
+    // The layout every store writes.
+    static constexpr int VERSION_FICHIER = 641;
+    // The first 14 characters of the header string; the version follows.
+    static constexpr std::u16string_view MAGIE = u"\x19\tTOLVERAN__ V";
+
+    CSession_compteur() = default;
+    CSession_compteur(const CSession_compteur&) = delete;
+    CSession_compteur& operator=(const CSession_compteur&) = delete;
+
+    // Writes the whole session. `echelle` is the coordinate scale of the
+    // exclusion zones (the displayed image's width; 0 when there is none,
+    // which stands for 10000). Records m_version_fichier, the count's
+    // position and the length written.
+    void ecrit(CArchive& ar, const CString& nom_parametre, int echelle);
+    // Reads a whole session, by the rules of the version its header gives
+    // (no header: version 100). `liste` names the sets (null: set 0); a set
+    // name it lacks selects set 0. Throws CArchiveException on a damaged
+    // file; the samples read so far stay in the list.
+    void lit(CArchive& ar, const Cliste_parametre* liste, int echelle);
+
+    // The version written in a header string; nothing when the string is
+    // not a header.
+    static std::optional<int> version_entete(const CString& entete);
+
+    // Full save, atomically: the former file stays as it was until the new
+    // one is complete. Throws CFileException or CArchiveException.
+    void enregistre(const CString& chemin, const CString& nom_parametre, int echelle);
+
+    // Appends the last sample of the list to the file that holds the
+    // others: the record first, then the count. False, with the file as it
+    // was, when the file is not as the last load, store or append left it
+    // (other length, count field not the previous count) or when writing
+    // fails. No exception escapes.
+    bool ajoute_dernier_echantillon(const CString& chemin);
+    bool ajoute_dernier_echantillon(CFile& fichier);
+
+    // Takes a sample at the end of the list; a sample with a picture A gets
+    // its 64- and 32-pixel thumbnails (when m_vignettes) and counts in
+    // m_nombre_images.
+    void ajoute_a_la_liste(std::unique_ptr<CEchantillon_compteur> echantillon);
+    // Deletes the samples (not their files); m_nombre_images = 0.
+    void vide();
+    int nombre() const { return static_cast<int>(m_echantillons.size()); }
+
+    std::vector<std::unique_ptr<CEchantillon_compteur>> m_echantillons;
+    CListe_exclusions m_exclusions;
+    CString m_date_creation;
+    CString m_heure_creation;
+    CString m_utilisateur_creation;
+    CString m_commentaire_creation;
+    int m_index_parametre = 0;
+    // Version of the file last read or written.
+    int m_version_fichier = 0;
+    // Where the sample count stands in that file, and how long the file was
+    // when the last load, store or append left it (0: unknown).
+    std::uint64_t m_position_nombre = 0;
+    std::uint64_t m_longueur_fichier = 0;
+    int m_nombre_images = 0;
+    // Stores embed the samples' picture files.
+    bool m_images_incorporees = false;
+    // Loaded samples get their thumbnails.
+    bool m_vignettes = true;
+    // What the records are handed (version, data folder, user, numbers).
+    CDocument_echantillons m_document;
+    // Picture files that loads of this session wrote back into the data
+    // folder: this session's own, to be deleted with it.
+    std::vector<CString> m_fichiers_ecrits;
+
+private:
+    void ajoute_sans_vignettes(std::unique_ptr<CEchantillon_compteur> echantillon);
+    void cree_vignettes_depuis(size_t premier);
+};
+
+// Reads a session from the bytes of a file, as opening it would, but writes
+// no picture file and makes no thumbnail (what a fuzzer or a checking tool
+// calls). Throws CArchiveException on a damaged file.
+void lit_session_compteur(std::span<const std::uint8_t> octets, CSession_compteur& session,
+                          const Cliste_parametre* liste = nullptr);

@@ -1,0 +1,111 @@
+#pragma once
+// The application as a counter document sees it, on a temporary folder, with
+// a real audit trail; options and rights are plain fields the tests set.
+
+#include "counter/hote_compteur.h"
+#include "model/reglages/liste_parametre.h"
+#include "model/reglages/reglages_application.h"
+#include "platform/core/paths.h"
+#include "security/audit/audit_trail.h"
+#include "tests/support/files.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+// The application as the document sees it, on a temporary folder, with a
+// real audit trail.
+class HoteTest final : public HoteCompteur, public AuditTrailHost {
+public:
+    explicit HoteTest(const std::filesystem::path& racine)
+        : m_trail(from_fs_path(racine / "audit"), from_fs_path(racine / "svg.zip"), *this)
+    {
+        std::filesystem::create_directories(racine / "audit");
+        std::filesystem::create_directories(racine / "data");
+        m_trail.cree_audit_trail();
+        m_reglages.m_nom_utilisateur = u"ana";
+        m_reglages.m_dossier_donnees = from_fs_path(racine / "data");
+        m_reglages.m_dossier_donnees_valide = true;
+        for (const char16_t* nom : {u"Set A", u"Set B"}) {
+            auto set = std::make_unique<Cparametre>();
+            set->m_nom = nom;
+            m_liste.ajoute(std::move(set));
+        }
+    }
+
+    CReglages_application& reglages() override { return m_reglages; }
+    AuditSink& audit() override { return m_trail; }
+    Cliste_parametre& parametres() override { return m_liste; }
+    bool droit_edition() const override { return edition; }
+    bool droit_approbation() const override { return approbation; }
+    bool numerotation_automatique() const override { return numerotation; }
+    bool enregistre_images() const override { return images; }
+    CString dossier_session() const override { return dossier; }
+    bool nom_fichier_libre() const override { return libre; }
+    int numero_document_suivant() override { return ++compteur; }
+    void mode_compteur() override { ++modes; }
+    CDocument* document_actif() const override { return actif; }
+    void ferme_ecran_accueil() override {}
+    bool choisir_fichier_session(CString& chemin) override
+    {
+        proposes.push_back(chemin);
+        if (choix.empty())
+            return false;
+        chemin = choix.front();
+        choix.pop_front();
+        return true;
+    }
+    CString dossier_documents() const override { return u"/documents"; }
+    bool& dossier_documents_propose() override { return documents_propose; }
+    bool calcul_mire_automatique() const override { return mire_automatique; }
+    DialogueProfilLuminosite* dialogue_profil() override { return profil; }
+    // AuditTrailHost
+    bool fenetre_principale_existe() const override { return false; }
+    void demande_fermeture() override {}
+
+    // The entries of the trail, once its digest is checked.
+    std::vector<CString> entrees()
+    {
+        // (true: the digest does not match the lines)
+        EXPECT_FALSE(m_trail.verifie_audit_trail(m_trail.chemin_audit_trail()));
+        const std::u16string texte = from_utf16le(read_file(to_fs_path(m_trail.chemin_audit_trail())));
+        std::vector<CString> lignes;
+        for (size_t debut = 0; debut < texte.size();) {
+            size_t fin = texte.find(u'\n', debut);
+            if (fin == std::u16string::npos)
+                fin = texte.size();
+            std::u16string_view ligne(texte.data() + debut, fin - debut);
+            if (!ligne.empty() && ligne.back() == u'\r')
+                ligne.remove_suffix(1);
+            lignes.push_back(CString(ligne));
+            debut = fin + 1;
+        }
+        return lignes;
+    }
+    bool trace(const CString& message)
+    {
+        for (const CString& ligne : entrees())
+            if (ligne.Find(message) >= 0)
+                return true;
+        return false;
+    }
+
+    bool edition = true, approbation = false, numerotation = true, images = true, libre = true;
+    bool documents_propose = false, mire_automatique = true;
+    DialogueProfilLuminosite* profil = nullptr;
+    CString dossier;
+    int compteur = 0;
+    int modes = 0;
+    CDocument* actif = nullptr;
+    std::deque<CString> choix;
+    std::vector<CString> proposes;
+
+private:
+    CReglages_application m_reglages;
+    Cliste_parametre m_liste;
+    CAuditTrail m_trail;
+};
+

@@ -1,0 +1,164 @@
+// The counter's LIMS scenario against PostgreSQL through psqlODBC, in a
+// throwaway cluster: CTest runs these tests under pg_virtualenv, which sets
+// PGHOST, PGPORT, PGUSER and PGPASSWORD. Elsewhere they are skipped with the
+// reason. There, double quotes name columns and a password may hold ";".
+
+#include "links/lims/bdd_communication.h"
+#include "links/lims/mot_de_passe_bdd.h"
+#include "model/reglages/reglages_application.h"
+#include "platform/core/services.h"
+#include "platform/ui/scripted_host.h"
+#include "tests/support/files.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace {
+
+std::string pilote_postgresql()
+{
+    for (const char* chemin :
+         {"/usr/lib/x86_64-linux-gnu/odbc/psqlodbca.so", "/usr/lib/aarch64-linux-gnu/odbc/psqlodbca.so"})
+        if (std::filesystem::exists(chemin))
+            return chemin;
+    return {};
+}
+
+class PostgreSql : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (pilote_postgresql().empty())
+            GTEST_SKIP() << "psqlODBC is not installed (package odbc-postgresql)";
+        const char* port = std::getenv("PGPORT");
+        const char* mot_de_passe = std::getenv("PGPASSWORD");
+        if (!port || !mot_de_passe || !std::getenv("PGUSER"))
+            GTEST_SKIP() << "no PostgreSQL cluster: these tests run under pg_virtualenv (CTest test "
+                            "zent_links_postgresql)";
+        m_dossier.write("odbcinst.ini", "[PostgreSQL]\nDriver=" + pilote_postgresql() + "\n");
+        m_dossier.write("odbc.ini", std::string("[LIMS_PG]\nDriver=PostgreSQL\nServername=") +
+                                        (std::getenv("PGHOST") ? std::getenv("PGHOST") : "localhost") +
+                                        "\nPort=" + port + "\nDatabase=" +
+                                        (std::getenv("PGDATABASE") ? std::getenv("PGDATABASE") : "postgres") + "\n");
+        setenv("ODBCSYSINI", m_dossier.path().c_str(), 1);
+        setenv("ODBCINI", (m_dossier / "odbc.ini").c_str(), 1);
+        m_admin = CString::FromUtf8(std::string("DSN=LIMS_PG;UID=") + std::getenv("PGUSER") + ";PWD=" + mot_de_passe);
+        for (const char* sql :
+             {"DROP TABLE IF EXISTS resultats, journal", "DROP FUNCTION IF EXISTS note() CASCADE",
+              "DROP ROLE IF EXISTS limsuser",
+              "CREATE ROLE limsuser LOGIN PASSWORD 'Lab;pw'",
+              "CREATE TABLE resultats (sample VARCHAR(255), medium VARCHAR(255), germ VARCHAR(255), volume REAL,"
+              " dilution VARCHAR(255), \"ufc man\" INTEGER, validation_time TIMESTAMP, operator VARCHAR(255),"
+              " comments VARCHAR(255))",
+              "CREATE TABLE journal (n INTEGER)",
+              "CREATE FUNCTION note() RETURNS trigger AS $$ BEGIN INSERT INTO journal VALUES (1); RETURN NEW; END; "
+              "$$ LANGUAGE plpgsql",
+              "CREATE TRIGGER t AFTER UPDATE ON resultats FOR EACH ROW EXECUTE FUNCTION note()",
+              "GRANT ALL ON resultats, journal TO limsuser",
+              "INSERT INTO resultats (sample, medium, germ, volume, dilution, comments) VALUES "
+              "('S-1', 'VRBG', 'ECOLI', 0.1, '1/100', 'from the LIMS'), ('S-2', 'PCA', 'ECOLI', 1, '1/10', '')"})
+            admin(sql);
+
+        Environnement_reglages e;
+        reglages = std::make_unique<CReglages_application>(e);
+        reglages->m_chemin_ini = CString::FromUtf8((m_dossier / "ZENT.INI").string());
+        for (const auto& [cle, valeur] : std::vector<std::pair<const char16_t*, const char16_t*>>{
+                 {u"BDDDriver", u"LIMS_PG"},
+                 {u"BDDLogin", u"limsuser"},
+                 {u"SampleNumberField", u"sample"},
+                 {u"AgarCodeField", u"medium"},
+                 {u"GermeCodeField", u"germ"},
+                 {u"VolField", u"volume"},
+                 {u"DilutionRateField", u"dilution"},
+                 {u"UFCManField", u"[ufc man]"},
+                 {u"ValidationTimeField", u"validation_time"},
+                 {u"ValidationOppField", u"operator"},
+                 {u"CommentsField", u"comments"}})
+            reglages->WriteProfileString(u"ColonyCounter", cle, valeur);
+        // "Lab;pw" as stored by the program.
+        const auto octets = chiffre(u"Lab;pw", *prepare_cle(CLE_MOT_DE_PASSE_DEFAUT));
+        reglages->WriteProfileString(u"ColonyCounter", u"BDDPassword", octets_vers_hex(*octets));
+    }
+    void TearDown() override
+    {
+        unsetenv("ODBCINI");
+        unsetenv("ODBCSYSINI");
+    }
+
+    void admin(const char* sql) const
+    {
+        ConnexionOdbc c;
+        c.connecte(m_admin);
+        InstructionOdbc i(c);
+        i.execute(CString::FromUtf8(sql), {});
+    }
+    std::string valeur(const char* sql) const
+    {
+        ConnexionOdbc c;
+        c.connecte(m_admin);
+        InstructionOdbc i(c);
+        i.execute(CString::FromUtf8(sql), {});
+        return i.suivante() ? i.colonne(1, TypeValeur::texte).texte.ToUtf8() : "<no row>";
+    }
+    std::unique_ptr<CBDDCommunicationODBC> lien()
+    {
+        auto l = std::make_unique<CBDDCommunicationODBC>(u"resultats", EnvironnementLims{reglages.get(), {}});
+        EXPECT_TRUE(l->lit_configuration());
+        return l;
+    }
+
+    TempFolder m_dossier;
+    CString m_admin;
+    std::unique_ptr<CReglages_application> reglages;
+};
+
+TEST_F(PostgreSql, CounterScenarioWithAPasswordHoldingASemicolon)
+{
+    auto l = lien();
+    ASSERT_TRUE(l->ouvre());
+
+    ASSERT_EQ(l->lit_echantillon(u"S-1"), 1);
+    EXPECT_EQ(l->m_code_milieu, CString(u"VRBG"));
+    EXPECT_FLOAT_EQ(l->m_volume, 0.1f);
+    EXPECT_EQ(l->m_taux_dilution, CString(u"1/100"));
+
+    const CTime quand(2026, 12, 9, 14, 30, 5);
+    l->ecrit_echantillon(u"S-1", [&](CBDDCommunication& b) {
+        b.m_ufc_man = 142;
+        b.m_heure_validation = quand;
+        b.m_operateur_validation = u"Durand";
+    });
+    EXPECT_EQ(valeur("SELECT \"ufc man\" FROM resultats WHERE sample = 'S-1'"), "142");
+    EXPECT_EQ(valeur("SELECT validation_time FROM resultats WHERE sample = 'S-1'").substr(0, 19),
+              "2026-12-09 14:30:05");
+    EXPECT_EQ(valeur("SELECT operator FROM resultats WHERE sample = 'S-1'"), "Durand");
+    EXPECT_EQ(valeur("SELECT comments FROM resultats WHERE sample = 'S-1'"), "from the LIMS");
+    EXPECT_EQ(valeur("SELECT count(*) FROM journal"), "1");
+
+    // Unchanged: nothing sent. Missing and hostile numbers: errors, no change.
+    l->ecrit_echantillon(u"S-1", [](CBDDCommunication&) {});
+    EXPECT_EQ(valeur("SELECT count(*) FROM journal"), "1");
+    for (const char16_t* numero : {u"S-404", u"1\" OR \"1\"=\"1", u"x'; DROP TABLE resultats; --"})
+        EXPECT_THROW(l->ecrit_echantillon(numero, [](CBDDCommunication& b) { b.m_ufc_man = 666; }), CDBException);
+    EXPECT_EQ(valeur("SELECT count(*) FROM resultats WHERE \"ufc man\" = 666"), "0");
+    EXPECT_EQ(valeur("SELECT count(*) FROM journal"), "1");
+}
+
+TEST_F(PostgreSql, UndecipherablePasswordIsTriedEmptyAndTheFailureReported)
+{
+    reglages->WriteProfileString(u"ColonyCounter", u"BDDPassword", u"23AD60FA371411928F8CAFC60262B5A7");
+    auto l = lien();
+    EXPECT_EQ(l->GetDefaultConnect(), CString(u"DSN=LIMS_PG;UID=limsuser;PWD="));
+    try {
+        l->ouvre();
+        ADD_FAILURE() << "an empty password must not connect";
+    } catch (const CDBException& e) {
+        EXPECT_FALSE(e.m_strError.IsEmpty());
+        EXPECT_LT(e.m_strError.Find(u"Lab;pw"), 0);
+    }
+    EXPECT_FALSE(l->IsOpen());
+}
+
+} // namespace

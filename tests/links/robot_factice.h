@@ -1,0 +1,167 @@
+#pragma once
+// A fake plate-handling robot for the link tests: a TCP server on 127.0.0.1
+// (an ephemeral port) that accepts the link, writes bytes in the pieces the
+// test chooses and records what it receives. It runs its own thread, woken
+// by an eventfd; every wait is bounded.
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+
+using namespace std::chrono_literals;
+
+inline constexpr auto DELAI_TEST = 5s;
+
+// A port of 127.0.0.1 on which nothing listens (bound once, then closed).
+inline int port_libre()
+{
+    const int s = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    socklen_t l = sizeof a;
+    ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &l);
+    ::close(s);
+    return ntohs(a.sin_port);
+}
+
+class RobotFactice {
+public:
+    // port 0: an ephemeral one.
+    explicit RobotFactice(int port = 0, int file_attente = 4)
+    {
+        m_ecoute = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        const int oui = 1;
+        ::setsockopt(m_ecoute, SOL_SOCKET, SO_REUSEADDR, &oui, sizeof oui);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        a.sin_port = htons(static_cast<uint16_t>(port));
+        if (::bind(m_ecoute, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(m_ecoute, file_attente) != 0)
+            throw std::runtime_error("fake robot: cannot listen");
+        socklen_t l = sizeof a;
+        ::getsockname(m_ecoute, reinterpret_cast<sockaddr*>(&a), &l);
+        m_port = ntohs(a.sin_port);
+        m_reveil = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+        if (file_attente > 0)
+            m_thread = std::thread([this] { boucle(); });
+    }
+    ~RobotFactice()
+    {
+        m_fin = true;
+        reveille();
+        if (m_thread.joinable())
+            m_thread.join();
+        ferme_client();
+        ::close(m_ecoute);
+        ::close(m_reveil);
+    }
+
+    int port() const { return m_port; }
+    int connexions() const { return m_connexions.load(); }
+
+    // Waits until the link has connected `n` times.
+    bool attend_connexion(int n = 1)
+    {
+        std::unique_lock lock(m_mutex);
+        return m_cv.wait_for(lock, DELAI_TEST, [&] { return m_connexions >= n; });
+    }
+    // Writes to the link as one piece.
+    void ecrit(std::string_view octets)
+    {
+        std::lock_guard lock(m_mutex);
+        size_t fait = 0;
+        while (m_client >= 0 && fait < octets.size()) {
+            const ssize_t n = ::send(m_client, octets.data() + fait, octets.size() - fait, MSG_NOSIGNAL);
+            if (n <= 0)
+                break;
+            fait += static_cast<size_t>(n);
+        }
+    }
+    // Waits until what the link sent ends with... holds `attendu`.
+    bool attend_recu(const std::string& attendu)
+    {
+        std::unique_lock lock(m_mutex);
+        return m_cv.wait_for(lock, DELAI_TEST, [&] { return m_recu.find(attendu) != std::string::npos; });
+    }
+    std::string recu()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_recu;
+    }
+    // Closes the connection with the link (the robot goes away).
+    void ferme_client()
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_client >= 0)
+            ::close(m_client);
+        m_client = -1;
+    }
+
+private:
+    void reveille()
+    {
+        const std::uint64_t un = 1;
+        const ssize_t r = ::write(m_reveil, &un, sizeof un);
+        (void)r;
+    }
+    void boucle()
+    {
+        while (!m_fin) {
+            int client;
+            {
+                std::lock_guard lock(m_mutex);
+                client = m_client;
+            }
+            pollfd p[3] = {{m_reveil, POLLIN, 0}, {m_ecoute, POLLIN, 0}, {client, POLLIN, 0}};
+            if (::poll(p, client >= 0 ? 3 : 2, 100) <= 0)
+                continue;
+            if (p[1].revents & POLLIN) {
+                const int c = ::accept4(m_ecoute, nullptr, nullptr, SOCK_CLOEXEC);
+                if (c >= 0) {
+                    std::lock_guard lock(m_mutex);
+                    if (m_client >= 0)
+                        ::close(m_client);
+                    m_client = c;
+                    ++m_connexions;
+                    m_cv.notify_all();
+                }
+            }
+            if (client >= 0 && (p[2].revents & (POLLIN | POLLHUP | POLLERR))) {
+                char tampon[512];
+                const ssize_t n = ::recv(client, tampon, sizeof tampon, MSG_DONTWAIT);
+                std::lock_guard lock(m_mutex);
+                if (n > 0) {
+                    m_recu.append(tampon, static_cast<size_t>(n));
+                    m_cv.notify_all();
+                } else if (n == 0 && m_client == client) {
+                    ::close(m_client);
+                    m_client = -1;
+                }
+            }
+        }
+    }
+
+    int m_ecoute = -1;
+    int m_reveil = -1;
+    int m_port = 0;
+    int m_client = -1;
+    std::atomic<int> m_connexions{0};
+    std::atomic<bool> m_fin{false};
+    std::mutex m_mutex;
+    std::condition_variable m_cv;
+    std::string m_recu;
+    std::thread m_thread;
+};

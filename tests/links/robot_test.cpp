@@ -1,0 +1,443 @@
+// The robot link against a fake robot on 127.0.0.1: the plate cycle, the
+// framing of the byte stream, connection losses and retries, stopping, and
+// the robot trace log.
+
+#include "links/robot/connexion_tcpip.h"
+#include "links/robot/decoupeur_messages.h"
+#include "platform/core/horodatage.h"
+#include "platform/core/trace.h"
+#include "tests/links/robot_factice.h"
+#include "tests/support/files.h"
+#include "tests/support/fake_services.h"
+
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+// What the link did to the application, in order: posted commands by
+// number, session changes, unreachable reports.
+class Evenements {
+public:
+    void ajoute(std::string e)
+    {
+        std::lock_guard lock(m_mutex);
+        m_liste.push_back(std::move(e));
+        m_cv.notify_all();
+    }
+    void etape(const char* e)
+    {
+        std::lock_guard lock(m_mutex);
+        ++m_etapes[e];
+        m_cv.notify_all();
+    }
+    // Waits until `e` has happened `n` times.
+    bool attend(const std::string& e, int n = 1)
+    {
+        std::unique_lock lock(m_mutex);
+        return m_cv.wait_for(lock, DELAI_TEST, [&] { return compte_sans_verrou(e) >= n; });
+    }
+    bool attend_etape(const std::string& e, int n)
+    {
+        std::unique_lock lock(m_mutex);
+        return m_cv.wait_for(lock, DELAI_TEST, [&] { return m_etapes[e] >= n; });
+    }
+    int compte(const std::string& e)
+    {
+        std::lock_guard lock(m_mutex);
+        return compte_sans_verrou(e);
+    }
+    int etapes(const std::string& e)
+    {
+        std::lock_guard lock(m_mutex);
+        return m_etapes[e];
+    }
+    std::vector<std::string> liste()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_liste;
+    }
+    void efface()
+    {
+        std::lock_guard lock(m_mutex);
+        m_liste.clear();
+    }
+
+private:
+    int compte_sans_verrou(const std::string& e) const
+    {
+        return static_cast<int>(std::count(m_liste.begin(), m_liste.end(), e));
+    }
+    std::mutex m_mutex;
+    std::condition_variable m_cv;
+    std::vector<std::string> m_liste;
+    std::map<std::string, int> m_etapes;
+};
+
+const std::string NUMERO = "32913", INCONNU = "32914", INJOIGNABLE = "32915", COMPTE = "32916", FIN_BOITE = "32917",
+                  REPETE = "32918", OUVERTE = "session opened", FERMEE = "session ended", ETAT_0 = "robot state 0";
+
+class Robot : public ::testing::Test {
+protected:
+    std::unique_ptr<CConnectionTCPIP_Socket> lien(int port, DelaisRobot delais = rapides())
+    {
+        EnvironnementRobot e;
+        e.poste_commande = [this](unsigned id) { ev.ajoute(std::to_string(id)); };
+        // The calls run at once, in order with the commands.
+        e.poste_appel = [](std::function<void()> appel) { appel(); };
+        e.lims_ouvert = [this] { return lims.load(); };
+        e.session = [this](bool ouverte) { ev.ajoute(ouverte ? OUVERTE : FERMEE); };
+        e.injoignable = [this] { ev.ajoute(ETAT_0); };
+        e.sur_etape = [this](const char* etape) { ev.etape(etape); };
+        e.delais = delais;
+        auto l = std::make_unique<CConnectionTCPIP_Socket>(std::move(e));
+        EXPECT_TRUE(l->initialise(u"127.0.0.1", port));
+        EXPECT_TRUE(l->demarre_reception());
+        return l;
+    }
+    static DelaisRobot rapides()
+    {
+        return DelaisRobot{0ms, 20ms, 2000ms, 10ms};
+    }
+    // Writes `morceaux` one by one, then the number "FIN", and waits for its
+    // acknowledgement and its 32913: the events and replies before them are
+    // the pieces'.
+    std::pair<std::vector<std::string>, std::string> envoie_puis_fin(RobotFactice& robot,
+                                                                     const std::vector<std::string>& morceaux,
+                                                                     int numeros_attendus)
+    {
+        ev.efface();
+        for (const auto& m : morceaux)
+            robot.ecrit(m);
+        robot.ecrit("#NUMBER,FIN$");
+        EXPECT_TRUE(robot.attend_recu("#ACKNUM,FIN$"));
+        EXPECT_TRUE(ev.attend(NUMERO, numeros_attendus + 1));
+        auto l = ev.liste();
+        l.pop_back();
+        std::string r = robot.recu();
+        r.resize(r.size() - std::string("#ACKNUM,FIN$").size());
+        return {l, r};
+    }
+
+    Evenements ev;
+    std::atomic<bool> lims{true};
+};
+
+int nombre_threads()
+{
+    int n = 0;
+    if (DIR* d = ::opendir("/proc/self/task")) {
+        while (const dirent* e = ::readdir(d))
+            n += e->d_name[0] != '.';
+        ::closedir(d);
+    }
+    return n;
+}
+
+// ---------------------------------------------------------------- protocol
+
+TEST_F(Robot, WholePlateCycle)
+{
+    RobotFactice robot;
+    auto l = lien(robot.port());
+    ASSERT_TRUE(robot.attend_connexion());
+
+    robot.ecrit("#HELLO$");
+    ASSERT_TRUE(ev.attend(OUVERTE));
+    EXPECT_TRUE(robot.attend_recu("#HELLO$"));
+
+    robot.ecrit("#NUMBER,4711$");
+    ASSERT_TRUE(ev.attend(NUMERO));
+    EXPECT_TRUE(robot.attend_recu("#HELLO$#ACKNUM,4711$"));
+    EXPECT_EQ(l->numero_echantillon(), CString(u"4711"));
+    EXPECT_TRUE(l->numero_en_attente());
+
+    robot.ecrit("#PLACE$");
+    ASSERT_TRUE(ev.attend(COMPTE));
+    // The counter takes the picture, counts and records.
+    EXPECT_TRUE(l->envoie_termine());
+    EXPECT_EQ(l->prend_numero(), CString(u"4711"));
+    EXPECT_TRUE(l->envoie_compte(3));
+    EXPECT_TRUE(robot.attend_recu("#ACKNUM,4711$#DONE$#COUNT,3$"));
+    EXPECT_EQ(l->numero_echantillon(), CString(u" "));
+    EXPECT_FALSE(l->numero_en_attente());
+
+    robot.ecrit("#REMOVED$");
+    ASSERT_TRUE(ev.attend(FIN_BOITE));
+    robot.ecrit("#BYE$");
+    ASSERT_TRUE(ev.attend(FERMEE));
+    EXPECT_EQ(ev.liste(), (std::vector<std::string>{OUVERTE, NUMERO, COMPTE, FIN_BOITE, FERMEE}));
+    EXPECT_EQ(robot.recu(), "#HELLO$#ACKNUM,4711$#DONE$#COUNT,3$");
+}
+
+TEST_F(Robot, FramingAndMessageTable)
+{
+    struct Cas {
+        const char* quoi;
+        std::vector<std::string> morceaux;
+        std::vector<std::string> evenements;
+        std::string reponses;
+    };
+    const std::string big(DecoupeurMessages::TAILLE_MAX + 10, 'x');
+    const std::vector<Cas> cas = {
+        {"two messages in one write", {"#HELLO$#NUMBER,4711$"}, {OUVERTE, NUMERO}, "#HELLO$#ACKNUM,4711$"},
+        {"three messages in one write", {"#NUMBER,8$#PLACE$#BYE$"}, {NUMERO, COMPTE, FERMEE}, "#ACKNUM,8$"},
+        {"one message in three writes", {"#NUM", "BER,12", "34$"}, {NUMERO}, "#ACKNUM,1234$"},
+        {"line ends between messages", {"#HELLO$\r\n", "  #BYE$\n"}, {OUVERTE, FERMEE}, "#HELLO$"},
+        {"number prefix in any case", {"#number 17$"}, {NUMERO}, "#ACKNUM,17$"},
+        {"greeting is case-sensitive", {"#hello$"}, {INCONNU}, ""},
+        {"the same number three times",
+         {"#NUMBER,A1$", "#NUMBER,A1$", "#NUMBER,A1$"},
+         {NUMERO, NUMERO, REPETE, NUMERO},
+         "#ACKNUM,A1$#ACKNUM,A1$#ACKNUM,A1$"},
+        {"empty number first", {"#NUMBER$"}, {REPETE, NUMERO}, "#ACKNUM,$"},
+        {"place without a waiting number", {"#PLACE$"}, {}, ""},
+        {"stray text then bye", {"HELLO", "#BYE$"}, {INCONNU, FERMEE}, ""},
+        {"stray text before a message in one write", {"HELLO#BYE$"}, {INCONNU, FERMEE}, ""},
+        {"overlong fragment", {"#" + big, big}, {INCONNU}, ""},
+        {"empty message", {"#$"}, {INCONNU}, ""},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.quoi);
+        RobotFactice robot;
+        auto l = lien(robot.port());
+        ASSERT_TRUE(robot.attend_connexion());
+        const auto [evenements, reponses] = envoie_puis_fin(
+            robot, c.morceaux, static_cast<int>(std::count(c.evenements.begin(), c.evenements.end(), NUMERO)));
+        EXPECT_EQ(evenements, c.evenements);
+        EXPECT_EQ(reponses, c.reponses);
+        l.reset();
+    }
+}
+
+TEST(DecoupeurMessages, CutsTheStream)
+{
+    DecoupeurMessages d;
+    EXPECT_EQ(d.ajoute("#A$#B"), (std::vector<std::string>{"#A$"}));
+    EXPECT_EQ(d.ajoute("C$ \r\n#D$"), (std::vector<std::string>{"#BC$", "#D$"}));
+    EXPECT_EQ(d.ajoute(" junk \n#E$"), (std::vector<std::string>{"junk", "#E$"}));
+    EXPECT_EQ(d.ajoute("\r\n  \n"), (std::vector<std::string>{}));
+    // A "#" inside a message is part of it.
+    EXPECT_EQ(d.ajoute("#F#G$"), (std::vector<std::string>{"#F#G$"}));
+    // A NUL ends the bytes of a read.
+    EXPECT_EQ(d.ajoute(std::string_view("#BYE$\0#HELLO$", 13)), (std::vector<std::string>{"#BYE$"}));
+    EXPECT_EQ(d.ajoute("#H$"), (std::vector<std::string>{"#H$"}));
+}
+
+// ---------------------------------------------------------------- connection
+
+TEST_F(Robot, NoServerAtStartIsReportedOnceThenALaterServerIsConnectedTo)
+{
+    const int port = port_libre();
+    auto l = lien(port);
+    ASSERT_TRUE(ev.attend(INJOIGNABLE));
+    ASSERT_TRUE(ev.attend_etape("tentative", 5));
+    EXPECT_EQ(ev.liste(), (std::vector<std::string>{ETAT_0, INJOIGNABLE}));
+
+    RobotFactice robot(port);
+    ASSERT_TRUE(robot.attend_connexion());
+    robot.ecrit("#HELLO$");
+    ASSERT_TRUE(ev.attend(OUVERTE));
+    EXPECT_EQ(ev.compte(INJOIGNABLE), 1);
+}
+
+TEST_F(Robot, ServerThatClosesGivesEndOfPlateThenUnreachableOnceAndReconnects)
+{
+    RobotFactice robot;
+    auto l = lien(robot.port());
+    ASSERT_TRUE(robot.attend_connexion());
+    robot.ecrit("#HELLO$");
+    ASSERT_TRUE(ev.attend(OUVERTE));
+    robot.ferme_client();
+    ASSERT_TRUE(robot.attend_connexion(2));
+    // The session ends before the events are handled.
+    EXPECT_EQ(ev.liste(), (std::vector<std::string>{OUVERTE, FERMEE, FIN_BOITE, INJOIGNABLE}));
+    robot.ecrit("#NUMBER,5$");
+    ASSERT_TRUE(ev.attend(NUMERO));
+    EXPECT_EQ(ev.compte(INJOIGNABLE), 1);
+}
+
+TEST_F(Robot, ClosedLimsLinkEndsTheConnectionOnceAndWaitsForIt)
+{
+    RobotFactice robot;
+    auto l = lien(robot.port());
+    ASSERT_TRUE(robot.attend_connexion());
+    lims = false;
+    ASSERT_TRUE(ev.attend(INJOIGNABLE));
+    // Many retry periods with the LIMS link closed: no attempt, no report.
+    ASSERT_TRUE(ev.attend_etape("attente lims", 20));
+    EXPECT_EQ(ev.etapes("tentative"), 1);
+    EXPECT_EQ(ev.liste(), (std::vector<std::string>{FERMEE, FIN_BOITE, INJOIGNABLE}));
+    EXPECT_EQ(robot.connexions(), 1);
+
+    lims = true;
+    ASSERT_TRUE(robot.attend_connexion(2));
+    EXPECT_EQ(ev.etapes("tentative"), 2);
+}
+
+TEST_F(Robot, StopsWithinASecondWhileConnectingWaitingOrReceiving)
+{
+    const int avant = nombre_threads();
+    const auto arret_rapide = [](CConnectionTCPIP_Socket& l) {
+        const auto debut = std::chrono::steady_clock::now();
+        l.arrete();
+        return std::chrono::steady_clock::now() - debut < 1s;
+    };
+    {
+        // Connecting: a server whose queue is full leaves the attempt pending.
+        RobotFactice plein(0, 0);
+        std::vector<int> occupants;
+        for (int i = 0; i < 8; ++i) {
+            const int s = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+            sockaddr_in a{};
+            a.sin_family = AF_INET;
+            a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            a.sin_port = htons(static_cast<uint16_t>(plein.port()));
+            ::connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
+            occupants.push_back(s);
+        }
+        auto l = lien(plein.port(), DelaisRobot{0ms, 60s, 60s, 10ms});
+        ASSERT_TRUE(ev.attend_etape("tentative", 1));
+        EXPECT_TRUE(arret_rapide(*l));
+        for (const int s : occupants)
+            ::close(s);
+    }
+    {
+        // Waiting between attempts.
+        auto l = lien(port_libre(), DelaisRobot{0ms, 60s, 2s, 10ms});
+        ASSERT_TRUE(ev.attend(INJOIGNABLE, 1));
+        EXPECT_TRUE(arret_rapide(*l));
+    }
+    {
+        // Waiting before the first attempt.
+        auto l = lien(port_libre(), DelaisRobot{60s, 60s, 2s, 10ms});
+        EXPECT_TRUE(arret_rapide(*l));
+    }
+    {
+        // Receiving, with a long LIMS check period.
+        RobotFactice robot;
+        auto l = lien(robot.port(), DelaisRobot{0ms, 60s, 2s, 60s});
+        ASSERT_TRUE(robot.attend_connexion());
+        EXPECT_TRUE(arret_rapide(*l));
+        EXPECT_FALSE(l->envoie_termine());
+    }
+    EXPECT_EQ(nombre_threads(), avant);
+}
+
+TEST_F(Robot, SendToAClosedRobotReturnsFalse)
+{
+    auto robot = std::make_unique<RobotFactice>();
+    auto l = lien(robot->port(), DelaisRobot{0ms, 60s, 2s, 60s});
+    ASSERT_TRUE(robot->attend_connexion());
+    // The robot goes away (and does not come back).
+    robot.reset();
+    // Until the link notices, the first sends may still be buffered; none
+    // kills the process.
+    bool refuse = false;
+    for (int i = 0; i < 10000 && !refuse; ++i)
+        refuse = !l->envoie_compte(1);
+    EXPECT_TRUE(refuse);
+}
+
+TEST_F(Robot, UnresolvableHostIsNotStarted)
+{
+    EnvironnementRobot e;
+    CConnectionTCPIP_Socket l(std::move(e));
+    EXPECT_FALSE(l.initialise(u"no-such-host.invalid", 4000));
+    EXPECT_FALSE(l.initialise(u"127.0.0.1", 70000));
+    EXPECT_FALSE(l.demarre_reception());
+    EXPECT_TRUE(l.initialise(u"localhost", 4000));
+}
+
+// ---------------------------------------------------------------- trace log
+
+class JournalTcpip : public ::testing::Test {
+protected:
+    JournalTcpip()
+    {
+        set_tcpip_log_version([] { return CString(u"1.2.3.4"); });
+        set_tcpip_log_folder(CString::FromUtf8(dossier.path().string() + "/"));
+    }
+    ~JournalTcpip() override
+    {
+        set_tcpip_log_folder({});
+        set_tcpip_log_version({});
+    }
+    std::string lit(const std::string& nom)
+    {
+        std::ifstream f(dossier / nom, std::ios::binary);
+        std::stringstream s;
+        s << f.rdbuf();
+        return s.str();
+    }
+    TempFolder dossier;
+    ManualClock horloge{local_time_point(2026, 12, 9, 14, 5, 9)};
+};
+
+TEST_F(JournalTcpip, DailyFileAndLineForm)
+{
+    CConnectionTCPIP::ecrit_log(u"reception : #HELLO$");
+    const std::string contenu = lit("12-09-2026_tcpip.log");
+    const std::string heure = CHorodatage().heure_texte().ToUtf8();
+    EXPECT_EQ(contenu, "1.2.3.4" + heure + " : reception : #HELLO$\r\n");
+}
+
+TEST_F(JournalTcpip, TwoThreadsLeaveWholeLines)
+{
+    const auto ecrit = [](const char16_t* qui) {
+        for (int i = 0; i < 1000; ++i)
+            CConnectionTCPIP::ecrit_log(CString::Formatted(u"%s line %d", qui, i));
+    };
+    std::thread a(ecrit, u"robot");
+    std::thread b(ecrit, u"gui");
+    a.join();
+    b.join();
+    std::istringstream lignes(lit("12-09-2026_tcpip.log"));
+    std::string ligne;
+    int robot = 0, gui = 0;
+    const std::string debut = "1.2.3.4" + CHorodatage().heure_texte().ToUtf8() + " : ";
+    while (std::getline(lignes, ligne)) {
+        ASSERT_EQ(ligne.compare(0, debut.size(), debut), 0) << ligne;
+        ASSERT_EQ(ligne.back(), '\r');
+        const std::string texte = ligne.substr(debut.size(), ligne.size() - debut.size() - 1);
+        robot += texte.rfind("robot line ", 0) == 0;
+        gui += texte.rfind("gui line ", 0) == 0;
+    }
+    EXPECT_EQ(robot, 1000);
+    EXPECT_EQ(gui, 1000);
+}
+
+TEST_F(JournalTcpip, NoSessionFolderNoFile)
+{
+    set_tcpip_log_folder({});
+    CConnectionTCPIP::ecrit_log(u"nowhere");
+    EXPECT_TRUE(std::filesystem::is_empty(dossier.path()));
+}
+
+TEST_F(JournalTcpip, TheLinkTracesItsExchanges)
+{
+    Evenements ev;
+    RobotFactice robot;
+    EnvironnementRobot e;
+    e.poste_commande = [&](unsigned id) { ev.ajoute(std::to_string(id)); };
+    e.poste_appel = [](std::function<void()> f) { f(); };
+    e.delais = DelaisRobot{0ms, 20ms, 2s, 10ms};
+    {
+        CConnectionTCPIP_Socket l(std::move(e));
+        ASSERT_TRUE(l.initialise(u"127.0.0.1", robot.port()));
+        ASSERT_TRUE(l.demarre_reception());
+        ASSERT_TRUE(robot.attend_connexion());
+        robot.ecrit("#NUMBER,9$\r\n");
+        ASSERT_TRUE(ev.attend(NUMERO));
+    }
+    const std::string contenu = lit("12-09-2026_tcpip.log");
+    for (const char* attendu : {" : Demarrage du Zent\r\n", " : Etablissement de la connexion\r\n",
+                                " : reception : #NUMBER,9$\r\n", " : emission : ACKNUM,9\r\n"})
+        EXPECT_NE(contenu.find(attendu), std::string::npos) << attendu << "\n" << contenu;
+}
+
+} // namespace

@@ -1,0 +1,101 @@
+#include "model/compteur/nom_session.h"
+#include "model/compteur/verrou_session.h"
+
+#include "platform/core/paths.h"
+#include "tests/support/fake_services.h"
+#include "tests/support/files.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A lock file's bytes: UTF-16LE and its NUL.
+std::string nom_utf16(const std::u16string& nom) { return to_utf16le(nom) + std::string(2, '\0'); }
+
+TEST(VerrouSession, LockFileSitsBesideTheSession)
+{
+    EXPECT_EQ(chemin_verrou_session(u"/S/run1.sca"), CString(u"/S/run1.loc"));
+    EXPECT_EQ(chemin_verrou_session(u"ab"), CString(u"loc"));
+}
+
+TEST(VerrouSession, HolderNameIsTheTextUpToItsNulWithinTwoThousandBytes)
+{
+    const std::string octets = nom_utf16(u"Zoé") + "garbage";
+    EXPECT_EQ(detenteur_verrou(std::span(reinterpret_cast<const std::uint8_t*>(octets.data()), octets.size())),
+              CString(u"Zoé"));
+    const std::string long_nom(3000, 'a');  // "aa" = U+6161, no NUL
+    const CString lu =
+        detenteur_verrou(std::span(reinterpret_cast<const std::uint8_t*>(long_nom.data()), long_nom.size()));
+    EXPECT_EQ(lu.GetLength(), 1000);
+    const std::uint8_t impair[] = {'a', 0, 'b'};
+    EXPECT_EQ(detenteur_verrou(impair), CString(u"a"));
+}
+
+TEST(VerrouSession, OneUserAtATimeAndTheSameUserTakesAStaleLockOver)
+{
+    TempFolder dossier;
+    const CString chemin = from_fs_path(dossier / "run1.loc");
+    CString detenteur;
+    {
+        CVerrou_session premier;
+        EXPECT_EQ(premier.prend(chemin, u"ana", detenteur), CVerrou_session::PRIS);
+        EXPECT_EQ(read_file(dossier / "run1.loc"), nom_utf16(u"ana"));
+
+        CVerrou_session second;
+        EXPECT_EQ(second.prend(chemin, u"bob", detenteur), CVerrou_session::TENU);
+        EXPECT_EQ(detenteur, CString(u"ana"));
+        EXPECT_FALSE(second.tenu());
+        second.libere();
+        EXPECT_EQ(read_file(dossier / "run1.loc"), nom_utf16(u"ana"));
+    }
+    EXPECT_FALSE(fs::exists(dossier / "run1.loc"));
+
+    // A crash left the lock: its user gets the session back, and closing
+    // removes the lock.
+    write_file(dossier / "run1.loc", nom_utf16(u"ana"));
+    {
+        CVerrou_session repris;
+        EXPECT_EQ(repris.prend(chemin, u"ana", detenteur), CVerrou_session::REPRIS);
+        EXPECT_TRUE(fs::exists(dossier / "run1.loc"));
+    }
+    EXPECT_FALSE(fs::exists(dossier / "run1.loc"));
+}
+
+TEST(VerrouSession, ALockThatCannotBeMadeLeavesNothingToRemove)
+{
+    TempFolder dossier;
+    CVerrou_session verrou;
+    CString detenteur;
+    EXPECT_EQ(verrou.prend(from_fs_path(dossier / "missing" / "run1.loc"), u"ana", detenteur),
+              CVerrou_session::SANS_VERROU);
+    EXPECT_FALSE(verrou.tenu());
+}
+
+TEST(NomSession, TitleFromTheClockAndThePathInTheSessionFolder)
+{
+    EXPECT_EQ(titre_horodate(local_time_point(2024, 3, 7, 14, 5, 9)), CString(u"2024-03-07-14-05-09"));
+    EXPECT_EQ(chemin_session_dossier(u"/S", u"2024-03-07-14-05-09"), CString(u"/S/2024-03-07-14-05-09.sca"));
+    EXPECT_EQ(chemin_session_dossier(u"/S", u"run.sca"), CString(u"/S/run.sca"));
+    EXPECT_EQ(chemin_session_dossier(u"/S", u"run.SCA"), CString(u"/S/run.SCA.sca"));
+    EXPECT_EQ(chemin_session_ancienne(u"/S/run1.sca"), CString(u"/S/run1_Old.sca"));
+}
+
+TEST(NomSession, TheOldNameNeverReplacesAFile)
+{
+    TempFolder dossier;
+    write_file(dossier / "a.sca", "new");
+    write_file(dossier / "a_Old.sca", "old");
+    EXPECT_FALSE(renomme_sans_remplacer(from_fs_path(dossier / "a.sca"), from_fs_path(dossier / "a_Old.sca")));
+    EXPECT_EQ(read_file(dossier / "a_Old.sca"), "old");
+    EXPECT_EQ(read_file(dossier / "a.sca"), "new");
+    fs::remove(dossier / "a_Old.sca");
+    EXPECT_TRUE(renomme_sans_remplacer(from_fs_path(dossier / "a.sca"), from_fs_path(dossier / "a_Old.sca")));
+    EXPECT_EQ(read_file(dossier / "a_Old.sca"), "new");
+    EXPECT_FALSE(fs::exists(dossier / "a.sca"));
+}
+
+} // namespace

@@ -1,0 +1,163 @@
+// Pictures of report pages: the packed copy, the frame on paper, the JPEG
+// image on PDF pages.
+
+#include "analysis/image/simple_image_dib.h"
+#include "outils_rapport.h"
+#include "reports/draw_picture.h"
+#include "tests/support/files.h"
+
+#include <QColor>
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+CSimple_image_DIB image_test(int largeur, int hauteur, int bits)
+{
+    CSimple_image_DIB image(largeur, hauteur, bits);
+    for (int y = 0; y < hauteur; ++y)
+        for (int x = 0; x < largeur * image.octets_par_pixel(); ++x)
+            image.ligne(y)[x] = static_cast<unsigned char>(y * 40 + x);
+    return image;
+}
+
+std::uint32_t lu(const DibCompacte& d, size_t pos, int n)
+{
+    std::uint32_t v = 0;
+    for (int i = 0; i < n; ++i)
+        v |= static_cast<std::uint32_t>(d[pos + static_cast<size_t>(i)]) << (8 * i);
+    return v;
+}
+
+TEST(ImagesRapport, CopieCompacte)
+{
+    struct Cas {
+        int bits, table, pas;
+    } const cas[] = {{24, 0, 12}, {8, 1024, 4}};
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.bits);
+        const CSimple_image_DIB image = image_test(3, 2, c.bits);
+        const DibCompacte d = copie_dib_compacte(image);
+        ASSERT_EQ(d.size(), 40u + static_cast<size_t>(c.table) + static_cast<size_t>(c.pas) * 2);
+        EXPECT_EQ(lu(d, 0, 4), 40u);
+        EXPECT_EQ(lu(d, 4, 4), 3u);
+        EXPECT_EQ(lu(d, 8, 4), 2u);  // positive: bottom-up
+        EXPECT_EQ(lu(d, 12, 2), 1u);
+        EXPECT_EQ(lu(d, 14, 2), static_cast<std::uint32_t>(c.bits));
+        EXPECT_EQ(lu(d, 20, 4), static_cast<std::uint32_t>(c.pas * 2));
+        const size_t bits = 40 + static_cast<size_t>(c.table);
+        // The bottom row first, padded to 4 bytes.
+        EXPECT_EQ(std::memcmp(d.data() + bits, image.ligne(1), static_cast<size_t>(3 * image.octets_par_pixel())), 0);
+        EXPECT_EQ(std::memcmp(d.data() + bits + static_cast<size_t>(c.pas), image.ligne(0),
+                              static_cast<size_t>(3 * image.octets_par_pixel())),
+                  0);
+        if (c.table) {
+            EXPECT_EQ(lu(d, 40 + 4 * 200, 4), 0x00C8C8C8u);  // grey ramp
+        }
+    }
+}
+
+ObjetModele cadre(double largeur) {
+    return *analyse_ligne_modele(u"report_picture:1,1,2,2,,Logo Velmorantics,0,1," +
+                                 std::u16string(CString::FromUtf8(std::to_string(largeur)).view()) + u",0,16384,;");
+}
+
+TEST(ImagesRapport, CadreEtImageSurPapier)
+{
+    CDrawPicture image(cadre(0.020833));
+    const CSimple_image_DIB source = image_test(4, 3, 24);
+    image.SetImage(&source);
+    SurfaceRapport s(600, 0);
+    image.Draw(1, &s, 600);
+    ASSERT_EQ(s.traces.size(), 1u);
+    EXPECT_EQ(s.traces[0].stylo, CPen(PS_SOLID, 12, 16384));
+    EXPECT_EQ(s.traces[0].rect, CRect(600, 600, 1200, 1200));
+    ASSERT_EQ(s.images.size(), 1u);
+    EXPECT_EQ(s.images[0].dest, CRect(601, 601, 1199, 1199));
+    EXPECT_EQ(s.images[0].source, CSize(4, 3));
+    EXPECT_EQ(s.images[0].bits, 24);
+    EXPECT_TRUE(s.images[0].bottom_up);
+    EXPECT_EQ(s.images[0].stride, 12);
+}
+
+TEST(ImagesRapport, SansImageSeulLeCadreSurPapierEtRienDansLePdf)
+{
+    CDrawPicture image(cadre(0));
+    SurfaceRapport s(600, 0);
+    image.Draw(1, &s, 600);
+    EXPECT_EQ(s.traces.size(), 1u);
+    EXPECT_EQ(s.traces[0].stylo.width, 0);
+    EXPECT_TRUE(s.images.empty());
+    PagePdf p;
+    image.DrawPdf(1, &p.page, &p.document.doc(), u"ENU");
+    const std::string contenu = p.contenu();
+    EXPECT_EQ(contenu.find("/Subtype /Image"), std::string::npos);
+    EXPECT_EQ(contenu.find(" Do\n"), std::string::npos);
+}
+
+TEST(ImagesRapport, UneSecondeImageRemplaceLaPremiere)
+{
+    CDrawPicture image(cadre(0));
+    const CSimple_image_DIB a = image_test(4, 3, 24);
+    const CSimple_image_DIB b = image_test(5, 2, 8);
+    image.SetImage(&a);
+    image.SetImage(&b);
+    EXPECT_EQ(image.printed_image(), copie_dib_compacte(b));
+    // Nothing given: no printed image, the PDF picture stays.
+    image.SetImage(static_cast<const CSimple_image_DIB*>(nullptr));
+    EXPECT_TRUE(image.printed_image().empty());
+    EXPECT_TRUE(image.has_pdf_image());
+    // A packed copy alone is not written on PDF pages.
+    CDrawPicture seule(cadre(0));
+    seule.SetDib(copie_dib_compacte(a));
+    EXPECT_FALSE(seule.has_pdf_image());
+}
+
+TEST(ImagesRapport, ImageGriseEcriteEnJpegCouleur)
+{
+    TempFolder dossier;
+    CDrawPicture image(cadre(0.02));
+    CSimple_image_DIB gris = image_test(16, 8, 8);
+    image.SetImage(&gris);
+    gris.remplit(0);  // the picture keeps its own copy
+    CDocumentPdf document;
+    HPDF_Page page = document.add_page();
+    image.DrawPdf(1, &page, &document.doc(), u"ENU");
+    const auto fichier = dossier / "image.pdf";
+    ASSERT_TRUE(document.save(CString(fichier.string())));
+    const std::string liste = sortie_commande("pdfimages -list " + chemin_shell(fichier));
+    // page num type width height color comp bpc enc
+    EXPECT_NE(liste.find("image      16     8  rgb     3   8  jpeg"), std::string::npos) << liste;
+}
+
+TEST(ImagesRapport, ImageDeLaCoucheFenetre)
+{
+    QImage q(3, 2, QImage::Format_RGB32);
+    q.fill(QColor(10, 20, 30));
+    CDrawPicture image(cadre(0));
+    image.SetImage(&q);
+    const DibCompacte& d = image.printed_image();
+    ASSERT_EQ(d.size(), 40u + 12u * 2u);
+    EXPECT_EQ(lu(d, 14, 2), 24u);
+    EXPECT_EQ(d[40], 30);  // blue, green, red
+    EXPECT_EQ(d[41], 20);
+    EXPECT_EQ(d[42], 10);
+    EXPECT_TRUE(image.has_pdf_image());
+}
+
+TEST(ImagesRapport, CheminDeFichierLuCommeImageImprimee)
+{
+    CDrawPicture image(cadre(0));
+    image.SetPath(CString((donnees_test() / "plates" / "two-colours.jpg").string()));
+    ASSERT_FALSE(image.printed_image().empty());
+    EXPECT_EQ(lu(image.printed_image(), 14, 2), 24u);
+    EXPECT_FALSE(image.has_pdf_image());
+    image.SetPath(u"/nonexistent/logo.png");
+    EXPECT_TRUE(image.printed_image().empty());
+    EXPECT_EQ(image.GetPath().view(), u"/nonexistent/logo.png");
+}
+
+}  // namespace
