@@ -157,13 +157,13 @@ EnteteSessionAntibio CAntibioDoc::entete() const
 bool CAntibioDoc::OnSaveDocument(const CString& path)
 {
     if (path.IsEmpty()) {
-        message_box(IDS_NOM_FICHIER_INCORRECT, MB_OK | MB_ICONEXCLAMATION);
+        message_box(IDS_NOM_FICHIER_INVALIDE, MB_OK | MB_ICONEXCLAMATION);
         return false;
     }
     m_enregistre_images = m_hote.enregistre_images();
     if (!m_enregistre_images && m_nombre_images > 0)
-        m_enregistre_images = ui_services().message_box(load_string(IDS_ENREGISTRER_AVEC_IMAGES),
-                                                        MB_YESNO | MB_ICONEXCLAMATION, IDS_ENREGISTRER_AVEC_IMAGES,
+        m_enregistre_images = ui_services().message_box(load_string(IDS_SESSION_AVEC_IMAGES),
+                                                        MB_YESNO | MB_ICONEXCLAMATION, IDS_SESSION_AVEC_IMAGES,
                                                         load_string(IDS_ATTENTION)) == IDYES;
     std::vector<const CEchantillon_antibio*> liste;
     for (const auto& e : m_echantillons)
@@ -182,7 +182,7 @@ bool CAntibioDoc::OnSaveDocument(const CString& path)
         ReportSaveLoadException(path, &e, true,
                                 e.m_cause == CFileException::diskFull || e.m_cause == CFileException::hardIO
                                     ? IDS_ECHEC_ENREGISTREMENT_DOCUMENT
-                                    : IDS_NOM_FICHIER_INCORRECT);
+                                    : IDS_NOM_FICHIER_INVALIDE);
     } catch (const CException& e) {
         ui_services().wait_cursor(false);
         ReportSaveLoadException(path, &e, true, IDS_ECHEC_ENREGISTREMENT_DOCUMENT);
