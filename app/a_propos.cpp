@@ -4,20 +4,11 @@
 #include "platform/core/resources.h"
 #include "platform/core/version_info.h"
 #include "platform/ui/controls.h"
+#include "resource_ids.h"
 
 #include <QImage>
 
 #include <stdexcept>
-
-namespace {
-
-constexpr int IDC_VERSIONS = 57137;
-constexpr int IDC_NOYAU = 57138;
-constexpr int IDC_IMAGE = 57173;
-constexpr int IDS_VERSIONS = 57137;
-constexpr int IDS_TITRE = 57144;
-
-} // namespace
 
 int bitmap_modele(const CString& modele)
 {
@@ -51,6 +42,6 @@ bool CAboutDlg::OnInitDialog()
         if (!octets.empty() && picture.loadFromData(octets.data(), static_cast<int>(octets.size())))
             image->set_picture(picture);
     }
-    SetWindowText(format_message(load_string(IDS_TITRE), {m_modele}));
+    SetWindowText(format_message(load_string(IDS_TITRE_A_PROPOS), {m_modele}));
     return true;
 }

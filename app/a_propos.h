@@ -3,10 +3,11 @@
 // firmware version and the model's picture.
 
 #include "platform/ui/dialog.h"
+#include "resource_ids.h"
 
 class CAboutDlg final : public CDialog {
 public:
-    enum { IDD = 57100 };
+    enum { IDD = IDD_A_PROPOS };
     CAboutDlg(CString modele, CString version_firmware, CWnd* parent = nullptr);
     bool OnInitDialog() override;
 

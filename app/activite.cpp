@@ -8,7 +8,7 @@
 
 #include "platform/core/locale_info.h"
 #include "platform/ui/qt_convert.h"
-#include "records/comptes/connexion_demarrage.h"
+#include "accounts/connexion_demarrage.h"
 #include "security/comptes/droits.h"
 
 #include <QAbstractButton>

@@ -5,13 +5,14 @@
 #include "app/infos_systeme.h"
 #include "app/main_window.h"
 #include "app/zent_app.h"
-#include "records/comptes/commandes_comptes.h"
+#include "accounts/commandes_comptes.h"
 
 #include "platform/core/message_box.h"
 #include "platform/core/paths.h"
 #include "platform/core/resources.h"
 #include "resource_ids.h"
 #include "platform/ui/choix_fichier.h"
+#include "resource_ids.h"
 
 #include <QAction>
 #include <QMainWindow>
@@ -21,11 +22,6 @@
 
 namespace {
 
-constexpr int IDS_IMAGES_ACTIVEES = 57986;
-constexpr int IDS_IMAGES_DESACTIVEES = 57987;
-constexpr int IDS_NUMEROTATION_AUTO = 57988;
-constexpr int IDS_NUMEROTATION_MANUELLE = 57989;
-constexpr int IDS_MANUEL = 57966;
 // The maker's web site, opened by the help menu.
 constexpr const char16_t* SITE_WEB = u"https://www.velmorantics.com";
 

@@ -13,6 +13,7 @@
 #include "platform/core/paths.h"
 #include "platform/core/resources.h"
 #include "platform/ui/qt_convert.h"
+#include "resource_ids.h"
 
 #include <QAction>
 #include <QApplication>
@@ -27,13 +28,6 @@
 namespace {
 
 constexpr const char16_t* SECTION = u"ColonyCounter";
-constexpr int IDS_PAS_DE_LANGUE = 1145;
-constexpr int IDS_SESSION_EXEMPLE = 1017;
-constexpr int IDS_IMAGE_EXEMPLE = 1014;
-constexpr int IDS_ASTUCE = 57239;
-constexpr int IDS_TITRE_ASTUCE = 57240;
-constexpr int IDR_PRINCIPAL = 1100;
-constexpr int IDR_ANTIBIO = 100;
 constexpr int BITMAP_BARRE_OUTILS = 57393;
 constexpr int LARGEUR_IMAGE_OUTIL = 26;
 constexpr int HAUTEUR_IMAGE_OUTIL = 24;
@@ -77,11 +71,50 @@ bool CZentApp::InitInstance()
     return ok;
 }
 
+// Start-up runs in this order because each phase needs the previous ones:
+// the single instance is settled before anything is shown or written, the
+// main window exists before the menus are loaded into it, the audit trail
+// is open before the accounts are read (a failed read is traced), the data
+// folder is known before the settings kept in it are read, and the first
+// session opens only once everything it shows is ready.
 bool CZentApp::demarre()
 {
     qApp->installEventFilter(this);
+    if (!prend_instance_unique())
+        return echec_demarrage();
 
-    // One copy per machine: decided before anything else is shown or written.
+    montre_ecran_accueil();
+    cree_fenetre_principale();
+    const bool langue_trouvee = lit_reglages_machine();
+    enregistre_modeles_documents();
+    m_nom_utilisateur = current_user_name();
+    installe_menus(langue_trouvee);
+    affiche_fenetre_principale();
+    lit_configuration_modes();
+    ouvre_audit_trail();
+    if (!charge_comptes()) {
+        ferme_ecran_accueil();
+        message_box(IDS_COMPTES_CORROMPUS, MB_ICONERROR);
+        return echec_demarrage();
+    }
+    prepare_dossier_donnees();
+    note_demarrage();
+    lit_options();
+    cree_barre_outils();
+    applique_options_imposees();
+    charge_reglages_modes();
+    ferme_ecran_accueil();
+    if (!ouvre_premiere_session())
+        return false;
+    importe_image_exemple();
+    montre_astuce();
+    termine_demarrage();
+    return true;
+}
+
+// One copy per machine; a second start hands its session to the first.
+bool CZentApp::prend_instance_unique()
+{
     const CString dossier_instance =
         m_services.dossier_instance.IsEmpty() ? m_reglages.dossier_commun() : m_services.dossier_instance;
     m_instance = std::make_unique<InstanceUnique>(dossier_instance, NOM_INSTANCE_UNIQUE, [this](const CString& chemin) {
@@ -89,19 +122,23 @@ bool CZentApp::demarre()
         if (!chemin.IsEmpty())
             OnDDECommand(u"[open(\"" + chemin + u"\")]");
     });
-    if (!m_instance->prend(m_session_ligne_commande)) {
-        m_instance_secondaire = true;
-        return echec_demarrage();
-    }
+    if (m_instance->prend(m_session_ligne_commande))
+        return true;
+    m_instance_secondaire = true;
+    return false;
+}
 
-    // 1. Splash.
-    if (m_services.ecran_accueil) {
-        m_splash = std::make_unique<CSplashFactory>();
-        if (!m_splash->cree())
-            m_splash.reset();
-    }
+void CZentApp::montre_ecran_accueil()
+{
+    if (!m_services.ecran_accueil)
+        return;
+    m_splash = std::make_unique<CSplashFactory>();
+    if (!m_splash->cree())
+        m_splash.reset();
+}
 
-    // 2. Main window.
+void CZentApp::cree_fenetre_principale()
+{
     m_fenetre = std::make_unique<CMainWindow>(*this);
     set_main_frame(m_fenetre.get());
     m_fenetre->main_window()->setObjectName(QString::number(IDR_PRINCIPAL));
@@ -109,22 +146,26 @@ bool CZentApp::demarre()
     m_fenetre->recoit_commandes();
     if (m_services.timers)
         m_fenetre->set_timer_service(m_services.timers);
+}
 
-    // 4. Model (the null camera in this configuration).
+// The instrument model (the null camera in this configuration), the machine's
+// settings file until the data folder is known, and the language of the
+// resources. False when the language asked for has no resources.
+bool CZentApp::lit_reglages_machine()
+{
     m_reglages.detecte_modele();
-    // 6. The machine's settings file until the data folder is known.
     m_reglages.chemin_fichier_ini();
-
-    // 7. Language.
     m_code_langue = GetProfileString(SECTION, u"Language", u"ENU");
     const std::string langue = dossier_langue(m_code_langue);
-    bool langue_trouvee = true;
-    if (langue != "en" && langue != resources().language()) {
-        set_resources(std::make_unique<Resources>(locate_resource_root(), langue));
-        langue_trouvee = resources().language() == langue;
-    }
+    if (langue == "en" || langue == resources().language())
+        return true;
+    set_resources(std::make_unique<Resources>(locate_resource_root(), langue));
+    return resources().language() == langue;
+}
 
-    // 9. Document templates.
+// The document templates of both modes, each with its frame.
+void CZentApp::enregistre_modeles_documents()
+{
     const auto cadre = [this](Modele_mode modele, bool compteur) -> CDocTemplate::FrameFactory {
         return [this, modele, compteur]() -> std::unique_ptr<CMDIChildWnd> {
             const auto hauteur = [this] { return hauteur_ecran(); };
@@ -137,60 +178,76 @@ bool CZentApp::demarre()
                                                        cadre(m_services.compteur, true), m_services.compteur.image));
     AddDocTemplate(std::make_unique<CMultiDocTemplate>(IDR_ANTIBIO, m_services.antibio.document,
                                                        cadre(m_services.antibio, false), m_services.antibio.image));
+}
 
-    // 10. User.
-    m_nom_utilisateur = current_user_name();
-
-    // 11. Menu and accelerators.
+// The menu and accelerators; the missing language is told once they are in
+// place, in English.
+void CZentApp::installe_menus(bool langue_trouvee)
+{
     m_fenetre->LoadMenu(IDR_PRINCIPAL);
     m_fenetre->LoadAccelTable(IDR_PRINCIPAL);
     if (!langue_trouvee)
         ui_services().message_box(load_string(IDS_PAS_DE_LANGUE), MB_OK | MB_ICONWARNING, IDS_PAS_DE_LANGUE,
                                   u"Error");
+}
 
-    // 12. Number conventions of the user's locale.
+// The number conventions of the user's locale, then the main window maximised.
+void CZentApp::affiche_fenetre_principale()
+{
     set_current_locale(Locale::from_environment());
-
-    // 13. Main window maximised.
     m_fenetre->main_window()->showMaximized();
+}
 
-    // 15. Configuration of both modes and the general keys.
+// The configuration of both modes and the general keys.
+void CZentApp::lit_configuration_modes()
+{
     m_reglages.lit_configuration();
     m_reglages.lit_configuration_antibio();
     m_nom_appareil = GetProfileString(u"General", u"DeviceName", u"");
     m_heure_utc = GetProfileInt(u"General", u"UTCTime", 0) != 0;
+}
 
-    // 16. Audit trail.
+// The shared audit trail, checked before anything is added to it.
+void CZentApp::ouvre_audit_trail()
+{
     m_audit = std::make_unique<CAuditTrail>(m_reglages.dossier_commun(),
                                             join_path(paths().folder(Folder::common_documents), u"svg_at_vel.zip"),
                                             *this);
     m_audit->verification_demarrage();
+}
 
-    // 17. Accounts.
-    if (!m_comptes_store.charge_comptes_utilisateurs()) {
-        ferme_ecran_accueil();
-        message_box(57745, MB_ICONERROR);
-        return echec_demarrage();
-    }
+// The account store; false when it cannot be read, and nobody may then work.
+bool CZentApp::charge_comptes()
+{
+    if (!m_comptes_store.charge_comptes_utilisateurs())
+        return false;
     m_reglages.m_nb_comptes = m_nombre_comptes;
+    return true;
+}
 
-    // 18. Data folder, and the settings file in it.
+// The data folder and the settings file in it; the working pictures an
+// earlier run left there go.
+void CZentApp::prepare_dossier_donnees()
+{
     m_reglages.m_dossier_donnees_valide = m_reglages.choisit_dossier_donnees();
     if (m_reglages.m_dossier_donnees_valide)
         m_reglages.chemin_fichier_ini_donnees();
-    // 19. Working pictures of an earlier run.
     m_reglages.efface_images_temporaires(m_reglages.m_dossier_donnees);
+}
 
-    // 20. and 21. Nobody logged in yet; the start entry.
+// Nobody logged in yet; the start is traced; no document folder offered yet.
+void CZentApp::note_demarrage()
+{
     m_connexion_faite = m_reconnexion_en_cours = m_signature_en_cours = false;
     m_audit->entree_demarrage(m_nom_utilisateur, m_numero_serie);
-
-    // 22. and 23.
     m_dossier_documents = paths().folder(Folder::documents);
     m_dossier_documents_propose = false;
     m_compteur_documents = 0;
+}
 
-    // 24. Options.
+// The user's options, as the last run left them.
+void CZentApp::lit_options()
+{
     m_enregistre_images = GetProfileInt(SECTION, u"Record image option", 1) != 0;
     m_numerotation_automatique = GetProfileInt(SECTION, u"Automatic numbering option", 1) != 0;
     m_reglages.m_sauvegarde_automatique = GetProfileInt(SECTION, u"Automatic save option", 0) != 0;
@@ -200,64 +257,75 @@ bool CZentApp::demarre()
     m_avertissement_tableur = GetProfileInt(SECTION, u"Excel warning", 1) != 0;
     m_nom_fichier_libre =
         m_reglages.m_sauvegarde_automatique ? GetProfileInt(SECTION, u"FreeFileName", 1) != 0 : true;
+}
 
-    // 25. Toolbar.
-    cree_barre_outils();
-    // 26. and 27. Options that the configuration forces, and the menu states.
+// Pictures cannot be recorded without a data folder; the menus then show the
+// options as they are.
+void CZentApp::applique_options_imposees()
+{
     if (!m_reglages.m_dossier_donnees_valide)
         m_enregistre_images = false;
     etats_menus();
+}
 
-    // 28. Settings and parameter sets of both modes.
+// The settings and parameter sets of both modes; without a robot, the
+// recovery settings, and no "Manual use" menu.
+void CZentApp::charge_reglages_modes()
+{
     m_reglages.m_option_concentration = m_concentration_surface;
     charge_reglages_compteur(m_reglages);
     charge_reglages_antibio(m_reglages);
-
-    // 30. Without a robot: recovery settings, and no "Manual use" menu.
     if (m_reglages.m_mode_robot == ROBOT_ABSENT || m_reglages.m_mode_robot == ROBOT_SANS_HOTE) {
         m_reglages.configure_recuperation();
         retire_menu_utilisation_manuelle();
     }
+}
 
-    // 31. Splash closed.
-    ferme_ecran_accueil();
-
-    // 32. The sample session, else a new session of the current mode.
-    const CString programme = m_reglages.m_dossier_programme;
-    const CString session = format_message(load_string(IDS_SESSION_EXEMPLE), {programme});
+// The sample session, else a new session of the current mode. False when the
+// start-up login (run by the new session's settings view) was cancelled: the
+// program then closes.
+bool CZentApp::ouvre_premiere_session()
+{
+    const CString session = format_message(load_string(IDS_SESSION_EXEMPLE), {m_reglages.m_dossier_programme});
     if (existe(session))
         OpenDocumentFile(session);
     else
         execute_command(*m_fenetre, ID_NOUVELLE_SESSION);
-    // The start-up login (run by the new session's settings view) was cancelled.
-    if (m_quitter_apres_demarrage) {
-        m_en_demarrage = false;
-        ferme_programme();
-        return false;
-    }
+    if (!m_quitter_apres_demarrage)
+        return true;
+    m_en_demarrage = false;
+    ferme_programme();
+    return false;
+}
 
-    // 33. The sample picture in the first counter session.
+// The sample picture in the first counter session.
+void CZentApp::importe_image_exemple()
+{
     CDocTemplate* compteur = modele_compteur();
-    if (compteur && !compteur->documents().empty() && m_services.compteur_importe_image) {
-        const CString image = format_message(load_string(IDS_IMAGE_EXEMPLE), {programme});
-        if (existe(image))
-            m_services.compteur_importe_image(*compteur->documents().front(), image);
-    }
+    if (!compteur || compteur->documents().empty() || !m_services.compteur_importe_image)
+        return;
+    const CString image = format_message(load_string(IDS_IMAGE_EXEMPLE), {m_reglages.m_dossier_programme});
+    if (existe(image))
+        m_services.compteur_importe_image(*compteur->documents().front(), image);
+}
 
-    // 34. The hint, at every start.
+// The hint, at every start.
+void CZentApp::montre_astuce()
+{
     ui_services().message_box(load_string(IDS_ASTUCE), MB_OK | MB_ICONINFORMATION, IDS_ASTUCE,
                               load_string(IDS_TITRE_ASTUCE));
+}
 
-    // 35. and 36.
+// The active view redrawn, then a session given on the command line opens as
+// a shell open does. No camera asks for a restart registration in this
+// configuration.
+void CZentApp::termine_demarrage()
+{
     m_hwnd_dialogue_echantillon = nullptr;
     if (CMDIChildWnd* actif = m_fenetre->MDIGetActive())
         actif->Invalidate();
-    // 37. No camera asks for a restart registration in this configuration.
-
-    // A session given on the command line opens as a shell open does.
     if (!m_session_ligne_commande.IsEmpty())
         OnDDECommand(u"[open(\"" + m_session_ligne_commande + u"\")]");
-    return true;
 }
 
 void CZentApp::cree_barre_outils()
@@ -280,13 +348,19 @@ void CZentApp::cree_barre_outils()
         QStyle::StandardPixmap icone;
     };
     std::vector<Bouton> boutons = {
-        {57600, QStyle::SP_FileIcon},           {57601, QStyle::SP_DialogOpenButton},
-        {57603, QStyle::SP_DialogSaveButton},   {0, {}},
-        {57309, QStyle::SP_DesktopIcon},        {57308, QStyle::SP_FileDialogDetailedView},
-        {57614, QStyle::SP_FileDialogContentsView}, {0, {}},
-        {57327, QStyle::SP_FileDialogInfoView}, {57748, QStyle::SP_DriveFDIcon},
-        {57980, QStyle::SP_FileDialogListView}, {0, {}},
-        {57328, QStyle::SP_BrowserReload},
+        {ID_NOUVELLE_SESSION, QStyle::SP_FileIcon},
+        {ID_OUVRIR_SESSION, QStyle::SP_DialogOpenButton},
+        {ID_ENREGISTRER_SESSION, QStyle::SP_DialogSaveButton},
+        {0, {}},
+        {ID_EXPORTER_IMAGE, QStyle::SP_DesktopIcon},
+        {ID_EXPORTER_EXCEL, QStyle::SP_FileDialogDetailedView},
+        {ID_EXPORTER_PDF, QStyle::SP_FileDialogContentsView},
+        {0, {}},
+        {ID_HISTORIQUE_SESSION, QStyle::SP_FileDialogInfoView},
+        {ID_EXPORTER_AUDIT_TRAIL, QStyle::SP_DriveFDIcon},
+        {ID_LISTE_AUDIT_TRAIL, QStyle::SP_FileDialogListView},
+        {0, {}},
+        {ID_CHANGER_MODE, QStyle::SP_BrowserReload},
     };
     // The K3 has no second mode.
     if (m_modele == u"K3")

@@ -14,20 +14,6 @@
 
 #include <QMainWindow>
 
-namespace {
-
-constexpr int IDS_FOND_BLOQUE = 57114;
-constexpr int IDS_FOND_BLANC = 57115;
-constexpr int IDS_NUMERO_SERIE = 2738;
-constexpr int IDS_CALIBRATION = 2527;
-constexpr int IDS_DISTORSION = 497;
-constexpr int IDS_ERREUR_CAMERA = 57641;
-constexpr int IDS_ALIMENTATION = 57113;
-constexpr int IDS_ROBOT_ECHEC = 2519;
-constexpr int IDS_ROBOT_MEME_NUMERO = 2520;
-
-} // namespace
-
 // The refresh of the instrument state everywhere needs the documents'
 // on-image instrument controls and lighting checks.
 void CZentApp::OnEtatInstrument() {}

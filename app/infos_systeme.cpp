@@ -5,6 +5,7 @@
 #include "platform/core/resources.h"
 #include "platform/core/textfile.h"
 #include "platform/ui/qt_convert.h"
+#include "resource_ids.h"
 
 #include <QCoreApplication>
 #include <QDialog>
@@ -20,20 +21,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-constexpr int IDC_TEXTE = 57640;
-constexpr int IDC_EXPORTER = 57639;
-constexpr int IDS_CHARGEMENT = 57640;
-constexpr int IDS_SYSTEME = 57627;
-constexpr int IDS_PROCESSEUR = 57628;
-constexpr int IDS_CHARGE = 57629;
-constexpr int IDS_MEMOIRE = 57630;
-constexpr int IDS_RAM_INSTALLEE = 57637;
-constexpr int IDS_RAM_DISPONIBLE = 57638;
-constexpr int IDS_RAM_UTILISEE = 57639;
-constexpr int IDS_GRAPHIQUE = 57632;
-constexpr int IDS_BITS = 57636;
-constexpr int IDS_INCONNU = 57633;
 
 std::string lit(const fs::path& chemin)
 {

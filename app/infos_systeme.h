@@ -6,6 +6,7 @@
 // exported to a file.
 
 #include "platform/ui/dialog.h"
+#include "resource_ids.h"
 
 #include <functional>
 #include <memory>
@@ -44,7 +45,7 @@ private:
 
 class CCaract_systDlg final : public CDialog {
 public:
-    enum { IDD = 57632 };
+    enum { IDD = IDD_INFOS_SYSTEME };
     explicit CCaract_systDlg(CString code_langue, SourcesSysteme sources = sources_linux(), CWnd* parent = nullptr);
     ~CCaract_systDlg() override;
     bool OnInitDialog() override;

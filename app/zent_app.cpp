@@ -10,7 +10,7 @@
 #include "platform/core/message_box.h"
 #include "platform/core/trace.h"
 #include "platform/ui/qt_convert.h"
-#include "records/comptes/connexion_demarrage.h"
+#include "accounts/connexion_demarrage.h"
 #include "platform/ui/qt_timer_service.h"
 
 #include <QApplication>

@@ -14,10 +14,11 @@
 #include "platform/core/services.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/doc_template.h"
-#include "records/comptes/contexte_comptes.h"
+#include "accounts/contexte_comptes.h"
 #include "security/audit/audit_trail.h"
 #include "security/comptes/compte_utilisateur.h"
 #include "security/comptes/droits.h"
+#include "resource_ids.h"
 
 #include <QObject>
 #include <QPointer>
@@ -32,35 +33,9 @@ class CSplashFactory;
 class InstanceUnique;
 class QWidget;
 
-// Commands of the application (menus 1100 and 100, toolbar, accelerators).
-enum : UINT {
-    ID_NOUVELLE_SESSION = 57600,
-    ID_OUVRIR_SESSION = 57601,
-    ID_ENREGISTRER_SESSION = 57603,
-    ID_APP_EXIT = 57665,
-    ID_A_PROPOS = 57664,
-    ID_OPTION_IMAGES = 57312,
-    ID_NUMEROTATION_AUTO = 57608,
-    ID_NUMEROTATION_MANUELLE = 57609,
-    ID_MANUEL_UTILISATEUR = 57335,
-    ID_SITE_WEB = 57337,
-    ID_INFOS_SYSTEME = 57347,
-    ID_CHANGER_MODE = 57328,
-    ID_MODE_COMPTEUR = 57324,
-    ID_MODE_ANTIBIO = 57326,
-    ID_CONCENTRATION_SURFACE = 57611,
-    ID_CONCENTRATION_TOTALE = 57612,
-    ID_ZONE_AUTOMATIQUE = 57636,
-    ID_ZONE_MANUELLE = 57367,
-    ID_SAUVEGARDE_AUTO = 57774,
-    ID_SAUVEGARDE_MANUELLE = 57775,
-    ID_COMPTES_UTILISATEURS = 57363,
-    ID_LISTE_AUDIT_TRAIL = 57980,
-    ID_TEST_MECANIQUE = 57342,
-    ID_MODE_MISE_A_JOUR = 57764,
-    ID_COMMANDE_CAMERA = 57351,
-    ID_BARRE_OUTILS = 57384,
-};
+// The toolbar's object name; the commands' ids come from the menu and
+// accelerator resources (resource_ids.h).
+inline constexpr UINT ID_BARRE_OUTILS = 57384;
 
 // Link events posted to the main window.
 enum : UINT {
@@ -296,6 +271,26 @@ private:
     int hauteur_ecran() const;
     bool echec_demarrage();
     bool demarre();
+    // The phases of the start-up, in the order demarre() runs them.
+    bool prend_instance_unique();
+    void montre_ecran_accueil();
+    void cree_fenetre_principale();
+    bool lit_reglages_machine();
+    void enregistre_modeles_documents();
+    void installe_menus(bool langue_trouvee);
+    void affiche_fenetre_principale();
+    void lit_configuration_modes();
+    void ouvre_audit_trail();
+    bool charge_comptes();
+    void prepare_dossier_donnees();
+    void note_demarrage();
+    void lit_options();
+    void applique_options_imposees();
+    void charge_reglages_modes();
+    bool ouvre_premiere_session();
+    void importe_image_exemple();
+    void montre_astuce();
+    void termine_demarrage();
     void coche(UINT id, bool coche);
     void active(UINT id, bool actif);
 

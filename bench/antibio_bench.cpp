@@ -6,7 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include "analysis/antibio/analyse_antibiogramme.h"
-#include "tests/support/antibiogramme.h"
+#include "tests/support/synthetic_antibiogram.h"
 
 namespace {
 

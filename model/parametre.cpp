@@ -4,6 +4,7 @@
 #include "platform/core/archive.h"
 #include "platform/core/numeric.h"
 #include "platform/core/resources.h"
+#include "resource_ids.h"
 
 #include <cmath>
 
@@ -41,8 +42,9 @@ CString nom_parametres_par_defaut(int identifiant)
     return nom.IsEmpty() ? CString(u"Default parameters") : nom;
 }
 
-Cparametre::Cparametre() : m_nom(nom_parametres_par_defaut(1016))
+Cparametre::Cparametre()
 {
+    m_nom = nom_parametres_par_defaut(IDS_PARAMETRES_DEFAUT);
     calcule_surface();
 }
 
@@ -60,40 +62,13 @@ Cparametre& Cparametre::operator=(const Cparametre& autre)
 
 void Cparametre::copie(const Cparametre& autre)
 {
-    m_version = autre.m_version;
-    m_nom = autre.m_nom;
-    m_type_ensemencement = autre.m_type_ensemencement;
-    m_surface = autre.m_surface;
-    m_diametre_boite = autre.m_diametre_boite;
-    for (int i = 0; i < NOMBRE_VOLUMES_SECTEURS; ++i)
-        m_volumes_secteurs[i] = autre.m_volumes_secteurs[i];
-    m_volume_inocule = autre.m_volume_inocule;
-    m_volume_spirale = autre.m_volume_spirale;
-    m_ensemenceur = autre.m_ensemenceur;
-    m_mode_depot = autre.m_mode_depot;
-    m_grille_standard = autre.m_grille_standard;
-    m_ufc_min = autre.m_ufc_min;
-    m_ufc_max = autre.m_ufc_max;
-    m_ufc_caracteristiques_min = autre.m_ufc_caracteristiques_min;
-    m_ufc_caracteristiques_max = autre.m_ufc_caracteristiques_max;
-    m_limites = autre.m_limites;
-    m_diametre_debris = autre.m_diametre_debris;
-    m_sensibilite = autre.m_sensibilite;
-    m_sensibilite_couleur = autre.m_sensibilite_couleur;
-    m_type_milieu_personnalise = autre.m_type_milieu_personnalise;
-    m_fond = autre.m_fond;
-    m_eclairage_haut = autre.m_eclairage_haut;
-    m_eclairage_bas = autre.m_eclairage_bas;
-    m_reserve_2 = autre.m_reserve_2;
-    m_couleur_marquage = autre.m_couleur_marquage;
-    m_type_marquage = autre.m_type_marquage;
-    for (int i = 0; i < NOMBRE_ENTREES_CLASSES; ++i) {
-        m_classes[i] = autre.m_classes[i];
-        m_indices_classes[i] = autre.m_indices_classes[i];
-    }
-    m_nombre_classes_definies = autre.m_nombre_classes_definies;
-    m_couleur_exclue = autre.m_couleur_exclue;
-    m_milieu = autre.m_milieu;
+    // Whether the set is kept in the settings belongs to the list holding
+    // it, and the reserved int keeps the files stable: neither travels.
+    const bool persistant = m_persistant;
+    const int reserve_1 = m_reserve_1;
+    Cparametre_champs::operator=(autre);
+    m_persistant = persistant;
+    m_reserve_1 = reserve_1;
 }
 
 bool Cparametre::est_egal(const Cparametre& autre) const

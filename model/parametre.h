@@ -24,25 +24,10 @@ struct CClasse_couleur {
 // file lacks it.
 CString nom_parametres_par_defaut(int identifiant);
 
-class Cparametre {
-public:
+// The fields of a set, copied by the compiler: a field added here travels
+// with every copy.
+struct Cparametre_champs {
     static constexpr int VERSION = 12;
-
-    Cparametre();
-    Cparametre(const Cparametre& autre);
-    Cparametre& operator=(const Cparametre& autre);
-
-    // Copies every member except m_persistant and m_reserve_1.
-    void copie(const Cparametre& autre);
-    // True when the two sets count alike.
-    bool est_egal(const Cparametre& autre) const;
-    // Stores the current layout or loads any version; throws CArchiveException.
-    void Serialize(CArchive& ar);
-    // Reads the layout older than the versioned one.
-    void lit_format_ancien(CArchive& ar);
-    int nombre_categories() const;
-    int nombre_classes() const;
-    void calcule_surface();
 
     int m_version = VERSION;
     CString m_nom;
@@ -78,3 +63,23 @@ public:
     bool m_persistant = true;
     int m_milieu = MILIEU_PCA_TSA;
 };
+
+class Cparametre : public Cparametre_champs {
+public:
+    Cparametre();
+    Cparametre(const Cparametre& autre);
+    Cparametre& operator=(const Cparametre& autre);
+
+    // Copies every field but those that stay with the object (see copie).
+    void copie(const Cparametre& autre);
+    // True when the two sets count alike.
+    bool est_egal(const Cparametre& autre) const;
+    // Stores the current layout or loads any version; throws CArchiveException.
+    void Serialize(CArchive& ar);
+    // Reads the layout older than the versioned one.
+    void lit_format_ancien(CArchive& ar);
+    int nombre_categories() const;
+    int nombre_classes() const;
+    void calcule_surface();
+};
+

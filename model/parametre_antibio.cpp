@@ -4,8 +4,12 @@
 
 #include "platform/core/archive.h"
 #include "platform/core/resources.h"
+#include "resource_ids.h"
 
-Cparametre_antibio::Cparametre_antibio() : m_nom(nom_parametres_par_defaut(183)) {}
+Cparametre_antibio::Cparametre_antibio()
+{
+    m_nom = nom_parametres_par_defaut(IDS_PARAMETRES_DEFAUT_ANTIBIO);
+}
 
 Cparametre_antibio::Cparametre_antibio(const Cparametre_antibio& autre) : Cparametre_antibio()
 {
@@ -21,24 +25,15 @@ Cparametre_antibio& Cparametre_antibio::operator=(const Cparametre_antibio& autr
 
 void Cparametre_antibio::copie(const Cparametre_antibio& autre)
 {
-    m_version = autre.m_version;
-    m_nom = autre.m_nom;
-    m_nombre_antibiotiques = autre.m_nombre_antibiotiques;
-    m_type_disque = autre.m_type_disque;
-    m_diametre_disque = autre.m_diametre_disque;
-    m_indice_bacterie = autre.m_indice_bacterie;
-    m_bacterie = autre.m_bacterie;
-    m_eclairage_haut = autre.m_eclairage_haut;
-    m_eclairage_bas = autre.m_eclairage_bas;
-    m_fond = autre.m_fond;
-    m_eclairage_defini = autre.m_eclairage_defini;
-    for (int i = 0; i < NOMBRE_ANTIBIOTIQUES_MAX; ++i) {
-        m_codes_antibiotiques[i] = autre.m_codes_antibiotiques[i];
-        m_antibiotiques[i] = autre.m_antibiotiques[i];
-    }
-    m_antibiotiques_par_nom = autre.m_antibiotiques_par_nom;
-    m_norme = autre.m_norme;
-    m_gelose = autre.m_gelose;
+    // The reserved ints keep the files stable and whether the set is kept in
+    // the settings belongs to the list holding it: none of them travels.
+    const bool persistant = m_persistant;
+    const int reserves[] = {m_reserve_1, m_reserve_2, m_reserve_3};
+    Cparametre_antibio_champs::operator=(autre);
+    m_persistant = persistant;
+    m_reserve_1 = reserves[0];
+    m_reserve_2 = reserves[1];
+    m_reserve_3 = reserves[2];
     // The label belongs to the rules file the document picks for this set.
     m_version_regles.Empty();
 }

@@ -11,19 +11,10 @@ class CArchive;
 
 constexpr int NOMBRE_ANTIBIOTIQUES_MAX = 16;
 
-class Cparametre_antibio {
-public:
+// The fields of a set, copied by the compiler: a field added here travels
+// with every copy.
+struct Cparametre_antibio_champs {
     static constexpr int VERSION = 6;
-
-    Cparametre_antibio();
-    Cparametre_antibio(const Cparametre_antibio& autre);
-    Cparametre_antibio& operator=(const Cparametre_antibio& autre);
-
-    // Copies all but the reserved ints, m_persistant and m_version_regles.
-    void copie(const Cparametre_antibio& autre);
-    bool est_egal(const Cparametre_antibio& autre) const;
-    // Stores the current layout or loads any version; throws CArchiveException.
-    void Serialize(CArchive& ar);
 
     int m_version = VERSION;
     CString m_nom;
@@ -46,4 +37,17 @@ public:
     int m_norme = 1;
     CString m_version_regles;  // shown beside the standard; not stored, not copied
     int m_gelose = 1;
+};
+
+class Cparametre_antibio : public Cparametre_antibio_champs {
+public:
+    Cparametre_antibio();
+    Cparametre_antibio(const Cparametre_antibio& autre);
+    Cparametre_antibio& operator=(const Cparametre_antibio& autre);
+
+    // Copies every field but those that stay with the object (see copie).
+    void copie(const Cparametre_antibio& autre);
+    bool est_egal(const Cparametre_antibio& autre) const;
+    // Stores the current layout or loads any version; throws CArchiveException.
+    void Serialize(CArchive& ar);
 };

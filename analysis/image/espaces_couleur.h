@@ -5,6 +5,7 @@
 // truncation here is part of the result.
 
 #include "platform/core/types.h"
+#include "resource_ids.h"
 
 // Three components: hue (degrees, 0 to below 360), lightness, saturation for
 // HSL; hue, saturation, value for HSV (0..100 each).
@@ -36,4 +37,3 @@ int indice_couleur_nommee(COLORREF couleur);
 void couleur_identite(void* premier, void* second);
 
 // First string number of the sixteen colour names.
-constexpr int ID_PREMIER_NOM_COULEUR = 1214;

@@ -2,7 +2,7 @@
 
 #include "analysis/image/regles_fichiers_image.h"
 #include "analysis/image/simple_image_dib.h"
-#include "analysis/image/textes_image.h"
+#include "resource_ids.h"
 #include "platform/core/message_format.h"
 #include "platform/core/resources.h"
 
@@ -40,7 +40,7 @@ CString CSimple_image_DIB::exporte_image(ContexteExport& contexte, const CString
     // A picture that was not written is neither reported as exported nor
     // recorded in the audit trail.
     if (ecrits == 0) {
-        ui_services().message_box(load_string(IDS_ECHEC_ENREGISTREMENT), MB_ICONERROR, IDS_ECHEC_ENREGISTREMENT);
+        ui_services().message_box(load_string(IDS_ECHEC_ENREGISTREMENT_DOCUMENT), MB_ICONERROR, IDS_ECHEC_ENREGISTREMENT_DOCUMENT);
         return CString();
     }
     if (contexte.audit)

@@ -6,7 +6,7 @@
 #include "analysis/image/reechantillonnage.h"
 #include "analysis/image/regles_fichiers_image.h"
 #include "analysis/image/simple_image_dib.h"
-#include "analysis/image/textes_image.h"
+#include "resource_ids.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/file.h"
 #include "platform/core/message_format.h"
@@ -93,11 +93,11 @@ bool CSimple_image_DIB::importe_image(const CString& chemin)
     }
     // A picture narrower than the smallest side would crop to nothing.
     if (!decodee || image.largeur < COTE_MIN_IMAGE || image.hauteur < COTE_MIN_IMAGE) {
-        signale(IDS_ECHEC_OUVERTURE_IMAGE, IDS_TITRE_ERREUR_SYSTEME, chemin);
+        signale(IDS_ECHEC_OUVERTURE_IMAGE, IDS_ERREUR_SYSTEME, chemin);
         return false;
     }
     if (image.largeur != image.hauteur)
-        signale(IDS_IMAGE_NON_CARREE, IDS_TITRE_ATTENTION);
+        signale(IDS_IMAGE_NON_CARREE, IDS_ATTENTION);
     const int cote = std::min(image.largeur, image.hauteur) / 4 * 4;
     const int gauche = (image.largeur - cote) / 2;
     const int haut = (image.hauteur - cote) / 2;
@@ -122,7 +122,7 @@ bool CSimple_image_DIB::lit_bmp(const CString& chemin)
     OctetsBruts o;
     CString erreur;
     if (!lit_fichier_image(chemin, o, erreur)) {
-        signale(IDS_ECHEC_OUVERTURE_IMAGE, IDS_TITRE_ERREUR_SYSTEME, erreur.IsEmpty() ? chemin : erreur);
+        signale(IDS_ECHEC_OUVERTURE_IMAGE, IDS_ERREUR_SYSTEME, erreur.IsEmpty() ? chemin : erreur);
         return false;
     }
     // Headers that cannot describe a picture of ours are refused before any
@@ -136,14 +136,14 @@ bool CSimple_image_DIB::lit_bmp(const CString& chemin)
                  lit_u32_le(&o[30]) == BI_RGB;
     }
     if (!valide) {
-        signale(IDS_ECHEC_OUVERTURE_IMAGE, IDS_TITRE_ERREUR_SYSTEME, chemin);
+        signale(IDS_ECHEC_OUVERTURE_IMAGE, IDS_ERREUR_SYSTEME, chemin);
         return false;
     }
     const std::int32_t largeur = lit_i32_le(&o[18]);
     const std::int32_t hauteur = lit_i32_le(&o[22]);
     const long long h = hauteur < 0 ? -static_cast<long long>(hauteur) : hauteur;
     if (est_vide() || bits() != 24 || largeur != this->largeur() || -h != m_entete.biHeight) {
-        signale(IDS_DIMENSIONS_IMAGE, IDS_TITRE_ERREUR_SYSTEME);
+        signale(IDS_DIMENSIONS_IMAGE, IDS_ERREUR_SYSTEME);
         return false;
     }
     // The pixels must lie within both the declared size and the real one; a
@@ -151,7 +151,7 @@ bool CSimple_image_DIB::lit_bmp(const CString& chemin)
     const size_t besoin = static_cast<size_t>(taille_octets());
     const size_t fin = taille_declaree;
     if (fin > o.size() || fin < debut_pixels || fin - debut_pixels < besoin) {
-        signale(IDS_ECHEC_OUVERTURE_IMAGE, IDS_TITRE_ERREUR_SYSTEME, chemin);
+        signale(IDS_ECHEC_OUVERTURE_IMAGE, IDS_ERREUR_SYSTEME, chemin);
         return false;
     }
     const size_t pas = static_cast<size_t>(largeur) * 3;
@@ -169,11 +169,11 @@ bool CSimple_image_DIB::lit_png(const CString& chemin)
     CString erreur;
     ImageDecodee image;
     if (!lit_fichier_image(chemin, octets, erreur) || !decode_png(octets.data(), octets.size(), image)) {
-        signale(IDS_ECHEC_OUVERTURE_IMAGE, IDS_TITRE_ERREUR_SYSTEME);
+        signale(IDS_ECHEC_OUVERTURE_IMAGE, IDS_ERREUR_SYSTEME);
         return false;
     }
     if (est_vide() || bits() != 24 || image.largeur != largeur() || image.hauteur != hauteur()) {
-        signale(IDS_DIMENSIONS_IMAGE, IDS_TITRE_ERREUR_SYSTEME);
+        signale(IDS_DIMENSIONS_IMAGE, IDS_ERREUR_SYSTEME);
         return false;
     }
     std::memcpy(m_pixels, image.bgr.data(), image.bgr.size());

@@ -4,12 +4,11 @@
 #include "platform/core/archive.h"
 #include "platform/core/paths.h"
 #include "platform/core/resources.h"
+#include "resource_ids.h"
 
 #include <algorithm>
 
 namespace {
-
-constexpr int ID_MES_DONNEES = 462;  // the standard of the user's own table
 
 [[noreturn]] void mauvais_index()
 {
@@ -265,7 +264,7 @@ void CEchantillon_antibio::lit_fin(CArchive& ar, const CDocument_echantillons& d
             m_disques[i].drapeaux[4] = drapeau ? 1 : 0;
         }
     } else {
-        m_norme = load_string(ID_MES_DONNEES);
+        m_norme = load_string(IDS_MES_DONNEES);
         m_libelle_regles = CString();
     }
     if (m_taille_image == 0)

@@ -9,6 +9,7 @@
 #include "platform/core/numeric.h"
 #include "platform/core/paths.h"
 #include "platform/core/resources.h"
+#include "resource_ids.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,11 +17,6 @@
 
 namespace {
 
-constexpr int ID_SANS_COMMENTAIRE = 57166;
-constexpr int ID_UFC_RETIREES = 1211;
-constexpr int ID_UFC_AJOUTEES = 1212;
-constexpr int ID_NB_UFC = 1213;
-constexpr int ID_NB_UFC_CARACTERISTIQUES = 1233;
 constexpr int DISTANCE_CORRECTION = 3;  // pixels between a removed mark and the colony it removes
 
 [[noreturn]] void mauvais_index()
@@ -111,7 +107,7 @@ int type_mire(const Cparametre& p, int type)
 
 CString texte_sans_commentaire()
 {
-    const CString texte = load_string(ID_SANS_COMMENTAIRE);
+    const CString texte = load_string(IDS_SANS_COMMENTAIRE);
     return texte == CString(u"OK") ? CString(u"No comment") : texte;
 }
 
@@ -246,7 +242,7 @@ void CEchantillon_compteur::note_limites_ufc()
 {
     if (m_statut_limite_total == LIMITE_RESPECTEE && m_statut_limite_caracteristique == LIMITE_RESPECTEE) {
         if (m_commentaire.IsEmpty())
-            m_commentaire = load_string(ID_SANS_COMMENTAIRE);
+            m_commentaire = load_string(IDS_SANS_COMMENTAIRE);
         return;
     }
     if (!m_commentaire.IsEmpty())
@@ -260,8 +256,8 @@ void CEchantillon_compteur::note_limites_ufc()
     };
     const Cparametre& p = m_parametre;
     if (m_nombre_classes > 0)
-        note(ID_NB_UFC_CARACTERISTIQUES, m_ufc_classe[1], p.m_ufc_caracteristiques_max, p.m_ufc_caracteristiques_min);
-    note(ID_NB_UFC, m_nombre_ufc, p.m_ufc_max, p.m_ufc_min);
+        note(IDS_NB_UFC_CARACTERISTIQUES, m_ufc_classe[1], p.m_ufc_caracteristiques_max, p.m_ufc_caracteristiques_min);
+    note(IDS_NB_UFC, m_nombre_ufc, p.m_ufc_max, p.m_ufc_min);
 }
 
 void CEchantillon_compteur::note_corrections_manuelles()
@@ -277,9 +273,9 @@ void CEchantillon_compteur::note_corrections_manuelles()
     const int debut_note = m_commentaire.Find(CString(u" .. "));
     CString texte = debut_note < 0 ? CString() : m_commentaire.Left(debut_note + 4);
     if (ajoutees != 0)
-        texte += format_message(load_string(ID_UFC_AJOUTEES), {ajoutees});
+        texte += format_message(load_string(IDS_UFC_AJOUTEES), {ajoutees});
     if (retirees != 0)
-        texte += format_message(load_string(ID_UFC_RETIREES), {retirees});
+        texte += format_message(load_string(IDS_UFC_RETIREES), {retirees});
     texte += queue;
     m_commentaire = texte;
 }

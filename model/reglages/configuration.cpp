@@ -7,16 +7,12 @@
 #include "platform/core/profile.h"
 #include "platform/core/resources.h"
 #include "platform/core/trace.h"
+#include "resource_ids.h"
 
 namespace {
 
 constexpr const char16_t* SECTION_COMPTEUR = u"ColonyCounter";
 constexpr const char16_t* SECTION_ANTIBIO = u"Antibio";
-
-constexpr int IDS_ERREUR_INITIALISATION = 2515;
-constexpr int IDS_CONNEXION_BDD = 2523;
-constexpr int IDS_SAUVEGARDE_AUTO_ACTIVEE = 57951;
-constexpr int IDS_SAUVEGARDE_AUTO_DESACTIVEE = 57952;
 
 // Restart-manager support flags: restart, recovery, autosave at restart,
 // autosave at interval, reopen previous files, restore autosaved files.

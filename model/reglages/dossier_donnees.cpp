@@ -8,6 +8,7 @@
 #include "platform/core/message_format.h"
 #include "platform/core/resources.h"
 #include "platform/core/shared_access.h"
+#include "resource_ids.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -17,10 +18,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-constexpr int IDS_DOSSIER_NON_CREE = 57180;
-constexpr int IDS_DOSSIER_INACCESSIBLE = 57181;
-constexpr int IDS_ERREUR_SYSTEME = 57182;
 
 // The data folder's name is the same for every instrument model.
 constexpr const char16_t* NOM_DOSSIER_DONNEES = u"ZentK5";

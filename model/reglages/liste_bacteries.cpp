@@ -2,15 +2,13 @@
 
 #include "platform/core/message_box.h"
 #include "platform/core/textfile.h"
+#include "resource_ids.h"
 
 #include <algorithm>
 
 std::vector<CString> liste_bacteries;
 
 namespace {
-
-constexpr int IDS_REGLES_MODIFIEES = 451;
-constexpr int IDS_FICHIER_ABSENT = 57605;
 
 CString nom_fichier(const CString& chemin)
 {

@@ -3,6 +3,7 @@
 #include "analysis/fourier/plans_fftw.h"
 #include "model/reglages/reglages_application.h"
 #include "platform/core/resources.h"
+#include "resource_ids.h"
 
 #include <algorithm>
 #include <numeric>
@@ -25,8 +26,6 @@ namespace {
 
 constexpr const char16_t* SECTION_COMPTEUR = u"ColonyCounter";
 constexpr const char16_t* SECTION_ANTIBIO = u"Antibio";
-constexpr int IDS_PARAMETRES_DEFAUT = 1016;
-constexpr int IDS_PARAMETRES_DEFAUT_ANTIBIO = 183;
 
 CString cle(const char16_t* format, int indice)
 {

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <unicode/uchar.h>
+#include <unicode/utf16.h>
 
 // ---------------------------------------------------------------- encodings
 
@@ -168,51 +170,44 @@ FormatArg::FormatArg(const CString& v) : m_value(v.view()) {}
 
 // ---------------------------------------------------------------- case
 
+// Case goes through ICU's simple, locale-independent mappings: one code
+// point to one code point, the same on every machine whatever its locale.
+
+namespace {
+
+template <typename Map>
+std::u16string map_code_points(const std::u16string& s, Map map)
+{
+    std::u16string out;
+    out.reserve(s.size());
+    for (size_t i = 0; i < s.size();) {
+        UChar32 c;
+        U16_NEXT(s.data(), i, s.size(), c);
+        const UChar32 m = map(c);
+        if (U_IS_BMP(m)) {
+            out.push_back(static_cast<char16_t>(m));
+        } else {
+            out.push_back(static_cast<char16_t>(U16_LEAD(m)));
+            out.push_back(static_cast<char16_t>(U16_TRAIL(m)));
+        }
+    }
+    return out;
+}
+
+UChar32 fold(UChar32 c) { return u_foldCase(c, U_FOLD_CASE_DEFAULT); }
+
+} // namespace
+
 char16_t char_upper(char16_t c) noexcept
 {
-    if (c < 0x80)
-        return (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - 32) : c;
-    if ((c >= 0xE0 && c <= 0xFE && c != 0xF7))
-        return static_cast<char16_t>(c - 32);
-    if (c == 0xFF)
-        return 0x178;
-    if (c >= 0x100 && c <= 0x17F && c != 0x130 && c != 0x131 && c != 0x138 && c != 0x149 && c != 0x17F) {
-        // Latin Extended-A alternates upper/lower, with a shift at 0x139..0x148 and 0x179..0x17E.
-        const bool odd_lower = (c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E);
-        if (odd_lower)
-            return (c % 2 == 0) ? static_cast<char16_t>(c - 1) : c;
-        return (c % 2 == 1) ? static_cast<char16_t>(c - 1) : c;
-    }
-    if (c >= 0x3B1 && c <= 0x3C9 && c != 0x3C2)
-        return static_cast<char16_t>(c - 32);
-    if (c >= 0x430 && c <= 0x44F)
-        return static_cast<char16_t>(c - 32);
-    if (c >= 0x450 && c <= 0x45F)
-        return static_cast<char16_t>(c - 80);
-    return c;
+    const UChar32 m = u_toupper(c);
+    return U_IS_BMP(m) ? static_cast<char16_t>(m) : c;
 }
 
 char16_t char_lower(char16_t c) noexcept
 {
-    if (c < 0x80)
-        return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c + 32) : c;
-    if (c >= 0xC0 && c <= 0xDE && c != 0xD7)
-        return static_cast<char16_t>(c + 32);
-    if (c == 0x178)
-        return 0xFF;
-    if (c >= 0x100 && c <= 0x17F && c != 0x130 && c != 0x131 && c != 0x138 && c != 0x149 && c != 0x17F) {
-        const bool odd_lower = (c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E);
-        if (odd_lower)
-            return (c % 2 == 1) ? static_cast<char16_t>(c + 1) : c;
-        return (c % 2 == 0) ? static_cast<char16_t>(c + 1) : c;
-    }
-    if (c >= 0x391 && c <= 0x3A9 && c != 0x3A2)
-        return static_cast<char16_t>(c + 32);
-    if (c >= 0x410 && c <= 0x42F)
-        return static_cast<char16_t>(c + 32);
-    if (c >= 0x400 && c <= 0x40F)
-        return static_cast<char16_t>(c + 80);
-    return c;
+    const UChar32 m = u_tolower(c);
+    return U_IS_BMP(m) ? static_cast<char16_t>(m) : c;
 }
 
 // ---------------------------------------------------------------- access
@@ -238,16 +233,23 @@ int CString::Compare(const CString& other) const
 
 int CString::CompareNoCase(const CString& other) const
 {
-    const size_t n = std::min(m_s.size(), other.m_s.size());
-    for (size_t i = 0; i < n; ++i) {
-        const char16_t a = char_lower(m_s[i]);
-        const char16_t b = char_lower(other.m_s[i]);
+    // Code point by code point on the simple case folding, so that letters
+    // that differ only by case (final and medial sigma included) compare equal.
+    size_t i = 0;
+    size_t j = 0;
+    while (i < m_s.size() && j < other.m_s.size()) {
+        UChar32 a;
+        UChar32 b;
+        U16_NEXT(m_s.data(), i, m_s.size(), a);
+        U16_NEXT(other.m_s.data(), j, other.m_s.size(), b);
+        a = fold(a);
+        b = fold(b);
         if (a != b)
             return a < b ? -1 : 1;
     }
-    if (m_s.size() == other.m_s.size())
+    if (i == m_s.size() && j == other.m_s.size())
         return 0;
-    return m_s.size() < other.m_s.size() ? -1 : 1;
+    return i == m_s.size() ? -1 : 1;
 }
 
 // ---------------------------------------------------------------- search
@@ -337,15 +339,13 @@ CString& CString::TrimRight(const CString& chars)
 
 CString& CString::MakeUpper()
 {
-    for (auto& c : m_s)
-        c = char_upper(c);
+    m_s = map_code_points(m_s, [](UChar32 c) { return u_toupper(c); });
     return *this;
 }
 
 CString& CString::MakeLower()
 {
-    for (auto& c : m_s)
-        c = char_lower(c);
+    m_s = map_code_points(m_s, [](UChar32 c) { return u_tolower(c); });
     return *this;
 }
 

@@ -4,12 +4,12 @@
 
 #include "platform/core/cstring.h"
 #include "platform/core/time_value.h"
+#include "resource_ids.h"
 
 #include <chrono>
 #include <ctime>
 
 // String id of the date format of every time stamp ("%m/%d/%Y" in English).
-constexpr int IDS_FORMAT_DATE = 57238;
 
 class CHorodatage {
 public:

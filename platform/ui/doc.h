@@ -5,6 +5,7 @@
 // document.
 
 #include "platform/ui/wnd.h"
+#include "resource_ids.h"
 
 #include <cstdint>
 #include <vector>
@@ -71,7 +72,6 @@ private:
 };
 
 // The prompt of SaveModified: "Save changes to %1?".
-enum { AFX_IDP_ASK_TO_SAVE = 61709 };
 
 class CView : public CWnd {
 public:

@@ -7,6 +7,7 @@
 #include "platform/core/cstring.h"
 #include "platform/core/services.h"
 #include "security/audit/md5.h"
+#include "resource_ids.h"
 
 #include <chrono>
 
@@ -29,33 +30,63 @@ public:
     // dossier: the shared audit folder; sauvegarde: the exit backup's full path.
     CAuditTrail(CString dossier, CString sauvegarde, AuditTrailHost& hote);
 
+    // The product line every trail starts with, and the live trail's file name.
     static const char16_t* const k_ligne_produit;
     static const char16_t* const k_nom_trail;
 
+    // Appends "date - time - user - message" (line breaks inside either become
+    // spaces) and the new digest, under the lock shared by every copy of the
+    // program. When the file no longer matches its digest nothing is written;
+    // with the main window up, the user is told and the program asked to close.
     void ajoute_audit_trail(CString user, CString message) override;
+    // Writes `nouvelle_empreinte` over the digest line, then `entree` at the
+    // end; creates the folder and the file when missing. When the entry cannot
+    // be written, the partial entry is cut off and `ancienne_empreinte` put
+    // back, so the file stays consistent. True when both writes succeeded.
     bool ecrit_ligne_audit_trail(const CString& nouvelle_empreinte, const CString& ancienne_empreinte,
                                  const CString& entree);
+    // The MD5 of every line after the digest line of the file at `chemin`
+    // (the empty-input digest when it cannot be read). Resets the running
+    // digest to it.
     CString calcule_hash_audit_trail(const CString& chemin);
+    // The digest stored in the first line of the file at `chemin`; empty when
+    // the file cannot be read or is empty.
     CString lit_hash_audit_trail(const CString& chemin);
+    // True when the file at `chemin` is CORRUPTED: its stored digest differs
+    // from the one computed over its lines. False means intact.
     bool verifie_audit_trail(const CString& chemin);
+    // Points the live trail path into the folder; true when a trail file is
+    // there, with its last write time in `derniere_ecriture`.
     bool trouve_audit_trail(FileTime& derniere_ecriture);
+    // True when `derniere_ecriture` falls in another month (or year) than now,
+    // both in local time.
     bool changement_de_mois(FileTime derniere_ecriture) const;
-    // Copies the live trail to a new archive; never replaces an existing file.
+    // Copies the live trail to a new archive: "zent_audit_trail_YYYY-MM.log"
+    // for a month's end, "..._YYYY-MM-DD_hh-mm-ss_C.log" for a corrupted
+    // trail. Never replaces an existing file (takes the next "_n" name).
     // Returns false (and leaves the trail as it is) when the copy failed.
     bool archive_audit_trail(bool corrompu, FileTime derniere_ecriture);
+    // Writes a fresh trail (digest line and product line), replacing the live
+    // file as a whole. True when written.
     bool cree_audit_trail();
+    // Renames every older, not yet marked archive of the folder that fails
+    // its digest to "<name>_C.log" (never over an existing file).
     void controle_anciens_audit_trails();
+    // Copies the live trail whole to the exit backup path; nothing when the
+    // trail cannot be read.
     void sauvegarde_audit_trail();
 
     // The start-up sequence: verify, archive at a new month, archive and
     // replace a corrupted trail, recreate a missing one, check older files.
     void verification_demarrage();
 
-    // The first entry of a run (57744) and the exit: entry 57722, then the
-    // backup copy; the exit runs also after a failed start-up.
+    // The first entry of a run (IDS_DEMARRAGE_ZENT) and the exit: entry
+    // IDS_QUITTE_ZENT, then the backup copy; the exit runs also after a
+    // failed start-up.
     void entree_demarrage(const CString& user, const CString& numero_serie);
     void sortie(const CString& user, const CString& numero_serie);
 
+    // The live trail's full path (set by trouve_audit_trail) and its folder.
     const CString& chemin_audit_trail() const { return m_chemin_audit_trail; }
     CString dossier() const { return m_dossier; }
 
@@ -84,12 +115,4 @@ private:
     CString m_chemin_audit_trail;
     AuditTrailHost& m_hote;
     Cmd5Hash m_hash; // meant to equal MD5 over lines 2..n of the live trail
-};
-
-// Names of the audit-trail messages in the string table.
-enum : int {
-    IDS_AUDIT_TRAIL_CORROMPU = 57746,
-    IDS_AUDIT_TRAIL_EFFACE = 57750,
-    IDS_DEMARRAGE_ZENT = 57744,
-    IDS_QUITTE_ZENT = 57722,
 };

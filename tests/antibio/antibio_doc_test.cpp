@@ -7,7 +7,7 @@
 #include "platform/core/horodatage.h"
 #include "platform/core/paths.h"
 #include "platform/ui/scripted_host.h"
-#include "tests/platform_core/temp_folder.h"
+#include "tests/support/files.h"
 #include "tests/links/reglages_liens.h"
 #include "tests/support/fake_services.h"
 
@@ -70,7 +70,7 @@ struct HoteTest final : HoteAntibio, AuditSink {
 
 class AntibioDoc : public testing::Test {
 protected:
-    AntibioDoc() : hote(racine), horloge(heure_locale(2026, 12, 13, 9, 30, 5))
+    AntibioDoc() : hote(racine), horloge(local_time_point(2026, 12, 13, 9, 30, 5))
     {
         liste_parametres_antibio().vide();
         auto p = std::make_unique<Cparametre_antibio>();

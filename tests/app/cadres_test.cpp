@@ -4,6 +4,7 @@
 #include "tests/app/machine.h"
 
 #include "app/main_window.h"
+#include "resource_ids.h"
 
 namespace {
 
@@ -11,7 +12,7 @@ class Cadres : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m.hote.expect_box(57750, IDOK).expect_box(57239, IDOK);
+        m.hote.expect_box(IDS_AUDIT_TRAIL_EFFACE, IDOK).expect_box(IDS_ASTUCE, IDOK);
         app = std::make_unique<CZentApp>(m.services());
         ASSERT_TRUE(app->InitInstance());
     }

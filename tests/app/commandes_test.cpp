@@ -14,7 +14,7 @@
 #include "platform/core/locale_info.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/qt_convert.h"
-#include "records/comptes/dialog_liste_audit_trail.h"
+#include "accounts/dialog_liste_audit_trail.h"
 #include "resource_ids.h"
 #include "tests/support/image_files.h"
 
@@ -32,7 +32,7 @@ class Commandes : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m.hote.expect_box(57750, IDOK).expect_box(57239, IDOK);
+        m.hote.expect_box(IDS_AUDIT_TRAIL_EFFACE, IDOK).expect_box(IDS_ASTUCE, IDOK);
         app = std::make_unique<CZentApp>(services());
         ASSERT_TRUE(app->InitInstance());
     }
@@ -205,9 +205,9 @@ TEST_F(Commandes, AccountManagementNeedsAnAdministrator)
             m.identite.ids[g] = 1000;
         const size_t dialogues = m.hote.dialogs.size();
         if (c.ouvre == refus)
-            m.hote.expect_box(57699, IDOK);
+            m.hote.expect_box(IDS_ADMINISTRATEUR_REQUIS, IDOK);
         else
-            m.hote.expect_dialog(c.ouvre == editeur ? 57681 : 57685, [](CDialog& d) {
+            m.hote.expect_dialog(c.ouvre == editeur ? IDD_GESTION_COMPTES : IDD_AFFICHAGE_COMPTES, [](CDialog& d) {
                 // The window the user sees is the real one, found by its name.
                 EXPECT_TRUE(d.widget()->isVisible());
                 EXPECT_EQ(d.widget()->objectName(), QString::number(d.template_id()));
@@ -221,7 +221,7 @@ TEST_F(Commandes, AccountManagementNeedsAnAdministrator)
 
 TEST_F(Commandes, AuditTrailHistoryListsTheTrailFiles)
 {
-    m.hote.expect_dialog(57972, [](CDialog& d) {
+    m.hote.expect_dialog(IDD_LISTE_AUDIT_TRAIL, [](CDialog& d) {
         EXPECT_TRUE(d.widget()->isVisible());
         // The machine's live trail is listed.
         const CListCtrlEx& liste = static_cast<CDialogAffichageListeAuditTrail&>(d).m_liste;
@@ -237,10 +237,10 @@ TEST_F(Commandes, AboutBoxNamesModelVersionsAndPicture)
 {
     m.hote.expect_dialog(CAboutDlg::IDD, [](CDialog& d) {
         EXPECT_EQ(d.GetWindowText(), CString(u"About ZENTNo instrument"));
-        const CString versions = d.GetDlgItemText(57137);
+        const CString versions = d.GetDlgItemText(IDC_VERSIONS);
         EXPECT_EQ(versions.Left(20), CString(u"ZENTNo instrument, v"));
         EXPECT_EQ(versions.Right(4), CString(u" 2.7"));
-        EXPECT_EQ(d.GetDlgItemText(57138).Right(3), CString(u"1.2"));
+        EXPECT_EQ(d.GetDlgItemText(IDC_NOYAU).Right(3), CString(u"1.2"));
         fs::create_directories(ZENT_SCREENSHOT_DIR);
         screenshot(d).save(QString(ZENT_SCREENSHOT_DIR) + "/about_box.png");
         press(d, IDOK);
@@ -285,19 +285,19 @@ TEST_F(Commandes, SystemInformationIsBuiltAwayFromTheWindowAndExportedInTheLangu
         m.hote.expect_dialog(CCaract_systDlg::IDD, [&](CDialog& d) {
             auto& dialogue = static_cast<CCaract_systDlg&>(d);
             // The window shows at once; the text follows.
-            EXPECT_EQ(d.GetDlgItemText(57640), CString(u"Loading ..."));
+            EXPECT_EQ(d.GetDlgItemText(IDC_TEXTE), CString(u"Loading ..."));
             dialogue.attend_mesures();
             ASSERT_TRUE(dialogue.texte_pret());
             EXPECT_EQ(dialogue.texte().ToUtf8(), attendu);
             fs::create_directories(ZENT_SCREENSHOT_DIR);
             screenshot(d).save(QString(ZENT_SCREENSHOT_DIR) + "/system_information.png");
             m.hote.expect_file({CString::FromUtf8(fichier.string())});
-            EXPECT_TRUE(press(d, 57639));
+            EXPECT_TRUE(press(d, IDC_EXPORTER));
             press(d, IDOK);
         });
         CCaract_systDlg dialogue(c.langue, sources);
         dialogue.DoModal();
-        EXPECT_EQ(lit_fichier(fichier), c.octets);
+        EXPECT_EQ(read_file(fichier), c.octets);
     }
 }
 

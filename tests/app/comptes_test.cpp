@@ -4,6 +4,7 @@
 #include "tests/app/machine.h"
 
 #include "app/main_window.h"
+#include "resource_ids.h"
 
 #include <QWidget>
 
@@ -24,8 +25,8 @@ struct Compte {
 ScriptedHost::Driver connecte(const Compte& c)
 {
     return [&c](CDialog& d) {
-        EXPECT_TRUE(type_into(d, 57676, c.nom));
-        EXPECT_TRUE(type_into(d, 57677, c.mot_de_passe));
+        EXPECT_TRUE(type_into(d, IDC_UTILISATEUR, c.nom));
+        EXPECT_TRUE(type_into(d, IDC_MOT_DE_PASSE, c.mot_de_passe));
         EXPECT_TRUE(press(d, IDOK));
     };
 }
@@ -44,9 +45,9 @@ TEST(Droits, FollowTheAccountLoggedIn)
     m.ajoute_compte(administrateur.nom, administrateur.mot_de_passe, administrateur.niveau);
     // A 15-minute idle policy: its expiry asks for a new login.
     fs::create_directories(m.racine() / "common/ZentK5");
-    ecrit_fichier(m.racine() / "common/ZentK5/ZENT_VELMORANTICS.INI", "[ColonyCounter]\nTemps inactivite session=0\n");
+    write_file(m.racine() / "common/ZentK5/ZENT_VELMORANTICS.INI", "[ColonyCounter]\nTemps inactivite session=0\n");
 
-    m.hote.expect_box(57750, IDOK).expect_dialog(57691, connecte(responsable)).expect_box(57239, IDOK);
+    m.hote.expect_box(IDS_AUDIT_TRAIL_EFFACE, IDOK).expect_dialog(IDD_CONNEXION, connecte(responsable)).expect_box(IDS_ASTUCE, IDOK);
     CZentApp app(m.services());
     ASSERT_TRUE(app.InitInstance());
 
@@ -56,7 +57,7 @@ TEST(Droits, FollowTheAccountLoggedIn)
         const Compte* c = suite[i];
         SCOPED_TRACE(CString(c->nom).ToUtf8());
         if (i > 0) {
-            m.hote.expect_dialog(57691, connecte(*c));
+            m.hote.expect_dialog(IDD_CONNEXION, connecte(*c));
             app.activite();
             m.minuteries.advance(900000);
             ASSERT_TRUE(m.hote.done());
@@ -69,12 +70,12 @@ TEST(Droits, FollowTheAccountLoggedIn)
                   c->droits);
 
         if (c->console)
-            m.hote.expect_dialog(57685, [](CDialog& d) {
+            m.hote.expect_dialog(IDD_AFFICHAGE_COMPTES, [](CDialog& d) {
                 EXPECT_EQ(d.widget()->objectName(), QString("57685"));
                 close_window(d);
             });
         else
-            m.hote.expect_box(57699, IDOK);
+            m.hote.expect_box(IDS_ADMINISTRATEUR_REQUIS, IDOK);
         execute_command(*app.cadre_principal(), ID_COMPTES_UTILISATEURS);
         EXPECT_TRUE(m.hote.done());
     }
@@ -85,7 +86,7 @@ TEST(Droits, FollowTheAccountLoggedIn)
 TEST(Application, StartAndQuitKeepFftwPlanningKnowledgeInTheDataFolder)
 {
     Machine m;
-    m.hote.expect_box(57750, IDOK).expect_box(57239, IDOK);
+    m.hote.expect_box(IDS_AUDIT_TRAIL_EFFACE, IDOK).expect_box(IDS_ASTUCE, IDOK);
     const fs::path wisdom = m.ini().parent_path() / "wisdom.dat";
     {
         CZentApp app(m.services());
@@ -95,5 +96,5 @@ TEST(Application, StartAndQuitKeepFftwPlanningKnowledgeInTheDataFolder)
         EXPECT_EQ(app.ExitInstance(), 0);
     }
     ASSERT_TRUE(fs::exists(wisdom));
-    EXPECT_NE(lit_fichier(wisdom).find("fftw"), std::string::npos);
+    EXPECT_NE(read_file(wisdom).find("fftw"), std::string::npos);
 }

@@ -6,6 +6,7 @@
 #include "app/main_window.h"
 #include "platform/core/profile.h"
 #include "platform/core/resources.h"
+#include "resource_ids.h"
 
 #include <QAction>
 #include <QMainWindow>
@@ -52,11 +53,11 @@ TEST(Configuration, K3HasOneModeOnly)
 {
     Machine m;
     fs::create_directories(m.ini().parent_path());
-    ecrit_fichier(m.ini(), "[ColonyCounter]\nCounter session=0\n");
+    write_file(m.ini(), "[ColonyCounter]\nCounter session=0\n");
     LiensInstrument liens(3);
     CZentApp::Services s = m.services();
     s.liens = &liens;
-    m.hote.expect_box(57750, IDOK).expect_box(57239, IDOK);
+    m.hote.expect_box(IDS_AUDIT_TRAIL_EFFACE, IDOK).expect_box(IDS_ASTUCE, IDOK);
     CZentApp app(std::move(s));
     ASSERT_TRUE(app.InitInstance());
     EXPECT_EQ(app.m_modele, CString(u"K3"));
@@ -78,12 +79,12 @@ TEST(Configuration, RobotChainKeepsManualUseAndForcesItsOptions)
         SCOPED_TRACE(c.ip);
         Machine m;
         fs::create_directories(m.racine() / "etc");
-        ecrit_fichier(m.racine() / "etc/ZENT_VELMORANTICS.INI",
+        write_file(m.racine() / "etc/ZENT_VELMORANTICS.INI",
                       std::string("[ColonyCounter]\nIPRobot=") + c.ip +
                           "\nportRobot=5000\nBDDTableName=Samples\nSCAPath=" + (m.racine() / "sca").string() + "\n");
         fs::create_directories(m.ini().parent_path());
-        ecrit_fichier(m.ini(), "[ColonyCounter]\nAutomatic save option=1\nRecord image option=0\n");
-        m.hote.expect_box(57750, IDOK).expect_box(57239, IDOK);
+        write_file(m.ini(), "[ColonyCounter]\nAutomatic save option=1\nRecord image option=0\n");
+        m.hote.expect_box(IDS_AUDIT_TRAIL_EFFACE, IDOK).expect_box(IDS_ASTUCE, IDOK);
         CZentApp app(m.services());
         ASSERT_TRUE(app.InitInstance());
         QStringList menus;
@@ -103,8 +104,8 @@ TEST(Configuration, MissingLanguageWarnsOnceAndRunsInEnglish)
 {
     Machine m;
     fs::create_directories(m.racine() / "etc");
-    ecrit_fichier(m.racine() / "etc/ZENT_VELMORANTICS.INI", "[ColonyCounter]\nLanguage=XYZ\n");
-    m.hote.expect_box(1145, IDOK).expect_box(57750, IDOK).expect_box(57239, IDOK);
+    write_file(m.racine() / "etc/ZENT_VELMORANTICS.INI", "[ColonyCounter]\nLanguage=XYZ\n");
+    m.hote.expect_box(IDS_PAS_DE_LANGUE, IDOK).expect_box(IDS_AUDIT_TRAIL_EFFACE, IDOK).expect_box(IDS_ASTUCE, IDOK);
     CZentApp app(m.services());
     ASSERT_TRUE(app.InitInstance());
     EXPECT_EQ(app.m_code_langue, CString(u"XYZ"));
@@ -123,7 +124,7 @@ TEST(Configuration, K40RestsAfterItsPeriodAndWakesOnActivity)
     CZentApp::Services s = m.services();
     s.liens = &liens;
     s.compteur.applique_eclairage = [&](CDocument&) { ++eclairages; };
-    m.hote.expect_box(57750, IDOK).expect_box(57239, IDOK);
+    m.hote.expect_box(IDS_AUDIT_TRAIL_EFFACE, IDOK).expect_box(IDS_ASTUCE, IDOK);
     CZentApp app(std::move(s));
     ASSERT_TRUE(app.InitInstance());
     ASSERT_EQ(app.m_modele, CString(u"K40"));

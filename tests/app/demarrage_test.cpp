@@ -6,6 +6,7 @@
 #include "app/splash.h"
 #include "model/compteur/session_compteur.h"
 #include "platform/core/profile.h"
+#include "resource_ids.h"
 
 #include <QAction>
 #include <QApplication>
@@ -18,11 +19,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-constexpr int IDS_TRAIL_EFFACE = 57750;
-constexpr int IDS_TRAIL_CORROMPU = 57746;
-constexpr int IDS_COMPTES_CORROMPUS = 57745;
-constexpr int IDS_ASTUCE = 57239;
 
 QStringList textes(const QList<QAction*>& actions)
 {
@@ -39,7 +35,7 @@ bool commence_par(const std::string& s, const std::string& fin) { return s.find(
 TEST(Application, FirstStartShowsTheCounterModeAndQuitsWithItsEntries)
 {
     Machine m;
-    m.hote.expect_box(IDS_TRAIL_EFFACE, IDOK).expect_box(IDS_ASTUCE, IDOK);
+    m.hote.expect_box(IDS_AUDIT_TRAIL_EFFACE, IDOK).expect_box(IDS_ASTUCE, IDOK);
     {
         CZentApp::Services services = m.services();
         services.ecran_accueil = true;
@@ -85,7 +81,7 @@ TEST(Application, FirstStartShowsTheCounterModeAndQuitsWithItsEntries)
     EXPECT_TRUE(commence_par(entrees[1], " - anna - Quit ZENT software S/N ")) << entrees[1];
     EXPECT_TRUE(m.trail_intact());
     // The exit copy is the trail itself.
-    EXPECT_EQ(lit_fichier(m.sauvegarde()), lit_fichier(m.trail()));
+    EXPECT_EQ(read_file(m.sauvegarde()), read_file(m.trail()));
     // The options went back to the data folder's settings file.
     const CString ini = CString::FromUtf8(m.ini().string());
     EXPECT_EQ(GetPrivateProfileInt(u"ColonyCounter", u"Counter session", -1, ini), 1);
@@ -96,7 +92,7 @@ TEST(Application, TamperedTrailIsArchivedAndReplaced)
 {
     Machine m;
     m.trail_altere({u"velmorantics ZENT software", u"01/02/2026 - 10:00:00 - bob - Start ZENT software S/N "});
-    m.hote.expect_box(IDS_TRAIL_CORROMPU, IDOK).expect_box(IDS_ASTUCE, IDOK);
+    m.hote.expect_box(IDS_AUDIT_TRAIL_CORROMPU, IDOK).expect_box(IDS_ASTUCE, IDOK);
     CZentApp app(m.services());
     ASSERT_TRUE(app.InitInstance());
     EXPECT_TRUE(m.trail_intact());
@@ -113,12 +109,12 @@ TEST(Application, TamperedTrailIsArchivedAndReplaced)
 TEST(Application, TrailAlteredWhileRunningClosesTheProgram)
 {
     Machine m;
-    m.hote.expect_box(IDS_TRAIL_EFFACE, IDOK).expect_box(IDS_ASTUCE, IDOK);
+    m.hote.expect_box(IDS_AUDIT_TRAIL_EFFACE, IDOK).expect_box(IDS_ASTUCE, IDOK);
     CZentApp app(m.services());
     ASSERT_TRUE(app.InitInstance());
     m.trail_altere({u"velmorantics ZENT software", u"someone - removed the lines"});
 
-    m.hote.expect_box(IDS_TRAIL_CORROMPU, IDOK);
+    m.hote.expect_box(IDS_AUDIT_TRAIL_CORROMPU, IDOK);
     app.OnOptionImages(); // an audited change
     traite_evenements();
     EXPECT_TRUE(m.hote.done());
@@ -127,7 +123,7 @@ TEST(Application, TrailAlteredWhileRunningClosesTheProgram)
     EXPECT_TRUE(app.modele_compteur()->documents().empty());
     EXPECT_FALSE(app.cadre_principal()->main_window()->isVisible());
     // The quit entry finds the trail altered too, and says so again.
-    m.hote.expect_box(IDS_TRAIL_CORROMPU, IDOK);
+    m.hote.expect_box(IDS_AUDIT_TRAIL_CORROMPU, IDOK);
     app.ExitInstance();
     EXPECT_EQ(m.entrees(), std::vector<std::string>{"someone - removed the lines"});
 }
@@ -136,7 +132,7 @@ TEST(Application, MissingAccountStoreStopsTheStart)
 {
     Machine m;
     fs::remove(m.magasin_comptes());
-    m.hote.expect_box(IDS_TRAIL_EFFACE, IDOK).expect_box(IDS_COMPTES_CORROMPUS, IDOK);
+    m.hote.expect_box(IDS_AUDIT_TRAIL_EFFACE, IDOK).expect_box(IDS_COMPTES_CORROMPUS, IDOK);
     CZentApp app(m.services());
     EXPECT_FALSE(app.InitInstance());
     EXPECT_TRUE(app.m_echec_initialisation);
@@ -153,10 +149,10 @@ TEST(Application, MissingAccountStoreStopsTheStart)
 TEST(Application, SecondStartHandsItsSessionToTheFirstAndWritesNothing)
 {
     Machine m;
-    m.hote.expect_box(IDS_TRAIL_EFFACE, IDOK).expect_box(IDS_ASTUCE, IDOK);
+    m.hote.expect_box(IDS_AUDIT_TRAIL_EFFACE, IDOK).expect_box(IDS_ASTUCE, IDOK);
     CZentApp premiere(m.services());
     ASSERT_TRUE(premiere.InitInstance());
-    const std::string trail = lit_fichier(m.trail());
+    const std::string trail = read_file(m.trail());
 
     const CString session = CString::FromUtf8((m.racine() / "plaques.sca").string());
     {
@@ -171,7 +167,7 @@ TEST(Application, SecondStartHandsItsSessionToTheFirstAndWritesNothing)
         EXPECT_EQ(seconde.cadre_principal(), nullptr);
         EXPECT_EQ(seconde.ExitInstance(), 0);
     }
-    EXPECT_EQ(lit_fichier(m.trail()), trail);
+    EXPECT_EQ(read_file(m.trail()), trail);
     EXPECT_FALSE(fs::exists(m.sauvegarde()));
 
     // The first copy opens the session it was handed.
@@ -187,7 +183,7 @@ TEST(Application, CancelledStartUpLoginEndsTheStart)
 {
     Machine m;
     m.magasin_deux_comptes();
-    m.hote.expect_box(IDS_TRAIL_EFFACE, IDOK).expect_dialog(57691, [](CDialog& d) { close_window(d); });
+    m.hote.expect_box(IDS_AUDIT_TRAIL_EFFACE, IDOK).expect_dialog(IDD_CONNEXION, [](CDialog& d) { close_window(d); });
     CZentApp app(m.services());
     EXPECT_FALSE(app.InitInstance());
     EXPECT_TRUE(app.m_echec_initialisation);

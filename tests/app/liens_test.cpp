@@ -22,13 +22,13 @@ TEST(LiensApplication, StartUpOpensTheLimsAndRunsTheRobotLink)
     RobotFactice robot;
     Machine m;
     fs::create_directories(m.racine() / "etc");
-    ecrit_fichier(m.racine() / "etc/ZENT_VELMORANTICS.INI",
+    write_file(m.racine() / "etc/ZENT_VELMORANTICS.INI",
                   "[ColonyCounter]\nIPRobot=127.0.0.1\nportRobot=" + std::to_string(robot.port()) +
                       "\nBDDTableName=resultats\nSCAPath=" + (m.racine() / "sca").string() +
                       "\nBDDDriver=" + source.nom() +
                       "\nSampleNumberField=sample\nAgarCodeField=medium\nDilutionRateField=dilution\n");
     fs::create_directories(m.ini().parent_path());
-    ecrit_fichier(m.ini(), "[ColonyCounter]\nRecord image option=0\n");
+    write_file(m.ini(), "[ColonyCounter]\nRecord image option=0\n");
 
     LiensReels liens;
     liens.m_delais_robot = DelaisRobot{0ms, 50ms, 2s, 20ms};

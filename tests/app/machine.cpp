@@ -72,7 +72,7 @@ CZentApp::Services Machine::services()
 std::vector<std::string> Machine::entrees() const
 {
     std::vector<std::string> out;
-    const auto l = lignes(texte_utf16(lit_fichier(trail())));
+    const auto l = lignes(texte_utf16(read_file(trail())));
     for (size_t i = 2; i < l.size(); ++i)
         if (!l[i].empty())
             out.push_back(CString(l[i]).ToUtf8());
@@ -81,7 +81,7 @@ std::vector<std::string> Machine::entrees() const
 
 bool Machine::trail_intact() const
 {
-    const auto l = lignes(texte_utf16(lit_fichier(trail())));
+    const auto l = lignes(texte_utf16(read_file(trail())));
     if (l.empty())
         return false;
     Cmd5Hash hash;
@@ -96,7 +96,7 @@ void Machine::trail_altere(const std::vector<std::u16string>& contenu) const
     std::u16string texte = u"0123456789abcdef0123456789abcdef\r\n";
     for (const auto& l : contenu)
         texte += l + u"\r\n";
-    ecrit_fichier(trail(), std::string("\xFF\xFE", 2) + to_utf16le(texte));
+    write_file(trail(), std::string("\xFF\xFE", 2) + to_utf16le(texte));
 }
 
 void Machine::magasin_deux_comptes() const

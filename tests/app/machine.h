@@ -8,7 +8,7 @@
 #include "platform/core/paths.h"
 #include "platform/ui/scripted_host.h"
 #include "tests/support/fake_identity.h"
-#include "tests/support/fichiers.h"
+#include "tests/support/files.h"
 #include "tests/support/manual_timers.h"
 
 #include <gtest/gtest.h>
@@ -25,7 +25,7 @@ public:
     Machine();
     ~Machine();
 
-    std::filesystem::path racine() const { return m_dossier.chemin(); }
+    std::filesystem::path racine() const { return m_dossier.path(); }
     std::filesystem::path commun() const { return racine() / "common" / "Zent_Velmorantics"; }
     std::filesystem::path trail() const { return commun() / "zent_audit_trail.log"; }
     std::filesystem::path magasin_comptes() const { return commun() / "zent_user_account.lock"; }
@@ -54,7 +54,7 @@ public:
     int hauteur_ecran = 1080;
 
 private:
-    DossierTemporaire m_dossier{"zapp"};
+    TempFolder m_dossier{"zapp"};
     std::string m_dossier_instance;
 };
 

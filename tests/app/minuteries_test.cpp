@@ -4,6 +4,7 @@
 #include "tests/app/machine.h"
 
 #include "app/main_window.h"
+#include "resource_ids.h"
 
 #include <QMainWindow>
 #include <QApplication>
@@ -30,8 +31,8 @@ void geste(QWidget* cible, Geste g)
 
 void connecte(CDialog& d)
 {
-    EXPECT_TRUE(type_into(d, 57676, u"anna"));
-    EXPECT_TRUE(type_into(d, 57677, u"Secret-42"));
+    EXPECT_TRUE(type_into(d, IDC_UTILISATEUR, u"anna"));
+    EXPECT_TRUE(type_into(d, IDC_MOT_DE_PASSE, u"Secret-42"));
     EXPECT_TRUE(press(d, IDOK));
 }
 
@@ -44,9 +45,9 @@ struct Session {
     {
         machine.magasin_deux_comptes();
         fs::create_directories(machine.racine() / "common/ZentK5");
-        ecrit_fichier(machine.racine() / "common/ZentK5/ZENT_VELMORANTICS.INI",
+        write_file(machine.racine() / "common/ZentK5/ZENT_VELMORANTICS.INI",
                       "[ColonyCounter]\nTemps inactivite session=" + std::to_string(index) + "\n");
-        machine.hote.expect_box(57750, IDOK).expect_dialog(57691, connecte).expect_box(57239, IDOK);
+        machine.hote.expect_box(IDS_AUDIT_TRAIL_EFFACE, IDOK).expect_dialog(IDD_CONNEXION, connecte).expect_box(IDS_ASTUCE, IDOK);
         app = std::make_unique<CZentApp>(machine.services());
         EXPECT_TRUE(app->InitInstance());
         EXPECT_TRUE(app->m_connexion_faite);
@@ -92,7 +93,7 @@ TEST(Inactivite, EachPolicyGivesItsPeriodAndActivityRestartsIt)
         s.machine.minuteries.advance(c.periode_ms - 1);
         EXPECT_EQ(s.connexions(), 1);
         // Expiry: the entry, then the login again.
-        s.machine.hote.expect_dialog(57691, [&](CDialog& d) {
+        s.machine.hote.expect_dialog(IDD_CONNEXION, [&](CDialog& d) {
             const auto e = s.machine.entrees();
             EXPECT_NE(e.back().find(" - anna - Expired session. Disconnection"), std::string::npos) << e.back();
             connecte(d);
@@ -110,7 +111,7 @@ TEST(Inactivite, CancelledLoginClosesTheSessionsAndTheProgram)
 {
     Session s(0);
     geste(s.fenetre(), Geste::touche);
-    s.machine.hote.expect_dialog(57691, [](CDialog& d) { close_window(d); });
+    s.machine.hote.expect_dialog(IDD_CONNEXION, [](CDialog& d) { close_window(d); });
     s.machine.minuteries.advance(900000);
     traite_evenements();
     EXPECT_EQ(s.connexions(), 2);
@@ -127,7 +128,7 @@ TEST(Inactivite, CancelledLoginClosesTheSessionsAndTheProgram)
 TEST(Inactivite, ExpiryDoesNothingWithoutTwoAccountsOrBeforeTheLogin)
 {
     Machine m;
-    m.hote.expect_box(57750, IDOK).expect_box(57239, IDOK);
+    m.hote.expect_box(IDS_AUDIT_TRAIL_EFFACE, IDOK).expect_box(IDS_ASTUCE, IDOK);
     CZentApp app(m.services());
     ASSERT_TRUE(app.InitInstance());
     const size_t avant = m.entrees().size();

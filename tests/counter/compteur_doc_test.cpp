@@ -12,7 +12,7 @@
 #include "security/audit/audit_trail.h"
 #include "tests/model/compteur/sessions_test_outils.h"
 #include "tests/support/fake_services.h"
-#include "tests/support/fichiers.h"
+#include "tests/support/files.h"
 
 #include <gtest/gtest.h>
 
@@ -29,11 +29,11 @@ std::string utf16(const std::u16string& texte, bool nul)
     return to_utf16le(texte) + (nul ? std::string(2, '\0') : std::string());
 }
 
-std::string octets(const CString& chemin) { return lit_fichier(to_fs_path(chemin)); }
+std::string octets(const CString& chemin) { return read_file(to_fs_path(chemin)); }
 
 class Document : public ::testing::Test {
 protected:
-    Document() : hote(racine.chemin()) {}
+    Document() : hote(racine.path()) {}
     void TearDown() override { EXPECT_TRUE(ui.done()); }
 
     // A session file of `n` samples with embedded pictures, written as
@@ -81,7 +81,7 @@ protected:
         return n;
     }
 
-    DossierTemporaire racine{"zcompteur"};
+    TempFolder racine{"zcompteur"};
     ScriptedHost ui{[](const std::string& m) { ADD_FAILURE() << m; }};
     HoteTest hote;
 };
@@ -99,7 +99,7 @@ TEST_F(Document, OpeningReadsTracesAndProposesTheNumberAfterTheLast)
     EXPECT_GE(hote.modes, 1);
     EXPECT_EQ(doc->m_session.m_nombre_images, 3);
     EXPECT_TRUE(doc->echantillons()[0]->m_vignettes[0]);
-    EXPECT_TRUE(hote.trace(CString(u"Open session file \"run1.sca\" located at \"") + from_fs_path(racine.chemin()) +
+    EXPECT_TRUE(hote.trace(CString(u"Open session file \"run1.sca\" located at \"") + from_fs_path(racine.path()) +
                            u"\""));
     // No robot address: no lock, nothing to validate.
     EXPECT_FALSE(fs::exists(racine / "run1.loc"));
@@ -112,7 +112,7 @@ TEST_F(Document, OpeningReadsTracesAndProposesTheNumberAfterTheLast)
 
 TEST_F(Document, ANewSessionIsTitledByTheClockAndSavedInTheSessionFolder)
 {
-    ManualClock horloge(heure_locale(2024, 3, 7, 14, 5, 9));
+    ManualClock horloge(local_time_point(2024, 3, 7, 14, 5, 9));
     hote.libre = false;
     hote.reglages().m_sauvegarde_automatique = true;
     hote.dossier = from_fs_path(racine / "sessions");
@@ -197,7 +197,7 @@ TEST_F(Document, TheSessionLockKeepsOtherUsersOut)
 
     // A lock left by a crash: its user opens the session, closing removes it.
     hote.reglages().m_nom_utilisateur = u"ana";
-    ecrit_fichier(verrou, utf16(u"ana", true));
+    write_file(verrou, utf16(u"ana", true));
     auto repris = ouvre(chemin);
     ASSERT_TRUE(repris);
     EXPECT_TRUE(fs::exists(verrou));
@@ -228,11 +228,11 @@ TEST_F(Document, AValidatedRobotSessionTakesItsOldNameWithoutReplacingOne)
     doc.reset();
 
     const CString autre = fichier_session("Y.sca", 1, true);
-    ecrit_fichier(racine / "Y_Old.sca", "keep");
+    write_file(racine / "Y_Old.sca", "keep");
     auto second = ouvre(autre);
     ASSERT_TRUE(second);
     ASSERT_TRUE(second->DoSave(second->GetPathName(), true));
-    EXPECT_EQ(lit_fichier(racine / "Y_Old.sca"), "keep");
+    EXPECT_EQ(read_file(racine / "Y_Old.sca"), "keep");
     EXPECT_TRUE(fs::exists(racine / "Y.sca"));
     EXPECT_EQ(second->GetPathName(), autre);
 }
@@ -259,7 +259,7 @@ TEST_F(Document, ClosingLeavesThePicturesOfOtherDocuments)
     ASSERT_LT(champ, contenu.size());
     contenu.replace(champ, 4, std::string(4, '\0'));
     contenu.resize(contenu.size() - static_cast<size_t>(taille));
-    ecrit_fichier(to_fs_path(chemin_b), contenu);
+    write_file(to_fs_path(chemin_b), contenu);
 
     auto b = ouvre(chemin_b);
     ASSERT_TRUE(b);
@@ -289,7 +289,7 @@ TEST_F(Document, ADamagedFileIsRefusedWithItsCauseAndLeftAsItWas)
     const CString chemin = fichier_session("D.sca", 2);
     std::string contenu = octets(chemin);
     contenu.resize(contenu.size() - contenu.size() / 3);
-    ecrit_fichier(to_fs_path(chemin), contenu);
+    write_file(to_fs_path(chemin), contenu);
     ui.expect_box(IDS_ECHEC_OUVERTURE_DOCUMENT, IDOK);
     EXPECT_FALSE(ouvre(chemin));
     ASSERT_FALSE(ui.boxes.empty());
@@ -329,7 +329,7 @@ TEST_F(Document, ARecordedSampleIsAppendedOnlyToTheFileAsTheDocumentLeftIt)
     EXPECT_TRUE(hote.trace(u"Save session file  \"G.sca\""));
 
     // Changed behind the document: not appended to, the session stays modified.
-    ecrit_fichier(to_fs_path(chemin), apres + "x");
+    write_file(to_fs_path(chemin), apres + "x");
     doc->ajoute_a_la_liste(echantillon_test(4, {}));
     doc->SetModifiedFlag();
     EXPECT_FALSE(doc->ajoute_echantillon_fichier());

@@ -7,7 +7,7 @@
 #include "model/reglages/reglages_application.h"
 #include "platform/core/paths.h"
 #include "security/audit/audit_trail.h"
-#include "tests/support/fichiers.h"
+#include "tests/support/files.h"
 
 #include <gtest/gtest.h>
 
@@ -71,7 +71,7 @@ public:
     {
         // (true: the digest does not match the lines)
         EXPECT_FALSE(m_trail.verifie_audit_trail(m_trail.chemin_audit_trail()));
-        const std::u16string texte = from_utf16le(lit_fichier(to_fs_path(m_trail.chemin_audit_trail())));
+        const std::u16string texte = from_utf16le(read_file(to_fs_path(m_trail.chemin_audit_trail())));
         std::vector<CString> lignes;
         for (size_t debut = 0; debut < texte.size();) {
             size_t fin = texte.find(u'\n', debut);

@@ -26,7 +26,7 @@ public:
 
 class Images : public ::testing::Test {
 protected:
-    Images() : hote(racine.chemin())
+    Images() : hote(racine.path())
     {
         roi_centre_x = roi_centre_y = roi_taille_x = roi_taille_y = 0;
         doc.AddView(&vue);
@@ -51,7 +51,7 @@ protected:
         return from_fs_path(chemin);
     }
 
-    DossierTemporaire racine{"zimages"};
+    TempFolder racine{"zimages"};
     ScriptedHost ui{[](const std::string& m) { ADD_FAILURE() << m; }};
     HoteTest hote;
     CCompteurDoc doc{hote};
@@ -118,9 +118,9 @@ TEST_F(Images, AnUnreadableFileChangesNothing)
     doc.m_mire.m_centre = CPoint{200, 220};
     doc.m_numero_echantillon.decompose(u"7");
     doc.m_numero_a_preparer = true;
-    std::string octets = lit_fichier(racine / "a.png");
+    std::string octets = read_file(racine / "a.png");
     octets.resize(octets.size() / 2);
-    ecrit_fichier(racine / "tronque.png", octets);
+    write_file(racine / "tronque.png", octets);
     ui.expect_box(57190, IDOK);
     doc.importe_fichier_image(from_fs_path(racine / "tronque.png"));
     EXPECT_EQ(doc.image_affichee()->largeur(), 480);
@@ -170,10 +170,10 @@ TEST_F(Images, CopiesIntoTheImageFolder)
     }
     // A second plate of the same sample keeps the first one's copy.
     doc.copie_image_echantillon(u"JPG");
-    const std::string premiere = lit_fichier(racine / "img" / "12-3.jpg");
+    const std::string premiere = read_file(racine / "img" / "12-3.jpg");
     doc.m_echantillon.m_parametre.m_milieu = MILIEU_BAIRD_PARKER;
     doc.copie_image_echantillon(u"JPG");
-    EXPECT_EQ(lit_fichier(racine / "img" / "12-3.jpg"), premiere);
+    EXPECT_EQ(read_file(racine / "img" / "12-3.jpg"), premiere);
     EXPECT_TRUE(fs::exists(racine / "img" / "12-3_2.jpg"));
     EXPECT_TRUE(fs::exists(racine / "img" / "12-3_2_B.jpg"));
     // No image folder: nothing.

@@ -8,7 +8,7 @@
 #include "platform/core/resources.h"
 #include "resource_ids.h"
 #include "tests/links/instrument_simule.h"
-#include "tests/platform_core/temp_folder.h"
+#include "tests/support/files.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include "model/reglages/reglages_application.h"
 #include "platform/core/services.h"
 #include "platform/ui/scripted_host.h"
-#include "tests/platform_core/temp_folder.h"
+#include "tests/support/files.h"
 
 #include <gtest/gtest.h>
 

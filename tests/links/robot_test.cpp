@@ -7,7 +7,7 @@
 #include "platform/core/horodatage.h"
 #include "platform/core/trace.h"
 #include "tests/links/robot_factice.h"
-#include "tests/platform_core/temp_folder.h"
+#include "tests/support/files.h"
 #include "tests/support/fake_services.h"
 
 #include <gtest/gtest.h>
@@ -375,7 +375,7 @@ protected:
         return s.str();
     }
     TempFolder dossier;
-    ManualClock horloge{heure_locale(2026, 12, 9, 14, 5, 9)};
+    ManualClock horloge{local_time_point(2026, 12, 9, 14, 5, 9)};
 };
 
 TEST_F(JournalTcpip, DailyFileAndLineForm)

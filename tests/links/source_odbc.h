@@ -6,7 +6,7 @@
 // The LIMS tables of both modes are made through the link's own ODBC layer.
 
 #include "links/lims/odbc.h"
-#include "tests/platform_core/temp_folder.h"
+#include "tests/support/files.h"
 
 #include <cstdlib>
 #include <filesystem>

@@ -1,7 +1,7 @@
 #include "model/exclusion.h"
 
 #include "archive_outils.h"
-#include "tests/support/dc_enregistreur.h"
+#include "tests/support/recording_dc.h"
 
 #include <gtest/gtest.h>
 
@@ -412,11 +412,11 @@ TEST(ListeExclusions, DrawsClosedPolygonsHatchedAndTheOpenOneToTheMouse)
     liste.AddTail(polygone({{10, 10}, {20, 10}, {20, 20}}));
     liste.AddTail(polygone({{40, 40}, {50, 40}, {50, 50}}));
     liste.AddTail(polygone({{60, 60}, {70, 60}}, false));
-    DC_enregistreur dc;
+    RecordingDC dc;
     const CPen stylo_avant = dc.GetCurrentPen();
     liste.dessine(dc, {100, 100}, 2.0f, 5, 0, true, 3, 1, CSize(1600, 1200));
 
-    const auto polygones = dc.de_forme(DC_enregistreur::Forme::polygone);
+    const auto polygones = dc.de_forme(RecordingDC::Forme::polygone);
     ASSERT_EQ(polygones.size(), 2u);
     // Scaled by the zoom, moved by the offset.
     EXPECT_EQ(polygones[0].points, (Points{{25, 20}, {45, 20}, {45, 40}}));
@@ -429,7 +429,7 @@ TEST(ListeExclusions, DrawsClosedPolygonsHatchedAndTheOpenOneToTheMouse)
     EXPECT_EQ(polygones[1].remplissage, WINDING);
 
     // The open one: a red line through its vertices, then to the mouse.
-    const auto lignes = dc.de_forme(DC_enregistreur::Forme::lignes);
+    const auto lignes = dc.de_forme(RecordingDC::Forme::lignes);
     ASSERT_FALSE(lignes.empty());
     EXPECT_EQ(lignes.back().points.back(), CPoint(100, 100));
     EXPECT_EQ(lignes.back().stylo, CPen(PS_SOLID, 3, RGB(255, 0, 0)));  // 2000 x 2 / 1600, rounded

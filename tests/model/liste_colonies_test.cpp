@@ -1,7 +1,7 @@
 #include "model/liste_colonies.h"
 
 #include "archive_outils.h"
-#include "tests/support/dc_enregistreur.h"
+#include "tests/support/recording_dc.h"
 
 #include <gtest/gtest.h>
 
@@ -136,15 +136,15 @@ TEST(DessinColonies, CrossesSquaresAndHaloCircles)
     CListe_colonies l = liste({marque(50, 60, 0), halo, marque(70, 80, 5)});  // class 5: not drawable
 
     {
-        DC_enregistreur dc;
+        RecordingDC dc;
         dessin.dessine(l, nullptr, false, dc);
-        const auto lignes = dc.de_forme(DC_enregistreur::Forme::lignes);
+        const auto lignes = dc.de_forme(RecordingDC::Forme::lignes);
         ASSERT_EQ(lignes.size(), 4u);  // two crosses
         // Mark (50, 60) at (90, 100) on screen; half size 30 / 2.
         EXPECT_EQ(lignes[0].points, (std::vector<CPoint>{{90, 85}, {90, 115}}));
         EXPECT_EQ(lignes[1].points, (std::vector<CPoint>{{75, 100}, {105, 100}}));
         EXPECT_EQ(lignes[0].stylo, CPen(PS_SOLID, 3, RGB(255, 0, 0)));
-        const auto cercles = dc.de_forme(DC_enregistreur::Forme::ellipse);
+        const auto cercles = dc.de_forme(RecordingDC::Forme::ellipse);
         ASSERT_EQ(cercles.size(), 1u);  // the halo, 24 across
         EXPECT_EQ(cercles[0].rect, CRect(178, 68, 202, 92));
         EXPECT_EQ(cercles[0].brosse.style, BS_NULL);
@@ -153,30 +153,30 @@ TEST(DessinColonies, CrossesSquaresAndHaloCircles)
     }
     {
         // Highlighted, with category 0 hidden: a highlight ring and a cross.
-        DC_enregistreur dc;
+        RecordingDC dc;
         const bool visibles[NOMBRE_CATEGORIES_MAX] = {false, true};
         dessin.dessine(l, visibles, true, dc);
-        const auto cercles = dc.de_forme(DC_enregistreur::Forme::ellipse);
+        const auto cercles = dc.de_forme(RecordingDC::Forme::ellipse);
         ASSERT_EQ(cercles.size(), 2u);
         EXPECT_EQ(cercles[0].rect, CRect(173, 63, 207, 97));  // (30 + 4) / 2 = 17
         EXPECT_EQ(cercles[0].stylo, CPen(PS_SOLID, 2, RGB(0, 255, 255)));
         EXPECT_EQ(cercles[1].rect, CRect(165, 55, 215, 105));  // 6 + 15 * 15 * 2 / 10 = 51 across
-        EXPECT_EQ(dc.de_forme(DC_enregistreur::Forme::lignes).size(), 2u);
+        EXPECT_EQ(dc.de_forme(RecordingDC::Forme::lignes).size(), 2u);
     }
     {
         // Squares: half side max(radius, screen height / 204).
-        DC_enregistreur dc;
+        RecordingDC dc;
         dessin.m_style = 1;
         CMarque_colonie grosse = marque(50, 60, 0);
         grosse.rayon = 8;
         dessin.dessine(liste({grosse}), nullptr, false, dc);
-        const auto carres = dc.de_forme(DC_enregistreur::Forme::rectangle);
+        const auto carres = dc.de_forme(RecordingDC::Forme::rectangle);
         ASSERT_EQ(carres.size(), 1u);
         EXPECT_EQ(carres[0].rect, CRect(74, 84, 106, 116));
         EXPECT_EQ(carres[0].stylo.color, RGB(255, 255, 0));
     }
     {
-        DC_enregistreur dc;
+        RecordingDC dc;
         dessin.dessine(CListe_colonies(), nullptr, false, dc);
         EXPECT_TRUE(dc.traces.empty());
     }

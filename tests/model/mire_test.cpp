@@ -3,7 +3,7 @@
 #include "platform/core/cursor_ids.h"
 
 #include "archive_outils.h"
-#include "tests/support/dc_enregistreur.h"
+#include "tests/support/recording_dc.h"
 
 #include <gtest/gtest.h>
 
@@ -194,51 +194,51 @@ TEST(Mire, ScaledCopies)
 TEST(Mire, DrawsEachKindWithItsPensAndRestoresThePen)
 {
     {
-        DC_enregistreur dc;
+        RecordingDC dc;
         CMire cercle = grille(MIRE_CERCLE, 100, 0);
         cercle.dessine(dc);
-        const auto arcs = dc.de_forme(DC_enregistreur::Forme::arc);
+        const auto arcs = dc.de_forme(RecordingDC::Forme::arc);
         ASSERT_EQ(arcs.size(), 2u);
         EXPECT_EQ(arcs[0].rect, CRect(400, 300, 600, 500));
         EXPECT_EQ(arcs[0].stylo.color, RGB(0, 0, 255));
         EXPECT_EQ(arcs[1].rect, CRect(399, 299, 601, 501));
         EXPECT_EQ(arcs[1].stylo.color, RGB(255, 0, 0));
-        EXPECT_TRUE(dc.de_forme(DC_enregistreur::Forme::ellipse).empty()) << "outline only, never filled";
+        EXPECT_TRUE(dc.de_forme(RecordingDC::Forme::ellipse).empty()) << "outline only, never filled";
         EXPECT_EQ(dc.GetCurrentPen(), CPen());
     }
     {
         // Entire grid whose fourth ring is the dish: four rings, two arcs each.
-        DC_enregistreur dc;
+        RecordingDC dc;
         CMire g = grille(MIRE_SPIRALE_ENTIERE, 80, 140);
         g.dessine(dc);
-        const auto arcs = dc.de_forme(DC_enregistreur::Forme::arc);
+        const auto arcs = dc.de_forme(RecordingDC::Forme::arc);
         ASSERT_EQ(arcs.size(), 8u);
         EXPECT_EQ(arcs[0].stylo.color, RGB(250, 250, 0));
         EXPECT_EQ(arcs[1].stylo.color, RGB(128, 128, 0));
         EXPECT_EQ(arcs[1].rect, CRect(479, 421, 521, 379));
         EXPECT_EQ(arcs[0].debut, arcs[0].fin);
-        EXPECT_TRUE(dc.de_forme(DC_enregistreur::Forme::lignes).empty());
+        EXPECT_TRUE(dc.de_forme(RecordingDC::Forme::lignes).empty());
     }
     {
         // Quadrants: seven rings, four arcs and their shadows each, then the
         // separating segments twice.
-        DC_enregistreur dc;
+        RecordingDC dc;
         CMire g = grille(MIRE_SPIRALE_QUADRANTS, 140, 140);
         g.dessine(dc);
-        EXPECT_EQ(dc.de_forme(DC_enregistreur::Forme::arc).size(), 7u * 8u);
-        const auto lignes = dc.de_forme(DC_enregistreur::Forme::lignes);
+        EXPECT_EQ(dc.de_forme(RecordingDC::Forme::arc).size(), 7u * 8u);
+        const auto lignes = dc.de_forme(RecordingDC::Forme::lignes);
         ASSERT_EQ(lignes.size(), 8u);
         EXPECT_EQ(lignes[0].points, (std::vector<CPoint>{{500, 260}, {500, 380}}));
         EXPECT_EQ(lignes[4].points, (std::vector<CPoint>{{501, 261}, {501, 381}}));
         EXPECT_EQ(lignes[2].points, (std::vector<CPoint>{{599, 499}, {514, 414}}));  // 140 * 0.707107 = 99
     }
     {
-        DC_enregistreur dc;
+        RecordingDC dc;
         CMire r;
         r.m_type = MIRE_RECTANGLE;
         r.m_rectangle = CRect(10, 20, 110, 220);
         r.dessine(dc);
-        const auto lignes = dc.de_forme(DC_enregistreur::Forme::lignes);
+        const auto lignes = dc.de_forme(RecordingDC::Forme::lignes);
         ASSERT_EQ(lignes.size(), 2u);
         EXPECT_EQ(lignes[1].points.front(), CPoint(11, 21));
         EXPECT_EQ(lignes[1].stylo.color, RGB(255, 0, 0));

@@ -124,12 +124,23 @@ TEST(ParametreAntibio, ComparisonAndCopy)
     source.m_version_regles = u"CASFM 2024";
     source.m_persistant = false;
     source.m_antibiotiques[2] = u"AMX";
+    source.m_reserve_3 = 4;
     Cparametre_antibio copie;
     copie.m_version_regles = u"ancien";
     copie.copie(source);
     EXPECT_TRUE(copie.est_egal(source));
     EXPECT_TRUE(copie.m_version_regles.IsEmpty());
     EXPECT_TRUE(copie.m_persistant);
+    EXPECT_EQ(copie.m_reserve_3, 0);
+
+    // Every stored field but the reserved ints travels, also those the
+    // comparison ignores.
+    source.m_reserve_3 = 0;
+    source.m_eclairage_haut = 0;
+    source.m_fond = 2;
+    Cparametre_antibio construite(source);
+    const auto octets = [](Cparametre_antibio& p) { return ecrit([&](CArchive& ar) { p.Serialize(ar); }); };
+    EXPECT_EQ(octets(construite), octets(source));
 }
 
 }  // namespace

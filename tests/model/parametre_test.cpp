@@ -381,6 +381,20 @@ TEST(Parametre, CopyLeavesPersistFlagAndFirstReservedInt)
     EXPECT_EQ(copie.m_reserve_2, source.m_reserve_2);
 }
 
+// Every stored field travels, also those the comparison ignores.
+TEST(Parametre, ACopyStoresTheSameBytesAsItsSource)
+{
+    Cparametre source = ensemble_modifie();
+    source.m_surface = 12.5f;
+    source.m_volumes_secteurs[12] = 3.5f;
+    source.m_reserve_2 = 9;
+    Cparametre construite(source);
+    Cparametre affectee;
+    affectee = source;
+    EXPECT_EQ(stocke(construite), stocke(source));
+    EXPECT_EQ(stocke(affectee), stocke(source));
+}
+
 TEST(Parametre, CategoriesSurfaces)
 {
     Cparametre p;

@@ -3,7 +3,7 @@
 #include "analysis/image/espaces_couleur.h"
 #include "parameters/couleurs/cadre_couleur.h"
 #include "platform/ui/painter_dc.h"
-#include "tests/support/dc_enregistreur.h"
+#include "tests/support/recording_dc.h"
 
 #include <gtest/gtest.h>
 
@@ -13,9 +13,9 @@
 
 namespace {
 
-bool contour_gris(const DC_enregistreur& dc)
+bool contour_gris(const RecordingDC& dc)
 {
-    for (const auto& t : dc.de_forme(DC_enregistreur::Forme::lignes))
+    for (const auto& t : dc.de_forme(RecordingDC::Forme::lignes))
         if (t.stylo == CPen(PS_SOLID, 1, RGB(100, 100, 100)))
             return true;
     return false;
@@ -48,23 +48,23 @@ TEST(CadreCouleur, OnlyLightFramesGetTheThinGreyOutline)
     };
     for (const Cas& c : cas) {
         EXPECT_EQ(contour_gris_necessaire(c.couleur), c.contour) << std::hex << c.couleur;
-        DC_enregistreur dc;
+        RecordingDC dc;
         dessine_cadre_couleur(&dc, CRect(0, 0, 40, 40), c.couleur);
         EXPECT_EQ(contour_gris(dc), c.contour) << std::hex << c.couleur;
     }
 
-    DC_enregistreur dc;
+    RecordingDC dc;
     dessine_cadre_couleur(&dc, CRect(0, 0, 40, 40), RGB(40, 160, 60));
     // Rings of half the diagonal (28), then the vivid frame in width 3.
-    EXPECT_EQ(dc.de_forme(DC_enregistreur::Forme::arc).size(), 28u);
-    EXPECT_EQ(dc.de_forme(DC_enregistreur::Forme::lignes)[0].stylo, CPen(PS_SOLID, 3, couleur_vive(RGB(40, 160, 60))));
+    EXPECT_EQ(dc.de_forme(RecordingDC::Forme::arc).size(), 28u);
+    EXPECT_EQ(dc.de_forme(RecordingDC::Forme::lignes)[0].stylo, CPen(PS_SOLID, 3, couleur_vive(RGB(40, 160, 60))));
 }
 
 TEST(CadreCouleur, RingsStartLighterAndLimitedTo100)
 {
-    DC_enregistreur dc;
+    RecordingDC dc;
     dessine_cadre_couleur(&dc, CRect(0, 0, 40, 40), RGB(250, 250, 250));  // lightness 98
-    const auto arcs = dc.de_forme(DC_enregistreur::Forme::arc);
+    const auto arcs = dc.de_forme(RecordingDC::Forme::arc);
     EXPECT_EQ(arcs.front().stylo.color, RGB(255, 255, 255));  // limited to 100: white
     EXPECT_EQ(arcs.front().rect, CRect(-8, -8, 48, 48));
     EXPECT_EQ(arcs.front().debut, CPoint(20, 48));

@@ -1,7 +1,7 @@
 // Tolerance zone outlines: chords, crossings, cuts and their drawing.
 
 #include "parameters/couleurs/disque_zone.h"
-#include "tests/support/dc_enregistreur.h"
+#include "tests/support/recording_dc.h"
 
 #include <gtest/gtest.h>
 
@@ -259,11 +259,11 @@ TEST(CoupeZone, RandomOverlappingTriplesStayClockwiseAroundTheirCentre)
 
 TEST(DessineZone, WholeCircleWithCentreMarkThenEdgesWithTheirOwnPen)
 {
-    DC_enregistreur dc;
+    RecordingDC dc;
     dc.SelectObject(CPen(PS_SOLID, 3, RGB(1, 2, 3)));
     const CDisque_zone seule(50, 40, 9.6);
     seule.dessine(&dc);
-    const auto arcs = dc.de_forme(DC_enregistreur::Forme::arc);
+    const auto arcs = dc.de_forme(RecordingDC::Forme::arc);
     ASSERT_EQ(arcs.size(), 2u);
     EXPECT_EQ(arcs[0].rect, CRect(48, 38, 52, 42));
     EXPECT_EQ(arcs[1].rect, CRect(40, 30, 60, 50));
@@ -275,15 +275,15 @@ TEST(DessineZone, WholeCircleWithCentreMarkThenEdgesWithTheirOwnPen)
     // Cut once: the arc is drawn from the next vertex back to its own
     // (counter-clockwise), the chord as a line; coordinates are rounded by
     // adding 0.5 and truncating, so -4 becomes -3.
-    DC_enregistreur coupe;
+    RecordingDC coupe;
     CDisque_zone z(0, 0, 5);
     z.coupe(6, 0);
     z.dessine(&coupe);
-    const auto a = coupe.de_forme(DC_enregistreur::Forme::arc);
+    const auto a = coupe.de_forme(RecordingDC::Forme::arc);
     ASSERT_EQ(a.size(), 2u);
     EXPECT_EQ(a[1].debut, CPoint(3, -3));
     EXPECT_EQ(a[1].fin, CPoint(3, 4));
-    const auto lignes = coupe.de_forme(DC_enregistreur::Forme::lignes);
+    const auto lignes = coupe.de_forme(RecordingDC::Forme::lignes);
     ASSERT_EQ(lignes.size(), 3u);  // two for the centre mark, one chord
     EXPECT_EQ(lignes[2].points, (std::vector<CPoint>{{3, -3}, {3, 4}}));
 }
@@ -316,9 +316,9 @@ TEST(DessineZone, ArcWhoseRoundedEndsCoincideDrawsNothing)
                 if (!minuscule)
                     continue;
                 trouve = true;
-                DC_enregistreur dc;
+                RecordingDC dc;
                 z.dessine(&dc);
-                EXPECT_EQ(static_cast<int>(dc.de_forme(DC_enregistreur::Forme::arc).size()), arcs_attendus);
+                EXPECT_EQ(static_cast<int>(dc.de_forme(RecordingDC::Forme::arc).size()), arcs_attendus);
             }
     EXPECT_TRUE(trouve);
 }

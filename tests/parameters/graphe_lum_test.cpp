@@ -4,7 +4,7 @@
 #include "parameters/dialog_graphe_lum.h"
 #include "platform/ui/scripted_host.h"
 #include "resource_ids.h"
-#include "tests/support/fichiers.h"
+#include "tests/support/files.h"
 
 #include <gtest/gtest.h>
 
@@ -55,11 +55,11 @@ TEST(GrapheLuminance, ProfileSavedByteForByteThenTheWindowGoes)
     const unsigned char v[] = {0, 10, 255, 7, 3};
     EXPECT_EQ(texte_profil(v, 5), "0; 0\r\n1; 10\r\n2; 255\r\n3; 7\r\n4; 3\r\n");
 
-    DossierTemporaire dossier("profil");
+    TempFolder dossier("profil");
     ScriptedHost hote(echec);
     bool confirme = false;
     CDialogGrapheLum* d = ouvre_profil({0, 10, 255, 7, 3});
-    d->definit_dossier_documents(CString::FromUtf8(dossier.chemin().string()), &confirme);
+    d->definit_dossier_documents(CString::FromUtf8(dossier.path().string()), &confirme);
     const fs::path fichier = dossier / "profil.txt";
     hote.expect_file({CString::FromUtf8(fichier.string())});
     ASSERT_TRUE(press(*d, IDOK));
@@ -67,7 +67,7 @@ TEST(GrapheLuminance, ProfileSavedByteForByteThenTheWindowGoes)
     const FileChoice& choix = hote.file_requests[0];
     EXPECT_FALSE(choix.open);
     EXPECT_TRUE(choix.overwrite_prompt);
-    EXPECT_EQ(choix.folder, CString::FromUtf8(dossier.chemin().string()));
+    EXPECT_EQ(choix.folder, CString::FromUtf8(dossier.path().string()));
     EXPECT_EQ(choix.filter, CString(u"Texte (*.txt)|*.txt||"));
     EXPECT_TRUE(confirme);
     EXPECT_EQ(lit(fichier), "0; 0\r\n1; 10\r\n2; 255\r\n3; 7\r\n4; 3\r\n");
@@ -75,7 +75,7 @@ TEST(GrapheLuminance, ProfileSavedByteForByteThenTheWindowGoes)
 
     // Once a file dialog was confirmed, the chooser opens where the system likes.
     CDialogGrapheLum* e = ouvre_profil({1, 2});
-    e->definit_dossier_documents(CString::FromUtf8(dossier.chemin().string()), &confirme);
+    e->definit_dossier_documents(CString::FromUtf8(dossier.path().string()), &confirme);
     hote.expect_file({});  // cancelled: no file, the window still goes
     ASSERT_TRUE(press(*e, IDOK));
     EXPECT_TRUE(hote.file_requests.back().folder.IsEmpty());
@@ -85,7 +85,7 @@ TEST(GrapheLuminance, ProfileSavedByteForByteThenTheWindowGoes)
 
 TEST(GrapheLuminance, UnwritableTargetShowsTheBoxAndKeepsTheEarlierFile)
 {
-    DossierTemporaire dossier("profil");
+    TempFolder dossier("profil");
     ScriptedHost hote(echec);
     fs::path cible;
     fs::path ancien;
@@ -102,7 +102,7 @@ TEST(GrapheLuminance, UnwritableTargetShowsTheBoxAndKeepsTheEarlierFile)
         std::ofstream(ancien, std::ios::binary) << "earlier";
     }
     if (geteuid() != 0)
-        fs::permissions(dossier.chemin(), fs::perms::owner_read | fs::perms::owner_exec);
+        fs::permissions(dossier.path(), fs::perms::owner_read | fs::perms::owner_exec);
     CDialogGrapheLum* d = ouvre_profil({4, 5, 6});
     const CString chemin = CString::FromUtf8(cible.string());
     hote.expect_file({chemin});
@@ -113,7 +113,7 @@ TEST(GrapheLuminance, UnwritableTargetShowsTheBoxAndKeepsTheEarlierFile)
     EXPECT_EQ(hote.boxes[0].caption, CString(u"Erreur"));
     EXPECT_EQ(hote.boxes[0].icon(), unsigned(MB_ICONEXCLAMATION));
     attend_fermeture(d);
-    fs::permissions(dossier.chemin(), fs::perms::owner_all);
+    fs::permissions(dossier.path(), fs::perms::owner_all);
     EXPECT_EQ(lit(ancien), "earlier");
 }
 

@@ -4,7 +4,7 @@
 #include "analysis/image/espaces_couleur.h"
 #include "parameters/couleurs/color_lab.h"
 #include "platform/ui/painter_dc.h"
-#include "tests/support/dc_enregistreur.h"
+#include "tests/support/recording_dc.h"
 
 #include <gtest/gtest.h>
 
@@ -220,11 +220,11 @@ TEST(PlanLab, PaintCutsOverlappingZonesAndSurvivesAFailedBackground)
         EXPECT_TRUE(z.contour().empty());
 
     plan.simule_echec_image(true);
-    DC_enregistreur dc;
+    RecordingDC dc;
     plan.OnPaint(dc, 160, 150);
     EXPECT_EQ(plan.derniere_erreur(), 1);
     EXPECT_EQ(plan.fond(), nullptr);
-    EXPECT_GE(dc.de_forme(DC_enregistreur::Forme::arc).size(), 6u);  // zones still drawn
+    EXPECT_GE(dc.de_forme(RecordingDC::Forme::arc).size(), 6u);  // zones still drawn
 
     plan.simule_echec_image(false);
     CMemoryDC image(160, 150);

@@ -1,4 +1,5 @@
 #include "platform/core/archive.h"
+#include "tests/support/files.h"
 
 #include <gtest/gtest.h>
 
@@ -338,8 +339,7 @@ TEST(Archive, FlushGivesExactFilePositionsForRewritingInPlace)
 
 TEST(Archive, LargeRawBlocksRoundTripThroughADiskFile)
 {
-    const auto dir = std::filesystem::temp_directory_path() / ("zent_archive_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
+    const TempFolder dir;
     const CString path = CString::FromUtf8((dir / "blocks.dat").string());
     Bytes block(10000);
     for (size_t i = 0; i < block.size(); ++i)
@@ -365,7 +365,6 @@ TEST(Archive, LargeRawBlocksRoundTripThroughADiskFile)
     EXPECT_EQ(back, block);
     EXPECT_EQ(text, sample_text(5000));
     EXPECT_EQ(ar.bytes_left(), 0u);
-    std::filesystem::remove_all(dir);
 }
 
 TEST(Archive, NarrowLiteralsAreStoredAsText)

@@ -49,6 +49,44 @@ TEST(CString, ExtractionAndSearch)
     EXPECT_EQ(s.ReverseFind(u'o'), 8);
 }
 
+// Case beyond Latin-1: every script Unicode gives simple case pairs,
+// supplementary planes included, whatever the machine's locale.
+TEST(CString, CaseMappingCoversEveryScript)
+{
+    struct Cas {
+        const char16_t* minuscules;
+        const char16_t* majuscules;
+    };
+    for (const Cas& c : {Cas{u"\u0180\u01c6", u"\u0243\u01c4"},       // Latin Extended-B
+                         Cas{u"\u0463\u04cf", u"\u0462\u04c0"},       // Cyrillic beyond the basic block
+                         Cas{u"\u0561\u0566", u"\u0531\u0536"},       // Armenian
+                         Cas{u"\u1e01\u1f00", u"\u1e00\u1f08"},       // Latin Extended Additional, Greek Extended
+                         Cas{u"\U00010428z", u"\U00010400Z"}}) {      // Deseret, outside the BMP
+        SCOPED_TRACE(CString(c.minuscules).ToUtf8());
+        CString haut(c.minuscules);
+        haut.MakeUpper();
+        EXPECT_EQ(haut, CString(c.majuscules));
+        CString bas(c.majuscules);
+        bas.MakeLower();
+        EXPECT_EQ(bas, CString(c.minuscules));
+        EXPECT_EQ(CString(c.minuscules).CompareNoCase(CString(c.majuscules)), 0);
+    }
+    // Final and medial sigma differ only by case.
+    EXPECT_EQ(CString(u"\u03a3\u03a5").CompareNoCase(CString(u"\u03c2\u03c5")), 0);
+    // Simple mappings only: one character never becomes two, and the dotless
+    // i stays apart from I.
+    CString strasse(u"stra\u00dfe");
+    strasse.MakeUpper();
+    EXPECT_EQ(strasse, CString(u"STRA\u00dfE"));
+    EXPECT_NE(CString(u"\u0131").CompareNoCase(CString(u"I")), 0);
+    // A lone surrogate goes through unchanged.
+    CString seul(u"a");
+    seul += static_cast<char16_t>(0xD800);
+    seul.MakeUpper();
+    EXPECT_EQ(seul.GetLength(), 2);
+    EXPECT_EQ(seul.GetAt(1), static_cast<char16_t>(0xD800));
+}
+
 TEST(CString, TrimCaseReplace)
 {
     CString s(u"  \t Zone D\u00e9j\u00e0 \r\n");

@@ -1,5 +1,5 @@
 #include "platform/core/dc.h"
-#include "tests/support/dc_enregistreur.h"
+#include "tests/support/recording_dc.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@ namespace {
 
 TEST(CDC, LinesFollowAndMoveTheCurrentPosition)
 {
-    DC_enregistreur dc;
+    RecordingDC dc;
     dc.MoveTo(1, 2);
     dc.LineTo(5, 2);
     const CPoint more[] = {{5, 9}, {0, 9}};
@@ -32,7 +32,7 @@ TEST(CDC, LinesFollowAndMoveTheCurrentPosition)
 
 TEST(CDC, SaveAndRestoreBringBackEveryStateAndTheDevice)
 {
-    DC_enregistreur dc;
+    RecordingDC dc;
     dc.SelectObject(CPen(PS_DASH, 3, RGB(1, 2, 3)));
     dc.SetBkMode(TRANSPARENT);
     const int first = dc.SaveDC();
@@ -63,7 +63,7 @@ TEST(CDC, SaveAndRestoreBringBackEveryStateAndTheDevice)
 
 TEST(CDC, SelectObjectReturnsThePreviousObject)
 {
-    DC_enregistreur dc;
+    RecordingDC dc;
     const CBrush hatch(HS_BDIAGONAL, RGB(3, 152, 233));
     const CBrush old = dc.SelectObject(hatch);
     EXPECT_EQ(dc.GetCurrentBrush(), hatch);
@@ -73,7 +73,7 @@ TEST(CDC, SelectObjectReturnsThePreviousObject)
 
 TEST(CDC, SolidFillKeepsItsColourAsBackgroundAndFramesAreOnePixelInside)
 {
-    DC_enregistreur dc;
+    RecordingDC dc;
     dc.FillSolidRect(0, 0, 4, 3, RGB(10, 20, 30));
     EXPECT_EQ(dc.GetBkColor(), RGB(10, 20, 30));
     ASSERT_EQ(dc.remplissages.size(), 1u);

@@ -1,4 +1,5 @@
 #include "platform/core/file.h"
+#include "tests/support/files.h"
 
 #include <gtest/gtest.h>
 
@@ -16,30 +17,15 @@ namespace fs = std::filesystem;
 
 class FileTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        dir = fs::temp_directory_path() /
-              ("zent_file_" + std::to_string(::getpid()) + "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override
-    {
-        fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add);
-        fs::remove_all(dir);
-    }
+    // A test may leave the folder read-only; the folder's removal needs it writable.
+    void TearDown() override { fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add); }
     CString path(const char* name) const { return CString::FromUtf8((dir / name).string()); }
-    std::string contents(const char* name) const
-    {
-        std::ifstream in(dir / name, std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
-    void put(const char* name, const std::string& text) const { std::ofstream(dir / name, std::ios::binary) << text; }
+    std::string contents(const char* name) const { return read_file(dir / name); }
+    void put(const char* name, const std::string& text) const { write_file(dir / name, text); }
     size_t entries() const { return static_cast<size_t>(std::distance(fs::directory_iterator(dir), fs::directory_iterator())); }
 
-    fs::path dir;
+    TempFolder folder;
+    const fs::path dir = folder.path();
 };
 
 } // namespace

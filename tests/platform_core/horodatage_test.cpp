@@ -2,7 +2,7 @@
 #include "platform/core/horodatage.h"
 #include "platform/core/locale_info.h"
 #include "platform/core/resources.h"
-#include "temp_folder.h"
+#include "tests/support/files.h"
 #include "tests/support/fake_services.h"
 #include "time_zone.h"
 

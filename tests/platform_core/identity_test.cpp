@@ -1,7 +1,7 @@
 #include "platform/core/identity.h"
 #include "platform/core/paths.h"
 #include "platform/core/shared_access.h"
-#include "temp_folder.h"
+#include "tests/support/files.h"
 #include "tests/support/fake_identity.h"
 
 #include <gtest/gtest.h>

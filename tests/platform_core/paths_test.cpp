@@ -1,5 +1,5 @@
 #include "platform/core/paths.h"
-#include "temp_folder.h"
+#include "tests/support/files.h"
 
 #include <gtest/gtest.h>
 #include <map>

@@ -1,4 +1,5 @@
 #include "platform/core/profile.h"
+#include "tests/support/files.h"
 
 #include <gtest/gtest.h>
 
@@ -14,30 +15,15 @@ namespace fs = std::filesystem;
 
 class ProfileTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        dir = fs::temp_directory_path() /
-              ("zent_profile_" + std::to_string(::getpid()) + "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        ini = CString::FromUtf8((dir / "ZENT.INI").string());
-    }
-    void TearDown() override { fs::remove_all(dir); }
-    void put(const std::string& bytes) const { std::ofstream(dir / "ZENT.INI", std::ios::binary) << bytes; }
-    std::string bytes() const
-    {
-        std::ifstream in(dir / "ZENT.INI", std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
+    void put(const std::string& bytes) const { write_file(dir / "ZENT.INI", bytes); }
+    std::string bytes() const { return read_file(dir / "ZENT.INI"); }
     CString get(const char16_t* section, const char16_t* key, const char16_t* def = u"DEF", int size = 4096) const
     {
         return GetPrivateProfileString(section, key, def, ini, size);
     }
 
-    fs::path dir;
-    CString ini;
+    TempFolder dir;
+    CString ini = CString::FromUtf8((dir / "ZENT.INI").string());
 };
 
 } // namespace

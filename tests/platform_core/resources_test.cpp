@@ -1,6 +1,6 @@
 #include "platform/core/message_box.h"
 #include "platform/core/resources.h"
-#include "temp_folder.h"
+#include "tests/support/files.h"
 #include "tests/support/fake_services.h"
 
 #include <gtest/gtest.h>
@@ -173,8 +173,7 @@ std::pair<int, std::string> generate_ids(const TempFolder& root)
     const std::string command = "python3 " ZENT_SOURCE_DIR "/scripts/resource-ids.py '" +
                                 (root / "en").string() + "' '" + header.string() + "' 2>/dev/null";
     const int status = std::system(command.c_str());
-    std::ifstream in(header);
-    return {status, std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>())};
+    return {status, read_file(header)};
 }
 
 } // namespace

@@ -6,7 +6,7 @@
 #include "platform/core/file_lock.h"
 #include "platform/core/profile.h"
 
-#include "temp_folder.h"
+#include "tests/support/files.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,5 @@
 #include "platform/core/textfile.h"
+#include "tests/support/files.h"
 
 #include <gtest/gtest.h>
 
@@ -195,8 +196,7 @@ TEST(TextFileWrite, BufferReachesTheFileWhenFullAndAtClose)
 
 TEST(TextFileWrite, RoundTripThroughDiskKeepsEveryCharacter)
 {
-    const auto dir = std::filesystem::temp_directory_path() / ("zent_text_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
+    const TempFolder dir;
     const CString path = CString::FromUtf8((dir / "export.csv").string());
     const CString text = u"Caf\u00E9;\u20AC;\u03A9;\U0001F600;\U00010348";
     for (int encoding : {CTextFileBase::UTF8, CTextFileBase::UTF16_LE, CTextFileBase::UTF16_BE}) {
@@ -230,7 +230,6 @@ TEST(TextFileWrite, RoundTripThroughDiskKeepsEveryCharacter)
     ASSERT_TRUE(r.ReadLine(first));
     EXPECT_EQ(first, text);
     r.Close();
-    std::filesystem::remove_all(dir);
 }
 
 TEST(TextFileWrite, UnopenedWriterWritesNothing)

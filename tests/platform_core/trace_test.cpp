@@ -2,7 +2,7 @@
 #include "platform/core/paths.h"
 #include "platform/core/resources.h"
 #include "platform/core/trace.h"
-#include "temp_folder.h"
+#include "tests/support/files.h"
 #include "tests/support/fake_services.h"
 #include "time_zone.h"
 

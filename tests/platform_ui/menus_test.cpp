@@ -1,5 +1,6 @@
 #include "platform/core/resources.h"
 #include "platform/ui/menu.h"
+#include "tests/support/files.h"
 
 #include <gtest/gtest.h>
 
@@ -20,29 +21,26 @@ class TestResources {
 public:
     TestResources()
     {
-        m_root = fs::temp_directory_path() / ("zent_menus_" + std::to_string(::getpid()));
-        fs::create_directories(m_root / "en");
-        std::ofstream(m_root / "en" / "strings.txt") << "1\tone\n";
-        std::ofstream(m_root / "en" / "menus.json") << R"({
+        m_root.write("en/strings.txt", "1\tone\n");
+        m_root.write("en/menus.json", R"({
           "128": { "items": [
             { "text": "&File", "items": [
               { "id": 57601, "text": "&Open...\tCtrl+O" },
               { "separator": true },
               { "text": "&Recent", "items": [ { "id": 57616, "text": "First" } ] },
               { "id": 57665, "text": "E&xit" } ] },
-            { "text": "&View", "items": [ { "id": 59393, "text": "&Status bar" } ] } ] } })";
-        std::ofstream(m_root / "en" / "accelerators.json") << R"({
-          "128": [ { "key": "Ctrl+O", "id": 57601 }, { "key": "F5", "id": 32800 } ] })";
-        set_resources(std::make_unique<Resources>(m_root));
+            { "text": "&View", "items": [ { "id": 59393, "text": "&Status bar" } ] } ] } })");
+        m_root.write("en/accelerators.json", R"({
+          "128": [ { "key": "Ctrl+O", "id": 57601 }, { "key": "F5", "id": 32800 } ] })");
+        set_resources(std::make_unique<Resources>(m_root.path()));
     }
     ~TestResources()
     {
         set_resources(nullptr);
-        fs::remove_all(m_root);
     }
 
 private:
-    fs::path m_root;
+    TempFolder m_root;
 };
 
 QAction* find_action(QMenu* menu, const QString& text)

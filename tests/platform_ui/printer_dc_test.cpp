@@ -1,4 +1,5 @@
 #include "platform/ui/painter_dc.h"
+#include "tests/support/files.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +13,8 @@ namespace {
 
 TEST(CPrinterDC, PagesAreStartedAndEndedInOrder)
 {
-    const auto file = std::filesystem::temp_directory_path() / ("zent_print_" + std::to_string(::getpid()) + ".pdf");
+    const TempFolder folder;
+    const auto file = folder / "print.pdf";
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(QString::fromStdString(file.string()));
@@ -32,12 +34,7 @@ TEST(CPrinterDC, PagesAreStartedAndEndedInOrder)
     }
     EXPECT_GT(dc.EndDoc(), 0);
     EXPECT_EQ(dc.EndDoc(), -1);
-    std::ifstream in(file, std::ios::binary);
-    std::string head(4, '\0');
-    in.read(head.data(), 4);
-    EXPECT_EQ(head, "%PDF");
-    in.close();
-    std::filesystem::remove(file);
+    EXPECT_EQ(read_file(file).substr(0, 4), "%PDF");
 }
 
 } // namespace

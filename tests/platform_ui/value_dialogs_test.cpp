@@ -2,6 +2,7 @@
 #include "platform/ui/dialogs/dialog_saisie_utilisateur_windows.h"
 #include "platform/ui/dialogs/dialog_saisie_valeurs.h"
 #include "platform/ui/scripted_host.h"
+#include "resource_ids.h"
 
 #include <gtest/gtest.h>
 
@@ -33,11 +34,11 @@ TEST(CDialogSaisieValeurs, LabelFollowsTheKindOfValue)
         CDialogSaisieValeurs dlg(u"", 0);
         dlg.m_type = c.type;
         host.expect_dialog(CDialogSaisieValeurs::IDD, [&](CDialog& d) {
-            EXPECT_EQ(d.GetDlgItemText(57757), CString(c.label)) << c.type;
+            EXPECT_EQ(d.GetDlgItemText(IDC_LIBELLE), CString(c.label)) << c.type;
             EXPECT_EQ(d.GetWindowText(), CString(u"Input values"));
             // The edit has the focus, ready for typing.
             ASSERT_NE(d.GetFocus(), nullptr);
-            EXPECT_EQ(d.GetFocus()->GetDlgCtrlID(), 57758);
+            EXPECT_EQ(d.GetFocus()->GetDlgCtrlID(), IDC_VALEUR);
             close_window(d);
         });
         EXPECT_EQ(dlg.DoModal(), IDCANCEL);
@@ -50,7 +51,7 @@ TEST(CDialogSaisieValeurs, TypedValueAndOkGiveTheValue)
     CDialogSaisieValeurs dlg(u"", 0);
     dlg.m_type = 1;
     host.expect_dialog(CDialogSaisieValeurs::IDD, [](CDialog& d) {
-        EXPECT_TRUE(type_into(d, 57758, u"ZK40-0042 "));
+        EXPECT_TRUE(type_into(d, IDC_VALEUR, u"ZK40-0042 "));
         EXPECT_TRUE(press(d, IDOK));
     });
     EXPECT_EQ(dlg.DoModal(), IDOK);
@@ -79,7 +80,7 @@ TEST(CDialogSaisieValeurs, ClosingGivesCancelAndNoValue)
         dlg.m_type = 2;
         dlg.m_valeur = u"left over";
         host.expect_dialog(CDialogSaisieValeurs::IDD, [&](CDialog& d) {
-            type_into(d, 57758, u"12.5");
+            type_into(d, IDC_VALEUR, u"12.5");
             c.act(d);
         });
         EXPECT_EQ(dlg.DoModal(), c.result) << c.how;
@@ -92,19 +93,19 @@ TEST(CDialogSaisieUtilisateurWindows, OkWritesTheThreeMembersAsTyped)
     CString user = u"old user", password = u"old password", domain = u"OLD";
     ScriptedHost host(report);
     CDialogSaisieUtilisateurWindowsReglagesLecture dlg({user, password, domain});
-    host.expect_dialog(57970, [](CDialog& d) {
+    host.expect_dialog(IDD_SAISIE_UTILISATEUR_WINDOWS, [](CDialog& d) {
         EXPECT_EQ(d.GetWindowText(), CString(u"Entering a Windows ID"));
-        auto* pw = d.item<CEdit>(1049);
+        auto* pw = d.item<CEdit>(IDC_MOT_DE_PASSE_WINDOWS);
         ASSERT_NE(pw, nullptr);
         EXPECT_TRUE(pw->is_password());
-        EXPECT_FALSE(d.item<CEdit>(1048)->is_password());
+        EXPECT_FALSE(d.item<CEdit>(IDC_UTILISATEUR_WINDOWS)->is_password());
         // The Cancel button exists but cannot be pressed.
         ASSERT_NE(d.GetDlgItem(IDCANCEL), nullptr);
         EXPECT_FALSE(d.GetDlgItem(IDCANCEL)->IsWindowVisible());
         EXPECT_FALSE(press(d, IDCANCEL));
-        type_into(d, 1048, u"technicien");
-        type_into(d, 1049, u" s3cret ");
-        type_into(d, 1050, u"");
+        type_into(d, IDC_UTILISATEUR_WINDOWS, u"technicien");
+        type_into(d, IDC_MOT_DE_PASSE_WINDOWS, u" s3cret ");
+        type_into(d, IDC_DOMAINE_WINDOWS, u"");
         EXPECT_TRUE(press(d, IDOK));
     });
     EXPECT_EQ(dlg.DoModal(), IDOK);
@@ -118,8 +119,8 @@ TEST(CDialogSaisieUtilisateurWindows, ClosingKeepsTheFormerValues)
     CString user = u"former", password = u"pw", domain = u"LAB";
     ScriptedHost host(report);
     CDialogSaisieUtilisateurWindowsReglagesLecture dlg({user, password, domain});
-    host.expect_dialog(57970, [](CDialog& d) {
-        type_into(d, 1048, u"someone else");
+    host.expect_dialog(IDD_SAISIE_UTILISATEUR_WINDOWS, [](CDialog& d) {
+        type_into(d, IDC_UTILISATEUR_WINDOWS, u"someone else");
         close_window(d);
     });
     EXPECT_EQ(dlg.DoModal(), IDCANCEL);
@@ -135,7 +136,7 @@ TEST(DialogScreenshots, ValueAndAccountDialogs)
     CDialogSaisieValeurs values(u"", 0);
     values.m_type = 3;
     host.expect_dialog(CDialogSaisieValeurs::IDD, [](CDialog& d) {
-        type_into(d, 57758, u"412");
+        type_into(d, IDC_VALEUR, u"412");
         const QImage shot = screenshot(d);
         EXPECT_FALSE(shot.isNull());
         EXPECT_TRUE(shot.save(ZENT_SCREENSHOT_DIR "/dialog_saisie_valeurs.png"));
@@ -145,9 +146,9 @@ TEST(DialogScreenshots, ValueAndAccountDialogs)
 
     CString u, p, dom;
     CDialogSaisieUtilisateurWindowsReglagesLecture account({u, p, dom});
-    host.expect_dialog(57970, [](CDialog& d) {
-        type_into(d, 1048, u"technicien");
-        type_into(d, 1049, u"secret");
+    host.expect_dialog(IDD_SAISIE_UTILISATEUR_WINDOWS, [](CDialog& d) {
+        type_into(d, IDC_UTILISATEUR_WINDOWS, u"technicien");
+        type_into(d, IDC_MOT_DE_PASSE_WINDOWS, u"secret");
         EXPECT_TRUE(screenshot(d).save(ZENT_SCREENSHOT_DIR "/dialog_saisie_utilisateur_windows.png"));
         press(d, IDOK);
     });

@@ -2,7 +2,7 @@
 
 #include "outils_rapport.h"
 #include "tests/support/fake_services.h"
-#include "tests/support/fichiers.h"
+#include "tests/support/files.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@ namespace {
 
 TEST(DocumentPdf, PageA4PaysageEnregistree)
 {
-    DossierTemporaire dossier;
+    TempFolder dossier;
     CDocumentPdf document(u"JPN");
     HPDF_Page page = document.add_page();
     ASSERT_NE(page, nullptr);
@@ -22,12 +22,12 @@ TEST(DocumentPdf, PageA4PaysageEnregistree)
     EXPECT_EQ(pages_pdf(fichier), 1);
     EXPECT_EQ(taille_page_pdf(fichier), "841.89 x 595.276 pts (A4)");
     // Nothing but the document in the folder.
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dossier.chemin()), {}), 1);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dossier.path()), {}), 1);
 }
 
 TEST(DocumentPdf, DossierAbsentUnMessageEtAucunFichier)
 {
-    DossierTemporaire dossier;
+    TempFolder dossier;
     RecordingUi ui;
     CDocumentPdf document;
     ASSERT_NE(document.add_page(), nullptr);
@@ -46,7 +46,7 @@ TEST(DocumentPdf, DossierAbsentUnMessageEtAucunFichier)
 
 TEST(DocumentPdf, JpegCasseUnMessageEtAucunFichier)
 {
-    DossierTemporaire dossier;
+    TempFolder dossier;
     RecordingUi ui;
     CDocumentPdf document;
     ASSERT_NE(document.add_page(), nullptr);
@@ -63,7 +63,7 @@ TEST(DocumentPdf, JpegCasseUnMessageEtAucunFichier)
     document.report_error();
     EXPECT_EQ(ui.boxes.size(), 1u);
     EXPECT_FALSE(std::filesystem::exists(fichier));
-    EXPECT_TRUE(std::filesystem::is_empty(dossier.chemin()));
+    EXPECT_TRUE(std::filesystem::is_empty(dossier.path()));
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/scripted_host.h"
 #include "reports/text_file.h"
-#include "tests/support/fichiers.h"
+#include "tests/support/files.h"
 
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -19,8 +19,8 @@ CString chemin(const std::filesystem::path& p) { return CString(p.string()); }
 
 TEST(FichierTexte, LignesEtBoites)
 {
-    DossierTemporaire dossier;
-    ecrit_fichier(dossier / "trois.txt", "un\r\n\ntrois\n");
+    TempFolder dossier;
+    write_file(dossier / "trois.txt", "un\r\n\ntrois\n");
     CTextFile f;
     CString p = chemin(dossier / "trois.txt");
     std::vector<CString> lignes;
@@ -36,7 +36,7 @@ TEST(FichierTexte, LignesEtBoites)
     EXPECT_EQ(boite.GetCount(), 2);
     CString copie = chemin(dossier / "copie.txt");
     ASSERT_TRUE(f.Save(copie, &boite));
-    EXPECT_EQ(lit_fichier(dossier / "copie.txt"), "un\ntrois\n");
+    EXPECT_EQ(read_file(dossier / "copie.txt"), "un\ntrois\n");
 
     QPlainTextEdit zone;
     CEdit edition(&zone);
@@ -50,14 +50,14 @@ TEST(FichierTexte, LignesEtBoites)
 
 TEST(FichierTexte, EcritureAjoutEtErreurs)
 {
-    DossierTemporaire dossier;
+    TempFolder dossier;
     CTextFile f(CString(), u"\r\n");
     CString p = chemin(dossier / "ajout.txt");
     ASSERT_TRUE(f.AppendFile(p, u"d\u00E9but"));  // a missing file is created
     ASSERT_TRUE(f.AppendFile(p, std::vector<CString>{u"a", u"b"}));
-    EXPECT_EQ(lit_fichier(dossier / "ajout.txt"), "d\xC3\xA9" "buta\r\nb\r\n");
+    EXPECT_EQ(read_file(dossier / "ajout.txt"), "d\xC3\xA9" "buta\r\nb\r\n");
     ASSERT_TRUE(f.WriteTextFile(p, std::vector<CString>{u"x"}));
-    EXPECT_EQ(lit_fichier(dossier / "ajout.txt"), "x\r\n");
+    EXPECT_EQ(read_file(dossier / "ajout.txt"), "x\r\n");
 
     CString absent = chemin(dossier / "absent.txt");
     std::vector<CString> lignes{u"reste"};
@@ -73,7 +73,7 @@ TEST(FichierTexte, EcritureAjoutEtErreurs)
 
 TEST(FichierTexte, DialogueDeFichier)
 {
-    DossierTemporaire dossier;
+    TempFolder dossier;
     ScriptedHost host([](const std::string& m) { ADD_FAILURE() << m; });
     host.expect_file({chemin(dossier / "choisi.txt")});
     host.expect_file({});

@@ -4,7 +4,7 @@
 #include "analysis/image/simple_image_dib.h"
 #include "outils_rapport.h"
 #include "reports/draw_picture.h"
-#include "tests/support/fichiers.h"
+#include "tests/support/files.h"
 
 #include <QColor>
 #include <QImage>
@@ -118,7 +118,7 @@ TEST(ImagesRapport, UneSecondeImageRemplaceLaPremiere)
 
 TEST(ImagesRapport, ImageGriseEcriteEnJpegCouleur)
 {
-    DossierTemporaire dossier;
+    TempFolder dossier;
     CDrawPicture image(cadre(0.02));
     CSimple_image_DIB gris = image_test(16, 8, 8);
     image.SetImage(&gris);

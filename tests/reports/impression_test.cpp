@@ -3,7 +3,7 @@
 
 #include "outils_rapport.h"
 #include "platform/ui/painter_dc.h"
-#include "tests/support/fichiers.h"
+#include "tests/support/files.h"
 
 #include <QPageLayout>
 #include <QPageSize>
@@ -33,7 +33,7 @@ void prepare_imprimante(QPrinter& printer, const std::filesystem::path& fichier)
 
 TEST(ImpressionRapport, GrilleDeVingtCinqRangeesSurTroisPages)
 {
-    DossierTemporaire dossier;
+    TempFolder dossier;
     const auto fichier = dossier / "grille.pdf";
     CReportGenerator g;
     ASSERT_TRUE(g.LoadFromFile(CString(MODELE_ESSAI.string())));

@@ -8,7 +8,7 @@
 #include "reports/draw_grid.h"
 #include "reports/draw_picture.h"
 #include "reports/draw_text.h"
-#include "tests/support/fichiers.h"
+#include "tests/support/files.h"
 
 #include <gtest/gtest.h>
 
@@ -146,8 +146,8 @@ TEST(ModelesRapport, FichierDeModeleChoisiDansLeDialogue)
 
 TEST(ModelesRapport, FichierOuvertLuEntier)
 {
-    DossierTemporaire dossier;
-    ecrit_fichier(dossier / "m.txt", "report_field:1,1,2,2,,Caf\xE9,0,Arial,100;\n");
+    TempFolder dossier;
+    write_file(dossier / "m.txt", "report_field:1,1,2,2,,Caf\xE9,0,Arial,100;\n");
     CFile f;
     ASSERT_TRUE(f.Open(CString((dossier / "m.txt").string()), CFile::modeRead));
     CReportGenerator g;

@@ -7,7 +7,7 @@
 #include "platform/core/resources.h"
 #include "platform/ui/painter_dc.h"
 #include "reports/draw_picture.h"
-#include "tests/support/fichiers.h"
+#include "tests/support/files.h"
 
 #include <QPageLayout>
 #include <QPageSize>
@@ -157,7 +157,7 @@ class RenduModeles : public ::testing::TestWithParam<int> {};
 TEST_P(RenduModeles, PageFrancaiseEnPdfEtSurImprimante)
 {
     const int id = GetParam();
-    DossierTemporaire dossier;
+    TempFolder dossier;
     CReportGenerator g;
     ASSERT_TRUE(g.LoadFromResource(id, SECTION_ORDINAIRE));
     const auto textes = textes_francais(g);
@@ -203,7 +203,7 @@ TEST(RenduModelesLangues, JaponaisChinoisRusse)
     for (int id : {1309, 148}) {
         for (const Langue& l : langues) {
             SCOPED_TRACE(std::to_string(id) + " " + l.police);
-            DossierTemporaire dossier;
+            TempFolder dossier;
             CReportGenerator g;
             ASSERT_TRUE(g.LoadFromResource(id, SECTION_ORDINAIRE));
             std::map<std::u16string, std::string> textes;

@@ -1,7 +1,7 @@
 #include "security/audit/audit_trail.h"
 
 #include "tests/support/fake_services.h"
-#include "tests/support/fichiers.h"
+#include "tests/support/files.h"
 
 #include <openssl/evp.h>
 
@@ -59,7 +59,7 @@ class AuditTrailTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        racine = temporaire.chemin();
+        racine = temporaire.path();
         fs::create_directories(racine / "docs");
         dossier = racine / "Zent_Velmorantics";
         trail = std::make_unique<CAuditTrail>(CString::FromUtf8(dossier.string()),
@@ -77,11 +77,11 @@ protected:
         return noms;
     }
 
-    DossierTemporaire temporaire{"zent_audit"};
+    TempFolder temporaire{"zent_audit"};
     fs::path racine, dossier;
     FakeHost hote;
     RecordingUi ui;
-    ManualClock horloge{heure_locale(2024, 5, 14)};
+    ManualClock horloge{local_time_point(2024, 5, 14)};
     std::unique_ptr<CAuditTrail> trail;
 };
 
@@ -90,7 +90,7 @@ TEST_F(AuditTrailTest, MissingTrailIsRecreatedWithItsMessage)
     trail->verification_demarrage();
     EXPECT_EQ(ui.ids(), std::vector<int>{IDS_AUDIT_TRAIL_EFFACE});
     EXPECT_EQ(hote.ecrans_fermes, 1);
-    const std::string octets = lit_fichier(live());
+    const std::string octets = read_file(live());
     ASSERT_EQ(octets.size(), 126u);
     EXPECT_EQ(octets.substr(0, 2), std::string("\xFF\xFE", 2));
     EXPECT_EQ(from_utf16le(octets.substr(2, 64)),
@@ -107,7 +107,7 @@ TEST_F(AuditTrailTest, DigestLineIsTheMd5OfEveryLaterLine)
         trail->ajoute_audit_trail(u"alice", message);
         lignes.push_back(u"05/14/2024 - 12:00:00 - alice - " + message.str());
     }
-    const std::string octets = lit_fichier(live());
+    const std::string octets = read_file(live());
     EXPECT_EQ(utf16_to_utf8(from_utf16le(octets.substr(2, 64))), md5_independant(lignes));
     // Each line ends in CR LF, the last one included.
     EXPECT_EQ(octets.substr(octets.size() - 4), std::string("\r\0\n\0", 4));
@@ -118,7 +118,7 @@ TEST_F(AuditTrailTest, LineBreaksInUserTextStayOnOneLine)
 {
     trail->verification_demarrage();
     trail->ajoute_audit_trail(u"bob\r\nsmith", u"first\nsecond");
-    const std::u16string texte = from_utf16le(lit_fichier(live()).substr(2));
+    const std::u16string texte = from_utf16le(read_file(live()).substr(2));
     EXPECT_NE(texte.find(u"bob  smith - first second\r\n"), std::u16string::npos);
     EXPECT_FALSE(trail->verifie_audit_trail(trail->chemin_audit_trail()));
 }
@@ -128,13 +128,13 @@ TEST_F(AuditTrailTest, AnyChangedByteIsDetectedAtTheNextStart)
     trail->verification_demarrage();
     for (int i = 0; i < 3; ++i)
         trail->ajoute_audit_trail(u"alice", CString::Formatted(u"Entry %d", i));
-    const std::string sain = lit_fichier(live());
+    const std::string sain = read_file(live());
     // Offsets inside the digest line, the product line and the entries.
     for (size_t decalage : {size_t{4}, size_t{70}, size_t{130}, sain.size() / 2, sain.size() - 6}) {
         SCOPED_TRACE(decalage);
         std::string abime = sain;
         abime[decalage] = static_cast<char>(abime[decalage] ^ 0x01);
-        ecrit_fichier(live(), abime);
+        write_file(live(), abime);
         for (const auto& a : archives())
             fs::remove(dossier / a);
         ui.boxes.clear();
@@ -145,9 +145,9 @@ TEST_F(AuditTrailTest, AnyChangedByteIsDetectedAtTheNextStart)
         EXPECT_EQ(ui.ids(), std::vector<int>{IDS_AUDIT_TRAIL_CORROMPU});
         ASSERT_EQ(archives().size(), 1u);
         EXPECT_NE(archives()[0].find("_C.log"), std::string::npos);
-        EXPECT_EQ(lit_fichier(dossier / archives()[0]), abime);
-        EXPECT_EQ(lit_fichier(live()).size(), 126u);
-        ecrit_fichier(live(), sain);
+        EXPECT_EQ(read_file(dossier / archives()[0]), abime);
+        EXPECT_EQ(read_file(live()).size(), 126u);
+        write_file(live(), sain);
     }
 }
 
@@ -161,7 +161,7 @@ TEST_F(AuditTrailTest, TrailInAFormTheWriterCannotExtendIsNeverAppendedTo)
     trail->verification_demarrage();
     for (int i = 0; i < 2; ++i)
         trail->ajoute_audit_trail(u"alice", CString::Formatted(u"Entry %d", i));
-    const std::string sain = lit_fichier(live());
+    const std::string sain = read_file(live());
     auto sans_cr = [](std::string octets) {
         const std::string crlf("\r\0\n\0", 4), lf("\n\0", 2);
         for (size_t p = 0; (p = octets.find(crlf, p)) != std::string::npos;)
@@ -176,7 +176,7 @@ TEST_F(AuditTrailTest, TrailInAFormTheWriterCannotExtendIsNeverAppendedTo)
                {"both", sans_cr(sain.substr(2))}};
     for (const Cas& c : cas) {
         SCOPED_TRACE(c.nom);
-        ecrit_fichier(live(), c.octets);
+        write_file(live(), c.octets);
         for (const auto& a : archives())
             fs::remove(dossier / a);
         ui.boxes.clear();
@@ -186,7 +186,7 @@ TEST_F(AuditTrailTest, TrailInAFormTheWriterCannotExtendIsNeverAppendedTo)
         hote.fermetures = 0;
         CAuditTrail en_cours(trail->dossier(), CString::FromUtf8((racine / "docs" / "svg_at_vel.zip").string()), hote);
         en_cours.ajoute_audit_trail(u"bob", u"Login");
-        EXPECT_EQ(lit_fichier(live()), c.octets);
+        EXPECT_EQ(read_file(live()), c.octets);
         EXPECT_EQ(hote.fermetures, 1);
 
         // At the next start: archived as it was, replaced by a new trail that
@@ -198,7 +198,7 @@ TEST_F(AuditTrailTest, TrailInAFormTheWriterCannotExtendIsNeverAppendedTo)
         EXPECT_EQ(ui.ids(), std::vector<int>{IDS_AUDIT_TRAIL_CORROMPU});
         ASSERT_EQ(archives().size(), 1u);
         EXPECT_NE(archives()[0].find("_C.log"), std::string::npos);
-        EXPECT_EQ(lit_fichier(dossier / archives()[0]), c.octets);
+        EXPECT_EQ(read_file(dossier / archives()[0]), c.octets);
         redemarrage.ajoute_audit_trail(u"bob", u"Login");
         EXPECT_FALSE(redemarrage.verifie_audit_trail(redemarrage.chemin_audit_trail()));
     }
@@ -209,13 +209,13 @@ TEST_F(AuditTrailTest, TrailInAFormTheWriterCannotExtendIsNeverAppendedTo)
 TEST_F(AuditTrailTest, EntryIsNotWrittenWithoutTheLock)
 {
     trail->verification_demarrage();
-    const std::string avant = lit_fichier(live());
+    const std::string avant = read_file(live());
     fs::create_directory(dossier / ".zent_audit_trail.lock.tmp");
     fs::remove(dossier / ".zent_audit_trail.lock");
     fs::rename(dossier / ".zent_audit_trail.lock.tmp", dossier / ".zent_audit_trail.lock");
     ui.boxes.clear();
     trail->ajoute_audit_trail(u"alice", u"Login");
-    EXPECT_EQ(lit_fichier(live()), avant);
+    EXPECT_EQ(read_file(live()), avant);
     ASSERT_EQ(ui.boxes.size(), 1u);
     EXPECT_EQ(ui.boxes[0].text, CString(u"Failing write to audit-trail"));
 }
@@ -224,13 +224,13 @@ TEST_F(AuditTrailTest, AlterationDuringTheRunClosesTheProgramAndWritesNothing)
 {
     trail->verification_demarrage();
     trail->ajoute_audit_trail(u"alice", u"one");
-    std::string octets = lit_fichier(live());
+    std::string octets = read_file(live());
     octets[octets.size() - 8] = 'X';
-    ecrit_fichier(live(), octets);
+    write_file(live(), octets);
     trail->ajoute_audit_trail(u"alice", u"two");
     EXPECT_EQ(ui.ids().back(), IDS_AUDIT_TRAIL_CORROMPU);
     EXPECT_EQ(hote.fermetures, 1);
-    EXPECT_EQ(lit_fichier(live()), octets);
+    EXPECT_EQ(read_file(live()), octets);
 }
 
 TEST_F(AuditTrailTest, TwoRunningCopiesAppendWithoutSeeingTampering)
@@ -249,29 +249,29 @@ TEST_F(AuditTrailTest, NewMonthArchivesUnderTheMonthOfTheLastWrite)
 {
     trail->verification_demarrage();
     trail->ajoute_audit_trail(u"alice", u"in May");
-    const std::string mai = lit_fichier(live());
-    date_fichier(live(), heure_locale(2024, 5, 31, 23));
+    const std::string mai = read_file(live());
+    date_fichier(live(), local_time_point(2024, 5, 31, 23));
     // An archive of that month already exists: it is kept, not replaced.
-    ecrit_fichier(dossier / "zent_audit_trail_2024-05.log", mai);
-    horloge.set(heure_locale(2024, 8, 2));
+    write_file(dossier / "zent_audit_trail_2024-05.log", mai);
+    horloge.set(local_time_point(2024, 8, 2));
     ui.boxes.clear();
     CAuditTrail juin(trail->dossier(), CString::FromUtf8((racine / "docs" / "svg_at_vel.zip").string()), hote);
     juin.verification_demarrage();
     EXPECT_TRUE(ui.boxes.empty());
     EXPECT_EQ(archives(), (std::vector<std::string>{"zent_audit_trail_2024-05.log", "zent_audit_trail_2024-05_2.log"}));
-    EXPECT_EQ(lit_fichier(dossier / "zent_audit_trail_2024-05_2.log"), mai);
-    EXPECT_EQ(lit_fichier(live()).size(), 126u);
+    EXPECT_EQ(read_file(dossier / "zent_audit_trail_2024-05_2.log"), mai);
+    EXPECT_EQ(read_file(live()).size(), 126u);
 }
 
 TEST_F(AuditTrailTest, CorruptedOlderArchiveIsMarked)
 {
     trail->verification_demarrage();
     trail->ajoute_audit_trail(u"alice", u"x");
-    std::string octets = lit_fichier(live());
-    ecrit_fichier(dossier / "zent_audit_trail_2024-03.log", octets);
+    std::string octets = read_file(live());
+    write_file(dossier / "zent_audit_trail_2024-03.log", octets);
     octets[octets.size() - 6] = 'Y';
-    ecrit_fichier(dossier / "zent_audit_trail_2024-04.log", octets);
-    ecrit_fichier(dossier / "zent_audit_trail_2024-01_C.log", octets); // already marked: left alone
+    write_file(dossier / "zent_audit_trail_2024-04.log", octets);
+    write_file(dossier / "zent_audit_trail_2024-01_C.log", octets); // already marked: left alone
     trail->controle_anciens_audit_trails();
     EXPECT_EQ(archives(), (std::vector<std::string>{"zent_audit_trail_2024-01_C.log", "zent_audit_trail_2024-03.log",
                                                     "zent_audit_trail_2024-04_C.log"}));
@@ -284,12 +284,12 @@ TEST_F(AuditTrailTest, StartAndExitEntriesAndTheExitCopy)
     const fs::path copie = racine / "docs" / "svg_at_vel.zip";
     fs::create_symlink(racine / "elsewhere", copie); // replaced, never followed
     trail->sortie(u"alice", u"K5-0042");
-    const std::u16string texte = from_utf16le(lit_fichier(live()));
+    const std::u16string texte = from_utf16le(read_file(live()));
     EXPECT_NE(texte.find(u"alice - Start ZENT software S/N K5-0042\r\n"), std::u16string::npos);
     EXPECT_NE(texte.find(u"alice - Quit ZENT software S/N K5-0042\r\n"), std::u16string::npos);
     EXPECT_FALSE(fs::is_symlink(copie));
     EXPECT_FALSE(fs::exists(racine / "elsewhere"));
-    EXPECT_EQ(lit_fichier(copie), lit_fichier(live()));
+    EXPECT_EQ(read_file(copie), read_file(live()));
 }
 
 TEST_F(AuditTrailTest, LongEntryStillVerifies)

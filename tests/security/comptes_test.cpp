@@ -6,7 +6,7 @@
 #include "security/comptes/regles_mot_de_passe.h"
 
 #include "tests/support/fake_services.h"
-#include "tests/support/fichiers.h"
+#include "tests/support/files.h"
 
 #include <filesystem>
 #include <fstream>
@@ -37,7 +37,7 @@ class ComptesTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        dossier = temporaire.chemin() / "Zent_Velmorantics";
+        dossier = temporaire.path() / "Zent_Velmorantics";
         chemin = CString::FromUtf8((dossier / "zent_user_account.lock").string());
     }
 
@@ -51,7 +51,7 @@ protected:
         return s;
     }
 
-    DossierTemporaire temporaire{"zent_comptes"};
+    TempFolder temporaire{"zent_comptes"};
     fs::path dossier;
     CString chemin;
     RecordingUi ui;
@@ -66,7 +66,7 @@ TEST_F(ComptesTest, StoreRoundTripsEveryField)
     EXPECT_EQ(relu.m_nb_comptes, 3);
     EXPECT_EQ(relu.m_comptes, s.m_comptes);
     // Field 3 of alice is the MD5 of the UTF-16LE text "alice1".
-    const std::u16string texte = from_utf16le(lit_fichier(to_fs_path(chemin)).substr(2));
+    const std::u16string texte = from_utf16le(read_file(to_fs_path(chemin)).substr(2));
     EXPECT_NE(texte.find(u"alice;" + s.m_comptes[1].m_mot_de_passe.str() + u";" + Cmd5Hash::digest(u"alice1").str()),
               std::u16string::npos);
     EXPECT_EQ(empreinte_mot_de_passe(k_compte_integre, u"quorbadi72816"), CString(k_empreinte_integre_usine));
@@ -76,7 +76,7 @@ TEST_F(ComptesTest, EmptyStoreHoldsTheDigestOfNothing)
 {
     CComptesUtilisateurs s(chemin);
     ASSERT_TRUE(s.enregistre_comptes_utilisateurs());
-    EXPECT_EQ(lit_fichier(to_fs_path(chemin)), std::string("\xFF\xFE", 2) + to_utf16le(u"d41d8cd98f00b204e9800998ecf8427e\r\n"));
+    EXPECT_EQ(read_file(to_fs_path(chemin)), std::string("\xFF\xFE", 2) + to_utf16le(u"d41d8cd98f00b204e9800998ecf8427e\r\n"));
     CComptesUtilisateurs relu(chemin);
     EXPECT_TRUE(relu.charge_comptes_utilisateurs());
     EXPECT_EQ(relu.m_nb_comptes, 0);
@@ -86,7 +86,7 @@ TEST_F(ComptesTest, AnyHandEditMakesTheLoadFail)
 {
     auto s = exemple();
     ASSERT_TRUE(s.enregistre_comptes_utilisateurs());
-    const std::u16string sain = from_utf16le(lit_fichier(to_fs_path(chemin)).substr(2));
+    const std::u16string sain = from_utf16le(read_file(to_fs_path(chemin)).substr(2));
     const auto champ = [](int i) { return Cmd5Hash::digest(CString::Formatted(u"alice%d", i)).str(); };
     const struct {
         const char* quoi;
@@ -105,7 +105,7 @@ TEST_F(ComptesTest, AnyHandEditMakesTheLoadFail)
         const size_t pos = abime.find(c.avant);
         ASSERT_NE(pos, std::u16string::npos);
         abime.replace(pos, c.avant.size(), c.apres);
-        ecrit_fichier(to_fs_path(chemin), std::string("\xFF\xFE", 2) + to_utf16le(abime));
+        write_file(to_fs_path(chemin), std::string("\xFF\xFE", 2) + to_utf16le(abime));
         CComptesUtilisateurs relu(chemin);
         EXPECT_FALSE(relu.charge_comptes_utilisateurs());
     }
@@ -171,14 +171,14 @@ TEST_F(ComptesTest, LinkPlantedAtTheStoresNameIsRefused)
     auto s = exemple();
     ASSERT_TRUE(s.enregistre_comptes_utilisateurs());  // makes the shared folder
     const fs::path magasin = to_fs_path(chemin);
-    const fs::path victime = temporaire.chemin() / "victim.txt";
-    ecrit_fichier(victime, "precious");
+    const fs::path victime = temporaire.path() / "victim.txt";
+    write_file(victime, "precious");
     fs::remove(magasin);
     fs::create_symlink(victime, magasin);
     ui.boxes.clear();
     EXPECT_FALSE(s.enregistre_comptes_utilisateurs());
     EXPECT_EQ(ui.boxes.size(), 1u);
-    EXPECT_EQ(lit_fichier(victime), "precious");
+    EXPECT_EQ(read_file(victime), "precious");
     EXPECT_TRUE(fs::is_symlink(magasin));
 }
 
@@ -188,14 +188,14 @@ TEST_F(ComptesTest, StoreIsNotWrittenWithoutTheLock)
 {
     auto s = exemple();
     ASSERT_TRUE(s.enregistre_comptes_utilisateurs());
-    const std::string avant = lit_fichier(to_fs_path(chemin));
+    const std::string avant = read_file(to_fs_path(chemin));
     fs::remove(dossier / ".zent_user_account.lock");
     fs::create_directory(dossier / ".zent_user_account.lock");
     s.m_comptes[1].m_nb_tentatives = 4;
     ui.boxes.clear();
     EXPECT_FALSE(s.enregistre_comptes_utilisateurs());
     EXPECT_EQ(ui.boxes.size(), 1u);
-    EXPECT_EQ(lit_fichier(to_fs_path(chemin)), avant);
+    EXPECT_EQ(read_file(to_fs_path(chemin)), avant);
 }
 
 TEST(Droits, ByLevelWithAccounts)
@@ -295,7 +295,7 @@ TEST_F(ComptesTest, PoliciesAndBuiltInDigestFromTheSettingsFile)
     EXPECT_EQ(absent.m_delai_expiration_mdp, 3);
     EXPECT_EQ(absent.m_temps_inactivite, 3);
     EXPECT_EQ(absent.m_nb_max_tentatives, 2);
-    ecrit_fichier(to_fs_path(ini), "[colonycounter]\nDelai expiration mot de passe = 1\nNb max tentatives connexion=0\n");
+    write_file(to_fs_path(ini), "[colonycounter]\nDelai expiration mot de passe = 1\nNb max tentatives connexion=0\n");
     EXPECT_TRUE(ecrit_politique(k_cle_temps_inactivite, 2, ini));
     const Politiques_comptes lu = lit_politiques(ini);
     EXPECT_EQ(lu.m_delai_expiration_mdp, 1);

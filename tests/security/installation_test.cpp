@@ -3,7 +3,7 @@
 #include "security/comptes/compte_utilisateur.h"
 
 #include "tests/support/fake_services.h"
-#include "tests/support/fichiers.h"
+#include "tests/support/files.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -24,7 +24,7 @@ int installe(const fs::path& commun)
 
 TEST(InstallationMachine, EmptyAccountStoreInstalledOnceAndKept)
 {
-    DossierTemporaire racine("zent_installation");
+    TempFolder racine("zent_installation");
     RecordingUi ui;
     const fs::path commun = racine / "var/lib/zent";
     const fs::path magasin = commun / "Zent_Velmorantics/zent_user_account.lock";
@@ -34,7 +34,7 @@ TEST(InstallationMachine, EmptyAccountStoreInstalledOnceAndKept)
     CComptesUtilisateurs comptes(CString::FromUtf8(magasin.string()));
     EXPECT_TRUE(comptes.charge_comptes_utilisateurs());
     EXPECT_EQ(comptes.m_nb_comptes, 0);
-    EXPECT_EQ(lit_fichier(magasin), lit_fichier(fs::path(ZENT_SOURCE_DIR) / "resources/factory/zent_user_account.lock"));
+    EXPECT_EQ(read_file(magasin), read_file(fs::path(ZENT_SOURCE_DIR) / "resources/factory/zent_user_account.lock"));
 
     // Shared with the program's group only.
     struct stat etat {};
@@ -49,9 +49,9 @@ TEST(InstallationMachine, EmptyAccountStoreInstalledOnceAndKept)
     comptes.m_comptes[1].m_nom_utilisateur = u"alice";
     comptes.m_nb_comptes = 2;
     ASSERT_TRUE(comptes.enregistre_comptes_utilisateurs());
-    const std::string avec_comptes = lit_fichier(magasin);
+    const std::string avec_comptes = read_file(magasin);
     ASSERT_EQ(installe(commun), 0);
-    EXPECT_EQ(lit_fichier(magasin), avec_comptes);
+    EXPECT_EQ(read_file(magasin), avec_comptes);
     CComptesUtilisateurs relu(CString::FromUtf8(magasin.string()));
     EXPECT_TRUE(relu.charge_comptes_utilisateurs());
     EXPECT_EQ(relu.m_nb_comptes, 2);

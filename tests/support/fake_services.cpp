@@ -33,8 +33,9 @@ int RecordingUi::message_box(const CString& text, unsigned style, int string_id,
     return answer;
 }
 
-bool RecordingUi::choose_file(FileChoice&, std::vector<CString>& chosen)
+bool RecordingUi::choose_file(FileChoice& choice, std::vector<CString>& chosen)
 {
+    choices.push_back(choice);
     if (files.empty()) {
         if (m_strict)
             ADD_FAILURE() << "unexpected file chooser";
@@ -49,7 +50,7 @@ ManualClock::ManualClock(std::chrono::system_clock::time_point start) : m_now(st
 
 ManualClock::~ManualClock() { set_clock_service(nullptr); }
 
-std::chrono::system_clock::time_point heure_locale(int year, int month, int day, int hour, int minute, int second)
+std::chrono::system_clock::time_point local_time_point(int year, int month, int day, int hour, int minute, int second)
 {
     return std::chrono::system_clock::from_time_t(from_local_calendar(calendar_of(year, month, day, hour, minute, second)).value_or(0));
 }

@@ -1,10 +1,12 @@
 #pragma once
 // Qt-free stand-ins for the outside world of rules under test: a recording
-// message-box service answering from a queue, and a manual clock.
+// message-box and file-chooser service answering from queues, a recording
+// audit sink, and a manual clock.
 
 #include "platform/core/services.h"
 
 #include <deque>
+#include <utility>
 #include <vector>
 
 struct RecordedBox {
@@ -26,6 +28,7 @@ public:
     std::deque<int> answers;
     std::vector<CString> clipboard;
     std::vector<CString> opened;
+    std::vector<FileChoice> choices;         // every file chooser asked, as asked
     std::deque<std::vector<CString>> files; // answers for choose_file; empty: cancelled
 
     std::vector<int> ids() const;
@@ -44,6 +47,16 @@ public:
 private:
     bool m_strict;
     UiServices* m_previous = nullptr;
+};
+
+// Records every audit entry as (user, message).
+class RecordingAudit final : public AuditSink {
+public:
+    std::vector<std::pair<CString, CString>> entries;
+    void ajoute_audit_trail(CString user, CString message) override
+    {
+        entries.emplace_back(std::move(user), std::move(message));
+    }
 };
 
 // A clock that moves only when told; installed for the object's lifetime.
@@ -66,5 +79,5 @@ private:
 };
 
 // Local time point from calendar fields (TZ as set for the test).
-std::chrono::system_clock::time_point heure_locale(int year, int month, int day, int hour = 12, int minute = 0,
+std::chrono::system_clock::time_point local_time_point(int year, int month, int day, int hour = 12, int minute = 0,
                                                    int second = 0);

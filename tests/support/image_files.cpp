@@ -1,4 +1,5 @@
 #include "tests/support/image_files.h"
+#include "tests/support/files.h"
 
 #include <cstdio>
 #include <jpeglib.h>
@@ -377,8 +378,8 @@ bool write_bytes(const std::filesystem::path& file, const std::vector<unsigned c
 
 std::vector<unsigned char> read_bytes(const std::filesystem::path& file)
 {
-    std::ifstream in(file, std::ios::binary);
-    return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    const std::string bytes = read_file(file);
+    return {bytes.begin(), bytes.end()};
 }
 
 }  // namespace synthetic

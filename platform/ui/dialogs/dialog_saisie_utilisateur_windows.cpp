@@ -1,10 +1,6 @@
 #include "platform/ui/dialogs/dialog_saisie_utilisateur_windows.h"
 
-namespace {
-
-enum { IDC_UTILISATEUR = 1048, IDC_MOT_DE_PASSE = 1049, IDC_DOMAINE = 1050 };
-
-} // namespace
+#include "resource_ids.h"
 
 CDialogSaisieUtilisateurWindowsReglagesLecture::CDialogSaisieUtilisateurWindowsReglagesLecture(CompteWindowsSaisi compte,
                                                                                                CWnd* parent)
@@ -14,8 +10,8 @@ CDialogSaisieUtilisateurWindowsReglagesLecture::CDialogSaisieUtilisateurWindowsR
 
 void CDialogSaisieUtilisateurWindowsReglagesLecture::OnOK()
 {
-    m_compte.utilisateur = GetDlgItemText(IDC_UTILISATEUR);
-    m_compte.mot_de_passe = GetDlgItemText(IDC_MOT_DE_PASSE);
-    m_compte.domaine = GetDlgItemText(IDC_DOMAINE);
+    m_compte.utilisateur = GetDlgItemText(IDC_UTILISATEUR_WINDOWS);
+    m_compte.mot_de_passe = GetDlgItemText(IDC_MOT_DE_PASSE_WINDOWS);
+    m_compte.domaine = GetDlgItemText(IDC_DOMAINE_WINDOWS);
     EndDialog(IDOK);
 }

@@ -3,6 +3,7 @@
 // settings are to be imported when the first administrator account is made.
 
 #include "platform/ui/dialog.h"
+#include "resource_ids.h"
 
 // The three members of the application object the dialog fills.
 struct CompteWindowsSaisi {
@@ -13,7 +14,7 @@ struct CompteWindowsSaisi {
 
 class CDialogSaisieUtilisateurWindowsReglagesLecture : public CDialog {
 public:
-    enum { IDD = 57970 };
+    enum { IDD = IDD_SAISIE_UTILISATEUR_WINDOWS };
     explicit CDialogSaisieUtilisateurWindowsReglagesLecture(CompteWindowsSaisi compte, CWnd* parent = nullptr);
 
     // Writes the three members as typed; closing the dialog leaves them as they were.

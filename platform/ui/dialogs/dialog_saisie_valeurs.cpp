@@ -1,12 +1,7 @@
 #include "platform/ui/dialogs/dialog_saisie_valeurs.h"
 
 #include "platform/core/resources.h"
-
-namespace {
-
-enum { IDC_LIBELLE = 57757, IDC_VALEUR = 57758 };
-
-} // namespace
+#include "resource_ids.h"
 
 CDialogSaisieValeurs::CDialogSaisieValeurs(const CString&, int, CWnd* parent) : CDialog(IDD, parent) {}
 

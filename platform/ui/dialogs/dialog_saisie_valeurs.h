@@ -4,10 +4,11 @@
 // diameter. The caller sets m_type, runs DoModal and checks m_valeur itself.
 
 #include "platform/ui/dialog.h"
+#include "resource_ids.h"
 
 class CDialogSaisieValeurs : public CDialog {
 public:
-    enum { IDD = 57756 };
+    enum { IDD = IDD_SAISIE_VALEURS };
     // Only the parent is used; the text and number are kept for the callers'
     // sake.
     CDialogSaisieValeurs(const CString& texte, int numero, CWnd* parent = nullptr);

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "analysis/antibio/analyse_antibiogramme.h"
-#include "tests/support/antibiogramme.h"
+#include "tests/support/synthetic_antibiogram.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include "analysis/antibio/cylindres.h"
 #include "analysis/boite/detection_boite.h"
 #include "analysis/matrice/matrice_image.h"
-#include "tests/support/antibiogramme.h"
-#include "tests/support/boites_synthetiques.h"
+#include "tests/support/synthetic_antibiogram.h"
+#include "tests/support/dish_frames.h"
 
 namespace {
 

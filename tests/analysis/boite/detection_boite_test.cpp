@@ -8,7 +8,7 @@
 #include "analysis/antibio/analyse_antibiogramme.h"
 #include "analysis/boite/detection_boite.h"
 #include "analysis/fourier/plans_fftw.h"
-#include "tests/support/boites_synthetiques.h"
+#include "tests/support/dish_frames.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "analysis/boite/recherche_boites.h"
-#include "tests/support/boites_synthetiques.h"
+#include "tests/support/dish_frames.h"
 
 namespace {
 

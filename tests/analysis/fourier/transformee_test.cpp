@@ -4,7 +4,7 @@
 #include "analysis/fourier/plans_fftw.h"
 #include "analysis/fourier/transformee_fourier.h"
 #include "platform/core/paths.h"
-#include "tests/platform_core/temp_folder.h"
+#include "tests/support/files.h"
 #include "tests/support/synthetic_plate.h"
 
 #include <gtest/gtest.h>

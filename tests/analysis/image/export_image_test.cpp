@@ -1,8 +1,9 @@
 #include "analysis/image/export_image.h"
 #include "analysis/image/simple_image_dib.h"
-#include "tests/analysis/image/ui_image.h"
-#include "tests/platform_core/temp_folder.h"
+#include "tests/support/fake_services.h"
+#include "tests/support/files.h"
 #include "tests/support/image_files.h"
+#include "resource_ids.h"
 
 #include <gtest/gtest.h>
 
@@ -25,8 +26,8 @@ protected:
         contexte.dossier_documents = u"/home/marie/Documents";
     }
     TempFolder dossier;
-    UiImage ui;
-    AuditImage audit;
+    RecordingUi ui;
+    RecordingAudit audit;
     ContexteExport contexte;
     CSimple_image_DIB image;
 };
@@ -47,28 +48,28 @@ TEST_F(ExportImage, FormatFollowsTheExtension)
     for (const Cas& c : cas) {
         SCOPED_TRACE(c.nom);
         const CString nom = chemin(dossier / c.nom);
-        audit.entrees.clear();
+        audit.entries.clear();
         EXPECT_EQ(nom, image.exporte_image(contexte, nom));
         const std::vector<unsigned char> octets = read_bytes(dossier / c.nom);
         ASSERT_GE(octets.size(), c.debut.size());
         EXPECT_TRUE(std::equal(c.debut.begin(), c.debut.end(), octets.begin()));
-        ASSERT_EQ(1u, audit.entrees.size());
-        EXPECT_EQ(u"marie", audit.entrees[0].first);
-        EXPECT_EQ(CString(u"Exporting image \"") + nom + u"\"", audit.entrees[0].second);
+        ASSERT_EQ(1u, audit.entries.size());
+        EXPECT_EQ(u"marie", audit.entries[0].first);
+        EXPECT_EQ(CString(u"Exporting image \"") + nom + u"\"", audit.entries[0].second);
     }
-    EXPECT_TRUE(ui.choix.empty()) << "a given name asks nothing";
-    EXPECT_TRUE(ui.boites.empty());
+    EXPECT_TRUE(ui.choices.empty()) << "a given name asks nothing";
+    EXPECT_TRUE(ui.boxes.empty());
 }
 
 TEST_F(ExportImage, SaveDialogFirstInDocumentsThenWhereTheUserWas)
 {
     const CString nom = chemin(dossier / "choisi.png");
-    ui.reponses.push_back({nom});
-    ui.reponses.push_back({});  // cancelled
+    ui.files.push_back({nom});
+    ui.files.push_back({});  // cancelled
 
     EXPECT_EQ(nom, image.exporte_image(contexte));
-    ASSERT_EQ(1u, ui.choix.size());
-    const FileChoice& premier = ui.choix[0];
+    ASSERT_EQ(1u, ui.choices.size());
+    const FileChoice& premier = ui.choices[0];
     EXPECT_FALSE(premier.open);
     EXPECT_TRUE(premier.overwrite_prompt);
     EXPECT_EQ(u"Windows Bitmap (*.BMP)|*.bmp|Portable Network Graphics (*.PNG)|*.png|JPEG (*.JPG, *.JPEG)|*.jpg;*.jpeg||",
@@ -79,21 +80,21 @@ TEST_F(ExportImage, SaveDialogFirstInDocumentsThenWhereTheUserWas)
     EXPECT_EQ(u"/home/marie/Documents", premier.folder);
     EXPECT_TRUE(contexte.premier_dialogue_fait);
     EXPECT_EQ(0x89, read_bytes(dossier / "choisi.png").at(0));
-    ASSERT_EQ(1u, audit.entrees.size());
+    ASSERT_EQ(1u, audit.entries.size());
 
     // Cancelled: nothing written, nothing recorded; the folder is the chooser's own.
     EXPECT_TRUE(image.exporte_image(contexte).IsEmpty());
-    ASSERT_EQ(2u, ui.choix.size());
-    EXPECT_TRUE(ui.choix[1].folder.IsEmpty());
-    EXPECT_EQ(1u, audit.entrees.size());
+    ASSERT_EQ(2u, ui.choices.size());
+    EXPECT_TRUE(ui.choices[1].folder.IsEmpty());
+    EXPECT_EQ(1u, audit.entries.size());
 }
 
 TEST_F(ExportImage, AFailedWriteIsReportedAndNotAudited)
 {
     const CString nom = chemin(dossier / "absent" / "x.bmp");
     EXPECT_TRUE(image.exporte_image(contexte, nom).IsEmpty());
-    EXPECT_TRUE(audit.entrees.empty());
-    ASSERT_EQ(1u, ui.boites.size());
-    EXPECT_EQ(61698, ui.boites[0].id);
-    EXPECT_EQ(u"Failed to save document.", ui.boites[0].texte);
+    EXPECT_TRUE(audit.entries.empty());
+    ASSERT_EQ(1u, ui.boxes.size());
+    EXPECT_EQ(IDS_ECHEC_ENREGISTREMENT_DOCUMENT, ui.boxes[0].string_id);
+    EXPECT_EQ(u"Failed to save document.", ui.boxes[0].text);
 }

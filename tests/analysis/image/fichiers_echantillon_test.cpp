@@ -2,10 +2,11 @@
 // PNG and JPEG writer.
 #include "analysis/image/regles_fichiers_image.h"
 #include "analysis/image/simple_image_dib.h"
-#include "tests/analysis/image/ui_image.h"
-#include "tests/platform_core/temp_folder.h"
+#include "tests/support/fake_services.h"
+#include "tests/support/files.h"
 #include "tests/support/image_files.h"
 #include "tests/support/synthetic_plate.h"
+#include "resource_ids.h"
 
 #include <gtest/gtest.h>
 
@@ -42,7 +43,7 @@ std::uint32_t u32(const std::vector<unsigned char>& o, size_t i)
 class FichiersEchantillon : public ::testing::Test {
 protected:
     TempFolder dossier;
-    UiImage ui;
+    RecordingUi ui;
 };
 
 }  // namespace
@@ -90,7 +91,7 @@ TEST_F(FichiersEchantillon, BitmapWrittenAndReadBackIsIdentical)
     EXPECT_TRUE(memes_pixels(image, relue));
     ASSERT_EQ(54 + 64 * 64 * 3, relue.ecrit_bmp(chemin(second)));
     EXPECT_EQ(read_bytes(premier), read_bytes(second));
-    EXPECT_TRUE(ui.boites.empty());
+    EXPECT_TRUE(ui.boxes.empty());
 
     // The import reads the program's own files as any bitmap.
     CSimple_image_DIB importee;
@@ -115,44 +116,44 @@ TEST_F(FichiersEchantillon, BitmapReaderRefusesWhatDoesNotFit)
     };
     struct Cas { const char* nom; std::vector<unsigned char> contenu; int message; };
     const Cas cas[] = {
-        {"other width", modifie(18, 20), 57191},
-        {"other height", modifie(22, static_cast<std::uint32_t>(-12)), 57191},
-        {"pixels cut short", tronque(octets.size() - 3), 57190},
-        {"headers only", tronque(54), 57190},
-        {"shorter than its headers", tronque(30), 57190},
-        {"size field larger than the file", modifie(2, static_cast<std::uint32_t>(octets.size() + 5000)), 57190},
-        {"size field smaller than the pixels", modifie(2, 100), 57190},
-        {"pixel offset past the end", modifie(10, static_cast<std::uint32_t>(octets.size())), 57190},
-        {"pixel offset inside the headers", modifie(10, 20), 57190},
-        {"8-bit pixels", modifie(28, 8, 2), 57190},
-        {"32-bit pixels", modifie(28, 32, 2), 57190},
-        {"compressed", modifie(30, 1), 57190},
-        {"not a bitmap", modifie(0, 'P', 1), 57190},
+        {"other width", modifie(18, 20), IDS_DIMENSIONS_IMAGE},
+        {"other height", modifie(22, static_cast<std::uint32_t>(-12)), IDS_DIMENSIONS_IMAGE},
+        {"pixels cut short", tronque(octets.size() - 3), IDS_ECHEC_OUVERTURE_IMAGE},
+        {"headers only", tronque(54), IDS_ECHEC_OUVERTURE_IMAGE},
+        {"shorter than its headers", tronque(30), IDS_ECHEC_OUVERTURE_IMAGE},
+        {"size field larger than the file", modifie(2, static_cast<std::uint32_t>(octets.size() + 5000)), IDS_ECHEC_OUVERTURE_IMAGE},
+        {"size field smaller than the pixels", modifie(2, 100), IDS_ECHEC_OUVERTURE_IMAGE},
+        {"pixel offset past the end", modifie(10, static_cast<std::uint32_t>(octets.size())), IDS_ECHEC_OUVERTURE_IMAGE},
+        {"pixel offset inside the headers", modifie(10, 20), IDS_ECHEC_OUVERTURE_IMAGE},
+        {"8-bit pixels", modifie(28, 8, 2), IDS_ECHEC_OUVERTURE_IMAGE},
+        {"32-bit pixels", modifie(28, 32, 2), IDS_ECHEC_OUVERTURE_IMAGE},
+        {"compressed", modifie(30, 1), IDS_ECHEC_OUVERTURE_IMAGE},
+        {"not a bitmap", modifie(0, 'P', 1), IDS_ECHEC_OUVERTURE_IMAGE},
     };
     for (const Cas& c : cas) {
         SCOPED_TRACE(c.nom);
         const auto fichier = dossier / "cas.bmp";
         ASSERT_TRUE(write_bytes(fichier, c.contenu));
-        ui.boites.clear();
+        ui.boxes.clear();
         CSimple_image_DIB cible(16, 16, 24);
         cible.remplit(3);
         EXPECT_FALSE(cible.lit_bmp(chemin(fichier)));
         EXPECT_EQ(std::vector<int>(static_cast<size_t>(cible.taille_octets()), 3),
                   std::vector<int>(cible.pixels(), cible.pixels() + cible.taille_octets()))
             << "a refused file leaves the buffer as it was";
-        ASSERT_EQ(1u, ui.boites.size());
-        EXPECT_EQ(c.message, ui.boites[0].id);
-        EXPECT_EQ(u"System error", ui.boites[0].titre);
+        ASSERT_EQ(1u, ui.boxes.size());
+        EXPECT_EQ(c.message, ui.boxes[0].string_id);
+        EXPECT_EQ(u"System error", ui.boxes[0].caption);
     }
 
     // A missing file names the system's reason.
-    ui.boites.clear();
+    ui.boxes.clear();
     CSimple_image_DIB cible(16, 16, 24);
     EXPECT_FALSE(cible.lit_bmp(chemin(dossier / "absent.bmp")));
-    ASSERT_EQ(1u, ui.boites.size());
-    EXPECT_EQ(57190, ui.boites[0].id);
-    EXPECT_NE(-1, ui.boites[0].texte.Find(u"Failed to open sample image file\n"));
-    EXPECT_NE(-1, ui.boites[0].texte.Find(u"not found")) << ui.boites[0].texte.ToUtf8();
+    ASSERT_EQ(1u, ui.boxes.size());
+    EXPECT_EQ(IDS_ECHEC_OUVERTURE_IMAGE, ui.boxes[0].string_id);
+    EXPECT_NE(-1, ui.boxes[0].text.Find(u"Failed to open sample image file\n"));
+    EXPECT_NE(-1, ui.boxes[0].text.Find(u"not found")) << ui.boxes[0].text.ToUtf8();
 }
 
 TEST_F(FichiersEchantillon, BitmapReaderTurnsBottomUpFilesOver)
@@ -196,7 +197,7 @@ TEST_F(FichiersEchantillon, PngAndJpegWriter)
     EXPECT_EQ(0, image.enregistre_image(chemin(dossier / "x.gif"), FORMAT_IMAGE_INCONNU));
     EXPECT_EQ(0, image.enregistre_image(chemin(dossier / "absent" / "x.png"), FORMAT_IMAGE_PNG));
     EXPECT_EQ(0, CSimple_image_DIB(4, 4, 8).enregistre_image(chemin(dossier / "g.png"), FORMAT_IMAGE_PNG));
-    EXPECT_TRUE(ui.boites.empty());
+    EXPECT_TRUE(ui.boxes.empty());
 }
 
 TEST_F(FichiersEchantillon, PngReaderRefusals)
@@ -209,20 +210,20 @@ TEST_F(FichiersEchantillon, PngReaderRefusals)
 
     struct Cas { CString fichier; int largeur; int message; };
     const Cas cas[] = {
-        {chemin(png), 20, 57191},
-        {chemin(bmp), 16, 57190},  // only PNG content is read
-        {chemin(dossier / "absent.png"), 16, 57190},
+        {chemin(png), 20, IDS_DIMENSIONS_IMAGE},
+        {chemin(bmp), 16, IDS_ECHEC_OUVERTURE_IMAGE},  // only PNG content is read
+        {chemin(dossier / "absent.png"), 16, IDS_ECHEC_OUVERTURE_IMAGE},
     };
     for (const Cas& c : cas) {
-        ui.boites.clear();
+        ui.boxes.clear();
         CSimple_image_DIB cible(c.largeur, 16, 24);
         cible.remplit(9);
         EXPECT_FALSE(cible.lit_png(c.fichier));
         EXPECT_EQ(9, cible.pixels()[0]);
-        ASSERT_EQ(1u, ui.boites.size());
-        EXPECT_EQ(c.message, ui.boites[0].id);
-        if (c.message == 57190) {
-            EXPECT_EQ(CString(u"Failed to open sample image file\n"), ui.boites[0].texte);
+        ASSERT_EQ(1u, ui.boxes.size());
+        EXPECT_EQ(c.message, ui.boxes[0].string_id);
+        if (c.message == IDS_ECHEC_OUVERTURE_IMAGE) {
+            EXPECT_EQ(CString(u"Failed to open sample image file\n"), ui.boxes[0].text);
         }
     }
 }

@@ -1,9 +1,10 @@
 // Import of picture files of every form: decoding, crop to the centred square,
 // reduction to 2048 pixels, and refusal of what cannot be read.
 #include "analysis/image/simple_image_dib.h"
-#include "tests/analysis/image/ui_image.h"
-#include "tests/platform_core/temp_folder.h"
+#include "tests/support/fake_services.h"
+#include "tests/support/files.h"
 #include "tests/support/image_files.h"
+#include "resource_ids.h"
 
 #include <gtest/gtest.h>
 
@@ -42,7 +43,7 @@ Picture transforme(Picture p, const std::function<void(unsigned char*)>& f)
 class ImportImage : public ::testing::Test {
 protected:
     TempFolder dossier;
-    UiImage ui;
+    RecordingUi ui;
 };
 
 }  // namespace
@@ -102,7 +103,7 @@ TEST_F(ImportImage, EveryFormCroppedToItsCentredSquare)
         SCOPED_TRACE(c.nom);
         const auto fichier = dossier / c.nom;
         ASSERT_TRUE(c.ecrit(fichier));
-        ui.boites.clear();
+        ui.boxes.clear();
         CSimple_image_DIB image;
         ASSERT_TRUE(image.importe_image(chemin(fichier)));
         EXPECT_EQ(12, image.largeur());
@@ -110,7 +111,7 @@ TEST_F(ImportImage, EveryFormCroppedToItsCentredSquare)
         EXPECT_EQ(24, image.bits());
         EXPECT_EQ(12u * 12u * 3u, image.entete().biSizeImage);
         EXPECT_LE(ecart_max(image, *c.attendu, 4, 0), c.tolerance);
-        EXPECT_EQ(std::vector<int>{57201}, ui.ids());
+        EXPECT_EQ(std::vector<int>{IDS_IMAGE_NON_CARREE}, ui.ids());
     }
 }
 
@@ -130,7 +131,7 @@ TEST_F(ImportImage, SquareSideAndPosition)
         const Picture source = pattern_picture(c.w, c.h);
         const auto fichier = dossier / "source.bmp";
         ASSERT_TRUE(write_bytes(fichier, bmp_bytes(source, BmpForm::bgr24_bottom_up)));
-        ui.boites.clear();
+        ui.boxes.clear();
         CSimple_image_DIB image;
         ASSERT_TRUE(image.importe_image(chemin(fichier)));
         ASSERT_EQ(c.cote, image.largeur());
@@ -138,15 +139,15 @@ TEST_F(ImportImage, SquareSideAndPosition)
         for (int y = 0; y < c.cote; ++y)
             ASSERT_EQ(0, std::memcmp(image.ligne(y), source.at(c.x0, c.y0 + y), static_cast<size_t>(c.cote) * 3)) << y;
         if (c.message) {
-            ASSERT_EQ(1u, ui.boites.size());
-            EXPECT_EQ(57201, ui.boites[0].id);
-            EXPECT_EQ(u"Attention", ui.boites[0].titre);
-            EXPECT_EQ(MB_ICONINFORMATION, ui.boites[0].style);
+            ASSERT_EQ(1u, ui.boxes.size());
+            EXPECT_EQ(IDS_IMAGE_NON_CARREE, ui.boxes[0].string_id);
+            EXPECT_EQ(u"Attention", ui.boxes[0].caption);
+            EXPECT_EQ(MB_ICONINFORMATION, ui.boxes[0].style);
             EXPECT_EQ(CString(u"This file does not contain a square image.\nThe image will be cropped in order to "
                               u"display it."),
-                      ui.boites[0].texte);
+                      ui.boxes[0].text);
         } else {
-            EXPECT_TRUE(ui.boites.empty());
+            EXPECT_TRUE(ui.boxes.empty());
         }
     }
 }
@@ -167,7 +168,7 @@ TEST_F(ImportImage, LargePicturesAreReducedTo2048)
     ASSERT_TRUE(write_bytes(fichier, bmp_bytes(source, BmpForm::bgr24_bottom_up)));
     CSimple_image_DIB image;
     ASSERT_TRUE(image.importe_image(chemin(fichier)));
-    EXPECT_TRUE(ui.boites.empty());
+    EXPECT_TRUE(ui.boxes.empty());
     ASSERT_EQ(2048, image.largeur());
     ASSERT_EQ(2048, image.hauteur());
     EXPECT_EQ(2048u * 2048u * 3u, image.entete().biSizeImage);
@@ -195,12 +196,12 @@ TEST_F(ImportImage, RealPictures)
     };
     for (const Cas& c : cas) {
         SCOPED_TRACE(c.fichier);
-        ui.boites.clear();
+        ui.boxes.clear();
         CSimple_image_DIB image;
         ASSERT_TRUE(image.importe_image(chemin(std::filesystem::path(ZENT_TESTDATA_DIR) / c.fichier)));
         EXPECT_EQ(c.cote, image.largeur());
         EXPECT_EQ(c.cote, image.hauteur());
-        EXPECT_EQ(c.message ? 1u : 0u, ui.boites.size());
+        EXPECT_EQ(c.message ? 1u : 0u, ui.boxes.size());
         // A photograph: neither black nor flat.
         float moyenne[3], ecart[3];
         int maximum[3];
@@ -242,23 +243,23 @@ TEST_F(ImportImage, UnreadableFilesAreRefusedAndTheImageKept)
         SCOPED_TRACE(c.nom);
         const auto fichier = dossier / c.nom;
         ASSERT_TRUE(write_bytes(fichier, c.octets));
-        ui.boites.clear();
+        ui.boxes.clear();
         CSimple_image_DIB image(4, 4, 24);
         image.remplit(7);
         EXPECT_FALSE(image.importe_image(chemin(fichier)));
         EXPECT_EQ(4, image.largeur());
         EXPECT_EQ(7, image.pixels()[47]);
-        ASSERT_EQ(1u, ui.boites.size());
-        EXPECT_EQ(57190, ui.boites[0].id);
-        EXPECT_EQ(u"System error", ui.boites[0].titre);
-        EXPECT_EQ(CString(u"Failed to open sample image file\n") + chemin(fichier), ui.boites[0].texte);
+        ASSERT_EQ(1u, ui.boxes.size());
+        EXPECT_EQ(IDS_ECHEC_OUVERTURE_IMAGE, ui.boxes[0].string_id);
+        EXPECT_EQ(u"System error", ui.boxes[0].caption);
+        EXPECT_EQ(CString(u"Failed to open sample image file\n") + chemin(fichier), ui.boxes[0].text);
     }
 
-    ui.boites.clear();
+    ui.boxes.clear();
     CSimple_image_DIB image;
     EXPECT_FALSE(image.importe_image(chemin(dossier / "absent.png")));
     EXPECT_TRUE(image.est_vide());
-    EXPECT_EQ(std::vector<int>{57190}, ui.ids());
+    EXPECT_EQ(std::vector<int>{IDS_ECHEC_OUVERTURE_IMAGE}, ui.ids());
 }
 
 TEST_F(ImportImage, DamagedOrHostileBitmapsAreRefused)
@@ -299,11 +300,11 @@ TEST_F(ImportImage, DamagedOrHostileBitmapsAreRefused)
         SCOPED_TRACE(c.nom);
         const auto fichier = dossier / "hostile.bmp";
         ASSERT_TRUE(write_bytes(fichier, c.octets));
-        ui.boites.clear();
+        ui.boxes.clear();
         CSimple_image_DIB image;
         EXPECT_FALSE(image.importe_image(chemin(fichier)));
         EXPECT_TRUE(image.est_vide());
-        EXPECT_EQ(std::vector<int>{57190}, ui.ids());
+        EXPECT_EQ(std::vector<int>{IDS_ECHEC_OUVERTURE_IMAGE}, ui.ids());
     }
 
     // A palette index past the palette's end reads as black, not past the table.

@@ -4,7 +4,7 @@
 #include "../echantillons/petites_images.h"
 #include "platform/core/archive.h"
 #include "platform/core/paths.h"
-#include "tests/support/fichiers.h"
+#include "tests/support/files.h"
 
 #include <gtest/gtest.h>
 
@@ -44,13 +44,13 @@ EnteteSessionAntibio entete()
     return e;
 }
 
-CDocument_echantillons document(const DossierTemporaire& dossier, bool inclut_images = true)
+CDocument_echantillons document(const TempFolder& dossier, bool inclut_images = true)
 {
     CDocument_echantillons doc;
     doc.m_images_incluses = inclut_images;
     doc.m_ecrit_images = true;
     doc.m_numero_document = 3;
-    doc.m_dossier_donnees = from_fs_path(dossier.chemin());
+    doc.m_dossier_donnees = from_fs_path(dossier.path());
     doc.m_utilisateur = u"bob";
     doc.m_echelle_image = 90.0;
     return doc;
@@ -85,11 +85,11 @@ std::span<const std::uint8_t> octets_de(const std::string& s)
 
 TEST(SessionAntibio, NewFileStartsWithTheVersionHeader)
 {
-    DossierTemporaire dossier;
+    TempFolder dossier;
     CDocument_echantillons doc = document(dossier);
     const CString chemin = from_fs_path(dossier / "s.bio");
     enregistre_session_antibio(chemin, entete(), {}, doc);
-    const std::string octets = lit_fichier(dossier / "s.bio");
+    const std::string octets = read_file(dossier / "s.bio");
     std::string attendu = "\xFF\xFE\xFF\x11";
     for (char16_t c : std::u16string(u"\x0019\tTOLVERAN__ V338")) {
         attendu += static_cast<char>(c & 0xFF);
@@ -100,7 +100,7 @@ TEST(SessionAntibio, NewFileStartsWithTheVersionHeader)
 
 TEST(SessionAntibio, SessionWithPicturesSurvivesWriteReadWrite)
 {
-    DossierTemporaire dossier;
+    TempFolder dossier;
     CDocument_echantillons doc = document(dossier);
     // The pictures sit where a load writes them back, so the second store
     // names them alike.
@@ -127,7 +127,7 @@ TEST(SessionAntibio, SessionWithPicturesSurvivesWriteReadWrite)
     for (const auto& e : lu.echantillons)
         relus.push_back(e.get());
     enregistre_session_antibio(second, lu.entete, relus, doc);
-    EXPECT_EQ(lit_fichier(dossier / "two.bio"), lit_fichier(dossier / "one.bio"));
+    EXPECT_EQ(read_file(dossier / "two.bio"), read_file(dossier / "one.bio"));
 }
 
 // A session file the way an older version wrote it.
@@ -185,7 +185,7 @@ TEST(SessionAntibio, OlderFilesReadWithTheirDefaults)
 
 TEST(SessionAntibio, DamagedFilesRaiseArchiveErrors)
 {
-    DossierTemporaire dossier;
+    TempFolder dossier;
     CDocument_echantillons doc = document(dossier, false);
     std::vector<CEchantillon_antibio> samples = {echantillon(u"1"), echantillon(u"2"), echantillon(u"3")};
     const Octets complet = ecrit_archive([&](CArchive& ar) { ecrit_session_antibio(ar, entete(), pointeurs(samples), doc); });
@@ -217,7 +217,7 @@ TEST(SessionAntibio, DamagedFilesRaiseArchiveErrors)
 
 TEST(SessionAntibio, ArbitraryBytesAreReadOrRefused)
 {
-    DossierTemporaire dossier;
+    TempFolder dossier;
     CDocument_echantillons doc = document(dossier, false);
     std::vector<CEchantillon_antibio> samples = {echantillon(u"1"), echantillon(u"2")};
     const Octets base = ecrit_archive([&](CArchive& ar) { ecrit_session_antibio(ar, entete(), pointeurs(samples), doc); });
@@ -237,7 +237,7 @@ TEST(SessionAntibio, ArbitraryBytesAreReadOrRefused)
 
 TEST(SessionAntibio, AppendsAndRewritesKeepEverySample)
 {
-    DossierTemporaire dossier;
+    TempFolder dossier;
     CDocument_echantillons doc = document(dossier, false);
     const CString chemin = from_fs_path(dossier / "s.bio");
     std::vector<CEchantillon_antibio> samples = {echantillon(u"1")};
@@ -266,7 +266,7 @@ TEST(SessionAntibio, AppendsAndRewritesKeepEverySample)
     // The same bytes as a full save of the same list.
     const CString complet = from_fs_path(dossier / "full.bio");
     enregistre_session_antibio(complet, entete(), pointeurs(samples), doc);
-    EXPECT_EQ(lit_fichier(dossier / "full.bio"), lit_fichier(dossier / "s.bio"));
+    EXPECT_EQ(read_file(dossier / "full.bio"), read_file(dossier / "s.bio"));
 }
 
 // A file whose writes fail once `limite` bytes went through it.
@@ -299,10 +299,10 @@ OuvreFichier defaillant(std::uint64_t limite)
     };
 }
 
-bool seul_fichier(const DossierTemporaire& dossier)
+bool seul_fichier(const TempFolder& dossier)
 {
     int n = 0;
-    for (const auto& entree : fs::directory_iterator(dossier.chemin()))
+    for (const auto& entree : fs::directory_iterator(dossier.path()))
         n += entree.is_regular_file() ? 1 : 0;
     return n == 1;
 }
@@ -311,7 +311,7 @@ TEST(SessionAntibio, FailedWritesLeaveEveryEarlierSample)
 {
     for (std::uint64_t limite : {0, 5, 60, 200, 400}) {
         SCOPED_TRACE(limite);
-        DossierTemporaire dossier;
+        TempFolder dossier;
         CDocument_echantillons doc = document(dossier, false);
         const CString chemin = from_fs_path(dossier / "s.bio");
         std::vector<CEchantillon_antibio> samples = {echantillon(u"1"), echantillon(u"2")};

@@ -3,7 +3,7 @@
 #include "analysis/image/regles_fichiers_image.h"
 #include "analysis/image/simple_image_dib.h"
 #include "platform/core/paths.h"
-#include "tests/support/fichiers.h"
+#include "tests/support/files.h"
 
 #include <gtest/gtest.h>
 
@@ -26,8 +26,8 @@ TEST(ImagesCompteur, SecondPictureOfAPairedPlate)
 
 TEST(ImagesCompteur, CopiesNeverReplaceAnEarlierPlate)
 {
-    DossierTemporaire dossier;
-    const CString d = from_fs_path(dossier.chemin());
+    TempFolder dossier;
+    const CString d = from_fs_path(dossier.path());
     for (const CString& base : {d, d + u"/"}) {
         const Copies_image png = noms_copies_image(base, u"12/3", u"PNG");
         EXPECT_EQ(png.a, d + u"/12-3.png");
@@ -39,11 +39,11 @@ TEST(ImagesCompteur, CopiesNeverReplaceAnEarlierPlate)
     EXPECT_EQ(jpg.format, FORMAT_IMAGE_JPEG);
     EXPECT_EQ(noms_copies_image(d, u"7", u"jpg").format, 0);
 
-    ecrit_fichier(dossier / "7.jpg", "first plate");
+    write_file(dossier / "7.jpg", "first plate");
     const Copies_image deuxieme = noms_copies_image(d, u"7", u"JPG");
     EXPECT_EQ(deuxieme.a, d + u"/7_2.jpg");
     EXPECT_EQ(deuxieme.b, d + u"/7_2_B.jpg");
-    ecrit_fichier(dossier / "7_2_B.jpg", "second plate, B");
+    write_file(dossier / "7_2_B.jpg", "second plate, B");
     EXPECT_EQ(noms_copies_image(d, u"7", u"JPG").a, d + u"/7_3.jpg");
 }
 

@@ -16,7 +16,7 @@ namespace fs = std::filesystem;
 
 Octets octets_de(const std::string& texte) { return Octets(texte.begin(), texte.end()); }
 
-Octets octets_fichier(const fs::path& chemin) { return octets_de(lit_fichier(chemin)); }
+Octets octets_fichier(const fs::path& chemin) { return octets_de(read_file(chemin)); }
 
 // Three sets, so that an index found is not the default 0.
 struct ListeTest {
@@ -58,14 +58,14 @@ TEST(SessionCompteur, HeaderStartsWithTheMagicAndTheVersion)
 
 TEST(SessionCompteur, ThreeSamplesWithPicturesSurviveStoreLoadStore)
 {
-    DossierTemporaire dossier;
+    TempFolder dossier;
     CSession_compteur session;
-    session_sur_disque(session, dossier.chemin(), 3);
+    session_sur_disque(session, dossier.path(), 3);
     const Octets premier = ecrit([&](CArchive& ar) { session.ecrit(ar, u"Set B", 0); });
 
     ListeTest sets;
     CSession_compteur relue;
-    prepare_document(relue, dossier.chemin());
+    prepare_document(relue, dossier.path());
     relue.m_document.m_ecrit_images = true;
     relue.m_vignettes = true;
     lit(premier, [&](CArchive& ar) { relue.lit(ar, &sets.liste, 0); });
@@ -174,9 +174,9 @@ TEST(SessionCompteur, ExclusionsStoredWithoutImageReadBackAtTheImageWidth)
 
 TEST(SessionCompteur, DamagedFilesGiveAnArchiveErrorAtEveryLength)
 {
-    DossierTemporaire dossier;
+    TempFolder dossier;
     CSession_compteur session;
-    session_sur_disque(session, dossier.chemin(), 2);
+    session_sur_disque(session, dossier.path(), 2);
     const Octets octets = ecrit([&](CArchive& ar) { session.ecrit(ar, u"Set B", 0); });
     for (size_t n = 0; n < octets.size(); ++n) {
         CSession_compteur relue;
@@ -235,15 +235,15 @@ private:
 };
 
 struct Ajout : ::testing::Test {
-    DossierTemporaire dossier;
+    TempFolder dossier;
     fs::path fichier = dossier / "run1.sca";
     CSession_compteur session;
 
     void SetUp() override
     {
-        session_sur_disque(session, dossier.chemin(), 2);
+        session_sur_disque(session, dossier.path(), 2);
         session.enregistre(from_fs_path(fichier), u"Set B", 0);
-        session.ajoute_a_la_liste(echantillon_test(3, image_reecrite(dossier.chemin(), "S3", 3, 'A')));
+        session.ajoute_a_la_liste(echantillon_test(3, image_reecrite(dossier.path(), "S3", 3, 'A')));
     }
 };
 
@@ -297,13 +297,13 @@ TEST_F(Ajout, AFileChangedBehindTheSessionIsNotAppendedTo)
     // Longer than the session left it.
     Octets plus_long = avant;
     plus_long.push_back(0);
-    ecrit_fichier(fichier, std::string(plus_long.begin(), plus_long.end()));
+    write_file(fichier, std::string(plus_long.begin(), plus_long.end()));
     EXPECT_FALSE(session.ajoute_dernier_echantillon(from_fs_path(fichier)));
     EXPECT_EQ(octets_fichier(fichier), plus_long);
     // Same length, another count.
     Octets autre_compte = avant;
     autre_compte[session.m_position_nombre] = 5;
-    ecrit_fichier(fichier, std::string(autre_compte.begin(), autre_compte.end()));
+    write_file(fichier, std::string(autre_compte.begin(), autre_compte.end()));
     EXPECT_FALSE(session.ajoute_dernier_echantillon(from_fs_path(fichier)));
     EXPECT_EQ(octets_fichier(fichier), autre_compte);
     // Gone.
@@ -319,7 +319,7 @@ TEST_F(Ajout, AStoreThatFailsHalfwayLeavesTheFormerFile)
     EXPECT_ANY_THROW(session.enregistre(from_fs_path(fichier), u"Set B", 0));
     EXPECT_EQ(octets_fichier(fichier), avant);
     int fichiers = 0;
-    for (const auto& entree : fs::directory_iterator(dossier.chemin()))
+    for (const auto& entree : fs::directory_iterator(dossier.path()))
         fichiers += entree.path().extension() != ".png";
     EXPECT_EQ(fichiers, 1);  // no temporary file left beside it
     // A failed store is not a base to append to.

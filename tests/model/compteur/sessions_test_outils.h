@@ -5,7 +5,7 @@
 
 #include "model/compteur/session_compteur.h"
 #include "platform/core/paths.h"
-#include "tests/support/fichiers.h"
+#include "tests/support/files.h"
 #include "tests/support/image_files.h"
 
 #include <filesystem>

@@ -3,7 +3,7 @@
 
 #include "platform/core/paths.h"
 #include "tests/support/fake_services.h"
-#include "tests/support/fichiers.h"
+#include "tests/support/files.h"
 
 #include <gtest/gtest.h>
 
@@ -37,26 +37,26 @@ TEST(VerrouSession, HolderNameIsTheTextUpToItsNulWithinTwoThousandBytes)
 
 TEST(VerrouSession, OneUserAtATimeAndTheSameUserTakesAStaleLockOver)
 {
-    DossierTemporaire dossier;
+    TempFolder dossier;
     const CString chemin = from_fs_path(dossier / "run1.loc");
     CString detenteur;
     {
         CVerrou_session premier;
         EXPECT_EQ(premier.prend(chemin, u"ana", detenteur), CVerrou_session::PRIS);
-        EXPECT_EQ(lit_fichier(dossier / "run1.loc"), nom_utf16(u"ana"));
+        EXPECT_EQ(read_file(dossier / "run1.loc"), nom_utf16(u"ana"));
 
         CVerrou_session second;
         EXPECT_EQ(second.prend(chemin, u"bob", detenteur), CVerrou_session::TENU);
         EXPECT_EQ(detenteur, CString(u"ana"));
         EXPECT_FALSE(second.tenu());
         second.libere();
-        EXPECT_EQ(lit_fichier(dossier / "run1.loc"), nom_utf16(u"ana"));
+        EXPECT_EQ(read_file(dossier / "run1.loc"), nom_utf16(u"ana"));
     }
     EXPECT_FALSE(fs::exists(dossier / "run1.loc"));
 
     // A crash left the lock: its user gets the session back, and closing
     // removes the lock.
-    ecrit_fichier(dossier / "run1.loc", nom_utf16(u"ana"));
+    write_file(dossier / "run1.loc", nom_utf16(u"ana"));
     {
         CVerrou_session repris;
         EXPECT_EQ(repris.prend(chemin, u"ana", detenteur), CVerrou_session::REPRIS);
@@ -67,7 +67,7 @@ TEST(VerrouSession, OneUserAtATimeAndTheSameUserTakesAStaleLockOver)
 
 TEST(VerrouSession, ALockThatCannotBeMadeLeavesNothingToRemove)
 {
-    DossierTemporaire dossier;
+    TempFolder dossier;
     CVerrou_session verrou;
     CString detenteur;
     EXPECT_EQ(verrou.prend(from_fs_path(dossier / "missing" / "run1.loc"), u"ana", detenteur),
@@ -77,7 +77,7 @@ TEST(VerrouSession, ALockThatCannotBeMadeLeavesNothingToRemove)
 
 TEST(NomSession, TitleFromTheClockAndThePathInTheSessionFolder)
 {
-    EXPECT_EQ(titre_horodate(heure_locale(2024, 3, 7, 14, 5, 9)), CString(u"2024-03-07-14-05-09"));
+    EXPECT_EQ(titre_horodate(local_time_point(2024, 3, 7, 14, 5, 9)), CString(u"2024-03-07-14-05-09"));
     EXPECT_EQ(chemin_session_dossier(u"/S", u"2024-03-07-14-05-09"), CString(u"/S/2024-03-07-14-05-09.sca"));
     EXPECT_EQ(chemin_session_dossier(u"/S", u"run.sca"), CString(u"/S/run.sca"));
     EXPECT_EQ(chemin_session_dossier(u"/S", u"run.SCA"), CString(u"/S/run.SCA.sca"));
@@ -86,15 +86,15 @@ TEST(NomSession, TitleFromTheClockAndThePathInTheSessionFolder)
 
 TEST(NomSession, TheOldNameNeverReplacesAFile)
 {
-    DossierTemporaire dossier;
-    ecrit_fichier(dossier / "a.sca", "new");
-    ecrit_fichier(dossier / "a_Old.sca", "old");
+    TempFolder dossier;
+    write_file(dossier / "a.sca", "new");
+    write_file(dossier / "a_Old.sca", "old");
     EXPECT_FALSE(renomme_sans_remplacer(from_fs_path(dossier / "a.sca"), from_fs_path(dossier / "a_Old.sca")));
-    EXPECT_EQ(lit_fichier(dossier / "a_Old.sca"), "old");
-    EXPECT_EQ(lit_fichier(dossier / "a.sca"), "new");
+    EXPECT_EQ(read_file(dossier / "a_Old.sca"), "old");
+    EXPECT_EQ(read_file(dossier / "a.sca"), "new");
     fs::remove(dossier / "a_Old.sca");
     EXPECT_TRUE(renomme_sans_remplacer(from_fs_path(dossier / "a.sca"), from_fs_path(dossier / "a_Old.sca")));
-    EXPECT_EQ(lit_fichier(dossier / "a_Old.sca"), "new");
+    EXPECT_EQ(read_file(dossier / "a_Old.sca"), "new");
     EXPECT_FALSE(fs::exists(dossier / "a.sca"));
 }
 

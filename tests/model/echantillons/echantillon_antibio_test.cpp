@@ -4,7 +4,7 @@
 #include "echantillon_antibio_ancien.h"
 #include "petites_images.h"
 #include "platform/core/paths.h"
-#include "tests/support/fichiers.h"
+#include "tests/support/files.h"
 
 #include <gtest/gtest.h>
 
@@ -57,7 +57,7 @@ CEchantillon_antibio record_complet(const CString& image)
     return e;
 }
 
-CDocument_echantillons document(int version, const DossierTemporaire& dossier)
+CDocument_echantillons document(int version, const TempFolder& dossier)
 {
     CDocument_echantillons doc;
     doc.m_version = version;
@@ -65,7 +65,7 @@ CDocument_echantillons document(int version, const DossierTemporaire& dossier)
     doc.m_ecrit_images = false;
     doc.m_numero_document = 3;
     doc.m_nombre_echantillons = 4;
-    doc.m_dossier_donnees = from_fs_path(dossier.chemin());
+    doc.m_dossier_donnees = from_fs_path(dossier.path());
     doc.m_utilisateur = u"lab:user";
     doc.m_echelle_image = 90.0;
     return doc;
@@ -85,7 +85,7 @@ CEchantillon_antibio lit(const Octets& octets, CDocument_echantillons& doc)
 
 TEST(EchantillonAntibio, FullRecordSurvivesWriteReadWriteWithItsPicture)
 {
-    DossierTemporaire dossier;
+    TempFolder dossier;
     const std::string png = ecrit_petite_image(dossier / "plate.png");
     const CEchantillon_antibio original = record_complet(from_fs_path(dossier / "plate.png"));
     CDocument_echantillons doc = document(338, dossier);
@@ -103,14 +103,14 @@ TEST(EchantillonAntibio, FullRecordSurvivesWriteReadWriteWithItsPicture)
     const CEchantillon_antibio ecrit_retour = lit(premier, doc);
     const auto attendu = dossier / "ea_lab-user_3_S-12-7_5.png";
     EXPECT_EQ(ecrit_retour.m_chemin_image, from_fs_path(attendu));
-    EXPECT_EQ(lit_fichier(attendu), png.substr(0, 5));
+    EXPECT_EQ(read_file(attendu), png.substr(0, 5));
     EXPECT_EQ(ecrit_retour.m_taille_image, 5);
 }
 
 TEST(EchantillonAntibio, WithoutEmbeddingThePictureEntryIsEmpty)
 {
-    DossierTemporaire dossier;
-    ecrit_fichier(dossier / "plate.png", "PNG!!");
+    TempFolder dossier;
+    write_file(dossier / "plate.png", "PNG!!");
     CDocument_echantillons doc = document(338, dossier);
     doc.m_images_incluses = false;
     doc.m_ecrit_images = true;
@@ -138,7 +138,7 @@ Octets ecrit_ancien(const CEchantillon_antibio& e, int version) { return ecrit_e
 
 TEST(EchantillonAntibio, OlderLayoutsReadWithTheirDefaults)
 {
-    DossierTemporaire dossier;
+    TempFolder dossier;
     const CEchantillon_antibio source = record_complet(u"x.png");
     for (int version : {330, 331, 332, 333, 334, 335, 336, 337, 338}) {
         SCOPED_TRACE(version);
@@ -195,7 +195,7 @@ void attend_exception(const Octets& octets, CDocument_echantillons doc, int caus
 
 TEST(EchantillonAntibio, DamagedRecordsRaiseArchiveErrors)
 {
-    DossierTemporaire dossier;
+    TempFolder dossier;
     ecrit_petite_image(dossier / "plate.png");
     CDocument_echantillons doc = document(338, dossier);
     CEchantillon_antibio e = record_complet(from_fs_path(dossier / "plate.png"));

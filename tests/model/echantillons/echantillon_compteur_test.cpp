@@ -3,7 +3,7 @@
 #include "archives.h"
 #include "petites_images.h"
 #include "platform/core/paths.h"
-#include "tests/support/fichiers.h"
+#include "tests/support/files.h"
 
 #include <gtest/gtest.h>
 
@@ -86,14 +86,14 @@ void remplit(CEchantillon_compteur& e, const CString& image_a, const CString& im
     e.m_prorata = false;
 }
 
-CDocument_echantillons document(int version, const DossierTemporaire& dossier)
+CDocument_echantillons document(int version, const TempFolder& dossier)
 {
     CDocument_echantillons doc;
     doc.m_version = version;
     doc.m_images_incluses = true;
     doc.m_numero_document = 2;
     doc.m_nombre_echantillons = 6;
-    doc.m_dossier_donnees = from_fs_path(dossier.chemin());
+    doc.m_dossier_donnees = from_fs_path(dossier.path());
     doc.m_utilisateur = u"u<1>";
     doc.m_echelle_image = 100.0;
     return doc;
@@ -111,7 +111,7 @@ void lit(const Octets& octets, CDocument_echantillons& doc, CEchantillon_compteu
 
 TEST(EchantillonCompteur, FullRecordSurvivesWriteReadWriteWithBothPictures)
 {
-    DossierTemporaire dossier;
+    TempFolder dossier;
     const std::string png = ecrit_petite_image(dossier / "a.png");
     const std::string bmp = ecrit_petite_image(dossier / "b.bmp");
     CEchantillon_compteur original;
@@ -133,15 +133,15 @@ TEST(EchantillonCompteur, FullRecordSurvivesWriteReadWriteWithBothPictures)
     EXPECT_TRUE(ecrit_retour.est_egal(original));
     EXPECT_EQ(ecrit_retour.m_images[0].chemin, from_fs_path(dossier / "e_u-1-_2_A-7-_7_A.png"));
     // The recorded sizes (6 and 4 bytes) are what the records carry.
-    EXPECT_EQ(lit_fichier(dossier / "e_u-1-_2_A-7-_7_A.png"), png.substr(0, 6));
-    EXPECT_EQ(lit_fichier(dossier / "e_u-1-_2_A-7-_7_B.bmp"), bmp.substr(0, 4));
+    EXPECT_EQ(read_file(dossier / "e_u-1-_2_A-7-_7_A.png"), png.substr(0, 6));
+    EXPECT_EQ(read_file(dossier / "e_u-1-_2_A-7-_7_B.bmp"), bmp.substr(0, 4));
 }
 
 // A sample number too long for a file name once dropped the picture written
 // back and left the record pointing at a missing file.
 TEST(EchantillonCompteur, LongSampleNumberKeepsTheWrittenBackPicture)
 {
-    DossierTemporaire dossier;
+    TempFolder dossier;
     const std::string png = ecrit_petite_image(dossier / "a.png");
     const std::string bmp = ecrit_petite_image(dossier / "b.bmp");
     CEchantillon_compteur e;
@@ -153,15 +153,15 @@ TEST(EchantillonCompteur, LongSampleNumberKeepsTheWrittenBackPicture)
     CEchantillon_compteur relu;
     lit(octets, doc, relu);
     EXPECT_EQ(relu.m_numero, e.m_numero);
-    EXPECT_EQ(lit_fichier(to_fs_path(relu.m_images[0].chemin)), png.substr(0, 6));
-    EXPECT_EQ(lit_fichier(to_fs_path(relu.m_images[1].chemin)), bmp.substr(0, 4));
+    EXPECT_EQ(read_file(to_fs_path(relu.m_images[0].chemin)), png.substr(0, 6));
+    EXPECT_EQ(read_file(to_fs_path(relu.m_images[1].chemin)), bmp.substr(0, 4));
     EXPECT_NE(relu.m_images[0].chemin, relu.m_images[1].chemin);
 }
 
 TEST(EchantillonCompteur, StoreWithoutEmbeddingAndPolygonsThroughPixels)
 {
-    DossierTemporaire dossier;
-    ecrit_fichier(dossier / "a.png", "PNGPNG");
+    TempFolder dossier;
+    write_file(dossier / "a.png", "PNGPNG");
     CEchantillon_compteur e;
     remplit(e, from_fs_path(dossier / "a.png"), CString());
     e.m_images[1] = {};
@@ -181,7 +181,7 @@ TEST(EchantillonCompteur, StoreWithoutEmbeddingAndPolygonsThroughPixels)
 
 TEST(EchantillonCompteur, PolygonsOfAPictureWithoutHeightKeepTheirValues)
 {
-    DossierTemporaire dossier;
+    TempFolder dossier;
     CEchantillon_compteur e;
     remplit(e, CString(), CString());
     e.m_hauteur_image = 0;
@@ -195,7 +195,7 @@ TEST(EchantillonCompteur, PolygonsOfAPictureWithoutHeightKeepTheirValues)
 
 TEST(EchantillonCompteur, OutlineIsWrittenWithTheKindItsReaderGivesIt)
 {
-    DossierTemporaire dossier;
+    TempFolder dossier;
     CEchantillon_compteur e;
     remplit(e, CString(), CString());
     e.m_mire.m_type = MIRE_AUCUNE;  // a manual plate's outline is read as a circle
@@ -312,7 +312,7 @@ Octets ecrit_ancien(const CEchantillon_compteur& source, int version)
 
 TEST(EchantillonCompteur, OlderLayoutsReadWithTheirDefaults)
 {
-    DossierTemporaire dossier;
+    TempFolder dossier;
     CEchantillon_compteur source;
     remplit(source, u"a.png", u"b.png");
     source.m_parametre.m_type_ensemencement = ENSEMENCEMENT_PETRIFILM;  // image field default ÷ 1.25
@@ -365,7 +365,7 @@ TEST(EchantillonCompteur, OlderLayoutsReadWithTheirDefaults)
 
 TEST(EchantillonCompteur, OldestLayoutRescalesSensitivityAndComputesTheVolume)
 {
-    DossierTemporaire dossier;
+    TempFolder dossier;
     struct Cas {
         float concentration;
         int sensibilite;  // as stored by the oldest parameter-set layout
@@ -417,7 +417,7 @@ TEST(EchantillonCompteur, OldestLayoutRescalesSensitivityAndComputesTheVolume)
         EXPECT_TRUE(e.m_relief);
         EXPECT_TRUE(e.m_exclusions.IsEmpty());
         EXPECT_TRUE(e.m_images[1].chemin.IsEmpty());
-        EXPECT_EQ(lit_fichier(dossier / "e_u-1-_2_S1_7_A.png"), "abc");
+        EXPECT_EQ(read_file(dossier / "e_u-1-_2_S1_7_A.png"), "abc");
     }
 }
 
@@ -436,7 +436,7 @@ void attend_exception(const Octets& octets, CDocument_echantillons doc, int caus
 
 TEST(EchantillonCompteur, DamagedRecordsRaiseArchiveErrors)
 {
-    DossierTemporaire dossier;
+    TempFolder dossier;
     ecrit_petite_image(dossier / "a.png");
     ecrit_petite_image(dossier / "b.bmp");
     CEchantillon_compteur e;
@@ -562,7 +562,7 @@ TEST(EchantillonCompteur, ManualCorrectionsHoldCountsAtTheEndsOfTheRange)
 // far its vertices lie (single-precision scaling moved those beyond 2^24).
 TEST(EchantillonCompteur, PolygonsReadBackAsWrittenAtEveryHeight)
 {
-    DossierTemporaire dossier;
+    TempFolder dossier;
     for (const int hauteur : {0, 1, 480, 1944, 3000, 10000}) {
         SCOPED_TRACE(hauteur);
         CEchantillon_compteur e;

@@ -6,7 +6,7 @@
 #include "model/echantillons/echantillon_compteur.h"
 #include "platform/core/paths.h"
 #include "tests/support/fake_services.h"
-#include "tests/support/fichiers.h"
+#include "tests/support/files.h"
 #include "tests/support/image_files.h"
 
 #include "tests/model/echantillons/image_numerotee.h"
@@ -34,7 +34,7 @@ ImageDecodee decode_fichier(const std::filesystem::path& chemin)
 
 TEST(ChargeImage, OldWidePictureIsCutToItsMiddleSquareAndRewritten)
 {
-    DossierTemporaire dossier;
+    TempFolder dossier;
     RecordingUi ui(true);
     for (const char* nom : {"a.png", "b.BMP"}) {
         SCOPED_TRACE(nom);
@@ -73,7 +73,7 @@ TEST(ChargeImage, OldWidePictureIsCutToItsMiddleSquareAndRewritten)
 
 TEST(ChargeImage, PicturesWithoutACutAreLeftAsRead)
 {
-    DossierTemporaire dossier;
+    TempFolder dossier;
     RecordingUi ui(true);
     struct Cas {
         int largeur, hauteur;
@@ -82,7 +82,7 @@ TEST(ChargeImage, PicturesWithoutACutAreLeftAsRead)
         SCOPED_TRACE(c.hauteur);
         const CString chemin = from_fs_path(dossier / "p.png");
         ASSERT_GT(image_numerotee(c.largeur, c.hauteur).enregistre_image(chemin, FORMAT_IMAGE_PNG), 0);
-        const std::string avant = lit_fichier(dossier / "p.png");
+        const std::string avant = read_file(dossier / "p.png");
         CEchantillon_compteur e;
         e.m_images[0].chemin = chemin;
         e.m_largeur_image = c.largeur;
@@ -92,15 +92,15 @@ TEST(ChargeImage, PicturesWithoutACutAreLeftAsRead)
         EXPECT_EQ(e.m_largeur_image, c.largeur);
         EXPECT_EQ(image.largeur(), c.largeur);
         EXPECT_EQ(colonne(image, c.largeur - 1, 3), c.largeur - 1);
-        EXPECT_EQ(lit_fichier(dossier / "p.png"), avant);
+        EXPECT_EQ(read_file(dossier / "p.png"), avant);
     }
 }
 
 TEST(ChargeImage, UnreadablePictureFailsAndKeepsTheRecord)
 {
-    DossierTemporaire dossier;
+    TempFolder dossier;
     RecordingUi ui;
-    ecrit_fichier(dossier / "abime.png", "not a picture");
+    write_file(dossier / "abime.png", "not a picture");
     for (const char* nom : {"absent.bmp", "abime.png"}) {
         SCOPED_TRACE(nom);
         CEchantillon_compteur e;
@@ -135,7 +135,7 @@ std::vector<int> moyennes_attendues(const synthetic::Picture& p, int cote)
 
 TEST(CreeVignette, ShrinksByCoveredAreas)
 {
-    DossierTemporaire dossier;
+    TempFolder dossier;
     struct Cas {
         int largeur, hauteur, cote;
     } cas[] = {{30, 30, 10}, {25, 25, 10}, {37, 29, 8}, {16, 16, 16}};
@@ -156,7 +156,7 @@ TEST(CreeVignette, ShrinksByCoveredAreas)
 
 TEST(CreeVignette, SmallPictureKeepsItsSizeAndUnreadableGivesNone)
 {
-    DossierTemporaire dossier;
+    TempFolder dossier;
     const synthetic::Picture p = synthetic::pattern_picture(12, 9);
     ASSERT_TRUE(synthetic::write_png(dossier / "petite.png", p, synthetic::PngForm::rgb));
     const CVignette v = CEchantillon_antibio::cree_vignette(from_fs_path(dossier / "petite.png"), 10);
@@ -167,7 +167,7 @@ TEST(CreeVignette, SmallPictureKeepsItsSizeAndUnreadableGivesNone)
 
     // Thumbnails are made from PNG files only.
     ASSERT_TRUE(synthetic::write_bytes(dossier / "p.bmp", synthetic::bmp_bytes(p, synthetic::BmpForm::bgr24_top_down)));
-    ecrit_fichier(dossier / "abime.png", std::string("\x89PNG\r\n\x1a\n", 8) + "short");
+    write_file(dossier / "abime.png", std::string("\x89PNG\r\n\x1a\n", 8) + "short");
     for (const char* nom : {"p.bmp", "abime.png", "absent.png"})
         EXPECT_FALSE(CEchantillon_antibio::cree_vignette(from_fs_path(dossier / nom), 4)) << nom;
     EXPECT_FALSE(CEchantillon_compteur::cree_vignette(from_fs_path(dossier / "petite.png"), 0));
@@ -175,7 +175,7 @@ TEST(CreeVignette, SmallPictureKeepsItsSizeAndUnreadableGivesNone)
 
 TEST(CreeVignette, ThumbnailsStayWithTheirRecord)
 {
-    DossierTemporaire dossier;
+    TempFolder dossier;
     ASSERT_TRUE(synthetic::write_png(dossier / "p.png", synthetic::pattern_picture(8, 8), synthetic::PngForm::rgb));
     CEchantillon_compteur e;
     e.m_vignettes[0] = CEchantillon_compteur::cree_vignette(from_fs_path(dossier / "p.png"), 4);

@@ -3,7 +3,7 @@
 #include "archives.h"
 #include "petites_images.h"
 #include "platform/core/paths.h"
-#include "tests/support/fichiers.h"
+#include "tests/support/files.h"
 
 #include <gtest/gtest.h>
 
@@ -34,14 +34,14 @@ TEST(TypeImage, PngIgnoringCase)
 
 TEST(ImageSortante, FileShorterThanRecordedSizeStoresTheBytesItHas)
 {
-    DossierTemporaire dossier;
+    TempFolder dossier;
     const std::string png = ecrit_petite_image(dossier / "p.png");
     const std::string bmp = ecrit_petite_image(dossier / "p.bmp");
     const int n = static_cast<int>(png.size());
     const CString chemin = from_fs_path(dossier / "p.png");
     // A loaded record's path may name any file: only a picture of the format
     // the path announces is carried into the session.
-    ecrit_fichier(dossier / "secret.png", "not a picture at all");
+    write_file(dossier / "secret.png", "not a picture at all");
     std::filesystem::copy_file(dossier / "p.png", dossier / "png_as.bmp");
     std::filesystem::copy_file(dossier / "p.bmp", dossier / "bmp_as.png");
     struct Cas {
@@ -115,7 +115,7 @@ TEST(LitImageIncluse, BadSizesRaiseArchiveErrors)
 
 TEST(LitImageIncluse, WritesTheBytesToTheDestinationOrDropsThem)
 {
-    DossierTemporaire dossier;
+    TempFolder dossier;
     const Octets octets{'x', 'y', 'z', '!'};
     lit_archive(octets, [&](CArchive& ar) {
         lit_image_incluse(ar, 3, from_fs_path(dossier / "copie.png"));
@@ -123,7 +123,7 @@ TEST(LitImageIncluse, WritesTheBytesToTheDestinationOrDropsThem)
         ar >> reste;
         EXPECT_EQ(reste, '!');
     });
-    EXPECT_EQ(lit_fichier(dossier / "copie.png"), "xyz");
+    EXPECT_EQ(read_file(dossier / "copie.png"), "xyz");
     // A destination that cannot be created is skipped; the archive stays in step.
     lit_archive(octets, [&](CArchive& ar) {
         lit_image_incluse(ar, 3, from_fs_path(dossier / "absent" / "copie.png"));

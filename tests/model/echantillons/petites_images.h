@@ -2,7 +2,7 @@
 // Small real picture files for the record tests: a record carries only a
 // picture that decodes in the format its path announces.
 
-#include "tests/support/fichiers.h"
+#include "tests/support/files.h"
 #include "tests/support/image_files.h"
 
 #include <filesystem>
@@ -17,5 +17,5 @@ inline std::string ecrit_petite_image(const std::filesystem::path& chemin)
         synthetic::write_png(chemin, image, synthetic::PngForm::rgb);
     else
         synthetic::write_bytes(chemin, synthetic::bmp_bytes(image, synthetic::BmpForm::bgr24_bottom_up));
-    return lit_fichier(chemin);
+    return read_file(chemin);
 }

@@ -1,6 +1,7 @@
 #include "model/reglages/reglages_application.h"
 #include "platform/core/profile.h"
 #include "tests/model/reglages/machine_temporaire.h"
+#include "resource_ids.h"
 
 #include <gtest/gtest.h>
 
@@ -164,7 +165,7 @@ TEST_F(Configuration, InhibitionZoneLink)
     liens.configuration_valide = false;
     a.lit_configuration_antibio();
     EXPECT_FALSE(a.m_bdd_antibio_valide);
-    EXPECT_EQ(machine.ui.ids(), std::vector<int>{2515});
+    EXPECT_EQ(machine.ui.ids(), std::vector<int>{IDS_ERREUR_INITIALISATION});
     EXPECT_EQ(machine.ui.boxes[0].caption, CString(u"Database connection"));
 }
 

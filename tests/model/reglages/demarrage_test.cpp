@@ -6,6 +6,7 @@
 #include "model/reglages/reglages_modes.h"
 #include "platform/core/archive.h"
 #include "tests/model/reglages/machine_temporaire.h"
+#include "tests/support/files.h"
 
 #include <gtest/gtest.h>
 
@@ -180,9 +181,8 @@ TEST(FichiersUsine, HoldTheDefaultSets)
             fs::create_directories(usine);
             atomic_write(from_fs_path(usine / nom), attendu);
         }
-        std::ifstream in(usine / nom, std::ios::binary);
-        const std::vector<std::uint8_t> lu((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        EXPECT_EQ(lu, attendu) << nom;
+        const std::string lu = read_file(usine / nom);
+        EXPECT_EQ(std::vector<std::uint8_t>(lu.begin(), lu.end()), attendu) << nom;
     }
 }
 

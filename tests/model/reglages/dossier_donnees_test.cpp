@@ -1,5 +1,6 @@
 #include "model/reglages/reglages_application.h"
 #include "tests/model/reglages/machine_temporaire.h"
+#include "resource_ids.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -66,7 +67,7 @@ TEST_F(DossierDonnees, AFileInTheWayIsReplacedAndAFolderThatCannotBeMadeIsReport
     fs::remove_all(machine.racine / "home");
     machine.ecrit("home/.local/share", "not a folder");
     EXPECT_FALSE(app.choisit_dossier_donnees());
-    ASSERT_EQ(machine.ui.ids(), std::vector<int>{57180});
+    ASSERT_EQ(machine.ui.ids(), std::vector<int>{IDS_DOSSIER_NON_CREE});
     const RecordedBox& boite = machine.ui.boxes[0];
     EXPECT_EQ(boite.caption, CString(u"System error"));
     EXPECT_EQ(boite.style & MB_ICONMASK, MB_ICONINFORMATION);

@@ -1,5 +1,6 @@
 #include "model/reglages/liste_bacteries.h"
 #include "tests/model/reglages/machine_temporaire.h"
+#include "resource_ids.h"
 
 #include <gtest/gtest.h>
 
@@ -46,7 +47,7 @@ TEST(ListeBacteries, RejectedRulesFilesEmptyTheList)
     } cas[] = {
         {DocumentRegles::REGLES_MODIFIEES, 451,
          u"The \"" + doc.chemin + u"\" file has been changed by the user. The bacteria and antibiotics lists can not be loaded."},
-        {DocumentRegles::REGLES_ILLISIBLES, 57605, u"ATTENTION : The EUCAST.csv file is missing or is already open."},
+        {DocumentRegles::REGLES_ILLISIBLES, IDS_FICHIER_ABSENT, u"ATTENTION : The EUCAST.csv file is missing or is already open."},
     };
     for (const auto& c : cas) {
         liste_bacteries = {u"E. coli"};

@@ -5,7 +5,7 @@
 
 #include "model/reglages/liens_externes.h"
 #include "platform/core/paths.h"
-#include "tests/platform_core/temp_folder.h"
+#include "tests/support/files.h"
 #include "tests/support/fake_identity.h"
 #include "tests/support/fake_services.h"
 
@@ -23,11 +23,7 @@ struct MachineTemporaire {
     }
     void administrateur(bool oui) { identite.groups = oui ? std::vector<std::string>{"sudo"} : std::vector<std::string>{}; }
     bool existe(const std::string& relatif) const { return std::filesystem::exists(racine / relatif); }
-    std::string lit(const std::string& relatif) const
-    {
-        std::ifstream in(racine / relatif, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
+    std::string lit(const std::string& relatif) const { return read_file(racine / relatif); }
 
     TempFolder racine;
     FakeIdentity identite;

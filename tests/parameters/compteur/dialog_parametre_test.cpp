@@ -12,7 +12,7 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/scripted_host.h"
 #include "resource_ids.h"
-#include "tests/platform_core/temp_folder.h"
+#include "tests/support/files.h"
 
 #include <gtest/gtest.h>
 

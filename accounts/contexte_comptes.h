@@ -1,0 +1,106 @@
+#pragma once
+// What the login and account dialogs work on: the account store, the
+// settings, the audit trail, the login state of the application and the few
+// things only the application shell can do (close the splash screen, quit,
+// refresh the views, set the caption). The application object owns every
+// piece and hands the dialogs one ContexteComptes.
+
+#include "model/reglages/reglages_application.h"
+#include "platform/ui/wnd.h"
+#include "platform/core/message_format.h"
+#include "security/comptes/compte_utilisateur.h"
+#include "security/comptes/droits.h"
+#include "resource_ids.h"
+
+#include <initializer_list>
+
+class CWnd;
+
+// What the account dialogs ask of the application shell.
+class HoteComptes {
+public:
+    virtual ~HoteComptes() = default;
+    // Closes the start-up splash screen when it is still shown, and forgets it.
+    virtual void ferme_ecran_accueil() {}
+    // Posts the quit message: the program ends through its normal exit.
+    virtual void quitte_application() {}
+    // Asks the main window to close through its ordinary close path.
+    virtual void ferme_fenetre_principale() {}
+    // Sends update hint 16 to every view of both modes.
+    virtual void maj_toutes_vues() {}
+    // The settings view of the active document, when there is one, re-applies
+    // the rights and refills its parameter-set list.
+    virtual void applique_droits_document_actif() {}
+    // The main frame's title text.
+    virtual void titre_fenetre_principale(const CString& titre) { (void)titre; }
+    // The main window, parent of the start-up login; null when none.
+    virtual CWnd* fenetre_principale() { return nullptr; }
+    // The instrument's serial number, shown in the title.
+    virtual CString numero_serie() const { return {}; }
+    // The active document's report view exports a trail file as a PDF report.
+    virtual void exporte_audit_trail_pdf(const CString& chemin) { (void)chemin; }
+};
+
+// The login state the application object keeps.
+struct EtatConnexion {
+    CString m_date_mot_de_passe;     // of the logged-in account; empty until a login
+    int m_niveau_acces = NIVEAU_AUCUN; // no level before a login
+    Politiques_comptes m_politiques; // 3, 3, 2 until read at the start-up login
+    Droits_utilisateur m_droits;
+    CString m_dossier_sessions;      // folder imposed for session files (INI "Path")
+    bool m_nom_fichier_libre = true; // INI "FreeFileName"
+    bool m_echec_init = false;
+    bool m_connexion_faite = false;
+    bool m_reconnexion = false;
+    bool m_signature = false;
+};
+
+// Settings keys of the session folder and of the naming of session files.
+extern const char16_t* const k_cle_dossier_sessions;
+extern const char16_t* const k_cle_nom_fichier_libre;
+
+struct ContexteComptes {
+    CComptesUtilisateurs& comptes;
+    // The settings file, the current user's name (m_nom_utilisateur), the
+    // mirror of the account count (m_nb_comptes) and the instrument model.
+    CReglages_application& reglages;
+    AuditSink& audit;
+    EtatConnexion& etat;
+    HoteComptes& hote;
+
+    const CString& utilisateur_courant() const { return reglages.m_nom_utilisateur; }
+    int nb_comptes() const { return comptes.m_nb_comptes; }
+    // The first entry of that exact name; -1 when none.
+    int index_compte(const CString& nom) const;
+    // Writes the store and keeps the settings' account count in line.
+    bool enregistre_comptes();
+    // One audit entry: string `id` with its inserts, under `user`.
+    void trace(const CString& user, int id, std::initializer_list<FormatArg> inserts = {});
+    // Recomputes the rights flags from the logged-in level or the user's groups.
+    void calcule_droits();
+    // The built-in account's password digest in force (a setting).
+    CString empreinte_integre() const;
+};
+
+// Failed logins that lock an account under an attempts code; 0 never locks.
+// A code written by hand outside 0..2 locks after 3, the strictest policy.
+int limite_tentatives(int code);
+
+// What a wrong password did to its account.
+struct EchecMotDePasse {
+    bool compte = false;     // counted towards the lock-out
+    bool verrouille = false; // this failure locked the account
+    int restantes = 0;       // attempts left when counted and not locked
+};
+
+// A wrong password given for store entry `index` under the typed name `nom`.
+// Unless the policy is unlimited or the entry is the built-in one, the
+// failure is counted and the store saved; at the policy's limit the account
+// is locked, its count reset, and entry 57919 written.
+EchecMotDePasse compte_echec_mot_de_passe(ContexteComptes& ctx, int index, const CString& nom);
+
+// A wrong password typed in a dialog other than the login (the current one
+// when changing it, an administrator's when unlocking): counted like a failed
+// login, then `champ` takes the focus and the dialog's `message` is shown; the
+// failure is traced unless it locked the account, whose lock has its own entry.
+void refuse_mot_de_passe(ContexteComptes& ctx, int index, const CString& nom, CWnd& champ, int message);

@@ -1,0 +1,172 @@
+#include "accounts/dialog_gestion_comptes.h"
+
+#include "platform/core/message_box.h"
+#include "platform/core/resources.h"
+#include "accounts/couleurs_comptes.h"
+#include "accounts/dialog_aide_comptes.h"
+#include "security/comptes/regles_mot_de_passe.h"
+#include "resource_ids.h"
+
+namespace {
+
+// The levels in the order of the title combo.
+constexpr int k_ordre_niveaux[] = {NIVEAU_MANAGER_ADMIN, NIVEAU_ADMINISTRATEUR, NIVEAU_MANAGER,
+                                   NIVEAU_ANALYSTE,      NIVEAU_LECTEUR,        NIVEAU_APPROBATEUR};
+} // namespace
+
+CDialogGestionComptesUtilisateurs::CDialogGestionComptesUtilisateurs(ContexteComptes& ctx, int mode,
+                                                                     const CString& utilisateur, CWnd* parent)
+    : CDialog(IDD, parent), m_utilisateur(utilisateur), m_mode(mode), m_ctx(ctx)
+{
+    on_command(IDC_REGLES, [this] { sur_regles(); });
+}
+
+void CDialogGestionComptesUtilisateurs::sur_regles() { montre_regles_comptes(); }
+
+bool CDialogGestionComptesUtilisateurs::OnInitDialog()
+{
+    m_titre_nouveau = item<CStatic>(IDC_TITRE_NOUVEAU);
+    m_titre_premier = item<CStatic>(IDC_TITRE_PREMIER);
+    m_titre_modification = item<CStatic>(IDC_TITRE_MODIFICATION);
+    m_edit_utilisateur = item<CEdit>(IDC_UTILISATEUR);
+    m_edit_mot_de_passe = item<CEdit>(IDC_MOT_DE_PASSE);
+    m_edit_confirmation = item<CEdit>(IDC_CONFIRMATION);
+    m_combo_titre = item<CComboBox>(IDC_COMBO_TITRE);
+    for (int niveau : k_ordre_niveaux) {
+        const int i = m_combo_titre->AddString(load_string(titre_niveau(niveau)));
+        m_combo_titre->SetItemData(i, static_cast<DWORD_PTR>(niveau));
+    }
+    m_police.CreateFont(20, FW_BOLD, false, false, u"Arial");
+    for (CStatic* t : {m_titre_nouveau, m_titre_premier, m_titre_modification}) {
+        t->SetFont(m_police);
+        t->SetTextColor(k_vert_titre);
+    }
+    applique_mode();
+    return false;
+}
+
+void CDialogGestionComptesUtilisateurs::applique_mode()
+{
+    m_titre_premier->ShowWindow(m_mode == MODE_PREMIER_ADMINISTRATEUR ? SW_SHOW : SW_HIDE);
+    m_titre_nouveau->ShowWindow(m_mode == MODE_NOUVEAU_COMPTE ? SW_SHOW : SW_HIDE);
+    m_titre_modification->ShowWindow(m_mode == MODE_MODIFICATION ? SW_SHOW : SW_HIDE);
+    switch (m_mode) {
+    case MODE_PREMIER_ADMINISTRATEUR:
+        m_edit_utilisateur->SetFocus();
+        m_combo_titre->SetCurSel(1);
+        m_combo_titre->EnableWindow(false);
+        break;
+    case MODE_NOUVEAU_COMPTE:
+        m_edit_utilisateur->SetFocus();
+        m_combo_titre->SetCurSel(3);
+        break;
+    case MODE_MODIFICATION: {
+        m_edit_utilisateur->SetWindowText(m_utilisateur);
+        m_edit_utilisateur->EnableWindow(false);
+        m_index_compte = m_ctx.index_compte(m_utilisateur);
+        m_edit_mot_de_passe->SetFocus();
+        // The first account made after the built-in one keeps its level for good.
+        if (m_index_compte == 1)
+            m_combo_titre->EnableWindow(false);
+        m_combo_titre->SetCurSel(-1);
+        if (m_index_compte >= 0) {
+            const int niveau = m_ctx.comptes.m_comptes[static_cast<size_t>(m_index_compte)].m_niveau_acces;
+            for (int i = 0; i < m_combo_titre->GetCount(); ++i)
+                if (static_cast<int>(m_combo_titre->GetItemData(i)) == niveau)
+                    m_combo_titre->SetCurSel(i);
+        }
+        m_titre_initial = m_combo_titre->GetWindowText();
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void CDialogGestionComptesUtilisateurs::oublie_saisies()
+{
+    m_mot_de_passe.Empty();
+    m_confirmation.Empty();
+}
+
+void CDialogGestionComptesUtilisateurs::OnOK()
+{
+    bool nom_bon = false;
+    if (m_mode == MODE_PREMIER_ADMINISTRATEUR || m_mode == MODE_NOUVEAU_COMPTE) {
+        m_utilisateur = m_edit_utilisateur->GetWindowText();
+        nom_bon = !m_utilisateur.IsEmpty() &&
+                  (m_mode == MODE_PREMIER_ADMINISTRATEUR || m_ctx.index_compte(m_utilisateur) < 0);
+    } else if (m_mode == MODE_MODIFICATION) {
+        nom_bon = true;
+    }
+    m_mot_de_passe = m_edit_mot_de_passe->GetWindowText();
+    const bool mot_de_passe_bon = (m_mode == MODE_MODIFICATION && m_mot_de_passe.IsEmpty()) ||
+                                  respecte_regles_mot_de_passe(m_utilisateur, m_mot_de_passe);
+    m_confirmation = m_edit_confirmation->GetWindowText();
+    const int selection = m_combo_titre->GetCurSel();
+    m_niveau = selection >= 0 ? static_cast<int>(m_combo_titre->GetItemData(selection)) : -1;
+    const CString titre = m_combo_titre->GetWindowText();
+
+    if (!nom_bon || !mot_de_passe_bon) {
+        oublie_saisies();
+        montre_regles_comptes();
+        (nom_bon ? m_edit_mot_de_passe : m_edit_utilisateur)->SetFocus();
+        return;
+    }
+    if (m_confirmation != m_mot_de_passe) {
+        oublie_saisies();
+        message_box(IDS_ERREUR_CONFIRMATION, MB_ICONERROR);
+        m_edit_confirmation->SetFocus();
+        return;
+    }
+    const CString empreinte = empreinte_mot_de_passe(m_utilisateur, m_mot_de_passe);
+    const auto maintenant = clock_service().now();
+    const CString auteur = m_ctx.utilisateur_courant();
+    CComptesUtilisateurs& comptes = m_ctx.comptes;
+
+    if (m_mode == MODE_MODIFICATION) {
+        // The account may have been deleted meanwhile: nothing to change then.
+        if (m_index_compte < 0 || m_index_compte >= m_ctx.nb_comptes() ||
+            comptes.m_comptes[static_cast<size_t>(m_index_compte)].m_nom_utilisateur != m_utilisateur) {
+            oublie_saisies();
+            EndDialog(IDCANCEL);
+            return;
+        }
+        CCompte_utilisateur& c = comptes.m_comptes[static_cast<size_t>(m_index_compte)];
+        if (!m_mot_de_passe.IsEmpty()) {
+            c.m_mot_de_passe = empreinte;
+            c.m_date_mot_de_passe = k_date_changement_force;
+            c.m_nb_tentatives = 0;
+            m_ctx.trace(auteur, IDS_CHANGEMENT_MOT_DE_PASSE_COMPTE, {c.m_nom_utilisateur});
+        }
+        if (m_niveau >= 0 && c.m_niveau_acces != m_niveau) {
+            c.m_niveau_acces = m_niveau;
+            m_ctx.trace(auteur, IDS_CHANGEMENT_NIVEAU, {c.m_nom_utilisateur, m_titre_initial, titre});
+        }
+    } else {
+        if (m_mode == MODE_PREMIER_ADMINISTRATEUR) {
+            comptes.m_comptes.resize(1);
+            comptes.m_comptes[0] = compte_integre(m_ctx.empreinte_integre(), maintenant);
+            comptes.m_nb_comptes = 1;
+            m_ctx.reglages.importe_reglages_compte_windows();
+        }
+        CCompte_utilisateur c;
+        c.m_nom_utilisateur = m_utilisateur;
+        c.m_mot_de_passe = empreinte;
+        c.m_niveau_acces = m_niveau;
+        comptes.m_comptes.resize(static_cast<size_t>(comptes.m_nb_comptes));
+        comptes.m_comptes.push_back(c);
+        ++comptes.m_nb_comptes;
+        comptes.m_comptes.back().m_date_mot_de_passe =
+            comptes.m_nb_comptes == 2 ? date_utc_texte(maintenant) : CString(k_date_changement_force);
+        m_ctx.trace(auteur, IDS_CREATION_COMPTE, {titre, m_utilisateur});
+    }
+    oublie_saisies();
+    m_ctx.enregistre_comptes();
+    if (m_mode == MODE_PREMIER_ADMINISTRATEUR) {
+        m_ctx.etat.m_connexion_faite = true;
+        m_ctx.etat.m_niveau_acces = comptes.m_comptes[1].m_niveau_acces;
+        m_ctx.etat.m_droits = Droits_utilisateur{};
+    }
+    EndDialog(IDOK);
+}
