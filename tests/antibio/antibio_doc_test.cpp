@@ -11,6 +11,8 @@
 #include "tests/links/reglages_liens.h"
 #include "tests/support/fake_services.h"
 
+#include "tests/model/echantillons/petites_images.h"
+
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -383,14 +385,14 @@ TEST_F(AntibioDoc, ClosingDeletesOnlyItsOwnWorkingPictures)
 {
     // A session whose sample names another session's working copy.
     const fs::path autre = racine / "data/ea_bob_9_B_1.png";
-    std::ofstream(autre) << "PNG!";
+    const std::string octets = ecrit_petite_image(autre);  // a session carries only pictures that decode
     const CString chemin = from_fs_path(racine / "s.bio");
     {
         auto d = nouveau();
         auto a = std::make_unique<CEchantillon_antibio>();
         a->m_numero = u"A";
         a->m_chemin_image = from_fs_path(autre);
-        a->m_taille_image = 4;
+        a->m_taille_image = static_cast<int>(octets.size());
         d->ajoute_echantillon(std::move(a));
         EXPECT_EQ(d->m_nombre_images, 1);
         ASSERT_TRUE(d->DoSave(chemin, true));
@@ -418,7 +420,7 @@ TEST_F(AntibioDoc, ClosingDeletesOnlyItsOwnWorkingPictures)
     // Saving without the pictures asks first when the option is off.
     auto e = ouvre(chemin);
     hote.images = false;
-    ui.expect_box(57244, IDNO);
+    ui.expect_box(IDS_SESSION_AVEC_IMAGES, IDNO);
     ASSERT_TRUE(e->DoSave(chemin, true));
     EXPECT_TRUE(ouvre(chemin)->echantillons()[0]->m_chemin_image.IsEmpty());
     EXPECT_TRUE(ui.done());
