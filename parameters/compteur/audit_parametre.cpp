@@ -81,23 +81,23 @@ CString nom_milieu(int code, int genre_colonies)
         return nom_table(genre_colonies, {{0, IDS_MILIEU_PERSO_CLAIRES},
                                           {1, IDS_MILIEU_PERSO_FONCEES},
                                           {2, IDS_MILIEU_PERSO_DEUX}});
-    if (code >= 2 && code <= 26)
-        return load_string(IDS_MILIEU_2 + code - 2);
-    if (code >= 27 && code <= 32)
-        return load_string(IDS_MILIEU_27 + code - 27);
+    if (code >= MILIEU_PCA_TSA && code <= MILIEU_RAPID_ENTERO)
+        return load_string(IDS_MILIEU_2 + code - MILIEU_PCA_TSA);
+    if (code >= MILIEU_COMPASS_CEREUS && code <= MILIEU_EASY_PLATE_SA)
+        return load_string(IDS_MILIEU_27 + code - MILIEU_COMPASS_CEREUS);
     return CString::Formatted(u"%d", code);
 }
 
 CString nom_ensemenceur(int code)
 {
-    if (code >= 0 && code <= 5)
+    if (code >= ENSEMENCEUR_GYRELLO_PLUS && code <= ENSEMENCEUR_GYRELLO_DILUTE)
         return load_string(IDS_ENSEMENCEUR_GYRELLO_PLUS + code);
     return CString::Formatted(u"%d", code);
 }
 
 CString nom_mode_depot(int mode)
 {
-    if (mode >= 0 && mode <= 2)
+    if (mode >= MODE_DEPOT_EXPONENTIEL && mode <= MODE_DEPOT_CERCLES)
         return load_string(IDS_MODE_EXPONENTIEL + mode);
     return CString::Formatted(u"%d", mode);
 }
