@@ -155,6 +155,10 @@ TEST_F(ExportCsv, EveryColumnWritesItsValueInItsForm)
          {},
          "\"S1\";1.000000;\"2/10\";50;2.500E+03;50.000000;;\"PCA\";\"A\";;;;0.50;\"Good growth - Check plate\";"
          "03/07/2024;14:05:09;\"\";" + fin_classes},
+        {"comment with a lone CR",
+         [](CEchantillon_compteur& e) { e.m_commentaire = u"Good growth\rCheck plate"; },
+         "\"S1\";1.000000;\"2/10\";50;2.500E+03;50.000000;;\"PCA\";\"A\";;;;0.50;\"Good growth - Check plate\";"
+         "03/07/2024;14:05:09;\"\";" + fin_classes},
         {"comment with LF only and a quote",
          [](CEchantillon_compteur& e) { e.m_commentaire = u"Good growth\nCheck \"plate\""; },
          "\"S1\";1.000000;\"2/10\";50;2.500E+03;50.000000;;\"PCA\";\"A\";;;;0.50;\"Good growth - Check \"\"plate\"\"\";"
