@@ -74,7 +74,7 @@ public:
     // The session file a recording will be saved to, asked first when the
     // user names files and the session has no path yet; callers ask before
     // they write anything of the sample. False when the user cancelled.
-    bool choisit_fichier_enregistrement();
+    bool choisit_fichier_session();
     // Records the working sample into the session and saves the session
     // (in full, or by appending the new record). False when nothing was
     // recorded (the file choice was cancelled); a save that fails is shown

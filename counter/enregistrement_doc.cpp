@@ -22,7 +22,7 @@
 #include <filesystem>
 #include <stdexcept>
 
-bool CCompteurDoc::choisit_fichier_enregistrement()
+bool CCompteurDoc::choisit_fichier_session()
 {
     if (!GetPathName().IsEmpty() || !m_hote.nom_fichier_libre())
         return true;
@@ -40,7 +40,7 @@ bool CCompteurDoc::choisit_fichier_enregistrement()
 
 bool CCompteurDoc::enregistre_echantillon()
 {
-    if (!choisit_fichier_enregistrement())
+    if (!choisit_fichier_session())
         return false;
     const bool deja_modifie = IsModified();
     ajoute_echantillon();

@@ -76,6 +76,27 @@ CString commentaire_sur_une_ligne(const CString& texte)
 
 std::string utf8(const CString& texte) { return texte.ToUtf8(); }
 
+// One line of the file: the cells of the configured columns (those whose
+// header text is not empty), joined by the separator, CR LF at the end.
+class Ligne {
+public:
+    void ajoute(const CString& entete, const CString& valeur)
+    {
+        if (entete.IsEmpty())
+            return;
+        if (!m_vide)
+            m_texte += m_separateur;
+        m_texte += valeur;
+        m_vide = false;
+    }
+    CString termine() const { return m_texte + u"\r\n"; }
+
+private:
+    CString m_separateur = separateur();
+    CString m_texte;
+    bool m_vide = true;
+};
+
 // Opens the file for appending, created with its header line when missing
 // or empty; other writers of the program are kept out while it is open.
 void ouvre_export_csv(CFile& fichier, const CString& chemin)
@@ -141,22 +162,12 @@ bool lit_reglages_export_csv(const CReglages_application& app)
 CString construit_entete_export_csv()
 {
     const Reglages_export_csv& r = etat().reglages;
-    const CString sep = separateur();
-    CString ligne;
-    bool premier = true;
-    const auto ajoute = [&](const CString& entete) {
-        if (entete.IsEmpty())
-            return;
-        if (!premier)
-            ligne += sep;
-        ligne += entete;
-        premier = false;
-    };
+    Ligne ligne;
     for (const CString& entete : r.entetes)
-        ajoute(entete);
+        ligne.ajoute(entete, entete);
     for (const CString& entete : r.entetes_classes)
-        ajoute(entete);
-    return ligne + u"\r\n";
+        ligne.ajoute(entete, entete);
+    return ligne.termine();
 }
 
 CString construit_ligne_export_csv(const CEchantillon_compteur& e)
@@ -203,27 +214,17 @@ CString construit_ligne_export_csv(const CEchantillon_compteur& e)
         v[CSV_AUTEUR] = guillemets_csv(derniere.m_utilisateur);
     }
 
-    const CString sep = separateur();
-    CString ligne;
-    bool premier = true;
-    const auto ajoute = [&](const CString& entete, const CString& valeur) {
-        if (entete.IsEmpty())
-            return;
-        if (!premier)
-            ligne += sep;
-        ligne += valeur;
-        premier = false;
-    };
+    Ligne ligne;
     for (int i = 0; i < NOMBRE_COLONNES_CSV; ++i)
-        ajoute(r.entetes[static_cast<size_t>(i)], v[static_cast<size_t>(i)]);
+        ligne.ajoute(r.entetes[static_cast<size_t>(i)], v[static_cast<size_t>(i)]);
     for (int c = 1; c <= NOMBRE_CLASSES_MAX; ++c) {
         const bool presente = c <= e.m_nombre_classes;
-        ajoute(r.entetes_classes[static_cast<size_t>(2 * (c - 1))],
-               presente ? CString::Formatted(u"%d", e.m_ufc_classe[c]) : CString());
-        ajoute(r.entetes_classes[static_cast<size_t>(2 * (c - 1) + 1)],
-               presente ? nombre(u"%3.3E", static_cast<double>(e.m_concentration_classe[c])) : CString());
+        ligne.ajoute(r.entetes_classes[static_cast<size_t>(2 * (c - 1))],
+                     presente ? CString::Formatted(u"%d", e.m_ufc_classe[c]) : CString());
+        ligne.ajoute(r.entetes_classes[static_cast<size_t>(2 * (c - 1) + 1)],
+                     presente ? nombre(u"%3.3E", static_cast<double>(e.m_concentration_classe[c])) : CString());
     }
-    return ligne + u"\r\n";
+    return ligne.termine();
 }
 
 bool ecrit_ligne_export_csv(const CEchantillon_compteur& echantillon)

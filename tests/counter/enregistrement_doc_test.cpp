@@ -18,6 +18,7 @@
 #include "platform/ui/scripted_host.h"
 #include "resource_ids.h"
 #include "tests/links/source_odbc.h"
+#include "tests/links/valeur_sqlite.h"
 #include "tests/support/fake_services.h"
 #include "tests/support/files.h"
 #include "tests/support/image_files.h"
@@ -25,7 +26,6 @@
 #include <boost/property_tree/json_parser.hpp>
 #include <boost/property_tree/ptree.hpp>
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <sys/file.h>
 #include <fcntl.h>
@@ -320,7 +320,7 @@ TEST_F(Enregistrement, AChosenFileIsAskedFirstAndACancelRecordsNothing)
     const fs::path choisi = racine / "mine.sca";
     write_file(choisi, "an older file");
     hote.choix.push_back(from_fs_path(choisi));
-    ASSERT_TRUE(doc->choisit_fichier_enregistrement());
+    ASSERT_TRUE(doc->choisit_fichier_session());
     EXPECT_EQ(doc->GetTitle(), titre);
     EXPECT_EQ(read_file(choisi), "an older file");
     ASSERT_TRUE(doc->enregistre_echantillon());
@@ -333,22 +333,6 @@ TEST_F(Enregistrement, AChosenFileIsAskedFirstAndACancelRecordsNothing)
 // ---- LIMS
 
 namespace {
-
-std::string lit_sqlite(const fs::path& base, const std::string& sql)
-{
-    sqlite3* db = nullptr;
-    std::string valeur = "<no row>";
-    if (sqlite3_open_v2(base.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW) {
-            const unsigned char* t = sqlite3_column_text(st, 0);
-            valeur = t ? reinterpret_cast<const char*>(t) : "NULL";
-        }
-        sqlite3_finalize(st);
-    }
-    sqlite3_close(db);
-    return valeur;
-}
 
 class Lims : public Enregistrement {
 protected:
@@ -384,7 +368,7 @@ protected:
     }
     std::string valeur(const std::string& colonne, const std::string& numero)
     {
-        return lit_sqlite(source.base(), "SELECT " + colonne + " FROM plaques WHERE sample = '" + numero + "'");
+        return valeur_sqlite(source.base(), "SELECT " + colonne + " FROM plaques WHERE sample = '" + numero + "'");
     }
 
     SourceOdbc source;
@@ -424,7 +408,7 @@ TEST_F(Lims, ANumberWithoutRowWritesNothingAndSaysSo)
     ASSERT_FALSE(ui.boxes.empty());
     EXPECT_EQ(ui.boxes.back().text, CString(u"Database reading error : sample = S7"));
     EXPECT_EQ(valeur("count(*)", "S7"), "0");
-    EXPECT_EQ(lit_sqlite(source.base(), "SELECT count(*) FROM plaques WHERE ufc_auto IS NOT NULL"), "0");
+    EXPECT_EQ(valeur_sqlite(source.base(), "SELECT count(*) FROM plaques WHERE ufc_auto IS NOT NULL"), "0");
 }
 
 TEST_F(Lims, AHalfCountedPlateWithTheConcentrationOptionCountsDouble)
