@@ -17,6 +17,7 @@
 #include <QEvent>
 #include <QFont>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMovie>
 #include <QPalette>
 #include <QTimer>
@@ -327,8 +328,10 @@ bool CDialog_parametre::OnInitDialog()
     }
     for (int id : k_statiques_geloses)
         m_onglets.AttachControlToTab(GetDlgItem(id), PAGE_MILIEU);
-    for (const BoutonMarqueur& b : k_couleurs_marqueur)
-        charge_image(b.id);
+    for (int v = 0; v < NOMBRE_COULEURS_MARQUAGE; ++v) {
+        charge_image(k_couleurs_marqueur[v].id);
+        m_noms_marqueur[static_cast<size_t>(v)] = k_couleurs_marqueur[v].nom;
+    }
     for (int id : k_styles_marqueur)
         charge_image(id);
     m_onglets.AttachControlToTab(GetDlgItem(IDC_GROUPE_COULEUR_MARQUEUR), PAGE_AFFICHAGE);
@@ -382,8 +385,11 @@ void CDialog_parametre::prepare_couleurs()
     }
     if (m_plan.SubclassDlgItem(IDC_PLAN_LAB, this))
         m_plan.widget()->setFixedSize(200, 200);
-    if (auto* curseur = item<CSliderCtrl>(IDC_SENSIBILITE_CURSEUR))
+    if (auto* curseur = item<CSliderCtrl>(IDC_SENSIBILITE_CURSEUR)) {
+        m_affichage = true;  // the range moves the position: not the user's
         curseur->SetRange(1, 100);
+        m_affichage = false;
+    }
     if (auto* edit = item<CEdit>(IDC_SENSIBILITE_COULEUR))
         edit->widget()->setMaximumWidth(48);
     // The hint's red text.
@@ -767,11 +773,22 @@ void CDialog_parametre::sur_couleur_choisie()
     const EditionParametre::CouleurAcceptee r = m_edition.accepte_couleur(k, c);
     m_classe_coloree = r.classe;
     affiche_couleurs();
+    // The range dialog was the active window: the editor takes its place first,
+    // so that the name keeps the focus and its selection.
+    if (QDialog* d = dialog())
+        d->activateWindow();
     if (k < INDICE_COULEUR_EXCLUE)
         if (auto* edit = item<CEdit>(k_noms_classes[r.classe])) {
             edit->SetFocus();
-            if (r.nouvelle)
+            if (r.nouvelle) {
                 edit->SetSel(0, -1);
+                // The activation's own calls come after this handler and drop
+                // the selection: it is made again once they ran.
+                QTimer::singleShot(0, edit->widget(), [w = QPointer<QWidget>(edit->widget())] {
+                    if (auto* e = qobject_cast<QLineEdit*>(w.data()))
+                        e->selectAll();
+                });
+            }
         }
 }
 
@@ -832,15 +849,12 @@ void CDialog_parametre::sur_couleur_image(COLORREF couleur)
 void CDialog_parametre::renomme_boutons_marqueur(int style)
 {
     for (int v = 0; v < NOMBRE_COULEURS_MARQUAGE; ++v) {
-        CBitmapButtonXP* b = image(k_couleurs_marqueur[v].id);
         const CString nom = nom_bouton_marqueur(v, style);
-        if (b->GetWindowText() == nom)
+        CString& courant = m_noms_marqueur[static_cast<size_t>(v)];
+        if (courant == nom)
             continue;
-        const bool coche = b->GetCheck() != 0;
-        b->SetWindowText(nom);
-        b->LoadBitmaps((nom + u"U").c_str(), (nom + u"D").c_str(), (nom + u"C").c_str(), (nom + u"X").c_str(),
-                       (nom + u"H").c_str(), (nom + u"CH").c_str());
-        b->SetCheck(coche);
+        courant = nom;
+        image(k_couleurs_marqueur[v].id)->SetWindowText(nom);  // loads the pictures of that name
     }
 }
 

@@ -7,6 +7,7 @@
 // forwards what the user does.
 
 #include "controls/boutons_image.h"
+#include "analysis/codes/codes_analyse.h"
 #include "controls/stab_ctrl.h"
 #include "model/reglages/editeur_compteur.h"
 #include "parameters/compteur/edition_parametre.h"
@@ -89,6 +90,8 @@ public:
     // The pictures the lighting page shows (top lights, bottom lights and background).
     int image_eclairage_haut() const { return m_image_haut; }
     int image_eclairage_bas() const { return m_image_bas; }
+    // The bitmap name a marker colour button shows (it follows the style).
+    const CString& nom_image_marqueur(int couleur) const { return m_noms_marqueur.at(static_cast<size_t>(couleur)); }
 
     EditionParametre& edition() { return m_edition; }
     CSTabCtrl& onglets() { return m_onglets; }
@@ -147,6 +150,7 @@ private:
     std::unique_ptr<CRGBcolorcontrol> m_choix_ferme;
     int m_classe_coloree = 0;
     QPointer<QMovie> m_animation;
+    std::array<CString, NOMBRE_COULEURS_MARQUAGE> m_noms_marqueur;
     int m_image_haut = 0;
     int m_image_bas = 0;
     QPointer<QObject> m_filtre;
