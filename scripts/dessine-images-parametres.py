@@ -160,11 +160,13 @@ def bouton_marqueur(nom, couleurs, style, coche):
     c.save(nom)
 
 
-def bouton_plus_moins(nom, plus, coche):
+def bouton_plus_moins(nom, plus, coche, inactif=False):
     n = 20
     c = Canvas(n)
     fond = (225, 240, 225, 255) if plus else (245, 225, 225, 255)
     trait = (40, 150, 60, 255) if plus else (200, 50, 50, 255)
+    if inactif:
+        fond, trait = (235, 235, 235, 255), (175, 175, 175, 255)
     c.shape(rect(1, 1, n - 1, n - 1, 3), (120, 120, 120, 255))
     c.shape(rect(2, 2, n - 2, n - 2, 2), (190, 215, 245, 255) if coche else fond)
     c.shape(rect(5, 9, 15, 11), trait)
@@ -274,6 +276,7 @@ def main():
     for nom, plus in (("AJOUT_COLOR", True), ("SUPP_COLOR", False)):
         bouton_plus_moins(nom + "U", plus, False)
         bouton_plus_moins(nom + "C", plus, True)
+        bouton_plus_moins(nom + "X", plus, False, inactif=True)
     icone_sensibilite("57317", False)
     icone_sensibilite("57318", True)
     animation_pipette()

@@ -383,8 +383,13 @@ void CDialog_parametre::prepare_couleurs()
         charge_image(id_ajout(k));
         charge_image(id_retrait(k));
     }
-    if (m_plan.SubclassDlgItem(IDC_PLAN_LAB, this))
+    if (m_plan.SubclassDlgItem(IDC_PLAN_LAB, this)) {
+        // The plane paints the displayable colours only: the page's background
+        // is laid under the rest.
+        m_plan.widget()->setAttribute(Qt::WA_OpaquePaintEvent, false);
+        m_plan.widget()->setAutoFillBackground(true);
         m_plan.widget()->setFixedSize(200, 200);
+    }
     if (auto* curseur = item<CSliderCtrl>(IDC_SENSIBILITE_CURSEUR)) {
         m_affichage = true;  // the range moves the position: not the user's
         curseur->SetRange(1, 100);

@@ -240,6 +240,7 @@ TEST_F(PageCouleur, ThreeClassesAndAnExcludedColour)
     ASSERT_NE(d.choix_couleur(), nullptr);
     EXPECT_EQ(d.classe_coloree(), 3);
     capture(d, "parametre_couleur");
+    capture(*d.choix_couleur(), "parametre_couleur_plage");
     // A colour picked while the dialog is open goes to that dialog.
     d.sur_couleur_image(RGB(10, 20, 30));
     EXPECT_EQ(d.choix_couleur()->donne_couleur(), RGB(10, 20, 30));
