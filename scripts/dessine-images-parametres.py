@@ -57,13 +57,18 @@ CADRE = (40, 90, 200, 255)
 BORD = (110, 110, 110, 255)
 
 
+def fond_coche(c, n):
+    """The light-blue ground and blue frame of a checked picture button."""
+    c.shape(rect(0.5, 0.5, n - 0.5, n - 0.5, 5), (190, 215, 245, 255))
+    c.shape(lambda x, y: rect(0.5, 0.5, n - 0.5, n - 0.5, 5)(x, y) and not rect(2.5, 2.5, n - 2.5, n - 2.5, 3)(x, y),
+            CADRE)
+
+
 def bouton(nom, genre, fond, colonies, coche):
     n = 40
     c = Canvas(n)
     if coche:
-        c.shape(rect(0.5, 0.5, n - 0.5, n - 0.5, 5), (190, 215, 245, 255))
-        c.shape(lambda x, y: rect(0.5, 0.5, n - 0.5, n - 0.5, 5)(x, y) and not rect(2.5, 2.5, n - 2.5, n - 2.5, 3)(x, y),
-                CADRE)
+        fond_coche(c, n)
     m = n / 2
     if genre in ("boite", "spirale", "membrane", "petite"):
         r = 16 if genre != "petite" else 12
@@ -151,9 +156,7 @@ def bouton_marqueur(nom, couleurs, style, coche):
     n = 40
     c = Canvas(n)
     if coche:
-        c.shape(rect(0.5, 0.5, n - 0.5, n - 0.5, 5), (190, 215, 245, 255))
-        c.shape(lambda x, y: rect(0.5, 0.5, n - 0.5, n - 0.5, 5)(x, y) and not rect(2.5, 2.5, n - 2.5, n - 2.5, 3)(x, y),
-                CADRE)
+        fond_coche(c, n)
     c.shape(rect(5, 5, n - 5, n - 5, 3), FOND_MARQUEUR)
     marque(c, 14, 16, 5, couleurs[0], style)
     marque(c, 26, 25, 5, couleurs[1], style)

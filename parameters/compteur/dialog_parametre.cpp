@@ -948,28 +948,28 @@ void CDialog_parametre::affiche_eclairage()
 
 void CDialog_parametre::sur_lumiere_haute()
 {
-    const int valeur = IsDlgButtonChecked(IDC_ECLAIRAGE_HAUT) ? 1 : 0;
-    const int avant = m_edition.parametre()->m_eclairage_haut;
-    m_edition.met_lumiere_haute(valeur);
-    CCom_Zent* lien = lien_usb();
-    if (lien && lien->etat_lumiere_haute() != (valeur != 0)) {
-        // The box follows the instrument's report of the new state.
-        CheckDlgButton(IDC_ECLAIRAGE_HAUT, avant ? BST_CHECKED : BST_UNCHECKED);
-        valeur ? lien->allume_lumiere_haute() : lien->eteint_lumiere_haute();
-    } else {
-        affiche_eclairage();
-    }
+    sur_lumiere(IDC_ECLAIRAGE_HAUT, true);
 }
 
 void CDialog_parametre::sur_lumiere_basse()
 {
-    const int valeur = IsDlgButtonChecked(IDC_ECLAIRAGE_BAS) ? 1 : 0;
-    const int avant = m_edition.parametre()->m_eclairage_bas;
-    m_edition.met_lumiere_basse(valeur);
+    sur_lumiere(IDC_ECLAIRAGE_BAS, false);
+}
+
+void CDialog_parametre::sur_lumiere(int id_case, bool haute)
+{
+    const int valeur = IsDlgButtonChecked(id_case) ? 1 : 0;
+    Cparametre& p = *m_edition.parametre();
+    const int avant = haute ? p.m_eclairage_haut : p.m_eclairage_bas;
+    haute ? m_edition.met_lumiere_haute(valeur) : m_edition.met_lumiere_basse(valeur);
     CCom_Zent* lien = lien_usb();
-    if (lien && lien->etat_lumiere_basse() != (valeur != 0)) {
-        CheckDlgButton(IDC_ECLAIRAGE_BAS, avant ? BST_CHECKED : BST_UNCHECKED);
-        valeur ? lien->allume_lumiere_basse() : lien->eteint_lumiere_basse();
+    if (lien && (haute ? lien->etat_lumiere_haute() : lien->etat_lumiere_basse()) != (valeur != 0)) {
+        // The box follows the instrument's report of the new state.
+        CheckDlgButton(id_case, avant ? BST_CHECKED : BST_UNCHECKED);
+        if (haute)
+            valeur ? lien->allume_lumiere_haute() : lien->eteint_lumiere_haute();
+        else
+            valeur ? lien->allume_lumiere_basse() : lien->eteint_lumiere_basse();
     } else {
         affiche_eclairage();
     }

@@ -134,6 +134,8 @@ private:
     void prepare_eclairage();
     CCom_Zent* lien_usb();
     void active_eclairage(bool actif);
+    // A light's check box: the set takes it; with the link, the instrument is commanded.
+    void sur_lumiere(int id_case, bool haute);
     void montre_image_eclairage(int id_statique, int image, int& courante);
     DocumentCompteurEditeur* document_compteur_actif() override { return m_dehors.document_compteur_actif(); }
     CCom_Zent* lien_instrument() override { return m_dehors.lien_instrument(); }
