@@ -1019,3 +1019,33 @@ void CDialog_parametre::sur_eclairage_defaut()
     if (p.m_fond != defaut.fond)
         defaut.fond ? sur_fond_blanc() : sur_fond_noir();
 }
+
+namespace {
+
+// The link lives as long as the editor and goes after it: the editor's
+// destruction may still write audit lines through it.
+struct LiaisonPossedee {
+    LiaisonPossedee(NotificationsCompteur* n, AuditSink& audit, LiaisonNotificationsCompteur::Sources sources)
+        : m_liaison(n, audit, std::move(sources))
+    {
+    }
+    LiaisonNotificationsCompteur m_liaison;
+};
+
+class EditeurCompteurRun final : private LiaisonPossedee, public CDialog_parametre {
+public:
+    EditeurCompteurRun(NotificationsCompteur* n, AuditSink& audit, LiaisonNotificationsCompteur::Sources sources,
+                       const CString& modele, CWnd* parent)
+        : LiaisonPossedee(n, audit, std::move(sources)), CDialog_parametre(m_liaison, modele, parent)
+    {
+    }
+};
+
+}  // namespace
+
+std::unique_ptr<CDialog_parametre> cree_editeur_compteur(NotificationsCompteur* notifications, AuditSink& audit,
+                                                         LiaisonNotificationsCompteur::Sources sources,
+                                                         const CString& modele, CWnd* parent)
+{
+    return std::make_unique<EditeurCompteurRun>(notifications, audit, std::move(sources), modele, parent);
+}

@@ -11,6 +11,7 @@
 #include "controls/stab_ctrl.h"
 #include "model/reglages/editeur_compteur.h"
 #include "parameters/compteur/edition_parametre.h"
+#include "parameters/compteur/liaison_notifications.h"
 #include "parameters/couleurs/cadre_couleur.h"
 #include "parameters/couleurs/color_lab.h"
 #include "parameters/couleurs/rgb_color_control.h"
@@ -163,3 +164,10 @@ private:
 // cancelled, gives the set back its spiral fields as they were.
 // Answers true when it ended with OK.
 bool execute_dialogue_spiral(Cparametre& parametre, CWnd* parent);
+
+// The manager editor of the run, holding its own link to the mode's
+// notifications, the audit trail and the sources of the run: what the
+// window layer's cree_editeur returns.
+std::unique_ptr<CDialog_parametre> cree_editeur_compteur(NotificationsCompteur* notifications, AuditSink& audit,
+                                                         LiaisonNotificationsCompteur::Sources sources,
+                                                         const CString& modele, CWnd* parent = nullptr);

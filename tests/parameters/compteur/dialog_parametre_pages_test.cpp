@@ -420,6 +420,33 @@ TEST_F(PageEclairage, AUsbLinkWithoutTheLiveImageShowsNothingAvailable)
     EXPECT_EQ(d.image_eclairage_haut(), 57362);
 }
 
+// The editor the window layer makes holds its own link: its Save and the
+// lines of its destruction reach the notifications and the trail.
+struct EditeurDuRun : FenetreParametre {
+    std::unique_ptr<EditeurParametres<Cliste_parametre>> cree_editeur() override
+    {
+        return cree_editeur_compteur(&notifications, audit,
+                                     {[] { return CString(u"tester"); }, [] { return CString(u"Alpha"); }, {},
+                                      [this] { return &compteur; }, {}},
+                                     modele);
+    }
+};
+
+TEST_F(EditeurDuRun, SaveAndDestructionGoThroughItsOwnLink)
+{
+    CDialog_parametre& d = ouvre(0, false);
+    ASSERT_TRUE(press(d, IDC_TYPE_SPIRALE));
+    notifications.oublie_editeur();  // another mode took over: the lines are written first
+    EXPECT_EQ(audit.lignes.size(), 2u);
+    EXPECT_EQ(hints_de_nature(doc, MODIF_ENSEMENCEMENT), 1);
+    CDialog_parametre& e = ouvre(1, false);
+    ASSERT_TRUE(press(e, IDC_TYPE_MANUEL));  // already even plating: nothing
+    ASSERT_TRUE(press(e, IDOK));
+    termine();
+    EXPECT_EQ(notifications.editeur(), nullptr);
+    EXPECT_EQ(audit.lignes.size(), 2u);
+}
+
 TEST(EditeurEchantillonEclairage, TheSampleUseHasNoLightingPage)
 {
     ScriptedHost host(echec);
