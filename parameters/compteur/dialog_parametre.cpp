@@ -300,6 +300,9 @@ void CDialog_parametre::premier_plan()
 
 void CDialog_parametre::detruit_fenetre()
 {
+    // The colour-range dialog is the editor's and goes first.
+    m_choix_couleur.reset();
+    m_choix_ferme.reset();
     DestroyWindow();
 }
 
@@ -765,7 +768,10 @@ void CDialog_parametre::detruit_choix_couleur()
     // Its own OK or Cancel may be running: the window goes once that is over.
     m_choix_couleur->ShowWindow(SW_HIDE);
     m_choix_ferme = std::move(m_choix_couleur);
-    QTimer::singleShot(0, dialog(), [this] { m_choix_ferme.reset(); });
+    if (QDialog* d = dialog())
+        QTimer::singleShot(0, d, [this] { m_choix_ferme.reset(); });
+    else
+        m_choix_ferme.reset();
 }
 
 void CDialog_parametre::sur_couleur_choisie()
