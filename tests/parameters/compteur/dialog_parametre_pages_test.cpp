@@ -252,6 +252,24 @@ TEST_F(PageCouleur, ThreeClassesAndAnExcludedColour)
     EXPECT_FALSE(p.m_classes[3].m_presente);
 }
 
+TEST_F(PageCouleur, TheRangeDialogGoesWithTheEditor)
+{
+    CDialog_parametre& d = ouvre_couleur(0);
+    ASSERT_TRUE(press(d, IDC_AJOUT_CLASSE_0));
+    ASSERT_NE(d.choix_couleur(), nullptr);
+    ASSERT_TRUE(press(d, IDCANCEL));
+    termine();
+    EXPECT_EQ(notifications.editeur(), nullptr);
+    EXPECT_FALSE(liste.element(0)->m_classes[0].m_presente);
+    // Another mode deletes the editor directly, dialog open.
+    CDialog_parametre& e = ouvre_couleur(1);
+    e.sur_couleur_image(k_bleu);
+    ASSERT_NE(e.choix_couleur(), nullptr);
+    notifications.oublie_editeur();
+    QApplication::processEvents();
+    EXPECT_TRUE(audit.lignes.empty());
+}
+
 TEST_F(FenetreParametre, CreationModeCountsTheImageForTheColorPage)
 {
     compteur.comptee = false;
