@@ -189,7 +189,7 @@ TEST(TableResultats, ColonneUnSelonLeRobot)
 TEST(TableResultats, TextesDUneLigne)
 {
     Echantillons v;
-    auto e = echantillon(u"12", u"1/10", 150);
+    auto e = echantillon(u"12", u"1/20", 150);
     e->m_compte_automatique = true;
     e->m_volume = 0.5f;
     e->m_parametre.m_volume_inocule = 1.0f;
@@ -206,7 +206,7 @@ TEST(TableResultats, TextesDUneLigne)
     v.push_back(std::move(e));
     const Table_resultats t = construit_table_resultats(v, MODE_DETAILS);
     const Ligne_resultat& l = t.lignes[0];
-    EXPECT_EQ(l.texte(3), u"1/10");
+    EXPECT_EQ(l.texte(3), u"1/20");
     EXPECT_EQ(l.texte(4), u"1.000000");
     EXPECT_EQ(l.texte(6), u"300");
     EXPECT_EQ(l.texte(7), u"50.000000");
