@@ -1,5 +1,6 @@
 // What the colony-counter documents reach of the running application.
 
+#include "accounts/connexion_demarrage.h"
 #include "app/cadres.h"
 #include "app/zent_app.h"
 #include "counter/compteur_doc.h"
@@ -90,6 +91,10 @@ public:
         static ProfilApplication profil;
         return &profil;
     }
+
+    int niveau_acces() const override { return app().m_niveau_acces; }
+    bool connexion_signature() override { return signature_par_connexion(app().contexte_comptes()); }
+    void ouvre_session(const CString& chemin) override { app().OpenDocumentFile(chemin); }
 
 private:
     static CZentApp& app() { return theApp(); }

@@ -1,0 +1,57 @@
+#pragma once
+// CRapportCompteurView: the report pane of a counter session (form 1131):
+// the results list, the display-mode combo, the enlarge/reduce and column
+// reset buttons, and the four buttons of the review and signature workflow.
+// It refills the list when samples are recorded and opens a dropped session.
+
+#include "counter/resultats_compteur.h"
+#include "model/compteur/revision_compteur.h"
+#include "platform/ui/doc.h"
+
+#include <functional>
+#include <memory>
+
+class CCompteurDoc;
+class QObject;
+
+class CRapportCompteurView : public CFormView {
+public:
+    CRapportCompteurView();
+    ~CRapportCompteurView() override;
+
+    void Create(QWidget* parent) override;
+    void OnInitialUpdate() override;
+    void OnUpdate(CView* sender, LPARAM hint, CObject* hint_object) override;
+
+    void OnRevision() { revise(BOUTON_REVISER); }
+    void OnSignerRevision() { revise(BOUTON_SIGNER_REVISION); }
+    void OnSignerApprobation() { revise(BOUTON_SIGNER_APPROBATION); }
+    void OnSignerRejet() { revise(BOUTON_SIGNER_REJET); }
+    void OnModeAffichage();
+    void OnAgrandirReduire();
+    void OnReinitialiserColonnes();
+    // A file dropped on the view: only a session (".sca") opens.
+    void OnDropFiles(const std::vector<CString>& chemins);
+
+    // The list re-applies the shared layout (not in icon mode).
+    void applique_colonnes();
+    // Every other counter report view applies the layout.
+    void propage_colonnes_resultats();
+
+    CCompteurDoc* document() const;
+    // The report view of a document; null when it has none.
+    static CRapportCompteurView* de_document(const CDocument* document);
+
+    CResultats_compteur m_resultats;
+    int m_mode_affichage = -1;
+    // The frame's enlarge/reduce toggle; returns the icon the button then
+    // shows (0: unchanged). Set by whoever builds the view.
+    std::function<int(CView&)> m_agrandir_reduire;
+
+private:
+    void revise(int bouton);
+    void prepare_boutons();
+    void pose_image_bouton(int bouton, int image);
+
+    std::unique_ptr<QObject> m_filtre_depot;
+};
