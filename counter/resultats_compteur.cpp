@@ -152,7 +152,6 @@ void CResultats_compteur::initialise(int mode)
     });
     m_filtre = std::make_unique<FiltreListe>(*this);
     t->installEventFilter(m_filtre.get());
-    remplit(true);
 }
 
 QIcon CResultats_compteur::icone(const Image_resultat& image)

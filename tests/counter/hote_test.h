@@ -62,6 +62,13 @@ public:
     bool& dossier_documents_propose() override { return documents_propose; }
     bool calcul_mire_automatique() const override { return mire_automatique; }
     DialogueProfilLuminosite* dialogue_profil() override { return profil; }
+    int niveau_acces() const override { return niveau; }
+    bool connexion_signature() override
+    {
+        ++signatures;
+        return signature_acceptee;
+    }
+    void ouvre_session(const CString& chemin) override { sessions_ouvertes.push_back(chemin); }
     // AuditTrailHost
     bool fenetre_principale_existe() const override { return false; }
     void demande_fermeture() override {}
@@ -102,6 +109,10 @@ public:
     CDocument* actif = nullptr;
     std::deque<CString> choix;
     std::vector<CString> proposes;
+    int niveau = -1;
+    int signatures = 0;
+    bool signature_acceptee = false;
+    std::vector<CString> sessions_ouvertes;
 
 private:
     CReglages_application m_reglages;
