@@ -138,6 +138,10 @@ Modele_mode modele_compteur_session()
         };
         return vue;
     };
+    m.exporte_audit_trail_pdf = [](CDocument& document, const CString& chemin) {
+        if (CRapportCompteurView* vue = CRapportCompteurView::de_document(&document))
+            vue->exporte_audit_trail_pdf(chemin);
+    };
     m.nombre_echantillons = [](CDocument& document) {
         auto* doc = dynamic_cast<CCompteurDoc*>(&document);
         return doc ? doc->nombre_echantillons() : 0;

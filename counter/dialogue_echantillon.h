@@ -3,6 +3,8 @@
 // it, print it or export it to PDF without showing it, and say whether the
 // record was changed. The record dialog implements it; tests give a fake.
 
+#include "platform/core/cstring.h"
+
 #include <cstdint>
 
 #include <functional>
@@ -23,6 +25,9 @@ public:
     // Created as a window without running: print or PDF export.
     virtual void imprime() = 0;
     virtual void exporte_pdf() = 0;
+    // Writes one page per sample, from the loaded one on through the list's
+    // walk, into the PDF file `nom` (the session report).
+    virtual void construit_pdf(const CString& nom, int nombre_echantillons) = 0;
 };
 
 // Builds the dialog on the list (its navigation reaches the other samples).

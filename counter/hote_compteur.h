@@ -70,4 +70,8 @@ public:
     // Opens a session file as a document; the next file dialogs no longer
     // force their folder.
     virtual void ouvre_session(const CString& chemin) { (void)chemin; }
+    // The save-file chooser for a PDF report; false when cancelled.
+    virtual bool choisir_fichier_pdf(CString& chemin) { (void)chemin; return false; }
+    // The user-interface language code ("ENU", "FRA", "JPN", ...).
+    virtual CString code_langue() const { return u"ENU"; }
 };

@@ -76,6 +76,7 @@ CRapportCompteurView::CRapportCompteurView() : CFormView(IDD_RAPPORT_COMPTEUR), 
     on_notify(IDC_MODE_AFFICHAGE, CBN_SELCHANGE, [this] { OnModeAffichage(); });
     on_command(IDC_AGRANDIR_REDUIRE, [this] { OnAgrandirReduire(); });
     on_command(IDC_REINITIALISER_COLONNES, [this] { OnReinitialiserColonnes(); });
+    on_command(ID_EXPORTER_PDF, [this] { exporte_session_pdf(); });
     vues_rapport().push_back(this);
 }
 

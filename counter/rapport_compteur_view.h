@@ -6,12 +6,15 @@
 
 #include "counter/resultats_compteur.h"
 #include "model/compteur/revision_compteur.h"
+#include "model/rapports/pages_audit_trail.h"
 #include "platform/ui/doc.h"
 
 #include <functional>
 #include <memory>
 
 class CCompteurDoc;
+class CReportGenerator;
+class QImage;
 class QObject;
 
 class CRapportCompteurView : public CFormView {
@@ -37,6 +40,20 @@ public:
     void applique_colonnes();
     // Every other counter report view applies the layout.
     void propage_colonnes_resultats();
+
+    // ---- PDF reports (export_pdf_rapport.cpp)
+    // Command 57748: the audit-trail file as paginated PDF files of at most
+    // `pages_par_fichier` pages, each opened once written.
+    void exporte_audit_trail_pdf(const CString& chemin_trail, int pages_par_fichier = PAGES_PAR_FICHIER_AUDIT);
+    // Command 57614: one record page per sample that is not deleted and has
+    // a picture, written by the hidden record dialog.
+    void exporte_session_pdf();
+    // One file: pages from indice_fichier x pages_par_fichier on; false when
+    // it could not be written (the failure was shown).
+    bool ecrit_pdf_audit_trail(const CString& nom, const std::vector<CString>& pages, int indice_fichier,
+                               const CString& date, int pages_par_fichier = PAGES_PAR_FICHIER_AUDIT);
+    void remplit_page_audit_trail(CReportGenerator& generateur, int indice, int total, const CString& texte,
+                                  const CString& date, const QImage& logo);
 
     CCompteurDoc* document() const;
     // The report view of a document; null when it has none.

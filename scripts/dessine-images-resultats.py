@@ -66,6 +66,13 @@ def main():
         c.shape(rect(x, 3, x + 2, 13), (40, 40, 40, 255))
     c.shape(rect(1, 1, 15, 2), (0, 90, 180, 255))
     c.save("57631")
+    # 57772: the logo of the reports, a plate with colonies.
+    c = Canvas(96)
+    c.shape(disc(48, 48, 44), (0, 90, 180, 255))
+    c.shape(disc(48, 48, 38), (245, 242, 230, 255))
+    for x, y, r in ((34, 36, 7), (58, 32, 5), (62, 58, 8), (40, 62, 6), (50, 48, 4)):
+        c.shape(disc(x, y, r), (200, 70, 40, 255))
+    c.save("57772")
 
 
 if __name__ == "__main__":
