@@ -5,11 +5,18 @@
 #include "counter/compteur_doc.h"
 #include "counter/hote_compteur.h"
 #include "counter/rapport_compteur_view.h"
+#include "model/rapports/pages_audit_trail.h"
+#include "platform/core/paths.h"
 #include "model/compteur/table_resultats.h"
 #include "model/reglages/liste_parametre.h"
 #include "model/reglages/reglages_application.h"
 #include "model/reglages/reglages_modes.h"
 #include "platform/core/services.h"
+#include "tests/support/fake_services.h"
+
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QWidget>
@@ -60,6 +67,12 @@ public:
     bool& dossier_documents_propose() override { return m_propose; }
     bool calcul_mire_automatique() const override { return false; }
     void ajoute_audit_trail(CString, CString) override {}
+    bool choisir_fichier_pdf(CString& chemin) override
+    {
+        chemin = pdf;
+        return !pdf.IsEmpty();
+    }
+    CString pdf;
 
 private:
     CReglages_application m_reglages;
@@ -97,6 +110,40 @@ void BM_RemplissageListeMultilignes(benchmark::State& state)
     delete vue;
 }
 BENCHMARK(BM_RemplissageListeMultilignes)->Unit(benchmark::kMillisecond);
+
+// The export of an audit trail of 8,001 pages: two files, 8,000 pages and 1.
+void BM_AuditTrail8001Pages(benchmark::State& state)
+{
+    namespace fs = std::filesystem;
+    const fs::path dossier = fs::temp_directory_path() / ("zent_bench_audit_" + std::to_string(::getpid()));
+    fs::create_directories(dossier);
+    const fs::path trail = dossier / "trail.txt";
+    {
+        std::u16string texte = u"\uFEFF0123456789abcdef0123456789abcdef\r\n";
+        const std::u16string ligne = u"12/13/2026 - 10:11:12 - ana - Sample N\u00B0 12. Record deleted\r\n";
+        for (int i = 0; i < 8001 * LIGNES_PAR_PAGE_AUDIT; ++i)
+            texte += ligne;
+        std::ofstream out(trail, std::ios::binary);
+        out << to_utf16le(texte);
+    }
+    RecordingUi ui;
+    HoteBench hote;
+    hote.pdf = from_fs_path(dossier / "report.pdf");
+    CCompteurDoc doc(hote);
+    doc.OnNewDocument();
+    QWidget parent;
+    auto* vue = new CRapportCompteurView;
+    vue->Create(&parent);
+    doc.AddView(vue);
+    vue->OnInitialUpdate();
+    for (auto _ : state)
+        vue->exporte_audit_trail_pdf(from_fs_path(trail));
+    state.counters["fichiers"] = static_cast<double>(ui.opened.size()) / static_cast<double>(state.iterations());
+    doc.RemoveView(vue);
+    delete vue;
+    fs::remove_all(dossier);
+}
+BENCHMARK(BM_AuditTrail8001Pages)->Unit(benchmark::kSecond)->Iterations(1);
 
 } // namespace
 
