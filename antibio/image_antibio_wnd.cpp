@@ -475,6 +475,21 @@ void CImageAntibioWnd::dessine_cercle(CDC& dc, const CDisque_antibiotique& d, do
     const int r = entier(rayon * s);
     const int cx = entier(d.x * s - pan.x + 0.5);
     const int cy = entier(d.y * s - pan.y + 0.5);
+    if (auto* qdc = dynamic_cast<PainterDC*>(&dc); pointille && qdc && qdc->painter()) {
+        // Dashes of 12 and gaps of 12 pixels on a 2-pixel pen, which the
+        // surface's own styled pens (one pixel wide) cannot give.
+        QPainter& p = *qdc->painter();
+        const CPoint o = dc.GetViewportOrg();
+        p.save();
+        p.resetTransform();
+        QPen stylo(QColor(GetRValue(couleur), GetGValue(couleur), GetBValue(couleur)), 2);
+        stylo.setDashPattern({6, 6});
+        p.setPen(stylo);
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(QRect(cx - r + o.x, cy - r + o.y, 2 * r, 2 * r));
+        p.restore();
+        return;
+    }
     const CPen ancien = dc.SelectObject(CPen(pointille ? PS_DASH : PS_SOLID, 2, couleur));
     const CBrush ancienne = dc.SelectObject(CBrush::Null());
     dc.Arc(CRect(cx - r, cy - r, cx + r, cy + r), CPoint{cx + r, cy}, CPoint{cx + r, cy});

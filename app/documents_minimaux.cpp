@@ -3,6 +3,7 @@
 // document, each in front of three plain panes.
 
 #include "antibio/antibio_doc.h"
+#include "antibio/image_antibio_view.h"
 #include "app/cadres.h"
 #include "app/zent_app.h"
 #include "counter/compteur_doc.h"
@@ -104,7 +105,10 @@ Modele_mode modele_minimal(bool compteur)
         m.document = [] { return std::make_unique<CDocumentMinimal>(); };
     else
         m.document = [] { return std::make_unique<CAntibioDoc>(hote_antibio_application()); };
-    m.image = [] { return std::make_unique<CVueVide>(); };
+    if (compteur)
+        m.image = [] { return std::make_unique<CVueVide>(); };
+    else
+        m.image = [] { return std::make_unique<CImageAntibioView>(); };
     m.reglages = [] { return std::make_unique<CVueReglages>(); };
     m.rapport = [] { return std::make_unique<CVueVide>(); };
     // Activating a frame makes its mode the application's.
