@@ -8,6 +8,7 @@
 #include "model/reglages/capture_video.h"
 #include "model/reglages/fichiers_parametres.h"
 #include "platform/core/resources.h"
+#include "platform/ui/frame.h"
 #include "platform/ui/painter_dc.h"
 #include "platform/ui/scripted_host.h"
 #include "resource_ids.h"
@@ -18,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QWidget>
 
@@ -405,6 +407,50 @@ TEST_F(Canevas, Screenshots)
     canevas.dessine(zoome, 480, false, false);
     enregistre(zoome.picture(), "antibio-canvas-zoomed");
     enregistre(canevas.dessine_bitmap(true), "antibio-canvas-report");
+}
+
+} // namespace
+
+namespace {
+
+// The pane in its frame: two splitters as the inhibition-zone frame has them.
+TEST_F(VueImage, PaneIsMadeSquareAndItsSideKept)
+{
+    hote.r.m_chemin_ini = from_fs_path(racine / "zent.ini");
+    QWidget client;
+    client.resize(900, 700);
+    CFrameWnd cadre;
+    cadre.Attach(&client);
+    CSplitterWnd externe, interne;
+    ASSERT_TRUE(externe.CreateStatic(&cadre, 2, 1));
+    ASSERT_TRUE(interne.CreateStatic(&externe, 0, 0, 1, 2));
+    auto* v = static_cast<CImageAntibioView*>(
+        interne.CreateView(0, 0, std::make_unique<CImageAntibioView>(), CSize(300, 300), doc.get()));
+    interne.CreateView(0, 1, std::make_unique<CView>(), CSize(0, 0), doc.get());
+    externe.CreateView(1, 0, std::make_unique<CView>(), CSize(0, 0), doc.get());
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(CSplitterWnd::of_pane(v), &interne);
+    EXPECT_EQ(CSplitterWnd::of_pane(&interne), &externe);
+    v->hauteur_ecran = [] { return 1000; };
+    v->OnInitialUpdate();
+    // Not square: the column and the row are asked for the width.
+    v->OnSize(0, 420, 300);
+    EXPECT_EQ(v->fenetre().widget()->size(), QSize(420, 300));
+    int cote = 0, minimum = 0;
+    interne.GetColumnInfo(0, cote, minimum);
+    EXPECT_EQ(cote, 420);
+    externe.GetRowInfo(0, cote, minimum);
+    EXPECT_EQ(cote, 420);
+    // Asked again for the same width: the height wins (at least a tenth of the screen).
+    v->OnSize(0, 420, 50);
+    interne.GetColumnInfo(0, cote, minimum);
+    EXPECT_EQ(cote, 100);
+    EXPECT_EQ(hote.r.GetProfileInt(u"Antibio", u"FrameSizeAntibio", -1), -1);
+    // Square: its side is kept.
+    v->OnSize(0, 380, 380);
+    EXPECT_EQ(hote.r.GetProfileInt(u"Antibio", u"FrameSizeAntibio", -1), 380);
+    cadre.Attach(nullptr);
+    doc->RemoveView(v);
 }
 
 } // namespace
