@@ -1,6 +1,9 @@
 #include "antibio/image_antibio_wnd.h"
 
+#include "analysis/antibio/analyse_antibiogramme.h"
+#include "analysis/antibio/numerotation.h"
 #include "analysis/image/simple_image_dib.h"
+#include "model/antibio/interpretation_antibio.h"
 #include "antibio/textes_canevas.h"
 #include "model/reglages/com_zent.h"
 #include "platform/core/message_format.h"
@@ -12,6 +15,8 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QMimeData>
 #include <QPainter>
 #include <QScreen>
@@ -20,6 +25,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -68,6 +74,7 @@ public:
     {
         setAttribute(Qt::WA_OpaquePaintEvent);
         setMouseTracking(true);
+        setFocusPolicy(Qt::ClickFocus);
     }
     void accepte_depots() { setAcceptDrops(true); }
 
@@ -78,6 +85,35 @@ protected:
         m_canevas->OnPaint(dc, width());
     }
     void resizeEvent(QResizeEvent*) override { m_canevas->OnSize(width(), height()); }
+    void mousePressEvent(QMouseEvent* e) override
+    {
+        setFocus();
+        if (e->button() == Qt::LeftButton)
+            m_canevas->OnLButtonDown(point(e));
+        else if (e->button() == Qt::RightButton)
+            m_canevas->OnRButtonDown(point(e));
+    }
+    void mouseMoveEvent(QMouseEvent* e) override
+    {
+        m_canevas->OnMouseMove(e->buttons() & Qt::LeftButton, point(e));
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override
+    {
+        if (e->button() == Qt::LeftButton)
+            m_canevas->OnLButtonUp(point(e));
+    }
+    void mouseDoubleClickEvent(QMouseEvent* e) override
+    {
+        if (e->button() == Qt::LeftButton)
+            m_canevas->OnLButtonDblClk(point(e));
+    }
+    void keyPressEvent(QKeyEvent* e) override
+    {
+        if (e->key() == Qt::Key_Escape)
+            m_canevas->OnChar(27);
+        else
+            QWidget::keyPressEvent(e);
+    }
     void wheelEvent(QWheelEvent* e) override
     {
         const QPoint p = e->position().toPoint();
@@ -99,6 +135,7 @@ protected:
     }
 
 private:
+    static CPoint point(QMouseEvent* e) { return {e->position().toPoint().x(), e->position().toPoint().y()}; }
     CImageAntibioWnd* m_canevas;
 };
 
@@ -322,8 +359,7 @@ void CImageAntibioWnd::zoom_controle(bool avant)
         zoom_avant({centre, centre});
     else
         zoom_arriere({centre, centre});
-    if (m_parent)
-        m_parent->OnCmdMsg(m_id, NOTIF_ZOOM_CONTROLE, nullptr);
+    commande(CMD_FIN_ACTION);
 }
 
 // ---- controls
@@ -654,4 +690,294 @@ void CImageAntibioWnd::dessine(CDC& dc, int S, bool image_seule, bool rapport)
         if (m_direct && appelle(m_environnement.attente_camera))
             m_sablier.dessine(dc);
     }
+}
+
+// ---- editing
+
+namespace {
+
+double distance(CPoint a, int x, int y) { return std::hypot(double(a.x - x), double(a.y - y)); }
+
+Qt::CursorShape curseur_direction(double t)
+{
+    const double p = 3.14159265358979323846 / 8;
+    if (std::fabs(t) > 7 * p || (t >= -p && t < p))
+        return Qt::SizeHorCursor;
+    if ((t >= -7 * p && t < -5 * p) || (t >= p && t < 3 * p))
+        return Qt::SizeBDiagCursor;
+    if ((t >= -5 * p && t < -3 * p) || (t >= 3 * p && t < 5 * p))
+        return Qt::SizeVerCursor;
+    return Qt::SizeFDiagCursor;
+}
+
+} // namespace
+
+bool CImageAntibioWnd::edition_possible() const
+{
+    return appelle(m_environnement.droit_edition) && m_analyse && m_surimpressions;
+}
+
+CPoint CImageAntibioWnd::point_image(CPoint c) const
+{
+    return {entier((c.x + m_decalage.x) / m_echelle + 0.5), entier((c.y + m_decalage.y) / m_echelle + 0.5)};
+}
+
+void CImageAntibioWnd::commande(int code)
+{
+    if (m_parent)
+        m_parent->OnCmdMsg(m_id, code, nullptr);
+}
+
+void CImageAntibioWnd::fin_action()
+{
+    if (QWidget* w = widget()) {
+        w->releaseMouse();
+        w->unsetCursor();
+    }
+    Invalidate(false);
+    commande(CMD_FIN_ACTION);
+}
+
+void CImageAntibioWnd::reclasse_zone(int i)
+{
+    if (i < 0 || i >= NOMBRE_ANTIBIOTIQUES_MAX)
+        return;
+    SeuilsZone z;
+    z.seuil_r = m_seuils_r[i];
+    z.seuil_s = m_seuils_s[i];
+    z.bas = m_bas[i];
+    z.haut = m_haut[i];
+    z.marque = m_marques[i];
+    z.sans_interpretation = m_sans_interpretation[i];
+    const int d = diametre_entier(m_disques[i].rayon_zone, m_champ, m_hauteur_image);
+    m_disques[i].categorie = interprete_zone(d, z, m_norme, VarianteInterpretation::canevas).code;
+}
+
+void CImageAntibioWnd::curseur_survol(CPoint point)
+{
+    QWidget* w = widget();
+    if (!w)
+        return;
+    std::optional<Qt::CursorShape> forme;
+    if (m_analyse && m_surimpressions) {
+        const CPoint p = point_image(point);
+        for (int i = 0; i < m_nombre_antibiotiques; ++i) {
+            const CDisque_antibiotique& d = m_disques[i];
+            if (d.x == 0)
+                continue;
+            const double anneau = d.rayon_zone == 0 ? m_rayon_disque : d.rayon_zone;
+            const double r = distance(p, d.x, d.y);
+            if (std::fabs(r - anneau) <= 8)
+                forme = curseur_direction(std::atan2(double(d.y - p.y), double(p.x - d.x)));
+            else if (r <= m_rayon_disque)
+                forme = Qt::SizeAllCursor;
+        }
+    }
+    if (!forme && m_zoome)
+        forme = Qt::OpenHandCursor;
+    w->setCursor(forme.value_or(Qt::ArrowCursor));
+}
+
+void CImageAntibioWnd::OnLButtonDown(CPoint point)
+{
+    if (!edition_possible() && !m_zoome)
+        return;
+    const CPoint p = point_image(point);
+    m_dernier_point = point;
+    if (edition_possible()) {
+        for (int i = 0; i < m_nombre_antibiotiques; ++i) {
+            CDisque_antibiotique& d = m_disques[i];
+            if (d.x == 0)
+                continue;
+            const double anneau = d.rayon_zone == 0 ? m_rayon_disque : d.rayon_zone;
+            const double r = distance(p, d.x, d.y);
+            if (std::fabs(r - anneau) <= 8) {
+                m_etat = ETAT_ZONE;
+                m_deplace_zone = true;
+                m_index_glisse = i;
+                m_rayon_sauve = d.rayon_zone;
+                m_nouveau_rayon = d.rayon_zone;
+                if (QWidget* w = widget()) {
+                    w->grabMouse(QCursor(curseur_direction(std::atan2(double(d.y - p.y), double(p.x - d.x)))));
+                }
+                return;
+            }
+            if (r <= m_rayon_disque) {
+                m_etat = ETAT_DISQUE;
+                m_deplace_disque = true;
+                m_index_glisse = i;
+                m_centre_sauve = {d.x, d.y};
+                m_nouveau_centre = m_centre_sauve;
+                // The disc stays inside the view: the drag point is clamped.
+                CRect client(0, 0, m_taille_affichage, m_taille_affichage);
+                const int marge = entier(m_rayon_disque * m_echelle);
+                client.DeflateRect(marge, marge);
+                const int dx = point.x - entier(d.x * m_echelle - m_decalage.x);
+                const int dy = point.y - entier(d.y * m_echelle - m_decalage.y);
+                client.OffsetRect(dx, dy);
+                m_limite = client;
+                if (QWidget* w = widget())
+                    w->grabMouse(QCursor(Qt::SizeAllCursor));
+                return;
+            }
+        }
+    }
+    if (m_zoome) {
+        m_etat = ETAT_DEPLACEMENT;
+        m_limite = CRect(0, 0, m_taille_affichage, m_taille_affichage);
+        if (QWidget* w = widget())
+            w->grabMouse(QCursor(Qt::ClosedHandCursor));
+    }
+}
+
+void CImageAntibioWnd::OnMouseMove(bool bouton_gauche, CPoint point)
+{
+    if (!bouton_gauche || m_etat == ETAT_AUCUN) {
+        curseur_survol(point);
+        return;
+    }
+    if (m_etat == ETAT_ZONE) {
+        CDisque_antibiotique& d = m_disques[m_index_glisse];
+        double r = distance(point_image(point), d.x, d.y);
+        if (r < m_rayon_disque)
+            r = 0;
+        d.rayon_zone = r;
+        m_nouveau_rayon = r;
+        reclasse_zone(m_index_glisse);
+    } else if (m_etat == ETAT_DISQUE) {
+        const CPoint c(std::clamp(point.x, m_limite.left, std::max(m_limite.left, m_limite.right)),
+                       std::clamp(point.y, m_limite.top, std::max(m_limite.top, m_limite.bottom)));
+        m_nouveau_centre = point_image(c);
+        m_disques[m_index_glisse].x = m_nouveau_centre.x;
+        m_disques[m_index_glisse].y = m_nouveau_centre.y;
+    } else if (m_etat == ETAT_DEPLACEMENT) {
+        const int H = m_hauteur_image;
+        const int cote = m_source.Width();
+        // The image moves with the mouse, never past its edges.
+        const double dx = (m_dernier_point.x - point.x) / m_echelle;
+        const double dy = (m_dernier_point.y - point.y) / m_echelle;
+        const int gauche = std::clamp(entier(m_source.left + dx), 0, std::max(0, H - cote));
+        const int haut = std::clamp(entier(m_source.top + dy), 0, std::max(0, H - cote));
+        m_source = CRect(gauche, haut, gauche + cote, haut + cote);
+        m_decalage = {entier(gauche * m_echelle + 0.5), entier(haut * m_echelle + 0.5)};
+        m_dernier_point = point;
+    }
+    Invalidate(false);
+}
+
+void CImageAntibioWnd::OnLButtonUp(CPoint)
+{
+    const int etat = m_etat;
+    m_etat = ETAT_AUCUN;
+    m_deplace_zone = m_deplace_disque = false;
+    if (etat == ETAT_ZONE || etat == ETAT_DISQUE) {
+        const CDisque_antibiotique& d = m_disques[m_index_glisse];
+        CNotif_zone n;
+        n.id = m_id;
+        n.code = etat == ETAT_ZONE ? NOTIF_ZONE_DIAMETRE : NOTIF_DISQUE_DEPLACE;
+        n.index = m_index_glisse;
+        n.rayon = etat == ETAT_ZONE ? m_nouveau_rayon : 0;
+        n.x = d.x;
+        n.y = d.y;
+        if (m_environnement.sur_zone)
+            m_environnement.sur_zone(n);
+    }
+    fin_action();
+}
+
+void CImageAntibioWnd::OnChar(int caractere)
+{
+    if (caractere != 27 || m_etat == ETAT_AUCUN)
+        return;
+    if (m_etat == ETAT_ZONE) {
+        m_disques[m_index_glisse].rayon_zone = m_rayon_sauve;
+        reclasse_zone(m_index_glisse);
+    } else if (m_etat == ETAT_DISQUE) {
+        m_disques[m_index_glisse].x = m_centre_sauve.x;
+        m_disques[m_index_glisse].y = m_centre_sauve.y;
+    }
+    m_etat = ETAT_AUCUN;
+    m_deplace_zone = m_deplace_disque = false;
+    fin_action();
+}
+
+void CImageAntibioWnd::OnLButtonDblClk(CPoint point)
+{
+    m_etat = ETAT_AUCUN;
+    m_deplace_zone = m_deplace_disque = false;
+    if (QWidget* w = widget())
+        w->releaseMouse();
+    m_point_double_clic = point_image(point);
+    commande(CMD_DOUBLE_CLIC_ZONES);
+}
+
+void CImageAntibioWnd::OnRButtonDown(CPoint point)
+{
+    if (!edition_possible() || m_etat == ETAT_ZONE)
+        return;
+    const int n = m_nombre_antibiotiques;
+    int c = 0;
+    for (int i = 0; i < n; ++i)
+        c += m_disques[i].x != 0 ? 1 : 0;
+    const CPoint P = point_image(point);
+    m_point_clic_droit = P;
+    m_ajout = m_suppression = false;
+    CNotif_disques notif;
+    notif.id = m_id;
+    const double r2 = double(m_rayon_disque) * m_rayon_disque;
+    for (int i = 0; i < c; ++i) {
+        const double dx = m_disques[i].x - P.x, dy = m_disques[i].y - P.y;
+        if (dx * dx + dy * dy < r2) {
+            const CDisque_antibiotique retire = m_disques[i];
+            for (int k = i; k < c - 1; ++k)
+                m_disques[k] = m_disques[k + 1];
+            CDisque_antibiotique& vide = m_disques[c - 1];
+            const bool marque = !retire.drapeaux[F_AJOUTE] || retire.drapeaux[F_SUPPRIME];
+            vide = CDisque_antibiotique();
+            vide.angle = -1;
+            vide.categorie = -1;
+            vide.drapeaux[F_INTERPRETE] = 1;
+            vide.drapeaux[F_SUPPRIME] = marque ? 1 : 0;
+            m_suppression = true;
+            notif.changement = 1;
+            notif.index = i;
+            m_index_modifie = i;
+            --c;
+            break;
+        }
+    }
+    if (!m_suppression && c < n) {
+        CDisque_antibiotique& e = m_disques[c];
+        const std::uint8_t supprime = e.drapeaux[F_SUPPRIME];
+        e = CDisque_antibiotique();
+        e.x = P.x;
+        e.y = P.y;
+        e.categorie = -1;
+        e.drapeaux[F_AJOUTE] = 1;
+        e.drapeaux[F_ZONE_EDITEE] = 1;
+        e.drapeaux[F_SUPPRIME] = supprime;
+        m_ajout = true;
+        notif.changement = 0;
+        ++c;
+    }
+    if (!m_ajout && !m_suppression)
+        return;
+    if (n == 16) {
+        const boite_detectee b = m_environnement.boite ? m_environnement.boite() : boite_detectee{};
+        ordonne_disques_lignes(m_hauteur_image, m_disques, c, b.angle, b.centre_x, b.centre_y);
+    } else {
+        ordonne_disques_angle(m_image ? m_image->largeur() : m_hauteur_image, m_hauteur_image, m_disques, n, c);
+    }
+    if (m_ajout)
+        for (int i = 0; i < c; ++i)
+            if (m_disques[i].x == P.x && m_disques[i].y == P.y)
+                notif.index = m_index_modifie = i;
+    for (int i = 0; i < n; ++i) {
+        m_disques[i].drapeaux[F_INTERPRETE] = !m_codes[i].IsEmpty();
+        reclasse_zone(i);
+        notif.disques[i] = m_disques[i];
+    }
+    Invalidate(false);
+    if (m_environnement.sur_disques)
+        m_environnement.sur_disques(notif);
 }

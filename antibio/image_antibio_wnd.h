@@ -19,6 +19,34 @@
 
 class CCom_Zent;
 class CSimple_image_DIB;
+struct boite_detectee;
+
+// Notification codes of the canvas to its parent.
+enum : int {
+    NOTIF_ZONE_DIAMETRE = -5,        // CNotif_zone: a ring was dragged to a new radius
+    NOTIF_DISQUE_DEPLACE = -6,       // CNotif_zone: a disc was dragged to a new centre
+    CMD_DOUBLE_CLIC_ZONES = -7,      // double click; the image point is kept
+    NOTIF_DISQUE_AJOUT_RETRAIT = -8, // CNotif_disques: a disc added or removed
+    CMD_FIN_ACTION = -10,            // end of a mouse, key, zoom or button action
+};
+
+// A ring or disc drag ended: values, delivered at once to the parent.
+struct CNotif_zone {
+    UINT id = 0;        // the canvas's control id
+    int code = 0;       // NOTIF_ZONE_DIAMETRE or NOTIF_DISQUE_DEPLACE
+    int index = 0;      // disc slot
+    double rayon = 0;   // new zone radius, image pixels (rings only)
+    int x = 0, y = 0;   // the disc's centre, image pixels
+};
+
+// A right click added or removed a disc: the whole table after the change.
+struct CNotif_disques {
+    UINT id = 0;
+    int code = NOTIF_DISQUE_AJOUT_RETRAIT;
+    CDisque_antibiotique disques[NOMBRE_ANTIBIOTIQUES_MAX];
+    int changement = 0;  // 0 added, 1 removed
+    int index = 0;       // the disc concerned (its place after reordering for an addition)
+};
 
 // What the canvas asks of its surroundings; an empty function answers false.
 struct EnvironnementCanevasAntibio {
@@ -34,6 +62,12 @@ struct EnvironnementCanevasAntibio {
     std::function<bool()> attente_camera;
     // A picture dropped on the canvas, imported by the canvas's own document.
     std::function<void(const CString&)> depot;
+    // Editing: the user's edit right, the dish found by the live detection
+    // (the 16-disc plate's rows), and the receivers of the notifications.
+    std::function<bool()> droit_edition;
+    std::function<boite_detectee()> boite;
+    std::function<void(const CNotif_zone&)> sur_zone;
+    std::function<void(const CNotif_disques&)> sur_disques;
 };
 
 // The program-wide size unit: MulDiv(screen diagonal in pixels, 5, 256).
@@ -50,8 +84,6 @@ public:
         ID_TIMER_LIBELLE = 1,
         DUREE_LIBELLE_MS = 1800,
         COTE_BITMAP = 1000,
-        // Told to the parent after the zoom control zoomed.
-        NOTIF_ZOOM_CONTROLE = -10,
     };
     // Palette of rings, labels and legend.
     enum Couleur : int {
@@ -109,6 +141,21 @@ public:
     bool OnCmdMsg(UINT id, int code, CCmdUI* ui) override;
     void OnPaint(CDC& dc, int largeur);
     void sur_depot(const CString& chemin);
+
+    // ---- editing (client coordinates)
+    void OnLButtonDown(CPoint point);
+    void OnMouseMove(bool bouton_gauche, CPoint point);
+    void OnLButtonUp(CPoint point);
+    void OnChar(int caractere);
+    void OnRButtonDown(CPoint point);
+    void OnLButtonDblClk(CPoint point);
+    // Client point in image pixels.
+    CPoint point_image(CPoint client) const;
+    // The category of entry `i` from its zone radius, by the canvas's rules.
+    void reclasse_zone(int i);
+    bool edition_possible() const;
+    enum : int { ETAT_AUCUN = 0, ETAT_ZONE = 1, ETAT_DISQUE = 4, ETAT_DEPLACEMENT = 5 };
+    int m_etat = ETAT_AUCUN;
 
     // ---- state (the sample dialog and the editing read it)
     bool m_deplace_zone = false;
@@ -168,6 +215,17 @@ private:
     void zoom_controle(bool avant);
     CCom_Zent* lien() const;
     int resolution_verticale() const;
+    void fin_action();
+    void commande(int code);
+    void curseur_survol(CPoint point);
+
+    int m_index_glisse = -1;
+    double m_rayon_sauve = 0;
+    double m_nouveau_rayon = 0;
+    CPoint m_centre_sauve;
+    CPoint m_nouveau_centre;
+    CPoint m_dernier_point;
+    CRect m_limite;
 
     const CSimple_image_DIB* m_image = nullptr;
     UINT_PTR m_timer = 0;
