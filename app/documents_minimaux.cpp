@@ -4,6 +4,7 @@
 
 #include "antibio/antibio_doc.h"
 #include "antibio/image_antibio_view.h"
+#include "antibio/reglages_antibio_view.h"
 #include "app/cadres.h"
 #include "app/zent_app.h"
 #include "counter/compteur_doc.h"
@@ -109,7 +110,17 @@ Modele_mode modele_minimal(bool compteur)
         m.image = [] { return std::make_unique<CVueVide>(); };
     else
         m.image = [] { return std::make_unique<CImageAntibioView>(); };
-    m.reglages = [] { return std::make_unique<CVueReglages>(); };
+    if (compteur)
+        m.reglages = [] { return std::make_unique<CVueReglages>(); };
+    else
+        m.reglages = [] {
+            auto vue = std::make_unique<CReglagesAntibioView>();
+            vue->au_premier_affichage = [] {
+                if (CZentApp* app = zent_app())
+                    app->connexion_demarrage();
+            };
+            return vue;
+        };
     m.rapport = [] { return std::make_unique<CVueVide>(); };
     // Activating a frame makes its mode the application's.
     m.sur_activation = [compteur](CDocument& document, bool active) {
