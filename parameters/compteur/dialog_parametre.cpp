@@ -6,10 +6,7 @@
 #include "platform/ui/cmd_target.h"
 #include "resource_ids.h"
 
-#include <QCoreApplication>
 #include <QDialog>
-#include <QEvent>
-#include <QTimer>
 
 namespace {
 
@@ -76,27 +73,10 @@ bool groupe_offert(Groupe g, int type)
     return false;
 }
 
-// The close box: Save or Cancel by the rules instead of the plain close.
-class FiltreFermeture final : public QObject {
-public:
-    explicit FiltreFermeture(CDialog_parametre& d) : m_d(d) {}
-    bool eventFilter(QObject*, QEvent* e) override
-    {
-        if (e->type() != QEvent::Close)
-            return false;
-        e->ignore();
-        m_d.sur_fermeture();
-        return true;
-    }
-
-private:
-    CDialog_parametre& m_d;
-};
-
 }  // namespace
 
 CDialog_parametre::CDialog_parametre(LiaisonEditeurParametre& liaison, const CString& modele, CWnd* parent)
-    : CDialog(IDD_PARAMETRE_COMPTEUR, parent), m_dehors(liaison), m_edition(*this, modele)
+    : FenetreEditeurParametres(IDD_PARAMETRE_COMPTEUR, parent), m_dehors(liaison), m_edition(*this, modele)
 {
     installe();
 }
@@ -105,8 +85,6 @@ CDialog_parametre::~CDialog_parametre()
 {
     // Another mode took over: the changes already in the file get their lines.
     m_edition.quitte_sans_fermer();
-    if (m_filtre)
-        delete m_filtre.data();
     DestroyWindow();
 }
 
@@ -177,40 +155,6 @@ void CDialog_parametre::set_liste_parametre(Cliste_parametre* liste, int indice)
     m_edition.set_liste_parametre(liste, indice);
 }
 
-bool CDialog_parametre::cree_fenetre(int)
-{
-    return Create();
-}
-
-CSize CDialog_parametre::taille() const
-{
-    CRect r;
-    GetWindowRect(&r);
-    return {r.Width(), r.Height()};
-}
-
-void CDialog_parametre::place(int x, int y)
-{
-    if (QDialog* d = dialog()) {
-        d->move(x, y);
-        d->show();
-    }
-}
-
-void CDialog_parametre::premier_plan()
-{
-    if (QDialog* d = dialog()) {
-        d->show();
-        d->raise();
-        d->activateWindow();
-    }
-}
-
-void CDialog_parametre::detruit_fenetre()
-{
-    DestroyWindow();
-}
-
 // --- initialisation and display ---
 
 bool CDialog_parametre::OnInitDialog()
@@ -257,8 +201,7 @@ bool CDialog_parametre::OnInitDialog()
         SetDlgItemText(IDC_NOM_PARAMETRE, m_edition.parametre()->m_nom);
     else
         GetDlgItem(IDC_NOM_PARAMETRE)->EnableWindow(false);
-    m_filtre = new FiltreFermeture(*this);
-    dialog()->installEventFilter(m_filtre);
+    installe_case_fermeture([this] { sur_fermeture(); });
     affiche_parametre();
     GetDlgItem(IDC_PRECEDENT)->ShowWindow(SW_HIDE);
     return true;
@@ -450,15 +393,7 @@ void CDialog_parametre::signale_suppression_parametre(int indice)
 
 void CDialog_parametre::ferme_dialogue_parametre(int indice)
 {
-    // The close deletes this window: it runs once the click is over.
-    if (QDialog* d = dialog())
-        d->hide();
-    // Nothing is left to close when the window went another way meanwhile.
-    QTimer::singleShot(0, QCoreApplication::instance(),
-                       [vivant = std::weak_ptr<bool>(m_vivant), &dehors = m_dehors, indice] {
-                           if (!vivant.expired())
-                               dehors.ferme_dialogue_parametre(indice);
-                       });
+    ferme_apres_clic([&dehors = m_dehors, indice] { dehors.ferme_dialogue_parametre(indice); });
 }
 
 void CDialog_parametre::ajoute_audit_trail(const CString& message)

@@ -8,16 +8,13 @@
 
 #include "controls/boutons_image.h"
 #include "controls/stab_ctrl.h"
-#include "model/reglages/notifications_parametres.h"
 #include "parameters/compteur/edition_parametre.h"
-#include "platform/ui/dialog.h"
-
-#include <QPointer>
+#include "parameters/fenetre_editeur.h"
 
 #include <map>
 #include <memory>
 
-class CDialog_parametre : public CDialog, public EditeurParametres<Cliste_parametre>, private LiaisonEditeurParametre {
+class CDialog_parametre : public FenetreEditeurParametres<Cliste_parametre>, private LiaisonEditeurParametre {
 public:
     // `liaison`: where the notifications, the audit and the close go.
     // `modele`: the instrument model.
@@ -26,11 +23,6 @@ public:
 
     // --- the opener's side (the notifications' editor interface) ---
     void set_liste_parametre(Cliste_parametre* liste, int indice) override;
-    bool cree_fenetre(int id_modele) override;
-    CSize taille() const override;
-    void place(int x, int y) override;
-    void premier_plan() override;
-    void detruit_fenetre() override;
 
     // The sample binding; no redisplay.
     void set_parametre(Cparametre* parametre) { m_edition.set_parametre(parametre); }
@@ -57,6 +49,7 @@ public:
     CBitmapButtonXP* image(int id) const;
 
 private:
+    bool parametre_lie() const override { return m_edition.parametre() != nullptr; }
     // LiaisonEditeurParametre: everything goes out as it comes, but the
     // close, which destroys this window, waits until the handler returned.
     void signale_modif_parametre(int indice, int nature) override;
@@ -84,8 +77,6 @@ private:
     CSTabCtrl m_onglets;
     std::map<int, std::unique_ptr<CBitmapButtonXP>> m_images;  // picture buttons by id
     bool m_affichage = false;  // the edits are being filled: no change
-    QPointer<QObject> m_filtre;
-    std::shared_ptr<bool> m_vivant = std::make_shared<bool>(true);
 };
 
 // The spiral dialog's host side: runs it on the set and, when it is
