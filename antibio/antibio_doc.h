@@ -14,6 +14,7 @@
 #include "model/mire.h"
 #include "model/numero_echantillon.h"
 #include "model/parametre_antibio.h"
+#include "model/reglages/editeur_antibio.h"
 #include "model/reglages/liste_bacteries.h"
 #include "platform/ui/doc.h"
 
@@ -42,7 +43,7 @@ enum IndiceMajAntibio : LPARAM {
 // The digest command of the rules files.
 enum : UINT { ID_EMPREINTE_REGLES = 57646 };
 
-class CAntibioDoc : public CDocument, public DocumentRegles {
+class CAntibioDoc : public CDocument, public DocumentEditeurAntibio {
 public:
     explicit CAntibioDoc(HoteAntibio& hote);
     ~CAntibioDoc() override;
@@ -93,11 +94,18 @@ public:
     // Tests inject failing files here.
     OuvreFichier m_ouvre_fichier = ouvre_fichier_disque;
 
-    // ---- rules (DocumentRegles for the bacteria list)
+    // ---- rules (DocumentRegles for the bacteria list, and the editor's)
     void choisit_fichier_regles() override;
     int verifie_md5_regles() override;
     CString chemin_fichier_regles() const override;
-    void charge_regles_antibiotiques(int bacterie_plus_un, const CString& nom_bacterie);
+    bool charge_liste_bacteries() override;
+    void charge_regles_antibiotiques(int bacterie_plus_un, const CString& nom_bacterie) override;
+    void vide_regles_antibiotiques() override;
+    const std::vector<CRegle_antibiotique>& regles_antibiotiques() const override { return m_regles; }
+    bool image_direct() const override { return m_image_direct; }
+    // Its settings view, once the view attaches itself.
+    VueReglagesAntibio* vue_reglages_antibio() override { return m_vue_reglages; }
+    VueReglagesAntibio* m_vue_reglages = nullptr;
     CReglesAntibio& regles() { return m_etat_regles; }
     void OnEmpreinteRegles();
 

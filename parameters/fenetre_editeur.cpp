@@ -1,5 +1,6 @@
 #include "parameters/fenetre_editeur.h"
 
+#include "model/reglages/editeur_antibio.h"
 #include "model/reglages/liste_parametre.h"
 #include "parameters/couleurs/filtre_evenements.h"
 
@@ -7,29 +8,29 @@
 #include <QDialog>
 #include <QTimer>
 
-template <class Liste>
-FenetreEditeurParametres<Liste>::~FenetreEditeurParametres()
+template <class Liste, class Interface>
+FenetreEditeurParametres<Liste, Interface>::~FenetreEditeurParametres()
 {
     if (m_filtre)
         delete m_filtre.data();
 }
 
-template <class Liste>
-bool FenetreEditeurParametres<Liste>::cree_fenetre(int)
+template <class Liste, class Interface>
+bool FenetreEditeurParametres<Liste, Interface>::cree_fenetre(int)
 {
     return parametre_lie() && Create();
 }
 
-template <class Liste>
-CSize FenetreEditeurParametres<Liste>::taille() const
+template <class Liste, class Interface>
+CSize FenetreEditeurParametres<Liste, Interface>::taille() const
 {
     CRect r;
     GetWindowRect(&r);
     return {r.Width(), r.Height()};
 }
 
-template <class Liste>
-void FenetreEditeurParametres<Liste>::place(int x, int y)
+template <class Liste, class Interface>
+void FenetreEditeurParametres<Liste, Interface>::place(int x, int y)
 {
     if (QDialog* d = dialog()) {
         d->move(x, y);
@@ -37,8 +38,8 @@ void FenetreEditeurParametres<Liste>::place(int x, int y)
     }
 }
 
-template <class Liste>
-void FenetreEditeurParametres<Liste>::premier_plan()
+template <class Liste, class Interface>
+void FenetreEditeurParametres<Liste, Interface>::premier_plan()
 {
     if (QDialog* d = dialog()) {
         d->show();
@@ -47,14 +48,14 @@ void FenetreEditeurParametres<Liste>::premier_plan()
     }
 }
 
-template <class Liste>
-void FenetreEditeurParametres<Liste>::detruit_fenetre()
+template <class Liste, class Interface>
+void FenetreEditeurParametres<Liste, Interface>::detruit_fenetre()
 {
     DestroyWindow();
 }
 
-template <class Liste>
-void FenetreEditeurParametres<Liste>::installe_case_fermeture(std::function<void()> action)
+template <class Liste, class Interface>
+void FenetreEditeurParametres<Liste, Interface>::installe_case_fermeture(std::function<void()> action)
 {
     if (!dialog())
         return;
@@ -67,8 +68,8 @@ void FenetreEditeurParametres<Liste>::installe_case_fermeture(std::function<void
     });
 }
 
-template <class Liste>
-void FenetreEditeurParametres<Liste>::ferme_apres_clic(std::function<void()> fermeture)
+template <class Liste, class Interface>
+void FenetreEditeurParametres<Liste, Interface>::ferme_apres_clic(std::function<void()> fermeture)
 {
     if (QDialog* d = dialog())
         d->hide();
@@ -80,4 +81,4 @@ void FenetreEditeurParametres<Liste>::ferme_apres_clic(std::function<void()> fer
 }
 
 template class FenetreEditeurParametres<Cliste_parametre>;
-template class FenetreEditeurParametres<Cliste_parametre_antibio>;
+template class FenetreEditeurParametres<Cliste_parametre_antibio, EditeurParametresAntibio>;

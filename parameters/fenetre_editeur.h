@@ -12,8 +12,9 @@
 #include <functional>
 #include <memory>
 
-template <class Liste>
-class FenetreEditeurParametres : public CDialog, public EditeurParametres<Liste> {
+// `Interface`: the editor interface the mode's opener and views use.
+template <class Liste, class Interface = EditeurParametres<Liste>>
+class FenetreEditeurParametres : public CDialog, public Interface {
 public:
     FenetreEditeurParametres(UINT id_modele, CWnd* parent) : CDialog(id_modele, parent) {}
     ~FenetreEditeurParametres() override;
