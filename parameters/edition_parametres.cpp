@@ -65,14 +65,14 @@ template <class Parametre, class Liste>
 void EditionParametres<Parametre, Liste>::ecrit_audit_en_attente()
 {
     if (m_liste_parametre && m_parametre && m_parametre->m_persistant)
-        ecrit_lignes();
+        ecrit_lignes(m_parametre->m_nom);
 }
 
 template <class Parametre, class Liste>
-void EditionParametres<Parametre, Liste>::ecrit_lignes()
+void EditionParametres<Parametre, Liste>::ecrit_lignes(const CString& nom)
 {
     if (m_etat_edition == ETAT_EDITION_MODIFIE) {
-        for (const CString& ligne : lignes_modification())
+        for (const CString& ligne : lignes_modification(nom))
             m_liaison.ajoute_audit_trail(ligne);
     } else if (m_etat_edition == ETAT_EDITION_CREE) {
         m_liaison.ajoute_audit_trail(ligne_creation());
@@ -92,7 +92,7 @@ void EditionParametres<Parametre, Liste>::enregistre(const CString& texte_nom)
     if (!enregistrable())
         return;
     renomme(texte_nom);
-    ecrit_lignes();
+    ecrit_lignes(m_liaison.nom_parametre_courant());
     ferme_avec(-1);
 }
 

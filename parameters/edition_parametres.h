@@ -82,9 +82,9 @@ public:
     void quitte_sans_fermer();
 
 protected:
-    // The lines of a changed set, header first, and the one line of a set
-    // created in the editor.
-    virtual std::vector<CString> lignes_modification() = 0;
+    // The lines of a changed set, header first (`nom`: the set the header
+    // names), and the one line of a set created in the editor.
+    virtual std::vector<CString> lignes_modification(const CString& nom) = 0;
     virtual CString ligne_creation() = 0;
     // The edited set, persisted, takes what its controls show before it is
     // left for another set.
@@ -107,8 +107,9 @@ protected:
 
 private:
     // Lines of the pending changes: in state 1 the change lines, in state 2
-    // the creation line; _en_attente only for a set the file keeps.
-    void ecrit_lignes();
+    // the creation line; _en_attente only for a set the file keeps, and
+    // under its own name (the document may stand on another set by then).
+    void ecrit_lignes(const CString& nom);
     void ecrit_audit_en_attente();
     void ferme_avec(int indice);
 };

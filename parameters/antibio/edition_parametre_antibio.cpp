@@ -17,9 +17,9 @@ EditionParametreAntibio::EditionParametreAntibio(LiaisonEditeurAntibio& liaison,
 
 EditionParametreAntibio::~EditionParametreAntibio() = default;
 
-std::vector<CString> EditionParametreAntibio::lignes_modification()
+std::vector<CString> EditionParametreAntibio::lignes_modification(const CString& nom)
 {
-    return lignes_audit_parametre_antibio(*m_parametre, *m_copie_parametre, m_liaison.nom_parametre_courant());
+    return lignes_audit_parametre_antibio(*m_parametre, *m_copie_parametre, nom);
 }
 
 CString EditionParametreAntibio::ligne_creation()

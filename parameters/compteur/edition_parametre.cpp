@@ -141,9 +141,9 @@ void EditionParametre::calcule_eclairage_defaut()
         m_eclairage_defaut = *e;
 }
 
-std::vector<CString> EditionParametre::lignes_modification()
+std::vector<CString> EditionParametre::lignes_modification(const CString& nom)
 {
-    return lignes_audit_parametre(*m_parametre, *m_copie_parametre, m_liaison.nom_parametre_courant());
+    return lignes_audit_parametre(*m_parametre, *m_copie_parametre, nom);
 }
 
 CString EditionParametre::ligne_creation()

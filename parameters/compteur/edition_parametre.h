@@ -88,7 +88,7 @@ public:
     void apres_volumes(const Cparametre& avant);
 
 private:
-    std::vector<CString> lignes_modification() override;
+    std::vector<CString> lignes_modification(const CString& nom) override;
     CString ligne_creation() override;
     void apres_liaison(bool premiere) override;
     void applique_eclairage_defaut(int genre_colonies);
