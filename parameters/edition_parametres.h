@@ -113,3 +113,22 @@ private:
     void ecrit_audit_en_attente();
     void ferme_avec(int indice);
 };
+
+// A window's link that passes every call on to `dehors`; the window
+// overrides what it must do itself (the close, which destroys it).
+template <class Interface>
+class RelaisLiaison : public Interface {
+public:
+    explicit RelaisLiaison(Interface& dehors) : m_dehors(dehors) {}
+    void signale_modif_parametre(int indice, int nature) override { m_dehors.signale_modif_parametre(indice, nature); }
+    void signale_ajout_parametre() override { m_dehors.signale_ajout_parametre(); }
+    void signale_renommage_parametre(int indice) override { m_dehors.signale_renommage_parametre(indice); }
+    void signale_suppression_parametre(int indice) override { m_dehors.signale_suppression_parametre(indice); }
+    void ferme_dialogue_parametre(int indice) override { m_dehors.ferme_dialogue_parametre(indice); }
+    void ajoute_audit_trail(const CString& message) override { m_dehors.ajoute_audit_trail(message); }
+    CString nom_parametre_courant() override { return m_dehors.nom_parametre_courant(); }
+    void sur_fermeture_parametre(bool applique) override { m_dehors.sur_fermeture_parametre(applique); }
+
+protected:
+    Interface& m_dehors;
+};

@@ -75,10 +75,23 @@ const Nombre* nombre_de(int nombre)
     return nullptr;
 }
 
+// The radio and the picture button of `code` checked, the others not; a
+// code outside the table changes nothing.
+template <size_t N>
+void coche_choix(CDialog_parametre_antibio& d, const Choix (&table)[N], int code)
+{
+    if (!d.dialog() || !choix_de(table, code))
+        return;
+    for (const Choix& c : table) {
+        d.CheckDlgButton(c.id, c.code == code ? BST_CHECKED : BST_UNCHECKED);
+        d.image(c.image)->SetCheck(c.code == code);
+    }
+}
+
 }  // namespace
 
 CDialog_parametre_antibio::CDialog_parametre_antibio(LiaisonEditeurAntibio& liaison, CWnd* parent)
-    : FenetreEditeurParametres(IDD_PARAMETRE_ANTIBIO, parent), m_dehors(liaison), m_edition(*this, *this)
+    : FenetreEditeurParametres(IDD_PARAMETRE_ANTIBIO, parent), RelaisLiaison(liaison), m_edition(*this, *this)
 {
     // The radio and the picture button of a choice run the same operation.
     for (const Choix& c : k_normes)
@@ -234,24 +247,14 @@ void CDialog_parametre_antibio::selectionne_onglet(int page)
 
 void CDialog_parametre_antibio::affiche_norme()
 {
-    if (!dialog() || !m_edition.parametre() || !choix_de(k_normes, m_edition.parametre()->m_norme))
-        return;
-    for (const Choix& c : k_normes) {
-        const bool coche = c.code == m_edition.parametre()->m_norme;
-        CheckDlgButton(c.id, coche ? BST_CHECKED : BST_UNCHECKED);
-        image(c.image)->SetCheck(coche);
-    }
+    if (m_edition.parametre())
+        coche_choix(*this, k_normes, m_edition.parametre()->m_norme);
 }
 
 void CDialog_parametre_antibio::affiche_milieu()
 {
-    if (!dialog() || !m_edition.parametre() || !choix_de(k_geloses, m_edition.parametre()->m_gelose))
-        return;
-    for (const Choix& c : k_geloses) {
-        const bool coche = c.code == m_edition.parametre()->m_gelose;
-        CheckDlgButton(c.id, coche ? BST_CHECKED : BST_UNCHECKED);
-        image(c.image)->SetCheck(coche);
-    }
+    if (m_edition.parametre())
+        coche_choix(*this, k_geloses, m_edition.parametre()->m_gelose);
 }
 
 void CDialog_parametre_antibio::coche_echantillon()
@@ -463,59 +466,9 @@ ControlesEchantillon CDialog_parametre_antibio::lit_controles()
     return c;
 }
 
-// --- LiaisonEditeurAntibio ---
-
-void CDialog_parametre_antibio::signale_modif_parametre(int indice, int nature)
-{
-    m_dehors.signale_modif_parametre(indice, nature);
-}
-
-void CDialog_parametre_antibio::signale_ajout_parametre()
-{
-    m_dehors.signale_ajout_parametre();
-}
-
-void CDialog_parametre_antibio::signale_renommage_parametre(int indice)
-{
-    m_dehors.signale_renommage_parametre(indice);
-}
-
-void CDialog_parametre_antibio::signale_suppression_parametre(int indice)
-{
-    m_dehors.signale_suppression_parametre(indice);
-}
+// --- the close ---
 
 void CDialog_parametre_antibio::ferme_dialogue_parametre(int indice)
 {
     ferme_apres_clic([&dehors = m_dehors, indice] { dehors.ferme_dialogue_parametre(indice); });
-}
-
-void CDialog_parametre_antibio::ajoute_audit_trail(const CString& message)
-{
-    m_dehors.ajoute_audit_trail(message);
-}
-
-CString CDialog_parametre_antibio::nom_parametre_courant()
-{
-    return m_dehors.nom_parametre_courant();
-}
-
-void CDialog_parametre_antibio::sur_fermeture_parametre(bool applique)
-{
-    m_dehors.sur_fermeture_parametre(applique);
-}
-
-DocumentEditeurAntibio* CDialog_parametre_antibio::document_actif()
-{
-    return m_dehors.document_actif();
-}
-
-CCom_Zent* CDialog_parametre_antibio::lien_instrument()
-{
-    return m_dehors.lien_instrument();
-}
-
-CString CDialog_parametre_antibio::modele()
-{
-    return m_dehors.modele();
 }

@@ -19,7 +19,7 @@
 #include <memory>
 
 class CDialog_parametre_antibio final : public FenetreEditeurParametres<Cliste_parametre_antibio, EditeurParametresAntibio>,
-                                        private LiaisonEditeurAntibio,
+                                        private RelaisLiaison<LiaisonEditeurAntibio>,
                                         private AffichageParametreAntibio {
 public:
     // `liaison`: the notifications, the audit, the active document and the
@@ -68,26 +68,18 @@ private:
     void montre_image(int id, int image);
     void coche_echantillon();
 
-    // LiaisonEditeurAntibio: everything goes out as it comes, but the close,
-    // which destroys this window, waits until the handler returned.
-    void signale_modif_parametre(int indice, int nature) override;
-    void signale_ajout_parametre() override;
-    void signale_renommage_parametre(int indice) override;
-    void signale_suppression_parametre(int indice) override;
+    // Every call goes out as it comes but the close, which destroys this
+    // window and so waits until the handler returned.
     void ferme_dialogue_parametre(int indice) override;
-    void ajoute_audit_trail(const CString& message) override;
-    CString nom_parametre_courant() override;
-    void sur_fermeture_parametre(bool applique) override;
-    DocumentEditeurAntibio* document_actif() override;
-    CCom_Zent* lien_instrument() override;
-    CString modele() override;
+    DocumentEditeurAntibio* document_actif() override { return m_dehors.document_actif(); }
+    CCom_Zent* lien_instrument() override { return m_dehors.lien_instrument(); }
+    CString modele() override { return m_dehors.modele(); }
 
     // AffichageParametreAntibio
     void coche_lumiere(bool haute, bool allumee) override;
     void attend_fond(int fond) override;
     ControlesEchantillon lit_controles() override;
 
-    LiaisonEditeurAntibio& m_dehors;
     EditionParametreAntibio m_edition;
     CSTabCtrl m_onglets;
     std::map<int, std::unique_ptr<CBitmapButtonXP>> m_images;  // picture buttons by id

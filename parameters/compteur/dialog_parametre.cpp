@@ -76,7 +76,7 @@ bool groupe_offert(Groupe g, int type)
 }  // namespace
 
 CDialog_parametre::CDialog_parametre(LiaisonEditeurParametre& liaison, const CString& modele, CWnd* parent)
-    : FenetreEditeurParametres(IDD_PARAMETRE_COMPTEUR, parent), m_dehors(liaison), m_edition(*this, modele)
+    : FenetreEditeurParametres(IDD_PARAMETRE_COMPTEUR, parent), RelaisLiaison(liaison), m_edition(*this, modele)
 {
     installe();
 }
@@ -369,44 +369,9 @@ void CDialog_parametre::selectionne_parametre(int indice)
     affiche_parametre();
 }
 
-// --- LiaisonEditeurParametre ---
-
-void CDialog_parametre::signale_modif_parametre(int indice, int nature)
-{
-    m_dehors.signale_modif_parametre(indice, nature);
-}
-
-void CDialog_parametre::signale_ajout_parametre()
-{
-    m_dehors.signale_ajout_parametre();
-}
-
-void CDialog_parametre::signale_renommage_parametre(int indice)
-{
-    m_dehors.signale_renommage_parametre(indice);
-}
-
-void CDialog_parametre::signale_suppression_parametre(int indice)
-{
-    m_dehors.signale_suppression_parametre(indice);
-}
+// --- the close ---
 
 void CDialog_parametre::ferme_dialogue_parametre(int indice)
 {
     ferme_apres_clic([&dehors = m_dehors, indice] { dehors.ferme_dialogue_parametre(indice); });
-}
-
-void CDialog_parametre::ajoute_audit_trail(const CString& message)
-{
-    m_dehors.ajoute_audit_trail(message);
-}
-
-CString CDialog_parametre::nom_parametre_courant()
-{
-    return m_dehors.nom_parametre_courant();
-}
-
-void CDialog_parametre::sur_fermeture_parametre(bool applique)
-{
-    m_dehors.sur_fermeture_parametre(applique);
 }

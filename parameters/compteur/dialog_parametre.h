@@ -14,7 +14,7 @@
 #include <map>
 #include <memory>
 
-class CDialog_parametre : public FenetreEditeurParametres<Cliste_parametre>, private LiaisonEditeurParametre {
+class CDialog_parametre : public FenetreEditeurParametres<Cliste_parametre>, private RelaisLiaison<LiaisonEditeurParametre> {
 public:
     // `liaison`: where the notifications, the audit and the close go.
     // `modele`: the instrument model.
@@ -50,16 +50,9 @@ public:
 
 private:
     bool parametre_lie() const override { return m_edition.parametre() != nullptr; }
-    // LiaisonEditeurParametre: everything goes out as it comes, but the
-    // close, which destroys this window, waits until the handler returned.
-    void signale_modif_parametre(int indice, int nature) override;
-    void signale_ajout_parametre() override;
-    void signale_renommage_parametre(int indice) override;
-    void signale_suppression_parametre(int indice) override;
+    // Every call goes out as it comes but the close, which destroys this
+    // window and so waits until the handler returned.
     void ferme_dialogue_parametre(int indice) override;
-    void ajoute_audit_trail(const CString& message) override;
-    CString nom_parametre_courant() override;
-    void sur_fermeture_parametre(bool applique) override;
 
     void installe();
     void charge_image(int id);
@@ -72,7 +65,6 @@ private:
     void affiche_milieu();
     void apres_choix();
 
-    LiaisonEditeurParametre& m_dehors;
     EditionParametre m_edition;
     CSTabCtrl m_onglets;
     std::map<int, std::unique_ptr<CBitmapButtonXP>> m_images;  // picture buttons by id
