@@ -203,6 +203,7 @@ bool visible(CWnd& d, int id) { return d.GetDlgItem(id)->IsWindowVisible(); }
 void capture(CWnd& w, const char* nom)
 {
     QDir().mkpath(ZENT_SCREENSHOT_DIR);
+    QApplication::processEvents();  // the layout of the page just shown
     EXPECT_TRUE(screenshot(w).save(QString(ZENT_SCREENSHOT_DIR) + "/" + nom + ".png"));
 }
 
@@ -328,10 +329,17 @@ TEST_F(FenetreAntibio, RenamingAloneGivesTheHeaderWithTheNewName)
     ASSERT_TRUE(type_into(d, IDC_NOM_PARAMETRE_ANTIBIO, u"Blood"));
     d.sur_modif_nom();
     EXPECT_EQ(d.GetDlgItemText(IDC_NOM_PARAMETRE_ANTIBIO).ToUtf8(), "Blood 2");
-    liste.element(2)->m_nom = u"Blood 3";
+    ASSERT_TRUE(type_into(d, IDC_NOM_PARAMETRE_ANTIBIO, u"Urine"));
+    d.sur_modif_nom();
+    liste.element(2)->m_nom = u"Blood 2";
     ASSERT_TRUE(type_into(d, IDC_NOM_PARAMETRE_ANTIBIO, u"Blood"));
     d.sur_modif_nom();
-    EXPECT_EQ(d.GetDlgItemText(IDC_NOM_PARAMETRE_ANTIBIO).ToUtf8(), "Blood 4");
+    EXPECT_EQ(d.GetDlgItemText(IDC_NOM_PARAMETRE_ANTIBIO).ToUtf8(), "Blood 3");
+    // Its own name changes nothing.
+    hints.clear();
+    ASSERT_TRUE(type_into(d, IDC_NOM_PARAMETRE_ANTIBIO, u"Blood 3"));
+    d.sur_modif_nom();
+    EXPECT_TRUE(hints.empty());
     ASSERT_TRUE(type_into(d, IDC_NOM_PARAMETRE_ANTIBIO, u"Urine new"));
     ASSERT_TRUE(press(d, IDC_ENREGISTRER_ANTIBIO));
     termine();
