@@ -108,7 +108,7 @@ void EditionParametres<Parametre, Liste>::annule()
         return;
     }
     if (m_etat_edition == ETAT_EDITION_CREE) {
-        m_liste_parametre->retire(m_index_parametre);
+        m_retire = m_liste_parametre->retire(m_index_parametre);
         m_parametre = nullptr;
         m_index_parametre = m_liste_parametre->cherche_nom(m_copie_parametre->m_nom);
         // Nothing selected then: the views and the file still hold the set.

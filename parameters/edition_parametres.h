@@ -104,6 +104,9 @@ protected:
     int m_index_parametre = -1;
     int m_etat_edition = ETAT_EDITION_INCHANGE;
     bool m_termine = false;
+    // The set a cancelled creation took out of the list: the views may still
+    // point at it until the close tells them, so it goes with the editor.
+    std::unique_ptr<Parametre> m_retire;
 
 private:
     // Lines of the pending changes: in state 1 the change lines, in state 2
