@@ -10,6 +10,9 @@
 #include <memory>
 #include <vector>
 
+class CCom_Zent;
+class DocumentCompteurEditeur;
+
 // Edit state of an editor.
 enum ETAT_EDITION_PARAMETRE : int {
     ETAT_EDITION_INCHANGE = 0,  // nothing changed since the set was taken
@@ -34,6 +37,11 @@ public:
     virtual CString nom_parametre_courant() = 0;
     // The counter's sample use: the editor closes, nothing applied.
     virtual void sur_fermeture_parametre(bool applique) = 0;
+    // The active colony-counter document (its image, its settings view);
+    // none when no counter document is active.
+    virtual DocumentCompteurEditeur* document_compteur_actif() { return nullptr; }
+    // The application's instrument link; none without an instrument.
+    virtual CCom_Zent* lien_instrument() { return nullptr; }
 };
 
 template <class Parametre, class Liste>
@@ -131,6 +139,8 @@ public:
     void ajoute_audit_trail(const CString& message) override { m_dehors.ajoute_audit_trail(message); }
     CString nom_parametre_courant() override { return m_dehors.nom_parametre_courant(); }
     void sur_fermeture_parametre(bool applique) override { m_dehors.sur_fermeture_parametre(applique); }
+    DocumentCompteurEditeur* document_compteur_actif() override { return m_dehors.document_compteur_actif(); }
+    CCom_Zent* lien_instrument() override { return m_dehors.lien_instrument(); }
 
 protected:
     Interface& m_dehors;

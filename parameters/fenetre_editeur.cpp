@@ -1,6 +1,7 @@
 #include "parameters/fenetre_editeur.h"
 
 #include "model/reglages/editeur_antibio.h"
+#include "model/reglages/editeur_compteur.h"
 #include "model/reglages/liste_parametre.h"
 #include "parameters/couleurs/filtre_evenements.h"
 
@@ -80,5 +81,5 @@ void FenetreEditeurParametres<Liste, Interface>::ferme_apres_clic(std::function<
                        });
 }
 
-template class FenetreEditeurParametres<Cliste_parametre>;
+template class FenetreEditeurParametres<Cliste_parametre, EditeurParametresCompteur>;
 template class FenetreEditeurParametres<Cliste_parametre_antibio, EditeurParametresAntibio>;

@@ -1,7 +1,8 @@
 #pragma once
 // An editor's link to the run: the list notifications of its mode, the
-// audit trail under the current user's name, the active document's set name
-// and, in the counter's sample use, the sample record dialog's close.
+// audit trail under the current user's name, the active document's set
+// name, the instrument link and, for the counter, its active document and
+// the sample record dialog's close of its sample use.
 
 #include "model/reglages/notifications_parametres.h"
 #include "parameters/edition_parametres.h"
@@ -16,6 +17,8 @@ public:
         std::function<CString()> utilisateur;
         std::function<CString()> nom_parametre_courant;
         std::function<void(bool)> fermeture_echantillon;  // the counter's sample use only
+        std::function<DocumentCompteurEditeur*()> document_actif;  // the counter's; none: no counter document
+        std::function<CCom_Zent*()> lien_instrument;                // none: no instrument
     };
     // `notifications` may be null in the sample use.
     LiaisonNotifications(NotificationsParametres<Liste>* notifications, AuditSink& audit, Sources sources)
@@ -61,6 +64,11 @@ public:
         if (m_sources.fermeture_echantillon)
             m_sources.fermeture_echantillon(applique);
     }
+    DocumentCompteurEditeur* document_compteur_actif() override
+    {
+        return m_sources.document_actif ? m_sources.document_actif() : nullptr;
+    }
+    CCom_Zent* lien_instrument() override { return m_sources.lien_instrument ? m_sources.lien_instrument() : nullptr; }
 
 private:
     NotificationsParametres<Liste>* m_notifications;

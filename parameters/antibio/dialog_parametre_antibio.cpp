@@ -197,7 +197,7 @@ bool CDialog_parametre_antibio::OnInitDialog()
     for (int id : {IDC_TEXTE_ECLAIRAGE_ANTIBIO, 57347, 57349})
         m_onglets.AttachControlToTab(GetDlgItem(id), PAGE_ECLAIRAGE_ANTIBIO);
     if (m_edition.lien_usb()) {
-        SetDlgItemText(IDC_TEXTE_ECLAIRAGE_ANTIBIO, load_string(IDS_RAPPEL_ECLAIRAGE_USB));
+        SetDlgItemText(IDC_TEXTE_ECLAIRAGE_ANTIBIO, load_string(IDS_TEXTE_ECLAIRAGE_LIEN));
     } else {
         // Without the instrument the page only recalls the set's lighting.
         GetDlgItem(IDC_ECLAIRAGE_HAUT)->EnableWindow(p.m_eclairage_haut != 0);

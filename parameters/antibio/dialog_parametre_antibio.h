@@ -72,7 +72,6 @@ private:
     // window and so waits until the handler returned.
     void ferme_dialogue_parametre(int indice) override;
     DocumentEditeurAntibio* document_actif() override { return m_dehors.document_actif(); }
-    CCom_Zent* lien_instrument() override { return m_dehors.lien_instrument(); }
     CString modele() override { return m_dehors.modele(); }
 
     // AffichageParametreAntibio

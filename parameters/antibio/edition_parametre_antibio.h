@@ -19,8 +19,6 @@ class LiaisonEditeurAntibio : public LiaisonEditeurParametre {
 public:
     // The active inhibition-zone document; none in a run without one.
     virtual DocumentEditeurAntibio* document_actif() = 0;
-    // The application's instrument link; none without an instrument.
-    virtual CCom_Zent* lien_instrument() = 0;
     // The instrument model ("K3", "K5", "K12", "K40" or none of them).
     virtual CString modele() = 0;
 };

@@ -13,16 +13,23 @@ public:
     LiaisonNotificationsAntibio(NotificationsAntibio* notifications, AuditSink& audit, Sources sources,
                                 const CReglages_application& app,
                                 std::function<DocumentEditeurAntibio*()> document_actif)
-        : LiaisonNotifications(notifications, audit, std::move(sources)), m_app(app),
+        : LiaisonNotifications(notifications, audit, avec_lien(std::move(sources), app)), m_app(app),
           m_document_actif(std::move(document_actif))
     {
     }
 
     DocumentEditeurAntibio* document_actif() override { return m_document_actif ? m_document_actif() : nullptr; }
-    CCom_Zent* lien_instrument() override { return m_app.m_lien_instrument.get(); }
     CString modele() override { return m_app.m_modele; }
 
 private:
+    // The application's link unless the caller gave another.
+    static Sources avec_lien(Sources sources, const CReglages_application& app)
+    {
+        if (!sources.lien_instrument)
+            sources.lien_instrument = [&app] { return app.m_lien_instrument.get(); };
+        return sources;
+    }
+
     const CReglages_application& m_app;
     std::function<DocumentEditeurAntibio*()> m_document_actif;
 };

@@ -173,6 +173,8 @@ struct FenetreAntibio : testing::Test, FenetresParametres<Cliste_parametre_antib
                                         hote,
                                         {[] { return CString(u"bob"); },
                                          [this] { return doc->m_parametre ? doc->m_parametre->m_nom : CString(); },
+                                         {},
+                                         {},
                                          {}},
                                         hote.r,
                                         [this]() -> DocumentEditeurAntibio* { return doc.get(); }};
