@@ -422,6 +422,17 @@ CString CAntibioDoc::chemin_fichier_regles() const
     return m_chemin_regles.IsEmpty() ? m_etat_regles.m_motif_recherche : m_chemin_regles;
 }
 
+bool CAntibioDoc::charge_liste_bacteries()
+{
+    return ::charge_liste_bacteries(*this, [this] { m_hote.ferme_ecran_accueil(); });
+}
+
+void CAntibioDoc::vide_regles_antibiotiques()
+{
+    m_regles.clear();
+    liste_bacteries.clear();
+}
+
 void CAntibioDoc::charge_regles_antibiotiques(int bacterie_plus_un, const CString& nom_bacterie)
 {
     CString libelle;

@@ -16,6 +16,7 @@
 #include "model/mire.h"
 #include "model/numero_echantillon.h"
 #include "model/parametre_antibio.h"
+#include "model/reglages/editeur_antibio.h"
 #include "model/reglages/liste_bacteries.h"
 #include "platform/ui/doc.h"
 
@@ -50,7 +51,7 @@ enum : UINT { ID_TRAME_CAMERA = 32900 };
 // The menu item that goes back to the live picture.
 enum : UINT { ID_AFFICHE_IMAGE_CAMERA = 57311 };
 
-class CAntibioDoc : public CDocument, public DocumentRegles {
+class CAntibioDoc : public CDocument, public DocumentEditeurAntibio {
 public:
     explicit CAntibioDoc(HoteAntibio& hote);
     ~CAntibioDoc() override;
@@ -103,11 +104,18 @@ public:
     // Tests inject failing files here.
     OuvreFichier m_ouvre_fichier = ouvre_fichier_disque;
 
-    // ---- rules (DocumentRegles for the bacteria list)
+    // ---- rules (DocumentRegles for the bacteria list, and the editor's)
     void choisit_fichier_regles() override;
     int verifie_md5_regles() override;
     CString chemin_fichier_regles() const override;
-    void charge_regles_antibiotiques(int bacterie_plus_un, const CString& nom_bacterie);
+    bool charge_liste_bacteries() override;
+    void charge_regles_antibiotiques(int bacterie_plus_un, const CString& nom_bacterie) override;
+    void vide_regles_antibiotiques() override;
+    const std::vector<CRegle_antibiotique>& regles_antibiotiques() const override { return m_regles; }
+    bool image_direct() const override { return m_image_direct; }
+    // Its settings view, once the view attaches itself.
+    VueReglagesAntibio* vue_reglages_antibio() override { return m_vue_reglages; }
+    VueReglagesAntibio* m_vue_reglages = nullptr;
     CReglesAntibio& regles() { return m_etat_regles; }
     void OnEmpreinteRegles();
 

@@ -11,6 +11,7 @@
 #include "tests/links/reglages_liens.h"
 #include "tests/links/valeur_sqlite.h"
 #include "tests/support/fake_services.h"
+#include "tests/antibio/hote_test.h"
 
 #include "tests/antibio/hote_test.h"
 #include "tests/model/echantillons/petites_images.h"

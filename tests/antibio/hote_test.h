@@ -1,8 +1,10 @@
 #pragma once
 // The application as an inhibition-zone document sees it, on a temporary
-// machine root: settings, rights, options and a recorded audit trail.
+// machine root: data, program and session folders, the user "bob", the
+// options and rights the test sets, and the audit entries it received.
 
 #include "antibio/hote_antibio.h"
+#include "model/reglages/reglages_application.h"
 #include "platform/core/paths.h"
 #include "tests/support/files.h"
 
