@@ -110,10 +110,31 @@ void accumule_hough_courbure(int W, int H, int r1, int r2, const std::vector<pix
         double* centre = resultat + v.p;
         const double ix = v.ix;
         const double iy = v.iy;
-        for (const std::vector<entree_cercle>& table : tables)
-            parcourt_fenetre(static_cast<int>(table.size()), v.a, pi_sur_6_f, [&](int j) {
-                centre[table[j].decalage] += std::fabs(ix * table[j].ux + iy * table[j].uy) / v.module;
-            });
+        const double module = v.module;
+        const auto vote = [&](const entree_cercle* e, const entree_cercle* fin) {
+            for (; e < fin; ++e)
+                centre[e->decalage] += std::fabs(ix * e->ux + iy * e->uy) / module;
+        };
+        for (const std::vector<entree_cercle>& table : tables) {
+            // The window of parcourt_fenetre, j from debut to fin wrapped into
+            // the table, walked as up to three runs in the same order.
+            const int n = static_cast<int>(table.size());
+            if (n <= 0)
+                continue;
+            const int debut = to_int_trunc(n * (v.a - pi_sur_6_f) / deux_pi_f) + 1;
+            const int fin = to_int_trunc(n * (v.a + pi_sur_6_f) / deux_pi_f) - 1;
+            if (debut < -n || fin >= 2 * n) {
+                parcourt_fenetre(n, v.a, pi_sur_6_f, [&](int j) { vote(&table[j], &table[j] + 1); });
+                continue;
+            }
+            const entree_cercle* t = table.data();
+            if (debut < 0)
+                vote(t + debut + n, t + std::min(fin, -1) + n + 1);
+            if (std::max(debut, 0) <= std::min(fin, n - 1))
+                vote(t + std::max(debut, 0), t + std::min(fin, n - 1) + 1);
+            if (fin >= n)
+                vote(t + std::max(debut, n) - n, t + fin - n + 1);
+        }
     }
 
     const double diviseur = to_int_trunc((r1 + r2) / 1.5) * deux_pi_f;
