@@ -343,7 +343,7 @@ int CListCtrl::InsertColumn(int column, const CString& heading, int format, int 
         widths.push_back(t->columnWidth(i));
     }
     alignments.insert(alignments.begin() + at, QVariant());
-    widths.insert(widths.begin() + at, t->columnWidth(at));
+    widths.insert(widths.begin() + at, t->header()->defaultSectionSize());
     t->setColumnCount(count + 1);
     // Move the existing cells right of the new column.
     for (int r = 0; r < t->topLevelItemCount(); ++r) {
