@@ -1,6 +1,6 @@
 #include "records/historique/dialog_histo_session_modif.h"
 
-#include "model/exports/cellule_csv.h"
+#include "model/cellule_csv.h"
 #include "platform/core/file.h"
 #include "platform/core/horodatage.h"
 #include "platform/core/message_box.h"
@@ -65,14 +65,11 @@ VARIANT valeur_temps(const CString& texte, bool date)
 
 // The ";" rule of the session history's file: a text holding ";" or a quote
 // goes between quotes, its quotes doubled.
-CString cellule_csv(const CString& brut)
+CString cellule_csv(const CString& texte)
 {
-    const CString texte = neutralise_formule_csv(brut);
     if (texte.Find(u';') < 0 && texte.Find(u'"') < 0)
-        return texte;
-    CString double_ = texte;
-    double_.Replace(u"\"", u"\"\"");
-    return u'"' + double_ + u'"';
+        return protege_formule_csv(texte);
+    return guillemets_csv(texte);
 }
 
 } // namespace
