@@ -84,7 +84,7 @@ bool CDialog_histo_session_modif::OnInitDialog()
 {
     m_liste.SubclassDlgItem(IDC_LISTE_HISTORIQUE_SESSION, this);
     const int ecran = largeur_ecran();
-    prepare_liste_historique(m_liste, {{IDS_COLONNE_NUMERO_ECHANTILLON, ecran * 120 / 1280},
+    prepare_liste_historique(m_liste, {{IDS_NUMERO_ECHANTILLON, ecran * 120 / 1280},
                                        {IDS_COLONNE_DATE, ecran * 75 / 1280},
                                        {IDS_COLONNE_HEURE, ecran * 75 / 1280},
                                        {IDS_COLONNE_UTILISATEUR_HISTORIQUE, ecran * 105 / 1280},
