@@ -66,6 +66,13 @@ public:
     virtual CString clipboard_text() = 0;
     // Opens a file or folder with the desktop's application ("open", "print", ...).
     virtual bool shell_open(const CString& path, const CString& verb = u"open") = 0;
+    // The desktop's default application for a MIME type (its .desktop name),
+    // empty when the desktop names none.
+    virtual CString default_application(const CString& mime_type)
+    {
+        (void)mime_type;
+        return {};
+    }
     virtual void wait_cursor(bool on) = 0;
 };
 

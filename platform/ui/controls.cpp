@@ -335,6 +335,15 @@ int CListCtrl::InsertColumn(int column, const CString& heading, int format, int 
     for (int i = 0; i < count; ++i)
         labels << header->text(i);
     labels.insert(at, to_qt(heading));
+    // Alignments and widths belong to their columns and move with them.
+    std::vector<QVariant> alignments;
+    std::vector<int> widths;
+    for (int i = 0; i < count; ++i) {
+        alignments.push_back(header->data(i, Qt::TextAlignmentRole));
+        widths.push_back(t->columnWidth(i));
+    }
+    alignments.insert(alignments.begin() + at, QVariant());
+    widths.insert(widths.begin() + at, t->header()->defaultSectionSize());
     t->setColumnCount(count + 1);
     // Move the existing cells right of the new column.
     for (int r = 0; r < t->topLevelItemCount(); ++r) {
@@ -345,6 +354,10 @@ int CListCtrl::InsertColumn(int column, const CString& heading, int format, int 
     }
     t->setHeaderLabels(labels);
     t->setProperty("zent_columns", count + 1);
+    for (int i = 0; i <= count; ++i) {
+        header->setData(i, Qt::TextAlignmentRole, alignments[static_cast<std::size_t>(i)]);
+        t->setColumnWidth(i, widths[static_cast<std::size_t>(i)]);
+    }
     const Qt::Alignment align = format == LVCFMT_RIGHT ? Qt::AlignRight : format == LVCFMT_CENTER ? Qt::AlignHCenter : Qt::AlignLeft;
     header->setTextAlignment(at, align | Qt::AlignVCenter);
     if (width >= 0)
@@ -366,9 +379,14 @@ bool CListCtrl::DeleteColumn(int column)
         return false;
     QTreeWidgetItem* header = t->headerItem();
     QStringList labels;
+    std::vector<QVariant> alignments;
+    std::vector<int> widths;
     for (int i = 0; i < count; ++i)
-        if (i != column)
+        if (i != column) {
             labels << header->text(i);
+            alignments.push_back(header->data(i, Qt::TextAlignmentRole));
+            widths.push_back(t->columnWidth(i));
+        }
     for (int r = 0; r < t->topLevelItemCount(); ++r) {
         QTreeWidgetItem* row = t->topLevelItem(r);
         for (int c = column; c + 1 < count; ++c)
@@ -378,6 +396,10 @@ bool CListCtrl::DeleteColumn(int column)
     t->setHeaderLabels(labels);
     t->setColumnCount(std::max(1, count - 1));
     t->setProperty("zent_columns", count - 1);
+    for (int i = 0; i + 1 < count; ++i) {
+        header->setData(i, Qt::TextAlignmentRole, alignments[static_cast<std::size_t>(i)]);
+        t->setColumnWidth(i, widths[static_cast<std::size_t>(i)]);
+    }
     return true;
 }
 
@@ -400,6 +422,9 @@ int CListCtrl::InsertItem(int row, const CString& text)
     const int at = row < 0 || row > t->topLevelItemCount() ? t->topLevelItemCount() : row;
     auto* item = new QTreeWidgetItem;
     item->setText(0, to_qt(text));
+    // Cells follow their column's alignment, as the header does.
+    for (int c = 0; c < GetColumnCount(); ++c)
+        item->setData(c, Qt::TextAlignmentRole, t->headerItem()->data(c, Qt::TextAlignmentRole));
     t->insertTopLevelItem(at, item);
     return at;
 }

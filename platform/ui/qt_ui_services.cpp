@@ -9,6 +9,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QProcess>
 #include <QUrl>
 
 namespace {
@@ -138,6 +139,20 @@ bool QtUiServices::shell_open(const CString& path, const CString&)
 {
     // Only opening is offered by the desktop; printing goes through the program.
     return QDesktopServices::openUrl(shell_open_url(path));
+}
+
+CString QtUiServices::default_application(const CString& mime_type)
+{
+    // The desktop's own answer, as xdg-open will use it; no answer within a few
+    // seconds counts as none.
+    QProcess query;
+    query.start(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"), to_qt(mime_type)});
+    if (!query.waitForFinished(5000) || query.exitStatus() != QProcess::NormalExit || query.exitCode() != 0) {
+        query.kill();
+        query.waitForFinished(1000);
+        return {};
+    }
+    return from_qt(QString::fromUtf8(query.readAllStandardOutput()).trimmed());
 }
 
 void QtUiServices::wait_cursor(bool on)

@@ -16,6 +16,7 @@ public:
     CString clipboard_text() override;
     bool shell_open(const CString& path, const CString& verb) override;
     void wait_cursor(bool on) override;
+    CString default_application(const CString& mime_type) override;
 
 private:
     CString m_last_folder;  // where the chooser opens when no folder is asked for

@@ -19,6 +19,7 @@
 
 #include <deque>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,7 @@ public:
     std::vector<UINT> dialogs;            // every modal dialog run, by number
     std::vector<FileChoice> file_requests;
     std::vector<CString> opened;          // shell_open
+    std::map<CString, CString> default_applications; // MIME type -> desktop application
     CString clipboard;
     int wait_depth = 0;
 
@@ -65,6 +67,11 @@ public:
     CString clipboard_text() override { return clipboard; }
     bool shell_open(const CString& path, const CString& verb) override;
     void wait_cursor(bool on) override { wait_depth += on ? 1 : -1; }
+    CString default_application(const CString& mime_type) override
+    {
+        const auto found = default_applications.find(mime_type);
+        return found == default_applications.end() ? CString() : found->second;
+    }
     INT_PTR run_modal(CDialog& dialog) override;
 
 private:

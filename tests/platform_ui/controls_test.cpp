@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QTreeWidget>
+
 #include <boost/property_tree/json_parser.hpp>
 
 #include <QComboBox>
@@ -180,10 +182,27 @@ TEST(Controls, ListViewsHoldRowsColumnsAndSelection)
         list->SetItemData(row, static_cast<DWORD_PTR>(i));
     }
     // A column inserted in front moves the cells right.
+    const int sample_width = list->GetColumnWidth(0);
     list->InsertColumn(0, u"#");
     EXPECT_EQ(list->GetItemText(2, 1), CString(u"102"));
     EXPECT_EQ(list->GetItemText(2, 2), CString(u"20"));
     EXPECT_TRUE(list->GetItemText(2, 0).IsEmpty());
+    // Widths and alignments move with their columns, both ways.
+    const auto align = [&](int column) {
+        return qobject_cast<QTreeWidget*>(list->widget())->headerItem()->textAlignment(column) & Qt::AlignHorizontal_Mask;
+    };
+    EXPECT_EQ(list->GetColumnWidth(1), sample_width);
+    EXPECT_EQ(align(2), Qt::AlignRight);
+    EXPECT_TRUE(list->DeleteColumn(0));
+    EXPECT_EQ(list->GetColumnWidth(0), sample_width);
+    EXPECT_EQ(align(0), Qt::AlignLeft);
+    EXPECT_EQ(align(1), Qt::AlignRight);
+    // New rows take their column's alignment.
+    const int aligned = list->InsertItem(9, u"x");
+    EXPECT_EQ(qobject_cast<QTreeWidget*>(list->widget())->topLevelItem(aligned)->textAlignment(1) & Qt::AlignHorizontal_Mask,
+              Qt::AlignRight);
+    list->DeleteItem(aligned);
+    list->InsertColumn(0, u"#");
 
     f.log_notifications(40, {LVN_ITEMCHANGED});
     list->SetItemState(1, LVIS_SELECTED, LVIS_SELECTED);

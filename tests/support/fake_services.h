@@ -6,6 +6,7 @@
 #include "platform/core/services.h"
 
 #include <deque>
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -30,6 +31,7 @@ public:
     std::vector<CString> opened;
     std::vector<FileChoice> choices;         // every file chooser asked, as asked
     std::deque<std::vector<CString>> files; // answers for choose_file; empty: cancelled
+    std::map<CString, CString> default_applications; // MIME type -> desktop application
 
     std::vector<int> ids() const;
 
@@ -43,6 +45,11 @@ public:
         return true;
     }
     void wait_cursor(bool) override {}
+    CString default_application(const CString& mime_type) override
+    {
+        const auto found = default_applications.find(mime_type);
+        return found == default_applications.end() ? CString() : found->second;
+    }
 
 private:
     bool m_strict;

@@ -1,0 +1,29 @@
+#include "records/historique/liste_historique.h"
+
+#include "platform/core/resources.h"
+
+#include <QHeaderView>
+#include <QTreeWidget>
+
+void prepare_liste_historique(CListCtrl& liste, std::initializer_list<ColonneHistorique> colonnes)
+{
+    if (auto* arbre = qobject_cast<QTreeWidget*>(liste.widget())) {
+        arbre->header()->setSectionsMovable(true);
+        arbre->setSelectionBehavior(QAbstractItemView::SelectRows);
+    }
+    // A first column cannot be centred by itself: a placeholder takes its
+    // place while the real ones are inserted, then goes.
+    liste.InsertColumn(0, u"", LVCFMT_LEFT, 10);
+    int colonne = 1;
+    for (const ColonneHistorique& c : colonnes)
+        liste.InsertColumn(colonne++, load_string(c.titre), LVCFMT_CENTER, c.largeur);
+    liste.DeleteColumn(0);
+}
+
+CString titre_colonne(CListCtrl& liste, int colonne)
+{
+    auto* arbre = qobject_cast<QTreeWidget*>(liste.widget());
+    if (!arbre || !arbre->headerItem())
+        return {};
+    return CString(arbre->headerItem()->text(colonne).toStdU16String());
+}
