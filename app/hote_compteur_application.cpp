@@ -8,6 +8,8 @@
 #include "platform/ui/choix_fichier.h"
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -85,6 +87,9 @@ public:
     CString dossier_documents() const override { return app().m_dossier_documents; }
     bool& dossier_documents_propose() override { return app().m_dossier_documents_propose; }
     bool calcul_mire_automatique() const override { return app().m_calcul_mire_automatique; }
+    bool concentration_surface() const override { return app().m_concentration_surface; }
+    void connexion_demarrage() override { app().connexion_demarrage(); }
+    void attend(int ms) override { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
     DialogueProfilLuminosite* dialogue_profil() override
     {
         static ProfilApplication profil;
