@@ -53,7 +53,6 @@ bool CCompteurDoc::enregistre_echantillon()
 void CCompteurDoc::ajoute_echantillon()
 {
     const CReglages_application& reglages = m_hote.reglages();
-    m_echantillon.m_numero = nettoie_nom_fichier(m_echantillon.m_numero);
     const CHorodatage maintenant;
     if (m_session.nombre() == 0) {
         m_session.m_date_creation = maintenant.date_texte();

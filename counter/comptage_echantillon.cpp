@@ -70,7 +70,7 @@ bool CReglagesCompteurView::test_focus(int bouton)
     if (!focus || !widget()->isAncestorOf(focus))
         return true;
     CCompteurDoc* doc = GetDocument();
-    if (focus == control(bouton) || focus == edit_dilution())
+    if (focus == control(bouton) || focus == edit_dilution() || focus == control(IDC_LISTE_DILUTIONS))
         return true;
     if (bouton == IDC_COMPTER && focus == control(IDC_SENSIBILITE)) {
         if (!doc->m_apercu)

@@ -103,6 +103,12 @@ void CReglagesCompteurView::Create(QWidget* parent)
             w->installEventFilter(filtre);
     if (QLineEdit* e = edit_dilution())
         e->installEventFilter(filtre);
+    // The combo box holds the focus for its edit; its items are not
+    // completed as the user types (a typed rate is taken as typed).
+    if (auto* box = qobject_cast<QComboBox*>(control(IDC_LISTE_DILUTIONS))) {
+        box->installEventFilter(filtre);
+        box->setCompleter(nullptr);
+    }
 
     on_command(IDC_COMPTER, [this] { OnBnClickedCount(); });
     on_command(IDC_ENREGISTRER_ECHANTILLON, [this] { OnBnClickedSave(); });
@@ -144,8 +150,12 @@ void CReglagesCompteurView::OnInitialUpdate()
 
     // 2. and 3. Presets, trackbar ranges.
     remplit_presets();
-    curseur(IDC_CURSEUR_SENSIBILITE)->SetRange(1, SENSIBILITE_MAX);
-    curseur(IDC_CURSEUR_DEBRIS)->SetRange(0, 100);
+    {
+        const QSignalBlocker a(control(IDC_CURSEUR_SENSIBILITE));
+        const QSignalBlocker b(control(IDC_CURSEUR_DEBRIS));
+        curseur(IDC_CURSEUR_SENSIBILITE)->SetRange(1, SENSIBILITE_MAX);
+        curseur(IDC_CURSEUR_DEBRIS)->SetRange(0, 100);
+    }
 
     // 5. The current set: the working sample's copy, the controls, a
     // recount of a previewed picture.

@@ -62,6 +62,9 @@ public:
     bool& dossier_documents_propose() override { return documents_propose; }
     bool calcul_mire_automatique() const override { return mire_automatique; }
     DialogueProfilLuminosite* dialogue_profil() override { return profil; }
+    bool concentration_surface() const override { return concentration; }
+    void connexion_demarrage() override { ++connexions; }
+    void attend(int ms) override { attentes.push_back(ms); }
     // AuditTrailHost
     bool fenetre_principale_existe() const override { return false; }
     void demande_fermeture() override {}
@@ -99,6 +102,9 @@ public:
     CString dossier;
     int compteur = 0;
     int modes = 0;
+    bool concentration = true;
+    int connexions = 0;
+    std::vector<int> attentes;
     CDocument* actif = nullptr;
     std::deque<CString> choix;
     std::vector<CString> proposes;
