@@ -205,8 +205,9 @@ void CReglagesCompteurView::lance_comptage(bool reconstruit)
         demande.seconde = baird_parker ? doc->m_image_travail_b.get() : nullptr;
         demande.cote_mm = echantillon.m_champ_mm;
         demande.mire = contour_comptage(doc->m_mire);
-        const CZones_liste_exclusions exclusions(doc->m_session.m_exclusions);
-        demande.exclusions = &exclusions;
+        if (!m_exclusions)
+            m_exclusions = std::make_unique<CZones_liste_exclusions>(doc->m_session.m_exclusions);
+        demande.exclusions = m_exclusions.get();
         demande.parametres = parametres_comptage(echantillon.m_parametre);
         if (doc->m_diametre_mesure && *doc->m_diametre_mesure > 0)
             demande.diametre_defaut = static_cast<int>(*doc->m_diametre_mesure);

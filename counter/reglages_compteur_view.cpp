@@ -4,6 +4,7 @@
 
 #include "counter/reglages_compteur_view.h"
 
+#include "model/adaptateurs_moteur/exclusions_comptage.h"
 #include "model/compteur/regles_reglages_compteur.h"
 #include "model/reglages/fichiers_parametres.h"
 #include "model/reglages/liste_parametre.h"
@@ -96,6 +97,8 @@ QLineEdit* CReglagesCompteurView::edit_dilution() const
 void CReglagesCompteurView::Create(QWidget* parent)
 {
     CFormView::Create(parent);
+    if (QLayout* disposition = widget()->layout())
+        m_marges_haut_bas = disposition->contentsMargins().top();
     auto* filtre = new EntreeFormulaire(widget(), this);
     for (int id : {IDC_NUMERO_ECHANTILLON, IDC_COMMENTAIRE_COMPTEUR, IDC_SENSIBILITE, IDC_TAILLE_DEBRIS, IDC_UFC_MIN,
                    IDC_UFC_MAX, IDC_UFC_CARACTERISTIQUES_MIN, IDC_UFC_CARACTERISTIQUES_MAX})
@@ -655,17 +658,15 @@ bool CReglagesCompteurView::modele_k40() const { return hote().reglages().m_mode
 
 void CReglagesCompteurView::OnSize(UINT, int cx, int)
 {
-    QWidget* gauche = control(IDC_TITRE_COMMENTAIRE_COMPTEUR);
-    QWidget* droite = control(IDC_ENREGISTRER_ECHANTILLON);
-    if (!gauche || !droite || !widget()->layout())
+    QLayout* disposition = widget() ? widget()->layout() : nullptr;
+    if (!disposition || !control(IDC_ENREGISTRER_ECHANTILLON))
         return;
-    // The block keeps its natural width and is centred (10 pixels from the
-    // left edge when the view is narrower).
-    const int bloc = widget()->layout()->minimumSize().width();
-    const QMargins marges = widget()->layout()->contentsMargins();
-    const int decalage = decalage_centrage(bloc, cx, 0);
-    const int marge = std::max(0, decalage);
-    widget()->layout()->setContentsMargins(marge, marges.top(), std::max(0, cx - marge - bloc), marges.bottom());
+    // The block keeps its natural width and is centred, or starts 10 pixels
+    // from the left edge when the view is narrower.
+    disposition->setContentsMargins(0, m_marges_haut_bas, 0, m_marges_haut_bas);
+    const int bloc = disposition->sizeHint().width();
+    const int gauche = std::max(0, decalage_centrage(bloc, cx, 0));
+    disposition->setContentsMargins(gauche, m_marges_haut_bas, std::max(0, cx - gauche - bloc), m_marges_haut_bas);
     Invalidate();
 }
 

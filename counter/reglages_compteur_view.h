@@ -12,7 +12,10 @@
 
 #include <QPointer>
 
+#include <memory>
+
 class CComboBox;
+class CZones_liste_exclusions;
 class CEdit;
 class CSliderCtrl;
 class QLineEdit;
@@ -111,8 +114,12 @@ private:
     QLineEdit* edit_dilution() const;
 
     HoteCompteur* m_hote = nullptr;
+    // The session's exclusion zones as the engine reads them; the engine
+    // keeps this view between a count and the results computed after it.
+    std::unique_ptr<CZones_liste_exclusions> m_exclusions;
     int m_bouton_defaut = 0;
     bool m_initialise = false;
     // Controls written by the view itself do not move the trackbars.
     bool m_ecriture_interne = false;
+    int m_marges_haut_bas = 0;
 };
