@@ -89,7 +89,13 @@ public:
     bool calcul_mire_automatique() const override { return app().m_calcul_mire_automatique; }
     bool concentration_surface() const override { return app().m_concentration_surface; }
     void connexion_demarrage() override { app().connexion_demarrage(); }
-    void attend(int ms) override { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+    void attend(int ms) override
+    {
+        if (app().services().attente)
+            app().services().attente(ms);
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    }
     DialogueProfilLuminosite* dialogue_profil() override
     {
         static ProfilApplication profil;
