@@ -133,7 +133,7 @@ void CReglagesCompteurView::Create(QWidget* parent)
     on_command(IDC_LIMITES_UFC, [this] { sur_case_limites(); });
     on_notify(IDC_LISTE_DILUTIONS, CBN_EDITCHANGE, [this] { sur_dilution(false); });
     on_notify(IDC_LISTE_DILUTIONS, CBN_SELCHANGE, [this] { sur_dilution(true); });
-    for (int id : {IDC_SENSIBILITE_MOINS, IDC_SENSIBILITE_PLUS, IDC_DEBRIS_MOINS, IDC_DEBRIS_PLUS})
+    for (int id : {IDC_BOUTON_SENSIBILITE_MOINS, IDC_BOUTON_SENSIBILITE_PLUS, IDC_DEBRIS_MOINS, IDC_DEBRIS_PLUS})
         on_command(id, [this, id] { sur_plus_moins(id); });
     for (int id : {IDC_CURSEUR_SENSIBILITE, IDC_CURSEUR_DEBRIS})
         on_notify(id, SLN_POSCHANGED, [this, id] { sur_curseur(id); });
@@ -176,8 +176,8 @@ void CReglagesCompteurView::OnInitialUpdate()
     const std::pair<int, int> bulles[] = {{IDC_COMPTER, IDS_BULLE_COMPTER},
                                           {IDC_DEBRIS_PLUS, IDS_BULLE_DEBRIS_PLUS},
                                           {IDC_DEBRIS_MOINS, IDS_BULLE_DEBRIS_MOINS},
-                                          {IDC_SENSIBILITE_PLUS, IDS_BULLE_SENSIBILITE_PLUS},
-                                          {IDC_SENSIBILITE_MOINS, IDS_BULLE_SENSIBILITE_MOINS}};
+                                          {IDC_BOUTON_SENSIBILITE_PLUS, IDS_BULLE_SENSIBILITE_PLUS},
+                                          {IDC_BOUTON_SENSIBILITE_MOINS, IDS_BULLE_SENSIBILITE_MOINS}};
     for (const auto& [id, texte] : bulles)
         if (QWidget* w = control(id))
             w->setToolTip(QString::fromStdString(load_string(texte).ToUtf8()));
@@ -467,11 +467,11 @@ void CReglagesCompteurView::sur_plus_moins(int id)
     const int debris = curseur(IDC_CURSEUR_DEBRIS)->GetPos();
     CString texte;
     switch (id) {
-    case IDC_SENSIBILITE_MOINS:
+    case IDC_BOUTON_SENSIBILITE_MOINS:
         if (sensibilite > 0)
             SetDlgItemInt(IDC_SENSIBILITE, sensibilite - 1);
         break;
-    case IDC_SENSIBILITE_PLUS:
+    case IDC_BOUTON_SENSIBILITE_PLUS:
         if (sensibilite < SENSIBILITE_MAX)
             SetDlgItemInt(IDC_SENSIBILITE, sensibilite + 1);
         break;

@@ -251,10 +251,10 @@ TEST_F(Formulaire, LimitPairsApplyOnlyWhenConsistentAndTheBoxCorrectsThem)
 TEST_F(Formulaire, PlusMinusButtonsAndTrackbarsStep)
 {
     demarre();
-    ASSERT_TRUE(press(vue, IDC_SENSIBILITE_MOINS));
-    ASSERT_TRUE(press(vue, IDC_SENSIBILITE_MOINS));
+    ASSERT_TRUE(press(vue, IDC_BOUTON_SENSIBILITE_MOINS));
+    ASSERT_TRUE(press(vue, IDC_BOUTON_SENSIBILITE_MOINS));
     EXPECT_EQ(texte(IDC_SENSIBILITE), CString(u"48"));
-    ASSERT_TRUE(press(vue, IDC_SENSIBILITE_PLUS));
+    ASSERT_TRUE(press(vue, IDC_BOUTON_SENSIBILITE_PLUS));
     EXPECT_EQ(texte(IDC_SENSIBILITE), CString(u"49"));
     ASSERT_TRUE(press(vue, IDC_DEBRIS_PLUS));
     EXPECT_EQ(texte(IDC_TAILLE_DEBRIS), CString(u"0.05"));
@@ -523,6 +523,39 @@ TEST_F(Formulaire, WorkerEndRecomputesTheTotalFromTheDetectedList)
     doc.m_echantillon.m_nombre_ufc = 0;
     vue.OnRecalculeResultats();
     EXPECT_EQ(doc.m_echantillon.m_nombre_ufc, detectees);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Formulaire, ACancelledSessionFileWritesNothingAnywhere)
+{
+    CReglages_application& r = hote.reglages();
+    r.m_sauvegarde_automatique = true;
+    const fs::path csv = racine / "export.csv";
+    r.WriteProfileString(u"ColonyCounter", u"Export_CSV", from_fs_path(csv));
+    const fs::path json = racine / "json";
+    fs::create_directories(json);
+    r.m_chemin_JSON_Compteur = from_fs_path(json);
+    demarre();
+    importe_plaque(8);
+    ASSERT_TRUE(clique(IDC_COMPTER));
+    const size_t lignes = hote.entrees().size();
+    // The file chooser is cancelled (no answer queued).
+    ASSERT_TRUE(clique(IDC_ENREGISTRER_ECHANTILLON));
+    EXPECT_EQ(hote.proposes.size(), 1u);
+    EXPECT_EQ(doc.nombre_echantillons(), 0);
+    EXPECT_EQ(hote.entrees().size(), lignes);
+    EXPECT_FALSE(fs::exists(csv));
+    EXPECT_TRUE(fs::is_empty(json));
+    EXPECT_TRUE(doc.GetPathName().IsEmpty());
+    // Chosen the next time: recorded and saved.
+    hote.choix.push_back(from_fs_path(racine / "s.sca"));
+    ASSERT_TRUE(clique(IDC_ENREGISTRER_ECHANTILLON));
+    EXPECT_EQ(doc.nombre_echantillons(), 1);
+    EXPECT_TRUE(fs::exists(racine / "s.sca"));
+    EXPECT_TRUE(fs::exists(csv));
 }
 
 } // namespace
