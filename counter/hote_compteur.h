@@ -58,6 +58,12 @@ public:
     virtual bool& dossier_documents_propose() = 0;
     // The counting area is located automatically at each count.
     virtual bool calcul_mire_automatique() const = 0;
+    // The LIMS row's time is the UTC clock (INI "UTCTime" of "General").
+    virtual bool heure_utc() const { return false; }
+    // The device named in the LIMS row: INI "DeviceName", else the
+    // instrument's serial number.
+    virtual CString nom_appareil() const { return {}; }
+    virtual CString numero_serie() const { return {}; }
     // The luminance-profile window; none until it is built.
     virtual DialogueProfilLuminosite* dialogue_profil() { return nullptr; }
 
@@ -68,4 +74,17 @@ public:
     virtual void connexion_demarrage() {}
     // Waits on the GUI thread (the camera's settling in the robot chain).
     virtual void attend(int ms) { (void)ms; }
+    // ---- the report view (review workflow, dropped sessions)
+    // Access level of the logged-in account (NIVEAU_AUCUN before a login).
+    virtual int niveau_acces() const { return -1; }
+    // The signature login of the logged-in user (two or more accounts):
+    // true after a good password.
+    virtual bool connexion_signature() { return false; }
+    // Opens a session file as a document; the next file dialogs no longer
+    // force their folder.
+    virtual void ouvre_session(const CString& chemin) { (void)chemin; }
+    // The save-file chooser for a PDF report; false when cancelled.
+    virtual bool choisir_fichier_pdf(CString& chemin) { (void)chemin; return false; }
+    // The user-interface language code ("ENU", "FRA", "JPN", ...).
+    virtual CString code_langue() const { return u"ENU"; }
 };
