@@ -140,23 +140,6 @@ public:
     // parameter editor is open (counts at once); none: hint 8.
     std::function<bool()> compte_si_editeur_ouvert;
 
-    // ---- recording (attente_enregistrement.cpp until the recording lands)
-    // The session file of a recording that will save it, chosen before
-    // anything is written (free file names, no path yet); false: cancelled
-    // or the chosen file cannot be replaced.
-    bool choisit_fichier_session();
-    // Records the working sample and saves the session; false when nothing
-    // was recorded.
-    bool enregistre_echantillon();
-    // Appends a copy of the working sample to the session (no save).
-    void ajoute_echantillon();
-    // Writes the working sample's results into its LIMS row.
-    bool met_a_jour_bdd();
-    // The JSON results file of a sample.
-    void exporte_json(const CEchantillon_compteur& echantillon);
-    // Appends the working sample's line to the automatic CSV file.
-    void ecrit_ligne_csv();
-
     // The settings form of this document (set by its first update).
     CReglagesCompteurView* m_vue_reglages = nullptr;
 
