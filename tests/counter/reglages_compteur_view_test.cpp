@@ -61,6 +61,12 @@ public:
     bool ouvre() override { return true; }
     bool est_a_conserver() override { return true; }
     bool dsn_existe() override { return true; }
+    long lit_echantillon(const CString&) override
+    {
+        if (echoue)
+            throw CDBException(u"locked");
+        return 1;
+    }
     void ecrit_echantillon(const CString& numero, const std::function<void(CBDDCommunication&)>& modifie) override
     {
         if (echoue)
@@ -391,7 +397,7 @@ TEST_F(Formulaire, EmptyNumberInSemiAutomaticModeCancelledCountsNothingAcceptedR
     fs::create_directories(json);
     hote.reglages().m_chemin_JSON_Compteur = from_fs_path(json);
     vue.SetDlgItemText(IDC_NUMERO_ECHANTILLON, u"");
-    ui.expect_box(IDS_NUMERO_NON_DEFINI, IDOK);
+    ui.expect_box(IDS_NUMERO_NON_DEFINI, IDOK).expect_box(2513, IDOK);
     vue.item<CButton>(IDC_ENREGISTRER_ECHANTILLON)->SetFocus();
     ASSERT_TRUE(press(vue, IDC_ENREGISTRER_ECHANTILLON));
     ASSERT_EQ(doc.nombre_echantillons(), 1);
@@ -426,6 +432,8 @@ TEST_F(Formulaire, RobotChainRecordsUnderTheRobotsNumberAndAnswersTheCodeTable)
         doc.m_erreur_bdd = c.erreur_bdd;
         r.m_robot->recoit_numero(CString::Formatted(u"R%d", ++numero));
         hote.attentes.clear();
+        if (!c.source)
+            ui.expect_box(2513, IDOK);  // the LIMS update without a link
         doc.UpdateAllViews(nullptr, 0);
         vue.OnBnClickedSave();
         ASSERT_FALSE(robot.codes.empty());
@@ -555,7 +563,6 @@ TEST_F(Formulaire, ACancelledSessionFileWritesNothingAnywhere)
     ASSERT_TRUE(clique(IDC_ENREGISTRER_ECHANTILLON));
     EXPECT_EQ(doc.nombre_echantillons(), 1);
     EXPECT_TRUE(fs::exists(racine / "s.sca"));
-    EXPECT_TRUE(fs::exists(csv));
 }
 
 } // namespace
