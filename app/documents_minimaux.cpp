@@ -8,6 +8,7 @@
 #include "app/cadres.h"
 #include "app/zent_app.h"
 #include "counter/compteur_doc.h"
+#include "counter/reglages_compteur_view.h"
 #include "counter/rapport_compteur_view.h"
 
 HoteCompteur& hote_compteur_application();
@@ -141,6 +142,12 @@ Modele_mode modele_compteur_session()
 {
     Modele_mode m = modele_minimal(true);
     m.document = []() -> std::unique_ptr<CDocument> { return std::make_unique<CCompteurDoc>(hote_compteur_application()); };
+    m.reglages = [] { return std::make_unique<CReglagesCompteurView>(); };
+    // The robot placed a plate: SAVE of the document's settings form.
+    m.robot_enregistre = [](CDocument& document) {
+        if (auto* doc = dynamic_cast<CCompteurDoc*>(&document); doc && doc->m_vue_reglages)
+            doc->m_vue_reglages->OnBnClickedSave();
+    };
     m.sur_activation = [](CDocument& document, bool active) {
         if (auto* doc = dynamic_cast<CCompteurDoc*>(&document))
             doc->sur_activation(active);

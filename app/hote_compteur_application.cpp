@@ -9,6 +9,8 @@
 #include "platform/ui/choix_fichier.h"
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -86,6 +88,15 @@ public:
     CString dossier_documents() const override { return app().m_dossier_documents; }
     bool& dossier_documents_propose() override { return app().m_dossier_documents_propose; }
     bool calcul_mire_automatique() const override { return app().m_calcul_mire_automatique; }
+    bool concentration_surface() const override { return app().m_concentration_surface; }
+    void connexion_demarrage() override { app().connexion_demarrage(); }
+    void attend(int ms) override
+    {
+        if (app().services().attente)
+            app().services().attente(ms);
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    }
     bool heure_utc() const override { return app().m_heure_utc; }
     CString nom_appareil() const override { return app().m_nom_appareil; }
     CString numero_serie() const override { return app().m_numero_serie; }

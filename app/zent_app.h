@@ -102,6 +102,9 @@ public:
         std::function<void(CDocument&, const CString& chemin)> compteur_importe_image = importe_image_session;
         // The splash window is shown (off in tests).
         bool ecran_accueil = true;
+        // How the GUI thread waits for the camera to settle in the robot
+        // chain; none: a real sleep.
+        std::function<void(int ms)> attente;
     };
 
     CZentApp();

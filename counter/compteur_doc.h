@@ -27,6 +27,7 @@
 class CArchive;
 class CException;
 class Cparametre;
+class CReglagesCompteurView;
 
 // Update hints of the counter views.
 enum : LPARAM {
@@ -138,6 +139,9 @@ public:
     // What the settings view does when a picture is imported while the
     // parameter editor is open (counts at once); none: hint 8.
     std::function<bool()> compte_si_editeur_ouvert;
+
+    // The settings form of this document (set by its first update).
+    CReglagesCompteurView* m_vue_reglages = nullptr;
 
     int m_numero_document = 0;
     bool m_actif = true;

@@ -67,6 +67,13 @@ public:
     // The luminance-profile window; none until it is built.
     virtual DialogueProfilLuminosite* dialogue_profil() { return nullptr; }
 
+    // ---- what the settings form reaches (COUNT and SAVE)
+    // The "Concentration option" of the moment (surface or total).
+    virtual bool concentration_surface() const { return true; }
+    // The start-up login, once, by the first settings form to initialise.
+    virtual void connexion_demarrage() {}
+    // Waits on the GUI thread (the camera's settling in the robot chain).
+    virtual void attend(int ms) { (void)ms; }
     // ---- the report view (review workflow, dropped sessions)
     // Access level of the logged-in account (NIVEAU_AUCUN before a login).
     virtual int niveau_acces() const { return -1; }

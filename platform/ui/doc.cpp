@@ -173,6 +173,7 @@ public:
         setMouseTracking(true);
     }
     void detach() { m_view = nullptr; }
+    CView* view() const { return m_view; }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -273,6 +274,11 @@ void CFormView::Create(QWidget* parent)
 {
     auto* w = new ViewWidget(this, parent);
     attach_window(w);
-    build_dialog_widgets(w, load_dialog_template(static_cast<int>(m_template_id)),
-                         [this](int id, int code) { OnCmdMsg(static_cast<UINT>(id), code, nullptr); });
+    // A control may still notify while the form's widgets go away after the
+    // view (a focused edit losing the focus): only a live view is told.
+    QPointer<ViewWidget> cible(w);
+    build_dialog_widgets(w, load_dialog_template(static_cast<int>(m_template_id)), [cible](int id, int code) {
+        if (cible && cible->view())
+            cible->view()->OnCmdMsg(static_cast<UINT>(id), code, nullptr);
+    });
 }

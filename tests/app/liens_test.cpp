@@ -7,11 +7,14 @@
 #include "tests/app/machine.h"
 
 #include "app/main_window.h"
+#include "counter/compteur_doc.h"
+#include "counter/reglages_compteur_view.h"
 #include "links/liens_reels.h"
 #include "tests/links/robot_factice.h"
 #include "tests/links/source_odbc.h"
 
 #include <QMainWindow>
+#include <QTest>
 
 namespace fs = std::filesystem;
 
@@ -77,4 +80,82 @@ TEST(LiensApplication, StartUpOpensTheLimsAndRunsTheRobotLink)
     EXPECT_EQ(app.m_reglages.m_robot, nullptr);
     // Events the thread posted before it stopped change nothing any more.
     traite_evenements();
+}
+
+TEST(LiensApplication, TheRobotsPlateIsCountedAndRecordedUnderItsNumber)
+{
+    SourceOdbc source;
+    source.tables_lims();
+    source.execute("INSERT INTO resultats (sample, medium, germ) VALUES ('R7', 'PCA', 'E.coli')");
+    RobotFactice robot;
+    Machine m;
+    fs::create_directories(m.racine() / "etc");
+    write_file(m.racine() / "etc/ZENT_VELMORANTICS.INI",
+               "[ColonyCounter]\nIPRobot=127.0.0.1\nportRobot=" + std::to_string(robot.port()) +
+                   "\nBDDTableName=resultats\nSCAPath=" + (m.racine() / "sca").string() + "\nBDDDriver=" +
+                   source.nom() +
+                   "\nSampleNumberField=sample\nAgarCodeField=medium\nGermeCodeField=germ\nDilutionRateField=dilution"
+                   "\nUFCAutoField=ufc_auto\nUFCPermLAutoField=ufcml_auto\nCommentsField=comments\n");
+    fs::create_directories(m.racine() / "sca");
+    fs::create_directories(m.ini().parent_path());
+    write_file(m.ini(), "[ColonyCounter]\nRecord image option=0\n");
+    LiensReels liens;
+    liens.m_delais_robot = DelaisRobot{0ms, 50ms, 2s, 20ms};
+    CZentApp::Services services = m.services();
+    services.liens = &liens;
+    m.hote.expect_box(IDS_AUDIT_TRAIL_EFFACE, IDOK).expect_box(IDS_ASTUCE, IDOK);
+    CZentApp app(std::move(services));
+    liens.attache(app.m_reglages);
+    ASSERT_TRUE(app.InitInstance());
+    ASSERT_TRUE(robot.attend_connexion());
+    struct {
+        CCompteurDoc* doc;
+    } s{dynamic_cast<CCompteurDoc*>(app.document_actif())};
+    ASSERT_NE(s.doc, nullptr);
+    ASSERT_NE(s.doc->m_vue_reglages, nullptr);
+    // The plate under the camera (the null camera: an imported picture):
+    // brown colonies on a pale agar.
+    s.doc->parametre_courant()->m_milieu = MILIEU_PCA_TSA_FOND_BLANC;
+    s.doc->m_echantillon.m_parametre.m_milieu = MILIEU_PCA_TSA_FOND_BLANC;
+    s.doc->importe_fichier_image(CString::FromUtf8(std::string(ZENT_TESTDATA_DIR) + "/plates/plate-H.tif"));
+
+    robot.ecrit("#HELLO$");
+    ASSERT_TRUE(robot.attend_recu("#HELLO$"));
+    traite_evenements();
+    ASSERT_EQ(app.m_reglages.m_mode_fonctionnement, 1);
+
+    // A number, then the plate placed: SAVE under the robot's number.
+    robot.ecrit("#NUMBER,R7$");
+    ASSERT_TRUE(robot.attend_recu("#ACKNUM,R7$"));
+    traite_evenements();
+    robot.ecrit("#PLACE$");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return s.doc->nombre_echantillons() == 1; }, 5000));
+    ASSERT_TRUE(robot.attend_recu("#DONE$"));
+    ASSERT_TRUE(robot.attend_recu("#COUNT,3$"));
+    ASSERT_EQ(s.doc->nombre_echantillons(), 1);
+    EXPECT_EQ(s.doc->echantillons().front()->m_numero, CString(u"R7"));
+    EXPECT_GT(s.doc->echantillons().front()->m_nombre_ufc, 0);
+    EXPECT_FALSE(app.m_reglages.m_robot->numero_en_attente());
+    // A ready camera: the pause only, never slept in a test.
+    EXPECT_EQ(m.attentes, std::vector<int>{500});
+
+    // The LIMS row could not be read for the next number: its counts are
+    // recorded as 0 and the robot gets code 5.
+    s.doc->set_preview(false);
+    s.doc->m_erreur_bdd = true;
+    robot.ecrit("#NUMBER,R8$");
+    ASSERT_TRUE(robot.attend_recu("#ACKNUM,R8$"));
+    traite_evenements();
+    s.doc->m_erreur_bdd = true;
+    robot.ecrit("#PLACE$");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return s.doc->nombre_echantillons() == 2; }, 5000));
+    ASSERT_TRUE(robot.attend_recu("#COUNT,5$"));
+    ASSERT_EQ(s.doc->nombre_echantillons(), 2);
+    EXPECT_EQ(s.doc->echantillons().back()->m_numero, CString(u"R8"));
+    EXPECT_EQ(s.doc->echantillons().back()->m_nombre_ufc, 0);
+
+    // Recorded without saving (no automatic saving): the close asks.
+    m.hote.expect_box(61709, IDNO);
+    app.ferme_programme();
+    app.ExitInstance();
 }

@@ -52,6 +52,8 @@ public:
     ManualTimers minuteries;
     FakeIdentity identite;
     int hauteur_ecran = 1080;
+    // The GUI thread's waits (camera settling), noted instead of slept.
+    std::vector<int> attentes;
 
 private:
     TempFolder m_dossier{"zapp"};

@@ -62,6 +62,9 @@ public:
     bool& dossier_documents_propose() override { return documents_propose; }
     bool calcul_mire_automatique() const override { return mire_automatique; }
     DialogueProfilLuminosite* dialogue_profil() override { return profil; }
+    bool concentration_surface() const override { return concentration; }
+    void connexion_demarrage() override { ++connexions; }
+    void attend(int ms) override { attentes.push_back(ms); }
     int niveau_acces() const override { return niveau; }
     bool connexion_signature() override
     {
@@ -115,6 +118,9 @@ public:
     CString dossier;
     int compteur = 0;
     int modes = 0;
+    bool concentration = true;
+    int connexions = 0;
+    std::vector<int> attentes;
     CDocument* actif = nullptr;
     std::deque<CString> choix;
     std::vector<CString> proposes;

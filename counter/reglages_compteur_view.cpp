@@ -1,0 +1,681 @@
+// The counter settings form: its controls, the counting parameters of the
+// current set edited in place, the dilution list and the document's hints.
+// COUNT and SAVE are in comptage_echantillon.cpp.
+
+#include "counter/reglages_compteur_view.h"
+
+#include "model/adaptateurs_moteur/exclusions_comptage.h"
+#include "model/compteur/regles_reglages_compteur.h"
+#include "model/reglages/fichiers_parametres.h"
+#include "model/reglages/liste_parametre.h"
+#include "model/reglages/notifications_parametres.h"
+#include "model/reglages/reglages_application.h"
+#include "platform/core/locale_info.h"
+#include "platform/core/message_format.h"
+#include "platform/core/resources.h"
+#include "platform/core/trace.h"
+#include "platform/ui/controls.h"
+#include "resource_ids.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QLayout>
+#include <QLineEdit>
+#include <QSignalBlocker>
+#include <QSlider>
+
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+
+constexpr const char16_t* SECTION = u"ColonyCounter";
+
+// Enter in a line edit of the form: the form's default button acts.
+class EntreeFormulaire final : public QObject {
+public:
+    EntreeFormulaire(QObject* parent, CReglagesCompteurView* vue) : QObject(parent), m_vue(vue) {}
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() != QEvent::KeyPress)
+            return false;
+        const int touche = static_cast<QKeyEvent*>(e)->key();
+        if (touche != Qt::Key_Return && touche != Qt::Key_Enter)
+            return false;
+        m_vue->sur_entree();
+        return true;
+    }
+
+private:
+    CReglagesCompteurView* m_vue;
+};
+
+// The leading number of a text, as the original form's atof/atoi read it.
+float lit_reel(const CString& texte)
+{
+    CString t = texte;
+    t.Replace(separateur_decimal(), u'.');
+    return static_cast<float>(std::atof(t.ToUtf8().c_str()));
+}
+
+int lit_entier(const CString& texte) { return std::atoi(texte.ToUtf8().c_str()); }
+
+} // namespace
+
+CReglagesCompteurView::CReglagesCompteurView() : CFormView(IDD_REGLAGES_COMPTEUR) {}
+
+CReglagesCompteurView::~CReglagesCompteurView()
+{
+    // WM_DESTROY: the list (with the dilutions hint 9 added) persists.
+    if (m_initialise)
+        enregistre_dilutions();
+    if (CCompteurDoc* doc = GetDocument(); doc && doc->m_vue_reglages == this)
+        doc->m_vue_reglages = nullptr;
+}
+
+CCompteurDoc* CReglagesCompteurView::GetDocument() const { return dynamic_cast<CCompteurDoc*>(CView::GetDocument()); }
+
+HoteCompteur& CReglagesCompteurView::hote() const { return GetDocument() ? GetDocument()->hote() : *m_hote; }
+
+Cparametre* CReglagesCompteurView::parametre_courant() const
+{
+    CCompteurDoc* doc = GetDocument();
+    return doc ? doc->parametre_courant() : nullptr;
+}
+
+CEdit* CReglagesCompteurView::edit(int id) const { return item<CEdit>(id); }
+CSliderCtrl* CReglagesCompteurView::curseur(int id) const { return item<CSliderCtrl>(id); }
+CComboBox* CReglagesCompteurView::combo(int id) const { return item<CComboBox>(id); }
+
+QLineEdit* CReglagesCompteurView::edit_dilution() const
+{
+    auto* box = qobject_cast<QComboBox*>(control(IDC_LISTE_DILUTIONS));
+    return box ? box->lineEdit() : nullptr;
+}
+
+void CReglagesCompteurView::Create(QWidget* parent)
+{
+    CFormView::Create(parent);
+    if (QLayout* disposition = widget()->layout())
+        m_marges_haut_bas = disposition->contentsMargins().top();
+    auto* filtre = new EntreeFormulaire(widget(), this);
+    for (int id : {IDC_NUMERO_ECHANTILLON, IDC_COMMENTAIRE_COMPTEUR, IDC_SENSIBILITE, IDC_TAILLE_DEBRIS, IDC_UFC_MIN,
+                   IDC_UFC_MAX, IDC_UFC_CARACTERISTIQUES_MIN, IDC_UFC_CARACTERISTIQUES_MAX})
+        if (QWidget* w = control(id))
+            w->installEventFilter(filtre);
+    if (QLineEdit* e = edit_dilution())
+        e->installEventFilter(filtre);
+    // The combo box holds the focus for its edit; its items are not
+    // completed as the user types (a typed rate is taken as typed).
+    if (auto* box = qobject_cast<QComboBox*>(control(IDC_LISTE_DILUTIONS))) {
+        box->installEventFilter(filtre);
+        box->setCompleter(nullptr);
+    }
+
+    on_command(IDC_COMPTER, [this] { OnBnClickedCount(); });
+    on_command(IDC_ENREGISTRER_ECHANTILLON, [this] { OnBnClickedSave(); });
+    on_notify(IDC_SENSIBILITE, EN_CHANGE, [this] { sur_sensibilite(); });
+    on_notify(IDC_TAILLE_DEBRIS, EN_CHANGE, [this] { sur_debris(); });
+    on_notify(IDC_UFC_MIN, EN_CHANGE, [this] { sur_limite(IDC_UFC_MIN, TIMER_UFC_MIN, &Cparametre::m_ufc_min); });
+    on_notify(IDC_UFC_MAX, EN_CHANGE, [this] { sur_limite(IDC_UFC_MAX, TIMER_UFC_MAX, &Cparametre::m_ufc_max); });
+    on_notify(IDC_UFC_CARACTERISTIQUES_MIN, EN_CHANGE, [this] {
+        sur_limite(IDC_UFC_CARACTERISTIQUES_MIN, TIMER_UFC_CARACTERISTIQUES_MIN, &Cparametre::m_ufc_caracteristiques_min);
+    });
+    on_notify(IDC_UFC_CARACTERISTIQUES_MAX, EN_CHANGE, [this] {
+        sur_limite(IDC_UFC_CARACTERISTIQUES_MAX, TIMER_UFC_CARACTERISTIQUES_MAX, &Cparametre::m_ufc_caracteristiques_max);
+    });
+    on_notify(IDC_SENSIBILITE, EN_SETFOCUS, [this] { definit_bouton_defaut(IDC_COMPTER); });
+    on_notify(IDC_SENSIBILITE, EN_KILLFOCUS, [this] {
+        CCompteurDoc* doc = GetDocument();
+        definit_bouton_defaut(doc && doc->m_apercu ? IDC_ENREGISTRER_ECHANTILLON : IDC_COMPTER);
+    });
+    on_command(IDC_LIMITES_UFC, [this] { sur_case_limites(); });
+    on_notify(IDC_LISTE_DILUTIONS, CBN_EDITCHANGE, [this] { sur_dilution(false); });
+    on_notify(IDC_LISTE_DILUTIONS, CBN_SELCHANGE, [this] { sur_dilution(true); });
+    for (int id : {IDC_BOUTON_SENSIBILITE_MOINS, IDC_BOUTON_SENSIBILITE_PLUS, IDC_DEBRIS_MOINS, IDC_DEBRIS_PLUS})
+        on_command(id, [this, id] { sur_plus_moins(id); });
+    for (int id : {IDC_CURSEUR_SENSIBILITE, IDC_CURSEUR_DEBRIS})
+        on_notify(id, SLN_POSCHANGED, [this, id] { sur_curseur(id); });
+}
+
+void CReglagesCompteurView::OnInitialUpdate()
+{
+    CCompteurDoc* doc = GetDocument();
+    if (!doc)
+        return;
+    m_hote = &doc->hote();
+    // 1. The camera-rate trace; the document knows its form.
+    SetTimer(TIMER_DEBIT_CAMERA, PERIODE_DEBIT_CAMERA_MS);
+    doc->m_nombre_images_camera = 0;
+    doc->m_vue_reglages = this;
+    doc->compte_si_editeur_ouvert = nullptr;
+
+    // 2. and 3. Presets, trackbar ranges.
+    remplit_presets();
+    {
+        const QSignalBlocker a(control(IDC_CURSEUR_SENSIBILITE));
+        const QSignalBlocker b(control(IDC_CURSEUR_DEBRIS));
+        curseur(IDC_CURSEUR_SENSIBILITE)->SetRange(1, SENSIBILITE_MAX);
+        curseur(IDC_CURSEUR_DEBRIS)->SetRange(0, 100);
+    }
+
+    // 5. The current set: the working sample's copy, the controls, a
+    // recount of a previewed picture.
+    if (Cparametre* parametre = parametre_courant())
+        doc->m_echantillon.m_parametre.copie(*parametre);
+    affiche_parametres();
+    recompte_apercu(true);
+    if (CCapture_video* camera = hote().reglages().m_camera.get())
+        camera->suspend_acquisition(1);
+
+    // 6. Dilutions.
+    charge_dilutions();
+
+    // 7. Tooltips and the default button.
+    const std::pair<int, int> bulles[] = {{IDC_COMPTER, IDS_BULLE_COMPTER},
+                                          {IDC_DEBRIS_PLUS, IDS_BULLE_DEBRIS_PLUS},
+                                          {IDC_DEBRIS_MOINS, IDS_BULLE_DEBRIS_MOINS},
+                                          {IDC_BOUTON_SENSIBILITE_PLUS, IDS_BULLE_SENSIBILITE_PLUS},
+                                          {IDC_BOUTON_SENSIBILITE_MOINS, IDS_BULLE_SENSIBILITE_MOINS}};
+    for (const auto& [id, texte] : bulles)
+        if (QWidget* w = control(id))
+            w->setToolTip(QString::fromStdString(load_string(texte).ToUtf8()));
+    for (int id : {IDC_TITRE_PRESETS, IDC_LISTE_PRESETS, IDC_ENREGISTRER_ECHANTILLON, IDC_COMPTER})
+        if (QWidget* w = control(id)) {
+            QFont police = w->font();
+            police.setBold(true);
+            w->setFont(police);
+        }
+    definit_bouton_defaut(IDC_ENREGISTRER_ECHANTILLON);
+    m_initialise = true;
+
+    // 8. The working-mode commands of the document come with their own
+    // issue; nothing runs here until then.
+    // 9. The start-up login, once.
+    hote().connexion_demarrage();
+    // 10.
+    OnUpdate(nullptr, 0, nullptr);
+}
+
+void CReglagesCompteurView::remplit_presets()
+{
+    CComboBox* liste = combo(IDC_LISTE_PRESETS);
+    CCompteurDoc* doc = GetDocument();
+    if (!liste || !doc)
+        return;
+    liste->ResetContent();
+    Cliste_parametre& parametres = hote().parametres();
+    for (int i = 0; i < parametres.GetCount(); ++i)
+        liste->AddString(parametres.element(i)->m_nom);
+    liste->SetCurSel(doc->m_index_parametre);
+}
+
+void CReglagesCompteurView::affiche_parametres()
+{
+    const Cparametre* parametre = parametre_courant();
+    if (!parametre)
+        return;
+    m_ecriture_interne = true;
+    SetDlgItemInt(IDC_SENSIBILITE, parametre->m_sensibilite);
+    CString debris;
+    debris.Format(u"%.2f", static_cast<double>(parametre->m_diametre_debris));
+    debris.Replace(u'.', separateur_decimal());
+    SetDlgItemText(IDC_TAILLE_DEBRIS, debris);
+    SetDlgItemInt(IDC_UFC_MIN, parametre->m_ufc_min);
+    SetDlgItemInt(IDC_UFC_MAX, parametre->m_ufc_max);
+    SetDlgItemInt(IDC_UFC_CARACTERISTIQUES_MIN, parametre->m_ufc_caracteristiques_min);
+    SetDlgItemInt(IDC_UFC_CARACTERISTIQUES_MAX, parametre->m_ufc_caracteristiques_max);
+    CheckDlgButton(IDC_LIMITES_UFC, parametre->m_limites ? BST_CHECKED : BST_UNCHECKED);
+    {
+        const QSignalBlocker a(control(IDC_CURSEUR_SENSIBILITE));
+        const QSignalBlocker b(control(IDC_CURSEUR_DEBRIS));
+        curseur(IDC_CURSEUR_SENSIBILITE)->SetPos(parametre->m_sensibilite);
+        curseur(IDC_CURSEUR_DEBRIS)->SetPos(position_debris(parametre->m_diametre_debris));
+    }
+    m_ecriture_interne = false;
+    active_limites();
+}
+
+void CReglagesCompteurView::active_limites()
+{
+    const Cparametre* parametre = parametre_courant();
+    const bool actives = parametre && parametre->m_limites && hote().droit_edition();
+    for (int id : {IDC_TITRE_LIMITES_TOTAL, IDC_TITRE_MINIMUM, IDC_UFC_MIN, IDC_UFC_MAX, IDC_UFC_CARACTERISTIQUES_MIN,
+                   IDC_UFC_CARACTERISTIQUES_MAX, IDC_TITRE_MAXIMUM, IDC_TITRE_LIMITES_CARACTERISTIQUES})
+        if (CWnd* w = GetDlgItem(id))
+            w->EnableWindow(actives);
+}
+
+// ---- the dilution list
+
+void CReglagesCompteurView::charge_dilutions()
+{
+    CComboBox* liste = combo(IDC_LISTE_DILUTIONS);
+    if (!liste)
+        return;
+    const CReglages_application& reglages = hote().reglages();
+    const int nombre = reglages.GetProfileInt(SECTION, u"Nb element dilution", NOMBRE_DILUTIONS_STANDARD);
+    const auto lit = [&reglages](const CString& cle, const CString& defaut) {
+        return reglages.GetProfileString(SECTION, cle, defaut);
+    };
+    liste->ResetContent();
+    for (const CString& texte : liste_dilutions(nombre, lit, separateur_decimal()))
+        liste->AddString(texte);
+    liste->SetCurSel(0);
+    sur_dilution(true);
+}
+
+void CReglagesCompteurView::enregistre_dilutions()
+{
+    CComboBox* liste = combo(IDC_LISTE_DILUTIONS);
+    if (!liste || !m_hote)
+        return;
+    CReglages_application& reglages = m_hote->reglages();
+    reglages.WriteProfileInt(SECTION, u"Nb element dilution", liste->GetCount());
+    for (int i = 0; i < liste->GetCount(); ++i)
+        reglages.WriteProfileString(SECTION, cle_dilution(i), liste->GetLBText(i));
+}
+
+void CReglagesCompteurView::selectionne_dilution(const CString& texte)
+{
+    CComboBox* liste = combo(IDC_LISTE_DILUTIONS);
+    if (!liste)
+        return;
+    int indice = liste->FindStringExact(-1, texte);
+    if (indice < 0)
+        indice = liste->AddString(texte);
+    liste->SetCurSel(indice);
+}
+
+void CReglagesCompteurView::sur_dilution(bool selection)
+{
+    CCompteurDoc* doc = GetDocument();
+    CComboBox* liste = combo(IDC_LISTE_DILUTIONS);
+    if (!doc || !liste)
+        return;
+    CString texte;
+    if (selection) {
+        const int indice = liste->GetCurSel();
+        if (indice < 0)
+            return;
+        texte = liste->GetLBText(indice);
+    } else {
+        texte = liste->GetWindowText();
+    }
+    doc->m_echantillon.m_taux_dilution = CTauxDilution(texte, false, separateur_decimal());
+    if (doc->m_apercu)
+        doc->UpdateAllViews(nullptr, HINT_COMPTEUR_DILUTION);
+}
+
+// ---- hints
+
+void CReglagesCompteurView::affiche_identification(bool avec_dilution)
+{
+    CCompteurDoc* doc = GetDocument();
+    CString numero = doc->m_numero_echantillon.m_numero_complet;
+    if (numero.GetLength() >= 2 && numero[0] == u'X' && numero[numero.GetLength() - 1] == u'X')
+        numero = numero.Mid(1, numero.GetLength() - 2);
+    const bool change = numero != doc->m_echantillon.m_numero;
+    doc->m_echantillon.m_numero = numero;
+    SetDlgItemText(IDC_NUMERO_ECHANTILLON, numero);
+    // A new number reads its LIMS settings in the semi-automatic mode (with
+    // the bar-code issue); an empty one waits for the user.
+    (void)change;
+    if (numero.IsEmpty())
+        if (QWidget* w = control(IDC_NUMERO_ECHANTILLON))
+            w->setFocus();
+    if (doc->m_echantillon.m_commentaire.IsEmpty())
+        SetDlgItemText(IDC_COMMENTAIRE_COMPTEUR, CString());
+    if (avec_dilution)
+        selectionne_dilution(doc->m_echantillon.m_taux_dilution.texte(separateur_decimal()));
+}
+
+void CReglagesCompteurView::OnUpdate(CView*, LPARAM hint, CObject* objet)
+{
+    debug_output_format(u"CReglagesCompteurView::OnUpdate:lHint: %d\n", static_cast<int>(hint));
+    CCompteurDoc* doc = GetDocument();
+    if (!doc)
+        return;
+    switch (hint) {
+    case 0:
+    case HINT_COMPTEUR_IDENTIFICATION: affiche_identification(hint == HINT_COMPTEUR_IDENTIFICATION); break;
+    case MAJ_PARAMETRE_MODIFIE: {
+        const auto valeur = static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(objet));
+        const int indice = static_cast<int>(valeur & 0xFFFF);
+        if (indice == doc->m_index_parametre)
+            sur_modif_param(valeur >> 16);
+        break;
+    }
+    case HINT_COMPTEUR_DILUTION: calcule_resultats(); break;
+    case HINT_COMPTEUR_TOUT: active_limites(); break;
+    default: break;
+    }
+}
+
+void CReglagesCompteurView::sur_modif_param(unsigned nature)
+{
+    debug_output_format(u"CReglagesCompteurView::sur_modif_param :code: %d\n", static_cast<int>(nature));
+    CCompteurDoc* doc = GetDocument();
+    Cparametre* parametre = parametre_courant();
+    if (!doc || !parametre)
+        return;
+    doc->m_echantillon.m_parametre.copie(*parametre);
+    const bool actif = doc->m_actif;
+    const bool robot = mode_fonctionnement() == 1;
+    switch (nature) {
+    case 1: doc->m_echantillon.evalue_limites_ufc(); return;
+    case 2:
+        if (doc->m_apercu)
+            calcule_resultats();
+        return;
+    case 3:
+    case 4:
+    case 6:
+        if (nature == 4)
+            affiche_parametres();
+        if (actif) {
+            if (doc->m_apercu && !robot)
+                lance_comptage(false);
+            doc->UpdateAllViews(nullptr, HINT_COMPTEUR_IMAGE);
+        }
+        return;
+    case 5: return;
+    case 7:
+    case 9: {
+        doc->actualise_echelle_image();
+        const CSimple_image_DIB* image = doc->image_affichee();
+        doc->place_zone_comptage(image->largeur(), true, false);
+        if (nature == 9)
+            affiche_parametres();
+        break;
+    }
+    case 8:
+    case 10:
+        // The camera of this configuration has no frame to reconfigure.
+        if (nature == 10)
+            affiche_parametres();
+        break;
+    default: return;
+    }
+    if (!actif)
+        return;
+    if (doc->m_apercu) {
+        doc->set_preview(false);
+        if (!doc->m_image_camera)
+            lance_comptage(true);
+        else if (hote().reglages().m_camera && hote().reglages().m_camera->image_prete())
+            compte_et_affiche();
+    } else {
+        doc->UpdateAllViews(nullptr, HINT_COMPTEUR_IMAGE);
+    }
+}
+
+// ---- counting parameters typed in the form
+
+void CReglagesCompteurView::sur_sensibilite()
+{
+    const CString texte = GetDlgItemText(IDC_SENSIBILITE);
+    Cparametre* parametre = parametre_courant();
+    if (texte.IsEmpty() || !parametre)
+        return;
+    int valeur = lit_entier(texte);
+    if (borne_sensibilite(valeur)) {
+        SetDlgItemInt(IDC_SENSIBILITE, valeur);
+        return;  // the rewrite comes back here
+    }
+    if (valeur == parametre->m_sensibilite)
+        return;
+    SetTimer(TIMER_SENSIBILITE, DELAI_EDITION_MS);
+    const QSignalBlocker bloque(control(IDC_CURSEUR_SENSIBILITE));
+    curseur(IDC_CURSEUR_SENSIBILITE)->SetPos(valeur);
+}
+
+void CReglagesCompteurView::sur_debris()
+{
+    const CString texte = GetDlgItemText(IDC_TAILLE_DEBRIS);
+    Cparametre* parametre = parametre_courant();
+    if (!parametre)
+        return;
+    float valeur = lit_reel(texte);
+    if (borne_debris(valeur)) {
+        CString corrige;
+        corrige.Format(u"%3.1f", static_cast<double>(valeur));
+        corrige.Replace(u'.', separateur_decimal());
+        SetDlgItemText(IDC_TAILLE_DEBRIS, corrige);
+        return;
+    }
+    if (valeur == parametre->m_diametre_debris)
+        return;
+    SetTimer(TIMER_DEBRIS, DELAI_EDITION_MS);
+    const QSignalBlocker bloque(control(IDC_CURSEUR_DEBRIS));
+    curseur(IDC_CURSEUR_DEBRIS)->SetPos(position_debris(valeur));
+}
+
+void CReglagesCompteurView::sur_limite(int id, UINT_PTR timer, int Cparametre::*champ)
+{
+    Cparametre* parametre = parametre_courant();
+    if (!parametre || m_ecriture_interne)
+        return;
+    if (lit_entier(GetDlgItemText(id)) != parametre->*champ)
+        SetTimer(timer, DELAI_EDITION_MS);
+}
+
+void CReglagesCompteurView::sur_plus_moins(int id)
+{
+    const int sensibilite = curseur(IDC_CURSEUR_SENSIBILITE)->GetPos();
+    const int debris = curseur(IDC_CURSEUR_DEBRIS)->GetPos();
+    CString texte;
+    switch (id) {
+    case IDC_BOUTON_SENSIBILITE_MOINS:
+        if (sensibilite > 0)
+            SetDlgItemInt(IDC_SENSIBILITE, sensibilite - 1);
+        break;
+    case IDC_BOUTON_SENSIBILITE_PLUS:
+        if (sensibilite < SENSIBILITE_MAX)
+            SetDlgItemInt(IDC_SENSIBILITE, sensibilite + 1);
+        break;
+    case IDC_DEBRIS_MOINS:
+        if (debris / 20.0 > 0) {
+            texte.Format(u"%.2f", debris / 20.0 - 0.05);
+            texte.Replace(u'.', separateur_decimal());
+            SetDlgItemText(IDC_TAILLE_DEBRIS, texte);
+            const QSignalBlocker bloque(control(IDC_CURSEUR_DEBRIS));
+            curseur(IDC_CURSEUR_DEBRIS)->SetPos(debris - 1);
+        }
+        break;
+    case IDC_DEBRIS_PLUS:
+        if (debris / 20.0 < DEBRIS_MAX_MM) {
+            texte.Format(u"%.2f", debris / 20.0 + 0.05);
+            texte.Replace(u'.', separateur_decimal());
+            SetDlgItemText(IDC_TAILLE_DEBRIS, texte);
+            const QSignalBlocker bloque(control(IDC_CURSEUR_DEBRIS));
+            curseur(IDC_CURSEUR_DEBRIS)->SetPos(debris + 1);
+        }
+        break;
+    default: break;
+    }
+}
+
+void CReglagesCompteurView::sur_curseur(int id)
+{
+    const Cparametre* parametre = parametre_courant();
+    if (!parametre)
+        return;
+    const int position = curseur(id)->GetPos();
+    if (id == IDC_CURSEUR_SENSIBILITE) {
+        if (position != parametre->m_sensibilite)
+            SetDlgItemInt(IDC_SENSIBILITE, position);
+        return;
+    }
+    const float mm = static_cast<float>(position / 20.0);
+    if (mm != parametre->m_diametre_debris) {
+        CString texte;
+        texte.Format(u"%.2f", static_cast<double>(mm));
+        texte.Replace(u'.', separateur_decimal());
+        SetDlgItemText(IDC_TAILLE_DEBRIS, texte);
+    }
+}
+
+void CReglagesCompteurView::sur_case_limites()
+{
+    CCompteurDoc* doc = GetDocument();
+    Cparametre* parametre = parametre_courant();
+    if (!doc || !parametre)
+        return;
+    const int avant = parametre->m_limites;
+    parametre->m_limites = IsDlgButtonChecked(IDC_LIMITES_UFC) == BST_CHECKED ? 1 : 0;
+    active_limites();
+    audit(format_message(load_string(IDS_AUDIT_MODIF_PARAMETRE), {parametre->m_nom}));
+    audit(format_message(load_string(IDS_AUDIT_LIMITES_UFC),
+                         {load_string(parametre->m_limites ? IDS_LIMITES_ACTIVES : IDS_LIMITES_INACTIVES),
+                          load_string(avant ? IDS_LIMITES_ACTIVES : IDS_LIMITES_INACTIVES)}));
+    if (parametre->m_limites) {
+        // A negative minimum becomes 0, a maximum below its minimum 0.
+        const auto lit = [this](int id, int& champ) {
+            champ = lit_entier(GetDlgItemText(id));
+            if (champ < 0) {
+                champ = 0;
+                SetDlgItemInt(id, 0);
+            }
+        };
+        lit(IDC_UFC_MIN, parametre->m_ufc_min);
+        lit(IDC_UFC_MAX, parametre->m_ufc_max);
+        lit(IDC_UFC_CARACTERISTIQUES_MIN, parametre->m_ufc_caracteristiques_min);
+        lit(IDC_UFC_CARACTERISTIQUES_MAX, parametre->m_ufc_caracteristiques_max);
+        if (parametre->m_ufc_max < parametre->m_ufc_min) {
+            parametre->m_ufc_max = 0;
+            SetDlgItemInt(IDC_UFC_MAX, 0);
+        }
+        if (parametre->m_ufc_caracteristiques_max < parametre->m_ufc_caracteristiques_min) {
+            parametre->m_ufc_caracteristiques_max = 0;
+            SetDlgItemInt(IDC_UFC_CARACTERISTIQUES_MAX, 0);
+        }
+        doc->m_echantillon.m_parametre.copie(*parametre);
+        doc->m_echantillon.evalue_limites_ufc();
+    }
+    enregistre_liste_parametres();
+}
+
+void CReglagesCompteurView::OnTimer(UINT_PTR id)
+{
+    if (id == TIMER_DEBIT_CAMERA) {
+        if (CCompteurDoc* doc = GetDocument()) {
+            debug_output_format(u"Débit caméra: %f trames/s\n", doc->m_nombre_images_camera / 100.0);
+            doc->m_nombre_images_camera = 0;
+        }
+        return;
+    }
+    KillTimer(id);
+    applique_timer(id);
+}
+
+void CReglagesCompteurView::applique_timer(UINT_PTR id)
+{
+    CCompteurDoc* doc = GetDocument();
+    Cparametre* parametre = parametre_courant();
+    if (!doc || !parametre)
+        return;
+    audit(format_message(load_string(IDS_AUDIT_MODIF_PARAMETRE), {parametre->m_nom}));
+    const bool robot = mode_fonctionnement() == 1;
+    if (id == TIMER_SENSIBILITE) {
+        int valeur = lit_entier(GetDlgItemText(IDC_SENSIBILITE));
+        borne_sensibilite(valeur);
+        audit(format_message(load_string(IDS_AUDIT_SENSIBILITE),
+                             {CString::Formatted(u"%d", valeur), CString::Formatted(u"%d", parametre->m_sensibilite)}));
+        parametre->m_sensibilite = valeur;
+        if (doc->m_apercu && !robot)
+            lance_comptage(false);
+        enregistre_liste_parametres();
+        return;
+    }
+    if (id == TIMER_DEBRIS) {
+        float valeur = lit_reel(GetDlgItemText(IDC_TAILLE_DEBRIS));
+        borne_debris(valeur);
+        audit(format_message(load_string(IDS_AUDIT_TAILLE_DEBRIS),
+                             {CString::Formatted(u"%f", static_cast<double>(valeur)),
+                              CString::Formatted(u"%f", static_cast<double>(parametre->m_diametre_debris))}));
+        parametre->m_diametre_debris = valeur;
+        if (doc->m_apercu)
+            lance_comptage(false);
+        enregistre_liste_parametres();
+        return;
+    }
+    struct Limite {
+        int id_edit;
+        int id_audit;
+        int Cparametre::*champ;
+    };
+    static const Limite limites[] = {
+        {IDC_UFC_MIN, IDS_AUDIT_UFC_MIN, &Cparametre::m_ufc_min},
+        {IDC_UFC_MAX, IDS_AUDIT_UFC_MAX, &Cparametre::m_ufc_max},
+        {IDC_UFC_CARACTERISTIQUES_MIN, IDS_AUDIT_UFC_CARACTERISTIQUES_MIN, &Cparametre::m_ufc_caracteristiques_min},
+        {IDC_UFC_CARACTERISTIQUES_MAX, IDS_AUDIT_UFC_CARACTERISTIQUES_MAX, &Cparametre::m_ufc_caracteristiques_max},
+    };
+    if (id < TIMER_UFC_MIN || id > TIMER_UFC_CARACTERISTIQUES_MAX)
+        return;
+    const Limite& l = limites[id - TIMER_UFC_MIN];
+    int valeur = lit_entier(GetDlgItemText(l.id_edit));
+    audit(format_message(load_string(l.id_audit),
+                         {CString::Formatted(u"%d", valeur), CString::Formatted(u"%d", parametre->*l.champ)}));
+    if (valeur < 0) {
+        valeur = 0;
+        m_ecriture_interne = true;
+        SetDlgItemInt(l.id_edit, 0);
+        m_ecriture_interne = false;
+    }
+    parametre->*l.champ = valeur;
+    const bool total = id == TIMER_UFC_MIN || id == TIMER_UFC_MAX;
+    const bool coherentes = total ? limites_coherentes(parametre->m_ufc_min, parametre->m_ufc_max)
+                                  : limites_coherentes(parametre->m_ufc_caracteristiques_min,
+                                                       parametre->m_ufc_caracteristiques_max);
+    if (!coherentes)
+        return;
+    doc->m_echantillon.m_parametre.copie(*parametre);
+    doc->m_echantillon.evalue_limites_ufc();
+    enregistre_liste_parametres();
+}
+
+void CReglagesCompteurView::enregistre_liste_parametres()
+{
+    enregistre_parametres(hote().reglages(), hote().parametres());
+}
+
+void CReglagesCompteurView::audit(const CString& message)
+{
+    hote().audit().ajoute_audit_trail(hote().reglages().m_nom_utilisateur, message);
+}
+
+int CReglagesCompteurView::mode_fonctionnement() const
+{
+    const int mode = hote().reglages().m_mode_fonctionnement;
+    return mode == 0 ? 3 : mode;
+}
+
+bool CReglagesCompteurView::modele_k40() const { return hote().reglages().m_modele == u"K40"; }
+
+// ---- layout and input forwarding
+
+void CReglagesCompteurView::OnSize(UINT, int cx, int)
+{
+    QLayout* disposition = widget() ? widget()->layout() : nullptr;
+    if (!disposition || !control(IDC_ENREGISTRER_ECHANTILLON))
+        return;
+    // The block keeps its natural width and is centred, or starts 10 pixels
+    // from the left edge when the view is narrower.
+    disposition->setContentsMargins(0, m_marges_haut_bas, 0, m_marges_haut_bas);
+    const int bloc = disposition->sizeHint().width();
+    const int gauche = std::max(0, decalage_centrage(bloc, cx, 0));
+    disposition->setContentsMargins(gauche, m_marges_haut_bas, std::max(0, cx - gauche - bloc), m_marges_haut_bas);
+    Invalidate();
+}
+
+bool CReglagesCompteurView::OnMouseWheel(UINT flags, short delta, CPoint point)
+{
+    // The wheel zooms the picture: the image view takes it.
+    if (CCompteurDoc* doc = GetDocument())
+        for (CView* vue : doc->views())
+            if (vue != this && vue->OnMouseWheel(flags, delta, point))
+                return true;
+    return false;
+}

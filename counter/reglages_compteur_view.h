@@ -1,0 +1,125 @@
+#pragma once
+// CReglagesCompteurView: the settings form in the right-hand pane of the
+// counter frame (dialog 1013). The user types the sample's number, dilution
+// and comment, adjusts the counting parameters of the current set (applied
+// 750 ms after the last keystroke, audited, saved and followed by a
+// recount), counts the plate with COUNT and records it with SAVE.
+// The view keeps no result of its own: it reads and writes the document and
+// its working sample.
+
+#include "counter/compteur_doc.h"
+#include "platform/ui/doc.h"
+
+#include <QPointer>
+
+#include <memory>
+
+class CComboBox;
+class CZones_liste_exclusions;
+class CEdit;
+class CSliderCtrl;
+class QLineEdit;
+
+// The engine's worker reports the end of a count (no arguments).
+inline constexpr UINT WM_RECALCULE_RESULTATS = 0x0400 + 40;
+
+// The edit timers (one-shot, 750 ms after the last change) and the periodic
+// camera-rate trace.
+enum : UINT_PTR {
+    TIMER_SENSIBILITE = 1,
+    TIMER_DEBRIS = 2,
+    TIMER_UFC_MIN = 3,
+    TIMER_UFC_MAX = 4,
+    TIMER_UFC_CARACTERISTIQUES_MIN = 5,
+    TIMER_UFC_CARACTERISTIQUES_MAX = 6,
+    TIMER_DEBIT_CAMERA = 7,
+};
+inline constexpr UINT DELAI_EDITION_MS = 750;
+inline constexpr UINT PERIODE_DEBIT_CAMERA_MS = 100000;
+
+// The link event that makes the shell save a full session under a
+// date-and-time name and start a new one.
+inline constexpr UINT ID_FIN_SESSION_COMPTEUR = 32917;
+
+// Kinds of change of a parameter set announced with hint 5 (the editor's).
+inline constexpr unsigned MODIF_PARAMETRE_MAX = 10;
+
+class CReglagesCompteurView : public CFormView {
+public:
+    CReglagesCompteurView();
+    ~CReglagesCompteurView() override;
+
+    void Create(QWidget* parent) override;
+    void OnInitialUpdate() override;
+    void OnUpdate(CView* sender, LPARAM hint, CObject* hint_object) override;
+    void OnTimer(UINT_PTR id) override;
+    void OnSize(UINT type, int cx, int cy) override;
+    bool OnMouseWheel(UINT flags, short delta, CPoint point) override;
+
+    CCompteurDoc* GetDocument() const;
+
+    // ---- COUNT and SAVE
+    void OnBnClickedCount();
+    void compte_et_affiche();
+    void lance_comptage(bool reconstruit);
+    void reapplique_corrections();
+    void calcule_resultats();
+    void recompte_apercu(bool complet);
+    void OnBnClickedSave();
+    // False when the sample number was refused (nothing recorded).
+    bool enregistre_resultat();
+    void definit_bouton_defaut(int id);
+    int bouton_defaut() const { return m_bouton_defaut; }
+    // WM_USER + 40: a count of the engine's worker ended.
+    void OnRecalculeResultats();
+
+    // ---- the form
+    void sur_modif_param(unsigned nature);
+    // Enter in the form: the default button acts (after its focus test).
+    void sur_entree();
+
+private:
+    HoteCompteur& hote() const;
+    Cparametre* parametre_courant() const;
+    // The current set's values into the counting-parameter controls.
+    void affiche_parametres();
+    void active_limites();
+    void remplit_presets();
+    void charge_dilutions();
+    void enregistre_dilutions();
+    void selectionne_dilution(const CString& texte);
+    // Hint 0 and 9: the proposed number, the comment, the dilution.
+    void affiche_identification(bool avec_dilution);
+    bool test_focus(int bouton);
+    bool test_numero();
+    void refuse_numero();
+    void sur_sensibilite();
+    void sur_debris();
+    void sur_limite(int id, UINT_PTR timer, int Cparametre::*champ);
+    void sur_case_limites();
+    void sur_dilution(bool selection);
+    void sur_plus_moins(int id);
+    void sur_curseur(int id);
+    void applique_timer(UINT_PTR id);
+    void audit(const CString& message);
+    void journal_robot(const CString& texte) const;
+    int mode_fonctionnement() const;
+    bool modele_k40() const;
+    bool spirale_refusee() const;
+    void enregistre_liste_parametres();
+
+    CEdit* edit(int id) const;
+    CSliderCtrl* curseur(int id) const;
+    CComboBox* combo(int id) const;
+    QLineEdit* edit_dilution() const;
+
+    HoteCompteur* m_hote = nullptr;
+    // The session's exclusion zones as the engine reads them; the engine
+    // keeps this view between a count and the results computed after it.
+    std::unique_ptr<CZones_liste_exclusions> m_exclusions;
+    int m_bouton_defaut = 0;
+    bool m_initialise = false;
+    // Controls written by the view itself do not move the trackbars.
+    bool m_ecriture_interne = false;
+    int m_marges_haut_bas = 0;
+};

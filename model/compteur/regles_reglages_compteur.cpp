@@ -1,0 +1,127 @@
+#include "model/compteur/regles_reglages_compteur.h"
+
+#include "platform/core/locale_info.h"
+
+#include <algorithm>
+
+int code_resultat_robot(bool erreur_bdd, bool maj_reussie, bool source_bdd, int total)
+{
+    if (erreur_bdd)
+        return 5;
+    if (source_bdd) {
+        if (!maj_reussie)
+            return 5;
+        return total > 0 ? 3 : 4;
+    }
+    return total > 0 ? 1 : 2;
+}
+
+bool session_complete(const CString& chemin_sca, int mode_robot, int mode_fonctionnement, int nombre,
+                      int nombre_images_session)
+{
+    constexpr int robot_absent = -99;
+    if (chemin_sca.IsEmpty())
+        return false;
+    if (mode_robot != robot_absent && mode_fonctionnement != 1)
+        return false;
+    return nombre == nombre_images_session;
+}
+
+int attend_camera(const std::function<bool()>& prete, const std::function<void(int ms)>& attend,
+                  const std::function<void(const CString&)>& journal)
+{
+    int attentes = 0;
+    while (attentes < ATTENTES_CAMERA_MAX && !prete()) {
+        attend(ATTENTE_CAMERA_MS);
+        ++attentes;
+    }
+    // The first round used every wait: the second neither waits nor writes.
+    if (attentes >= ATTENTES_CAMERA_MAX)
+        return attentes;
+    attend(ATTENTE_CAMERA_PAUSE_MS);
+    while (attentes < ATTENTES_CAMERA_MAX && !prete()) {
+        attend(ATTENTE_CAMERA_MS);
+        if (++attentes == ATTENTES_CAMERA_MAX)
+            journal(u"On est en butée de temps de mise au point camera");
+    }
+    return attentes;
+}
+
+std::vector<CString> dilutions_standard(char16_t separateur)
+{
+    std::vector<CString> table{u"1"};
+    for (int i = 1; i <= 12; ++i) {
+        CString t;
+        t.Format(u"1e-%d", i);
+        table.push_back(t);
+    }
+    CString demi;
+    demi.Format(u"%3.1f", 0.5);
+    demi.Replace(u'.', separateur);
+    table.push_back(demi);
+    table.push_back(u"1/5");
+    table.push_back(u"1/50");
+    return table;
+}
+
+CString cle_dilution(int indice)
+{
+    CString cle;
+    cle.Format(u"Taux dilution %d", indice);
+    return cle;
+}
+
+std::vector<CString> liste_dilutions(int nombre, const std::function<CString(const CString&, const CString&)>& lit,
+                                     char16_t separateur)
+{
+    const std::vector<CString> table = dilutions_standard(separateur);
+    nombre = std::max(nombre, NOMBRE_DILUTIONS_STANDARD);
+    std::vector<CString> liste;
+    for (int i = 0; i < nombre; ++i) {
+        const bool standard = i < static_cast<int>(table.size());
+        const CString valeur = lit(cle_dilution(i), standard ? table[static_cast<size_t>(i)] : CString());
+        // Beyond the built-in table a missing key has no text to stand for it.
+        if (!valeur.IsEmpty() || standard)
+            liste.push_back(valeur);
+    }
+    return liste;
+}
+
+bool borne_sensibilite(int& valeur)
+{
+    if (valeur <= SENSIBILITE_MAX)
+        return false;
+    valeur = SENSIBILITE_MAX;
+    return true;
+}
+
+bool borne_debris(float& mm)
+{
+    if (mm > DEBRIS_MAX_MM) {
+        mm = DEBRIS_MAX_MM;
+        return true;
+    }
+    if (mm < 0) {
+        mm = 0;
+        return true;
+    }
+    return false;
+}
+
+int position_debris(float mm) { return static_cast<int>(mm * 20 + 0.5f); }
+
+bool limites_coherentes(int minimum, int maximum) { return maximum == 0 || maximum >= minimum; }
+
+int decalage_centrage(int bloc, int largeur, int gauche)
+{
+    int decalage = largeur / 2 - bloc / 2 - gauche;
+    if (largeur < bloc)
+        decalage += (bloc - largeur) / 2 + 10;
+    return decalage;
+}
+
+char16_t separateur_decimal()
+{
+    const CString& signe = current_locale().decimal_sign;
+    return signe.IsEmpty() ? u'.' : signe[0];
+}

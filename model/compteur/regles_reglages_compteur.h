@@ -1,0 +1,62 @@
+#pragma once
+// The rules of the counter settings form that need no window: the robot's
+// result code, the session roll-over, the camera's settling wait of the
+// robot chain, the dilution list of the settings file, the bounds of the
+// form's counting parameters and the centring of the form.
+
+#include "platform/core/cstring.h"
+
+#include <functional>
+#include <vector>
+
+// Result code answered to the robot after SAVE in the automatic chain.
+// erreur_bdd: reading the sample's LIMS row failed; maj_reussie: the LIMS
+// row update succeeded; source_bdd: the LIMS data source exists.
+int code_resultat_robot(bool erreur_bdd, bool maj_reussie, bool source_bdd, int total);
+
+// Whether the SAVE that brought the session to `nombre` samples starts a new
+// session: a session folder, no robot configured or the automatic chain, and
+// the configured size reached.
+bool session_complete(const CString& chemin_sca, int mode_robot, int mode_fonctionnement, int nombre,
+                      int nombre_images_session);
+
+// The camera's settling wait before the recount of the automatic chain:
+// waits of 600 ms while the camera is not ready, one wait of 500 ms, then
+// again 600 ms waits while not ready; the two rounds share a limit of 20
+// waits of 600 ms. `journal` gets the time-limit line when the 20th wait
+// falls in the second round. Returns the number of 600 ms waits.
+inline constexpr int ATTENTES_CAMERA_MAX = 20;
+inline constexpr int ATTENTE_CAMERA_MS = 600;
+inline constexpr int ATTENTE_CAMERA_PAUSE_MS = 500;
+int attend_camera(const std::function<bool()>& prete, const std::function<void(int ms)>& attend,
+                  const std::function<void(const CString&)>& journal);
+
+// The dilution list of the form: n = "Nb element dilution" (at least 16)
+// items "Taux dilution %d", each defaulting to the built-in table (whose
+// 0.5 is written with the locale's decimal sign). `lit`(key, default) reads
+// one key. A key beyond the built-in table that is missing is left out.
+inline constexpr int NOMBRE_DILUTIONS_STANDARD = 16;
+std::vector<CString> dilutions_standard(char16_t separateur);
+std::vector<CString> liste_dilutions(int nombre, const std::function<CString(const CString& cle, const CString& defaut)>& lit,
+                                     char16_t separateur);
+CString cle_dilution(int indice);
+// The decimal sign of the locale in force, as one character.
+char16_t separateur_decimal();
+
+// The bounds of the form's counting parameters. Each returns true when the
+// value was corrected (the edit then shows the corrected text).
+inline constexpr int SENSIBILITE_MAX = 100;
+inline constexpr float DEBRIS_MAX_MM = 5.0f;
+bool borne_sensibilite(int& valeur);
+bool borne_debris(float& mm);
+// The debris trackbar's position for a size in mm (0.05 mm a step).
+int position_debris(float mm);
+
+// A limit pair applies when its maximum is 0 (none) or not below its minimum.
+bool limites_coherentes(int minimum, int maximum);
+
+// Horizontal shift of every control of the form so that the block (from the
+// comment label's left edge, `gauche`, to the right edge of SAVE, width
+// `bloc`) is centred in a view `largeur` wide, or starts 10 pixels from its
+// left edge when the view is narrower than the block.
+int decalage_centrage(int bloc, int largeur, int gauche);

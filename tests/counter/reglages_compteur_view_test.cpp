@@ -1,0 +1,568 @@
+// The counter settings form on a counter document: the counting parameters
+// typed in the form (750 ms timers, bounds, audit pairs, limits), the
+// plus/minus buttons and trackbars, the dilution list of the settings file,
+// Enter in the form, COUNT and SAVE on a synthetic plate, the refused sample
+// number, the robot's answer and the session roll-over.
+
+#include "counter/reglages_compteur_view.h"
+
+#include "hote_test.h"
+#include "model/reglages/notifications_parametres.h"
+#include "model/reglages/reglages_modes.h"
+#include "platform/core/profile.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/scripted_host.h"
+#include "resource_ids.h"
+#include "tests/support/manual_timers.h"
+#include "tests/support/synthetic_plate.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QWidget>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class VueTemoin final : public CView {
+public:
+    void OnUpdate(CView*, LPARAM hint, CObject*) override { hints.push_back(hint); }
+    std::vector<LPARAM> hints;
+};
+
+// A robot link that notes what it is told.
+class RobotTemoin final : public CConnectionTCPIP {
+public:
+    bool initialise(const CString&, int) override { return true; }
+    bool demarre_reception() override { return true; }
+    bool envoie_compte(int code) override
+    {
+        codes.push_back(code);
+        code_pendant_envoi.push_back(code_resultat());
+        return true;
+    }
+    bool envoie_termine() override
+    {
+        ++termines;
+        return true;
+    }
+    std::vector<int> codes;
+    std::vector<int> code_pendant_envoi;
+    int termines = 0;
+};
+
+// A LIMS link whose data source exists and whose update succeeds or fails.
+class BddTemoin final : public CBDDCommunication {
+public:
+    bool lit_configuration() override { return true; }
+    bool ouvre() override { return true; }
+    bool est_a_conserver() override { return true; }
+    bool dsn_existe() override { return true; }
+    long lit_echantillon(const CString&) override
+    {
+        if (echoue)
+            throw CDBException(u"locked");
+        return 1;
+    }
+    void ecrit_echantillon(const CString& numero, const std::function<void(CBDDCommunication&)>& modifie) override
+    {
+        if (echoue)
+            throw CDBException(u"locked");
+        numeros.push_back(numero);
+        modifie(*this);
+    }
+    bool echoue = false;
+    std::vector<CString> numeros;
+};
+
+// The camera of a robot-chain test: never ready.
+class CameraJamaisPrete final : public CCapture_video_Nulle {
+public:
+    bool image_prete() const override
+    {
+        ++sondages;
+        return false;
+    }
+    mutable int sondages = 0;
+};
+
+class Formulaire : public ::testing::Test {
+protected:
+    Formulaire() : hote(racine.path())
+    {
+        roi_centre_x = roi_centre_y = 0;
+        roi_taille_x = roi_taille_y = 7690;
+        hote.reglages().m_chemin_ini = from_fs_path(racine / "zent.ini");
+        hote.images = false;
+        hote.mire_automatique = false;
+        set_command_receiver([this](UINT id) { commandes.push_back(id); });
+        parent.resize(420, 700);
+        vue.set_timer_service(&minuteries);
+        vue.Create(&parent);
+        doc.AddView(&vue);
+        doc.AddView(&temoin);
+        parent.show();
+    }
+    ~Formulaire() override
+    {
+        set_command_receiver(nullptr);
+        doc.RemoveView(&temoin);
+    }
+    void TearDown() override { EXPECT_TRUE(ui.done()); }
+
+    void demarre()
+    {
+        vue.OnInitialUpdate();
+        QApplication::processEvents();
+    }
+
+    // A plate of `colonies` dark colonies, imported into the document.
+    void importe_plaque(int colonies = 12)
+    {
+        synthetic::PlateSpec spec;
+        spec.size = 400;
+        spec.agar = RGB(150, 110, 60);
+        spec.random.count = colonies;
+        spec.random.min_radius = 4;
+        spec.random.max_radius = 7;
+        spec.random.gap = 6;
+        synthetic::Plate plaque = synthetic::make_plate(spec);
+        const CString chemin = from_fs_path(racine / "plaque.png");
+        ASSERT_GT(plaque.image.enregistre_image(chemin, 4), 0);
+        doc.importe_fichier_image(chemin);
+    }
+
+    // A click on the button: it takes the focus, then acts.
+    bool clique(int id)
+    {
+        vue.item<CButton>(id)->SetFocus();
+        return press(vue, id);
+    }
+    Cparametre& courant() { return *doc.parametre_courant(); }
+    CString texte(int id) const { return vue.GetDlgItemText(id); }
+    int audits(const CString& debut)
+    {
+        int n = 0;
+        for (const CString& ligne : hote.entrees())
+            n += ligne.Find(debut) >= 0;
+        return n;
+    }
+
+    TempFolder racine{"zformulaire"};
+    ScriptedHost ui{[](const std::string& m) { ADD_FAILURE() << m; }};
+    HoteTest hote;
+    CCompteurDoc doc{hote};
+    ManualTimers minuteries;
+    QWidget parent;
+    CReglagesCompteurView vue;
+    VueTemoin temoin;
+    std::vector<UINT> commandes;
+};
+
+TEST_F(Formulaire, FirstUpdateRegistersTheFormRunsTheLoginAndShowsTheSet)
+{
+    demarre();
+    EXPECT_EQ(doc.m_vue_reglages, &vue);
+    EXPECT_EQ(hote.connexions, 1);
+    EXPECT_EQ(texte(IDC_SENSIBILITE), CString(u"50"));
+    EXPECT_EQ(texte(IDC_TAILLE_DEBRIS), CString(u"0.00"));
+    EXPECT_EQ(texte(IDC_UFC_MIN), CString(u"30"));
+    EXPECT_EQ(texte(IDC_NUMERO_ECHANTILLON), CString(u"1"));
+    EXPECT_EQ(vue.item<CSliderCtrl>(IDC_CURSEUR_SENSIBILITE)->GetPos(), 50);
+    EXPECT_EQ(vue.bouton_defaut(), IDC_ENREGISTRER_ECHANTILLON);
+    // Nothing typed: nothing pending.
+    minuteries.advance(1000);
+    EXPECT_EQ(audits(u"Change settings"), 0);
+}
+
+TEST_F(Formulaire, TypedParametersAreBoundedAppliedAfterTheLastKeystrokeAndAuditedOnce)
+{
+    demarre();
+    struct Cas {
+        int id;
+        const char16_t* tape;
+        const char16_t* affiche;
+        const char16_t* audit;
+    };
+    const Cas cas[] = {
+        {IDC_SENSIBILITE, u"150", u"100", u"Sensitivity : 100 (was before: 50)"},
+        {IDC_TAILLE_DEBRIS, u"7", u"5.0", u"Min diameter of colonies: 5.000000 (was before: 0.000000)"},
+        {IDC_TAILLE_DEBRIS, u"-1", u"0.0", u"Min diameter of colonies: 0.000000 (was before: 5.000000)"},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(CString(c.tape).ToUtf8());
+        ASSERT_TRUE(type_into(vue, c.id, c.tape));
+        EXPECT_EQ(texte(c.id), CString(c.affiche));
+        minuteries.advance(749);
+        EXPECT_EQ(audits(c.audit), 0);
+        minuteries.advance(1);
+        EXPECT_EQ(audits(c.audit), 1);
+    }
+    EXPECT_EQ(courant().m_sensibilite, 100);
+    EXPECT_EQ(courant().m_diametre_debris, 0.0f);
+    EXPECT_EQ(vue.item<CSliderCtrl>(IDC_CURSEUR_SENSIBILITE)->GetPos(), 100);
+    // Each application is one pair: the set's name, then the field.
+    EXPECT_EQ(audits(u"Change settings \"Set A\""), 3);
+
+    // Three quick keystrokes, 300 ms apart: one application.
+    for (const char16_t* t : {u"4", u"42", u"42"}) {
+        vue.SetDlgItemText(IDC_SENSIBILITE, t);
+        minuteries.advance(300);
+    }
+    minuteries.advance(450);
+    EXPECT_EQ(audits(u"Sensitivity : 42 (was before: 100)"), 1);
+    EXPECT_EQ(audits(u"Sensitivity : 4 "), 0);
+    // The parameter file was written.
+    EXPECT_TRUE(fs::exists(to_fs_path(chemin_parametres(hote.reglages()))));
+}
+
+TEST_F(Formulaire, LimitPairsApplyOnlyWhenConsistentAndTheBoxCorrectsThem)
+{
+    courant().m_limites = 1;
+    demarre();
+    EXPECT_TRUE(vue.GetDlgItem(IDC_UFC_MIN)->IsWindowEnabled());
+    ASSERT_TRUE(type_into(vue, IDC_UFC_MIN, u"400"));
+    minuteries.advance(750);
+    EXPECT_EQ(courant().m_ufc_min, 400);
+    EXPECT_EQ(courant().m_ufc_max, 300);
+    // The working sample keeps its limits until the pair agrees.
+    EXPECT_EQ(doc.m_echantillon.m_parametre.m_ufc_min, 30);
+    ASSERT_TRUE(type_into(vue, IDC_UFC_MAX, u"500"));
+    minuteries.advance(750);
+    EXPECT_EQ(doc.m_echantillon.m_parametre.m_ufc_min, 400);
+    EXPECT_EQ(doc.m_echantillon.m_parametre.m_ufc_max, 500);
+
+    // Off, an inconsistent pair typed, on again: the maximum is cleared.
+    ASSERT_TRUE(press(vue, IDC_LIMITES_UFC));
+    EXPECT_EQ(courant().m_limites, 0);
+    EXPECT_FALSE(vue.GetDlgItem(IDC_UFC_MAX)->IsWindowEnabled());
+    vue.SetDlgItemText(IDC_UFC_MAX, u"100");
+    vue.SetDlgItemText(IDC_UFC_CARACTERISTIQUES_MIN, u"-4");
+    ASSERT_TRUE(press(vue, IDC_LIMITES_UFC));
+    EXPECT_EQ(courant().m_limites, 1);
+    EXPECT_EQ(courant().m_ufc_max, 0);
+    EXPECT_EQ(texte(IDC_UFC_MAX), CString(u"0"));
+    EXPECT_EQ(courant().m_ufc_caracteristiques_min, 0);
+    EXPECT_EQ(texte(IDC_UFC_CARACTERISTIQUES_MIN), CString(u"0"));
+    EXPECT_EQ(doc.m_echantillon.m_parametre.m_ufc_max, 0);
+    EXPECT_EQ(audits(u"Limits for number of colonies: Off (was before: On)"), 1);
+    EXPECT_EQ(audits(u"Limits for number of colonies: On (was before: Off)"), 1);
+    // Pending timers of the edits written meanwhile change nothing more.
+    minuteries.advance(750);
+}
+
+TEST_F(Formulaire, PlusMinusButtonsAndTrackbarsStep)
+{
+    demarre();
+    ASSERT_TRUE(press(vue, IDC_BOUTON_SENSIBILITE_MOINS));
+    ASSERT_TRUE(press(vue, IDC_BOUTON_SENSIBILITE_MOINS));
+    EXPECT_EQ(texte(IDC_SENSIBILITE), CString(u"48"));
+    ASSERT_TRUE(press(vue, IDC_BOUTON_SENSIBILITE_PLUS));
+    EXPECT_EQ(texte(IDC_SENSIBILITE), CString(u"49"));
+    ASSERT_TRUE(press(vue, IDC_DEBRIS_PLUS));
+    EXPECT_EQ(texte(IDC_TAILLE_DEBRIS), CString(u"0.05"));
+    EXPECT_EQ(vue.item<CSliderCtrl>(IDC_CURSEUR_DEBRIS)->GetPos(), 1);
+    // At 0 mm the minus button does nothing.
+    ASSERT_TRUE(press(vue, IDC_DEBRIS_MOINS));
+    ASSERT_TRUE(press(vue, IDC_DEBRIS_MOINS));
+    EXPECT_EQ(texte(IDC_TAILLE_DEBRIS), CString(u"0.00"));
+    EXPECT_EQ(vue.item<CSliderCtrl>(IDC_CURSEUR_DEBRIS)->GetPos(), 0);
+    // The trackbars write their value.
+    vue.item<CSliderCtrl>(IDC_CURSEUR_DEBRIS)->SetPos(30);
+    EXPECT_EQ(texte(IDC_TAILLE_DEBRIS), CString(u"1.50"));
+    vue.item<CSliderCtrl>(IDC_CURSEUR_SENSIBILITE)->SetPos(70);
+    EXPECT_EQ(texte(IDC_SENSIBILITE), CString(u"70"));
+    minuteries.advance(750);
+    EXPECT_EQ(courant().m_sensibilite, 70);
+    EXPECT_FLOAT_EQ(courant().m_diametre_debris, 1.5f);
+}
+
+TEST_F(Formulaire, DilutionListPersistsAndShortListsAreCompleted)
+{
+    // 18 items stored: all come back, the 17th and 18th from the file.
+    CReglages_application& r = hote.reglages();
+    r.WriteProfileInt(u"ColonyCounter", u"Nb element dilution", 18);
+    r.WriteProfileString(u"ColonyCounter", u"Taux dilution 16", u"1/3");
+    r.WriteProfileString(u"ColonyCounter", u"Taux dilution 17", u"1/7");
+    // Fewer keys than items: the built-in table fills the gaps.
+    r.WriteProfileString(u"ColonyCounter", u"Taux dilution 2", u"1/20");
+    demarre();
+    CComboBox* liste = vue.item<CComboBox>(IDC_LISTE_DILUTIONS);
+    ASSERT_EQ(liste->GetCount(), 18);
+    EXPECT_EQ(liste->GetLBText(0), CString(u"1"));
+    EXPECT_EQ(liste->GetLBText(2), CString(u"1/20"));
+    EXPECT_EQ(liste->GetLBText(3), CString(u"1e-3"));
+    EXPECT_EQ(liste->GetLBText(13), CString(u"0.5"));
+    EXPECT_EQ(liste->GetLBText(17), CString(u"1/7"));
+    // A dilution typed in the combo reaches the working sample.
+    ASSERT_TRUE(type_into(vue, IDC_LISTE_DILUTIONS, u"1/30"));
+    EXPECT_EQ(doc.m_echantillon.m_taux_dilution.texte().ToUtf8(), "1/30");
+}
+
+TEST(FormulaireDilutions, EighteenItemsComeBackAtTheNextStart)
+{
+    TempFolder racine{"zdilutions"};
+    ScriptedHost ui{[](const std::string& m) { ADD_FAILURE() << m; }};
+    HoteTest hote(racine.path());
+    hote.reglages().m_chemin_ini = from_fs_path(racine / "zent.ini");
+    ManualTimers minuteries;
+    {
+        CCompteurDoc doc{hote};
+        QWidget parent;
+        CReglagesCompteurView vue;
+        vue.set_timer_service(&minuteries);
+        vue.Create(&parent);
+        doc.AddView(&vue);
+        vue.OnInitialUpdate();
+        CComboBox* liste = vue.item<CComboBox>(IDC_LISTE_DILUTIONS);
+        liste->AddString(u"1/3");
+        liste->AddString(u"1/7");
+    }
+    EXPECT_EQ(hote.reglages().GetProfileInt(u"ColonyCounter", u"Nb element dilution", 0), 18);
+    EXPECT_EQ(hote.reglages().GetProfileString(u"ColonyCounter", u"Taux dilution 17"), CString(u"1/7"));
+}
+
+TEST_F(Formulaire, EnterMovesOnFromTheCommentAndPressesTheDefaultFromTheDilution)
+{
+    demarre();
+    importe_plaque();
+    ASSERT_TRUE(type_into(vue, IDC_COMMENTAIRE_COMPTEUR, u"fine"));
+    ASSERT_TRUE(press_key(vue, Qt::Key_Return));
+    EXPECT_FALSE(doc.m_apercu);
+    EXPECT_NE(QApplication::focusWidget(), vue.control(IDC_COMMENTAIRE_COMPTEUR));
+
+    // In the dilution edit, Enter presses the default button (COUNT here).
+    vue.definit_bouton_defaut(IDC_COMPTER);
+    ASSERT_TRUE(type_into(vue, IDC_LISTE_DILUTIONS, u"1e-1"));
+    ASSERT_TRUE(press_key(vue, Qt::Key_Return));
+    EXPECT_TRUE(doc.m_apercu);
+}
+
+TEST_F(Formulaire, CountThenSaveRecordsOnceAndTheConcentrationOptionForcesARecount)
+{
+    demarre();
+    importe_plaque(15);
+    vue.item<CButton>(IDC_COMPTER)->SetFocus();
+    ASSERT_TRUE(press(vue, IDC_COMPTER));
+    ASSERT_TRUE(doc.m_apercu);
+    const int compte = doc.m_echantillon.m_nombre_ufc;
+    EXPECT_GT(compte, 0);
+    EXPECT_TRUE(doc.m_echantillon.m_compte_automatique);
+
+    temoin.hints.clear();
+    vue.item<CButton>(IDC_ENREGISTRER_ECHANTILLON)->SetFocus();
+    ASSERT_TRUE(press(vue, IDC_ENREGISTRER_ECHANTILLON));
+    ASSERT_EQ(doc.nombre_echantillons(), 1);
+    EXPECT_EQ(doc.echantillons().back()->m_nombre_ufc, compte);
+    EXPECT_NE(std::find(temoin.hints.begin(), temoin.hints.end(), HINT_COMPTEUR_ECHANTILLON_AJOUTE),
+              temoin.hints.end());
+    EXPECT_EQ(audits(u"Enumeration of sample \"1\" with settings \"Set A\"."), 1);
+    // A second SAVE before a new count does nothing.
+    ASSERT_TRUE(press(vue, IDC_ENREGISTRER_ECHANTILLON));
+    EXPECT_EQ(doc.nombre_echantillons(), 1);
+    EXPECT_EQ(audits(u"Enumeration of sample"), 1);
+
+    // The option changed after a count: SAVE counts again first (the
+    // sample's option byte follows the option of the new count).
+    ASSERT_TRUE(clique(IDC_COMPTER));
+    hote.concentration = false;
+    ASSERT_TRUE(clique(IDC_ENREGISTRER_ECHANTILLON));
+    ASSERT_EQ(doc.nombre_echantillons(), 2);
+    EXPECT_FALSE(doc.echantillons().back()->m_prorata);
+}
+
+TEST_F(Formulaire, EmptyNumberInSemiAutomaticModeCancelledCountsNothingAcceptedRecordsQuestionMarks)
+{
+    hote.reglages().m_mode_fonctionnement = 2;
+    hote.numerotation = false;
+    doc.m_numero_echantillon.vide();
+    demarre();
+    importe_plaque();
+    vue.SetDlgItemText(IDC_NUMERO_ECHANTILLON, u"");
+    ui.expect_box(IDS_NUMERO_NON_DEFINI, IDCANCEL);
+    vue.item<CButton>(IDC_COMPTER)->SetFocus();
+    ASSERT_TRUE(press(vue, IDC_COMPTER));
+    EXPECT_FALSE(doc.m_apercu);
+    EXPECT_EQ(texte(IDC_NUMERO_ECHANTILLON), CString(u"??????"));
+    EXPECT_EQ(QApplication::focusWidget(), vue.control(IDC_NUMERO_ECHANTILLON));
+
+    // A LIMS without the number's row: recorded, no JSON file.
+    auto bdd = std::make_unique<BddTemoin>();
+    bdd->echoue = true;
+    hote.reglages().m_lien_bdd = std::move(bdd);
+    const fs::path json = racine / "json";
+    fs::create_directories(json);
+    hote.reglages().m_chemin_JSON_Compteur = from_fs_path(json);
+    vue.SetDlgItemText(IDC_NUMERO_ECHANTILLON, u"");
+    ui.expect_box(IDS_NUMERO_NON_DEFINI, IDOK).expect_box(2513, IDOK);
+    vue.item<CButton>(IDC_ENREGISTRER_ECHANTILLON)->SetFocus();
+    ASSERT_TRUE(press(vue, IDC_ENREGISTRER_ECHANTILLON));
+    ASSERT_EQ(doc.nombre_echantillons(), 1);
+    EXPECT_EQ(doc.echantillons().back()->m_numero, CString(u"??????"));
+    EXPECT_TRUE(fs::is_empty(json));
+}
+
+TEST_F(Formulaire, RobotChainRecordsUnderTheRobotsNumberAndAnswersTheCodeTable)
+{
+    CReglages_application& r = hote.reglages();
+    r.m_mode_fonctionnement = 1;
+    r.m_mode_robot = ROBOT_HOTE;
+    auto robot_possede = std::make_unique<RobotTemoin>();
+    RobotTemoin& robot = *robot_possede;
+    r.m_robot = std::move(robot_possede);
+    auto camera_possedee = std::make_unique<CameraJamaisPrete>();
+    CameraJamaisPrete& camera = *camera_possedee;
+    r.m_camera = std::move(camera_possedee);
+    demarre();
+    importe_plaque(10);
+
+    struct Cas {
+        bool source;
+        bool erreur_bdd;
+        int attendu;
+    };
+    const Cas cas[] = {{false, false, 1}, {true, false, 3}, {true, true, 5}};
+    int numero = 100;
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.attendu);
+        r.m_lien_bdd = c.source ? std::make_unique<BddTemoin>() : nullptr;
+        doc.m_erreur_bdd = c.erreur_bdd;
+        r.m_robot->recoit_numero(CString::Formatted(u"R%d", ++numero));
+        hote.attentes.clear();
+        if (!c.source)
+            ui.expect_box(2513, IDOK);  // the LIMS update without a link
+        doc.UpdateAllViews(nullptr, 0);
+        vue.OnBnClickedSave();
+        ASSERT_FALSE(robot.codes.empty());
+        EXPECT_EQ(robot.codes.back(), c.attendu);
+        EXPECT_EQ(robot.code_pendant_envoi.back(), c.attendu);
+        EXPECT_EQ(r.m_robot->code_resultat(), CODE_ROBOT_AUCUN);
+        EXPECT_EQ(doc.echantillons().back()->m_numero, CString::Formatted(u"R%d", numero));
+        EXPECT_FALSE(r.m_robot->numero_en_attente());
+        // A camera never ready: 20 waits of 600 ms and one of 500 ms.
+        EXPECT_EQ(std::count(hote.attentes.begin(), hote.attentes.end(), 600), 20);
+        EXPECT_EQ(std::count(hote.attentes.begin(), hote.attentes.end(), 500), 0);
+    }
+    // With the LIMS error the counts are recorded as zero.
+    EXPECT_EQ(doc.echantillons().back()->m_nombre_ufc, 0);
+    EXPECT_GT(doc.echantillons().front()->m_nombre_ufc, 0);
+    EXPECT_GE(robot.termines, 3);
+    EXPECT_GT(camera.sondages, 0);
+}
+
+TEST_F(Formulaire, TheSessionRollsOverAtItsConfiguredSize)
+{
+    CReglages_application& r = hote.reglages();
+    r.m_chemin_sca = from_fs_path(racine / "sca/");
+    r.m_nombre_images_session = 3;
+    demarre();
+    importe_plaque(8);
+    for (int i = 0; i < 3; ++i) {
+        vue.item<CButton>(IDC_ENREGISTRER_ECHANTILLON)->SetFocus();
+        vue.OnBnClickedSave();
+        doc.set_preview(false);
+        QApplication::processEvents();
+        EXPECT_EQ(commandes.size(), i == 2 ? 1u : 0u) << i;
+    }
+    ASSERT_EQ(doc.nombre_echantillons(), 3);
+    EXPECT_EQ(commandes.front(), ID_FIN_SESSION_COMPTEUR);
+}
+
+TEST_F(Formulaire, SpiralSetOnTheK40WithAnOutlineTooWideCountsNothingAndRefusesSave)
+{
+    hote.reglages().m_modele = u"K40";
+    courant().m_type_ensemencement = ENSEMENCEMENT_SPIRALE;
+    demarre();
+    importe_plaque(8);
+    doc.m_mire.m_rayon = doc.image_affichee()->largeur() / 2;
+    vue.item<CButton>(IDC_COMPTER)->SetFocus();
+    ASSERT_TRUE(press(vue, IDC_COMPTER));
+    EXPECT_EQ(doc.m_echantillon.m_nombre_ufc, 0);
+    EXPECT_TRUE(doc.m_echantillon.m_colonies_detectees.IsEmpty());
+    vue.item<CButton>(IDC_ENREGISTRER_ECHANTILLON)->SetFocus();
+    ASSERT_TRUE(press(vue, IDC_ENREGISTRER_ECHANTILLON));
+    EXPECT_EQ(doc.nombre_echantillons(), 0);
+    EXPECT_EQ(texte(IDC_NUMERO_ECHANTILLON), CString(u"??????"));
+}
+
+TEST_F(Formulaire, ParameterChangeKindsRecountOrNot)
+{
+    demarre();
+    importe_plaque(10);
+    ASSERT_TRUE(clique(IDC_COMPTER));
+    ASSERT_TRUE(doc.m_apercu);
+    struct Cas {
+        unsigned nature;
+        bool recompte;
+    };
+    // Kinds that recount in preview, and those that only re-apply.
+    const Cas cas[] = {{1, false}, {2, false}, {5, false}, {6, true}, {7, true}, {9, true}, {3, true}};
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nature);
+        doc.m_echantillon.m_nombre_ufc = -7;
+        const auto objet = static_cast<std::uintptr_t>((c.nature << 16) | static_cast<unsigned>(doc.m_index_parametre));
+        vue.OnUpdate(nullptr, MAJ_PARAMETRE_MODIFIE, reinterpret_cast<CObject*>(objet));
+        EXPECT_EQ(doc.m_echantillon.m_nombre_ufc != -7, c.recompte);
+        EXPECT_TRUE(doc.m_apercu || !c.recompte);
+    }
+    // Another set's change is not this document's.
+    doc.m_echantillon.m_nombre_ufc = -7;
+    vue.OnUpdate(nullptr, MAJ_PARAMETRE_MODIFIE, reinterpret_cast<CObject*>(std::uintptr_t{(6u << 16) | 1u}));
+    EXPECT_EQ(doc.m_echantillon.m_nombre_ufc, -7);
+
+    // A sensitivity change in the robot chain while in preview: stored and
+    // saved, no recount.
+    hote.reglages().m_mode_fonctionnement = 1;
+    ASSERT_TRUE(type_into(vue, IDC_SENSIBILITE, u"60"));
+    minuteries.advance(750);
+    EXPECT_EQ(courant().m_sensibilite, 60);
+    EXPECT_EQ(doc.m_echantillon.m_nombre_ufc, -7);
+}
+
+TEST_F(Formulaire, WorkerEndRecomputesTheTotalFromTheDetectedList)
+{
+    demarre();
+    importe_plaque(10);
+    ASSERT_TRUE(clique(IDC_COMPTER));
+    const int detectees = doc.m_echantillon.m_colonies_detectees.GetCount();
+    doc.m_echantillon.m_nombre_ufc = 0;
+    vue.OnRecalculeResultats();
+    EXPECT_EQ(doc.m_echantillon.m_nombre_ufc, detectees);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Formulaire, ACancelledSessionFileWritesNothingAnywhere)
+{
+    CReglages_application& r = hote.reglages();
+    r.m_sauvegarde_automatique = true;
+    const fs::path csv = racine / "export.csv";
+    r.WriteProfileString(u"ColonyCounter", u"Export_CSV", from_fs_path(csv));
+    const fs::path json = racine / "json";
+    fs::create_directories(json);
+    r.m_chemin_JSON_Compteur = from_fs_path(json);
+    demarre();
+    importe_plaque(8);
+    ASSERT_TRUE(clique(IDC_COMPTER));
+    const size_t lignes = hote.entrees().size();
+    // The file chooser is cancelled (no answer queued).
+    ASSERT_TRUE(clique(IDC_ENREGISTRER_ECHANTILLON));
+    EXPECT_EQ(hote.proposes.size(), 1u);
+    EXPECT_EQ(doc.nombre_echantillons(), 0);
+    EXPECT_EQ(hote.entrees().size(), lignes);
+    EXPECT_FALSE(fs::exists(csv));
+    EXPECT_TRUE(fs::is_empty(json));
+    EXPECT_TRUE(doc.GetPathName().IsEmpty());
+    // Chosen the next time: recorded and saved.
+    hote.choix.push_back(from_fs_path(racine / "s.sca"));
+    ASSERT_TRUE(clique(IDC_ENREGISTRER_ECHANTILLON));
+    EXPECT_EQ(doc.nombre_echantillons(), 1);
+    EXPECT_TRUE(fs::exists(racine / "s.sca"));
+}
+
+} // namespace

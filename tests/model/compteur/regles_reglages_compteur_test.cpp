@@ -1,0 +1,137 @@
+// The counter form's rules without a window: the robot's result code, the
+// session roll-over, the camera's settling wait, the dilution list, the
+// parameter bounds and the centring of the form.
+
+#include "model/compteur/regles_reglages_compteur.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace {
+
+TEST(ReglesReglagesCompteur, RobotResultCodes)
+{
+    struct Cas {
+        bool erreur_bdd, maj, source;
+        int total, code;
+    };
+    const Cas cas[] = {
+        {false, true, false, 12, 1}, {false, true, false, 0, 2},  {false, true, true, 12, 3},
+        {false, true, true, 0, 4},   {false, false, true, 12, 5}, {true, true, true, 12, 5},
+        {true, true, false, 0, 5},   {false, false, false, 3, 1},
+    };
+    for (const Cas& c : cas)
+        EXPECT_EQ(code_resultat_robot(c.erreur_bdd, c.maj, c.source, c.total), c.code)
+            << c.erreur_bdd << c.maj << c.source << c.total;
+}
+
+TEST(ReglesReglagesCompteur, SessionRollOver)
+{
+    EXPECT_TRUE(session_complete(u"/sca/", -99, 3, 10, 10));
+    EXPECT_FALSE(session_complete(u"/sca/", -99, 3, 9, 10));
+    EXPECT_FALSE(session_complete(u"/sca/", -99, 3, 11, 10));
+    EXPECT_FALSE(session_complete(u"", -99, 3, 10, 10));
+    // A robot configured: only its automatic chain rolls over.
+    EXPECT_FALSE(session_complete(u"/sca/", 0, 3, 10, 10));
+    EXPECT_TRUE(session_complete(u"/sca/", 0, 1, 10, 10));
+}
+
+TEST(ReglesReglagesCompteur, CameraWaitSharesTwentyWaitsBetweenItsTwoRounds)
+{
+    struct Cas {
+        int premiers;   // polls "not ready" in the first round
+        int seconds;    // polls "not ready" after the pause (then ready)
+        int attentes_600;
+        bool pause_500;
+        bool ligne;
+    };
+    const Cas cas[] = {
+        {0, 0, 0, true, false},    // ready at once: only the pause
+        {3, 2, 5, true, false},
+        {16, 10, 20, true, true},  // the 20th wait falls in the second round
+        {30, 0, 20, false, false}, // every wait in the first round: the second neither waits nor writes
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.premiers);
+        int sondages = 0;
+        bool pause = false;
+        int apres_pause = 0;
+        std::map<int, int> attentes;
+        int lignes = 0;
+        const auto prete = [&] {
+            if (!pause)
+                return ++sondages > c.premiers;
+            return ++apres_pause > c.seconds;
+        };
+        const auto attend = [&](int ms) {
+            ++attentes[ms];
+            pause = pause || ms == 500;
+        };
+        const int n = attend_camera(prete, attend, [&](const CString&) { ++lignes; });
+        EXPECT_EQ(n, c.attentes_600);
+        EXPECT_EQ(attentes[600], c.attentes_600);
+        EXPECT_EQ(attentes[500], c.pause_500 ? 1 : 0);
+        EXPECT_EQ(lignes, c.ligne ? 1 : 0);
+    }
+}
+
+TEST(ReglesReglagesCompteur, DilutionListFromTheSettingsFile)
+{
+    const std::vector<CString> standard = dilutions_standard(u',');
+    ASSERT_EQ(standard.size(), 16u);
+    EXPECT_EQ(standard[0], CString(u"1"));
+    EXPECT_EQ(standard[12], CString(u"1e-12"));
+    EXPECT_EQ(standard[13], CString(u"0,5"));
+    EXPECT_EQ(standard[15], CString(u"1/50"));
+
+    std::map<CString, CString> ini{{u"Taux dilution 1", u"1/2"}, {u"Taux dilution 16", u"1/3"},
+                                   {u"Taux dilution 17", u"1/7"}};
+    const auto lit = [&](const CString& cle, const CString& defaut) {
+        const auto it = ini.find(cle);
+        return it == ini.end() ? defaut : it->second;
+    };
+    // Fewer than 16: 16.
+    EXPECT_EQ(liste_dilutions(4, lit, u'.').size(), 16u);
+    const auto dix_huit = liste_dilutions(18, lit, u'.');
+    ASSERT_EQ(dix_huit.size(), 18u);
+    EXPECT_EQ(dix_huit[1], CString(u"1/2"));
+    EXPECT_EQ(dix_huit[2], CString(u"1e-2"));
+    EXPECT_EQ(dix_huit[13], CString(u"0.5"));
+    EXPECT_EQ(dix_huit[17], CString(u"1/7"));
+    // Keys missing beyond the built-in table: left out.
+    EXPECT_EQ(liste_dilutions(20, lit, u'.').size(), 18u);
+}
+
+TEST(ReglesReglagesCompteur, BoundsOfTheFormsParameters)
+{
+    int s = 150;
+    EXPECT_TRUE(borne_sensibilite(s));
+    EXPECT_EQ(s, 100);
+    s = 100;
+    EXPECT_FALSE(borne_sensibilite(s));
+    float d = 7;
+    EXPECT_TRUE(borne_debris(d));
+    EXPECT_EQ(d, 5.0f);
+    d = -1;
+    EXPECT_TRUE(borne_debris(d));
+    EXPECT_EQ(d, 0.0f);
+    d = 2.5f;
+    EXPECT_FALSE(borne_debris(d));
+    EXPECT_EQ(position_debris(1.5f), 30);
+    EXPECT_EQ(position_debris(0.05f), 1);
+    EXPECT_TRUE(limites_coherentes(30, 300));
+    EXPECT_TRUE(limites_coherentes(400, 0));
+    EXPECT_FALSE(limites_coherentes(400, 300));
+}
+
+TEST(ReglesReglagesCompteur, TheBlockIsCentredOrTenPixelsFromTheLeft)
+{
+    // Block 300 wide starting at 20 in a 500-wide view: left edge 100.
+    EXPECT_EQ(20 + decalage_centrage(300, 500, 20), 100);
+    // Narrower than the block: 10 pixels from the left edge.
+    EXPECT_EQ(20 + decalage_centrage(300, 200, 20), 10);
+    EXPECT_EQ(0 + decalage_centrage(301, 101, 0), 10);
+}
+
+} // namespace
