@@ -6,6 +6,7 @@
 #include "app/cadres.h"
 #include "app/zent_app.h"
 #include "counter/compteur_doc.h"
+#include "counter/image_compteur_view.h"
 
 HoteCompteur& hote_compteur_application();
 
@@ -125,6 +126,7 @@ Modele_mode modele_compteur_session()
 {
     Modele_mode m = modele_minimal(true);
     m.document = []() -> std::unique_ptr<CDocument> { return std::make_unique<CCompteurDoc>(hote_compteur_application()); };
+    m.image = [] { return std::make_unique<CImageCompteurView>(); };
     m.sur_activation = [](CDocument& document, bool active) {
         if (auto* doc = dynamic_cast<CCompteurDoc*>(&document))
             doc->sur_activation(active);

@@ -23,7 +23,9 @@
 
 class CArchive;
 class CException;
+class CImageCompteurView;
 class Cparametre;
+class VueReglagesCompteur;
 
 // Update hints of the counter views.
 enum : LPARAM {
@@ -108,6 +110,9 @@ public:
     std::function<bool()> compte_si_editeur_ouvert;
 
     int m_numero_document = 0;
+    // The image and settings views, set by each at its first update.
+    CImageCompteurView* m_vue_image = nullptr;
+    VueReglagesCompteur* m_vue_reglages = nullptr;
     bool m_actif = true;
     bool m_dossier_donnees_valide = false;
     CNumero_echantillon m_numero_echantillon;

@@ -15,6 +15,7 @@ public:
     CString clipboard_text() override;
     bool shell_open(const CString& path, const CString& verb) override;
     void wait_cursor(bool on) override;
+    UINT track_popup_menu(const std::vector<MenuItem>& items, CPoint screen) override;
 
 private:
     CString m_last_folder;  // where the chooser opens when no folder is asked for
