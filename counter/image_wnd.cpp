@@ -243,6 +243,8 @@ bool CImageWnd::Create(CWnd* parent, UINT id, const CRect& rect)
     w->setObjectName(QString::number(id));
     set_widget(w);
     w->setAcceptDrops(accepte_fichiers());
+    if (const QScreen* ecran = QGuiApplication::primaryScreen())
+        m_ecran = CSize(ecran->geometry().width(), ecran->geometry().height());
     m_zoom.Create(this, CControlZoom::k_commande);
     m_bascule.Create(this, ID_BASCULE_TRAVAIL);
     m_dessine.Create(this, ID_DESSINE_EXCLUSION);
@@ -723,7 +725,7 @@ void CImageWnd::OnRButtonDown(CPoint point)
         const CMarque_colonie marque = *ajo;
         retire(*m_ajoutees, ajo);
         notifie_colonie(NOTIF_COLONIE_SUPPRIMEE, marque);
-    } else if (sup && (!det || d_sup <= d_det)) {
+    } else if (sup && m_detectees && (!det || d_sup <= d_det)) {
         CMarque_colonie marque = *sup;
         retire(*m_supprimees, sup);
         if (marque.rayon == 0)
