@@ -10,6 +10,9 @@
 #include "counter/vue_reglages_compteur.h"
 #include "hote_test.h"
 #include "model/parametre.h"
+#include "model/adaptateurs_moteur/mire_comptage.h"
+#include "model/adaptateurs_moteur/parametre_comptage.h"
+#include "model/reglages/notifications_parametres.h"
 #include "model/reglages/reglages_modes.h"
 #include "platform/core/cursor_ids.h"
 #include "platform/ui/scripted_host.h"
@@ -17,6 +20,7 @@
 #include "tests/support/image_files.h"
 #include "tests/support/manual_timers.h"
 #include "tests/support/recording_dc.h"
+#include "tests/support/synthetic_plate.h"
 
 #include <QApplication>
 #include <QMimeData>
@@ -62,6 +66,40 @@ public:
     std::vector<int> categories;
 };
 
+// The counter parameter editor, open, noting the colours it is given.
+class EditeurTemoin final : public EditeurParametres<Cliste_parametre> {
+public:
+    explicit EditeurTemoin(std::vector<COLORREF>& recues) : m_recues(recues) {}
+    void set_liste_parametre(Cliste_parametre*, int) override {}
+    bool cree_fenetre(int) override { return true; }
+    CSize taille() const override { return {100, 100}; }
+    void place(int, int) override {}
+    void premier_plan() override {}
+    void detruit_fenetre() override {}
+    void sur_couleur_image(COLORREF c) override { m_recues.push_back(c); }
+
+private:
+    std::vector<COLORREF>& m_recues;
+};
+
+class FenetresTemoin final : public FenetresParametres<Cliste_parametre>, public DocumentParametres {
+public:
+    std::vector<DocumentParametres*> documents() override { return {this}; }
+    DocumentParametres* document_actif() override { return this; }
+    std::unique_ptr<EditeurParametres<Cliste_parametre>> cree_editeur() override
+    {
+        return std::make_unique<EditeurTemoin>(couleurs);
+    }
+    CSize taille_ecran() const override { return {1920, 1080}; }
+    void etat_instrument() override {}
+    void maj_vue_reglages(int, std::intptr_t) override {}
+    bool actif() const override { return true; }
+    int indice_parametre() const override { return 0; }
+    CRect rect_vue_ecran() const override { return {0, 0, 100, 100}; }
+    void applique_colonnes() override {}
+    std::vector<COLORREF> couleurs;
+};
+
 CMarque_colonie marque(int x, int y, int classe)
 {
     CMarque_colonie m;
@@ -93,13 +131,16 @@ protected:
         vue.Create(&fenetre);
         vue.widget()->setGeometry(0, 0, 480, 480);
         doc.m_vue_reglages = &reglages;
-        doc.importe_fichier_image(image("plaque.png", 480));
+        doc.importe_fichier_image(plaque());
         vue.OnInitialUpdate();
         canvas().set_timer_service(&minuteries);
         fenetre.show();
-        // The working sample as a count left it: three marks of classes 1 to 3.
+        // The working sample as a count left it: the plate's three colonies,
+        // one of each class.
         doc.m_apercu = true;
-        for (const CMarque_colonie& m : {marque(100, 100, 1), marque(300, 120, 2), marque(200, 350, 3)}) {
+        int classe = 0;
+        for (const synthetic::ColonyTruth& c : m_plaque.colonies) {
+            const CMarque_colonie m = marque(static_cast<int>(c.x), static_cast<int>(c.y), ++classe);
             doc.m_echantillon.m_colonies_detectees.AddTail(m);
             ++doc.m_echantillon.m_ufc_classe[m.classe];
         }
@@ -118,6 +159,22 @@ protected:
     {
         const fs::path chemin = racine / nom;
         synthetic::write_png(chemin, synthetic::pattern_picture(cote, cote), synthetic::PngForm::rgb);
+        return from_fs_path(chemin);
+    }
+    // A synthetic 480-pixel plate on pale agar with a yellow, a red and a
+    // blue colony.
+    CString plaque()
+    {
+        synthetic::PlateSpec spec;
+        spec.size = 480;
+        spec.agar = RGB(225, 215, 185);
+        spec.colonies = {{100, 100, 7, RGB(140, 110, 20)}, {300, 120, 7, RGB(150, 25, 25)}, {200, 350, 7, RGB(30, 30, 150)}};
+        m_plaque = synthetic::make_plate(spec);
+        synthetic::Picture p;
+        p.width = p.height = 480;
+        p.bgr.assign(m_plaque.image.pixels(), m_plaque.image.pixels() + 480 * 480 * 3);
+        const fs::path chemin = racine / "plaque.png";
+        synthetic::write_png(chemin, p, synthetic::PngForm::rgb);
         return from_fs_path(chemin);
     }
     CImageWnd& canvas() { return vue.canvas(); }
@@ -151,6 +208,7 @@ protected:
     int total() const { return doc.m_echantillon.m_nombre_ufc; }
 
     TempFolder racine{"zcanvas"};
+    synthetic::Plate m_plaque;
     ScriptedHost ui{[](const std::string& m) { ADD_FAILURE() << m; }};
     HoteTest hote;
     CCompteurDoc doc{hote};
@@ -405,6 +463,64 @@ TEST_F(Canvas, OutlineMovesAndResizesInsideTheSquareAndIsRemembered)
         EXPECT_EQ(canvas().mode_libelle(), 0);
         EXPECT_EQ(canvas().mode_glisse(), 0);
     }
+}
+
+TEST_F(Canvas, ADoubleClickKeepsTheImagePointAndTellsTheParent)
+{
+    QTest::mouseDClick(w(), Qt::LeftButton, {}, QPoint(123, 234));
+    EXPECT_EQ(canvas().point_double_clic(), (CPoint{123, 234}));
+    EXPECT_NE(std::find(vue.codes.begin(), vue.codes.end(), CMD_DOUBLE_CLIC), vue.codes.end());
+    // No parameter editor open: nothing else happens.
+    EXPECT_EQ(total(), 3);
+}
+
+TEST_F(Canvas, ADoubleClickInPreviewGivesTheOpenEditorTheColonysColourLightened)
+{
+    // The plate counted by the engine, as COUNT leaves it (without colour
+    // classes).
+    Cparametre p = *doc.parametre_courant();
+    for (CClasse_couleur& c : p.m_classes)
+        c.m_presente = false;
+    p.m_nombre_classes_definies = 0;
+    p.m_milieu = 20;  // dark colonies on pale agar
+    p.m_type_ensemencement = 2;
+    p.m_diametre_boite = 90.0f;
+    CDemande_comptage demande;
+    demande.source = doc.image_affichee();
+    demande.cote_mm = doc.m_echantillon.m_champ_mm;
+    CMire mire;
+    mire.m_type = MIRE_CERCLE;
+    mire.m_centre = {240, 240};
+    mire.m_rayon = 200;
+    demande.mire = contour_comptage(mire);
+    demande.parametres = parametres_comptage(p);
+    EXPECT_GE(doc.m_comptage.compte(demande).total, 3);
+    COLORREF attendue = 0;
+    const auto& rouge = m_plaque.colonies[1];
+    ASSERT_TRUE(doc.m_comptage.couleur_colonie(static_cast<int>(rouge.x), static_cast<int>(rouge.y), attendue));
+    CComposantes_couleur hsl;
+    rgb_vers_hsl(attendue, hsl);
+    hsl[1] = std::min(100.0f, hsl[1] + 5.0f);
+    attendue = hsl_vers_rgb(hsl);
+
+    FenetresTemoin fenetres;
+    NotificationsCompteur notifications(hote.reglages(), hote.parametres(), fenetres);
+    installe_notifications(&notifications, nullptr);
+    // No editor open: nothing.
+    QTest::mouseDClick(w(), Qt::LeftButton, {}, QPoint(static_cast<int>(rouge.x), static_cast<int>(rouge.y)));
+    EXPECT_TRUE(fenetres.couleurs.empty());
+    notifications.ouvre_dialogue_parametre(0);
+    ASSERT_NE(notifications.editeur(), nullptr);
+    QTest::mouseDClick(w(), Qt::LeftButton, {}, QPoint(static_cast<int>(rouge.x), static_cast<int>(rouge.y)));
+    EXPECT_EQ(fenetres.couleurs, std::vector<COLORREF>{attendue});
+    // Not in preview, or on a K3: nothing.
+    hote.reglages().m_modele = u"K3";
+    QTest::mouseDClick(w(), Qt::LeftButton, {}, QPoint(static_cast<int>(rouge.x), static_cast<int>(rouge.y)));
+    hote.reglages().m_modele = MODELE_SANS_INSTRUMENT;
+    doc.m_apercu = false;
+    QTest::mouseDClick(w(), Qt::LeftButton, {}, QPoint(static_cast<int>(rouge.x), static_cast<int>(rouge.y)));
+    EXPECT_EQ(fenetres.couleurs.size(), 1u);
+    installe_notifications(nullptr, nullptr);
 }
 
 // ---- exclusions ----
