@@ -49,6 +49,8 @@ inline constexpr int ID_SUPPRIME_EXCLUSION = 2518;
 // Cursor resources of the zoomed canvas.
 inline constexpr int ID_CURSEUR_ZOOM = 57209;
 inline constexpr int ID_CURSEUR_MAIN = 57210;
+// Exclusion polygons are kept in units of 1/10000 of the picture's side.
+inline constexpr double UNITES_EXCLUSION = 10000.0;
 // The label timer.
 inline constexpr UINT_PTR TIMER_LIBELLE = 1;
 inline constexpr UINT DUREE_LIBELLE_ZOOM_MS = 1800;
