@@ -4,6 +4,7 @@
 
 #include <QEvent>
 #include <QGuiApplication>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QScreen>
@@ -107,6 +108,12 @@ protected:
             // A session frame opens maximised in the main window.
             if (auto* fenetre = qobject_cast<QMdiSubWindow*>(m_cadre->client()->parentWidget())) {
                 m_maximise = true;
+                // Restored, it keeps the main window's client size it opened
+                // at, and never shrinks below what shows its caption and
+                // its three panes.
+                if (QMdiArea* zone = fenetre->mdiArea())
+                    fenetre->setGeometry(QRect(QPoint(0, 0), zone->viewport()->size()));
+                fenetre->setMinimumSize(LARGEUR_MIN_CADRE, HAUTEUR_MIN_CADRE);
                 fenetre->showMaximized();
             }
         }

@@ -64,6 +64,11 @@ public:
     std::function<int()> hauteur_ecran;
 };
 
+// The smallest a session frame gets when not maximised: its caption and its
+// three panes stay readable.
+inline constexpr int LARGEUR_MIN_CADRE = 640;
+inline constexpr int HAUTEUR_MIN_CADRE = 480;
+
 // What both frames share: the mode, its splitters and the activation.
 class CCadreSession : public CMDIChildWnd {
 public:

@@ -6,6 +6,7 @@
 #include "app/main_window.h"
 #include "app/zent_app.h"
 
+#include "model/reglages/editeur_compteur.h"
 #include "platform/core/horodatage.h"
 #include "platform/core/message_box.h"
 #include "platform/core/resources.h"
@@ -14,9 +15,17 @@
 
 #include <QMainWindow>
 
-// The refresh of the instrument state everywhere needs the documents'
-// on-image instrument controls and lighting checks.
-void CZentApp::OnEtatInstrument() {}
+// The refresh of the instrument state everywhere. Nothing without a USB
+// instrument link. The documents' on-image instrument controls come with
+// their canvases; the open colony-counter parameter editor redisplays its
+// lighting page.
+void CZentApp::OnEtatInstrument()
+{
+    if (!m_reglages.m_lien_instrument || m_reglages.m_lien_instrument->type_liaison() != LIAISON_USB)
+        return;
+    if (EditeurParametresCompteur* editeur = editeur_compteur_ouvert())
+        editeur->affiche_eclairage();
+}
 
 // A light or the background changed on the instrument against what the
 // program commanded: a user changed it by hand. Audited when users log in

@@ -90,6 +90,27 @@ void dessine_cadenas(CDC& dc, const CRect& boite, bool ferme)
     dc.LineTo(gauche + 8, ferme ? corps : corps - 6 + 1);
 }
 
+// Every how many divisions an axis label fits, labels being `taille` long
+// along an axis `longueur` long cut in `divisions`.
+int pas_etiquettes(int taille, int longueur, int divisions)
+{
+    if (longueur <= 0 || divisions <= 0)
+        return 1;
+    int pas = 1;
+    while (pas < divisions && taille * divisions > longueur * pas)
+        ++pas;
+    return pas;
+}
+
+// Whether the label of division k is drawn: the ends always, the others on
+// the step unless too close to the far end.
+bool etiquette_montree(int k, int divisions, int pas)
+{
+    if (k == 0 || k == divisions)
+        return true;
+    return k % pas == 0 && divisions - k >= pas;
+}
+
 } // namespace
 
 EtendueVue etendue_visible(float lo, float hi)
@@ -392,7 +413,30 @@ CRect CLinePlot::DrawAxes(CDC& dc, const CRect& rect, int h, bool printing)
     const CRect titre_y(dedans.left, dedans.top, dedans.left + h + 4, dedans.bottom);
     const CRect titre_x(dedans.left, dedans.bottom - (h + 4 + g), dedans.right, dedans.bottom);
     const int haut_lecture = dedans.top + g;
-    CRect trace(titre_y.right + cx + q, haut_lecture + cy, dedans.right - (h + 4), titre_x.top - (cy + q));
+    // The readout of the selected curve: its two parts side by side when
+    // their measured widths fit, else one above the other.
+    // The choice holds for every cursor position, so the plot never moves
+    // under the mouse: it is made on the widest position the curve can show.
+    const bool lecture = m_selected >= 0 && m_selected < curve_count();
+    const CString lecture_position = lecture ? readout_position() : CString();
+    const CString lecture_stats = lecture ? readout_statistics() : CString();
+    bool lecture_sur_deux_lignes = false;
+    if (lecture) {
+        int position_max = 0;
+        for (const PointCourbe& p : curve(m_selected).points)
+            position_max = std::max(position_max, dc.GetTextExtent(CString::Formatted(
+                                                      u"Position: %0.3f    Value: %0.3f", static_cast<double>(p.x),
+                                                      static_cast<double>(p.y))).cx);
+        lecture_sur_deux_lignes =
+            position_max + cx + dc.GetTextExtent(lecture_stats).cx > dedans.right - (titre_y.right + cx + q);
+    }
+    // Two lines reach left over the y labels: the top one keeps clear of them.
+    const int bande_lecture = lecture_sur_deux_lignes ? 2 * cy + cy / 2 : cy;
+    // The x labels keep below the half of the lowest y label that passes the
+    // frame, so the two never meet at the corner.
+    const int sous_trace = std::max(q, cy / 2 + 1);
+    CRect trace(titre_y.right + cx + q, haut_lecture + bande_lecture, dedans.right - (h + 4),
+                titre_x.top - (cy + sous_trace));
 
     // The legend takes its room from the right of the plot.
     const int n = curve_count();
@@ -447,13 +491,23 @@ CRect CLinePlot::DrawAxes(CDC& dc, const CRect& rect, int h, bool printing)
 
     // Tick labels and grid lines; the end labels are the limit labels.
     const int dx = std::max(1, m_x_divisions), dy = std::max(1, m_y_divisions);
+    // Labels no closer than their measured size allows: every division has
+    // its grid line, every `pas`-th its label, both ends always.
+    int plus_large = 0;
+    for (int k = 0; k <= dx; ++k)
+        plus_large = std::max(plus_large, dc.GetTextExtent(nombre(static_cast<float>(k) * (vx.haut - vx.bas) /
+                                                                          static_cast<float>(dx) + vx.bas,
+                                                                      m_x_decimals)).cx);
+    const int pas_x = pas_etiquettes(plus_large + q, trace.Width(), dx);
+    const int pas_y = pas_etiquettes(cy, trace.Height(), dy);
     for (int k = 0; k <= dx; ++k) {
         const float v = static_cast<float>(k) * (vx.haut - vx.bas) / static_cast<float>(dx) + vx.bas;
         const int x = trace.left + MulDiv(trace.Width(), k, dx);
         const CString texte = nombre(v, m_x_decimals);
         const CSize e = dc.GetTextExtent(texte);
-        CRect r(x - e.cx / 2, trace.bottom + q, x - e.cx / 2 + e.cx, trace.bottom + q + cy);
-        dc.DrawText(texte, r, DT_LEFT | DT_TOP | DT_SINGLELINE | DT_NOPREFIX);
+        CRect r(x - e.cx / 2, trace.bottom + sous_trace, x - e.cx / 2 + e.cx, trace.bottom + sous_trace + cy);
+        if (etiquette_montree(k, dx, pas_x))
+            dc.DrawText(texte, r, DT_LEFT | DT_TOP | DT_SINGLELINE | DT_NOPREFIX);
         dc.SelectObject(CPen(PS_SOLID, 1, k_grille));
         dc.MoveTo(x, trace.top);
         dc.LineTo(x, trace.bottom);
@@ -468,7 +522,8 @@ CRect CLinePlot::DrawAxes(CDC& dc, const CRect& rect, int h, bool printing)
         const CString texte = nombre(v, m_y_decimals);
         const CSize e = dc.GetTextExtent(texte);
         CRect r(trace.left - q - e.cx, y - cy / 2, trace.left - q, y - cy / 2 + cy);
-        dc.DrawText(texte, r, DT_LEFT | DT_TOP | DT_SINGLELINE | DT_NOPREFIX);
+        if (etiquette_montree(k, dy, pas_y))
+            dc.DrawText(texte, r, DT_LEFT | DT_TOP | DT_SINGLELINE | DT_NOPREFIX);
         dc.SelectObject(CPen(PS_SOLID, 1, k_grille));
         dc.MoveTo(trace.left, y);
         dc.LineTo(trace.right, y);
@@ -504,11 +559,17 @@ CRect CLinePlot::DrawAxes(CDC& dc, const CRect& rect, int h, bool printing)
     }
 
     // Readout of the selected curve, on the band above the plot.
-    if (m_selected >= 0 && m_selected < n) {
+    if (lecture && lecture_sur_deux_lignes) {
+        const int gauche = titre_y.right + 4;
+        CRect haut(gauche, haut_lecture, dedans.right, haut_lecture + cy);
+        dc.DrawText(lecture_position, haut, DT_LEFT | DT_BOTTOM | DT_SINGLELINE | DT_NOPREFIX);
+        CRect bas(gauche, haut_lecture + cy, dedans.right, haut_lecture + 2 * cy);
+        dc.DrawText(lecture_stats, bas, DT_LEFT | DT_BOTTOM | DT_SINGLELINE | DT_NOPREFIX);
+    } else if (lecture) {
         CRect gauche(trace.left, haut_lecture, trace.right, trace.top);
-        dc.DrawText(readout_position(), gauche, DT_LEFT | DT_BOTTOM | DT_SINGLELINE | DT_NOPREFIX);
+        dc.DrawText(lecture_position, gauche, DT_LEFT | DT_BOTTOM | DT_SINGLELINE | DT_NOPREFIX);
         CRect droite(trace.left, haut_lecture, std::max(trace.right, m_legend_box.right), trace.top);
-        dc.DrawText(readout_statistics(), droite, DT_RIGHT | DT_BOTTOM | DT_SINGLELINE | DT_NOPREFIX);
+        dc.DrawText(lecture_stats, droite, DT_RIGHT | DT_BOTTOM | DT_SINGLELINE | DT_NOPREFIX);
     }
     dc.RestoreDC(-1);
     return trace;

@@ -5,6 +5,7 @@
 // parameter-set editor of the mode ("Parameters" ends the dialog with -1;
 // the caller then posts command 57314 to the main window).
 
+#include "model/reglages/com_zent.h"  // LIAISON_USB: the link type that never shows the reminder
 #include "platform/ui/dialog.h"
 
 class Cparametre;
@@ -14,8 +15,6 @@ class Cparametre_antibio;
 inline constexpr UINT ID_OUVRE_EDITEUR_PARAMETRES = 57314;
 // The result of "Parameters".
 inline constexpr INT_PTR RESULTAT_PARAMETRES = -1;
-// The instrument link type that never shows the reminder.
-inline constexpr int LIAISON_USB = 1;
 
 // What the reminder needs of the application.
 struct EtatInfoReglages {

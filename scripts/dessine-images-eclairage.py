@@ -7,6 +7,10 @@ Bottom lights and background: 57363 on without background, 57364 off without,
 57365 on with the white background, 57366 off with it (57657 to 57660 for the
 K40, in the same order).
 
+Lighting not available (the instrument's state is unknown for an imported
+picture): 57360 in place of the top-lights picture, 57359 in place of the
+bottom-lights and background picture (57654, 57653 for the K40).
+
 Usage: dessine-images-eclairage.py <resources/pictures folder>
 """
 
@@ -111,8 +115,27 @@ def bas(k40, allume, fond_blanc):
     return im
 
 
+def indisponible(k40, haut):
+    # The instrument greyed out, its lights unknown: a grey bar and a question mark.
+    im = instrument(k40)
+    boite(im, False)
+    y = 26 if haut else 106
+    im.rect(56, y, 144, y + 6, ETEINT)
+    im.rect(20, 6, 180, 128, PIECE, 0.55)
+    gris = (110, 112, 118)
+    im.contour_ellipse(100, 52, 14, 14, gris)
+    im.contour_ellipse(100, 52, 13, 13, gris)
+    im.rect(94, 56, 106, 64, PIECE)  # opens the lower left of the hook
+    im.rect(98, 62, 103, 74, gris)
+    im.rect(98, 80, 103, 85, gris)
+    return im
+
+
 def main():
     dossier = sys.argv[1]
+    for k40, base in ((False, 57359), (True, 57653)):
+        indisponible(k40, False).png(os.path.join(dossier, f"{base}.png"))
+        indisponible(k40, True).png(os.path.join(dossier, f"{base + 1}.png"))
     for k40, base_haut, base_bas in ((False, 57361, 57363), (True, 57655, 57657)):
         haut(k40, True).png(os.path.join(dossier, f"{base_haut}.png"))
         haut(k40, False).png(os.path.join(dossier, f"{base_haut + 1}.png"))

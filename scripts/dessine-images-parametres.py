@@ -1,13 +1,16 @@
 #!/usr/bin/env python3
 """Draws the pictures of the colony-counter parameter editor into
 resources/pictures/: the picture buttons of the plating types and growth
-media (up "U" and checked "C", by the button's caption) and the diagrams of
+media, of the marker colours and styles and of the colour classes (up "U"
+and checked "C", by the button's caption), the sensitivity icons, the
+animation of a colony picked on the image (1293.gif) and the diagrams of
 the spiral grids with the focused counting area filled. Deterministic; run
 again after a change of design."""
 
 import importlib.util
 import math
 import os
+import struct
 import sys
 
 ICI = os.path.dirname(os.path.abspath(__file__))
@@ -54,13 +57,18 @@ CADRE = (40, 90, 200, 255)
 BORD = (110, 110, 110, 255)
 
 
+def fond_coche(c, n):
+    """The light-blue ground and blue frame of a checked picture button."""
+    c.shape(rect(0.5, 0.5, n - 0.5, n - 0.5, 5), (190, 215, 245, 255))
+    c.shape(lambda x, y: rect(0.5, 0.5, n - 0.5, n - 0.5, 5)(x, y) and not rect(2.5, 2.5, n - 2.5, n - 2.5, 3)(x, y),
+            CADRE)
+
+
 def bouton(nom, genre, fond, colonies, coche):
     n = 40
     c = Canvas(n)
     if coche:
-        c.shape(rect(0.5, 0.5, n - 0.5, n - 0.5, 5), (190, 215, 245, 255))
-        c.shape(lambda x, y: rect(0.5, 0.5, n - 0.5, n - 0.5, 5)(x, y) and not rect(2.5, 2.5, n - 2.5, n - 2.5, 3)(x, y),
-                CADRE)
+        fond_coche(c, n)
     m = n / 2
     if genre in ("boite", "spirale", "membrane", "petite"):
         r = 16 if genre != "petite" else 12
@@ -119,8 +127,162 @@ def diagramme(nom, grande, standard, focus=None, n_anneaux=None):
     c.save(nom)
 
 
+# The five marking colour pairs of the program, by the buttons' names.
+PAIRES_MARQUAGE = {
+    "ORVE": ((0, 255, 128, 255), (243, 126, 8, 255)),
+    "VERO": ((255, 0, 0, 255), (0, 255, 0, 255)),
+    "BLRO": ((255, 0, 0, 255), (32, 222, 255, 255)),
+    "JABL": ((0, 128, 255, 255), (255, 255, 0, 255)),
+    "VIVE": ((0, 255, 0, 255), (255, 0, 255, 255)),
+}
+FOND_MARQUEUR = (70, 62, 56, 255)
+COLONIE = (200, 185, 150, 255)
+
+
+def marque(c, x, y, r, couleur, style):
+    """One colony at (x, y) marked in a style: "" solid, "EN" border, "CA" frame."""
+    if style == "":
+        c.shape(disc(x, y, r), couleur)
+    elif style == "EN":
+        c.shape(disc(x, y, r - 1), COLONIE)
+        c.shape(ring(x, y, r - 1, r + 0.6), couleur)
+    else:
+        c.shape(disc(x, y, r - 1.5), COLONIE)
+        c.shape(lambda px, py: rect(x - r - 1, y - r - 1, x + r + 1, y + r + 1)(px, py)
+                and not rect(x - r, y - r, x + r, y + r)(px, py), couleur)
+
+
+def bouton_marqueur(nom, couleurs, style, coche):
+    n = 40
+    c = Canvas(n)
+    if coche:
+        fond_coche(c, n)
+    c.shape(rect(5, 5, n - 5, n - 5, 3), FOND_MARQUEUR)
+    marque(c, 14, 16, 5, couleurs[0], style)
+    marque(c, 26, 25, 5, couleurs[1], style)
+    c.save(nom)
+
+
+def bouton_plus_moins(nom, plus, coche, inactif=False):
+    n = 20
+    c = Canvas(n)
+    fond = (225, 240, 225, 255) if plus else (245, 225, 225, 255)
+    trait = (40, 150, 60, 255) if plus else (200, 50, 50, 255)
+    if inactif:
+        fond, trait = (235, 235, 235, 255), (175, 175, 175, 255)
+    c.shape(rect(1, 1, n - 1, n - 1, 3), (120, 120, 120, 255))
+    c.shape(rect(2, 2, n - 2, n - 2, 2), (190, 215, 245, 255) if coche else fond)
+    c.shape(rect(5, 9, 15, 11), trait)
+    if plus:
+        c.shape(rect(9, 5, 11, 15), trait)
+    c.save(nom)
+
+
+def icone_sensibilite(nom, plus):
+    n = 16
+    c = Canvas(n)
+    c.shape(disc(8, 8, 7), (70, 110, 170, 255))
+    c.shape(rect(4, 7, 12, 9), (255, 255, 255, 255))
+    if plus:
+        c.shape(rect(7, 4, 9, 12), (255, 255, 255, 255))
+    c.save(nom)
+
+
+def gif(chemin, w, h, images, delai):
+    """An animated GIF looping for ever, from RGB frames on a 6 x 6 x 6 palette."""
+    niveaux = [0, 51, 102, 153, 204, 255]
+    palette = bytes(v for r in niveaux for g in niveaux for b in niveaux for v in (r, g, b)) + bytes(3 * 40)
+    def indice(r, g, b):
+        q = lambda v: min(5, int(round(v / 51)))
+        return q(r) * 36 + q(g) * 6 + q(b)
+    def lzw(pixels):
+        # Literal codes only, 9 bits wide, the table cleared before it grows.
+        codes = []
+        for i, p in enumerate(pixels):
+            if i % 250 == 0:
+                codes.append(256)
+            codes.append(p)
+        codes.append(257)
+        bits = 0
+        nb = 0
+        sortie = bytearray()
+        for code in codes:
+            bits |= code << nb
+            nb += 9
+            while nb >= 8:
+                sortie.append(bits & 0xFF)
+                bits >>= 8
+                nb -= 8
+        if nb:
+            sortie.append(bits & 0xFF)
+        blocs = bytearray([8])
+        for i in range(0, len(sortie), 255):
+            morceau = sortie[i:i + 255]
+            blocs.append(len(morceau))
+            blocs += morceau
+        blocs.append(0)
+        return bytes(blocs)
+    donnees = bytearray(b"GIF89a" + struct.pack("<HHBBB", w, h, 0xF7, 0, 0) + palette)
+    donnees += b"\x21\xFF\x0BNETSCAPE2.0\x03\x01\x00\x00\x00"
+    for image in images:
+        donnees += b"\x21\xF9\x04\x04" + struct.pack("<H", delai) + b"\x00\x00"
+        donnees += b"\x2C" + struct.pack("<HHHHB", 0, 0, w, h, 0)
+        donnees += lzw([indice(*px) for px in image])
+    donnees += b"\x3B"
+    with open(chemin + ".tmp", "wb") as f:
+        f.write(donnees)
+    os.replace(chemin + ".tmp", chemin)
+
+
+def animation_pipette():
+    """A pointer goes to a colony and double-clicks it; its colour shows in a swatch."""
+    n = 64
+    cible = (30, 28)
+    couleur = (200, 40, 40, 255)
+    def image(t, clic, nuance):
+        c = Canvas(n)
+        c.shape(rect(0, 0, n, n), (240, 240, 240, 255))
+        c.shape(disc(30, 32, 26), BORD)
+        c.shape(disc(30, 32, 25), GELOSE)
+        for x, y in [(18, 22), (40, 20), (44, 40), (22, 44), (34, 48)]:
+            c.shape(disc(x, y, 2.5), SOMBRE)
+        c.shape(disc(cible[0], cible[1], 3.5), couleur)
+        if clic:
+            c.shape(ring(cible[0], cible[1], 5, 6.2), (255, 255, 255, 255))
+        if nuance:
+            c.shape(rect(48, 48, 62, 62, 2), (60, 60, 60, 255))
+            c.shape(rect(49.5, 49.5, 60.5, 60.5, 1.5), couleur)
+        x = 58 + (cible[0] - 58) * t
+        y = 60 + (cible[1] - 60) * t
+        fleche = [(x, y), (x, y + 12), (x + 3, y + 9), (x + 6, y + 14), (x + 8, y + 13), (x + 5, y + 8), (x + 9, y + 8)]
+        c.shape(ic.polygon(fleche), (20, 20, 20, 255))
+        c.shape(ic.polygon([(x + 1, y + 2.5), (x + 1, y + 9.5), (x + 3, y + 7.5), (x + 6, y + 12), (x + 6.8, y + 11.6),
+                            (x + 4, y + 7), (x + 6.8, y + 7)]), (255, 255, 255, 255))
+        return [(round(r * a / 255 + 240 * (1 - a / 255)), round(g * a / 255 + 240 * (1 - a / 255)),
+                 round(b * a / 255 + 240 * (1 - a / 255))) for r, g, b, a in
+                [tuple(max(0, min(255, v)) for v in p) for p in c.px]]
+    images = [image(t, False, False) for t in (0, 0.25, 0.5, 0.75, 1)]
+    images += [image(1, True, False), image(1, False, False), image(1, True, False), image(1, False, True),
+               image(1, False, True)]
+    gif(os.path.join(ic.OUT, "1293.gif"), n, n, images, 30)
+
+
 def main():
     os.makedirs(ic.OUT, exist_ok=True)
+    for nom, couleurs in PAIRES_MARQUAGE.items():
+        for style in ("", "EN", "CA"):
+            bouton_marqueur(nom + style + "U", couleurs, style, False)
+            bouton_marqueur(nom + style + "C", couleurs, style, True)
+    for nom, style in (("AFFICHAGE_APLAT", ""), ("AFFICHAGE_ENTOURAGE", "EN"), ("AFFICHAGE_CARRE", "CA")):
+        for coche in (False, True):
+            bouton_marqueur(nom + ("C" if coche else "U"), ((0, 255, 128, 255), (0, 255, 128, 255)), style, coche)
+    for nom, plus in (("AJOUT_COLOR", True), ("SUPP_COLOR", False)):
+        bouton_plus_moins(nom + "U", plus, False)
+        bouton_plus_moins(nom + "C", plus, True)
+        bouton_plus_moins(nom + "X", plus, False, inactif=True)
+    icone_sensibilite("57317", False)
+    icone_sensibilite("57318", True)
+    animation_pipette()
     for nom, (genre, fond, colonies) in sorted(BOUTONS.items()):
         bouton(nom + "U", genre, fond, colonies, False)
         bouton(nom + "C", genre, fond, colonies, True)

@@ -57,7 +57,6 @@ void CReglages_application::chemin_fichier_ini()
     m_chemin_ini = join_path(paths().folder(Folder::system_settings), nom_fichier_ini());
 }
 
-void CReglages_application::chemin_fichier_ini_donnees() { m_chemin_ini = join_path(m_dossier_donnees, nom_fichier_ini()); }
 
 bool CReglages_application::WriteProfileInt(const char16_t* section, const char16_t* cle, int valeur)
 {

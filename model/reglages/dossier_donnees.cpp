@@ -42,6 +42,27 @@ CString CReglages_application::dossier_commun() const
     return join_path(paths().folder(Folder::common_app_data), u"Zent_Velmorantics");
 }
 
+// On the machine's data folder (an administrator's, or everyone's once
+// application accounts exist) the settings are the machine's: one file, in
+// the common folder where the import of a user's settings puts them, so that
+// every run reads and writes that one copy. A copy an earlier run left in the
+// data folder moves there, unless the common folder holds one already.
+void CReglages_application::chemin_fichier_ini_donnees()
+{
+    const CString fichier = join_path(m_dossier_donnees, nom_fichier_ini());
+    if (!sous_dossier(m_dossier_donnees, paths().folder(Folder::common_app_data))) {
+        m_chemin_ini = fichier;
+        return;
+    }
+    m_chemin_ini = join_path(dossier_commun(), nom_fichier_ini());
+    if (fichier == m_chemin_ini || !fichier_existe(fichier) || fichier_existe(m_chemin_ini))
+        return;
+    make_shared_folder(dossier_commun());
+    std::error_code ec;
+    fs::rename(to_fs_path(fichier), to_fs_path(m_chemin_ini), ec);
+    autorise_acces_tous(m_chemin_ini);
+}
+
 void CReglages_application::autorise_acces_tous(const CString& chemin) const
 {
     if (sous_dossier(chemin, paths().folder(Folder::common_app_data)) && fichier_existe(chemin))

@@ -1,14 +1,25 @@
 #include "parameters/compteur/dialog_parametre.h"
 
+#include "analysis/codes/codes_analyse.h"
+#include "model/reglages/com_zent.h"
 #include "model/reglages/liste_parametre.h"
+#include "parameters/compteur/classes_couleur.h"
 #include "parameters/compteur/nombres_parametre.h"
+#include "parameters/dialog_info_reglages.h"
+#include "platform/core/message_box.h"
 #include "platform/core/resources.h"
 #include "platform/ui/cmd_target.h"
+#include "platform/ui/controls.h"
 #include "resource_ids.h"
 
 #include <QCoreApplication>
 #include <QDialog>
 #include <QEvent>
+#include <QFont>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMovie>
+#include <QPalette>
 #include <QTimer>
 
 namespace {
@@ -62,6 +73,42 @@ constexpr int k_statiques_geloses[] = {IDC_FOURNISSEUR_1, IDC_FOURNISSEUR_2, IDC
 constexpr int k_champs_page0[] = {IDC_LIBELLE_DIAMETRE, IDC_DIAMETRE_BOITE, IDC_UNITE_DIAMETRE, IDC_LIBELLE_VOLUME,
                                   IDC_VOLUME_INOCULE,   IDC_UNITE_VOLUME,   IDC_VOLUMES_SPIRALE};
 
+// The Color page's controls by entry.
+constexpr int k_noms_classes[INDICE_COULEUR_EXCLUE] = {IDC_NOM_CLASSE_0, IDC_NOM_CLASSE_1, IDC_NOM_CLASSE_2,
+                                                       IDC_NOM_CLASSE_3, IDC_NOM_CLASSE_4, IDC_NOM_CLASSE_5,
+                                                       IDC_NOM_CLASSE_6};
+int id_cadre(int k) { return IDC_CADRE_CLASSE_0 + k; }
+int id_ajout(int k) { return IDC_AJOUT_CLASSE_0 + k; }
+int id_retrait(int k) { return IDC_RETRAIT_CLASSE_0 + k; }
+constexpr int k_page_couleur[] = {IDC_GROUPE_CLASSES,     IDC_PLAN_LAB,           IDC_LIBELLE_SENSIBILITE_COULEUR,
+                                  IDC_SENSIBILITE_MOINS,  IDC_SENSIBILITE_CURSEUR, IDC_SENSIBILITE_PLUS,
+                                  IDC_SENSIBILITE_COULEUR, IDC_ANIMATION_PIPETTE, IDC_AIDE_PIPETTE_COLONIE};
+constexpr COLORREF k_gris_indefini = RGB(205, 205, 205);
+constexpr COLORREF k_gris_ajout = RGB(128, 128, 128);
+constexpr int k_animation_pipette = 1293;
+
+// The marker colour buttons by value, with their bitmap names for the solid style.
+struct BoutonMarqueur {
+    int id;
+    const char16_t* nom;
+};
+constexpr BoutonMarqueur k_couleurs_marqueur[NOMBRE_COULEURS_MARQUAGE] = {
+    {IDC_MARQUEUR_ORVE, u"ORVE"}, {IDC_MARQUEUR_VERO, u"VERO"}, {IDC_MARQUEUR_BLRO, u"BLRO"},
+    {IDC_MARQUEUR_JABL, u"JABL"}, {IDC_MARQUEUR_VIVE, u"VIVE"}};
+constexpr int k_styles_marqueur[] = {IDC_STYLE_APLAT, IDC_STYLE_ENTOURAGE, IDC_STYLE_CARRE};
+// The colour buttons' bitmap names follow the style: plain, "EN" (border), "CA" (frame).
+CString nom_bouton_marqueur(int couleur, int style)
+{
+    const char16_t* suffixes[] = {u"", u"EN", u"CA"};
+    return CString(k_couleurs_marqueur[couleur].nom) + (style >= 0 && style < 3 ? suffixes[style] : u"");
+}
+
+// The five lighting controls the instrument link can take over.
+constexpr int k_controles_eclairage[] = {IDC_ECLAIRAGE_HAUT, IDC_ECLAIRAGE_BAS, IDC_FOND_BLANC, IDC_SANS_FOND,
+                                         IDC_ECLAIRAGE_DEFAUT};
+constexpr int k_page_eclairage[] = {IDC_GROUPE_ECLAIRAGE, IDC_GROUPE_FOND, IDC_ECLAIRAGE_DEFAUT,
+                                    IDC_TEXTE_ECLAIRAGE};
+
 bool groupe_offert(Groupe g, int type)
 {
     switch (g) {
@@ -105,6 +152,8 @@ CDialog_parametre::~CDialog_parametre()
 {
     // Another mode took over: the changes already in the file get their lines.
     m_edition.quitte_sans_fermer();
+    m_choix_couleur.reset();
+    m_choix_ferme.reset();
     if (m_filtre)
         delete m_filtre.data();
     DestroyWindow();
@@ -145,7 +194,50 @@ void CDialog_parametre::installe()
     on_command(IDOK, [this] { sur_enregistrer(); });
     on_command(IDCANCEL, [this] { sur_annuler(); });
     on_command(IDC_PRECEDENT, [this] { sur_precedent(); });
-    on_notify(IDC_ONGLETS_PARAMETRE, TCN_SELCHANGE, [this] { affiche_parametre(); });
+    on_notify(IDC_ONGLETS_PARAMETRE, TCN_SELCHANGE, [this] {
+        // A page change closes the colour-range dialog first.
+        detruit_choix_couleur();
+        affiche_parametre();
+    });
+    installe_couleurs();
+    for (int v = 0; v < NOMBRE_COULEURS_MARQUAGE; ++v)
+        on_command(UINT(k_couleurs_marqueur[v].id), [this, v] { sur_couleur_marqueur(v); });
+    for (int v = 0; v < 3; ++v)
+        on_command(UINT(k_styles_marqueur[v]), [this, v] { sur_style_marqueur(v); });
+    on_command(IDC_ECLAIRAGE_HAUT, [this] { sur_lumiere_haute(); });
+    on_command(IDC_ECLAIRAGE_BAS, [this] { sur_lumiere_basse(); });
+    on_command(IDC_FOND_BLANC, [this] { sur_fond_blanc(); });
+    on_command(IDC_SANS_FOND, [this] { sur_fond_noir(); });
+    on_command(IDC_ECLAIRAGE_DEFAUT, [this] { sur_eclairage_defaut(); });
+}
+
+void CDialog_parametre::installe_couleurs()
+{
+    for (int k = 0; k < NOMBRE_ENTREES_CLASSES; ++k) {
+        on_command(UINT(id_cadre(k)), [this, k] { ouvre_choix_couleur(k); });
+        on_command(UINT(id_ajout(k)), [this, k] { ajoute_classe(k); });
+        on_command(UINT(id_retrait(k)), [this, k] { supprime_classe(k); });
+        if (k < INDICE_COULEUR_EXCLUE)
+            on_notify(UINT(k_noms_classes[k]), EN_KILLFOCUS, [this, k] { sur_modif_nom_classe(k); });
+    }
+    on_notify(IDD_PLAGE_COULEUR, PLAGE_COULEUR_ACCEPTEE, [this] { sur_couleur_choisie(); });
+    on_notify(IDD_PLAGE_COULEUR, PLAGE_COULEUR_FERMEE, [this] { sur_fermeture_choix_couleur(); });
+    on_command(IDC_SENSIBILITE_MOINS, [this] {
+        if (m_edition.pas_sensibilite(-1))
+            affiche_sensibilite(true, true);
+    });
+    on_command(IDC_SENSIBILITE_PLUS, [this] {
+        if (m_edition.pas_sensibilite(+1))
+            affiche_sensibilite(true, true);
+    });
+    on_notify(IDC_SENSIBILITE_CURSEUR, SLN_POSCHANGED, [this] {
+        if (m_affichage)
+            return;
+        if (auto* curseur = item<CSliderCtrl>(IDC_SENSIBILITE_CURSEUR); curseur && m_edition.parametre())
+            if (m_edition.change_sensibilite(curseur->GetPos()))
+                affiche_sensibilite(true, false);
+    });
+    on_notify(IDC_SENSIBILITE_COULEUR, EN_CHANGE, [this] { sur_modif_sensibilite(); });
 }
 
 void CDialog_parametre::charge_image(int id)
@@ -208,6 +300,9 @@ void CDialog_parametre::premier_plan()
 
 void CDialog_parametre::detruit_fenetre()
 {
+    // The colour-range dialog is the editor's and goes first.
+    m_choix_couleur.reset();
+    m_choix_ferme.reset();
     DestroyWindow();
 }
 
@@ -236,13 +331,18 @@ bool CDialog_parametre::OnInitDialog()
     }
     for (int id : k_statiques_geloses)
         m_onglets.AttachControlToTab(GetDlgItem(id), PAGE_MILIEU);
-    // The display, colour and lighting pages come later; each holds its place.
-    m_onglets.AttachControlToTab(GetDlgItem(IDC_PAGE_AFFICHAGE), PAGE_AFFICHAGE);
-    m_onglets.AttachControlToTab(GetDlgItem(IDC_PAGE_COULEUR), PAGE_COULEUR);
-    if (m_edition.liste())
-        m_onglets.AttachControlToTab(GetDlgItem(IDC_PAGE_ECLAIRAGE), PAGE_ECLAIRAGE);
-    else
-        GetDlgItem(IDC_PAGE_ECLAIRAGE)->ShowWindow(SW_HIDE);
+    for (int v = 0; v < NOMBRE_COULEURS_MARQUAGE; ++v) {
+        charge_image(k_couleurs_marqueur[v].id);
+        m_noms_marqueur[static_cast<size_t>(v)] = k_couleurs_marqueur[v].nom;
+    }
+    for (int id : k_styles_marqueur)
+        charge_image(id);
+    m_onglets.AttachControlToTab(GetDlgItem(IDC_GROUPE_COULEUR_MARQUEUR), PAGE_AFFICHAGE);
+    m_onglets.AttachControlToTab(GetDlgItem(IDC_GROUPE_STYLE_MARQUEUR), PAGE_AFFICHAGE);
+    prepare_couleurs();
+    for (int id : k_page_couleur)
+        m_onglets.AttachControlToTab(GetDlgItem(id), PAGE_COULEUR);
+    prepare_eclairage();
 
     const CString& modele = m_edition.modele();
     if (modele == u"K5" || modele == u"K3")
@@ -260,8 +360,85 @@ bool CDialog_parametre::OnInitDialog()
     m_filtre = new FiltreFermeture(*this);
     dialog()->installEventFilter(m_filtre);
     affiche_parametre();
+    // The Color page by model: inert on the K3, else the animation plays and the hint is bold.
+    if (modele_k3()) {
+        for (int id : k_page_couleur)
+            GetDlgItem(id)->EnableWindow(false);
+    } else {
+        if (m_animation)
+            m_animation->start();
+        if (CWnd* aide = GetDlgItem(IDC_AIDE_PIPETTE_COLONIE)) {
+            QFont police(QStringLiteral("Arial"));
+            police.setPixelSize(14);
+            police.setBold(true);
+            aide->widget()->setFont(police);
+        }
+    }
     GetDlgItem(IDC_PRECEDENT)->ShowWindow(SW_HIDE);
     return true;
+}
+
+void CDialog_parametre::prepare_couleurs()
+{
+    for (int k = 0; k < NOMBRE_ENTREES_CLASSES; ++k) {
+        if (m_cadres[static_cast<size_t>(k)].SubclassDlgItem(id_cadre(k), this))
+            m_cadres[static_cast<size_t>(k)].widget()->setFixedSize(26, 22);
+        charge_image(id_ajout(k));
+        charge_image(id_retrait(k));
+    }
+    if (m_plan.SubclassDlgItem(IDC_PLAN_LAB, this)) {
+        // The plane paints the displayable colours only: the page's background
+        // is laid under the rest.
+        m_plan.widget()->setAttribute(Qt::WA_OpaquePaintEvent, false);
+        m_plan.widget()->setAutoFillBackground(true);
+        m_plan.widget()->setFixedSize(200, 200);
+    }
+    if (auto* curseur = item<CSliderCtrl>(IDC_SENSIBILITE_CURSEUR)) {
+        m_affichage = true;  // the range moves the position: not the user's
+        curseur->SetRange(1, 100);
+        m_affichage = false;
+    }
+    if (auto* edit = item<CEdit>(IDC_SENSIBILITE_COULEUR))
+        edit->widget()->setMaximumWidth(48);
+    // The hint's red text.
+    if (CWnd* aide = GetDlgItem(IDC_AIDE_PIPETTE_COLONIE)) {
+        QPalette palette = aide->widget()->palette();
+        palette.setColor(QPalette::WindowText, QColor(255, 25, 50));
+        aide->widget()->setPalette(palette);
+    }
+    // The animation of a pick: loaded in any case, played unless on the K3.
+    if (auto* image = qobject_cast<QLabel*>(GetDlgItem(IDC_ANIMATION_PIPETTE)->widget()))
+        if (const auto chemin = resources().animation_path(k_animation_pipette)) {
+            m_animation = new QMovie(QString::fromStdString(chemin->string()), QByteArray(), image);
+            m_animation->setCacheMode(QMovie::CacheAll);
+            image->setMovie(m_animation);
+            m_animation->jumpToFrame(0);
+        }
+}
+
+void CDialog_parametre::prepare_eclairage()
+{
+    if (!m_edition.liste()) {
+        for (int id : k_page_eclairage)
+            GetDlgItem(id)->ShowWindow(SW_HIDE);
+        return;
+    }
+    for (int id : k_page_eclairage)
+        m_onglets.AttachControlToTab(GetDlgItem(id), PAGE_ECLAIRAGE);
+    if (lien_usb())
+        SetDlgItemText(IDC_TEXTE_ECLAIRAGE, load_string(IDS_TEXTE_ECLAIRAGE_LIEN));
+    else {
+        const Cparametre& p = *m_edition.parametre();
+        CheckDlgButton(IDC_ECLAIRAGE_HAUT, p.m_eclairage_haut ? BST_CHECKED : BST_UNCHECKED);
+        CheckDlgButton(IDC_ECLAIRAGE_BAS, p.m_eclairage_bas ? BST_CHECKED : BST_UNCHECKED);
+        CheckDlgButton(IDC_FOND_BLANC, p.m_fond ? BST_CHECKED : BST_UNCHECKED);
+        CheckDlgButton(IDC_SANS_FOND, p.m_fond ? BST_UNCHECKED : BST_CHECKED);
+    }
+}
+
+bool CDialog_parametre::modele_k3() const
+{
+    return m_edition.modele() == u"K3";
 }
 
 void CDialog_parametre::affiche_parametre()
@@ -272,11 +449,19 @@ void CDialog_parametre::affiche_parametre()
     m_edition.calcule_eclairage_defaut();
     const int page = page_courante();
     const bool creation = m_edition.m_mode_creation;
+    // Colonies are picked on a counted image.
+    if (DocumentCompteurEditeur* doc = m_dehors.document_compteur_actif();
+        doc && !doc->image_comptee() && creation && page == PAGE_COULEUR)
+        if (VueReglagesCompteur* vue = doc->vue_reglages())
+            vue->compte_et_affiche();
     SetDlgItemText(IDOK, load_string(creation && page < nombre_pages() - 1 ? IDS_BOUTON_SUIVANT
                                                                            : IDS_BOUTON_ENREGISTRER));
     GetDlgItem(IDC_PRECEDENT)->ShowWindow(creation && page > 0 ? SW_SHOW : SW_HIDE);
     affiche_ensemencement();
     affiche_milieu();
+    affiche_affichage();
+    affiche_couleurs();
+    affiche_eclairage();
     GetDlgItem(IDOK)->EnableWindow(m_edition.enregistrable());
     affiche_milieux_disponibles();
     active_onglet_couleur();
@@ -474,4 +659,399 @@ CString CDialog_parametre::nom_parametre_courant()
 void CDialog_parametre::sur_fermeture_parametre(bool applique)
 {
     m_dehors.sur_fermeture_parametre(applique);
+}
+
+// --- Color page ---
+
+void CDialog_parametre::affiche_classe(int k, bool active)
+{
+    const CClasse_couleur& entree = m_edition.parametre()->m_classes[k];
+    const bool utilisee = active && entree.m_presente;
+    CCadrecolore& cadre = m_cadres[static_cast<size_t>(k)];
+    // The swatch of the entry the open dialog colours keeps its colour.
+    if (!(m_choix_couleur && k == m_classe_coloree)) {
+        const COLORREF c = utilisee ? entree.m_couleur : k_gris_indefini;
+        cadre.definit_couleur(GetRValue(c), GetGValue(c), GetBValue(c));
+    }
+    cadre.EnableWindow(utilisee);
+    if (k < INDICE_COULEUR_EXCLUE) {
+        m_affichage = true;
+        SetDlgItemText(k_noms_classes[k], utilisee ? entree.m_nom : load_string(IDS_CLASSE_A_DEFINIR));
+        m_affichage = false;
+        GetDlgItem(k_noms_classes[k])->EnableWindow(utilisee);
+    }
+    image(id_retrait(k))->EnableWindow(utilisee);
+    image(id_ajout(k))->EnableWindow(active && !entree.m_presente);
+}
+
+void CDialog_parametre::affiche_couleurs()
+{
+    const Cparametre& p = *m_edition.parametre();
+    if (!modele_k3()) {
+        m_plan.m_liste_ab.clear();
+        m_plan.m_liste_couleurs.clear();
+        m_plan.m_rayon_tolerance = rayon_tolerance_sensibilite(p.m_sensibilite_couleur);
+        const int limite = limite_classes(p.m_milieu);
+        for (int k = 0; k < NOMBRE_ENTREES_CLASSES; ++k) {
+            affiche_classe(k, k < limite);
+            if (k < limite && p.m_classes[k].m_presente)
+                m_plan.ajoute_couleur(p.m_classes[k].m_couleur);
+        }
+        m_plan.Invalidate();
+    }
+    affiche_sensibilite(true, true);
+}
+
+void CDialog_parametre::affiche_sensibilite(bool edit, bool curseur)
+{
+    const int s = m_edition.parametre()->m_sensibilite_couleur;
+    m_affichage = true;
+    if (edit)
+        SetDlgItemText(IDC_SENSIBILITE_COULEUR, CString::Formatted(u"%d", s));
+    if (curseur)
+        if (auto* c = item<CSliderCtrl>(IDC_SENSIBILITE_CURSEUR))
+            c->SetPos(s);
+    m_affichage = false;
+    m_plan.m_rayon_tolerance = rayon_tolerance_sensibilite(s);
+    m_plan.Invalidate();
+}
+
+void CDialog_parametre::sur_modif_sensibilite()
+{
+    if (m_affichage || !m_edition.parametre())
+        return;
+    const int avant = m_edition.parametre()->m_sensibilite_couleur;
+    if (auto texte = m_edition.saisit_sensibilite(GetDlgItemText(IDC_SENSIBILITE_COULEUR))) {
+        m_affichage = true;
+        SetDlgItemText(IDC_SENSIBILITE_COULEUR, *texte);
+        m_affichage = false;
+    }
+    if (m_edition.parametre()->m_sensibilite_couleur != avant)
+        affiche_sensibilite(false, true);
+}
+
+void CDialog_parametre::ajoute_classe(int k)
+{
+    if (modele_k3())
+        return;
+    m_cadres[static_cast<size_t>(k)].definit_couleur(GetRValue(k_gris_ajout), GetGValue(k_gris_ajout),
+                                                     GetBValue(k_gris_ajout));
+    ouvre_choix_couleur(k);
+}
+
+void CDialog_parametre::ouvre_choix_couleur(int k)
+{
+    CCadrecolore& cadre = m_cadres[static_cast<size_t>(k)];
+    const COLORREF c = cadre.donne_couleur();
+    CRect r;
+    cadre.GetWindowRect(&r);
+    const int x = 2 * r.right - r.left;  // beside the swatch, one width away
+    const int y = r.top;
+    m_classe_coloree = k;
+    if (m_choix_couleur) {
+        m_choix_couleur->definit_couleur(GetRValue(c), GetGValue(c), GetBValue(c));
+        m_choix_couleur->affiche_couleur();
+        m_choix_couleur->deplace(x, y);
+        return;
+    }
+    auto choix = std::make_unique<CRGBcolorcontrol>(this);
+    choix->definit_couleur(GetRValue(c), GetGValue(c), GetBValue(c));
+    choix->deplace(x, y);
+    if (choix->Create(this))
+        m_choix_couleur = std::move(choix);
+}
+
+void CDialog_parametre::detruit_choix_couleur()
+{
+    if (!m_choix_couleur)
+        return;
+    // Its own OK or Cancel may be running: the window goes once that is over.
+    m_choix_couleur->ShowWindow(SW_HIDE);
+    m_choix_ferme = std::move(m_choix_couleur);
+    if (QDialog* d = dialog())
+        QTimer::singleShot(0, d, [this] { m_choix_ferme.reset(); });
+    else
+        m_choix_ferme.reset();
+}
+
+void CDialog_parametre::sur_couleur_choisie()
+{
+    if (!m_choix_couleur)
+        return;
+    const int k = m_classe_coloree;
+    const COLORREF c = m_choix_couleur->donne_couleur();
+    detruit_choix_couleur();
+    const EditionParametre::CouleurAcceptee r = m_edition.accepte_couleur(k, c);
+    m_classe_coloree = r.classe;
+    affiche_couleurs();
+    // The range dialog was the active window: the editor takes its place first,
+    // so that the name keeps the focus and its selection.
+    if (QDialog* d = dialog())
+        d->activateWindow();
+    if (k < INDICE_COULEUR_EXCLUE)
+        if (auto* edit = item<CEdit>(k_noms_classes[r.classe])) {
+            edit->SetFocus();
+            if (r.nouvelle) {
+                edit->SetSel(0, -1);
+                // The activation's own calls come after this handler and drop
+                // the selection: it is made again once they ran.
+                QTimer::singleShot(0, edit->widget(), [w = QPointer<QWidget>(edit->widget())] {
+                    if (auto* e = qobject_cast<QLineEdit*>(w.data()))
+                        e->selectAll();
+                });
+            }
+        }
+}
+
+void CDialog_parametre::sur_fermeture_choix_couleur()
+{
+    detruit_choix_couleur();
+    // The swatch the dialog coloured shows the entry again.
+    affiche_couleurs();
+}
+
+void CDialog_parametre::supprime_classe(int k)
+{
+    if (modele_k3())
+        return;
+    if (m_edition.supprime_classe(k))
+        affiche_couleurs();
+}
+
+void CDialog_parametre::sur_modif_nom_classe(int k)
+{
+    if (m_affichage || !m_edition.parametre())
+        return;
+    m_edition.renomme_classe(k, GetDlgItemText(k_noms_classes[k]));
+}
+
+void CDialog_parametre::sur_couleur_image(COLORREF couleur)
+{
+    if (!dialog() || !m_edition.parametre() || modele_k3())
+        return;
+    if (m_choix_couleur) {
+        m_choix_couleur->definit_couleur(GetRValue(couleur), GetGValue(couleur), GetBValue(couleur));
+        m_choix_couleur->affiche_couleur();
+        if (QDialog* d = m_choix_couleur->dialog()) {
+            d->show();
+            d->raise();
+        }
+        return;
+    }
+    // A medium whose categories are not colour classes takes no colour.
+    if (!m_onglets.IsTabEnabled(PAGE_COULEUR))
+        return;
+    m_onglets.SetCurSel(PAGE_COULEUR);
+    Cparametre& p = *m_edition.parametre();
+    const int k = premiere_classe_libre(p);
+    const int limite = limite_classes(p.m_milieu);
+    if (k >= limite) {
+        message_box(IDS_TROP_DE_COULEURS, MB_OK, {limite});
+        return;
+    }
+    // The entry stays undefined until a colour is accepted.
+    p.m_classes[k].m_couleur = couleur;
+    m_cadres[static_cast<size_t>(k)].definit_couleur(GetRValue(couleur), GetGValue(couleur), GetBValue(couleur));
+    ouvre_choix_couleur(k);
+}
+
+// --- Display options page ---
+
+void CDialog_parametre::renomme_boutons_marqueur(int style)
+{
+    for (int v = 0; v < NOMBRE_COULEURS_MARQUAGE; ++v) {
+        const CString nom = nom_bouton_marqueur(v, style);
+        CString& courant = m_noms_marqueur[static_cast<size_t>(v)];
+        if (courant == nom)
+            continue;
+        courant = nom;
+        image(k_couleurs_marqueur[v].id)->SetWindowText(nom);  // loads the pictures of that name
+    }
+}
+
+void CDialog_parametre::affiche_affichage()
+{
+    const Cparametre& p = *m_edition.parametre();
+    for (int v = 0; v < NOMBRE_COULEURS_MARQUAGE; ++v)
+        image(k_couleurs_marqueur[v].id)->SetCheck(v == p.m_couleur_marquage);
+    for (int v = 0; v < 3; ++v)
+        image(k_styles_marqueur[v])->SetCheck(v == p.m_type_marquage);
+    renomme_boutons_marqueur(p.m_type_marquage);
+}
+
+void CDialog_parametre::sur_couleur_marqueur(int couleur)
+{
+    if (m_edition.choisit_couleur_marqueur(couleur))
+        for (int v = 0; v < NOMBRE_COULEURS_MARQUAGE; ++v)
+            image(k_couleurs_marqueur[v].id)->SetCheck(v == couleur);
+    else
+        image(k_couleurs_marqueur[couleur].id)->SetCheck(true);  // a click on the chosen one keeps it
+}
+
+void CDialog_parametre::sur_style_marqueur(int style)
+{
+    if (m_edition.choisit_style_marqueur(style)) {
+        for (int v = 0; v < 3; ++v)
+            image(k_styles_marqueur[v])->SetCheck(v == style);
+        renomme_boutons_marqueur(style);
+    } else {
+        image(k_styles_marqueur[style])->SetCheck(true);
+    }
+}
+
+// --- Lighting page ---
+
+CCom_Zent* CDialog_parametre::lien_usb()
+{
+    CCom_Zent* lien = m_dehors.lien_instrument();
+    return lien && lien->type_liaison() == LIAISON_USB ? lien : nullptr;
+}
+
+void CDialog_parametre::active_eclairage(bool actif)
+{
+    for (int id : k_controles_eclairage)
+        GetDlgItem(id)->EnableWindow(actif);
+}
+
+void CDialog_parametre::montre_image_eclairage(int id_statique, int image, int& courante)
+{
+    if (image == courante)
+        return;
+    courante = image;
+    if (auto* statique = item<CStatic>(id_statique)) {
+        const auto chemin = resources().picture_path(image);
+        statique->set_picture(chemin ? QImage(QString::fromStdString(chemin->string())) : QImage());
+        statique->Invalidate();
+    }
+}
+
+void CDialog_parametre::affiche_eclairage()
+{
+    if (!dialog() || !m_edition.parametre() || !m_edition.liste())
+        return;
+    const Cparametre& p = *m_edition.parametre();
+    CheckDlgButton(IDC_ECLAIRAGE_HAUT, p.m_eclairage_haut ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(IDC_ECLAIRAGE_BAS, p.m_eclairage_bas ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(IDC_FOND_BLANC, p.m_fond ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(IDC_SANS_FOND, p.m_fond ? BST_UNCHECKED : BST_CHECKED);
+    ImagesEclairage images = images_eclairage(p.m_eclairage_haut, p.m_eclairage_bas, p.m_fond, m_edition.modele());
+    DocumentCompteurEditeur* doc = m_dehors.document_compteur_actif();
+    if (lien_usb() && !(doc && doc->image_camera())) {
+        // The instrument's state only means something for the live image.
+        active_eclairage(false);
+        const bool k40 = m_edition.modele() == u"K40";
+        images = {k40 ? 57654 : 57360, k40 ? 57653 : 57359};
+    } else {
+        active_onglet_couleur();
+        active_eclairage(true);
+    }
+    montre_image_eclairage(IDC_IMAGE_ECLAIRAGE_HAUT, images.haut, m_image_haut);
+    montre_image_eclairage(IDC_IMAGE_ECLAIRAGE_BAS, images.bas, m_image_bas);
+    if (doc)
+        if (VueReglagesCompteur* vue = doc->vue_reglages())
+            vue->affiche_eclairage();
+}
+
+void CDialog_parametre::sur_lumiere_haute()
+{
+    sur_lumiere(IDC_ECLAIRAGE_HAUT, true);
+}
+
+void CDialog_parametre::sur_lumiere_basse()
+{
+    sur_lumiere(IDC_ECLAIRAGE_BAS, false);
+}
+
+void CDialog_parametre::sur_lumiere(int id_case, bool haute)
+{
+    const int valeur = IsDlgButtonChecked(id_case) ? 1 : 0;
+    Cparametre& p = *m_edition.parametre();
+    const int avant = haute ? p.m_eclairage_haut : p.m_eclairage_bas;
+    haute ? m_edition.met_lumiere_haute(valeur) : m_edition.met_lumiere_basse(valeur);
+    CCom_Zent* lien = lien_usb();
+    if (lien && (haute ? lien->etat_lumiere_haute() : lien->etat_lumiere_basse()) != (valeur != 0)) {
+        // The box follows the instrument's report of the new state.
+        CheckDlgButton(id_case, avant ? BST_CHECKED : BST_UNCHECKED);
+        if (haute)
+            valeur ? lien->allume_lumiere_haute() : lien->eteint_lumiere_haute();
+        else
+            valeur ? lien->allume_lumiere_basse() : lien->eteint_lumiere_basse();
+    } else {
+        affiche_eclairage();
+    }
+}
+
+void CDialog_parametre::sur_fond_blanc()
+{
+    if (!m_edition.met_fond(1))
+        return;
+    if (CCom_Zent* lien = lien_usb()) {
+        // Enabled again by the redisplay that follows the instrument's report of the move.
+        active_eclairage(false);
+        CheckDlgButton(IDC_FOND_BLANC, BST_CHECKED);
+        CheckDlgButton(IDC_SANS_FOND, BST_UNCHECKED);
+        lien->met_fond_blanc();
+    } else {
+        affiche_eclairage();
+    }
+}
+
+void CDialog_parametre::sur_fond_noir()
+{
+    if (!m_edition.met_fond(0))
+        return;
+    if (CCom_Zent* lien = lien_usb()) {
+        active_eclairage(false);
+        CheckDlgButton(IDC_SANS_FOND, BST_CHECKED);
+        CheckDlgButton(IDC_FOND_BLANC, BST_UNCHECKED);
+        lien->met_fond_noir();
+    } else {
+        affiche_eclairage();
+    }
+}
+
+void CDialog_parametre::sur_eclairage_defaut()
+{
+    const Eclairage& defaut = m_edition.eclairage_defaut();
+    const Cparametre& p = *m_edition.parametre();
+    if (p.m_eclairage_haut != defaut.haut) {
+        CheckDlgButton(IDC_ECLAIRAGE_HAUT, defaut.haut ? BST_CHECKED : BST_UNCHECKED);
+        sur_lumiere_haute();
+    }
+    if (p.m_eclairage_bas != defaut.bas) {
+        CheckDlgButton(IDC_ECLAIRAGE_BAS, defaut.bas ? BST_CHECKED : BST_UNCHECKED);
+        sur_lumiere_basse();
+    }
+    if (p.m_fond != defaut.fond)
+        defaut.fond ? sur_fond_blanc() : sur_fond_noir();
+}
+
+namespace {
+
+// The link lives as long as the editor and goes after it: the editor's
+// destruction may still write audit lines through it.
+struct LiaisonPossedee {
+    LiaisonPossedee(NotificationsCompteur* n, AuditSink& audit, LiaisonNotificationsCompteur::Sources sources)
+        : m_liaison(n, audit, std::move(sources))
+    {
+    }
+    LiaisonNotificationsCompteur m_liaison;
+};
+
+class EditeurCompteurRun final : private LiaisonPossedee, public CDialog_parametre {
+public:
+    EditeurCompteurRun(NotificationsCompteur* n, AuditSink& audit, LiaisonNotificationsCompteur::Sources sources,
+                       const CString& modele, CWnd* parent)
+        : LiaisonPossedee(n, audit, std::move(sources)), CDialog_parametre(m_liaison, modele, parent)
+    {
+    }
+};
+
+}  // namespace
+
+std::unique_ptr<CDialog_parametre> cree_editeur_compteur(NotificationsCompteur* notifications, AuditSink& audit,
+                                                         LiaisonNotificationsCompteur::Sources sources,
+                                                         const CString& modele, CWnd* parent)
+{
+    return std::make_unique<EditeurCompteurRun>(notifications, audit, std::move(sources), modele, parent);
 }

@@ -7,17 +7,27 @@
 // forwards what the user does.
 
 #include "controls/boutons_image.h"
+#include "analysis/codes/codes_analyse.h"
 #include "controls/stab_ctrl.h"
-#include "model/reglages/notifications_parametres.h"
+#include "model/reglages/editeur_compteur.h"
 #include "parameters/compteur/edition_parametre.h"
+#include "parameters/compteur/liaison_notifications.h"
+#include "parameters/couleurs/cadre_couleur.h"
+#include "parameters/couleurs/color_lab.h"
+#include "parameters/couleurs/rgb_color_control.h"
 #include "platform/ui/dialog.h"
 
+#include <QMovie>
 #include <QPointer>
 
+#include <array>
 #include <map>
 #include <memory>
 
-class CDialog_parametre : public CDialog, public EditeurParametres<Cliste_parametre>, private LiaisonEditeurParametre {
+class CCom_Zent;
+
+
+class CDialog_parametre : public CDialog, public EditeurParametresCompteur, private LiaisonEditeurParametre {
 public:
     // `liaison`: where the notifications, the audit and the close go.
     // `modele`: the instrument model.
@@ -34,11 +44,14 @@ public:
 
     // The sample binding; no redisplay.
     void set_parametre(Cparametre* parametre) { m_edition.set_parametre(parametre); }
-    void nouveau_parametre(bool duplique);
-    void selectionne_parametre(int indice);
-    void set_index_parametre(int indice) { m_edition.set_index_parametre(indice); }
-    void selectionne_onglet(int page);
-    void affiche_parametre();
+    void nouveau_parametre(bool duplique) override;
+    void selectionne_parametre(int indice) override;
+    void set_index_parametre(int indice) override { m_edition.set_index_parametre(indice); }
+    void selectionne_onglet(int page) override;
+    void affiche_parametre() override;
+    void affiche_eclairage() override;
+    void sur_couleur_image(COLORREF couleur) override;
+    bool mode_creation() const override { return m_mode != 0; }
 
     bool OnInitDialog() override;
 
@@ -49,6 +62,37 @@ public:
     void sur_fermeture();  // the close box
     void sur_modif_nom();
     void sur_volumes();
+
+    // --- Color page ---
+    void ajoute_classe(int k);
+    void ouvre_choix_couleur(int k);
+    void sur_couleur_choisie();
+    void sur_fermeture_choix_couleur();
+    void supprime_classe(int k);
+    void sur_modif_nom_classe(int k);
+    void sur_modif_sensibilite();
+    // The open colour-range dialog, or null.
+    CRGBcolorcontrol* choix_couleur() const { return m_choix_couleur.get(); }
+    int classe_coloree() const { return m_classe_coloree; }
+    CCadrecolore& cadre(int k) { return m_cadres[static_cast<size_t>(k)]; }
+    CColorLab& plan() { return m_plan; }
+    QMovie* animation() const { return m_animation; }
+
+    // --- Display options page ---
+    void sur_couleur_marqueur(int couleur);
+    void sur_style_marqueur(int style);
+
+    // --- Lighting page ---
+    void sur_lumiere_haute();
+    void sur_lumiere_basse();
+    void sur_fond_blanc();
+    void sur_fond_noir();
+    void sur_eclairage_defaut();
+    // The pictures the lighting page shows (top lights, bottom lights and background).
+    int image_eclairage_haut() const { return m_image_haut; }
+    int image_eclairage_bas() const { return m_image_bas; }
+    // The bitmap name a marker colour button shows (it follows the style).
+    const CString& nom_image_marqueur(int couleur) const { return m_noms_marqueur.at(static_cast<size_t>(couleur)); }
 
     EditionParametre& edition() { return m_edition; }
     CSTabCtrl& onglets() { return m_onglets; }
@@ -79,11 +123,39 @@ private:
     void affiche_milieu();
     void apres_choix();
 
+    void installe_couleurs();
+    void prepare_couleurs();
+    void affiche_couleurs();
+    void affiche_classe(int k, bool active);
+    void affiche_sensibilite(bool edit, bool curseur);
+    void detruit_choix_couleur();
+    bool modele_k3() const;
+    void affiche_affichage();
+    void renomme_boutons_marqueur(int style);
+    void prepare_eclairage();
+    CCom_Zent* lien_usb();
+    void active_eclairage(bool actif);
+    // A light's check box: the set takes it; with the link, the instrument is commanded.
+    void sur_lumiere(int id_case, bool haute);
+    void montre_image_eclairage(int id_statique, int image, int& courante);
+    DocumentCompteurEditeur* document_compteur_actif() override { return m_dehors.document_compteur_actif(); }
+    CCom_Zent* lien_instrument() override { return m_dehors.lien_instrument(); }
+
     LiaisonEditeurParametre& m_dehors;
     EditionParametre m_edition;
     CSTabCtrl m_onglets;
     std::map<int, std::unique_ptr<CBitmapButtonXP>> m_images;  // picture buttons by id
     bool m_affichage = false;  // the edits are being filled: no change
+    std::array<CCadrecolore, NOMBRE_ENTREES_CLASSES> m_cadres;
+    CColorLab m_plan;
+    std::unique_ptr<CRGBcolorcontrol> m_choix_couleur;
+    // A colour-range dialog closed from its own button: deleted once its click is over.
+    std::unique_ptr<CRGBcolorcontrol> m_choix_ferme;
+    int m_classe_coloree = 0;
+    QPointer<QMovie> m_animation;
+    std::array<CString, NOMBRE_COULEURS_MARQUAGE> m_noms_marqueur;
+    int m_image_haut = 0;
+    int m_image_bas = 0;
     QPointer<QObject> m_filtre;
     std::shared_ptr<bool> m_vivant = std::make_shared<bool>(true);
 };
@@ -92,3 +164,10 @@ private:
 // cancelled, gives the set back its spiral fields as they were.
 // Answers true when it ended with OK.
 bool execute_dialogue_spiral(Cparametre& parametre, CWnd* parent);
+
+// The manager editor of the run, holding its own link to the mode's
+// notifications, the audit trail and the sources of the run: what the
+// window layer's cree_editeur returns.
+std::unique_ptr<CDialog_parametre> cree_editeur_compteur(NotificationsCompteur* notifications, AuditSink& audit,
+                                                         LiaisonNotificationsCompteur::Sources sources,
+                                                         const CString& modele, CWnd* parent = nullptr);

@@ -3,11 +3,14 @@
 #include "model/reglages/liste_parametre.h"
 #include "model/spirale.h"
 #include "parameters/compteur/audit_parametre.h"
+#include "parameters/compteur/classes_couleur.h"
 #include "parameters/compteur/nombres_parametre.h"
 #include "platform/core/resources.h"
 #include "platform/core/trace.h"
 #include "platform/core/types.h"
 #include "resource_ids.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -382,4 +385,129 @@ void EditionParametre::apres_volumes(const Cparametre& avant)
                             m_parametre->m_ensemenceur == avant.m_ensemenceur &&
                             m_parametre->m_mode_depot == avant.m_mode_depot;
     change(meme_depot ? MODIF_VOLUME : MODIF_ENSEMENCEMENT);
+}
+
+// --- Color page ---
+
+EditionParametre::CouleurAcceptee EditionParametre::accepte_couleur(int k, COLORREF c)
+{
+    Cparametre& p = *m_parametre;
+    CouleurAcceptee r;
+    r.classe = k;
+    CClasse_couleur& entree = p.m_classes[k];
+    if (entree.m_presente && entree.m_couleur == c)
+        return r;
+    if (!entree.m_presente) {
+        r.nouvelle = true;
+        if (k < INDICE_COULEUR_EXCLUE)
+            entree.m_nom = nom_nouvelle_classe(p, c);
+        entree.m_presente = true;
+        reconstruit_classes(p);
+    }
+    entree.m_couleur = c;
+    if (p.m_milieu == MILIEU_PETRIFILM_EC_CC && p.m_nombre_classes_definies == 2 && k < 2 &&
+        ordonne_classes_ec_cc(p))
+        r.classe = 1 - k;
+    r.change = true;
+    change(MODIF_COULEURS);
+    return r;
+}
+
+bool EditionParametre::supprime_classe(int k)
+{
+    Cparametre& p = *m_parametre;
+    if (!p.m_classes[k].m_presente)
+        return false;
+    p.m_classes[k].m_presente = false;
+    reconstruit_classes(p);
+    change(MODIF_COULEURS);
+    return true;
+}
+
+bool EditionParametre::renomme_classe(int k, const CString& texte)
+{
+    CClasse_couleur& entree = m_parametre->m_classes[k];
+    if (k >= INDICE_COULEUR_EXCLUE || !entree.m_presente || entree.m_nom == texte)
+        return false;
+    entree.m_nom = texte;
+    change(MODIF_COULEURS);
+    return true;
+}
+
+bool EditionParametre::pas_sensibilite(int pas)
+{
+    const int s = m_parametre->m_sensibilite_couleur;
+    if ((pas < 0 && s <= 1) || (pas > 0 && s >= 100))
+        return false;
+    return change_sensibilite(s + pas);
+}
+
+bool EditionParametre::change_sensibilite(int valeur)
+{
+    if (valeur == m_parametre->m_sensibilite_couleur)
+        return false;
+    m_parametre->m_sensibilite_couleur = valeur;
+    change(MODIF_COULEURS);
+    return true;
+}
+
+std::optional<CString> EditionParametre::saisit_sensibilite(const CString& texte)
+{
+    // Digits only (the edit takes nothing else); 0 when empty.
+    long valeur = 0;
+    for (char16_t ch : texte.str()) {
+        if (ch < u'0' || ch > u'9')
+            break;
+        valeur = std::min(valeur * 10 + (ch - u'0'), 1000L);
+    }
+    std::optional<CString> affiche;
+    if (valeur > 100) {
+        valeur = 100;
+        affiche = CString(u"100");
+    }
+    change_sensibilite(static_cast<int>(valeur));
+    return affiche;
+}
+
+// --- Display options page ---
+
+bool EditionParametre::choisit_couleur_marqueur(int couleur)
+{
+    if (m_parametre->m_couleur_marquage == couleur)
+        return false;
+    m_parametre->m_couleur_marquage = couleur;
+    change(MODIF_MARQUAGE);
+    return true;
+}
+
+bool EditionParametre::choisit_style_marqueur(int style)
+{
+    if (m_parametre->m_type_marquage == style)
+        return false;
+    m_parametre->m_type_marquage = style;
+    change(MODIF_MARQUAGE);
+    return true;
+}
+
+// --- Lighting page ---
+
+void EditionParametre::met_lumiere_haute(int valeur)
+{
+    m_parametre->m_eclairage_haut = valeur;
+    change(MODIF_ECLAIRAGE);
+}
+
+void EditionParametre::met_lumiere_basse(int valeur)
+{
+    m_parametre->m_eclairage_bas = valeur;
+    change(MODIF_ECLAIRAGE);
+}
+
+bool EditionParametre::met_fond(int fond)
+{
+    if (m_parametre->m_fond == fond)
+        return false;
+    m_parametre->m_fond = fond;
+    change(MODIF_ECLAIRAGE);
+    return true;
 }

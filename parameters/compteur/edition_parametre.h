@@ -13,7 +13,9 @@
 #include <memory>
 #include <optional>
 
+class CCom_Zent;
 class Cliste_parametre;
+class DocumentCompteurEditeur;
 
 // Edit state of the editor.
 enum ETAT_EDITION_PARAMETRE : int {
@@ -59,6 +61,11 @@ public:
     virtual CString nom_parametre_courant() = 0;
     // The sample use: the editor closes, nothing applied.
     virtual void sur_fermeture_parametre(bool applique) = 0;
+    // The active colony-counter document (its image, its settings view);
+    // none when no counter document is active.
+    virtual DocumentCompteurEditeur* document_compteur_actif() { return nullptr; }
+    // The application's instrument link; none without an instrument.
+    virtual CCom_Zent* lien_instrument() { return nullptr; }
 };
 
 struct Eclairage {
@@ -144,6 +151,38 @@ public:
     void modif_volume(const CString& texte);
     // After the spiral dialog ended with OK; `avant` is the set before it.
     void apres_volumes(const Cparametre& avant);
+
+    // --- Color page ---
+    struct CouleurAcceptee {
+        bool change = false;    // the set changed
+        bool nouvelle = false;  // the entry was not defined before
+        int classe = 0;         // the entry that now holds the colour
+    };
+    // The colour-range dialog accepted c for entry k: a new entry gets its
+    // name (0..6) or sets the excluded colour (7); Petrifilm EC reorders its
+    // two classes.
+    CouleurAcceptee accepte_couleur(int k, COLORREF c);
+    // Entry k no longer used (its colour and name stay in the entry).
+    bool supprime_classe(int k);
+    // The name edit of entry k lost the focus.
+    bool renomme_classe(int k, const CString& texte);
+    // Minus (-1) and plus (+1): within 1..100.
+    bool pas_sensibilite(int pas);
+    // The trackbar's position.
+    bool change_sensibilite(int valeur);
+    // The sensitivity edit (0 when empty); answers the text it must show
+    // instead when the value was above 100.
+    std::optional<CString> saisit_sensibilite(const CString& texte);
+
+    // --- Display options page ---
+    bool choisit_couleur_marqueur(int couleur);
+    bool choisit_style_marqueur(int style);
+
+    // --- Lighting page ---
+    void met_lumiere_haute(int valeur);
+    void met_lumiere_basse(int valeur);
+    // False when the set already has that background.
+    bool met_fond(int fond);
 
 private:
     void ecrit_audit_en_attente();

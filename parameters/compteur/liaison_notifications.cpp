@@ -51,3 +51,13 @@ void LiaisonNotificationsCompteur::sur_fermeture_parametre(bool applique)
     if (m_sources.fermeture_echantillon)
         m_sources.fermeture_echantillon(applique);
 }
+
+DocumentCompteurEditeur* LiaisonNotificationsCompteur::document_compteur_actif()
+{
+    return m_sources.document_actif ? m_sources.document_actif() : nullptr;
+}
+
+CCom_Zent* LiaisonNotificationsCompteur::lien_instrument()
+{
+    return m_sources.lien_instrument ? m_sources.lien_instrument() : nullptr;
+}

@@ -15,6 +15,8 @@ public:
         std::function<CString()> utilisateur;
         std::function<CString()> nom_parametre_courant;
         std::function<void(bool)> fermeture_echantillon;  // sample use only
+        std::function<DocumentCompteurEditeur*()> document_actif;  // none: no counter document
+        std::function<CCom_Zent*()> lien_instrument;                // none: no instrument
     };
     // `notifications` may be null in the sample use.
     LiaisonNotificationsCompteur(NotificationsCompteur* notifications, AuditSink& audit, Sources sources);
@@ -27,6 +29,8 @@ public:
     void ajoute_audit_trail(const CString& message) override;
     CString nom_parametre_courant() override;
     void sur_fermeture_parametre(bool applique) override;
+    DocumentCompteurEditeur* document_compteur_actif() override;
+    CCom_Zent* lien_instrument() override;
 
 private:
     NotificationsCompteur* m_notifications;

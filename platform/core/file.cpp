@@ -33,6 +33,22 @@ bool writable_by_others(const std::string& folder)
     return ::stat(folder.c_str(), &st) == 0 && (st.st_mode & (S_IWGRP | S_IWOTH)) != 0;
 }
 
+// A shared folder (group-owned, set-group-id, as make_shared_folder makes
+// them): the files of every user of the program. A new file there follows
+// the shared-file rule, read and written by the group, whatever the umask of
+// the user who made it.
+bool shared_folder(const std::string& folder)
+{
+    struct stat st {};
+    return ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && (st.st_mode & S_ISGID) && (st.st_mode & S_IWGRP);
+}
+
+void give_new_file_its_mode(int fd, const std::string& folder)
+{
+    if (shared_folder(folder))
+        (void)::fchmod(fd, S_IRUSR | S_IWUSR | S_IRGRP | S_IWGRP);
+}
+
 // The name part of a temporary file made by open_temporary for `base`:
 // "." + base + "." + 12 hex digits + ".tmp".
 bool is_own_temporary(const std::string& name, const std::string& base)
@@ -172,6 +188,8 @@ bool CFile::Open(const CString& path, UINT flags, CFileException* error)
             return fail(errno);
         if (exists)
             (void)::fchmod(fd, old.st_mode & 07777);
+        else
+            give_new_file_its_mode(fd, folder_of(name));
         m_hFile = fd;
         m_temporary = temporary;
         m_target = name;
@@ -184,6 +202,7 @@ bool CFile::Open(const CString& path, UINT flags, CFileException* error)
     os_flags |= access == modeWrite ? O_WRONLY : access == modeReadWrite ? O_RDWR : O_RDONLY;
     if (flags & modeCreate)
         os_flags |= O_CREAT | ((flags & modeNoTruncate) ? 0 : O_TRUNC);
+    const bool existed = (flags & modeCreate) && ::access(name.c_str(), F_OK) == 0;
     const int fd = ::open(name.c_str(), os_flags, 0666);
     if (fd < 0)
         return fail(errno);
@@ -192,6 +211,8 @@ bool CFile::Open(const CString& path, UINT flags, CFileException* error)
         ::close(fd);
         return fail(EISDIR);
     }
+    if ((flags & modeCreate) && !existed)
+        give_new_file_its_mode(fd, folder_of(name));
     const int lock = lock_for_share(flags);
     if (lock && ::flock(fd, lock | LOCK_NB) != 0) {
         const int e = errno;

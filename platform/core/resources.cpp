@@ -243,6 +243,11 @@ std::optional<fs::path> Resources::picture_path(std::string_view name) const
     return find_file("pictures", std::string(name) + ".png");
 }
 
+std::optional<fs::path> Resources::animation_path(int id) const
+{
+    return find_file("pictures", std::to_string(id) + ".gif");
+}
+
 std::vector<unsigned char> Resources::picture(std::string_view name) const
 {
     const auto path = picture_path(name);

@@ -66,6 +66,8 @@ public:
     // nothing when absent or when the name is not a plain name.
     std::optional<std::filesystem::path> picture_path(std::string_view name) const;
     std::optional<std::filesystem::path> picture_path(int id) const { return picture_path(std::to_string(id)); }
+    // An animated picture "<id>.gif" beside the pictures, found the same way.
+    std::optional<std::filesystem::path> animation_path(int id) const;
     // The picture's bytes; empty when absent or unreadable.
     std::vector<unsigned char> picture(std::string_view name) const;
     std::vector<unsigned char> picture(int id) const { return picture(std::to_string(id)); }

@@ -279,6 +279,13 @@ private:
         }
         if (c.kind == "tab") {
             auto* t = new QTabBar(parent);
+            // Captions whole: each tab as wide as its text measures, with a
+            // narrow margin, as the templates' widths were drawn for.
+            t->setElideMode(Qt::ElideNone);
+            t->setExpanding(false);
+            t->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 3px 6px; margin-right: 1px; border: 1px solid #a0a0a0;"
+                                            " border-bottom: none; background: #e6e6e6; }"
+                                            " QTabBar::tab:selected { background: #ffffff; }"));
             QObject::connect(t, &QTabBar::currentChanged, [notify] { notify(TCN_SELCHANGE); });
             return t;
         }

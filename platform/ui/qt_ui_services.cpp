@@ -126,10 +126,19 @@ void QtUiServices::set_clipboard_text(const CString& text) { QApplication::clipb
 
 CString QtUiServices::clipboard_text() { return from_qt(QApplication::clipboard()->text()); }
 
+QUrl shell_open_url(const CString& path)
+{
+    const QString text = to_qt(path);
+    for (const char* scheme : {"http://", "https://", "mailto:"})
+        if (text.startsWith(QLatin1String(scheme), Qt::CaseInsensitive))
+            return QUrl(text, QUrl::StrictMode);
+    return QUrl::fromLocalFile(text);
+}
+
 bool QtUiServices::shell_open(const CString& path, const CString&)
 {
     // Only opening is offered by the desktop; printing goes through the program.
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(to_qt(path)));
+    return QDesktopServices::openUrl(shell_open_url(path));
 }
 
 void QtUiServices::wait_cursor(bool on)

@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 
 class QtUiServices final : public UiServices {
 public:
@@ -21,6 +22,10 @@ private:
     CString m_last_folder;  // where the chooser opens when no folder is asked for
     int m_wait_depth = 0;
 };
+
+// What the desktop is asked to open: a web or mail address as it stands,
+// anything else as a local file.
+QUrl shell_open_url(const CString& path);
 
 // Turns a filter of the original form "Name (*.a;*.b)|*.a;*.b|...||" into
 // Qt's "Name (*.a *.b);;..." list; `names` receives one Qt filter per pair.

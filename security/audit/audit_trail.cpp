@@ -427,7 +427,9 @@ void CAuditTrail::sauvegarde_audit_trail()
         return;
     // Temporary file and rename: the backup is whole, and a link planted at
     // its name is replaced rather than followed.
-    ecrit_fichier_entier(os(m_sauvegarde), octets, true);
+    // Every user's exit replaces it: a shared file like the trail.
+    if (ecrit_fichier_entier(os(m_sauvegarde), octets, true))
+        share_with_program_group(m_sauvegarde);
 }
 
 void CAuditTrail::verification_demarrage()

@@ -6,6 +6,10 @@
 #include "app/main_window.h"
 #include "resource_ids.h"
 
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
 namespace {
 
 class Cadres : public ::testing::Test {
@@ -112,4 +116,29 @@ TEST_F(Cadres, InhibitionZoneFrameSizesItsTopRowOnceFromTheForm)
     EXPECT_EQ(rangee(sauve.externe()), 300);
     sauve.OnSize(1000, 900);
     EXPECT_EQ(rangee(sauve.externe()), 300);
+}
+
+// Restored, the session frame keeps the size it opened at, never less than
+// its minimum, with its caption whole.
+TEST_F(Cadres, RestoredSessionFrameKeepsAUsableSize)
+{
+    auto* fenetre = app->cadre_principal()->main_window();
+    fenetre->showNormal();
+    fenetre->resize(1280, 800);
+    traite_evenements();
+    auto* zone = fenetre->findChild<QMdiArea*>();
+    ASSERT_NE(zone, nullptr);
+    ASSERT_FALSE(zone->subWindowList().isEmpty());
+    QMdiSubWindow* session = zone->subWindowList().front();
+    EXPECT_TRUE(session->isMaximized());
+    session->showNormal();
+    traite_evenements();
+    EXPECT_GE(session->width(), LARGEUR_MIN_CADRE);
+    EXPECT_GE(session->height(), HAUTEUR_MIN_CADRE);
+    EXPECT_GE(session->width(), session->fontMetrics().horizontalAdvance(session->windowTitle()));
+    session->resize(50, 50);
+    EXPECT_EQ(session->size(), QSize(LARGEUR_MIN_CADRE, HAUTEUR_MIN_CADRE));
+
+    std::filesystem::create_directories(ZENT_SCREENSHOT_DIR);
+    EXPECT_TRUE(fenetre->grab().toImage().save(QString(ZENT_SCREENSHOT_DIR) + "/session_window_restored.png"));
 }

@@ -14,6 +14,7 @@
 #include "platform/core/locale_info.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/qt_convert.h"
+#include "platform/ui/qt_ui_services.h"
 #include "accounts/dialog_liste_audit_trail.h"
 #include "resource_ids.h"
 #include "tests/support/image_files.h"
@@ -70,10 +71,19 @@ TEST_F(Commandes, OptionsAreAuditedOnlyWhenTheyChange)
     EXPECT_FALSE(app->m_numerotation_automatique);
     EXPECT_EQ(messages(), (std::vector<std::string>{"Record picture option deactivated",
                                                     "Record picture option activated",
-                                                    "Bar-coded, keybord input sample numbering deactivated"}));
+                                                    "Bar-coded, keybord input sample numbering activated"}));
     // The menu shows the state.
     EXPECT_EQ(command_state(*app->cadre_principal(), ID_NUMEROTATION_MANUELLE).check(), 1);
     EXPECT_EQ(command_state(*app->cadre_principal(), ID_NUMEROTATION_AUTO).check(), 0);
+}
+
+// The web site is asked of the desktop as the address it is, not as a file.
+TEST_F(Commandes, WebSiteOpensAsItsAddress)
+{
+    execute_command(*app->cadre_principal(), ID_SITE_WEB);
+    ASSERT_EQ(m.hote.opened.size(), 1u);
+    EXPECT_EQ(m.hote.opened[0], CString(u"https://www.velmorantics.com"));
+    EXPECT_EQ(shell_open_url(m.hote.opened[0]).toString(), QString("https://www.velmorantics.com"));
 }
 
 TEST_F(Commandes, PictureOptionWithoutDataFolderStaysOffButIsAudited)

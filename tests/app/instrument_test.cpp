@@ -6,6 +6,8 @@
 
 #include "app/main_window.h"
 #include "links/instrument/com_zent_usb.h"
+#include "model/reglages/editeur_compteur.h"
+#include "model/reglages/liste_parametre.h"
 #include "resource_ids.h"
 #include "security/comptes/droits.h"
 #include "tests/links/instrument_simule.h"
@@ -159,4 +161,70 @@ TEST_F(Instrument, ExitStopsTheCameraOnceBeforeDeletingIt)
     EXPECT_EQ(arrets_a_la_destruction, 1);
     EXPECT_EQ(app->m_reglages.m_camera, nullptr);
     EXPECT_EQ(app->m_reglages.m_lien_instrument, nullptr);
+}
+
+namespace {
+
+// The open colony-counter editor, as the application's refresh sees it.
+struct EditeurCompte final : EditeurParametresCompteur {
+    explicit EditeurCompte(int& eclairages) : m_eclairages(eclairages) {}
+    void set_liste_parametre(Cliste_parametre*, int) override {}
+    bool cree_fenetre(int) override { return true; }
+    CSize taille() const override { return {100, 100}; }
+    void place(int, int) override {}
+    void premier_plan() override {}
+    void detruit_fenetre() override {}
+    void nouveau_parametre(bool) override {}
+    void selectionne_parametre(int) override {}
+    void set_index_parametre(int) override {}
+    void selectionne_onglet(int) override {}
+    void affiche_parametre() override {}
+    void affiche_eclairage() override { ++m_eclairages; }
+    void sur_couleur_image(COLORREF) override {}
+    bool mode_creation() const override { return false; }
+    int& m_eclairages;
+};
+
+struct DocumentSeul final : DocumentParametres {
+    void maj_vue_reglages(int, std::intptr_t) override {}
+    bool actif() const override { return true; }
+    int indice_parametre() const override { return 0; }
+    CRect rect_vue_ecran() const override { return {0, 0, 100, 100}; }
+    void applique_colonnes() override {}
+};
+
+struct FenetresCompteur final : FenetresParametres<Cliste_parametre> {
+    std::vector<DocumentParametres*> documents() override { return {&doc}; }
+    DocumentParametres* document_actif() override { return &doc; }
+    std::unique_ptr<EditeurParametres<Cliste_parametre>> cree_editeur() override
+    {
+        return std::make_unique<EditeurCompte>(eclairages);
+    }
+    CSize taille_ecran() const override { return {1280, 1024}; }
+    void etat_instrument() override {}
+    DocumentSeul doc;
+    int eclairages = 0;
+};
+
+} // namespace
+
+TEST_F(Instrument, TheStateRefreshRedisplaysTheOpenCounterEditorsLighting)
+{
+    FenetresCompteur fenetres;
+    Cliste_parametre liste;
+    NotificationsCompteur notifications(app->m_reglages, liste, fenetres);
+    NotificationsCompteur* compteur_avant = notifications_compteur();
+    NotificationsAntibio* antibio_avant = notifications_antibio();
+    installe_notifications(&notifications, antibio_avant);
+    execute_command(*app->cadre_principal(), WM_ETAT_INSTRUMENT);
+    EXPECT_EQ(fenetres.eclairages, 0);  // no editor open
+    notifications.ouvre_dialogue_parametre(0);
+    execute_command(*app->cadre_principal(), WM_ETAT_INSTRUMENT);
+    EXPECT_EQ(fenetres.eclairages, 1);
+    // Without a USB link the refresh does nothing.
+    auto lien = std::move(app->m_reglages.m_lien_instrument);
+    execute_command(*app->cadre_principal(), WM_ETAT_INSTRUMENT);
+    EXPECT_EQ(fenetres.eclairages, 1);
+    app->m_reglages.m_lien_instrument = std::move(lien);
+    installe_notifications(compteur_avant, antibio_avant);
 }

@@ -21,6 +21,7 @@
 #include <QHelpEvent>
 #include <QLineEdit>
 #include <QListView>
+#include <QTabBar>
 #include <QTest>
 #include <QWidget>
 
@@ -130,6 +131,14 @@ TEST(Galerie, PageTabs)
     f.SetDlgItemText(10, u"12");
     f.SetDlgItemText(11, u"4000");
     enregistre(f.widget()->grab().toImage(), "stab_ctrl");
+    // Each caption whole, inside the control.
+    auto* barre = qobject_cast<QTabBar*>(f.control(300));
+    ASSERT_NE(barre, nullptr);
+    for (int k = 0; k < barre->count(); ++k) {
+        SCOPED_TRACE(barre->tabText(k).toStdString());
+        EXPECT_GE(barre->tabRect(k).width(), barre->fontMetrics().horizontalAdvance(barre->tabText(k)));
+        EXPECT_LE(barre->tabRect(k).right(), barre->width());
+    }
 }
 
 TEST(Galerie, TooltipCombo)

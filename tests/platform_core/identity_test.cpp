@@ -1,3 +1,4 @@
+#include "platform/core/file.h"
 #include "platform/core/identity.h"
 #include "platform/core/paths.h"
 #include "platform/core/shared_access.h"
@@ -119,6 +120,41 @@ TEST(SharedAccess, FilesAndFoldersGoToTheProgramGroupAndNoOneElse)
     EXPECT_EQ(mode_of(folder), 02770u);
     EXPECT_EQ(mode_of(folder / "sub"), 02770u);
     EXPECT_TRUE(make_shared_folder(from_fs_path(folder))); // already there
+}
+
+// Whoever writes a new file into a shared folder, with whatever umask, leaves
+// it to the group; a file elsewhere, or one that existed, keeps its mode.
+TEST(SharedAccess, NewFilesInASharedFolderFollowTheSharedRule)
+{
+    GroupSettingsGuard guard;
+    FakeIdentity id;
+    GroupSettings s;
+    s.program_group = own_group_name();
+    set_group_settings(s);
+    id.ids[s.program_group] = own_group();
+
+    TempFolder root;
+    const auto shared = root / "Zent_Velmorantics";
+    ASSERT_TRUE(make_shared_folder(from_fs_path(shared)));
+    const mode_t old_mask = umask(022);
+    for (const UINT mode : {UINT(CFile::modeCreate | CFile::modeWrite),
+                            UINT(CFile::modeCreate | CFile::modeNoTruncate | CFile::modeReadWrite)}) {
+        SCOPED_TRACE(mode);
+        for (const auto& folder : {shared, root.path()}) {
+            const auto path = folder / ("f" + std::to_string(mode));
+            {
+                CFile f(from_fs_path(path), mode);
+                f.Write("x", 1);
+                f.Close();
+            }
+            EXPECT_EQ(mode_of(path), folder == shared ? 0660u : 0644u);
+        }
+    }
+    const auto kept = root.write("Zent_Velmorantics/kept", "x");
+    chmod(kept.c_str(), 0600);
+    atomic_write(from_fs_path(kept), std::string_view("y"));
+    umask(old_mask);
+    EXPECT_EQ(mode_of(kept), 0600u);
 }
 
 TEST(SharedAccess, FailuresNeverLeaveAFileMoreOpen)

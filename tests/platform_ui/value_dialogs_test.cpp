@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QLabel>
+
 #include <QDir>
 #include <QImage>
 #include <QKeyEvent>
@@ -94,7 +96,12 @@ TEST(CDialogSaisieUtilisateurWindows, OkWritesTheThreeMembersAsTyped)
     ScriptedHost host(report);
     CDialogSaisieUtilisateurWindowsReglagesLecture dlg({user, password, domain});
     host.expect_dialog(IDD_SAISIE_UTILISATEUR_WINDOWS, [](CDialog& d) {
-        EXPECT_EQ(d.GetWindowText(), CString(u"Entering a Windows ID"));
+        // On this system the account asked for is a system user's.
+        EXPECT_EQ(d.GetWindowText(), CString(u"Entering a system user ID"));
+        bool libelle = false;
+        for (QLabel* l : d.widget()->findChildren<QLabel*>())
+            libelle = libelle || l->text() == QString("System user :");
+        EXPECT_TRUE(libelle);
         auto* pw = d.item<CEdit>(IDC_MOT_DE_PASSE_WINDOWS);
         ASSERT_NE(pw, nullptr);
         EXPECT_TRUE(pw->is_password());

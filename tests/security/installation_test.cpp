@@ -1,5 +1,7 @@
-// The machine's installation step leaves the empty account store where the
-// program reads it, and never replaces one that holds accounts.
+// The machine's installation step leaves the empty account store and the
+// first, empty audit trail where the program reads them, and never replaces
+// a store that holds accounts or a trail that holds entries.
+#include "security/audit/audit_trail.h"
 #include "security/comptes/compte_utilisateur.h"
 
 #include "tests/support/fake_services.h"
@@ -55,6 +57,46 @@ TEST(InstallationMachine, EmptyAccountStoreInstalledOnceAndKept)
     CComptesUtilisateurs relu(CString::FromUtf8(magasin.string()));
     EXPECT_TRUE(relu.charge_comptes_utilisateurs());
     EXPECT_EQ(relu.m_nb_comptes, 2);
+    EXPECT_TRUE(ui.boxes.empty());
+}
+
+class HoteMuet final : public AuditTrailHost {
+public:
+    bool fenetre_principale_existe() const override { return false; }
+    void demande_fermeture() override {}
+    void ferme_ecran_accueil() override {}
+};
+
+// A fresh machine starts with a trail the program takes for its own: the
+// very file it would write, whose digest holds. A trail written since stays.
+TEST(InstallationMachine, FirstAuditTrailIsTheProgramsOwnAndKept)
+{
+    TempFolder racine("zent_installation");
+    RecordingUi ui;
+    const fs::path commun = racine / "var/lib/zent";
+    const fs::path trail = commun / "Zent_Velmorantics/zent_audit_trail.log";
+    ASSERT_EQ(installe(commun), 0);
+
+    HoteMuet hote;
+    CAuditTrail installe_par_script(CString::FromUtf8(trail.parent_path().string()), u"", hote);
+    EXPECT_FALSE(installe_par_script.verifie_audit_trail(CString::FromUtf8(trail.string())));
+    FileTime date;
+    ASSERT_TRUE(installe_par_script.trouve_audit_trail(date));
+
+    const fs::path autre = racine / "autre";
+    CAuditTrail neuf(CString::FromUtf8(autre.string()), u"", hote);
+    neuf.trouve_audit_trail(date);
+    ASSERT_TRUE(neuf.cree_audit_trail());
+    EXPECT_EQ(read_file(trail), read_file(autre / "zent_audit_trail.log"));
+
+    struct stat etat {};
+    ASSERT_EQ(stat(trail.c_str(), &etat), 0);
+    EXPECT_EQ(etat.st_mode & 07777, 0660u);
+
+    installe_par_script.ajoute_audit_trail(u"anna", u"entry");
+    const std::string avec_entree = read_file(trail);
+    ASSERT_EQ(installe(commun), 0);
+    EXPECT_EQ(read_file(trail), avec_entree);
     EXPECT_TRUE(ui.boxes.empty());
 }
 

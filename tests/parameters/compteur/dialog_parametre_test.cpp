@@ -2,114 +2,19 @@
 // controls offscreen: opened by the mode's notifications over recording
 // documents, writing the list file in a temporary data folder.
 
-#include "model/reglages/liste_parametre.h"
-#include "model/reglages/notifications_parametres.h"
-#include "model/reglages/reglages_application.h"
-#include "parameters/compteur/dialog_parametre.h"
-#include "parameters/compteur/liaison_notifications.h"
-#include "platform/core/paths.h"
+#include "tests/parameters/compteur/fenetre_parametre.h"
+
 #include "platform/ui/cmd_target.h"
 #include "platform/ui/controls.h"
-#include "platform/ui/scripted_host.h"
 #include "resource_ids.h"
-#include "tests/support/files.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QDir>
-#include <QImage>
-
-#include <fstream>
 
 namespace {
 
-void echec(const std::string& m) { ADD_FAILURE() << m; }
-
-struct Document final : DocumentParametres {
-    void maj_vue_reglages(int hint, std::intptr_t objet) override { hints.push_back({hint, objet}); }
-    bool actif() const override { return true; }
-    int indice_parametre() const override { return indice; }
-    CRect rect_vue_ecran() const override { return {0, 0, 800, 600}; }
-    void applique_colonnes() override {}
-    std::vector<std::pair<int, std::intptr_t>> hints;
-    int indice = 0;
-};
-
-struct Audit final : AuditSink {
-    void ajoute_audit_trail(CString user, CString message) override
-    {
-        EXPECT_EQ(user.ToUtf8(), "tester");
-        lignes.push_back(message.ToUtf8());
-    }
-    std::vector<std::string> lignes;
-};
-
-struct FenetreParametre : testing::Test, FenetresParametres<Cliste_parametre> {
-    FenetreParametre()
-    {
-        app.m_dossier_donnees = from_fs_path(dossier.path());
-        for (const char16_t* nom : {u"Alpha", u"Beta", u"Common"}) {
-            auto p = std::make_unique<Cparametre>();
-            p->m_nom = nom;
-            liste.ajoute(std::move(p));
-        }
-        liste.element(2)->m_persistant = false;
-    }
-    ~FenetreParametre() override { notifications.ferme_dialogue_parametre(-1); }
-
-    std::vector<DocumentParametres*> documents() override { return {&doc}; }
-    DocumentParametres* document_actif() override { return &doc; }
-    std::unique_ptr<EditeurParametres<Cliste_parametre>> cree_editeur() override
-    {
-        return std::make_unique<CDialog_parametre>(liaison, modele);
-    }
-    CSize taille_ecran() const override { return {1280, 1024}; }
-    void etat_instrument() override {}
-
-    CDialog_parametre& ouvre(int indice, bool creation)
-    {
-        doc.indice = indice;
-        notifications.ouvre_dialogue_parametre(creation ? 1 : 0);
-        auto* d = dynamic_cast<CDialog_parametre*>(notifications.editeur());
-        EXPECT_NE(d, nullptr);
-        return *d;
-    }
-    // The close runs once the click is over.
-    void termine() { QApplication::processEvents(); }
-    std::string fichier() const
-    {
-        std::ifstream in(dossier.path() / "parameters_V6.dat", std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-    bool fichier_contient(const char16_t* texte) const
-    {
-        // Names are stored as UTF-16 text.
-        const std::u16string s(texte);
-        const std::string octets(reinterpret_cast<const char*>(s.data()), s.size() * 2);
-        return fichier().find(octets) != std::string::npos;
-    }
-
-    TempFolder dossier;
-    ScriptedHost host{echec};
-    CReglages_application app;
-    Cliste_parametre liste;
-    Document doc;
-    Audit audit;
-    CString modele = u"K40";
-    NotificationsCompteur notifications{app, liste, *this};
-    LiaisonNotificationsCompteur liaison{
-        &notifications, audit,
-        {[] { return CString(u"tester"); },
-         [this] { return liste.element(doc.indice)->m_nom; },
-         {}}};
-};
-
-void capture(CWnd& w, const char* nom)
-{
-    QDir().mkpath(ZENT_SCREENSHOT_DIR);
-    EXPECT_TRUE(screenshot(w).save(QString(ZENT_SCREENSHOT_DIR) + "/" + nom + ".png"));
-}
+using namespace essai_parametre;
 
 TEST_F(FenetreParametre, CreationModeWalksThePagesThenWritesTheCreationLine)
 {

@@ -1,14 +1,19 @@
 // The colony-counter parameter-set editor's rules over a list and a
 // recording link: edit states, Save, Cancel, renaming, new and duplicated
-// sets, switching, the sample use and the Plating and Medium pages.
+// sets, switching, the sample use and the pages' rules; the colour classes'
+// own rules (free entry, names, Petrifilm EC order).
 
 #include "parameters/compteur/edition_parametre.h"
 
+#include "analysis/codes/codes_analyse.h"
 #include "model/reglages/liste_parametre.h"
+#include "parameters/compteur/classes_couleur.h"
 #include "platform/core/types.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -354,3 +359,155 @@ TEST_F(Editeur, SpiralDialogResultGivesTheChangeKind)
 }
 
 }  // namespace
+
+// --- Color, Display options and Lighting pages ---
+
+namespace {
+
+constexpr COLORREF k_rouge_vif = RGB(235, 20, 25);
+constexpr COLORREF k_bleu = RGB(40, 70, 200);
+
+void definit(Cparametre& p, std::initializer_list<int> entrees, COLORREF c = RGB(10, 120, 30))
+{
+    for (int k : entrees)
+        p.m_classes[k] = {true, c, CString::Formatted(u"Class %d", k)};
+    reconstruit_classes(p);
+}
+
+std::vector<int> indices(const Cparametre& p)
+{
+    return {p.m_indices_classes, p.m_indices_classes + p.m_nombre_classes_definies};
+}
+
+}  // namespace
+
+TEST(ClassesCouleur, FreeEntryLimitAndNames)
+{
+    Cparametre p;
+    EXPECT_EQ(premiere_classe_libre(p), 0);
+    EXPECT_EQ(limite_classes(MILIEU_PETRIFILM_EC_CC), 2);
+    EXPECT_EQ(limite_classes(MILIEU_PCA_TSA), 8);
+    definit(p, {0, 1, 2, 3, 4, 5, 6});
+    EXPECT_EQ(premiere_classe_libre(p), 7);
+    definit(p, {7});
+    EXPECT_EQ(premiere_classe_libre(p), 8);
+
+    Cparametre q;
+    EXPECT_EQ(nom_nouvelle_classe(q, k_rouge_vif).ToUtf8(), "Bright red");
+    q.m_classes[3] = {true, k_rouge_vif, u"Bright red"};
+    q.m_classes[4] = {false, k_rouge_vif, u"Bright red 2"};  // an unused entry's name does not count
+    EXPECT_EQ(nom_nouvelle_classe(q, k_rouge_vif).ToUtf8(), "Bright red 2");
+    q.m_classes[4].m_presente = true;
+    EXPECT_EQ(nom_nouvelle_classe(q, k_rouge_vif).ToUtf8(), "Bright red 3");
+    EXPECT_FALSE(nom_classe_utilise(q, u"bright red"));  // exact comparison
+}
+
+TEST(ClassesCouleur, PetrifilmEcPutsTheClassNearestToBlueFirst)
+{
+    struct Cas {
+        COLORREF c0, c1;
+        bool permute;
+    };
+    for (const Cas& cas : {Cas{k_rouge_vif, k_bleu, true}, Cas{k_bleu, k_rouge_vif, false},
+                           Cas{RGB(200, 0, 0), RGB(200, 0, 0), false}}) {
+        Cparametre p;
+        p.m_classes[0] = {true, cas.c0, u"first"};
+        p.m_classes[1] = {true, cas.c1, u"second"};
+        reconstruit_classes(p);
+        EXPECT_EQ(ordonne_classes_ec_cc(p), cas.permute);
+        EXPECT_EQ(p.m_classes[0].m_nom.ToUtf8(), cas.permute ? "second" : "first");
+        EXPECT_EQ(p.m_classes[0].m_couleur, cas.permute ? cas.c1 : cas.c0);
+        EXPECT_EQ(indices(p), (std::vector<int>{0, 1}));
+    }
+}
+
+TEST(ClassesCouleur, ToleranceRadiusOfTheSensitivity)
+{
+    EXPECT_NEAR(rayon_tolerance_sensibilite(31), 3.2 * std::exp(31 / 22.0) + 4.0, 1e-9);
+    EXPECT_NEAR(rayon_tolerance_sensibilite(32), 10 * std::exp(32 / 44.0) - 3.0 * 68 / 69, 1e-9);
+    EXPECT_NEAR(rayon_tolerance_sensibilite(100), 10 * std::exp(100 / 44.0), 1e-9);
+}
+
+TEST_F(Editeur, AcceptedColoursDefineNameOrExcludeAndSendKind4)
+{
+    ed.set_liste_parametre(&liste, 1);
+    Cparametre& p = set(1);
+    definit(p, {0, 1, 2, 3, 4, 5, 6});
+    const auto r = ed.accepte_couleur(7, RGB(250, 250, 250));
+    EXPECT_TRUE(r.change && r.nouvelle);
+    EXPECT_TRUE(p.m_couleur_exclue);
+    EXPECT_TRUE(p.m_classes[7].m_nom.IsEmpty());
+    EXPECT_EQ(p.m_nombre_classes_definies, 8);
+    // The same colour again changes nothing; another one recolours.
+    EXPECT_FALSE(ed.accepte_couleur(7, RGB(250, 250, 250)).change);
+    EXPECT_TRUE(ed.accepte_couleur(0, k_bleu).change);
+    EXPECT_EQ(p.m_classes[0].m_nom.ToUtf8(), "Class 0");
+    EXPECT_EQ(liaison.appels, (std::vector<std::string>{"modif 1 4", "modif 1 4"}));
+}
+
+TEST_F(Editeur, PetrifilmEcSwapsTheNewBlueClassToTheFront)
+{
+    ed.set_liste_parametre(&liste, 0);
+    Cparametre& p = set(0);
+    p.m_milieu = MILIEU_PETRIFILM_EC_CC;
+    ASSERT_EQ(ed.accepte_couleur(0, k_rouge_vif).classe, 0);
+    const auto r = ed.accepte_couleur(1, k_bleu);
+    EXPECT_EQ(r.classe, 0);
+    EXPECT_EQ(p.m_classes[0].m_couleur, k_bleu);
+    EXPECT_EQ(p.m_classes[1].m_nom.ToUtf8(), "Bright red");
+}
+
+TEST_F(Editeur, RemovingAClassKeepsItsColourAndRebuildsTheIndexes)
+{
+    ed.set_liste_parametre(&liste, 0);
+    Cparametre& p = set(0);
+    definit(p, {0, 1, 2, 3});
+    EXPECT_TRUE(ed.supprime_classe(2));
+    EXPECT_EQ(p.m_nombre_classes_definies, 3);
+    EXPECT_EQ(indices(p), (std::vector<int>{0, 1, 3}));
+    EXPECT_EQ(p.m_classes[2].m_nom.ToUtf8(), "Class 2");
+    EXPECT_FALSE(ed.supprime_classe(2));
+    EXPECT_TRUE(ed.renomme_classe(1, u""));  // names may be empty
+    EXPECT_FALSE(ed.renomme_classe(2, u"unused entry"));
+    EXPECT_EQ(liaison.appels, (std::vector<std::string>{"modif 0 4", "modif 0 4"}));
+}
+
+TEST_F(Editeur, SensitivityFromButtonsTrackbarAndEdit)
+{
+    ed.set_liste_parametre(&liste, 0);
+    Cparametre& p = set(0);
+    struct Cas {
+        const char16_t* texte;
+        int valeur;
+        std::optional<std::string> affiche;
+    };
+    for (const Cas& cas : {Cas{u"", 0, {}}, Cas{u"7", 7, {}}, Cas{u"250", 100, "100"}, Cas{u"100", 100, {}}}) {
+        const auto affiche = ed.saisit_sensibilite(cas.texte);
+        EXPECT_EQ(p.m_sensibilite_couleur, cas.valeur);
+        EXPECT_EQ(affiche ? std::optional<std::string>(affiche->ToUtf8()) : std::nullopt, cas.affiche);
+    }
+    EXPECT_FALSE(ed.pas_sensibilite(+1));  // already 100
+    p.m_sensibilite_couleur = 1;
+    EXPECT_FALSE(ed.pas_sensibilite(-1));
+    EXPECT_TRUE(ed.pas_sensibilite(+1));
+    EXPECT_EQ(p.m_sensibilite_couleur, 2);
+    EXPECT_FALSE(ed.change_sensibilite(2));
+    EXPECT_EQ(liaison.appels, (std::vector<std::string>{"modif 0 4", "modif 0 4", "modif 0 4", "modif 0 4"}));
+}
+
+TEST_F(Editeur, MarkersSendKind3AndLightingKind0)
+{
+    ed.set_liste_parametre(&liste, 0);
+    Cparametre& p = set(0);
+    EXPECT_FALSE(ed.choisit_couleur_marqueur(p.m_couleur_marquage));
+    EXPECT_TRUE(ed.choisit_couleur_marqueur(MARQUAGE_BLEU_JAUNE));
+    EXPECT_TRUE(ed.choisit_style_marqueur(2));
+    EXPECT_FALSE(ed.choisit_style_marqueur(2));
+    ed.met_lumiere_haute(1);
+    ed.met_lumiere_basse(0);
+    EXPECT_FALSE(ed.met_fond(0));
+    EXPECT_TRUE(ed.met_fond(1));
+    EXPECT_EQ((Eclairage{p.m_eclairage_haut, p.m_eclairage_bas, p.m_fond}), (Eclairage{1, 0, 1}));
+    EXPECT_EQ(liaison.appels,
+              (std::vector<std::string>{"modif 0 3", "modif 0 3", "modif 0 0", "modif 0 0", "modif 0 0"}));
+}

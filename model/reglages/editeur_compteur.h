@@ -1,0 +1,52 @@
+#pragma once
+// The colony-counter parameter-set editor and the counter document's
+// settings view as they reach each other: the view drives the open editor
+// (new and duplicated sets, switching sets, pages, a colour picked on the
+// image), the editor asks the active document's view to count the image
+// when colonies are to be picked on it and to redraw its lighting pictures.
+// Both windows are the window layer's; tests put recording fakes here.
+
+#include "model/reglages/notifications_parametres.h"
+#include "platform/core/types.h"
+
+class Cliste_parametre;
+
+// The settings view of a colony-counter document.
+class VueReglagesCompteur {
+public:
+    virtual ~VueReglagesCompteur() = default;
+    // Counts the document's current image and redraws the results.
+    virtual void compte_et_affiche() = 0;
+    // Redraws its lighting pictures from the current set.
+    virtual void affiche_eclairage() = 0;
+};
+
+// The active colony-counter document, as the editor sees it.
+class DocumentCompteurEditeur {
+public:
+    virtual ~DocumentCompteurEditeur() = default;
+    // The current image has been counted.
+    virtual bool image_comptee() const = 0;
+    // It shows the live camera image (not an imported picture).
+    virtual bool image_camera() const = 0;
+    virtual VueReglagesCompteur* vue_reglages() = 0;
+};
+
+// The editor window of the colony-counter mode, as its openers and the
+// documents use it once it is open.
+class EditeurParametresCompteur : public EditeurParametres<Cliste_parametre> {
+public:
+    virtual void nouveau_parametre(bool duplique) = 0;
+    virtual void selectionne_parametre(int indice) = 0;
+    virtual void set_index_parametre(int indice) = 0;
+    virtual void selectionne_onglet(int page) = 0;
+    virtual void affiche_parametre() = 0;
+    // Redisplays the lighting page (instrument state, image source).
+    virtual void affiche_eclairage() = 0;
+    // A colour picked by a double click on a colony of the image.
+    virtual void sur_couleur_image(COLORREF couleur) = 0;
+    virtual bool mode_creation() const = 0;
+};
+
+// The open colony-counter editor, when there is one.
+EditeurParametresCompteur* editeur_compteur_ouvert();

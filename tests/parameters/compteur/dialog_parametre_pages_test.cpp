@@ -1,0 +1,493 @@
+// The Color, Display options and Lighting pages of the colony-counter
+// parameter-set editor, driven through their real controls offscreen.
+
+#include "tests/parameters/compteur/fenetre_parametre.h"
+
+#include "analysis/codes/codes_analyse.h"
+#include "parameters/compteur/classes_couleur.h"
+#include "platform/ui/cmd_target.h"
+#include "platform/ui/controls.h"
+#include "resource_ids.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMovie>
+#include <QTabBar>
+
+namespace {
+
+using namespace essai_parametre;
+
+constexpr COLORREF k_rouge_vif = RGB(235, 20, 25);
+constexpr COLORREF k_bleu = RGB(40, 70, 200);
+
+const int k_noms[] = {IDC_NOM_CLASSE_0, IDC_NOM_CLASSE_1, IDC_NOM_CLASSE_2, IDC_NOM_CLASSE_3,
+                      IDC_NOM_CLASSE_4, IDC_NOM_CLASSE_5, IDC_NOM_CLASSE_6};
+
+void definit(Cparametre& p, std::initializer_list<int> entrees)
+{
+    for (int k : entrees)
+        p.m_classes[k] = {true, RGB(20 * k, 100, 30), CString::Formatted(u"Class %d", k)};
+    reconstruit_classes(p);
+}
+
+std::vector<int> indices(const Cparametre& p)
+{
+    return {p.m_indices_classes, p.m_indices_classes + p.m_nombre_classes_definies};
+}
+
+// Hints of kind `nature` the document received.
+int hints_de_nature(const Document& doc, int nature)
+{
+    int n = 0;
+    for (const auto& [hint, objet] : doc.hints)
+        n += hint == MAJ_PARAMETRE_MODIFIE && HIWORD(objet) == nature;
+    return n;
+}
+
+struct PageCouleur : FenetreParametre {
+    CDialog_parametre& ouvre_couleur(int indice)
+    {
+        CDialog_parametre& d = ouvre(indice, false);
+        d.selectionne_onglet(PAGE_COULEUR);
+        d.affiche_parametre();
+        return d;
+    }
+    // A colour picked on the image, then accepted in the range dialog.
+    void choisit(CDialog_parametre& d, COLORREF c)
+    {
+        d.sur_couleur_image(c);
+        ASSERT_NE(d.choix_couleur(), nullptr);
+        ASSERT_TRUE(press(*d.choix_couleur(), IDOK));
+        QApplication::processEvents();
+    }
+};
+
+TEST_F(PageCouleur, PickedColoursFillTheFirstFreeEntry)
+{
+    // Classes 0 to 6 defined: the pick becomes the colour to exclude, with no name.
+    definit(*liste.element(0), {0, 1, 2, 3, 4, 5, 6});
+    CDialog_parametre& d = ouvre_couleur(0);
+    const std::string avant = fichier();
+    choisit(d, RGB(240, 240, 240));
+    const Cparametre& p = *liste.element(0);
+    EXPECT_TRUE(p.m_couleur_exclue);
+    EXPECT_TRUE(p.m_classes[7].m_nom.IsEmpty());
+    EXPECT_EQ(p.m_classes[7].m_couleur, RGB(240, 240, 240));
+    EXPECT_EQ(d.choix_couleur(), nullptr);
+    EXPECT_EQ(hints_de_nature(doc, MODIF_COULEURS), 1);
+    EXPECT_NE(fichier(), avant);
+    // Full: the box names the limit and the set does not change.
+    const std::string plein = fichier();
+    host.expect_box_text(u"You can not define more than 8 colors.", IDOK);
+    d.sur_couleur_image(k_bleu);
+    EXPECT_TRUE(host.done());
+    EXPECT_EQ(d.choix_couleur(), nullptr);
+    EXPECT_EQ(fichier(), plein);
+    EXPECT_EQ(hints_de_nature(doc, MODIF_COULEURS), 1);
+}
+
+TEST_F(PageCouleur, PetrifilmEcTakesTwoClassesTheBlueOneFirst)
+{
+    liste.element(0)->m_milieu = MILIEU_PETRIFILM_EC_CC;
+    CDialog_parametre& d = ouvre_couleur(0);
+    choisit(d, k_rouge_vif);
+    choisit(d, k_bleu);
+    const Cparametre& p = *liste.element(0);
+    EXPECT_EQ(p.m_classes[0].m_couleur, k_bleu);
+    EXPECT_EQ(p.m_classes[1].m_couleur, k_rouge_vif);
+    EXPECT_EQ(d.GetDlgItemText(IDC_NOM_CLASSE_1).ToUtf8(), "Bright red");
+    EXPECT_EQ(d.cadre(0).donne_couleur(), k_bleu);
+    // Entries 2 to 7 are off on this medium.
+    EXPECT_FALSE(d.image(IDC_AJOUT_CLASSE_2)->IsWindowEnabled());
+    EXPECT_EQ(d.GetDlgItemText(IDC_NOM_CLASSE_2).ToUtf8(), "to be defined");
+    const CClasse_couleur avant[2] = {p.m_classes[0], p.m_classes[1]};
+    host.expect_box_text(u"You can not define more than 2 colors.", IDOK);
+    d.sur_couleur_image(RGB(0, 200, 0));
+    EXPECT_TRUE(host.done());
+    EXPECT_EQ(p.m_classes[0].m_couleur, avant[0].m_couleur);
+    EXPECT_EQ(p.m_classes[1].m_nom, avant[1].m_nom);
+    EXPECT_FALSE(p.m_classes[2].m_presente);
+}
+
+TEST_F(PageCouleur, TheSameColonyTwiceGetsANumberedName)
+{
+    CDialog_parametre& d = ouvre(0, false);
+    choisit(d, k_rouge_vif);
+    EXPECT_EQ(d.page_courante(), PAGE_COULEUR);  // the pick shows the page
+    choisit(d, k_rouge_vif);
+    EXPECT_EQ(d.GetDlgItemText(IDC_NOM_CLASSE_0).ToUtf8(), "Bright red");
+    EXPECT_EQ(d.GetDlgItemText(IDC_NOM_CLASSE_1).ToUtf8(), "Bright red 2");
+    EXPECT_EQ(liste.element(0)->m_nombre_classes_definies, 2);
+    EXPECT_EQ(d.plan().m_liste_couleurs.size(), 2u);
+}
+
+TEST_F(PageCouleur, AddOpensTheRangeDialogBesideTheSwatch)
+{
+    CDialog_parametre& d = ouvre_couleur(0);
+    ASSERT_TRUE(press(d, IDC_AJOUT_CLASSE_2));
+    EXPECT_EQ(d.cadre(2).donne_couleur(), RGB(128, 128, 128));
+    ASSERT_NE(d.choix_couleur(), nullptr);
+    EXPECT_EQ(d.classe_coloree(), 2);
+    CRect r;
+    d.cadre(2).GetWindowRect(&r);
+    EXPECT_EQ(d.choix_couleur()->position(), CPoint(2 * r.right - r.left, r.top));
+    // Cancel changes nothing.
+    const std::string avant = fichier();
+    ASSERT_TRUE(press(*d.choix_couleur(), IDCANCEL));
+    QApplication::processEvents();
+    EXPECT_EQ(d.choix_couleur(), nullptr);
+    EXPECT_FALSE(liste.element(0)->m_classes[2].m_presente);
+    EXPECT_FALSE(d.cadre(2).IsWindowEnabled());
+    EXPECT_EQ(fichier(), avant);
+    EXPECT_TRUE(doc.hints.empty());
+
+    ASSERT_TRUE(press(d, IDC_AJOUT_CLASSE_2));
+    d.choix_couleur()->definit_couleur(40, 70, 200);
+    d.choix_couleur()->affiche_couleur();
+    capture(d, "parametre_couleur_ajout");
+    ASSERT_TRUE(press(*d.choix_couleur(), IDOK));
+    QApplication::processEvents();
+    EXPECT_TRUE(d.cadre(2).IsWindowEnabled());
+    EXPECT_TRUE(d.GetDlgItem(IDC_NOM_CLASSE_2)->IsWindowEnabled());
+    EXPECT_TRUE(d.image(IDC_RETRAIT_CLASSE_2)->IsWindowEnabled());
+    EXPECT_FALSE(d.image(IDC_AJOUT_CLASSE_2)->IsWindowEnabled());
+    auto* edit = qobject_cast<QLineEdit*>(d.GetDlgItem(IDC_NOM_CLASSE_2)->widget());
+    ASSERT_NE(edit, nullptr);
+    EXPECT_TRUE(edit->hasFocus());
+    EXPECT_EQ(edit->selectedText(), edit->text());
+    EXPECT_FALSE(edit->text().isEmpty());
+    EXPECT_EQ(hints_de_nature(doc, MODIF_COULEURS), 1);
+}
+
+TEST_F(PageCouleur, RemoveRenameAndSaveWriteTheColourLines)
+{
+    definit(*liste.element(1), {0, 1, 2, 3});
+    CDialog_parametre& d = ouvre_couleur(1);
+    ASSERT_TRUE(press(d, IDC_RETRAIT_CLASSE_2));
+    const Cparametre& p = *liste.element(1);
+    EXPECT_EQ(p.m_nombre_classes_definies, 3);
+    EXPECT_EQ(indices(p), (std::vector<int>{0, 1, 3}));
+    EXPECT_EQ(d.cadre(2).donne_couleur(), RGB(205, 205, 205));
+    EXPECT_EQ(d.GetDlgItemText(IDC_NOM_CLASSE_2).ToUtf8(), "to be defined");
+    EXPECT_EQ(d.plan().m_liste_couleurs.size(), 3u);
+    d.SetDlgItemText(IDC_NOM_CLASSE_1, u"Yeasts");
+    d.sur_modif_nom_classe(1);
+    EXPECT_EQ(p.m_classes[1].m_nom.ToUtf8(), "Yeasts");
+    EXPECT_EQ(hints_de_nature(doc, MODIF_COULEURS), 2);
+    ASSERT_TRUE(press(d, IDOK));
+    termine();
+    EXPECT_EQ(audit.lignes, (std::vector<std::string>{"Change settings \"Beta\"",
+                                                       "Remove colour \"Class 2\" (R = 40, G = 100, B = 30)"}))
+        << "a renamed class of the same colour writes no line";
+}
+
+TEST_F(PageCouleur, SensitivityEditTrackbarAndPlane)
+{
+    CDialog_parametre& d = ouvre_couleur(0);
+    auto* curseur = d.item<CSliderCtrl>(IDC_SENSIBILITE_CURSEUR);
+    ASSERT_NE(curseur, nullptr);
+    EXPECT_EQ(curseur->GetPos(), 50);
+    ASSERT_TRUE(type_into(d, IDC_SENSIBILITE_COULEUR, u""));
+    EXPECT_EQ(liste.element(0)->m_sensibilite_couleur, 0);
+    EXPECT_EQ(curseur->GetPos(), 1);
+    EXPECT_DOUBLE_EQ(d.plan().m_rayon_tolerance, rayon_tolerance_sensibilite(0));
+    ASSERT_TRUE(type_into(d, IDC_SENSIBILITE_COULEUR, u"300"));
+    EXPECT_EQ(liste.element(0)->m_sensibilite_couleur, 100);
+    EXPECT_EQ(d.GetDlgItemText(IDC_SENSIBILITE_COULEUR).ToUtf8(), "100");
+    ASSERT_TRUE(press(d, IDC_SENSIBILITE_MOINS));
+    EXPECT_EQ(d.GetDlgItemText(IDC_SENSIBILITE_COULEUR).ToUtf8(), "99");
+    EXPECT_EQ(curseur->GetPos(), 99);
+    curseur->SetPos(31);
+    EXPECT_EQ(liste.element(0)->m_sensibilite_couleur, 31);
+    EXPECT_EQ(d.GetDlgItemText(IDC_SENSIBILITE_COULEUR).ToUtf8(), "31");
+    EXPECT_DOUBLE_EQ(d.plan().m_rayon_tolerance, rayon_tolerance_sensibilite(31));
+    // One commit per keystroke: "", "3", "30", "300", then minus and the trackbar.
+    EXPECT_EQ(hints_de_nature(doc, MODIF_COULEURS), 6);
+    ASSERT_NE(d.animation(), nullptr);
+    EXPECT_EQ(d.animation()->state(), QMovie::Running);
+}
+
+TEST_F(PageCouleur, InertOnTheK3)
+{
+    modele = u"K3";
+    definit(*liste.element(0), {0});
+    CDialog_parametre& d = ouvre_couleur(0);
+    for (int id : {IDC_GROUPE_CLASSES, IDC_SENSIBILITE_CURSEUR, IDC_SENSIBILITE_COULEUR, IDC_SENSIBILITE_PLUS})
+        EXPECT_FALSE(d.GetDlgItem(id)->IsWindowEnabled()) << id;
+    d.ajoute_classe(1);
+    d.supprime_classe(0);
+    d.sur_couleur_image(k_bleu);
+    EXPECT_EQ(d.choix_couleur(), nullptr);
+    EXPECT_EQ(liste.element(0)->m_nombre_classes_definies, 1);
+    ASSERT_NE(d.animation(), nullptr);
+    EXPECT_NE(d.animation()->state(), QMovie::Running);
+    EXPECT_TRUE(doc.hints.empty());
+}
+
+TEST_F(PageCouleur, ThreeClassesAndAnExcludedColour)
+{
+    Cparametre& p = *liste.element(0);
+    p.m_classes[0] = {true, RGB(200, 40, 40), u"Red"};
+    p.m_classes[1] = {true, RGB(240, 220, 60), u"Yellow"};
+    p.m_classes[2] = {true, RGB(40, 70, 200), u"Blue"};
+    p.m_classes[7] = {true, RGB(250, 250, 250), u""};
+    reconstruit_classes(p);
+    CDialog_parametre& d = ouvre_couleur(0);
+    d.sur_couleur_image(RGB(90, 160, 60));
+    ASSERT_NE(d.choix_couleur(), nullptr);
+    EXPECT_EQ(d.classe_coloree(), 3);
+    capture(d, "parametre_couleur");
+    capture(*d.choix_couleur(), "parametre_couleur_plage");
+    // A colour picked while the dialog is open goes to that dialog.
+    d.sur_couleur_image(RGB(10, 20, 30));
+    EXPECT_EQ(d.choix_couleur()->donne_couleur(), RGB(10, 20, 30));
+    EXPECT_EQ(d.classe_coloree(), 3);
+    // A page change by the user closes it.
+    qobject_cast<QTabBar*>(d.onglets().widget())->setCurrentIndex(PAGE_AFFICHAGE);
+    QApplication::processEvents();
+    EXPECT_EQ(d.choix_couleur(), nullptr);
+    EXPECT_FALSE(p.m_classes[3].m_presente);
+}
+
+TEST_F(PageCouleur, TheRangeDialogGoesWithTheEditor)
+{
+    CDialog_parametre& d = ouvre_couleur(0);
+    ASSERT_TRUE(press(d, IDC_AJOUT_CLASSE_0));
+    ASSERT_NE(d.choix_couleur(), nullptr);
+    ASSERT_TRUE(press(d, IDCANCEL));
+    termine();
+    EXPECT_EQ(notifications.editeur(), nullptr);
+    EXPECT_FALSE(liste.element(0)->m_classes[0].m_presente);
+    // Another mode deletes the editor directly, dialog open.
+    CDialog_parametre& e = ouvre_couleur(1);
+    e.sur_couleur_image(k_bleu);
+    ASSERT_NE(e.choix_couleur(), nullptr);
+    notifications.oublie_editeur();
+    QApplication::processEvents();
+    EXPECT_TRUE(audit.lignes.empty());
+}
+
+TEST_F(FenetreParametre, CreationModeCountsTheImageForTheColorPage)
+{
+    compteur.comptee = false;
+    CDialog_parametre& d = ouvre(0, true);
+    d.nouveau_parametre(false);
+    EXPECT_EQ(compteur.vue.comptes, 0);
+    ASSERT_TRUE(press(d, IDOK));
+    ASSERT_TRUE(press(d, IDOK));
+    EXPECT_EQ(compteur.vue.comptes, 0);
+    ASSERT_TRUE(press(d, IDOK));
+    EXPECT_EQ(d.page_courante(), PAGE_COULEUR);
+    EXPECT_EQ(compteur.vue.comptes, 1);
+    compteur.comptee = true;
+    d.affiche_parametre();
+    EXPECT_EQ(compteur.vue.comptes, 1);
+}
+
+TEST_F(FenetreParametre, MarkerStyleRenamesTheColourButtons)
+{
+    CDialog_parametre& d = ouvre(0, false);
+    d.selectionne_onglet(PAGE_AFFICHAGE);
+    d.affiche_parametre();
+    const int boutons[] = {MARQUAGE_ROUGE_CYAN, MARQUAGE_BLEU_JAUNE, MARQUAGE_VERT_ORANGE, MARQUAGE_VERT_MAGENTA,
+                           MARQUAGE_ROUGE_VERT};
+    const auto noms = [&] {
+        std::vector<std::string> n;
+        for (int v : boutons)
+            n.push_back(d.nom_image_marqueur(v).ToUtf8());
+        return n;
+    };
+    EXPECT_EQ(noms(), (std::vector<std::string>{"BLRO", "JABL", "ORVE", "VIVE", "VERO"}));
+    EXPECT_TRUE(d.image(IDC_MARQUEUR_VERO)->IsChecked());
+    capture(d, "parametre_affichage_aplat");
+    ASSERT_TRUE(press(d, IDC_STYLE_CARRE));
+    EXPECT_EQ(noms(), (std::vector<std::string>{"BLROCA", "JABLCA", "ORVECA", "VIVECA", "VEROCA"}));
+    EXPECT_EQ(liste.element(0)->m_type_marquage, 2);
+    capture(d, "parametre_affichage_cadre");
+    ASSERT_TRUE(press(d, IDC_STYLE_ENTOURAGE));
+    EXPECT_EQ(noms()[0], "BLROEN");
+    EXPECT_FALSE(d.image(IDC_MARQUEUR_BLRO)->image(ImageBouton::haut).isNull());  // the pictures of the new name
+    capture(d, "parametre_affichage_contour");
+    ASSERT_TRUE(press(d, IDC_STYLE_APLAT));
+    EXPECT_EQ(noms(), (std::vector<std::string>{"BLRO", "JABL", "ORVE", "VIVE", "VERO"}));
+    ASSERT_TRUE(press(d, IDC_MARQUEUR_JABL));
+    EXPECT_EQ(liste.element(0)->m_couleur_marquage, MARQUAGE_BLEU_JAUNE);
+    EXPECT_TRUE(d.image(IDC_MARQUEUR_JABL)->IsChecked());
+    EXPECT_FALSE(d.image(IDC_MARQUEUR_VERO)->IsChecked());
+    EXPECT_TRUE(d.image(IDC_STYLE_APLAT)->IsChecked());
+    EXPECT_FALSE(d.image(IDC_STYLE_CARRE)->IsChecked());
+    ASSERT_TRUE(press(d, IDC_MARQUEUR_JABL));  // the chosen one again: nothing
+    EXPECT_EQ(hints_de_nature(doc, MODIF_MARQUAGE), 4);
+    EXPECT_EQ(doc.hints.size(), 4u);
+}
+
+struct PageEclairage : FenetreParametre {
+    CDialog_parametre& ouvre_eclairage(int indice)
+    {
+        CDialog_parametre& d = ouvre(indice, false);
+        d.selectionne_onglet(PAGE_ECLAIRAGE);
+        d.affiche_parametre();
+        return d;
+    }
+    bool coche(CDialog_parametre& d, int id) { return d.IsDlgButtonChecked(id) == BST_CHECKED; }
+    std::vector<bool> actifs(CDialog_parametre& d)
+    {
+        std::vector<bool> a;
+        for (int id : {IDC_ECLAIRAGE_HAUT, IDC_ECLAIRAGE_BAS, IDC_FOND_BLANC, IDC_SANS_FOND, IDC_ECLAIRAGE_DEFAUT})
+            a.push_back(d.GetDlgItem(id)->IsWindowEnabled());
+        return a;
+    }
+};
+
+TEST_F(PageEclairage, WithoutALinkTheSetAndThePictureChangeAtOnce)
+{
+    for (const char16_t* m : {u"K5", u"K40"}) {
+        modele = m;
+        doc.hints.clear();
+        const bool k40 = modele == u"K40";
+        CDialog_parametre& d = ouvre_eclairage(k40 ? 1 : 0);
+        EXPECT_EQ(d.image_eclairage_haut(), k40 ? 57656 : 57362);
+        EXPECT_EQ(d.image_eclairage_bas(), k40 ? 57657 : 57363);
+        capture(d, k40 ? "parametre_eclairage_k40" : "parametre_eclairage");
+        const int vues = compteur.vue.eclairages;
+        const std::string avant = fichier();
+        ASSERT_TRUE(press(d, IDC_ECLAIRAGE_HAUT));
+        EXPECT_EQ(liste.element(k40 ? 1 : 0)->m_eclairage_haut, 1);
+        EXPECT_EQ(d.image_eclairage_haut(), k40 ? 57655 : 57361);
+        EXPECT_TRUE(coche(d, IDC_ECLAIRAGE_HAUT));
+        EXPECT_NE(fichier(), avant);
+        EXPECT_TRUE(doc.hints.empty());
+        EXPECT_GT(compteur.vue.eclairages, vues);
+        ASSERT_TRUE(press(d, IDC_FOND_BLANC));
+        EXPECT_EQ(liste.element(k40 ? 1 : 0)->m_fond, 1);
+        EXPECT_EQ(d.image_eclairage_bas(), k40 ? 57659 : 57365);
+        notifications.ferme_dialogue_parametre(-1);
+    }
+}
+
+TEST_F(PageEclairage, SetToDefaultRestoresTheMediumsLighting)
+{
+    CDialog_parametre& d = ouvre(0, false);
+    d.selectionne_onglet(PAGE_MILIEU);
+    d.affiche_parametre();
+    ASSERT_TRUE(press(d, IDC_MILIEU_PCA));
+    d.selectionne_onglet(PAGE_ECLAIRAGE);
+    d.affiche_parametre();
+    const Cparametre& p = *liste.element(0);
+    ASSERT_EQ((Eclairage{p.m_eclairage_haut, p.m_eclairage_bas, p.m_fond}), (Eclairage{0, 1, 0}));
+    ASSERT_TRUE(press(d, IDC_ECLAIRAGE_HAUT));
+    EXPECT_EQ(p.m_eclairage_haut, 1);
+    const std::size_t hints = doc.hints.size();
+    ASSERT_TRUE(press(d, IDC_ECLAIRAGE_DEFAUT));
+    EXPECT_EQ((Eclairage{p.m_eclairage_haut, p.m_eclairage_bas, p.m_fond}), (Eclairage{0, 1, 0}));
+    EXPECT_FALSE(coche(d, IDC_ECLAIRAGE_HAUT));
+    EXPECT_TRUE(coche(d, IDC_ECLAIRAGE_BAS));
+    EXPECT_TRUE(coche(d, IDC_SANS_FOND));
+    EXPECT_EQ(doc.hints.size(), hints);
+}
+
+TEST_F(PageEclairage, AUsbLinkTakesTheCommandsAndTheBoxFollowsItsReport)
+{
+    lien = std::make_unique<LienFaux>();
+    CDialog_parametre& d = ouvre_eclairage(0);
+    EXPECT_EQ(d.GetDlgItemText(IDC_TEXTE_ECLAIRAGE).ToUtf8(),
+              "This tab aims at recalling light and background settings.");
+    EXPECT_EQ(actifs(d), std::vector<bool>(5, true));
+    ASSERT_TRUE(press(d, IDC_ECLAIRAGE_HAUT));
+    EXPECT_EQ(liste.element(0)->m_eclairage_haut, 1);
+    EXPECT_FALSE(coche(d, IDC_ECLAIRAGE_HAUT));  // back to the instrument's state
+    EXPECT_EQ(lien->commandes, std::vector<std::string>{"allume haut"});
+    lien->haut = true;
+    d.affiche_eclairage();  // what the instrument's report runs
+    EXPECT_TRUE(coche(d, IDC_ECLAIRAGE_HAUT));
+    // A light already in the new state needs no command.
+    lien->bas = false;
+    ASSERT_TRUE(press(d, IDC_ECLAIRAGE_BAS));
+    EXPECT_EQ(lien->commandes.size(), 1u);
+    // The background moves: the five controls wait for the report.
+    ASSERT_TRUE(press(d, IDC_FOND_BLANC));
+    EXPECT_EQ(lien->commandes.back(), "fond blanc");
+    EXPECT_EQ(actifs(d), std::vector<bool>(5, false));
+    EXPECT_TRUE(coche(d, IDC_FOND_BLANC));
+    lien->blanc = true;
+    d.affiche_eclairage();
+    EXPECT_EQ(actifs(d), std::vector<bool>(5, true));
+}
+
+TEST_F(PageEclairage, AUsbLinkWithoutTheLiveImageShowsNothingAvailable)
+{
+    lien = std::make_unique<LienFaux>();
+    compteur.camera = false;
+    for (const char16_t* m : {u"K5", u"K40"}) {
+        modele = m;
+        CDialog_parametre& d = ouvre_eclairage(0);
+        const bool k40 = modele == u"K40";
+        EXPECT_EQ(actifs(d), std::vector<bool>(5, false));
+        EXPECT_EQ(d.image_eclairage_haut(), k40 ? 57654 : 57360);
+        EXPECT_EQ(d.image_eclairage_bas(), k40 ? 57653 : 57359);
+        notifications.ferme_dialogue_parametre(-1);
+    }
+    // Another kind of link counts as none.
+    modele = u"K5";
+    lien->type = 2;
+    CDialog_parametre& d = ouvre_eclairage(0);
+    EXPECT_EQ(actifs(d), std::vector<bool>(5, true));
+    EXPECT_EQ(d.image_eclairage_haut(), 57362);
+}
+
+// The editor the window layer makes holds its own link: its Save and the
+// lines of its destruction reach the notifications and the trail.
+struct EditeurDuRun : FenetreParametre {
+    std::unique_ptr<EditeurParametres<Cliste_parametre>> cree_editeur() override
+    {
+        return cree_editeur_compteur(&notifications, audit,
+                                     {[] { return CString(u"tester"); }, [] { return CString(u"Alpha"); }, {},
+                                      [this] { return &compteur; }, {}},
+                                     modele);
+    }
+};
+
+TEST_F(EditeurDuRun, SaveAndDestructionGoThroughItsOwnLink)
+{
+    CDialog_parametre& d = ouvre(0, false);
+    ASSERT_TRUE(press(d, IDC_TYPE_SPIRALE));
+    notifications.oublie_editeur();  // another mode took over: the lines are written first
+    EXPECT_EQ(audit.lignes.size(), 2u);
+    EXPECT_EQ(hints_de_nature(doc, MODIF_ENSEMENCEMENT), 1);
+    CDialog_parametre& e = ouvre(1, false);
+    ASSERT_TRUE(press(e, IDC_TYPE_MANUEL));  // already even plating: nothing
+    ASSERT_TRUE(press(e, IDOK));
+    termine();
+    EXPECT_EQ(notifications.editeur(), nullptr);
+    EXPECT_EQ(audit.lignes.size(), 2u);
+}
+
+TEST(EditeurEchantillonEclairage, TheSampleUseHasNoLightingPage)
+{
+    ScriptedHost host(echec);
+    struct Echantillon final : LiaisonEditeurParametre {
+        void signale_modif_parametre(int, int) override {}
+        void signale_ajout_parametre() override {}
+        void signale_renommage_parametre(int) override {}
+        void signale_suppression_parametre(int) override {}
+        void ferme_dialogue_parametre(int) override {}
+        void ajoute_audit_trail(const CString&) override {}
+        CString nom_parametre_courant() override { return {}; }
+        void sur_fermeture_parametre(bool) override {}
+    } liaison;
+    Cparametre p;
+    CDialog_parametre d(liaison, u"K5");
+    d.set_parametre(&p);
+    ASSERT_TRUE(d.Create());
+    for (int id : {IDC_GROUPE_ECLAIRAGE, IDC_GROUPE_FOND, IDC_ECLAIRAGE_DEFAUT, IDC_TEXTE_ECLAIRAGE})
+        EXPECT_FALSE(d.GetDlgItem(id)->IsWindowVisible()) << id;
+    d.selectionne_onglet(PAGE_COULEUR);
+    d.affiche_parametre();
+    EXPECT_FALSE(d.GetDlgItem(IDC_GROUPE_ECLAIRAGE)->IsWindowVisible());
+    d.DestroyWindow();
+}
+
+}  // namespace
