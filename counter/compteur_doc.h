@@ -25,7 +25,7 @@ class CArchive;
 class CException;
 class CImageCompteurView;
 class Cparametre;
-class VueReglagesCompteur;
+class VueReglagesCompteur;  // model/reglages/editeur_compteur.h
 
 // Update hints of the counter views.
 enum : LPARAM {

@@ -3,9 +3,8 @@
 #include "analysis/comptage/couleurs_marquage.h"
 #include "analysis/image/espaces_couleur.h"
 #include "counter/compteur_doc.h"
-#include "counter/vue_reglages_compteur.h"
 #include "model/parametre.h"
-#include "model/reglages/notifications_parametres.h"
+#include "model/reglages/editeur_compteur.h"
 #include "model/reglages/reglages_application.h"
 #include "model/reglages/reglages_modes.h"
 #include "platform/core/numeric.h"
@@ -261,8 +260,8 @@ void CImageCompteurView::exclusion_supprimee()
 void CImageCompteurView::sur_double_clic()
 {
     CCompteurDoc* doc = document();
-    NotificationsCompteur* notifications = notifications_compteur();
-    if (!doc || !doc->m_apercu || !notifications || !notifications->editeur())
+    EditeurParametresCompteur* editeur = editeur_compteur_ouvert();
+    if (!doc || !doc->m_apercu || !editeur)
         return;
     if (doc->hote().reglages().m_modele == u"K3")
         return;
@@ -273,7 +272,7 @@ void CImageCompteurView::sur_double_clic()
     CComposantes_couleur hsl;
     rgb_vers_hsl(couleur, hsl);
     hsl[1] = std::min(100.0f, hsl[1] + 5.0f);
-    notifications->editeur()->sur_couleur_image(hsl_vers_rgb(hsl));
+    editeur->sur_couleur_image(hsl_vers_rgb(hsl));
 }
 
 void CImageCompteurView::sur_fin_action()

@@ -60,8 +60,6 @@ public:
     // Brings it to the top and shows it where it is.
     virtual void premier_plan() = 0;
     virtual void detruit_fenetre() = 0;
-    // The user picked a colony's colour on a plate picture (counter editor).
-    virtual void sur_couleur_image(COLORREF couleur) { (void)couleur; }
     // What the editor shows first.
     unsigned char m_mode = 0;
 };

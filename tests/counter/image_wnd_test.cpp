@@ -7,12 +7,11 @@
 #include "analysis/comptage/couleurs_marquage.h"
 #include "analysis/image/espaces_couleur.h"
 #include "counter/compteur_doc.h"
-#include "counter/vue_reglages_compteur.h"
 #include "hote_test.h"
 #include "model/parametre.h"
 #include "model/adaptateurs_moteur/mire_comptage.h"
 #include "model/adaptateurs_moteur/parametre_comptage.h"
-#include "model/reglages/notifications_parametres.h"
+#include "model/reglages/editeur_compteur.h"
 #include "model/reglages/reglages_modes.h"
 #include "platform/core/cursor_ids.h"
 #include "platform/ui/scripted_host.h"
@@ -41,6 +40,7 @@ namespace fs = std::filesystem;
 class ReglagesTemoin final : public VueReglagesCompteur {
 public:
     void compte_et_affiche() override { appels.push_back("compte"); }
+    void affiche_eclairage() override {}
     void resultats_modifies() override { appels.push_back("resultats"); }
     void active() override { appels.push_back("active"); }
     void focus_apres_action() override { appels.push_back("focus"); }
@@ -67,7 +67,7 @@ public:
 };
 
 // The counter parameter editor, open, noting the colours it is given.
-class EditeurTemoin final : public EditeurParametres<Cliste_parametre> {
+class EditeurTemoin final : public EditeurParametresCompteur {
 public:
     explicit EditeurTemoin(std::vector<COLORREF>& recues) : m_recues(recues) {}
     void set_liste_parametre(Cliste_parametre*, int) override {}
@@ -76,6 +76,13 @@ public:
     void place(int, int) override {}
     void premier_plan() override {}
     void detruit_fenetre() override {}
+    void nouveau_parametre(bool) override {}
+    void selectionne_parametre(int) override {}
+    void set_index_parametre(int) override {}
+    void selectionne_onglet(int) override {}
+    void affiche_parametre() override {}
+    void affiche_eclairage() override {}
+    bool mode_creation() const override { return false; }
     void sur_couleur_image(COLORREF c) override { m_recues.push_back(c); }
 
 private:
