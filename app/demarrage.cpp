@@ -5,6 +5,7 @@
 #include "app/instance_unique.h"
 #include "app/main_window.h"
 #include "app/splash.h"
+#include "model/compteur/export_csv.h"
 #include "model/reglages/reglages_modes.h"
 #include "platform/core/identity.h"
 #include "platform/core/locale_info.h"
@@ -90,6 +91,7 @@ bool CZentApp::demarre()
     m_nom_utilisateur = current_user_name();
     installe_menus(langue_trouvee);
     affiche_fenetre_principale();
+    lit_reglages_csv();
     lit_configuration_modes();
     ouvre_audit_trail();
     if (!charge_comptes()) {
@@ -196,6 +198,17 @@ void CZentApp::affiche_fenetre_principale()
 {
     set_current_locale(Locale::from_environment());
     m_fenetre->main_window()->showMaximized();
+}
+
+// The automatic CSV file's settings; a file that cannot be opened is told,
+// and the start-up goes on.
+void CZentApp::lit_reglages_csv()
+{
+    if (lit_reglages_export_csv(m_reglages))
+        return;
+    ferme_ecran_accueil();
+    ui_services().message_box(message_erreur_export_csv(), MB_OK | MB_ICONERROR, IDS_EXPORT_CSV_AUTOMATIQUE,
+                              load_string(IDS_EXPORT_CSV_AUTOMATIQUE));
 }
 
 // The configuration of both modes and the general keys.

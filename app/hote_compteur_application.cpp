@@ -85,6 +85,9 @@ public:
     CString dossier_documents() const override { return app().m_dossier_documents; }
     bool& dossier_documents_propose() override { return app().m_dossier_documents_propose; }
     bool calcul_mire_automatique() const override { return app().m_calcul_mire_automatique; }
+    bool heure_utc() const override { return app().m_heure_utc; }
+    CString nom_appareil() const override { return app().m_nom_appareil; }
+    CString numero_serie() const override { return app().m_numero_serie; }
     DialogueProfilLuminosite* dialogue_profil() override
     {
         static ProfilApplication profil;

@@ -279,6 +279,7 @@ private:
     void enregistre_modeles_documents();
     void installe_menus(bool langue_trouvee);
     void affiche_fenetre_principale();
+    void lit_reglages_csv();
     void lit_configuration_modes();
     void ouvre_audit_trail();
     bool charge_comptes();

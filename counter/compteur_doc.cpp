@@ -234,18 +234,8 @@ bool CCompteurDoc::DoSave(const CString& chemin, bool remplace)
     if (nom.IsEmpty()) {
         if (m_hote.nom_fichier_libre()) {
             nom = GetPathName();
-            if (nom.IsEmpty() && remplace) {
-                nom = GetTitle();
-                const int coupe = nom.FindOneOf(u":/\\");
-                if (coupe >= 0)
-                    nom = nom.Left(coupe);
-                CString extension;
-                if (GetDocTemplate() && GetDocTemplate()->GetDocString(extension, CDocTemplate::filterExt)) {
-                    if (const int point_virgule = extension.Find(u';'); point_virgule >= 0)
-                        extension = extension.Left(point_virgule);
-                    nom += extension;
-                }
-            }
+            if (nom.IsEmpty() && remplace)
+                nom = nom_fichier_propose();
             if (!m_hote.choisir_fichier_session(nom))
                 return false;
         } else {
@@ -275,6 +265,21 @@ bool CCompteurDoc::DoSave(const CString& chemin, bool remplace)
             SetPathName(ancienne);
     }
     return true;
+}
+
+CString CCompteurDoc::nom_fichier_propose() const
+{
+    CString nom = GetTitle();
+    const int coupe = nom.FindOneOf(u":/\\");
+    if (coupe >= 0)
+        nom = nom.Left(coupe);
+    CString extension;
+    if (GetDocTemplate() && GetDocTemplate()->GetDocString(extension, CDocTemplate::filterExt)) {
+        if (const int point_virgule = extension.Find(u';'); point_virgule >= 0)
+            extension = extension.Left(point_virgule);
+        nom += extension;
+    }
+    return nom;
 }
 
 bool CCompteurDoc::OnSaveDocument(const CString& chemin)

@@ -16,9 +16,12 @@
 #include "model/numero_echantillon.h"
 #include "platform/ui/doc.h"
 
+#include <boost/property_tree/ptree_fwd.hpp>
+
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 class CArchive;
@@ -68,6 +71,35 @@ public:
     bool ajoute_echantillon_fichier();
     // A picture file this document wrote: deleted with its contents.
     void note_fichier_ecrit(const CString& chemin);
+
+    // ---- recording a counted plate (enregistrement_doc.cpp)
+    // The session file a recording will be saved to, asked first when the
+    // user names files and the session has no path yet; callers ask before
+    // they write anything of the sample. False when the user cancelled.
+    bool choisit_fichier_session();
+    // Records the working sample into the session and saves the session
+    // (in full, or by appending the new record). False when nothing was
+    // recorded (the file choice was cancelled); a save that fails is shown
+    // by the save itself, the sample stays in the session.
+    bool enregistre_echantillon();
+    // Stamps the working sample and appends a copy of it to the session
+    // (no save).
+    void ajoute_echantillon();
+    // A 32-character bar code as the sample number: the number becomes
+    // characters 22 to 31, "-" and characters 9 to 12; the code goes to the
+    // comment.
+    void applique_code_barre();
+    // Writes the working sample's results into its own LIMS row. False when
+    // the row is missing or the database refused (both shown).
+    bool met_a_jour_bdd();
+    // The JSON results file of a sample in the "JSONPath" folder.
+    void exporte_json(const CEchantillon_compteur& echantillon);
+    // One array of colony objects of a list, under `cle` of `arbre`.
+    void ajoute_colonies_json(const CEchantillon_compteur& echantillon, const CListe_colonies& liste,
+                              bool diametres, boost::property_tree::ptree& arbre, const std::string& cle);
+    // Appends the working sample's line to the automatic CSV file (when one
+    // is configured); a failure is shown with caption 57968.
+    void ecrit_ligne_csv();
     // The current parameter set: the one the settings view chose, else the
     // list's set at m_index_parametre; null when the list is empty.
     Cparametre* parametre_courant() const;
@@ -156,6 +188,9 @@ private:
     void prepare_contexte_echantillons();
     void supprime_fichiers_ecrits();
     void prepare_numero_suivant();
+    // The name the session-file dialog proposes: the title and the
+    // template's extension.
+    CString nom_fichier_propose() const;
     void refait_images_travail();
     Instrument_zone instrument() const;
 
@@ -163,4 +198,6 @@ private:
     // The live frame; the null camera of this configuration never fills it.
     CSimple_image_DIB m_image_camera_courante;
     std::vector<CString> m_fichiers_ecrits;
+    // The next recording saves in full (a file was just chosen for it).
+    bool m_sauvegarde_complete = false;
 };

@@ -58,6 +58,12 @@ public:
     virtual bool& dossier_documents_propose() = 0;
     // The counting area is located automatically at each count.
     virtual bool calcul_mire_automatique() const = 0;
+    // The LIMS row's time is the UTC clock (INI "UTCTime" of "General").
+    virtual bool heure_utc() const { return false; }
+    // The device named in the LIMS row: INI "DeviceName", else the
+    // instrument's serial number.
+    virtual CString nom_appareil() const { return {}; }
+    virtual CString numero_serie() const { return {}; }
     // The luminance-profile window; none until it is built.
     virtual DialogueProfilLuminosite* dialogue_profil() { return nullptr; }
 };

@@ -5,6 +5,7 @@
 #include "platform/core/cstring.h"
 
 #include <cstdint>
+#include <ctime>
 
 enum STATUT_REVISION : int {
     STATUT_NON_REVISE = 0,
@@ -28,6 +29,9 @@ struct CEntree_historique {
     std::uint8_t m_horodatage_1[16] = {};  // two date-time stamps, never stored
     std::uint8_t m_horodatage_2[16] = {};
     int m_valeur = 0;
+    // The moment of the entry in UTC (tm_mday 0: not known, as for entries
+    // read from a file); kept in memory only, like the stamps above.
+    std::tm m_utc{};
     CString m_utilisateur;
     CString m_texte;
 

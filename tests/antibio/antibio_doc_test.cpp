@@ -9,12 +9,12 @@
 #include "platform/ui/scripted_host.h"
 #include "tests/support/files.h"
 #include "tests/links/reglages_liens.h"
+#include "tests/links/valeur_sqlite.h"
 #include "tests/support/fake_services.h"
 
 #include "tests/model/echantillons/petites_images.h"
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <filesystem>
 #include <fstream>
@@ -598,23 +598,6 @@ TEST_F(AntibioDoc, LightingWarnsOnceWhenItStopsConforming)
 } // namespace
 
 namespace {
-
-// One value read straight from the database file, as text ("NULL" for NULL).
-std::string valeur_sqlite(const fs::path& base, const std::string& sql)
-{
-    sqlite3* db = nullptr;
-    std::string valeur = "<no row>";
-    if (sqlite3_open_v2(base.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW) {
-            const unsigned char* t = sqlite3_column_text(st, 0);
-            valeur = t ? reinterpret_cast<const char*>(t) : "NULL";
-        }
-        sqlite3_finalize(st);
-    }
-    sqlite3_close(db);
-    return valeur;
-}
 
 TEST_F(AntibioDoc, LimsRowOfTheSampleOnlyInARealDatabase)
 {

@@ -7,6 +7,7 @@
 #include "model/reglages/reglages_application.h"
 #include "platform/ui/scripted_host.h"
 #include "tests/links/reglages_liens.h"
+#include "tests/links/valeur_sqlite.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -16,25 +17,6 @@
 namespace {
 
 void echec(const std::string& m) { ADD_FAILURE() << m; }
-
-// One value read straight from the database file, as text ("NULL" for NULL).
-std::string lit_sqlite(const std::filesystem::path& base, const std::string& sql)
-{
-    sqlite3* db = nullptr;
-    std::string valeur = "<no row>";
-    if (sqlite3_open_v2(base.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW) {
-            const unsigned char* t = sqlite3_column_text(st, 0);
-            valeur = t ? reinterpret_cast<const char*>(t) : "NULL";
-        }
-        sqlite3_finalize(st);
-    } else {
-        ADD_FAILURE() << "cannot open " << base;
-    }
-    sqlite3_close(db);
-    return valeur;
-}
 
 void execute_sqlite(const std::filesystem::path& base, const std::string& sql)
 {
@@ -131,7 +113,7 @@ protected:
     }
     std::string valeur(const std::string& colonne, const std::string& numero)
     {
-        return lit_sqlite(source.base(), "SELECT " + colonne + " FROM resultats WHERE sample = '" + numero + "'");
+        return valeur_sqlite(source.base(), "SELECT " + colonne + " FROM resultats WHERE sample = '" + numero + "'");
     }
 
     ScriptedHost hote{echec};
@@ -205,7 +187,7 @@ TEST_F(Lims, StartUpCasesOfBothLinks)
             EXPECT_FALSE(hote.boxes[0].text.IsEmpty());
         }
         // A hostile name never reached the database.
-        EXPECT_EQ(lit_sqlite(source.base(), "SELECT count(*) FROM sqlite_master WHERE type = 'table'"), "2");
+        EXPECT_EQ(valeur_sqlite(source.base(), "SELECT count(*) FROM sqlite_master WHERE type = 'table'"), "2");
         reglages->m_lien_bdd.reset();
         reglages->m_lien_bdd_antibio.reset();
     }
@@ -371,7 +353,7 @@ TEST_F(Lims, UnchangedWriteSendsNothingAndAMissingSampleChangesNothing)
     l->ecrit_echantillon(u"S-1", [](CBDDCommunication&) {});
     // The same value again is no change either.
     l->ecrit_echantillon(u"S-1", [](CBDDCommunication& b) { b.m_code_milieu = u"PCA"; });
-    EXPECT_EQ(lit_sqlite(source.base(), "SELECT count(*) FROM journal"), "0");
+    EXPECT_EQ(valeur_sqlite(source.base(), "SELECT count(*) FROM journal"), "0");
 
     bool appele = false;
     try {
@@ -384,7 +366,7 @@ TEST_F(Lims, UnchangedWriteSendsNothingAndAMissingSampleChangesNothing)
         EXPECT_GE(e.m_strError.Find(u"S-404"), 0) << e.m_strError.ToUtf8();
     }
     EXPECT_FALSE(appele);
-    EXPECT_EQ(lit_sqlite(source.base(), "SELECT count(*) FROM journal"), "0");
+    EXPECT_EQ(valeur_sqlite(source.base(), "SELECT count(*) FROM journal"), "0");
 }
 
 TEST_F(Lims, HostileSampleNumbersChangeNoOtherRow)
@@ -399,10 +381,10 @@ TEST_F(Lims, HostileSampleNumbersChangeNoOtherRow)
         // As the number of a real row, only that row changes.
         source.execute("INSERT INTO resultats (sample) VALUES (?)", {ValeurOdbc::de_texte(numero)});
         l->ecrit_echantillon(numero, [](CBDDCommunication& b) { b.m_ufc_man = 666; });
-        EXPECT_EQ(lit_sqlite(source.base(), "SELECT count(*) FROM resultats WHERE \"ufc man\" = 666"), "1");
+        EXPECT_EQ(valeur_sqlite(source.base(), "SELECT count(*) FROM resultats WHERE \"ufc man\" = 666"), "1");
         execute_sqlite(source.base(), "DELETE FROM resultats WHERE \"ufc man\" = 666");
     }
-    EXPECT_EQ(lit_sqlite(source.base(), "SELECT count(*) FROM resultats"), "2");
+    EXPECT_EQ(valeur_sqlite(source.base(), "SELECT count(*) FROM resultats"), "2");
     EXPECT_EQ(valeur("\"ufc man\"", "S-1"), "NULL");
 }
 
@@ -489,7 +471,7 @@ TEST_F(Lims, InhibitionZoneSetListStartsWithTheFirstChangedDisc)
         b.m_sensibilite[0] = u"R";
         b.m_nom_antibiotique[0] = u"AMX";
     });
-    EXPECT_EQ(lit_sqlite(source.base(), "SELECT d1 || '|' || s1 || '|' || a1 FROM antibio"), "22.5|R|AMX");
+    EXPECT_EQ(valeur_sqlite(source.base(), "SELECT d1 || '|' || s1 || '|' || a1 FROM antibio"), "22.5|R|AMX");
 }
 
 TEST_F(Lims, InhibitionZoneNumericFlagsFromTheColumnTypesAndNoCredentials)
@@ -509,7 +491,7 @@ TEST_F(Lims, InhibitionZoneNumericFlagsFromTheColumnTypesAndNoCredentials)
         b.m_heure_analyse = quand; // not configured here: not written
         b.m_nom_operateur = u"Jo";
     });
-    EXPECT_EQ(lit_sqlite(source.base(), "SELECT operator FROM antibio WHERE sample = 'A-2'"), "Jo");
+    EXPECT_EQ(valeur_sqlite(source.base(), "SELECT operator FROM antibio WHERE sample = 'A-2'"), "Jo");
 }
 
 } // namespace

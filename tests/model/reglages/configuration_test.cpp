@@ -34,6 +34,9 @@ struct Configuration : ::testing::Test {
     int fermetures_accueil = 0;
 };
 
+// The start-up keys come from the machine's file; then the settings are the
+// user's own, or on a machine data folder the machine's one file in the
+// common folder.
 TEST_F(Configuration, TheFirstSettingsFileIsTheMachinesNeverTheWorkingFolders)
 {
     CReglages_application app;
@@ -41,7 +44,10 @@ TEST_F(Configuration, TheFirstSettingsFileIsTheMachinesNeverTheWorkingFolders)
     EXPECT_EQ(app.m_chemin_ini, machine.chemin("etc/ZENT_VELMORANTICS.INI"));
     app.m_dossier_donnees = machine.chemin("common/ZentK5");
     app.chemin_fichier_ini_donnees();
-    EXPECT_EQ(app.m_chemin_ini, machine.chemin("common/ZentK5/ZENT_VELMORANTICS.INI"));
+    EXPECT_EQ(app.m_chemin_ini, machine.chemin("common/Zent_Velmorantics/ZENT_VELMORANTICS.INI"));
+    app.m_dossier_donnees = machine.chemin("home/.local/share/ZentK5");
+    app.chemin_fichier_ini_donnees();
+    EXPECT_EQ(app.m_chemin_ini, machine.chemin("home/.local/share/ZentK5/ZENT_VELMORANTICS.INI"));
 }
 
 TEST_F(Configuration, RobotAndLimsKeysGiveTheWorkingModeAndTheMessages)

@@ -80,7 +80,8 @@ TEST_F(Demarrage, AdministratorThenUserWithoutAccounts)
     machine.ecrit("common/ZentK5/old.png", "x");
     auto admin = demarre(true, 0);
     EXPECT_EQ(admin->m_dossier_donnees, machine.chemin("common/ZentK5"));
-    EXPECT_EQ(admin->m_chemin_ini, machine.chemin("common/ZentK5/ZENT_VELMORANTICS.INI"));
+    // The machine's settings file, in the common folder.
+    EXPECT_EQ(admin->m_chemin_ini, machine.chemin("common/Zent_Velmorantics/ZENT_VELMORANTICS.INI"));
     for (const char* f : {"parameters_V6.dat", "parameters_V4.dat"})
         EXPECT_TRUE(machine.existe(std::string("common/ZentK5/") + f)) << f;
     EXPECT_FALSE(machine.existe("common/ZentK5/old.png"));

@@ -1,0 +1,239 @@
+// Recording a counted plate: the working sample stamped and copied into the
+// session, the session saved, the sample's LIMS row, its JSON results file
+// and its line of the automatic CSV file.
+
+#include "counter/compteur_doc.h"
+
+#include "analysis/image/regles_fichiers_image.h"
+#include "model/compteur/enregistrement.h"
+#include "model/compteur/export_csv.h"
+#include "model/compteur/json_echantillon.h"
+#include "model/echantillons/images_incluses.h"
+#include "model/reglages/reglages_application.h"
+#include "platform/core/file.h"
+#include "platform/core/horodatage.h"
+#include "platform/core/message_box.h"
+#include "platform/core/paths.h"
+#include "platform/core/resources.h"
+#include "platform/core/services.h"
+#include "platform/core/trace.h"
+#include "resource_ids.h"
+
+#include <filesystem>
+#include <stdexcept>
+
+bool CCompteurDoc::choisit_fichier_session()
+{
+    if (!GetPathName().IsEmpty() || !m_hote.nom_fichier_libre())
+        return true;
+    CString nom = nom_fichier_propose();
+    if (!m_hote.choisir_fichier_session(nom) || nom.IsEmpty())
+        return false;
+    // The chosen file is not deleted here: the full save that follows
+    // replaces it whole, so a failed save leaves it as it was.
+    const CString titre = GetTitle();
+    SetPathName(nom);
+    SetTitle(titre);
+    m_sauvegarde_complete = true;
+    return true;
+}
+
+bool CCompteurDoc::enregistre_echantillon()
+{
+    if (!choisit_fichier_session())
+        return false;
+    const bool deja_modifie = IsModified();
+    ajoute_echantillon();
+    const bool complete = m_sauvegarde_complete || deja_modifie || m_session.nombre() == 1 ||
+                          m_session.m_version_fichier != CSession_compteur::VERSION_FICHIER ||
+                          GetPathName().IsEmpty();
+    m_sauvegarde_complete = false;
+    // An append refused (file gone, changed behind the document or not
+    // writable) falls back to the full save, which shows its own failure.
+    if (complete || !ajoute_echantillon_fichier())
+        DoSave(GetPathName(), true);
+    return true;
+}
+
+void CCompteurDoc::ajoute_echantillon()
+{
+    CReglages_application& reglages = m_hote.reglages();
+    const bool compte = m_echantillon.m_compte_automatique;
+    CCapture_video* camera = m_image_camera ? reglages.m_camera.get() : nullptr;
+    if (camera)
+        camera->suspend_acquisition(0);
+
+    if (m_numero_code_barre)
+        applique_code_barre();
+    const CString numero_fichier = nettoie_nom_fichier(m_echantillon.m_numero);
+    const auto maintenant = clock_service().now();
+    const CEntree_historique analyse =
+        entree_historique(maintenant, reglages.m_nom_utilisateur, load_string(IDS_ANALYSE_ECHANTILLON));
+
+    if (m_session.nombre() == 0) {
+        m_session.m_date_creation = analyse.m_date;
+        m_session.m_heure_creation = analyse.m_heure;
+        m_session.m_utilisateur_creation = reglages.m_nom_utilisateur;
+        m_session.m_commentaire_creation = load_string(IDS_CREATION_SESSION);
+    }
+    m_echantillon.m_valide = reglages.m_mode_robot >= ROBOT_HOTE && reglages.m_mode_fonctionnement == 2;
+    m_echantillon.m_hauteur_image = m_image_travail ? m_image_travail->hauteur() : 0;
+    m_echantillon.m_largeur_image = m_image_travail ? m_image_travail->largeur() : 0;
+    m_echantillon.m_mire.copie(m_mire);
+
+    m_echantillon.m_historique.clear();
+    m_echantillon.m_historique.push_back(analyse);
+    if (m_image_camera && !m_eclairage_conforme) {
+        CEntree_historique eclairage = analyse;
+        eclairage.m_texte = load_string(IDS_ECLAIRAGE_NON_CONFORME);
+        m_echantillon.m_historique.push_back(eclairage);
+    }
+    m_echantillon.m_nombre_modifications = static_cast<int>(m_echantillon.m_historique.size());
+
+    Cparametre& copie = m_echantillon.m_parametre;
+    if (const Cparametre* courant = parametre_courant()) {
+        copie.m_ufc_min = courant->m_ufc_min;
+        copie.m_ufc_max = courant->m_ufc_max;
+        copie.m_ufc_caracteristiques_min = courant->m_ufc_caracteristiques_min;
+        copie.m_ufc_caracteristiques_max = courant->m_ufc_caracteristiques_max;
+        copie.m_limites = courant->m_limites;
+        copie.m_diametre_debris = courant->m_diametre_debris;
+        copie.m_sensibilite = courant->m_sensibilite;
+        if (reglages.m_modele == u"K40") {
+            copie.m_diametre_boite = courant->m_diametre_boite != 0.0f
+                                         ? courant->m_diametre_boite
+                                         : static_cast<float>(m_diametre_mesure.value_or(0));
+            copie.calcule_surface();
+        }
+    }
+    if (copie.m_nom == NOM_PARAMETRE_GYRELLO)
+        copie.m_nom = u"**" + m_nom_parametre_precedent;
+
+    m_echantillon.m_date_comptage = analyse.m_date;
+    m_echantillon.m_heure_comptage = analyse.m_heure;
+
+    m_echantillon.m_images[0] = {};
+    m_echantillon.m_images[1] = {};
+    if (m_hote.enregistre_images()) {
+        const int rang = m_session.nombre() + 1;
+        const CString base =
+            join_path(reglages.m_dossier_donnees,
+                      CString::Formatted(u"e_%s_%d_%s_%d", nettoie_nom_fichier(reglages.m_nom_utilisateur).c_str(),
+                                         m_numero_document, numero_fichier.c_str(), rang));
+        const auto ecrit = [this](const CSimple_image_DIB* image, const CString& chemin, CImage_echantillon& cible) {
+            cible.chemin = chemin;
+            cible.taille = image && !image->est_vide() ? image->enregistre_image(chemin, FORMAT_IMAGE_PNG) : 0;
+            if (cible.taille != 0)
+                note_fichier_ecrit(chemin);
+        };
+        if (compte) {
+            ecrit(m_image_travail.get(), base + u"_A.png", m_echantillon.m_images[0]);
+            if (copie.m_milieu == MILIEU_BAIRD_PARKER)
+                ecrit(m_image_travail_b.get(), base + u"_B.png", m_echantillon.m_images[1]);
+        } else {
+            ecrit(image_affichee(), base + u"_A.png", m_echantillon.m_images[0]);
+        }
+    }
+
+    auto echantillon = std::make_unique<CEchantillon_compteur>(m_echantillon);
+    echantillon->m_exclusions.partage(m_session.m_exclusions);
+    ajoute_a_la_liste(std::move(echantillon));
+    SetModifiedFlag(true);
+
+    if (camera)
+        camera->suspend_acquisition(1);
+    m_numero_a_preparer = true;
+    if (compte)
+        m_compte_enregistre = true;
+    else
+        prepare_numero_suivant();
+}
+
+void CCompteurDoc::applique_code_barre()
+{
+    ::applique_code_barre(m_echantillon.m_numero, m_echantillon.m_commentaire);
+}
+
+bool CCompteurDoc::met_a_jour_bdd()
+{
+    CReglages_application& reglages = m_hote.reglages();
+    const bool chaine = reglages.m_mode_fonctionnement == 1;
+    if (m_erreur_bdd && chaine)
+        return true;
+    // In the robot chain the daily trace keeps what went wrong.
+    const auto trace = [&](int titre, const CString& texte) {
+        if (chaine)
+            ecrit_journal(reglages.m_chemin_sca, load_string(titre) + u" : " + texte);
+    };
+    const auto boite = [](int titre, const CString& texte) {
+        ui_services().message_box(texte, MB_OK | MB_ICONEXCLAMATION, titre, load_string(titre));
+    };
+    const auto erreur_ecriture = [&](const CString& texte) {
+        trace(IDS_ERREUR_ECRITURE_BDD, texte);
+        boite(IDS_ERREUR_ECRITURE_BDD, texte);
+        return false;
+    };
+
+    CBDDCommunication* lien = reglages.m_lien_bdd.get();
+    if (!lien)
+        return erreur_ecriture(u"No LIMS link");
+    const CString numero = m_echantillon.m_numero;
+    try {
+        // Only the sample's own row, never whichever row happens to be current.
+        if (lien->lit_echantillon(numero) <= 0) {
+            const CString texte =
+                load_string(IDS_ERREUR_LECTURE_BDD) + u" : " + lien->m_nom_champs_CodeDataMatrix + u" = " + numero;
+            if (chaine)
+                ecrit_journal(reglages.m_chemin_sca, texte);
+            else
+                boite(IDS_ERREUR_LECTURE_BDD, texte);
+            return false;
+        }
+        Contexte_lims contexte;
+        temps_courant(contexte.heure, m_hote.heure_utc());
+        contexte.appareil = m_hote.nom_appareil().IsEmpty() ? m_hote.numero_serie() : m_hote.nom_appareil();
+        contexte.utilisateur = reglages.m_nom_utilisateur;
+        contexte.colonnes_manuelles = reglages.m_mode_fonctionnement == 2 &&
+                                      (reglages.m_mode_robot >= ROBOT_HOTE || !m_echantillon.est_compte_automatique());
+        contexte.operateur = reglages.m_mode_robot == ROBOT_ABSENT;
+        lien->ecrit_echantillon(
+            numero, [&](CBDDCommunication& l) { remplit_lims_compteur(l, m_echantillon, contexte); });
+    } catch (const CDBException& e) {
+        return erreur_ecriture(e.m_strError);
+    } catch (const std::invalid_argument& e) {
+        // A clock the calendar cannot convert.
+        return erreur_ecriture(CString::FromUtf8(e.what()));
+    }
+    return true;
+}
+
+void CCompteurDoc::exporte_json(const CEchantillon_compteur& echantillon)
+{
+    const CString& dossier = m_hote.reglages().m_chemin_JSON_Compteur;
+    std::error_code erreur;
+    if (dossier.IsEmpty() || !std::filesystem::is_directory(to_fs_path(dossier), erreur))
+        return;
+    const CSimple_image_DIB* image = image_affichee();
+    const std::string texte = texte_json_echantillon(echantillon, image->est_vide() ? 0 : image->hauteur());
+    try {
+        atomic_write(nom_fichier_json(dossier, echantillon.m_numero), texte);
+    } catch (const CException& e) {
+        // Nothing in the program reads these files: a failure is only traced.
+        debug_output(u"JSON: " + e.GetErrorMessage());
+    }
+}
+
+void CCompteurDoc::ajoute_colonies_json(const CEchantillon_compteur& echantillon, const CListe_colonies& liste,
+                                        bool diametres, boost::property_tree::ptree& arbre, const std::string& cle)
+{
+    ::ajoute_colonies_json(echantillon, liste, diametres, arbre, cle);
+}
+
+void CCompteurDoc::ecrit_ligne_csv()
+{
+    if (!export_csv_actif())
+        return;
+    if (!ecrit_ligne_export_csv(m_echantillon))
+        ui_services().message_box(message_erreur_export_csv(), MB_OK | MB_ICONERROR, IDS_EXPORT_CSV_AUTOMATIQUE,
+                                  load_string(IDS_EXPORT_CSV_AUTOMATIQUE));
+}

@@ -1,0 +1,18 @@
+#pragma once
+// The cell rules every CSV file of the program follows: quoting, and the
+// protection of cells a spreadsheet would take for a formula.
+
+#include "platform/core/cstring.h"
+
+// The text is a number as a spreadsheet reads one: an optional sign, digits
+// with at most one decimal point or comma, an optional exponent.
+bool est_nombre_csv(const CString& texte);
+
+// A cell that a spreadsheet would run as a formula (its text starts with
+// = + - @, a tab or a carriage return and is not a number) gets a leading
+// "'"; other texts are returned as they are.
+CString protege_formule_csv(const CString& texte);
+
+// The cell between double quotes, every double quote inside doubled, the
+// formula protection inside the quotes.
+CString guillemets_csv(const CString& texte);

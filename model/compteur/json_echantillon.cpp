@@ -1,0 +1,136 @@
+#include "model/compteur/json_echantillon.h"
+
+#include "model/echantillons/echantillon_compteur.h"
+#include "model/echantillons/images_incluses.h"
+#include "platform/core/clock_time.h"
+#include "platform/core/codepage.h"
+#include "platform/core/paths.h"
+#include "platform/core/services.h"
+
+#include <boost/property_tree/json_parser.hpp>
+#include <boost/property_tree/ptree.hpp>
+#include <boost/regex.hpp>
+
+#include <cmath>
+#include <filesystem>
+#include <sstream>
+
+namespace pt = boost::property_tree;
+
+namespace {
+
+// Text values go into the file in the ANSI code page.
+std::string ansi(const CString& texte) { return encode_codepage(texte.view(), CP_ACP); }
+
+// The name of colour class `classe` (1 to 7) of a set: its classe-th
+// present entry.
+CString nom_classe(const Cparametre& p, int classe)
+{
+    const int rang = classe - 1;
+    if (rang < 0 || rang >= NOMBRE_ENTREES_CLASSES)
+        return {};
+    const int entree = rang < p.m_nombre_classes_definies ? p.m_indices_classes[rang] : rang;
+    return entree >= 0 && entree < NOMBRE_ENTREES_CLASSES ? p.m_classes[entree].m_nom : CString();
+}
+
+} // namespace
+
+void ajoute_colonies_json(const CEchantillon_compteur& echantillon, const CListe_colonies& liste, bool diametres,
+                          pt::ptree& arbre, const std::string& cle)
+{
+    constexpr float pi = 3.14159265358979f;
+    pt::ptree tableau;
+    for (const CMarque_colonie& marque : liste) {
+        pt::ptree colonie;
+        if (marque.classe != 0)
+            colonie.put("label", ansi(nom_classe(echantillon.m_parametre, marque.classe)));
+        if (diametres) {
+            const float diametre = 2.0f * std::sqrt(static_cast<float>(marque.surface) / pi);
+            colonie.put("diameter_px", static_cast<int>(diametre + 0.5f));
+            // A record without its picture height has no scale.
+            const float mm = echantillon.m_hauteur_image > 0
+                                 ? diametre * echantillon.m_champ_mm / static_cast<float>(echantillon.m_hauteur_image)
+                                 : 0.0f;
+            colonie.put("diameter_mm", mm);
+        }
+        colonie.put("x", marque.x);
+        colonie.put("y", marque.y);
+        tableau.push_back({"", colonie});
+    }
+    arbre.add_child(cle, tableau);
+}
+
+std::string retire_guillemets_json(const std::string& texte)
+{
+    // Every string token, whole (escapes included): the writer's output is
+    // well formed, so each match starts at a token's opening quote.
+    static const boost::regex chaine(R"re("((?:[^"\\]|\\.)*)")re");
+    static const boost::regex valeur(R"re(null|true|false|(?:0|[1-9][0-9]*)(?:\.[0-9]+)?)re");
+    std::string sortie;
+    sortie.reserve(texte.size());
+    auto debut = texte.cbegin();
+    for (boost::sregex_iterator it(texte.begin(), texte.end(), chaine), fin; it != fin; ++it) {
+        const boost::smatch& m = *it;
+        sortie.append(debut, m[0].first);
+        debut = m[0].second;
+        // A key is followed by its colon.
+        auto apres = m[0].second;
+        while (apres != texte.cend() && (*apres == ' ' || *apres == '\t'))
+            ++apres;
+        const bool est_cle = apres != texte.cend() && *apres == ':';
+        if (!est_cle && boost::regex_match(m[1].first, m[1].second, valeur))
+            sortie.append(m[1].first, m[1].second);
+        else
+            sortie.append(m[0].first, m[0].second);
+    }
+    sortie.append(debut, texte.cend());
+    return sortie;
+}
+
+std::string texte_json_echantillon(const CEchantillon_compteur& e, int hauteur_image)
+{
+    pt::ptree arbre;
+    arbre.put("image_id", ansi(e.m_numero));
+    if (!e.m_historique.empty()) {
+        std::tm t = e.m_historique.back().m_utc;
+        // An entry read from a file has no time: the present one stands in.
+        if (t.tm_mday == 0)
+            t = utc_calendar(
+                std::chrono::floor<std::chrono::seconds>(clock_service().now().time_since_epoch()).count());
+        arbre.put("modified", ansi(CString::Formatted(u"%d-%02d-%02dT%02d:%02d:%02dZ", t.tm_year + 1900, t.tm_mon + 1,
+                                                      t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec)));
+    }
+    arbre.put("setting", ansi(e.m_parametre.m_nom));
+    arbre.put("px_per_mm_ratio",
+              e.m_champ_mm != 0.0f ? static_cast<float>(hauteur_image) / e.m_champ_mm : 0.0f);
+    if (!e.m_colonies_detectees.IsEmpty())
+        ajoute_colonies_json(e, e.m_colonies_detectees, true, arbre, "automatically_counted_colonies");
+    if (!e.m_colonies_ajoutees.IsEmpty())
+        ajoute_colonies_json(e, e.m_colonies_ajoutees, false, arbre, "manually_counted_colonies");
+    if (!e.m_colonies_supprimees.IsEmpty())
+        ajoute_colonies_json(e, e.m_colonies_supprimees, true, arbre, "manually_deleted_colonies");
+
+    std::ostringstream flux;
+    pt::write_json(flux, arbre, true);
+    const std::string texte = retire_guillemets_json(flux.str());
+    std::string sortie;
+    sortie.reserve(texte.size() + texte.size() / 16);
+    for (const char c : texte) {
+        if (c == '\n')
+            sortie += '\r';
+        sortie += c;
+    }
+    return sortie;
+}
+
+CString nom_fichier_json(const CString& dossier, const CString& numero)
+{
+    const CString base = join_path(dossier, nettoie_nom_fichier(numero));
+    for (int rang = 1;; ++rang) {
+        const CString chemin = (rang == 1 ? base : base + CString::Formatted(u"_%d", rang)) + u".json";
+        std::error_code erreur;
+        // A folder that cannot be looked into: the write will say so.
+        if (!std::filesystem::exists(to_fs_path(chemin), erreur) || erreur)
+            return chemin;
+    }
+}

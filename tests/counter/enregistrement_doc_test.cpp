@@ -1,0 +1,542 @@
+// Recording counted plates into a counter session on a temporary machine
+// root: full saves and appends, a failing append, the bar-code number, the
+// history, the LIMS row against a real SQLite database through the SQLite
+// ODBC driver, the JSON results file and the automatic CSV line.
+
+#include "counter/compteur_doc.h"
+
+#include "hote_test.h"
+
+#include "links/lims/bdd_communication.h"
+#include "model/compteur/export_csv.h"
+#include "model/reglages/liste_parametre.h"
+#include "model/reglages/reglages_application.h"
+#include "platform/core/locale_info.h"
+#include "platform/core/paths.h"
+#include "platform/core/resources.h"
+#include "platform/core/trace.h"
+#include "platform/ui/scripted_host.h"
+#include "resource_ids.h"
+#include "tests/links/source_odbc.h"
+#include "tests/links/valeur_sqlite.h"
+#include "tests/support/fake_services.h"
+#include "tests/support/files.h"
+#include "tests/support/image_files.h"
+
+#include <boost/property_tree/json_parser.hpp>
+#include <boost/property_tree/ptree.hpp>
+#include <gtest/gtest.h>
+
+#include <sys/file.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <sstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string octets(const fs::path& chemin) { return read_file(chemin); }
+
+class Enregistrement : public ::testing::Test {
+protected:
+    Enregistrement() : hote(racine.path())
+    {
+        fs::create_directories(racine / "sessions");
+        hote.libre = false;
+        hote.dossier = from_fs_path(racine / "sessions");
+        hote.reglages().m_sauvegarde_automatique = true;
+        hote.reglages().m_chemin_ini = from_fs_path(racine / "ZENT.INI");
+    }
+    void TearDown() override { EXPECT_TRUE(ui.done()); }
+
+    std::unique_ptr<CCompteurDoc> nouveau()
+    {
+        auto doc = std::make_unique<CCompteurDoc>(hote);
+        EXPECT_TRUE(doc->OnNewDocument());
+        return doc;
+    }
+    // A small plate picture imported, as after a count with `ufc` colonies.
+    void compte(CCompteurDoc& doc, const CString& numero, int ufc, const fs::path& image = {})
+    {
+        const fs::path chemin = image.empty() ? petite_image() : image;
+        if (doc.image_affichee()->est_vide() || !image.empty())
+            doc.importe_image(&static_cast<const CString&>(from_fs_path(chemin)));
+        ASSERT_TRUE(doc.m_image_travail);
+        doc.copie_image_travail(*doc.m_image_travail);
+        CEchantillon_compteur& e = doc.m_echantillon;
+        e.m_parametre = *doc.parametre_courant();
+        e.m_numero = numero;
+        e.m_nombre_ufc = ufc;
+        e.m_compte_automatique = true;
+        e.m_concentration = static_cast<float>(ufc) * 10.0f;
+        e.m_colonies_detectees.RemoveAll();
+        CMarque_colonie m;
+        m.x = 5;
+        m.y = 6;
+        m.surface = 314;
+        e.m_colonies_detectees.AddTail(m);
+        doc.set_preview(true);
+        doc.m_compte_enregistre = false;
+    }
+    fs::path petite_image() const
+    {
+        const fs::path chemin = racine / "plate.png";
+        if (!fs::exists(chemin))
+            synthetic::write_png(chemin, synthetic::pattern_picture(24, 24), synthetic::PngForm::rgb);
+        return chemin;
+    }
+    fs::path session(const CCompteurDoc& doc) const { return to_fs_path(doc.GetPathName()); }
+    std::unique_ptr<CCompteurDoc> rouvre(const fs::path& chemin)
+    {
+        auto doc = std::make_unique<CCompteurDoc>(hote);
+        if (!doc->OnOpenDocument(from_fs_path(chemin)))
+            return nullptr;
+        doc->SetPathName(from_fs_path(chemin));
+        return doc;
+    }
+
+    TempFolder racine{"zenreg"};
+    ScriptedHost ui{[](const std::string& m) { ADD_FAILURE() << m; }};
+    HoteTest hote;
+};
+
+} // namespace
+
+TEST_F(Enregistrement, FirstSampleSavedInFullThenAppendedUntilTheSessionChangesOtherwise)
+{
+    const fs::path plaque = fs::path(ZENT_TESTDATA_DIR) / "plates" / "plate-A.tif";
+    ASSERT_TRUE(fs::exists(plaque)) << plaque;
+    auto doc = nouveau();
+
+    compte(*doc, u"S1", 57, plaque);
+    ASSERT_TRUE(doc->enregistre_echantillon());
+    const fs::path fichier = session(*doc);
+    ASSERT_TRUE(fs::exists(fichier));
+    EXPECT_EQ(fichier.parent_path(), racine / "sessions");
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_TRUE(doc->m_compte_enregistre);
+    EXPECT_TRUE(doc->m_numero_a_preparer);
+    EXPECT_EQ(doc->m_session.m_commentaire_creation, CString(u"Creation of the session"));
+    EXPECT_EQ(doc->m_session.m_utilisateur_creation, CString(u"ana"));
+    const CEchantillon_compteur& premier = *doc->echantillons()[0];
+    EXPECT_EQ(premier.m_hauteur_image, 1000);
+    EXPECT_EQ(premier.m_largeur_image, 1000);
+    ASSERT_EQ(premier.m_historique.size(), 1u);
+    EXPECT_EQ(premier.m_historique[0].m_texte, CString(u"Sample analysis"));
+    EXPECT_EQ(premier.m_nombre_modifications, 1);
+    EXPECT_NE(premier.m_images[0].taille, 0);
+    EXPECT_TRUE(fs::exists(to_fs_path(premier.m_images[0].chemin)));
+    EXPECT_EQ(to_fs_path(premier.m_images[0].chemin).filename(), "e_ana_1_S1_1_A.png");
+    EXPECT_TRUE(premier.m_vignettes[0]);
+    EXPECT_EQ(doc->m_session.m_nombre_images, 1);
+
+    // Second (a small picture from here on): appended; only the count
+    // changes in what was there.
+    const std::string avant = octets(fichier);
+    const std::uint64_t position = doc->m_session.m_position_nombre;
+    compte(*doc, u"S2", 12, petite_image());
+    ASSERT_TRUE(doc->enregistre_echantillon());
+    const std::string apres = octets(fichier);
+    ASSERT_GT(apres.size(), avant.size());
+    for (size_t i = 0; i < avant.size(); ++i) {
+        if (i < position || i >= position + 4) {
+            ASSERT_EQ(apres[i], avant[i]) << "byte " << i;
+        }
+    }
+    EXPECT_EQ(apres.substr(position, 4), std::string("\x02\0\0\0", 4));
+    EXPECT_FALSE(doc->IsModified());
+
+    // A row deleted in between: the next recording saves everything.
+    doc->echantillons()[0]->m_supprime = true;
+    doc->SetModifiedFlag(true);
+    compte(*doc, u"S3", 3);
+    ASSERT_TRUE(doc->enregistre_echantillon());
+    EXPECT_FALSE(doc->IsModified());
+
+    // A session of the former version is saved in full once, then appended to.
+    doc->m_session.m_version_fichier = 640;
+    compte(*doc, u"S4", 4);
+    ASSERT_TRUE(doc->enregistre_echantillon());
+    EXPECT_EQ(doc->m_session.m_version_fichier, CSession_compteur::VERSION_FICHIER);
+    const std::string plein = octets(fichier);
+    compte(*doc, u"S5", 5);
+    ASSERT_TRUE(doc->enregistre_echantillon());
+    EXPECT_EQ(octets(fichier).compare(0, doc->m_session.m_position_nombre, plein, 0,
+                                      doc->m_session.m_position_nombre),
+              0);
+    doc.reset();
+
+    auto relu = rouvre(fichier);
+    ASSERT_TRUE(relu);
+    ASSERT_EQ(relu->nombre_echantillons(), 5);
+    const char16_t* numeros[] = {u"S1", u"S2", u"S3", u"S4", u"S5"};
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(relu->echantillons()[static_cast<size_t>(i)]->m_numero, CString(numeros[i]));
+    EXPECT_TRUE(relu->echantillons()[0]->m_supprime);  // only a full save wrote that
+    EXPECT_EQ(relu->echantillons()[1]->m_nombre_ufc, 12);
+    EXPECT_TRUE(relu->echantillons()[4]->m_vignettes[0]);
+}
+
+TEST_F(Enregistrement, AFileOfTheFormerVersionIsRewrittenAtTheFirstRecording)
+{
+    // A version-640 session without samples, as an older program left it.
+    auto vide = nouveau();
+    compte(*vide, u"S0", 1);
+    vide->SetPathName(from_fs_path(racine / "sessions" / "old.sca"));
+    ASSERT_TRUE(vide->OnSaveDocument(vide->GetPathName()));
+    vide.reset();
+    std::string contenu = octets(racine / "sessions" / "old.sca");
+    const std::string v641 = to_utf16le(u"V641");
+    const size_t ou = contenu.find(v641);
+    ASSERT_NE(ou, std::string::npos);
+    contenu.replace(ou, v641.size(), to_utf16le(u"V640"));
+    write_file(racine / "sessions" / "old.sca", contenu);
+
+    auto doc = rouvre(racine / "sessions" / "old.sca");
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(doc->m_session.m_version_fichier, 640);
+    compte(*doc, u"S1", 1);
+    ASSERT_TRUE(doc->enregistre_echantillon());
+    EXPECT_NE(octets(racine / "sessions" / "old.sca").find(v641), std::string::npos);
+    compte(*doc, u"S2", 2);
+    const std::string avant = octets(racine / "sessions" / "old.sca");
+    const size_t position = doc->m_session.m_position_nombre;
+    ASSERT_TRUE(doc->enregistre_echantillon());
+    // Appended: what was there is kept but for the count.
+    const std::string apres = octets(racine / "sessions" / "old.sca");
+    ASSERT_GT(apres.size(), avant.size());
+    EXPECT_EQ(apres.compare(0, position, avant, 0, position), 0);
+    EXPECT_EQ(apres.compare(position + 4, avant.size() - position - 4, avant, position + 4), 0);
+    doc.reset();
+    auto relu = rouvre(racine / "sessions" / "old.sca");
+    ASSERT_TRUE(relu);
+    EXPECT_EQ(relu->nombre_echantillons(), 2);
+}
+
+TEST_F(Enregistrement, WithoutPictureRecordingTheSampleHasNoPictureAndNoThumbnail)
+{
+    hote.images = false;
+    auto doc = nouveau();
+    compte(*doc, u"S1", 1);
+    ASSERT_TRUE(doc->enregistre_echantillon());
+    const CEchantillon_compteur& e = *doc->echantillons()[0];
+    EXPECT_TRUE(e.m_images[0].chemin.IsEmpty());
+    EXPECT_TRUE(e.m_images[1].chemin.IsEmpty());
+    EXPECT_EQ(e.m_images[0].taille, 0);
+    EXPECT_FALSE(e.m_vignettes[0]);
+    EXPECT_EQ(doc->m_session.m_nombre_images, 0);
+    for (const auto& f : fs::directory_iterator(racine / "data"))
+        EXPECT_NE(f.path().extension(), ".png") << f.path();
+}
+
+TEST_F(Enregistrement, ABarCodeIsRewrittenAndUnconformingLightsAreInTheHistory)
+{
+    auto doc = nouveau();
+    compte(*doc, u"ABCDEFGHIJKLMNOPQRSTUVWXYZ012345", 1);
+    doc->m_numero_code_barre = true;
+    doc->m_image_camera = true;  // the live picture is displayed
+    doc->m_eclairage_conforme = false;
+    ASSERT_TRUE(doc->enregistre_echantillon());
+    const CEchantillon_compteur& e = *doc->echantillons()[0];
+    EXPECT_EQ(e.m_numero, CString(u"WXYZ012345-JKLM"));
+    EXPECT_EQ(e.m_commentaire, CString(u"ABCDEFGHIJKLMNOPQRSTUVWXYZ012345"));
+    ASSERT_EQ(e.m_historique.size(), 2u);
+    EXPECT_EQ(e.m_historique[1].m_texte, load_string(IDS_ECLAIRAGE_NON_CONFORME));
+    EXPECT_EQ(e.m_historique[1].m_date, e.m_historique[0].m_date);
+    EXPECT_EQ(e.m_nombre_modifications, 2);
+}
+
+TEST_F(Enregistrement, ASampleNotCountedPreparesTheNextNumberAtOnce)
+{
+    auto doc = nouveau();
+    compte(*doc, u"7", 4);
+    doc->m_echantillon.m_compte_automatique = false;  // forced
+    doc->m_echantillon.m_commentaire = u"forced";
+    doc->m_numero_echantillon.decompose(u"7");
+    ASSERT_TRUE(doc->enregistre_echantillon());
+    EXPECT_FALSE(doc->m_compte_enregistre);
+    EXPECT_FALSE(doc->m_numero_a_preparer);
+    EXPECT_EQ(doc->m_numero_echantillon.m_numero_complet, CString(u"8"));
+    EXPECT_TRUE(doc->m_echantillon.m_commentaire.IsEmpty());
+    EXPECT_EQ(doc->echantillons()[0]->m_commentaire, CString(u"forced"));
+}
+
+TEST_F(Enregistrement, AFailingAppendEndsInAFullSaveOrAReportedFailure)
+{
+    auto doc = nouveau();
+    compte(*doc, u"S1", 1);
+    ASSERT_TRUE(doc->enregistre_echantillon());
+    const fs::path fichier = session(*doc);
+
+    // Removed behind the document: written again, whole.
+    fs::remove(fichier);
+    compte(*doc, u"S2", 2);
+    ASSERT_TRUE(doc->enregistre_echantillon());
+    EXPECT_FALSE(doc->IsModified());
+    {
+        auto relu = rouvre(fichier);
+        ASSERT_TRUE(relu);
+        EXPECT_EQ(relu->nombre_echantillons(), 2);
+    }
+
+    // Changed behind the document: the append refuses, the full save wins.
+    write_file(fichier, octets(fichier) + "junk");
+    compte(*doc, u"S3", 3);
+    ASSERT_TRUE(doc->enregistre_echantillon());
+    {
+        auto relu = rouvre(fichier);
+        ASSERT_TRUE(relu);
+        EXPECT_EQ(relu->nombre_echantillons(), 3);
+    }
+
+    // Nothing can be written there any more: the failure is shown and the
+    // session stays modified, the sample in it.
+    fs::remove(fichier);
+    fs::create_directory(fichier);
+    compte(*doc, u"S4", 4);
+    ui.expect_box(IDS_NOM_FICHIER_INVALIDE, IDOK);
+    EXPECT_TRUE(doc->enregistre_echantillon());
+    EXPECT_TRUE(doc->IsModified());
+    EXPECT_EQ(doc->nombre_echantillons(), 4);
+}
+
+TEST_F(Enregistrement, AChosenFileIsAskedFirstAndACancelRecordsNothing)
+{
+    hote.libre = true;
+    auto doc = nouveau();
+    compte(*doc, u"S1", 1);
+    const CString titre = doc->GetTitle();
+    EXPECT_FALSE(doc->enregistre_echantillon());  // the chooser is cancelled
+    EXPECT_EQ(doc->nombre_echantillons(), 0);
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_FALSE(doc->m_compte_enregistre);
+    EXPECT_TRUE(doc->GetPathName().IsEmpty());
+
+    // An existing file chosen is replaced whole by the recording's save.
+    const fs::path choisi = racine / "mine.sca";
+    write_file(choisi, "an older file");
+    hote.choix.push_back(from_fs_path(choisi));
+    ASSERT_TRUE(doc->choisit_fichier_session());
+    EXPECT_EQ(doc->GetTitle(), titre);
+    EXPECT_EQ(read_file(choisi), "an older file");
+    ASSERT_TRUE(doc->enregistre_echantillon());
+    EXPECT_EQ(hote.proposes.size(), 2u);  // asked once per step, not again by the save
+    auto relu = rouvre(choisi);
+    ASSERT_TRUE(relu);
+    EXPECT_EQ(relu->nombre_echantillons(), 1);
+}
+
+// ---- LIMS
+
+namespace {
+
+class Lims : public Enregistrement {
+protected:
+    Lims()
+    {
+        source.execute("CREATE TABLE plaques (sample VARCHAR(64), medium VARCHAR(64), dilution VARCHAR(64),"
+                       " volume REAL, ufc_auto INTEGER, ufcml_auto REAL, ufc_man INTEGER, ufcml_man REAL,"
+                       " control_time TIMESTAMP, validation_time TIMESTAMP, operator VARCHAR(64),"
+                       " device VARCHAR(64), comments VARCHAR(255), c1_auto INTEGER, c1_man INTEGER)");
+        source.execute("CREATE TRIGGER refuse BEFORE UPDATE ON plaques WHEN NEW.sample = 'S9'"
+                       " BEGIN SELECT RAISE(ABORT, 'row is locked'); END");
+        for (const char* n : {"S1", "S2", "S9"})
+            source.execute(std::string("INSERT INTO plaques (sample, comments) VALUES ('") + n + "', 'none')");
+        CReglages_application& r = hote.reglages();
+        const std::pair<const char16_t*, const char16_t*> cles[] = {
+            {u"BDDDriver", u"LIMS_TEST"},         {u"SampleNumberField", u"sample"},
+            {u"AgarCodeField", u"medium"},        {u"DilutionRateField", u"dilution"},
+            {u"VolField", u"volume"},             {u"UFCAutoField", u"ufc_auto"},
+            {u"UFCPermLAutoField", u"ufcml_auto"}, {u"UFCManField", u"ufc_man"},
+            {u"UFCpermLManField", u"ufcml_man"},  {u"ControlTimeField", u"control_time"},
+            {u"ValidationTimeField", u"validation_time"}, {u"ValidationOppField", u"operator"},
+            {u"DeviceIdField", u"device"},        {u"CommentsField", u"comments"},
+            {u"UFCAutoField_c1", u"c1_auto"},     {u"UFCManField_c1", u"c1_man"},
+        };
+        for (const auto& [cle, valeur] : cles)
+            r.WriteProfileString(u"ColonyCounter", cle, valeur);
+        auto lien = std::make_unique<CBDDCommunicationODBC>(u"plaques", EnvironnementLims{&r, {}});
+        EXPECT_TRUE(lien->lit_configuration());
+        EXPECT_TRUE(lien->ouvre());
+        r.m_lien_bdd = std::move(lien);
+        r.m_bdd_valide = true;
+        r.m_mode_fonctionnement = 2;
+    }
+    std::string valeur(const std::string& colonne, const std::string& numero)
+    {
+        return valeur_sqlite(source.base(), "SELECT " + colonne + " FROM plaques WHERE sample = '" + numero + "'");
+    }
+
+    SourceOdbc source;
+};
+
+} // namespace
+
+TEST_F(Lims, TheResultsGoToTheSamplesOwnRowOnly)
+{
+    auto doc = nouveau();
+    // The recordset was left on another sample's row.
+    ASSERT_EQ(hote.reglages().m_lien_bdd->lit_echantillon(u"S1"), 1);
+    compte(*doc, u"S2", 25);
+    doc->m_echantillon.m_commentaire = u"fine";
+    doc->m_echantillon.m_nombre_classes = 1;
+    doc->m_echantillon.m_ufc_classe[1] = 20;
+    doc->m_echantillon.m_automatique_classe[0] = true;
+    EXPECT_TRUE(doc->met_a_jour_bdd());
+    EXPECT_EQ(valeur("ufc_auto", "S2"), "25");
+    EXPECT_EQ(valeur("ufcml_auto", "S2"), "250.0");
+    EXPECT_EQ(valeur("comments", "S2"), "fine");
+    EXPECT_EQ(valeur("c1_auto", "S2"), "20");
+    EXPECT_EQ(valeur("operator", "S2"), "ana");  // no robot configured
+    EXPECT_NE(valeur("control_time", "S2"), "NULL");
+    // Counted automatically in mode 2 without a robot: no manual columns.
+    EXPECT_EQ(valeur("ufc_man", "S2"), "NULL");
+    EXPECT_EQ(valeur("ufc_auto", "S1"), "NULL");
+    EXPECT_EQ(valeur("comments", "S1"), "none");
+}
+
+TEST_F(Lims, ANumberWithoutRowWritesNothingAndSaysSo)
+{
+    auto doc = nouveau();
+    compte(*doc, u"S7", 25);
+    ui.expect_box(IDS_ERREUR_LECTURE_BDD, IDOK);
+    EXPECT_FALSE(doc->met_a_jour_bdd());
+    ASSERT_FALSE(ui.boxes.empty());
+    EXPECT_EQ(ui.boxes.back().text, CString(u"Database reading error : sample = S7"));
+    EXPECT_EQ(valeur("count(*)", "S7"), "0");
+    EXPECT_EQ(valeur_sqlite(source.base(), "SELECT count(*) FROM plaques WHERE ufc_auto IS NOT NULL"), "0");
+}
+
+TEST_F(Lims, AHalfCountedPlateWithTheConcentrationOptionCountsDouble)
+{
+    auto doc = nouveau();
+    compte(*doc, u"S1", 25);
+    doc->m_echantillon.m_prorata = true;
+    doc->m_echantillon.m_parametre.m_volume_inocule = 1.0f;
+    doc->m_echantillon.m_volume = 0.5f;
+    EXPECT_TRUE(doc->met_a_jour_bdd());
+    EXPECT_EQ(valeur("ufc_auto", "S1"), "50");
+}
+
+TEST_F(Lims, ACorrectedCountFillsTheManualColumnsInSemiAutomaticMode)
+{
+    auto doc = nouveau();
+    compte(*doc, u"S1", 30);
+    doc->m_echantillon.m_compte_automatique = false;
+    hote.reglages().m_mode_robot = ROBOT_HOTE;
+    EXPECT_TRUE(doc->met_a_jour_bdd());
+    EXPECT_EQ(valeur("ufc_man", "S1"), "30");
+    EXPECT_EQ(valeur("ufcml_man", "S1"), "300.0");
+    EXPECT_NE(valeur("validation_time", "S1"), "NULL");
+    // A robot is configured: no operator.
+    EXPECT_EQ(valeur("operator", "S1"), "NULL");
+    // Stand-alone mode never asks for the manual columns.
+    hote.reglages().m_mode_fonctionnement = 3;
+    compte(*doc, u"S2", 31);
+    doc->m_echantillon.m_compte_automatique = false;
+    hote.reglages().m_mode_robot = ROBOT_ABSENT;
+    EXPECT_TRUE(doc->met_a_jour_bdd());
+    EXPECT_EQ(valeur("ufc_auto", "S2"), "31");
+    EXPECT_EQ(valeur("ufc_man", "S2"), "NULL");
+}
+
+TEST_F(Lims, ADatabaseErrorIsShownAndTracedInTheRobotChain)
+{
+    auto doc = nouveau();
+    compte(*doc, u"S9", 5);
+    ui.expect_box(IDS_ERREUR_ECRITURE_BDD, IDOK);
+    EXPECT_FALSE(doc->met_a_jour_bdd());
+    ASSERT_FALSE(ui.boxes.empty());
+    EXPECT_GE(ui.boxes.back().text.Find(u"row is locked"), 0);
+    EXPECT_EQ(ui.boxes.back().caption, CString(u"DataBase writing Error"));
+    EXPECT_EQ(valeur("ufc_auto", "S9"), "NULL");
+
+    // Robot chain: traced first; with the reading error flag set nothing is written.
+    hote.reglages().m_mode_fonctionnement = 1;
+    hote.reglages().m_chemin_sca = from_fs_path(racine / "sessions") + u"/";
+    ui.expect_box(IDS_ERREUR_ECRITURE_BDD, IDOK);
+    EXPECT_FALSE(doc->met_a_jour_bdd());
+    bool trace = false;
+    for (const auto& f : fs::directory_iterator(racine / "sessions"))
+        if (f.path().extension() == ".log")
+            trace = read_file(f.path()).find("DataBase writing Error : ") != std::string::npos;
+    EXPECT_TRUE(trace);
+    doc->m_erreur_bdd = true;
+    compte(*doc, u"S1", 5);
+    EXPECT_TRUE(doc->met_a_jour_bdd());
+    EXPECT_EQ(valeur("ufc_auto", "S1"), "NULL");
+}
+
+// ---- JSON and CSV
+
+TEST_F(Enregistrement, EachRecordedSampleLeavesItsJsonFile)
+{
+    fs::create_directories(racine / "json");
+    hote.reglages().m_chemin_JSON_Compteur = from_fs_path(racine / "json") + u"/";
+    auto doc = nouveau();
+    compte(*doc, u"A/12", 8);
+    ASSERT_TRUE(doc->enregistre_echantillon());
+    doc->exporte_json(doc->m_echantillon);
+    const fs::path premier = racine / "json" / "A-12.json";
+    ASSERT_TRUE(fs::exists(premier));
+    const std::string texte = read_file(premier);
+    compte(*doc, u"A/12", 9);
+    ASSERT_TRUE(doc->enregistre_echantillon());
+    doc->exporte_json(doc->m_echantillon);
+    EXPECT_EQ(read_file(premier), texte);
+    ASSERT_TRUE(fs::exists(racine / "json" / "A-12_2.json"));
+    for (const fs::path& f : {premier, racine / "json" / "A-12_2.json"}) {
+        std::istringstream flux(read_file(f));
+        boost::property_tree::ptree arbre;
+        ASSERT_NO_THROW(boost::property_tree::read_json(flux, arbre)) << f;
+        EXPECT_EQ(arbre.get<std::string>("image_id"), "A/12");
+        EXPECT_EQ(arbre.get<std::string>("setting"), "Set A");
+        EXPECT_NEAR(arbre.get<double>("px_per_mm_ratio"), 24 / doc->m_echantillon.m_champ_mm, 1e-3);
+    }
+    // No folder configured, or one that is not there: nothing.
+    hote.reglages().m_chemin_JSON_Compteur = from_fs_path(racine / "nowhere");
+    doc->exporte_json(doc->m_echantillon);
+    EXPECT_FALSE(fs::exists(racine / "nowhere"));
+}
+
+TEST_F(Enregistrement, TheCsvLineOfTheSampleAndAFileLockedByAnotherProgram)
+{
+    const Locale avant = current_locale();
+    Locale l = Locale::c();
+    l.list_separator = u";";
+    set_current_locale(l);
+    fs::create_directories(racine / "out");
+    const fs::path csv = racine / "out" / "r.csv";
+    hote.reglages().WriteProfileString(u"ColonyCounter", u"Export_CSV", from_fs_path(csv));
+    hote.reglages().WriteProfileString(u"ColonyCounter", u"SampleNumberField", u"N\u00B0");
+    hote.reglages().WriteProfileString(u"ColonyCounter", u"UFCAutoField", u"Count");
+    ASSERT_TRUE(lit_reglages_export_csv(hote.reglages()));
+
+    auto doc = nouveau();
+    compte(*doc, u"12", 57);
+    ASSERT_TRUE(doc->enregistre_echantillon());
+    doc->ecrit_ligne_csv();
+    EXPECT_EQ(read_file(csv), "N\xC2\xB0;Count\r\n\"12\";57\r\n");
+
+    const int fd = ::open(csv.c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::flock(fd, LOCK_SH | LOCK_NB), 0);
+    compte(*doc, u"13", 1);
+    ASSERT_TRUE(doc->enregistre_echantillon());
+    ui.expect_box(IDS_EXPORT_CSV_AUTOMATIQUE, IDOK);
+    doc->ecrit_ligne_csv();
+    ::close(fd);
+    ASSERT_FALSE(ui.boxes.empty());
+    EXPECT_EQ(ui.boxes.back().caption, CString(u"Automatic output to CSV file"));
+    EXPECT_EQ(ui.boxes.back().icon(), static_cast<unsigned>(MB_ICONERROR));
+    EXPECT_GE(ui.boxes.back().text.Find(from_fs_path(csv)), 0);
+    EXPECT_EQ(doc->nombre_echantillons(), 2);  // still recorded
+    EXPECT_EQ(read_file(csv), "N\xC2\xB0;Count\r\n\"12\";57\r\n");
+
+    definit_reglages_export_csv({});
+    set_current_locale(avant);
+}
