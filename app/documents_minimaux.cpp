@@ -3,10 +3,13 @@
 // document, each in front of three plain panes.
 
 #include "antibio/antibio_doc.h"
+#include "antibio/image_antibio_view.h"
+#include "antibio/reglages_antibio_view.h"
 #include "app/cadres.h"
 #include "app/zent_app.h"
 #include "counter/compteur_doc.h"
 #include "counter/image_compteur_view.h"
+#include "counter/rapport_compteur_view.h"
 
 HoteCompteur& hote_compteur_application();
 
@@ -105,8 +108,21 @@ Modele_mode modele_minimal(bool compteur)
         m.document = [] { return std::make_unique<CDocumentMinimal>(); };
     else
         m.document = [] { return std::make_unique<CAntibioDoc>(hote_antibio_application()); };
-    m.image = [] { return std::make_unique<CVueVide>(); };
-    m.reglages = [] { return std::make_unique<CVueReglages>(); };
+    if (compteur)
+        m.image = [] { return std::make_unique<CVueVide>(); };
+    else
+        m.image = [] { return std::make_unique<CImageAntibioView>(); };
+    if (compteur)
+        m.reglages = [] { return std::make_unique<CVueReglages>(); };
+    else
+        m.reglages = [] {
+            auto vue = std::make_unique<CReglagesAntibioView>();
+            vue->au_premier_affichage = [] {
+                if (CZentApp* app = zent_app())
+                    app->connexion_demarrage();
+            };
+            return vue;
+        };
     m.rapport = [] { return std::make_unique<CVueVide>(); };
     // Activating a frame makes its mode the application's.
     m.sur_activation = [compteur](CDocument& document, bool active) {
@@ -130,6 +146,18 @@ Modele_mode modele_compteur_session()
     m.sur_activation = [](CDocument& document, bool active) {
         if (auto* doc = dynamic_cast<CCompteurDoc*>(&document))
             doc->sur_activation(active);
+    };
+    m.rapport = [] {
+        auto vue = std::make_unique<CRapportCompteurView>();
+        vue->m_agrandir_reduire = [](CView& v) {
+            auto* cadre = dynamic_cast<CMainCompteurFrame*>(v.GetParentFrame());
+            return cadre ? cadre->splitter_externe().OnLButtonDblClk() : 0;
+        };
+        return vue;
+    };
+    m.exporte_audit_trail_pdf = [](CDocument& document, const CString& chemin) {
+        if (CRapportCompteurView* vue = CRapportCompteurView::de_document(&document))
+            vue->exporte_audit_trail_pdf(chemin);
     };
     m.nombre_echantillons = [](CDocument& document) {
         auto* doc = dynamic_cast<CCompteurDoc*>(&document);

@@ -66,4 +66,18 @@ public:
     virtual CString numero_serie() const { return {}; }
     // The luminance-profile window; none until it is built.
     virtual DialogueProfilLuminosite* dialogue_profil() { return nullptr; }
+
+    // ---- the report view (review workflow, dropped sessions)
+    // Access level of the logged-in account (NIVEAU_AUCUN before a login).
+    virtual int niveau_acces() const { return -1; }
+    // The signature login of the logged-in user (two or more accounts):
+    // true after a good password.
+    virtual bool connexion_signature() { return false; }
+    // Opens a session file as a document; the next file dialogs no longer
+    // force their folder.
+    virtual void ouvre_session(const CString& chemin) { (void)chemin; }
+    // The save-file chooser for a PDF report; false when cancelled.
+    virtual bool choisir_fichier_pdf(CString& chemin) { (void)chemin; return false; }
+    // The user-interface language code ("ENU", "FRA", "JPN", ...).
+    virtual CString code_langue() const { return u"ENU"; }
 };

@@ -119,7 +119,7 @@ void CImageCompteurView::definit_legende()
         classes[2].m_presente = true;
         classes[2].m_couleur = RGB(128, 200, 128);
         m_canvas.definit_categories(3, classes, style, paire);
-        const CString noms[3] = {load_string(IDS_E_COLI), load_string(IDS_COLIFORME_AVEC_GAZ),
+        const CString noms[3] = {load_string(IDS_E_COLI), load_string(IDS_COLIFORME_GAZ),
                                  load_string(IDS_COLIFORME_SANS_GAZ)};
         m_canvas.definit_noms_categories(3, noms);
         break;
