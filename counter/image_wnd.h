@@ -37,8 +37,8 @@ enum : int {
     NOTIF_COLONIE_SUPPRIMEE = -6,
     NOTIF_COLONIE_RESTAUREE = -7,
     CMD_DOUBLE_CLIC = -8,
-    CMD_FIN_ACTION = -10,
 };
+// CMD_FIN_ACTION (-10) after each action: controls/controles_sur_image.h.
 
 // Control id of the canvas in its parent (and of its zoom control in it).
 inline constexpr UINT ID_CANVAS_COMPTEUR = 1000;
