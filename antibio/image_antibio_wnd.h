@@ -27,8 +27,8 @@ enum : int {
     NOTIF_DISQUE_DEPLACE = -6,       // CNotif_zone: a disc was dragged to a new centre
     CMD_DOUBLE_CLIC_ZONES = -7,      // double click; the image point is kept
     NOTIF_DISQUE_AJOUT_RETRAIT = -8, // CNotif_disques: a disc added or removed
-    CMD_FIN_ACTION = -10,            // end of a mouse, key, zoom or button action
 };
+// CMD_FIN_ACTION (-10), end of a mouse, key, zoom or button action: controls/controles_sur_image.h.
 
 // A ring or disc drag ended: values, delivered at once to the parent.
 struct CNotif_zone {

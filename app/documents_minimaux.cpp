@@ -9,6 +9,7 @@
 #include "app/zent_app.h"
 #include "counter/compteur_doc.h"
 #include "counter/reglages_compteur_view.h"
+#include "counter/image_compteur_view.h"
 #include "counter/rapport_compteur_view.h"
 
 HoteCompteur& hote_compteur_application();
@@ -145,9 +146,11 @@ Modele_mode modele_compteur_session()
     m.reglages = [] { return std::make_unique<CReglagesCompteurView>(); };
     // The robot placed a plate: SAVE of the document's settings form.
     m.robot_enregistre = [](CDocument& document) {
-        if (auto* doc = dynamic_cast<CCompteurDoc*>(&document); doc && doc->m_vue_reglages)
-            doc->m_vue_reglages->OnBnClickedSave();
+        if (auto* doc = dynamic_cast<CCompteurDoc*>(&document))
+            if (auto* vue = dynamic_cast<CReglagesCompteurView*>(doc->m_vue_reglages))
+                vue->OnBnClickedSave();
     };
+    m.image = [] { return std::make_unique<CImageCompteurView>(); };
     m.sur_activation = [](CDocument& document, bool active) {
         if (auto* doc = dynamic_cast<CCompteurDoc*>(&document))
             doc->sur_activation(active);

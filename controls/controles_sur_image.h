@@ -13,6 +13,10 @@
 
 class QWidget;
 
+// The code both image canvases send their parent after each mouse, key, zoom
+// or button action.
+inline constexpr int CMD_FIN_ACTION = -10;
+
 // What the instrument buttons ask of the instrument link.
 class EclairageInstrument {
 public:

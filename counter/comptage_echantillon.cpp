@@ -51,6 +51,22 @@ void CReglagesCompteurView::definit_bouton_defaut(int id)
         bouton->set_default(true);
 }
 
+void CReglagesCompteurView::active()
+{
+    if (CFrameWnd* cadre = GetParentFrame())
+        cadre->SetActiveView(this);
+}
+
+// After a correction on the canvas the user goes on with the sample: to
+// the default button when a number is there, else to the number.
+void CReglagesCompteurView::focus_apres_action()
+{
+    const int cible = !GetDlgItemText(IDC_NUMERO_ECHANTILLON).IsEmpty() && m_bouton_defaut ? m_bouton_defaut
+                                                                                           : IDC_NUMERO_ECHANTILLON;
+    if (CWnd* w = GetDlgItem(cible))
+        w->SetFocus();
+}
+
 void CReglagesCompteurView::sur_entree()
 {
     if (m_bouton_defaut == IDC_COMPTER)

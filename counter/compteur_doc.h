@@ -26,8 +26,9 @@
 
 class CArchive;
 class CException;
+class CImageCompteurView;
 class Cparametre;
-class CReglagesCompteurView;
+class VueReglagesCompteur;  // model/reglages/editeur_compteur.h
 
 // Update hints of the counter views.
 enum : LPARAM {
@@ -140,10 +141,10 @@ public:
     // parameter editor is open (counts at once); none: hint 8.
     std::function<bool()> compte_si_editeur_ouvert;
 
-    // The settings form of this document (set by its first update).
-    CReglagesCompteurView* m_vue_reglages = nullptr;
-
     int m_numero_document = 0;
+    // The image and settings views, set by each at its first update.
+    CImageCompteurView* m_vue_image = nullptr;
+    VueReglagesCompteur* m_vue_reglages = nullptr;
     bool m_actif = true;
     bool m_dossier_donnees_valide = false;
     CNumero_echantillon m_numero_echantillon;

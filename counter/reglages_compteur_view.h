@@ -7,6 +7,7 @@
 // The view keeps no result of its own: it reads and writes the document and
 // its working sample.
 
+#include "model/reglages/editeur_compteur.h"
 #include "counter/compteur_doc.h"
 #include "platform/ui/doc.h"
 
@@ -44,7 +45,7 @@ inline constexpr UINT ID_FIN_SESSION_COMPTEUR = 32917;
 // Kinds of change of a parameter set announced with hint 5 (the editor's).
 inline constexpr unsigned MODIF_PARAMETRE_MAX = 10;
 
-class CReglagesCompteurView : public CFormView {
+class CReglagesCompteurView : public CFormView, public VueReglagesCompteur {
 public:
     CReglagesCompteurView();
     ~CReglagesCompteurView() override;
@@ -60,7 +61,14 @@ public:
 
     // ---- COUNT and SAVE
     void OnBnClickedCount();
-    void compte_et_affiche();
+    void compte_et_affiche() override;
+    // The lighting pictures of the set belong to the preset side of the
+    // form, which has none yet.
+    void affiche_eclairage() override {}
+    // What the image view asks after a correction on the canvas.
+    void resultats_modifies() override { calcule_resultats(); }
+    void active() override;
+    void focus_apres_action() override;
     void lance_comptage(bool reconstruit);
     void reapplique_corrections();
     void calcule_resultats();

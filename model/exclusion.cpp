@@ -241,6 +241,17 @@ void CListe_exclusions::libere()
     }
 }
 
+void CListe_exclusions::supprime(int numero)
+{
+    if (numero < 1 || numero > GetCount())
+        return;
+    auto it = std::next(m_polygones.begin(), numero - 1);
+    CExclusion* polygone = *it;
+    m_polygones.erase(it);
+    if (--polygone->m_references <= 0)
+        delete polygone;
+}
+
 bool CListe_exclusions::est_egal(const CListe_exclusions& autre) const
 {
     if (m_polygones.size() != autre.m_polygones.size())

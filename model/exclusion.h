@@ -97,6 +97,9 @@ public:
     void copie(const CListe_exclusions& autre);
     // Releases every polygon; the last holder deletes it.
     void libere();
+    // Takes the polygon at 1-based position `numero` out of the list and
+    // releases it; nothing for a position outside the list.
+    void supprime(int numero);
     bool est_egal(const CListe_exclusions& autre) const;
     void met_a_echelle(float f);
     // As CExclusion::copie_rapport, on every polygon.

@@ -19,6 +19,13 @@ public:
     virtual void compte_et_affiche() = 0;
     // Redraws its lighting pictures from the current set.
     virtual void affiche_eclairage() = 0;
+    // What the image view asks after a correction on the canvas: the
+    // working sample's results changed (its hint 7); become the frame's
+    // active view; put the focus where the user goes on (the default button
+    // when a sample number is proposed, else the sample-number edit).
+    virtual void resultats_modifies() {}
+    virtual void active() {}
+    virtual void focus_apres_action() {}
 };
 
 // The active colony-counter document, as the editor sees it.

@@ -4,6 +4,7 @@
 // recording fakes. Nothing here includes Qt.
 
 #include "platform/core/cstring.h"
+#include "platform/core/types.h"
 
 #include <chrono>
 #include <cstdint>
@@ -74,6 +75,18 @@ public:
         return {};
     }
     virtual void wait_cursor(bool on) = 0;
+    // A popup menu at `screen` (screen coordinates) listing (item id, text);
+    // returns the chosen item's id, 0 when the user dismissed it. Services
+    // without menus dismiss it.
+    struct MenuItem {
+        UINT id = 0;
+        CString text;
+    };
+    virtual UINT track_popup_menu(const std::vector<MenuItem>& items, CPoint screen)
+    {
+        (void)items, (void)screen;
+        return 0;
+    }
 };
 
 // The services in force. Until a window layer or a test installs one, calls

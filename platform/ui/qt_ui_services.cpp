@@ -8,6 +8,7 @@
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QMenu>
 #include <QMessageBox>
 #include <QProcess>
 #include <QUrl>
@@ -163,4 +164,16 @@ void QtUiServices::wait_cursor(bool on)
     } else if (m_wait_depth > 0 && --m_wait_depth == 0) {
         QApplication::restoreOverrideCursor();
     }
+}
+
+UINT QtUiServices::track_popup_menu(const std::vector<MenuItem>& items, CPoint screen)
+{
+    QMenu menu;
+    for (const MenuItem& item : items)
+        menu.addAction(to_qt(item.text))->setData(static_cast<uint>(item.id));
+    // The arrow while the menu is up, whatever the window showed.
+    QApplication::setOverrideCursor(Qt::ArrowCursor);
+    QAction* choisie = menu.exec(QPoint(screen.x, screen.y));
+    QApplication::restoreOverrideCursor();
+    return choisie ? static_cast<UINT>(choisie->data().toUInt()) : 0;
 }

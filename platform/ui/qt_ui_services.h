@@ -17,6 +17,7 @@ public:
     bool shell_open(const CString& path, const CString& verb) override;
     void wait_cursor(bool on) override;
     CString default_application(const CString& mime_type) override;
+    UINT track_popup_menu(const std::vector<MenuItem>& items, CPoint screen) override;
 
 private:
     CString m_last_folder;  // where the chooser opens when no folder is asked for

@@ -49,6 +49,7 @@ std::string ScriptedHost::Expectation::describe() const
     case Kind::box: return by_text ? box_text(0, text) : "box " + std::to_string(id);
     case Kind::dialog: return "dialog " + std::to_string(id);
     case Kind::file: return "file chooser";
+    case Kind::menu: return "popup menu";
     }
     return {};
 }
@@ -133,6 +134,28 @@ int ScriptedHost::message_box(const CString& text, unsigned style, int string_id
     fail("unexpected " + box_text(string_id, text) +
          (m_queue.empty() ? std::string() : " while waiting for " + m_queue.front().describe()));
     return cancelling_answer(style);
+}
+
+ScriptedHost& ScriptedHost::expect_menu(UINT answer)
+{
+    Expectation e;
+    e.kind = Expectation::Kind::menu;
+    e.answer = static_cast<int>(answer);
+    m_queue.push_back(std::move(e));
+    return *this;
+}
+
+UINT ScriptedHost::track_popup_menu(const std::vector<MenuItem>& items, CPoint)
+{
+    menus.push_back(items);
+    if (m_queue.empty() || m_queue.front().kind != Expectation::Kind::menu) {
+        fail("unexpected popup menu" +
+             (m_queue.empty() ? std::string() : " while waiting for " + m_queue.front().describe()));
+        return 0;
+    }
+    const UINT answer = static_cast<UINT>(m_queue.front().answer);
+    m_queue.pop_front();
+    return answer;
 }
 
 bool ScriptedHost::choose_file(FileChoice& choice, std::vector<CString>& chosen)

@@ -58,6 +58,10 @@ public:
     ScriptedHost& expect_dialog(UINT template_id, Driver driver);
     // A file chooser answered with `paths` (empty: the user cancels).
     ScriptedHost& expect_file(std::vector<CString> paths);
+    // A popup menu answered with item `answer` (0: the user dismisses it).
+    ScriptedHost& expect_menu(UINT answer);
+    // The items of every popup menu shown.
+    std::vector<std::vector<MenuItem>> menus;
     // Every expectation was used.
     bool done() const { return m_queue.empty(); }
 
@@ -72,11 +76,12 @@ public:
         const auto found = default_applications.find(mime_type);
         return found == default_applications.end() ? CString() : found->second;
     }
+    UINT track_popup_menu(const std::vector<MenuItem>& items, CPoint screen) override;
     INT_PTR run_modal(CDialog& dialog) override;
 
 private:
     struct Expectation {
-        enum class Kind { box, dialog, file };
+        enum class Kind { box, dialog, file, menu };
         Kind kind = Kind::box;
         int id = 0;
         bool by_text = false;

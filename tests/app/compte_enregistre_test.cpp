@@ -49,7 +49,7 @@ Session session_active(CZentApp& app)
 {
     Session s;
     s.doc = dynamic_cast<CCompteurDoc*>(app.document_actif());
-    s.vue = s.doc ? s.doc->m_vue_reglages : nullptr;
+    s.vue = s.doc ? dynamic_cast<CReglagesCompteurView*>(s.doc->m_vue_reglages) : nullptr;
     return s;
 }
 

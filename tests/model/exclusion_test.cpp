@@ -438,3 +438,29 @@ TEST(ListeExclusions, DrawsClosedPolygonsHatchedAndTheOpenOneToTheMouse)
 }
 
 }  // namespace
+
+TEST(ListeExclusions, DeletingOnePolygonReleasesItAndKeepsASharedOneAlive)
+{
+    CListe_exclusions session;
+    session.AddTail(polygone({{0, 0}, {10, 0}, {10, 10}}));
+    session.AddTail(polygone({{20, 20}, {30, 20}, {30, 30}, {20, 30}}));
+    session.AddTail(polygone({{40, 40}, {50, 40}, {50, 50}}));
+    CListe_exclusions echantillon;
+    echantillon.partage(session);
+    const CExclusion* deuxieme = *std::next(session.begin());
+    // Outside the list: nothing.
+    session.supprime(0);
+    session.supprime(4);
+    EXPECT_EQ(session.GetCount(), 3);
+    session.supprime(2);
+    ASSERT_EQ(session.GetCount(), 2);
+    EXPECT_EQ(*std::next(session.begin()), *std::next(echantillon.begin(), 2));
+    // The sample still holds the deleted polygon, now alone.
+    EXPECT_EQ(*std::next(echantillon.begin()), deuxieme);
+    EXPECT_EQ(deuxieme->m_references, 1);
+    EXPECT_EQ(deuxieme->aire(), 100.0f);
+    // The tail, held only by the session after the sample lets go.
+    echantillon.libere();
+    session.supprime(session.GetCount());
+    EXPECT_EQ(session.GetCount(), 1);
+}

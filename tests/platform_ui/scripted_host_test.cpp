@@ -157,4 +157,22 @@ TEST(ScriptedHost, FileChoosersClipboardAndShell)
     EXPECT_EQ(host.opened, std::vector<CString>{u"/tmp/report.pdf"});
 }
 
+TEST(ScriptedHost, PopupMenusAreAnsweredInOrderAndAnUnexpectedOneFails)
+{
+    Failures failures;
+    {
+        ScriptedHost host(failures.handler());
+        host.expect_menu(2).expect_menu(0);
+        const std::vector<UiServices::MenuItem> items{{1, u"Red"}, {2, u"Blue"}};
+        EXPECT_EQ(ui_services().track_popup_menu(items, {10, 20}), 2u);
+        EXPECT_EQ(ui_services().track_popup_menu(items, {10, 20}), 0u); // dismissed
+        ASSERT_EQ(host.menus.size(), 2u);
+        EXPECT_EQ(host.menus[0][1].text, CString(u"Blue"));
+        EXPECT_TRUE(failures.messages.empty());
+        EXPECT_EQ(ui_services().track_popup_menu(items, {0, 0}), 0u);
+    }
+    ASSERT_EQ(failures.messages.size(), 1u);
+    EXPECT_NE(failures.messages[0].find("unexpected popup menu"), std::string::npos);
+}
+
 } // namespace

@@ -1,0 +1,283 @@
+#include "counter/image_compteur_view.h"
+
+#include "analysis/comptage/couleurs_marquage.h"
+#include "analysis/image/espaces_couleur.h"
+#include "counter/compteur_doc.h"
+#include "model/parametre.h"
+#include "model/reglages/editeur_compteur.h"
+#include "model/reglages/reglages_application.h"
+#include "model/reglages/reglages_modes.h"
+#include "platform/core/numeric.h"
+#include "platform/core/resources.h"
+#include "resource_ids.h"
+
+#include <QWidget>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+CSimple_image_DIB image_sans_pixels(int cote)
+{
+    CSimple_image_DIB image(cote, cote, 24);
+    image.libere_pixels();
+    return image;
+}
+
+} // namespace
+
+CImageCompteurView::CImageCompteurView() : m_image_vide(image_sans_pixels(480))
+{
+    on_notify(ID_CANVAS_COMPTEUR, CMD_MIRE_MODIFIEE, [this] { sur_mire_modifiee(); });
+    on_notify(ID_CANVAS_COMPTEUR, CMD_EXCLUSION_FERMEE, [this] { sur_exclusion_fermee(); });
+    on_notify(ID_CANVAS_COMPTEUR, CMD_EXCLUSION_ANNULEE, [this] { sur_exclusion_annulee(); });
+    on_notify(ID_CANVAS_COMPTEUR, CMD_DOUBLE_CLIC, [this] { sur_double_clic(); });
+    on_notify(ID_CANVAS_COMPTEUR, CMD_FIN_ACTION, [this] { sur_fin_action(); });
+}
+
+CImageCompteurView::~CImageCompteurView()
+{
+    if (CCompteurDoc* doc = document(); doc && doc->m_vue_image == this)
+        doc->m_vue_image = nullptr;
+}
+
+CCompteurDoc* CImageCompteurView::document() const { return dynamic_cast<CCompteurDoc*>(GetDocument()); }
+
+void CImageCompteurView::OnInitialUpdate()
+{
+    CCompteurDoc* doc = document();
+    if (!doc)
+        return;
+    doc->m_vue_image = this;
+    // F8 (the document's image toggle) reaches the canvas of its image view.
+    doc->on_command(ID_BASCULE_IMAGE, [doc] {
+        if (doc->m_vue_image)
+            doc->m_vue_image->canvas().bascule_image();
+    });
+    CRect client;
+    GetClientRect(&client);
+    m_canvas.definit_image(doc->image_affichee(), doc->m_echantillon.m_champ_mm, true, doc->m_image_camera, true,
+                           nullptr, nullptr);
+    m_canvas.definit_exclusions(&doc->m_session.m_exclusions);
+    m_canvas.definit_listes(&doc->m_echantillon.m_colonies_detectees, &doc->m_echantillon.m_colonies_ajoutees,
+                            &doc->m_echantillon.m_colonies_supprimees);
+    m_canvas.definit_droit_edition(doc->hote().droit_edition());
+    m_canvas.Create(this, ID_CANVAS_COMPTEUR, client);
+    OnUpdate(nullptr, HINT_COMPTEUR_IMAGE, nullptr);
+}
+
+void CImageCompteurView::OnUpdate(CView*, LPARAM hint, CObject*)
+{
+    CCompteurDoc* doc = document();
+    if (!doc)
+        return;
+    m_canvas.definit_droit_edition(doc->hote().droit_edition());
+    if (hint == HINT_COMPTEUR_TOUT) {
+        if (doc->m_image_camera)
+            m_canvas.Invalidate();
+        return;
+    }
+    if (hint != HINT_COMPTEUR_IMAGE || !doc->parametre_courant())
+        return;
+    const float mm = doc->m_echantillon.m_champ_mm;
+    if (!doc->m_actif) {
+        m_canvas.definit_image(&m_image_vide, mm, false, false, false, nullptr, nullptr);
+    } else if (doc->m_apercu && doc->m_image_resultat) {
+        const bool halo = doc->parametre_courant()->m_milieu == MILIEU_BAIRD_PARKER;
+        m_canvas.definit_image(doc->m_image_resultat.get(), mm, true, doc->m_image_camera, m_canvas.vue_normale(),
+                               doc->m_image_travail.get(), halo ? doc->m_image_travail_b.get() : nullptr);
+    } else {
+        // The null camera of this configuration delivers no live frame: the
+        // displayed picture.
+        m_canvas.definit_image(doc->image_affichee(), mm, false, doc->m_image_camera, true, nullptr, nullptr);
+    }
+    m_canvas.definit_mire(doc->m_mire);
+    definit_legende();
+}
+
+void CImageCompteurView::definit_legende()
+{
+    CCompteurDoc* doc = document();
+    const Cparametre* p = doc ? doc->parametre_courant() : nullptr;
+    if (!p)
+        return;
+    const int indice = std::clamp(p->m_couleur_marquage, 0, 4);
+    const COLORREF paire[2] = {premiere_couleur_marquage(indice), seconde_couleur_marquage(indice)};
+    const bool style = p->m_type_marquage == 2;
+    switch (p->m_milieu) {
+    case MILIEU_PETRIFILM_ENTERO:
+    case MILIEU_PETRIFILM_CC: {
+        const COLORREF paires[2][2] = {{paire[0], paire[1]}, {RGB(255, 255, 255), RGB(255, 255, 255)}};
+        m_canvas.definit_categories_couleurs(2, paires, style, paire);
+        const CString noms[2] = {load_string(IDS_AVEC_BULLE), load_string(IDS_SANS_BULLE)};
+        m_canvas.definit_noms_categories(2, noms);
+        break;
+    }
+    case MILIEU_PETRIFILM_EC_CC: {
+        CClasse_couleur classes[3] = {p->m_classes[0], p->m_classes[1], p->m_classes[2]};
+        classes[2].m_presente = true;
+        classes[2].m_couleur = RGB(128, 200, 128);
+        m_canvas.definit_categories(3, classes, style, paire);
+        const CString noms[3] = {load_string(IDS_E_COLI), load_string(IDS_COLIFORME_GAZ),
+                                 load_string(IDS_COLIFORME_SANS_GAZ)};
+        m_canvas.definit_noms_categories(3, noms);
+        break;
+    }
+    case MILIEU_BAIRD_PARKER: {
+        COLORREF legende[4];
+        couleurs_legende_halo(indice, legende);
+        const COLORREF paires[2][2] = {{legende[0], legende[1]}, {legende[2], legende[3]}};
+        m_canvas.definit_categories_couleurs(2, paires, style, paire);
+        const CString noms[2] = {load_string(IDS_AVEC_HALO), load_string(IDS_SANS_HALO)};
+        m_canvas.definit_noms_categories(2, noms);
+        break;
+    }
+    default: {
+        m_canvas.definit_categories(NOMBRE_CLASSES_MAX, p->m_classes, style, paire);
+        CString noms[NOMBRE_CLASSES_MAX];
+        int n = 0;
+        for (int i = 0; i < NOMBRE_CLASSES_MAX; ++i)
+            if (p->m_classes[i].m_presente)
+                noms[n++] = p->m_classes[i].m_nom;
+        m_canvas.definit_noms_categories(n, noms);
+        break;
+    }
+    }
+}
+
+void CImageCompteurView::OnDraw(CDC*) { m_canvas.Invalidate(); }
+
+void CImageCompteurView::OnSize(UINT, int cx, int cy)
+{
+    if (m_canvas.widget())
+        m_canvas.MoveWindow(0, 0, cx, cy);
+}
+
+bool CImageCompteurView::OnMouseWheel(UINT, short delta, CPoint point)
+{
+    m_canvas.zoom_molette(delta, point);
+    return true;
+}
+
+// ---- the canvas's notifications ----
+
+void CImageCompteurView::OnNotifColonie(const CNotif_colonie& notif)
+{
+    CCompteurDoc* doc = document();
+    if (!doc)
+        return;
+    CEchantillon_compteur& e = doc->m_echantillon;
+    const int c = std::clamp(notif.categorie, 0, NOMBRE_CATEGORIES_MAX - 1);
+    if (notif.code == NOTIF_COLONIE_AJOUTEE || notif.code == NOTIF_COLONIE_RESTAUREE) {
+        if (!doc->m_apercu) {
+            e.m_colonies_ajoutees.RemoveAll();
+            return;
+        }
+        if (notif.compte)
+            ++e.m_nombre_ufc;
+        ++e.m_ufc_classe[c];
+        const Cparametre* p = doc->parametre_courant();
+        if (notif.code == NOTIF_COLONIE_AJOUTEE && notif.categorie == 1 && p && p->m_milieu == MILIEU_BAIRD_PARKER &&
+            !e.m_colonies_ajoutees.IsEmpty()) {
+            CMarque_colonie* derniere = nullptr;
+            for (CMarque_colonie& m : e.m_colonies_ajoutees)
+                derniere = &m;
+            derniere->valeur = 1;
+        }
+    } else if (notif.code == NOTIF_COLONIE_SUPPRIMEE) {
+        if (notif.compte)
+            --e.m_nombre_ufc;
+        --e.m_ufc_classe[c];
+    } else {
+        return;
+    }
+    if (doc->m_vue_reglages)
+        doc->m_vue_reglages->resultats_modifies();
+}
+
+void CImageCompteurView::recompte()
+{
+    CCompteurDoc* doc = document();
+    if (!doc || !doc->m_apercu || !doc->m_vue_reglages)
+        return;
+    doc->m_vue_reglages->active();
+    doc->m_vue_reglages->compte_et_affiche();
+}
+
+void CImageCompteurView::sur_mire_modifiee()
+{
+    CCompteurDoc* doc = document();
+    if (!doc)
+        return;
+    const bool drapeau = doc->m_mire.m_drapeau;
+    doc->m_mire.copie(m_canvas.mire());
+    doc->m_mire.m_drapeau = drapeau;
+    // Remembered for the next session: the centre from the picture's
+    // centre, the size in hundredths of a millimetre.
+    const CSimple_image_DIB* image = doc->image_affichee();
+    const int largeur = image->largeur();
+    if (largeur > 0) {
+        const double mm = doc->m_echantillon.m_champ_mm;
+        auto centiemes = [&](int pixels) { return to_int_round(pixels * 100.0 * mm / largeur); };
+        const CMire& m = doc->m_mire;
+        if (m.m_type == MIRE_RECTANGLE) {
+            const CPoint c = m.m_rectangle.CenterPoint();
+            roi_centre_x = c.x - largeur / 2;
+            roi_centre_y = c.y - largeur / 2;
+            roi_taille_x = centiemes(m.m_rectangle.Width());
+            roi_taille_y = centiemes(m.m_rectangle.Height());
+        } else if (m.est_cercle()) {
+            roi_centre_x = m.m_centre.x - largeur / 2;
+            roi_centre_y = m.m_centre.y - largeur / 2;
+            roi_taille_x = roi_taille_y = centiemes(2 * m.m_rayon);
+        }
+    }
+    recompte();
+}
+
+void CImageCompteurView::sur_exclusion_fermee()
+{
+    CCompteurDoc* doc = document();
+    if (!doc)
+        return;
+    doc->SetModifiedFlag(true);
+    recompte();
+}
+
+void CImageCompteurView::sur_exclusion_annulee()
+{
+    // Nothing was kept of the polygon.
+}
+
+void CImageCompteurView::exclusion_supprimee()
+{
+    CCompteurDoc* doc = document();
+    if (doc && doc->hote().document_actif() == doc)
+        doc->SetModifiedFlag(true);
+}
+
+void CImageCompteurView::sur_double_clic()
+{
+    CCompteurDoc* doc = document();
+    EditeurParametresCompteur* editeur = editeur_compteur_ouvert();
+    if (!doc || !doc->m_apercu || !editeur)
+        return;
+    if (doc->hote().reglages().m_modele == u"K3")
+        return;
+    const CPoint p = m_canvas.point_double_clic();
+    COLORREF couleur = 0;
+    if (!doc->m_comptage.couleur_colonie(p.x, p.y, couleur))
+        return;
+    CComposantes_couleur hsl;
+    rgb_vers_hsl(couleur, hsl);
+    hsl[1] = std::min(100.0f, hsl[1] + 5.0f);
+    editeur->sur_couleur_image(hsl_vers_rgb(hsl));
+}
+
+void CImageCompteurView::sur_fin_action()
+{
+    CCompteurDoc* doc = document();
+    if (doc && doc->m_vue_reglages)
+        doc->m_vue_reglages->focus_apres_action();
+}

@@ -1,0 +1,263 @@
+#pragma once
+// CImageWnd: the counter canvas. It shows the plate picture square, zoomed
+// and panned, with the colony marks of the visible categories, the count
+// legend, the dish outline, the exclusion polygons, the labels and the
+// on-image controls; and it is where the user corrects the count by hand
+// (right button), shapes the counting area and draws exclusions (left
+// button), zooms (wheel, zoom control) and drops a picture.
+//
+// The canvas changes only its own display state and the lists it was given
+// (the working sample's colony lists, the session's exclusion list); it
+// tells its parent window what happened: numbered commands through the
+// parent's OnCmdMsg (control id 1000, code below) and colony records through
+// RecepteurNotifColonie when the parent is one. Any window can be its parent
+// (the image view, the counter sample dialog).
+
+#include "controls/controles_sur_image.h"
+#include "model/exclusion.h"
+#include "model/liste_colonies.h"
+#include "model/mire.h"
+#include "platform/ui/wnd.h"
+
+#include <QImage>
+
+#include <array>
+#include <memory>
+#include <vector>
+
+class CSimple_image_DIB;
+struct CClasse_couleur;
+
+// Codes the canvas sends its parent (command id: the canvas's control id).
+enum : int {
+    CMD_MIRE_MODIFIEE = -1,
+    CMD_EXCLUSION_FERMEE = -3,
+    CMD_EXCLUSION_ANNULEE = -4,
+    NOTIF_COLONIE_AJOUTEE = -5,
+    NOTIF_COLONIE_SUPPRIMEE = -6,
+    NOTIF_COLONIE_RESTAUREE = -7,
+    CMD_DOUBLE_CLIC = -8,
+};
+// CMD_FIN_ACTION (-10) after each action: controls/controles_sur_image.h.
+
+// Control id of the canvas in its parent (and of its zoom control in it).
+inline constexpr UINT ID_CANVAS_COMPTEUR = 1000;
+// Commands of the on-image push controls (their picture ids).
+inline constexpr int ID_BASCULE_TRAVAIL = 57002;
+inline constexpr int ID_DESSINE_EXCLUSION = 2517;
+inline constexpr int ID_SUPPRIME_EXCLUSION = 2518;
+// Cursor resources of the zoomed canvas.
+inline constexpr int ID_CURSEUR_ZOOM = 57209;
+inline constexpr int ID_CURSEUR_MAIN = 57210;
+// Exclusion polygons are kept in units of 1/10000 of the picture's side.
+inline constexpr double UNITES_EXCLUSION = 10000.0;
+// The label timer.
+inline constexpr UINT_PTR TIMER_LIBELLE = 1;
+inline constexpr UINT DUREE_LIBELLE_ZOOM_MS = 1800;
+
+// One colony mark added, removed or restored by hand. The canvas hands it
+// to its parent during the call and destroys it afterwards.
+struct CNotif_colonie {
+    CWnd* window = nullptr;
+    UINT id = 0;
+    int code = 0;
+    int categorie = 0;
+    BYTE compte = 0;
+};
+
+class RecepteurNotifColonie {
+public:
+    virtual ~RecepteurNotifColonie() = default;
+    virtual void OnNotifColonie(const CNotif_colonie& notif) = 0;
+};
+
+// The canvas's geometry: the plate square of side `cote_image` shown in a
+// display square of side `cote_affichage`, zoomed by 1.25 per level and
+// panned by the window origin (image pixels).
+struct GeometrieCanvas {
+    int cote_image = 480;
+    int cote_affichage = 480;
+    int niveau = 0;
+    int niveau_max = 0;
+    float facteur = 1.0f;
+    double origine_x = 0;  // top-left corner of the visible window, image pixels
+    double origine_y = 0;
+
+    bool zoome() const { return niveau > 0; }
+    float echelle() const;
+    // The window origin in display pixels, rounded.
+    CPoint origine_affichage() const;
+    CPoint vers_affichage(double x, double y) const;
+    CPoint vers_image(CPoint affichage) const;
+    // Zoom back to the whole picture; the maximum level for the height.
+    void reinitialise(int hauteur);
+    // One step in (true) or out about display point p; false when at the
+    // limit.
+    bool zoom(bool avant, CPoint p);
+    // Keeps the visible window inside the picture.
+    void borne();
+
+    static float facteur_max(int hauteur);
+    static int niveau_max_pour(int hauteur);
+};
+
+class CImageWnd : public CWnd {
+public:
+    CImageWnd();
+    ~CImageWnd() override;
+
+    // Creates the canvas as a visible child `id` of `parent` over `rect`.
+    bool Create(CWnd* parent, UINT id, const CRect& rect);
+    CWnd* parent() const { return m_parent; }
+
+    // ---- what the owner gives ----
+    void definit_image(CSimple_image_DIB* image, float largeur_mm, bool resultat, bool camera, bool vue_normale,
+                       CSimple_image_DIB* image_a, CSimple_image_DIB* image_b);
+    void definit_mire(const CMire& mire);
+    void definit_categories(int nombre, const CClasse_couleur* classes, bool style, const COLORREF paire[2]);
+    void definit_categories_couleurs(int nombre, const COLORREF (*paires)[2], bool style, const COLORREF paire[2]);
+    void definit_noms_categories(int nombre, const CString* noms);
+    void affiche_categorie(int indice, bool visible);
+    void definit_listes(CListe_colonies* detectees, CListe_colonies* ajoutees, CListe_colonies* supprimees);
+    void definit_exclusions(CListe_exclusions* exclusions) { m_exclusions = exclusions; }
+    // Editing by hand is allowed (the user's edit right).
+    void definit_droit_edition(bool droit) { m_droit_edition = droit; }
+    // The calibration circles (the application's centre and diameter; 0:
+    // none).
+    void definit_calibration(CPoint centre, int diametre) { m_centre_calibration = centre, m_diametre_calibration = diametre; }
+
+    // The picture drawn into a new side x side (1000) picture, whole image,
+    // no controls: the normal view (marks when the result is shown) with
+    // `marques`, the working view without. Null picture on failure.
+    QImage dessine_bitmap(bool marques, int cote = 1000);
+    // Draws the canvas into `dc` of side `cote`.
+    void dessine(CDC& dc, int cote, bool vue_travail, bool mode_bitmap);
+
+    // ---- input (client coordinates) ----
+    void OnRButtonDown(CPoint point);
+    void OnLButtonDown(CPoint point);
+    void OnLButtonUp(CPoint point);
+    void OnMouseMove(bool bouton_gauche, CPoint point);
+    void OnLButtonDblClk(CPoint point);
+    // Wheel delta (120 a step) at a client point.
+    void zoom_molette(int delta, CPoint point);
+    void OnChar(int touche);
+    void OnTimer(UINT_PTR id) override;
+    void OnSize(int cx, int cy);
+    // Files dropped on the canvas (local paths, in order).
+    void OnDropFiles(const std::vector<CString>& fichiers);
+    bool accepte_fichiers() const;
+
+    // Commands of the on-image controls.
+    void bascule_image();
+    void commence_exclusion();
+    void supprime_exclusion();
+    void zoom_controle(bool avant);
+    void actualise_controles_image();
+
+    // ---- state read by the owners ----
+    const GeometrieCanvas& geometrie() const { return m_geo; }
+    const CMire& mire() const { return m_mire; }
+    const CMire& mire_affichage() const { return m_mire_ecran; }
+    bool mire_affichee() const { return m_mire_affichee; }
+    CPoint point_double_clic() const { return m_point_double_clic; }
+    bool dessin_exclusion() const { return m_dessin_exclusion; }
+    int exclusion_selectionnee() const { return m_exclusion_selectionnee; }
+    int mode_libelle() const { return m_mode_libelle; }
+    int mode_glisse() const { return m_mode_glisse; }
+    bool vue_normale() const { return m_vue_normale; }
+    int image_travail() const { return m_image_travail; }
+    bool resultat() const { return m_resultat; }
+    int hauteur_image() const { return m_geo.cote_image; }
+    float largeur_mm() const { return m_largeur_mm; }
+    int nombre_categories() const { return m_nombre_categories; }
+    const CString& nom_categorie(int i) const { return m_noms[static_cast<size_t>(i)]; }
+    COLORREF couleur_contrastee_categorie(int i) const { return m_contrastees[static_cast<size_t>(i)]; }
+    COLORREF couleur_affichage_categorie(int i) const { return m_affichees[static_cast<size_t>(i)]; }
+    bool categorie_visible(int i) const { return m_visibles[static_cast<size_t>(i)]; }
+    int cursor() const { return m_curseur; }
+    // Half the cursor width (the click tolerance) in display pixels.
+    static int tolerance_affichage();
+    // The label height for a display side.
+    int hauteur_texte(int cote, bool ecran) const;
+    CControlZoom& controle_zoom() { return m_zoom; }
+    CControlSurImage& controle(int id);
+
+    // Counts for the legend (written by the settings view).
+    int m_total = 0;
+    float m_concentration = 0.0f;
+    // The controls are shown (instrument link of the USB kind).
+    bool m_controles_instrument = false;
+    // Screen size the exclusion polygons are measured against.
+    CSize m_ecran{1920, 1080};
+
+private:
+    void notifie(int code);
+    void notifie_colonie(int code, const CMarque_colonie& marque);
+    void met_curseur(int curseur);
+    void rescale_mire();
+    void mire_vers_image();
+    void annule_exclusion();
+    void fin_glisse();
+    void dessine_libelle(CDC& dc, const CString& texte, int x, int y, int t, COLORREF couleur, bool droite,
+                         bool translucide, CRect* boite = nullptr);
+    int ajoute_categorie_clic() const;
+    CPoint borne_pointeur(CPoint p) const;
+    double tolerance_image() const;
+
+    CWnd* m_parent = nullptr;
+    UINT m_id = ID_CANVAS_COMPTEUR;
+
+    CSimple_image_DIB* m_image = nullptr;
+    CSimple_image_DIB* m_image_a = nullptr;
+    CSimple_image_DIB* m_image_b = nullptr;
+    float m_largeur_mm = 0.0f;
+    bool m_image_presente = false;
+    GeometrieCanvas m_geo;
+
+    bool m_resultat = false;
+    bool m_camera = false;
+    bool m_vue_normale = true;
+    int m_image_travail = 1;
+
+    CListe_colonies* m_detectees = nullptr;
+    CListe_colonies* m_ajoutees = nullptr;
+    CListe_colonies* m_supprimees = nullptr;
+    CListe_exclusions* m_exclusions = nullptr;
+
+    static constexpr int k_categories = 8;
+    std::array<COLORREF, k_categories> m_contrastees{};
+    std::array<COLORREF, k_categories> m_affichees{};
+    std::array<CString, k_categories> m_noms;
+    std::array<bool, k_categories> m_visibles{};
+    int m_nombre_categories = 0;
+    int m_nombre_visibles = 0;
+    bool m_style = false;
+    COLORREF m_paire[2] = {};
+
+    CMire m_mire;
+    CMire m_mire_ecran;
+    bool m_mire_affichee = false;
+    bool m_mire_modifiee = false;
+
+    bool m_dessin_exclusion = false;
+    int m_exclusion_selectionnee = 0;
+    CRect m_zone_annulation;
+    CPoint m_souris;
+
+    int m_mode_glisse = 0;
+    CRect m_boite_glisse;
+    CPoint m_depart_glisse;
+    int m_mode_libelle = 0;
+    CPoint m_point_double_clic;
+    int m_curseur = 0;
+    bool m_droit_edition = true;
+    CPoint m_centre_calibration;
+    int m_diametre_calibration = 0;
+
+    CControlZoom m_zoom;
+    CControlSurImage m_bascule{ID_BASCULE_TRAVAIL};
+    CControlSurImage m_dessine{ID_DESSINE_EXCLUSION};
+    CControlSurImage m_supprime{ID_SUPPRIME_EXCLUSION};
+    CSablier m_sablier;
+};

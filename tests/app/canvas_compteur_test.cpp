@@ -1,0 +1,148 @@
+// The counter frame's image pane on a real plate: plate-A counted, its marks,
+// legend, outline label and an exclusion zone, zoomed, and the working
+// picture. Pictures for people to look at in build/screenshots.
+
+#include "tests/app/machine.h"
+
+#include "app/cadres.h"
+#include "app/main_window.h"
+#include "counter/compteur_doc.h"
+#include "counter/image_compteur_view.h"
+#include "model/adaptateurs_moteur/exclusions_comptage.h"
+#include "model/adaptateurs_moteur/mire_comptage.h"
+#include "model/adaptateurs_moteur/parametre_comptage.h"
+#include "model/parametre.h"
+#include "resource_ids.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <QTest>
+#include <QWheelEvent>
+#include <QWidget>
+
+namespace {
+
+class CanvasCompteur : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m.hote.expect_box(IDS_AUDIT_TRAIL_EFFACE, IDOK).expect_box(IDS_ASTUCE, IDOK);
+        app = std::make_unique<CZentApp>(m.services());
+        ASSERT_TRUE(app->InitInstance());
+        app->m_droit_edition = true;
+    }
+    void TearDown() override
+    {
+        app->ferme_programme();
+        app->ExitInstance();
+    }
+    void photo(const char* nom)
+    {
+        QDir().mkpath(ZENT_SCREENSHOT_DIR);
+        traite_evenements();
+        // The window as it is (the host's screenshot would shrink it to its hint).
+        QWidget* principale = app->fenetre_principale()->widget()->window();
+        EXPECT_TRUE(principale->grab().toImage().save(QString(ZENT_SCREENSHOT_DIR) + "/" + nom + ".png"));
+    }
+
+    Machine m;
+    std::unique_ptr<CZentApp> app;
+};
+
+} // namespace
+
+TEST_F(CanvasCompteur, PlateACountedInTheCounterFrame)
+{
+    auto* doc = dynamic_cast<CCompteurDoc*>(app->document_actif());
+    ASSERT_NE(doc, nullptr);
+    ASSERT_NE(doc->m_vue_image, nullptr);
+    QWidget* principale = app->fenetre_principale()->widget()->window();
+    principale->showNormal();
+    principale->resize(1400, 1000);
+    traite_evenements();
+    // The user gives the image pane a square of 700 pixels.
+    auto* cadre = dynamic_cast<CCadreSession*>(doc->m_vue_image->GetParentFrame());
+    ASSERT_NE(cadre, nullptr);
+    cadre->externe().SetRowInfo(0, 700, 0);
+    cadre->externe().SetRowInfo(1, 240, 0);
+    cadre->externe().RecalcLayout();
+    cadre->interne().SetColumnInfo(0, 700, 0);
+    cadre->interne().SetColumnInfo(1, 700, 0);
+    cadre->interne().RecalcLayout();
+    traite_evenements();
+    doc->importe_fichier_image(CString::FromUtf8(ZENT_TESTDATA_DIR "/plates/plate-A.tif"));
+    ASSERT_EQ(doc->image_affichee()->largeur(), 1000);
+
+    // Brown colonies on pale agar, spread on a 90 mm dish: the "Pca/Tsa on a
+    // white background" medium without colour classes; the outline inside
+    // the dish wall.
+    Cparametre* p = doc->parametre_courant();
+    ASSERT_NE(p, nullptr);
+    p->m_type_ensemencement = 2;
+    p->m_diametre_boite = 90.0f;
+    p->m_milieu = 20;
+    for (CClasse_couleur& c : p->m_classes)
+        c.m_presente = false;
+    doc->m_mire.m_type = MIRE_CERCLE;
+    doc->m_mire.m_centre = {495, 495};
+    doc->m_mire.m_rayon = 465;
+    doc->m_mire.m_drapeau = true;
+    // An exclusion zone over the upper left of the dish, in 1/10000 units.
+    auto* zone = new CExclusion();
+    for (CPoint s : {CPoint{2600, 2400}, CPoint{4200, 2300}, CPoint{3900, 3600}, CPoint{2700, 3500}})
+        zone->Add(s);
+    zone->m_fermee = true;
+    doc->m_session.m_exclusions.AddTail(zone);
+
+    CDemande_comptage demande;
+    demande.source = doc->image_affichee();
+    demande.cote_mm = doc->m_echantillon.m_champ_mm;
+    demande.mire = contour_comptage(doc->m_mire);
+    CZones_liste_exclusions exclusions(doc->m_session.m_exclusions);
+    demande.exclusions = &exclusions;
+    demande.parametres = parametres_comptage(*p);
+    demande.sensibilite = p->m_sensibilite;
+    demande.taille_debris = p->m_diametre_debris;
+    CResultat_comptage r = doc->m_comptage.compte(demande);
+    EXPECT_GT(r.total, 0);
+    for (const CMarque_colonie& c : r.colonies)
+        doc->m_echantillon.m_colonies_detectees.AddTail(c);
+    doc->m_echantillon.m_nombre_ufc = r.total;
+    *doc->m_image_resultat = r.image;
+    doc->m_apercu = true;
+    CImageWnd& canvas = doc->m_vue_image->canvas();
+    canvas.set_timer_service(&m.minuteries);
+    canvas.m_total = r.total;
+    canvas.m_concentration = static_cast<float>(r.total) * 10.0f;
+    doc->UpdateAllViews(nullptr, HINT_COMPTEUR_IMAGE);
+    ASSERT_TRUE(canvas.resultat());
+    ASSERT_TRUE(canvas.mire_affichee());
+
+    // The outline grabbed on its edge shows its size while held.
+    QWidget* w = canvas.widget();
+    const CMire& ecran = canvas.mire_affichage();
+    const QPoint bord(ecran.m_centre.x - ecran.m_rayon, ecran.m_centre.y);
+    QTest::mousePress(w, Qt::LeftButton, {}, bord);
+    EXPECT_EQ(canvas.mode_libelle(), 1);
+    photo("counter_canvas_normal");
+    QTest::mouseRelease(w, Qt::LeftButton, {}, bord);
+
+    QWheelEvent roue(QPointF(bord.x() + 120, bord.y()), w->mapToGlobal(QPointF(bord.x() + 120, bord.y())), QPoint(),
+                     QPoint(0, 360), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(w, &roue);
+    EXPECT_EQ(canvas.geometrie().niveau, 3);
+    EXPECT_EQ(canvas.mode_libelle(), 2);
+    photo("counter_canvas_zoomed");
+
+    // Back to the whole picture, the label gone, then the working picture.
+    QWheelEvent arriere(QPointF(bord.x() + 120, bord.y()), w->mapToGlobal(QPointF(bord.x() + 120, bord.y())), QPoint(),
+                        QPoint(0, -360), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(w, &arriere);
+    m.minuteries.advance(1800);
+    EXPECT_EQ(canvas.mode_libelle(), 0);
+    EXPECT_FALSE(canvas.geometrie().zoome());
+    canvas.bascule_image();
+    EXPECT_FALSE(canvas.vue_normale());
+    photo("counter_canvas_working_image");
+}
