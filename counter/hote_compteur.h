@@ -7,6 +7,8 @@
 
 #include "platform/core/cstring.h"
 
+#include <chrono>
+#include <thread>
 #include <vector>
 
 class AuditSink;
@@ -66,4 +68,9 @@ public:
     virtual CString numero_serie() const { return {}; }
     // The luminance-profile window; none until it is built.
     virtual DialogueProfilLuminosite* dialogue_profil() { return nullptr; }
+    // Lets `ms` milliseconds go by while the application keeps handling its
+    // events (camera frames among them): the waits of the live camera.
+    virtual void laisse_passer(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+    // Menu item 57311 (back to the camera picture) becomes available.
+    virtual void active_image_camera() {}
 };

@@ -57,6 +57,10 @@ public:
     std::int32_t m_centre_y = 0;
     std::int32_t m_angle = 0;
     std::int32_t m_succes_consecutifs = 0;
+    // Magnification of the camera's zoom window chosen for the dish found,
+    // written and read by the counter document (1: no zoom). The detection's
+    // own resets leave it: the owner sets it with each new dish.
+    float m_ratio_image = 1.0f;
 
     // Attempts per sequence of a dish type.
     static int nombre_essais(int type);
