@@ -13,6 +13,7 @@
 
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -62,6 +63,15 @@ public:
     bool& dossier_documents_propose() override { return documents_propose; }
     bool calcul_mire_automatique() const override { return mire_automatique; }
     DialogueProfilLuminosite* dialogue_profil() override { return profil; }
+    // No time passes: the waits are noted and `passage` plays what the
+    // application would do meanwhile (deliver camera frames).
+    void laisse_passer(int ms) override
+    {
+        attentes.push_back(ms);
+        if (passage)
+            passage(ms);
+    }
+    void active_image_camera() override { ++images_camera_activees; }
     // AuditTrailHost
     bool fenetre_principale_existe() const override { return false; }
     void demande_fermeture() override {}
@@ -102,6 +112,9 @@ public:
     CDocument* actif = nullptr;
     std::deque<CString> choix;
     std::vector<CString> proposes;
+    std::vector<int> attentes;
+    std::function<void(int)> passage;
+    int images_camera_activees = 0;
 
 private:
     CReglages_application m_reglages;
