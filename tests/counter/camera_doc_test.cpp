@@ -333,4 +333,59 @@ TEST_F(Camera, OnModelK40TheUpperLightGoesOffAndComesBackWithTheWhiteBackground)
     EXPECT_EQ(usb->ordres, (std::vector<std::string>{"haute-", "blanc", "haute+"}));
 }
 
+TEST_F(Camera, WithTheEditorOpenASettledReadyFrameIsCounted)
+{
+    struct Cas {
+        const char* nom;
+        bool editeur, prete;
+        int milieu;
+        bool lien_serie;
+        int comptes;
+    };
+    // The first frame sets the stability reference, the third is stable.
+    for (const Cas& cas : {Cas{"counts", true, true, MILIEU_PCA_TSA, false, 2},
+                           Cas{"editor closed", false, true, MILIEU_PCA_TSA, false, 0},
+                           Cas{"frame not ready", true, false, MILIEU_PCA_TSA, false, 0},
+                           Cas{"code 23 on a link other than USB", true, true, MILIEU_BAIRD_PARKER, true, 0}}) {
+        HoteTest h(racine.path() / cas.nom);
+        auto fausse = std::make_unique<CameraFausse>();
+        fausse->prete = cas.prete;
+        fausse->montre(boite(90).image);
+        CameraFausse* cam = fausse.get();
+        h.reglages().m_camera = std::move(fausse);
+        if (cas.lien_serie) {
+            struct LienSerie final : CCom_Zent {
+                int type_liaison() override { return 0; }
+                bool etat_lumiere_haute() override { return true; }
+                bool etat_lumiere_basse() override { return true; }
+                bool etat_fond(bool& m) override { return m = false; }
+                void passe_mode_mise_a_jour() override {}
+                void allume_lumiere_haute() override {}
+                void eteint_lumiere_haute() override {}
+                void allume_lumiere_basse() override {}
+                void eteint_lumiere_basse() override {}
+                void met_fond_blanc() override {}
+                void met_fond_noir() override {}
+                void envoie_demarrage() override {}
+                bool test_mecanique() override { return true; }
+            };
+            h.reglages().m_lien_instrument = std::make_unique<LienSerie>();
+        }
+        h.parametres().element(0)->m_milieu = cas.milieu;
+        CCompteurDoc d(h);
+        h.actif = &d;
+        int comptes = 0;
+        d.editeur_compteur_ouvert = [&] { return cas.editeur; };
+        d.compte_si_editeur_ouvert = [&] {
+            ++comptes;
+            return true;
+        };
+        for (int i = 0; i < 4; ++i) {
+            cam->montre(boite(90).image);
+            d.OnImageCamera();
+        }
+        EXPECT_EQ(comptes, cas.comptes) << cas.nom;
+    }
+}
+
 } // namespace
