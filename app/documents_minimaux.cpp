@@ -6,6 +6,7 @@
 #include "app/cadres.h"
 #include "app/zent_app.h"
 #include "counter/compteur_doc.h"
+#include "counter/rapport_compteur_view.h"
 
 HoteCompteur& hote_compteur_application();
 
@@ -128,6 +129,18 @@ Modele_mode modele_compteur_session()
     m.sur_activation = [](CDocument& document, bool active) {
         if (auto* doc = dynamic_cast<CCompteurDoc*>(&document))
             doc->sur_activation(active);
+    };
+    m.rapport = [] {
+        auto vue = std::make_unique<CRapportCompteurView>();
+        vue->m_agrandir_reduire = [](CView& v) {
+            auto* cadre = dynamic_cast<CMainCompteurFrame*>(v.GetParentFrame());
+            return cadre ? cadre->splitter_externe().OnLButtonDblClk() : 0;
+        };
+        return vue;
+    };
+    m.exporte_audit_trail_pdf = [](CDocument& document, const CString& chemin) {
+        if (CRapportCompteurView* vue = CRapportCompteurView::de_document(&document))
+            vue->exporte_audit_trail_pdf(chemin);
     };
     m.nombre_echantillons = [](CDocument& document) {
         auto* doc = dynamic_cast<CCompteurDoc*>(&document);

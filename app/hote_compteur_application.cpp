@@ -1,5 +1,6 @@
 // What the colony-counter documents reach of the running application.
 
+#include "accounts/connexion_demarrage.h"
 #include "app/cadres.h"
 #include "app/zent_app.h"
 #include "counter/compteur_doc.h"
@@ -93,6 +94,17 @@ public:
         static ProfilApplication profil;
         return &profil;
     }
+
+    int niveau_acces() const override { return app().m_niveau_acces; }
+    bool connexion_signature() override { return signature_par_connexion(app().contexte_comptes()); }
+    void ouvre_session(const CString& chemin) override { app().OpenDocumentFile(chemin); }
+    bool choisir_fichier_pdf(CString& chemin) override
+    {
+        return choisir_fichier({app().m_dossier_session, app().m_dossier_documents, app().m_dossier_documents_propose,
+                                app().modele_compteur()},
+                               chemin, false, FICHIER_PDF);
+    }
+    CString code_langue() const override { return app().m_code_langue; }
 
 private:
     static CZentApp& app() { return theApp(); }

@@ -73,4 +73,18 @@ public:
     virtual void laisse_passer(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
     // Menu item 57311 (back to the camera picture) becomes available.
     virtual void active_image_camera() {}
+
+    // ---- the report view (review workflow, dropped sessions)
+    // Access level of the logged-in account (NIVEAU_AUCUN before a login).
+    virtual int niveau_acces() const { return -1; }
+    // The signature login of the logged-in user (two or more accounts):
+    // true after a good password.
+    virtual bool connexion_signature() { return false; }
+    // Opens a session file as a document; the next file dialogs no longer
+    // force their folder.
+    virtual void ouvre_session(const CString& chemin) { (void)chemin; }
+    // The save-file chooser for a PDF report; false when cancelled.
+    virtual bool choisir_fichier_pdf(CString& chemin) { (void)chemin; return false; }
+    // The user-interface language code ("ENU", "FRA", "JPN", ...).
+    virtual CString code_langue() const { return u"ENU"; }
 };

@@ -194,8 +194,8 @@ CString construit_ligne_export_csv(const CEchantillon_compteur& e)
     if ((p.m_milieu == MILIEU_PERSONNALISE || p.m_milieu == MILIEU_YM) && e.m_compte_automatique)
         v[CSV_SENSIBILITE] = CString::Formatted(u"%3d", p.m_sensibilite);
     v[CSV_PARAMETRE] = guillemets_csv(p.m_nom);
-    v[CSV_AUTO_FORCE] = guillemets_csv(load_string(e.est_compte_automatique() ? IDS_COMPTE_AUTOMATIQUE_A
-                                                                                : IDS_COMPTE_FORCE_F));
+    v[CSV_AUTO_FORCE] = guillemets_csv(load_string(e.est_compte_automatique() ? IDS_COMPTE_AUTOMATIQUE
+                                                                                : IDS_COMPTE_FORCE));
     if (e.m_diametres.moyen != 0) {
         v[CSV_DIAMETRE_MOYEN] = nombre(u"%.2f", e.m_diametres.moyen);
         v[CSV_DIAMETRE_MIN] = nombre(u"%.2f", e.m_diametres.min);

@@ -62,6 +62,16 @@ bool est_permutation(std::span<const int> table)
 
 } // namespace
 
+int largeur_colonne_defaut(int indice)
+{
+    static constexpr int largeurs[19] = {140, 210, 80, 75, 85, 85, 85, 100, 85, 85, 90, 125, 110, 110, 125, 85, 70, 60, 85};
+    if (indice < 0 || indice >= NB_LARGEURS_COLONNES)
+        return 0;
+    if (indice < 19)
+        return largeurs[indice];
+    return indice < 33 ? 75 : indice == 33 ? 140 : 210;
+}
+
 void colonnes_par_defaut(bool option_concentration)
 {
     // Detailed: 0..4, then the colour-class columns 19..33, then 5..18.
@@ -77,11 +87,8 @@ void colonnes_par_defaut(bool option_concentration)
     for (int c = 2; c <= 20; ++c)
         positions_colonnes_multilignes[c - 1] = c;
     positions_colonnes_multilignes[20] = 1;
-    static constexpr int largeurs[19] = {140, 210, 80, 75, 85, 85, 85, 100, 85, 85, 90, 125, 110, 110, 125, 85, 70, 60, 85};
-    std::copy(std::begin(largeurs), std::end(largeurs), largeurs_colonnes);
-    std::fill(largeurs_colonnes + 19, largeurs_colonnes + 33, 75);
-    largeurs_colonnes[33] = 140;
-    largeurs_colonnes[34] = 210;
+    for (int i = 0; i < NB_LARGEURS_COLONNES; ++i)
+        largeurs_colonnes[i] = largeur_colonne_defaut(i);
     if (!option_concentration)
         largeurs_colonnes[COLONNE_CONCENTRATION] = 0;
 }

@@ -35,6 +35,8 @@ extern int positions_colonnes_multilignes_antibio[NB_POSITIONS_MULTILIGNES_ANTIB
 // The built-in layouts; the concentration column is hidden when the
 // application's concentration option is off.
 void colonnes_par_defaut(bool option_concentration);
+// The built-in width of colony-counter column `indice` (0..34).
+int largeur_colonne_defaut(int indice);
 void colonnes_par_defaut_antibio();
 // True when both colony-counter position tables are permutations.
 bool verifie_colonnes();

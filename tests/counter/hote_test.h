@@ -72,6 +72,22 @@ public:
             passage(ms);
     }
     void active_image_camera() override { ++images_camera_activees; }
+    int niveau_acces() const override { return niveau; }
+    bool connexion_signature() override
+    {
+        ++signatures;
+        return signature_acceptee;
+    }
+    void ouvre_session(const CString& chemin) override { sessions_ouvertes.push_back(chemin); }
+    bool choisir_fichier_pdf(CString& chemin) override
+    {
+        if (pdf_choisis.empty())
+            return false;
+        chemin = pdf_choisis.front();
+        pdf_choisis.pop_front();
+        return true;
+    }
+    CString code_langue() const override { return langue; }
     // AuditTrailHost
     bool fenetre_principale_existe() const override { return false; }
     void demande_fermeture() override {}
@@ -115,10 +131,19 @@ public:
     std::vector<int> attentes;
     std::function<void(int)> passage;
     int images_camera_activees = 0;
+    int niveau = -1;
+    int signatures = 0;
+    bool signature_acceptee = false;
+    std::vector<CString> sessions_ouvertes;
+    std::deque<CString> pdf_choisis;
+    CString langue = u"ENU";
 
 private:
     CReglages_application m_reglages;
     Cliste_parametre m_liste;
     CAuditTrail m_trail;
+
+public:
+    CAuditTrail& trail() { return m_trail; }
 };
 

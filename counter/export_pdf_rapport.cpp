@@ -1,0 +1,198 @@
+// The PDF reports of the counter report view: the audit trail, paginated and
+// split into files, and the session, one record page per sample.
+
+#include "counter/compteur_doc.h"
+#include "counter/rapport_compteur_view.h"
+#include "model/reglages/reglages_application.h"
+#include "platform/core/error_report.h"
+#include "platform/core/horodatage.h"
+#include "platform/core/message_format.h"
+#include "platform/core/paths.h"
+#include "platform/core/resources.h"
+#include "platform/core/services.h"
+#include "reports/draw_picture.h"
+#include "reports/pdf_document.h"
+#include "reports/report_generator.h"
+#include "resource_ids.h"
+
+#include <QImage>
+#include <QString>
+
+#include <cerrno>
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+constexpr int k_modele_audit_trail = 57770;
+constexpr int k_logo = 57772;
+
+// The failure of a PDF file: the file name with the system's text for the
+// file errors, the library's numbers otherwise.
+CString erreur_pdf(const CDocumentPdf& document, const CString& nom)
+{
+    const unsigned long code = document.error_code();
+    if (code == HPDF_FILE_OPEN_ERROR || code == HPDF_FILE_IO_ERROR) {
+        const int erreur = document.error_detail() > 0 ? static_cast<int>(document.error_detail()) : EIO;
+        return CString::Formatted(u"%s :\n%s", nom, system_error_text(erreur));
+    }
+    return document.error_text();
+}
+
+// The logo: a file named LOGO in the program folder, else the built-in one.
+QImage logo_rapport(const CReglages_application& reglages)
+{
+    CString chemin;
+    if (reglages.cherche_fichier_programme(u"LOGO", chemin)) {
+        const QImage image(QString::fromStdString(to_fs_path(chemin).string()));
+        if (!image.isNull())
+            return image;
+    }
+    if (const auto interne = resources().picture_path(k_logo))
+        return QImage(QString::fromStdString(interne->string()));
+    return {};
+}
+
+// The trail's text as read in text mode: no byte-order mark, "\n" line ends.
+bool lit_audit_trail(const CString& chemin, std::u16string& texte)
+{
+    std::ifstream in(to_fs_path(chemin), std::ios::binary);
+    if (!in)
+        return false;
+    const std::string octets((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad())
+        return false;
+    const std::u16string brut = from_utf16le(octets);
+    std::u16string_view v = brut;
+    if (!v.empty() && v.front() == u'\xFEFF')
+        v.remove_prefix(1);
+    texte.clear();
+    texte.reserve(v.size());
+    for (size_t i = 0; i < v.size(); ++i)
+        if (!(v[i] == u'\r' && i + 1 < v.size() && v[i + 1] == u'\n'))
+            texte += v[i];
+    return true;
+}
+
+class CurseurAttente {
+public:
+    CurseurAttente() { ui_services().wait_cursor(true); }
+    ~CurseurAttente() { ui_services().wait_cursor(false); }
+};
+
+} // namespace
+
+void CRapportCompteurView::exporte_audit_trail_pdf(const CString& chemin_trail, int pages_par_fichier)
+{
+    CCompteurDoc* doc = document();
+    if (!doc)
+        return;
+    CString nom;
+    if (!doc->hote().choisir_fichier_pdf(nom))
+        return;
+    CurseurAttente attente;
+    std::u16string texte;
+    if (!lit_audit_trail(chemin_trail, texte)) {
+        // Without the trail's lines there is nothing to write.
+        const int erreur = errno ? errno : ENOENT;
+        ui_services().message_box(CString::Formatted(u"%s :\n%s", chemin_trail, system_error_text(erreur)),
+                                  MB_OK | MB_ICONERROR);
+        return;
+    }
+    const std::vector<CString> pages = pages_audit_trail(texte);
+    const CHorodatage maintenant;
+    const CString date = maintenant.date_texte() + u" " + maintenant.heure_texte();
+    const int pages_fichier = pages_par_fichier > 0 ? pages_par_fichier : PAGES_PAR_FICHIER_AUDIT;
+    if (static_cast<int>(pages.size()) <= pages_fichier) {
+        if (ecrit_pdf_audit_trail(nom, pages, 0, date, pages_fichier))
+            ui_services().shell_open(nom, u"open");
+        return;
+    }
+    const int fichiers = nombre_fichiers_audit(static_cast<int>(pages.size()), pages_fichier);
+    for (int i = 1; i <= fichiers; ++i) {
+        const CString nom_partie = nom_fichier_audit(nom, i);
+        if (ecrit_pdf_audit_trail(nom_partie, pages, i - 1, date, pages_fichier))
+            ui_services().shell_open(nom_partie, u"open");
+    }
+}
+
+bool CRapportCompteurView::ecrit_pdf_audit_trail(const CString& nom, const std::vector<CString>& pages,
+                                                 int indice_fichier, const CString& date, int pages_par_fichier)
+{
+    CCompteurDoc* doc = document();
+    if (!doc)
+        return false;
+    HoteCompteur& h = doc->hote();
+    const CString langue = h.code_langue();
+    CDocumentPdf pdf(langue);
+    if (!pdf.ok()) {
+        ui_services().message_box(erreur_pdf(pdf, nom), MB_OK | MB_ICONERROR);
+        return false;
+    }
+    const QImage logo = logo_rapport(h.reglages());
+    const int total = static_cast<int>(pages.size());
+    const int debut = indice_fichier * pages_par_fichier;
+    for (int i = debut; i < total && i < debut + pages_par_fichier; ++i) {
+        CReportGenerator generateur;
+        if (!generateur.LoadFromResource(k_modele_audit_trail, SECTION_ORDINAIRE))
+            break;
+        remplit_page_audit_trail(generateur, i, total, pages[static_cast<size_t>(i)], date, logo);
+        generateur.Paginate();
+        HPDF_Page page = pdf.add_page();
+        if (!page)
+            break;
+        generateur.SetLanguage(langue);
+        generateur.DrawPagePdf(&page, &pdf.doc(), 1);
+        if (!pdf.ok())
+            break;
+    }
+    if (!pdf.ok() || !pdf.save(nom)) {
+        ui_services().message_box(erreur_pdf(pdf, nom), MB_OK | MB_ICONERROR);
+        return false;
+    }
+    h.audit().ajoute_audit_trail(h.reglages().m_nom_utilisateur,
+                                 format_message(load_string(IDS_AUDIT_EXPORT_PDF), {nom}));
+    return true;
+}
+
+void CRapportCompteurView::remplit_page_audit_trail(CReportGenerator& generateur, int indice, int total,
+                                                    const CString& texte, const CString& date, const QImage& logo)
+{
+    const CCompteurDoc* doc = document();
+    const CString utilisateur = doc ? doc->hote().reglages().m_nom_utilisateur : CString();
+    generateur.SetFieldText(u"Titre Audit Trail", format_message(load_string(IDS_TITRE_RAPPORT_AUDIT_TRAIL), {utilisateur}));
+    generateur.SetFieldText(u"Titre Date", date);
+    generateur.SetFieldText(u"Titre Page", numero_page_audit(indice, total));
+    generateur.SetFieldText(u"Multiligne", texte);
+    if (auto* image = dynamic_cast<CDrawPicture*>(generateur.FindObject(u"Logo Velmorantics", 0)); image && !logo.isNull())
+        image->SetImage(&logo);
+}
+
+void CRapportCompteurView::exporte_session_pdf()
+{
+    CCompteurDoc* doc = document();
+    if (!doc)
+        return;
+    const auto& echantillons = doc->m_session.m_echantillons;
+    int nombre = 0;
+    long premier = -1;
+    for (size_t i = 0; i < echantillons.size(); ++i)
+        if (echantillon_navigable(*echantillons[i])) {
+            if (premier < 0)
+                premier = static_cast<long>(i);
+            ++nombre;
+        }
+    if (nombre == 0 || !m_resultats.m_fabrique_dialogue)
+        return;
+    CString nom;
+    if (!doc->hote().choisir_fichier_pdf(nom))
+        return;
+    std::unique_ptr<DialogueEchantillonCompteur> dialogue = m_resultats.m_fabrique_dialogue(m_resultats);
+    if (!dialogue)
+        return;
+    m_resultats.m_position_courante = premier;
+    if (!dialogue->charge_echantillon(*echantillons[static_cast<size_t>(premier)]))
+        return;
+    m_resultats.selectionne_ligne(m_resultats.table().ligne_echantillon(premier));
+    dialogue->construit_pdf(nom, nombre);
+}

@@ -1,0 +1,278 @@
+#include "counter/rapport_compteur_view.h"
+
+#include "counter/compteur_doc.h"
+#include "model/reglages/reglages_application.h"
+#include "model/reglages/reglages_modes.h"
+#include "platform/core/horodatage.h"
+#include "platform/core/message_format.h"
+#include "platform/core/resources.h"
+#include "platform/core/services.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/qt_convert.h"
+#include "resource_ids.h"
+
+#include <QDropEvent>
+#include <QFont>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QScreen>
+#include <QToolButton>
+#include <QUrl>
+#include <QWidget>
+
+#include <algorithm>
+
+namespace {
+
+// The report views of the open counter documents.
+std::vector<CRapportCompteurView*>& vues_rapport()
+{
+    static std::vector<CRapportCompteurView*> vues;
+    return vues;
+}
+
+constexpr int k_boutons_revision[] = {IDC_REVISER, IDC_SIGNER_REVISION, IDC_SIGNER_APPROBATION, IDC_SIGNER_REJET};
+
+// Dropped files reach the view as Qt drops.
+class FiltreDepot final : public QObject {
+public:
+    explicit FiltreDepot(CRapportCompteurView& vue) : m_vue(vue) {}
+    bool eventFilter(QObject* objet, QEvent* evenement) override
+    {
+        if (evenement->type() == QEvent::DragEnter || evenement->type() == QEvent::DragMove) {
+            auto* e = static_cast<QDropEvent*>(evenement);
+            if (e->mimeData() && e->mimeData()->hasUrls()) {
+                e->acceptProposedAction();
+                return true;
+            }
+        }
+        if (evenement->type() == QEvent::Drop) {
+            auto* e = static_cast<QDropEvent*>(evenement);
+            std::vector<CString> chemins;
+            if (e->mimeData())
+                for (const QUrl& url : e->mimeData()->urls())
+                    chemins.push_back(from_qt(url.toLocalFile()));
+            e->acceptProposedAction();
+            m_vue.OnDropFiles(chemins);
+            return true;
+        }
+        return QObject::eventFilter(objet, evenement);
+    }
+
+private:
+    CRapportCompteurView& m_vue;
+};
+
+int boite(int id, unsigned style) { return ui_services().message_box(load_string(id), style, id); }
+
+} // namespace
+
+CRapportCompteurView::CRapportCompteurView() : CFormView(IDD_RAPPORT_COMPTEUR), m_resultats(*this)
+{
+    on_command(IDC_REVISER, [this] { OnRevision(); });
+    on_command(IDC_SIGNER_REVISION, [this] { OnSignerRevision(); });
+    on_command(IDC_SIGNER_APPROBATION, [this] { OnSignerApprobation(); });
+    on_command(IDC_SIGNER_REJET, [this] { OnSignerRejet(); });
+    on_notify(IDC_MODE_AFFICHAGE, CBN_SELCHANGE, [this] { OnModeAffichage(); });
+    on_command(IDC_AGRANDIR_REDUIRE, [this] { OnAgrandirReduire(); });
+    on_command(IDC_REINITIALISER_COLONNES, [this] { OnReinitialiserColonnes(); });
+    on_command(ID_EXPORTER_PDF, [this] { exporte_session_pdf(); });
+    vues_rapport().push_back(this);
+}
+
+CRapportCompteurView::~CRapportCompteurView()
+{
+    std::erase(vues_rapport(), this);
+    if (widget())
+        widget()->removeEventFilter(m_filtre_depot.get());
+}
+
+void CRapportCompteurView::Create(QWidget* parent)
+{
+    CFormView::Create(parent);
+    m_filtre_depot = std::make_unique<FiltreDepot>(*this);
+    widget()->setAcceptDrops(true);
+    widget()->installEventFilter(m_filtre_depot.get());
+}
+
+CCompteurDoc* CRapportCompteurView::document() const { return dynamic_cast<CCompteurDoc*>(GetDocument()); }
+
+CRapportCompteurView* CRapportCompteurView::de_document(const CDocument* document)
+{
+    for (CRapportCompteurView* v : vues_rapport())
+        if (v->GetDocument() == document)
+            return v;
+    return nullptr;
+}
+
+void CRapportCompteurView::OnInitialUpdate()
+{
+    if (CComboBox* combo = item<CComboBox>(IDC_MODE_AFFICHAGE)) {
+        combo->ResetContent();
+        for (int id : {IDS_AFFICHAGE_DETAILS, IDS_AFFICHAGE_ICONES, IDS_AFFICHAGE_MULTILIGNES})
+            combo->AddString(load_string(id));
+        combo->SetCurSel(0);
+    }
+    m_mode_affichage = MODE_DETAILS;
+    m_resultats.SubclassDlgItem(IDC_LISTE_RESULTATS, this);
+    m_resultats.initialise(m_mode_affichage);
+    OnUpdate(nullptr, 0, nullptr);
+    if (CCompteurDoc* doc = document())
+        doc->hote().ferme_ecran_accueil();
+    prepare_boutons();
+    if (CWnd* b = GetDlgItem(IDC_AGRANDIR_REDUIRE); b && b->widget())
+        b->widget()->setToolTip(to_qt(load_string(IDS_INFOBULLE_AGRANDIR)));
+    if (CWnd* b = GetDlgItem(IDC_REINITIALISER_COLONNES); b && b->widget())
+        b->widget()->setToolTip(to_qt(load_string(IDS_INFOBULLE_COLONNES)));
+    // The enlarge button points the way the list would go.
+    int image = 57623;
+    if (widget() && widget()->screen()) {
+        const int haut = widget()->mapToGlobal(QPoint(0, 0)).y();
+        if (haut >= widget()->screen()->geometry().height() / 2)
+            image = 57621;
+    }
+    pose_image_bouton(IDC_AGRANDIR_REDUIRE, image);
+    pose_image_bouton(IDC_REINITIALISER_COLONNES, 57631);
+}
+
+void CRapportCompteurView::pose_image_bouton(int bouton, int image)
+{
+    CWnd* b = GetDlgItem(bouton);
+    auto* outil = b ? qobject_cast<QToolButton*>(b->widget()) : nullptr;
+    const auto chemin = resources().picture_path(image);
+    if (!outil || !chemin)
+        return;
+    const QPixmap p(QString::fromStdString(chemin->string()));
+    if (!p.isNull()) {
+        outil->setIcon(QIcon(p));
+        outil->setIconSize(p.size());
+    }
+}
+
+void CRapportCompteurView::prepare_boutons()
+{
+    QFont gras;
+    gras.setPixelSize(16);
+    gras.setBold(true);
+    for (int id : {IDC_AIDE_COMPTAGE_MANUEL, IDC_REVISER, IDC_SIGNER_REVISION, IDC_SIGNER_APPROBATION, IDC_SIGNER_REJET})
+        if (CWnd* c = GetDlgItem(id); c && c->widget())
+            c->widget()->setFont(gras);
+    CCompteurDoc* doc = document();
+    if (!doc)
+        return;
+    HoteCompteur& h = doc->hote();
+    const Boutons_revision b =
+        boutons_revision_visibles(h.reglages().m_nb_comptes, h.niveau_acces(), h.droit_edition(), h.droit_approbation());
+    const bool visibles[] = {b.reviser, b.signer_revision, b.signer_approbation, b.signer_rejet};
+    for (size_t i = 0; i < std::size(k_boutons_revision); ++i)
+        if (CWnd* c = GetDlgItem(k_boutons_revision[i]))
+            c->ShowWindow(visibles[i] ? SW_SHOW : SW_HIDE);
+}
+
+void CRapportCompteurView::OnUpdate(CView*, LPARAM hint, CObject*)
+{
+    if (hint == 0 || hint == HINT_COMPTEUR_ECHANTILLON_AJOUTE)
+        m_resultats.remplit(false);
+}
+
+void CRapportCompteurView::OnModeAffichage()
+{
+    CComboBox* combo = item<CComboBox>(IDC_MODE_AFFICHAGE);
+    if (!combo || combo->GetCurSel() < 0)
+        return;
+    m_mode_affichage = combo->GetCurSel();
+    m_resultats.change_mode_affichage(m_mode_affichage);
+}
+
+void CRapportCompteurView::OnAgrandirReduire()
+{
+    if (!m_agrandir_reduire)
+        return;
+    if (const int image = m_agrandir_reduire(*this))
+        pose_image_bouton(IDC_AGRANDIR_REDUIRE, image);
+}
+
+void CRapportCompteurView::OnReinitialiserColonnes()
+{
+    if (m_mode_affichage == MODE_ICONES)
+        return;
+    if (boite(IDS_CONFIRME_COLONNES_DEFAUT, MB_OKCANCEL | MB_ICONEXCLAMATION) != IDOK)
+        return;
+    const CCompteurDoc* doc = document();
+    colonnes_par_defaut(doc ? doc->hote().reglages().m_option_concentration : true);
+    applique_colonnes();
+    propage_colonnes_resultats();
+    Invalidate();
+}
+
+void CRapportCompteurView::applique_colonnes()
+{
+    if (m_mode_affichage != MODE_ICONES)
+        m_resultats.applique_colonnes();
+}
+
+void CRapportCompteurView::propage_colonnes_resultats()
+{
+    for (CRapportCompteurView* v : vues_rapport())
+        if (v != this && v->document())
+            v->applique_colonnes();
+}
+
+void CRapportCompteurView::OnDropFiles(const std::vector<CString>& chemins)
+{
+    CCompteurDoc* doc = document();
+    if (chemins.empty() || !doc)
+        return;
+    const CString& chemin = chemins.front();
+    // Only a session name ending in lower-case "sca" opens.
+    if (chemin.GetLength() >= 3 && chemin.Right(3) == u"sca") {
+        doc->hote().dossier_documents_propose() = true;
+        doc->hote().ouvre_session(chemin);
+        return;
+    }
+    ui_services().message_box(format_message(load_string(IDS_ECHEC_OUVERTURE_FICHIER), {chemin}),
+                           MB_OK | MB_ICONINFORMATION, IDS_ECHEC_OUVERTURE_FICHIER, load_string(IDS_ERREUR_SYSTEME));
+}
+
+void CRapportCompteurView::revise(int bouton)
+{
+    CCompteurDoc* doc = document();
+    if (!doc)
+        return;
+    const std::vector<int> selection = m_resultats.lignes_selectionnees();
+    if (selection.empty()) {
+        boite(IDS_AUCUN_ECHANTILLON_SELECTIONNE, MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    HoteCompteur& h = doc->hote();
+    if (revision_signee(bouton)) {
+        if (h.reglages().m_nb_comptes >= 2) {
+            if (!h.connexion_signature())
+                return;
+        }
+        else if (boite(IDS_CONFIRME_SIGNATURE, MB_YESNO | MB_ICONEXCLAMATION) != IDYES)
+            return;
+    }
+    // The samples first: the refill below makes new rows.
+    std::vector<CEchantillon_compteur*> echantillons;
+    for (int ligne : selection)
+        if (CEchantillon_compteur* e = m_resultats.echantillon_de_ligne(ligne);
+            e && std::find(echantillons.begin(), echantillons.end(), e) == echantillons.end())
+            echantillons.push_back(e);
+    bool change = false;
+    for (CEchantillon_compteur* e : echantillons) {
+        if (!revision_eligible(bouton, *e))
+            continue;
+        const CHorodatage moment;
+        const Auteur_modification auteur{h.reglages().m_nom_utilisateur, moment.date_texte(), moment.heure_texte()};
+        change = applique_revision(bouton, *e, auteur, h.audit()) || change;
+    }
+    if (!change) {
+        boite(message_revision_impossible(bouton), MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    m_resultats.remplit(false);
+    doc->SetModifiedFlag(true);
+    if (h.reglages().m_sauvegarde_automatique && !doc->GetPathName().IsEmpty())
+        doc->DoSave(doc->GetPathName(), false);
+}

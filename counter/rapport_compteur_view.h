@@ -1,0 +1,74 @@
+#pragma once
+// CRapportCompteurView: the report pane of a counter session (form 1131):
+// the results list, the display-mode combo, the enlarge/reduce and column
+// reset buttons, and the four buttons of the review and signature workflow.
+// It refills the list when samples are recorded and opens a dropped session.
+
+#include "counter/resultats_compteur.h"
+#include "model/compteur/revision_compteur.h"
+#include "model/rapports/pages_audit_trail.h"
+#include "platform/ui/doc.h"
+
+#include <functional>
+#include <memory>
+
+class CCompteurDoc;
+class CReportGenerator;
+class QImage;
+class QObject;
+
+class CRapportCompteurView : public CFormView {
+public:
+    CRapportCompteurView();
+    ~CRapportCompteurView() override;
+
+    void Create(QWidget* parent) override;
+    void OnInitialUpdate() override;
+    void OnUpdate(CView* sender, LPARAM hint, CObject* hint_object) override;
+
+    void OnRevision() { revise(BOUTON_REVISER); }
+    void OnSignerRevision() { revise(BOUTON_SIGNER_REVISION); }
+    void OnSignerApprobation() { revise(BOUTON_SIGNER_APPROBATION); }
+    void OnSignerRejet() { revise(BOUTON_SIGNER_REJET); }
+    void OnModeAffichage();
+    void OnAgrandirReduire();
+    void OnReinitialiserColonnes();
+    // A file dropped on the view: only a session (".sca") opens.
+    void OnDropFiles(const std::vector<CString>& chemins);
+
+    // The list re-applies the shared layout (not in icon mode).
+    void applique_colonnes();
+    // Every other counter report view applies the layout.
+    void propage_colonnes_resultats();
+
+    // ---- PDF reports (export_pdf_rapport.cpp)
+    // Command 57748: the audit-trail file as paginated PDF files of at most
+    // `pages_par_fichier` pages, each opened once written.
+    void exporte_audit_trail_pdf(const CString& chemin_trail, int pages_par_fichier = PAGES_PAR_FICHIER_AUDIT);
+    // Command 57614: one record page per sample that is not deleted and has
+    // a picture, written by the hidden record dialog.
+    void exporte_session_pdf();
+    // One file: pages from indice_fichier x pages_par_fichier on; false when
+    // it could not be written (the failure was shown).
+    bool ecrit_pdf_audit_trail(const CString& nom, const std::vector<CString>& pages, int indice_fichier,
+                               const CString& date, int pages_par_fichier = PAGES_PAR_FICHIER_AUDIT);
+    void remplit_page_audit_trail(CReportGenerator& generateur, int indice, int total, const CString& texte,
+                                  const CString& date, const QImage& logo);
+
+    CCompteurDoc* document() const;
+    // The report view of a document; null when it has none.
+    static CRapportCompteurView* de_document(const CDocument* document);
+
+    CResultats_compteur m_resultats;
+    int m_mode_affichage = -1;
+    // The frame's enlarge/reduce toggle; returns the icon the button then
+    // shows (0: unchanged). Set by whoever builds the view.
+    std::function<int(CView&)> m_agrandir_reduire;
+
+private:
+    void revise(int bouton);
+    void prepare_boutons();
+    void pose_image_bouton(int bouton, int image);
+
+    std::unique_ptr<QObject> m_filtre_depot;
+};

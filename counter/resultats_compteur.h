@@ -1,0 +1,115 @@
+#pragma once
+// CResultats_compteur: the results list of a counter session (control 2274
+// of the report view). It shows the rows that construit_table_resultats
+// builds from the document, in details, icon or multi-line display, with the
+// column layout shared by every counter document; and it carries what the
+// user does on a row (Delete key, double click, row menu, header menu, width
+// and order changes), the history entries of a change and the walk of the
+// record dialog between samples.
+
+#include "counter/dialogue_echantillon.h"
+#include "model/compteur/colonnes_resultats.h"
+#include "model/compteur/revision_compteur.h"
+#include "model/compteur/table_resultats.h"
+#include "platform/ui/wnd.h"
+
+#include <QIcon>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class CCompteurDoc;
+class CHorodatage;
+class CRapportCompteurView;
+class QObject;
+class QPoint;
+class QTreeWidget;
+
+// One item of a popup menu: a command, its text, whether checked.
+struct Element_menu {
+    int id = 0;
+    CString texte;
+    bool coche = false;
+};
+// Shows a popup menu at a screen point and returns the chosen command, 0
+// when dismissed. Tests give theirs.
+using ChoixMenu = std::function<int(const std::vector<Element_menu>&, const QPoint&)>;
+
+// The key the list handles.
+inline constexpr UINT VK_DELETE = 0x2E;
+
+// Row menu commands.
+enum : int {
+    ID_IMPRIMER_ECHANTILLON = 2119,
+    ID_PDF_ECHANTILLON = 2334,
+    ID_SUPPRIMER_ECHANTILLON = 57384,
+    ID_RESTAURER_ECHANTILLON = 57385,
+    ID_COPIER_TOUT = 57618,
+};
+
+class CResultats_compteur : public CWnd {
+public:
+    explicit CResultats_compteur(CRapportCompteurView& vue);
+    ~CResultats_compteur() override;
+
+    // Once, after control 2274 was taken as this list's window.
+    void initialise(int mode);
+    // Rebuilds every row from the document; keeps the selection.
+    void remplit(bool changement_mode);
+    void change_mode_affichage(int mode);
+    // Order and widths from the shared layout.
+    void applique_colonnes();
+    void selectionne_ligne(int ligne);
+
+    // The record dialog's walk: the sample reached, or null.
+    CEchantillon_compteur* premier_echantillon();
+    CEchantillon_compteur* echantillon_suivant();
+    CEchantillon_compteur* echantillon_precedent();
+    CEchantillon_compteur* dernier_echantillon();
+
+    // History entries (with their audit line) under the current user.
+    void ajoute_modification(CEchantillon_compteur* echantillon, UINT id_texte);
+    void ajoute_modification_revision(CEchantillon_compteur* echantillon, const CHorodatage& moment);
+
+    // What the user does.
+    void OnKeyDown(UINT touche);
+    void OnDblClk(int ligne);
+    void OnRClick(int ligne, const QPoint& point_ecran);
+    void menu_colonnes(const QPoint& point_ecran);
+    void OnHeaderEndTrack(int colonne, int largeur);
+    void OnHeaderEndDrag(int colonne, int ancienne_place, int nouvelle_place);
+
+    // Rows selected, in order; the table the rows were made from.
+    std::vector<int> lignes_selectionnees() const;
+    const Table_resultats& table() const { return m_table; }
+    QTreeWidget* arbre() const;
+    // The sample a row stands for; null for an average row.
+    CEchantillon_compteur* echantillon_de_ligne(int ligne) const;
+    CCompteurDoc* document() const;
+
+    long m_position_courante = -1;
+    int m_mode_affichage = MODE_DETAILS;
+    // The record dialog (none until it is built) and the popup menus.
+    FabriqueDialogueEchantillon m_fabrique_dialogue;
+    ChoixMenu m_choix_menu;
+    // The clipboard copy of the whole list (none: no "Copy all" item).
+    std::function<void()> m_copie_presse_papiers;
+
+private:
+    void remplit_arbre();
+    QIcon icone(const Image_resultat& image);
+    void supprime(CEchantillon_compteur& e);
+    void apres_modification(bool sauvegarde_remplace);
+    void propage_colonnes();
+    CEchantillon_compteur* atteint(long indice);
+    Auteur_modification auteur() const;
+
+    CRapportCompteurView& m_vue;
+    Table_resultats m_table;
+    std::vector<QIcon> m_images_fixes;
+    std::vector<std::pair<COLORREF, QIcon>> m_images_couleurs;
+    // Set while the list itself moves or sizes its header sections.
+    bool m_applique = false;
+    std::unique_ptr<QObject> m_filtre;
+};

@@ -1,0 +1,193 @@
+#include "model/compteur/revision_compteur.h"
+
+#include "platform/core/message_format.h"
+#include "platform/core/resources.h"
+#include "platform/core/services.h"
+#include "resource_ids.h"
+#include "security/comptes/droits.h"
+
+bool revision_eligible(int bouton, const CEchantillon_compteur& e)
+{
+    if (e.m_supprime)
+        return false;
+    const int s = e.m_statut_revision;
+    switch (bouton) {
+    case BOUTON_REVISER:
+    case BOUTON_SIGNER_REVISION:
+        return s == STATUT_NON_REVISE || s == STATUT_REVISE || s == STATUT_REJETE;
+    case BOUTON_SIGNER_APPROBATION:
+    case BOUTON_SIGNER_REJET:
+        return s == STATUT_REVISION_SIGNEE;
+    default:
+        return false;
+    }
+}
+
+bool revision_signee(int bouton) { return bouton != BOUTON_REVISER; }
+
+int message_revision_impossible(int bouton)
+{
+    return bouton == BOUTON_REVISER ? IDS_REVISION_IMPOSSIBLE : IDS_SIGNATURE_IMPOSSIBLE;
+}
+
+bool applique_revision(int bouton, CEchantillon_compteur& e, const Auteur_modification& auteur, AuditSink& audit)
+{
+    if (!revision_eligible(bouton, e))
+        return false;
+    static constexpr int k_statuts[] = {STATUT_REVISE, STATUT_REVISION_SIGNEE, STATUT_APPROUVE, STATUT_REJETE};
+    e.m_statut_revision = k_statuts[bouton];
+    if (bouton == BOUTON_REVISER || bouton == BOUTON_SIGNER_REVISION) {
+        e.m_reviseur = auteur.utilisateur;
+        e.m_date_revision = auteur.date;
+        e.m_heure_revision = auteur.heure;
+    }
+    else {
+        e.m_approbateur = auteur.utilisateur;
+        e.m_date_approbation = auteur.date;
+        e.m_heure_approbation = auteur.heure;
+    }
+    ajoute_modification_revision(e, auteur, audit);
+    return true;
+}
+
+namespace {
+
+void ajoute_entree(CEchantillon_compteur& e, const CString& texte, const Auteur_modification& auteur)
+{
+    CEntree_historique entree;
+    entree.m_date = auteur.date;
+    entree.m_heure = auteur.heure;
+    entree.m_utilisateur = auteur.utilisateur;
+    entree.m_texte = texte;
+    ++e.m_nombre_modifications;
+    e.m_historique.push_back(entree);
+}
+
+} // namespace
+
+void ajoute_modification(CEchantillon_compteur& e, const CString& texte, const Auteur_modification& auteur,
+                         AuditSink& audit)
+{
+    ajoute_entree(e, texte, auteur);
+    audit.ajoute_audit_trail(auteur.utilisateur,
+                             load_string(IDS_NUMERO_ECHANTILLON) + CString::Formatted(u" %s. ", e.m_numero) + texte);
+}
+
+CString commentaire_revision(const CEchantillon_compteur& e)
+{
+    int id = 0;
+    switch (e.m_statut_revision) {
+    case STATUT_REVISE: id = IDS_HISTORIQUE_REVISION; break;
+    case STATUT_REVISION_SIGNEE: id = IDS_HISTORIQUE_REVISION_SIGNEE; break;
+    case STATUT_APPROUVE: id = IDS_HISTORIQUE_APPROBATION; break;
+    case STATUT_REJETE: id = IDS_HISTORIQUE_REJET; break;
+    default: return {};
+    }
+    return format_message(load_string(id), {e.m_numero});
+}
+
+void ajoute_modification_revision(CEchantillon_compteur& e, const Auteur_modification& auteur, AuditSink& audit)
+{
+    const CString texte = commentaire_revision(e);
+    ajoute_entree(e, texte, auteur);
+    audit.ajoute_audit_trail(auteur.utilisateur, texte);
+}
+
+bool supprime_echantillon(CEchantillon_compteur& e, const Auteur_modification& auteur, AuditSink& audit)
+{
+    if (e.m_supprime)
+        return false;
+    e.m_supprime = true;
+    ajoute_modification(e, load_string(IDS_ENREGISTREMENT_SUPPRIME), auteur, audit);
+    e.m_numero = numero_marque_supprime(e.m_numero);
+    return true;
+}
+
+bool restaure_echantillon(CEchantillon_compteur& e, const Auteur_modification& auteur, AuditSink& audit)
+{
+    if (!e.m_supprime)
+        return false;
+    e.m_supprime = false;
+    e.m_numero = numero_restaure(e.m_numero);
+    ajoute_modification(e, load_string(IDS_ENREGISTREMENT_RESTAURE), auteur, audit);
+    return true;
+}
+
+Boutons_revision boutons_revision_visibles(int nombre_comptes, int niveau_acces, bool droit_edition,
+                                           bool droit_approbation)
+{
+    Boutons_revision b;
+    if (nombre_comptes < 2) {
+        b.reviser = b.signer_revision = droit_edition;
+        b.signer_approbation = b.signer_rejet = droit_approbation;
+        return b;
+    }
+    switch (niveau_acces) {
+    case NIVEAU_MANAGER_ADMIN:
+    case NIVEAU_ANALYSTE:
+    case NIVEAU_MANAGER:
+        b.reviser = b.signer_revision = true;
+        break;
+    case NIVEAU_APPROBATEUR:
+        b.signer_approbation = b.signer_rejet = true;
+        break;
+    default:
+        break;
+    }
+    return b;
+}
+
+bool echantillon_navigable(const CEchantillon_compteur& e)
+{
+    return !e.m_supprime && !e.m_images[0].chemin.IsEmpty();
+}
+
+Navigation_echantillons::Navigation_echantillons(const std::vector<std::unique_ptr<CEchantillon_compteur>>& echantillons,
+                                                 const Table_resultats& table, long& courant)
+    : m_echantillons(echantillons), m_table(table), m_courant(courant)
+{
+}
+
+bool Navigation_echantillons::atteignable(long i) const
+{
+    return i >= 0 && i < static_cast<long>(m_echantillons.size()) && echantillon_navigable(*m_echantillons[i]) &&
+           m_table.ligne_echantillon(i) >= 0;
+}
+
+long Navigation_echantillons::cherche(long depart, int pas)
+{
+    const long n = static_cast<long>(m_echantillons.size());
+    for (long i = depart; i >= 0 && i < n; i += pas)
+        if (atteignable(i)) {
+            m_courant = i;
+            return i;
+        }
+    return -1;
+}
+
+long Navigation_echantillons::premier()
+{
+    if (m_echantillons.empty() || m_courant == 0)
+        return -1;
+    m_courant = 0;
+    return cherche(0, 1);
+}
+
+long Navigation_echantillons::suivant()
+{
+    return m_courant < 0 ? cherche(0, 1) : cherche(m_courant + 1, 1);
+}
+
+long Navigation_echantillons::precedent()
+{
+    return m_courant <= 0 ? -1 : cherche(m_courant - 1, -1);
+}
+
+long Navigation_echantillons::dernier()
+{
+    const long fin = static_cast<long>(m_echantillons.size()) - 1;
+    if (fin < 0 || m_courant == fin)
+        return -1;
+    m_courant = fin;
+    return cherche(fin, -1);
+}

@@ -1,0 +1,90 @@
+#pragma once
+// The review workflow of counter samples and the history of changes made to
+// them from the results list: which review button moves which sample, what
+// it writes on it, the history entry and the audit line of every change,
+// deleting and restoring a sample, which review buttons a user sees, and the
+// walk between samples of the record dialog.
+
+#include "model/compteur/table_resultats.h"
+#include "model/echantillons/echantillon_compteur.h"
+#include "platform/core/cstring.h"
+
+#include <memory>
+#include <vector>
+
+class AuditSink;
+
+// The four review buttons of the report view.
+enum BOUTON_REVISION : int {
+    BOUTON_REVISER = 0,
+    BOUTON_SIGNER_REVISION = 1,
+    BOUTON_SIGNER_APPROBATION = 2,
+    BOUTON_SIGNER_REJET = 3,
+};
+
+// The moment and the user a change is made under.
+struct Auteur_modification {
+    CString utilisateur;
+    CString date;
+    CString heure;
+};
+
+// True when the button changes this sample now (never a deleted one).
+bool revision_eligible(int bouton, const CEchantillon_compteur& e);
+// The button asks for a signature (all but REVIEW).
+bool revision_signee(int bouton);
+// The message shown when the button changed no sample.
+int message_revision_impossible(int bouton);
+// Moves an eligible sample to the button's status, names the reviewer or
+// approver with the date and time, and adds the history entry with its audit
+// line. False (and nothing changed) when the sample is not eligible.
+bool applique_revision(int bouton, CEchantillon_compteur& e, const Auteur_modification& auteur, AuditSink& audit);
+
+// A history entry with the text as comment; the change count grows by one;
+// audit line "Sample N° <number>. <text>" under the user.
+void ajoute_modification(CEchantillon_compteur& e, const CString& texte, const Auteur_modification& auteur,
+                         AuditSink& audit);
+// The history entry of the sample's review status (texts 2763 to 2766 of
+// old, empty for any other status); the audit line is the comment alone.
+void ajoute_modification_revision(CEchantillon_compteur& e, const Auteur_modification& auteur, AuditSink& audit);
+CString commentaire_revision(const CEchantillon_compteur& e);
+
+// Marks a sample deleted ("X" + number + "X", history "Record deleted").
+// False when it already was.
+bool supprime_echantillon(CEchantillon_compteur& e, const Auteur_modification& auteur, AuditSink& audit);
+// Clears the mark (first and last characters removed, "Record restored").
+// False when the sample was not deleted.
+bool restaure_echantillon(CEchantillon_compteur& e, const Auteur_modification& auteur, AuditSink& audit);
+
+struct Boutons_revision {
+    bool reviser = false;
+    bool signer_revision = false;
+    bool signer_approbation = false;
+    bool signer_rejet = false;
+};
+// With fewer than two accounts the rights decide; with more, the access
+// level of the logged-in account.
+Boutons_revision boutons_revision_visibles(int nombre_comptes, int niveau_acces, bool droit_edition,
+                                           bool droit_approbation);
+
+// The samples the record dialog walks through: not deleted, with a picture.
+bool echantillon_navigable(const CEchantillon_compteur& e);
+// The walk of the record dialog from the current sample index (-1: none).
+// Each gives the index reached and makes it current, or -1 (current kept)
+// when there is none; only samples that have a row in `table` are reached.
+class Navigation_echantillons {
+public:
+    Navigation_echantillons(const std::vector<std::unique_ptr<CEchantillon_compteur>>& echantillons,
+                            const Table_resultats& table, long& courant);
+    long premier();
+    long suivant();
+    long precedent();
+    long dernier();
+
+private:
+    bool atteignable(long i) const;
+    long cherche(long depart, int pas);
+    const std::vector<std::unique_ptr<CEchantillon_compteur>>& m_echantillons;
+    const Table_resultats& m_table;
+    long& m_courant;
+};

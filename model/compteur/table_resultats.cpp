@@ -1,0 +1,409 @@
+#include "model/compteur/table_resultats.h"
+
+#include "analysis/codes/codes_analyse.h"
+#include "platform/core/message_format.h"
+#include "platform/core/resources.h"
+#include "resource_ids.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace {
+
+constexpr int k_titres[NB_COLONNES_FIXES] = {
+    IDS_NUMERO_ECHANTILLON, IDS_COLONNE_VALIDATION, IDS_COLONNE_NOMBRE, IDS_COLONNE_DILUTION,
+    IDS_COLONNE_VOLUME, IDS_COLONNE_UFC_ML, IDS_COLONNE_PRORATA, IDS_COLONNE_SURFACE,
+    IDS_COLONNE_SENSIBILITE, IDS_COLONNE_PARAMETRES, IDS_COLONNE_AUTO_FORCE, IDS_COLONNE_DIAMETRE_MOYEN,
+    IDS_COLONNE_DIAMETRE_MIN, IDS_COLONNE_DIAMETRE_MAX, IDS_COLONNE_DEBRIS, IDS_COLONNE_COMMENTAIRE,
+    IDS_COLONNE_DATE, IDS_COLONNE_HEURE, IDS_COLONNE_COMPTE_PAR, IDS_COLONNE_REVISION,
+};
+
+CString exposant(double valeur) { return CString::Formatted(u"%3.3E", valeur); }
+
+int nombre_classes(const CEchantillon_compteur& e) { return std::clamp(e.m_nombre_classes, 0, NOMBRE_CLASSES_MAX); }
+
+// Counted share of the plate in percent; 0 when the plated volume is 0.
+double surface(const CEchantillon_compteur& e)
+{
+    const double plaque = e.m_parametre.m_volume_inocule;
+    return plaque != 0 ? e.m_volume * 100.0 / plaque : 0.0;
+}
+
+// round(count x 100 / area); empty when the area gives no finite number.
+CString prorata(int nombre, double aire)
+{
+    const double v = nombre * 100.0 / aire;
+    if (!std::isfinite(v))
+        return {};
+    return CString::Formatted(u"%d", static_cast<int>(v + 0.5));
+}
+
+CString diametre(double d) { return CString::Formatted(u"%.2f", d); }
+
+void ecrit_diametres(std::vector<CString>& t, const CDiametres& d)
+{
+    if (d.moyen == 0)
+        return;
+    t[11] = diametre(d.moyen);
+    t[12] = diametre(d.min);
+    t[13] = diametre(d.max);
+}
+
+struct Enregistrement {
+    double facteur;
+    int nombre;
+    float volume;
+    int statut;
+};
+
+class Constructeur {
+public:
+    Constructeur(const std::vector<std::unique_ptr<CEchantillon_compteur>>& echantillons, int mode,
+                 const Options_resultats& options)
+        : m_echantillons(echantillons), m_options(options)
+    {
+        m_table.mode = mode;
+        m_table.nombre_colonnes = mode == MODE_MULTILIGNES ? NB_COLONNES_FIXES + 1 : NB_COLONNES_FIXES;
+    }
+
+    Table_resultats construit()
+    {
+        const size_t n = m_echantillons.size();
+        size_t i = passe_supprimes(0);
+        while (i < n) {
+            size_t courant = i;
+            for (;;) {
+                ajoute_lignes(courant);
+                compte(*m_echantillons[courant]);
+                const size_t suivant = passe_supprimes(courant + 1);
+                if (suivant < n && meme_groupe(*m_echantillons[courant], *m_echantillons[suivant])) {
+                    courant = suivant;
+                    continue;
+                }
+                ferme_groupe(*m_echantillons[courant]);
+                i = suivant;
+                break;
+            }
+        }
+        m_table.titres.resize(m_table.nombre_colonnes);
+        for (int c = 0; c < m_table.nombre_colonnes; ++c) {
+            if (c < NB_COLONNES_FIXES)
+                m_table.titres[c] = titre_colonne(c, m_options.robot);
+            else if (m_table.mode == MODE_MULTILIGNES)
+                m_table.titres[c] = titre_colonne_classe_multilignes();
+            else
+                m_table.titres[c] = titre_colonne_classe((c - NB_COLONNES_FIXES) / 2 + 1, (c - NB_COLONNES_FIXES) % 2 == 1);
+        }
+        for (Ligne_resultat& l : m_table.lignes)
+            l.textes.resize(m_table.nombre_colonnes);
+        return std::move(m_table);
+    }
+
+private:
+    static bool meme_groupe(const CEchantillon_compteur& a, const CEchantillon_compteur& b)
+    {
+        return a.m_numero == b.m_numero && a.m_parametre.m_nom == b.m_parametre.m_nom;
+    }
+
+    // Deleted samples keep their rows but join no group.
+    size_t passe_supprimes(size_t i)
+    {
+        while (i < m_echantillons.size() && m_echantillons[i]->m_supprime)
+            ajoute_lignes(i++);
+        return i;
+    }
+
+    Ligne_resultat& nouvelle_ligne()
+    {
+        m_table.lignes.emplace_back();
+        m_table.lignes.back().textes.resize(NB_COLONNES_FIXES + 2 * NOMBRE_CLASSES_MAX);
+        return m_table.lignes.back();
+    }
+
+    void ajoute_lignes(size_t indice)
+    {
+        const CEchantillon_compteur& e = *m_echantillons[indice];
+        const bool spirale = e.m_parametre.m_type_ensemencement == ENSEMENCEMENT_SPIRALE;
+        const bool automatique = e.est_compte_automatique();
+        const double aire = surface(e);
+
+        Ligne_resultat& l = nouvelle_ligne();
+        l.donnee = static_cast<long>(indice);
+        l.supprime = e.m_supprime;
+        if (e.m_supprime)
+            l.image = {Image_resultat::FIXE, IMAGE_SUPPRIME};
+        else if (!e.m_images[0].chemin.IsEmpty())
+            l.image = {Image_resultat::VIGNETTE, static_cast<long>(indice)};
+        auto& t = l.textes;
+        t[0] = e.m_numero;
+        if (m_options.robot)
+            t[1] = load_string(e.m_valide ? IDS_VALIDE : IDS_EN_ATTENTE);
+        else
+            t[1] = texte_approbation(e);
+        t[2] = CString::Formatted(u"%d", e.m_nombre_ufc);
+        t[3] = e.m_taux_dilution.texte(m_options.separateur);
+        t[4] = CString::Formatted(u"%f", static_cast<double>(spirale ? e.m_volume : e.m_parametre.m_volume_inocule));
+        t[5] = exposant(e.m_concentration);
+        if (!spirale && automatique) {
+            t[6] = prorata(e.m_nombre_ufc, aire);
+            t[7] = CString::Formatted(u"%f", aire);
+        }
+        if (automatique && (e.m_parametre.m_milieu == MILIEU_PERSONNALISE || e.m_parametre.m_milieu == MILIEU_YM))
+            t[8] = CString::Formatted(u"%3d", e.m_parametre.m_sensibilite);
+        t[9] = e.m_parametre.m_nom;
+        t[10] = load_string(automatique ? IDS_COMPTE_AUTOMATIQUE : IDS_COMPTE_FORCE);
+        ecrit_diametres(t, e.m_diametres);
+        t[14] = diametre(e.m_parametre.m_diametre_debris);
+        t[15] = e.m_commentaire;
+        t[16] = e.m_date_comptage;
+        t[17] = e.m_heure_comptage;
+        if (e.m_nombre_modifications >= 1 && !e.m_historique.empty())
+            t[18] = e.m_historique.front().m_utilisateur;
+        t[19] = texte_revision(e);
+
+        const int classes = nombre_classes(e);
+        if (m_table.mode == MODE_DETAILS) {
+            m_table.nombre_colonnes = std::max(m_table.nombre_colonnes, NB_COLONNES_FIXES + 2 * classes);
+            for (int c = 1; c <= classes; ++c) {
+                t[NB_COLONNES_FIXES + 2 * (c - 1)] = CString::Formatted(u"%d", e.m_ufc_classe[c]);
+                t[NB_COLONNES_FIXES + 2 * (c - 1) + 1] = exposant(e.m_concentration_classe[c]);
+            }
+        }
+        else if (m_table.mode == MODE_MULTILIGNES && !e.m_supprime) {
+            for (int c = 1; c <= classes; ++c) {
+                Ligne_resultat& lc = nouvelle_ligne();
+                lc.donnee = static_cast<long>(indice);
+                lc.ligne_classe = true;
+                lc.image = image_classe(e, c);
+                auto& tc = lc.textes;
+                tc[COLONNE_CLASSE] = nom_classe(e, c);
+                tc[2] = CString::Formatted(u"%d", e.m_ufc_classe[c]);
+                tc[5] = exposant(e.m_concentration_classe[c]);
+                if (e.m_automatique_classe[c])
+                    tc[6] = prorata(e.m_ufc_classe[c], aire);
+                tc[10] = load_string(e.m_automatique_classe[c] ? IDS_COMPTE_AUTOMATIQUE : IDS_COMPTE_FORCE);
+                ecrit_diametres(tc, e.m_diametres_classe[c]);
+            }
+        }
+    }
+
+    // What one sample of a group brings to its averages.
+    void compte(const CEchantillon_compteur& e)
+    {
+        if (m_table.mode == MODE_ICONES || e.m_statut_limite_total == LIMITE_DEPASSEE)
+            return;
+        m_enregistrements.push_back({static_cast<double>(e.m_taux_dilution.applique(1.0f)), e.m_nombre_ufc, e.m_volume,
+                                     e.m_statut_limite_total});
+        if (e.m_statut_limite_caracteristique != LIMITE_DEPASSEE)
+            ++m_compteur_a;
+        if (e.m_statut_limite_caracteristique == LIMITE_RESPECTEE)
+            ++m_compteur_b;
+        const int classes = nombre_classes(e);
+        const bool spirale = e.m_parametre.m_type_ensemencement == ENSEMENCEMENT_SPIRALE;
+        for (int c = 1; c <= classes; ++c) {
+            if (c == 1 && e.m_statut_limite_caracteristique == LIMITE_DEPASSEE)
+                continue;
+            m_classes_groupe = std::max(m_classes_groupe, c);
+            m_n[c] += e.m_ufc_classe[c];
+            if (spirale)
+                m_v[c] += e.m_ufc_classe[c] == 0 ? static_cast<double>(e.m_volume)
+                                                 : e.m_ufc_classe[c] / static_cast<double>(e.m_concentration_classe[c]);
+            else
+                m_v[c] += static_cast<double>(e.m_taux_dilution.applique(e.m_volume));
+        }
+    }
+
+    // Class average; empty when the summed volume gives no finite number.
+    CString moyenne_classe(int c) const
+    {
+        if (m_v[c] == 0)
+            return {};
+        const double v = m_n[c] / m_v[c];
+        return std::isfinite(v) ? exposant(v) : CString();
+    }
+
+    void ferme_groupe(const CEchantillon_compteur& dernier)
+    {
+        std::stable_sort(m_enregistrements.begin(), m_enregistrements.end(), [](const auto& a, const auto& b) {
+            return a.facteur != b.facteur ? a.facteur > b.facteur : a.nombre > b.nombre;
+        });
+        double precedent = m_enregistrements.empty() ? 0 : m_enregistrements.front().facteur;
+        int niveaux = 0, utilises = 0;
+        bool pris = false;
+        long long somme_nombres = 0;
+        float somme_poids = 0;
+        for (const Enregistrement& r : m_enregistrements) {
+            if (r.facteur == precedent) {
+                if (pris)
+                    --niveaux;
+            }
+            else
+                precedent = r.facteur;
+            if (niveaux >= 2)
+                break;
+            if (r.statut == LIMITE_RESPECTEE || (r.statut == LIMITE_NON_ATTEINTE && pris)) {
+                pris = true;
+                somme_nombres += r.nombre;
+                somme_poids += static_cast<float>(r.facteur * r.volume);
+                ++utilises;
+                ++niveaux;
+            }
+        }
+        if (utilises >= 2) {
+            Ligne_resultat& l = nouvelle_ligne();
+            l.donnee = LIGNE_MOYENNE;
+            l.image = {Image_resultat::FIXE, IMAGE_MOYENNE};
+            l.textes[0] = dernier.m_numero;
+            l.textes[2] = load_string(IDS_LIGNE_MOYENNE);
+            // A summed weight of 0 leaves the cell empty.
+            const float moyenne = static_cast<float>(somme_nombres) / somme_poids;
+            if (somme_poids != 0 && std::isfinite(moyenne))
+                l.textes[5] = exposant(moyenne);
+            if (m_table.mode == MODE_DETAILS) {
+                for (int c = 1; c <= m_classes_groupe; ++c)
+                    l.textes[NB_COLONNES_FIXES + 2 * (c - 1) + 1] = moyenne_classe(c);
+            }
+            else if (m_table.mode == MODE_MULTILIGNES && m_compteur_a >= 2 && m_compteur_b >= 1) {
+                for (int c = 1; c <= m_classes_groupe; ++c) {
+                    Ligne_resultat& lc = nouvelle_ligne();
+                    lc.donnee = LIGNE_MOYENNE;
+                    lc.ligne_classe = true;
+                    lc.image = image_classe(dernier, c);
+                    lc.textes[COLONNE_CLASSE] = nom_classe(dernier, c);
+                    lc.textes[2] = load_string(IDS_LIGNE_MOYENNE);
+                    lc.textes[5] = moyenne_classe(c);
+                }
+            }
+        }
+        m_enregistrements.clear();
+        m_n.fill(0);
+        m_v.fill(0);
+        m_classes_groupe = 0;
+    }
+
+    const std::vector<std::unique_ptr<CEchantillon_compteur>>& m_echantillons;
+    const Options_resultats& m_options;
+    Table_resultats m_table;
+    std::vector<Enregistrement> m_enregistrements;
+    std::array<long long, NOMBRE_CLASSES_MAX + 1> m_n{};
+    std::array<double, NOMBRE_CLASSES_MAX + 1> m_v{};
+    int m_classes_groupe = 0;
+    // List-wide, never reset per group.
+    int m_compteur_a = 0;
+    int m_compteur_b = 0;
+};
+
+CString signature(int libelle, const CString& utilisateur, const CString& date, const CString& heure)
+{
+    return CString::Formatted(u"%s %s (%s %s)", load_string(libelle), utilisateur, date, heure);
+}
+
+} // namespace
+
+const CString& Ligne_resultat::texte(int colonne) const
+{
+    static const CString vide;
+    return colonne >= 0 && colonne < static_cast<int>(textes.size()) ? textes[colonne] : vide;
+}
+
+int Table_resultats::ligne_echantillon(long indice) const
+{
+    for (size_t i = 0; i < lignes.size(); ++i)
+        if (lignes[i].donnee == indice)
+            return static_cast<int>(i);
+    return -1;
+}
+
+CString titre_colonne(int colonne, bool robot)
+{
+    if (colonne == 1 && !robot)
+        return load_string(IDS_COLONNE_APPROBATION);
+    if (colonne < 0 || colonne >= NB_COLONNES_FIXES)
+        return {};
+    return load_string(k_titres[colonne]);
+}
+
+CString titre_colonne_classe(int classe, bool concentration)
+{
+    return format_message(load_string(concentration ? IDS_COLONNE_UFC_ML_N : IDS_COLONNE_CLASSE_N), {classe});
+}
+
+CString titre_colonne_classe_multilignes() { return load_string(IDS_COLONNE_CLASSE); }
+
+CString texte_revision(const CEchantillon_compteur& e)
+{
+    if (e.m_reviseur.IsEmpty())
+        return {};
+    return signature(e.m_statut_revision == STATUT_REVISE ? IDS_REVISION_EFFECTUEE : IDS_REVISION_SIGNEE, e.m_reviseur,
+                     e.m_date_revision, e.m_heure_revision);
+}
+
+CString texte_approbation(const CEchantillon_compteur& e)
+{
+    if (e.m_approbateur.IsEmpty())
+        return {};
+    return signature(e.m_statut_revision == STATUT_APPROUVE ? IDS_APPROBATION_SIGNEE : IDS_REJET_SIGNE,
+                     e.m_approbateur, e.m_date_approbation, e.m_heure_approbation);
+}
+
+CString nom_classe(const CEchantillon_compteur& e, int classe)
+{
+    switch (e.m_parametre.m_milieu) {
+    case MILIEU_PETRIFILM_ENTERO:
+    case MILIEU_PETRIFILM_CC:
+        return load_string(classe == 1 ? IDS_AVEC_BULLE : IDS_SANS_BULLE);
+    case MILIEU_PETRIFILM_EC_CC:
+        return load_string(classe == 1 ? IDS_E_COLI : classe == 2 ? IDS_COLIFORME_GAZ : IDS_COLIFORME_SANS_GAZ);
+    case MILIEU_BAIRD_PARKER:
+        return load_string(classe == 1 ? IDS_AVEC_HALO : IDS_SANS_HALO);
+    default:
+        break;
+    }
+    const Cparametre& p = e.m_parametre;
+    if (classe < 1 || classe > p.m_nombre_classes_definies || classe > NOMBRE_ENTREES_CLASSES)
+        return {};
+    const int entree = p.m_indices_classes[classe - 1];
+    return entree >= 0 && entree < NOMBRE_ENTREES_CLASSES ? p.m_classes[entree].m_nom : CString();
+}
+
+Image_resultat image_classe(const CEchantillon_compteur& e, int classe)
+{
+    const auto fixe = [](int image) { return Image_resultat{Image_resultat::FIXE, image}; };
+    switch (e.m_parametre.m_milieu) {
+    case MILIEU_PETRIFILM_ENTERO:
+    case MILIEU_PETRIFILM_CC:
+        return fixe(classe == 1 ? IMAGE_BULLES : IMAGE_COLONIES);
+    case MILIEU_BAIRD_PARKER:
+        return fixe(classe == 1 ? IMAGE_HALO : IMAGE_COLONIES);
+    case MILIEU_PETRIFILM_EC_CC:
+        if (classe == 2)
+            return fixe(IMAGE_BULLES);
+        if (classe == 3)
+            return fixe(IMAGE_COLONIES);
+        break;
+    default:
+        break;
+    }
+    const Cparametre& p = e.m_parametre;
+    COLORREF couleur = 0;
+    if (classe >= 1 && classe <= p.m_nombre_classes_definies && classe <= NOMBRE_ENTREES_CLASSES) {
+        const int entree = p.m_indices_classes[classe - 1];
+        if (entree >= 0 && entree < NOMBRE_ENTREES_CLASSES)
+            couleur = p.m_classes[entree].m_couleur;
+    }
+    return {Image_resultat::PASTILLE, static_cast<long>(couleur)};
+}
+
+Table_resultats construit_table_resultats(const std::vector<std::unique_ptr<CEchantillon_compteur>>& echantillons,
+                                          int mode, const Options_resultats& options)
+{
+    return Constructeur(echantillons, mode, options).construit();
+}
+
+CString numero_marque_supprime(const CString& numero) { return u"X" + numero + u"X"; }
+
+CString numero_restaure(const CString& numero)
+{
+    return numero.GetLength() >= 2 ? numero.Mid(1, numero.GetLength() - 2) : CString();
+}

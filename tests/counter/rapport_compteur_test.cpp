@@ -1,0 +1,655 @@
+// The counter report view and its results list on real widgets: display
+// modes, the review buttons, deletion and restore, the record dialog through
+// a fake, the header's column menu, dropped files.
+
+#include "counter/rapport_compteur_view.h"
+
+#include "counter/compteur_doc.h"
+#include "hote_test.h"
+
+#include "model/reglages/reglages_application.h"
+#include "model/reglages/reglages_modes.h"
+#include "platform/core/paths.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/scripted_host.h"
+#include "resource_ids.h"
+#include "security/comptes/droits.h"
+#include "tests/support/files.h"
+#include "tests/reports/outils_rapport.h"
+
+#include <QDir>
+#include <QHeaderView>
+#include <QImage>
+#include <QTest>
+#include <QTreeWidget>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::unique_ptr<CEchantillon_compteur> echantillon(const CString& numero, const CString& dilution, int nombre,
+                                                   int statut = LIMITE_RESPECTEE)
+{
+    auto e = std::make_unique<CEchantillon_compteur>();
+    e->m_numero = numero;
+    e->m_taux_dilution = CTauxDilution(dilution, true);
+    e->m_nombre_ufc = nombre;
+    e->m_volume = 1.0f;
+    e->m_statut_limite_total = statut;
+    e->m_parametre.m_nom = u"Set A";
+    e->m_concentration = static_cast<float>(nombre / e->m_taux_dilution.applique(1.0f));
+    return e;
+}
+
+// A document in front of its report view, on a widget of its own.
+struct Rapport {
+    explicit Rapport(HoteTest& hote) : doc(hote)
+    {
+        doc.OnNewDocument();
+        parent.resize(1000, 400);
+        vue = new CRapportCompteurView;
+        vue->Create(&parent);
+        vue->widget()->resize(1000, 400);
+        doc.AddView(vue);
+    }
+    ~Rapport() { doc.RemoveView(vue); delete vue; }
+    void demarre() { vue->OnInitialUpdate(); }
+    QTreeWidget& arbre() { return *vue->m_resultats.arbre(); }
+    CString texte(int ligne, int colonne) { return from_qt_text(arbre().topLevelItem(ligne)->text(colonne)); }
+    static CString from_qt_text(const QString& s)
+    {
+        return CString(std::u16string_view(reinterpret_cast<const char16_t*>(s.utf16()), static_cast<size_t>(s.size())));
+    }
+    CEchantillon_compteur& echantillon(int i) { return *doc.m_session.m_echantillons[i]; }
+    void selectionne(std::initializer_list<int> lignes)
+    {
+        arbre().clearSelection();
+        for (int l : lignes)
+            arbre().topLevelItem(l)->setSelected(true);
+    }
+
+    CCompteurDoc doc;
+    QWidget parent;
+    CRapportCompteurView* vue = nullptr;
+};
+
+class VueRapport : public ::testing::Test {
+protected:
+    VueRapport() : hote(racine.path()), rapport(hote)
+    {
+        colonnes_par_defaut(true);
+        hote.reglages().m_nb_comptes = 1;
+    }
+    ~VueRapport() override { colonnes_par_defaut(true); }
+    void TearDown() override { EXPECT_TRUE(ui.done()); }
+    void trois_dilutions()
+    {
+        rapport.doc.ajoute_a_la_liste(echantillon(u"S1", u"1e-1", 120));
+        rapport.doc.ajoute_a_la_liste(echantillon(u"S1", u"1e-2", 15, LIMITE_NON_ATTEINTE));
+        rapport.doc.ajoute_a_la_liste(echantillon(u"S1", u"1e-3", 2, LIMITE_NON_ATTEINTE));
+    }
+
+    TempFolder racine;
+    HoteTest hote;
+    ScriptedHost ui{[](const std::string& m) { ADD_FAILURE() << m; }};
+    Rapport rapport;
+};
+
+TEST_F(VueRapport, RemplitEtChangeDeModes)
+{
+    trois_dilutions();
+    rapport.demarre();
+    ASSERT_EQ(rapport.arbre().topLevelItemCount(), 4);
+    EXPECT_EQ(rapport.texte(3, 2), u"--- Average ---");
+    EXPECT_EQ(rapport.texte(3, 5), u"1.227E+03");
+    // The last row is selected after a fill that adds rows.
+    EXPECT_TRUE(rapport.arbre().topLevelItem(3)->isSelected());
+
+    CComboBox* combo = rapport.vue->item<CComboBox>(IDC_MODE_AFFICHAGE);
+    ASSERT_NE(combo, nullptr);
+    EXPECT_EQ(combo->GetCount(), 3);
+    combo->SetCurSel(MODE_ICONES);
+    rapport.vue->OnModeAffichage();
+    EXPECT_EQ(rapport.vue->m_resultats.m_mode_affichage, MODE_ICONES);
+    EXPECT_EQ(rapport.arbre().topLevelItemCount(), 3);
+    EXPECT_TRUE(rapport.arbre().isColumnHidden(2));
+
+    combo->SetCurSel(MODE_MULTILIGNES);
+    rapport.vue->OnModeAffichage();
+    EXPECT_EQ(rapport.arbre().columnCount(), 21);
+    EXPECT_EQ(rapport.arbre().topLevelItemCount(), 4);
+
+    // A new sample (hint 1) refills the list.
+    rapport.doc.ajoute_a_la_liste(echantillon(u"S2", u"1", 50));
+    rapport.doc.UpdateAllViews(nullptr, HINT_COMPTEUR_ECHANTILLON_AJOUTE);
+    EXPECT_EQ(rapport.arbre().topLevelItemCount(), 5);
+}
+
+TEST_F(VueRapport, ColonneUnSansEtAvecRobot)
+{
+    rapport.doc.ajoute_a_la_liste(echantillon(u"S1", u"1", 10));
+    rapport.demarre();
+    EXPECT_EQ(Rapport::from_qt_text(rapport.arbre().headerItem()->text(1)), u"Approval");
+    hote.reglages().m_mode_robot = ROBOT_HOTE;
+    rapport.vue->m_resultats.remplit(false);
+    EXPECT_EQ(Rapport::from_qt_text(rapport.arbre().headerItem()->text(1)), u"Validation");
+    EXPECT_EQ(rapport.texte(0, 1), u"Waiting");
+}
+
+struct CasRevision {
+    int bouton;
+    int statut;
+    int nouveau;  // -1: unchanged, box 2777 or 2778
+};
+
+TEST_F(VueRapport, BoutonsDeRevision)
+{
+    const CasRevision cas[] = {
+        {IDC_REVISER, STATUT_NON_REVISE, STATUT_REVISE},   {IDC_REVISER, STATUT_REVISE, STATUT_REVISE},
+        {IDC_REVISER, STATUT_REJETE, STATUT_REVISE},       {IDC_REVISER, STATUT_APPROUVE, -1},
+        {IDC_SIGNER_REVISION, STATUT_NON_REVISE, STATUT_REVISION_SIGNEE},
+        {IDC_SIGNER_APPROBATION, STATUT_REVISE, -1},       {IDC_SIGNER_APPROBATION, STATUT_REVISION_SIGNEE, STATUT_APPROUVE},
+        {IDC_SIGNER_REJET, STATUT_REVISION_SIGNEE, STATUT_REJETE},
+    };
+    hote.approbation = true;
+    rapport.doc.ajoute_a_la_liste(echantillon(u"7", u"1", 10));
+    rapport.demarre();
+    CEchantillon_compteur& e = rapport.echantillon(0);
+    for (const CasRevision& c : cas) {
+        SCOPED_TRACE(testing::Message() << c.bouton << " " << c.statut);
+        e.m_statut_revision = c.statut;
+        e.m_reviseur.Empty();
+        const size_t historique = e.m_historique.size();
+        rapport.selectionne({0});
+        if (c.bouton != IDC_REVISER)
+            ui.expect_box(IDS_CONFIRME_SIGNATURE, IDYES);
+        if (c.nouveau < 0)
+            ui.expect_box(c.bouton == IDC_REVISER ? IDS_REVISION_IMPOSSIBLE : IDS_SIGNATURE_IMPOSSIBLE, IDOK);
+        ASSERT_TRUE(press(*rapport.vue, c.bouton));
+        EXPECT_EQ(e.m_statut_revision, c.nouveau < 0 ? c.statut : c.nouveau);
+        EXPECT_EQ(e.m_historique.size(), historique + (c.nouveau < 0 ? 0 : 1));
+        if (c.nouveau == STATUT_REVISE) {
+            EXPECT_EQ(e.m_reviseur, u"ana");
+        }
+    }
+    EXPECT_TRUE(hote.trace(u"Signed approval of \"7\" sample."));
+    EXPECT_TRUE(rapport.doc.IsModified());
+}
+
+TEST_F(VueRapport, SignatureParMotDePasseAvecDeuxComptes)
+{
+    hote.reglages().m_nb_comptes = 2;
+    hote.niveau = NIVEAU_ANALYSTE;
+    rapport.doc.ajoute_a_la_liste(echantillon(u"7", u"1", 10));
+    rapport.demarre();
+    rapport.selectionne({0});
+    hote.signature_acceptee = false;
+    ASSERT_TRUE(press(*rapport.vue, IDC_SIGNER_REVISION));
+    EXPECT_EQ(hote.signatures, 1);
+    EXPECT_EQ(rapport.echantillon(0).m_statut_revision, STATUT_NON_REVISE);
+    hote.signature_acceptee = true;
+    rapport.selectionne({0});
+    ASSERT_TRUE(press(*rapport.vue, IDC_SIGNER_REVISION));
+    EXPECT_EQ(rapport.echantillon(0).m_statut_revision, STATUT_REVISION_SIGNEE);
+    EXPECT_TRUE(hote.trace(u"Signed review of \"7\" sample."));
+}
+
+TEST_F(VueRapport, SansSelectionEtSupprimes)
+{
+    trois_dilutions();
+    rapport.echantillon(1).m_supprime = true;
+    rapport.echantillon(1).m_numero = u"XS1X";
+    rapport.demarre();
+    rapport.arbre().clearSelection();
+    ui.expect_box(IDS_AUCUN_ECHANTILLON_SELECTIONNE, IDOK);
+    ASSERT_TRUE(press(*rapport.vue, IDC_REVISER));
+    // The deleted sample and the average row are passed over.
+    rapport.selectionne({1});
+    ui.expect_box(IDS_REVISION_IMPOSSIBLE, IDOK);
+    ASSERT_TRUE(press(*rapport.vue, IDC_REVISER));
+    EXPECT_EQ(rapport.echantillon(1).m_statut_revision, STATUT_NON_REVISE);
+}
+
+TEST_F(VueRapport, SauvegardeAutomatiqueApresRevision)
+{
+    hote.reglages().m_sauvegarde_automatique = true;
+    rapport.doc.ajoute_a_la_liste(echantillon(u"7", u"1", 10));
+    const CString chemin = from_fs_path(racine.path() / "run.sca");
+    rapport.doc.SetPathName(chemin);
+    rapport.demarre();
+    rapport.selectionne({0});
+    ASSERT_TRUE(press(*rapport.vue, IDC_REVISER));
+    EXPECT_TRUE(fs::exists(to_fs_path(chemin)));
+    EXPECT_FALSE(rapport.doc.IsModified());
+}
+
+TEST_F(VueRapport, VisibiliteDesBoutons)
+{
+    struct Cas {
+        int comptes, niveau;
+        bool edition, approbation;
+        bool visibles[4];
+    };
+    const Cas cas[] = {
+        {1, -1, true, false, {true, true, false, false}},
+        {2, 5, true, true, {false, false, true, true}},
+        {2, 2, true, true, {false, false, false, false}},
+        {2, 4, false, false, {true, true, false, false}},
+    };
+    for (const Cas& c : cas) {
+        HoteTest h(racine.path() / std::to_string(c.comptes * 10 + c.niveau + 1));
+        h.reglages().m_nb_comptes = c.comptes;
+        h.niveau = c.niveau;
+        h.edition = c.edition;
+        h.approbation = c.approbation;
+        Rapport r(h);
+        r.demarre();
+        const int boutons[] = {IDC_REVISER, IDC_SIGNER_REVISION, IDC_SIGNER_APPROBATION, IDC_SIGNER_REJET};
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(r.vue->GetDlgItem(boutons[i])->IsWindowVisible(), c.visibles[i]) << c.niveau << " " << i;
+    }
+}
+
+TEST_F(VueRapport, ToucheSupprEtMenuDeLigne)
+{
+    rapport.doc.ajoute_a_la_liste(echantillon(u"12", u"1", 10));
+    rapport.doc.ajoute_a_la_liste(echantillon(u"13", u"1", 10));
+    rapport.demarre();
+    rapport.selectionne({0});
+    rapport.arbre().setFocus();
+    QTest::keyClick(&rapport.arbre(), Qt::Key_Delete);
+    CEchantillon_compteur& e = rapport.echantillon(0);
+    EXPECT_TRUE(e.m_supprime);
+    EXPECT_EQ(e.m_numero, u"X12X");
+    EXPECT_EQ(rapport.texte(0, 0), u"X12X");
+    EXPECT_EQ(e.m_historique.size(), 1u);
+    EXPECT_TRUE(hote.trace(u"Sample N° 12. Record deleted"));
+    EXPECT_TRUE(rapport.doc.IsModified());
+
+    // The row menu of the second sample: delete.
+    std::vector<std::vector<Element_menu>> menus;
+    int reponse = ID_SUPPRIMER_ECHANTILLON;
+    rapport.vue->m_resultats.m_choix_menu = [&](const std::vector<Element_menu>& m, const QPoint&) {
+        menus.push_back(m);
+        return reponse;
+    };
+    rapport.vue->m_resultats.OnRClick(1, {});
+    EXPECT_TRUE(rapport.echantillon(1).m_supprime);
+    EXPECT_EQ(rapport.echantillon(1).m_historique.size(), 1u);
+    EXPECT_TRUE(hote.trace(u"Sample N° 13. Record deleted"));
+
+    // Restore the first: exactly the first and last characters go.
+    rapport.echantillon(0).m_numero = u"XX12XX";
+    reponse = ID_RESTAURER_ECHANTILLON;
+    rapport.vue->m_resultats.OnRClick(0, {});
+    EXPECT_FALSE(rapport.echantillon(0).m_supprime);
+    EXPECT_EQ(rapport.echantillon(0).m_numero, u"X12X");
+    EXPECT_TRUE(hote.trace(u"Sample N° X12X. Record restored"));
+    ASSERT_EQ(menus.size(), 2u);
+    EXPECT_EQ(menus[1].size(), 1u);
+    EXPECT_EQ(menus[1][0].texte, u"Restore this record");
+
+    // Without the edit right: the key does nothing, a deleted sample has no menu.
+    hote.edition = false;
+    rapport.selectionne({0});
+    QTest::keyClick(&rapport.arbre(), Qt::Key_Delete);
+    EXPECT_FALSE(rapport.echantillon(0).m_supprime);
+    rapport.vue->m_resultats.OnRClick(1, {});
+    EXPECT_EQ(menus.size(), 2u);
+}
+
+class FauxDialogue final : public DialogueEchantillonCompteur {
+public:
+    struct Etat {
+        int charges = 0;
+        std::intptr_t fin = IDOK;
+        bool modifie = false;
+        std::function<void(CEchantillon_compteur&)> edite;
+        int impressions = 0, pdf = 0;
+        bool charge_ok = true;
+        CString pdf_session;
+        int nombre_pdf = 0;
+    };
+    explicit FauxDialogue(Etat& etat) : m_etat(etat) {}
+    bool charge_echantillon(CEchantillon_compteur& e) override
+    {
+        ++m_etat.charges;
+        m_e = &e;
+        return m_etat.charge_ok;
+    }
+    std::intptr_t DoModal() override
+    {
+        if (m_etat.edite)
+            m_etat.edite(*m_e);
+        return m_etat.fin;
+    }
+    bool modifie() const override { return m_etat.modifie; }
+    void imprime() override { ++m_etat.impressions; }
+    void exporte_pdf() override { ++m_etat.pdf; }
+    void construit_pdf(const CString& nom, int nombre) override
+    {
+        m_etat.pdf_session = nom;
+        m_etat.nombre_pdf = nombre;
+    }
+
+private:
+    Etat& m_etat;
+    CEchantillon_compteur* m_e = nullptr;
+};
+
+TEST_F(VueRapport, DoubleClicAvecLeDialogue)
+{
+    hote.reglages().m_sauvegarde_automatique = true;
+    rapport.doc.ajoute_a_la_liste(echantillon(u"A1", u"1", 10));
+    rapport.doc.ajoute_a_la_liste(echantillon(u"A2", u"1", 10));
+    const CString chemin = from_fs_path(racine.path() / "run.sca");
+    rapport.doc.SetPathName(chemin);
+    rapport.demarre();
+    FauxDialogue::Etat etat;
+    rapport.vue->m_resultats.m_fabrique_dialogue = [&](CResultats_compteur&) {
+        return std::make_unique<FauxDialogue>(etat);
+    };
+    etat.modifie = true;
+    etat.edite = [](CEchantillon_compteur& e) {
+        e.m_numero = u"B7";
+        e.m_nombre_ufc = 99;
+    };
+    rapport.vue->m_resultats.OnDblClk(1);
+    EXPECT_EQ(etat.charges, 1);
+    EXPECT_EQ(rapport.texte(1, 2), u"99");
+    EXPECT_TRUE(fs::exists(to_fs_path(chemin)));
+    EXPECT_FALSE(rapport.doc.IsModified());
+    // The last sample's new number gives the next proposal.
+    EXPECT_EQ(rapport.doc.m_numero_echantillon.m_numero_complet, u"B8");
+
+    // Cancelled or refused: nothing changes.
+    etat = {};
+    etat.fin = IDCANCEL;
+    rapport.vue->m_resultats.OnDblClk(0);
+    EXPECT_FALSE(rapport.doc.IsModified());
+    etat.charge_ok = false;
+    rapport.vue->m_resultats.OnDblClk(0);
+    EXPECT_EQ(etat.charges, 2);
+
+    // Print and PDF from the row menu.
+    etat = {};
+    int reponse = ID_IMPRIMER_ECHANTILLON;
+    rapport.vue->m_resultats.m_choix_menu = [&](const std::vector<Element_menu>&, const QPoint&) { return reponse; };
+    rapport.vue->m_resultats.OnRClick(0, {});
+    reponse = ID_PDF_ECHANTILLON;
+    rapport.vue->m_resultats.OnRClick(0, {});
+    EXPECT_EQ(etat.impressions, 1);
+    EXPECT_EQ(etat.pdf, 1);
+}
+
+TEST_F(VueRapport, NavigationDuDialogue)
+{
+    for (const char16_t* n : {u"1", u"2", u"3", u"4"}) {
+        auto e = echantillon(n, u"1", 10);
+        e->m_images[0].chemin = u"/nowhere/p.png";
+        rapport.doc.ajoute_a_la_liste(std::move(e));
+    }
+    rapport.echantillon(1).m_supprime = true;
+    rapport.echantillon(2).m_images[0].chemin.Empty();
+    rapport.demarre();
+    CResultats_compteur& liste = rapport.vue->m_resultats;
+    liste.m_position_courante = 0;
+    EXPECT_EQ(liste.premier_echantillon(), nullptr);
+    EXPECT_EQ(liste.echantillon_precedent(), nullptr);
+    EXPECT_EQ(liste.echantillon_suivant(), &rapport.echantillon(3));
+    EXPECT_TRUE(rapport.arbre().topLevelItem(3)->isSelected());
+    EXPECT_EQ(liste.echantillon_suivant(), nullptr);
+    EXPECT_EQ(liste.echantillon_precedent(), &rapport.echantillon(0));
+    EXPECT_EQ(liste.dernier_echantillon(), &rapport.echantillon(3));
+    EXPECT_FALSE(rapport.doc.IsModified());
+}
+
+TEST_F(VueRapport, FichiersDeposes)
+{
+    rapport.demarre();
+    rapport.vue->OnDropFiles({u"/data/run.sca", u"/data/other.sca"});
+    ASSERT_EQ(hote.sessions_ouvertes.size(), 1u);
+    EXPECT_EQ(hote.sessions_ouvertes[0], u"/data/run.sca");
+    EXPECT_TRUE(hote.documents_propose);
+    ui.expect_box(IDS_ECHEC_OUVERTURE_FICHIER, IDOK);
+    rapport.vue->OnDropFiles({u"/data/RUN.SCA"});
+    EXPECT_EQ(hote.sessions_ouvertes.size(), 1u);
+    ASSERT_FALSE(ui.boxes.empty());
+    EXPECT_EQ(ui.boxes.back().text, u"Failed to open \n/data/RUN.SCA file");
+}
+
+TEST_F(VueRapport, MenuDeColonnesPartageEntreDocuments)
+{
+    rapport.doc.ajoute_a_la_liste(echantillon(u"1", u"1", 10));
+    rapport.demarre();
+    HoteTest autre_hote(racine.path() / "autre");
+    Rapport autre(autre_hote);
+    autre.doc.ajoute_a_la_liste(echantillon(u"2", u"1", 10));
+    autre.demarre();
+
+    // "Comment" (column 15) hidden from the first list's header menu.
+    int id_commentaire = 0;
+    rapport.vue->m_resultats.m_choix_menu = [&](const std::vector<Element_menu>& menu, const QPoint&) {
+        for (const Element_menu& m : menu)
+            if (m.texte == u"Comment")
+                id_commentaire = m.id;
+        return id_commentaire;
+    };
+    rapport.vue->m_resultats.menu_colonnes({});
+    EXPECT_EQ(largeurs_colonnes[15], 0);
+    EXPECT_TRUE(rapport.arbre().isColumnHidden(15));
+    EXPECT_TRUE(autre.arbre().isColumnHidden(15));
+    rapport.vue->m_resultats.menu_colonnes({});
+    EXPECT_EQ(largeurs_colonnes[15], 85);
+    EXPECT_FALSE(autre.arbre().isColumnHidden(15));
+
+    // A header drag in one list moves the column in the other.
+    QHeaderView* entete = rapport.arbre().header();
+    entete->moveSection(entete->visualIndex(15), 2);
+    EXPECT_EQ(positions_colonnes_details[15], 2);
+    EXPECT_EQ(autre.arbre().header()->visualIndex(15), 2);
+    // A width dragged on the header is stored and shown in the other list.
+    entete->resizeSection(3, 123);
+    EXPECT_EQ(largeurs_colonnes[3], 123);
+    EXPECT_EQ(autre.arbre().columnWidth(3), 123);
+
+    // Reset: the built-in layout, after the confirmation.
+    ui.expect_box(IDS_CONFIRME_COLONNES_DEFAUT, IDCANCEL);
+    ASSERT_TRUE(press(*rapport.vue, IDC_REINITIALISER_COLONNES));
+    EXPECT_EQ(positions_colonnes_details[15], 2);
+    ui.expect_box(IDS_CONFIRME_COLONNES_DEFAUT, IDOK);
+    ASSERT_TRUE(press(*rapport.vue, IDC_REINITIALISER_COLONNES));
+    EXPECT_EQ(positions_colonnes_details[15], 29);
+    EXPECT_EQ(largeurs_colonnes[3], 75);
+    EXPECT_EQ(autre.arbre().header()->visualIndex(15), 15);
+}
+
+TEST_F(VueRapport, CapturesDesTroisModes)
+{
+    trois_dilutions();
+    auto e = echantillon(u"C1", u"1e-1", 120);
+    e->m_nombre_classes = 2;
+    e->m_ufc_classe[1] = 100;
+    e->m_ufc_classe[2] = 20;
+    e->m_parametre.m_nombre_classes_definies = 2;
+    e->m_parametre.m_classes[0] = {true, 0x0000FF, u"Red"};
+    e->m_parametre.m_classes[1] = {true, 0x00C000, u"Green"};
+    e->m_parametre.m_indices_classes[1] = 1;
+    rapport.doc.ajoute_a_la_liste(std::move(e));
+    auto x = echantillon(u"XS9X", u"1", 4);
+    x->m_supprime = true;
+    rapport.doc.ajoute_a_la_liste(std::move(x));
+    rapport.demarre();
+    rapport.parent.resize(1200, 420);
+    rapport.vue->widget()->resize(1200, 420);
+    rapport.parent.show();
+    QDir().mkpath(ZENT_SCREENSHOT_DIR);
+    CComboBox* combo = rapport.vue->item<CComboBox>(IDC_MODE_AFFICHAGE);
+    for (const auto& [mode, nom] : {std::pair{MODE_DETAILS, "rapport_compteur_details"},
+                                    std::pair{MODE_ICONES, "rapport_compteur_icones"},
+                                    std::pair{MODE_MULTILIGNES, "rapport_compteur_multilignes"}}) {
+        combo->SetCurSel(mode);
+        rapport.vue->OnModeAffichage();
+        rapport.vue->m_resultats.selectionne_ligne(0);
+        const QImage image = screenshot(*rapport.vue);
+        EXPECT_FALSE(image.isNull());
+        EXPECT_TRUE(image.save(QString(ZENT_SCREENSHOT_DIR "/") + nom + ".png"));
+    }
+}
+
+// ---- PDF reports
+
+class RapportPdf : public VueRapport {
+protected:
+    // Lines after the digest line of the trail as it is now.
+    int lignes_trail()
+    {
+        const std::u16string t = from_utf16le(read_file(to_fs_path(hote.trail().chemin_audit_trail())));
+        int n = 0;
+        for (char16_t c : t)
+            n += c == u'\n';
+        return n - 1;
+    }
+    void ajoute_lignes(int n, int longueur = 10)
+    {
+        for (int i = 0; i < n; ++i)
+            hote.trail().ajoute_audit_trail(u"ana", CString(u'm', longueur));
+    }
+    fs::path pdf(const std::string& nom) { return racine.path() / nom; }
+    // The page's text without blanks (the extraction drops some).
+    static std::string sans_blancs(std::string t)
+    {
+        std::erase(t, ' ');
+        return t;
+    }
+};
+
+TEST_F(RapportPdf, UnePageParTrenteQuatreLignes)
+{
+    rapport.demarre();
+    ajoute_lignes(34 - lignes_trail());
+    ASSERT_EQ(lignes_trail(), 34);
+    hote.pdf_choisis = {from_fs_path(pdf("un.pdf"))};
+    rapport.vue->exporte_audit_trail_pdf(hote.trail().chemin_audit_trail());
+    EXPECT_EQ(pages_pdf(pdf("un.pdf")), 1);
+    ASSERT_EQ(ui.opened.size(), 1u);
+    EXPECT_EQ(ui.opened[0], from_fs_path(pdf("un.pdf")));
+
+    ajoute_lignes(1);
+    hote.pdf_choisis = {from_fs_path(pdf("deux.pdf"))};
+    rapport.vue->exporte_audit_trail_pdf(hote.trail().chemin_audit_trail());
+    ASSERT_EQ(pages_pdf(pdf("deux.pdf")), 2);
+    const std::string page1 = texte_pdf(pdf("deux.pdf"), 1);
+    EXPECT_NE(page1.find("Audit trail report generated by ana"), std::string::npos);
+    EXPECT_NE(sans_blancs(page1).find("1/2"), std::string::npos);
+    EXPECT_NE(sans_blancs(texte_pdf(pdf("deux.pdf"), 2)).find("2/2"), std::string::npos);
+    EXPECT_TRUE(hote.trace(u"Exporting PDF file \"" + from_fs_path(pdf("deux.pdf")) + u"\""));
+    capture_pdf(pdf("deux.pdf"), "rapport_audit_trail");
+}
+
+TEST_F(RapportPdf, LesLignesLonguesComptentDouble)
+{
+    rapport.demarre();
+    const int deja = lignes_trail();
+    ajoute_lignes(16 - deja / 2, 170);
+    hote.pdf_choisis = {from_fs_path(pdf("longues.pdf"))};
+    rapport.vue->exporte_audit_trail_pdf(hote.trail().chemin_audit_trail());
+    // The short lines already there count one, each long line two.
+    const int unites = deja + 2 * (16 - deja / 2);
+    EXPECT_EQ(pages_pdf(pdf("longues.pdf")), unites <= 34 ? 1 : 2);
+}
+
+TEST_F(RapportPdf, DecoupeEnPlusieursFichiers)
+{
+    rapport.demarre();
+    ajoute_lignes(40);
+    hote.pdf_choisis = {from_fs_path(pdf("report.pdf"))};
+    rapport.vue->exporte_audit_trail_pdf(hote.trail().chemin_audit_trail(), 1);
+    EXPECT_FALSE(fs::exists(pdf("report.pdf")));
+    ASSERT_EQ(pages_pdf(pdf("report_1.pdf")), 1);
+    ASSERT_EQ(pages_pdf(pdf("report_2.pdf")), 1);
+    EXPECT_NE(sans_blancs(texte_pdf(pdf("report_2.pdf"))).find("2/2"), std::string::npos);
+    ASSERT_EQ(ui.opened.size(), 2u);
+    EXPECT_EQ(ui.opened[1], from_fs_path(pdf("report_2.pdf")));
+    EXPECT_TRUE(hote.trace(u"Exporting PDF file \"" + from_fs_path(pdf("report_1.pdf")) + u"\""));
+    EXPECT_TRUE(hote.trace(u"Exporting PDF file \"" + from_fs_path(pdf("report_2.pdf")) + u"\""));
+}
+
+TEST_F(RapportPdf, JaponaisEtLogoDuDossierProgramme)
+{
+    rapport.demarre();
+    hote.langue = u"JPN";
+    const fs::path programme = racine.path() / "programme";
+    fs::create_directories(programme);
+    hote.reglages().m_dossier_programme = from_fs_path(programme);
+    QImage logo(40, 20, QImage::Format_RGB888);
+    logo.fill(Qt::green);
+    ASSERT_TRUE(logo.save(QString::fromStdString((programme / "LOGO.png").string())));
+    hote.pdf_choisis = {from_fs_path(pdf("jpn.pdf"))};
+    rapport.vue->exporte_audit_trail_pdf(hote.trail().chemin_audit_trail());
+    ASSERT_EQ(pages_pdf(pdf("jpn.pdf")), 1);
+    const std::string images = sortie_commande("pdfimages -list " + chemin_shell(pdf("jpn.pdf")));
+    EXPECT_NE(images.find("   40    20 "), std::string::npos) << images;
+    const std::string polices = sortie_commande("pdffonts " + chemin_shell(pdf("jpn.pdf")));
+    EXPECT_NE(polices.find("90msp-RKSJ-H"), std::string::npos) << polices;
+}
+
+TEST_F(RapportPdf, UnDossierInaccessibleNEcritRien)
+{
+    rapport.demarre();
+    const int avant = lignes_trail();
+    const fs::path cible = racine.path() / "absent" / "x.pdf";
+    hote.pdf_choisis = {from_fs_path(cible)};
+    ui.expect_box(0, IDOK);
+    rapport.vue->exporte_audit_trail_pdf(hote.trail().chemin_audit_trail());
+    EXPECT_FALSE(fs::exists(cible));
+    ASSERT_FALSE(ui.boxes.empty());
+    EXPECT_EQ(ui.boxes.back().text.Find(from_fs_path(cible) + u" :\n"), 0);
+    EXPECT_EQ(lignes_trail(), avant);
+    EXPECT_TRUE(ui.opened.empty());
+
+    // An unreadable trail: its path and the system's text, nothing written.
+    hote.pdf_choisis = {from_fs_path(pdf("rien.pdf"))};
+    ui.expect_box(0, IDOK);
+    rapport.vue->exporte_audit_trail_pdf(from_fs_path(racine.path() / "absent.trail"));
+    EXPECT_FALSE(fs::exists(pdf("rien.pdf")));
+}
+
+TEST_F(RapportPdf, SessionPdfParLeDialogue)
+{
+    for (const char16_t* n : {u"1", u"2", u"3"}) {
+        auto e = echantillon(n, u"1", 10);
+        e->m_images[0].chemin = u"/nowhere/p.png";
+        rapport.doc.ajoute_a_la_liste(std::move(e));
+    }
+    rapport.echantillon(0).m_supprime = true;
+    rapport.demarre();
+    FauxDialogue::Etat etat;
+    int dialogues = 0;
+    rapport.vue->m_resultats.m_fabrique_dialogue = [&](CResultats_compteur&) {
+        ++dialogues;
+        return std::make_unique<FauxDialogue>(etat);
+    };
+    hote.pdf_choisis = {u"/tmp/session.pdf"};
+    rapport.vue->exporte_session_pdf();
+    EXPECT_EQ(etat.charges, 1);
+    EXPECT_EQ(etat.pdf_session, u"/tmp/session.pdf");
+    EXPECT_EQ(etat.nombre_pdf, 2);
+    EXPECT_EQ(rapport.vue->m_resultats.m_position_courante, 1);
+    EXPECT_TRUE(rapport.arbre().topLevelItem(1)->isSelected());
+
+    // Nothing to export: no chooser, no dialog.
+    rapport.echantillon(1).m_supprime = true;
+    rapport.echantillon(2).m_images[0].chemin.Empty();
+    hote.pdf_choisis = {u"/tmp/vide.pdf"};
+    rapport.vue->exporte_session_pdf();
+    EXPECT_EQ(dialogues, 1);
+    EXPECT_EQ(hote.pdf_choisis.size(), 1u);
+}
+
+} // namespace
