@@ -633,14 +633,7 @@ bool CCompteurDoc::detecte_boite_direct()
     const bool prete = camera_video->image_prete();
     if (!m_detection_boite.m_detection_faite) {
         const bool image_stable = m_detection_boite.image_stable(m_image_camera_courante);
-        const int w = m_image_camera_courante.largeur();
-        const int h = m_image_camera_courante.hauteur();
-        CSimple_image_DIB gris(w, h, 8);
-        m_image_camera_courante.convertit_gris(gris, 0);
-        CSimple_image_DIB moitie(w / 2, h / 2, 8);
-        gris.reduit_moitie(moitie);
-        CSimple_image_DIB quart(w / 4, h / 4, 8);
-        moitie.reduit_moitie(quart);
+        const CSimple_image_DIB quart = image_quart_gris(m_image_camera_courante);
         m_detection_boite.detecte_boite(quart, prete && image_stable,
                                         static_cast<float>(m_hote.reglages().m_echelle_image));
         if (m_detection_boite.m_detection_faite) {

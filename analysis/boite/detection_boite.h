@@ -66,6 +66,10 @@ public:
     static int nombre_essais(int type);
 };
 
+// The picture detecte_boite and centre_boite are handed: the 24-bit frame in
+// grey, halved twice.
+CSimple_image_DIB image_quart_gris(const CSimple_image_DIB& trame);
+
 // What the inhibition-zone analysis reads of a detection: whether a dish was
 // found, its angle, size and centre (for the square plate's mask and rows).
 boite_detectee boite_de_detection(const CDetection_boite& detection);
