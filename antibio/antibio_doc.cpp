@@ -1,5 +1,6 @@
 #include "antibio/antibio_doc.h"
 
+#include "model/reglages/capture_video.h"
 #include "model/reglages/fichiers_parametres.h"
 #include "model/reglages/reglages_modes.h"
 #include "platform/core/error_report.h"
@@ -43,6 +44,13 @@ CAntibioDoc::CAntibioDoc(HoteAntibio& hote)
     if (hote.numerotation_automatique())
         m_numero_echantillon.decompose(u"1");
     on_command(ID_EMPREINTE_REGLES, [this] { OnEmpreinteRegles(); });
+    on_command(ID_TRAME_CAMERA, [this] { sur_image_camera(); });
+    on_update_command_ui(ID_AFFICHE_IMAGE_CAMERA, [this](CCmdUI& ui) { ui.Enable(m_image_camera_disponible); });
+    if (const CSimple_image_DIB* trame = camera().image_courante(); trame && !trame->est_vide()) {
+        m_image_travail = std::make_unique<CSimple_image_DIB>(trame->largeur(), trame->hauteur(), 24);
+        if (!camera().image_brute())
+            m_image_relief = std::make_unique<CSimple_image_DIB>(trame->largeur(), trame->hauteur(), 24);
+    }
 }
 
 // A document closed by any path leaves none of its working pictures behind.
@@ -344,6 +352,8 @@ void CAntibioDoc::definit_occupe(bool occupe)
             DoSave(GetPathName(), true);
     }
     audite_corrections();
+    if (m_image_direct)
+        m_detection_boite.reinitialise_stabilite();
 }
 
 void CAntibioDoc::enregistre_apres_analyse()
@@ -410,6 +420,17 @@ int CAntibioDoc::verifie_md5_regles() { return m_etat_regles.verifie_md5_regles(
 CString CAntibioDoc::chemin_fichier_regles() const
 {
     return m_chemin_regles.IsEmpty() ? m_etat_regles.m_motif_recherche : m_chemin_regles;
+}
+
+bool CAntibioDoc::charge_liste_bacteries()
+{
+    return ::charge_liste_bacteries(*this, [this] { m_hote.ferme_ecran_accueil(); });
+}
+
+void CAntibioDoc::vide_regles_antibiotiques()
+{
+    m_regles.clear();
+    liste_bacteries.clear();
 }
 
 void CAntibioDoc::charge_regles_antibiotiques(int bacterie_plus_un, const CString& nom_bacterie)

@@ -6,6 +6,8 @@
 // sample's results into the LIMS and audits the manual corrections made
 // while the last sample was reviewed.
 
+#include "analysis/boite/detection_boite.h"
+#include "analysis/image/simple_image_dib.h"
 #include "antibio/hote_antibio.h"
 #include "model/antibio/corrections_antibio.h"
 #include "model/antibio/regles_antibiotiques.h"
@@ -14,6 +16,7 @@
 #include "model/mire.h"
 #include "model/numero_echantillon.h"
 #include "model/parametre_antibio.h"
+#include "model/reglages/editeur_antibio.h"
 #include "model/reglages/liste_bacteries.h"
 #include "platform/ui/doc.h"
 
@@ -22,6 +25,8 @@
 #include <vector>
 
 class CException;
+class CImageAntibioView;
+class CCapture_video;
 
 // Update hints of the document's views (the value rides as the hint object's
 // place, an integer).
@@ -41,11 +46,17 @@ enum IndiceMajAntibio : LPARAM {
 
 // The digest command of the rules files.
 enum : UINT { ID_EMPREINTE_REGLES = 57646 };
+// Posted by the camera once per new live frame.
+enum : UINT { ID_TRAME_CAMERA = 32900 };
+// The menu item that goes back to the live picture.
+enum : UINT { ID_AFFICHE_IMAGE_CAMERA = 57311 };
 
-class CAntibioDoc : public CDocument, public DocumentRegles {
+class CAntibioDoc : public CDocument, public DocumentEditeurAntibio {
 public:
     explicit CAntibioDoc(HoteAntibio& hote);
     ~CAntibioDoc() override;
+
+    HoteAntibio& hote() const { return m_hote; }
 
     // ---- framework
     bool OnNewDocument() override;
@@ -93,11 +104,18 @@ public:
     // Tests inject failing files here.
     OuvreFichier m_ouvre_fichier = ouvre_fichier_disque;
 
-    // ---- rules (DocumentRegles for the bacteria list)
+    // ---- rules (DocumentRegles for the bacteria list, and the editor's)
     void choisit_fichier_regles() override;
     int verifie_md5_regles() override;
     CString chemin_fichier_regles() const override;
-    void charge_regles_antibiotiques(int bacterie_plus_un, const CString& nom_bacterie);
+    bool charge_liste_bacteries() override;
+    void charge_regles_antibiotiques(int bacterie_plus_un, const CString& nom_bacterie) override;
+    void vide_regles_antibiotiques() override;
+    const std::vector<CRegle_antibiotique>& regles_antibiotiques() const override { return m_regles; }
+    bool image_direct() const override { return m_image_direct; }
+    // Its settings view, once the view attaches itself.
+    VueReglagesAntibio* vue_reglages_antibio() override { return m_vue_reglages; }
+    VueReglagesAntibio* m_vue_reglages = nullptr;
     CReglesAntibio& regles() { return m_etat_regles; }
     void OnEmpreinteRegles();
 
@@ -106,6 +124,34 @@ public:
     void enregistre_echantillon_bdd(const CEchantillon_antibio& echantillon);
 
     void audite_corrections();
+
+    // ---- the picture (images_antibio_doc.cpp): imported or live
+    // The camera's frame while live, else the imported picture.
+    CSimple_image_DIB* image_courante();
+    // Imports `chemin` (a picture that does not decode changes nothing), or
+    // with none goes back to the live frame; false when nothing changed.
+    bool change_image(const CString* chemin);
+    // The import of the command, of a drop and of the batch analysis.
+    void importe_fichier_image(const CString& chemin);
+    // The picture ANALYSE measures, into `destination`.
+    void prepare_image_analyse(CSimple_image_DIB& destination);
+    // The working copy saved as "<ImagePath>/<number>.jpg", never over an
+    // existing file; the path written, empty when none.
+    CString copie_image_resultat();
+    bool configure_camera();
+    bool adapte_images_direct();
+    double facteur_zoom(bool sans_boite_plein_champ);
+    // Dish size of the set's antibiotic count, mm.
+    int taille_boite_mm() const;
+    int rayon_boite_pixels();
+    // The live frame no longer shows the plate of the working copy.
+    bool image_direct_modifiee();
+    void annule_zoom(bool garde_cadrage);
+    // Command 32900: one new live frame.
+    void sur_image_camera();
+    // The camera (null camera when the application has none).
+    CCapture_video& camera();
+    bool modele_k40() const;
 
     // ---- members the views read
     int m_numero_document = 0;
@@ -132,8 +178,20 @@ public:
     bool m_analyse_etalon = false;
     bool m_analyse_etalon_carree = false;
     bool m_erreur_bdd = false;
+    // The picture side: see images_antibio_doc.cpp.
+    CSimple_image_DIB m_image;
+    std::unique_ptr<CSimple_image_DIB> m_image_travail;
+    std::unique_ptr<CSimple_image_DIB> m_image_relief;
+    CDetection_boite m_detection_boite{CDetection_boite::BOITE_RONDE_B};
+    CImageAntibioView* m_vue_image = nullptr;
+    // Menu item 57311 enabled: a picture was imported once.
+    bool m_image_camera_disponible = false;
 
 private:
+    // Hint 5 after the working copy follows the current image's size.
+    void fin_changement_image(int taille_avant);
+    void prepare_numero_suivant();
+    void donne_image_canevas(const CSimple_image_DIB* image);
     CDocument_echantillons contexte_echantillons() const;
     EnteteSessionAntibio entete() const;
     bool fichier_contient(int echantillons) const;
@@ -150,4 +208,5 @@ private:
     PositionsSessionAntibio m_positions;
     std::set<CString> m_images_propres;
     OrigineDisques m_origine_disques;
+    std::unique_ptr<CCapture_video> m_camera_nulle;
 };

@@ -32,4 +32,14 @@ public:
     virtual void mode_compteur(bool compteur) = 0;
     virtual bool document_actif(const CDocument* document) const = 0;
     virtual void ferme_ecran_accueil() = 0;
+    // The parameter editor of the counter (true) or of this mode is open;
+    // none until the editors land.
+    virtual bool editeur_parametres_ouvert(bool compteur) const
+    {
+        (void)compteur;
+        return false;
+    }
+    // The canvas's light buttons may be used: a machine with a single
+    // account (the application narrows it by the logged-in level).
+    virtual bool droit_eclairage() { return reglages().m_nb_comptes == 1; }
 };

@@ -3,6 +3,8 @@
 // document, each in front of three plain panes.
 
 #include "antibio/antibio_doc.h"
+#include "antibio/image_antibio_view.h"
+#include "antibio/reglages_antibio_view.h"
 #include "app/cadres.h"
 #include "app/zent_app.h"
 #include "counter/compteur_doc.h"
@@ -105,8 +107,21 @@ Modele_mode modele_minimal(bool compteur)
         m.document = [] { return std::make_unique<CDocumentMinimal>(); };
     else
         m.document = [] { return std::make_unique<CAntibioDoc>(hote_antibio_application()); };
-    m.image = [] { return std::make_unique<CVueVide>(); };
-    m.reglages = [] { return std::make_unique<CVueReglages>(); };
+    if (compteur)
+        m.image = [] { return std::make_unique<CVueVide>(); };
+    else
+        m.image = [] { return std::make_unique<CImageAntibioView>(); };
+    if (compteur)
+        m.reglages = [] { return std::make_unique<CVueReglages>(); };
+    else
+        m.reglages = [] {
+            auto vue = std::make_unique<CReglagesAntibioView>();
+            vue->au_premier_affichage = [] {
+                if (CZentApp* app = zent_app())
+                    app->connexion_demarrage();
+            };
+            return vue;
+        };
     m.rapport = [] { return std::make_unique<CVueVide>(); };
     // Activating a frame makes its mode the application's.
     m.sur_activation = [compteur](CDocument& document, bool active) {

@@ -48,9 +48,6 @@ public:
     // ---- disc searches (working image, working pixels) ---------------------
     // Signed radius of curvature from the 16-bit Sobel responses, into k (W x H).
     void rayon_courbure(const std::int16_t* gx, const std::int16_t* gy, double* k) const;
-    // Curvature-guided votes for the radii r1 .. r2 into resultat (W x H).
-    void accumule_hough_courbure(int r1, int r2, const std::int16_t* gx, const std::int16_t* gy, const double* k,
-                                 int limite, bool sans_limite, double* resultat) const;
     // Method 0, paper discs: returns the number of discs of the kept radius.
     int hough_accumulateur(int rmin, int rmax, CDisque_antibiotique* disques, int& rayon,
                            const CSimple_image_DIB& module, int n, int P, float S, const std::int16_t* gx,
@@ -92,3 +89,22 @@ public:
 // the annulus. sens 1 widens the annulus outward, sens 0 inward. Not a number
 // when the annulus is flat or outside the image.
 double contraste_bord_disque(const CSimple_image_DIB& image, int r, int x, int y, int sens);
+
+// The annulus of contraste_bord_disque for one image width, radius and sens,
+// worked out once: the searches measure it at many centres. Its offsets keep
+// the order of the direct computation, so the sums and the result are the same
+// to the last bit.
+class anneau_contraste {
+public:
+    anneau_contraste(int largeur, int r, int sens);
+    double mesure(const CSimple_image_DIB& image, int x, int y) const;
+
+private:
+    struct decalage {
+        int i;
+        int j;
+        bool bande;
+    };
+    std::vector<decalage> m_decalages;
+    int m_limite = 0;
+};

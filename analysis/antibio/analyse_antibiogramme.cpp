@@ -67,11 +67,6 @@ void mesure_zones(const CSimple_image_DIB& plaque, const algo_antibio& gradient,
 {
     const int W0 = plaque.largeur();
     const int H0 = plaque.hauteur();
-    algo_antibio rouge(W0, H0), vert(W0, H0), bleu(W0, H0);
-    plaque.extrait_rouge(H0, W0, rouge);
-    plaque.extrait_vert(H0, W0, vert);
-    plaque.extrait_bleu(H0, W0, bleu);
-
     std::vector<std::uint8_t> masque(static_cast<std::size_t>(W0) * H0, 1);
     if (!p.modele_K40) {
         masque_boite_ronde(W0, H0, masque.data());
@@ -85,9 +80,22 @@ void mesure_zones(const CSimple_image_DIB& plaque, const algo_antibio& gradient,
     }
     marque_disques(W0, H0, disques, r, n, masque.data());
 
-    const std::vector<double> profil_rouge = rouge.profils_radiaux(W0, H0, disques, r, n, masque.data());
-    const std::vector<double> profil_vert = vert.profils_radiaux(W0, H0, disques, r, n, masque.data());
-    const std::vector<double> profil_bleu = bleu.profils_radiaux(W0, H0, disques, r, n, masque.data());
+    // The three colour profiles are independent: one thread each.
+    std::vector<double> profils[3];
+#pragma omp parallel for schedule(static, 1)
+    for (int c = 0; c < 3; ++c) {
+        algo_antibio canal(W0, H0);
+        if (c == 0)
+            plaque.extrait_rouge(H0, W0, canal);
+        else if (c == 1)
+            plaque.extrait_vert(H0, W0, canal);
+        else
+            plaque.extrait_bleu(H0, W0, canal);
+        profils[c] = canal.profils_radiaux(W0, H0, disques, r, n, masque.data());
+    }
+    const std::vector<double>& profil_rouge = profils[0];
+    const std::vector<double>& profil_vert = profils[1];
+    const std::vector<double>& profil_bleu = profils[2];
 
     std::vector<double> f_rouge(static_cast<std::size_t>(n)), f_vert(f_rouge.size()), f_bleu(f_rouge.size());
     const std::vector<int> b_rouge = mesure_rayons_zones(W0, H0, profil_rouge, r, n, f_rouge.data(),

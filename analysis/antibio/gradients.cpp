@@ -20,6 +20,8 @@ void algo_antibio::gradient_x(int W, int H, std::int16_t* gx) const
     std::memset(gx, 0, sizeof(std::int16_t) * static_cast<std::size_t>(W) * H);
     const unsigned char* p = pixels();
     const int mx = marge(W, 14), my = marge(H, 14);
+    // Every row writes its own pixels.
+#pragma omp parallel for schedule(static)
     for (int y = my; y < H - my; ++y)
         for (int x = mx; x < W - mx; ++x) {
             const unsigned char* c = p + static_cast<std::ptrdiff_t>(y) * W + x;
@@ -33,6 +35,8 @@ void algo_antibio::gradient_y(int W, int H, std::int16_t* gy) const
     std::memset(gy, 0, sizeof(std::int16_t) * static_cast<std::size_t>(W) * H);
     const unsigned char* p = pixels();
     const int mx = marge(W, 14), my = marge(H, 14);
+    // Every row writes its own pixels.
+#pragma omp parallel for schedule(static)
     for (int y = my; y < H - my; ++y)
         for (int x = mx; x < W - mx; ++x) {
             const unsigned char* c = p + static_cast<std::ptrdiff_t>(y) * W + x;
@@ -46,6 +50,8 @@ void algo_antibio::module_gradient(int W, int H, std::uint8_t* module) const
     std::memset(module, 0, static_cast<std::size_t>(W) * H);
     const unsigned char* p = pixels();
     const int mx = marge(W, 14), my = marge(H, 14);
+    // Every row writes its own pixels.
+#pragma omp parallel for schedule(static)
     for (int y = my; y < H - my; ++y)
         for (int x = mx; x < W - mx - 1; ++x) {
             const unsigned char* c = p + static_cast<std::ptrdiff_t>(y) * W + x;

@@ -1,8 +1,18 @@
 // Paper-disc search: curvature-guided circle votes for pairs of radii, the
 // strongest separated peaks confirmed by the ring contrast, the best radius.
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
+
+#ifdef _OPENMP
+#include <omp.h>
+#else
+namespace {
+int omp_get_num_threads() { return 1; }
+int omp_get_thread_num() { return 0; }
+}
+#endif
 
 #include "analysis/antibio/algo_antibio.h"
 #include "analysis/antibio/recherche_disques.h"
@@ -16,6 +26,7 @@ void algo_antibio::rayon_courbure(const std::int16_t* gx, const std::int16_t* gy
     const int H = hauteur();
     std::fill(k, k + static_cast<std::size_t>(W) * H, 0.0);
     const int mx = std::max(W / 14, 1), my = std::max(H / 14, 1);
+#pragma omp parallel for schedule(static)
     for (int y = my; y < H - my; ++y)
         for (int x = mx; x < W - mx; ++x) {
             const std::ptrdiff_t p = static_cast<std::ptrdiff_t>(y) * W + x;
@@ -23,50 +34,122 @@ void algo_antibio::rayon_courbure(const std::int16_t* gx, const std::int16_t* gy
         }
 }
 
-void algo_antibio::accumule_hough_courbure(int r1, int r2, const std::int16_t* gx, const std::int16_t* gy,
-                                           const double* k, int limite, bool sans_limite, double* resultat) const
+namespace {
+
+// A pixel that votes: its place, gradient, gradient norm and the direction of
+// its centre. These do not depend on the radius: worked out once for every
+// radius pair.
+struct pixel_votant {
+    std::ptrdiff_t p; // y W + x
+    std::int32_t x;
+    std::int32_t y;
+    std::int16_t ix;
+    std::int16_t iy;
+    double module;
+    double a;
+};
+
+// Pixels of non-zero gradient allowed to vote, in raster order. Rows are
+// shared among threads in contiguous blocks, joined in thread order.
+std::vector<pixel_votant> pixels_votants(int W, int H, int marge, const std::int16_t* gx, const std::int16_t* gy,
+                                         const double* k, int limite, bool sans_limite)
 {
-    const int W = largeur();
-    const int H = hauteur();
+    std::vector<std::vector<pixel_votant>> blocs;
+#pragma omp parallel
+    {
+#pragma omp single
+        blocs.resize(static_cast<std::size_t>(omp_get_num_threads()));
+        std::vector<pixel_votant>& votants = blocs[static_cast<std::size_t>(omp_get_thread_num())];
+#pragma omp for schedule(static)
+        for (int y = marge; y < H - marge; ++y)
+            for (int x = marge; x < W - marge; ++x) {
+                if (!vote_permis(x, y, W, H, limite, sans_limite))
+                    continue;
+                const std::ptrdiff_t p = static_cast<std::ptrdiff_t>(y) * W + x;
+                const double ix = gx[p];
+                const double iy = gy[p];
+                const double module = std::sqrt(ix * ix + iy * iy);
+                if (module == 0)
+                    continue;
+                double a = std::atan2(iy, ix);
+                if (a <= 0)
+                    a += deux_pi_f;
+                if (k[p] > 0) {
+                    a += pi_f;
+                    if (a > deux_pi_f)
+                        a -= deux_pi_f;
+                }
+                votants.push_back({p, x, y, gx[p], gy[p], module, a});
+            }
+    }
+    std::size_t total = 0;
+    for (const auto& b : blocs)
+        total += b.size();
+    std::vector<pixel_votant> votants;
+    votants.reserve(total);
+    for (const auto& b : blocs)
+        votants.insert(votants.end(), b.begin(), b.end());
+    return votants;
+}
+
+// Curvature-guided votes for the radii r1 .. r2 into resultat (W x H): the
+// votes of the pixels at least r2 from the border, in raster order, then the
+// inside divided by the normalising constant and the border cleared.
+void accumule_hough_courbure(int W, int H, int r1, int r2, const std::vector<pixel_votant>& votants,
+                             double* resultat)
+{
     const std::size_t taille = static_cast<std::size_t>(W) * H;
     std::vector<std::vector<entree_cercle>> tables(static_cast<std::size_t>(r2 - r1 + 1));
     for (int r = r1; r <= r2; ++r)
-        table_cercle(r, tables[r - r1]);
-
-    // One accumulator: the voting runs on the calling thread.
-    std::vector<double> accumulateur(taille, 0.0);
-    for (int y = r2; y < H - r2; ++y)
-        for (int x = r2; x < W - r2; ++x) {
-            if (!vote_permis(x, y, W, H, limite, sans_limite))
-                continue;
-            const std::ptrdiff_t p = static_cast<std::ptrdiff_t>(y) * W + x;
-            const double ix = gx[p];
-            const double iy = gy[p];
-            const double module = std::sqrt(ix * ix + iy * iy);
-            if (module == 0)
-                continue;
-            double a = std::atan2(iy, ix);
-            if (a <= 0)
-                a += deux_pi_f;
-            if (k[p] > 0) {
-                a += pi_f;
-                if (a > deux_pi_f)
-                    a -= deux_pi_f;
-            }
-            for (const std::vector<entree_cercle>& table : tables)
-                parcourt_fenetre(static_cast<int>(table.size()), a, pi_sur_6_f, [&](int j) {
-                    accumulateur[p + table[j].decalage] += std::fabs(ix * table[j].ux + iy * table[j].uy) / module;
-                });
-        }
+        construit_table_cercle(r, W, tables[r - r1]);
 
     std::fill(resultat, resultat + taille, 0.0);
-    const double diviseur = to_int_trunc((r1 + r2) / 1.5) * deux_pi_f;
-    for (int y = r2; y < H - r2; ++y)
-        for (int x = r2; x < W - r2; ++x) {
-            const std::ptrdiff_t p = static_cast<std::ptrdiff_t>(y) * W + x;
-            resultat[p] = accumulateur[p] / diviseur;
+    for (const pixel_votant& v : votants) {
+        if (v.y < r2 || v.y >= H - r2 || v.x < r2 || v.x >= W - r2)
+            continue;
+        double* centre = resultat + v.p;
+        const double ix = v.ix;
+        const double iy = v.iy;
+        const double module = v.module;
+        const auto vote = [&](const entree_cercle* e, const entree_cercle* fin) {
+            for (; e < fin; ++e)
+                centre[e->decalage] += std::fabs(ix * e->ux + iy * e->uy) / module;
+        };
+        for (const std::vector<entree_cercle>& table : tables) {
+            // The window of parcourt_fenetre, j from debut to fin wrapped into
+            // the table, walked as up to three runs in the same order.
+            const int n = static_cast<int>(table.size());
+            if (n <= 0)
+                continue;
+            const int debut = to_int_trunc(n * (v.a - pi_sur_6_f) / deux_pi_f) + 1;
+            const int fin = to_int_trunc(n * (v.a + pi_sur_6_f) / deux_pi_f) - 1;
+            if (debut < -n || fin >= 2 * n) {
+                parcourt_fenetre(n, v.a, pi_sur_6_f, [&](int j) { vote(&table[j], &table[j] + 1); });
+                continue;
+            }
+            const entree_cercle* t = table.data();
+            if (debut < 0)
+                vote(t + debut + n, t + std::min(fin, -1) + n + 1);
+            if (std::max(debut, 0) <= std::min(fin, n - 1))
+                vote(t + std::max(debut, 0), t + std::min(fin, n - 1) + 1);
+            if (fin >= n)
+                vote(t + std::max(debut, n) - n, t + fin - n + 1);
         }
+    }
+
+    const double diviseur = to_int_trunc((r1 + r2) / 1.5) * deux_pi_f;
+    for (int y = 0; y < H; ++y) {
+        double* ligne = resultat + static_cast<std::ptrdiff_t>(y) * W;
+        if (y < r2 || y >= H - r2) {
+            std::fill(ligne, ligne + W, 0.0);
+            continue;
+        }
+        for (int x = 0; x < W; ++x)
+            ligne[x] = x >= r2 && x < W - r2 ? ligne[x] / diviseur : 0.0;
+    }
 }
+
+} // namespace
 
 namespace {
 
@@ -76,6 +159,8 @@ void pics_accumulateur(const algo_antibio& image, const double* votes, const CSi
 {
     const int W = image.largeur();
     const int H = image.hauteur();
+    const int Wm = module.largeur();
+    const anneau_contraste r_1(Wm, r, 1), r1_1(Wm, r + 1, 1), r1_0(Wm, r + 1, 0), r_0(Wm, r, 0);
     for (int x = W / 15; x < W - W / 15; ++x)
         for (int y = H / 15; y < H - H / 15; ++y) {
             const double s = votes[static_cast<std::ptrdiff_t>(y) * W + x];
@@ -83,9 +168,9 @@ void pics_accumulateur(const algo_antibio& image, const double* votes, const CSi
                 continue;
             if (!(image.moyenne_locale_matrice(votes, x, y) < 0.7 * s))
                 continue;
-            double contraste = contraste_bord_disque(module, r, x, y, 1);
-            for (const auto& [rr, sens] : {std::pair{r, 0}, std::pair{r + 1, 1}, std::pair{r + 1, 0}}) {
-                const double c = contraste_bord_disque(module, rr, x, y, sens);
+            double contraste = r_1.mesure(module, x, y);
+            for (const anneau_contraste* anneau : {&r_0, &r1_1, &r1_0}) {
+                const double c = anneau->mesure(module, x, y);
                 if (c > contraste || std::isnan(contraste))
                     contraste = c;
             }
@@ -113,21 +198,35 @@ int algo_antibio::hough_accumulateur(int rmin, int rmax, CDisque_antibiotique* d
     const int limite = limite_centre(H, P, S);
     const bool sans_limite = plaque_carree(P);
     const long long D2 = separation_disques(H, n);
+    const std::vector<pixel_votant> votants =
+        pixels_votants(W, H, rmin, gx, gy, courbure.data(), limite, sans_limite);
 
-    std::vector<double> votes(taille);
-    std::vector<candidat_disque> emplacements(static_cast<std::size_t>(n));
+    // Each radius pair votes and finds its peaks on its own (own vote arrays),
+    // so the pairs run on threads; the radius is then chosen in radius order,
+    // as one thread would.
+    const int paires = (rmax - rmin) / 2 + 1;
+    std::vector<candidat_disque> emplacements(static_cast<std::size_t>(paires) * n);
+#pragma omp parallel
+    {
+        std::vector<double> votes(taille);
+#pragma omp for schedule(dynamic, 1)
+        for (int k = 0; k < paires; ++k) {
+            const int r = rmin + 2 * k;
+            accumule_hough_courbure(W, H, r, r + 1, votants, votes.data());
+            pics_accumulateur(*this, votes.data(), module, r, emplacements.data() + static_cast<std::size_t>(k) * n,
+                              n, D2);
+        }
+    }
     choix_rayon choix;
     int trouves = 0;
-    for (int r = rmin; r <= rmax; r += 2) {
-        accumule_hough_courbure(r, r + 1, gx, gy, courbure.data(), limite, sans_limite, votes.data());
-        std::fill(emplacements.begin(), emplacements.end(), candidat_disque{});
-        pics_accumulateur(*this, votes.data(), module, r, emplacements.data(), n, D2);
+    for (int k = 0; k < paires; ++k) {
+        const candidat_disque* e = emplacements.data() + static_cast<std::size_t>(k) * n;
         int compte = 0;
         double score = 0;
-        bilan_emplacements(emplacements.data(), n, compte, score);
+        bilan_emplacements(e, n, compte, score);
         if (choix.propose(compte, score)) {
-            copie_emplacements(emplacements.data(), n, disques);
-            rayon = r;
+            copie_emplacements(e, n, disques);
+            rayon = rmin + 2 * k;
             trouves = compte;
         }
     }

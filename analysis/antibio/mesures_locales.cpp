@@ -53,39 +53,63 @@ double algo_antibio::moyenne_locale_matrice(const double* matrice, int x, int y)
     return somme / compte;
 }
 
-double contraste_bord_disque(const CSimple_image_DIB& image, int r, int x, int y, int sens)
+anneau_contraste::anneau_contraste(int largeur, int r, int sens)
 {
-    const int W = image.largeur();
-    const int H = image.hauteur();
-    const double w = W;
+    const double w = largeur;
     const double r1 = sens == 1 ? r - w / 320 : r - w / 192;
     const double r4 = sens == 1 ? r + w / 192 : r + w / 320;
     const double r2 = r - w / 480;
     const double r3 = r + w / 480;
-    const unsigned char* p = image.pixels();
-    long long compte = 0;
-    double somme = 0, somme_carres = 0, bande = 0, reste = 0;
-    const int limite = to_int_trunc(r4 + 1);
-    for (int j = 0; j <= limite; ++j)
-        for (int i = 0; i <= limite; ++i) {
+    m_limite = to_int_trunc(r4 + 1);
+    for (int j = 0; j <= m_limite; ++j)
+        for (int i = 0; i <= m_limite; ++i) {
             const double d = std::sqrt(static_cast<double>(i * i + j * j));
             if (d < r1 || d > r4)
                 continue;
-            const bool dans_bande = d >= r2 && d <= r3;
-            const int xs[2] = {x + i, x - i};
-            const int ys[2] = {y + j, y - j};
-            for (int b = 0; b < (j == 0 ? 1 : 2); ++b)
-                for (int a = 0; a < (i == 0 ? 1 : 2); ++a) {
+            m_decalages.push_back({i, j, d >= r2 && d <= r3});
+        }
+}
+
+double anneau_contraste::mesure(const CSimple_image_DIB& image, int x, int y) const
+{
+    const int W = image.largeur();
+    const int H = image.hauteur();
+    const unsigned char* p = image.pixels();
+    long long compte = 0;
+    double somme = 0, somme_carres = 0, bande = 0, reste = 0;
+    const auto ajoute = [&](double v, bool dans_bande) {
+        ++compte;
+        somme += v;
+        somme_carres += v * v;
+        (dans_bande ? bande : reste) += v;
+    };
+    if (x - m_limite >= 0 && x + m_limite < W && y - m_limite >= 0 && y + m_limite < H) {
+        // The whole annulus lies inside: no bound to test.
+        for (const decalage& o : m_decalages) {
+            const unsigned char* bas = p + static_cast<std::ptrdiff_t>(y + o.j) * W + x;
+            const unsigned char* haut = p + static_cast<std::ptrdiff_t>(y - o.j) * W + x;
+            ajoute(bas[o.i], o.bande);
+            if (o.i != 0)
+                ajoute(bas[-o.i], o.bande);
+            if (o.j != 0) {
+                ajoute(haut[o.i], o.bande);
+                if (o.i != 0)
+                    ajoute(haut[-o.i], o.bande);
+            }
+        }
+    } else {
+        for (const decalage& o : m_decalages) {
+            const int xs[2] = {x + o.i, x - o.i};
+            const int ys[2] = {y + o.j, y - o.j};
+            for (int b = 0; b < (o.j == 0 ? 1 : 2); ++b)
+                for (int a = 0; a < (o.i == 0 ? 1 : 2); ++a) {
                     const int px = xs[a], py = ys[b];
                     if (px < 0 || px >= W || py < 0 || py >= H)
                         continue;
-                    const double v = p[static_cast<std::ptrdiff_t>(py) * W + px];
-                    ++compte;
-                    somme += v;
-                    somme_carres += v * v;
-                    (dans_bande ? bande : reste) += v;
+                    ajoute(p[static_cast<std::ptrdiff_t>(py) * W + px], o.bande);
                 }
         }
+    }
     if (compte == 0)
         return std::nan("");
     const double moyenne = somme / compte;
@@ -94,4 +118,9 @@ double contraste_bord_disque(const CSimple_image_DIB& image, int r, int x, int y
     if (!(variance > 0))
         return std::nan("");
     return (bande - reste) / compte / std::sqrt(variance);
+}
+
+double contraste_bord_disque(const CSimple_image_DIB& image, int r, int x, int y, int sens)
+{
+    return anneau_contraste(image.largeur(), r, sens).mesure(image, x, y);
 }

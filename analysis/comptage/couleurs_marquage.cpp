@@ -1,5 +1,8 @@
 #include "analysis/comptage/couleurs_marquage.h"
 
+#include "platform/core/resources.h"
+#include "resource_ids.h"
+
 #include <stdexcept>
 
 namespace {
@@ -43,3 +46,5 @@ void couleurs_legende_halo(int indice, COLORREF couleurs[4])
     couleurs[2] = l.premiere;
     couleurs[3] = l.legende;
 }
+
+std::pair<CString, CString> libelles_halo() { return {load_string(IDS_AVEC_HALO), load_string(IDS_SANS_HALO)}; }

@@ -63,7 +63,8 @@ bool image_couleur_differente(const CSimple_image_DIB& affichee, const CSimple_i
     if (affichee.est_vide() || travail.est_vide())
         return !affichee.est_vide() || !travail.est_vide();
     const long long pixels = static_cast<long long>(affichee.largeur()) * affichee.hauteur();
-    const long long pas = pixels / ECHANTILLONS;
+    // A frame under 389 pixels still spreads its samples.
+    const long long pas = std::max(1LL, pixels / ECHANTILLONS);
     const long long taille_a = affichee.taille_octets();
     const long long taille_b = travail.taille_octets();
     const int oa = affichee.octets_par_pixel();

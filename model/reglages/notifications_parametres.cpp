@@ -1,5 +1,6 @@
 #include "model/reglages/notifications_parametres.h"
 
+#include "model/reglages/editeur_antibio.h"
 #include "model/reglages/reglages_application.h"
 
 namespace {
@@ -156,4 +157,9 @@ void ferme_editeurs_antibio()
 {
     if (g_antibio)
         g_antibio->oublie_editeur();
+}
+
+EditeurParametresAntibio* editeur_antibio()
+{
+    return g_antibio ? dynamic_cast<EditeurParametresAntibio*>(g_antibio->editeur()) : nullptr;
 }

@@ -1,5 +1,6 @@
 #include "parameters/compteur/audit_parametre.h"
 
+#include "model/reglages/audit_parametres.h"
 #include "parameters/compteur/nombres_parametre.h"
 #include "platform/core/message_format.h"
 #include "platform/core/resources.h"
@@ -8,24 +9,14 @@
 
 namespace {
 
-// A value outside its table is shown as its number rather than dropped.
-CString nom_table(int valeur, std::initializer_list<std::pair<int, int>> table)
+void ligne_si(std::vector<CString>& lignes, bool change, int id, std::initializer_list<FormatArg> args)
 {
-    for (const auto& [v, id] : table)
-        if (v == valeur)
-            return load_string(id);
-    return CString::Formatted(u"%d", valeur);
+    ligne_audit_si(lignes, change, id, args);
 }
 
 CString ligne(int id, std::initializer_list<FormatArg> args)
 {
-    return format_message(load_string(id), args);
-}
-
-void ligne_si(std::vector<CString>& lignes, bool change, int id, std::initializer_list<FormatArg> args)
-{
-    if (change)
-        lignes.push_back(ligne(id, args));
+    return ligne_audit(id, args);
 }
 
 CString nom_marquage(int style)
@@ -40,16 +31,6 @@ CString nom_couleur_marquage(int couleur)
                                {2, IDS_COULEUR_BLEU},
                                {3, IDS_COULEUR_JAUNE},
                                {4, IDS_COULEUR_ROSE}});
-}
-
-CString nom_eclairage(int allume)
-{
-    return nom_table(allume, {{0, IDS_ECLAIRAGE_ETEINT}, {1, IDS_ECLAIRAGE_ALLUME}});
-}
-
-CString nom_fond(int blanc)
-{
-    return nom_table(blanc, {{0, IDS_FOND_SOMBRE}, {1, IDS_FOND_BLANC_AUDIT}});
 }
 
 CString nom_grille(bool standard)
@@ -104,7 +85,7 @@ CString nom_mode_depot(int mode)
 
 std::vector<CString> lignes_audit_parametre(const Cparametre& n, const Cparametre& a, const CString& nom_courant)
 {
-    std::vector<CString> lignes{ligne(IDS_AUDIT_MODIF_PARAMETRE, {nom_courant})};
+    std::vector<CString> lignes{entete_audit_parametre(nom_courant)};
     ligne_si(lignes, n.m_type_ensemencement != a.m_type_ensemencement, IDS_AUDIT_TYPE_ENSEMENCEMENT,
              {nom_type_ensemencement(n.m_type_ensemencement), nom_type_ensemencement(a.m_type_ensemencement)});
     ligne_si(lignes, n.m_diametre_boite != a.m_diametre_boite, IDS_AUDIT_DIAMETRE,
@@ -152,15 +133,12 @@ std::vector<CString> lignes_audit_parametre(const Cparametre& n, const Cparametr
     }
     ligne_si(lignes, n.m_sensibilite_couleur != a.m_sensibilite_couleur, IDS_AUDIT_SENSIBILITE_COULEUR,
              {n.m_sensibilite_couleur, a.m_sensibilite_couleur});
-    ligne_si(lignes, n.m_eclairage_haut != a.m_eclairage_haut, IDS_AUDIT_ECLAIRAGE_HAUT,
-             {nom_eclairage(n.m_eclairage_haut), nom_eclairage(a.m_eclairage_haut)});
-    ligne_si(lignes, n.m_eclairage_bas != a.m_eclairage_bas, IDS_AUDIT_ECLAIRAGE_BAS,
-             {nom_eclairage(n.m_eclairage_bas), nom_eclairage(a.m_eclairage_bas)});
-    ligne_si(lignes, n.m_fond != a.m_fond, IDS_AUDIT_FOND, {nom_fond(n.m_fond), nom_fond(a.m_fond)});
+    lignes_audit_eclairage(lignes, n.m_eclairage_haut, a.m_eclairage_haut, n.m_eclairage_bas, a.m_eclairage_bas, n.m_fond,
+                           a.m_fond);
     return lignes;
 }
 
 CString ligne_creation_parametre(const Cparametre& nouveau)
 {
-    return ligne(IDS_AUDIT_CREATION_PARAMETRE, {nouveau.m_nom});
+    return ligne_audit_creation(nouveau.m_nom);
 }

@@ -123,27 +123,10 @@ bool groupe_offert(Groupe g, int type)
     return false;
 }
 
-// The close box: Save or Cancel by the rules instead of the plain close.
-class FiltreFermeture final : public QObject {
-public:
-    explicit FiltreFermeture(CDialog_parametre& d) : m_d(d) {}
-    bool eventFilter(QObject*, QEvent* e) override
-    {
-        if (e->type() != QEvent::Close)
-            return false;
-        e->ignore();
-        m_d.sur_fermeture();
-        return true;
-    }
-
-private:
-    CDialog_parametre& m_d;
-};
-
 }  // namespace
 
 CDialog_parametre::CDialog_parametre(LiaisonEditeurParametre& liaison, const CString& modele, CWnd* parent)
-    : CDialog(IDD_PARAMETRE_COMPTEUR, parent), m_dehors(liaison), m_edition(*this, modele)
+    : FenetreEditeurParametres(IDD_PARAMETRE_COMPTEUR, parent), RelaisLiaison(liaison), m_edition(*this, modele)
 {
     installe();
 }
@@ -154,8 +137,6 @@ CDialog_parametre::~CDialog_parametre()
     m_edition.quitte_sans_fermer();
     m_choix_couleur.reset();
     m_choix_ferme.reset();
-    if (m_filtre)
-        delete m_filtre.data();
     DestroyWindow();
 }
 
@@ -269,41 +250,12 @@ void CDialog_parametre::set_liste_parametre(Cliste_parametre* liste, int indice)
     m_edition.set_liste_parametre(liste, indice);
 }
 
-bool CDialog_parametre::cree_fenetre(int)
-{
-    return Create();
-}
-
-CSize CDialog_parametre::taille() const
-{
-    CRect r;
-    GetWindowRect(&r);
-    return {r.Width(), r.Height()};
-}
-
-void CDialog_parametre::place(int x, int y)
-{
-    if (QDialog* d = dialog()) {
-        d->move(x, y);
-        d->show();
-    }
-}
-
-void CDialog_parametre::premier_plan()
-{
-    if (QDialog* d = dialog()) {
-        d->show();
-        d->raise();
-        d->activateWindow();
-    }
-}
-
 void CDialog_parametre::detruit_fenetre()
 {
     // The colour-range dialog is the editor's and goes first.
     m_choix_couleur.reset();
     m_choix_ferme.reset();
-    DestroyWindow();
+    FenetreEditeurParametres::detruit_fenetre();
 }
 
 // --- initialisation and display ---
@@ -357,8 +309,7 @@ bool CDialog_parametre::OnInitDialog()
         SetDlgItemText(IDC_NOM_PARAMETRE, m_edition.parametre()->m_nom);
     else
         GetDlgItem(IDC_NOM_PARAMETRE)->EnableWindow(false);
-    m_filtre = new FiltreFermeture(*this);
-    dialog()->installEventFilter(m_filtre);
+    installe_case_fermeture([this] { sur_fermeture(); });
     affiche_parametre();
     // The Color page by model: inert on the K3, else the animation plays and the hint is bold.
     if (modele_k3()) {
@@ -611,54 +562,11 @@ void CDialog_parametre::selectionne_parametre(int indice)
     affiche_parametre();
 }
 
-// --- LiaisonEditeurParametre ---
-
-void CDialog_parametre::signale_modif_parametre(int indice, int nature)
-{
-    m_dehors.signale_modif_parametre(indice, nature);
-}
-
-void CDialog_parametre::signale_ajout_parametre()
-{
-    m_dehors.signale_ajout_parametre();
-}
-
-void CDialog_parametre::signale_renommage_parametre(int indice)
-{
-    m_dehors.signale_renommage_parametre(indice);
-}
-
-void CDialog_parametre::signale_suppression_parametre(int indice)
-{
-    m_dehors.signale_suppression_parametre(indice);
-}
+// --- the close ---
 
 void CDialog_parametre::ferme_dialogue_parametre(int indice)
 {
-    // The close deletes this window: it runs once the click is over.
-    if (QDialog* d = dialog())
-        d->hide();
-    // Nothing is left to close when the window went another way meanwhile.
-    QTimer::singleShot(0, QCoreApplication::instance(),
-                       [vivant = std::weak_ptr<bool>(m_vivant), &dehors = m_dehors, indice] {
-                           if (!vivant.expired())
-                               dehors.ferme_dialogue_parametre(indice);
-                       });
-}
-
-void CDialog_parametre::ajoute_audit_trail(const CString& message)
-{
-    m_dehors.ajoute_audit_trail(message);
-}
-
-CString CDialog_parametre::nom_parametre_courant()
-{
-    return m_dehors.nom_parametre_courant();
-}
-
-void CDialog_parametre::sur_fermeture_parametre(bool applique)
-{
-    m_dehors.sur_fermeture_parametre(applique);
+    ferme_apres_clic([&dehors = m_dehors, indice] { dehors.ferme_dialogue_parametre(indice); });
 }
 
 // --- Color page ---

@@ -15,7 +15,7 @@
 #include "parameters/couleurs/cadre_couleur.h"
 #include "parameters/couleurs/color_lab.h"
 #include "parameters/couleurs/rgb_color_control.h"
-#include "platform/ui/dialog.h"
+#include "parameters/fenetre_editeur.h"
 
 #include <QMovie>
 #include <QPointer>
@@ -27,7 +27,8 @@
 class CCom_Zent;
 
 
-class CDialog_parametre : public CDialog, public EditeurParametresCompteur, private LiaisonEditeurParametre {
+class CDialog_parametre : public FenetreEditeurParametres<Cliste_parametre, EditeurParametresCompteur>,
+                          private RelaisLiaison<LiaisonEditeurParametre> {
 public:
     // `liaison`: where the notifications, the audit and the close go.
     // `modele`: the instrument model.
@@ -36,10 +37,7 @@ public:
 
     // --- the opener's side (the notifications' editor interface) ---
     void set_liste_parametre(Cliste_parametre* liste, int indice) override;
-    bool cree_fenetre(int id_modele) override;
-    CSize taille() const override;
-    void place(int x, int y) override;
-    void premier_plan() override;
+    // The colour-range dialog is the editor's and goes first.
     void detruit_fenetre() override;
 
     // The sample binding; no redisplay.
@@ -101,16 +99,10 @@ public:
     CBitmapButtonXP* image(int id) const;
 
 private:
-    // LiaisonEditeurParametre: everything goes out as it comes, but the
-    // close, which destroys this window, waits until the handler returned.
-    void signale_modif_parametre(int indice, int nature) override;
-    void signale_ajout_parametre() override;
-    void signale_renommage_parametre(int indice) override;
-    void signale_suppression_parametre(int indice) override;
+    bool parametre_lie() const override { return m_edition.parametre() != nullptr; }
+    // Every call goes out as it comes but the close, which destroys this
+    // window and so waits until the handler returned.
     void ferme_dialogue_parametre(int indice) override;
-    void ajoute_audit_trail(const CString& message) override;
-    CString nom_parametre_courant() override;
-    void sur_fermeture_parametre(bool applique) override;
 
     void installe();
     void charge_image(int id);
@@ -138,10 +130,7 @@ private:
     // A light's check box: the set takes it; with the link, the instrument is commanded.
     void sur_lumiere(int id_case, bool haute);
     void montre_image_eclairage(int id_statique, int image, int& courante);
-    DocumentCompteurEditeur* document_compteur_actif() override { return m_dehors.document_compteur_actif(); }
-    CCom_Zent* lien_instrument() override { return m_dehors.lien_instrument(); }
 
-    LiaisonEditeurParametre& m_dehors;
     EditionParametre m_edition;
     CSTabCtrl m_onglets;
     std::map<int, std::unique_ptr<CBitmapButtonXP>> m_images;  // picture buttons by id
@@ -156,8 +145,6 @@ private:
     std::array<CString, NOMBRE_COULEURS_MARQUAGE> m_noms_marqueur;
     int m_image_haut = 0;
     int m_image_bas = 0;
-    QPointer<QObject> m_filtre;
-    std::shared_ptr<bool> m_vivant = std::make_shared<bool>(true);
 };
 
 // The spiral dialog's host side: runs it on the set and, when it is

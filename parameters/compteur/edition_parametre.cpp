@@ -119,31 +119,23 @@ int page_precedente(int page, bool couleur_active)
 }
 
 EditionParametre::EditionParametre(LiaisonEditeurParametre& liaison, CString modele)
-    : m_liaison(liaison), m_modele(std::move(modele))
+    : EditionParametres(liaison), m_modele(std::move(modele))
 {
 }
 
 EditionParametre::~EditionParametre() = default;
 
-void EditionParametre::set_liste_parametre(Cliste_parametre* liste, int indice)
-{
-    set_parametre(liste->element(indice));
-    m_liste_parametre = liste;
-    m_index_parametre = indice;
-}
-
 void EditionParametre::set_parametre(Cparametre* parametre)
 {
-    m_parametre = parametre;
-    m_copie_parametre = std::make_unique<Cparametre>(*parametre);
-    // Before any medium with a default lighting, "Set to default" keeps the set's own.
-    m_eclairage_defaut = {parametre->m_eclairage_haut, parametre->m_eclairage_bas, parametre->m_fond};
-    calcule_eclairage_defaut();
+    lie(parametre);
 }
 
-bool EditionParametre::enregistrable() const
+void EditionParametre::apres_liaison(bool premiere)
 {
-    return m_liste_parametre && m_parametre && m_parametre->m_persistant;
+    // Before any medium with a default lighting, "Set to default" keeps the set's own.
+    if (premiere)
+        m_eclairage_defaut = {m_parametre->m_eclairage_haut, m_parametre->m_eclairage_bas, m_parametre->m_fond};
+    calcule_eclairage_defaut();
 }
 
 void EditionParametre::calcule_eclairage_defaut()
@@ -152,148 +144,14 @@ void EditionParametre::calcule_eclairage_defaut()
         m_eclairage_defaut = *e;
 }
 
-void EditionParametre::change(int nature)
+std::vector<CString> EditionParametre::lignes_modification(const CString& nom)
 {
-    if (!m_liste_parametre)
-        return;
-    debug_output_format(u"OnChangeParametre :code: %d\n", nature);
-    m_liaison.signale_modif_parametre(m_index_parametre, nature);
-    if (m_etat_edition != ETAT_EDITION_CREE)
-        m_etat_edition = ETAT_EDITION_MODIFIE;
+    return lignes_audit_parametre(*m_parametre, *m_copie_parametre, nom);
 }
 
-CString EditionParametre::renomme(const CString& texte)
+CString EditionParametre::ligne_creation()
 {
-    if (!m_liste_parametre || !m_parametre->m_persistant || texte == m_parametre->m_nom)
-        return m_parametre->m_nom;
-    CString nom = texte;
-    const int trouve = m_liste_parametre->cherche_nom(texte);
-    if (trouve >= 0 && trouve != m_index_parametre) {
-        for (int n = 2;; ++n) {
-            nom = CString::Formatted(u"%s %d", texte, n);
-            if (m_liste_parametre->cherche_nom(nom) < 0)
-                break;
-        }
-    }
-    m_parametre->m_nom = nom;
-    m_liaison.signale_renommage_parametre(m_index_parametre);
-    if (m_etat_edition != ETAT_EDITION_CREE)
-        m_etat_edition = ETAT_EDITION_MODIFIE;
-    return nom;
-}
-
-void EditionParametre::ecrit_audit_en_attente()
-{
-    if (!m_liste_parametre || !m_parametre || !m_parametre->m_persistant)
-        return;
-    if (m_etat_edition == ETAT_EDITION_MODIFIE) {
-        for (const CString& ligne :
-             lignes_audit_parametre(*m_parametre, *m_copie_parametre, m_liaison.nom_parametre_courant()))
-            m_liaison.ajoute_audit_trail(ligne);
-    } else if (m_etat_edition == ETAT_EDITION_CREE) {
-        m_liaison.ajoute_audit_trail(ligne_creation_parametre(*m_parametre));
-    }
-}
-
-void EditionParametre::ferme_avec(int indice)
-{
-    m_termine = true;
-    m_liaison.ferme_dialogue_parametre(indice);  // destroys the editor: last call
-}
-
-void EditionParametre::enregistre(const CString& texte_nom)
-{
-    if (!enregistrable())
-        return;
-    renomme(texte_nom);
-    ecrit_audit_en_attente();
-    ferme_avec(-1);
-}
-
-void EditionParametre::annule()
-{
-    if (!m_liste_parametre) {
-        m_parametre->copie(*m_copie_parametre);
-        m_termine = true;
-        m_liaison.sur_fermeture_parametre(false);
-        return;
-    }
-    if (m_etat_edition == ETAT_EDITION_CREE) {
-        m_liste_parametre->retire(m_index_parametre);
-        m_parametre = nullptr;
-        m_index_parametre = m_liste_parametre->cherche_nom(m_copie_parametre->m_nom);
-        // Nothing selected then: the views and the file still hold the set.
-        if (m_index_parametre < 0)
-            m_liaison.signale_suppression_parametre(0);
-    } else {
-        m_parametre->copie(*m_copie_parametre);
-    }
-    ferme_avec(m_etat_edition == ETAT_EDITION_INCHANGE ? -1 : m_index_parametre);
-}
-
-void EditionParametre::ferme(const CString& texte_nom)
-{
-    if (!m_liste_parametre || !m_parametre->m_persistant || m_mode_creation)
-        annule();
-    else
-        enregistre(texte_nom);
-}
-
-CString EditionParametre::nouveau_parametre(bool duplique, const CString& texte_nom)
-{
-    std::unique_ptr<Cparametre> nouveau;
-    if (duplique) {
-        nouveau = std::make_unique<Cparametre>(*m_parametre);
-        m_copie_parametre->m_nom = m_parametre->m_nom;
-        m_parametre->copie(*m_copie_parametre);
-    } else {
-        nouveau = std::make_unique<Cparametre>();
-        if (!m_parametre->m_persistant)
-            m_parametre->copie(*m_copie_parametre);
-    }
-    nouveau->m_persistant = true;
-    m_etat_edition = ETAT_EDITION_CREE;
-
-    CString nom = texte_nom;
-    if (texte_nom == m_parametre->m_nom) {
-        const CString base = load_string(IDS_NOUVEAU_PARAMETRE);
-        for (int n = 1;; ++n) {
-            nom = CString::Formatted(u"%s %d", base, n);
-            if (m_liste_parametre->cherche_nom(nom) < 0)
-                break;
-        }
-    }
-    nouveau->m_nom = nom;
-    Cparametre* ajoute = nouveau.get();
-    // New sets go to the head of the list.
-    m_liste_parametre->ajoute(std::move(nouveau));
-    m_liste_parametre->deplace(m_liste_parametre->GetCount() - 1, 0);
-    m_index_parametre = 0;
-    m_parametre = ajoute;
-    calcule_eclairage_defaut();
-    m_liaison.signale_ajout_parametre();
-    return nom;
-}
-
-void EditionParametre::selectionne_parametre(int indice)
-{
-    ecrit_audit_en_attente();
-    if (m_parametre && !m_parametre->m_persistant)
-        m_parametre->copie(*m_copie_parametre);
-    m_index_parametre = indice;
-    m_parametre = m_liste_parametre->element(indice);
-    m_mode_creation = false;
-    *m_copie_parametre = *m_parametre;
-    m_etat_edition = ETAT_EDITION_INCHANGE;
-    calcule_eclairage_defaut();
-}
-
-void EditionParametre::quitte_sans_fermer()
-{
-    if (m_termine)
-        return;
-    m_termine = true;
-    ecrit_audit_en_attente();
+    return ligne_creation_parametre(*m_parametre);
 }
 
 void EditionParametre::applique_eclairage_defaut(int genre)

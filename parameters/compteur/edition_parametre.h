@@ -8,6 +8,7 @@
 // The window forwards its controls here and redisplays from the set.
 
 #include "model/parametre.h"
+#include "parameters/edition_parametres.h"
 #include "platform/core/cstring.h"
 
 #include <memory>
@@ -16,13 +17,6 @@
 class CCom_Zent;
 class Cliste_parametre;
 class DocumentCompteurEditeur;
-
-// Edit state of the editor.
-enum ETAT_EDITION_PARAMETRE : int {
-    ETAT_EDITION_INCHANGE = 0,  // nothing changed since the set was taken
-    ETAT_EDITION_MODIFIE = 1,
-    ETAT_EDITION_CREE = 2,      // a set was created in this editor
-};
 
 // Change kinds passed with every commit (the views re-apply by kind).
 enum NATURE_MODIF_PARAMETRE : int {
@@ -42,30 +36,6 @@ enum PAGE_PARAMETRE : int {
     PAGE_AFFICHAGE = 2,
     PAGE_COULEUR = 3,
     PAGE_ECLAIRAGE = 4,
-};
-
-// What the editor calls elsewhere. The four list notifications also
-// rewrite the parameter-set file; ferme_dialogue_parametre destroys the
-// editor, so it is always the last call.
-class LiaisonEditeurParametre {
-public:
-    virtual ~LiaisonEditeurParametre() = default;
-    virtual void signale_modif_parametre(int indice, int nature) = 0;
-    virtual void signale_ajout_parametre() = 0;
-    virtual void signale_renommage_parametre(int indice) = 0;
-    virtual void signale_suppression_parametre(int indice) = 0;
-    virtual void ferme_dialogue_parametre(int indice) = 0;
-    // One audit entry under the current user's name.
-    virtual void ajoute_audit_trail(const CString& message) = 0;
-    // Name of the active counter document's current set.
-    virtual CString nom_parametre_courant() = 0;
-    // The sample use: the editor closes, nothing applied.
-    virtual void sur_fermeture_parametre(bool applique) = 0;
-    // The active colony-counter document (its image, its settings view);
-    // none when no counter document is active.
-    virtual DocumentCompteurEditeur* document_compteur_actif() { return nullptr; }
-    // The application's instrument link; none without an instrument.
-    virtual CCom_Zent* lien_instrument() { return nullptr; }
 };
 
 struct Eclairage {
@@ -95,52 +65,19 @@ void limite_classes_milieu(Cparametre& parametre);
 int page_suivante(int page, int nombre, bool couleur_active);
 int page_precedente(int page, bool couleur_active);
 
-class EditionParametre {
+class EditionParametre final : public EditionParametres<Cparametre, Cliste_parametre> {
 public:
     explicit EditionParametre(LiaisonEditeurParametre& liaison, CString modele = {});
-    ~EditionParametre();
+    ~EditionParametre() override;
 
-    // Manager binding: the list's own element.
-    void set_liste_parametre(Cliste_parametre* liste, int indice);
     // Sample binding: that set, no list.
     void set_parametre(Cparametre* parametre);
-    void set_index_parametre(int indice) { m_index_parametre = indice; }
 
-    Cparametre* parametre() const { return m_parametre; }
-    const Cparametre& copie() const { return *m_copie_parametre; }
-    Cliste_parametre* liste() const { return m_liste_parametre; }
-    int indice() const { return m_index_parametre; }
-    int etat() const { return m_etat_edition; }
     const CString& modele() const { return m_modele; }
-    // Save is possible: a persisted set of a bound list.
-    bool enregistrable() const;
     // The lighting "Set to default" applies.
     const Eclairage& eclairage_defaut() const { return m_eclairage_defaut; }
     // Recomputes it from the set's medium (unchanged for a medium without one).
     void calcule_eclairage_defaut();
-
-    bool m_mode_creation = false;
-
-    // After every change of the set: tells the views and rewrites the file
-    // (only with a list); the state becomes 1 unless it is 2.
-    void change(int nature);
-    // The name typed; answers the name the edit must show. Nothing for a
-    // set that is not persisted or without a list.
-    CString renomme(const CString& texte);
-    // Save (after the creation mode's Next steps): commits the name, writes
-    // the audit lines, closes. Does nothing without Save possible.
-    void enregistre(const CString& texte_nom);
-    // Cancel: restores or removes what this editor did, then closes.
-    void annule();
-    // Close box: Cancel for a set not persisted or in creation mode, else Save.
-    void ferme(const CString& texte_nom);
-    // New or duplicated set; answers its name.
-    CString nouveau_parametre(bool duplique, const CString& texte_nom);
-    // Another set of the list: the left one's lines are written first.
-    void selectionne_parametre(int indice);
-    // The editor goes without Save or Cancel (another mode took over): the
-    // lines Save would have written for the changes already in the file.
-    void quitte_sans_fermer();
 
     // --- Plating and Medium pages ---
     void choisit_type(int type);
@@ -185,17 +122,11 @@ public:
     bool met_fond(int fond);
 
 private:
-    void ecrit_audit_en_attente();
-    void ferme_avec(int indice);
+    std::vector<CString> lignes_modification(const CString& nom) override;
+    CString ligne_creation() override;
+    void apres_liaison(bool premiere) override;
     void applique_eclairage_defaut(int genre_colonies);
 
-    LiaisonEditeurParametre& m_liaison;
     CString m_modele;
-    Cparametre* m_parametre = nullptr;
-    std::unique_ptr<Cparametre> m_copie_parametre;
-    Cliste_parametre* m_liste_parametre = nullptr;
-    int m_index_parametre = -1;
-    int m_etat_edition = ETAT_EDITION_INCHANGE;
     Eclairage m_eclairage_defaut;
-    bool m_termine = false;
 };

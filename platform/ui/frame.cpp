@@ -66,6 +66,21 @@ bool CFrameWnd::OnCmdMsg(UINT id, int code, CCmdUI* ui)
 
 // ---- CSplitterWnd ----
 
+namespace {
+// The splitter that owns a pane area, on the area itself.
+constexpr const char* k_splitter_property = "zent_splitter";
+} // namespace
+
+CSplitterWnd* CSplitterWnd::of_pane(const CWnd* pane)
+{
+    for (QWidget* w = pane && pane->widget() ? pane->widget()->parentWidget() : nullptr; w; w = w->parentWidget()) {
+        const QVariant v = w->property(k_splitter_property);
+        if (v.isValid())
+            return static_cast<CSplitterWnd*>(v.value<void*>());
+    }
+    return nullptr;
+}
+
 CSplitterWnd::CSplitterWnd() = default;
 CSplitterWnd::~CSplitterWnd() = default;
 
@@ -85,6 +100,7 @@ bool CSplitterWnd::create_in(QWidget* area, CFrameWnd* frame, int rows, int cols
         m_row_splitters.push_back(row);
         for (int c = 0; c < cols; ++c) {
             auto* pane = new QWidget(row);
+            pane->setProperty(k_splitter_property, QVariant::fromValue(static_cast<void*>(this)));
             auto* layout = new QVBoxLayout(pane);
             layout->setContentsMargins(0, 0, 0, 0);
             m_areas.push_back(pane);

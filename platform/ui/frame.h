@@ -69,6 +69,9 @@ public:
     void GetColumnInfo(int col, int& current, int& min) const;
     void RecalcLayout();
     CFrameWnd* frame() const { return m_frame; }
+    // The splitter one of whose panes holds `pane` (a view or a splitter);
+    // null when it is in none.
+    static CSplitterWnd* of_pane(const CWnd* pane);
 
 private:
     bool create_in(QWidget* area, CFrameWnd* frame, int rows, int cols);

@@ -11,7 +11,9 @@
 #include "tests/links/reglages_liens.h"
 #include "tests/links/valeur_sqlite.h"
 #include "tests/support/fake_services.h"
+#include "tests/antibio/hote_test.h"
 
+#include "tests/antibio/hote_test.h"
 #include "tests/model/echantillons/petites_images.h"
 
 #include <gtest/gtest.h>
@@ -29,46 +31,6 @@ std::string lit(const fs::path& p)
     std::ifstream in(p, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
-
-// The application as the document sees it, on a temporary machine root.
-struct HoteTest final : HoteAntibio, AuditSink {
-    explicit HoteTest(const TempFolder& racine)
-    {
-        fs::create_directories(racine / "data");
-        fs::create_directories(racine / "program/Antibiotic Rules");
-        fs::create_directories(racine / "sessions");
-        r.m_dossier_donnees = from_fs_path(racine / "data");
-        r.m_dossier_donnees_valide = true;
-        r.m_dossier_programme = from_fs_path(racine / "program");
-        r.m_nom_utilisateur = u"bob";
-        session = from_fs_path(racine / "sessions");
-    }
-    CReglages_application& reglages() override { return r; }
-    AuditSink& audit() override { return *this; }
-    bool droit_edition() const override { return edition; }
-    bool droit_approbation() const override { return approbation; }
-    bool nom_fichier_libre() const override { return libre; }
-    CString dossier_session() const override { return session; }
-    bool enregistre_images() const override { return images; }
-    bool numerotation_automatique() const override { return numerotation; }
-    int nouveau_numero_document() override { return ++documents; }
-    bool heure_utc() const override { return utc; }
-    CString nom_appareil() const override { return appareil; }
-    CString numero_serie() const override { return u"K5-0042"; }
-    CString dossier_documents() const override { return u"/home/bob/Documents"; }
-    bool& dossier_documents_propose() override { return propose; }
-    void mode_compteur(bool c) override { compteur = c; }
-    bool document_actif(const CDocument*) const override { return true; }
-    void ferme_ecran_accueil() override { ++fermetures; }
-    void ajoute_audit_trail(CString user, CString message) override { entrees.push_back(user + u"|" + message); }
-
-    CReglages_application r;
-    bool edition = true, approbation = false, libre = false, images = true, numerotation = true, utc = false, propose = false;
-    bool compteur = true;
-    CString session, appareil;
-    int documents = 0, fermetures = 0;
-    std::vector<CString> entrees;
-};
 
 class AntibioDoc : public testing::Test {
 protected:

@@ -1,7 +1,7 @@
 #pragma once
 // A drawing surface that records each figure with the pen, brush and modes
-// in force, each filled rectangle and each device save and restore, for the
-// drawing tests.
+// in force, each text, each filled rectangle and each device save and
+// restore, for the drawing tests.
 
 #include "platform/core/dc.h"
 
@@ -22,6 +22,14 @@ public:
         int remplissage;
     };
     std::vector<Trace> traces;
+    // Each text drawn with TextOut, with the colour and font in force.
+    struct Texte {
+        CPoint point;
+        CString texte;
+        COLORREF couleur;
+        CFont police;
+    };
+    std::vector<Texte> textes;
     std::vector<std::pair<CRect, CBrush>> remplissages;
     int sauvegardes = 0;
     int restaurations = 0;
@@ -59,7 +67,11 @@ protected:
         return true;
     }
     void fill_rect(const CRect& r, const CBrush& b) override { remplissages.emplace_back(r, b); }
-    bool draw_text_at(int, int, const CString&) override { return true; }
+    bool draw_text_at(int x, int y, const CString& t) override
+    {
+        textes.push_back({{x, y}, t, GetTextColor(), GetCurrentFont()});
+        return true;
+    }
     int draw_text(const CString&, CRect&, UINT) override { return 0; }
     void save_device() override { ++sauvegardes; }
     void restore_device() override { ++restaurations; }

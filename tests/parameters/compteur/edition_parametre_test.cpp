@@ -165,7 +165,8 @@ TEST_F(Editeur, SwitchWritesTheLeftSetsLinesFirst)
     ed.m_mode_creation = true;
     ed.modif_diametre(u"90");
     ed.selectionne_parametre(2);
-    EXPECT_EQ(liaison.audit, (std::vector<std::string>{"Change settings \"Current\"",
+    // The lines name the set left, whichever set the document stands on now.
+    EXPECT_EQ(liaison.audit, (std::vector<std::string>{"Change settings \"Alpha\"",
                                                        "Petri dish diameter : 90 mm  (was before: 86 mm)"}));
     EXPECT_EQ(set(0).m_diametre_boite, 90.0f);
     EXPECT_FALSE(ed.m_mode_creation);

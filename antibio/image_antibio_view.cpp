@@ -1,0 +1,258 @@
+#include "antibio/image_antibio_view.h"
+
+#include "antibio/antibio_doc.h"
+#include "analysis/boite/detection_boite.h"
+#include "model/reglages/capture_video.h"
+#include "platform/ui/frame.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <algorithm>
+#include <cstdint>
+
+namespace {
+
+int hauteur_ecran_principal()
+{
+    const QScreen* ecran = QGuiApplication::primaryScreen();
+    return ecran ? ecran->geometry().height() : 768;
+}
+
+} // namespace
+
+CImageAntibioView::CImageAntibioView() : hauteur_ecran(hauteur_ecran_principal) {}
+
+CImageAntibioView::~CImageAntibioView()
+{
+    if (CAntibioDoc* doc = document(); doc && doc->m_vue_image == this)
+        doc->m_vue_image = nullptr;
+}
+
+CAntibioDoc* CImageAntibioView::document() const { return dynamic_cast<CAntibioDoc*>(GetDocument()); }
+
+void CImageAntibioView::OnInitialUpdate()
+{
+    CAntibioDoc* doc = document();
+    if (doc) {
+        doc->m_vue_image = this;
+        EnvironnementCanevasAntibio& e = m_fenetre.m_environnement;
+        HoteAntibio& hote = doc->hote();
+        e.lien_instrument = [&hote] { return hote.reglages().m_lien_instrument.get(); };
+        e.modele_k40 = [doc] { return doc->modele_k40(); };
+        e.editeur_antibio_ouvert = [&hote] { return hote.editeur_parametres_ouvert(false); };
+        e.editeur_compteur_ouvert = [&hote] { return hote.editeur_parametres_ouvert(true); };
+        e.droit_eclairage = [&hote] { return hote.droit_eclairage(); };
+        e.etalon_carre = [doc] { return doc->m_analyse_etalon_carree; };
+        e.attente_camera = [doc] { return !doc->camera().image_prete(); };
+        // A dropped picture goes to this canvas's own document.
+        e.depot = [doc](const CString& chemin) { doc->importe_fichier_image(chemin); };
+        e.droit_edition = [&hote] { return hote.droit_edition(); };
+        e.boite = [doc] { return boite_de_detection(doc->m_detection_boite); };
+        e.sur_zone = [this](const CNotif_zone& n) {
+            if (n.code == NOTIF_ZONE_DIAMETRE)
+                sur_diametre_zone(n);
+            else
+                sur_disque_deplace(n);
+        };
+        e.sur_disques = [this](const CNotif_disques& n) { sur_disques_modifies(n); };
+        m_fenetre.definit_image(doc->image_courante(), doc->m_echantillon.m_champ_mm, false, doc->m_image_direct);
+    }
+    CRect client;
+    GetClientRect(&client);
+    m_fenetre.Create(this, client, CImageAntibioWnd::ID_CANEVAS);
+    CView::OnInitialUpdate();
+}
+
+void CImageAntibioView::OnUpdate(CView*, LPARAM hint, CObject*)
+{
+    CAntibioDoc* doc = document();
+    if (!doc)
+        return;
+    if (hint == MAJ_NOUVELLE_IMAGE) {
+        const CSimple_image_DIB* image = doc->image_courante();
+        bool analyse = false;
+        if (doc->m_occupe && doc->m_image_travail) {
+            image = doc->m_image_travail.get();
+            analyse = true;
+        } else if (doc->m_image_direct && !image->est_vide() && !doc->camera().image_brute()) {
+            // The live frame is shown in relief.
+            if (!doc->m_image_relief || doc->m_image_relief->largeur() != image->largeur() ||
+                doc->m_image_relief->hauteur() != image->hauteur())
+                doc->m_image_relief = std::make_unique<CSimple_image_DIB>(image->largeur(), image->hauteur(), 24);
+            image->applique_relief(*doc->m_image_relief);
+            image = doc->m_image_relief.get();
+        }
+        m_fenetre.definit_image(image, doc->m_echantillon.m_champ_mm, analyse, doc->m_image_direct);
+        m_fenetre.Invalidate(false);
+    } else if (hint == MAJ_DROITS && doc->m_image_direct) {
+        m_fenetre.actualise_boutons_instrument();
+        m_fenetre.Invalidate(false);
+    }
+}
+
+void CImageAntibioView::OnDraw(CDC*)
+{
+    if (m_fenetre.IsWindow())
+        m_fenetre.Invalidate(false);
+}
+
+void CImageAntibioView::OnSize(UINT type, int cx, int cy)
+{
+    if (type != 0)
+        return;
+    if (m_fenetre.IsWindow())
+        m_fenetre.MoveWindow(0, 0, cx, cy);
+    CSplitterWnd* interne = CSplitterWnd::of_pane(this);
+    if (!interne || interne->GetRowCount() * interne->GetColumnCount() != 2)
+        return;
+    if (cx == cy) {
+        enregistre_taille_cadre(cx);
+        m_dernier_cote = cx;
+        return;
+    }
+    const int a = hauteur_ecran() / 10;
+    const int b = std::max(cx, a);
+    CSplitterWnd* externe = CSplitterWnd::of_pane(interne);
+    int dessous = 0, minimum = 0;
+    if (externe && externe->GetRowCount() > 1)
+        externe->GetRowInfo(1, dessous, minimum);
+    int cote = b;
+    if ((dessous == 0 && std::max(cy, a) < b) || b == m_dernier_cote)
+        cote = std::max(cy, a);
+    m_dernier_cote = cote;
+    interne->SetColumnInfo(0, cote, a);
+    if (externe) {
+        int courant = 0;
+        externe->GetRowInfo(0, courant, minimum);
+        externe->SetRowInfo(0, cote, minimum);
+    }
+    interne->RecalcLayout();
+    if (externe)
+        externe->RecalcLayout();
+}
+
+void CImageAntibioView::enregistre_taille_cadre(int cote)
+{
+    if (CAntibioDoc* doc = document())
+        doc->hote().reglages().WriteProfileInt(u"Antibio", u"FrameSizeAntibio", cote);
+}
+
+// ---- the canvas's edits
+
+namespace {
+
+// The analysed slot each slot holds after a change of the table: a disc keeps
+// its centre through an addition or removal; the added one has none.
+OrigineDisques origine_apres(const CDisque_antibiotique* avant, const OrigineDisques& origine,
+                            const CDisque_antibiotique* apres, int n)
+{
+    OrigineDisques o(static_cast<size_t>(n), -1);
+    for (int i = 0; i < n; ++i) {
+        if (apres[i].x == 0)
+            continue;
+        for (int j = 0; j < n; ++j)
+            if (avant[j].x == apres[i].x && avant[j].y == apres[i].y) {
+                o[static_cast<size_t>(i)] = origine.empty() ? j : origine[static_cast<size_t>(j)];
+                break;
+            }
+    }
+    return o;
+}
+
+} // namespace
+
+CEchantillon_antibio* CImageAntibioView::dernier_echantillon() const
+{
+    CAntibioDoc* doc = document();
+    return doc && !doc->echantillons().empty() ? doc->echantillons().back().get() : nullptr;
+}
+
+void CImageAntibioView::redonne_disques(const CEchantillon_antibio& e)
+{
+    m_fenetre.definit_disques(e.m_disques, e.m_rayon_disques, e.m_parametre.m_nombre_antibiotiques);
+    m_fenetre.Invalidate(false);
+}
+
+void CImageAntibioView::ecrit_lims(const CEchantillon_antibio& e)
+{
+    CAntibioDoc* doc = document();
+    if (doc && doc->hote().reglages().m_bdd_antibio_valide)
+        doc->ecrit_lims(e);
+}
+
+void CImageAntibioView::sur_diametre_zone(const CNotif_zone& n)
+{
+    CAntibioDoc* doc = document();
+    CEchantillon_antibio* e = dernier_echantillon();
+    if (!e || n.index < 0 || n.index >= NOMBRE_ANTIBIOTIQUES_MAX || n.rayon == e->m_disques[n.index].rayon_zone)
+        return;
+    CDisque_antibiotique& d = e->m_disques[n.index];
+    d.x = n.x;
+    d.y = n.y;
+    d.rayon_zone = n.rayon;
+    if (e->m_hauteur_image > 0)
+        e->m_rayons_zones[n.index] =
+            static_cast<float>(doc->m_echantillon.m_champ_mm * n.rayon / e->m_hauteur_image);
+    d.drapeaux[CImageAntibioWnd::F_ZONE_EDITEE] = 1;
+    doc->SetModifiedFlag(true);
+    doc->UpdateAllViews(nullptr, MAJ_ZONE_MODIFIEE, reinterpret_cast<CObject*>(static_cast<std::intptr_t>(n.index)));
+    redonne_disques(*e);
+    ecrit_lims(*e);
+}
+
+void CImageAntibioView::sur_disque_deplace(const CNotif_zone& n)
+{
+    CEchantillon_antibio* e = dernier_echantillon();
+    if (!e || n.index < 0 || n.index >= NOMBRE_ANTIBIOTIQUES_MAX)
+        return;
+    CDisque_antibiotique& d = e->m_disques[n.index];
+    if (d.x == n.x && d.y == n.y)
+        return;
+    d.x = n.x;
+    d.y = n.y;
+    d.drapeaux[CImageAntibioWnd::F_DEPLACE] = 1;
+    document()->SetModifiedFlag(true);
+    redonne_disques(*e);
+}
+
+void CImageAntibioView::sur_disques_modifies(const CNotif_disques& n)
+{
+    CAntibioDoc* doc = document();
+    CEchantillon_antibio* e = dernier_echantillon();
+    if (!e)
+        return;
+    const int nombre = std::clamp(e->m_parametre.m_nombre_antibiotiques, 0, NOMBRE_ANTIBIOTIQUES_MAX);
+    doc->definit_origine_disques(origine_apres(e->m_disques, doc->origine_disques(), n.disques, nombre));
+    e->m_nombre_zones += n.changement == 0 ? 1 : -1;
+    for (int i = 0; i < nombre; ++i)
+        e->m_disques[i] = n.disques[i];
+    doc->SetModifiedFlag(true);
+    ChangementDisques changement{n.changement, n.index};
+    doc->UpdateAllViews(nullptr, MAJ_DISQUES, reinterpret_cast<CObject*>(&changement));
+    m_fenetre.Invalidate(false);
+    ecrit_lims(*e);
+}
+
+void CImageAntibioView::sur_fin_action()
+{
+    CAntibioDoc* doc = document();
+    if (!doc)
+        return;
+    // The next thing to do: ANALYSE when a number is ready, else the number.
+    const int cible = doc->m_numero_echantillon.m_numero_complet.IsEmpty() ? ID_NUMERO_ECHANTILLON : ID_ANALYSE;
+    for (CView* v : doc->views())
+        if (QWidget* w = v->control(cible)) {
+            w->setFocus();
+            return;
+        }
+}
+
+bool CImageAntibioView::OnCmdMsg(UINT id, int code, CCmdUI* ui)
+{
+    if (!ui && id == CImageAntibioWnd::ID_CANEVAS && code == CMD_FIN_ACTION) {
+        sur_fin_action();
+        return true;
+    }
+    return CView::OnCmdMsg(id, code, ui);
+}

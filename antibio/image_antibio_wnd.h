@@ -1,0 +1,235 @@
+#pragma once
+// CImageAntibioWnd: the canvas of an inhibition-zone plate. It shows the
+// picture with zoom and pan and, once the plate is analysed, every disc, its
+// zone ring coloured by category, the code or number and diameter labels,
+// the legend of the standard and the counts of manual corrections; it draws
+// the 1000 x 1000 picture of the printed record. It never owns the picture.
+// The image view and the sample-record dialog both embed it.
+
+#include "analysis/antibio/disque_antibiotique.h"
+#include "controls/controles_sur_image.h"
+#include "model/mire.h"
+#include "model/parametre_antibio.h"
+#include "platform/ui/wnd.h"
+
+#include <QImage>
+
+#include <functional>
+#include <memory>
+
+class CCom_Zent;
+class CSimple_image_DIB;
+struct boite_detectee;
+
+// Notification codes of the canvas to its parent.
+enum : int {
+    NOTIF_ZONE_DIAMETRE = -5,        // CNotif_zone: a ring was dragged to a new radius
+    NOTIF_DISQUE_DEPLACE = -6,       // CNotif_zone: a disc was dragged to a new centre
+    CMD_DOUBLE_CLIC_ZONES = -7,      // double click; the image point is kept
+    NOTIF_DISQUE_AJOUT_RETRAIT = -8, // CNotif_disques: a disc added or removed
+    CMD_FIN_ACTION = -10,            // end of a mouse, key, zoom or button action
+};
+
+// A ring or disc drag ended: values, delivered at once to the parent.
+struct CNotif_zone {
+    UINT id = 0;        // the canvas's control id
+    int code = 0;       // NOTIF_ZONE_DIAMETRE or NOTIF_DISQUE_DEPLACE
+    int index = 0;      // disc slot
+    double rayon = 0;   // new zone radius, image pixels (rings only)
+    int x = 0, y = 0;   // the disc's centre, image pixels
+};
+
+// A right click added or removed a disc: the whole table after the change.
+struct CNotif_disques {
+    UINT id = 0;
+    int code = NOTIF_DISQUE_AJOUT_RETRAIT;
+    CDisque_antibiotique disques[NOMBRE_ANTIBIOTIQUES_MAX];
+    int changement = 0;  // 0 added, 1 removed
+    int index = 0;       // the disc concerned (its place after reordering for an addition)
+};
+
+// What the canvas asks of its surroundings; an empty function answers false.
+struct EnvironnementCanevasAntibio {
+    std::function<CCom_Zent*()> lien_instrument;
+    std::function<bool()> modele_k40;
+    std::function<bool()> editeur_antibio_ouvert;
+    std::function<bool()> editeur_compteur_ouvert;
+    // The lights may be switched from the canvas.
+    std::function<bool()> droit_eclairage;
+    // A square control-plate analysis is under way.
+    std::function<bool()> etalon_carre;
+    // The hourglass: the canvas is the document's own and the camera not ready.
+    std::function<bool()> attente_camera;
+    // A picture dropped on the canvas, imported by the canvas's own document.
+    std::function<void(const CString&)> depot;
+    // Editing: the user's edit right, the dish found by the live detection
+    // (the 16-disc plate's rows), and the receivers of the notifications.
+    std::function<bool()> droit_edition;
+    std::function<boite_detectee()> boite;
+    std::function<void(const CNotif_zone&)> sur_zone;
+    std::function<void(const CNotif_disques&)> sur_disques;
+};
+
+// The program-wide size unit: MulDiv(screen diagonal in pixels, 5, 256).
+int unite_taille_ecran();
+
+class CImageAntibioWnd : public CWnd {
+public:
+    enum : int {
+        ID_CANEVAS = 1000,
+        ID_SURIMPRESSIONS = 57002,
+        ID_BOUTON_FOND = 1001,
+        ID_BOUTON_LUMIERE_BASSE = 1002,
+        ID_BOUTON_LUMIERE_HAUTE = 1003,
+        ID_TIMER_LIBELLE = 1,
+        DUREE_LIBELLE_MS = 1800,
+        COTE_BITMAP = 1000,
+    };
+    // Palette of rings, labels and legend.
+    enum Couleur : int {
+        C_S, C_I, C_R, C_DISQUE, C_NS, C_AUTRE, C_CONTOUR, C_SDD, C_COMPTES, C_NC, C_NOI, NOMBRE_COULEURS
+    };
+    static const COLORREF PALETTE[NOMBRE_COULEURS];
+    // Flags of a disc entry (its drapeaux).
+    enum : int { F_INTERPRETE = 0, F_AJOUTE = 1, F_SUPPRIME = 2, F_ZONE_EDITEE = 3, F_DEPLACE = 4 };
+
+    CImageAntibioWnd();
+    ~CImageAntibioWnd() override;
+    CImageAntibioWnd(const CImageAntibioWnd&) = delete;
+    CImageAntibioWnd& operator=(const CImageAntibioWnd&) = delete;
+
+    // The visible child window `id` over `rect` of `parent`, with its
+    // on-image controls.
+    bool Create(CWnd* parent, const CRect& rect, UINT id = ID_CANEVAS);
+    EnvironnementCanevasAntibio m_environnement;
+
+    // ---- setters
+    void definit_image(const CSimple_image_DIB* image, float champ_mm, bool analyse, bool direct);
+    void definit_disques(const CDisque_antibiotique* disques, int rayon_disque, int nombre);
+    void copie_indicateurs_disques(const CDisque_antibiotique* disques, int nombre);
+    void definit_textes_zone(int zone, const CString& code, int seuil_r, int seuil_s, int bas, int haut,
+                             const CString& sans_interpretation, const CString& marque);
+    void definit_standard(int norme) { m_norme = norme; }
+    void definit_nombre_antibiotiques(int nombre);
+    // A 1000 x 1000 picture of the drawing in report mode (only the picture
+    // when `complet` is false), whatever the zoom and pan.
+    QImage dessine_bitmap(bool complet);
+
+    // ---- drawing
+    void dessine(CDC& dc, int cote, bool image_seule, bool rapport);
+    // The colour of an interpreted ring.
+    static COLORREF couleur_categorie(int categorie, double rayon_zone);
+
+    // ---- zoom
+    void initialise_zoom(bool reinitialise);
+    void zoom_avant(CPoint point);
+    void zoom_arriere(CPoint point);
+    // Wheel notches of 120 about `point` (client); only inside the client.
+    void zoom_molette(int delta, CPoint point);
+    // Image pixel (float) under a client point.
+    double image_x(int x) const { return m_source.left + x / m_echelle; }
+    double image_y(int y) const { return m_source.top + y / m_echelle; }
+
+    // ---- controls
+    void cree_controles();
+    void actualise_boutons_instrument();
+    void actualise_controles_image();
+
+    // ---- window messages
+    void OnSize(int cx, int cy);
+    void OnTimer(UINT_PTR id) override;
+    bool OnCmdMsg(UINT id, int code, CCmdUI* ui) override;
+    void OnPaint(CDC& dc, int largeur);
+    void sur_depot(const CString& chemin);
+
+    // ---- editing (client coordinates)
+    void OnLButtonDown(CPoint point);
+    void OnMouseMove(bool bouton_gauche, CPoint point);
+    void OnLButtonUp(CPoint point);
+    void OnChar(int caractere);
+    void OnRButtonDown(CPoint point);
+    void OnLButtonDblClk(CPoint point);
+    // Client point in image pixels.
+    CPoint point_image(CPoint client) const;
+    // The category of entry `i` from its zone radius, by the canvas's rules.
+    void reclasse_zone(int i);
+    bool edition_possible() const;
+    enum : int { ETAT_AUCUN = 0, ETAT_ZONE = 1, ETAT_DISQUE = 4, ETAT_DEPLACEMENT = 5 };
+    int m_etat = ETAT_AUCUN;
+
+    // ---- state (the sample dialog and the editing read it)
+    bool m_deplace_zone = false;
+    bool m_deplace_disque = false;
+    int m_rayon_disque = 0;
+    int m_nombre_antibiotiques = 6;
+    CDisque_antibiotique m_disques[NOMBRE_ANTIBIOTIQUES_MAX];
+    int m_seuils_r[NOMBRE_ANTIBIOTIQUES_MAX] = {};
+    int m_seuils_s[NOMBRE_ANTIBIOTIQUES_MAX] = {};
+    int m_bas[NOMBRE_ANTIBIOTIQUES_MAX] = {};
+    int m_haut[NOMBRE_ANTIBIOTIQUES_MAX] = {};
+    CString m_codes[NOMBRE_ANTIBIOTIQUES_MAX];
+    CString m_sans_interpretation[NOMBRE_ANTIBIOTIQUES_MAX];
+    CString m_marques[NOMBRE_ANTIBIOTIQUES_MAX];
+    int m_norme = 1;
+    CMire m_mire;
+    CMire m_mire_modifiee;
+    CPoint m_point_double_clic;
+    CPoint m_point_clic_droit;
+    bool m_ajout = false;
+    bool m_suppression = false;
+    int m_index_modifie = -1;
+    int m_ajouts_manuels = 0;
+    int m_suppressions_manuelles = 0;
+    bool m_analyse = false;
+    bool m_direct = false;
+    bool m_libelle_zoom = false;
+    float m_champ = 0;
+    int m_taille_affichage = 0;
+    int m_hauteur_image = 0;
+    bool m_surimpressions = true;
+    bool m_zoome = false;
+    int m_pas_zoom = 0;
+    int m_pas_max = 0;
+    float m_facteur_zoom = 1;
+    float m_echelle = 1;
+    CPoint m_decalage;
+    CRect m_source;  // left, top and side (right - left) in image pixels
+    const CSimple_image_DIB* image() const { return m_image; }
+    UINT_PTR timer_libelle() const { return m_timer; }
+
+    CControlZoom m_zoom;
+    CControlSurImage m_bouton_surimpressions{ID_SURIMPRESSIONS};
+    CControleCapotFondButton m_bouton_fond;
+    CControleLumBasButton m_bouton_lumiere_basse;
+    CControleLumHautButton m_bouton_lumiere_haute;
+    CSablier m_sablier;
+    CMarque_premier_disque m_marque_premier;
+    CIndicateur_ordre_disques m_indicateur_ordre;
+
+private:
+    void dessine_legende(CDC& dc, int cote, bool rapport);
+    void dessine_cercle(CDC& dc, const CDisque_antibiotique& d, double rayon, bool pointille, COLORREF couleur,
+                        float s, CPoint pan) const;
+    void place_elements();
+    void montre_libelle_zoom();
+    void zoom_controle(bool avant);
+    CCom_Zent* lien() const;
+    int resolution_verticale() const;
+    void fin_action();
+    void commande(int code);
+    void curseur_survol(CPoint point);
+
+    int m_index_glisse = -1;
+    double m_rayon_sauve = 0;
+    double m_nouveau_rayon = 0;
+    CPoint m_centre_sauve;
+    CPoint m_nouveau_centre;
+    CPoint m_dernier_point;
+    CRect m_limite;
+
+    const CSimple_image_DIB* m_image = nullptr;
+    UINT_PTR m_timer = 0;
+    CWnd* m_parent = nullptr;
+    UINT m_id = ID_CANEVAS;
+    std::unique_ptr<EclairageInstrument> m_eclairage;
+};

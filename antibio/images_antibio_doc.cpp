@@ -1,0 +1,336 @@
+// The plate picture of an inhibition-zone document: an imported picture or
+// the camera's live frame, the image field that turns pixels into mm, the
+// working copy ANALYSE measures, the result copy, and on a K40 instrument the
+// live dish detection that frames the dish.
+
+#include "antibio/antibio_doc.h"
+
+#include "analysis/image/regles_fichiers_image.h"
+#include "antibio/image_antibio_view.h"
+#include "model/compteur/images_compteur.h"
+#include "model/reglages/capture_video.h"
+#include "platform/core/message_format.h"
+#include "platform/core/resources.h"
+#include "resource_ids.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr double ZOOM_BOITE_90 = 1.777277840269966;
+constexpr double ZOOM_BOITE_100 = 1.6291713535808021;
+
+// Image field (mm) of an imported picture by its width.
+float champ_image_importee(int largeur)
+{
+    switch (largeur) {
+    case 480:
+    case 960:
+    case 1152: return 88.9f;
+    case 1256: return 97.0f;
+    case 2048: return 158.0f;
+    default: return 100.0f;
+    }
+}
+
+int taille_octets(const CSimple_image_DIB* image) { return image && !image->est_vide() ? image->taille_octets() : 0; }
+
+// The quarter-scale grey picture the dish search takes.
+CSimple_image_DIB quart_gris(const CSimple_image_DIB& image)
+{
+    const int w = image.largeur(), h = image.hauteur();
+    CSimple_image_DIB gris(w, h, 8), moitie(w / 2, h / 2, 8), quart(w / 4, h / 4, 8);
+    image.convertit_gris(gris, 0);
+    gris.reduit_moitie(moitie);
+    moitie.reduit_moitie(quart);
+    return quart;
+}
+
+} // namespace
+
+CCapture_video& CAntibioDoc::camera()
+{
+    if (CCapture_video* c = m_hote.reglages().m_camera.get())
+        return *c;
+    if (!m_camera_nulle)
+        m_camera_nulle = std::make_unique<CCapture_video_Nulle>();
+    return *m_camera_nulle;
+}
+
+bool CAntibioDoc::modele_k40() const { return m_hote.reglages().m_modele == CString(u"K40"); }
+
+CSimple_image_DIB* CAntibioDoc::image_courante()
+{
+    if (m_image_direct) {
+        CSimple_image_DIB* trame = camera().image_courante();
+        if (trame)
+            return trame;
+    }
+    return &m_image;
+}
+
+void CAntibioDoc::donne_image_canevas(const CSimple_image_DIB* image)
+{
+    if (m_vue_image)
+        m_vue_image->fenetre().definit_image(image, m_echantillon.m_champ_mm, false, m_image_direct);
+}
+
+void CAntibioDoc::prepare_numero_suivant()
+{
+    if (m_hote.numerotation_automatique())
+        m_numero_echantillon.incremente();
+    else
+        m_numero_echantillon.vide();
+}
+
+bool CAntibioDoc::change_image(const CString* chemin)
+{
+    const int taille_avant = taille_octets(image_courante());
+    CSimple_image_DIB* trame = camera().image_courante();
+    const bool trame_pleine = trame && !trame->est_vide();
+    if (chemin) {
+        // Decoded aside: a picture that does not decode leaves the document
+        // as it was (the import reports it).
+        CSimple_image_DIB importee;
+        if (!importee.importe_image(*chemin))
+            return false;
+        m_image = std::move(importee);
+        m_image_direct = false;
+        m_detection_boite.reinitialise();
+        m_image_relief.reset();
+        camera().suspend_acquisition(0);
+        m_echantillon.m_champ_mm =
+            trame_pleine ? static_cast<float>(m_hote.reglages().m_echelle_image / facteur_zoom(false))
+                         : champ_image_importee(m_image.largeur());
+    } else {
+        if (m_image_direct)
+            return false;
+        m_image_direct = true;
+        if (trame_pleine) {
+            camera().suspend_acquisition(1);
+            configure_camera();
+            if (!camera().image_brute())
+                m_image_relief = std::make_unique<CSimple_image_DIB>(trame->largeur(), trame->hauteur(), 24);
+            else
+                m_image_relief.reset();
+            m_detection_boite.reinitialise_stabilite();
+            m_detection_boite.reinitialise();
+        }
+    }
+    fin_changement_image(taille_avant);
+    return true;
+}
+
+void CAntibioDoc::fin_changement_image(int taille_avant)
+{
+    const CSimple_image_DIB* image = image_courante();
+    if (taille_octets(image) != taille_avant) {
+        m_image_travail.reset();
+        if (!image->est_vide())
+            m_image_travail = std::make_unique<CSimple_image_DIB>(image->largeur(), image->hauteur(), 24);
+        donne_image_canevas(image);
+    }
+    if (m_occupe) {
+        prepare_numero_suivant();
+        UpdateAllViews(nullptr, MAJ_ECHANTILLON_SUIVANT);
+    }
+    definit_occupe(false);
+    UpdateAllViews(nullptr, MAJ_NOUVELLE_IMAGE);
+}
+
+void CAntibioDoc::importe_fichier_image(const CString& chemin)
+{
+    m_hote.dossier_documents_propose() = true;
+    if (change_image(&chemin)) {
+        if (CCom_Zent* lien = m_hote.reglages().m_lien_instrument.get();
+            lien && lien->type_liaison() == LIAISON_USB && m_vue_image)
+            m_vue_image->fenetre().actualise_boutons_instrument();
+        // The dish search works on the quarter-scale grey picture.
+        const CSimple_image_DIB quart = quart_gris(m_image);
+        for (int essai = 0; essai < 4; ++essai)
+            m_detection_boite.detecte_boite(quart, true, m_echantillon.m_champ_mm);
+        m_image_camera_disponible = true;
+    }
+    m_hote.audit().ajoute_audit_trail(m_hote.reglages().m_nom_utilisateur,
+                                      format_message(load_string(IDS_AUDIT_IMPORT_IMAGE), {chemin}));
+}
+
+void CAntibioDoc::prepare_image_analyse(CSimple_image_DIB& destination)
+{
+    CSimple_image_DIB* image = image_courante();
+    if (image->est_vide() || destination.est_vide())
+        return;
+    const int modele = camera().modele_camera();
+    if (m_image_direct && (modele == 1 || modele == 4)) {
+        if (modele == 1)
+            image->corrige_aberration_chromatique(destination, -0.0014583333333333332, 0.0017708333333333332);
+        else
+            image->corrige_aberration_chromatique(destination, -0.0022916666666666667, 0.0026041666666666665);
+        return;
+    }
+    const int n = std::min(destination.taille_octets(), image->taille_octets());
+    std::memcpy(destination.pixels(), image->pixels(), static_cast<size_t>(n));
+}
+
+CString CAntibioDoc::copie_image_resultat()
+{
+    const CString& dossier = m_hote.reglages().m_chemin_image_antibio;
+    if (dossier.IsEmpty() || !m_image_travail || m_image_travail->est_vide())
+        return {};
+    // Each copy is a record: a repeated number takes the next free name.
+    const Copies_image noms = noms_copies_image(dossier, m_echantillon.m_numero, u"JPG");
+    if (m_image_travail->enregistre_image(noms.a, FORMAT_IMAGE_JPEG) == 0)
+        return {};
+    return noms.a;
+}
+
+int CAntibioDoc::taille_boite_mm() const
+{
+    switch (m_parametre ? m_parametre->m_nombre_antibiotiques : 6) {
+    case 8: return 100;
+    case 12: return 150;
+    case 16: return 160;
+    default: return 90;
+    }
+}
+
+double CAntibioDoc::facteur_zoom(bool sans_boite_plein_champ)
+{
+    if (!modele_k40())
+        return 1;
+    if (m_detection_boite.m_detection_faite) {
+        const double d = m_detection_boite.m_diametre;
+        if (d < 95)
+            return ZOOM_BOITE_90;
+        if (d < 105)
+            return ZOOM_BOITE_100;
+        return 1;
+    }
+    if (!sans_boite_plein_champ && m_parametre && m_parametre->m_nombre_antibiotiques <= 7)
+        return ZOOM_BOITE_90;
+    return 1;
+}
+
+int CAntibioDoc::rayon_boite_pixels()
+{
+    const double champ = m_echantillon.m_champ_mm;
+    if (!(champ > 0))
+        return 0;
+    return static_cast<int>(taille_boite_mm() * 0.5 * image_courante()->hauteur() / champ + 0.5);
+}
+
+bool CAntibioDoc::configure_camera()
+{
+    if (!m_hote.document_actif(this))
+        return true;
+    const double zoom = facteur_zoom(true);
+    CCapture_video& c = camera();
+    CSimple_image_DIB* trame = c.image_courante();
+    CSimple_image_DIB vide;
+    CSimple_image_DIB& cible = trame ? *trame : vide;
+    bool resultat = true;
+    if (modele_k40() && m_detection_boite.m_detection_faite && zoom != 1) {
+        if (!c.acquiert_image(cible, zoom, m_detection_boite.m_centre_x, m_detection_boite.m_centre_y))
+            return false;
+    } else {
+        c.acquiert_image(cible, zoom, CENTRE_BOITE_AUCUN, CENTRE_BOITE_AUCUN);
+    }
+    m_echantillon.m_champ_mm = static_cast<float>(m_hote.reglages().m_echelle_image / zoom);
+    const int gelose = m_parametre ? m_parametre->m_gelose : 1;
+    c.configure(gelose == 2 || gelose == 3 ? 2 : 1, 0, rayon_boite_pixels());
+    return resultat;
+}
+
+bool CAntibioDoc::adapte_images_direct()
+{
+    CSimple_image_DIB* trame = camera().image_courante();
+    if (!m_image_direct || !trame || trame->est_vide())
+        return true;
+    const int largeur = trame->largeur();
+    const bool ok = configure_camera();
+    trame = camera().image_courante();
+    if (ok && trame && !trame->est_vide() && trame->largeur() != largeur) {
+        m_image_travail = std::make_unique<CSimple_image_DIB>(trame->largeur(), trame->hauteur(), 24);
+        m_image_relief.reset();
+        if (!camera().image_brute())
+            m_image_relief = std::make_unique<CSimple_image_DIB>(trame->largeur(), trame->hauteur(), 24);
+    }
+    return ok;
+}
+
+bool CAntibioDoc::image_direct_modifiee()
+{
+    const CSimple_image_DIB* trame = image_courante();
+    if (!m_image_travail)
+        return !trame->est_vide();
+    return image_couleur_differente(*trame, *m_image_travail);
+}
+
+void CAntibioDoc::annule_zoom(bool garde_cadrage)
+{
+    if (m_occupe) {
+        definit_occupe(false);
+        donne_image_canevas(image_courante());
+        prepare_numero_suivant();
+        m_echantillon.m_commentaire.Empty();
+        UpdateAllViews(nullptr, MAJ_ECHANTILLON_SUIVANT);
+    }
+    if (m_detection_boite.m_detection_faite) {
+        m_detection_boite.m_detection_faite = false;
+        m_detection_boite.m_confirmee = false;
+        m_detection_boite.m_diametre = 0;
+        if (!garde_cadrage)
+            adapte_images_direct();
+        donne_image_canevas(image_courante());
+    }
+}
+
+void CAntibioDoc::sur_image_camera()
+{
+    if (!m_image_direct)
+        return;
+    CCapture_video& c = camera();
+    CSimple_image_DIB* trame = c.image_courante();
+    if (!trame || trame->est_vide())
+        return;
+    if (m_occupe || m_detection_boite.m_confirmee) {
+        const bool changee = image_direct_modifiee();
+        if (m_occupe) {
+            // The plate was taken away.
+            if (changee)
+                annule_zoom(false);
+            return;
+        }
+        if (changee) {
+            annule_zoom(false);
+            return;
+        }
+    }
+    if (!c.image_brute() && m_image_relief) {
+        trame->applique_relief(*m_image_relief);
+        if (m_vue_image)
+            m_vue_image->fenetre().Invalidate(false);
+    }
+    if (modele_k40() && !m_detection_boite.m_detection_faite) {
+        const bool stable = c.image_prete() && m_detection_boite.image_stable(*trame);
+        const CSimple_image_DIB quart = quart_gris(*trame);
+        m_detection_boite.detecte_boite(quart, stable, static_cast<float>(m_hote.reglages().m_echelle_image));
+        if (m_detection_boite.m_detection_faite) {
+            if (m_detection_boite.m_diametre <= 110) {
+                int x = 0, y = 0;
+                m_detection_boite.centre_boite(quart, m_detection_boite.m_centre_x, m_detection_boite.m_centre_y, x, y);
+                m_detection_boite.m_centre_x = x;
+                m_detection_boite.m_centre_y = y;
+            }
+            if (adapte_images_direct()) {
+                donne_image_canevas(image_courante());
+                m_detection_boite.m_succes_consecutifs = 0;
+            } else {
+                m_detection_boite.reinitialise();
+            }
+        }
+    }
+    if (m_detection_boite.m_detection_faite && !m_detection_boite.m_confirmee &&
+        m_detection_boite.valide_detection(c.image_prete()) && m_image_travail)
+        prepare_image_analyse(*m_image_travail);
+}

@@ -1,0 +1,77 @@
+#pragma once
+// An editor's link to the run: the list notifications of its mode, the
+// audit trail under the current user's name, the active document's set
+// name, the instrument link and, for the counter, its active document and
+// the sample record dialog's close of its sample use.
+
+#include "model/reglages/notifications_parametres.h"
+#include "parameters/edition_parametres.h"
+#include "platform/core/services.h"
+
+#include <functional>
+
+template <class Liste, class Interface = LiaisonEditeurParametre>
+class LiaisonNotifications : public Interface {
+public:
+    struct Sources {
+        std::function<CString()> utilisateur;
+        std::function<CString()> nom_parametre_courant;
+        std::function<void(bool)> fermeture_echantillon;  // the counter's sample use only
+        std::function<DocumentCompteurEditeur*()> document_actif;  // the counter's; none: no counter document
+        std::function<CCom_Zent*()> lien_instrument;                // none: no instrument
+    };
+    // `notifications` may be null in the sample use.
+    LiaisonNotifications(NotificationsParametres<Liste>* notifications, AuditSink& audit, Sources sources)
+        : m_notifications(notifications), m_audit(audit), m_sources(std::move(sources))
+    {
+    }
+
+    void signale_modif_parametre(int indice, int nature) override
+    {
+        if (m_notifications)
+            m_notifications->signale_modif_parametre(indice, nature);
+    }
+    void signale_ajout_parametre() override
+    {
+        if (m_notifications)
+            m_notifications->signale_ajout_parametre();
+    }
+    void signale_renommage_parametre(int indice) override
+    {
+        if (m_notifications)
+            m_notifications->signale_renommage_parametre(indice);
+    }
+    void signale_suppression_parametre(int indice) override
+    {
+        if (m_notifications)
+            m_notifications->signale_suppression_parametre(indice);
+    }
+    void ferme_dialogue_parametre(int indice) override
+    {
+        if (m_notifications)
+            m_notifications->ferme_dialogue_parametre(indice);
+    }
+    void ajoute_audit_trail(const CString& message) override
+    {
+        m_audit.ajoute_audit_trail(m_sources.utilisateur ? m_sources.utilisateur() : CString(), message);
+    }
+    CString nom_parametre_courant() override
+    {
+        return m_sources.nom_parametre_courant ? m_sources.nom_parametre_courant() : CString();
+    }
+    void sur_fermeture_parametre(bool applique) override
+    {
+        if (m_sources.fermeture_echantillon)
+            m_sources.fermeture_echantillon(applique);
+    }
+    DocumentCompteurEditeur* document_compteur_actif() override
+    {
+        return m_sources.document_actif ? m_sources.document_actif() : nullptr;
+    }
+    CCom_Zent* lien_instrument() override { return m_sources.lien_instrument ? m_sources.lien_instrument() : nullptr; }
+
+private:
+    NotificationsParametres<Liste>* m_notifications;
+    AuditSink& m_audit;
+    Sources m_sources;
+};

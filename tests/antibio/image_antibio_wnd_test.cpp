@@ -1,0 +1,456 @@
+// The plate canvas of the inhibition-zone mode: zoom, drawing of discs,
+// rings, labels and legends, the report picture, and its image view.
+
+#include "antibio/antibio_doc.h"
+#include "antibio/image_antibio_view.h"
+#include "antibio/image_antibio_wnd.h"
+
+#include "model/reglages/capture_video.h"
+#include "model/reglages/fichiers_parametres.h"
+#include "platform/core/resources.h"
+#include "platform/ui/frame.h"
+#include "platform/ui/painter_dc.h"
+#include "platform/ui/scripted_host.h"
+#include "resource_ids.h"
+#include "tests/antibio/hote_test.h"
+#include "tests/support/manual_timers.h"
+#include "tests/support/recording_dc.h"
+#include "tests/support/synthetic_antibiogram.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QWidget>
+
+#include <cmath>
+
+namespace {
+
+class Canevas : public testing::Test {
+protected:
+    Canevas()
+    {
+        parent.resize(480, 480);
+        canevas.set_timer_service(&timers);
+        canevas.Create(&hote_fenetre, CRect(0, 0, 480, 480));
+    }
+    void image_de(int cote)
+    {
+        image = CSimple_image_DIB(cote, cote, 24);
+        image.remplit(120);
+        canevas.definit_image(&image, 88.9f, false, false);
+    }
+
+    QWidget parent;
+    CWnd hote_fenetre{&parent};
+    ManualTimers timers;
+    CImageAntibioWnd canevas;
+    CSimple_image_DIB image;
+};
+
+TEST_F(Canevas, ZoomStepsFollowTheImageHeight)
+{
+    const struct {
+        int hauteur, pas;
+    } cas[] = {{480, 9}, {960, 15}, {2048, 19}};
+    for (const auto& c : cas) {
+        image_de(c.hauteur);
+        EXPECT_EQ(canevas.m_pas_max, c.pas) << c.hauteur;
+        EXPECT_EQ(canevas.m_source, CRect(0, 0, c.hauteur, c.hauteur));
+        EXPECT_FALSE(canevas.m_zoome);
+        for (int k = 0; k < c.pas + 3; ++k)
+            canevas.zoom_avant({240, 240});
+        EXPECT_EQ(canevas.m_pas_zoom, c.pas);
+        EXPECT_NEAR(canevas.m_facteur_zoom, std::pow(1.25, c.pas), 1e-3);
+    }
+    // Another picture of the same height keeps the zoom; another height resets it.
+    CSimple_image_DIB meme(2048, 2048, 24);
+    canevas.definit_image(&meme, 158, false, false);
+    EXPECT_EQ(canevas.m_pas_zoom, 19);
+    image_de(480);
+    EXPECT_EQ(canevas.m_pas_zoom, 0);
+}
+
+TEST_F(Canevas, ZoomKeepsTheImagePixelUnderThePoint)
+{
+    image_de(960);
+    const CPoint points[] = {{0, 0}, {240, 240}, {100, 400}, {479, 10}, {333, 333}};
+    // Zoom out at step 0 does nothing.
+    canevas.zoom_arriere({240, 240});
+    EXPECT_EQ(canevas.m_pas_zoom, 0);
+    for (const CPoint p : points) {
+        image_de(960);
+        for (int pas = 0; pas < 6; ++pas) {
+            const double x = canevas.image_x(p.x), y = canevas.image_y(p.y);
+            canevas.zoom_avant(p);
+            EXPECT_NEAR(canevas.image_x(p.x), x, 1.0) << p.x << "," << p.y << " step " << pas;
+            EXPECT_NEAR(canevas.image_y(p.y), y, 1.0) << p.x << "," << p.y << " step " << pas;
+            EXPECT_EQ(canevas.m_decalage.x, static_cast<int>(canevas.m_source.left * canevas.m_echelle + 0.5));
+        }
+        for (int pas = 0; pas < 5; ++pas) {
+            const double x = canevas.image_x(p.x), y = canevas.image_y(p.y);
+            canevas.zoom_arriere(p);
+            // Kept unless the picture's edge pushed the square back inside.
+            if (canevas.m_source.left > 0 && canevas.m_source.right < 960) {
+                EXPECT_NEAR(canevas.image_x(p.x), x, 1.5) << p.x << " out " << pas;
+            }
+            if (canevas.m_source.top > 0 && canevas.m_source.bottom < 960) {
+                EXPECT_NEAR(canevas.image_y(p.y), y, 1.5) << p.y << " out " << pas;
+            }
+            EXPECT_GE(canevas.m_source.left, 0);
+            EXPECT_LE(canevas.m_source.right, 960);
+        }
+        canevas.zoom_arriere(p);
+        EXPECT_EQ(canevas.m_source, CRect(0, 0, 960, 960));
+        EXPECT_FALSE(canevas.m_zoome);
+        EXPECT_EQ(canevas.m_decalage, CPoint(0, 0));
+    }
+}
+
+TEST_F(Canevas, WheelAndLabelTimer)
+{
+    image_de(480);
+    canevas.zoom_molette(240, {100, 100});
+    EXPECT_EQ(canevas.m_pas_zoom, 2);
+    canevas.zoom_molette(-120, {100, 100});
+    EXPECT_EQ(canevas.m_pas_zoom, 1);
+    // Outside the client area nothing.
+    canevas.zoom_molette(120, {600, 100});
+    EXPECT_EQ(canevas.m_pas_zoom, 1);
+    EXPECT_TRUE(canevas.m_libelle_zoom);
+    timers.advance(1799);
+    EXPECT_TRUE(canevas.m_libelle_zoom);
+    timers.advance(1);
+    EXPECT_FALSE(canevas.m_libelle_zoom);
+    EXPECT_FALSE(timers.running(CImageAntibioWnd::ID_TIMER_LIBELLE));
+    // The zoom control's buttons zoom about the centre and tell the parent.
+    canevas.OnCmdMsg(CControlZoom::k_commande, CControlZoom::zone_haute & 0xFFFF, nullptr);
+    EXPECT_EQ(canevas.m_pas_zoom, 2);
+    canevas.OnCmdMsg(CControlZoom::k_commande, CControlZoom::zone_basse & 0xFFFF, nullptr);
+    EXPECT_EQ(canevas.m_pas_zoom, 1);
+    // The image toggle hides and shows the overlays.
+    canevas.OnCmdMsg(CImageAntibioWnd::ID_SURIMPRESSIONS, 0xFFFE, nullptr);
+    EXPECT_FALSE(canevas.m_surimpressions);
+}
+
+// A plate of one disc per category (and a not interpreted one), analysed.
+struct Plaque {
+    static constexpr int categories[] = {0, 1, 2, 4, 5, 6, 7, -1, 3};
+    explicit Plaque(CImageAntibioWnd& c)
+    {
+        CDisque_antibiotique d[NOMBRE_ANTIBIOTIQUES_MAX];
+        for (int i = 0; i < 9; ++i) {
+            d[i].x = 100 + 80 * i;
+            d[i].y = 480;
+            d[i].rayon_zone = 30;
+            d[i].categorie = categories[i];
+            d[i].drapeaux[CImageAntibioWnd::F_INTERPRETE] = categories[i] != -1;
+        }
+        c.definit_nombre_antibiotiques(12);
+        c.definit_disques(d, 10, 12);
+        for (int i = 0; i < 9; ++i)
+            c.definit_textes_zone(i, CString::Formatted(u"AB%d", i), 10, 20, 0, 0, {}, {});
+    }
+};
+
+// The arcs of radius r (in report mode on 480 of a 960 picture: half).
+std::vector<RecordingDC::Trace> arcs_de_rayon(const RecordingDC& dc, int r)
+{
+    std::vector<RecordingDC::Trace> a;
+    for (const auto& t : dc.de_forme(RecordingDC::Forme::arc))
+        if (t.rect.Width() == 2 * r)
+            a.push_back(t);
+    return a;
+}
+
+TEST_F(Canevas, RingsAreColouredByCategory)
+{
+    image_de(960);
+    Plaque plaque(canevas);
+    canevas.definit_image(&image, 88.9f, true, false);
+    RecordingDC dc;
+    canevas.dessine(dc, 480, false, true);
+    const auto anneaux = arcs_de_rayon(dc, 15);
+    const auto disques = arcs_de_rayon(dc, 5);
+    ASSERT_EQ(anneaux.size(), 9u);
+    ASSERT_EQ(disques.size(), 9u);
+    const COLORREF attendu[] = {RGB(255, 55, 55),  RGB(255, 255, 0),   RGB(0, 220, 0),
+                                RGB(255, 127, 39), RGB(153, 217, 234), RGB(185, 122, 87),
+                                RGB(0, 162, 232),  RGB(197, 184, 222), RGB(197, 184, 222)};
+    for (int i = 0; i < 9; ++i) {
+        EXPECT_EQ(anneaux[static_cast<size_t>(i)].stylo, CPen(PS_SOLID, 2, attendu[i])) << i;
+        EXPECT_EQ(anneaux[static_cast<size_t>(i)].rect.CenterPoint(), CPoint(50 + 40 * i, 240)) << i;
+        EXPECT_EQ(disques[static_cast<size_t>(i)].stylo, CPen(PS_SOLID, 2, RGB(255, 106, 233))) << i;
+    }
+    // Labels: the code when interpreted, the number otherwise; diameters in mm.
+    std::vector<CString> textes;
+    for (const auto& t : dc.textes)
+        textes.push_back(t.texte);
+    const auto contient = [&](const CString& t) { return std::find(textes.begin(), textes.end(), t) != textes.end(); };
+    EXPECT_TRUE(contient(u"AB0"));
+    EXPECT_TRUE(contient(u"8"));
+    EXPECT_FALSE(contient(u"AB7"));
+    EXPECT_TRUE(contient(CString::Formatted(u"%.1f mm", 60 * 88.9 / 960)));
+}
+
+TEST_F(Canevas, ZoneRadiusZeroDrawsTheDiscRadiusInRedOrOrangeForNs)
+{
+    image_de(960);
+    CDisque_antibiotique d[2];
+    d[0].x = 200, d[0].y = 200, d[0].categorie = 2, d[0].drapeaux[0] = 1;
+    d[1].x = 600, d[1].y = 600, d[1].categorie = 4, d[1].drapeaux[0] = 1;
+    canevas.definit_nombre_antibiotiques(2);
+    canevas.definit_disques(d, 20, 2);
+    canevas.definit_image(&image, 88.9f, true, false);
+    RecordingDC dc;
+    canevas.dessine(dc, 480, false, true);
+    const auto arcs = arcs_de_rayon(dc, 10);
+    ASSERT_EQ(arcs.size(), 4u);  // outline and ring of each
+    EXPECT_EQ(arcs[1].stylo.color, RGB(255, 55, 55));
+    EXPECT_EQ(arcs[3].stylo.color, RGB(255, 127, 39));
+    EXPECT_TRUE(canevas.dessine_bitmap(true).size() == QSize(1000, 1000));
+}
+
+TEST_F(Canevas, EditedAndMovedEntriesAreDashedAndManualCountsShown)
+{
+    image_de(960);
+    CDisque_antibiotique d[NOMBRE_ANTIBIOTIQUES_MAX];
+    for (int i = 0; i < 4; ++i)
+        d[i].x = 100 + 200 * i, d[i].y = 300, d[i].rayon_zone = 40, d[i].categorie = 2, d[i].drapeaux[0] = 1;
+    d[0].drapeaux[CImageAntibioWnd::F_ZONE_EDITEE] = 1;
+    d[1].drapeaux[CImageAntibioWnd::F_DEPLACE] = 1;
+    d[2].drapeaux[CImageAntibioWnd::F_AJOUTE] = 1;
+    d[3].drapeaux[CImageAntibioWnd::F_AJOUTE] = 1;
+    d[9].drapeaux[CImageAntibioWnd::F_SUPPRIME] = 1;  // a removed slot outside the count still counts
+    canevas.definit_nombre_antibiotiques(4);
+    canevas.definit_disques(d, 10, NOMBRE_ANTIBIOTIQUES_MAX);
+    canevas.definit_image(&image, 88.9f, true, false);
+    RecordingDC dc;
+    canevas.dessine(dc, 480, false, true);
+    const auto anneaux = arcs_de_rayon(dc, 20);
+    const auto disques = arcs_de_rayon(dc, 5);
+    ASSERT_EQ(anneaux.size(), 4u);
+    EXPECT_EQ(anneaux[0].stylo.style, PS_DASH);
+    EXPECT_EQ(anneaux[1].stylo.style, PS_SOLID);
+    EXPECT_EQ(disques[0].stylo.style, PS_SOLID);
+    EXPECT_EQ(disques[1].stylo.style, PS_DASH);
+    // The crosses of the two added discs.
+    EXPECT_EQ(dc.de_forme(RecordingDC::Forme::lignes).size(), 4u);
+    std::vector<CString> textes;
+    for (const auto& t : dc.textes)
+        textes.push_back(t.texte);
+    EXPECT_NE(std::find(textes.begin(), textes.end(), CString(u"Manual addition : 2")), textes.end());
+    EXPECT_NE(std::find(textes.begin(), textes.end(), CString(u"Manual suppression : 1")), textes.end());
+    EXPECT_EQ(canevas.m_ajouts_manuels, 2);
+    EXPECT_EQ(canevas.m_suppressions_manuelles, 1);
+}
+
+TEST_F(Canevas, LegendOfEachStandard)
+{
+    image_de(480);
+    canevas.definit_image(&image, 88.9f, true, false);
+    const struct {
+        int norme;
+        std::vector<std::pair<const char16_t*, COLORREF>> lignes;
+    } cas[] = {
+        {1, {{u"R", RGB(255, 55, 55)}, {u"SFP", RGB(255, 255, 0)}, {u"S", RGB(0, 220, 0)}, {u"UND", RGB(197, 184, 222)},
+             {u"NC", RGB(0, 162, 232)}}},
+        {2, {{u"R", RGB(255, 55, 55)}, {u"I", RGB(255, 255, 0)}, {u"S", RGB(0, 220, 0)}, {u"UND", RGB(197, 184, 222)},
+             {u"NC", RGB(0, 162, 232)}}},
+        {3, {{u"R", RGB(255, 55, 55)}, {u"I", RGB(255, 255, 0)}, {u"S", RGB(0, 220, 0)}, {u"UND", RGB(197, 184, 222)}}},
+        {4, {{u"R", RGB(255, 55, 55)}, {u"I", RGB(255, 255, 0)}, {u"S", RGB(0, 220, 0)}, {u"UND", RGB(197, 184, 222)},
+             {u"NOI", RGB(153, 217, 234)}, {u"NC", RGB(0, 162, 232)}}},
+        {5, {{u"R", RGB(255, 55, 55)}, {u"I", RGB(255, 255, 0)}, {u"S", RGB(0, 220, 0)}, {u"UND", RGB(197, 184, 222)},
+             {u"NS", RGB(255, 127, 39)}, {u"SDD", RGB(185, 122, 87)}, {u"NC", RGB(0, 162, 232)}}},
+    };
+    for (const auto& c : cas) {
+        canevas.definit_standard(c.norme);
+        RecordingDC dc;
+        canevas.dessine(dc, 480, false, true);
+        ASSERT_EQ(dc.textes.size(), c.lignes.size()) << c.norme;
+        for (size_t k = 0; k < c.lignes.size(); ++k) {
+            EXPECT_EQ(dc.textes[k].texte, CString(c.lignes[k].first)) << c.norme;
+            EXPECT_EQ(dc.textes[k].couleur, c.lignes[k].second) << c.norme;
+            EXPECT_EQ(dc.textes[k].point, CPoint(4, std::vector<int>{1, 4, 7, 10, 13, 16, 19}[k] * 480 / 100));
+        }
+    }
+}
+
+TEST_F(Canevas, ReportBitmapIgnoresZoomAndPan)
+{
+    synthetic::AntibiogramSpec spec;
+    spec.size = 480;
+    spec.zone_mm = {10, 11, 12, 13, 14, 15};
+    image = synthetic::make_antibiogram(spec).image;
+    canevas.definit_image(&image, 100, true, false);
+    const QImage avant = canevas.dessine_bitmap(true);
+    canevas.zoom_avant({50, 400});
+    canevas.zoom_avant({50, 400});
+    const QImage apres = canevas.dessine_bitmap(true);
+    EXPECT_EQ(avant.size(), QSize(1000, 1000));
+    EXPECT_EQ(avant, apres);
+    EXPECT_EQ(canevas.dessine_bitmap(false).size(), QSize(1000, 1000));
+}
+
+// ---- the view
+
+class VueImage : public testing::Test {
+protected:
+    VueImage() : hote(racine)
+    {
+        liste_parametres_antibio().vide();
+        liste_parametres_antibio().ajoute(std::make_unique<Cparametre_antibio>());
+        doc = std::make_unique<CAntibioDoc>(hote);
+        doc->m_parametre = liste_parametres_antibio().element(0);
+        fenetre.resize(480, 480);
+        vue.Create(&fenetre);
+        doc->AddView(&vue);
+        vue.OnInitialUpdate();
+    }
+    ~VueImage() override
+    {
+        doc->RemoveView(&vue);
+        liste_parametres_antibio().vide();
+    }
+
+    TempFolder racine;
+    HoteTest hote;
+    ScriptedHost ui{[](const std::string& m) { ADD_FAILURE() << m; }};
+    QWidget fenetre;
+    CImageAntibioView vue;
+    std::unique_ptr<CAntibioDoc> doc;
+};
+
+TEST_F(VueImage, NewImageHintGivesTheWorkingCopyWhileBusyElseTheCurrentImage)
+{
+    EXPECT_EQ(doc->m_vue_image, &vue);
+    doc->m_image = CSimple_image_DIB(480, 480, 24);
+    doc->m_image_direct = false;
+    doc->m_image_travail = std::make_unique<CSimple_image_DIB>(480, 480, 24);
+    doc->UpdateAllViews(nullptr, MAJ_NOUVELLE_IMAGE);
+    EXPECT_EQ(vue.fenetre().image(), &doc->m_image);
+    EXPECT_FALSE(vue.fenetre().m_analyse);
+    doc->m_occupe = true;
+    doc->UpdateAllViews(nullptr, MAJ_NOUVELLE_IMAGE);
+    EXPECT_EQ(vue.fenetre().image(), doc->m_image_travail.get());
+    EXPECT_TRUE(vue.fenetre().m_analyse);
+    doc->m_occupe = false;
+}
+
+// A live camera whose frames need relief shading.
+class CameraRelief final : public CCapture_video_Nulle {
+public:
+    CameraRelief() { m_trame = CSimple_image_DIB(64, 64, 24); }
+    CSimple_image_DIB* image_courante() override { return &m_trame; }
+    bool image_brute() const override { return false; }
+    CSimple_image_DIB m_trame;
+};
+
+TEST_F(VueImage, LiveFrameWithoutRawImagesIsShownInRelief)
+{
+    auto camera = std::make_unique<CameraRelief>();
+    camera->m_trame.remplit(90);
+    hote.r.m_camera = std::move(camera);
+    doc->m_image_direct = true;
+    doc->UpdateAllViews(nullptr, MAJ_NOUVELLE_IMAGE);
+    ASSERT_NE(doc->m_image_relief, nullptr);
+    EXPECT_EQ(vue.fenetre().image(), doc->m_image_relief.get());
+    EXPECT_TRUE(vue.fenetre().m_direct);
+}
+
+// ---- pictures for people to look at
+
+void enregistre(const QImage& image, const QString& nom)
+{
+    QDir().mkpath(ZENT_SCREENSHOT_DIR);
+    EXPECT_TRUE(image.save(QString(ZENT_SCREENSHOT_DIR "/") + nom + ".png")) << nom.toStdString();
+}
+
+TEST_F(Canevas, Screenshots)
+{
+    synthetic::AntibiogramSpec spec;
+    spec.size = 960;
+    spec.image_mm = 88.9;
+    spec.zone_mm = {9, 10, 11, 12, 8, 13, 10.5, 11.5};
+    const synthetic::Antibiogram plaque = synthetic::make_antibiogram(spec);
+    image = plaque.image;
+    const int categories[8] = {0, 1, 2, 4, 5, 6, 7, -1};
+    const char16_t* codes[8] = {u"AMP2", u"CTX5", u"GEN10", u"VA5", u"NOR10", u"SXT25", u"E15", u"OX1"};
+    CDisque_antibiotique d[NOMBRE_ANTIBIOTIQUES_MAX];
+    for (int i = 0; i < 8; ++i) {
+        const auto& s = plaque.sources[static_cast<size_t>(i)];
+        d[i].x = static_cast<int>(s.x + 0.5);
+        d[i].y = static_cast<int>(s.y + 0.5);
+        d[i].rayon_zone = i == 4 ? 0 : s.zone_radius;
+        d[i].categorie = categories[i];
+        d[i].drapeaux[CImageAntibioWnd::F_INTERPRETE] = categories[i] != -1;
+        canevas.definit_textes_zone(i, codes[i], 0, 0, 0, 0, {}, {});
+    }
+    d[2].drapeaux[CImageAntibioWnd::F_ZONE_EDITEE] = 1;
+    d[6].drapeaux[CImageAntibioWnd::F_AJOUTE] = 1;
+    d[3].drapeaux[CImageAntibioWnd::F_DEPLACE] = 1;
+    canevas.definit_nombre_antibiotiques(8);
+    canevas.definit_disques(d, static_cast<int>(plaque.source_radius + 0.5), 8);
+    canevas.definit_image(&image, 88.9f, true, false);
+    for (int norme = 1; norme <= 5; ++norme) {
+        canevas.definit_standard(norme);
+        CMemoryDC dc(480, 480);
+        canevas.dessine(dc, 480, false, false);
+        enregistre(dc.picture(), QString("antibio-canvas-standard-%1").arg(norme));
+    }
+    canevas.definit_standard(2);
+    canevas.zoom_avant({240, 150});
+    canevas.zoom_avant({240, 150});
+    canevas.zoom_avant({240, 150});
+    CMemoryDC zoome(480, 480);
+    canevas.dessine(zoome, 480, false, false);
+    enregistre(zoome.picture(), "antibio-canvas-zoomed");
+    enregistre(canevas.dessine_bitmap(true), "antibio-canvas-report");
+}
+
+} // namespace
+
+namespace {
+
+// The pane in its frame: two splitters as the inhibition-zone frame has them.
+TEST_F(VueImage, PaneIsMadeSquareAndItsSideKept)
+{
+    hote.r.m_chemin_ini = from_fs_path(racine / "zent.ini");
+    QWidget client;
+    client.resize(900, 700);
+    CFrameWnd cadre;
+    cadre.Attach(&client);
+    CSplitterWnd externe, interne;
+    ASSERT_TRUE(externe.CreateStatic(&cadre, 2, 1));
+    ASSERT_TRUE(interne.CreateStatic(&externe, 0, 0, 1, 2));
+    auto* v = static_cast<CImageAntibioView*>(
+        interne.CreateView(0, 0, std::make_unique<CImageAntibioView>(), CSize(300, 300), doc.get()));
+    interne.CreateView(0, 1, std::make_unique<CView>(), CSize(0, 0), doc.get());
+    externe.CreateView(1, 0, std::make_unique<CView>(), CSize(0, 0), doc.get());
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(CSplitterWnd::of_pane(v), &interne);
+    EXPECT_EQ(CSplitterWnd::of_pane(&interne), &externe);
+    v->hauteur_ecran = [] { return 1000; };
+    v->OnInitialUpdate();
+    // Not square: the column and the row are asked for the width.
+    v->OnSize(0, 420, 300);
+    EXPECT_EQ(v->fenetre().widget()->size(), QSize(420, 300));
+    int cote = 0, minimum = 0;
+    interne.GetColumnInfo(0, cote, minimum);
+    EXPECT_EQ(cote, 420);
+    externe.GetRowInfo(0, cote, minimum);
+    EXPECT_EQ(cote, 420);
+    // Asked again for the same width: the height wins (at least a tenth of the screen).
+    v->OnSize(0, 420, 50);
+    interne.GetColumnInfo(0, cote, minimum);
+    EXPECT_EQ(cote, 100);
+    EXPECT_EQ(hote.r.GetProfileInt(u"Antibio", u"FrameSizeAntibio", -1), -1);
+    // Square: its side is kept.
+    v->OnSize(0, 380, 380);
+    EXPECT_EQ(hote.r.GetProfileInt(u"Antibio", u"FrameSizeAntibio", -1), 380);
+    cadre.Attach(nullptr);
+    doc->RemoveView(v);
+}
+
+} // namespace

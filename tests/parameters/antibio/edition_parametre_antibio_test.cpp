@@ -1,0 +1,260 @@
+// The inhibition-zone editor's rules over a list, a recording document, view,
+// window and instrument link: what each field does, in which order, with
+// which change kinds; Cancel; the sample controls read before a set is left.
+
+#include "parameters/antibio/edition_parametre_antibio.h"
+
+#include "model/reglages/liste_parametre.h"
+#include "tests/parameters/antibio/faux_antibio.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Appels = std::vector<std::string>;
+
+struct EditeurAntibio : testing::Test, LiaisonEditeurAntibio, AffichageParametreAntibio, DocumentEditeurAntibio {
+    EditeurAntibio()
+    {
+        for (const char16_t* nom : {u"Alpha", u"Beta"}) {
+            auto p = std::make_unique<Cparametre_antibio>();
+            p->m_nom = nom;
+            liste.ajoute(std::move(p));
+        }
+        vue.regles = &regles;
+        liste_bacteries = {u"Bacterium A", u"Bacterium B"};
+        regles = {regle_test(u"AMX", u"Amoxicillin"), regle_test(u"GEN", u"Gentamicin")};
+        EXPECT_TRUE(ed.set_liste_parametre(&liste, 1));
+        vue.parametre = &set();
+    }
+    ~EditeurAntibio() override { liste_bacteries.clear(); }
+    Cparametre_antibio& set() { return *liste.element(1); }
+
+    // LiaisonEditeurAntibio
+    void signale_modif_parametre(int i, int n) override { appels.push_back("modif " + std::to_string(i) + " " + std::to_string(n)); }
+    void signale_ajout_parametre() override { appels.push_back("ajout"); }
+    void signale_renommage_parametre(int i) override { appels.push_back("renomme " + std::to_string(i)); }
+    void signale_suppression_parametre(int i) override { appels.push_back("supprime " + std::to_string(i)); }
+    void ferme_dialogue_parametre(int i) override { appels.push_back("ferme " + std::to_string(i)); }
+    void ajoute_audit_trail(const CString& m) override { audit.push_back(m.ToUtf8()); }
+    CString nom_parametre_courant() override { return set().m_nom; }
+    void sur_fermeture_parametre(bool) override { appels.push_back("fermeture echantillon"); }
+    DocumentEditeurAntibio* document_actif() override { return this; }
+    CCom_Zent* lien_instrument() override { return lien_present ? &lien : nullptr; }
+    CString modele() override { return u"K40"; }
+    // AffichageParametreAntibio
+    void remplit_bacteries() override
+    {
+        appels.push_back("remplit_bacteries");
+        ed.borne_bacterie(static_cast<int>(liste_bacteries.size()));
+    }
+    void remplit_antibiotiques() override
+    {
+        appels.push_back("remplit_antibiotiques");
+        ed.borne_antibiotiques(static_cast<int>(regles.size()));
+    }
+    void affiche_echantillon() override { appels.push_back("affiche_echantillon"); }
+    void affiche_eclairage() override { appels.push_back("affiche_eclairage"); }
+    void coche_lumiere(bool haute, bool allumee) override
+    {
+        appels.push_back(std::string("coche ") + (haute ? "haute " : "basse ") + (allumee ? "1" : "0"));
+    }
+    void attend_fond(int fond) override { appels.push_back("attend fond " + std::to_string(fond)); }
+    ControlesEchantillon lit_controles() override { return controles; }
+    // DocumentEditeurAntibio
+    void choisit_fichier_regles() override {}
+    int verifie_md5_regles() override { return REGLES_INCHANGEES; }
+    CString chemin_fichier_regles() const override { return {}; }
+    bool charge_liste_bacteries() override
+    {
+        appels.push_back("charge_liste_bacteries");
+        if (!fichier_lisible)
+            liste_bacteries.clear();
+        return fichier_lisible;
+    }
+    void charge_regles_antibiotiques(int b, const CString& nom) override
+    {
+        appels.push_back("charge_regles " + std::to_string(b) + " " + nom.ToUtf8());
+    }
+    void vide_regles_antibiotiques() override
+    {
+        appels.push_back("vide_regles");
+        regles.clear();
+        liste_bacteries.clear();
+    }
+    const std::vector<CRegle_antibiotique>& regles_antibiotiques() const override { return regles; }
+    bool image_direct() const override { return true; }
+    VueReglagesAntibio* vue_reglages_antibio() override { return &vue; }
+
+    Cliste_parametre_antibio liste;
+    Appels appels;
+    Appels audit;
+    VueEnregistree vue{appels};
+    LienEnregistre lien;
+    bool lien_present = false;
+    bool fichier_lisible = true;
+    std::vector<CRegle_antibiotique> regles;
+    ControlesEchantillon controles;
+    EditionParametreAntibio ed{*this, *this};
+};
+
+TEST_F(EditeurAntibio, SameStandardReloadsEverythingInOrder)
+{
+    set().m_bacterie = u"Bacterium B";
+    set().m_nombre_antibiotiques = 7;
+    set().m_antibiotiques[0] = u"GEN";
+    set().m_antibiotiques[6] = u"CIP";
+    set().m_codes_antibiotiques[6] = 5;
+    ed.choisit_norme(1);
+    EXPECT_EQ(appels, (Appels{"charge_liste_bacteries", "remplit_bacteries", "vue indexe_bacterie",
+                              "charge_regles 3 Bacterium B", "vue indexe_antibiotiques", "remplit_antibiotiques",
+                              "modif 1 7", "modif 1 8", "modif 1 10"}));
+    EXPECT_EQ(set().m_indice_bacterie, 2);
+    EXPECT_EQ(set().m_codes_antibiotiques[0], 2);
+    EXPECT_EQ(set().m_codes_antibiotiques[6], 0);
+    EXPECT_EQ(set().m_antibiotiques[6], CString(u"CIP"));
+    EXPECT_EQ(ed.etat(), ETAT_EDITION_MODIFIE);
+}
+
+TEST_F(EditeurAntibio, AnotherStandardWithoutTheBacteriumEmptiesItsName)
+{
+    set().m_bacterie = u"Bacterium Z";
+    set().m_indice_bacterie = 2;
+    ed.choisit_norme(2);
+    EXPECT_EQ(appels.front(), "vue affiche_standard");
+    EXPECT_EQ(set().m_norme, 2);
+    EXPECT_EQ(set().m_indice_bacterie, 0);
+    EXPECT_TRUE(set().m_bacterie.IsEmpty());
+    EXPECT_NE(std::find(appels.begin(), appels.end(), "charge_regles 1 "), appels.end());
+}
+
+TEST_F(EditeurAntibio, RefusedRulesFileEmptiesTheRulesAndKeepsTheNames)
+{
+    set().m_bacterie = u"Bacterium A";
+    set().m_indice_bacterie = 1;
+    set().m_antibiotiques[0] = u"AMX";
+    set().m_codes_antibiotiques[0] = 1;
+    fichier_lisible = false;
+    ed.choisit_norme(2);
+    EXPECT_EQ(appels, (Appels{"vue affiche_standard", "charge_liste_bacteries", "vide_regles", "remplit_bacteries",
+                              "vue indexe_bacterie", "vue indexe_antibiotiques", "remplit_antibiotiques",
+                              "modif 1 7", "modif 1 8", "modif 1 10"}));
+    EXPECT_TRUE(regles.empty());
+    EXPECT_EQ(set().m_indice_bacterie, 0);
+    EXPECT_EQ(set().m_bacterie, CString(u"Bacterium A"));
+    EXPECT_EQ(set().m_codes_antibiotiques[0], 0);
+    EXPECT_EQ(set().m_antibiotiques[0], CString(u"AMX"));
+}
+
+TEST_F(EditeurAntibio, SampleFieldsAndTheirKinds)
+{
+    ed.choisit_nombre(6);  // already the count
+    ed.choisit_type_disque(0);
+    ed.choisit_diametre(1);
+    ed.choisit_diametre(-1);  // no item
+    ed.choisit_antibiotique(3, -1);
+    EXPECT_TRUE(appels.empty());
+    EXPECT_EQ(ed.etat(), ETAT_EDITION_INCHANGE);
+    ed.choisit_nombre(12);
+    ed.choisit_type_disque(2);
+    ed.choisit_diametre(3);
+    ed.choisit_antibiotique(12, 2);
+    ed.choisit_antibiotique(1, 0);
+    ed.choisit_gelose(2);
+    ed.choisit_gelose(2);  // the same medium still counts as a change
+    EXPECT_EQ(appels, (Appels{"affiche_echantillon", "modif 1 9", "vue affiche_disposition", "affiche_echantillon",
+                              "modif 1 9", "modif 1 11", "modif 1 7", "modif 1 7", "vue affiche_milieu",
+                              "modif 1 12", "modif 1 12"}));
+    EXPECT_EQ(set().m_antibiotiques[11], CString(u"GEN"));
+    EXPECT_EQ(set().m_codes_antibiotiques[11], 2);
+    EXPECT_TRUE(set().m_antibiotiques[0].IsEmpty());
+    appels.clear();
+    ed.choisit_bacterie(2);
+    EXPECT_EQ(appels, (Appels{"charge_regles 3 Bacterium B", "vue indexe_antibiotiques", "vue indexe_bacterie",
+                              "remplit_antibiotiques", "modif 1 7", "modif 1 8"}));
+    EXPECT_EQ(set().m_bacterie, CString(u"Bacterium B"));
+}
+
+TEST_F(EditeurAntibio, StoredIndexesBeyondTheListsAreResetOnRefill)
+{
+    set().m_nombre_antibiotiques = 7;
+    set().m_codes_antibiotiques[0] = 3;
+    set().m_codes_antibiotiques[1] = -1;
+    set().m_codes_antibiotiques[2] = 2;
+    set().m_codes_antibiotiques[10] = 9;  // not a counted position
+    set().m_indice_bacterie = 3;
+    remplit_antibiotiques();
+    EXPECT_EQ(ed.borne_bacterie(2), 0);
+    EXPECT_EQ(std::vector<int>(set().m_codes_antibiotiques, set().m_codes_antibiotiques + 3), (std::vector<int>{0, 0, 2}));
+    EXPECT_EQ(set().m_codes_antibiotiques[10], 9);
+}
+
+TEST_F(EditeurAntibio, CancelOfAChangedSetReloadsItsRulesAndTellsTheViews)
+{
+    set().m_bacterie = u"Bacterium A";
+    set().m_indice_bacterie = 1;
+    ASSERT_TRUE(ed.set_liste_parametre(&liste, 1));
+    ed.choisit_bacterie(2);
+    appels.clear();
+    ed.annule();
+    EXPECT_EQ(set().m_bacterie, CString(u"Bacterium A"));
+    EXPECT_EQ(appels, (Appels{"charge_regles 2 Bacterium A", "modif 1 7", "modif 1 8", "modif 1 9", "ferme 1"}));
+    EXPECT_TRUE(audit.empty());
+}
+
+TEST_F(EditeurAntibio, LightingWithoutALinkOnlyStores)
+{
+    ed.lumiere_haute(false);
+    ed.fond_blanc();
+    ed.fond_blanc();  // already white
+    EXPECT_EQ(appels, (Appels{"modif 1 0", "affiche_eclairage", "vue affiche_eclairage", "modif 1 0",
+                              "affiche_eclairage", "vue affiche_eclairage"}));
+    EXPECT_EQ(set().m_eclairage_haut, 0);
+    EXPECT_EQ(set().m_fond, 1);
+}
+
+TEST_F(EditeurAntibio, LightingWithAUsbLinkCommandsTheInstrument)
+{
+    lien_present = true;
+    lien.haute = false;
+    lien.basse = true;
+    ed.lumiere_haute(true);   // the instrument is off: the box goes back, the command leaves
+    ed.lumiere_basse(true);   // already on: a redraw
+    ed.fond_blanc();
+    ed.fond_noir();
+    EXPECT_EQ(appels, (Appels{"modif 1 0", "coche haute 0", "vue affiche_eclairage", "modif 1 0", "affiche_eclairage",
+                              "vue affiche_eclairage", "modif 1 0", "attend fond 1", "vue affiche_eclairage",
+                              "modif 1 0", "attend fond 0", "vue affiche_eclairage"}));
+    EXPECT_EQ(lien.commandes, (Appels{"allume haute", "fond blanc", "fond noir"}));
+    appels.clear();
+    lien.type = 2;  // another kind of link: the set only
+    ed.lumiere_basse(false);
+    EXPECT_EQ(appels, (Appels{"modif 1 0", "affiche_eclairage", "vue affiche_eclairage"}));
+    EXPECT_EQ(lien.commandes.size(), 3u);
+}
+
+TEST_F(EditeurAntibio, LeavingAPersistedSetCommitsItsSampleControls)
+{
+    controles = {12, 1, -1};  // no diameter item: the code stays
+    ASSERT_TRUE(ed.selectionne_parametre(0));
+    EXPECT_EQ(set().m_nombre_antibiotiques, 12);
+    EXPECT_EQ(set().m_type_disque, 1);
+    EXPECT_EQ(set().m_diametre_disque, DIAMETRE_DISQUE_6_MM);
+    EXPECT_FALSE(ed.selectionne_parametre(2));
+    EXPECT_FALSE(ed.selectionne_parametre(-1));
+    EXPECT_EQ(ed.indice(), 0);
+    EXPECT_FALSE(ed.set_liste_parametre(&liste, 5));
+    EXPECT_EQ(ed.parametre(), liste.element(0));
+}
+
+TEST_F(EditeurAntibio, SaveOfASetNotPersistedStillWritesItsLines)
+{
+    set().m_persistant = false;
+    ed.choisit_gelose(3);
+    ed.enregistre(u"ignored");
+    EXPECT_EQ(audit, (Appels{"Change settings \"Beta\"", "Agar: Chocolate agar (was before: Mueller-Hinton agar)"}));
+    EXPECT_EQ(appels.back(), "ferme -1");
+    EXPECT_EQ(set().m_nom, CString(u"Beta"));
+}
+
+} // namespace
