@@ -90,7 +90,7 @@ public:
     bool calcul_mire_automatique() const override { return app().m_calcul_mire_automatique; }
     bool concentration_surface() const override { return app().m_concentration_surface; }
     void connexion_demarrage() override { app().connexion_demarrage(); }
-    void attend(int ms) override
+    void laisse_passer(int ms) override
     {
         if (app().services().attente)
             app().services().attente(ms);

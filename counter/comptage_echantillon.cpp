@@ -1,6 +1,7 @@
 // COUNT and SAVE of the counter settings form: counting the plate the
 // document holds and recording it as a new sample of the session.
 
+#include "platform/ui/frame.h"
 #include "counter/reglages_compteur_view.h"
 
 #include "model/adaptateurs_moteur/exclusions_comptage.h"
@@ -428,7 +429,7 @@ bool CReglagesCompteurView::enregistre_resultat()
         if (mode == 1) {
             CCapture_video* camera = reglages.m_camera.get();
             attend_camera([camera] { return !camera || camera->image_prete(); },
-                          [this](int ms) { hote().attend(ms); },
+                          [this](int ms) { hote().laisse_passer(ms); },
                           [this](const CString& ligne) { journal_robot(ligne); });
         }
         compte_et_affiche();

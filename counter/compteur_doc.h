@@ -6,6 +6,7 @@
 // and the link to the current parameter set; it opens, saves and locks the
 // session file. The file rules themselves are CSession_compteur's (model/).
 
+#include "analysis/boite/detection_boite.h"
 #include "analysis/comptage/comptage_colonies.h"
 #include "analysis/image/simple_image_dib.h"
 #include "counter/hote_compteur.h"
@@ -25,6 +26,8 @@
 #include <vector>
 
 class CArchive;
+class CCapture_video;
+class CCom_Zent;
 class CException;
 class CImageCompteurView;
 class Cparametre;
@@ -37,7 +40,13 @@ enum : LPARAM {
     HINT_COMPTEUR_IMAGE = 8,
     HINT_COMPTEUR_IDENTIFICATION = 9,
     HINT_COMPTEUR_TOUT = 16,
+    // A new live camera frame: the image view repaints, nothing else.
+    HINT_COMPTEUR_TRAME = 33,
 };
+
+// The command the camera posts for each new frame (the application's
+// WM_IMAGE_CAMERA).
+inline constexpr UINT COMMANDE_IMAGE_CAMERA = 32900;
 
 class CCompteurDoc : public CDocument {
 public:
@@ -137,6 +146,17 @@ public:
     bool actualise_echelle_image();
     int rayon_zone_camera();
     bool image_couleur_differente();
+    // ---- the live camera (images_doc.cpp)
+    // Command 32900: one new camera frame.
+    void OnImageCamera();
+    // One frame of the live dish detection; the detection's done flag.
+    bool detecte_boite_direct();
+    bool zoom_auto();
+    // Frames the camera on the current set (active document only).
+    bool configure_camera();
+    // The counter parameter editor is open and not creating a set (filled
+    // by the settings view; none: closed).
+    std::function<bool()> editeur_compteur_ouvert;
     // What the settings view does when a picture is imported while the
     // parameter editor is open (counts at once); none: hint 8.
     std::function<bool()> compte_si_editeur_ouvert;
@@ -180,6 +200,8 @@ public:
     int m_nombre_images_camera = 0;
     // The dish measured by the live detection (camera only), mm.
     std::optional<double> m_diametre_mesure;
+    // The live dish detection of this document (round dish).
+    CDetection_boite m_detection_boite{CDetection_boite::BOITE_RONDE};
 
 private:
     // Coordinate scale of the exclusion zones: the displayed image's width,
@@ -193,6 +215,14 @@ private:
     CString nom_fichier_propose() const;
     void refait_images_travail();
     Instrument_zone instrument() const;
+    CCapture_video* camera() const;
+    // The instrument link when it is the USB link; else null.
+    CCom_Zent* lien_usb() const;
+    // Lets the host run until `nombre` more frames came (bounded).
+    void attend_images(int nombre);
+    void trace_debit_images();
+    // The detection looks for a dish again; the measured dish is forgotten.
+    void oublie_boite();
 
     HoteCompteur& m_hote;
     // The live frame; the null camera of this configuration never fills it.
@@ -200,4 +230,6 @@ private:
     std::vector<CString> m_fichiers_ecrits;
     // The next recording saves in full (a file was just chosen for it).
     bool m_sauvegarde_complete = false;
+    // Clock ticks at the last frame-rate trace.
+    std::int64_t m_instant_debit = 0;
 };

@@ -7,6 +7,8 @@
 
 #include "platform/core/cstring.h"
 
+#include <chrono>
+#include <thread>
 #include <vector>
 
 class AuditSink;
@@ -66,14 +68,17 @@ public:
     virtual CString numero_serie() const { return {}; }
     // The luminance-profile window; none until it is built.
     virtual DialogueProfilLuminosite* dialogue_profil() { return nullptr; }
+    // Lets `ms` milliseconds go by while the application keeps handling its
+    // events (camera frames among them): the waits of the live camera.
+    virtual void laisse_passer(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+    // Menu item 57311 (back to the camera picture) becomes available.
+    virtual void active_image_camera() {}
 
     // ---- what the settings form reaches (COUNT and SAVE)
     // The "Concentration option" of the moment (surface or total).
     virtual bool concentration_surface() const { return true; }
     // The start-up login, once, by the first settings form to initialise.
     virtual void connexion_demarrage() {}
-    // Waits on the GUI thread (the camera's settling in the robot chain).
-    virtual void attend(int ms) { (void)ms; }
     // ---- the report view (review workflow, dropped sessions)
     // Access level of the logged-in account (NIVEAU_AUCUN before a login).
     virtual int niveau_acces() const { return -1; }

@@ -7,11 +7,15 @@
 #include "analysis/image/regles_fichiers_image.h"
 #include "model/adaptateurs_moteur/parametre_comptage.h"
 #include "model/compteur/images_compteur.h"
+#include "model/reglages/capture_video.h"
+#include "model/reglages/com_zent.h"
 #include "model/reglages/reglages_application.h"
 #include "model/reglages/reglages_modes.h"
 #include "platform/core/message_box.h"
 #include "platform/core/message_format.h"
 #include "platform/core/resources.h"
+#include "platform/core/services.h"
+#include "platform/core/trace.h"
 #include "resource_ids.h"
 
 #include <cstring>
@@ -34,7 +38,46 @@ void copie_pixels(const CSimple_image_DIB& source, CSimple_image_DIB& destinatio
     std::memcpy(destination.pixels(), source.pixels(), static_cast<size_t>(source.taille_octets()));
 }
 
+// Lateral chromatic-aberration coefficients (blue, red) of the camera models
+// whose lenses need them.
+struct Correction_chromatique {
+    int modele;
+    double bleu, rouge;
+};
+constexpr Correction_chromatique CORRECTIONS_CHROMATIQUES[] = {
+    {1, -0.0014583333, 0.0017708333},
+    {4, -0.0022916667, 0.0026041667},
+};
+
+// Waits of the live camera: the background's travel before it is polled,
+// the poll period and count, the pause between frame pairs, and how many
+// 100 ms steps a frame may take before the wait gives up.
+constexpr int PAUSE_FOND_MS = 500;
+constexpr int PERIODE_FOND_MS = 100;
+constexpr int SONDAGES_FOND = 120;
+constexpr int PAUSE_IMAGES_MS = 500;
+constexpr int PAS_ATTENTE_IMAGE_MS = 100;
+constexpr int PAS_ATTENTE_IMAGE_MAX = 50;
+constexpr int IMAGES_PAR_TRACE_DEBIT = 200;
+
+// The refusal of a zoom on the configured coordinates is shown once per run.
+bool message_zoom_affiche = false;
+
 } // namespace
+
+CCapture_video* CCompteurDoc::camera() const { return m_hote.reglages().m_camera.get(); }
+
+CCom_Zent* CCompteurDoc::lien_usb() const
+{
+    CCom_Zent* lien = m_hote.reglages().m_lien_instrument.get();
+    return lien && lien->type_liaison() == LIAISON_USB ? lien : nullptr;
+}
+
+void CCompteurDoc::oublie_boite()
+{
+    m_detection_boite.reinitialise();
+    m_diametre_mesure.reset();
+}
 
 Instrument_zone CCompteurDoc::instrument() const
 {
@@ -68,6 +111,7 @@ void CCompteurDoc::importe_fichier_image(const CString& chemin)
 {
     m_hote.dossier_documents_propose() = true;
     importe_image(&chemin);
+    m_hote.active_image_camera();
     m_hote.audit().ajoute_audit_trail(m_hote.reglages().m_nom_utilisateur,
                                       format_message(load_string(IDS_AUDIT_IMPORT_IMAGE), {chemin}));
 }
@@ -113,8 +157,10 @@ void CCompteurDoc::importe_image(const CString* chemin)
             return;
         m_images[0] = std::move(image);
         m_image_camera = false;
-        m_diametre_mesure.reset();
+        oublie_boite();
         m_image_brute.reset();
+        if (CCapture_video* camera_video = camera())
+            camera_video->suspend_acquisition(0);
         m_echantillon.m_champ_mm = largeur_mm_image(m_images[0].largeur());
         m_images[1] = CSimple_image_DIB();
         const Cparametre* parametre = parametre_courant();
@@ -127,11 +173,27 @@ void CCompteurDoc::importe_image(const CString* chemin)
                 m_images[1] = std::move(seconde);
         }
     } else {
-        // Back to the camera: the null camera of this configuration has no
-        // frame, so the pictures stay and nothing more is done.
+        // Back to the camera. The null camera's frame has no pixels: then
+        // only the flag changes and the imported pictures stay.
         if (m_image_camera)
             return;
         m_image_camera = true;
+        CCapture_video* camera_video = camera();
+        const CSimple_image_DIB* trame = camera_video ? camera_video->image_courante() : nullptr;
+        if (trame && !trame->est_vide()) {
+            camera_video->suspend_acquisition(1);
+            copie_pixels(*trame, m_image_camera_courante);
+            configure_camera();
+            if (camera_video->image_brute())
+                m_image_brute.reset();
+            else
+                m_image_brute = std::make_unique<CSimple_image_DIB>(m_image_camera_courante.largeur(),
+                                                                    m_image_camera_courante.hauteur(), 24);
+            m_detection_boite.reinitialise_stabilite();
+            oublie_boite();
+            m_images[0].libere_pixels();
+            m_images[1].libere_pixels();
+        }
     }
 
     const CSimple_image_DIB* nouvelle = image_affichee();
@@ -288,14 +350,30 @@ void CCompteurDoc::annule_zoom()
     if (m_apercu) {
         set_preview(false);
         const Cparametre* parametre = parametre_courant();
-        // No instrument link in this configuration: the user puts the white
-        // background back by hand.
-        if (parametre && parametre->m_milieu == MILIEU_BAIRD_PARKER)
-            message_box(IDS_REMETTRE_FOND_BLANC, MB_OK | MB_ICONEXCLAMATION);
+        if (parametre && parametre->m_milieu == MILIEU_BAIRD_PARKER) {
+            if (CCom_Zent* lien = lien_usb()) {
+                if (m_hote.reglages().m_mode_fonctionnement != 1) {
+                    lien->met_fond_blanc();
+                    if (instrument().k40)
+                        lien->allume_lumiere_haute();
+                }
+            } else {
+                // Without the instrument link the user puts the white
+                // background back by hand.
+                message_box(IDS_REMETTRE_FOND_BLANC, MB_OK | MB_ICONEXCLAMATION);
+            }
+        }
         prepare_numero_suivant();
     }
-    if (m_diametre_mesure) {
-        m_diametre_mesure.reset();
+    if (m_diametre_mesure || m_detection_boite.m_detection_faite) {
+        const int largeur = image_affichee()->largeur();
+        const bool zoom = m_detection_boite.m_ratio_image != 1.0f;
+        oublie_boite();
+        if (zoom) {
+            m_detection_boite.m_ratio_image = 1.0f;
+            actualise_echelle_image();
+            place_zone_comptage(largeur, false, false);
+        }
         m_mire.m_drapeau = !m_hote.calcul_mire_automatique();
         UpdateAllViews(nullptr, HINT_COMPTEUR_IMAGE);
     }
@@ -316,8 +394,26 @@ void CCompteurDoc::copie_image_echantillon(const CString& extension)
 
 void CCompteurDoc::copie_image_travail(CSimple_image_DIB& destination)
 {
-    // Without a camera there is no chromatic correction to make.
-    copie_pixels(*image_affichee(), destination);
+    const CSimple_image_DIB* affichee = image_affichee();
+    const CCapture_video* camera_video = camera();
+    if (m_image_camera && camera_video && !affichee->est_vide() && affichee->bits() == 24) {
+        for (const Correction_chromatique& correction : CORRECTIONS_CHROMATIQUES) {
+            if (camera_video->modele_camera() != correction.modele)
+                continue;
+            if (!memes_dimensions(*affichee, destination) || destination.est_vide())
+                destination = CSimple_image_DIB(affichee->largeur(), affichee->hauteur(), 24);
+            affichee->corrige_aberration_chromatique(destination, correction.bleu, correction.rouge);
+            return;
+        }
+    }
+    copie_pixels(*affichee, destination);
+}
+
+void CCompteurDoc::attend_images(int nombre)
+{
+    const int cible = m_nombre_images_camera + nombre;
+    for (int pas = 0; pas < PAS_ATTENTE_IMAGE_MAX && m_nombre_images_camera < cible; ++pas)
+        m_hote.laisse_passer(PAS_ATTENTE_IMAGE_MS);
 }
 
 bool CCompteurDoc::prepare_image_b(CSimple_image_DIB& destination)
@@ -326,7 +422,35 @@ bool CCompteurDoc::prepare_image_b(CSimple_image_DIB& destination)
         copie_pixels(m_images[1].est_vide() ? m_images[0] : m_images[1], destination);
         return true;
     }
-    // The live branch needs the camera and the instrument link.
+    if (CCom_Zent* lien = lien_usb()) {
+        if (instrument().k40) {
+            lien->eteint_lumiere_haute();
+        } else {
+            lien->met_fond_noir();
+            m_hote.laisse_passer(PAUSE_FOND_MS);
+            bool en_mouvement = true;
+            int sondages = 0;
+            while (sondages < SONDAGES_FOND) {
+                lien->etat_fond(en_mouvement);
+                if (!en_mouvement)
+                    break;
+                ++sondages;
+                m_hote.laisse_passer(PERIODE_FOND_MS);
+            }
+            if (sondages == SONDAGES_FOND) {
+                // The picture is taken anyway; the robot's log keeps the fault.
+                if (m_hote.reglages().m_mode_fonctionnement == 1)
+                    ecrit_log_tcpip(u"Mvmt de capot: erreur de comm. avec le Zent");
+            } else if (en_mouvement) {
+                return false;
+            }
+        }
+    } else {
+        message_box(IDS_DEPLACER_FOND_NOIR, MB_OK | MB_ICONINFORMATION);
+    }
+    attend_images(2);
+    m_hote.laisse_passer(PAUSE_IMAGES_MS);
+    attend_images(2);
     copie_image_travail(destination);
     return true;
 }
@@ -357,8 +481,21 @@ float CCompteurDoc::determine_ratio_image(bool direct) const
 
 bool CCompteurDoc::actualise_echelle_image()
 {
-    if (m_image_camera)
-        return !image_affichee()->est_vide();
+    if (m_image_camera) {
+        if (image_affichee()->est_vide() || !configure_camera())
+            return false;
+        CCapture_video* camera_video = camera();
+        const CSimple_image_DIB* trame = camera_video->image_courante();
+        const int precedente = m_image_camera_courante.largeur();
+        if (trame && !trame->est_vide() && trame->largeur() != precedente) {
+            copie_pixels(*trame, m_image_camera_courante);
+            place_zone_comptage(precedente, false, false);
+            refait_images_travail();
+            if (!camera_video->image_brute())
+                m_image_brute = std::make_unique<CSimple_image_DIB>(trame->largeur(), trame->hauteur(), 24);
+        }
+        return true;
+    }
     m_echantillon.m_champ_mm =
         static_cast<float>(m_hote.reglages().m_echelle_image / static_cast<double>(determine_ratio_image(false)));
     return true;
@@ -383,4 +520,187 @@ bool CCompteurDoc::image_couleur_differente()
     if (!reference)
         return true;
     return ::image_couleur_differente(*image_affichee(), *reference);
+}
+
+bool CCompteurDoc::configure_camera()
+{
+    CCapture_video* camera_video = camera();
+    CSimple_image_DIB* trame = camera_video ? camera_video->image_courante() : nullptr;
+    if (m_hote.document_actif() != this || !trame)
+        return false;
+    const CReglages_application& reglages = m_hote.reglages();
+    const Instrument_zone zone = instrument();
+    const float ratio = determine_ratio_image(true);
+    if (zone.k40 && reglages.m_zoom_x != 0 && reglages.m_zoom_y != 0 && ratio != 1.0f) {
+        if (!camera_video->acquiert_image(*trame, ratio, reglages.m_zoom_x, reglages.m_zoom_y) &&
+            !message_zoom_affiche) {
+            message_zoom_affiche = true;
+            message_box(IDS_ZOOM_IMPOSSIBLE, MB_OK | MB_ICONEXCLAMATION,
+                        {CString::Formatted(u"%d", reglages.m_zoom_x), CString::Formatted(u"%d", reglages.m_zoom_y)});
+        }
+    } else if (zone.k40 && m_detection_boite.m_detection_faite && ratio != 1.0f) {
+        camera_video->acquiert_image(*trame, ratio, m_detection_boite.m_centre_x, m_detection_boite.m_centre_y);
+    } else {
+        camera_video->acquiert_image(*trame, ratio, CENTRE_BOITE_AUCUN, CENTRE_BOITE_AUCUN);
+    }
+    m_echantillon.m_champ_mm = static_cast<float>(reglages.m_echelle_image / static_cast<double>(ratio));
+    const Cparametre* parametre = parametre_courant();
+    int mode = 0;
+    int drapeau = 0;
+    if (parametre) {
+        // The camera's lighting kind: 1 for the media read under the lower
+        // light only, else 2 over the black background.
+        if (parametre->m_milieu == MILIEU_RAPID_L_MONO || parametre->m_milieu == MILIEU_GVPC_BCYE)
+            mode = 1;
+        else if (parametre->m_fond != 0)
+            mode = 2;
+        const int type = parametre->m_type_ensemencement;
+        drapeau = type == ENSEMENCEMENT_PETRIFILM || type == ENSEMENCEMENT_SANITA_KUN ||
+                  type == ENSEMENCEMENT_COMPACT_DRY;
+    }
+    camera_video->configure(mode, drapeau, rayon_zone_camera());
+    return true;
+}
+
+void CCompteurDoc::trace_debit_images()
+{
+    const std::int64_t maintenant = clock_service().ticks_ms();
+    const std::int64_t duree_us = (maintenant - m_instant_debit) * 1000;
+    m_instant_debit = maintenant;
+    const double debit = duree_us > 0 ? IMAGES_PAR_TRACE_DEBIT * 1e6 / static_cast<double>(duree_us) : 0.0;
+    debug_output_format(u"nb_\u00b5s: %d, debit: %f\n", static_cast<int>(duree_us), debit);
+}
+
+void CCompteurDoc::OnImageCamera()
+{
+    if (++m_nombre_images_camera % IMAGES_PAR_TRACE_DEBIT == 0)
+        trace_debit_images();
+    CCapture_video* camera_video = camera();
+    const CSimple_image_DIB* trame = camera_video ? camera_video->image_courante() : nullptr;
+    if (!m_image_camera || !trame || trame->est_vide())
+        return;
+    copie_pixels(*trame, m_image_camera_courante);
+
+    const CReglages_application& reglages = m_hote.reglages();
+    const bool sans_zoom_fixe = reglages.m_zoom_x == 0 && reglages.m_zoom_y == 0;
+    if (m_apercu || m_detection_boite.m_confirmee) {
+        const bool change = image_couleur_differente();
+        // In preview the canvas keeps the counted picture.
+        if (m_apercu) {
+            if (change)
+                annule_zoom();
+            return;
+        }
+        if (change && sans_zoom_fixe) {
+            annule_zoom();
+            return;
+        }
+    }
+    if (!camera_video->image_brute()) {
+        if (!m_image_brute || !memes_dimensions(*m_image_brute, m_image_camera_courante))
+            m_image_brute = std::make_unique<CSimple_image_DIB>(m_image_camera_courante.largeur(),
+                                                                m_image_camera_courante.hauteur(), 24);
+        m_image_camera_courante.applique_relief(*m_image_brute);
+    }
+    UpdateAllViews(nullptr, HINT_COMPTEUR_TRAME);
+    actualise_profil();
+
+    bool prete = false;
+    const bool k40 = instrument().k40;
+    if (k40 && sans_zoom_fixe) {
+        prete = detecte_boite_direct();
+    } else {
+        if (k40)
+            actualise_echelle_image();
+        prete = camera_video->image_prete();
+    }
+    if (!prete || !editeur_compteur_ouvert || !editeur_compteur_ouvert())
+        return;
+    const Cparametre* parametre = parametre_courant();
+    const CCom_Zent* lien = reglages.m_lien_instrument.get();
+    if (parametre && parametre->m_milieu == MILIEU_BAIRD_PARKER && lien && !lien_usb())
+        return;
+    if (camera_video->image_prete() && m_detection_boite.image_stable(m_image_camera_courante) &&
+        compte_si_editeur_ouvert)
+        compte_si_editeur_ouvert();
+}
+
+bool CCompteurDoc::detecte_boite_direct()
+{
+    CCapture_video* camera_video = camera();
+    if (!camera_video || m_image_camera_courante.est_vide())
+        return m_detection_boite.m_confirmee;
+    const bool prete = camera_video->image_prete();
+    if (!m_detection_boite.m_detection_faite) {
+        const bool image_stable = m_detection_boite.image_stable(m_image_camera_courante);
+        const CSimple_image_DIB quart = image_quart_gris(m_image_camera_courante);
+        m_detection_boite.detecte_boite(quart, prete && image_stable,
+                                        static_cast<float>(m_hote.reglages().m_echelle_image));
+        if (m_detection_boite.m_detection_faite) {
+            debug_output_format(u"ancien centre: %d,%d\n", m_detection_boite.m_centre_x, m_detection_boite.m_centre_y);
+            int x = 0, y = 0;
+            m_detection_boite.centre_boite(quart, m_detection_boite.m_centre_x, m_detection_boite.m_centre_y, x, y);
+            m_detection_boite.m_centre_x = x;
+            m_detection_boite.m_centre_y = y;
+            m_diametre_mesure = m_detection_boite.m_diametre;
+            m_detection_boite.m_ratio_image = determine_ratio_image(true);
+            if (!zoom_auto()) {
+                oublie_boite();
+            } else if (m_detection_boite.m_ratio_image == 1.0f) {
+                m_detection_boite.m_confirmee = true;
+                if (m_image_travail)
+                    copie_image_travail(*m_image_travail);
+            } else {
+                // The zoomed frames confirm the dish first.
+                m_detection_boite.m_succes_consecutifs = 0;
+            }
+        }
+    } else if (!m_detection_boite.m_confirmee) {
+        if (m_detection_boite.valide_detection(prete) && m_image_travail)
+            copie_image_travail(*m_image_travail);
+    }
+    return m_detection_boite.m_confirmee;
+}
+
+bool CCompteurDoc::zoom_auto()
+{
+    if (m_detection_boite.m_ratio_image != 1.0f) {
+        const int largeur = image_affichee()->largeur();
+        if (!actualise_echelle_image()) {
+            debug_output(u"zoom impossible\n");
+            return false;
+        }
+        place_zone_comptage(largeur, false, false);
+    }
+    const Cparametre* parametre = parametre_courant();
+    const int type = parametre ? parametre->m_type_ensemencement : 0;
+    const int milieu = image_affichee()->largeur() / 2;
+    switch (type) {
+    case ENSEMENCEMENT_SPIRALE:
+        // The outline is fitted on the frame the zoom now shows.
+        if (m_image_travail)
+            copie_image_travail(*m_image_travail);
+        determine_mire_auto();
+        m_mire.m_drapeau = true;
+        break;
+    case ENSEMENCEMENT_MANUEL:
+    case ENSEMENCEMENT_MEMBRANES:
+        if (m_mire.m_drapeau) {
+            const double mesure = m_diametre_mesure.value_or(0);
+            debug_output_format(u"zoom_auto: t_boite: %f\n", mesure);
+            m_mire.m_centre = mesure < 105 ? CPoint{milieu, milieu}
+                                           : CPoint{m_detection_boite.m_centre_x, m_detection_boite.m_centre_y};
+        }
+        break;
+    case ENSEMENCEMENT_PETRIFILM:
+    case ENSEMENCEMENT_COMPACT_DRY:
+    case ENSEMENCEMENT_SUPPORT_53:
+        if (m_mire.m_drapeau)
+            m_mire.m_centre = CPoint{milieu, milieu};
+        break;
+    default: break;
+    }
+    UpdateAllViews(nullptr, HINT_COMPTEUR_IMAGE);
+    debug_output(u"zoom\n");
+    return true;
 }

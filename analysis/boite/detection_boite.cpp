@@ -176,6 +176,19 @@ bool CDetection_boite::valide_detection(bool prete)
     return false;
 }
 
+CSimple_image_DIB image_quart_gris(const CSimple_image_DIB& trame)
+{
+    const int w = trame.largeur();
+    const int h = trame.hauteur();
+    CSimple_image_DIB gris(w, h, 8);
+    trame.convertit_gris(gris, 0);
+    CSimple_image_DIB moitie(w / 2, h / 2, 8);
+    gris.reduit_moitie(moitie);
+    CSimple_image_DIB quart(w / 4, h / 4, 8);
+    moitie.reduit_moitie(quart);
+    return quart;
+}
+
 boite_detectee boite_de_detection(const CDetection_boite& detection)
 {
     boite_detectee b;

@@ -57,10 +57,18 @@ public:
     std::int32_t m_centre_y = 0;
     std::int32_t m_angle = 0;
     std::int32_t m_succes_consecutifs = 0;
+    // Magnification of the camera's zoom window chosen for the dish found,
+    // written and read by the counter document (1: no zoom). The detection's
+    // own resets leave it: the owner sets it with each new dish.
+    float m_ratio_image = 1.0f;
 
     // Attempts per sequence of a dish type.
     static int nombre_essais(int type);
 };
+
+// The picture detecte_boite and centre_boite are handed: the 24-bit frame in
+// grey, halved twice.
+CSimple_image_DIB image_quart_gris(const CSimple_image_DIB& trame);
 
 // What the inhibition-zone analysis reads of a detection: whether a dish was
 // found, its angle, size and centre (for the square plate's mask and rows).

@@ -13,6 +13,7 @@
 
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -64,7 +65,15 @@ public:
     DialogueProfilLuminosite* dialogue_profil() override { return profil; }
     bool concentration_surface() const override { return concentration; }
     void connexion_demarrage() override { ++connexions; }
-    void attend(int ms) override { attentes.push_back(ms); }
+    // No time passes: the waits are noted and `passage` plays what the
+    // application would do meanwhile (deliver camera frames).
+    void laisse_passer(int ms) override
+    {
+        attentes.push_back(ms);
+        if (passage)
+            passage(ms);
+    }
+    void active_image_camera() override { ++images_camera_activees; }
     int niveau_acces() const override { return niveau; }
     bool connexion_signature() override
     {
@@ -124,6 +133,9 @@ public:
     CDocument* actif = nullptr;
     std::deque<CString> choix;
     std::vector<CString> proposes;
+    std::vector<int> attentes;
+    std::function<void(int)> passage;
+    int images_camera_activees = 0;
     int niveau = -1;
     int signatures = 0;
     bool signature_acceptee = false;

@@ -1,5 +1,7 @@
 #include "tests/support/dish_frames.h"
 
+#include "analysis/boite/detection_boite.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -66,16 +68,6 @@ DishFrame make_dish_frame(const DishFrameSpec& spec)
     return out;
 }
 
-CSimple_image_DIB quarter_grey(const CSimple_image_DIB& frame)
-{
-    const int w = frame.largeur(), h = frame.hauteur();
-    CSimple_image_DIB gris(w, h, 8);
-    frame.convertit_gris(gris, 0);
-    CSimple_image_DIB moitie(w / 2, h / 2, 8);
-    gris.reduit_moitie(moitie);
-    CSimple_image_DIB quart(w / 4, h / 4, 8);
-    moitie.reduit_moitie(quart);
-    return quart;
-}
+CSimple_image_DIB quarter_grey(const CSimple_image_DIB& frame) { return image_quart_gris(frame); }
 
 }  // namespace synthetic
