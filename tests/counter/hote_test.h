@@ -129,7 +129,6 @@ public:
     int modes = 0;
     bool concentration = true;
     int connexions = 0;
-    std::vector<int> attentes;
     CDocument* actif = nullptr;
     std::deque<CString> choix;
     std::vector<CString> proposes;
