@@ -338,9 +338,11 @@ int CListCtrl::InsertColumn(int column, const CString& heading, int format, int 
     // Alignments and widths belong to their columns and move with them.
     std::vector<QVariant> alignments;
     std::vector<int> widths;
+    // A stretched last column has no width of its own to keep (-1).
+    const bool stretched = t->header()->stretchLastSection();
     for (int i = 0; i < count; ++i) {
         alignments.push_back(header->data(i, Qt::TextAlignmentRole));
-        widths.push_back(t->columnWidth(i));
+        widths.push_back(stretched && i == count - 1 ? -1 : t->columnWidth(i));
     }
     alignments.insert(alignments.begin() + at, QVariant());
     widths.insert(widths.begin() + at, t->header()->defaultSectionSize());
@@ -356,7 +358,8 @@ int CListCtrl::InsertColumn(int column, const CString& heading, int format, int 
     t->setProperty("zent_columns", count + 1);
     for (int i = 0; i <= count; ++i) {
         header->setData(i, Qt::TextAlignmentRole, alignments[static_cast<std::size_t>(i)]);
-        t->setColumnWidth(i, widths[static_cast<std::size_t>(i)]);
+        if (widths[static_cast<std::size_t>(i)] >= 0)
+            t->setColumnWidth(i, widths[static_cast<std::size_t>(i)]);
     }
     const Qt::Alignment align = format == LVCFMT_RIGHT ? Qt::AlignRight : format == LVCFMT_CENTER ? Qt::AlignHCenter : Qt::AlignLeft;
     header->setTextAlignment(at, align | Qt::AlignVCenter);
@@ -381,11 +384,12 @@ bool CListCtrl::DeleteColumn(int column)
     QStringList labels;
     std::vector<QVariant> alignments;
     std::vector<int> widths;
+    const bool stretched = t->header()->stretchLastSection();
     for (int i = 0; i < count; ++i)
         if (i != column) {
             labels << header->text(i);
             alignments.push_back(header->data(i, Qt::TextAlignmentRole));
-            widths.push_back(t->columnWidth(i));
+            widths.push_back(stretched && i == count - 1 ? -1 : t->columnWidth(i));
         }
     for (int r = 0; r < t->topLevelItemCount(); ++r) {
         QTreeWidgetItem* row = t->topLevelItem(r);
@@ -398,7 +402,8 @@ bool CListCtrl::DeleteColumn(int column)
     t->setProperty("zent_columns", count - 1);
     for (int i = 0; i + 1 < count; ++i) {
         header->setData(i, Qt::TextAlignmentRole, alignments[static_cast<std::size_t>(i)]);
-        t->setColumnWidth(i, widths[static_cast<std::size_t>(i)]);
+        if (widths[static_cast<std::size_t>(i)] >= 0)
+            t->setColumnWidth(i, widths[static_cast<std::size_t>(i)]);
     }
     return true;
 }
