@@ -1,4 +1,5 @@
 #include "antibio/image_antibio_view.h"
+#include "platform/ui/screen.h"
 
 #include "antibio/antibio_doc.h"
 #include "analysis/boite/detection_boite.h"
@@ -11,17 +12,7 @@
 #include <algorithm>
 #include <cstdint>
 
-namespace {
-
-int hauteur_ecran_principal()
-{
-    const QScreen* ecran = QGuiApplication::primaryScreen();
-    return ecran ? ecran->geometry().height() : 768;
-}
-
-} // namespace
-
-CImageAntibioView::CImageAntibioView() : hauteur_ecran(hauteur_ecran_principal) {}
+CImageAntibioView::CImageAntibioView() : hauteur_ecran(primary_screen_height) {}
 
 CImageAntibioView::~CImageAntibioView()
 {

@@ -1,4 +1,5 @@
 #include "app/cadres.h"
+#include "platform/ui/screen.h"
 
 #include "app/zent_app.h"
 
@@ -19,12 +20,6 @@ constexpr int TAILLE_IMAGE_ANTIBIO = 517;
 constexpr int LARGEUR_MIN_VOLET = 40;
 constexpr int ICONE_AGRANDIR = 57621;
 constexpr int ICONE_REDUIRE = 57623;
-
-int hauteur_ecran_principal()
-{
-    const QScreen* ecran = QGuiApplication::primaryScreen();
-    return ecran ? ecran->geometry().height() : 768;
-}
 
 int profil(const char16_t* section, const char16_t* cle, int defaut)
 {
@@ -79,7 +74,7 @@ int CMySplitterWnd::OnLButtonDblClk()
         return 0;
     int actuelle = 0, minimale = 0;
     GetRowInfo(0, actuelle, minimale);
-    const int h = hauteur_ecran ? hauteur_ecran() : hauteur_ecran_principal();
+    const int h = hauteur_ecran ? hauteur_ecran() : primary_screen_height();
     int nouvelle;
     int icone;
     if (actuelle < h / 2) {
@@ -133,7 +128,7 @@ CCadreSession::CCadreSession(Modele_mode modele, std::function<int()> hauteur_ec
     client()->installEventFilter(new EcouteTaille(this, client()));
 }
 
-int CCadreSession::hauteur_ecran() const { return m_hauteur_ecran ? m_hauteur_ecran() : hauteur_ecran_principal(); }
+int CCadreSession::hauteur_ecran() const { return m_hauteur_ecran ? m_hauteur_ecran() : primary_screen_height(); }
 
 CView* CCadreSession::vue_image() const
 {

@@ -2,6 +2,7 @@
 // services every part uses (active document, refresh of all views, rights).
 
 #include "app/zent_app.h"
+#include "platform/ui/screen.h"
 
 #include "app/instance_unique.h"
 #include "app/main_window.h"
@@ -231,6 +232,5 @@ int CZentApp::hauteur_ecran() const
 {
     if (m_services.hauteur_ecran)
         return m_services.hauteur_ecran();
-    const QScreen* ecran = QGuiApplication::primaryScreen();
-    return ecran ? ecran->geometry().height() : 768;
+    return primary_screen_height();
 }

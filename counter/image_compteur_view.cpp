@@ -1,4 +1,6 @@
 #include "counter/image_compteur_view.h"
+#include "platform/ui/frame.h"
+#include "platform/ui/screen.h"
 
 #include "analysis/comptage/couleurs_marquage.h"
 #include "analysis/image/espaces_couleur.h"
@@ -148,10 +150,40 @@ void CImageCompteurView::definit_legende()
 
 void CImageCompteurView::OnDraw(CDC*) { m_canvas.Invalidate(); }
 
-void CImageCompteurView::OnSize(UINT, int cx, int cy)
+// The pane keeps square: its splitter column and the row that holds it take
+// one side, bounded by the screen; a square pane's side is the one saved.
+void CImageCompteurView::OnSize(UINT type, int cx, int cy)
 {
     if (m_canvas.widget())
         m_canvas.MoveWindow(0, 0, cx, cy);
+    if (type != 0)
+        return;
+    CSplitterWnd* interne = CSplitterWnd::of_pane(this);
+    const bool deux_volets = interne && interne->GetRowCount() * interne->GetColumnCount() == 2;
+    if (!deux_volets || cx == cy) {
+        m_cote = cx;
+        if (deux_volets)
+            if (CCompteurDoc* doc = document())
+                doc->hote().reglages().WriteProfileInt(u"ColonyCounter", u"FrameSize", cx);
+        return;
+    }
+    const int ecran = hauteur_ecran();
+    const int a = ecran / 10;
+    const int w = std::max(a, cx), h = std::max(a, cy);
+    const int limite = ecran * (ecran < 1024 ? 65 : 70) / 100;
+    const int cote = w == m_cote ? std::min(h, limite) : std::min(w, limite);
+    m_cote = cote;
+    int taille = 0, minimum = 0;
+    interne->GetColumnInfo(0, taille, minimum);
+    interne->SetColumnInfo(0, cote, minimum);
+    CSplitterWnd* externe = CSplitterWnd::of_pane(interne);
+    if (externe) {
+        externe->GetRowInfo(0, taille, minimum);
+        externe->SetRowInfo(0, cote, minimum);
+    }
+    interne->RecalcLayout();
+    if (externe)
+        externe->RecalcLayout();
 }
 
 bool CImageCompteurView::OnMouseWheel(UINT, short delta, CPoint point)

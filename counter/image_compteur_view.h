@@ -8,6 +8,9 @@
 #include "analysis/image/simple_image_dib.h"
 #include "counter/image_wnd.h"
 #include "platform/ui/doc.h"
+#include "platform/ui/screen.h"
+
+#include <functional>
 
 class CCompteurDoc;
 
@@ -31,6 +34,8 @@ public:
 
     // The legend of the current set, by growth medium (hint 8).
     void definit_legende();
+    // How the height of the screen is learnt (tests give theirs).
+    std::function<int()> hauteur_ecran = primary_screen_height;
 
 private:
     void sur_mire_modifiee();
@@ -42,6 +47,8 @@ private:
 
     CString m_texte;
     CImageWnd m_canvas;
+    // The side the pane was last given.
+    int m_cote = 0;
     // Shown while the document is not the active one: a header without
     // pixels.
     CSimple_image_DIB m_image_vide;

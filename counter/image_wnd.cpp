@@ -2,6 +2,7 @@
 // its painting. Editing: image_wnd_edition.cpp; geometry: geometrie_canvas.cpp.
 
 #include "counter/image_wnd.h"
+#include "platform/ui/screen.h"
 
 #include "analysis/image/espaces_couleur.h"
 #include "analysis/image/simple_image_dib.h"
@@ -35,12 +36,6 @@
 namespace {
 
 CPoint point_de(const QPointF& p) { return {static_cast<int>(p.x()), static_cast<int>(p.y())}; }
-
-int hauteur_ecran_plateforme()
-{
-    const QScreen* ecran = QGuiApplication::primaryScreen();
-    return ecran ? ecran->geometry().height() : 768;
-}
 
 } // namespace
 
@@ -195,7 +190,7 @@ int CImageWnd::hauteur_texte(int cote, bool ecran) const
 {
     int t = cote * 20 / 480;
     if (ecran)
-        t = std::min(t, hauteur_ecran_plateforme() * 20 / 768);
+        t = std::min(t, primary_screen_height() * 20 / 768);
     return std::max(1, t);
 }
 
@@ -454,7 +449,7 @@ void CImageWnd::dessine(CDC& dc, int cote, bool vue_travail, bool mode_bitmap)
             marques.m_decalage_x = o.x;
             marques.m_decalage_y = o.y;
             marques.m_style = m_style ? 1 : 0;
-            marques.m_hauteur_ecran = hauteur_ecran_plateforme();
+            marques.m_hauteur_ecran = primary_screen_height();
             if (m_detectees)
                 marques.dessine(*m_detectees, m_visibles.data(), true, dc);
             if (m_ajoutees)

@@ -31,24 +31,25 @@ std::vector<CString> pages_audit_trail(std::u16string_view texte)
     std::vector<CString> pages;
     std::u16string page;
     int unites = 0;
+    // A page ends: its text is copied out (a move here trips the compiler's
+    // maybe-uninitialised check).
+    const auto ferme_page = [&] {
+        pages.push_back(CString(page));
+        page.clear();
+        unites = 0;
+    };
     while (!reste.empty()) {
         const std::u16string_view ligne = lit_morceau(reste, LONGUEUR_LECTURE_AUDIT);
         const int u = longueur_sans_fin(ligne) > LONGUEUR_LIGNE_DOUBLE ? 2 : 1;
-        if (unites + u > LIGNES_PAR_PAGE_AUDIT) {
-            pages.emplace_back(std::move(page));
-            page.clear();
-            unites = 0;
-        }
+        if (unites + u > LIGNES_PAR_PAGE_AUDIT)
+            ferme_page();
         page += ligne;
         unites += u;
-        if (unites >= LIGNES_PAR_PAGE_AUDIT) {
-            pages.emplace_back(std::move(page));
-            page.clear();
-            unites = 0;
-        }
+        if (unites >= LIGNES_PAR_PAGE_AUDIT)
+            ferme_page();
     }
     if (!page.empty())
-        pages.emplace_back(std::move(page));
+        ferme_page();
     return pages;
 }
 

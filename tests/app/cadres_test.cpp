@@ -4,6 +4,8 @@
 #include "tests/app/machine.h"
 
 #include "app/main_window.h"
+#include "counter/compteur_doc.h"
+#include "counter/image_compteur_view.h"
 #include "resource_ids.h"
 
 #include <QMainWindow>
@@ -141,4 +143,40 @@ TEST_F(Cadres, RestoredSessionFrameKeepsAUsableSize)
 
     std::filesystem::create_directories(ZENT_SCREENSHOT_DIR);
     EXPECT_TRUE(fenetre->grab().toImage().save(QString(ZENT_SCREENSHOT_DIR) + "/session_window_restored.png"));
+}
+
+// The counter's image pane keeps square, bounded by the screen, and a square
+// pane's side is the one saved.
+TEST_F(Cadres, CounterImagePaneKeepsSquare)
+{
+    auto* doc = dynamic_cast<CCompteurDoc*>(app->document_actif());
+    ASSERT_NE(doc, nullptr);
+    CImageCompteurView* vue = nullptr;
+    for (CView* v : doc->views())
+        if (auto* image = dynamic_cast<CImageCompteurView*>(v))
+            vue = image;
+    ASSERT_NE(vue, nullptr);
+    vue->hauteur_ecran = [] { return 1080; };
+    // Hidden, the splitters answer with the sizes asked of them.
+    app->cadre_principal()->main_window()->hide();
+    CSplitterWnd* interne = CSplitterWnd::of_pane(vue);
+    ASSERT_NE(interne, nullptr);
+    CSplitterWnd* externe = CSplitterWnd::of_pane(interne);
+    ASSERT_NE(externe, nullptr);
+    struct Cas {
+        int cx, cy, cote;
+    };
+    // A wider pane takes its width, the same width again takes the height,
+    // and nothing passes 70 % of a 1080-pixel screen.
+    for (const Cas c : {Cas{500, 400, 500}, Cas{500, 450, 450}, Cas{900, 800, 756}}) {
+        SCOPED_TRACE(std::to_string(c.cx) + "x" + std::to_string(c.cy));
+        vue->OnSize(0, c.cx, c.cy);
+        int taille = 0, minimum = 0;
+        interne->GetColumnInfo(0, taille, minimum);
+        EXPECT_EQ(taille, c.cote);
+        externe->GetRowInfo(0, taille, minimum);
+        EXPECT_EQ(taille, c.cote);
+    }
+    vue->OnSize(0, 430, 430);
+    EXPECT_EQ(app->GetProfileInt(u"ColonyCounter", u"FrameSize", -1), 430);
 }

@@ -1,0 +1,10 @@
+#include "platform/ui/screen.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+int primary_screen_height()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->geometry().height() : 768;
+}
