@@ -12,6 +12,7 @@
 #include "resource_ids.h"
 #include "tests/antibio/hote_test.h"
 #include "tests/support/dish_frames.h"
+#include "tests/support/fake_camera.h"
 #include "tests/support/fake_services.h"
 #include "tests/support/files.h"
 #include "tests/support/image_files.h"
@@ -24,41 +25,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A camera that hands out the frame the test gives it and records what the
-// document asks of it.
-class CameraTest final : public CCapture_video {
-public:
-    int type_camera() const override { return TYPE_CAMERA_INSTRUMENT; }
-    bool acquiert_image(CSimple_image_DIB&, double zoom, int x, int y) override
-    {
-        acquisitions.push_back({zoom, x, y});
-        return acquisition_reussie;
-    }
-    CSimple_image_DIB* image_courante() override { return &trame; }
-    void donne_dimensions(int& l, int& h) const override { l = trame.largeur(), h = trame.hauteur(); }
-    void arrete() override {}
-    const BITMAPINFOHEADER& entete_image() const override { return trame.entete(); }
-    bool image_brute() const override { return brute; }
-    int modele_camera() const override { return modele; }
-    void configure(int mode, int drapeau, int taille) override { configurations.push_back({mode, drapeau, taille}); }
-    void suspend_acquisition(int reprise) override { suspensions.push_back(reprise); }
-    bool image_prete() const override { return prete; }
-    void commande_service() override {}
-
-    struct Acquisition {
-        double zoom;
-        int x, y;
-    };
-    struct Configuration {
-        int mode, drapeau, taille;
-    };
-    CSimple_image_DIB trame;
-    bool brute = true, prete = true, acquisition_reussie = true;
-    int modele = 0;
-    std::vector<Acquisition> acquisitions;
-    std::vector<Configuration> configurations;
-    std::vector<int> suspensions;
-};
+using CameraTest = FakeCamera;
 
 // Records the hints the document sends.
 class VueHints final : public CView {
@@ -324,10 +291,10 @@ TEST_F(ImagesAntibio, LiveFramesDetectTheDishFrameItAndAChangedFrameCancelsTheZo
     EXPECT_LT(d.m_detection_boite.m_diametre, 105);
     // Framed: the camera was asked for the zoom about the dish centre.
     ASSERT_FALSE(c.acquisitions.empty());
-    EXPECT_GT(c.acquisitions.back().zoom, 1.5);
+    EXPECT_GT(c.acquisitions.back().echelle, 1.5);
     EXPECT_NEAR(c.acquisitions.back().x, 320, 8);
     EXPECT_NEAR(c.acquisitions.back().y, 320, 8);
-    EXPECT_NEAR(d.m_echantillon.m_champ_mm, 160 / c.acquisitions.back().zoom, 1e-3);
+    EXPECT_NEAR(d.m_echantillon.m_champ_mm, 160 / c.acquisitions.back().echelle, 1e-3);
     ASSERT_FALSE(c.configurations.empty());
     EXPECT_EQ(c.configurations.back().mode, 1);
     // Confirmation copies the frame into the working copy.
@@ -342,7 +309,7 @@ TEST_F(ImagesAntibio, LiveFramesDetectTheDishFrameItAndAChangedFrameCancelsTheZo
     EXPECT_FALSE(d.m_detection_boite.m_detection_faite);
     EXPECT_FALSE(d.m_detection_boite.m_confirmee);
     EXPECT_EQ(c.acquisitions.back().x, CENTRE_BOITE_AUCUN);
-    EXPECT_DOUBLE_EQ(c.acquisitions.back().zoom, 1.0);
+    EXPECT_DOUBLE_EQ(c.acquisitions.back().echelle, 1.0);
 }
 
 TEST_F(ImagesAntibio, FailedFramingResetsTheDetection)

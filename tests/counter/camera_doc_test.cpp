@@ -12,6 +12,7 @@
 #include "platform/ui/scripted_host.h"
 #include "resource_ids.h"
 #include "tests/support/dish_frames.h"
+#include "tests/support/fake_camera.h"
 #include "tests/support/image_files.h"
 
 #include <gtest/gtest.h>
@@ -22,51 +23,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A camera that shows the frames a test gives it and notes what it is asked.
-class CameraFausse final : public CCapture_video {
-public:
-    CameraFausse() { m_image_courante = &m_image; }
-    void montre(const CSimple_image_DIB& trame)
-    {
-        m_image = CSimple_image_DIB(trame.largeur(), trame.hauteur(), trame.bits());
-        std::memcpy(m_image.pixels(), trame.pixels(), static_cast<size_t>(trame.taille_octets()));
-    }
-
-    int type_camera() const override { return TYPE_CAMERA_INSTRUMENT; }
-    bool acquiert_image(CSimple_image_DIB&, double echelle, int x, int y) override
-    {
-        acquisitions.push_back({echelle, x, y});
-        return true;
-    }
-    CSimple_image_DIB* image_courante() override { return m_image_courante; }
-    void donne_dimensions(int& largeur, int& hauteur) const override
-    {
-        largeur = m_image.largeur();
-        hauteur = m_image.hauteur();
-    }
-    void arrete() override {}
-    const BITMAPINFOHEADER& entete_image() const override { return m_image.entete(); }
-    bool image_brute() const override { return brute; }
-    int modele_camera() const override { return modele; }
-    void configure(int mode, int drapeau, int taille) override { configurations.push_back({mode, drapeau, taille}); }
-    void suspend_acquisition(int reprise) override { suspensions.push_back(reprise); }
-    bool image_prete() const override { return prete; }
-    void commande_service() override {}
-
-    struct Acquisition {
-        double echelle;
-        int x, y;
-    };
-    struct Configuration {
-        int mode, drapeau, taille;
-    };
-    bool brute = true;
-    bool prete = true;
-    int modele = 0;
-    std::vector<Acquisition> acquisitions;
-    std::vector<Configuration> configurations;
-    std::vector<int> suspensions;
-};
+using CameraFausse = FakeCamera;
 
 // The USB instrument link: notes its orders; the background moves for a
 // given number of polls.
@@ -130,12 +87,12 @@ protected:
         const fs::path chemin = racine / "import.png";
         synthetic::write_png(chemin, synthetic::pattern_picture(480, 480), synthetic::PngForm::rgb);
         doc.importe_fichier_image(from_fs_path(chemin));
-        camera->montre(trame);
+        camera->show(trame);
         doc.importe_image(nullptr);
     }
     void trame(const CSimple_image_DIB& image)
     {
-        camera->montre(image);
+        camera->show(image);
         doc.OnImageCamera();
     }
 
@@ -350,7 +307,7 @@ TEST_F(Camera, WithTheEditorOpenASettledReadyFrameIsCounted)
         HoteTest h(racine.path() / cas.nom);
         auto fausse = std::make_unique<CameraFausse>();
         fausse->prete = cas.prete;
-        fausse->montre(boite(90).image);
+        fausse->show(boite(90).image);
         CameraFausse* cam = fausse.get();
         h.reglages().m_camera = std::move(fausse);
         if (cas.lien_serie) {
@@ -381,7 +338,7 @@ TEST_F(Camera, WithTheEditorOpenASettledReadyFrameIsCounted)
             return true;
         };
         for (int i = 0; i < 4; ++i) {
-            cam->montre(boite(90).image);
+            cam->show(boite(90).image);
             d.OnImageCamera();
         }
         EXPECT_EQ(comptes, cas.comptes) << cas.nom;
