@@ -11,6 +11,7 @@
 #include "resource_ids.h"
 #include "security/comptes/droits.h"
 #include "tests/links/instrument_simule.h"
+#include "tests/support/recording_counter_editor.h"
 
 namespace {
 
@@ -165,26 +166,6 @@ TEST_F(Instrument, ExitStopsTheCameraOnceBeforeDeletingIt)
 
 namespace {
 
-// The open colony-counter editor, as the application's refresh sees it.
-struct EditeurCompte final : EditeurParametresCompteur {
-    explicit EditeurCompte(int& eclairages) : m_eclairages(eclairages) {}
-    void set_liste_parametre(Cliste_parametre*, int) override {}
-    bool cree_fenetre(int) override { return true; }
-    CSize taille() const override { return {100, 100}; }
-    void place(int, int) override {}
-    void premier_plan() override {}
-    void detruit_fenetre() override {}
-    void nouveau_parametre(bool) override {}
-    void selectionne_parametre(int) override {}
-    void set_index_parametre(int) override {}
-    void selectionne_onglet(int) override {}
-    void affiche_parametre() override {}
-    void affiche_eclairage() override { ++m_eclairages; }
-    void sur_couleur_image(COLORREF) override {}
-    bool mode_creation() const override { return false; }
-    int& m_eclairages;
-};
-
 struct DocumentSeul final : DocumentParametres {
     void maj_vue_reglages(int, std::intptr_t) override {}
     bool actif() const override { return true; }
@@ -198,12 +179,12 @@ struct FenetresCompteur final : FenetresParametres<Cliste_parametre> {
     DocumentParametres* document_actif() override { return &doc; }
     std::unique_ptr<EditeurParametres<Cliste_parametre>> cree_editeur() override
     {
-        return std::make_unique<EditeurCompte>(eclairages);
+        return std::make_unique<RecordingCounterEditor>(editeur);
     }
     CSize taille_ecran() const override { return {1280, 1024}; }
     void etat_instrument() override {}
     DocumentSeul doc;
-    int eclairages = 0;
+    CounterEditorRecord editeur;
 };
 
 } // namespace
@@ -217,14 +198,14 @@ TEST_F(Instrument, TheStateRefreshRedisplaysTheOpenCounterEditorsLighting)
     NotificationsAntibio* antibio_avant = notifications_antibio();
     installe_notifications(&notifications, antibio_avant);
     execute_command(*app->cadre_principal(), WM_ETAT_INSTRUMENT);
-    EXPECT_EQ(fenetres.eclairages, 0);  // no editor open
+    EXPECT_EQ(fenetres.editeur.lighting_refreshes, 0);  // no editor open
     notifications.ouvre_dialogue_parametre(0);
     execute_command(*app->cadre_principal(), WM_ETAT_INSTRUMENT);
-    EXPECT_EQ(fenetres.eclairages, 1);
+    EXPECT_EQ(fenetres.editeur.lighting_refreshes, 1);
     // Without a USB link the refresh does nothing.
     auto lien = std::move(app->m_reglages.m_lien_instrument);
     execute_command(*app->cadre_principal(), WM_ETAT_INSTRUMENT);
-    EXPECT_EQ(fenetres.eclairages, 1);
+    EXPECT_EQ(fenetres.editeur.lighting_refreshes, 1);
     app->m_reglages.m_lien_instrument = std::move(lien);
     installe_notifications(compteur_avant, antibio_avant);
 }

@@ -18,6 +18,7 @@
 #include "resource_ids.h"
 #include "tests/support/image_files.h"
 #include "tests/support/manual_timers.h"
+#include "tests/support/recording_counter_editor.h"
 #include "tests/support/recording_dc.h"
 #include "tests/support/synthetic_plate.h"
 
@@ -66,36 +67,13 @@ public:
     std::vector<int> categories;
 };
 
-// The counter parameter editor, open, noting the colours it is given.
-class EditeurTemoin final : public EditeurParametresCompteur {
-public:
-    explicit EditeurTemoin(std::vector<COLORREF>& recues) : m_recues(recues) {}
-    void set_liste_parametre(Cliste_parametre*, int) override {}
-    bool cree_fenetre(int) override { return true; }
-    CSize taille() const override { return {100, 100}; }
-    void place(int, int) override {}
-    void premier_plan() override {}
-    void detruit_fenetre() override {}
-    void nouveau_parametre(bool) override {}
-    void selectionne_parametre(int) override {}
-    void set_index_parametre(int) override {}
-    void selectionne_onglet(int) override {}
-    void affiche_parametre() override {}
-    void affiche_eclairage() override {}
-    bool mode_creation() const override { return false; }
-    void sur_couleur_image(COLORREF c) override { m_recues.push_back(c); }
-
-private:
-    std::vector<COLORREF>& m_recues;
-};
-
 class FenetresTemoin final : public FenetresParametres<Cliste_parametre>, public DocumentParametres {
 public:
     std::vector<DocumentParametres*> documents() override { return {this}; }
     DocumentParametres* document_actif() override { return this; }
     std::unique_ptr<EditeurParametres<Cliste_parametre>> cree_editeur() override
     {
-        return std::make_unique<EditeurTemoin>(couleurs);
+        return std::make_unique<RecordingCounterEditor>(editeur);
     }
     CSize taille_ecran() const override { return {1920, 1080}; }
     void etat_instrument() override {}
@@ -104,7 +82,7 @@ public:
     int indice_parametre() const override { return 0; }
     CRect rect_vue_ecran() const override { return {0, 0, 100, 100}; }
     void applique_colonnes() override {}
-    std::vector<COLORREF> couleurs;
+    CounterEditorRecord editeur;
 };
 
 CMarque_colonie marque(int x, int y, int classe)
@@ -515,18 +493,18 @@ TEST_F(Canvas, ADoubleClickInPreviewGivesTheOpenEditorTheColonysColourLightened)
     installe_notifications(&notifications, nullptr);
     // No editor open: nothing.
     QTest::mouseDClick(w(), Qt::LeftButton, {}, QPoint(static_cast<int>(rouge.x), static_cast<int>(rouge.y)));
-    EXPECT_TRUE(fenetres.couleurs.empty());
+    EXPECT_TRUE(fenetres.editeur.colours.empty());
     notifications.ouvre_dialogue_parametre(0);
     ASSERT_NE(notifications.editeur(), nullptr);
     QTest::mouseDClick(w(), Qt::LeftButton, {}, QPoint(static_cast<int>(rouge.x), static_cast<int>(rouge.y)));
-    EXPECT_EQ(fenetres.couleurs, std::vector<COLORREF>{attendue});
+    EXPECT_EQ(fenetres.editeur.colours, std::vector<COLORREF>{attendue});
     // Not in preview, or on a K3: nothing.
     hote.reglages().m_modele = u"K3";
     QTest::mouseDClick(w(), Qt::LeftButton, {}, QPoint(static_cast<int>(rouge.x), static_cast<int>(rouge.y)));
     hote.reglages().m_modele = MODELE_SANS_INSTRUMENT;
     doc.m_apercu = false;
     QTest::mouseDClick(w(), Qt::LeftButton, {}, QPoint(static_cast<int>(rouge.x), static_cast<int>(rouge.y)));
-    EXPECT_EQ(fenetres.couleurs.size(), 1u);
+    EXPECT_EQ(fenetres.editeur.colours.size(), 1u);
     installe_notifications(nullptr, nullptr);
 }
 
