@@ -90,6 +90,12 @@ void dessine_cadenas(CDC& dc, const CRect& boite, bool ferme)
     dc.LineTo(gauche + 8, ferme ? corps : corps - 6 + 1);
 }
 
+// The readout of one point of a curve.
+CString texte_position(const PointCourbe& p)
+{
+    return CString::Formatted(u"Position: %0.3f    Value: %0.3f", static_cast<double>(p.x), static_cast<double>(p.y));
+}
+
 // Every how many divisions an axis label fits, labels being `taille` long
 // along an axis `longueur` long cut in `divisions`.
 int pas_etiquettes(int taille, int longueur, int divisions)
@@ -376,7 +382,7 @@ CString CLinePlot::readout_position() const
     if (m_cursor < 0 || m_cursor >= c.count())
         return {};
     const PointCourbe& p = c.points[static_cast<size_t>(m_cursor)];
-    return CString::Formatted(u"Position: %0.3f    Value: %0.3f", static_cast<double>(p.x), static_cast<double>(p.y));
+    return texte_position(p);
 }
 
 CString CLinePlot::readout_statistics() const
@@ -422,13 +428,15 @@ CRect CLinePlot::DrawAxes(CDC& dc, const CRect& rect, int h, bool printing)
     const CString lecture_stats = lecture ? readout_statistics() : CString();
     bool lecture_sur_deux_lignes = false;
     if (lecture) {
-        int position_max = 0;
-        for (const PointCourbe& p : curve(m_selected).points)
-            position_max = std::max(position_max, dc.GetTextExtent(CString::Formatted(
-                                                      u"Position: %0.3f    Value: %0.3f", static_cast<double>(p.x),
-                                                      static_cast<double>(p.y))).cx);
-        lecture_sur_deux_lignes =
-            position_max + cx + dc.GetTextExtent(lecture_stats).cx > dedans.right - (titre_y.right + cx + q);
+        // Digits measure alike: the longest text is the widest, measured once.
+        CString position_max;
+        for (const PointCourbe& p : curve(m_selected).points) {
+            CString t = texte_position(p);
+            if (t.GetLength() > position_max.GetLength())
+                position_max = std::move(t);
+        }
+        lecture_sur_deux_lignes = dc.GetTextExtent(position_max).cx + cx + dc.GetTextExtent(lecture_stats).cx >
+                                  dedans.right - (titre_y.right + cx + q);
     }
     // Two lines reach left over the y labels: the top one keeps clear of them.
     const int bande_lecture = lecture_sur_deux_lignes ? 2 * cy + cy / 2 : cy;
