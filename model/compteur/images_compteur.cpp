@@ -43,18 +43,10 @@ Copies_image noms_copies_image(const CString& dossier, const CString& numero, co
     } else {
         return copies;
     }
-    const CString base = join_path(dossier, nettoie_nom_fichier(numero));
-    const auto existe = [](const CString& chemin) {
-        std::error_code erreur;
-        return std::filesystem::exists(to_fs_path(chemin), erreur);
-    };
-    for (int rang = 1;; ++rang) {
-        const CString nom = rang == 1 ? base : base + CString::Formatted(u"_%d", rang);
-        copies.a = nom + suffixe;
-        copies.b = nom + u"_B" + suffixe;
-        if (!existe(copies.a) && !existe(copies.b))
-            return copies;
-    }
+    const CString nom = nom_libre(join_path(dossier, nettoie_nom_fichier(numero)), {suffixe, u"_B" + suffixe});
+    copies.a = nom + suffixe;
+    copies.b = nom + u"_B" + suffixe;
+    return copies;
 }
 
 bool image_couleur_differente(const CSimple_image_DIB& affichee, const CSimple_image_DIB& travail)

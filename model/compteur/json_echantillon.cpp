@@ -125,12 +125,5 @@ std::string texte_json_echantillon(const CEchantillon_compteur& e, int hauteur_i
 
 CString nom_fichier_json(const CString& dossier, const CString& numero)
 {
-    const CString base = join_path(dossier, nettoie_nom_fichier(numero));
-    for (int rang = 1;; ++rang) {
-        const CString chemin = (rang == 1 ? base : base + CString::Formatted(u"_%d", rang)) + u".json";
-        std::error_code erreur;
-        // A folder that cannot be looked into: the write will say so.
-        if (!std::filesystem::exists(to_fs_path(chemin), erreur) || erreur)
-            return chemin;
-    }
+    return nom_libre(join_path(dossier, nettoie_nom_fichier(numero)), {u".json"}) + u".json";
 }

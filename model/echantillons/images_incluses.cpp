@@ -2,8 +2,10 @@
 
 #include "analysis/image/decodage.h"
 #include "platform/core/archive.h"
+#include "platform/core/paths.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <vector>
 
 namespace {
@@ -32,6 +34,19 @@ CString nettoie_nom_fichier(const CString& texte)
     for (const char16_t c : {u'\\', u'/', u'"', u':', u'?', u'*', u'<', u'>', u'|'})
         nom.Replace(c, u'-');
     return nom;
+}
+
+CString nom_libre(const CString& base, std::initializer_list<CString> suffixes)
+{
+    const auto existe = [](const CString& chemin) {
+        std::error_code erreur;
+        return std::filesystem::exists(to_fs_path(chemin), erreur) && !erreur;
+    };
+    for (int rang = 1;; ++rang) {
+        const CString nom = rang == 1 ? base : base + CString::Formatted(u"_%d", rang);
+        if (std::none_of(suffixes.begin(), suffixes.end(), [&](const CString& s) { return existe(nom + s); }))
+            return nom;
+    }
 }
 
 int type_image(const CString& chemin)

@@ -6,12 +6,19 @@
 #include "platform/core/cstring.h"
 #include "platform/core/file.h"
 
+#include <initializer_list>
 #include <memory>
 
 class CArchive;
 
 // A copy of `texte` usable in a file name: \ / " : ? * < > | become '-'.
 CString nettoie_nom_fichier(const CString& texte);
+
+// The first of base, base_2, base_3, ... under which no file base + suffix
+// exists for any of `suffixes`: files written per sample never replace an
+// earlier one. A path that cannot be looked into counts as free (the write
+// will say why).
+CString nom_libre(const CString& base, std::initializer_list<CString> suffixes);
 
 // 1 when the text after the last '.' of the path is "PNG" (any case), else 2.
 int type_image(const CString& chemin);
