@@ -1,0 +1,52 @@
+#pragma once
+// The inhibition-zone record dialog and the results list, as each sees the
+// other. The list opens the dialog through a factory the application
+// installs (tests give a scripted stand-in); the dialog walks the session
+// and writes history entries through the list's navigation face.
+
+#include "platform/core/cstring.h"
+#include "platform/core/types.h"
+
+#include <cstdint>
+
+#include <functional>
+#include <memory>
+
+class CEchantillon_antibio;
+
+// What the record dialog uses of the results list.
+class NavigationEchantillonsAntibio {
+public:
+    virtual ~NavigationEchantillonsAntibio() = default;
+    // Each returns the sample reached (with a picture, not deleted) and
+    // selects its row, or null when there is none in that direction.
+    virtual CEchantillon_antibio* premier_echantillon() = 0;
+    virtual CEchantillon_antibio* echantillon_suivant() = 0;
+    virtual CEchantillon_antibio* echantillon_precedent() = 0;
+    virtual CEchantillon_antibio* dernier_echantillon() = 0;
+    // Refills the list from the document, keeping selection and scroll.
+    virtual void remplit(bool changement_mode) = 0;
+    // History entry with the text of string `id_texte`, and its audit line.
+    virtual void ajoute_modification(CEchantillon_antibio* echantillon, UINT id_texte) = 0;
+};
+
+// What the results list uses of the record dialog.
+class DialogueEchantillonAntibio {
+public:
+    virtual ~DialogueEchantillonAntibio() = default;
+    // False when the sample cannot be shown (then nothing else is called).
+    virtual bool charge_echantillon(CEchantillon_antibio& echantillon) = 0;
+    // The dialog's end code (IDOK, IDCANCEL).
+    virtual std::intptr_t DoModal() = 0;
+    // The record differs from the copy taken when it was loaded.
+    virtual bool modifie() const = 0;
+    // Created as a window without running: print or PDF export.
+    virtual void imprime() = 0;
+    virtual void exporte_pdf() = 0;
+    // One page per sample, from the loaded one on through the list's walk,
+    // into the PDF file `nom` (the session report).
+    virtual void construit_pdf(const CString& nom, int nombre_echantillons) = 0;
+};
+
+using FabriqueDialogueEchantillonAntibio =
+    std::function<std::unique_ptr<DialogueEchantillonAntibio>(NavigationEchantillonsAntibio&)>;
