@@ -151,9 +151,9 @@ Rapport_echantillon remplit_rapport_antibio(const CEchantillon_antibio& e, const
     r.ajoute(u"Titre Nom", titre(IDS_RAPPORT_VALIDE_PAR));
     r.ajoute(u"Titre Image 1", load_string(IDS_RAPPORT_TITRE_ECHANTILLON));
     for (const char16_t* nom : {u"Titre Antibiotique", u"Titre Antibiotique 2"})
-        r.ajoute(nom, load_string(IDS_RAPPORT_ANTIBIOTIQUE));
+        r.ajoute(nom, load_string(IDS_COLONNE_ANTIBIOTIQUE));
     for (const char16_t* nom : {u"Titre Categorie", u"Titre Categorie 2"})
-        r.ajoute(nom, load_string(IDS_RAPPORT_CATEGORIE));
+        r.ajoute(nom, load_string(IDS_COLONNE_CATEGORIE));
     for (const char16_t* nom : {u"Titre Diametre", u"Titre Diametre 2"})
         r.ajoute(nom, load_string(IDS_RAPPORT_DIAMETRE_RETENU));
     r.ajoute(u"Titre Min Max", load_string(IDS_RAPPORT_MIN_MAX));
