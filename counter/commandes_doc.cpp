@@ -244,19 +244,20 @@ void CCompteurDoc::OnForcerCompte()
     if (!reglages.m_chemin_sca.IsEmpty() && reglages.m_mode_robot == ROBOT_ABSENT &&
         nombre_echantillons() == reglages.m_nombre_images_session)
         post_command(ID_FIN_SESSION_COMPTEUR);
-    // 10.
+    // 10. (Recording moved the working sample on: the recorded copy is named.)
     UpdateAllViews(nullptr, HINT_COMPTEUR_ECHANTILLON_AJOUTE);
+    const CEchantillon_compteur& enregistre = *m_session.m_echantillons.back();
     AuditSink& audit = m_hote.audit();
     const CString& utilisateur = reglages.m_nom_utilisateur;
     audit.ajoute_audit_trail(utilisateur, format_message(load_string(IDS_AUDIT_ENUMERATION_FORCEE),
-                                                         {e.m_numero, e.m_parametre.m_nom, load_string(IDS_COMPTE_FORCE_AUDIT)}));
+                                                         {enregistre.m_numero, enregistre.m_parametre.m_nom, load_string(IDS_COMPTE_FORCE_AUDIT)}));
     audit.ajoute_audit_trail(utilisateur, format_message(load_string(IDS_AUDIT_NOMBRE_COLONIES),
-                                                         {e.m_nombre_ufc, e.m_colonies_ajoutees.GetCount(),
-                                                          e.m_colonies_supprimees.GetCount()}));
+                                                         {enregistre.m_nombre_ufc, enregistre.m_colonies_ajoutees.GetCount(),
+                                                          enregistre.m_colonies_supprimees.GetCount()}));
     audit.ajoute_audit_trail(utilisateur,
                              format_message(load_string(IDS_AUDIT_DILUTION_CONCENTRATION),
-                                            {e.m_taux_dilution.texte(separateur_decimal()),
-                                             CString::Formatted(u"%3.3E", static_cast<double>(e.m_concentration)),
+                                            {enregistre.m_taux_dilution.texte(separateur_decimal()),
+                                             CString::Formatted(u"%3.3E", static_cast<double>(enregistre.m_concentration)),
                                              m_session.m_exclusions.GetCount()}));
     if (!saisie.commentaire.IsEmpty())
         audit.ajoute_audit_trail(utilisateur,
@@ -392,9 +393,9 @@ void CCompteurDoc::OnCompteLot()
         const int manuel = compte_manuel_nom(numero);
         const int avant = nombre_echantillons();
         if (vue->enregistre_resultat() && nombre_echantillons() > avant) {
-            const double automatique = compte_automatique_lot(m_echantillon);
-            m_session.m_echantillons.back()->m_commentaire =
-                commentaire_lot(manuel, automatique, pourcentage_lot(m_echantillon));
+            CEchantillon_compteur& dernier = *m_session.m_echantillons.back();
+            dernier.m_commentaire =
+                commentaire_lot(manuel, compte_automatique_lot(dernier), pourcentage_lot(dernier));
             UpdateAllViews(nullptr, HINT_COMPTEUR_ECHANTILLON_AJOUTE);
         }
         // Escape, a quit or another active document end the batch unsaved.
