@@ -112,6 +112,7 @@ public:
     }
 
     int niveau_acces() const override { return app().m_niveau_acces; }
+    int nombre_comptes() const override { return app().m_nombre_comptes; }
     bool connexion_signature() override { return signature_par_connexion(app().contexte_comptes()); }
     void ouvre_session(const CString& chemin) override { app().OpenDocumentFile(chemin); }
     bool choisir_fichier_pdf(CString& chemin) override

@@ -96,7 +96,7 @@ void CCompteurDoc::enregistre_commandes_menu()
             ui.SetCheck(reglages.m_sauvegarde_automatique == (id == ID_SAUVEGARDE_AUTO));
             const int niveau = m_hote.niveau_acces();
             ui.Enable(reglages.m_mode_robot == ROBOT_ABSENT &&
-                      (reglages.m_nb_comptes == 1 || niveau == NIVEAU_MANAGER_ADMIN ||
+                      (m_hote.nombre_comptes() == 1 || niveau == NIVEAU_MANAGER_ADMIN ||
                        niveau == NIVEAU_ADMINISTRATEUR));
         });
     for (UINT id : {UINT(ID_ENREGISTRER_SESSION), UINT(ID_ENREGISTRER_SESSION_SOUS)})

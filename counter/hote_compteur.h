@@ -91,6 +91,8 @@ public:
     // ---- the report view (review workflow, dropped sessions)
     // Access level of the logged-in account (NIVEAU_AUCUN before a login).
     virtual int niveau_acces() const { return -1; }
+    // Entries of the account store (1: a single user, no logins).
+    virtual int nombre_comptes() const { return 1; }
     // The signature login of the logged-in user (two or more accounts):
     // true after a good password.
     virtual bool connexion_signature() { return false; }
