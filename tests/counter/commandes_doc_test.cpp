@@ -4,6 +4,9 @@
 
 #include "counter/compteur_doc.h"
 #include "counter/reglages_compteur_view.h"
+#include "links/lims/bdd_communication.h"
+#include "tests/links/source_odbc.h"
+#include "tests/links/valeur_sqlite.h"
 
 #include "hote_test.h"
 
@@ -177,6 +180,52 @@ TEST_F(Commandes, ForceCountFillingTheSessionPostsTheRollOver)
     QApplication::processEvents();
     EXPECT_EQ(doc.nombre_echantillons(), 1);
     EXPECT_EQ(commandes, std::vector<UINT>{ID_FIN_SESSION_COMPTEUR});
+}
+
+TEST_F(Commandes, ForceCountInSemiAutomaticModeWritesTheLimsRowThenCopiesThePicture)
+{
+    SourceOdbc source;
+    source.execute("CREATE TABLE plaques (sample VARCHAR(64), medium VARCHAR(64), dilution VARCHAR(64),"
+                   " ufc_auto INTEGER, ufc_man INTEGER, comments VARCHAR(255))");
+    for (const char* n : {"S1", "S2"})
+        source.execute(std::string("INSERT INTO plaques (sample) VALUES ('") + n + "')");
+    CReglages_application& r = hote.reglages();
+    for (const auto& [cle, valeur] : {std::pair{u"BDDDriver", u"LIMS_TEST"}, std::pair{u"SampleNumberField", u"sample"},
+                                      std::pair{u"AgarCodeField", u"medium"},
+                                      std::pair{u"DilutionRateField", u"dilution"},
+                                      std::pair{u"UFCAutoField", u"ufc_auto"}, std::pair{u"UFCManField", u"ufc_man"},
+                                      std::pair{u"CommentsField", u"comments"}})
+        r.WriteProfileString(u"ColonyCounter", cle, valeur);
+    auto lien = std::make_unique<CBDDCommunicationODBC>(u"plaques", EnvironnementLims{&r, {}});
+    ASSERT_TRUE(lien->lit_configuration());
+    ASSERT_TRUE(lien->ouvre());
+    r.m_lien_bdd = std::move(lien);
+    r.m_bdd_valide = true;
+    r.m_mode_fonctionnement = 2;
+    fs::create_directories(racine / "images");
+    r.m_chemin_image_Compteur = from_fs_path(racine / "images");
+    r.m_extension_image = u"PNG";
+    importe();
+
+    for (const char16_t* numero : {u"S2", u"S404"}) {
+        SCOPED_TRACE(CString(numero).ToUtf8());
+        vue.SetDlgItemText(IDC_NUMERO_ECHANTILLON, numero);
+        ui.expect_dialog(IDD_FORCE_COMPTE, [](CDialog& d) {
+            EXPECT_TRUE(type_into(d, IDC_EDIT_TOTAL, u"17"));
+            EXPECT_TRUE(type_into(d, 2449, u"hand"));
+            press(d, IDOK);
+        });
+        if (CString(numero) == u"S404")
+            ui.expect_box(IDS_ERREUR_LECTURE_BDD, IDOK);
+        commande(ID_FORCER_COMPTE);
+    }
+    // Counted by hand: the manual column.
+    EXPECT_EQ(valeur_sqlite(source.base(), "SELECT ufc_man FROM plaques WHERE sample = 'S2'"), "17");
+    EXPECT_EQ(valeur_sqlite(source.base(), "SELECT count(*) FROM plaques WHERE ufc_man IS NOT NULL"), "1");
+    // The row written: the picture copied; the missing row: no copy.
+    EXPECT_TRUE(fs::exists(racine / "images" / "S2.png"));
+    EXPECT_FALSE(fs::exists(racine / "images" / "S404.png"));
+    EXPECT_EQ(doc.nombre_echantillons(), 2);
 }
 
 TEST_F(Commandes, ForceCountRefusals)
