@@ -5,6 +5,7 @@
 
 #include "tests/app/machine.h"
 
+#include "antibio/antibio_doc.h"
 #include "app/main_window.h"
 #include "counter/compteur_doc.h"
 #include "counter/image_compteur_view.h"
@@ -224,6 +225,22 @@ TEST_F(CommandesCompteur, InstrumentStateShowsTheCanvasControlsAndChecksTheLight
     EXPECT_FALSE(doc.m_eclairage_conforme);
     // Shown once: the document already knew.
     execute_command(cadre(), WM_ETAT_INSTRUMENT);
+
+    // An inhibition-zone session checks against its own set (upper and lower
+    // lights on, dark background).
+    app->modele_antibio()->OpenDocumentFile(CString(), true);
+    app->cadre_principal()->activation_changee();
+    auto* zones = dynamic_cast<CAntibioDoc*>(app->modele_antibio()->documents().front().get());
+    ASSERT_NE(zones, nullptr);
+    execute_command(cadre(), WM_ETAT_INSTRUMENT);
+    EXPECT_TRUE(zones->m_eclairage_conforme);
+    const std::string autre = "ETAT,LH0,LB1,C0";
+    std::fill(rapport.begin(), rapport.end(), 0);
+    std::copy(autre.begin(), autre.end(), rapport.begin() + 1);
+    usb->analyse_reponse(rapport.data(), rapport.size());
+    m.hote.expect_box(IDS_ECLAIRAGE_NON_CONFORME, IDOK);
+    execute_command(cadre(), WM_ETAT_INSTRUMENT);
+    EXPECT_FALSE(zones->m_eclairage_conforme);
     app->m_nombre_comptes = 1;
     app->m_niveau_acces = NIVEAU_MANAGER_ADMIN;
     app->m_reglages.m_lien_instrument.reset();
