@@ -91,7 +91,7 @@ Rapport_echantillon remplit_rapport_compteur(const CEchantillon_compteur& e, con
     if (sensibilite)
         r.ajoute(u"Sensibilite", CString::Formatted(u"%d", p.m_sensibilite));
     if (!automatique)
-        r.ajoute(u"Compte force", load_string(IDS_COMPTE_FORCE_LIBELLE));
+        r.ajoute(u"Compte force", load_string(IDS_COMPTE_FORCE_AUDIT));
     r.ajoute(u"Reglages", p.m_nom);
     r.ajoute(u"Commentaires", e.m_commentaire);
     if (!e.m_reviseur.IsEmpty())
