@@ -634,6 +634,47 @@ TEST_F(EchantillonCompteur, DoubleClicDansLaListeDesResultats)
     EXPECT_EQ(echantillon(2).m_nombre_ufc, 0);
 }
 
+TEST_F(EchantillonCompteur, HistoriqueExportDImagesEtTaille)
+{
+    auto e = force(plaque(racine / "data", "plate-H"), u"S-5", {2});
+    e->m_images[1].chemin = from_fs_path(plaque(racine / "data", "plate-E"));
+    doc.ajoute_a_la_liste(std::move(e));
+    vue->OnInitialUpdate();
+    auto d = dialogue(0);
+    const fs::path export_a = racine / "export.plaque.png";
+    ouvre(*d, [&](CDialog_echantillon_compteur& dlg) {
+        // The history: "Add comments" adds one entry and one audit line.
+        ui.expect_dialog(IDD_HISTO_MODIF, [&](CDialog& h) {
+            ui.expect_dialog(IDD_AJOUT_COMMENTAIRE, [](CDialog& c) {
+                EXPECT_TRUE(type_into(c, IDC_EDIT_COMMENTAIRE, u"  plate kept 48 h  "));
+                press(c, IDOK);
+            });
+            EXPECT_TRUE(press(h, IDC_AJOUTE_COMMENTAIRE));
+            press(h, IDOK);
+        });
+        EXPECT_TRUE(press(dlg, IDC_EC_HISTORIQUE));
+        ASSERT_EQ(echantillon(0).m_historique.size(), 1u);
+        EXPECT_EQ(echantillon(0).m_historique[0].m_texte, CString(u"plate kept 48 h"));
+
+        // Picture A where the user says, picture B beside it.
+        ui.expect_file({from_fs_path(export_a)});
+        EXPECT_TRUE(press(dlg, IDC_EC_EXPORTE_IMAGE));
+
+        // The window keeps its first size as its minimum; the canvas stays square.
+        QWidget* w = dlg.widget();
+        EXPECT_EQ(w->minimumSize(), QSize(dlg.taille_initiale().cx, dlg.taille_initiale().cy));
+        const int cote = dlg.canvas().widget()->width();
+        w->resize(w->width() + 200, w->height() + 120);
+        dlg.OnSize(w->width(), w->height());
+        EXPECT_EQ(dlg.canvas().widget()->width(), dlg.canvas().widget()->height());
+        EXPECT_EQ(dlg.canvas().widget()->width(), cote + 120);
+        press(dlg, IDCANCEL);
+    });
+    EXPECT_TRUE(fs::exists(export_a));
+    EXPECT_TRUE(fs::exists(racine / "export.plaque (2).png"));
+    EXPECT_TRUE(hote.trace(u"Sample N° S-5. plate kept 48 h"));
+}
+
 TEST(DispositionEchantillon, LeCanevasResteCarre)
 {
     const CPoint coin(10, 10);
