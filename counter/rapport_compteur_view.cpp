@@ -1,6 +1,7 @@
 #include "counter/rapport_compteur_view.h"
 
 #include "counter/compteur_doc.h"
+#include "counter/confirmation_signature.h"
 #include "counter/image_compteur_view.h"
 #include "model/reglages/reglages_application.h"
 #include "model/reglages/reglages_modes.h"
@@ -246,14 +247,8 @@ void CRapportCompteurView::revise(int bouton)
         return;
     }
     HoteCompteur& h = doc->hote();
-    if (revision_signee(bouton)) {
-        if (h.reglages().m_nb_comptes >= 2) {
-            if (!h.connexion_signature())
-                return;
-        }
-        else if (boite(IDS_CONFIRME_SIGNATURE, MB_YESNO | MB_ICONEXCLAMATION) != IDYES)
-            return;
-    }
+    if (revision_signee(bouton) && !confirme_signature(h))
+        return;
     // The samples first: the refill below makes new rows.
     std::vector<CEchantillon_compteur*> echantillons;
     for (int ligne : selection)

@@ -112,6 +112,11 @@ CDialog_echantillon_compteur::CDialog_echantillon_compteur(CResultats_compteur& 
     : CDialog(IDD_ECHANTILLON_COMPTEUR, &liste), m_liste_resultats(liste)
 {
     on_command(IDOK, [this] { OnOK(); });
+    on_command(IDC_EC_REVISE, [this] { OnRevise(false); });
+    on_command(IDC_EC_SIGNE_REVISION, [this] { OnRevise(true); });
+    on_command(IDC_EC_SIGNE_APPROBATION, [this] { OnSigne(true); });
+    on_command(IDC_EC_SIGNE_REJET, [this] { OnSigne(false); });
+    on_notify(IDC_EC_NUMERO, EN_KILLFOCUS, [this] { OnSortieNumero(); });
     on_command(IDC_EC_RESTAURE, [this] { OnRestaure(); });
     on_command(IDC_EC_HISTORIQUE, [this] { OnHistorique(); });
     on_command(IDC_EC_EXPORTE_IMAGE, [this] { OnExporteImage(); });
@@ -1144,22 +1149,4 @@ void CDialog_echantillon_compteur::ajoute_historique(bool commentaire, const CSt
         textes = modifications_echantillon(*m_echantillon, *m_echantillon_reference, m_noms_classes,
                                            m_commentaire_numero);
     ajoute_entrees_historique(*m_echantillon, textes, clock_service().now(), utilisateur(), hote()->audit());
-}
-
-// ---- validation (the workflow without robot: history, JSON file, end)
-
-void CDialog_echantillon_compteur::OnOK()
-{
-    if (!m_echantillon || m_echantillon->m_supprime)
-        return;
-    if (m_fenetre_image.dessin_exclusion())
-        m_fenetre_image.OnChar(0x1B);
-    m_echantillon->m_numero = GetDlgItemText(IDC_EC_NUMERO);
-    if (!verifie_numero())
-        return;
-    m_echantillon->m_commentaire = GetDlgItemText(IDC_EC_COMMENTAIRE);
-    ajoute_historique(false, CString());
-    if (CCompteurDoc* doc = document())
-        doc->exporte_json(*m_echantillon);
-    EndDialog(IDOK);
 }

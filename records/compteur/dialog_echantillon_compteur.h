@@ -86,6 +86,10 @@ public:
     // ---- review (buttons shown and enabled) and the number's justification
     void actualise_boutons_revision();
     bool verifie_numero();
+    void valide_bdd();
+    void OnRevise(bool signe);
+    void OnSigne(bool approbation);
+    void OnSortieNumero();
 
     // ---- handlers
     void OnOK() override;

@@ -1,0 +1,260 @@
+// The review workflow of the counter record dialog driven offscreen: the
+// buttons each user sees, REVIEW, SIGN REVIEW, SIGN APPROVAL and SIGN
+// REJECTION with their confirmation, and the renumbering's justification.
+
+#include "records/compteur/dialog_echantillon_compteur.h"
+
+#include "counter/compteur_doc.h"
+#include "counter/rapport_compteur_view.h"
+#include "counter/resultats_compteur.h"
+#include "model/reglages/reglages_application.h"
+#include "platform/core/paths.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/scripted_host.h"
+#include "resource_ids.h"
+#include "security/comptes/droits.h"
+#include "tests/counter/hote_test.h"
+#include "tests/support/files.h"
+#include "tests/support/image_files.h"
+
+#include <QDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class RevisionEchantillon : public ::testing::Test {
+protected:
+    RevisionEchantillon() : hote(racine.path()), doc(hote)
+    {
+        hote.reglages().m_nb_comptes = 1;
+        hote.approbation = true;
+        doc.OnNewDocument();
+        vue = new CRapportCompteurView;
+        vue->Create(&parent);
+        doc.AddView(vue);
+        const fs::path image = racine / "data" / "plaque.png";
+        synthetic::write_png(image, synthetic::smooth_picture(64, 64), synthetic::PngForm::rgb);
+        for (const char16_t* numero : {u"S1", u"X5X"}) {
+            // Forced records: nothing to count.
+            auto e = std::make_unique<CEchantillon_compteur>();
+            e->m_numero = numero;
+            e->m_images[0].chemin = from_fs_path(image);
+            e->m_largeur_image = e->m_hauteur_image = 64;
+            e->m_champ_mm = 90.0f;
+            e->m_nombre_ufc = 12;
+            e->m_parametre.m_nom = u"Set A";
+            doc.ajoute_a_la_liste(std::move(e));
+        }
+        vue->OnInitialUpdate();
+    }
+    ~RevisionEchantillon() override
+    {
+        doc.RemoveView(vue);
+        delete vue;
+    }
+    void TearDown() override { EXPECT_TRUE(ui.done()); }
+    CEchantillon_compteur& echantillon(int i) { return *doc.m_session.m_echantillons[static_cast<size_t>(i)]; }
+    INT_PTR ouvre(int i, std::function<void(CDialog_echantillon_compteur&)> conduite)
+    {
+        vue->m_resultats.selectionne_courant(&echantillon(i));
+        CDialog_echantillon_compteur d(vue->m_resultats);
+        EXPECT_TRUE(d.charge_echantillon(echantillon(i)));
+        ui.expect_dialog(IDD_ECHANTILLON_COMPTEUR, [&d, conduite](CDialog&) { conduite(d); });
+        return d.DoModal();
+    }
+    static bool visible(CWnd& d, int id) { return d.GetDlgItem(id)->IsWindowVisible(); }
+    static bool actif(CWnd& d, int id) { return d.GetDlgItem(id)->IsWindowEnabled(); }
+
+    TempFolder racine{"zenrev"};
+    HoteTest hote;
+    ScriptedHost ui{[](const std::string& m) { ADD_FAILURE() << m; }};
+    CCompteurDoc doc;
+    QWidget parent;
+    CRapportCompteurView* vue = nullptr;
+};
+
+TEST_F(RevisionEchantillon, BoutonsVisiblesEtActifs)
+{
+    struct Cas {
+        int comptes, niveau;
+        bool edition, approbation, supprime;
+        int statut;
+        bool revise_vu, revise_actif, approbation_vue, approbation_active;
+    };
+    const Cas cas[] = {
+        // Without accounts: the rights.
+        {1, NIVEAU_AUCUN, true, false, false, 0, true, true, false, false},
+        {1, NIVEAU_AUCUN, true, false, false, 2, true, false, false, false},
+        {1, NIVEAU_AUCUN, false, true, false, 2, false, false, true, true},
+        {1, NIVEAU_AUCUN, false, true, false, 1, false, false, true, false},
+        {1, NIVEAU_AUCUN, true, true, false, 4, true, true, true, false},
+        {1, NIVEAU_AUCUN, true, true, true, 0, false, false, false, false},
+        // With accounts: the level.
+        {3, NIVEAU_MANAGER_ADMIN, false, false, false, 1, true, true, false, false},
+        {3, NIVEAU_ANALYSTE, false, false, false, 3, true, false, false, false},
+        {3, NIVEAU_MANAGER, false, false, false, 4, true, true, false, false},
+        {3, NIVEAU_APPROBATEUR, false, false, false, 2, false, false, true, true},
+        {3, NIVEAU_LECTEUR, true, true, false, 2, false, false, false, false},
+        {3, NIVEAU_ADMINISTRATEUR, true, true, false, 0, false, false, false, false},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(testing::Message() << "accounts " << c.comptes << " level " << c.niveau << " R " << c.edition
+                                        << " A " << c.approbation << " deleted " << c.supprime << " status " << c.statut);
+        hote.reglages().m_nb_comptes = c.comptes;
+        hote.niveau = c.niveau;
+        hote.edition = c.edition;
+        hote.approbation = c.approbation;
+        echantillon(0).m_supprime = c.supprime;
+        echantillon(0).m_statut_revision = c.statut;
+        ouvre(0, [&](CDialog_echantillon_compteur& d) {
+            EXPECT_EQ(visible(d, IDC_EC_REVISE), c.revise_vu);
+            EXPECT_EQ(visible(d, IDC_EC_SIGNE_REVISION), c.revise_vu);
+            EXPECT_EQ(actif(d, IDC_EC_REVISE), c.revise_actif);
+            EXPECT_EQ(actif(d, IDC_EC_SIGNE_REVISION), c.revise_actif);
+            EXPECT_EQ(visible(d, IDC_EC_SIGNE_APPROBATION), c.approbation_vue);
+            EXPECT_EQ(visible(d, IDC_EC_SIGNE_REJET), c.approbation_vue);
+            EXPECT_EQ(actif(d, IDC_EC_SIGNE_APPROBATION), c.approbation_active);
+            EXPECT_EQ(actif(d, IDC_EC_SIGNE_REJET), c.approbation_active);
+            EXPECT_FALSE(visible(d, IDOK));
+            close_window(d);
+        });
+    }
+    // A robot configured, not stand-alone: "Validate" only, until validated.
+    echantillon(0).m_supprime = false;
+    hote.reglages().m_mode_robot = ROBOT_HOTE;
+    for (int mode : {1, 2}) {
+        hote.reglages().m_mode_fonctionnement = mode;
+        for (bool valide : {false, true}) {
+            echantillon(0).m_valide = valide;
+            hote.edition = true;
+            ouvre(0, [&](CDialog_echantillon_compteur& d) {
+                EXPECT_TRUE(visible(d, IDOK));
+                EXPECT_EQ(d.GetDlgItemText(IDOK), CString(u"Validate"));
+                EXPECT_EQ(actif(d, IDOK), !valide);
+                EXPECT_FALSE(visible(d, IDC_EC_REVISE));
+                EXPECT_FALSE(visible(d, IDC_EC_SIGNE_APPROBATION));
+                if (mode == 1 && !valide) {
+                    QDir().mkpath(ZENT_SCREENSHOT_DIR);
+                    EXPECT_TRUE(screenshot(d).save(QString(ZENT_SCREENSHOT_DIR "/echantillon_compteur_validation.png")));
+                }
+                close_window(d);
+            });
+        }
+    }
+}
+
+TEST_F(RevisionEchantillon, Transitions)
+{
+    hote.edition = true;
+    hote.approbation = true;
+    CEchantillon_compteur& e = echantillon(0);
+
+    // REVIEW: status 1, the reviewer, the entry and its audit line.
+    EXPECT_EQ(ouvre(0, [&](CDialog_echantillon_compteur& d) {
+                  QDir().mkpath(ZENT_SCREENSHOT_DIR);
+                  EXPECT_TRUE(screenshot(d).save(QString(ZENT_SCREENSHOT_DIR "/echantillon_compteur_revision.png")));
+                  EXPECT_TRUE(press(d, IDC_EC_REVISE));
+              }),
+              IDOK);
+    EXPECT_EQ(e.m_statut_revision, STATUT_REVISE);
+    EXPECT_EQ(e.m_reviseur, CString(u"ana"));
+    EXPECT_FALSE(e.m_date_revision.IsEmpty());
+    ASSERT_FALSE(e.m_historique.empty());
+    EXPECT_EQ(e.m_historique.back().m_texte, CString(u"\"S1\" sample review."));
+    EXPECT_TRUE(hote.trace(u"\"S1\" sample review."));
+
+    // SIGN REVIEW: "No" changes nothing, "Yes" signs.
+    ouvre(0, [&](CDialog_echantillon_compteur& d) {
+        ui.expect_box(IDS_CONFIRME_SIGNATURE, IDNO);
+        EXPECT_TRUE(press(d, IDC_EC_SIGNE_REVISION));
+        EXPECT_FALSE(d.ended());
+        close_window(d);
+    });
+    EXPECT_EQ(e.m_statut_revision, STATUT_REVISE);
+    ouvre(0, [&](CDialog_echantillon_compteur& d) {
+        ui.expect_box(IDS_CONFIRME_SIGNATURE, IDYES);
+        press(d, IDC_EC_SIGNE_REVISION);
+    });
+    EXPECT_EQ(e.m_statut_revision, STATUT_REVISION_SIGNEE);
+    EXPECT_EQ(e.m_historique.back().m_texte, CString(u"Signed review of \"S1\" sample."));
+
+    // With accounts: the signature login; refused, then accepted.
+    hote.reglages().m_nb_comptes = 2;
+    hote.niveau = NIVEAU_APPROBATEUR;
+    hote.signature_acceptee = false;
+    ouvre(0, [&](CDialog_echantillon_compteur& d) {
+        EXPECT_TRUE(press(d, IDC_EC_SIGNE_REJET));
+        EXPECT_FALSE(d.ended());
+        close_window(d);
+    });
+    EXPECT_EQ(e.m_statut_revision, STATUT_REVISION_SIGNEE);
+    hote.signature_acceptee = true;
+    ouvre(0, [&](CDialog_echantillon_compteur& d) { press(d, IDC_EC_SIGNE_REJET); });
+    EXPECT_EQ(e.m_statut_revision, STATUT_REJETE);
+    EXPECT_EQ(e.m_approbateur, CString(u"ana"));
+    EXPECT_EQ(e.m_historique.back().m_texte, CString(u"Signed rejection of \"S1\" sample."));
+
+    // A rejected record is reviewed again.
+    hote.niveau = NIVEAU_ANALYSTE;
+    ouvre(0, [&](CDialog_echantillon_compteur& d) { press(d, IDC_EC_REVISE); });
+    EXPECT_EQ(e.m_statut_revision, STATUT_REVISE);
+    EXPECT_EQ(hote.signatures, 2);
+}
+
+TEST_F(RevisionEchantillon, RenumerotationJustifiee)
+{
+    CEchantillon_compteur& e = echantillon(0);
+    // REVIEW after an unjustified renumbering: the justification is asked;
+    // cancelled, the number comes back and the status stays.
+    ouvre(0, [&](CDialog_echantillon_compteur& d) {
+        ui.expect_dialog(IDD_AJOUT_COMMENTAIRE, [](CDialog& c) { press(c, IDCANCEL); });
+        d.SetDlgItemText(IDC_EC_NUMERO, u"S9");
+        EXPECT_TRUE(press(d, IDC_EC_REVISE));
+        EXPECT_FALSE(d.ended());
+        EXPECT_EQ(d.GetDlgItemText(IDC_EC_NUMERO), CString(u"S1"));
+        close_window(d);
+    });
+    EXPECT_EQ(e.m_numero, CString(u"S1"));
+    EXPECT_EQ(e.m_statut_revision, STATUT_NON_REVISE);
+
+    // Justified: the number changes with its two entries, then the review.
+    ouvre(0, [&](CDialog_echantillon_compteur& d) {
+        ui.expect_dialog(IDD_AJOUT_COMMENTAIRE, [](CDialog& c) {
+            type_into(c, IDC_EDIT_COMMENTAIRE, u" label misread ");
+            press(c, IDOK);
+        });
+        d.SetDlgItemText(IDC_EC_NUMERO, u"S9");
+        press(d, IDC_EC_REVISE);
+    });
+    EXPECT_EQ(e.m_numero, CString(u"S9"));
+    ASSERT_EQ(e.m_historique.size(), 3u);
+    EXPECT_EQ(e.m_historique[0].m_texte, CString(u"Sample number changed from S1 to S9"));
+    EXPECT_EQ(e.m_historique[1].m_texte, CString(u"label misread"));
+    EXPECT_EQ(e.m_historique[2].m_texte, CString(u"\"S9\" sample review."));
+
+    // A live sample numbered X5X is no deleted record: the justification is asked.
+    ouvre(1, [&](CDialog_echantillon_compteur& d) {
+        ui.expect_dialog(IDD_AJOUT_COMMENTAIRE, [](CDialog& c) { press(c, IDCANCEL); });
+        d.SetDlgItemText(IDC_EC_NUMERO, u"5");
+        press(d, IDC_EC_REVISE);
+        close_window(d);
+    });
+    EXPECT_EQ(echantillon(1).m_numero, CString(u"X5X"));
+
+    // Deleted, then restored in the dialog: reviewed without justification.
+    echantillon(1).m_supprime = true;
+    ouvre(1, [&](CDialog_echantillon_compteur& d) {
+        EXPECT_TRUE(press(d, IDC_EC_RESTAURE));
+        EXPECT_EQ(d.GetDlgItemText(IDC_EC_NUMERO), CString(u"5"));
+        EXPECT_TRUE(press(d, IDC_EC_REVISE));
+    });
+    EXPECT_EQ(echantillon(1).m_numero, CString(u"5"));
+    EXPECT_EQ(echantillon(1).m_statut_revision, STATUT_REVISE);
+    for (const CEntree_historique& h : echantillon(1).m_historique)
+        EXPECT_EQ(h.m_texte.Find(u"Sample number changed"), -1);
+}
+
+} // namespace
