@@ -1047,7 +1047,7 @@ bool CDialog_echantillon_compteur::navigue(int touche)
         return true;
     }
     m_liste_classes.EndEdit(true);
-    if (droit_edition() && statut_modifiable(e.m_statut_revision)) {
+    if (droit_edition() && statut_modifiable(e.m_statut_revision) && !m_sans_historique) {
         ajoute_historique(false, CString());
         if (modifie()) {
             const CHorodatage moment;

@@ -24,6 +24,7 @@
 #include <vector>
 
 class CCompteurDoc;
+class CReglages_application;
 class CResultats_compteur;
 class HoteCompteur;
 
@@ -87,6 +88,7 @@ public:
     void actualise_boutons_revision();
     bool verifie_numero();
     void valide_bdd();
+    bool ecrit_validation(CReglages_application& reglages);
     void OnRevise(bool signe);
     void OnSigne(bool approbation);
     void OnSortieNumero();
@@ -161,5 +163,7 @@ private:
     // notifications are not the user's.
     bool m_remplissage = false;
     bool m_ouvert = false;
+    // Set while validation moves on: the visit's history is written.
+    bool m_sans_historique = false;
     std::unique_ptr<QObject> m_filtre;
 };
