@@ -87,6 +87,7 @@ public:
     // ---- review (buttons shown and enabled) and the number's justification
     void actualise_boutons_revision();
     bool verifie_numero();
+    bool numero_justifie();
     void valide_bdd();
     bool ecrit_validation(CReglages_application& reglages);
     void OnRevise(bool signe);

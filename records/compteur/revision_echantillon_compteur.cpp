@@ -35,14 +35,19 @@ int compte_entier(int compte, float ratio) { return ratio > 0.0f ? compte_plaque
 
 } // namespace
 
-void CDialog_echantillon_compteur::OnRevise(bool signe)
+// Before a review or a validation: a drawing on the canvas is abandoned,
+// the typed number is the record's once justified.
+bool CDialog_echantillon_compteur::numero_justifie()
 {
-    if (!m_echantillon || !hote() || (signe && !confirme_signature(*hote())))
-        return;
     if (m_fenetre_image.dessin_exclusion())
         m_fenetre_image.OnChar(ECHAP);
     m_echantillon->m_numero = GetDlgItemText(IDC_EC_NUMERO);
-    if (!verifie_numero())
+    return verifie_numero();
+}
+
+void CDialog_echantillon_compteur::OnRevise(bool signe)
+{
+    if (!m_echantillon || !hote() || (signe && !confirme_signature(*hote())) || !numero_justifie())
         return;
     valide_bdd();
     const CHorodatage moment;
@@ -62,12 +67,7 @@ void CDialog_echantillon_compteur::OnSigne(bool approbation)
 
 void CDialog_echantillon_compteur::OnOK()
 {
-    if (!m_echantillon || m_echantillon->m_supprime)
-        return;
-    if (m_fenetre_image.dessin_exclusion())
-        m_fenetre_image.OnChar(ECHAP);
-    m_echantillon->m_numero = GetDlgItemText(IDC_EC_NUMERO);
-    if (!verifie_numero())
+    if (!m_echantillon || m_echantillon->m_supprime || !numero_justifie())
         return;
     valide_bdd();
 }

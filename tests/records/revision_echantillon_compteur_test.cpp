@@ -2,78 +2,26 @@
 // buttons each user sees, REVIEW, SIGN REVIEW, SIGN APPROVAL and SIGN
 // REJECTION with their confirmation, and the renumbering's justification.
 
-#include "records/compteur/dialog_echantillon_compteur.h"
+#include "tests/records/session_echantillons.h"
 
-#include "counter/compteur_doc.h"
-#include "counter/rapport_compteur_view.h"
-#include "counter/resultats_compteur.h"
 #include "model/reglages/reglages_application.h"
-#include "platform/core/paths.h"
 #include "platform/ui/controls.h"
-#include "platform/ui/scripted_host.h"
-#include "resource_ids.h"
 #include "security/comptes/droits.h"
-#include "tests/counter/hote_test.h"
-#include "tests/support/files.h"
-#include "tests/support/image_files.h"
 
 #include <QDir>
 
-#include <gtest/gtest.h>
-
 namespace {
 
-namespace fs = std::filesystem;
-
-class RevisionEchantillon : public ::testing::Test {
+class RevisionEchantillon : public SessionEchantillons {
 protected:
-    RevisionEchantillon() : hote(racine.path()), doc(hote)
+    RevisionEchantillon() : SessionEchantillons("zenrev")
     {
         hote.reglages().m_nb_comptes = 1;
         hote.approbation = true;
-        doc.OnNewDocument();
-        vue = new CRapportCompteurView;
-        vue->Create(&parent);
-        doc.AddView(vue);
-        const fs::path image = racine / "data" / "plaque.png";
-        synthetic::write_png(image, synthetic::smooth_picture(64, 64), synthetic::PngForm::rgb);
-        for (const char16_t* numero : {u"S1", u"X5X"}) {
-            // Forced records: nothing to count.
-            auto e = std::make_unique<CEchantillon_compteur>();
-            e->m_numero = numero;
-            e->m_images[0].chemin = from_fs_path(image);
-            e->m_largeur_image = e->m_hauteur_image = 64;
-            e->m_champ_mm = 90.0f;
-            e->m_nombre_ufc = 12;
-            e->m_parametre.m_nom = u"Set A";
-            doc.ajoute_a_la_liste(std::move(e));
-        }
-        vue->OnInitialUpdate();
-    }
-    ~RevisionEchantillon() override
-    {
-        doc.RemoveView(vue);
-        delete vue;
-    }
-    void TearDown() override { EXPECT_TRUE(ui.done()); }
-    CEchantillon_compteur& echantillon(int i) { return *doc.m_session.m_echantillons[static_cast<size_t>(i)]; }
-    INT_PTR ouvre(int i, std::function<void(CDialog_echantillon_compteur&)> conduite)
-    {
-        vue->m_resultats.selectionne_courant(&echantillon(i));
-        CDialog_echantillon_compteur d(vue->m_resultats);
-        EXPECT_TRUE(d.charge_echantillon(echantillon(i)));
-        ui.expect_dialog(IDD_ECHANTILLON_COMPTEUR, [&d, conduite](CDialog&) { conduite(d); });
-        return d.DoModal();
+        echantillons({u"S1", u"X5X"});
     }
     static bool visible(CWnd& d, int id) { return d.GetDlgItem(id)->IsWindowVisible(); }
     static bool actif(CWnd& d, int id) { return d.GetDlgItem(id)->IsWindowEnabled(); }
-
-    TempFolder racine{"zenrev"};
-    HoteTest hote;
-    ScriptedHost ui{[](const std::string& m) { ADD_FAILURE() << m; }};
-    CCompteurDoc doc;
-    QWidget parent;
-    CRapportCompteurView* vue = nullptr;
 };
 
 TEST_F(RevisionEchantillon, BoutonsVisiblesEtActifs)

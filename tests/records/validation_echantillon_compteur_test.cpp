@@ -2,27 +2,14 @@
 // row written, the count of records awaiting validation, the move to the
 // next record, and the database's failures.
 
-#include "records/compteur/dialog_echantillon_compteur.h"
+#include "tests/records/session_echantillons.h"
 
-#include "counter/compteur_doc.h"
-#include "counter/rapport_compteur_view.h"
-#include "counter/resultats_compteur.h"
 #include "model/reglages/reglages_application.h"
-#include "platform/core/paths.h"
 #include "platform/ui/controls.h"
-#include "platform/ui/scripted_host.h"
-#include "resource_ids.h"
-#include "tests/counter/hote_test.h"
-#include "tests/support/files.h"
-#include "tests/support/image_files.h"
-
-#include <gtest/gtest.h>
 
 #include <map>
 
 namespace {
-
-namespace fs = std::filesystem;
 
 // A LIMS table in memory: one row of values per sample number.
 class LienFactice final : public CBDDCommunication {
@@ -64,9 +51,9 @@ public:
     int ecritures = 0;
 };
 
-class Validation : public ::testing::Test {
+class Validation : public SessionEchantillons {
 protected:
-    Validation() : hote(racine.path()), doc(hote)
+    Validation() : SessionEchantillons("zenval")
     {
         hote.reglages().m_mode_robot = ROBOT_HOTE;
         hote.reglages().m_mode_fonctionnement = 2;
@@ -74,51 +61,17 @@ protected:
         auto lien = std::make_unique<LienFactice>();
         base = lien.get();
         hote.reglages().m_lien_bdd = std::move(lien);
-        doc.OnNewDocument();
-        vue = new CRapportCompteurView;
-        vue->Create(&parent);
-        doc.AddView(vue);
-        const fs::path image = racine / "data" / "plaque.png";
-        synthetic::write_png(image, synthetic::smooth_picture(64, 64), synthetic::PngForm::rgb);
-        for (const char16_t* numero : {u"A1", u"A2", u"A3"}) {
-            auto e = std::make_unique<CEchantillon_compteur>();
-            e->m_numero = numero;
-            e->m_images[0].chemin = from_fs_path(image);
-            e->m_largeur_image = e->m_hauteur_image = 64;
-            e->m_champ_mm = 90.0f;
-            e->m_nombre_ufc = 40;
-            e->m_nombre_classes = 1;
-            e->m_ufc_classe[1] = 30;
-            e->m_prorata = false;
-            e->m_parametre.m_volume_inocule = 1.0f;
-            doc.ajoute_a_la_liste(std::move(e));
-            base->lignes[numero] = {};
-        }
+        echantillons({u"A1", u"A2", u"A3"}, [this](CEchantillon_compteur& e) {
+            e.m_nombre_ufc = 40;
+            e.m_nombre_classes = 1;
+            e.m_ufc_classe[1] = 30;
+            e.m_prorata = false;
+            e.m_parametre.m_volume_inocule = 1.0f;
+            base->lignes[e.m_numero] = {};
+        });
         doc.m_nombre_a_valider = 3;
-        vue->OnInitialUpdate();
-    }
-    ~Validation() override
-    {
-        doc.RemoveView(vue);
-        delete vue;
-    }
-    void TearDown() override { EXPECT_TRUE(ui.done()); }
-    CEchantillon_compteur& echantillon(int i) { return *doc.m_session.m_echantillons[static_cast<size_t>(i)]; }
-    INT_PTR ouvre(int i, std::function<void(CDialog_echantillon_compteur&)> conduite)
-    {
-        vue->m_resultats.selectionne_courant(&echantillon(i));
-        CDialog_echantillon_compteur d(vue->m_resultats);
-        EXPECT_TRUE(d.charge_echantillon(echantillon(i)));
-        ui.expect_dialog(IDD_ECHANTILLON_COMPTEUR, [&d, conduite](CDialog&) { conduite(d); });
-        return d.DoModal();
     }
 
-    TempFolder racine{"zenval"};
-    HoteTest hote;
-    ScriptedHost ui{[](const std::string& m) { ADD_FAILURE() << m; }};
-    CCompteurDoc doc;
-    QWidget parent;
-    CRapportCompteurView* vue = nullptr;
     LienFactice* base = nullptr;
 };
 
