@@ -183,6 +183,24 @@ TEST_F(RevisionEchantillon, RenumerotationJustifiee)
     EXPECT_EQ(e.m_historique[1].m_texte, CString(u"label misread"));
     EXPECT_EQ(e.m_historique[2].m_texte, CString(u"\"S9\" sample review."));
 
+    // Leaving the number edit with a new number asks the justification at once.
+    ouvre(0, [&](CDialog_echantillon_compteur& d) {
+        ui.expect_dialog(IDD_AJOUT_COMMENTAIRE, [](CDialog& c) { press(c, IDCANCEL); });
+        d.SetDlgItemText(IDC_EC_NUMERO, u" S10 ");
+        d.OnCmdMsg(IDC_EC_NUMERO, EN_KILLFOCUS, nullptr);
+        EXPECT_EQ(d.GetDlgItemText(IDC_EC_NUMERO), CString(u"S9"));
+        ui.expect_dialog(IDD_AJOUT_COMMENTAIRE, [](CDialog& c) {
+            type_into(c, IDC_EDIT_COMMENTAIRE, u"second label");
+            press(c, IDOK);
+        });
+        d.SetDlgItemText(IDC_EC_NUMERO, u"S10");
+        d.OnCmdMsg(IDC_EC_NUMERO, EN_KILLFOCUS, nullptr);
+        EXPECT_EQ(d.echantillon()->m_numero, CString(u"S10"));
+        // The number as it stands asks nothing more.
+        d.OnCmdMsg(IDC_EC_NUMERO, EN_KILLFOCUS, nullptr);
+        close_window(d);
+    });
+
     // A live sample numbered X5X is no deleted record: the justification is asked.
     ouvre(1, [&](CDialog_echantillon_compteur& d) {
         ui.expect_dialog(IDD_AJOUT_COMMENTAIRE, [](CDialog& c) { press(c, IDCANCEL); });
