@@ -544,7 +544,7 @@ void CDialog_echantillon_compteur::actualise_boutons_revision()
         return;
     const CReglages_application& r = h->reglages();
     if (r.m_mode_robot != ROBOT_ABSENT && r.m_mode_fonctionnement != 3) {
-        SetDlgItemText(IDOK, load_string(IDS_VALIDER));
+        SetDlgItemText(IDOK, load_string(IDS_BOUTON_VALIDER));
         montre(IDOK, !e.m_supprime);
         active(IDOK, !e.m_valide);
         return;
@@ -636,7 +636,7 @@ void CDialog_echantillon_compteur::actualise_comptes()
     m_remplissage = true;
     SetDlgItemText(IDC_EC_COMMENTAIRE, e.m_commentaire);
     m_remplissage = false;
-    SetDlgItemText(IDC_EC_COMPTE_FORCE, e.m_compte_automatique ? CString() : load_string(IDS_COMPTE_FORCE_LIBELLE));
+    SetDlgItemText(IDC_EC_COMPTE_FORCE, e.m_compte_automatique ? CString() : load_string(IDS_COMPTE_FORCE_AUDIT));
     const int n = std::clamp(e.m_nombre_classes, 0, NOMBRE_CLASSES_MAX);
     if (e.m_compte_automatique) {
         const double champ = e.m_champ_mm;
