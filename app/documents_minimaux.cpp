@@ -11,6 +11,7 @@
 #include "counter/reglages_compteur_view.h"
 #include "counter/image_compteur_view.h"
 #include "counter/rapport_compteur_view.h"
+#include "records/compteur/dialog_echantillon_compteur.h"
 
 HoteCompteur& hote_compteur_application();
 
@@ -26,6 +27,35 @@ public:
     }
     int m_numero_document = 0;
 };
+
+// The record dialog as the application's key filter sees it while open.
+class DialogueOuvertCompteur final : public DialogueEchantillonOuvert {
+public:
+    explicit DialogueOuvertCompteur(CDialog_echantillon_compteur& d) : m_d(d) {}
+    QWidget* fenetre() const override { return m_d.widget(); }
+    bool navigue(int touche) override { return m_d.navigue(touche); }
+
+private:
+    CDialog_echantillon_compteur& m_d;
+};
+
+// The results list's record dialog, registered as the open record dialog
+// while its window exists.
+std::unique_ptr<DialogueEchantillonCompteur> dialogue_echantillon(CResultats_compteur& liste)
+{
+    auto d = std::make_unique<CDialog_echantillon_compteur>(liste);
+    auto ouvert = std::make_shared<DialogueOuvertCompteur>(*d);
+    d->m_sur_ouverture = [ouvert](bool est_ouvert) {
+        CZentApp* app = zent_app();
+        if (!app)
+            return;
+        if (est_ouvert)
+            app->m_hwnd_dialogue_echantillon = ouvert.get();
+        else if (app->m_hwnd_dialogue_echantillon == ouvert.get())
+            app->m_hwnd_dialogue_echantillon = nullptr;
+    };
+    return d;
+}
 
 class CVueVide final : public CView {
 public:
@@ -157,6 +187,7 @@ Modele_mode modele_compteur_session()
     };
     m.rapport = [] {
         auto vue = std::make_unique<CRapportCompteurView>();
+        vue->m_resultats.m_fabrique_dialogue = dialogue_echantillon;
         vue->m_agrandir_reduire = [](CView& v) {
             auto* cadre = dynamic_cast<CMainCompteurFrame*>(v.GetParentFrame());
             return cadre ? cadre->splitter_externe().OnLButtonDblClk() : 0;

@@ -47,6 +47,8 @@ public:
 
     virtual bool droit_edition() const = 0;
     virtual bool droit_approbation() const = 0;
+    // The settings right (the record dialog's sensitivity and debris).
+    virtual bool droit_reglages() const { return true; }
     virtual bool numerotation_automatique() const = 0;
     virtual bool enregistre_images() const = 0;
     // The folder imposed for session files (empty: none) and whether the

@@ -1,6 +1,8 @@
 #include "counter/rapport_compteur_view.h"
 
 #include "counter/compteur_doc.h"
+#include "counter/confirmation_signature.h"
+#include "counter/image_compteur_view.h"
 #include "model/reglages/reglages_application.h"
 #include "model/reglages/reglages_modes.h"
 #include "platform/core/horodatage.h"
@@ -245,14 +247,8 @@ void CRapportCompteurView::revise(int bouton)
         return;
     }
     HoteCompteur& h = doc->hote();
-    if (revision_signee(bouton)) {
-        if (h.reglages().m_nb_comptes >= 2) {
-            if (!h.connexion_signature())
-                return;
-        }
-        else if (boite(IDS_CONFIRME_SIGNATURE, MB_YESNO | MB_ICONEXCLAMATION) != IDYES)
-            return;
-    }
+    if (revision_signee(bouton) && !confirme_signature(h))
+        return;
     // The samples first: the refill below makes new rows.
     std::vector<CEchantillon_compteur*> echantillons;
     for (int ligne : selection)
@@ -275,4 +271,16 @@ void CRapportCompteurView::revise(int bouton)
     doc->SetModifiedFlag(true);
     if (h.reglages().m_sauvegarde_automatique && !doc->GetPathName().IsEmpty())
         doc->DoSave(doc->GetPathName(), false);
+}
+
+bool CRapportCompteurView::OnMouseWheel(UINT, short delta, CPoint point)
+{
+    CCompteurDoc* doc = document();
+    CImageWnd* canvas = doc && doc->m_vue_image ? &doc->m_vue_image->canvas() : nullptr;
+    if (!canvas || !canvas->widget() || !widget())
+        return true;
+    const QPoint ecran = widget()->mapToGlobal(QPoint(point.x, point.y));
+    const QPoint local = canvas->widget()->mapFromGlobal(ecran);
+    canvas->zoom_molette(delta, CPoint(local.x(), local.y()));
+    return true;
 }

@@ -35,6 +35,9 @@ public:
     void OnReinitialiserColonnes();
     // A file dropped on the view: only a session (".sca") opens.
     void OnDropFiles(const std::vector<CString>& chemins);
+    // The wheel zooms the document's picture: its image view's canvas takes
+    // it, about the same screen point.
+    bool OnMouseWheel(UINT flags, short delta, CPoint point) override;
 
     // The list re-applies the shared layout (not in icon mode).
     void applique_colonnes();

@@ -385,6 +385,19 @@ void CResultats_compteur::apres_modification(bool sauvegarde_remplace)
         doc->DoSave(doc->GetPathName(), sauvegarde_remplace);
 }
 
+void CResultats_compteur::selectionne_courant(const CEchantillon_compteur* echantillon)
+{
+    if (!document())
+        return;
+    const auto& v = document()->m_session.m_echantillons;
+    for (size_t i = 0; i < v.size(); ++i)
+        if (v[i].get() == echantillon) {
+            m_position_courante = static_cast<long>(i);
+            selectionne_ligne(m_table.ligne_echantillon(m_position_courante));
+            return;
+        }
+}
+
 void CResultats_compteur::supprime(CEchantillon_compteur& e)
 {
     if (!::supprime_echantillon(e, auteur(), document()->hote().audit()))

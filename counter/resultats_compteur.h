@@ -72,6 +72,12 @@ public:
     void ajoute_modification(CEchantillon_compteur* echantillon, UINT id_texte);
     void ajoute_modification_revision(CEchantillon_compteur* echantillon, const CHorodatage& moment);
 
+    // After a change to a sample: the document is modified and, with
+    // automatic saving, saved under its path.
+    void apres_modification(bool sauvegarde_remplace);
+    // The sample becomes the current one and its row the selection.
+    void selectionne_courant(const CEchantillon_compteur* echantillon);
+
     // What the user does.
     void OnKeyDown(UINT touche);
     void OnDblClk(int ligne);
@@ -100,7 +106,6 @@ private:
     void remplit_arbre();
     QIcon icone(const Image_resultat& image);
     void supprime(CEchantillon_compteur& e);
-    void apres_modification(bool sauvegarde_remplace);
     void propage_colonnes();
     CEchantillon_compteur* atteint(long indice);
     Auteur_modification auteur() const;

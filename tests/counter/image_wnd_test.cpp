@@ -7,6 +7,7 @@
 #include "analysis/comptage/couleurs_marquage.h"
 #include "analysis/image/espaces_couleur.h"
 #include "counter/compteur_doc.h"
+#include "counter/rapport_compteur_view.h"
 #include "hote_test.h"
 #include "model/parametre.h"
 #include "model/adaptateurs_moteur/mire_comptage.h"
@@ -270,6 +271,21 @@ TEST_F(Canvas, APictureOfAnotherHeightResetsTheZoomTheSameHeightKeepsIt)
     EXPECT_EQ(canvas().geometrie().niveau, 0);
     EXPECT_EQ(canvas().geometrie().cote_image, 600);
     EXPECT_EQ(canvas().geometrie().niveau_max, GeometrieCanvas::niveau_max_pour(600));
+}
+
+TEST_F(Canvas, TheWheelOverTheReportViewZoomsThePicture)
+{
+    QWidget volet;
+    volet.resize(600, 300);
+    auto* rapport = new CRapportCompteurView;
+    rapport->Create(&volet);
+    doc.AddView(rapport);
+    EXPECT_TRUE(rapport->OnMouseWheel(0, 120, CPoint(10, 10)));
+    EXPECT_EQ(canvas().geometrie().niveau, 1);
+    EXPECT_TRUE(rapport->OnMouseWheel(0, -120, CPoint(10, 10)));
+    EXPECT_EQ(canvas().geometrie().niveau, 0);
+    doc.RemoveView(rapport);
+    delete rapport;
 }
 
 // ---- corrections by hand ----

@@ -1,0 +1,214 @@
+#include "model/compteur/historique_compteur.h"
+
+#include "analysis/comptage/etapes_comptage.h"
+#include "model/compteur/enregistrement.h"
+#include "model/spirale.h"
+#include "platform/core/message_format.h"
+#include "platform/core/resources.h"
+#include "platform/core/services.h"
+#include "resource_ids.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace {
+
+CString texte(int id, std::initializer_list<FormatArg> valeurs) { return format_message(load_string(id), valeurs); }
+
+CString entier(int n) { return CString::Formatted(u"%d", n); }
+
+// Diameter of the counting area in mm; 0 for an old record without scale.
+CString diametre_zone(const CEchantillon_compteur& e)
+{
+    const double d = e.m_hauteur_image > 0 ? 2.0 * e.m_mire.m_rayon * e.m_champ_mm / e.m_hauteur_image : 0.0;
+    return CString::Formatted(u"%.1f", d);
+}
+
+int compte_classe(const CEchantillon_compteur& e, int classe)
+{
+    return classe >= 0 && classe < NOMBRE_CATEGORIES_MAX ? e.m_ufc_classe[classe] : 0;
+}
+
+// " Previous count : a New count : b" with the given separator between.
+CString detail_comptes(int avant, int apres, const char16_t* separateur)
+{
+    return u" " + load_string(IDS_COMPTE_PRECEDENT) + u" " + entier(avant) + separateur +
+           load_string(IDS_NOUVEAU_COMPTE) + u" " + entier(apres);
+}
+
+bool autres_parametres_differents(const Cparametre& a, const Cparametre& b)
+{
+    return a.m_diametre_debris != b.m_diametre_debris || a.m_limites != b.m_limites || a.m_ufc_max != b.m_ufc_max ||
+           a.m_ufc_min != b.m_ufc_min || a.m_type_ensemencement != b.m_type_ensemencement ||
+           a.m_ensemenceur != b.m_ensemenceur || a.m_mode_depot != b.m_mode_depot ||
+           a.m_grille_standard != b.m_grille_standard || a.m_type_milieu_personnalise != b.m_type_milieu_personnalise ||
+           a.m_milieu != b.m_milieu;
+}
+
+int classes_presentes(const Cparametre& p)
+{
+    int n = 0;
+    for (const CClasse_couleur& c : p.m_classes)
+        n += c.m_presente ? 1 : 0;
+    return n;
+}
+
+void classes_de_couleur(const CEchantillon_compteur& r, const CEchantillon_compteur& c, std::vector<CString>& textes)
+{
+    const Cparametre& pr = r.m_parametre;
+    const Cparametre& pc = c.m_parametre;
+    const int d = classes_presentes(pr) - classes_presentes(pc);
+    if (d != 0) {
+        CString detail;
+        int ic = 0, ir = 0;  // classes met so far in each record's present slots
+        for (int s = 0; s < NOMBRE_ENTREES_CLASSES; ++s) {
+            const bool dans_c = pc.m_classes[s].m_presente, dans_r = pr.m_classes[s].m_presente;
+            const int avant = dans_c ? compte_classe(c, ++ic) : 0;
+            const int apres = dans_r ? compte_classe(r, ++ir) : 0;
+            if (dans_c && dans_r)
+                detail += detail_comptes(avant, apres, u" ");
+            else if (d > 0 && dans_r)
+                detail += detail_comptes(0, apres, u" ");
+            else if (d < 0 && dans_c)
+                detail += detail_comptes(avant, 0, u" ");
+        }
+        textes.push_back(texte(d > 0 ? IDS_MODIF_CLASSES_AJOUTEES : IDS_MODIF_CLASSES_RETIREES, {std::abs(d)}) +
+                         detail);
+    }
+    int k = 0;
+    for (int s = 0; s < NOMBRE_ENTREES_CLASSES; ++s) {
+        if (pr.m_classes[s].m_couleur == pc.m_classes[s].m_couleur)
+            continue;
+        ++k;
+        textes.push_back(texte(IDS_MODIF_COULEUR, {pr.m_classes[s].m_nom}) +
+                         detail_comptes(compte_classe(c, k), compte_classe(r, k), u" - "));
+    }
+}
+
+} // namespace
+
+std::vector<CString> modifications_echantillon(const CEchantillon_compteur& r, const CEchantillon_compteur& c,
+                                               const std::vector<CString>& noms_classes,
+                                               const CString& justification)
+{
+    std::vector<CString> t;
+    // 1. The number; a record restored from deletion changes it without trace.
+    if (r.m_numero != c.m_numero && !c.m_supprime) {
+        t.push_back(texte(ID_NUMERO_ECHANTILLON_CHANGE, {c.m_numero, r.m_numero}));
+        t.push_back(justification);
+    }
+    // 2. to 6.
+    if (!r.m_taux_dilution.est_egal(c.m_taux_dilution))
+        t.push_back(texte(IDS_MODIF_DILUTION, {c.m_taux_dilution.texte(), r.m_taux_dilution.texte()}));
+    if (r.m_parametre.m_sensibilite != c.m_parametre.m_sensibilite)
+        t.push_back(texte(IDS_MODIF_SENSIBILITE, {entier(c.m_parametre.m_sensibilite), entier(r.m_parametre.m_sensibilite)}));
+    if (r.m_mire.m_rayon != c.m_mire.m_rayon)
+        t.push_back(texte(IDS_MODIF_TAILLE_ZONE, {diametre_zone(c), diametre_zone(r)}));
+    if (r.m_mire.m_centre.x != c.m_mire.m_centre.x || r.m_mire.m_centre.y != c.m_mire.m_centre.y)
+        t.push_back(texte(IDS_MODIF_ZONE_DEPLACEE, {entier(c.m_nombre_ufc), entier(r.m_nombre_ufc)}));
+    if (const int d = r.m_exclusions.GetCount() - c.m_exclusions.GetCount(); d != 0)
+        t.push_back(texte(d > 0 ? IDS_MODIF_EXCLUSIONS_AJOUTEES : IDS_MODIF_EXCLUSIONS_RETIREES,
+                          {entier(std::abs(d)), entier(c.m_nombre_ufc), entier(r.m_nombre_ufc)}));
+    // 7. The record's count.
+    const bool a = c.m_compte_automatique, b = r.m_compte_automatique;
+    if (!a && b)
+        t.push_back(texte(IDS_MODIF_FORCE_ANNULE, {entier(c.m_nombre_ufc)}));
+    else if (a && !b)
+        t.push_back(texte(IDS_MODIF_AUTOMATIQUE_VERS_FORCE, {entier(c.m_nombre_ufc)}));
+    else if (!a && !b && r.m_nombre_ufc != c.m_nombre_ufc)
+        t.push_back(texte(IDS_MODIF_COMPTE_FORCE, {entier(c.m_nombre_ufc)}));
+    // 8. The classes' counts.
+    const int n = std::min(r.m_nombre_classes, NOMBRE_CLASSES_MAX);
+    if (n >= 1 && r.m_nombre_classes == c.m_nombre_classes) {
+        for (int i = 1; i <= n; ++i) {
+            const CString nom = i - 1 < static_cast<int>(noms_classes.size()) ? noms_classes[static_cast<size_t>(i - 1)]
+                                                                              : CString();
+            const bool ca = c.m_automatique_classe[i], ra = r.m_automatique_classe[i];
+            const CString avant = entier(c.m_ufc_classe[i]);
+            if (!ca && ra)
+                t.push_back(texte(IDS_MODIF_FORCE_ANNULE_CLASSE, {nom, avant}));
+            else if (ca && !ra)
+                t.push_back(texte(IDS_MODIF_AUTOMATIQUE_VERS_FORCE_CLASSE, {nom, avant}));
+            else if (!ca && !ra && r.m_ufc_classe[i] != c.m_ufc_classe[i])
+                t.push_back(texte(IDS_MODIF_COMPTE_FORCE_CLASSE, {nom, avant}));
+        }
+    }
+    // 9. and 10. Marks made by hand.
+    if (const int d = r.m_colonies_ajoutees.GetCount() - c.m_colonies_ajoutees.GetCount(); d != 0 && b)
+        t.push_back(texte(d > 0 ? IDS_MODIF_COLONIES_AJOUTEES : IDS_MODIF_COLONIES_RETIREES, {entier(std::abs(d))}));
+    if (const int d = r.m_colonies_supprimees.GetCount() - c.m_colonies_supprimees.GetCount(); d != 0)
+        t.push_back(texte(d > 0 ? IDS_MODIF_COLONIES_RETIREES : IDS_MODIF_COLONIES_RESTAUREES, {entier(std::abs(d))}));
+    // 11. to 14. The record's own set.
+    const Cparametre& pr = r.m_parametre;
+    const Cparametre& pc = c.m_parametre;
+    if (autres_parametres_differents(pr, pc))
+        t.push_back(texte(IDS_MODIF_PARAMETRE, {entier(c.m_nombre_ufc), entier(r.m_nombre_ufc)}));
+    if (pr.m_diametre_boite != pc.m_diametre_boite)
+        t.push_back(texte(IDS_MODIF_DIAMETRE_BOITE, {CString::Formatted(u"%g", static_cast<double>(pc.m_diametre_boite)),
+                                                     CString::Formatted(u"%g", static_cast<double>(pr.m_diametre_boite))}));
+    if (pr.m_volume_inocule != pc.m_volume_inocule)
+        t.push_back(texte(IDS_MODIF_VOLUME, {CString::Formatted(u"%g", static_cast<double>(pc.m_volume_inocule)),
+                                             CString::Formatted(u"%g", static_cast<double>(pr.m_volume_inocule))}));
+    if (pr.m_sensibilite_couleur != pc.m_sensibilite_couleur)
+        t.push_back(texte(IDS_MODIF_SENSIBILITE_COULEUR, {entier(pc.m_sensibilite_couleur), entier(pr.m_sensibilite_couleur)}));
+    // 15. and 16. Colour classes.
+    classes_de_couleur(r, c, t);
+    return t;
+}
+
+void ajoute_entrees_historique(CEchantillon_compteur& e, const std::vector<CString>& textes,
+                               std::chrono::system_clock::time_point moment, const CString& utilisateur,
+                               AuditSink& audit)
+{
+    for (const CString& t : textes) {
+        e.m_historique.push_back(entree_historique(moment, utilisateur, t));
+        ++e.m_nombre_modifications;
+        audit.ajoute_audit_trail(utilisateur,
+                                 load_string(IDS_NUMERO_ECHANTILLON) + u" " + e.m_numero + u". " + t);
+    }
+}
+
+bool repartit_compte_force(CEchantillon_compteur& e)
+{
+    const int n = std::min(e.m_nombre_classes, NOMBRE_CLASSES_MAX);
+    if (e.m_compte_automatique || n < 1)
+        return false;
+    if (e.m_nombre_ufc == 9999) {
+        for (int c = 0; c <= n; ++c)
+            e.m_ufc_classe[c] = 9999;
+        return true;
+    }
+    bool coupe = false;
+    int somme = 0;
+    for (int c = 1; c <= n; ++c) {
+        if (somme + e.m_ufc_classe[c] > e.m_nombre_ufc) {
+            e.m_ufc_classe[c] = std::max(0, e.m_nombre_ufc - somme);
+            coupe = true;
+        }
+        somme += e.m_ufc_classe[c];
+    }
+    e.m_ufc_classe[0] = e.m_nombre_ufc - somme;
+    return coupe;
+}
+
+void concentrations_forcees(CEchantillon_compteur& e)
+{
+    const Cparametre& p = e.m_parametre;
+    const float volume = p.m_type_ensemencement == ENSEMENCEMENT_SPIRALE
+                             ? volume_compte_spirale(p.m_diametre_boite, p.m_ensemenceur, p.m_mode_depot,
+                                                     p.m_grille_standard, p.m_volumes_secteurs) * 0.001f
+                             : p.m_volume_inocule;
+    e.m_volume = volume;
+    const long double v = volume > 0.0f ? e.m_taux_dilution.applique(volume) : 0.0L;
+    const auto concentration = [v](int compte) {
+        return v > 0.0L ? static_cast<float>(static_cast<long double>(compte) / v) : concentration_non_calculable;
+    };
+    e.m_concentration = concentration(e.m_nombre_ufc);
+    e.m_diametres = CDiametres();
+    const int n = std::min(e.m_nombre_classes, NOMBRE_CLASSES_MAX);
+    for (int c = 0; c <= n; ++c) {
+        e.m_concentration_classe[c] = concentration(e.m_ufc_classe[c]);
+        if (c >= 1)
+            e.m_diametres_classe[c] = CDiametres();
+    }
+}

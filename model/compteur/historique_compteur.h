@@ -1,0 +1,39 @@
+#pragma once
+// The history of changes written when a counter record is left after a
+// visit in its record dialog: the record is compared with the copy taken
+// when it was opened, one entry per kind of change in a fixed order, each
+// entry also written to the audit trail as "Sample N° <number>. <text>".
+
+#include "model/echantillons/echantillon_compteur.h"
+#include "platform/core/cstring.h"
+
+#include <chrono>
+#include <vector>
+
+class AuditSink;
+
+// The texts of the entries a visit gives, in their order. `noms_classes`
+// names classes 1..n (as the dialog shows them); `justification` is the
+// comment given for a changed sample number. A reference that is a deleted
+// record (its flag) renumbers without entry.
+std::vector<CString> modifications_echantillon(const CEchantillon_compteur& r, const CEchantillon_compteur& c,
+                                               const std::vector<CString>& noms_classes,
+                                               const CString& justification);
+
+// Appends one entry per text, all stamped with the same moment and user,
+// and writes their audit lines. Typed text is data, never a format.
+void ajoute_entrees_historique(CEchantillon_compteur& e, const std::vector<CString>& textes,
+                               std::chrono::system_clock::time_point moment, const CString& utilisateur,
+                               AuditSink& audit);
+
+// ---- forced counts
+
+// Clips the class counts of a forced record to its total (class 0 takes
+// what is left); 9999 forces every class to 9999. True when a class changed.
+bool repartit_compte_force(CEchantillon_compteur& e);
+// The volume behind the concentrations of a forced record (mL): the
+// counted spiral volume for spiral plating, else the set's inoculated
+// volume; then the concentrations from the total and class counts. A volume
+// of 0 gives the engine's "not computable" concentration, never a division
+// by zero.
+void concentrations_forcees(CEchantillon_compteur& e);

@@ -1,0 +1,1152 @@
+#include "records/compteur/dialog_echantillon_compteur.h"
+
+#include "counter/compteur_doc.h"
+#include "counter/legende_canvas.h"
+#include "counter/resultats_compteur.h"
+#include "model/adaptateurs_moteur/mire_comptage.h"
+#include "model/adaptateurs_moteur/parametre_comptage.h"
+#include "model/compteur/historique_compteur.h"
+#include "model/compteur/revision_compteur.h"
+#include "model/reglages/capture_video.h"
+#include "model/reglages/reglages_application.h"
+#include "parameters/couleurs/cadre_couleur.h"
+#include "analysis/image/export_image.h"
+#include "platform/core/horodatage.h"
+#include "platform/core/message_box.h"
+#include "platform/core/message_format.h"
+#include "model/compteur/regles_reglages_compteur.h"
+#include "platform/core/resources.h"
+#include "platform/core/services.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/menu.h"
+#include "platform/ui/qt_convert.h"
+#include "records/compagnons/dialog_ajout_comm.h"
+#include "records/historique/dialog_histo_modif.h"
+#include "resource_ids.h"
+
+#include <QComboBox>
+#include <QIcon>
+#include <QImage>
+#include <QPalette>
+#include <QPixmap>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLayout>
+#include <QLineEdit>
+#include <QResizeEvent>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <exception>
+
+namespace {
+
+constexpr COLORREF TEXTE_CLASSE_FORCEE = RGB(240, 240, 240);
+constexpr COLORREF FOND_CLASSE_FORCEE = RGB(255, 0, 0);
+constexpr int COTE_IMAGE_INITIAL = 480;
+
+bool statut_modifiable(int statut)
+{
+    return statut == STATUT_NON_REVISE || statut == STATUT_REVISE || statut == STATUT_REJETE;
+}
+
+CString format_concentration(float c) { return CString::Formatted(u"%3.3E", static_cast<double>(c)); }
+
+// A typed count that is not a number counts as 0.
+int entier_tape(const CString& t) { return std::atoi(t.ToUtf8().c_str()); }
+
+QImage image_ressource(int id)
+{
+    const std::vector<unsigned char> octets = resources().picture(id);
+    QImage image;
+    if (!octets.empty())
+        image.loadFromData(octets.data(), static_cast<int>(octets.size()));
+    return image;
+}
+
+} // namespace
+
+// What the dialog's window tells it: sizes, the wheel, its end.
+class FiltreEchantillon final : public QObject {
+public:
+    explicit FiltreEchantillon(CDialog_echantillon_compteur& d) : m_d(d) {}
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        switch (e->type()) {
+        case QEvent::Resize: {
+            const QSize s = static_cast<QResizeEvent*>(e)->size();
+            m_d.OnSize(s.width(), s.height());
+            break;
+        }
+        case QEvent::Wheel: {
+            auto* w = static_cast<QWheelEvent*>(e);
+            if (QWidget* canvas = m_d.canvas().widget()) {
+                const QPoint p = canvas->mapFromGlobal(w->globalPosition().toPoint());
+                m_d.canvas().zoom_molette(w->angleDelta().y(), CPoint(p.x(), p.y()));
+            }
+            return true;
+        }
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    CDialog_echantillon_compteur& m_d;
+};
+
+Disposition_echantillon dispose_echantillon(CSize client, CPoint coin_image, CSize marges, int cote_actuel)
+{
+    Disposition_echantillon d;
+    d.cote = std::max(0, std::min(client.cx - marges.cx - coin_image.x, client.cy - marges.cy - coin_image.y));
+    d.croissance = d.cote - cote_actuel;
+    return d;
+}
+
+CDialog_echantillon_compteur::CDialog_echantillon_compteur(CResultats_compteur& liste)
+    : CDialog(IDD_ECHANTILLON_COMPTEUR, &liste), m_liste_resultats(liste)
+{
+    on_command(IDOK, [this] { OnOK(); });
+    on_command(IDC_EC_REVISE, [this] { OnRevise(false); });
+    on_command(IDC_EC_SIGNE_REVISION, [this] { OnRevise(true); });
+    on_command(IDC_EC_SIGNE_APPROBATION, [this] { OnSigne(true); });
+    on_command(IDC_EC_SIGNE_REJET, [this] { OnSigne(false); });
+    on_notify(IDC_EC_NUMERO, EN_KILLFOCUS, [this] { OnSortieNumero(); });
+    on_command(IDC_EC_RESTAURE, [this] { OnRestaure(); });
+    on_command(IDC_EC_HISTORIQUE, [this] { OnHistorique(); });
+    on_command(IDC_EC_EXPORTE_IMAGE, [this] { OnExporteImage(); });
+    on_command(IDC_EC_IMPRIME, [this] { imprime(); });
+    on_command(IDC_EC_PDF, [this] { exporte_pdf(); });
+    on_command(IDC_EC_FORCE_ZERO, [this] { OnForce(0); });
+    on_command(IDC_EC_FORCE_9999, [this] { OnForce(9999); });
+    on_command(ID_EC_FORCE_ZERO_SUIVANT, [this] { OnForceSuivant(0); });
+    on_command(ID_EC_FORCE_9999_SUIVANT, [this] { OnForceSuivant(9999); });
+    on_command(IDC_BOUTON_SENSIBILITE_MOINS, [this] { OnPasSensibilite(-1); });
+    on_command(IDC_BOUTON_SENSIBILITE_PLUS, [this] { OnPasSensibilite(1); });
+    on_command(IDC_EC_DEBRIS_MOINS, [this] { OnPasDebris(-1); });
+    on_command(IDC_EC_DEBRIS_PLUS, [this] { OnPasDebris(1); });
+    on_notify(IDC_EC_CURSEUR_SENSIBILITE, SLN_POSCHANGED, [this] { OnCurseurSensibilite(); });
+    on_notify(IDC_EC_SENSIBILITE, EN_CHANGE, [this] { OnEditSensibilite(); });
+    on_notify(IDC_EC_CURSEUR_DEBRIS, SLN_POSCHANGED, [this] { OnCurseurDebris(); });
+    on_notify(IDC_EC_DEBRIS, EN_CHANGE, [this] { OnEditDebris(); });
+    on_notify(IDC_EC_DILUTION, CBN_SELCHANGE, [this] { OnDilution(true); });
+    on_notify(IDC_EC_DILUTION, CBN_EDITCHANGE, [this] { OnDilution(false); });
+    on_notify(IDC_EC_NOMBRE, EN_CHANGE, [this] { OnEditNombre(); });
+    on_notify(IDC_EC_NOMBRE, EN_KILLFOCUS, [this] { repartit_compte_force(); });
+    on_notify(IDC_EC_IMAGE, CMD_MIRE_MODIFIEE, [this] { OnMireModifiee(); });
+    on_notify(IDC_EC_IMAGE, CMD_EXCLUSION_FERMEE, [this] { OnExclusion(); });
+    on_notify(IDC_EC_IMAGE, CMD_FIN_ACTION, [this] { OnFinAction(); });
+}
+
+CDialog_echantillon_compteur::~CDialog_echantillon_compteur()
+{
+    ferme();
+    libere_echantillon();
+}
+
+CCompteurDoc* CDialog_echantillon_compteur::document() const { return m_liste_resultats.document(); }
+
+HoteCompteur* CDialog_echantillon_compteur::hote() const { return document() ? &document()->hote() : nullptr; }
+
+bool CDialog_echantillon_compteur::droit_edition() const { return hote() && hote()->droit_edition(); }
+
+bool CDialog_echantillon_compteur::droit_reglages() const { return hote() && hote()->droit_reglages(); }
+
+CString CDialog_echantillon_compteur::utilisateur() const
+{
+    return hote() ? hote()->reglages().m_nom_utilisateur : CString();
+}
+
+bool CDialog_echantillon_compteur::editable() const
+{
+    return m_echantillon && !m_echantillon->m_supprime && statut_modifiable(m_echantillon->m_statut_revision);
+}
+
+// ---- loading
+
+bool CDialog_echantillon_compteur::charge_echantillon(CEchantillon_compteur& e)
+{
+    m_echantillon = &e;
+    m_image_a.reset();
+    m_image_b.reset();
+    m_image_travail.reset();
+    if (e.m_images[0].chemin.IsEmpty()) {
+        ui_services().message_box(load_string(IDS_ECHANTILLON_SANS_IMAGE), MB_OK | MB_ICONINFORMATION,
+                                  IDS_ECHANTILLON_SANS_IMAGE, load_string(IDS_ATTENTION));
+        m_echantillon_reference = std::make_unique<CEchantillon_compteur>(e);
+        return false;
+    }
+    const auto charge = [&e](int index) -> std::unique_ptr<CSimple_image_DIB> {
+        if (e.m_largeur_image <= 0 || e.m_hauteur_image <= 0)
+            return nullptr;
+        auto image = std::make_unique<CSimple_image_DIB>(e.m_largeur_image, e.m_hauteur_image, 24);
+        try {
+            if (!e.charge_image(*image, index))
+                return nullptr;
+        } catch (const std::exception&) {
+            return nullptr;
+        }
+        return image;
+    };
+    m_image_a = charge(0);
+    const bool b_presente = !e.m_images[1].chemin.IsEmpty();
+    if (b_presente)
+        m_image_b = charge(1);
+    m_echantillon_reference = std::make_unique<CEchantillon_compteur>(e);
+    // A record opens only with every picture it has: a count without
+    // picture A would have nothing to count.
+    const bool ok = m_image_a && (!b_presente || m_image_b);
+    if (ok)
+        m_image_travail = std::make_unique<CSimple_image_DIB>(m_image_a->largeur(), m_image_a->hauteur(), 24);
+    return ok;
+}
+
+void CDialog_echantillon_compteur::libere_echantillon()
+{
+    m_echantillon_reference.reset();
+    m_image_a.reset();
+    m_image_b.reset();
+    m_image_travail.reset();
+}
+
+bool CDialog_echantillon_compteur::modifie() const
+{
+    return m_echantillon && m_echantillon_reference && !m_echantillon->est_egal(*m_echantillon_reference);
+}
+
+INT_PTR CDialog_echantillon_compteur::DoModal()
+{
+    const INT_PTR resultat = CDialog::DoModal();
+    ferme();
+    return resultat;
+}
+
+void CDialog_echantillon_compteur::ferme()
+{
+    if (m_ouvert && m_sur_ouverture)
+        m_sur_ouverture(false);
+    m_ouvert = false;
+}
+
+// ---- the window
+
+void CDialog_echantillon_compteur::create_window(QWidget* parent)
+{
+    CDialog::create_window(parent);
+    QWidget* w = widget();
+    QWidget* cadre = control(IDC_EC_IMAGE);
+    QLayout* ancien = w->layout();
+    if (!w || !cadre || !ancien)
+        return;
+    // The plate on the left, every other control in a column on its right.
+    auto* colonne = new QVBoxLayout;
+    while (QLayoutItem* element = ancien->takeAt(0)) {
+        if (QLayout* l = element->layout()) {
+            l->setParent(nullptr);
+            colonne->addLayout(l);
+        } else if (QWidget* x = element->widget()) {
+            colonne->addWidget(x);
+            delete element;
+        } else {
+            colonne->addItem(element);
+        }
+    }
+    delete ancien;
+    cadre->setParent(nullptr);
+    cadre->setParent(w);
+    cadre->setFixedSize(COTE_IMAGE_INITIAL, COTE_IMAGE_INITIAL);
+    auto* ligne = new QHBoxLayout(w);
+    ligne->addWidget(cadre, 0, Qt::AlignTop | Qt::AlignLeft);
+    ligne->addLayout(colonne, 1);
+    cadre->show();
+}
+
+bool CDialog_echantillon_compteur::OnInitDialog()
+{
+    // The controls' notifications while they are set up are not the user's.
+    m_remplissage = true;
+    m_comptage = std::make_unique<CComptage_colonies>();
+    for (int id : {IDC_EC_CURSEUR_SENSIBILITE, IDC_EC_CURSEUR_DEBRIS})
+        if (auto* c = item<CSliderCtrl>(id))
+            c->SetRange(1, 100);
+    if (auto* combo = item<CComboBox>(IDC_EC_DILUTION)) {
+        combo->AddString(u"1");
+        for (int n = 1; n <= 12; ++n)
+            combo->AddString(CString::Formatted(u"1e-%d", n));
+    }
+    // The class list: only the count column is edited, in place.
+    m_liste_classes.SubclassDlgItem(IDC_EC_CLASSES, this);
+    m_liste_classes.InsertColumn(0, load_string(IDS_COLONNE_CLASSE), LVCFMT_CENTER, 140);
+    m_liste_classes.InsertColumn(1, load_string(IDS_COLONNE_NOMBRE), LVCFMT_CENTER, 60);
+    m_liste_classes.InsertColumn(2, load_string(IDS_COLONNE_UFC_ML), LVCFMT_CENTER, 90);
+    m_liste_classes.InsertColumn(3, load_string(IDS_COLONNE_AUTO_FORCE), LVCFMT_CENTER, 60);
+    for (int c : {0, 2, 3})
+        m_liste_classes.SetColumnReadOnly(c);
+    if (auto* arbre = qobject_cast<QTreeWidget*>(m_liste_classes.widget()))
+        arbre->setIconSize(QSize(32, 32)), arbre->setMinimumHeight(4 * 36 + 30);
+    m_edition_classe = std::make_unique<CEdit>(control(IDC_EC_EDITION_CLASSE));
+    m_liste_classes.SetColumnEditor(
+        1, {},
+        [this](CWnd** editeur, int rangee, int, CString& texte, DWORD_PTR, CListCtrlEx*, bool accepte) {
+            const CString tape = *editeur ? (*editeur)->GetWindowText() : CString();
+            const bool garde = fin_edition_classe(rangee, tape, accepte);
+            if (garde)
+                texte = tape;
+            return garde;
+        },
+        m_edition_classe.get());
+
+    // The canvas over its frame, square.
+    QWidget* cadre = control(IDC_EC_IMAGE);
+    const int cote = cadre ? std::min(cadre->width(), cadre->height()) : COTE_IMAGE_INITIAL;
+    if (m_echantillon && m_image_a)
+        m_fenetre_image.definit_image(m_image_a.get(), m_echantillon->m_champ_mm, false, false, true, nullptr, nullptr);
+    m_fenetre_image.Create(this, IDC_EC_IMAGE, CRect(0, 0, cote, cote));
+    if (cadre && m_fenetre_image.widget())
+        m_fenetre_image.widget()->setParent(cadre), m_fenetre_image.widget()->show();
+
+    load_accelerators(widget(), TABLE_ACCELERATEURS_ECHANTILLON, *this);
+    m_ouvert = true;
+    if (m_sur_ouverture)
+        m_sur_ouverture(true);
+    affiche_echantillon();
+
+    widget()->adjustSize();
+    m_taille_initiale = CSize(widget()->width(), widget()->height());
+    widget()->setMinimumSize(widget()->size());
+    m_taille_client = m_taille_initiale;
+    if (cadre) {
+        m_coin_image = CPoint(cadre->x(), cadre->y());
+        m_marges_image = CSize(m_taille_client.cx - cadre->width() - cadre->x(),
+                               m_taille_client.cy - cadre->height() - cadre->y());
+    }
+    m_filtre = std::make_unique<FiltreEchantillon>(*this);
+    widget()->installEventFilter(m_filtre.get());
+    actualise_boutons_revision();
+    return true;
+}
+
+void CDialog_echantillon_compteur::OnSize(int cx, int cy)
+{
+    if (m_taille_client.cx == 0 || (cx == m_taille_client.cx && cy == m_taille_client.cy))
+        return;
+    QWidget* cadre = control(IDC_EC_IMAGE);
+    if (!cadre)
+        return;
+    const Disposition_echantillon d =
+        dispose_echantillon(CSize(cx, cy), m_coin_image, m_marges_image, cadre->width());
+    cadre->setFixedSize(d.cote, d.cote);
+    if (m_fenetre_image.widget())
+        m_fenetre_image.widget()->setGeometry(0, 0, d.cote, d.cote);
+    m_fenetre_image.Invalidate();
+    m_taille_client = CSize(cx, cy);
+}
+
+// ---- display
+
+void CDialog_echantillon_compteur::definit_images_canvas()
+{
+    CEchantillon_compteur& e = *m_echantillon;
+    if (e.m_compte_automatique) {
+        const CReglages_application* r = hote() ? &hote()->reglages() : nullptr;
+        const bool normale = !r || r->m_mode_robot == ROBOT_ABSENT || r->m_mode_fonctionnement == 3;
+        m_fenetre_image.definit_image(m_image_travail.get(), e.m_champ_mm, true, false, normale, m_image_a.get(),
+                                      m_image_b.get());
+    } else {
+        m_fenetre_image.definit_image(m_image_a.get(), e.m_champ_mm, false, false, true, nullptr, nullptr);
+    }
+}
+
+void CDialog_echantillon_compteur::affiche_echantillon()
+{
+    if (!m_echantillon || !widget())
+        return;
+    CEchantillon_compteur& e = *m_echantillon;
+    const Cparametre& p = e.m_parametre;
+    m_remplissage = true;
+    SetDlgItemText(IDC_EC_PARAMETRE, p.m_nom);
+    if (auto* s = item<CSliderCtrl>(IDC_EC_CURSEUR_SENSIBILITE))
+        s->SetPos(p.m_sensibilite);
+    if (auto* s = item<CSliderCtrl>(IDC_EC_CURSEUR_DEBRIS))
+        s->SetPos(static_cast<int>(p.m_diametre_debris * 20.0f));
+    SetDlgItemText(IDC_EC_DEBRIS, CString::Formatted(u"%.2f", static_cast<double>(p.m_diametre_debris)));
+    CheckDlgButton(IDC_EC_LIMITES, p.m_limites ? BST_CHECKED : BST_UNCHECKED);
+    for (int id : {IDC_TITRE_LIMITES_TOTAL, IDC_TITRE_MINIMUM, IDC_UFC_MIN, IDC_UFC_MAX, IDC_UFC_CARACTERISTIQUES_MIN,
+                   IDC_UFC_CARACTERISTIQUES_MAX, IDC_TITRE_MAXIMUM, IDC_TITRE_LIMITES_CARACTERISTIQUES})
+        active(id, p.m_limites != 0);
+    for (int id : {IDC_UFC_CARACTERISTIQUES_MIN, IDC_UFC_CARACTERISTIQUES_MAX, IDC_TITRE_LIMITES_CARACTERISTIQUES})
+        montre(id, e.m_nombre_classes >= 1);
+    SetDlgItemInt(IDC_UFC_MIN, p.m_ufc_min);
+    SetDlgItemInt(IDC_UFC_MAX, p.m_ufc_max);
+    SetDlgItemInt(IDC_UFC_CARACTERISTIQUES_MIN, p.m_ufc_caracteristiques_min);
+    SetDlgItemInt(IDC_UFC_CARACTERISTIQUES_MAX, p.m_ufc_caracteristiques_max);
+    if (auto* combo = item<CComboBox>(IDC_EC_DILUTION)) {
+        const CString texte = e.m_taux_dilution.texte(separateur_decimal());
+        const int i = combo->FindStringExact(-1, texte);
+        if (i >= 0)
+            combo->SetCurSel(i);
+        else {
+            combo->SetCurSel(-1);
+            combo->SetWindowText(texte);
+        }
+    }
+    SetDlgItemText(IDC_EC_NUMERO, e.m_numero);
+    m_commentaire_numero.Empty();
+
+    // The engine and the canvas.
+    m_zones_exclues = std::make_unique<CZones_liste_exclusions>(e.m_exclusions);
+    if (e.m_compte_automatique && m_image_a)
+        recompte(true);
+    definit_images_canvas();
+    m_fenetre_image.definit_exclusions(&e.m_exclusions);
+    m_fenetre_image.definit_listes(&e.m_colonies_detectees, &e.m_colonies_ajoutees, &e.m_colonies_supprimees);
+    m_fenetre_image.definit_droit_edition(editable() && droit_edition());
+
+    // Class names and legend.
+    const int n = std::clamp(e.m_nombre_classes, 0, NOMBRE_CLASSES_MAX);
+    m_noms_classes.assign(static_cast<size_t>(n), CString());
+    for (int i = 0; i < n; ++i) {
+        switch (p.m_milieu) {
+        case MILIEU_PETRIFILM_ENTERO:
+        case MILIEU_PETRIFILM_CC:
+            m_noms_classes[static_cast<size_t>(i)] = i == 0 ? load_string(IDS_AVEC_BULLE) : i == 1 ? load_string(IDS_SANS_BULLE) : CString();
+            break;
+        case MILIEU_PETRIFILM_EC_CC: {
+            static const int ids[] = {IDS_E_COLI, IDS_COLIFORME_GAZ, IDS_COLIFORME_SANS_GAZ};
+            m_noms_classes[static_cast<size_t>(i)] = i < 3 ? load_string(ids[i]) : CString();
+            break;
+        }
+        case MILIEU_BAIRD_PARKER:
+            m_noms_classes[static_cast<size_t>(i)] = i == 0 ? load_string(IDS_AVEC_HALO) : i == 1 ? load_string(IDS_SANS_HALO) : CString();
+            break;
+        default: {
+            int k = 0;
+            for (const CClasse_couleur& c : p.m_classes)
+                if (c.m_presente && k++ == i) {
+                    m_noms_classes[static_cast<size_t>(i)] = c.m_nom;
+                    break;
+                }
+            break;
+        }
+        }
+    }
+    definit_legende_canvas(m_fenetre_image, p);
+    for (int i = 1; i <= n; ++i)
+        m_fenetre_image.affiche_categorie(i, e.m_automatique_classe[i]);
+    m_fenetre_image.definit_mire(e.m_mire);
+    remplit_classes();
+    m_remplissage = false;
+    actualise_comptes();
+    applique_activation();
+    m_fenetre_image.Invalidate();
+}
+
+void CDialog_echantillon_compteur::remplit_classes()
+{
+    const CEchantillon_compteur& e = *m_echantillon;
+    const Cparametre& p = e.m_parametre;
+    m_liste_classes.EndEdit(false);
+    m_liste_classes.DeleteAllItems();
+    auto* arbre = qobject_cast<QTreeWidget*>(m_liste_classes.widget());
+    std::vector<COLORREF> couleurs;
+    for (const CClasse_couleur& c : p.m_classes)
+        if (c.m_presente)
+            couleurs.push_back(c.m_couleur);
+    for (int i = 0; i < static_cast<int>(m_noms_classes.size()); ++i) {
+        m_liste_classes.InsertItem(i, m_noms_classes[static_cast<size_t>(i)]);
+        QImage image;
+        int fixe = 0;
+        switch (p.m_milieu) {
+        case MILIEU_PETRIFILM_ENTERO:
+        case MILIEU_PETRIFILM_CC: fixe = i == 0 ? 2530 : 2518; break;
+        case MILIEU_PETRIFILM_EC_CC:
+            if (i == 0)
+                image = cree_bitmap_couleur(p.m_classes[0].m_couleur, 32);
+            else
+                fixe = i == 1 ? 2530 : 2518;
+            break;
+        case MILIEU_BAIRD_PARKER: fixe = i == 0 ? 2517 : 2518; break;
+        default:
+            if (i < static_cast<int>(couleurs.size()))
+                image = cree_bitmap_couleur(couleurs[static_cast<size_t>(i)], 32);
+            break;
+        }
+        if (fixe)
+            image = image_ressource(fixe);
+        if (arbre && arbre->topLevelItem(i) && !image.isNull())
+            arbre->topLevelItem(i)->setIcon(0, QIcon(QPixmap::fromImage(image)));
+    }
+}
+
+void CDialog_echantillon_compteur::active(int id, bool actif)
+{
+    if (CWnd* w = GetDlgItem(id))
+        w->EnableWindow(actif);
+}
+
+void CDialog_echantillon_compteur::montre(int id, bool visible)
+{
+    if (CWnd* w = GetDlgItem(id))
+        w->ShowWindow(visible ? SW_SHOW : SW_HIDE);
+}
+
+void CDialog_echantillon_compteur::applique_activation()
+{
+    const CEchantillon_compteur& e = *m_echantillon;
+    const bool E = editable(), R = droit_edition(), S = droit_reglages();
+    const int type = e.m_parametre.m_milieu;
+    const bool sens = (type == 1 || type == 6) && R;
+    montre(IDCANCEL, !e.m_supprime);
+    for (int id : {IDC_EC_LIBELLE_NUMERO, IDC_EC_LIBELLE_DILUTION, IDC_EC_LIBELLE_NOMBRE, IDC_EC_LIBELLE_UFC,
+                   IDC_EC_COMPTE_FORCE, IDC_EC_LIBELLE_PARAMETRE, IDC_EC_LIBELLE_COMMENTAIRE})
+        active(id, E);
+    for (int id : {IDC_EC_COMMENTAIRE, IDC_EC_NUMERO, IDC_EC_PARAMETRE, IDC_EC_CLASSES, IDC_EC_NOMBRE, IDC_EC_UFC,
+                   IDC_EC_DILUTION, IDC_EC_FORCE_ZERO, IDC_EC_FORCE_9999, IDC_EC_PARAMETRES})
+        active(id, E && R);
+    for (int id : {IDC_EC_IMPRIME, IDC_EC_PDF, IDC_EC_EXPORTE_IMAGE, IDC_EC_LIBELLE_IMPRIME, IDC_EC_LIBELLE_PDF,
+                   IDC_EC_LIBELLE_IMAGE})
+        montre(id, !e.m_supprime);
+    montre(IDC_EC_RESTAURE, e.m_supprime);
+    montre(IDC_EC_NOTE_SUPPRIME, e.m_supprime);
+    active(IDC_EC_RESTAURE, e.m_supprime && R);
+    m_remplissage = true;
+    SetDlgItemText(IDC_EC_SENSIBILITE, sens ? CString::Formatted(u"%d", e.m_parametre.m_sensibilite) : CString());
+    m_remplissage = false;
+    for (int id : {IDC_CADRE_SENSIBILITE, IDC_EC_CURSEUR_SENSIBILITE, IDC_BOUTON_SENSIBILITE_MOINS,
+                   IDC_BOUTON_SENSIBILITE_PLUS, IDC_EC_SENSIBILITE})
+        active(id, E && sens && S);
+    for (int id : {IDC_EC_CADRE_DEBRIS, IDC_EC_CURSEUR_DEBRIS, IDC_UNITE_DEBRIS, IDC_EC_DEBRIS, IDC_EC_DEBRIS_MOINS,
+                   IDC_EC_DEBRIS_PLUS})
+        active(id, E && S && type != MILIEU_RAPID_ENTERO);
+    for (int id : {IDC_EC_LIMITES, IDC_UFC_MIN, IDC_UFC_MAX, IDC_UFC_CARACTERISTIQUES_MIN, IDC_UFC_CARACTERISTIQUES_MAX})
+        active(id, false);
+    actualise_boutons_revision();
+    if (e.m_supprime || !R)
+        active(IDOK, false);
+}
+
+void CDialog_echantillon_compteur::actualise_boutons_revision()
+{
+    if (!m_echantillon || !widget())
+        return;
+    const CEchantillon_compteur& e = *m_echantillon;
+    for (int id : std::initializer_list<int>{IDOK, IDC_EC_REVISE, IDC_EC_SIGNE_REVISION, IDC_EC_SIGNE_APPROBATION, IDC_EC_SIGNE_REJET}) {
+        montre(id, false);
+        active(id, false);
+    }
+    HoteCompteur* h = hote();
+    if (!h)
+        return;
+    const CReglages_application& r = h->reglages();
+    if (r.m_mode_robot != ROBOT_ABSENT && r.m_mode_fonctionnement != 3) {
+        SetDlgItemText(IDOK, load_string(IDS_BOUTON_VALIDER));
+        montre(IDOK, !e.m_supprime);
+        active(IDOK, !e.m_valide);
+        return;
+    }
+    if (e.m_supprime)
+        return;
+    const Boutons_revision b =
+        boutons_revision_visibles(r.m_nb_comptes, h->niveau_acces(), h->droit_edition(), h->droit_approbation());
+    const bool revisable = statut_modifiable(e.m_statut_revision);
+    const bool signee = e.m_statut_revision == STATUT_REVISION_SIGNEE;
+    montre(IDC_EC_REVISE, b.reviser);
+    active(IDC_EC_REVISE, b.reviser && revisable);
+    montre(IDC_EC_SIGNE_REVISION, b.signer_revision);
+    active(IDC_EC_SIGNE_REVISION, b.signer_revision && revisable);
+    montre(IDC_EC_SIGNE_APPROBATION, b.signer_approbation);
+    active(IDC_EC_SIGNE_APPROBATION, b.signer_approbation && signee);
+    montre(IDC_EC_SIGNE_REJET, b.signer_rejet);
+    active(IDC_EC_SIGNE_REJET, b.signer_rejet && signee);
+}
+
+// ---- counts
+
+void CDialog_echantillon_compteur::recompte(bool complet)
+{
+    (void)complet;  // the engine's front is given the record's settings at every count
+    if (!m_echantillon || !m_image_a || !m_comptage)
+        return;
+    CEchantillon_compteur& e = *m_echantillon;
+    ui_services().wait_cursor(true);
+    CCompteurDoc* doc = document();
+    CCapture_video* camera =
+        doc && doc->m_image_camera && hote() ? hote()->reglages().m_camera.get() : nullptr;
+    if (camera)
+        camera->suspend_acquisition(0);
+    int sauves[NOMBRE_CATEGORIES_MAX];
+    std::copy(std::begin(e.m_ufc_classe), std::end(e.m_ufc_classe), sauves);
+
+    CDemande_comptage demande;
+    demande.source = m_image_a.get();
+    demande.seconde = m_image_b ? m_image_b.get()
+                                : (e.m_parametre.m_milieu == MILIEU_BAIRD_PARKER ? m_image_a.get() : nullptr);
+    demande.cote_mm = e.m_champ_mm;
+    demande.mire = contour_comptage(e.m_mire);
+    demande.exclusions = m_zones_exclues.get();
+    demande.parametres = parametres_comptage(e.m_parametre);
+    demande.sensibilite = e.m_parametre.m_sensibilite;
+    demande.taille_debris = e.m_parametre.m_diametre_debris;
+    demande.relief = e.m_relief;
+    demande.modele_k40 = hote() && hote()->reglages().m_modele == u"K40";
+    try {
+        CResultat_comptage resultat = m_comptage->compte(demande);
+        e.m_nombre_ufc = resultat.total;
+        for (int i = 0; i < NOMBRE_CATEGORIES_MAX; ++i)
+            e.m_ufc_classe[i] = i < static_cast<int>(resultat.par_categorie.size())
+                                    ? resultat.par_categorie[static_cast<size_t>(i)]
+                                    : 0;
+        e.m_colonies_detectees.RemoveAll();
+        for (const CMarque_colonie& m : resultat.colonies)
+            e.m_colonies_detectees.AddTail(m);
+        if (m_image_travail)
+            *m_image_travail = std::move(resultat.image);
+        e.applique_corrections_manuelles();
+        // Forced class counts survive a recount.
+        for (int c = 1; c <= std::min(e.m_nombre_classes, NOMBRE_CLASSES_MAX); ++c)
+            if (!e.m_automatique_classe[c])
+                e.m_ufc_classe[c] = sauves[c];
+    } catch (const std::exception& x) {
+        ui_services().wait_cursor(false);
+        message_box(IDS_COMPTAGE_IMPOSSIBLE, MB_OK | MB_ICONEXCLAMATION, {CString::FromUtf8(x.what())});
+    }
+    if (camera)
+        camera->suspend_acquisition(1);
+    ui_services().wait_cursor(false);
+}
+
+void CDialog_echantillon_compteur::recompte_et_affiche(bool complet)
+{
+    recompte(complet);
+    m_fenetre_image.Invalidate();
+    actualise_comptes();
+}
+
+void CDialog_echantillon_compteur::actualise_comptes()
+{
+    if (!m_echantillon || !widget() || !m_comptage)
+        return;
+    CEchantillon_compteur& e = *m_echantillon;
+    e.note_corrections_manuelles();
+    m_remplissage = true;
+    SetDlgItemText(IDC_EC_COMMENTAIRE, e.m_commentaire);
+    m_remplissage = false;
+    SetDlgItemText(IDC_EC_COMPTE_FORCE, e.m_compte_automatique ? CString() : load_string(IDS_COMPTE_FORCE_AUDIT));
+    const int n = std::clamp(e.m_nombre_classes, 0, NOMBRE_CLASSES_MAX);
+    if (e.m_compte_automatique) {
+        const double champ = e.m_champ_mm;
+        const float ratio = champ > 0 ? static_cast<float>(e.m_parametre.m_surface / (champ * champ)) : 0.0f;
+        BYTE automatiques[NOMBRE_CLASSES_MAX + 1] = {};
+        for (int i = 0; i <= NOMBRE_CLASSES_MAX; ++i)
+            automatiques[i] = e.m_automatique_classe[i] ? 1 : 0;
+        const CTauxDilution& taux = e.m_taux_dilution;
+        try {
+            m_comptage->calcule_concentrations(e.m_prorata, ratio, e.m_nombre_ufc, e.m_nombre_classes, e.m_ufc_classe,
+                                               automatiques, [&taux](float v) { return taux.applique(v); },
+                                               e.m_volume, e.m_concentration, e.m_concentration_classe);
+            const std::vector<CMarque_colonie> liste(e.m_colonies_detectees.begin(), e.m_colonies_detectees.end());
+            CDiametres_colonies global;
+            CDiametres_colonies par_classe[8];
+            const double mm_par_pixel = e.m_hauteur_image > 0 ? champ / e.m_hauteur_image : 0.0;
+            m_comptage->calcule_diametres(liste, mm_par_pixel, e.m_parametre.nombre_categories(), global, par_classe);
+            e.m_diametres = {global.moyenne, global.minimum, global.maximum};
+            for (int i = 0; i <= NOMBRE_CLASSES_MAX; ++i)
+                e.m_diametres_classe[i] = {par_classe[i].moyenne, par_classe[i].minimum, par_classe[i].maximum};
+        } catch (const std::exception&) {
+            // No count behind the engine (no picture): nothing to compute.
+        }
+    } else {
+        concentrations_forcees(e);
+    }
+    const CString total = CString::Formatted(u"%d", e.m_nombre_ufc);
+    if (GetDlgItemText(IDC_EC_NOMBRE) != total)
+        SetDlgItemText(IDC_EC_NOMBRE, total);
+    e.evalue_limites_ufc();
+    actualise_boutons_revision();
+    if (e.m_supprime || !droit_edition())
+        active(IDOK, false);
+    SetDlgItemText(IDC_EC_UFC, format_concentration(e.m_concentration));
+    for (int r = 0; r < n && r < m_liste_classes.GetItemCount(); ++r) {
+        const int c = r + 1;
+        m_liste_classes.SetItemText(r, 1, CString::Formatted(u"%d", e.m_ufc_classe[c]));
+        if (e.m_automatique_classe[c])
+            m_liste_classes.SetCellColors(r, 1, m_liste_classes.default_colors().fond,
+                                          m_liste_classes.default_colors().texte);
+        else
+            m_liste_classes.SetCellColors(r, 1, FOND_CLASSE_FORCEE, TEXTE_CLASSE_FORCEE);
+        m_liste_classes.SetItemText(r, 2, format_concentration(e.m_concentration_classe[c]));
+        m_liste_classes.SetItemText(r, 3, load_string(e.m_automatique_classe[c] ? IDS_COMPTE_AUTOMATIQUE : IDS_COMPTE_FORCE));
+    }
+    if (e.m_compte_automatique) {
+        m_fenetre_image.m_total = e.m_nombre_ufc;
+        m_fenetre_image.m_concentration = e.m_concentration;
+        m_fenetre_image.Invalidate();
+    }
+    // The count's colour tells a forced count.
+    if (CWnd* nombre = GetDlgItem(IDC_EC_NOMBRE)) {
+        if (e.m_compte_automatique) {
+            if (nombre->widget())
+                nombre->widget()->setPalette(QPalette());
+        } else {
+            nombre->SetTextColor(RGB(255, 25, 50));
+            nombre->SetBkColor(RGB(245, 228, 156));
+        }
+    }
+}
+
+void CDialog_echantillon_compteur::force_compte(int total, bool repartition)
+{
+    CEchantillon_compteur& e = *m_echantillon;
+    if (total == e.m_nombre_ufc && !(e.m_compte_automatique && repartition))
+        return;
+    if (e.m_compte_automatique) {
+        e.m_compte_automatique = false;
+        for (int c = 0; c <= NOMBRE_CLASSES_MAX; ++c) {
+            e.m_automatique_classe[c] = false;
+            m_fenetre_image.affiche_categorie(c, false);
+        }
+        e.m_colonies_ajoutees.RemoveAll();
+        definit_images_canvas();
+    }
+    e.m_nombre_ufc = total;
+    if (repartition) {
+        ::repartit_compte_force(e);
+        if (e.m_nombre_classes < 1) {
+            m_remplissage = true;
+            SetDlgItemText(IDC_EC_NOMBRE, CString::Formatted(u"%d", total));
+            m_remplissage = false;
+        }
+    }
+    actualise_comptes();
+}
+
+void CDialog_echantillon_compteur::repartit_compte_force()
+{
+    if (m_echantillon && ::repartit_compte_force(*m_echantillon))
+        actualise_comptes();
+}
+
+bool CDialog_echantillon_compteur::fin_edition_classe(int rangee, const CString& texte, bool accepte)
+{
+    if (!accepte || !m_echantillon || rangee < 0)
+        return false;
+    CEchantillon_compteur& e = *m_echantillon;
+    const int c = rangee + 1;
+    if (c > std::min(e.m_nombre_classes, NOMBRE_CLASSES_MAX))
+        return false;
+    if (texte == m_liste_classes.GetItemText(rangee, 1))
+        return true;
+    CString t = texte;
+    t.Trim();
+    bool garde = true;
+    if (!t.IsEmpty()) {
+        const bool etait_automatique = e.m_automatique_classe[c];
+        e.m_automatique_classe[c] = false;
+        e.m_ufc_classe[c] = entier_tape(t);
+        bool encore = false;
+        for (int i = 1; i <= e.m_nombre_classes && i <= NOMBRE_CLASSES_MAX; ++i)
+            encore = encore || e.m_automatique_classe[i];
+        if (encore) {
+            if (etait_automatique) {
+                CListe_colonies reste;
+                for (const CMarque_colonie& m : e.m_colonies_ajoutees)
+                    if (m.classe != c)
+                        reste.AddTail(m);
+                e.m_colonies_ajoutees = reste;
+            }
+        } else if (e.m_compte_automatique) {
+            e.m_compte_automatique = false;
+            int somme = 0;
+            for (int i = 1; i <= e.m_nombre_classes && i <= NOMBRE_CLASSES_MAX; ++i)
+                somme += e.m_ufc_classe[i];
+            e.m_nombre_ufc = somme;
+            e.m_colonies_ajoutees.RemoveAll();
+            definit_images_canvas();
+        }
+        m_fenetre_image.affiche_categorie(c, false);
+        actualise_comptes();
+    } else {
+        e.m_automatique_classe[c] = true;
+        if (!e.m_compte_automatique) {
+            e.m_compte_automatique = true;
+            e.m_automatique_classe[0] = true;
+            definit_images_canvas();
+        }
+        m_fenetre_image.affiche_categorie(c, true);
+        recompte_et_affiche(true);
+        definit_images_canvas();
+        garde = false;
+    }
+    m_fenetre_image.Invalidate();
+    return garde;
+}
+
+void CDialog_echantillon_compteur::OnNotifColonie(const CNotif_colonie& notif)
+{
+    if (!m_echantillon || !m_echantillon->m_compte_automatique)
+        return;
+    CEchantillon_compteur& e = *m_echantillon;
+    const int c = std::clamp(notif.categorie, 0, NOMBRE_CATEGORIES_MAX - 1);
+    const int pas = notif.code == NOTIF_COLONIE_SUPPRIMEE ? -1 : 1;
+    if (notif.code != NOTIF_COLONIE_AJOUTEE && notif.code != NOTIF_COLONIE_RESTAUREE &&
+        notif.code != NOTIF_COLONIE_SUPPRIMEE)
+        return;
+    if (notif.compte)
+        e.m_nombre_ufc += pas;
+    e.m_ufc_classe[c] += pas;
+    if (notif.code == NOTIF_COLONIE_AJOUTEE && notif.categorie == 1 &&
+        e.m_parametre.m_milieu == MILIEU_BAIRD_PARKER && !e.m_colonies_ajoutees.IsEmpty()) {
+        CMarque_colonie* derniere = nullptr;
+        for (CMarque_colonie& m : e.m_colonies_ajoutees)
+            derniere = &m;
+        derniere->valeur = 1;
+    }
+    e.m_commentaire = GetDlgItemText(IDC_EC_COMMENTAIRE);
+    actualise_comptes();
+}
+
+// ---- handlers of the corrections
+
+void CDialog_echantillon_compteur::OnForce(int total)
+{
+    if (!m_echantillon)
+        return;
+    force_compte(total, true);
+    if (CWnd* ok = GetDlgItem(IDOK); ok && ok->IsWindowEnabled()) {
+        if (CWnd* nombre = GetDlgItem(IDC_EC_NOMBRE))
+            nombre->SetFocus();
+        SetDefID(IDOK);
+    }
+}
+
+void CDialog_echantillon_compteur::OnForceSuivant(int total)
+{
+    if (!m_echantillon || !droit_edition() || !editable())
+        return;
+    force_compte(total, true);
+    navigue(VK_DOWN);
+}
+
+void CDialog_echantillon_compteur::OnCurseurSensibilite()
+{
+    auto* s = item<CSliderCtrl>(IDC_EC_CURSEUR_SENSIBILITE);
+    if (m_remplissage || !m_echantillon || !s || s->GetPos() == m_echantillon->m_parametre.m_sensibilite)
+        return;
+    m_echantillon->m_parametre.m_sensibilite = s->GetPos();
+    m_remplissage = true;
+    SetDlgItemText(IDC_EC_SENSIBILITE, CString::Formatted(u"%d", s->GetPos()));
+    m_remplissage = false;
+    if (m_echantillon->m_compte_automatique)
+        recompte_et_affiche(false);
+}
+
+void CDialog_echantillon_compteur::OnPasSensibilite(int pas)
+{
+    auto* s = item<CSliderCtrl>(IDC_EC_CURSEUR_SENSIBILITE);
+    if (!m_echantillon || !s)
+        return;
+    const int v = s->GetPos() + pas;
+    if (v < 1 || v > 100)
+        return;
+    s->SetPos(v);  // the slider's notification applies it
+}
+
+void CDialog_echantillon_compteur::OnEditSensibilite()
+{
+    if (m_remplissage || !m_echantillon)
+        return;
+    const CString t = GetDlgItemText(IDC_EC_SENSIBILITE);
+    if (t.IsEmpty())
+        return;
+    int v = entier_tape(t);
+    if (v > 100) {
+        v = 100;
+        m_remplissage = true;
+        SetDlgItemText(IDC_EC_SENSIBILITE, u"100");
+        m_remplissage = false;
+    }
+    if (v < 1 || v == m_echantillon->m_parametre.m_sensibilite)
+        return;
+    m_echantillon->m_parametre.m_sensibilite = v;
+    m_remplissage = true;
+    if (auto* s = item<CSliderCtrl>(IDC_EC_CURSEUR_SENSIBILITE))
+        s->SetPos(v);
+    m_remplissage = false;
+    if (m_echantillon->m_compte_automatique)
+        recompte_et_affiche(false);
+}
+
+void CDialog_echantillon_compteur::OnCurseurDebris()
+{
+    auto* s = item<CSliderCtrl>(IDC_EC_CURSEUR_DEBRIS);
+    if (m_remplissage || !m_echantillon || !s)
+        return;
+    const float taille = static_cast<float>(s->GetPos()) / 20.0f;
+    if (std::fabs(taille - m_echantillon->m_parametre.m_diametre_debris) < 1e-6f)
+        return;
+    m_echantillon->m_parametre.m_diametre_debris = taille;
+    m_remplissage = true;
+    SetDlgItemText(IDC_EC_DEBRIS, CString::Formatted(u"%.2f", static_cast<double>(taille)));
+    m_remplissage = false;
+    if (m_echantillon->m_compte_automatique)
+        recompte_et_affiche(false);
+}
+
+void CDialog_echantillon_compteur::OnPasDebris(int pas)
+{
+    auto* s = item<CSliderCtrl>(IDC_EC_CURSEUR_DEBRIS);
+    if (!m_echantillon || !s)
+        return;
+    const double position = s->GetPos() / 20.0;
+    if ((pas < 0 && position > 0) || (pas > 0 && position < DEBRIS_MAX_MM))
+        SetDlgItemText(IDC_EC_DEBRIS, CString::Formatted(u"%.2f", position + 0.05 * pas));
+}
+
+void CDialog_echantillon_compteur::OnEditDebris()
+{
+    if (m_remplissage || !m_echantillon)
+        return;
+    CString t = GetDlgItemText(IDC_EC_DEBRIS);
+    t.Replace(u",", u".");
+    double v = std::strtod(t.ToUtf8().c_str(), nullptr);
+    if (v > DEBRIS_MAX_MM) {
+        v = DEBRIS_MAX_MM;
+        m_remplissage = true;
+        SetDlgItemText(IDC_EC_DEBRIS, u"5.0");
+        m_remplissage = false;
+    } else if (v < 0) {
+        v = 0;
+        m_remplissage = true;
+        SetDlgItemText(IDC_EC_DEBRIS, u"0.0");
+        m_remplissage = false;
+    }
+    if (std::fabs(v - m_echantillon->m_parametre.m_diametre_debris) <= 0.001)
+        return;
+    m_echantillon->m_parametre.m_diametre_debris = static_cast<float>(v);
+    m_remplissage = true;
+    if (auto* s = item<CSliderCtrl>(IDC_EC_CURSEUR_DEBRIS))
+        s->SetPos(static_cast<int>(v * 20 + 0.5));
+    m_remplissage = false;
+    if (m_echantillon->m_compte_automatique)
+        recompte_et_affiche(false);
+}
+
+void CDialog_echantillon_compteur::OnDilution(bool selection)
+{
+    auto* combo = item<CComboBox>(IDC_EC_DILUTION);
+    if (m_remplissage || !m_echantillon || !combo)
+        return;
+    const int i = combo->GetCurSel();
+    const CString texte = selection && i >= 0 ? combo->GetLBText(i) : combo->GetWindowText();
+    m_echantillon->m_taux_dilution = CTauxDilution(texte, false, separateur_decimal());
+    actualise_comptes();
+}
+
+void CDialog_echantillon_compteur::OnEditNombre()
+{
+    if (m_remplissage || !m_echantillon)
+        return;
+    CEchantillon_compteur& e = *m_echantillon;
+    const CString t = GetDlgItemText(IDC_EC_NOMBRE);
+    if (!t.IsEmpty()) {
+        force_compte(entier_tape(t), false);
+        return;
+    }
+    if (e.m_compte_automatique)
+        return;
+    e.m_compte_automatique = true;
+    for (int c = 0; c <= NOMBRE_CLASSES_MAX; ++c) {
+        e.m_automatique_classe[c] = true;
+        m_fenetre_image.affiche_categorie(c, true);
+    }
+    recompte_et_affiche(true);
+    definit_images_canvas();
+}
+
+void CDialog_echantillon_compteur::OnMireModifiee()
+{
+    if (!m_echantillon)
+        return;
+    const bool drapeau = m_echantillon->m_mire.m_drapeau;
+    m_echantillon->m_mire.copie(m_fenetre_image.mire());
+    m_echantillon->m_mire.m_drapeau = drapeau;
+    if (m_echantillon->m_compte_automatique)
+        recompte_et_affiche(true);
+}
+
+void CDialog_echantillon_compteur::OnExclusion()
+{
+    if (m_echantillon && m_echantillon->m_compte_automatique)
+        recompte_et_affiche(true);
+}
+
+void CDialog_echantillon_compteur::OnFinAction()
+{
+    const CReglages_application* r = hote() ? &hote()->reglages() : nullptr;
+    const bool seul = !r || r->m_mode_robot == ROBOT_ABSENT || r->m_mode_fonctionnement == 3;
+    if (CWnd* w = GetDlgItem(seul ? IDC_EC_REVISE : IDOK))
+        w->SetFocus();
+}
+
+// ---- navigation, cancel, restore
+
+bool CDialog_echantillon_compteur::verifie_numero()
+{
+    CEchantillon_compteur& r = *m_echantillon;
+    const CEchantillon_compteur& c = *m_echantillon_reference;
+    if (r.m_numero == c.m_numero || c.m_supprime)
+        return true;
+    if (m_commentaire_numero.IsEmpty()) {
+        const CString titre = format_message(load_string(ID_NUMERO_ECHANTILLON_CHANGE), {c.m_numero, r.m_numero});
+        CDialog_ajout_comm saisie(&m_commentaire_numero, &titre);
+        saisie.DoModal();
+        m_commentaire_numero.Trim();
+    }
+    if (!m_commentaire_numero.IsEmpty())
+        return true;
+    r.m_numero = c.m_numero;
+    SetDlgItemText(IDC_EC_NUMERO, r.m_numero);
+    return false;
+}
+
+bool CDialog_echantillon_compteur::navigue(int touche)
+{
+    if (!m_echantillon || !m_echantillon_reference)
+        return false;
+    if (m_liste_classes.IsEditing() || m_liste_classes.has_focus())
+        return false;
+    CEchantillon_compteur& e = *m_echantillon;
+    const CString numero = e.m_numero;
+    e.m_numero = GetDlgItemText(IDC_EC_NUMERO);
+    e.m_commentaire = GetDlgItemText(IDC_EC_COMMENTAIRE);
+    if (!verifie_numero())
+        return true;
+    CEchantillon_compteur* suivant = nullptr;
+    switch (touche) {
+    case VK_UP: suivant = m_liste_resultats.echantillon_precedent(); break;
+    case VK_DOWN: suivant = m_liste_resultats.echantillon_suivant(); break;
+    case VK_PRIOR: suivant = m_liste_resultats.premier_echantillon(); break;
+    case VK_NEXT: suivant = m_liste_resultats.dernier_echantillon(); break;
+    default: break;
+    }
+    if (!suivant || suivant == m_echantillon) {
+        e.m_numero = numero;
+        return true;
+    }
+    // The next record is loaded aside first: one that cannot be shown
+    // leaves the dialog on this one.
+    CDialog_echantillon_compteur essai(m_liste_resultats);
+    if (!essai.charge_echantillon(*suivant)) {
+        e.m_numero = numero;
+        m_liste_resultats.selectionne_courant(m_echantillon);
+        return true;
+    }
+    m_liste_classes.EndEdit(true);
+    if (droit_edition() && statut_modifiable(e.m_statut_revision) && !m_sans_historique) {
+        ajoute_historique(false, CString());
+        if (modifie()) {
+            const CHorodatage moment;
+            e.m_statut_revision = STATUT_REVISE;
+            e.m_reviseur = utilisateur();
+            e.m_date_revision = moment.date_texte();
+            e.m_heure_revision = moment.heure_texte();
+            m_liste_resultats.ajoute_modification_revision(&e, moment);
+            apres_modification();
+        }
+    }
+    libere_echantillon();
+    charge_echantillon(*suivant);
+    affiche_echantillon();
+    return true;
+}
+
+void CDialog_echantillon_compteur::apres_modification()
+{
+    m_liste_resultats.apres_modification(false);
+    m_liste_resultats.remplit(false);
+    m_liste_resultats.selectionne_courant(m_echantillon);
+}
+
+void CDialog_echantillon_compteur::OnAnnule()
+{
+    if (m_fenetre_image.dessin_exclusion()) {
+        m_fenetre_image.OnChar(0x1B);
+        return;
+    }
+    if (m_echantillon && m_echantillon_reference)
+        m_echantillon->copie(*m_echantillon_reference);
+    EndDialog(IDCANCEL);
+}
+
+void CDialog_echantillon_compteur::OnRestaure()
+{
+    if (!m_echantillon || !m_echantillon->m_supprime || !document())
+        return;
+    CEchantillon_compteur& e = *m_echantillon;
+    const CHorodatage moment;
+    if (!restaure_echantillon(e, {utilisateur(), moment.date_texte(), moment.heure_texte()}, hote()->audit()))
+        return;
+    SetDlgItemText(IDC_EC_NUMERO, e.m_numero);
+    apres_modification();
+    affiche_echantillon();
+}
+
+void CDialog_echantillon_compteur::OnHistorique()
+{
+    CDialog_histo_modif histo(*this, this);
+    histo.DoModal();
+}
+
+void CDialog_echantillon_compteur::OnExporteImage()
+{
+    if (!m_image_a || !hote())
+        return;
+    ContexteExport contexte;
+    contexte.audit = &hote()->audit();
+    contexte.utilisateur = utilisateur();
+    contexte.dossier_documents = hote()->dossier_documents();
+    contexte.premier_dialogue_fait = hote()->dossier_documents_propose();
+    const CString nom = m_image_a->exporte_image(contexte);
+    hote()->dossier_documents_propose() = contexte.premier_dialogue_fait;
+    if (nom.IsEmpty() || !m_image_b)
+        return;
+    const int point = nom.ReverseFind(u'.');
+    const CString second = point < 0 ? nom + u" (2)" : nom.Left(point) + u" (2)" + nom.Mid(point);
+    m_image_b->exporte_image(contexte, second);
+}
+
+// ---- history
+
+CString CDialog_echantillon_compteur::numero_courant() const
+{
+    return m_echantillon ? m_echantillon->m_numero : CString();
+}
+
+const std::vector<CEntree_historique>& CDialog_echantillon_compteur::historique_courant() const
+{
+    static const std::vector<CEntree_historique> vide;
+    return m_echantillon ? m_echantillon->m_historique : vide;
+}
+
+int CDialog_echantillon_compteur::nombre_historique_courant() const
+{
+    return m_echantillon ? m_echantillon->m_nombre_modifications : 0;
+}
+
+void CDialog_echantillon_compteur::ajoute_historique(bool commentaire, const CString& texte)
+{
+    if (!m_echantillon || !hote())
+        return;
+    std::vector<CString> textes;
+    if (commentaire)
+        textes.push_back(texte);
+    else if (m_echantillon_reference)
+        textes = modifications_echantillon(*m_echantillon, *m_echantillon_reference, m_noms_classes,
+                                           m_commentaire_numero);
+    ajoute_entrees_historique(*m_echantillon, textes, clock_service().now(), utilisateur(), hote()->audit());
+}

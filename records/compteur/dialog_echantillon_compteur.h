@@ -1,0 +1,170 @@
+#pragma once
+// CDialog_echantillon_compteur: the record of one recorded colony-counter
+// sample ("Enumeration record"). It shows the plate with its marks on the
+// counter canvas, the counts, classes and concentrations, and lets the user
+// correct the record in place (sensitivity and debris with a recount by the
+// dialog's own engine, forced counts, dilution, marks, outline and
+// exclusions on the canvas), walk to the other records of the results list
+// with the arrow and page keys, restore a deleted record, export its
+// pictures and see its history. Cancel puts back the copy taken at loading;
+// leaving a changed record writes its history of changes.
+
+#include "analysis/comptage/comptage_colonies.h"
+#include "analysis/image/simple_image_dib.h"
+#include "controls/list_ctrl_ex.h"
+#include "counter/dialogue_echantillon.h"
+#include "counter/image_wnd.h"
+#include "model/adaptateurs_moteur/exclusions_comptage.h"
+#include "model/echantillons/echantillon_compteur.h"
+#include "platform/ui/dialog.h"
+#include "records/historique/hotes_historique.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class CCompteurDoc;
+class CReglages_application;
+class CResultats_compteur;
+class HoteCompteur;
+
+// The dialog's accelerator table (Ctrl+keypad 0 and 9).
+inline constexpr int TABLE_ACCELERATEURS_ECHANTILLON = 2527;
+
+// Virtual keys of the record navigation.
+enum : int { VK_PRIOR = 0x21, VK_NEXT = 0x22, VK_UP = 0x26, VK_DOWN = 0x28 };
+
+// Where the canvas and the other controls go for a client size: the canvas
+// keeps square, taking what the margins measured after initialisation leave.
+struct Disposition_echantillon {
+    int cote = 0;        // the canvas's side
+    int croissance = 0;  // side minus the side before
+};
+Disposition_echantillon dispose_echantillon(CSize client, CPoint coin_image, CSize marges, int cote_actuel);
+
+class CDialog_echantillon_compteur : public CDialog,
+                                     public DialogueEchantillonCompteur,
+                                     public RecepteurNotifColonie,
+                                     public ParentHistorique {
+public:
+    explicit CDialog_echantillon_compteur(CResultats_compteur& liste);
+    ~CDialog_echantillon_compteur() override;
+
+    // ---- what the results list uses
+    bool charge_echantillon(CEchantillon_compteur& echantillon) override;
+    INT_PTR DoModal() override;
+    bool modifie() const override;
+    void imprime() override;
+    void exporte_pdf() override;
+    void construit_pdf(const CString& nom, int nombre_echantillons) override;
+
+    // ---- the record
+    bool OnInitDialog() override;
+    void affiche_echantillon();
+    void libere_echantillon();
+    // Record navigation for VK_UP, VK_DOWN, VK_PRIOR, VK_NEXT; false when the
+    // key is not taken (it goes to the focused control).
+    bool navigue(int touche);
+    bool editable() const;
+
+    // ---- corrections and counts
+    void recompte(bool complet);
+    void recompte_et_affiche(bool complet);
+    void actualise_comptes();
+    void force_compte(int total, bool repartition);
+    void repartit_compte_force();
+    // End of an edit of the class list's count column: true keeps the text.
+    bool fin_edition_classe(int rangee, const CString& texte, bool accepte);
+    void OnNotifColonie(const CNotif_colonie& notif) override;
+
+    // ---- history (also what the history dialog reaches)
+    void ajoute_historique(bool commentaire, const CString& texte) override;
+    CString numero_courant() const override;
+    const std::vector<CEntree_historique>& historique_courant() const override;
+    int nombre_historique_courant() const override;
+    bool droit_edition() const override;
+
+    // ---- review (buttons shown and enabled) and the number's justification
+    void actualise_boutons_revision();
+    bool verifie_numero();
+    bool numero_justifie();
+    void valide_bdd();
+    bool ecrit_validation(CReglages_application& reglages);
+    void OnRevise(bool signe);
+    void OnSigne(bool approbation);
+    void OnSortieNumero();
+
+    // ---- handlers
+    void OnOK() override;
+    void OnCancel() override { OnAnnule(); }
+    void OnAnnule();
+    void OnRestaure();
+    void OnHistorique();
+    void OnExporteImage();
+    void OnForce(int total);
+    void OnForceSuivant(int total);
+    void OnCurseurSensibilite();
+    void OnPasSensibilite(int pas);
+    void OnEditSensibilite();
+    void OnCurseurDebris();
+    void OnPasDebris(int pas);
+    void OnEditDebris();
+    void OnDilution(bool selection);
+    void OnEditNombre();
+    void OnMireModifiee();
+    void OnExclusion();
+    void OnFinAction();
+    void OnSize(int cx, int cy);
+
+    CEchantillon_compteur* echantillon() const { return m_echantillon; }
+    const CEchantillon_compteur* reference() const { return m_echantillon_reference.get(); }
+    CImageWnd& canvas() { return m_fenetre_image; }
+    CListCtrlEx& liste_classes() { return m_liste_classes; }
+    const std::vector<CString>& noms_classes() const { return m_noms_classes; }
+    CSize taille_initiale() const { return m_taille_initiale; }
+
+    // Told when the window opens (true) and closes (false): the application
+    // routes the navigation keys to the open record dialog.
+    std::function<void(bool ouvert)> m_sur_ouverture;
+    CString m_commentaire_numero;
+
+protected:
+    void create_window(QWidget* parent) override;
+
+private:
+    CCompteurDoc* document() const;
+    HoteCompteur* hote() const;
+    bool droit_reglages() const;
+    void definit_images_canvas();
+    void remplit_classes();
+    void applique_activation();
+    void active(int id, bool actif);
+    void montre(int id, bool visible);
+    void apres_modification();
+    void ferme();
+    CString utilisateur() const;
+
+    CResultats_compteur& m_liste_resultats;
+    CEchantillon_compteur* m_echantillon = nullptr;
+    std::unique_ptr<CEchantillon_compteur> m_echantillon_reference;
+    CImageWnd m_fenetre_image;
+    std::unique_ptr<CSimple_image_DIB> m_image_a;
+    std::unique_ptr<CSimple_image_DIB> m_image_b;
+    std::unique_ptr<CSimple_image_DIB> m_image_travail;
+    std::unique_ptr<CComptage_colonies> m_comptage;
+    std::unique_ptr<CZones_liste_exclusions> m_zones_exclues;
+    CListCtrlEx m_liste_classes;
+    std::unique_ptr<CEdit> m_edition_classe;
+    std::vector<CString> m_noms_classes;
+    CSize m_taille_initiale;
+    CPoint m_coin_image;
+    CSize m_marges_image;
+    CSize m_taille_client;
+    // Set while the controls are filled from the record: their change
+    // notifications are not the user's.
+    bool m_remplissage = false;
+    bool m_ouvert = false;
+    // Set while validation moves on: the visit's history is written.
+    bool m_sans_historique = false;
+    std::unique_ptr<QObject> m_filtre;
+};

@@ -1,0 +1,183 @@
+// The review workflow of the record dialog: REVIEW, SIGN REVIEW, SIGN
+// APPROVAL, SIGN REJECTION, and the validation that ends a visit.
+
+#include "records/compteur/dialog_echantillon_compteur.h"
+
+#include "counter/compteur_doc.h"
+#include "counter/confirmation_signature.h"
+#include "counter/resultats_compteur.h"
+#include "model/compteur/enregistrement.h"
+#include "model/compteur/revision_compteur.h"
+#include "model/reglages/reglages_application.h"
+#include "platform/core/horodatage.h"
+#include "platform/core/resources.h"
+#include "platform/core/services.h"
+#include "platform/core/time_value.h"
+#include "platform/core/trace.h"
+#include "records/compagnons/dialog_ajout_comm.h"
+#include "resource_ids.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr char16_t ECHAP = 0x1B;
+
+void boite(const CString& texte, int titre, unsigned icone)
+{
+    ui_services().message_box(texte, MB_OK | icone, titre, load_string(titre));
+}
+
+// A count of a surface-proportional record, for the whole plate: the
+// counted part is `ratio` percent; no ratio, no scaling.
+int compte_entier(int compte, float ratio) { return ratio > 0.0f ? compte_plaque_entiere(compte, ratio) : compte; }
+
+} // namespace
+
+// Before a review or a validation: a drawing on the canvas is abandoned,
+// the typed number is the record's once justified.
+bool CDialog_echantillon_compteur::numero_justifie()
+{
+    if (m_fenetre_image.dessin_exclusion())
+        m_fenetre_image.OnChar(ECHAP);
+    m_echantillon->m_numero = GetDlgItemText(IDC_EC_NUMERO);
+    return verifie_numero();
+}
+
+void CDialog_echantillon_compteur::OnRevise(bool signe)
+{
+    if (!m_echantillon || !hote() || (signe && !confirme_signature(*hote())) || !numero_justifie())
+        return;
+    valide_bdd();
+    const CHorodatage moment;
+    applique_revision(signe ? BOUTON_SIGNER_REVISION : BOUTON_REVISER, *m_echantillon,
+                      {utilisateur(), moment.date_texte(), moment.heure_texte()}, hote()->audit());
+}
+
+void CDialog_echantillon_compteur::OnSigne(bool approbation)
+{
+    if (!m_echantillon || !hote() || !confirme_signature(*hote()))
+        return;
+    const CHorodatage moment;
+    applique_revision(approbation ? BOUTON_SIGNER_APPROBATION : BOUTON_SIGNER_REJET, *m_echantillon,
+                      {utilisateur(), moment.date_texte(), moment.heure_texte()}, hote()->audit());
+    EndDialog(IDOK);
+}
+
+void CDialog_echantillon_compteur::OnOK()
+{
+    if (!m_echantillon || m_echantillon->m_supprime || !numero_justifie())
+        return;
+    valide_bdd();
+}
+
+// History and JSON file of the visit; without a robot link (or stand-alone)
+// the end of the dialog.
+void CDialog_echantillon_compteur::valide_bdd()
+{
+    m_echantillon->m_commentaire = GetDlgItemText(IDC_EC_COMMENTAIRE);
+    ajoute_historique(false, CString());
+    CCompteurDoc* doc = document();
+    if (doc)
+        doc->exporte_json(*m_echantillon);
+    CReglages_application* r = hote() ? &hote()->reglages() : nullptr;
+    if (!r || !doc || r->m_mode_robot == ROBOT_ABSENT || r->m_mode_fonctionnement == 3) {
+        EndDialog(IDOK);
+        return;
+    }
+    if (ecrit_validation(*r) && !m_echantillon->m_valide) {
+        --doc->m_nombre_a_valider;
+        m_echantillon->m_valide = true;
+    }
+    // On to the next record awaiting validation, without a second history
+    // comparison: this visit's entries are written.
+    const CEchantillon_compteur* courant = m_echantillon;
+    if (doc->m_nombre_a_valider != 0) {
+        m_sans_historique = true;
+        navigue(VK_DOWN);
+        m_sans_historique = false;
+        if (m_echantillon != courant)
+            return;
+    }
+    EndDialog(IDOK);
+}
+
+// The record's values into its LIMS row. True only when the row was written.
+bool CDialog_echantillon_compteur::ecrit_validation(CReglages_application& r)
+{
+    CEchantillon_compteur& e = *m_echantillon;
+    const Cparametre& p = e.m_parametre;
+    const float ratio = p.m_volume_inocule > 0.0f ? e.m_volume * 100.0f / p.m_volume_inocule : 0.0f;
+    ecrit_log_tcpip(u"On entre dans le processus de validation : " + e.m_numero);
+    CBDDCommunication* lien = r.m_lien_bdd.get();
+    if (!lien) {
+        boite(u"No LIMS link", IDS_CONNEXION_BDD_ECHOUEE, MB_ICONERROR);
+        return false;
+    }
+    if (!r.m_bdd_valide) {
+        try {
+            r.m_bdd_valide = lien->ouvre();
+        } catch (const CDBException& x) {
+            r.m_bdd_valide = false;
+            boite(x.m_strError, IDS_CONNEXION_BDD_ECHOUEE, MB_ICONERROR);
+        }
+    }
+    if (!r.m_bdd_valide)
+        return false;
+    try {
+        // A sample without a row is the write's error below.
+        lien->lit_echantillon(e.m_numero);
+    } catch (const CDBException& x) {
+        boite(x.m_strError, IDS_ERREUR_LECTURE_BDD, MB_ICONEXCLAMATION);
+        r.m_bdd_valide = lien->IsOpen();
+        return false;
+    }
+    try {
+        CTime maintenant;
+        temps_courant(maintenant, hote()->heure_utc());
+        const bool prorata = e.m_prorata;
+        const int classes = std::clamp(e.m_nombre_classes, 0, CBDDCommunication::NOMBRE_CLASSES);
+        const CString utilisateur_courant = utilisateur();
+        lien->ecrit_echantillon(e.m_numero, [&](CBDDCommunication& l) {
+            l.m_ufc_man = prorata ? compte_entier(e.m_nombre_ufc, ratio) : e.m_nombre_ufc;
+            l.m_ufc_ml_man = e.m_concentration;
+            l.m_heure_validation = maintenant;
+            l.m_operateur_validation = utilisateur_courant;
+            if (!l.m_nom_champs_Volume.IsEmpty() && p.m_type_ensemencement == ENSEMENCEMENT_SPIRALE)
+                l.m_volume = e.m_volume;
+            for (int c = 0; c < classes; ++c) {
+                const int n = e.m_ufc_classe[c + 1];
+                l.m_classes[static_cast<size_t>(c)].ufc_man = prorata ? compte_entier(n, ratio) : n;
+                l.m_classes[static_cast<size_t>(c)].ufc_ml_man = e.m_concentration_classe[c + 1];
+            }
+        });
+        ecrit_log_tcpip(u"On a fini d'ecrire dans la bdd");
+        return true;
+    } catch (const CDBException& x) {
+        boite(x.m_strError, IDS_ERREUR_ECRITURE_BDD, MB_ICONEXCLAMATION);
+        ecrit_journal(r.m_chemin_sca, load_string(IDS_ERREUR_ECRITURE_BDD));
+        ecrit_journal(r.m_chemin_sca, x.m_strError);
+        return false;
+    }
+}
+
+void CDialog_echantillon_compteur::OnSortieNumero()
+{
+    if (!m_echantillon || !m_echantillon_reference || m_remplissage)
+        return;
+    // Not when the user goes to CANCEL.
+    if (CWnd* focus = GetFocus(); focus && focus->GetDlgCtrlID() == IDCANCEL)
+        return;
+    CString texte = GetDlgItemText(IDC_EC_NUMERO);
+    texte.Trim();
+    if (texte == m_echantillon->m_numero || texte == m_echantillon_reference->m_numero)
+        return;
+    CDialog_ajout_comm saisie(&m_commentaire_numero, nullptr);
+    saisie.DoModal();
+    m_commentaire_numero.Trim();
+    if (!m_commentaire_numero.IsEmpty())
+        m_echantillon->m_numero = texte;
+    else
+        SetDlgItemText(IDC_EC_NUMERO, m_echantillon->m_numero);
+}

@@ -1,0 +1,102 @@
+// The counter record dialog in the running program: a double click on a
+// row of the session's results list opens it, the shell's key filter hands
+// it the navigation keys, and a validated change marks the session modified
+// and refills the list.
+
+#include "tests/app/machine.h"
+
+#include "app/main_window.h"
+#include "counter/compteur_doc.h"
+#include "counter/rapport_compteur_view.h"
+#include "counter/reglages_compteur_view.h"
+#include "model/reglages/notifications_parametres.h"
+#include "platform/ui/controls.h"
+#include "records/compteur/dialog_echantillon_compteur.h"
+#include "resource_ids.h"
+
+#include <QTest>
+#include <QTreeWidget>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+CString chemin_plaque(const char* fichier)
+{
+    return CString::FromUtf8(std::string(ZENT_TESTDATA_DIR) + "/plates/" + fichier);
+}
+
+void clique(CReglagesCompteurView& vue, int id)
+{
+    vue.item<CButton>(id)->SetFocus();
+    EXPECT_TRUE(press(vue, id)) << id;
+}
+
+} // namespace
+
+TEST(DialogueEchantillonApplication, DoubleClicNavigationAuClavierEtValidation)
+{
+    Machine m;
+    fs::create_directories(m.ini().parent_path());
+    write_file(m.ini(), "[ColonyCounter]\nAutomatic save option=1\nFreeFileName=1\nRecord image option=1\n");
+    m.hote.expect_box(IDS_AUDIT_TRAIL_EFFACE, IDOK).expect_box(IDS_ASTUCE, IDOK);
+    CZentApp app(m.services());
+    ASSERT_TRUE(app.InitInstance());
+    auto* doc = dynamic_cast<CCompteurDoc*>(app.document_actif());
+    ASSERT_NE(doc, nullptr);
+    auto* form = dynamic_cast<CReglagesCompteurView*>(doc->m_vue_reglages);
+    ASSERT_NE(form, nullptr);
+    Cparametre* parametre = doc->parametre_courant();
+    parametre->m_milieu = MILIEU_PCA_TSA_FOND_BLANC;
+    parametre->m_diametre_boite = 90.0f;
+    parametre->calcule_surface();
+    form->OnUpdate(nullptr, MAJ_PARAMETRE_MODIFIE,
+                   reinterpret_cast<CObject*>(std::uintptr_t{(9u << 16) | unsigned(doc->m_index_parametre)}));
+
+    // Two plates counted and recorded.
+    const fs::path session = m.racine() / "essai.sca";
+    bool premier = true;
+    for (const char* plaque : {"plate-H.tif", "plate-E.tif"}) {
+        m.hote.expect_file({chemin_plaque(plaque)});
+        EXPECT_TRUE(execute_command(*app.cadre_principal(), ID_IMPORTER_IMAGE));
+        clique(*form, IDC_COMPTER);
+        if (premier)
+            m.hote.expect_file({from_fs_path(session)});
+        premier = false;
+        clique(*form, IDC_ENREGISTRER_ECHANTILLON);
+    }
+    ASSERT_EQ(doc->nombre_echantillons(), 2);
+    CRapportCompteurView* rapport = CRapportCompteurView::de_document(doc);
+    ASSERT_NE(rapport, nullptr);
+    CResultats_compteur& liste = rapport->m_resultats;
+    ASSERT_TRUE(liste.m_fabrique_dialogue);
+    doc->SetModifiedFlag(false);
+    const int compte_2 = doc->echantillons()[1]->m_nombre_ufc;
+
+    m.hote.expect_dialog(IDD_ECHANTILLON_COMPTEUR, [&](CDialog& d) {
+        ASSERT_NE(app.m_hwnd_dialogue_echantillon, nullptr);
+        EXPECT_EQ(app.m_hwnd_dialogue_echantillon->fenetre(), d.widget());
+        EXPECT_EQ(d.GetDlgItemText(IDC_EC_NUMERO), CString(u"1"));
+        // The navigation block's Down goes to the next record; the keypad's does not.
+        QWidget* numero = d.control(IDC_EC_NUMERO);
+        QTest::keyClick(numero, Qt::Key_Down, Qt::KeypadModifier);
+        EXPECT_EQ(d.GetDlgItemText(IDC_EC_NUMERO), CString(u"1"));
+        QTest::keyClick(numero, Qt::Key_Down);
+        EXPECT_EQ(d.GetDlgItemText(IDC_EC_NUMERO), CString(u"2"));
+        EXPECT_EQ(d.GetDlgItemText(IDC_EC_NOMBRE), CString::Formatted(u"%d", compte_2));
+        EXPECT_TRUE(press(d, IDC_EC_FORCE_ZERO));
+        d.OnCmdMsg(IDOK, 0, nullptr);
+    });
+    liste.OnDblClk(liste.table().ligne_echantillon(0));
+    EXPECT_TRUE(m.hote.done());
+    EXPECT_EQ(app.m_hwnd_dialogue_echantillon, nullptr);
+    EXPECT_EQ(doc->echantillons()[1]->m_nombre_ufc, 0);
+    // Saved automatically under its path.
+    EXPECT_FALSE(doc->IsModified());
+    const int rangee = liste.table().ligne_echantillon(1);
+    ASSERT_GE(rangee, 0);
+    EXPECT_EQ(liste.table().lignes[static_cast<size_t>(rangee)].textes[2], CString(u"0"));
+    EXPECT_EQ(liste.arbre()->topLevelItem(rangee)->text(2), QString("0"));
+    app.ferme_programme();
+    app.ExitInstance();
+}

@@ -1,0 +1,690 @@
+// The counter record dialog driven offscreen on records made from the test
+// plates, counted by the dialog's own engine with colour classes, in a
+// session of a counter document on a temporary machine root.
+
+#include "records/compteur/dialog_echantillon_compteur.h"
+
+#include "counter/compteur_doc.h"
+#include "counter/rapport_compteur_view.h"
+#include "counter/resultats_compteur.h"
+#include "model/compteur/historique_compteur.h"
+#include "model/reglages/reglages_application.h"
+#include "platform/core/archive.h"
+#include "platform/core/file.h"
+#include "analysis/image/regles_fichiers_image.h"
+#include "platform/core/paths.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/scripted_host.h"
+#include "resource_ids.h"
+#include "tests/counter/hote_test.h"
+#include "tests/support/files.h"
+
+#include <QDir>
+#include <QImage>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int COTE = 320;  // the plates are made small: the tests count often
+
+// A plate of the test data as a recorded picture: cut square, made small,
+// written as a PNG file of the data folder.
+fs::path plaque(const fs::path& dossier, const std::string& nom)
+{
+    const fs::path sortie = dossier / (nom + ".png");
+    if (fs::exists(sortie))
+        return sortie;
+    CSimple_image_DIB image;
+    EXPECT_TRUE(image.importe_image(from_fs_path(fs::path(ZENT_TESTDATA_DIR) / "plates" / (nom + ".tif"))));
+    const fs::path brut = dossier / (nom + "-brut.png");
+    EXPECT_GT(image.enregistre_image(from_fs_path(brut), FORMAT_IMAGE_PNG), 0);
+    QImage q(QString::fromStdString(brut.string()));
+    q = q.scaled(COTE, COTE, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).convertToFormat(QImage::Format_RGB888);
+    EXPECT_TRUE(q.save(QString::fromStdString(sortie.string())));
+    return sortie;
+}
+
+// A parameter set with `classes` colour classes.
+Cparametre parametre(int classes)
+{
+    Cparametre p;
+    p.m_nom = u"Set A";
+    // Brown colonies on a pale agar in 90 mm dishes.
+    p.m_milieu = MILIEU_PCA_TSA_FOND_BLANC;
+    p.m_diametre_boite = 90.0f;
+    p.calcule_surface();
+    static const COLORREF couleurs[] = {RGB(230, 220, 200), RGB(120, 60, 40), RGB(200, 40, 40)};
+    static const char16_t* noms[] = {u"Pale", u"Brown", u"Red"};
+    for (int i = 0; i < classes; ++i) {
+        p.m_classes[i].m_presente = true;
+        p.m_classes[i].m_couleur = couleurs[i];
+        p.m_classes[i].m_nom = noms[i];
+    }
+    p.m_nombre_classes_definies = classes;
+    return p;
+}
+
+std::unique_ptr<CEchantillon_compteur> enregistrement(const fs::path& image, const CString& numero, int classes)
+{
+    auto e = std::make_unique<CEchantillon_compteur>();
+    e->m_numero = numero;
+    e->m_parametre = parametre(classes);
+    e->m_nombre_classes = classes;
+    e->m_compte_automatique = true;
+    for (bool& a : e->m_automatique_classe)
+        a = true;
+    e->m_images[0].chemin = from_fs_path(image);
+    e->m_images[0].taille = static_cast<int>(fs::file_size(image));
+    e->m_largeur_image = e->m_hauteur_image = COTE;
+    e->m_champ_mm = 90.0f;
+    e->m_volume = 1.0f;
+    e->m_mire.m_type = MIRE_CERCLE;
+    e->m_mire.m_centre = CPoint(COTE * 495 / 1000, COTE * 495 / 1000);
+    e->m_mire.m_rayon = COTE * 465 / 1000;
+    return e;
+}
+
+std::string archive(CEchantillon_compteur& e, CCompteurDoc& doc)
+{
+    CMemFile f;
+    {
+        CArchive ar(&f, CArchive::store);
+        e.serialise(ar, &doc.m_session.m_document);
+    }
+    const std::vector<BYTE> octets = f.Detach();
+    return std::string(octets.begin(), octets.end());
+}
+
+class EchantillonCompteur : public ::testing::Test {
+protected:
+    EchantillonCompteur() : hote(racine.path()), doc(hote)
+    {
+        hote.reglages().m_nb_comptes = 1;
+        doc.OnNewDocument();
+        parent.resize(1000, 400);
+        vue = new CRapportCompteurView;
+        vue->Create(&parent);
+        doc.AddView(vue);
+        vue->m_resultats.m_fabrique_dialogue = [](CResultats_compteur& l) {
+            return std::make_unique<CDialog_echantillon_compteur>(l);
+        };
+    }
+    ~EchantillonCompteur() override
+    {
+        doc.RemoveView(vue);
+        delete vue;
+    }
+    void TearDown() override { EXPECT_TRUE(ui.done()); }
+
+    // Records of the four plates (S1..S4), then the list.
+    void quatre_plaques(int classes = 3)
+    {
+        int n = 0;
+        for (const char* nom : {"plate-A", "plate-E", "plate-H", "plate-S"})
+            doc.ajoute_a_la_liste(enregistrement(plaque(racine / "data", nom), CString::Formatted(u"S%d", ++n), classes));
+        vue->OnInitialUpdate();
+    }
+    CEchantillon_compteur& echantillon(int i) { return *doc.m_session.m_echantillons[static_cast<size_t>(i)]; }
+    // A dialog on sample i, as the list opens it.
+    std::unique_ptr<CDialog_echantillon_compteur> dialogue(int i)
+    {
+        vue->m_resultats.selectionne_courant(&echantillon(i));
+        auto d = std::make_unique<CDialog_echantillon_compteur>(vue->m_resultats);
+        EXPECT_TRUE(d->charge_echantillon(echantillon(i)));
+        return d;
+    }
+    // Runs the dialog with `conduite` as the user.
+    INT_PTR ouvre(CDialog_echantillon_compteur& d, std::function<void(CDialog_echantillon_compteur&)> conduite)
+    {
+        ui.expect_dialog(IDD_ECHANTILLON_COMPTEUR, [&d, conduite](CDialog&) { conduite(d); });
+        return d.DoModal();
+    }
+    static CString texte(CWnd& d, int id) { return d.GetDlgItemText(id); }
+    static bool actif(CWnd& d, int id) { return d.GetDlgItem(id) && d.GetDlgItem(id)->IsWindowEnabled(); }
+    static bool visible(CWnd& d, int id) { return d.GetDlgItem(id) && d.GetDlgItem(id)->IsWindowVisible(); }
+
+    TempFolder racine{"zenec"};
+    HoteTest hote;
+    ScriptedHost ui{[](const std::string& m) { ADD_FAILURE() << m; }};
+    CCompteurDoc doc;
+    QWidget parent;
+    CRapportCompteurView* vue = nullptr;
+};
+
+TEST_F(EchantillonCompteur, LesQuatrePlaquesSontRecompteesParLeMoteurDuDialogue)
+{
+    quatre_plaques();
+    QDir().mkpath(ZENT_SCREENSHOT_DIR);
+    for (int i = 0; i < 4; ++i) {
+        auto d = dialogue(i);
+        ouvre(*d, [&](CDialog_echantillon_compteur& dlg) {
+            const CEchantillon_compteur& e = echantillon(i);
+            EXPECT_GT(e.m_nombre_ufc, 0) << i;
+            EXPECT_EQ(texte(dlg, IDC_EC_NOMBRE), CString::Formatted(u"%d", e.m_nombre_ufc));
+            EXPECT_EQ(texte(dlg, IDC_EC_NUMERO), e.m_numero);
+            EXPECT_EQ(texte(dlg, IDC_EC_PARAMETRE), CString(u"Set A"));
+            ASSERT_EQ(dlg.liste_classes().GetItemCount(), 3);
+            EXPECT_EQ(dlg.liste_classes().GetItemText(1, 0), CString(u"Brown"));
+            int somme = 0;
+            for (int c = 0; c <= 3; ++c)
+                somme += e.m_ufc_classe[c];
+            EXPECT_EQ(somme, e.m_nombre_ufc);
+            EXPECT_EQ(dlg.liste_classes().GetItemText(0, 3), CString(u"A"));
+            // The canvas is square.
+            QWidget* c = dlg.canvas().widget();
+            ASSERT_NE(c, nullptr);
+            EXPECT_EQ(c->width(), c->height());
+            if (i == 0) {
+                EXPECT_TRUE(screenshot(dlg).save(QString(ZENT_SCREENSHOT_DIR "/echantillon_compteur_automatique.png")));
+            }
+            press(dlg, IDCANCEL);
+        });
+    }
+}
+
+// A forced record: no count behind it, what the display shows is the record.
+std::unique_ptr<CEchantillon_compteur> force(const fs::path& image, const CString& numero, std::vector<int> classes)
+{
+    auto e = enregistrement(image, numero, static_cast<int>(classes.size()));
+    e->m_compte_automatique = false;
+    int total = 0;
+    for (size_t i = 0; i < classes.size(); ++i) {
+        e->m_automatique_classe[i + 1] = false;
+        e->m_ufc_classe[i + 1] = classes[i];
+        total += classes[i];
+    }
+    e->m_automatique_classe[0] = false;
+    e->m_nombre_ufc = total;
+    return e;
+}
+
+TEST_F(EchantillonCompteur, ReglesDActivation)
+{
+    struct Cas {
+        int statut;
+        bool supprime;
+        bool edition;
+        bool reglages;
+        int type;
+    };
+    const Cas cas[] = {
+        {0, false, true, true, 1},   {1, false, true, true, 6},   {2, false, true, true, 1},
+        {3, false, true, true, 1},   {4, false, true, true, 6},   {0, true, true, true, 1},
+        {1, true, false, true, 1},   {0, false, false, true, 1},  {0, false, true, false, 6},
+        {1, false, true, true, 26},  {4, false, true, false, 26}, {2, false, false, false, 26},
+        {0, false, true, true, MILIEU_PCA_TSA},
+    };
+    const fs::path image = plaque(racine / "data", "plate-H");
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(testing::Message() << "status " << c.statut << " deleted " << c.supprime << " R " << c.edition
+                                        << " S " << c.reglages << " type " << c.type);
+        auto e = force(image, u"7", {3, 4});
+        e->m_statut_revision = c.statut;
+        e->m_supprime = c.supprime;
+        e->m_parametre.m_milieu = c.type;
+        CEchantillon_compteur& r = *e;
+        doc.ajoute_a_la_liste(std::move(e));
+        hote.edition = c.edition;
+        hote.reglages_permis = c.reglages;
+        vue->m_resultats.remplit(false);
+        CDialog_echantillon_compteur d(vue->m_resultats);
+        ASSERT_TRUE(d.charge_echantillon(r));
+        ouvre(d, [&](CDialog_echantillon_compteur& dlg) {
+            const bool E = !c.supprime && (c.statut <= 1 || c.statut == 4);
+            const bool R = c.edition, S = c.reglages;
+            const bool sens = (c.type == 1 || c.type == 6) && R;
+            EXPECT_EQ(dlg.editable(), E);
+            EXPECT_EQ(visible(dlg, IDCANCEL), !c.supprime);
+            for (int id : {IDC_EC_NUMERO, IDC_EC_COMMENTAIRE, IDC_EC_NOMBRE, IDC_EC_DILUTION, IDC_EC_FORCE_ZERO,
+                           IDC_EC_FORCE_9999, IDC_EC_CLASSES, IDC_EC_PARAMETRES})
+                EXPECT_EQ(actif(dlg, id), E && R) << id;
+            EXPECT_EQ(actif(dlg, IDC_EC_LIBELLE_NUMERO), E);
+            for (int id : {IDC_EC_IMPRIME, IDC_EC_PDF, IDC_EC_EXPORTE_IMAGE})
+                EXPECT_EQ(visible(dlg, id), !c.supprime) << id;
+            EXPECT_EQ(visible(dlg, IDC_EC_RESTAURE), c.supprime);
+            EXPECT_EQ(visible(dlg, IDC_EC_NOTE_SUPPRIME), c.supprime);
+            EXPECT_EQ(actif(dlg, IDC_EC_RESTAURE), c.supprime && R);
+            EXPECT_EQ(texte(dlg, IDC_EC_SENSIBILITE), sens ? CString(u"50") : CString());
+            EXPECT_EQ(actif(dlg, IDC_EC_CURSEUR_SENSIBILITE), E && sens && S);
+            EXPECT_EQ(actif(dlg, IDC_BOUTON_SENSIBILITE_PLUS), E && sens && S);
+            EXPECT_EQ(actif(dlg, IDC_EC_CURSEUR_DEBRIS), E && S && c.type != 26);
+            EXPECT_EQ(actif(dlg, IDC_EC_DEBRIS), E && S && c.type != 26);
+            EXPECT_FALSE(actif(dlg, IDC_EC_LIMITES));
+            EXPECT_FALSE(actif(dlg, IDC_UFC_MIN));
+            EXPECT_FALSE(actif(dlg, IDOK));
+            // The canvas takes hand corrections only on an editable record.
+            EXPECT_EQ(texte(dlg, IDC_EC_COMPTE_FORCE), CString(u"Forced count"));
+            close_window(dlg);
+        });
+    }
+}
+
+TEST_F(EchantillonCompteur, SensibiliteEtDebris)
+{
+    auto e = enregistrement(plaque(racine / "data", "plate-E"), u"S1", 2);
+    e->m_parametre.m_milieu = MILIEU_PERSONNALISE;
+    e->m_parametre.m_type_milieu_personnalise = 1;
+    CEchantillon_compteur& r = *e;
+    doc.ajoute_a_la_liste(std::move(e));
+    vue->OnInitialUpdate();
+    auto d = dialogue(0);
+    ouvre(*d, [&](CDialog_echantillon_compteur& dlg) {
+        auto* curseur = dlg.item<CSliderCtrl>(IDC_EC_CURSEUR_SENSIBILITE);
+        ASSERT_NE(curseur, nullptr);
+        curseur->SetPos(40);
+        EXPECT_EQ(r.m_parametre.m_sensibilite, 40);
+        EXPECT_EQ(texte(dlg, IDC_EC_SENSIBILITE), CString(u"40"));
+        EXPECT_EQ(texte(dlg, IDC_EC_NOMBRE), CString::Formatted(u"%d", r.m_nombre_ufc));
+        EXPECT_TRUE(press(dlg, IDC_BOUTON_SENSIBILITE_PLUS));
+        EXPECT_EQ(r.m_parametre.m_sensibilite, 41);
+        EXPECT_TRUE(press(dlg, IDC_BOUTON_SENSIBILITE_MOINS));
+        EXPECT_TRUE(press(dlg, IDC_BOUTON_SENSIBILITE_MOINS));
+        EXPECT_EQ(r.m_parametre.m_sensibilite, 39);
+        EXPECT_EQ(curseur->GetPos(), 39);
+        EXPECT_TRUE(type_into(dlg, IDC_EC_SENSIBILITE, u"150"));
+        EXPECT_EQ(texte(dlg, IDC_EC_SENSIBILITE), CString(u"100"));
+        EXPECT_EQ(r.m_parametre.m_sensibilite, 100);
+        EXPECT_EQ(curseur->GetPos(), 100);
+        EXPECT_EQ(texte(dlg, IDC_EC_NOMBRE), CString::Formatted(u"%d", r.m_nombre_ufc));
+
+        // Debris: a size above 5 mm is 5 mm.
+        EXPECT_TRUE(type_into(dlg, IDC_EC_DEBRIS, u"7"));
+        EXPECT_EQ(texte(dlg, IDC_EC_DEBRIS), CString(u"5.0"));
+        EXPECT_FLOAT_EQ(r.m_parametre.m_diametre_debris, 5.0f);
+        EXPECT_EQ(dlg.item<CSliderCtrl>(IDC_EC_CURSEUR_DEBRIS)->GetPos(), 100);
+        // "minus" at the slider's lowest position gives 0.00 mm.
+        dlg.item<CSliderCtrl>(IDC_EC_CURSEUR_DEBRIS)->SetPos(1);
+        EXPECT_FLOAT_EQ(r.m_parametre.m_diametre_debris, 0.05f);
+        EXPECT_TRUE(press(dlg, IDC_EC_DEBRIS_MOINS));
+        EXPECT_EQ(texte(dlg, IDC_EC_DEBRIS), CString(u"0.00"));
+        EXPECT_FLOAT_EQ(r.m_parametre.m_diametre_debris, 0.0f);
+        press(dlg, IDCANCEL);
+    });
+    // Cancel put the record back.
+    EXPECT_EQ(r.m_parametre.m_sensibilite, 50);
+}
+
+TEST_F(EchantillonCompteur, ComptesForces)
+{
+    const fs::path image = plaque(racine / "data", "plate-A");
+    {
+        // "Force 0" on an automatic record with three classes.
+        auto e = enregistrement(image, u"S1", 3);
+        CMarque_colonie ajoutee;
+        ajoutee.x = ajoutee.y = 100;
+        ajoutee.classe = 1;
+        e->m_colonies_ajoutees.AddTail(ajoutee);
+        doc.ajoute_a_la_liste(std::move(e));
+    }
+    doc.ajoute_a_la_liste(force(image, u"S2", {30, 40, 10}));
+    vue->OnInitialUpdate();
+
+    auto d = dialogue(0);
+    ouvre(*d, [&](CDialog_echantillon_compteur& dlg) {
+        CEchantillon_compteur& r = echantillon(0);
+        EXPECT_EQ(r.m_colonies_ajoutees.GetCount(), 1);
+        const int avant = r.m_nombre_ufc;
+        EXPECT_GT(avant, 1);
+        EXPECT_TRUE(press(dlg, IDC_EC_FORCE_ZERO));
+        EXPECT_FALSE(r.m_compte_automatique);
+        EXPECT_EQ(r.m_nombre_ufc, 0);
+        for (int c = 0; c <= 3; ++c)
+            EXPECT_EQ(r.m_ufc_classe[c], 0) << c;
+        for (int c = 1; c <= 3; ++c) {
+            EXPECT_FALSE(dlg.canvas().categorie_visible(c)) << c;
+            EXPECT_EQ(dlg.liste_classes().GetItemText(c - 1, 3), CString(u"F"));
+        }
+        EXPECT_EQ(r.m_colonies_ajoutees.GetCount(), 0);
+        EXPECT_EQ(texte(dlg, IDC_EC_NOMBRE), CString(u"0"));
+        EXPECT_FALSE(dlg.canvas().resultat());
+        EXPECT_TRUE(press(dlg, IDC_EC_FORCE_9999));
+        for (int c = 0; c <= 3; ++c)
+            EXPECT_EQ(r.m_ufc_classe[c], 9999) << c;
+        EXPECT_EQ(texte(dlg, IDC_EC_NOMBRE), CString(u"9999"));
+        // Colonies added on the canvas while forced change nothing.
+        dlg.OnNotifColonie(CNotif_colonie{nullptr, IDC_EC_IMAGE, NOTIF_COLONIE_AJOUTEE, 1, 1});
+        EXPECT_EQ(r.m_nombre_ufc, 9999);
+        // Emptying the count returns to the automatic count.
+        EXPECT_TRUE(type_into(dlg, IDC_EC_NOMBRE, u""));
+        EXPECT_TRUE(r.m_compte_automatique);
+        EXPECT_EQ(texte(dlg, IDC_EC_NOMBRE), CString::Formatted(u"%d", r.m_nombre_ufc));
+        EXPECT_TRUE(dlg.canvas().resultat());
+        press(dlg, IDCANCEL);
+    });
+
+    // A forced total of 50 over classes 30, 40 and 10.
+    d = dialogue(1);
+    ouvre(*d, [&](CDialog_echantillon_compteur& dlg) {
+        CEchantillon_compteur& r = echantillon(1);
+        EXPECT_TRUE(type_into(dlg, IDC_EC_NOMBRE, u"50"));
+        EXPECT_EQ(r.m_nombre_ufc, 50);
+        dlg.OnCmdMsg(IDC_EC_NOMBRE, EN_KILLFOCUS, nullptr);
+        EXPECT_EQ(r.m_ufc_classe[1], 30);
+        EXPECT_EQ(r.m_ufc_classe[2], 20);
+        EXPECT_EQ(r.m_ufc_classe[3], 0);
+        EXPECT_EQ(r.m_ufc_classe[0], 0);
+        EXPECT_EQ(dlg.liste_classes().GetItemText(1, 1), CString(u"20"));
+        // The dilution typed changes the concentrations.
+        const float c1 = r.m_concentration;
+        EXPECT_TRUE(type_into(dlg, IDC_EC_DILUTION, u"1e-2"));
+        EXPECT_NEAR(r.m_concentration, c1 * 100.0f, c1 * 1e-3f);
+        EXPECT_EQ(texte(dlg, IDC_EC_UFC), CString::Formatted(u"%3.3E", static_cast<double>(r.m_concentration)));
+        // Emptying a forced class's cell recounts and shows that class.
+        ASSERT_TRUE(dlg.liste_classes().EditCell(0, 1));
+        EXPECT_TRUE(type_into(dlg, IDC_EC_EDITION_CLASSE, u""));
+        dlg.liste_classes().EndEdit(true);
+        EXPECT_TRUE(r.m_compte_automatique);
+        EXPECT_TRUE(r.m_automatique_classe[1]);
+        EXPECT_TRUE(dlg.canvas().categorie_visible(1));
+        EXPECT_EQ(dlg.liste_classes().GetItemText(0, 3), CString(u"A"));
+        EXPECT_EQ(dlg.liste_classes().GetItemText(0, 1), CString::Formatted(u"%d", r.m_ufc_classe[1]));
+        QDir().mkpath(ZENT_SCREENSHOT_DIR);
+        press(dlg, IDCANCEL);
+    });
+}
+
+TEST_F(EchantillonCompteur, CompteTapeDansLaSeuleClasseAutomatique)
+{
+    auto e = enregistrement(plaque(racine / "data", "plate-S"), u"S1", 3);
+    e->m_automatique_classe[1] = e->m_automatique_classe[2] = false;
+    e->m_ufc_classe[1] = 7;
+    e->m_ufc_classe[2] = 8;
+    doc.ajoute_a_la_liste(std::move(e));
+    vue->OnInitialUpdate();
+    auto d = dialogue(0);
+    ouvre(*d, [&](CDialog_echantillon_compteur& dlg) {
+        CEchantillon_compteur& r = echantillon(0);
+        // Forced classes keep their counts through the recount.
+        EXPECT_EQ(r.m_ufc_classe[1], 7);
+        EXPECT_TRUE(r.m_compte_automatique);
+        // Colonies added and removed on the canvas move the total and the class.
+        const int total = r.m_nombre_ufc, classe = r.m_ufc_classe[3];
+        dlg.OnNotifColonie(CNotif_colonie{nullptr, IDC_EC_IMAGE, NOTIF_COLONIE_AJOUTEE, 3, 1});
+        EXPECT_EQ(r.m_nombre_ufc, total + 1);
+        EXPECT_EQ(r.m_ufc_classe[3], classe + 1);
+        dlg.OnNotifColonie(CNotif_colonie{nullptr, IDC_EC_IMAGE, NOTIF_COLONIE_SUPPRIMEE, 3, 1});
+        dlg.OnNotifColonie(CNotif_colonie{nullptr, IDC_EC_IMAGE, NOTIF_COLONIE_SUPPRIMEE, 3, 1});
+        EXPECT_EQ(r.m_nombre_ufc, total - 1);
+        dlg.OnNotifColonie(CNotif_colonie{nullptr, IDC_EC_IMAGE, NOTIF_COLONIE_RESTAUREE, 3, 1});
+        EXPECT_EQ(r.m_nombre_ufc, total);
+        EXPECT_EQ(r.m_ufc_classe[3], classe);
+        EXPECT_EQ(texte(dlg, IDC_EC_NOMBRE), CString::Formatted(u"%d", total));
+        // 120 typed into the only automatic class.
+        ASSERT_TRUE(dlg.liste_classes().EditCell(2, 1));
+        EXPECT_TRUE(type_into(dlg, IDC_EC_EDITION_CLASSE, u"120"));
+        dlg.liste_classes().EndEdit(true);
+        EXPECT_FALSE(r.m_compte_automatique);
+        EXPECT_EQ(r.m_ufc_classe[3], 120);
+        EXPECT_EQ(r.m_nombre_ufc, 7 + 8 + 120);
+        EXPECT_EQ(dlg.liste_classes().GetItemText(2, 1), CString(u"120"));
+        EXPECT_EQ(texte(dlg, IDC_EC_NOMBRE), CString(u"135"));
+        EXPECT_EQ(dlg.liste_classes().cell_colors(2, 1).fond, RGB(255, 0, 0));
+        QDir().mkpath(ZENT_SCREENSHOT_DIR);
+        EXPECT_TRUE(screenshot(dlg).save(QString(ZENT_SCREENSHOT_DIR "/echantillon_compteur_force.png")));
+        press(dlg, IDCANCEL);
+    });
+}
+
+TEST_F(EchantillonCompteur, AnnulerRemetLEnregistrementOctetPourOctet)
+{
+    quatre_plaques();
+    CEchantillon_compteur& r = echantillon(1);
+    r.m_exclusions.AddTail(new CExclusion);
+    const std::string avant = archive(r, doc);
+    auto d = dialogue(1);
+    ouvre(*d, [&](CDialog_echantillon_compteur& dlg) {
+        press(dlg, IDC_EC_FORCE_ZERO);
+        type_into(dlg, IDC_EC_NUMERO, u"S99");
+        type_into(dlg, IDC_EC_DILUTION, u"1e-3");
+        dlg.item<CSliderCtrl>(IDC_EC_CURSEUR_DEBRIS)->SetPos(40);
+        EXPECT_NE(archive(r, doc), avant);
+        // Cancel while an exclusion is drawn only abandons the drawing.
+        dlg.canvas().commence_exclusion();
+        ASSERT_TRUE(dlg.canvas().dessin_exclusion());
+        press(dlg, IDCANCEL);
+        EXPECT_FALSE(dlg.canvas().dessin_exclusion());
+        EXPECT_FALSE(dlg.ended());
+        press(dlg, IDCANCEL);
+    });
+    EXPECT_EQ(archive(r, doc), avant);
+    EXPECT_FALSE(d->modifie());
+}
+
+TEST_F(EchantillonCompteur, RestaurerUnEnregistrementSupprime)
+{
+    auto e = force(plaque(racine / "data", "plate-H"), u"X12X", {2});
+    e->m_supprime = true;
+    CEchantillon_compteur& r = *e;
+    doc.ajoute_a_la_liste(std::move(e));
+    vue->OnInitialUpdate();
+    CDialog_echantillon_compteur d(vue->m_resultats);
+    ASSERT_TRUE(d.charge_echantillon(r));
+    ouvre(d, [&](CDialog_echantillon_compteur& dlg) {
+        QDir().mkpath(ZENT_SCREENSHOT_DIR);
+        EXPECT_TRUE(screenshot(dlg).save(QString(ZENT_SCREENSHOT_DIR "/echantillon_compteur_supprime.png")));
+        EXPECT_TRUE(press(dlg, IDC_EC_RESTAURE));
+        EXPECT_FALSE(r.m_supprime);
+        EXPECT_EQ(r.m_numero, CString(u"12"));
+        EXPECT_EQ(texte(dlg, IDC_EC_NUMERO), CString(u"12"));
+        ASSERT_FALSE(r.m_historique.empty());
+        EXPECT_EQ(r.m_historique.back().m_texte, CString(u"Record restored"));
+        EXPECT_TRUE(doc.IsModified());
+        EXPECT_FALSE(visible(dlg, IDC_EC_RESTAURE));
+        EXPECT_TRUE(dlg.editable());
+        close_window(dlg);
+    });
+    EXPECT_TRUE(hote.trace(u"Sample N° 12. Record restored"));
+}
+
+TEST_F(EchantillonCompteur, UneImageManquanteNOuvrePasEtLaNavigationResteSurPlace)
+{
+    quatre_plaques();
+    fs::remove(to_fs_path(echantillon(1).m_images[0].chemin));
+    {
+        CDialog_echantillon_compteur d(vue->m_resultats);
+        ui.expect_box(IDS_ECHEC_OUVERTURE_IMAGE, IDOK);
+        EXPECT_FALSE(d.charge_echantillon(echantillon(1)));
+    }
+    auto d = dialogue(0);
+    ouvre(*d, [&](CDialog_echantillon_compteur& dlg) {
+        ui.expect_box(IDS_ECHEC_OUVERTURE_IMAGE, IDOK);
+        EXPECT_TRUE(dlg.navigue(VK_DOWN));
+        EXPECT_EQ(dlg.echantillon(), &echantillon(0));
+        EXPECT_EQ(texte(dlg, IDC_EC_NUMERO), CString(u"S1"));
+        EXPECT_EQ(vue->m_resultats.m_position_courante, 0);
+        // Past the first record the dialog stays.
+        EXPECT_TRUE(dlg.navigue(VK_UP));
+        EXPECT_EQ(dlg.echantillon(), &echantillon(0));
+        // The last one is reached.
+        EXPECT_TRUE(dlg.navigue(VK_NEXT));
+        EXPECT_EQ(dlg.echantillon(), &echantillon(3));
+        EXPECT_EQ(texte(dlg, IDC_EC_NUMERO), CString(u"S4"));
+        EXPECT_TRUE(dlg.navigue(VK_NEXT));
+        EXPECT_EQ(dlg.echantillon(), &echantillon(3));
+        press(dlg, IDCANCEL);
+    });
+}
+
+TEST_F(EchantillonCompteur, NavigationEtRevision)
+{
+    quatre_plaques(1);
+    struct Cas {
+        const char* quoi;
+        int statut;
+        bool edition;
+        bool change;
+        int statut_apres;
+    };
+    const Cas cas[] = {
+        {"reviewed and changed", STATUT_REVISE, true, true, STATUT_REVISE},
+        {"rejected and changed", STATUT_REJETE, true, true, STATUT_REVISE},
+        {"unchanged", STATUT_NON_REVISE, true, false, STATUT_NON_REVISE},
+        {"signed", STATUT_REVISION_SIGNEE, true, true, STATUT_REVISION_SIGNEE},
+        {"no edit right", STATUT_NON_REVISE, false, true, STATUT_NON_REVISE},
+    };
+    // A forced record: what the dialog shows is what was stored.
+    CEchantillon_compteur& r = echantillon(0);
+    r.m_compte_automatique = false;
+    for (bool& a : r.m_automatique_classe)
+        a = false;
+    r.m_nombre_ufc = r.m_ufc_classe[1] = 5;
+    concentrations_forcees(r);
+    r.note_corrections_manuelles();
+    r.evalue_limites_ufc();
+    const CEchantillon_compteur original(r);
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.quoi);
+        r.copie(original);
+        r.m_statut_revision = c.statut;
+        r.m_reviseur.Empty();
+        const size_t entrees = r.m_historique.size();
+        hote.edition = c.edition;
+        auto d = dialogue(0);
+        ouvre(*d, [&](CDialog_echantillon_compteur& dlg) {
+            if (c.change)
+                dlg.force_compte(3, true);
+            EXPECT_TRUE(dlg.navigue(VK_DOWN));
+            EXPECT_EQ(dlg.echantillon(), &echantillon(1));
+            close_window(dlg);
+        });
+        EXPECT_EQ(r.m_statut_revision, c.statut_apres);
+        const bool revise = c.change && c.edition && c.statut != STATUT_REVISION_SIGNEE;
+        EXPECT_EQ(r.m_reviseur, revise ? CString(u"ana") : CString());
+        if (revise) {
+            // The visit's entries, then the review entry.
+            ASSERT_GE(r.m_historique.size(), entrees + 2);
+            EXPECT_EQ(r.m_historique[entrees].m_texte, CString(u"Manual (forced) count changed. 5 CFU before"));
+            EXPECT_EQ(r.m_historique.back().m_texte, CString(u"\"S1\" sample review."));
+            EXPECT_TRUE(doc.IsModified());
+        } else {
+            EXPECT_EQ(r.m_historique.size(), entrees);
+        }
+        doc.SetModifiedFlag(false);
+    }
+}
+
+TEST_F(EchantillonCompteur, LesTouchesVontALaListeDesClassesPendantUneEdition)
+{
+    quatre_plaques();
+    auto d = dialogue(0);
+    ouvre(*d, [&](CDialog_echantillon_compteur& dlg) {
+        ASSERT_TRUE(dlg.liste_classes().EditCell(0, 1));
+        EXPECT_FALSE(dlg.navigue(VK_DOWN));
+        dlg.liste_classes().EndEdit(false);
+        dlg.liste_classes().SetFocus();
+        if (dlg.liste_classes().has_focus()) {
+            EXPECT_FALSE(dlg.navigue(VK_DOWN));
+        }
+        EXPECT_EQ(dlg.echantillon(), &echantillon(0));
+        press(dlg, IDCANCEL);
+    });
+}
+
+TEST_F(EchantillonCompteur, CtrlPaveNumerique9)
+{
+    quatre_plaques();
+    echantillon(0).m_statut_revision = STATUT_REVISION_SIGNEE;
+    echantillon(1).m_statut_revision = STATUT_REVISE;
+    auto d = dialogue(0);
+    ouvre(*d, [&](CDialog_echantillon_compteur& dlg) {
+        dlg.OnCmdMsg(ID_EC_FORCE_9999_SUIVANT, 0, nullptr);
+        EXPECT_EQ(dlg.echantillon(), &echantillon(0));
+        EXPECT_TRUE(echantillon(0).m_compte_automatique);
+        EXPECT_TRUE(dlg.navigue(VK_DOWN));
+        dlg.OnCmdMsg(ID_EC_FORCE_9999_SUIVANT, 0, nullptr);
+        EXPECT_EQ(echantillon(1).m_nombre_ufc, 9999);
+        EXPECT_FALSE(echantillon(1).m_compte_automatique);
+        EXPECT_EQ(dlg.echantillon(), &echantillon(2));
+        close_window(dlg);
+    });
+}
+
+TEST_F(EchantillonCompteur, DoubleClicDansLaListeDesResultats)
+{
+    quatre_plaques();
+    doc.SetModifiedFlag(false);
+    const int ligne = vue->m_resultats.table().ligne_echantillon(2);
+    ui.expect_dialog(IDD_ECHANTILLON_COMPTEUR, [&](CDialog& dlg) {
+        EXPECT_TRUE(type_into(dlg, IDC_EC_NUMERO, u"S3"));
+        EXPECT_TRUE(press(dlg, IDC_EC_FORCE_ZERO));
+        dlg.OnCmdMsg(IDOK, 0, nullptr);
+    });
+    vue->m_resultats.OnDblClk(ligne);
+    EXPECT_TRUE(doc.IsModified());
+    EXPECT_EQ(echantillon(2).m_nombre_ufc, 0);
+    const int rangee = vue->m_resultats.table().ligne_echantillon(2);
+    EXPECT_EQ(vue->m_resultats.arbre()->topLevelItem(rangee)->text(2 + 0).isEmpty(), false);
+    EXPECT_TRUE(hote.trace(u"Sample N° S3. Automatic count replaced by manual (forced)"));
+
+    // Cancel changes nothing.
+    doc.SetModifiedFlag(false);
+    ui.expect_dialog(IDD_ECHANTILLON_COMPTEUR, [&](CDialog& dlg) {
+        press(dlg, IDC_EC_FORCE_9999);
+        press(dlg, IDCANCEL);
+    });
+    vue->m_resultats.OnDblClk(ligne);
+    EXPECT_FALSE(doc.IsModified());
+    EXPECT_EQ(echantillon(2).m_nombre_ufc, 0);
+}
+
+TEST_F(EchantillonCompteur, HistoriqueExportDImagesEtTaille)
+{
+    auto e = force(plaque(racine / "data", "plate-H"), u"S-5", {2});
+    e->m_images[1].chemin = from_fs_path(plaque(racine / "data", "plate-E"));
+    doc.ajoute_a_la_liste(std::move(e));
+    vue->OnInitialUpdate();
+    auto d = dialogue(0);
+    const fs::path export_a = racine / "export.plaque.png";
+    ouvre(*d, [&](CDialog_echantillon_compteur& dlg) {
+        // The history: "Add comments" adds one entry and one audit line.
+        ui.expect_dialog(IDD_HISTO_MODIF, [&](CDialog& h) {
+            ui.expect_dialog(IDD_AJOUT_COMMENTAIRE, [](CDialog& c) {
+                EXPECT_TRUE(type_into(c, IDC_EDIT_COMMENTAIRE, u"  plate kept 48 h  "));
+                press(c, IDOK);
+            });
+            EXPECT_TRUE(press(h, IDC_AJOUTE_COMMENTAIRE));
+            press(h, IDOK);
+        });
+        EXPECT_TRUE(press(dlg, IDC_EC_HISTORIQUE));
+        ASSERT_EQ(echantillon(0).m_historique.size(), 1u);
+        EXPECT_EQ(echantillon(0).m_historique[0].m_texte, CString(u"plate kept 48 h"));
+
+        // Picture A where the user says, picture B beside it.
+        ui.expect_file({from_fs_path(export_a)});
+        EXPECT_TRUE(press(dlg, IDC_EC_EXPORTE_IMAGE));
+
+        // The window keeps its first size as its minimum; the canvas stays square.
+        QWidget* w = dlg.widget();
+        EXPECT_EQ(w->minimumSize(), QSize(dlg.taille_initiale().cx, dlg.taille_initiale().cy));
+        const int cote = dlg.canvas().widget()->width();
+        w->resize(w->width() + 200, w->height() + 120);
+        dlg.OnSize(w->width(), w->height());
+        EXPECT_EQ(dlg.canvas().widget()->width(), dlg.canvas().widget()->height());
+        EXPECT_EQ(dlg.canvas().widget()->width(), cote + 120);
+        press(dlg, IDCANCEL);
+    });
+    EXPECT_TRUE(fs::exists(export_a));
+    EXPECT_TRUE(fs::exists(racine / "export.plaque (2).png"));
+    EXPECT_TRUE(hote.trace(u"Sample N° S-5. plate kept 48 h"));
+}
+
+TEST(DispositionEchantillon, LeCanevasResteCarre)
+{
+    const CPoint coin(10, 10);
+    const CSize marges(500, 20);
+    EXPECT_EQ(dispose_echantillon(CSize(990, 510), coin, marges, 480).cote, 480);
+    const Disposition_echantillon d = dispose_echantillon(CSize(1200, 610), coin, marges, 480);
+    EXPECT_EQ(d.cote, 580);
+    EXPECT_EQ(d.croissance, 100);
+    EXPECT_EQ(dispose_echantillon(CSize(1090, 900), coin, marges, 480).cote, 580);
+    EXPECT_EQ(dispose_echantillon(CSize(100, 100), coin, marges, 480).cote, 0);
+}
+
+} // namespace

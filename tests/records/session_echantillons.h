@@ -1,0 +1,76 @@
+#pragma once
+// A counter document with its report view and a few small forced records
+// on a temporary root, and the record dialog run on one of them by the
+// scripted host: the common ground of the record dialog's workflow tests.
+
+#include "records/compteur/dialog_echantillon_compteur.h"
+
+#include "counter/compteur_doc.h"
+#include "counter/rapport_compteur_view.h"
+#include "counter/resultats_compteur.h"
+#include "platform/core/paths.h"
+#include "platform/ui/scripted_host.h"
+#include "resource_ids.h"
+#include "tests/counter/hote_test.h"
+#include "tests/support/files.h"
+#include "tests/support/image_files.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <initializer_list>
+
+class SessionEchantillons : public ::testing::Test {
+protected:
+    explicit SessionEchantillons(const std::string& prefixe) : racine(prefixe), hote(racine.path()), doc(hote)
+    {
+        doc.OnNewDocument();
+        vue = new CRapportCompteurView;
+        vue->Create(&parent);
+        doc.AddView(vue);
+    }
+    ~SessionEchantillons() override
+    {
+        doc.RemoveView(vue);
+        delete vue;
+    }
+    void TearDown() override { EXPECT_TRUE(ui.done()); }
+
+    // Forced records (nothing to count) on one small picture, then the list.
+    void echantillons(std::initializer_list<const char16_t*> numeros,
+                      const std::function<void(CEchantillon_compteur&)>& prepare = {})
+    {
+        const std::filesystem::path image = racine / "data" / "plaque.png";
+        synthetic::write_png(image, synthetic::smooth_picture(64, 64), synthetic::PngForm::rgb);
+        for (const char16_t* numero : numeros) {
+            auto e = std::make_unique<CEchantillon_compteur>();
+            e->m_numero = numero;
+            e->m_images[0].chemin = from_fs_path(image);
+            e->m_largeur_image = e->m_hauteur_image = 64;
+            e->m_champ_mm = 90.0f;
+            e->m_nombre_ufc = 12;
+            e->m_parametre.m_nom = u"Set A";
+            if (prepare)
+                prepare(*e);
+            doc.ajoute_a_la_liste(std::move(e));
+        }
+        vue->OnInitialUpdate();
+    }
+    CEchantillon_compteur& echantillon(int i) { return *doc.m_session.m_echantillons[static_cast<size_t>(i)]; }
+    // Runs the dialog on record i with `conduite` as the user.
+    INT_PTR ouvre(int i, std::function<void(CDialog_echantillon_compteur&)> conduite)
+    {
+        vue->m_resultats.selectionne_courant(&echantillon(i));
+        CDialog_echantillon_compteur d(vue->m_resultats);
+        EXPECT_TRUE(d.charge_echantillon(echantillon(i)));
+        ui.expect_dialog(IDD_ECHANTILLON_COMPTEUR, [&d, conduite](CDialog&) { conduite(d); });
+        return d.DoModal();
+    }
+
+    TempFolder racine;
+    HoteTest hote;
+    ScriptedHost ui{[](const std::string& m) { ADD_FAILURE() << m; }};
+    CCompteurDoc doc;
+    QWidget parent;
+    CRapportCompteurView* vue = nullptr;
+};
