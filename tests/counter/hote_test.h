@@ -90,6 +90,9 @@ public:
         return true;
     }
     CString code_langue() const override { return langue; }
+    bool droit_reglages() const override { return droit_parametres; }
+    bool droit_usine() const override { return droit_reinitialisation; }
+    int nombre_comptes() const override { return comptes; }
     // AuditTrailHost
     bool fenetre_principale_existe() const override { return false; }
     void demande_fermeture() override {}
@@ -141,6 +144,8 @@ public:
     std::vector<CString> sessions_ouvertes;
     std::deque<CString> pdf_choisis;
     CString langue = u"ENU";
+    bool droit_parametres = true, droit_reinitialisation = true;
+    int comptes = 0;
 
 private:
     CReglages_application m_reglages;

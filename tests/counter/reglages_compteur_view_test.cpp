@@ -142,6 +142,8 @@ protected:
         return press(vue, id);
     }
     Cparametre& courant() { return *doc.parametre_courant(); }
+    // The form adjusts the sensitivity of custom media (and yeasts and moulds) only.
+    void sensibilite_reglable() { courant().m_milieu = MILIEU_PERSONNALISE; }
     CString texte(int id) const { return vue.GetDlgItemText(id); }
     int audits(const CString& debut)
     {
@@ -164,6 +166,7 @@ protected:
 
 TEST_F(Formulaire, FirstUpdateRegistersTheFormRunsTheLoginAndShowsTheSet)
 {
+    sensibilite_reglable();
     demarre();
     EXPECT_EQ(doc.m_vue_reglages, &vue);
     EXPECT_EQ(hote.connexions, 1);
@@ -180,6 +183,7 @@ TEST_F(Formulaire, FirstUpdateRegistersTheFormRunsTheLoginAndShowsTheSet)
 
 TEST_F(Formulaire, TypedParametersAreBoundedAppliedAfterTheLastKeystrokeAndAuditedOnce)
 {
+    sensibilite_reglable();
     demarre();
     struct Cas {
         int id;
@@ -256,6 +260,7 @@ TEST_F(Formulaire, LimitPairsApplyOnlyWhenConsistentAndTheBoxCorrectsThem)
 
 TEST_F(Formulaire, PlusMinusButtonsAndTrackbarsStep)
 {
+    sensibilite_reglable();
     demarre();
     ASSERT_TRUE(press(vue, IDC_BOUTON_SENSIBILITE_MOINS));
     ASSERT_TRUE(press(vue, IDC_BOUTON_SENSIBILITE_MOINS));
@@ -516,6 +521,8 @@ TEST_F(Formulaire, ParameterChangeKindsRecountOrNot)
     // A sensitivity change in the robot chain while in preview: stored and
     // saved, no recount.
     hote.reglages().m_mode_fonctionnement = 1;
+    sensibilite_reglable();
+    vue.applique_droits();
     ASSERT_TRUE(type_into(vue, IDC_SENSIBILITE, u"60"));
     minuteries.advance(750);
     EXPECT_EQ(courant().m_sensibilite, 60);
