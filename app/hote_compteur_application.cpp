@@ -116,6 +116,9 @@ public:
                                chemin, false, FICHIER_PDF);
     }
     CString code_langue() const override { return app().m_code_langue; }
+    bool droit_reglages() const override { return app().m_droit_reglages; }
+    bool droit_usine() const override { return app().m_droit_usine; }
+    int nombre_comptes() const override { return app().m_nombre_comptes; }
 
 private:
     static CZentApp& app() { return theApp(); }
