@@ -398,7 +398,7 @@ void CReglagesCompteurView::sur_reinitialisation_parametres()
     if (resultat == ResultatReinitialisation::echec) {
         message_box(IDS_ECHEC_REINITIALISATION, MB_OK | MB_ICONEXCLAMATION);
     } else if (resultat == ResultatReinitialisation::copiee) {
-        charge_parametres(reglages);
+        charge_parametres(reglages, hote().parametres());
         // Every document lets go of its set (they were all reloaded) and
         // takes the last chosen one again, or the first.
         const int indice = std::max(0, hote().parametres().cherche_nom(nom_parametre_defaut));
