@@ -119,6 +119,7 @@ public:
     bool droit_reglages() const override { return app().m_droit_reglages; }
     bool droit_usine() const override { return app().m_droit_usine; }
     int nombre_comptes() const override { return app().m_nombre_comptes; }
+    void arrete_numerotation_automatique() override { app().m_numerotation_automatique = false; }
 
 private:
     static CZentApp& app() { return theApp(); }

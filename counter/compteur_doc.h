@@ -117,6 +117,13 @@ public:
 
     HoteCompteur& hote() const { return m_hote; }
 
+    // ---- the working-mode commands (Manual use)
+    // 57322: the semi-automatic mode, refused without a robot address or an
+    // open LIMS link; 57323: the stand-alone mode. Both caption the
+    // settings form's COUNT and SAVE; the working mode 0 stays as it is.
+    void OnSemiAutomatique();
+    void OnAutonome();
+
     // ---- what the parameter-set notifications and the editor reach
     void maj_vue_reglages(int hint, std::intptr_t objet) override;
     bool actif() const override { return m_actif; }

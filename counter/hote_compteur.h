@@ -84,6 +84,8 @@ public:
     virtual bool droit_reglages() const { return true; }
     virtual bool droit_usine() const { return true; }
     virtual int nombre_comptes() const { return 0; }
+    // The semi-automatic mode turns the automatic numbering off.
+    virtual void arrete_numerotation_automatique() {}
     // ---- the report view (review workflow, dropped sessions)
     // Access level of the logged-in account (NIVEAU_AUCUN before a login).
     virtual int niveau_acces() const { return -1; }

@@ -213,6 +213,14 @@ void CReglagesCompteurView::OnInitialUpdate()
     definit_bouton_defaut(IDC_ENREGISTRER_ECHANTILLON);
     m_initialise = true;
 
+    // 8. With a robot configured, the document's working-mode command of
+    // the mode of the moment (its captions and checks).
+    if (hote().reglages().m_mode_robot >= ROBOT_HOTE) {
+        if (hote().reglages().m_mode_fonctionnement == 2)
+            doc->OnSemiAutomatique();
+        else if (hote().reglages().m_mode_fonctionnement == 3)
+            doc->OnAutonome();
+    }
     // 9. The start-up login, once.
     hote().connexion_demarrage();
     // 10.

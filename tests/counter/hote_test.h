@@ -93,6 +93,7 @@ public:
     bool droit_reglages() const override { return droit_parametres; }
     bool droit_usine() const override { return droit_reinitialisation; }
     int nombre_comptes() const override { return comptes; }
+    void arrete_numerotation_automatique() override { numerotation = false; }
     // AuditTrailHost
     bool fenetre_principale_existe() const override { return false; }
     void demande_fermeture() override {}

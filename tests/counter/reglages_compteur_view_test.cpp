@@ -58,7 +58,7 @@ public:
 class BddTemoin final : public CBDDCommunication {
 public:
     bool lit_configuration() override { return true; }
-    bool ouvre() override { return true; }
+    bool ouvre() override { return ouvre_ok; }
     bool est_a_conserver() override { return true; }
     bool dsn_existe() override { return true; }
     long lit_echantillon(const CString&) override
@@ -75,6 +75,7 @@ public:
         modifie(*this);
     }
     bool echoue = false;
+    bool ouvre_ok = true;
     std::vector<CString> numeros;
 };
 
@@ -573,3 +574,42 @@ TEST_F(Formulaire, ACancelledSessionFileWritesNothingAnywhere)
 }
 
 } // namespace
+
+// With a robot configured, the form's first update runs the document's
+// working-mode command: captions of COUNT and SAVE, numbering; the command
+// is refused without a robot address or an open LIMS.
+TEST_F(Formulaire, FirstUpdateRunsTheWorkingModeCommand)
+{
+    CReglages_application& r = hote.reglages();
+    r.m_mode_robot = ROBOT_HOTE;
+    r.m_mode_fonctionnement = 2;
+    auto bdd = std::make_unique<BddTemoin>();
+    BddTemoin* lien = bdd.get();
+    r.m_lien_bdd = std::move(bdd);
+    demarre();
+    EXPECT_TRUE(r.m_bdd_valide);
+    EXPECT_EQ(r.m_mode_fonctionnement, 2);
+    EXPECT_EQ(texte(IDC_ENREGISTRER_ECHANTILLON), CString(u"Validate"));
+    EXPECT_EQ(texte(IDC_COMPTER), CString(u"TEST"));
+    EXPECT_FALSE(hote.numerotation);
+
+    doc.OnAutonome();
+    EXPECT_EQ(r.m_mode_fonctionnement, 3);
+    EXPECT_EQ(texte(IDC_ENREGISTRER_ECHANTILLON), CString(u"COUNT"));
+
+    // The LIMS cannot be opened: refused, the mode stays.
+    r.m_bdd_valide = false;
+    lien->ouvre_ok = false;
+    ui.expect_box(IDS_SEMI_AUTO_SANS_BDD, IDOK);
+    doc.OnSemiAutomatique();
+    EXPECT_EQ(r.m_mode_fonctionnement, 3);
+    // No robot address: refused first.
+    r.m_mode_robot = ROBOT_ABSENT;
+    ui.expect_box(IDS_SEMI_AUTO_SANS_ROBOT, IDOK);
+    doc.OnSemiAutomatique();
+    EXPECT_EQ(r.m_mode_fonctionnement, 3);
+    // The working mode 0 (address 0.0.0.0 with a LIMS) is never changed.
+    r.m_mode_fonctionnement = 0;
+    doc.OnAutonome();
+    EXPECT_EQ(r.m_mode_fonctionnement, 0);
+}
