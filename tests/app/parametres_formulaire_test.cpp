@@ -45,17 +45,28 @@ std::vector<CString> noms_fichier(const CReglages_application& reglages)
     return noms;
 }
 
+// The application started on a temporary machine, on its first counter session.
+class FormulaireParametres : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m.hote.expect_box(IDS_AUDIT_TRAIL_EFFACE, IDOK).expect_box(IDS_ASTUCE, IDOK);
+        application = std::make_unique<CZentApp>(m.services());
+        ASSERT_TRUE(application->InitInstance());
+        vue = formulaire(*application, doc);
+    }
+    Machine m;
+    std::unique_ptr<CZentApp> application;
+    CCompteurDoc* doc = nullptr;
+    CReglagesCompteurView* vue = nullptr;
+};
+
 } // namespace
 
-TEST(FormulaireParametres, ChangeOpensTheRealEditorWhoseMediumReachesTheFormAndTheFile)
+TEST_F(FormulaireParametres, ChangeOpensTheRealEditorWhoseMediumReachesTheFormAndTheFile)
 {
-    Machine m;
-    m.hote.expect_box(IDS_AUDIT_TRAIL_EFFACE, IDOK).expect_box(IDS_ASTUCE, IDOK);
-    CZentApp app(m.services());
-    ASSERT_TRUE(app.InitInstance());
-    CCompteurDoc* doc = nullptr;
-    CReglagesCompteurView* vue = formulaire(app, doc);
     ASSERT_NE(vue, nullptr);
+    CZentApp& app = *application;
     ASSERT_EQ(editeur_compteur_ouvert(), nullptr);
     // The factory set: manual plating on PCA/TSA.
     EXPECT_EQ(vue->image_affichee(IDC_IMAGE_MILIEU), 2409);
@@ -83,15 +94,10 @@ TEST(FormulaireParametres, ChangeOpensTheRealEditorWhoseMediumReachesTheFormAndT
     EXPECT_EQ(relue.element(0)->m_milieu, MILIEU_PCA_TSA_FOND_BLANC);
 }
 
-TEST(FormulaireParametres, AddCreatesASetTheFormListsAndSelects)
+TEST_F(FormulaireParametres, AddCreatesASetTheFormListsAndSelects)
 {
-    Machine m;
-    m.hote.expect_box(IDS_AUDIT_TRAIL_EFFACE, IDOK).expect_box(IDS_ASTUCE, IDOK);
-    CZentApp app(m.services());
-    ASSERT_TRUE(app.InitInstance());
-    CCompteurDoc* doc = nullptr;
-    CReglagesCompteurView* vue = formulaire(app, doc);
     ASSERT_NE(vue, nullptr);
+    CZentApp& app = *application;
     const int avant = liste_parametres_compteur().GetCount();
 
     ASSERT_TRUE(press(*vue, IDC_AJOUTER_PARAMETRE));
