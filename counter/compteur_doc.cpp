@@ -65,12 +65,7 @@ CCompteurDoc::CCompteurDoc(HoteCompteur& hote) : m_hote(hote)
     on_command(ID_PROFIL_HORIZONTAL, [this] { OnProfilLuminosite(true); });
     on_command(ID_PROFIL_VERTICAL, [this] { OnProfilLuminosite(false); });
     on_command(COMMANDE_IMAGE_CAMERA, [this] { OnImageCamera(); });
-    on_command(ID_MODE_SEMI_AUTOMATIQUE, [this] { OnSemiAutomatique(); });
-    on_command(ID_MODE_AUTONOME, [this] { OnAutonome(); });
-    on_update_command_ui(ID_MODE_SEMI_AUTOMATIQUE,
-                         [this](CCmdUI& ui) { ui.SetCheck(m_hote.reglages().m_mode_fonctionnement == 2); });
-    on_update_command_ui(ID_MODE_AUTONOME,
-                         [this](CCmdUI& ui) { ui.SetCheck(m_hote.reglages().m_mode_fonctionnement == 3); });
+    enregistre_commandes_menu();
 }
 
 CCompteurDoc::~CCompteurDoc()
@@ -412,54 +407,4 @@ void CCompteurDoc::applique_colonnes()
 {
     if (CRapportCompteurView* vue = CRapportCompteurView::de_document(this))
         vue->applique_colonnes();
-}
-
-// ---- the working-mode commands
-
-namespace {
-
-void libelles_boutons(VueReglagesCompteur* vue, int enregistrer)
-{
-    if (auto* formulaire = dynamic_cast<CView*>(vue)) {
-        formulaire->SetDlgItemText(IDC_ENREGISTRER_ECHANTILLON, load_string(enregistrer));
-        formulaire->SetDlgItemText(IDC_COMPTER, load_string(IDS_LIBELLE_TEST));
-    }
-}
-
-} // namespace
-
-void CCompteurDoc::OnSemiAutomatique()
-{
-    CReglages_application& reglages = m_hote.reglages();
-    if (reglages.m_mode_robot != ROBOT_HOTE) {
-        message_box(IDS_SEMI_AUTO_SANS_ROBOT, MB_OK | MB_ICONEXCLAMATION);
-        return;
-    }
-    if (!reglages.m_bdd_valide) {
-        bool ouvert = false;
-        try {
-            ouvert = reglages.m_lien_bdd && reglages.m_lien_bdd->ouvre();
-        } catch (const CDBException& e) {
-            ui_services().message_box(e.m_strError, MB_OK | MB_ICONSTOP, IDS_CONNEXION_BDD, load_string(IDS_CONNEXION_BDD));
-        }
-        reglages.m_bdd_valide = ouvert;
-        if (!ouvert) {
-            message_box(IDS_SEMI_AUTO_SANS_BDD, MB_OK | MB_ICONEXCLAMATION);
-            return;
-        }
-    }
-    if (reglages.m_mode_fonctionnement == 0)
-        return;
-    reglages.m_mode_fonctionnement = 2;
-    libelles_boutons(m_vue_reglages, IDS_LIBELLE_VALIDER);
-    m_hote.arrete_numerotation_automatique();
-}
-
-void CCompteurDoc::OnAutonome()
-{
-    CReglages_application& reglages = m_hote.reglages();
-    if (reglages.m_mode_fonctionnement == 0)
-        return;
-    reglages.m_mode_fonctionnement = 3;
-    libelles_boutons(m_vue_reglages, IDS_LIBELLE_COMPTER);
 }

@@ -217,14 +217,30 @@ void CReglagesCompteurView::OnInitialUpdate()
     // the mode of the moment (its captions and checks).
     if (hote().reglages().m_mode_robot >= ROBOT_HOTE) {
         if (hote().reglages().m_mode_fonctionnement == 2)
-            doc->OnSemiAutomatique();
+            doc->OnModeSemiAutomatique();
         else if (hote().reglages().m_mode_fonctionnement == 3)
-            doc->OnAutonome();
+            doc->OnModeAutonome();
     }
     // 9. The start-up login, once.
     hote().connexion_demarrage();
     // 10.
     OnUpdate(nullptr, 0, nullptr);
+}
+
+// The batch count's set (the document already holds it): shown and applied.
+void CReglagesCompteurView::selectionne_parametre(int indice)
+{
+    Cliste_parametre& liste = hote().parametres();
+    if (indice < 0 || indice >= liste.GetCount())
+        return;
+    m_presets.SetCurSel(indice + 1);
+    selectionne_parametre(liste.element(indice));
+}
+
+void CReglagesCompteurView::legendes_boutons(int texte_enregistrer, int texte_compter)
+{
+    SetDlgItemText(IDC_ENREGISTRER_ECHANTILLON, load_string(texte_enregistrer));
+    SetDlgItemText(IDC_COMPTER, load_string(texte_compter));
 }
 
 void CReglagesCompteurView::affiche_parametres()

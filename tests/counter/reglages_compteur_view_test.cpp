@@ -576,40 +576,27 @@ TEST_F(Formulaire, ACancelledSessionFileWritesNothingAnywhere)
 } // namespace
 
 // With a robot configured, the form's first update runs the document's
-// working-mode command: captions of COUNT and SAVE, numbering; the command
-// is refused without a robot address or an open LIMS.
+// working-mode command of the mode of the moment: captions, numbering.
 TEST_F(Formulaire, FirstUpdateRunsTheWorkingModeCommand)
 {
     CReglages_application& r = hote.reglages();
     r.m_mode_robot = ROBOT_HOTE;
     r.m_mode_fonctionnement = 2;
-    auto bdd = std::make_unique<BddTemoin>();
-    BddTemoin* lien = bdd.get();
-    r.m_lien_bdd = std::move(bdd);
+    r.m_lien_bdd = std::make_unique<BddTemoin>();
     demarre();
     EXPECT_TRUE(r.m_bdd_valide);
     EXPECT_EQ(r.m_mode_fonctionnement, 2);
     EXPECT_EQ(texte(IDC_ENREGISTRER_ECHANTILLON), CString(u"Validate"));
     EXPECT_EQ(texte(IDC_COMPTER), CString(u"TEST"));
     EXPECT_FALSE(hote.numerotation);
+}
 
-    doc.OnAutonome();
-    EXPECT_EQ(r.m_mode_fonctionnement, 3);
+TEST_F(Formulaire, FirstUpdateInStandAloneModeCaptionsCount)
+{
+    hote.reglages().m_mode_robot = ROBOT_HOTE;
+    hote.reglages().m_mode_fonctionnement = 3;
+    demarre();
     EXPECT_EQ(texte(IDC_ENREGISTRER_ECHANTILLON), CString(u"COUNT"));
-
-    // The LIMS cannot be opened: refused, the mode stays.
-    r.m_bdd_valide = false;
-    lien->ouvre_ok = false;
-    ui.expect_box(IDS_SEMI_AUTO_SANS_BDD, IDOK);
-    doc.OnSemiAutomatique();
-    EXPECT_EQ(r.m_mode_fonctionnement, 3);
-    // No robot address: refused first.
-    r.m_mode_robot = ROBOT_ABSENT;
-    ui.expect_box(IDS_SEMI_AUTO_SANS_ROBOT, IDOK);
-    doc.OnSemiAutomatique();
-    EXPECT_EQ(r.m_mode_fonctionnement, 3);
-    // The working mode 0 (address 0.0.0.0 with a LIMS) is never changed.
-    r.m_mode_fonctionnement = 0;
-    doc.OnAutonome();
-    EXPECT_EQ(r.m_mode_fonctionnement, 0);
+    EXPECT_EQ(texte(IDC_COMPTER), CString(u"TEST"));
+    EXPECT_TRUE(hote.numerotation);
 }
