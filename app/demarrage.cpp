@@ -1,6 +1,7 @@
 // The start-up sequence of the application object.
 
 #include "app/zent_app.h"
+#include "app/notifications_compteur_application.h"
 
 #include "app/instance_unique.h"
 #include "app/main_window.h"
@@ -105,6 +106,7 @@ bool CZentApp::demarre()
     cree_barre_outils();
     applique_options_imposees();
     charge_reglages_modes();
+    installe_notifications_compteur(*this);
     ferme_ecran_accueil();
     if (!ouvre_premiere_session())
         return false;

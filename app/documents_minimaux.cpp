@@ -174,11 +174,30 @@ Modele_mode modele_compteur_session()
     Modele_mode m = modele_minimal(true);
     m.document = []() -> std::unique_ptr<CDocument> { return std::make_unique<CCompteurDoc>(hote_compteur_application()); };
     m.reglages = [] { return std::make_unique<CReglagesCompteurView>(); };
-    // The robot placed a plate: SAVE of the document's settings form.
-    m.robot_enregistre = [](CDocument& document) {
-        if (auto* doc = dynamic_cast<CCompteurDoc*>(&document))
-            if (auto* vue = dynamic_cast<CReglagesCompteurView*>(doc->m_vue_reglages))
-                vue->OnBnClickedSave();
+    // The robot placed a plate: SAVE of the document's settings form; it
+    // sent a number: the form reads the sample's LIMS settings.
+    const auto formulaire = [](CDocument& document) -> CReglagesCompteurView* {
+        auto* doc = dynamic_cast<CCompteurDoc*>(&document);
+        return doc ? dynamic_cast<CReglagesCompteurView*>(doc->m_vue_reglages) : nullptr;
+    };
+    m.robot_enregistre = [formulaire](CDocument& document) {
+        if (CReglagesCompteurView* vue = formulaire(document))
+            vue->OnBnClickedSave();
+    };
+    m.robot_numero = [formulaire](CDocument& document) {
+        if (CReglagesCompteurView* vue = formulaire(document))
+            vue->reglage_depuis_bdd();
+    };
+    m.applique_eclairage = [formulaire](CDocument& document) {
+        if (CReglagesCompteurView* vue = formulaire(document))
+            vue->applique_eclairage(false);
+    };
+    // After a login or a change of rights: the form's controls and its locks.
+    m.applique_droits = [formulaire](CDocument& document) {
+        if (CReglagesCompteurView* vue = formulaire(document)) {
+            vue->applique_droits();
+            vue->remplit_liste_parametres();
+        }
     };
     m.image = [] { return std::make_unique<CImageCompteurView>(); };
     m.sur_activation = [](CDocument& document, bool active) {

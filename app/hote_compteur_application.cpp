@@ -123,6 +123,8 @@ public:
                                chemin, false, FICHIER_PDF);
     }
     CString code_langue() const override { return app().m_code_langue; }
+    bool droit_reglages() const override { return app().m_droit_reglages; }
+    bool droit_usine() const override { return app().m_droit_usine; }
 
     void active_image_camera() override { app().maj_barre_outils(); }
     std::vector<CCompteurDoc*> documents_compteur() override

@@ -2,6 +2,7 @@
 // services every part uses (active document, refresh of all views, rights).
 
 #include "app/zent_app.h"
+#include "app/notifications_compteur_application.h"
 #include "platform/ui/screen.h"
 
 #include "app/instance_unique.h"
@@ -44,6 +45,8 @@ CZentApp::~CZentApp()
 {
     if (qApp)
         qApp->removeEventFilter(this);
+    // The parameter editor of the run goes while the documents it edits for remain.
+    retire_notifications_compteur();
     // Documents and their frames go before the main window.
     for (const auto& t : templates())
         t->CloseAllDocuments();

@@ -90,6 +90,10 @@ public:
     virtual bool concentration_surface() const { return true; }
     // The start-up login, once, by the first settings form to initialise.
     virtual void connexion_demarrage() {}
+    // ---- the parameter-set side of the form
+    // The settings and factory-reset rights.
+    virtual bool droit_reglages() const { return true; }
+    virtual bool droit_usine() const { return true; }
     // ---- the report view (review workflow, dropped sessions)
     // Access level of the logged-in account (NIVEAU_AUCUN before a login).
     virtual int niveau_acces() const { return -1; }

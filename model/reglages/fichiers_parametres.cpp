@@ -133,9 +133,11 @@ CString chemin_parametres_antibio_communs(const CReglages_application& app)
     return chemin_commun(app, FICHIER_ANTIBIO);
 }
 
-void charge_parametres(const CReglages_application& app)
+void charge_parametres(const CReglages_application& app) { charge_parametres(app, liste_parametres_compteur()); }
+
+void charge_parametres(const CReglages_application& app, Cliste_parametre& liste)
 {
-    charge_mode<Cliste_parametre>(app, liste_parametres_compteur(), chemin_parametres(app),
+    charge_mode<Cliste_parametre>(app, liste, chemin_parametres(app),
                                   app.fichier_usine_parametres(), &charge_compteur, &lit_parametres_communs,
                                   &enregistre_parametres);
 }

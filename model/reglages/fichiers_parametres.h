@@ -29,6 +29,8 @@ CString chemin_parametres_antibio_communs(const CReglages_application& app);
 // read or is damaged is reported, left as it is, and the factory sets take
 // its place for the run.
 void charge_parametres(const CReglages_application& app);
+// The same into a given list (the run's list is the one above).
+void charge_parametres(const CReglages_application& app, Cliste_parametre& liste);
 void charge_parametres_antibio(const CReglages_application& app);
 
 // Load the mode's common file, when it exists, with m_persistant = false.
