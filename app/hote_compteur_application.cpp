@@ -7,6 +7,7 @@
 #include "model/reglages/fichiers_parametres.h"
 #include "parameters/dialog_graphe_lum.h"
 #include "platform/ui/choix_fichier.h"
+#include "records/compagnons/dialog_erreur_tableur.h"
 
 #include <algorithm>
 #include <chrono>
@@ -116,6 +117,8 @@ public:
                                chemin, false, FICHIER_PDF);
     }
     CString code_langue() const override { return app().m_code_langue; }
+    CString version_firmware() const override { return app().m_version_firmware; }
+    void avertit_tableur_absent() override { ::avertit_tableur_absent(app().m_avertissement_tableur); }
 
 private:
     static CZentApp& app() { return theApp(); }

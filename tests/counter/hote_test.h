@@ -5,6 +5,7 @@
 #include "counter/hote_compteur.h"
 #include "model/reglages/liste_parametre.h"
 #include "model/reglages/reglages_application.h"
+#include "records/compagnons/dialog_erreur_tableur.h"
 #include "platform/core/paths.h"
 #include "security/audit/audit_trail.h"
 #include "tests/support/files.h"
@@ -90,6 +91,8 @@ public:
         return true;
     }
     CString code_langue() const override { return langue; }
+    CString version_firmware() const override { return firmware; }
+    void avertit_tableur_absent() override { ::avertit_tableur_absent(avertissement_tableur); }
     // AuditTrailHost
     bool fenetre_principale_existe() const override { return false; }
     void demande_fermeture() override {}
@@ -141,6 +144,8 @@ public:
     std::vector<CString> sessions_ouvertes;
     std::deque<CString> pdf_choisis;
     CString langue = u"ENU";
+    CString firmware;
+    bool avertissement_tableur = true;
 
 private:
     CReglages_application m_reglages;
