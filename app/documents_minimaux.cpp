@@ -11,6 +11,7 @@
 #include "counter/reglages_compteur_view.h"
 #include "counter/image_compteur_view.h"
 #include "counter/rapport_compteur_view.h"
+#include "platform/ui/screen.h"
 
 HoteCompteur& hote_compteur_application();
 
@@ -150,7 +151,15 @@ Modele_mode modele_compteur_session()
             if (auto* vue = dynamic_cast<CReglagesCompteurView*>(doc->m_vue_reglages))
                 vue->OnBnClickedSave();
     };
-    m.image = [] { return std::make_unique<CImageCompteurView>(); };
+    m.image = [] {
+        auto vue = std::make_unique<CImageCompteurView>();
+        // The square pane's limits follow the screen height the frame uses.
+        vue->hauteur_ecran = [] {
+            const CZentApp* app = zent_app();
+            return app ? app->hauteur_ecran() : primary_screen_height();
+        };
+        return vue;
+    };
     m.sur_activation = [](CDocument& document, bool active) {
         if (auto* doc = dynamic_cast<CCompteurDoc*>(&document))
             doc->sur_activation(active);

@@ -28,7 +28,10 @@
 
 namespace {
 
-constexpr int k_pictures[NB_IMAGES_FIXES] = {57319, 57320, 57386, 2517, 2518, 2530};
+// The halo and plain-colony pictures are the list's own: the numbers 2517
+// and 2518 name the canvas's exclusion buttons.
+constexpr const char* k_pictures[NB_IMAGES_FIXES] = {"57319", "57320", "57386", "RESULTATS_HALO", "RESULTATS_COLONIES",
+                                                     "2530"};
 
 // A picture resource; a plain drawn mark when it is missing, so that every
 // fixed image exists.

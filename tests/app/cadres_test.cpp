@@ -6,11 +6,14 @@
 #include "app/main_window.h"
 #include "counter/compteur_doc.h"
 #include "counter/image_compteur_view.h"
+#include "counter/rapport_compteur_view.h"
+#include "counter/reglages_compteur_view.h"
 #include "resource_ids.h"
 
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QSplitter>
 
 namespace {
 
@@ -179,4 +182,66 @@ TEST_F(Cadres, CounterImagePaneKeepsSquare)
     }
     vue->OnSize(0, 430, 430);
     EXPECT_EQ(app->GetProfileInt(u"ColonyCounter", u"FrameSize", -1), 430);
+}
+
+// The counter frame as the user sees it: the top row keeps its height and
+// the image pane its square whatever the window's size; the settings column
+// and the results list take what is left; a dragged bar is kept.
+TEST_F(Cadres, ShownCounterFrameGivesTheRestToTheSettingsAndTheList)
+{
+    auto* doc = dynamic_cast<CCompteurDoc*>(app->document_actif());
+    ASSERT_NE(doc, nullptr);
+    QWidget *image = nullptr, *reglages = nullptr, *rapport = nullptr;
+    for (CView* v : doc->views()) {
+        if (dynamic_cast<CImageCompteurView*>(v))
+            image = v->widget();
+        else if (dynamic_cast<CReglagesCompteurView*>(v))
+            reglages = v->widget();
+        else if (dynamic_cast<CRapportCompteurView*>(v))
+            rapport = v->widget();
+    }
+    ASSERT_TRUE(image && reglages && rapport);
+    auto* fenetre = app->cadre_principal()->main_window();
+    fenetre->showNormal();
+    const auto montre = [&](int largeur, int hauteur) {
+        fenetre->resize(largeur, hauteur);
+        if (QMdiSubWindow* fille = app->cadre_principal()->mdi_area()->activeSubWindow())
+            fille->showMaximized();
+        traite_evenements();
+    };
+    montre(1920, 1080);
+    const QWidget* client = image->parentWidget()->parentWidget()->parentWidget()->parentWidget();
+    ASSERT_NE(client, nullptr);
+    auto* interne = qobject_cast<QSplitter*>(image->parentWidget()->parentWidget());
+    auto* externe = qobject_cast<QSplitter*>(interne ? interne->parentWidget() : nullptr);
+    ASSERT_TRUE(interne && externe);
+    const int barre_v = externe->handleWidth(), barre_h = interne->handleWidth();
+
+    // 70 % of the 1080-line screen, square, the rest to the settings and the list.
+    EXPECT_EQ(image->height(), 756);
+    EXPECT_EQ(image->width(), 756);
+    EXPECT_EQ(reglages->width(), interne->width() - 756 - barre_h);
+    EXPECT_GT(reglages->width(), 1000);
+    EXPECT_EQ(rapport->height(), externe->height() - 756 - barre_v);
+    EXPECT_GT(rapport->height(), 100);
+
+    // A larger window: the top row stays, the list and the settings grow.
+    const int liste_avant = rapport->height(), reglages_avant = reglages->width();
+    montre(2200, 1300);
+    EXPECT_EQ(image->height(), 756);
+    EXPECT_EQ(image->width(), 756);
+    EXPECT_EQ(rapport->height(), liste_avant + 220);
+    EXPECT_EQ(reglages->width(), reglages_avant + 280);
+
+    // The toggle gives the list most of the screen, the image pane staying square.
+    auto* cadre = dynamic_cast<CMainCompteurFrame*>(app->cadre_principal()->MDIGetActive());
+    ASSERT_NE(cadre, nullptr);
+    cadre->splitter_externe().OnLButtonDblClk();
+    traite_evenements();
+    EXPECT_EQ(image->height(), 108);
+    EXPECT_EQ(image->width(), 108);
+    EXPECT_EQ(rapport->height(), externe->height() - 108 - barre_v);
+    EXPECT_EQ(reglages->width(), interne->width() - 108 - barre_h);
+    std::filesystem::create_directories(ZENT_SCREENSHOT_DIR);
+    EXPECT_TRUE(fenetre->grab().toImage().save(QString(ZENT_SCREENSHOT_DIR) + "/counter_frame_list_enlarged.png"));
 }
