@@ -82,9 +82,17 @@ public:
     }
 
 protected:
+    // The grid's sizes first: Qt's own resize would share the change in
+    // proportion and the panes would see that passing size.
     void resizeEvent(QResizeEvent* e) override
     {
+        if (m_resized)
+            m_resized();
         QSplitter::resizeEvent(e);
+    }
+    void showEvent(QShowEvent* e) override
+    {
+        QSplitter::showEvent(e);
         if (m_resized)
             m_resized();
     }
@@ -93,9 +101,12 @@ private:
     std::function<void()> m_resized;
 };
 
-// Space between the bars of a laid-out splitter; 0 before it has a size.
+// Space between the bars of a splitter on screen; 0 while it is hidden (a
+// hidden splitter's size is no window's, its panes are laid out when shown).
 int available_extent(const QSplitter* s)
 {
+    if (!s->isVisible())
+        return 0;
     const QRect r = s->contentsRect();
     const int extent = s->orientation() == Qt::Vertical ? r.height() : r.width();
     if (extent <= 0)
@@ -177,6 +188,9 @@ bool CSplitterWnd::create_in(QWidget* area, CFrameWnd* frame, int rows, int cols
         m_row_splitters.push_back(row);
         for (int c = 0; c < cols; ++c) {
             auto* pane = new QWidget(row);
+            // A pane may be smaller than what it holds wants (its view is
+            // clipped), as the rows and columns take the sizes asked of them.
+            pane->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
             pane->setProperty(k_splitter_property, QVariant::fromValue(static_cast<void*>(this)));
             auto* layout = new QVBoxLayout(pane);
             layout->setContentsMargins(0, 0, 0, 0);
@@ -293,18 +307,12 @@ void CSplitterWnd::RecalcLayout()
 }
 
 namespace {
-// Sizes for a splitter: from its space when it has one, else the ideal ones
-// (unsized panes an even share) until it is first laid out.
+// Sizes for a splitter on screen, from its space.
 QList<int> splitter_sizes(const QSplitter* s, const std::vector<int>& ideal, const std::vector<int>& minimum)
 {
     QList<int> out;
-    if (const int available = available_extent(s); available > 0) {
-        for (int v : pane_extents(available, ideal, minimum))
-            out << v;
-        return out;
-    }
-    for (size_t i = 0; i < ideal.size(); ++i)
-        out << (ideal[i] < 0 || i + 1 == ideal.size() ? 1000 : ideal[i]);
+    for (int v : pane_extents(available_extent(s), ideal, minimum))
+        out << v;
     return out;
 }
 } // namespace
@@ -322,6 +330,11 @@ void CSplitterWnd::lay_out_rows()
     m_laying_out_rows = true;
     for (int pass = 0; pass < 4; ++pass) {
         m_rows_pending = false;
+        // A hidden grid keeps the sizes asked of it; it is laid out on show.
+        if (!m_vertical->isVisible())
+            break;
+        if (before_layout)
+            before_layout();
         m_vertical->setSizes(splitter_sizes(m_vertical, m_row_sizes, m_row_mins));
         if (!m_rows_pending)
             break;
@@ -339,7 +352,8 @@ void CSplitterWnd::lay_out_columns()
     for (int pass = 0; pass < 4; ++pass) {
         m_columns_pending = false;
         for (QSplitter* row : m_row_splitters)
-            row->setSizes(splitter_sizes(row, m_col_sizes, m_col_mins));
+            if (row->isVisible())
+                row->setSizes(splitter_sizes(row, m_col_sizes, m_col_mins));
         if (!m_columns_pending)
             break;
     }
@@ -348,6 +362,8 @@ void CSplitterWnd::lay_out_columns()
 
 void CSplitterWnd::rows_dragged()
 {
+    if (changed_by_user)
+        changed_by_user();
     const QList<int> sizes = m_vertical->sizes();
     for (int r = 0; r + 1 < m_rows && r < sizes.size(); ++r)
         m_row_sizes[static_cast<size_t>(r)] = sizes[r];
@@ -355,6 +371,8 @@ void CSplitterWnd::rows_dragged()
 
 void CSplitterWnd::columns_dragged(QSplitter* row)
 {
+    if (changed_by_user)
+        changed_by_user();
     const QList<int> sizes = row->sizes();
     for (int c = 0; c + 1 < m_cols && c < sizes.size(); ++c)
         m_col_sizes[static_cast<size_t>(c)] = sizes[c];

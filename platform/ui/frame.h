@@ -8,6 +8,7 @@
 
 #include "platform/ui/doc.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -78,6 +79,11 @@ public:
     void GetColumnInfo(int col, int& current, int& min) const;
     void RecalcLayout();
     CFrameWnd* frame() const { return m_frame; }
+    // Called after the user moved a bar (the new sizes are the ideal ones).
+    std::function<void()> changed_by_user;
+    // Called before the rows are laid out on screen: the owner may set the
+    // ideal sizes then.
+    std::function<void()> before_layout;
     // The splitter one of whose panes holds `pane` (a view or a splitter);
     // null when it is in none.
     static CSplitterWnd* of_pane(const CWnd* pane);

@@ -14,6 +14,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QSplitter>
+#include <QTest>
 
 namespace {
 
@@ -82,6 +83,11 @@ TEST_F(Cadres, DoubleClickTogglesBetweenTheImageRowAndTheResultsList)
 {
     CMainCompteurFrame cadre(modele_compteur_minimal(), [] { return 1080; });
     ASSERT_TRUE(cadre.OnCreateClient(*app->modele_compteur(), nullptr));
+    // On screen with room for the top row: the rows read back are the real ones.
+    cadre.widget()->resize(1920, 1000);
+    cadre.widget()->show();
+    traite_evenements();
+    EXPECT_EQ(rangee(cadre.externe()), 756);
     EXPECT_EQ(cadre.splitter_externe().OnLButtonDblClk(), 57623);
     EXPECT_EQ(rangee(cadre.externe()), 108);
     EXPECT_EQ(cadre.splitter_externe().OnLButtonDblClk(), 57621);
@@ -210,11 +216,12 @@ TEST_F(Cadres, ShownCounterFrameGivesTheRestToTheSettingsAndTheList)
         traite_evenements();
     };
     montre(1920, 1080);
-    const QWidget* client = image->parentWidget()->parentWidget()->parentWidget()->parentWidget();
-    ASSERT_NE(client, nullptr);
+    // pane area < row splitter (columns) < splitter of the rows
     auto* interne = qobject_cast<QSplitter*>(image->parentWidget()->parentWidget());
-    auto* externe = qobject_cast<QSplitter*>(interne ? interne->parentWidget() : nullptr);
+    auto* externe = qobject_cast<QSplitter*>(rapport->parentWidget()->parentWidget()->parentWidget());
     ASSERT_TRUE(interne && externe);
+    ASSERT_EQ(externe->orientation(), Qt::Vertical);
+    ASSERT_EQ(externe->count(), 2);
     const int barre_v = externe->handleWidth(), barre_h = interne->handleWidth();
 
     // 70 % of the 1080-line screen, square, the rest to the settings and the list.
@@ -242,6 +249,22 @@ TEST_F(Cadres, ShownCounterFrameGivesTheRestToTheSettingsAndTheList)
     EXPECT_EQ(image->width(), 108);
     EXPECT_EQ(rapport->height(), externe->height() - 108 - barre_v);
     EXPECT_EQ(reglages->width(), interne->width() - 108 - barre_h);
+
+    // The user drags the bar 50 pixels down: the image pane squares to it and
+    // the window's next size keeps it.
+    QWidget* barre = externe->handle(1);
+    const QPoint depart(barre->width() / 2, barre->height() / 2);
+    QTest::mousePress(barre, Qt::LeftButton, {}, depart);
+    QTest::mouseMove(barre, depart + QPoint(0, 50));
+    QTest::mouseRelease(barre, Qt::LeftButton, {}, depart + QPoint(0, 50));
+    traite_evenements();
+    EXPECT_EQ(image->height(), 158);
+    EXPECT_EQ(image->width(), 158);
+    fenetre->resize(1920, 1080);
+    traite_evenements();
+    EXPECT_EQ(image->height(), 158);
+    EXPECT_EQ(image->width(), 158);
+    EXPECT_EQ(rapport->height(), externe->height() - 158 - barre_v);
     std::filesystem::create_directories(ZENT_SCREENSHOT_DIR);
     EXPECT_TRUE(fenetre->grab().toImage().save(QString(ZENT_SCREENSHOT_DIR) + "/counter_frame_list_enlarged.png"));
 }
