@@ -77,6 +77,7 @@ CRapportCompteurView::CRapportCompteurView() : CFormView(IDD_RAPPORT_COMPTEUR), 
     on_command(IDC_AGRANDIR_REDUIRE, [this] { OnAgrandirReduire(); });
     on_command(IDC_REINITIALISER_COLONNES, [this] { OnReinitialiserColonnes(); });
     on_command(ID_EXPORTER_PDF, [this] { exporte_session_pdf(); });
+    on_command(ID_EXPORTER_EXCEL, [this] { exporte_tableur(); });
     vues_rapport().push_back(this);
 }
 
@@ -117,15 +118,8 @@ void CRapportCompteurView::OnInitialUpdate()
     m_resultats.SubclassDlgItem(IDC_LISTE_RESULTATS, this);
     m_resultats.initialise(m_mode_affichage);
     OnUpdate(nullptr, 0, nullptr);
-    if (CCompteurDoc* doc = document()) {
+    if (CCompteurDoc* doc = document())
         doc->hote().ferme_ecran_accueil();
-        // The document's export command reaches its report view, whichever
-        // pane is active.
-        doc->on_command(ID_EXPORTER_EXCEL, [doc] {
-            if (CRapportCompteurView* vue = de_document(doc))
-                vue->exporte_tableur();
-        });
-    }
     prepare_boutons();
     if (CWnd* b = GetDlgItem(IDC_AGRANDIR_REDUIRE); b && b->widget())
         b->widget()->setToolTip(to_qt(load_string(IDS_INFOBULLE_AGRANDIR)));
