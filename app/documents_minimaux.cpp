@@ -12,6 +12,7 @@
 #include "counter/image_compteur_view.h"
 #include "counter/rapport_compteur_view.h"
 #include "records/compteur/dialog_echantillon_compteur.h"
+#include "platform/ui/screen.h"
 
 HoteCompteur& hote_compteur_application();
 
@@ -199,7 +200,15 @@ Modele_mode modele_compteur_session()
             vue->remplit_liste_parametres();
         }
     };
-    m.image = [] { return std::make_unique<CImageCompteurView>(); };
+    m.image = [] {
+        auto vue = std::make_unique<CImageCompteurView>();
+        // The square pane's limits follow the screen height the frame uses.
+        vue->hauteur_ecran = [] {
+            const CZentApp* app = zent_app();
+            return app ? app->hauteur_ecran() : primary_screen_height();
+        };
+        return vue;
+    };
     m.sur_activation = [](CDocument& document, bool active) {
         if (auto* doc = dynamic_cast<CCompteurDoc*>(&document))
             doc->sur_activation(active);

@@ -264,6 +264,8 @@ public:
     CString m_nom_appareil;
     bool m_heure_utc = false;
     CString& m_chemin_ini = m_reglages.m_chemin_ini;
+    // The screen height the session frames and their image panes lay out by.
+    int hauteur_ecran() const;
 
 protected:
     bool eventFilter(QObject* objet, QEvent* evenement) override;
@@ -275,7 +277,6 @@ private:
     void retire_menu_utilisation_manuelle();
     void demarre_timer(UINT_PTR id, int periode_ms);
     void arrete_timer(UINT_PTR id);
-    int hauteur_ecran() const;
     bool echec_demarrage();
     bool demarre();
     // The phases of the start-up, in the order demarre() runs them.

@@ -10,6 +10,7 @@
 #include "model/reglages/reglages_application.h"
 #include "model/reglages/reglages_modes.h"
 #include "platform/core/paths.h"
+#include "platform/core/resources.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/scripted_host.h"
 #include "records/rapports/rapports_echantillons.h"
@@ -742,6 +743,25 @@ TEST_F(RapportPdf, SessionPdfDeTroisPagesSansToucherAuxEnregistrements)
     rapport.vue->exporte_session_pdf();
     EXPECT_FALSE(fs::exists(pdf("incomplete.pdf")));
     EXPECT_EQ(lignes_trail(), lignes + 1);
+}
+
+} // namespace
+
+namespace {
+
+// The list's halo and plain-colony pictures and the canvas's exclusion
+// buttons (2517 draw, 2518 delete) share the picture folder: four pictures,
+// none standing in for another.
+TEST(ImagesResultats, TheListsPicturesAreNotTheCanvasButtons)
+{
+    const std::vector<unsigned char> images[] = {resources().picture(2517), resources().picture(2518),
+                                                 resources().picture("RESULTATS_HALO"),
+                                                 resources().picture("RESULTATS_COLONIES")};
+    for (size_t i = 0; i < std::size(images); ++i) {
+        EXPECT_FALSE(images[i].empty()) << i;
+        for (size_t j = i + 1; j < std::size(images); ++j)
+            EXPECT_NE(images[i], images[j]) << i << " " << j;
+    }
 }
 
 } // namespace
