@@ -422,8 +422,32 @@ void CDialog_echantillon_antibio::OnAnnule()
         return;
     }
     if (m_echantillon && m_echantillon_reference)
-        m_echantillon->copie(*m_echantillon_reference);
+        annule_modifications();
     EndDialog(IDCANCEL);
+}
+
+void CDialog_echantillon_antibio::annule_modifications()
+{
+    CEchantillon_antibio& e = *m_echantillon;
+    const CEchantillon_antibio& r = *m_echantillon_reference;
+    // What the audit trail already holds stays: the entries added while the
+    // record was shown ("Add comments") and a restore.
+    const bool historique = e.m_nombre_modifications > r.m_nombre_modifications;
+    const bool restaure = r.m_supprime && !e.m_supprime;
+    const std::vector<CEntree_historique> entrees = e.m_historique;
+    const int nombre = e.m_nombre_modifications;
+    const CString numero = numero_sans_marques(r.m_numero);
+    e.copie(r);
+    if (historique) {
+        e.m_historique = entrees;
+        e.m_nombre_modifications = nombre;
+    }
+    if (restaure) {
+        e.m_supprime = false;
+        e.m_numero = numero;
+    }
+    if (historique || restaure)
+        document_modifie();
 }
 
 bool CDialog_echantillon_antibio::navigue(int touche)

@@ -92,6 +92,9 @@ private:
     // The picture of `e`, or null after the reason was shown.
     static std::unique_ptr<CSimple_image_DIB> lit_image(const CEchantillon_antibio& e);
     void libere_echantillon();
+    // Cancel: the record as it was loaded, but for what the audit trail
+    // already holds.
+    void annule_modifications();
     // The window built and initialised without being shown (print, PDF).
     void cree_cachee();
     void place_controles();
