@@ -20,6 +20,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
 #include <QResizeEvent>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -146,11 +147,22 @@ bool CDialog_echantillon_antibio::OnInitDialog()
         arbre->header()->setSectionsMovable(true);
         arbre->setSelectionBehavior(QAbstractItemView::SelectRows);
     }
+    // Widths follow the screen's, and never hide a heading.
     const int W = primary_screen_width();
-    m_liste_zones.InsertColumn(0, load_string(IDS_COLONNE_ANTIBIOTIQUE), LVCFMT_CENTER, W * 78 / 1280);
-    m_liste_zones.InsertColumn(1, load_string(IDS_COLONNE_DIAMETRE_CALCULE), LVCFMT_CENTER, W * 82 / 1280);
-    m_liste_zones.InsertColumn(2, load_string(IDS_COLONNE_DIAMETRE_RETENU), LVCFMT_CENTER, W * 82 / 1280);
-    m_liste_zones.InsertColumn(3, load_string(IDS_COLONNE_CATEGORIE), LVCFMT_CENTER, W * 95 / 1280);
+    const struct {
+        int texte, largeur;
+    } colonnes[] = {{IDS_COLONNE_ANTIBIOTIQUE, 78}, {IDS_COLONNE_DIAMETRE_CALCULE, 82},
+                    {IDS_COLONNE_DIAMETRE_RETENU, 82}, {IDS_COLONNE_CATEGORIE, 95}};
+    int largeur_liste = 0;
+    for (int c = 0; c < 4; ++c) {
+        m_liste_zones.InsertColumn(c, load_string(colonnes[c].texte), LVCFMT_CENTER, W * colonnes[c].largeur / 1280);
+        if (auto* arbre = qobject_cast<QTreeWidget*>(m_liste_zones.widget()))
+            m_liste_zones.SetColumnWidth(c, std::max(m_liste_zones.GetColumnWidth(c),
+                                                     arbre->header()->sectionSizeHint(c) + 8));
+        largeur_liste += m_liste_zones.GetColumnWidth(c);
+    }
+    if (QWidget* liste = m_liste_zones.widget())
+        liste->setMinimumWidth(largeur_liste + 24);
 
     // The canvas takes the place of the frame and stays square in it.
     m_fenetre_image.definit_image(m_image.get(), m_echantillon ? m_echantillon->m_champ_mm : 0.0f, false, false);
@@ -218,6 +230,8 @@ void CDialog_echantillon_antibio::place_controles()
     }
     droite->addLayout(grille);
     ajoute(droite, IDC_FA_ZONES, 1);
+    if (auto* libelle = qobject_cast<QLabel*>(control(IDC_FA_LIBELLE_HISTORIQUE)))
+        libelle->setWordWrap(false);
     auto* historique = new QHBoxLayout;
     ajoute(historique, IDC_FA_LIBELLE_HISTORIQUE);
     ajoute(historique, IDC_FA_HISTORIQUE);
@@ -343,6 +357,12 @@ void CDialog_echantillon_antibio::remplit_liste_zones()
         m_liste_zones.SetItemText(rangee, 1, texte_diametre(e.m_rayons_zones[i]));
         m_liste_zones.SetItemText(rangee, 2, retenu);
         m_liste_zones.SetItemText(rangee, 3, present ? e.m_interpretations[i] : CString());
+    }
+    // Antibiotic names are read whole.
+    if (auto* arbre = qobject_cast<QTreeWidget*>(m_liste_zones.widget())) {
+        const int largeur = m_liste_zones.GetColumnWidth(0);
+        arbre->resizeColumnToContents(0);
+        m_liste_zones.SetColumnWidth(0, std::max(largeur, m_liste_zones.GetColumnWidth(0)));
     }
 }
 

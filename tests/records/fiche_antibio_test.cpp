@@ -278,6 +278,14 @@ TEST_F(FicheAntibio, ShowsTheRecordAndARingDragReinterpretsTheZone)
         EXPECT_GT(canevas->width(), 100);
         EXPECT_EQ(d.m_fenetre_image.m_disques[0].x, a.m_disques[0].x);
         capture(d, "fiche_antibio");
+        // Never smaller than first laid out; larger, the canvas grows and stays square.
+        QWidget* q = d.widget();
+        const QSize initiale = q->size();
+        EXPECT_EQ(q->minimumSize(), initiale);
+        const int cote = canevas->width();
+        q->resize(initiale + QSize(300, 150));
+        EXPECT_EQ(canevas->width(), canevas->height());
+        EXPECT_GT(canevas->width(), cote);
 
         // A ring dragged to 15.6 mm: 16 retained, between R 14 and S 17 and
         // in the uncertainty range 15 to 16 of EUCAST.
