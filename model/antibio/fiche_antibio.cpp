@@ -155,12 +155,8 @@ std::vector<CString> modifications_fiche_antibio(const CEchantillon_antibio& e, 
         textes.push_back(format_message(load_string(IDS_DISQUES_AJOUTES), {ajoutes}));
     if (supprimes > 0)
         textes.push_back(format_message(load_string(IDS_DISQUES_SUPPRIMES), {supprimes}));
-    if (ajoutes > 0 || supprimes > 0) {
-        CString liste;
-        for (int j = 0; j < n; ++j)
-            liste += format_message(load_string(IDS_DIAMETRE_ZONE), {j + 1, texte_diametre(e.m_rayons_zones[j])}) + u". ";
-        textes.push_back(liste);
-    }
+    if (ajoutes > 0 || supprimes > 0)
+        textes.push_back(liste_diametres(e, n));
     // 3. Moved discs; a disc without a centre in the reference (added by
     // hand) has no place to have moved from.
     for (int j = 0; j < n; ++j) {

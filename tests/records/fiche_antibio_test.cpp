@@ -14,6 +14,7 @@
 #include "platform/core/resources.h"
 #include "platform/ui/scripted_host.h"
 #include "resource_ids.h"
+#include "tests/records/outils_listes.h"
 #include "tests/antibio/hote_test.h"
 
 #include <gtest/gtest.h>
@@ -105,25 +106,6 @@ struct LienFactice final : CBDDCommunicationAntibio {
     }
     std::vector<CString> ecrits;
 };
-
-// The rows of a list, each as its texts joined by "|".
-std::vector<std::string> rangees(CListCtrl& liste)
-{
-    std::vector<std::string> out;
-    for (int i = 0; i < liste.GetItemCount(); ++i) {
-        std::string r;
-        for (int c = 0; c < liste.GetColumnCount(); ++c)
-            r += (c ? "|" : "") + liste.GetItemText(i, c).ToUtf8();
-        out.push_back(r);
-    }
-    return out;
-}
-
-void capture(CDialog& d, const std::string& nom)
-{
-    QDir().mkpath(ZENT_SCREENSHOT_DIR);
-    EXPECT_TRUE(screenshot(d).save(QString(ZENT_SCREENSHOT_DIR) + "/" + QString::fromStdString(nom) + ".png"));
-}
 
 // The pixel radius of a zone of diameter `mm` on the record's picture.
 double rayon_pixels(const CEchantillon_antibio& e, double mm) { return mm / 2 * e.m_hauteur_image / e.m_champ_mm; }
