@@ -19,7 +19,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
+#include <QWheelEvent>
 #include <QTest>
 #include <QTreeWidget>
 #include <QWidget>
@@ -280,6 +282,16 @@ TEST_F(FicheAntibio, ShowsTheRecordAndARingDragReinterpretsTheZone)
         d.m_fenetre_image.m_environnement.sur_zone(
             {IDC_FA_IMAGE, NOTIF_ZONE_DIAMETRE, 0, rayon_pixels(a, 21.0), a.m_disques[0].x, a.m_disques[0].y});
         EXPECT_EQ(rangees(zones)[0], "AMP Ampicillin|21.0|21 (Manual)|S");
+
+        // The wheel over the dialog zooms the plate; the end of a gesture
+        // hands the keyboard to Save.
+        const QPoint centre = canevas->mapToGlobal(QPoint(canevas->width() / 2, canevas->height() / 2));
+        QWheelEvent roue(q->mapFromGlobal(centre), centre, QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                         Qt::NoScrollPhase, false);
+        QApplication::sendEvent(q, &roue);
+        EXPECT_GT(d.m_fenetre_image.m_pas_zoom, 0);
+        d.OnCmdMsg(IDC_FA_IMAGE, CMD_FIN_ACTION, nullptr);
+        EXPECT_EQ(q->focusWidget(), d.control(IDOK));
 
         auto lien = std::make_unique<LienFactice>();
         LienFactice& l = *lien;
