@@ -168,6 +168,9 @@ bool CDialog_echantillon_antibio::OnInitDialog()
     m_fenetre_image.definit_image(m_image.get(), m_echantillon ? m_echantillon->m_champ_mm : 0.0f, false, false);
     QWidget* cadre = control(IDC_FA_IMAGE);
     m_fenetre_image.Create(this, CRect(0, 0, 100, 100), IDC_FA_IMAGE);
+    // The canvas's window goes with the dialog's: the canvas must not delete
+    // it a second time.
+    QObject::connect(m_fenetre_image.widget(), &QObject::destroyed, [this] { m_fenetre_image.Attach(nullptr); });
     if (cadre) {
         cadre->setObjectName(QString());
         m_fenetre_image.widget()->setParent(cadre);
