@@ -14,6 +14,7 @@
 #include "platform/core/services.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/doc_template.h"
+#include "records/dialogue_echantillon_ouvert.h"
 #include "accounts/contexte_comptes.h"
 #include "security/audit/audit_trail.h"
 #include "security/comptes/compte_utilisateur.h"
@@ -65,16 +66,6 @@ inline constexpr int PERIODE_REPOS_MS = 375000;
 
 // The single-instance name: lock, socket and activation message.
 inline constexpr const char16_t* NOM_INSTANCE_UNIQUE = u"ZENT_VELMORANTICS_KPX1957_RD1979";
-
-// The record dialog open at the moment, for the navigation keys.
-class DialogueEchantillonOuvert {
-public:
-    virtual ~DialogueEchantillonOuvert() = default;
-    virtual QWidget* fenetre() const = 0;
-    // Moves to another record for VK_UP, VK_DOWN, VK_PRIOR or VK_NEXT; false
-    // when the key is not taken.
-    virtual bool navigue(int touche_virtuelle) = 0;
-};
 
 class CZentApp final : public QObject,
                        public CWinApp,
