@@ -14,6 +14,8 @@
 #include "resource_ids.h"
 #include "security/audit/md5.h"
 
+#include <QWidget>
+
 #include <chrono>
 #include <ctime>
 #include <filesystem>
@@ -464,6 +466,25 @@ void CAntibioDoc::OnEmpreinteRegles()
         return;
     }
     message_box(*md5, MB_OK);
+}
+
+// ---- the mode's set-list notifications
+
+void CAntibioDoc::maj_vue_reglages(int hint, std::intptr_t objet)
+{
+    if (auto* vue = dynamic_cast<CView*>(m_vue_reglages))
+        vue->OnUpdate(nullptr, hint, reinterpret_cast<CObject*>(objet));
+}
+
+CRect CAntibioDoc::rect_vue_ecran() const
+{
+    const std::vector<CView*>& v = views();
+    CView* vue = v.size() >= 3 ? v[2] : (v.empty() ? nullptr : v.back());
+    QWidget* w = vue ? vue->widget() : nullptr;
+    if (!w)
+        return {};
+    const QPoint haut_gauche = w->mapToGlobal(QPoint(0, 0));
+    return {haut_gauche.x(), haut_gauche.y(), haut_gauche.x() + w->width(), haut_gauche.y() + w->height()};
 }
 
 // ---- LIMS

@@ -20,6 +20,7 @@
 #include "model/reglages/liste_bacteries.h"
 #include "platform/ui/doc.h"
 
+#include <functional>
 #include <memory>
 #include <set>
 #include <vector>
@@ -51,7 +52,7 @@ enum : UINT { ID_TRAME_CAMERA = 32900 };
 // The menu item that goes back to the live picture.
 enum : UINT { ID_AFFICHE_IMAGE_CAMERA = 57311 };
 
-class CAntibioDoc : public CDocument, public DocumentEditeurAntibio {
+class CAntibioDoc : public CDocument, public DocumentEditeurAntibio, public DocumentParametres {
 public:
     explicit CAntibioDoc(HoteAntibio& hote);
     ~CAntibioDoc() override;
@@ -118,6 +119,20 @@ public:
     VueReglagesAntibio* m_vue_reglages = nullptr;
     CReglesAntibio& regles() { return m_etat_regles; }
     void OnEmpreinteRegles();
+
+    // ---- the mode's set-list notifications (DocumentParametres)
+    void maj_vue_reglages(int hint, std::intptr_t objet) override;
+    bool actif() const override { return m_actif; }
+    int indice_parametre() const override { return m_index_parametre; }
+    // The editor is centred on the report view (the third view).
+    CRect rect_vue_ecran() const override;
+    // The results grid re-applies the shared column layout.
+    void applique_colonnes() override
+    {
+        if (applique_colonnes_resultats)
+            applique_colonnes_resultats();
+    }
+    std::function<void()> applique_colonnes_resultats;
 
     // ---- LIMS
     void ecrit_lims(const CEchantillon_antibio& echantillon);

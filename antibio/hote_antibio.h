@@ -15,6 +15,10 @@ public:
     virtual CReglages_application& reglages() = 0;
     virtual AuditSink& audit() = 0;
     virtual bool droit_edition() const = 0;
+    // The settings right (create, change and delete sets) and the factory
+    // reset right.
+    virtual bool droit_reglages() const = 0;
+    virtual bool droit_usine() const = 0;
     virtual bool droit_approbation() const = 0;
     virtual bool nom_fichier_libre() const = 0;
     virtual CString dossier_session() const = 0;

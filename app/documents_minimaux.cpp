@@ -61,6 +61,8 @@ public:
     CReglages_application& reglages() override { return app() ? app()->m_reglages : m_reglages_seuls; }
     AuditSink& audit() override { return app() ? static_cast<AuditSink&>(*app()) : *this; }
     bool droit_edition() const override { return app() && app()->m_droit_edition; }
+    bool droit_reglages() const override { return app() && app()->m_droit_reglages; }
+    bool droit_usine() const override { return app() && app()->m_droit_usine; }
     bool droit_approbation() const override { return app() && app()->m_droit_approbation; }
     bool nom_fichier_libre() const override { return app() && app()->m_nom_fichier_libre; }
     CString dossier_session() const override { return app() ? app()->m_dossier_session : CString(); }

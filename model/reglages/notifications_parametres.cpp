@@ -79,6 +79,12 @@ void NotificationsParametres<Liste>::signale_ordre_parametres()
 }
 
 template <class Liste>
+void NotificationsParametres<Liste>::signale_reinitialisation_parametres()
+{
+    envoie(MAJ_PARAMETRES_REINITIALISES, 0);
+}
+
+template <class Liste>
 void NotificationsParametres<Liste>::ferme_dialogue_parametre(int indice)
 {
     if (m_editeur) {

@@ -24,6 +24,7 @@ enum MAJ_PARAMETRE : int {
     MAJ_PARAMETRE_MODIFIE = 5,      // object: MAKELONG(index, change kind)
     MAJ_PARAMETRE_SELECTIONNE = 6,
     MAJ_PARAMETRES_REORDONNES = 10,
+    MAJ_PARAMETRES_REINITIALISES = 11,  // the list was reloaded from the factory file
 };
 
 inline constexpr int IDD_DIALOG_PARAMETRE = 1137;
@@ -91,6 +92,9 @@ public:
     void signale_modif_parametre(int indice, int nature);
     // Only the inactive documents: the active one reordered its own combo.
     void signale_ordre_parametres();
+    // Every document: the list was reloaded from the factory file (the file
+    // is already the list's; nothing is saved).
+    void signale_reinitialisation_parametres();
     // indice -1: cancelled (no hint, no save).
     void ferme_dialogue_parametre(int indice);
     void ouvre_dialogue_parametre(unsigned char mode);
