@@ -74,18 +74,14 @@ int image_eclairage(bool haute, bool basse, bool blanc, bool k40)
 }
 
 // The lighting bitmaps share numbers with icons; their files carry a prefix.
-std::string nom_image(int ressource)
-{
-    return ressource >= 57623 && ressource <= 57668 && !(ressource >= 57631 && ressource <= 57660)
-               ? "eclairage_" + std::to_string(ressource)
-               : std::to_string(ressource);
-}
+enum class Sorte { image, eclairage };
 
-QImage charge_image(int ressource, bool mise_a_l_echelle)
+QImage charge_image(int ressource, bool mise_a_l_echelle, Sorte sorte = Sorte::image)
 {
     if (ressource <= 0)
         return {};
-    const auto chemin = resources().picture_path(nom_image(ressource));
+    const std::string nom = (sorte == Sorte::eclairage ? "eclairage_" : "") + std::to_string(ressource);
+    const auto chemin = resources().picture_path(nom);
     if (!chemin)
         return {};
     QImage image(QString::fromStdString(chemin->string()));
@@ -368,15 +364,17 @@ void CReglagesAntibioView::sur_reordonne_parametres()
     if (!doc || !m_liste)
         return;
     const int position = m_combo.GetCurSel();
-    if (position <= 0 || position - 1 == doc->m_index_parametre)
+    if (position <= 0)
         return;
-    // The combo moved the dragged item already; the list follows it.
+    // The combo moved the dragged item (now selected) already; the list
+    // moves that same set, whichever set the document stands on.
     auto* deplace = reinterpret_cast<Cparametre_antibio*>(m_combo.GetItemData(position));
     const int de = m_liste->indice(deplace);
-    if (de < 0 || position - 1 >= m_liste->GetCount())
+    if (de < 0 || position - 1 >= m_liste->GetCount() || de == position - 1) {
+        selectionne_combo(doc->m_index_parametre + 1);
         return;
-    if (de != position - 1)
-        m_liste->deplace(de, position - 1);
+    }
+    m_liste->deplace(de, position - 1);
     if (NotificationsAntibio* n = notifications_antibio())
         n->signale_ordre_parametres();
     else
@@ -624,7 +622,8 @@ void CReglagesAntibioView::montre_image(int id, int ressource)
     auto* statique = item<CStatic>(id);
     if (!statique)
         return;
-    statique->set_picture(charge_image(ressource, true));
+    statique->set_picture(
+        charge_image(ressource, true, id == IDC_IMAGE_ECLAIRAGE_ANTIBIO ? Sorte::eclairage : Sorte::image));
     statique->widget()->setProperty("zent_picture", ressource);
     statique->Invalidate();
 }
