@@ -2,6 +2,8 @@
 // services every part uses (active document, refresh of all views, rights).
 
 #include "app/zent_app.h"
+
+#include "app/editeur_antibio_application.h"
 #include "platform/ui/screen.h"
 
 #include "app/instance_unique.h"
@@ -38,12 +40,15 @@ CZentApp::CZentApp(Services services)
       m_contexte{m_comptes_store, m_reglages, *this, m_etat_connexion, *this}
 {
     enregistre_commandes();
+    m_editeur_antibio = std::make_unique<EditeurAntibioApplication>(*this);
 }
 
 CZentApp::~CZentApp()
 {
     if (qApp)
         qApp->removeEventFilter(this);
+    // The editor window goes before the documents it edits.
+    m_editeur_antibio.reset();
     // Documents and their frames go before the main window.
     for (const auto& t : templates())
         t->CloseAllDocuments();
