@@ -25,9 +25,13 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QDir>
+#include <QLayout>
 #include <QWidget>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -612,6 +616,129 @@ TEST_F(ReglagesAntibio, EditsOfTheSetReachTheSampleUnderReview)
     ASSERT_TRUE(relu.OnOpenDocument(from_fs_path(racine / "sessions" / (s.doc.GetTitle().ToUtf8() + ".bio"))));
     EXPECT_EQ(relu.echantillons().size(), 1u);
     s.doc.RemoveView(&rapport);
+}
+
+TEST_F(ReglagesAntibio, Screenshots)
+{
+    Session& s = ouvre();
+    fs::create_directories(ZENT_SCREENSHOT_DIR);
+    QWidget* formulaire = s.reglages.widget();
+    const auto prend = [&](int largeur, const std::string& nom) {
+        formulaire->resize(largeur, std::max(200, s.reglages.hauteur_formulaire() + 30));
+        s.reglages.OnSize(0, largeur, formulaire->height());
+        formulaire->layout()->activate();
+        EXPECT_TRUE(formulaire->grab().save(QString::fromStdString(std::string(ZENT_SCREENSHOT_DIR) + "/" + nom)));
+    };
+    prend(1000, "reglages_antibio_large.png");
+    prend(420, "reglages_antibio_etroit.png");
+    EXPECT_GT(s.reglages.hauteur_formulaire(), 0);
+    for (int i = 1; i <= 3; ++i) {
+        s.choisit(i);
+        prend(800, "reglages_antibio_jeu_" + std::to_string(i) + ".png");
+    }
+}
+
+// ---- the document's commands
+
+TEST_F(ReglagesAntibio, BatchRunAnalysesAFolderInOrderAndSavesTheSession)
+{
+    hote.r.m_sauvegarde_automatique = true;
+    Session& s = ouvre();
+    const fs::path dossier = racine / "Blood";
+    fs::create_directories(dossier);
+    for (const char* nom : {"a1.png", "c3.PNG"})
+        ASSERT_NE(plaque_de(400).enregistre_image(from_fs_path(dossier / nom), FORMAT_IMAGE_PNG), 0);
+    ASSERT_NE(plaque_de(400).enregistre_image(from_fs_path(dossier / "b2.jpg"), FORMAT_IMAGE_JPEG), 0);
+    std::ofstream(dossier / "d4.png") << "not a picture";
+    std::ofstream(dossier / "notes.txt") << "skipped";
+    ui.expect_file({from_fs_path(dossier / "a1.png")}).expect_box(IDS_ECHEC_OUVERTURE_IMAGE, IDOK);
+    s.doc.analyse_dossier();
+    EXPECT_EQ(s.doc.m_parametre, liste().element(1));
+    EXPECT_EQ(s.selection(), 2);
+    std::vector<std::string> numeros;
+    for (const auto& e : s.doc.echantillons())
+        numeros.push_back(e->m_numero.ToUtf8());
+    // The undecodable picture is reported and leaves the former one, still
+    // under review: ANALYSE leaves it.
+    EXPECT_EQ(numeros, (std::vector<std::string>{"a1", "c3", "b2"}));
+    CAntibioDoc relu(hote);
+    ASSERT_TRUE(relu.OnOpenDocument(from_fs_path(racine / "sessions" / (s.doc.GetTitle().ToUtf8() + ".bio"))));
+    EXPECT_EQ(relu.echantillons().size(), 3u);
+
+    // A folder named like no set: one box, the current set kept; Escape
+    // typed before the run stops it after the first picture.
+    const fs::path autre = racine / "Unknown";
+    fs::create_directories(autre);
+    for (const char* nom : {"e5.png", "f6.png"})
+        ASSERT_NE(plaque_de(400).enregistre_image(from_fs_path(autre / nom), FORMAT_IMAGE_PNG), 0);
+    ui.expect_file({from_fs_path(autre / "e5.png")}).expect_box_text(u"Erreur de nom de réglage avec : Unknown", IDOK);
+    s.doc.definit_occupe(false);
+    QCoreApplication::postEvent(s.reglages.widget(), new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+    s.doc.analyse_dossier();
+    EXPECT_EQ(s.doc.m_parametre, liste().element(1));
+    EXPECT_EQ(s.doc.echantillons().size(), 4u);
+    EXPECT_EQ(s.doc.echantillons().back()->m_numero, CString(u"e5"));
+    // Cancelled: nothing.
+    ui.expect_file({});
+    s.doc.analyse_dossier();
+    EXPECT_EQ(s.doc.echantillons().size(), 4u);
+}
+
+TEST_F(ReglagesAntibio, ReferencePlatesModeSwitchAndServiceInputs)
+{
+    Session& s = ouvre();
+    const CString fichier = from_fs_path(racine / "plaque.png");
+    ASSERT_NE(plaque_de(400).enregistre_image(fichier, FORMAT_IMAGE_PNG), 0);
+    s.doc.importe_fichier_image(fichier);
+    ui.expect_box(IDS_QUESTION_ANALYSE_ETALON, IDNO);
+    s.doc.OnCmdMsg(ID_ANALYSE_ETALON, BN_CLICKED, nullptr);
+    EXPECT_TRUE(s.doc.echantillons().empty());
+    ui.expect_box(IDS_QUESTION_ANALYSE_ETALON, IDYES);
+    s.doc.OnCmdMsg(ID_ANALYSE_ETALON, BN_CLICKED, nullptr);
+    ASSERT_EQ(s.doc.echantillons().size(), 1u);
+    EXPECT_FALSE(s.doc.m_analyse_etalon);
+    // The control plate's categories, not the rules'.
+    EXPECT_TRUE(s.doc.echantillons().back()->m_codes_antibiotiques[0].IsEmpty());
+    // The square plate: five runs (the first records, the others find the
+    // document busy), the flag cleared after No too.
+    ui.expect_box(IDS_QUESTION_ANALYSE_ETALON_CARREE, IDNO);
+    s.doc.OnCmdMsg(ID_ANALYSE_ETALON_CARREE, BN_CLICKED, nullptr);
+    EXPECT_FALSE(s.doc.m_analyse_etalon_carree);
+
+    // Calibration values.
+    ui.expect_box_text(u"Standard plate circle diameter :  pixels.\nCompensation lighting value : .\nDistortion "
+                       u"coefficient : 0.000000.\nRed gain : 0.\nBlue gain : 0.",
+                       IDOK);
+    s.doc.OnCmdMsg(ID_INFO_CALIBRATION, BN_CLICKED, nullptr);
+
+    // The audit-trail backup copied to the desktop (of the temporary root).
+    set_paths(Paths::under_root(racine.path()));
+    const CString sauvegarde = join_path(paths().folder(Folder::common_documents), u"svg_at_vel.zip");
+    fs::create_directories(to_fs_path(paths().folder(Folder::common_documents)));
+    fs::create_directories(to_fs_path(paths().folder(Folder::desktop)));
+    std::ofstream(to_fs_path(sauvegarde)) << "zip";
+    s.doc.OnCmdMsg(ID_COPIE_AUDIT_TRAIL, BN_CLICKED, nullptr);
+    EXPECT_TRUE(fs::exists(to_fs_path(join_path(paths().folder(Folder::desktop), u"zent_audit_trail.zip"))));
+    set_paths(std::nullopt);
+
+    // The mode switch: a cancelled save prompt changes nothing.
+    hote.compteur = false;
+    s.doc.SetModifiedFlag(true);
+    ui.expect_box(0, IDCANCEL);
+    s.doc.OnCmdMsg(ID_MODE_COMPTEUR, BN_CLICKED, nullptr);
+    EXPECT_FALSE(hote.compteur);
+    EXPECT_EQ(std::count(hote.entrees.begin(), hote.entrees.end(), CString(u"bob|Colony counter mode activated")), 0);
+}
+
+TEST(CommandesAntibio, DistortionIsReadWithTheLocalesDecimalSign)
+{
+    EXPECT_FLOAT_EQ(lit_distorsion(u"0,5", u','), 0.5f);
+    EXPECT_FLOAT_EQ(lit_distorsion(u"0,5", u'.'), 0.0f);
+    EXPECT_FLOAT_EQ(lit_distorsion(u"0.5", u'.'), 0.5f);
+    EXPECT_FLOAT_EQ(lit_distorsion(u"0.5", u','), 0.0f);
+    EXPECT_EQ(texte_instrument(u"0,5", 6), CString(u"0.5\0\0\0", 6));
+    EXPECT_EQ(texte_instrument(u"1234567", 6), CString(u"1234567"));
+    EXPECT_EQ(texte_instrument(u"75", 3), CString(u"75\0", 3));
 }
 
 // Code indexes of the table by themselves.

@@ -101,6 +101,8 @@ TEST_F(Commandes, SwitchModeKeepsTheSessionAndTheNextOneIsOfTheOtherMode)
     EXPECT_FALSE(app->m_mode_compteur);
     EXPECT_EQ(app->modele_compteur()->documents().size(), 1u);
     EXPECT_EQ(command_state(*app->cadre_principal(), ID_MODE_ANTIBIO).check(), 1);
+    // No rules file on this machine: the zone form says so.
+    m.hote.expect_box(IDS_FICHIER_ABSENT, IDOK);
     execute_command(*app->cadre_principal(), ID_NOUVELLE_SESSION);
     ASSERT_EQ(app->modele_antibio()->documents().size(), 1u);
     EXPECT_EQ(app->document_actif(), app->modele_antibio()->documents().front().get());
@@ -119,6 +121,7 @@ TEST_F(Commandes, ShellOpenTakesOnlyOpenCommands)
     enregistre_session_antibio(session, EnteteSessionAntibio(), {}, contexte);
     EXPECT_FALSE(app->OnDDECommand(u"[print(\"" + session + u"\")]"));
     EXPECT_TRUE(app->modele_antibio()->documents().empty());
+    m.hote.expect_box(IDS_FICHIER_ABSENT, IDOK);
     EXPECT_TRUE(app->OnDDECommand(u"[open(\"" + session + u"\")]"));
     ASSERT_EQ(app->modele_antibio()->documents().size(), 1u);
     EXPECT_EQ(app->modele_antibio()->documents().front()->GetPathName(), session);
