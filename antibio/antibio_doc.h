@@ -237,6 +237,8 @@ public:
 
 private:
     void enregistre_commandes();
+    // The picture chooser of the import and of the batch run.
+    bool choisit_image(std::vector<CString>& choisis);
     CReglagesAntibioView* vue_formulaire() const;
     // Hint 5 after the working copy follows the current image's size.
     void fin_changement_image(int taille_avant);

@@ -107,7 +107,7 @@ void CAntibioDoc::OnSortie()
     m_hote.ferme_programme();
 }
 
-void CAntibioDoc::OnImporterImage()
+bool CAntibioDoc::choisit_image(std::vector<CString>& choisis)
 {
     FileChoice choix;
     choix.open = true;
@@ -118,8 +118,13 @@ void CAntibioDoc::OnImporterImage()
     choix.default_extension = u".bmp";
     if (!m_hote.dossier_documents_propose())
         choix.folder = m_hote.dossier_documents();
+    return ui_services().choose_file(choix, choisis) && !choisis.empty();
+}
+
+void CAntibioDoc::OnImporterImage()
+{
     std::vector<CString> choisis;
-    if (!ui_services().choose_file(choix, choisis) || choisis.empty())
+    if (!choisit_image(choisis))
         return;
     importe_fichier_image(choisis.front());
 }
@@ -178,17 +183,8 @@ void CAntibioDoc::OnChangerMode()
 
 void CAntibioDoc::analyse_dossier()
 {
-    FileChoice choix;
-    choix.open = true;
-    CString filtre = load_string(IDS_FILTRE_IMAGES);
-    filtre.Replace(u'\n', u'|');
-    choix.filter = filtre + u"|";
-    choix.filter_index = 1;
-    choix.default_extension = u".bmp";
-    if (!m_hote.dossier_documents_propose())
-        choix.folder = m_hote.dossier_documents();
     std::vector<CString> choisis;
-    if (!ui_services().choose_file(choix, choisis) || choisis.empty())
+    if (!choisit_image(choisis))
         return;
     const CString chemin = choisis.front();
     const CString dossier = chemin.Left(std::max(0, chemin.ReverseFind(u'/')));

@@ -216,6 +216,22 @@ void CReglagesAntibioView::selectionne_combo(int position)
         m_combo.SetCurSel(position);
 }
 
+void CReglagesAntibioView::suit_parametre_courant()
+{
+    if (CAntibioDoc* doc = document(); doc && m_liste) {
+        doc->m_index_parametre = std::max(0, m_liste->indice(doc->m_parametre));
+        selectionne_combo(doc->m_index_parametre + 1);
+    }
+}
+
+void CReglagesAntibioView::remplit_listes_editeur()
+{
+    if (EditeurParametresAntibio* editeur = editeur_antibio()) {
+        editeur->remplit_antibiotiques();
+        editeur->remplit_bacteries();
+    }
+}
+
 void CReglagesAntibioView::audit(const CString& message)
 {
     if (CAntibioDoc* doc = document())
@@ -494,13 +510,9 @@ void CReglagesAntibioView::OnUpdate(CView*, LPARAM hint, CObject* objet_hint)
             charge_regles_parametre();
         } else {
             // The list grew in front of this document's set.
-            doc->m_index_parametre = std::max(0, m_liste->indice(doc->m_parametre));
-            selectionne_combo(doc->m_index_parametre + 1);
+            suit_parametre_courant();
         }
-        if (EditeurParametresAntibio* editeur = editeur_antibio()) {
-            editeur->remplit_antibiotiques();
-            editeur->remplit_bacteries();
-        }
+        remplit_listes_editeur();
         break;
     }
     case MAJ_PARAMETRE_SUPPRIME: {
@@ -522,13 +534,9 @@ void CReglagesAntibioView::OnUpdate(CView*, LPARAM hint, CObject* objet_hint)
             if (editeur)
                 editeur->set_index_parametre(doc->m_index_parametre);
         } else {
-            doc->m_index_parametre = std::max(0, m_liste->indice(doc->m_parametre));
-            selectionne_combo(doc->m_index_parametre + 1);
+            suit_parametre_courant();
         }
-        if (EditeurParametresAntibio* editeur = editeur_antibio()) {
-            editeur->remplit_antibiotiques();
-            editeur->remplit_bacteries();
-        }
+        remplit_listes_editeur();
         break;
     }
     case MAJ_PARAMETRE_RENOMME: {
@@ -560,14 +568,12 @@ void CReglagesAntibioView::OnUpdate(CView*, LPARAM hint, CObject* objet_hint)
             if (doc->m_actif)
                 rappel_eclairage();
         } else {
-            doc->m_index_parametre = std::max(0, m_liste->indice(doc->m_parametre));
-            selectionne_combo(doc->m_index_parametre + 1);
+            suit_parametre_courant();
         }
         break;
     case MAJ_PARAMETRES_REORDONNES:
         remplit_combo_parametres();
-        doc->m_index_parametre = std::max(0, m_liste->indice(doc->m_parametre));
-        selectionne_combo(doc->m_index_parametre + 1);
+        suit_parametre_courant();
         break;
     case MAJ_DROITS:
         if (EditeurParametresAntibio* editeur = editeur_antibio(); editeur && !doc->hote().droit_reglages())

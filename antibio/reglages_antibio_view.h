@@ -118,6 +118,10 @@ private:
     // The lighting reminder of a set just picked, under its condition.
     void rappel_eclairage();
     void selectionne_combo(int position);
+    // The list changed around the document's set: its index and selection follow it.
+    void suit_parametre_courant();
+    // An open editor refills its antibiotic and bacteria lists.
+    void remplit_listes_editeur();
     void audit(const CString& message);
 
     CDragDropComboBoxEx m_combo;
