@@ -7,8 +7,9 @@
 #include "analysis/image/export_image.h"
 #include "antibio/image_antibio_view.h"
 #include "antibio/reglages_antibio_view.h"
+#include "model/compteur/commandes_compteur.h"
 #include "model/reglages/capture_video.h"
-#include "model/reglages/copie_fichier.h"
+#include "security/comptes/droits.h"
 #include "model/reglages/fichiers_parametres.h"
 #include "model/reglages/notifications_parametres.h"
 #include "parameters/dialog_info_reglages.h"
@@ -84,7 +85,8 @@ void CAntibioDoc::enregistre_commandes()
     on_command(ID_SAUVEGARDE_AUTO, [this] { m_hote.reglages().change_sauvegarde_automatique(true); });
     const auto droit_sauvegarde = [this](CCmdUI& ui) {
         const int niveau = m_hote.niveau_acces();
-        ui.Enable(m_hote.reglages().m_nb_comptes == 1 || niveau == 0 || niveau == 3);
+        ui.Enable(m_hote.reglages().m_nb_comptes == 1 || niveau == NIVEAU_MANAGER_ADMIN ||
+                  niveau == NIVEAU_ADMINISTRATEUR);
     };
     on_update_command_ui(ID_SAUVEGARDE_AUTO, [this, droit_sauvegarde](CCmdUI& ui) {
         droit_sauvegarde(ui);
@@ -200,33 +202,21 @@ void CAntibioDoc::analyse_dossier()
     } else {
         message_box(IDS_ERREUR_NOM_REGLAGE, MB_OK, {nom_dossier});
     }
-    std::error_code ec;
-    std::vector<std::filesystem::path> entrees;
-    for (const auto& e : std::filesystem::directory_iterator(to_fs_path(dossier), ec))
-        if (e.is_regular_file(ec))
-            entrees.push_back(e.path());
-    std::sort(entrees.begin(), entrees.end());
+    // The counter's batch listing: png, bmp, then jpg, each by name (no
+    // medium of its own here).
     FiltreTouchesLot touches;
     qApp->installEventFilter(&touches);
-    bool arret = false;
-    for (const char* extension : {".png", ".bmp", ".jpg"}) {
-        for (const auto& e : entrees) {
-            if (arret)
-                break;
-            CString ext = from_fs_path(e.extension());
-            if (ext.MakeLower() != CString(extension))
-                continue;
-            const CString nom = from_fs_path(e.filename());
-            importe_fichier_image(join_path(dossier, nom));
-            if (m_vue_image)
-                m_vue_image->fenetre().UpdateWindow();
-            m_numero_echantillon.decompose(nom.Left(std::max(0, nom.GetLength() - 4)));
-            if (formulaire)
-                formulaire->sur_analyse();
-            // The queue is served between pictures; keys are held back.
-            QApplication::processEvents();
-            arret = touches.arret || m_hote.fin_programme() || !m_hote.document_actif(this);
-        }
+    for (const std::filesystem::path& fichier : fichiers_lot(to_fs_path(dossier), 0)) {
+        importe_fichier_image(from_fs_path(fichier));
+        if (m_vue_image)
+            m_vue_image->fenetre().UpdateWindow();
+        m_numero_echantillon.decompose(nom_lot(fichier));
+        if (formulaire)
+            formulaire->sur_analyse();
+        // The queue is served between pictures; keys are held back.
+        QApplication::processEvents();
+        if (touches.arret || m_hote.fin_programme() || !m_hote.document_actif(this))
+            break;
     }
     qApp->removeEventFilter(&touches);
     DoSave({}, true);
@@ -257,7 +247,7 @@ void CAntibioDoc::OnAnalyseEtalonCarree()
 void CAntibioDoc::OnInfoCalibration()
 {
     const HoteAntibio::Etalonnage e = m_hote.etalonnage();
-    message_box(IDS_INFO_CALIBRATION, MB_OK | MB_ICONEXCLAMATION,
+    message_box(IDS_VALEURS_CALIBRATION, MB_OK | MB_ICONEXCLAMATION,
                 {e.diametre_plaque_etalon, e.valeur_compensation, CString::Formatted(u"%f", double(e.distorsion)),
                  e.balance_blancs[0], e.balance_blancs[1]});
 }
@@ -312,9 +302,9 @@ void CAntibioDoc::OnSaisieDiametreEtalon()
 
 void CAntibioDoc::OnCopieAuditTrail()
 {
-    // The backup made at exit, copied whole; nothing is reported.
-    copie_fichier(join_path(paths().folder(Folder::common_documents), u"svg_at_vel.zip"),
-                  join_path(paths().folder(Folder::desktop), u"zent_audit_trail.zip"), true);
+    // The backup made at exit, copied whole (the counter's rule); nothing is
+    // reported.
+    copie_sauvegarde_audit_trail_bureau();
 }
 
 // The report view's exports: its own operations are called from here.
