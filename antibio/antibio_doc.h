@@ -50,15 +50,10 @@ enum IndiceMajAntibio : LPARAM {
 enum : UINT { ID_EMPREINTE_REGLES = 57646 };
 // Posted by the camera once per new live frame.
 enum : UINT { ID_TRAME_CAMERA = 32900 };
-<<<<<<< HEAD
-// The menu item that goes back to the live picture.
-enum : UINT { ID_AFFICHE_IMAGE_CAMERA = 57311 };
+// The menu item that goes back to the live picture is ID_AFFICHE_IMAGE_CAMERA (menu resource).
 // The reference-plate analyses: commands without a menu item or key of
 // their own (a language file's table may give them one).
 enum : UINT { ID_ANALYSE_ETALON = 57652, ID_ANALYSE_ETALON_CARREE = 57753 };
-=======
-// The menu item that goes back to the live picture is ID_AFFICHE_IMAGE_CAMERA (menu resource).
->>>>>>> main
 
 class CReglagesAntibioView;
 
