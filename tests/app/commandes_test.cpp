@@ -111,17 +111,13 @@ TEST_F(Commandes, SwitchModeWithoutACounterSessionSetsTheModeOfTheNextOne)
     ASSERT_EQ(app->modele_antibio()->documents().size(), 1u);
     EXPECT_EQ(app->document_actif(), app->modele_antibio()->documents().front().get());
     EXPECT_NE(dynamic_cast<CMainAntibioFrame*>(app->cadre_principal()->MDIGetActive()), nullptr);
-    // The inhibition-zone session leaves the switch to the application.
+    // The inhibition-zone session's own switch: it closes and a counter
+    // session opens in its place.
     execute_command(*app->cadre_principal(), ID_CHANGER_MODE);
     EXPECT_TRUE(app->m_mode_compteur);
-    execute_command(*app->cadre_principal(), ID_NOUVELLE_SESSION);
+    EXPECT_TRUE(app->modele_antibio()->documents().empty());
     ASSERT_EQ(app->modele_compteur()->documents().size(), 1u);
-    // Activating the inhibition-zone session gives its mode back.
-    for (auto* cadre : app->cadre_principal()->children())
-        if (dynamic_cast<CMainAntibioFrame*>(cadre))
-            cadre->MDIActivate();
-    app->cadre_principal()->activation_changee();
-    EXPECT_FALSE(app->m_mode_compteur);
+    EXPECT_EQ(app->document_actif(), app->modele_compteur()->documents().front().get());
 }
 
 TEST_F(Commandes, ShellOpenTakesOnlyOpenCommands)
