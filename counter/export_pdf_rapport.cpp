@@ -11,6 +11,7 @@
 #include "platform/core/resources.h"
 #include "platform/core/services.h"
 #include "reports/draw_picture.h"
+#include "reports/logo_rapport.h"
 #include "reports/pdf_document.h"
 #include "reports/report_generator.h"
 #include "resource_ids.h"
@@ -26,32 +27,6 @@ namespace {
 
 constexpr int k_modele_audit_trail = 57770;
 constexpr int k_logo = 57772;
-
-// The failure of a PDF file: the file name with the system's text for the
-// file errors, the library's numbers otherwise.
-CString erreur_pdf(const CDocumentPdf& document, const CString& nom)
-{
-    const unsigned long code = document.error_code();
-    if (code == HPDF_FILE_OPEN_ERROR || code == HPDF_FILE_IO_ERROR) {
-        const int erreur = document.error_detail() > 0 ? static_cast<int>(document.error_detail()) : EIO;
-        return CString::Formatted(u"%s :\n%s", nom, system_error_text(erreur));
-    }
-    return document.error_text();
-}
-
-// The logo: a file named LOGO in the program folder, else the built-in one.
-QImage logo_rapport(const CReglages_application& reglages)
-{
-    CString chemin;
-    if (reglages.cherche_fichier_programme(u"LOGO", chemin)) {
-        const QImage image(QString::fromStdString(to_fs_path(chemin).string()));
-        if (!image.isNull())
-            return image;
-    }
-    if (const auto interne = resources().picture_path(k_logo))
-        return QImage(QString::fromStdString(interne->string()));
-    return {};
-}
 
 // The trail's text as read in text mode: no byte-order mark, "\n" line ends.
 bool lit_audit_trail(const CString& chemin, std::u16string& texte)
@@ -126,10 +101,10 @@ bool CRapportCompteurView::ecrit_pdf_audit_trail(const CString& nom, const std::
     const CString langue = h.code_langue();
     CDocumentPdf pdf(langue);
     if (!pdf.ok()) {
-        ui_services().message_box(erreur_pdf(pdf, nom), MB_OK | MB_ICONERROR);
+        ui_services().message_box(texte_erreur_pdf(pdf, nom), MB_OK | MB_ICONERROR);
         return false;
     }
-    const QImage logo = logo_rapport(h.reglages());
+    const QImage logo = logo_rapport(h.reglages(), k_logo, false);
     const int total = static_cast<int>(pages.size());
     const int debut = indice_fichier * pages_par_fichier;
     for (int i = debut; i < total && i < debut + pages_par_fichier; ++i) {
@@ -147,7 +122,7 @@ bool CRapportCompteurView::ecrit_pdf_audit_trail(const CString& nom, const std::
             break;
     }
     if (!pdf.ok() || !pdf.save(nom)) {
-        ui_services().message_box(erreur_pdf(pdf, nom), MB_OK | MB_ICONERROR);
+        ui_services().message_box(texte_erreur_pdf(pdf, nom), MB_OK | MB_ICONERROR);
         return false;
     }
     h.audit().ajoute_audit_trail(h.reglages().m_nom_utilisateur,

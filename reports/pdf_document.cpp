@@ -128,4 +128,14 @@ CString CDocumentPdf::error_text() const
     return texte;
 }
 
+CString texte_erreur_pdf(const CDocumentPdf& document, const CString& nom)
+{
+    const unsigned long code = document.error_code();
+    if (code == HPDF_FILE_OPEN_ERROR || code == HPDF_FILE_IO_ERROR) {
+        const int erreur = document.error_detail() > 0 ? static_cast<int>(document.error_detail()) : EIO;
+        return CString::Formatted(u"%s :\n%s", nom, system_error_text(erreur));
+    }
+    return document.error_text();
+}
+
 void CDocumentPdf::report_error() const { ui_services().message_box(error_text(), MB_OK | MB_ICONERROR); }

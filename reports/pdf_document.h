@@ -53,6 +53,10 @@ private:
     CString m_file_error_text;
 };
 
+// The failure of a PDF file `nom` for its message box: the file's name with
+// the system's text for the file errors, the library's numbers otherwise.
+CString texte_erreur_pdf(const CDocumentPdf& document, const CString& nom);
+
 // The encoder a language writes with: "JPN" 90msp-RKSJ-H, "CHS" GB-EUC-H,
 // "RUS" CP1251, any other ISO8859-15.
 const char* encodeur_langue(const CString& language);

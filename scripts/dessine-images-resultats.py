@@ -73,6 +73,17 @@ def main():
     for x, y, r in ((34, 36, 7), (58, 32, 5), (62, 58, 8), (40, 62, 6), (50, 48, 4)):
         c.shape(disc(x, y, r), (200, 70, 40, 255))
     c.save("57772")
+    # 57307: the logo of the record pages, a plate with colonies and a disc
+    # with its inhibition zone.
+    c = Canvas(96)
+    c.shape(disc(48, 48, 44), (0, 90, 180, 255))
+    c.shape(disc(48, 48, 38), (245, 242, 230, 255))
+    c.shape(disc(58, 56, 15), (230, 225, 205, 255))
+    c.shape(disc(58, 56, 5), (255, 255, 255, 255))
+    c.shape(ring(58, 56, 5, 6), (120, 120, 120, 255))
+    for x, y, r in ((30, 34, 6), (44, 28, 4), (28, 56, 5), (40, 70, 4)):
+        c.shape(disc(x, y, r), (200, 70, 40, 255))
+    c.save("57307")
 
 
 if __name__ == "__main__":

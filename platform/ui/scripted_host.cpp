@@ -10,7 +10,10 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPageLayout>
+#include <QPageSize>
 #include <QPlainTextEdit>
+#include <QPrinter>
 
 #include <cstdio>
 #include <cstdlib>
@@ -50,15 +53,18 @@ std::string ScriptedHost::Expectation::describe() const
     case Kind::dialog: return "dialog " + std::to_string(id);
     case Kind::file: return "file chooser";
     case Kind::menu: return "popup menu";
+    case Kind::printer: return "print dialog";
     }
     return {};
 }
 
 ScriptedHost::ScriptedHost(Failure fail)
-    : m_fail(std::move(fail)), m_previous_services(current_services()), m_previous_host(&modal_host())
+    : m_fail(std::move(fail)), m_previous_services(current_services()), m_previous_host(&modal_host()),
+      m_previous_printer_host(&printer_host())
 {
     set_ui_services(this);
     set_modal_host(this);
+    set_printer_host(this);
 }
 
 ScriptedHost::~ScriptedHost()
@@ -67,6 +73,7 @@ ScriptedHost::~ScriptedHost()
         fail("expected " + e.describe() + " never came");
     set_ui_services(m_previous_services);
     set_modal_host(m_previous_host == this ? nullptr : m_previous_host);
+    set_printer_host(m_previous_printer_host == this ? nullptr : m_previous_printer_host);
 }
 
 void ScriptedHost::fail(const std::string& message)
@@ -170,6 +177,36 @@ bool ScriptedHost::choose_file(FileChoice& choice, std::vector<CString>& chosen)
     chosen = std::move(m_queue.front().paths);
     m_queue.pop_front();
     return !chosen.empty();
+}
+
+ScriptedHost& ScriptedHost::expect_printer(const CString& path, bool portrait)
+{
+    Expectation e;
+    e.kind = Expectation::Kind::printer;
+    e.text = path;
+    e.answer = portrait ? 1 : 0;
+    m_queue.push_back(std::move(e));
+    return *this;
+}
+
+std::unique_ptr<QPrinter> ScriptedHost::choose_printer(const CString& title)
+{
+    printer_requests.push_back(title);
+    if (m_queue.empty() || m_queue.front().kind != Expectation::Kind::printer) {
+        fail("unexpected print dialog" +
+             (m_queue.empty() ? std::string() : " while waiting for " + m_queue.front().describe()));
+        return nullptr;
+    }
+    const Expectation e = std::move(m_queue.front());
+    m_queue.pop_front();
+    if (e.text.IsEmpty())
+        return nullptr;
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setOutputFileName(to_qt(e.text));
+    printer->setPageSize(QPageSize(QPageSize::A4));
+    printer->setPageOrientation(e.answer ? QPageLayout::Portrait : QPageLayout::Landscape);
+    return printer;
 }
 
 bool ScriptedHost::shell_open(const CString& path, const CString&)

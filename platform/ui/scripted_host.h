@@ -16,6 +16,7 @@
 
 #include "platform/core/services.h"
 #include "platform/ui/dialog.h"
+#include "platform/ui/print_host.h"
 
 #include <deque>
 #include <functional>
@@ -25,7 +26,7 @@
 
 class QImage;
 
-class ScriptedHost final : public UiServices, public ModalHost {
+class ScriptedHost final : public UiServices, public ModalHost, public PrinterHost {
 public:
     using Failure = std::function<void(const std::string&)>;
     using Driver = std::function<void(CDialog&)>;
@@ -60,6 +61,11 @@ public:
     ScriptedHost& expect_file(std::vector<CString> paths);
     // A popup menu answered with item `answer` (0: the user dismisses it).
     ScriptedHost& expect_menu(UINT answer);
+    // The print dialog answered with a printer writing the PDF file `path`
+    // on A4 paper (empty path: the user cancels).
+    ScriptedHost& expect_printer(const CString& path, bool portrait = true);
+    // The title of every print dialog shown.
+    std::vector<CString> printer_requests;
     // The items of every popup menu shown.
     std::vector<std::vector<MenuItem>> menus;
     // Every expectation was used.
@@ -78,10 +84,11 @@ public:
     }
     UINT track_popup_menu(const std::vector<MenuItem>& items, CPoint screen) override;
     INT_PTR run_modal(CDialog& dialog) override;
+    std::unique_ptr<QPrinter> choose_printer(const CString& title) override;
 
 private:
     struct Expectation {
-        enum class Kind { box, dialog, file, menu };
+        enum class Kind { box, dialog, file, menu, printer };
         Kind kind = Kind::box;
         int id = 0;
         bool by_text = false;
@@ -97,6 +104,7 @@ private:
     std::deque<Expectation> m_queue;
     UiServices* m_previous_services;
     ModalHost* m_previous_host;
+    PrinterHost* m_previous_printer_host;
 };
 
 // What a user does to the real widgets. Each answers false when the user

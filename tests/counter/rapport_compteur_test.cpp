@@ -12,6 +12,7 @@
 #include "platform/core/paths.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/scripted_host.h"
+#include "records/rapports/rapports_echantillons.h"
 #include "resource_ids.h"
 #include "security/comptes/droits.h"
 #include "tests/support/files.h"
@@ -650,6 +651,97 @@ TEST_F(RapportPdf, SessionPdfParLeDialogue)
     rapport.vue->exporte_session_pdf();
     EXPECT_EQ(dialogues, 1);
     EXPECT_EQ(hote.pdf_choisis.size(), 1u);
+}
+
+// The record dialog's part in a session export, as small as it can be: the
+// record's picture read from its file, the walk through the results list,
+// each record put back as loaded before the move, and the pages written by
+// the record report.
+class DialogueSession final : public DialogueEchantillonCompteur, public NavigationRapportCompteur {
+public:
+    DialogueSession(CResultats_compteur& liste, Services_rapport services)
+        : m_liste(liste), m_services(std::move(services))
+    {
+    }
+    bool charge_echantillon(CEchantillon_compteur& e) override
+    {
+        m_e = &e;
+        m_reference = e;
+        m_image = QImage(QString::fromStdString(to_fs_path(e.m_images[0].chemin).string()));
+        if (m_image.isNull()) {
+            ui_services().message_box(u"cannot read " + e.m_images[0].chemin, MB_OK | MB_ICONEXCLAMATION);
+            return false;
+        }
+        return true;
+    }
+    std::intptr_t DoModal() override { return IDCANCEL; }
+    bool modifie() const override { return !m_e->est_egal(m_reference); }
+    void imprime() override {}
+    void exporte_pdf() override {}
+    void construit_pdf(const CString& nom, int nombre) override { construit_pdf_compteur(nom, nombre, *this, m_services); }
+    CEchantillon_compteur& echantillon() override { return *m_e; }
+    QImage dessine(bool) override { return m_image; }
+    bool suivant() override
+    {
+        m_e->copie(m_reference);
+        CEchantillon_compteur* e = m_liste.echantillon_suivant();
+        return e && charge_echantillon(*e);
+    }
+
+private:
+    CResultats_compteur& m_liste;
+    Services_rapport m_services;
+    CEchantillon_compteur* m_e = nullptr;
+    CEchantillon_compteur m_reference;
+    QImage m_image;
+};
+
+TEST_F(RapportPdf, SessionPdfDeTroisPagesSansToucherAuxEnregistrements)
+{
+    QImage photo(120, 120, QImage::Format_RGB888);
+    photo.fill(Qt::darkGray);
+    const fs::path chemin_photo = racine.path() / "plaque.png";
+    ASSERT_TRUE(photo.save(QString::fromStdString(chemin_photo.string())));
+    for (const char16_t* n : {u"P1", u"P2", u"P3"}) {
+        auto e = echantillon(n, u"1", 10);
+        e->m_images[0].chemin = from_fs_path(chemin_photo);
+        rapport.doc.ajoute_a_la_liste(std::move(e));
+    }
+    rapport.demarre();
+    rapport.doc.SetModifiedFlag(false);
+    std::vector<CEchantillon_compteur> avant;
+    for (int i = 0; i < 3; ++i)
+        avant.push_back(rapport.echantillon(i));
+    Services_rapport services;
+    services.reglages = &hote.reglages();
+    services.audit = &hote.audit();
+    rapport.vue->m_resultats.m_fabrique_dialogue = [&](CResultats_compteur& liste) {
+        return std::make_unique<DialogueSession>(liste, services);
+    };
+    const int lignes = lignes_trail();
+    hote.pdf_choisis = {from_fs_path(pdf("session.pdf"))};
+    rapport.vue->exporte_session_pdf();
+    ASSERT_EQ(pages_pdf(pdf("session.pdf")), 3);
+    for (int page = 1; page <= 3; ++page) {
+        const std::string texte = texte_pdf(pdf("session.pdf"), page);
+        EXPECT_NE(sans_blancs(texte).find(std::to_string(page) + "/3"), std::string::npos) << texte;
+        EXPECT_NE(texte.find("P" + std::to_string(page)), std::string::npos) << texte;
+    }
+    EXPECT_EQ(lignes_trail(), lignes + 1);
+    EXPECT_TRUE(hote.trace(u"Exporting PDF file \"" + from_fs_path(pdf("session.pdf")) + u"\""));
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(rapport.echantillon(i).est_egal(avant[static_cast<size_t>(i)])) << i;
+        EXPECT_EQ(rapport.echantillon(i).m_historique.size(), avant[static_cast<size_t>(i)].m_historique.size());
+    }
+    EXPECT_FALSE(rapport.doc.IsModified());
+
+    // The second record's picture is gone: the loader's message, no file.
+    rapport.echantillon(1).m_images[0].chemin = from_fs_path(racine.path() / "absente.png");
+    hote.pdf_choisis = {from_fs_path(pdf("incomplete.pdf"))};
+    ui.expect_box(0, IDOK);
+    rapport.vue->exporte_session_pdf();
+    EXPECT_FALSE(fs::exists(pdf("incomplete.pdf")));
+    EXPECT_EQ(lignes_trail(), lignes + 1);
 }
 
 } // namespace

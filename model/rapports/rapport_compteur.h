@@ -1,0 +1,11 @@
+#pragma once
+// The page of a colony-counter record (template 1309): every named field
+// from the record, its parameter set and its review state.
+
+#include "model/rapports/rapport_echantillon.h"
+
+class CEchantillon_compteur;
+
+inline constexpr int MODELE_RAPPORT_COMPTEUR = 1309;
+
+Rapport_echantillon remplit_rapport_compteur(const CEchantillon_compteur& echantillon, const Contexte_rapport& contexte);

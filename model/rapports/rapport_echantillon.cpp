@@ -1,0 +1,26 @@
+#include "model/rapports/rapport_echantillon.h"
+
+#include "platform/core/resources.h"
+#include "resource_ids.h"
+
+const CString* Rapport_echantillon::texte(const CString& nom) const
+{
+    for (auto it = champs.rbegin(); it != champs.rend(); ++it)
+        if (it->nom == nom)
+            return &it->texte;
+    return nullptr;
+}
+
+void ajoute_champs_fichier(Rapport_echantillon& rapport, const Contexte_rapport& contexte)
+{
+    if (!contexte.chemin_document.IsEmpty()) {
+        const CString& chemin = contexte.chemin_document;
+        rapport.ajoute(u"Titre Fichier", load_string(IDS_RAPPORT_FICHIER) + u" :");
+        rapport.ajoute(u"Fichier", chemin.Mid(chemin.ReverseFind(u'/') + 1));
+    } else {
+        rapport.ajoute(u"Titre Fichier", load_string(IDS_RAPPORT_SESSION) + u" :");
+        rapport.ajoute(u"Fichier", contexte.titre_document);
+    }
+}
+
+CString texte_page_rapport(int page, int pages) { return CString::Formatted(u"%d / %d", page, pages); }
