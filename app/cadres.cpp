@@ -1,4 +1,6 @@
 #include "app/cadres.h"
+
+#include "antibio/reglages_antibio_view.h"
 #include "platform/ui/screen.h"
 
 #include "app/zent_app.h"
@@ -240,6 +242,10 @@ bool CMainAntibioFrame::OnCreateClient(CDocTemplate& tmpl, CDocument* document)
     m_interne->CreateView(0, 1, m_modele.rapport(), CSize(0, 0), document);
     CView* reglages = m_externe->CreateView(1, 0, m_modele.reglages(), CSize(0, 0), document);
     SetActiveView(reglages);
+    // The settings form knows the height of its block.
+    if (!hauteur_formulaire)
+        if (auto* formulaire = dynamic_cast<CReglagesAntibioView*>(reglages))
+            hauteur_formulaire = [formulaire] { return formulaire->hauteur_formulaire(); };
     return true;
 }
 

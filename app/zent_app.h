@@ -30,6 +30,7 @@
 #include <vector>
 
 class CMainWindow;
+class EditeurAntibioApplication;
 class CSplashFactory;
 class InstanceUnique;
 class QWidget;
@@ -204,6 +205,10 @@ public:
     CString m_session_ligne_commande;
     // Brings the toolbar buttons up to the state of their commands.
     void maj_barre_outils();
+    // The menu bar and accelerators of a document template (or the main
+    // frame's own, 1100), as the active child frame asks.
+    void affiche_menu(UINT id);
+    UINT menu_affiche() const { return m_menu_affiche; }
 
     // ---- state (names of the shared members)
     CReglages_application m_reglages;
@@ -295,6 +300,8 @@ private:
     void active(UINT id, bool actif);
 
     Services m_services;
+    // The inhibition-zone list notifications and editor of the run.
+    std::unique_ptr<EditeurAntibioApplication> m_editeur_antibio;
     std::unique_ptr<CMainWindow> m_fenetre;
     std::unique_ptr<CSplashFactory> m_splash;
     std::unique_ptr<InstanceUnique> m_instance;
@@ -303,6 +310,8 @@ private:
     ContexteComptes m_contexte;
     QPointer<QToolBar> m_barre_outils;
     bool m_instance_secondaire = false;
+    UINT m_menu_affiche = 0;
+    bool m_menu_manuel_retire = false;
     bool m_sortie_faite = false;
     bool m_en_fermeture = false;
     bool m_en_demarrage = false;

@@ -168,3 +168,16 @@ void enregistre_parametres_antibio(const CReglages_application& app, const Clist
 {
     enregistre_mode(app, liste, chemin_parametres_antibio(app));
 }
+
+ReinitialisationParametres reinitialise_parametres_antibio(const CReglages_application& app)
+{
+    const CString usine = app.fichier_usine_parametres_antibio();
+    if (!fichier_existe(usine))
+        return ReinitialisationParametres::fichier_usine_absent;
+    const CString cible = chemin_parametres_antibio(app);
+    if (!copie_fichier(usine, cible, true))
+        return ReinitialisationParametres::echec_copie;
+    app.autorise_acces_tous(cible);
+    charge_parametres_antibio(app);
+    return ReinitialisationParametres::faite;
+}

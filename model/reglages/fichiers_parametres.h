@@ -41,3 +41,8 @@ void lit_parametres_antibio_communs(const CReglages_application& app, Cliste_par
 // reported and nothing is written. Folders are not created here.
 void enregistre_parametres(const CReglages_application& app, const Cliste_parametre& liste);
 void enregistre_parametres_antibio(const CReglages_application& app, const Cliste_parametre_antibio& liste);
+
+// The inhibition-zone factory reset: the model's shipped file copied whole
+// over the mode's file, then the list loaded again from it.
+enum class ReinitialisationParametres { fichier_usine_absent, echec_copie, faite };
+ReinitialisationParametres reinitialise_parametres_antibio(const CReglages_application& app);
