@@ -92,7 +92,6 @@ public:
     virtual void connexion_demarrage() {}
     // ---- the parameter-set side of the form
     // The settings and factory-reset rights.
-    virtual bool droit_reglages() const { return true; }
     virtual bool droit_usine() const { return true; }
     // ---- the report view (review workflow, dropped sessions)
     // Access level of the logged-in account (NIVEAU_AUCUN before a login).
