@@ -5,12 +5,14 @@
 
 #include "tests/app/machine.h"
 
+#include "app/main_window.h"
 #include "counter/compteur_doc.h"
 #include "counter/reglages_compteur_view.h"
 #include "model/reglages/editeur_compteur.h"
 #include "model/reglages/fichiers_parametres.h"
 #include "model/reglages/liste_parametre.h"
 #include "parameters/compteur/dialog_parametre.h"
+#include "parameters/dialog_info_reglages.h"
 #include "platform/core/archive.h"
 #include "platform/ui/controls.h"
 #include "resource_ids.h"
@@ -122,4 +124,17 @@ TEST_F(FormulaireParametres, AddCreatesASetTheFormListsAndSelects)
     const std::vector<CString> noms = noms_fichier(app.m_reglages);
     ASSERT_EQ(static_cast<int>(noms.size()), avant + 1);
     EXPECT_EQ(noms.front(), nom);
+}
+
+TEST_F(FormulaireParametres, TheMenuCommandOpensTheRealEditorOnTheCurrentSet)
+{
+    ASSERT_NE(vue, nullptr);
+    ASSERT_EQ(editeur_compteur_ouvert(), nullptr);
+    EXPECT_TRUE(execute_command(*application->cadre_principal(), ID_OUVRE_EDITEUR_PARAMETRES));
+    auto* editeur = dynamic_cast<CDialog_parametre*>(editeur_compteur_ouvert());
+    ASSERT_NE(editeur, nullptr);
+    EXPECT_FALSE(editeur->mode_creation());
+    editeur->sur_enregistrer();
+    QApplication::processEvents();
+    EXPECT_EQ(editeur_compteur_ouvert(), nullptr);
 }
