@@ -7,6 +7,7 @@
 #include "antibio/image_antibio_view.h"
 #include "app/main_window.h"
 #include "app/zent_app.h"
+#include "model/reglages/editeur_antibio.h"
 #include "counter/compteur_doc.h"
 #include "counter/image_compteur_view.h"
 
@@ -61,6 +62,8 @@ void CZentApp::OnEtatInstrument()
                 doc->verifie_eclairage(haute, basse, fond);
         }
     if (EditeurParametresCompteur* editeur = editeur_compteur_ouvert())
+        editeur->affiche_eclairage();
+    if (EditeurParametresAntibio* editeur = editeur_antibio())
         editeur->affiche_eclairage();
 }
 

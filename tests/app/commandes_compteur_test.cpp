@@ -5,6 +5,10 @@
 
 #include "tests/app/machine.h"
 
+#include "parameters/dialog_info_reglages.h"
+
+#include "model/reglages/editeur_antibio.h"
+
 #include "antibio/antibio_doc.h"
 #include "app/main_window.h"
 #include "counter/compteur_doc.h"
@@ -243,6 +247,12 @@ TEST_F(CommandesCompteur, InstrumentStateShowsTheCanvasControlsAndChecksTheLight
     m.hote.expect_box(IDS_ECLAIRAGE_NON_CONFORME, IDOK);
     execute_command(cadre(), WM_ETAT_INSTRUMENT);
     EXPECT_FALSE(zones->m_eclairage_conforme);
+    // The open zone editor's lighting page follows the instrument too.
+    m.hote.expect_box(IDS_FICHIER_ABSENT, IDOK);  // the editor loads the bacteria list
+    execute_command(cadre(), ID_OUVRE_EDITEUR_PARAMETRES);
+    ASSERT_NE(editeur_antibio(), nullptr);
+    execute_command(cadre(), WM_ETAT_INSTRUMENT);
+    EXPECT_NE(editeur_antibio(), nullptr);
     app->m_nombre_comptes = 1;
     app->m_niveau_acces = NIVEAU_MANAGER_ADMIN;
     app->m_reglages.m_lien_instrument.reset();
