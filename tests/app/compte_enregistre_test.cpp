@@ -133,11 +133,11 @@ TEST(CompteEnregistre, ImportCountCorrectSaveAndReopen)
     fs::create_directories(m.racine() / "json");
     write_file(m.racine() / "etc/ZENT_VELMORANTICS.INI",
                "[ColonyCounter]\nJSONPath=" + (m.racine() / "json").string() + "\nExport_CSV=" +
-                   (m.racine() / "resultats.csv").string() + "\n");
+                   (m.racine() / "resultats.csv").string() + "\nSampleNumberField=Sample\nUFCAutoField=Count\n");
     fs::create_directories(m.ini().parent_path());
     const fs::path csv = m.racine() / "resultats.csv";
     write_file(m.ini(), "[ColonyCounter]\nAutomatic save option=1\nFreeFileName=1\nRecord image option=0\nExport_CSV=" +
-                            csv.string() + "\n");
+                            csv.string() + "\nSampleNumberField=Sample\nUFCAutoField=Count\n");
     m.hote.expect_box(IDS_AUDIT_TRAIL_EFFACE, IDOK).expect_box(IDS_ASTUCE, IDOK);
     CZentApp app(m.services());
     ASSERT_TRUE(app.InitInstance());
@@ -205,6 +205,13 @@ TEST(CompteEnregistre, ImportCountCorrectSaveAndReopen)
     EXPECT_TRUE(contient(entrees, "Comments: Good growth"));
     // The CSV line and the JSON file.
     EXPECT_TRUE(fs::exists(m.racine() / "json/1.json"));
+    ASSERT_TRUE(fs::exists(csv));
+    const std::string lignes_csv = read_file(csv);
+    // The header, then the recorded sample's line (the count column is the
+    // whole plate's, pro rata of the surface counted when the set asks it).
+    // The separator is the locale's list separator.
+    const std::string sep(1, lignes_csv.size() > 6 ? lignes_csv[6] : ';');
+    EXPECT_EQ(lignes_csv.rfind("Sample" + sep + "Count\r\n\"1\"" + sep, 0), 0u) << lignes_csv;
 
     // A second SAVE does nothing.
     const size_t lignes = m.entrees().size();
