@@ -666,6 +666,9 @@ void echantillons_sur_photo(Rapport& rapport, const fs::path& dossier, std::init
         e->m_images[0].chemin = from_fs_path(chemin_photo);
         e->m_largeur_image = e->m_hauteur_image = 120;
         e->m_champ_mm = 90.0f;
+        // Counted automatically: showing the record recounts it on the
+        // blank plate, which the outputs must not leave in the record.
+        e->m_compte_automatique = true;
         rapport.doc.ajoute_a_la_liste(std::move(e));
     }
     rapport.demarre();
