@@ -51,26 +51,6 @@ int ligne_regle(const CString& code, const std::vector<CRegle_antibiotique>& reg
 
 } // namespace
 
-CReglagesAntibioView::CReglagesAntibioView() : CFormView(IDD_REGLAGES_ANTIBIO)
-{
-    on_command(IDC_ANALYSE, [this] { sur_analyse(); });
-}
-
-CAntibioDoc* CReglagesAntibioView::document() const { return dynamic_cast<CAntibioDoc*>(GetDocument()); }
-
-void CReglagesAntibioView::OnInitialUpdate()
-{
-    if (au_premier_affichage)
-        au_premier_affichage();
-    // Until the form's preset list comes, the document's set is current.
-    if (CAntibioDoc* doc = document(); doc && !doc->m_parametre) {
-        Cliste_parametre_antibio& liste = liste_parametres_antibio();
-        if (doc->m_index_parametre >= 0 && doc->m_index_parametre < liste.GetCount())
-            doc->m_parametre = liste.element(doc->m_index_parametre);
-    }
-    CFormView::OnInitialUpdate();
-}
-
 void CReglagesAntibioView::sur_analyse()
 {
     const std::int64_t debut = compteur_performance();

@@ -1,5 +1,7 @@
 #include "antibio/antibio_doc.h"
 
+#include "antibio/image_antibio_view.h"
+
 #include "model/reglages/capture_video.h"
 #include "model/reglages/fichiers_parametres.h"
 #include "model/reglages/reglages_modes.h"
@@ -13,6 +15,8 @@
 #include "platform/ui/doc_template.h"
 #include "resource_ids.h"
 #include "security/audit/md5.h"
+
+#include <QWidget>
 
 #include <chrono>
 #include <ctime>
@@ -44,6 +48,7 @@ CAntibioDoc::CAntibioDoc(HoteAntibio& hote)
     if (hote.numerotation_automatique())
         m_numero_echantillon.decompose(u"1");
     on_command(ID_EMPREINTE_REGLES, [this] { OnEmpreinteRegles(); });
+    enregistre_commandes();
     on_command(ID_TRAME_CAMERA, [this] { sur_image_camera(); });
     on_update_command_ui(ID_AFFICHE_IMAGE_CAMERA, [this](CCmdUI& ui) { ui.Enable(m_image_camera_disponible); });
     if (const CSimple_image_DIB* trame = camera().image_courante(); trame && !trame->est_vide()) {
@@ -464,6 +469,27 @@ void CAntibioDoc::OnEmpreinteRegles()
         return;
     }
     message_box(*md5, MB_OK);
+}
+
+// ---- the mode's set-list notifications
+
+void CAntibioDoc::maj_vue_reglages(int hint, std::intptr_t objet)
+{
+    if (auto* vue = dynamic_cast<CView*>(m_vue_reglages))
+        vue->OnUpdate(nullptr, hint, reinterpret_cast<CObject*>(objet));
+}
+
+CRect CAntibioDoc::rect_vue_ecran() const
+{
+    CView* vue = nullptr;
+    for (CView* v : views())
+        if (v != static_cast<CView*>(m_vue_image) && v != dynamic_cast<CView*>(m_vue_reglages))
+            vue = v;
+    QWidget* w = vue ? vue->widget() : nullptr;
+    if (!w)
+        return {};
+    const QPoint haut_gauche = w->mapToGlobal(QPoint(0, 0));
+    return {haut_gauche.x(), haut_gauche.y(), haut_gauche.x() + w->width(), haut_gauche.y() + w->height()};
 }
 
 // ---- LIMS

@@ -21,6 +21,7 @@
 #include "model/reglages/liste_bacteries.h"
 #include "platform/ui/doc.h"
 
+#include <functional>
 #include <memory>
 #include <set>
 #include <vector>
@@ -50,8 +51,20 @@ enum : UINT { ID_EMPREINTE_REGLES = 57646 };
 // Posted by the camera once per new live frame.
 enum : UINT { ID_TRAME_CAMERA = 32900 };
 // The menu item that goes back to the live picture is ID_AFFICHE_IMAGE_CAMERA (menu resource).
+// The reference-plate analyses: commands without a menu item or key of
+// their own (a language file's table may give them one).
+enum : UINT { ID_ANALYSE_ETALON = 57652, ID_ANALYSE_ETALON_CARREE = 57753 };
 
-class CAntibioDoc : public CDocument, public DocumentEditeurAntibio {
+class CReglagesAntibioView;
+
+// The distortion coefficient typed in, read as a number with the locale's
+// decimal sign (up to the first character that is not part of it).
+float lit_distorsion(const CString& texte, char16_t signe_decimal);
+// The text of a value for the instrument: padded with NUL characters to
+// `longueur`, "," written ".".
+CString texte_instrument(CString valeur, int longueur);
+
+class CAntibioDoc : public CDocument, public DocumentEditeurAntibio, public DocumentParametres {
 public:
     explicit CAntibioDoc(HoteAntibio& hote);
     ~CAntibioDoc() override;
@@ -118,6 +131,41 @@ public:
     VueReglagesAntibio* m_vue_reglages = nullptr;
     CReglesAntibio& regles() { return m_etat_regles; }
     void OnEmpreinteRegles();
+
+    // ---- the mode's set-list notifications (DocumentParametres)
+    void maj_vue_reglages(int hint, std::intptr_t objet) override;
+    bool actif() const override { return m_actif; }
+    int indice_parametre() const override { return m_index_parametre; }
+    // The editor is centred on the report view.
+    CRect rect_vue_ecran() const override;
+    // The results grid re-applies the shared column layout.
+    void applique_colonnes() override
+    {
+        if (applique_colonnes_resultats)
+            applique_colonnes_resultats();
+    }
+    std::function<void()> applique_colonnes_resultats;
+
+    // ---- commands (commandes_antibio_doc.cpp)
+    void OnSortie();
+    void OnImporterImage();
+    void OnExporterImage();
+    void OnImageCamera();
+    void OnChangerMode();
+    // Every picture of a folder imported and analysed in turn (png, bmp,
+    // then jpg, by name); Escape stops the run. The session is then saved.
+    void analyse_dossier();
+    void OnAnalyseEtalon();
+    void OnAnalyseEtalonCarree();
+    void OnInfoCalibration();
+    void OnSaisieDistorsion();
+    void OnSaisieDiametreEtalon();
+    void OnCopieAuditTrail();
+    // The report view's exports (commands 57308 and 57614).
+    void exporte_tableur_rapport();
+    void exporte_pdf_rapport();
+    // The last value text meant for the instrument (sent when a link exists).
+    CString m_dernier_texte_instrument;
 
     // ---- LIMS
     void ecrit_lims(const CEchantillon_antibio& echantillon);
@@ -188,6 +236,10 @@ public:
     bool m_image_camera_disponible = false;
 
 private:
+    void enregistre_commandes();
+    // The picture chooser of the import and of the batch run.
+    bool choisit_image(std::vector<CString>& choisis);
+    CReglagesAntibioView* vue_formulaire() const;
     // Hint 5 after the working copy follows the current image's size.
     void fin_changement_image(int taille_avant);
     void prepare_numero_suivant();

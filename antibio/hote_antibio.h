@@ -15,6 +15,10 @@ public:
     virtual CReglages_application& reglages() = 0;
     virtual AuditSink& audit() = 0;
     virtual bool droit_edition() const = 0;
+    // The settings right (create, change and delete sets) and the factory
+    // reset right.
+    virtual bool droit_reglages() const = 0;
+    virtual bool droit_usine() const = 0;
     virtual bool droit_approbation() const = 0;
     virtual bool nom_fichier_libre() const = 0;
     virtual CString dossier_session() const = 0;
@@ -42,4 +46,30 @@ public:
     // The canvas's light buttons may be used: a machine with a single
     // account (the application narrows it by the logged-in level).
     virtual bool droit_eclairage() { return reglages().m_nb_comptes == 1; }
+
+    // ---- what the document's commands ask of the application
+    // The logged-in access level (0 Manager-Admin ... 3 Administrator).
+    virtual int niveau_acces() const { return 0; }
+    // The application's counter-mode flag.
+    virtual bool mode_compteur_actif() const { return false; }
+    // Opens a new colony-counter session (the first template's).
+    virtual void nouvelle_session_compteur() {}
+    // The main window's close (the program's normal exit path).
+    virtual void ferme_programme() {}
+    virtual void affiche_liste_audit_trail() {}
+    virtual void affiche_historique_session() {}
+    virtual void exporte_audit_trail_pdf() {}
+    // The instrument's calibration values as the link reported them.
+    struct Etalonnage {
+        CString diametre_plaque_etalon;
+        CString valeur_compensation;
+        float distorsion = 0;
+        int balance_blancs[2] = {0, 0};
+    };
+    virtual Etalonnage etalonnage() const { return {}; }
+    virtual void definit_distorsion(float distorsion) { (void)distorsion; }
+    // The standard plate's diameter typed in: the plate scale follows.
+    virtual void definit_diametre_etalon(int pixels) { (void)pixels; }
+    // The program is closing: long runs stop.
+    virtual bool fin_programme() const { return false; }
 };

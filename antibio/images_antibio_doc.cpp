@@ -125,6 +125,8 @@ void CAntibioDoc::fin_changement_image(int taille_avant)
 {
     const CSimple_image_DIB* image = image_courante();
     if (taille_octets(image) != taille_avant) {
+        // The canvas may still show the working copy about to go.
+        donne_image_canevas(nullptr);
         m_image_travail.reset();
         if (!image->est_vide())
             m_image_travail = std::make_unique<CSimple_image_DIB>(image->largeur(), image->hauteur(), 24);

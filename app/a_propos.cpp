@@ -1,14 +1,13 @@
 #include "app/a_propos.h"
 
+#include "model/export_tableur.h"
 #include "platform/core/message_format.h"
 #include "platform/core/resources.h"
-#include "platform/core/version_info.h"
 #include "platform/ui/controls.h"
 #include "resource_ids.h"
 
 #include <QImage>
 
-#include <stdexcept>
 
 int bitmap_modele(const CString& modele)
 {
@@ -28,13 +27,7 @@ CAboutDlg::CAboutDlg(CString modele, CString version_firmware, CWnd* parent)
 
 bool CAboutDlg::OnInitDialog()
 {
-    CString version;
-    try {
-        version = CInfo_version().version_produit();
-    } catch (const std::exception&) {
-        // No version data: the version stays empty.
-    }
-    SetDlgItemText(IDC_VERSIONS, format_message(load_string(IDS_VERSIONS), {m_modele, version, m_version_firmware}));
+    SetDlgItemText(IDC_VERSIONS, texte_versions(m_modele, m_version_firmware));
     SetDlgItemText(IDC_NOYAU, GetDlgItemText(IDC_NOYAU) + u"1.2");
     if (auto* image = item<CStatic>(IDC_IMAGE)) {
         const std::vector<unsigned char> octets = resources().picture(bitmap_modele(m_modele));

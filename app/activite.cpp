@@ -18,12 +18,6 @@
 
 namespace {
 
-// Virtual keys of the record navigation.
-constexpr int VK_PRIOR = 0x21;
-constexpr int VK_NEXT = 0x22;
-constexpr int VK_UP = 0x26;
-constexpr int VK_DOWN = 0x28;
-
 bool est_activite(QEvent::Type type)
 {
     switch (type) {

@@ -1,4 +1,6 @@
 #include "app/cadres.h"
+
+#include "antibio/reglages_antibio_view.h"
 #include "platform/ui/screen.h"
 
 #include "app/zent_app.h"
@@ -84,6 +86,9 @@ int CMySplitterWnd::OnLButtonDblClk()
         nouvelle = h * 10 / 100;
         icone = ICONE_REDUIRE;
     }
+    // The user's choice: the frame's first sizes no longer hold.
+    if (changed_by_user)
+        changed_by_user();
     SetRowInfo(0, nouvelle, 0);
     RecalcLayout();
     return icone;
@@ -180,6 +185,21 @@ bool CMainCompteurFrame::OnCreateClient(CDocTemplate& tmpl, CDocument* document)
         m_externe->SetRowInfo(0, m_taille_sauvee, minimum);
     }
     m_interne->SetColumnInfo(1, 0, LARGEUR_MIN_VOLET);
+    m_rangee_initiale = m_taille_sauvee == -1 ? haut : m_taille_sauvee;
+    m_rangee_minimale = minimum;
+    m_disposition_initiale = true;
+    m_externe->changed_by_user = [this] { m_disposition_initiale = false; };
+    m_interne->changed_by_user = [this] { m_disposition_initiale = false; };
+    // Until the user moves a bar or uses the toggle, the first sizes hold
+    // through every size the window passes while it opens: a window
+    // maximised after it first showed would otherwise keep the square its
+    // image pane took at the first, smaller size.
+    m_externe->before_layout = [this] {
+        if (!m_disposition_initiale)
+            return;
+        m_externe->SetRowInfo(0, m_rangee_initiale, m_rangee_minimale);
+        m_interne->SetColumnInfo(0, m_rangee_initiale, 0);
+    };
 
     m_interne->CreateView(0, 0, tmpl.make_view(), CSize(h, h), document);
     CView* reglages = m_interne->CreateView(0, 1, m_modele.reglages(), CSize(0, 0), document);
@@ -222,6 +242,10 @@ bool CMainAntibioFrame::OnCreateClient(CDocTemplate& tmpl, CDocument* document)
     m_interne->CreateView(0, 1, m_modele.rapport(), CSize(0, 0), document);
     CView* reglages = m_externe->CreateView(1, 0, m_modele.reglages(), CSize(0, 0), document);
     SetActiveView(reglages);
+    // The settings form knows the height of its block.
+    if (!hauteur_formulaire)
+        if (auto* formulaire = dynamic_cast<CReglagesAntibioView*>(reglages))
+            hauteur_formulaire = [formulaire] { return formulaire->hauteur_formulaire(); };
     return true;
 }
 

@@ -105,6 +105,13 @@ public:
     bool OnCreateClient(CDocTemplate& tmpl, CDocument* document) override;
     void OnSize(int cx, int cy) override;
     CMySplitterWnd& splitter_externe() { return static_cast<CMySplitterWnd&>(*m_externe); }
+
+private:
+    // The top row's first height (and the image column's width), held until
+    // the user changes the layout.
+    int m_rangee_initiale = 0;
+    int m_rangee_minimale = 0;
+    bool m_disposition_initiale = false;
 };
 
 class CMainAntibioFrame final : public CCadreSession {

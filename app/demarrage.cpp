@@ -1,6 +1,7 @@
 // The start-up sequence of the application object.
 
 #include "app/zent_app.h"
+#include "app/notifications_compteur_application.h"
 
 #include "app/instance_unique.h"
 #include "app/main_window.h"
@@ -105,6 +106,7 @@ bool CZentApp::demarre()
     cree_barre_outils();
     applique_options_imposees();
     charge_reglages_modes();
+    installe_notifications_compteur(*this);
     ferme_ecran_accueil();
     if (!ouvre_premiere_session())
         return false;
@@ -186,8 +188,7 @@ void CZentApp::enregistre_modeles_documents()
 // place, in English.
 void CZentApp::installe_menus(bool langue_trouvee)
 {
-    m_fenetre->LoadMenu(IDR_PRINCIPAL);
-    m_fenetre->LoadAccelTable(IDR_PRINCIPAL);
+    affiche_menu(IDR_PRINCIPAL);
     if (!langue_trouvee)
         ui_services().message_box(load_string(IDS_PAS_DE_LANGUE), MB_OK | MB_ICONWARNING, IDS_PAS_DE_LANGUE,
                                   u"Error");
@@ -398,8 +399,23 @@ void CZentApp::cree_barre_outils()
     QObject::connect(barre, &QToolBar::visibilityChanged, barre, [this] { etats_menus(); });
 }
 
+void CZentApp::affiche_menu(UINT id)
+{
+    if (!m_fenetre || id == m_menu_affiche)
+        return;
+    if (!m_fenetre->LoadMenu(id))
+        return;
+    m_fenetre->LoadAccelTable(id);
+    m_menu_affiche = id;
+    if (m_menu_manuel_retire) {
+        m_menu_manuel_retire = false;
+        retire_menu_utilisation_manuelle();
+    }
+}
+
 void CZentApp::retire_menu_utilisation_manuelle()
 {
+    m_menu_manuel_retire = true;
     QMenuBar* barre = m_fenetre->main_window()->menuBar();
     const QList<QAction*> menus = barre ? barre->actions() : QList<QAction*>();
     if (menus.size() > 1)

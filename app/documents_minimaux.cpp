@@ -6,12 +6,18 @@
 #include "antibio/image_antibio_view.h"
 #include "antibio/reglages_antibio_view.h"
 #include "app/cadres.h"
+#include "app/historique_session_application.h"
+#include "app/main_window.h"
 #include "app/zent_app.h"
 #include "counter/compteur_doc.h"
 #include "counter/reglages_compteur_view.h"
 #include "counter/image_compteur_view.h"
 #include "counter/rapport_compteur_view.h"
 #include "records/compteur/dialog_echantillon_compteur.h"
+#include "platform/ui/screen.h"
+#include "model/reglages/notifications_parametres.h"
+
+#include <QCoreApplication>
 
 HoteCompteur& hote_compteur_application();
 
@@ -91,6 +97,8 @@ public:
     CReglages_application& reglages() override { return app() ? app()->m_reglages : m_reglages_seuls; }
     AuditSink& audit() override { return app() ? static_cast<AuditSink&>(*app()) : *this; }
     bool droit_edition() const override { return app() && app()->m_droit_edition; }
+    bool droit_reglages() const override { return app() && app()->m_droit_reglages; }
+    bool droit_usine() const override { return app() && app()->m_droit_usine; }
     bool droit_approbation() const override { return app() && app()->m_droit_approbation; }
     bool nom_fichier_libre() const override { return app() && app()->m_nom_fichier_libre; }
     CString dossier_session() const override { return app() ? app()->m_dossier_session : CString(); }
@@ -116,6 +124,69 @@ public:
         if (app())
             app()->ferme_ecran_accueil();
     }
+    bool editeur_parametres_ouvert(bool compteur) const override
+    {
+        if (compteur)
+            return false;
+        return notifications_antibio() && notifications_antibio()->editeur();
+    }
+    int niveau_acces() const override { return app() ? app()->m_niveau_acces : 0; }
+    bool mode_compteur_actif() const override { return app() && app()->m_mode_compteur; }
+    void nouvelle_session_compteur() override
+    {
+        CZentApp* a = app();
+        if (!a || !a->modele_compteur())
+            return;
+        a->modele_compteur()->OpenDocumentFile(CString(), true);
+        a->m_mode_compteur = true;
+        if (a->cadre_principal())
+            a->cadre_principal()->activation_changee();
+    }
+    void ferme_programme() override
+    {
+        if (app())
+            app()->demande_fermeture();
+    }
+    void affiche_liste_audit_trail() override
+    {
+        if (app())
+            app()->OnListeAuditTrail();
+    }
+    void affiche_historique_session() override
+    {
+        if (app())
+            ::affiche_historique_session(*app());
+    }
+    void exporte_audit_trail_pdf() override
+    {
+        if (app() && app()->audit_trail())
+            app()->exporte_audit_trail_pdf(app()->audit_trail()->chemin_audit_trail());
+    }
+    Etalonnage etalonnage() const override
+    {
+        Etalonnage e;
+        if (const CZentApp* a = app()) {
+            e.diametre_plaque_etalon = a->m_diametre_plaque_etalon;
+            e.valeur_compensation = a->m_valeur_compensation;
+            e.distorsion = a->m_distorsion;
+            e.balance_blancs[0] = a->m_balance_blancs[0];
+            e.balance_blancs[1] = a->m_balance_blancs[1];
+        }
+        return e;
+    }
+    void definit_distorsion(float distorsion) override
+    {
+        if (app())
+            app()->m_distorsion = distorsion;
+    }
+    void definit_diametre_etalon(int pixels) override
+    {
+        if (CZentApp* a = app()) {
+            a->m_diametre_calibration = pixels;
+            a->m_diametre_plaque_etalon = CString::Formatted(u"%d", pixels);
+        }
+    }
+    bool fin_programme() const override { return QCoreApplication::closingDown(); }
     // Without an application nothing is audited.
     void ajoute_audit_trail(CString, CString) override {}
 
@@ -174,13 +245,40 @@ Modele_mode modele_compteur_session()
     Modele_mode m = modele_minimal(true);
     m.document = []() -> std::unique_ptr<CDocument> { return std::make_unique<CCompteurDoc>(hote_compteur_application()); };
     m.reglages = [] { return std::make_unique<CReglagesCompteurView>(); };
-    // The robot placed a plate: SAVE of the document's settings form.
-    m.robot_enregistre = [](CDocument& document) {
-        if (auto* doc = dynamic_cast<CCompteurDoc*>(&document))
-            if (auto* vue = dynamic_cast<CReglagesCompteurView*>(doc->m_vue_reglages))
-                vue->OnBnClickedSave();
+    // The robot placed a plate: SAVE of the document's settings form; it
+    // sent a number: the form reads the sample's LIMS settings.
+    const auto formulaire = [](CDocument& document) -> CReglagesCompteurView* {
+        auto* doc = dynamic_cast<CCompteurDoc*>(&document);
+        return doc ? dynamic_cast<CReglagesCompteurView*>(doc->m_vue_reglages) : nullptr;
     };
-    m.image = [] { return std::make_unique<CImageCompteurView>(); };
+    m.robot_enregistre = [formulaire](CDocument& document) {
+        if (CReglagesCompteurView* vue = formulaire(document))
+            vue->OnBnClickedSave();
+    };
+    m.robot_numero = [formulaire](CDocument& document) {
+        if (CReglagesCompteurView* vue = formulaire(document))
+            vue->reglage_depuis_bdd();
+    };
+    m.applique_eclairage = [formulaire](CDocument& document) {
+        if (CReglagesCompteurView* vue = formulaire(document))
+            vue->applique_eclairage(false);
+    };
+    // After a login or a change of rights: the form's controls and its locks.
+    m.applique_droits = [formulaire](CDocument& document) {
+        if (CReglagesCompteurView* vue = formulaire(document)) {
+            vue->applique_droits();
+            vue->remplit_liste_parametres();
+        }
+    };
+    m.image = [] {
+        auto vue = std::make_unique<CImageCompteurView>();
+        // The square pane's limits follow the screen height the frame uses.
+        vue->hauteur_ecran = [] {
+            const CZentApp* app = zent_app();
+            return app ? app->hauteur_ecran() : primary_screen_height();
+        };
+        return vue;
+    };
     m.sur_activation = [](CDocument& document, bool active) {
         if (auto* doc = dynamic_cast<CCompteurDoc*>(&document))
             doc->sur_activation(active);

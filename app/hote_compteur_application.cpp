@@ -9,6 +9,7 @@
 #include "model/reglages/notifications_parametres.h"
 #include "parameters/dialog_graphe_lum.h"
 #include "platform/ui/choix_fichier.h"
+#include "records/compagnons/dialog_erreur_tableur.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -123,6 +124,10 @@ public:
                                chemin, false, FICHIER_PDF);
     }
     CString code_langue() const override { return app().m_code_langue; }
+    bool droit_reglages() const override { return app().m_droit_reglages; }
+    bool droit_usine() const override { return app().m_droit_usine; }
+    CString version_firmware() const override { return app().m_version_firmware; }
+    void avertit_tableur_absent() override { ::avertit_tableur_absent(app().m_avertissement_tableur); }
 
     void active_image_camera() override { app().maj_barre_outils(); }
     std::vector<CCompteurDoc*> documents_compteur() override

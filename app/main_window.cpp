@@ -60,6 +60,10 @@ void CMainWindow::activation_changee()
         m_actif->OnMDIActivate(false);
     // A frame still without its views is told once it has them.
     m_actif = nouveau && nouveau->OnMDIActivate(true) ? nouveau : nullptr;
+    // The menu bar and keys of the active session's kind; the main frame's
+    // own without one.
+    CDocTemplate* modele = nouveau && nouveau->document() ? nouveau->document()->GetDocTemplate() : nullptr;
+    m_app.affiche_menu(modele ? modele->resource_id() : UINT(IDR_PRINCIPAL));
     // The toolbar follows what the new active session allows.
     m_app.maj_barre_outils();
 }

@@ -2,6 +2,9 @@
 // services every part uses (active document, refresh of all views, rights).
 
 #include "app/zent_app.h"
+#include "app/notifications_compteur_application.h"
+
+#include "app/editeur_antibio_application.h"
 #include "platform/ui/screen.h"
 
 #include "app/instance_unique.h"
@@ -38,12 +41,17 @@ CZentApp::CZentApp(Services services)
       m_contexte{m_comptes_store, m_reglages, *this, m_etat_connexion, *this}
 {
     enregistre_commandes();
+    m_editeur_antibio = std::make_unique<EditeurAntibioApplication>(*this);
 }
 
 CZentApp::~CZentApp()
 {
     if (qApp)
         qApp->removeEventFilter(this);
+    // The parameter editor of the run goes while the documents it edits for remain.
+    retire_notifications_compteur();
+    // The editor window goes before the documents it edits.
+    m_editeur_antibio.reset();
     // Documents and their frames go before the main window.
     for (const auto& t : templates())
         t->CloseAllDocuments();

@@ -14,6 +14,7 @@
 #include "platform/core/services.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/doc_template.h"
+#include "records/dialogue_echantillon_ouvert.h"
 #include "accounts/contexte_comptes.h"
 #include "security/audit/audit_trail.h"
 #include "security/comptes/compte_utilisateur.h"
@@ -29,6 +30,7 @@
 #include <vector>
 
 class CMainWindow;
+class EditeurAntibioApplication;
 class CSplashFactory;
 class InstanceUnique;
 class QWidget;
@@ -65,16 +67,6 @@ inline constexpr int PERIODE_REPOS_MS = 375000;
 
 // The single-instance name: lock, socket and activation message.
 inline constexpr const char16_t* NOM_INSTANCE_UNIQUE = u"ZENT_VELMORANTICS_KPX1957_RD1979";
-
-// The record dialog open at the moment, for the navigation keys.
-class DialogueEchantillonOuvert {
-public:
-    virtual ~DialogueEchantillonOuvert() = default;
-    virtual QWidget* fenetre() const = 0;
-    // Moves to another record for VK_UP, VK_DOWN, VK_PRIOR or VK_NEXT; false
-    // when the key is not taken.
-    virtual bool navigue(int touche_virtuelle) = 0;
-};
 
 class CZentApp final : public QObject,
                        public CWinApp,
@@ -213,6 +205,10 @@ public:
     CString m_session_ligne_commande;
     // Brings the toolbar buttons up to the state of their commands.
     void maj_barre_outils();
+    // The menu bar and accelerators of a document template (or the main
+    // frame's own, 1100), as the active child frame asks.
+    void affiche_menu(UINT id);
+    UINT menu_affiche() const { return m_menu_affiche; }
 
     // ---- state (names of the shared members)
     CReglages_application m_reglages;
@@ -264,6 +260,8 @@ public:
     CString m_nom_appareil;
     bool m_heure_utc = false;
     CString& m_chemin_ini = m_reglages.m_chemin_ini;
+    // The screen height the session frames and their image panes lay out by.
+    int hauteur_ecran() const;
 
 protected:
     bool eventFilter(QObject* objet, QEvent* evenement) override;
@@ -275,7 +273,6 @@ private:
     void retire_menu_utilisation_manuelle();
     void demarre_timer(UINT_PTR id, int periode_ms);
     void arrete_timer(UINT_PTR id);
-    int hauteur_ecran() const;
     bool echec_demarrage();
     bool demarre();
     // The phases of the start-up, in the order demarre() runs them.
@@ -303,6 +300,8 @@ private:
     void active(UINT id, bool actif);
 
     Services m_services;
+    // The inhibition-zone list notifications and editor of the run.
+    std::unique_ptr<EditeurAntibioApplication> m_editeur_antibio;
     std::unique_ptr<CMainWindow> m_fenetre;
     std::unique_ptr<CSplashFactory> m_splash;
     std::unique_ptr<InstanceUnique> m_instance;
@@ -311,6 +310,8 @@ private:
     ContexteComptes m_contexte;
     QPointer<QToolBar> m_barre_outils;
     bool m_instance_secondaire = false;
+    UINT m_menu_affiche = 0;
+    bool m_menu_manuel_retire = false;
     bool m_sortie_faite = false;
     bool m_en_fermeture = false;
     bool m_en_demarrage = false;

@@ -1,6 +1,8 @@
 #include "counter/compteur_doc.h"
 
+#include "counter/rapport_compteur_view.h"
 #include "model/compteur/nom_session.h"
+#include "model/reglages/liens_externes.h"
 #include "model/reglages/liste_parametre.h"
 #include "model/reglages/reglages_application.h"
 #include "model/reglages/reglages_modes.h"
@@ -11,8 +13,11 @@
 #include "platform/core/message_format.h"
 #include "platform/core/paths.h"
 #include "platform/core/resources.h"
+#include "platform/core/services.h"
 #include "platform/ui/doc_template.h"
 #include "resource_ids.h"
+
+#include <QWidget>
 
 #include <cerrno>
 #include <filesystem>
@@ -378,4 +383,28 @@ bool CCompteurDoc::ajoute_echantillon_fichier()
     SetModifiedFlag(false);
     trace_fichier(m_hote, IDS_AUDIT_ENREGISTREMENT_SESSION, GetPathName());
     return true;
+}
+
+// ---- what the parameter-set notifications and the editor reach
+
+void CCompteurDoc::maj_vue_reglages(int hint, std::intptr_t objet)
+{
+    if (auto* vue = dynamic_cast<CView*>(m_vue_reglages))
+        vue->OnUpdate(nullptr, hint, reinterpret_cast<CObject*>(objet));
+}
+
+CRect CCompteurDoc::rect_vue_ecran() const
+{
+    auto* vue = dynamic_cast<CView*>(m_vue_reglages);
+    QWidget* w = vue ? vue->widget() : nullptr;
+    if (!w)
+        return {};
+    const QPoint origine = w->mapToGlobal(QPoint(0, 0));
+    return {origine.x(), origine.y(), origine.x() + w->width(), origine.y() + w->height()};
+}
+
+void CCompteurDoc::applique_colonnes()
+{
+    if (CRapportCompteurView* vue = CRapportCompteurView::de_document(this))
+        vue->applique_colonnes();
 }

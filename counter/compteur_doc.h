@@ -14,6 +14,7 @@
 #include "model/compteur/verrou_session.h"
 #include "model/compteur/zone_comptage.h"
 #include "model/mire.h"
+#include "model/reglages/editeur_compteur.h"
 #include "model/numero_echantillon.h"
 #include "platform/ui/doc.h"
 
@@ -31,7 +32,6 @@ class CCom_Zent;
 class CException;
 class CImageCompteurView;
 class Cparametre;
-class VueReglagesCompteur;  // model/reglages/editeur_compteur.h
 
 // Update hints of the counter views.
 enum : LPARAM {
@@ -50,7 +50,7 @@ inline constexpr UINT COMMANDE_IMAGE_CAMERA = 32900;
 // The instrument link's report that the white balance was written.
 inline constexpr UINT COMMANDE_BALANCE_BLANCS = 32923;
 
-class CCompteurDoc : public CDocument {
+class CCompteurDoc : public CDocument, public DocumentParametres, public DocumentCompteurEditeur {
 public:
     explicit CCompteurDoc(HoteCompteur& hote);
     ~CCompteurDoc() override;
@@ -118,6 +118,16 @@ public:
     const std::vector<std::unique_ptr<CEchantillon_compteur>>& echantillons() const { return m_session.m_echantillons; }
 
     HoteCompteur& hote() const { return m_hote; }
+
+    // ---- what the parameter-set notifications and the editor reach
+    void maj_vue_reglages(int hint, std::intptr_t objet) override;
+    bool actif() const override { return m_actif; }
+    int indice_parametre() const override { return m_index_parametre; }
+    CRect rect_vue_ecran() const override;
+    void applique_colonnes() override;
+    bool image_comptee() const override { return m_apercu; }
+    bool image_camera() const override { return m_image_camera; }
+    VueReglagesCompteur* vue_reglages() override { return m_vue_reglages; }
 
     // ---- plate pictures and the counting zone (images_doc.cpp)
     // Command 57310: the picture chooser, then importe_fichier_image.

@@ -90,6 +90,10 @@ public:
     virtual bool concentration_surface() const { return true; }
     // The start-up login, once, by the first settings form to initialise.
     virtual void connexion_demarrage() {}
+    // ---- the parameter-set side of the form
+    // The settings and factory-reset rights.
+    virtual bool droit_reglages() const { return true; }
+    virtual bool droit_usine() const { return true; }
     // ---- the report view (review workflow, dropped sessions)
     // Access level of the logged-in account (NIVEAU_AUCUN before a login).
     virtual int niveau_acces() const { return -1; }
@@ -105,6 +109,12 @@ public:
     virtual bool choisir_fichier_pdf(CString& chemin) { (void)chemin; return false; }
     // The user-interface language code ("ENU", "FRA", "JPN", ...).
     virtual CString code_langue() const { return u"ENU"; }
+    // ---- the session spreadsheet export
+    // The instrument's firmware version (empty without an instrument).
+    virtual CString version_firmware() const { return {}; }
+    // No application opens workbooks: the notice, while the application's
+    // option asks for it (its check box turns the option off).
+    virtual void avertit_tableur_absent() {}
 
     // ---- the document's menu commands
     // The open counter documents, in the template's order (options applied

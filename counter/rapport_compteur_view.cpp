@@ -79,6 +79,7 @@ CRapportCompteurView::CRapportCompteurView() : CFormView(IDD_RAPPORT_COMPTEUR), 
     on_command(IDC_AGRANDIR_REDUIRE, [this] { OnAgrandirReduire(); });
     on_command(IDC_REINITIALISER_COLONNES, [this] { OnReinitialiserColonnes(); });
     on_command(ID_EXPORTER_PDF, [this] { exporte_session_pdf(); });
+    on_command(ID_EXPORTER_EXCEL, [this] { exporte_tableur(); });
     vues_rapport().push_back(this);
 }
 

@@ -44,6 +44,11 @@ public:
     // Every other counter report view applies the layout.
     void propage_colonnes_resultats();
 
+    // Command 57308: the session to a workbook opened on the desktop, or to
+    // a CSV file when the desktop has no spreadsheet application
+    // (export_tableur_rapport.cpp).
+    void exporte_tableur();
+
     // ---- PDF reports (export_pdf_rapport.cpp)
     // Command 57748: the audit-trail file as paginated PDF files of at most
     // `pages_par_fichier` pages, each opened once written.

@@ -5,6 +5,7 @@
 #include "counter/reglages_compteur_view.h"
 
 #include "model/adaptateurs_moteur/exclusions_comptage.h"
+#include "model/compteur/choix_parametre_compteur.h"
 #include "model/compteur/regles_reglages_compteur.h"
 #include "model/reglages/fichiers_parametres.h"
 #include "model/reglages/liste_parametre.h"
@@ -113,6 +114,26 @@ void CReglagesCompteurView::Create(QWidget* parent)
         box->setCompleter(nullptr);
     }
 
+    // The parameter-set side.
+    m_presets.SubclassDlgItem(IDC_LISTE_PRESETS, this);
+    if (m_couleurs.SubclassDlgItem(IDC_AFFICHAGE_COULEUR, this) && m_couleurs.widget())
+        m_couleurs.widget()->setFixedSize(120, 120);
+    on_notify(IDC_LISTE_PRESETS, CBN_SELCHANGE, [this] { sur_selection_preset(); });
+    on_notify(IDC_LISTE_PRESETS, CBN_ITEMMOVED, [this] { sur_deplacement_preset(); });
+    on_command(IDC_AJOUTER_PARAMETRE, [this] { sur_ajout_parametre(false); });
+    on_command(IDC_DUPLIQUER_PARAMETRE, [this] { sur_ajout_parametre(true); });
+    on_command(IDC_SUPPRIMER_PARAMETRE, [this] { sur_suppression_parametre(); });
+    on_command(IDC_REINITIALISER_PARAMETRES, [this] { sur_reinitialisation_parametres(); });
+    const std::pair<int, int> onglets[] = {{IDC_CHANGER_ENSEMENCEMENT, ONGLET_ENSEMENCEMENT},
+                                           {IDC_CHANGER_MILIEU, ONGLET_MILIEU},
+                                           {IDC_CHANGER_AFFICHAGE, ONGLET_AFFICHAGE},
+                                           {IDC_CHANGER_COULEUR, ONGLET_COULEUR},
+                                           {IDC_CHANGER_ECLAIRAGE, ONGLET_ECLAIRAGE}};
+    for (const auto& [id, onglet] : onglets)
+        on_command(id, [this, onglet = onglet] { sur_changer(onglet); });
+    on_notify(IDC_NUMERO_ECHANTILLON, EN_CHANGE, [this] { sur_numero_modifie(); });
+    on_notify(IDC_NUMERO_ECHANTILLON, EN_KILLFOCUS, [this] { sur_numero_quitte(); });
+
     on_command(IDC_COMPTER, [this] { OnBnClickedCount(); });
     on_command(IDC_ENREGISTRER_ECHANTILLON, [this] { OnBnClickedSave(); });
     on_notify(IDC_SENSIBILITE, EN_CHANGE, [this] { sur_sensibilite(); });
@@ -152,7 +173,7 @@ void CReglagesCompteurView::OnInitialUpdate()
     doc->compte_si_editeur_ouvert = nullptr;
 
     // 2. and 3. Presets, trackbar ranges.
-    remplit_presets();
+    remplit_liste_parametres();
     {
         const QSignalBlocker a(control(IDC_CURSEUR_SENSIBILITE));
         const QSignalBlocker b(control(IDC_CURSEUR_DEBRIS));
@@ -160,12 +181,10 @@ void CReglagesCompteurView::OnInitialUpdate()
         curseur(IDC_CURSEUR_DEBRIS)->SetRange(0, 100);
     }
 
-    // 5. The current set: the working sample's copy, the controls, a
+    // 5. The current set selected (copy, controls, area, pictures), a
     // recount of a previewed picture.
-    if (Cparametre* parametre = parametre_courant())
-        doc->m_echantillon.m_parametre.copie(*parametre);
-    affiche_parametres();
-    recompte_apercu(true);
+    doc->m_parametre = nullptr;
+    recompte_apercu(selectionne_parametre(parametre_courant()));
     if (CCapture_video* camera = hote().reglages().m_camera.get())
         camera->suspend_acquisition(1);
 
@@ -173,7 +192,11 @@ void CReglagesCompteurView::OnInitialUpdate()
     charge_dilutions();
 
     // 7. Tooltips and the default button.
-    const std::pair<int, int> bulles[] = {{IDC_COMPTER, IDS_BULLE_COMPTER},
+    const std::pair<int, int> bulles[] = {{IDC_SUPPRIMER_PARAMETRE, IDS_BULLE_SUPPRIMER_PARAMETRE},
+                                          {IDC_AJOUTER_PARAMETRE, IDS_BULLE_AJOUTER_PARAMETRE},
+                                          {IDC_REINITIALISER_PARAMETRES, IDS_BULLE_REINITIALISER_PARAMETRES},
+                                          {IDC_DUPLIQUER_PARAMETRE, IDS_BULLE_DUPLIQUER_PARAMETRE},
+                                          {IDC_COMPTER, IDS_BULLE_COMPTER},
                                           {IDC_DEBRIS_PLUS, IDS_BULLE_DEBRIS_PLUS},
                                           {IDC_DEBRIS_MOINS, IDS_BULLE_DEBRIS_MOINS},
                                           {IDC_BOUTON_SENSIBILITE_PLUS, IDS_BULLE_SENSIBILITE_PLUS},
@@ -190,32 +213,28 @@ void CReglagesCompteurView::OnInitialUpdate()
     definit_bouton_defaut(IDC_ENREGISTRER_ECHANTILLON);
     m_initialise = true;
 
-    // 8. The working-mode commands of the document come with their own
-    // issue; nothing runs here until then.
+    // 8. With a robot configured, the document's working-mode command of
+    // the mode of the moment (its captions and checks).
+    if (hote().reglages().m_mode_robot >= ROBOT_HOTE) {
+        if (hote().reglages().m_mode_fonctionnement == 2)
+            doc->OnModeSemiAutomatique();
+        else if (hote().reglages().m_mode_fonctionnement == 3)
+            doc->OnModeAutonome();
+    }
     // 9. The start-up login, once.
     hote().connexion_demarrage();
     // 10.
     OnUpdate(nullptr, 0, nullptr);
 }
 
-void CReglagesCompteurView::remplit_presets()
-{
-    CComboBox* liste = combo(IDC_LISTE_PRESETS);
-    CCompteurDoc* doc = GetDocument();
-    if (!liste || !doc)
-        return;
-    liste->ResetContent();
-    Cliste_parametre& parametres = hote().parametres();
-    for (int i = 0; i < parametres.GetCount(); ++i)
-        liste->AddString(parametres.element(i)->m_nom);
-    liste->SetCurSel(doc->m_index_parametre);
-}
-
+// The batch count's set (the document already holds it): shown and applied.
 void CReglagesCompteurView::selectionne_parametre(int indice)
 {
-    if (CComboBox* liste = combo(IDC_LISTE_PRESETS))
-        liste->SetCurSel(indice);
-    affiche_parametres();
+    Cliste_parametre& liste = hote().parametres();
+    if (indice < 0 || indice >= liste.GetCount())
+        return;
+    m_presets.SetCurSel(indice + 1);
+    selectionne_parametre(liste.element(indice));
 }
 
 void CReglagesCompteurView::legendes_boutons(int texte_enregistrer, int texte_compter)
@@ -253,7 +272,7 @@ void CReglagesCompteurView::affiche_parametres()
 void CReglagesCompteurView::active_limites()
 {
     const Cparametre* parametre = parametre_courant();
-    const bool actives = parametre && parametre->m_limites && hote().droit_edition();
+    const bool actives = parametre && parametre->m_persistant && parametre->m_limites && droit_reglages();
     for (int id : {IDC_TITRE_LIMITES_TOTAL, IDC_TITRE_MINIMUM, IDC_UFC_MIN, IDC_UFC_MAX, IDC_UFC_CARACTERISTIQUES_MIN,
                    IDC_UFC_CARACTERISTIQUES_MAX, IDC_TITRE_MAXIMUM, IDC_TITRE_LIMITES_CARACTERISTIQUES})
         if (CWnd* w = GetDlgItem(id))
@@ -332,9 +351,10 @@ void CReglagesCompteurView::affiche_identification(bool avec_dilution)
     const bool change = numero != doc->m_echantillon.m_numero;
     doc->m_echantillon.m_numero = numero;
     SetDlgItemText(IDC_NUMERO_ECHANTILLON, numero);
-    // A new number reads its LIMS settings in the semi-automatic mode (with
-    // the bar-code issue); an empty one waits for the user.
-    (void)change;
+    // A new number reads its LIMS settings in the semi-automatic mode; an
+    // empty one waits for the user.
+    if (change && !numero.IsEmpty() && mode_fonctionnement() == 2)
+        reglage_depuis_bdd();
     if (numero.IsEmpty())
         if (QWidget* w = control(IDC_NUMERO_ECHANTILLON))
             w->setFocus();
@@ -361,7 +381,22 @@ void CReglagesCompteurView::OnUpdate(CView*, LPARAM hint, CObject* objet)
         break;
     }
     case HINT_COMPTEUR_DILUTION: calcule_resultats(); break;
-    case HINT_COMPTEUR_TOUT: active_limites(); break;
+    case HINT_COMPTEUR_TOUT:
+        // A login that lost the settings right closes the open editor.
+        if (!droit_reglages())
+            if (EditeurParametresCompteur* editeur = editeur_compteur_ouvert())
+                editeur->ferme_fenetre();
+        applique_droits();
+        remplit_liste_parametres();
+        break;
+    case MAJ_PARAMETRE_AJOUTE:
+    case MAJ_PARAMETRE_SUPPRIME:
+    case MAJ_PARAMETRE_RENOMME:
+    case MAJ_PARAMETRE_SELECTIONNE:
+    case MAJ_PARAMETRES_REORDONNES:
+    case MAJ_PARAMETRES_REINITIALISES:
+        sur_maj_parametre(hint, reinterpret_cast<std::intptr_t>(objet));
+        break;
     default: break;
     }
 }
@@ -385,8 +420,13 @@ void CReglagesCompteurView::sur_modif_param(unsigned nature)
     case 3:
     case 4:
     case 6:
-        if (nature == 4)
+        if (nature == 3)
+            montre_image(IDC_IMAGE_AFFICHAGE, image_affichage(parametre->m_type_marquage));
+        if (nature == 4) {
             affiche_parametres();
+            affiche_couleurs();
+            affiche_images();
+        }
         if (actif) {
             if (doc->m_apercu && !robot)
                 lance_comptage(false);
@@ -399,15 +439,25 @@ void CReglagesCompteurView::sur_modif_param(unsigned nature)
         doc->actualise_echelle_image();
         const CSimple_image_DIB* image = doc->image_affichee();
         doc->place_zone_comptage(image->largeur(), true, false);
-        if (nature == 9)
-            affiche_parametres();
+        if (nature == 9) {
+            applique_droits();
+            applique_eclairage(false);
+            affiche_images();
+            affiche_couleurs();
+        }
         break;
     }
     case 8:
     case 10:
-        // The camera of this configuration has no frame to reconfigure.
-        if (nature == 10)
-            affiche_parametres();
+        if (doc->m_image_camera && !doc->image_affichee()->est_vide())
+            doc->configure_camera();
+        if (nature == 10) {
+            applique_droits();
+            applique_eclairage(false);
+            montre_image(IDC_IMAGE_MILIEU, image_milieu(*parametre));
+            affiche_eclairage();
+            affiche_couleurs();
+        }
         break;
     default: return;
     }

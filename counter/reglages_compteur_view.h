@@ -8,11 +8,14 @@
 // its working sample.
 
 #include "model/reglages/editeur_compteur.h"
+#include "controls/drag_drop_combo.h"
 #include "counter/compteur_doc.h"
+#include "parameters/couleurs/color_lab.h"
 #include "platform/ui/doc.h"
 
 #include <QPointer>
 
+#include <map>
 #include <memory>
 
 class CComboBox;
@@ -45,6 +48,13 @@ inline constexpr UINT ID_FIN_SESSION_COMPTEUR = 32917;
 // Kinds of change of a parameter set announced with hint 5 (the editor's).
 inline constexpr unsigned MODIF_PARAMETRE_MAX = 10;
 
+// The editor's pages opened by the five "Change" buttons.
+inline constexpr int ONGLET_ENSEMENCEMENT = 0;
+inline constexpr int ONGLET_MILIEU = 1;
+inline constexpr int ONGLET_AFFICHAGE = 2;
+inline constexpr int ONGLET_ECLAIRAGE = 3;
+inline constexpr int ONGLET_COULEUR = 4;
+
 class CReglagesCompteurView : public CFormView, public VueReglagesCompteur {
 public:
     CReglagesCompteurView();
@@ -62,9 +72,7 @@ public:
     // ---- COUNT and SAVE
     void OnBnClickedCount();
     void compte_et_affiche() override;
-    // The lighting pictures of the set belong to the preset side of the
-    // form, which has none yet.
-    void affiche_eclairage() override {}
+    void affiche_eclairage() override;
     // What the image view asks after a correction on the canvas.
     void resultats_modifies() override { calcule_resultats(); }
     void active() override;
@@ -80,6 +88,36 @@ public:
     int bouton_defaut() const { return m_bouton_defaut; }
     // WM_USER + 40: a count of the engine's worker ended.
     void OnRecalculeResultats();
+
+    // ---- the parameter-set side (parametres_formulaire.cpp)
+    // The preset combo: "< Add... >", then the list's sets (a lock on those
+    // the user may not change); the document's set selected.
+    void remplit_liste_parametres();
+    // Makes the set the document's current one; true when the counting
+    // area was placed again.
+    bool selectionne_parametre(Cparametre* parametre);
+    // The instrument's lights and background from the current set.
+    void applique_eclairage(bool force);
+    // Enables the form's controls by the rights and the current set.
+    void applique_droits();
+    void sur_selection_preset();
+    void sur_deplacement_preset();
+    void sur_ajout_parametre(bool duplique);
+    void sur_changer(int onglet);
+    void sur_suppression_parametre();
+    void sur_reinitialisation_parametres();
+    // The bitmap a picture control shows (0: none).
+    int image_affichee(int id) const;
+    CColorLab& affichage_couleur() { return m_couleurs; }
+
+    // ---- the sample-number field (saisie_numero.cpp)
+    void sur_numero_modifie();
+    void sur_numero_quitte();
+    bool lit_code_barre(const CString& texte);
+    void lit_message_ensemenceur(const CString& texte, bool utf8);
+    // The LIMS row of the sample's number chooses the set, the volume and
+    // the dilution (semi-automatic and robot modes).
+    void reglage_depuis_bdd();
 
     // ---- the form
     void sur_modif_param(unsigned nature);
@@ -101,7 +139,6 @@ private:
     // The current set's values into the counting-parameter controls.
     void affiche_parametres();
     void active_limites();
-    void remplit_presets();
     void charge_dilutions();
     void enregistre_dilutions();
     void selectionne_dilution(const CString& texte);
@@ -122,6 +159,23 @@ private:
     bool modele_k40() const;
     bool spirale_refusee() const;
     void enregistre_liste_parametres();
+    // Hints 2, 3, 4, 6, 10, 11 of the set list.
+    void sur_maj_parametre(LPARAM hint, std::intptr_t objet);
+    // The combo's current item back on the document's set.
+    void reselectionne_preset();
+    // Selection and recount of the set at `indice` (hints 2, 3, 6, 11).
+    void choisit_parametre(int indice);
+    void affiche_images();
+    void affiche_couleurs();
+    void montre_image(int id, int image);
+    void active_controle(int id, bool actif);
+    // The document's index follows its set after a change of the list.
+    void recale_indice();
+    // The lighting reminder of a new set (instrument link other than USB).
+    void rappel_eclairage_parametre(Cparametre* parametre);
+    bool droit_reglages() const;
+    // A LIMS message: the daily trace file in the robot chain, else a box.
+    void signale_bdd(int titre, const CString& texte, unsigned icone);
 
     CEdit* edit(int id) const;
     CSliderCtrl* curseur(int id) const;
@@ -137,4 +191,9 @@ private:
     // Controls written by the view itself do not move the trackbars.
     bool m_ecriture_interne = false;
     int m_marges_haut_bas = 0;
+    CDragDropComboBoxEx m_presets;
+    CColorLab m_couleurs;
+    std::map<int, int> m_images;
+    // The sample-number edit's limit is the form's own (50 characters).
+    bool m_limite_numero = false;
 };

@@ -2,12 +2,16 @@
 
 #include "counter/compteur_doc.h"
 #include "counter/rapport_compteur_view.h"
+#include "model/compteur/export_resultats.h"
 #include "model/reglages/reglages_application.h"
 #include "model/reglages/reglages_modes.h"
 #include "parameters/couleurs/cadre_couleur.h"
 #include "platform/core/horodatage.h"
 #include "platform/core/resources.h"
+#include "platform/core/services.h"
+#include "platform/core/textfile.h"
 #include "platform/ui/qt_convert.h"
+#include "reports/export_tableur.h"
 #include "resource_ids.h"
 
 #include <QAction>
@@ -24,7 +28,10 @@
 
 namespace {
 
-constexpr int k_pictures[NB_IMAGES_FIXES] = {57319, 57320, 57386, 2517, 2518, 2530};
+// The halo and plain-colony pictures are the list's own: the numbers 2517
+// and 2518 name the canvas's exclusion buttons.
+constexpr const char* k_pictures[NB_IMAGES_FIXES] = {"57319", "57320", "57386", "RESULTATS_HALO", "RESULTATS_COLONIES",
+                                                     "2530"};
 
 // A picture resource; a plain drawn mark when it is missing, so that every
 // fixed image exists.
@@ -101,7 +108,20 @@ int menu_qt(const std::vector<Element_menu>& elements, const QPoint& point)
 
 } // namespace
 
-CResultats_compteur::CResultats_compteur(CRapportCompteurView& vue) : m_choix_menu(menu_qt), m_vue(vue) {}
+CResultats_compteur::CResultats_compteur(CRapportCompteurView& vue)
+    : m_choix_menu(menu_qt), m_copie_presse_papiers([this] { copie_presse_papiers(); }), m_vue(vue)
+{
+}
+
+void CResultats_compteur::copie_presse_papiers() { ui_services().set_clipboard_text(texte_presse_papiers(m_table)); }
+
+void CResultats_compteur::exporte_csv(CTextFileWrite& fichier) { fichier << texte_csv_resultats(m_table); }
+
+void CResultats_compteur::exporte_excel(VARIANT* tableau, int premiere_ligne)
+{
+    if (tableau && tableau->parray)
+        remplit_tableau(*tableau->parray, premiere_ligne, cellules_tableur_resultats(m_table));
+}
 
 CResultats_compteur::~CResultats_compteur()
 {

@@ -22,6 +22,8 @@
 class CCompteurDoc;
 class CHorodatage;
 class CRapportCompteurView;
+class CTextFileWrite;
+struct VARIANT;
 class QObject;
 class QPoint;
 class QTreeWidget;
@@ -85,6 +87,13 @@ public:
     void menu_colonnes(const QPoint& point_ecran);
     void OnHeaderEndTrack(int colonne, int largeur);
     void OnHeaderEndDrag(int colonne, int ancienne_place, int nouvelle_place);
+
+    // The outputs of the rows as the list shows them: the clipboard copy
+    // ("Copy all"), the CSV header and rows, the workbook header and rows
+    // into a two-dimensional array from `premiere_ligne` on.
+    void copie_presse_papiers();
+    void exporte_csv(CTextFileWrite& fichier);
+    void exporte_excel(VARIANT* tableau, int premiere_ligne);
 
     // Rows selected, in order; the table the rows were made from.
     std::vector<int> lignes_selectionnees() const;

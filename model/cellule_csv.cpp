@@ -60,3 +60,26 @@ CString guillemets_csv(const CString& texte)
     valeur.Replace(u"\"", u"\"\"");
     return u"\"" + valeur + u"\"";
 }
+
+CString sur_une_ligne_csv(const CString& texte)
+{
+    CString sortie;
+    const std::u16string_view t = texte.view();
+    for (size_t i = 0; i < t.size(); ++i) {
+        if (t[i] == u'\r' || t[i] == u'\n') {
+            if (t[i] == u'\r' && i + 1 < t.size() && t[i + 1] == u'\n')
+                ++i;
+            sortie += u" - ";
+        }
+        else
+            sortie += t[i];
+    }
+    return sortie;
+}
+
+CString cellule_csv(const CString& texte, const CString& separateur)
+{
+    if ((!separateur.IsEmpty() && texte.Find(separateur) >= 0) || texte.Find(u'"') >= 0)
+        return guillemets_csv(texte);
+    return protege_formule_csv(texte);
+}

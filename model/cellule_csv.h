@@ -16,3 +16,12 @@ CString protege_formule_csv(const CString& texte);
 // The cell between double quotes, every double quote inside doubled, the
 // formula protection inside the quotes.
 CString guillemets_csv(const CString& texte);
+
+// Every line break (CR LF, a lone LF or a lone CR) as " - ", so that a cell
+// stays on its line.
+CString sur_une_ligne_csv(const CString& texte);
+
+// A cell of a file whose values are separated by `separateur`: between
+// double quotes (see guillemets_csv) when it holds the separator or a double
+// quote, else with the formula protection alone.
+CString cellule_csv(const CString& texte, const CString& separateur);

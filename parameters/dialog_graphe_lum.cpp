@@ -1,6 +1,6 @@
 #include "parameters/dialog_graphe_lum.h"
 
-#include "parameters/couleurs/filtre_evenements.h"
+#include "platform/ui/filtre_evenements.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/file.h"
 #include "platform/core/message_format.h"

@@ -3,7 +3,7 @@
 #include "model/reglages/editeur_antibio.h"
 #include "model/reglages/editeur_compteur.h"
 #include "model/reglages/liste_parametre.h"
-#include "parameters/couleurs/filtre_evenements.h"
+#include "platform/ui/filtre_evenements.h"
 
 #include <QCoreApplication>
 #include <QDialog>

@@ -40,16 +40,17 @@ def main():
     c.shape(rect(8, 11, 24, 14), (0, 90, 180, 255))
     c.shape(rect(8, 18, 24, 21), (0, 90, 180, 255))
     c.save("57320")
-    # 2517: colonies with a halo; 2518: plain colonies; 2530: a colony with
+    # RESULTATS_HALO: colonies with a halo; RESULTATS_COLONIES: plain colonies
+    # (2517 and 2518 are the canvas's exclusion buttons); 2530: a colony with
     # a gas bubble.
     c = Canvas(32)
     c.shape(disc(16, 16, 12), (250, 225, 150, 255))
     c.shape(disc(16, 16, 6), (60, 40, 30, 255))
-    c.save("2517")
+    c.save("RESULTATS_HALO")
     c = Canvas(32)
     for x, y in ((10, 11), (21, 12), (15, 21)):
         c.shape(disc(x, y, 5), (200, 70, 40, 255))
-    c.save("2518")
+    c.save("RESULTATS_COLONIES")
     c = Canvas(32)
     c.shape(disc(13, 17, 7), (200, 70, 40, 255))
     c.shape(ring(22, 11, 4, 5.5), (70, 130, 200, 255))

@@ -54,6 +54,8 @@ struct Banc {
         doc->AddView(&image);
         doc->AddView(&reglages);
         image.OnInitialUpdate();
+        // No rules file on this root: the form says so once.
+        ui.expect_box(IDS_FICHIER_ABSENT, IDOK);
         reglages.OnInitialUpdate();
         doc->m_echantillon.m_parametre.copie(*doc->m_parametre);
         doc->m_regles = regles;

@@ -29,6 +29,14 @@ CString texte_diametre(float rayon_mm)
     return CString(tampon);
 }
 
+CString liste_diametres(const CEchantillon_antibio& e, int n)
+{
+    CString liste;
+    for (int i = 0; i < borne(n); ++i)
+        liste += format_message(load_string(IDS_DIAMETRE_ZONE), {i + 1, texte_diametre(e.m_rayons_zones[i])}) + u". ";
+    return liste;
+}
+
 std::vector<CString> messages_corrections(const CEchantillon_antibio& r, const CEchantillon_antibio& l,
                                           const OrigineDisques& origine, int nombre_antibiotiques)
 {
@@ -46,12 +54,8 @@ std::vector<CString> messages_corrections(const CEchantillon_antibio& r, const C
     if (supprimes > 0)
         messages.push_back(format_message(load_string(IDS_DISQUES_SUPPRIMES), {supprimes}));
     const int n = borne(l.m_nombre_zones);
-    if (ajoutes > 0 || supprimes > 0) {
-        CString liste;
-        for (int i = 0; i < n; ++i)
-            liste += format_message(load_string(IDS_DIAMETRE_ZONE), {i + 1, texte_diametre(l.m_rayons_zones[i])}) + u". ";
-        messages.push_back(liste);
-    }
+    if (ajoutes > 0 || supprimes > 0)
+        messages.push_back(liste_diametres(l, n));
     for (int i = 0; i < n; ++i) {
         const int j = origine_de(origine, i);
         if (j < 0 || j >= NOMBRE_ANTIBIOTIQUES_MAX)

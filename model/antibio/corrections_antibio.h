@@ -22,6 +22,8 @@ std::vector<CString> messages_corrections(const CEchantillon_antibio& reference,
 
 // "%.1f" of a zone's diameter in mm (twice its radius), with a point.
 CString texte_diametre(float rayon_mm);
+// "Ø1 : 18.0 mm. Ø2 : 22.5 mm. " for the first `n` zones of `e`.
+CString liste_diametres(const CEchantillon_antibio& e, int n);
 
 // Sets the values a sample writes into its LIMS row: operator, analysis
 // time, bacterium, device, comments, and per zone the diameter ("%.1f";

@@ -18,3 +18,10 @@ void indexe_bacterie(Cparametre_antibio& parametre, std::vector<CString>& bacter
 void indexe_antibiotiques(Cparametre_antibio& parametre, const std::vector<CRegle_antibiotique>& regles);
 // The antibiotic count as a number of positions (0 to 16).
 int positions_antibiotiques(const Cparametre_antibio& parametre);
+
+// The built-in antibiotic code of a stored code index (1 to 57); the empty
+// code for 0 and for any index outside the table.
+CString code_antibiotique_indice(int indice);
+// Sets positions 1 to the antibiotic count to the codes of their stored
+// indexes (sets written before antibiotics were kept by code).
+void codes_antibiotiques_depuis_index(Cparametre_antibio& parametre);

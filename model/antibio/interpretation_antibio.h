@@ -3,7 +3,8 @@
 // the rule's breakpoints, uncertainty range and texts, and the standard, the
 // category code and the text shown to the user. The analysis, the canvas
 // after a ring edit and the report view after a zone or antibiotic change
-// each follow it with their own few differences, given as a variant.
+// and the record dialog each follow it with their own few differences,
+// given as a variant.
 
 #include "model/antibio/regles_antibiotiques.h"
 #include "platform/core/cstring.h"
@@ -31,6 +32,10 @@ enum class VarianteInterpretation {
     // only when asked (an antibiotic change), under CASFM an intermediate
     // zone keeps its code.
     rapport,
+    // The record dialog after a ring drag or a disc added or removed: the
+    // report view's rules of a ring edit ("sdd" only under CLSI), with the
+    // code kept in the disc entry.
+    fiche,
 };
 
 // What a zone is interpreted against (a copy of its rule's values).

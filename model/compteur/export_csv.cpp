@@ -57,23 +57,6 @@ CString nombre(const char16_t* format, const Args&... args)
     return texte;
 }
 
-// Every line break of a comment (CR LF, a lone LF or a lone CR) as " - ".
-CString commentaire_sur_une_ligne(const CString& texte)
-{
-    CString sortie;
-    const std::u16string_view t = texte.view();
-    for (size_t i = 0; i < t.size(); ++i) {
-        if (t[i] == u'\r' || t[i] == u'\n') {
-            if (t[i] == u'\r' && i + 1 < t.size() && t[i + 1] == u'\n')
-                ++i;
-            sortie += u" - ";
-        } else {
-            sortie += t[i];
-        }
-    }
-    return sortie;
-}
-
 std::string utf8(const CString& texte) { return texte.ToUtf8(); }
 
 // One line of the file: the cells of the configured columns (those whose
@@ -202,7 +185,7 @@ CString construit_ligne_export_csv(const CEchantillon_compteur& e)
         v[CSV_DIAMETRE_MAX] = nombre(u"%.2f", e.m_diametres.max);
     }
     v[CSV_DEBRIS] = nombre(u"%.2f", static_cast<double>(p.m_diametre_debris));
-    v[CSV_COMMENTAIRE] = guillemets_csv(commentaire_sur_une_ligne(e.m_commentaire));
+    v[CSV_COMMENTAIRE] = guillemets_csv(sur_une_ligne_csv(e.m_commentaire));
     if (e.m_historique.empty()) {
         v[CSV_DATE] = protege_formule_csv(e.m_date_comptage);
         v[CSV_HEURE] = protege_formule_csv(e.m_heure_comptage);

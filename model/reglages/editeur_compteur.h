@@ -53,6 +53,9 @@ public:
     // A colour picked by a double click on a colony of the image.
     virtual void sur_couleur_image(COLORREF couleur) = 0;
     virtual bool mode_creation() const = 0;
+    // The close box (the user lost the settings right): Save or Cancel as
+    // the editor's own close decides.
+    virtual void ferme_fenetre() {}
 };
 
 // The open colony-counter editor, when there is one.

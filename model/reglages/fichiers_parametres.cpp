@@ -133,9 +133,11 @@ CString chemin_parametres_antibio_communs(const CReglages_application& app)
     return chemin_commun(app, FICHIER_ANTIBIO);
 }
 
-void charge_parametres(const CReglages_application& app)
+void charge_parametres(const CReglages_application& app) { charge_parametres(app, liste_parametres_compteur()); }
+
+void charge_parametres(const CReglages_application& app, Cliste_parametre& liste)
 {
-    charge_mode<Cliste_parametre>(app, liste_parametres_compteur(), chemin_parametres(app),
+    charge_mode<Cliste_parametre>(app, liste, chemin_parametres(app),
                                   app.fichier_usine_parametres(), &charge_compteur, &lit_parametres_communs,
                                   &enregistre_parametres);
 }
@@ -165,4 +167,17 @@ void enregistre_parametres(const CReglages_application& app, const Cliste_parame
 void enregistre_parametres_antibio(const CReglages_application& app, const Cliste_parametre_antibio& liste)
 {
     enregistre_mode(app, liste, chemin_parametres_antibio(app));
+}
+
+ReinitialisationParametres reinitialise_parametres_antibio(const CReglages_application& app)
+{
+    const CString usine = app.fichier_usine_parametres_antibio();
+    if (!fichier_existe(usine))
+        return ReinitialisationParametres::fichier_usine_absent;
+    const CString cible = chemin_parametres_antibio(app);
+    if (!copie_fichier(usine, cible, true))
+        return ReinitialisationParametres::echec_copie;
+    app.autorise_acces_tous(cible);
+    charge_parametres_antibio(app);
+    return ReinitialisationParametres::faite;
 }

@@ -29,6 +29,8 @@ CString chemin_parametres_antibio_communs(const CReglages_application& app);
 // read or is damaged is reported, left as it is, and the factory sets take
 // its place for the run.
 void charge_parametres(const CReglages_application& app);
+// The same into a given list (the run's list is the one above).
+void charge_parametres(const CReglages_application& app, Cliste_parametre& liste);
 void charge_parametres_antibio(const CReglages_application& app);
 
 // Load the mode's common file, when it exists, with m_persistant = false.
@@ -39,3 +41,8 @@ void lit_parametres_antibio_communs(const CReglages_application& app, Cliste_par
 // reported and nothing is written. Folders are not created here.
 void enregistre_parametres(const CReglages_application& app, const Cliste_parametre& liste);
 void enregistre_parametres_antibio(const CReglages_application& app, const Cliste_parametre_antibio& liste);
+
+// The inhibition-zone factory reset: the model's shipped file copied whole
+// over the mode's file, then the list loaded again from it.
+enum class ReinitialisationParametres { fichier_usine_absent, echec_copie, faite };
+ReinitialisationParametres reinitialise_parametres_antibio(const CReglages_application& app);

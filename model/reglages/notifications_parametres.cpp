@@ -79,6 +79,12 @@ void NotificationsParametres<Liste>::signale_ordre_parametres()
 }
 
 template <class Liste>
+void NotificationsParametres<Liste>::signale_reinitialisation_parametres(int indice)
+{
+    envoie(MAJ_PARAMETRES_REINITIALISES, indice);
+}
+
+template <class Liste>
 void NotificationsParametres<Liste>::ferme_dialogue_parametre(int indice)
 {
     if (m_editeur) {

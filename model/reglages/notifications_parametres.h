@@ -24,6 +24,7 @@ enum MAJ_PARAMETRE : int {
     MAJ_PARAMETRE_MODIFIE = 5,      // object: MAKELONG(index, change kind)
     MAJ_PARAMETRE_SELECTIONNE = 6,
     MAJ_PARAMETRES_REORDONNES = 10,
+    MAJ_PARAMETRES_REINITIALISES = 11,  // object: the index of the set to select
 };
 
 inline constexpr int IDD_DIALOG_PARAMETRE = 1137;
@@ -91,6 +92,9 @@ public:
     void signale_modif_parametre(int indice, int nature);
     // Only the inactive documents: the active one reordered its own combo.
     void signale_ordre_parametres();
+    // The list was reloaded from the factory file (already on disk): every
+    // document selects the set at `indice`.
+    void signale_reinitialisation_parametres(int indice);
     // indice -1: cancelled (no hint, no save).
     void ferme_dialogue_parametre(int indice);
     void ouvre_dialogue_parametre(unsigned char mode);

@@ -50,6 +50,7 @@ public:
     void affiche_eclairage() override;
     void sur_couleur_image(COLORREF couleur) override;
     bool mode_creation() const override { return m_mode != 0; }
+    void ferme_fenetre() override { sur_fermeture(); }
 
     bool OnInitDialog() override;
 

@@ -1,6 +1,6 @@
 #include "parameters/couleurs/statique_peint.h"
 
-#include "parameters/couleurs/filtre_evenements.h"
+#include "platform/ui/filtre_evenements.h"
 
 #include <QWidget>
 

@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <functional>
 
 // ---- CFrameWnd ----
 
@@ -69,7 +70,92 @@ bool CFrameWnd::OnCmdMsg(UINT id, int code, CCmdUI* ui)
 namespace {
 // The splitter that owns a pane area, on the area itself.
 constexpr const char* k_splitter_property = "zent_splitter";
+
+// A Qt splitter that tells its grid after each resize, so that the grid lays
+// its panes out again from their ideal sizes (Qt alone would share the new
+// space in proportion to the old sizes).
+class GridSplitter final : public QSplitter {
+public:
+    GridSplitter(Qt::Orientation orientation, QWidget* parent, std::function<void()> resized)
+        : QSplitter(orientation, parent), m_resized(std::move(resized))
+    {
+    }
+
+protected:
+    // The grid's sizes first: Qt's own resize would share the change in
+    // proportion and the panes would see that passing size.
+    void resizeEvent(QResizeEvent* e) override
+    {
+        if (m_resized)
+            m_resized();
+        QSplitter::resizeEvent(e);
+    }
+    void showEvent(QShowEvent* e) override
+    {
+        QSplitter::showEvent(e);
+        if (m_resized)
+            m_resized();
+    }
+
+private:
+    std::function<void()> m_resized;
+};
+
+// Space between the bars of a splitter on screen; 0 while it is hidden (a
+// hidden splitter's size is no window's, its panes are laid out when shown).
+int available_extent(const QSplitter* s)
+{
+    if (!s->isVisible())
+        return 0;
+    const QRect r = s->contentsRect();
+    const int extent = s->orientation() == Qt::Vertical ? r.height() : r.width();
+    if (extent <= 0)
+        return 0;
+    return std::max(0, extent - (s->count() - 1) * s->handleWidth());
+}
 } // namespace
+
+std::vector<int> pane_extents(int available, const std::vector<int>& ideal, const std::vector<int>& minimum)
+{
+    const size_t n = ideal.size();
+    std::vector<int> out(n, 0);
+    if (n == 0)
+        return out;
+    const auto min_of = [&](size_t i) { return i < minimum.size() ? std::max(0, minimum[i]) : 0; };
+    available = std::max(0, available);
+    // Sized panes first; the unsized ones (and the last) share the rest.
+    int fixed = 0;
+    int shares = 0;
+    for (size_t i = 0; i + 1 < n; ++i) {
+        if (ideal[i] < 0)
+            ++shares;
+        else
+            fixed += std::max(ideal[i], min_of(i));
+    }
+    const int share = shares > 0 ? std::max(0, available - fixed) / (shares + 1) : 0;
+    int used = 0;
+    for (size_t i = 0; i + 1 < n; ++i) {
+        out[i] = ideal[i] < 0 ? std::max(share, min_of(i)) : std::max(ideal[i], min_of(i));
+        used += out[i];
+    }
+    out[n - 1] = available - used;
+    // Short of space: the last panes give way first, down to their minimum,
+    // then below it when nothing else can give.
+    for (const bool keep_minimum : {true, false}) {
+        int missing = min_of(n - 1) - out[n - 1];
+        if (!keep_minimum)
+            missing = -out[n - 1];
+        for (size_t i = n - 1; missing > 0 && i-- > 0;) {
+            const int floor = keep_minimum ? min_of(i) : 0;
+            const int give = std::min(missing, std::max(0, out[i] - floor));
+            out[i] -= give;
+            out[n - 1] += give;
+            missing -= give;
+        }
+    }
+    out[n - 1] = std::max(0, out[n - 1]);
+    return out;
+}
 
 CSplitterWnd* CSplitterWnd::of_pane(const CWnd* pane)
 {
@@ -91,15 +177,20 @@ bool CSplitterWnd::create_in(QWidget* area, CFrameWnd* frame, int rows, int cols
     m_frame = frame;
     m_rows = rows;
     m_cols = cols;
-    m_vertical = new QSplitter(Qt::Vertical, area);
+    m_vertical = new GridSplitter(Qt::Vertical, area, [this] { lay_out_rows(); });
     m_vertical->setChildrenCollapsible(false);
     area->layout()->addWidget(m_vertical);
+    QObject::connect(m_vertical, &QSplitter::splitterMoved, [this] { rows_dragged(); });
     for (int r = 0; r < rows; ++r) {
-        auto* row = new QSplitter(Qt::Horizontal, m_vertical);
+        auto* row = new GridSplitter(Qt::Horizontal, m_vertical, [this] { lay_out_columns(); });
         row->setChildrenCollapsible(false);
+        QObject::connect(row, &QSplitter::splitterMoved, [this, row] { columns_dragged(row); });
         m_row_splitters.push_back(row);
         for (int c = 0; c < cols; ++c) {
             auto* pane = new QWidget(row);
+            // A pane may be smaller than what it holds wants (its view is
+            // clipped), as the rows and columns take the sizes asked of them.
+            pane->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
             pane->setProperty(k_splitter_property, QVariant::fromValue(static_cast<void*>(this)));
             auto* layout = new QVBoxLayout(pane);
             layout->setContentsMargins(0, 0, 0, 0);
@@ -109,6 +200,8 @@ bool CSplitterWnd::create_in(QWidget* area, CFrameWnd* frame, int rows, int cols
     }
     m_row_sizes.assign(static_cast<size_t>(rows), -1);
     m_col_sizes.assign(static_cast<size_t>(cols), -1);
+    m_row_mins.assign(static_cast<size_t>(rows), 0);
+    m_col_mins.assign(static_cast<size_t>(cols), 0);
     set_widget(m_vertical);
     return true;
 }
@@ -171,6 +264,7 @@ void CSplitterWnd::SetRowInfo(int row, int ideal, int min)
     if (row < 0 || row >= m_rows)
         return;
     m_row_sizes[static_cast<size_t>(row)] = ideal;
+    m_row_mins[static_cast<size_t>(row)] = std::max(0, min);
     m_row_splitters[static_cast<size_t>(row)]->setMinimumHeight(std::max(0, min));
 }
 
@@ -179,6 +273,7 @@ void CSplitterWnd::SetColumnInfo(int col, int ideal, int min)
     if (col < 0 || col >= m_cols)
         return;
     m_col_sizes[static_cast<size_t>(col)] = ideal;
+    m_col_mins[static_cast<size_t>(col)] = std::max(0, min);
     for (int r = 0; r < m_rows; ++r)
         m_areas[static_cast<size_t>(r * m_cols + col)]->setMinimumWidth(std::max(0, min));
 }
@@ -207,16 +302,82 @@ void CSplitterWnd::RecalcLayout()
 {
     if (!m_vertical)
         return;
-    // Panes without a size share what is left.
-    const auto sizes = [](const std::vector<int>& wanted) {
-        QList<int> out;
-        for (int s : wanted)
-            out << (s < 0 ? 1000 : s);
-        return out;
-    };
-    m_vertical->setSizes(sizes(m_row_sizes));
-    for (QSplitter* row : m_row_splitters)
-        row->setSizes(sizes(m_col_sizes));
+    lay_out_rows();
+    lay_out_columns();
+}
+
+namespace {
+// Sizes for a splitter on screen, from its space.
+QList<int> splitter_sizes(const QSplitter* s, const std::vector<int>& ideal, const std::vector<int>& minimum)
+{
+    QList<int> out;
+    for (int v : pane_extents(available_extent(s), ideal, minimum))
+        out << v;
+    return out;
+}
+} // namespace
+
+void CSplitterWnd::lay_out_rows()
+{
+    if (!m_vertical)
+        return;
+    // A pane resized by this layout may ask for another one (the square
+    // image pane): it runs once this one is done.
+    if (m_laying_out_rows) {
+        m_rows_pending = true;
+        return;
+    }
+    m_laying_out_rows = true;
+    for (int pass = 0; pass < 4; ++pass) {
+        m_rows_pending = false;
+        // A hidden grid keeps the sizes asked of it; it is laid out on show.
+        if (!m_vertical->isVisible())
+            break;
+        if (before_layout)
+            before_layout();
+        m_vertical->setSizes(splitter_sizes(m_vertical, m_row_sizes, m_row_mins));
+        if (!m_rows_pending)
+            break;
+    }
+    m_laying_out_rows = false;
+}
+
+void CSplitterWnd::lay_out_columns()
+{
+    if (m_laying_out_columns) {
+        m_columns_pending = true;
+        return;
+    }
+    m_laying_out_columns = true;
+    for (int pass = 0; pass < 4; ++pass) {
+        m_columns_pending = false;
+        for (QSplitter* row : m_row_splitters)
+            if (row->isVisible())
+                row->setSizes(splitter_sizes(row, m_col_sizes, m_col_mins));
+        if (!m_columns_pending)
+            break;
+    }
+    m_laying_out_columns = false;
+}
+
+void CSplitterWnd::rows_dragged()
+{
+    if (changed_by_user)
+        changed_by_user();
+    const QList<int> sizes = m_vertical->sizes();
+    for (int r = 0; r + 1 < m_rows && r < sizes.size(); ++r)
+        m_row_sizes[static_cast<size_t>(r)] = sizes[r];
+}
+
+void CSplitterWnd::columns_dragged(QSplitter* row)
+{
+    if (changed_by_user)
+        changed_by_user();
+    const QList<int> sizes = row->sizes();
+    for (int c = 0; c + 1 < m_cols && c < sizes.size(); ++c)
+        m_col_sizes[static_cast<size_t>(c)] = sizes[c];
+    // Columns are shared by every row.
+    lay_out_columns();
 }
 
 // ---- CMDIChildWnd ----

@@ -8,6 +8,7 @@
 
 #include "platform/ui/doc.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -44,8 +45,17 @@ private:
     CView* m_active_view = nullptr;
 };
 
+// The extents of a splitter's panes along one direction, `available` pixels
+// between the bars: every pane but the last gets its ideal size (none, -1:
+// an equal share of what the sized ones leave), the last pane the rest. When
+// the space is short the panes give way from the last one back, none below
+// its minimum while another can still give.
+std::vector<int> pane_extents(int available, const std::vector<int>& ideal, const std::vector<int>& minimum);
+
 // A grid of panes separated by movable bars; a pane holds a view or another
-// splitter.
+// splitter. Rows and columns keep their ideal sizes whenever the grid is
+// resized, the last row and column taking what is left; a bar the user drags
+// makes the sizes it leaves the new ideal ones.
 class CSplitterWnd : public CWnd {
 public:
     CSplitterWnd();
@@ -69,6 +79,11 @@ public:
     void GetColumnInfo(int col, int& current, int& min) const;
     void RecalcLayout();
     CFrameWnd* frame() const { return m_frame; }
+    // Called after the user moved a bar (the new sizes are the ideal ones).
+    std::function<void()> changed_by_user;
+    // Called before the rows are laid out on screen: the owner may set the
+    // ideal sizes then.
+    std::function<void()> before_layout;
     // The splitter one of whose panes holds `pane` (a view or a splitter);
     // null when it is in none.
     static CSplitterWnd* of_pane(const CWnd* pane);
@@ -76,6 +91,12 @@ public:
 private:
     bool create_in(QWidget* area, CFrameWnd* frame, int rows, int cols);
     QWidget* pane_area(int row, int col) const;
+    // Lays the rows (or the columns of every row) out from the ideal sizes.
+    void lay_out_rows();
+    void lay_out_columns();
+    // The user dragged a bar: the sizes on screen become the ideal ones.
+    void rows_dragged();
+    void columns_dragged(QSplitter* row);
 
     CFrameWnd* m_frame = nullptr;
     int m_rows = 0, m_cols = 0;
@@ -84,6 +105,9 @@ private:
     std::vector<QWidget*> m_areas;      // rows x cols placeholders
     std::vector<CWnd*> m_panes;         // what each holds
     std::vector<int> m_row_sizes, m_col_sizes;
+    std::vector<int> m_row_mins, m_col_mins;
+    bool m_laying_out_rows = false, m_rows_pending = false;
+    bool m_laying_out_columns = false, m_columns_pending = false;
 };
 
 class CMDIChildWnd : public CFrameWnd {

@@ -91,6 +91,12 @@ bool load_accelerators(QWidget* window, int table_id, CCmdTarget& root)
     const pt::ptree* entry = resources().find(ResourceType::accelerator, table_id);
     if (!entry || !window)
         return false;
+    // A table replaces the window's former one: a key runs one command.
+    for (QAction* ancienne : window->actions())
+        if (ancienne->property(k_command).isValid()) {
+            window->removeAction(ancienne);
+            ancienne->deleteLater();
+        }
     for (const auto& [key, item] : *entry) {
         const QKeySequence keys(QString::fromStdString(item.get<std::string>("key", "")));
         const int id = item.get<int>("id", 0);

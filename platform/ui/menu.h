@@ -22,6 +22,7 @@ class QMenu;
 class QWidget;
 
 bool load_menu_bar(QMainWindow* window, int menu_id, CCmdTarget& root);
+// The table replaces the accelerators an earlier call gave the window.
 bool load_accelerators(QWidget* window, int table_id, CCmdTarget& root);
 // Popup `index` of menu `menu_id` as a context menu (its parent is `owner`).
 QMenu* make_popup_menu(QWidget* owner, int menu_id, int index, CCmdTarget& root);

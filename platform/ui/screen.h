@@ -3,3 +3,5 @@
 // themselves by (768 when no screen is known).
 
 int primary_screen_height();
+// Its width (1024 when no screen is known).
+int primary_screen_width();

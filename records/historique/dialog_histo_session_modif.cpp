@@ -10,6 +10,7 @@
 #include "records/compagnons/dialog_erreur_tableur.h"
 #include "records/historique/liste_historique.h"
 #include "reports/classeur.h"
+#include "reports/export_tableur.h"
 #include "reports/tableur_automation.h"
 #include "resource_ids.h"
 
@@ -61,15 +62,6 @@ VARIANT valeur_temps(const CString& texte, bool date)
 {
     const std::optional<double> v = date ? lit_date(texte) : lit_heure(texte);
     return v ? VARIANT::date_ole(*v) : VARIANT::texte(texte);
-}
-
-// The ";" rule of the session history's file: a text holding ";" or a quote
-// goes between quotes, its quotes doubled.
-CString cellule_csv(const CString& texte)
-{
-    if (texte.Find(u';') < 0 && texte.Find(u'"') < 0)
-        return protege_formule_csv(texte);
-    return guillemets_csv(texte);
 }
 
 } // namespace
@@ -177,50 +169,20 @@ void CDialog_histo_session_modif::remplit_tableau_excel(SAFEARRAY& tableau, int 
 
 bool CDialog_histo_session_modif::exporte_csv()
 {
-    FileChoice choix;
-    choix.open = false;
-    choix.overwrite_prompt = true;
-    choix.filter = u"Comma Separated Values (*.CSV)|*.csv|Texte (*.TXT)|*.txt||";
-    choix.filter_index = 1;
-    choix.default_extension = u".csv";
-    if (!m_hote.dossier_documents_propose())
-        choix.folder = m_hote.dossier_documents();
-    std::vector<CString> choisis;
-    if (!ui_services().choose_file(choix, choisis) || choisis.empty())
-        return false;
-    m_hote.dossier_documents_propose() = true;
-    const CString& chemin = choisis.front();
-
-    CString langue = m_hote.code_langue();
-    langue.MakeUpper();
-    const int encodage = langue == u"FRA" || langue == u"ENU" || langue.IsEmpty() ? CTextFileBase::ANSI
-                                                                                 : CTextFileBase::UTF16_LE;
-    try {
-        CFile fichier;
-        CFileException erreur;
-        if (!fichier.Open(chemin, CFile::modeCreate | CFile::modeWrite, &erreur))
-            throw erreur;
-        {
-            CTextFileWrite texte(&fichier, encodage);
-            const CHorodatage maintenant;
-            texte << u";" << load_string(IDS_DATE_DEUX_POINTS) << u";" << maintenant.date_texte() << u" "
-                  << maintenant.heure_texte();
-            texte.WriteEndl();
-            for (int c = 0; c < m_liste.GetColumnCount(); ++c) {
-                if (c > 0)
-                    texte << u";";
-                texte << titre_colonne(m_liste, c);
-            }
-            texte.WriteEndl();
-            ecrit_liste_csv(texte);
-            texte.Close();
+    const Choix_fichier_csv choix{m_hote.code_langue(), m_hote.dossier_documents(), &m_hote.dossier_documents_propose()};
+    return ecrit_csv_choisi(choix, [this](CTextFileWrite& texte) {
+        const CHorodatage maintenant;
+        texte << u";" << load_string(IDS_DATE_DEUX_POINTS) << u";" << maintenant.date_texte() << u" "
+              << maintenant.heure_texte();
+        texte.WriteEndl();
+        for (int c = 0; c < m_liste.GetColumnCount(); ++c) {
+            if (c > 0)
+                texte << u";";
+            texte << titre_colonne(m_liste, c);
         }
-        fichier.Close();
-    } catch (const CException& e) {
-        message_box(IDS_FICHIER_CSV_NON_ECRIT, MB_OK | MB_ICONERROR, {chemin, e.GetErrorMessage()});
-        return false;
-    }
-    return true;
+        texte.WriteEndl();
+        ecrit_liste_csv(texte);
+    });
 }
 
 void CDialog_histo_session_modif::ecrit_liste_csv(CTextFileWrite& fichier)
@@ -230,7 +192,7 @@ void CDialog_histo_session_modif::ecrit_liste_csv(CTextFileWrite& fichier)
         for (int c = 0; c < colonnes; ++c) {
             if (c > 0)
                 fichier << u";";
-            fichier << cellule_csv(m_liste.GetItemText(i, c));
+            fichier << cellule_csv(m_liste.GetItemText(i, c), u";");
         }
         fichier.WriteEndl();
     }

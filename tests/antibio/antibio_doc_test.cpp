@@ -492,7 +492,7 @@ TEST_F(AntibioDoc, EndOfReviewAuditsTheCorrections)
     d->echantillons().back()->m_rayons_zones[1] = 12.0f;
     d->definit_occupe(false);
     EXPECT_EQ(hote.entrees, (std::vector<CString>{
-                                u"bob|Inhibition zone n°2 GEN manually changed. Previous radius : 22.0 mm. New radius : 24.0 mm"}));
+                                u"bob|Inhibition zone n°2 GEN manually changed. Previous diameter : 22.0 mm. New diameter : 24.0 mm"}));
     d->definit_occupe(false);
     EXPECT_EQ(hote.entrees.size(), 1u);
 }

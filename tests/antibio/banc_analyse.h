@@ -61,6 +61,8 @@ protected:
         doc->AddView(&image);
         doc->AddView(&reglages);
         image.OnInitialUpdate();
+        // No rules file on this root: the form says so once.
+        ui.expect_box(IDS_FICHIER_ABSENT, IDOK);
         reglages.OnInitialUpdate();
         ASSERT_NE(doc->m_parametre, nullptr);
         // The working sample carries the current set, as the form keeps it.

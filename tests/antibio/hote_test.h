@@ -27,6 +27,8 @@ struct HoteTest final : HoteAntibio, AuditSink {
     CReglages_application& reglages() override { return r; }
     AuditSink& audit() override { return *this; }
     bool droit_edition() const override { return edition; }
+    bool droit_reglages() const override { return reglages_; }
+    bool droit_usine() const override { return usine; }
     bool droit_approbation() const override { return approbation; }
     bool nom_fichier_libre() const override { return libre; }
     CString dossier_session() const override { return session; }
@@ -44,7 +46,7 @@ struct HoteTest final : HoteAntibio, AuditSink {
     void ajoute_audit_trail(CString user, CString message) override { entrees.push_back(user + u"|" + message); }
 
     CReglages_application r;
-    bool edition = true, approbation = false, libre = false, images = true, numerotation = true, utc = false, propose = false;
+    bool edition = true, reglages_ = true, usine = true, approbation = false, libre = false, images = true, numerotation = true, utc = false, propose = false;
     bool compteur = true;
     CString session, appareil;
     int documents = 0, fermetures = 0;

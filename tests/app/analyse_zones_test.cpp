@@ -43,7 +43,9 @@ TEST(AnalyseZones, Box8AnalysedThenCorrectedInTheFrame)
     m.hote.expect_box(IDS_AUDIT_TRAIL_EFFACE, IDOK).expect_box(IDS_ASTUCE, IDOK);
     CZentApp app(m.services());
     ASSERT_TRUE(app.InitInstance());
-    // The counter session's own switch: it closes and a zone session opens.
+    // The counter session's own switch: it closes and a zone session opens
+    // (no rules file on this machine: the zone form says so).
+    m.hote.expect_box(IDS_FICHIER_ABSENT, IDOK);
     execute_command(*app.cadre_principal(), ID_CHANGER_MODE);
     traite_evenements();
     auto* doc = dynamic_cast<CAntibioDoc*>(app.document_actif());

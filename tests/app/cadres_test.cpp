@@ -6,11 +6,15 @@
 #include "app/main_window.h"
 #include "counter/compteur_doc.h"
 #include "counter/image_compteur_view.h"
+#include "counter/rapport_compteur_view.h"
+#include "counter/reglages_compteur_view.h"
 #include "resource_ids.h"
 
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QSplitter>
+#include <QTest>
 
 namespace {
 
@@ -79,6 +83,11 @@ TEST_F(Cadres, DoubleClickTogglesBetweenTheImageRowAndTheResultsList)
 {
     CMainCompteurFrame cadre(modele_compteur_minimal(), [] { return 1080; });
     ASSERT_TRUE(cadre.OnCreateClient(*app->modele_compteur(), nullptr));
+    // On screen with room for the top row: the rows read back are the real ones.
+    cadre.widget()->resize(1920, 1000);
+    cadre.widget()->show();
+    traite_evenements();
+    EXPECT_EQ(rangee(cadre.externe()), 756);
     EXPECT_EQ(cadre.splitter_externe().OnLButtonDblClk(), 57623);
     EXPECT_EQ(rangee(cadre.externe()), 108);
     EXPECT_EQ(cadre.splitter_externe().OnLButtonDblClk(), 57621);
@@ -179,4 +188,83 @@ TEST_F(Cadres, CounterImagePaneKeepsSquare)
     }
     vue->OnSize(0, 430, 430);
     EXPECT_EQ(app->GetProfileInt(u"ColonyCounter", u"FrameSize", -1), 430);
+}
+
+// The counter frame as the user sees it: the top row keeps its height and
+// the image pane its square whatever the window's size; the settings column
+// and the results list take what is left; a dragged bar is kept.
+TEST_F(Cadres, ShownCounterFrameGivesTheRestToTheSettingsAndTheList)
+{
+    auto* doc = dynamic_cast<CCompteurDoc*>(app->document_actif());
+    ASSERT_NE(doc, nullptr);
+    QWidget *image = nullptr, *reglages = nullptr, *rapport = nullptr;
+    for (CView* v : doc->views()) {
+        if (dynamic_cast<CImageCompteurView*>(v))
+            image = v->widget();
+        else if (dynamic_cast<CReglagesCompteurView*>(v))
+            reglages = v->widget();
+        else if (dynamic_cast<CRapportCompteurView*>(v))
+            rapport = v->widget();
+    }
+    ASSERT_TRUE(image && reglages && rapport);
+    auto* fenetre = app->cadre_principal()->main_window();
+    fenetre->showNormal();
+    const auto montre = [&](int largeur, int hauteur) {
+        fenetre->resize(largeur, hauteur);
+        if (QMdiSubWindow* fille = app->cadre_principal()->mdi_area()->activeSubWindow())
+            fille->showMaximized();
+        traite_evenements();
+    };
+    montre(1920, 1080);
+    // pane area < row splitter (columns) < splitter of the rows
+    auto* interne = qobject_cast<QSplitter*>(image->parentWidget()->parentWidget());
+    auto* externe = qobject_cast<QSplitter*>(rapport->parentWidget()->parentWidget()->parentWidget());
+    ASSERT_TRUE(interne && externe);
+    ASSERT_EQ(externe->orientation(), Qt::Vertical);
+    ASSERT_EQ(externe->count(), 2);
+    const int barre_v = externe->handleWidth(), barre_h = interne->handleWidth();
+
+    // 70 % of the 1080-line screen, square, the rest to the settings and the list.
+    EXPECT_EQ(image->height(), 756);
+    EXPECT_EQ(image->width(), 756);
+    EXPECT_EQ(reglages->width(), interne->width() - 756 - barre_h);
+    EXPECT_GT(reglages->width(), 1000);
+    EXPECT_EQ(rapport->height(), externe->height() - 756 - barre_v);
+    EXPECT_GT(rapport->height(), 100);
+
+    // A larger window: the top row stays, the list and the settings grow.
+    const int liste_avant = rapport->height(), reglages_avant = reglages->width();
+    montre(2200, 1300);
+    EXPECT_EQ(image->height(), 756);
+    EXPECT_EQ(image->width(), 756);
+    EXPECT_EQ(rapport->height(), liste_avant + 220);
+    EXPECT_EQ(reglages->width(), reglages_avant + 280);
+
+    // The toggle gives the list most of the screen, the image pane staying square.
+    auto* cadre = dynamic_cast<CMainCompteurFrame*>(app->cadre_principal()->MDIGetActive());
+    ASSERT_NE(cadre, nullptr);
+    cadre->splitter_externe().OnLButtonDblClk();
+    traite_evenements();
+    EXPECT_EQ(image->height(), 108);
+    EXPECT_EQ(image->width(), 108);
+    EXPECT_EQ(rapport->height(), externe->height() - 108 - barre_v);
+    EXPECT_EQ(reglages->width(), interne->width() - 108 - barre_h);
+
+    // The user drags the bar 50 pixels down: the image pane squares to it and
+    // the window's next size keeps it.
+    QWidget* barre = externe->handle(1);
+    const QPoint depart(barre->width() / 2, barre->height() / 2);
+    QTest::mousePress(barre, Qt::LeftButton, {}, depart);
+    QTest::mouseMove(barre, depart + QPoint(0, 50));
+    QTest::mouseRelease(barre, Qt::LeftButton, {}, depart + QPoint(0, 50));
+    traite_evenements();
+    EXPECT_EQ(image->height(), 158);
+    EXPECT_EQ(image->width(), 158);
+    fenetre->resize(1920, 1080);
+    traite_evenements();
+    EXPECT_EQ(image->height(), 158);
+    EXPECT_EQ(image->width(), 158);
+    EXPECT_EQ(rapport->height(), externe->height() - 158 - barre_v);
+    std::filesystem::create_directories(ZENT_SCREENSHOT_DIR);
+    EXPECT_TRUE(fenetre->grab().toImage().save(QString(ZENT_SCREENSHOT_DIR) + "/counter_frame_list_enlarged.png"));
 }

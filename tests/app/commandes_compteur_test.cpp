@@ -87,7 +87,8 @@ TEST_F(CommandesCompteur, ModeSwitchClosesTheCounterSessionUnlessTheSaveQuestion
     EXPECT_TRUE(app->modele_antibio()->documents().empty());
     EXPECT_TRUE(app->m_mode_compteur);
 
-    m.hote.expect_box(AFX_IDP_ASK_TO_SAVE, IDNO);
+    // The zone form of the new session finds no rules file on this machine.
+    m.hote.expect_box(AFX_IDP_ASK_TO_SAVE, IDNO).expect_box(IDS_FICHIER_ABSENT, IDOK);
     execute_command(cadre(), ID_CHANGER_MODE);
     traite_evenements();
     EXPECT_TRUE(compteurs().empty());
@@ -228,6 +229,7 @@ TEST_F(CommandesCompteur, InstrumentStateShowsTheCanvasControlsAndChecksTheLight
 
     // An inhibition-zone session checks against its own set (upper and lower
     // lights on, dark background).
+    m.hote.expect_box(IDS_FICHIER_ABSENT, IDOK);  // no rules file on this machine
     app->modele_antibio()->OpenDocumentFile(CString(), true);
     app->cadre_principal()->activation_changee();
     auto* zones = dynamic_cast<CAntibioDoc*>(app->modele_antibio()->documents().front().get());

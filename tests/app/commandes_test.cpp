@@ -105,21 +105,19 @@ TEST_F(Commandes, SwitchModeWithoutACounterSessionSetsTheModeOfTheNextOne)
     execute_command(*app->cadre_principal(), ID_CHANGER_MODE);
     EXPECT_FALSE(app->m_mode_compteur);
     EXPECT_EQ(command_state(*app->cadre_principal(), ID_MODE_ANTIBIO).check(), 1);
+    // No rules file on this machine: the zone form says so.
+    m.hote.expect_box(IDS_FICHIER_ABSENT, IDOK);
     execute_command(*app->cadre_principal(), ID_NOUVELLE_SESSION);
     ASSERT_EQ(app->modele_antibio()->documents().size(), 1u);
     EXPECT_EQ(app->document_actif(), app->modele_antibio()->documents().front().get());
     EXPECT_NE(dynamic_cast<CMainAntibioFrame*>(app->cadre_principal()->MDIGetActive()), nullptr);
-    // The inhibition-zone session leaves the switch to the application.
+    // The inhibition-zone session's own switch: it closes and a counter
+    // session opens in its place.
     execute_command(*app->cadre_principal(), ID_CHANGER_MODE);
     EXPECT_TRUE(app->m_mode_compteur);
-    execute_command(*app->cadre_principal(), ID_NOUVELLE_SESSION);
+    EXPECT_TRUE(app->modele_antibio()->documents().empty());
     ASSERT_EQ(app->modele_compteur()->documents().size(), 1u);
-    // Activating the inhibition-zone session gives its mode back.
-    for (auto* cadre : app->cadre_principal()->children())
-        if (dynamic_cast<CMainAntibioFrame*>(cadre))
-            cadre->MDIActivate();
-    app->cadre_principal()->activation_changee();
-    EXPECT_FALSE(app->m_mode_compteur);
+    EXPECT_EQ(app->document_actif(), app->modele_compteur()->documents().front().get());
 }
 
 TEST_F(Commandes, ShellOpenTakesOnlyOpenCommands)
@@ -129,6 +127,7 @@ TEST_F(Commandes, ShellOpenTakesOnlyOpenCommands)
     enregistre_session_antibio(session, EnteteSessionAntibio(), {}, contexte);
     EXPECT_FALSE(app->OnDDECommand(u"[print(\"" + session + u"\")]"));
     EXPECT_TRUE(app->modele_antibio()->documents().empty());
+    m.hote.expect_box(IDS_FICHIER_ABSENT, IDOK);
     EXPECT_TRUE(app->OnDDECommand(u"[open(\"" + session + u"\")]"));
     ASSERT_EQ(app->modele_antibio()->documents().size(), 1u);
     EXPECT_EQ(app->modele_antibio()->documents().front()->GetPathName(), session);

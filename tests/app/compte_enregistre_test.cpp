@@ -176,7 +176,8 @@ TEST(CompteEnregistre, ImportCountCorrectSaveAndReopen)
 
     QMainWindow* fenetre = app.cadre_principal()->main_window();
     fenetre->showNormal();
-    fenetre->resize(1600, 900);
+    // The machine has a 1080-line screen: the window fills it.
+    fenetre->resize(1920, 1080);
     if (QMdiSubWindow* fille = app.cadre_principal()->mdi_area()->activeSubWindow())
         fille->showMaximized();
     traite_evenements();

@@ -10,6 +10,10 @@
 #include "counter/compteur_doc.h"
 #include "counter/reglages_compteur_view.h"
 #include "links/liens_reels.h"
+#include "model/reglages/fichiers_parametres.h"
+#include "model/reglages/liste_parametre.h"
+#include "platform/ui/controls.h"
+#include "resource_ids.h"
 #include "tests/links/robot_factice.h"
 #include "tests/links/source_odbc.h"
 
@@ -158,4 +162,94 @@ TEST(LiensApplication, TheRobotsPlateIsCountedAndRecordedUnderItsNumber)
     m.hote.expect_box(61709, IDNO);
     app.ferme_programme();
     app.ExitInstance();
+}
+
+// A new sample number in the semi-automatic mode reads the sample's LIMS
+// row: the agar code names the set (the germ code next), the volume and the
+// dilution follow; what cannot be used is told in a box, or in the robot
+// chain written to the daily trace file.
+TEST(LiensApplication, ANewNumberTakesItsSettingsFromTheLimsRow)
+{
+    SourceOdbc source;
+    source.tables_lims();
+    source.execute("INSERT INTO resultats (sample, medium, germ, volume, dilution) VALUES"
+                   " ('S1', 'Agar set  ', 'x', 0.5, '1/100'),"
+                   " ('S2', 'none', 'Germ set', 0.25, '1e-3'),"
+                   " ('S3', 'none', 'nothing', 1, '1/10'),"
+                   " ('S4', 'Agar set', 'x', 1, NULL)");
+    Machine m;
+    fs::create_directories(m.racine() / "etc");
+    fs::create_directories(m.racine() / "sca");
+    write_file(m.racine() / "etc/ZENT_VELMORANTICS.INI",
+               "[ColonyCounter]\nBDDTableName=resultats\nSCAPath=" + (m.racine() / "sca").string() +
+                   "\nBDDDriver=" + source.nom() +
+                   "\nSampleNumberField=sample\nAgarCodeField=medium\nGermeCodeField=germ\nVolField=volume"
+                   "\nDilutionRateField=dilution\nUFCAutoField=ufc_auto\n");
+    fs::create_directories(m.ini().parent_path());
+    write_file(m.ini(), "[ColonyCounter]\nRecord image option=0\n");
+    LiensReels liens;
+    CZentApp::Services services = m.services();
+    services.liens = &liens;
+    m.hote.expect_box(IDS_AUDIT_TRAIL_EFFACE, IDOK).expect_box(IDS_ASTUCE, IDOK);
+    CZentApp app(std::move(services));
+    liens.attache(app.m_reglages);
+    ASSERT_TRUE(app.InitInstance());
+    ASSERT_EQ(app.m_reglages.m_mode_fonctionnement, 2);
+    auto* doc = dynamic_cast<CCompteurDoc*>(app.document_actif());
+    ASSERT_NE(doc, nullptr);
+    auto* vue = dynamic_cast<CReglagesCompteurView*>(doc->m_vue_reglages);
+    ASSERT_NE(vue, nullptr);
+    Cliste_parametre& liste = liste_parametres_compteur();
+    for (const char16_t* nom : {u"Germ set", u"Agar set"}) {
+        auto p = std::make_unique<Cparametre>();
+        p->m_nom = nom;
+        liste.ajoute(std::move(p));
+    }
+    vue->remplit_liste_parametres();
+    doc->importe_fichier_image(CString::FromUtf8(std::string(ZENT_TESTDATA_DIR) + "/plates/plate-H.tif"));
+    const auto numero = [&](const char16_t* texte) {
+        QWidget* w = vue->control(IDC_NUMERO_ECHANTILLON);
+        ASSERT_NE(w, nullptr);
+        ASSERT_TRUE(w->isEnabled());
+        ASSERT_TRUE(w->isVisibleTo(w->window()));
+        ASSERT_TRUE(type_into(*vue, IDC_NUMERO_ECHANTILLON, texte));
+        vue->sur_numero_quitte();  // the focus leaves the field
+    };
+
+    numero(u"S1");
+    EXPECT_FALSE(doc->m_erreur_bdd);
+    EXPECT_EQ(doc->parametre_courant()->m_nom, CString(u"Agar set"));
+    EXPECT_EQ(vue->item<CComboBox>(IDC_LISTE_PRESETS)->GetCurSel(), liste.cherche_nom(u"Agar set") + 1);
+    EXPECT_FLOAT_EQ(doc->m_echantillon.m_parametre.m_volume_inocule, 0.5f);
+    EXPECT_NEAR(static_cast<double>(doc->m_echantillon.m_taux_dilution.applique(1.0f)), 1e-2, 1e-9);
+
+    numero(u"S2");
+    EXPECT_EQ(doc->parametre_courant()->m_nom, CString(u"Germ set"));
+    EXPECT_FLOAT_EQ(doc->m_echantillon.m_parametre.m_volume_inocule, 0.25f);
+    EXPECT_NEAR(static_cast<double>(doc->m_echantillon.m_taux_dilution.applique(1.0f)), 1e-3, 1e-9);
+
+    m.hote.expect_box_text(u"No parameter set matching field database : germ = nothing", IDOK);
+    numero(u"S3");
+    EXPECT_FALSE(doc->m_erreur_bdd);
+    EXPECT_EQ(doc->parametre_courant()->m_nom, CString(u"Germ set"));
+
+    m.hote.expect_box_text(u"Dilution rate error in database for number sample = S4", IDOK);
+    numero(u"S4");
+    EXPECT_EQ(doc->parametre_courant()->m_nom, CString(u"Agar set"));
+    EXPECT_TRUE(doc->m_echantillon.m_taux_dilution.est_egal(CTauxDilution(1, 1)));
+
+    m.hote.expect_box_text(u"Database reading error : sample = S9", IDOK);
+    numero(u"S9");
+    EXPECT_TRUE(doc->m_erreur_bdd);
+
+    // The robot chain: nothing on screen, the daily trace file keeps it.
+    app.m_reglages.m_mode_fonctionnement = 1;
+    vue->reglage_depuis_bdd();
+    EXPECT_TRUE(doc->m_erreur_bdd);
+    std::string traces;
+    for (const auto& e : fs::directory_iterator(m.racine() / "sca"))
+        if (e.path().extension() == ".log")
+            traces += read_file(e.path());
+    EXPECT_NE(traces.find("Database reading error : sample = "), std::string::npos) << traces;
+    app.m_reglages.m_mode_fonctionnement = 2;
 }

@@ -94,11 +94,13 @@ TEST_F(PremierUsage, EarlierMachineSettingsFileMovesToTheCommonFolder)
     m.identite.superuser = true;
     const fs::path ancien = m.racine() / "common/ZentK5/ZENT_VELMORANTICS.INI";
     fs::create_directories(ancien.parent_path());
-    write_file(ancien, "[ColonyCounter]\nDefault parameter=Lab set\n");
+    // (A key the run never rewrites: the last chosen set's name is rewritten
+    // with the set the first counter form selects.)
+    write_file(ancien, "[ColonyCounter]\nLab note=kept from the earlier version\n");
     m.hote.expect_box(IDS_ASTUCE, IDOK);
     demarre(m);
     EXPECT_FALSE(fs::exists(ancien));
-    EXPECT_NE(read_file(m.commun() / "ZENT_VELMORANTICS.INI").find("Default parameter=Lab set"), std::string::npos);
+    EXPECT_NE(read_file(m.commun() / "ZENT_VELMORANTICS.INI").find("Lab note=kept from the earlier version"), std::string::npos);
 }
 
 } // namespace

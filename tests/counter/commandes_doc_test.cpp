@@ -79,6 +79,8 @@ protected:
         vue.Create(&parent);
         doc.AddView(&vue);
         parent.show();
+        // The first set, whatever set an earlier test chose last.
+        doc.m_index_parametre = 0;
         vue.OnInitialUpdate();
         QApplication::processEvents();
     }
@@ -217,6 +219,11 @@ TEST_F(Commandes, ForceCountInSemiAutomaticModeWritesTheLimsRowThenCopiesThePict
         });
         if (CString(numero) == u"S404")
             ui.expect_box(IDS_ERREUR_LECTURE_BDD, IDOK);
+        // The next number proposed is new in the semi-automatic mode: its
+        // LIMS row is read, and it has none.
+        ui.expect_box_text(CString(u"Database reading error : sample = ") +
+                               (CString(numero) == u"S2" ? u"S3" : u"S405"),
+                           IDOK);
         commande(ID_FORCER_COMPTE);
     }
     // Counted by hand: the manual column.
@@ -276,7 +283,7 @@ TEST_F(Commandes, BatchCountsEveryPictureOfASetFolderAndSavesTheSession)
     commande(ID_COMPTE_LOT);
 
     EXPECT_EQ(doc.parametre_courant()->m_nom, CString(u"Set B"));
-    EXPECT_EQ(vue.item<CComboBox>(IDC_LISTE_PRESETS)->GetCurSel(), 1);
+    EXPECT_EQ(vue.item<CComboBox>(IDC_LISTE_PRESETS)->GetCurSel(), 2);  // item 0 is "< Add... >"
     ASSERT_EQ(doc.nombre_echantillons(), 3);
     const auto& e = doc.echantillons();
     EXPECT_EQ(e[0]->m_numero, CString(u"a_12"));

@@ -5,6 +5,7 @@
 #include "counter/hote_compteur.h"
 #include "model/reglages/liste_parametre.h"
 #include "model/reglages/reglages_application.h"
+#include "records/compagnons/dialog_erreur_tableur.h"
 #include "platform/core/paths.h"
 #include "security/audit/audit_trail.h"
 #include "tests/support/files.h"
@@ -91,6 +92,11 @@ public:
         return true;
     }
     CString code_langue() const override { return langue; }
+    bool droit_reglages() const override { return droit_parametres; }
+    bool droit_usine() const override { return droit_reinitialisation; }
+    int nombre_comptes() const override { return comptes; }
+    CString version_firmware() const override { return firmware; }
+    void avertit_tableur_absent() override { ::avertit_tableur_absent(avertissement_tableur); }
     std::vector<CCompteurDoc*> documents_compteur() override { return documents; }
     bool en_mode_compteur() const override { return mode_compteur_actif; }
     void definit_concentration_surface(bool surface) override { concentration = surface; }
@@ -161,6 +167,10 @@ public:
     std::vector<CString> sessions_ouvertes;
     std::deque<CString> pdf_choisis;
     CString langue = u"ENU";
+    bool droit_parametres = true, droit_reinitialisation = true;
+    int comptes = 1;  // the account store's entries: one, no logins
+    CString firmware;
+    bool avertissement_tableur = true;
     std::vector<CCompteurDoc*> documents;
     bool mode_compteur_actif = true;
     int listes_audit = 0, historiques = 0, editeurs_ouverts = 0, editeurs_fermes = 0, passages_antibio = 0;

@@ -10,6 +10,7 @@
 #include "model/reglages/reglages_application.h"
 #include "model/reglages/reglages_modes.h"
 #include "platform/core/paths.h"
+#include "platform/core/resources.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/scripted_host.h"
 #include "records/compteur/dialog_echantillon_compteur.h"
@@ -740,6 +741,25 @@ TEST_F(RapportPdf, ImpressionEtPdfDuMenuDeLaLigneParLeDialogue)
     EXPECT_TRUE(rapport.echantillon(1).est_egal(avant));
     EXPECT_EQ(rapport.echantillon(1).m_historique.size(), avant.m_historique.size());
     EXPECT_FALSE(rapport.doc.IsModified());
+}
+
+} // namespace
+
+namespace {
+
+// The list's halo and plain-colony pictures and the canvas's exclusion
+// buttons (2517 draw, 2518 delete) share the picture folder: four pictures,
+// none standing in for another.
+TEST(ImagesResultats, TheListsPicturesAreNotTheCanvasButtons)
+{
+    const std::vector<unsigned char> images[] = {resources().picture(2517), resources().picture(2518),
+                                                 resources().picture("RESULTATS_HALO"),
+                                                 resources().picture("RESULTATS_COLONIES")};
+    for (size_t i = 0; i < std::size(images); ++i) {
+        EXPECT_FALSE(images[i].empty()) << i;
+        for (size_t j = i + 1; j < std::size(images); ++j)
+            EXPECT_NE(images[i], images[j]) << i << " " << j;
+    }
 }
 
 } // namespace

@@ -58,7 +58,7 @@ public:
 class BddTemoin final : public CBDDCommunication {
 public:
     bool lit_configuration() override { return true; }
-    bool ouvre() override { return true; }
+    bool ouvre() override { return ouvre_ok; }
     bool est_a_conserver() override { return true; }
     bool dsn_existe() override { return true; }
     long lit_echantillon(const CString&) override
@@ -75,6 +75,7 @@ public:
         modifie(*this);
     }
     bool echoue = false;
+    bool ouvre_ok = true;
     std::vector<CString> numeros;
 };
 
@@ -142,6 +143,8 @@ protected:
         return press(vue, id);
     }
     Cparametre& courant() { return *doc.parametre_courant(); }
+    // The form adjusts the sensitivity of custom media (and yeasts and moulds) only.
+    void sensibilite_reglable() { courant().m_milieu = MILIEU_PERSONNALISE; }
     CString texte(int id) const { return vue.GetDlgItemText(id); }
     int audits(const CString& debut)
     {
@@ -164,6 +167,7 @@ protected:
 
 TEST_F(Formulaire, FirstUpdateRegistersTheFormRunsTheLoginAndShowsTheSet)
 {
+    sensibilite_reglable();
     demarre();
     EXPECT_EQ(doc.m_vue_reglages, &vue);
     EXPECT_EQ(hote.connexions, 1);
@@ -180,6 +184,7 @@ TEST_F(Formulaire, FirstUpdateRegistersTheFormRunsTheLoginAndShowsTheSet)
 
 TEST_F(Formulaire, TypedParametersAreBoundedAppliedAfterTheLastKeystrokeAndAuditedOnce)
 {
+    sensibilite_reglable();
     demarre();
     struct Cas {
         int id;
@@ -256,6 +261,7 @@ TEST_F(Formulaire, LimitPairsApplyOnlyWhenConsistentAndTheBoxCorrectsThem)
 
 TEST_F(Formulaire, PlusMinusButtonsAndTrackbarsStep)
 {
+    sensibilite_reglable();
     demarre();
     ASSERT_TRUE(press(vue, IDC_BOUTON_SENSIBILITE_MOINS));
     ASSERT_TRUE(press(vue, IDC_BOUTON_SENSIBILITE_MOINS));
@@ -516,6 +522,8 @@ TEST_F(Formulaire, ParameterChangeKindsRecountOrNot)
     // A sensitivity change in the robot chain while in preview: stored and
     // saved, no recount.
     hote.reglages().m_mode_fonctionnement = 1;
+    sensibilite_reglable();
+    vue.applique_droits();
     ASSERT_TRUE(type_into(vue, IDC_SENSIBILITE, u"60"));
     minuteries.advance(750);
     EXPECT_EQ(courant().m_sensibilite, 60);
@@ -566,3 +574,29 @@ TEST_F(Formulaire, ACancelledSessionFileWritesNothingAnywhere)
 }
 
 } // namespace
+
+// With a robot configured, the form's first update runs the document's
+// working-mode command of the mode of the moment: captions, numbering.
+TEST_F(Formulaire, FirstUpdateRunsTheWorkingModeCommand)
+{
+    CReglages_application& r = hote.reglages();
+    r.m_mode_robot = ROBOT_HOTE;
+    r.m_mode_fonctionnement = 2;
+    r.m_lien_bdd = std::make_unique<BddTemoin>();
+    demarre();
+    EXPECT_TRUE(r.m_bdd_valide);
+    EXPECT_EQ(r.m_mode_fonctionnement, 2);
+    EXPECT_EQ(texte(IDC_ENREGISTRER_ECHANTILLON), CString(u"Validate"));
+    EXPECT_EQ(texte(IDC_COMPTER), CString(u"TEST"));
+    EXPECT_FALSE(hote.numerotation);
+}
+
+TEST_F(Formulaire, FirstUpdateInStandAloneModeCaptionsCount)
+{
+    hote.reglages().m_mode_robot = ROBOT_HOTE;
+    hote.reglages().m_mode_fonctionnement = 3;
+    demarre();
+    EXPECT_EQ(texte(IDC_ENREGISTRER_ECHANTILLON), CString(u"COUNT"));
+    EXPECT_EQ(texte(IDC_COMPTER), CString(u"TEST"));
+    EXPECT_TRUE(hote.numerotation);
+}

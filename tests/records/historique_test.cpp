@@ -9,6 +9,7 @@
 #include "records/historique/dialog_histo_session_modif.h"
 #include "reports/publication_classeur.h"
 #include "resource_ids.h"
+#include "tests/records/outils_listes.h"
 #include "tests/support/fake_services.h"
 #include "tests/support/files.h"
 #include "tests/support/xlsx_reader.h"
@@ -82,25 +83,6 @@ SessionHistorique petite_session()
     s.echantillons.push_back({u"=S3", {entree(u"12/03/2026", u"11:00:00", u"@paul", u"=1+1"),
                                        entree(u"2026-12-03", u"late", u"paul", u"=a;b")}});
     return s;
-}
-
-// The rows of a list, each as its texts joined by "|".
-std::vector<std::string> rangees(CListCtrl& liste)
-{
-    std::vector<std::string> out;
-    for (int i = 0; i < liste.GetItemCount(); ++i) {
-        std::string r;
-        for (int c = 0; c < liste.GetColumnCount(); ++c)
-            r += (c ? "|" : "") + liste.GetItemText(i, c).ToUtf8();
-        out.push_back(r);
-    }
-    return out;
-}
-
-void capture(CDialog& d, const std::string& nom)
-{
-    QDir().mkpath(ZENT_SCREENSHOT_DIR);
-    EXPECT_TRUE(screenshot(d).save(QString(ZENT_SCREENSHOT_DIR) + "/" + QString::fromStdString(nom) + ".png"));
 }
 
 TEST(HistoriqueEchantillon, ListsTheEntriesAndAddsTrimmedComments)

@@ -89,7 +89,7 @@ TEST(CorrectionsAntibio, ReviewsGiveExactlyTheirEntries)
         cas.push_back({"a removal then a ring drag", l, origine,
                        {u"1 disc(s)/well(s)/peni cylinder manually removed",
                         u"Ø1 : 21.0 mm. Ø2 : 22.0 mm. Ø3 : 23.0 mm. Ø4 : 24.5 mm. Ø5 : 25.0 mm. ",
-                        u"Inhibition zone n°4 A4 manually changed. Previous radius : 24.0 mm. New radius : 24.5 mm"}});
+                        u"Inhibition zone n°4 A4 manually changed. Previous diameter : 24.0 mm. New diameter : 24.5 mm"}});
     }
     {
         // A disc without a position at analysis never counts as moved.

@@ -76,6 +76,31 @@ TEST(InterpretationZone, OneTableForEveryVariant)
         // No breakpoint.
         {"both 0", 2, 0, 0, 0, 0, u"", u"", 30, V::analyse, false, 7, u"NC"},
         {"both 0 canvas", 5, 0, 0, 0, 0, u"", u"", 0, V::canevas, false, 7, nullptr},
+        // The record dialog after a ring drag or a disc added or removed.
+        {"record EUCAST at S", 2, 17, 20, 18, 19, u"", u"", 20, V::fiche, false, 2, u"S"},
+        {"record EUCAST in range: R ATU over I", 2, 17, 20, 18, 19, u"", u"", 19, V::fiche, false, 0, u"R ATU"},
+        {"record EUCAST at R", 2, 17, 20, 18, 19, u"", u"", 17, V::fiche, false, 1, u"I"},
+        {"record EUCAST below R", 2, 17, 20, 18, 19, u"", u"", 16, V::fiche, false, 0, u"R"},
+        {"record CASFM S = 50 with R", 1, 20, 50, 0, 0, u"", u"", 52, V::fiche, false, 1, u"SFP"},
+        {"record CASFM S = 50 without R", 1, 0, 50, 0, 0, u"", u"", 52, V::fiche, false, 7, u"NC"},
+        {"record CLSI at R", 5, 15, 20, 0, 0, u"sdd", u"", 15, V::fiche, false, 0, u"R"},
+        {"record CLSI R + 1 sdd", 5, 15, 20, 0, 0, u"sdd", u"", 16, V::fiche, false, 6, u"SDD"},
+        {"record CLSI R + 1", 5, 15, 20, 0, 0, u"", u"", 16, V::fiche, false, 1, u"I"},
+        {"record CLSI no R below S", 5, 0, 20, 0, 0, u"", u"", 16, V::fiche, false, 4, u"NS"},
+        {"record sdd outside CLSI", 2, 15, 20, 0, 0, u"sdd", u"", 16, V::fiche, false, 1, u"I"},
+        {"record no breakpoint", 2, 0, 0, 0, 0, u"", u"", 25, V::fiche, false, 7, u"NC"},
+        {"record CASFM no R, no range", 1, 0, 20, 0, 0, u"", u"", 15, V::fiche, false, 7, u"NC"},
+        {"record CASFM no R, in range", 1, 0, 20, 10, 12, u"", u"", 11, V::fiche, false, 7, u"NC ZIT"},
+        {"record CASFM no R, below the range", 1, 0, 20, 10, 12, u"", u"", 9, V::fiche, false, 7, u"NC"},
+        {"record CASFM no R, above the range", 1, 0, 20, 10, 12, u"", u"", 13, V::fiche, false, 7, u"NC"},
+        {"record CASFM intermediate in range keeps the code", 1, 10, 20, 14, 16, u"", u"noi", 15, V::fiche, false,
+         5, u"SFP ZIT"},
+        {"record user table: I, no range word", 3, 10, 20, 14, 16, u"", u"", 15, V::fiche, false, 1, u"I"},
+        {"record user table below R in range", 3, 10, 20, 8, 9, u"", u"", 9, V::fiche, false, 0, u"R"},
+        {"record veterinary: I, no range word", 4, 10, 20, 14, 16, u"", u"", 15, V::fiche, false, 1, u"I"},
+        {"record veterinary S in range", 4, 10, 20, 20, 22, u"", u"", 21, V::fiche, false, 2, u"S"},
+        {"record unknown standard: empty I", 6, 10, 20, 0, 0, u"", u"", 15, V::fiche, false, 1, u""},
+        {"record standard 0: empty I", 0, 10, 20, 14, 16, u"", u"", 15, V::fiche, false, 1, u""},
     };
     for (const Cas& c : cas) {
         SeuilsZone s;

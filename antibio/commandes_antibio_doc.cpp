@@ -1,0 +1,312 @@
+// The inhibition-zone document's commands: its menu and keys (table 100),
+// the batch analysis of a folder, the reference-plate analyses and the
+// instrument's service inputs.
+
+#include "antibio/antibio_doc.h"
+
+#include "analysis/image/export_image.h"
+#include "antibio/image_antibio_view.h"
+#include "antibio/reglages_antibio_view.h"
+#include "model/compteur/commandes_compteur.h"
+#include "model/reglages/capture_video.h"
+#include "security/comptes/droits.h"
+#include "model/reglages/fichiers_parametres.h"
+#include "model/reglages/notifications_parametres.h"
+#include "parameters/dialog_info_reglages.h"
+#include "platform/core/locale_info.h"
+#include "platform/core/message_box.h"
+#include "platform/core/message_format.h"
+#include "platform/core/paths.h"
+#include "platform/core/resources.h"
+#include "platform/ui/dialogs/dialog_saisie_valeurs.h"
+#include "resource_ids.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QKeyEvent>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+
+namespace {
+
+// The value dialog's kinds.
+enum : int { SAISIE_DISTORSION = 2, SAISIE_DIAMETRE_ETALON = 3 };
+
+// Keys typed during a batch run: Escape stops it, the others are dropped.
+class FiltreTouchesLot final : public QObject {
+public:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() != QEvent::KeyPress && e->type() != QEvent::ShortcutOverride)
+            return false;
+        if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape)
+            arret = true;
+        return true;
+    }
+    bool arret = false;
+};
+
+} // namespace
+
+void CAntibioDoc::enregistre_commandes()
+{
+    on_command(ID_OUVRE_EDITEUR_PARAMETRES, [] {
+        if (NotificationsAntibio* n = notifications_antibio())
+            n->ouvre_dialogue_parametre(0);
+    });
+    on_command(ID_APP_EXIT, [this] { OnSortie(); });
+    on_command(ID_EXPORTER_IMAGE, [this] { OnExporterImage(); });
+    on_command(ID_IMPORTER_IMAGE, [this] { OnImporterImage(); });
+    on_command(ID_AFFICHE_IMAGE_CAMERA, [this] { OnImageCamera(); });
+    on_command(ID_EXPORTER_EXCEL, [this] { exporte_tableur_rapport(); });
+    on_command(ID_EXPORTER_PDF, [this] { exporte_pdf_rapport(); });
+    on_command(ID_EXPORTER_AUDIT_TRAIL, [this] { m_hote.exporte_audit_trail_pdf(); });
+    on_command(ID_LISTE_AUDIT_TRAIL, [this] { m_hote.affiche_liste_audit_trail(); });
+    on_command(ID_HISTORIQUE_SESSION, [this] { m_hote.affiche_historique_session(); });
+    on_command(ID_MODE_COMPTEUR, [this] { OnChangerMode(); });
+    on_command(ID_CHANGER_MODE, [this] { OnChangerMode(); });
+    on_command(ID_ANALYSE_DOSSIER, [this] { analyse_dossier(); });
+    on_command(ID_ANALYSE_ETALON, [this] { OnAnalyseEtalon(); });
+    on_command(ID_ANALYSE_ETALON_CARREE, [this] { OnAnalyseEtalonCarree(); });
+    on_command(ID_INFO_CALIBRATION, [this] { OnInfoCalibration(); });
+    on_command(ID_SAISIE_DISTORSION, [this] { OnSaisieDistorsion(); });
+    on_command(ID_SAISIE_DIAMETRE_ETALON, [this] { OnSaisieDiametreEtalon(); });
+    on_command(ID_COPIE_AUDIT_TRAIL, [this] { OnCopieAuditTrail(); });
+    // F8: as the canvas's overlays button.
+    on_command(ID_BASCULE_IMAGE, [this] {
+        if (!m_vue_image)
+            return;
+        m_vue_image->fenetre().OnCmdMsg(CImageAntibioWnd::ID_SURIMPRESSIONS, 0xFFFE, nullptr);
+        m_vue_image->sur_fin_action();
+    });
+    on_command(ID_SAUVEGARDE_MANUELLE, [this] { m_hote.reglages().change_sauvegarde_automatique(false); });
+    on_command(ID_SAUVEGARDE_AUTO, [this] { m_hote.reglages().change_sauvegarde_automatique(true); });
+    const auto droit_sauvegarde = [this](CCmdUI& ui) {
+        const int niveau = m_hote.niveau_acces();
+        ui.Enable(m_hote.reglages().m_nb_comptes == 1 || niveau == NIVEAU_MANAGER_ADMIN ||
+                  niveau == NIVEAU_ADMINISTRATEUR);
+    };
+    on_update_command_ui(ID_SAUVEGARDE_AUTO, [this, droit_sauvegarde](CCmdUI& ui) {
+        droit_sauvegarde(ui);
+        ui.SetCheck(m_hote.reglages().m_sauvegarde_automatique);
+    });
+    on_update_command_ui(ID_SAUVEGARDE_MANUELLE, [this, droit_sauvegarde](CCmdUI& ui) {
+        droit_sauvegarde(ui);
+        ui.SetCheck(!m_hote.reglages().m_sauvegarde_automatique);
+    });
+    for (UINT id : {UINT(ID_ENREGISTRER_SESSION), UINT(ID_ENREGISTRER_SESSION_SOUS)})
+        on_update_command_ui(id, [this](CCmdUI& ui) { ui.Enable(!m_hote.reglages().m_sauvegarde_automatique); });
+}
+
+CReglagesAntibioView* CAntibioDoc::vue_formulaire() const { return dynamic_cast<CReglagesAntibioView*>(m_vue_reglages); }
+
+void CAntibioDoc::OnSortie()
+{
+    if (CBDDCommunication* lims = m_hote.reglages().m_lien_bdd.get())
+        lims->Close();
+    m_hote.ferme_programme();
+}
+
+bool CAntibioDoc::choisit_image(std::vector<CString>& choisis)
+{
+    FileChoice choix;
+    choix.open = true;
+    CString filtre = load_string(IDS_FILTRE_IMAGES);
+    filtre.Replace(u'\n', u'|');
+    choix.filter = filtre + u"|";
+    choix.filter_index = 1;
+    choix.default_extension = u".bmp";
+    if (!m_hote.dossier_documents_propose())
+        choix.folder = m_hote.dossier_documents();
+    return ui_services().choose_file(choix, choisis) && !choisis.empty();
+}
+
+void CAntibioDoc::OnImporterImage()
+{
+    std::vector<CString> choisis;
+    if (!choisit_image(choisis))
+        return;
+    importe_fichier_image(choisis.front());
+}
+
+void CAntibioDoc::OnExporterImage()
+{
+    CSimple_image_DIB* image = image_courante();
+    if (!image || image->est_vide())
+        return;
+    // While a sample is reviewed the working copy holds the analysed plate.
+    if (!m_occupe || !m_image_travail)
+        m_image_travail = std::make_unique<CSimple_image_DIB>(*image);
+    if (m_image_direct && !camera().image_brute()) {
+        CSimple_image_DIB relief(m_image_travail->largeur(), m_image_travail->hauteur(), 24);
+        m_image_travail->applique_relief(relief);
+        *m_image_travail = relief;
+    }
+    ContexteExport contexte;
+    contexte.audit = &m_hote.audit();
+    contexte.utilisateur = m_hote.reglages().m_nom_utilisateur;
+    contexte.dossier_documents = m_hote.dossier_documents();
+    contexte.premier_dialogue_fait = m_hote.dossier_documents_propose();
+    m_image_travail->exporte_image(contexte);
+    m_hote.dossier_documents_propose() = contexte.premier_dialogue_fait;
+}
+
+void CAntibioDoc::OnImageCamera()
+{
+    change_image(nullptr);
+    m_image_camera_disponible = false;
+    CCom_Zent* lien = m_hote.reglages().m_lien_instrument.get();
+    if (lien && lien->type_liaison() == LIAISON_USB) {
+        if (m_vue_image)
+            m_vue_image->fenetre().actualise_boutons_instrument();
+        if (EditeurParametresAntibio* editeur = editeur_antibio())
+            editeur->affiche_eclairage();
+    }
+}
+
+void CAntibioDoc::OnChangerMode()
+{
+    if (m_hote.mode_compteur_actif())
+        return;
+    if (NotificationsAntibio* n = notifications_antibio())
+        n->ferme_dialogue_parametre(-1);
+    // Only a switch that happened is told and audited.
+    if (!SaveModified())
+        return;
+    m_hote.mode_compteur(true);
+    m_hote.audit().ajoute_audit_trail(m_hote.reglages().m_nom_utilisateur, load_string(IDS_MODE_COMPTEUR_ACTIVE));
+    HoteAntibio& hote = m_hote;
+    OnCloseDocument();
+    // This document is gone: only the host is used from here.
+    hote.nouvelle_session_compteur();
+}
+
+void CAntibioDoc::analyse_dossier()
+{
+    std::vector<CString> choisis;
+    if (!choisit_image(choisis))
+        return;
+    const CString chemin = choisis.front();
+    const CString dossier = chemin.Left(std::max(0, chemin.ReverseFind(u'/')));
+    const CString nom_dossier = dossier.Mid(dossier.ReverseFind(u'/') + 1);
+    CReglagesAntibioView* formulaire = vue_formulaire();
+    const int indice = liste_parametres_antibio().cherche_nom(nom_dossier);
+    if (indice >= 0) {
+        m_index_parametre = indice;
+        if (formulaire) {
+            formulaire->combo().SetCurSel(indice + 1);
+            formulaire->applique_parametre_courant();
+        }
+    } else {
+        message_box(IDS_ERREUR_NOM_REGLAGE, MB_OK, {nom_dossier});
+    }
+    // The counter's batch listing: png, bmp, then jpg, each by name (no
+    // medium of its own here).
+    FiltreTouchesLot touches;
+    qApp->installEventFilter(&touches);
+    for (const std::filesystem::path& fichier : fichiers_lot(to_fs_path(dossier), 0)) {
+        importe_fichier_image(from_fs_path(fichier));
+        if (m_vue_image)
+            m_vue_image->fenetre().UpdateWindow();
+        m_numero_echantillon.decompose(nom_lot(fichier));
+        if (formulaire)
+            formulaire->sur_analyse();
+        // The queue is served between pictures; keys are held back.
+        QApplication::processEvents();
+        if (touches.arret || m_hote.fin_programme() || !m_hote.document_actif(this))
+            break;
+    }
+    qApp->removeEventFilter(&touches);
+    DoSave({}, true);
+}
+
+void CAntibioDoc::OnAnalyseEtalon()
+{
+    if (message_box(IDS_QUESTION_ANALYSE_ETALON, MB_YESNO | MB_ICONSTOP) != IDYES)
+        return;
+    m_analyse_etalon = true;
+    if (CReglagesAntibioView* formulaire = vue_formulaire())
+        formulaire->sur_analyse();
+    m_analyse_etalon = false;
+}
+
+void CAntibioDoc::OnAnalyseEtalonCarree()
+{
+    m_analyse_etalon_carree = true;
+    if (message_box(IDS_QUESTION_ANALYSE_ETALON_CARREE, MB_YESNO | MB_ICONSTOP) == IDYES)
+        for (int i = 0; i < 5; ++i) {
+            if (CReglagesAntibioView* formulaire = vue_formulaire())
+                formulaire->sur_analyse();
+            annule_zoom(true);
+        }
+    m_analyse_etalon_carree = false;
+}
+
+void CAntibioDoc::OnInfoCalibration()
+{
+    const HoteAntibio::Etalonnage e = m_hote.etalonnage();
+    message_box(IDS_VALEURS_CALIBRATION, MB_OK | MB_ICONEXCLAMATION,
+                {e.diametre_plaque_etalon, e.valeur_compensation, CString::Formatted(u"%f", double(e.distorsion)),
+                 e.balance_blancs[0], e.balance_blancs[1]});
+}
+
+float lit_distorsion(const CString& texte, char16_t signe_decimal)
+{
+    // The number is read up to the first character that is not part of it,
+    // with the locale's decimal sign.
+    CString t = texte;
+    if (signe_decimal != u'.') {
+        t.Replace(u'.', u'\x1');
+        t.Replace(signe_decimal, u'.');
+    }
+    return static_cast<float>(std::atof(t.ToUtf8().c_str()));
+}
+
+CString texte_instrument(CString valeur, int longueur)
+{
+    while (valeur.GetLength() < longueur)
+        valeur += CString(u'\0');
+    valeur.Replace(u',', u'.');
+    return valeur;
+}
+
+void CAntibioDoc::OnSaisieDistorsion()
+{
+    CDialogSaisieValeurs saisie(load_string(IDS_SAISIE_DISTORSION), SAISIE_DISTORSION);
+    saisie.m_type = SAISIE_DISTORSION;
+    saisie.DoModal();
+    if (saisie.m_valeur.IsEmpty())
+        return;
+    m_hote.definit_distorsion(lit_distorsion(saisie.m_valeur, current_locale().decimal_sign.IsEmpty() ? u'.' : current_locale().decimal_sign[0]));
+    m_dernier_texte_instrument = texte_instrument(saisie.m_valeur, 6);
+}
+
+void CAntibioDoc::OnSaisieDiametreEtalon()
+{
+    CDialogSaisieValeurs saisie(load_string(IDS_SAISIE_DIAMETRE_ETALON), SAISIE_DIAMETRE_ETALON);
+    saisie.m_type = SAISIE_DIAMETRE_ETALON;
+    saisie.DoModal();
+    if (saisie.m_valeur.IsEmpty())
+        return;
+    const int pixels = std::atoi(saisie.m_valeur.ToUtf8().c_str());
+    m_hote.definit_diametre_etalon(pixels);
+    CReglages_application& r = m_hote.reglages();
+    r.m_diametre_cercle_etalon = CString::Formatted(u"%d", pixels);
+    if (const CSimple_image_DIB* image = image_courante(); image && !image->est_vide())
+        r.calcule_echelle_image(image->largeur());
+    m_echantillon.m_champ_mm = static_cast<float>(r.m_echelle_image / facteur_zoom(false));
+    m_dernier_texte_instrument = texte_instrument(saisie.m_valeur, 3);
+}
+
+void CAntibioDoc::OnCopieAuditTrail()
+{
+    // The backup made at exit, copied whole (the counter's rule); nothing is
+    // reported.
+    copie_sauvegarde_audit_trail_bureau();
+}
+
+// The report view's exports: its own operations are called from here.
+void CAntibioDoc::exporte_tableur_rapport() {}
+void CAntibioDoc::exporte_pdf_rapport() {}

@@ -1,0 +1,751 @@
+// The inhibition-zone settings form around ANALYSE: the preset combo and
+// its buttons, the four pictures of the current set, the list's hints, the
+// rights, the lighting, the layout and the wheel.
+
+#include "antibio/reglages_antibio_view.h"
+
+#include "antibio/antibio_doc.h"
+#include "antibio/image_antibio_view.h"
+#include "model/reglages/capture_video.h"
+#include "model/reglages/fichiers_parametres.h"
+#include "model/reglages/notifications_parametres.h"
+#include "model/reglages/reglages_modes.h"
+#include "parameters/dialog_info_reglages.h"
+#include "platform/core/message_box.h"
+#include "platform/core/message_format.h"
+#include "platform/core/resources.h"
+#include "platform/ui/cmd_target.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/qt_convert.h"
+#include "resource_ids.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QIcon>
+#include <QImage>
+#include <QLayout>
+#include <QPixmap>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int COTE_IMAGE = 75;
+constexpr int HAUTEUR_ELEMENT_COMBO = 19;
+constexpr int MARGE_GAUCHE = 10;
+
+// The PNG of the disc layout by antibiotic count.
+int image_disposition(int nombre)
+{
+    switch (nombre) {
+    case 6: return 406;
+    case 7: return 407;
+    case 8: return 408;
+    case 12: return 409;
+    case 16: return 410;
+    default: return 0;
+    }
+}
+
+int image_standard(int norme)
+{
+    constexpr int images[] = {413, 414, 415, 477, 480};
+    return norme >= 1 && norme <= 5 ? images[norme - 1] : 0;
+}
+
+// Medium 1 Mueller-Hinton, 2 blood, 3 chocolate; by 7, 16 or another count.
+int image_milieu(int gelose, int nombre)
+{
+    constexpr int images[3][3] = {{484, 481, 473}, {485, 482, 474}, {486, 483, 475}};
+    if (gelose < 1 || gelose > 3)
+        return 0;
+    const int colonne = nombre == 7 ? 0 : nombre == 16 ? 1 : 2;
+    return images[gelose - 1][colonne];
+}
+
+// The lighting bitmap of a state; every state has one.
+int image_eclairage(bool haute, bool basse, bool blanc, bool k40)
+{
+    // Rows: (upper, lower, white) from on-on-white down to off-off-dark.
+    constexpr int autres[8] = {57630, 57628, 57629, 57627, 57626, 57623, 57625, 57624};
+    constexpr int k40s[8] = {57661, 57663, 57662, 57664, 57665, 57667, 57666, 57668};
+    const int rang = (haute ? 0 : 4) + (basse ? 0 : 2) + (blanc ? 0 : 1);
+    return k40 ? k40s[rang] : autres[rang];
+}
+
+// The lighting bitmaps share numbers with icons; their files carry a prefix.
+enum class Sorte { image, eclairage };
+
+QImage charge_image(int ressource, bool mise_a_l_echelle, Sorte sorte = Sorte::image)
+{
+    if (ressource <= 0)
+        return {};
+    const std::string nom = (sorte == Sorte::eclairage ? "eclairage_" : "") + std::to_string(ressource);
+    const auto chemin = resources().picture_path(nom);
+    if (!chemin)
+        return {};
+    QImage image(QString::fromStdString(chemin->string()));
+    if (mise_a_l_echelle && !image.isNull())
+        image = image.scaled(COTE_IMAGE, COTE_IMAGE, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return image;
+}
+
+QIcon icone(int ressource)
+{
+    const QImage image = charge_image(ressource, false);
+    return image.isNull() ? QIcon() : QIcon(QPixmap::fromImage(image));
+}
+
+} // namespace
+
+CReglagesAntibioView::CReglagesAntibioView() : CFormView(IDD_REGLAGES_ANTIBIO) {}
+
+CReglagesAntibioView::~CReglagesAntibioView()
+{
+    if (CAntibioDoc* doc = document(); doc && doc->m_vue_reglages == this)
+        doc->m_vue_reglages = nullptr;
+}
+
+CAntibioDoc* CReglagesAntibioView::document() const { return dynamic_cast<CAntibioDoc*>(GetDocument()); }
+
+void CReglagesAntibioView::Create(QWidget* parent)
+{
+    CFormView::Create(parent);
+    // The picture groups are frames without a caption.
+    for (QGroupBox* g : widget()->findChildren<QGroupBox*>())
+        g->setFlat(true);
+    on_command(IDC_ANALYSE, [this] { sur_analyse(); });
+    on_command(IDC_NOUVEAU_PARAMETRE_ANTIBIO, [this] { sur_nouveau_parametre(); });
+    on_command(IDC_DUPLIQUE_PARAMETRE_ANTIBIO, [this] { sur_duplique_parametre(); });
+    on_command(IDC_SUPPRIME_PARAMETRE_ANTIBIO, [this] { sur_supprime_parametre(); });
+    on_command(IDC_REINITIALISE_PARAMETRES_ANTIBIO, [this] { sur_reinitialise_parametres(); });
+    on_command(IDC_CHANGE_STANDARD, [this] { sur_modifie_standard(); });
+    on_command(IDC_CHANGE_MILIEU, [this] { sur_modifie_milieu(); });
+    on_command(IDC_CHANGE_ANTIBIOTIQUES, [this] { sur_modifie_antibiotiques(); });
+    on_command(IDC_CHANGE_ECLAIRAGE, [this] { sur_modifie_eclairage(); });
+    on_command(ID_EDITE_PARAMETRE_ANTIBIO, [this] { sur_edite_parametre(); });
+    on_notify(IDC_LISTE_PARAMETRES_ANTIBIO, CBN_SELCHANGE, [this] { sur_selection_parametre(); });
+    on_notify(IDC_LISTE_PARAMETRES_ANTIBIO, CBN_ITEMMOVED, [this] { sur_reordonne_parametres(); });
+    // Until the view holds the set list, nothing edits a set.
+    for (int id : {IDC_SUPPRIME_PARAMETRE_ANTIBIO, IDC_CHANGE_ANTIBIOTIQUES, IDC_CHANGE_STANDARD, IDC_CHANGE_MILIEU})
+        if (QWidget* w = control(id))
+            w->setEnabled(false);
+}
+
+void CReglagesAntibioView::OnInitialUpdate()
+{
+    CFormView::OnInitialUpdate();
+    CAntibioDoc* doc = document();
+    if (!doc)
+        return;
+    // 2. The hand over the buttons (Qt keeps it per widget).
+    for (int id : {IDC_ANALYSE, IDC_SUPPRIME_PARAMETRE_ANTIBIO, IDC_NOUVEAU_PARAMETRE_ANTIBIO,
+                   IDC_REINITIALISE_PARAMETRES_ANTIBIO, IDC_DUPLIQUE_PARAMETRE_ANTIBIO, IDC_CHANGE_ANTIBIOTIQUES,
+                   IDC_CHANGE_MILIEU, IDC_CHANGE_STANDARD, IDC_CHANGE_ECLAIRAGE})
+        if (QWidget* w = control(id))
+            w->setCursor(Qt::PointingHandCursor);
+    // 3.
+    doc->m_vue_reglages = this;
+    m_liste = &liste_parametres_antibio();
+    // 4. The combo with its lock image.
+    if (!m_combo.widget())
+        m_combo.SubclassDlgItem(IDC_LISTE_PARAMETRES_ANTIBIO, this);
+    if (QComboBox* box = m_combo.combo()) {
+        box->setIconSize(QSize(16, 16));
+        box->setMinimumHeight(std::max(box->minimumHeight(), HAUTEUR_ELEMENT_COMBO));
+    }
+    remplit_combo_parametres();
+    // 5.
+    if (doc->m_index_parametre < 0 || doc->m_index_parametre >= m_liste->GetCount())
+        doc->m_index_parametre = 0;
+    selectionne_combo(doc->m_index_parametre + 1);
+    applique_parametre_courant();
+    // 6.
+    const bool bacteries = doc->charge_liste_bacteries();
+    applique_droits();
+    affiche_images();
+    // 7.
+    if (CCapture_video* camera = doc->hote().reglages().m_camera.get())
+        camera->suspend_acquisition(1);
+    // 8. The bold titles and ANALYSE.
+    m_police_grasse = widget()->font();
+    m_police_grasse.setBold(true);
+    m_police_grasse.setPixelSize(16);
+    for (int id : {IDC_TITRE_PARAMETRES_ANTIBIO, IDC_LISTE_PARAMETRES_ANTIBIO, IDC_ANALYSE})
+        if (QWidget* w = control(id))
+            w->setFont(m_police_grasse);
+    // 9. The icon buttons and their tooltips.
+    const struct {
+        CImageButtonWithStyle& bouton;
+        int id, image, bulle;
+    } boutons[] = {
+        {m_bouton_supprime, IDC_SUPPRIME_PARAMETRE_ANTIBIO, 57626, IDS_BULLE_SUPPRIMER_PARAMETRE},
+        {m_bouton_nouveau, IDC_NOUVEAU_PARAMETRE_ANTIBIO, 57634, IDS_BULLE_AJOUTER_PARAMETRE},
+        {m_bouton_reinitialise, IDC_REINITIALISE_PARAMETRES_ANTIBIO, 57644, IDS_BULLE_REINITIALISER_PARAMETRES},
+        {m_bouton_duplique, IDC_DUPLIQUE_PARAMETRE_ANTIBIO, 57651, IDS_BULLE_DUPLIQUER_PARAMETRE},
+    };
+    for (const auto& b : boutons) {
+        if (!b.bouton.widget())
+            b.bouton.SubclassDlgItem(b.id, this);
+        b.bouton.set_image(charge_image(b.image, false));
+        if (QWidget* w = control(b.id))
+            w->setToolTip(to_qt(load_string(b.bulle)));
+    }
+    // 10. and 11.
+    if (bacteries) {
+        if (Cparametre_antibio* p = doc->m_parametre)
+            doc->charge_regles_antibiotiques(p->m_indice_bacterie + 1, p->m_bacterie);
+    } else {
+        doc->vide_regles_antibiotiques();
+    }
+    lie_regles();
+    m_initialise = true;
+    // 12.
+    if (au_premier_affichage)
+        au_premier_affichage();
+}
+
+Cparametre_antibio* CReglagesAntibioView::parametre_liste(int indice) const
+{
+    return m_liste && indice >= 0 && indice < m_liste->GetCount() ? m_liste->element(indice) : nullptr;
+}
+
+void CReglagesAntibioView::selectionne_combo(int position)
+{
+    if (m_combo.widget())
+        m_combo.SetCurSel(position);
+}
+
+void CReglagesAntibioView::suit_parametre_courant()
+{
+    if (CAntibioDoc* doc = document(); doc && m_liste) {
+        doc->m_index_parametre = std::max(0, m_liste->indice(doc->m_parametre));
+        selectionne_combo(doc->m_index_parametre + 1);
+    }
+}
+
+void CReglagesAntibioView::remplit_listes_editeur()
+{
+    if (EditeurParametresAntibio* editeur = editeur_antibio()) {
+        editeur->remplit_antibiotiques();
+        editeur->remplit_bacteries();
+    }
+}
+
+void CReglagesAntibioView::audit(const CString& message)
+{
+    if (CAntibioDoc* doc = document())
+        doc->hote().audit().ajoute_audit_trail(doc->hote().reglages().m_nom_utilisateur, message);
+}
+
+// ---- the combo
+
+void CReglagesAntibioView::remplit_combo_parametres()
+{
+    CAntibioDoc* doc = document();
+    QComboBox* box = m_combo.combo();
+    if (!doc || !box || !m_liste)
+        return;
+    HoteAntibio& hote = doc->hote();
+    const bool verrou_tous = hote.reglages().m_nb_comptes > 0 && !hote.droit_reglages();
+    const QIcon verrou = icone(57331);
+    m_combo.ResetContent();
+    m_combo.InsertString(0, load_string(IDS_AJOUT_PARAMETRE));
+    for (const auto& p : *m_liste) {
+        const int i = m_combo.InsertString(-1, p->m_nom);
+        m_combo.SetItemData(i, reinterpret_cast<DWORD_PTR>(p.get()));
+        if (!p->m_persistant || verrou_tous)
+            box->setItemIcon(i, verrou);
+    }
+}
+
+void CReglagesAntibioView::remplit_liste_parametres()
+{
+    remplit_combo_parametres();
+    if (CAntibioDoc* doc = document())
+        selectionne_combo(doc->m_index_parametre + 1);
+}
+
+void CReglagesAntibioView::applique_parametre_courant()
+{
+    CAntibioDoc* doc = document();
+    if (!doc)
+        return;
+    HoteAntibio& hote = doc->hote();
+    if (CCom_Zent* lien = hote.reglages().m_lien_instrument.get())
+        lien->envoie_demarrage();
+    Cparametre_antibio* precedent = doc->m_parametre;
+    Cparametre_antibio* p = parametre_liste(doc->m_index_parametre);
+    if (!p)
+        return;
+    doc->m_parametre = p;
+    if (doc->m_vue_image)
+        doc->m_vue_image->fenetre().definit_nombre_antibiotiques(p->m_nombre_antibiotiques);
+    if (precedent) {
+        doc->UpdateAllViews(nullptr, MAJ_ECHANTILLON_SUIVANT);
+        if (p->est_egal(doc->m_echantillon.m_parametre)) {
+            applique_droits();
+            doc->m_echantillon.m_parametre.copie(*p);
+            return;
+        }
+    }
+    applique_eclairage(precedent == nullptr);
+    doc->adapte_images_direct();
+    if (doc->m_occupe)
+        doc->definit_occupe(false);
+    doc->UpdateAllViews(nullptr, MAJ_NOUVELLE_IMAGE);
+    applique_droits();
+    doc->m_echantillon.m_parametre.copie(*p);
+}
+
+void CReglagesAntibioView::charge_regles_parametre()
+{
+    CAntibioDoc* doc = document();
+    if (!doc)
+        return;
+    if (doc->charge_liste_bacteries()) {
+        if (Cparametre_antibio* p = doc->m_parametre)
+            doc->charge_regles_antibiotiques(p->m_indice_bacterie + 1, p->m_bacterie);
+    } else {
+        // A refused rules file: no row may keep pointing into the former
+        // standard's table.
+        doc->vide_regles_antibiotiques();
+    }
+    lie_regles();
+}
+
+void CReglagesAntibioView::lie_regles()
+{
+    CAntibioDoc* doc = document();
+    Cparametre_antibio* p = doc ? doc->m_parametre : nullptr;
+    if (!p)
+        return;
+    if (!p->m_antibiotiques_par_nom) {
+        codes_antibiotiques_depuis_index();
+        p->m_antibiotiques_par_nom = true;
+    }
+    indexe_antibiotiques();
+    indexe_bacterie();
+}
+
+void CReglagesAntibioView::affiche_images()
+{
+    affiche_disposition();
+    affiche_standard();
+    affiche_milieu();
+    affiche_eclairage();
+}
+
+void CReglagesAntibioView::choisit_parametre(int indice)
+{
+    CAntibioDoc* doc = document();
+    if (!doc || !parametre_liste(indice))
+        return;
+    doc->m_index_parametre = indice;
+    selectionne_combo(indice + 1);
+    applique_parametre_courant();
+    affiche_images();
+    charge_regles_parametre();
+    if (EditeurParametresAntibio* editeur = editeur_antibio()) {
+        editeur->selectionne_parametre(indice);
+        editeur->remplit_bacteries();
+        editeur->remplit_antibiotiques();
+    }
+    rappel_eclairage();
+}
+
+void CReglagesAntibioView::sur_selection_parametre()
+{
+    CAntibioDoc* doc = document();
+    if (!doc)
+        return;
+    const int position = m_combo.GetCurSel();
+    if (position == 0) {
+        if (!doc->hote().droit_reglages()) {
+            message_box(IDS_CREATION_INTERDITE, MB_OK | MB_ICONEXCLAMATION);
+            selectionne_combo(doc->m_index_parametre + 1);
+            return;
+        }
+        selectionne_combo(doc->m_index_parametre + 1);
+        ouvre_editeur_creation(false);
+        return;
+    }
+    if (position > 0 && position - 1 != doc->m_index_parametre)
+        choisit_parametre(position - 1);
+}
+
+void CReglagesAntibioView::sur_reordonne_parametres()
+{
+    CAntibioDoc* doc = document();
+    if (!doc || !m_liste)
+        return;
+    const int position = m_combo.GetCurSel();
+    if (position <= 0)
+        return;
+    // The combo moved the dragged item (now selected) already; the list
+    // moves that same set, whichever set the document stands on.
+    auto* deplace = reinterpret_cast<Cparametre_antibio*>(m_combo.GetItemData(position));
+    const int de = m_liste->indice(deplace);
+    if (de < 0 || position - 1 >= m_liste->GetCount() || de == position - 1) {
+        selectionne_combo(doc->m_index_parametre + 1);
+        return;
+    }
+    m_liste->deplace(de, position - 1);
+    if (NotificationsAntibio* n = notifications_antibio())
+        n->signale_ordre_parametres();
+    else
+        enregistre_parametres_antibio(doc->hote().reglages(), *m_liste);
+    doc->m_index_parametre = std::max(0, m_liste->indice(doc->m_parametre));
+    selectionne_combo(doc->m_index_parametre + 1);
+    if (EditeurParametresAntibio* editeur = editeur_antibio())
+        editeur->set_index_parametre(doc->m_index_parametre);
+}
+
+// ---- the editor
+
+void CReglagesAntibioView::ouvre_editeur_creation(bool duplique)
+{
+    NotificationsAntibio* n = notifications_antibio();
+    if (!n)
+        return;
+    n->ouvre_dialogue_parametre(1);
+    if (EditeurParametresAntibio* editeur = editeur_antibio())
+        editeur->nouveau_parametre(duplique);
+}
+
+void CReglagesAntibioView::ouvre_editeur_page(int page)
+{
+    NotificationsAntibio* n = notifications_antibio();
+    if (!n)
+        return;
+    n->ouvre_dialogue_parametre(0);
+    EditeurParametresAntibio* editeur = editeur_antibio();
+    if (!editeur)
+        return;
+    editeur->selectionne_onglet(page);
+    switch (page) {
+    case PAGE_NORME: editeur->affiche_norme(); break;
+    case PAGE_GELOSE: editeur->affiche_milieu(); break;
+    case PAGE_ECHANTILLON: editeur->affiche_echantillon(); break;
+    default: editeur->affiche_eclairage(); break;
+    }
+}
+
+void CReglagesAntibioView::sur_nouveau_parametre() { ouvre_editeur_creation(false); }
+void CReglagesAntibioView::sur_duplique_parametre() { ouvre_editeur_creation(true); }
+void CReglagesAntibioView::sur_modifie_standard() { ouvre_editeur_page(PAGE_NORME); }
+void CReglagesAntibioView::sur_modifie_milieu() { ouvre_editeur_page(PAGE_GELOSE); }
+void CReglagesAntibioView::sur_modifie_antibiotiques() { ouvre_editeur_page(PAGE_ECHANTILLON); }
+void CReglagesAntibioView::sur_modifie_eclairage() { ouvre_editeur_page(PAGE_ECLAIRAGE_ANTIBIO); }
+
+void CReglagesAntibioView::sur_edite_parametre()
+{
+    applique_parametre_courant();
+    post_command(ID_OUVRE_EDITEUR_PARAMETRES);
+}
+
+// ---- delete and factory reset
+
+void CReglagesAntibioView::sur_supprime_parametre()
+{
+    CAntibioDoc* doc = document();
+    Cparametre_antibio* p = doc ? parametre_liste(doc->m_index_parametre) : nullptr;
+    if (!p || message_box(IDS_CONFIRME_SUPPRESSION, MB_YESNO | MB_ICONSTOP) != IDYES)
+        return;
+    audit(format_message(load_string(IDS_AUDIT_SUPPRESSION), {p->m_nom}));
+    const int indice = doc->m_index_parametre;
+    std::unique_ptr<Cparametre_antibio> retire = m_liste->retire(indice);
+    if (m_liste->IsEmpty())
+        m_liste->ajoute(std::make_unique<Cparametre_antibio>());
+    if (NotificationsAntibio* n = notifications_antibio()) {
+        n->signale_suppression_parametre(indice + 1);
+    } else {
+        OnUpdate(nullptr, MAJ_PARAMETRE_SUPPRIME, reinterpret_cast<CObject*>(static_cast<std::intptr_t>(indice + 1)));
+        enregistre_parametres_antibio(doc->hote().reglages(), *m_liste);
+    }
+    // The views let go of it above; the working sample keeps its own copy.
+}
+
+void CReglagesAntibioView::sur_reinitialise_parametres()
+{
+    CAntibioDoc* doc = document();
+    if (!doc || message_box(IDS_CONFIRME_REINITIALISATION, MB_OKCANCEL | MB_ICONEXCLAMATION) != IDOK)
+        return;
+    switch (reinitialise_parametres_antibio(doc->hote().reglages())) {
+    case ReinitialisationParametres::fichier_usine_absent:
+    case ReinitialisationParametres::echec_copie:
+        // Nothing was reset: the trail must not say it was.
+        message_box(IDS_ECHEC_REINITIALISATION, MB_OK | MB_ICONEXCLAMATION);
+        return;
+    case ReinitialisationParametres::faite:
+        break;
+    }
+    if (NotificationsAntibio* n = notifications_antibio())
+        n->signale_reinitialisation_parametres(0);
+    else
+        OnUpdate(nullptr, MAJ_PARAMETRES_REINITIALISES, nullptr);
+    audit(load_string(IDS_AUDIT_REINITIALISATION));
+}
+
+// ---- hints
+
+void CReglagesAntibioView::OnUpdate(CView*, LPARAM hint, CObject* objet_hint)
+{
+    CAntibioDoc* doc = document();
+    if (!doc || !m_initialise)
+        return;
+    const auto objet = reinterpret_cast<std::intptr_t>(objet_hint);
+    switch (hint) {
+    case MAJ_PARAMETRE_AJOUTE: {
+        Cparametre_antibio* p = parametre_liste(static_cast<int>(objet));
+        if (!p)
+            break;
+        const int i = m_combo.InsertString(static_cast<int>(objet) + 1, p->m_nom);
+        m_combo.SetItemData(i, reinterpret_cast<DWORD_PTR>(p));
+        if (doc->m_actif) {
+            doc->m_index_parametre = static_cast<int>(objet);
+            selectionne_combo(i);
+            doc->m_parametre = p;
+            affiche_images();
+            charge_regles_parametre();
+        } else {
+            // The list grew in front of this document's set.
+            suit_parametre_courant();
+        }
+        remplit_listes_editeur();
+        break;
+    }
+    case MAJ_PARAMETRE_SUPPRIME: {
+        const int position = static_cast<int>(objet);
+        const bool courant = position > 0 && position < m_combo.GetCount() &&
+                             reinterpret_cast<Cparametre_antibio*>(m_combo.GetItemData(position)) == doc->m_parametre;
+        // The list may have gained a default set in place of the last one.
+        remplit_combo_parametres();
+        if (courant) {
+            const int nouvelle = std::clamp(position, 1, m_liste->GetCount());
+            doc->m_index_parametre = nouvelle - 1;
+            selectionne_combo(nouvelle);
+            EditeurParametresAntibio* editeur = doc->m_actif ? editeur_antibio() : nullptr;
+            if (editeur)
+                editeur->selectionne_parametre(doc->m_index_parametre);
+            applique_parametre_courant();
+            affiche_images();
+            charge_regles_parametre();
+            if (editeur)
+                editeur->set_index_parametre(doc->m_index_parametre);
+        } else {
+            suit_parametre_courant();
+        }
+        remplit_listes_editeur();
+        break;
+    }
+    case MAJ_PARAMETRE_RENOMME: {
+        const int position = static_cast<int>(objet) + 1;
+        if (Cparametre_antibio* p = parametre_liste(static_cast<int>(objet)); p && position < m_combo.GetCount()) {
+            const int selection = m_combo.GetCurSel();
+            if (QComboBox* box = m_combo.combo())
+                box->setItemText(position, to_qt(p->m_nom));
+            selectionne_combo(selection);
+        }
+        break;
+    }
+    case MAJ_PARAMETRE_MODIFIE: {
+        const int indice = static_cast<int>(objet & 0xFFFF);
+        const int nature = static_cast<int>((objet >> 16) & 0xFFFF);
+        if (indice == doc->m_index_parametre)
+            applique_modification_parametre(nature);
+        break;
+    }
+    case MAJ_PARAMETRE_SELECTIONNE:
+    case MAJ_PARAMETRES_REINITIALISES:
+        remplit_combo_parametres();
+        if (doc->m_actif || hint == MAJ_PARAMETRES_REINITIALISES) {
+            const int indice = static_cast<int>(objet);
+            doc->m_index_parametre = parametre_liste(indice) ? indice : 0;
+            selectionne_combo(doc->m_index_parametre + 1);
+            applique_parametre_courant();
+            affiche_images();
+            if (doc->m_actif)
+                rappel_eclairage();
+        } else {
+            suit_parametre_courant();
+        }
+        break;
+    case MAJ_PARAMETRES_REORDONNES:
+        remplit_combo_parametres();
+        suit_parametre_courant();
+        break;
+    case MAJ_DROITS:
+        if (EditeurParametresAntibio* editeur = editeur_antibio(); editeur && !doc->hote().droit_reglages())
+            editeur->ferme_systeme();
+        applique_droits();
+        remplit_liste_parametres();
+        break;
+    default:
+        break;
+    }
+}
+
+// ---- rights and lighting
+
+void CReglagesAntibioView::applique_droits()
+{
+    CAntibioDoc* doc = document();
+    if (!doc)
+        return;
+    HoteAntibio& hote = doc->hote();
+    const Cparametre_antibio* p = parametre_liste(doc->m_index_parametre);
+    const bool propre = m_liste && p && p->m_persistant && hote.droit_reglages();
+    const auto active = [this](int id, bool actif) {
+        if (QWidget* w = control(id))
+            w->setEnabled(actif);
+    };
+    active(IDC_ANALYSE, hote.droit_edition());
+    active(IDC_NOUVEAU_PARAMETRE_ANTIBIO, hote.droit_reglages());
+    active(IDC_REINITIALISE_PARAMETRES_ANTIBIO, hote.droit_usine());
+    for (int id : {IDC_SUPPRIME_PARAMETRE_ANTIBIO, IDC_DUPLIQUE_PARAMETRE_ANTIBIO, IDC_CHANGE_ANTIBIOTIQUES,
+                   IDC_CHANGE_STANDARD, IDC_CHANGE_MILIEU, IDC_CHANGE_ECLAIRAGE})
+        active(id, propre);
+}
+
+void CReglagesAntibioView::applique_eclairage(bool force)
+{
+    CAntibioDoc* doc = document();
+    const Cparametre_antibio* p = doc ? doc->m_parametre : nullptr;
+    CCom_Zent* lien = doc ? doc->hote().reglages().m_lien_instrument.get() : nullptr;
+    if (!p || !lien || (lien->type_liaison() != LIAISON_USB && !force))
+        return;
+    p->m_eclairage_haut ? lien->allume_lumiere_haute() : lien->eteint_lumiere_haute();
+    p->m_eclairage_bas ? lien->allume_lumiere_basse() : lien->eteint_lumiere_basse();
+    p->m_fond ? lien->met_fond_blanc() : lien->met_fond_noir();
+    doc->m_eclairage_conforme = true;
+}
+
+// ---- pictures
+
+void CReglagesAntibioView::montre_image(int id, int ressource)
+{
+    auto* statique = item<CStatic>(id);
+    if (!statique)
+        return;
+    statique->set_picture(
+        charge_image(ressource, true, id == IDC_IMAGE_ECLAIRAGE_ANTIBIO ? Sorte::eclairage : Sorte::image));
+    statique->widget()->setProperty("zent_picture", ressource);
+    statique->Invalidate();
+}
+
+int CReglagesAntibioView::image_affichee(int id) const
+{
+    QWidget* w = control(id);
+    return w ? w->property("zent_picture").toInt() : 0;
+}
+
+void CReglagesAntibioView::affiche_disposition()
+{
+    CAntibioDoc* doc = document();
+    if (doc && doc->m_parametre)
+        montre_image(IDC_IMAGE_DISPOSITION, image_disposition(doc->m_parametre->m_nombre_antibiotiques));
+}
+
+void CReglagesAntibioView::affiche_standard()
+{
+    CAntibioDoc* doc = document();
+    if (doc && doc->m_parametre)
+        montre_image(IDC_IMAGE_STANDARD, image_standard(doc->m_parametre->m_norme));
+}
+
+void CReglagesAntibioView::affiche_milieu()
+{
+    CAntibioDoc* doc = document();
+    if (doc && doc->m_parametre)
+        montre_image(IDC_IMAGE_MILIEU,
+                     image_milieu(doc->m_parametre->m_gelose, doc->m_parametre->m_nombre_antibiotiques));
+}
+
+void CReglagesAntibioView::affiche_eclairage()
+{
+    CAntibioDoc* doc = document();
+    if (!doc || !doc->m_parametre)
+        return;
+    const Cparametre_antibio& p = *doc->m_parametre;
+    montre_image(IDC_IMAGE_ECLAIRAGE_ANTIBIO,
+                 image_eclairage(p.m_eclairage_haut != 0, p.m_eclairage_bas != 0, p.m_fond != 0, doc->modele_k40()));
+}
+
+// ---- layout and wheel
+
+int CReglagesAntibioView::hauteur_formulaire() const
+{
+    QWidget* titre = control(IDC_TITRE_PARAMETRES_ANTIBIO);
+    QWidget* analyse = control(IDC_ANALYSE);
+    if (!titre || !analyse || !widget() || !widget()->layout())
+        return 0;
+    // The natural height of the block from the title row to ANALYSE's row.
+    const QMargins marges = widget()->layout()->contentsMargins();
+    return widget()->layout()->sizeHint().height() - marges.top() - marges.bottom();
+}
+
+int CReglagesAntibioView::largeur_formulaire() const
+{
+    if (!widget() || !widget()->layout())
+        return 0;
+    const QMargins marges = widget()->layout()->contentsMargins();
+    return widget()->layout()->sizeHint().width() - marges.left() - marges.right();
+}
+
+void CReglagesAntibioView::OnSize(UINT, int cx, int)
+{
+    QLayout* disposition = widget() ? widget()->layout() : nullptr;
+    if (!disposition || !control(IDC_TITRE_PARAMETRES_ANTIBIO))
+        return;
+    // Every control moves by the same offset: the block keeps its natural
+    // width, centred, or 10 pixels from the left when the view is narrower.
+    const QMargins marges = disposition->contentsMargins();
+    const int bloc = largeur_formulaire();
+    const int gauche = bloc < cx ? (cx - bloc) / 2 : MARGE_GAUCHE;
+    disposition->setContentsMargins(gauche, marges.top(), std::max(0, cx - gauche - bloc), marges.bottom());
+    Invalidate();
+}
+
+bool CReglagesAntibioView::OnMouseWheel(UINT, short delta, CPoint)
+{
+    CAntibioDoc* doc = document();
+    if (!doc || !doc->m_vue_image)
+        return false;
+    // The mouse is over the form, not the plate: the zoom centres on the
+    // canvas's middle.
+    CImageAntibioWnd& canevas = doc->m_vue_image->fenetre();
+    CRect client;
+    canevas.GetClientRect(&client);
+    canevas.zoom_molette(delta, CPoint(client.Width() / 2, client.Height() / 2));
+    return true;
+}
+
+void CReglagesAntibioView::rappel_eclairage()
+{
+    CAntibioDoc* doc = document();
+    if (!doc || !doc->m_parametre)
+        return;
+    HoteAntibio& hote = doc->hote();
+    CCom_Zent* lien = hote.reglages().m_lien_instrument.get();
+    if (!rappel_eclairage_a_montrer(rappel_eclairage_antibio, lien != nullptr, lien ? lien->type_liaison() : 0))
+        return;
+    EtatInfoReglages etat;
+    etat.mode_compteur = false;
+    etat.modele = hote.reglages().m_modele;
+    etat.nombre_comptes = hote.reglages().m_nb_comptes;
+    etat.droit_reglages = hote.droit_reglages();
+    etat.parametre_persistant = doc->m_parametre->m_persistant;
+    CDialog_info_reglages rappel(doc->m_parametre, 1, etat);
+    montre_rappel_eclairage(rappel, true);
+}
+
+void CReglagesAntibioView::maj_vue_rapport(LPARAM hint, std::intptr_t objet)
+{
+    CAntibioDoc* doc = document();
+    if (!doc)
+        return;
+    for (CView* vue : doc->views())
+        if (vue != this && vue != doc->m_vue_image)
+            vue->OnUpdate(nullptr, hint, reinterpret_cast<CObject*>(objet));
+}

@@ -1,0 +1,54 @@
+// The session spreadsheet export of the counter report view: the results
+// list as the shared export sequence takes it.
+
+#include "counter/compteur_doc.h"
+#include "counter/rapport_compteur_view.h"
+#include "model/reglages/reglages_application.h"
+#include "platform/ui/controls.h"
+#include "reports/export_tableur.h"
+#include "resource_ids.h"
+
+namespace {
+
+class ListeResultatsExportable final : public ListeExportable {
+public:
+    explicit ListeResultatsExportable(CRapportCompteurView& vue) : m_vue(vue) {}
+
+    void passe_en_details() override
+    {
+        if (m_vue.m_mode_affichage != MODE_ICONES)
+            return;
+        m_vue.m_mode_affichage = MODE_DETAILS;
+        m_vue.m_resultats.change_mode_affichage(MODE_DETAILS);
+        if (CComboBox* combo = m_vue.item<CComboBox>(IDC_MODE_AFFICHAGE))
+            combo->SetCurSel(MODE_DETAILS);
+    }
+    int nombre_lignes() const override { return static_cast<int>(m_vue.m_resultats.table().lignes.size()); }
+    int nombre_colonnes() const override { return m_vue.m_resultats.table().nombre_colonnes; }
+    void exporte_excel(VARIANT* tableau, int premiere_ligne) override
+    {
+        m_vue.m_resultats.exporte_excel(tableau, premiere_ligne);
+    }
+    void exporte_csv(CTextFileWrite& fichier) override { m_vue.m_resultats.exporte_csv(fichier); }
+
+private:
+    CRapportCompteurView& m_vue;
+};
+
+} // namespace
+
+void CRapportCompteurView::exporte_tableur()
+{
+    CCompteurDoc* doc = document();
+    if (!doc)
+        return;
+    HoteCompteur& h = doc->hote();
+    Contexte_export_tableur contexte;
+    contexte.titre.versions = texte_versions(h.reglages().m_modele, h.version_firmware());
+    contexte.titre.operateur = h.reglages().m_nom_utilisateur;
+    contexte.titre.session = nom_session_export(doc->GetPathName(), doc->GetTitle());
+    contexte.csv = {h.code_langue(), h.dossier_documents(), &h.dossier_documents_propose()};
+    contexte.avertit_tableur_absent = [&h] { h.avertit_tableur_absent(); };
+    ListeResultatsExportable liste(*this);
+    ::exporte_tableur(liste, contexte);
+}

@@ -1,0 +1,192 @@
+#include "model/antibio/fiche_antibio.h"
+
+#include "model/antibio/corrections_antibio.h"
+#include "platform/core/message_format.h"
+#include "platform/core/resources.h"
+#include "platform/core/services.h"
+#include "resource_ids.h"
+
+#include <algorithm>
+
+namespace {
+
+bool emplacement(int i) { return i >= 0 && i < NOMBRE_ANTIBIOTIQUES_MAX; }
+
+// The zone radius in mm of a radius in image pixels (0 without a picture
+// height, rather than a division by zero).
+float rayon_mm(const CEchantillon_antibio& e, double rayon_pixels)
+{
+    if (e.m_hauteur_image <= 0)
+        return 0.0f;
+    return static_cast<float>(static_cast<double>(e.m_champ_mm) * rayon_pixels / e.m_hauteur_image);
+}
+
+void sans_categorie(CEchantillon_antibio& e, int i)
+{
+    e.m_interpretations[i].Empty();
+    e.m_disques[i].categorie = CATEGORIE_NON_INTERPRETEE;
+}
+
+} // namespace
+
+int diametre_retenu(float rayon_mm) { return diametre_entier(2.0f * rayon_mm); }
+
+int nombre_disques_fiche(const CEchantillon_antibio& e)
+{
+    return std::clamp(e.m_nombre_zones, 0, NOMBRE_ANTIBIOTIQUES_MAX);
+}
+
+int nombre_antibiotiques_fiche(const CEchantillon_antibio& e)
+{
+    return std::clamp(e.m_parametre.m_nombre_antibiotiques, 0, NOMBRE_ANTIBIOTIQUES_MAX);
+}
+
+ResultatZone reinterprete_zone_fiche(CEchantillon_antibio& e, int i)
+{
+    if (!emplacement(i))
+        return {};
+    SeuilsZone s;
+    s.seuil_r = e.m_seuils_bas[i];
+    s.seuil_s = e.m_seuils_haut[i];
+    s.bas = e.m_seuils_bas_2[i];
+    s.haut = e.m_seuils_haut_2[i];
+    s.marque = e.m_remarques[i];
+    s.sans_interpretation = e.m_notes_regles[i];
+    const ResultatZone r = interprete_zone(diametre_retenu(e.m_rayons_zones[i]), s, e.m_parametre.m_norme,
+                                           VarianteInterpretation::fiche);
+    e.m_interpretations[i] = r.texte;
+    e.m_disques[i].categorie = r.code;
+    return r;
+}
+
+bool applique_rayon_zone(CEchantillon_antibio& e, int i, double rayon_pixels)
+{
+    if (!emplacement(i) || e.m_disques[i].rayon_zone == rayon_pixels)
+        return false;
+    CDisque_antibiotique& d = e.m_disques[i];
+    d.rayon_zone = rayon_pixels;
+    e.m_rayons_zones[i] = rayon_mm(e, rayon_pixels);
+    d.drapeaux[DISQUE_ZONE_EDITEE] = 1;
+    if (d.drapeaux[DISQUE_PRESENT])
+        reinterprete_zone_fiche(e, i);
+    else
+        sans_categorie(e, i);
+    return true;
+}
+
+bool applique_disque_deplace(CEchantillon_antibio& e, int i, int x, int y)
+{
+    if (!emplacement(i))
+        return false;
+    CDisque_antibiotique& d = e.m_disques[i];
+    if (d.x == x && d.y == y)
+        return false;
+    d.x = x;
+    d.y = y;
+    d.drapeaux[DISQUE_DEPLACE] = 1;
+    return true;
+}
+
+void applique_disques(CEchantillon_antibio& e, const CDisque_antibiotique* disques, int changement,
+                      CDisque_antibiotique* canevas)
+{
+    if (changement == 0)
+        ++e.m_nombre_zones;
+    else if (changement == 1)
+        --e.m_nombre_zones;
+    e.m_nombre_zones = nombre_disques_fiche(e);
+    const int n = nombre_antibiotiques_fiche(e);
+    for (int i = 0; i < n; ++i) {
+        e.m_disques[i] = disques[i];
+        e.m_rayons_zones[i] = rayon_mm(e, disques[i].rayon_zone);
+        if (e.m_disques[i].drapeaux[DISQUE_PRESENT]) {
+            reinterprete_zone_fiche(e, i);
+        } else {
+            sans_categorie(e, i);
+            e.m_seuils_bas[i] = e.m_seuils_haut[i] = 0;
+            e.m_seuils_bas_2[i] = e.m_seuils_haut_2[i] = 0;
+            e.m_remarques[i].Empty();
+            e.m_notes_regles[i].Empty();
+        }
+        if (canevas)
+            canevas[i].categorie = e.m_disques[i].categorie;
+    }
+}
+
+bool numero_a_justifier(const CEchantillon_antibio& e, const CEchantillon_antibio& reference)
+{
+    return e.m_numero != reference.m_numero && !reference.m_supprime;
+}
+
+CString numero_sans_marques(const CString& numero)
+{
+    const int n = numero.GetLength();
+    if (n >= 2 && numero[0] == u'X' && numero[n - 1] == u'X')
+        return numero.Mid(1, n - 2);
+    return numero;
+}
+
+std::vector<CString> modifications_fiche_antibio(const CEchantillon_antibio& e, const CEchantillon_antibio& r,
+                                                 const CString& justification_numero)
+{
+    std::vector<CString> textes;
+    // 1. The number, with the justification the user gave.
+    if (numero_a_justifier(e, r)) {
+        textes.push_back(format_message(load_string(ID_NUMERO_ECHANTILLON_CHANGE), {r.m_numero, e.m_numero}));
+        textes.push_back(justification_numero);
+    }
+    // 2. Discs added and removed by hand since the reference copy; fewer
+    // added discs than before means that many were removed.
+    int a = 0, a0 = 0, s = 0, s0 = 0;
+    for (int i = 0; i < nombre_antibiotiques_fiche(e); ++i) {
+        a += e.m_disques[i].drapeaux[DISQUE_AJOUTE] ? 1 : 0;
+        a0 += r.m_disques[i].drapeaux[DISQUE_AJOUTE] ? 1 : 0;
+        s += e.m_disques[i].drapeaux[DISQUE_SUPPRIME] ? 1 : 0;
+        s0 += r.m_disques[i].drapeaux[DISQUE_SUPPRIME] ? 1 : 0;
+    }
+    int ajoutes = a - a0;
+    int supprimes = s - s0;
+    if (ajoutes < 0) {
+        supprimes -= ajoutes;
+        ajoutes = 0;
+    }
+    const int n = nombre_disques_fiche(e);
+    if (ajoutes > 0)
+        textes.push_back(format_message(load_string(IDS_DISQUES_AJOUTES), {ajoutes}));
+    if (supprimes > 0)
+        textes.push_back(format_message(load_string(IDS_DISQUES_SUPPRIMES), {supprimes}));
+    if (ajoutes > 0 || supprimes > 0)
+        textes.push_back(liste_diametres(e, n));
+    // 3. Moved discs; a disc without a centre in the reference (added by
+    // hand) has no place to have moved from.
+    for (int j = 0; j < n; ++j) {
+        const CDisque_antibiotique& avant = r.m_disques[j];
+        const CDisque_antibiotique& apres = e.m_disques[j];
+        if ((apres.x != avant.x && avant.x != 0) || (apres.y != avant.y && avant.y != 0))
+            textes.push_back(format_message(load_string(IDS_DISQUE_DEPLACE), {j + 1, e.m_noms_antibiotiques[j]}));
+    }
+    // 4. Zones changed by hand, compared as they are shown (0.1 mm); the
+    // discs added by hand are not compared.
+    for (int j = 0; j < n - a; ++j) {
+        const CString avant = texte_diametre(r.m_rayons_zones[j]);
+        const CString apres = texte_diametre(e.m_rayons_zones[j]);
+        if (avant != apres)
+            textes.push_back(
+                format_message(load_string(IDS_ZONE_MODIFIEE), {j + 1, e.m_noms_antibiotiques[j], avant, apres}));
+    }
+    return textes;
+}
+
+void ajoute_entrees_historique(CEchantillon_antibio& e, const std::vector<CString>& textes,
+                               const CEntree_historique& modele, AuditSink& audit)
+{
+    for (const CString& texte : textes) {
+        CEntree_historique entree = modele;
+        entree.m_texte = texte;
+        e.m_historique.push_back(entree);
+        ++e.m_nombre_modifications;
+    }
+    for (const CString& texte : textes)
+        audit.ajoute_audit_trail(modele.m_utilisateur,
+                                 load_string(IDS_NUMERO_ECHANTILLON) + u" " + e.m_numero + u". " + texte);
+}

@@ -1,0 +1,63 @@
+#pragma once
+// The rules of the inhibition-zone record dialog that need no window: the
+// retained diameter, the re-interpretation of an edited zone against the
+// breakpoints the record keeps, the canvas's corrections applied to the
+// record, and the history of changes written when the user saves or moves on.
+
+#include "model/antibio/interpretation_antibio.h"
+#include "model/echantillons/echantillon_antibio.h"
+#include "platform/core/cstring.h"
+
+#include <vector>
+
+class AuditSink;
+
+// Bytes of a disc entry as the canvas keeps them.
+enum : int { DISQUE_PRESENT = 0, DISQUE_AJOUTE = 1, DISQUE_SUPPRIME = 2, DISQUE_ZONE_EDITEE = 3, DISQUE_DEPLACE = 4 };
+
+// The whole-millimetre diameter shown, interpreted and reported for a zone
+// radius in mm: twice the radius rounded to 0.1 mm (halves away from zero),
+// then to the nearest millimetre, halves upward.
+int diametre_retenu(float rayon_mm);
+
+// The record's discs on the plate and antibiotics, kept within the 16 slots.
+int nombre_disques_fiche(const CEchantillon_antibio& e);
+int nombre_antibiotiques_fiche(const CEchantillon_antibio& e);
+
+// Zone `i` interpreted again from its retained diameter and the breakpoints,
+// range, marks and note the record keeps, under the record's standard: the
+// category text and the code are written into the record.
+ResultatZone reinterprete_zone_fiche(CEchantillon_antibio& e, int i);
+
+// A ring dragged to `rayon_pixels`: false (nothing changed) when the radius
+// is the same or `i` is no slot. The zone is marked edited by hand; a present
+// disc is interpreted again, another loses its category.
+bool applique_rayon_zone(CEchantillon_antibio& e, int i, double rayon_pixels);
+// A disc dragged to a new centre: false when it did not move or `i` is no
+// slot; the disc is marked moved.
+bool applique_disque_deplace(CEchantillon_antibio& e, int i, int x, int y);
+// A disc added (`changement` 0) or removed (1) on the canvas, `disques` being
+// the canvas's table afterwards: the record takes every entry below its
+// antibiotic count, interprets the present ones again and clears the rules
+// of the others. `canevas` (the canvas's own table) receives the same codes.
+void applique_disques(CEchantillon_antibio& e, const CDisque_antibiotique* disques, int changement,
+                      CDisque_antibiotique* canevas);
+
+// Whether a change of number needs a justification: not when the number is
+// the reference's, nor when the reference is a deleted record.
+bool numero_a_justifier(const CEchantillon_antibio& e, const CEchantillon_antibio& reference);
+// The number of a restored record: the two "X" marks taken off, only when
+// both are there.
+CString numero_sans_marques(const CString& numero);
+
+// The texts of the history entries that say how the record differs from its
+// reference copy, in order: the renumbering and its justification, discs
+// added and removed with the list of diameters, moved discs, zones changed
+// by hand. None when nothing of this changed.
+std::vector<CString> modifications_fiche_antibio(const CEchantillon_antibio& e, const CEchantillon_antibio& reference,
+                                                 const CString& justification_numero);
+// Appends one entry per text, each a copy of `modele` (date, time, UTC
+// moment, user) with the text, and writes each to the audit trail as
+// "Sample N° <number>. <text>" under the entry's user.
+void ajoute_entrees_historique(CEchantillon_antibio& e, const std::vector<CString>& textes,
+                               const CEntree_historique& modele, AuditSink& audit);

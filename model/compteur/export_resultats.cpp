@@ -1,0 +1,170 @@
+#include "model/compteur/export_resultats.h"
+
+#include "model/cellule_csv.h"
+#include "model/compteur/colonnes_resultats.h"
+#include "model/reglages/reglages_modes.h"
+#include "platform/core/resources.h"
+#include "resource_ids.h"
+
+#include <algorithm>
+
+namespace {
+
+// The cell as the text outputs write it: on one line, the fraction
+// protected, a formula marked.
+CString texte_cellule(const CString& texte, int colonne, const Locale& locale)
+{
+    CString t = sur_une_ligne_csv(texte);
+    if (colonne == COLONNE_DILUTION)
+        t = protege_fraction(t, locale.decimal_sign);
+    return protege_formule_csv(t);
+}
+
+bool chiffres_seuls(const CString& texte)
+{
+    return !texte.IsEmpty() &&
+           std::all_of(texte.view().begin(), texte.view().end(), [](char16_t c) { return c >= u'0' && c <= u'9'; });
+}
+
+Cellule_tableur entier_ou_texte(const CString& texte)
+{
+    long v = 0;
+    if (lit_entier_texte(texte, v))
+        return {Cellule_tableur::Genre::entier, {}, static_cast<double>(v)};
+    return Cellule_tableur::de_texte(texte);
+}
+
+Cellule_tableur nombre_ou_texte(const CString& texte)
+{
+    double v = 0;
+    if (lit_nombre_texte(texte, v))
+        return {Cellule_tableur::Genre::nombre, {}, v};
+    return Cellule_tableur::de_texte(texte);
+}
+
+Cellule_tableur cellule(const Table_resultats& table, const Ligne_resultat& ligne, int colonne, const Locale& locale,
+                        const CString& format_date)
+{
+    const CString& brut = ligne.texte(colonne);
+    if (brut.IsEmpty())
+        return {};
+    const CString texte = sur_une_ligne_csv(brut);
+    switch (colonne) {
+    case 0:
+        // A long number keeps its zeros as a text; the mark is the
+        // spreadsheet's, not part of the value.
+        return Cellule_tableur::de_texte(texte.GetLength() >= 12 && chiffres_seuls(texte) ? u"'" + texte : texte);
+    case 2:
+        return ligne.donnee == LIGNE_MOYENNE ? Cellule_tableur::de_texte(texte) : entier_ou_texte(texte);
+    case COLONNE_DILUTION:
+        return Cellule_tableur::de_texte(protege_fraction(texte, locale.decimal_sign));
+    case 4:
+    case 5:
+    case 7:
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+        return nombre_ou_texte(texte);
+    case 6:
+        return entier_ou_texte(texte);
+    case 8:
+        return texte == load_string(IDS_LIGNE_MOYENNE) ? Cellule_tableur::de_texte(texte) : entier_ou_texte(texte);
+    case 16:
+        return {Cellule_tableur::Genre::date, {}, serie_date(texte, format_date, locale)};
+    case 17:
+        return {Cellule_tableur::Genre::date, {}, serie_heure(texte, locale)};
+    default:
+        break;
+    }
+    if (colonne >= NB_COLONNES_FIXES && table.mode == MODE_DETAILS)
+        return (colonne - NB_COLONNES_FIXES) % 2 == 0 ? entier_ou_texte(texte) : nombre_ou_texte(texte);
+    return Cellule_tableur::de_texte(texte);
+}
+
+} // namespace
+
+std::vector<int> colonnes_exportees(const Table_resultats& table)
+{
+    std::vector<int> colonnes;
+    for (int c : ordre_colonnes(table.mode, table.nombre_colonnes)) {
+        const int i = indice_largeur(table.mode, c);
+        if (i >= 0 && i < NB_LARGEURS_COLONNES && largeurs_colonnes[i] > 0)
+            colonnes.push_back(c);
+    }
+    return colonnes;
+}
+
+CString protege_fraction(const CString& texte, const CString& decimal)
+{
+    const int barre = texte.Find(u'/');
+    if (barre < 0)
+        return texte;
+    return texte.Left(barre) + decimal + u"0" + texte.Mid(barre);
+}
+
+CString texte_presse_papiers(const Table_resultats& table, const Locale& locale)
+{
+    CString texte;
+    for (int c = 0; c < table.nombre_colonnes; ++c) {
+        if (c > 0)
+            texte += u"\t";
+        texte += c < static_cast<int>(table.titres.size()) ? table.titres[c] : CString();
+    }
+    texte += u"\r\n\r\n";
+    for (const Ligne_resultat& l : table.lignes) {
+        if (l.supprime)
+            continue;
+        for (int c = 0; c < table.nombre_colonnes; ++c)
+            texte += texte_cellule(l.texte(c), c, locale) + u"\t";
+        texte += u"\r\n";
+    }
+    return texte;
+}
+
+CString texte_csv_resultats(const Table_resultats& table, const Locale& locale)
+{
+    const std::vector<int> colonnes = colonnes_exportees(table);
+    const CString& separateur = locale.list_separator;
+    CString texte;
+    for (size_t i = 0; i < colonnes.size(); ++i) {
+        if (i > 0)
+            texte += separateur;
+        texte += table.titres[static_cast<size_t>(colonnes[i])];
+    }
+    texte += u"\r\n";
+    for (const Ligne_resultat& l : table.lignes) {
+        if (l.supprime)
+            continue;
+        for (size_t i = 0; i < colonnes.size(); ++i) {
+            if (i > 0)
+                texte += separateur;
+            const int c = colonnes[i];
+            CString t = sur_une_ligne_csv(l.texte(c));
+            if (c == COLONNE_DILUTION)
+                t = protege_fraction(t, locale.decimal_sign);
+            texte += cellule_csv(t, separateur);
+        }
+        texte += u"\r\n";
+    }
+    return texte;
+}
+
+std::vector<std::vector<Cellule_tableur>> cellules_tableur_resultats(const Table_resultats& table,
+                                                                     const Locale& locale)
+{
+    const std::vector<int> colonnes = colonnes_exportees(table);
+    const CString format_date = format_lecture_date(locale);
+    std::vector<std::vector<Cellule_tableur>> lignes;
+    auto& titres = lignes.emplace_back();
+    for (int c : colonnes)
+        titres.push_back(Cellule_tableur::de_texte(table.titres[static_cast<size_t>(c)]));
+    for (const Ligne_resultat& l : table.lignes) {
+        if (l.supprime)
+            continue;
+        auto& rangee = lignes.emplace_back();
+        for (int c : colonnes)
+            rangee.push_back(cellule(table, l, c, locale, format_date));
+    }
+    return lignes;
+}

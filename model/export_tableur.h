@@ -1,0 +1,67 @@
+#pragma once
+// The rules every session spreadsheet export shares, whatever the mode: the
+// title block above the rows, the encoding of the CSV file by language, and
+// the typed cells a workbook receives (dates and times read back from the
+// texts a list shows).
+
+#include "platform/core/cstring.h"
+#include "platform/core/locale_info.h"
+
+// Text 57137 with the instrument model, the program's product version (empty
+// when the version data cannot be read) and the firmware version.
+CString texte_versions(const CString& modele, const CString& version_firmware);
+
+// The title block: the versions line, the operator, and for a workbook the
+// session's name.
+struct Titre_export_tableur {
+    CString versions;
+    CString operateur;
+    CString session;
+};
+
+// The name shown for a session: its file name, or the document's title when
+// it was never saved.
+CString nom_session_export(const CString& chemin, const CString& titre);
+
+// "Operator name :", as the title block labels the user.
+CString libelle_operateur();
+
+// The CSV title lines, each beginning with the separator (the first column
+// stays empty) and ended by CR LF: the versions, the operator, the date and
+// time text `moment`. A cell holding the separator or a double quote goes
+// between double quotes, so the lines keep their columns.
+CString lignes_titre_csv(const Titre_export_tableur& titre, const CString& separateur, const CString& moment);
+
+// The encoding of a CSV export (a CTextFileBase encoding): the ANSI code page
+// for "FRA", "ENU" or no language (any case), else UTF-16LE with its mark.
+int encodage_csv(const CString& code_langue);
+
+// One cell of a workbook row.
+struct Cellule_tableur {
+    enum class Genre { vide, texte, entier, nombre, date };
+    Genre genre = Genre::vide;
+    CString texte;
+    double valeur = 0;  // entier and nombre; date: days since 30 December 1899
+
+    static Cellule_tableur de_texte(const CString& texte) { return {Genre::texte, texte, 0}; }
+    friend bool operator==(const Cellule_tableur&, const Cellule_tableur&) = default;
+};
+
+// The format dates of the lists are read with: the program's date format
+// (string 57238) when it is the US or the French one, else the locale's.
+CString format_lecture_date(const Locale& locale = current_locale());
+
+// A date text as the serial of that day; 0.0 for a text that is not a date in
+// `format`, -1.0 for a date that does not exist (month 13, 31 April).
+double serie_date(const CString& texte, const CString& format, const Locale& locale = current_locale());
+// A time text (the locale's time format) as its fraction of a day, with the
+// same failure values.
+double serie_heure(const CString& texte, const Locale& locale = current_locale());
+
+// The number a text holds as the C runtime reads one, "," taken as ".";
+// false when the text does not start with a number or has more after it
+// than blanks.
+bool lit_nombre_texte(const CString& texte, double& valeur);
+// The integer at the start of a text (leading blanks skipped); false when
+// there is none or more than blanks follow.
+bool lit_entier_texte(const CString& texte, long& valeur);

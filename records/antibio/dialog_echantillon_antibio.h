@@ -1,0 +1,124 @@
+#pragma once
+// CDialog_echantillon_antibio: the record of one recorded inhibition-zone
+// sample. It shows the plate with its discs and rings on the canvas, the
+// number, standard, bacterium, one row per disc and the comment; it corrects
+// the sample in place against a copy taken when the sample was loaded, walks
+// to the other samples of the session through the results list, and writes
+// what changed into the record's history and the audit trail when the user
+// saves or moves on.
+
+#include "antibio/dialogue_echantillon_antibio.h"
+#include "antibio/image_antibio_wnd.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/dialog.h"
+#include "records/dialogue_echantillon_ouvert.h"
+#include "records/historique/hotes_historique.h"
+
+#include <functional>
+#include <memory>
+
+class CAntibioDoc;
+class CEchantillon_antibio;
+class CSimple_image_DIB;
+class QObject;
+
+// The application's slot of the open record dialog: the dialog puts itself
+// there while its window exists, and null when the window goes.
+using EnregistreDialogueOuvert = std::function<void(DialogueEchantillonOuvert*)>;
+
+class CDialog_echantillon_antibio final : public CDialog,
+                                          public DialogueEchantillonAntibio,
+                                          public DialogueEchantillonOuvert,
+                                          public ParentHistorique {
+public:
+    // `document` is the session of the list's samples: its user, rights,
+    // audit trail, automatic save and LIMS write.
+    CDialog_echantillon_antibio(NavigationEchantillonsAntibio& liste, CAntibioDoc& document,
+                                EnregistreDialogueOuvert enregistre_ouvert = {});
+    ~CDialog_echantillon_antibio() override;
+
+    // ---- the results list's face
+    bool charge_echantillon(CEchantillon_antibio& echantillon) override;
+    INT_PTR DoModal() override;
+    bool modifie() const override;
+    void imprime() override;
+    void exporte_pdf() override;
+    void construit_pdf(const CString& nom, int nombre_echantillons) override;
+
+    // ---- the application's navigation keys
+    QWidget* fenetre() const override { return widget(); }
+    bool navigue(int touche) override;
+
+    // ---- the history dialog's parent
+    CString numero_courant() const override;
+    const std::vector<CEntree_historique>& historique_courant() const override;
+    int nombre_historique_courant() const override;
+    // With `commentaire_seul`, one entry with `commentaire`; otherwise the
+    // entries of what differs from the reference copy. Each with its audit line.
+    void ajoute_historique(bool commentaire_seul, const CString& commentaire) override;
+    bool droit_edition() const override;
+
+    // ---- window
+    bool OnInitDialog() override;
+    void OnOK() override { OnEnregistre(); }
+    void OnCancel() override { OnAnnule(); }
+    bool OnCmdMsg(UINT id, int code, CCmdUI* ui) override;
+
+    void OnEnregistre();
+    void OnAnnule();
+    void OnHistorique();
+    void OnRestaure();
+    void OnImprime();
+    void OnExportePdf();
+    void OnExporteImage();
+    void OnSortieNumero();
+    void OnNotifZone(const CNotif_zone& notif);
+    void OnNotifDisqueDeplace(const CNotif_zone& notif);
+    void OnNotifDisques(const CNotif_disques& notif);
+
+    void affiche_echantillon();
+    void remplit_liste_zones();
+    void remplit_rapport();
+    bool verifie_numero();
+
+    // What the dialog shows and edits (tests read them).
+    CEchantillon_antibio* echantillon() const { return m_echantillon; }
+    const CEchantillon_antibio* reference() const { return m_echantillon_reference.get(); }
+    const CSimple_image_DIB* image() const { return m_image.get(); }
+    CImageAntibioWnd m_fenetre_image;
+    CString m_commentaire_numero;
+
+private:
+    // The picture of `e`, or null after the reason was shown.
+    static std::unique_ptr<CSimple_image_DIB> lit_image(const CEchantillon_antibio& e);
+    void libere_echantillon();
+    // Cancel: the record as it was loaded, but for what the audit trail
+    // already holds.
+    void annule_modifications();
+    // The window built and initialised without being shown (print, PDF).
+    void cree_cachee();
+    void place_controles();
+    void place_canevas();
+    // Marked modified, saved when automatic saving is on.
+    void document_modifie();
+    CString numero_saisi() const;
+    CString commentaire_saisi() const;
+    // Back from a target that could not be shown to the record still shown.
+    void revient(int touche);
+    void desenregistre();
+
+    NavigationEchantillonsAntibio& m_liste_resultats;
+    CAntibioDoc& m_document;
+    EnregistreDialogueOuvert m_enregistre_ouvert;
+    CEchantillon_antibio* m_echantillon = nullptr;
+    std::unique_ptr<CEchantillon_antibio> m_echantillon_reference;
+    std::unique_ptr<CSimple_image_DIB> m_image;
+    CListCtrl m_liste_zones;
+    QObject* m_filtre_cadre = nullptr;
+    QObject* m_filtre_dialogue = nullptr;
+};
+
+// The factory the results lists install: the record dialog on the list, for
+// the document `document()` gives at that moment (none: no dialog).
+FabriqueDialogueEchantillonAntibio fabrique_fiche_antibio(std::function<CAntibioDoc*()> document,
+                                                          EnregistreDialogueOuvert enregistre_ouvert);

@@ -1,0 +1,755 @@
+// The inhibition-zone settings form driven through its real widgets,
+// offscreen, with two documents of the mode open on a temporary machine
+// root: the run's set list, the fixture rules files of two standards, the
+// mode's notifications with a recording editor, a recording instrument link
+// and LIMS link.
+
+#include "antibio/antibio_doc.h"
+#include "antibio/image_antibio_view.h"
+#include "antibio/reglages_antibio_view.h"
+
+#include "model/antibio/indexe_regles.h"
+#include "model/reglages/fichiers_parametres.h"
+#include "model/reglages/notifications_parametres.h"
+#include "platform/core/archive.h"
+#include "platform/core/paths.h"
+#include "platform/core/resources.h"
+#include "platform/ui/scripted_host.h"
+#include "resource_ids.h"
+#include "security/audit/md5.h"
+#include "tests/antibio/hote_test.h"
+#include "tests/parameters/antibio/faux_antibio.h"
+#include "analysis/image/regles_fichiers_image.h"
+#include "tests/support/synthetic_antibiogram.h"
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QDir>
+#include <QLayout>
+#include <QWidget>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path REGLES = fs::path(ZENT_SOURCE_DIR) / "tests/parameters/antibio/regles";
+const CString MD5_CASFM = u"7b8449a2075df3cc7f1bc79923324044";
+const CString MD5_EUCAST = u"c70fc83d3edb294f9ff12d24f537b797";
+
+void echec(const std::string& m) { ADD_FAILURE() << m; }
+
+CSimple_image_DIB plaque_de(int taille)
+{
+    synthetic::AntibiogramSpec spec;
+    spec.size = taille;
+    spec.zone_mm = {8, 8, 8, 8, 8, 8};
+    return synthetic::make_antibiogram(spec).image;
+}
+
+// The editor as the views drive it: every call recorded.
+struct EditeurEnregistre final : EditeurParametresAntibio {
+    explicit EditeurEnregistre(std::vector<std::string>& appels) : appels(appels) {}
+    void set_liste_parametre(Cliste_parametre_antibio*, int indice) override
+    {
+        appels.push_back("liste " + std::to_string(indice));
+    }
+    bool cree_fenetre(int) override { return true; }
+    CSize taille() const override { return {400, 300}; }
+    void place(int, int) override {}
+    void premier_plan() override {}
+    void detruit_fenetre() override { appels.push_back("detruit"); }
+    void selectionne_parametre(int i) override { appels.push_back("selectionne " + std::to_string(i)); }
+    void set_index_parametre(int i) override { appels.push_back("index " + std::to_string(i)); }
+    void selectionne_onglet(int page) override { appels.push_back("onglet " + std::to_string(page)); }
+    void nouveau_parametre(bool d) override { appels.push_back(d ? "duplique" : "nouveau"); }
+    void affiche_norme() override { appels.push_back("affiche_norme"); }
+    void affiche_milieu() override { appels.push_back("affiche_milieu"); }
+    void affiche_echantillon() override { appels.push_back("affiche_echantillon"); }
+    void affiche_eclairage() override { appels.push_back("affiche_eclairage"); }
+    void remplit_bacteries() override { appels.push_back("remplit_bacteries"); }
+    void remplit_antibiotiques() override { appels.push_back("remplit_antibiotiques"); }
+    void ferme_systeme() override;
+
+    std::vector<std::string>& appels;
+    NotificationsAntibio* notifications = nullptr;
+};
+
+void EditeurEnregistre::ferme_systeme()
+{
+    appels.push_back("ferme");
+    notifications->ferme_dialogue_parametre(-1);
+}
+
+// A LIMS link whose row the test sets.
+struct LimsEnregistre final : CBDDCommunicationAntibio {
+    bool lit_configuration() override { return true; }
+    bool ouvre() override { return true; }
+    bool IsOpen() const override { return ouvert; }
+    long lit_echantillon(const CString& numero) override
+    {
+        lus.push_back(numero);
+        if (exception)
+            throw CDBException(u"connection lost");
+        return lignes;
+    }
+    long lignes = 1;
+    bool exception = false, ouvert = true;
+    std::vector<CString> lus;
+};
+
+// One open document of the mode with its three panes.
+struct Session {
+    explicit Session(HoteTest& hote, const fs::path& programme) : doc(hote)
+    {
+        EXPECT_TRUE(doc.OnNewDocument());
+        doc.regles() = CReglesAntibio(
+            from_fs_path(programme), [](const CString& c) { return Cmd5Hash::digest_file(c); },
+            {CString(), MD5_CASFM, MD5_EUCAST, CString(), CString(), CString()});
+        fenetre.resize(900, 700);
+        image.Create(&fenetre);
+        reglages.Create(&fenetre);
+        doc.AddView(&image);
+        doc.AddView(&reglages);
+    }
+    ~Session()
+    {
+        doc.RemoveView(&reglages);
+        doc.RemoveView(&image);
+    }
+    void ouvre()
+    {
+        image.OnInitialUpdate();
+        reglages.OnInitialUpdate();
+    }
+    std::vector<std::string> items() const
+    {
+        std::vector<std::string> r;
+        QComboBox* box = const_cast<CReglagesAntibioView&>(reglages).combo().combo();
+        for (int i = 0; i < box->count(); ++i)
+            r.push_back(box->itemText(i).toStdString());
+        return r;
+    }
+    int selection() { return reglages.combo().GetCurSel(); }
+    // The user picks a combo entry.
+    void choisit(int position)
+    {
+        QComboBox* box = reglages.combo().combo();
+        box->setCurrentIndex(position);
+        emit box->activated(position);
+    }
+    bool verrou(int position) { return !reglages.combo().combo()->itemIcon(position).isNull(); }
+    bool actif(int id) { return reglages.control(id) && reglages.control(id)->isEnabled(); }
+
+    CAntibioDoc doc;
+    QWidget fenetre;
+    CImageAntibioView image;
+    CReglagesAntibioView reglages;
+};
+
+struct ReglagesAntibio : testing::Test, FenetresParametres<Cliste_parametre_antibio> {
+    ReglagesAntibio()
+    {
+        for (const char* f : {"CASFM_2024-01.csv", "EUCAST_2024-01.csv"})
+            fs::copy_file(REGLES / f, racine / "program/Antibiotic Rules" / f);
+        liste().vide();
+        ajoute(u"Urine", NORME_CASFM, u"Bacterium A", {u"AMX", u"CIP", u"GEN", u"", u"XYZ", u"AMX"}, 6);
+        ajoute(u"Blood", NORME_EUCAST, u"Bacterium B", {u"TZP"}, 16);
+        ajoute(u"Common", NORME_CASFM, u"", {}, 7);
+        liste().element(2)->m_persistant = false;
+        installe_notifications(nullptr, &notifications);
+    }
+    ~ReglagesAntibio() override
+    {
+        notifications.ferme_dialogue_parametre(-1);
+        installe_notifications(nullptr, nullptr);
+        sessions.clear();
+        liste().vide();
+        liste_bacteries.clear();
+    }
+    static Cliste_parametre_antibio& liste() { return liste_parametres_antibio(); }
+    void ajoute(const char16_t* nom, int norme, const char16_t* bacterie, std::vector<const char16_t*> codes,
+                int nombre)
+    {
+        auto p = std::make_unique<Cparametre_antibio>();
+        p->m_nom = nom;
+        p->m_norme = norme;
+        p->m_bacterie = bacterie;
+        p->m_nombre_antibiotiques = nombre;
+        for (size_t i = 0; i < codes.size(); ++i)
+            p->m_antibiotiques[i] = codes[i];
+        liste().ajoute(std::move(p));
+    }
+    Session& ouvre()
+    {
+        sessions.push_back(std::make_unique<Session>(hote, racine / "program"));
+        sessions.back()->ouvre();
+        return *sessions.back();
+    }
+    std::vector<std::string> audit() const
+    {
+        std::vector<std::string> r;
+        for (const CString& e : hote.entrees)
+            r.push_back(e.ToUtf8());
+        return r;
+    }
+    EditeurEnregistre* editeur() { return dynamic_cast<EditeurEnregistre*>(notifications.editeur()); }
+
+    // FenetresParametres
+    std::vector<DocumentParametres*> documents() override
+    {
+        std::vector<DocumentParametres*> d;
+        for (auto& s : sessions)
+            d.push_back(&s->doc);
+        return d;
+    }
+    DocumentParametres* document_actif() override
+    {
+        for (auto& s : sessions)
+            if (s->doc.m_actif)
+                return &s->doc;
+        return nullptr;
+    }
+    std::unique_ptr<EditeurParametres<Cliste_parametre_antibio>> cree_editeur() override
+    {
+        auto e = std::make_unique<EditeurEnregistre>(appels);
+        e->notifications = &notifications;
+        return e;
+    }
+    CSize taille_ecran() const override { return {1600, 1200}; }
+    void etat_instrument() override {}
+
+    TempFolder racine;
+    HoteTest hote{racine};
+    ScriptedHost ui{echec};
+    std::vector<std::string> appels;
+    NotificationsAntibio notifications{hote.r, liste(), *this};
+    std::vector<std::unique_ptr<Session>> sessions;
+};
+
+TEST_F(ReglagesAntibio, ComboListsTheSetsAndChoosingOneLinksItToItsRules)
+{
+    Session& s = ouvre();
+    EXPECT_EQ(s.items(), (std::vector<std::string>{"< Add... >", "Urine", "Blood", "Common"}));
+    EXPECT_EQ(s.selection(), 1);
+    // The first set is current with its standard's rules: rows by code (a
+    // repeated code takes the first row, an unknown or empty code none).
+    Cparametre_antibio& urine = *liste().element(0);
+    EXPECT_EQ(s.doc.m_parametre, &urine);
+    // (the rows are kept sorted by code: AMX, CIP, GEN)
+    ASSERT_EQ(s.doc.m_regles.size(), 3u);
+    EXPECT_EQ(std::vector<int>(urine.m_codes_antibiotiques, urine.m_codes_antibiotiques + 6),
+              (std::vector<int>{1, 2, 3, 0, 0, 1}));
+    EXPECT_EQ(urine.m_indice_bacterie, 1);
+    EXPECT_EQ(s.reglages.image_affichee(IDC_IMAGE_DISPOSITION), 406);
+    EXPECT_EQ(s.reglages.image_affichee(IDC_IMAGE_STANDARD), 413);
+    EXPECT_EQ(s.reglages.image_affichee(IDC_IMAGE_MILIEU), 473);
+    EXPECT_EQ(s.reglages.image_affichee(IDC_IMAGE_ECLAIRAGE_ANTIBIO), 57628);  // both lights, dark
+
+    // An open editor follows a choice.
+    notifications.ouvre_dialogue_parametre(0);
+    appels.clear();
+    s.choisit(2);
+    Cparametre_antibio& blood = *liste().element(1);
+    EXPECT_EQ(s.doc.m_index_parametre, 1);
+    EXPECT_EQ(s.doc.m_parametre, &blood);
+    EXPECT_EQ(s.doc.m_echantillon.m_parametre.m_nom, CString(u"Blood"));
+    EXPECT_EQ(blood.m_codes_antibiotiques[0], 2);
+    EXPECT_EQ(blood.m_indice_bacterie, 1);  // first of EUCAST's bacteria
+    EXPECT_EQ(s.reglages.image_affichee(IDC_IMAGE_DISPOSITION), 410);
+    EXPECT_EQ(s.reglages.image_affichee(IDC_IMAGE_STANDARD), 414);
+    EXPECT_EQ(s.reglages.image_affichee(IDC_IMAGE_MILIEU), 481);
+    EXPECT_EQ(appels, (std::vector<std::string>{"selectionne 1", "remplit_bacteries", "remplit_antibiotiques"}));
+
+    // Seven discs have their own medium picture.
+    s.choisit(3);
+    EXPECT_EQ(s.reglages.image_affichee(IDC_IMAGE_STANDARD), 413);
+    EXPECT_EQ(s.reglages.image_affichee(IDC_IMAGE_MILIEU), 484);
+}
+
+TEST_F(ReglagesAntibio, LockImagesFollowAccountsRightsAndOwnSets)
+{
+    const struct {
+        int comptes;
+        bool droit;
+        std::vector<bool> verrous;  // Urine, Blood, Common
+    } cas[] = {
+        {0, false, {false, false, true}},
+        {1, true, {false, false, true}},
+        {2, false, {true, true, true}},
+    };
+    Session& s = ouvre();
+    for (const auto& c : cas) {
+        hote.r.m_nb_comptes = c.comptes;
+        hote.reglages_ = c.droit;
+        s.reglages.remplit_liste_parametres();
+        EXPECT_FALSE(s.verrou(0));
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(s.verrou(i + 1), c.verrous[size_t(i)]) << c.comptes << " " << c.droit << " " << i;
+    }
+}
+
+TEST_F(ReglagesAntibio, AddEntryNeedsTheSettingsRight)
+{
+    Session& s = ouvre();
+    hote.reglages_ = false;
+    ui.expect_box(IDS_CREATION_INTERDITE, IDOK);
+    s.choisit(0);
+    EXPECT_EQ(s.selection(), 1);
+    EXPECT_EQ(editeur(), nullptr);
+    hote.reglages_ = true;
+    s.choisit(0);
+    ASSERT_NE(editeur(), nullptr);
+    EXPECT_EQ(editeur()->m_mode, 1);
+    EXPECT_EQ(appels.back(), "nouveau");
+    EXPECT_EQ(s.selection(), 1);
+    // The Change buttons open it on their page.
+    appels.clear();
+    s.reglages.OnCmdMsg(IDC_CHANGE_ECLAIRAGE, BN_CLICKED, nullptr);
+    EXPECT_EQ(appels, (std::vector<std::string>{"onglet 3", "affiche_eclairage"}));
+}
+
+TEST_F(ReglagesAntibio, DeletingKeepsEveryDocumentOnASet)
+{
+    Session& a = ouvre();
+    Session& b = ouvre();
+    b.doc.m_actif = false;
+    // The last set of the list: the one before becomes current.
+    a.choisit(3);
+    ui.expect_box(IDS_CONFIRME_SUPPRESSION, IDYES);
+    a.reglages.OnCmdMsg(IDC_SUPPRIME_PARAMETRE_ANTIBIO, BN_CLICKED, nullptr);
+    EXPECT_EQ(a.items(), (std::vector<std::string>{"< Add... >", "Urine", "Blood"}));
+    EXPECT_EQ(a.doc.m_parametre, liste().element(1));
+    EXPECT_EQ(a.selection(), 2);
+    EXPECT_EQ(b.items(), a.items());
+    EXPECT_EQ(b.doc.m_parametre, liste().element(0));
+    EXPECT_EQ(audit(), (std::vector<std::string>{"bob|Delete settings \"Common\""}));
+    // Down to the only set: a default set takes its place in both.
+    for (int i = 0; i < 2; ++i) {
+        ui.expect_box(IDS_CONFIRME_SUPPRESSION, IDYES);
+        a.reglages.OnCmdMsg(IDC_SUPPRIME_PARAMETRE_ANTIBIO, BN_CLICKED, nullptr);
+    }
+    ASSERT_EQ(liste().GetCount(), 1);
+    EXPECT_EQ(a.doc.m_parametre, liste().element(0));
+    EXPECT_EQ(b.doc.m_parametre, liste().element(0));
+    EXPECT_EQ(a.items().size(), 2u);
+    EXPECT_EQ(b.selection(), 1);
+    // No is no.
+    ui.expect_box(IDS_CONFIRME_SUPPRESSION, IDNO);
+    a.reglages.OnCmdMsg(IDC_SUPPRIME_PARAMETRE_ANTIBIO, BN_CLICKED, nullptr);
+    EXPECT_EQ(liste().GetCount(), 1);
+}
+
+TEST_F(ReglagesAntibio, RenameAdditionAndReorderReachTheOtherDocument)
+{
+    Session& a = ouvre();
+    Session& b = ouvre();
+    b.doc.m_actif = false;
+    b.choisit(2);  // Blood
+    liste().element(0)->m_nom = u"Urine 2";
+    notifications.signale_renommage_parametre(0);
+    EXPECT_EQ(b.items()[1], "Urine 2");
+    // A set added at the head (the editor's way).
+    auto p = std::make_unique<Cparametre_antibio>();
+    p->m_nom = u"New";
+    liste().ajoute(std::move(p));
+    liste().deplace(3, 0);
+    notifications.signale_ajout_parametre();
+    EXPECT_EQ(b.items(), (std::vector<std::string>{"< Add... >", "New", "Urine 2", "Blood", "Common"}));
+    EXPECT_EQ(b.doc.m_parametre->m_nom, CString(u"Blood"));
+    EXPECT_EQ(b.selection(), 3);
+    EXPECT_EQ(a.doc.m_parametre->m_nom, CString(u"New"));
+    // Drag "Common" (4) to the top in the active document: the list follows,
+    // the document stays on its set, the other one refills.
+    CDragDropComboBoxEx& box = a.reglages.combo();
+    const DWORD_PTR donnee = box.GetItemData(4);
+    const CString texte = box.GetLBText(4);
+    box.DeleteString(4);
+    box.InsertString(1, texte);
+    box.SetItemData(1, donnee);
+    box.SetCurSel(1);
+    a.reglages.OnCmdMsg(IDC_LISTE_PARAMETRES_ANTIBIO, CBN_ITEMMOVED, nullptr);
+    EXPECT_EQ(liste().element(0)->m_nom, CString(u"Common"));
+    EXPECT_EQ(a.doc.m_parametre->m_nom, CString(u"New"));
+    EXPECT_EQ(a.doc.m_index_parametre, 1);
+    EXPECT_EQ(a.selection(), 2);
+    EXPECT_EQ(b.items(), (std::vector<std::string>{"< Add... >", "Common", "New", "Urine 2", "Blood"}));
+    EXPECT_EQ(b.selection(), 4);
+}
+
+TEST_F(ReglagesAntibio, FactoryResetCopiesTheModelsFileOrSaysItFailed)
+{
+    Session& a = ouvre();
+    Session& b = ouvre();
+    b.doc.m_actif = false;
+    b.choisit(2);
+    // No factory file: a failure, nothing audited.
+    ui.expect_box(IDS_CONFIRME_REINITIALISATION, IDOK).expect_box(IDS_ECHEC_REINITIALISATION, IDOK);
+    a.reglages.OnCmdMsg(IDC_REINITIALISE_PARAMETRES_ANTIBIO, BN_CLICKED, nullptr);
+    EXPECT_TRUE(audit().empty());
+    EXPECT_EQ(liste().GetCount(), 3);
+    // The factory file: two sets, written as the program writes lists.
+    {
+        Cliste_parametre_antibio usine;
+        for (const char16_t* nom : {u"Factory A", u"Factory B"}) {
+            auto p = std::make_unique<Cparametre_antibio>();
+            p->m_nom = nom;
+            usine.ajoute(std::move(p));
+        }
+        CFile f(hote.r.fichier_usine_parametres_antibio(), CFile::modeCreate | CFile::modeWrite);
+        CArchive ar(&f, CArchive::store);
+        usine.enregistre(ar);
+    }
+    ui.expect_box(IDS_CONFIRME_REINITIALISATION, IDCANCEL);
+    a.reglages.OnCmdMsg(IDC_REINITIALISE_PARAMETRES_ANTIBIO, BN_CLICKED, nullptr);
+    EXPECT_EQ(liste().GetCount(), 3);
+    ui.expect_box(IDS_CONFIRME_REINITIALISATION, IDOK);
+    a.reglages.OnCmdMsg(IDC_REINITIALISE_PARAMETRES_ANTIBIO, BN_CLICKED, nullptr);
+    ASSERT_EQ(liste().GetCount(), 2);
+    EXPECT_TRUE(fs::exists(to_fs_path(chemin_parametres_antibio(hote.r))));
+    for (Session* s : {&a, &b}) {
+        EXPECT_EQ(s->items(), (std::vector<std::string>{"< Add... >", "Factory A", "Factory B"}));
+        EXPECT_EQ(s->doc.m_parametre, liste().element(0));
+    }
+    EXPECT_EQ(audit(), (std::vector<std::string>{"bob|Reset list of settings (Return to factory settings)"}));
+}
+
+TEST_F(ReglagesAntibio, RightsLightingAndWheel)
+{
+    Session& s = ouvre();
+    const struct {
+        bool edition, reglages, usine;
+        int position;
+        std::vector<bool> attendus;  // 130, 442, 450, 432, 476, 436, 461, 472, 439
+    } cas[] = {
+        {true, true, true, 1, {true, true, true, true, true, true, true, true, true}},
+        {false, true, false, 1, {false, true, false, true, true, true, true, true, true}},
+        {true, true, true, 3, {true, true, true, false, false, false, false, false, false}},  // a common set
+        {true, false, true, 1, {true, false, true, false, false, false, false, false, false}},
+    };
+    const int ids[] = {IDC_ANALYSE, IDC_NOUVEAU_PARAMETRE_ANTIBIO, IDC_REINITIALISE_PARAMETRES_ANTIBIO,
+                       IDC_SUPPRIME_PARAMETRE_ANTIBIO, IDC_DUPLIQUE_PARAMETRE_ANTIBIO, IDC_CHANGE_ANTIBIOTIQUES,
+                       IDC_CHANGE_STANDARD, IDC_CHANGE_MILIEU, IDC_CHANGE_ECLAIRAGE};
+    for (const auto& c : cas) {
+        hote.edition = c.edition, hote.reglages_ = c.reglages, hote.usine = c.usine;
+        s.choisit(c.position);
+        s.reglages.applique_droits();
+        for (size_t k = 0; k < std::size(ids); ++k)
+            EXPECT_EQ(s.actif(ids[k]), c.attendus[k]) << ids[k];
+    }
+    // Hint 16 closes an open editor for a user without the settings right.
+    hote.reglages_ = true;
+    notifications.ouvre_dialogue_parametre(0);
+    hote.reglages_ = false;
+    s.doc.UpdateAllViews(nullptr, MAJ_DROITS);
+    EXPECT_EQ(editeur(), nullptr);
+    EXPECT_EQ(appels.back(), "detruit");
+
+    // The set's lights and background: a USB link, or any link when forced.
+    auto lien = std::make_unique<LienEnregistre>();
+    LienEnregistre& l = *lien;
+    hote.r.m_lien_instrument = std::move(lien);
+    s.choisit(1);
+    liste().element(0)->m_eclairage_bas = 0;
+    liste().element(0)->m_fond = 1;
+    s.doc.m_eclairage_conforme = false;
+    l.type = 2;
+    s.reglages.applique_eclairage(false);
+    EXPECT_TRUE(l.commandes.empty());
+    s.reglages.applique_eclairage(true);
+    EXPECT_EQ(l.commandes, (std::vector<std::string>{"allume haute", "eteint basse", "fond blanc"}));
+    EXPECT_TRUE(s.doc.m_eclairage_conforme);
+    l.commandes.clear();
+    l.type = LIAISON_USB;
+    s.reglages.applique_eclairage(false);
+    EXPECT_EQ(l.commandes.size(), 3u);
+    hote.r.m_lien_instrument.reset();
+
+    // The wheel over the form zooms the canvas.
+    const CSimple_image_DIB plaque = plaque_de(400);
+    s.image.fenetre().definit_image(&plaque, 90.0f, false, false);
+    const int avant = s.image.fenetre().m_pas_zoom;
+    EXPECT_TRUE(s.reglages.OnMouseWheel(0, 120, CPoint(5, 5)));
+    EXPECT_EQ(s.image.fenetre().m_pas_zoom, avant + 1);
+}
+
+TEST_F(ReglagesAntibio, CodesFromStoredIndexesAndRefusedRules)
+{
+    Cparametre_antibio& urine = *liste().element(0);
+    urine.m_antibiotiques_par_nom = false;
+    const int indexes[] = {2, 10, 60, 0, 26, 57};
+    for (int i = 0; i < 6; ++i) {
+        urine.m_antibiotiques[i].Empty();
+        urine.m_codes_antibiotiques[i] = indexes[i];
+    }
+    Session& s = ouvre();
+    EXPECT_TRUE(urine.m_antibiotiques_par_nom);
+    const std::vector<std::string> codes = {"AMX", "CIP", "", "", "GEN", "VA"};
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(urine.m_antibiotiques[i].ToUtf8(), codes[size_t(i)]);
+    EXPECT_EQ(std::vector<int>(urine.m_codes_antibiotiques, urine.m_codes_antibiotiques + 6),
+              (std::vector<int>{1, 2, 0, 0, 3, 0}));
+    // Once upgraded, the rows stay rows.
+    s.choisit(2);
+    s.choisit(1);
+    EXPECT_EQ(urine.m_antibiotiques[1].ToUtf8(), "CIP");
+
+    // The rules file changed behind the program's back: no row survives.
+    std::ofstream(racine / "program/Antibiotic Rules/CASFM_2024-01.csv", std::ios::app) << "VA;Vancomycin;15;17\n";
+    s.choisit(2);
+    ui.expect_box(0, IDOK);
+    s.choisit(1);
+    EXPECT_TRUE(s.doc.m_regles.empty());
+    EXPECT_EQ(std::vector<int>(urine.m_codes_antibiotiques, urine.m_codes_antibiotiques + 6),
+              (std::vector<int>(6, 0)));
+}
+
+TEST_F(ReglagesAntibio, LimsRowNamesTheSet)
+{
+    Session& s = ouvre();
+    auto lien = std::make_unique<LimsEnregistre>();
+    LimsEnregistre& l = *lien;
+    l.m_nom_champs_CodeDataMatrix = u"SAMPLE";
+    l.m_nom_champs_NomParametre = u"PARAM";
+    hote.r.m_lien_bdd_antibio = std::move(lien);
+    // Without a picture nothing is asked.
+    s.reglages.parametre_depuis_lims();
+    EXPECT_TRUE(l.lus.empty());
+    s.doc.m_image = plaque_de(200);
+    s.doc.m_image_direct = false;
+    s.doc.m_numero_echantillon.decompose(u"S-17");
+
+    l.m_nom_parametre = u"Blood";
+    s.reglages.parametre_depuis_lims();
+    EXPECT_EQ(l.lus.back(), CString(u"S-17"));
+    EXPECT_EQ(s.doc.m_parametre, liste().element(1));
+    EXPECT_EQ(s.selection(), 2);
+    EXPECT_FALSE(s.doc.m_erreur_bdd);
+
+    l.m_nom_parametre = u"blood";  // exact names only
+    ui.expect_box_text(u"No parameter set matching field database : PARAM = blood", IDOK);
+    s.reglages.parametre_depuis_lims();
+    EXPECT_EQ(s.doc.m_parametre, liste().element(1));
+
+    l.lignes = 0;
+    ui.expect_box_text(u"Database reading error : SAMPLE = S-17", IDOK);
+    s.reglages.parametre_depuis_lims();
+    EXPECT_TRUE(s.doc.m_erreur_bdd);
+
+    l.exception = true;
+    l.ouvert = false;
+    hote.r.m_bdd_antibio_valide = true;
+    ui.expect_box_text(u"connection lost", IDOK);
+    s.reglages.parametre_depuis_lims();
+    EXPECT_TRUE(s.doc.m_erreur_bdd);
+    EXPECT_FALSE(hote.r.m_bdd_antibio_valide);
+}
+
+// The report pane as the settings view tells it of zone changes.
+struct RapportEnregistre final : CView {
+    void OnUpdate(CView*, LPARAM hint, CObject* objet) override
+    {
+        hints.emplace_back(int(hint), int(reinterpret_cast<std::intptr_t>(objet)));
+    }
+    std::vector<std::pair<int, int>> hints;
+};
+
+TEST_F(ReglagesAntibio, EditsOfTheSetReachTheSampleUnderReview)
+{
+    hote.r.m_sauvegarde_automatique = true;
+    Session& s = ouvre();
+    RapportEnregistre rapport;
+    s.doc.AddView(&rapport);
+    const CString fichier = from_fs_path(racine / "plaque.png");
+    ASSERT_NE(plaque_de(400).enregistre_image(fichier, FORMAT_IMAGE_PNG), 0);
+    s.doc.importe_fichier_image(fichier);
+    s.reglages.OnCmdMsg(IDC_ANALYSE, BN_CLICKED, nullptr);
+    ASSERT_EQ(s.doc.echantillons().size(), 1u);
+    ASSERT_TRUE(s.doc.m_occupe);
+    const CEchantillon_antibio& e = *s.doc.echantillons().back();
+    Cparametre_antibio& urine = *liste().element(0);
+
+    // Kind 7: position 2 now CIP, position 1 an unknown code.
+    urine.m_antibiotiques[0] = u"XYZ";
+    urine.m_antibiotiques[1] = u"CIP";
+    s.reglages.indexe_antibiotiques();
+    rapport.hints.clear();
+    notifications.signale_modif_parametre(0, MODIF_ANTIBIOTIQUES);
+    EXPECT_EQ(e.m_codes_antibiotiques[1], CString(u"CIP"));
+    EXPECT_EQ(e.m_noms_antibiotiques[1], CString(u"CIP Ciprofloxacin"));
+    EXPECT_EQ(e.m_seuils_bas[1], 22);
+    EXPECT_TRUE(e.m_codes_antibiotiques[0].IsEmpty());
+    EXPECT_EQ(e.m_disques[0].drapeaux[0], 0);
+    EXPECT_EQ(e.m_disques[1].drapeaux[0], 1);
+    EXPECT_TRUE(urine.m_antibiotiques[0].IsEmpty());
+    ASSERT_GE(rapport.hints.size(), 2u);
+    EXPECT_EQ(rapport.hints[0], std::make_pair(int(MAJ_REGLE_PERDUE), 0));
+    EXPECT_EQ(rapport.hints[1], std::make_pair(int(MAJ_ANTIBIOTIQUE_CHANGE), 1));
+    EXPECT_EQ(s.doc.m_echantillon.m_parametre.m_antibiotiques[1], CString(u"CIP"));
+
+    // Kind 8 and 10.
+    urine.m_indice_bacterie = 2;
+    rapport.hints.clear();
+    notifications.signale_modif_parametre(0, MODIF_BACTERIE);
+    EXPECT_EQ(e.m_parametre.m_bacterie, CString(u"Bacterium B"));
+    urine.m_norme = NORME_EUCAST;
+    notifications.signale_modif_parametre(0, MODIF_NORME);
+    EXPECT_EQ(e.m_norme, CString(u"EUCAST"));
+    EXPECT_EQ(e.m_parametre.m_norme, NORME_EUCAST);
+    EXPECT_EQ(rapport.hints, (std::vector<std::pair<int, int>>{{MAJ_BACTERIE, 0}, {MAJ_NORME, 0}}));
+
+    // Kind 9: the sample is measured again; the session holds it once.
+    urine.m_nombre_antibiotiques = 7;
+    notifications.signale_modif_parametre(0, MODIF_DISPOSITION);
+    ASSERT_EQ(s.doc.echantillons().size(), 1u);
+    EXPECT_EQ(s.doc.echantillons().back()->m_parametre.m_nombre_antibiotiques, 7);
+    EXPECT_TRUE(s.doc.m_occupe);
+    s.doc.definit_occupe(false);
+    CAntibioDoc relu(hote);
+    ASSERT_TRUE(relu.OnOpenDocument(from_fs_path(racine / "sessions" / (s.doc.GetTitle().ToUtf8() + ".bio"))));
+    EXPECT_EQ(relu.echantillons().size(), 1u);
+    s.doc.RemoveView(&rapport);
+}
+
+TEST_F(ReglagesAntibio, Screenshots)
+{
+    Session& s = ouvre();
+    fs::create_directories(ZENT_SCREENSHOT_DIR);
+    QWidget* formulaire = s.reglages.widget();
+    const auto prend = [&](int largeur, const std::string& nom) {
+        formulaire->resize(largeur, std::max(200, s.reglages.hauteur_formulaire() + 30));
+        s.reglages.OnSize(0, largeur, formulaire->height());
+        formulaire->layout()->activate();
+        EXPECT_TRUE(formulaire->grab().save(QString::fromStdString(std::string(ZENT_SCREENSHOT_DIR) + "/" + nom)));
+    };
+    prend(1000, "reglages_antibio_large.png");
+    prend(420, "reglages_antibio_etroit.png");
+    EXPECT_GT(s.reglages.hauteur_formulaire(), 0);
+    for (int i = 1; i <= 3; ++i) {
+        s.choisit(i);
+        prend(800, "reglages_antibio_jeu_" + std::to_string(i) + ".png");
+    }
+}
+
+// ---- the document's commands
+
+TEST_F(ReglagesAntibio, BatchRunAnalysesAFolderInOrderAndSavesTheSession)
+{
+    hote.r.m_sauvegarde_automatique = true;
+    Session& s = ouvre();
+    const fs::path dossier = racine / "Blood";
+    fs::create_directories(dossier);
+    for (const char* nom : {"a1.png", "c3.PNG"})
+        ASSERT_NE(plaque_de(400).enregistre_image(from_fs_path(dossier / nom), FORMAT_IMAGE_PNG), 0);
+    ASSERT_NE(plaque_de(400).enregistre_image(from_fs_path(dossier / "b2.jpg"), FORMAT_IMAGE_JPEG), 0);
+    std::ofstream(dossier / "d4.png") << "not a picture";
+    std::ofstream(dossier / "notes.txt") << "skipped";
+    ui.expect_file({from_fs_path(dossier / "a1.png")}).expect_box(IDS_ECHEC_OUVERTURE_IMAGE, IDOK);
+    s.doc.analyse_dossier();
+    EXPECT_EQ(s.doc.m_parametre, liste().element(1));
+    EXPECT_EQ(s.selection(), 2);
+    std::vector<std::string> numeros;
+    for (const auto& e : s.doc.echantillons())
+        numeros.push_back(e->m_numero.ToUtf8());
+    // The undecodable picture is reported and leaves the former one, still
+    // under review: ANALYSE leaves it.
+    EXPECT_EQ(numeros, (std::vector<std::string>{"a1", "c3", "b2"}));
+    CAntibioDoc relu(hote);
+    ASSERT_TRUE(relu.OnOpenDocument(from_fs_path(racine / "sessions" / (s.doc.GetTitle().ToUtf8() + ".bio"))));
+    EXPECT_EQ(relu.echantillons().size(), 3u);
+
+    // A folder named like no set: one box, the current set kept; Escape
+    // typed before the run stops it after the first picture.
+    const fs::path autre = racine / "Unknown";
+    fs::create_directories(autre);
+    for (const char* nom : {"e5.png", "f6.png"})
+        ASSERT_NE(plaque_de(400).enregistre_image(from_fs_path(autre / nom), FORMAT_IMAGE_PNG), 0);
+    ui.expect_file({from_fs_path(autre / "e5.png")}).expect_box_text(u"Erreur de nom de réglage avec : Unknown", IDOK);
+    s.doc.definit_occupe(false);
+    QCoreApplication::postEvent(s.reglages.widget(), new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+    s.doc.analyse_dossier();
+    EXPECT_EQ(s.doc.m_parametre, liste().element(1));
+    EXPECT_EQ(s.doc.echantillons().size(), 4u);
+    EXPECT_EQ(s.doc.echantillons().back()->m_numero, CString(u"e5"));
+    // Cancelled: nothing.
+    ui.expect_file({});
+    s.doc.analyse_dossier();
+    EXPECT_EQ(s.doc.echantillons().size(), 4u);
+}
+
+TEST_F(ReglagesAntibio, ReferencePlatesModeSwitchAndServiceInputs)
+{
+    Session& s = ouvre();
+    const CString fichier = from_fs_path(racine / "plaque.png");
+    ASSERT_NE(plaque_de(400).enregistre_image(fichier, FORMAT_IMAGE_PNG), 0);
+    s.doc.importe_fichier_image(fichier);
+    ui.expect_box(IDS_QUESTION_ANALYSE_ETALON, IDNO);
+    s.doc.OnCmdMsg(ID_ANALYSE_ETALON, BN_CLICKED, nullptr);
+    EXPECT_TRUE(s.doc.echantillons().empty());
+    ui.expect_box(IDS_QUESTION_ANALYSE_ETALON, IDYES);
+    s.doc.OnCmdMsg(ID_ANALYSE_ETALON, BN_CLICKED, nullptr);
+    ASSERT_EQ(s.doc.echantillons().size(), 1u);
+    EXPECT_FALSE(s.doc.m_analyse_etalon);
+    // The control plate's categories, not the rules'.
+    EXPECT_TRUE(s.doc.echantillons().back()->m_codes_antibiotiques[0].IsEmpty());
+    // The square plate: five runs (the first records, the others find the
+    // document busy), the flag cleared after No too.
+    ui.expect_box(IDS_QUESTION_ANALYSE_ETALON_CARREE, IDNO);
+    s.doc.OnCmdMsg(ID_ANALYSE_ETALON_CARREE, BN_CLICKED, nullptr);
+    EXPECT_FALSE(s.doc.m_analyse_etalon_carree);
+
+    // Calibration values.
+    ui.expect_box_text(u"Standard plate circle diameter :  pixels.\nCompensation lighting value : .\nDistortion "
+                       u"coefficient : 0.000000.\nRed gain : 0.\nBlue gain : 0.",
+                       IDOK);
+    s.doc.OnCmdMsg(ID_INFO_CALIBRATION, BN_CLICKED, nullptr);
+
+    // The audit-trail backup copied to the desktop (of the temporary root).
+    set_paths(Paths::under_root(racine.path()));
+    const CString sauvegarde = join_path(paths().folder(Folder::common_documents), u"svg_at_vel.zip");
+    fs::create_directories(to_fs_path(paths().folder(Folder::common_documents)));
+    fs::create_directories(to_fs_path(paths().folder(Folder::desktop)));
+    std::ofstream(to_fs_path(sauvegarde)) << "zip";
+    s.doc.OnCmdMsg(ID_COPIE_AUDIT_TRAIL, BN_CLICKED, nullptr);
+    EXPECT_TRUE(fs::exists(to_fs_path(join_path(paths().folder(Folder::desktop), u"zent_audit_trail.zip"))));
+    set_paths(std::nullopt);
+
+    // The mode switch: a cancelled save prompt changes nothing.
+    hote.compteur = false;
+    s.doc.SetModifiedFlag(true);
+    ui.expect_box(0, IDCANCEL);
+    s.doc.OnCmdMsg(ID_MODE_COMPTEUR, BN_CLICKED, nullptr);
+    EXPECT_FALSE(hote.compteur);
+    EXPECT_EQ(std::count(hote.entrees.begin(), hote.entrees.end(), CString(u"bob|Colony counter mode activated")), 0);
+}
+
+TEST(CommandesAntibio, DistortionIsReadWithTheLocalesDecimalSign)
+{
+    EXPECT_FLOAT_EQ(lit_distorsion(u"0,5", u','), 0.5f);
+    EXPECT_FLOAT_EQ(lit_distorsion(u"0,5", u'.'), 0.0f);
+    EXPECT_FLOAT_EQ(lit_distorsion(u"0.5", u'.'), 0.5f);
+    EXPECT_FLOAT_EQ(lit_distorsion(u"0.5", u','), 0.0f);
+    EXPECT_EQ(texte_instrument(u"0,5", 6), CString(u"0.5\0\0\0", 6));
+    EXPECT_EQ(texte_instrument(u"1234567", 6), CString(u"1234567"));
+    EXPECT_EQ(texte_instrument(u"75", 3), CString(u"75\0", 3));
+}
+
+// Code indexes of the table by themselves.
+TEST(CodesAntibiotiques, TableEnds)
+{
+    EXPECT_EQ(code_antibiotique_indice(0), CString());
+    EXPECT_EQ(code_antibiotique_indice(1), CString(u"AMC"));
+    EXPECT_EQ(code_antibiotique_indice(46), CString(u"S"));
+    EXPECT_EQ(code_antibiotique_indice(57), CString(u"VA"));
+    EXPECT_EQ(code_antibiotique_indice(58), CString());
+    EXPECT_EQ(code_antibiotique_indice(-3), CString());
+}
+
+} // namespace

@@ -1,0 +1,125 @@
+// The counter settings form opens the run's real parameter-set editor: a
+// "Change" button shows the editor on its page, a medium picked there
+// reaches the form's pictures and the list file; "Add" creates a set that
+// the form's preset list shows and selects.
+
+#include "tests/app/machine.h"
+
+#include "counter/compteur_doc.h"
+#include "counter/reglages_compteur_view.h"
+#include "model/reglages/editeur_compteur.h"
+#include "model/reglages/fichiers_parametres.h"
+#include "model/reglages/liste_parametre.h"
+#include "parameters/compteur/dialog_parametre.h"
+#include "platform/core/archive.h"
+#include "platform/ui/controls.h"
+#include "resource_ids.h"
+
+#include <QApplication>
+#include <QWidget>
+
+namespace {
+
+CReglagesCompteurView* formulaire(CZentApp& app, CCompteurDoc*& doc)
+{
+    doc = dynamic_cast<CCompteurDoc*>(app.document_actif());
+    return doc ? dynamic_cast<CReglagesCompteurView*>(doc->m_vue_reglages) : nullptr;
+}
+
+void lit(const CReglages_application& reglages, Cliste_parametre& liste)
+{
+    CFile fichier;
+    ASSERT_TRUE(fichier.Open(chemin_parametres(reglages), CFile::modeRead));
+    CArchive ar(&fichier, CArchive::load);
+    EXPECT_TRUE(liste.serialise(ar, true));
+}
+
+// The set names of the list file as the next run reads them.
+std::vector<CString> noms_fichier(const CReglages_application& reglages)
+{
+    Cliste_parametre liste;
+    lit(reglages, liste);
+    std::vector<CString> noms;
+    for (const auto& p : liste)
+        noms.push_back(p->m_nom);
+    return noms;
+}
+
+// The application started on a temporary machine, on its first counter session.
+class FormulaireParametres : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m.hote.expect_box(IDS_AUDIT_TRAIL_EFFACE, IDOK).expect_box(IDS_ASTUCE, IDOK);
+        application = std::make_unique<CZentApp>(m.services());
+        ASSERT_TRUE(application->InitInstance());
+        vue = formulaire(*application, doc);
+    }
+    Machine m;
+    std::unique_ptr<CZentApp> application;
+    CCompteurDoc* doc = nullptr;
+    CReglagesCompteurView* vue = nullptr;
+};
+
+} // namespace
+
+TEST_F(FormulaireParametres, ChangeOpensTheRealEditorWhoseMediumReachesTheFormAndTheFile)
+{
+    ASSERT_NE(vue, nullptr);
+    CZentApp& app = *application;
+    ASSERT_EQ(editeur_compteur_ouvert(), nullptr);
+    // The factory set: manual plating on PCA/TSA.
+    EXPECT_EQ(vue->image_affichee(IDC_IMAGE_MILIEU), 2409);
+
+    ASSERT_TRUE(press(*vue, IDC_CHANGER_MILIEU));
+    auto* editeur = dynamic_cast<CDialog_parametre*>(editeur_compteur_ouvert());
+    ASSERT_NE(editeur, nullptr);
+    ASSERT_NE(editeur->widget(), nullptr);
+    EXPECT_TRUE(editeur->widget()->isVisible());
+    EXPECT_EQ(editeur->page_courante(), ONGLET_MILIEU);
+    EXPECT_FALSE(editeur->mode_creation());
+
+    // PCA on a white background, then Save.
+    ASSERT_TRUE(press(*editeur, IDC_MILIEU_PCA_FOND_BLANC));
+    EXPECT_EQ(doc->parametre_courant()->m_milieu, MILIEU_PCA_TSA_FOND_BLANC);
+    EXPECT_EQ(vue->image_affichee(IDC_IMAGE_MILIEU), 2410);
+    editeur->sur_enregistrer();
+    QApplication::processEvents();
+    EXPECT_EQ(editeur_compteur_ouvert(), nullptr);
+    EXPECT_EQ(doc->m_echantillon.m_parametre.m_milieu, MILIEU_PCA_TSA_FOND_BLANC);
+    // The next run reads the medium from the list file.
+    Cliste_parametre relue;
+    lit(app.m_reglages, relue);
+    ASSERT_FALSE(relue.IsEmpty());
+    EXPECT_EQ(relue.element(0)->m_milieu, MILIEU_PCA_TSA_FOND_BLANC);
+}
+
+TEST_F(FormulaireParametres, AddCreatesASetTheFormListsAndSelects)
+{
+    ASSERT_NE(vue, nullptr);
+    CZentApp& app = *application;
+    const int avant = liste_parametres_compteur().GetCount();
+
+    ASSERT_TRUE(press(*vue, IDC_AJOUTER_PARAMETRE));
+    auto* editeur = dynamic_cast<CDialog_parametre*>(editeur_compteur_ouvert());
+    ASSERT_NE(editeur, nullptr);
+    EXPECT_TRUE(editeur->mode_creation());
+    ASSERT_EQ(liste_parametres_compteur().GetCount(), avant + 1);
+    const CString nom = liste_parametres_compteur().element(0)->m_nom;
+    // The new set heads the combo and is the document's set.
+    CComboBox* presets = vue->item<CComboBox>(IDC_LISTE_PRESETS);
+    EXPECT_EQ(presets->GetLBText(1), nom);
+    EXPECT_EQ(presets->GetCurSel(), 1);
+    EXPECT_EQ(doc->m_index_parametre, 0);
+    EXPECT_EQ(doc->parametre_courant(), liste_parametres_compteur().element(0));
+
+    // In creation the button walks the pages ("Next"), the last one saves.
+    for (int page = 0; page < 8 && editeur_compteur_ouvert(); ++page) {
+        editeur->sur_enregistrer();
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(editeur_compteur_ouvert(), nullptr);
+    const std::vector<CString> noms = noms_fichier(app.m_reglages);
+    ASSERT_EQ(static_cast<int>(noms.size()), avant + 1);
+    EXPECT_EQ(noms.front(), nom);
+}

@@ -1,0 +1,194 @@
+// The sample-number field of the counter settings form as a bar-code and
+// spiral-plater input: the two bar-code layouts, the 50-character limit and
+// the plater's framed messages that rewrite the special set.
+
+#include "counter/reglages_compteur_view.h"
+
+#include "hote_test.h"
+#include "model/compteur/enregistrement.h"
+#include "model/reglages/fichiers_parametres.h"
+#include "platform/core/archive.h"
+#include "platform/core/file.h"
+#include "model/reglages/notifications_parametres.h"
+#include "model/reglages/reglages_modes.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/scripted_host.h"
+#include "resource_ids.h"
+#include "tests/support/manual_timers.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QWidget>
+
+namespace {
+
+class SaisieNumero : public ::testing::Test {
+protected:
+    SaisieNumero() : hote(racine.path())
+    {
+        roi_centre_x = roi_centre_y = 0;
+        roi_taille_x = roi_taille_y = 7690;
+        hote.reglages().m_chemin_ini = from_fs_path(racine / "zent.ini");
+        hote.images = false;
+        set_command_receiver([](UINT) {});
+        auto set = std::make_unique<Cparametre>();
+        set->m_nom = u"MySet";
+        set->m_sensibilite = 77;
+        hote.parametres().ajoute(std::move(set));
+        parent.resize(420, 900);
+        vue.set_timer_service(&minuteries);
+        vue.Create(&parent);
+        doc.AddView(&vue);
+        parent.show();
+        doc.m_index_parametre = 0;
+        vue.OnInitialUpdate();
+        QApplication::processEvents();
+    }
+    ~SaisieNumero() override { set_command_receiver(nullptr); }
+    void TearDown() override { EXPECT_TRUE(ui.done()); }
+
+    QLineEdit* champ() const { return qobject_cast<QLineEdit*>(vue.control(IDC_NUMERO_ECHANTILLON)); }
+    double dilution() const { return static_cast<double>(doc.m_echantillon.m_taux_dilution.applique(1.0f)); }
+
+    TempFolder racine{"zsaisie"};
+    ScriptedHost ui{[](const std::string& m) { ADD_FAILURE() << m; }};
+    HoteTest hote;
+    CCompteurDoc doc{hote};
+    ManualTimers minuteries;
+    QWidget parent;
+    CReglagesCompteurView vue;
+};
+
+TEST_F(SaisieNumero, BarCodeLayoutsSetTheDilutionAndTheDefaultButton)
+{
+    struct Cas {
+        const char16_t* code;
+        bool reconnu;
+        double dilution;  // 0: left as it was
+    };
+    const Cas cas[] = {
+        {u"20240315-0042|12345|3|ABCDEFGHIJ", true, 1e-3},
+        {u"20241315-0042|12345|3|ABCDEFGHIJ", false, 0},  // month 13
+        {u"19990315-0042|12345|3|ABCDEFGHIJ", false, 0},  // year 1999
+        {u"ABCDEFGHIJ-123", true, 0},                     // layout B
+        {u"ABCDEFGHIJ-12", false, 0},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(CString(c.code).ToUtf8());
+        doc.m_echantillon.m_taux_dilution = CTauxDilution(1, 7);
+        vue.definit_bouton_defaut(IDC_COMPTER);
+        ASSERT_TRUE(type_into(vue, IDC_NUMERO_ECHANTILLON, c.code));
+        EXPECT_EQ(doc.m_numero_code_barre, c.reconnu);
+        EXPECT_EQ(vue.bouton_defaut(), c.reconnu ? IDC_ENREGISTRER_ECHANTILLON : IDC_COMPTER);
+        EXPECT_NEAR(dilution(), c.dilution ? c.dilution : 1.0 / 7, 1e-7);
+    }
+    // A layout-A code whose rate is in the list selects it there.
+    ASSERT_TRUE(type_into(vue, IDC_NUMERO_ECHANTILLON, u"20240315-0042|12345|2|ABCDEFGHIJ"));
+    EXPECT_EQ(vue.item<CComboBox>(IDC_LISTE_DILUTIONS)->GetCurSel(), 2);
+}
+
+TEST_F(SaisieNumero, TypedNumbersStopAtFiftyCharactersUnlessFramed)
+{
+    // Pasted at once: kept whole, with the message; no more typing.
+    const CString soixante(std::u16string(60, u'8'));
+    ui.expect_box(IDS_LONGUEUR_NUMERO, IDOK);
+    vue.SetDlgItemText(IDC_NUMERO_ECHANTILLON, soixante);
+    EXPECT_EQ(vue.GetDlgItemText(IDC_NUMERO_ECHANTILLON), soixante);
+    EXPECT_EQ(champ()->maxLength(), 60);
+
+    // Typed: the 50th character shows the message, the next are refused.
+    vue.SetDlgItemText(IDC_NUMERO_ECHANTILLON, u"12");
+    EXPECT_GT(champ()->maxLength(), 1000);
+    const CString cinquante(std::u16string(50, u'7'));
+    ui.expect_box(IDS_LONGUEUR_NUMERO, IDOK);
+    ASSERT_TRUE(type_into(vue, IDC_NUMERO_ECHANTILLON, cinquante + u"123456789A"));
+    EXPECT_EQ(vue.GetDlgItemText(IDC_NUMERO_ECHANTILLON), cinquante);
+    vue.SetDlgItemText(IDC_NUMERO_ECHANTILLON, u"12");
+
+    // A plater's message of 60 characters typed whole.
+    const CString message = u"#$SAMPLE-00000000000000000000000001;MySet;1/10;100;1;1;1;;$#";
+    ASSERT_EQ(message.GetLength(), 60);
+    ASSERT_TRUE(type_into(vue, IDC_NUMERO_ECHANTILLON, message));
+    EXPECT_EQ(vue.GetDlgItemText(IDC_NUMERO_ECHANTILLON), CString(u"SAMPLE-00000000000000000000000001"));
+    EXPECT_EQ(doc.parametre_courant()->m_nom, CString(NOM_PARAMETRE_GYRELLO));
+}
+
+TEST_F(SaisieNumero, PlaterMessageCopiesTheNamedSetIntoTheSpecialSet)
+{
+    vue.SetDlgItemText(IDC_NUMERO_ECHANTILLON, u"#$S12;MySet;1/100;50;2;2;2$#");
+    Cliste_parametre& liste = hote.parametres();
+    ASSERT_EQ(liste.GetCount(), 4);
+    Cparametre& special = *liste.element(0);
+    EXPECT_EQ(special.m_nom, CString(NOM_PARAMETRE_GYRELLO));
+    EXPECT_EQ(special.m_sensibilite, 77);  // copied from MySet
+    EXPECT_EQ(special.m_diametre_boite, 150.0f);
+    EXPECT_EQ(special.m_type_ensemencement, ENSEMENCEMENT_SPIRALE);
+    EXPECT_EQ(special.m_mode_depot, MODE_DEPOT_CERCLES);
+    EXPECT_EQ(special.m_ensemenceur, ENSEMENCEUR_GYRELLO_DILUTE);
+    EXPECT_EQ(doc.m_mire.m_type, MIRE_SPIRALE_ENTIERE);
+    EXPECT_EQ(doc.parametre_courant(), &special);
+    EXPECT_EQ(doc.m_index_parametre, 0);
+    EXPECT_EQ(vue.item<CComboBox>(IDC_LISTE_PRESETS)->GetCurSel(), 1);
+    EXPECT_EQ(vue.item<CComboBox>(IDC_LISTE_PRESETS)->GetLBText(1), CString(NOM_PARAMETRE_GYRELLO));
+    EXPECT_EQ(vue.GetDlgItemText(IDC_NUMERO_ECHANTILLON), CString(u"S12"));
+    // 50 uL is none of the circles' volumes: the rate times 10^-1.
+    EXPECT_NEAR(dilution(), 1e-3, 1e-9);
+    EXPECT_EQ(doc.m_nom_parametre_precedent, CString(u"MySet"));
+    EXPECT_EQ(QApplication::focusWidget(), vue.control(IDC_COMPTER));
+    // The special set is a set of the list file.
+    Cliste_parametre relue;
+    {
+        CFile f;
+        ASSERT_TRUE(f.Open(chemin_parametres(hote.reglages()), CFile::modeRead));
+        CArchive ar(&f, CArchive::load);
+        relue.serialise(ar, true);
+    }
+    EXPECT_EQ(relue.cherche_nom(NOM_PARAMETRE_GYRELLO), 0);
+
+    // An unknown set: the box, the number and dilution taken, the special
+    // set as it was.
+    ui.expect_box_text(u"Parameter set name \"Nope\" does not exist", IDOK);
+    vue.SetDlgItemText(IDC_NUMERO_ECHANTILLON, u"#$S13;Nope;1/10;10;0;0;1$#");
+    EXPECT_EQ(vue.GetDlgItemText(IDC_NUMERO_ECHANTILLON), CString(u"S13"));
+    EXPECT_NEAR(dilution(), 0.1, 1e-7);
+    EXPECT_EQ(liste.GetCount(), 4);
+    EXPECT_EQ(special.m_diametre_boite, 150.0f);
+    EXPECT_EQ(special.m_mode_depot, MODE_DEPOT_CERCLES);
+    EXPECT_EQ(doc.m_nom_parametre_precedent, CString(u"MySet"));
+}
+
+TEST_F(SaisieNumero, UtfEightMessagesNameSetsWithAccents)
+{
+    auto set = std::make_unique<Cparametre>();
+    set->m_nom = u"Gélose été";
+    set->m_diametre_debris = 0.4f;
+    hote.parametres().ajoute(std::move(set));
+    // Each UTF-8 byte typed as one character.
+    const std::string octets = "#*A1;G\xC3\xA9lose \xC3\xA9t\xC3\xA9;1/10;250;1;1;1*#";
+    CString texte;
+    for (unsigned char c : octets)
+        texte += CString(std::u16string(1, static_cast<char16_t>(c)));
+    vue.SetDlgItemText(IDC_NUMERO_ECHANTILLON, texte);
+    const Cparametre* special = doc.parametre_courant();
+    ASSERT_NE(special, nullptr);
+    EXPECT_EQ(special->m_nom, CString(NOM_PARAMETRE_GYRELLO));
+    EXPECT_FLOAT_EQ(special->m_diametre_debris, 0.4f);
+    EXPECT_EQ(special->m_diametre_boite, 86.0f);
+    EXPECT_EQ(special->m_type_ensemencement, ENSEMENCEMENT_MANUEL);
+    EXPECT_FLOAT_EQ(special->m_volume_inocule, 0.25f);
+    EXPECT_EQ(doc.m_mire.m_type, MIRE_CERCLE);
+    EXPECT_EQ(doc.m_nom_parametre_precedent, CString(u"Gélose été"));
+    EXPECT_EQ(vue.GetDlgItemText(IDC_NUMERO_ECHANTILLON), CString(u"A1"));
+}
+
+TEST_F(SaisieNumero, LeavingTheFieldTakesTheNumber)
+{
+    ASSERT_TRUE(type_into(vue, IDC_NUMERO_ECHANTILLON, u"B-17"));
+    vue.sur_numero_quitte();
+    EXPECT_EQ(doc.m_echantillon.m_numero, CString(u"B-17"));
+}
+
+} // namespace

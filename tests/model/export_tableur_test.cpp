@@ -1,0 +1,145 @@
+// The rules the session spreadsheet exports share: date and time texts read
+// back, numbers read from cell texts, the CSV encoding by language, the
+// title lines, and the workbook typing of the counter results.
+
+#include "model/compteur/export_resultats.h"
+#include "model/compteur/colonnes_resultats.h"
+#include "model/export_tableur.h"
+#include "model/reglages/reglages_modes.h"
+#include "platform/core/textfile.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr double jour_2026_12_01 = 46357;  // serial of 1 December 2026
+
+TEST(ExportTableur, DatesAndTimesFromTheListsTexts)
+{
+    Locale l;
+    l.date_format = u"%d.%m.%Y";
+    l.time_format = u"%I:%M:%S %p";
+    struct Cas {
+        const char16_t* texte;
+        const char16_t* format;
+        double attendu;
+    };
+    const Cas dates[] = {
+        {u"12/01/2026", u"%m/%d/%Y", jour_2026_12_01},
+        {u"01/12/2026", u"%d/%m/%Y", jour_2026_12_01},
+        {u" 12/1/2026 ", u"%m/%d/%Y", jour_2026_12_01},
+        {u"01.12.2026", u"%x", jour_2026_12_01},
+        {u"02/29/2024", u"%m/%d/%Y", 45351},
+        {u"", u"%m/%d/%Y", 0.0},
+        {u"late", u"%m/%d/%Y", 0.0},
+        {u"2026-12-01", u"%m/%d/%Y", 0.0},
+        {u"12/01/2026 x", u"%m/%d/%Y", 0.0},
+        {u"13/01/2026", u"%m/%d/%Y", -1.0},
+        {u"02/29/2026", u"%m/%d/%Y", -1.0},
+        {u"04/31/2026", u"%m/%d/%Y", -1.0},
+    };
+    for (const Cas& c : dates)
+        EXPECT_DOUBLE_EQ(serie_date(c.texte, c.format, l), c.attendu) << CString(c.texte).ToUtf8();
+
+    const struct {
+        const char16_t* texte;
+        double attendu;
+    } heures[] = {
+        {u"08:30:00 AM", 8.5 / 24},
+        {u"12:00:00 AM", 0.0},
+        {u"01:15:30 PM", (13 * 3600 + 15 * 60 + 30) / 86400.0},
+        {u"08:30:00", 0.0},
+        {u"13:00:00 PM", -1.0},
+        {u"08:61:00 AM", -1.0},
+    };
+    for (const auto& c : heures)
+        EXPECT_DOUBLE_EQ(serie_heure(c.texte, l), c.attendu) << CString(c.texte).ToUtf8();
+    EXPECT_DOUBLE_EQ(serie_heure(u"23:59:59", Locale::c()), 86399 / 86400.0);
+}
+
+TEST(ExportTableur, NumbersAsTheCRuntimeReadsThem)
+{
+    double d = -5;
+    long n = -5;
+    EXPECT_TRUE(lit_nombre_texte(u"2.400E+03", d));
+    EXPECT_DOUBLE_EQ(d, 2400);
+    EXPECT_TRUE(lit_nombre_texte(u"1,500000", d));
+    EXPECT_DOUBLE_EQ(d, 1.5);
+    for (const char16_t* t : {u"", u"1.0/10", u"1e-2x", u"INF", u"abc", u"1,000.5"})
+        EXPECT_FALSE(lit_nombre_texte(t, d)) << CString(t).ToUtf8();
+    EXPECT_TRUE(lit_entier_texte(u" 50", n));
+    EXPECT_EQ(n, 50);
+    for (const char16_t* t : {u"", u"--- Average ---", u"12a", u"99999999999"})
+        EXPECT_FALSE(lit_entier_texte(t, n)) << CString(t).ToUtf8();
+}
+
+TEST(ExportTableur, EncodingTitleLinesAndSessionName)
+{
+    for (const char16_t* l : {u"FRA", u"ENU", u"", u"fra"})
+        EXPECT_EQ(encodage_csv(l), CTextFileBase::ANSI) << CString(l).ToUtf8();
+    for (const char16_t* l : {u"JPN", u"CHS", u"RUS", u"DEU"})
+        EXPECT_EQ(encodage_csv(l), CTextFileBase::UTF16_LE) << CString(l).ToUtf8();
+
+    const Titre_export_tableur titre{u"ZENT, version 1 2", u"Smith; J", u"unused"};
+    EXPECT_EQ(lignes_titre_csv(titre, u";", u"12/13/2026 09:30:05"),
+              CString(u";ZENT, version 1 2\r\n;Operator name :;\"Smith; J\"\r\n;Date:;12/13/2026 09:30:05\r\n"));
+    EXPECT_EQ(lignes_titre_csv(titre, u",", u"d"),
+              CString(u",\"ZENT, version 1 2\"\r\n,Operator name :,Smith; J\r\n,Date:,d\r\n"));
+
+    EXPECT_EQ(nom_session_export(u"/data/run 7.sca", u"Session 3"), CString(u"run 7.sca"));
+    EXPECT_EQ(nom_session_export(u"", u"Session 3"), CString(u"Session 3"));
+}
+
+TEST(ExportTableur, FractionProtectionBeforeTheFirstSlash)
+{
+    EXPECT_EQ(protege_fraction(u"1/20", u","), CString(u"1,0/20"));
+    EXPECT_EQ(protege_fraction(u"3/4/5", u"."), CString(u"3.0/4/5"));
+    EXPECT_EQ(protege_fraction(u"1e-2", u"."), CString(u"1e-2"));
+}
+
+// A details table of one sample row and one average row, the typing of
+// the cells the fixture session of the window tests does not reach.
+TEST(ExportTableur, WorkbookTypingOfTheCounterColumns)
+{
+    colonnes_par_defaut(true);
+    Table_resultats t;
+    t.nombre_colonnes = NB_COLONNES_FIXES;
+    t.titres.resize(NB_COLONNES_FIXES, u"t");
+    Ligne_resultat l;
+    l.donnee = 0;
+    l.textes.resize(NB_COLONNES_FIXES);
+    l.textes[0] = u"012345678901";
+    l.textes[2] = u"12";
+    l.textes[6] = u"40";
+    l.textes[7] = u"87.500000";
+    l.textes[8] = u" 50";
+    l.textes[11] = u"1.25";
+    l.textes[16] = u"not a date";
+    Ligne_resultat m = l;
+    m.donnee = LIGNE_MOYENNE;
+    m.textes[0] = u"0042";
+    m.textes[2] = u"--- Average ---";
+    m.textes[8] = u"--- Average ---";
+    t.lignes = {l, m};
+    const std::vector<int> colonnes = colonnes_exportees(t);
+    const auto lignes = cellules_tableur_resultats(t, Locale::c());
+    ASSERT_EQ(lignes.size(), 3u);
+    const auto de = [&](size_t ligne, int colonne) {
+        const auto i = std::find(colonnes.begin(), colonnes.end(), colonne) - colonnes.begin();
+        return lignes[ligne].at(static_cast<size_t>(i));
+    };
+    using G = Cellule_tableur::Genre;
+    EXPECT_EQ(de(1, 0), Cellule_tableur::de_texte(u"'012345678901"));  // the spreadsheet's text mark
+    EXPECT_EQ(de(2, 0), Cellule_tableur::de_texte(u"0042"));
+    EXPECT_EQ(de(1, 2), (Cellule_tableur{G::entier, {}, 12}));
+    EXPECT_EQ(de(2, 2), Cellule_tableur::de_texte(u"--- Average ---"));
+    EXPECT_EQ(de(1, 6), (Cellule_tableur{G::entier, {}, 40}));
+    EXPECT_EQ(de(1, 7), (Cellule_tableur{G::nombre, {}, 87.5}));
+    EXPECT_EQ(de(1, 8), (Cellule_tableur{G::entier, {}, 50}));
+    EXPECT_EQ(de(2, 8), Cellule_tableur::de_texte(u"--- Average ---"));
+    EXPECT_EQ(de(1, 11), (Cellule_tableur{G::nombre, {}, 1.25}));
+    EXPECT_EQ(de(1, 16), (Cellule_tableur{G::date, {}, 0.0}));
+    EXPECT_EQ(de(1, 15), Cellule_tableur{});
+}
+
+} // namespace

@@ -1,0 +1,613 @@
+// The inhibition-zone record dialog driven offscreen on records the analysis
+// made from the antibiogram photographs, in a session on a temporary machine
+// root, with a recording stand-in for the results list.
+
+#include "records/antibio/dialog_echantillon_antibio.h"
+
+#include "antibio/antibio_doc.h"
+#include "antibio/image_antibio_view.h"
+#include "antibio/reglages_antibio_view.h"
+#include "model/antibio/corrections_antibio.h"
+#include "model/antibio/fiche_antibio.h"
+#include "model/reglages/fichiers_parametres.h"
+#include "platform/core/paths.h"
+#include "platform/core/resources.h"
+#include "platform/ui/scripted_host.h"
+#include "resource_ids.h"
+#include "tests/records/outils_listes.h"
+#include "tests/antibio/hote_test.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QWheelEvent>
+#include <QTest>
+#include <QTreeWidget>
+#include <QWidget>
+
+#include <filesystem>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path k_photos = fs::path(ZENT_SOURCE_DIR).parent_path() / "shared" / "testdata" / "antibiograms";
+
+void echec(const std::string& m) { ADD_FAILURE() << m; }
+
+// The results list as the dialog walks it: samples with a picture that are
+// not deleted, in list order; each call is recorded.
+class ListeFactice final : public NavigationEchantillonsAntibio {
+public:
+    ListeFactice(const std::unique_ptr<CAntibioDoc>& doc, HoteTest& hote) : m_doc(doc), m_hote(hote) {}
+
+    CEchantillon_antibio* premier_echantillon() override
+    {
+        appels.push_back("premier");
+        return va(premier(0, 1));
+    }
+    CEchantillon_antibio* echantillon_suivant() override
+    {
+        appels.push_back("suivant");
+        return va(premier(courant + 1, 1));
+    }
+    CEchantillon_antibio* echantillon_precedent() override
+    {
+        appels.push_back("precedent");
+        return va(premier(courant - 1, -1));
+    }
+    CEchantillon_antibio* dernier_echantillon() override
+    {
+        appels.push_back("dernier");
+        return va(premier(static_cast<int>(m_doc->echantillons().size()) - 1, -1));
+    }
+    void remplit(bool) override { appels.push_back("remplit"); }
+    void ajoute_modification(CEchantillon_antibio* e, UINT id) override
+    {
+        appels.push_back("modification " + std::to_string(id));
+        CEntree_historique entree;
+        entree.m_utilisateur = m_hote.r.m_nom_utilisateur;
+        entree.m_texte = load_string(static_cast<int>(id));
+        ajoute_entrees_historique(*e, {entree.m_texte}, entree, m_hote);
+    }
+
+    int courant = 0;
+    std::vector<std::string> appels;
+
+private:
+    int premier(int depuis, int pas) const
+    {
+        const auto& v = m_doc->echantillons();
+        for (int i = depuis; i >= 0 && i < static_cast<int>(v.size()); i += pas)
+            if (!v[static_cast<size_t>(i)]->m_supprime && !v[static_cast<size_t>(i)]->m_chemin_image.IsEmpty())
+                return i;
+        return -1;
+    }
+    CEchantillon_antibio* va(int i)
+    {
+        if (i < 0 || i == courant)
+            return nullptr;
+        courant = i;
+        return m_doc->echantillons()[static_cast<size_t>(i)].get();
+    }
+    const std::unique_ptr<CAntibioDoc>& m_doc;
+    HoteTest& m_hote;
+};
+
+// A LIMS table that takes every row and records the writes.
+struct LienFactice final : CBDDCommunicationAntibio {
+    bool lit_configuration() override { return true; }
+    bool ouvre() override { return true; }
+    long lit_echantillon(const CString&) override { return 1; }
+    void ecrit_echantillon(const CString& numero, const std::function<void(CBDDCommunicationAntibio&)>& m) override
+    {
+        m(*this);
+        ecrits.push_back(numero);
+    }
+    std::vector<CString> ecrits;
+};
+
+// The pixel radius of a zone of diameter `mm` on the record's picture.
+double rayon_pixels(const CEchantillon_antibio& e, double mm) { return mm / 2 * e.m_hauteur_image / e.m_champ_mm; }
+
+// The two records the analysis makes once from the photographs: A from
+// box 8, B from the phantom plate.
+struct Analyses {
+    TempFolder racine;
+    HoteTest hote{racine};
+    std::vector<CEchantillon_antibio> echantillons;
+
+    Analyses()
+    {
+        if (!fs::exists(k_photos))
+            return;
+        ScriptedHost ui{echec};
+        liste_parametres_antibio().vide();
+        auto p = std::make_unique<Cparametre_antibio>();
+        p->m_nom = u"Fixture";
+        p->m_nombre_antibiotiques = 6;
+        p->m_norme = NORME_EUCAST;
+        p->m_bacterie = u"E. coli";
+        const char16_t* codes[] = {u"AMP", u"CN", u"NOR", u"VA"};
+        for (int i = 0; i < 4; ++i)
+            p->m_antibiotiques[i] = codes[i];
+        liste_parametres_antibio().ajoute(std::move(p));
+        CAntibioDoc doc(hote);
+        QWidget fenetre;
+        CImageAntibioView image;
+        CReglagesAntibioView reglages;
+        if (!doc.OnNewDocument())
+            return;
+        fenetre.resize(900, 900);
+        image.Create(&fenetre);
+        reglages.Create(&fenetre);
+        doc.AddView(&image);
+        doc.AddView(&reglages);
+        image.OnInitialUpdate();
+        reglages.OnInitialUpdate();
+        const auto regle = [](const char16_t* code, const char16_t* nom, int r, int s, int bas, int haut) {
+            CRegle_antibiotique g;
+            g.m_code = code, g.m_nom = nom, g.m_seuil_r = r, g.m_seuil_s = s, g.m_atu_bas = bas, g.m_atu_haut = haut;
+            return g;
+        };
+        doc.m_regles = {regle(u"AMP", u"Ampicillin", 14, 17, 15, 16), regle(u"CN", u"Gentamicin", 17, 20, 0, 0),
+                        regle(u"NOR", u"Norfloxacin", 22, 24, 0, 0), regle(u"VA", u"Vancomycin", 12, 12, 0, 0)};
+        for (const char* photo : {"box-8.jpg", "phantom-25mm.jpg"}) {
+            ui.expect_box(IDS_IMAGE_NON_CARREE, IDOK);
+            doc.importe_fichier_image(from_fs_path(k_photos / photo));
+            reglages.OnCmdMsg(IDC_ANALYSE, BN_CLICKED, nullptr);
+            doc.definit_occupe(false);
+        }
+        // The session deletes the pictures it wrote when it closes: each
+        // record keeps a copy.
+        std::filesystem::create_directories(racine / "copies");
+        for (const auto& e : doc.echantillons()) {
+            echantillons.push_back(*e);
+            const fs::path copie = racine / "copies" / to_fs_path(e->m_chemin_image).filename();
+            fs::copy_file(to_fs_path(e->m_chemin_image), copie);
+            echantillons.back().m_chemin_image = from_fs_path(copie);
+        }
+        doc.RemoveView(&reglages);
+        doc.RemoveView(&image);
+        liste_parametres_antibio().vide();
+    }
+};
+
+const Analyses& analyses()
+{
+    static const Analyses a;
+    return a;
+}
+
+class FicheAntibio : public testing::Test {
+protected:
+    FicheAntibio() : hote(racine) {}
+
+    // A session of its own with copies of the two analysed records, each
+    // with its own copy of its picture.
+    void SetUp() override
+    {
+        const Analyses& a = analyses();
+        if (a.echantillons.size() != 2)
+            GTEST_SKIP() << "no analysed records (photographs at " << k_photos << ")";
+        doc = std::make_unique<CAntibioDoc>(hote);
+        ASSERT_TRUE(doc->OnNewDocument());
+        int n = 0;
+        for (const CEchantillon_antibio& modele : a.echantillons) {
+            auto e = std::make_unique<CEchantillon_antibio>(modele);
+            e->m_numero = CString::Formatted(u"%d", 12 + n);
+            e->m_parametre.m_norme = NORME_EUCAST;
+            e->m_parametre.m_bacterie = u"E. coli";
+            const fs::path copie = racine / "data" / (std::to_string(n++) + ".png");
+            fs::copy_file(to_fs_path(modele.m_chemin_image), copie);
+            e->m_chemin_image = from_fs_path(copie);
+            doc->ajoute_echantillon(std::move(e));
+        }
+        ASSERT_GE(A().m_nombre_zones, 2);
+    }
+
+    CEchantillon_antibio& A() const { return *doc->echantillons()[0]; }
+    CEchantillon_antibio& B() const { return *doc->echantillons()[1]; }
+
+    // The dialog on `e` run with `driver`.
+    INT_PTR ouvre(CEchantillon_antibio& e, const std::function<void(CDialog_echantillon_antibio&)>& driver)
+    {
+        liste.courant = &e == &A() ? 0 : 1;
+        CDialog_echantillon_antibio dialogue(liste, *doc, [this](DialogueEchantillonOuvert* d) { ouvert = d; });
+        if (!dialogue.charge_echantillon(e)) {
+            ADD_FAILURE() << "the record did not load";
+            return -1;
+        }
+        ui.expect_dialog(IDD_ECHANTILLON_ANTIBIO, [&](CDialog&) {
+            EXPECT_EQ(ouvert, &dialogue);
+            driver(dialogue);
+        });
+        const INT_PTR r = dialogue.DoModal();
+        EXPECT_EQ(ouvert, nullptr);
+        modifie = dialogue.modifie();
+        return r;
+    }
+
+    TempFolder racine;
+    HoteTest hote;
+    ScriptedHost ui{echec};
+    std::unique_ptr<CAntibioDoc> doc;
+    ListeFactice liste{doc, hote};
+    DialogueEchantillonOuvert* ouvert = nullptr;
+    bool modifie = false;
+};
+
+TEST_F(FicheAntibio, ShowsTheRecordAndARingDragReinterpretsTheZone)
+{
+    const CEchantillon_antibio& a = A();
+    const INT_PTR r = ouvre(A(), [&](CDialog_echantillon_antibio& d) {
+        EXPECT_EQ(d.GetDlgItemText(IDC_FA_NUMERO), a.m_numero);
+        EXPECT_EQ(d.GetDlgItemText(IDC_FA_NORME), a.m_norme + a.m_libelle_regles);
+        EXPECT_EQ(d.GetDlgItemText(IDC_FA_BACTERIE), CString(u"E. coli"));
+        CListCtrl& zones = *d.item<CListCtrl>(IDC_FA_ZONES);
+        ASSERT_EQ(zones.GetColumnCount(), 4);
+        ASSERT_EQ(zones.GetItemCount(), a.m_nombre_zones);
+        for (int i = 0; i < a.m_nombre_zones; ++i) {
+            EXPECT_EQ(zones.GetItemText(i, 1), texte_diametre(a.m_rayons_zones[i])) << i;
+            EXPECT_EQ(zones.GetItemText(i, 2),
+                      CString::Formatted(u"%d (Auto)", diametre_retenu(a.m_rayons_zones[i]))) << i;
+        }
+        EXPECT_EQ(zones.GetItemText(0, 0), CString(u"AMP Ampicillin"));
+        EXPECT_EQ(zones.GetItemText(0, 3), a.m_interpretations[0]);
+        // The canvas is square and holds the record's discs.
+        QWidget* canevas = d.m_fenetre_image.widget();
+        EXPECT_EQ(canevas->width(), canevas->height());
+        EXPECT_GT(canevas->width(), 100);
+        EXPECT_EQ(d.m_fenetre_image.m_disques[0].x, a.m_disques[0].x);
+        capture(d, "fiche_antibio");
+        // Never smaller than first laid out; larger, the canvas grows and stays square.
+        QWidget* q = d.widget();
+        const QSize initiale = q->size();
+        EXPECT_EQ(q->minimumSize(), initiale);
+        const int cote = canevas->width();
+        q->resize(initiale + QSize(300, 150));
+        EXPECT_EQ(canevas->width(), canevas->height());
+        EXPECT_GT(canevas->width(), cote);
+
+        // A ring dragged to 15.6 mm: 16 retained, between R 14 and S 17 and
+        // in the uncertainty range 15 to 16 of EUCAST.
+        d.m_fenetre_image.m_environnement.sur_zone(
+            {IDC_FA_IMAGE, NOTIF_ZONE_DIAMETRE, 0, rayon_pixels(a, 15.6), a.m_disques[0].x, a.m_disques[0].y});
+        EXPECT_EQ(rangees(zones)[0], "AMP Ampicillin|15.6|16 (Manual)|R ATU");
+        EXPECT_EQ(a.m_disques[0].categorie, CATEGORIE_R);
+        EXPECT_DOUBLE_EQ(d.m_fenetre_image.m_disques[0].rayon_zone, rayon_pixels(a, 15.6));
+        // Then to 21 mm: susceptible.
+        d.m_fenetre_image.m_environnement.sur_zone(
+            {IDC_FA_IMAGE, NOTIF_ZONE_DIAMETRE, 0, rayon_pixels(a, 21.0), a.m_disques[0].x, a.m_disques[0].y});
+        EXPECT_EQ(rangees(zones)[0], "AMP Ampicillin|21.0|21 (Manual)|S");
+
+        // The wheel over the dialog zooms the plate; the end of a gesture
+        // hands the keyboard to Save.
+        const QPoint centre = canevas->mapToGlobal(QPoint(canevas->width() / 2, canevas->height() / 2));
+        QWheelEvent roue(q->mapFromGlobal(centre), centre, QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                         Qt::NoScrollPhase, false);
+        QApplication::sendEvent(q, &roue);
+        EXPECT_GT(d.m_fenetre_image.m_pas_zoom, 0);
+        d.OnCmdMsg(IDC_FA_IMAGE, CMD_FIN_ACTION, nullptr);
+        EXPECT_EQ(q->focusWidget(), d.control(IDOK));
+
+        auto lien = std::make_unique<LienFactice>();
+        LienFactice& l = *lien;
+        hote.r.m_lien_bdd_antibio = std::move(lien);
+        press(d, IDOK);
+        EXPECT_EQ(l.ecrits, std::vector<CString>{a.m_numero});
+    });
+    EXPECT_EQ(r, IDOK);
+    EXPECT_TRUE(modifie);
+    ASSERT_FALSE(a.m_historique.empty());
+    EXPECT_TRUE(a.m_historique.back().m_texte.Find(u"Inhibition zone n°1 AMP Ampicillin manually changed.") == 0)
+        << a.m_historique.back().m_texte.ToUtf8();
+    EXPECT_TRUE(a.m_historique.back().m_texte.Find(u"New diameter : 21.0 mm") > 0);
+    EXPECT_EQ(a.m_historique.back().m_utilisateur, CString(u"bob"));
+    EXPECT_GT(a.m_historique.back().m_utc.tm_mday, 0);
+    ASSERT_EQ(hote.entrees.size(), 1u);
+    EXPECT_EQ(hote.entrees[0], u"bob|Sample N° " + a.m_numero + u". " + a.m_historique.back().m_texte);
+    EXPECT_TRUE(ui.done());
+}
+
+TEST_F(FicheAntibio, DiscsAddedAndRemovedReinterpretEveryPresentZone)
+{
+    CEchantillon_antibio& a = A();
+    // A stale category the re-interpretation must replace.
+    a.m_interpretations[1] = u"stale";
+    a.m_disques[1].categorie = CATEGORIE_NOI;
+    const int n = a.m_nombre_zones;
+    ASSERT_LT(n, 6);
+    ouvre(a, [&](CDialog_echantillon_antibio& d) {
+        CImageAntibioWnd& c = d.m_fenetre_image;
+        CNotif_disques ajout;
+        ajout.id = IDC_FA_IMAGE;
+        for (int i = 0; i < NOMBRE_ANTIBIOTIQUES_MAX; ++i)
+            ajout.disques[i] = c.m_disques[i];
+        CDisque_antibiotique& nouveau = ajout.disques[n];
+        nouveau.x = a.m_disques[0].x + 40, nouveau.y = a.m_disques[0].y + 40;
+        nouveau.rayon_zone = rayon_pixels(a, 12.0);
+        nouveau.drapeaux[DISQUE_PRESENT] = 0;
+        nouveau.drapeaux[DISQUE_AJOUTE] = 1;
+        ajout.changement = 0;
+        ajout.index = n;
+        type_into(d, IDC_FA_COMMENTAIRE, u"two more zones");
+        c.m_environnement.sur_disques(ajout);
+        CListCtrl& zones = *d.item<CListCtrl>(IDC_FA_ZONES);
+        ASSERT_EQ(zones.GetItemCount(), n + 1);
+        EXPECT_NE(zones.GetItemText(1, 3), CString(u"stale"));
+        EXPECT_EQ(a.m_disques[1].categorie, c.m_disques[1].categorie);
+        EXPECT_NE(a.m_disques[1].categorie, CATEGORIE_NOI);
+        // The added disc carries no antibiotic: its row number, no category.
+        EXPECT_EQ(rangees(zones)[static_cast<size_t>(n)],
+                  std::to_string(n + 1) + "|12.0|12 (Auto)|");
+        EXPECT_EQ(c.m_disques[n].categorie, CATEGORIE_NON_INTERPRETEE);
+        EXPECT_EQ(a.m_commentaire, CString(u"two more zones"));
+
+        // Removed again.
+        CNotif_disques retrait = ajout;
+        retrait.disques[n].drapeaux[DISQUE_SUPPRIME] = 1;
+        retrait.changement = 1;
+        c.m_environnement.sur_disques(retrait);
+        EXPECT_EQ(zones.GetItemCount(), n);
+        press(d, IDOK);
+    });
+    const std::vector<CEntree_historique>& h = a.m_historique;
+    ASSERT_GE(h.size(), 3u);
+    EXPECT_EQ(h[h.size() - 3].m_texte, CString(u"1 disc(s)/well(s)/peni cylinder manually added"));
+    EXPECT_EQ(h[h.size() - 2].m_texte, CString(u"1 disc(s)/well(s)/peni cylinder manually removed"));
+    EXPECT_EQ(h.back().m_texte.Left(9), CString(u"Ø1 : ") + texte_diametre(a.m_rayons_zones[0]).Left(4));
+    EXPECT_EQ(hote.entrees.size(), 3u);
+}
+
+TEST_F(FicheAntibio, AMovedDiscIsKeptAndTraced)
+{
+    CEchantillon_antibio& a = A();
+    const int x = a.m_disques[1].x;
+    ouvre(a, [&](CDialog_echantillon_antibio& d) {
+        d.m_fenetre_image.m_environnement.sur_zone(
+            {IDC_FA_IMAGE, NOTIF_DISQUE_DEPLACE, 1, 0.0, x + 12, a.m_disques[1].y});
+        EXPECT_EQ(d.m_fenetre_image.m_disques[1].x, x + 12);
+        press(d, IDOK);
+    });
+    EXPECT_EQ(a.m_disques[1].x, x + 12);
+    EXPECT_EQ(a.m_disques[1].drapeaux[DISQUE_DEPLACE], 1);
+    ASSERT_FALSE(a.m_historique.empty());
+    EXPECT_EQ(a.m_historique.back().m_texte, CString(u"Disc/Well/Peni cylinder n°2 CN Gentamicin moved"));
+    // Without a LIMS link nothing is written there, and Save still closes.
+    EXPECT_EQ(hote.entrees.size(), 1u);
+}
+
+TEST_F(FicheAntibio, EscapeCancelsTheDragThenCloseUndoesTheRecord)
+{
+    CEchantillon_antibio& a = A();
+    const CEchantillon_antibio avant = a;
+    const INT_PTR r = ouvre(a, [&](CDialog_echantillon_antibio& d) {
+        CImageAntibioWnd& c = d.m_fenetre_image;
+        c.m_environnement.sur_zone({IDC_FA_IMAGE, NOTIF_DISQUE_DEPLACE, 0, 0.0, a.m_disques[0].x + 9, a.m_disques[0].y});
+        // A press on the ring of a measured zone starts dragging it.
+        int k = 0;
+        while (k < a.m_nombre_zones && c.m_disques[k].rayon_zone < c.m_rayon_disque + 20)
+            ++k;
+        ASSERT_LT(k, a.m_nombre_zones);
+        const CDisque_antibiotique& disque = c.m_disques[k];
+        const QPoint p(static_cast<int>((disque.x + disque.rayon_zone) * c.m_echelle - c.m_decalage.x),
+                       static_cast<int>(disque.y * c.m_echelle - c.m_decalage.y));
+        QTest::mousePress(c.widget(), Qt::LeftButton, {}, p);
+        ASSERT_TRUE(c.m_deplace_zone);
+        QTest::mouseMove(c.widget(), p + QPoint(15, 0));
+        press(d, IDCANCEL);
+        EXPECT_FALSE(d.ended());
+        EXPECT_FALSE(c.m_deplace_zone);
+        EXPECT_DOUBLE_EQ(c.m_disques[k].rayon_zone, a.m_disques[k].rayon_zone);
+        press_key(d, Qt::Key_Escape);
+        EXPECT_TRUE(d.ended());
+    });
+    EXPECT_EQ(r, IDCANCEL);
+    EXPECT_FALSE(modifie);
+    EXPECT_TRUE(a.est_egal(avant));
+    EXPECT_TRUE(hote.entrees.empty());
+}
+
+TEST_F(FicheAntibio, CancelAfterMovingOnUndoesOnlyTheSecondRecord)
+{
+    CEchantillon_antibio& a = A();
+    CEchantillon_antibio& b = B();
+    const CEchantillon_antibio b_avant = b;
+    ouvre(a, [&](CDialog_echantillon_antibio& d) {
+        type_into(d, IDC_FA_COMMENTAIRE, u"seen twice");
+        d.m_fenetre_image.m_environnement.sur_zone(
+            {IDC_FA_IMAGE, NOTIF_DISQUE_DEPLACE, 0, 0.0, a.m_disques[0].x + 7, a.m_disques[0].y});
+        EXPECT_TRUE(d.navigue(VK_DOWN));
+        EXPECT_EQ(d.echantillon(), &b);
+        EXPECT_EQ(d.GetDlgItemText(IDC_FA_NUMERO), b.m_numero);
+        EXPECT_EQ(d.GetDlgItemText(IDC_FA_COMMENTAIRE), b.m_commentaire);
+        // Nothing further down: the record stays, and so does its number.
+        type_into(d, IDC_FA_COMMENTAIRE, u"not kept");
+        EXPECT_TRUE(d.navigue(VK_DOWN));
+        EXPECT_EQ(d.echantillon(), &b);
+        EXPECT_FALSE(d.navigue(0x41));
+        press(d, IDCANCEL);
+    });
+    EXPECT_EQ(a.m_commentaire, CString(u"seen twice"));
+    EXPECT_EQ(a.m_disques[0].drapeaux[DISQUE_DEPLACE], 1);
+    ASSERT_FALSE(a.m_historique.empty());
+    EXPECT_EQ(a.m_historique.back().m_texte, CString(u"Disc/Well/Peni cylinder n°1 AMP Ampicillin moved"));
+    EXPECT_TRUE(b.est_egal(b_avant));
+    EXPECT_EQ(liste.appels, (std::vector<std::string>{"suivant", "remplit", "suivant"}));
+    EXPECT_TRUE(doc->IsModified());
+}
+
+TEST_F(FicheAntibio, ARenumberingNeedsAJustificationOnce)
+{
+    CEchantillon_antibio& a = A();
+    const CString numero = a.m_numero;
+    ouvre(a, [&](CDialog_echantillon_antibio& d) {
+        // Typed back to the old number: no question.
+        type_into(d, IDC_FA_NUMERO, numero);
+        d.OnSortieNumero();
+        // No justification: the number comes back and Save stays.
+        type_into(d, IDC_FA_NUMERO, u"A-77");
+        ui.expect_dialog(IDD_AJOUT_COMMENTAIRE, [](CDialog& c) { press(c, IDOK); });
+        press(d, IDOK);
+        EXPECT_FALSE(d.ended());
+        EXPECT_EQ(d.GetDlgItemText(IDC_FA_NUMERO), numero);
+        type_into(d, IDC_FA_NUMERO, u"A-77");
+        ui.expect_dialog(IDD_AJOUT_COMMENTAIRE, [](CDialog& c) {
+            type_into(c, IDC_EDIT_COMMENTAIRE, u"  label misread ");
+            press(c, IDOK);
+        });
+        press(d, IDOK);
+    });
+    EXPECT_EQ(a.m_numero, CString(u"A-77"));
+    ASSERT_GE(a.m_historique.size(), 2u);
+    EXPECT_EQ(a.m_historique[a.m_historique.size() - 2].m_texte,
+              u"Sample number changed from " + numero + u" to A-77");
+    EXPECT_EQ(a.m_historique.back().m_texte, CString(u"label misread"));
+    EXPECT_EQ(hote.entrees, (std::vector<CString>{u"bob|Sample N° A-77. Sample number changed from " + numero +
+                                                      u" to A-77",
+                                                  u"bob|Sample N° A-77. label misread"}));
+    EXPECT_TRUE(ui.done());
+}
+
+TEST_F(FicheAntibio, WithoutTheEditRightNumberCommentAndSaveAreLocked)
+{
+    hote.edition = false;
+    ouvre(A(), [&](CDialog_echantillon_antibio& d) {
+        for (int id : {static_cast<int>(IDC_FA_NUMERO), static_cast<int>(IDC_FA_COMMENTAIRE), static_cast<int>(IDOK)})
+            EXPECT_FALSE(d.GetDlgItem(id)->IsWindowEnabled()) << id;
+        EXPECT_FALSE(type_into(d, IDC_FA_NUMERO, u"99"));
+        d.navigue(VK_DOWN);
+        EXPECT_EQ(d.echantillon(), &B());
+        EXPECT_FALSE(type_into(d, IDC_FA_NUMERO, u"99"));
+        EXPECT_FALSE(type_into(d, IDC_FA_COMMENTAIRE, u"no"));
+        press(d, IDCANCEL);
+    });
+}
+
+TEST_F(FicheAntibio, ADeletedRecordIsRestoredWithoutItsMarks)
+{
+    CEchantillon_antibio& a = A();
+    const CString numero = a.m_numero;
+    a.m_supprime = true;
+    a.m_numero = u"X" + numero + u"X";
+    ouvre(a, [&](CDialog_echantillon_antibio& d) {
+        for (int id : {IDC_FA_RESTAURE, IDC_FA_NOTE_SUPPRIME})
+            EXPECT_TRUE(d.GetDlgItem(id)->IsWindowVisible()) << id;
+        for (int id : {IDC_FA_IMPRIME, IDC_FA_PDF, IDC_FA_EXPORTE_IMAGE, IDC_FA_LIBELLE_IMPRIME})
+            EXPECT_FALSE(d.GetDlgItem(id)->IsWindowVisible()) << id;
+        EXPECT_FALSE(d.GetDlgItem(IDOK)->IsWindowVisible());
+        EXPECT_FALSE(d.GetDlgItem(IDCANCEL)->IsWindowVisible());
+        for (int id : {IDC_FA_NUMERO, IDC_FA_COMMENTAIRE, IDC_FA_ZONES})
+            EXPECT_FALSE(d.GetDlgItem(id)->IsWindowEnabled()) << id;
+        capture(d, "fiche_antibio_supprimee");
+        // Save does nothing on a deleted record.
+        d.OnEnregistre();
+        EXPECT_FALSE(d.ended());
+        press(d, IDC_FA_RESTAURE);
+        EXPECT_EQ(d.GetDlgItemText(IDC_FA_NUMERO), numero);
+        EXPECT_FALSE(d.GetDlgItem(IDC_FA_RESTAURE)->IsWindowVisible());
+        EXPECT_TRUE(d.GetDlgItem(IDOK)->IsWindowVisible());
+        EXPECT_TRUE(d.GetDlgItem(IDC_FA_NUMERO)->IsWindowEnabled());
+        press(d, IDOK);
+    });
+    EXPECT_FALSE(a.m_supprime);
+    EXPECT_EQ(a.m_numero, numero);
+    EXPECT_EQ(liste.appels, (std::vector<std::string>{"modification 57383", "remplit"}));
+    // The restore is the list's entry; Save writes no renumbering.
+    EXPECT_EQ(hote.entrees, (std::vector<CString>{u"bob|Sample N° " + numero + u". Record restored"}));
+    EXPECT_TRUE(doc->IsModified());
+}
+
+TEST_F(FicheAntibio, NoDiscAndAbsentDiscRows)
+{
+    CEchantillon_antibio& a = A();
+    a.m_disques[0].drapeaux[DISQUE_PRESENT] = 0;
+    ouvre(a, [&](CDialog_echantillon_antibio& d) {
+        CListCtrl& zones = *d.item<CListCtrl>(IDC_FA_ZONES);
+        EXPECT_EQ(zones.GetItemText(0, 0), CString(u"1"));
+        EXPECT_TRUE(zones.GetItemText(0, 3).IsEmpty());
+        press(d, IDCANCEL);
+    });
+    a.m_nombre_zones = 0;
+    ouvre(a, [&](CDialog_echantillon_antibio& d) {
+        EXPECT_EQ(d.item<CListCtrl>(IDC_FA_ZONES)->GetItemCount(), 0);
+        press(d, IDCANCEL);
+    });
+}
+
+TEST_F(FicheAntibio, RecordsWithoutAReadablePicture)
+{
+    CEchantillon_antibio& b = B();
+    // No picture: the message, and no dialog.
+    const CString chemin = b.m_chemin_image;
+    b.m_chemin_image.Empty();
+    {
+        CDialog_echantillon_antibio dialogue(liste, *doc);
+        ui.expect_box(IDS_ECHANTILLON_SANS_IMAGE, IDOK);
+        EXPECT_FALSE(dialogue.charge_echantillon(b));
+        EXPECT_EQ(dialogue.image(), nullptr);
+        EXPECT_NE(dialogue.reference(), nullptr);
+    }
+    // A picture gone from the disk: moving onto it keeps the record shown
+    // and the list's selection on it.
+    b.m_chemin_image = chemin;
+    fs::remove(to_fs_path(chemin));
+    ouvre(A(), [&](CDialog_echantillon_antibio& d) {
+        ui.expect_box(IDS_ECHEC_OUVERTURE_IMAGE, IDOK);
+        EXPECT_TRUE(d.navigue(VK_NEXT));
+        EXPECT_EQ(d.echantillon(), &A());
+        EXPECT_EQ(liste.courant, 0);
+        EXPECT_NE(d.image(), nullptr);
+        press(d, IDCANCEL);
+    });
+    EXPECT_EQ(liste.appels, (std::vector<std::string>{"dernier", "precedent"}));
+    EXPECT_TRUE(ui.done());
+}
+
+TEST_F(FicheAntibio, HistoryShowsAndAddsComments)
+{
+    CEchantillon_antibio& a = A();
+    const CString commentaire = a.m_commentaire;
+    ouvre(a, [&](CDialog_echantillon_antibio& d) {
+        ui.expect_dialog(IDD_HISTO_MODIF, [&](CDialog& h) {
+            ui.expect_dialog(IDD_AJOUT_COMMENTAIRE, [](CDialog& c) {
+                type_into(c, IDC_EDIT_COMMENTAIRE, u"zone 3 checked by eye");
+                press(c, IDOK);
+            });
+            press(h, IDC_AJOUTE_COMMENTAIRE);
+            press(h, IDOK);
+        });
+        press(d, IDC_FA_HISTORIQUE);
+        type_into(d, IDC_FA_COMMENTAIRE, u"undone");
+        press(d, IDCANCEL);
+    });
+    // Cancel undoes the edits, not an entry already in the audit trail.
+    EXPECT_EQ(a.m_commentaire, commentaire);
+    ASSERT_FALSE(a.m_historique.empty());
+    EXPECT_EQ(a.m_historique.back().m_texte, CString(u"zone 3 checked by eye"));
+    EXPECT_EQ(a.m_nombre_modifications, static_cast<int>(a.m_historique.size()));
+    EXPECT_EQ(hote.entrees, (std::vector<CString>{u"bob|Sample N° " + a.m_numero + u". zone 3 checked by eye"}));
+    EXPECT_TRUE(doc->IsModified());
+}
+
+TEST(FabriqueFicheAntibio, NeedsADocument)
+{
+    struct Liste final : NavigationEchantillonsAntibio {
+        CEchantillon_antibio* premier_echantillon() override { return nullptr; }
+        CEchantillon_antibio* echantillon_suivant() override { return nullptr; }
+        CEchantillon_antibio* echantillon_precedent() override { return nullptr; }
+        CEchantillon_antibio* dernier_echantillon() override { return nullptr; }
+        void remplit(bool) override {}
+        void ajoute_modification(CEchantillon_antibio*, UINT) override {}
+    } liste;
+    EXPECT_EQ(fabrique_fiche_antibio([] { return nullptr; }, {})(liste), nullptr);
+    TempFolder racine;
+    HoteTest hote(racine);
+    CAntibioDoc doc(hote);
+    EXPECT_NE(fabrique_fiche_antibio([&] { return &doc; }, {})(liste), nullptr);
+}
+
+} // namespace
