@@ -658,7 +658,7 @@ void CReglagesAntibioView::affiche_milieu()
 {
     CAntibioDoc* doc = document();
     if (doc && doc->m_parametre)
-        montre_image(IDC_IMAGE_MILIEU,
+        montre_image(IDC_IMAGE_MILIEU_ANTIBIO,
                      image_milieu(doc->m_parametre->m_gelose, doc->m_parametre->m_nombre_antibiotiques));
 }
 

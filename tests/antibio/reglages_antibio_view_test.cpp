@@ -250,7 +250,7 @@ TEST_F(ReglagesAntibio, ComboListsTheSetsAndChoosingOneLinksItToItsRules)
     EXPECT_EQ(urine.m_indice_bacterie, 1);
     EXPECT_EQ(s.reglages.image_affichee(IDC_IMAGE_DISPOSITION), 406);
     EXPECT_EQ(s.reglages.image_affichee(IDC_IMAGE_STANDARD), 413);
-    EXPECT_EQ(s.reglages.image_affichee(IDC_IMAGE_MILIEU), 473);
+    EXPECT_EQ(s.reglages.image_affichee(IDC_IMAGE_MILIEU_ANTIBIO), 473);
     EXPECT_EQ(s.reglages.image_affichee(IDC_IMAGE_ECLAIRAGE_ANTIBIO), 57628);  // both lights, dark
 
     // An open editor follows a choice.
@@ -265,13 +265,13 @@ TEST_F(ReglagesAntibio, ComboListsTheSetsAndChoosingOneLinksItToItsRules)
     EXPECT_EQ(blood.m_indice_bacterie, 1);  // first of EUCAST's bacteria
     EXPECT_EQ(s.reglages.image_affichee(IDC_IMAGE_DISPOSITION), 410);
     EXPECT_EQ(s.reglages.image_affichee(IDC_IMAGE_STANDARD), 414);
-    EXPECT_EQ(s.reglages.image_affichee(IDC_IMAGE_MILIEU), 481);
+    EXPECT_EQ(s.reglages.image_affichee(IDC_IMAGE_MILIEU_ANTIBIO), 481);
     EXPECT_EQ(appels, (std::vector<std::string>{"selectionne 1", "remplit_bacteries", "remplit_antibiotiques"}));
 
     // Seven discs have their own medium picture.
     s.choisit(3);
     EXPECT_EQ(s.reglages.image_affichee(IDC_IMAGE_STANDARD), 413);
-    EXPECT_EQ(s.reglages.image_affichee(IDC_IMAGE_MILIEU), 484);
+    EXPECT_EQ(s.reglages.image_affichee(IDC_IMAGE_MILIEU_ANTIBIO), 484);
 }
 
 TEST_F(ReglagesAntibio, LockImagesFollowAccountsRightsAndOwnSets)
