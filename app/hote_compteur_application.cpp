@@ -124,7 +124,6 @@ public:
                                chemin, false, FICHIER_PDF);
     }
     CString code_langue() const override { return app().m_code_langue; }
-    bool droit_reglages() const override { return app().m_droit_reglages; }
     bool droit_usine() const override { return app().m_droit_usine; }
     CString version_firmware() const override { return app().m_version_firmware; }
     void avertit_tableur_absent() override { ::avertit_tableur_absent(app().m_avertissement_tableur); }

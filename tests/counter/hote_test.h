@@ -43,7 +43,8 @@ public:
     Cliste_parametre& parametres() override { return m_liste; }
     bool droit_edition() const override { return edition; }
     bool droit_approbation() const override { return approbation; }
-    bool droit_reglages() const override { return reglages_permis; }
+    // Either test switch withdraws the settings right.
+    bool droit_reglages() const override { return reglages_permis && droit_parametres; }
     bool numerotation_automatique() const override { return numerotation; }
     bool enregistre_images() const override { return images; }
     CString dossier_session() const override { return dossier; }
@@ -92,7 +93,6 @@ public:
         return true;
     }
     CString code_langue() const override { return langue; }
-    bool droit_reglages() const override { return droit_parametres; }
     bool droit_usine() const override { return droit_reinitialisation; }
     int nombre_comptes() const override { return comptes; }
     CString version_firmware() const override { return firmware; }
