@@ -91,7 +91,7 @@ public:
     // The start-up login, once, by the first settings form to initialise.
     virtual void connexion_demarrage() {}
     // ---- the parameter-set side of the form
-    // The factory-reset right (the settings right is declared above).
+    // The settings and factory-reset rights.
     virtual bool droit_usine() const { return true; }
     // ---- the report view (review workflow, dropped sessions)
     // Access level of the logged-in account (NIVEAU_AUCUN before a login).

@@ -23,6 +23,8 @@
 #include <memory>
 #include <vector>
 
+#include "records/dialogue_echantillon_ouvert.h"
+
 class CCompteurDoc;
 class CReglages_application;
 class CResultats_compteur;
@@ -32,8 +34,6 @@ struct Services_rapport;
 // The dialog's accelerator table (Ctrl+keypad 0 and 9).
 inline constexpr int TABLE_ACCELERATEURS_ECHANTILLON = 2527;
 
-// Virtual keys of the record navigation.
-enum : int { VK_PRIOR = 0x21, VK_NEXT = 0x22, VK_UP = 0x26, VK_DOWN = 0x28 };
 
 // Where the canvas and the other controls go for a client size: the canvas
 // keeps square, taking what the margins measured after initialisation leave.

@@ -12,8 +12,8 @@
 #include <vector>
 
 // The application as the document sees it, on a temporary machine root.
-struct HoteTest final : HoteAntibio, AuditSink {
-    explicit HoteTest(const TempFolder& racine)
+struct HoteTestAntibio final : HoteAntibio, AuditSink {
+    explicit HoteTestAntibio(const TempFolder& racine)
     {
         std::filesystem::create_directories(racine / "data");
         std::filesystem::create_directories(racine / "program/Antibiotic Rules");
@@ -53,3 +53,6 @@ struct HoteTest final : HoteAntibio, AuditSink {
     std::vector<CString> entrees;
 };
 
+// The counter's test host has the same short name; test programs holding
+// both modes keep the two classes apart under their own names.
+using HoteTest = HoteTestAntibio;

@@ -43,7 +43,6 @@ public:
     Cliste_parametre& parametres() override { return m_liste; }
     bool droit_edition() const override { return edition; }
     bool droit_approbation() const override { return approbation; }
-    // Either test switch withdraws the settings right.
     bool droit_reglages() const override { return reglages_permis && droit_parametres; }
     bool numerotation_automatique() const override { return numerotation; }
     bool enregistre_images() const override { return images; }

@@ -146,6 +146,7 @@ struct Analyses {
         doc.AddView(&image);
         doc.AddView(&reglages);
         image.OnInitialUpdate();
+        ui.expect_box(IDS_FICHIER_ABSENT, IDOK);  // no rules file on this machine
         reglages.OnInitialUpdate();
         const auto regle = [](const char16_t* code, const char16_t* nom, int r, int s, int bas, int haut) {
             CRegle_antibiotique g;
