@@ -29,6 +29,7 @@ class CCompteurDoc;
 class CReglages_application;
 class CResultats_compteur;
 class HoteCompteur;
+struct Services_rapport;
 
 // The dialog's accelerator table (Ctrl+keypad 0 and 9).
 inline constexpr int TABLE_ACCELERATEURS_ECHANTILLON = 2527;
@@ -132,7 +133,16 @@ protected:
     void create_window(QWidget* parent) override;
 
 private:
+    friend class NavigationSessionCompteur;
     CCompteurDoc* document() const;
+    // The record's print and PDF: what the outputs reach of the application,
+    // the window built hidden when the results list asks without showing
+    // the dialog, and the number and comment edits read into the record.
+    Services_rapport services_rapport() const;
+    bool cree_fenetre_cachee();
+    void detruit_fenetre_cachee();
+    void lit_editions();
+    void sortie_echantillon(bool pdf);
     HoteCompteur* hote() const;
     bool droit_reglages() const;
     void definit_images_canvas();

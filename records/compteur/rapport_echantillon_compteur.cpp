@@ -2,12 +2,121 @@
 
 #include "records/compteur/dialog_echantillon_compteur.h"
 
-void CDialog_echantillon_compteur::imprime() {}
+#include "counter/compteur_doc.h"
+#include "counter/hote_compteur.h"
+#include "counter/resultats_compteur.h"
+#include "records/rapports/rapports_echantillons.h"
+#include "resource_ids.h"
 
-void CDialog_echantillon_compteur::exporte_pdf() {}
+#include <utility>
+
+// The session export's walk through the results list. Each record is put
+// back as it was loaded before the next one is shown: the export changes no
+// record, writes no history, sets no review status and saves nothing.
+class NavigationSessionCompteur final : public NavigationRapportCompteur {
+public:
+    explicit NavigationSessionCompteur(CDialog_echantillon_compteur& d) : m_d(d) {}
+    CEchantillon_compteur& echantillon() override { return *m_d.m_echantillon; }
+    QImage dessine(bool avec_resultats) override { return m_d.m_fenetre_image.dessine_bitmap(avec_resultats); }
+    bool suivant() override
+    {
+        CEchantillon_compteur* actuel = m_d.m_echantillon;
+        if (!actuel || !m_d.m_echantillon_reference)
+            return false;
+        actuel->copie(*m_d.m_echantillon_reference);
+        CEchantillon_compteur* prochain = m_d.m_liste_resultats.echantillon_suivant();
+        if (!prochain || prochain == actuel)
+            return false;
+        m_d.libere_echantillon();
+        // The loader tells the user why a picture cannot be read.
+        if (!m_d.charge_echantillon(*prochain))
+            return false;
+        m_d.affiche_echantillon();
+        return true;
+    }
+
+private:
+    CDialog_echantillon_compteur& m_d;
+};
+
+Services_rapport CDialog_echantillon_compteur::services_rapport() const
+{
+    Services_rapport s;
+    if (HoteCompteur* h = hote()) {
+        s.reglages = &h->reglages();
+        s.audit = &h->audit();
+        s.langue = h->code_langue();
+        s.choisir_fichier_pdf = [h](CString& chemin) { return h->choisir_fichier_pdf(chemin); };
+    }
+    if (const CCompteurDoc* doc = document()) {
+        s.chemin_document = doc->GetPathName();
+        s.titre_document = doc->GetTitle();
+    }
+    return s;
+}
+
+bool CDialog_echantillon_compteur::cree_fenetre_cachee()
+{
+    if (widget())
+        return false;
+    // A window nobody sees is not the open record dialog: the navigation
+    // keys stay where they were.
+    auto sur_ouverture = std::exchange(m_sur_ouverture, nullptr);
+    create_window(nullptr);
+    OnInitDialog();
+    m_ouvert = false;
+    m_sur_ouverture = std::move(sur_ouverture);
+    return true;
+}
+
+void CDialog_echantillon_compteur::detruit_fenetre_cachee()
+{
+    // What showing the record recounted is not a change of the record.
+    if (m_echantillon && m_echantillon_reference)
+        m_echantillon->copie(*m_echantillon_reference);
+    DestroyWindow();
+}
+
+void CDialog_echantillon_compteur::lit_editions()
+{
+    m_echantillon->m_numero = GetDlgItemText(IDC_EC_NUMERO);
+    m_echantillon->m_commentaire = GetDlgItemText(IDC_EC_COMMENTAIRE);
+}
+
+void CDialog_echantillon_compteur::sortie_echantillon(bool pdf)
+{
+    if (!m_echantillon || !m_image_a || !hote())
+        return;
+    const bool cachee = cree_fenetre_cachee();
+    if (!cachee)
+        lit_editions();
+    const DessinCanevas dessin = [this](bool avec_resultats) {
+        return m_fenetre_image.dessine_bitmap(avec_resultats);
+    };
+    if (pdf)
+        exporte_pdf_echantillon_compteur(*m_echantillon, dessin, services_rapport());
+    else
+        imprime_echantillon_compteur(*m_echantillon, dessin, services_rapport());
+    if (cachee)
+        detruit_fenetre_cachee();
+}
+
+void CDialog_echantillon_compteur::imprime() { sortie_echantillon(false); }
+
+void CDialog_echantillon_compteur::exporte_pdf() { sortie_echantillon(true); }
 
 void CDialog_echantillon_compteur::construit_pdf(const CString& nom, int nombre_echantillons)
 {
-    (void)nom;
-    (void)nombre_echantillons;
+    if (!m_echantillon || !m_image_a || !hote())
+        return;
+    const bool cachee = cree_fenetre_cachee();
+    if (!cachee)
+        lit_editions();
+    NavigationSessionCompteur navigation(*this);
+    construit_pdf_compteur(nom, nombre_echantillons, navigation, services_rapport());
+    // The walk put back every record it left; the last one too.
+    if (m_echantillon && m_echantillon_reference)
+        m_echantillon->copie(*m_echantillon_reference);
+    if (cachee)
+        DestroyWindow();
 }

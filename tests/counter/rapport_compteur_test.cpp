@@ -13,6 +13,7 @@
 #include "platform/core/resources.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/scripted_host.h"
+#include "records/compteur/dialog_echantillon_compteur.h"
 #include "records/rapports/rapports_echantillons.h"
 #include "resource_ids.h"
 #include "security/comptes/droits.h"
@@ -654,71 +655,36 @@ TEST_F(RapportPdf, SessionPdfParLeDialogue)
     EXPECT_EQ(hote.pdf_choisis.size(), 1u);
 }
 
-// The record dialog's part in a session export, as small as it can be: the
-// record's picture read from its file, the walk through the results list,
-// each record put back as loaded before the move, and the pages written by
-// the record report.
-class DialogueSession final : public DialogueEchantillonCompteur, public NavigationRapportCompteur {
-public:
-    DialogueSession(CResultats_compteur& liste, Services_rapport services)
-        : m_liste(liste), m_services(std::move(services))
-    {
-    }
-    bool charge_echantillon(CEchantillon_compteur& e) override
-    {
-        m_e = &e;
-        m_reference = e;
-        m_image = QImage(QString::fromStdString(to_fs_path(e.m_images[0].chemin).string()));
-        if (m_image.isNull()) {
-            ui_services().message_box(u"cannot read " + e.m_images[0].chemin, MB_OK | MB_ICONEXCLAMATION);
-            return false;
-        }
-        return true;
-    }
-    std::intptr_t DoModal() override { return IDCANCEL; }
-    bool modifie() const override { return !m_e->est_egal(m_reference); }
-    void imprime() override {}
-    void exporte_pdf() override {}
-    void construit_pdf(const CString& nom, int nombre) override { construit_pdf_compteur(nom, nombre, *this, m_services); }
-    CEchantillon_compteur& echantillon() override { return *m_e; }
-    QImage dessine(bool) override { return m_image; }
-    bool suivant() override
-    {
-        m_e->copie(m_reference);
-        CEchantillon_compteur* e = m_liste.echantillon_suivant();
-        return e && charge_echantillon(*e);
-    }
-
-private:
-    CResultats_compteur& m_liste;
-    Services_rapport m_services;
-    CEchantillon_compteur* m_e = nullptr;
-    CEchantillon_compteur m_reference;
-    QImage m_image;
-};
-
-TEST_F(RapportPdf, SessionPdfDeTroisPagesSansToucherAuxEnregistrements)
+// Records on one small picture, opened by the real record dialog.
+void echantillons_sur_photo(Rapport& rapport, const fs::path& dossier, std::initializer_list<const char16_t*> numeros)
 {
     QImage photo(120, 120, QImage::Format_RGB888);
     photo.fill(Qt::darkGray);
-    const fs::path chemin_photo = racine.path() / "plaque.png";
+    const fs::path chemin_photo = dossier / "plaque.png";
     ASSERT_TRUE(photo.save(QString::fromStdString(chemin_photo.string())));
-    for (const char16_t* n : {u"P1", u"P2", u"P3"}) {
+    for (const char16_t* n : numeros) {
         auto e = echantillon(n, u"1", 10);
         e->m_images[0].chemin = from_fs_path(chemin_photo);
+        e->m_largeur_image = e->m_hauteur_image = 120;
+        e->m_champ_mm = 90.0f;
+        // Counted automatically: showing the record recounts it on the
+        // blank plate, which the outputs must not leave in the record.
+        e->m_compte_automatique = true;
         rapport.doc.ajoute_a_la_liste(std::move(e));
     }
     rapport.demarre();
     rapport.doc.SetModifiedFlag(false);
+    rapport.vue->m_resultats.m_fabrique_dialogue = [](CResultats_compteur& liste) {
+        return std::make_unique<CDialog_echantillon_compteur>(liste);
+    };
+}
+
+TEST_F(RapportPdf, SessionPdfDeTroisPagesSansToucherAuxEnregistrements)
+{
+    echantillons_sur_photo(rapport, racine.path(), {u"P1", u"P2", u"P3"});
     std::vector<CEchantillon_compteur> avant;
     for (int i = 0; i < 3; ++i)
         avant.push_back(rapport.echantillon(i));
-    Services_rapport services;
-    services.reglages = &hote.reglages();
-    services.audit = &hote.audit();
-    rapport.vue->m_resultats.m_fabrique_dialogue = [&](CResultats_compteur& liste) {
-        return std::make_unique<DialogueSession>(liste, services);
-    };
     const int lignes = lignes_trail();
     hote.pdf_choisis = {from_fs_path(pdf("session.pdf"))};
     rapport.vue->exporte_session_pdf();
@@ -743,6 +709,38 @@ TEST_F(RapportPdf, SessionPdfDeTroisPagesSansToucherAuxEnregistrements)
     rapport.vue->exporte_session_pdf();
     EXPECT_FALSE(fs::exists(pdf("incomplete.pdf")));
     EXPECT_EQ(lignes_trail(), lignes + 1);
+    EXPECT_FALSE(rapport.doc.IsModified());
+}
+
+TEST_F(RapportPdf, ImpressionEtPdfDuMenuDeLaLigneParLeDialogue)
+{
+    echantillons_sur_photo(rapport, racine.path(), {u"R1", u"R2"});
+    const CEchantillon_compteur avant = rapport.echantillon(1);
+    int reponse = ID_IMPRIMER_ECHANTILLON;
+    rapport.vue->m_resultats.m_choix_menu = [&](const std::vector<Element_menu>&, const QPoint&) { return reponse; };
+
+    ui.expect_printer(from_fs_path(pdf("imprime.pdf")), true);
+    rapport.vue->m_resultats.OnRClick(1, {});
+    ASSERT_EQ(ui.printer_requests.size(), 1u);
+    EXPECT_EQ(pages_pdf(pdf("imprime.pdf")), 1);
+    EXPECT_NE(texte_pdf(pdf("imprime.pdf")).find("R2"), std::string::npos);
+
+    const int lignes = lignes_trail();
+    reponse = ID_PDF_ECHANTILLON;
+    hote.pdf_choisis = {from_fs_path(pdf("R2.pdf"))};
+    rapport.vue->m_resultats.OnRClick(1, {});
+    EXPECT_EQ(pages_pdf(pdf("R2.pdf")), 1);
+    EXPECT_NE(texte_pdf(pdf("R2.pdf")).find("R2"), std::string::npos);
+    EXPECT_EQ(lignes_trail(), lignes + 1);
+
+    // The chooser cancelled: no file, no audit line.
+    hote.pdf_choisis = {};
+    rapport.vue->m_resultats.OnRClick(1, {});
+    EXPECT_EQ(lignes_trail(), lignes + 1);
+
+    EXPECT_TRUE(rapport.echantillon(1).est_egal(avant));
+    EXPECT_EQ(rapport.echantillon(1).m_historique.size(), avant.m_historique.size());
+    EXPECT_FALSE(rapport.doc.IsModified());
 }
 
 } // namespace

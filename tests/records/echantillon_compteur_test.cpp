@@ -18,6 +18,7 @@
 #include "resource_ids.h"
 #include "tests/counter/hote_test.h"
 #include "tests/support/files.h"
+#include "tests/reports/outils_rapport.h"
 
 #include <QDir>
 #include <QImage>
@@ -455,6 +456,30 @@ TEST_F(EchantillonCompteur, AnnulerRemetLEnregistrementOctetPourOctet)
     });
     EXPECT_EQ(archive(r, doc), avant);
     EXPECT_FALSE(d->modifie());
+}
+
+TEST_F(EchantillonCompteur, LesBoutonsImprimerEtPdfSortentLEnregistrementAffiche)
+{
+    quatre_plaques();
+    const fs::path imprime = racine.path() / "imprime.pdf";
+    const fs::path fiche = racine.path() / "fiche.pdf";
+    auto d = dialogue(2);
+    ouvre(*d, [&](CDialog_echantillon_compteur& dlg) {
+        // The typed number is the one printed, before the dialog is left.
+        type_into(dlg, IDC_EC_NUMERO, u"S3-bis");
+        hote.pdf_choisis = {from_fs_path(fiche)};
+        press(dlg, IDC_EC_PDF);
+        ui.expect_printer(from_fs_path(imprime), true);
+        press(dlg, IDC_EC_IMPRIME);
+        EXPECT_FALSE(dlg.ended());
+        press(dlg, IDCANCEL);
+    });
+    for (const fs::path& f : {fiche, imprime}) {
+        EXPECT_EQ(pages_pdf(f), 1) << f;
+        EXPECT_NE(texte_pdf(f).find("S3-bis"), std::string::npos) << f;
+    }
+    EXPECT_TRUE(hote.trace(u"Exporting PDF file \"" + from_fs_path(fiche) + u"\""));
+    EXPECT_EQ(echantillon(2).m_numero, u"S3");
 }
 
 TEST_F(EchantillonCompteur, RestaurerUnEnregistrementSupprime)
