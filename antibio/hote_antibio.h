@@ -32,6 +32,8 @@ public:
     virtual void mode_compteur(bool compteur) = 0;
     virtual bool document_actif(const CDocument* document) const = 0;
     virtual void ferme_ecran_accueil() = 0;
+    // Opens a session file as a document (a session dropped on a pane).
+    virtual void ouvre_session(const CString& chemin) { (void)chemin; }
     // The parameter editor of the counter (true) or of this mode is open;
     // none until the editors land.
     virtual bool editeur_parametres_ouvert(bool compteur) const

@@ -4,6 +4,7 @@
 
 #include "antibio/antibio_doc.h"
 #include "antibio/image_antibio_view.h"
+#include "antibio/rapport_antibio_view.h"
 #include "antibio/reglages_antibio_view.h"
 #include "app/cadres.h"
 #include "app/zent_app.h"
@@ -86,6 +87,11 @@ public:
         if (app())
             app()->ferme_ecran_accueil();
     }
+    void ouvre_session(const CString& chemin) override
+    {
+        if (app())
+            app()->OpenDocumentFile(chemin);
+    }
     // Without an application nothing is audited.
     void ajoute_audit_trail(CString, CString) override {}
 
@@ -124,7 +130,10 @@ Modele_mode modele_minimal(bool compteur)
             };
             return vue;
         };
-    m.rapport = [] { return std::make_unique<CVueVide>(); };
+    if (compteur)
+        m.rapport = [] { return std::make_unique<CVueVide>(); };
+    else
+        m.rapport = [] { return std::make_unique<CRapportAntibioView>(); };
     // Activating a frame makes its mode the application's.
     m.sur_activation = [compteur](CDocument& document, bool active) {
         if (auto* antibio = dynamic_cast<CAntibioDoc*>(&document))

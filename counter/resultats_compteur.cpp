@@ -2,6 +2,7 @@
 
 #include "counter/compteur_doc.h"
 #include "counter/rapport_compteur_view.h"
+#include "controls/image_vignette.h"
 #include "model/reglages/reglages_application.h"
 #include "model/reglages/reglages_modes.h"
 #include "parameters/couleurs/cadre_couleur.h"
@@ -54,15 +55,6 @@ QIcon image_fixe(int indice)
         dc.drawEllipse(6, 6, 20, 20);
     return QIcon(p);
 }
-
-QImage vers_qimage(const CSimple_image_DIB* image)
-{
-    if (!image || !image->pixels() || image->bits() != 24)
-        return {};
-    return QImage(image->pixels(), image->largeur(), image->hauteur(), image->largeur() * 3, QImage::Format_BGR888)
-        .copy();
-}
-
 
 // The Delete key, the row menu and the header menu of the list.
 class FiltreListe final : public QObject {
@@ -167,7 +159,7 @@ QIcon CResultats_compteur::icone(const Image_resultat& image)
         const CEchantillon_compteur& e = *v[static_cast<size_t>(image.valeur)];
         QIcon i;
         for (const CVignette& vignette : e.m_vignettes)
-            if (const QImage q = vers_qimage(vignette.get()); !q.isNull())
+            if (const QImage q = image_vignette(vignette.get()); !q.isNull())
                 i.addPixmap(QPixmap::fromImage(q));
         return i.isNull() ? m_images_fixes[IMAGE_SANS_PHOTO] : i;
     }
