@@ -15,6 +15,8 @@
 
 #include <QDropEvent>
 #include <QFont>
+#include <QGridLayout>
+#include <QVBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
@@ -101,6 +103,21 @@ CRapportAntibioView::~CRapportAntibioView()
 void CRapportAntibioView::Create(QWidget* parent)
 {
     CFormView::Create(parent);
+    // The grid takes the height the row of fields and the footnotes leave.
+    if (auto* externe = qobject_cast<QVBoxLayout*>(widget()->layout())) {
+        for (int i = 0; i < externe->count(); ++i)
+            externe->setStretch(i, 0);
+        externe->setStretch(0, 1);
+        if (auto* grille = externe->count() > 0 ? qobject_cast<QGridLayout*>(externe->itemAt(0)->layout()) : nullptr)
+            if (CWnd* liste = GetDlgItem(IDC_LISTE_RESULTATS_ANTIBIO); liste && liste->widget()) {
+                int ligne = 0, colonne = 0, lignes = 0, colonnes = 0;
+                const int index = grille->indexOf(liste->widget());
+                if (index >= 0) {
+                    grille->getItemPosition(index, &ligne, &colonne, &lignes, &colonnes);
+                    grille->setRowStretch(ligne, 1);
+                }
+            }
+    }
     m_filtre_depot = std::make_unique<FiltreDepotAntibio>(*this);
     widget()->setAcceptDrops(true);
     widget()->installEventFilter(m_filtre_depot.get());

@@ -5,6 +5,7 @@
 #include "controls/image_vignette.h"
 #include "model/antibio/colonnes_resultats_antibio.h"
 #include "model/antibio/modifications_antibio.h"
+#include "model/reglages/reglages_modes.h"
 #include "platform/core/horodatage.h"
 #include "platform/core/resources.h"
 #include "platform/core/services.h"

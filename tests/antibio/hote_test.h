@@ -41,6 +41,7 @@ struct HoteTest final : HoteAntibio, AuditSink {
     void mode_compteur(bool c) override { compteur = c; }
     bool document_actif(const CDocument*) const override { return true; }
     void ferme_ecran_accueil() override { ++fermetures; }
+    void ouvre_session(const CString& chemin) override { sessions.push_back(chemin); }
     void ajoute_audit_trail(CString user, CString message) override { entrees.push_back(user + u"|" + message); }
 
     CReglages_application r;
@@ -49,5 +50,6 @@ struct HoteTest final : HoteAntibio, AuditSink {
     CString session, appareil;
     int documents = 0, fermetures = 0;
     std::vector<CString> entrees;
+    std::vector<CString> sessions;
 };
 
