@@ -2,6 +2,7 @@
 
 #include "antibio/antibio_doc.h"
 #include "antibio/image_antibio_view.h"
+#include "controls/grille_resultats.h"
 #include "model/antibio/colonnes_resultats_antibio.h"
 #include "model/antibio/zones_rapport.h"
 #include "model/reglages/liste_bacteries.h"
@@ -48,35 +49,6 @@ constexpr Note k_notes[] = {{IDC_NOTE_ETOILE, NOTE_ETOILE},
                             {IDC_NOTE_CIRCONFLEXE, NOTE_CIRCONFLEXE},
                             {IDC_NOTE_B, NOTE_B}};
 
-// Dropped files reach the view as Qt drops.
-class FiltreDepotAntibio final : public QObject {
-public:
-    explicit FiltreDepotAntibio(CRapportAntibioView& vue) : m_vue(vue) {}
-    bool eventFilter(QObject* objet, QEvent* evenement) override
-    {
-        if (evenement->type() == QEvent::DragEnter || evenement->type() == QEvent::DragMove) {
-            auto* e = static_cast<QDropEvent*>(evenement);
-            if (e->mimeData() && e->mimeData()->hasUrls()) {
-                e->acceptProposedAction();
-                return true;
-            }
-        }
-        if (evenement->type() == QEvent::Drop) {
-            auto* e = static_cast<QDropEvent*>(evenement);
-            std::vector<CString> chemins;
-            if (e->mimeData())
-                for (const QUrl& url : e->mimeData()->urls())
-                    chemins.push_back(from_qt(url.toLocalFile()));
-            e->acceptProposedAction();
-            m_vue.OnDropFiles(chemins);
-            return true;
-        }
-        return QObject::eventFilter(objet, evenement);
-    }
-
-private:
-    CRapportAntibioView& m_vue;
-};
 
 int zone_de(CObject* objet) { return static_cast<int>(reinterpret_cast<std::intptr_t>(objet)); }
 
@@ -118,7 +90,7 @@ void CRapportAntibioView::Create(QWidget* parent)
                 }
             }
     }
-    m_filtre_depot = std::make_unique<FiltreDepotAntibio>(*this);
+    m_filtre_depot = std::make_unique<FiltreDepotFichiers>([this](const std::vector<CString>& c) { OnDropFiles(c); });
     widget()->setAcceptDrops(true);
     widget()->installEventFilter(m_filtre_depot.get());
 }
@@ -452,17 +424,13 @@ void CRapportAntibioView::propage_colonnes_resultats()
 
 void CRapportAntibioView::OnDropFiles(const std::vector<CString>& chemins)
 {
-    CAntibioDoc* doc = document();
+    auto* doc = document();
     if (chemins.empty() || !doc)
         return;
-    const CString& chemin = chemins.front();
     // Only a session name ending in lower-case "bio" opens.
-    if (chemin.GetLength() >= 3 && chemin.Right(3) == u"bio") {
-        doc->hote().dossier_documents_propose() = true;
-        doc->hote().ouvre_session(chemin);
+    const CString chemin = session_deposee(chemins, u"bio");
+    if (chemin.IsEmpty())
         return;
-    }
-    ui_services().message_box(format_message(load_string(IDS_ECHEC_OUVERTURE_FICHIER), {chemin}),
-                              MB_OK | MB_ICONINFORMATION, IDS_ECHEC_OUVERTURE_FICHIER,
-                              load_string(IDS_ERREUR_SYSTEME));
+    doc->hote().dossier_documents_propose() = true;
+    doc->hote().ouvre_session(chemin);
 }

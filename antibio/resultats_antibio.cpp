@@ -2,6 +2,7 @@
 
 #include "antibio/antibio_doc.h"
 #include "antibio/rapport_antibio_view.h"
+#include "controls/grille_resultats.h"
 #include "controls/image_vignette.h"
 #include "model/antibio/colonnes_resultats_antibio.h"
 #include "model/antibio/modifications_antibio.h"
@@ -233,42 +234,19 @@ void CResultats_antibio::applique_colonnes()
     if (!t)
         return;
     m_applique = true;
-    QHeaderView* entete = t->header();
     const int n = t->columnCount();
-    if (m_mode_affichage == MODE_ICONES) {
-        // The icon display shows the pictures with their sample numbers.
-        for (int c = 0; c < n; ++c)
-            t->setColumnHidden(c, c != 0);
-        entete->setVisible(false);
-        t->setColumnWidth(0, std::max(t->viewport()->width(), 140));
-    }
-    else {
-        entete->setVisible(true);
-        const std::vector<int> ordre = ordre_colonnes_antibio(m_mode_affichage, n);
-        for (int place = 0; place < static_cast<int>(ordre.size()); ++place)
-            entete->moveSection(entete->visualIndex(ordre[static_cast<size_t>(place)]), place);
-        for (int c = 0; c < n; ++c) {
-            const int i = indice_largeur_antibio(m_mode_affichage, c, n);
-            const int largeur = i >= 0 ? largeurs_colonnes_antibio[i] : 0;
-            t->setColumnHidden(c, largeur == 0);
-            if (largeur != 0)
-                t->setColumnWidth(c, largeur);
-        }
-    }
+    applique_colonnes_arbre(*t, m_mode_affichage == MODE_ICONES, ordre_colonnes_antibio(m_mode_affichage, n),
+                            [this, n](int c) {
+                                const int i = indice_largeur_antibio(m_mode_affichage, c, n);
+                                return i >= 0 ? largeurs_colonnes_antibio[i] : 0;
+                            });
     m_applique = false;
-    t->viewport()->update();
 }
 
 void CResultats_antibio::selectionne_ligne(int ligne)
 {
-    QTreeWidget* t = arbre();
-    if (!t || ligne < 0 || ligne >= t->topLevelItemCount())
-        return;
-    QTreeWidgetItem* item = t->topLevelItem(ligne);
-    t->clearSelection();
-    t->setCurrentItem(item);
-    item->setSelected(true);
-    t->scrollToItem(item);
+    if (QTreeWidget* t = arbre())
+        selectionne_ligne_arbre(*t, ligne);
 }
 
 long CResultats_antibio::echantillon_selectionne() const
