@@ -476,7 +476,10 @@ void CImageAntibioWnd::OnPaint(CDC& dc, int largeur)
     if (largeur <= 0)
         return;
     CMemoryDC memoire(largeur, largeur, RGB(245, 253, 255));
-    dessine(memoire, largeur, !m_surimpressions, false);
+    // The marks are placed at the display scale, which follows the window's
+    // height: the picture is drawn on that square too, whatever the width.
+    const int cote = m_taille_affichage > 0 ? std::min(largeur, m_taille_affichage) : largeur;
+    dessine(memoire, cote, !m_surimpressions, false);
     dc.BitBlt(0, 0, largeur, largeur, &memoire, 0, 0, SRCCOPY);
 }
 

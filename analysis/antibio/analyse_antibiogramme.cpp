@@ -69,7 +69,13 @@ void mesure_zones(const CSimple_image_DIB& plaque, const algo_antibio& gradient,
     const int H0 = plaque.hauteur();
     std::vector<std::uint8_t> masque(static_cast<std::size_t>(W0) * H0, 1);
     if (!p.modele_K40) {
-        masque_boite_ronde(W0, H0, masque.data());
+        // The round mask stands for the instrument's framing; on a picture
+        // framed otherwise (an imported photograph) the same circle goes
+        // about the dish found on it, so the dish wall stays out.
+        if (boite.faite && taille_plaque(p.nb_antibiotiques) != 120 && p.echelle > 0)
+            masque_boite_ronde_detectee(W0, H0, boite.centre_x, boite.centre_y, p.echelle, masque.data());
+        else
+            masque_boite_ronde(W0, H0, masque.data());
     } else if (boite.faite) {
         if (taille_plaque(p.nb_antibiotiques) == 120)
             masque_boite_carree(W0, H0, boite.angle, boite.diametre, boite.centre_x, boite.centre_y, masque.data());

@@ -106,15 +106,30 @@ int choisit_bord_canal(double force_rouge, double force_vert, double force_bleu,
     return bord_bleu;
 }
 
-void masque_boite_ronde(int W0, int H0, std::uint8_t* masque)
+namespace {
+
+// 1 at and beyond squared distance `limite` of (cx, cy), else 0.
+void masque_hors_cercle(int W0, int H0, long long cx, long long cy, long long limite, std::uint8_t* masque)
 {
-    const long long limite = to_int_trunc(0.16 * H0 * H0);
     for (int y = 0; y < H0; ++y)
         for (int x = 0; x < W0; ++x) {
-            const long long dx = x - W0 / 2;
-            const long long dy = y - H0 / 2;
+            const long long dx = x - cx;
+            const long long dy = y - cy;
             masque[static_cast<std::size_t>(y) * W0 + x] = dx * dx + dy * dy >= limite ? 1 : 0;
         }
+}
+
+} // namespace
+
+void masque_boite_ronde(int W0, int H0, std::uint8_t* masque)
+{
+    masque_hors_cercle(W0, H0, W0 / 2, H0 / 2, to_int_trunc(0.16 * H0 * H0), masque);
+}
+
+void masque_boite_ronde_detectee(int W0, int H0, int centre_x, int centre_y, double champ_mm, std::uint8_t* masque)
+{
+    const double rayon = 0.4 * CHAMP_INSTRUMENT_MM * H0 / champ_mm;
+    masque_hors_cercle(W0, H0, centre_x, centre_y, static_cast<long long>(rayon * rayon), masque);
 }
 
 void masque_boite_carree(int W0, int H0, double angle_degres, double cote, int centre_x, int centre_y,

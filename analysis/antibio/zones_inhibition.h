@@ -33,7 +33,13 @@ int choisit_bord_canal(double force_rouge, double force_vert, double force_bleu,
                        int bord_bleu);
 
 // Masks of W0 x H0 bytes, 1 = left out of the profiles.
+// Round dish as the instrument frames it (the dish centred in a picture
+// CHAMP_INSTRUMENT_MM high): everything beyond 0.4 H0 of the centre.
 void masque_boite_ronde(int W0, int H0, std::uint8_t* masque);
+// The same circle, 0.4 x CHAMP_INSTRUMENT_MM, about a dish found at
+// (centre_x, centre_y) on a picture `champ_mm` high.
+inline constexpr double CHAMP_INSTRUMENT_MM = 88.9;
+void masque_boite_ronde_detectee(int W0, int H0, int centre_x, int centre_y, double champ_mm, std::uint8_t* masque);
 void masque_boite_carree(int W0, int H0, double angle_degres, double cote, int centre_x, int centre_y,
                          std::uint8_t* masque);
 void marque_disques(int W0, int H0, const CDisque_antibiotique* disques, int r, int n, std::uint8_t* masque);

@@ -1,6 +1,7 @@
 // A full refill of the inhibition-zone results grid for a session of 250
 // samples of 16 antibiotics in multi-line display: the table alone (what
 // every refill, copy and export builds), then the table shown by the grid.
+// The executable's main is in analyse_bench.cpp.
 #include "antibio/antibio_doc.h"
 #include "antibio/rapport_antibio_view.h"
 #include "model/antibio/table_resultats_antibio.h"
@@ -10,7 +11,6 @@
 #include "tests/support/fake_services.h"
 #include "tests/support/session_antibio_test.h"
 
-#include <QApplication>
 #include <QWidget>
 
 #include <benchmark/benchmark.h>
@@ -89,13 +89,3 @@ void BM_RemplissageGrilleAntibioMultilignes(benchmark::State& state)
 BENCHMARK(BM_RemplissageGrilleAntibioMultilignes)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -20,7 +20,7 @@ CString nom_gelose(int gelose)
 CString nom_type_disque(int type)
 {
     return nom_table(type,
-                     {{0, IDS_DISQUE_PAPIER}, {1, IDS_DISQUE_PUITS}, {2, IDS_SANS_CYLINDRE_PENI}, {3, IDS_AVEC_CYLINDRE_PENI}});
+                     {{0, IDS_DISQUE_PAPIER}, {1, IDS_DISQUE_PUITS}, {2, IDS_AVEC_CYLINDRE_PENI}, {3, IDS_SANS_CYLINDRE_PENI}});
 }
 
 CString nom_diametre_disque(int code)

@@ -39,10 +39,11 @@ constexpr Nombre k_nombres[] = {
 };
 constexpr int k_boites[] = {IDC_BOITE_90, IDC_BOITE_100, IDC_BOITE_150};
 
-// Code 2 is the radio "Without Peni cylinder", code 3 "With Peni cylinder",
-// as the audit names them.
+// Code 2 is the radio "With Peni cylinder" (the cylinders still stand, the
+// search the analysis runs for code 2), code 3 "Without Peni cylinder", as
+// the stored sets and the audit name them.
 constexpr std::pair<int, int> k_types[] = {
-    {IDC_DISQUE_PAPIER, 0}, {IDC_DISQUE_PUITS, 1}, {IDC_SANS_CYLINDRE, 2}, {IDC_AVEC_CYLINDRE, 3}};
+    {IDC_DISQUE_PAPIER, 0}, {IDC_DISQUE_PUITS, 1}, {IDC_AVEC_CYLINDRE, 2}, {IDC_SANS_CYLINDRE, 3}};
 
 // The label of disc position p (1-based); 11 and 12 are the other way round.
 constexpr int k_positions[NOMBRE_ANTIBIOTIQUES_MAX] = {

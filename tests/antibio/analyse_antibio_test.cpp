@@ -1,19 +1,7 @@
 // ANALYSE on real antibiogram photographs, through the mode's own import.
-#include "antibio/antibio_doc.h"
-#include "antibio/image_antibio_view.h"
-#include "antibio/reglages_antibio_view.h"
-
-#include "model/antibio/interpretation_antibio.h"
-#include "model/reglages/fichiers_parametres.h"
 #include "platform/core/paths.h"
-#include "platform/core/resources.h"
-#include "platform/ui/scripted_host.h"
 #include "resource_ids.h"
-#include "tests/antibio/hote_test.h"
-
-#include <gtest/gtest.h>
-
-#include <QWidget>
+#include "tests/antibio/banc_analyse.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -24,70 +12,16 @@ namespace fs = std::filesystem;
 
 const fs::path k_photos = fs::path(ZENT_SOURCE_DIR).parent_path() / "shared" / "testdata" / "antibiograms";
 
-class AnalyseAntibio : public testing::Test {
+class AnalyseAntibio : public BancAnalyse {
 protected:
-    AnalyseAntibio() : hote(racine)
-    {
-        hote.r.m_sauvegarde_automatique = true;
-        liste_parametres_antibio().vide();
-    }
-    ~AnalyseAntibio() override
-    {
-        if (doc) {
-            doc->RemoveView(&reglages);
-            doc->RemoveView(&image);
-        }
-        liste_parametres_antibio().vide();
-    }
     void ouvre(int antibiotiques)
     {
         if (!fs::exists(k_photos))
             GTEST_SKIP() << "no test photographs at " << k_photos;
-        auto p = std::make_unique<Cparametre_antibio>();
-        p->m_nom = u"Fixture";
-        p->m_nombre_antibiotiques = antibiotiques;
-        p->m_type_disque = DISQUE_PAPIER;
-        p->m_diametre_disque = DIAMETRE_DISQUE_6_MM;
-        p->m_norme = NORME_EUCAST;
-        const char16_t* codes[] = {u"AMP", u"CN", u"NOR", u"VA"};
-        for (int i = 0; i < 4; ++i)
-            p->m_antibiotiques[i] = codes[i];
-        liste_parametres_antibio().ajoute(std::move(p));
-        doc = std::make_unique<CAntibioDoc>(hote);
-        ASSERT_TRUE(doc->OnNewDocument());
-        fenetre.resize(900, 900);
-        image.Create(&fenetre);
-        reglages.Create(&fenetre);
-        doc->AddView(&image);
-        doc->AddView(&reglages);
-        image.OnInitialUpdate();
-        reglages.OnInitialUpdate();
-        ASSERT_NE(doc->m_parametre, nullptr);
         // Rules of the fixture: code, R and S breakpoints.
-        const auto regle = [](const char16_t* code, const char16_t* nom, int r, int s) {
-            CRegle_antibiotique g;
-            g.m_code = code, g.m_nom = nom, g.m_seuil_r = r, g.m_seuil_s = s;
-            return g;
-        };
-        doc->m_regles = {regle(u"AMP", u"Ampicillin", 14, 14), regle(u"CN", u"Gentamicin", 17, 17),
-                         regle(u"NOR", u"Norfloxacin", 22, 22), regle(u"VA", u"Vancomycin", 12, 12)};
+        BancAnalyse::ouvre(antibiotiques, {regle(u"AMP", u"Ampicillin", 14, 14), regle(u"CN", u"Gentamicin", 17, 17),
+                                           regle(u"NOR", u"Norfloxacin", 22, 22), regle(u"VA", u"Vancomycin", 12, 12)});
     }
-    std::vector<double> diametres() const
-    {
-        std::vector<double> d;
-        const CEchantillon_antibio& e = *doc->echantillons().back();
-        for (int i = 0; i < e.m_nombre_zones; ++i)
-            d.push_back(2.0 * e.m_rayons_zones[i]);
-        return d;
-    }
-
-    TempFolder racine;
-    HoteTest hote;
-    ScriptedHost ui{[](const std::string& m) { ADD_FAILURE() << m; }};
-    QWidget fenetre;
-    CImageAntibioView image;
-    CReglagesAntibioView reglages;
-    std::unique_ptr<CAntibioDoc> doc;
 };
 
 TEST_F(AnalyseAntibio, Box8IsImportedAnalysedRecordedAndReopened)

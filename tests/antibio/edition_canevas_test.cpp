@@ -7,6 +7,7 @@
 
 #include "model/antibio/interpretation_antibio.h"
 #include "model/reglages/fichiers_parametres.h"
+#include "model/reglages/liens_externes.h"
 #include "platform/ui/scripted_host.h"
 #include "tests/antibio/hote_test.h"
 
@@ -200,6 +201,20 @@ TEST_F(Edition, SixteenDiscPlateIsReorderedRowByRow)
 
 // ---- the image view applies the edits to the last sample
 
+// The zone LIMS link, recording the rows written: number and first diameters.
+class LimsEnregistreur final : public CBDDCommunicationAntibio {
+public:
+    bool lit_configuration() override { return true; }
+    bool ouvre() override { return true; }
+    long lit_echantillon(const CString&) override { return 1; }
+    void ecrit_echantillon(const CString& numero, const std::function<void(CBDDCommunicationAntibio&)>& modifie) override
+    {
+        modifie(*this);
+        lignes.push_back(numero + u":" + m_diametre[0] + u"," + m_diametre[1]);
+    }
+    std::vector<CString> lignes;
+};
+
 class EditionVue : public testing::Test {
 protected:
     EditionVue() : hote(racine)
@@ -220,8 +235,13 @@ protected:
         e->m_nombre_zones = 2;
         e->m_disques[0].x = 300, e->m_disques[0].y = 300, e->m_disques[0].rayon_zone = 80;
         e->m_disques[1].x = 600, e->m_disques[1].y = 600, e->m_disques[1].rayon_zone = 90;
+        e->m_numero = u"S7";
         doc->ajoute_echantillon(std::move(e));
         doc->m_echantillon.m_champ_mm = 88.9f;
+        auto lims = std::make_unique<LimsEnregistreur>();
+        lignes_lims = &lims->lignes;
+        hote.r.m_lien_bdd_antibio = std::move(lims);
+        hote.r.m_bdd_antibio_valide = true;
     }
     ~EditionVue() override
     {
@@ -253,6 +273,7 @@ protected:
     CImageAntibioView vue;
     Temoin temoin;
     std::unique_ptr<CAntibioDoc> doc;
+    std::vector<CString>* lignes_lims = nullptr;
 };
 
 TEST_F(EditionVue, RingMoveAndTableChangesReachTheLastSample)
@@ -266,6 +287,10 @@ TEST_F(EditionVue, RingMoveAndTableChangesReachTheLastSample)
     EXPECT_EQ(temoin.hints, (std::vector<int>{MAJ_ZONE_MODIFIEE}));
     EXPECT_EQ(temoin.zone, 1);
     EXPECT_EQ(vue.fenetre().m_disques[1].rayon_zone, 108);
+    // The sample's LIMS row has the new diameter (2 x 88.9 x 108 / 960 mm).
+    ASSERT_EQ(lignes_lims->size(), 1u);
+    EXPECT_EQ(lignes_lims->back().Left(3), CString(u"S7:"));
+    EXPECT_NE(lignes_lims->back().Find(u",20"), -1) << lignes_lims->back().ToUtf8();
     // The same radius again changes nothing.
     vue.sur_diametre_zone(z);
     EXPECT_EQ(temoin.hints.size(), 1u);
@@ -275,6 +300,8 @@ TEST_F(EditionVue, RingMoveAndTableChangesReachTheLastSample)
     EXPECT_EQ(dernier().m_disques[0].x, 310);
     EXPECT_EQ(dernier().m_disques[0].drapeaux[CImageAntibioWnd::F_DEPLACE], 1);
     EXPECT_EQ(temoin.hints.size(), 1u);
+    // A moved disc keeps its zone: nothing to write.
+    EXPECT_EQ(lignes_lims->size(), 1u);
 
     // Disc 0 removed: slot 0 now holds the analysed disc 1.
     CNotif_disques d;
@@ -287,6 +314,10 @@ TEST_F(EditionVue, RingMoveAndTableChangesReachTheLastSample)
     EXPECT_EQ(temoin.changement.changement, 1);
     EXPECT_EQ(doc->origine_disques(), (OrigineDisques{1, -1, -1, -1, -1, -1}));
     EXPECT_TRUE(doc->IsModified());
+    // The row is written again after the removal (its diameters are the
+    // report view's, recomputed on hint 12 before the write).
+    ASSERT_EQ(lignes_lims->size(), 2u);
+    EXPECT_EQ(lignes_lims->back().Left(3), CString(u"S7:"));
 }
 
 } // namespace

@@ -165,6 +165,17 @@ TEST(Masques, RoundSquareAndDiscs)
     EXPECT_EQ(m[2 * 10 + 5], 0); // 9
     EXPECT_EQ(m[2 * 10 + 2], 1); // 18
     EXPECT_EQ(m[5 * 10 + 5], 0);
+    // About a dish found elsewhere: the same circle in millimetres. On an
+    // instrument's picture (88.9 mm high, dish centred) it is the mask above.
+    std::vector<std::uint8_t> autour(100, 7);
+    masque_boite_ronde_detectee(10, 10, 5, 5, CHAMP_INSTRUMENT_MM, autour.data());
+    EXPECT_EQ(autour, m);
+    // A picture 177.8 mm high: radius 2 pixels about (2, 3).
+    masque_boite_ronde_detectee(10, 10, 2, 3, 2 * CHAMP_INSTRUMENT_MM, autour.data());
+    EXPECT_EQ(autour[3 * 10 + 2], 0);
+    EXPECT_EQ(autour[3 * 10 + 3], 0);  // distance^2 1
+    EXPECT_EQ(autour[3 * 10 + 4], 1);  // 4
+    EXPECT_EQ(autour[5 * 10 + 5], 1);
 
     // Square of side 60 about (50, 50): half side int(27.3) = 27, corners of
     // radius 10 about (+-17, +-17).

@@ -34,8 +34,8 @@ TEST(AuditParametreAntibio, EachFieldAloneGivesTheHeaderAndItsLine)
         {[](auto& p) { p.m_norme = 4; }, "Standard: CASFM VETERINARY (was before: CASFM)"},
         {[](auto& p) { p.m_type_disque = 1; }, "Cut well (Before: Paper disc)"},
         // The page's radio names the choice: code 2 "Without", code 3 "With".
-        {[](auto& p) { p.m_type_disque = 2; }, "Without Peni cylinder (Before: Paper disc)"},
-        {[](auto& p) { p.m_type_disque = 3; }, "With Peni cylinder (Before: Paper disc)"},
+        {[](auto& p) { p.m_type_disque = 2; }, "With Peni cylinder (Before: Paper disc)"},
+        {[](auto& p) { p.m_type_disque = 3; }, "Without Peni cylinder (Before: Paper disc)"},
         {[](auto& p) { p.m_diametre_disque = 0; }, "Paper disc diameter: Ø not defined (Was before: Ø 6 mm )"},
         {[](auto& p) { p.m_diametre_disque = 4; }, "Paper disc diameter: Ø 15 mm (Was before: Ø 6 mm )"},
         {[](auto& p) { p.m_nombre_antibiotiques = 12; }, "Number of antibiotics: 12 (Was before: 6)"},

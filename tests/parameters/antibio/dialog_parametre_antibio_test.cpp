@@ -292,6 +292,12 @@ TEST_F(FenetreAntibio, SaveOfAPersistedSetWritesItsLinesInOrder)
     EXPECT_FALSE(visible(d, IDC_BOITE_100));
     EXPECT_TRUE(visible(d, IDC_ANTIBIOTIQUE_12) && visible(d, IDC_POSITION_12));
     EXPECT_FALSE(visible(d, IDC_ANTIBIOTIQUE_13) || visible(d, IDC_POSITION_13));
+    // The cylinder radios give the codes the analysis reads: 2 cylinders in
+    // place, 3 removed.
+    ASSERT_TRUE(press(d, IDC_AVEC_CYLINDRE));
+    EXPECT_EQ(liste.element(1)->m_type_disque, DISQUE_CYLINDRE_PENI);
+    ASSERT_TRUE(press(d, IDC_SANS_CYLINDRE));
+    EXPECT_EQ(liste.element(1)->m_type_disque, DISQUE_SANS_CYLINDRE_PENI);
     ASSERT_TRUE(press(d, IDC_DISQUE_PUITS));
     EXPECT_FALSE(d.GetDlgItem(IDC_DIAMETRE_DISQUE)->IsWindowEnabled());
     EXPECT_EQ(liste.element(1)->m_diametre_disque, DIAMETRE_DISQUE_6_MM);
