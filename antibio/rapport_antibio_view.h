@@ -32,6 +32,16 @@ public:
     // Files dropped on the view: only a session (".bio") opens.
     void OnDropFiles(const std::vector<CString>& chemins);
 
+    // ---- session exports (export_antibio.cpp)
+    // Command 57308: a workbook opened in the spreadsheet application, or,
+    // after the warning, a CSV file the user names.
+    void exporte_tableur();
+    // The CSV file alone (the fallback of the export above).
+    void exporte_csv();
+    // Command 57614: one record page per sample that is not deleted and has
+    // a picture, written by the record dialog; nothing without such a sample.
+    void exporte_pdf_session();
+
     // The footnote lines from every sample's interpreted zones.
     void affiche_notes();
     // Shows exactly the footnote lines of these NOTE_MARQUE flags.
@@ -61,6 +71,7 @@ private:
     int ligne_dernier() const;
     CEchantillon_antibio* dernier();
     void recherche_lims(const CString& numero);
+    struct Export_tableur description_export();
 
     std::unique_ptr<QObject> m_filtre_depot;
 };

@@ -5,6 +5,8 @@
 #include "controls/grille_resultats.h"
 #include "controls/image_vignette.h"
 #include "model/antibio/colonnes_resultats_antibio.h"
+#include "model/antibio/export_resultats_antibio.h"
+#include "reports/automation.h"
 #include "model/antibio/modifications_antibio.h"
 #include "model/reglages/reglages_modes.h"
 #include "platform/core/horodatage.h"
@@ -407,6 +409,41 @@ void CResultats_antibio::OnRClick(int ligne, const QPoint& point_ecran)
 }
 
 void CResultats_antibio::copie_presse_papiers() { ui_services().set_clipboard_text(texte_copie_resultats_antibio(m_table)); }
+
+void CResultats_antibio::exporte_csv(CTextFileWrite& fichier, char16_t separateur) const
+{
+    ecrit_csv_resultats_antibio(fichier, m_table, separateur);
+}
+
+void CResultats_antibio::exporte_excel(SAFEARRAY& tableau, int premiere_ligne) const
+{
+    const std::vector<int> colonnes = colonnes_exportees_antibio(m_table);
+    const CString format_date = load_string(IDS_FORMAT_DATE);
+    const auto place = [&](long ligne, long colonne, VARIANT v) {
+        if (tableau.contient(ligne, colonne))
+            tableau.at(ligne, colonne) = std::move(v);
+    };
+    for (size_t i = 0; i < colonnes.size(); ++i)
+        place(premiere_ligne, static_cast<long>(i) + 1, VARIANT::texte(m_table.titres[static_cast<size_t>(colonnes[i])]));
+    // Deleted samples are skipped without leaving a gap.
+    long ligne = premiere_ligne;
+    for (int r = 0; r < nombre_lignes(); ++r) {
+        if (m_table.lignes[static_cast<size_t>(r)].supprime)
+            continue;
+        ++ligne;
+        for (size_t i = 0; i < colonnes.size(); ++i) {
+            const Cellule_classeur c = cellule_classeur_antibio(m_table, r, colonnes[i], format_date);
+            VARIANT v;
+            if (c.genre == Cellule_classeur::texte)
+                v = VARIANT::texte(c.chaine);
+            else if (c.genre == Cellule_classeur::nombre)
+                v = VARIANT::reel(c.valeur);
+            else if (c.genre == Cellule_classeur::date)
+                v = VARIANT::date_ole(c.valeur);
+            place(ligne, static_cast<long>(i) + 1, std::move(v));
+        }
+    }
+}
 
 void CResultats_antibio::menu_colonnes(const QPoint& point_ecran)
 {

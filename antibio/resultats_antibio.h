@@ -19,6 +19,8 @@
 #include <vector>
 
 class CAntibioDoc;
+class CTextFileWrite;
+struct SAFEARRAY;
 class CRapportAntibioView;
 class QObject;
 class QPoint;
@@ -64,6 +66,10 @@ public:
     void OnHeaderEndTrack(int colonne, int largeur);
     void OnHeaderEndDrag();
     void copie_presse_papiers();
+    // The session exports' grid writers: the CSV lines, and the workbook's
+    // header at `premiere_ligne` with the rows below it.
+    void exporte_csv(CTextFileWrite& fichier, char16_t separateur) const;
+    void exporte_excel(SAFEARRAY& tableau, int premiere_ligne) const;
 
     // A cell rewritten in place (the table and the widget).
     void ecrit_cellule(int ligne, int colonne, const CString& texte);

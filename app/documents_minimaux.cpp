@@ -12,6 +12,8 @@
 #include "counter/reglages_compteur_view.h"
 #include "counter/image_compteur_view.h"
 #include "counter/rapport_compteur_view.h"
+#include "platform/ui/choix_fichier.h"
+#include "records/compagnons/dialog_erreur_tableur.h"
 
 HoteCompteur& hote_compteur_application();
 
@@ -86,6 +88,19 @@ public:
     {
         if (app())
             app()->ferme_ecran_accueil();
+    }
+    CString code_langue() const override { return app() ? app()->m_code_langue : CString(); }
+    CString version_firmware() const override { return app() ? app()->m_version_firmware : CString(); }
+    bool choisir_fichier_pdf(CString& chemin) override
+    {
+        return app() && choisir_fichier({app()->m_dossier_session, app()->m_dossier_documents,
+                                         app()->m_dossier_documents_propose, app()->modele_antibio()},
+                                        chemin, false, FICHIER_PDF);
+    }
+    void avertit_tableur_absent() override
+    {
+        if (app())
+            ::avertit_tableur_absent(app()->m_avertissement_tableur);
     }
     void ouvre_session(const CString& chemin) override
     {
