@@ -11,6 +11,7 @@
 #include "resource_ids.h"
 
 #include <algorithm>
+#include <chrono>
 #include <ctime>
 
 namespace {
@@ -36,7 +37,7 @@ void format_plage(IDispatch* feuille, const CString& plage, const CString& forma
 // Today in UTC, time 0.
 double aujourd_hui_utc()
 {
-    const std::time_t t = std::time(nullptr);
+    const std::time_t t = std::chrono::system_clock::to_time_t(clock_service().now());
     std::tm u{};
     gmtime_r(&t, &u);
     return date_ole(u.tm_year + 1900, u.tm_mon + 1, u.tm_mday);
