@@ -16,6 +16,7 @@
 #include "model/mire.h"
 #include "model/numero_echantillon.h"
 #include "model/parametre_antibio.h"
+#include "resource_ids.h"
 #include "model/reglages/editeur_antibio.h"
 #include "model/reglages/liste_bacteries.h"
 #include "platform/ui/doc.h"
@@ -49,8 +50,7 @@ enum IndiceMajAntibio : LPARAM {
 enum : UINT { ID_EMPREINTE_REGLES = 57646 };
 // Posted by the camera once per new live frame.
 enum : UINT { ID_TRAME_CAMERA = 32900 };
-// The menu item that goes back to the live picture.
-enum : UINT { ID_AFFICHE_IMAGE_CAMERA = 57311 };
+// The menu item that goes back to the live picture is ID_AFFICHE_IMAGE_CAMERA (menu resource).
 
 class CAntibioDoc : public CDocument, public DocumentEditeurAntibio {
 public:

@@ -18,6 +18,7 @@
 #include <QMainWindow>
 #include <QToolBar>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace {
@@ -155,6 +156,26 @@ void CZentApp::OnChangerMode()
 {
     // Only the flag and the menu change: the next new session takes the mode.
     m_mode_compteur = !m_mode_compteur;
+}
+
+void CZentApp::passe_mode_antibio(CDocument* document)
+{
+    auto passe = [this, document] {
+        CDocTemplate* compteur = modele_compteur();
+        if (compteur && std::ranges::any_of(compteur->documents(), [document](const auto& d) { return d.get() == document; }))
+            document->OnCloseDocument();
+        if (CDocTemplate* antibio = modele_antibio())
+            antibio->OpenDocumentFile(CString(), true);
+        m_mode_compteur = false;
+        if (m_fenetre)
+            m_fenetre->activation_changee();
+        maj_barre_outils();
+        ajoute_audit_trail(m_nom_utilisateur, load_string(IDS_MODE_ANTIBIO_ACTIVE));
+    };
+    if (m_fenetre)
+        QMetaObject::invokeMethod(m_fenetre->main_window(), passe, Qt::QueuedConnection);
+    else
+        passe();
 }
 
 // ---- options ----

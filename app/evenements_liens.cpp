@@ -3,8 +3,12 @@
 // nothing without one. Events that act on a document check that the active
 // document is of the colony-counter kind.
 
+#include "antibio/antibio_doc.h"
+#include "antibio/image_antibio_view.h"
 #include "app/main_window.h"
 #include "app/zent_app.h"
+#include "counter/compteur_doc.h"
+#include "counter/image_compteur_view.h"
 
 #include "model/reglages/editeur_compteur.h"
 #include "platform/core/horodatage.h"
@@ -16,13 +20,46 @@
 #include <QMainWindow>
 
 // The refresh of the instrument state everywhere. Nothing without a USB
-// instrument link. The documents' on-image instrument controls come with
-// their canvases; the open colony-counter parameter editor redisplays its
-// lighting page.
+// instrument link: every document's canvas shows the instrument controls
+// again and its lighting is checked against its set, then the open
+// colony-counter parameter editor redisplays its lighting page.
 void CZentApp::OnEtatInstrument()
 {
     if (!m_reglages.m_lien_instrument || m_reglages.m_lien_instrument->type_liaison() != LIAISON_USB)
         return;
+    CCom_Zent& lien = *m_reglages.m_lien_instrument;
+    bool en_mouvement = false;
+    const BYTE fond = lien.etat_fond(en_mouvement) ? 1 : 0;
+    const BYTE haute = lien.etat_lumiere_haute() ? 1 : 0;
+    const BYTE basse = lien.etat_lumiere_basse() ? 1 : 0;
+    // The check of a user who may not change the lighting by hand.
+    const bool controle = m_nombre_comptes >= 2 && m_niveau_acces != NIVEAU_MANAGER_ADMIN &&
+                          m_niveau_acces != NIVEAU_ADMINISTRATEUR;
+    if (CDocTemplate* compteur = modele_compteur())
+        for (const auto& document : compteur->documents()) {
+            auto* doc = dynamic_cast<CCompteurDoc*>(document.get());
+            if (!doc)
+                continue;
+            if (doc->m_vue_image) {
+                doc->m_vue_image->canvas().m_controles_instrument = true;
+                doc->m_vue_image->canvas().Invalidate(false);
+            }
+            if (controle && !en_mouvement)
+                doc->verifie_eclairage(haute, basse, fond);
+        }
+    if (CDocTemplate* antibio = modele_antibio())
+        for (const auto& document : antibio->documents()) {
+            auto* doc = dynamic_cast<CAntibioDoc*>(document.get());
+            if (!doc)
+                continue;
+            for (CView* vue : doc->views())
+                if (auto* image = dynamic_cast<CImageAntibioView*>(vue)) {
+                    image->fenetre().actualise_boutons_instrument();
+                    image->fenetre().Invalidate(false);
+                }
+            if (controle)
+                doc->verifie_eclairage(haute, basse, fond);
+        }
     if (EditeurParametresCompteur* editeur = editeur_compteur_ouvert())
         editeur->affiche_eclairage();
 }

@@ -2,11 +2,16 @@
 
 #include "accounts/connexion_demarrage.h"
 #include "app/cadres.h"
+#include "app/historique_session_application.h"
 #include "app/zent_app.h"
 #include "counter/compteur_doc.h"
 #include "model/reglages/fichiers_parametres.h"
+#include "model/reglages/notifications_parametres.h"
 #include "parameters/dialog_graphe_lum.h"
 #include "platform/ui/choix_fichier.h"
+
+#include <QCoreApplication>
+#include <QKeyEvent>
 
 #include <algorithm>
 #include <chrono>
@@ -107,6 +112,7 @@ public:
     }
 
     int niveau_acces() const override { return app().m_niveau_acces; }
+    int nombre_comptes() const override { return app().m_nombre_comptes; }
     bool connexion_signature() override { return signature_par_connexion(app().contexte_comptes()); }
     void ouvre_session(const CString& chemin) override { app().OpenDocumentFile(chemin); }
     bool choisir_fichier_pdf(CString& chemin) override
@@ -117,7 +123,75 @@ public:
     }
     CString code_langue() const override { return app().m_code_langue; }
 
+    void active_image_camera() override { app().maj_barre_outils(); }
+    std::vector<CCompteurDoc*> documents_compteur() override
+    {
+        std::vector<CCompteurDoc*> documents;
+        if (CDocTemplate* modele = app().modele_compteur())
+            for (const auto& document : modele->documents())
+                if (auto* doc = dynamic_cast<CCompteurDoc*>(document.get()))
+                    documents.push_back(doc);
+        return documents;
+    }
+    bool en_mode_compteur() const override { return app().m_mode_compteur; }
+    void definit_concentration_surface(bool surface) override
+    {
+        app().m_concentration_surface = surface;
+        app().m_reglages.m_option_concentration = surface;
+    }
+    void definit_calcul_mire_automatique(bool automatique) override { app().m_calcul_mire_automatique = automatique; }
+    void definit_numerotation_automatique(bool automatique) override
+    {
+        app().m_numerotation_automatique = automatique;
+    }
+    void affiche_liste_audit_trail() override { app().OnListeAuditTrail(); }
+    void affiche_historique_session() override { ::affiche_historique_session(app()); }
+    void ouvre_editeur_parametres() override
+    {
+        if (NotificationsCompteur* notifications = notifications_compteur())
+            notifications->ouvre_dialogue_parametre(0);
+    }
+    void ferme_editeur_parametres() override { ferme_editeurs_compteur(); }
+    void passe_mode_antibio(CCompteurDoc& document) override { app().passe_mode_antibio(&document); }
+    void ferme_programme() override { app().demande_fermeture(); }
+    bool traite_evenements_lot() override
+    {
+        FiltreEchappement filtre;
+        QCoreApplication::instance()->installEventFilter(&filtre);
+        QCoreApplication::processEvents();
+        QCoreApplication::instance()->removeEventFilter(&filtre);
+        return !filtre.echappe && !QCoreApplication::closingDown();
+    }
+    Valeurs_calibration valeurs_calibration() const override
+    {
+        Valeurs_calibration v;
+        v.diametre_plaque_etalon = app().m_diametre_plaque_etalon;
+        v.valeur_compensation = app().m_valeur_compensation;
+        v.distorsion = app().m_distorsion;
+        v.balance_blancs[0] = app().m_balance_blancs[0];
+        v.balance_blancs[1] = app().m_balance_blancs[1];
+        return v;
+    }
+    CString chemin_audit_trail() const override
+    {
+        return app().audit_trail() ? app().audit_trail()->chemin_audit_trail() : CString();
+    }
+
 private:
+    // Notes an Escape key press while the batch handles its events.
+    class FiltreEchappement final : public QObject {
+    public:
+        bool eventFilter(QObject* objet, QEvent* evenement) override
+        {
+            if (evenement->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(evenement)->key() == Qt::Key_Escape) {
+                echappe = true;
+                return true;
+            }
+            return QObject::eventFilter(objet, evenement);
+        }
+        bool echappe = false;
+    };
+
     static CZentApp& app() { return theApp(); }
 };
 

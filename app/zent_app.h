@@ -165,6 +165,10 @@ public:
     void OnNouvelleSession();
     void OnOuvrirSession();
     void OnChangerMode();
+    // The counter document agreed to close: from the event loop (its command
+    // is still running), it closes, an inhibition-zone session opens, the
+    // counter mode ends and the switch is audited.
+    void passe_mode_antibio(CDocument* document);
     void OnOptionImages();
     void OnNumerotationAutomatique();
     void OnNumerotationManuelle();

@@ -60,6 +60,7 @@ CCompteurDoc::CCompteurDoc(HoteCompteur& hote) : m_hote(hote)
     on_command(ID_PROFIL_HORIZONTAL, [this] { OnProfilLuminosite(true); });
     on_command(ID_PROFIL_VERTICAL, [this] { OnProfilLuminosite(false); });
     on_command(COMMANDE_IMAGE_CAMERA, [this] { OnImageCamera(); });
+    enregistre_commandes_menu();
 }
 
 CCompteurDoc::~CCompteurDoc()

@@ -47,6 +47,8 @@ enum : LPARAM {
 // The command the camera posts for each new frame (the application's
 // WM_IMAGE_CAMERA).
 inline constexpr UINT COMMANDE_IMAGE_CAMERA = 32900;
+// The instrument link's report that the white balance was written.
+inline constexpr UINT COMMANDE_BALANCE_BLANCS = 32923;
 
 class CCompteurDoc : public CDocument {
 public:
@@ -120,6 +122,9 @@ public:
     // ---- plate pictures and the counting zone (images_doc.cpp)
     // Command 57310: the picture chooser, then importe_fichier_image.
     void OnImporterImage();
+    // The picture chooser of the import (also the batch count's); false
+    // when cancelled.
+    bool choisit_image(CString& chemin);
     // An imported file: the picture, then audit entry 57990.
     void importe_fichier_image(const CString& chemin);
     // Decodes the file into the first plate picture (null: back to the
@@ -160,6 +165,33 @@ public:
     // What the settings view does when a picture is imported while the
     // parameter editor is open (counts at once); none: hint 8.
     std::function<bool()> compte_si_editeur_ouvert;
+
+    // ---- the menu commands (commandes_doc.cpp)
+    // Command 57311: back to the camera picture.
+    void OnAfficheImageCamera();
+    // F10: the zone back to the centre at its default size.
+    void OnCentrerZone();
+    // F5: a count typed by hand in place of the automatic one.
+    void OnForcerCompte();
+    // 57326 and 57328: the inhibition-zone mode in place of this session.
+    void OnChangerMode();
+    void OnConcentrationSurface(bool surface);
+    void OnZoneAutomatique(bool automatique);
+    void OnSauvegardeAutomatique(bool automatique);
+    void OnModeSemiAutomatique();
+    void OnModeAutonome();
+    // Ctrl+Shift+F11: counts every picture of a folder named after a set.
+    void OnCompteLot();
+    // The instrument's calibration and service commands.
+    void OnCalibrationPixels();
+    void OnCalibrationCompensation();
+    void OnBalanceBlancs();
+    void OnNumeroSerie();
+    void OnValeursCalibration();
+    void OnBalanceBlancsProgrammee();
+    // The counting area follows the automatic outline, or the fixed zone.
+    void mode_zone_automatique();
+    void mode_zone_manuelle();
 
     int m_numero_document = 0;
     // The image and settings views, set by each at its first update.
@@ -223,6 +255,10 @@ private:
     void trace_debit_images();
     // The detection looks for a dish again; the measured dish is forgotten.
     void oublie_boite();
+    void enregistre_commandes_menu();
+    // Runs a command of the report view's own (its exports).
+    void renvoie_au_rapport(UINT id);
+    bool m_renvoi_en_cours = false;
 
     HoteCompteur& m_hote;
     // The live frame; the null camera of this configuration never fills it.

@@ -233,7 +233,10 @@ void CCompteurDoc::ecrit_ligne_csv()
 {
     if (!export_csv_actif())
         return;
-    if (!ecrit_ligne_export_csv(m_echantillon))
+    // The line of the sample just recorded: recording moves the working
+    // sample on to the next number.
+    const CEchantillon_compteur& echantillon = m_session.nombre() ? *m_session.m_echantillons.back() : m_echantillon;
+    if (!ecrit_ligne_export_csv(echantillon))
         ui_services().message_box(message_erreur_export_csv(), MB_OK | MB_ICONERROR, IDS_EXPORT_CSV_AUTOMATIQUE,
                                   load_string(IDS_EXPORT_CSV_AUTOMATIQUE));
 }

@@ -11,7 +11,16 @@
 #include <thread>
 #include <vector>
 
+// What the instrument reported of its calibration (kept by the application).
+struct Valeurs_calibration {
+    CString diametre_plaque_etalon;
+    CString valeur_compensation;
+    float distorsion = 0;
+    int balance_blancs[2] = {0, 0};
+};
+
 class AuditSink;
+class CCompteurDoc;
 class CDocument;
 class CReglages_application;
 class Cliste_parametre;
@@ -82,6 +91,8 @@ public:
     // ---- the report view (review workflow, dropped sessions)
     // Access level of the logged-in account (NIVEAU_AUCUN before a login).
     virtual int niveau_acces() const { return -1; }
+    // Entries of the account store (1: a single user, no logins).
+    virtual int nombre_comptes() const { return 1; }
     // The signature login of the logged-in user (two or more accounts):
     // true after a good password.
     virtual bool connexion_signature() { return false; }
@@ -92,4 +103,34 @@ public:
     virtual bool choisir_fichier_pdf(CString& chemin) { (void)chemin; return false; }
     // The user-interface language code ("ENU", "FRA", "JPN", ...).
     virtual CString code_langue() const { return u"ENU"; }
+
+    // ---- the document's menu commands
+    // The open counter documents, in the template's order (options applied
+    // to all of them).
+    virtual std::vector<CCompteurDoc*> documents_compteur() { return {}; }
+    // The colony counter is the application's mode of the moment.
+    virtual bool en_mode_compteur() const { return true; }
+    // The options the menu switches (kept by the application).
+    virtual void definit_concentration_surface(bool surface) { (void)surface; }
+    virtual void definit_calcul_mire_automatique(bool automatique) { (void)automatique; }
+    virtual void definit_numerotation_automatique(bool automatique) { (void)automatique; }
+    // The audit-trail list (57980) and the session-history dialog (57327).
+    virtual void affiche_liste_audit_trail() {}
+    virtual void affiche_historique_session() {}
+    // The counter parameter-set editor, not in creation mode (57314); the
+    // open one closed (mode switch).
+    virtual void ouvre_editeur_parametres() {}
+    virtual void ferme_editeur_parametres() {}
+    // After the document agreed to close: it is closed (not during the
+    // call: its command is still running), an inhibition-zone session opens,
+    // the counter mode ends and the switch is audited.
+    virtual void passe_mode_antibio(CCompteurDoc& document) { (void)document; }
+    // The main window closes (the program's normal exit path).
+    virtual void ferme_programme() {}
+    // Handles the pending events of a batch; false when the batch must stop
+    // (Escape pressed, the program quitting).
+    virtual bool traite_evenements_lot() { return true; }
+    virtual Valeurs_calibration valeurs_calibration() const { return {}; }
+    // The audit-trail file (its PDF export).
+    virtual CString chemin_audit_trail() const { return {}; }
 };

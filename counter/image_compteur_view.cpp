@@ -75,6 +75,11 @@ void CImageCompteurView::OnUpdate(CView*, LPARAM hint, CObject*)
     if (!doc)
         return;
     m_canvas.definit_droit_edition(doc->hote().droit_edition());
+    // A new camera frame: the canvas shows the document's frame buffer.
+    if (hint == HINT_COMPTEUR_TRAME) {
+        m_canvas.Invalidate(false);
+        return;
+    }
     if (hint == HINT_COMPTEUR_TOUT) {
         if (doc->m_image_camera)
             m_canvas.Invalidate();

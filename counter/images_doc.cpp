@@ -92,6 +92,13 @@ Instrument_zone CCompteurDoc::instrument() const
 
 void CCompteurDoc::OnImporterImage()
 {
+    CString chemin;
+    if (choisit_image(chemin))
+        importe_fichier_image(chemin);
+}
+
+bool CCompteurDoc::choisit_image(CString& chemin)
+{
     FileChoice choix;
     choix.open = true;
     CString filtre = load_string(IDS_FILTRE_IMAGES);
@@ -103,8 +110,9 @@ void CCompteurDoc::OnImporterImage()
         choix.folder = m_hote.dossier_documents();
     std::vector<CString> choisis;
     if (!ui_services().choose_file(choix, choisis) || choisis.empty())
-        return;
-    importe_fichier_image(choisis.front());
+        return false;
+    chemin = choisis.front();
+    return true;
 }
 
 void CCompteurDoc::importe_fichier_image(const CString& chemin)

@@ -211,6 +211,19 @@ void CReglagesCompteurView::remplit_presets()
     liste->SetCurSel(doc->m_index_parametre);
 }
 
+void CReglagesCompteurView::selectionne_parametre(int indice)
+{
+    if (CComboBox* liste = combo(IDC_LISTE_PRESETS))
+        liste->SetCurSel(indice);
+    affiche_parametres();
+}
+
+void CReglagesCompteurView::legendes_boutons(int texte_enregistrer, int texte_compter)
+{
+    SetDlgItemText(IDC_ENREGISTRER_ECHANTILLON, load_string(texte_enregistrer));
+    SetDlgItemText(IDC_COMPTER, load_string(texte_compter));
+}
+
 void CReglagesCompteurView::affiche_parametres()
 {
     const Cparametre* parametre = parametre_courant();

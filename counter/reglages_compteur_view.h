@@ -86,6 +86,15 @@ public:
     // Enter in the form: the default button acts (after its focus test).
     void sur_entree();
 
+    // The typed sample number becomes the working sample's, checked by the
+    // document; a refused one becomes "??????", selected in its edit.
+    bool test_numero();
+    void refuse_numero();
+    // The list's set `indice` becomes the current one and is shown.
+    void selectionne_parametre(int indice);
+    // The captions of SAVE and COUNT (strings) of a working mode.
+    void legendes_boutons(int texte_enregistrer, int texte_compter);
+
 private:
     HoteCompteur& hote() const;
     Cparametre* parametre_courant() const;
@@ -99,8 +108,6 @@ private:
     // Hint 0 and 9: the proposed number, the comment, the dilution.
     void affiche_identification(bool avec_dilution);
     bool test_focus(int bouton);
-    bool test_numero();
-    void refuse_numero();
     void sur_sensibilite();
     void sur_debris();
     void sur_limite(int id, UINT_PTR timer, int Cparametre::*champ);

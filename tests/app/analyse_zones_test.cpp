@@ -43,8 +43,9 @@ TEST(AnalyseZones, Box8AnalysedThenCorrectedInTheFrame)
     m.hote.expect_box(IDS_AUDIT_TRAIL_EFFACE, IDOK).expect_box(IDS_ASTUCE, IDOK);
     CZentApp app(m.services());
     ASSERT_TRUE(app.InitInstance());
+    // The counter session's own switch: it closes and a zone session opens.
     execute_command(*app.cadre_principal(), ID_CHANGER_MODE);
-    execute_command(*app.cadre_principal(), ID_NOUVELLE_SESSION);
+    traite_evenements();
     auto* doc = dynamic_cast<CAntibioDoc*>(app.document_actif());
     ASSERT_NE(doc, nullptr);
     ASSERT_NE(doc->m_vue_image, nullptr);

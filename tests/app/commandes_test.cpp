@@ -95,21 +95,31 @@ TEST_F(Commandes, PictureOptionWithoutDataFolderStaysOffButIsAudited)
     EXPECT_EQ(messages(), std::vector<std::string>{"Record picture option activated"});
 }
 
-TEST_F(Commandes, SwitchModeKeepsTheSessionAndTheNextOneIsOfTheOtherMode)
+// Without a counter session to answer it, the switch only changes the mode
+// the next new session takes (the session's own switch closes it: see the
+// counter command tests).
+TEST_F(Commandes, SwitchModeWithoutACounterSessionSetsTheModeOfTheNextOne)
 {
+    app->document_actif()->OnCloseDocument();
+    ASSERT_TRUE(app->modele_compteur()->documents().empty());
     execute_command(*app->cadre_principal(), ID_CHANGER_MODE);
     EXPECT_FALSE(app->m_mode_compteur);
-    EXPECT_EQ(app->modele_compteur()->documents().size(), 1u);
     EXPECT_EQ(command_state(*app->cadre_principal(), ID_MODE_ANTIBIO).check(), 1);
     execute_command(*app->cadre_principal(), ID_NOUVELLE_SESSION);
     ASSERT_EQ(app->modele_antibio()->documents().size(), 1u);
     EXPECT_EQ(app->document_actif(), app->modele_antibio()->documents().front().get());
     EXPECT_NE(dynamic_cast<CMainAntibioFrame*>(app->cadre_principal()->MDIGetActive()), nullptr);
-    // Activating the counter session gives the counter mode back.
-    auto* compteur = app->cadre_principal()->children().front();
-    compteur->MDIActivate();
-    app->cadre_principal()->activation_changee();
+    // The inhibition-zone session leaves the switch to the application.
+    execute_command(*app->cadre_principal(), ID_CHANGER_MODE);
     EXPECT_TRUE(app->m_mode_compteur);
+    execute_command(*app->cadre_principal(), ID_NOUVELLE_SESSION);
+    ASSERT_EQ(app->modele_compteur()->documents().size(), 1u);
+    // Activating the inhibition-zone session gives its mode back.
+    for (auto* cadre : app->cadre_principal()->children())
+        if (dynamic_cast<CMainAntibioFrame*>(cadre))
+            cadre->MDIActivate();
+    app->cadre_principal()->activation_changee();
+    EXPECT_FALSE(app->m_mode_compteur);
 }
 
 TEST_F(Commandes, ShellOpenTakesOnlyOpenCommands)

@@ -90,6 +90,24 @@ public:
         return true;
     }
     CString code_langue() const override { return langue; }
+    std::vector<CCompteurDoc*> documents_compteur() override { return documents; }
+    bool en_mode_compteur() const override { return mode_compteur_actif; }
+    void definit_concentration_surface(bool surface) override { concentration = surface; }
+    void definit_calcul_mire_automatique(bool automatique) override { mire_automatique = automatique; }
+    void definit_numerotation_automatique(bool automatique) override { numerotation = automatique; }
+    void affiche_liste_audit_trail() override { ++listes_audit; }
+    void affiche_historique_session() override { ++historiques; }
+    void ouvre_editeur_parametres() override { ++editeurs_ouverts; }
+    void ferme_editeur_parametres() override { ++editeurs_fermes; }
+    void passe_mode_antibio(CCompteurDoc&) override { ++passages_antibio; }
+    void ferme_programme() override { ++fermetures; }
+    bool traite_evenements_lot() override
+    {
+        ++tours_lot;
+        return !lot || lot();
+    }
+    Valeurs_calibration valeurs_calibration() const override { return calibration; }
+    CString chemin_audit_trail() const override { return m_trail.chemin_audit_trail(); }
     // AuditTrailHost
     bool fenetre_principale_existe() const override { return false; }
     void demande_fermeture() override {}
@@ -141,6 +159,13 @@ public:
     std::vector<CString> sessions_ouvertes;
     std::deque<CString> pdf_choisis;
     CString langue = u"ENU";
+    std::vector<CCompteurDoc*> documents;
+    bool mode_compteur_actif = true;
+    int listes_audit = 0, historiques = 0, editeurs_ouverts = 0, editeurs_fermes = 0, passages_antibio = 0;
+    int fermetures = 0, tours_lot = 0;
+    // What the batch's event handling answers (none: go on).
+    std::function<bool()> lot;
+    Valeurs_calibration calibration;
 
 private:
     CReglages_application m_reglages;
