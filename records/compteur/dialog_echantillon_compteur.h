@@ -17,6 +17,7 @@
 #include "model/adaptateurs_moteur/exclusions_comptage.h"
 #include "model/echantillons/echantillon_compteur.h"
 #include "platform/ui/dialog.h"
+#include "records/dialogue_echantillon_ouvert.h"
 #include "records/historique/hotes_historique.h"
 
 #include <functional>
@@ -30,9 +31,6 @@ class HoteCompteur;
 
 // The dialog's accelerator table (Ctrl+keypad 0 and 9).
 inline constexpr int TABLE_ACCELERATEURS_ECHANTILLON = 2527;
-
-// Virtual keys of the record navigation.
-enum : int { VK_PRIOR = 0x21, VK_NEXT = 0x22, VK_UP = 0x26, VK_DOWN = 0x28 };
 
 // Where the canvas and the other controls go for a client size: the canvas
 // keeps square, taking what the margins measured after initialisation leave.
