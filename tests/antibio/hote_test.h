@@ -12,8 +12,9 @@
 #include <vector>
 
 // The application as the document sees it, on a temporary machine root.
-struct HoteTest final : HoteAntibio, AuditSink {
-    explicit HoteTest(const TempFolder& racine)
+// Its own class name: the records tests link the counter's HoteTest too.
+struct HoteAntibioTest final : HoteAntibio, AuditSink {
+    explicit HoteAntibioTest(const TempFolder& racine)
     {
         std::filesystem::create_directories(racine / "data");
         std::filesystem::create_directories(racine / "program/Antibiotic Rules");
@@ -64,3 +65,4 @@ struct HoteTest final : HoteAntibio, AuditSink {
     int choix_pdf = 0, avertissements = 0;
 };
 
+using HoteTest = HoteAntibioTest;
