@@ -28,6 +28,7 @@
 
 class CException;
 class CImageAntibioView;
+class CRapportAntibioView;
 class CCapture_video;
 
 // Update hints of the document's views (the value rides as the hint object's
@@ -232,6 +233,8 @@ public:
     std::unique_ptr<CSimple_image_DIB> m_image_relief;
     CDetection_boite m_detection_boite{CDetection_boite::BOITE_RONDE_B};
     CImageAntibioView* m_vue_image = nullptr;
+    // Its report pane, once the view attaches itself.
+    CRapportAntibioView* m_vue_rapport = nullptr;
     // Menu item 57311 enabled: a picture was imported once.
     bool m_image_camera_disponible = false;
 

@@ -50,3 +50,8 @@ public:
 
 using FabriqueDialogueEchantillonAntibio =
     std::function<std::unique_ptr<DialogueEchantillonAntibio>(NavigationEchantillonsAntibio&)>;
+
+// The factory the results lists use: the application installs the record
+// dialog's at start-up; tests install a scripted stand-in. Empty until then
+// (a list without a factory offers no print, PDF or record).
+FabriqueDialogueEchantillonAntibio& fabrique_dialogue_echantillon_antibio();

@@ -36,6 +36,19 @@ public:
     virtual void mode_compteur(bool compteur) = 0;
     virtual bool document_actif(const CDocument* document) const = 0;
     virtual void ferme_ecran_accueil() = 0;
+    // The exports: the language code (its CSV encoding), the instrument's
+    // firmware version, the PDF file chosen (false: cancelled), and the
+    // warning shown before a CSV export while the option is on.
+    virtual CString code_langue() const { return {}; }
+    virtual CString version_firmware() const { return {}; }
+    virtual bool choisir_fichier_pdf(CString& chemin)
+    {
+        (void)chemin;
+        return false;
+    }
+    virtual void avertit_tableur_absent() {}
+    // Opens a session file as a document (a session dropped on a pane).
+    virtual void ouvre_session(const CString& chemin) { (void)chemin; }
     // The parameter editor of the counter (true) or of this mode is open;
     // none until the editors land.
     virtual bool editeur_parametres_ouvert(bool compteur) const

@@ -4,6 +4,7 @@
 
 #include "antibio/antibio_doc.h"
 #include "antibio/image_antibio_view.h"
+#include "antibio/rapport_antibio_view.h"
 #include "antibio/reglages_antibio_view.h"
 #include "app/cadres.h"
 #include "app/historique_session_application.h"
@@ -18,6 +19,8 @@
 #include "model/reglages/notifications_parametres.h"
 
 #include <QCoreApplication>
+#include "platform/ui/choix_fichier.h"
+#include "records/compagnons/dialog_erreur_tableur.h"
 
 HoteCompteur& hote_compteur_application();
 
@@ -187,6 +190,24 @@ public:
         }
     }
     bool fin_programme() const override { return QCoreApplication::closingDown(); }
+    CString code_langue() const override { return app() ? app()->m_code_langue : CString(); }
+    CString version_firmware() const override { return app() ? app()->m_version_firmware : CString(); }
+    bool choisir_fichier_pdf(CString& chemin) override
+    {
+        return app() && choisir_fichier({app()->m_dossier_session, app()->m_dossier_documents,
+                                         app()->m_dossier_documents_propose, app()->modele_antibio()},
+                                        chemin, false, FICHIER_PDF);
+    }
+    void avertit_tableur_absent() override
+    {
+        if (app())
+            ::avertit_tableur_absent(app()->m_avertissement_tableur);
+    }
+    void ouvre_session(const CString& chemin) override
+    {
+        if (app())
+            app()->OpenDocumentFile(chemin);
+    }
     // Without an application nothing is audited.
     void ajoute_audit_trail(CString, CString) override {}
 
@@ -225,7 +246,10 @@ Modele_mode modele_minimal(bool compteur)
             };
             return vue;
         };
-    m.rapport = [] { return std::make_unique<CVueVide>(); };
+    if (compteur)
+        m.rapport = [] { return std::make_unique<CVueVide>(); };
+    else
+        m.rapport = [] { return std::make_unique<CRapportAntibioView>(); };
     // Activating a frame makes its mode the application's.
     m.sur_activation = [compteur](CDocument& document, bool active) {
         if (auto* antibio = dynamic_cast<CAntibioDoc*>(&document))

@@ -77,7 +77,6 @@ public:
     Cliste_parametre& parametres() override { return liste_parametres_compteur(); }
     bool droit_edition() const override { return app().m_droit_edition; }
     bool droit_approbation() const override { return app().m_droit_approbation; }
-    bool droit_reglages() const override { return app().m_droit_reglages; }
     bool numerotation_automatique() const override { return app().m_numerotation_automatique; }
     bool enregistre_images() const override { return app().m_enregistre_images; }
     CString dossier_session() const override { return app().m_dossier_session; }
@@ -124,6 +123,7 @@ public:
                                chemin, false, FICHIER_PDF);
     }
     CString code_langue() const override { return app().m_code_langue; }
+    bool droit_reglages() const override { return app().m_droit_reglages; }
     bool droit_usine() const override { return app().m_droit_usine; }
     CString version_firmware() const override { return app().m_version_firmware; }
     void avertit_tableur_absent() override { ::avertit_tableur_absent(app().m_avertissement_tableur); }

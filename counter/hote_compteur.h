@@ -47,8 +47,6 @@ public:
 
     virtual bool droit_edition() const = 0;
     virtual bool droit_approbation() const = 0;
-    // The settings right (the record dialog's sensitivity and debris).
-    virtual bool droit_reglages() const { return true; }
     virtual bool numerotation_automatique() const = 0;
     virtual bool enregistre_images() const = 0;
     // The folder imposed for session files (empty: none) and whether the
@@ -91,7 +89,9 @@ public:
     // The start-up login, once, by the first settings form to initialise.
     virtual void connexion_demarrage() {}
     // ---- the parameter-set side of the form
-    // The settings and factory-reset rights.
+    // The settings and factory-reset rights (the settings right also guards
+    // the record dialog's sensitivity and debris).
+    virtual bool droit_reglages() const { return true; }
     virtual bool droit_usine() const { return true; }
     // ---- the report view (review workflow, dropped sessions)
     // Access level of the logged-in account (NIVEAU_AUCUN before a login).

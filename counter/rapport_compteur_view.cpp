@@ -5,6 +5,7 @@
 #include "counter/image_compteur_view.h"
 #include "model/reglages/reglages_application.h"
 #include "model/reglages/reglages_modes.h"
+#include "controls/grille_resultats.h"
 #include "platform/core/horodatage.h"
 #include "platform/core/message_format.h"
 #include "platform/core/resources.h"
@@ -35,35 +36,6 @@ std::vector<CRapportCompteurView*>& vues_rapport()
 
 constexpr int k_boutons_revision[] = {IDC_REVISER, IDC_SIGNER_REVISION, IDC_SIGNER_APPROBATION, IDC_SIGNER_REJET};
 
-// Dropped files reach the view as Qt drops.
-class FiltreDepot final : public QObject {
-public:
-    explicit FiltreDepot(CRapportCompteurView& vue) : m_vue(vue) {}
-    bool eventFilter(QObject* objet, QEvent* evenement) override
-    {
-        if (evenement->type() == QEvent::DragEnter || evenement->type() == QEvent::DragMove) {
-            auto* e = static_cast<QDropEvent*>(evenement);
-            if (e->mimeData() && e->mimeData()->hasUrls()) {
-                e->acceptProposedAction();
-                return true;
-            }
-        }
-        if (evenement->type() == QEvent::Drop) {
-            auto* e = static_cast<QDropEvent*>(evenement);
-            std::vector<CString> chemins;
-            if (e->mimeData())
-                for (const QUrl& url : e->mimeData()->urls())
-                    chemins.push_back(from_qt(url.toLocalFile()));
-            e->acceptProposedAction();
-            m_vue.OnDropFiles(chemins);
-            return true;
-        }
-        return QObject::eventFilter(objet, evenement);
-    }
-
-private:
-    CRapportCompteurView& m_vue;
-};
 
 int boite(int id, unsigned style) { return ui_services().message_box(load_string(id), style, id); }
 
@@ -93,7 +65,7 @@ CRapportCompteurView::~CRapportCompteurView()
 void CRapportCompteurView::Create(QWidget* parent)
 {
     CFormView::Create(parent);
-    m_filtre_depot = std::make_unique<FiltreDepot>(*this);
+    m_filtre_depot = std::make_unique<FiltreDepotFichiers>([this](const std::vector<CString>& c) { OnDropFiles(c); });
     widget()->setAcceptDrops(true);
     widget()->installEventFilter(m_filtre_depot.get());
 }
@@ -223,18 +195,15 @@ void CRapportCompteurView::propage_colonnes_resultats()
 
 void CRapportCompteurView::OnDropFiles(const std::vector<CString>& chemins)
 {
-    CCompteurDoc* doc = document();
+    auto* doc = document();
     if (chemins.empty() || !doc)
         return;
-    const CString& chemin = chemins.front();
     // Only a session name ending in lower-case "sca" opens.
-    if (chemin.GetLength() >= 3 && chemin.Right(3) == u"sca") {
-        doc->hote().dossier_documents_propose() = true;
-        doc->hote().ouvre_session(chemin);
+    const CString chemin = session_deposee(chemins, u"sca");
+    if (chemin.IsEmpty())
         return;
-    }
-    ui_services().message_box(format_message(load_string(IDS_ECHEC_OUVERTURE_FICHIER), {chemin}),
-                           MB_OK | MB_ICONINFORMATION, IDS_ECHEC_OUVERTURE_FICHIER, load_string(IDS_ERREUR_SYSTEME));
+    doc->hote().dossier_documents_propose() = true;
+    doc->hote().ouvre_session(chemin);
 }
 
 void CRapportCompteurView::revise(int bouton)

@@ -3,6 +3,8 @@
 #include "counter/compteur_doc.h"
 #include "counter/rapport_compteur_view.h"
 #include "model/compteur/export_resultats.h"
+#include "controls/grille_resultats.h"
+#include "controls/image_vignette.h"
 #include "model/reglages/reglages_application.h"
 #include "model/reglages/reglages_modes.h"
 #include "parameters/couleurs/cadre_couleur.h"
@@ -61,15 +63,6 @@ QIcon image_fixe(int indice)
         dc.drawEllipse(6, 6, 20, 20);
     return QIcon(p);
 }
-
-QImage vers_qimage(const CSimple_image_DIB* image)
-{
-    if (!image || !image->pixels() || image->bits() != 24)
-        return {};
-    return QImage(image->pixels(), image->largeur(), image->hauteur(), image->largeur() * 3, QImage::Format_BGR888)
-        .copy();
-}
-
 
 // The Delete key, the row menu and the header menu of the list.
 class FiltreListe final : public QObject {
@@ -187,7 +180,7 @@ QIcon CResultats_compteur::icone(const Image_resultat& image)
         const CEchantillon_compteur& e = *v[static_cast<size_t>(image.valeur)];
         QIcon i;
         for (const CVignette& vignette : e.m_vignettes)
-            if (const QImage q = vers_qimage(vignette.get()); !q.isNull())
+            if (const QImage q = image_vignette(vignette.get()); !q.isNull())
                 i.addPixmap(QPixmap::fromImage(q));
         return i.isNull() ? m_images_fixes[IMAGE_SANS_PHOTO] : i;
     }
@@ -316,41 +309,15 @@ void CResultats_compteur::applique_colonnes()
     if (!t)
         return;
     m_applique = true;
-    QHeaderView* entete = t->header();
-    const int n = t->columnCount();
-    if (m_mode_affichage == MODE_ICONES) {
-        // The icon display shows the pictures with their sample numbers.
-        for (int c = 0; c < n; ++c)
-            t->setColumnHidden(c, c != 0);
-        entete->setVisible(false);
-        t->setColumnWidth(0, std::max(t->viewport()->width(), 140));
-    }
-    else {
-        entete->setVisible(true);
-        const std::vector<int> ordre = ordre_colonnes(m_mode_affichage, n);
-        for (int place = 0; place < static_cast<int>(ordre.size()); ++place)
-            entete->moveSection(entete->visualIndex(ordre[place]), place);
-        for (int c = 0; c < n; ++c) {
-            const int largeur = largeurs_colonnes[indice_largeur(m_mode_affichage, c)];
-            t->setColumnHidden(c, largeur == 0);
-            if (largeur != 0)
-                t->setColumnWidth(c, largeur);
-        }
-    }
+    applique_colonnes_arbre(*t, m_mode_affichage == MODE_ICONES, ordre_colonnes(m_mode_affichage, t->columnCount()),
+                            [this](int c) { return largeurs_colonnes[indice_largeur(m_mode_affichage, c)]; });
     m_applique = false;
-    t->viewport()->update();
 }
 
 void CResultats_compteur::selectionne_ligne(int ligne)
 {
-    QTreeWidget* t = arbre();
-    if (!t || ligne < 0 || ligne >= t->topLevelItemCount())
-        return;
-    QTreeWidgetItem* item = t->topLevelItem(ligne);
-    t->clearSelection();
-    t->setCurrentItem(item);
-    item->setSelected(true);
-    t->scrollToItem(item);
+    if (QTreeWidget* t = arbre())
+        selectionne_ligne_arbre(*t, ligne);
 }
 
 std::vector<int> CResultats_compteur::lignes_selectionnees() const

@@ -158,7 +158,12 @@ void exporte_tableur(ListeExportable& liste, const Contexte_export_tableur& cont
     // cannot be used was reported already.
     if (hr == REGDB_E_CLASSNOTREG && contexte.avertit_tableur_absent)
         contexte.avertit_tableur_absent();
-    ecrit_csv_choisi(contexte.csv, [&](CTextFileWrite& fichier) {
+    exporte_csv_tableur(liste, contexte);
+}
+
+bool exporte_csv_tableur(ListeExportable& liste, const Contexte_export_tableur& contexte)
+{
+    return ecrit_csv_choisi(contexte.csv, [&](CTextFileWrite& fichier) {
         const CHorodatage maintenant;
         fichier << lignes_titre_csv(contexte.titre, current_locale().list_separator,
                                     maintenant.date_texte() + u" " + maintenant.heure_texte());

@@ -52,6 +52,10 @@ struct Contexte_export_tableur {
 // The whole export.
 void exporte_tableur(ListeExportable& liste, const Contexte_export_tableur& contexte);
 
+// The CSV file alone: chooser, title lines, the list's lines (false when
+// cancelled or not written).
+bool exporte_csv_tableur(ListeExportable& liste, const Contexte_export_tableur& contexte);
+
 // The workbook through the spreadsheet application (released here).
 void exporte_classeur(IDispatch* application, ListeExportable& liste, const Titre_export_tableur& titre);
 

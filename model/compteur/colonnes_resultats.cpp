@@ -1,5 +1,6 @@
 #include "model/compteur/colonnes_resultats.h"
 
+#include "model/colonnes_positions.h"
 #include "model/compteur/table_resultats.h"
 #include "model/reglages/reglages_modes.h"
 
@@ -14,13 +15,8 @@ int* positions_colonnes(int mode)
 
 std::vector<int> ordre_colonnes(int mode, int nombre_colonnes)
 {
-    const int n = nombre_positions(mode);
-    const int* positions = positions_colonnes(mode);
-    std::vector<int> ordre(n, -1);
-    for (int i = 0; i < n; ++i)
-        if (positions[i] >= 0 && positions[i] < n)
-            ordre[positions[i]] = i;
-    std::erase_if(ordre, [&](int c) { return c < 0 || c >= nombre_colonnes; });
+    std::vector<int> ordre = ordre_positions(positions_colonnes(mode), nombre_positions(mode));
+    std::erase_if(ordre, [&](int c) { return c >= nombre_colonnes; });
     return ordre;
 }
 
@@ -42,18 +38,7 @@ void stocke_largeur(int mode, int colonne, int largeur)
 
 void deplace_colonne(int mode, int colonne, int cible)
 {
-    const int n = nombre_positions(mode);
-    int* positions = positions_colonnes(mode);
-    if (colonne < 0 || colonne >= n || cible < 0 || cible >= n)
-        return;
-    const int ancienne = positions[colonne];
-    for (int i = 0; i < n; ++i) {
-        if (ancienne < cible && positions[i] > ancienne && positions[i] <= cible)
-            --positions[i];
-        else if (cible < ancienne && positions[i] >= cible && positions[i] < ancienne)
-            ++positions[i];
-    }
-    positions[colonne] = cible;
+    deplace_position(positions_colonnes(mode), nombre_positions(mode), colonne, cible);
 }
 
 int cible_glissement_details(const std::vector<int>& ordre, int colonne, int nouvelle_place)

@@ -93,19 +93,26 @@ void colonnes_par_defaut(bool option_concentration)
         largeurs_colonnes[COLONNE_CONCENTRATION] = 0;
 }
 
+int largeur_colonne_defaut_antibio(int indice)
+{
+    static constexpr int debut[16] = {140, 105, 140, 145, 145, 60, 70, 70, 85, 70, 85, 70, 70, 85, 140, 105};
+    static constexpr int fin[6] = {85, 70, 85, 70, 70, 85};
+    static constexpr int disque[3] = {105, 145, 60};
+    if (indice < 0 || indice >= NB_LARGEURS_COLONNES_ANTIBIO)
+        return 0;
+    if (indice < 16)
+        return debut[indice];
+    if (indice >= NB_LARGEURS_COLONNES_ANTIBIO - 6)
+        return fin[indice - (NB_LARGEURS_COLONNES_ANTIBIO - 6)];
+    return disque[(indice - 16) % 3];
+}
+
 void colonnes_par_defaut_antibio()
 {
     std::iota(std::begin(positions_colonnes_details_antibio), std::end(positions_colonnes_details_antibio), 0);
     std::iota(std::begin(positions_colonnes_multilignes_antibio), std::end(positions_colonnes_multilignes_antibio), 0);
-    static constexpr int debut[16] = {140, 105, 140, 145, 145, 60, 70, 70, 85, 70, 85, 70, 70, 85, 140, 105};
-    static constexpr int fin[6] = {85, 70, 85, 70, 70, 85};
-    int* p = std::copy(std::begin(debut), std::end(debut), largeurs_colonnes_antibio);
-    for (int disque = 0; disque < 16; ++disque) {
-        *p++ = 105;
-        *p++ = 145;
-        *p++ = 60;
-    }
-    std::copy(std::begin(fin), std::end(fin), p);
+    for (int i = 0; i < NB_LARGEURS_COLONNES_ANTIBIO; ++i)
+        largeurs_colonnes_antibio[i] = largeur_colonne_defaut_antibio(i);
 }
 
 bool verifie_colonnes()

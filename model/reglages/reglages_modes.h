@@ -38,6 +38,8 @@ void colonnes_par_defaut(bool option_concentration);
 // The built-in width of colony-counter column `indice` (0..34).
 int largeur_colonne_defaut(int indice);
 void colonnes_par_defaut_antibio();
+// The built-in width of inhibition-zone width entry `indice` (0..69).
+int largeur_colonne_defaut_antibio(int indice);
 // True when both colony-counter position tables are permutations.
 bool verifie_colonnes();
 

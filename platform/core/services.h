@@ -81,6 +81,7 @@ public:
     struct MenuItem {
         UINT id = 0;
         CString text;
+        bool checked = false;  // shown with a check mark
     };
     virtual UINT track_popup_menu(const std::vector<MenuItem>& items, CPoint screen)
     {

@@ -169,8 +169,14 @@ void QtUiServices::wait_cursor(bool on)
 UINT QtUiServices::track_popup_menu(const std::vector<MenuItem>& items, CPoint screen)
 {
     QMenu menu;
-    for (const MenuItem& item : items)
-        menu.addAction(to_qt(item.text))->setData(static_cast<uint>(item.id));
+    for (const MenuItem& item : items) {
+        QAction* action = menu.addAction(to_qt(item.text));
+        action->setData(static_cast<uint>(item.id));
+        if (item.checked) {
+            action->setCheckable(true);
+            action->setChecked(true);
+        }
+    }
     // The arrow while the menu is up, whatever the window showed.
     QApplication::setOverrideCursor(Qt::ArrowCursor);
     QAction* choisie = menu.exec(QPoint(screen.x, screen.y));

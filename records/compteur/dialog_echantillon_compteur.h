@@ -17,6 +17,7 @@
 #include "model/adaptateurs_moteur/exclusions_comptage.h"
 #include "model/echantillons/echantillon_compteur.h"
 #include "platform/ui/dialog.h"
+#include "records/dialogue_echantillon_ouvert.h"
 #include "records/historique/hotes_historique.h"
 
 #include <functional>

@@ -43,6 +43,16 @@ struct HoteTestAntibio final : HoteAntibio, AuditSink {
     void mode_compteur(bool c) override { compteur = c; }
     bool document_actif(const CDocument*) const override { return true; }
     void ferme_ecran_accueil() override { ++fermetures; }
+    void ouvre_session(const CString& chemin) override { sessions.push_back(chemin); }
+    CString code_langue() const override { return langue; }
+    CString version_firmware() const override { return u"2.1"; }
+    bool choisir_fichier_pdf(CString& chemin) override
+    {
+        ++choix_pdf;
+        chemin = pdf;
+        return !pdf.IsEmpty();
+    }
+    void avertit_tableur_absent() override { ++avertissements; }
     void ajoute_audit_trail(CString user, CString message) override { entrees.push_back(user + u"|" + message); }
 
     CReglages_application r;
@@ -51,6 +61,9 @@ struct HoteTestAntibio final : HoteAntibio, AuditSink {
     CString session, appareil;
     int documents = 0, fermetures = 0;
     std::vector<CString> entrees;
+    std::vector<CString> sessions;
+    CString langue = u"ENU", pdf;
+    int choix_pdf = 0, avertissements = 0;
 };
 
 // The counter's test host has the same short name; test programs holding

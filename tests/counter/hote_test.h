@@ -43,7 +43,7 @@ public:
     Cliste_parametre& parametres() override { return m_liste; }
     bool droit_edition() const override { return edition; }
     bool droit_approbation() const override { return approbation; }
-    bool droit_reglages() const override { return reglages_permis && droit_parametres; }
+    bool droit_reglages() const override { return droit_parametres; }
     bool numerotation_automatique() const override { return numerotation; }
     bool enregistre_images() const override { return images; }
     CString dossier_session() const override { return dossier; }
@@ -145,7 +145,6 @@ public:
         return false;
     }
 
-    bool reglages_permis = true;
     bool edition = true, approbation = false, numerotation = true, images = true, libre = true;
     bool documents_propose = false, mire_automatique = true;
     DialogueProfilLuminosite* profil = nullptr;

@@ -233,7 +233,7 @@ TEST_F(EchantillonCompteur, ReglesDActivation)
         CEchantillon_compteur& r = *e;
         doc.ajoute_a_la_liste(std::move(e));
         hote.edition = c.edition;
-        hote.reglages_permis = c.reglages;
+        hote.droit_parametres = c.reglages;
         vue->m_resultats.remplit(false);
         CDialog_echantillon_compteur d(vue->m_resultats);
         ASSERT_TRUE(d.charge_echantillon(r));

@@ -1,0 +1,436 @@
+#include "antibio/rapport_antibio_view.h"
+
+#include "antibio/antibio_doc.h"
+#include "antibio/image_antibio_view.h"
+#include "controls/grille_resultats.h"
+#include "model/antibio/colonnes_resultats_antibio.h"
+#include "model/antibio/zones_rapport.h"
+#include "model/reglages/liste_bacteries.h"
+#include "model/reglages/reglages_modes.h"
+#include "platform/core/message_format.h"
+#include "platform/core/resources.h"
+#include "platform/core/services.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/qt_convert.h"
+#include "resource_ids.h"
+
+#include <QDropEvent>
+#include <QFont>
+#include <QGridLayout>
+#include <QVBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPalette>
+#include <QUrl>
+#include <QWidget>
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
+namespace {
+
+// The report views of the open inhibition-zone documents.
+std::vector<CRapportAntibioView*>& vues_rapport()
+{
+    static std::vector<CRapportAntibioView*> vues;
+    return vues;
+}
+
+constexpr int LONGUEUR_NUMERO_MAX = 50;
+
+struct Note {
+    int controle;
+    unsigned drapeau;
+};
+constexpr Note k_notes[] = {{IDC_NOTE_ETOILE, NOTE_ETOILE},
+                            {IDC_NOTE_EXCLAMATION, NOTE_EXCLAMATION},
+                            {IDC_NOTE_CIRCONFLEXE, NOTE_CIRCONFLEXE},
+                            {IDC_NOTE_B, NOTE_B}};
+
+
+int zone_de(CObject* objet) { return static_cast<int>(reinterpret_cast<std::intptr_t>(objet)); }
+
+} // namespace
+
+CRapportAntibioView::CRapportAntibioView() : CFormView(IDD_RAPPORT_ANTIBIO), m_resultats(*this)
+{
+    on_notify(IDC_NUMERO_ANTIBIO, EN_CHANGE, [this] { OnChangeNumero(); });
+    on_notify(IDC_NUMERO_ANTIBIO, EN_KILLFOCUS, [this] { OnKillFocusNumero(); });
+    on_notify(IDC_MODE_AFFICHAGE_ANTIBIO, CBN_SELCHANGE, [this] { OnModeAffichage(); });
+    on_command(IDC_REINITIALISER_COLONNES_ANTIBIO, [this] { OnReinitialiserColonnes(); });
+    vues_rapport().push_back(this);
+}
+
+CRapportAntibioView::~CRapportAntibioView()
+{
+    std::erase(vues_rapport(), this);
+    if (CAntibioDoc* doc = document(); doc && doc->m_vue_rapport == this)
+        doc->m_vue_rapport = nullptr;
+    if (widget())
+        widget()->removeEventFilter(m_filtre_depot.get());
+}
+
+void CRapportAntibioView::Create(QWidget* parent)
+{
+    CFormView::Create(parent);
+    // The grid takes the height the row of fields and the footnotes leave.
+    if (auto* externe = qobject_cast<QVBoxLayout*>(widget()->layout())) {
+        for (int i = 0; i < externe->count(); ++i)
+            externe->setStretch(i, 0);
+        externe->setStretch(0, 1);
+        if (auto* grille = externe->count() > 0 ? qobject_cast<QGridLayout*>(externe->itemAt(0)->layout()) : nullptr)
+            if (CWnd* liste = GetDlgItem(IDC_LISTE_RESULTATS_ANTIBIO); liste && liste->widget()) {
+                int ligne = 0, colonne = 0, lignes = 0, colonnes = 0;
+                const int index = grille->indexOf(liste->widget());
+                if (index >= 0) {
+                    grille->getItemPosition(index, &ligne, &colonne, &lignes, &colonnes);
+                    grille->setRowStretch(ligne, 1);
+                }
+            }
+    }
+    m_filtre_depot = std::make_unique<FiltreDepotFichiers>([this](const std::vector<CString>& c) { OnDropFiles(c); });
+    widget()->setAcceptDrops(true);
+    widget()->installEventFilter(m_filtre_depot.get());
+}
+
+CAntibioDoc* CRapportAntibioView::document() const { return dynamic_cast<CAntibioDoc*>(GetDocument()); }
+
+CRapportAntibioView* CRapportAntibioView::de_document(const CDocument* document)
+{
+    for (CRapportAntibioView* v : vues_rapport())
+        if (v->GetDocument() == document)
+            return v;
+    return nullptr;
+}
+
+void CRapportAntibioView::OnInitialUpdate()
+{
+    CAntibioDoc* doc = document();
+    if (doc)
+        doc->m_vue_rapport = this;
+    if (CComboBox* combo = item<CComboBox>(IDC_MODE_AFFICHAGE_ANTIBIO)) {
+        combo->ResetContent();
+        for (int id : {IDS_AFFICHAGE_DETAILS, IDS_AFFICHAGE_ICONES, IDS_AFFICHAGE_MULTILIGNES})
+            combo->AddString(load_string(id));
+        combo->SetCurSel(MODE_MULTILIGNES);
+    }
+    m_mode_affichage = MODE_MULTILIGNES;
+    m_resultats.SubclassDlgItem(IDC_LISTE_RESULTATS_ANTIBIO, this);
+    m_resultats.initialise(m_mode_affichage);
+    if (CWnd* aide = GetDlgItem(IDC_AIDE_DISQUES); aide && aide->widget()) {
+        QFont gras(QStringLiteral("Arial"));
+        gras.setPixelSize(20);
+        gras.setBold(true);
+        aide->widget()->setFont(gras);
+    }
+    // The footnotes in grey.
+    for (const Note& n : k_notes)
+        if (CWnd* c = GetDlgItem(n.controle); c && c->widget()) {
+            QPalette p = c->widget()->palette();
+            p.setColor(QPalette::WindowText, QColor(110, 110, 110));
+            c->widget()->setPalette(p);
+        }
+    affiche_notes();
+    OnUpdate(nullptr, MAJ_REMPLIT_LISTE, nullptr);
+    if (doc)
+        doc->hote().ferme_ecran_accueil();
+    if (CWnd* b = GetDlgItem(IDC_REINITIALISER_COLONNES_ANTIBIO); b && b->widget())
+        b->widget()->setToolTip(to_qt(load_string(IDS_INFOBULLE_COLONNES)));
+}
+
+void CRapportAntibioView::ecrit_numero(const CString& numero) { SetDlgItemText(IDC_NUMERO_ANTIBIO, numero); }
+
+void CRapportAntibioView::recherche_lims(const CString& numero)
+{
+    CAntibioDoc* doc = document();
+    if (doc && !numero.IsEmpty() && doc->hote().reglages().m_bdd_antibio_valide && m_parametre_depuis_lims)
+        m_parametre_depuis_lims(*doc, numero);
+}
+
+CEchantillon_antibio* CRapportAntibioView::dernier()
+{
+    CAntibioDoc* doc = document();
+    return doc && !doc->echantillons().empty() ? doc->echantillons().back().get() : nullptr;
+}
+
+int CRapportAntibioView::ligne_dernier() const
+{
+    const CAntibioDoc* doc = document();
+    if (!doc || doc->echantillons().empty())
+        return -1;
+    return m_resultats.table().ligne_echantillon(static_cast<long>(doc->echantillons().size()) - 1);
+}
+
+void CRapportAntibioView::OnUpdate(CView*, LPARAM hint, CObject* objet)
+{
+    CAntibioDoc* doc = document();
+    if (!doc)
+        return;
+    if (hint == MAJ_REMPLIT_LISTE || hint == MAJ_ECHANTILLON_SUIVANT) {
+        CString numero = doc->m_numero_echantillon.m_numero_complet;
+        const int n = numero.GetLength();
+        if (n >= 2 && numero[0] == u'X' && numero[n - 1] == u'X')
+            numero = numero.Mid(1, n - 2);
+        const bool change = numero != doc->m_echantillon.m_numero;
+        doc->m_echantillon.m_numero = numero;
+        ecrit_numero(numero);
+        if (numero.IsEmpty()) {
+            if (CWnd* champ = GetDlgItem(IDC_NUMERO_ANTIBIO))
+                champ->SetFocus();
+        }
+        else if (change)
+            recherche_lims(numero);
+        if (doc->m_echantillon.m_commentaire.IsEmpty())
+            SetDlgItemText(IDC_COMMENTAIRE_ANTIBIO, CString());
+    }
+    if (hint == MAJ_REMPLIT_LISTE || hint == MAJ_ECHANTILLON_ENREGISTRE)
+        m_resultats.remplit(false);
+
+    switch (hint) {
+    case MAJ_ZONE_MODIFIEE:
+        zone_modifiee(zone_de(objet));
+        break;
+    case MAJ_ANTIBIOTIQUE_CHANGE:
+        antibiotique_change(zone_de(objet));
+        break;
+    case MAJ_REGLE_PERDUE:
+        regle_perdue(zone_de(objet));
+        break;
+    case MAJ_DISQUES:
+        disques_modifies();
+        break;
+    case MAJ_BACTERIE:
+        if (doc->m_occupe && dernier() && doc->m_parametre) {
+            const int b = doc->m_parametre->m_indice_bacterie;
+            const CString nom = b >= 1 && b <= static_cast<int>(liste_bacteries.size())
+                                    ? liste_bacteries[static_cast<size_t>(b - 1)]
+                                    : CString();
+            if (m_mode_affichage != MODE_ICONES)
+                m_resultats.ecrit_cellule(ligne_dernier(), COL_BACTERIE, nom);
+            doc->SetModifiedFlag(true);
+        }
+        break;
+    case MAJ_NORME:
+        if (doc->m_occupe && dernier()) {
+            const int colonne =
+                m_mode_affichage == MODE_DETAILS ? m_resultats.table().nombre_colonnes - 5 : COL_NORME;
+            if (m_mode_affichage != MODE_ICONES)
+                m_resultats.ecrit_cellule(ligne_dernier(), colonne, texte_norme(*dernier()));
+            doc->SetModifiedFlag(true);
+        }
+        break;
+    case MAJ_DROITS:
+        if (CWnd* champ = GetDlgItem(IDC_NUMERO_ANTIBIO))
+            champ->EnableWindow(doc->hote().droit_edition());
+        break;
+    default:
+        break;
+    }
+
+    // Every change of the session reaches the LIMS row of the last sample.
+    if (doc->IsModified() && doc->hote().reglages().m_bdd_antibio_valide)
+        if (CEchantillon_antibio* e = dernier())
+            doc->ecrit_lims(*e);
+}
+
+// ---- one zone of the last sample (hints 7, 10, 11, 12)
+
+void CRapportAntibioView::zone_modifiee(int z)
+{
+    CAntibioDoc* doc = document();
+    CEchantillon_antibio* e = dernier();
+    if (!e || z < 0 || z >= NOMBRE_ANTIBIOTIQUES_MAX)
+        return;
+    const Textes_zone_modifiee t = reinterprete_zone_editee(*e, z);
+    const bool interpretee = zone_interpretee(*e, z);
+    if (m_mode_affichage == MODE_DETAILS) {
+        const int ligne = ligne_dernier();
+        m_resultats.ecrit_cellule(ligne, 3 * z + 3, t.diametre);
+        if (interpretee)
+            m_resultats.ecrit_cellule(ligne, 3 * z + 4, e->m_interpretations[z]);
+    }
+    else if (m_mode_affichage == MODE_MULTILIGNES) {
+        const int ligne = m_resultats.table().ligne_zone(static_cast<long>(doc->echantillons().size()) - 1, z);
+        if (ligne >= 0) {
+            if (interpretee) {
+                m_resultats.ecrit_cellule(ligne, COL_CATEGORIE, e->m_interpretations[z]);
+                m_resultats.ecrit_cellule(ligne, COL_SEUILS, texte_seuils_zone(*e, z));
+                m_resultats.ecrit_cellule(ligne, COL_INCERTITUDE, texte_incertitude_zone(*e, z));
+            }
+            m_resultats.ecrit_cellule(ligne, COL_DIAMETRE, t.diametre);
+            m_resultats.ecrit_cellule(ligne, COL_RETENU, t.retenu);
+            m_resultats.ecrit_cellule(ligne, COL_COMMENTAIRE, texte_auto_manuel(*e, z));
+        }
+        affiche_notes();
+    }
+    doc->SetModifiedFlag(true);
+}
+
+void CRapportAntibioView::antibiotique_change(int z)
+{
+    CAntibioDoc* doc = document();
+    CEchantillon_antibio* e = dernier();
+    if (!e || z < 0 || z >= NOMBRE_ANTIBIOTIQUES_MAX)
+        return;
+    const int norme = doc->m_parametre ? doc->m_parametre->m_norme : e->m_parametre.m_norme;
+    const int code = reinterprete_zone_antibiotique(*e, z, norme);
+    if (doc->m_vue_image)
+        doc->m_vue_image->fenetre().m_disques[z].categorie = code;
+    if (e->m_disques[z].x != 0) {
+        const bool interpretee = zone_interpretee(*e, z);
+        if (m_mode_affichage == MODE_DETAILS) {
+            const int ligne = ligne_dernier();
+            m_resultats.ecrit_cellule(ligne, 3 * z + 2, e->m_noms_antibiotiques[z]);
+            m_resultats.ecrit_cellule(ligne, 3 * z + 4, interpretee ? e->m_interpretations[z] : CString());
+        }
+        else if (m_mode_affichage == MODE_MULTILIGNES) {
+            const int ligne = m_resultats.table().ligne_zone(static_cast<long>(doc->echantillons().size()) - 1, z);
+            if (ligne >= 0) {
+                m_resultats.ecrit_cellule(ligne, COL_ANTIBIOTIQUE, e->m_noms_antibiotiques[z]);
+                m_resultats.ecrit_cellule(ligne, COL_CATEGORIE, interpretee ? e->m_interpretations[z] : CString());
+                m_resultats.ecrit_cellule(ligne, COL_SEUILS, interpretee ? texte_seuils_zone(*e, z) : CString());
+                m_resultats.ecrit_cellule(ligne, COL_INCERTITUDE,
+                                          interpretee ? texte_incertitude_zone(*e, z) : CString());
+            }
+            affiche_notes();
+        }
+    }
+    doc->SetModifiedFlag(true);
+}
+
+void CRapportAntibioView::regle_perdue(int z)
+{
+    CAntibioDoc* doc = document();
+    CEchantillon_antibio* e = dernier();
+    if (!e || z < 0 || z >= NOMBRE_ANTIBIOTIQUES_MAX)
+        return;
+    efface_zone(*e, z);
+    const CString espace = u" ";
+    if (m_mode_affichage == MODE_DETAILS) {
+        const int ligne = ligne_dernier();
+        m_resultats.ecrit_cellule(ligne, 3 * z + 2, espace);
+        m_resultats.ecrit_cellule(ligne, 3 * z + 4, espace);
+    }
+    else if (m_mode_affichage == MODE_MULTILIGNES) {
+        const int ligne = m_resultats.table().ligne_zone(static_cast<long>(doc->echantillons().size()) - 1, z);
+        if (ligne >= 0)
+            for (int c : {COL_ANTIBIOTIQUE, COL_CATEGORIE, COL_SEUILS, COL_INCERTITUDE})
+                m_resultats.ecrit_cellule(ligne, c, espace);
+        affiche_notes();
+    }
+    doc->SetModifiedFlag(true);
+}
+
+void CRapportAntibioView::disques_modifies()
+{
+    CAntibioDoc* doc = document();
+    CEchantillon_antibio* e = dernier();
+    if (!e || !doc->m_parametre)
+        return;
+    const std::vector<int> codes =
+        reinterprete_zones_disques(*e, doc->m_parametre->m_nombre_antibiotiques, doc->m_parametre->m_norme,
+                                   doc->regles_antibiotiques());
+    if (doc->m_vue_image)
+        for (size_t z = 0; z < codes.size(); ++z)
+            doc->m_vue_image->fenetre().m_disques[z].categorie = codes[z];
+    m_resultats.remplit(false);
+    doc->SetModifiedFlag(true);
+}
+
+// ---- footnotes, fields, display
+
+void CRapportAntibioView::montre_notes(unsigned notes)
+{
+    for (const Note& n : k_notes)
+        if (CWnd* c = GetDlgItem(n.controle))
+            c->ShowWindow((notes & n.drapeau) ? SW_SHOW : SW_HIDE);
+}
+
+void CRapportAntibioView::affiche_notes()
+{
+    unsigned notes = 0;
+    if (const CAntibioDoc* doc = document())
+        for (const auto& e : doc->echantillons())
+            notes |= notes_echantillon(*e);
+    montre_notes(notes);
+}
+
+void CRapportAntibioView::OnChangeNumero()
+{
+    CAntibioDoc* doc = document();
+    auto* champ = GetDlgItem(IDC_NUMERO_ANTIBIO);
+    auto* edit = champ ? qobject_cast<QLineEdit*>(champ->widget()) : nullptr;
+    if (!doc || !edit)
+        return;
+    const CString texte = GetDlgItemText(IDC_NUMERO_ANTIBIO);
+    if (texte.GetLength() < LONGUEUR_NUMERO_MAX)
+        edit->setMaxLength(32767);
+    else {
+        // The limit stops further typing; a longer pasted text is not cut.
+        edit->setMaxLength(std::max(LONGUEUR_NUMERO_MAX, static_cast<int>(edit->text().size())));
+        ui_services().message_box(load_string(IDS_LONGUEUR_NUMERO), MB_OK | MB_ICONEXCLAMATION,
+                                  IDS_LONGUEUR_NUMERO);
+    }
+    doc->m_numero_echantillon.decompose(texte);
+}
+
+void CRapportAntibioView::OnKillFocusNumero()
+{
+    CAntibioDoc* doc = document();
+    if (!doc)
+        return;
+    const CString texte = GetDlgItemText(IDC_NUMERO_ANTIBIO);
+    if (texte == doc->m_echantillon.m_numero)
+        return;
+    doc->m_echantillon.m_numero = texte;
+    recherche_lims(texte);
+}
+
+void CRapportAntibioView::OnModeAffichage()
+{
+    CComboBox* combo = item<CComboBox>(IDC_MODE_AFFICHAGE_ANTIBIO);
+    if (!combo || combo->GetCurSel() < 0)
+        return;
+    m_mode_affichage = combo->GetCurSel();
+    m_resultats.change_mode_affichage(m_mode_affichage);
+}
+
+void CRapportAntibioView::OnReinitialiserColonnes()
+{
+    if (m_mode_affichage != MODE_ICONES &&
+        ui_services().message_box(load_string(IDS_CONFIRME_COLONNES_DEFAUT), MB_OKCANCEL | MB_ICONEXCLAMATION,
+                                  IDS_CONFIRME_COLONNES_DEFAUT) == IDOK) {
+        colonnes_par_defaut_antibio();
+        applique_colonnes();
+        propage_colonnes_resultats();
+    }
+    Invalidate();
+}
+
+void CRapportAntibioView::applique_colonnes()
+{
+    if (m_mode_affichage != MODE_ICONES)
+        m_resultats.applique_colonnes();
+}
+
+void CRapportAntibioView::propage_colonnes_resultats()
+{
+    for (CRapportAntibioView* v : vues_rapport())
+        if (v != this && v->document())
+            v->applique_colonnes();
+}
+
+void CRapportAntibioView::OnDropFiles(const std::vector<CString>& chemins)
+{
+    auto* doc = document();
+    if (chemins.empty() || !doc)
+        return;
+    // Only a session name ending in lower-case "bio" opens.
+    const CString chemin = session_deposee(chemins, u"bio");
+    if (chemin.IsEmpty())
+        return;
+    doc->hote().dossier_documents_propose() = true;
+    doc->hote().ouvre_session(chemin);
+}

@@ -1,0 +1,101 @@
+#pragma once
+// CResultats_antibio: the results grid of an inhibition-zone session
+// (control 163 of the report view). It shows the table that
+// construit_table_resultats_antibio builds from the document, in details,
+// icon or multi-line display, with the column layout shared by every
+// inhibition-zone document; it carries what the user does on a row (Delete
+// key, double click, row menu, copy all, header menu, width and order
+// changes), the history entries of a change and the record dialog's walk
+// between samples.
+
+#include "antibio/dialogue_echantillon_antibio.h"
+#include "model/antibio/table_resultats_antibio.h"
+#include "model/compteur/revision_compteur.h"
+#include "platform/ui/wnd.h"
+
+#include <QIcon>
+
+#include <memory>
+#include <vector>
+
+class CAntibioDoc;
+class CTextFileWrite;
+struct SAFEARRAY;
+class CRapportAntibioView;
+class QObject;
+class QPoint;
+class QTreeWidget;
+
+// Row menu commands.
+enum : UINT {
+    ID_IMPRIMER_ECHANTILLON_ANTIBIO = 113,
+    ID_PDF_ECHANTILLON_ANTIBIO = 418,
+    ID_SUPPRIMER_ECHANTILLON_ANTIBIO = 57384,
+    ID_RESTAURER_ECHANTILLON_ANTIBIO = 57385,
+    ID_COPIER_TOUT_ANTIBIO = 57618,
+};
+
+class CResultats_antibio : public CWnd, public NavigationEchantillonsAntibio {
+public:
+    explicit CResultats_antibio(CRapportAntibioView& vue);
+    ~CResultats_antibio() override;
+
+    // Once, after control 163 was taken as this grid's window.
+    void initialise(int mode);
+    // Rebuilds every row from the document; keeps selection and scroll.
+    void remplit(bool changement_mode) override;
+    void change_mode_affichage(int mode);
+    // Order and widths from the shared layout (nothing in icon mode).
+    void applique_colonnes();
+    void selectionne_ligne(int ligne);
+    // Item data of the first selected row; -1 when none.
+    long echantillon_selectionne() const;
+
+    // The record dialog's walk: the sample reached, or null.
+    CEchantillon_antibio* premier_echantillon() override;
+    CEchantillon_antibio* echantillon_suivant() override;
+    CEchantillon_antibio* echantillon_precedent() override;
+    CEchantillon_antibio* dernier_echantillon() override;
+    void ajoute_modification(CEchantillon_antibio* echantillon, UINT id_texte) override;
+
+    // What the user does.
+    void OnKeyDown(UINT touche);
+    void OnDblClk(int ligne);
+    void OnRClick(int ligne, const QPoint& point_ecran);
+    void menu_colonnes(const QPoint& point_ecran);
+    void OnHeaderEndTrack(int colonne, int largeur);
+    void OnHeaderEndDrag();
+    void copie_presse_papiers();
+    // The session exports' grid writers: the CSV lines, and the workbook's
+    // header at `premiere_ligne` with the rows below it.
+    void exporte_csv(CTextFileWrite& fichier, char16_t separateur) const;
+    void exporte_excel(SAFEARRAY& tableau, int premiere_ligne) const;
+
+    // A cell rewritten in place (the table and the widget).
+    void ecrit_cellule(int ligne, int colonne, const CString& texte);
+    int nombre_lignes() const { return static_cast<int>(m_table.lignes.size()); }
+    const Table_resultats_antibio& table() const { return m_table; }
+    QTreeWidget* arbre() const;
+    CEchantillon_antibio* echantillon_de_ligne(int ligne) const;
+    CAntibioDoc* document() const;
+
+    // Index in the session of the sample last acted on; -1 at first.
+    long m_position_courante = -1;
+    int m_mode_affichage = MODE_MULTILIGNES;
+
+private:
+    void remplit_arbre();
+    QIcon icone(const Image_resultat& image);
+    void supprime(CEchantillon_antibio& e);
+    void apres_modification(bool remplace);
+    CEchantillon_antibio* atteint(long indice);
+    bool qualifie(long indice) const;
+    Auteur_modification auteur() const;
+
+    CRapportAntibioView& m_vue;
+    Table_resultats_antibio m_table;
+    std::vector<QIcon> m_images_fixes;
+    // Set while the grid itself moves or sizes its header sections.
+    bool m_applique = false;
+    std::unique_ptr<QObject> m_filtre;
+};

@@ -1,0 +1,79 @@
+#include "model/antibio/export_resultats_antibio.h"
+
+#include "model/antibio/colonnes_resultats_antibio.h"
+#include "model/antibio/cellules_tableur_antibio.h"
+#include "model/reglages/reglages_modes.h"
+#include "platform/core/textfile.h"
+
+#include <charconv>
+#include <string>
+
+namespace {
+
+bool colonne_nombre(const Table_resultats_antibio& t, int c)
+{
+    if (t.mode == MODE_MULTILIGNES)
+        return c == COL_DIAMETRE;
+    return t.mode == MODE_DETAILS && c >= 3 && c % 3 == 0 && c <= t.nombre_colonnes - NB_COLONNES_FIN_ANTIBIO;
+}
+
+bool colonne_plage(const Table_resultats_antibio& t, int c)
+{
+    return t.mode == MODE_MULTILIGNES && (c == COL_SEUILS || c == COL_INCERTITUDE);
+}
+
+} // namespace
+
+std::vector<int> colonnes_exportees_antibio(const Table_resultats_antibio& t)
+{
+    std::vector<int> colonnes;
+    for (int c : ordre_colonnes_antibio(t.mode, t.nombre_colonnes)) {
+        const int i = indice_largeur_antibio(t.mode, c, t.nombre_colonnes);
+        if (i >= 0 && largeurs_colonnes_antibio[i] > 0)
+            colonnes.push_back(c);
+    }
+    return colonnes;
+}
+
+void ecrit_csv_resultats_antibio(CTextFileWrite& f, const Table_resultats_antibio& t, char16_t sep)
+{
+    const std::vector<int> colonnes = colonnes_exportees_antibio(t);
+    const CString s(std::u16string_view(&sep, 1));
+    CString ligne;
+    for (size_t i = 0; i < colonnes.size(); ++i)
+        ligne += (i ? s : CString()) + cellule_csv_tableur(t.titres[static_cast<size_t>(colonnes[i])], sep);
+    f.WriteString(ligne);
+    f.WriteEndl();
+    for (const Ligne_resultat_antibio& l : t.lignes) {
+        if (l.supprime)
+            continue;
+        ligne.Empty();
+        for (size_t i = 0; i < colonnes.size(); ++i)
+            ligne += (i ? s : CString()) + cellule_csv_tableur(l.texte(colonnes[i]), sep, colonne_plage(t, colonnes[i]));
+        f.WriteString(ligne);
+        f.WriteEndl();
+    }
+}
+
+Cellule_classeur cellule_classeur_antibio(const Table_resultats_antibio& t, int ligne, int c,
+                                          const CString& format_date)
+{
+    const CString& texte = t.lignes.at(static_cast<size_t>(ligne)).texte(c);
+    if (texte.IsEmpty())
+        return {};
+    if (colonne_nombre(t, c)) {
+        const std::string u = texte.ToUtf8();
+        double v = 0;
+        const auto [fin, ec] = std::from_chars(u.data(), u.data() + u.size(), v);
+        if (ec == std::errc() && fin == u.data() + u.size())
+            return {Cellule_classeur::nombre, {}, v};
+        return {Cellule_classeur::texte, texte, 0};
+    }
+    if (colonne_plage(t, c))
+        return {Cellule_classeur::texte, texte + u".", 0};
+    if (c == t.colonne_date())
+        return {Cellule_classeur::date, {}, lit_date_tableur(texte, format_date).value_or(0.0)};
+    if (c == t.colonne_heure())
+        return {Cellule_classeur::date, {}, lit_heure_tableur(texte).value_or(0.0)};
+    return {Cellule_classeur::texte, texte, 0};
+}

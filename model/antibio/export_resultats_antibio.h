@@ -1,0 +1,27 @@
+#pragma once
+// The inhibition-zone grid as the session exports write it: the columns they
+// take (shown ones, in display order), its CSV lines, and each cell as a
+// workbook value (diameters as numbers, dates and times as values, the
+// breakpoint and range texts with their ".", every other text a text).
+
+#include "model/antibio/table_resultats_antibio.h"
+
+#include <vector>
+
+class CTextFileWrite;
+
+// Columns of width above 0, in display order.
+std::vector<int> colonnes_exportees_antibio(const Table_resultats_antibio& table);
+
+// The header line, then one line per row; deleted samples are left out.
+void ecrit_csv_resultats_antibio(CTextFileWrite& fichier, const Table_resultats_antibio& table, char16_t separateur);
+
+struct Cellule_classeur {
+    enum Genre { vide, texte, nombre, date } genre = vide;
+    CString chaine;
+    double valeur = 0;  // number, or serial date (a time alone below 1)
+};
+// Cell (ligne, colonne) of the grid for the workbook; dates are read with the
+// resource date format `format_date`. Unreadable dates and times give 0.
+Cellule_classeur cellule_classeur_antibio(const Table_resultats_antibio& table, int ligne, int colonne,
+                                          const CString& format_date);

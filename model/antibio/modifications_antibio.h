@@ -1,0 +1,19 @@
+#pragma once
+// The history entries the results grid adds to an inhibition-zone sample:
+// a change under the current user with its audit line, and the deletion and
+// restore of a sample (known by its deleted flag; the "X" marks around the
+// number are how the session file stores it).
+
+#include "model/compteur/revision_compteur.h"
+#include "model/echantillons/echantillon_antibio.h"
+#include "platform/core/services.h"
+
+// History entry with `texte`; the change count grows by one; audit line
+// "Sample N° <number>. <text>" under the user.
+void ajoute_modification_antibio(CEchantillon_antibio& e, const CString& texte, const Auteur_modification& auteur,
+                                 AuditSink& audit);
+// False (nothing changes) for a sample already deleted.
+bool supprime_echantillon_antibio(CEchantillon_antibio& e, const Auteur_modification& auteur, AuditSink& audit);
+// False for a sample that is not deleted. The marks are taken off only when
+// the number carries them.
+bool restaure_echantillon_antibio(CEchantillon_antibio& e, const Auteur_modification& auteur, AuditSink& audit);

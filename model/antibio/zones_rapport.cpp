@@ -1,0 +1,97 @@
+#include "model/antibio/zones_rapport.h"
+
+#include "model/antibio/interpretation_antibio.h"
+#include "platform/core/numeric.h"
+
+#include <algorithm>
+
+namespace {
+
+SeuilsZone seuils(const CEchantillon_antibio& e, int z)
+{
+    SeuilsZone s;
+    s.seuil_r = e.m_seuils_bas[z];
+    s.seuil_s = e.m_seuils_haut[z];
+    s.bas = e.m_seuils_bas_2[z];
+    s.haut = e.m_seuils_haut_2[z];
+    s.marque = e.m_remarques[z];
+    s.sans_interpretation = e.m_notes_regles[z];
+    return s;
+}
+
+void applique(CEchantillon_antibio& e, int z, const ResultatZone& r)
+{
+    e.m_interpretations[z] = r.texte;
+    e.m_disques[z].categorie = r.code;
+}
+
+bool valide(int z) { return z >= 0 && z < NOMBRE_ANTIBIOTIQUES_MAX; }
+
+} // namespace
+
+float diametre_zone_pixels(const CEchantillon_antibio& e, int z)
+{
+    if (!valide(z) || e.m_hauteur_image <= 0)
+        return 0;
+    return 2.0f * static_cast<float>(e.m_disques[z].rayon_zone) * e.m_champ_mm / static_cast<float>(e.m_hauteur_image);
+}
+
+Textes_zone_modifiee reinterprete_zone_editee(CEchantillon_antibio& e, int z)
+{
+    if (!valide(z))
+        return {};
+    const float diametre = diametre_zone_pixels(e, z);
+    const int d = diametre_entier(diametre);
+    if (e.m_disques[z].drapeaux[0])
+        applique(e, z, interprete_zone(d, seuils(e, z), e.m_parametre.m_norme, VarianteInterpretation::rapport));
+    return {CString::Formatted(u"%.1f", static_cast<double>(diametre)), CString::Formatted(u"%d", d)};
+}
+
+int reinterprete_zone_antibiotique(CEchantillon_antibio& e, int z, int norme_document)
+{
+    if (!valide(z))
+        return CATEGORIE_NON_INTERPRETEE;
+    const int d = diametre_entier(diametre_zone_pixels(e, z));
+    applique(e, z, interprete_zone(d, seuils(e, z), norme_document, VarianteInterpretation::rapport, true,
+                                   e.m_parametre.m_norme));
+    return e.m_disques[z].categorie;
+}
+
+void efface_zone(CEchantillon_antibio& e, int z)
+{
+    if (!valide(z))
+        return;
+    e.m_interpretations[z].Empty();
+    e.m_disques[z].categorie = CATEGORIE_NON_INTERPRETEE;
+    e.m_seuils_bas[z] = e.m_seuils_haut[z] = 0;
+}
+
+std::vector<int> reinterprete_zones_disques(CEchantillon_antibio& e, int antibiotiques, int norme_document,
+                                            const std::vector<CRegle_antibiotique>& regles)
+{
+    const int n = std::clamp(antibiotiques, 0, NOMBRE_ANTIBIOTIQUES_MAX);
+    std::vector<int> codes(static_cast<size_t>(n), CATEGORIE_NON_INTERPRETEE);
+    for (int z = 0; z < n; ++z) {
+        const float diametre = diametre_zone_pixels(e, z);
+        e.m_rayons_zones[z] = diametre / 2;
+        const int d = to_int_trunc(diametre + 0.5f);
+        const int k = e.m_parametre.m_codes_antibiotiques[z];
+        if (k < 1 || k > static_cast<int>(regles.size())) {
+            e.m_disques[z].categorie = CATEGORIE_NON_INTERPRETEE;
+            continue;
+        }
+        const CRegle_antibiotique& r = regles[static_cast<size_t>(k - 1)];
+        e.m_codes_antibiotiques[z] = r.m_code;
+        e.m_noms_antibiotiques[z] = r.m_code + u" " + r.m_nom;
+        e.m_seuils_bas[z] = r.m_seuil_r;
+        e.m_seuils_haut[z] = r.m_seuil_s;
+        e.m_remarques[z] = r.m_marque;
+        e.m_seuils_bas_2[z] = r.m_atu_bas;
+        e.m_seuils_haut_2[z] = r.m_atu_haut;
+        e.m_notes_regles[z] = r.m_non_interpretation;
+        applique(e, z, interprete_zone(d, seuils(e, z), norme_document, VarianteInterpretation::rapport, false,
+                                       e.m_parametre.m_norme));
+        codes[static_cast<size_t>(z)] = e.m_disques[z].categorie;
+    }
+    return codes;
+}
