@@ -26,6 +26,8 @@ public:
     AuditSink& audit() override { return *this; }
     bool droit_edition() const override { return true; }
     bool droit_approbation() const override { return true; }
+    bool droit_reglages() const override { return true; }
+    bool droit_usine() const override { return true; }
     bool nom_fichier_libre() const override { return true; }
     CString dossier_session() const override { return {}; }
     bool enregistre_images() const override { return false; }

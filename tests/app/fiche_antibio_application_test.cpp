@@ -25,6 +25,7 @@ TEST(FicheAntibioApplication, DoubleClickOnAResultsRowOpensTheRecord)
     CZentApp app(m.services());
     ASSERT_TRUE(app.InitInstance());
     ASSERT_TRUE(fabrique_dialogue_echantillon_antibio());
+    m.hote.expect_box(IDS_FICHIER_ABSENT, IDOK);  // no rules file on this machine
     execute_command(*app.cadre_principal(), ID_CHANGER_MODE);
     traite_evenements();
     auto* doc = dynamic_cast<CAntibioDoc*>(app.document_actif());
