@@ -14,7 +14,6 @@
 #include "tests/antibio/hote_test.h"
 #include "tests/support/synthetic_antibiogram.h"
 
-#include <QApplication>
 #include <QWidget>
 
 #include <benchmark/benchmark.h>
@@ -117,13 +116,3 @@ void BM_ImageResultat2048(benchmark::State& state)
 BENCHMARK(BM_ImageResultat2048)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -18,7 +18,6 @@
 #include <fstream>
 #include <unistd.h>
 
-#include <QApplication>
 #include <QWidget>
 
 #include <benchmark/benchmark.h>
@@ -146,13 +145,3 @@ void BM_AuditTrail8001Pages(benchmark::State& state)
 BENCHMARK(BM_AuditTrail8001Pages)->Unit(benchmark::kSecond)->Iterations(1);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -12,7 +12,6 @@
 #include "tests/support/fake_services.h"
 #include "tests/support/synthetic_plate.h"
 
-#include <QApplication>
 #include <QWidget>
 
 #include <benchmark/benchmark.h>
@@ -119,13 +118,3 @@ void BM_SessionPdfCompteur(benchmark::State& state)
 BENCHMARK(BM_SessionPdfCompteur)->Arg(1)->Arg(20)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
