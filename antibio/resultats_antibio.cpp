@@ -20,8 +20,6 @@
 
 namespace {
 
-constexpr UINT VK_DELETE_ANTIBIO = 0x2E;
-
 QIcon image_fixe(int indice)
 {
     return indice == IMAGE_ANTIBIO_SUPPRIME ? image_ou_marque("57386", Marque::croix, Qt::red)
@@ -46,19 +44,7 @@ void CResultats_antibio::initialise(int mode)
     m_mode_affichage = mode;
     for (int i = 0; i < 2; ++i)
         m_images_fixes.push_back(image_fixe(i));
-    Actions_liste actions;
-    actions.clic_droit = [this](int ligne, const QPoint& p) { OnRClick(ligne, p); };
-    actions.double_clic = [this](int ligne) { OnDblClk(ligne); };
-    actions.menu_entete = [this](const QPoint& p) { menu_colonnes(p); };
-    actions.largeur = [this](int colonne, int largeur) { OnHeaderEndTrack(colonne, largeur); };
-    actions.deplacement = [this](int, int, int) { OnHeaderEndDrag(); };
-    actions.suppression = [this] {
-        if (!document() || !document()->hote().droit_edition())
-            return false;
-        OnKeyDown(VK_DELETE_ANTIBIO);
-        return true;
-    };
-    m_affichage.initialise(*t, false, std::move(actions));
+    m_affichage.initialise(*t, false, actions_liste(*this));
     t->setUniformRowHeights(true);
 }
 
@@ -163,12 +149,8 @@ void CResultats_antibio::ecrit_cellule(int ligne, int colonne, const CString& te
 
 CEchantillon_antibio* CResultats_antibio::echantillon_de_ligne(int ligne) const
 {
-    CAntibioDoc* doc = document();
-    if (!doc || ligne < 0 || ligne >= nombre_lignes())
-        return nullptr;
-    const long i = m_table.lignes[ligne].donnee;
-    const auto& v = doc->echantillons();
-    return i >= 0 && i < static_cast<long>(v.size()) ? v[static_cast<size_t>(i)].get() : nullptr;
+    const CAntibioDoc* doc = document();
+    return doc ? echantillon_de_la_ligne(doc->echantillons(), m_table.lignes, ligne) : nullptr;
 }
 
 Auteur_modification CResultats_antibio::auteur() const
@@ -201,7 +183,7 @@ void CResultats_antibio::supprime(CEchantillon_antibio& e)
 void CResultats_antibio::OnKeyDown(UINT touche)
 {
     CAntibioDoc* doc = document();
-    if (touche != VK_DELETE_ANTIBIO || !doc || !doc->hote().droit_edition())
+    if (touche != VK_DELETE || !doc || !doc->hote().droit_edition())
         return;
     const long indice = echantillon_selectionne();
     if (indice < 0 || indice >= static_cast<long>(doc->echantillons().size()))
@@ -220,21 +202,17 @@ void CResultats_antibio::OnDblClk(int ligne)
     m_position_courante = m_table.lignes[ligne].donnee;
     // Closes the review of the last sample first.
     doc->annule_zoom(false);
-    std::unique_ptr<DialogueEchantillonAntibio> dialogue = fabrique(*this);
-    if (!dialogue || !dialogue->charge_echantillon(*e))
+    const Fin_fiche fin = ouvre_fiche(fabrique(*this), *e);
+    if (fin == Fin_fiche::non_chargee)
         return;
-    if (dialogue->DoModal() == IDOK && dialogue->modifie()) {
+    if (fin == Fin_fiche::modifiee) {
         apres_modification(true);
         remplit(false);
     }
-    // The number proposed next follows a change of the last sample's number.
     const auto& v = doc->echantillons();
-    if (doc->hote().numerotation_automatique() && !v.empty() && v.back().get() == e &&
-        e->m_numero != doc->m_numero_echantillon.m_numero_complet) {
-        doc->m_numero_echantillon.decompose(e->m_numero);
-        doc->m_numero_echantillon.incremente();
+    if (suit_numero_modifie(doc->m_numero_echantillon, doc->hote().numerotation_automatique(),
+                            !v.empty() && v.back().get() == e, e->m_numero))
         m_vue.ecrit_numero(doc->m_numero_echantillon.m_numero_complet);
-    }
 }
 
 void CResultats_antibio::OnRClick(int ligne, const QPoint& point_ecran)
@@ -251,13 +229,7 @@ void CResultats_antibio::OnRClick(int ligne, const QPoint& point_ecran)
     switch (choix) {
     case ID_IMPRIMER_ECHANTILLON_ANTIBIO:
     case ID_PDF_ECHANTILLON_ANTIBIO:
-        if (std::unique_ptr<DialogueEchantillonAntibio> d = fabrique_dialogue_echantillon_antibio()(*this);
-            d && d->charge_echantillon(*e)) {
-            if (choix == ID_IMPRIMER_ECHANTILLON_ANTIBIO)
-                d->imprime();
-            else
-                d->exporte_pdf();
-        }
+        sortie_fiche(fabrique_dialogue_echantillon_antibio()(*this), *e, choix == ID_PDF_ECHANTILLON_ANTIBIO);
         break;
     case ID_SUPPRIMER_ECHANTILLON_ANTIBIO:
         supprime(*e);

@@ -1,6 +1,7 @@
 #include "controls/grille_resultats.h"
 
 #include "controls/image_vignette.h"
+#include "model/numero_echantillon.h"
 #include "platform/core/message_format.h"
 #include "platform/core/resources.h"
 #include "platform/core/services.h"
@@ -134,6 +135,8 @@ void AffichageResultats::initialise(QTreeWidget& t, bool selection_multiple, Act
     g.setIconSize(QSize(64, 64));
     g.setGridSize(QSize(104, 104));
     g.setUniformItemSizes(true);
+    // The items wrap: the grid only ever scrolls up and down.
+    g.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     g.setSelectionBehavior(QAbstractItemView::SelectRows);
     g.setSelectionMode(selection);
     g.setModel(t.model());
@@ -215,6 +218,9 @@ void AffichageResultats::applique_colonnes(bool icones, const std::vector<int>& 
         t->hide();
         if (m_grille) {
             m_grille->show();
+            // The grid lays its items out at the size the form gives it.
+            if (QWidget* parent = m_grille->parentWidget(); parent && parent->layout())
+                parent->layout()->activate();
             m_grille->doItemsLayout();
         }
     }
@@ -322,6 +328,15 @@ UINT choix_menu(const std::vector<UiServices::MenuItem>& menu, const QPoint& ecr
     const bool offert =
         std::any_of(menu.begin(), menu.end(), [choix](const UiServices::MenuItem& m) { return m.id == choix; });
     return offert ? choix : 0;
+}
+
+bool suit_numero_modifie(CNumero_echantillon& propose, bool automatique, bool dernier, const CString& numero)
+{
+    if (!automatique || !dernier || numero == propose.m_numero_complet)
+        return false;
+    propose.decompose(numero);
+    propose.incremente();
+    return true;
 }
 
 void texte_centre(QTreeWidgetItem& item, int colonne, const CString& texte)

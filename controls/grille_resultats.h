@@ -23,6 +23,7 @@
 #include <vector>
 
 class CDocument;
+class CNumero_echantillon;
 class QColor;
 class QPoint;
 
@@ -41,6 +42,15 @@ struct Actions_liste {
     // The Delete key; true when it was taken.
     std::function<bool()> suppression;
 };
+
+// The key the lists handle.
+inline constexpr UINT VK_DELETE = 0x2E;
+
+// The actions of a list through its owner's handlers: OnRClick, OnDblClk,
+// menu_colonnes, OnHeaderEndTrack, OnHeaderEndDrag (with or without the
+// header's places) and OnKeyDown, this one only with the edit right.
+template <class Liste>
+Actions_liste actions_liste(Liste& liste);
 
 // Where the selection stood before a refill.
 struct Etat_liste {
@@ -111,6 +121,24 @@ std::vector<UiServices::MenuItem> menu_ligne(bool supprime, bool edition, const 
 // dismissed or answered with a command it does not offer.
 UINT choix_menu(const std::vector<UiServices::MenuItem>& menu, const QPoint& ecran);
 
+// The record dialog on a sample of a row: not shown (it could not load the
+// sample), closed without change, or accepted with a changed record.
+enum class Fin_fiche { non_chargee, inchangee, modifiee };
+template <class Dialogue, class Echantillon>
+Fin_fiche ouvre_fiche(std::unique_ptr<Dialogue> dialogue, Echantillon& echantillon);
+// The record dialog prints the sample or makes its PDF file.
+template <class Dialogue, class Echantillon>
+void sortie_fiche(std::unique_ptr<Dialogue> dialogue, Echantillon& echantillon, bool pdf);
+// After the record dialog: with automatic numbering, the number proposed
+// next follows a change of the last sample's number. True when it moved.
+bool suit_numero_modifie(CNumero_echantillon& propose, bool automatique, bool dernier, const CString& numero);
+
+// The sample a row stands for (its item data indexes the session); null for
+// a row of no sample and out of the table.
+template <class Echantillons, class Lignes>
+auto echantillon_de_la_ligne(const Echantillons& echantillons, const Lignes& lignes, int ligne)
+    -> decltype(echantillons.front().get());
+
 // Texts of a row, centred, and its item data.
 template <class Ligne>
 void textes_ligne(QTreeWidgetItem& item, const Ligne& ligne, int nombre_colonnes);
@@ -151,4 +179,56 @@ void textes_ligne(QTreeWidgetItem& item, const Ligne& ligne, int nombre_colonnes
     for (int c = 0; c < nombre_colonnes; ++c)
         texte_centre(item, c, ligne.texte(c));
     donnee_ligne(item, ligne.donnee);
+}
+
+template <class Dialogue, class Echantillon>
+Fin_fiche ouvre_fiche(std::unique_ptr<Dialogue> dialogue, Echantillon& echantillon)
+{
+    if (!dialogue || !dialogue->charge_echantillon(echantillon))
+        return Fin_fiche::non_chargee;
+    return dialogue->DoModal() == IDOK && dialogue->modifie() ? Fin_fiche::modifiee : Fin_fiche::inchangee;
+}
+
+template <class Dialogue, class Echantillon>
+void sortie_fiche(std::unique_ptr<Dialogue> dialogue, Echantillon& echantillon, bool pdf)
+{
+    if (!dialogue || !dialogue->charge_echantillon(echantillon))
+        return;
+    if (pdf)
+        dialogue->exporte_pdf();
+    else
+        dialogue->imprime();
+}
+
+template <class Echantillons, class Lignes>
+auto echantillon_de_la_ligne(const Echantillons& echantillons, const Lignes& lignes, int ligne)
+    -> decltype(echantillons.front().get())
+{
+    if (ligne < 0 || ligne >= static_cast<int>(lignes.size()))
+        return nullptr;
+    const long i = lignes[static_cast<size_t>(ligne)].donnee;
+    return i >= 0 && i < static_cast<long>(echantillons.size()) ? echantillons[static_cast<size_t>(i)].get() : nullptr;
+}
+
+template <class Liste>
+Actions_liste actions_liste(Liste& liste)
+{
+    Actions_liste a;
+    a.clic_droit = [&liste](int ligne, const QPoint& p) { liste.OnRClick(ligne, p); };
+    a.double_clic = [&liste](int ligne) { liste.OnDblClk(ligne); };
+    a.menu_entete = [&liste](const QPoint& p) { liste.menu_colonnes(p); };
+    a.largeur = [&liste](int colonne, int largeur) { liste.OnHeaderEndTrack(colonne, largeur); };
+    a.deplacement = [&liste](int colonne, int ancienne, int nouvelle) {
+        if constexpr (requires { liste.OnHeaderEndDrag(colonne, ancienne, nouvelle); })
+            liste.OnHeaderEndDrag(colonne, ancienne, nouvelle);
+        else
+            liste.OnHeaderEndDrag();
+    };
+    a.suppression = [&liste] {
+        if (!liste.document() || !liste.document()->hote().droit_edition())
+            return false;
+        liste.OnKeyDown(VK_DELETE);
+        return true;
+    };
+    return a;
 }

@@ -72,21 +72,7 @@ void CResultats_compteur::initialise(int mode)
     m_mode_affichage = mode;
     for (int i = 0; i < NB_IMAGES_FIXES; ++i)
         m_images_fixes.push_back(image_fixe(i));
-    Actions_liste actions;
-    actions.clic_droit = [this](int ligne, const QPoint& p) { OnRClick(ligne, p); };
-    actions.double_clic = [this](int ligne) { OnDblClk(ligne); };
-    actions.menu_entete = [this](const QPoint& p) { menu_colonnes(p); };
-    actions.largeur = [this](int colonne, int largeur) { OnHeaderEndTrack(colonne, largeur); };
-    actions.deplacement = [this](int colonne, int ancienne, int nouvelle) {
-        OnHeaderEndDrag(colonne, ancienne, nouvelle);
-    };
-    actions.suppression = [this] {
-        if (!document() || !document()->hote().droit_edition())
-            return false;
-        OnKeyDown(VK_DELETE);
-        return true;
-    };
-    m_affichage.initialise(*t, true, std::move(actions));
+    m_affichage.initialise(*t, true, actions_liste(*this));
 }
 
 QIcon CResultats_compteur::icone(const Image_resultat& image)
@@ -210,12 +196,8 @@ std::vector<int> CResultats_compteur::lignes_selectionnees() const { return m_af
 
 CEchantillon_compteur* CResultats_compteur::echantillon_de_ligne(int ligne) const
 {
-    CCompteurDoc* doc = document();
-    if (!doc || ligne < 0 || ligne >= static_cast<int>(m_table.lignes.size()))
-        return nullptr;
-    const long i = m_table.lignes[ligne].donnee;
-    const auto& v = doc->m_session.m_echantillons;
-    return i >= 0 && i < static_cast<long>(v.size()) ? v[static_cast<size_t>(i)].get() : nullptr;
+    const CCompteurDoc* doc = document();
+    return doc ? echantillon_de_la_ligne(doc->m_session.m_echantillons, m_table.lignes, ligne) : nullptr;
 }
 
 Auteur_modification CResultats_compteur::auteur() const
@@ -285,21 +267,17 @@ void CResultats_compteur::OnDblClk(int ligne)
     if (!e || !doc || !m_fabrique_dialogue)
         return;
     m_position_courante = m_table.lignes[ligne].donnee;
-    std::unique_ptr<DialogueEchantillonCompteur> dialogue = m_fabrique_dialogue(*this);
-    if (!dialogue || !dialogue->charge_echantillon(*e))
+    const Fin_fiche fin = ouvre_fiche(m_fabrique_dialogue(*this), *e);
+    if (fin == Fin_fiche::non_chargee)
         return;
-    if (dialogue->DoModal() == IDOK && dialogue->modifie()) {
+    if (fin == Fin_fiche::modifiee) {
         apres_modification(true);
         remplit(false);
     }
-    // The number proposed next follows a change of the last sample's number.
     const auto& v = doc->m_session.m_echantillons;
-    if (doc->hote().numerotation_automatique() && !v.empty() && v.back().get() == e &&
-        e->m_numero != doc->m_numero_echantillon.m_numero_complet) {
-        doc->m_numero_echantillon.decompose(e->m_numero);
-        doc->m_numero_echantillon.incremente();
+    if (suit_numero_modifie(doc->m_numero_echantillon, doc->hote().numerotation_automatique(),
+                            !v.empty() && v.back().get() == e, e->m_numero))
         doc->UpdateAllViews(nullptr, HINT_COMPTEUR_IDENTIFICATION);
-    }
 }
 
 void CResultats_compteur::OnRClick(int ligne, const QPoint& point_ecran)
@@ -316,13 +294,7 @@ void CResultats_compteur::OnRClick(int ligne, const QPoint& point_ecran)
     switch (choix) {
     case ID_IMPRIMER_ECHANTILLON:
     case ID_PDF_ECHANTILLON:
-        if (std::unique_ptr<DialogueEchantillonCompteur> dialogue = m_fabrique_dialogue(*this);
-            dialogue && dialogue->charge_echantillon(*e)) {
-            if (choix == ID_IMPRIMER_ECHANTILLON)
-                dialogue->imprime();
-            else
-                dialogue->exporte_pdf();
-        }
+        sortie_fiche(m_fabrique_dialogue(*this), *e, choix == ID_PDF_ECHANTILLON);
         break;
     case ID_SUPPRIMER_ECHANTILLON:
         supprime(*e);

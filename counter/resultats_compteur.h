@@ -27,9 +27,6 @@ class CTextFileWrite;
 struct VARIANT;
 class QPoint;
 
-// The key the list handles.
-inline constexpr UINT VK_DELETE = 0x2E;
-
 // Row menu commands of the record dialog (the others are both lists').
 enum : UINT {
     ID_IMPRIMER_ECHANTILLON = 2119,

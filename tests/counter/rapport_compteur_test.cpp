@@ -475,6 +475,8 @@ TEST_F(VueRapport, GrilleDIcones)
     EXPECT_GT(r2.top(), r0.bottom() - 1);
     EXPECT_EQ(r2.left(), r0.left());
     EXPECT_GE(r0.width(), 64);
+    QDir().mkpath(ZENT_SCREENSHOT_DIR);
+    EXPECT_TRUE(screenshot(*rapport.vue).save(ZENT_SCREENSHOT_DIR "/rapport_compteur_grille_icones.png"));
 
     // A click selects the sample's row in both displays.
     QTest::mouseClick(grille->viewport(), Qt::LeftButton, {}, grille->visualRect(modele.index(3, 0)).center());
