@@ -109,7 +109,7 @@ public:
         // Keys and focus changes inside a composite editor count as the editor's.
         for (QWidget* w : editeur->findChildren<QWidget*>())
             w->installEventFilter(const_cast<Delegue*>(this));
-        m_liste->m_dans_vue = true;
+        m_liste->m_editeur_vue = editeur;
         m_liste->m_index_edite = index;
         return editeur;
     }
@@ -118,8 +118,9 @@ public:
     {
         for (QWidget* w : editor->findChildren<QWidget*>())
             w->removeEventFilter(const_cast<Delegue*>(this));
-        if (editor == m_liste->m_editeur || editor == m_liste->m_a_donner)
-            m_liste->m_dans_vue = false;
+        if (editor == m_liste->m_editeur_vue)
+            m_liste->m_editeur_vue = nullptr;
+        // Not deleted: the caller owns it.
     }
 
     // Only while the edit opens: the cell changing later must not overwrite
@@ -662,7 +663,7 @@ bool CListCtrlEx::EditCell(int row, int column)
     static_cast<QAbstractItemView*>(t)->openPersistentEditor(t->model()->index(row, column));
     m_a_donner = nullptr;
     m_ouverture = nullptr;
-    if (!m_dans_vue)
+    if (m_editeur_vue != editeur)
         return false;
     editeur->raise();
     editeur->setFocus(Qt::OtherFocusReason);
@@ -679,11 +680,11 @@ void CListCtrlEx::rend_editeur(QWidget* editeur)
     if (focus && est_dans(focus, editeur) && widget())
         widget()->setFocus(Qt::OtherFocusReason);
     QTreeWidget* t = arbre(widget());
-    if (t && m_dans_vue && m_index_edite.isValid())
+    if (t && m_editeur_vue == editeur && m_index_edite.isValid())
         static_cast<QAbstractItemView*>(t)->closePersistentEditor(m_index_edite);
-    if (m_dans_vue) {
+    if (m_editeur_vue == editeur) {
         // The view lost track of it: hidden here, as the view would.
-        m_dans_vue = false;
+        m_editeur_vue = nullptr;
         editeur->hide();
     }
     m_index_edite = QPersistentModelIndex();
@@ -701,7 +702,6 @@ void CListCtrlEx::EndEdit(bool update)
     m_editeur = nullptr;
     if (!editeur) {
         m_fin.reset();
-        m_dans_vue = false;
         return;  // the editor is gone: nothing to read
     }
     rend_editeur(editeur);

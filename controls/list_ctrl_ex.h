@@ -207,10 +207,10 @@ private:
     // the edit never send the text to another row.
     ItemData* m_edited_record = nullptr;
     int m_edited_column = -1;
-    // The editor widget of the edit in progress; whether the view holds it
-    // (between createEditor and destroyEditor) and at which cell.
+    // The editor widget of the edit in progress; the one the view holds
+    // (from createEditor to destroyEditor) and at which cell.
     QPointer<QWidget> m_editeur;
-    bool m_dans_vue = false;
+    QPointer<QWidget> m_editeur_vue;
     QPersistentModelIndex m_index_edite;
     // While the view opens an editor: the widget createEditor hands over and
     // the record and text setEditorData fills it from.
