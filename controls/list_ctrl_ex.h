@@ -108,6 +108,8 @@ public:
     int InsertItem(int row, const CString& text) { return InsertItem(row, text, -1); }
     // Column 0 inserts a row; any other column sets that cell's text.
     int InsertItem(int row, int column, const CString& text, int image);
+    // Deleting the row of the edit in progress ends that edit first, with
+    // nothing stored (its end function sees row -1).
     bool DeleteItem(int row);
     bool DeleteAllItems();
     void DeleteSelectedItems();
