@@ -511,6 +511,9 @@ bool CDialog_echantillon_antibio::navigue(int touche)
 
 void CDialog_echantillon_antibio::passe_a(CEchantillon_antibio& cible, std::unique_ptr<CSimple_image_DIB> image)
 {
+    // The canvas reads the picture it shows when it is given the next one:
+    // the former goes only after that.
+    const std::unique_ptr<CSimple_image_DIB> ancienne = std::move(m_image);
     libere_echantillon();
     m_echantillon = &cible;
     m_image = std::move(image);

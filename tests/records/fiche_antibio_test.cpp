@@ -10,6 +10,7 @@
 #include "antibio/reglages_antibio_view.h"
 #include "model/antibio/corrections_antibio.h"
 #include "model/antibio/fiche_antibio.h"
+#include "model/echantillons/document_echantillons.h"
 #include "model/reglages/fichiers_parametres.h"
 #include "platform/core/paths.h"
 #include "platform/core/resources.h"
@@ -17,6 +18,7 @@
 #include "resource_ids.h"
 #include "tests/records/outils_listes.h"
 #include "tests/antibio/hote_test.h"
+#include "tests/model/archive_outils.h"
 #include "tests/reports/outils_rapport.h"
 
 #include <gtest/gtest.h>
@@ -640,7 +642,7 @@ protected:
         ouvert = &autre;
         doc->SetModifiedFlag(false);
         for (const auto& e : doc->echantillons())
-            avant.push_back(*e);
+            avant.push_back(octets(*e));
     }
     void TearDown() override
     {
@@ -650,13 +652,19 @@ protected:
             delete vue;
         }
     }
-    // Every record as before, the document unchanged, the slot untouched.
+    // The record as the session file stores it (pictures left out).
+    static Octets octets(CEchantillon_antibio& e)
+    {
+        CDocument_echantillons contexte;
+        return ecrit([&](CArchive& ar) { e.serialise(ar, &contexte); });
+    }
+    // Every record's stored bytes as before, the document unchanged, the
+    // slot untouched.
     void rien_na_change()
     {
-        for (size_t i = 0; i < avant.size(); ++i) {
-            EXPECT_TRUE(doc->echantillons()[i]->est_egal(avant[i])) << i;
-            EXPECT_EQ(doc->echantillons()[i]->m_historique.size(), avant[i].m_historique.size()) << i;
-        }
+        ASSERT_EQ(doc->echantillons().size(), avant.size());
+        for (size_t i = 0; i < avant.size(); ++i)
+            EXPECT_EQ(octets(*doc->echantillons()[i]), avant[i]) << i;
         EXPECT_FALSE(doc->IsModified());
         EXPECT_EQ(ouvert, &autre);
     }
@@ -665,7 +673,7 @@ protected:
     QWidget parent;
     CRapportAntibioView* vue = nullptr;
     AutreDialogueOuvert autre;
-    std::vector<CEchantillon_antibio> avant;
+    std::vector<Octets> avant;
 };
 
 TEST_F(RapportFicheAntibio, PrintAndPdfButtonsOutputTheShownRecord)
