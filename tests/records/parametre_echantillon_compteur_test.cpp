@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QTest>
 
 #include <vector>
 
@@ -39,7 +40,7 @@ protected:
         spec.random.count = 18;
         spec.random.colour = BLANCHE;
         for (int i = 0; i < 6; ++i)
-            spec.colonies.push_back({30.0 + 18 * i, 40.0, 4.0, ROUGE});
+            spec.colonies.push_back({30.0 + 18 * i, 40.0, 4.0, BLANCHE});
         image = racine / "data" / "synthetique.png";
         fs::create_directories(image.parent_path());
         EXPECT_GT(synthetic::make_plate(spec).image.enregistre_image(from_fs_path(image), FORMAT_IMAGE_PNG), 0);
@@ -313,6 +314,40 @@ TEST_F(ParametreEchantillon, LEditeurSuitLaNavigation)
         laisse_finir_le_clic();
         press(d, IDCANCEL);
     });
+}
+
+TEST_F(ParametreEchantillon, UnDoubleClicSurUneColonieDonneSaCouleurALEditeur)
+{
+    automatiques({u"S1"});
+    CEchantillon_compteur& e = echantillon(0);
+    ouvre(0, [&](CDialog_echantillon_compteur& d) {
+        // The third colony of the row, at (66, 40) in the picture.
+        const CPoint a = d.canvas().geometrie().vers_affichage(66, 40);
+        const auto double_clic = [&] {
+            QTest::mouseDClick(d.canvas().widget(), Qt::LeftButton, {}, QPoint(a.x, a.y));
+        };
+        // No editor: nothing to give the colour to.
+        double_clic();
+        EXPECT_EQ(d.canvas().point_double_clic(), CPoint(66, 40));
+        EXPECT_FALSE(e.m_parametre.m_classes[2].m_presente);
+
+        ASSERT_TRUE(press(d, IDC_EC_PARAMETRES));
+        CDialog_parametre* editeur = d.editeur_parametre();
+        ASSERT_NE(editeur, nullptr);
+        const COLORREF avant = e.m_parametre.m_classes[2].m_couleur;
+        double_clic();
+        // The editor's colour page proposes it for the first free class.
+        ASSERT_NE(editeur->choix_couleur(), nullptr);
+        EXPECT_EQ(editeur->page_courante(), PAGE_COULEUR);
+        const COLORREF c = e.m_parametre.m_classes[2].m_couleur;
+        for (int composante : {GetRValue(c), GetGValue(c), GetBValue(c)})
+            EXPECT_GT(composante, 200);
+        EXPECT_TRUE(press(*editeur, IDCANCEL));
+        EXPECT_EQ(e.m_parametre.m_classes[2].m_couleur, avant);
+        laisse_finir_le_clic();
+        press(d, IDCANCEL);
+    });
+    EXPECT_FALSE(e.m_parametre.m_classes[2].m_presente);
 }
 
 } // namespace
