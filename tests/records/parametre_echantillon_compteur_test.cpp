@@ -4,15 +4,11 @@
 // recounts every class with the new set, rebuilds the outline for a new
 // plate geometry, and navigation takes the editor along.
 
-#include "tests/records/session_echantillons.h"
+#include "tests/records/enregistrements_automatiques.h"
 
-#include "analysis/image/regles_fichiers_image.h"
 #include "model/reglages/reglages_application.h"
 #include "parameters/compteur/dialog_parametre.h"
-#include "platform/core/archive.h"
-#include "platform/core/file.h"
 #include "platform/ui/controls.h"
-#include "tests/support/synthetic_plate.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -22,63 +18,9 @@
 
 namespace {
 
-namespace fs = std::filesystem;
-
-constexpr int COTE = 160;
-constexpr COLORREF BLANCHE = RGB(245, 240, 225);
-constexpr COLORREF ROUGE = RGB(200, 40, 40);
-
-class ParametreEchantillon : public SessionEchantillons {
+class ParametreEchantillon : public EnregistrementsAutomatiques {
 protected:
-    ParametreEchantillon() : SessionEchantillons("zenpar")
-    {
-        hote.edition = true;
-        hote.reglages().m_nb_comptes = 1;
-        synthetic::PlateSpec spec;
-        spec.size = COTE;
-        spec.seed = 7;
-        spec.random.count = 18;
-        spec.random.colour = BLANCHE;
-        for (int i = 0; i < 6; ++i)
-            spec.colonies.push_back({30.0 + 18 * i, 40.0, 4.0, BLANCHE});
-        image = racine / "data" / "synthetique.png";
-        fs::create_directories(image.parent_path());
-        EXPECT_GT(synthetic::make_plate(spec).image.enregistre_image(from_fs_path(image), FORMAT_IMAGE_PNG), 0);
-    }
-
-    // Automatic records with two colour classes, counted by the dialog.
-    void automatiques(std::initializer_list<const char16_t*> numeros,
-                      const std::function<void(CEchantillon_compteur&)>& prepare = {})
-    {
-        echantillons(numeros, [&](CEchantillon_compteur& e) {
-            e.m_images[0].chemin = from_fs_path(image);
-            e.m_images[0].taille = static_cast<int>(fs::file_size(image));
-            e.m_largeur_image = e.m_hauteur_image = COTE;
-            e.m_champ_mm = 90.0f;
-            e.m_volume = 1.0f;
-            Cparametre& p = e.m_parametre;
-            p.m_type_ensemencement = ENSEMENCEMENT_MANUEL;
-            p.m_diametre_boite = 90.0f;
-            p.calcule_surface();
-            const COLORREF couleurs[] = {BLANCHE, ROUGE};
-            const char16_t* noms[] = {u"White", u"Red"};
-            for (int i = 0; i < 2; ++i) {
-                p.m_classes[i].m_presente = true;
-                p.m_classes[i].m_couleur = couleurs[i];
-                p.m_classes[i].m_nom = noms[i];
-            }
-            p.m_nombre_classes_definies = 2;
-            e.m_nombre_classes = 2;
-            e.m_compte_automatique = true;
-            for (bool& a : e.m_automatique_classe)
-                a = true;
-            e.m_mire.m_type = MIRE_CERCLE;
-            e.m_mire.m_centre = CPoint(78, 81);
-            e.m_mire.m_rayon = 70;
-            if (prepare)
-                prepare(e);
-        });
-    }
+    ParametreEchantillon() : EnregistrementsAutomatiques("zenpar") {}
 
     static int editeurs_visibles()
     {
@@ -87,21 +29,6 @@ protected:
             n += w->isVisible() && w->objectName() == QString::number(IDD_DIALOG_PARAMETRE) ? 1 : 0;
         return n;
     }
-
-    std::string octets(CEchantillon_compteur& e)
-    {
-        CMemFile f;
-        {
-            CArchive ar(&f, CArchive::store);
-            e.serialise(ar, &doc.m_session.m_document);
-        }
-        const std::vector<BYTE> o = f.Detach();
-        return std::string(o.begin(), o.end());
-    }
-
-    static void laisse_finir_le_clic() { QApplication::processEvents(); }
-
-    fs::path image;
 };
 
 TEST_F(ParametreEchantillon, UnSeulEditeurSurLeJeuDeLEnregistrementEtRienNeChangeSansApplication)
