@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
 #include <QTest>
 
 #include <vector>
@@ -232,6 +233,8 @@ TEST_F(ParametreEchantillon, LEditeurSuitLaNavigation)
         EXPECT_EQ(editeur->edition().parametre(), &echantillon(1).m_parametre);
         EXPECT_TRUE(d.parametre_reference().est_egal(echantillon(1).m_parametre));
         EXPECT_EQ(editeur->GetDlgItemText(IDC_VOLUME_INOCULE).Trim(), CString(u"7"));
+        QDir().mkpath(ZENT_SCREENSHOT_DIR);
+        EXPECT_TRUE(screenshot(*editeur).save(QString(ZENT_SCREENSHOT_DIR "/echantillon_compteur_parametres.png")));
         // Its close restores the set it now edits.
         ASSERT_TRUE(type_into(*editeur, IDC_VOLUME_INOCULE, u"9"));
         EXPECT_EQ(echantillon(1).m_parametre.m_volume_inocule, 9.0f);
