@@ -74,16 +74,7 @@ CReglagesCompteurView::~CReglagesCompteurView()
     if (CCompteurDoc* doc = GetDocument(); doc && doc->m_vue_reglages == this) {
         doc->m_vue_reglages = nullptr;
         doc->editeur_compteur_ouvert = nullptr;
-        // While the parameter editor is open, a new picture (and a settled camera
-    // frame) is counted at once, so the user sees what the set finds.
-    doc->editeur_compteur_ouvert = [] { return ::editeur_compteur_ouvert() != nullptr; };
-    doc->compte_si_editeur_ouvert = [this] {
-        const EditeurParametresCompteur* editeur = ::editeur_compteur_ouvert();
-        if (!editeur || editeur->mode_creation())
-            return false;
-        compte_et_affiche();
-        return true;
-    };
+        doc->compte_si_editeur_ouvert = nullptr;
     }
 }
 

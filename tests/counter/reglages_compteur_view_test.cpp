@@ -757,4 +757,21 @@ TEST_F(FormulaireEditeur, AnImportWhileTheEditorIsOpenCountsAtOnce)
     }
 }
 
+// A form that goes leaves its document nothing that would call it.
+TEST_F(FormulaireEditeur, AClosedFormLeavesNoHookBehind)
+{
+    CCompteurDoc autre_doc{hote};
+    auto autre = std::make_unique<CReglagesCompteurView>();
+    autre->set_timer_service(&minuteries);
+    autre->Create(&parent);
+    autre_doc.AddView(autre.get());
+    autre->OnInitialUpdate();
+    ASSERT_EQ(autre_doc.m_vue_reglages, autre.get());
+    ASSERT_TRUE(autre_doc.editeur_compteur_ouvert && autre_doc.compte_si_editeur_ouvert);
+    autre.reset();
+    EXPECT_EQ(autre_doc.m_vue_reglages, nullptr);
+    EXPECT_FALSE(autre_doc.editeur_compteur_ouvert);
+    EXPECT_FALSE(autre_doc.compte_si_editeur_ouvert);
+}
+
 } // namespace
