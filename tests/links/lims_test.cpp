@@ -18,16 +18,6 @@ namespace {
 
 void echec(const std::string& m) { ADD_FAILURE() << m; }
 
-void execute_sqlite(const std::filesystem::path& base, const std::string& sql)
-{
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open_v2(base.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
-    char* erreur = nullptr;
-    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &erreur), SQLITE_OK) << (erreur ? erreur : "");
-    sqlite3_free(erreur);
-    sqlite3_close(db);
-}
-
 class Lims : public ::testing::Test, protected ReglagesLiens {
 protected:
     using ReglagesLiens::regle;
