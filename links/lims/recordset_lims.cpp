@@ -183,15 +183,24 @@ void RecordsetLims::ecrit(const CString& numero, const std::function<void()>& mo
             affecte_membre(m_colonnes[i], marque_nul(m_colonnes[i].type));
             marquees[i] = true;
         }
-    modifie();
-    for (size_t i = 0; i < m_colonnes.size(); ++i) {
-        if (!marquees[i])
-            continue;
-        if (valeur_membre(m_colonnes[i]) == marque_nul(m_colonnes[i].type))
-            affecte_membre(m_colonnes[i], m_copie[i]);
-        else
-            forcees[i] = true;
+    const auto retire_marques = [&] {
+        for (size_t i = 0; i < m_colonnes.size(); ++i) {
+            if (!marquees[i])
+                continue;
+            if (valeur_membre(m_colonnes[i]) == marque_nul(m_colonnes[i].type))
+                affecte_membre(m_colonnes[i], m_copie[i]);
+            else
+                forcees[i] = true;
+        }
+    };
+    try {
+        modifie();
+    } catch (...) {
+        retire_marques();
+        m_copie.clear();
+        throw;
     }
+    retire_marques();
     const InstructionUpdate u = construit_update(numero, forcees);
     m_copie.clear();
     if (u.vide())
