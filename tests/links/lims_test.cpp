@@ -293,6 +293,18 @@ TEST_F(Lims, ZeroAssignedOverANullColumnIsWritten)
     EXPECT_EQ(l->m_ufc_auto, 0);
     EXPECT_FLOAT_EQ(l->m_ufc_ml_auto, 0.0f);
     EXPECT_EQ(l->m_classes[1].ufc_man, 0);
+
+    // Changes that fail half-way write nothing and leave no mark behind.
+    EXPECT_THROW(l->ecrit_echantillon(u"S-1",
+                                      [](CBDDCommunication& b) {
+                                          b.m_ufc_auto = 0;
+                                          throw CDBException(u"stopped");
+                                      }),
+                 CDBException);
+    EXPECT_EQ(valeur("ufc_auto", "S-1"), "NULL");
+    EXPECT_EQ(l->m_ufc_auto, 0);
+    EXPECT_FLOAT_EQ(l->m_ufc_ml_auto, 0.0f);
+    EXPECT_EQ(l->m_classes[1].ufc_man, 0);
 }
 
 TEST_F(Lims, ColumnChangedBehindTheLinkKeepsItsNewValue)
