@@ -19,7 +19,8 @@
 #include <memory>
 #include <string>
 
-inline constexpr int COTE = 320;  // the plates are made small: the tests count often
+// (internal to each test file: other record tests have plates of their own size)
+constexpr int COTE = 320;  // the plates are made small: the tests count often
 
 // A plate of the test data as a recorded picture: cut square, made small,
 // written as a PNG file of the data folder.
