@@ -39,7 +39,7 @@ CAntibioDoc::CAntibioDoc(HoteAntibio& hote)
       m_etat_regles(hote.reglages().m_dossier_programme,
                     [](const CString& chemin) { return Cmd5Hash::digest_file(chemin); })
 {
-    m_numero_document = hote.nouveau_numero_document();
+    m_numero_document = hote.numero_document_suivant();
     m_dossier_donnees_valide = hote.reglages().m_dossier_donnees_valide;
     m_image_direct = true;
     m_echantillon.m_champ_mm = static_cast<float>(hote.reglages().m_echelle_image);

@@ -7,7 +7,7 @@
 #include "antibio/rapport_antibio_view.h"
 #include "antibio/reglages_antibio_view.h"
 #include "app/cadres.h"
-#include "app/historique_session_application.h"
+#include "app/hote_session_application.h"
 #include "app/main_window.h"
 #include "app/zent_app.h"
 #include "counter/compteur_doc.h"
@@ -19,8 +19,6 @@
 #include "model/reglages/notifications_parametres.h"
 
 #include <QCoreApplication>
-#include "platform/ui/choix_fichier.h"
-#include "records/compagnons/dialog_erreur_tableur.h"
 
 HoteCompteur& hote_compteur_application();
 
@@ -94,25 +92,10 @@ public:
     }
 };
 
-// What the inhibition-zone document reads of the application.
-class HoteAntibioApplication final : public HoteAntibio, public AuditSink {
+// What the inhibition-zone document reads of the application beyond what
+// both modes share.
+class HoteAntibioApplication final : public HoteSessionApplication<HoteAntibio> {
 public:
-    CReglages_application& reglages() override { return app() ? app()->m_reglages : m_reglages_seuls; }
-    AuditSink& audit() override { return app() ? static_cast<AuditSink&>(*app()) : *this; }
-    bool droit_edition() const override { return app() && app()->m_droit_edition; }
-    bool droit_reglages() const override { return app() && app()->m_droit_reglages; }
-    bool droit_usine() const override { return app() && app()->m_droit_usine; }
-    bool droit_approbation() const override { return app() && app()->m_droit_approbation; }
-    bool nom_fichier_libre() const override { return app() && app()->m_nom_fichier_libre; }
-    CString dossier_session() const override { return app() ? app()->m_dossier_session : CString(); }
-    bool enregistre_images() const override { return !app() || app()->m_enregistre_images; }
-    bool numerotation_automatique() const override { return !app() || app()->m_numerotation_automatique; }
-    int nouveau_numero_document() override { return app() ? ++app()->m_compteur_documents : ++m_compteur; }
-    bool heure_utc() const override { return app() && app()->m_heure_utc; }
-    CString nom_appareil() const override { return app() ? app()->m_nom_appareil : CString(); }
-    CString numero_serie() const override { return app() ? app()->m_numero_serie : CString(); }
-    CString dossier_documents() const override { return app() ? app()->m_dossier_documents : CString(); }
-    bool& dossier_documents_propose() override { return app() ? app()->m_dossier_documents_propose : m_propose; }
     void mode_compteur(bool compteur) override
     {
         if (app())
@@ -122,18 +105,12 @@ public:
     {
         return app() && app()->document_actif() == document;
     }
-    void ferme_ecran_accueil() override
-    {
-        if (app())
-            app()->ferme_ecran_accueil();
-    }
     bool editeur_parametres_ouvert(bool compteur) const override
     {
         if (compteur)
             return false;
         return notifications_antibio() && notifications_antibio()->editeur();
     }
-    int niveau_acces() const override { return app() ? app()->m_niveau_acces : 0; }
     bool mode_compteur_actif() const override { return app() && app()->m_mode_compteur; }
     void nouvelle_session_compteur() override
     {
@@ -145,37 +122,10 @@ public:
         if (a->cadre_principal())
             a->cadre_principal()->activation_changee();
     }
-    void ferme_programme() override
-    {
-        if (app())
-            app()->demande_fermeture();
-    }
-    void affiche_liste_audit_trail() override
-    {
-        if (app())
-            app()->OnListeAuditTrail();
-    }
-    void affiche_historique_session() override
-    {
-        if (app())
-            ::affiche_historique_session(*app());
-    }
     void exporte_audit_trail_pdf() override
     {
         if (app() && app()->audit_trail())
             app()->exporte_audit_trail_pdf(app()->audit_trail()->chemin_audit_trail());
-    }
-    Etalonnage etalonnage() const override
-    {
-        Etalonnage e;
-        if (const CZentApp* a = app()) {
-            e.diametre_plaque_etalon = a->m_diametre_plaque_etalon;
-            e.valeur_compensation = a->m_valeur_compensation;
-            e.distorsion = a->m_distorsion;
-            e.balance_blancs[0] = a->m_balance_blancs[0];
-            e.balance_blancs[1] = a->m_balance_blancs[1];
-        }
-        return e;
     }
     void definit_distorsion(float distorsion) override
     {
@@ -190,32 +140,9 @@ public:
         }
     }
     bool fin_programme() const override { return QCoreApplication::closingDown(); }
-    CString code_langue() const override { return app() ? app()->m_code_langue : CString(); }
-    CString version_firmware() const override { return app() ? app()->m_version_firmware : CString(); }
-    bool choisir_fichier_pdf(CString& chemin) override
-    {
-        return app() && choisir_fichier({app()->m_dossier_session, app()->m_dossier_documents,
-                                         app()->m_dossier_documents_propose, app()->modele_antibio()},
-                                        chemin, false, FICHIER_PDF);
-    }
-    void avertit_tableur_absent() override
-    {
-        if (app())
-            ::avertit_tableur_absent(app()->m_avertissement_tableur);
-    }
-    void ouvre_session(const CString& chemin) override
-    {
-        if (app())
-            app()->OpenDocumentFile(chemin);
-    }
-    // Without an application nothing is audited.
-    void ajoute_audit_trail(CString, CString) override {}
 
-private:
-    static CZentApp* app() { return zent_app(); }
-    CReglages_application m_reglages_seuls;
-    int m_compteur = 0;
-    bool m_propose = false;
+protected:
+    CDocTemplate* modele_du_mode() const override { return app()->modele_antibio(); }
 };
 
 HoteAntibio& hote_antibio_application()

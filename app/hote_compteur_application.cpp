@@ -2,15 +2,12 @@
 
 #include "accounts/connexion_demarrage.h"
 #include "app/cadres.h"
-#include "app/historique_session_application.h"
-#include "app/zent_app.h"
+#include "app/hote_session_application.h"
 #include "counter/compteur_doc.h"
 #include "model/reglages/fichiers_parametres.h"
 #include "model/reglages/notifications_parametres.h"
 #include "parameters/dialog_graphe_lum.h"
-#include "platform/ui/choix_fichier.h"
 #include "platform/ui/event_wait.h"
-#include "records/compagnons/dialog_erreur_tableur.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -66,32 +63,13 @@ private:
     const void* m_document = nullptr;
 };
 
-// Reads the application object of the moment at every call, so that one
-// instance serves every document of every run.
-class HoteCompteurApplication final : public HoteCompteur {
+// The counter's members on top of what both modes share.
+class HoteCompteurApplication final : public HoteSessionApplication<HoteCompteur> {
 public:
-
-    CReglages_application& reglages() override { return app().m_reglages; }
-    AuditSink& audit() override { return app(); }
     Cliste_parametre& parametres() override { return liste_parametres_compteur(); }
-    bool droit_edition() const override { return app().m_droit_edition; }
-    bool droit_approbation() const override { return app().m_droit_approbation; }
-    bool numerotation_automatique() const override { return app().m_numerotation_automatique; }
-    bool enregistre_images() const override { return app().m_enregistre_images; }
-    CString dossier_session() const override { return app().m_dossier_session; }
-    bool nom_fichier_libre() const override { return app().m_nom_fichier_libre; }
-    int numero_document_suivant() override { return ++app().m_compteur_documents; }
     void mode_compteur() override { app().m_mode_compteur = true; }
     CDocument* document_actif() const override { return app().document_actif(); }
-    void ferme_ecran_accueil() override { app().ferme_ecran_accueil(); }
-    bool choisir_fichier_session(CString& chemin) override
-    {
-        return choisir_fichier({app().m_dossier_session, app().m_dossier_documents, app().m_dossier_documents_propose,
-                                app().modele_compteur()},
-                               chemin, false, FICHIER_SESSION);
-    }
-    CString dossier_documents() const override { return app().m_dossier_documents; }
-    bool& dossier_documents_propose() override { return app().m_dossier_documents_propose; }
+    bool choisir_fichier_session(CString& chemin) override { return choisit(chemin, FICHIER_SESSION); }
     bool calcul_mire_automatique() const override { return app().m_calcul_mire_automatique; }
     bool concentration_surface() const override { return app().m_concentration_surface; }
     void connexion_demarrage() override { app().connexion_demarrage(); }
@@ -102,30 +80,13 @@ public:
         else
             wait_handling_events(ms);
     }
-    bool heure_utc() const override { return app().m_heure_utc; }
-    CString nom_appareil() const override { return app().m_nom_appareil; }
-    CString numero_serie() const override { return app().m_numero_serie; }
     DialogueProfilLuminosite* dialogue_profil() override
     {
         static ProfilApplication profil;
         return &profil;
     }
-
-    int niveau_acces() const override { return app().m_niveau_acces; }
     int nombre_comptes() const override { return app().m_nombre_comptes; }
     bool connexion_signature() override { return signature_par_connexion(app().contexte_comptes()); }
-    void ouvre_session(const CString& chemin) override { app().OpenDocumentFile(chemin); }
-    bool choisir_fichier_pdf(CString& chemin) override
-    {
-        return choisir_fichier({app().m_dossier_session, app().m_dossier_documents, app().m_dossier_documents_propose,
-                                app().modele_compteur()},
-                               chemin, false, FICHIER_PDF);
-    }
-    CString code_langue() const override { return app().m_code_langue; }
-    bool droit_reglages() const override { return app().m_droit_reglages; }
-    bool droit_usine() const override { return app().m_droit_usine; }
-    CString version_firmware() const override { return app().m_version_firmware; }
-    void avertit_tableur_absent() override { ::avertit_tableur_absent(app().m_avertissement_tableur); }
 
     void active_image_camera() override { app().maj_barre_outils(); }
     std::vector<CCompteurDoc*> documents_compteur() override
@@ -148,8 +109,6 @@ public:
     {
         app().m_numerotation_automatique = automatique;
     }
-    void affiche_liste_audit_trail() override { app().OnListeAuditTrail(); }
-    void affiche_historique_session() override { ::affiche_historique_session(app()); }
     void ouvre_editeur_parametres() override
     {
         if (NotificationsCompteur* notifications = notifications_compteur())
@@ -157,7 +116,6 @@ public:
     }
     void ferme_editeur_parametres() override { ferme_editeurs_compteur(); }
     void passe_mode_antibio(CCompteurDoc& document) override { app().passe_mode_antibio(&document); }
-    void ferme_programme() override { app().demande_fermeture(); }
     bool traite_evenements_lot() override
     {
         FiltreEchappement filtre;
@@ -166,20 +124,13 @@ public:
         QCoreApplication::instance()->removeEventFilter(&filtre);
         return !filtre.echappe && !QCoreApplication::closingDown();
     }
-    Valeurs_calibration valeurs_calibration() const override
-    {
-        Valeurs_calibration v;
-        v.diametre_plaque_etalon = app().m_diametre_plaque_etalon;
-        v.valeur_compensation = app().m_valeur_compensation;
-        v.distorsion = app().m_distorsion;
-        v.balance_blancs[0] = app().m_balance_blancs[0];
-        v.balance_blancs[1] = app().m_balance_blancs[1];
-        return v;
-    }
     CString chemin_audit_trail() const override
     {
         return app().audit_trail() ? app().audit_trail()->chemin_audit_trail() : CString();
     }
+
+protected:
+    CDocTemplate* modele_du_mode() const override { return app().modele_compteur(); }
 
 private:
     // Notes an Escape key press while the batch handles its events.
@@ -196,6 +147,7 @@ private:
         bool echappe = false;
     };
 
+    // The counter's own members need the application object.
     static CZentApp& app() { return theApp(); }
 };
 

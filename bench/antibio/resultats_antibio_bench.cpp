@@ -32,7 +32,9 @@ public:
     CString dossier_session() const override { return {}; }
     bool enregistre_images() const override { return false; }
     bool numerotation_automatique() const override { return false; }
-    int nouveau_numero_document() override { return 1; }
+    int numero_document_suivant() override { return 1; }
+    int niveau_acces() const override { return 0; }
+    CString code_langue() const override { return {}; }
     bool heure_utc() const override { return false; }
     CString nom_appareil() const override { return {}; }
     CString numero_serie() const override { return {}; }

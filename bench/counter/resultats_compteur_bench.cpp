@@ -53,6 +53,10 @@ public:
     Cliste_parametre& parametres() override { return m_liste; }
     bool droit_edition() const override { return true; }
     bool droit_approbation() const override { return true; }
+    bool droit_reglages() const override { return true; }
+    bool droit_usine() const override { return true; }
+    int niveau_acces() const override { return -1; }
+    CString code_langue() const override { return u"ENU"; }
     bool numerotation_automatique() const override { return false; }
     bool enregistre_images() const override { return false; }
     CString dossier_session() const override { return {}; }

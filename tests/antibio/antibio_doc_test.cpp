@@ -102,7 +102,7 @@ TEST_F(AntibioDoc, AutomaticSavesUnderTheDateTitleInTheSessionFolder)
     analyse(*d, u"2");
     // Never given a path: each save writes the whole session under the title.
     EXPECT_TRUE(d->GetPathName().IsEmpty());
-    const CString chemin = hote.session + u"/2026-12-13-09-30-05.bio";
+    const CString chemin = hote.dossier + u"/2026-12-13-09-30-05.bio";
     EXPECT_EQ(numeros(chemin), (Liste{u"1", u"2"}));
     EXPECT_EQ(fichiers("sessions"), 1u);
 
@@ -127,7 +127,7 @@ TEST_F(AntibioDoc, SessionFolderNameTakesTheTitleAndOneExtension)
         EXPECT_TRUE(fs::exists(racine / "sessions" / CString(c.fichier).ToUtf8())) << CString(c.fichier).ToUtf8();
     }
     // A missing session folder fails silently.
-    hote.session = from_fs_path(racine / "nowhere");
+    hote.dossier = from_fs_path(racine / "nowhere");
     auto d = nouveau();
     EXPECT_FALSE(d->DoSave({}, true));
     EXPECT_TRUE(ui.boxes.empty());
@@ -150,7 +150,7 @@ TEST_F(AntibioDoc, FreeFileNameAsksForTheFileThenAppends)
     EXPECT_TRUE(ui.file_requests[0].file_name.IsEmpty());
     // The first choice named the title.
     EXPECT_EQ(ui.file_requests[1].file_name, CString(u"chosen.bio"));
-    EXPECT_EQ(ui.file_requests[1].folder, hote.session);
+    EXPECT_EQ(ui.file_requests[1].folder, hote.dossier);
     EXPECT_EQ(d->GetPathName(), chemin);
     EXPECT_EQ(d->GetTitle(), CString(u"chosen"));
     // Then the next samples are appended.
@@ -196,7 +196,7 @@ TEST_F(AntibioDoc, OpenedSessionsGrowByAppendRewriteAndFullSave)
     }
     auto d = ouvre(chemin);
     ASSERT_TRUE(d);
-    EXPECT_FALSE(hote.compteur);
+    EXPECT_FALSE(hote.mode_choisi);
     EXPECT_EQ(hote.entrees.back(), CString(u"bob|Open session file \"s.bio\" located at \"") +
                                        from_fs_path(racine.path()) + u"\"");
     analyse(*d, u"2");
@@ -403,7 +403,7 @@ TEST_F(AntibioDoc, DamagedFilesAreReportedAndOpenNothing)
         ui.expect_box(61697, IDOK);
         EXPECT_FALSE(ouvre(from_fs_path(racine / "cut.bio"))) << coupe;
     }
-    EXPECT_EQ(hote.fermetures, 4);
+    EXPECT_EQ(hote.ecrans_accueil_fermes, 4);
     EXPECT_TRUE(ui.done());
 }
 

@@ -4,6 +4,7 @@
 // options and rights the test sets, and the audit entries it received.
 
 #include "antibio/hote_antibio.h"
+#include "tests/support/hote_session_test.h"
 #include "model/reglages/reglages_application.h"
 #include "platform/core/paths.h"
 #include "tests/support/files.h"
@@ -12,7 +13,7 @@
 #include <vector>
 
 // The application as the document sees it, on a temporary machine root.
-struct HoteTestAntibio final : HoteAntibio, AuditSink {
+struct HoteTestAntibio final : HoteSessionTest<HoteAntibio>, AuditSink {
     explicit HoteTestAntibio(const TempFolder& racine)
     {
         std::filesystem::create_directories(racine / "data");
@@ -22,30 +23,16 @@ struct HoteTestAntibio final : HoteAntibio, AuditSink {
         r.m_dossier_donnees_valide = true;
         r.m_dossier_programme = from_fs_path(racine / "program");
         r.m_nom_utilisateur = u"bob";
-        session = from_fs_path(racine / "sessions");
+        dossier = from_fs_path(racine / "sessions");
+        libre = false;
+        niveau = 0;
+        serie = u"K5-0042";
+        firmware = u"2.1";
+        mes_documents = u"/home/bob/Documents";
     }
-    CReglages_application& reglages() override { return r; }
     AuditSink& audit() override { return *this; }
-    bool droit_edition() const override { return edition; }
-    bool droit_reglages() const override { return reglages_; }
-    bool droit_usine() const override { return usine; }
-    bool droit_approbation() const override { return approbation; }
-    bool nom_fichier_libre() const override { return libre; }
-    CString dossier_session() const override { return session; }
-    bool enregistre_images() const override { return images; }
-    bool numerotation_automatique() const override { return numerotation; }
-    int nouveau_numero_document() override { return ++documents; }
-    bool heure_utc() const override { return utc; }
-    CString nom_appareil() const override { return appareil; }
-    CString numero_serie() const override { return u"K5-0042"; }
-    CString dossier_documents() const override { return u"/home/bob/Documents"; }
-    bool& dossier_documents_propose() override { return propose; }
-    void mode_compteur(bool c) override { compteur = c; }
+    void mode_compteur(bool c) override { mode_choisi = c; }
     bool document_actif(const CDocument*) const override { return true; }
-    void ferme_ecran_accueil() override { ++fermetures; }
-    void ouvre_session(const CString& chemin) override { sessions.push_back(chemin); }
-    CString code_langue() const override { return langue; }
-    CString version_firmware() const override { return u"2.1"; }
     bool choisir_fichier_pdf(CString& chemin) override
     {
         ++choix_pdf;
@@ -55,14 +42,10 @@ struct HoteTestAntibio final : HoteAntibio, AuditSink {
     void avertit_tableur_absent() override { ++avertissements; }
     void ajoute_audit_trail(CString user, CString message) override { entrees.push_back(user + u"|" + message); }
 
-    CReglages_application r;
-    bool edition = true, reglages_ = true, usine = true, approbation = false, libre = false, images = true, numerotation = true, utc = false, propose = false;
-    bool compteur = true;
-    CString session, appareil;
-    int documents = 0, fermetures = 0;
+    // The counter mode was asked for (true) or left.
+    bool mode_choisi = true;
     std::vector<CString> entrees;
-    std::vector<CString> sessions;
-    CString langue = u"ENU", pdf;
+    CString pdf;
     int choix_pdf = 0, avertissements = 0;
 };
 

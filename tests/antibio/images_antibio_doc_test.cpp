@@ -103,7 +103,7 @@ TEST_F(ImagesAntibio, ImportedPictureSetsTheImageFieldByItsWidth)
         EXPECT_FLOAT_EQ(d.m_echantillon.m_champ_mm, c.champ) << c.largeur;
     }
     EXPECT_EQ(audits(IDS_AUDIT_IMPORT_IMAGE), 6u);
-    EXPECT_TRUE(hote.propose);
+    EXPECT_TRUE(hote.documents_propose);
     EXPECT_TRUE(d.m_image_camera_disponible);
 }
 

@@ -502,10 +502,10 @@ TEST_F(VueRapportAntibio, DroppedSessionsAndTheLimsTail)
     r.demarre();
     ui.expect_box(IDS_ECHEC_OUVERTURE_FICHIER, IDOK);
     r.vue->OnDropFiles({u"/data/S.BIO", u"/data/t.bio"});
-    EXPECT_TRUE(hote.sessions.empty());
+    EXPECT_TRUE(hote.sessions_ouvertes.empty());
     r.vue->OnDropFiles({u"/data/s.bio"});
-    EXPECT_EQ(hote.sessions, (std::vector<CString>{u"/data/s.bio"}));
-    EXPECT_TRUE(hote.propose);
+    EXPECT_EQ(hote.sessions_ouvertes, (std::vector<CString>{u"/data/s.bio"}));
+    EXPECT_TRUE(hote.documents_propose);
 
     // After every hint a modified session writes its last sample to the LIMS.
     auto lien = std::make_unique<LienLims>();

@@ -290,7 +290,7 @@ TEST_F(ReglagesAntibio, LockImagesFollowAccountsRightsAndOwnSets)
     Session& s = ouvre();
     for (const auto& c : cas) {
         hote.r.m_nb_comptes = c.comptes;
-        hote.reglages_ = c.droit;
+        hote.droit_parametres = c.droit;
         s.reglages.remplit_liste_parametres();
         EXPECT_FALSE(s.verrou(0));
         for (int i = 0; i < 3; ++i)
@@ -301,12 +301,12 @@ TEST_F(ReglagesAntibio, LockImagesFollowAccountsRightsAndOwnSets)
 TEST_F(ReglagesAntibio, AddEntryNeedsTheSettingsRight)
 {
     Session& s = ouvre();
-    hote.reglages_ = false;
+    hote.droit_parametres = false;
     ui.expect_box(IDS_CREATION_INTERDITE, IDOK);
     s.choisit(0);
     EXPECT_EQ(s.selection(), 1);
     EXPECT_EQ(editeur(), nullptr);
-    hote.reglages_ = true;
+    hote.droit_parametres = true;
     s.choisit(0);
     ASSERT_NE(editeur(), nullptr);
     EXPECT_EQ(editeur()->m_mode, 1);
@@ -440,16 +440,16 @@ TEST_F(ReglagesAntibio, RightsLightingAndWheel)
                        IDC_SUPPRIME_PARAMETRE_ANTIBIO, IDC_DUPLIQUE_PARAMETRE_ANTIBIO, IDC_CHANGE_ANTIBIOTIQUES,
                        IDC_CHANGE_STANDARD, IDC_CHANGE_MILIEU, IDC_CHANGE_ECLAIRAGE};
     for (const auto& c : cas) {
-        hote.edition = c.edition, hote.reglages_ = c.reglages, hote.usine = c.usine;
+        hote.edition = c.edition, hote.droit_parametres = c.reglages, hote.droit_reinitialisation = c.usine;
         s.choisit(c.position);
         s.reglages.applique_droits();
         for (size_t k = 0; k < std::size(ids); ++k)
             EXPECT_EQ(s.actif(ids[k]), c.attendus[k]) << ids[k];
     }
     // Hint 16 closes an open editor for a user without the settings right.
-    hote.reglages_ = true;
+    hote.droit_parametres = true;
     notifications.ouvre_dialogue_parametre(0);
-    hote.reglages_ = false;
+    hote.droit_parametres = false;
     s.doc.UpdateAllViews(nullptr, MAJ_DROITS);
     EXPECT_EQ(editeur(), nullptr);
     EXPECT_EQ(appels.back(), "detruit");
@@ -801,11 +801,11 @@ TEST_F(ReglagesAntibio, ReferencePlatesModeSwitchAndServiceInputs)
     set_paths(std::nullopt);
 
     // The mode switch: a cancelled save prompt changes nothing.
-    hote.compteur = false;
+    hote.mode_choisi = false;
     s.doc.SetModifiedFlag(true);
     ui.expect_box(0, IDCANCEL);
     s.doc.OnCmdMsg(ID_MODE_COMPTEUR, BN_CLICKED, nullptr);
-    EXPECT_FALSE(hote.compteur);
+    EXPECT_FALSE(hote.mode_choisi);
     EXPECT_EQ(std::count(hote.entrees.begin(), hote.entrees.end(), CString(u"bob|Colony counter mode activated")), 0);
 }
 

@@ -3,6 +3,7 @@
 // a real audit trail; options and rights are plain fields the tests set.
 
 #include "counter/hote_compteur.h"
+#include "tests/support/hote_session_test.h"
 #include "model/reglages/liste_parametre.h"
 #include "model/reglages/reglages_application.h"
 #include "records/compagnons/dialog_erreur_tableur.h"
@@ -20,7 +21,7 @@
 
 // The application as the document sees it, on a temporary folder, with a
 // real audit trail.
-class HoteTest final : public HoteCompteur, public AuditTrailHost {
+class HoteTest final : public HoteSessionTest<HoteCompteur>, public AuditTrailHost {
 public:
     explicit HoteTest(const std::filesystem::path& racine)
         : m_trail(from_fs_path(racine / "audit"), from_fs_path(racine / "svg.zip"), *this)
@@ -28,9 +29,10 @@ public:
         std::filesystem::create_directories(racine / "audit");
         std::filesystem::create_directories(racine / "data");
         m_trail.cree_audit_trail();
-        m_reglages.m_nom_utilisateur = u"ana";
-        m_reglages.m_dossier_donnees = from_fs_path(racine / "data");
-        m_reglages.m_dossier_donnees_valide = true;
+        r.m_nom_utilisateur = u"ana";
+        r.m_dossier_donnees = from_fs_path(racine / "data");
+        r.m_dossier_donnees_valide = true;
+        mes_documents = u"/documents";
         for (const char16_t* nom : {u"Set A", u"Set B"}) {
             auto set = std::make_unique<Cparametre>();
             set->m_nom = nom;
@@ -38,20 +40,10 @@ public:
         }
     }
 
-    CReglages_application& reglages() override { return m_reglages; }
     AuditSink& audit() override { return m_trail; }
     Cliste_parametre& parametres() override { return m_liste; }
-    bool droit_edition() const override { return edition; }
-    bool droit_approbation() const override { return approbation; }
-    bool droit_reglages() const override { return droit_parametres; }
-    bool numerotation_automatique() const override { return numerotation; }
-    bool enregistre_images() const override { return images; }
-    CString dossier_session() const override { return dossier; }
-    bool nom_fichier_libre() const override { return libre; }
-    int numero_document_suivant() override { return ++compteur; }
     void mode_compteur() override { ++modes; }
     CDocument* document_actif() const override { return actif; }
-    void ferme_ecran_accueil() override {}
     bool choisir_fichier_session(CString& chemin) override
     {
         proposes.push_back(chemin);
@@ -61,12 +53,9 @@ public:
         choix.pop_front();
         return true;
     }
-    CString dossier_documents() const override { return u"/documents"; }
-    bool& dossier_documents_propose() override { return documents_propose; }
     bool calcul_mire_automatique() const override { return mire_automatique; }
     DialogueProfilLuminosite* dialogue_profil() override { return profil; }
     bool concentration_surface() const override { return concentration; }
-    bool heure_utc() const override { return utc; }
     void connexion_demarrage() override { ++connexions; }
     // No time passes: the waits are noted and `passage` plays what the
     // application would do meanwhile (deliver camera frames).
@@ -77,13 +66,11 @@ public:
             passage(ms);
     }
     void active_image_camera() override { ++images_camera_activees; }
-    int niveau_acces() const override { return niveau; }
     bool connexion_signature() override
     {
         ++signatures;
         return signature_acceptee;
     }
-    void ouvre_session(const CString& chemin) override { sessions_ouvertes.push_back(chemin); }
     bool choisir_fichier_pdf(CString& chemin) override
     {
         if (pdf_choisis.empty())
@@ -92,28 +79,21 @@ public:
         pdf_choisis.pop_front();
         return true;
     }
-    CString code_langue() const override { return langue; }
-    bool droit_usine() const override { return droit_reinitialisation; }
     int nombre_comptes() const override { return comptes; }
-    CString version_firmware() const override { return firmware; }
     void avertit_tableur_absent() override { ::avertit_tableur_absent(avertissement_tableur); }
     std::vector<CCompteurDoc*> documents_compteur() override { return documents; }
     bool en_mode_compteur() const override { return mode_compteur_actif; }
     void definit_concentration_surface(bool surface) override { concentration = surface; }
     void definit_calcul_mire_automatique(bool automatique) override { mire_automatique = automatique; }
     void definit_numerotation_automatique(bool automatique) override { numerotation = automatique; }
-    void affiche_liste_audit_trail() override { ++listes_audit; }
-    void affiche_historique_session() override { ++historiques; }
     void ouvre_editeur_parametres() override { ++editeurs_ouverts; }
     void ferme_editeur_parametres() override { ++editeurs_fermes; }
     void passe_mode_antibio(CCompteurDoc&) override { ++passages_antibio; }
-    void ferme_programme() override { ++fermetures; }
     bool traite_evenements_lot() override
     {
         ++tours_lot;
         return !lot || lot();
     }
-    Valeurs_calibration valeurs_calibration() const override { return calibration; }
     CString chemin_audit_trail() const override { return m_trail.chemin_audit_trail(); }
     // AuditTrailHost
     bool fenetre_principale_existe() const override { return false; }
@@ -146,14 +126,10 @@ public:
         return false;
     }
 
-    bool edition = true, approbation = false, numerotation = true, images = true, libre = true;
-    bool documents_propose = false, mire_automatique = true;
+    bool mire_automatique = true;
     DialogueProfilLuminosite* profil = nullptr;
-    CString dossier;
-    int compteur = 0;
     int modes = 0;
     bool concentration = true;
-    bool utc = false;
     int connexions = 0;
     CDocument* actif = nullptr;
     std::deque<CString> choix;
@@ -161,26 +137,18 @@ public:
     std::vector<int> attentes;
     std::function<void(int)> passage;
     int images_camera_activees = 0;
-    int niveau = -1;
     int signatures = 0;
     bool signature_acceptee = false;
-    std::vector<CString> sessions_ouvertes;
     std::deque<CString> pdf_choisis;
-    CString langue = u"ENU";
-    bool droit_parametres = true, droit_reinitialisation = true;
     int comptes = 1;  // the account store's entries: one, no logins
-    CString firmware;
     bool avertissement_tableur = true;
     std::vector<CCompteurDoc*> documents;
     bool mode_compteur_actif = true;
-    int listes_audit = 0, historiques = 0, editeurs_ouverts = 0, editeurs_fermes = 0, passages_antibio = 0;
-    int fermetures = 0, tours_lot = 0;
+    int editeurs_ouverts = 0, editeurs_fermes = 0, passages_antibio = 0, tours_lot = 0;
     // What the batch's event handling answers (none: go on).
     std::function<bool()> lot;
-    Valeurs_calibration calibration;
 
 private:
-    CReglages_application m_reglages;
     Cliste_parametre m_liste;
     CAuditTrail m_trail;
 

@@ -1,0 +1,100 @@
+#pragma once
+// What both modes' documents reach of the running application, read from
+// the application object of the moment at every call, so that one host
+// serves every document of every run. Each mode's host adds its own members
+// and names the document template its file choosers start from.
+//
+// Without an application object (a document built on its own) the rights
+// are refused, the options keep their defaults and nothing is audited.
+
+#include "app/historique_session_application.h"
+#include "app/zent_app.h"
+#include "platform/ui/choix_fichier.h"
+#include "records/compagnons/dialog_erreur_tableur.h"
+
+template <class Hote>
+class HoteSessionApplication : public Hote, public AuditSink {
+public:
+    CReglages_application& reglages() override { return app() ? app()->m_reglages : m_reglages_seuls; }
+    AuditSink& audit() override { return app() ? static_cast<AuditSink&>(*app()) : *this; }
+    bool droit_edition() const override { return app() && app()->m_droit_edition; }
+    bool droit_approbation() const override { return app() && app()->m_droit_approbation; }
+    bool droit_reglages() const override { return app() && app()->m_droit_reglages; }
+    bool droit_usine() const override { return app() && app()->m_droit_usine; }
+    int niveau_acces() const override { return app() ? app()->m_niveau_acces : 0; }
+    bool numerotation_automatique() const override { return !app() || app()->m_numerotation_automatique; }
+    bool enregistre_images() const override { return !app() || app()->m_enregistre_images; }
+    CString dossier_session() const override { return app() ? app()->m_dossier_session : CString(); }
+    bool nom_fichier_libre() const override { return app() && app()->m_nom_fichier_libre; }
+    int numero_document_suivant() override { return app() ? ++app()->m_compteur_documents : ++m_compteur; }
+    bool heure_utc() const override { return app() && app()->m_heure_utc; }
+    CString nom_appareil() const override { return app() ? app()->m_nom_appareil : CString(); }
+    CString numero_serie() const override { return app() ? app()->m_numero_serie : CString(); }
+    CString code_langue() const override { return app() ? app()->m_code_langue : CString(); }
+    CString version_firmware() const override { return app() ? app()->m_version_firmware : CString(); }
+    bool choisir_fichier_pdf(CString& chemin) override { return choisit(chemin, FICHIER_PDF); }
+    void avertit_tableur_absent() override
+    {
+        if (app())
+            ::avertit_tableur_absent(app()->m_avertissement_tableur);
+    }
+    CString dossier_documents() const override { return app() ? app()->m_dossier_documents : CString(); }
+    bool& dossier_documents_propose() override { return app() ? app()->m_dossier_documents_propose : m_propose; }
+    void ouvre_session(const CString& chemin) override
+    {
+        if (app())
+            app()->OpenDocumentFile(chemin);
+    }
+    void ferme_ecran_accueil() override
+    {
+        if (app())
+            app()->ferme_ecran_accueil();
+    }
+    void affiche_liste_audit_trail() override
+    {
+        if (app())
+            app()->OnListeAuditTrail();
+    }
+    void affiche_historique_session() override
+    {
+        if (app())
+            ::affiche_historique_session(*app());
+    }
+    void ferme_programme() override
+    {
+        if (app())
+            app()->demande_fermeture();
+    }
+    Valeurs_calibration valeurs_calibration() const override
+    {
+        Valeurs_calibration v;
+        if (const CZentApp* a = app()) {
+            v.diametre_plaque_etalon = a->m_diametre_plaque_etalon;
+            v.valeur_compensation = a->m_valeur_compensation;
+            v.distorsion = a->m_distorsion;
+            v.balance_blancs[0] = a->m_balance_blancs[0];
+            v.balance_blancs[1] = a->m_balance_blancs[1];
+        }
+        return v;
+    }
+    // Without an application nothing is audited.
+    void ajoute_audit_trail(CString, CString) override {}
+
+protected:
+    static CZentApp* app() { return zent_app(); }
+    // The mode's document template (its file type for the choosers).
+    virtual CDocTemplate* modele_du_mode() const = 0;
+    // The save-file chooser of the mode's files of one kind; false when
+    // cancelled or without an application.
+    bool choisit(CString& chemin, int type)
+    {
+        return app() && choisir_fichier({app()->m_dossier_session, app()->m_dossier_documents,
+                                         app()->m_dossier_documents_propose, modele_du_mode()},
+                                        chemin, false, type);
+    }
+
+private:
+    CReglages_application m_reglages_seuls;
+    int m_compteur = 0;
+    bool m_propose = false;
+};

@@ -1,0 +1,51 @@
+#pragma once
+// What both modes' test hosts answer alike: the settings, the rights and
+// options as plain fields the tests set, the run's document numbers, the
+// folders, and counts of the program commands the documents ask for. Each
+// mode's host adds its own members and its audit trail.
+
+#include "model/reglages/hote_session.h"
+#include "model/reglages/reglages_application.h"
+
+#include <vector>
+
+template <class Hote>
+class HoteSessionTest : public Hote {
+public:
+    CReglages_application& reglages() override { return r; }
+    bool droit_edition() const override { return edition; }
+    bool droit_approbation() const override { return approbation; }
+    bool droit_reglages() const override { return droit_parametres; }
+    bool droit_usine() const override { return droit_reinitialisation; }
+    int niveau_acces() const override { return niveau; }
+    bool numerotation_automatique() const override { return numerotation; }
+    bool enregistre_images() const override { return images; }
+    CString dossier_session() const override { return dossier; }
+    bool nom_fichier_libre() const override { return libre; }
+    int numero_document_suivant() override { return ++compteur; }
+    bool heure_utc() const override { return utc; }
+    CString nom_appareil() const override { return appareil; }
+    CString numero_serie() const override { return serie; }
+    CString code_langue() const override { return langue; }
+    CString version_firmware() const override { return firmware; }
+    CString dossier_documents() const override { return mes_documents; }
+    bool& dossier_documents_propose() override { return documents_propose; }
+    void ouvre_session(const CString& chemin) override { sessions_ouvertes.push_back(chemin); }
+    void ferme_ecran_accueil() override { ++ecrans_accueil_fermes; }
+    void affiche_liste_audit_trail() override { ++listes_audit; }
+    void affiche_historique_session() override { ++historiques; }
+    void ferme_programme() override { ++fermetures; }
+    Valeurs_calibration valeurs_calibration() const override { return calibration; }
+
+    CReglages_application r;
+    bool edition = true, approbation = false, droit_parametres = true, droit_reinitialisation = true;
+    int niveau = -1;
+    bool numerotation = true, images = true, libre = true, utc = false, documents_propose = false;
+    CString dossier, appareil, serie, firmware, mes_documents;
+    CString langue = u"ENU";
+    // The last document number given.
+    int compteur = 0;
+    std::vector<CString> sessions_ouvertes;
+    int ecrans_accueil_fermes = 0, listes_audit = 0, historiques = 0, fermetures = 0;
+    Valeurs_calibration calibration;
+};
