@@ -95,7 +95,8 @@ public:
         return !lot || lot();
     }
     CString chemin_audit_trail() const override { return m_trail.chemin_audit_trail(); }
-    // AuditTrailHost
+    // AuditTrailHost (its splash-screen close is the host's)
+    void ferme_ecran_accueil() override { HoteSessionTest::ferme_ecran_accueil(); }
     bool fenetre_principale_existe() const override { return false; }
     void demande_fermeture() override {}
 
