@@ -9,6 +9,7 @@
 
 #include "app/historique_session_application.h"
 #include "app/zent_app.h"
+#include "model/reglages/hote_session.h"
 #include "platform/ui/choix_fichier.h"
 #include "records/compagnons/dialog_erreur_tableur.h"
 
