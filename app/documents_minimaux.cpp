@@ -3,6 +3,7 @@
 // document, each in front of three plain panes.
 
 #include "antibio/antibio_doc.h"
+#include "antibio/audit_trail_pdf_antibio.h"
 #include "antibio/image_antibio_view.h"
 #include "antibio/rapport_antibio_view.h"
 #include "antibio/reglages_antibio_view.h"
@@ -250,6 +251,11 @@ Modele_mode modele_minimal(bool compteur)
         m.rapport = [] { return std::make_unique<CVueVide>(); };
     else
         m.rapport = [] { return std::make_unique<CRapportAntibioView>(); };
+    if (!compteur)
+        m.exporte_audit_trail_pdf = [](CDocument& document, const CString& chemin) {
+            if (auto* doc = dynamic_cast<CAntibioDoc*>(&document))
+                exporte_audit_trail_pdf(doc->hote(), chemin);
+        };
     // Activating a frame makes its mode the application's.
     m.sur_activation = [compteur](CDocument& document, bool active) {
         if (auto* antibio = dynamic_cast<CAntibioDoc*>(&document))
