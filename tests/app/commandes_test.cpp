@@ -4,6 +4,7 @@
 
 #include "tests/app/machine.h"
 
+#include "antibio/antibio_doc.h"
 #include "app/a_propos.h"
 #include "app/infos_systeme.h"
 #include "app/main_window.h"
@@ -250,6 +251,38 @@ TEST_F(Commandes, AuditTrailHistoryListsTheTrailFiles)
     });
     execute_command(*app->cadre_principal(), ID_LISTE_AUDIT_TRAIL);
     EXPECT_TRUE(m.hote.done());
+}
+
+// While an inhibition-zone session is active, its command 57748 and the
+// audit-trail list's icon cell both write the trail as a PDF report, open it
+// and audit it under the user.
+TEST_F(Commandes, AuditTrailPdfFromAnInhibitionZoneSession)
+{
+    m.hote.expect_box(IDS_FICHIER_ABSENT, IDOK); // no rules file on this machine
+    ASSERT_NE(app->modele_antibio()->OpenDocumentFile(CString(), true), nullptr);
+    app->cadre_principal()->activation_changee();
+    ASSERT_NE(dynamic_cast<CAntibioDoc*>(app->document_actif()), nullptr);
+    const fs::path commande = m.racine() / "commande.pdf";
+    const fs::path liste = m.racine() / "liste.pdf";
+
+    m.hote.expect_file({from_fs_path(commande)});
+    execute_command(*app->cadre_principal(), ID_EXPORTER_AUDIT_TRAIL);
+    m.hote.expect_dialog(IDD_LISTE_AUDIT_TRAIL, [&](CDialog& d) {
+        auto& dialogue = static_cast<CDialogAffichageListeAuditTrail&>(d);
+        ASSERT_EQ(dialogue.m_liste.GetItemText(0, 2), CString(u"zent_audit_trail.log"));
+        m.hote.expect_file({from_fs_path(liste)});
+        dialogue.sur_clic_liste(0, 0);
+        close_window(d);
+    });
+    execute_command(*app->cadre_principal(), ID_LISTE_AUDIT_TRAIL);
+    EXPECT_TRUE(m.hote.done());
+
+    for (const fs::path& pdf : {commande, liste})
+        EXPECT_EQ(read_file(pdf).substr(0, 5), "%PDF-") << pdf;
+    EXPECT_EQ(m.hote.opened, (std::vector<CString>{from_fs_path(commande), from_fs_path(liste)}));
+    const std::vector<std::string> ecrits = messages();
+    for (const fs::path& pdf : {commande, liste})
+        EXPECT_EQ(std::count(ecrits.begin(), ecrits.end(), "Exporting PDF file \"" + pdf.string() + "\""), 1) << pdf;
 }
 
 TEST_F(Commandes, AboutBoxNamesModelVersionsAndPicture)
