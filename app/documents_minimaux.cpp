@@ -15,6 +15,7 @@
 #include "counter/reglages_compteur_view.h"
 #include "counter/image_compteur_view.h"
 #include "counter/rapport_compteur_view.h"
+#include "links/instrument/com_zent_usb.h"
 #include "records/compteur/dialog_echantillon_compteur.h"
 #include "platform/ui/screen.h"
 #include "model/reglages/notifications_parametres.h"
@@ -190,6 +191,16 @@ public:
             a->m_diametre_plaque_etalon = CString::Formatted(u"%d", pixels);
         }
     }
+    void envoie_distorsion(const CString& texte) override
+    {
+        if (CCom_Zent_Usb* usb = lien_usb())
+            usb->envoie_CD(texte);
+    }
+    void envoie_diametre_etalon(const CString& texte) override
+    {
+        if (CCom_Zent_Usb* usb = lien_usb())
+            usb->envoie_PIX(texte);
+    }
     bool fin_programme() const override { return QCoreApplication::closingDown(); }
     CString code_langue() const override { return app() ? app()->m_code_langue : CString(); }
     CString version_firmware() const override { return app() ? app()->m_version_firmware : CString(); }
@@ -214,6 +225,11 @@ public:
 
 private:
     static CZentApp* app() { return zent_app(); }
+    // The instrument's commands with a text go over its USB link only.
+    static CCom_Zent_Usb* lien_usb()
+    {
+        return app() ? dynamic_cast<CCom_Zent_Usb*>(app()->m_reglages.m_lien_instrument.get()) : nullptr;
+    }
     CReglages_application m_reglages_seuls;
     int m_compteur = 0;
     bool m_propose = false;
