@@ -121,6 +121,51 @@ TEST_F(Commandes, SwitchModeWithoutACounterSessionSetsTheModeOfTheNextOne)
     EXPECT_EQ(app->document_actif(), app->modele_compteur()->documents().front().get());
 }
 
+// The zone session's switch with changes: the save prompt answered Yes
+// saves them, closes the session and opens a counter session with its menu;
+// the switch is audited once.
+TEST_F(Commandes, ZoneSessionSwitchSavesThenOpensACounterSession)
+{
+    app->document_actif()->OnCloseDocument();
+    app->m_mode_compteur = false;
+    m.hote.expect_box(IDS_FICHIER_ABSENT, IDOK); // no rules file on this machine
+    auto* zones = dynamic_cast<CAntibioDoc*>(app->modele_antibio()->OpenDocumentFile(CString(), true));
+    ASSERT_NE(zones, nullptr);
+    app->cadre_principal()->activation_changee();
+    ASSERT_EQ(app->menu_affiche(), 100u);
+    zones->SetModifiedFlag(true);
+    const fs::path session = m.racine() / "zones.bio";
+    m.hote.expect_box(AFX_IDP_ASK_TO_SAVE, IDYES).expect_file({from_fs_path(session)});
+    execute_command(*app->cadre_principal(), ID_MODE_COMPTEUR);
+    EXPECT_TRUE(m.hote.done());
+    EXPECT_TRUE(fs::exists(session));
+    EXPECT_TRUE(app->modele_antibio()->documents().empty());
+    ASSERT_EQ(app->modele_compteur()->documents().size(), 1u);
+    EXPECT_EQ(app->document_actif(), app->modele_compteur()->documents().front().get());
+    EXPECT_TRUE(app->m_mode_compteur);
+    EXPECT_EQ(app->menu_affiche(), 1100u);
+    const std::vector<std::string> ecrits = messages();
+    EXPECT_EQ(std::count(ecrits.begin(), ecrits.end(), "Colony counter mode activated"), 1);
+}
+
+// Exit from a zone session takes the program's close path: the save prompt
+// of the changed session comes, and Cancel keeps everything open.
+TEST_F(Commandes, ZoneSessionExitAsksToSaveFirst)
+{
+    m.hote.expect_box(IDS_FICHIER_ABSENT, IDOK); // no rules file on this machine
+    auto* zones = dynamic_cast<CAntibioDoc*>(app->modele_antibio()->OpenDocumentFile(CString(), true));
+    ASSERT_NE(zones, nullptr);
+    app->cadre_principal()->activation_changee();
+    zones->SetModifiedFlag(true);
+    execute_command(*app->cadre_principal(), ID_APP_EXIT);
+    m.hote.expect_box(AFX_IDP_ASK_TO_SAVE, IDCANCEL);
+    traite_evenements();
+    EXPECT_TRUE(m.hote.done());
+    EXPECT_EQ(app->modele_antibio()->documents().size(), 1u);
+    EXPECT_TRUE(app->cadre_principal()->main_window()->isVisible());
+    zones->SetModifiedFlag(false);
+}
+
 TEST_F(Commandes, ShellOpenTakesOnlyOpenCommands)
 {
     const CString session = CString::FromUtf8((m.racine() / "zones.bio").string());
