@@ -195,6 +195,15 @@ struct ReglagesAntibio : testing::Test, FenetresParametres<Cliste_parametre_anti
         sessions.back()->ouvre();
         return *sessions.back();
     }
+    // A session reviewing a synthetic plate imported from `nom`.
+    Session& ouvre_avec_plaque(const char* nom)
+    {
+        Session& s = ouvre();
+        const CString fichier = from_fs_path(racine / nom);
+        EXPECT_NE(plaque_de(400).enregistre_image(fichier, FORMAT_IMAGE_PNG), 0);
+        s.doc.importe_fichier_image(fichier);
+        return s;
+    }
     std::vector<std::string> audit() const
     {
         std::vector<std::string> r;
@@ -688,10 +697,7 @@ TEST_F(ReglagesAntibio, BatchRunAnalysesAFolderInOrderAndSavesTheSession)
 
 TEST_F(ReglagesAntibio, ReferencePlatesModeSwitchAndServiceInputs)
 {
-    Session& s = ouvre();
-    const CString fichier = from_fs_path(racine / "plaque.png");
-    ASSERT_NE(plaque_de(400).enregistre_image(fichier, FORMAT_IMAGE_PNG), 0);
-    s.doc.importe_fichier_image(fichier);
+    Session& s = ouvre_avec_plaque("plaque.png");
     ui.expect_box(IDS_QUESTION_ANALYSE_ETALON, IDNO);
     s.doc.OnCmdMsg(ID_ANALYSE_ETALON, BN_CLICKED, nullptr);
     EXPECT_TRUE(s.doc.echantillons().empty());
@@ -733,10 +739,7 @@ TEST_F(ReglagesAntibio, ReferencePlatesModeSwitchAndServiceInputs)
 
 TEST_F(ReglagesAntibio, SquareReferencePlateAnalysesFiveTimes)
 {
-    Session& s = ouvre();
-    const CString fichier = from_fs_path(racine / "carree.png");
-    ASSERT_NE(plaque_de(400).enregistre_image(fichier, FORMAT_IMAGE_PNG), 0);
-    s.doc.importe_fichier_image(fichier);
+    Session& s = ouvre_avec_plaque("carree.png");
     ui.expect_box(IDS_QUESTION_ANALYSE_ETALON_CARREE, IDYES);
     s.doc.OnCmdMsg(ID_ANALYSE_ETALON_CARREE, BN_CLICKED, nullptr);
     // Each run records the plate, then the zoom is cancelled (the document
@@ -843,10 +846,7 @@ TEST_F(ReglagesAntibio, ImportExportAndBackToTheLiveImage)
 // application and the instrument's link; a closed dialog changes nothing.
 TEST_F(ReglagesAntibio, DistortionAndStandardDiameterInputs)
 {
-    Session& s = ouvre();
-    const CString fichier = from_fs_path(racine / "etalon.png");
-    ASSERT_NE(plaque_de(400).enregistre_image(fichier, FORMAT_IMAGE_PNG), 0);
-    s.doc.importe_fichier_image(fichier);
+    Session& s = ouvre_avec_plaque("etalon.png");
     const Locale avant = current_locale();
     const auto saisit = [&](UINT commande, const CString& libelle, const CString& texte) {
         ui.expect_dialog(IDD_SAISIE_VALEURS, [&](CDialog& d) {
