@@ -660,6 +660,7 @@ TEST_F(ReglagesAntibio, BatchRunAnalysesAFolderInOrderAndSavesTheSession)
     for (const char* nom : {"a1.png", "c3.PNG"})
         ASSERT_NE(plaque_de(400).enregistre_image(from_fs_path(dossier / nom), FORMAT_IMAGE_PNG), 0);
     ASSERT_NE(plaque_de(400).enregistre_image(from_fs_path(dossier / "b2.jpg"), FORMAT_IMAGE_JPEG), 0);
+    ASSERT_NE(plaque_de(400).ecrit_bmp(from_fs_path(dossier / "z9.bmp")), 0);
     std::ofstream(dossier / "d4.png") << "not a picture";
     std::ofstream(dossier / "notes.txt") << "skipped";
     ui.expect_file({from_fs_path(dossier / "a1.png")}).expect_box(IDS_ECHEC_OUVERTURE_IMAGE, IDOK);
@@ -670,11 +671,11 @@ TEST_F(ReglagesAntibio, BatchRunAnalysesAFolderInOrderAndSavesTheSession)
     for (const auto& e : s.doc.echantillons())
         numeros.push_back(e->m_numero.ToUtf8());
     // The undecodable picture is reported and leaves the former one, still
-    // under review: ANALYSE leaves it.
-    EXPECT_EQ(numeros, (std::vector<std::string>{"a1", "c3", "b2"}));
+    // under review: ANALYSE leaves it. PNG, then BMP, then JPEG pictures.
+    EXPECT_EQ(numeros, (std::vector<std::string>{"a1", "c3", "z9", "b2"}));
     CAntibioDoc relu(hote);
     ASSERT_TRUE(relu.OnOpenDocument(from_fs_path(racine / "sessions" / (s.doc.GetTitle().ToUtf8() + ".bio"))));
-    EXPECT_EQ(relu.echantillons().size(), 3u);
+    EXPECT_EQ(relu.echantillons().size(), 4u);
 
     // A folder named like no set: one box, the current set kept; Escape
     // typed before the run stops it after the first picture.
@@ -687,12 +688,12 @@ TEST_F(ReglagesAntibio, BatchRunAnalysesAFolderInOrderAndSavesTheSession)
     QCoreApplication::postEvent(s.reglages.widget(), new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
     s.doc.analyse_dossier();
     EXPECT_EQ(s.doc.m_parametre, liste().element(1));
-    EXPECT_EQ(s.doc.echantillons().size(), 4u);
+    EXPECT_EQ(s.doc.echantillons().size(), 5u);
     EXPECT_EQ(s.doc.echantillons().back()->m_numero, CString(u"e5"));
     // Cancelled: nothing.
     ui.expect_file({});
     s.doc.analyse_dossier();
-    EXPECT_EQ(s.doc.echantillons().size(), 4u);
+    EXPECT_EQ(s.doc.echantillons().size(), 5u);
 }
 
 TEST_F(ReglagesAntibio, ReferencePlatesModeSwitchAndServiceInputs)
