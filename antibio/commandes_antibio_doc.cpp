@@ -311,12 +311,12 @@ void CAntibioDoc::OnCopieAuditTrail()
 // The report view's exports: its own operations are called from here.
 void CAntibioDoc::exporte_tableur_rapport()
 {
-    if (CRapportAntibioView* vue = CRapportAntibioView::de_document(this))
-        vue->exporte_tableur();
+    if (CRapportAntibioView* rapport = CRapportAntibioView::de_document(this))
+        rapport->exporte_tableur();
 }
 
 void CAntibioDoc::exporte_pdf_rapport()
 {
-    if (CRapportAntibioView* vue = CRapportAntibioView::de_document(this))
-        vue->exporte_pdf_session();
+    if (CRapportAntibioView* rapport = CRapportAntibioView::de_document(this))
+        rapport->exporte_pdf_session();
 }

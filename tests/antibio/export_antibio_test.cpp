@@ -229,6 +229,22 @@ TEST_F(ExportAntibio, WorkbookOfEightAntibioticsAndMultiLineTexts)
     EXPECT_EQ(m.find("L8"), nullptr);
 }
 
+TEST_F(ExportAntibio, TheDocumentsExportCommandsReachTheReportPane)
+{
+    std::vector<std::string> journal;
+    fabrique_dialogue_echantillon_antibio() = [&journal](NavigationEchantillonsAntibio&) {
+        return std::make_unique<PdfEnregistre>(journal);
+    };
+    ui.default_applications[type_mime_xlsx] = u"libreoffice-calc.desktop";
+    session(2);
+    hote.pdf = u"/tmp/s.pdf";
+    EXPECT_TRUE(doc->OnCmdMsg(ID_EXPORTER_PDF, BN_CLICKED, nullptr));
+    EXPECT_EQ(journal, (std::vector<std::string>{"charge =1+1", "pdf /tmp/s.pdf 2"}));
+    EXPECT_TRUE(doc->OnCmdMsg(ID_EXPORTER_EXCEL, BN_CLICKED, nullptr));
+    ASSERT_EQ(ui.opened.size(), 1u);
+    EXPECT_EQ(read_xlsx(ui.opened[0].ToUtf8()).sheets.at(0).text("A2"), "Operator name :");
+}
+
 TEST_F(ExportAntibio, SessionPdfThroughTheRecordDialog)
 {
     std::vector<std::string> journal;
@@ -250,27 +266,6 @@ TEST_F(ExportAntibio, SessionPdfThroughTheRecordDialog)
     vue->exporte_pdf_session();
     EXPECT_EQ(journal, (std::vector<std::string>{"charge =1+1", "pdf /tmp/s.pdf 2"}));
     EXPECT_EQ(vue->m_resultats.m_position_courante, 0);
-}
-
-// The document's commands 57308 and 57614 (menu and toolbar) are its report
-// view's exports.
-TEST_F(ExportAntibio, TheDocumentsExportCommandsReachItsReportView)
-{
-    std::vector<std::string> journal;
-    fabrique_dialogue_echantillon_antibio() = [&journal](NavigationEchantillonsAntibio&) {
-        return std::make_unique<PdfEnregistre>(journal);
-    };
-    session(1);
-    hote.pdf = u"/tmp/s.pdf";
-    doc->OnCmdMsg(ID_EXPORTER_PDF, BN_CLICKED, nullptr);
-    EXPECT_EQ(journal, (std::vector<std::string>{"charge =1+1", "pdf /tmp/s.pdf 2"}));
-
-    const fs::path fichier = racine / "commande.csv";
-    ui.files.push_back({from_fs_path(fichier)});
-    doc->OnCmdMsg(ID_EXPORTER_EXCEL, BN_CLICKED, nullptr);
-    EXPECT_EQ(hote.avertissements, 1);
-    EXPECT_EQ(lit(fichier).find(";ZENT K5, version "), 0u);
-    EXPECT_NE(lit(fichier).find("\r\nX8;E. coli;"), std::string::npos);
 }
 
 } // namespace
