@@ -266,7 +266,16 @@ Modele_mode modele_minimal(bool compteur)
     if (compteur)
         m.rapport = [] { return std::make_unique<CVueVide>(); };
     else
-        m.rapport = [] { return std::make_unique<CRapportAntibioView>(); };
+        m.rapport = [] {
+            auto vue = std::make_unique<CRapportAntibioView>();
+            // A sample number entered or proposed: the settings form looks
+            // its set up in the LIMS.
+            vue->m_parametre_depuis_lims = [](CAntibioDoc& doc, const CString&) {
+                if (auto* formulaire = dynamic_cast<CReglagesAntibioView*>(doc.m_vue_reglages))
+                    formulaire->parametre_depuis_lims();
+            };
+            return vue;
+        };
     if (!compteur)
         m.exporte_audit_trail_pdf = [](CDocument& document, const CString& chemin) {
             if (auto* doc = dynamic_cast<CAntibioDoc*>(&document))

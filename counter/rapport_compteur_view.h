@@ -39,7 +39,8 @@ public:
 
     // The list re-applies the shared layout (not in icon mode).
     void applique_colonnes();
-    // Every other counter report view applies the layout.
+    // Every counter document but the active one re-applies the layout,
+    // through the parameter-set notifications.
     void propage_colonnes_resultats();
 
     // Command 57308: the session to a workbook opened on the desktop, or to

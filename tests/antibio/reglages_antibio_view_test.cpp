@@ -7,6 +7,7 @@
 #include "antibio/antibio_doc.h"
 #include "antibio/image_antibio_view.h"
 #include "antibio/reglages_antibio_view.h"
+#include "links/lims/bdd_communication.h"
 
 #include "model/antibio/indexe_regles.h"
 #include "model/reglages/fichiers_parametres.h"
@@ -19,6 +20,7 @@
 #include "resource_ids.h"
 #include "security/audit/md5.h"
 #include "tests/antibio/hote_test.h"
+#include "tests/links/reglages_liens.h"
 #include "tests/parameters/antibio/faux_antibio.h"
 #include "analysis/image/regles_fichiers_image.h"
 #include "tests/support/synthetic_antibiogram.h"
@@ -535,7 +537,7 @@ TEST_F(ReglagesAntibio, LimsRowNamesTheSet)
     EXPECT_TRUE(l.lus.empty());
     s.doc.m_image = plaque_de(200);
     s.doc.m_image_direct = false;
-    s.doc.m_numero_echantillon.decompose(u"S-17");
+    s.doc.m_echantillon.m_numero = u"S-17";
 
     l.m_nom_parametre = u"Blood";
     s.reglages.parametre_depuis_lims();
@@ -561,6 +563,83 @@ TEST_F(ReglagesAntibio, LimsRowNamesTheSet)
     s.reglages.parametre_depuis_lims();
     EXPECT_TRUE(s.doc.m_erreur_bdd);
     EXPECT_FALSE(hote.r.m_bdd_antibio_valide);
+}
+
+// The same look-up through the real link: a SQLite database read through
+// the SQLite ODBC driver, the number bound as a parameter.
+TEST_F(ReglagesAntibio, LimsRowOnARealDataSource)
+{
+    ReglagesLiens liens;
+    liens.regle(CONFIGURATION_ANTIBIO);
+    auto lien = std::make_unique<CBDDCommunicationAntibioODBC>(u"antibio", EnvironnementLims{liens.reglages.get(), {}});
+    ASSERT_TRUE(lien->lit_configuration());
+    ASSERT_TRUE(lien->ouvre());
+    CBDDCommunicationAntibioODBC& l = *lien;
+    hote.r.m_lien_bdd_antibio = std::move(lien);
+    // The link goes before the data source it reads.
+    const struct Retire {
+        CReglages_application& r;
+        ~Retire() { r.m_lien_bdd_antibio.reset(); }
+    } retire{hote.r};
+    hote.r.m_bdd_antibio_valide = true;
+    liens.source.execute("INSERT INTO antibio (sample, param) VALUES ('S-1', 'Blood'), ('S-2', 'Blood '),"
+                         " ('S-3', NULL), ('S-4', 'Common'), ('S-5', 'Urine')");
+    Session& s = ouvre();
+    s.doc.m_image = plaque_de(200);
+    s.doc.m_image_direct = false;
+
+    const struct {
+        const char16_t* numero;
+        const char16_t* boite; // none: no box
+        int jeu;               // the current set afterwards
+        bool erreur;
+    } cas[] = {
+        {u"S-1", nullptr, 1, false},
+        {u"S-4", nullptr, 2, false},
+        // Exact names only: a trailing blank names no set; nor does NULL.
+        {u"S-2", u"No parameter set matching field database : param = Blood ", 2, false},
+        {u"S-3", u"No parameter set matching field database : param = ", 2, false},
+        {u"S-5", nullptr, 0, false},
+        {u"S-9", u"Database reading error : sample = S-9", 0, true},
+        // A number that would match every row if it reached the statement.
+        {u"x' OR '1'='1", u"Database reading error : sample = x' OR '1'='1", 0, true},
+        {u"S-4", nullptr, 2, false},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(CString(c.numero).ToUtf8());
+        s.doc.m_echantillon.m_numero = c.numero;
+        if (c.boite)
+            ui.expect_box_text(c.boite, IDOK);
+        s.reglages.parametre_depuis_lims();
+        EXPECT_TRUE(ui.done());
+        EXPECT_EQ(s.doc.m_parametre, liste().element(c.jeu));
+        EXPECT_EQ(s.selection(), c.jeu + 1);
+        EXPECT_EQ(s.doc.m_erreur_bdd, c.erreur);
+    }
+    EXPECT_TRUE(hote.r.m_bdd_antibio_valide);
+
+    // The driver fails (the table went away behind the link): its own text
+    // under "Database reading error"; the connection stays open.
+    liens.source.execute("DROP TABLE antibio");
+    ui.boxes.clear();
+    ui.expect_box(IDS_ERREUR_LECTURE_BDD, IDOK);
+    s.doc.m_echantillon.m_numero = u"S-1";
+    s.reglages.parametre_depuis_lims();
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_GE(ui.boxes[0].text.Find(u"no such table"), 0) << ui.boxes[0].text.ToUtf8();
+    EXPECT_EQ(ui.boxes[0].caption, CString(u"Database reading error"));
+    EXPECT_EQ(ui.boxes[0].icon(), unsigned(MB_ICONEXCLAMATION));
+    EXPECT_TRUE(s.doc.m_erreur_bdd);
+    EXPECT_TRUE(hote.r.m_bdd_antibio_valide);
+    EXPECT_EQ(s.doc.m_parametre, liste().element(2));
+
+    // The connection lost: the link is no longer valid.
+    l.Close();
+    ui.expect_box_text(u"The LIMS database is not connected.", IDOK);
+    s.reglages.parametre_depuis_lims();
+    EXPECT_TRUE(s.doc.m_erreur_bdd);
+    EXPECT_FALSE(hote.r.m_bdd_antibio_valide);
+    EXPECT_EQ(s.doc.m_parametre, liste().element(2));
 }
 
 // The report pane as the settings view tells it of zone changes.
