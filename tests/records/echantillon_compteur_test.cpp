@@ -749,6 +749,33 @@ TEST_F(EchantillonCompteur, LesMarquesRetireesDUnePlaqueSpiraleFontEntrerLAnneau
     }
 }
 
+// A forced class count of a spiral record stays through the ring recount
+// that every refresh of the counts runs.
+TEST_F(EchantillonCompteur, UneClasseForceeDUnePlaqueSpiraleGardeSonCompte)
+{
+    auto e = plaque_spirale(racine.path(), true);
+    e->m_parametre.m_classes[0].m_presente = true;
+    e->m_parametre.m_classes[0].m_couleur = RGB(245, 240, 225);
+    e->m_parametre.m_classes[0].m_nom = u"Pale";
+    e->m_parametre.m_nombre_classes_definies = 1;
+    e->m_nombre_classes = 1;
+    e->m_automatique_classe[1] = false;
+    e->m_ufc_classe[1] = 7;
+    doc.ajoute_a_la_liste(std::move(e));
+    vue->OnInitialUpdate();
+    auto d = dialogue(0);
+    ouvre(*d, [&](CDialog_echantillon_compteur& dlg) {
+        CEchantillon_compteur& r = echantillon(0);
+        EXPECT_EQ(r.m_ufc_classe[1], 7);
+        dlg.actualise_comptes();
+        EXPECT_EQ(r.m_ufc_classe[1], 7);
+        EXPECT_EQ(dlg.liste_classes().GetItemText(0, 1), CString(u"7"));
+        // The ring count itself ran: the outermost ring alone.
+        EXPECT_EQ(r.m_nombre_ufc, 25);
+        press(dlg, IDCANCEL);
+    });
+}
+
 TEST(DispositionEchantillon, LeCanevasResteCarre)
 {
     const CPoint coin(10, 10);
