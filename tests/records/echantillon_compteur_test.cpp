@@ -666,11 +666,7 @@ std::unique_ptr<CEchantillon_compteur> plaque_spirale(const fs::path& dossier, b
 // Marks removed and added on the canvas: its lists change, then it notifies.
 void retire_sur_canevas(CDialog_echantillon_compteur& dlg, CEchantillon_compteur& e, const CMarque_colonie& marque)
 {
-    CListe_colonies reste;
-    for (const CMarque_colonie& m : e.m_colonies_detectees)
-        if (m.x != marque.x || m.y != marque.y)
-            reste.AddTail(m);
-    e.m_colonies_detectees = reste;
+    e.m_colonies_detectees = synthetic::without_mark(e.m_colonies_detectees, marque.x, marque.y);
     e.m_colonies_supprimees.AddTail(marque);
     dlg.OnNotifColonie(CNotif_colonie{nullptr, IDC_EC_IMAGE, NOTIF_COLONIE_SUPPRIMEE, marque.classe, marque.compte});
 }
