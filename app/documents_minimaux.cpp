@@ -3,6 +3,7 @@
 // document, each in front of three plain panes.
 
 #include "antibio/antibio_doc.h"
+#include "antibio/audit_trail_pdf_antibio.h"
 #include "antibio/image_antibio_view.h"
 #include "antibio/rapport_antibio_view.h"
 #include "antibio/reglages_antibio_view.h"
@@ -14,6 +15,7 @@
 #include "counter/reglages_compteur_view.h"
 #include "counter/image_compteur_view.h"
 #include "counter/rapport_compteur_view.h"
+#include "links/instrument/com_zent_usb.h"
 #include "records/compteur/dialog_echantillon_compteur.h"
 #include "platform/ui/screen.h"
 #include "model/reglages/notifications_parametres.h"
@@ -139,10 +141,27 @@ public:
             a->m_diametre_plaque_etalon = CString::Formatted(u"%d", pixels);
         }
     }
+    void envoie_distorsion(const CString& texte) override
+    {
+        if (CCom_Zent_Usb* usb = lien_usb())
+            usb->envoie_CD(texte);
+    }
+    void envoie_diametre_etalon(const CString& texte) override
+    {
+        if (CCom_Zent_Usb* usb = lien_usb())
+            usb->envoie_PIX(texte);
+    }
     bool fin_programme() const override { return QCoreApplication::closingDown(); }
 
 protected:
     CDocTemplate* modele_du_mode() const override { return app()->modele_antibio(); }
+
+private:
+    // The instrument's commands with a text go over its USB link only.
+    static CCom_Zent_Usb* lien_usb()
+    {
+        return app() ? dynamic_cast<CCom_Zent_Usb*>(app()->m_reglages.m_lien_instrument.get()) : nullptr;
+    }
 };
 
 HoteAntibio& hote_antibio_application()
@@ -185,6 +204,11 @@ Modele_mode modele_minimal(bool compteur)
                     formulaire->parametre_depuis_lims();
             };
             return vue;
+        };
+    if (!compteur)
+        m.exporte_audit_trail_pdf = [](CDocument& document, const CString& chemin) {
+            if (auto* doc = dynamic_cast<CAntibioDoc*>(&document))
+                exporte_audit_trail_pdf(doc->hote(), chemin);
         };
     // Activating a frame makes its mode the application's.
     m.sur_activation = [compteur](CDocument& document, bool active) {
