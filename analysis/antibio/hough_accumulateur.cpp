@@ -18,6 +18,7 @@ int omp_get_thread_num() { return 0; }
 #include "analysis/antibio/recherche_disques.h"
 #include "platform/core/trace.h"
 #include "analysis/matrice/courbure.h"
+#include "platform/core/large_buffer.h"
 #include "platform/core/numeric.h"
 #include "platform/core/vector_width.h"
 
@@ -56,46 +57,53 @@ struct pixel_votant {
     double a;
 };
 
-// Pixels of non-zero gradient allowed to vote, in raster order. Rows are
-// shared among threads in contiguous blocks, joined in thread order.
-std::vector<pixel_votant> pixels_votants(int W, int H, int marge, const std::int16_t* gx, const std::int16_t* gy,
+// Pixels of non-zero gradient allowed to vote, in raster order. The rows are
+// counted first, so that each row's pixels are written straight to their
+// place by whichever thread takes the row (no growing buffers to join).
+large_vector<pixel_votant> pixels_votants(int W, int H, int marge, const std::int16_t* gx, const std::int16_t* gy,
                                          const double* k, int limite, bool sans_limite)
 {
-    std::vector<std::vector<pixel_votant>> blocs;
-#pragma omp parallel
-    {
-#pragma omp single
-        blocs.resize(static_cast<std::size_t>(omp_get_num_threads()));
-        std::vector<pixel_votant>& votants = blocs[static_cast<std::size_t>(omp_get_thread_num())];
-#pragma omp for schedule(static)
-        for (int y = marge; y < H - marge; ++y)
-            for (int x = marge; x < W - marge; ++x) {
-                if (!vote_permis(x, y, W, H, limite, sans_limite))
-                    continue;
-                const std::ptrdiff_t p = static_cast<std::ptrdiff_t>(y) * W + x;
-                const double ix = gx[p];
-                const double iy = gy[p];
-                const double module = std::sqrt(ix * ix + iy * iy);
-                if (module == 0)
-                    continue;
-                double a = std::atan2(iy, ix);
-                if (a <= 0)
-                    a += deux_pi_f;
-                if (k[p] > 0) {
-                    a += pi_f;
-                    if (a > deux_pi_f)
-                        a -= deux_pi_f;
-                }
-                votants.push_back({p, x, y, gx[p], gy[p], module, a});
-            }
+    const int y0 = marge;
+    const int lignes = std::max(H - 2 * marge, 0);
+    // A pixel votes when it may and its gradient is not zero (its norm is
+    // zero exactly when both components are).
+    const auto vote = [&](int x, int y, std::ptrdiff_t p) {
+        return vote_permis(x, y, W, H, limite, sans_limite) && (gx[p] != 0 || gy[p] != 0);
+    };
+    std::vector<std::size_t> debuts(static_cast<std::size_t>(lignes) + 1, 0);
+#pragma omp parallel for schedule(static)
+    for (int l = 0; l < lignes; ++l) {
+        const int y = y0 + l;
+        std::size_t compte = 0;
+        for (int x = marge; x < W - marge; ++x)
+            compte += vote(x, y, static_cast<std::ptrdiff_t>(y) * W + x) ? 1 : 0;
+        debuts[static_cast<std::size_t>(l) + 1] = compte;
     }
-    std::size_t total = 0;
-    for (const auto& b : blocs)
-        total += b.size();
-    std::vector<pixel_votant> votants;
-    votants.reserve(total);
-    for (const auto& b : blocs)
-        votants.insert(votants.end(), b.begin(), b.end());
+    for (std::size_t l = 0; l < static_cast<std::size_t>(lignes); ++l)
+        debuts[l + 1] += debuts[l];
+    large_vector<pixel_votant> votants(debuts.back());
+#pragma omp parallel for schedule(static)
+    for (int l = 0; l < lignes; ++l) {
+        const int y = y0 + l;
+        pixel_votant* sortie = votants.data() + debuts[static_cast<std::size_t>(l)];
+        for (int x = marge; x < W - marge; ++x) {
+            const std::ptrdiff_t p = static_cast<std::ptrdiff_t>(y) * W + x;
+            if (!vote(x, y, p))
+                continue;
+            const double ix = gx[p];
+            const double iy = gy[p];
+            const double module = std::sqrt(ix * ix + iy * iy);
+            double a = std::atan2(iy, ix);
+            if (a <= 0)
+                a += deux_pi_f;
+            if (k[p] > 0) {
+                a += pi_f;
+                if (a > deux_pi_f)
+                    a -= deux_pi_f;
+            }
+            *sortie++ = {p, x, y, gx[p], gy[p], module, a};
+        }
+    }
     return votants;
 }
 
@@ -205,7 +213,7 @@ struct tables_paire {
 // raster order, then the inside divided by the normalising constant and the
 // border cleared. A cell gets the same additions in the same order whatever
 // the band it belongs to, so the bands can be worked on by any threads.
-void accumule_hough_courbure(int W, int H, const tables_paire& paire, const std::vector<pixel_votant>& votants,
+void accumule_hough_courbure(int W, int H, const tables_paire& paire, const large_vector<pixel_votant>& votants,
                              int y0, int y1, double* resultat)
 {
     const int r1 = paire.r1;
@@ -336,12 +344,12 @@ int algo_antibio::hough_accumulateur(int rmin, int rmax, CDisque_antibiotique* d
     const int W = largeur();
     const int H = hauteur();
     const std::size_t taille = static_cast<std::size_t>(W) * H;
-    std::vector<double> courbure(taille);
+    large_vector<double> courbure(taille);
     rayon_courbure(gx, gy, courbure.data());
     const int limite = limite_centre(H, P, S);
     const bool sans_limite = plaque_carree(P);
     const long long D2 = separation_disques(H, n);
-    const std::vector<pixel_votant> votants =
+    const large_vector<pixel_votant> votants =
         pixels_votants(W, H, rmin, gx, gy, courbure.data(), limite, sans_limite);
 
     // The pairs one after the other, each on every thread: the vote array in
@@ -349,7 +357,7 @@ int algo_antibio::hough_accumulateur(int rmin, int rmax, CDisque_antibiotique* d
     // peaks. The radius is chosen in radius order afterwards.
     const int paires = (rmax - rmin) / 2 + 1;
     std::vector<candidat_disque> emplacements(static_cast<std::size_t>(paires) * n);
-    std::vector<double> votes(taille);
+    large_vector<double> votes(taille);
 #ifdef _OPENMP
     const int threads = omp_get_max_threads();
 #else
