@@ -352,29 +352,48 @@ int algo_antibio::hough_accumulateur(int rmin, int rmax, CDisque_antibiotique* d
     const large_vector<pixel_votant> votants =
         pixels_votants(W, H, rmin, gx, gy, courbure.data(), limite, sans_limite);
 
-    // The pairs one after the other, each on every thread: the vote array in
-    // bands of rows (a cell's additions do not depend on its band), then its
-    // peaks. The radius is chosen in radius order afterwards.
+    // Each pair's votes and peaks depend on nothing but the voting pixels, and
+    // a cell's additions do not depend on which rows are voted together: with
+    // at least as many pairs as threads each thread takes whole pairs (the
+    // largest radii, which vote most, first); with fewer, the pairs go one
+    // after the other, each voted in bands of rows on every thread. The
+    // radius is chosen in radius order afterwards, as one thread would.
     const int paires = (rmax - rmin) / 2 + 1;
     std::vector<candidat_disque> emplacements(static_cast<std::size_t>(paires) * n);
-    large_vector<double> votes(taille);
 #ifdef _OPENMP
     const int threads = omp_get_max_threads();
 #else
     const int threads = 1;
 #endif
-    for (int k = 0; k < paires; ++k) {
-        const int r = rmin + 2 * k;
-        const tables_paire tables(W, r, r + 1);
-        // Two bands a thread, of at least four radii of rows: the circles that
-        // cross a band's edge are read by both bands.
-        const int bandes = threads > 1 ? std::clamp(H / std::max(4 * (r + 1), 1), 1, 2 * threads) : 1;
+    if (paires >= threads) {
+#pragma omp parallel
+        {
+            large_vector<double> votes(taille);
+#pragma omp for schedule(dynamic, 1)
+            for (int i = 0; i < paires; ++i) {
+                const int k = paires - 1 - i;
+                const int r = rmin + 2 * k;
+                accumule_hough_courbure(W, H, tables_paire(W, r, r + 1), votants, 0, H, votes.data());
+                pics_accumulateur(*this, votes.data(), module, r,
+                                  emplacements.data() + static_cast<std::size_t>(k) * n, n, D2);
+            }
+        }
+    } else {
+        large_vector<double> votes(taille);
+        for (int k = 0; k < paires; ++k) {
+            const int r = rmin + 2 * k;
+            const tables_paire tables(W, r, r + 1);
+            // Two bands a thread, of at least four radii of rows: the circles
+            // that cross a band's edge are read by both bands.
+            const int bandes = std::clamp(H / std::max(4 * (r + 1), 1), 1, 2 * threads);
 #pragma omp parallel for schedule(dynamic, 1)
-        for (int b = 0; b < bandes; ++b)
-            accumule_hough_courbure(W, H, tables, votants, static_cast<int>(static_cast<long long>(H) * b / bandes),
-                                    static_cast<int>(static_cast<long long>(H) * (b + 1) / bandes), votes.data());
-        pics_accumulateur(*this, votes.data(), module, r, emplacements.data() + static_cast<std::size_t>(k) * n, n,
-                          D2);
+            for (int b = 0; b < bandes; ++b)
+                accumule_hough_courbure(W, H, tables, votants,
+                                        static_cast<int>(static_cast<long long>(H) * b / bandes),
+                                        static_cast<int>(static_cast<long long>(H) * (b + 1) / bandes), votes.data());
+            pics_accumulateur(*this, votes.data(), module, r, emplacements.data() + static_cast<std::size_t>(k) * n,
+                              n, D2);
+        }
     }
     choix_rayon choix;
     int trouves = 0;

@@ -83,7 +83,9 @@ TEST_P(AntibioReproductible, SameResultsToTheBit)
     p.echelle = static_cast<float>(c.spec.image_mm);
     for (const platform::VectorWidth largeur :
          {platform::VectorWidth::w2, platform::VectorWidth::w4, platform::VectorWidth::w8})
-        for (const int threads : {1, 4}) {
+        // More threads than radius pairs too: the pairs are then voted in
+        // bands of rows.
+        for (const int threads : {1, 3, 24}) {
             const platform::VectorWidthCap cap(largeur);
             const threads_test::Nombre nombre(threads);
             const resultat_antibiogramme r = analyse_antibiogramme(demande_antibiogramme{&a.image, p, {}});
