@@ -9,7 +9,7 @@ int processor_width()
 {
 #if defined(__x86_64__) || defined(__i386__)
     __builtin_cpu_init();
-    if (__builtin_cpu_supports("avx512f"))
+    if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq"))
         return 8;
     if (__builtin_cpu_supports("avx2"))
         return 4;

@@ -7,7 +7,8 @@
 
 namespace platform {
 
-// Doubles per vector: 2 (SSE2, always there on x86-64), 4 (AVX2), 8 (AVX-512F).
+// Doubles per vector: 2 (SSE2, always there on x86-64), 4 (AVX2), 8 (AVX-512 F
+// and DQ).
 enum class VectorWidth { w2 = 2, w4 = 4, w8 = 8 };
 
 // The widest width the processor has, within the current cap.
