@@ -6,6 +6,7 @@
 
 #include "analysis/image/export_image.h"
 #include "antibio/image_antibio_view.h"
+#include "antibio/rapport_antibio_view.h"
 #include "antibio/reglages_antibio_view.h"
 #include "model/compteur/commandes_compteur.h"
 #include "model/reglages/capture_video.h"
@@ -308,5 +309,14 @@ void CAntibioDoc::OnCopieAuditTrail()
 }
 
 // The report view's exports: its own operations are called from here.
-void CAntibioDoc::exporte_tableur_rapport() {}
-void CAntibioDoc::exporte_pdf_rapport() {}
+void CAntibioDoc::exporte_tableur_rapport()
+{
+    if (CRapportAntibioView* rapport = CRapportAntibioView::de_document(this))
+        rapport->exporte_tableur();
+}
+
+void CAntibioDoc::exporte_pdf_rapport()
+{
+    if (CRapportAntibioView* rapport = CRapportAntibioView::de_document(this))
+        rapport->exporte_pdf_session();
+}

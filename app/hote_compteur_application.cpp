@@ -9,14 +9,13 @@
 #include "model/reglages/notifications_parametres.h"
 #include "parameters/dialog_graphe_lum.h"
 #include "platform/ui/choix_fichier.h"
+#include "platform/ui/event_wait.h"
 #include "records/compagnons/dialog_erreur_tableur.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
 
 #include <algorithm>
-#include <chrono>
-#include <thread>
 
 namespace {
 
@@ -101,7 +100,7 @@ public:
         if (app().services().attente)
             app().services().attente(ms);
         else
-            std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+            wait_handling_events(ms);
     }
     bool heure_utc() const override { return app().m_heure_utc; }
     CString nom_appareil() const override { return app().m_nom_appareil; }

@@ -94,8 +94,9 @@ public:
         std::function<void(CDocument&, const CString& chemin)> compteur_importe_image = importe_image_session;
         // The splash window is shown (off in tests).
         bool ecran_accueil = true;
-        // How the GUI thread waits for the camera to settle in the robot
-        // chain; none: a real sleep.
+        // How the GUI thread waits for the camera (its settling in the
+        // robot chain, its frames); none: a wait that serves the posted
+        // events meanwhile.
         std::function<void(int ms)> attente;
     };
 

@@ -55,26 +55,6 @@ bool marche_en_avant(int key, Qt::KeyboardModifiers mods)
     return key != Qt::Key_Backtab && !(mods & Qt::ShiftModifier);
 }
 
-// Draws each cell in the colours its records give.
-class DelegueCouleurs final : public QStyledItemDelegate {
-public:
-    DelegueCouleurs(const CListCtrlEx* liste, QObject* parent) : QStyledItemDelegate(parent), m_liste(liste) {}
-
-protected:
-    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
-    {
-        QStyledItemDelegate::initStyleOption(option, index);
-        const PaireCouleurs c = m_liste->cell_colors(index.row(), index.column());
-        if (c.fond != k_sans_couleur)
-            option->backgroundBrush = QBrush(to_qt_color(c.fond));
-        if (c.texte != k_sans_couleur)
-            option->palette.setColor(QPalette::Text, to_qt_color(c.texte));
-    }
-
-private:
-    const CListCtrlEx* m_liste;
-};
-
 } // namespace
 
 // The list's own keys and double-clicks.
@@ -102,6 +82,121 @@ protected:
             return m_liste->key_press(k->key(), k->modifiers());
         }
         return false;
+    }
+
+private:
+    CListCtrlEx* m_liste;
+};
+
+// Draws each cell in the colours its records give, and edits it with the
+// caller's editor widget: the view places that widget over the cell and
+// hands it back through destroyEditor, where it is kept (it belongs to the
+// caller and serves the next edit). The editor's keys and focus end the
+// edit through closeEditor with a hint, which the list handles itself: the
+// walk through the cells follows the list's rules (read-only cells skipped,
+// rows appended), not the view's.
+class CListCtrlEx::Delegue final : public QStyledItemDelegate {
+public:
+    Delegue(CListCtrlEx* liste, QObject* parent) : QStyledItemDelegate(parent), m_liste(liste) {}
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const override
+    {
+        QWidget* editeur = m_liste->m_a_donner;
+        if (!editeur)
+            return nullptr;  // the view never starts an edit by itself
+        if (editeur->parentWidget() != parent)
+            editeur->setParent(parent);
+        // Keys and focus changes inside a composite editor count as the editor's.
+        for (QWidget* w : editeur->findChildren<QWidget*>())
+            w->installEventFilter(const_cast<Delegue*>(this));
+        m_liste->m_editeur_vue = editeur;
+        m_liste->m_index_edite = index;
+        return editeur;
+    }
+
+    void destroyEditor(QWidget* editor, const QModelIndex&) const override
+    {
+        for (QWidget* w : editor->findChildren<QWidget*>())
+            w->removeEventFilter(const_cast<Delegue*>(this));
+        if (editor == m_liste->m_editeur_vue)
+            m_liste->m_editeur_vue = nullptr;
+        // Not deleted: the caller owns it.
+    }
+
+    // Only while the edit opens: the cell changing later must not overwrite
+    // what the user is typing.
+    void setEditorData(QWidget*, const QModelIndex&) const override
+    {
+        const EditorInfo* o = m_liste->m_ouverture;
+        if (o && !o->begin_edit && o->editor)
+            o->editor->SetWindowText(m_liste->m_texte_ouverture);
+    }
+
+    // The end of an edit: the end function decides what the cell gets.
+    void setModelData(QWidget*, QAbstractItemModel* model, const QModelIndex& index) const override
+    {
+        // By a persistent index: the end function may insert or delete rows.
+        const QPersistentModelIndex cellule(index);
+        CString texte;
+        if (m_liste->texte_a_garder(index.isValid() ? index.row() : -1, texte) && cellule.isValid())
+            model->setData(cellule, to_qt(texte), Qt::EditRole);
+    }
+
+    void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option, const QModelIndex&) const override
+    {
+        QRect r = option.rect;
+        // Clear of the view's right border.
+        if (const QWidget* vue = editor->parentWidget())
+            r.setRight(std::min(r.right(), vue->width() - 5));
+        editor->setGeometry(r);
+    }
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        const PaireCouleurs c = m_liste->cell_colors(index.row(), index.column());
+        if (c.fond != k_sans_couleur)
+            option->backgroundBrush = QBrush(to_qt_color(c.fond));
+        if (c.texte != k_sans_couleur)
+            option->palette.setColor(QPalette::Text, to_qt_color(c.texte));
+    }
+
+    // Enter and Tab walk on, Escape discards, the focus leaving stores;
+    // nothing while a drop-down or calendar of the editor is open.
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        QWidget* editeur = m_liste->m_editeur;
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (!editeur || !m_liste->m_current || !w || !est_dans(w, editeur))
+            return false;
+        switch (event->type()) {
+        case QEvent::FocusOut:
+            if (static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason && !liste_ouverte(editeur)) {
+                QWidget* suivant = QApplication::focusWidget();
+                if (!suivant || !est_dans(suivant, editeur))
+                    emit closeEditor(editeur, NoHint);
+            }
+            return false;
+        case QEvent::KeyPress: {
+            if (liste_ouverte(editeur))
+                return false;
+            auto* k = static_cast<QKeyEvent*>(event);
+            if (k->key() == Qt::Key_Escape) {
+                emit closeEditor(editeur, RevertModelCache);
+                return true;
+            }
+            if (touche_de_marche(k->key()) && !(k->modifiers() & Qt::ControlModifier)) {
+                m_liste->m_touche = k->key();
+                m_liste->m_modificateurs = k->modifiers();
+                emit closeEditor(editeur, marche_en_avant(k->key(), k->modifiers()) ? EditNextItem : EditPreviousItem);
+                return true;
+            }
+            return false;
+        }
+        default:
+            return false;
+        }
     }
 
 private:
@@ -145,34 +240,11 @@ bool CMsgHook::eventFilter(QObject* watched, QEvent* event)
         Detach();
         return false;
     }
-    const bool dedans = est_dans(w, m_editor);
     switch (event->type()) {
-    case QEvent::FocusOut:
-        if (dedans && static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason && !liste_ouverte(m_editor)) {
-            QWidget* suivant = QApplication::focusWidget();
-            if (!suivant || !est_dans(suivant, m_editor))
-                m_list->end_edit_request(true);
-        }
-        return false;
-    case QEvent::KeyPress: {
-        if (!dedans || liste_ouverte(m_editor))
-            return false;
-        auto* k = static_cast<QKeyEvent*>(event);
-        if (k->key() == Qt::Key_Escape) {
-            m_list->end_edit_request(false);
-            return true;
-        }
-        if (touche_de_marche(k->key()) && !(k->modifiers() & Qt::ControlModifier)) {
-            // The editor's Tab and Enter are the list's.
-            m_list->navigation_key(k->key(), k->modifiers());
-            return true;
-        }
-        return false;
-    }
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
     case QEvent::Wheel:
-        if (!dedans && !liste_ouverte(m_editor))
+        if (!est_dans(w, m_editor) && !liste_ouverte(m_editor))
             m_list->end_edit_request(true);
         return false;
     default:
@@ -201,12 +273,18 @@ CListCtrlEx::CListCtrlEx() : m_hook(this) {}
 CListCtrlEx::~CListCtrlEx()
 {
     m_hook.Detach();
+    // An open editor is handed back unread (its owner may be gone already),
+    // while this list's delegate, which keeps it, is still the view's.
+    if (m_current) {
+        m_current.reset();
+        if (QWidget* editeur = m_editeur)
+            rend_editeur(editeur);
+    }
     delete m_filter.data();
-    // The colour delegate reads this object: it goes with it.
-    if (QTreeWidget* t = arbre(widget()); t && dynamic_cast<DelegueCouleurs*>(t->itemDelegate())) {
-        QAbstractItemDelegate* ancien = t->itemDelegate();
+    // The delegate reads this object: it goes with it.
+    if (QTreeWidget* t = arbre(widget()); t && m_delegue && t->itemDelegate() == m_delegue) {
         t->setItemDelegate(new QStyledItemDelegate(t));
-        delete ancien;
+        delete m_delegue.data();
     }
 }
 
@@ -226,7 +304,16 @@ void CListCtrlEx::prepare_widget()
     t->setAllColumnsShowFocus(true);
     t->setRootIsDecorated(false);
     t->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    t->setItemDelegate(new DelegueCouleurs(this, t));
+    auto* delegue = new Delegue(this, t);
+    t->setItemDelegate(delegue);
+    // The list, not the view, decides what closing an editor means (the
+    // walk, storing, discarding): the view's own handling of the delegate's
+    // requests would move to its next cell and store by itself.
+    QObject::disconnect(delegue, &QAbstractItemDelegate::closeEditor, t, nullptr);
+    QObject::disconnect(delegue, &QAbstractItemDelegate::commitData, t, nullptr);
+    QObject::connect(delegue, &QAbstractItemDelegate::closeEditor, delegue,
+                     [this](QWidget* editeur, QAbstractItemDelegate::EndEditHint hint) { fin_demandee(editeur, hint); });
+    m_delegue = delegue;
     auto* filtre = new EventFilter(this, t);
     t->installEventFilter(filtre);
     t->viewport()->installEventFilter(filtre);
@@ -291,8 +378,11 @@ void CListCtrlEx::free_row_record(ItemData* record)
 {
     if (!record)
         return;
-    if (m_edited_record == record)
+    if (m_edited_record == record) {
+        // Its edit ends before the row goes, with nothing to store.
         m_edited_record = nullptr;
+        EndEdit(false);
+    }
     std::erase_if(m_rows, [record](const auto& r) { return r.get() == record; });
 }
 
@@ -323,6 +413,7 @@ bool CListCtrlEx::DeleteItem(int row)
 bool CListCtrlEx::DeleteAllItems()
 {
     m_edited_record = nullptr;
+    EndEdit(false);
     m_rows.clear();
     return CListCtrl::DeleteAllItems();
 }
@@ -537,12 +628,11 @@ bool CListCtrlEx::EditCell(int row, int column)
     if (avant)
         row = row_of(avant);
     QTreeWidget* t = arbre(widget());
-    if (!t || !item(row) || column < 0 || column >= GetColumnCount())
+    if (!t || !m_delegue || !item(row) || column < 0 || column >= GetColumnCount())
         return false;
     if (IsColumnReadOnly(column) || IsRowReadOnly(row) || IsCellReadOnly(row, column))
         return false;
-    CRect place;
-    EnsureCellVisible(row, column, &place);
+    EnsureCellVisible(row, column, nullptr);
 
     EditorInfo* choisi = &m_default_editor;
     if (ColumnInfo* k = column_record(column); k && !k->edit.read_only && k->edit.defines_editor())
@@ -565,53 +655,103 @@ bool CListCtrlEx::EditCell(int row, int column)
         return false;
 
     SelectItem(-1, false);
-    if (!choisi->begin_edit)
-        choisi->editor->SetWindowText(texte);
-    if (editeur->parentWidget() != t->viewport())
-        editeur->setParent(t->viewport());
-    editeur->setGeometry(to_qt(place));
-    editeur->show();
+    // A persistent editor: the view closes it only when the list asks, not
+    // when its current cell moves (the walk and double-clicks move it).
+    m_a_donner = editeur;
+    m_ouverture = choisi;
+    m_texte_ouverture = texte;
+    static_cast<QAbstractItemView*>(t)->openPersistentEditor(t->model()->index(row, column));
+    m_a_donner = nullptr;
+    m_ouverture = nullptr;
+    if (m_editeur_vue != editeur)
+        return false;
     editeur->raise();
     editeur->setFocus(Qt::OtherFocusReason);
     selectionne_tout(editeur);
     m_current = *choisi;
+    m_editeur = editeur;
     m_hook.Attach(editeur, t);
     return true;
+}
+
+void CListCtrlEx::rend_editeur(QWidget* editeur)
+{
+    QWidget* focus = QApplication::focusWidget();
+    if (focus && est_dans(focus, editeur) && widget())
+        widget()->setFocus(Qt::OtherFocusReason);
+    QTreeWidget* t = arbre(widget());
+    if (t && m_editeur_vue == editeur && m_index_edite.isValid())
+        static_cast<QAbstractItemView*>(t)->closePersistentEditor(m_index_edite);
+    if (m_editeur_vue == editeur) {
+        // The view lost track of it: hidden here, as the view would.
+        m_editeur_vue = nullptr;
+        editeur->hide();
+    }
+    m_index_edite = QPersistentModelIndex();
 }
 
 void CListCtrlEx::EndEdit(bool update)
 {
     // Detached first, so that the focus moves below do not end it again.
-    const bool attache = m_hook.Detach();
+    m_hook.Detach();
     if (!m_current)
         return;
-    EditorInfo edition = *m_current;
+    m_fin = *m_current;
     m_current.reset();
-    QWidget* editeur = edition.editor ? edition.editor->widget() : nullptr;
-    if (!attache || !editeur)
+    QWidget* editeur = m_editeur;
+    m_editeur = nullptr;
+    if (!editeur) {
+        m_fin.reset();
         return;  // the editor is gone: nothing to read
-    QWidget* focus = QApplication::focusWidget();
-    const bool focus_dedans = focus && est_dans(focus, editeur);
-    editeur->hide();
-    if (focus_dedans && widget())
-        widget()->setFocus(Qt::OtherFocusReason);
+    }
+    rend_editeur(editeur);
 
     const int row = row_of(m_edited_record);
-    CString texte;
+    QTreeWidget* t = arbre(widget());
+    m_fin_update = update;
+    if (t && m_delegue)
+        m_delegue->setModelData(editeur, t->model(), row >= 0 ? t->model()->index(row, m_edited_column) : QModelIndex());
+    m_fin.reset();
+    Invalidate();
+}
+
+bool CListCtrlEx::texte_a_garder(int row, CString& texte)
+{
+    if (!m_fin)
+        return false;
+    EditorInfo& edition = *m_fin;
+    bool update = m_fin_update;
     DWORD_PTR valeur = 0;
-    if (row >= 0) {
+    if (row >= 0 && m_edited_record) {
         texte = GetItemText(row, m_edited_column);
         valeur = m_edited_record->data;
     } else {
+        row = -1;
         update = false;
     }
     if (edition.end_edit)
-        update = edition.end_edit(&edition.editor, row, m_edited_column, texte, valeur, this, update);
-    else if (update)
+        return edition.end_edit(&edition.editor, row, m_edited_column, texte, valeur, this, update);
+    if (update && edition.editor)
         texte = edition.editor->GetWindowText();
-    if (update && row >= 0)
-        SetItemText(row, m_edited_column, texte);
-    Invalidate();
+    return update;
+}
+
+void CListCtrlEx::fin_demandee(QWidget* editeur, QAbstractItemDelegate::EndEditHint hint)
+{
+    if (!m_current || editeur != m_editeur)
+        return;
+    switch (hint) {
+    case QAbstractItemDelegate::EditNextItem:
+    case QAbstractItemDelegate::EditPreviousItem:
+        navigation_key(m_touche, m_modificateurs);
+        return;
+    case QAbstractItemDelegate::RevertModelCache:
+        EndEdit(false);
+        return;
+    default:
+        EndEdit(true);
+        return;
+    }
 }
 
 bool CListCtrlEx::GetEditText(CString& text) const

@@ -6,10 +6,19 @@
 // double-click or by the Tab/Enter walk and ends on Enter, Escape, a click or
 // scroll elsewhere, the focus leaving the editor, or Tab. The dialogs take
 // their "list" control with SubclassDlgItem.
+//
+// The editor goes through the view's item delegate: the view opens the
+// caller's widget over the cell (createEditor), places it and moves it with
+// the cell, and hands it back (destroyEditor) without deleting it; the
+// delegate watches the editor's keys and focus and asks the list to close it
+// with a hint (Tab/Enter: the next or previous cell, Escape: discard, focus
+// leaving: keep); the list then writes the text through setModelData.
 
 #include "controls/regles_liste.h"
 #include "platform/ui/controls.h"
 
+#include <QAbstractItemDelegate>
+#include <QPersistentModelIndex>
 #include <QPointer>
 
 #include <functional>
@@ -28,10 +37,11 @@ struct LVFINDINFO {
     DWORD_PTR lParam = 0;
 };
 
-// Watches every event of the program while an edit is in progress and tells
-// the list when its editor must close: Enter and Tab walk on, Escape
-// discards, a click, a wheel turn or the focus going outside the editor
-// store. Nothing ends the edit while a drop-down of the editor is open.
+// Watches the program's mouse presses and wheel turns while an edit is in
+// progress and tells the list to store and close when one lands outside the
+// editor: a click on a window that takes no focus (a scroll bar, a tool
+// button, the header) never reaches the editor, so its delegate cannot see
+// it. Nothing ends the edit while a drop-down of the editor is open.
 class CMsgHook : public QObject {
 public:
     explicit CMsgHook(CListCtrlEx* list) : m_list(list) {}
@@ -98,6 +108,8 @@ public:
     int InsertItem(int row, const CString& text) { return InsertItem(row, text, -1); }
     // Column 0 inserts a row; any other column sets that cell's text.
     int InsertItem(int row, int column, const CString& text, int image);
+    // Deleting the row of the edit in progress ends that edit first, with
+    // nothing stored (its end function sees row -1).
     bool DeleteItem(int row);
     bool DeleteAllItems();
     void DeleteSelectedItems();
@@ -149,7 +161,7 @@ public:
     // Asked for a new row by the walk; answers true after adding one.
     virtual bool AppendRow() { return false; }
 
-    // What the editor's watcher asks: end the edit (keeping the text or not)
+    // What the editor's watchers ask: end the edit (keeping the text or not)
     // with no walk afterwards.
     void end_edit_request(bool keep);
     // Tab, Shift+Tab or Enter (Qt key and modifiers) for the list, from it
@@ -162,6 +174,18 @@ public:
 private:
     friend class CMsgHook;
     class EventFilter;
+    class Delegue;
+
+    // The delegate asks to close `editor`: the walk for EditNextItem and
+    // EditPreviousItem, discard for RevertModelCache, store otherwise.
+    void fin_demandee(QWidget* editor, QAbstractItemDelegate::EndEditHint hint);
+    // Gives the focus back to the list when it is in the editor and has the
+    // view close it (hide it and hand it back).
+    void rend_editeur(QWidget* editor);
+    // What the end of an edit keeps: runs the end function for the edited
+    // cell, now at `row` (-1: the row is gone), and answers whether `text`
+    // goes into the cell.
+    bool texte_a_garder(int row, CString& text);
 
     QTreeWidgetItem* item(int row) const;
     ItemData* row_record(int row) const;
@@ -185,6 +209,23 @@ private:
     // the edit never send the text to another row.
     ItemData* m_edited_record = nullptr;
     int m_edited_column = -1;
+    // The editor widget of the edit in progress; the one the view holds
+    // (from createEditor to destroyEditor) and at which cell.
+    QPointer<QWidget> m_editeur;
+    QPointer<QWidget> m_editeur_vue;
+    QPersistentModelIndex m_index_edite;
+    // While the view opens an editor: the widget createEditor hands over and
+    // the record and text setEditorData fills it from.
+    QWidget* m_a_donner = nullptr;
+    const EditorInfo* m_ouverture = nullptr;
+    CString m_texte_ouverture;
+    // While an edit ends: its record and update flag, for setModelData.
+    std::optional<EditorInfo> m_fin;
+    bool m_fin_update = false;
+    // The key that asked the delegate for the next or previous cell.
+    int m_touche = 0;
+    Qt::KeyboardModifiers m_modificateurs;
+    QPointer<Delegue> m_delegue;
     MarcheCellules m_walk;
     PaireCouleurs m_default_colors;
     CMsgHook m_hook;

@@ -169,11 +169,12 @@ public:
     bool zoom_auto();
     // Frames the camera on the current set (active document only).
     bool configure_camera();
-    // The counter parameter editor is open and not creating a set (filled
-    // by the settings view; none: closed).
+    // The counter parameter editor is open (filled by the settings view;
+    // none: closed).
     std::function<bool()> editeur_compteur_ouvert;
-    // What the settings view does when a picture is imported while the
-    // parameter editor is open (counts at once); none: hint 8.
+    // The settings view counts the picture at once when the parameter editor
+    // is open and not creating a set; false when it did not count (then, on
+    // an import, hint 8). None: never counts.
     std::function<bool()> compte_si_editeur_ouvert;
 
     // ---- the menu commands (commandes_doc.cpp)

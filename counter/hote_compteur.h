@@ -6,9 +6,8 @@
 // chooser. The application implements it; tests give a fake.
 
 #include "platform/core/cstring.h"
+#include "platform/ui/event_wait.h"
 
-#include <chrono>
-#include <thread>
 #include <vector>
 
 // What the instrument reported of its calibration (kept by the application).
@@ -79,7 +78,7 @@ public:
     virtual DialogueProfilLuminosite* dialogue_profil() { return nullptr; }
     // Lets `ms` milliseconds go by while the application keeps handling its
     // events (camera frames among them): the waits of the live camera.
-    virtual void laisse_passer(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+    virtual void laisse_passer(int ms) { wait_handling_events(ms); }
     // Menu item 57311 (back to the camera picture) becomes available.
     virtual void active_image_camera() {}
 

@@ -71,8 +71,11 @@ CReglagesCompteurView::~CReglagesCompteurView()
     // WM_DESTROY: the list (with the dilutions hint 9 added) persists.
     if (m_initialise)
         enregistre_dilutions();
-    if (CCompteurDoc* doc = GetDocument(); doc && doc->m_vue_reglages == this)
+    if (CCompteurDoc* doc = GetDocument(); doc && doc->m_vue_reglages == this) {
         doc->m_vue_reglages = nullptr;
+        doc->editeur_compteur_ouvert = nullptr;
+        doc->compte_si_editeur_ouvert = nullptr;
+    }
 }
 
 CCompteurDoc* CReglagesCompteurView::GetDocument() const { return dynamic_cast<CCompteurDoc*>(CView::GetDocument()); }
@@ -170,7 +173,16 @@ void CReglagesCompteurView::OnInitialUpdate()
     SetTimer(TIMER_DEBIT_CAMERA, PERIODE_DEBIT_CAMERA_MS);
     doc->m_nombre_images_camera = 0;
     doc->m_vue_reglages = this;
-    doc->compte_si_editeur_ouvert = nullptr;
+    // While the parameter editor is open, a new picture (and a settled camera
+    // frame) is counted at once, so the user sees what the set finds.
+    doc->editeur_compteur_ouvert = [] { return ::editeur_compteur_ouvert() != nullptr; };
+    doc->compte_si_editeur_ouvert = [this] {
+        const EditeurParametresCompteur* editeur = ::editeur_compteur_ouvert();
+        if (!editeur || editeur->mode_creation())
+            return false;
+        compte_et_affiche();
+        return true;
+    };
 
     // 2. and 3. Presets, trackbar ranges.
     remplit_liste_parametres();

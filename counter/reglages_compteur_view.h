@@ -80,6 +80,9 @@ public:
     void lance_comptage(bool reconstruit);
     void reapplique_corrections();
     void calcule_resultats();
+    // Spiral plates: the ring areas of the last count taken again with the
+    // user's corrections (part of calcule_resultats).
+    void recompte_spirale();
     void recompte_apercu(bool complet);
     void OnBnClickedSave();
     // False when the sample number was refused (nothing recorded).

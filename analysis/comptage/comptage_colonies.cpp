@@ -376,6 +376,7 @@ void CComptage_colonies::compte_images(const CSimple_image_DIB& source, const CS
                                        int* par_categorie, std::vector<CMarque_colonie>* liste)
 {
     debug_output(u"debut compte\n");
+    m_comptage_fait.reset();
     if (m_mire == nullptr)
         throw std::logic_error("compte: no dish outline");
     if (m_parametre.m_milieu == MILIEU_BAIRD_PARKER && seconde == nullptr)
@@ -413,6 +414,7 @@ void CComptage_colonies::compte_images(const CSimple_image_DIB& source, const CS
 
     const double debris = static_cast<double>(static_cast<float>(H) * m_taille_debris / m_cote_mm);
     this->liste(e, debris, n, total, par_categorie, liste);
+    m_comptage_fait = Comptage_fait{*m_mire, m_parametre, W, H};
     debug_output(u"fin compte\n");
 }
 
@@ -452,16 +454,44 @@ void CComptage_colonies::liste(const CEtape_comptage& e, double debris, int n, i
 {
     liste->clear();
     if (m_parametre.m_type_ensemencement == ENSEMENCEMENT_SPIRALE) {
-        if (m_parametre.m_ensemenceur == ENSEMENCEUR_GYRELLO_DILUTE && m_parametre.m_mode_depot == MODE_DEPOT_CERCLES)
-            compte_cercles_spirale(e, debris, n, m_limites, total, par_categorie, liste, nullptr);
+        if (spirale_en_cercles(m_parametre))
+            ::compte_cercles_spirale(e, debris, n, m_limites, total, par_categorie, liste, nullptr);
         else
-            compte_secteurs_spirale(e, debris, n, m_limites, total, par_categorie, liste, nullptr);
+            ::compte_secteurs_spirale(e, debris, n, m_limites, total, par_categorie, liste, nullptr);
     } else {
         liste_colonies(e, debris, n, par_categorie, liste);
         *total = static_cast<int>(liste->size());
         if (m_parametre.m_couleur_exclue)
             *total -= par_categorie[n - 1];
     }
+}
+
+CEtape_comptage CComptage_colonies::etape_comptage_fait(const CZones_exclues* exclusions)
+{
+    const Comptage_fait& c = *m_comptage_fait;
+    return {m_analyse, c.parametres, c.mire, exclusions, c.largeur, c.hauteur, m_detecteur.get()};
+}
+
+void CComptage_colonies::compte_secteurs_spirale(double debris, int n, int* total, int* par_categorie,
+                                                 std::vector<CMarque_colonie>* liste,
+                                                 const std::vector<CMarque_colonie>* retirees,
+                                                 const CZones_exclues* exclusions)
+{
+    if (!m_comptage_fait)
+        throw std::logic_error("compte_secteurs_spirale: no count yet");
+    ::compte_secteurs_spirale(etape_comptage_fait(exclusions), debris, n, m_limites, total, par_categorie, liste,
+                              retirees);
+}
+
+void CComptage_colonies::compte_cercles_spirale(double debris, int n, int* total, int* par_categorie,
+                                                std::vector<CMarque_colonie>* liste,
+                                                const std::vector<CMarque_colonie>* retirees,
+                                                const CZones_exclues* exclusions)
+{
+    if (!m_comptage_fait)
+        throw std::logic_error("compte_cercles_spirale: no count yet");
+    ::compte_cercles_spirale(etape_comptage_fait(exclusions), debris, n, m_limites, total, par_categorie, liste,
+                             retirees);
 }
 
 void CComptage_colonies::calcule_concentrations(bool surface, float fraction, int total, int nb_classes,
@@ -471,7 +501,10 @@ void CComptage_colonies::calcule_concentrations(bool surface, float fraction, in
 {
     if (m_mire == nullptr)
         throw std::logic_error("calcule_concentrations: no dish outline");
-    ::calcule_concentrations(etape(), m_limites, surface, fraction, total, nb_classes, par_categorie, classes_volume, taux,
+    // The counted surface and the spiral volumes are those of the count the
+    // limits come from; before any count, the inputs as they stand.
+    const CEtape_comptage e = m_comptage_fait ? etape_comptage_fait(m_exclusions) : etape();
+    ::calcule_concentrations(e, m_limites, surface, fraction, total, nb_classes, par_categorie, classes_volume, taux,
                              volume, concentration, concentrations);
 }
 

@@ -142,7 +142,21 @@ public:
                 bool reconstruit);
     bool detecte_bords(int centre[2], int& rayon, unsigned& interieur);
     bool detecte_support(int centre[2], double& taille_mm);
-    // Concentrations and diameters of the last count.
+    // Spiral plates after the user's corrections: the colonies of the last
+    // count sorted again into its ring areas (rings mode, or the circles mode
+    // of the dilution plater), the marks removed by hand left out of the
+    // limits. Rewrites the total, the n category counts, the list and the
+    // limits. debris: the colonies' smallest diameter in pixels; exclusions:
+    // the zones of the count, or null. Throws std::logic_error before any
+    // count, and as the ring counts do for a set that does not match it.
+    void compte_secteurs_spirale(double debris, int n, int* total, int* par_categorie,
+                                 std::vector<CMarque_colonie>* liste, const std::vector<CMarque_colonie>* retirees,
+                                 const CZones_exclues* exclusions);
+    void compte_cercles_spirale(double debris, int n, int* total, int* par_categorie,
+                                std::vector<CMarque_colonie>* liste, const std::vector<CMarque_colonie>* retirees,
+                                const CZones_exclues* exclusions);
+    // Concentrations and diameters of the last count (its outline, picture
+    // size and set, whatever was located since).
     void calcule_concentrations(bool surface, float fraction, int total, int nb_classes, const int* par_categorie,
                                 const BYTE* classes_volume, const CApplique_dilution& taux, float& volume,
                                 float& concentration, float* concentrations);
@@ -202,6 +216,15 @@ private:
     // --- What a count finds ---------------------------------------------------
     CAnalyse_colonies m_analyse;
     int m_limites[nombre_limites_spirale] = {};
+    // What the last count was made on, kept apart from the inputs: an outline
+    // located on another picture since must not move its colonies' areas.
+    struct Comptage_fait {
+        CContour_comptage mire;
+        CParametres_comptage parametres;
+        int largeur = 0, hauteur = 0;
+    };
+    std::optional<Comptage_fait> m_comptage_fait;  // empty before the first count
+    CEtape_comptage etape_comptage_fait(const CZones_exclues* exclusions);
 
     // --- Prepared for one picture, size, outline and growth medium ------------
     // What the preparation was made for; a request that differs in any of

@@ -66,7 +66,7 @@ void calcule_concentrations(const CEtape_comptage& e, const int* limites, bool s
 {
     const CParametres_comptage& p = e.parametres;
     if (p.m_type_ensemencement == ENSEMENCEMENT_SPIRALE) {
-        const bool cercles = p.m_ensemenceur == ENSEMENCEUR_GYRELLO_DILUTE && p.m_mode_depot == MODE_DEPOT_CERCLES;
+        const bool cercles = spirale_en_cercles(p);
         const bool reduite = e.mire.m_rayon == e.mire.m_rayons[3];
         const int d = cercles ? p.m_indice_volume_cercles : p.m_nombre_secteurs;
         auto v = [&](int j) {

@@ -72,6 +72,12 @@ void ajoute_halos(const CEtape_comptage& e, const std::vector<CVoisins_colonie>&
                   std::vector<CHalo_colonie>& halos);
 
 // --- Spiral plates -----------------------------------------------------------
+// The dilution plater deposits in circles in its plating mode 2; every other
+// spiral plate is counted by ring areas.
+inline bool spirale_en_cercles(const CParametres_comptage& p)
+{
+    return p.m_ensemenceur == ENSEMENCEUR_GYRELLO_DILUTE && p.m_mode_depot == MODE_DEPOT_CERCLES;
+}
 // Counts by ring areas from the outermost inwards until 20 colonies of a
 // category (and of the total) are seen; limites receives the
 // nombre_limites_spirale limits. retirees: the colonies removed by hand, or

@@ -1,9 +1,11 @@
 #include "model/compteur/zone_comptage.h"
 
 #include "model/parametre.h"
+#include "model/spirale.h"
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 
 namespace {
 
@@ -48,6 +50,30 @@ bool cercle_dans_image(int cx, int cy, int rayon, int h)
 } // namespace
 
 void reinitialise_anneaux_spirale() { tables() = Tables{}; }
+
+Anneaux_spirale rayons_grille_spirale(const Cparametre& parametre, float champ_mm)
+{
+    const bool petite = parametre.m_diametre_boite < DIAMETRE_GRANDE_BOITE || champ_mm < 100.0f;
+    std::span<const float> table;
+    switch (parametre.m_ensemenceur) {
+    case 0:
+    case 1: table = petite ? std::span<const float>(PETITES_01) : std::span<const float>(GRANDES_01); break;
+    case 2: table = petite ? std::span<const float>(PETITES_2) : std::span<const float>(GRANDES_2); break;
+    case 3:
+    case 4: table = petite ? std::span<const float>(PETITES_34) : std::span<const float>(GRANDES_34); break;
+    case 5:
+        if (parametre.m_mode_depot == 0)
+            table = petite ? std::span<const float>(PETITES_01) : std::span<const float>(GRANDES_01);
+        else if (parametre.m_mode_depot == 2)  // the small circles table holds four rings
+            table = petite ? std::span<const float>(PETITES_5).first(4) : std::span<const float>(GRANDES_5);
+        break;
+    default: break;
+    }
+    Anneaux_spirale anneaux;
+    anneaux.nombre = static_cast<int>(std::min(table.size(), static_cast<size_t>(NOMBRE_RAYONS_MIRE)));
+    std::copy(table.begin(), table.begin() + anneaux.nombre, anneaux.rayons);
+    return anneaux;
+}
 
 Anneaux_spirale anneaux_spirale(int code_etaleur, int mode_depot, bool grande_boite)
 {

@@ -44,6 +44,12 @@ struct Anneaux_spirale {
 Anneaux_spirale anneaux_spirale(int code_etaleur, int mode_depot, bool grande_boite);
 // Back to the tables' state at program start (tests).
 void reinitialise_anneaux_spirale();
+// The ring radii in mm of a recorded plate's spiral grid, from its set's
+// plater code and plating mode: a dish below 130 mm, or one imaged on a
+// field below 100 mm, takes the small table. Unlike anneaux_spirale it keeps
+// no state: a plater and mode without radii (code 5 in mode 1, codes above
+// 5) give none.
+Anneaux_spirale rayons_grille_spirale(const Cparametre& parametre, float champ_mm);
 
 // What the camera helpers read of the instrument and the dish detection.
 struct Instrument_zone {

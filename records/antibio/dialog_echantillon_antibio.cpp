@@ -78,8 +78,10 @@ CDialog_echantillon_antibio::~CDialog_echantillon_antibio()
 
 void CDialog_echantillon_antibio::desenregistre()
 {
-    if (m_enregistre_ouvert)
+    // Only the dialog that took the slot gives it back.
+    if (m_enregistre && m_enregistre_ouvert)
         m_enregistre_ouvert(nullptr);
+    m_enregistre = false;
 }
 
 // ---- loading
@@ -132,14 +134,6 @@ INT_PTR CDialog_echantillon_antibio::DoModal()
     return resultat;
 }
 
-void CDialog_echantillon_antibio::cree_cachee()
-{
-    if (widget())
-        return;
-    create_window(AfxGetMainWnd() ? AfxGetMainWnd()->widget() : nullptr);
-    OnInitDialog();
-}
-
 bool CDialog_echantillon_antibio::OnInitDialog()
 {
     m_liste_zones.SubclassDlgItem(IDC_FA_ZONES, this);
@@ -178,8 +172,10 @@ bool CDialog_echantillon_antibio::OnInitDialog()
     }
     place_controles();
 
-    if (m_enregistre_ouvert)
+    if (m_enregistre_ouvert) {
         m_enregistre_ouvert(this);
+        m_enregistre = true;
+    }
     affiche_echantillon();
 
     const bool edition = droit_edition();
@@ -509,12 +505,20 @@ bool CDialog_echantillon_antibio::navigue(int touche)
         m_liste_resultats.remplit(false);
         document_modifie();
     }
-    libere_echantillon();
-    m_echantillon = cible;
-    m_image = std::move(image);
-    m_echantillon_reference = std::make_unique<CEchantillon_antibio>(*cible);
-    affiche_echantillon();
+    passe_a(*cible, std::move(image));
     return true;
+}
+
+void CDialog_echantillon_antibio::passe_a(CEchantillon_antibio& cible, std::unique_ptr<CSimple_image_DIB> image)
+{
+    // The canvas reads the picture it shows when it is given the next one:
+    // the former goes only after that.
+    const std::unique_ptr<CSimple_image_DIB> ancienne = std::move(m_image);
+    libere_echantillon();
+    m_echantillon = &cible;
+    m_image = std::move(image);
+    m_echantillon_reference = std::make_unique<CEchantillon_antibio>(cible);
+    affiche_echantillon();
 }
 
 void CDialog_echantillon_antibio::revient(int touche)
@@ -595,31 +599,6 @@ void CDialog_echantillon_antibio::OnExporteImage()
     contexte.premier_dialogue_fait = hote.dossier_documents_propose();
     m_image->exporte_image(contexte);
     hote.dossier_documents_propose() = contexte.premier_dialogue_fait;
-}
-
-// The printed record and its PDF are laid out by the record report.
-void CDialog_echantillon_antibio::OnImprime() {}
-
-void CDialog_echantillon_antibio::OnExportePdf() {}
-
-void CDialog_echantillon_antibio::remplit_rapport() {}
-
-void CDialog_echantillon_antibio::construit_pdf(const CString& nom, int nombre_echantillons)
-{
-    (void)nom;
-    (void)nombre_echantillons;
-}
-
-void CDialog_echantillon_antibio::imprime()
-{
-    cree_cachee();
-    OnImprime();
-}
-
-void CDialog_echantillon_antibio::exporte_pdf()
-{
-    cree_cachee();
-    OnExportePdf();
 }
 
 // ---- the canvas's corrections

@@ -21,6 +21,7 @@ class CAntibioDoc;
 class CEchantillon_antibio;
 class CSimple_image_DIB;
 class QObject;
+struct Services_rapport;
 
 // The application's slot of the open record dialog: the dialog puts itself
 // there while its window exists, and null when the window goes.
@@ -78,7 +79,6 @@ public:
 
     void affiche_echantillon();
     void remplit_liste_zones();
-    void remplit_rapport();
     bool verifie_numero();
 
     // What the dialog shows and edits (tests read them).
@@ -89,14 +89,22 @@ public:
     CString m_commentaire_numero;
 
 private:
+    friend class NavigationSessionAntibio;
     // The picture of `e`, or null after the reason was shown.
     static std::unique_ptr<CSimple_image_DIB> lit_image(const CEchantillon_antibio& e);
     void libere_echantillon();
+    // Shows `cible` with its picture already read, against a new reference copy.
+    void passe_a(CEchantillon_antibio& cible, std::unique_ptr<CSimple_image_DIB> image);
     // Cancel: the record as it was loaded, but for what the audit trail
     // already holds.
     void annule_modifications();
-    // The window built and initialised without being shown (print, PDF).
-    void cree_cachee();
+    // The record's print and PDF (rapport_fiche_antibio.cpp): what the
+    // outputs reach of the application, and the window built hidden when the
+    // results list asks without showing the dialog (false: it was shown).
+    Services_rapport services_rapport() const;
+    bool cree_fenetre_cachee();
+    void detruit_fenetre_cachee();
+    void sortie_echantillon(bool pdf);
     void place_controles();
     void place_canevas();
     // Marked modified, saved when automatic saving is on.
@@ -110,6 +118,7 @@ private:
     NavigationEchantillonsAntibio& m_liste_resultats;
     CAntibioDoc& m_document;
     EnregistreDialogueOuvert m_enregistre_ouvert;
+    bool m_enregistre = false;
     CEchantillon_antibio* m_echantillon = nullptr;
     std::unique_ptr<CEchantillon_antibio> m_echantillon_reference;
     std::unique_ptr<CSimple_image_DIB> m_image;

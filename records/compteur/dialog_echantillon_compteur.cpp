@@ -9,6 +9,7 @@
 #include "model/compteur/revision_compteur.h"
 #include "model/reglages/capture_video.h"
 #include "model/reglages/reglages_application.h"
+#include "parameters/compteur/dialog_parametre.h"
 #include "parameters/couleurs/cadre_couleur.h"
 #include "analysis/image/export_image.h"
 #include "platform/core/horodatage.h"
@@ -141,10 +142,15 @@ CDialog_echantillon_compteur::CDialog_echantillon_compteur(CResultats_compteur& 
     on_notify(IDC_EC_IMAGE, CMD_MIRE_MODIFIEE, [this] { OnMireModifiee(); });
     on_notify(IDC_EC_IMAGE, CMD_EXCLUSION_FERMEE, [this] { OnExclusion(); });
     on_notify(IDC_EC_IMAGE, CMD_FIN_ACTION, [this] { OnFinAction(); });
+    on_notify(IDC_EC_IMAGE, CMD_DOUBLE_CLIC, [this] { OnDoubleClicImage(); });
+    on_command(IDC_EC_PARAMETRES, [this] { OnParametres(); });
 }
 
 CDialog_echantillon_compteur::~CDialog_echantillon_compteur()
 {
+    // The editors go before the link they call.
+    m_dialogue_parametre.reset();
+    m_parametre_ferme.reset();
     ferme();
     libere_echantillon();
 }
@@ -1062,6 +1068,12 @@ bool CDialog_echantillon_compteur::navigue(int touche)
     libere_echantillon();
     charge_echantillon(*suivant);
     affiche_echantillon();
+    // The open editor follows: it edits the new record's set, shown at once.
+    if (m_dialogue_parametre) {
+        m_dialogue_parametre->set_parametre(&m_echantillon->m_parametre);
+        m_parametre_reference = m_echantillon->m_parametre;
+        m_dialogue_parametre->affiche_parametre();
+    }
     return true;
 }
 

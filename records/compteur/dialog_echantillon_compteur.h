@@ -27,7 +27,9 @@
 #include "records/dialogue_echantillon_ouvert.h"
 
 class CCompteurDoc;
+class CDialog_parametre;
 class CReglages_application;
+class LiaisonEditeurParametre;
 class CResultats_compteur;
 class HoteCompteur;
 struct Services_rapport;
@@ -96,6 +98,16 @@ public:
     void OnSigne(bool approbation);
     void OnSortieNumero();
 
+    // ---- the record's own parameter set in the counter editor
+    // "Parameters": opens the editor on the record's set, or brings the open
+    // one to the front.
+    void OnParametres();
+    // The editor closes; `applique`: its changes are to be applied (the
+    // editor itself always restores the set and passes false).
+    void sur_fermeture_parametre(bool applique);
+    CDialog_parametre* editeur_parametre() const { return m_dialogue_parametre.get(); }
+    const Cparametre& parametre_reference() const { return m_parametre_reference; }
+
     // ---- handlers
     void OnOK() override;
     void OnCancel() override { OnAnnule(); }
@@ -116,6 +128,7 @@ public:
     void OnMireModifiee();
     void OnExclusion();
     void OnFinAction();
+    void OnDoubleClicImage();
     void OnSize(int cx, int cy);
 
     CEchantillon_compteur* echantillon() const { return m_echantillon; }
@@ -178,4 +191,13 @@ private:
     // Set while validation moves on: the visit's history is written.
     bool m_sans_historique = false;
     std::unique_ptr<QObject> m_filtre;
+    // The editor on the record's set and its link; the copy of the set
+    // taken when the editor was opened or rebound.
+    Cparametre m_parametre_reference;
+    std::unique_ptr<LiaisonEditeurParametre> m_liaison_parametre;
+    std::unique_ptr<CDialog_parametre> m_dialogue_parametre;
+    // A closed editor, kept hidden until the click that closed it is over;
+    // the context of that deferred deletion goes with the dialog.
+    std::unique_ptr<CDialog_parametre> m_parametre_ferme;
+    std::unique_ptr<QObject> m_contexte_parametre;
 };

@@ -229,6 +229,22 @@ TEST_F(ExportAntibio, WorkbookOfEightAntibioticsAndMultiLineTexts)
     EXPECT_EQ(m.find("L8"), nullptr);
 }
 
+TEST_F(ExportAntibio, TheDocumentsExportCommandsReachTheReportPane)
+{
+    std::vector<std::string> journal;
+    fabrique_dialogue_echantillon_antibio() = [&journal](NavigationEchantillonsAntibio&) {
+        return std::make_unique<PdfEnregistre>(journal);
+    };
+    ui.default_applications[type_mime_xlsx] = u"libreoffice-calc.desktop";
+    session(2);
+    hote.pdf = u"/tmp/s.pdf";
+    EXPECT_TRUE(doc->OnCmdMsg(ID_EXPORTER_PDF, BN_CLICKED, nullptr));
+    EXPECT_EQ(journal, (std::vector<std::string>{"charge =1+1", "pdf /tmp/s.pdf 2"}));
+    EXPECT_TRUE(doc->OnCmdMsg(ID_EXPORTER_EXCEL, BN_CLICKED, nullptr));
+    ASSERT_EQ(ui.opened.size(), 1u);
+    EXPECT_EQ(read_xlsx(ui.opened[0].ToUtf8()).sheets.at(0).text("A2"), "Operator name :");
+}
+
 TEST_F(ExportAntibio, SessionPdfThroughTheRecordDialog)
 {
     std::vector<std::string> journal;

@@ -10,6 +10,8 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QPointer>
+#include <QScrollBar>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -340,6 +342,190 @@ TEST(EditionEnPlace, DoubleClickEditsUnlessReadOnly)
         }
     }
     EXPECT_FALSE(Fiche(1).liste.IsCellReadOnly(0, 0));
+}
+
+// The view hands the editor back to the delegate, which must keep it: the
+// caller owns it and every later edit shows it again.
+TEST(EditionEnPlace, TheCallersEditorOutlivesEveryWayAnEditEnds)
+{
+    struct Cas {
+        const char* quoi;
+        std::function<void(Fiche&)> fin;
+    };
+    const Cas cas[] = {
+        {"EndEdit", [](Fiche& f) { f.liste.EndEdit(true); }},
+        {"Escape", [](Fiche& f) { touche(f.editeur, Qt::Key_Escape); }},
+        {"Tab past the last cell",
+         [](Fiche& f) {
+             f.liste.SetItemState(1, LVIS_FOCUSED, LVIS_FOCUSED);
+             f.liste.navigation_key(Qt::Key_Tab, Qt::NoModifier);
+             for (int k = 0; k < 3; ++k)
+                 touche(focus(), Qt::Key_Tab);
+         }},
+        {"focus elsewhere", [](Fiche& f) { f.autre()->setFocus(Qt::TabFocusReason); }},
+        {"its row deleted", [](Fiche& f) { f.liste.DeleteItem(1); }},
+        {"every row deleted", [](Fiche& f) { f.liste.DeleteAllItems(); }},
+        {"the list reset", [](Fiche& f) { f.liste.Reset(); }},
+    };
+    for (const Cas& c : cas) {
+        Fiche f(2);
+        f.liste.ajout_accepte = false;
+        QPointer<QLineEdit> editeur = f.editeur;
+        ASSERT_TRUE(f.liste.EditCell(1, 2)) << c.quoi;
+        c.fin(f);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_FALSE(f.liste.IsEditing()) << c.quoi;
+        ASSERT_FALSE(editeur.isNull()) << c.quoi;
+        EXPECT_FALSE(editeur->isVisible()) << c.quoi;
+        EXPECT_NE(focus(), editeur.data()) << c.quoi;
+        // The same widget serves the next edit.
+        if (f.liste.GetColumnCount() == 0)
+            f.liste.InsertColumn(0, CString(u"Col0"), LVCFMT_LEFT, 100);
+        if (f.liste.GetItemCount() == 0)
+            f.liste.InsertItem(0, CString(u"again"));
+        ASSERT_TRUE(f.liste.EditCell(0, 0)) << c.quoi;
+        EXPECT_TRUE(editeur->isVisible()) << c.quoi;
+        EXPECT_EQ(editeur->text(), to_qt(f.liste.GetItemText(0, 0))) << c.quoi;
+    }
+}
+
+TEST(EditionEnPlace, TheCellChangingDuringTheEditKeepsWhatIsTyped)
+{
+    Fiche f(2);
+    ASSERT_TRUE(f.liste.EditCell(0, 1));
+    QTest::keyClicks(f.editeur, "typed");
+    f.liste.SetItemText(0, 1, CString(u"changed by the program"));
+    EXPECT_EQ(f.editeur->text(), QString("typed"));
+    touche(f.editeur, Qt::Key_Escape);
+    EXPECT_EQ(f.liste.GetItemText(0, 1), CString(u"changed by the program"));
+}
+
+TEST(EditionEnPlace, TheTextLandsInItsOwnRowWhenTheEndFunctionMovesRows)
+{
+    Fiche f(3);
+    std::vector<int> rangees_vues;
+    f.liste.SetColumnEditor(
+        1, {},
+        [&](CWnd** editeur, int r, int, CString& texte, DWORD_PTR, CListCtrlEx* l, bool update) {
+            rangees_vues.push_back(r);
+            texte = (*editeur)->GetWindowText();
+            l->InsertItem(0, CString(u"new first row"));
+            return update;
+        },
+        f.cedit.get());
+    ASSERT_TRUE(f.liste.EditCell(1, 1));
+    QTest::keyClicks(f.editeur, "moved");
+    f.liste.EndEdit(true);
+    EXPECT_EQ(rangees_vues, std::vector<int>{1});
+    EXPECT_EQ(f.liste.GetItemText(2, 0), CString(u"1.0"));
+    EXPECT_EQ(f.liste.GetItemText(2, 1), CString(u"moved"));
+    EXPECT_EQ(f.liste.GetItemText(1, 1), CString(u"0.1"));
+    EXPECT_EQ(f.liste.GetItemText(0, 1), CString());
+}
+
+TEST(EditionEnPlace, TheEditorCoversItsCellWithinTheViewAndFollowsIt)
+{
+    Fiche f(2);
+    f.liste.SetColumnWidth(2, 600);
+    QTreeWidget* t = f.arbre();
+    auto cellule = [&](int r, int c) {
+        const QRect ligne = t->visualItemRect(t->topLevelItem(r));
+        const int x = t->header()->sectionViewportPosition(c);
+        return QRect(QPoint(x, ligne.top()),
+                     QPoint(std::min(x + t->header()->sectionSize(c), t->viewport()->width() - 4) - 1, ligne.bottom()));
+    };
+    ASSERT_TRUE(f.liste.EditCell(1, 1));
+    EXPECT_EQ(f.editeur->geometry(), cellule(1, 1));
+    // Wider than the view: scrolled to its left edge, cut at the right.
+    ASSERT_TRUE(f.liste.EditCell(0, 2));
+    EXPECT_EQ(t->header()->sectionViewportPosition(2), 0);
+    EXPECT_EQ(f.editeur->geometry(), cellule(0, 2));
+    EXPECT_LT(f.editeur->geometry().right(), t->viewport()->width() - 4);
+    t->horizontalScrollBar()->setValue(t->horizontalScrollBar()->value() - 30);
+    EXPECT_TRUE(f.liste.IsEditing());
+    EXPECT_EQ(f.editeur->geometry().left(), cellule(0, 2).left());
+}
+
+// Keys and focus changes inside an editor made of several widgets are the
+// editor's: moving between its parts keeps the edit, Tab in any part walks.
+TEST(EditionEnPlace, APartOfACompositeEditorSpeaksForTheEditor)
+{
+    Fiche f(2);
+    auto* cadre = new QWidget;
+    auto* premier = new QLineEdit(cadre);
+    auto* second = new QLineEdit(cadre);
+    second->move(0, 30);
+    cadre->setFocusProxy(premier);
+    CWnd ccadre(cadre);
+    std::vector<CString> fins;
+    f.liste.SetColumnEditor(
+        1,
+        [&](CWnd**, int, int, CString& texte, DWORD_PTR, CListCtrlEx*, bool) {
+            premier->setText(to_qt(texte));
+            second->clear();
+            return true;
+        },
+        [&](CWnd**, int, int, CString& texte, DWORD_PTR, CListCtrlEx*, bool update) {
+            texte = from_qt(premier->text()) + u"/" + from_qt(second->text());
+            fins.push_back(texte);
+            return update;
+        },
+        &ccadre);
+    // The walk reaches it from the first cell.
+    f.liste.SetItemState(0, LVIS_FOCUSED, LVIS_FOCUSED);
+    ASSERT_TRUE(f.liste.navigation_key(Qt::Key_Tab, Qt::NoModifier));
+    touche(focus(), Qt::Key_Tab);
+    EXPECT_EQ(focus(), premier);
+    second->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(second, "b");
+    EXPECT_TRUE(f.liste.IsEditing());
+    EXPECT_TRUE(fins.empty());
+    touche(second, Qt::Key_Tab);
+    EXPECT_EQ(fins, std::vector<CString>{CString(u"0.1/b")});
+    EXPECT_EQ(f.liste.GetItemText(0, 1), CString(u"0.1/b"));
+    EXPECT_EQ(f.liste.walk().colonne, 2);
+    EXPECT_EQ(focus(), f.editeur);
+    // Escape in a part discards.
+    ASSERT_TRUE(f.liste.EditCell(1, 1));
+    QTest::keyClicks(premier, "x");
+    touche(premier, Qt::Key_Escape);
+    EXPECT_FALSE(f.liste.IsEditing());
+    EXPECT_EQ(f.liste.GetItemText(1, 1), CString(u"1.1"));
+    EXPECT_FALSE(f.ended());
+}
+
+// While the drop-down of a combo editor is open its keys are the
+// drop-down's: Escape and Enter close it and the edit goes on.
+TEST(EditionEnPlace, KeysInAnOpenDropDownAreTheDropDowns)
+{
+    Fiche f(2);
+    auto* combo = new QComboBox;
+    combo->addItems({"Administrator", "Technician", "Reviewer"});
+    CComboBox ccombo(combo);
+    f.liste.SetColumnEditor(2, &ccombo);
+    ASSERT_TRUE(f.liste.EditCell(0, 2));
+
+    combo->showPopup();
+    ASSERT_NE(QApplication::activePopupWidget(), nullptr);
+    touche(combo->view(), Qt::Key_Escape);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_TRUE(f.liste.IsEditing());
+    EXPECT_FALSE(f.ended());
+
+    combo->showPopup();
+    combo->view()->setCurrentIndex(combo->model()->index(1, 0));
+    touche(combo->view(), Qt::Key_Return);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_TRUE(f.liste.IsEditing());
+    EXPECT_EQ(combo->currentText(), QString("Technician"));
+    EXPECT_EQ(f.liste.walk().colonne, -1) << "Enter in the drop-down does not walk";
+
+    // Closed, Enter is the walk's again: stored, on to the next cell.
+    touche(combo, Qt::Key_Return);
+    EXPECT_EQ(f.liste.GetItemText(0, 2), CString(u"Technician"));
+    EXPECT_TRUE(f.liste.IsEditing());
+    EXPECT_EQ(focus(), f.editeur);
+    EXPECT_FALSE(f.ended());
 }
 
 TEST(MarcheTabulation, TabWrapsRowsAndShiftTabGoesBack)

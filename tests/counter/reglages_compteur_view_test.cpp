@@ -14,6 +14,8 @@
 #include "platform/ui/scripted_host.h"
 #include "resource_ids.h"
 #include "tests/support/manual_timers.h"
+#include "tests/support/recording_counter_editor.h"
+#include "tests/support/spiral_plate.h"
 #include "tests/support/synthetic_plate.h"
 
 #include <gtest/gtest.h>
@@ -600,3 +602,176 @@ TEST_F(Formulaire, FirstUpdateInStandAloneModeCaptionsCount)
     EXPECT_EQ(texte(IDC_COMPTER), CString(u"TEST"));
     EXPECT_TRUE(hote.numerotation);
 }
+
+namespace {
+
+// Corrections on the canvas, as the image view passes them on: a detected
+// mark moved to the removed list, or a mark added, then the results redone.
+void retire_marque(CEchantillon_compteur& e, const CMarque_colonie& marque)
+{
+    CListe_colonies reste;
+    for (const CMarque_colonie& m : e.m_colonies_detectees)
+        if (m.x != marque.x || m.y != marque.y)
+            reste.AddTail(m);
+    e.m_colonies_detectees = reste;
+    e.m_colonies_supprimees.AddTail(marque);
+    --e.m_ufc_classe[marque.classe];
+    if (marque.compte)
+        --e.m_nombre_ufc;
+}
+
+void ajoute_marque(CEchantillon_compteur& e, int x, int y)
+{
+    CMarque_colonie marque;
+    marque.x = x;
+    marque.y = y;
+    marque.compte = 1;
+    e.m_colonies_ajoutees.AddTail(marque);
+    ++e.m_ufc_classe[0];
+    ++e.m_nombre_ufc;
+}
+
+// The 48 colonies of the spiral test plate counted, two marks of the
+// outermost left half-ring removed, one mark added, then COUNT again.
+struct CasCorrections {
+    bool spirale;
+    int compte;
+    int apres_retraits;
+    int apres_ajout;
+    bool volume_change;
+};
+
+class Corrections : public Formulaire {
+protected:
+    void verifie(const CasCorrections& c)
+    {
+        courant().m_type_ensemencement = c.spirale ? ENSEMENCEMENT_SPIRALE : ENSEMENCEMENT_MANUEL;
+        courant().m_ensemenceur = ENSEMENCEUR_GYRELLO;
+        demarre();
+        synthetic::Plate plaque = synthetic::make_plate(synthetic::spiral_plate());
+        const CString chemin = from_fs_path(racine / "spirale.png");
+        ASSERT_GT(plaque.image.enregistre_image(chemin, 4), 0);
+        doc.importe_fichier_image(chemin);
+        doc.m_mire.m_type = c.spirale ? MIRE_SPIRALE_ENTIERE : MIRE_CERCLE;
+        doc.m_mire.m_centre = {synthetic::spiral_side / 2, synthetic::spiral_side / 2};
+        doc.m_mire.m_rayon = synthetic::spiral_outline_radius;
+        for (int j = 0; j < NOMBRE_RAYONS_MIRE; ++j)
+            doc.m_mire.m_rayons[j] = synthetic::spiral_ring_radius(j);
+        ASSERT_TRUE(clique(IDC_COMPTER));
+        CEchantillon_compteur& e = doc.m_echantillon;
+        ASSERT_EQ(e.m_nombre_ufc, c.compte);
+        const float volume = e.m_volume;
+        ASSERT_GT(volume, 0.0f);
+        const auto concentration = [&e] {
+            return static_cast<float>(e.m_nombre_ufc / e.m_taux_dilution.applique(e.m_volume));
+        };
+
+        std::vector<CMarque_colonie> gauches;
+        for (const CMarque_colonie& m : e.m_colonies_detectees)
+            if (synthetic::in_outer_left_half_ring(m.x, m.y))
+                gauches.push_back(m);
+        ASSERT_EQ(gauches.size(), 20u);
+        for (const size_t k : {3u, 11u}) {
+            retire_marque(e, gauches[k]);
+            vue.resultats_modifies();
+        }
+        EXPECT_EQ(e.m_nombre_ufc, c.apres_retraits);
+        EXPECT_EQ(e.m_ufc_classe[0], c.apres_retraits);
+        EXPECT_EQ(e.m_colonies_detectees.GetCount(), c.apres_retraits);
+        EXPECT_EQ(e.m_colonies_supprimees.GetCount(), 2);
+        EXPECT_EQ(e.m_volume != volume, c.volume_change);
+        EXPECT_FLOAT_EQ(e.m_concentration, concentration());
+
+        ajoute_marque(e, synthetic::spiral_side / 2, 60);
+        vue.resultats_modifies();
+        EXPECT_EQ(e.m_nombre_ufc, c.apres_ajout);
+        // COUNT again on the corrected picture: the corrections apply once.
+        ASSERT_TRUE(clique(IDC_COMPTER));
+        EXPECT_EQ(e.m_nombre_ufc, c.apres_ajout);
+        EXPECT_EQ(e.m_colonies_supprimees.GetCount(), 2);
+        EXPECT_FLOAT_EQ(e.m_concentration, concentration());
+    }
+};
+
+// Spiral: the outermost ring holds 20 on its left half, so it alone counts
+// (25); two removed leave 18 there, so the next ring joins (25 + 14 - 2).
+TEST_F(Corrections, SpiralRemovalsBringTheNextRingInAndTheConcentrationFollows)
+{
+    verifie({true, 25, 37, 38, true});
+}
+
+// Any other plate keeps the canvas's own arithmetic.
+TEST_F(Corrections, APlainPlateIsNotCountedAgain)
+{
+    verifie({false, 48, 46, 47, false});
+}
+
+// The form with the run's counter notifications, so that the parameter
+// editor (a recording one) can be open.
+class FormulaireEditeur : public Formulaire, public FenetresParametres<Cliste_parametre> {
+protected:
+    FormulaireEditeur() { installe_notifications(&notifications, nullptr); }
+    ~FormulaireEditeur() override
+    {
+        notifications.oublie_editeur();
+        installe_notifications(nullptr, nullptr);
+    }
+    std::vector<DocumentParametres*> documents() override { return {&doc}; }
+    DocumentParametres* document_actif() override { return &doc; }
+    std::unique_ptr<EditeurParametres<Cliste_parametre>> cree_editeur() override
+    {
+        return std::make_unique<RecordingCounterEditor>(editeur);
+    }
+    CSize taille_ecran() const override { return {1920, 1080}; }
+    void etat_instrument() override {}
+
+    NotificationsCompteur notifications{hote.reglages(), hote.parametres(), *this};
+    CounterEditorRecord editeur;
+};
+
+TEST_F(FormulaireEditeur, AnImportWhileTheEditorIsOpenCountsAtOnce)
+{
+    demarre();
+    ASSERT_TRUE(doc.editeur_compteur_ouvert && doc.compte_si_editeur_ouvert);
+    struct Cas {
+        int editeur;  // -1 closed, else the editor's mode (1: creating a set)
+        bool compte;
+    };
+    const Cas cas[] = {{-1, false}, {0, true}, {1, false}, {0, true}, {-1, false}};
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.editeur);
+        if (c.editeur < 0)
+            notifications.oublie_editeur();
+        else
+            notifications.ouvre_dialogue_parametre(static_cast<unsigned char>(c.editeur));
+        EXPECT_EQ(doc.editeur_compteur_ouvert(), c.editeur >= 0);
+        temoin.hints.clear();
+        doc.m_echantillon.m_nombre_ufc = -1;
+        importe_plaque(9);
+        EXPECT_EQ(doc.m_apercu, c.compte);
+        EXPECT_EQ(doc.m_echantillon.m_nombre_ufc > 0, c.compte);
+        // Not counted: the views are told of the new picture instead.
+        if (!c.compte) {
+            EXPECT_NE(std::find(temoin.hints.begin(), temoin.hints.end(), HINT_COMPTEUR_IMAGE), temoin.hints.end());
+        }
+    }
+}
+
+// A form that goes leaves its document nothing that would call it.
+TEST_F(FormulaireEditeur, AClosedFormLeavesNoHookBehind)
+{
+    CCompteurDoc autre_doc{hote};
+    auto autre = std::make_unique<CReglagesCompteurView>();
+    autre->set_timer_service(&minuteries);
+    autre->Create(&parent);
+    autre_doc.AddView(autre.get());
+    autre->OnInitialUpdate();
+    ASSERT_EQ(autre_doc.m_vue_reglages, autre.get());
+    ASSERT_TRUE(autre_doc.editeur_compteur_ouvert && autre_doc.compte_si_editeur_ouvert);
+    autre.reset();
+    EXPECT_EQ(autre_doc.m_vue_reglages, nullptr);
+    EXPECT_FALSE(autre_doc.editeur_compteur_ouvert);
+    EXPECT_FALSE(autre_doc.compte_si_editeur_ouvert);
+}
+
+} // namespace

@@ -6,9 +6,11 @@
 
 #include "antibio/antibio_doc.h"
 #include "antibio/image_antibio_view.h"
+#include "antibio/rapport_antibio_view.h"
 #include "antibio/reglages_antibio_view.h"
 #include "model/antibio/corrections_antibio.h"
 #include "model/antibio/fiche_antibio.h"
+#include "model/echantillons/document_echantillons.h"
 #include "model/reglages/fichiers_parametres.h"
 #include "platform/core/paths.h"
 #include "platform/core/resources.h"
@@ -16,6 +18,8 @@
 #include "resource_ids.h"
 #include "tests/records/outils_listes.h"
 #include "tests/antibio/hote_test.h"
+#include "tests/model/archive_outils.h"
+#include "tests/reports/outils_rapport.h"
 
 #include <gtest/gtest.h>
 
@@ -26,6 +30,7 @@
 #include <QTreeWidget>
 #include <QWidget>
 
+#include <cctype>
 #include <filesystem>
 #include <string>
 
@@ -592,6 +597,187 @@ TEST_F(FicheAntibio, HistoryShowsAndAddsComments)
     EXPECT_EQ(a.m_nombre_modifications, static_cast<int>(a.m_historique.size()));
     EXPECT_EQ(hote.entrees, (std::vector<CString>{u"bob|Sample N° " + a.m_numero + u". zone 3 checked by eye"}));
     EXPECT_TRUE(doc->IsModified());
+}
+
+// ---- print and PDF
+
+std::string sans_blancs(std::string t)
+{
+    std::erase_if(t, [](unsigned char c) { return std::isspace(c) != 0; });
+    return t;
+}
+
+// Another record dialog holding the application's slot: outputs that never
+// show their dialog must leave it there.
+struct AutreDialogueOuvert final : DialogueEchantillonOuvert {
+    QWidget* fenetre() const override { return nullptr; }
+    bool navigue(int) override { return false; }
+};
+
+// The fixture's session behind its report pane, the real record dialog
+// installed as the results grid's.
+class RapportFicheAntibio : public FicheAntibio {
+protected:
+    void SetUp() override
+    {
+        FicheAntibio::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        // A third record: a copy of A on its own picture.
+        auto c = std::make_unique<CEchantillon_antibio>(A());
+        const fs::path copie = racine / "data" / "2.png";
+        fs::copy_file(to_fs_path(A().m_chemin_image), copie);
+        c->m_chemin_image = from_fs_path(copie);
+        doc->ajoute_echantillon(std::move(c));
+        const char16_t* numeros[] = {u"ZA-one", u"ZB-two", u"ZC-three"};
+        for (size_t i = 0; i < 3; ++i)
+            doc->echantillons()[i]->m_numero = numeros[i];
+        parent.resize(1100, 500);
+        vue = new CRapportAntibioView;
+        vue->Create(&parent);
+        doc->AddView(vue);
+        vue->OnInitialUpdate();
+        fabrique_dialogue_echantillon_antibio() =
+            fabrique_fiche_antibio([this] { return doc.get(); }, [this](DialogueEchantillonOuvert* d) { ouvert = d; });
+        ouvert = &autre;
+        doc->SetModifiedFlag(false);
+        for (const auto& e : doc->echantillons())
+            avant.push_back(octets(*e));
+    }
+    void TearDown() override
+    {
+        fabrique_dialogue_echantillon_antibio() = nullptr;
+        if (vue) {
+            doc->RemoveView(vue);
+            delete vue;
+        }
+    }
+    // The record as the session file stores it (pictures left out).
+    static Octets octets(CEchantillon_antibio& e)
+    {
+        CDocument_echantillons contexte;
+        return ecrit([&](CArchive& ar) { e.serialise(ar, &contexte); });
+    }
+    // Every record's stored bytes as before, the document unchanged, the
+    // slot untouched.
+    void rien_na_change()
+    {
+        ASSERT_EQ(doc->echantillons().size(), avant.size());
+        for (size_t i = 0; i < avant.size(); ++i)
+            EXPECT_EQ(octets(*doc->echantillons()[i]), avant[i]) << i;
+        EXPECT_FALSE(doc->IsModified());
+        EXPECT_EQ(ouvert, &autre);
+    }
+    CString trace_pdf(const fs::path& f) const { return u"bob|Exporting PDF file \"" + from_fs_path(f) + u"\""; }
+
+    QWidget parent;
+    CRapportAntibioView* vue = nullptr;
+    AutreDialogueOuvert autre;
+    std::vector<Octets> avant;
+};
+
+TEST_F(RapportFicheAntibio, PrintAndPdfButtonsOutputTheShownRecord)
+{
+    const fs::path imprime = racine / "imprime.pdf";
+    const fs::path fiche = racine / "fiche.pdf";
+    const fs::path rien = racine / "rien.pdf";
+    ouvert = nullptr;
+    ouvre(B(), [&](CDialog_echantillon_antibio& d) {
+        // The number and comment as typed are the ones on the page.
+        type_into(d, IDC_FA_NUMERO, u"ZB-typed");
+        type_into(d, IDC_FA_COMMENTAIRE, u"seen-by-eye");
+        hote.pdf = from_fs_path(fiche);
+        EXPECT_TRUE(press(d, IDC_FA_PDF));
+        ui.expect_printer(from_fs_path(imprime), true);
+        EXPECT_TRUE(press(d, IDC_FA_IMPRIME));
+        // Cancelled chooser and print dialog: nothing.
+        hote.pdf = CString();
+        EXPECT_TRUE(press(d, IDC_FA_PDF));
+        ui.expect_printer(CString(), true);
+        EXPECT_TRUE(press(d, IDC_FA_IMPRIME));
+        EXPECT_EQ(hote.choix_pdf, 2);
+        EXPECT_EQ(ui.printer_requests.size(), 2u);
+        // Still the open record dialog, still running.
+        EXPECT_EQ(ouvert, &d);
+        EXPECT_FALSE(d.ended());
+        // The typed texts are not the record's until it is saved.
+        EXPECT_EQ(d.echantillon()->m_numero, CString(u"ZB-two"));
+        press(d, IDCANCEL);
+    });
+    for (const fs::path& f : {fiche, imprime}) {
+        ASSERT_EQ(pages_pdf(f), 1) << f;
+        const std::string texte = texte_pdf(f);
+        EXPECT_NE(texte.find("ZB-typed"), std::string::npos) << texte;
+        EXPECT_NE(texte.find("seen-by-eye"), std::string::npos) << texte;
+        EXPECT_NE(sans_blancs(texte).find("1/1"), std::string::npos) << texte;
+    }
+    EXPECT_FALSE(fs::exists(rien));
+    // Printing writes no audit line; the PDF one line; no history.
+    EXPECT_EQ(hote.entrees, std::vector<CString>{trace_pdf(fiche)});
+    ouvert = &autre;
+    rien_na_change();
+    EXPECT_TRUE(ui.done());
+}
+
+TEST_F(RapportFicheAntibio, SessionPdfFromTheDocumentCommandWalksEveryRecord)
+{
+    const fs::path session = racine / "session.pdf";
+    hote.pdf = from_fs_path(session);
+    EXPECT_TRUE(doc->OnCmdMsg(ID_EXPORTER_PDF, BN_CLICKED, nullptr));
+    ASSERT_EQ(pages_pdf(session), 3);
+    const char* numeros[] = {"ZA-one", "ZB-two", "ZC-three"};
+    for (int page = 1; page <= 3; ++page) {
+        const std::string texte = texte_pdf(session, page);
+        EXPECT_NE(sans_blancs(texte).find(std::to_string(page) + "/3"), std::string::npos) << texte;
+        EXPECT_NE(texte.find(numeros[page - 1]), std::string::npos) << texte;
+        for (int autre_page = 0; autre_page < 3; ++autre_page) {
+            if (autre_page != page - 1) {
+                EXPECT_EQ(texte.find(numeros[autre_page]), std::string::npos) << texte;
+            }
+        }
+    }
+    EXPECT_EQ(hote.entrees, std::vector<CString>{trace_pdf(session)});
+    rien_na_change();
+
+    // The second record's picture is gone: the loader's message, no file,
+    // no audit line, nothing changed.
+    fs::remove(to_fs_path(B().m_chemin_image));
+    const fs::path incomplete = racine / "incomplete.pdf";
+    hote.pdf = from_fs_path(incomplete);
+    ui.expect_box(IDS_ECHEC_OUVERTURE_IMAGE, IDOK);
+    doc->OnCmdMsg(ID_EXPORTER_PDF, BN_CLICKED, nullptr);
+    EXPECT_FALSE(fs::exists(incomplete));
+    EXPECT_EQ(hote.entrees.size(), 1u);
+    rien_na_change();
+    EXPECT_TRUE(ui.done());
+}
+
+TEST_F(RapportFicheAntibio, RowMenuPrintsAndExportsWithoutShowingTheRecord)
+{
+    CResultats_antibio& grille = vue->m_resultats;
+    const int ligne = grille.table().ligne_echantillon(2);
+    ASSERT_GE(ligne, 0);
+    const fs::path imprime = racine / "ligne.pdf";
+    const fs::path fiche = racine / "ligne-fiche.pdf";
+    ui.expect_menu(ID_IMPRIMER_ECHANTILLON_ANTIBIO).expect_printer(from_fs_path(imprime), true);
+    grille.OnRClick(ligne, QPoint());
+    hote.pdf = from_fs_path(fiche);
+    ui.expect_menu(ID_PDF_ECHANTILLON_ANTIBIO);
+    grille.OnRClick(ligne, QPoint());
+    // Cancelled: no file.
+    hote.pdf = CString();
+    ui.expect_menu(ID_PDF_ECHANTILLON_ANTIBIO);
+    grille.OnRClick(ligne, QPoint());
+    EXPECT_EQ(hote.choix_pdf, 2);
+    for (const fs::path& f : {imprime, fiche}) {
+        ASSERT_EQ(pages_pdf(f), 1) << f;
+        EXPECT_NE(texte_pdf(f).find("ZC-three"), std::string::npos) << f;
+    }
+    EXPECT_EQ(hote.entrees, std::vector<CString>{trace_pdf(fiche)});
+    // No dialog was run.
+    EXPECT_TRUE(ui.dialogs.empty());
+    rien_na_change();
+    EXPECT_TRUE(ui.done());
 }
 
 TEST(FabriqueFicheAntibio, NeedsADocument)

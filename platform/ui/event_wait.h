@@ -1,0 +1,9 @@
+#pragma once
+// Waits on the GUI thread that keep the application alive: the events
+// posted meanwhile (camera frames, link commands, timers, repaints) are
+// served, the user's own input is held back until the wait ends, so that a
+// wait inside a command cannot start that command again.
+
+// Lets `ms` milliseconds go by (none: only the events already pending).
+// Without an application object it sleeps.
+void wait_handling_events(int ms);

@@ -1,0 +1,122 @@
+// Print and PDF of an inhibition-zone record: the report of the record dialog.
+
+#include "records/antibio/dialog_echantillon_antibio.h"
+
+#include "analysis/image/simple_image_dib.h"
+#include "antibio/antibio_doc.h"
+#include "antibio/hote_antibio.h"
+#include "records/rapports/rapports_echantillons.h"
+#include "resource_ids.h"
+
+#include <utility>
+
+// The session export's walk through the results list. Each record is put
+// back as it was loaded before the next one is shown: the export changes no
+// record, writes no history and saves nothing.
+class NavigationSessionAntibio final : public NavigationRapportAntibio {
+public:
+    explicit NavigationSessionAntibio(CDialog_echantillon_antibio& d) : m_d(d) {}
+    CEchantillon_antibio& echantillon() override { return *m_d.m_echantillon; }
+    QImage dessine(bool avec_resultats) override { return m_d.m_fenetre_image.dessine_bitmap(avec_resultats); }
+    bool suivant() override
+    {
+        CEchantillon_antibio* actuel = m_d.m_echantillon;
+        if (!actuel || !m_d.m_echantillon_reference)
+            return false;
+        actuel->copie(*m_d.m_echantillon_reference);
+        CEchantillon_antibio* prochain = m_d.m_liste_resultats.echantillon_suivant();
+        if (!prochain || prochain == actuel)
+            return false;
+        // The loader tells the user why a picture cannot be read; the record
+        // shown stays until then.
+        std::unique_ptr<CSimple_image_DIB> image = CDialog_echantillon_antibio::lit_image(*prochain);
+        if (!image)
+            return false;
+        m_d.passe_a(*prochain, std::move(image));
+        return true;
+    }
+
+private:
+    CDialog_echantillon_antibio& m_d;
+};
+
+Services_rapport CDialog_echantillon_antibio::services_rapport() const
+{
+    HoteAntibio& h = m_document.hote();
+    Services_rapport s;
+    s.reglages = &h.reglages();
+    s.audit = &h.audit();
+    s.langue = h.code_langue();
+    s.choisir_fichier_pdf = [&h](CString& chemin) { return h.choisir_fichier_pdf(chemin); };
+    s.chemin_document = m_document.GetPathName();
+    s.titre_document = m_document.GetTitle();
+    return s;
+}
+
+bool CDialog_echantillon_antibio::cree_fenetre_cachee()
+{
+    if (widget())
+        return false;
+    // A window nobody sees is not the open record dialog: the navigation
+    // keys stay where they were.
+    auto enregistre = std::exchange(m_enregistre_ouvert, nullptr);
+    create_window(AfxGetMainWnd() ? AfxGetMainWnd()->widget() : nullptr);
+    OnInitDialog();
+    m_enregistre_ouvert = std::move(enregistre);
+    return true;
+}
+
+void CDialog_echantillon_antibio::detruit_fenetre_cachee()
+{
+    // Showing a record is no change of it.
+    if (m_echantillon && m_echantillon_reference)
+        m_echantillon->copie(*m_echantillon_reference);
+    DestroyWindow();
+}
+
+void CDialog_echantillon_antibio::sortie_echantillon(bool pdf)
+{
+    if (!m_echantillon || !m_image)
+        return;
+    const bool cachee = cree_fenetre_cachee();
+    // The page shows what the dialog shows: the number and comment as typed,
+    // which become the record's only when it is saved.
+    CEchantillon_antibio page = *m_echantillon;
+    if (!cachee) {
+        page.m_numero = numero_saisi();
+        page.m_commentaire = commentaire_saisi();
+    }
+    const DessinCanevas dessin = [this](bool avec_resultats) {
+        return m_fenetre_image.dessine_bitmap(avec_resultats);
+    };
+    if (pdf)
+        exporte_pdf_echantillon_antibio(page, dessin, services_rapport());
+    else
+        imprime_echantillon_antibio(page, dessin, services_rapport());
+    if (cachee)
+        detruit_fenetre_cachee();
+}
+
+void CDialog_echantillon_antibio::OnImprime() { sortie_echantillon(false); }
+
+void CDialog_echantillon_antibio::OnExportePdf() { sortie_echantillon(true); }
+
+void CDialog_echantillon_antibio::imprime() { OnImprime(); }
+
+void CDialog_echantillon_antibio::exporte_pdf() { OnExportePdf(); }
+
+void CDialog_echantillon_antibio::construit_pdf(const CString& nom, int nombre_echantillons)
+{
+    // The walk puts every record back as it was loaded: on a dialog someone
+    // is working in, that would undo their corrections.
+    if (!m_echantillon || !m_image || !cree_fenetre_cachee())
+        return;
+    // The results list marks the session modified at every move; the export
+    // changes nothing, so the session keeps its saved state.
+    const bool modifie_avant = m_document.IsModified();
+    NavigationSessionAntibio navigation(*this);
+    construit_pdf_antibio(nom, nombre_echantillons, navigation, services_rapport());
+    // The walk put back every record it left; the last one too.
+    detruit_fenetre_cachee();
+    m_document.SetModifiedFlag(modifie_avant);
+}
