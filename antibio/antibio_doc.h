@@ -165,8 +165,6 @@ public:
     // The report view's exports (commands 57308 and 57614).
     void exporte_tableur_rapport();
     void exporte_pdf_rapport();
-    // The last value text meant for the instrument (sent when a link exists).
-    CString m_dernier_texte_instrument;
 
     // ---- LIMS
     void ecrit_lims(const CEchantillon_antibio& echantillon);

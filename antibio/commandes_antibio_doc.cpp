@@ -281,7 +281,7 @@ void CAntibioDoc::OnSaisieDistorsion()
     if (saisie.m_valeur.IsEmpty())
         return;
     m_hote.definit_distorsion(lit_distorsion(saisie.m_valeur, current_locale().decimal_sign.IsEmpty() ? u'.' : current_locale().decimal_sign[0]));
-    m_dernier_texte_instrument = texte_instrument(saisie.m_valeur, 6);
+    m_hote.envoie_distorsion(texte_instrument(saisie.m_valeur, 6));
 }
 
 void CAntibioDoc::OnSaisieDiametreEtalon()
@@ -298,7 +298,7 @@ void CAntibioDoc::OnSaisieDiametreEtalon()
     if (const CSimple_image_DIB* image = image_courante(); image && !image->est_vide())
         r.calcule_echelle_image(image->largeur());
     m_echantillon.m_champ_mm = static_cast<float>(r.m_echelle_image / facteur_zoom(false));
-    m_dernier_texte_instrument = texte_instrument(saisie.m_valeur, 3);
+    m_hote.envoie_diametre_etalon(texte_instrument(saisie.m_valeur, 3));
 }
 
 void CAntibioDoc::OnCopieAuditTrail()

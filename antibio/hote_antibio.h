@@ -83,6 +83,11 @@ public:
     virtual void definit_distorsion(float distorsion) { (void)distorsion; }
     // The standard plate's diameter typed in: the plate scale follows.
     virtual void definit_diametre_etalon(int pixels) { (void)pixels; }
+    // The typed text (padded, "," written ".") for the instrument, sent
+    // over its link when one is present: the distortion coefficient (CD) and
+    // the standard plate's diameter (PIX).
+    virtual void envoie_distorsion(const CString& texte) { (void)texte; }
+    virtual void envoie_diametre_etalon(const CString& texte) { (void)texte; }
     // The program is closing: long runs stop.
     virtual bool fin_programme() const { return false; }
 };

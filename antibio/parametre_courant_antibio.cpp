@@ -157,7 +157,9 @@ void CReglagesAntibioView::parametre_depuis_lims()
     const auto boite = [](const CString& texte, int titre) {
         ui_services().message_box(texte, MB_OK | MB_ICONEXCLAMATION, titre, load_string(titre));
     };
-    const CString numero = doc->m_numero_echantillon.m_numero_complet;
+    // The working sample's number: the report view has just stored it there
+    // (a restored number already without its "X" marks).
+    const CString numero = doc->m_echantillon.m_numero;
     long lignes = 0;
     try {
         // The number goes to the driver as a bound parameter.

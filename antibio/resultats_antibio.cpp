@@ -2,8 +2,6 @@
 
 #include "antibio/antibio_doc.h"
 #include "antibio/rapport_antibio_view.h"
-#include "controls/grille_resultats.h"
-#include "controls/image_vignette.h"
 #include "model/antibio/colonnes_resultats_antibio.h"
 #include "model/antibio/export_resultats_antibio.h"
 #include "reports/automation.h"
@@ -15,70 +13,24 @@
 #include "platform/ui/qt_convert.h"
 #include "resource_ids.h"
 
-#include <QEvent>
 #include <QHeaderView>
-#include <QKeyEvent>
-#include <QPainter>
-#include <QScrollBar>
 #include <QTreeWidget>
 
 #include <algorithm>
 
 namespace {
 
-constexpr int k_images_fixes[] = {57319, 57386};
-constexpr UINT VK_DELETE_ANTIBIO = 0x2E;
-
-// A picture resource; a plain drawn mark when it is missing.
 QIcon image_fixe(int indice)
 {
-    if (const auto chemin = resources().picture_path(k_images_fixes[indice])) {
-        const QPixmap p(QString::fromStdString(chemin->string()));
-        if (!p.isNull())
-            return QIcon(p);
-    }
-    QPixmap p(32, 32);
-    p.fill(Qt::white);
-    QPainter dc(&p);
-    dc.setPen(QPen(indice == IMAGE_ANTIBIO_SUPPRIME ? QColor(Qt::red) : QColor(Qt::lightGray), 3));
-    if (indice == IMAGE_ANTIBIO_SUPPRIME) {
-        dc.drawLine(6, 6, 26, 26);
-        dc.drawLine(26, 6, 6, 26);
-    }
-    else
-        dc.drawEllipse(6, 6, 20, 20);
-    return QIcon(p);
+    return indice == IMAGE_ANTIBIO_SUPPRIME ? image_ou_marque("57386", Marque::croix, Qt::red)
+                                            : image_ou_marque("57319", Marque::cercle, Qt::lightGray);
 }
-
-// The Delete key of the grid.
-class FiltreGrille final : public QObject {
-public:
-    explicit FiltreGrille(CResultats_antibio& grille) : m_grille(grille) {}
-    bool eventFilter(QObject* objet, QEvent* evenement) override
-    {
-        if (evenement->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(evenement)->key() == Qt::Key_Delete &&
-            m_grille.document() && m_grille.document()->hote().droit_edition()) {
-            m_grille.OnKeyDown(VK_DELETE_ANTIBIO);
-            return true;
-        }
-        return QObject::eventFilter(objet, evenement);
-    }
-
-private:
-    CResultats_antibio& m_grille;
-};
-
-CPoint point_menu(const QPoint& p) { return CPoint(p.x(), p.y()); }
 
 } // namespace
 
 CResultats_antibio::CResultats_antibio(CRapportAntibioView& vue) : m_vue(vue) {}
 
-CResultats_antibio::~CResultats_antibio()
-{
-    if (QTreeWidget* t = arbre())
-        t->removeEventFilter(m_filtre.get());
-}
+CResultats_antibio::~CResultats_antibio() = default;
 
 QTreeWidget* CResultats_antibio::arbre() const { return qobject_cast<QTreeWidget*>(widget()); }
 
@@ -90,43 +42,10 @@ void CResultats_antibio::initialise(int mode)
     if (!t)
         return;
     m_mode_affichage = mode;
-    for (int i = 0; i < static_cast<int>(std::size(k_images_fixes)); ++i)
+    for (int i = 0; i < 2; ++i)
         m_images_fixes.push_back(image_fixe(i));
-    t->setRootIsDecorated(false);
-    t->setSelectionBehavior(QAbstractItemView::SelectRows);
-    t->setSelectionMode(QAbstractItemView::SingleSelection);
-    t->setIconSize(QSize(32, 32));
+    m_affichage.initialise(*t, false, actions_liste(*this));
     t->setUniformRowHeights(true);
-    QHeaderView* entete = t->header();
-    entete->setSectionsMovable(true);
-    entete->setStretchLastSection(false);
-    entete->setDefaultAlignment(Qt::AlignCenter);
-    entete->setContextMenuPolicy(Qt::CustomContextMenu);
-    t->setContextMenuPolicy(Qt::CustomContextMenu);
-    QObject::connect(entete, &QHeaderView::customContextMenuRequested,
-                     [this, entete](const QPoint& p) { menu_colonnes(entete->mapToGlobal(p)); });
-    QObject::connect(t, &QTreeWidget::customContextMenuRequested, [this, t](const QPoint& p) {
-        // A click anywhere along a row finds it.
-        QTreeWidgetItem* item = t->itemAt(p);
-        if (!item)
-            item = t->itemAt(QPoint(5, p.y()));
-        const int ligne = item ? t->indexOfTopLevelItem(item) : -1;
-        if (ligne >= 0)
-            selectionne_ligne(ligne);
-        OnRClick(ligne, t->viewport()->mapToGlobal(p));
-    });
-    QObject::connect(t, &QTreeWidget::itemDoubleClicked,
-                     [this, t](QTreeWidgetItem* item, int) { OnDblClk(t->indexOfTopLevelItem(item)); });
-    QObject::connect(entete, &QHeaderView::sectionResized, [this](int colonne, int, int largeur) {
-        if (!m_applique)
-            OnHeaderEndTrack(colonne, largeur);
-    });
-    QObject::connect(entete, &QHeaderView::sectionMoved, [this](int, int, int) {
-        if (!m_applique)
-            OnHeaderEndDrag();
-    });
-    m_filtre = std::make_unique<FiltreGrille>(*this);
-    t->installEventFilter(m_filtre.get());
 }
 
 QIcon CResultats_antibio::icone(const Image_resultat& image)
@@ -138,26 +57,17 @@ QIcon CResultats_antibio::icone(const Image_resultat& image)
     const auto& v = document()->echantillons();
     if (image.valeur < 0 || image.valeur >= static_cast<long>(v.size()))
         return m_images_fixes[IMAGE_ANTIBIO_SANS_PHOTO];
-    QIcon i;
-    for (const CVignette& vignette : v[static_cast<size_t>(image.valeur)]->m_vignettes)
-        if (const QImage q = image_vignette(vignette.get()); !q.isNull())
-            i.addPixmap(QPixmap::fromImage(q));
+    const QIcon i = icone_vignettes(v[static_cast<size_t>(image.valeur)]->m_vignettes);
     return i.isNull() ? m_images_fixes[IMAGE_ANTIBIO_SANS_PHOTO] : i;
 }
 
 void CResultats_antibio::remplit(bool changement_mode)
 {
-    QTreeWidget* t = arbre();
     CAntibioDoc* doc = document();
-    if (!t || !doc)
+    if (!arbre() || !doc)
         return;
-    const int nombre_avant = t->topLevelItemCount();
-    const int ligne_avant = [&] {
-        const QList<QTreeWidgetItem*> s = t->selectedItems();
-        return s.isEmpty() ? -1 : t->indexOfTopLevelItem(s.front());
-    }();
-    const long donnee_avant = ligne_avant >= 0 && ligne_avant < nombre_lignes() ? m_table.lignes[ligne_avant].donnee : -1;
-    const int defilement = t->verticalScrollBar() ? t->verticalScrollBar()->value() : 0;
+    const Etat_liste avant = m_affichage.etat();
+    const long donnee_avant = avant.ligne >= 0 && avant.ligne < nombre_lignes() ? m_table.lignes[avant.ligne].donnee : -1;
 
     Options_resultats_antibio options;
     options.etalon_carree = doc->m_analyse_etalon_carree;
@@ -165,21 +75,14 @@ void CResultats_antibio::remplit(bool changement_mode)
     remplit_arbre();
     m_vue.montre_notes(m_table.notes);
 
-    const int n = t->topLevelItemCount();
+    const int n = m_affichage.nombre_lignes();
     if (n == 0)
         return;
     if (!changement_mode) {
-        if (n != nombre_avant)
-            selectionne_ligne(n - 1);
-        else if (ligne_avant >= 0) {
-            selectionne_ligne(ligne_avant);
-            // The row stays where it was on screen.
-            if (t->verticalScrollBar())
-                t->verticalScrollBar()->setValue(defilement);
-        }
+        m_affichage.restaure(avant);
         return;
     }
-    if (ligne_avant < 0)
+    if (avant.ligne < 0)
         return;
     const int cible = m_mode_affichage == MODE_ICONES ? static_cast<int>(donnee_avant)
                                                       : m_table.ligne_echantillon(donnee_avant);
@@ -189,35 +92,20 @@ void CResultats_antibio::remplit(bool changement_mode)
 
 void CResultats_antibio::remplit_arbre()
 {
-    QTreeWidget* t = arbre();
-    m_applique = true;
-    t->clear();
-    const bool icones = m_mode_affichage == MODE_ICONES;
-    t->setColumnCount(m_table.nombre_colonnes);
-    QStringList titres;
-    for (const CString& titre : m_table.titres)
-        titres << to_qt(titre);
-    t->setHeaderLabels(titres);
-    t->setIconSize(icones ? QSize(64, 64) : QSize(32, 32));
     const bool avec_images = document()->m_nombre_images > 0;
-    QList<QTreeWidgetItem*> items;
-    items.reserve(nombre_lignes());
-    for (const Ligne_resultat_antibio& l : m_table.lignes) {
-        auto* item = new QTreeWidgetItem;
-        for (int c = 0; c < m_table.nombre_colonnes; ++c) {
-            item->setText(c, to_qt(l.texte(c)));
-            item->setTextAlignment(c, Qt::AlignCenter);
-            if (l.fond && !icones)
-                item->setBackground(c, to_qt_color(*l.fond));
-        }
-        item->setData(0, Qt::UserRole, static_cast<qlonglong>(l.donnee));
-        if (avec_images && l.zone < 0)
-            item->setIcon(0, icone(l.image));
-        items << item;
-    }
-    t->addTopLevelItems(items);
-    m_applique = false;
+    m_affichage.remplit(m_table.titres, nombre_lignes(),
+                        [&](QTreeWidgetItem& item, int i) { remplit_ligne(item, m_table.lignes[i], avec_images); });
     applique_colonnes();
+}
+
+void CResultats_antibio::remplit_ligne(QTreeWidgetItem& item, const Ligne_resultat_antibio& l, bool avec_images)
+{
+    textes_ligne(item, l, m_table.nombre_colonnes);
+    if (l.fond && m_mode_affichage != MODE_ICONES)
+        for (int c = 0; c < m_table.nombre_colonnes; ++c)
+            item.setBackground(c, to_qt_color(*l.fond));
+    if (avec_images && l.zone < 0)
+        item.setIcon(0, icone(l.image));
 }
 
 void CResultats_antibio::change_mode_affichage(int mode)
@@ -226,8 +114,7 @@ void CResultats_antibio::change_mode_affichage(int mode)
         return;
     m_mode_affichage = mode;
     remplit(true);
-    if (QTreeWidget* t = arbre())
-        t->setFocus();
+    m_affichage.donne_focus();
 }
 
 void CResultats_antibio::applique_colonnes()
@@ -235,32 +122,20 @@ void CResultats_antibio::applique_colonnes()
     QTreeWidget* t = arbre();
     if (!t)
         return;
-    m_applique = true;
     const int n = t->columnCount();
-    applique_colonnes_arbre(*t, m_mode_affichage == MODE_ICONES, ordre_colonnes_antibio(m_mode_affichage, n),
-                            [this, n](int c) {
-                                const int i = indice_largeur_antibio(m_mode_affichage, c, n);
-                                return i >= 0 ? largeurs_colonnes_antibio[i] : 0;
-                            });
-    m_applique = false;
+    m_affichage.applique_colonnes(m_mode_affichage == MODE_ICONES, ordre_colonnes_antibio(m_mode_affichage, n),
+                                  [this, n](int c) {
+                                      const int i = indice_largeur_antibio(m_mode_affichage, c, n);
+                                      return i >= 0 ? largeurs_colonnes_antibio[i] : 0;
+                                  });
 }
 
-void CResultats_antibio::selectionne_ligne(int ligne)
-{
-    if (QTreeWidget* t = arbre())
-        selectionne_ligne_arbre(*t, ligne);
-}
+void CResultats_antibio::selectionne_ligne(int ligne) { m_affichage.selectionne_ligne(ligne); }
 
 long CResultats_antibio::echantillon_selectionne() const
 {
-    QTreeWidget* t = arbre();
-    if (!t)
-        return -1;
-    const QList<QTreeWidgetItem*> s = t->selectedItems();
-    if (s.isEmpty())
-        return -1;
-    const int ligne = t->indexOfTopLevelItem(s.front());
-    return ligne >= 0 && ligne < nombre_lignes() ? m_table.lignes[ligne].donnee : -1;
+    const std::vector<int> s = m_affichage.lignes_selectionnees();
+    return !s.empty() && s.front() < nombre_lignes() ? m_table.lignes[s.front()].donnee : -1;
 }
 
 void CResultats_antibio::ecrit_cellule(int ligne, int colonne, const CString& texte)
@@ -274,18 +149,13 @@ void CResultats_antibio::ecrit_cellule(int ligne, int colonne, const CString& te
 
 CEchantillon_antibio* CResultats_antibio::echantillon_de_ligne(int ligne) const
 {
-    CAntibioDoc* doc = document();
-    if (!doc || ligne < 0 || ligne >= nombre_lignes())
-        return nullptr;
-    const long i = m_table.lignes[ligne].donnee;
-    const auto& v = doc->echantillons();
-    return i >= 0 && i < static_cast<long>(v.size()) ? v[static_cast<size_t>(i)].get() : nullptr;
+    const CAntibioDoc* doc = document();
+    return doc ? echantillon_de_la_ligne(doc->echantillons(), m_table.lignes, ligne) : nullptr;
 }
 
 Auteur_modification CResultats_antibio::auteur() const
 {
-    const CHorodatage maintenant;
-    return {document()->hote().reglages().m_nom_utilisateur, maintenant.date_texte(), maintenant.heure_texte()};
+    return auteur_a(document()->hote().reglages().m_nom_utilisateur, CHorodatage());
 }
 
 void CResultats_antibio::ajoute_modification(CEchantillon_antibio* echantillon, UINT id_texte)
@@ -299,9 +169,7 @@ void CResultats_antibio::ajoute_modification(CEchantillon_antibio* echantillon, 
 void CResultats_antibio::apres_modification(bool remplace)
 {
     CAntibioDoc* doc = document();
-    doc->SetModifiedFlag(true);
-    if (doc->hote().reglages().m_sauvegarde_automatique && !doc->GetPathName().IsEmpty())
-        doc->DoSave(doc->GetPathName(), remplace);
+    apres_modification_document(*doc, doc->hote().reglages().m_sauvegarde_automatique, remplace);
 }
 
 void CResultats_antibio::supprime(CEchantillon_antibio& e)
@@ -315,7 +183,7 @@ void CResultats_antibio::supprime(CEchantillon_antibio& e)
 void CResultats_antibio::OnKeyDown(UINT touche)
 {
     CAntibioDoc* doc = document();
-    if (touche != VK_DELETE_ANTIBIO || !doc || !doc->hote().droit_edition())
+    if (touche != VK_DELETE || !doc || !doc->hote().droit_edition())
         return;
     const long indice = echantillon_selectionne();
     if (indice < 0 || indice >= static_cast<long>(doc->echantillons().size()))
@@ -334,21 +202,17 @@ void CResultats_antibio::OnDblClk(int ligne)
     m_position_courante = m_table.lignes[ligne].donnee;
     // Closes the review of the last sample first.
     doc->annule_zoom(false);
-    std::unique_ptr<DialogueEchantillonAntibio> dialogue = fabrique(*this);
-    if (!dialogue || !dialogue->charge_echantillon(*e))
+    const Fin_fiche fin = ouvre_fiche(fabrique(*this), *e);
+    if (fin == Fin_fiche::non_chargee)
         return;
-    if (dialogue->DoModal() == IDOK && dialogue->modifie()) {
+    if (fin == Fin_fiche::modifiee) {
         apres_modification(true);
         remplit(false);
     }
-    // The number proposed next follows a change of the last sample's number.
     const auto& v = doc->echantillons();
-    if (doc->hote().numerotation_automatique() && !v.empty() && v.back().get() == e &&
-        e->m_numero != doc->m_numero_echantillon.m_numero_complet) {
-        doc->m_numero_echantillon.decompose(e->m_numero);
-        doc->m_numero_echantillon.incremente();
+    if (suit_numero_modifie(doc->m_numero_echantillon, doc->hote().numerotation_automatique(),
+                            !v.empty() && v.back().get() == e, e->m_numero))
         m_vue.ecrit_numero(doc->m_numero_echantillon.m_numero_complet);
-    }
 }
 
 void CResultats_antibio::OnRClick(int ligne, const QPoint& point_ecran)
@@ -358,38 +222,14 @@ void CResultats_antibio::OnRClick(int ligne, const QPoint& point_ecran)
     if (!e || !doc)
         return;
     m_position_courante = m_table.lignes[ligne].donnee;
-    const bool edition = doc->hote().droit_edition();
+    static constexpr Commandes_fiche fiche{ID_IMPRIMER_ECHANTILLON_ANTIBIO, ID_PDF_ECHANTILLON_ANTIBIO};
     const bool dialogue = static_cast<bool>(fabrique_dialogue_echantillon_antibio());
-    std::vector<UiServices::MenuItem> menu;
-    if (e->m_supprime) {
-        if (edition)
-            menu.push_back({ID_RESTAURER_ECHANTILLON_ANTIBIO, load_string(IDS_MENU_RESTAURER)});
-    }
-    else {
-        if (dialogue) {
-            menu.push_back({ID_IMPRIMER_ECHANTILLON_ANTIBIO, load_string(IDS_MENU_IMPRIMER_ECHANTILLON)});
-            menu.push_back({ID_PDF_ECHANTILLON_ANTIBIO, load_string(IDS_MENU_PDF_ECHANTILLON)});
-        }
-        if (edition)
-            menu.push_back({ID_SUPPRIMER_ECHANTILLON_ANTIBIO, load_string(IDS_MENU_SUPPRIMER_ECHANTILLON)});
-        menu.push_back({ID_COPIER_TOUT_ANTIBIO, load_string(IDS_MENU_COPIER_TOUT)});
-    }
-    if (menu.empty())
-        return;
-    const UINT choix = ui_services().track_popup_menu(menu, point_menu(point_ecran));
-    // The entry chosen must be one the menu offered.
-    if (std::none_of(menu.begin(), menu.end(), [choix](const UiServices::MenuItem& m) { return m.id == choix; }))
-        return;
+    const UINT choix =
+        choix_menu(menu_ligne(e->m_supprime, doc->hote().droit_edition(), dialogue ? &fiche : nullptr, true), point_ecran);
     switch (choix) {
     case ID_IMPRIMER_ECHANTILLON_ANTIBIO:
     case ID_PDF_ECHANTILLON_ANTIBIO:
-        if (std::unique_ptr<DialogueEchantillonAntibio> d = fabrique_dialogue_echantillon_antibio()(*this);
-            d && d->charge_echantillon(*e)) {
-            if (choix == ID_IMPRIMER_ECHANTILLON_ANTIBIO)
-                d->imprime();
-            else
-                d->exporte_pdf();
-        }
+        sortie_fiche(fabrique_dialogue_echantillon_antibio()(*this), *e, choix == ID_PDF_ECHANTILLON_ANTIBIO);
         break;
     case ID_SUPPRIMER_ECHANTILLON_ANTIBIO:
         supprime(*e);
@@ -452,7 +292,7 @@ void CResultats_antibio::menu_colonnes(const QPoint& point_ecran)
     std::vector<UiServices::MenuItem> menu;
     for (const Element_colonne_antibio& m : menu_colonnes_antibio(m_mode_affichage, m_table.titres))
         menu.push_back({static_cast<UINT>(m.id), m.titre, m.coche});
-    const UINT choix = ui_services().track_popup_menu(menu, point_menu(point_ecran));
+    const UINT choix = choix_menu(menu, point_ecran);
     if (choix == 0 || !bascule_colonne_antibio(m_mode_affichage, m_table.nombre_colonnes, static_cast<int>(choix)))
         return;
     m_vue.applique_colonnes();

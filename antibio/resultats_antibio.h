@@ -9,6 +9,7 @@
 // between samples.
 
 #include "antibio/dialogue_echantillon_antibio.h"
+#include "controls/grille_resultats.h"
 #include "model/antibio/table_resultats_antibio.h"
 #include "model/compteur/revision_compteur.h"
 #include "platform/ui/wnd.h"
@@ -22,17 +23,15 @@ class CAntibioDoc;
 class CTextFileWrite;
 struct SAFEARRAY;
 class CRapportAntibioView;
-class QObject;
 class QPoint;
-class QTreeWidget;
 
 // Row menu commands.
 enum : UINT {
     ID_IMPRIMER_ECHANTILLON_ANTIBIO = 113,
     ID_PDF_ECHANTILLON_ANTIBIO = 418,
-    ID_SUPPRIMER_ECHANTILLON_ANTIBIO = 57384,
-    ID_RESTAURER_ECHANTILLON_ANTIBIO = 57385,
-    ID_COPIER_TOUT_ANTIBIO = 57618,
+    ID_SUPPRIMER_ECHANTILLON_ANTIBIO = ID_SUPPRIMER_ECHANTILLON,
+    ID_RESTAURER_ECHANTILLON_ANTIBIO = ID_RESTAURER_ECHANTILLON,
+    ID_COPIER_TOUT_ANTIBIO = ID_COPIER_TOUT,
 };
 
 class CResultats_antibio : public CWnd, public NavigationEchantillonsAntibio {
@@ -76,6 +75,8 @@ public:
     int nombre_lignes() const { return static_cast<int>(m_table.lignes.size()); }
     const Table_resultats_antibio& table() const { return m_table; }
     QTreeWidget* arbre() const;
+    // The icon display's grid (over the tree's rows and selection).
+    QListView* grille() const { return m_affichage.grille(); }
     CEchantillon_antibio* echantillon_de_ligne(int ligne) const;
     CAntibioDoc* document() const;
 
@@ -85,6 +86,7 @@ public:
 
 private:
     void remplit_arbre();
+    void remplit_ligne(QTreeWidgetItem& item, const Ligne_resultat_antibio& ligne, bool avec_images);
     QIcon icone(const Image_resultat& image);
     void supprime(CEchantillon_antibio& e);
     void apres_modification(bool remplace);
@@ -95,7 +97,5 @@ private:
     CRapportAntibioView& m_vue;
     Table_resultats_antibio m_table;
     std::vector<QIcon> m_images_fixes;
-    // Set while the grid itself moves or sizes its header sections.
-    bool m_applique = false;
-    std::unique_ptr<QObject> m_filtre;
+    AffichageResultats m_affichage;
 };

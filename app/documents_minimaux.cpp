@@ -3,6 +3,7 @@
 // document, each in front of three plain panes.
 
 #include "antibio/antibio_doc.h"
+#include "antibio/audit_trail_pdf_antibio.h"
 #include "antibio/image_antibio_view.h"
 #include "antibio/rapport_antibio_view.h"
 #include "antibio/reglages_antibio_view.h"
@@ -14,6 +15,7 @@
 #include "counter/reglages_compteur_view.h"
 #include "counter/image_compteur_view.h"
 #include "counter/rapport_compteur_view.h"
+#include "links/instrument/com_zent_usb.h"
 #include "records/compteur/dialog_echantillon_compteur.h"
 #include "platform/ui/screen.h"
 #include "model/reglages/notifications_parametres.h"
@@ -189,6 +191,16 @@ public:
             a->m_diametre_plaque_etalon = CString::Formatted(u"%d", pixels);
         }
     }
+    void envoie_distorsion(const CString& texte) override
+    {
+        if (CCom_Zent_Usb* usb = lien_usb())
+            usb->envoie_CD(texte);
+    }
+    void envoie_diametre_etalon(const CString& texte) override
+    {
+        if (CCom_Zent_Usb* usb = lien_usb())
+            usb->envoie_PIX(texte);
+    }
     bool fin_programme() const override { return QCoreApplication::closingDown(); }
     CString code_langue() const override { return app() ? app()->m_code_langue : CString(); }
     CString version_firmware() const override { return app() ? app()->m_version_firmware : CString(); }
@@ -213,6 +225,11 @@ public:
 
 private:
     static CZentApp* app() { return zent_app(); }
+    // The instrument's commands with a text go over its USB link only.
+    static CCom_Zent_Usb* lien_usb()
+    {
+        return app() ? dynamic_cast<CCom_Zent_Usb*>(app()->m_reglages.m_lien_instrument.get()) : nullptr;
+    }
     CReglages_application m_reglages_seuls;
     int m_compteur = 0;
     bool m_propose = false;
@@ -249,7 +266,21 @@ Modele_mode modele_minimal(bool compteur)
     if (compteur)
         m.rapport = [] { return std::make_unique<CVueVide>(); };
     else
-        m.rapport = [] { return std::make_unique<CRapportAntibioView>(); };
+        m.rapport = [] {
+            auto vue = std::make_unique<CRapportAntibioView>();
+            // A sample number entered or proposed: the settings form looks
+            // its set up in the LIMS.
+            vue->m_parametre_depuis_lims = [](CAntibioDoc& doc, const CString&) {
+                if (auto* formulaire = dynamic_cast<CReglagesAntibioView*>(doc.m_vue_reglages))
+                    formulaire->parametre_depuis_lims();
+            };
+            return vue;
+        };
+    if (!compteur)
+        m.exporte_audit_trail_pdf = [](CDocument& document, const CString& chemin) {
+            if (auto* doc = dynamic_cast<CAntibioDoc*>(&document))
+                exporte_audit_trail_pdf(doc->hote(), chemin);
+        };
     // Activating a frame makes its mode the application's.
     m.sur_activation = [compteur](CDocument& document, bool active) {
         if (auto* antibio = dynamic_cast<CAntibioDoc*>(&document))

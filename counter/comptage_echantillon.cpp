@@ -7,6 +7,7 @@
 #include "model/adaptateurs_moteur/exclusions_comptage.h"
 #include "model/adaptateurs_moteur/mire_comptage.h"
 #include "model/adaptateurs_moteur/parametre_comptage.h"
+#include "model/adaptateurs_moteur/recompte_spirale.h"
 #include "model/compteur/regles_reglages_compteur.h"
 #include "model/echantillons/images_incluses.h"
 #include "model/reglages/reglages_application.h"
@@ -348,27 +349,7 @@ void CReglagesCompteurView::recompte_spirale()
     CEchantillon_compteur& echantillon = doc->m_echantillon;
     const double w = doc->image_affichee()->largeur();
     const double debris = w * echantillon.m_parametre.m_diametre_debris / echantillon.m_champ_mm;
-    const int n = std::clamp(echantillon.m_parametre.nombre_categories(), 0, NOMBRE_CATEGORIES_MAX);
-    // The limits are taken again without the marks removed by hand, so a
-    // removal can bring the next ring into the count; the corrections then
-    // take the removed colonies out and put the added ones in.
-    const std::vector<CMarque_colonie> retirees(echantillon.m_colonies_supprimees.begin(),
-                                                echantillon.m_colonies_supprimees.end());
-    std::vector<CMarque_colonie> liste;
-    int total = 0;
-    int par_categorie[NOMBRE_CATEGORIES_MAX] = {};
-    if (spirale_en_cercles(parametres_comptage(echantillon.m_parametre)))
-        doc->m_comptage.compte_cercles_spirale(debris, n, &total, par_categorie, &liste, &retirees,
-                                               m_exclusions.get());
-    else
-        doc->m_comptage.compte_secteurs_spirale(debris, n, &total, par_categorie, &liste, &retirees,
-                                                m_exclusions.get());
-    echantillon.m_nombre_ufc = total;
-    std::copy_n(par_categorie, n, echantillon.m_ufc_classe);
-    echantillon.m_colonies_detectees.RemoveAll();
-    for (const CMarque_colonie& marque : liste)
-        echantillon.m_colonies_detectees.AddTail(marque);
-    echantillon.applique_corrections_manuelles();
+    ::recompte_spirale(doc->m_comptage, echantillon, debris, m_exclusions.get());
 }
 
 void CReglagesCompteurView::recompte_apercu(bool complet)

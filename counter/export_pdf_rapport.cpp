@@ -1,146 +1,20 @@
-// The PDF reports of the counter report view: the audit trail, paginated and
-// split into files, and the session, one record page per sample.
+// The PDF reports of the counter report view: the audit trail (the shared
+// writer, with this session's language, user and audit trail) and the
+// session, one record page per sample.
 
 #include "counter/compteur_doc.h"
 #include "counter/rapport_compteur_view.h"
-#include "model/reglages/reglages_application.h"
-#include "platform/core/error_report.h"
-#include "platform/core/horodatage.h"
-#include "platform/core/message_format.h"
-#include "platform/core/paths.h"
-#include "platform/core/resources.h"
-#include "platform/core/services.h"
-#include "reports/draw_picture.h"
-#include "reports/logo_rapport.h"
-#include "reports/pdf_document.h"
-#include "reports/report_generator.h"
-#include "resource_ids.h"
-
-#include <QImage>
-#include <QString>
-
-#include <cerrno>
-#include <fstream>
-#include <iterator>
-
-namespace {
-
-constexpr int k_modele_audit_trail = 57770;
-constexpr int k_logo = 57772;
-
-// The trail's text as read in text mode: no byte-order mark, "\n" line ends.
-bool lit_audit_trail(const CString& chemin, std::u16string& texte)
-{
-    std::ifstream in(to_fs_path(chemin), std::ios::binary);
-    if (!in)
-        return false;
-    const std::string octets((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad())
-        return false;
-    const std::u16string brut = from_utf16le(octets);
-    std::u16string_view v = brut;
-    if (!v.empty() && v.front() == u'\xFEFF')
-        v.remove_prefix(1);
-    texte.clear();
-    texte.reserve(v.size());
-    for (size_t i = 0; i < v.size(); ++i)
-        if (!(v[i] == u'\r' && i + 1 < v.size() && v[i + 1] == u'\n'))
-            texte += v[i];
-    return true;
-}
-
-class CurseurAttente {
-public:
-    CurseurAttente() { ui_services().wait_cursor(true); }
-    ~CurseurAttente() { ui_services().wait_cursor(false); }
-};
-
-} // namespace
+#include "reports/audit_trail_pdf.h"
 
 void CRapportCompteurView::exporte_audit_trail_pdf(const CString& chemin_trail, int pages_par_fichier)
 {
     CCompteurDoc* doc = document();
     if (!doc)
         return;
-    CString nom;
-    if (!doc->hote().choisir_fichier_pdf(nom))
-        return;
-    CurseurAttente attente;
-    std::u16string texte;
-    if (!lit_audit_trail(chemin_trail, texte)) {
-        // Without the trail's lines there is nothing to write.
-        const int erreur = errno ? errno : ENOENT;
-        ui_services().message_box(CString::Formatted(u"%s :\n%s", chemin_trail, system_error_text(erreur)),
-                                  MB_OK | MB_ICONERROR);
-        return;
-    }
-    const std::vector<CString> pages = pages_audit_trail(texte);
-    const CHorodatage maintenant;
-    const CString date = maintenant.date_texte() + u" " + maintenant.heure_texte();
-    const int pages_fichier = pages_par_fichier > 0 ? pages_par_fichier : PAGES_PAR_FICHIER_AUDIT;
-    if (static_cast<int>(pages.size()) <= pages_fichier) {
-        if (ecrit_pdf_audit_trail(nom, pages, 0, date, pages_fichier))
-            ui_services().shell_open(nom, u"open");
-        return;
-    }
-    const int fichiers = nombre_fichiers_audit(static_cast<int>(pages.size()), pages_fichier);
-    for (int i = 1; i <= fichiers; ++i) {
-        const CString nom_partie = nom_fichier_audit(nom, i);
-        if (ecrit_pdf_audit_trail(nom_partie, pages, i - 1, date, pages_fichier))
-            ui_services().shell_open(nom_partie, u"open");
-    }
-}
-
-bool CRapportCompteurView::ecrit_pdf_audit_trail(const CString& nom, const std::vector<CString>& pages,
-                                                 int indice_fichier, const CString& date, int pages_par_fichier)
-{
-    CCompteurDoc* doc = document();
-    if (!doc)
-        return false;
     HoteCompteur& h = doc->hote();
-    const CString langue = h.code_langue();
-    CDocumentPdf pdf(langue);
-    if (!pdf.ok()) {
-        ui_services().message_box(texte_erreur_pdf(pdf, nom), MB_OK | MB_ICONERROR);
-        return false;
-    }
-    const QImage logo = logo_rapport(h.reglages(), k_logo, false);
-    const int total = static_cast<int>(pages.size());
-    const int debut = indice_fichier * pages_par_fichier;
-    for (int i = debut; i < total && i < debut + pages_par_fichier; ++i) {
-        CReportGenerator generateur;
-        if (!generateur.LoadFromResource(k_modele_audit_trail, SECTION_ORDINAIRE))
-            break;
-        remplit_page_audit_trail(generateur, i, total, pages[static_cast<size_t>(i)], date, logo);
-        generateur.Paginate();
-        HPDF_Page page = pdf.add_page();
-        if (!page)
-            break;
-        generateur.SetLanguage(langue);
-        generateur.DrawPagePdf(&page, &pdf.doc(), 1);
-        if (!pdf.ok())
-            break;
-    }
-    if (!pdf.ok() || !pdf.save(nom)) {
-        ui_services().message_box(texte_erreur_pdf(pdf, nom), MB_OK | MB_ICONERROR);
-        return false;
-    }
-    h.audit().ajoute_audit_trail(h.reglages().m_nom_utilisateur,
-                                 format_message(load_string(IDS_AUDIT_EXPORT_PDF), {nom}));
-    return true;
-}
-
-void CRapportCompteurView::remplit_page_audit_trail(CReportGenerator& generateur, int indice, int total,
-                                                    const CString& texte, const CString& date, const QImage& logo)
-{
-    const CCompteurDoc* doc = document();
-    const CString utilisateur = doc ? doc->hote().reglages().m_nom_utilisateur : CString();
-    generateur.SetFieldText(u"Titre Audit Trail", format_message(load_string(IDS_TITRE_RAPPORT_AUDIT_TRAIL), {utilisateur}));
-    generateur.SetFieldText(u"Titre Date", date);
-    generateur.SetFieldText(u"Titre Page", numero_page_audit(indice, total));
-    generateur.SetFieldText(u"Multiligne", texte);
-    if (auto* image = dynamic_cast<CDrawPicture*>(generateur.FindObject(u"Logo Velmorantics", 0)); image && !logo.isNull())
-        image->SetImage(&logo);
+    const Contexte_audit_trail_pdf contexte{h.code_langue(), h.reglages(), h.audit(),
+                                            [&h](CString& nom) { return h.choisir_fichier_pdf(nom); }};
+    ::exporte_audit_trail_pdf(contexte, chemin_trail, pages_par_fichier);
 }
 
 void CRapportCompteurView::exporte_session_pdf()

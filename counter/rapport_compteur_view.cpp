@@ -4,6 +4,7 @@
 #include "counter/confirmation_signature.h"
 #include "counter/image_compteur_view.h"
 #include "model/reglages/reglages_application.h"
+#include "model/reglages/notifications_parametres.h"
 #include "model/reglages/reglages_modes.h"
 #include "controls/grille_resultats.h"
 #include "platform/core/horodatage.h"
@@ -188,9 +189,11 @@ void CRapportCompteurView::applique_colonnes()
 
 void CRapportCompteurView::propage_colonnes_resultats()
 {
-    for (CRapportCompteurView* v : vues_rapport())
-        if (v != this && v->document())
-            v->applique_colonnes();
+    // Every counter document but the active one re-applies the layout
+    // (CCompteurDoc::applique_colonnes); none before the application set
+    // up its notifications.
+    if (NotificationsCompteur* notifications = notifications_compteur())
+        notifications->propage_colonnes_resultats();
 }
 
 void CRapportCompteurView::OnDropFiles(const std::vector<CString>& chemins)
@@ -229,9 +232,8 @@ void CRapportCompteurView::revise(int bouton)
     for (CEchantillon_compteur* e : echantillons) {
         if (!revision_eligible(bouton, *e))
             continue;
-        const CHorodatage moment;
-        const Auteur_modification auteur{h.reglages().m_nom_utilisateur, moment.date_texte(), moment.heure_texte()};
-        change = applique_revision(bouton, *e, auteur, h.audit()) || change;
+        change = applique_revision(bouton, *e, auteur_a(h.reglages().m_nom_utilisateur, CHorodatage()), h.audit()) ||
+                 change;
     }
     if (!change) {
         boite(message_revision_impossible(bouton), MB_OK | MB_ICONEXCLAMATION);

@@ -13,8 +13,6 @@
 #include <memory>
 
 class CCompteurDoc;
-class CReportGenerator;
-class QImage;
 class QObject;
 
 class CRapportCompteurView : public CFormView {
@@ -41,7 +39,8 @@ public:
 
     // The list re-applies the shared layout (not in icon mode).
     void applique_colonnes();
-    // Every other counter report view applies the layout.
+    // Every counter document but the active one re-applies the layout,
+    // through the parameter-set notifications.
     void propage_colonnes_resultats();
 
     // Command 57308: the session to a workbook opened on the desktop, or to
@@ -56,12 +55,6 @@ public:
     // Command 57614: one record page per sample that is not deleted and has
     // a picture, written by the hidden record dialog.
     void exporte_session_pdf();
-    // One file: pages from indice_fichier x pages_par_fichier on; false when
-    // it could not be written (the failure was shown).
-    bool ecrit_pdf_audit_trail(const CString& nom, const std::vector<CString>& pages, int indice_fichier,
-                               const CString& date, int pages_par_fichier = PAGES_PAR_FICHIER_AUDIT);
-    void remplit_page_audit_trail(CReportGenerator& generateur, int indice, int total, const CString& texte,
-                                  const CString& date, const QImage& logo);
 
     CCompteurDoc* document() const;
     // The report view of a document; null when it has none.

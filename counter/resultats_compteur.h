@@ -7,6 +7,7 @@
 // and order changes), the history entries of a change and the walk of the
 // record dialog between samples.
 
+#include "controls/grille_resultats.h"
 #include "counter/dialogue_echantillon.h"
 #include "model/compteur/colonnes_resultats.h"
 #include "model/compteur/revision_compteur.h"
@@ -24,30 +25,12 @@ class CHorodatage;
 class CRapportCompteurView;
 class CTextFileWrite;
 struct VARIANT;
-class QObject;
 class QPoint;
-class QTreeWidget;
 
-// One item of a popup menu: a command, its text, whether checked.
-struct Element_menu {
-    int id = 0;
-    CString texte;
-    bool coche = false;
-};
-// Shows a popup menu at a screen point and returns the chosen command, 0
-// when dismissed. Tests give theirs.
-using ChoixMenu = std::function<int(const std::vector<Element_menu>&, const QPoint&)>;
-
-// The key the list handles.
-inline constexpr UINT VK_DELETE = 0x2E;
-
-// Row menu commands.
-enum : int {
+// Row menu commands of the record dialog (the others are both lists').
+enum : UINT {
     ID_IMPRIMER_ECHANTILLON = 2119,
     ID_PDF_ECHANTILLON = 2334,
-    ID_SUPPRIMER_ECHANTILLON = 57384,
-    ID_RESTAURER_ECHANTILLON = 57385,
-    ID_COPIER_TOUT = 57618,
 };
 
 class CResultats_compteur : public CWnd {
@@ -99,20 +82,22 @@ public:
     std::vector<int> lignes_selectionnees() const;
     const Table_resultats& table() const { return m_table; }
     QTreeWidget* arbre() const;
+    // The icon display's grid (over the tree's rows and selection).
+    QListView* grille() const { return m_affichage.grille(); }
     // The sample a row stands for; null for an average row.
     CEchantillon_compteur* echantillon_de_ligne(int ligne) const;
     CCompteurDoc* document() const;
 
     long m_position_courante = -1;
     int m_mode_affichage = MODE_DETAILS;
-    // The record dialog (none until it is built) and the popup menus.
+    // The record dialog (none until it is built).
     FabriqueDialogueEchantillon m_fabrique_dialogue;
-    ChoixMenu m_choix_menu;
     // The clipboard copy of the whole list (none: no "Copy all" item).
     std::function<void()> m_copie_presse_papiers;
 
 private:
     void remplit_arbre();
+    void remplit_ligne(QTreeWidgetItem& item, const Ligne_resultat& ligne, bool avec_images);
     QIcon icone(const Image_resultat& image);
     void supprime(CEchantillon_compteur& e);
     void propage_colonnes();
@@ -123,7 +108,5 @@ private:
     Table_resultats m_table;
     std::vector<QIcon> m_images_fixes;
     std::vector<std::pair<COLORREF, QIcon>> m_images_couleurs;
-    // Set while the list itself moves or sizes its header sections.
-    bool m_applique = false;
-    std::unique_ptr<QObject> m_filtre;
+    AffichageResultats m_affichage;
 };

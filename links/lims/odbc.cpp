@@ -220,7 +220,7 @@ bool InstructionOdbc::suivante()
     return true;
 }
 
-ValeurOdbc InstructionOdbc::colonne(int index, TypeValeur type)
+ValeurOdbc InstructionOdbc::colonne(int index, TypeValeur type, bool* nul)
 {
     const auto n = static_cast<SQLUSMALLINT>(index);
     ValeurOdbc v;
@@ -274,6 +274,8 @@ ValeurOdbc InstructionOdbc::colonne(int index, TypeValeur type)
         break;
     }
     }
+    if (nul)
+        *nul = indicateur == SQL_NULL_DATA;
     return v;
 }
 

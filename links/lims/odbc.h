@@ -72,8 +72,8 @@ public:
     // Moves to the next row; false at the end.
     bool suivante();
     // Column `index` (1-based) of the current row, read as `type`; NULL
-    // reads as empty, 0 or no time.
-    ValeurOdbc colonne(int index, TypeValeur type);
+    // reads as empty, 0 or no time (and sets `nul` when given).
+    ValeurOdbc colonne(int index, TypeValeur type, bool* nul = nullptr);
     // The SQL type the driver reports for result column `index` (1-based).
     int type_sql(int index);
     // Rows changed by an UPDATE.

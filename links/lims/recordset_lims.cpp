@@ -5,6 +5,7 @@
 #include "resource_ids.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -80,6 +81,7 @@ void RecordsetLims::lie(const CString& colonne_numero, std::vector<ColonneLiee> 
         if (!c.nom.IsEmpty())
             m_colonnes.push_back(std::move(c));
     m_copie.clear();
+    m_nuls.clear();
     m_types.clear();
 }
 
@@ -113,10 +115,14 @@ long RecordsetLims::requete(const CString& numero)
         for (size_t i = 0; i < m_colonnes.size(); ++i)
             m_types.push_back(instruction.type_sql(static_cast<int>(i + 1)));
     long nombre = 0;
+    m_nuls.assign(m_colonnes.size(), false);
     if (instruction.suivante()) {
         nombre = 1;
-        for (size_t i = 0; i < m_colonnes.size(); ++i)
-            affecte_membre(m_colonnes[i], instruction.colonne(static_cast<int>(i + 1), m_colonnes[i].type));
+        for (size_t i = 0; i < m_colonnes.size(); ++i) {
+            bool nul = false;
+            affecte_membre(m_colonnes[i], instruction.colonne(static_cast<int>(i + 1), m_colonnes[i].type, &nul));
+            m_nuls[i] = nul;
+        }
     } else {
         for (const ColonneLiee& c : m_colonnes)
             affecte_membre(c, ValeurOdbc{c.type, {}, 0, 0, {}});
@@ -139,13 +145,14 @@ void RecordsetLims::debut_edition()
         m_copie.push_back(valeur_membre(c));
 }
 
-InstructionUpdate RecordsetLims::construit_update(const CString& numero) const
+InstructionUpdate RecordsetLims::construit_update(const CString& numero, const std::vector<bool>& forcees) const
 {
     InstructionUpdate u;
     CString set;
     for (size_t i = 0; i < m_colonnes.size(); ++i) {
         const ValeurOdbc v = valeur_membre(m_colonnes[i]);
-        if (i < m_copie.size() && v == m_copie[i])
+        const bool forcee = i < forcees.size() && forcees[i];
+        if (!forcee && i < m_copie.size() && v == m_copie[i])
             continue;
         if (!set.IsEmpty())
             set += u",";
@@ -167,8 +174,34 @@ void RecordsetLims::ecrit(const CString& numero, const std::function<void()>& mo
     if (requete(numero) == 0)
         throw CDBException(format_message(load_string(IDS_LIMS_ECHANTILLON_ABSENT), {numero}));
     debut_edition();
-    modifie();
-    const InstructionUpdate u = construit_update(numero);
+    // A numeric column read NULL holds a mark while `modifie` runs: a value
+    // assigned over it, 0 too, is written; an untouched one goes back to 0.
+    std::vector<bool> forcees(m_colonnes.size(), false);
+    std::vector<bool> marquees(m_colonnes.size(), false);
+    for (size_t i = 0; i < m_colonnes.size(); ++i)
+        if (m_nuls[i] && (m_colonnes[i].type == TypeValeur::entier || m_colonnes[i].type == TypeValeur::reel)) {
+            affecte_membre(m_colonnes[i], marque_nul(m_colonnes[i].type));
+            marquees[i] = true;
+        }
+    const auto retire_marques = [&] {
+        for (size_t i = 0; i < m_colonnes.size(); ++i) {
+            if (!marquees[i])
+                continue;
+            if (valeur_membre(m_colonnes[i]) == marque_nul(m_colonnes[i].type))
+                affecte_membre(m_colonnes[i], m_copie[i]);
+            else
+                forcees[i] = true;
+        }
+    };
+    try {
+        modifie();
+    } catch (...) {
+        retire_marques();
+        m_copie.clear();
+        throw;
+    }
+    retire_marques();
+    const InstructionUpdate u = construit_update(numero, forcees);
     m_copie.clear();
     if (u.vide())
         return;
@@ -177,6 +210,12 @@ void RecordsetLims::ecrit(const CString& numero, const std::function<void()>& mo
     // The row went away between the read and the write.
     if (instruction.lignes_modifiees() == 0)
         throw CDBException(format_message(load_string(IDS_LIMS_ECHANTILLON_ABSENT), {numero}));
+}
+
+ValeurOdbc RecordsetLims::marque_nul(TypeValeur type)
+{
+    return type == TypeValeur::entier ? ValeurOdbc::d_entier(std::numeric_limits<int>::min())
+                                      : ValeurOdbc::de_reel(std::numeric_limits<float>::lowest());
 }
 
 ValeurOdbc RecordsetLims::valeur_membre(const ColonneLiee& c)

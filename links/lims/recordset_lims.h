@@ -69,14 +69,19 @@ public:
 
     // Notes the members' values: changes are counted from here.
     void debut_edition();
-    // The UPDATE of the columns changed since debut_edition; empty when none.
-    InstructionUpdate construit_update(const CString& numero) const;
+    // The UPDATE of the columns changed since debut_edition, and of those
+    // marked in `forcees` (by binding order); empty when none.
+    InstructionUpdate construit_update(const CString& numero, const std::vector<bool>& forcees = {}) const;
     // Reads the row, lets `modifie` change the members and writes the
-    // changed columns. Throws CDBException when no row holds the number or
-    // the database refuses; nothing is sent when no column changed.
+    // changed columns. A numeric column that read NULL is written whenever
+    // `modifie` assigns it, 0 included (a counted 0 is not "no value").
+    // Throws CDBException when no row holds the number or the database
+    // refuses; nothing is sent when no column changed.
     void ecrit(const CString& numero, const std::function<void()>& modifie);
 
 private:
+    // What a numeric member read NULL holds while a write's changes are made.
+    static ValeurOdbc marque_nul(TypeValeur type);
     static ValeurOdbc valeur_membre(const ColonneLiee& c);
     static void affecte_membre(const ColonneLiee& c, const ValeurOdbc& v);
 
@@ -84,6 +89,8 @@ private:
     CString m_colonne_numero;
     std::vector<ColonneLiee> m_colonnes;
     std::vector<ValeurOdbc> m_copie;
+    // By binding order: the column read NULL in the last row read.
+    std::vector<bool> m_nuls;
     std::vector<int> m_types;
     CString m_quote = u"\"";
     ConnexionOdbc m_connexion;

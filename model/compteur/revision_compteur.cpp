@@ -1,10 +1,16 @@
 #include "model/compteur/revision_compteur.h"
 
+#include "platform/core/horodatage.h"
 #include "platform/core/message_format.h"
 #include "platform/core/resources.h"
 #include "platform/core/services.h"
 #include "resource_ids.h"
 #include "security/comptes/droits.h"
+
+Auteur_modification auteur_a(const CString& utilisateur, const CHorodatage& moment)
+{
+    return {utilisateur, moment.date_texte(), moment.heure_texte()};
+}
 
 bool revision_eligible(int bouton, const CEchantillon_compteur& e)
 {

@@ -13,6 +13,7 @@
 #include <vector>
 
 class AuditSink;
+class CHorodatage;
 
 // The four review buttons of the report view.
 enum BOUTON_REVISION : int {
@@ -28,6 +29,8 @@ struct Auteur_modification {
     CString date;
     CString heure;
 };
+// The user at that moment.
+Auteur_modification auteur_a(const CString& utilisateur, const CHorodatage& moment);
 
 // True when the button changes this sample now (never a deleted one).
 bool revision_eligible(int bouton, const CEchantillon_compteur& e);

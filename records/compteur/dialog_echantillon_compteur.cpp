@@ -5,6 +5,7 @@
 #include "counter/resultats_compteur.h"
 #include "model/adaptateurs_moteur/mire_comptage.h"
 #include "model/adaptateurs_moteur/parametre_comptage.h"
+#include "model/adaptateurs_moteur/recompte_spirale.h"
 #include "model/compteur/historique_compteur.h"
 #include "model/compteur/revision_compteur.h"
 #include "model/reglages/capture_video.h"
@@ -612,7 +613,10 @@ void CDialog_echantillon_compteur::recompte(bool complet)
             e.m_colonies_detectees.AddTail(m);
         if (m_image_travail)
             *m_image_travail = std::move(resultat.image);
-        e.applique_corrections_manuelles();
+        if (e.m_parametre.m_type_ensemencement == ENSEMENCEMENT_SPIRALE)
+            recompte_spirale();
+        else
+            e.applique_corrections_manuelles();
         // Forced class counts survive a recount.
         for (int c = 1; c <= std::min(e.m_nombre_classes, NOMBRE_CLASSES_MAX); ++c)
             if (!e.m_automatique_classe[c])
@@ -624,6 +628,20 @@ void CDialog_echantillon_compteur::recompte(bool complet)
     if (camera)
         camera->suspend_acquisition(1);
     ui_services().wait_cursor(false);
+}
+
+void CDialog_echantillon_compteur::recompte_spirale()
+{
+    CEchantillon_compteur& e = *m_echantillon;
+    const double debris =
+        e.m_champ_mm > 0 ? e.m_hauteur_image * static_cast<double>(e.m_parametre.m_diametre_debris) / e.m_champ_mm
+                         : 0.0;
+    int sauves[NOMBRE_CATEGORIES_MAX];
+    std::copy(std::begin(e.m_ufc_classe), std::end(e.m_ufc_classe), sauves);
+    ::recompte_spirale(*m_comptage, e, debris, m_zones_exclues.get());
+    for (int c = 1; c <= std::min(e.m_nombre_classes, NOMBRE_CLASSES_MAX); ++c)
+        if (!e.m_automatique_classe[c])
+            e.m_ufc_classe[c] = sauves[c];
 }
 
 void CDialog_echantillon_compteur::recompte_et_affiche(bool complet)
@@ -652,6 +670,10 @@ void CDialog_echantillon_compteur::actualise_comptes()
             automatiques[i] = e.m_automatique_classe[i] ? 1 : 0;
         const CTauxDilution& taux = e.m_taux_dilution;
         try {
+            // A mark removed on the canvas can bring the next ring into a
+            // spiral count: the arithmetic of the notification is redone.
+            if (e.m_parametre.m_type_ensemencement == ENSEMENCEMENT_SPIRALE)
+                recompte_spirale();
             m_comptage->calcule_concentrations(e.m_prorata, ratio, e.m_nombre_ufc, e.m_nombre_classes, e.m_ufc_classe,
                                                automatiques, [&taux](float v) { return taux.applique(v); },
                                                e.m_volume, e.m_concentration, e.m_concentration_classe);

@@ -564,15 +564,7 @@ namespace {
 TEST_F(AntibioDoc, LimsRowOfTheSampleOnlyInARealDatabase)
 {
     ReglagesLiens liens;
-    for (const auto& [cle, valeur] : std::vector<std::pair<const char16_t*, const char16_t*>>{
-             {u"BDDTableNameAntibio", u"antibio"}, {u"BDDDriverAntibio", u"LIMS_TEST"},
-             {u"SampleNumberField", u"sample"}, {u"ParameterNameField", u"param"},
-             {u"OperatorNameField", u"operator"}, {u"BacteriaNameField", u"bacteria"},
-             {u"DeviceIdField", u"device"}, {u"CommentsField", u"comments"},
-             {u"InhibitionZoneDiameterField1", u"d1"}, {u"InhibitionZoneSensitivityField1", u"s1"},
-             {u"AntibioticNameField1", u"a1"}, {u"InhibitionZoneDiameterField2", u"d2"},
-             {u"InhibitionZoneSensitivityField2", u"s2"}, {u"AntibioticNameField2", u"a2"}})
-        liens.reglages->WriteProfileString(u"Antibio", cle, valeur);
+    liens.regle(CONFIGURATION_ANTIBIO);
     auto lien = std::make_unique<CBDDCommunicationAntibioODBC>(u"antibio", EnvironnementLims{liens.reglages.get(), {}});
     ASSERT_TRUE(lien->lit_configuration());
     ASSERT_TRUE(lien->ouvre());

@@ -54,6 +54,13 @@ struct HoteTestAntibio final : HoteAntibio, AuditSink {
     }
     void avertit_tableur_absent() override { ++avertissements; }
     void ajoute_audit_trail(CString user, CString message) override { entrees.push_back(user + u"|" + message); }
+    // What the document's commands ask of the application, in order.
+    void ferme_programme() override { appels_application.push_back(u"exit"); }
+    void nouvelle_session_compteur() override { appels_application.push_back(u"counter session"); }
+    void definit_distorsion(float d) override { appels_application.push_back(CString::Formatted(u"distortion %g", double(d))); }
+    void definit_diametre_etalon(int pixels) override { appels_application.push_back(CString::Formatted(u"diameter %d", pixels)); }
+    void envoie_distorsion(const CString& texte) override { appels_application.push_back(u"CD " + texte); }
+    void envoie_diametre_etalon(const CString& texte) override { appels_application.push_back(u"PIX " + texte); }
 
     CReglages_application r;
     bool edition = true, reglages_ = true, usine = true, approbation = false, libre = false, images = true, numerotation = true, utc = false, propose = false;
@@ -62,6 +69,7 @@ struct HoteTestAntibio final : HoteAntibio, AuditSink {
     int documents = 0, fermetures = 0;
     std::vector<CString> entrees;
     std::vector<CString> sessions;
+    std::vector<CString> appels_application;
     CString langue = u"ENU", pdf;
     int choix_pdf = 0, avertissements = 0;
 };

@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace {
@@ -182,6 +183,44 @@ TEST_F(ImagesAntibio, CameraImageWhileLiveDoesNothing)
     EXPECT_TRUE(d.m_image_direct);
     EXPECT_EQ(d.m_image_travail, nullptr);
     EXPECT_EQ(vue.hints, (std::vector<int>{MAJ_NOUVELLE_IMAGE}));
+}
+
+// Command 57309 on the live picture: the camera's frame with the relief
+// shading, unless the camera delivers raw frames.
+TEST_F(ImagesAntibio, LiveExportShadesTheFrameUnlessRaw)
+{
+    CameraTest& c = camera();
+    CSimple_image_DIB trame;
+    ASSERT_TRUE(trame.importe_image(image("trame.png", 120)));
+    CAntibioDoc& d = nouveau();
+    ASSERT_TRUE(d.m_image_direct);
+    for (bool brute : {false, true}) {
+        SCOPED_TRACE(brute);
+        c.brute = brute;
+        c.show(trame);
+        const fs::path fichier = racine / (brute ? "brute.bmp" : "relief.bmp");
+        ui.expect_file({from_fs_path(fichier)});
+        d.OnCmdMsg(ID_EXPORTER_IMAGE, BN_CLICKED, nullptr);
+        CSimple_image_DIB attendu(trame.largeur(), trame.hauteur(), 24);
+        if (brute)
+            attendu = trame;
+        else
+            trame.applique_relief(attendu);
+        CSimple_image_DIB relu;
+        ASSERT_TRUE(relu.importe_image(from_fs_path(fichier)));
+        ASSERT_EQ(relu.largeur(), attendu.largeur());
+        ASSERT_EQ(relu.hauteur(), attendu.hauteur());
+        ASSERT_EQ(relu.octets_par_pixel(), 3);
+        const size_t octets = static_cast<size_t>(attendu.largeur()) * 3;
+        int lignes_differentes = 0;
+        for (int y = 0; y < attendu.hauteur(); ++y)
+            lignes_differentes += !std::equal(attendu.ligne(y), attendu.ligne(y) + octets, relu.ligne(y));
+        EXPECT_EQ(lignes_differentes, 0);
+    }
+    // The relief is not the frame itself.
+    CSimple_image_DIB relief(trame.largeur(), trame.hauteur(), 24);
+    trame.applique_relief(relief);
+    EXPECT_FALSE(std::equal(relief.ligne(60), relief.ligne(60) + 360, trame.ligne(60)));
 }
 
 TEST_F(ImagesAntibio, ResultCopiesNeverReplaceAFile)

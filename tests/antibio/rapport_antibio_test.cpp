@@ -19,6 +19,7 @@
 
 #include <QDir>
 #include <QHeaderView>
+#include <QListView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
@@ -203,9 +204,18 @@ TEST_F(VueRapportAntibio, ThreeDisplaysKeepTheSelectedSample)
     r.mode(MODE_ICONES);
     EXPECT_EQ(r.selection(), 1);
     EXPECT_TRUE(r.arbre().header()->isHidden());
+    // The icon grid takes the tree's place, with the same selection.
+    QListView* icones = r.grille().grille();
+    ASSERT_NE(icones, nullptr);
+    EXPECT_TRUE(r.arbre().isHidden());
+    EXPECT_FALSE(icones->isHidden());
+    EXPECT_EQ(icones->model()->rowCount(), 3);
+    EXPECT_TRUE(icones->selectionModel()->isRowSelected(1, {}));
     capture("icones");
     r.mode(MODE_MULTILIGNES);
     EXPECT_EQ(r.selection(), 4);
+    EXPECT_TRUE(icones->isHidden());
+    EXPECT_FALSE(r.arbre().isHidden());
 
     // A refill with as many rows keeps the selected row and the scroll.
     r.grille().selectionne_ligne(5);

@@ -7,17 +7,20 @@
 #include "antibio/antibio_doc.h"
 #include "antibio/image_antibio_view.h"
 #include "antibio/reglages_antibio_view.h"
+#include "links/lims/bdd_communication.h"
 
 #include "model/antibio/indexe_regles.h"
 #include "model/reglages/fichiers_parametres.h"
 #include "model/reglages/notifications_parametres.h"
 #include "platform/core/archive.h"
+#include "platform/core/locale_info.h"
 #include "platform/core/paths.h"
 #include "platform/core/resources.h"
 #include "platform/ui/scripted_host.h"
 #include "resource_ids.h"
 #include "security/audit/md5.h"
 #include "tests/antibio/hote_test.h"
+#include "tests/links/reglages_liens.h"
 #include "tests/parameters/antibio/faux_antibio.h"
 #include "analysis/image/regles_fichiers_image.h"
 #include "tests/support/synthetic_antibiogram.h"
@@ -32,6 +35,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <set>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -192,6 +196,15 @@ struct ReglagesAntibio : testing::Test, FenetresParametres<Cliste_parametre_anti
         sessions.push_back(std::make_unique<Session>(hote, racine / "program"));
         sessions.back()->ouvre();
         return *sessions.back();
+    }
+    // A session reviewing a synthetic plate imported from `nom`.
+    Session& ouvre_avec_plaque(const char* nom)
+    {
+        Session& s = ouvre();
+        const CString fichier = from_fs_path(racine / nom);
+        EXPECT_NE(plaque_de(400).enregistre_image(fichier, FORMAT_IMAGE_PNG), 0);
+        s.doc.importe_fichier_image(fichier);
+        return s;
     }
     std::vector<std::string> audit() const
     {
@@ -524,7 +537,7 @@ TEST_F(ReglagesAntibio, LimsRowNamesTheSet)
     EXPECT_TRUE(l.lus.empty());
     s.doc.m_image = plaque_de(200);
     s.doc.m_image_direct = false;
-    s.doc.m_numero_echantillon.decompose(u"S-17");
+    s.doc.m_echantillon.m_numero = u"S-17";
 
     l.m_nom_parametre = u"Blood";
     s.reglages.parametre_depuis_lims();
@@ -550,6 +563,83 @@ TEST_F(ReglagesAntibio, LimsRowNamesTheSet)
     s.reglages.parametre_depuis_lims();
     EXPECT_TRUE(s.doc.m_erreur_bdd);
     EXPECT_FALSE(hote.r.m_bdd_antibio_valide);
+}
+
+// The same look-up through the real link: a SQLite database read through
+// the SQLite ODBC driver, the number bound as a parameter.
+TEST_F(ReglagesAntibio, LimsRowOnARealDataSource)
+{
+    ReglagesLiens liens;
+    liens.regle(CONFIGURATION_ANTIBIO);
+    auto lien = std::make_unique<CBDDCommunicationAntibioODBC>(u"antibio", EnvironnementLims{liens.reglages.get(), {}});
+    ASSERT_TRUE(lien->lit_configuration());
+    ASSERT_TRUE(lien->ouvre());
+    CBDDCommunicationAntibioODBC& l = *lien;
+    hote.r.m_lien_bdd_antibio = std::move(lien);
+    // The link goes before the data source it reads.
+    const struct Retire {
+        CReglages_application& r;
+        ~Retire() { r.m_lien_bdd_antibio.reset(); }
+    } retire{hote.r};
+    hote.r.m_bdd_antibio_valide = true;
+    liens.source.execute("INSERT INTO antibio (sample, param) VALUES ('S-1', 'Blood'), ('S-2', 'Blood '),"
+                         " ('S-3', NULL), ('S-4', 'Common'), ('S-5', 'Urine')");
+    Session& s = ouvre();
+    s.doc.m_image = plaque_de(200);
+    s.doc.m_image_direct = false;
+
+    const struct {
+        const char16_t* numero;
+        const char16_t* boite; // none: no box
+        int jeu;               // the current set afterwards
+        bool erreur;
+    } cas[] = {
+        {u"S-1", nullptr, 1, false},
+        {u"S-4", nullptr, 2, false},
+        // Exact names only: a trailing blank names no set; nor does NULL.
+        {u"S-2", u"No parameter set matching field database : param = Blood ", 2, false},
+        {u"S-3", u"No parameter set matching field database : param = ", 2, false},
+        {u"S-5", nullptr, 0, false},
+        {u"S-9", u"Database reading error : sample = S-9", 0, true},
+        // A number that would match every row if it reached the statement.
+        {u"x' OR '1'='1", u"Database reading error : sample = x' OR '1'='1", 0, true},
+        {u"S-4", nullptr, 2, false},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(CString(c.numero).ToUtf8());
+        s.doc.m_echantillon.m_numero = c.numero;
+        if (c.boite)
+            ui.expect_box_text(c.boite, IDOK);
+        s.reglages.parametre_depuis_lims();
+        EXPECT_TRUE(ui.done());
+        EXPECT_EQ(s.doc.m_parametre, liste().element(c.jeu));
+        EXPECT_EQ(s.selection(), c.jeu + 1);
+        EXPECT_EQ(s.doc.m_erreur_bdd, c.erreur);
+    }
+    EXPECT_TRUE(hote.r.m_bdd_antibio_valide);
+
+    // The driver fails (the table went away behind the link): its own text
+    // under "Database reading error"; the connection stays open.
+    liens.source.execute("DROP TABLE antibio");
+    ui.boxes.clear();
+    ui.expect_box(IDS_ERREUR_LECTURE_BDD, IDOK);
+    s.doc.m_echantillon.m_numero = u"S-1";
+    s.reglages.parametre_depuis_lims();
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_GE(ui.boxes[0].text.Find(u"no such table"), 0) << ui.boxes[0].text.ToUtf8();
+    EXPECT_EQ(ui.boxes[0].caption, CString(u"Database reading error"));
+    EXPECT_EQ(ui.boxes[0].icon(), unsigned(MB_ICONEXCLAMATION));
+    EXPECT_TRUE(s.doc.m_erreur_bdd);
+    EXPECT_TRUE(hote.r.m_bdd_antibio_valide);
+    EXPECT_EQ(s.doc.m_parametre, liste().element(2));
+
+    // The connection lost: the link is no longer valid.
+    l.Close();
+    ui.expect_box_text(u"The LIMS database is not connected.", IDOK);
+    s.reglages.parametre_depuis_lims();
+    EXPECT_TRUE(s.doc.m_erreur_bdd);
+    EXPECT_FALSE(hote.r.m_bdd_antibio_valide);
+    EXPECT_EQ(s.doc.m_parametre, liste().element(2));
 }
 
 // The report pane as the settings view tells it of zone changes.
@@ -649,6 +739,7 @@ TEST_F(ReglagesAntibio, BatchRunAnalysesAFolderInOrderAndSavesTheSession)
     for (const char* nom : {"a1.png", "c3.PNG"})
         ASSERT_NE(plaque_de(400).enregistre_image(from_fs_path(dossier / nom), FORMAT_IMAGE_PNG), 0);
     ASSERT_NE(plaque_de(400).enregistre_image(from_fs_path(dossier / "b2.jpg"), FORMAT_IMAGE_JPEG), 0);
+    ASSERT_NE(plaque_de(400).ecrit_bmp(from_fs_path(dossier / "z9.bmp")), 0);
     std::ofstream(dossier / "d4.png") << "not a picture";
     std::ofstream(dossier / "notes.txt") << "skipped";
     ui.expect_file({from_fs_path(dossier / "a1.png")}).expect_box(IDS_ECHEC_OUVERTURE_IMAGE, IDOK);
@@ -659,11 +750,11 @@ TEST_F(ReglagesAntibio, BatchRunAnalysesAFolderInOrderAndSavesTheSession)
     for (const auto& e : s.doc.echantillons())
         numeros.push_back(e->m_numero.ToUtf8());
     // The undecodable picture is reported and leaves the former one, still
-    // under review: ANALYSE leaves it.
-    EXPECT_EQ(numeros, (std::vector<std::string>{"a1", "c3", "b2"}));
+    // under review: ANALYSE leaves it. PNG, then BMP, then JPEG pictures.
+    EXPECT_EQ(numeros, (std::vector<std::string>{"a1", "c3", "z9", "b2"}));
     CAntibioDoc relu(hote);
     ASSERT_TRUE(relu.OnOpenDocument(from_fs_path(racine / "sessions" / (s.doc.GetTitle().ToUtf8() + ".bio"))));
-    EXPECT_EQ(relu.echantillons().size(), 3u);
+    EXPECT_EQ(relu.echantillons().size(), 4u);
 
     // A folder named like no set: one box, the current set kept; Escape
     // typed before the run stops it after the first picture.
@@ -676,20 +767,17 @@ TEST_F(ReglagesAntibio, BatchRunAnalysesAFolderInOrderAndSavesTheSession)
     QCoreApplication::postEvent(s.reglages.widget(), new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
     s.doc.analyse_dossier();
     EXPECT_EQ(s.doc.m_parametre, liste().element(1));
-    EXPECT_EQ(s.doc.echantillons().size(), 4u);
+    EXPECT_EQ(s.doc.echantillons().size(), 5u);
     EXPECT_EQ(s.doc.echantillons().back()->m_numero, CString(u"e5"));
     // Cancelled: nothing.
     ui.expect_file({});
     s.doc.analyse_dossier();
-    EXPECT_EQ(s.doc.echantillons().size(), 4u);
+    EXPECT_EQ(s.doc.echantillons().size(), 5u);
 }
 
 TEST_F(ReglagesAntibio, ReferencePlatesModeSwitchAndServiceInputs)
 {
-    Session& s = ouvre();
-    const CString fichier = from_fs_path(racine / "plaque.png");
-    ASSERT_NE(plaque_de(400).enregistre_image(fichier, FORMAT_IMAGE_PNG), 0);
-    s.doc.importe_fichier_image(fichier);
+    Session& s = ouvre_avec_plaque("plaque.png");
     ui.expect_box(IDS_QUESTION_ANALYSE_ETALON, IDNO);
     s.doc.OnCmdMsg(ID_ANALYSE_ETALON, BN_CLICKED, nullptr);
     EXPECT_TRUE(s.doc.echantillons().empty());
@@ -699,8 +787,7 @@ TEST_F(ReglagesAntibio, ReferencePlatesModeSwitchAndServiceInputs)
     EXPECT_FALSE(s.doc.m_analyse_etalon);
     // The control plate's categories, not the rules'.
     EXPECT_TRUE(s.doc.echantillons().back()->m_codes_antibiotiques[0].IsEmpty());
-    // The square plate: five runs (the first records, the others find the
-    // document busy), the flag cleared after No too.
+    // The square plate's No: the flag cleared too (its five runs below).
     ui.expect_box(IDS_QUESTION_ANALYSE_ETALON_CARREE, IDNO);
     s.doc.OnCmdMsg(ID_ANALYSE_ETALON_CARREE, BN_CLICKED, nullptr);
     EXPECT_FALSE(s.doc.m_analyse_etalon_carree);
@@ -728,6 +815,167 @@ TEST_F(ReglagesAntibio, ReferencePlatesModeSwitchAndServiceInputs)
     s.doc.OnCmdMsg(ID_MODE_COMPTEUR, BN_CLICKED, nullptr);
     EXPECT_FALSE(hote.compteur);
     EXPECT_EQ(std::count(hote.entrees.begin(), hote.entrees.end(), CString(u"bob|Colony counter mode activated")), 0);
+}
+
+TEST_F(ReglagesAntibio, SquareReferencePlateAnalysesFiveTimes)
+{
+    Session& s = ouvre_avec_plaque("carree.png");
+    ui.expect_box(IDS_QUESTION_ANALYSE_ETALON_CARREE, IDYES);
+    s.doc.OnCmdMsg(ID_ANALYSE_ETALON_CARREE, BN_CLICKED, nullptr);
+    // Each run records the plate, then the zoom is cancelled (the document
+    // is free again) for the next one.
+    std::vector<std::string> numeros;
+    for (const auto& e : s.doc.echantillons())
+        numeros.push_back(e->m_numero.ToUtf8());
+    ASSERT_EQ(numeros.size(), 5u);
+    EXPECT_EQ(std::set<std::string>(numeros.begin(), numeros.end()).size(), 5u);
+    EXPECT_FALSE(s.doc.m_occupe);
+    EXPECT_FALSE(s.doc.m_analyse_etalon_carree);
+}
+
+TEST_F(ReglagesAntibio, ExitClosesTheCounterLimsRecordsetFirst)
+{
+    struct Recordset final : CBDDCommunication {
+        explicit Recordset(std::vector<CString>& j) : journal(j) {}
+        bool lit_configuration() override { return true; }
+        bool ouvre() override { return true; }
+        bool est_a_conserver() override { return true; }
+        void Close() override { journal.push_back(u"close LIMS"); }
+        std::vector<CString>& journal;
+    };
+    Session& s = ouvre();
+    s.doc.OnCmdMsg(ID_APP_EXIT, BN_CLICKED, nullptr);
+    EXPECT_EQ(hote.appels_application, std::vector<CString>{u"exit"});
+    hote.appels_application.clear();
+    hote.r.m_lien_bdd = std::make_unique<Recordset>(hote.appels_application);
+    s.doc.OnCmdMsg(ID_APP_EXIT, BN_CLICKED, nullptr);
+    EXPECT_EQ(hote.appels_application, (std::vector<CString>{u"close LIMS", u"exit"}));
+    hote.r.m_lien_bdd.reset();
+}
+
+// The pixels of a picture file as the document holds them.
+bool memes_pixels(const CSimple_image_DIB& a, const fs::path& fichier)
+{
+    CSimple_image_DIB b;
+    if (!b.importe_image(from_fs_path(fichier)) || a.largeur() != b.largeur() || a.hauteur() != b.hauteur() ||
+        a.octets_par_pixel() != b.octets_par_pixel())
+        return false;
+    const size_t octets = static_cast<size_t>(a.largeur() * a.octets_par_pixel());
+    for (int y = 0; y < a.hauteur(); ++y)
+        if (!std::equal(a.ligne(y), a.ligne(y) + octets, b.ligne(y)))
+            return false;
+    return true;
+}
+
+TEST_F(ReglagesAntibio, ImportExportAndBackToTheLiveImage)
+{
+    Session& s = ouvre();
+    // No picture yet: nothing to export, no live image to go back to.
+    s.doc.OnCmdMsg(ID_EXPORTER_IMAGE, BN_CLICKED, nullptr);
+    EXPECT_TRUE(ui.file_requests.empty());
+    EXPECT_FALSE(command_state(s.doc, ID_AFFICHE_IMAGE_CAMERA).enabled());
+
+    const fs::path plaque = racine / "plaque.png";
+    ASSERT_NE(plaque_de(400).enregistre_image(from_fs_path(plaque), FORMAT_IMAGE_PNG), 0);
+    ui.expect_file({}); // cancelled: nothing
+    s.doc.OnCmdMsg(ID_IMPORTER_IMAGE, BN_CLICKED, nullptr);
+    EXPECT_FALSE(command_state(s.doc, ID_AFFICHE_IMAGE_CAMERA).enabled());
+    ui.expect_file({from_fs_path(plaque)});
+    s.doc.OnCmdMsg(ID_IMPORTER_IMAGE, BN_CLICKED, nullptr);
+    ASSERT_EQ(ui.file_requests.size(), 2u);
+    const FileChoice& choix = ui.file_requests.back();
+    EXPECT_TRUE(choix.open);
+    EXPECT_EQ(choix.default_extension, CString(u".bmp"));
+    EXPECT_EQ(choix.folder, CString(u"/home/bob/Documents"));
+    EXPECT_EQ(choix.filter.Left(15), CString(u"All image types"));
+    ASSERT_FALSE(s.doc.m_image_direct);
+    EXPECT_TRUE(memes_pixels(*s.doc.image_courante(), plaque));
+    EXPECT_TRUE(command_state(s.doc, ID_AFFICHE_IMAGE_CAMERA).enabled());
+
+    // Free: the picture as imported; busy: the analysed working copy.
+    const fs::path libre = racine / "libre.png", occupe = racine / "occupe.png";
+    ui.expect_file({from_fs_path(libre)});
+    s.doc.OnCmdMsg(ID_EXPORTER_IMAGE, BN_CLICKED, nullptr);
+    EXPECT_TRUE(memes_pixels(*s.doc.image_courante(), libre));
+    s.reglages.sur_analyse();
+    ASSERT_TRUE(s.doc.m_occupe);
+    ASSERT_TRUE(s.doc.m_image_travail);
+    CSimple_image_DIB travail = *s.doc.m_image_travail;
+    ui.expect_file({from_fs_path(occupe)});
+    s.doc.OnCmdMsg(ID_EXPORTER_IMAGE, BN_CLICKED, nullptr);
+    EXPECT_TRUE(memes_pixels(travail, occupe));
+    EXPECT_EQ(std::count_if(hote.entrees.begin(), hote.entrees.end(),
+                            [](const CString& e) { return e.Find(u"libre.png") >= 0 || e.Find(u"occupe.png") >= 0; }),
+              2);
+
+    // Back to the live image: the item greyed; on a USB link the open
+    // editor shows its lighting page.
+    notifications.ouvre_dialogue_parametre(0);
+    ASSERT_NE(editeur(), nullptr);
+    hote.r.m_lien_instrument = std::make_unique<LienEnregistre>();
+    appels.clear();
+    s.doc.annule_zoom(true);
+    s.doc.OnCmdMsg(ID_AFFICHE_IMAGE_CAMERA, BN_CLICKED, nullptr);
+    EXPECT_TRUE(s.doc.m_image_direct);
+    EXPECT_FALSE(command_state(s.doc, ID_AFFICHE_IMAGE_CAMERA).enabled());
+    EXPECT_EQ(std::count(appels.begin(), appels.end(), "affiche_eclairage"), 1);
+    hote.r.m_lien_instrument.reset();
+}
+
+// The two value inputs through their dialog: what is typed reaches the
+// application and the instrument's link; a closed dialog changes nothing.
+TEST_F(ReglagesAntibio, DistortionAndStandardDiameterInputs)
+{
+    Session& s = ouvre_avec_plaque("etalon.png");
+    const Locale avant = current_locale();
+    const auto saisit = [&](UINT commande, const CString& libelle, const CString& texte) {
+        ui.expect_dialog(IDD_SAISIE_VALEURS, [&](CDialog& d) {
+            EXPECT_EQ(d.GetDlgItemText(IDC_LIBELLE), libelle);
+            if (texte.IsEmpty()) {
+                close_window(d);
+                return;
+            }
+            EXPECT_TRUE(type_into(d, IDC_VALEUR, texte));
+            press(d, IDOK);
+        });
+        hote.appels_application.clear();
+        s.doc.OnCmdMsg(commande, BN_CLICKED, nullptr);
+    };
+    const CString distorsion = u"Please, enter distortion coefficient :";
+    const struct {
+        const char16_t* signe;
+        const char16_t* tape;
+        const char16_t* lu;
+        CString envoye;
+    } cas[] = {
+        {u",", u"0,5", u"distortion 0.5", CString(u"CD 0.5\0\0\0", 9)},
+        {u".", u"0,5", u"distortion 0", CString(u"CD 0.5\0\0\0", 9)},
+        {u".", u"1.0125", u"distortion 1.0125", CString(u"CD 1.0125")},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(CString(c.tape).ToUtf8());
+        Locale l = avant;
+        l.decimal_sign = c.signe;
+        set_current_locale(l);
+        saisit(ID_SAISIE_DISTORSION, distorsion, c.tape);
+        EXPECT_EQ(hote.appels_application, (std::vector<CString>{c.lu, c.envoye}));
+    }
+    set_current_locale(avant);
+    saisit(ID_SAISIE_DISTORSION, distorsion, {});
+    EXPECT_TRUE(hote.appels_application.empty());
+
+    // The standard plate: the plate scale from the picture's width, the
+    // sample's scale from it.
+    const CString diametre = u"Please, enter standard plate circle diameter (in pixels) :";
+    saisit(ID_SAISIE_DIAMETRE_ETALON, diametre, u"75");
+    EXPECT_EQ(hote.appels_application, (std::vector<CString>{u"diameter 75", CString(u"PIX 75\0", 7)}));
+    EXPECT_EQ(hote.r.m_diametre_cercle_etalon, CString(u"75"));
+    const int largeur = s.doc.image_courante()->largeur();
+    EXPECT_DOUBLE_EQ(hote.r.m_echelle_image, largeur * 70.0 / 75.0); // the standard circle is 70 mm
+    EXPECT_FLOAT_EQ(s.doc.m_echantillon.m_champ_mm,
+                    static_cast<float>(hote.r.m_echelle_image / s.doc.facteur_zoom(false)));
+    saisit(ID_SAISIE_DIAMETRE_ETALON, diametre, {});
+    EXPECT_TRUE(hote.appels_application.empty());
 }
 
 TEST(CommandesAntibio, DistortionIsReadWithTheLocalesDecimalSign)

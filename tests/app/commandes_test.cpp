@@ -4,6 +4,7 @@
 
 #include "tests/app/machine.h"
 
+#include "antibio/antibio_doc.h"
 #include "app/a_propos.h"
 #include "app/infos_systeme.h"
 #include "app/main_window.h"
@@ -118,6 +119,51 @@ TEST_F(Commandes, SwitchModeWithoutACounterSessionSetsTheModeOfTheNextOne)
     EXPECT_TRUE(app->modele_antibio()->documents().empty());
     ASSERT_EQ(app->modele_compteur()->documents().size(), 1u);
     EXPECT_EQ(app->document_actif(), app->modele_compteur()->documents().front().get());
+}
+
+// The zone session's switch with changes: the save prompt answered Yes
+// saves them, closes the session and opens a counter session with its menu;
+// the switch is audited once.
+TEST_F(Commandes, ZoneSessionSwitchSavesThenOpensACounterSession)
+{
+    app->document_actif()->OnCloseDocument();
+    app->m_mode_compteur = false;
+    m.hote.expect_box(IDS_FICHIER_ABSENT, IDOK); // no rules file on this machine
+    auto* zones = dynamic_cast<CAntibioDoc*>(app->modele_antibio()->OpenDocumentFile(CString(), true));
+    ASSERT_NE(zones, nullptr);
+    app->cadre_principal()->activation_changee();
+    ASSERT_EQ(app->menu_affiche(), 100u);
+    zones->SetModifiedFlag(true);
+    const fs::path session = m.racine() / "zones.bio";
+    m.hote.expect_box(AFX_IDP_ASK_TO_SAVE, IDYES).expect_file({from_fs_path(session)});
+    execute_command(*app->cadre_principal(), ID_MODE_COMPTEUR);
+    EXPECT_TRUE(m.hote.done());
+    EXPECT_TRUE(fs::exists(session));
+    EXPECT_TRUE(app->modele_antibio()->documents().empty());
+    ASSERT_EQ(app->modele_compteur()->documents().size(), 1u);
+    EXPECT_EQ(app->document_actif(), app->modele_compteur()->documents().front().get());
+    EXPECT_TRUE(app->m_mode_compteur);
+    EXPECT_EQ(app->menu_affiche(), 1100u);
+    const std::vector<std::string> ecrits = messages();
+    EXPECT_EQ(std::count(ecrits.begin(), ecrits.end(), "Colony counter mode activated"), 1);
+}
+
+// Exit from a zone session takes the program's close path: the save prompt
+// of the changed session comes, and Cancel keeps everything open.
+TEST_F(Commandes, ZoneSessionExitAsksToSaveFirst)
+{
+    m.hote.expect_box(IDS_FICHIER_ABSENT, IDOK); // no rules file on this machine
+    auto* zones = dynamic_cast<CAntibioDoc*>(app->modele_antibio()->OpenDocumentFile(CString(), true));
+    ASSERT_NE(zones, nullptr);
+    app->cadre_principal()->activation_changee();
+    zones->SetModifiedFlag(true);
+    execute_command(*app->cadre_principal(), ID_APP_EXIT);
+    m.hote.expect_box(AFX_IDP_ASK_TO_SAVE, IDCANCEL);
+    traite_evenements();
+    EXPECT_TRUE(m.hote.done());
+    EXPECT_EQ(app->modele_antibio()->documents().size(), 1u);
+    EXPECT_TRUE(app->cadre_principal()->main_window()->isVisible());
+    zones->SetModifiedFlag(false);
 }
 
 TEST_F(Commandes, ShellOpenTakesOnlyOpenCommands)
@@ -250,6 +296,38 @@ TEST_F(Commandes, AuditTrailHistoryListsTheTrailFiles)
     });
     execute_command(*app->cadre_principal(), ID_LISTE_AUDIT_TRAIL);
     EXPECT_TRUE(m.hote.done());
+}
+
+// While an inhibition-zone session is active, its command 57748 and the
+// audit-trail list's icon cell both write the trail as a PDF report, open it
+// and audit it under the user.
+TEST_F(Commandes, AuditTrailPdfFromAnInhibitionZoneSession)
+{
+    m.hote.expect_box(IDS_FICHIER_ABSENT, IDOK); // no rules file on this machine
+    ASSERT_NE(app->modele_antibio()->OpenDocumentFile(CString(), true), nullptr);
+    app->cadre_principal()->activation_changee();
+    ASSERT_NE(dynamic_cast<CAntibioDoc*>(app->document_actif()), nullptr);
+    const fs::path commande = m.racine() / "commande.pdf";
+    const fs::path liste = m.racine() / "liste.pdf";
+
+    m.hote.expect_file({from_fs_path(commande)});
+    execute_command(*app->cadre_principal(), ID_EXPORTER_AUDIT_TRAIL);
+    m.hote.expect_dialog(IDD_LISTE_AUDIT_TRAIL, [&](CDialog& d) {
+        auto& dialogue = static_cast<CDialogAffichageListeAuditTrail&>(d);
+        ASSERT_EQ(dialogue.m_liste.GetItemText(0, 2), CString(u"zent_audit_trail.log"));
+        m.hote.expect_file({from_fs_path(liste)});
+        dialogue.sur_clic_liste(0, 0);
+        close_window(d);
+    });
+    execute_command(*app->cadre_principal(), ID_LISTE_AUDIT_TRAIL);
+    EXPECT_TRUE(m.hote.done());
+
+    for (const fs::path& pdf : {commande, liste})
+        EXPECT_EQ(read_file(pdf).substr(0, 5), "%PDF-") << pdf;
+    EXPECT_EQ(m.hote.opened, (std::vector<CString>{from_fs_path(commande), from_fs_path(liste)}));
+    const std::vector<std::string> ecrits = messages();
+    for (const fs::path& pdf : {commande, liste})
+        EXPECT_EQ(std::count(ecrits.begin(), ecrits.end(), "Exporting PDF file \"" + pdf.string() + "\""), 1) << pdf;
 }
 
 TEST_F(Commandes, AboutBoxNamesModelVersionsAndPicture)

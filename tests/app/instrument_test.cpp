@@ -5,6 +5,7 @@
 #include "tests/app/machine.h"
 
 #include "app/main_window.h"
+#include "platform/core/locale_info.h"
 #include "links/instrument/com_zent_usb.h"
 #include "model/reglages/editeur_compteur.h"
 #include "model/reglages/liste_parametre.h"
@@ -208,4 +209,41 @@ TEST_F(Instrument, TheStateRefreshRedisplaysTheOpenCounterEditorsLighting)
     EXPECT_EQ(fenetres.editeur.lighting_refreshes, 1);
     app->m_reglages.m_lien_instrument = std::move(lien);
     installe_notifications(compteur_avant, antibio_avant);
+}
+
+// A zone session's service inputs typed in their dialog: the values are the
+// application's, their texts go to the instrument.
+TEST_F(Instrument, ZoneSessionSendsTheTypedDistortionAndDiameter)
+{
+    m.hote.expect_box(IDS_FICHIER_ABSENT, IDOK); // no rules file on this machine
+    ASSERT_NE(app->modele_antibio()->OpenDocumentFile(CString(), true), nullptr);
+    app->cadre_principal()->activation_changee();
+    const Locale avant = current_locale();
+    const CString virgule = u",";
+    Locale francaise = avant;
+    francaise.decimal_sign = virgule;
+    set_current_locale(francaise);
+    const auto saisit = [&](UINT commande, const CString& texte) {
+        m.hote.expect_dialog(IDD_SAISIE_VALEURS, [&](CDialog& d) {
+            EXPECT_TRUE(type_into(d, IDC_VALEUR, texte));
+            press(d, IDOK);
+        });
+        instrument.efface_ecrits();
+        execute_command(*app->cadre_principal(), commande);
+        EXPECT_TRUE(m.hote.done());
+    };
+    const auto envoye = [](const char* commande, const std::string& charge) {
+        std::vector<std::uint8_t> r(65, 0);
+        std::copy_n(commande, 3, r.begin() + 1);
+        std::copy(charge.begin(), charge.end(), r.begin() + 4);
+        return std::vector<std::vector<std::uint8_t>>{r};
+    };
+    saisit(ID_SAISIE_DISTORSION, u"0,5");
+    set_current_locale(avant);
+    EXPECT_FLOAT_EQ(app->m_distorsion, 0.5f);
+    EXPECT_EQ(instrument.ecrits_(), envoye("CD_", "0.5"));
+    saisit(ID_SAISIE_DIAMETRE_ETALON, u"812");
+    EXPECT_EQ(app->m_diametre_calibration, 812);
+    EXPECT_EQ(app->m_diametre_plaque_etalon, CString(u"812"));
+    EXPECT_EQ(instrument.ecrits_(), envoye("PIX", "812"));
 }

@@ -170,15 +170,11 @@ std::string utf16le_avec_marque(const std::string& latin1)
 
 TEST_F(ExportSession, CopyAllPutsEveryColumnAndEveryKeptRowOnTheClipboard)
 {
-    int reponse = ID_COPIER_TOUT;
-    std::vector<Element_menu> menu;
-    vue->m_resultats.m_choix_menu = [&](const std::vector<Element_menu>& m, const QPoint&) {
-        menu = m;
-        return reponse;
-    };
+    ui.expect_menu(ID_COPIER_TOUT);
     vue->m_resultats.OnRClick(0, {});
-    ASSERT_FALSE(menu.empty());
-    EXPECT_EQ(menu.back().id, ID_COPIER_TOUT);
+    ASSERT_EQ(ui.menus.size(), 1u);
+    ASSERT_FALSE(ui.menus[0].empty());
+    EXPECT_EQ(ui.menus[0].back().id, ID_COPIER_TOUT);
     const CString attendu =
         u"Sample N°\tApproval\tCount\tDilution\tV (mL)\tCFU/mL\tCFU Prorata\tArea (%)\tSensitivity\tParameters\t"
         u"Auto/Forced\tmean CFU Ø (mm)\tmin CFU Ø (mm)\tmax CFU Ø (mm)\tDebris Ø (mm)\tComment\tDate\tTime\t"

@@ -66,6 +66,7 @@ public:
     bool calcul_mire_automatique() const override { return mire_automatique; }
     DialogueProfilLuminosite* dialogue_profil() override { return profil; }
     bool concentration_surface() const override { return concentration; }
+    bool heure_utc() const override { return utc; }
     void connexion_demarrage() override { ++connexions; }
     // No time passes: the waits are noted and `passage` plays what the
     // application would do meanwhile (deliver camera frames).
@@ -152,6 +153,7 @@ public:
     int compteur = 0;
     int modes = 0;
     bool concentration = true;
+    bool utc = false;
     int connexions = 0;
     CDocument* actif = nullptr;
     std::deque<CString> choix;

@@ -7,6 +7,7 @@
 #include "counter/compteur_doc.h"
 #include "hote_test.h"
 
+#include "model/reglages/notifications_parametres.h"
 #include "model/reglages/reglages_application.h"
 #include "model/reglages/reglages_modes.h"
 #include "platform/core/paths.h"
@@ -20,9 +21,12 @@
 #include "tests/support/files.h"
 #include "tests/reports/outils_rapport.h"
 
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QHeaderView>
 #include <QImage>
+#include <QListView>
 #include <QTest>
 #include <QTreeWidget>
 #include <QWidget>
@@ -63,6 +67,7 @@ struct Rapport {
     ~Rapport() { doc.RemoveView(vue); delete vue; }
     void demarre() { vue->OnInitialUpdate(); }
     QTreeWidget& arbre() { return *vue->m_resultats.arbre(); }
+    QListView* grille() { return vue->m_resultats.grille(); }
     CString texte(int ligne, int colonne) { return from_qt_text(arbre().topLevelItem(ligne)->text(colonne)); }
     static CString from_qt_text(const QString& s)
     {
@@ -79,6 +84,30 @@ struct Rapport {
     CCompteurDoc doc;
     QWidget parent;
     CRapportCompteurView* vue = nullptr;
+};
+
+// The open counter documents as the parameter-set notifications see them.
+class DocumentsCompteur final : public FenetresParametres<Cliste_parametre> {
+public:
+    DocumentsCompteur(std::vector<DocumentParametres*> documents, DocumentParametres* actif)
+        : m_documents(std::move(documents)), m_actif(actif)
+    {
+    }
+    std::vector<DocumentParametres*> documents() override { return m_documents; }
+    DocumentParametres* document_actif() override { return m_actif; }
+    std::unique_ptr<EditeurParametres<Cliste_parametre>> cree_editeur() override { return nullptr; }
+    CSize taille_ecran() const override { return {1920, 1080}; }
+    void etat_instrument() override {}
+
+private:
+    std::vector<DocumentParametres*> m_documents;
+    DocumentParametres* m_actif;
+};
+
+// The notifications of the run while it lives.
+struct NotificationsInstallees {
+    explicit NotificationsInstallees(NotificationsCompteur& n) { installe_notifications(&n, nullptr); }
+    ~NotificationsInstallees() { installe_notifications(nullptr, nullptr); }
 };
 
 class VueRapport : public ::testing::Test {
@@ -120,10 +149,15 @@ TEST_F(VueRapport, RemplitEtChangeDeModes)
     rapport.vue->OnModeAffichage();
     EXPECT_EQ(rapport.vue->m_resultats.m_mode_affichage, MODE_ICONES);
     EXPECT_EQ(rapport.arbre().topLevelItemCount(), 3);
-    EXPECT_TRUE(rapport.arbre().isColumnHidden(2));
+    // The icon grid takes the tree's place.
+    ASSERT_NE(rapport.grille(), nullptr);
+    EXPECT_FALSE(rapport.grille()->isHidden());
+    EXPECT_TRUE(rapport.arbre().isHidden());
 
     combo->SetCurSel(MODE_MULTILIGNES);
     rapport.vue->OnModeAffichage();
+    EXPECT_TRUE(rapport.grille()->isHidden());
+    EXPECT_FALSE(rapport.arbre().isHidden());
     EXPECT_EQ(rapport.arbre().columnCount(), 21);
     EXPECT_EQ(rapport.arbre().topLevelItemCount(), 4);
 
@@ -275,12 +309,7 @@ TEST_F(VueRapport, ToucheSupprEtMenuDeLigne)
     EXPECT_TRUE(rapport.doc.IsModified());
 
     // The row menu of the second sample: delete.
-    std::vector<std::vector<Element_menu>> menus;
-    int reponse = ID_SUPPRIMER_ECHANTILLON;
-    rapport.vue->m_resultats.m_choix_menu = [&](const std::vector<Element_menu>& m, const QPoint&) {
-        menus.push_back(m);
-        return reponse;
-    };
+    ui.expect_menu(ID_SUPPRIMER_ECHANTILLON);
     rapport.vue->m_resultats.OnRClick(1, {});
     EXPECT_TRUE(rapport.echantillon(1).m_supprime);
     EXPECT_EQ(rapport.echantillon(1).m_historique.size(), 1u);
@@ -288,14 +317,14 @@ TEST_F(VueRapport, ToucheSupprEtMenuDeLigne)
 
     // Restore the first: exactly the first and last characters go.
     rapport.echantillon(0).m_numero = u"XX12XX";
-    reponse = ID_RESTAURER_ECHANTILLON;
+    ui.expect_menu(ID_RESTAURER_ECHANTILLON);
     rapport.vue->m_resultats.OnRClick(0, {});
     EXPECT_FALSE(rapport.echantillon(0).m_supprime);
     EXPECT_EQ(rapport.echantillon(0).m_numero, u"X12X");
     EXPECT_TRUE(hote.trace(u"Sample N° X12X. Record restored"));
-    ASSERT_EQ(menus.size(), 2u);
-    EXPECT_EQ(menus[1].size(), 1u);
-    EXPECT_EQ(menus[1][0].texte, u"Restore this record");
+    ASSERT_EQ(ui.menus.size(), 2u);
+    EXPECT_EQ(ui.menus[1].size(), 1u);
+    EXPECT_EQ(ui.menus[1][0].text, u"Restore this record");
 
     // Without the edit right: the key does nothing, a deleted sample has no menu.
     hote.edition = false;
@@ -303,7 +332,7 @@ TEST_F(VueRapport, ToucheSupprEtMenuDeLigne)
     QTest::keyClick(&rapport.arbre(), Qt::Key_Delete);
     EXPECT_FALSE(rapport.echantillon(0).m_supprime);
     rapport.vue->m_resultats.OnRClick(1, {});
-    EXPECT_EQ(menus.size(), 2u);
+    EXPECT_EQ(ui.menus.size(), 2u);
 }
 
 class FauxDialogue final : public DialogueEchantillonCompteur {
@@ -381,13 +410,118 @@ TEST_F(VueRapport, DoubleClicAvecLeDialogue)
 
     // Print and PDF from the row menu.
     etat = {};
-    int reponse = ID_IMPRIMER_ECHANTILLON;
-    rapport.vue->m_resultats.m_choix_menu = [&](const std::vector<Element_menu>&, const QPoint&) { return reponse; };
+    ui.expect_menu(ID_IMPRIMER_ECHANTILLON);
     rapport.vue->m_resultats.OnRClick(0, {});
-    reponse = ID_PDF_ECHANTILLON;
+    ui.expect_menu(ID_PDF_ECHANTILLON);
     rapport.vue->m_resultats.OnRClick(0, {});
     EXPECT_EQ(etat.impressions, 1);
     EXPECT_EQ(etat.pdf, 1);
+}
+
+// The icon display: a wrapping grid of the samples' pictures with their
+// numbers, over the tree's rows and selection; clicks, double clicks, the
+// Delete key and the row menu act on the grid's item.
+TEST_F(VueRapport, GrilleDIcones)
+{
+    QImage photo(120, 120, QImage::Format_RGB888);
+    photo.fill(QColor(200, 30, 30));
+    const fs::path chemin_photo = racine.path() / "rouge.png";
+    ASSERT_TRUE(photo.save(QString::fromStdString(chemin_photo.string())));
+    const std::pair<const char16_t*, const char16_t*> echantillons[] = {
+        {u"S1", u"1e-1"}, {u"S1", u"1e-2"}, {u"S2", nullptr}, {u"S3", u"1"}};
+    for (const auto& [numero, dilution] : echantillons) {
+        auto e = echantillon(numero, dilution ? dilution : u"1", 50);
+        // S2 has no picture.
+        if (dilution)
+            e->m_images[0].chemin = from_fs_path(chemin_photo);
+        rapport.doc.ajoute_a_la_liste(std::move(e));
+    }
+    for (int i = 0; i < 4; ++i)
+        if (CEchantillon_compteur& e = rapport.echantillon(i); !e.m_images[0].chemin.IsEmpty() && !e.m_vignettes[0])
+            e.m_vignettes[0] = CEchantillon_compteur::cree_vignette(e.m_images[0].chemin, 64);
+    rapport.demarre();
+    rapport.parent.resize(260, 420);
+    rapport.vue->widget()->resize(260, 420);
+    rapport.parent.show();
+    CComboBox* combo = rapport.vue->item<CComboBox>(IDC_MODE_AFFICHAGE);
+    combo->SetCurSel(MODE_ICONES);
+    rapport.vue->OnModeAffichage();
+
+    QListView* grille = rapport.grille();
+    ASSERT_NE(grille, nullptr);
+    ASSERT_TRUE(grille->isVisible());
+    EXPECT_FALSE(rapport.arbre().isVisible());
+    EXPECT_EQ(grille->viewMode(), QListView::IconMode);
+    // One item per sample (no average), its number under its picture: the
+    // sample's thumbnail, or the no-picture image for S2.
+    const QAbstractItemModel& modele = *grille->model();
+    ASSERT_EQ(modele.rowCount(), 4);
+    const char* numeros[] = {"S1", "S1", "S2", "S3"};
+    for (int i = 0; i < 4; ++i) {
+        const QModelIndex index = modele.index(i, 0);
+        EXPECT_EQ(index.data(Qt::DisplayRole).toString(), QString(numeros[i])) << i;
+        const QIcon icone = index.data(Qt::DecorationRole).value<QIcon>();
+        ASSERT_FALSE(icone.isNull()) << i;
+        const QImage image = icone.pixmap(64, 64).toImage();
+        const QColor centre = image.pixelColor(image.width() / 2, image.height() / 2);
+        EXPECT_EQ(centre.red() > 150 && centre.green() < 80, i != 2) << i << " " << centre.name().toStdString();
+    }
+    // A grid: the first two side by side, the third wraps under the first.
+    const QRect r0 = grille->visualRect(modele.index(0, 0));
+    const QRect r1 = grille->visualRect(modele.index(1, 0));
+    const QRect r2 = grille->visualRect(modele.index(2, 0));
+    EXPECT_EQ(r1.top(), r0.top());
+    EXPECT_GT(r1.left(), r0.right() - 1);
+    EXPECT_GT(r2.top(), r0.bottom() - 1);
+    EXPECT_EQ(r2.left(), r0.left());
+    EXPECT_GE(r0.width(), 64);
+    QDir().mkpath(ZENT_SCREENSHOT_DIR);
+    EXPECT_TRUE(screenshot(*rapport.vue).save(ZENT_SCREENSHOT_DIR "/rapport_compteur_grille_icones.png"));
+
+    // A click selects the sample's row in both displays.
+    QTest::mouseClick(grille->viewport(), Qt::LeftButton, {}, grille->visualRect(modele.index(3, 0)).center());
+    EXPECT_EQ(rapport.vue->m_resultats.lignes_selectionnees(), std::vector<int>{3});
+    EXPECT_TRUE(rapport.arbre().topLevelItem(3)->isSelected());
+    // The list selects a row: the grid shows it.
+    rapport.vue->m_resultats.selectionne_ligne(1);
+    EXPECT_TRUE(grille->selectionModel()->isRowSelected(1, {}));
+    EXPECT_FALSE(grille->selectionModel()->isRowSelected(3, {}));
+
+    // A double click opens the record dialog on that sample.
+    FauxDialogue::Etat etat;
+    etat.fin = IDCANCEL;
+    const CEchantillon_compteur* ouvert = nullptr;
+    etat.edite = [&](CEchantillon_compteur& e) { ouvert = &e; };
+    rapport.vue->m_resultats.m_fabrique_dialogue = [&](CResultats_compteur&) {
+        return std::make_unique<FauxDialogue>(etat);
+    };
+    const QPoint s2 = grille->visualRect(modele.index(2, 0)).center();
+    QTest::mouseClick(grille->viewport(), Qt::LeftButton, {}, s2);
+    QTest::mouseDClick(grille->viewport(), Qt::LeftButton, {}, s2);
+    EXPECT_EQ(etat.charges, 1);
+    EXPECT_EQ(ouvert, &rapport.echantillon(2));
+
+    // The row menu of the item under the pointer (dismissed here).
+    ui.expect_menu(0);
+    const QPoint point = grille->visualRect(modele.index(1, 0)).center();
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, point, grille->viewport()->mapToGlobal(point));
+    QApplication::sendEvent(grille->viewport(), &menu);
+    ASSERT_EQ(ui.menus.size(), 1u);
+    EXPECT_EQ(rapport.vue->m_resultats.lignes_selectionnees(), std::vector<int>{1});
+
+    // The Delete key deletes the selected sample; the grid stays.
+    grille->setFocus();
+    QTest::keyClick(grille, Qt::Key_Delete);
+    EXPECT_TRUE(rapport.echantillon(1).m_supprime);
+    EXPECT_FALSE(rapport.echantillon(0).m_supprime);
+    EXPECT_TRUE(grille->isVisible());
+    EXPECT_EQ(grille->model()->rowCount(), 4);
+
+    // Back to details: the tree again, with the average row.
+    combo->SetCurSel(MODE_DETAILS);
+    rapport.vue->OnModeAffichage();
+    EXPECT_FALSE(grille->isVisible());
+    EXPECT_TRUE(rapport.arbre().isVisible());
 }
 
 TEST_F(VueRapport, NavigationDuDialogue)
@@ -434,19 +568,27 @@ TEST_F(VueRapport, MenuDeColonnesPartageEntreDocuments)
     Rapport autre(autre_hote);
     autre.doc.ajoute_a_la_liste(echantillon(u"2", u"1", 10));
     autre.demarre();
+    // The layout reaches the other documents through the parameter-set
+    // notifications; the first document is the active one.
+    DocumentsCompteur fenetres({&rapport.doc, &autre.doc}, &rapport.doc);
+    NotificationsCompteur notifications(hote.reglages(), hote.parametres(), fenetres);
+    const NotificationsInstallees installees(notifications);
 
     // "Comment" (column 15) hidden from the first list's header menu.
-    int id_commentaire = 0;
-    rapport.vue->m_resultats.m_choix_menu = [&](const std::vector<Element_menu>& menu, const QPoint&) {
-        for (const Element_menu& m : menu)
-            if (m.texte == u"Comment")
-                id_commentaire = m.id;
-        return id_commentaire;
-    };
+    UINT id_commentaire = 0;
+    for (const Element_menu_colonne& m : menu_colonnes(MODE_DETAILS, rapport.arbre().columnCount(), false))
+        if (m.titre == u"Comment")
+            id_commentaire = static_cast<UINT>(m.id);
+    ASSERT_NE(id_commentaire, 0u);
+    ui.expect_menu(id_commentaire);
     rapport.vue->m_resultats.menu_colonnes({});
+    ASSERT_EQ(ui.menus.size(), 1u);
+    EXPECT_EQ(ui.menus[0][id_commentaire - 1].text, u"Comment");
+    EXPECT_TRUE(ui.menus[0][id_commentaire - 1].checked);
     EXPECT_EQ(largeurs_colonnes[15], 0);
     EXPECT_TRUE(rapport.arbre().isColumnHidden(15));
     EXPECT_TRUE(autre.arbre().isColumnHidden(15));
+    ui.expect_menu(id_commentaire);
     rapport.vue->m_resultats.menu_colonnes({});
     EXPECT_EQ(largeurs_colonnes[15], 85);
     EXPECT_FALSE(autre.arbre().isColumnHidden(15));
@@ -716,17 +858,14 @@ TEST_F(RapportPdf, ImpressionEtPdfDuMenuDeLaLigneParLeDialogue)
 {
     echantillons_sur_photo(rapport, racine.path(), {u"R1", u"R2"});
     const CEchantillon_compteur avant = rapport.echantillon(1);
-    int reponse = ID_IMPRIMER_ECHANTILLON;
-    rapport.vue->m_resultats.m_choix_menu = [&](const std::vector<Element_menu>&, const QPoint&) { return reponse; };
-
-    ui.expect_printer(from_fs_path(pdf("imprime.pdf")), true);
+    ui.expect_menu(ID_IMPRIMER_ECHANTILLON).expect_printer(from_fs_path(pdf("imprime.pdf")), true);
     rapport.vue->m_resultats.OnRClick(1, {});
     ASSERT_EQ(ui.printer_requests.size(), 1u);
     EXPECT_EQ(pages_pdf(pdf("imprime.pdf")), 1);
     EXPECT_NE(texte_pdf(pdf("imprime.pdf")).find("R2"), std::string::npos);
 
     const int lignes = lignes_trail();
-    reponse = ID_PDF_ECHANTILLON;
+    ui.expect_menu(ID_PDF_ECHANTILLON);
     hote.pdf_choisis = {from_fs_path(pdf("R2.pdf"))};
     rapport.vue->m_resultats.OnRClick(1, {});
     EXPECT_EQ(pages_pdf(pdf("R2.pdf")), 1);
@@ -735,6 +874,7 @@ TEST_F(RapportPdf, ImpressionEtPdfDuMenuDeLaLigneParLeDialogue)
 
     // The chooser cancelled: no file, no audit line.
     hote.pdf_choisis = {};
+    ui.expect_menu(ID_PDF_ECHANTILLON);
     rapport.vue->m_resultats.OnRClick(1, {});
     EXPECT_EQ(lignes_trail(), lignes + 1);
 

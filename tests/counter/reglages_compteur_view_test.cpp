@@ -609,11 +609,7 @@ namespace {
 // mark moved to the removed list, or a mark added, then the results redone.
 void retire_marque(CEchantillon_compteur& e, const CMarque_colonie& marque)
 {
-    CListe_colonies reste;
-    for (const CMarque_colonie& m : e.m_colonies_detectees)
-        if (m.x != marque.x || m.y != marque.y)
-            reste.AddTail(m);
-    e.m_colonies_detectees = reste;
+    e.m_colonies_detectees = synthetic::without_mark(e.m_colonies_detectees, marque.x, marque.y);
     e.m_colonies_supprimees.AddTail(marque);
     --e.m_ufc_classe[marque.classe];
     if (marque.compte)

@@ -18,69 +18,9 @@ namespace {
 
 void echec(const std::string& m) { ADD_FAILURE() << m; }
 
-void execute_sqlite(const std::filesystem::path& base, const std::string& sql)
-{
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open_v2(base.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
-    char* erreur = nullptr;
-    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &erreur), SQLITE_OK) << (erreur ? erreur : "");
-    sqlite3_free(erreur);
-    sqlite3_close(db);
-}
-
-struct Cle {
-    const char16_t* section;
-    const char16_t* cle;
-    const char16_t* valeur;
-};
-
-const std::vector<Cle> CONFIGURATION_COMPTEUR = {
-    {u"ColonyCounter", u"BDDTableName", u"resultats"},
-    {u"ColonyCounter", u"BDDDriver", u"LIMS_TEST"},
-    {u"ColonyCounter", u"SampleNumberField", u"sample"},
-    {u"ColonyCounter", u"AgarCodeField", u"medium"},
-    {u"ColonyCounter", u"GermeCodeField", u"germ"},
-    {u"ColonyCounter", u"VolField", u"volume"},
-    {u"ColonyCounter", u"DilutionRateField", u"dilution"},
-    {u"ColonyCounter", u"UFCManField", u"[ufc man]"},
-    {u"ColonyCounter", u"UFCAutoField", u"ufc_auto"},
-    {u"ColonyCounter", u"UFCpermLManField", u"ufcml_man"},
-    {u"ColonyCounter", u"UFCPermLAutoField", u"ufcml_auto"},
-    {u"ColonyCounter", u"ControlTimeField", u"control_time"},
-    {u"ColonyCounter", u"ValidationTimeField", u"validation_time"},
-    {u"ColonyCounter", u"ValidationOppField", u"operator"},
-    {u"ColonyCounter", u"DeviceIdField", u"device"},
-    {u"ColonyCounter", u"CommentsField", u"comments"},
-    {u"ColonyCounter", u"UFCManField_c1", u"c1_man"},
-    {u"ColonyCounter", u"UFCpermLManField_c1", u"c1_ml_man"},
-    {u"ColonyCounter", u"UFCManField_c2", u"[c2 man]"},
-    {u"ColonyCounter", u"UFCpermLManField_c2", u"c2_ml_man"},
-};
-
-const std::vector<Cle> CONFIGURATION_ANTIBIO = {
-    {u"Antibio", u"BDDTableNameAntibio", u"antibio"},
-    {u"Antibio", u"BDDDriverAntibio", u"LIMS_TEST"},
-    {u"Antibio", u"SampleNumberField", u"sample"},
-    {u"Antibio", u"ParameterNameField", u"param"},
-    {u"Antibio", u"OperatorNameField", u"operator"},
-    {u"Antibio", u"BacteriaNameField", u"bacteria"},
-    {u"Antibio", u"DeviceIdField", u"device"},
-    {u"Antibio", u"CommentsField", u"comments"},
-    {u"Antibio", u"InhibitionZoneDiameterField1", u"d1"},
-    {u"Antibio", u"InhibitionZoneSensitivityField1", u"s1"},
-    {u"Antibio", u"AntibioticNameField1", u"a1"},
-    {u"Antibio", u"InhibitionZoneDiameterField2", u"d2"},
-    {u"Antibio", u"InhibitionZoneSensitivityField2", u"s2"},
-    {u"Antibio", u"AntibioticNameField2", u"a2"},
-};
-
 class Lims : public ::testing::Test, protected ReglagesLiens {
 protected:
-    void regle(const std::vector<Cle>& cles)
-    {
-        for (const Cle& c : cles)
-            reglages->WriteProfileString(c.section, c.cle, c.valeur);
-    }
+    using ReglagesLiens::regle;
     void regle(const char16_t* section, const char16_t* cle, const CString& valeur)
     {
         reglages->WriteProfileString(section, cle, valeur);
@@ -329,6 +269,42 @@ TEST_F(Lims, ValidationWriteIsReadBackFromTheDatabase)
     EXPECT_EQ(l->m_ufc_man, 142);
     EXPECT_EQ(l->m_heure_validation, quand);
     EXPECT_EQ(l->m_operateur_validation, CString(u"Ève Durand"));
+}
+
+TEST_F(Lims, ZeroAssignedOverANullColumnIsWritten)
+{
+    auto l = compteur();
+    ligne("S-1");
+    execute_sqlite(source.base(), "UPDATE resultats SET c1_man = 5, c1_ml_man = 50");
+    l->ecrit_echantillon(u"S-1", [](CBDDCommunication& b) {
+        b.m_ufc_man = 0;
+        b.m_ufc_ml_man = 0;
+        b.m_classes[0].ufc_man = 0;
+        b.m_classes[0].ufc_ml_man = 0;
+    });
+    // A counted 0 is a value, not "no value"; what was not assigned stays.
+    EXPECT_EQ(valeur("\"ufc man\"", "S-1"), "0");
+    EXPECT_EQ(valeur("ufcml_man", "S-1"), "0.0");
+    EXPECT_EQ(valeur("c1_man", "S-1"), "0");
+    EXPECT_EQ(valeur("c1_ml_man", "S-1"), "0.0");
+    EXPECT_EQ(valeur("ufc_auto", "S-1"), "NULL");
+    EXPECT_EQ(valeur("\"c2 man\"", "S-1"), "NULL");
+    // The members read NULL are 0 again after the write.
+    EXPECT_EQ(l->m_ufc_auto, 0);
+    EXPECT_FLOAT_EQ(l->m_ufc_ml_auto, 0.0f);
+    EXPECT_EQ(l->m_classes[1].ufc_man, 0);
+
+    // Changes that fail half-way write nothing and leave no mark behind.
+    EXPECT_THROW(l->ecrit_echantillon(u"S-1",
+                                      [](CBDDCommunication& b) {
+                                          b.m_ufc_auto = 0;
+                                          throw CDBException(u"stopped");
+                                      }),
+                 CDBException);
+    EXPECT_EQ(valeur("ufc_auto", "S-1"), "NULL");
+    EXPECT_EQ(l->m_ufc_auto, 0);
+    EXPECT_FLOAT_EQ(l->m_ufc_ml_auto, 0.0f);
+    EXPECT_EQ(l->m_classes[1].ufc_man, 0);
 }
 
 TEST_F(Lims, ColumnChangedBehindTheLinkKeepsItsNewValue)

@@ -1,8 +1,9 @@
 #pragma once
 // A real ODBC data source for the link tests: a SQLite database in a
-// temporary folder, named in a temporary odbc.ini (ODBCINI) whose driver
-// "SQLite3" is Debian's SQLite ODBC driver, registered in a temporary
-// odbcinst.ini (ODBCSYSINI), so no machine-wide configuration is needed.
+// temporary folder, named in a temporary odbc.ini (ODBCINI) whose driver is
+// Debian's SQLite ODBC driver given by its path (also registered as
+// "SQLite3" in a temporary odbcinst.ini, ODBCSYSINI), so no machine-wide
+// configuration is needed.
 // The LIMS tables of both modes are made through the link's own ODBC layer.
 
 #include "links/lims/odbc.h"
@@ -38,7 +39,9 @@ public:
     explicit SourceOdbc(const std::string& nom = "LIMS_TEST") : m_nom(nom)
     {
         m_dossier.write("odbcinst.ini", "[SQLite3]\nDescription=SQLite3 ODBC Driver\nDriver=" + pilote_sqlite() + "\n");
-        m_dossier.write("odbc.ini", "[" + nom + "]\nDriver=SQLite3\nDatabase=" + base().string() + "\n");
+        // The driver by its path: unixODBC keeps the first ODBCSYSINI of a
+        // process, so a later test's odbcinst.ini may never be read.
+        m_dossier.write("odbc.ini", "[" + nom + "]\nDriver=" + pilote_sqlite() + "\nDatabase=" + base().string() + "\n");
         setenv("ODBCSYSINI", m_dossier.path().c_str(), 1);
         setenv("ODBCINI", (m_dossier / "odbc.ini").c_str(), 1);
     }

@@ -1,7 +1,7 @@
 #pragma once
 // One value read straight from a SQLite database file, as text ("NULL" for
 // NULL, "<no row>" when the query gives none): what a LIMS test checks
-// behind the ODBC link's back.
+// behind the ODBC link's back; and statements run there the same way.
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -25,4 +25,14 @@ inline std::string valeur_sqlite(const std::filesystem::path& base, const std::s
     }
     sqlite3_close(db);
     return valeur;
+}
+
+inline void execute_sqlite(const std::filesystem::path& base, const std::string& sql)
+{
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(base.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    char* erreur = nullptr;
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &erreur), SQLITE_OK) << (erreur ? erreur : "");
+    sqlite3_free(erreur);
+    sqlite3_close(db);
 }

@@ -17,7 +17,9 @@
 #include "platform/ui/scripted_host.h"
 #include "resource_ids.h"
 #include "tests/counter/hote_test.h"
+#include "tests/records/plaques_compteur.h"
 #include "tests/support/files.h"
+#include "tests/support/spiral_plate.h"
 #include "tests/reports/outils_rapport.h"
 
 #include <QDir>
@@ -32,65 +34,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr int COTE = 320;  // the plates are made small: the tests count often
-
-// A plate of the test data as a recorded picture: cut square, made small,
-// written as a PNG file of the data folder.
-fs::path plaque(const fs::path& dossier, const std::string& nom)
-{
-    const fs::path sortie = dossier / (nom + ".png");
-    if (fs::exists(sortie))
-        return sortie;
-    CSimple_image_DIB image;
-    EXPECT_TRUE(image.importe_image(from_fs_path(fs::path(ZENT_TESTDATA_DIR) / "plates" / (nom + ".tif"))));
-    const fs::path brut = dossier / (nom + "-brut.png");
-    EXPECT_GT(image.enregistre_image(from_fs_path(brut), FORMAT_IMAGE_PNG), 0);
-    QImage q(QString::fromStdString(brut.string()));
-    q = q.scaled(COTE, COTE, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).convertToFormat(QImage::Format_RGB888);
-    EXPECT_TRUE(q.save(QString::fromStdString(sortie.string())));
-    return sortie;
-}
-
-// A parameter set with `classes` colour classes.
-Cparametre parametre(int classes)
-{
-    Cparametre p;
-    p.m_nom = u"Set A";
-    // Brown colonies on a pale agar in 90 mm dishes.
-    p.m_milieu = MILIEU_PCA_TSA_FOND_BLANC;
-    p.m_diametre_boite = 90.0f;
-    p.calcule_surface();
-    static const COLORREF couleurs[] = {RGB(230, 220, 200), RGB(120, 60, 40), RGB(200, 40, 40)};
-    static const char16_t* noms[] = {u"Pale", u"Brown", u"Red"};
-    for (int i = 0; i < classes; ++i) {
-        p.m_classes[i].m_presente = true;
-        p.m_classes[i].m_couleur = couleurs[i];
-        p.m_classes[i].m_nom = noms[i];
-    }
-    p.m_nombre_classes_definies = classes;
-    return p;
-}
-
-std::unique_ptr<CEchantillon_compteur> enregistrement(const fs::path& image, const CString& numero, int classes)
-{
-    auto e = std::make_unique<CEchantillon_compteur>();
-    e->m_numero = numero;
-    e->m_parametre = parametre(classes);
-    e->m_nombre_classes = classes;
-    e->m_compte_automatique = true;
-    for (bool& a : e->m_automatique_classe)
-        a = true;
-    e->m_images[0].chemin = from_fs_path(image);
-    e->m_images[0].taille = static_cast<int>(fs::file_size(image));
-    e->m_largeur_image = e->m_hauteur_image = COTE;
-    e->m_champ_mm = 90.0f;
-    e->m_volume = 1.0f;
-    e->m_mire.m_type = MIRE_CERCLE;
-    e->m_mire.m_centre = CPoint(COTE * 495 / 1000, COTE * 495 / 1000);
-    e->m_mire.m_rayon = COTE * 465 / 1000;
-    return e;
-}
 
 std::string archive(CEchantillon_compteur& e, CCompteurDoc& doc)
 {
@@ -698,6 +641,135 @@ TEST_F(EchantillonCompteur, HistoriqueExportDImagesEtTaille)
     EXPECT_TRUE(fs::exists(export_a));
     EXPECT_TRUE(fs::exists(racine / "export.plaque (2).png"));
     EXPECT_TRUE(hote.trace(u"Sample N° S-5. plate kept 48 h"));
+}
+
+// The synthetic spiral plate as a record on its whole-plate grid (an 11-ring
+// plater), or the same picture recorded as an even plate.
+std::unique_ptr<CEchantillon_compteur> plaque_spirale(const fs::path& dossier, bool spirale)
+{
+    const fs::path chemin = dossier / "spirale.png";
+    synthetic::Plate p = synthetic::make_plate(synthetic::spiral_plate());
+    EXPECT_GT(p.image.enregistre_image(from_fs_path(chemin), FORMAT_IMAGE_PNG), 0);
+    auto e = enregistrement(chemin, u"P1", 0);
+    e->m_parametre = Cparametre();
+    e->m_parametre.m_type_ensemencement = spirale ? ENSEMENCEMENT_SPIRALE : ENSEMENCEMENT_MANUEL;
+    e->m_parametre.m_ensemenceur = ENSEMENCEUR_GYRELLO;
+    e->m_largeur_image = e->m_hauteur_image = synthetic::spiral_side;
+    e->m_mire.m_type = spirale ? MIRE_SPIRALE_ENTIERE : MIRE_CERCLE;
+    e->m_mire.m_centre = CPoint(synthetic::spiral_side / 2, synthetic::spiral_side / 2);
+    e->m_mire.m_rayon = synthetic::spiral_outline_radius;
+    for (int j = 0; j < NOMBRE_RAYONS_MIRE; ++j)
+        e->m_mire.m_rayons[j] = synthetic::spiral_ring_radius(j);
+    return e;
+}
+
+// Marks removed and added on the canvas: its lists change, then it notifies.
+void retire_sur_canevas(CDialog_echantillon_compteur& dlg, CEchantillon_compteur& e, const CMarque_colonie& marque)
+{
+    e.m_colonies_detectees = synthetic::without_mark(e.m_colonies_detectees, marque.x, marque.y);
+    e.m_colonies_supprimees.AddTail(marque);
+    dlg.OnNotifColonie(CNotif_colonie{nullptr, IDC_EC_IMAGE, NOTIF_COLONIE_SUPPRIMEE, marque.classe, marque.compte});
+}
+
+void ajoute_sur_canevas(CDialog_echantillon_compteur& dlg, CEchantillon_compteur& e, int x, int y)
+{
+    CMarque_colonie marque;
+    marque.x = x;
+    marque.y = y;
+    marque.compte = 1;
+    e.m_colonies_ajoutees.AddTail(marque);
+    dlg.OnNotifColonie(CNotif_colonie{nullptr, IDC_EC_IMAGE, NOTIF_COLONIE_AJOUTEE, 0, 1});
+}
+
+// Two marks of the outermost left half-ring removed, one mark added, then a
+// full recount: the figures the settings form gives for the same
+// corrections on the same plate.
+TEST_F(EchantillonCompteur, LesMarquesRetireesDUnePlaqueSpiraleFontEntrerLAnneauSuivant)
+{
+    struct Cas {
+        bool spirale;
+        int compte;
+        int apres_retraits;
+        int apres_ajout;
+        bool volume_change;
+    };
+    // Spiral: the outermost ring holds 20 on its left half, so it alone
+    // counts (25); two removed leave 18, so the next ring joins (25 + 14 - 2).
+    // Any other plate keeps the canvas's own arithmetic.
+    const Cas cas[] = {{true, 25, 37, 38, true}, {false, 48, 46, 47, false}};
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.spirale);
+        doc.ajoute_a_la_liste(plaque_spirale(racine.path(), c.spirale));
+        vue->OnInitialUpdate();
+        const int i = static_cast<int>(doc.m_session.m_echantillons.size()) - 1;
+        auto d = dialogue(i);
+        ouvre(*d, [&](CDialog_echantillon_compteur& dlg) {
+            CEchantillon_compteur& e = echantillon(i);
+            ASSERT_EQ(e.m_nombre_ufc, c.compte);
+            const float volume = e.m_volume;
+            ASSERT_GT(volume, 0.0f);
+            const auto concentration = [&e] {
+                return static_cast<float>(e.m_nombre_ufc / e.m_taux_dilution.applique(e.m_volume));
+            };
+            const auto verifie = [&](int total, int retirees, int ajoutees) {
+                EXPECT_EQ(e.m_nombre_ufc, total);
+                EXPECT_EQ(e.m_ufc_classe[0], total);
+                EXPECT_EQ(e.m_colonies_detectees.GetCount() + ajoutees, total);
+                EXPECT_EQ(e.m_colonies_supprimees.GetCount(), retirees);
+                EXPECT_EQ(e.m_colonies_ajoutees.GetCount(), ajoutees);
+                EXPECT_EQ(e.m_volume != volume, c.volume_change);
+                EXPECT_FLOAT_EQ(e.m_concentration, concentration());
+                EXPECT_EQ(texte(dlg, IDC_EC_NOMBRE), CString::Formatted(u"%d", total));
+                EXPECT_EQ(texte(dlg, IDC_EC_UFC), CString::Formatted(u"%3.3E", static_cast<double>(e.m_concentration)));
+            };
+
+            std::vector<CMarque_colonie> gauches;
+            for (const CMarque_colonie& m : e.m_colonies_detectees)
+                if (synthetic::in_outer_left_half_ring(m.x, m.y))
+                    gauches.push_back(m);
+            ASSERT_EQ(gauches.size(), 20u);
+            for (const size_t k : {3u, 11u})
+                retire_sur_canevas(dlg, e, gauches[k]);
+            verifie(c.apres_retraits, 2, 0);
+
+            ajoute_sur_canevas(dlg, e, synthetic::spiral_side / 2, 60);
+            verifie(c.apres_ajout, 2, 1);
+            // A full recount, and the list refreshed again: the corrections
+            // apply once.
+            dlg.recompte_et_affiche(true);
+            verifie(c.apres_ajout, 2, 1);
+            dlg.actualise_comptes();
+            verifie(c.apres_ajout, 2, 1);
+            press(dlg, IDCANCEL);
+        });
+    }
+}
+
+// A forced class count of a spiral record stays through the ring recount
+// that every refresh of the counts runs.
+TEST_F(EchantillonCompteur, UneClasseForceeDUnePlaqueSpiraleGardeSonCompte)
+{
+    auto e = plaque_spirale(racine.path(), true);
+    e->m_parametre.m_classes[0].m_presente = true;
+    e->m_parametre.m_classes[0].m_couleur = RGB(245, 240, 225);
+    e->m_parametre.m_classes[0].m_nom = u"Pale";
+    e->m_parametre.m_nombre_classes_definies = 1;
+    e->m_nombre_classes = 1;
+    e->m_automatique_classe[1] = false;
+    e->m_ufc_classe[1] = 7;
+    doc.ajoute_a_la_liste(std::move(e));
+    vue->OnInitialUpdate();
+    auto d = dialogue(0);
+    ouvre(*d, [&](CDialog_echantillon_compteur& dlg) {
+        CEchantillon_compteur& r = echantillon(0);
+        EXPECT_EQ(r.m_ufc_classe[1], 7);
+        dlg.actualise_comptes();
+        EXPECT_EQ(r.m_ufc_classe[1], 7);
+        EXPECT_EQ(dlg.liste_classes().GetItemText(0, 1), CString(u"7"));
+        // The ring count itself ran: the outermost ring alone.
+        EXPECT_EQ(r.m_nombre_ufc, 25);
+        press(dlg, IDCANCEL);
+    });
 }
 
 TEST(DispositionEchantillon, LeCanevasResteCarre)

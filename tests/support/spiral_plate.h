@@ -59,4 +59,16 @@ inline bool in_outer_left_half_ring(int x, int y)
     return x < c && std::hypot(x - c, y - c) > spiral_ring_radius(10);
 }
 
+// A colony list without the mark at (x, y), as the canvas leaves it when the
+// user removes that mark.
+template <class List>
+List without_mark(const List& marks, int x, int y)
+{
+    List rest;
+    for (const auto& m : marks)
+        if (m.x != x || m.y != y)
+            rest.AddTail(m);
+    return rest;
+}
+
 }  // namespace synthetic

@@ -1,0 +1,135 @@
+#include "reports/audit_trail_pdf.h"
+
+#include "model/reglages/reglages_application.h"
+#include "platform/core/error_report.h"
+#include "platform/core/horodatage.h"
+#include "platform/core/message_format.h"
+#include "platform/core/paths.h"
+#include "platform/core/resources.h"
+#include "platform/core/services.h"
+#include "reports/draw_picture.h"
+#include "reports/logo_rapport.h"
+#include "reports/pdf_document.h"
+#include "reports/report_generator.h"
+#include "resource_ids.h"
+
+#include <QImage>
+
+#include <cerrno>
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+constexpr int k_modele_audit_trail = 57770;
+constexpr int k_logo = 57772;
+
+// The trail's text as read in text mode: no byte-order mark, "\n" line ends.
+bool lit_audit_trail(const CString& chemin, std::u16string& texte)
+{
+    std::ifstream in(to_fs_path(chemin), std::ios::binary);
+    if (!in)
+        return false;
+    const std::string octets((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad())
+        return false;
+    const std::u16string brut = from_utf16le(octets);
+    std::u16string_view v = brut;
+    if (!v.empty() && v.front() == u'\xFEFF')
+        v.remove_prefix(1);
+    texte.clear();
+    texte.reserve(v.size());
+    for (size_t i = 0; i < v.size(); ++i)
+        if (!(v[i] == u'\r' && i + 1 < v.size() && v[i + 1] == u'\n'))
+            texte += v[i];
+    return true;
+}
+
+class CurseurAttente {
+public:
+    CurseurAttente() { ui_services().wait_cursor(true); }
+    ~CurseurAttente() { ui_services().wait_cursor(false); }
+    CurseurAttente(const CurseurAttente&) = delete;
+    CurseurAttente& operator=(const CurseurAttente&) = delete;
+};
+
+} // namespace
+
+void exporte_audit_trail_pdf(const Contexte_audit_trail_pdf& contexte, const CString& chemin_trail,
+                             int pages_par_fichier)
+{
+    CString nom;
+    if (!contexte.choisir_fichier || !contexte.choisir_fichier(nom))
+        return;
+    CurseurAttente attente;
+    std::u16string texte;
+    errno = 0;
+    if (!lit_audit_trail(chemin_trail, texte)) {
+        // Without the trail's lines there is nothing to write.
+        const int erreur = errno ? errno : ENOENT;
+        ui_services().message_box(CString::Formatted(u"%s :\n%s", chemin_trail, system_error_text(erreur)),
+                                  MB_OK | MB_ICONERROR);
+        return;
+    }
+    const std::vector<CString> pages = pages_audit_trail(texte);
+    const CHorodatage maintenant;
+    const CString date = maintenant.date_texte() + u" " + maintenant.heure_texte();
+    const int pages_fichier = pages_par_fichier > 0 ? pages_par_fichier : PAGES_PAR_FICHIER_AUDIT;
+    if (static_cast<int>(pages.size()) <= pages_fichier) {
+        if (ecrit_pdf_audit_trail(contexte, nom, pages, 0, date, pages_fichier))
+            ui_services().shell_open(nom, u"open");
+        return;
+    }
+    const int fichiers = nombre_fichiers_audit(static_cast<int>(pages.size()), pages_fichier);
+    for (int i = 1; i <= fichiers; ++i) {
+        const CString nom_partie = nom_fichier_audit(nom, i);
+        if (ecrit_pdf_audit_trail(contexte, nom_partie, pages, i - 1, date, pages_fichier))
+            ui_services().shell_open(nom_partie, u"open");
+    }
+}
+
+bool ecrit_pdf_audit_trail(const Contexte_audit_trail_pdf& contexte, const CString& nom,
+                           const std::vector<CString>& pages, int indice_fichier, const CString& date,
+                           int pages_par_fichier)
+{
+    CDocumentPdf pdf(contexte.langue);
+    if (!pdf.ok()) {
+        ui_services().message_box(texte_erreur_pdf(pdf, nom), MB_OK | MB_ICONERROR);
+        return false;
+    }
+    const CString utilisateur = contexte.reglages.m_nom_utilisateur;
+    const QImage logo = logo_rapport(contexte.reglages, k_logo, false);
+    const int total = static_cast<int>(pages.size());
+    const int debut = indice_fichier * pages_par_fichier;
+    for (int i = debut; i < total && i < debut + pages_par_fichier; ++i) {
+        CReportGenerator generateur;
+        if (!generateur.LoadFromResource(k_modele_audit_trail, SECTION_ORDINAIRE))
+            break;
+        remplit_page_audit_trail(generateur, i, total, pages[static_cast<size_t>(i)], date, utilisateur, logo);
+        generateur.Paginate();
+        HPDF_Page page = pdf.add_page();
+        if (!page)
+            break;
+        generateur.SetLanguage(contexte.langue);
+        generateur.DrawPagePdf(&page, &pdf.doc(), 1);
+        if (!pdf.ok())
+            break;
+    }
+    if (!pdf.ok() || !pdf.save(nom)) {
+        ui_services().message_box(texte_erreur_pdf(pdf, nom), MB_OK | MB_ICONERROR);
+        return false;
+    }
+    contexte.audit.ajoute_audit_trail(utilisateur, format_message(load_string(IDS_AUDIT_EXPORT_PDF), {nom}));
+    return true;
+}
+
+void remplit_page_audit_trail(CReportGenerator& generateur, int indice, int total, const CString& texte,
+                              const CString& date, const CString& utilisateur, const QImage& logo)
+{
+    generateur.SetFieldText(u"Titre Audit Trail", format_message(load_string(IDS_TITRE_RAPPORT_AUDIT_TRAIL), {utilisateur}));
+    generateur.SetFieldText(u"Titre Date", date);
+    generateur.SetFieldText(u"Titre Page", numero_page_audit(indice, total));
+    generateur.SetFieldText(u"Multiligne", texte);
+    if (auto* image = dynamic_cast<CDrawPicture*>(generateur.FindObject(u"Logo Velmorantics", 0)); image && !logo.isNull())
+        image->SetImage(&logo);
+}
