@@ -1,11 +1,15 @@
 // One run prints every figure: unless told otherwise, each case is run five
 // times and only its mean, median and spread are shown. The machine's load
 // is printed before and after, since other work on the machine moves the
-// figures.
+// figures. --vectors=2 (or 4) caps the analysis's vector width, to compare
+// with the processor's widest.
 
 #include <benchmark/benchmark.h>
 
+#include "platform/core/vector_width.h"
+
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -25,10 +29,22 @@ void affiche_charge(const char* quand)
 
 int main(int argc, char** argv)
 {
-    std::vector<char*> arguments(argv, argv + argc);
+    std::vector<char*> arguments;
     bool repetitions = false;
-    for (int i = 1; i < argc; ++i)
+    int largeur = 8;
+    for (int i = 0; i < argc; ++i) {
+        if (i > 0 && std::strncmp(argv[i], "--vectors=", 10) == 0) {
+            largeur = std::atoi(argv[i] + 10);
+            continue;
+        }
         repetitions = repetitions || std::strncmp(argv[i], "--benchmark_repetitions", 23) == 0;
+        arguments.push_back(argv[i]);
+    }
+    if (largeur != 2 && largeur != 4 && largeur != 8) {
+        std::fprintf(stderr, "--vectors: 2, 4 or 8\n");
+        return 1;
+    }
+    const platform::VectorWidthCap cap(static_cast<platform::VectorWidth>(largeur));
     static char cinq[] = "--benchmark_repetitions=5";
     static char agregats[] = "--benchmark_report_aggregates_only=true";
     if (!repetitions) {
@@ -41,6 +57,7 @@ int main(int argc, char** argv)
     if (benchmark::ReportUnrecognizedArguments(n, arguments.data()))
         return 1;
     affiche_charge("before");
+    std::fprintf(stderr, "vector width: %d doubles\n", static_cast<int>(platform::vector_width()));
     benchmark::RunSpecifiedBenchmarks();
     affiche_charge("after");
     benchmark::Shutdown();

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <cstdint>
 
 #include "analysis/antibio/algo_antibio.h"
 #include "platform/core/numeric.h"
@@ -75,13 +76,15 @@ double anneau_contraste::mesure(const CSimple_image_DIB& image, int x, int y) co
     const int W = image.largeur();
     const int H = image.hauteur();
     const unsigned char* p = image.pixels();
+    // Whole-number sums, far below 2^53: kept as integers they are the same
+    // numbers the double sums were, added without a chain of rounding steps.
     long long compte = 0;
-    double somme = 0, somme_carres = 0, bande = 0, reste = 0;
-    const auto ajoute = [&](double v, bool dans_bande) {
+    std::int64_t somme_entiere = 0, carres_entiers = 0, bande_entiere = 0, reste_entier = 0;
+    const auto ajoute = [&](std::int64_t v, bool dans_bande) {
         ++compte;
-        somme += v;
-        somme_carres += v * v;
-        (dans_bande ? bande : reste) += v;
+        somme_entiere += v;
+        carres_entiers += v * v;
+        (dans_bande ? bande_entiere : reste_entier) += v;
     };
     if (x - m_limite >= 0 && x + m_limite < W && y - m_limite >= 0 && y + m_limite < H) {
         // The whole annulus lies inside: no bound to test.
@@ -112,6 +115,10 @@ double anneau_contraste::mesure(const CSimple_image_DIB& image, int x, int y) co
     }
     if (compte == 0)
         return std::nan("");
+    const double somme = static_cast<double>(somme_entiere);
+    const double somme_carres = static_cast<double>(carres_entiers);
+    const double bande = static_cast<double>(bande_entiere);
+    const double reste = static_cast<double>(reste_entier);
     const double moyenne = somme / compte;
     const double variance = somme_carres / compte - moyenne * moyenne;
     // A flat annulus has no contrast to measure.

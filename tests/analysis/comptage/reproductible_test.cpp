@@ -1,10 +1,12 @@
 // Whole counts pinned to the bit: the same plate gives the same colonies,
 // result picture and labels on one thread and on several, on a new engine and
-// on one whose working buffers hold another plate of the same size. The
-// pinned hashes change only when an algorithm changes, never with speed work.
+// on one whose working buffers hold another plate of the same size, and with
+// any vector width. The pinned hashes change only when an algorithm changes,
+// never with speed work.
 
 #include "tests/analysis/comptage/plaque_test.h"
 #include "tests/analysis/detecteur/threads_test.h"
+#include "platform/core/vector_width.h"
 
 #include <gtest/gtest.h>
 
@@ -77,6 +79,13 @@ TEST_P(Reproductible, SameCountToTheBit)
     Comptage autre(plaque(c, 21));
     t.compte_autre(autre.plaque.image, autre.mire);
     EXPECT_EQ(empreinte(t), c.empreinte) << "four threads, reused engine";
+
+    // The narrowest vectors (the widest ones ran above, the processor's own).
+    const platform::VectorWidthCap sse2(platform::VectorWidth::w2);
+    Comptage etroit(plaque(c, 21));
+    prepare(etroit, c);
+    etroit.compte();
+    EXPECT_EQ(empreinte(etroit), c.empreinte) << "four threads, two-lane vectors";
 }
 
 INSTANTIATE_TEST_SUITE_P(Milieux, Reproductible,
