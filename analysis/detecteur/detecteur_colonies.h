@@ -22,6 +22,7 @@ namespace detecteur {
 struct Statistique;
 struct Croissance;
 struct Noyau;
+class Germes_par_ligne;
 } // namespace detecteur
 
 // Whether (x, y) lies inside the counted area of the dish. The caller adapts
@@ -146,9 +147,6 @@ public:
 private:
     friend struct Acces_detecteur; // the tests reach the steps of the detection
 
-    // Integral image of the kept seeds of a detection, kept for the next one.
-    large_vector<std::int32_t> m_integrale_germes;
-
     std::size_t nombre_pixels() const;
     // Sum over the inclusive rectangle x0..x1, y0..y1 (inside the picture).
     template <typename T>
@@ -165,7 +163,7 @@ private:
                          std::int64_t valeurs[3]) const;
     void corrige_disque(int indice, int cote, detecteur::Statistique& st) const;
 
-    bool verifie_contraste_large(int x, int y, int cote, const std::int32_t* marques) const;
+    bool verifie_contraste_large(int x, int y, int cote, const detecteur::Germes_par_ligne& germes) const;
     bool rejette_polarite_opposee(int x, int y, int cote, int cote_exterieur, int polarite) const;
     // Grows the region of one seed; 0 with the region's pixel indices in
     // points, or another code with no points.

@@ -4,6 +4,7 @@
 #include "analysis/detecteur/detecteur_colonies.h"
 #include "analysis/colonies/analyse_colonies.h"
 #include "analysis/detecteur/detecteur_croissance.h"
+#include "analysis/detecteur/germes_par_ligne.h"
 #include "analysis/detecteur/detecteur_noyau.h"
 #include "analysis/detecteur/detecteur_outils.h"
 
@@ -90,18 +91,16 @@ bool CDetecteur_colonies::valide_germe(int indice, int cote, double seuil) const
 
 // A seed passes when its ring holds two other kept seeds (a cluster of
 // colonies is contrasted as a whole), or when it stands out against a wider
-// ring. tags: integral image of the tagged seeds.
+// ring. germes: the kept seeds.
 bool CDetecteur_colonies::verifie_contraste_large(int x, int y, int cote,
-                                                 const std::int32_t* marques) const
+                                                 const Germes_par_ligne& germes) const
 {
     const int l = std::min({x, y, m_largeur - x, m_hauteur - y});
     const int o = std::min(2 * l - 1, 4 * cote + 1);
     if (o <= cote)
         return false; // no ring fits in the picture
     const int indice = y * m_largeur + x;
-    const Coins exterieur = coins_boite(o, o, m_largeur), interieur = coins_boite(cote, cote, m_largeur);
-    const std::int32_t dans_anneau =
-        somme_coins(marques, indice, exterieur) - somme_coins(marques, indice, interieur);
+    const int dans_anneau = germes.compte_carre(x, y, o) - germes.compte_carre(x, y, cote);
     if (dans_anneau >= 2)
         return true;
     Statistique st;
@@ -199,25 +198,15 @@ void CDetecteur_colonies::detecte_colonies(unsigned char* masque_sortie, int pol
                 --tailles[p.y * largeur + p.x];
         }
     };
-    m_integrale_germes.assign(n, 0);
-    std::int32_t* const marques = m_integrale_germes.data();
+    Germes_par_ligne par_ligne;
+    par_ligne.prepare(germes, m_hauteur);
     int cote_max = 0;
     for (const CPoint& p : germes) {
         const int i = p.y * m_largeur + p.x;
         ++tailles[i];
-        marques[i] = 1;
         cote_max = std::max(cote_max, tailles[i] - 1);
     }
     const Marquage marquage{tailles, germes, m_largeur};
-    // Integral of the tags: the seeds in a ring are counted in constant time.
-    for (int y = 0; y < m_hauteur; ++y) {
-        std::int32_t cumul = 0;
-        std::int32_t* ligne = marques + std::size_t(y) * m_largeur;
-        for (int x = 0; x < m_largeur; ++x) {
-            cumul += ligne[x];
-            ligne[x] = cumul + (y > 0 ? ligne[x - m_largeur] : 0);
-        }
-    }
 
     // Seeds are independent (each grows in its own working window and only
     // reads the maps), so they are shared among threads; the output is the
@@ -235,7 +224,7 @@ void CDetecteur_colonies::detecte_colonies(unsigned char* masque_sortie, int pol
         const CPoint p = germes[k];
         const int cote = tailles[p.y * m_largeur + p.x] - 1;
         const int cote_ext = cote_exterieur(cote);
-        if (!verifie_contraste_large(p.x, p.y, cote, marques))
+        if (!verifie_contraste_large(p.x, p.y, cote, par_ligne))
             continue;
         if (rejette_polarite_opposee(p.x, p.y, cote, cote_ext, polarite))
             continue;

@@ -3,6 +3,7 @@
 
 #include "analysis/detecteur/detecteur_colonies.h"
 #include "analysis/detecteur/detecteur_croissance.h"
+#include "analysis/detecteur/germes_par_ligne.h"
 #include "tests/analysis/detecteur/image_test.h"
 
 #include <gtest/gtest.h>
@@ -20,18 +21,9 @@ struct Acces_detecteur {
     static bool verifie_contraste_large(const CDetecteur_colonies& d, int x, int y, int c,
                                         const std::vector<CPoint>& germes)
     {
-        // Integral image of the tagged seeds, as the detection builds it.
-        const int w = d.m_largeur, h = d.m_hauteur;
-        std::vector<std::int32_t> marques(std::size_t(w) * h, 0);
-        for (const CPoint& g : germes)
-            marques[g.y * w + g.x] = 1;
-        for (int yy = 0; yy < h; ++yy)
-            for (int xx = 0; xx < w; ++xx) {
-                std::int32_t& v = marques[yy * w + xx];
-                v += (xx > 0 ? marques[yy * w + xx - 1] : 0) + (yy > 0 ? marques[(yy - 1) * w + xx] : 0) -
-                     (xx > 0 && yy > 0 ? marques[(yy - 1) * w + xx - 1] : 0);
-            }
-        return d.verifie_contraste_large(x, y, c, marques.data());
+        detecteur::Germes_par_ligne par_ligne;
+        par_ligne.prepare(germes, d.m_hauteur);
+        return d.verifie_contraste_large(x, y, c, par_ligne);
     }
     static bool rejette_polarite_opposee(const CDetecteur_colonies& d, int x, int y, int c, int b, int polarite)
     {

@@ -1,11 +1,14 @@
 // Seed candidates, seed validation and the seed-proximity test.
 
 #include "analysis/detecteur/detecteur_colonies.h"
+#include "analysis/detecteur/germes_par_ligne.h"
 #include "tests/analysis/detecteur/image_test.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace {
 
@@ -130,3 +133,41 @@ TEST(Germes, ProximityUsesTheSeedSizeAndOnlyTheFirstSeeds)
 }
 
 } // namespace
+
+TEST(Germes, BoxCountsOfTheKeptSeedsMatchACountOfEveryPixel)
+{
+    // Seeds in no order, several on one row, rows without any, seeds on the
+    // picture's edges; boxes cover single pixels, whole rows and the picture.
+    const int w = 37, h = 23;
+    std::vector<CPoint> germes;
+    std::uint32_t etat = 12345;
+    for (int k = 0; k < 90; ++k) {
+        etat = etat * 1664525u + 1013904223u;
+        const int x = int((etat >> 8) % w);
+        const int y = int((etat >> 20) % h);
+        if (y % 5 == 3)
+            continue; // rows left empty
+        if (std::find(germes.begin(), germes.end(), CPoint{x, y}) == germes.end())
+            germes.push_back({x, y});
+    }
+    for (const CPoint c : {CPoint{0, 0}, CPoint{w - 1, h - 1}, CPoint{0, h - 1}, CPoint{w - 1, 0}})
+        if (std::find(germes.begin(), germes.end(), c) == germes.end())
+            germes.push_back(c);
+    detecteur::Germes_par_ligne par_ligne;
+    par_ligne.prepare(germes, h);
+    auto compte_direct = [&](int x0, int y0, int x1, int y1) {
+        return int(std::count_if(germes.begin(), germes.end(), [&](const CPoint& g) {
+            return g.x >= x0 && g.x <= x1 && g.y >= y0 && g.y <= y1;
+        }));
+    };
+    for (int y0 = 0; y0 < h; y0 += 2)
+        for (int y1 = y0; y1 < h; y1 += 3)
+            for (int x0 = -2; x0 < w; x0 += 3)
+                for (int x1 = x0; x1 < w + 2; x1 += 4)
+                    ASSERT_EQ(compte_direct(x0, y0, x1, y1), par_ligne.compte(x0, y0, x1, y1))
+                        << x0 << "," << y0 << " .. " << x1 << "," << y1;
+    EXPECT_EQ(int(germes.size()), par_ligne.compte(0, 0, w - 1, h - 1));
+    EXPECT_EQ(compte_direct(10, 4, 16, 10), par_ligne.compte_carre(13, 7, 7));
+    par_ligne.prepare({}, h);
+    EXPECT_EQ(0, par_ligne.compte(0, 0, w - 1, h - 1));
+}
