@@ -10,6 +10,7 @@
 #include "platform/core/large_buffer.h"
 #include "platform/core/types.h"
 
+#include <cstdint>
 #include <vector>
 
 class CTable_equivalences;
@@ -49,7 +50,7 @@ public:
     // or null; only the elongated-zone filter reads them.
     void segmente(const BYTE* pixels, COLORREF reference, BYTE* masque, int largeur, int hauteur,
                   bool fusion, int mode, bool couleur, bool ponderee, const double* reponse,
-                  const int* auxiliaire);
+                  const std::int16_t* auxiliaire);
 
     // Colour-weighted distance from the mask edge into the height map.
     void distance_ponderee(const BYTE* pixels, COLORREF reference, BYTE* masque, bool couleur);
@@ -57,7 +58,7 @@ public:
     // The splitting of the height map into colonies (a new label image, the
     // centres and N); segmente ends with it. The border of the height map is
     // cleared first: border pixels count as background.
-    void separe_colonies(bool fusion, const double* reponse, const int* auxiliaire);
+    void separe_colonies(bool fusion, const double* reponse, const std::int16_t* auxiliaire);
 
     // --- Measurement, filters and merges ----------------------------------
 
@@ -143,7 +144,7 @@ public:
     // Elongated-zone filter on the zone-label image (W * H) whose next free
     // label is n: removes zones and renumbers the others, n follows.
     void filtre_zones_allongees(std::vector<int>& zones, int& n, const double* reponse,
-                                const int* auxiliaire);
+                                const std::int16_t* auxiliaire);
 
 private:
     // Whole-picture working buffers of the segmentation, kept from one

@@ -35,7 +35,7 @@ double reduit_tour(double angle)
 }  // namespace
 
 void CAnalyse_colonies::filtre_zones_allongees(std::vector<int>& zones, int& n, const double* reponse,
-                                               const int* auxiliaire)
+                                               const std::int16_t* auxiliaire)
 {
     const int W = m_largeur;
     const int H = m_hauteur;

@@ -32,8 +32,8 @@ struct Echelle {
 struct Cartes {
     double* claire;
     double* sombre;
-    std::int32_t* taille_claire;
-    std::int32_t* taille_sombre;
+    taille_fenetre* taille_claire;
+    taille_fenetre* taille_sombre;
 
     // Keeps the better score of pixel i: bright when at least two planes are
     // brighter inside, dark otherwise. A tie keeps the larger side, visited
@@ -45,11 +45,11 @@ struct Cartes {
         if (positifs >= 2) {
             if (note > claire[i]) {
                 claire[i] = note;
-                taille_claire[i] = cote;
+                taille_claire[i] = taille_fenetre(cote);
             }
         } else if (note > sombre[i]) {
             sombre[i] = note;
-            taille_sombre[i] = cote;
+            taille_sombre[i] = taille_fenetre(cote);
         }
     }
 };

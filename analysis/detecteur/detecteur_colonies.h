@@ -34,6 +34,8 @@ using contient_point = std::function<bool(int x, int y)>;
 // the squares need 64.
 using somme_plan = std::uint32_t;
 using somme_carres = std::uint64_t;
+// Window side stored in the size maps.
+using taille_fenetre = std::int16_t;
 
 class CDetecteur_colonies {
 public:
@@ -133,8 +135,11 @@ public:
     int m_largeur;
     unsigned char* m_masque = nullptr;
     // Empty until the first sweep; scores times 256, sizes 0 where nothing was stored.
+    // A side is below 4,104: its outer box fits in the picture, whose smaller
+    // side is at most the square root of the largest area allowed. A seed's
+    // tag adds one for the time of a detection: 16 bits hold every side.
     large_vector<double> m_carte_claire, m_carte_sombre;
-    large_vector<std::int32_t> m_taille_claire, m_taille_sombre;
+    large_vector<taille_fenetre> m_taille_claire, m_taille_sombre;
     large_vector<somme_plan> m_somme_rouge, m_somme_vert, m_somme_bleu;
     large_vector<somme_carres> m_carres_rouge, m_carres_vert, m_carres_bleu;
     large_vector<std::int32_t> m_integrale_masque; // empty without a mask

@@ -116,7 +116,7 @@ bool CDetecteur_colonies::rejette_polarite_opposee(int x, int y, int cote, int c
 {
     const double* carte = polarite == 0 ? m_carte_claire.data() : m_carte_sombre.data();
     const double* autre = polarite == 0 ? m_carte_sombre.data() : m_carte_claire.data();
-    const std::int32_t* autre_taille =
+    const taille_fenetre* autre_taille =
         polarite == 0 ? m_taille_sombre.data() : m_taille_claire.data();
     const int indice = y * m_largeur + x;
     const int q = autre_taille[indice];
@@ -171,7 +171,7 @@ void CDetecteur_colonies::detecte_colonies(unsigned char* masque_sortie, int pol
     std::memset(masque_sortie, 0, n);
 
     const double* carte = polarite == 0 ? m_carte_claire.data() : m_carte_sombre.data();
-    std::int32_t* tailles = polarite == 0 ? m_taille_claire.data() : m_taille_sombre.data();
+    taille_fenetre* tailles = polarite == 0 ? m_taille_claire.data() : m_taille_sombre.data();
 
     std::vector<CPoint> candidats;
     maxima_locaux(carte, candidats, m_seuil_germe, 8);
@@ -189,7 +189,7 @@ void CDetecteur_colonies::detecte_colonies(unsigned char* masque_sortie, int pol
 
     // Tag the seeds for the duration of the call; the maps are left as found.
     struct Marquage {
-        std::int32_t* tailles;
+        taille_fenetre* tailles;
         const std::vector<CPoint>& germes;
         int largeur;
         ~Marquage()

@@ -154,7 +154,7 @@ TEST(FiltreZonesAllongees, RepetitionsFromTheDetectorMaps)
         Zones zones;
         const int trainee = zones.tangentielle(0, 175, 4);
         std::vector<double> reponse(cote * cote, 0.0);
-        std::vector<int> taille(cote * cote, c.taille_germes);
+        std::vector<std::int16_t> taille(cote * cote, std::int16_t(c.taille_germes));
         for (int i = 1; i < 36; ++i) {
             const double a = i * std::numbers::pi / 18;
             const int x = 200 + static_cast<int>(std::lround(175 * std::cos(a)));
