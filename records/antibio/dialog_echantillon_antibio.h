@@ -89,7 +89,11 @@ public:
     CString m_commentaire_numero;
 
 private:
-    friend class NavigationSessionAntibio;
+    template <class, class>
+    friend class NavigationSession;
+    // The session export's step to `prochain`; false when its picture
+    // cannot be read.
+    bool montre_pour_export(CEchantillon_antibio& prochain);
     // The picture of `e`, or null after the reason was shown.
     static std::unique_ptr<CSimple_image_DIB> lit_image(const CEchantillon_antibio& e);
     void libere_echantillon();

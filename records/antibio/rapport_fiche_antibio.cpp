@@ -10,35 +10,16 @@
 
 #include <utility>
 
-// The session export's walk through the results list. Each record is put
-// back as it was loaded before the next one is shown: the export changes no
-// record, writes no history and saves nothing.
-class NavigationSessionAntibio final : public NavigationRapportAntibio {
-public:
-    explicit NavigationSessionAntibio(CDialog_echantillon_antibio& d) : m_d(d) {}
-    CEchantillon_antibio& echantillon() override { return *m_d.m_echantillon; }
-    QImage dessine(bool avec_resultats) override { return m_d.m_fenetre_image.dessine_bitmap(avec_resultats); }
-    bool suivant() override
-    {
-        CEchantillon_antibio* actuel = m_d.m_echantillon;
-        if (!actuel || !m_d.m_echantillon_reference)
-            return false;
-        actuel->copie(*m_d.m_echantillon_reference);
-        CEchantillon_antibio* prochain = m_d.m_liste_resultats.echantillon_suivant();
-        if (!prochain || prochain == actuel)
-            return false;
-        // The loader tells the user why a picture cannot be read; the record
-        // shown stays until then.
-        std::unique_ptr<CSimple_image_DIB> image = CDialog_echantillon_antibio::lit_image(*prochain);
-        if (!image)
-            return false;
-        m_d.passe_a(*prochain, std::move(image));
-        return true;
-    }
-
-private:
-    CDialog_echantillon_antibio& m_d;
-};
+bool CDialog_echantillon_antibio::montre_pour_export(CEchantillon_antibio& prochain)
+{
+    // The loader tells the user why a picture cannot be read; the record
+    // shown stays until then.
+    std::unique_ptr<CSimple_image_DIB> image = lit_image(prochain);
+    if (!image)
+        return false;
+    passe_a(prochain, std::move(image));
+    return true;
+}
 
 Services_rapport CDialog_echantillon_antibio::services_rapport() const
 {
@@ -114,7 +95,7 @@ void CDialog_echantillon_antibio::construit_pdf(const CString& nom, int nombre_e
     // The results list marks the session modified at every move; the export
     // changes nothing, so the session keeps its saved state.
     const bool modifie_avant = m_document.IsModified();
-    NavigationSessionAntibio navigation(*this);
+    NavigationSession<CDialog_echantillon_antibio, CEchantillon_antibio> navigation(*this);
     construit_pdf_antibio(nom, nombre_echantillons, navigation, services_rapport());
     // The walk put back every record it left; the last one too.
     detruit_fenetre_cachee();

@@ -151,7 +151,11 @@ protected:
     void create_window(QWidget* parent) override;
 
 private:
-    friend class NavigationSessionCompteur;
+    template <class, class>
+    friend class NavigationSession;
+    // The session export's step to `prochain`; false when its picture
+    // cannot be read.
+    bool montre_pour_export(CEchantillon_compteur& prochain);
     CCompteurDoc* document() const;
     // The record's print and PDF: what the outputs reach of the application,
     // the window built hidden when the results list asks without showing

@@ -10,34 +10,15 @@
 
 #include <utility>
 
-// The session export's walk through the results list. Each record is put
-// back as it was loaded before the next one is shown: the export changes no
-// record, writes no history, sets no review status and saves nothing.
-class NavigationSessionCompteur final : public NavigationRapportCompteur {
-public:
-    explicit NavigationSessionCompteur(CDialog_echantillon_compteur& d) : m_d(d) {}
-    CEchantillon_compteur& echantillon() override { return *m_d.m_echantillon; }
-    QImage dessine(bool avec_resultats) override { return m_d.m_fenetre_image.dessine_bitmap(avec_resultats); }
-    bool suivant() override
-    {
-        CEchantillon_compteur* actuel = m_d.m_echantillon;
-        if (!actuel || !m_d.m_echantillon_reference)
-            return false;
-        actuel->copie(*m_d.m_echantillon_reference);
-        CEchantillon_compteur* prochain = m_d.m_liste_resultats.echantillon_suivant();
-        if (!prochain || prochain == actuel)
-            return false;
-        m_d.libere_echantillon();
-        // The loader tells the user why a picture cannot be read.
-        if (!m_d.charge_echantillon(*prochain))
-            return false;
-        m_d.affiche_echantillon();
-        return true;
-    }
-
-private:
-    CDialog_echantillon_compteur& m_d;
-};
+bool CDialog_echantillon_compteur::montre_pour_export(CEchantillon_compteur& prochain)
+{
+    libere_echantillon();
+    // The loader tells the user why a picture cannot be read.
+    if (!charge_echantillon(prochain))
+        return false;
+    affiche_echantillon();
+    return true;
+}
 
 Services_rapport CDialog_echantillon_compteur::services_rapport() const
 {
@@ -112,7 +93,7 @@ void CDialog_echantillon_compteur::construit_pdf(const CString& nom, int nombre_
     const bool cachee = cree_fenetre_cachee();
     if (!cachee)
         lit_editions();
-    NavigationSessionCompteur navigation(*this);
+    NavigationSession<CDialog_echantillon_compteur, CEchantillon_compteur> navigation(*this);
     construit_pdf_compteur(nom, nombre_echantillons, navigation, services_rapport());
     // The walk put back every record it left; the last one too.
     if (m_echantillon && m_echantillon_reference)

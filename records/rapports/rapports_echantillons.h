@@ -57,6 +57,32 @@ public:
 using NavigationRapportCompteur = NavigationRapport<CEchantillon_compteur>;
 using NavigationRapportAntibio = NavigationRapport<CEchantillon_antibio>;
 
+// The walk of a record dialog. Each record is put back as it was loaded
+// before the next one is shown: the export changes no record, writes no
+// history, sets no review status and saves nothing. The dialog shows the
+// next record through its montre_pour_export.
+template <class Dialogue, class Echantillon>
+class NavigationSession final : public NavigationRapport<Echantillon> {
+public:
+    explicit NavigationSession(Dialogue& d) : m_d(d) {}
+    Echantillon& echantillon() override { return *m_d.m_echantillon; }
+    QImage dessine(bool avec_resultats) override { return m_d.m_fenetre_image.dessine_bitmap(avec_resultats); }
+    bool suivant() override
+    {
+        Echantillon* actuel = m_d.m_echantillon;
+        if (!actuel || !m_d.m_echantillon_reference)
+            return false;
+        actuel->copie(*m_d.m_echantillon_reference);
+        Echantillon* prochain = m_d.m_liste_resultats.echantillon_suivant();
+        if (!prochain || prochain == actuel)
+            return false;
+        return m_d.montre_pour_export(*prochain);
+    }
+
+private:
+    Dialogue& m_d;
+};
+
 // Prints the record on a printer the user chooses (nothing when cancelled);
 // true when the page went to the printer.
 bool imprime_echantillon_compteur(const CEchantillon_compteur& echantillon, const DessinCanevas& dessin,

@@ -13,8 +13,8 @@
 #include "platform/ui/controls.h"
 #include "records/compteur/dialog_echantillon_compteur.h"
 #include "resource_ids.h"
+#include "tests/app/bas_fiche.h"
 
-#include <QTest>
 #include <QTreeWidget>
 
 namespace fs = std::filesystem;
@@ -76,13 +76,7 @@ TEST(DialogueEchantillonApplication, DoubleClicNavigationAuClavierEtValidation)
     m.hote.expect_dialog(IDD_ECHANTILLON_COMPTEUR, [&](CDialog& d) {
         ASSERT_NE(app.m_hwnd_dialogue_echantillon, nullptr);
         EXPECT_EQ(app.m_hwnd_dialogue_echantillon->fenetre(), d.widget());
-        EXPECT_EQ(d.GetDlgItemText(IDC_EC_NUMERO), CString(u"1"));
-        // The navigation block's Down goes to the next record; the keypad's does not.
-        QWidget* numero = d.control(IDC_EC_NUMERO);
-        QTest::keyClick(numero, Qt::Key_Down, Qt::KeypadModifier);
-        EXPECT_EQ(d.GetDlgItemText(IDC_EC_NUMERO), CString(u"1"));
-        QTest::keyClick(numero, Qt::Key_Down);
-        EXPECT_EQ(d.GetDlgItemText(IDC_EC_NUMERO), CString(u"2"));
+        verifie_bas_vers_suivant(d, IDC_EC_NUMERO, u"1", u"2");
         EXPECT_EQ(d.GetDlgItemText(IDC_EC_NOMBRE), CString::Formatted(u"%d", compte_2));
         EXPECT_TRUE(press(d, IDC_EC_FORCE_ZERO));
         d.OnCmdMsg(IDOK, 0, nullptr);

@@ -14,9 +14,9 @@
 #include "platform/core/paths.h"
 #include "platform/ui/controls.h"
 #include "resource_ids.h"
+#include "tests/app/bas_fiche.h"
 #include "tests/reports/outils_rapport.h"
 
-#include <QTest>
 
 #include <algorithm>
 
@@ -117,12 +117,7 @@ TEST(FicheAntibioApplication, KeysMoveTheRecordSaveMarksTheSessionAndTheSessionP
     // The record of the first row; the navigation block's Down goes to the
     // second record, the keypad's does not.
     p.m.hote.expect_dialog(IDD_ECHANTILLON_ANTIBIO, [&](CDialog& d) {
-        EXPECT_EQ(d.GetDlgItemText(IDC_FA_NUMERO), CString(u"PA-first"));
-        QWidget* numero = d.control(IDC_FA_NUMERO);
-        QTest::keyClick(numero, Qt::Key_Down, Qt::KeypadModifier);
-        EXPECT_EQ(d.GetDlgItemText(IDC_FA_NUMERO), CString(u"PA-first"));
-        QTest::keyClick(numero, Qt::Key_Down);
-        EXPECT_EQ(d.GetDlgItemText(IDC_FA_NUMERO), CString(u"PB-second"));
+        verifie_bas_vers_suivant(d, IDC_FA_NUMERO, u"PA-first", u"PB-second");
         EXPECT_TRUE(type_into(d, IDC_FA_COMMENTAIRE, u"checked by eye"));
         // A new number is saved with its justification.
         EXPECT_TRUE(type_into(d, IDC_FA_NUMERO, u"PB-renamed"));

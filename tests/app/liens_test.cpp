@@ -4,7 +4,7 @@
 // on the GUI thread, an unknown message shows the robot's error box, and the
 // exit stops the link's thread.
 
-#include "tests/app/machine.h"
+#include "tests/app/application_liens.h"
 
 #include "app/main_window.h"
 #include "counter/compteur_doc.h"
@@ -28,22 +28,13 @@ TEST(LiensApplication, StartUpOpensTheLimsAndRunsTheRobotLink)
     source.tables_lims();
     RobotFactice robot;
     Machine m;
-    fs::create_directories(m.racine() / "etc");
-    write_file(m.racine() / "etc/ZENT_VELMORANTICS.INI",
-                  "[ColonyCounter]\nIPRobot=127.0.0.1\nportRobot=" + std::to_string(robot.port()) +
-                      "\nBDDTableName=resultats\nSCAPath=" + (m.racine() / "sca").string() +
-                      "\nBDDDriver=" + source.nom() +
-                      "\nSampleNumberField=sample\nAgarCodeField=medium\nDilutionRateField=dilution\n");
-    fs::create_directories(m.ini().parent_path());
-    write_file(m.ini(), "[ColonyCounter]\nRecord image option=0\n");
-
-    LiensReels liens;
-    liens.m_delais_robot = DelaisRobot{0ms, 50ms, 2s, 20ms};
-    CZentApp::Services s = m.services();
-    s.liens = &liens;
-    m.hote.expect_box(57750, IDOK).expect_box(57239, IDOK);
-    CZentApp app(std::move(s));
-    liens.attache(app.m_reglages);
+    ApplicationLiens a(m,
+                       "[ColonyCounter]\nIPRobot=127.0.0.1\nportRobot=" + std::to_string(robot.port()) +
+                           "\nBDDTableName=resultats\nSCAPath=" + (m.racine() / "sca").string() +
+                           "\nBDDDriver=" + source.nom() +
+                           "\nSampleNumberField=sample\nAgarCodeField=medium\nDilutionRateField=dilution\n",
+                       DelaisRobot{0ms, 50ms, 2s, 20ms});
+    CZentApp& app = a.app;
     ASSERT_TRUE(app.InitInstance());
     ASSERT_TRUE(app.m_reglages.m_bdd_valide.load());
     ASSERT_NE(app.m_reglages.m_lien_bdd, nullptr);
@@ -93,23 +84,16 @@ TEST(LiensApplication, TheRobotsPlateIsCountedAndRecordedUnderItsNumber)
     source.execute("INSERT INTO resultats (sample, medium, germ) VALUES ('R7', 'PCA', 'E.coli')");
     RobotFactice robot;
     Machine m;
-    fs::create_directories(m.racine() / "etc");
-    write_file(m.racine() / "etc/ZENT_VELMORANTICS.INI",
-               "[ColonyCounter]\nIPRobot=127.0.0.1\nportRobot=" + std::to_string(robot.port()) +
-                   "\nBDDTableName=resultats\nSCAPath=" + (m.racine() / "sca").string() + "\nBDDDriver=" +
-                   source.nom() +
-                   "\nSampleNumberField=sample\nAgarCodeField=medium\nGermeCodeField=germ\nDilutionRateField=dilution"
-                   "\nUFCAutoField=ufc_auto\nUFCPermLAutoField=ufcml_auto\nCommentsField=comments\n");
     fs::create_directories(m.racine() / "sca");
-    fs::create_directories(m.ini().parent_path());
-    write_file(m.ini(), "[ColonyCounter]\nRecord image option=0\n");
-    LiensReels liens;
-    liens.m_delais_robot = DelaisRobot{0ms, 50ms, 2s, 20ms};
-    CZentApp::Services services = m.services();
-    services.liens = &liens;
-    m.hote.expect_box(IDS_AUDIT_TRAIL_EFFACE, IDOK).expect_box(IDS_ASTUCE, IDOK);
-    CZentApp app(std::move(services));
-    liens.attache(app.m_reglages);
+    ApplicationLiens a(m,
+                       "[ColonyCounter]\nIPRobot=127.0.0.1\nportRobot=" + std::to_string(robot.port()) +
+                           "\nBDDTableName=resultats\nSCAPath=" + (m.racine() / "sca").string() + "\nBDDDriver=" +
+                           source.nom() +
+                           "\nSampleNumberField=sample\nAgarCodeField=medium\nGermeCodeField=germ"
+                           "\nDilutionRateField=dilution"
+                           "\nUFCAutoField=ufc_auto\nUFCPermLAutoField=ufcml_auto\nCommentsField=comments\n",
+                       DelaisRobot{0ms, 50ms, 2s, 20ms});
+    CZentApp& app = a.app;
     ASSERT_TRUE(app.InitInstance());
     ASSERT_TRUE(robot.attend_connexion());
     struct {
@@ -178,21 +162,12 @@ TEST(LiensApplication, ANewNumberTakesItsSettingsFromTheLimsRow)
                    " ('S3', 'none', 'nothing', 1, '1/10'),"
                    " ('S4', 'Agar set', 'x', 1, NULL)");
     Machine m;
-    fs::create_directories(m.racine() / "etc");
     fs::create_directories(m.racine() / "sca");
-    write_file(m.racine() / "etc/ZENT_VELMORANTICS.INI",
-               "[ColonyCounter]\nBDDTableName=resultats\nSCAPath=" + (m.racine() / "sca").string() +
-                   "\nBDDDriver=" + source.nom() +
-                   "\nSampleNumberField=sample\nAgarCodeField=medium\nGermeCodeField=germ\nVolField=volume"
-                   "\nDilutionRateField=dilution\nUFCAutoField=ufc_auto\n");
-    fs::create_directories(m.ini().parent_path());
-    write_file(m.ini(), "[ColonyCounter]\nRecord image option=0\n");
-    LiensReels liens;
-    CZentApp::Services services = m.services();
-    services.liens = &liens;
-    m.hote.expect_box(IDS_AUDIT_TRAIL_EFFACE, IDOK).expect_box(IDS_ASTUCE, IDOK);
-    CZentApp app(std::move(services));
-    liens.attache(app.m_reglages);
+    ApplicationLiens a(m, "[ColonyCounter]\nBDDTableName=resultats\nSCAPath=" + (m.racine() / "sca").string() +
+                              "\nBDDDriver=" + source.nom() +
+                              "\nSampleNumberField=sample\nAgarCodeField=medium\nGermeCodeField=germ\nVolField=volume"
+                              "\nDilutionRateField=dilution\nUFCAutoField=ufc_auto\n");
+    CZentApp& app = a.app;
     ASSERT_TRUE(app.InitInstance());
     ASSERT_EQ(app.m_reglages.m_mode_fonctionnement, 2);
     auto* doc = dynamic_cast<CCompteurDoc*>(app.document_actif());

@@ -3,7 +3,7 @@
 // into the report pane reaches the settings form, which takes the set the
 // sample's row names.
 
-#include "tests/app/machine.h"
+#include "tests/app/application_liens.h"
 
 #include "antibio/antibio_doc.h"
 #include "antibio/rapport_antibio_view.h"
@@ -29,18 +29,9 @@ TEST(RechercheLimsAntibio, ANumberTypedInTheReportPaneChoosesTheSetOfItsRow)
     SourceOdbc source;
     source.tables_lims();
     Machine m;
-    fs::create_directories(m.racine() / "etc");
-    write_file(m.racine() / "etc/ZENT_VELMORANTICS.INI",
-               "[Antibio]\nBDDTableNameAntibio=antibio\nBDDDriverAntibio=" + source.nom() +
-                   "\nSampleNumberField=sample\nParameterNameField=param\n");
-    fs::create_directories(m.ini().parent_path());
-    write_file(m.ini(), "[ColonyCounter]\nRecord image option=0\n");
-    LiensReels liens;
-    CZentApp::Services services = m.services();
-    services.liens = &liens;
-    m.hote.expect_box(IDS_AUDIT_TRAIL_EFFACE, IDOK).expect_box(IDS_ASTUCE, IDOK);
-    CZentApp app(std::move(services));
-    liens.attache(app.m_reglages);
+    ApplicationLiens a(m, "[Antibio]\nBDDTableNameAntibio=antibio\nBDDDriverAntibio=" + source.nom() +
+                              "\nSampleNumberField=sample\nParameterNameField=param\n");
+    CZentApp& app = a.app;
     ASSERT_TRUE(app.InitInstance());
     ASSERT_TRUE(app.m_reglages.m_bdd_antibio_valide);
 

@@ -70,6 +70,15 @@ public:
         return QPoint(t->header()->sectionViewportPosition(c) + 10, ligne.center().y());
     }
     QWidget* autre() const { return control(k_autre); }
+    // A drop-down of roles as the editor of the third column.
+    QComboBox* combo_roles()
+    {
+        auto* combo = new QComboBox;
+        combo->addItems({"Administrator", "Technician", "Reviewer"});
+        ccombo = std::make_unique<CComboBox>(combo);
+        liste.SetColumnEditor(2, ccombo.get());
+        return combo;
+    }
 
     // The list of the dialog, whose AppendRow adds a row when allowed.
     class Liste : public CListCtrlEx {
@@ -92,6 +101,7 @@ public:
     Liste liste{this};
     QLineEdit* editeur = nullptr;
     std::unique_ptr<CEdit> cedit;
+    std::unique_ptr<CComboBox> ccombo;
     int doubles_clics = 0;
 };
 
@@ -287,10 +297,7 @@ TEST(EditionEnPlace, RowsDeletedDuringTheEditReceiveNothing)
 TEST(EditionEnPlace, AnOpenDropDownKeepsTheEditGoing)
 {
     Fiche f(2);
-    auto* combo = new QComboBox;
-    combo->addItems({"Administrator", "Technician", "Reviewer"});
-    CComboBox ccombo(combo);
-    f.liste.SetColumnEditor(2, &ccombo);
+    QComboBox* combo = f.combo_roles();
     ASSERT_TRUE(f.liste.EditCell(0, 2));
     combo->setCurrentIndex(2);
     combo->showPopup();
@@ -499,10 +506,7 @@ TEST(EditionEnPlace, APartOfACompositeEditorSpeaksForTheEditor)
 TEST(EditionEnPlace, KeysInAnOpenDropDownAreTheDropDowns)
 {
     Fiche f(2);
-    auto* combo = new QComboBox;
-    combo->addItems({"Administrator", "Technician", "Reviewer"});
-    CComboBox ccombo(combo);
-    f.liste.SetColumnEditor(2, &ccombo);
+    QComboBox* combo = f.combo_roles();
     ASSERT_TRUE(f.liste.EditCell(0, 2));
 
     combo->showPopup();

@@ -84,6 +84,13 @@ protected:
         EXPECT_TRUE(d->charge_echantillon(echantillon(i)));
         return d;
     }
+    // A dialog on `e`, added as the session's only record.
+    std::unique_ptr<CDialog_echantillon_compteur> dialogue_seul(std::unique_ptr<CEchantillon_compteur> e)
+    {
+        doc.ajoute_a_la_liste(std::move(e));
+        vue->OnInitialUpdate();
+        return dialogue(0);
+    }
     // Runs the dialog with `conduite` as the user.
     INT_PTR ouvre(CDialog_echantillon_compteur& d, std::function<void(CDialog_echantillon_compteur&)> conduite)
     {
@@ -216,9 +223,7 @@ TEST_F(EchantillonCompteur, SensibiliteEtDebris)
     e->m_parametre.m_milieu = MILIEU_PERSONNALISE;
     e->m_parametre.m_type_milieu_personnalise = 1;
     CEchantillon_compteur& r = *e;
-    doc.ajoute_a_la_liste(std::move(e));
-    vue->OnInitialUpdate();
-    auto d = dialogue(0);
+    auto d = dialogue_seul(std::move(e));
     ouvre(*d, [&](CDialog_echantillon_compteur& dlg) {
         auto* curseur = dlg.item<CSliderCtrl>(IDC_EC_CURSEUR_SENSIBILITE);
         ASSERT_NE(curseur, nullptr);
@@ -340,9 +345,7 @@ TEST_F(EchantillonCompteur, CompteTapeDansLaSeuleClasseAutomatique)
     e->m_automatique_classe[1] = e->m_automatique_classe[2] = false;
     e->m_ufc_classe[1] = 7;
     e->m_ufc_classe[2] = 8;
-    doc.ajoute_a_la_liste(std::move(e));
-    vue->OnInitialUpdate();
-    auto d = dialogue(0);
+    auto d = dialogue_seul(std::move(e));
     ouvre(*d, [&](CDialog_echantillon_compteur& dlg) {
         CEchantillon_compteur& r = echantillon(0);
         // Forced classes keep their counts through the recount.
@@ -606,9 +609,7 @@ TEST_F(EchantillonCompteur, HistoriqueExportDImagesEtTaille)
 {
     auto e = force(plaque(racine / "data", "plate-H"), u"S-5", {2});
     e->m_images[1].chemin = from_fs_path(plaque(racine / "data", "plate-E"));
-    doc.ajoute_a_la_liste(std::move(e));
-    vue->OnInitialUpdate();
-    auto d = dialogue(0);
+    auto d = dialogue_seul(std::move(e));
     const fs::path export_a = racine / "export.plaque.png";
     ouvre(*d, [&](CDialog_echantillon_compteur& dlg) {
         // The history: "Add comments" adds one entry and one audit line.
@@ -757,9 +758,7 @@ TEST_F(EchantillonCompteur, UneClasseForceeDUnePlaqueSpiraleGardeSonCompte)
     e->m_nombre_classes = 1;
     e->m_automatique_classe[1] = false;
     e->m_ufc_classe[1] = 7;
-    doc.ajoute_a_la_liste(std::move(e));
-    vue->OnInitialUpdate();
-    auto d = dialogue(0);
+    auto d = dialogue_seul(std::move(e));
     ouvre(*d, [&](CDialog_echantillon_compteur& dlg) {
         CEchantillon_compteur& r = echantillon(0);
         EXPECT_EQ(r.m_ufc_classe[1], 7);

@@ -12,6 +12,7 @@
 
 #include "analysis/antibio/analyse_antibiogramme.h"
 #include "platform/core/vector_width.h"
+#include "tests/analysis/antibio/plaque_douze_disques.h"
 #include "tests/analysis/detecteur/threads_test.h"
 #include "tests/support/synthetic_antibiogram.h"
 
@@ -61,15 +62,7 @@ Cas six_disques()
 
 Cas douze_disques()
 {
-    Cas c{"douze_disques", {}, 12, 13131617996031090595ull};
-    c.spec.size = 1024;
-    c.spec.image_mm = 160;
-    c.spec.seed = 12;
-    c.spec.dish_mm = 150;
-    c.spec.ring_mm = 55;
-    c.spec.ring_start_deg = 5;
-    c.spec.zone_mm = {7, 8.4, 9.1, 10.6, 11.2, 6.5, 9.9, 8, 12, 13, 7.7, 10};
-    return c;
+    return Cas{"douze_disques", plaque_douze_disques(), 12, 13131617996031090595ull};
 }
 
 class AntibioReproductible : public ::testing::TestWithParam<Cas> {};

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "analysis/antibio/analyse_antibiogramme.h"
+#include "tests/analysis/antibio/plaque_douze_disques.h"
 #include "tests/support/synthetic_antibiogram.h"
 
 namespace {
@@ -92,14 +93,7 @@ TEST(AntibiogrammeSynthetique, PaperDiscsInARing)
         cas.push_back(c);
     }
     {
-        Cas c{"12 discs", {}, {}};
-        c.spec.size = 1024;
-        c.spec.image_mm = 160;
-        c.spec.seed = 12;
-        c.spec.dish_mm = 150;
-        c.spec.ring_mm = 55;
-        c.spec.ring_start_deg = 5;
-        c.spec.zone_mm = {7, 8.4, 9.1, 10.6, 11.2, 6.5, 9.9, 8, 12, 13, 7.7, 10};
+        Cas c{"12 discs", plaque_douze_disques(), {}};
         c.p.nb_antibiotiques = 12;
         c.p.echelle = 160;
         cas.push_back(c);

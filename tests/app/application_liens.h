@@ -1,0 +1,43 @@
+#pragma once
+// The program on a test machine with its real links, as the installed program
+// starts: the machine's settings file names the LIMS and the robot, the
+// user's records no pictures, and the link factory is attached to the
+// program's settings before it starts.
+
+#include "tests/app/machine.h"
+
+#include "links/liens_reels.h"
+#include "resource_ids.h"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+struct ApplicationLiens {
+    // `reglages_machine` is the text of the machine's settings file. The
+    // start-up boxes of a new machine are expected; InitInstance is the test's.
+    ApplicationLiens(Machine& m, const std::string& reglages_machine,
+                     std::optional<DelaisRobot> delais = std::nullopt)
+        : app(services(m, reglages_machine, delais))
+    {
+        liens.attache(app.m_reglages);
+    }
+
+    LiensReels liens;
+    CZentApp app;
+
+private:
+    CZentApp::Services services(Machine& m, const std::string& reglages_machine, std::optional<DelaisRobot> delais)
+    {
+        std::filesystem::create_directories(m.racine() / "etc");
+        write_file(m.racine() / "etc/ZENT_VELMORANTICS.INI", reglages_machine);
+        std::filesystem::create_directories(m.ini().parent_path());
+        write_file(m.ini(), "[ColonyCounter]\nRecord image option=0\n");
+        if (delais)
+            liens.m_delais_robot = *delais;
+        CZentApp::Services s = m.services();
+        s.liens = &liens;
+        m.hote.expect_box(IDS_AUDIT_TRAIL_EFFACE, IDOK).expect_box(IDS_ASTUCE, IDOK);
+        return s;
+    }
+};
