@@ -151,7 +151,9 @@ private:
     // segmentation to the next so that a count allocates none of them again.
     // A copy of the analysis starts without them.
     struct Tampons {
-        large_vector<int> droite, bas, bas_gauche, bas_droite;  // neighbour differences
+        // Neighbour differences: at most 442 (the rounded distance of black to
+        // white in R, G, B), so 16 bits hold them.
+        large_vector<std::uint16_t> droite, bas, bas_gauche, bas_droite;
         std::vector<int> zones;                                // zone labels
         std::vector<int> plages, debuts;  // runs of the weighted distance's inner pixels
         Tampons() = default;

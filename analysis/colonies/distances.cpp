@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -86,11 +87,11 @@ int ecart_couleurs(int r1, int g1, int b1, int r2, int g2, int b2, bool couleur)
     return to_int_round(std::sqrt(static_cast<double>(dr * dr + dg * dg + db * db)));
 }
 
-int ecart_pixels(const BYTE* pixels, int p, int q, bool couleur)
+std::uint16_t ecart_pixels(const BYTE* pixels, int p, int q, bool couleur)
 {
     const BYTE* a = pixels + 3 * static_cast<size_t>(p);
     const BYTE* b = pixels + 3 * static_cast<size_t>(q);
-    return ecart_couleurs(a[2], a[1], a[0], b[2], b[1], b[0], couleur);
+    return static_cast<std::uint16_t>(ecart_couleurs(a[2], a[1], a[0], b[2], b[1], b[0], couleur));
 }
 
 }  // namespace
@@ -108,12 +109,13 @@ void CAnalyse_colonies::distance_ponderee(const BYTE* pixels, COLORREF reference
     // stored at the upper (or left) pixel of each pair; 0 on the background
     // and the picture's border. Every entry is written: the buffers are kept
     // from the last segmentation. Rows are independent.
-    for (large_vector<int>* v : {&m_tampons.droite, &m_tampons.bas, &m_tampons.bas_gauche, &m_tampons.bas_droite})
+    for (large_vector<std::uint16_t>* v :
+         {&m_tampons.droite, &m_tampons.bas, &m_tampons.bas_gauche, &m_tampons.bas_droite})
         v->resize(n);
-    int* const droite = m_tampons.droite.data();
-    int* const bas = m_tampons.bas.data();
-    int* const bas_gauche = m_tampons.bas_gauche.data();
-    int* const bas_droite = m_tampons.bas_droite.data();
+    std::uint16_t* const droite = m_tampons.droite.data();
+    std::uint16_t* const bas = m_tampons.bas.data();
+    std::uint16_t* const bas_gauche = m_tampons.bas_gauche.data();
+    std::uint16_t* const bas_droite = m_tampons.bas_droite.data();
     // Small pictures stay on one thread: starting a team costs more.
 #pragma omp parallel for schedule(static) if (n >= 16384)
     for (int y = 0; y < H; ++y) {

@@ -116,13 +116,16 @@ TEST(DistancePonderee, ColourDifferencesAddToTheStepCost)
 {
     struct Cas {
         bool couleur;
+        BYTE r, g, b;
         int centre;
     };
-    // The centre differs from its neighbours by grey 32 or by colour 50:
+    // The centre differs from its black neighbours by grey 32 or by colour 50,
+    // or, white, by the largest differences (grey 255, colour 442):
     // 7 (its neighbour) + difference + 6.
-    for (const Cas c : {Cas{false, 45}, Cas{true, 63}}) {
+    for (const Cas c : {Cas{false, 30, 40, 0, 45}, Cas{true, 30, 40, 0, 63}, Cas{false, 255, 255, 255, 268},
+                        Cas{true, 255, 255, 255, 455}}) {
         Plaque p;
-        p.colore(3, 3, 30, 40, 0);
+        p.colore(3, 3, c.r, c.g, c.b);
         CAnalyse_colonies a = p.calcule(couleur_absente, c.couleur);
         EXPECT_EQ(a.m_relief[3 * 7 + 3], c.centre);
         EXPECT_EQ(a.m_relief[2 * 7 + 3], 7);
