@@ -10,6 +10,7 @@
 #include "antibio/reglages_antibio_view.h"
 #include "model/compteur/commandes_compteur.h"
 #include "model/reglages/capture_video.h"
+#include "model/reglages/choix_image.h"
 #include "security/comptes/droits.h"
 #include "model/reglages/fichiers_parametres.h"
 #include "model/reglages/notifications_parametres.h"
@@ -112,16 +113,7 @@ void CAntibioDoc::OnSortie()
 
 bool CAntibioDoc::choisit_image(std::vector<CString>& choisis)
 {
-    FileChoice choix;
-    choix.open = true;
-    CString filtre = load_string(IDS_FILTRE_IMAGES);
-    filtre.Replace(u'\n', u'|');
-    choix.filter = filtre + u"|";
-    choix.filter_index = 1;
-    choix.default_extension = u".bmp";
-    if (!m_hote.dossier_documents_propose())
-        choix.folder = m_hote.dossier_documents();
-    return ui_services().choose_file(choix, choisis) && !choisis.empty();
+    return choisit_image_documents(m_hote, choisis);
 }
 
 void CAntibioDoc::OnImporterImage()

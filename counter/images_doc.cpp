@@ -8,6 +8,7 @@
 #include "model/adaptateurs_moteur/parametre_comptage.h"
 #include "model/compteur/images_compteur.h"
 #include "model/reglages/capture_video.h"
+#include "model/reglages/choix_image.h"
 #include "model/reglages/com_zent.h"
 #include "model/reglages/reglages_application.h"
 #include "model/reglages/reglages_modes.h"
@@ -99,17 +100,8 @@ void CCompteurDoc::OnImporterImage()
 
 bool CCompteurDoc::choisit_image(CString& chemin)
 {
-    FileChoice choix;
-    choix.open = true;
-    CString filtre = load_string(IDS_FILTRE_IMAGES);
-    filtre.Replace(u'\n', u'|');
-    choix.filter = filtre + u"|";
-    choix.filter_index = 1;
-    choix.default_extension = u".bmp";
-    if (!m_hote.dossier_documents_propose())
-        choix.folder = m_hote.dossier_documents();
     std::vector<CString> choisis;
-    if (!ui_services().choose_file(choix, choisis) || choisis.empty())
+    if (!choisit_image_documents(m_hote, choisis))
         return false;
     chemin = choisis.front();
     return true;
