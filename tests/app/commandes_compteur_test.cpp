@@ -45,14 +45,7 @@ protected:
         app->ferme_programme();
         app->ExitInstance();
     }
-    std::vector<std::string> messages() const
-    {
-        std::vector<std::string> out;
-        const auto e = m.entrees();
-        for (size_t i = 1; i < e.size(); ++i)
-            out.push_back(e[i].substr(e[i].rfind(" - ") + 3));
-        return out;
-    }
+    std::vector<std::string> messages() const { return m.messages(); }
     CMDIFrameWnd& cadre() { return *app->cadre_principal(); }
     std::vector<CCompteurDoc*> compteurs()
     {

@@ -44,15 +44,7 @@ protected:
         app->ExitInstance();
     }
     virtual CZentApp::Services services() { return m.services(); }
-    // The messages of the entries written since the start.
-    std::vector<std::string> messages() const
-    {
-        std::vector<std::string> out;
-        const auto e = m.entrees();
-        for (size_t i = 1; i < e.size(); ++i)
-            out.push_back(e[i].substr(e[i].rfind(" - ") + 3));
-        return out;
-    }
+    std::vector<std::string> messages() const { return m.messages(); }
 
     Machine m;
     std::unique_ptr<CZentApp> app;

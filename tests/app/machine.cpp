@@ -80,6 +80,15 @@ std::vector<std::string> Machine::entrees() const
     return out;
 }
 
+std::vector<std::string> Machine::messages() const
+{
+    std::vector<std::string> out;
+    const auto e = entrees();
+    for (size_t i = 1; i < e.size(); ++i)
+        out.push_back(e[i].substr(e[i].rfind(" - ") + 3));
+    return out;
+}
+
 bool Machine::trail_intact() const
 {
     const auto l = lignes(texte_utf16(read_file(trail())));

@@ -35,6 +35,9 @@ public:
 
     // The entries of the trail, after its digest and product lines.
     std::vector<std::string> entrees() const;
+    // The messages of the entries after the first (the start of the program),
+    // without their date, time and user.
+    std::vector<std::string> messages() const;
     // True when the trail's digest agrees with its lines.
     bool trail_intact() const;
     // An audit trail of the present month holding `lignes` under a digest

@@ -8,6 +8,7 @@
 #include "tests/links/source_odbc.h"
 #include "tests/links/valeur_sqlite.h"
 
+#include "formulaire_test.h"
 #include "hote_test.h"
 
 #include "model/compteur/export_csv.h"
@@ -68,16 +69,10 @@ class Commandes : public ::testing::Test {
 protected:
     Commandes() : hote(racine.path())
     {
-        roi_centre_x = roi_centre_y = 0;
-        roi_taille_x = roi_taille_y = 7690;
-        hote.reglages().m_chemin_ini = from_fs_path(racine / "zent.ini");
-        hote.images = false;
+        prepare_hote_formulaire(hote, racine.path());
         hote.mire_automatique = false;
         set_command_receiver([this](UINT id) { commandes.push_back(id); });
-        parent.resize(420, 700);
-        vue.set_timer_service(&minuteries);
-        vue.Create(&parent);
-        doc.AddView(&vue);
+        cree_formulaire(vue, doc, parent, minuteries, 700);
         parent.show();
         // The first set, whatever set an earlier test chose last.
         doc.m_index_parametre = 0;

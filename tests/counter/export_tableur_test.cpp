@@ -21,6 +21,7 @@
 #include "resource_ids.h"
 #include "tests/support/fake_services.h"
 #include "tests/support/files.h"
+#include "tests/support/utf16_text.h"
 #include "tests/support/xlsx_reader.h"
 
 #include <QTreeWidget>
@@ -158,16 +159,6 @@ const std::string lignes_virgule =
     "000123456789,,33,1,1.000000,20,2.000E+01,13,1.300E+03,3.300E+01,,,,F,,,,0.00,\"say \"\"hi\"\"; ok\",12/01/2026,"
     "08:30:00,,\r\n";
 
-std::string utf16le_avec_marque(const std::string& latin1)
-{
-    std::string out = "\xFF\xFE";
-    for (unsigned char c : latin1) {
-        out += static_cast<char>(c);
-        out += '\0';
-    }
-    return out;
-}
-
 TEST_F(ExportSession, CopyAllPutsEveryColumnAndEveryKeptRowOnTheClipboard)
 {
     ui.expect_menu(ID_COPIER_TOUT);
@@ -207,7 +198,7 @@ TEST_F(ExportSession, CsvFilesByteForByteBySeparatorAndLanguage)
         {"semicolon, French: Windows-1252", u";", u",", u"FRA", titre_pv + lignes_point_virgule},
         {"comma, English: Windows-1252", u",", u".", u"enu", titre_v + lignes_virgule},
         {"no language: Windows-1252", u";", u",", u"", titre_pv + lignes_point_virgule},
-        {"Japanese: UTF-16LE with its mark", u";", u",", u"JPN", utf16le_avec_marque(titre_pv + lignes_point_virgule)},
+        {"Japanese: UTF-16LE with its mark", u";", u",", u"JPN", latin1_to_utf16le_bom(titre_pv + lignes_point_virgule)},
     };
     int n = 0;
     for (const Cas& c : cas) {

@@ -6,6 +6,7 @@
 
 #include "counter/reglages_compteur_view.h"
 
+#include "formulaire_test.h"
 #include "hote_test.h"
 #include "model/reglages/notifications_parametres.h"
 #include "model/reglages/reglages_modes.h"
@@ -96,16 +97,10 @@ class Formulaire : public ::testing::Test {
 protected:
     Formulaire() : hote(racine.path())
     {
-        roi_centre_x = roi_centre_y = 0;
-        roi_taille_x = roi_taille_y = 7690;
-        hote.reglages().m_chemin_ini = from_fs_path(racine / "zent.ini");
-        hote.images = false;
+        prepare_hote_formulaire(hote, racine.path());
         hote.mire_automatique = false;
         set_command_receiver([this](UINT id) { commandes.push_back(id); });
-        parent.resize(420, 700);
-        vue.set_timer_service(&minuteries);
-        vue.Create(&parent);
-        doc.AddView(&vue);
+        cree_formulaire(vue, doc, parent, minuteries, 700);
         doc.AddView(&temoin);
         parent.show();
     }

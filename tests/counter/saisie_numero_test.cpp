@@ -4,6 +4,7 @@
 
 #include "counter/reglages_compteur_view.h"
 
+#include "formulaire_test.h"
 #include "hote_test.h"
 #include "model/compteur/enregistrement.h"
 #include "model/reglages/fichiers_parametres.h"
@@ -29,19 +30,13 @@ class SaisieNumero : public ::testing::Test {
 protected:
     SaisieNumero() : hote(racine.path())
     {
-        roi_centre_x = roi_centre_y = 0;
-        roi_taille_x = roi_taille_y = 7690;
-        hote.reglages().m_chemin_ini = from_fs_path(racine / "zent.ini");
-        hote.images = false;
+        prepare_hote_formulaire(hote, racine.path());
         set_command_receiver([](UINT) {});
         auto set = std::make_unique<Cparametre>();
         set->m_nom = u"MySet";
         set->m_sensibilite = 77;
         hote.parametres().ajoute(std::move(set));
-        parent.resize(420, 900);
-        vue.set_timer_service(&minuteries);
-        vue.Create(&parent);
-        doc.AddView(&vue);
+        cree_formulaire(vue, doc, parent, minuteries, 900);
         parent.show();
         doc.m_index_parametre = 0;
         vue.OnInitialUpdate();

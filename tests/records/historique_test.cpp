@@ -12,6 +12,7 @@
 #include "tests/records/outils_listes.h"
 #include "tests/support/fake_services.h"
 #include "tests/support/files.h"
+#include "tests/support/utf16_text.h"
 #include "tests/support/xlsx_reader.h"
 
 #include <gtest/gtest.h>
@@ -254,16 +255,6 @@ const std::string lignes_enu = "" ";12/01/2026;08:00:00;admin;Creation of the se
                                "'=S3;12/03/2026;11:00:00;'@paul;'=1+1\r\n"
                                "'=S3;2026-12-03;late;paul;\"'=a;b\"\r\n";
 
-std::string utf16le_avec_marque(const std::string& latin1)
-{
-    std::string out = "\xFF\xFE";
-    for (unsigned char c : latin1) {
-        out += static_cast<char>(c);
-        out += '\0';
-    }
-    return out;
-}
-
 TEST_F(ExportHistorique, CsvFilesByteForByte)
 {
     struct Cas {
@@ -275,7 +266,7 @@ TEST_F(ExportHistorique, CsvFilesByteForByte)
     const Cas cas[] = {
         {"English: the code page", u"ENU", false, entete_enu + lignes_enu},
         {"no language: the code page", u"", false, entete_enu + lignes_enu},
-        {"Japanese: UTF-16 with its mark", u"jpn", false, utf16le_avec_marque(entete_enu + lignes_enu)},
+        {"Japanese: UTF-16 with its mark", u"jpn", false, latin1_to_utf16le_bom(entete_enu + lignes_enu)},
         {"empty session: the two header lines", u"ENU", true, entete_enu},
     };
     for (const Cas& c : cas) {
