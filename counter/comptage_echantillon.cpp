@@ -4,6 +4,7 @@
 #include "platform/ui/frame.h"
 #include "counter/reglages_compteur_view.h"
 
+#include "counter/image_compteur_view.h"
 #include "model/adaptateurs_moteur/exclusions_comptage.h"
 #include "model/adaptateurs_moteur/mire_comptage.h"
 #include "model/adaptateurs_moteur/parametre_comptage.h"
@@ -66,6 +67,26 @@ void CReglagesCompteurView::focus_apres_action()
 {
     const int cible = !GetDlgItemText(IDC_NUMERO_ECHANTILLON).IsEmpty() && m_bouton_defaut ? m_bouton_defaut
                                                                                            : IDC_NUMERO_ECHANTILLON;
+    if (CWnd* w = GetDlgItem(cible))
+        w->SetFocus();
+}
+
+// A count makes SAVE the answer to Enter, so that Enter first previews and
+// then records; a new image makes it COUNT. The focus goes to that button,
+// or to the number when none is proposed; a parameter being typed keeps it
+// (its keys would otherwise reach the button).
+void CReglagesCompteurView::suit_apercu(bool apercu)
+{
+    if (!m_initialise)
+        return;
+    const int bouton = apercu ? IDC_ENREGISTRER_ECHANTILLON : IDC_COMPTER;
+    definit_bouton_defaut(bouton);
+    QWidget* focus = widget() ? widget()->window()->focusWidget() : nullptr;
+    for (int id : {IDC_SENSIBILITE, IDC_TAILLE_DEBRIS, IDC_UFC_MIN, IDC_UFC_MAX, IDC_UFC_CARACTERISTIQUES_MIN,
+                   IDC_UFC_CARACTERISTIQUES_MAX})
+        if (focus && focus == control(id))
+            return;
+    const int cible = GetDlgItemText(IDC_NUMERO_ECHANTILLON).IsEmpty() ? IDC_NUMERO_ECHANTILLON : bouton;
     if (CWnd* w = GetDlgItem(cible))
         w->SetFocus();
 }
@@ -337,10 +358,8 @@ void CReglagesCompteurView::calcule_resultats()
         // No count behind the engine yet: nothing to compute.
     }
     echantillon.evalue_limites_ufc();
-    // The image view's legend reads the totals from the sample.
-    for (CView* vue : doc->views())
-        if (vue != this)
-            vue->Invalidate();
+    if (doc->m_vue_image)
+        doc->m_vue_image->canvas().definit_totaux(echantillon.m_nombre_ufc, echantillon.m_concentration);
 }
 
 void CReglagesCompteurView::recompte_spirale()
@@ -483,9 +502,13 @@ bool CReglagesCompteurView::enregistre_resultat()
         bdd_reussie = doc->met_a_jour_bdd();
         if (mode == 1 && reglages.m_robot) {
             const bool source = reglages.m_lien_bdd && reglages.m_lien_bdd->dsn_existe();
-            if (source && !doc->m_erreur_bdd)
+            bool a_conserver = false;
+            if (source && !doc->m_erreur_bdd) {
                 journal_robot(u"a conserver : " + reglages.m_lien_bdd->m_code_germe);
-            const int code = code_resultat_robot(doc->m_erreur_bdd, bdd_reussie, source, echantillon.m_nombre_ufc);
+                a_conserver = reglages.m_lien_bdd->est_a_conserver();
+            }
+            const int code =
+                code_resultat_robot(doc->m_erreur_bdd, bdd_reussie, source, a_conserver, echantillon.m_nombre_ufc);
             reglages.m_robot->code_resultat(code);
             reglages.m_robot->envoie_compte(code);
             reglages.m_robot->code_resultat(CODE_ROBOT_AUCUN);

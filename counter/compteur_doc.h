@@ -21,6 +21,7 @@
 #include <boost/property_tree/ptree_fwd.hpp>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -103,7 +104,10 @@ public:
     // Writes the working sample's results into its own LIMS row. False when
     // the row is missing or the database refused (both shown).
     bool met_a_jour_bdd();
-    // The JSON results file of a sample in the "JSONPath" folder.
+    // The JSON results file of a sample in the "JSONPath" folder. The
+    // working sample is a new record and takes the first free name; a
+    // recorded sample exported again (review, validation) replaces the file
+    // it was given.
     void exporte_json(const CEchantillon_compteur& echantillon);
     // One array of colony objects of a list, under `cle` of `arbre`.
     void ajoute_colonies_json(const CEchantillon_compteur& echantillon, const CListe_colonies& liste,
@@ -208,6 +212,9 @@ public:
     // The image and settings views, set by each at its first update.
     CImageCompteurView* m_vue_image = nullptr;
     VueReglagesCompteur* m_vue_reglages = nullptr;
+    // The JSON file each sample of this run was exported to, by folder,
+    // sample number and recording date and time.
+    std::map<CString, CString> m_fichiers_json;
     bool m_actif = true;
     bool m_dossier_donnees_valide = false;
     CNumero_echantillon m_numero_echantillon;

@@ -215,8 +215,15 @@ void CCompteurDoc::exporte_json(const CEchantillon_compteur& echantillon)
         return;
     const CSimple_image_DIB* image = image_affichee();
     const std::string texte = texte_json_echantillon(echantillon, image->est_vide() ? 0 : image->hauteur());
+    // Two plates may share a number: only the sample's own file is replaced.
+    const CString cle = dossier + u"\n" + echantillon.m_numero + u"\n" + echantillon.m_date_comptage + u" " +
+                        echantillon.m_heure_comptage;
+    const auto connu = m_fichiers_json.find(cle);
+    const bool nouveau = &echantillon == &m_echantillon || connu == m_fichiers_json.end();
+    const CString fichier = nouveau ? nom_fichier_json(dossier, echantillon.m_numero) : connu->second;
     try {
-        atomic_write(nom_fichier_json(dossier, echantillon.m_numero), texte);
+        atomic_write(fichier, texte);
+        m_fichiers_json[cle] = fichier;
     } catch (const CException& e) {
         // Nothing in the program reads these files: a failure is only traced.
         debug_output(u"JSON: " + e.GetErrorMessage());

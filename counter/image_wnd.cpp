@@ -314,6 +314,13 @@ void CImageWnd::affiche_categorie(int indice, bool visible)
     Invalidate();
 }
 
+void CImageWnd::definit_totaux(int total, float concentration)
+{
+    m_total = total;
+    m_concentration = concentration;
+    Invalidate();
+}
+
 void CImageWnd::definit_listes(CListe_colonies* detectees, CListe_colonies* ajoutees, CListe_colonies* supprimees)
 {
     m_detectees = detectees;

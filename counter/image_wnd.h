@@ -183,7 +183,9 @@ public:
     CControlZoom& controle_zoom() { return m_zoom; }
     CControlSurImage& controle(int id);
 
-    // Counts for the legend (written by the settings view).
+    // Counts for the legend (written by the settings view), then a repaint:
+    // the marks of the new count are drawn with them.
+    void definit_totaux(int total, float concentration);
     int m_total = 0;
     float m_concentration = 0.0f;
     // The controls are shown (instrument link of the USB kind).

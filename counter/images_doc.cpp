@@ -342,6 +342,8 @@ void CCompteurDoc::set_preview(bool apercu)
         m_mire.m_drapeau = !m_hote.calcul_mire_automatique() ||
                            (spirale && m_hote.reglages().m_modele != u"K40");
     }
+    if (m_vue_reglages)
+        m_vue_reglages->suit_apercu(apercu);
     UpdateAllViews(nullptr, HINT_COMPTEUR_IMAGE);
 }
 

@@ -220,25 +220,26 @@ void CRapportCompteurView::revise(int bouton)
         return;
     }
     HoteCompteur& h = doc->hote();
-    if (revision_signee(bouton) && !confirme_signature(h))
-        return;
-    // The samples first: the refill below makes new rows.
+    // The eligible samples first (the refill below makes new rows): a
+    // selection with none is refused before any password is asked.
     std::vector<CEchantillon_compteur*> echantillons;
     for (int ligne : selection)
         if (CEchantillon_compteur* e = m_resultats.echantillon_de_ligne(ligne);
-            e && std::find(echantillons.begin(), echantillons.end(), e) == echantillons.end())
+            e && revision_eligible(bouton, *e) &&
+            std::find(echantillons.begin(), echantillons.end(), e) == echantillons.end())
             echantillons.push_back(e);
-    bool change = false;
-    for (CEchantillon_compteur* e : echantillons) {
-        if (!revision_eligible(bouton, *e))
-            continue;
-        change = applique_revision(bouton, *e, auteur_a(h.reglages().m_nom_utilisateur, CHorodatage()), h.audit()) ||
-                 change;
-    }
-    if (!change) {
+    if (echantillons.empty()) {
         boite(message_revision_impossible(bouton), MB_OK | MB_ICONEXCLAMATION);
         return;
     }
+    if (revision_signee(bouton) && !confirme_signature(h))
+        return;
+    bool change = false;
+    for (CEchantillon_compteur* e : echantillons)
+        change = applique_revision(bouton, *e, auteur_a(h.reglages().m_nom_utilisateur, CHorodatage()), h.audit()) ||
+                 change;
+    if (!change)
+        return;
     m_resultats.remplit(false);
     doc->SetModifiedFlag(true);
     if (h.reglages().m_sauvegarde_automatique && !doc->GetPathName().IsEmpty())

@@ -222,7 +222,8 @@ void CReglagesCompteurView::OnInitialUpdate()
             police.setBold(true);
             w->setFont(police);
         }
-    definit_bouton_defaut(IDC_ENREGISTRER_ECHANTILLON);
+    // Enter records only a count the user has seen.
+    definit_bouton_defaut(doc->m_apercu ? IDC_ENREGISTRER_ECHANTILLON : IDC_COMPTER);
     m_initialise = true;
 
     // 8. With a robot configured, the document's working-mode command of

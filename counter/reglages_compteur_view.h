@@ -77,6 +77,7 @@ public:
     void resultats_modifies() override { calcule_resultats(); }
     void active() override;
     void focus_apres_action() override;
+    void suit_apercu(bool apercu) override;
     void lance_comptage(bool reconstruit);
     void reapplique_corrections();
     void calcule_resultats();

@@ -147,7 +147,13 @@ CString texte_versions(const CString& modele, const CString& version_firmware)
     } catch (const std::exception&) {
         // No version data: the version stays empty.
     }
-    return format_message(load_string(IDS_VERSIONS), {modele, version, version_firmware});
+    // "ZENT" and the model are two words; without a firmware version the
+    // line ends with the product version.
+    CString texte = format_message(load_string(IDS_VERSIONS),
+                                   {modele.IsEmpty() || modele.Left(1) == u" " ? modele : u" " + modele, version,
+                                    version_firmware});
+    texte.TrimRight();
+    return texte;
 }
 
 CString nom_session_export(const CString& chemin, const CString& titre)

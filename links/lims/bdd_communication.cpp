@@ -159,8 +159,7 @@ bool CBDDCommunicationODBC::enregistre_mot_de_passe()
 
 bool CBDDCommunicationODBC::est_a_conserver()
 {
-    const std::vector<CString>& liste = m_environnement.reglages->m_conserver;
-    return std::find(liste.begin(), liste.end(), m_code_milieu) != liste.end();
+    return code_a_conserver(m_environnement.reglages->m_conserver, m_code_milieu);
 }
 
 bool CBDDCommunicationODBC::dsn_existe() { return source_odbc_existe(m_nom_source_ODBC); }

@@ -29,6 +29,7 @@ std::string texte_json_echantillon(const CEchantillon_compteur& echantillon, int
 // (no leading zero); keys and other values stay as they are.
 std::string retire_guillemets_json(const std::string& texte);
 
-// The file of a sample in `dossier`: its number cleaned for file names and
-// ".json"; an existing file is never replaced: the first free "_2", "_3"...
+// The file of a new sample in `dossier`: its number cleaned for file names
+// and ".json"; another plate's file of the same number is never replaced:
+// the first free "_2", "_3"...
 CString nom_fichier_json(const CString& dossier, const CString& numero);

@@ -4,14 +4,15 @@
 
 #include <algorithm>
 
-int code_resultat_robot(bool erreur_bdd, bool maj_reussie, bool source_bdd, int total)
+int code_resultat_robot(bool erreur_bdd, bool maj_reussie, bool source_bdd, bool a_conserver, int total)
 {
     if (erreur_bdd)
         return 5;
     if (source_bdd) {
         if (!maj_reussie)
             return 5;
-        return total > 0 ? 3 : 4;
+        if (a_conserver)
+            return total > 0 ? 3 : 4;
     }
     return total > 0 ? 1 : 2;
 }

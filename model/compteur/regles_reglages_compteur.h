@@ -9,10 +9,13 @@
 #include <functional>
 #include <vector>
 
-// Result code answered to the robot after SAVE in the automatic chain.
-// erreur_bdd: reading the sample's LIMS row failed; maj_reussie: the LIMS
-// row update succeeded; source_bdd: the LIMS data source exists.
-int code_resultat_robot(bool erreur_bdd, bool maj_reussie, bool source_bdd, int total);
+// Result code answered to the robot after SAVE in the automatic chain:
+// 1 and 2 a plate not to keep (with and without colonies), 3 and 4 a plate
+// to keep, 5 no LIMS data or no record. erreur_bdd: reading the sample's
+// LIMS row failed; maj_reussie: the LIMS row update succeeded; source_bdd:
+// the LIMS data source exists; a_conserver: the row's growth-medium code is
+// in the keep list (read only with a data source).
+int code_resultat_robot(bool erreur_bdd, bool maj_reussie, bool source_bdd, bool a_conserver, int total);
 
 // Whether the SAVE that brought the session to `nombre` samples starts a new
 // session: a session folder, no robot configured or the automatic chain, and

@@ -29,7 +29,7 @@ Rapport_echantillon remplit_rapport_compteur(const CEchantillon_compteur& e, con
     const int classes = std::clamp(e.m_nombre_classes, 0, NOMBRE_CLASSES_MAX);
     bool classe_forcee = false;
     for (int c = 1; c <= classes; ++c)
-        classe_forcee = classe_forcee || !e.m_automatique_classe[c - 1];
+        classe_forcee = classe_forcee || !e.m_automatique_classe[c];
     const CEntree_historique* derniere = e.m_historique.empty() ? nullptr : &e.m_historique.back();
 
     r.ajoute(u"Titre Num Echantillon", titre(IDS_NUMERO_ECHANTILLON));
@@ -103,7 +103,7 @@ Rapport_echantillon remplit_rapport_compteur(const CEchantillon_compteur& e, con
         r.ajoute(numero(u"Compte %d", c), CString::Formatted(u"%d %s", e.m_ufc_classe[c], load_string(IDS_UFC)));
         if (classe_forcee)
             r.ajoute(numero(u"Si_force %d", c),
-                     load_string(e.m_automatique_classe[c - 1] ? IDS_COMPTE_AUTOMATIQUE : IDS_COMPTE_FORCE));
+                     load_string(e.m_automatique_classe[c] ? IDS_COMPTE_AUTOMATIQUE : IDS_COMPTE_FORCE));
         r.ajoute(numero(u"Concentr %d", c), CString::Formatted(u"%3.3E %s", static_cast<double>(e.m_concentration_classe[c]),
                                                                load_string(IDS_COLONNE_UFC_ML)));
     }

@@ -26,6 +26,9 @@ public:
     virtual void resultats_modifies() {}
     virtual void active() {}
     virtual void focus_apres_action() {}
+    // The document entered or left preview: what Enter does next (record a
+    // previewed count, or count) and where the focus goes.
+    virtual void suit_apercu(bool /*apercu*/) {}
 };
 
 // The active colony-counter document, as the editor sees it.

@@ -8,7 +8,10 @@
 // never kept.
 
 #include "model/reglages/copie_fichier.h"
+#include "model/reglages/fichiers_parametres.h"
 #include "model/reglages/reglages_application.h"
+#include "platform/core/message_box.h"
+#include "resource_ids.h"
 
 #include <pwd.h>
 #include <unistd.h>
@@ -43,6 +46,27 @@ public:
     }
 };
 
+// Without an account's files, the current user's sets go with the accounts
+// too; a common file already there is never replaced, and the user is told
+// where the sets stay, so that none disappears unnoticed.
+void garde_parametres_utilisateur(const CReglages_application& app, const std::vector<CString>& fichiers)
+{
+    CString restes;
+    for (const CString& source : fichiers) {
+        const int barre = source.ReverseFind(u'/');
+        const CString cible = join_path(app.dossier_commun(), source.Mid(barre + 1));
+        if (source == cible || !fichier_existe(source))
+            continue;
+        if (!fichier_existe(cible) && copie_fichier(source, cible, false)) {
+            app.autorise_acces_tous(cible);
+            continue;
+        }
+        restes += (restes.IsEmpty() ? u"" : u"\n") + source;
+    }
+    if (!restes.IsEmpty())
+        message_box(IDS_PARAMETRES_NON_IMPORTES, MB_OK | MB_ICONINFORMATION, {restes});
+}
+
 } // namespace
 
 ComptesSysteme& comptes_systeme()
@@ -53,12 +77,16 @@ ComptesSysteme& comptes_systeme()
 
 void CReglages_application::importe_reglages_compte_windows()
 {
+    // The files this user's sets were kept in before the accounts.
+    const std::vector<CString> avant = {chemin_parametres(*this), chemin_parametres_antibio(*this)};
     if (m_environnement.dialogue_compte)
         m_environnement.dialogue_compte->demande(m_utilisateur_windows, m_mot_de_passe_windows, m_domaine_windows);
     const bool importe = migre_reglages_compte(m_utilisateur_windows, m_mot_de_passe_windows, m_domaine_windows);
     efface_secret(m_mot_de_passe_windows);
-    if (!importe)
+    if (!importe) {
         migre_reglages_utilisateur();
+        garde_parametres_utilisateur(*this, avant);
+    }
 }
 
 bool CReglages_application::migre_reglages_compte(CString utilisateur, CString mot_de_passe, CString domaine)

@@ -10,11 +10,13 @@
 #include "platform/core/time_value.h"
 #include "platform/core/trace.h"
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <utility>
+#include <vector>
 
 // A database error raised by a LIMS link; m_strError is the driver's text.
 class CDBException : public CException {
@@ -23,6 +25,13 @@ public:
     CString GetErrorMessage() const override { return m_strError; }
     CString m_strError;
 };
+
+// Whether a growth-medium code is one of the keep list's (INI "Conserver"):
+// exact and case-sensitive, as the lab typed them.
+inline bool code_a_conserver(const std::vector<CString>& liste, const CString& code)
+{
+    return std::find(liste.begin(), liste.end(), code) != liste.end();
+}
 
 // LIMS link of the colony-counter mode, on the table named in the settings.
 // Column names come from the settings (an empty name: the column is neither

@@ -10,6 +10,7 @@
 #include "model/compteur/revision_compteur.h"
 #include "model/reglages/reglages_application.h"
 #include "platform/core/horodatage.h"
+#include "platform/core/message_box.h"
 #include "platform/core/resources.h"
 #include "platform/core/services.h"
 #include "platform/core/time_value.h"
@@ -57,11 +58,19 @@ void CDialog_echantillon_compteur::OnRevise(bool signe)
 
 void CDialog_echantillon_compteur::OnSigne(bool approbation)
 {
-    if (!m_echantillon || !hote() || !confirme_signature(*hote()))
+    const int bouton = approbation ? BOUTON_SIGNER_APPROBATION : BOUTON_SIGNER_REJET;
+    if (!m_echantillon || !hote())
+        return;
+    // A record not in its signing step is refused before the password.
+    if (!revision_eligible(bouton, *m_echantillon)) {
+        message_box(message_revision_impossible(bouton), MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    if (!confirme_signature(*hote()))
         return;
     const CHorodatage moment;
-    applique_revision(approbation ? BOUTON_SIGNER_APPROBATION : BOUTON_SIGNER_REJET, *m_echantillon,
-                      {utilisateur(), moment.date_texte(), moment.heure_texte()}, hote()->audit());
+    applique_revision(bouton, *m_echantillon, {utilisateur(), moment.date_texte(), moment.heure_texte()},
+                      hote()->audit());
     EndDialog(IDOK);
 }
 

@@ -327,7 +327,7 @@ TEST_F(Commandes, AboutBoxNamesModelVersionsAndPicture)
     m.hote.expect_dialog(CAboutDlg::IDD, [](CDialog& d) {
         EXPECT_EQ(d.GetWindowText(), CString(u"About ZENTNo instrument"));
         const CString versions = d.GetDlgItemText(IDC_VERSIONS);
-        EXPECT_EQ(versions.Left(20), CString(u"ZENTNo instrument, v"));
+        EXPECT_EQ(versions.Left(21), CString(u"ZENT No instrument, v"));
         EXPECT_EQ(versions.Right(4), CString(u" 2.7"));
         EXPECT_EQ(d.GetDlgItemText(IDC_NOYAU).Right(3), CString(u"1.2"));
         fs::create_directories(ZENT_SCREENSHOT_DIR);

@@ -7,21 +7,35 @@
 
 #include "app/main_window.h"
 #include "counter/compteur_doc.h"
+#include "counter/image_compteur_view.h"
+#include "counter/rapport_compteur_view.h"
 #include "counter/reglages_compteur_view.h"
 #include "links/liens_reels.h"
 #include "model/reglages/fichiers_parametres.h"
 #include "model/reglages/notifications_parametres.h"
+#include "platform/core/version_info.h"
 #include "platform/ui/controls.h"
+#include "records/compteur/dialog_echantillon_compteur.h"
+#include "reports/publication_classeur.h"
 #include "resource_ids.h"
 #include "tests/links/robot_factice.h"
 #include "tests/links/source_odbc.h"
+#include "tests/reports/outils_rapport.h"
+#include "tests/support/recording_dc.h"
+#include "tests/support/xlsx_reader.h"
 
+#include <boost/property_tree/json_parser.hpp>
+#include <boost/property_tree/ptree.hpp>
+
+#include <QApplication>
 #include <QMainWindow>
 #include <QTest>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
+#include <algorithm>
 #include <cstdlib>
+#include <map>
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -70,12 +84,12 @@ void importe(Machine& m, CZentApp& app, const CString& chemin)
 // The shipped set is a spread plate on PCA/TSA; the test plates show brown
 // colonies on a pale agar in 90 mm dishes: the user picks that medium and
 // dish size in the parameter editor, which tells the form (kind 9).
-void choisit_milieu_des_plaques(Session& s)
+void choisit_milieu_des_plaques(Session& s, int milieu = MILIEU_PCA_TSA_FOND_BLANC)
 {
     Cparametre* parametre = s.doc->parametre_courant();
     ASSERT_NE(parametre, nullptr);
     EXPECT_EQ(parametre->m_type_ensemencement, ENSEMENCEMENT_MANUEL);
-    parametre->m_milieu = MILIEU_PCA_TSA_FOND_BLANC;
+    parametre->m_milieu = milieu;
     parametre->m_diametre_boite = 90.0f;
     parametre->calcule_surface();
     s.vue->OnUpdate(nullptr, MAJ_PARAMETRE_MODIFIE,
@@ -86,6 +100,56 @@ bool contient(const std::vector<std::string>& lignes, const std::string& texte)
 {
     return std::any_of(lignes.begin(), lignes.end(),
                        [&](const std::string& l) { return l.find(texte) != std::string::npos; });
+}
+
+// Counts the paints the canvas's window receives.
+class Peintures final : public QObject {
+public:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        nombre += e->type() == QEvent::Paint;
+        return false;
+    }
+    int nombre = 0;
+};
+
+// What the canvas draws: its two legend lines and its colony marks (each
+// mark has one ring, all of one size; the outline's circle is larger).
+struct Dessin {
+    CString ufc, ufc_ml;
+    int marques = 0;
+};
+
+Dessin dessin_canvas(CImageWnd& canvas)
+{
+    RecordingDC dc;
+    canvas.dessine(dc, 1000, false, false);
+    Dessin d;
+    for (const RecordingDC::Texte& t : dc.textes) {
+        if (t.texte.Left(6) == u"CFU : ")
+            d.ufc = t.texte;
+        if (t.texte.Left(9) == u"CFU/mL : ")
+            d.ufc_ml = t.texte;
+    }
+    std::map<int, int> par_largeur;
+    for (const RecordingDC::Trace& t : dc.de_forme(RecordingDC::Forme::ellipse))
+        ++par_largeur[t.rect.Width()];
+    for (const auto& [largeur, nombre] : par_largeur)
+        d.marques = std::max(d.marques, nombre);
+    return d;
+}
+
+// The cells of a CSV line (no quoted separators in the lines read here).
+std::vector<std::string> cellules(const std::string& ligne, char separateur)
+{
+    std::vector<std::string> r(1);
+    for (const char c : ligne) {
+        if (c == separateur)
+            r.emplace_back();
+        else if (c != '\r')
+            r.back() += c;
+    }
+    return r;
 }
 
 } // namespace
@@ -238,6 +302,199 @@ TEST(CompteEnregistre, ImportCountCorrectSaveAndReopen)
     EXPECT_EQ(lu.m_colonies_supprimees.GetCount(), 1);
     // The comment, then the note of the manual corrections.
     EXPECT_EQ(lu.m_commentaire.Left(15), CString(u"Good growth .. ")) << lu.m_commentaire.ToUtf8();
+
+    app.ferme_programme();
+    app.ExitInstance();
+}
+
+// A lab's road through the counter frame with plate-A, by its commands and
+// controls only: what the canvas shows is what is counted, Enter shows a
+// count before it records it, a reviewed sample keeps one JSON file, and
+// every export says what the record says.
+TEST(CompteEnregistre, WhatTheUserSeesIsWhatIsRecordedAndExported)
+{
+    Machine m;
+    const fs::path json = m.racine() / "json";
+    fs::create_directories(json);
+    fs::create_directories(m.ini().parent_path());
+    write_file(m.ini(), "[ColonyCounter]\nAutomatic save option=1\nFreeFileName=1\nRecord image option=0\n"
+                        "Excel warning=0\nJSONPath=" + json.string() + "/\n");
+    m.hote.expect_box(IDS_AUDIT_TRAIL_EFFACE, IDOK).expect_box(IDS_ASTUCE, IDOK);
+    CZentApp app(m.services());
+    ASSERT_TRUE(app.InitInstance());
+    Session s = session_active(app);
+    ASSERT_NE(s.vue, nullptr);
+    ASSERT_NE(s.doc->m_vue_image, nullptr);
+    // A custom medium: the form lets the user type the sensitivity.
+    choisit_milieu_des_plaques(s, MILIEU_PERSONNALISE);
+    QMainWindow* fenetre = app.cadre_principal()->main_window();
+    fenetre->showNormal();
+    fenetre->resize(1920, 1080);
+    traite_evenements();
+    CImageWnd& canvas = s.doc->m_vue_image->canvas();
+    Peintures peintures;
+    canvas.widget()->installEventFilter(&peintures);
+    const CEchantillon_compteur& travail = s.doc->m_echantillon;
+
+    // Import and COUNT: the canvas is painted again with the count's marks
+    // and its legend.
+    importe(m, app, chemin_plaque("plate-A.tif"));
+    EXPECT_EQ(s.vue->bouton_defaut(), IDC_COMPTER);
+    clique(*s.vue, IDC_COMPTER);
+    ASSERT_TRUE(s.doc->m_apercu);
+    const auto verifie_canvas = [&](const char* etape) {
+        SCOPED_TRACE(etape);
+        const int avant = peintures.nombre;
+        traite_evenements();
+        EXPECT_GT(peintures.nombre, avant);
+        const Dessin d = dessin_canvas(canvas);
+        EXPECT_EQ(d.ufc, CString::Formatted(u"CFU : %d", travail.m_nombre_ufc));
+        EXPECT_EQ(d.ufc_ml, CString::Formatted(u"CFU/mL : %3.3E", static_cast<double>(travail.m_concentration)));
+        EXPECT_EQ(d.marques, travail.m_colonies_detectees.GetCount());
+        EXPECT_GT(travail.m_nombre_ufc, 0);
+        EXPECT_NE(d.ufc_ml, CString(u"CFU/mL : 0.000E+00"));
+    };
+    verifie_canvas("first count");
+    const int premier_compte = travail.m_nombre_ufc;
+    // A count makes SAVE the answer to Enter.
+    EXPECT_EQ(s.vue->bouton_defaut(), IDC_ENREGISTRER_ECHANTILLON);
+    EXPECT_EQ(QApplication::focusWidget(), s.vue->control(IDC_ENREGISTRER_ECHANTILLON));
+
+    // A new sensitivity, applied after the last keystroke, then COUNT: the
+    // canvas shows the new list.
+    ASSERT_TRUE(type_into(*s.vue, IDC_SENSIBILITE, u"90"));
+    m.minuteries.advance(DELAI_EDITION_MS);
+    clique(*s.vue, IDC_COMPTER);
+    EXPECT_EQ(s.doc->parametre_courant()->m_sensibilite, 90);
+    verifie_canvas("recount");
+    EXPECT_NE(travail.m_nombre_ufc, premier_compte);
+
+    // The plate again: a dilution typed and Enter counts and shows; the
+    // second Enter records (the session file chosen first).
+    importe(m, app, chemin_plaque("plate-A.tif"));
+    EXPECT_FALSE(s.doc->m_apercu);
+    EXPECT_EQ(s.vue->bouton_defaut(), IDC_COMPTER);
+    ASSERT_TRUE(type_into(*s.vue, IDC_LISTE_DILUTIONS, u"1e-1"));
+    ASSERT_TRUE(press_key(*s.vue, Qt::Key_Return));
+    EXPECT_TRUE(s.doc->m_apercu);
+    EXPECT_EQ(s.doc->nombre_echantillons(), 0);
+    verifie_canvas("preview");
+    const fs::path session = m.racine() / "essai.sca";
+    m.hote.expect_file({from_fs_path(session)});
+    ASSERT_TRUE(press_key(*s.vue, Qt::Key_Return));
+    EXPECT_TRUE(m.hote.done());
+    ASSERT_EQ(s.doc->nombre_echantillons(), 1);
+    const CEchantillon_compteur& e = *s.doc->echantillons().front();
+    EXPECT_EQ(e.m_taux_dilution.texte(), CString(u"1e-1"));
+    EXPECT_TRUE(fs::exists(json / "1.json"));
+
+    // REVIEW in the record dialog after a recount there: one JSON file for
+    // the sample, with the reviewed marks.
+    CRapportCompteurView* rapport = CRapportCompteurView::de_document(s.doc);
+    ASSERT_NE(rapport, nullptr);
+    CResultats_compteur& liste = rapport->m_resultats;
+    const int enregistre = e.m_colonies_detectees.GetCount();
+    m.hote.expect_dialog(IDD_ECHANTILLON_COMPTEUR, [&](CDialog& d) {
+        for (int i = 0; i < 5; ++i)
+            EXPECT_TRUE(press(d, IDC_BOUTON_SENSIBILITE_MOINS));
+        EXPECT_TRUE(press(d, IDC_EC_REVISE));
+    });
+    liste.OnDblClk(liste.table().ligne_echantillon(0));
+    EXPECT_TRUE(m.hote.done());
+    EXPECT_EQ(e.m_statut_revision, STATUT_REVISE);
+    EXPECT_NE(e.m_colonies_detectees.GetCount(), enregistre);
+    std::vector<fs::path> fichiers_json;
+    for (const auto& f : fs::directory_iterator(json))
+        fichiers_json.push_back(f.path().filename());
+    EXPECT_EQ(fichiers_json, std::vector<fs::path>{"1.json"});
+    boost::property_tree::ptree arbre;
+    boost::property_tree::read_json((json / "1.json").string(), arbre);
+    EXPECT_EQ(static_cast<int>(arbre.get_child("automatically_counted_colonies").size()),
+              e.m_colonies_detectees.GetCount());
+
+    // The record's values, as every export writes them.
+    const std::string compte = std::to_string(e.m_nombre_ufc);
+    const std::string concentration = CString::Formatted(u"%3.3E", static_cast<double>(e.m_concentration)).ToUtf8();
+    const std::string version = CInfo_version().version_produit().ToUtf8();
+    const std::string titre = "ZENT " + CString(MODELE_SANS_INSTRUMENT).ToUtf8() + ", version " + version;
+    ASSERT_FALSE(version.empty());
+    EXPECT_TRUE(e.est_compte_automatique());
+
+    // The workbook.
+    m.hote.default_applications[type_mime_xlsx] = u"libreoffice-calc.desktop";
+    EXPECT_TRUE(execute_command(*app.cadre_principal(), ID_EXPORTER_EXCEL));
+    ASSERT_EQ(m.hote.opened.size(), 1u);
+    const XlsxSheet feuille = read_xlsx(m.hote.opened[0].ToUtf8()).sheets.at(0);
+    EXPECT_EQ(feuille.text("A1"), titre);
+    std::map<std::string, std::string> ligne_classeur;
+    for (int colonne = 1; colonne <= feuille.last_column(); ++colonne) {
+        std::string adresse;
+        for (int c = colonne; c > 0; c = (c - 1) / 26)
+            adresse.insert(adresse.begin(), static_cast<char>('A' + (c - 1) % 26));
+        const XlsxCell* entete = feuille.find(adresse + "6");
+        const XlsxCell* valeur = feuille.find(adresse + "7");
+        if (entete && valeur)
+            ligne_classeur[entete->text] = valeur->text.empty() ? std::to_string(static_cast<long long>(valeur->number))
+                                                                : valeur->text;
+    }
+    EXPECT_EQ(ligne_classeur["Count"], compte);
+    EXPECT_EQ(ligne_classeur["Auto/Forced"], "A");
+    EXPECT_EQ(ligne_classeur["Sensitivity"], std::to_string(e.m_parametre.m_sensibilite));
+
+    // The session CSV, without a spreadsheet application.
+    m.hote.default_applications.clear();
+    const fs::path csv = m.racine() / "session.csv";
+    m.hote.expect_file({from_fs_path(csv)});
+    EXPECT_TRUE(execute_command(*app.cadre_principal(), ID_EXPORTER_EXCEL));
+    ASSERT_TRUE(fs::exists(csv));
+    const std::string texte_csv = read_file(csv);
+    std::vector<std::string> lignes_csv;
+    for (size_t debut = 0, fin; debut < texte_csv.size(); debut = fin + 1) {
+        fin = texte_csv.find('\n', debut);
+        if (fin == std::string::npos)
+            fin = texte_csv.size();
+        lignes_csv.push_back(texte_csv.substr(debut, fin - debut));
+    }
+    ASSERT_GE(lignes_csv.size(), 5u);
+    const char sep = lignes_csv[0].empty() ? ';' : lignes_csv[0][0];
+    EXPECT_EQ(cellules(lignes_csv[0], sep).at(1), titre);
+    size_t entete = 0;
+    while (entete < lignes_csv.size() && lignes_csv[entete].rfind("Sample N", 0) != 0)
+        ++entete;
+    ASSERT_LT(entete + 1, lignes_csv.size());
+    const std::vector<std::string> noms = cellules(lignes_csv[entete], sep);
+    const std::vector<std::string> valeurs = cellules(lignes_csv[entete + 1], sep);
+    std::map<std::string, std::string> ligne_csv;
+    for (size_t i = 0; i < noms.size() && i < valeurs.size(); ++i)
+        ligne_csv[noms[i]] = valeurs[i];
+    EXPECT_EQ(ligne_csv["Count"], compte);
+    EXPECT_EQ(ligne_csv["Auto/Forced"], "A");
+    EXPECT_EQ(ligne_csv["Dilution"], "1e-1");
+
+    // The session PDF and the record's PDF.
+    const fs::path pdf_session = m.racine() / "session.pdf";
+    m.hote.expect_file({from_fs_path(pdf_session)});
+    EXPECT_TRUE(execute_command(*app.cadre_principal(), ID_EXPORTER_PDF));
+    const fs::path pdf_fiche = m.racine() / "fiche.pdf";
+    m.hote.expect_dialog(IDD_ECHANTILLON_COMPTEUR, [&](CDialog& d) {
+        m.hote.expect_file({from_fs_path(pdf_fiche)});
+        EXPECT_TRUE(press(d, IDC_EC_PDF));
+        d.OnCmdMsg(IDCANCEL, 0, nullptr);
+    });
+    liste.OnDblClk(liste.table().ligne_echantillon(0));
+    EXPECT_TRUE(m.hote.done());
+    for (const fs::path& pdf : {pdf_session, pdf_fiche}) {
+        SCOPED_TRACE(pdf.filename().string());
+        ASSERT_TRUE(fs::exists(pdf));
+        const std::string texte = texte_pdf(pdf);
+        EXPECT_NE(texte.find(concentration), std::string::npos) << texte;
+        EXPECT_NE(texte.find("Sample analysed with ZENT " + CString(MODELE_SANS_INSTRUMENT).ToUtf8() + "\xC2\xAE, version " +
+                             version),
+                  std::string::npos)
+            << texte;
+        EXPECT_EQ(texte.find("Forced"), std::string::npos);
+        EXPECT_NE(texte.find(compte), std::string::npos);
+    }
 
     app.ferme_programme();
     app.ExitInstance();

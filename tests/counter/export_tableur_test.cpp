@@ -133,7 +133,7 @@ protected:
 // The versions line of this build: the model, the product version, the firmware.
 std::string versions()
 {
-    return "ZENT" + CString(MODELE_SANS_INSTRUMENT).ToUtf8() + ", version " + CInfo_version().version_produit().ToUtf8() +
+    return "ZENT " + CString(MODELE_SANS_INSTRUMENT).ToUtf8() + ", version " + CInfo_version().version_produit().ToUtf8() +
            " 2.7";
 }
 

@@ -190,7 +190,8 @@ TEST_F(VueRapport, BoutonsDeRevision)
         {IDC_REVISER, STATUT_NON_REVISE, STATUT_REVISE},   {IDC_REVISER, STATUT_REVISE, STATUT_REVISE},
         {IDC_REVISER, STATUT_REJETE, STATUT_REVISE},       {IDC_REVISER, STATUT_APPROUVE, -1},
         {IDC_SIGNER_REVISION, STATUT_NON_REVISE, STATUT_REVISION_SIGNEE},
-        {IDC_SIGNER_APPROBATION, STATUT_REVISE, -1},       {IDC_SIGNER_APPROBATION, STATUT_REVISION_SIGNEE, STATUT_APPROUVE},
+        {IDC_SIGNER_APPROBATION, STATUT_REVISE, -1},       {IDC_SIGNER_APPROBATION, STATUT_NON_REVISE, -1},
+        {IDC_SIGNER_APPROBATION, STATUT_REVISION_SIGNEE, STATUT_APPROUVE},
         {IDC_SIGNER_REJET, STATUT_REVISION_SIGNEE, STATUT_REJETE},
     };
     hote.approbation = true;
@@ -203,7 +204,9 @@ TEST_F(VueRapport, BoutonsDeRevision)
         e.m_reviseur.Empty();
         const size_t historique = e.m_historique.size();
         rapport.selectionne({0});
-        if (c.bouton != IDC_REVISER)
+        // A sample not in the button's step is refused before the signature
+        // is asked for.
+        if (c.bouton != IDC_REVISER && c.nouveau >= 0)
             ui.expect_box(IDS_CONFIRME_SIGNATURE, IDYES);
         if (c.nouveau < 0)
             ui.expect_box(c.bouton == IDC_REVISER ? IDS_REVISION_IMPOSSIBLE : IDS_SIGNATURE_IMPOSSIBLE, IDOK);
@@ -224,6 +227,11 @@ TEST_F(VueRapport, SignatureParMotDePasseAvecDeuxComptes)
     hote.niveau = NIVEAU_ANALYSTE;
     rapport.doc.ajoute_a_la_liste(echantillon(u"7", u"1", 10));
     rapport.demarre();
+    // An unsigned sample cannot be approved: refused, no password asked.
+    rapport.selectionne({0});
+    ui.expect_box(IDS_SIGNATURE_IMPOSSIBLE, IDOK);
+    ASSERT_TRUE(press(*rapport.vue, IDC_SIGNER_APPROBATION));
+    EXPECT_EQ(hote.signatures, 0);
     rapport.selectionne({0});
     hote.signature_acceptee = false;
     ASSERT_TRUE(press(*rapport.vue, IDC_SIGNER_REVISION));

@@ -57,12 +57,18 @@ public:
     int termines = 0;
 };
 
-// A LIMS link whose data source exists and whose update succeeds or fails.
+// A LIMS link whose data source exists and whose update succeeds or fails;
+// its row's medium code is looked up in the application's keep list.
 class BddTemoin final : public CBDDCommunication {
 public:
+    BddTemoin() = default;
+    explicit BddTemoin(const std::vector<CString>* liste, CString milieu) : conserver(liste)
+    {
+        m_code_milieu = std::move(milieu);
+    }
     bool lit_configuration() override { return true; }
     bool ouvre() override { return ouvre_ok; }
-    bool est_a_conserver() override { return true; }
+    bool est_a_conserver() override { return conserver ? code_a_conserver(*conserver, m_code_milieu) : true; }
     bool dsn_existe() override { return true; }
     long lit_echantillon(const CString&) override
     {
@@ -77,6 +83,7 @@ public:
         numeros.push_back(numero);
         modifie(*this);
     }
+    const std::vector<CString>* conserver = nullptr;
     bool echoue = false;
     bool ouvre_ok = true;
     std::vector<CString> numeros;
@@ -422,16 +429,23 @@ TEST_F(Formulaire, RobotChainRecordsUnderTheRobotsNumberAndAnswersTheCodeTable)
     demarre();
     importe_plaque(10);
 
+    // The keep list of the settings file: plates of these media are kept.
+    r.m_conserver = {u"TSA", u"VRBG"};
     struct Cas {
         bool source;
+        const char16_t* milieu;  // the growth-medium code of the sample's row
         bool erreur_bdd;
         int attendu;
     };
-    const Cas cas[] = {{false, false, 1}, {true, false, 3}, {true, true, 5}};
+    const Cas cas[] = {
+        {false, u"VRBG", false, 1}, {false, u"PCA", false, 1}, {true, u"VRBG", false, 3},
+        {true, u"PCA", false, 1},   {true, u"vrbg", false, 1}, {true, u"TSA", false, 3},
+        {true, u"TSA", true, 5},
+    };
     int numero = 100;
     for (const Cas& c : cas) {
-        SCOPED_TRACE(c.attendu);
-        r.m_lien_bdd = c.source ? std::make_unique<BddTemoin>() : nullptr;
+        SCOPED_TRACE(CString(c.milieu).ToUtf8() + " " + std::to_string(c.attendu));
+        r.m_lien_bdd = c.source ? std::make_unique<BddTemoin>(&r.m_conserver, c.milieu) : nullptr;
         doc.m_erreur_bdd = c.erreur_bdd;
         r.m_robot->recoit_numero(CString::Formatted(u"R%d", ++numero));
         hote.attentes.clear();

@@ -69,7 +69,7 @@ CEchantillon_compteur compteur(const CString& numero, bool automatique = true)
     for (int c = 0; c < 3; ++c) {
         e.m_parametre.m_indices_classes[c] = c;
         e.m_parametre.m_classes[c].m_nom = noms[c];
-        e.m_automatique_classe[c] = automatique;
+        e.m_automatique_classe[c + 1] = automatique;
         e.m_ufc_classe[c + 1] = 50 + c;
         e.m_concentration_classe[c + 1] = static_cast<float>((50 + c) * 100);
     }

@@ -13,17 +13,23 @@ namespace {
 TEST(ReglesReglagesCompteur, RobotResultCodes)
 {
     struct Cas {
-        bool erreur_bdd, maj, source;
+        bool erreur_bdd, maj, source, garde;
         int total, code;
     };
     const Cas cas[] = {
-        {false, true, false, 12, 1}, {false, true, false, 0, 2},  {false, true, true, 12, 3},
-        {false, true, true, 0, 4},   {false, false, true, 12, 5}, {true, true, true, 12, 5},
-        {true, true, false, 0, 5},   {false, false, false, 3, 1},
+        // Without a data source the keep list is not consulted.
+        {false, true, false, false, 12, 1}, {false, true, false, false, 0, 2},
+        {false, true, false, true, 12, 1},  {false, false, false, false, 3, 1},
+        // With one, a plate to keep is 3 or 4, any other 1 or 2.
+        {false, true, true, true, 12, 3},   {false, true, true, true, 0, 4},
+        {false, true, true, false, 12, 1},  {false, true, true, false, 0, 2},
+        // No LIMS data or no update: 5 whatever the list says.
+        {false, false, true, true, 12, 5},  {false, false, true, false, 0, 5},
+        {true, true, true, true, 12, 5},    {true, true, false, false, 0, 5},
     };
     for (const Cas& c : cas)
-        EXPECT_EQ(code_resultat_robot(c.erreur_bdd, c.maj, c.source, c.total), c.code)
-            << c.erreur_bdd << c.maj << c.source << c.total;
+        EXPECT_EQ(code_resultat_robot(c.erreur_bdd, c.maj, c.source, c.garde, c.total), c.code)
+            << c.erreur_bdd << c.maj << c.source << c.garde << c.total;
 }
 
 TEST(ReglesReglagesCompteur, SessionRollOver)

@@ -32,7 +32,7 @@ CEchantillon_compteur automatique()
         e.m_parametre.m_indices_classes[c] = c;
         e.m_parametre.m_classes[c].m_nom = noms[c];
         e.m_parametre.m_classes[c].m_presente = true;
-        e.m_automatique_classe[c] = true;
+        e.m_automatique_classe[c + 1] = true;
         e.m_ufc_classe[c + 1] = 50 + c;
         e.m_concentration_classe[c + 1] = static_cast<float>((50 + c) * 100);
     }
@@ -108,7 +108,7 @@ TEST(RapportCompteur, UnEnregistrementAutomatiqueATroisClasses)
 TEST(RapportCompteur, UnComptageForceNeMontreNiSurfaceNiSensibiliteEtMarqueSesClasses)
 {
     CEchantillon_compteur e = automatique();
-    e.m_automatique_classe[1] = false;  // class 2 forced: the record is forced
+    e.m_automatique_classe[2] = false;  // class 2 forced: the record is forced
     const Rapport_echantillon r = remplit_rapport_compteur(e, contexte());
     EXPECT_FALSE(r.image_avec);
     EXPECT_EQ(champ(r, u"Compte force"), u"Forced count");

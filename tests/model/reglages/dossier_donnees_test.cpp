@@ -1,3 +1,4 @@
+#include "model/reglages/fichiers_parametres.h"
 #include "model/reglages/reglages_application.h"
 #include "tests/model/reglages/machine_temporaire.h"
 #include "resource_ids.h"
@@ -235,6 +236,47 @@ TEST_F(DossierDonnees, ImportOfAnotherAccountsSettings)
     fs::remove(machine.racine / "bob/.local/share/ZentK5/parameters_V4.dat");
     EXPECT_FALSE(a.migre_reglages_compte(u"bob", u"secret", u""));
     EXPECT_EQ(a.m_dossier_donnees, machine.chemin("common/Zent_Velmorantics"));
+}
+
+// The first administrator is made while the sets live in the user's own
+// folder: with no other account's files to import, the user's sets go to the
+// common folder with the accounts; when a common file is already there it is
+// kept, and the user is told where the sets stay.
+TEST_F(DossierDonnees, SetsMadeBeforeTheFirstAccountFollowItOrTheUserIsToldWhereTheyAre)
+{
+    DialogueTest dialogue;  // no account typed: the dialog was closed
+    ComptesTest comptes;
+    Environnement_reglages env;
+    env.comptes = &comptes;
+    env.dialogue_compte = &dialogue;
+    CReglages_application a(env);
+    machine.administrateur(false);
+    a.m_nb_comptes = 1;
+    ASSERT_TRUE(a.choisit_dossier_donnees());
+    machine.ecrit("home/.local/share/ZentK5/parameters_V6.dat", "mine V6");
+    machine.ecrit("home/.local/share/ZentK5/parameters_V4.dat", "mine V4");
+
+    a.importe_reglages_compte_windows();
+    EXPECT_EQ(machine.lit("common/Zent_Velmorantics/parameters_V6.dat"), "mine V6");
+    EXPECT_EQ(machine.lit("common/Zent_Velmorantics/parameters_V4.dat"), "mine V4");
+    EXPECT_TRUE(machine.ui.boxes.empty());
+    // Once the accounts exist the lists are read from there.
+    a.m_nb_comptes = 2;
+    EXPECT_EQ(chemin_parametres(a), machine.chemin("common/Zent_Velmorantics/parameters_V6.dat"));
+
+    // Another user's sets are already the common ones: both files are kept
+    // and this user learns where the own ones are.
+    machine.ecrit("common/Zent_Velmorantics/parameters_V6.dat", "theirs");
+    fs::remove(machine.racine / "common/Zent_Velmorantics/parameters_V4.dat");
+    a.m_nb_comptes = 1;
+    ASSERT_TRUE(a.choisit_dossier_donnees());
+    a.importe_reglages_compte_windows();
+    EXPECT_EQ(machine.lit("common/Zent_Velmorantics/parameters_V6.dat"), "theirs");
+    EXPECT_EQ(machine.lit("common/Zent_Velmorantics/parameters_V4.dat"), "mine V4");
+    ASSERT_EQ(machine.ui.boxes.size(), 1u);
+    EXPECT_GE(machine.ui.boxes[0].text.Find(machine.chemin("home/.local/share/ZentK5/parameters_V6.dat")), 0);
+    EXPECT_LT(machine.ui.boxes[0].text.Find(u"parameters_V4.dat"), 0);
+    EXPECT_EQ(machine.lit("home/.local/share/ZentK5/parameters_V6.dat"), "mine V6");
 }
 
 } // namespace
