@@ -131,6 +131,14 @@ bool float_utilisable(float v)
     return std::isfinite(v) && (v == 0.0f || std::isnormal(v));
 }
 
+// A file's number or mantissa that typed text could never give (NaN,
+// infinite) makes the file a damaged one, as the text parser refuses it.
+void refuse_non_fini(float v)
+{
+    if (!std::isfinite(v))
+        throw CArchiveException(CArchiveException::badIndex);
+}
+
 // Replaces the '.' of the locale-independent formatting by the user's one.
 CString avec_separateur(CString texte, char16_t separateur)
 {
@@ -311,6 +319,7 @@ void CTauxDilution::Serialize(CArchive& ar)
     case TAG_NOMBRE: {
         float n = 0.0f;
         ar >> n;
+        refuse_non_fini(n);
         *this = CTauxDilution(n);
         break;
     }
@@ -324,6 +333,7 @@ void CTauxDilution::Serialize(CArchive& ar)
         float mantisse = 0.0f;
         int exposant = 0;
         ar >> mantisse >> exposant;
+        refuse_non_fini(mantisse);
         m_type = DILUTION_PUISSANCE;
         m_valeur = std::bit_cast<std::uint32_t>(mantisse);
         m_denominateur = exposant;

@@ -8,7 +8,6 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <mutex>
 #include <new>
@@ -94,10 +93,20 @@ bool importe_wisdom_fftw(const CString& chemin)
     std::ifstream fichier(to_fs_path(chemin), std::ios::binary);
     if (!fichier)
         return false;
-    const std::string texte((std::istreambuf_iterator<char>(fichier)), std::istreambuf_iterator<char>());
+    std::string texte;
+    texte.resize(TAILLE_MAX_WISDOM + 1);
+    fichier.read(texte.data(), static_cast<std::streamsize>(texte.size()));
+    texte.resize(static_cast<std::size_t>(fichier.gcount()));
+    fichier.close();
+    if (!wisdom_fftw_conforme(texte)) {
+        // Damaged: never handed to FFTW, whose reader may abort; the file is
+        // replaced so that no other user of the folder meets it.
+        exporte_wisdom_fftw(chemin);
+        return false;
+    }
     std::lock_guard<std::mutex> garde(e.verrou);
-    // Wisdom that FFTW does not accept (another version, a damaged file) is
-    // simply not used: the plans are measured again.
+    // Wisdom of another FFTW version or configuration is simply not used:
+    // the plans are measured again.
     fftw_import_wisdom_from_string(texte.c_str());
     return true;
 }

@@ -11,6 +11,9 @@
 
 #include <fftw3.h>
 
+#include <cstddef>
+#include <string_view>
+
 // Planning used for the plans made from now on. By default plans are measured
 // (FFTW_MEASURE) and run on as many threads as the machine has processors.
 // estimation: FFTW_ESTIMATE plans, which need no trial runs and are the same
@@ -30,8 +33,16 @@ fftw_plan plan_fftw(int largeur, int hauteur, int signe);
 void oublie_plans_fftw();
 
 // Start-up: sets FFTW's threads up and feeds it the wisdom file. False when
-// the file cannot be opened (a first run); planning works either way.
+// the file cannot be opened (a first run) or is not exactly in the form FFTW
+// writes (damaged): such a file is not read, and is written again at once
+// with the wisdom of this run; planning works either way.
 bool importe_wisdom_fftw(const CString& chemin);
+
+// Wisdom files are a few kilobytes; larger ones are refused unread.
+inline constexpr std::size_t TAILLE_MAX_WISDOM = 1 << 22;
+// True when `texte` has exactly the form of FFTW's wisdom export, every
+// field within the range FFTW's reader takes.
+bool wisdom_fftw_conforme(std::string_view texte);
 // Writes FFTW's wisdom to the file whole or not at all; nothing is reported
 // when it cannot be written.
 void exporte_wisdom_fftw(const CString& chemin);

@@ -1,6 +1,7 @@
 // PNG through libpng: palettes expanded, grey replicated, 16-bit reduced to
 // its high byte, alpha and transparency dropped, rows in blue-green-red.
 #include "analysis/image/decodage.h"
+#include "analysis/image/regles_fichiers_image.h"
 
 #include <png.h>
 
@@ -24,6 +25,11 @@ void lit_memoire(png_structp png, png_bytep sortie, png_size_t n)
     source->position += n;
 }
 
+size_t source_taille(png_structp png)
+{
+    return static_cast<SourcePng*>(png_get_io_ptr(png))->taille;
+}
+
 void ignore_avertissement(png_structp, png_const_charp) {}
 
 void erreur_png(png_structp png, png_const_charp)
@@ -42,6 +48,13 @@ bool lit_png(png_structp png, png_infop info, ImageDecodee* image, std::vector<p
     const png_uint_32 hauteur = png_get_image_height(png, info);
     const int type = png_get_color_type(png, info);
     const int profondeur = png_get_bit_depth(png, info);
+    // The rows as stored, each with its filter byte, are inflated from the
+    // file's bytes: deflate makes at most EXPANSION_MAX_DEFLATE bytes of one.
+    const unsigned long long par_ligne =
+        1 + (static_cast<unsigned long long>(largeur) * png_get_channels(png, info) * profondeur + 7) / 8;
+    if (static_cast<unsigned long long>(hauteur) * par_ligne / EXPANSION_MAX_DEFLATE > source_taille(png) ||
+        static_cast<long long>(largeur) * hauteur > PIXELS_MAX_DECODAGE)
+        return false;
 
     if (type == PNG_COLOR_TYPE_PALETTE)
         png_set_palette_to_rgb(png);

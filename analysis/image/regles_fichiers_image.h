@@ -14,6 +14,15 @@
 //    resampled to COTE_MAX_IMAGE when larger.
 //  - a picture narrower or lower than COTE_MIN_IMAGE, larger than
 //    PIXELS_MAX_DECODAGE or than OCTETS_MAX_FICHIER_IMAGE on disk is refused.
+//  - so is a picture whose declared size its file cannot hold, before it is
+//    decoded: a JPEG needs at least one bit per 8 x 8 block (one byte per
+//    PIXELS_PAR_OCTET_MAX_JPEG pixels); a PNG's rows, deflated, at least one
+//    byte per EXPANSION_MAX_DEFLATE of them; the strips or tiles of a TIFF
+//    must lie in the file and unpack to at most EXPANSION_MAX_TIFF times
+//    their bytes (Deflate reaches 1032, LZW about 1400, JPEG 1536).
+//  - a picture with damaged or missing data is refused, never shown with the
+//    decoder's grey filling (libjpeg's data warnings, any libtiff error, a
+//    libtiff warning of its JPEG codec).
 //
 // Resampling: separable cubic convolution (Keys, a = -0.5), sample positions
 // aligned on pixel centres, source pixels beyond an edge repeat the edge
@@ -31,6 +40,9 @@ constexpr int COTE_MAX_IMAGE = 2048;
 constexpr int COTE_MIN_IMAGE = 4;
 constexpr long long PIXELS_MAX_DECODAGE = 1LL << 27;          // 134 million pixels
 constexpr long long OCTETS_MAX_FICHIER_IMAGE = 1LL << 30;     // 1 GiB
+constexpr long long PIXELS_PAR_OCTET_MAX_JPEG = 512;
+constexpr long long EXPANSION_MAX_DEFLATE = 1032;
+constexpr long long EXPANSION_MAX_TIFF = 4096;
 constexpr int QUALITE_JPEG = 90;
 constexpr int LARGEUR_PNG_COMPRESSION_RAPIDE = 1200;
 

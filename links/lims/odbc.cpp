@@ -1,4 +1,5 @@
 #include "links/lims/odbc.h"
+#include "links/lims/valeurs_lims.h"
 
 #include "platform/core/resources.h"
 #include "resource_ids.h"
@@ -245,7 +246,7 @@ ValeurOdbc InstructionOdbc::colonne(int index, TypeValeur type, bool* nul)
             if (r == SQL_SUCCESS)
                 break;
         }
-        v.texte = CString::FromUtf8(octets);
+        v.texte = texte_lims(octets);
         break;
     }
     case TypeValeur::entier: {
@@ -264,13 +265,8 @@ ValeurOdbc InstructionOdbc::colonne(int index, TypeValeur type, bool* nul)
         SQL_TIMESTAMP_STRUCT t{};
         verifie(SQLGetData(m_stmt, n, SQL_C_TYPE_TIMESTAMP, &t, sizeof t, &indicateur), SQL_HANDLE_STMT, m_stmt,
                 "SQLGetData");
-        if (indicateur != SQL_NULL_DATA) {
-            try {
-                v.temps = CTime(t.year, t.month, t.day, t.hour, t.minute, t.second);
-            } catch (const std::exception&) {
-                v.temps = CTime(); // a date the calendar cannot hold reads as no time
-            }
-        }
+        if (indicateur != SQL_NULL_DATA)
+            v.temps = temps_lims(t.year, t.month, t.day, t.hour, t.minute, t.second);
         break;
     }
     }

@@ -74,13 +74,15 @@ public:
     bool connecte() const { return m_connecte.load(); }
     // Connection attempts made so far (tests).
     int tentatives() const { return m_tentatives.load(); }
+    // Handles one message the framer cut (the receiving thread; the fuzz
+    // target); numeros holds the last two sample numbers received.
+    void traite(const std::string& message, CString numeros[2]);
 
 private:
     void boucle_reception();
     // Waits `duree` or until a stop request; false when stopped.
     bool attend(std::chrono::milliseconds duree);
     int cree_socket();
-    void traite(const std::string& message, CString numeros[2]);
     void poste(unsigned id);
     void poste_appel(std::function<void()> appel);
     void ferme_socket();

@@ -1,6 +1,7 @@
 #include "platform/core/identity.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <grp.h>
 #include <mutex>
 #include <pwd.h>
@@ -68,6 +69,12 @@ IdentitySource& system_identity() { return g_system; }
 IdentitySource& identity() { return *g_identity; }
 
 void set_identity(IdentitySource* source) { g_identity = source ? source : &g_system; }
+
+std::string program_group_of_environment()
+{
+    const char* name = std::getenv("ZENT_GROUP");
+    return name && *name ? std::string(name) : std::string("zent");
+}
 
 const GroupSettings& group_settings()
 {

@@ -35,11 +35,15 @@ IdentitySource& system_identity();
 IdentitySource& identity();
 void set_identity(IdentitySource* source);
 
+// The program's group as the installation scripts name it: the ZENT_GROUP
+// environment variable, else "zent".
+std::string program_group_of_environment();
+
 struct GroupSettings {
     std::vector<std::string> administrator_groups = {"sudo", "wheel", "admin"};
     std::map<CString, std::string> group_names; // program name -> Unix name
     // The group that owns the files shared between the machine's users.
-    std::string program_group = "zent";
+    std::string program_group = program_group_of_environment();
 };
 const GroupSettings& group_settings();
 void set_group_settings(GroupSettings settings);

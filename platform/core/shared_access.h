@@ -1,7 +1,8 @@
 #pragma once
 // Files that every user of the machine works with (the audit trail, the
 // account store, the common parameter files) live in a folder owned by the
-// program's group (GroupSettings::program_group, "zent" by default) and are
+// program's group (GroupSettings::program_group: ZENT_GROUP as for the installation scripts,
+// else "zent") and are
 // readable and writable by that group only; nothing is world-writable.
 // The installation makes the common data folder with that group; the program
 // makes its sub-folders with make_shared_folder and hands every shared file

@@ -3,7 +3,9 @@
 
 #include "tests/app/machine.h"
 
+#include "analysis/fourier/plans_fftw.h"
 #include "app/main_window.h"
+#include "platform/core/paths.h"
 #include "resource_ids.h"
 
 #include <QWidget>
@@ -97,4 +99,34 @@ TEST(Application, StartAndQuitKeepFftwPlanningKnowledgeInTheDataFolder)
     }
     ASSERT_TRUE(fs::exists(wisdom));
     EXPECT_NE(read_file(wisdom).find("fftw"), std::string::npos);
+}
+
+// A wisdom file with one byte changed (the blank after an entry's first flag
+// field made "1", which FFTW's reader aborts on) in the shared data folder:
+// the program starts, ignores the file and writes it again whole.
+TEST(Application, StartsOverADamagedWisdomFileAndRewritesIt)
+{
+    Machine m;
+    m.hote.expect_box(IDS_AUDIT_TRAIL_EFFACE, IDOK).expect_box(IDS_ASTUCE, IDOK);
+    const fs::path wisdom = m.ini().parent_path() / "wisdom.dat";
+    fs::create_directories(wisdom.parent_path());
+    fixe_planification_fftw(true, 1);
+    (void)plan_fftw(16, 12, FFTW_FORWARD);
+    exporte_wisdom_fftw(from_fs_path(wisdom));
+    std::string abime = read_file(wisdom);
+    const size_t entree = abime.find("\n  (");
+    ASSERT_NE(entree, std::string::npos) << abime;
+    const size_t champ = abime.find(" #x", abime.find(' ', entree + 4) + 1);
+    abime[abime.find(' ', champ + 1)] = '1';
+    write_file(wisdom, abime);
+    {
+        CZentApp app(m.services());
+        ASSERT_TRUE(app.InitInstance());
+        const std::string relu = read_file(wisdom);
+        EXPECT_NE(relu, abime);
+        EXPECT_TRUE(wisdom_fftw_conforme(relu));
+        app.ferme_programme();
+        EXPECT_EQ(app.ExitInstance(), 0);
+    }
+    EXPECT_TRUE(wisdom_fftw_conforme(read_file(wisdom)));
 }

@@ -175,9 +175,11 @@ TEST(TauxDilution, ArchiveFormAndLegacyTags)
     EXPECT_THROW(lit(Flux().i(-2).i(1).octets(), [&](CArchive& ar) { tronque.Serialize(ar); }), CArchiveException);
 }
 
-// A power of ten read from a file may hold any mantissa and exponent: applying
-// it must end at once with the value the steps give (a NaN mantissa once
-// made the stepping loop run 2^31 times, hanging the opening of the file).
+// A power of ten read from a file may hold any finite mantissa and any
+// exponent: applying it must end at once with the value the steps give (a NaN
+// mantissa once made the stepping loop run 2^31 times, hanging the opening of
+// the file). A NaN or infinite mantissa or number, which the text parser
+// refuses, makes the file a damaged one (it was shown as "nane-2147483647").
 TEST(TauxDilution, PowerOfTenFromAFileAppliesWhateverItHolds)
 {
     const float nan = std::numeric_limits<float>::quiet_NaN();
@@ -185,26 +187,30 @@ TEST(TauxDilution, PowerOfTenFromAFileAppliesWhateverItHolds)
     struct Cas {
         float mantisse;
         int exposant;
-        double attendu;  // NaN: a NaN is expected
+        double attendu;
     };
     const Cas cas[] = {
-        {nan, INT_MAX, std::nan("")}, {nan, 5, std::nan("")},      {-nan, INT_MAX, std::nan("")},
-        {inf, INT_MAX, HUGE_VAL},     {-inf, INT_MAX, -HUGE_VAL},  {1.0f, INT_MAX, 0.0},
-        {3e38f, INT_MAX, 0.0},        {1.0f, INT_MIN, 1.0},        {2.5f, -7, 2.5},
-        {2.5f, 3, 0.0025},            {0.0f, INT_MAX, 0.0},
+        {1.0f, INT_MAX, 0.0}, {3e38f, INT_MAX, 0.0}, {1.0f, INT_MIN, 1.0},
+        {2.5f, -7, 2.5},      {2.5f, 3, 0.0025},     {0.0f, INT_MAX, 0.0},
     };
     for (const Cas& c : cas) {
         CTauxDilution taux;
         const Octets octets = Flux().i(-3).f(c.mantisse).i(c.exposant).octets();
         ASSERT_EQ(lit(octets, [&](CArchive& ar) { taux.Serialize(ar); }), 0u);
         const long double v = taux.applique(1.0f);
-        if (std::isnan(c.attendu))
-            EXPECT_TRUE(std::isnan(v)) << c.mantisse << " e-" << c.exposant;
-        else if (std::isinf(c.attendu))
-            EXPECT_EQ(static_cast<double>(v), c.attendu) << c.mantisse << " e-" << c.exposant;
-        else
-            EXPECT_NEAR(static_cast<double>(v), c.attendu, std::fabs(c.attendu) * 1e-6) << c.mantisse << " e-" << c.exposant;
+        EXPECT_NEAR(static_cast<double>(v), c.attendu, std::fabs(c.attendu) * 1e-6) << c.mantisse << " e-" << c.exposant;
         (void)taux.texte(u'.');
+    }
+
+    for (const float non_fini : {nan, -nan, inf, -inf}) {
+        for (const Octets& octets : {Flux().i(-3).f(non_fini).i(INT_MAX).octets(), Flux().i(-3).f(non_fini).i(5).octets(),
+                                     Flux().i(-1).f(non_fini).octets()}) {
+            CTauxDilution taux(0.5f);
+            EXPECT_THROW(lit(octets, [&](CArchive& ar) { taux.Serialize(ar); }), CArchiveException) << non_fini;
+            EXPECT_TRUE(taux.est_egal(CTauxDilution(0.5f)));
+            CTauxDilution tape;
+            EXPECT_FALSE(CTauxDilution::analyse(CString::Formatted(u"%ge-5", non_fini), true, u'.', tape)) << non_fini;
+        }
     }
 }
 

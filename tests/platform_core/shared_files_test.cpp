@@ -4,13 +4,16 @@
 #include "platform/core/exceptions.h"
 #include "platform/core/file.h"
 #include "platform/core/file_lock.h"
+#include "platform/core/identity.h"
 #include "platform/core/profile.h"
 
 #include "tests/support/files.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <fstream>
 #include <sstream>
 
@@ -61,11 +64,32 @@ void partage(const fs::path& dossier)
 }
 
 // A lock made by one user is taken by the next user of the group, whatever
-// the first one's umask, and also when an older copy left it 0640.
+// the first one's umask, and also when an older copy left it 0640. The
+// program's group is the test's own (ZENT_GROUP, the setting the
+// installation scripts read too), so that a machine where the program is
+// installed, with its group "zent", runs the test the same.
 TEST(SharedFiles, SecondUserOfTheGroupTakesTheLock)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "needs root to run a child as another user";
+    const char* avant = std::getenv("ZENT_GROUP");
+    const std::optional<std::string> groupe_avant = avant ? std::optional<std::string>(avant) : std::nullopt;
+    const GroupSettings reglages_machine = group_settings();
+    ASSERT_EQ(::setenv("ZENT_GROUP", "zent-test-shared-files", 1), 0);
+    set_group_settings(GroupSettings{});
+    ASSERT_EQ(group_settings().program_group, "zent-test-shared-files");
+    struct Retour {
+        GroupSettings reglages;
+        std::optional<std::string> groupe;
+        ~Retour()
+        {
+            set_group_settings(reglages);
+            if (groupe)
+                ::setenv("ZENT_GROUP", groupe->c_str(), 1);
+            else
+                ::unsetenv("ZENT_GROUP");
+        }
+    } retour{reglages_machine, groupe_avant};
     struct Cas {
         const char* nom;
         mode_t mode_existant;  // 0: the lock file is made by the first user

@@ -245,7 +245,7 @@ bool write_tiff(const std::filesystem::path& file, const Picture& picture, TiffF
     return ok;
 }
 
-bool write_jpeg(const std::filesystem::path& file, const Picture& picture, bool grey, int quality)
+bool write_jpeg(const std::filesystem::path& file, const Picture& picture, bool grey, int quality, bool progressive)
 {
     FILE* f = std::fopen(file.c_str(), "wb");
     if (!f)
@@ -261,6 +261,8 @@ bool write_jpeg(const std::filesystem::path& file, const Picture& picture, bool 
     info.in_color_space = grey ? JCS_GRAYSCALE : JCS_EXT_BGR;
     jpeg_set_defaults(&info);
     jpeg_set_quality(&info, quality, TRUE);
+    if (progressive)
+        jpeg_simple_progression(&info);
     jpeg_start_compress(&info, TRUE);
     std::vector<unsigned char> row(static_cast<size_t>(picture.width) * 3);
     while (info.next_scanline < info.image_height) {

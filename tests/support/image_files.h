@@ -32,7 +32,8 @@ enum class BmpForm { bgr24_bottom_up, bgr24_top_down, bgr32, palette8, palette4,
 // its distinct colours (palette forms, at most 256, 16 for 4-bit).
 bool write_png(const std::filesystem::path& file, const Picture& picture, PngForm form);
 bool write_tiff(const std::filesystem::path& file, const Picture& picture, TiffForm form);
-bool write_jpeg(const std::filesystem::path& file, const Picture& picture, bool grey, int quality = 95);
+bool write_jpeg(const std::filesystem::path& file, const Picture& picture, bool grey, int quality = 95,
+                bool progressive = false);
 std::vector<unsigned char> bmp_bytes(const Picture& picture, BmpForm form);
 bool write_bytes(const std::filesystem::path& file, const std::vector<unsigned char>& bytes);
 std::vector<unsigned char> read_bytes(const std::filesystem::path& file);

@@ -290,10 +290,64 @@ TEST_F(Transformee, WisdomFileRoundTrip)
     const CString ailleurs = from_fs_path(dossier / "absent" / "wisdom.dat");
     exporte_wisdom_fftw(ailleurs);
     EXPECT_FALSE(std::filesystem::exists(dossier / "absent"));
-    // A damaged file is opened, and planning still works after it.
+    // A damaged file is refused and written again whole; planning still
+    // works after it.
     dossier.write("abime.dat", "(fftw-3.3 garbage");
-    EXPECT_TRUE(importe_wisdom_fftw(from_fs_path(dossier / "abime.dat")));
+    EXPECT_FALSE(importe_wisdom_fftw(from_fs_path(dossier / "abime.dat")));
+    EXPECT_TRUE(wisdom_fftw_conforme(read_file(dossier / "abime.dat")));
     CTransformee_fourier u(v.data(), 32, 32, false);
+    EXPECT_NE(u.spectre(0), nullptr);
+}
+
+// FFTW's reader aborts the program on some damaged values (a flag field past
+// its 20 bits): every one-byte change of a file FFTW wrote is either still
+// in FFTW's exact form, and read, or refused before FFTW sees it and the
+// file rewritten. The program survives each.
+TEST_F(Transformee, DamagedWisdomFileIsRefusedAndRewritten)
+{
+    TempFolder dossier;
+    fixe_planification_fftw(false, 1);
+    std::vector<float> v = valeurs_aleatoires(24 * 20, 3);
+    CTransformee_fourier t(v.data(), 24, 20, false);
+    const CString fichier = from_fs_path(dossier / "wisdom.dat");
+    exporte_wisdom_fftw(fichier);
+    const std::string sain = read_file(dossier / "wisdom.dat");
+    ASSERT_TRUE(wisdom_fftw_conforme(sain));
+    const size_t entree = sain.find("\n  (");
+    ASSERT_NE(entree, std::string::npos) << sain;
+
+    // The blank after an entry's first flag field made "1": that flag then
+    // holds 24 bits.
+    const size_t champ = sain.find(" #x", sain.find(' ', entree + 4) + 1);
+    std::string un_octet = sain;
+    un_octet[sain.find(' ', champ + 1)] = '1';
+    EXPECT_FALSE(wisdom_fftw_conforme(un_octet));
+
+    struct Cas { const char* nom; std::string texte; };
+    const Cas cas[] = {
+        {"one byte made 1 after a flag", un_octet},
+        {"flag of 21 bits", sain.substr(0, champ) + " #x100000" + sain.substr(sain.find(' ', champ + 1))},
+        {"cut short", sain.substr(0, sain.size() / 2)},
+        {"no end", sain.substr(0, sain.size() - 2)},
+        {"empty", ""},
+        {"larger than any wisdom", std::string(TAILLE_MAX_WISDOM + 1, ' ')},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        dossier.write("wisdom.dat", c.texte);
+        EXPECT_FALSE(importe_wisdom_fftw(fichier));
+        EXPECT_TRUE(wisdom_fftw_conforme(read_file(dossier / "wisdom.dat")));
+    }
+
+    // What passes the check is what FFTW's reader is given.
+    for (size_t i = 0; i < sain.size(); ++i)
+        for (const char octet : {'1', 'f', ' ', '\n', '#', '\0'}) {
+            std::string abime = sain;
+            abime[i] = octet;
+            if (wisdom_fftw_conforme(abime))
+                fftw_import_wisdom_from_string(abime.c_str());
+        }
+    CTransformee_fourier u(v.data(), 24, 20, false);
     EXPECT_NE(u.spectre(0), nullptr);
 }
 

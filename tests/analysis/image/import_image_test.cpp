@@ -314,3 +314,135 @@ TEST_F(ImportImage, DamagedOrHostileBitmapsAreRefused)
     CSimple_image_DIB image;
     ASSERT_TRUE(image.importe_image(chemin(fichier)));
 }
+
+namespace {
+
+using Octets = std::vector<unsigned char>;
+
+// The position of a JPEG marker's length field (after FF xx).
+size_t segment_jpeg(const Octets& o, unsigned char marqueur)
+{
+    for (size_t i = 2; i + 1 < o.size(); ++i)
+        if (o[i] == 0xFF && o[i + 1] == marqueur)
+            return i + 2;
+    return std::string::npos;
+}
+
+// A JPEG's frame made to declare 11000 x 11000 and cut a few bytes into its
+// first scan: a header of a few hundred bytes.
+Octets jpeg_geant(Octets o, unsigned char sof)
+{
+    const size_t trame = segment_jpeg(o, sof);
+    EXPECT_NE(trame, std::string::npos);
+    for (const size_t champ : {trame + 3, trame + 5}) {
+        o[champ] = 11000 >> 8;
+        o[champ + 1] = 11000 & 0xFF;
+    }
+    const size_t balayage = segment_jpeg(o, 0xDA);
+    EXPECT_NE(balayage, std::string::npos);
+    o.resize(balayage + ((o[balayage] << 8) | o[balayage + 1]) + 8);
+    return o;
+}
+
+// Sets a short or long tag of a little-endian TIFF's first directory.
+void tag_tiff(Octets& o, unsigned tag, std::uint32_t valeur)
+{
+    const size_t repertoire = o[4] | (o[5] << 8) | (o[6] << 16) | (static_cast<size_t>(o[7]) << 24);
+    const unsigned n = o[repertoire] | (o[repertoire + 1] << 8);
+    for (unsigned k = 0; k < n; ++k) {
+        unsigned char* e = &o[repertoire + 2 + 12 * k];
+        if (static_cast<unsigned>(e[0] | (e[1] << 8)) != tag)
+            continue;
+        for (int i = 0; i < 4; ++i)
+            e[8 + i] = (e[2] | (e[3] << 8)) == 3 && i >= 2 ? 0 : static_cast<unsigned char>(valeur >> (8 * i));
+        return;
+    }
+    ADD_FAILURE() << "no tag " << tag;
+}
+
+Octets tronque(Octets o, double part)
+{
+    o.resize(static_cast<size_t>(static_cast<double>(o.size()) * part));
+    return o;
+}
+
+Octets mis_a_zero(Octets o, size_t debut, size_t n = 64)
+{
+    std::fill(o.begin() + static_cast<long>(debut), o.begin() + static_cast<long>(debut + n), 0);
+    return o;
+}
+
+}  // namespace
+
+// Damaged pictures of every format and tiny files declaring huge pictures
+// are refused with the import's error: never shown with the decoder's grey
+// filling (a photo cut at 40 % once imported with its lower part flat grey),
+// never decoded at a size their bytes cannot hold (a 157-byte header once
+// took 11 s and 360 MB to give a grey 2048 x 2048 picture).
+TEST_F(ImportImage, DamagedPicturesAndTinyFilesDeclaringHugeOnesAreRefused)
+{
+    const Picture doux = smooth_picture(96, 80);
+    const auto octets_de = [&](const char* nom, const std::function<bool(const std::filesystem::path&)>& ecrit) {
+        const auto f = dossier / nom;
+        EXPECT_TRUE(ecrit(f));
+        return read_bytes(f);
+    };
+    const Octets photo = read_bytes(std::filesystem::path(ZENT_TESTDATA_DIR) / "antibiograms" / "box-8.jpg");
+    ASSERT_GT(photo.size(), 100000u);
+    const Octets jpeg = octets_de("s.jpg", [&](auto f) { return write_jpeg(f, doux, false, 90); });
+    const Octets progressif = octets_de("p.jpg", [&](auto f) { return write_jpeg(f, doux, true, 90, true); });
+    const Octets tiff_jpeg = octets_de("j.tif", [&](auto f) { return write_tiff(f, doux, TiffForm::rgb_jpeg); });
+    const Octets tiff = octets_de("d.tif", [&](auto f) { return write_tiff(f, doux, TiffForm::rgb_deflate); });
+    const Octets png = octets_de("s.png", [&](auto f) { return write_png(f, doux, PngForm::rgb); });
+    const Octets bmp = bmp_bytes(doux, BmpForm::bgr24_bottom_up);
+
+    Octets tiff_geant = octets_de("g.tif", [&](auto f) { return write_tiff(f, pattern_picture(16, 16), TiffForm::rgb_jpeg); });
+    for (const unsigned tag : {256u, 257u, 278u})
+        tag_tiff(tiff_geant, tag, 11000);
+    Octets tiff_brut_geant = octets_de("b.tif", [&](auto f) { return write_tiff(f, pattern_picture(16, 16), TiffForm::rgb); });
+    for (const unsigned tag : {256u, 257u, 278u})
+        tag_tiff(tiff_brut_geant, tag, 11000);
+
+    struct Cas { const char* nom; Octets octets; };
+    const Cas cas[] = {
+        {"photo.jpg cut at 40 %", tronque(photo, 0.4)},
+        {"photo.jpg with 64 bytes set to 0xFF", [&] {
+             Octets o = photo;
+             std::fill(o.begin() + 200000, o.begin() + 200064, 0xFF);
+             return o;
+         }()},
+        {"jpeg cut at 60 %", tronque(jpeg, 0.6)},
+        {"progressive jpeg cut at 60 %", tronque(progressif, 0.6)},
+        {"tiff with JPEG data, 64 bytes zeroed", mis_a_zero(tiff_jpeg, tiff_jpeg.size() / 2)},
+        {"tiff with JPEG data cut at 70 %", tronque(tiff_jpeg, 0.7)},
+        {"deflated tiff cut at 80 %", tronque(tiff, 0.8)},
+        {"png cut at 70 %", tronque(png, 0.7)},
+        {"png, 64 bytes zeroed", mis_a_zero(png, png.size() / 2)},
+        {"bmp cut at 90 %", tronque(bmp, 0.9)},
+        {"bmp with a zeroed header", mis_a_zero(bmp, 0, 20)},
+        {"baseline jpeg header declaring 11000 x 11000", jpeg_geant(write_jpeg(dossier / "b.jpg", pattern_picture(16, 16), true, 90) ? read_bytes(dossier / "b.jpg") : Octets{}, 0xC0)},
+        {"progressive jpeg header declaring 11000 x 11000", jpeg_geant(write_jpeg(dossier / "q.jpg", pattern_picture(16, 16), true, 90, true) ? read_bytes(dossier / "q.jpg") : Octets{}, 0xC2)},
+        {"JPEG tiff declaring 11000 x 11000", tiff_geant},
+        {"uncompressed tiff declaring 11000 x 11000", tiff_brut_geant},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        const auto fichier = dossier / "abime";
+        ASSERT_TRUE(write_bytes(fichier, c.octets));
+        ui.boxes.clear();
+        CSimple_image_DIB image;
+        EXPECT_FALSE(image.importe_image(chemin(fichier)));
+        EXPECT_TRUE(image.est_vide());
+        ASSERT_EQ(1u, ui.boxes.size());
+        EXPECT_EQ(IDS_ECHEC_OUVERTURE_IMAGE, ui.boxes[0].string_id);
+        EXPECT_EQ(CString(u"Failed to open sample image file\n") + chemin(fichier), ui.boxes[0].text);
+    }
+    for (const auto& [nom, octets] : {std::pair{"the photo", photo}, std::pair{"jpeg", jpeg}, std::pair{"progressive", progressif},
+                                      std::pair{"tiff", tiff_jpeg}, std::pair{"png", png}}) {
+        SCOPED_TRACE(nom);
+        ASSERT_TRUE(write_bytes(dossier / "sain", octets));
+        CSimple_image_DIB image;
+        EXPECT_TRUE(image.importe_image(chemin(dossier / "sain")));
+    }
+    EXPECT_LT(jpeg_geant(read_bytes(dossier / "b.jpg"), 0xC0).size(), 1000u);
+}
