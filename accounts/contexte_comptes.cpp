@@ -17,8 +17,10 @@ int ContexteComptes::index_compte(const CString& nom) const
 
 bool ContexteComptes::enregistre_comptes()
 {
+    // The save may bring in accounts another copy added meanwhile.
+    const bool ecrit = comptes.enregistre_comptes_utilisateurs();
     reglages.m_nb_comptes = comptes.m_nb_comptes;
-    return comptes.enregistre_comptes_utilisateurs();
+    return ecrit;
 }
 
 void ContexteComptes::trace(const CString& user, int id, std::initializer_list<FormatArg> inserts)

@@ -166,7 +166,11 @@ bool CZentApp::lit_reglages_machine()
     const std::string langue = dossier_langue(m_code_langue);
     if (langue == "en" || langue == resources().language())
         return true;
-    set_resources(std::make_unique<Resources>(locate_resource_root(), langue));
+    try {
+        set_resources(std::make_unique<Resources>(locate_resource_root(), langue));
+    } catch (const std::exception&) {
+        return false; // a damaged language is one not found: English stays
+    }
     return resources().language() == langue;
 }
 

@@ -4,6 +4,7 @@
 // The end of the desktop session (SIGTERM, SIGHUP) or Ctrl+C closes the
 // program through its normal close path, so the quit entry is written.
 
+#include "app/ressources_demarrage.h"
 #include "app/zent_app.h"
 #include "links/liens_reels.h"
 
@@ -51,6 +52,10 @@ int main(int argc, char** argv)
     QApplication::setApplicationDisplayName(QStringLiteral("ZENT"));
     QtUiServices services;
     set_ui_services(&services);
+    if (!charge_ressources_demarrage()) {
+        set_ui_services(nullptr);
+        return 1;
+    }
 
     int code = 0;
     {

@@ -7,13 +7,19 @@
 #include <sql.h>
 #include <sqlext.h>
 
+#include <algorithm>
+#include <atomic>
+#include <cctype>
 #include <cstring>
 #include <ctime>
 #include <string>
 
 namespace {
 
-constexpr SQLULEN DELAI_SECONDES = 15;
+std::atomic<long long> g_delai_ms{15000};
+
+// ODBC time-outs are whole seconds; 0 would mean none.
+SQLULEN delai_secondes() { return static_cast<SQLULEN>(std::max<long long>(1, (g_delai_ms + 999) / 1000)); }
 
 // The driver's diagnostics of the failed call, one per line.
 CString diagnostics(SQLSMALLINT type, SQLHANDLE handle, const char* contexte)
@@ -45,7 +51,21 @@ void verifie(SQLRETURN r, SQLSMALLINT type, SQLHANDLE handle, const char* contex
 
 std::string utf8(const CString& texte) { return texte.ToUtf8(); }
 
+bool pilote_sqlite(SQLHDBC dbc)
+{
+    char nom[256] = {};
+    SQLSMALLINT longueur = 0;
+    if (!SQL_SUCCEEDED(SQLGetInfo(dbc, SQL_DRIVER_NAME, nom, sizeof nom - 1, &longueur)))
+        return false;
+    std::string pilote = nom;
+    for (char& c : pilote)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return pilote.find("sqlite") != std::string::npos;
+}
+
 } // namespace
+
+void regle_delai_odbc(std::chrono::milliseconds delai) { g_delai_ms = std::max<long long>(1, delai.count()); }
 
 bool source_odbc_existe(const CString& nom)
 {
@@ -90,18 +110,36 @@ ConnexionOdbc::~ConnexionOdbc()
 void ConnexionOdbc::connecte(const CString& texte)
 {
     deconnecte();
+    // The connection text holds the password: our copy is wiped however
+    // this ends (room is made first, so that no longer copy is left behind).
+    std::string octets = utf8(texte);
+    octets.reserve(octets.size() + 32);
+    struct Efface {
+        std::string& t;
+        ~Efface() { std::memset(t.data(), 0, t.size()); }
+    } efface{octets};
+    connecte_pilote(octets);
+    // SQLite's driver waits for a locked database by its own busy time-out
+    // (100 s by default, for each statement) and ignores the ODBC ones: it
+    // is connected again with the program's, as its "Timeout" attribute.
+    if (pilote_sqlite(m_dbc)) {
+        deconnecte();
+        octets += ";Timeout=" + std::to_string(g_delai_ms.load());
+        connecte_pilote(octets);
+    }
+}
+
+void ConnexionOdbc::connecte_pilote(std::string& octets)
+{
     SQLHDBC dbc = SQL_NULL_HDBC;
     verifie(SQLAllocHandle(SQL_HANDLE_DBC, m_env, &dbc), SQL_HANDLE_ENV, m_env, "SQLAllocHandle");
     m_dbc = dbc;
-    SQLSetConnectAttr(dbc, SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(DELAI_SECONDES), 0);
-    std::string octets = utf8(texte);
+    SQLSetConnectAttr(dbc, SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(delai_secondes()), 0);
     SQLCHAR sortie[1024];
     SQLSMALLINT longueur = 0;
     const SQLRETURN r = SQLDriverConnect(dbc, nullptr, reinterpret_cast<SQLCHAR*>(octets.data()), SQL_NTS, sortie,
                                          sizeof sortie, &longueur, SQL_DRIVER_NOPROMPT);
-    // The connection texts hold the password: wipe our copies.
-    std::memset(octets.data(), 0, octets.size());
-    std::memset(sortie, 0, sizeof sortie);
+    std::memset(sortie, 0, sizeof sortie); // may echo the password
     if (!SQL_SUCCEEDED(r)) {
         const CString erreur = diagnostics(SQL_HANDLE_DBC, dbc, "SQLDriverConnect");
         SQLFreeHandle(SQL_HANDLE_DBC, dbc);
@@ -149,7 +187,7 @@ InstructionOdbc::InstructionOdbc(const ConnexionOdbc& connexion)
     verifie(SQLAllocHandle(SQL_HANDLE_STMT, connexion.handle(), &stmt), SQL_HANDLE_DBC, connexion.handle(),
             "SQLAllocHandle");
     m_stmt = stmt;
-    SQLSetStmtAttr(stmt, SQL_ATTR_QUERY_TIMEOUT, reinterpret_cast<SQLPOINTER>(DELAI_SECONDES), 0);
+    SQLSetStmtAttr(stmt, SQL_ATTR_QUERY_TIMEOUT, reinterpret_cast<SQLPOINTER>(delai_secondes()), 0);
 }
 
 InstructionOdbc::~InstructionOdbc()

@@ -8,8 +8,10 @@
 #include "platform/core/cstring.h"
 #include "platform/core/time_value.h"
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 // The types a LIMS column is bound as.
@@ -30,6 +32,10 @@ struct ValeurOdbc {
     friend bool operator==(const ValeurOdbc&, const ValeurOdbc&) = default;
 };
 
+// How long a connection, a statement or a wait for a locked database may
+// take: 15 s. Tests shorten it; every connection made afterwards uses it.
+void regle_delai_odbc(std::chrono::milliseconds delai);
+
 // The driver manager knows a data source of this name (odbc.ini).
 bool source_odbc_existe(const CString& nom);
 
@@ -43,7 +49,8 @@ public:
     ConnexionOdbc& operator=(const ConnexionOdbc&) = delete;
 
     // Connects with a connection text ("DSN=...;UID=...;PWD=..."), never
-    // prompting; 15-second login time-out. The text is never traced.
+    // prompting; the program's time-out for the login and, with SQLite, for
+    // a locked database. The text is never traced.
     void connecte(const CString& texte);
     bool connectee() const { return m_connectee; }
     void deconnecte();
@@ -55,6 +62,8 @@ public:
     void* handle() const { return m_dbc; }
 
 private:
+    void connecte_pilote(std::string& texte);
+
     void* m_env = nullptr;
     void* m_dbc = nullptr;
     bool m_connectee = false;

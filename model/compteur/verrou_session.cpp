@@ -1,12 +1,14 @@
 #include "model/compteur/verrou_session.h"
 
 #include "platform/core/file.h"
+#include "platform/core/file_lock.h"
 
 #include <cerrno>
 #include <string>
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -52,39 +54,79 @@ CString detenteur_verrou(std::span<const std::uint8_t> octets)
 
 CVerrou_session::~CVerrou_session() { libere(); }
 
+namespace {
+
+bool meme_fichier(int fd, const std::string& chemin)
+{
+    struct stat ouvert {}, nomme {};
+    return ::fstat(fd, &ouvert) == 0 && ::stat(chemin.c_str(), &nomme) == 0 && ouvert.st_dev == nomme.st_dev &&
+           ouvert.st_ino == nomme.st_ino;
+}
+
+} // namespace
+
 CVerrou_session::Resultat CVerrou_session::prend(const CString& chemin, const CString& utilisateur,
                                                  CString& detenteur)
 {
     libere();
     const std::string nom = chemin.ToUtf8();
-    int fd = ::open(nom.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    Resultat resultat = PRIS;
-    if (fd < 0 && errno == EEXIST) {
-        detenteur = lit_detenteur(nom);
-        if (detenteur != utilisateur)
-            return TENU;
-        // This user's own lock, left by a run that ended without closing
-        // the session: taken over, so that closing removes it.
-        fd = ::open(nom.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-        resultat = REPRIS;
+    // The holder keeps its lock file open and locked (hold_open_file_lock)
+    // for as long as the session is open: a copy of the program that died
+    // lets it go with its process, one that runs does not.
+    for (int essai = 0; essai < 10; ++essai) {
+        int fd = ::open(nom.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        Resultat resultat = PRIS;
+        if (fd >= 0 && !hold_open_file_lock(fd)) {
+            ::close(fd);
+            fd = -1;
+        }
+        if (fd < 0 && errno == EEXIST) {
+            detenteur = lit_detenteur(nom);
+            if (detenteur != utilisateur)
+                return TENU;
+            // This user's own lock: taken over when the copy that made it
+            // ended without closing the session, refused while that copy
+            // (this user's, on this machine or another) still has it open.
+            fd = ::open(nom.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+            if (fd < 0 && errno == ENOENT)
+                continue; // removed meanwhile by its holder: made anew
+            if (fd >= 0 && !hold_open_file_lock(fd)) {
+                ::close(fd);
+                return TENU;
+            }
+            // Locked, but maybe after its holder removed it and another
+            // made a new one: only the file at the name counts.
+            if (fd >= 0 && !meme_fichier(fd, nom)) {
+                ::close(fd);
+                continue;
+            }
+            if (fd >= 0 && ::ftruncate(fd, 0) != 0) {
+                ::close(fd);
+                fd = -1;
+            }
+            resultat = REPRIS;
+        }
+        if (fd < 0)
+            return SANS_VERROU;
+        m_fd = fd;
+        m_chemin = chemin;
+        // UTF-16LE with its NUL, no byte-order mark.
+        (void)write_all(m_fd, to_utf16le(utilisateur.view()) + std::string(2, '\0'));
+        return resultat;
     }
-    if (fd < 0)
-        return SANS_VERROU;
-    m_fd = fd;
-    m_chemin = chemin;
-    // UTF-16LE with its NUL, no byte-order mark.
-    (void)write_all(m_fd, to_utf16le(utilisateur.view()) + std::string(2, '\0'));
-    return resultat;
+    return SANS_VERROU;
 }
 
 void CVerrou_session::libere()
 {
+    // Only the lock file this object holds is removed: one another copy
+    // made at the name since is left alone. The name goes while still
+    // locked, so no copy takes over a file about to disappear.
+    if (m_fd >= 0 && !m_chemin.IsEmpty() && meme_fichier(m_fd, m_chemin.ToUtf8()))
+        ::unlink(m_chemin.ToUtf8().c_str());
     if (m_fd >= 0) {
         ::close(m_fd);
         m_fd = -1;
     }
-    if (!m_chemin.IsEmpty()) {
-        ::unlink(m_chemin.ToUtf8().c_str());
-        m_chemin.Empty();
-    }
+    m_chemin.Empty();
 }

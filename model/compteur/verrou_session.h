@@ -2,7 +2,8 @@
 // The lock file that keeps two users off one colony-counter session: beside
 // X.sca, the file X.loc holds the name of the user who has the session open
 // (UTF-16LE with its terminating NUL, no byte-order mark). It is created
-// exclusively and kept open while the session is; only its holder removes it.
+// exclusively and kept open and locked while the session is; only its holder
+// removes it.
 
 #include "platform/core/cstring.h"
 
@@ -21,7 +22,8 @@ public:
     enum Resultat {
         PRIS,         // created and written: the session is this user's
         REPRIS,       // a lock of the same user (left by a crash) taken over
-        TENU,         // another user holds it: the session must not open
+        TENU,         // another user, or another running copy of this user,
+                      // holds it: the session must not open
         SANS_VERROU,  // could not be made for another reason: open without
     };
 

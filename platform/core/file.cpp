@@ -1,5 +1,7 @@
 #include "platform/core/file.h"
 
+#include "platform/core/file_lock.h"
+
 #include <atomic>
 #include <cctype>
 #include <cerrno>
@@ -71,24 +73,84 @@ std::string base_of_temporary(const std::string& target)
     return base;
 }
 
+std::string temporary_name(const std::string& target)
+{
+    static std::atomic<unsigned> counter{0};
+    thread_local std::mt19937 random{std::random_device{}()};
+    char suffix[32];
+    std::snprintf(suffix, sizeof suffix, ".%08x%04x.tmp", static_cast<unsigned>(random()), counter++ & 0xFFFF);
+    return folder_of(target) + "/." + base_of_temporary(target) + suffix;
+}
+
+// The temporary is locked (hold_open_file_lock) for as long as its writer
+// has it open, so that the next writer of the file can tell a temporary left
+// by a writer that died from one still being written. Where the file system
+// allows, the file is made nameless, locked, then named, so that no other
+// copy ever sees it unlocked.
+int open_nameless_temporary(const std::string& target, std::string& name)
+{
+    const int fd = ::open(folder_of(target).c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return -1;
+    if (!hold_open_file_lock(fd)) {
+        ::close(fd);
+        return -1;
+    }
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        name = temporary_name(target);
+        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0)
+            return fd;
+        if (errno != EEXIST)
+            break;
+    }
+    ::close(fd);
+    return -1;
+}
+
 // Opens a new file beside target under a name nobody else uses. The mode
 // 0666 lets the umask decide, as for a file created in place.
 int open_temporary(const std::string& target, std::string& name)
 {
-    static std::atomic<unsigned> counter{0};
-    thread_local std::mt19937 random{std::random_device{}()};
-    const std::string folder = folder_of(target);
-    const std::string base = base_of_temporary(target);
+    const int nameless = open_nameless_temporary(target, name);
+    if (nameless >= 0)
+        return nameless;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        char suffix[32];
-        std::snprintf(suffix, sizeof suffix, ".%08x%04x.tmp", static_cast<unsigned>(random()), counter++ & 0xFFFF);
-        name = folder + "/." + base + suffix;
+        name = temporary_name(target);
         const int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST)
+        if (fd >= 0) {
+            (void)hold_open_file_lock(fd);
+            return fd;
+        }
+        if (errno != EEXIST)
             return fd;
     }
     errno = EEXIST;
     return -1;
+}
+
+// Removes the temporaries of `target` whose writer is gone: a save killed
+// before its rename leaves one, which only the next save of the file can
+// recognise as its own. Temporaries still locked by their writer are kept.
+void remove_dead_temporaries(const std::string& target)
+{
+    const std::string base = base_of_temporary(target);
+    DIR* dir = ::opendir(folder_of(target).c_str());
+    if (!dir)
+        return;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (!is_own_temporary(name, base))
+            continue;
+        const int fd = ::openat(::dirfd(dir), name.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+        if (fd < 0)
+            continue;
+        struct stat st {};
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && !open_file_lock_held(fd))
+            (void)::unlinkat(::dirfd(dir), name.c_str(), 0);
+        ::close(fd);
+    }
+    ::closedir(dir);
 }
 
 int lock_for_share(UINT flags)
@@ -186,6 +248,7 @@ bool CFile::Open(const CString& path, UINT flags, CFileException* error)
         const int fd = open_temporary(name, temporary);
         if (fd < 0)
             return fail(errno);
+        remove_dead_temporaries(name);
         if (exists)
             (void)::fchmod(fd, old.st_mode & 07777);
         else
@@ -325,16 +388,18 @@ void CFile::Close()
         return;
     }
     // Data on disk first, then the name: a crash leaves the old file or the
-    // new one, never a part.
+    // new one, never a part. The temporary is closed (and its lock let go)
+    // only once renamed, so no other writer takes it for a dead one.
     int os_error = 0;
     if (!m_no_sync && ::fdatasync(fd) != 0 && errno != EINVAL)
         os_error = errno;
-    if (::close(fd) != 0 && errno != EINTR && !os_error)
-        os_error = errno;
     if (!os_error && ::rename(m_temporary.c_str(), m_target.c_str()) != 0)
         os_error = errno;
-    if (os_error) {
+    if (os_error)
         ::unlink(m_temporary.c_str());
+    if (::close(fd) != 0 && errno != EINTR && !os_error)
+        os_error = errno;
+    if (os_error) {
         m_temporary.clear();
         throw_errno(os_error);
     }
@@ -350,13 +415,14 @@ void CFile::Close()
 
 void CFile::Abort()
 {
-    if (m_hFile != hFileNull) {
-        ::close(m_hFile);
-        m_hFile = hFileNull;
-    }
+    // The name goes first, while the temporary is still locked.
     if (!m_temporary.empty()) {
         ::unlink(m_temporary.c_str());
         m_temporary.clear();
+    }
+    if (m_hFile != hFileNull) {
+        ::close(m_hFile);
+        m_hFile = hFileNull;
     }
 }
 
@@ -429,20 +495,12 @@ std::vector<std::uint8_t> CMemFile::Detach()
 
 // ---------------------------------------------------------------- whole files
 
-void remove_stale_temporaries(const CString& path)
+int open_temporary_beside(const std::string& target, std::string& name)
 {
-    const std::string target = path.ToUtf8();
-    const std::string folder = folder_of(target);
-    const std::string base = base_of_temporary(target);
-    DIR* dir = ::opendir(folder.c_str());
-    if (!dir)
-        return;
-    while (const dirent* entry = ::readdir(dir)) {
-        const std::string name = entry->d_name;
-        if (is_own_temporary(name, base))
-            (void)::unlinkat(::dirfd(dir), name.c_str(), 0);
-    }
-    ::closedir(dir);
+    const int fd = open_temporary(target, name);
+    if (fd >= 0)
+        remove_dead_temporaries(target);
+    return fd;
 }
 
 void atomic_write(const CString& path, std::span<const std::uint8_t> bytes)

@@ -124,11 +124,14 @@ private:
 void atomic_write(const CString& path, std::span<const std::uint8_t> bytes);
 void atomic_write(const CString& path, std::string_view bytes);
 
-// Removes the temporary files a replacement of `path` leaves when its writer
-// dies before the rename ("." + name + "." + 12 hex digits + ".tmp", in the
-// file's folder). Only safe while every writer of the file is kept out, as
-// under the settings files' lock.
-void remove_stale_temporaries(const CString& path);
+// For writers that place a whole file themselves (a link instead of a
+// rename, say): opens a new temporary beside `target` as a replacement does,
+// locked while the descriptor stays open, and removes the temporaries of
+// `target` that writers killed before their rename left ("." + name + "." +
+// 12 hex digits + ".tmp"; those of a writer at work are locked and kept).
+// Every replacement through CFile does the same. The caller unlinks `name`
+// before closing. -1 with errno on failure.
+int open_temporary_beside(const std::string& target, std::string& name);
 
 // Writes every byte to an open descriptor, going on after interruptions and
 // short writes; false on an error.

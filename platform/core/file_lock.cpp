@@ -47,3 +47,35 @@ FileLock::~FileLock()
         ::close(m_fd);
     }
 }
+
+namespace {
+
+struct flock whole_file(short type)
+{
+    struct flock range {};
+    range.l_type = type;
+    range.l_whence = SEEK_SET;
+    range.l_start = 0;
+    range.l_len = 0;
+    return range;
+}
+
+} // namespace
+
+bool hold_open_file_lock(int fd)
+{
+    struct flock range = whole_file(F_WRLCK);
+    while (::fcntl(fd, F_OFD_SETLK, &range) != 0)
+        if (errno != EINTR)
+            return false;
+    return true;
+}
+
+bool open_file_lock_held(int fd)
+{
+    struct flock range = whole_file(F_WRLCK);
+    while (::fcntl(fd, F_OFD_GETLK, &range) != 0)
+        if (errno != EINTR)
+            return true; // cannot tell: taken as alive, never removed
+    return range.l_type != F_UNLCK;
+}

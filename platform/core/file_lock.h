@@ -20,3 +20,14 @@ public:
 private:
     int m_fd = -1;
 };
+
+// Locks tied to one open file (not to the process) and independent of the
+// flock locks above and of CFile's sharing: a live writer marks a file it is
+// still working on, and another copy can tell a file whose writer died.
+//
+// Takes a write lock on the whole of the open file `fd` without waiting;
+// false when another open file holds one (or fd was not opened for writing).
+bool hold_open_file_lock(int fd);
+// True when another open file holds a lock taken by hold_open_file_lock on
+// the file `fd` is open on (fd may be read-only).
+bool open_file_lock_held(int fd);

@@ -307,9 +307,6 @@ bool WritePrivateProfileString(const char16_t* section, const char16_t* key, con
     } catch (const CFileException&) {
         return false;
     }
-    // Under the lock no other writer is at work: a temporary file left
-    // beside it is one a killed writer never renamed.
-    remove_stale_temporaries(path);
     return true;
 }
 

@@ -126,22 +126,122 @@ bool ecrit_a(int fd, off_t position, const std::string& octets)
 // it `cible`; with `remplace` false an existing file is never replaced.
 bool ecrit_fichier_entier(const std::string& cible, const std::string& octets, bool remplace)
 {
-    const std::string temporaire = cible + ".tmp" + std::to_string(::getpid());
-    const int fd = ::open(temporaire.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0660);
+    std::string temporaire;
+    const int fd = open_temporary_beside(cible, temporaire);
     if (fd < 0)
         return false;
+    (void)::fchmod(fd, 0660);
     bool ok = ecrit_tout(fd, octets) && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
     if (ok) {
         if (remplace)
             ok = ::rename(temporaire.c_str(), cible.c_str()) == 0;
         else
             ok = ::link(temporaire.c_str(), cible.c_str()) == 0; // fails when cible exists
     }
+    const int erreur = errno;
     ::unlink(temporaire.c_str());
+    ok = (::close(fd) == 0) && ok;
+    errno = erreur;
     return ok;
 }
 
+// What an append is about to do, written first beside the trail: where the
+// entry starts, the digests before and after, and the entry's bytes, with a
+// digest of all that. An append cut short (a kill, a power cut) is finished
+// from it under the next holder of the lock, so the digest line never covers
+// an entry that is not on disk, nor is an entry left outside it.
+struct AjoutPrevu {
+    long long debut = 0;
+    std::string ancienne; // digest lines as written (UTF-16LE with CR LF)
+    std::string nouvelle;
+    std::string entree;
+};
+
+std::string empreinte_octets(const std::string& octets)
+{
+    Cmd5Hash h;
+    h.AddBytes(octets.data(), octets.size());
+    return h.GetHashString().ToUtf8();
+}
+
+std::string texte_ajout_prevu(const AjoutPrevu& a)
+{
+    const std::string corps = std::to_string(a.debut) + "\n" + std::to_string(a.ancienne.size()) + "\n" +
+                              std::to_string(a.nouvelle.size()) + "\n" + a.ancienne + a.nouvelle + a.entree;
+    return empreinte_octets(corps) + "\n" + corps;
+}
+
+// False for anything but a whole record (one cut short by a kill included).
+bool lit_ajout_prevu(const std::string& texte, AjoutPrevu& a)
+{
+    if (texte.size() < 33 || texte[32] != '\n')
+        return false;
+    size_t position = 33;
+    long long nombres[3] = {};
+    for (long long& n : nombres) {
+        const size_t fin = texte.find('\n', position);
+        if (fin == std::string::npos || fin == position || fin - position > 15)
+            return false;
+        for (size_t i = position; i < fin; ++i)
+            if (texte[i] < '0' || texte[i] > '9')
+                return false;
+        n = std::stoll(texte.substr(position, fin - position));
+        position = fin + 1;
+    }
+    const auto ancienne = static_cast<size_t>(nombres[1]), nouvelle = static_cast<size_t>(nombres[2]);
+    if (ancienne + nouvelle > texte.size() - position)
+        return false;
+    a.debut = nombres[0];
+    a.ancienne = texte.substr(position, ancienne);
+    a.nouvelle = texte.substr(position + ancienne, nouvelle);
+    a.entree = texte.substr(position + ancienne + nouvelle);
+    return texte_ajout_prevu(a) == texte;
+}
+
+// Why the trail could not be written, in the user's terms.
+CString cause_echec(int erreur, const CString& dossier)
+{
+    switch (erreur) {
+    case ENOSPC:
+    case EDQUOT:
+        return CString::Formatted(u"The disk of %s is full.", dossier);
+    case EACCES:
+    case EPERM:
+        return CString::Formatted(u"You have no right to write in %s.", dossier);
+    case EROFS:
+        return CString::Formatted(u"The disk of %s is read-only.", dossier);
+    default:
+        return CString::Formatted(u"%s (%s)", CString::FromUtf8(std::strerror(erreur)), dossier);
+    }
+}
+
+// A test's cut at this step: false, with errno set, for a write made to fail.
+bool coupure(int etape)
+{
+    const int erreur = CAuditTrail::s_coupure ? CAuditTrail::s_coupure(etape) : 0;
+    if (erreur)
+        errno = erreur;
+    return erreur == 0;
+}
+
+// Writes `octets` at `position` in two halves, with a test's cut between.
+bool ecrit_en_deux_temps(int fd, off_t position, const std::string& octets, int etape)
+{
+    const size_t moitie = octets.size() / 2;
+    return ecrit_a(fd, position, octets.substr(0, moitie)) && coupure(etape) && ecrit_tout(fd, octets.substr(moitie));
+}
+
+bool ecrit_ajout_prevu(const std::string& chemin, const AjoutPrevu& ajout)
+{
+    const int fd = ::open(chemin.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0660);
+    if (fd < 0)
+        return false;
+    bool ok = ecrit_en_deux_temps(fd, 0, texte_ajout_prevu(ajout), 1) && (::fdatasync(fd) == 0 || errno == EINVAL);
+    const int erreur = errno;
+    ok = ::close(fd) == 0 && ok;
+    errno = erreur;
+    return ok && coupure(2);
+}
 
 std::tm heure_locale(FileTime t) { return local_calendar(std::chrono::system_clock::to_time_t(t)); }
 
@@ -180,6 +280,24 @@ CString CAuditTrail::chemin_dans_dossier(const CString& nom) const { return m_do
 // run at once, so neither takes the other's entry for tampering.
 CString CAuditTrail::chemin_verrou() const { return chemin_dans_dossier(u".zent_audit_trail.lock"); }
 
+CString CAuditTrail::chemin_ajout_prevu() const { return chemin_dans_dossier(u".zent_audit_trail.pending"); }
+
+int (*CAuditTrail::s_coupure)(int etape) = nullptr;
+
+// Said once, with its cause: every audited action of a full disk would
+// otherwise stop on its own box. Said again once a write went through, and
+// never while such a box is open.
+void CAuditTrail::signale_echec_ecriture(int erreur)
+{
+    debug_output(u"Failing write to audit-trail\n");
+    if (!m_hote.fenetre_principale_existe() || m_echec_signale || m_boite_echec_ouverte)
+        return;
+    m_echec_signale = true;
+    m_boite_echec_ouverte = true;
+    message_box(CString(u"Failing write to audit-trail") + u"\n\n" + cause_echec(erreur, m_dossier), MB_ICONERROR);
+    m_boite_echec_ouverte = false;
+}
+
 void CAuditTrail::signale_corruption()
 {
     message_box(IDS_AUDIT_TRAIL_CORROMPU, MB_ICONEXCLAMATION);
@@ -208,10 +326,10 @@ void CAuditTrail::ajoute_audit_trail(CString user, CString message)
     FileLock verrou(os(chemin_verrou()));
     if (!verrou.locked()) {
         // Another copy may be appending: the entry is not written blind.
-        if (m_hote.fenetre_principale_existe())
-            message_box(CString(u"Failing write to audit-trail"), MB_ICONERROR);
+        signale_echec_ecriture(errno);
         return;
     }
+    acheve_ajout_interrompu();
 
     const CString stockee = lit_hash_audit_trail(m_chemin_audit_trail);
     if (stockee != m_hash.GetHashString() || fichier_change()) {
@@ -230,8 +348,10 @@ void CAuditTrail::ajoute_audit_trail(CString user, CString message)
     const CString nouvelle = m_hash.GetHashString() + u"\n";
     const bool ecrit = ecrit_ligne_audit_trail(nouvelle, ancienne, ligne + u"\n");
     retient_etat_fichier();
-    if (!ecrit && m_hote.fenetre_principale_existe())
-        message_box(CString(u"Failing write to audit-trail"), MB_ICONERROR);
+    if (ecrit)
+        m_echec_signale = false;
+    else
+        signale_echec_ecriture(m_erreur);
 }
 
 void CAuditTrail::retient_etat_fichier()
@@ -258,40 +378,109 @@ bool CAuditTrail::fichier_change() const
 bool CAuditTrail::ecrit_ligne_audit_trail(const CString& nouvelle_empreinte, const CString& ancienne_empreinte,
                                           const CString& entree)
 {
+    const auto echec = [this](int fd) {
+        m_erreur = errno;
+        if (fd >= 0)
+            ::close(fd);
+        return false;
+    };
     const fs::path dossier(os(m_dossier));
     std::error_code ec;
     if (fs::exists(dossier, ec) && !fs::is_directory(dossier, ec))
         fs::remove(dossier, ec);
     if (!fs::is_directory(dossier, ec)) {
-        if (!fs::create_directories(dossier, ec))
-            return false;
+        if (!fs::create_directories(dossier, ec)) {
+            errno = ec ? ec.value() : EIO;
+            return echec(-1);
+        }
         share_with_program_group(m_dossier);
     }
     const std::string chemin = os(m_chemin_audit_trail);
     const bool existe = ::access(chemin.c_str(), F_OK) == 0;
     const int fd = ::open(chemin.c_str(), existe ? O_RDWR | O_CLOEXEC : O_RDWR | O_CREAT | O_CLOEXEC, 0660);
     if (fd < 0)
-        return false;
+        return echec(fd);
     if (!existe) {
-        ecrit_tout(fd, std::string("\xFF\xFE", 2));
+        if (!ecrit_tout(fd, std::string("\xFF\xFE", 2)))
+            return echec(fd);
         share_with_program_group(m_chemin_audit_trail);
     }
-    if (!ecrit_a(fd, k_position_empreinte, octets_ligne(nouvelle_empreinte))) {
-        ::close(fd);
-        return false;
-    }
     const off_t fin = ::lseek(fd, 0, SEEK_END);
-    if (fin < 0 || !ecrit_tout(fd, octets_ligne(entree))) {
-        // The entry is not there: the file keeps its former digest.
-        if (fin >= 0) {
-            const int r = ::ftruncate(fd, fin); // drop a partly written entry
-            (void)r;
-        }
-        ecrit_a(fd, k_position_empreinte, octets_ligne(ancienne_empreinte));
-        ::close(fd);
+    if (fin < 0)
+        return echec(fd);
+    const AjoutPrevu ajout{fin, octets_ligne(ancienne_empreinte), octets_ligne(nouvelle_empreinte), octets_ligne(entree)};
+    const std::string prevu = os(chemin_ajout_prevu());
+    if (!ecrit_ajout_prevu(prevu, ajout)) {
+        // Without the record the append still goes on where there is room.
+        const int erreur = errno;
+        ::unlink(prevu.c_str());
+        errno = erreur;
+        if (erreur == ENOSPC || erreur == EDQUOT)
+            return echec(fd);
+    }
+    // The entry first, then the digest that covers it.
+    if (!ecrit_en_deux_temps(fd, fin, ajout.entree, 3)) {
+        const int erreur = errno;
+        (void)::ftruncate(fd, fin); // drop a partly written entry
+        ::unlink(prevu.c_str());
+        errno = erreur;
+        return echec(fd);
+    }
+    if (!coupure(4) || !ecrit_en_deux_temps(fd, k_position_empreinte, ajout.nouvelle, 5) ||
+        (::fdatasync(fd) != 0 && errno != EINVAL)) {
+        // The file keeps its former digest, without the entry.
+        const int erreur = errno;
+        (void)::ftruncate(fd, fin);
+        ecrit_a(fd, k_position_empreinte, ajout.ancienne);
+        ::unlink(prevu.c_str());
+        errno = erreur;
+        return echec(fd);
+    }
+    (void)coupure(6);
+    ::unlink(prevu.c_str());
+    (void)coupure(7);
+    if (::close(fd) != 0) {
+        m_erreur = errno;
         return false;
     }
-    return ::close(fd) == 0;
+    return true;
+}
+
+void CAuditTrail::acheve_ajout_interrompu()
+{
+    const std::string prevu = os(chemin_ajout_prevu());
+    std::string texte;
+    if (!lit_octets(prevu, texte))
+        return;
+    AjoutPrevu ajout;
+    const int fd = lit_ajout_prevu(texte, ajout)
+                       ? ::open(os(m_chemin_audit_trail).c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW)
+                       : -1;
+    struct stat st {};
+    if (fd >= 0 && ::fstat(fd, &st) == 0 && st.st_size >= ajout.debut) {
+        std::string stockee(ajout.nouvelle.size(), '\0');
+        const bool lue = ::pread(fd, stockee.data(), stockee.size(), k_position_empreinte) ==
+                         static_cast<ssize_t>(stockee.size());
+        // The digest line as the append left it: the old one, the new one, or
+        // the new one's start over the old one's end (a write cut in two).
+        size_t commun = 0;
+        while (commun < stockee.size() && stockee[commun] == ajout.nouvelle[commun])
+            ++commun;
+        const bool sien = lue && ajout.ancienne.size() == ajout.nouvelle.size() &&
+                          stockee.compare(commun, std::string::npos, ajout.ancienne, commun) == 0;
+        if (sien) {
+            const bool fini = ::ftruncate(fd, ajout.debut) == 0 && ecrit_a(fd, ajout.debut, ajout.entree) &&
+                              ecrit_a(fd, k_position_empreinte, ajout.nouvelle) &&
+                              (::fdatasync(fd) == 0 || errno == EINVAL);
+            if (!fini) {
+                (void)::ftruncate(fd, ajout.debut);
+                ecrit_a(fd, k_position_empreinte, ajout.ancienne);
+            }
+        }
+    }
+    if (fd >= 0)
+        ::close(fd);
+    ::unlink(prevu.c_str());
 }
 
 CString CAuditTrail::calcule_hash_audit_trail(const CString& chemin)
@@ -441,9 +630,10 @@ void CAuditTrail::verification_demarrage()
         // Verifying, archiving or recreating without the lock could take
         // another copy's append for tampering: reported, nothing touched.
         m_hote.ferme_ecran_accueil();
-        message_box(CString(u"Failing write to audit-trail"), MB_ICONERROR);
+        message_box(CString(u"Failing write to audit-trail") + u"\n\n" + cause_echec(errno, m_dossier), MB_ICONERROR);
         return;
     }
+    acheve_ajout_interrompu();
     FileTime ecriture{};
     const bool trouve = trouve_audit_trail(ecriture);
     int etat = 2;

@@ -39,10 +39,12 @@ public:
     // program. When the file no longer matches its digest nothing is written;
     // with the main window up, the user is told and the program asked to close.
     void ajoute_audit_trail(CString user, CString message) override;
-    // Writes `nouvelle_empreinte` over the digest line, then `entree` at the
-    // end; creates the folder and the file when missing. When the entry cannot
-    // be written, the partial entry is cut off and `ancienne_empreinte` put
-    // back, so the file stays consistent. True when both writes succeeded.
+    // Appends `entree` at the end, then writes `nouvelle_empreinte` over the
+    // digest line; creates the folder and the file when missing. What it is
+    // about to do is recorded first, so that an append cut short is finished
+    // by the next one (or the next start). When a write fails, the partial
+    // entry is cut off and `ancienne_empreinte` put back, so the file stays
+    // consistent. True when both writes succeeded.
     bool ecrit_ligne_audit_trail(const CString& nouvelle_empreinte, const CString& ancienne_empreinte,
                                  const CString& entree);
     // The MD5 of every line after the digest line of the file at `chemin`
@@ -86,6 +88,13 @@ public:
     void entree_demarrage(const CString& user, const CString& numero_serie);
     void sortie(const CString& user, const CString& numero_serie);
 
+    // Fault-injection point for tests: called between the steps of an
+    // append's write (1, 2: the record of the append, half then whole; 3, 4:
+    // the entry; 5, 6: the digest line; 7: the record removed); a test may
+    // end the process there, or return an errno to make that write fail (0:
+    // go on). Null in the program.
+    static int (*s_coupure)(int etape);
+
     // The live trail's full path (set by trouve_audit_trail) and its folder.
     const CString& chemin_audit_trail() const { return m_chemin_audit_trail; }
     CString dossier() const { return m_dossier; }
@@ -93,6 +102,12 @@ public:
 private:
     CString chemin_dans_dossier(const CString& nom) const;
     CString chemin_verrou() const;
+    // The record of the append in progress, beside the trail.
+    CString chemin_ajout_prevu() const;
+    // Finishes an append its writer did not (killed half-way), from its
+    // record; under the lock, before the trail is read.
+    void acheve_ajout_interrompu();
+    void signale_echec_ecriture(int erreur);
     void signale_corruption();
     void signale_echec_archive();
 
@@ -115,4 +130,7 @@ private:
     CString m_chemin_audit_trail;
     AuditTrailHost& m_hote;
     Cmd5Hash m_hash; // meant to equal MD5 over lines 2..n of the live trail
+    int m_erreur = 0; // errno of the last failed write
+    bool m_echec_signale = false;
+    bool m_boite_echec_ouverte = false;
 };

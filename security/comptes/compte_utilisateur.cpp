@@ -10,9 +10,11 @@
 #include "platform/core/textfile.h"
 #include "security/audit/md5.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <optional>
 
 namespace fs = std::filesystem;
 
@@ -62,7 +64,70 @@ std::tm champs_utc(std::chrono::system_clock::time_point t)
 // month's end rolls into the next month), so only their fields are compared.
 std::int64_t moment(std::tm champs) { return from_utc_calendar(champs).value_or(0); }
 
+std::string chemin_verrou(const CString& magasin)
+{
+    return (to_fs_path(magasin).parent_path() / ".zent_user_account.lock").string();
+}
+
+const CCompte_utilisateur* trouve(const std::vector<CCompte_utilisateur>& comptes, const CString& nom)
+{
+    for (const CCompte_utilisateur& c : comptes)
+        if (c.m_nom_utilisateur == nom)
+            return &c;
+    return nullptr;
+}
+
+// The store's text: the digest of the record lines, then the lines, in
+// UTF-16LE with its byte order mark.
+std::string texte_magasin(const std::vector<CCompte_utilisateur>& comptes)
+{
+    CString lignes, texte;
+    for (const CCompte_utilisateur& c : comptes) {
+        const CString ligne = ligne_compte(c);
+        lignes += ligne;
+        texte += ligne + u"\r\n";
+    }
+    texte = Cmd5Hash::digest(lignes) + u"\r\n" + texte;
+    return std::string("\xFF\xFE", 2) + to_utf16le(texte.view());
+}
+
 } // namespace
+
+std::vector<CCompte_utilisateur> applique_changements(const std::vector<CCompte_utilisateur>& lus,
+                                                      const std::vector<CCompte_utilisateur>& voulus,
+                                                      const std::vector<CCompte_utilisateur>& sur_disque)
+{
+    std::vector<CCompte_utilisateur> resultat;
+    for (const CCompte_utilisateur& disque : sur_disque) {
+        const CCompte_utilisateur* avant = trouve(lus, disque.m_nom_utilisateur);
+        const CCompte_utilisateur* apres = trouve(voulus, disque.m_nom_utilisateur);
+        if (avant && !apres)
+            continue; // deleted here
+        if (apres && !avant) {
+            resultat.push_back(*apres); // added here (and by the other copy)
+            continue;
+        }
+        // As the other copy left it, with the fields changed here.
+        CCompte_utilisateur c = disque;
+        if (apres) {
+            if (apres->m_mot_de_passe != avant->m_mot_de_passe)
+                c.m_mot_de_passe = apres->m_mot_de_passe;
+            if (apres->m_niveau_acces != avant->m_niveau_acces)
+                c.m_niveau_acces = apres->m_niveau_acces;
+            if (apres->m_date_mot_de_passe != avant->m_date_mot_de_passe)
+                c.m_date_mot_de_passe = apres->m_date_mot_de_passe;
+            if (apres->m_verrouille != avant->m_verrouille)
+                c.m_verrouille = apres->m_verrouille;
+            if (apres->m_nb_tentatives != avant->m_nb_tentatives)
+                c.m_nb_tentatives = apres->m_nb_tentatives;
+        }
+        resultat.push_back(c);
+    }
+    for (const CCompte_utilisateur& c : voulus)
+        if (!trouve(lus, c.m_nom_utilisateur) && !trouve(sur_disque, c.m_nom_utilisateur))
+            resultat.push_back(c); // added here
+    return resultat;
+}
 
 CString empreinte_mot_de_passe(const CString& utilisateur, const CString& mot_de_passe)
 {
@@ -100,21 +165,15 @@ CComptesUtilisateurs::CComptesUtilisateurs(CString chemin) : m_chemin_comptes(st
 
 bool CComptesUtilisateurs::enregistre_comptes_utilisateurs()
 {
-    const int nb = std::min<int>(m_nb_comptes, static_cast<int>(m_comptes.size()));
-    CString lignes, texte;
-    for (int i = 0; i < nb; ++i) {
-        const CCompte_utilisateur& c = m_comptes[static_cast<size_t>(i)];
+    m_comptes.resize(static_cast<size_t>(std::clamp<int>(m_nb_comptes, 0, static_cast<int>(m_comptes.size()))));
+    for (const CCompte_utilisateur& c : m_comptes) {
         if (!ligne_valide(c.m_nom_utilisateur) || !ligne_valide(c.m_mot_de_passe) || !ligne_valide(c.m_date_mot_de_passe)) {
             message_box(CString::Formatted(u"The user name \"%s\" cannot be stored: it contains a ';' or a line break.",
                                            c.m_nom_utilisateur),
                         MB_ICONERROR);
             return false;
         }
-        const CString ligne = ligne_compte(c);
-        lignes += ligne;
-        texte += ligne + u"\r\n";
     }
-    texte = Cmd5Hash::digest(lignes) + u"\r\n" + texte;
 
     const fs::path chemin = to_fs_path(m_chemin_comptes);
     const CString dossier = from_fs_path(chemin.parent_path());
@@ -125,12 +184,20 @@ bool CComptesUtilisateurs::enregistre_comptes_utilisateurs()
     if (ecrit) {
         // Without the lock another copy may be writing: an error, never a
         // write left to chance.
-        FileLock verrou((chemin.parent_path() / ".zent_user_account.lock").string());
+        FileLock verrou(chemin_verrou(m_chemin_comptes));
         if (!verrou.locked())
             ecrit = false;
         else try {
-            atomic_write(m_chemin_comptes, std::string("\xFF\xFE", 2) + to_utf16le(texte.view()));
+            // Another copy may have saved since this one read the store: its
+            // changes are kept, and only this copy's own are applied to them.
+            CComptesUtilisateurs sur_disque(m_chemin_comptes);
+            const std::vector<CCompte_utilisateur> comptes =
+                sur_disque.lit_magasin() ? applique_changements(m_lus, m_comptes, sur_disque.m_comptes) : m_comptes;
+            atomic_write(m_chemin_comptes, texte_magasin(comptes));
             share_with_program_group(m_chemin_comptes);
+            m_comptes = comptes;
+            m_nb_comptes = static_cast<int>(m_comptes.size());
+            m_lus = m_comptes;
         } catch (const std::exception&) {
             ecrit = false;
         }
@@ -141,6 +208,19 @@ bool CComptesUtilisateurs::enregistre_comptes_utilisateurs()
 }
 
 bool CComptesUtilisateurs::charge_comptes_utilisateurs()
+{
+    // Read under the writers' lock: a save of another copy in progress
+    // holds the file, and a read then would fail as a damaged store. Where
+    // the lock cannot be made (a folder this user cannot write), the read
+    // goes on without it.
+    std::error_code ec;
+    std::optional<FileLock> verrou;
+    if (fs::is_directory(to_fs_path(m_chemin_comptes).parent_path(), ec))
+        verrou.emplace(chemin_verrou(m_chemin_comptes));
+    return lit_magasin();
+}
+
+bool CComptesUtilisateurs::lit_magasin()
 {
     m_nb_comptes = 0;
     m_comptes.clear();
@@ -182,6 +262,7 @@ bool CComptesUtilisateurs::charge_comptes_utilisateurs()
         lignes += ligne;
         ++m_nb_comptes;
     }
+    m_lus = m_comptes;
     return lisible && Cmd5Hash::digest(lignes) == empreinte_stockee;
 }
 

@@ -51,13 +51,17 @@ public:
     // chemin: the store file in the shared audit folder.
     explicit CComptesUtilisateurs(CString chemin);
 
-    // Writes the whole store from the first m_nb_comptes records, atomically
-    // and under a lock shared with the other running copies. A name holding
-    // ';', CR or LF would break the line format: nothing is written then.
-    // Returns false, after telling the user, when the store was not written.
+    // Writes the store, atomically and under a lock shared with the other
+    // running copies: under that lock the store is read again and only the
+    // changes this object made to the first m_nb_comptes records since it
+    // last read or wrote the store are applied to it (applique_changements),
+    // so another copy's save in between is kept; m_comptes then holds what
+    // was written. A name holding ';', CR or LF would break the line format:
+    // nothing is written then. Returns false, after telling the user, when
+    // the store was not written.
     bool enregistre_comptes_utilisateurs();
-    // Reads the store; true when it exists and matches its digest. The
-    // records read stay in m_comptes either way.
+    // Reads the store, under the writers' lock; true when it exists and
+    // matches its digest. The records read stay in m_comptes either way.
     bool charge_comptes_utilisateurs();
 
     const CString& chemin() const { return m_chemin_comptes; }
@@ -66,8 +70,21 @@ public:
     std::vector<CCompte_utilisateur> m_comptes;
 
 private:
+    // The reading itself, for a caller holding the lock.
+    bool lit_magasin();
+
     CString m_chemin_comptes;
+    std::vector<CCompte_utilisateur> m_lus; // the store as last read or written
 };
+
+// The store another copy left (`sur_disque`) with the changes made here from
+// `lus` to `voulus`, account by account (by name): accounts added here are
+// appended, those deleted here removed, and of those changed here only the
+// fields changed here are replaced; everything else stays as on disk. An account deleted by the other copy
+// stays deleted even when changed here.
+std::vector<CCompte_utilisateur> applique_changements(const std::vector<CCompte_utilisateur>& lus,
+                                                      const std::vector<CCompte_utilisateur>& voulus,
+                                                      const std::vector<CCompte_utilisateur>& sur_disque);
 
 // Whether a password changed at `date` has outlived the validity policy
 // (0: 3 months, 1: 6, 2: 12; 3 "never" is the caller's to skip).

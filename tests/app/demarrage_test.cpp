@@ -3,9 +3,13 @@
 #include "tests/app/machine.h"
 
 #include "app/main_window.h"
+#include "app/ressources_demarrage.h"
 #include "app/splash.h"
 #include "model/compteur/session_compteur.h"
 #include "platform/core/profile.h"
+#include "platform/core/resources.h"
+#include "tests/support/fake_services.h"
+#include "tests/support/files.h"
 #include "resource_ids.h"
 
 #include <QAction>
@@ -193,4 +197,30 @@ TEST(Application, CancelledStartUpLoginEndsTheStart)
     const auto entrees = m.entrees();
     ASSERT_EQ(entrees.size(), 2u);
     EXPECT_TRUE(commence_par(entrees[1], "Quit ZENT software")) << entrees[1];
+}
+
+// Resources that cannot be read (no folder, no English strings, a strings
+// file that is a folder) stop the start with a message, not an exception.
+TEST(Application, UnreadableResourcesAreToldAndTheProgramEnds)
+{
+    TempFolder dossier;
+    fs::create_directories(dossier.path() / "sans_textes" / "en");
+    fs::create_directories(dossier.path() / "dossier_a_la_place" / "en" / "strings.txt");
+    const std::string avant = std::getenv("ZENT_RESOURCES") ? std::getenv("ZENT_RESOURCES") : "";
+    for (const char* racine : {"absente", "sans_textes", "dossier_a_la_place"}) {
+        SCOPED_TRACE(racine);
+        ::setenv("ZENT_RESOURCES", (dossier.path() / racine).c_str(), 1);
+        set_resources(nullptr);
+        RecordingUi ui;
+        EXPECT_FALSE(charge_ressources_demarrage());
+        ASSERT_EQ(ui.boxes.size(), 1u);
+        EXPECT_GE(ui.boxes[0].text.Find(u"cannot be read"), 0);
+        EXPECT_GE(ui.boxes[0].text.Find(CString::FromUtf8(racine)), 0);
+    }
+    if (avant.empty())
+        ::unsetenv("ZENT_RESOURCES");
+    else
+        ::setenv("ZENT_RESOURCES", avant.c_str(), 1);
+    set_resources(nullptr);
+    EXPECT_TRUE(charge_ressources_demarrage());
 }

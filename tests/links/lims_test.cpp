@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <chrono>
 #include <memory>
 
 namespace {
@@ -269,6 +270,34 @@ TEST_F(Lims, ValidationWriteIsReadBackFromTheDatabase)
     EXPECT_EQ(l->m_ufc_man, 142);
     EXPECT_EQ(l->m_heure_validation, quand);
     EXPECT_EQ(l->m_operateur_validation, CString(u"Ève Durand"));
+}
+
+// A LIMS database another program holds locked: the read and the write each
+// give the driver's error once the program's time-out has passed, not after
+// the SQLite driver's own 100 s. The time-out is shortened here.
+TEST_F(Lims, ALockedSqliteDatabaseAnswersWithinTheProgramsTimeOut)
+{
+    regle_delai_odbc(std::chrono::milliseconds(300));
+    struct Retablit {
+        ~Retablit() { regle_delai_odbc(std::chrono::seconds(15)); }
+    } retablit;
+    auto l = compteur();
+    ligne("S-1");
+    sqlite3* autre = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(source.base().c_str(), &autre, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(autre, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    const auto debut = std::chrono::steady_clock::now();
+    try {
+        l->ecrit_echantillon(u"S-1", [](CBDDCommunication& b) { b.m_ufc_man = 7; });
+        ADD_FAILURE() << "the write went through a locked database";
+    } catch (const CDBException& e) {
+        EXPECT_NE(std::string(e.what()).find("locked"), std::string::npos) << e.what();
+    }
+    EXPECT_THROW(l->lit_echantillon(u"S-1"), CDBException);
+    EXPECT_LT(std::chrono::steady_clock::now() - debut, std::chrono::seconds(10));
+    sqlite3_exec(autre, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(autre);
+    EXPECT_EQ(l->lit_echantillon(u"S-1"), 1);
 }
 
 TEST_F(Lims, ZeroAssignedOverANullColumnIsWritten)

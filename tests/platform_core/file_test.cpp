@@ -7,8 +7,10 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <vector>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -67,6 +69,58 @@ TEST_F(FileTest, AbortOrExceptionKeepsTheFormerFile)
         file.Write("whole", 5);
     }
     EXPECT_EQ(contents("data.bin"), "whole");
+}
+
+// A save killed before its rename leaves its temporary file; the next save
+// of that file removes it, whichever writer (CFile, atomic_write, a writer of
+// its own) it goes through, and keeps the temporary of a writer still at work
+// and the temporaries of other files.
+TEST_F(FileTest, TheNextSaveRemovesTheTemporariesOfKilledSaves)
+{
+    const auto temporaires = [&] {
+        std::vector<std::string> noms;
+        for (const auto& e : fs::directory_iterator(dir))
+            if (e.path().extension() == ".tmp")
+                noms.push_back(e.path().filename().string());
+        return noms;
+    };
+    const auto sauvegarde_tuee = [&](const char* name) {
+        const pid_t enfant = ::fork();
+        if (enfant == 0) {
+            CFile file(path(name), CFile::modeCreate | CFile::modeWrite);
+            file.Write("half a save", 11);
+            ::_exit(0);  // dies before its close: the temporary stays
+        }
+        int etat = 0;
+        ::waitpid(enfant, &etat, 0);
+    };
+    put("session.sca", "saved");
+    put("other.ini", "other");
+    for (int i = 0; i < 3; ++i) {
+        sauvegarde_tuee("session.sca");
+        sauvegarde_tuee("other.ini");
+    }
+    // Each save, even one killed later, removed those before it.
+    ASSERT_EQ(temporaires().size(), 2u);
+    EXPECT_EQ(contents("session.sca"), "saved");
+
+    // A writer of session.sca still at work keeps its temporary.
+    CFile au_travail(path("session.sca"), CFile::modeCreate | CFile::modeWrite);
+    au_travail.Write("later", 5);
+    atomic_write(path("session.sca"), std::string_view("next"));
+    EXPECT_EQ(contents("session.sca"), "next");
+    EXPECT_EQ(temporaires().size(), 2u);  // the worker's and other.ini's
+    au_travail.Close();
+    EXPECT_EQ(contents("session.sca"), "later");
+    EXPECT_EQ(temporaires().size(), 1u);
+
+    std::string nom;
+    const int fd = open_temporary_beside((dir / "other.ini").string(), nom);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(temporaires(), std::vector<std::string>{fs::path(nom).filename().string()});
+    ::unlink(nom.c_str());
+    ::close(fd);
+    EXPECT_TRUE(temporaires().empty());
 }
 
 TEST_F(FileTest, ReplacementKeepsThePermissions)

@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 #include <iterator>
 #include <sys/time.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -217,7 +219,7 @@ TEST_F(AuditTrailTest, EntryIsNotWrittenWithoutTheLock)
     trail->ajoute_audit_trail(u"alice", u"Login");
     EXPECT_EQ(read_file(live()), avant);
     ASSERT_EQ(ui.boxes.size(), 1u);
-    EXPECT_EQ(ui.boxes[0].text, CString(u"Failing write to audit-trail"));
+    EXPECT_EQ(ui.boxes[0].text.Left(28), CString(u"Failing write to audit-trail"));
 }
 
 TEST_F(AuditTrailTest, AlterationDuringTheRunClosesTheProgramAndWritesNothing)
@@ -231,6 +233,87 @@ TEST_F(AuditTrailTest, AlterationDuringTheRunClosesTheProgramAndWritesNothing)
     EXPECT_EQ(ui.ids().back(), IDS_AUDIT_TRAIL_CORROMPU);
     EXPECT_EQ(hote.fermetures, 1);
     EXPECT_EQ(read_file(live()), octets);
+}
+
+// An append killed at any step of its write: the next start, or the next
+// append of a copy already running, finds a trail that verifies, with the
+// entry whole once its record was written, and raises no alarm.
+TEST_F(AuditTrailTest, AnAppendKilledAtAnyStepLeavesATrailThatVerifies)
+{
+    horloge.set(std::chrono::system_clock::now());  // the files' times: no change of month
+    trail->verification_demarrage();
+    trail->ajoute_audit_trail(u"alice", u"before");
+    for (const bool au_demarrage : {true, false}) {
+        for (int etape = 1; etape <= 7; ++etape) {
+            SCOPED_TRACE(testing::Message() << "step " << etape << (au_demarrage ? ", start-up" : ", next append"));
+            const CString message = CString::Formatted(u"killed at %d", etape);
+            const pid_t enfant = ::fork();
+            if (enfant == 0) {
+                static int etape_fatale;
+                etape_fatale = etape;
+                CAuditTrail::s_coupure = [](int e) {
+                    if (e == etape_fatale)
+                        ::_exit(0);
+                    return 0;
+                };
+                trail->ajoute_audit_trail(u"carl", message);
+                ::_exit(1);
+            }
+            int etat = 0;
+            ASSERT_EQ(::waitpid(enfant, &etat, 0), enfant);
+            ASSERT_TRUE(WIFEXITED(etat) && WEXITSTATUS(etat) == 0);
+
+            ui.boxes.clear();
+            if (au_demarrage) {
+                CAuditTrail redemarrage(trail->dossier(), CString::FromUtf8((racine / "docs" / "b.zip").string()), hote);
+                redemarrage.verification_demarrage();
+            }
+            trail->ajoute_audit_trail(u"alice", u"after");
+            EXPECT_TRUE(ui.boxes.empty()) << (ui.boxes.empty() ? std::string() : ui.boxes[0].text.ToUtf8());
+            EXPECT_EQ(hote.fermetures, 0);
+            EXPECT_TRUE(archives().empty()) << (archives().empty() ? std::string() : archives()[0]);
+            EXPECT_FALSE(fs::exists(dossier / ".zent_audit_trail.pending"));
+            EXPECT_FALSE(trail->verifie_audit_trail(trail->chemin_audit_trail()));
+            const std::u16string texte = from_utf16le(read_file(live()).substr(2));
+            EXPECT_EQ(texte.find(u"carl - " + message.str() + u"\r\n") != std::u16string::npos, etape >= 2);
+            EXPECT_EQ(texte.substr(texte.size() - 10), u" - after\r\n");
+        }
+    }
+}
+
+// A full disk, or a folder this user may not write to, during audited work:
+// the work goes on, the user is told once why the trail is not written, and
+// told again only after a write went through in between.
+TEST_F(AuditTrailTest, AFailingWriteIsToldOnceWithItsCause)
+{
+    trail->verification_demarrage();
+    const struct {
+        int erreur, etape;
+        const char16_t* cause;
+    } cas[] = {{ENOSPC, 3, u"is full"}, {EDQUOT, 1, u"is full"}, {EACCES, 3, u"no right to write"}};
+    static int erreur_injectee, etape_injectee;
+    CAuditTrail::s_coupure = [](int e) { return e == etape_injectee ? erreur_injectee : 0; };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.erreur);
+        trail->ajoute_audit_trail(u"alice", u"written");
+        const std::string avant = read_file(live());
+        erreur_injectee = c.erreur;
+        etape_injectee = c.etape;
+        ui.boxes.clear();
+        for (int i = 0; i < 50; ++i)
+            trail->ajoute_audit_trail(u"alice", u"lost");
+        ASSERT_EQ(ui.boxes.size(), 1u);
+        EXPECT_EQ(ui.boxes[0].text.Left(28), CString(u"Failing write to audit-trail"));
+        EXPECT_GE(ui.boxes[0].text.Find(c.cause), 0) << ui.boxes[0].text.ToUtf8();
+        EXPECT_GE(ui.boxes[0].text.Find(trail->dossier()), 0);
+        EXPECT_EQ(read_file(live()), avant);
+        EXPECT_FALSE(fs::exists(dossier / ".zent_audit_trail.pending"));
+        erreur_injectee = 0;
+    }
+    CAuditTrail::s_coupure = nullptr;
+    trail->ajoute_audit_trail(u"alice", u"written");
+    EXPECT_FALSE(trail->verifie_audit_trail(trail->chemin_audit_trail()));
+    EXPECT_EQ(hote.fermetures, 0);
 }
 
 TEST_F(AuditTrailTest, TwoRunningCopiesAppendWithoutSeeingTampering)

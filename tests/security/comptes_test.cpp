@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <iterator>
 #include <set>
@@ -49,6 +50,22 @@ protected:
                        compte(u"bob", u"bob-pass-20245", 5, k_date_changement_force, 1, 5)};
         s.m_nb_comptes = 3;
         return s;
+    }
+
+    // Runs `travail` (0, then 1) in two processes at once; each must succeed.
+    static void deux_processus(const std::function<bool(int)>& travail)
+    {
+        pid_t enfants[2];
+        for (int k = 0; k < 2; ++k) {
+            enfants[k] = ::fork();
+            if (enfants[k] == 0)
+                ::_exit(travail(k) ? 0 : 1);
+        }
+        for (pid_t p : enfants) {
+            int etat = 0;
+            ::waitpid(p, &etat, 0);
+            EXPECT_TRUE(WIFEXITED(etat) && WEXITSTATUS(etat) == 0);
+        }
     }
 
     TempFolder temporaire{"zent_comptes"};
@@ -141,26 +158,89 @@ TEST_F(ComptesTest, TwoProcessesSavingAtOnceLeaveAStoreThatLoads)
 {
     auto s = exemple();
     ASSERT_TRUE(s.enregistre_comptes_utilisateurs());
-    pid_t enfants[2];
-    for (int k = 0; k < 2; ++k) {
-        enfants[k] = ::fork();
-        if (enfants[k] == 0) {
-            auto mien = exemple();
-            mien.m_comptes[1].m_nb_tentatives = k;
-            bool ok = true;
-            for (int i = 0; i < 40; ++i)
-                ok = mien.enregistre_comptes_utilisateurs() && ok;
-            ::_exit(ok ? 0 : 1);
-        }
-    }
-    for (pid_t p : enfants) {
-        int etat = 0;
-        ::waitpid(p, &etat, 0);
-        EXPECT_TRUE(WIFEXITED(etat) && WEXITSTATUS(etat) == 0);
-    }
+    deux_processus([&](int k) {
+        auto mien = exemple();
+        mien.m_comptes[1].m_nb_tentatives = k;
+        bool ok = true;
+        for (int i = 0; i < 40; ++i)
+            ok = mien.enregistre_comptes_utilisateurs() && ok;
+        return ok;
+    });
     CComptesUtilisateurs relu(chemin);
     EXPECT_TRUE(relu.charge_comptes_utilisateurs());
     EXPECT_EQ(relu.m_nb_comptes, 3);
+}
+
+// Two running copies that each read the store once and then add accounts,
+// one at a time: every account of both is in the store at the end, and each
+// copy's own list shows the other's.
+TEST_F(ComptesTest, TwoProcessesAddingAccountsAtOnceKeepBoth)
+{
+    auto s = exemple();
+    ASSERT_TRUE(s.enregistre_comptes_utilisateurs());
+    constexpr int nb_ajouts = 25;
+    deux_processus([&](int k) {
+        CComptesUtilisateurs mien(chemin);
+        bool ok = mien.charge_comptes_utilisateurs();
+        for (int i = 0; i < nb_ajouts; ++i) {
+            const std::u16string nom = u"copie" + std::u16string(1, u'0' + k) + u"-" + CString::Formatted(u"%d", i).str();
+            mien.m_comptes.push_back(compte(nom.c_str(), u"pass-word-2024", 3, u"2024-1-1 0:0:0", 0, 0));
+            ++mien.m_nb_comptes;
+            ok = mien.enregistre_comptes_utilisateurs() && ok;
+        }
+        return ok;
+    });
+    CComptesUtilisateurs relu(chemin);
+    ASSERT_TRUE(relu.charge_comptes_utilisateurs());
+    EXPECT_EQ(relu.m_nb_comptes, 3 + 2 * nb_ajouts);
+    std::set<std::u16string> noms;
+    for (const auto& c : relu.m_comptes)
+        noms.insert(c.m_nom_utilisateur.str());
+    EXPECT_EQ(noms.size(), size_t{3 + 2 * nb_ajouts});
+    EXPECT_EQ(relu.m_comptes[0].m_nom_utilisateur, CString(k_compte_integre));
+}
+
+// What one copy changed is applied to what the other left, account by
+// account; nothing else of the other's is undone.
+TEST_F(ComptesTest, ASaveAppliesOnlyItsOwnChangesToWhatAnotherCopySaved)
+{
+    auto premiere = exemple();
+    ASSERT_TRUE(premiere.enregistre_comptes_utilisateurs());
+    CComptesUtilisateurs seconde(chemin);
+    ASSERT_TRUE(seconde.charge_comptes_utilisateurs());
+
+    // The first copy locks bob out, adds carol and changes alice's password.
+    premiere.m_comptes[2].m_verrouille = 1;
+    premiere.m_comptes[1].m_mot_de_passe = empreinte_mot_de_passe(u"alice", u"new-alice-pass1");
+    premiere.m_comptes.push_back(compte(u"carol", u"carol-pass-2024", 2, u"2024-5-1 8:0:0", 0, 0));
+    premiere.m_nb_comptes = 4;
+    ASSERT_TRUE(premiere.enregistre_comptes_utilisateurs());
+
+    // The second, which read the store before, counts a failed login of
+    // alice and adds dave.
+    seconde.m_comptes[1].m_nb_tentatives = 3;
+    seconde.m_comptes.push_back(compte(u"dave", u"dave-pass-20245", 4, u"2024-5-2 8:0:0", 0, 0));
+    seconde.m_nb_comptes = 4;
+    ASSERT_TRUE(seconde.enregistre_comptes_utilisateurs());
+
+    CComptesUtilisateurs relu(chemin);
+    ASSERT_TRUE(relu.charge_comptes_utilisateurs());
+    ASSERT_EQ(relu.m_nb_comptes, 5);
+    EXPECT_EQ(relu.m_comptes, seconde.m_comptes);
+    EXPECT_EQ(relu.m_comptes[2].m_verrouille, 1);
+    EXPECT_EQ(relu.m_comptes[3].m_nom_utilisateur, CString(u"carol"));
+    EXPECT_EQ(relu.m_comptes[4].m_nom_utilisateur, CString(u"dave"));
+    // alice: both copies' changes, field by field.
+    EXPECT_EQ(relu.m_comptes[1].m_nb_tentatives, 3);
+    EXPECT_EQ(relu.m_comptes[1].m_mot_de_passe, empreinte_mot_de_passe(u"alice", u"new-alice-pass1"));
+
+    // A deletion here removes only that account.
+    premiere.m_comptes.erase(premiere.m_comptes.begin() + 3);  // carol
+    premiere.m_nb_comptes = 3;
+    ASSERT_TRUE(premiere.enregistre_comptes_utilisateurs());
+    ASSERT_TRUE(relu.charge_comptes_utilisateurs());
+    ASSERT_EQ(relu.m_nb_comptes, 4);
+    EXPECT_EQ(relu.m_comptes[3].m_nom_utilisateur, CString(u"dave"));
 }
 
 // In the shared folder any member of the group could plant a link at the

@@ -6,6 +6,8 @@
 #include "tests/support/files.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -63,6 +65,53 @@ TEST(VerrouSession, OneUserAtATimeAndTheSameUserTakesAStaleLockOver)
         EXPECT_TRUE(fs::exists(dossier / "run1.loc"));
     }
     EXPECT_FALSE(fs::exists(dossier / "run1.loc"));
+}
+
+// A second copy of the program run by the same user must not take the lock
+// the first still holds, nor may a close remove a lock file it no longer
+// holds (its own removed and another user's made in its place).
+TEST(VerrouSession, ASecondCopyOfTheSameUserWaitsForTheFirstAndACloseRemovesOnlyItsOwnLock)
+{
+    TempFolder dossier;
+    const CString chemin = from_fs_path(dossier / "run1.loc");
+    CString detenteur;
+    CVerrou_session premier, second;
+    ASSERT_EQ(premier.prend(chemin, u"ana", detenteur), CVerrou_session::PRIS);
+    EXPECT_EQ(second.prend(chemin, u"ana", detenteur), CVerrou_session::TENU);
+    EXPECT_EQ(detenteur, CString(u"ana"));
+    EXPECT_FALSE(second.tenu());
+    EXPECT_EQ(read_file(dossier / "run1.loc"), nom_utf16(u"ana"));
+    premier.libere();
+    EXPECT_FALSE(fs::exists(dossier / "run1.loc"));
+    EXPECT_EQ(second.prend(chemin, u"ana", detenteur), CVerrou_session::PRIS);
+
+    fs::remove(dossier / "run1.loc");
+    CVerrou_session troisieme;
+    ASSERT_EQ(troisieme.prend(chemin, u"bob", detenteur), CVerrou_session::PRIS);
+    second.libere();
+    EXPECT_EQ(read_file(dossier / "run1.loc"), nom_utf16(u"bob"));
+    EXPECT_EQ(CVerrou_session().prend(chemin, u"carl", detenteur), CVerrou_session::TENU);
+}
+
+// The lock of a copy whose process ended without closing (killed) is taken
+// over by the same user.
+TEST(VerrouSession, TheLockOfAKilledCopyIsTakenOverByItsUser)
+{
+    TempFolder dossier;
+    const CString chemin = from_fs_path(dossier / "run1.loc");
+    const pid_t enfant = ::fork();
+    if (enfant == 0) {
+        CString d;
+        CVerrou_session verrou;
+        ::_exit(verrou.prend(chemin, u"ana", d) == CVerrou_session::PRIS ? 0 : 1);  // no close
+    }
+    int etat = 0;
+    ASSERT_EQ(::waitpid(enfant, &etat, 0), enfant);
+    ASSERT_TRUE(WIFEXITED(etat) && WEXITSTATUS(etat) == 0);
+    ASSERT_TRUE(fs::exists(dossier / "run1.loc"));
+    CString detenteur;
+    CVerrou_session repris;
+    EXPECT_EQ(repris.prend(chemin, u"ana", detenteur), CVerrou_session::REPRIS);
 }
 
 TEST(VerrouSession, ALockThatCannotBeMadeLeavesNothingToRemove)
