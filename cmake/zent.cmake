@@ -41,8 +41,11 @@ if(NOT zent_ids_result EQUAL 0)
 endif()
 target_include_directories(zent_options INTERFACE ${ZENT_GENERATED_DIR})
 
-# Where the shared test pictures live: beside the repository.
-get_filename_component(ZENT_TESTDATA_DIR ${PROJECT_SOURCE_DIR}/../shared/testdata ABSOLUTE)
+# Where the shared test pictures live: beside the repository, unless the
+# configuration names another place (a worktree kept elsewhere).
+if(NOT ZENT_TESTDATA_DIR)
+  get_filename_component(ZENT_TESTDATA_DIR ${PROJECT_SOURCE_DIR}/../shared/testdata ABSOLUTE)
+endif()
 
 function(zent_add_folders)
   foreach(folder ${ARGN})

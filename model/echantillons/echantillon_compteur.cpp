@@ -316,8 +316,9 @@ bool CEchantillon_compteur::est_compte_automatique() const
 {
     if (!m_compte_automatique)
         return false;
+    // Classes 1 to n; entry 0 (colonies in no class) is never forced.
     const int n = std::clamp(m_nombre_classes, 0, NOMBRE_CLASSES_MAX);
-    return std::all_of(m_automatique_classe, m_automatique_classe + n, [](bool a) { return a; });
+    return std::all_of(m_automatique_classe + 1, m_automatique_classe + n + 1, [](bool a) { return a; });
 }
 
 int CEchantillon_compteur::type_image(int index) const

@@ -385,7 +385,7 @@ TEST_F(Lims, TheResultsGoToTheSamplesOwnRowOnly)
     doc->m_echantillon.m_commentaire = u"fine";
     doc->m_echantillon.m_nombre_classes = 1;
     doc->m_echantillon.m_ufc_classe[1] = 20;
-    doc->m_echantillon.m_automatique_classe[0] = true;
+    doc->m_echantillon.m_automatique_classe[1] = true;
     EXPECT_TRUE(doc->met_a_jour_bdd());
     EXPECT_EQ(valeur("ufc_auto", "S2"), "25");
     EXPECT_EQ(valeur("ufcml_auto", "S2"), "250.0");

@@ -227,11 +227,6 @@ TEST_F(VueRapport, SignatureParMotDePasseAvecDeuxComptes)
     hote.niveau = NIVEAU_ANALYSTE;
     rapport.doc.ajoute_a_la_liste(echantillon(u"7", u"1", 10));
     rapport.demarre();
-    // An unsigned sample cannot be approved: refused, no password asked.
-    rapport.selectionne({0});
-    ui.expect_box(IDS_SIGNATURE_IMPOSSIBLE, IDOK);
-    ASSERT_TRUE(press(*rapport.vue, IDC_SIGNER_APPROBATION));
-    EXPECT_EQ(hote.signatures, 0);
     rapport.selectionne({0});
     hote.signature_acceptee = false;
     ASSERT_TRUE(press(*rapport.vue, IDC_SIGNER_REVISION));

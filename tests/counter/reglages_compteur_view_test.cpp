@@ -180,7 +180,8 @@ TEST_F(Formulaire, FirstUpdateRegistersTheFormRunsTheLoginAndShowsTheSet)
     EXPECT_EQ(texte(IDC_UFC_MIN), CString(u"30"));
     EXPECT_EQ(texte(IDC_NUMERO_ECHANTILLON), CString(u"1"));
     EXPECT_EQ(vue.item<CSliderCtrl>(IDC_CURSEUR_SENSIBILITE)->GetPos(), 50);
-    EXPECT_EQ(vue.bouton_defaut(), IDC_ENREGISTRER_ECHANTILLON);
+    // Nothing counted yet: Enter counts.
+    EXPECT_EQ(vue.bouton_defaut(), IDC_COMPTER);
     // Nothing typed: nothing pending.
     minuteries.advance(1000);
     EXPECT_EQ(audits(u"Change settings"), 0);

@@ -136,7 +136,7 @@ TEST_F(ExportCsv, EveryColumnWritesItsValueInItsForm)
         e.m_volume = 0.5f;
         e.m_prorata = true;
         e.m_nombre_classes = 3;
-        e.m_automatique_classe[0] = e.m_automatique_classe[1] = e.m_automatique_classe[2] = true;
+        e.m_automatique_classe[1] = e.m_automatique_classe[2] = e.m_automatique_classe[3] = true;
         e.m_ufc_classe[1] = 20;
         e.m_concentration_classe[1] = 2000.0f;
         e.m_commentaire = u"Good growth\r\nCheck plate";

@@ -656,10 +656,11 @@ TEST(EchantillonCompteur, AutomaticCountNeedsEveryUsedClassAutomatic)
     CEchantillon_compteur e;
     e.m_compte_automatique = true;
     e.m_nombre_classes = 2;
-    e.m_automatique_classe[0] = true;
+    // Classes 1 and 2; entry 0 (no class) and entries beyond n do not count.
     e.m_automatique_classe[1] = true;
-    EXPECT_TRUE(e.est_compte_automatique());  // entries beyond n do not count
-    e.m_automatique_classe[1] = false;
+    e.m_automatique_classe[2] = true;
+    EXPECT_TRUE(e.est_compte_automatique());
+    e.m_automatique_classe[2] = false;
     EXPECT_FALSE(e.est_compte_automatique());
     e.m_nombre_classes = 1;
     EXPECT_TRUE(e.est_compte_automatique());

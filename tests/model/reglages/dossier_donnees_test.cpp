@@ -255,6 +255,7 @@ TEST_F(DossierDonnees, SetsMadeBeforeTheFirstAccountFollowItOrTheUserIsToldWhere
     ASSERT_TRUE(a.choisit_dossier_donnees());
     machine.ecrit("home/.local/share/ZentK5/parameters_V6.dat", "mine V6");
     machine.ecrit("home/.local/share/ZentK5/parameters_V4.dat", "mine V4");
+    fs::create_directories(machine.racine / "common/Zent_Velmorantics");  // the audit trail's folder
 
     a.importe_reglages_compte_windows();
     EXPECT_EQ(machine.lit("common/Zent_Velmorantics/parameters_V6.dat"), "mine V6");
