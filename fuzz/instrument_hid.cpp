@@ -1,6 +1,6 @@
 // The instrument's input reports over USB HID, as the reader hands them to
 // the parser: each report is parsed whole, whatever its length or bytes, and
-// what it stores stays within the report's text.
+// the texts it stores are no longer than the report.
 
 #include "fuzz/archive_input.h"
 #include "links/instrument/com_zent_usb.h"
@@ -38,6 +38,7 @@ ZENT_FUZZ_TARGET(data, size)
         std::vector<std::uint8_t> rapport(reste.begin() + static_cast<std::ptrdiff_t>(position),
                                           reste.begin() + static_cast<std::ptrdiff_t>(position + longueur));
         commandes.clear();
+        valeurs = ValeursInstrument{};
         instrument.analyse_reponse(rapport.empty() ? nullptr : rapport.data(), rapport.size());
         position += longueur;
         if (commandes.size() > 4)

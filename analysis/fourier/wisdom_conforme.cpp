@@ -62,6 +62,15 @@ public:
         return valeur < limite;
     }
 
+    // " #x........" four times: an MD5 digest as FFTW prints it.
+    bool digest()
+    {
+        for (int k = 0; k < 4; ++k)
+            if (!mot(" ") || !hexa(true, std::uint64_t{1} << 32))
+                return false;
+        return true;
+    }
+
     // A non-negative decimal without leading zeros, below 10000.
     bool entier()
     {
@@ -92,7 +101,6 @@ bool caractere_solveur(char c)
 // FFTW's flag fields: l and u hold 20 bits, the time limit 9.
 constexpr std::uint64_t LIMITE_FLAGS = 1u << 20;
 constexpr std::uint64_t LIMITE_TEMPS = 1u << 9;
-constexpr std::uint64_t LIMITE_DIGEST = std::uint64_t{1} << 32;
 // FFTW's longest solver name.
 constexpr std::size_t NOM_MAX = 64;
 
@@ -106,10 +114,7 @@ bool wisdom_fftw_conforme(std::string_view texte)
     // "(fftw-3.3.10 fftw_wisdom #x........ #x........ #x........ #x........\n"
     if (!l.mot("(") || !l.nom(caractere_preambule, NOM_MAX) || !l.mot(" ") || !l.nom(caractere_preambule, NOM_MAX))
         return false;
-    for (int k = 0; k < 4; ++k)
-        if (!l.mot(" ") || !l.hexa(true, LIMITE_DIGEST))
-            return false;
-    if (!l.mot("\n"))
+    if (!l.digest() || !l.mot("\n"))
         return false;
     // "  (name reg_id #xl #xu #xtime #x........ x 4)\n" each, then ")\n".
     while (!l.mot(")\n")) {
@@ -117,10 +122,7 @@ bool wisdom_fftw_conforme(std::string_view texte)
             !l.hexa(false, LIMITE_FLAGS) || !l.mot(" ") || !l.hexa(false, LIMITE_FLAGS) || !l.mot(" ") ||
             !l.hexa(false, LIMITE_TEMPS))
             return false;
-        for (int k = 0; k < 4; ++k)
-            if (!l.mot(" ") || !l.hexa(true, LIMITE_DIGEST))
-                return false;
-        if (!l.mot(")\n"))
+        if (!l.digest() || !l.mot(")\n"))
             return false;
     }
     return l.fini();

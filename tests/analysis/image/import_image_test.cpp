@@ -42,6 +42,20 @@ Picture transforme(Picture p, const std::function<void(unsigned char*)>& f)
 
 class ImportImage : public ::testing::Test {
 protected:
+    // The file is refused with the import's error and nothing is imported.
+    void verifie_refus(const std::vector<unsigned char>& octets)
+    {
+        const auto fichier = dossier / "refuse";
+        ASSERT_TRUE(write_bytes(fichier, octets));
+        ui.boxes.clear();
+        CSimple_image_DIB image;
+        EXPECT_FALSE(image.importe_image(chemin(fichier)));
+        EXPECT_TRUE(image.est_vide());
+        ASSERT_EQ(1u, ui.boxes.size());
+        EXPECT_EQ(IDS_ECHEC_OUVERTURE_IMAGE, ui.boxes[0].string_id);
+        EXPECT_EQ(CString(u"Failed to open sample image file\n") + chemin(fichier), ui.boxes[0].text);
+    }
+
     TempFolder dossier;
     RecordingUi ui;
 };
@@ -298,13 +312,7 @@ TEST_F(ImportImage, DamagedOrHostileBitmapsAreRefused)
     };
     for (const Cas& c : cas) {
         SCOPED_TRACE(c.nom);
-        const auto fichier = dossier / "hostile.bmp";
-        ASSERT_TRUE(write_bytes(fichier, c.octets));
-        ui.boxes.clear();
-        CSimple_image_DIB image;
-        EXPECT_FALSE(image.importe_image(chemin(fichier)));
-        EXPECT_TRUE(image.est_vide());
-        EXPECT_EQ(std::vector<int>{IDS_ECHEC_OUVERTURE_IMAGE}, ui.ids());
+        verifie_refus(c.octets);
     }
 
     // A palette index past the palette's end reads as black, not past the table.
@@ -427,15 +435,7 @@ TEST_F(ImportImage, DamagedPicturesAndTinyFilesDeclaringHugeOnesAreRefused)
     };
     for (const Cas& c : cas) {
         SCOPED_TRACE(c.nom);
-        const auto fichier = dossier / "abime";
-        ASSERT_TRUE(write_bytes(fichier, c.octets));
-        ui.boxes.clear();
-        CSimple_image_DIB image;
-        EXPECT_FALSE(image.importe_image(chemin(fichier)));
-        EXPECT_TRUE(image.est_vide());
-        ASSERT_EQ(1u, ui.boxes.size());
-        EXPECT_EQ(IDS_ECHEC_OUVERTURE_IMAGE, ui.boxes[0].string_id);
-        EXPECT_EQ(CString(u"Failed to open sample image file\n") + chemin(fichier), ui.boxes[0].text);
+        verifie_refus(c.octets);
     }
     for (const auto& [nom, octets] : {std::pair{"the photo", photo}, std::pair{"jpeg", jpeg}, std::pair{"progressive", progressif},
                                       std::pair{"tiff", tiff_jpeg}, std::pair{"png", png}}) {

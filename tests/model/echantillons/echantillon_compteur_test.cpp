@@ -380,6 +380,8 @@ TEST(EchantillonCompteur, OldestLayoutRescalesSensitivityAndComputesTheVolume)
                {4.0f, INT_MAX, 2.5f, 838860788},
                {4.0f, INT_MIN, 2.5f, -838860806},
                {4.0f, 60, 0.0f, 12, true}};
+    // A NaN rate (it once hung the volume's computation) makes the record a
+    // damaged one, as typed text could never give it.
     for (const Cas& c : cas) {
         SCOPED_TRACE(c.sensibilite);
         const Octets octets = ecrit_archive([&](CArchive& ar) {
@@ -404,6 +406,10 @@ TEST(EchantillonCompteur, OldestLayoutRescalesSensitivityAndComputesTheVolume)
         CDocument_echantillons doc = document(100, dossier);
         doc.m_ecrit_images = true;
         CEchantillon_compteur e;
+        if (c.taux_nan) {
+            EXPECT_THROW(lit(octets, doc, e), CArchiveException);
+            continue;
+        }
         lit(octets, doc, e);
         EXPECT_EQ(e.m_parametre.m_sensibilite, c.sensibilite_lue);
         EXPECT_EQ(e.m_volume, c.volume);
