@@ -138,19 +138,36 @@ void CZentApp::OnRobotNumero()
         m_services.compteur.robot_numero(*actif);
 }
 
+bool CZentApp::boite_robot(const CString& texte, const std::function<void()>& affiche)
+{
+    if (m_boite_robot_ouverte) {
+        CConnectionTCPIP::ecrit_log(texte + u" (non affiche : une boite du robot est ouverte)");
+        return false;
+    }
+    m_boite_robot_ouverte = true;
+    struct Ferme {
+        bool& ouverte;
+        ~Ferme() { ouverte = false; }
+    } ferme{m_boite_robot_ouverte};
+    affiche();
+    return true;
+}
+
 void CZentApp::OnRobotErreur()
 {
     if (m_reglages.m_robot)
-        m_reglages.m_robot->affiche_erreur();
+        boite_robot(u"Erreur", [this] { m_reglages.m_robot->affiche_erreur(); });
 }
 
 void CZentApp::OnRobotConnexionEchouee()
 {
-    if (m_fenetre) {
-        m_fenetre->main_window()->raise();
-        m_fenetre->main_window()->activateWindow();
-    }
-    message_box(IDS_ROBOT_ECHEC, MB_OK);
+    boite_robot(load_string(IDS_ROBOT_ECHEC), [this] {
+        if (m_fenetre) {
+            m_fenetre->main_window()->raise();
+            m_fenetre->main_window()->activateWindow();
+        }
+        message_box(IDS_ROBOT_ECHEC, MB_OK);
+    });
     if (m_reglages.m_mode_fonctionnement == 1 && m_fenetre)
         m_fenetre->EnableWindow(false);
 }

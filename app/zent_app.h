@@ -299,6 +299,10 @@ private:
     void termine_demarrage();
     void coche(UINT id, bool coche);
     void active(UINT id, bool actif);
+    // Shows a box of the robot link unless one is open: the open box's loop
+    // dispatches the robot's later events, which would stack a box each. A
+    // box not shown is written to the robot trace. False when not shown.
+    bool boite_robot(const CString& texte, const std::function<void()>& affiche);
 
     Services m_services;
     // The inhibition-zone list notifications and editor of the run.
@@ -317,6 +321,7 @@ private:
     bool m_en_fermeture = false;
     bool m_en_demarrage = false;
     bool m_quitter_apres_demarrage = false;
+    bool m_boite_robot_ouverte = false;
 };
 
 // The application object while one exists.

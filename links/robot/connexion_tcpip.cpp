@@ -24,10 +24,25 @@ int millisecondes(std::chrono::milliseconds d)
     return static_cast<int>(std::clamp<long long>(d.count(), 0, 24LL * 3600 * 1000));
 }
 
+void reveille(int evenement)
+{
+    const std::uint64_t un = 1;
+    const ssize_t r = ::write(evenement, &un, sizeof un);
+    (void)r;
+}
+
+void vide_evenement(int evenement)
+{
+    std::uint64_t n = 0;
+    const ssize_t r = ::read(evenement, &n, sizeof n);
+    (void)r;
+}
+
 } // namespace
 
 CConnectionTCPIP_Socket::CConnectionTCPIP_Socket(EnvironnementRobot environnement)
-    : m_env(std::move(environnement)), m_reveil(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK))
+    : m_env(std::move(environnement)), m_reveil(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)),
+      m_reveil_envoi(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK))
 {
 }
 
@@ -37,6 +52,8 @@ CConnectionTCPIP_Socket::~CConnectionTCPIP_Socket()
     ferme_socket();
     if (m_reveil >= 0)
         ::close(m_reveil);
+    if (m_reveil_envoi >= 0)
+        ::close(m_reveil_envoi);
 }
 
 bool CConnectionTCPIP_Socket::initialise(const CString& hote, int port)
@@ -70,11 +87,8 @@ bool CConnectionTCPIP_Socket::demarre_reception()
 void CConnectionTCPIP_Socket::arrete()
 {
     m_arret = true;
-    if (m_reveil >= 0) {
-        const std::uint64_t un = 1;
-        const ssize_t r = ::write(m_reveil, &un, sizeof un);
-        (void)r;
-    }
+    if (m_reveil >= 0)
+        reveille(m_reveil);
     if (m_thread.joinable())
         m_thread.join();
 }
@@ -100,7 +114,19 @@ void CConnectionTCPIP_Socket::ferme_socket()
     if (m_socket >= 0)
         ::close(m_socket);
     m_socket = -1;
+    m_file_envoi.clear();
     m_connecte = false;
+}
+
+std::int64_t CConnectionTCPIP_Socket::maintenant_ms() const
+{
+    return m_env.horloge_ms ? m_env.horloge_ms() : clock_service().ticks_ms();
+}
+
+size_t CConnectionTCPIP_Socket::octets_en_attente() const
+{
+    std::lock_guard lock(m_mutex_envoi);
+    return m_file_envoi.size();
 }
 
 void CConnectionTCPIP_Socket::etape(const char* nom)
@@ -132,21 +158,37 @@ bool CConnectionTCPIP_Socket::envoie(const CString& texte)
     std::lock_guard lock(m_mutex_envoi);
     if (m_socket < 0)
         return false;
-    size_t fait = 0;
-    while (fait < octets.size()) {
-        const ssize_t n = ::send(m_socket, octets.data() + fait, octets.size() - fait, MSG_NOSIGNAL);
+    if (m_file_envoi.size() + octets.size() > LIMITE_ENVOI) {
+        ecrit_log(u"emission refusee : le robot ne lit plus");
+        return false;
+    }
+    const bool vide = m_file_envoi.empty();
+    m_file_envoi += octets;
+    if (vide) {
+        m_file_envoi_depuis = maintenant_ms();
+        if (!vide_file_envoi())
+            return false;
+        // The rest goes out from the receiving thread as the robot reads.
+        if (!m_file_envoi.empty())
+            reveille(m_reveil_envoi);
+    }
+    return true;
+}
+
+bool CConnectionTCPIP_Socket::vide_file_envoi()
+{
+    while (!m_file_envoi.empty()) {
+        const ssize_t n = ::send(m_socket, m_file_envoi.data(), m_file_envoi.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
         if (n > 0) {
-            fait += static_cast<size_t>(n);
+            m_file_envoi.erase(0, static_cast<size_t>(n));
+            m_file_envoi_depuis = maintenant_ms();
             continue;
         }
         if (n < 0 && errno == EINTR)
             continue;
-        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            // The socket is non-blocking: wait until it takes more.
-            pollfd p{m_socket, POLLOUT, 0};
-            if (::poll(&p, 1, 10000) > 0)
-                continue;
-        }
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            return true;
+        m_file_envoi.clear();
         return false;
     }
     return true;
@@ -214,17 +256,20 @@ void CConnectionTCPIP_Socket::boucle_reception()
                 poste(WM_ROBOT_INJOIGNABLE);
                 signale_echec = false;
             }
+            etape("pause");
             if (!attend(m_env.delais.entre_essais))
                 return;
             continue;
         }
 
+        const std::int64_t etablie = maintenant_ms();
         {
             std::lock_guard lock(m_mutex_envoi);
             m_socket = s;
             m_connecte = true;
         }
         ecrit_log(u"Etablissement de la connexion");
+        etape("connexion");
         DecoupeurMessages decoupeur;
         bool perdu = false;
         while (!m_arret) {
@@ -233,13 +278,36 @@ void CConnectionTCPIP_Socket::boucle_reception()
                 perdu = true;
                 break;
             }
-            pollfd p[2] = {{s, POLLIN, 0}, {m_reveil, POLLIN, 0}};
-            const int n = ::poll(p, 2, millisecondes(m_env.delais.controle_lims));
+            bool a_envoyer;
+            {
+                std::lock_guard lock(m_mutex_envoi);
+                a_envoyer = !m_file_envoi.empty();
+                if (a_envoyer && maintenant_ms() - m_file_envoi_depuis >= m_env.delais.envoi.count()) {
+                    ecrit_log(u"Le robot ne lit plus");
+                    perdu = true;
+                    break;
+                }
+            }
+            pollfd p[3] = {{s, static_cast<short>(POLLIN | (a_envoyer ? POLLOUT : 0)), 0},
+                           {m_reveil, POLLIN, 0},
+                           {m_reveil_envoi, POLLIN, 0}};
+            const int n = ::poll(p, 3, millisecondes(m_env.delais.controle_lims));
             if (n < 0 && errno == EINTR)
                 continue;
             if (m_arret)
                 break;
-            if (n == 0)
+            if (n <= 0)
+                continue;
+            if (p[2].revents & POLLIN)
+                vide_evenement(m_reveil_envoi);
+            if (p[0].revents & POLLOUT) {
+                std::lock_guard lock(m_mutex_envoi);
+                if (!vide_file_envoi()) {
+                    perdu = true;
+                    break;
+                }
+            }
+            if (!(p[0].revents & (POLLIN | POLLHUP | POLLERR)))
                 continue;
             char tampon[TAILLE_RECEPTION];
             const ssize_t recu = ::recv(s, tampon, sizeof tampon, 0);
@@ -268,12 +336,25 @@ void CConnectionTCPIP_Socket::boucle_reception()
             poste(WM_ROBOT_FIN_BOITE);
             poste(WM_ROBOT_INJOIGNABLE);
             signale_echec = false;
+            // A robot that closes at once is not called again at once.
+            if (maintenant_ms() - etablie < m_env.delais.vie_minimale.count()) {
+                etape("pause");
+                if (!attend(m_env.delais.entre_essais))
+                    return;
+            }
         }
     }
 }
 
 void CConnectionTCPIP_Socket::traite(const std::string& octets, CString numeros[2])
 {
+    if (octets.size() > DecoupeurMessages::TAILLE_MAX) {
+        // Never cut into a shorter number and acknowledged as such.
+        ecrit_log(CString::Formatted(u"message refuse : plus de %d octets",
+                                     static_cast<int>(DecoupeurMessages::TAILLE_MAX)));
+        poste(WM_ROBOT_MESSAGE_INCONNU);
+        return;
+    }
     const CString message = texte_1252(octets);
     CString prefixe = message.Left(7);
     if (prefixe.MakeUpper() == u"#NUMBER") {

@@ -7,6 +7,14 @@
 // posted as a call, in order with the commands; no window is touched from
 // the thread. The thread stops on request: every wait and the connection
 // attempt wake at once.
+//
+// Sends never wait: what the socket does not take at once is queued and the
+// receiving thread writes it as the robot reads. A robot that leaves it
+// unread for DelaisRobot::envoi is taken as gone (the connection is lost);
+// a message that would make the queue longer than LIMITE_ENVOI is refused.
+// A connection lost less than DelaisRobot::vie_minimale after it was made is
+// retried after the pause of a failed attempt, not at once, so a robot that
+// accepts and closes is not called in a tight loop.
 
 #include "links/robot/decoupeur_messages.h"
 #include "model/reglages/liens_externes.h"
@@ -35,6 +43,8 @@ struct DelaisRobot {
     std::chrono::milliseconds entre_essais{10000}; // after a failed attempt
     std::chrono::milliseconds connexion{10000};    // longest connection attempt
     std::chrono::milliseconds controle_lims{1000}; // how often the LIMS-open flag is looked at while idle
+    std::chrono::milliseconds envoi{10000};        // longest time the robot may leave sent bytes unread
+    std::chrono::milliseconds vie_minimale{1000};  // a connection lost sooner waits `entre_essais`
 };
 
 // What the link needs of the application.
@@ -52,7 +62,11 @@ struct EnvironnementRobot {
     std::function<void()> injoignable;
     // Told of each step of the thread ("tentative": a connection attempt,
     // "attente lims": a wait for the LIMS link); tests follow the thread by it.
+    // "connexion": a connection made; "pause": the wait after a failed
+    // attempt or a connection lost at once.
     std::function<void(const char* etape)> sur_etape;
+    // Milliseconds of a monotonic clock (null: the program's clock service).
+    std::function<std::int64_t()> horloge_ms;
     DelaisRobot delais;
 };
 
@@ -68,9 +82,14 @@ public:
     void affiche_erreur() override;
     void arrete() override;
 
-    // Sends "#" + texte + "$" whole; false when there is no connection or
-    // the robot has gone.
+    static constexpr size_t LIMITE_ENVOI = 64 * 1024;
+
+    // Sends "#" + texte + "$" whole, or queues what the socket does not take
+    // at once; false when there is no connection, the robot has gone or the
+    // queue is full. Never waits.
     bool envoie(const CString& texte);
+    // Bytes sent and not yet taken by the socket (tests).
+    size_t octets_en_attente() const;
     bool connecte() const { return m_connecte.load(); }
     // Connection attempts made so far (tests).
     int tentatives() const { return m_tentatives.load(); }
@@ -83,6 +102,10 @@ private:
     // Waits `duree` or until a stop request; false when stopped.
     bool attend(std::chrono::milliseconds duree);
     int cree_socket();
+    // Writes what the queue holds as far as the socket takes it; false when
+    // the robot has gone.
+    bool vide_file_envoi();
+    std::int64_t maintenant_ms() const;
     void poste(unsigned id);
     void poste_appel(std::function<void()> appel);
     void ferme_socket();
@@ -94,8 +117,11 @@ private:
     std::thread m_thread;
     std::atomic<bool> m_arret{false};
     int m_reveil = -1; // eventfd that wakes the thread's waits
-    std::mutex m_mutex_envoi;
+    int m_reveil_envoi = -1; // eventfd: bytes wait in the queue
+    mutable std::mutex m_mutex_envoi;
     int m_socket = -1;
+    std::string m_file_envoi;           // under m_mutex_envoi
+    std::int64_t m_file_envoi_depuis = 0; // when the queue last moved
     std::atomic<bool> m_connecte{false};
     std::atomic<int> m_tentatives{0};
     // Posted calls check that the link still exists when they run.

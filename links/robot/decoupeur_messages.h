@@ -4,8 +4,9 @@
 // split across reads. Blanks and line ends between messages are dropped;
 // other bytes outside a message, up to the next "#" or the end of the read,
 // are one message of their own (an unknown one); more than TAILLE_MAX bytes
-// without "$" are one message too, and the rest up to the next "$" or "#"
-// is dropped. A NUL ends the bytes of a read.
+// without "$" are one message too, handed on at TAILLE_MAX + 1 bytes so that
+// its reader sees it is too long and refuses it whole, and the rest up to the
+// next "$" or "#" is dropped. A NUL ends the bytes of a read.
 
 #include <cstddef>
 #include <string>

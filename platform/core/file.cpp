@@ -532,3 +532,26 @@ bool write_all(int fd, std::string_view bytes)
     }
     return true;
 }
+
+int open_for_append(const CString& path)
+{
+    const std::string name = path.ToUtf8();
+    const std::string folder = folder_of(name);
+    const int follow = writable_by_others(folder) ? O_NOFOLLOW : 0;
+    const int flags = O_WRONLY | O_APPEND | O_CLOEXEC | follow;
+    int fd = ::open(name.c_str(), flags | O_CREAT | O_EXCL, 0660);
+    if (fd >= 0) {
+        give_new_file_its_mode(fd, folder);
+        return fd;
+    }
+    if (errno != EEXIST)
+        return -1;
+    fd = ::open(name.c_str(), flags);
+    struct stat st {};
+    if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+        ::close(fd);
+        errno = EISDIR;
+        return -1;
+    }
+    return fd;
+}

@@ -119,6 +119,12 @@ private:
     bool m_open = true;
 };
 
+// Opens `path` for appending, creating it when missing with the shared-file
+// rule (in a shared folder read and written by the group, whatever the
+// umask). A link at the name is refused in a folder other users write to.
+// -1 on failure (errno set).
+int open_for_append(const CString& path);
+
 // Writes a whole file atomically (temporary file, then rename); throws
 // CFileException on failure, leaving any former file untouched.
 void atomic_write(const CString& path, std::span<const std::uint8_t> bytes);

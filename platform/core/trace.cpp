@@ -15,6 +15,7 @@
 #include <mutex>
 #include <optional>
 #include <stdexcept>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -52,13 +53,33 @@ std::string text_mode_utf8(const CString& text)
 }
 
 // Appends in one write, so lines of several programs never interleave.
-// Created group-writable, never world-writable.
+// Created with the shared-file rule: never world-writable, and in a shared
+// folder the group's.
 void append(const CString& path, const std::string& bytes)
 {
-    const int fd = ::open(path.ToUtf8().c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0664);
+    const int fd = open_for_append(path);
     if (fd < 0)
         return;
     (void)write_all(fd, bytes);
+    ::close(fd);
+}
+
+// One line of a daily trace file: `prefix`, the text with its control codes
+// shown (a text from outside cannot end the line or add one), and a line end.
+// A file that has reached DAILY_TRACE_LIMIT gets one last line saying so and
+// nothing more that day.
+void append_daily_line(const CString& path, const CString& prefix, const CString& text)
+{
+    const int fd = open_for_append(path);
+    if (fd < 0)
+        return;
+    const std::string line = text_mode_utf8(prefix + trace_text(text) + u"\n");
+    struct stat st {};
+    const auto size = ::fstat(fd, &st) == 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
+    if (size + line.size() <= DAILY_TRACE_LIMIT)
+        (void)write_all(fd, line);
+    else if (size < DAILY_TRACE_LIMIT)
+        (void)write_all(fd, text_mode_utf8(prefix + DAILY_TRACE_FULL + u"\n"));
     ::close(fd);
 }
 
@@ -90,10 +111,30 @@ CString daily_trace_name(const CString& chemin_sca, const CHorodatage& moment, c
     return chemin_sca + date + suffixe;
 }
 
+CString trace_text(const CString& texte)
+{
+    CString shown;
+    for (const char16_t c : texte.view()) {
+        if (c == u'\r')
+            shown += u"\\r";
+        else if (c == u'\n')
+            shown += u"\\n";
+        else if (c == u'\t')
+            shown += u"\\t";
+        else if (c < 0x20 || (c >= 0x7F && c <= 0x9F))
+            shown += CString::Formatted(u"\\x%02X", static_cast<unsigned>(c));
+        else if (c == 0x2028 || c == 0x2029)
+            shown += CString::Formatted(u"\\u%04X", static_cast<unsigned>(c));
+        else
+            shown += c;
+    }
+    return shown;
+}
+
 void ecrit_journal(const CString& chemin_sca, const CString& texte)
 {
     const CHorodatage maintenant;
-    append(daily_trace_name(chemin_sca, maintenant), text_mode_utf8(maintenant.heure_texte() + u" : " + texte + u"\n"));
+    append_daily_line(daily_trace_name(chemin_sca, maintenant), maintenant.heure_texte() + u" : ", texte);
 }
 
 namespace {
@@ -133,8 +174,8 @@ void ecrit_log_tcpip(const CString& texte)
         }
     }
     const CHorodatage maintenant;
-    append(daily_trace_name(dossier, maintenant, u"_tcpip.log"),
-           text_mode_utf8(*g_tcpip_version + maintenant.heure_texte() + u" : " + texte + u"\n"));
+    append_daily_line(daily_trace_name(dossier, maintenant, u"_tcpip.log"),
+                      *g_tcpip_version + maintenant.heure_texte() + u" : ", texte);
 }
 
 void set_debug_trace_folder(std::function<CString()> data_folder)

@@ -35,6 +35,18 @@ CString daily_trace_name(const CString& chemin_sca, const CHorodatage& moment, c
 // Appends "<time> : <text>" and a line end to today's file of `chemin_sca`.
 void ecrit_journal(const CString& chemin_sca, const CString& texte);
 
+// The daily files (this journal and the robot trace log below) are created
+// with the shared-file rule; the text of a line is written with its control
+// codes shown as escapes (CR "\r", LF "\n", tab "\t", others "\xHH", the
+// Unicode line separators "\u2028" and "\u2029"), so no text, whatever its
+// source, can end a line or make one up. A day's file stops at
+// DAILY_TRACE_LIMIT bytes: a last line DAILY_TRACE_FULL says so and the
+// later lines of that day are dropped.
+inline constexpr std::uint64_t DAILY_TRACE_LIMIT = 16u << 20;
+inline constexpr char16_t DAILY_TRACE_FULL[] = u"Fichier complet (16 Mo) : les lignes suivantes du jour ne sont pas ecrites";
+// `texte` as a trace line shows it.
+CString trace_text(const CString& texte);
+
 // ---- Robot trace log ("<date>_tcpip.log" in the session folder)
 // Written by the GUI and the robot thread: one lock, one whole line per call,
 // "<product version><time> : <text>". Nothing is written while the session

@@ -17,7 +17,10 @@
 #include "tests/links/robot_factice.h"
 #include "tests/links/source_odbc.h"
 
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <QMainWindow>
+#include <QTimer>
 #include <QTest>
 
 namespace fs = std::filesystem;
@@ -75,6 +78,128 @@ TEST(LiensApplication, StartUpOpensTheLimsAndRunsTheRobotLink)
     EXPECT_EQ(app.m_reglages.m_robot, nullptr);
     // Events the thread posted before it stopped change nothing any more.
     traite_evenements();
+}
+
+namespace {
+
+// The scripted host's boxes as a modal box is on screen: while one is open,
+// its own loop dispatches the events that come (`pendant` first, once, for
+// what the test makes happen while the first box is open). Counts how many
+// boxes are open at once.
+class BoitesModales final : public UiServices {
+public:
+    explicit BoitesModales(ScriptedHost& hote) : m_hote(hote) { set_ui_services(this); }
+    ~BoitesModales() override { set_ui_services(&m_hote); }
+
+    std::function<void()> pendant;
+    int ouvertes = 0;
+    int ouvertes_au_plus = 0;
+
+    int message_box(const CString& text, unsigned style, int string_id, const CString& caption) override
+    {
+        ouvertes_au_plus = std::max(ouvertes_au_plus, ++ouvertes);
+        if (auto f = std::exchange(pendant, {}))
+            f();
+        // A loop of its own, as a modal box runs: the events posted before
+        // it are dispatched inside it.
+        for (int i = 0; i < 5; ++i) {
+            QCoreApplication::sendPostedEvents();
+            QEventLoop boucle;
+            QTimer::singleShot(0, &boucle, &QEventLoop::quit);
+            boucle.exec();
+        }
+        const int r = m_hote.message_box(text, style, string_id, caption);
+        --ouvertes;
+        return r;
+    }
+    bool choose_file(FileChoice& choice, std::vector<CString>& chosen) override
+    {
+        return m_hote.choose_file(choice, chosen);
+    }
+    void set_clipboard_text(const CString& text) override { m_hote.set_clipboard_text(text); }
+    CString clipboard_text() override { return m_hote.clipboard_text(); }
+    bool shell_open(const CString& path, const CString& verb) override { return m_hote.shell_open(path, verb); }
+    void wait_cursor(bool on) override { m_hote.wait_cursor(on); }
+
+private:
+    ScriptedHost& m_hote;
+};
+
+std::string journal_robot(const fs::path& dossier)
+{
+    std::string tout;
+    for (const auto& e : fs::directory_iterator(dossier))
+        if (e.path().string().ends_with("_tcpip.log"))
+            tout += read_file(e.path());
+    return tout;
+}
+
+int occurrences(const std::string& texte, const std::string& motif)
+{
+    int n = 0;
+    for (size_t i = texte.find(motif); i != std::string::npos; i = texte.find(motif, i + 1))
+        ++n;
+    return n;
+}
+
+} // namespace
+
+// A robot floods the program with unknown messages and drops the connection
+// while the link's box is open: the open box stays the only one, the others
+// go to the robot trace. With no box open, a lost connection shows its box.
+TEST(LiensApplication, ARobotFloodShowsOneBoxAtATime)
+{
+    SourceOdbc source;
+    source.tables_lims();
+    RobotFactice robot;
+    Machine m;
+    const fs::path sca = m.racine() / "sca";
+    fs::create_directories(sca);
+    ApplicationLiens a(m,
+                       "[ColonyCounter]\nIPRobot=127.0.0.1\nportRobot=" + std::to_string(robot.port()) +
+                           "\nBDDTableName=resultats\nSCAPath=" + sca.string() + "\nBDDDriver=" + source.nom() +
+                           "\nSampleNumberField=sample\nAgarCodeField=medium\nDilutionRateField=dilution\n",
+                       DelaisRobot{0ms, 50ms, 2s, 20ms});
+    CZentApp& app = a.app;
+    ASSERT_TRUE(app.InitInstance());
+    ASSERT_TRUE(robot.attend_connexion());
+    robot.ecrit("#HELLO$");
+    ASSERT_TRUE(robot.attend_recu("#HELLO$"));
+    traite_evenements();
+
+    BoitesModales boites(m.hote);
+    const size_t boites_avant = m.hote.boxes.size();
+    std::string flot;
+    for (int i = 0; i < 30; ++i)
+        flot += "#junk" + std::to_string(i) + "$";
+    ASSERT_TRUE(robot.ecrit(flot + "#NUMBER,FIN$"));
+    ASSERT_TRUE(robot.attend_recu("#ACKNUM,FIN$"));
+    boites.pendant = [&] {
+        // What comes while the first box is open: the rest of the flood,
+        // then the lost connection (posted before the link calls again).
+        robot.ferme_client();
+        ASSERT_TRUE(robot.attend_connexion(2));
+    };
+    m.hote.expect_box_text(u"Erreur", IDOK);
+    traite_evenements();
+    EXPECT_TRUE(m.hote.done());
+    EXPECT_EQ(boites.ouvertes_au_plus, 1);
+    EXPECT_EQ(m.hote.boxes.size() - boites_avant, 1u);
+    const std::string journal = journal_robot(sca);
+    EXPECT_EQ(occurrences(journal, " : Erreur (non affiche : une boite du robot est ouverte)"), 29) << journal;
+    EXPECT_EQ(occurrences(journal, " : Connection to robot failed (non affiche : une boite du robot est ouverte)"), 1)
+        << journal;
+
+    // No box open: a lost connection shows its box, once.
+    m.hote.expect_box(IDS_ROBOT_ECHEC, IDOK);
+    robot.ferme_client();
+    ASSERT_TRUE(robot.attend_connexion(3));
+    traite_evenements();
+    EXPECT_TRUE(m.hote.done());
+    EXPECT_EQ(m.hote.boxes.size() - boites_avant, 2u);
+
+    app.ferme_programme();
+    app.ExitInstance();
 }
 
 TEST(LiensApplication, TheRobotsPlateIsCountedAndRecordedUnderItsNumber)

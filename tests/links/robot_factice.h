@@ -2,7 +2,9 @@
 // A fake plate-handling robot for the link tests: a TCP server on 127.0.0.1
 // (an ephemeral port) that accepts the link, writes bytes in the pieces the
 // test chooses and records what it receives. It runs its own thread, woken
-// by an eventfd; every wait is bounded.
+// by an eventfd; every wait is bounded. It can also stop reading (with a
+// small receive buffer, so the link's sends back up soon) and close every
+// connection as soon as it has accepted it.
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -12,6 +14,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -40,11 +43,19 @@ inline int port_libre()
 class RobotFactice {
 public:
     // port 0: an ephemeral one.
-    explicit RobotFactice(int port = 0, int file_attente = 4)
+    enum class Conduite { normale, sans_lecture, ferme_aussitot };
+    explicit RobotFactice(int port = 0, int file_attente = 4, Conduite conduite = Conduite::normale)
+        : m_conduite(conduite)
     {
         m_ecoute = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         const int oui = 1;
         ::setsockopt(m_ecoute, SOL_SOCKET, SO_REUSEADDR, &oui, sizeof oui);
+        if (conduite == Conduite::sans_lecture) {
+            // Inherited by the accepted connection: the link's sends back up
+            // after a few kilobytes.
+            const int petit = 4096;
+            ::setsockopt(m_ecoute, SOL_SOCKET, SO_RCVBUF, &petit, sizeof petit);
+        }
         sockaddr_in a{};
         a.sin_family = AF_INET;
         a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -78,17 +89,25 @@ public:
         std::unique_lock lock(m_mutex);
         return m_cv.wait_for(lock, DELAI_TEST, [&] { return m_connexions >= n; });
     }
-    // Writes to the link as one piece.
-    void ecrit(std::string_view octets)
+    // Writes to the link as one piece; false when the link did not take it
+    // all within DELAI_TEST.
+    bool ecrit(std::string_view octets)
     {
         std::lock_guard lock(m_mutex);
         size_t fait = 0;
         while (m_client >= 0 && fait < octets.size()) {
-            const ssize_t n = ::send(m_client, octets.data() + fait, octets.size() - fait, MSG_NOSIGNAL);
-            if (n <= 0)
+            const ssize_t n =
+                ::send(m_client, octets.data() + fait, octets.size() - fait, MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (n > 0) {
+                fait += static_cast<size_t>(n);
+                continue;
+            }
+            pollfd p{m_client, POLLOUT, 0};
+            if (n == 0 || (errno != EAGAIN && errno != EINTR) ||
+                ::poll(&p, 1, static_cast<int>(std::chrono::milliseconds(DELAI_TEST).count())) <= 0)
                 break;
-            fait += static_cast<size_t>(n);
         }
+        return fait == octets.size();
     }
     // Waits until what the link sent ends with... holds `attendu`.
     bool attend_recu(const std::string& attendu)
@@ -126,11 +145,16 @@ private:
                 client = m_client;
             }
             pollfd p[3] = {{m_reveil, POLLIN, 0}, {m_ecoute, POLLIN, 0}, {client, POLLIN, 0}};
-            if (::poll(p, client >= 0 ? 3 : 2, 100) <= 0)
+            const bool lit = client >= 0 && m_conduite != Conduite::sans_lecture;
+            if (::poll(p, lit ? 3 : 2, 100) <= 0)
                 continue;
             if (p[1].revents & POLLIN) {
                 const int c = ::accept4(m_ecoute, nullptr, nullptr, SOCK_CLOEXEC);
-                if (c >= 0) {
+                if (c >= 0 && m_conduite == Conduite::ferme_aussitot) {
+                    ::close(c);
+                    ++m_connexions;
+                    m_cv.notify_all();
+                } else if (c >= 0) {
                     std::lock_guard lock(m_mutex);
                     if (m_client >= 0)
                         ::close(m_client);
@@ -139,7 +163,7 @@ private:
                     m_cv.notify_all();
                 }
             }
-            if (client >= 0 && (p[2].revents & (POLLIN | POLLHUP | POLLERR))) {
+            if (lit && (p[2].revents & (POLLIN | POLLHUP | POLLERR))) {
                 char tampon[512];
                 const ssize_t n = ::recv(client, tampon, sizeof tampon, MSG_DONTWAIT);
                 std::lock_guard lock(m_mutex);
@@ -154,6 +178,7 @@ private:
         }
     }
 
+    Conduite m_conduite;
     int m_ecoute = -1;
     int m_reveil = -1;
     int m_port = 0;

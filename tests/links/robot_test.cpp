@@ -66,6 +66,12 @@ public:
         std::lock_guard lock(m_mutex);
         m_liste.clear();
     }
+    void efface_tout()
+    {
+        std::lock_guard lock(m_mutex);
+        m_liste.clear();
+        m_etapes.clear();
+    }
 
 private:
     int compte_sans_verrou(const std::string& e) const
@@ -93,6 +99,7 @@ protected:
         e.session = [this](bool ouverte) { ev.ajoute(ouverte ? OUVERTE : FERMEE); };
         e.injoignable = [this] { ev.ajoute(ETAT_0); };
         e.sur_etape = [this](const char* etape) { ev.etape(etape); };
+        e.horloge_ms = [this] { return temps.load(); };
         e.delais = delais;
         auto l = std::make_unique<CConnectionTCPIP_Socket>(std::move(e));
         EXPECT_TRUE(l->initialise(u"127.0.0.1", port));
@@ -123,8 +130,26 @@ protected:
         return {l, r};
     }
 
+    // Numbers whose acknowledgements a robot that does not read leaves
+    // unread, until the link has to queue them.
+    void remplit_jusqu_a_la_file(RobotFactice& robot, CConnectionTCPIP_Socket& l)
+    {
+        const std::string long_numero(1000, '7');
+        int envoyes = 0;
+        while (l.octets_en_attente() == 0 && envoyes < 20000) {
+            std::string lot;
+            for (int i = 0; i < 50; ++i)
+                lot += "#NUMBER," + long_numero + std::to_string(envoyes++) + "$";
+            ASSERT_TRUE(robot.ecrit(lot));
+            ASSERT_TRUE(ev.attend(NUMERO, envoyes));
+        }
+        ASSERT_GT(l.octets_en_attente(), 0u);
+    }
+
     Evenements ev;
     std::atomic<bool> lims{true};
+    // The link's clock (milliseconds): moves only when the test moves it.
+    std::atomic<std::int64_t> temps{0};
 };
 
 int nombre_threads()
@@ -200,6 +225,12 @@ TEST_F(Robot, FramingAndMessageTable)
         {"stray text before a message in one write", {"HELLO#BYE$"}, {INCONNU, FERMEE}, ""},
         {"overlong fragment", {"#" + big, big}, {INCONNU}, ""},
         {"empty message", {"#$"}, {INCONNU}, ""},
+        {"message of 1,024 bytes acknowledged whole",
+         {"#NUMBER," + std::string(1015, '9') + "$"},
+         {NUMERO},
+         "#ACKNUM," + std::string(1015, '9') + "$"},
+        {"message over 1,024 bytes refused, not cut", {"#NUMBER," + std::string(1016, '9') + "$"}, {INCONNU}, ""},
+        {"number without its end refused", {"#NUMBER," + std::string(3000, '9')}, {INCONNU}, ""},
     };
     for (const Cas& c : cas) {
         SCOPED_TRACE(c.quoi);
@@ -326,6 +357,86 @@ TEST_F(Robot, StopsWithinASecondWhileConnectingWaitingOrReceiving)
         EXPECT_FALSE(l->envoie_termine());
     }
     EXPECT_EQ(nombre_threads(), avant);
+}
+
+// A robot that stops reading: the sends of the GUI thread queue and return
+// at once, and stopping the link does not wait for the robot.
+TEST_F(Robot, RobotThatStopsReadingHoldsNeitherTheSendsNorTheStop)
+{
+    RobotFactice robot(0, 4, RobotFactice::Conduite::sans_lecture);
+    auto l = lien(robot.port(), DelaisRobot{0ms, 60s, 2s, 10ms});
+    ASSERT_TRUE(robot.attend_connexion());
+    remplit_jusqu_a_la_file(robot, *l);
+
+    const auto debut = std::chrono::steady_clock::now();
+    l->envoie_termine();
+    l->envoie_compte(3);
+    const auto attente_gui = std::chrono::steady_clock::now() - debut;
+    // Generous: a send that waited for the robot would take seconds.
+    EXPECT_LT(attente_gui, 500ms);
+    EXPECT_LE(l->octets_en_attente(), CConnectionTCPIP_Socket::LIMITE_ENVOI);
+    EXPECT_EQ(ev.compte(INJOIGNABLE), 0);
+
+    const auto arret = std::chrono::steady_clock::now();
+    l->arrete();
+    EXPECT_LT(std::chrono::steady_clock::now() - arret, 1s);
+}
+
+// Bytes left unread for the send delay: the robot is taken as gone, and as
+// the connection had lived, the link calls again at once.
+TEST_F(Robot, RobotThatLeavesItsRepliesUnreadIsTakenAsGone)
+{
+    RobotFactice robot(0, 4, RobotFactice::Conduite::sans_lecture);
+    auto l = lien(robot.port(), DelaisRobot{0ms, 60s, 2s, 10ms, 10s});
+    ASSERT_TRUE(robot.attend_connexion());
+    remplit_jusqu_a_la_file(robot, *l);
+    ev.efface();
+    temps += 10000;
+    ASSERT_TRUE(ev.attend(INJOIGNABLE));
+    EXPECT_EQ(ev.liste(), (std::vector<std::string>{FERMEE, FIN_BOITE, INJOIGNABLE}));
+    EXPECT_TRUE(robot.attend_connexion(2));
+}
+
+// After a lost connection the link calls again at once only when the
+// connection had lived a second; otherwise it pauses as after a failed
+// attempt (here 60 s: the test never sees the next attempt).
+TEST_F(Robot, ConnectionLostAtOnceIsRetriedAfterThePauseOnly)
+{
+    {
+        SCOPED_TRACE("a robot that accepts and closes");
+        RobotFactice robot(0, 4, RobotFactice::Conduite::ferme_aussitot);
+        auto l = lien(robot.port(), DelaisRobot{0ms, 60s, 2s, 10ms});
+        ASSERT_TRUE(ev.attend_etape("pause", 1));
+        EXPECT_EQ(l->tentatives(), 1);
+        EXPECT_EQ(robot.connexions(), 1);
+        EXPECT_EQ(ev.liste(), (std::vector<std::string>{FERMEE, FIN_BOITE, INJOIGNABLE}));
+        const auto arret = std::chrono::steady_clock::now();
+        l->arrete();
+        EXPECT_LT(std::chrono::steady_clock::now() - arret, 1s);
+    }
+    struct Cas {
+        int vie_ms;
+        bool pause;
+    };
+    for (const Cas c : {Cas{0, true}, Cas{999, true}, Cas{1000, false}, Cas{60000, false}}) {
+        SCOPED_TRACE(c.vie_ms);
+        ev.efface_tout();
+        RobotFactice robot;
+        auto l = lien(robot.port(), DelaisRobot{0ms, 60s, 2s, 10ms});
+        ASSERT_TRUE(robot.attend_connexion());
+        ASSERT_TRUE(ev.attend_etape("connexion", 1));
+        temps += c.vie_ms;
+        robot.ferme_client();
+        if (c.pause) {
+            ASSERT_TRUE(ev.attend_etape("pause", 1));
+            EXPECT_EQ(robot.connexions(), 1);
+            EXPECT_EQ(l->tentatives(), 1);
+        } else {
+            EXPECT_TRUE(robot.attend_connexion(2));
+            EXPECT_EQ(ev.etapes("pause"), 0);
+        }
+        l.reset();
+    }
 }
 
 TEST_F(Robot, SendToAClosedRobotReturnsFalse)

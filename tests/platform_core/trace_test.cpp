@@ -7,10 +7,20 @@
 #include "time_zone.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <fstream>
 #include <regex>
 #include <sys/stat.h>
 
 namespace {
+
+int occurrences(const std::string& texte, const std::string& motif)
+{
+    int n = 0;
+    for (size_t i = texte.find(motif); i != std::string::npos; i = texte.find(motif, i + 1))
+        ++n;
+    return n;
+}
 
 TEST(DailyTrace, FileNameIsTheFolderTextThenTheDate)
 {
@@ -61,6 +71,113 @@ TEST(DailyTrace, AppendsTimedUtf8LinesToTheFileOfTheDay)
 
     // A folder that cannot be written is skipped silently.
     EXPECT_NO_THROW(ecrit_journal(u"/nonexistent/folder/", u"lost"));
+}
+
+// The two daily files: the LIMS journal and the robot trace log, each
+// written through its own writer into `dossier` (ending with "/").
+struct FichierJour {
+    const char* nom;
+    const char* suffixe;
+    void (*ecrit)(const CString& dossier, const CString& texte);
+};
+const FichierJour k_fichiers_jour[] = {
+    {"journal", ".log", [](const CString& dossier, const CString& texte) { ecrit_journal(dossier, texte); }},
+    {"robot trace", "_tcpip.log",
+     [](const CString& dossier, const CString& texte) {
+         set_tcpip_log_version([] { return CString(u"1.2.3.4"); });
+         set_tcpip_log_folder(dossier);
+         ecrit_log_tcpip(texte);
+         set_tcpip_log_folder({});
+         set_tcpip_log_version({});
+     }},
+};
+
+// The shared files' modes, with a umask that would leave them 0644: in a
+// shared folder (the group's, mode 2770) every file is the group's to read
+// and write; elsewhere none is writable by others.
+TEST(DailyTrace, DailyFilesFollowTheSharedFileRule)
+{
+    TimeZone zone("UTC0");
+    ManualClock clock(utc_moment(2026, 12, 9, 10));
+    struct Cas {
+        const char* dossier;
+        mode_t mode_dossier;
+        mode_t attendu;
+    } cas[] = {{"shared folder", 02770, 0660}, {"own folder", 0755, 0640}};
+    for (const FichierJour& f : k_fichiers_jour) {
+        for (const Cas& c : cas) {
+            SCOPED_TRACE(std::string(f.nom) + " in " + c.dossier);
+            TempFolder folder;
+            ASSERT_EQ(chmod(folder.path().c_str(), c.mode_dossier), 0);
+            const mode_t old_mask = umask(022);
+            f.ecrit(from_fs_path(folder.path()) + u"/", u"first line");
+            f.ecrit(from_fs_path(folder.path()) + u"/", u"second line");
+            umask(old_mask);
+            struct stat st {};
+            ASSERT_EQ(stat((folder / (std::string("12-09-2026") + f.suffixe)).c_str(), &st), 0);
+            EXPECT_EQ(st.st_mode & 07777, c.attendu);
+        }
+    }
+}
+
+// A text from outside (a robot's bytes, a database's error) cannot end a
+// line or make one up: its control codes are shown as escapes.
+TEST(DailyTrace, ControlCodesAreWrittenEscaped)
+{
+    const struct {
+        const char16_t* texte;
+        const char16_t* montre;
+    } cas[] = {
+        {u"#NUMBER,1\r\n14:30:05 : forged$", u"#NUMBER,1\\r\\n14:30:05 : forged$"},
+        {u"\x1b[2J\x1b]0;title\x07", u"\\x1B[2J\\x1B]0;title\\x07"},
+        {u"a\tb\x7f\u0085\u009b", u"a\\tb\\x7F\\x85\\x9B"},
+        {u"line\u2028sep\u2029", u"line\\u2028sep\\u2029"},
+        {u"\u00c9chantillon \u20ac C:\\data", u"\u00c9chantillon \u20ac C:\\data"},
+    };
+    for (const auto& c : cas)
+        EXPECT_EQ(trace_text(c.texte), CString(c.montre));
+
+    TimeZone zone("UTC0");
+    ManualClock clock(utc_moment(2026, 12, 9, 14, 30, 5));
+    for (const FichierJour& f : k_fichiers_jour) {
+        SCOPED_TRACE(f.nom);
+        TempFolder folder;
+        f.ecrit(from_fs_path(folder.path()) + u"/", u"reception : #NUMBER,1\r\n1.2.3.414:30:05 : forged$\n");
+        const std::string contenu = read_file(folder / (std::string("12-09-2026") + f.suffixe));
+        EXPECT_EQ(std::count(contenu.begin(), contenu.end(), '\n'), 1) << contenu;
+        EXPECT_NE(contenu.find("#NUMBER,1\\r\\n1.2.3.414:30:05 : forged$\\n\r\n"), std::string::npos) << contenu;
+    }
+}
+
+// A day's file stops at its limit: one last line says so, and nothing more
+// is written that day (a flood from a robot cannot fill the disk).
+TEST(DailyTrace, AFullFileTakesOneLastLineThenNothing)
+{
+    TimeZone zone("UTC0");
+    ManualClock clock(utc_moment(2026, 12, 9, 14, 30, 5));
+    const std::string ligne(100, 'x');
+    for (const FichierJour& f : k_fichiers_jour) {
+        SCOPED_TRACE(f.nom);
+        TempFolder folder;
+        const auto chemin = folder / (std::string("12-09-2026") + f.suffixe);
+        // A file just under the limit (sparse: no disk is used).
+        write_file(chemin, "");
+        ASSERT_EQ(truncate(chemin.c_str(), static_cast<off_t>(DAILY_TRACE_LIMIT - 150)), 0);
+        const CString dossier = from_fs_path(folder.path()) + u"/";
+        f.ecrit(dossier, CString::FromUtf8(ligne));
+        const auto apres_une = std::filesystem::file_size(chemin);
+        EXPECT_LE(apres_une, DAILY_TRACE_LIMIT);
+        EXPECT_GT(apres_une, DAILY_TRACE_LIMIT - 150);
+        f.ecrit(dossier, CString::FromUtf8(ligne));
+        f.ecrit(dossier, CString::FromUtf8(ligne));
+        const auto fin = std::filesystem::file_size(chemin);
+        EXPECT_LT(fin, DAILY_TRACE_LIMIT + 200);
+        std::ifstream in(chemin, std::ios::binary);
+        in.seekg(static_cast<std::streamoff>(apres_une));
+        std::string reste((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(occurrences(reste, CString(DAILY_TRACE_FULL).ToUtf8()), 1) << reste;
+        EXPECT_EQ(reste.find(ligne), std::string::npos);
+    }
 }
 
 TEST(DebugTrace, WritesDebugTxtInTheDataFolderKnownAtTheFirstTrace)

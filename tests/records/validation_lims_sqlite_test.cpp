@@ -239,14 +239,11 @@ TEST_F(ValidationLims, FailuresReportTheDatabasesTextAndWriteNothing)
     EXPECT_EQ(json("F1.json"), "F1|Set A");
     EXPECT_EQ(json("F2.json"), "F2|Set A");
     // The refused write in the daily journal: the caption, then the
-    // database's text (the driver's diagnostics take lines of their own).
+    // database's text on one line (its line ends shown as escapes).
     const std::vector<std::string> j = journal();
-    ASSERT_GE(j.size(), 2u);
+    ASSERT_EQ(j.size(), 2u);
     EXPECT_EQ(j[0], "12:30:05 : DataBase writing Error");
-    std::string texte = j[1];
-    for (size_t i = 2; i < j.size(); ++i)
-        texte += "\n" + j[i];
-    EXPECT_EQ(texte, "12:30:05 : " + ui.boxes[1].text.ToUtf8());
+    EXPECT_EQ(j[1], "12:30:05 : " + trace_text(ui.boxes[1].text).ToUtf8());
     // Validation is no audited action: the trail is as it was.
     EXPECT_EQ(hote.entrees(), audit);
 
