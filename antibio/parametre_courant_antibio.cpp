@@ -61,7 +61,12 @@ void CReglagesAntibioView::applique_modification_parametre(int nature)
         }
         if (dernier) {
             for (int i = 0; i < n; ++i) {
-                if (const CRegle_antibiotique* g = regle_de(i)) {
+                // A position whose antibiotic did not change keeps its result
+                // (an editor's Cancel sends this kind for every set).
+                const CRegle_antibiotique* g = regle_de(i);
+                if (g && dernier->m_noms_antibiotiques[i] == g->m_code + u" " + g->m_nom)
+                    continue;
+                if (g) {
                     dernier->m_codes_antibiotiques[i] = g->m_code;
                     dernier->m_noms_antibiotiques[i] = g->m_code + u" " + g->m_nom;
                     dernier->m_seuils_bas[i] = g->m_seuil_r;
@@ -93,7 +98,7 @@ void CReglagesAntibioView::applique_modification_parametre(int nature)
             doc->m_vue_image->Invalidate();
         break;
     case MODIF_BACTERIE:
-        if (dernier) {
+        if (dernier && dernier->m_parametre.m_indice_bacterie != p->m_indice_bacterie) {
             const int b = p->m_indice_bacterie;
             dernier->m_parametre.m_indice_bacterie = b;
             dernier->m_parametre.m_bacterie =
@@ -106,7 +111,14 @@ void CReglagesAntibioView::applique_modification_parametre(int nature)
         doc->adapte_images_direct();
         if (const CSimple_image_DIB* trame = doc->camera().image_courante(); trame && !trame->est_vide())
             doc->configure_camera();
-        if (doc->m_occupe) {
+        // The sample under review is measured again only when its plate
+        // layout or disc size really changed: a Cancel restoring them leaves
+        // it, its values and the trail as they were.
+        const CEchantillon_antibio* revu = doc->echantillons().empty() ? nullptr : doc->echantillons().back().get();
+        const bool meme_plaque = revu && revu->m_parametre.m_nombre_antibiotiques == p->m_nombre_antibiotiques &&
+                                 revu->m_parametre.m_type_disque == p->m_type_disque &&
+                                 revu->m_parametre.m_diametre_disque == p->m_diametre_disque;
+        if (doc->m_occupe && !meme_plaque) {
             doc->definit_occupe(false);
             if (nature == MODIF_DISPOSITION)
                 doc->m_echantillon.m_parametre.m_nombre_antibiotiques = p->m_nombre_antibiotiques;
