@@ -61,12 +61,7 @@ void CReglagesAntibioView::applique_modification_parametre(int nature)
         }
         if (dernier) {
             for (int i = 0; i < n; ++i) {
-                // A position whose antibiotic did not change keeps its result
-                // (an editor's Cancel sends this kind for every set).
-                const CRegle_antibiotique* g = regle_de(i);
-                if (g && dernier->m_noms_antibiotiques[i] == g->m_code + u" " + g->m_nom)
-                    continue;
-                if (g) {
+                if (const CRegle_antibiotique* g = regle_de(i)) {
                     dernier->m_codes_antibiotiques[i] = g->m_code;
                     dernier->m_noms_antibiotiques[i] = g->m_code + u" " + g->m_nom;
                     dernier->m_seuils_bas[i] = g->m_seuil_r;

@@ -241,7 +241,7 @@ TEST_F(CommandesCompteur, InstrumentStateShowsTheCanvasControlsAndChecksTheLight
     execute_command(cadre(), WM_ETAT_INSTRUMENT);
     EXPECT_FALSE(zones->m_eclairage_conforme);
     // The open zone editor's lighting page follows the instrument too.
-    m.hote.expect_box(IDS_REGLES_NON_INSTALLEES, IDOK);  // the editor loads the bacteria list
+    // (the editor loads the bacteria list; the missing file was told once)
     execute_command(cadre(), ID_OUVRE_EDITEUR_PARAMETRES);
     ASSERT_NE(editeur_antibio(), nullptr);
     execute_command(cadre(), WM_ETAT_INSTRUMENT);
