@@ -275,6 +275,8 @@ void CReglagesAntibioView::interprete_resultats(int largeur, int hauteur, CEchan
 
     // 11. Canvas.
     if (canevas) {
+        // The legend speaks the set's standard even when no disc has a rule.
+        canevas->definit_standard(p.m_norme);
         canevas->definit_nombre_antibiotiques(n);
         canevas->definit_disques(disques, rayon_disque, n);
         canevas->copie_indicateurs_disques(disques, n);
@@ -287,10 +289,13 @@ void CReglagesAntibioView::interprete_resultats(int largeur, int hauteur, CEchan
                             CString::Formatted(u"_%d_", doc->m_numero_document) + nettoie_nom_fichier(e.m_numero) +
                             CString::Formatted(u"_%d.png", static_cast<int>(doc->echantillons().size()) + 1);
         e.m_chemin_image = join_path(hote.reglages().m_dossier_donnees, nom);
-        if (doc->m_image_travail->enregistre_image(e.m_chemin_image, FORMAT_IMAGE_PNG) != 0)
+        // The size written tells the session file to embed the picture.
+        e.m_taille_image = doc->m_image_travail->enregistre_image(e.m_chemin_image, FORMAT_IMAGE_PNG);
+        if (e.m_taille_image != 0)
             doc->note_image_propre(e.m_chemin_image);
     } else {
         e.m_chemin_image.Empty();
+        e.m_taille_image = 0;
         doc->m_dossier_donnees_valide = false;
     }
 

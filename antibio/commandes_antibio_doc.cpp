@@ -5,6 +5,7 @@
 #include "antibio/antibio_doc.h"
 
 #include "analysis/image/export_image.h"
+#include "analysis/image/recadrage_sans_avis.h"
 #include "antibio/image_antibio_view.h"
 #include "antibio/rapport_antibio_view.h"
 #include "antibio/reglages_antibio_view.h"
@@ -188,10 +189,10 @@ void CAntibioDoc::analyse_dossier()
     const int indice = liste_parametres_antibio().cherche_nom(nom_dossier);
     if (indice >= 0) {
         m_index_parametre = indice;
-        if (formulaire) {
-            formulaire->combo().SetCurSel(indice + 1);
-            formulaire->applique_parametre_courant();
-        }
+        // As a choice in the combo: the set with its standard's rules, so
+        // that the batch interprets without the editor having been opened.
+        if (formulaire)
+            formulaire->choisit_parametre(indice);
     } else {
         message_box(IDS_ERREUR_NOM_REGLAGE, MB_OK, {nom_dossier});
     }
@@ -199,6 +200,7 @@ void CAntibioDoc::analyse_dossier()
     // medium of its own here).
     FiltreTouchesLot touches;
     qApp->installEventFilter(&touches);
+    const CRecadrageSansAvis sans_avis;
     for (const std::filesystem::path& fichier : fichiers_lot(to_fs_path(dossier), 0)) {
         importe_fichier_image(from_fs_path(fichier));
         if (m_vue_image)

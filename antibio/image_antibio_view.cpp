@@ -2,6 +2,7 @@
 #include "platform/ui/screen.h"
 
 #include "antibio/antibio_doc.h"
+#include "model/antibio/zones_rapport.h"
 #include "analysis/boite/detection_boite.h"
 #include "model/reglages/capture_video.h"
 #include "platform/ui/frame.h"
@@ -215,12 +216,24 @@ void CImageAntibioView::sur_disques_modifies(const CNotif_disques& n)
         return;
     const int nombre = std::clamp(e->m_parametre.m_nombre_antibiotiques, 0, NOMBRE_ANTIBIOTIQUES_MAX);
     doc->definit_origine_disques(origine_apres(e->m_disques, doc->origine_disques(), n.disques, nombre));
+    // The canvas reordered its discs: each disc takes its own antibiotic and
+    // zone values along to its new slot.
+    suit_disques_deplaces(*e, origine_apres(e->m_disques, {}, n.disques, nombre), nombre);
     e->m_nombre_zones += n.changement == 0 ? 1 : -1;
     for (int i = 0; i < nombre; ++i)
         e->m_disques[i] = n.disques[i];
     doc->SetModifiedFlag(true);
     ChangementDisques changement{n.changement, n.index};
     doc->UpdateAllViews(nullptr, MAJ_DISQUES, reinterpret_cast<CObject*>(&changement));
+    // The canvas's labels follow their discs too.
+    for (int i = 0; i < nombre; ++i) {
+        const bool antibiotique = !e->m_codes_antibiotiques[i].IsEmpty();
+        e->m_disques[i].drapeaux[CImageAntibioWnd::F_INTERPRETE] = antibiotique ? 1 : 0;
+        m_fenetre.definit_textes_zone(i, antibiotique ? e->m_codes_antibiotiques[i] : CString(), e->m_seuils_bas[i],
+                                      e->m_seuils_haut[i], e->m_seuils_bas_2[i], e->m_seuils_haut_2[i],
+                                      e->m_notes_regles[i], e->m_remarques[i]);
+    }
+    m_fenetre.copie_indicateurs_disques(e->m_disques, nombre);
     m_fenetre.Invalidate(false);
     ecrit_lims(*e);
 }

@@ -93,7 +93,7 @@ void CReglagesAntibioView::applique_modification_parametre(int nature)
             doc->m_vue_image->Invalidate();
         break;
     case MODIF_BACTERIE:
-        if (dernier) {
+        if (dernier && dernier->m_parametre.m_indice_bacterie != p->m_indice_bacterie) {
             const int b = p->m_indice_bacterie;
             dernier->m_parametre.m_indice_bacterie = b;
             dernier->m_parametre.m_bacterie =
@@ -106,7 +106,14 @@ void CReglagesAntibioView::applique_modification_parametre(int nature)
         doc->adapte_images_direct();
         if (const CSimple_image_DIB* trame = doc->camera().image_courante(); trame && !trame->est_vide())
             doc->configure_camera();
-        if (doc->m_occupe) {
+        // The sample under review is measured again only when its plate
+        // layout or disc size really changed: a Cancel restoring them leaves
+        // it, its values and the trail as they were.
+        const CEchantillon_antibio* revu = doc->echantillons().empty() ? nullptr : doc->echantillons().back().get();
+        const bool meme_plaque = revu && revu->m_parametre.m_nombre_antibiotiques == p->m_nombre_antibiotiques &&
+                                 revu->m_parametre.m_type_disque == p->m_type_disque &&
+                                 revu->m_parametre.m_diametre_disque == p->m_diametre_disque;
+        if (doc->m_occupe && !meme_plaque) {
             doc->definit_occupe(false);
             if (nature == MODIF_DISPOSITION)
                 doc->m_echantillon.m_parametre.m_nombre_antibiotiques = p->m_nombre_antibiotiques;

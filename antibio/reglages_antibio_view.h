@@ -99,10 +99,11 @@ public:
                               CDisque_antibiotique* disques, int nombre_antibiotiques, int trouves,
                               int rayon_disque);
 
-private:
     // A new current set chosen (combo, LIMS, batch folder): applied, shown,
     // its rules loaded and linked, and an open editor follows.
     void choisit_parametre(int indice);
+
+private:
     // Bacteria list, the bacterium's rules and the set linked to them.
     void charge_regles_parametre();
     // Step 11 of the first update: codes upgraded once, rows and bacterium.

@@ -8,6 +8,7 @@
 #include "app/main_window.h"
 #include "app/splash.h"
 #include "model/compteur/export_csv.h"
+#include "model/reglages/liste_bacteries.h"
 #include "model/reglages/reglages_modes.h"
 #include "platform/core/identity.h"
 #include "platform/core/locale_info.h"
@@ -69,6 +70,7 @@ bool CZentApp::echec_demarrage()
 bool CZentApp::InitInstance()
 {
     m_en_demarrage = true;
+    oublie_regles_signalees();
     const bool ok = demarre();
     m_en_demarrage = false;
     return ok;

@@ -86,8 +86,6 @@ std::vector<CString> cellules(const CString& ligne)
     return resultat;
 }
 
-CString nom_fichier(const CString& chemin) { return chemin.Mid(chemin.ReverseFind(u'/') + 1); }
-
 // Upper-case copy, for the case-insensitive comparisons of names.
 std::u16string majuscules(const CString& t)
 {
@@ -317,10 +315,8 @@ void CReglesAntibio::charge_regles_antibiotiques(int norme, CString& libelle_ver
         return;
     case DocumentRegles::REGLES_ILLISIBLES:
         m_regles.clear();
-        if (ferme_ecran_accueil)
-            ferme_ecran_accueil();
-        message_box(IDS_FICHIER_ABSENT, MB_OK,
-                    {m_chemin_regles.IsEmpty() ? m_motif_recherche : nom_fichier(m_chemin_regles)});
+        signale_regles_illisibles(m_chemin_regles.IsEmpty() ? m_motif_recherche : m_chemin_regles,
+                                  ferme_ecran_accueil);
         return;
     default:
         break;
@@ -328,10 +324,9 @@ void CReglesAntibio::charge_regles_antibiotiques(int norme, CString& libelle_ver
     CTextFileRead fichier(m_chemin_regles);
     if (!fichier.IsOpen()) {
         m_regles.clear();
-        if (ferme_ecran_accueil)
-            ferme_ecran_accueil();
-        message_box(IDS_FICHIER_ABSENT, MB_OK, {nom_fichier(m_chemin_regles)});
+        signale_regles_illisibles(m_chemin_regles, ferme_ecran_accueil);
         return;
     }
+    note_regles_lisibles(m_chemin_regles);
     m_regles = lit_regles_antibiotiques(fichier, bacterie_plus_un, nom_bacterie);
 }

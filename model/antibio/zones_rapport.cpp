@@ -95,3 +95,49 @@ std::vector<int> reinterprete_zones_disques(CEchantillon_antibio& e, int antibio
     }
     return codes;
 }
+
+namespace {
+
+template <typename T>
+void permute(T* valeurs, const std::vector<int>& source)
+{
+    std::vector<T> avant(valeurs, valeurs + source.size());
+    for (size_t i = 0; i < source.size(); ++i)
+        valeurs[i] = avant[static_cast<size_t>(source[i])];
+}
+
+} // namespace
+
+void suit_disques_deplaces(CEchantillon_antibio& e, const std::vector<int>& source, int nombre)
+{
+    const size_t n = static_cast<size_t>(std::clamp(nombre, 0, NOMBRE_ANTIBIOTIQUES_MAX));
+    std::vector<int> complet(source.begin(), source.begin() + static_cast<std::ptrdiff_t>(std::min(n, source.size())));
+    complet.resize(n, -1);
+    std::vector<bool> pris(n, false);
+    for (int j : complet)
+        if (j >= 0 && static_cast<size_t>(j) < n)
+            pris[static_cast<size_t>(j)] = true;
+    size_t libre = 0;
+    for (int& j : complet) {
+        if (j >= 0 && static_cast<size_t>(j) < n)
+            continue;
+        while (libre < n && pris[libre])
+            ++libre;
+        if (libre == n)
+            return;  // not a permutation: nothing is moved
+        j = static_cast<int>(libre);
+        pris[libre] = true;
+    }
+    permute(e.m_parametre.m_codes_antibiotiques, complet);
+    permute(e.m_parametre.m_antibiotiques, complet);
+    permute(e.m_rayons_zones, complet);
+    permute(e.m_noms_antibiotiques, complet);
+    permute(e.m_codes_antibiotiques, complet);
+    permute(e.m_interpretations, complet);
+    permute(e.m_seuils_bas, complet);
+    permute(e.m_seuils_haut, complet);
+    permute(e.m_remarques, complet);
+    permute(e.m_seuils_bas_2, complet);
+    permute(e.m_seuils_haut_2, complet);
+    permute(e.m_notes_regles, complet);
+}

@@ -5,10 +5,17 @@
 #include "resource_ids.h"
 
 #include <algorithm>
+#include <set>
 
 std::vector<CString> liste_bacteries;
 
 namespace {
+
+std::set<std::u16string>& regles_signalees()
+{
+    static std::set<std::u16string> noms;
+    return noms;
+}
 
 CString nom_fichier(const CString& chemin)
 {
@@ -28,12 +35,11 @@ bool charge_liste_bacteries(DocumentRegles& document, const std::function<void()
         liste_bacteries.clear();
         return false;
     case DocumentRegles::REGLES_ILLISIBLES:
-        if (ferme_ecran_accueil)
-            ferme_ecran_accueil();
-        message_box(IDS_FICHIER_ABSENT, MB_OK, {nom_fichier(chemin)});
+        signale_regles_illisibles(chemin, ferme_ecran_accueil);
         liste_bacteries.clear();
         return false;
     case DocumentRegles::REGLES_INCHANGEES:
+        note_regles_lisibles(chemin);
         break;
     default:
         return true;
@@ -54,3 +60,25 @@ bool charge_liste_bacteries(DocumentRegles& document, const std::function<void()
               [](const CString& a, const CString& b) { return a.Compare(b) < 0; });
     return true;
 }
+
+void signale_regles_illisibles(const CString& chemin, const std::function<void()>& ferme_ecran_accueil)
+{
+    const CString nom = nom_fichier(chemin);
+    if (!regles_signalees().insert(nom.str()).second)
+        return;
+    if (ferme_ecran_accueil)
+        ferme_ecran_accueil();
+    // A search pattern: no file of the standard at all.
+    if (nom.Left(1) == u"*") {
+        CString mot = nom.Mid(1);
+        if (const int fin = mot.Find(u"*"); fin >= 0)
+            mot = mot.Left(fin);
+        message_box(IDS_REGLES_NON_INSTALLEES, MB_OK | MB_ICONEXCLAMATION, {mot});
+        return;
+    }
+    message_box(IDS_FICHIER_ABSENT, MB_OK, {nom});
+}
+
+void note_regles_lisibles(const CString& chemin) { regles_signalees().erase(nom_fichier(chemin).str()); }
+
+void oublie_regles_signalees() { regles_signalees().clear(); }

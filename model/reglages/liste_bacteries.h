@@ -28,3 +28,14 @@ extern std::vector<CString> liste_bacteries;
 // was rejected (changed or unreadable; the list is then empty).
 // ferme_ecran_accueil closes the start-up splash screen when it is shown.
 bool charge_liste_bacteries(DocumentRegles& document, const std::function<void()>& ferme_ecran_accueil = {});
+
+// The notice of a rules file that cannot be read, shown once per run for
+// each file: a lab without its licensed files would otherwise meet it at every
+// new session, mode switch and set change. `chemin` is the file's path, or the
+// "*WORD*.csv" pattern when no file of the standard was found; then the notice
+// names the standard. ferme_ecran_accueil as above.
+void signale_regles_illisibles(const CString& chemin, const std::function<void()>& ferme_ecran_accueil = {});
+// A rules file was read: a later failure of that file is told again.
+void note_regles_lisibles(const CString& chemin);
+// A new run of the program: every notice may be shown again.
+void oublie_regles_signalees();

@@ -140,8 +140,11 @@ void EditionParametreAntibio::choisit_nombre(int nombre)
     m_parametre->m_nombre_antibiotiques = nombre;
     m_affichage.affiche_echantillon();
     change(MODIF_DISPOSITION);
-    if (VueReglagesAntibio* v = vue())
+    // The medium picture shows the dish: a square one for 16 discs.
+    if (VueReglagesAntibio* v = vue()) {
         v->affiche_disposition();
+        v->affiche_milieu();
+    }
 }
 
 void EditionParametreAntibio::choisit_type_disque(int type)

@@ -62,7 +62,8 @@ protected:
         doc->AddView(&reglages);
         image.OnInitialUpdate();
         // No rules file on this root: the form says so once.
-        ui.expect_box(IDS_FICHIER_ABSENT, IDOK);
+        oublie_regles_signalees();  // each fixture is a new run
+        ui.expect_box(IDS_REGLES_NON_INSTALLEES, IDOK);
         reglages.OnInitialUpdate();
         ASSERT_NE(doc->m_parametre, nullptr);
         // The working sample carries the current set, as the form keeps it.

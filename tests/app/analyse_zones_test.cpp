@@ -45,7 +45,7 @@ TEST(AnalyseZones, Box8AnalysedThenCorrectedInTheFrame)
     ASSERT_TRUE(app.InitInstance());
     // The counter session's own switch: it closes and a zone session opens
     // (no rules file on this machine: the zone form says so).
-    m.hote.expect_box(IDS_FICHIER_ABSENT, IDOK);
+    m.hote.expect_box(IDS_REGLES_NON_INSTALLEES, IDOK);
     execute_command(*app.cadre_principal(), ID_CHANGER_MODE);
     traite_evenements();
     auto* doc = dynamic_cast<CAntibioDoc*>(app.document_actif());

@@ -85,7 +85,7 @@ TEST_F(CommandesCompteur, ModeSwitchClosesTheCounterSessionUnlessTheSaveQuestion
     EXPECT_TRUE(app->m_mode_compteur);
 
     // The zone form of the new session finds no rules file on this machine.
-    m.hote.expect_box(AFX_IDP_ASK_TO_SAVE, IDNO).expect_box(IDS_FICHIER_ABSENT, IDOK);
+    m.hote.expect_box(AFX_IDP_ASK_TO_SAVE, IDNO).expect_box(IDS_REGLES_NON_INSTALLEES, IDOK);
     execute_command(cadre(), ID_CHANGER_MODE);
     traite_evenements();
     EXPECT_TRUE(compteurs().empty());
@@ -226,7 +226,7 @@ TEST_F(CommandesCompteur, InstrumentStateShowsTheCanvasControlsAndChecksTheLight
 
     // An inhibition-zone session checks against its own set (upper and lower
     // lights on, dark background).
-    m.hote.expect_box(IDS_FICHIER_ABSENT, IDOK);  // no rules file on this machine
+    m.hote.expect_box(IDS_REGLES_NON_INSTALLEES, IDOK);  // no rules file on this machine
     app->modele_antibio()->OpenDocumentFile(CString(), true);
     app->cadre_principal()->activation_changee();
     auto* zones = dynamic_cast<CAntibioDoc*>(app->modele_antibio()->documents().front().get());
@@ -241,7 +241,7 @@ TEST_F(CommandesCompteur, InstrumentStateShowsTheCanvasControlsAndChecksTheLight
     execute_command(cadre(), WM_ETAT_INSTRUMENT);
     EXPECT_FALSE(zones->m_eclairage_conforme);
     // The open zone editor's lighting page follows the instrument too.
-    m.hote.expect_box(IDS_FICHIER_ABSENT, IDOK);  // the editor loads the bacteria list
+    // (the editor loads the bacteria list; the missing file was told once)
     execute_command(cadre(), ID_OUVRE_EDITEUR_PARAMETRES);
     ASSERT_NE(editeur_antibio(), nullptr);
     execute_command(cadre(), WM_ETAT_INSTRUMENT);

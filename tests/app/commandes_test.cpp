@@ -99,7 +99,7 @@ TEST_F(Commandes, SwitchModeWithoutACounterSessionSetsTheModeOfTheNextOne)
     EXPECT_FALSE(app->m_mode_compteur);
     EXPECT_EQ(command_state(*app->cadre_principal(), ID_MODE_ANTIBIO).check(), 1);
     // No rules file on this machine: the zone form says so.
-    m.hote.expect_box(IDS_FICHIER_ABSENT, IDOK);
+    m.hote.expect_box(IDS_REGLES_NON_INSTALLEES, IDOK);
     execute_command(*app->cadre_principal(), ID_NOUVELLE_SESSION);
     ASSERT_EQ(app->modele_antibio()->documents().size(), 1u);
     EXPECT_EQ(app->document_actif(), app->modele_antibio()->documents().front().get());
@@ -120,7 +120,7 @@ TEST_F(Commandes, ZoneSessionSwitchSavesThenOpensACounterSession)
 {
     app->document_actif()->OnCloseDocument();
     app->m_mode_compteur = false;
-    m.hote.expect_box(IDS_FICHIER_ABSENT, IDOK); // no rules file on this machine
+    m.hote.expect_box(IDS_REGLES_NON_INSTALLEES, IDOK); // no rules file on this machine
     auto* zones = dynamic_cast<CAntibioDoc*>(app->modele_antibio()->OpenDocumentFile(CString(), true));
     ASSERT_NE(zones, nullptr);
     app->cadre_principal()->activation_changee();
@@ -144,7 +144,7 @@ TEST_F(Commandes, ZoneSessionSwitchSavesThenOpensACounterSession)
 // of the changed session comes, and Cancel keeps everything open.
 TEST_F(Commandes, ZoneSessionExitAsksToSaveFirst)
 {
-    m.hote.expect_box(IDS_FICHIER_ABSENT, IDOK); // no rules file on this machine
+    m.hote.expect_box(IDS_REGLES_NON_INSTALLEES, IDOK); // no rules file on this machine
     auto* zones = dynamic_cast<CAntibioDoc*>(app->modele_antibio()->OpenDocumentFile(CString(), true));
     ASSERT_NE(zones, nullptr);
     app->cadre_principal()->activation_changee();
@@ -165,7 +165,7 @@ TEST_F(Commandes, ShellOpenTakesOnlyOpenCommands)
     enregistre_session_antibio(session, EnteteSessionAntibio(), {}, contexte);
     EXPECT_FALSE(app->OnDDECommand(u"[print(\"" + session + u"\")]"));
     EXPECT_TRUE(app->modele_antibio()->documents().empty());
-    m.hote.expect_box(IDS_FICHIER_ABSENT, IDOK);
+    m.hote.expect_box(IDS_REGLES_NON_INSTALLEES, IDOK);
     EXPECT_TRUE(app->OnDDECommand(u"[open(\"" + session + u"\")]"));
     ASSERT_EQ(app->modele_antibio()->documents().size(), 1u);
     EXPECT_EQ(app->modele_antibio()->documents().front()->GetPathName(), session);
@@ -295,7 +295,7 @@ TEST_F(Commandes, AuditTrailHistoryListsTheTrailFiles)
 // and audit it under the user.
 TEST_F(Commandes, AuditTrailPdfFromAnInhibitionZoneSession)
 {
-    m.hote.expect_box(IDS_FICHIER_ABSENT, IDOK); // no rules file on this machine
+    m.hote.expect_box(IDS_REGLES_NON_INSTALLEES, IDOK); // no rules file on this machine
     ASSERT_NE(app->modele_antibio()->OpenDocumentFile(CString(), true), nullptr);
     app->cadre_principal()->activation_changee();
     ASSERT_NE(dynamic_cast<CAntibioDoc*>(app->document_actif()), nullptr);

@@ -39,7 +39,7 @@ struct ProgrammeAntibio {
         m.hote.expect_box(IDS_AUDIT_TRAIL_EFFACE, IDOK).expect_box(IDS_ASTUCE, IDOK);
         ASSERT_TRUE(app.InitInstance());
         ASSERT_TRUE(fabrique_dialogue_echantillon_antibio());
-        m.hote.expect_box(IDS_FICHIER_ABSENT, IDOK);  // no rules file on this machine
+        m.hote.expect_box(IDS_REGLES_NON_INSTALLEES, IDOK);  // no rules file on this machine
         execute_command(*app.cadre_principal(), ID_CHANGER_MODE);
         traite_evenements();
         doc = dynamic_cast<CAntibioDoc*>(app.document_actif());

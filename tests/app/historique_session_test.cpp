@@ -94,7 +94,7 @@ TEST(HistoriqueSessionApplication, ListsTheActiveSessionOfEitherMode)
         CDocument_echantillons contexte;
         enregistre_session_antibio(zones, entete, {z1.get(), z2.get()}, contexte);
     }
-    m.hote.expect_box(IDS_FICHIER_ABSENT, IDOK);  // no rules file on this machine
+    m.hote.expect_box(IDS_REGLES_NON_INSTALLEES, IDOK);  // no rules file on this machine
     ASSERT_NE(app.OpenDocumentFile(zones), nullptr);
     // Samples whose histories are all empty: the creation line alone.
     EXPECT_EQ(rangees_affichees(m, app),

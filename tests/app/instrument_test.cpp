@@ -208,7 +208,7 @@ TEST_F(Instrument, TheStateRefreshRedisplaysTheOpenCounterEditorsLighting)
 // application's, their texts go to the instrument.
 TEST_F(Instrument, ZoneSessionSendsTheTypedDistortionAndDiameter)
 {
-    m.hote.expect_box(IDS_FICHIER_ABSENT, IDOK); // no rules file on this machine
+    m.hote.expect_box(IDS_REGLES_NON_INSTALLEES, IDOK); // no rules file on this machine
     ASSERT_NE(app->modele_antibio()->OpenDocumentFile(CString(), true), nullptr);
     app->cadre_principal()->activation_changee();
     const Locale avant = current_locale();

@@ -59,7 +59,7 @@ TEST(MenusModes, TheActiveFramesKindGivesTheMenuAndKeys)
     EXPECT_TRUE(contient(touches(fenetre), 57339));  // the counter's force count
 
     app.m_mode_compteur = false;
-    m.hote.expect_box(IDS_FICHIER_ABSENT, IDOK);  // no rules file on this machine
+    m.hote.expect_box(IDS_REGLES_NON_INSTALLEES, IDOK);  // no rules file on this machine
     ASSERT_NE(app.modele_antibio()->OpenDocumentFile(CString(), true), nullptr);
     app.cadre_principal()->activation_changee();
     EXPECT_EQ(app.menu_affiche(), 100u);

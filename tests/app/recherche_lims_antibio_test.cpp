@@ -35,7 +35,7 @@ TEST(RechercheLimsAntibio, ANumberTypedInTheReportPaneChoosesTheSetOfItsRow)
     ASSERT_TRUE(app.InitInstance());
     ASSERT_TRUE(app.m_reglages.m_bdd_antibio_valide);
 
-    m.hote.expect_box(IDS_FICHIER_ABSENT, IDOK);  // no rules file on this machine
+    m.hote.expect_box(IDS_REGLES_NON_INSTALLEES, IDOK);  // no rules file on this machine
     execute_command(*app.cadre_principal(), ID_CHANGER_MODE);
     traite_evenements();
     auto* doc = dynamic_cast<CAntibioDoc*>(app.document_actif());
@@ -66,8 +66,7 @@ TEST(RechercheLimsAntibio, ANumberTypedInTheReportPaneChoosesTheSetOfItsRow)
     };
 
     // The set is taken as by a choice in the combo: its rules are loaded
-    // (there are none on this machine).
-    m.hote.expect_box(IDS_FICHIER_ABSENT, IDOK);
+    // (there are none on this machine, as the mode switch said once).
     tape("Z-1");
     EXPECT_TRUE(m.hote.done());
     EXPECT_EQ(doc->m_parametre, liste.element(1));
@@ -86,12 +85,10 @@ TEST(RechercheLimsAntibio, ANumberTypedInTheReportPaneChoosesTheSetOfItsRow)
 
     // A restored sample's number proposed with its "X" marks, after another
     // set was chosen: looked up without the marks.
-    m.hote.expect_box(IDS_FICHIER_ABSENT, IDOK);
     QComboBox* combo = reglages->combo().combo();
     combo->setCurrentIndex(1);
     emit combo->activated(1);
     ASSERT_EQ(doc->m_parametre, liste.element(0));
-    m.hote.expect_box(IDS_FICHIER_ABSENT, IDOK);
     doc->m_numero_echantillon.decompose(u"XZ-1X");
     doc->UpdateAllViews(nullptr, MAJ_ECHANTILLON_SUIVANT, nullptr);
     EXPECT_TRUE(m.hote.done());

@@ -15,6 +15,7 @@
 #include "platform/core/paths.h"
 #include "platform/core/resources.h"
 #include "platform/ui/scripted_host.h"
+#include "model/reglages/liste_bacteries.h"
 #include "resource_ids.h"
 #include "tests/records/outils_listes.h"
 #include "tests/antibio/hote_test.h"
@@ -151,7 +152,8 @@ struct Analyses {
         doc.AddView(&image);
         doc.AddView(&reglages);
         image.OnInitialUpdate();
-        ui.expect_box(IDS_FICHIER_ABSENT, IDOK);  // no rules file on this machine
+        oublie_regles_signalees();  // each fixture is a new run
+        ui.expect_box(IDS_REGLES_NON_INSTALLEES, IDOK);  // no rules file on this machine
         reglages.OnInitialUpdate();
         const auto regle = [](const char16_t* code, const char16_t* nom, int r, int s, int bas, int haut) {
             CRegle_antibiotique g;

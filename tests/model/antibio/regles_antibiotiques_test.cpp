@@ -1,5 +1,6 @@
 #include "model/antibio/regles_antibiotiques.h"
 
+#include "resource_ids.h"
 #include "security/audit/md5.h"
 #include "tests/model/reglages/machine_temporaire.h"
 
@@ -265,7 +266,7 @@ TEST(ReglesAntibiotiques, RefusedFilesLeaveAnEmptyTableAfterTheirMessage)
         {"Antibiotic Rules/EUCAST_2024-01.csv", fixture("regles_utf8.csv"), NORME_EUCAST,
          empreintes_regles_officielles(), 1, 451},
         {"Antibiotic Rules/CLSI_2024-01.csv", "", NORME_CLSI, empreintes_fixture(), 2, 57605},
-        {"", "", NORME_CASFM, empreintes_fixture(), 2, 57605},
+        {"", "", NORME_CASFM, empreintes_fixture(), 2, IDS_REGLES_NON_INSTALLEES},
     };
     for (const auto& c : cas) {
         SCOPED_TRACE(c.nom);
@@ -278,17 +279,18 @@ TEST(ReglesAntibiotiques, RefusedFilesLeaveAnEmptyTableAfterTheirMessage)
         CReglesAntibio regles(programme, md5(), c.empreintes);
         regles.m_regles = colonne_a();
         machine.ui.boxes.clear();
+        oublie_regles_signalees();
         int fermetures = 0;
         CString libelle;
         regles.charge_regles_antibiotiques(c.norme, libelle, 1, u"", [&] { ++fermetures; });
         EXPECT_TRUE(regles.m_regles.empty());
         ASSERT_EQ(machine.ui.ids(), std::vector<int>{c.boite});
-        EXPECT_EQ(fermetures, c.boite == 57605 ? 1 : 0);
+        EXPECT_EQ(fermetures, c.boite == 451 ? 0 : 1);
         const CString texte = machine.ui.boxes[0].text;
         if (c.boite == 451)
             EXPECT_NE(texte.Find(machine.chemin("program/" + c.nom)), -1) << texte.ToUtf8();
         else if (c.nom.empty())
-            EXPECT_NE(texte.Find(CString(u"*CASFM*.csv")), -1) << texte.ToUtf8();
+            EXPECT_NE(texte.Find(CString(u"No rules file of the CASFM standard")), -1) << texte.ToUtf8();
         else
             EXPECT_NE(texte.Find(CString(u" CLSI_2024-01.csv ")), -1) << texte.ToUtf8();
     }

@@ -49,6 +49,7 @@ TEST(ListeBacteries, RejectedRulesFilesEmptyTheList)
          u"The \"" + doc.chemin + u"\" file has been changed by the user. The bacteria and antibiotics lists can not be loaded."},
         {DocumentRegles::REGLES_ILLISIBLES, IDS_FICHIER_ABSENT, u"ATTENTION : The EUCAST.csv file is missing or is already open."},
     };
+    oublie_regles_signalees();
     for (const auto& c : cas) {
         liste_bacteries = {u"E. coli"};
         machine.ui.boxes.clear();
@@ -59,6 +60,34 @@ TEST(ListeBacteries, RejectedRulesFilesEmptyTheList)
         EXPECT_EQ(machine.ui.boxes[0].text, c.texte);
     }
     EXPECT_EQ(fermetures, 1);
+}
+
+TEST(ListeBacteries, AnUnreadableFileIsToldOncePerRunUntilItIsReadAgain)
+{
+    MachineTemporaire machine;
+    oublie_regles_signalees();
+    DocumentTest doc;
+    // No file of the standard at all: the notice names the standard.
+    doc.chemin = u"*CASFM*.csv";
+    doc.resultat = DocumentRegles::REGLES_ILLISIBLES;
+    for (int fois = 0; fois < 3; ++fois)
+        EXPECT_FALSE(charge_liste_bacteries(doc));
+    ASSERT_EQ(machine.ui.ids(), std::vector<int>{IDS_REGLES_NON_INSTALLEES});
+    EXPECT_NE(machine.ui.boxes[0].text.Find(u"CASFM standard"), -1);
+    EXPECT_EQ(machine.ui.boxes[0].text.Find(u"*"), -1);
+
+    // A file found but unreadable is told once by its name; read in between,
+    // it is told again when it fails later.
+    machine.ui.boxes.clear();
+    doc.chemin = from_fs_path(machine.ecrit("rules/EUCAST.csv", "Default;S. aureus\r\n"));
+    EXPECT_FALSE(charge_liste_bacteries(doc));
+    EXPECT_FALSE(charge_liste_bacteries(doc));
+    doc.resultat = DocumentRegles::REGLES_INCHANGEES;
+    EXPECT_TRUE(charge_liste_bacteries(doc));
+    doc.resultat = DocumentRegles::REGLES_ILLISIBLES;
+    EXPECT_FALSE(charge_liste_bacteries(doc));
+    EXPECT_EQ(machine.ui.ids(), (std::vector<int>{IDS_FICHIER_ABSENT, IDS_FICHIER_ABSENT}));
+    oublie_regles_signalees();
 }
 
 } // namespace

@@ -1,0 +1,394 @@
+// The inhibition-zone mode as a lab uses it, in the running program on a
+// temporary machine whose own rules table (CUSTOM.csv) holds four
+// antibiotics: a session analysed, corrected, saved, closed and opened again
+// keeps its pictures in the list, the record and both PDF files; a batch run
+// of a folder interprets every picture with the folder's set without a click.
+
+#include "tests/app/machine.h"
+
+#include "antibio/antibio_doc.h"
+#include "antibio/image_antibio_view.h"
+#include "antibio/rapport_antibio_view.h"
+#include "antibio/reglages_antibio_view.h"
+#include "app/main_window.h"
+#include "model/reglages/editeur_antibio.h"
+#include "model/reglages/fichiers_parametres.h"
+#include "platform/core/resources.h"
+#include "security/audit/md5.h"
+#include "platform/core/paths.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/qt_convert.h"
+#include "records/antibio/dialog_echantillon_antibio.h"
+#include "resource_ids.h"
+#include "tests/reports/outils_rapport.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QMainWindow>
+
+#include <algorithm>
+#include <map>
+#include <optional>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path box8 = fs::path(ZENT_TESTDATA_DIR) / "antibiograms" / "box-8.jpg";
+const CString NOM_JEU = u"Lab four";
+
+int images_pdf(const fs::path& p)
+{
+    const std::string liste = sortie_commande("pdfimages -list " + chemin_shell(p) + " 2>/dev/null");
+    return static_cast<int>(std::count(liste.begin(), liste.end(), '\n')) - 2;  // two header lines
+}
+
+// The program started on a machine whose program folder holds the factory
+// files and a lab table of four antibiotics; the zone mode is reached by
+// the mode command.
+struct ParcoursAntibio {
+    Machine m;
+    fs::path programme = m.racine() / "program";
+    std::unique_ptr<CZentApp> app;
+    CAntibioDoc* doc = nullptr;
+    CReglagesAntibioView* reglages = nullptr;
+
+    ParcoursAntibio()
+    {
+        fs::create_directories(programme);
+        for (const auto& f : fs::directory_iterator(fs::path(ZENT_SOURCE_DIR) / "resources/factory"))
+            fs::copy_file(f.path(), programme / f.path().filename());
+        fs::remove(programme / "CUSTOM.csv");
+        write_file(programme / "CUSTOM.csv", ";;Default\r\n"
+                                             "AMP;Ampicillin;14-17\r\n"
+                                             "GEN;Gentamicin;17-17\r\n"
+                                             "NOR;Norfloxacin;22-22\r\n"
+                                             "VA;Vancomycin;12-12\r\n");
+    }
+    ~ParcoursAntibio()
+    {
+        if (!app)
+            return;
+        if (doc && doc->IsModified())
+            m.hote.expect_box(AFX_IDP_ASK_TO_SAVE, IDNO);
+        app->ferme_programme();
+        app->ExitInstance();
+    }
+
+    // The first start of the machine also finds no audit trail.
+    void demarre(bool premier = true)
+    {
+        app = std::make_unique<CZentApp>(m.services());
+        app->m_reglages.m_dossier_programme = from_fs_path(programme);
+        if (premier)
+            m.hote.expect_box(IDS_AUDIT_TRAIL_EFFACE, IDOK);
+        m.hote.expect_box(IDS_ASTUCE, IDOK);
+        ASSERT_TRUE(app->InitInstance());
+        ASSERT_TRUE(fabrique_dialogue_echantillon_antibio());
+    }
+    // The factory's default set follows a published standard, not installed
+    // here: the form says so once.
+    void passe_en_zones()
+    {
+        m.hote.expect_box(IDS_REGLES_NON_INSTALLEES, IDOK);
+        execute_command(*app->cadre_principal(), ID_CHANGER_MODE);
+        traite_evenements();
+        suit_document();
+    }
+    void suit_document()
+    {
+        doc = dynamic_cast<CAntibioDoc*>(app->document_actif());
+        ASSERT_NE(doc, nullptr);
+        reglages = dynamic_cast<CReglagesAntibioView*>(doc->m_vue_reglages);
+        ASSERT_NE(reglages, nullptr);
+    }
+    // The lab's set: six places on the round plate, the table's four
+    // antibiotics on the first four, the lab's own standard.
+    void cree_jeu()
+    {
+        auto p = std::make_unique<Cparametre_antibio>();
+        p->m_nom = NOM_JEU;
+        p->m_norme = 3;
+        p->m_nombre_antibiotiques = 6;
+        const CString codes[] = {u"AMP", u"GEN", u"NOR", u"VA"};
+        for (int i = 0; i < 4; ++i)
+            p->m_antibiotiques[i] = codes[i];
+        liste_parametres_antibio().ajoute(std::move(p));
+        enregistre_parametres_antibio(app->m_reglages, liste_parametres_antibio());
+    }
+    // The lab's set chosen in the form's list, as a click does.
+    void choisit_jeu()
+    {
+        QComboBox* jeux = reglages->combo().combo();
+        ASSERT_NE(jeux, nullptr);
+        const int position = jeux->findText(to_qt(NOM_JEU));
+        ASSERT_GT(position, 0);
+        jeux->setCurrentIndex(position);
+        emit jeux->activated(position);
+        traite_evenements();
+        ASSERT_NE(doc->m_parametre, nullptr);
+        ASSERT_EQ(doc->m_parametre->m_nom, NOM_JEU);
+    }
+    CRapportAntibioView* rapport() { return CRapportAntibioView::de_document(doc); }
+    CEchantillon_antibio& dernier() { return *doc->echantillons().back(); }
+};
+
+struct Zone {
+    CString code, interpretation;
+    float rayon;
+    bool operator==(const Zone&) const = default;
+};
+
+// Each disc by its centre: its antibiotic, its category and its zone.
+std::map<std::pair<int, int>, Zone> zones_par_disque(const CEchantillon_antibio& e)
+{
+    std::map<std::pair<int, int>, Zone> out;
+    for (int i = 0; i < e.m_parametre.m_nombre_antibiotiques; ++i)
+        if (e.m_disques[i].x != 0)
+            out[{e.m_disques[i].x, e.m_disques[i].y}] =
+                Zone{e.m_codes_antibiotiques[i], e.m_interpretations[i], e.m_rayons_zones[i]};
+    return out;
+}
+
+} // namespace
+
+TEST(ParcoursAntibio, ASessionKeepsItsPicturesAndEveryDiscItsAntibioticThroughSaveAndReopen)
+{
+    if (!fs::exists(box8))
+        GTEST_SKIP() << "no test photographs at " << box8;
+    ParcoursAntibio p;
+    p.demarre();
+    ASSERT_FALSE(testing::Test::HasFatalFailure());
+    p.cree_jeu();
+    p.passe_en_zones();
+    ASSERT_FALSE(testing::Test::HasFatalFailure());
+    EXPECT_TRUE(p.m.hote.done());
+
+    p.choisit_jeu();
+    ASSERT_FALSE(testing::Test::HasFatalFailure());
+    ASSERT_EQ(p.doc->regles_antibiotiques().size(), 4u);
+
+    // Session > Import image, then ANALYSE.
+    p.m.hote.expect_file({from_fs_path(box8)}).expect_box(IDS_IMAGE_NON_CARREE, IDOK);
+    ASSERT_TRUE(execute_command(*p.app->cadre_principal(), ID_IMPORTER_IMAGE));
+    ASSERT_TRUE(press(*p.reglages, IDC_ANALYSE));
+    ASSERT_EQ(p.doc->echantillons().size(), 1u);
+    CEchantillon_antibio& e = p.dernier();
+    ASSERT_EQ(e.m_nombre_zones, 4);
+    EXPECT_GT(e.m_taille_image, 0);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_FALSE(e.m_codes_antibiotiques[i].IsEmpty()) << i;
+        EXPECT_FALSE(e.m_interpretations[i].IsEmpty()) << i;
+    }
+
+    // A ring dragged out on the canvas.
+    CImageAntibioWnd& canevas = p.doc->m_vue_image->fenetre();
+    CNotif_zone z;
+    z.code = NOTIF_ZONE_DIAMETRE, z.index = 0;
+    z.x = e.m_disques[0].x, z.y = e.m_disques[0].y;
+    z.rayon = e.m_disques[0].rayon_zone + 20;
+    const float avant_anneau = e.m_rayons_zones[0];
+    p.doc->m_vue_image->sur_diametre_zone(z);
+    EXPECT_GT(e.m_rayons_zones[0], avant_anneau);
+
+    // A disc added by a right click between the plate's centre and its
+    // first disc: every disc found keeps its antibiotic, zone and category.
+    const auto avant = zones_par_disque(e);
+    const int cx = (e.m_disques[0].x + e.m_disques[1].x + e.m_disques[2].x + e.m_disques[3].x) / 4;
+    const int cy = (e.m_disques[0].y + e.m_disques[1].y + e.m_disques[2].y + e.m_disques[3].y) / 4;
+    const int ax = (cx + e.m_disques[0].x) / 2, ay = (cy + e.m_disques[0].y) / 2;
+    canevas.OnRButtonDown(CPoint(static_cast<int>((ax - canevas.m_source.left) * canevas.m_echelle + 0.5),
+                                 static_cast<int>((ay - canevas.m_source.top) * canevas.m_echelle + 0.5)));
+    traite_evenements();
+    EXPECT_EQ(e.m_nombre_zones, 5);
+    auto apres = zones_par_disque(e);
+    ASSERT_EQ(apres.size(), 5u);
+    for (const auto& [centre, zone] : avant) {
+        ASSERT_TRUE(apres.count(centre));
+        EXPECT_EQ(apres[centre].code, zone.code);
+        EXPECT_EQ(apres[centre].interpretation, zone.interpretation);
+        EXPECT_FLOAT_EQ(apres[centre].rayon, zone.rayon);
+    }
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(canevas.m_codes[i], e.m_codes_antibiotiques[i]) << i;
+
+    // Saved, closed, opened again from the Session menu.
+    const fs::path session = p.m.racine() / "zones.bio";
+    ASSERT_TRUE(p.doc->DoSave(from_fs_path(session), true));
+    ASSERT_TRUE(fs::exists(session));
+    p.doc->OnCloseDocument();
+    p.doc = nullptr;
+    p.m.hote.expect_file({from_fs_path(session)});
+    ASSERT_TRUE(execute_command(*p.app->cadre_principal(), ID_OUVRIR_SESSION));
+    traite_evenements();
+    p.suit_document();
+    ASSERT_FALSE(testing::Test::HasFatalFailure());
+    ASSERT_EQ(p.doc->echantillons().size(), 1u);
+    const CEchantillon_antibio& relu = p.dernier();
+    EXPECT_GT(relu.m_taille_image, 0);
+    ASSERT_TRUE(fs::exists(to_fs_path(relu.m_chemin_image)));
+    // The list's thumbnails.
+    EXPECT_GT(p.doc->m_nombre_images, 0);
+    EXPECT_NE(relu.m_vignettes[0].get(), nullptr);
+    EXPECT_EQ(zones_par_disque(relu), apres);
+
+    // The record: its canvas shows the picture; its PDF holds it.
+    const fs::path fiche = p.m.racine() / "record.pdf";
+    bool ouvert = false;
+    p.m.hote.expect_dialog(IDD_ECHANTILLON_ANTIBIO, [&](CDialog& d) {
+        ouvert = true;
+        auto& dialogue = dynamic_cast<CDialog_echantillon_antibio&>(d);
+        ASSERT_NE(dialogue.image(), nullptr);
+        EXPECT_FALSE(dialogue.image()->est_vide());
+        EXPECT_NE(dialogue.m_fenetre_image.image(), nullptr);
+        p.m.hote.expect_file({from_fs_path(fiche)});
+        press(d, IDC_FA_PDF);
+        d.OnCmdMsg(IDCANCEL, 0, nullptr);
+    });
+    CResultats_antibio& grille = p.rapport()->m_resultats;
+    grille.OnDblClk(grille.table().ligne_echantillon(0));
+    EXPECT_TRUE(ouvert);
+    ASSERT_TRUE(fs::exists(fiche));
+    EXPECT_GE(images_pdf(fiche), 1);
+
+    // Session > Export session to PDF: the sample's page with its picture.
+    const fs::path pdf_session = p.m.racine() / "session.pdf";
+    p.m.hote.expect_file({from_fs_path(pdf_session)});
+    ASSERT_TRUE(execute_command(*p.app->cadre_principal(), ID_EXPORTER_PDF));
+    ASSERT_TRUE(fs::exists(pdf_session));
+    EXPECT_EQ(pages_pdf(pdf_session), 1);
+    EXPECT_GE(images_pdf(pdf_session), 1);
+    EXPECT_TRUE(p.m.hote.done());
+}
+
+TEST(ParcoursAntibio, ABatchOfAFolderInterpretsEveryPictureWithoutAClick)
+{
+    if (!fs::exists(box8))
+        GTEST_SKIP() << "no test photographs at " << box8;
+    ParcoursAntibio p;
+    // The set exists from an earlier run; the folder bears its name.
+    {
+        p.demarre();
+        ASSERT_FALSE(testing::Test::HasFatalFailure());
+        p.cree_jeu();
+        p.app->ferme_programme();
+        p.app->ExitInstance();
+        p.app.reset();
+    }
+    const fs::path dossier = p.m.racine() / "plates" / NOM_JEU.ToUtf8();
+    fs::create_directories(dossier);
+    for (const char* nom : {"A1.jpg", "A2.jpg", "A3.jpg"})
+        fs::copy_file(box8, dossier / nom);
+
+    p.demarre(false);
+    ASSERT_FALSE(testing::Test::HasFatalFailure());
+    p.passe_en_zones();
+    ASSERT_FALSE(testing::Test::HasFatalFailure());
+    // Ctrl+Shift+F11, the folder chosen by one of its pictures; the session
+    // is saved at the end.
+    const fs::path session = p.m.racine() / "batch.bio";
+    p.m.hote.expect_file({from_fs_path(dossier / "A1.jpg")}).expect_file({from_fs_path(session)});
+    ASSERT_TRUE(execute_command(*p.app->cadre_principal(), ID_ANALYSE_DOSSIER));
+    EXPECT_TRUE(p.m.hote.done());
+    EXPECT_TRUE(fs::exists(session));
+    ASSERT_EQ(p.doc->echantillons().size(), 3u);
+    for (const auto& e : p.doc->echantillons()) {
+        EXPECT_EQ(e->m_parametre.m_nom, NOM_JEU);
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_FALSE(e->m_codes_antibiotiques[i].IsEmpty()) << i;
+            EXPECT_FALSE(e->m_interpretations[i].IsEmpty()) << i;
+        }
+    }
+}
+
+TEST(ParcoursAntibio, CancelInTheEditorAfterAMediumChangeLeavesTheSampleAndTheTrail)
+{
+    if (!fs::exists(box8))
+        GTEST_SKIP() << "no test photographs at " << box8;
+    ParcoursAntibio p;
+    p.demarre();
+    ASSERT_FALSE(testing::Test::HasFatalFailure());
+    p.cree_jeu();
+    p.passe_en_zones();
+    ASSERT_FALSE(testing::Test::HasFatalFailure());
+    p.choisit_jeu();
+    ASSERT_FALSE(testing::Test::HasFatalFailure());
+    p.m.hote.expect_file({from_fs_path(box8)}).expect_box(IDS_IMAGE_NON_CARREE, IDOK);
+    ASSERT_TRUE(execute_command(*p.app->cadre_principal(), ID_IMPORTER_IMAGE));
+    ASSERT_TRUE(press(*p.reglages, IDC_ANALYSE));
+    ASSERT_EQ(p.doc->echantillons().size(), 1u);
+    const CEchantillon_antibio avant(p.dernier());
+    const CEchantillon_antibio* adresse = &p.dernier();
+    const std::vector<std::string> trail = p.m.entrees();
+
+    // The form's Medium "Change" button, blood agar, then Cancel.
+    ASSERT_TRUE(press(*p.reglages, IDC_CHANGE_MILIEU));
+    auto* editeur = dynamic_cast<CDialog*>(editeur_antibio());
+    ASSERT_NE(editeur, nullptr);
+    ASSERT_TRUE(press(*editeur, IDC_GELOSE_SANG));
+    EXPECT_EQ(p.doc->m_parametre->m_gelose, 2);
+    ASSERT_TRUE(press(*editeur, IDC_ANNULER_ANTIBIO));
+    traite_evenements();
+    EXPECT_EQ(editeur_antibio(), nullptr);
+    EXPECT_EQ(p.doc->m_parametre->m_gelose, 1);
+
+    ASSERT_EQ(p.doc->echantillons().size(), 1u);
+    EXPECT_EQ(&p.dernier(), adresse);
+    EXPECT_TRUE(p.dernier().est_egal(avant));
+    EXPECT_EQ(p.m.entrees(), trail);
+    EXPECT_TRUE(p.m.hote.done());
+}
+
+TEST(ParcoursAntibio, TheMissingRulesNoticeComesOnceAcrossModeSwitchesAndNewSessions)
+{
+    // The factory's program folder: no licensed rules file, and the default
+    // set follows a published standard.
+    Machine m;
+    m.hote.expect_box(IDS_AUDIT_TRAIL_EFFACE, IDOK).expect_box(IDS_ASTUCE, IDOK);
+    CZentApp app(m.services());
+    ASSERT_TRUE(app.InitInstance());
+    m.hote.expect_box(IDS_REGLES_NON_INSTALLEES, IDOK);
+    execute_command(*app.cadre_principal(), ID_CHANGER_MODE);
+    traite_evenements();
+    ASSERT_TRUE(m.hote.done());
+    ASSERT_NE(dynamic_cast<CAntibioDoc*>(app.document_actif()), nullptr);
+    // New session, back to the counter and to the zones again: no box (the
+    // scripted host fails on any it does not expect).
+    execute_command(*app.cadre_principal(), ID_NOUVELLE_SESSION);
+    traite_evenements();
+    execute_command(*app.cadre_principal(), ID_CHANGER_MODE);
+    traite_evenements();
+    execute_command(*app.cadre_principal(), ID_CHANGER_MODE);
+    traite_evenements();
+    ASSERT_NE(dynamic_cast<CAntibioDoc*>(app.document_actif()), nullptr);
+    execute_command(*app.cadre_principal(), ID_NOUVELLE_SESSION);
+    traite_evenements();
+    EXPECT_TRUE(m.hote.done());
+    app.ferme_programme();
+    app.ExitInstance();
+
+    // The notice names the standard in plain words.
+    const CString notice = load_string(IDS_REGLES_NON_INSTALLEES);
+    EXPECT_EQ(notice.Find(u"*"), -1);
+    EXPECT_EQ(notice.Find(u"already open"), -1);
+}
+
+TEST(ParcoursAntibio, TheDigestKeyShowsTheMd5OfAChosenFile)
+{
+    ParcoursAntibio p;
+    p.demarre();
+    ASSERT_FALSE(testing::Test::HasFatalFailure());
+    p.passe_en_zones();
+    ASSERT_FALSE(testing::Test::HasFatalFailure());
+    QAction* touche = nullptr;
+    for (QAction* a : p.app->cadre_principal()->main_window()->actions())
+        if (a->shortcut() == QKeySequence(Qt::CTRL | Qt::ALT | Qt::SHIFT | Qt::Key_M))
+            touche = a;
+    ASSERT_NE(touche, nullptr);
+    const fs::path regles = p.programme / "CUSTOM.csv";
+    const std::optional<CString> md5 = Cmd5Hash::digest_file(from_fs_path(regles));
+    ASSERT_TRUE(md5.has_value());
+    p.m.hote.expect_file({from_fs_path(regles)}).expect_box_text(*md5, IDOK);
+    touche->trigger();
+    EXPECT_TRUE(p.m.hote.done());
+}
