@@ -9,7 +9,11 @@
 
 CString titre_application(const ContexteComptes& ctx)
 {
-    return u"ZENT " + ctx.reglages.m_modele + u" - " + ctx.hote.numero_serie() + u" - " + ctx.utilisateur_courant();
+    // Without an instrument there is no serial number: no empty field
+    // between two separators.
+    const CString numero = ctx.hote.numero_serie();
+    return u"ZENT " + ctx.reglages.m_modele + (numero.IsEmpty() ? CString() : u" - " + numero) + u" - " +
+           ctx.utilisateur_courant();
 }
 
 CDialogConnexion::CDialogConnexion(ContexteComptes& ctx, CWnd* parent) : CDialog(IDD, parent), m_ctx(ctx)

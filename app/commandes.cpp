@@ -85,7 +85,10 @@ void CZentApp::enregistre_commandes()
     on_update_command_ui(ID_MODE_COMPTEUR, [this](CCmdUI& ui) { ui.SetCheck(m_mode_compteur); });
     on_update_command_ui(ID_MODE_ANTIBIO, [this](CCmdUI& ui) {
         ui.SetCheck(!m_mode_compteur);
-        ui.Enable(m_modele != u"K3");
+        // Greyed on the K3; otherwise enabled only where a counter session
+        // takes the switch.
+        if (m_modele == u"K3")
+            ui.Enable(false);
     });
     on_update_command_ui(ID_CONCENTRATION_SURFACE, [this](CCmdUI& ui) { ui.SetCheck(m_concentration_surface); });
     on_update_command_ui(ID_CONCENTRATION_TOTALE, [this](CCmdUI& ui) { ui.SetCheck(!m_concentration_surface); });

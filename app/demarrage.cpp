@@ -19,6 +19,7 @@
 #include "platform/ui/qt_convert.h"
 #include "resource_ids.h"
 
+#include <QAbstractEventDispatcher>
 #include <QAction>
 #include <QApplication>
 #include <QIcon>
@@ -406,6 +407,14 @@ void CZentApp::cree_barre_outils()
     }
     // The buttons follow the state the commands' handlers give them.
     QObject::connect(barre, &QToolBar::visibilityChanged, barre, [this] { etats_menus(); });
+    // And whenever the program falls idle, as the framework's toolbars do: a
+    // command's state may change without any window becoming active (the
+    // save option greys Save).
+    if (QAbstractEventDispatcher* boucle = QAbstractEventDispatcher::instance())
+        QObject::connect(boucle, &QAbstractEventDispatcher::aboutToBlock, barre, [this] {
+            if (!m_en_fermeture)
+                maj_barre_outils();
+        });
 }
 
 void CZentApp::affiche_menu(UINT id)

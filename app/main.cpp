@@ -49,7 +49,10 @@ void sur_signal(int)
 int main(int argc, char** argv)
 {
     QApplication qt(argc, argv);
-    QApplication::setApplicationDisplayName(QStringLiteral("ZENT"));
+    // The program's name, for the captions of boxes without one. Not as the
+    // display name: Qt would append it to every window title, and the main
+    // window's title begins with it already.
+    QApplication::setApplicationName(QStringLiteral("ZENT"));
     QtUiServices services;
     set_ui_services(&services);
     if (!charge_ressources_demarrage()) {

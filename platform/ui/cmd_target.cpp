@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QObject>
 
+#include <algorithm>
 #include <mutex>
 
 void CCmdTarget::on_command_range(UINT first, UINT last, std::function<void(UINT)> handler)
@@ -23,6 +24,13 @@ void CCmdTarget::on_update_command_ui(UINT id, std::function<void(CCmdUI&)> hand
 
 bool CCmdTarget::own_command(UINT id, int code, CCmdUI* ui)
 {
+    if (ui && ui->probe) {
+        if (m_handlers.count({id, code}))
+            return true;
+        return code == BN_CLICKED && std::any_of(m_ranges.begin(), m_ranges.end(), [id](const Range& r) {
+                   return id >= r.first && id <= r.last;
+               });
+    }
     if (ui) {
         const auto it = m_updates.find(id);
         if (it == m_updates.end())
@@ -49,10 +57,21 @@ bool CCmdTarget::own_command(UINT id, int code, CCmdUI* ui)
 
 bool CCmdTarget::OnCmdMsg(UINT id, int code, CCmdUI* ui) { return own_command(id, code, ui); }
 
+bool has_command_handler(CCmdTarget& root, UINT id)
+{
+    CCmdUI probe(id);
+    probe.probe = true;
+    return root.OnCmdMsg(id, BN_CLICKED, &probe);
+}
+
 CCmdUI command_state(CCmdTarget& root, UINT id)
 {
     CCmdUI ui(id);
     root.OnCmdMsg(id, BN_CLICKED, &ui);
+    // An update handler that only sets a check mark does not speak for the
+    // enabled state.
+    if (!ui.enable_changed() && !has_command_handler(root, id))
+        ui.Enable(false);
     return ui;
 }
 

@@ -51,6 +51,9 @@ public:
     bool text_changed() const { return m_text_changed; }
     // True once some target's update handler ran.
     bool handled = false;
+    // Asks only whether some target along the route has a handler for the
+    // command (none is run); a target that has one answers true.
+    bool probe = false;
 
 private:
     bool m_enabled = true;
@@ -96,8 +99,13 @@ private:
 // does: first its update handlers, and not at all when they disabled it.
 // Answers whether a handler ran.
 bool execute_command(CCmdTarget& root, UINT id);
-// The command state as the update handlers along the route give it.
+// The command state as the update handlers along the route give it. A
+// command whose enabled state no update handler sets is greyed when no
+// target along the route handles it, as the framework's menus and toolbars
+// do.
 CCmdUI command_state(CCmdTarget& root, UINT id);
+// Whether some target along the route of `root` handles command `id`.
+bool has_command_handler(CCmdTarget& root, UINT id);
 
 // Posting commands to the main window. The receiver runs on the GUI thread;
 // commands from any thread arrive in the order each thread posted them.

@@ -1,6 +1,7 @@
 #include "platform/ui/doc.h"
 
 #include "platform/core/message_box.h"
+#include "platform/core/paths.h"
 #include "platform/ui/dialog_template.h"
 #include "platform/ui/doc_template.h"
 #include "platform/ui/painter_dc.h"
@@ -12,10 +13,18 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <filesystem>
+
+#include <unistd.h>
 
 // ---- CDocument ----
 
-CDocument::CDocument() = default;
+CDocument::CDocument()
+{
+    on_command(ID_FILE_SAVE, [this] { OnFileSave(); });
+    on_command(ID_FILE_SAVE_AS, [this] { OnFileSaveAs(); });
+    on_command(ID_FILE_CLOSE, [this] { OnFileClose(); });
+}
 
 CDocument::~CDocument()
 {
@@ -106,7 +115,23 @@ bool CDocument::SaveModified()
     }
 }
 
-bool CDocument::DoFileSave() { return DoSave(m_path, true); }
+bool CDocument::DoFileSave()
+{
+    // A file that is gone or that this user may not write is saved under a
+    // new name.
+    std::error_code ec;
+    const std::filesystem::path file = to_fs_path(m_path);
+    const bool writable = !m_path.IsEmpty() && std::filesystem::is_regular_file(file, ec) &&
+                          ::access(file.c_str(), W_OK) == 0;
+    return DoSave(writable ? m_path : CString(), true);
+}
+
+void CDocument::OnFileClose()
+{
+    if (!SaveModified())
+        return;
+    OnCloseDocument();  // this object is gone afterwards
+}
 
 bool CDocument::DoSave(const CString& path, bool replace)
 {

@@ -22,6 +22,10 @@ public:
     virtual ~CObject() = default;
 };
 
+// The framework's own commands that every document answers (the program's
+// menus use these numbers for their session commands).
+enum : UINT { ID_FILE_CLOSE = 0xE102, ID_FILE_SAVE = 0xE103, ID_FILE_SAVE_AS = 0xE104 };
+
 class CDocument : public CCmdTarget {
 public:
     CDocument();
@@ -58,7 +62,15 @@ public:
     // Saves under `path`, or under a name the user chooses when it is empty;
     // with `replace` the document takes the new path.
     virtual bool DoSave(const CString& path, bool replace = true);
+    // Saves under the document's path; asks for a name (DoSave without a
+    // path) when it has none or its file can no longer be written.
     bool DoFileSave();
+
+    // The framework's commands: Save, Save as (always asks for a name) and
+    // Close (asks to save first; cancel keeps the document).
+    void OnFileSave() { DoFileSave(); }
+    void OnFileSaveAs() { DoSave(CString(), true); }
+    void OnFileClose();
 
     bool OnCmdMsg(UINT id, int code, CCmdUI* ui) override;
 

@@ -25,6 +25,36 @@ const pt::ptree& children(const pt::ptree& node, const char* key)
 
 const char* const k_command = "zent_command";
 
+} // namespace
+
+QString menu_text(const QString& text)
+{
+    // An ampersand before a letter marks the key letter and "&&" is one
+    // ampersand, as in Qt; an ampersand before a blank, a tab or the end is
+    // meant as the character itself (Qt would underline the blank).
+    QString out;
+    out.reserve(text.size() + 2);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c != u'&') {
+            out += c;
+            continue;
+        }
+        const QChar next = i + 1 < text.size() ? text[i + 1] : QChar();
+        if (next == u'&') {
+            out += u"&&";
+            ++i;
+        } else if (next.isNull() || next.isSpace()) {
+            out += u"&&";
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+namespace {
+
 void fill_menu(QMenu* menu, const pt::ptree& items, CCmdTarget& root)
 {
     for (const auto& [key, item] : items) {
@@ -32,7 +62,7 @@ void fill_menu(QMenu* menu, const pt::ptree& items, CCmdTarget& root)
             menu->addSeparator();
             continue;
         }
-        const QString text = to_qt(CString::FromUtf8(item.get<std::string>("text", "")));
+        const QString text = menu_text(to_qt(CString::FromUtf8(item.get<std::string>("text", ""))));
         if (const auto children = item.get_child_optional("items")) {
             fill_menu(menu->addMenu(text), *children, root);
             continue;
@@ -40,12 +70,9 @@ void fill_menu(QMenu* menu, const pt::ptree& items, CCmdTarget& root)
         const int id = item.get<int>("id", 0);
         if (id <= 0)
             throw ResourceError("menu item \"" + text.toStdString() + "\" has no command number");
-        // "Text\tShortcut": the shortcut is only shown; the accelerator table runs it.
-        const QStringList parts = text.split('\t');
-        auto* action = menu->addAction(parts.front());
-        if (parts.size() > 1)
-            action->setShortcut(QKeySequence(parts[1]));
-        action->setShortcutContext(Qt::WidgetShortcut);  // the accelerators own the keys
+        // "Text\tShortcut": the menu shows the key after the tab; only the
+        // accelerator table binds it, so that a key runs one command.
+        auto* action = menu->addAction(text);
         action->setCheckable(item.get<bool>("checkable", false));
         action->setProperty(k_command, id);
         QObject::connect(action, &QAction::triggered, [&root, id] { execute_command(root, static_cast<UINT>(id)); });
@@ -68,7 +95,7 @@ void update_menu_state(QMenu* menu, CCmdTarget& root)
             action->setChecked(state.check() != 0);
         }
         if (state.text_changed())
-            action->setText(to_qt(state.text()).split('\t').front());
+            action->setText(menu_text(to_qt(state.text())));
     }
 }
 
@@ -79,7 +106,7 @@ bool load_menu_bar(QMainWindow* window, int menu_id, CCmdTarget& root)
         return false;
     auto* bar = new QMenuBar(window);
     for (const auto& [key, popup] : children(*entry, "items")) {
-        QMenu* menu = bar->addMenu(to_qt(CString::FromUtf8(popup.get<std::string>("text", ""))));
+        QMenu* menu = bar->addMenu(menu_text(to_qt(CString::FromUtf8(popup.get<std::string>("text", "")))));
         fill_menu(menu, children(popup, "items"), root);
     }
     window->setMenuBar(bar);

@@ -7,7 +7,8 @@
 //        { "separator": true },
 //        { "id": 57665, "text": "E&xit" } ] } ] } }
 // An item has "id" (its command), "text" (the text after a tab shows the
-// shortcut) and optional "checkable"; a popup has "items".
+// key of the accelerator table that runs it) and optional "checkable"; a
+// popup has "items".
 // accelerators.json, keyed by table number:
 //   { "128": [ { "key": "Ctrl+O", "id": 57601 }, { "key": "F5", "id": 32800 } ] }
 // Keys are written as Qt reads them ("Ctrl+Shift+S", "Del", "F1").
@@ -19,7 +20,12 @@
 
 class QMainWindow;
 class QMenu;
+class QString;
 class QWidget;
+
+// A menu text of the resources as Qt shows it (the key letter and the
+// ampersands).
+QString menu_text(const QString& text);
 
 bool load_menu_bar(QMainWindow* window, int menu_id, CCmdTarget& root);
 // The table replaces the accelerators an earlier call gave the window.

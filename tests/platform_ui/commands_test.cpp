@@ -110,9 +110,25 @@ TEST(CommandTargets, FirstHandlerAlongTheRouteRunsUnlessDisabled)
     EXPECT_FALSE(state.enabled());
     EXPECT_EQ(state.check(), 1);
     EXPECT_TRUE(state.handled);
-    // Without an update handler a command is enabled.
+    // Without an update handler a command is enabled when some target
+    // handles it (a range too), and greyed when none does.
     EXPECT_TRUE(command_state(view, 1).enabled());
     EXPECT_FALSE(command_state(view, 1).handled);
+    EXPECT_TRUE(command_state(view, 15).enabled());
+    EXPECT_FALSE(command_state(view, 3).enabled());
+    EXPECT_FALSE(has_command_handler(view, 3));
+    // A check mark alone leaves it greyed; an update handler that enables
+    // it speaks for it, handled or not.
+    app.on_update_command_ui(3, [](CCmdUI& ui) { ui.SetCheck(1); });
+    EXPECT_FALSE(command_state(view, 3).enabled());
+    EXPECT_EQ(command_state(view, 3).check(), 1);
+    app.on_update_command_ui(3, [](CCmdUI& ui) { ui.Enable(true); });
+    EXPECT_TRUE(command_state(view, 3).enabled());
+    EXPECT_FALSE(execute_command(view, 3));
+    // Asking does not run anything.
+    ran.clear();
+    EXPECT_TRUE(has_command_handler(view, 1));
+    EXPECT_TRUE(ran.empty());
 
     // Notifications are told apart by their code.
     view.on_notify(20, EN_CHANGE, [&] { ran.push_back("changed"); });

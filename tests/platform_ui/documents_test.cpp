@@ -1,6 +1,7 @@
 #include "platform/core/resources.h"
 #include "platform/ui/doc_template.h"
 #include "platform/ui/scripted_host.h"
+#include "tests/support/files.h"
 #include "tests/support/manual_timers.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -172,6 +174,8 @@ TEST_F(Documents, SaveModifiedAsksAndSavesUnderAChosenName)
 {
     ScriptedHost host(report);
     App app;
+    TempFolder folder;
+    const CString plates = CString::FromUtf8((folder.path() / "plates.sca").string());
     auto* doc = dynamic_cast<TestDoc*>(app.counter->OpenDocumentFile({}));
     EXPECT_TRUE(doc->SaveModified());  // unmodified: no question
     doc->SetModifiedFlag();
@@ -187,26 +191,72 @@ TEST_F(Documents, SaveModifiedAsksAndSavesUnderAChosenName)
     EXPECT_TRUE(doc->saved_to.empty());
 
     // Yes with no path yet: the user picks a name; the filter is the template's.
-    host.expect_box(AFX_IDP_ASK_TO_SAVE, IDYES).expect_file({u"/data/plates.sca"});
+    host.expect_box(AFX_IDP_ASK_TO_SAVE, IDYES).expect_file({plates});
     EXPECT_TRUE(doc->SaveModified());
     ASSERT_EQ(host.file_requests.size(), 1u);
     EXPECT_FALSE(host.file_requests[0].open);
     EXPECT_EQ(host.file_requests[0].filter, CString(u"Colony Counter Session (*.sca)|*.sca||"));
-    EXPECT_EQ(doc->GetPathName(), CString(u"/data/plates.sca"));
+    EXPECT_EQ(doc->GetPathName(), plates);
     EXPECT_EQ(doc->GetTitle(), CString(u"plates.sca"));
     EXPECT_FALSE(doc->IsModified());
 
     // A failed write keeps the document modified and its path.
+    folder.write("plates.sca", "");
     doc->SetModifiedFlag();
     doc->save_ok = false;
     host.expect_box(AFX_IDP_ASK_TO_SAVE, IDYES);
     EXPECT_FALSE(doc->SaveModified());
     EXPECT_TRUE(doc->IsModified());
-    EXPECT_EQ(doc->GetPathName(), CString(u"/data/plates.sca"));
+    EXPECT_EQ(doc->GetPathName(), plates);
     // A cancelled file choice saves nothing.
     host.expect_file({});
     EXPECT_FALSE(doc->DoSave({}, true));
     EXPECT_EQ(doc->saved_to.size(), 2u);
+}
+
+// The framework's Save, Save as and Close reach the active document from
+// the main frame, as its menus and keys send them.
+TEST_F(Documents, SaveSaveAsAndCloseCommandsReachTheDocument)
+{
+    ScriptedHost host(report);
+    App app;
+    TempFolder folder;
+    auto* doc = dynamic_cast<TestDoc*>(app.counter->OpenDocumentFile({}));
+    const CString first = CString::FromUtf8((folder.path() / "first.sca").string());
+    const CString second = CString::FromUtf8((folder.path() / "second.sca").string());
+
+    // Save without a path asks for a name.
+    host.expect_file({first});
+    EXPECT_TRUE(execute_command(app.frame, ID_FILE_SAVE));
+    EXPECT_EQ(doc->GetPathName(), first);
+    // With a path whose file is there: saved under it, nothing asked.
+    folder.write("first.sca", "");
+    EXPECT_TRUE(execute_command(app.frame, ID_FILE_SAVE));
+    EXPECT_EQ(doc->saved_to, (std::vector<CString>{first, first}));
+    EXPECT_EQ(host.file_requests.size(), 1u);
+    // A file that is gone: a name is asked again.
+    std::filesystem::remove(folder.path() / "first.sca");
+    host.expect_file({second});
+    EXPECT_TRUE(execute_command(app.frame, ID_FILE_SAVE));
+    EXPECT_EQ(doc->GetPathName(), second);
+    // Save as always asks; a cancel changes nothing.
+    host.expect_file({});
+    EXPECT_TRUE(execute_command(app.frame, ID_FILE_SAVE_AS));
+    EXPECT_EQ(doc->saved_to.size(), 3u);
+    EXPECT_EQ(host.file_requests.size(), 3u);
+
+    // Close asks first when modified; cancel keeps the document.
+    doc->SetModifiedFlag();
+    host.expect_box(AFX_IDP_ASK_TO_SAVE, IDCANCEL);
+    EXPECT_TRUE(execute_command(app.frame, ID_FILE_CLOSE));
+    EXPECT_EQ(app.counter->documents().size(), 1u);
+    host.expect_box(AFX_IDP_ASK_TO_SAVE, IDNO);
+    EXPECT_TRUE(execute_command(app.frame, ID_FILE_CLOSE));
+    EXPECT_TRUE(app.counter->documents().empty());
+    EXPECT_TRUE(app.frame.children().empty());
+    // No document: nobody saves, the commands are greyed.
+    EXPECT_FALSE(command_state(app.frame, ID_FILE_SAVE).enabled());
+    EXPECT_FALSE(execute_command(app.frame, ID_FILE_SAVE));
 }
 
 TEST_F(Documents, ClosingTheWindowAsksTheDocumentFirst)

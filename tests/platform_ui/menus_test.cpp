@@ -73,9 +73,10 @@ TEST(Menus, ItemsRunTheirCommandsAndShowTheirState)
     ASSERT_EQ(menus.size(), 2);
     QMenu* file = menus[0]->menu();
     EXPECT_EQ(menus[0]->text(), "&File");
-    QAction* open = find_action(file, "&Open...");
+    // The key shows after the tab; only the accelerator table binds it.
+    QAction* open = find_action(file, "&Open...\tCtrl+O");
     ASSERT_NE(open, nullptr);
-    EXPECT_EQ(open->shortcut(), QKeySequence("Ctrl+O"));
+    EXPECT_TRUE(open->shortcut().isEmpty());
     open->trigger();
     find_action(file, "First")->trigger();
     EXPECT_EQ(ran, (std::vector<UINT>{57601, 57616}));
