@@ -162,7 +162,9 @@ TEST_F(EditeurAntibio, SampleFieldsAndTheirKinds)
     ed.choisit_antibiotique(1, 0);
     ed.choisit_gelose(2);
     ed.choisit_gelose(2);  // the same medium still counts as a change
-    EXPECT_EQ(appels, (Appels{"affiche_echantillon", "modif 1 9", "vue affiche_disposition", "affiche_echantillon",
+    // A new count redraws the form's layout and medium (dish) pictures.
+    EXPECT_EQ(appels, (Appels{"affiche_echantillon", "modif 1 9", "vue affiche_disposition", "vue affiche_milieu",
+                              "affiche_echantillon",
                               "modif 1 9", "modif 1 11", "modif 1 7", "modif 1 7", "vue affiche_milieu",
                               "modif 1 12", "modif 1 12"}));
     EXPECT_EQ(set().m_antibiotiques[11], CString(u"GEN"));
