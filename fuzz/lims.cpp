@@ -54,7 +54,7 @@ ZENT_FUZZ_SEEDS()
     for (const auto& [code, dilution] : {std::pair{"PCA 48h  ", "1e-3"}, std::pair{"TSA", "1/100"},
                                          std::pair{"Gel\xC3\xA9", "2.5e-4"}, std::pair{"", "0.5"}}) {
         zent_fuzz::Bytes b;
-        for (const std::string t : {std::string(code), std::string(dilution)}) {
+        for (const std::string& t : {std::string(code), std::string(dilution)}) {
             b.push_back(static_cast<std::uint8_t>(t.size()));
             b.insert(b.end(), t.begin(), t.end());
         }

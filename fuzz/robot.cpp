@@ -84,7 +84,7 @@ ZENT_FUZZ_TARGET(data, size)
 ZENT_FUZZ_SEEDS()
 {
     std::vector<zent_fuzz::Bytes> graines;
-    for (const std::string flux :
+    for (const std::string& flux :
          {std::string("#HELLO$#NUMBER,12345$\r\n#PLACE$#REMOVED$#BYE$"), std::string("#NUMBER,7$#NUMBER,7$#NUMBER,7$"),
           std::string("  junk #number,\xE9t\xE9$ #PLACE") + std::string(1100, 'x') + "$#BYE$"}) {
         zent_fuzz::Bytes b = zent_fuzz::with_header(static_cast<std::uint16_t>(flux.size()), zent_fuzz::bytes_of(flux));

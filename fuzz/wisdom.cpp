@@ -16,7 +16,7 @@ ZENT_FUZZ_TARGET(data, size)
     fftw_import_wisdom_from_string(texte.c_str());
     // Plans of the sizes the seed's wisdom speaks of, then of none.
     fftw_complex* tampon = fftw_alloc_complex(16 * 12);
-    for (const auto [largeur, hauteur] : {std::pair{16, 12}, std::pair{5, 3}}) {
+    for (const auto& [largeur, hauteur] : {std::pair{16, 12}, std::pair{5, 3}}) {
         const fftw_plan plan = fftw_plan_dft_2d(hauteur, largeur, tampon, tampon, FFTW_FORWARD, FFTW_ESTIMATE);
         if (plan == nullptr)
             std::abort();
@@ -31,7 +31,7 @@ ZENT_FUZZ_SEEDS()
     // The wisdom of a few measured plans, as the program writes it.
     fftw_forget_wisdom();
     fftw_complex* tampon = fftw_alloc_complex(16 * 12);
-    for (const auto [largeur, hauteur] : {std::pair{16, 12}, std::pair{5, 3}}) {
+    for (const auto& [largeur, hauteur] : {std::pair{16, 12}, std::pair{5, 3}}) {
         const fftw_plan plan = fftw_plan_dft_2d(hauteur, largeur, tampon, tampon, FFTW_BACKWARD, FFTW_MEASURE);
         fftw_destroy_plan(plan);
     }
