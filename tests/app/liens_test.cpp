@@ -216,7 +216,9 @@ TEST(LiensApplication, TheRobotsPlateIsCountedAndRecordedUnderItsNumber)
                            source.nom() +
                            "\nSampleNumberField=sample\nAgarCodeField=medium\nGermeCodeField=germ"
                            "\nDilutionRateField=dilution"
-                           "\nUFCAutoField=ufc_auto\nUFCPermLAutoField=ufcml_auto\nCommentsField=comments\n",
+                           "\nUFCAutoField=ufc_auto\nUFCPermLAutoField=ufcml_auto\nCommentsField=comments\n"
+                           // PCA plates are kept: the robot is told so with the count.
+                           "Conserver=PCA\n",
                        DelaisRobot{0ms, 50ms, 2s, 20ms});
     CZentApp& app = a.app;
     ASSERT_TRUE(app.InitInstance());

@@ -287,7 +287,7 @@ TEST_F(RoutageCommandes, SaveFromMenuToolbarAndKeyWritesTheSessionAndItsAuditLin
         SCOPED_TRACE(compteur ? "counter" : "zones");
         const std::string extension = compteur ? ".sca" : ".bio";
         if (!compteur)
-            m.hote.expect_box(IDS_FICHIER_ABSENT, IDOK);  // no rules file on this machine
+            m.hote.expect_box(IDS_REGLES_NON_INSTALLEES, IDOK);  // no rules file on this machine
         prepare(compteur, true);
         ASSERT_TRUE(dans_etat(compteur, true));
         CDocument* doc = app->document_actif();

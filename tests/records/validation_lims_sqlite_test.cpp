@@ -257,8 +257,9 @@ TEST_F(ValidationLims, FailuresReportTheDatabasesTextAndWriteNothing)
     EXPECT_FLOAT_EQ(std::stof(valeur("ufcml_man", "F3")), echantillon(2).m_concentration);
     EXPECT_TRUE(echantillon(2).m_valide);
     EXPECT_EQ(doc.m_nombre_a_valider, 2);
-    // A second visit writes a second file; the first is never replaced.
-    EXPECT_EQ(json("F3_2.json"), "F3|Set A");
+    // A second export of the same sample replaces its own file.
+    EXPECT_EQ(json("F3.json"), "F3|Set A");
+    EXPECT_EQ(json("F3_2.json"), "<no file>");
 }
 
 } // namespace
