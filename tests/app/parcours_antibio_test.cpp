@@ -214,7 +214,9 @@ TEST(ParcoursAntibio, ASessionKeepsItsPicturesAndEveryDiscItsAntibioticThroughSa
 
     // Saved, closed, opened again from the Session menu.
     const fs::path session = p.m.racine() / "zones.bio";
-    ASSERT_TRUE(p.doc->DoSave(from_fs_path(session), true));
+    p.m.hote.expect_file({from_fs_path(session)});
+    ASSERT_TRUE(execute_command(*p.app->cadre_principal(), ID_ENREGISTRER_SESSION));
+    traite_evenements();
     ASSERT_TRUE(fs::exists(session));
     p.doc->OnCloseDocument();
     p.doc = nullptr;
