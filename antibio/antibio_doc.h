@@ -177,9 +177,9 @@ public:
     CSimple_image_DIB* image_courante();
     // Imports `chemin` (a picture that does not decode changes nothing), or
     // with none goes back to the live frame; false when nothing changed.
-    bool change_image(const CString* chemin);
+    bool change_image(const CString* chemin, bool avise_recadrage = true);
     // The import of the command, of a drop and of the batch analysis.
-    void importe_fichier_image(const CString& chemin);
+    void importe_fichier_image(const CString& chemin, bool avise_recadrage = true);
     // The picture ANALYSE measures, into `destination`.
     void prepare_image_analyse(CSimple_image_DIB& destination);
     // The working copy saved as "<ImagePath>/<number>.jpg", never over an

@@ -5,7 +5,6 @@
 #include "antibio/antibio_doc.h"
 
 #include "analysis/image/export_image.h"
-#include "analysis/image/recadrage_sans_avis.h"
 #include "antibio/image_antibio_view.h"
 #include "antibio/rapport_antibio_view.h"
 #include "antibio/reglages_antibio_view.h"
@@ -200,9 +199,8 @@ void CAntibioDoc::analyse_dossier()
     // medium of its own here).
     FiltreTouchesLot touches;
     qApp->installEventFilter(&touches);
-    const CRecadrageSansAvis sans_avis;
     for (const std::filesystem::path& fichier : fichiers_lot(to_fs_path(dossier), 0)) {
-        importe_fichier_image(from_fs_path(fichier));
+        importe_fichier_image(from_fs_path(fichier), false);
         if (m_vue_image)
             m_vue_image->fenetre().UpdateWindow();
         m_numero_echantillon.decompose(nom_lot(fichier));

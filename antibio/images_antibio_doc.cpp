@@ -83,7 +83,7 @@ void CAntibioDoc::prepare_numero_suivant()
         m_numero_echantillon.vide();
 }
 
-bool CAntibioDoc::change_image(const CString* chemin)
+bool CAntibioDoc::change_image(const CString* chemin, bool avise_recadrage)
 {
     const int taille_avant = taille_octets(image_courante());
     CSimple_image_DIB* trame = camera().image_courante();
@@ -92,7 +92,7 @@ bool CAntibioDoc::change_image(const CString* chemin)
         // Decoded aside: a picture that does not decode leaves the document
         // as it was (the import reports it).
         CSimple_image_DIB importee;
-        if (!importee.importe_image(*chemin))
+        if (!importee.importe_image(*chemin, avise_recadrage))
             return false;
         m_image = std::move(importee);
         m_image_direct = false;
@@ -140,10 +140,10 @@ void CAntibioDoc::fin_changement_image(int taille_avant)
     UpdateAllViews(nullptr, MAJ_NOUVELLE_IMAGE);
 }
 
-void CAntibioDoc::importe_fichier_image(const CString& chemin)
+void CAntibioDoc::importe_fichier_image(const CString& chemin, bool avise_recadrage)
 {
     m_hote.dossier_documents_propose() = true;
-    if (change_image(&chemin)) {
+    if (change_image(&chemin, avise_recadrage)) {
         if (CCom_Zent* lien = m_hote.reglages().m_lien_instrument.get();
             lien && lien->type_liaison() == LIAISON_USB && m_vue_image)
             m_vue_image->fenetre().actualise_boutons_instrument();

@@ -6,7 +6,6 @@
 #include "analysis/image/reechantillonnage.h"
 #include "analysis/image/regles_fichiers_image.h"
 #include "analysis/image/simple_image_dib.h"
-#include "analysis/image/recadrage_sans_avis.h"
 #include "resource_ids.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/file.h"
@@ -19,8 +18,6 @@
 #include <zlib.h>
 
 namespace {
-
-thread_local bool recadrage_sans_avis = false;
 
 void signale(int id, int titre, const CString& insertion = CString())
 {
@@ -85,11 +82,8 @@ bool lit_fichier_image(const CString& chemin, OctetsBruts& octets, CString& erre
     }
 }
 
-CRecadrageSansAvis::CRecadrageSansAvis() : m_avant(recadrage_sans_avis) { recadrage_sans_avis = true; }
 
-CRecadrageSansAvis::~CRecadrageSansAvis() { recadrage_sans_avis = m_avant; }
-
-bool CSimple_image_DIB::importe_image(const CString& chemin)
+bool CSimple_image_DIB::importe_image(const CString& chemin, bool avise_recadrage)
 {
     ImageDecodee image;
     bool decodee;
@@ -103,7 +97,7 @@ bool CSimple_image_DIB::importe_image(const CString& chemin)
         signale(IDS_ECHEC_OUVERTURE_IMAGE, IDS_ERREUR_SYSTEME, chemin);
         return false;
     }
-    if (image.largeur != image.hauteur && !recadrage_sans_avis)
+    if (image.largeur != image.hauteur && avise_recadrage)
         signale(IDS_IMAGE_NON_CARREE, IDS_ATTENTION);
     const int cote = std::min(image.largeur, image.hauteur) / 4 * 4;
     const int gauche = (image.largeur - cote) / 2;

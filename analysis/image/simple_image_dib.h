@@ -82,9 +82,10 @@ public:
     // ---- image files (fichiers_image.cpp, export_image.cpp) -----------------
     // Reads any picture the decoders know, cropped to its centred square (side
     // a multiple of 4) and resampled down to at most 2048 pixels. Reports a
-    // failure or a non-square picture with a message box; on failure the image
-    // keeps its content.
-    bool importe_image(const CString& chemin);
+    // failure with a message box, and a non-square picture too unless
+    // `avise_recadrage` is false (a batch must not wait for a click on each
+    // picture); on failure the image keeps its content.
+    bool importe_image(const CString& chemin, bool avise_recadrage = true);
     // Reload a picture written by ecrit_bmp, or a PNG, into the existing
     // 24-bit buffer, whose size must match the file's.
     bool lit_bmp(const CString& chemin);
