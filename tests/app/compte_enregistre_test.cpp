@@ -487,7 +487,10 @@ TEST(CompteEnregistre, WhatTheUserSeesIsWhatIsRecordedAndExported)
         ASSERT_TRUE(fs::exists(pdf));
         const std::string texte = texte_pdf(pdf);
         EXPECT_NE(texte.find(concentration), std::string::npos) << texte;
-        EXPECT_NE(texte.find("Sample analysed with ZENT " + CString(MODELE_SANS_INSTRUMENT).ToUtf8()), std::string::npos)
+        // The header under the analysed image, whole: the version number too.
+        EXPECT_NE(texte.find("Sample analysed with ZENT " + CString(MODELE_SANS_INSTRUMENT).ToUtf8() + "\u00AE, version " +
+                             version),
+                  std::string::npos)
             << texte;
         EXPECT_EQ(texte.find("Forced"), std::string::npos);
         EXPECT_NE(texte.find(compte), std::string::npos);
