@@ -10,6 +10,9 @@ namespace {
 
 QColor couleur_qt(COLORREF c, int alpha = 255) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c), alpha); }
 
+// Light enough to be lost on white (Rec. 601 luma).
+bool texte_clair(COLORREF c) { return 299 * GetRValue(c) + 587 * GetGValue(c) + 114 * GetBValue(c) > 200 * 1000; }
+
 // Plain text for the surfaces that are not Qt's (recorded in tests).
 void texte_simple(CDC& dc, const CString& texte, int x, int y, int hauteur, COLORREF couleur, int poids,
                   const CString& police, UINT alignement)
@@ -85,8 +88,19 @@ void dessine_texte_cadre(CDC& dc, const CString& texte, CPoint point, bool a_gau
         p.setBrush(QColor(255, 255, 255, opacite));
         p.drawRoundedRect(boite.adjusted(-hauteur / 2, -hauteur / 6, hauteur / 2, hauteur / 6), hauteur, hauteur);
     }
-    p.setFont(font);
-    p.setPen(couleur_qt(couleur));
-    p.drawText(boite, Qt::AlignLeft | Qt::AlignTop, t);
+    if (opacite > 0 && texte_clair(couleur)) {
+        // A light text (the manual-correction counts are white) would vanish
+        // on its white box: a dark edge keeps it readable over any plate.
+        QPainterPath chemin;
+        chemin.addText(QPointF(boite.left(), boite.top() + m.ascent()), font, t);
+        p.setRenderHint(QPainter::Antialiasing, true);
+        p.setPen(QPen(QColor(40, 40, 40), 1.5));
+        p.setBrush(couleur_qt(couleur));
+        p.drawPath(chemin);
+    } else {
+        p.setFont(font);
+        p.setPen(couleur_qt(couleur));
+        p.drawText(boite, Qt::AlignLeft | Qt::AlignTop, t);
+    }
     p.restore();
 }

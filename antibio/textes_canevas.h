@@ -13,6 +13,7 @@ void dessine_texte_contour(CDC& dc, const CString& texte, int x, int y, double t
 
 // Bold "Verdana" of height `hauteur`; `point` is the text's left (right when
 // not `a_gauche`) and top; a white rounded box around it drawn with opacity
-// 255 - transparence (opaque for 0), the text in `couleur` over it.
+// 255 - transparence (opaque for 0), the text in `couleur` over it, with a
+// dark edge when that colour is light and a box is drawn.
 void dessine_texte_cadre(CDC& dc, const CString& texte, CPoint point, bool a_gauche, int hauteur, COLORREF couleur,
                          int transparence);

@@ -10,6 +10,7 @@
 #include "platform/core/resources.h"
 #include "platform/ui/cmd_target.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/qt_convert.h"
 #include "resource_ids.h"
 
 #include <QCoreApplication>
@@ -20,6 +21,8 @@
 #include <QLineEdit>
 #include <QMovie>
 #include <QPalette>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTimer>
 
 namespace {
@@ -329,8 +332,31 @@ bool CDialog_parametre::OnInitDialog()
     return true;
 }
 
+namespace {
+
+// The width a line edit needs to show `texte` whole: its frame, its margins
+// and the 2-pixel inner margin on each side, as its own size hint counts them.
+int largeur_edit_pour(QLineEdit& edit, const QString& texte)
+{
+    QStyleOptionFrame option;
+    option.initFrom(&edit);
+    option.lineWidth = edit.hasFrame() ? edit.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, &edit) : 0;
+    const QMargins marges = edit.textMargins();
+    const QSize contenu(edit.fontMetrics().horizontalAdvance(texte) + 2 * 2 + marges.left() + marges.right() + 1,
+                        edit.fontMetrics().height());
+    return edit.style()->sizeFromContents(QStyle::CT_LineEdit, &option, contenu, &edit).width();
+}
+
+} // namespace
+
 void CDialog_parametre::prepare_couleurs()
 {
+    // An undefined entry's edit shows "to be defined": laid out with room
+    // for it, however small the editor is made.
+    const QString a_definir = to_qt(load_string(IDS_CLASSE_A_DEFINIR));
+    for (int id : k_noms_classes)
+        if (auto* edit = qobject_cast<QLineEdit*>(GetDlgItem(id) ? GetDlgItem(id)->widget() : nullptr))
+            edit->setMinimumWidth(largeur_edit_pour(*edit, a_definir));
     for (int k = 0; k < NOMBRE_ENTREES_CLASSES; ++k) {
         if (m_cadres[static_cast<size_t>(k)].SubclassDlgItem(id_cadre(k), this))
             m_cadres[static_cast<size_t>(k)].widget()->setFixedSize(26, 22);

@@ -86,9 +86,13 @@ void CWnd::SetWindowText(const CString& text)
     if (!w)
         return;
     const QString s = to_qt(text);
-    if (auto* e = qobject_cast<QLineEdit*>(w))
+    if (auto* e = qobject_cast<QLineEdit*>(w)) {
         e->setText(s);
-    else if (auto* p = qobject_cast<QPlainTextEdit*>(w))
+        // A text set by the program shows from its start, as a Windows edit
+        // does, unless the user is typing there.
+        if (!e->hasFocus())
+            e->home(false);
+    } else if (auto* p = qobject_cast<QPlainTextEdit*>(w))
         p->setPlainText(s);
     else if (auto* b = qobject_cast<QAbstractButton*>(w))
         b->setText(s);

@@ -34,6 +34,16 @@ void boite(const CString& texte, int titre, unsigned icone)
 // counted part is `ratio` percent; no ratio, no scaling.
 int compte_entier(int compte, float ratio) { return ratio > 0.0f ? compte_plaque_entiere(compte, ratio) : compte; }
 
+// A record not in the step of `bouton` is refused before any password or
+// confirmation is asked.
+bool dans_son_etape(int bouton, const CEchantillon_compteur& e)
+{
+    if (revision_eligible(bouton, e))
+        return true;
+    message_box(message_revision_impossible(bouton), MB_OK | MB_ICONEXCLAMATION);
+    return false;
+}
+
 } // namespace
 
 // Before a review or a validation: a drawing on the canvas is abandoned,
@@ -48,25 +58,20 @@ bool CDialog_echantillon_compteur::numero_justifie()
 
 void CDialog_echantillon_compteur::OnRevise(bool signe)
 {
-    if (!m_echantillon || !hote() || (signe && !confirme_signature(*hote())) || !numero_justifie())
+    const int bouton = signe ? BOUTON_SIGNER_REVISION : BOUTON_REVISER;
+    if (!m_echantillon || !hote() || !dans_son_etape(bouton, *m_echantillon) ||
+        (signe && !confirme_signature(*hote())) || !numero_justifie())
         return;
     valide_bdd();
     const CHorodatage moment;
-    applique_revision(signe ? BOUTON_SIGNER_REVISION : BOUTON_REVISER, *m_echantillon,
-                      {utilisateur(), moment.date_texte(), moment.heure_texte()}, hote()->audit());
+    applique_revision(bouton, *m_echantillon, {utilisateur(), moment.date_texte(), moment.heure_texte()},
+                      hote()->audit());
 }
 
 void CDialog_echantillon_compteur::OnSigne(bool approbation)
 {
     const int bouton = approbation ? BOUTON_SIGNER_APPROBATION : BOUTON_SIGNER_REJET;
-    if (!m_echantillon || !hote())
-        return;
-    // A record not in its signing step is refused before the password.
-    if (!revision_eligible(bouton, *m_echantillon)) {
-        message_box(message_revision_impossible(bouton), MB_OK | MB_ICONEXCLAMATION);
-        return;
-    }
-    if (!confirme_signature(*hote()))
+    if (!m_echantillon || !hote() || !dans_son_etape(bouton, *m_echantillon) || !confirme_signature(*hote()))
         return;
     const CHorodatage moment;
     applique_revision(bouton, *m_echantillon, {utilisateur(), moment.date_texte(), moment.heure_texte()},

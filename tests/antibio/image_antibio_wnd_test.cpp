@@ -246,6 +246,40 @@ TEST_F(Canevas, EditedAndMovedEntriesAreDashedAndManualCountsShown)
     EXPECT_EQ(canevas.m_suppressions_manuelles, 1);
 }
 
+// "Manual addition" and "Manual suppression" are white on a half-white box:
+// on a white plate their letters must still stand out (a dark edge), where
+// nothing dark is drawn without them.
+TEST_F(Canevas, ManualCorrectionCountsReadOnAWhitePlate)
+{
+    image = CSimple_image_DIB(480, 480, 24);
+    image.remplit(255);
+    const auto pixels_sombres = [&](bool corrections) {
+        CDisque_antibiotique d[NOMBRE_ANTIBIOTIQUES_MAX];
+        d[0].x = 240, d[0].y = 200, d[0].rayon_zone = 40, d[0].categorie = 2, d[0].drapeaux[0] = 1;
+        d[0].drapeaux[CImageAntibioWnd::F_AJOUTE] = corrections;
+        d[5].drapeaux[CImageAntibioWnd::F_SUPPRIME] = corrections;
+        canevas.definit_nombre_antibiotiques(1);
+        canevas.definit_disques(d, 10, NOMBRE_ANTIBIOTIQUES_MAX);
+        canevas.definit_image(&image, 88.9f, true, false);
+        CMemoryDC dc(480, 480);
+        canevas.dessine(dc, 480, false, true);
+        const QImage& dessin = dc.picture();
+        std::vector<int> sombres;
+        for (const int haut : {91 * 480 / 100, 95 * 480 / 100}) {
+            int n = 0;
+            for (int y = haut; y < haut + 16; ++y)  // the 12-pixel text and its box
+                for (int x = 0; x < 240; ++x)
+                    n += qGray(dessin.pixel(x, y)) < 100;
+            sombres.push_back(n);
+        }
+        return sombres;
+    };
+    for (const int n : pixels_sombres(false))
+        EXPECT_EQ(n, 0);
+    for (const int n : pixels_sombres(true))
+        EXPECT_GT(n, 40);
+}
+
 TEST_F(Canevas, LegendOfEachStandard)
 {
     image_de(480);

@@ -327,7 +327,13 @@ TEST(CompteEnregistre, WhatTheUserSeesIsWhatIsRecordedAndExported)
     Session s = session_active(app);
     ASSERT_NE(s.vue, nullptr);
     ASSERT_NE(s.doc->m_vue_image, nullptr);
-    choisit_milieu_des_plaques(s);
+    // The customised medium "Dark colonies" (brown colonies on the pale
+    // agar): the form offers its sensitivity.
+    s.doc->parametre_courant()->m_type_milieu_personnalise = 1;
+    choisit_milieu_des_plaques(s, MILIEU_PERSONNALISE);
+    // A typed value is applied 750 ms after the last keystroke: on the
+    // machine's clock, moved by the test.
+    s.vue->set_timer_service(&m.minuteries);
     QMainWindow* fenetre = app.cadre_principal()->main_window();
     fenetre->showNormal();
     fenetre->resize(1920, 1080);
@@ -361,13 +367,17 @@ TEST(CompteEnregistre, WhatTheUserSeesIsWhatIsRecordedAndExported)
     EXPECT_EQ(s.vue->bouton_defaut(), IDC_ENREGISTRER_ECHANTILLON);
     EXPECT_EQ(QApplication::focusWidget(), s.vue->control(IDC_ENREGISTRER_ECHANTILLON));
 
-    // A new debris size, applied after the last keystroke, then COUNT: the
+    // A new sensitivity, applied after the last keystroke, then COUNT: the
     // canvas shows the new list.
-    ASSERT_TRUE(type_into(*s.vue, IDC_TAILLE_DEBRIS, u"0.6"));
+    ASSERT_TRUE(s.vue->control(IDC_SENSIBILITE)->isEnabled());
+    ASSERT_TRUE(type_into(*s.vue, IDC_SENSIBILITE, u"30"));
     m.minuteries.advance(DELAI_EDITION_MS);
+    EXPECT_EQ(s.doc->parametre_courant()->m_sensibilite, 30);
     clique(*s.vue, IDC_COMPTER);
     verifie_canvas("recount");
-    std::cout << "plate-A: " << premier_compte << " colonies, " << travail.m_nombre_ufc << " with debris 0.6 mm\n";
+    EXPECT_NE(travail.m_nombre_ufc, premier_compte);
+    std::cout << "plate-A: " << premier_compte << " colonies at sensitivity 50, " << travail.m_nombre_ufc
+              << " at 30\n";
 
     // The plate again: a dilution typed and Enter counts and shows; the
     // second Enter records (the session file chosen first).
@@ -388,15 +398,15 @@ TEST(CompteEnregistre, WhatTheUserSeesIsWhatIsRecordedAndExported)
     EXPECT_EQ(e.m_taux_dilution.texte(), CString(u"1e-1"));
     EXPECT_TRUE(fs::exists(json / "1.json"));
 
-    // REVIEW in the record dialog after a recount there: one JSON file for
-    // the sample, with the reviewed marks.
+    // REVIEW in the record dialog after a recount there at sensitivity 10:
+    // one JSON file for the sample, with the reviewed marks.
     CRapportCompteurView* rapport = CRapportCompteurView::de_document(s.doc);
     ASSERT_NE(rapport, nullptr);
     CResultats_compteur& liste = rapport->m_resultats;
     const int enregistre = e.m_colonies_detectees.GetCount();
     m.hote.expect_dialog(IDD_ECHANTILLON_COMPTEUR, [&](CDialog& d) {
-        for (int i = 0; i < 5; ++i)
-            press(d, IDC_DEBRIS_PLUS);
+        for (int i = 0; i < 20; ++i)
+            EXPECT_TRUE(press(d, IDC_BOUTON_SENSIBILITE_MOINS));
         EXPECT_TRUE(press(d, IDC_EC_REVISE));
     });
     liste.OnDblClk(liste.table().ligne_echantillon(0));
@@ -406,6 +416,7 @@ TEST(CompteEnregistre, WhatTheUserSeesIsWhatIsRecordedAndExported)
     std::vector<fs::path> fichiers_json;
     for (const auto& f : fs::directory_iterator(json))
         fichiers_json.push_back(f.path().filename());
+    EXPECT_NE(e.m_colonies_detectees.GetCount(), enregistre);
     EXPECT_EQ(fichiers_json, std::vector<fs::path>{"1.json"});
     boost::property_tree::ptree arbre;
     boost::property_tree::read_json((json / "1.json").string(), arbre);
@@ -469,6 +480,7 @@ TEST(CompteEnregistre, WhatTheUserSeesIsWhatIsRecordedAndExported)
     EXPECT_EQ(ligne_csv["Count"], compte);
     EXPECT_EQ(ligne_csv["Auto/Forced"], "A");
     EXPECT_EQ(ligne_csv["Dilution"], "1e-1");
+    EXPECT_EQ(ligne_csv["Sensitivity"], " 10");  // as reviewed
 
     // The session PDF and the record's PDF.
     const fs::path pdf_session = m.racine() / "session.pdf";
@@ -487,7 +499,10 @@ TEST(CompteEnregistre, WhatTheUserSeesIsWhatIsRecordedAndExported)
         ASSERT_TRUE(fs::exists(pdf));
         const std::string texte = texte_pdf(pdf);
         EXPECT_NE(texte.find(concentration), std::string::npos) << texte;
-        EXPECT_NE(texte.find("Sample analysed with ZENT " + CString(MODELE_SANS_INSTRUMENT).ToUtf8()), std::string::npos)
+        // The header under the analysed image, whole: the version number too.
+        EXPECT_NE(texte.find("Sample analysed with ZENT " + CString(MODELE_SANS_INSTRUMENT).ToUtf8() + "\u00AE, version " +
+                             version),
+                  std::string::npos)
             << texte;
         EXPECT_EQ(texte.find("Forced"), std::string::npos);
         EXPECT_NE(texte.find(compte), std::string::npos);

@@ -152,6 +152,54 @@ TEST_F(RevisionEchantillon, Transitions)
     EXPECT_EQ(hote.signatures, 2);
 }
 
+// The buttons follow the record's step; a record that left its step after
+// they were set (the record is edited in place) is refused at the click with
+// the message, before any confirmation or password, and is left as it was.
+TEST_F(RevisionEchantillon, ARecordNotInItsStepIsRefusedBeforeAnyConfirmation)
+{
+    hote.edition = true;
+    hote.approbation = true;
+    CEchantillon_compteur& e = echantillon(0);
+    struct Cas {
+        int bouton, statut_ouvert, statut_change, message;
+    };
+    const Cas cas[] = {
+        {IDC_EC_SIGNE_APPROBATION, STATUT_REVISION_SIGNEE, STATUT_REVISE, IDS_SIGNATURE_IMPOSSIBLE},
+        {IDC_EC_SIGNE_REJET, STATUT_REVISION_SIGNEE, STATUT_APPROUVE, IDS_SIGNATURE_IMPOSSIBLE},
+        {IDC_EC_SIGNE_REVISION, STATUT_REVISE, STATUT_REVISION_SIGNEE, IDS_SIGNATURE_IMPOSSIBLE},
+        {IDC_EC_REVISE, STATUT_NON_REVISE, STATUT_APPROUVE, IDS_REVISION_IMPOSSIBLE},
+    };
+    for (const int comptes : {1, 3}) {
+        hote.reglages().m_nb_comptes = comptes;
+        for (const Cas& c : cas) {
+            SCOPED_TRACE(testing::Message() << "accounts " << comptes << " button " << c.bouton);
+            hote.niveau = c.bouton == IDC_EC_SIGNE_APPROBATION || c.bouton == IDC_EC_SIGNE_REJET ? NIVEAU_APPROBATEUR
+                                                                                                 : NIVEAU_ANALYSTE;
+            // Not in its step when opened: the button cannot be clicked.
+            e.m_statut_revision = c.statut_change;
+            ouvre(0, [&](CDialog_echantillon_compteur& d) {
+                EXPECT_FALSE(press(d, c.bouton));
+                close_window(d);
+            });
+            // In its step when opened, out of it at the click.
+            e.m_statut_revision = c.statut_ouvert;
+            const size_t historique = e.m_historique.size();
+            const int signatures = hote.signatures;
+            ouvre(0, [&](CDialog_echantillon_compteur& d) {
+                e.m_statut_revision = c.statut_change;
+                ui.expect_box(c.message, IDOK);
+                EXPECT_TRUE(press(d, c.bouton));
+                EXPECT_TRUE(ui.done());
+                EXPECT_FALSE(d.ended());
+                EXPECT_EQ(e.m_statut_revision, c.statut_change);
+                EXPECT_EQ(e.m_historique.size(), historique);
+                close_window(d);
+            });
+            EXPECT_EQ(hote.signatures, signatures);
+        }
+    }
+}
+
 TEST_F(RevisionEchantillon, RenumerotationJustifiee)
 {
     CEchantillon_compteur& e = echantillon(0);

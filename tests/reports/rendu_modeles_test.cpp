@@ -4,9 +4,12 @@
 #include "analysis/image/decodage.h"
 #include "analysis/image/simple_image_dib.h"
 #include "outils_rapport.h"
+#include "platform/core/message_format.h"
 #include "platform/core/resources.h"
+#include "platform/core/version_info.h"
 #include "platform/ui/painter_dc.h"
 #include "reports/draw_picture.h"
+#include "resource_ids.h"
 #include "tests/support/files.h"
 
 #include <QPageLayout>
@@ -75,6 +78,11 @@ std::map<std::u16string, std::string> textes_francais(CReportGenerator& g)
     propre(u"Bacterie", BACTERIE);
     propre(u"Titre Page", "Page [%page%]");
     propre(u"Commentaires", "Colonies tr\xC3\xA8s \xC3\xA9tal\xC3\xA9" "es, \xC5\x93uvre r\xC3\xA9" "alis\xC3\xA9" "e");
+    // The header under the analysed image, with the longest model name (no
+    // instrument): whole, version number included.
+    propre(u"Titre Image 2", format_message(load_string(IDS_RAPPORT_ANALYSE_AVEC),
+                                            {CString(u"No instrument"), CInfo_version().version_produit()})
+                                 .ToUtf8());
     propre(u"Multiligne", "12/12/2026 08:00 Connexion de l'op\xC3\xA9rateur \xC3\x89lise");
     return t;
 }
@@ -170,6 +178,9 @@ TEST_P(RenduModeles, PageFrancaiseEnPdfEtSurImprimante)
     for (const auto& [nom, t] : textes)
         for (const std::string& mot : mots(attendu(t)))
             EXPECT_NE(texte.find(mot), std::string::npos) << utf16_to_utf8(nom) << ": " << t;
+    if (textes.count(u"Titre Image 2")) {
+        EXPECT_NE(texte.find(textes.at(u"Titre Image 2")), std::string::npos) << texte;
+    }
     capture_pdf(pdf, "rapport-" + std::to_string(id) + "-pdf");
 
     const auto papier = dossier / "papier.pdf";

@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QMovie>
+#include <QStyle>
 #include <QTabBar>
 
 namespace {
@@ -160,6 +161,29 @@ TEST_F(PageCouleur, AddOpensTheRangeDialogBesideTheSwatch)
     EXPECT_EQ(edit->selectedText(), edit->text());
     EXPECT_FALSE(edit->text().isEmpty());
     EXPECT_EQ(hints_de_nature(doc, MODIF_COULEURS), 1);
+}
+
+// An undefined entry's name reads whole, even with the editor at its
+// smallest: the edit is laid out from the text's width. A text longer than
+// its edit shows from its start.
+TEST_F(PageCouleur, UndefinedEntriesReadToBeDefinedWhole)
+{
+    CDialog_parametre& d = ouvre_couleur(0);
+    QWidget* fenetre = d.widget()->window();
+    fenetre->show();
+    fenetre->resize(fenetre->minimumSizeHint());
+    QApplication::processEvents();
+    for (const int id : k_noms) {
+        auto* edit = qobject_cast<QLineEdit*>(d.GetDlgItem(id)->widget());
+        ASSERT_NE(edit, nullptr);
+        ASSERT_EQ(edit->text(), QString("to be defined"));
+        const int cadre = edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, edit);
+        EXPECT_GE(edit->width() - 2 * cadre - 2 * 2, edit->fontMetrics().horizontalAdvance(edit->text())) << id;
+        EXPECT_EQ(edit->cursorPosition(), 0) << id;
+    }
+    capture(d, "parametre_couleur_a_definir");
+    d.SetDlgItemText(IDC_NOM_PARAMETRE, u"A parameter set for yeasts and moulds on a rose bengal agar at 25 degrees");
+    EXPECT_EQ(qobject_cast<QLineEdit*>(d.GetDlgItem(IDC_NOM_PARAMETRE)->widget())->cursorPosition(), 0);
 }
 
 TEST_F(PageCouleur, RemoveRenameAndSaveWriteTheColourLines)
