@@ -13,6 +13,7 @@
 #include <QDropEvent>
 #include <QGridLayout>
 #include <QHeaderView>
+#include <QStyle>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QPainter>
@@ -204,6 +205,29 @@ void AffichageResultats::remplit(const std::vector<CString>& titres, int nombre,
     m_applique = false;
 }
 
+namespace {
+
+// The width that shows a column's title and its texts whole: a stored width
+// narrower than that would cut them.
+int largeur_textes(const QTreeWidget& t, int colonne)
+{
+    const QHeaderView* entete = t.header();
+    const int marge_entete = 2 * t.style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, entete) + 2;
+    int l = 0;
+    if (const QTreeWidgetItem* titre = t.headerItem())
+        for (const QString& ligne : titre->text(colonne).split(QLatin1Char('\n')))
+            l = std::max(l, entete->fontMetrics().horizontalAdvance(ligne) + marge_entete);
+    const int marge = 2 * (t.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &t) + 1) + 2;
+    for (int i = 0; i < t.topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* item = t.topLevelItem(i);
+        const int icone = item->icon(colonne).isNull() ? 0 : t.iconSize().width() + 4;
+        l = std::max(l, t.fontMetrics().horizontalAdvance(item->text(colonne)) + marge + icone);
+    }
+    return l;
+}
+
+} // namespace
+
 void AffichageResultats::applique_colonnes(bool icones, const std::vector<int>& ordre,
                                            const std::function<int(int)>& largeur)
 {
@@ -235,7 +259,7 @@ void AffichageResultats::applique_colonnes(bool icones, const std::vector<int>& 
             const int l = largeur(c);
             t->setColumnHidden(c, l == 0);
             if (l != 0)
-                t->setColumnWidth(c, l);
+                t->setColumnWidth(c, std::max(l, largeur_textes(*t, c)));
         }
         t->viewport()->update();
     }

@@ -250,7 +250,12 @@ void CDialog_echantillon_compteur::create_window(QWidget* parent)
     QLayout* ancien = w->layout();
     if (!w || !cadre || !ancien)
         return;
-    // The plate on the left, every other control in a column on its right.
+    // The plate on the left, every other control in a column on its right,
+    // the row of buttons below both (it stays in sight when the rest
+    // scrolls on a small screen).
+    QLayoutItem* boutons = ancien->count() > 0 ? ancien->takeAt(ancien->count() - 1) : nullptr;
+    if (boutons && boutons->layout())
+        boutons->layout()->setParent(nullptr);
     auto* colonne = new QVBoxLayout;
     while (QLayoutItem* element = ancien->takeAt(0)) {
         if (QLayout* l = element->layout()) {
@@ -267,9 +272,15 @@ void CDialog_echantillon_compteur::create_window(QWidget* parent)
     cadre->setParent(nullptr);
     cadre->setParent(w);
     cadre->setFixedSize(COTE_IMAGE_INITIAL, COTE_IMAGE_INITIAL);
-    auto* ligne = new QHBoxLayout(w);
+    auto* dialogue = new QVBoxLayout(w);
+    auto* ligne = new QHBoxLayout;
     ligne->addWidget(cadre, 0, Qt::AlignTop | Qt::AlignLeft);
     ligne->addLayout(colonne, 1);
+    dialogue->addLayout(ligne, 1);
+    if (boutons && boutons->layout())
+        dialogue->addLayout(boutons->layout());
+    else if (boutons)
+        dialogue->addItem(boutons);
     cadre->show();
 }
 
