@@ -257,15 +257,20 @@ CView* CSplitterWnd::CreateView(int row, int col, std::unique_ptr<CView> view, C
     if (!area || !view || !m_frame || GetPane(row, col))
         return nullptr;
     CView* v = m_frame->add_view(std::move(view), area, document);
-    // A view taller or wider than its pane (a form on a small screen)
-    // scrolls in it instead of having its controls squeezed over each other;
-    // a view that fits fills the pane.
-    auto* scroll = new QScrollArea(area);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
-    scroll->setWidget(v->widget());
-    area->layout()->addWidget(scroll);
+    // A form taller or wider than its pane (on a small screen) scrolls in it
+    // instead of having its controls squeezed over each other; a form that
+    // fits fills the pane. A view without a layout (a canvas) draws in
+    // whatever size its pane has.
+    if (v->widget()->layout()) {
+        auto* scroll = new QScrollArea(area);
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setWidgetResizable(true);
+        scroll->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+        scroll->setWidget(v->widget());
+        area->layout()->addWidget(scroll);
+    } else {
+        area->layout()->addWidget(v->widget());
+    }
     m_panes[static_cast<size_t>(row * m_cols + col)] = v;
     if (initial.cy > 0 && m_row_sizes[static_cast<size_t>(row)] < 0)
         m_row_sizes[static_cast<size_t>(row)] = initial.cy;

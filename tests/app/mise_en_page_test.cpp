@@ -88,9 +88,11 @@ protected:
         EXPECT_EQ(image->width(), image->height()) << nom.toStdString();
         EXPECT_GE(image->width(), ecran.height() / 3) << nom.toStdString();
         // The canvas draws the plate in the pane, no larger.
-        for (const QWidget* canevas : image->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-            if (canevas->isVisible())
+        for (const QWidget* canevas : image->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (canevas->isVisible()) {
                 EXPECT_EQ(canevas->geometry(), QRect(QPoint(0, 0), image->size())) << nom.toStdString();
+            }
+        }
     }
 
     void compte_plaque()
@@ -145,7 +147,7 @@ TEST_F(MiseEnPage, ZoneFrameOnNewOpenRestoreAndMaximize)
 {
     app->document_actif()->OnCloseDocument();
     app->m_mode_compteur = false;
-    m.hote.expect_box(IDS_FICHIER_ABSENT, IDOK); // no rules file on this machine
+    m.hote.expect_box(IDS_REGLES_NON_INSTALLEES, IDOK); // no rules file on this machine (told once)
     auto* zones = dynamic_cast<CAntibioDoc*>(app->modele_antibio()->OpenDocumentFile(CString(), true));
     ASSERT_NE(zones, nullptr);
     verifie_cadre("zones_nouvelle");
@@ -155,11 +157,9 @@ TEST_F(MiseEnPage, ZoneFrameOnNewOpenRestoreAndMaximize)
     const CString chemin = CString::FromUtf8((m.racine() / "zones.bio").string());
     ASSERT_TRUE(zones->OnSaveDocument(chemin));
     zones->OnCloseDocument();
-    m.hote.expect_box(IDS_FICHIER_ABSENT, IDOK);
     ASSERT_NE(app->OpenDocumentFile(chemin), nullptr);
     verifie_cadre("zones_ouverte");
 
-    m.hote.expect_box(IDS_FICHIER_ABSENT, IDOK);
     ASSERT_NE(app->modele_antibio()->OpenDocumentFile(CString(), true), nullptr);
     verifie_cadre("zones_seconde_session");
     sous_fenetre()->showNormal();
