@@ -81,13 +81,19 @@ QRect available_area(const QWidget* window)
     return screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
 }
 
+QSize dialog_room(const QWidget* dialog)
+{
+    const QRect area = available_area(dialog && dialog->parentWidget() ? dialog->parentWidget()->window() : dialog);
+    return {area.width() - k_frame_width, area.height() - k_frame_height};
+}
+
 void fit_to_screen(QDialog* dialog)
 {
     QLayout* outer = dialog ? dialog->layout() : nullptr;
     if (!outer)
         return;
     const QRect area = available_area(dialog->parentWidget() ? dialog->parentWidget()->window() : dialog);
-    const QSize room(area.width() - k_frame_width, area.height() - k_frame_height);
+    const QSize room = dialog_room(dialog);
     outer->activate();
     const QSize wanted = dialog->sizeHint().expandedTo(dialog->minimumSizeHint());
     if (wanted.width() <= room.width() && wanted.height() <= room.height())

@@ -15,6 +15,7 @@
 
 class QDialog;
 class QRect;
+class QSize;
 class QWidget;
 class CDialog;
 
@@ -34,6 +35,9 @@ void set_modal_host(ModalHost* host);
 
 // The screen area windows may take (without panels and task bars).
 QRect available_area(const QWidget* window = nullptr);
+// The size a dialog's window may take on its screen: the available area
+// less the window manager's frame around it.
+QSize dialog_room(const QWidget* dialog);
 // A dialog taller or wider than that area: its controls scroll in what the
 // area leaves, its bottom buttons stay below them in sight.
 void fit_to_screen(QDialog* dialog);

@@ -20,6 +20,7 @@
 #include "platform/core/resources.h"
 #include "platform/core/services.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/dialog.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/qt_convert.h"
 #include "records/compagnons/dialog_ajout_comm.h"
@@ -36,6 +37,8 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QResizeEvent>
+#include <QScrollArea>
+#include <QStyle>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -275,7 +278,18 @@ void CDialog_echantillon_compteur::create_window(QWidget* parent)
     auto* dialogue = new QVBoxLayout(w);
     auto* ligne = new QHBoxLayout;
     ligne->addWidget(cadre, 0, Qt::AlignTop | Qt::AlignLeft);
-    ligne->addLayout(colonne, 1);
+    // The column scrolls when the screen is not tall enough for it; the
+    // plate and the buttons stay in sight (see ajuste_colonne).
+    auto* contenu = new QWidget;
+    colonne->setContentsMargins(0, 0, 0, 0);
+    contenu->setLayout(colonne);
+    auto* defilement = new QScrollArea(w);
+    defilement->setObjectName(QStringLiteral("colonne"));
+    defilement->setFrameShape(QFrame::NoFrame);
+    defilement->setWidgetResizable(true);
+    defilement->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    defilement->setWidget(contenu);
+    ligne->addWidget(defilement, 1);
     dialogue->addLayout(ligne, 1);
     if (boutons && boutons->layout())
         dialogue->addLayout(boutons->layout());
@@ -334,6 +348,7 @@ bool CDialog_echantillon_compteur::OnInitDialog()
         m_sur_ouverture(true);
     affiche_echantillon();
 
+    ajuste_colonne();
     widget()->adjustSize();
     m_taille_initiale = CSize(widget()->width(), widget()->height());
     widget()->setMinimumSize(widget()->size());
@@ -347,6 +362,25 @@ bool CDialog_echantillon_compteur::OnInitDialog()
     widget()->installEventFilter(m_filtre.get());
     actualise_boutons_revision();
     return true;
+}
+
+void CDialog_echantillon_compteur::ajuste_colonne()
+{
+    QWidget* w = widget();
+    auto* defilement = w ? w->findChild<QScrollArea*>(QStringLiteral("colonne")) : nullptr;
+    if (!defilement || !defilement->widget() || !w->layout())
+        return;
+    // As tall as its controls, unless the screen leaves less: what the
+    // dialog needs around the column (margins, the buttons) comes first,
+    // the plate's side at least.
+    const QSize voulue = defilement->widget()->sizeHint();
+    defilement->setMinimumSize(voulue);
+    w->layout()->invalidate();
+    const int autour = w->layout()->sizeHint().height() - voulue.height();
+    const int hauteur =
+        std::min(voulue.height(), std::max(COTE_IMAGE_INITIAL, dialog_room(w).height() - autour));
+    const int barre = defilement->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, defilement);
+    defilement->setMinimumSize(voulue.width() + (hauteur < voulue.height() ? barre : 0), hauteur);
 }
 
 void CDialog_echantillon_compteur::OnSize(int cx, int cy)
