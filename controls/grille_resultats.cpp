@@ -5,6 +5,7 @@
 #include "platform/core/message_format.h"
 #include "platform/core/resources.h"
 #include "platform/core/services.h"
+#include "platform/ui/controls.h"
 #include "platform/ui/doc.h"
 #include "platform/ui/qt_convert.h"
 #include "resource_ids.h"
@@ -211,12 +212,7 @@ namespace {
 // narrower than that would cut them.
 int largeur_textes(const QTreeWidget& t, int colonne)
 {
-    const QHeaderView* entete = t.header();
-    const int marge_entete = 2 * t.style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, entete) + 2;
-    int l = 0;
-    if (const QTreeWidgetItem* titre = t.headerItem())
-        for (const QString& ligne : titre->text(colonne).split(QLatin1Char('\n')))
-            l = std::max(l, entete->fontMetrics().horizontalAdvance(ligne) + marge_entete);
+    int l = header_title_width(t, colonne);
     const int marge = 2 * (t.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &t) + 1) + 2;
     for (int i = 0; i < t.topLevelItemCount(); ++i) {
         const QTreeWidgetItem* item = t.topLevelItem(i);

@@ -87,17 +87,21 @@ QSize dialog_room(const QWidget* dialog)
     return {area.width() - k_frame_width, area.height() - k_frame_height};
 }
 
-void fit_to_screen(QDialog* dialog)
+namespace {
+
+// The controls of `dialog` into a scroll area when the dialog would be
+// larger than the screen leaves; false when it fits.
+bool scroll_when_too_large(QDialog* dialog)
 {
     QLayout* outer = dialog ? dialog->layout() : nullptr;
     if (!outer)
-        return;
+        return false;
     const QRect area = available_area(dialog->parentWidget() ? dialog->parentWidget()->window() : dialog);
     const QSize room = dialog_room(dialog);
     outer->activate();
     const QSize wanted = dialog->sizeHint().expandedTo(dialog->minimumSizeHint());
     if (wanted.width() <= room.width() && wanted.height() <= room.height())
-        return;
+        return false;
     // The controls scroll in what the screen leaves; the buttons stay below
     // them, always in sight.
     QLayout* buttons = bottom_buttons(outer);
@@ -126,6 +130,55 @@ void fit_to_screen(QDialog* dialog)
     dialog->resize(width, height);
     if (dialog->parentWidget())
         dialog->move(area.left() + (area.width() - width) / 2, area.top() + std::max(0, (area.height() - height - k_frame_height) / 2));
+    return true;
+}
+
+// A dialog that fits when it opens may grow past the screen later, when
+// it shows other controls (the next page of a wizard): once the controls
+// shown together are all in, it scrolls, or comes back within the screen.
+class FitWhenGrown final : public QObject {
+public:
+    explicit FitWhenGrown(QDialog* dialog) : QObject(dialog), m_dialog(dialog) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (watched != m_dialog || m_pending || (e->type() != QEvent::Resize && e->type() != QEvent::LayoutRequest))
+            return false;
+        const QSize room = dialog_room(m_dialog);
+        const QSize now = m_dialog->size().expandedTo(m_dialog->minimumSize());
+        if (now.width() <= room.width() && now.height() <= room.height())
+            return false;
+        m_pending = true;
+        QTimer::singleShot(0, this, [this] {
+            m_pending = false;
+            if (scroll_when_too_large(m_dialog)) {
+                m_dialog->removeEventFilter(this);
+                deleteLater();
+                return;
+            }
+            // Its controls fit: the window grew while they changed (shown
+            // before the others were hidden) and comes back within the screen.
+            const QSize room = dialog_room(m_dialog);
+            const QSize needed = m_dialog->sizeHint().expandedTo(m_dialog->minimumSizeHint());
+            m_dialog->resize(m_dialog->size().boundedTo(room).expandedTo(needed));
+        });
+        return false;
+    }
+
+private:
+    QDialog* m_dialog;
+    bool m_pending = false;
+};
+
+} // namespace
+
+void fit_to_screen(QDialog* dialog)
+{
+    if (!dialog || scroll_when_too_large(dialog) || !dialog->layout() || dialog->property("fit_watched").toBool())
+        return;
+    dialog->setProperty("fit_watched", true);
+    dialog->installEventFilter(new FitWhenGrown(dialog));
 }
 
 ModalHost& modal_host() { return g_host ? *g_host : g_qt_host; }

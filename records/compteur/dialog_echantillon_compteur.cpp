@@ -319,8 +319,12 @@ bool CDialog_echantillon_compteur::OnInitDialog()
     m_liste_classes.InsertColumn(3, load_string(IDS_COLONNE_AUTO_FORCE), LVCFMT_CENTER, 60);
     for (int c : {0, 2, 3})
         m_liste_classes.SetColumnReadOnly(c);
-    if (auto* arbre = qobject_cast<QTreeWidget*>(m_liste_classes.widget()))
+    if (auto* arbre = qobject_cast<QTreeWidget*>(m_liste_classes.widget())) {
         arbre->setIconSize(QSize(32, 32)), arbre->setMinimumHeight(4 * 36 + 30);
+        // A title wider than its column widens it.
+        for (int c = 0; c < arbre->columnCount(); ++c)
+            arbre->setColumnWidth(c, std::max(arbre->columnWidth(c), header_title_width(*arbre, c)));
+    }
     m_edition_classe = std::make_unique<CEdit>(control(IDC_EC_EDITION_CLASSE));
     m_liste_classes.SetColumnEditor(
         1, {},

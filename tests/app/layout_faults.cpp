@@ -116,7 +116,7 @@ void check_text(const QWidget* w, std::vector<std::string>& out)
         return;
     }
     if (auto* b = qobject_cast<const QAbstractButton*>(w)) {
-        if (b->text().isEmpty())
+        if (b->text().isEmpty() || b->property("draws_picture").toBool())
             return;
         if (auto* t = qobject_cast<const QToolButton*>(w); t && t->toolButtonStyle() == Qt::ToolButtonIconOnly && !t->icon().isNull())
             return;

@@ -13,6 +13,9 @@
 #include "app/main_window.h"
 #include "counter/compteur_doc.h"
 #include "counter/image_compteur_view.h"
+#include "counter/rapport_compteur_view.h"
+#include "model/reglages/editeur_compteur.h"
+#include "parameters/compteur/dialog_parametre.h"
 #include "platform/ui/frame.h"
 #include "resource_ids.h"
 #include "tests/support/image_files.h"
@@ -166,6 +169,51 @@ TEST_F(MiseEnPage, ZoneFrameOnNewOpenRestoreAndMaximize)
     verifie(principale(), "zones_restauree");
     sous_fenetre()->showMaximized();
     verifie_cadre("zones_maximisee");
+}
+
+// The two windows of the counter that grew past the screen, opened the way a
+// user opens them: the Add-set wizard (every page) from the settings form's
+// Add button, and the record of a saved sample from the results list.
+TEST_F(MiseEnPage, AddSetWizardAndCounterRecordFitTheScreen)
+{
+    auto* cadre = dynamic_cast<CCadreSession*>(app->cadre_principal()->MDIGetActive());
+    ASSERT_NE(cadre, nullptr);
+    CWnd& formulaire = *cadre->interne().GetPane(0, 1);
+    ASSERT_TRUE(press(formulaire, IDC_AJOUTER_PARAMETRE));
+    auto* assistant = dynamic_cast<CDialog*>(editeur_compteur_ouvert());
+    ASSERT_NE(assistant, nullptr);
+    // In creation the button walks the pages, the last one saves.
+    for (int page = 0; page < 8 && editeur_compteur_ouvert(); ++page) {
+        verifie(assistant->widget()->window(), QStringLiteral("assistant_ajout_%1").arg(page));
+        dynamic_cast<CDialog_parametre*>(assistant)->sur_enregistrer();
+        traite_evenements();
+    }
+    EXPECT_EQ(editeur_compteur_ouvert(), nullptr);
+
+    compte_plaque();
+    auto* doc = dynamic_cast<CCompteurDoc*>(app->document_actif());
+    ASSERT_NE(doc, nullptr);
+    ASSERT_TRUE(press(formulaire, IDC_ENREGISTRER_ECHANTILLON));
+    ASSERT_EQ(doc->nombre_echantillons(), 1);
+    CResultats_compteur& liste = CRapportCompteurView::de_document(doc)->m_resultats;
+    bool ouvert = false;
+    m.hote.expect_dialog(IDD_ECHANTILLON_COMPTEUR, [&](CDialog& fiche) {
+        ouvert = true;
+        verifie(fiche.dialog(), QStringLiteral("fiche_compteur"));
+        // The buttons in sight, on the screen.
+        for (int id : std::initializer_list<int>{IDOK, IDCANCEL, IDC_EC_REVISE}) {
+            QWidget* bouton = fiche.GetDlgItem(id) ? fiche.GetDlgItem(id)->widget() : nullptr;
+            if (!bouton || !bouton->isVisible())
+                continue;
+            const QRect sur_ecran(bouton->mapToGlobal(QPoint(0, 0)), bouton->size());
+            EXPECT_TRUE(ecran.contains(sur_ecran)) << id;
+            EXPECT_TRUE(fiche.dialog()->rect().contains(QRect(bouton->mapTo(fiche.dialog(), QPoint(0, 0)), bouton->size())))
+                << id;
+        }
+        fiche.EndDialog(IDCANCEL);
+    });
+    liste.OnDblClk(liste.table().ligne_echantillon(0));
+    EXPECT_TRUE(ouvert);
 }
 
 // Every dialog of the resources, as its template builds it.
