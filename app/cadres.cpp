@@ -14,6 +14,8 @@
 #include <QSplitter>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace {
 
 constexpr const char16_t* SECTION_COMPTEUR = u"ColonyCounter";
@@ -130,8 +132,13 @@ private:
 CCadreSession::CCadreSession(Modele_mode modele, std::function<int()> hauteur_ecran)
     : m_modele(std::move(modele)), m_hauteur_ecran(std::move(hauteur_ecran))
 {
-    client()->installEventFilter(new EcouteTaille(this, client()));
+    m_ecoute = new EcouteTaille(this, client());
+    client()->installEventFilter(m_ecoute);
 }
+
+// The client's window may outlive the frame a moment (it is let go with
+// the MDI window): it no longer tells this frame of its sizes.
+CCadreSession::~CCadreSession() { delete m_ecoute.data(); }
 
 int CCadreSession::hauteur_ecran() const { return m_hauteur_ecran ? m_hauteur_ecran() : primary_screen_height(); }
 
@@ -185,6 +192,9 @@ bool CMainCompteurFrame::OnCreateClient(CDocTemplate& tmpl, CDocument* document)
         m_externe->SetRowInfo(0, m_taille_sauvee, minimum);
     }
     m_interne->SetColumnInfo(1, 0, LARGEUR_MIN_VOLET);
+    // The results list never disappears under the top row, however short
+    // the window (restored, or on a small screen).
+    m_externe->SetRowInfo(1, -1, minimum);
     m_rangee_initiale = m_taille_sauvee == -1 ? haut : m_taille_sauvee;
     m_rangee_minimale = minimum;
     m_disposition_initiale = true;
@@ -237,6 +247,23 @@ bool CMainAntibioFrame::OnCreateClient(CDocTemplate& tmpl, CDocument* document)
         m_externe->SetRowInfo(0, m_taille_sauvee, minimum);
     }
     m_interne->SetColumnInfo(1, 0, LARGEUR_MIN_VOLET);
+    // The settings form never disappears under the top row.
+    m_externe->SetRowInfo(1, -1, minimum);
+    m_rangee_minimale = minimum;
+    m_disposition_initiale = true;
+    m_externe->changed_by_user = [this] { m_disposition_initiale = false; };
+    m_interne->changed_by_user = [this] { m_disposition_initiale = false; };
+    // The window passes through several sizes while it opens (shown, then
+    // maximised, then the main window maximised): until the user moves a
+    // bar, the first layout is made again at each of them, so that it is
+    // the final size's.
+    m_externe->before_layout = [this] {
+        if (!m_disposition_initiale || !client())
+            return;
+        const int cote = cote_image(client()->width(), client()->height());
+        m_externe->SetRowInfo(0, cote, m_rangee_minimale);
+        m_interne->SetColumnInfo(0, cote, m_rangee_minimale);
+    };
 
     m_interne->CreateView(0, 0, tmpl.make_view(), CSize(TAILLE_IMAGE_ANTIBIO, TAILLE_IMAGE_ANTIBIO), document);
     m_interne->CreateView(0, 1, m_modele.rapport(), CSize(0, 0), document);
@@ -249,15 +276,30 @@ bool CMainAntibioFrame::OnCreateClient(CDocTemplate& tmpl, CDocument* document)
     return true;
 }
 
+int CMainAntibioFrame::hauteur_sous_image() const
+{
+    CWnd* reglages = m_externe ? m_externe->GetPane(1, 0) : nullptr;
+    const int formulaire = hauteur_formulaire ? hauteur_formulaire()
+                           : reglages && reglages->widget() ? reglages->widget()->sizeHint().height()
+                                                            : 0;
+    return formulaire + 40;
+}
+
+int CMainAntibioFrame::cote_image(int cx, int cy) const
+{
+    const int f = hauteur_sous_image();
+    int cote = m_taille_sauvee != -1 ? m_taille_sauvee : f <= cy - cx / 2 ? cx / 2 : cy - f;
+    // The settings form keeps its height below and the results their
+    // column beside, whatever was saved on another screen.
+    cote = std::min({cote, cy - f, cx - LARGEUR_MIN_VOLET - 8});
+    return std::max(cote, m_rangee_minimale);
+}
+
 void CMainAntibioFrame::OnSize(int cx, int cy)
 {
     if (!m_premiere_mise_en_page || m_taille_sauvee != -1)
         return;
-    CWnd* reglages = m_externe->GetPane(1, 0);
-    const int formulaire = hauteur_formulaire ? hauteur_formulaire()
-                           : reglages && reglages->widget() ? reglages->widget()->sizeHint().height()
-                                                            : 0;
-    const int f = formulaire + 40;
+    const int f = hauteur_sous_image();
     const int haut = f <= cy - cx / 2 ? cx / 2 : cy - f;
     m_externe->SetRowInfo(0, haut, hauteur_ecran() / 10);
     m_premiere_mise_en_page = false;

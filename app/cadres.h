@@ -6,6 +6,9 @@
 
 #include "platform/ui/doc_template.h"
 
+#include <QObject>
+#include <QPointer>
+
 #include <functional>
 #include <memory>
 
@@ -73,6 +76,7 @@ inline constexpr int HAUTEUR_MIN_CADRE = 480;
 class CCadreSession : public CMDIChildWnd {
 public:
     CCadreSession(Modele_mode modele, std::function<int()> hauteur_ecran);
+    ~CCadreSession() override;
     // The frame became the active (or an inactive) MDI child; false when it
     // has no document yet to tell.
     virtual bool OnMDIActivate(bool active);
@@ -97,6 +101,7 @@ protected:
 private:
     friend class EcouteTaille;
     void taille_changee();
+    QPointer<QObject> m_ecoute;
 };
 
 class CMainCompteurFrame final : public CCadreSession {
@@ -121,4 +126,12 @@ public:
     void OnSize(int cx, int cy) override;
     // Height of the settings form (its view's preferred height).
     std::function<int()> hauteur_formulaire;
+
+private:
+    // Room the settings form needs below the top row.
+    int hauteur_sous_image() const;
+    // Side of the square image pane for a client of cx x cy.
+    int cote_image(int cx, int cy) const;
+    int m_rangee_minimale = 0;
+    bool m_disposition_initiale = false;
 };

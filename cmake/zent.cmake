@@ -47,6 +47,13 @@ if(NOT ZENT_TESTDATA_DIR)
   get_filename_component(ZENT_TESTDATA_DIR ${PROJECT_SOURCE_DIR}/../shared/testdata ABSOLUTE)
 endif()
 
+# Screen sizes for the offscreen window tests. They run on a screen of the
+# smallest size a lab uses (the offscreen plugin's own is 800 x 600), so that
+# dialogs are laid out as a user sees them; the layout test runs again on a
+# larger one.
+set(ZENT_TEST_SCREENS_DIR ${PROJECT_SOURCE_DIR}/tests/support/window/ecrans)
+set(ZENT_TEST_SCREEN ${ZENT_TEST_SCREENS_DIR}/1366x768.json)
+
 function(zent_add_folders)
   foreach(folder ${ARGN})
     if(EXISTS ${PROJECT_SOURCE_DIR}/${folder}/CMakeLists.txt)
@@ -95,6 +102,6 @@ function(zent_tests name)
   target_compile_definitions(${name} PRIVATE ZENT_TESTDATA_DIR="${ZENT_TESTDATA_DIR}"
     ZENT_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TZ=UTC;LC_ALL=C.UTF-8"
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen:configfile=${ZENT_TEST_SCREEN};TZ=UTC;LC_ALL=C.UTF-8"
     DISCOVERY_TIMEOUT 60)
 endfunction()

@@ -77,6 +77,8 @@ bool CBitmapButtonXP::AutoLoad(int id, CWnd* parent)
     if (haut.isNull())
         return false;
     widget()->setFixedSize(haut.size());
+    // Its text names its pictures; the button shows the pictures only.
+    widget()->setProperty("draws_picture", true);
     return true;
 }
 

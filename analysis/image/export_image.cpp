@@ -17,7 +17,7 @@ CString CSimple_image_DIB::exporte_image(ContexteExport& contexte, const CString
                        u"JPEG (*.JPG, *.JPEG)|*.jpg;*.jpeg||";
         choix.filter_index = 1;
         choix.default_extension = u".bmp";
-        choix.file_name = load_string(IDS_MES_DOCUMENTS);
+        // No name proposed: the folder's name is no picture's name.
         if (!contexte.premier_dialogue_fait)
             choix.folder = contexte.dossier_documents;
         std::vector<CString> choisis;

@@ -12,7 +12,7 @@ bool choisir_fichier(EtatChoixFichier etat, CString& chemin, bool ouvrir, int ty
         etat.modele->GetDocString(nom_filtre, CDocTemplate::filterName);
         etat.modele->GetDocString(extension, CDocTemplate::filterExt);
     } else if (type == FICHIER_PDF) {
-        nom_filtre = u"Fichier PDF (*.pdf)";
+        nom_filtre = u"PDF file (*.pdf)";
         extension = u".pdf";
     }
 

@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QStyle>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -322,6 +323,19 @@ DWORD_PTR CListBox::GetItemData(int index) const
 // ---- CListCtrl ----
 
 QTreeWidget* CListCtrl::tree() const { return as<QTreeWidget>(widget()); }
+
+int header_title_width(const QTreeWidget& tree, int column)
+{
+    const QHeaderView* header = tree.header();
+    const QTreeWidgetItem* title = tree.headerItem();
+    if (!header || !title)
+        return 0;
+    const int margin = 2 * tree.style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header) + 2;
+    int width = 0;
+    for (const QString& line : title->text(column).split(QLatin1Char('\n')))
+        width = std::max(width, header->fontMetrics().horizontalAdvance(line) + margin);
+    return width;
+}
 
 int CListCtrl::InsertColumn(int column, const CString& heading, int format, int width)
 {

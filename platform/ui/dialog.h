@@ -14,6 +14,9 @@
 #include <optional>
 
 class QDialog;
+class QRect;
+class QSize;
+class QWidget;
 class CDialog;
 
 using INT_PTR = std::intptr_t;
@@ -29,6 +32,15 @@ public:
 // The host in force: Qt's modal loop unless a test installed another.
 ModalHost& modal_host();
 void set_modal_host(ModalHost* host);
+
+// The screen area windows may take (without panels and task bars).
+QRect available_area(const QWidget* window = nullptr);
+// The size a dialog's window may take on its screen: the available area
+// less the window manager's frame around it.
+QSize dialog_room(const QWidget* dialog);
+// A dialog taller or wider than that area: its controls scroll in what the
+// area leaves, its bottom buttons stay below them in sight.
+void fit_to_screen(QDialog* dialog);
 
 // The program's main window (owner of dialogs without a parent); may be null.
 CWnd* AfxGetMainWnd();

@@ -136,8 +136,13 @@ public:
             if (c.row >= 0) {
                 auto* line = new QHBoxLayout;
                 size_t j = i;
-                for (; j < controls.size() && controls[j].row == c.row; ++j)
-                    line->addWidget(make(controls[j], parent), controls[j].kind == "static" ? 0 : 1);
+                for (; j < controls.size() && controls[j].row == c.row; ++j) {
+                    QWidget* w = make(controls[j], parent);
+                    // A label among other controls keeps to one line, as wide as its text.
+                    if (auto* l = qobject_cast<QLabel*>(w))
+                        l->setWordWrap(false);
+                    line->addWidget(w, controls[j].kind == "static" ? 0 : 1);
+                }
                 grid->addLayout(line, row++, 0, 1, 2);
                 i = j - 1;
                 continue;

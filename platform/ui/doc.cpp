@@ -210,8 +210,21 @@ protected:
     }
     void resizeEvent(QResizeEvent* e) override
     {
-        if (m_view)
-            m_view->OnSize(0, e->size().width(), e->size().height());
+        if (!m_view)
+            return;
+        m_view->OnSize(0, e->size().width(), e->size().height());
+        // A view that reshapes its own pane (the square image panes) is
+        // resized again from inside this handler; when this event is the one
+        // Qt sends as the window shows, that nested resize sends no event of
+        // its own, so the view is told the size it ended with here.
+        for (int i = 0; i < 4 && m_view && size() != e->size() && !m_telling; ++i) {
+            const QSize now = size();
+            m_telling = true;
+            m_view->OnSize(0, now.width(), now.height());
+            m_telling = false;
+            if (size() == now)
+                break;
+        }
     }
     void focusInEvent(QFocusEvent* e) override
     {
@@ -265,6 +278,7 @@ protected:
 
 private:
     CView* m_view;
+    bool m_telling = false;
 };
 
 CView::CView() = default;

@@ -9,6 +9,7 @@
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScrollArea>
 #include <QSplitter>
 #include <QVBoxLayout>
 
@@ -80,6 +81,9 @@ public:
         : QSplitter(orientation, parent), m_resized(std::move(resized))
     {
     }
+
+    // The grid went away before its window: nothing to tell any more.
+    void detach() { m_resized = nullptr; }
 
 protected:
     // The grid's sizes first: Qt's own resize would share the change in
@@ -168,7 +172,16 @@ CSplitterWnd* CSplitterWnd::of_pane(const CWnd* pane)
 }
 
 CSplitterWnd::CSplitterWnd() = default;
-CSplitterWnd::~CSplitterWnd() = default;
+CSplitterWnd::~CSplitterWnd()
+{
+    // The windows may outlive the grid a moment (a closed frame's MDI window
+    // is let go later): their resizes and bars no longer reach it.
+    for (const QPointer<QSplitter>& s : m_windows)
+        if (auto* g = dynamic_cast<GridSplitter*>(s.data())) {
+            g->detach();
+            QObject::disconnect(g, &QSplitter::splitterMoved, nullptr, nullptr);
+        }
+}
 
 bool CSplitterWnd::create_in(QWidget* area, CFrameWnd* frame, int rows, int cols)
 {
@@ -179,11 +192,13 @@ bool CSplitterWnd::create_in(QWidget* area, CFrameWnd* frame, int rows, int cols
     m_cols = cols;
     m_vertical = new GridSplitter(Qt::Vertical, area, [this] { lay_out_rows(); });
     m_vertical->setChildrenCollapsible(false);
+    m_windows.emplace_back(m_vertical);
     area->layout()->addWidget(m_vertical);
     QObject::connect(m_vertical, &QSplitter::splitterMoved, [this] { rows_dragged(); });
     for (int r = 0; r < rows; ++r) {
         auto* row = new GridSplitter(Qt::Horizontal, m_vertical, [this] { lay_out_columns(); });
         row->setChildrenCollapsible(false);
+        m_windows.emplace_back(row);
         QObject::connect(row, &QSplitter::splitterMoved, [this, row] { columns_dragged(row); });
         m_row_splitters.push_back(row);
         for (int c = 0; c < cols; ++c) {
@@ -242,7 +257,20 @@ CView* CSplitterWnd::CreateView(int row, int col, std::unique_ptr<CView> view, C
     if (!area || !view || !m_frame || GetPane(row, col))
         return nullptr;
     CView* v = m_frame->add_view(std::move(view), area, document);
-    area->layout()->addWidget(v->widget());
+    // A form taller or wider than its pane (on a small screen) scrolls in it
+    // instead of having its controls squeezed over each other; a form that
+    // fits fills the pane. A view without a layout (a canvas) draws in
+    // whatever size its pane has.
+    if (v->widget()->layout()) {
+        auto* scroll = new QScrollArea(area);
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setWidgetResizable(true);
+        scroll->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+        scroll->setWidget(v->widget());
+        area->layout()->addWidget(scroll);
+    } else {
+        area->layout()->addWidget(v->widget());
+    }
     m_panes[static_cast<size_t>(row * m_cols + col)] = v;
     if (initial.cy > 0 && m_row_sizes[static_cast<size_t>(row)] < 0)
         m_row_sizes[static_cast<size_t>(row)] = initial.cy;

@@ -102,6 +102,7 @@ private:
     int m_rows = 0, m_cols = 0;
     QSplitter* m_vertical = nullptr;
     std::vector<QSplitter*> m_row_splitters;
+    std::vector<QPointer<QSplitter>> m_windows;  // every splitter window of the grid
     std::vector<QWidget*> m_areas;      // rows x cols placeholders
     std::vector<CWnd*> m_panes;         // what each holds
     std::vector<int> m_row_sizes, m_col_sizes;

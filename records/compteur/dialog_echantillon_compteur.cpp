@@ -20,6 +20,7 @@
 #include "platform/core/resources.h"
 #include "platform/core/services.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/dialog.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/qt_convert.h"
 #include "records/compagnons/dialog_ajout_comm.h"
@@ -36,6 +37,8 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QResizeEvent>
+#include <QScrollArea>
+#include <QStyle>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -250,7 +253,12 @@ void CDialog_echantillon_compteur::create_window(QWidget* parent)
     QLayout* ancien = w->layout();
     if (!w || !cadre || !ancien)
         return;
-    // The plate on the left, every other control in a column on its right.
+    // The plate on the left, every other control in a column on its right,
+    // the row of buttons below both (it stays in sight when the rest
+    // scrolls on a small screen).
+    QLayoutItem* boutons = ancien->count() > 0 ? ancien->takeAt(ancien->count() - 1) : nullptr;
+    if (boutons && boutons->layout())
+        boutons->layout()->setParent(nullptr);
     auto* colonne = new QVBoxLayout;
     while (QLayoutItem* element = ancien->takeAt(0)) {
         if (QLayout* l = element->layout()) {
@@ -267,9 +275,26 @@ void CDialog_echantillon_compteur::create_window(QWidget* parent)
     cadre->setParent(nullptr);
     cadre->setParent(w);
     cadre->setFixedSize(COTE_IMAGE_INITIAL, COTE_IMAGE_INITIAL);
-    auto* ligne = new QHBoxLayout(w);
+    auto* dialogue = new QVBoxLayout(w);
+    auto* ligne = new QHBoxLayout;
     ligne->addWidget(cadre, 0, Qt::AlignTop | Qt::AlignLeft);
-    ligne->addLayout(colonne, 1);
+    // The column scrolls when the screen is not tall enough for it; the
+    // plate and the buttons stay in sight (see ajuste_colonne).
+    auto* contenu = new QWidget;
+    colonne->setContentsMargins(0, 0, 0, 0);
+    contenu->setLayout(colonne);
+    auto* defilement = new QScrollArea(w);
+    defilement->setObjectName(QStringLiteral("colonne"));
+    defilement->setFrameShape(QFrame::NoFrame);
+    defilement->setWidgetResizable(true);
+    defilement->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    defilement->setWidget(contenu);
+    ligne->addWidget(defilement, 1);
+    dialogue->addLayout(ligne, 1);
+    if (boutons && boutons->layout())
+        dialogue->addLayout(boutons->layout());
+    else if (boutons)
+        dialogue->addItem(boutons);
     cadre->show();
 }
 
@@ -294,8 +319,12 @@ bool CDialog_echantillon_compteur::OnInitDialog()
     m_liste_classes.InsertColumn(3, load_string(IDS_COLONNE_AUTO_FORCE), LVCFMT_CENTER, 60);
     for (int c : {0, 2, 3})
         m_liste_classes.SetColumnReadOnly(c);
-    if (auto* arbre = qobject_cast<QTreeWidget*>(m_liste_classes.widget()))
+    if (auto* arbre = qobject_cast<QTreeWidget*>(m_liste_classes.widget())) {
         arbre->setIconSize(QSize(32, 32)), arbre->setMinimumHeight(4 * 36 + 30);
+        // A title wider than its column widens it.
+        for (int c = 0; c < arbre->columnCount(); ++c)
+            arbre->setColumnWidth(c, std::max(arbre->columnWidth(c), header_title_width(*arbre, c)));
+    }
     m_edition_classe = std::make_unique<CEdit>(control(IDC_EC_EDITION_CLASSE));
     m_liste_classes.SetColumnEditor(
         1, {},
@@ -323,6 +352,7 @@ bool CDialog_echantillon_compteur::OnInitDialog()
         m_sur_ouverture(true);
     affiche_echantillon();
 
+    ajuste_colonne();
     widget()->adjustSize();
     m_taille_initiale = CSize(widget()->width(), widget()->height());
     widget()->setMinimumSize(widget()->size());
@@ -336,6 +366,25 @@ bool CDialog_echantillon_compteur::OnInitDialog()
     widget()->installEventFilter(m_filtre.get());
     actualise_boutons_revision();
     return true;
+}
+
+void CDialog_echantillon_compteur::ajuste_colonne()
+{
+    QWidget* w = widget();
+    auto* defilement = w ? w->findChild<QScrollArea*>(QStringLiteral("colonne")) : nullptr;
+    if (!defilement || !defilement->widget() || !w->layout())
+        return;
+    // As tall as its controls, unless the screen leaves less: what the
+    // dialog needs around the column (margins, the buttons) comes first,
+    // the plate's side at least.
+    const QSize voulue = defilement->widget()->sizeHint();
+    defilement->setMinimumSize(voulue);
+    w->layout()->invalidate();
+    const int autour = w->layout()->sizeHint().height() - voulue.height();
+    const int hauteur =
+        std::min(voulue.height(), std::max(COTE_IMAGE_INITIAL, dialog_room(w).height() - autour));
+    const int barre = defilement->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, defilement);
+    defilement->setMinimumSize(voulue.width() + (hauteur < voulue.height() ? barre : 0), hauteur);
 }
 
 void CDialog_echantillon_compteur::OnSize(int cx, int cy)

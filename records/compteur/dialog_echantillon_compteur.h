@@ -134,6 +134,8 @@ public:
     void OnFinAction();
     void OnDoubleClicImage();
     void OnSize(int cx, int cy);
+    // The column of controls as tall as the screen lets it be.
+    void ajuste_colonne();
 
     CEchantillon_compteur* echantillon() const { return m_echantillon; }
     const CEchantillon_compteur* reference() const { return m_echantillon_reference.get(); }

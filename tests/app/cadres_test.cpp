@@ -8,11 +8,13 @@
 #include "counter/image_compteur_view.h"
 #include "counter/rapport_compteur_view.h"
 #include "counter/reglages_compteur_view.h"
+#include "platform/ui/frame.h"
 #include "resource_ids.h"
 
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScrollArea>
 #include <QSplitter>
 #include <QTest>
 
@@ -83,10 +85,15 @@ TEST_F(Cadres, DoubleClickTogglesBetweenTheImageRowAndTheResultsList)
 {
     CMainCompteurFrame cadre(modele_compteur_minimal(), [] { return 1080; });
     ASSERT_TRUE(cadre.OnCreateClient(*app->modele_compteur(), nullptr));
-    // On screen with room for the top row: the rows read back are the real ones.
+    // On screen with room for the top row: the rows read back are the real
+    // ones. (The first layout of a frame in the main window is the shown
+    // frame's test; this bare window passes through other sizes first.)
     cadre.widget()->resize(1920, 1000);
     cadre.widget()->show();
     traite_evenements();
+    if (rangee(cadre.externe()) < 540) {
+        EXPECT_EQ(cadre.splitter_externe().OnLButtonDblClk(), 57621);
+    }
     EXPECT_EQ(rangee(cadre.externe()), 756);
     EXPECT_EQ(cadre.splitter_externe().OnLButtonDblClk(), 57623);
     EXPECT_EQ(rangee(cadre.externe()), 108);
@@ -198,15 +205,20 @@ TEST_F(Cadres, ShownCounterFrameGivesTheRestToTheSettingsAndTheList)
     auto* doc = dynamic_cast<CCompteurDoc*>(app->document_actif());
     ASSERT_NE(doc, nullptr);
     QWidget *image = nullptr, *reglages = nullptr, *rapport = nullptr;
+    CSplitterWnd *colonnes = nullptr, *rangees = nullptr;
     for (CView* v : doc->views()) {
         if (dynamic_cast<CImageCompteurView*>(v))
-            image = v->widget();
+            image = v->widget(), colonnes = CSplitterWnd::of_pane(v);
         else if (dynamic_cast<CReglagesCompteurView*>(v))
             reglages = v->widget();
         else if (dynamic_cast<CRapportCompteurView*>(v))
-            rapport = v->widget();
+            rapport = v->widget(), rangees = CSplitterWnd::of_pane(v);
     }
-    ASSERT_TRUE(image && reglages && rapport);
+    ASSERT_TRUE(image && reglages && rapport && colonnes && rangees);
+    // The settings form scrolls in its pane when taller: the pane is measured.
+    while (reglages && !qobject_cast<QScrollArea*>(reglages))
+        reglages = reglages->parentWidget();
+    ASSERT_NE(reglages, nullptr);
     auto* fenetre = app->cadre_principal()->main_window();
     fenetre->showNormal();
     const auto montre = [&](int largeur, int hauteur) {
@@ -216,9 +228,11 @@ TEST_F(Cadres, ShownCounterFrameGivesTheRestToTheSettingsAndTheList)
         traite_evenements();
     };
     montre(1920, 1080);
-    // pane area < row splitter (columns) < splitter of the rows
-    auto* interne = qobject_cast<QSplitter*>(image->parentWidget()->parentWidget());
-    auto* externe = qobject_cast<QSplitter*>(rapport->parentWidget()->parentWidget()->parentWidget());
+    // The Qt splitters of the grids that hold the panes: the row of the
+    // image and the settings, the rows of the outer grid.
+    auto* grille_interne = qobject_cast<QSplitter*>(colonnes->widget());
+    auto* interne = grille_interne ? qobject_cast<QSplitter*>(grille_interne->widget(0)) : nullptr;
+    auto* externe = qobject_cast<QSplitter*>(rangees->widget());
     ASSERT_TRUE(interne && externe);
     ASSERT_EQ(externe->orientation(), Qt::Vertical);
     ASSERT_EQ(externe->count(), 2);

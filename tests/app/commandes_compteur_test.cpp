@@ -111,8 +111,13 @@ TEST_F(CommandesCompteur, OptionsApplyToEveryCounterSessionAndAreAudited)
     EXPECT_EQ(command_state(cadre(), ID_CONCENTRATION_TOTALE).check(), 1);
     execute_command(cadre(), ID_CONCENTRATION_SURFACE);
     EXPECT_TRUE(app->m_concentration_surface);
+    // Shown again at its stored width in every session, or wider where its
+    // title needs more room; the same width in both.
+    EXPECT_EQ(largeurs_colonnes[COLONNE_CONCENTRATION], 75);
+    const int montree = largeur_concentration(*compteurs().front());
+    EXPECT_GE(montree, 75);
     for (CCompteurDoc* doc : compteurs())
-        EXPECT_EQ(largeur_concentration(*doc), 75);
+        EXPECT_EQ(largeur_concentration(*doc), montree);
 
     execute_command(cadre(), ID_ZONE_MANUELLE);
     EXPECT_FALSE(app->m_calcul_mire_automatique);

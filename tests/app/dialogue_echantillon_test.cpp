@@ -66,6 +66,10 @@ TEST(DialogueEchantillonApplication, DoubleClicNavigationAuClavierEtValidation)
         clique(*form, IDC_ENREGISTRER_ECHANTILLON);
     }
     ASSERT_EQ(doc->nombre_echantillons(), 2);
+    // The import chooser offers the TIFF pictures it imports.
+    ASSERT_FALSE(m.hote.file_requests.empty());
+    EXPECT_NE(m.hote.file_requests.front().filter.ToUtf8().find("*.tif"), std::string::npos)
+        << m.hote.file_requests.front().filter.ToUtf8();
     CRapportCompteurView* rapport = CRapportCompteurView::de_document(doc);
     ASSERT_NE(rapport, nullptr);
     CResultats_compteur& liste = rapport->m_resultats;

@@ -83,7 +83,7 @@ TEST(ChoisirFichier, FilterFollowsTheKind)
     const Case cases[] = {
         {FICHIER_SESSION, false, u"Colony Counter Session (*.sca)|*.sca||", u".sca"},
         {FICHIER_SESSION, true, u"ZENTK5 Session (*.bio)|*.bio||", u".bio"},
-        {FICHIER_PDF, false, u"Fichier PDF (*.pdf)|*.pdf||", u".pdf"},
+        {FICHIER_PDF, false, u"PDF file (*.pdf)|*.pdf||", u".pdf"},
         {7, false, u"", u""},
     };
     for (const auto& c : cases) {

@@ -76,7 +76,7 @@ TEST_F(ExportImage, SaveDialogFirstInDocumentsThenWhereTheUserWas)
               premier.filter);
     EXPECT_EQ(1, premier.filter_index);
     EXPECT_EQ(u".bmp", premier.default_extension);
-    EXPECT_EQ(u"My Documents", premier.file_name);
+    EXPECT_TRUE(premier.file_name.IsEmpty()) << "the folder's name is no picture's name";
     EXPECT_EQ(u"/home/marie/Documents", premier.folder);
     EXPECT_TRUE(contexte.premier_dialogue_fait);
     EXPECT_EQ(0x89, read_bytes(dossier / "choisi.png").at(0));

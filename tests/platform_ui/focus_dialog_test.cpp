@@ -1,0 +1,64 @@
+// A modeless dialog (a parameter editor) opened right after a message box
+// closed takes the keyboard: the box hands the activation back to its parent
+// window once it is gone, and the user's typing must not go there.
+#include "platform/ui/dialog.h"
+#include "platform/ui/dialog_template.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTest>
+
+#include <boost/property_tree/json_parser.hpp>
+
+#include <sstream>
+
+namespace {
+
+class Editeur : public CDialog {
+public:
+    Editeur() : CDialog(902)
+    {
+        boost::property_tree::ptree tree;
+        std::istringstream in(R"({ "caption": "Editor", "controls": [
+            { "id": 10, "kind": "edit" }, { "id": 1, "kind": "button", "text": "OK" } ] })");
+        boost::property_tree::read_json(in, tree);
+        set_template(parse_dialog_template(902, tree));
+    }
+    ~Editeur() override { DestroyWindow(); }
+};
+
+TEST(ModelessDialogs, OneOpenedRightAfterAMessageBoxGetsTheKeyboard)
+{
+    QWidget principale;
+    principale.resize(600, 400);
+    principale.show();
+    principale.activateWindow();
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::activeWindow(), &principale);
+
+    QMessageBox boite(QMessageBox::Information, QStringLiteral("ZENT"), QStringLiteral("Saved"), QMessageBox::Ok,
+                      &principale);
+    boite.show();
+    boite.activateWindow();
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::activeWindow(), &boite);
+
+    // The box is answered and the editor opens at once; the window manager
+    // gives the activation back to the box's parent a moment later.
+    boite.done(QMessageBox::Ok);
+    QMetaObject::invokeMethod(&principale, [&principale] { principale.activateWindow(); }, Qt::QueuedConnection);
+    Editeur editeur;
+    ASSERT_TRUE(editeur.Create());
+    QApplication::processEvents();
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::activeWindow(), editeur.dialog());
+    auto* saisie = qobject_cast<QLineEdit*>(editeur.dialog()->focusWidget());
+    ASSERT_NE(saisie, nullptr);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("12"));
+    EXPECT_EQ(saisie->text(), QStringLiteral("12"));
+}
+
+} // namespace
