@@ -10,6 +10,7 @@
 #include "antibio/image_antibio_view.h"
 #include "model/antibio/interpretation_antibio.h"
 #include "model/echantillons/images_incluses.h"
+#include "model/echantillons/nom_image_echantillon.h"
 #include "model/reglages/fichiers_parametres.h"
 #include "platform/core/horodatage.h"
 #include "platform/core/message_box.h"
@@ -285,9 +286,9 @@ void CReglagesAntibioView::interprete_resultats(int largeur, int hauteur, CEchan
 
     // 12. Result picture.
     if (hote.enregistre_images() && doc->m_image_travail) {
-        const CString nom = u"ea_" + nettoie_nom_fichier(utilisateur) +
-                            CString::Formatted(u"_%d_", doc->m_numero_document) + nettoie_nom_fichier(e.m_numero) +
-                            CString::Formatted(u"_%d.png", static_cast<int>(doc->echantillons().size()) + 1);
+        const CString nom = nom_image_antibio(utilisateur, doc->m_numero_document,
+                                              static_cast<int>(doc->echantillons().size()) + 1)
+                                .nom(e.m_numero);
         e.m_chemin_image = join_path(hote.reglages().m_dossier_donnees, nom);
         // The size written tells the session file to embed the picture.
         e.m_taille_image = doc->m_image_travail->enregistre_image(e.m_chemin_image, FORMAT_IMAGE_PNG);

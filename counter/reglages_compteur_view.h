@@ -81,9 +81,6 @@ public:
     void lance_comptage(bool reconstruit);
     void reapplique_corrections();
     void calcule_resultats();
-    // Spiral plates: the ring areas of the last count taken again with the
-    // user's corrections (part of calcule_resultats).
-    void recompte_spirale();
     void recompte_apercu(bool complet);
     void OnBnClickedSave();
     // False when the sample number was refused (nothing recorded).
@@ -162,6 +159,8 @@ private:
     int mode_fonctionnement() const;
     bool modele_k40() const;
     bool spirale_refusee() const;
+    void enregistre_images_travail(const Cparametre& courant);
+    void compte_echantillon(const Cparametre& courant, bool robot);
     void enregistre_liste_parametres();
     // Hints 2, 3, 4, 6, 10, 11 of the set list.
     void sur_maj_parametre(LPARAM hint, std::intptr_t objet);

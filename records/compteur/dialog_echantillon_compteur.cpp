@@ -6,6 +6,7 @@
 #include "model/adaptateurs_moteur/mire_comptage.h"
 #include "model/adaptateurs_moteur/parametre_comptage.h"
 #include "model/adaptateurs_moteur/recompte_spirale.h"
+#include "model/adaptateurs_moteur/resultats_comptage.h"
 #include "model/compteur/historique_compteur.h"
 #include "model/compteur/revision_compteur.h"
 #include "model/reglages/capture_video.h"
@@ -589,28 +590,14 @@ void CDialog_echantillon_compteur::recompte(bool complet)
     int sauves[NOMBRE_CATEGORIES_MAX];
     std::copy(std::begin(e.m_ufc_classe), std::end(e.m_ufc_classe), sauves);
 
-    CDemande_comptage demande;
+    CDemande_comptage demande =
+        demande_comptage(e, m_zones_exclues.get(), hote() && hote()->reglages().m_modele == u"K40");
     demande.source = m_image_a.get();
     demande.seconde = m_image_b ? m_image_b.get()
                                 : (e.m_parametre.m_milieu == MILIEU_BAIRD_PARKER ? m_image_a.get() : nullptr);
-    demande.cote_mm = e.m_champ_mm;
-    demande.mire = contour_comptage(e.m_mire);
-    demande.exclusions = m_zones_exclues.get();
-    demande.parametres = parametres_comptage(e.m_parametre);
-    demande.sensibilite = e.m_parametre.m_sensibilite;
-    demande.taille_debris = e.m_parametre.m_diametre_debris;
-    demande.relief = e.m_relief;
-    demande.modele_k40 = hote() && hote()->reglages().m_modele == u"K40";
     try {
         CResultat_comptage resultat = m_comptage->compte(demande);
-        e.m_nombre_ufc = resultat.total;
-        for (int i = 0; i < NOMBRE_CATEGORIES_MAX; ++i)
-            e.m_ufc_classe[i] = i < static_cast<int>(resultat.par_categorie.size())
-                                    ? resultat.par_categorie[static_cast<size_t>(i)]
-                                    : 0;
-        e.m_colonies_detectees.RemoveAll();
-        for (const CMarque_colonie& m : resultat.colonies)
-            e.m_colonies_detectees.AddTail(m);
+        applique_comptage(e, resultat);
         if (m_image_travail)
             *m_image_travail = std::move(resultat.image);
         if (e.m_parametre.m_type_ensemencement == ENSEMENCEMENT_SPIRALE)
@@ -633,15 +620,7 @@ void CDialog_echantillon_compteur::recompte(bool complet)
 void CDialog_echantillon_compteur::recompte_spirale()
 {
     CEchantillon_compteur& e = *m_echantillon;
-    const double debris =
-        e.m_champ_mm > 0 ? e.m_hauteur_image * static_cast<double>(e.m_parametre.m_diametre_debris) / e.m_champ_mm
-                         : 0.0;
-    int sauves[NOMBRE_CATEGORIES_MAX];
-    std::copy(std::begin(e.m_ufc_classe), std::end(e.m_ufc_classe), sauves);
-    ::recompte_spirale(*m_comptage, e, debris, m_zones_exclues.get());
-    for (int c = 1; c <= std::min(e.m_nombre_classes, NOMBRE_CLASSES_MAX); ++c)
-        if (!e.m_automatique_classe[c])
-            e.m_ufc_classe[c] = sauves[c];
+    recompte_spirale_gardant_classes(*m_comptage, e, debris_pixels(e, e.m_hauteur_image), m_zones_exclues.get());
 }
 
 void CDialog_echantillon_compteur::recompte_et_affiche(bool complet)
@@ -663,30 +642,11 @@ void CDialog_echantillon_compteur::actualise_comptes()
     SetDlgItemText(IDC_EC_COMPTE_FORCE, e.m_compte_automatique ? CString() : load_string(IDS_COMPTE_FORCE_AUDIT));
     const int n = std::clamp(e.m_nombre_classes, 0, NOMBRE_CLASSES_MAX);
     if (e.m_compte_automatique) {
-        const double champ = e.m_champ_mm;
-        const float ratio = champ > 0 ? static_cast<float>(e.m_parametre.m_surface / (champ * champ)) : 0.0f;
-        BYTE automatiques[NOMBRE_CLASSES_MAX + 1] = {};
-        for (int i = 0; i <= NOMBRE_CLASSES_MAX; ++i)
-            automatiques[i] = e.m_automatique_classe[i] ? 1 : 0;
-        const CTauxDilution& taux = e.m_taux_dilution;
         try {
-            // A mark removed on the canvas can bring the next ring into a
-            // spiral count: the arithmetic of the notification is redone.
-            if (e.m_parametre.m_type_ensemencement == ENSEMENCEMENT_SPIRALE)
-                recompte_spirale();
-            m_comptage->calcule_concentrations(e.m_prorata, ratio, e.m_nombre_ufc, e.m_nombre_classes, e.m_ufc_classe,
-                                               automatiques, [&taux](float v) { return taux.applique(v); },
-                                               e.m_volume, e.m_concentration, e.m_concentration_classe);
-            const std::vector<CMarque_colonie> liste(e.m_colonies_detectees.begin(), e.m_colonies_detectees.end());
-            CDiametres_colonies global;
-            CDiametres_colonies par_classe[8];
-            const double mm_par_pixel = e.m_hauteur_image > 0 ? champ / e.m_hauteur_image : 0.0;
-            m_comptage->calcule_diametres(liste, mm_par_pixel, e.m_parametre.nombre_categories(), global, par_classe);
-            e.m_diametres = {global.moyenne, global.minimum, global.maximum};
-            for (int i = 0; i <= NOMBRE_CLASSES_MAX; ++i)
-                e.m_diametres_classe[i] = {par_classe[i].moyenne, par_classe[i].minimum, par_classe[i].maximum};
-        } catch (const std::exception&) {
-            // No count behind the engine (no picture): nothing to compute.
+            // The record's scale is its recorded picture height.
+            calcule_resultats_comptage(*m_comptage, e, e.m_hauteur_image, m_zones_exclues.get(), true);
+        } catch (const std::exception& x) {
+            message_box(IDS_COMPTAGE_IMPOSSIBLE, MB_OK | MB_ICONEXCLAMATION, {CString::FromUtf8(x.what())});
         }
     } else {
         concentrations_forcees(e);
