@@ -11,6 +11,7 @@
 #include "model/adaptateurs_moteur/resultats_comptage.h"
 #include "model/compteur/comptage_compteur.h"
 #include "model/compteur/regles_reglages_compteur.h"
+#include "model/compteur/sauvegarde_compteur.h"
 #include "model/echantillons/nom_image_echantillon.h"
 #include "model/reglages/reglages_application.h"
 #include "model/reglages/reglages_modes.h"
@@ -355,37 +356,19 @@ bool CReglagesCompteurView::enregistre_resultat()
     CCompteurDoc* doc = GetDocument();
     CReglages_application& reglages = hote().reglages();
     CEchantillon_compteur& echantillon = doc->m_echantillon;
-    const int mode = mode_fonctionnement();
-
-    // 1. and 2. The sample number.
-    if (mode == 1) {
-        if (reglages.m_robot)
-            echantillon.m_numero = reglages.m_robot->prend_numero();
-    } else if (!test_numero()) {
-        refuse_numero();
+    const bool robot = mode_fonctionnement() == 1;
+    if (!prend_numero_enregistre(robot))
         return false;
-    }
-    if (spirale_refusee()) {
-        refuse_numero();
-        return false;
-    }
-    SetDlgItemText(IDC_NUMERO_ECHANTILLON, echantillon.m_numero);
 
     // The session file comes first: a cancel leaves nothing written anywhere.
     const bool sauvegarde = reglages.m_chemin_sca.IsEmpty() && reglages.m_sauvegarde_automatique;
     if (sauvegarde && !doc->choisit_fichier_session()) {
-        if (mode == 1 && reglages.m_robot) {
-            reglages.m_robot->code_resultat(5);
-            reglages.m_robot->envoie_compte(5);
-            reglages.m_robot->code_resultat(CODE_ROBOT_AUCUN);
-        }
+        if (robot && reglages.m_robot)
+            repond_robot(*reglages.m_robot, CODE_ROBOT_NON_ENREGISTRE);
         return true;
     }
-
-    // 3. A recount unless the preview shows a count made with the present
-    // concentration option.
-    if (!doc->m_apercu || echantillon.m_prorata != hote().concentration_surface()) {
-        if (mode == 1) {
+    if (recompte_avant_enregistrement(doc->m_apercu, echantillon.m_prorata, hote().concentration_surface())) {
+        if (robot) {
             CCapture_video* camera = reglages.m_camera.get();
             attend_camera([camera] { return !camera || camera->image_prete(); },
                           [this](int ms) { hote().laisse_passer(ms); },
@@ -394,74 +377,80 @@ bool CReglagesCompteurView::enregistre_resultat()
         compte_et_affiche();
     }
 
-    // 4. Comment and notes.
-    debug_output(u"Enregistre\n");
     const CString commentaire = GetDlgItemText(IDC_COMMENTAIRE_COMPTEUR);
-    echantillon.m_commentaire = commentaire;
-    if (!commentaire.IsEmpty())
-        echantillon.m_commentaire += u" .. ";
-    echantillon.note_corrections_manuelles();
-    echantillon.note_limites_ufc();
-
-    // 5. Audit.
-    audit(format_message(load_string(IDS_AUDIT_ENUMERATION), {echantillon.m_numero, echantillon.m_parametre.m_nom}));
-    audit(format_message(load_string(IDS_AUDIT_NOMBRE_COLONIES),
-                         {echantillon.m_nombre_ufc, echantillon.m_colonies_ajoutees.GetCount(),
-                          echantillon.m_colonies_supprimees.GetCount()}));
-    audit(format_message(load_string(IDS_AUDIT_DILUTION_CONCENTRATION),
-                         {echantillon.m_taux_dilution.texte(separateur_decimal()),
-                          CString::Formatted(u"%3.3E", static_cast<double>(echantillon.m_concentration)),
-                          doc->m_session.m_exclusions.GetCount()}));
-    if (!commentaire.IsEmpty())
-        audit(format_message(load_string(IDS_AUDIT_COMMENTAIRES), {commentaire}));
-
-    // 6. LIMS and robot.
-    bool bdd_reussie = true;
-    if (mode == 1 || mode == 2) {
-        if (mode == 1 && doc->m_erreur_bdd) {
-            echantillon.m_nombre_ufc = 0;
-            echantillon.m_concentration = 0;
-            for (int c = 0; c <= echantillon.m_nombre_classes && c < NOMBRE_CATEGORIES_MAX; ++c) {
-                echantillon.m_ufc_classe[c] = 0;
-                echantillon.m_concentration_classe[c] = 0;
-            }
-        }
-        bdd_reussie = doc->met_a_jour_bdd();
-        if (mode == 1 && reglages.m_robot) {
-            const bool source = reglages.m_lien_bdd && reglages.m_lien_bdd->dsn_existe();
-            bool a_conserver = false;
-            if (source && !doc->m_erreur_bdd) {
-                journal_robot(u"a conserver : " + reglages.m_lien_bdd->m_code_germe);
-                a_conserver = reglages.m_lien_bdd->est_a_conserver();
-            }
-            const int code =
-                code_resultat_robot(doc->m_erreur_bdd, bdd_reussie, source, a_conserver, echantillon.m_nombre_ufc);
-            reglages.m_robot->code_resultat(code);
-            reglages.m_robot->envoie_compte(code);
-            reglages.m_robot->code_resultat(CODE_ROBOT_AUCUN);
-        }
-    }
-
-    // 7. Recording.
+    prepare_commentaire(echantillon, commentaire);
+    for (const CString& ligne : lignes_audit_enregistrement(echantillon, commentaire, separateur_decimal(),
+                                                            doc->m_session.m_exclusions.GetCount()))
+        audit(ligne);
+    const bool bdd_reussie = transmet_lims_robot();
     if (sauvegarde)
         doc->enregistre_echantillon();
     else
         doc->ajoute_echantillon();
+    ecrit_sorties_echantillon(bdd_reussie);
+    return true;
+}
 
-    // 8. and 9. Per-sample outputs.
+// The robot's number in the robot chain, else the typed one checked; a
+// refused number or a spiral plate the K40 cannot count stops SAVE.
+bool CReglagesCompteurView::prend_numero_enregistre(bool robot)
+{
+    CCompteurDoc* doc = GetDocument();
+    CReglages_application& reglages = hote().reglages();
+    if (robot) {
+        if (reglages.m_robot)
+            doc->m_echantillon.m_numero = reglages.m_robot->prend_numero();
+    } else if (!test_numero()) {
+        refuse_numero();
+        return false;
+    }
+    if (spirale_refusee()) {
+        refuse_numero();
+        return false;
+    }
+    SetDlgItemText(IDC_NUMERO_ECHANTILLON, doc->m_echantillon.m_numero);
+    return true;
+}
+
+// The LIMS row written in the robot chain and the semi-automatic mode, then
+// the robot told what to do with the plate. False when the LIMS update failed.
+bool CReglagesCompteurView::transmet_lims_robot()
+{
+    const int mode = mode_fonctionnement();
+    if (mode != 1 && mode != 2)
+        return true;
+    CCompteurDoc* doc = GetDocument();
+    CReglages_application& reglages = hote().reglages();
+    if (mode == 1 && doc->m_erreur_bdd)
+        efface_resultats(doc->m_echantillon);
+    const bool reussie = doc->met_a_jour_bdd();
+    if (mode == 1 && reglages.m_robot) {
+        const bool source = reglages.m_lien_bdd && reglages.m_lien_bdd->dsn_existe();
+        bool a_conserver = false;
+        if (source && !doc->m_erreur_bdd) {
+            journal_robot(u"a conserver : " + reglages.m_lien_bdd->m_code_germe);
+            a_conserver = reglages.m_lien_bdd->est_a_conserver();
+        }
+        repond_robot(*reglages.m_robot, code_resultat_robot(doc->m_erreur_bdd, reussie, source, a_conserver,
+                                                            doc->m_echantillon.m_nombre_ufc));
+    }
+    return reussie;
+}
+
+// The recorded sample's own files (CSV line, picture copy, JSON), its row in
+// the report view, and the session's roll-over when it is full.
+void CReglagesCompteurView::ecrit_sorties_echantillon(bool bdd_reussie)
+{
+    CCompteurDoc* doc = GetDocument();
+    CReglages_application& reglages = hote().reglages();
     if (!reglages.GetProfileString(u"ColonyCounter", u"Export_CSV").IsEmpty())
         doc->ecrit_ligne_csv();
     if (bdd_reussie) {
         doc->copie_image_echantillon(reglages.m_extension_image);
-        doc->exporte_json(echantillon);
+        doc->exporte_json(doc->m_echantillon);
     }
-
-    // 10. The report view adds the row.
     doc->UpdateAllViews(nullptr, HINT_COMPTEUR_ECHANTILLON_AJOUTE);
-
-    // 11. Session roll-over.
     if (session_complete(reglages.m_chemin_sca, reglages.m_mode_robot, reglages.m_mode_fonctionnement,
                          doc->nombre_echantillons(), reglages.m_nombre_images_session))
         post_command(ID_FIN_SESSION_COMPTEUR);
-    return true;
 }

@@ -20,6 +20,7 @@
 
 class CComboBox;
 class CZones_liste_exclusions;
+struct Reglage_lims;
 class CEdit;
 class CSliderCtrl;
 class QLineEdit;
@@ -119,6 +120,8 @@ public:
     // The LIMS row of the sample's number chooses the set, the volume and
     // the dilution (semi-automatic and robot modes).
     void reglage_depuis_bdd();
+    void applique_reglage_lims(const Reglage_lims& reglage);
+    void montre_dilution(const CString& texte);
 
     // ---- the form
     void sur_modif_param(unsigned nature);
@@ -161,6 +164,10 @@ private:
     bool spirale_refusee() const;
     void enregistre_images_travail(const Cparametre& courant);
     void compte_echantillon(const Cparametre& courant, bool robot);
+    // The steps of SAVE (enregistre_resultat).
+    bool prend_numero_enregistre(bool robot);
+    bool transmet_lims_robot();
+    void ecrit_sorties_echantillon(bool bdd_reussie);
     void enregistre_liste_parametres();
     // Hints 2, 3, 4, 6, 10, 11 of the set list.
     void sur_maj_parametre(LPARAM hint, std::intptr_t objet);
