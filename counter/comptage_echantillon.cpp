@@ -107,7 +107,7 @@ void CReglagesCompteurView::sur_entree()
 // preview) or in the dilution edit; elsewhere the focus moves on.
 bool CReglagesCompteurView::test_focus(int bouton)
 {
-    if (mode_fonctionnement() == 1)
+    if (mode_fonctionnement() == MODE_CHAINE_ROBOT)
         return true;
     QWidget* focus = widget() ? widget()->window()->focusWidget() : nullptr;
     if (!focus || !widget()->isAncestorOf(focus))
@@ -147,7 +147,7 @@ void CReglagesCompteurView::OnBnClickedCount()
     CCompteurDoc* doc = GetDocument();
     if (!doc || !test_focus(IDC_COMPTER))
         return;
-    if (mode_fonctionnement() == 2) {
+    if (mode_fonctionnement() == MODE_SEMI_AUTOMATIQUE) {
         if (!test_numero()) {
             refuse_numero();
             return;
@@ -194,7 +194,7 @@ void CReglagesCompteurView::lance_comptage(bool reconstruit)
         return;
     CReglages_application& reglages = hote().reglages();
     CCapture_video* camera = doc->m_image_camera ? reglages.m_camera.get() : nullptr;
-    const bool robot = mode_fonctionnement() == 1;
+    const bool robot = mode_fonctionnement() == MODE_CHAINE_ROBOT;
 
     if (camera)
         camera->suspend_acquisition(0);
@@ -336,7 +336,7 @@ void CReglagesCompteurView::OnBnClickedSave()
     CCompteurDoc* doc = GetDocument();
     if (!doc)
         return;
-    const bool robot = mode_fonctionnement() == 1;
+    const bool robot = mode_fonctionnement() == MODE_CHAINE_ROBOT;
     bool passe = true;
     if (robot) {
         journal_robot(CString::Formatted(u"preview = %d,\t ", doc->m_apercu ? 1 : 0));
@@ -356,7 +356,7 @@ bool CReglagesCompteurView::enregistre_resultat()
     CCompteurDoc* doc = GetDocument();
     CReglages_application& reglages = hote().reglages();
     CEchantillon_compteur& echantillon = doc->m_echantillon;
-    const bool robot = mode_fonctionnement() == 1;
+    const bool robot = mode_fonctionnement() == MODE_CHAINE_ROBOT;
     if (!prend_numero_enregistre(robot))
         return false;
 
@@ -364,7 +364,7 @@ bool CReglagesCompteurView::enregistre_resultat()
     const bool sauvegarde = reglages.m_chemin_sca.IsEmpty() && reglages.m_sauvegarde_automatique;
     if (sauvegarde && !doc->choisit_fichier_session()) {
         if (robot && reglages.m_robot)
-            repond_robot(*reglages.m_robot, CODE_ROBOT_NON_ENREGISTRE);
+            repond_robot(*reglages.m_robot, CODE_ROBOT_ECHEC);
         return true;
     }
     if (recompte_avant_enregistrement(doc->m_apercu, echantillon.m_prorata, hote().concentration_surface())) {
@@ -417,14 +417,14 @@ bool CReglagesCompteurView::prend_numero_enregistre(bool robot)
 bool CReglagesCompteurView::transmet_lims_robot()
 {
     const int mode = mode_fonctionnement();
-    if (mode != 1 && mode != 2)
+    if (mode != MODE_CHAINE_ROBOT && mode != MODE_SEMI_AUTOMATIQUE)
         return true;
     CCompteurDoc* doc = GetDocument();
     CReglages_application& reglages = hote().reglages();
-    if (mode == 1 && doc->m_erreur_bdd)
+    if (mode == MODE_CHAINE_ROBOT && doc->m_erreur_bdd)
         efface_resultats(doc->m_echantillon);
     const bool reussie = doc->met_a_jour_bdd();
-    if (mode == 1 && reglages.m_robot) {
+    if (mode == MODE_CHAINE_ROBOT && reglages.m_robot) {
         const bool source = reglages.m_lien_bdd && reglages.m_lien_bdd->dsn_existe();
         bool a_conserver = false;
         if (source && !doc->m_erreur_bdd) {

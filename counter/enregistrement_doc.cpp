@@ -76,7 +76,8 @@ void CCompteurDoc::ajoute_echantillon()
         m_session.m_utilisateur_creation = reglages.m_nom_utilisateur;
         m_session.m_commentaire_creation = load_string(IDS_CREATION_SESSION);
     }
-    m_echantillon.m_valide = reglages.m_mode_robot >= ROBOT_HOTE && reglages.m_mode_fonctionnement == 2;
+    m_echantillon.m_valide =
+        reglages.m_mode_robot >= ROBOT_HOTE && reglages.m_mode_fonctionnement == MODE_SEMI_AUTOMATIQUE;
     m_echantillon.m_hauteur_image = m_image_travail ? m_image_travail->hauteur() : 0;
     m_echantillon.m_largeur_image = m_image_travail ? m_image_travail->largeur() : 0;
     m_echantillon.m_mire.copie(m_mire);
@@ -158,7 +159,7 @@ void CCompteurDoc::applique_code_barre()
 bool CCompteurDoc::met_a_jour_bdd()
 {
     CReglages_application& reglages = m_hote.reglages();
-    const bool chaine = reglages.m_mode_fonctionnement == 1;
+    const bool chaine = reglages.m_mode_fonctionnement == MODE_CHAINE_ROBOT;
     if (m_erreur_bdd && chaine)
         return true;
     // In the robot chain the daily trace keeps what went wrong.
@@ -194,7 +195,7 @@ bool CCompteurDoc::met_a_jour_bdd()
         temps_courant(contexte.heure, m_hote.heure_utc());
         contexte.appareil = m_hote.nom_appareil().IsEmpty() ? m_hote.numero_serie() : m_hote.nom_appareil();
         contexte.utilisateur = reglages.m_nom_utilisateur;
-        contexte.colonnes_manuelles = reglages.m_mode_fonctionnement == 2 &&
+        contexte.colonnes_manuelles = reglages.m_mode_fonctionnement == MODE_SEMI_AUTOMATIQUE &&
                                       (reglages.m_mode_robot >= ROBOT_HOTE || !m_echantillon.est_compte_automatique());
         contexte.operateur = reglages.m_mode_robot == ROBOT_ABSENT;
         lien->ecrit_echantillon(

@@ -65,7 +65,7 @@ void CReglagesCompteurView::sur_numero_quitte()
     if (texte == doc->m_echantillon.m_numero)
         return;
     doc->m_echantillon.m_numero = texte;
-    if (mode_fonctionnement() == 2 && !texte.IsEmpty())
+    if (mode_fonctionnement() == MODE_SEMI_AUTOMATIQUE && !texte.IsEmpty())
         reglage_depuis_bdd();
 }
 
@@ -149,7 +149,7 @@ void CReglagesCompteurView::lit_message_ensemenceur(const CString& texte, bool u
 void CReglagesCompteurView::signale_bdd(int titre, const CString& texte, unsigned icone)
 {
     CReglages_application& reglages = hote().reglages();
-    if (reglages.m_mode_fonctionnement == 1) {
+    if (reglages.m_mode_fonctionnement == MODE_CHAINE_ROBOT) {
         if (titre)
             ecrit_journal(reglages.m_chemin_sca, load_string(titre));
         ecrit_journal(reglages.m_chemin_sca, texte);
@@ -169,10 +169,11 @@ void CReglagesCompteurView::reglage_depuis_bdd()
     if (robot)
         journal_robot(u"On entre dans la fonction de reglage");
     const int mode = reglages.m_mode_fonctionnement;
-    if (doc->image_affichee()->est_vide() || (mode != 1 && mode != 2))
+    if (doc->image_affichee()->est_vide() || (mode != MODE_CHAINE_ROBOT && mode != MODE_SEMI_AUTOMATIQUE))
         return;
-    const CString numero = mode == 1 ? (reglages.m_robot ? reglages.m_robot->numero_echantillon() : CString())
-                                     : doc->m_echantillon.m_numero;
+    const CString numero = mode != MODE_CHAINE_ROBOT ? doc->m_echantillon.m_numero
+                           : reglages.m_robot        ? reglages.m_robot->numero_echantillon()
+                                                     : CString();
     const Reglage_lims reglage = lit_reglage_lims(reglages.m_lien_bdd.get(), reglages.m_bdd_valide, numero,
                                                   hote().parametres(), separateur_decimal());
     for (const Message_lims& m : reglage.messages)
@@ -182,7 +183,7 @@ void CReglagesCompteurView::reglage_depuis_bdd()
     if (reglage.indice_parametre >= 0)
         applique_reglage_lims(reglage);
     if (!reglage.erreur.IsEmpty()) {
-        if (mode == 1)
+        if (mode == MODE_CHAINE_ROBOT)
             ecrit_journal(reglages.m_chemin_sca, reglage.erreur);
         else
             ui_services().message_box(reglage.erreur, MB_OK | MB_ICONEXCLAMATION);

@@ -4,15 +4,13 @@
 // audit lines, what the LIMS receives when its row could not be read, and
 // the answer to the robot.
 
+#include "model/compteur/regles_reglages_compteur.h"
 #include "platform/core/cstring.h"
 
 #include <vector>
 
 class CConnectionTCPIP;
 class CEchantillon_compteur;
-
-// The robot's code for a plate that was not recorded (no session file).
-inline constexpr int CODE_ROBOT_NON_ENREGISTRE = 5;
 
 // SAVE counts again unless the preview shows a count made with the present
 // "Concentration option".

@@ -13,7 +13,7 @@
 #include "model/reglages/reglages_application.h"
 #include "parameters/compteur/dialog_parametre.h"
 #include "parameters/couleurs/cadre_couleur.h"
-#include "analysis/image/export_image.h"
+#include "model/reglages/export_image_session.h"
 #include "platform/core/horodatage.h"
 #include "platform/core/message_box.h"
 #include "platform/core/message_format.h"
@@ -362,7 +362,7 @@ void CDialog_echantillon_compteur::definit_images_canvas()
     CEchantillon_compteur& e = *m_echantillon;
     if (e.m_compte_automatique) {
         const CReglages_application* r = hote() ? &hote()->reglages() : nullptr;
-        const bool normale = !r || r->m_mode_robot == ROBOT_ABSENT || r->m_mode_fonctionnement == 3;
+        const bool normale = !r || r->m_mode_robot == ROBOT_ABSENT || r->m_mode_fonctionnement == MODE_AUTONOME;
         m_fenetre_image.definit_image(m_image_travail.get(), e.m_champ_mm, true, false, normale, m_image_a.get(),
                                       m_image_b.get());
     } else {
@@ -551,7 +551,7 @@ void CDialog_echantillon_compteur::actualise_boutons_revision()
     if (!h)
         return;
     const CReglages_application& r = h->reglages();
-    if (r.m_mode_robot != ROBOT_ABSENT && r.m_mode_fonctionnement != 3) {
+    if (r.m_mode_robot != ROBOT_ABSENT && r.m_mode_fonctionnement != MODE_AUTONOME) {
         SetDlgItemText(IDOK, load_string(IDS_BOUTON_VALIDER));
         montre(IDOK, !e.m_supprime);
         active(IDOK, !e.m_valide);
@@ -976,7 +976,7 @@ void CDialog_echantillon_compteur::OnExclusion()
 void CDialog_echantillon_compteur::OnFinAction()
 {
     const CReglages_application* r = hote() ? &hote()->reglages() : nullptr;
-    const bool seul = !r || r->m_mode_robot == ROBOT_ABSENT || r->m_mode_fonctionnement == 3;
+    const bool seul = !r || r->m_mode_robot == ROBOT_ABSENT || r->m_mode_fonctionnement == MODE_AUTONOME;
     if (CWnd* w = GetDlgItem(seul ? IDC_EC_REVISE : IDOK))
         w->SetFocus();
 }
@@ -1100,18 +1100,7 @@ void CDialog_echantillon_compteur::OnExporteImage()
 {
     if (!m_image_a || !hote())
         return;
-    ContexteExport contexte;
-    contexte.audit = &hote()->audit();
-    contexte.utilisateur = utilisateur();
-    contexte.dossier_documents = hote()->dossier_documents();
-    contexte.premier_dialogue_fait = hote()->dossier_documents_propose();
-    const CString nom = m_image_a->exporte_image(contexte);
-    hote()->dossier_documents_propose() = contexte.premier_dialogue_fait;
-    if (nom.IsEmpty() || !m_image_b)
-        return;
-    const int point = nom.ReverseFind(u'.');
-    const CString second = point < 0 ? nom + u" (2)" : nom.Left(point) + u" (2)" + nom.Mid(point);
-    m_image_b->exporte_image(contexte, second);
+    exporte_image_session(*hote(), *m_image_a, m_image_b.get());
 }
 
 // ---- history

@@ -82,7 +82,7 @@ public:
 TEST(SauvegardeCompteur, TheRobotGetsTheCodeWhileItIsSetAndThenNone)
 {
     RobotEnregistreur robot;
-    repond_robot(robot, CODE_ROBOT_NON_ENREGISTRE);
+    repond_robot(robot, CODE_ROBOT_ECHEC);
     ASSERT_EQ(robot.envoyes.size(), 1u);
     EXPECT_EQ(robot.envoyes[0], std::make_pair(5, 5));
     EXPECT_EQ(robot.code_resultat(), CODE_ROBOT_AUCUN);
