@@ -26,7 +26,7 @@
 #include "platform/core/resources.h"
 #include "platform/ui/cmd_target.h"
 #include "platform/ui/dialogs/dialog_saisie_valeurs.h"
-#include "records/compagnons/dialog_force_compte.h"
+#include "counter/dialog_force_compte.h"
 #include "resource_ids.h"
 #include "security/comptes/droits.h"
 
