@@ -60,14 +60,7 @@ Textes_zone interprete_disque(CEchantillon_antibio& e, CDisque_antibiotique& d, 
         return {};
     }
     const CRegle_antibiotique& regle = regles[static_cast<size_t>(ligne - 1)];
-    e.m_codes_antibiotiques[i] = regle.m_code;
-    e.m_noms_antibiotiques[i] = regle.m_code + u" " + regle.m_nom;
-    e.m_seuils_bas[i] = regle.m_seuil_r;
-    e.m_seuils_haut[i] = regle.m_seuil_s;
-    e.m_remarques[i] = regle.m_marque;
-    e.m_seuils_bas_2[i] = regle.m_atu_bas;
-    e.m_seuils_haut_2[i] = regle.m_atu_haut;
-    e.m_notes_regles[i] = regle.m_non_interpretation;
+    applique_regle(e, i, regle);
     const ResultatZone resultat =
         interprete_zone(entier, SeuilsZone::de_regle(regle), p.m_norme, VarianteInterpretation::analyse);
     e.m_interpretations[i] = resultat.texte;
@@ -78,6 +71,18 @@ Textes_zone interprete_disque(CEchantillon_antibio& e, CDisque_antibiotique& d, 
 }
 
 } // namespace
+
+void applique_regle(CEchantillon_antibio& e, int i, const CRegle_antibiotique& regle)
+{
+    e.m_codes_antibiotiques[i] = regle.m_code;
+    e.m_noms_antibiotiques[i] = regle.m_code + u" " + regle.m_nom;
+    e.m_seuils_bas[i] = regle.m_seuil_r;
+    e.m_seuils_haut[i] = regle.m_seuil_s;
+    e.m_remarques[i] = regle.m_marque;
+    e.m_seuils_bas_2[i] = regle.m_atu_bas;
+    e.m_seuils_haut_2[i] = regle.m_atu_haut;
+    e.m_notes_regles[i] = regle.m_non_interpretation;
+}
 
 Interpretation_analyse interprete_analyse(CEchantillon_antibio& e, CDisque_antibiotique* disques,
                                           const Analyse_antibio& a, const Cparametre_antibio& p,

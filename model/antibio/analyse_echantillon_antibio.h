@@ -37,6 +37,10 @@ struct Interpretation_analyse {
     std::array<Textes_zone, NOMBRE_ANTIBIOTIQUES_MAX> zones;
 };
 
+// The rule's code, label, breakpoints, uncertainty range and texts become
+// those of the sample's antibiotic `i`.
+void applique_regle(CEchantillon_antibio& e, int i, const CRegle_antibiotique& regle);
+
 // Fills `e` from the measured `disques` (the first a.nombre entries are
 // given their category and interpreted flag) and returns the audit lines and
 // the canvas texts. a.hauteur must be positive.
