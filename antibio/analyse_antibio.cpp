@@ -8,8 +8,9 @@
 #include "analysis/image/regles_fichiers_image.h"
 #include "antibio/antibio_doc.h"
 #include "antibio/image_antibio_view.h"
-#include "model/antibio/interpretation_antibio.h"
+#include "model/antibio/analyse_echantillon_antibio.h"
 #include "model/echantillons/images_incluses.h"
+#include "model/echantillons/nom_image_echantillon.h"
 #include "model/reglages/fichiers_parametres.h"
 #include "platform/core/horodatage.h"
 #include "platform/core/message_box.h"
@@ -38,17 +39,6 @@ QWidget* controle_des_vues(const CAntibioDoc& doc, int id)
     return nullptr;
 }
 
-// The rule row of a set's antibiotic code: 1-based, 0 when absent.
-int ligne_regle(const CString& code, const std::vector<CRegle_antibiotique>& regles)
-{
-    if (code.IsEmpty())
-        return 0;
-    for (size_t j = 0; j < regles.size(); ++j)
-        if (regles[j].m_code == code)
-            return static_cast<int>(j) + 1;
-    return 0;
-}
-
 } // namespace
 
 void CReglagesAntibioView::sur_analyse()
@@ -59,27 +49,7 @@ void CReglagesAntibioView::sur_analyse()
     if (doc && doc->m_parametre && image && !image->est_vide() && !doc->m_occupe) {
         ui_services().wait_cursor(true);
         CEchantillon_antibio& e = doc->m_echantillon;
-        e.m_numero = doc->m_numero_echantillon.m_numero_complet;
-        CString commentaire;
-        if (QWidget* w = controle_des_vues(*doc, ID_COMMENTAIRE))
-            if (auto* edit = qobject_cast<QLineEdit*>(w))
-                commentaire = CString::FromUtf8(edit->text().toStdString());
-        e.m_commentaire = commentaire.IsEmpty() ? load_string(IDS_SANS_COMMENTAIRE) : commentaire;
-        bool continuer = true;
-        if (e.m_numero.IsEmpty()) {
-            ui_services().wait_cursor(false);
-            if (message_box(IDS_NUMERO_NON_DEFINI, MB_OKCANCEL | MB_ICONEXCLAMATION) == IDOK) {
-                e.m_numero = u"???";
-            } else {
-                if (auto* edit = qobject_cast<QLineEdit*>(controle_des_vues(*doc, ID_NUMERO_ECHANTILLON))) {
-                    edit->setFocus();
-                    edit->setText(QStringLiteral("??????"));
-                    edit->selectAll();
-                }
-                continuer = false;
-            }
-        }
-        if (continuer) {
+        if (prend_numero_et_commentaire(e)) {
             const int W = image->largeur(), H = image->hauteur();
             if (!doc->m_image_travail || doc->m_image_travail->largeur() != W || doc->m_image_travail->hauteur() != H)
                 doc->m_image_travail = std::make_unique<CSimple_image_DIB>(W, H, 24);
@@ -89,43 +59,83 @@ void CReglagesAntibioView::sur_analyse()
             std::array<CDisque_antibiotique, NOMBRE_ANTIBIOTIQUES_MAX> disques {};
             int trouves = 0, rayon = 0;
             analyse_disques(W, H, e, disques.data(), n, trouves, rayon);
-            HoteAntibio& hote = doc->hote();
-            bool garde = true;
-            if (hote.reglages().m_sauvegarde_automatique && doc->echantillons().empty() &&
-                hote.nom_fichier_libre() && doc->GetPathName().IsEmpty()) {
-                // The session's file: its first full save replaces it whole,
-                // so nothing is deleted here.
-                FileChoice choix;
-                choix.open = false;
-                choix.default_extension = u".bio";
-                choix.folder = hote.dossier_session();
-                std::vector<CString> choisis;
-                if (ui_services().choose_file(choix, choisis) && !choisis.empty())
-                    doc->SetPathName(choisis.front(), false);
-                else
-                    garde = false;
-            }
-            if (garde) {
-                if (doc->echantillons().empty()) {
-                    const CHorodatage maintenant;
-                    doc->m_date_creation = maintenant.date_texte();
-                    doc->m_heure_creation = maintenant.heure_texte();
-                    doc->m_utilisateur_creation = hote.reglages().m_nom_utilisateur;
-                    doc->m_commentaire_creation = load_string(IDS_CREATION_SESSION);
-                }
-                interprete_resultats(W, H, e, disques.data(), n, trouves, rayon);
-                doc->definit_origine_disques({});
-                doc->enregistre_apres_analyse();
-                if (hote.reglages().m_bdd_antibio_valide && !doc->echantillons().empty()) {
-                    doc->ecrit_lims(*doc->echantillons().back());
-                    doc->copie_image_resultat();
-                }
-                doc->definit_occupe(true);
-            }
+            if (choisit_fichier_session())
+                enregistre_analyse(W, H, e, disques.data(), n, trouves, rayon);
         }
         ui_services().wait_cursor(false);
     }
     trace_duree(u"durée analyse", debut);
+}
+
+// The report view's number and comment become the sample's; without a
+// number the user may go on with "???" or type one (false).
+bool CReglagesAntibioView::prend_numero_et_commentaire(CEchantillon_antibio& e)
+{
+    CAntibioDoc* doc = document();
+    e.m_numero = doc->m_numero_echantillon.m_numero_complet;
+    CString commentaire;
+    if (auto* edit = qobject_cast<QLineEdit*>(controle_des_vues(*doc, ID_COMMENTAIRE)))
+        commentaire = CString::FromUtf8(edit->text().toStdString());
+    e.m_commentaire = commentaire.IsEmpty() ? load_string(IDS_SANS_COMMENTAIRE) : commentaire;
+    if (!e.m_numero.IsEmpty())
+        return true;
+    ui_services().wait_cursor(false);
+    if (message_box(IDS_NUMERO_NON_DEFINI, MB_OKCANCEL | MB_ICONEXCLAMATION) == IDOK) {
+        e.m_numero = u"???";
+        return true;
+    }
+    if (auto* edit = qobject_cast<QLineEdit*>(controle_des_vues(*doc, ID_NUMERO_ECHANTILLON))) {
+        edit->setFocus();
+        edit->setText(QStringLiteral("??????"));
+        edit->selectAll();
+    }
+    return false;
+}
+
+// The first sample of a new session with "Automatic save" asks for the
+// session's file; a cancel records nothing. Its first full save replaces the
+// file whole, so nothing is deleted here.
+bool CReglagesAntibioView::choisit_fichier_session()
+{
+    CAntibioDoc* doc = document();
+    HoteAntibio& hote = doc->hote();
+    if (!hote.reglages().m_sauvegarde_automatique || !doc->echantillons().empty() || !hote.nom_fichier_libre() ||
+        !doc->GetPathName().IsEmpty())
+        return true;
+    FileChoice choix;
+    choix.open = false;
+    choix.default_extension = u".bio";
+    choix.folder = hote.dossier_session();
+    std::vector<CString> choisis;
+    if (!ui_services().choose_file(choix, choisis) || choisis.empty())
+        return false;
+    doc->SetPathName(choisis.front(), false);
+    return true;
+}
+
+// The analysed plate recorded: the session's creation stamp for its first
+// sample, the interpretation, the session saved, the LIMS row and result
+// picture, and the document busy until the next plate.
+void CReglagesAntibioView::enregistre_analyse(int largeur, int hauteur, CEchantillon_antibio& e,
+                                              CDisque_antibiotique* disques, int n, int trouves, int rayon)
+{
+    CAntibioDoc* doc = document();
+    HoteAntibio& hote = doc->hote();
+    if (doc->echantillons().empty()) {
+        const CHorodatage maintenant;
+        doc->m_date_creation = maintenant.date_texte();
+        doc->m_heure_creation = maintenant.heure_texte();
+        doc->m_utilisateur_creation = hote.reglages().m_nom_utilisateur;
+        doc->m_commentaire_creation = load_string(IDS_CREATION_SESSION);
+    }
+    interprete_resultats(largeur, hauteur, e, disques, n, trouves, rayon);
+    doc->definit_origine_disques({});
+    doc->enregistre_apres_analyse();
+    if (hote.reglages().m_bdd_antibio_valide && !doc->echantillons().empty()) {
+        doc->ecrit_lims(*doc->echantillons().back());
+        doc->copie_image_resultat();
+    }
+    doc->definit_occupe(true);
 }
 
 void CReglagesAntibioView::analyse_disques(int, int, CEchantillon_antibio& echantillon, CDisque_antibiotique* disques,
@@ -158,151 +168,23 @@ void CReglagesAntibioView::interprete_resultats(int largeur, int hauteur, CEchan
         return;
     HoteAntibio& hote = doc->hote();
     const Cparametre_antibio& p = *doc->m_parametre;
-    const CString utilisateur = hote.reglages().m_nom_utilisateur;
-    CImageAntibioWnd* canevas = doc->m_vue_image ? &doc->m_vue_image->fenetre() : nullptr;
-
-    // 1. Sizes and zones.
-    e.m_largeur_image = largeur;
-    e.m_hauteur_image = hauteur;
-    for (int i = 0; i < NOMBRE_ANTIBIOTIQUES_MAX; ++i) {
-        const CDisque_antibiotique& d = disques[i];
-        e.m_rayons_zones[i] = i < n ? static_cast<float>(double(e.m_champ_mm) * d.rayon_zone / hauteur) : 0.0f;
-        CDisque_antibiotique copie = d;
-        copie.drapeaux[3] = copie.drapeaux[4] = 0;
-        e.m_disques[i] = i < n ? copie : CDisque_antibiotique();
-    }
-    e.m_nombre_zones = trouves;
-    e.m_rayon_disques = rayon_disque;
-
-    // 2. History and audit of the analysis.
-    const auto entree = [&](const CString& texte) {
-        const CHorodatage maintenant;
-        CEntree_historique h;
-        h.m_date = maintenant.date_texte();
-        h.m_heure = maintenant.heure_texte();
-        h.m_utilisateur = utilisateur;
-        h.m_texte = texte;
-        return h;
-    };
-    const CString message = format_message(load_string(IDS_ANALYSE_AUTOMATIQUE), {e.m_numero, p.m_nom});
-    e.m_historique.assign(1, entree(message));
-    hote.audit().ajoute_audit_trail(utilisateur, message);
-
-    // 3. Diameter lines: one of up to 8 items, else 6, 6 and the rest.
-    const auto ligne = [&](int premier, int dernier) {
-        CString texte;
-        for (int k = premier; k <= dernier; ++k)
-            texte += format_message(load_string(IDS_DIAMETRE_ZONE),
-                                    {k, CString::Formatted(u"%.1f", 2.0 * e.m_rayons_zones[k - 1])}) +
-                     u". ";
-        e.m_historique.front() = entree(texte);
-        hote.audit().ajoute_audit_trail(utilisateur, texte);
-    };
-    if (trouves <= 8) {
-        ligne(1, trouves);
-    } else {
-        ligne(1, 6);
-        ligne(7, 12);
-        if (trouves > 12)
-            ligne(13, trouves);
-    }
-
-    // 4. Lighting note.
-    if (doc->m_image_direct && !doc->m_eclairage_conforme)
-        e.m_historique.push_back(entree(load_string(IDS_ECLAIRAGE_NON_CONFORME)));
-
-    // 5-8. Interpretation.
-    for (int i = 0; i < n; ++i) {
-        CDisque_antibiotique& d = disques[i];
-        const float diametre = 2 * e.m_rayons_zones[i];
-        const int entier = diametre_entier(diametre);
-        if (doc->m_analyse_etalon) {
-            const ResultatZone r = interprete_etalon(entier);
-            e.m_interpretations[i] = r.texte;
-            d.categorie = r.code;
-            e.m_codes_antibiotiques[i].Empty();
-            e.m_remarques[i].Empty();
-            e.m_seuils_bas[i] = e.m_seuils_haut[i] = e.m_seuils_bas_2[i] = e.m_seuils_haut_2[i] = 0;
-            if (canevas) {
-                canevas->definit_textes_zone(i, {}, 0, 0, 0, 0, {}, {});
-                canevas->definit_standard(p.m_norme);
-            }
-            d.drapeaux[0] = 1;
-            continue;
-        }
-        const int r = ligne_regle(p.m_antibiotiques[i], doc->m_regles);
-        if (r <= 0) {
-            e.m_codes_antibiotiques[i].Empty();
-            e.m_remarques[i].Empty();
-            e.m_notes_regles[i].Empty();
-            e.m_noms_antibiotiques[i].Empty();
-            e.m_interpretations[i].Empty();
-            e.m_seuils_bas[i] = e.m_seuils_haut[i] = e.m_seuils_bas_2[i] = e.m_seuils_haut_2[i] = 0;
-            d.categorie = CATEGORIE_NON_INTERPRETEE;
-            d.drapeaux[0] = 0;
-            if (canevas)
-                canevas->definit_textes_zone(i, {}, 0, 0, 0, 0, {}, {});
-            continue;
-        }
-        const CRegle_antibiotique& regle = doc->m_regles[static_cast<size_t>(r - 1)];
-        e.m_codes_antibiotiques[i] = regle.m_code;
-        e.m_noms_antibiotiques[i] = regle.m_code + u" " + regle.m_nom;
-        e.m_seuils_bas[i] = regle.m_seuil_r;
-        e.m_seuils_haut[i] = regle.m_seuil_s;
-        e.m_remarques[i] = regle.m_marque;
-        e.m_seuils_bas_2[i] = regle.m_atu_bas;
-        e.m_seuils_haut_2[i] = regle.m_atu_haut;
-        e.m_notes_regles[i] = regle.m_non_interpretation;
-        const ResultatZone resultat =
-            interprete_zone(entier, SeuilsZone::de_regle(regle), p.m_norme, VarianteInterpretation::analyse);
-        e.m_interpretations[i] = resultat.texte;
-        d.categorie = resultat.code;
-        if (canevas) {
-            canevas->definit_textes_zone(i, regle.m_code, regle.m_seuil_r, regle.m_seuil_s, regle.m_atu_bas,
-                                         regle.m_atu_haut, regle.m_non_interpretation, regle.m_marque);
-            canevas->definit_standard(p.m_norme);
-        }
-        d.drapeaux[0] = 1;
-    }
-    // 9-10.
-    for (int i = 0; i < n; ++i) {
-        e.m_disques[i].categorie = disques[i].categorie;
-        e.m_disques[i].drapeaux[0] = disques[i].drapeaux[0];
-    }
-    if (const CString mot = mot_norme_echantillon(p.m_norme); !mot.IsEmpty())
-        e.m_norme = mot;
-    e.m_libelle_regles = p.m_version_regles;
-
-    // 11. Canvas.
-    if (canevas) {
-        // The legend speaks the set's standard even when no disc has a rule.
-        canevas->definit_standard(p.m_norme);
-        canevas->definit_nombre_antibiotiques(n);
-        canevas->definit_disques(disques, rayon_disque, n);
-        canevas->copie_indicateurs_disques(disques, n);
-        canevas->definit_image(doc->m_image_travail.get(), e.m_champ_mm, true, doc->m_image_direct);
-    }
-
-    // 12. Result picture.
-    if (hote.enregistre_images() && doc->m_image_travail) {
-        const CString nom = u"ea_" + nettoie_nom_fichier(utilisateur) +
-                            CString::Formatted(u"_%d_", doc->m_numero_document) + nettoie_nom_fichier(e.m_numero) +
-                            CString::Formatted(u"_%d.png", static_cast<int>(doc->echantillons().size()) + 1);
-        e.m_chemin_image = join_path(hote.reglages().m_dossier_donnees, nom);
-        // The size written tells the session file to embed the picture.
-        e.m_taille_image = doc->m_image_travail->enregistre_image(e.m_chemin_image, FORMAT_IMAGE_PNG);
-        if (e.m_taille_image != 0)
-            doc->note_image_propre(e.m_chemin_image);
-    } else {
-        e.m_chemin_image.Empty();
-        e.m_taille_image = 0;
-        doc->m_dossier_donnees_valide = false;
-    }
-
+    Analyse_antibio analyse;
+    analyse.largeur = largeur;
+    analyse.hauteur = hauteur;
+    analyse.nombre = n;
+    analyse.trouves = trouves;
+    analyse.rayon_disque = rayon_disque;
+    analyse.etalon = doc->m_analyse_etalon;
+    analyse.eclairage_non_conforme = doc->m_image_direct && !doc->m_eclairage_conforme;
+    analyse.utilisateur = hote.reglages().m_nom_utilisateur;
+    const Interpretation_analyse resultat = interprete_analyse(e, disques, analyse, p, doc->m_regles);
+    for (const CString& ligne : resultat.audit)
+        hote.audit().ajoute_audit_trail(analyse.utilisateur, ligne);
+    montre_analyse(resultat, e.m_champ_mm, disques, n, rayon_disque);
+    enregistre_image_analyse(e);
     // The file stores the history's length in this count.
     e.m_nombre_modifications = static_cast<int>(e.m_historique.size());
 
-    // 13. Recording.
     auto copie = std::make_unique<CEchantillon_antibio>(e);
     const CHorodatage maintenant;
     copie->m_date_analyse = maintenant.date_texte();
@@ -310,4 +192,46 @@ void CReglagesAntibioView::interprete_resultats(int largeur, int hauteur, CEchan
     doc->ajoute_echantillon(std::move(copie));
     doc->SetModifiedFlag(true);
     doc->UpdateAllViews(nullptr, MAJ_ECHANTILLON_ENREGISTRE);
+}
+
+// The canvas shows the discs, their rules' texts and the standard's legend
+// (even when no disc has a rule).
+void CReglagesAntibioView::montre_analyse(const Interpretation_analyse& resultat, float champ_mm,
+                                          CDisque_antibiotique* disques, int n, int rayon_disque)
+{
+    CAntibioDoc* doc = document();
+    if (!doc->m_vue_image)
+        return;
+    CImageAntibioWnd& canevas = doc->m_vue_image->fenetre();
+    for (int i = 0; i < n; ++i) {
+        const Textes_zone& z = resultat.zones[static_cast<size_t>(i)];
+        canevas.definit_textes_zone(i, z.code, z.seuil_r, z.seuil_s, z.atu_bas, z.atu_haut, z.non_interpretation,
+                                    z.marque);
+    }
+    canevas.definit_standard(doc->m_parametre->m_norme);
+    canevas.definit_nombre_antibiotiques(n);
+    canevas.definit_disques(disques, rayon_disque, n);
+    canevas.copie_indicateurs_disques(disques, n);
+    canevas.definit_image(doc->m_image_travail.get(), champ_mm, true, doc->m_image_direct);
+}
+
+// The analysed picture kept in the data folder when "Record image option" is
+// on; the size written tells the session file to embed it.
+void CReglagesAntibioView::enregistre_image_analyse(CEchantillon_antibio& e)
+{
+    CAntibioDoc* doc = document();
+    HoteAntibio& hote = doc->hote();
+    if (!hote.enregistre_images() || !doc->m_image_travail) {
+        e.m_chemin_image.Empty();
+        e.m_taille_image = 0;
+        doc->m_dossier_donnees_valide = false;
+        return;
+    }
+    const CString nom = nom_image_antibio(hote.reglages().m_nom_utilisateur, doc->m_numero_document,
+                                          static_cast<int>(doc->echantillons().size()) + 1)
+                            .nom(e.m_numero);
+    e.m_chemin_image = join_path(hote.reglages().m_dossier_donnees, nom);
+    e.m_taille_image = doc->m_image_travail->enregistre_image(e.m_chemin_image, FORMAT_IMAGE_PNG);
+    if (e.m_taille_image != 0)
+        doc->note_image_propre(e.m_chemin_image);
 }

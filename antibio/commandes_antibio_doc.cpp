@@ -4,7 +4,7 @@
 
 #include "antibio/antibio_doc.h"
 
-#include "analysis/image/export_image.h"
+#include "model/reglages/export_image_session.h"
 #include "antibio/image_antibio_view.h"
 #include "antibio/rapport_antibio_view.h"
 #include "antibio/reglages_antibio_view.h"
@@ -137,13 +137,7 @@ void CAntibioDoc::OnExporterImage()
         m_image_travail->applique_relief(relief);
         *m_image_travail = relief;
     }
-    ContexteExport contexte;
-    contexte.audit = &m_hote.audit();
-    contexte.utilisateur = m_hote.reglages().m_nom_utilisateur;
-    contexte.dossier_documents = m_hote.dossier_documents();
-    contexte.premier_dialogue_fait = m_hote.dossier_documents_propose();
-    m_image_travail->exporte_image(contexte);
-    m_hote.dossier_documents_propose() = contexte.premier_dialogue_fait;
+    exporte_image_session(m_hote, *m_image_travail);
 }
 
 void CAntibioDoc::OnImageCamera()

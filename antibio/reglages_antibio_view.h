@@ -23,6 +23,7 @@ class CAntibioDoc;
 class CEchantillon_antibio;
 class Cliste_parametre_antibio;
 class Cparametre_antibio;
+struct Interpretation_analyse;
 
 // Re-applies the current set, then opens the editor (a command of the form's
 // own, not a control of its dialog).
@@ -93,11 +94,18 @@ public:
     // picture: the discs found and their common radius, full-resolution pixels.
     void analyse_disques(int largeur, int hauteur, CEchantillon_antibio& echantillon, CDisque_antibiotique* disques,
                          int nombre_antibiotiques, int& trouves, int& rayon_disque);
-    // Millimetres, history and audit, interpretation, canvas, result picture,
-    // and the sample appended to the session.
+    // Millimetres, history and audit, interpretation (decided by the model),
+    // canvas, result picture, and the sample appended to the session.
     void interprete_resultats(int largeur, int hauteur, CEchantillon_antibio& echantillon,
                               CDisque_antibiotique* disques, int nombre_antibiotiques, int trouves,
                               int rayon_disque);
+    void montre_analyse(const Interpretation_analyse& resultat, float champ_mm,
+                        CDisque_antibiotique* disques, int n, int rayon_disque);
+    void enregistre_image_analyse(CEchantillon_antibio& echantillon);
+    bool prend_numero_et_commentaire(CEchantillon_antibio& echantillon);
+    bool choisit_fichier_session();
+    void enregistre_analyse(int largeur, int hauteur, CEchantillon_antibio& echantillon,
+                            CDisque_antibiotique* disques, int n, int trouves, int rayon);
 
     // A new current set chosen (combo, LIMS, batch folder): applied, shown,
     // its rules loaded and linked, and an open editor follows.

@@ -168,7 +168,7 @@ void CZentApp::OnRobotConnexionEchouee()
         }
         message_box(IDS_ROBOT_ECHEC, MB_OK);
     });
-    if (m_reglages.m_mode_fonctionnement == 1 && m_fenetre)
+    if (m_reglages.m_mode_fonctionnement == MODE_CHAINE_ROBOT && m_fenetre)
         m_fenetre->EnableWindow(false);
 }
 

@@ -5,11 +5,14 @@
 // and names the document template its file choosers start from.
 //
 // Without an application object (a document built on its own) the rights
-// are refused, the options keep their defaults and nothing is audited.
+// are refused and the options keep their defaults; an audited change has no
+// trail to go to then, so its line goes to the debug trace (debug.txt)
+// rather than nowhere.
 
 #include "app/historique_session_application.h"
 #include "app/zent_app.h"
 #include "model/reglages/hote_session.h"
+#include "platform/core/trace.h"
 #include "platform/ui/choix_fichier.h"
 #include "records/compagnons/dialog_erreur_tableur.h"
 
@@ -78,8 +81,12 @@ public:
         }
         return v;
     }
-    // Without an application nothing is audited.
-    void ajoute_audit_trail(CString, CString) override {}
+    void ajoute_audit_trail(CString utilisateur, CString message) override
+    {
+        const CString ligne = u"audit trail not open: " + utilisateur + u": " + trace_text(message) + u"\n";
+        debug_output(ligne);
+        trace_debug(ligne);
+    }
 
 protected:
     static CZentApp* app() { return zent_app(); }

@@ -26,7 +26,7 @@
 #include "platform/core/resources.h"
 #include "platform/ui/cmd_target.h"
 #include "platform/ui/dialogs/dialog_saisie_valeurs.h"
-#include "records/compagnons/dialog_force_compte.h"
+#include "counter/dialog_force_compte.h"
 #include "resource_ids.h"
 #include "security/comptes/droits.h"
 
@@ -104,9 +104,11 @@ void CCompteurDoc::enregistre_commandes_menu()
     on_command(ID_MODE_SEMI_AUTOMATIQUE, [this] { OnModeSemiAutomatique(); });
     on_command(ID_MODE_AUTONOME, [this] { OnModeAutonome(); });
     on_update_command_ui(ID_MODE_SEMI_AUTOMATIQUE,
-                         [this](CCmdUI& ui) { ui.SetCheck(m_hote.reglages().m_mode_fonctionnement == 2); });
+                         [this](CCmdUI& ui) {
+                             ui.SetCheck(m_hote.reglages().m_mode_fonctionnement == MODE_SEMI_AUTOMATIQUE);
+                         });
     on_update_command_ui(ID_MODE_AUTONOME,
-                         [this](CCmdUI& ui) { ui.SetCheck(m_hote.reglages().m_mode_fonctionnement == 3); });
+                         [this](CCmdUI& ui) { ui.SetCheck(m_hote.reglages().m_mode_fonctionnement == MODE_AUTONOME); });
     on_command(ID_OUVRE_EDITEUR_PARAMETRES, [this] { m_hote.ouvre_editeur_parametres(); });
     on_command(ID_COMPTE_LOT, [this] { OnCompteLot(); });
     on_command(ID_CALIBRATION_PIXELS, [this] { OnCalibrationPixels(); });
@@ -151,7 +153,7 @@ void CCompteurDoc::OnCentrerZone()
     const CSimple_image_DIB* image = image_affichee();
     place_zone_comptage(image->est_vide() ? 0 : image->largeur(), true, true);
     roi_centre_x = roi_centre_y = 0;
-    if (m_apercu && m_hote.reglages().m_mode_fonctionnement != 1 && m_vue_reglages)
+    if (m_apercu && m_hote.reglages().m_mode_fonctionnement != MODE_CHAINE_ROBOT && m_vue_reglages)
         m_vue_reglages->compte_et_affiche();
     UpdateAllViews(nullptr, HINT_COMPTEUR_IMAGE);
 }
@@ -230,7 +232,7 @@ void CCompteurDoc::OnForcerCompte()
     e.note_corrections_manuelles();
     e.note_limites_ufc();
     // 6.
-    if (reglages.m_mode_fonctionnement == 2 && met_a_jour_bdd())
+    if (reglages.m_mode_fonctionnement == MODE_SEMI_AUTOMATIQUE && met_a_jour_bdd())
         copie_image_echantillon(reglages.m_extension_image);
     // 7.
     if (sauvegarde)
@@ -339,9 +341,9 @@ void CCompteurDoc::OnModeSemiAutomatique()
             return;
         }
     }
-    if (reglages.m_mode_fonctionnement == 0)
+    if (reglages.m_mode_fonctionnement == MODE_SANS_ROBOT)
         return;
-    reglages.m_mode_fonctionnement = 2;
+    reglages.m_mode_fonctionnement = MODE_SEMI_AUTOMATIQUE;
     if (auto* vue = dynamic_cast<CReglagesCompteurView*>(m_vue_reglages))
         vue->legendes_boutons(IDS_BOUTON_VALIDER, IDS_BOUTON_TEST);
     m_hote.definit_numerotation_automatique(false);
@@ -350,9 +352,9 @@ void CCompteurDoc::OnModeSemiAutomatique()
 void CCompteurDoc::OnModeAutonome()
 {
     CReglages_application& reglages = m_hote.reglages();
-    if (reglages.m_mode_fonctionnement == 0)
+    if (reglages.m_mode_fonctionnement == MODE_SANS_ROBOT)
         return;
-    reglages.m_mode_fonctionnement = 3;
+    reglages.m_mode_fonctionnement = MODE_AUTONOME;
     if (auto* vue = dynamic_cast<CReglagesCompteurView*>(m_vue_reglages))
         vue->legendes_boutons(IDS_BOUTON_COUNT, IDS_BOUTON_TEST);
 }

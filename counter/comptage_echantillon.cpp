@@ -4,17 +4,20 @@
 #include "platform/ui/frame.h"
 #include "counter/reglages_compteur_view.h"
 
+#include "analysis/image/regles_fichiers_image.h"
 #include "counter/image_compteur_view.h"
 #include "model/adaptateurs_moteur/exclusions_comptage.h"
 #include "model/adaptateurs_moteur/mire_comptage.h"
-#include "model/adaptateurs_moteur/parametre_comptage.h"
-#include "model/adaptateurs_moteur/recompte_spirale.h"
+#include "model/adaptateurs_moteur/resultats_comptage.h"
+#include "model/compteur/comptage_compteur.h"
 #include "model/compteur/regles_reglages_compteur.h"
-#include "model/echantillons/images_incluses.h"
+#include "model/compteur/sauvegarde_compteur.h"
+#include "model/echantillons/nom_image_echantillon.h"
 #include "model/reglages/reglages_application.h"
 #include "model/reglages/reglages_modes.h"
 #include "platform/core/message_box.h"
 #include "platform/core/message_format.h"
+#include "platform/core/paths.h"
 #include "platform/core/resources.h"
 #include "platform/core/trace.h"
 #include "platform/ui/controls.h"
@@ -104,7 +107,7 @@ void CReglagesCompteurView::sur_entree()
 // preview) or in the dilution edit; elsewhere the focus moves on.
 bool CReglagesCompteurView::test_focus(int bouton)
 {
-    if (mode_fonctionnement() == 1)
+    if (mode_fonctionnement() == MODE_CHAINE_ROBOT)
         return true;
     QWidget* focus = widget() ? widget()->window()->focusWidget() : nullptr;
     if (!focus || !widget()->isAncestorOf(focus))
@@ -144,7 +147,7 @@ void CReglagesCompteurView::OnBnClickedCount()
     CCompteurDoc* doc = GetDocument();
     if (!doc || !test_focus(IDC_COMPTER))
         return;
-    if (mode_fonctionnement() == 2) {
+    if (mode_fonctionnement() == MODE_SEMI_AUTOMATIQUE) {
         if (!test_numero()) {
             refuse_numero();
             return;
@@ -190,135 +193,89 @@ void CReglagesCompteurView::lance_comptage(bool reconstruit)
     if (!doc || !courant || !doc->m_image_travail || !doc->m_image_resultat)
         return;
     CReglages_application& reglages = hote().reglages();
-    CEchantillon_compteur& echantillon = doc->m_echantillon;
     CCapture_video* camera = doc->m_image_camera ? reglages.m_camera.get() : nullptr;
-    const bool robot = mode_fonctionnement() == 1;
+    const bool robot = mode_fonctionnement() == MODE_CHAINE_ROBOT;
 
-    debug_output(u"suspend acqu\n");
     if (camera)
         camera->suspend_acquisition(0);
     if (robot && reglages.m_robot) {
         reglages.m_robot->envoie_termine();
         journal_robot(u"La photo a été prise");
     }
-
-    // Working pictures kept with the sample when "Record image option" is on.
-    const CString numero = nettoie_nom_fichier(echantillon.m_numero);
-    const int indice = doc->nombre_echantillons() + 1;
-    const bool baird_parker = courant->m_milieu == MILIEU_BAIRD_PARKER;
-    if (hote().enregistre_images()) {
-        debug_output(u"enreg img\n");
-        const CString utilisateur = nettoie_nom_fichier(reglages.m_nom_utilisateur);
-        const auto chemin = [&](const char16_t* lettre) {
-            return CString::Formatted(u"%s/e_%s_%d_%s_%d_%s.png", reglages.m_dossier_donnees, utilisateur,
-                                      doc->m_numero_document, numero, indice, lettre);
-        };
-        echantillon.m_images[0].chemin = chemin(u"A");
-        echantillon.m_images[0].taille = doc->m_image_travail->enregistre_image(echantillon.m_images[0].chemin, 4);
-        doc->note_fichier_ecrit(echantillon.m_images[0].chemin);
-        if (baird_parker && doc->m_image_travail_b) {
-            echantillon.m_images[1].chemin = chemin(u"B");
-            echantillon.m_images[1].taille =
-                doc->m_image_travail_b->enregistre_image(echantillon.m_images[1].chemin, 4);
-            doc->note_fichier_ecrit(echantillon.m_images[1].chemin);
-        } else {
-            echantillon.m_images[1] = CImage_echantillon();
-        }
-    } else {
-        echantillon.m_images[0] = CImage_echantillon();
-        echantillon.m_images[1] = CImage_echantillon();
-    }
-    debug_output(u"fin sauve fichier\n");
+    enregistre_images_travail(*courant);
     ui_services().wait_cursor(true);
-
-    // The dish outline, located on the picture when the option asks for it.
-    if (hote().calcul_mire_automatique() && !doc->m_apercu &&
-        (!modele_k40() || (courant->m_type_ensemencement != ENSEMENCEMENT_SPIRALE && doc->m_diametre_mesure))) {
-        debug_output(u"calcul mire\n");
+    if (localise_mire_avant_comptage(hote().calcul_mire_automatique(), doc->m_apercu, modele_k40(),
+                                     courant->m_type_ensemencement == ENSEMENCEMENT_SPIRALE,
+                                     doc->m_diametre_mesure.has_value()))
         doc->determine_mire_auto();
-        debug_output(u"fin calcul mire\n");
-    }
-
-    if (!spirale_refusee()) {
-        CDemande_comptage demande;
-        demande.source = doc->m_image_travail.get();
-        demande.seconde = baird_parker ? doc->m_image_travail_b.get() : nullptr;
-        demande.cote_mm = echantillon.m_champ_mm;
-        demande.mire = contour_comptage(doc->m_mire);
-        if (!m_exclusions)
-            m_exclusions = std::make_unique<CZones_liste_exclusions>(doc->m_session.m_exclusions);
-        demande.exclusions = m_exclusions.get();
-        demande.parametres = parametres_comptage(echantillon.m_parametre);
-        if (doc->m_diametre_mesure && *doc->m_diametre_mesure > 0)
-            demande.diametre_defaut = static_cast<int>(*doc->m_diametre_mesure);
-        demande.sensibilite = courant->m_sensibilite;
-        demande.taille_debris = courant->m_diametre_debris;
-        demande.relief = echantillon.m_relief;
-        demande.modele_k40 = modele_k40();
-        try {
-            CResultat_comptage resultat = doc->m_comptage.compte(demande);
-            debug_output(u"fin compte\n");
-            if (robot)
-                journal_robot(u"on a compté");
-            echantillon.m_nombre_ufc = resultat.total;
-            for (int i = 0; i < NOMBRE_CATEGORIES_MAX; ++i)
-                echantillon.m_ufc_classe[i] =
-                    i < static_cast<int>(resultat.par_categorie.size()) ? resultat.par_categorie[static_cast<size_t>(i)] : 0;
-            echantillon.m_colonies_detectees.RemoveAll();
-            for (const CMarque_colonie& marque : resultat.colonies)
-                echantillon.m_colonies_detectees.AddTail(marque);
-            *doc->m_image_resultat = std::move(resultat.image);
-            echantillon.m_nombre_classes = std::min(courant->nombre_classes(), NOMBRE_CLASSES_MAX);
-            echantillon.m_compte_automatique = true;
-            for (bool& automatique : echantillon.m_automatique_classe)
-                automatique = true;
-            reapplique_corrections();
-            calcule_resultats();
-        } catch (const std::exception& e) {
-            ui_services().wait_cursor(false);
-            message_box(IDS_COMPTAGE_IMPOSSIBLE, MB_OK | MB_ICONEXCLAMATION, {CString::FromUtf8(e.what())});
-        }
-    }
-
+    if (!spirale_refusee())
+        compte_echantillon(*courant, robot);
     ui_services().wait_cursor(false);
     if (camera)
         camera->suspend_acquisition(1);
     doc->m_compte_enregistre = false;
 }
 
-void CReglagesCompteurView::reapplique_corrections()
+// The working pictures kept with the sample when "Record image option" is on.
+void CReglagesCompteurView::enregistre_images_travail(const Cparametre& courant)
 {
     CCompteurDoc* doc = GetDocument();
     CEchantillon_compteur& echantillon = doc->m_echantillon;
-    if (doc->m_apercu) {
-        // Each mark removed by hand takes the nearest colony within 3 pixels.
-        bool visibles[NOMBRE_CATEGORIES_MAX + 1];
-        std::fill(std::begin(visibles), std::end(visibles), true);
-        CListe_colonies gardees;
-        for (const CMarque_colonie& retiree : echantillon.m_colonies_supprimees) {
-            CMarque_colonie* trouvee =
-                echantillon.m_colonies_detectees.plus_proche(visibles, retiree.x, retiree.y, 3);
-            if (!trouvee)
-                continue;
-            if (trouvee->classe >= 0 && trouvee->classe < NOMBRE_CATEGORIES_MAX)
-                --echantillon.m_ufc_classe[trouvee->classe];
-            if (trouvee->compte)
-                --echantillon.m_nombre_ufc;
-            CListe_colonies reste;
-            for (const CMarque_colonie& m : echantillon.m_colonies_detectees)
-                if (&m != trouvee)
-                    reste.AddTail(m);
-            echantillon.m_colonies_detectees.RemoveAll();
-            echantillon.m_colonies_detectees.copie(reste);
-            gardees.AddTail(retiree);
-        }
-        echantillon.m_colonies_supprimees.RemoveAll();
-        echantillon.m_colonies_supprimees.copie(gardees);
-        echantillon.m_nombre_ufc += echantillon.m_colonies_ajoutees.GetCount();
-        for (const CMarque_colonie& ajoutee : echantillon.m_colonies_ajoutees)
-            if (ajoutee.classe >= 0 && ajoutee.classe < NOMBRE_CATEGORIES_MAX)
-                ++echantillon.m_ufc_classe[ajoutee.classe];
+    echantillon.m_images[0] = CImage_echantillon();
+    echantillon.m_images[1] = CImage_echantillon();
+    if (!hote().enregistre_images())
+        return;
+    const CReglages_application& reglages = hote().reglages();
+    const int rang = doc->nombre_echantillons() + 1;
+    const auto ecrit = [&](int k, const CSimple_image_DIB& image) {
+        CImage_echantillon& cible = echantillon.m_images[k];
+        cible.chemin = join_path(reglages.m_dossier_donnees,
+                                 nom_image_compteur(reglages.m_nom_utilisateur, doc->m_numero_document, rang,
+                                                    k == 0 ? u'A' : u'B')
+                                     .nom(echantillon.m_numero));
+        cible.taille = image.enregistre_image(cible.chemin, FORMAT_IMAGE_PNG);
+        doc->note_fichier_ecrit(cible.chemin);
+    };
+    ecrit(0, *doc->m_image_travail);
+    if (courant.m_milieu == MILIEU_BAIRD_PARKER && doc->m_image_travail_b)
+        ecrit(1, *doc->m_image_travail_b);
+}
+
+// The engine counts the document's working pictures with the current set's
+// sensitivity and debris size; the count becomes the working sample's.
+void CReglagesCompteurView::compte_echantillon(const Cparametre& courant, bool robot)
+{
+    CCompteurDoc* doc = GetDocument();
+    CEchantillon_compteur& echantillon = doc->m_echantillon;
+    if (!m_exclusions)
+        m_exclusions = std::make_unique<CZones_liste_exclusions>(doc->m_session.m_exclusions);
+    CDemande_comptage demande = demande_comptage(echantillon, m_exclusions.get(), modele_k40());
+    demande.source = doc->m_image_travail.get();
+    demande.seconde = courant.m_milieu == MILIEU_BAIRD_PARKER ? doc->m_image_travail_b.get() : nullptr;
+    demande.mire = contour_comptage(doc->m_mire);
+    if (doc->m_diametre_mesure && *doc->m_diametre_mesure > 0)
+        demande.diametre_defaut = static_cast<int>(*doc->m_diametre_mesure);
+    demande.sensibilite = courant.m_sensibilite;
+    demande.taille_debris = courant.m_diametre_debris;
+    try {
+        CResultat_comptage resultat = doc->m_comptage.compte(demande);
+        if (robot)
+            journal_robot(u"on a compté");
+        adopte_comptage(echantillon, resultat, courant.nombre_classes());
+        *doc->m_image_resultat = std::move(resultat.image);
+        reapplique_corrections();
+        calcule_resultats();
+    } catch (const std::exception& e) {
+        ui_services().wait_cursor(false);
+        message_box(IDS_COMPTAGE_IMPOSSIBLE, MB_OK | MB_ICONEXCLAMATION, {CString::FromUtf8(e.what())});
     }
+}
+
+void CReglagesCompteurView::reapplique_corrections()
+{
+    CCompteurDoc* doc = GetDocument();
+    if (doc->m_apercu)
+        reapplique_corrections_apercu(doc->m_echantillon);
     doc->set_preview(true);
 }
 
@@ -328,47 +285,18 @@ void CReglagesCompteurView::calcule_resultats()
     if (!doc)
         return;
     CEchantillon_compteur& echantillon = doc->m_echantillon;
-    const int w = doc->image_affichee()->largeur();
-    const int n = echantillon.m_parametre.nombre_categories();
-    const double s = echantillon.m_champ_mm;
-    if (w <= 0 || !(s > 0))
+    const int largeur = doc->image_affichee()->largeur();
+    if (largeur <= 0 || !(echantillon.m_champ_mm > 0))
         return;
-    const float facteur = static_cast<float>(echantillon.m_parametre.m_surface / (s * s));
     echantillon.m_prorata = hote().concentration_surface();
-    BYTE automatiques[NOMBRE_CLASSES_MAX + 1] = {};
-    for (int i = 0; i <= NOMBRE_CLASSES_MAX; ++i)
-        automatiques[i] = echantillon.m_automatique_classe[i] ? 1 : 0;
-    const CTauxDilution& taux = echantillon.m_taux_dilution;
     try {
-        if (echantillon.m_parametre.m_type_ensemencement == ENSEMENCEMENT_SPIRALE)
-            recompte_spirale();
-        doc->m_comptage.calcule_concentrations(
-            echantillon.m_prorata, facteur, echantillon.m_nombre_ufc, echantillon.m_nombre_classes,
-            echantillon.m_ufc_classe, automatiques, [&taux](float volume) { return taux.applique(volume); },
-            echantillon.m_volume, echantillon.m_concentration, echantillon.m_concentration_classe);
-        std::vector<CMarque_colonie> liste(echantillon.m_colonies_detectees.begin(),
-                                           echantillon.m_colonies_detectees.end());
-        CDiametres_colonies global;
-        CDiametres_colonies par_classe[8];
-        doc->m_comptage.calcule_diametres(liste, s / w, n, global, par_classe);
-        echantillon.m_diametres = {global.moyenne, global.minimum, global.maximum};
-        for (int i = 0; i < 8 && i <= NOMBRE_CLASSES_MAX; ++i)
-            echantillon.m_diametres_classe[i] = {par_classe[i].moyenne, par_classe[i].minimum, par_classe[i].maximum};
-    } catch (const std::exception&) {
-        // No count behind the engine yet: nothing to compute.
+        calcule_resultats_comptage(doc->m_comptage, echantillon, largeur, m_exclusions.get(), false);
+    } catch (const std::exception& e) {
+        message_box(IDS_COMPTAGE_IMPOSSIBLE, MB_OK | MB_ICONEXCLAMATION, {CString::FromUtf8(e.what())});
     }
     echantillon.evalue_limites_ufc();
     if (doc->m_vue_image)
         doc->m_vue_image->canvas().definit_totaux(echantillon.m_nombre_ufc, echantillon.m_concentration);
-}
-
-void CReglagesCompteurView::recompte_spirale()
-{
-    CCompteurDoc* doc = GetDocument();
-    CEchantillon_compteur& echantillon = doc->m_echantillon;
-    const double w = doc->image_affichee()->largeur();
-    const double debris = w * echantillon.m_parametre.m_diametre_debris / echantillon.m_champ_mm;
-    ::recompte_spirale(doc->m_comptage, echantillon, debris, m_exclusions.get());
 }
 
 void CReglagesCompteurView::recompte_apercu(bool complet)
@@ -408,7 +336,7 @@ void CReglagesCompteurView::OnBnClickedSave()
     CCompteurDoc* doc = GetDocument();
     if (!doc)
         return;
-    const bool robot = mode_fonctionnement() == 1;
+    const bool robot = mode_fonctionnement() == MODE_CHAINE_ROBOT;
     bool passe = true;
     if (robot) {
         journal_robot(CString::Formatted(u"preview = %d,\t ", doc->m_apercu ? 1 : 0));
@@ -428,37 +356,19 @@ bool CReglagesCompteurView::enregistre_resultat()
     CCompteurDoc* doc = GetDocument();
     CReglages_application& reglages = hote().reglages();
     CEchantillon_compteur& echantillon = doc->m_echantillon;
-    const int mode = mode_fonctionnement();
-
-    // 1. and 2. The sample number.
-    if (mode == 1) {
-        if (reglages.m_robot)
-            echantillon.m_numero = reglages.m_robot->prend_numero();
-    } else if (!test_numero()) {
-        refuse_numero();
+    const bool robot = mode_fonctionnement() == MODE_CHAINE_ROBOT;
+    if (!prend_numero_enregistre(robot))
         return false;
-    }
-    if (spirale_refusee()) {
-        refuse_numero();
-        return false;
-    }
-    SetDlgItemText(IDC_NUMERO_ECHANTILLON, echantillon.m_numero);
 
     // The session file comes first: a cancel leaves nothing written anywhere.
     const bool sauvegarde = reglages.m_chemin_sca.IsEmpty() && reglages.m_sauvegarde_automatique;
     if (sauvegarde && !doc->choisit_fichier_session()) {
-        if (mode == 1 && reglages.m_robot) {
-            reglages.m_robot->code_resultat(5);
-            reglages.m_robot->envoie_compte(5);
-            reglages.m_robot->code_resultat(CODE_ROBOT_AUCUN);
-        }
+        if (robot && reglages.m_robot)
+            repond_robot(*reglages.m_robot, CODE_ROBOT_ECHEC);
         return true;
     }
-
-    // 3. A recount unless the preview shows a count made with the present
-    // concentration option.
-    if (!doc->m_apercu || echantillon.m_prorata != hote().concentration_surface()) {
-        if (mode == 1) {
+    if (recompte_avant_enregistrement(doc->m_apercu, echantillon.m_prorata, hote().concentration_surface())) {
+        if (robot) {
             CCapture_video* camera = reglages.m_camera.get();
             attend_camera([camera] { return !camera || camera->image_prete(); },
                           [this](int ms) { hote().laisse_passer(ms); },
@@ -467,74 +377,80 @@ bool CReglagesCompteurView::enregistre_resultat()
         compte_et_affiche();
     }
 
-    // 4. Comment and notes.
-    debug_output(u"Enregistre\n");
     const CString commentaire = GetDlgItemText(IDC_COMMENTAIRE_COMPTEUR);
-    echantillon.m_commentaire = commentaire;
-    if (!commentaire.IsEmpty())
-        echantillon.m_commentaire += u" .. ";
-    echantillon.note_corrections_manuelles();
-    echantillon.note_limites_ufc();
-
-    // 5. Audit.
-    audit(format_message(load_string(IDS_AUDIT_ENUMERATION), {echantillon.m_numero, echantillon.m_parametre.m_nom}));
-    audit(format_message(load_string(IDS_AUDIT_NOMBRE_COLONIES),
-                         {echantillon.m_nombre_ufc, echantillon.m_colonies_ajoutees.GetCount(),
-                          echantillon.m_colonies_supprimees.GetCount()}));
-    audit(format_message(load_string(IDS_AUDIT_DILUTION_CONCENTRATION),
-                         {echantillon.m_taux_dilution.texte(separateur_decimal()),
-                          CString::Formatted(u"%3.3E", static_cast<double>(echantillon.m_concentration)),
-                          doc->m_session.m_exclusions.GetCount()}));
-    if (!commentaire.IsEmpty())
-        audit(format_message(load_string(IDS_AUDIT_COMMENTAIRES), {commentaire}));
-
-    // 6. LIMS and robot.
-    bool bdd_reussie = true;
-    if (mode == 1 || mode == 2) {
-        if (mode == 1 && doc->m_erreur_bdd) {
-            echantillon.m_nombre_ufc = 0;
-            echantillon.m_concentration = 0;
-            for (int c = 0; c <= echantillon.m_nombre_classes && c < NOMBRE_CATEGORIES_MAX; ++c) {
-                echantillon.m_ufc_classe[c] = 0;
-                echantillon.m_concentration_classe[c] = 0;
-            }
-        }
-        bdd_reussie = doc->met_a_jour_bdd();
-        if (mode == 1 && reglages.m_robot) {
-            const bool source = reglages.m_lien_bdd && reglages.m_lien_bdd->dsn_existe();
-            bool a_conserver = false;
-            if (source && !doc->m_erreur_bdd) {
-                journal_robot(u"a conserver : " + reglages.m_lien_bdd->m_code_germe);
-                a_conserver = reglages.m_lien_bdd->est_a_conserver();
-            }
-            const int code =
-                code_resultat_robot(doc->m_erreur_bdd, bdd_reussie, source, a_conserver, echantillon.m_nombre_ufc);
-            reglages.m_robot->code_resultat(code);
-            reglages.m_robot->envoie_compte(code);
-            reglages.m_robot->code_resultat(CODE_ROBOT_AUCUN);
-        }
-    }
-
-    // 7. Recording.
+    prepare_commentaire(echantillon, commentaire);
+    for (const CString& ligne : lignes_audit_enregistrement(echantillon, commentaire, separateur_decimal(),
+                                                            doc->m_session.m_exclusions.GetCount()))
+        audit(ligne);
+    const bool bdd_reussie = transmet_lims_robot();
     if (sauvegarde)
         doc->enregistre_echantillon();
     else
         doc->ajoute_echantillon();
+    ecrit_sorties_echantillon(bdd_reussie);
+    return true;
+}
 
-    // 8. and 9. Per-sample outputs.
+// The robot's number in the robot chain, else the typed one checked; a
+// refused number or a spiral plate the K40 cannot count stops SAVE.
+bool CReglagesCompteurView::prend_numero_enregistre(bool robot)
+{
+    CCompteurDoc* doc = GetDocument();
+    CReglages_application& reglages = hote().reglages();
+    if (robot) {
+        if (reglages.m_robot)
+            doc->m_echantillon.m_numero = reglages.m_robot->prend_numero();
+    } else if (!test_numero()) {
+        refuse_numero();
+        return false;
+    }
+    if (spirale_refusee()) {
+        refuse_numero();
+        return false;
+    }
+    SetDlgItemText(IDC_NUMERO_ECHANTILLON, doc->m_echantillon.m_numero);
+    return true;
+}
+
+// The LIMS row written in the robot chain and the semi-automatic mode, then
+// the robot told what to do with the plate. False when the LIMS update failed.
+bool CReglagesCompteurView::transmet_lims_robot()
+{
+    const int mode = mode_fonctionnement();
+    if (mode != MODE_CHAINE_ROBOT && mode != MODE_SEMI_AUTOMATIQUE)
+        return true;
+    CCompteurDoc* doc = GetDocument();
+    CReglages_application& reglages = hote().reglages();
+    if (mode == MODE_CHAINE_ROBOT && doc->m_erreur_bdd)
+        efface_resultats(doc->m_echantillon);
+    const bool reussie = doc->met_a_jour_bdd();
+    if (mode == MODE_CHAINE_ROBOT && reglages.m_robot) {
+        const bool source = reglages.m_lien_bdd && reglages.m_lien_bdd->dsn_existe();
+        bool a_conserver = false;
+        if (source && !doc->m_erreur_bdd) {
+            journal_robot(u"a conserver : " + reglages.m_lien_bdd->m_code_germe);
+            a_conserver = reglages.m_lien_bdd->est_a_conserver();
+        }
+        repond_robot(*reglages.m_robot, code_resultat_robot(doc->m_erreur_bdd, reussie, source, a_conserver,
+                                                            doc->m_echantillon.m_nombre_ufc));
+    }
+    return reussie;
+}
+
+// The recorded sample's own files (CSV line, picture copy, JSON), its row in
+// the report view, and the session's roll-over when it is full.
+void CReglagesCompteurView::ecrit_sorties_echantillon(bool bdd_reussie)
+{
+    CCompteurDoc* doc = GetDocument();
+    CReglages_application& reglages = hote().reglages();
     if (!reglages.GetProfileString(u"ColonyCounter", u"Export_CSV").IsEmpty())
         doc->ecrit_ligne_csv();
     if (bdd_reussie) {
         doc->copie_image_echantillon(reglages.m_extension_image);
-        doc->exporte_json(echantillon);
+        doc->exporte_json(doc->m_echantillon);
     }
-
-    // 10. The report view adds the row.
     doc->UpdateAllViews(nullptr, HINT_COMPTEUR_ECHANTILLON_AJOUTE);
-
-    // 11. Session roll-over.
     if (session_complete(reglages.m_chemin_sca, reglages.m_mode_robot, reglages.m_mode_fonctionnement,
                          doc->nombre_echantillons(), reglages.m_nombre_images_session))
         post_command(ID_FIN_SESSION_COMPTEUR);
-    return true;
 }

@@ -219,7 +219,7 @@ bool CCompteurDoc::OnOpenDocument(const CString& chemin)
 
     // 5. and 6.
     if (reglages.m_mode_robot == ROBOT_SANS_HOTE && reglages.m_bdd_valide)
-        reglages.m_mode_fonctionnement = 0;
+        reglages.m_mode_fonctionnement = MODE_SANS_ROBOT;
     if (reglages.m_mode_robot != ROBOT_ABSENT) {
         m_nombre_a_valider = 0;
         for (const auto& echantillon : m_session.m_echantillons)
@@ -264,7 +264,8 @@ bool CCompteurDoc::DoSave(const CString& chemin, bool remplace)
     // A fully validated session of the robot chain leaves its name free for
     // the next one; an existing "_Old" file is never replaced.
     const CReglages_application& reglages = m_hote.reglages();
-    if (reglages.m_mode_robot != ROBOT_ABSENT && reglages.m_mode_fonctionnement != 3 && m_nombre_a_valider == 0 &&
+    if (reglages.m_mode_robot != ROBOT_ABSENT && reglages.m_mode_fonctionnement != MODE_AUTONOME &&
+        m_nombre_a_valider == 0 &&
         m_chemin_verrou.GetLength() >= 4) {
         const CString ouverte = m_chemin_verrou.Left(m_chemin_verrou.GetLength() - 4) + u".sca";
         const CString ancienne = chemin_session_ancienne(ouverte);

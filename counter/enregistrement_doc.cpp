@@ -9,6 +9,7 @@
 #include "model/compteur/export_csv.h"
 #include "model/compteur/json_echantillon.h"
 #include "model/echantillons/images_incluses.h"
+#include "model/echantillons/nom_image_echantillon.h"
 #include "model/reglages/reglages_application.h"
 #include "platform/core/file.h"
 #include "platform/core/horodatage.h"
@@ -65,7 +66,6 @@ void CCompteurDoc::ajoute_echantillon()
 
     if (m_numero_code_barre)
         applique_code_barre();
-    const CString numero_fichier = nettoie_nom_fichier(m_echantillon.m_numero);
     const auto maintenant = clock_service().now();
     const CEntree_historique analyse =
         entree_historique(maintenant, reglages.m_nom_utilisateur, load_string(IDS_ANALYSE_ECHANTILLON));
@@ -76,7 +76,8 @@ void CCompteurDoc::ajoute_echantillon()
         m_session.m_utilisateur_creation = reglages.m_nom_utilisateur;
         m_session.m_commentaire_creation = load_string(IDS_CREATION_SESSION);
     }
-    m_echantillon.m_valide = reglages.m_mode_robot >= ROBOT_HOTE && reglages.m_mode_fonctionnement == 2;
+    m_echantillon.m_valide =
+        reglages.m_mode_robot >= ROBOT_HOTE && reglages.m_mode_fonctionnement == MODE_SEMI_AUTOMATIQUE;
     m_echantillon.m_hauteur_image = m_image_travail ? m_image_travail->hauteur() : 0;
     m_echantillon.m_largeur_image = m_image_travail ? m_image_travail->largeur() : 0;
     m_echantillon.m_mire.copie(m_mire);
@@ -116,10 +117,11 @@ void CCompteurDoc::ajoute_echantillon()
     m_echantillon.m_images[1] = {};
     if (m_hote.enregistre_images()) {
         const int rang = m_session.nombre() + 1;
-        const CString base =
-            join_path(reglages.m_dossier_donnees,
-                      CString::Formatted(u"e_%s_%d_%s_%d", nettoie_nom_fichier(reglages.m_nom_utilisateur).c_str(),
-                                         m_numero_document, numero_fichier.c_str(), rang));
+        const auto chemin = [&](char16_t lettre) {
+            return join_path(reglages.m_dossier_donnees,
+                             nom_image_compteur(reglages.m_nom_utilisateur, m_numero_document, rang, lettre)
+                                 .nom(m_echantillon.m_numero));
+        };
         const auto ecrit = [this](const CSimple_image_DIB* image, const CString& chemin, CImage_echantillon& cible) {
             cible.chemin = chemin;
             cible.taille = image && !image->est_vide() ? image->enregistre_image(chemin, FORMAT_IMAGE_PNG) : 0;
@@ -127,11 +129,11 @@ void CCompteurDoc::ajoute_echantillon()
                 note_fichier_ecrit(chemin);
         };
         if (compte) {
-            ecrit(m_image_travail.get(), base + u"_A.png", m_echantillon.m_images[0]);
+            ecrit(m_image_travail.get(), chemin(u'A'), m_echantillon.m_images[0]);
             if (copie.m_milieu == MILIEU_BAIRD_PARKER)
-                ecrit(m_image_travail_b.get(), base + u"_B.png", m_echantillon.m_images[1]);
+                ecrit(m_image_travail_b.get(), chemin(u'B'), m_echantillon.m_images[1]);
         } else {
-            ecrit(image_affichee(), base + u"_A.png", m_echantillon.m_images[0]);
+            ecrit(image_affichee(), chemin(u'A'), m_echantillon.m_images[0]);
         }
     }
 
@@ -157,7 +159,7 @@ void CCompteurDoc::applique_code_barre()
 bool CCompteurDoc::met_a_jour_bdd()
 {
     CReglages_application& reglages = m_hote.reglages();
-    const bool chaine = reglages.m_mode_fonctionnement == 1;
+    const bool chaine = reglages.m_mode_fonctionnement == MODE_CHAINE_ROBOT;
     if (m_erreur_bdd && chaine)
         return true;
     // In the robot chain the daily trace keeps what went wrong.
@@ -193,7 +195,7 @@ bool CCompteurDoc::met_a_jour_bdd()
         temps_courant(contexte.heure, m_hote.heure_utc());
         contexte.appareil = m_hote.nom_appareil().IsEmpty() ? m_hote.numero_serie() : m_hote.nom_appareil();
         contexte.utilisateur = reglages.m_nom_utilisateur;
-        contexte.colonnes_manuelles = reglages.m_mode_fonctionnement == 2 &&
+        contexte.colonnes_manuelles = reglages.m_mode_fonctionnement == MODE_SEMI_AUTOMATIQUE &&
                                       (reglages.m_mode_robot >= ROBOT_HOTE || !m_echantillon.est_compte_automatique());
         contexte.operateur = reglages.m_mode_robot == ROBOT_ABSENT;
         lien->ecrit_echantillon(

@@ -3,7 +3,7 @@
 
 #include "counter/compteur_doc.h"
 
-#include "analysis/image/export_image.h"
+#include "model/reglages/export_image_session.h"
 #include "analysis/image/regles_fichiers_image.h"
 #include "model/adaptateurs_moteur/parametre_comptage.h"
 #include "model/compteur/images_compteur.h"
@@ -354,7 +354,7 @@ void CCompteurDoc::annule_zoom()
         const Cparametre* parametre = parametre_courant();
         if (parametre && parametre->m_milieu == MILIEU_BAIRD_PARKER) {
             if (CCom_Zent* lien = lien_usb()) {
-                if (m_hote.reglages().m_mode_fonctionnement != 1) {
+                if (m_hote.reglages().m_mode_fonctionnement != MODE_CHAINE_ROBOT) {
                     lien->met_fond_blanc();
                     if (instrument().k40)
                         lien->allume_lumiere_haute();
@@ -441,7 +441,7 @@ bool CCompteurDoc::prepare_image_b(CSimple_image_DIB& destination)
             }
             if (sondages == SONDAGES_FOND) {
                 // The picture is taken anyway; the robot's log keeps the fault.
-                if (m_hote.reglages().m_mode_fonctionnement == 1)
+                if (m_hote.reglages().m_mode_fonctionnement == MODE_CHAINE_ROBOT)
                     ecrit_log_tcpip(u"Mvmt de capot: erreur de comm. avec le Zent");
             } else if (en_mouvement) {
                 return false;
@@ -466,13 +466,7 @@ void CCompteurDoc::OnExporterImage()
         m_image_travail = std::make_unique<CSimple_image_DIB>(affichee->largeur(), affichee->hauteur(), 24);
     if (!m_apercu)
         copie_pixels(*affichee, *m_image_travail);
-    ContexteExport contexte;
-    contexte.audit = &m_hote.audit();
-    contexte.utilisateur = m_hote.reglages().m_nom_utilisateur;
-    contexte.dossier_documents = m_hote.dossier_documents();
-    contexte.premier_dialogue_fait = m_hote.dossier_documents_propose();
-    m_image_travail->exporte_image(contexte);
-    m_hote.dossier_documents_propose() = contexte.premier_dialogue_fait;
+    exporte_image_session(m_hote, *m_image_travail);
 }
 
 float CCompteurDoc::determine_ratio_image(bool direct) const

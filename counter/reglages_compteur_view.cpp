@@ -229,9 +229,9 @@ void CReglagesCompteurView::OnInitialUpdate()
     // 8. With a robot configured, the document's working-mode command of
     // the mode of the moment (its captions and checks).
     if (hote().reglages().m_mode_robot >= ROBOT_HOTE) {
-        if (hote().reglages().m_mode_fonctionnement == 2)
+        if (hote().reglages().m_mode_fonctionnement == MODE_SEMI_AUTOMATIQUE)
             doc->OnModeSemiAutomatique();
-        else if (hote().reglages().m_mode_fonctionnement == 3)
+        else if (hote().reglages().m_mode_fonctionnement == MODE_AUTONOME)
             doc->OnModeAutonome();
     }
     // 9. The start-up login, once.
@@ -366,7 +366,7 @@ void CReglagesCompteurView::affiche_identification(bool avec_dilution)
     SetDlgItemText(IDC_NUMERO_ECHANTILLON, numero);
     // A new number reads its LIMS settings in the semi-automatic mode; an
     // empty one waits for the user.
-    if (change && !numero.IsEmpty() && mode_fonctionnement() == 2)
+    if (change && !numero.IsEmpty() && mode_fonctionnement() == MODE_SEMI_AUTOMATIQUE)
         reglage_depuis_bdd();
     if (numero.IsEmpty())
         if (QWidget* w = control(IDC_NUMERO_ECHANTILLON))
@@ -423,7 +423,7 @@ void CReglagesCompteurView::sur_modif_param(unsigned nature)
         return;
     doc->m_echantillon.m_parametre.copie(*parametre);
     const bool actif = doc->m_actif;
-    const bool robot = mode_fonctionnement() == 1;
+    const bool robot = mode_fonctionnement() == MODE_CHAINE_ROBOT;
     switch (nature) {
     case 1: doc->m_echantillon.evalue_limites_ufc(); return;
     case 2:
@@ -653,7 +653,7 @@ void CReglagesCompteurView::applique_timer(UINT_PTR id)
     if (!doc || !parametre)
         return;
     audit(format_message(load_string(IDS_AUDIT_MODIF_PARAMETRE), {parametre->m_nom}));
-    const bool robot = mode_fonctionnement() == 1;
+    const bool robot = mode_fonctionnement() == MODE_CHAINE_ROBOT;
     if (id == TIMER_SENSIBILITE) {
         int valeur = lit_entier(GetDlgItemText(IDC_SENSIBILITE));
         borne_sensibilite(valeur);
@@ -725,7 +725,7 @@ void CReglagesCompteurView::audit(const CString& message)
 int CReglagesCompteurView::mode_fonctionnement() const
 {
     const int mode = hote().reglages().m_mode_fonctionnement;
-    return mode == 0 ? 3 : mode;
+    return mode == MODE_SANS_ROBOT ? MODE_AUTONOME : mode;
 }
 
 bool CReglagesCompteurView::modele_k40() const { return hote().reglages().m_modele == u"K40"; }

@@ -20,6 +20,7 @@
 
 class CComboBox;
 class CZones_liste_exclusions;
+struct Reglage_lims;
 class CEdit;
 class CSliderCtrl;
 class QLineEdit;
@@ -81,9 +82,6 @@ public:
     void lance_comptage(bool reconstruit);
     void reapplique_corrections();
     void calcule_resultats();
-    // Spiral plates: the ring areas of the last count taken again with the
-    // user's corrections (part of calcule_resultats).
-    void recompte_spirale();
     void recompte_apercu(bool complet);
     void OnBnClickedSave();
     // False when the sample number was refused (nothing recorded).
@@ -122,6 +120,8 @@ public:
     // The LIMS row of the sample's number chooses the set, the volume and
     // the dilution (semi-automatic and robot modes).
     void reglage_depuis_bdd();
+    void applique_reglage_lims(const Reglage_lims& reglage);
+    void montre_dilution(const CString& texte);
 
     // ---- the form
     void sur_modif_param(unsigned nature);
@@ -162,6 +162,12 @@ private:
     int mode_fonctionnement() const;
     bool modele_k40() const;
     bool spirale_refusee() const;
+    void enregistre_images_travail(const Cparametre& courant);
+    void compte_echantillon(const Cparametre& courant, bool robot);
+    // The steps of SAVE (enregistre_resultat).
+    bool prend_numero_enregistre(bool robot);
+    bool transmet_lims_robot();
+    void ecrit_sorties_echantillon(bool bdd_reussie);
     void enregistre_liste_parametres();
     // Hints 2, 3, 4, 6, 10, 11 of the set list.
     void sur_maj_parametre(LPARAM hint, std::intptr_t objet);

@@ -5,6 +5,7 @@
 
 #include "model/compteur/choix_parametre_compteur.h"
 #include "model/compteur/enregistrement.h"
+#include "model/compteur/reglage_lims.h"
 #include "model/compteur/regles_reglages_compteur.h"
 #include "model/reglages/liens_externes.h"
 #include "model/reglages/liste_parametre.h"
@@ -64,7 +65,7 @@ void CReglagesCompteurView::sur_numero_quitte()
     if (texte == doc->m_echantillon.m_numero)
         return;
     doc->m_echantillon.m_numero = texte;
-    if (mode_fonctionnement() == 2 && !texte.IsEmpty())
+    if (mode_fonctionnement() == MODE_SEMI_AUTOMATIQUE && !texte.IsEmpty())
         reglage_depuis_bdd();
 }
 
@@ -136,15 +137,7 @@ void CReglagesCompteurView::lit_message_ensemenceur(const CString& texte, bool u
         selectionne_parametre(gyrello);
         enregistre_liste_parametres();
         doc->UpdateAllViews(nullptr, HINT_COMPTEUR_IMAGE);
-        if (auto* box = qobject_cast<QComboBox*>(control(IDC_LISTE_DILUTIONS))) {
-            CComboBox* liste_dilutions = combo(IDC_LISTE_DILUTIONS);
-            const CString rate = effet.dilution.texte(separateur_decimal());
-            const int item = liste_dilutions->FindStringExact(-1, rate);
-            if (item >= 0)
-                liste_dilutions->SetCurSel(item);
-            else
-                box->setEditText(to_qt(rate));
-        }
+        montre_dilution(effet.dilution.texte(separateur_decimal()));
         if (champs[1] != doc->m_nom_parametre_precedent)
             rappel_eclairage_parametre(gyrello);
         doc->m_nom_parametre_precedent = champs[1];
@@ -156,7 +149,7 @@ void CReglagesCompteurView::lit_message_ensemenceur(const CString& texte, bool u
 void CReglagesCompteurView::signale_bdd(int titre, const CString& texte, unsigned icone)
 {
     CReglages_application& reglages = hote().reglages();
-    if (reglages.m_mode_fonctionnement == 1) {
+    if (reglages.m_mode_fonctionnement == MODE_CHAINE_ROBOT) {
         if (titre)
             ecrit_journal(reglages.m_chemin_sca, load_string(titre));
         ecrit_journal(reglages.m_chemin_sca, texte);
@@ -176,101 +169,55 @@ void CReglagesCompteurView::reglage_depuis_bdd()
     if (robot)
         journal_robot(u"On entre dans la fonction de reglage");
     const int mode = reglages.m_mode_fonctionnement;
-    if (doc->image_affichee()->est_vide() || (mode != 1 && mode != 2))
+    if (doc->image_affichee()->est_vide() || (mode != MODE_CHAINE_ROBOT && mode != MODE_SEMI_AUTOMATIQUE))
         return;
-    const CString numero = mode == 1 ? (reglages.m_robot ? reglages.m_robot->numero_echantillon() : CString())
-                                     : doc->m_echantillon.m_numero;
-    const auto sortie = [&] {
-        if (robot)
-            journal_robot(u"On sort de la fonction de reglage");
-    };
-    CBDDCommunication* lien = reglages.m_lien_bdd.get();
-    if (!lien) {
-        doc->m_erreur_bdd = true;
-        sortie();
-        return;
-    }
-    if (!reglages.m_bdd_valide) {
-        bool ouvert = false;
-        try {
-            ouvert = lien->ouvre();
-        } catch (const CDBException& e) {
-            signale_bdd(IDS_CONNEXION_BDD_ECHOUEE, e.m_strError, MB_ICONSTOP);
-        }
-        reglages.m_bdd_valide = ouvert;
-        if (!ouvert) {
-            doc->m_erreur_bdd = true;
-            reglages.m_bdd_valide = lien->IsOpen();
-            sortie();
-            return;
-        }
-    }
-    long lignes = 0;
-    try {
-        lignes = lien->lit_echantillon(numero);
-    } catch (const CDBException& e) {
-        signale_bdd(IDS_ERREUR_LECTURE_BDD, e.m_strError, MB_ICONEXCLAMATION);
-        doc->m_erreur_bdd = true;
-        reglages.m_bdd_valide = lien->IsOpen();
-        sortie();
-        return;
-    }
-
-    CString erreur;
-    if (lignes <= 0) {
-        erreur = load_string(IDS_ERREUR_LECTURE_BDD) + u" : " + lien->m_nom_champs_CodeDataMatrix + u" = " + numero;
-        doc->m_erreur_bdd = true;
-    } else {
-        Cliste_parametre& liste = hote().parametres();
-        int indice = -1;
-        CString colonne, valeur;
-        if (!lien->m_nom_champs_CodeMilieu.IsEmpty()) {
-            colonne = lien->m_nom_champs_CodeMilieu;
-            valeur = lien->m_code_milieu;
-            valeur.TrimRight();
-            indice = liste.cherche_nom(valeur);
-        }
-        if (indice < 0 && !lien->m_nom_champs_CodeGerme.IsEmpty()) {
-            colonne = lien->m_nom_champs_CodeGerme;
-            valeur = lien->m_code_germe;
-            indice = liste.cherche_nom(valeur);
-        }
-        if (indice < 0) {
-            erreur = load_string(IDS_AUCUN_PARAMETRE_BDD) + u" : " + colonne + u" = " + valeur;
-        } else {
-            doc->m_index_parametre = indice;
-            m_presets.SetCurSel(indice + 1);
-            Cparametre* parametre = liste.element(indice);
-            selectionne_parametre(parametre);
-            CEchantillon_compteur& echantillon = doc->m_echantillon;
-            if (!lien->m_nom_champs_Volume.IsEmpty() && parametre->m_type_ensemencement != ENSEMENCEMENT_SPIRALE)
-                echantillon.m_parametre.m_volume_inocule = lien->m_volume;
-            echantillon.m_taux_dilution = CTauxDilution(1, 1);
-            if (!lien->m_nom_champs_TauxDilution.IsEmpty()) {
-                if (!lien->m_taux_dilution.IsEmpty()) {
-                    echantillon.m_taux_dilution = CTauxDilution(lien->m_taux_dilution, true);
-                    lien->m_taux_dilution = echantillon.m_taux_dilution.texte(separateur_decimal());
-                    CComboBox* dilutions = combo(IDC_LISTE_DILUTIONS);
-                    auto* box = qobject_cast<QComboBox*>(control(IDC_LISTE_DILUTIONS));
-                    if (dilutions && box) {
-                        const int item = dilutions->FindStringExact(-1, lien->m_taux_dilution);
-                        if (item >= 0)
-                            dilutions->SetCurSel(item);
-                        else
-                            box->setEditText(to_qt(lien->m_taux_dilution));
-                    }
-                } else {
-                    erreur = format_message(load_string(IDS_ERREUR_DILUTION_BDD),
-                                            {lien->m_nom_champs_CodeDataMatrix + u" = " + numero});
-                }
-            }
-        }
-    }
-    if (!erreur.IsEmpty()) {
-        if (mode == 1)
-            ecrit_journal(reglages.m_chemin_sca, erreur);
+    const CString numero = mode != MODE_CHAINE_ROBOT ? doc->m_echantillon.m_numero
+                           : reglages.m_robot        ? reglages.m_robot->numero_echantillon()
+                                                     : CString();
+    const Reglage_lims reglage = lit_reglage_lims(reglages.m_lien_bdd.get(), reglages.m_bdd_valide, numero,
+                                                  hote().parametres(), separateur_decimal());
+    for (const Message_lims& m : reglage.messages)
+        signale_bdd(m.titre, m.texte, m.icone);
+    doc->m_erreur_bdd = reglage.erreur_bdd;
+    reglages.m_bdd_valide = reglage.bdd_valide;
+    if (reglage.indice_parametre >= 0)
+        applique_reglage_lims(reglage);
+    if (!reglage.erreur.IsEmpty()) {
+        if (mode == MODE_CHAINE_ROBOT)
+            ecrit_journal(reglages.m_chemin_sca, reglage.erreur);
         else
-            ui_services().message_box(erreur, MB_OK | MB_ICONEXCLAMATION);
+            ui_services().message_box(reglage.erreur, MB_OK | MB_ICONEXCLAMATION);
     }
-    sortie();
+    if (robot)
+        journal_robot(u"On sort de la fonction de reglage");
+}
+
+// The set, volume and dilution the LIMS row gave become the form's.
+void CReglagesCompteurView::applique_reglage_lims(const Reglage_lims& reglage)
+{
+    CCompteurDoc* doc = GetDocument();
+    doc->m_index_parametre = reglage.indice_parametre;
+    m_presets.SetCurSel(reglage.indice_parametre + 1);
+    selectionne_parametre(hote().parametres().element(reglage.indice_parametre));
+    CEchantillon_compteur& echantillon = doc->m_echantillon;
+    if (reglage.volume)
+        echantillon.m_parametre.m_volume_inocule = *reglage.volume;
+    echantillon.m_taux_dilution = reglage.dilution;
+    if (!reglage.texte_dilution.IsEmpty())
+        montre_dilution(reglage.texte_dilution);
+}
+
+// A rate of the list is selected; another one is shown in the combo's edit
+// without joining the list.
+void CReglagesCompteurView::montre_dilution(const CString& texte)
+{
+    CComboBox* dilutions = combo(IDC_LISTE_DILUTIONS);
+    auto* box = qobject_cast<QComboBox*>(control(IDC_LISTE_DILUTIONS));
+    if (!dilutions || !box)
+        return;
+    const int item = dilutions->FindStringExact(-1, texte);
+    if (item >= 0)
+        dilutions->SetCurSel(item);
+    else
+        box->setEditText(to_qt(texte));
 }

@@ -24,7 +24,7 @@ std::unique_ptr<CConnectionTCPIP> LiensReels::cree_robot()
     e.lims_ouvert = [r] { return r->m_bdd_valide.load(); };
     e.session = [r](bool ouverte) {
         r->m_mode_robot = ouverte ? 1 : ROBOT_HOTE;
-        r->m_mode_fonctionnement = ouverte ? 1 : 3;
+        r->m_mode_fonctionnement = ouverte ? MODE_CHAINE_ROBOT : MODE_AUTONOME;
         if (CWnd* fenetre = AfxGetMainWnd())
             fenetre->EnableWindow(!ouverte);
     };

@@ -155,6 +155,11 @@ public:
     void compte_cercles_spirale(double debris, int n, int* total, int* par_categorie,
                                 std::vector<CMarque_colonie>* liste, const std::vector<CMarque_colonie>* retirees,
                                 const CZones_exclues* exclusions);
+    // Whether a count was made (the spiral recounts need one) and whether the
+    // engine holds a dish outline (the concentrations need one): asked
+    // before, so that only a real failure raises.
+    bool a_compte() const { return m_comptage_fait.has_value(); }
+    bool a_contour() const { return m_mire != nullptr; }
     // Concentrations and diameters of the last count (its outline, picture
     // size and set, whatever was located since).
     void calcule_concentrations(bool surface, float fraction, int total, int nb_classes, const int* par_categorie,

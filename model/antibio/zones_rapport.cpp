@@ -1,5 +1,6 @@
 #include "model/antibio/zones_rapport.h"
 
+#include "model/antibio/analyse_echantillon_antibio.h"
 #include "model/antibio/interpretation_antibio.h"
 #include "platform/core/numeric.h"
 
@@ -80,15 +81,7 @@ std::vector<int> reinterprete_zones_disques(CEchantillon_antibio& e, int antibio
             e.m_disques[z].categorie = CATEGORIE_NON_INTERPRETEE;
             continue;
         }
-        const CRegle_antibiotique& r = regles[static_cast<size_t>(k - 1)];
-        e.m_codes_antibiotiques[z] = r.m_code;
-        e.m_noms_antibiotiques[z] = r.m_code + u" " + r.m_nom;
-        e.m_seuils_bas[z] = r.m_seuil_r;
-        e.m_seuils_haut[z] = r.m_seuil_s;
-        e.m_remarques[z] = r.m_marque;
-        e.m_seuils_bas_2[z] = r.m_atu_bas;
-        e.m_seuils_haut_2[z] = r.m_atu_haut;
-        e.m_notes_regles[z] = r.m_non_interpretation;
+        applique_regle(e, z, regles[static_cast<size_t>(k - 1)]);
         applique(e, z, interprete_zone(d, seuils(e, z), norme_document, VarianteInterpretation::rapport, false,
                                        e.m_parametre.m_norme));
         codes[static_cast<size_t>(z)] = e.m_disques[z].categorie;

@@ -1,5 +1,6 @@
 #include "model/compteur/regles_reglages_compteur.h"
 
+#include "model/reglages/reglages_application.h"
 #include "platform/core/locale_info.h"
 
 #include <algorithm>
@@ -7,10 +8,10 @@
 int code_resultat_robot(bool erreur_bdd, bool maj_reussie, bool source_bdd, bool a_conserver, int total)
 {
     if (erreur_bdd)
-        return 5;
+        return CODE_ROBOT_ECHEC;
     if (source_bdd) {
         if (!maj_reussie)
-            return 5;
+            return CODE_ROBOT_ECHEC;
         if (a_conserver)
             return total > 0 ? 3 : 4;
     }
@@ -20,10 +21,9 @@ int code_resultat_robot(bool erreur_bdd, bool maj_reussie, bool source_bdd, bool
 bool session_complete(const CString& chemin_sca, int mode_robot, int mode_fonctionnement, int nombre,
                       int nombre_images_session)
 {
-    constexpr int robot_absent = -99;
     if (chemin_sca.IsEmpty())
         return false;
-    if (mode_robot != robot_absent && mode_fonctionnement != 1)
+    if (mode_robot != ROBOT_ABSENT && mode_fonctionnement != MODE_CHAINE_ROBOT)
         return false;
     return nombre == nombre_images_session;
 }

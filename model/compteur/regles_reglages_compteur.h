@@ -15,6 +15,7 @@
 // LIMS row failed; maj_reussie: the LIMS row update succeeded; source_bdd:
 // the LIMS data source exists; a_conserver: the row's growth-medium code is
 // in the keep list (read only with a data source).
+inline constexpr int CODE_ROBOT_ECHEC = 5;
 int code_resultat_robot(bool erreur_bdd, bool maj_reussie, bool source_bdd, bool a_conserver, int total);
 
 // Whether the SAVE that brought the session to `nombre` samples starts a new

@@ -1,6 +1,7 @@
 #include "model/echantillons/echantillon_antibio.h"
 
 #include "model/echantillons/images_incluses.h"
+#include "model/echantillons/nom_image_echantillon.h"
 #include "platform/core/archive.h"
 #include "platform/core/paths.h"
 #include "platform/core/resources.h"
@@ -271,11 +272,10 @@ void CEchantillon_antibio::lit_fin(CArchive& ar, const CDocument_echantillons& d
         return;
     CString destination;
     if (doc.m_ecrit_images) {
-        const CString debut =
-            CString::Formatted(u"ea_%s_%d_", nettoie_nom_fichier(doc.m_utilisateur), doc.m_numero_document);
-        const CString fin =
-            CString::Formatted(u"_%d.%s", doc.m_nombre_echantillons + 1, extension_image(m_chemin_image));
-        destination = join_path(doc.m_dossier_donnees, nom_image_reecrite(debut, nettoie_nom_fichier(m_numero), fin));
+        const Nom_image_echantillon nom = nom_image_antibio(doc.m_utilisateur, doc.m_numero_document,
+                                                            doc.m_nombre_echantillons + 1, extension_image(m_chemin_image));
+        destination =
+            join_path(doc.m_dossier_donnees, nom_image_reecrite(nom.debut, nettoie_nom_fichier(m_numero), nom.fin));
     }
     lit_image_incluse(ar, m_taille_image, destination);
     if (doc.m_ecrit_images) {

@@ -3,6 +3,7 @@
 #include "analysis/image/regles_fichiers_image.h"
 #include "analysis/image/simple_image_dib.h"
 #include "model/echantillons/images_incluses.h"
+#include "model/echantillons/nom_image_echantillon.h"
 #include "model/echantillons/recadrage.h"
 #include "platform/core/archive.h"
 #include "platform/core/message_format.h"
@@ -573,12 +574,11 @@ void CEchantillon_compteur::lit_images(CArchive& ar, const CDocument_echantillon
             continue;
         CString destination;
         if (doc.m_ecrit_images) {
-            const CString debut = CString::Formatted(u"e_%s_%d_", nettoie_nom_fichier(doc.m_utilisateur),
-                                                     doc.m_numero_document);
-            const CString fin = CString::Formatted(u"_%d_%c.%s", doc.m_nombre_echantillons + 1, k == 0 ? u'A' : u'B',
-                                                   extension_image(image.chemin));
+            const Nom_image_echantillon nom =
+                nom_image_compteur(doc.m_utilisateur, doc.m_numero_document, doc.m_nombre_echantillons + 1,
+                                   k == 0 ? u'A' : u'B', extension_image(image.chemin));
             destination =
-                join_path(doc.m_dossier_donnees, nom_image_reecrite(debut, nettoie_nom_fichier(m_numero), fin));
+                join_path(doc.m_dossier_donnees, nom_image_reecrite(nom.debut, nettoie_nom_fichier(m_numero), nom.fin));
         }
         lit_image_incluse(ar, image.taille, destination);
         if (doc.m_ecrit_images)

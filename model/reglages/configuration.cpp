@@ -134,9 +134,9 @@ void CReglages_application::lit_configuration()
         m_nombre_images_session = 10;
 
     if (m_mode_robot == ROBOT_ABSENT)
-        m_mode_fonctionnement = table_configuree ? 2 : 3;
+        m_mode_fonctionnement = table_configuree ? MODE_SEMI_AUTOMATIQUE : MODE_AUTONOME;
     else
-        m_mode_fonctionnement = 3;
+        m_mode_fonctionnement = MODE_AUTONOME;
 
     m_lien_bdd.reset();
     m_bdd_valide = false;

@@ -68,6 +68,17 @@ inline constexpr int ROBOT_ABSENT = -99;
 inline constexpr int ROBOT_SANS_HOTE = -1;  // host "0.0.0.0"
 inline constexpr int ROBOT_HOTE = 0;
 
+// The counter's working mode (m_mode_fonctionnement). The settings file and
+// tests may still write the bare number, so the field stays an int.
+enum ModeFonctionnement : int {
+    // A session opened with the robot host "0.0.0.0" and the LIMS link open;
+    // the settings form treats it as stand-alone.
+    MODE_SANS_ROBOT = 0,
+    MODE_CHAINE_ROBOT = 1,     // the robot greeted: the automatic chain
+    MODE_SEMI_AUTOMATIQUE = 2,  // the LIMS gives each sample's settings
+    MODE_AUTONOME = 3,          // stand-alone
+};
+
 class CReglages_application {
 public:
     // nom_programme: the program's base name, which names the settings file.
@@ -141,7 +152,7 @@ public:
     int m_zoom_x = 0;
     int m_zoom_y = 0;
     int m_mode_robot = ROBOT_ABSENT;
-    int m_mode_fonctionnement = 3;
+    int m_mode_fonctionnement = MODE_AUTONOME;
     std::unique_ptr<CBDDCommunication> m_lien_bdd;
     // The LIMS-open flag; the robot thread reads it.
     std::atomic<bool> m_bdd_valide{false};

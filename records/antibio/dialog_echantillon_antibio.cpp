@@ -1,6 +1,6 @@
 #include "records/antibio/dialog_echantillon_antibio.h"
 
-#include "analysis/image/export_image.h"
+#include "model/reglages/export_image_session.h"
 #include "analysis/image/simple_image_dib.h"
 #include "antibio/antibio_doc.h"
 #include "model/antibio/corrections_antibio.h"
@@ -591,14 +591,7 @@ void CDialog_echantillon_antibio::OnExporteImage()
 {
     if (!m_image)
         return;
-    HoteAntibio& hote = m_document.hote();
-    ContexteExport contexte;
-    contexte.audit = &hote.audit();
-    contexte.utilisateur = hote.reglages().m_nom_utilisateur;
-    contexte.dossier_documents = hote.dossier_documents();
-    contexte.premier_dialogue_fait = hote.dossier_documents_propose();
-    m_image->exporte_image(contexte);
-    hote.dossier_documents_propose() = contexte.premier_dialogue_fait;
+    exporte_image_session(m_document.hote(), *m_image);
 }
 
 // ---- the canvas's corrections

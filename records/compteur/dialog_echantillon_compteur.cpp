@@ -6,13 +6,14 @@
 #include "model/adaptateurs_moteur/mire_comptage.h"
 #include "model/adaptateurs_moteur/parametre_comptage.h"
 #include "model/adaptateurs_moteur/recompte_spirale.h"
+#include "model/adaptateurs_moteur/resultats_comptage.h"
 #include "model/compteur/historique_compteur.h"
 #include "model/compteur/revision_compteur.h"
 #include "model/reglages/capture_video.h"
 #include "model/reglages/reglages_application.h"
 #include "parameters/compteur/dialog_parametre.h"
 #include "parameters/couleurs/cadre_couleur.h"
-#include "analysis/image/export_image.h"
+#include "model/reglages/export_image_session.h"
 #include "platform/core/horodatage.h"
 #include "platform/core/message_box.h"
 #include "platform/core/message_format.h"
@@ -410,7 +411,7 @@ void CDialog_echantillon_compteur::definit_images_canvas()
     CEchantillon_compteur& e = *m_echantillon;
     if (e.m_compte_automatique) {
         const CReglages_application* r = hote() ? &hote()->reglages() : nullptr;
-        const bool normale = !r || r->m_mode_robot == ROBOT_ABSENT || r->m_mode_fonctionnement == 3;
+        const bool normale = !r || r->m_mode_robot == ROBOT_ABSENT || r->m_mode_fonctionnement == MODE_AUTONOME;
         m_fenetre_image.definit_image(m_image_travail.get(), e.m_champ_mm, true, false, normale, m_image_a.get(),
                                       m_image_b.get());
     } else {
@@ -599,7 +600,7 @@ void CDialog_echantillon_compteur::actualise_boutons_revision()
     if (!h)
         return;
     const CReglages_application& r = h->reglages();
-    if (r.m_mode_robot != ROBOT_ABSENT && r.m_mode_fonctionnement != 3) {
+    if (r.m_mode_robot != ROBOT_ABSENT && r.m_mode_fonctionnement != MODE_AUTONOME) {
         SetDlgItemText(IDOK, load_string(IDS_BOUTON_VALIDER));
         montre(IDOK, !e.m_supprime);
         active(IDOK, !e.m_valide);
@@ -638,28 +639,14 @@ void CDialog_echantillon_compteur::recompte(bool complet)
     int sauves[NOMBRE_CATEGORIES_MAX];
     std::copy(std::begin(e.m_ufc_classe), std::end(e.m_ufc_classe), sauves);
 
-    CDemande_comptage demande;
+    CDemande_comptage demande =
+        demande_comptage(e, m_zones_exclues.get(), hote() && hote()->reglages().m_modele == u"K40");
     demande.source = m_image_a.get();
     demande.seconde = m_image_b ? m_image_b.get()
                                 : (e.m_parametre.m_milieu == MILIEU_BAIRD_PARKER ? m_image_a.get() : nullptr);
-    demande.cote_mm = e.m_champ_mm;
-    demande.mire = contour_comptage(e.m_mire);
-    demande.exclusions = m_zones_exclues.get();
-    demande.parametres = parametres_comptage(e.m_parametre);
-    demande.sensibilite = e.m_parametre.m_sensibilite;
-    demande.taille_debris = e.m_parametre.m_diametre_debris;
-    demande.relief = e.m_relief;
-    demande.modele_k40 = hote() && hote()->reglages().m_modele == u"K40";
     try {
         CResultat_comptage resultat = m_comptage->compte(demande);
-        e.m_nombre_ufc = resultat.total;
-        for (int i = 0; i < NOMBRE_CATEGORIES_MAX; ++i)
-            e.m_ufc_classe[i] = i < static_cast<int>(resultat.par_categorie.size())
-                                    ? resultat.par_categorie[static_cast<size_t>(i)]
-                                    : 0;
-        e.m_colonies_detectees.RemoveAll();
-        for (const CMarque_colonie& m : resultat.colonies)
-            e.m_colonies_detectees.AddTail(m);
+        applique_comptage(e, resultat);
         if (m_image_travail)
             *m_image_travail = std::move(resultat.image);
         if (e.m_parametre.m_type_ensemencement == ENSEMENCEMENT_SPIRALE)
@@ -682,15 +669,7 @@ void CDialog_echantillon_compteur::recompte(bool complet)
 void CDialog_echantillon_compteur::recompte_spirale()
 {
     CEchantillon_compteur& e = *m_echantillon;
-    const double debris =
-        e.m_champ_mm > 0 ? e.m_hauteur_image * static_cast<double>(e.m_parametre.m_diametre_debris) / e.m_champ_mm
-                         : 0.0;
-    int sauves[NOMBRE_CATEGORIES_MAX];
-    std::copy(std::begin(e.m_ufc_classe), std::end(e.m_ufc_classe), sauves);
-    ::recompte_spirale(*m_comptage, e, debris, m_zones_exclues.get());
-    for (int c = 1; c <= std::min(e.m_nombre_classes, NOMBRE_CLASSES_MAX); ++c)
-        if (!e.m_automatique_classe[c])
-            e.m_ufc_classe[c] = sauves[c];
+    recompte_spirale_gardant_classes(*m_comptage, e, debris_pixels(e, e.m_hauteur_image), m_zones_exclues.get());
 }
 
 void CDialog_echantillon_compteur::recompte_et_affiche(bool complet)
@@ -712,30 +691,11 @@ void CDialog_echantillon_compteur::actualise_comptes()
     SetDlgItemText(IDC_EC_COMPTE_FORCE, e.m_compte_automatique ? CString() : load_string(IDS_COMPTE_FORCE_AUDIT));
     const int n = std::clamp(e.m_nombre_classes, 0, NOMBRE_CLASSES_MAX);
     if (e.m_compte_automatique) {
-        const double champ = e.m_champ_mm;
-        const float ratio = champ > 0 ? static_cast<float>(e.m_parametre.m_surface / (champ * champ)) : 0.0f;
-        BYTE automatiques[NOMBRE_CLASSES_MAX + 1] = {};
-        for (int i = 0; i <= NOMBRE_CLASSES_MAX; ++i)
-            automatiques[i] = e.m_automatique_classe[i] ? 1 : 0;
-        const CTauxDilution& taux = e.m_taux_dilution;
         try {
-            // A mark removed on the canvas can bring the next ring into a
-            // spiral count: the arithmetic of the notification is redone.
-            if (e.m_parametre.m_type_ensemencement == ENSEMENCEMENT_SPIRALE)
-                recompte_spirale();
-            m_comptage->calcule_concentrations(e.m_prorata, ratio, e.m_nombre_ufc, e.m_nombre_classes, e.m_ufc_classe,
-                                               automatiques, [&taux](float v) { return taux.applique(v); },
-                                               e.m_volume, e.m_concentration, e.m_concentration_classe);
-            const std::vector<CMarque_colonie> liste(e.m_colonies_detectees.begin(), e.m_colonies_detectees.end());
-            CDiametres_colonies global;
-            CDiametres_colonies par_classe[8];
-            const double mm_par_pixel = e.m_hauteur_image > 0 ? champ / e.m_hauteur_image : 0.0;
-            m_comptage->calcule_diametres(liste, mm_par_pixel, e.m_parametre.nombre_categories(), global, par_classe);
-            e.m_diametres = {global.moyenne, global.minimum, global.maximum};
-            for (int i = 0; i <= NOMBRE_CLASSES_MAX; ++i)
-                e.m_diametres_classe[i] = {par_classe[i].moyenne, par_classe[i].minimum, par_classe[i].maximum};
-        } catch (const std::exception&) {
-            // No count behind the engine (no picture): nothing to compute.
+            // The record's scale is its recorded picture height.
+            calcule_resultats_comptage(*m_comptage, e, e.m_hauteur_image, m_zones_exclues.get(), true);
+        } catch (const std::exception& x) {
+            message_box(IDS_COMPTAGE_IMPOSSIBLE, MB_OK | MB_ICONEXCLAMATION, {CString::FromUtf8(x.what())});
         }
     } else {
         concentrations_forcees(e);
@@ -1065,7 +1025,7 @@ void CDialog_echantillon_compteur::OnExclusion()
 void CDialog_echantillon_compteur::OnFinAction()
 {
     const CReglages_application* r = hote() ? &hote()->reglages() : nullptr;
-    const bool seul = !r || r->m_mode_robot == ROBOT_ABSENT || r->m_mode_fonctionnement == 3;
+    const bool seul = !r || r->m_mode_robot == ROBOT_ABSENT || r->m_mode_fonctionnement == MODE_AUTONOME;
     if (CWnd* w = GetDlgItem(seul ? IDC_EC_REVISE : IDOK))
         w->SetFocus();
 }
@@ -1189,18 +1149,7 @@ void CDialog_echantillon_compteur::OnExporteImage()
 {
     if (!m_image_a || !hote())
         return;
-    ContexteExport contexte;
-    contexte.audit = &hote()->audit();
-    contexte.utilisateur = utilisateur();
-    contexte.dossier_documents = hote()->dossier_documents();
-    contexte.premier_dialogue_fait = hote()->dossier_documents_propose();
-    const CString nom = m_image_a->exporte_image(contexte);
-    hote()->dossier_documents_propose() = contexte.premier_dialogue_fait;
-    if (nom.IsEmpty() || !m_image_b)
-        return;
-    const int point = nom.ReverseFind(u'.');
-    const CString second = point < 0 ? nom + u" (2)" : nom.Left(point) + u" (2)" + nom.Mid(point);
-    m_image_b->exporte_image(contexte, second);
+    exporte_image_session(*hote(), *m_image_a, m_image_b.get());
 }
 
 // ---- history

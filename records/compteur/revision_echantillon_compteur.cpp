@@ -96,7 +96,7 @@ void CDialog_echantillon_compteur::valide_bdd()
     if (doc)
         doc->exporte_json(*m_echantillon);
     CReglages_application* r = hote() ? &hote()->reglages() : nullptr;
-    if (!r || !doc || r->m_mode_robot == ROBOT_ABSENT || r->m_mode_fonctionnement == 3) {
+    if (!r || !doc || r->m_mode_robot == ROBOT_ABSENT || r->m_mode_fonctionnement == MODE_AUTONOME) {
         EndDialog(IDOK);
         return;
     }

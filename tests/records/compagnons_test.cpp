@@ -6,7 +6,7 @@
 #include "platform/ui/scripted_host.h"
 #include "records/compagnons/dialog_ajout_comm.h"
 #include "records/compagnons/dialog_erreur_tableur.h"
-#include "records/compagnons/dialog_force_compte.h"
+#include "counter/dialog_force_compte.h"
 #include "resource_ids.h"
 
 #include <gtest/gtest.h>

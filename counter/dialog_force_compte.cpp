@@ -1,4 +1,4 @@
-#include "records/compagnons/dialog_force_compte.h"
+#include "counter/dialog_force_compte.h"
 
 #include "platform/core/message_format.h"
 #include "platform/core/resources.h"

@@ -1,0 +1,98 @@
+#include "model/compteur/reglage_lims.h"
+
+#include "model/reglages/liens_externes.h"
+#include "model/reglages/liste_parametre.h"
+#include "platform/core/message_box.h"
+#include "platform/core/message_format.h"
+#include "platform/core/resources.h"
+#include "resource_ids.h"
+
+namespace {
+
+// The set named by the row: its medium code first, else its germ code.
+// colonne and valeur say what was looked for.
+int parametre_de_la_ligne(const CBDDCommunication& lien, const Cliste_parametre& liste, CString& colonne,
+                          CString& valeur)
+{
+    int indice = -1;
+    if (!lien.m_nom_champs_CodeMilieu.IsEmpty()) {
+        colonne = lien.m_nom_champs_CodeMilieu;
+        valeur = lien.m_code_milieu;
+        valeur.TrimRight();
+        indice = liste.cherche_nom(valeur);
+    }
+    if (indice < 0 && !lien.m_nom_champs_CodeGerme.IsEmpty()) {
+        colonne = lien.m_nom_champs_CodeGerme;
+        valeur = lien.m_code_germe;
+        indice = liste.cherche_nom(valeur);
+    }
+    return indice;
+}
+
+void lit_ligne(CBDDCommunication& lien, const CString& numero, const Cliste_parametre& liste, char16_t separateur,
+               Reglage_lims& r)
+{
+    CString colonne, valeur;
+    const int indice = parametre_de_la_ligne(lien, liste, colonne, valeur);
+    if (indice < 0) {
+        r.erreur = load_string(IDS_AUCUN_PARAMETRE_BDD) + u" : " + colonne + u" = " + valeur;
+        return;
+    }
+    r.indice_parametre = indice;
+    if (!lien.m_nom_champs_Volume.IsEmpty() && liste.element(indice)->m_type_ensemencement != ENSEMENCEMENT_SPIRALE)
+        r.volume = lien.m_volume;
+    r.dilution = CTauxDilution(1, 1);
+    if (lien.m_nom_champs_TauxDilution.IsEmpty())
+        return;
+    if (lien.m_taux_dilution.IsEmpty()) {
+        r.erreur = format_message(load_string(IDS_ERREUR_DILUTION_BDD),
+                                  {lien.m_nom_champs_CodeDataMatrix + u" = " + numero});
+        return;
+    }
+    r.dilution = CTauxDilution(lien.m_taux_dilution, true);
+    lien.m_taux_dilution = r.dilution.texte(separateur);
+    r.texte_dilution = lien.m_taux_dilution;
+}
+
+} // namespace
+
+Reglage_lims lit_reglage_lims(CBDDCommunication* lien, bool bdd_valide, const CString& numero,
+                              const Cliste_parametre& liste, char16_t separateur)
+{
+    Reglage_lims r;
+    r.bdd_valide = bdd_valide;
+    if (!lien) {
+        r.erreur_bdd = true;
+        return r;
+    }
+    if (!r.bdd_valide) {
+        bool ouvert = false;
+        try {
+            ouvert = lien->ouvre();
+        } catch (const CDBException& e) {
+            r.messages.push_back({IDS_CONNEXION_BDD_ECHOUEE, e.m_strError, MB_ICONSTOP});
+        }
+        r.bdd_valide = ouvert;
+        if (!ouvert) {
+            r.erreur_bdd = true;
+            r.bdd_valide = lien->IsOpen();
+            return r;
+        }
+    }
+    long lignes = 0;
+    try {
+        lignes = lien->lit_echantillon(numero);
+    } catch (const CDBException& e) {
+        r.messages.push_back({IDS_ERREUR_LECTURE_BDD, e.m_strError, MB_ICONEXCLAMATION});
+        r.erreur_bdd = true;
+        r.bdd_valide = lien->IsOpen();
+        return r;
+    }
+    if (lignes <= 0) {
+        r.erreur = load_string(IDS_ERREUR_LECTURE_BDD) + u" : " + lien->m_nom_champs_CodeDataMatrix + u" = " + numero;
+        r.erreur_bdd = true;
+        return r;
+    }
+    lit_ligne(*lien, numero, liste, separateur, r);
+    return r;
+}

@@ -1,0 +1,40 @@
+#pragma once
+// The sample's settings read from the LIMS row of its number, for the
+// counter settings form in the robot chain and the semi-automatic mode: the
+// parameter set named by the row's medium (else germ) code, the plated
+// volume and the dilution rate.
+
+#include "model/taux_dilution.h"
+#include "platform/core/cstring.h"
+
+#include <optional>
+#include <vector>
+
+class CBDDCommunication;
+class Cliste_parametre;
+
+// A failure of the link itself: shown (or traced in the robot chain) with
+// its caption string and icon.
+struct Message_lims {
+    int titre = 0;
+    CString texte;
+    unsigned icone = 0;
+};
+
+struct Reglage_lims {
+    bool erreur_bdd = false;        // no usable row: the robot is told so at SAVE
+    bool bdd_valide = false;        // whether the link is open afterwards
+    std::vector<Message_lims> messages;
+    int indice_parametre = -1;      // the set to select, -1 none
+    std::optional<float> volume;    // the plated volume (not for a spiral set)
+    CTauxDilution dilution;         // the sample's dilution once a set is chosen
+    CString texte_dilution;         // the rate read, as the form's list writes it
+    CString erreur;                 // what is missing in the row, or empty
+};
+
+// Reads the row of `numero` through `lien` (null: no link), opening the link
+// first when `bdd_valide` says it is closed. The link's dilution value is
+// rewritten in the form's text. Database errors are answers here, never
+// thrown.
+Reglage_lims lit_reglage_lims(CBDDCommunication* lien, bool bdd_valide, const CString& numero,
+                              const Cliste_parametre& liste, char16_t separateur);

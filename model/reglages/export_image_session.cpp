@@ -1,0 +1,23 @@
+#include "model/reglages/export_image_session.h"
+
+#include "analysis/image/export_image.h"
+#include "analysis/image/simple_image_dib.h"
+#include "model/reglages/hote_session.h"
+#include "model/reglages/reglages_application.h"
+
+CString exporte_image_session(HoteSession& hote, const CSimple_image_DIB& image, const CSimple_image_DIB* seconde)
+{
+    ContexteExport contexte;
+    contexte.audit = &hote.audit();
+    contexte.utilisateur = hote.reglages().m_nom_utilisateur;
+    contexte.dossier_documents = hote.dossier_documents();
+    contexte.premier_dialogue_fait = hote.dossier_documents_propose();
+    const CString nom = image.exporte_image(contexte);
+    hote.dossier_documents_propose() = contexte.premier_dialogue_fait;
+    if (!nom.IsEmpty() && seconde) {
+        const int point = nom.ReverseFind(u'.');
+        const CString second = point < 0 ? nom + u" (2)" : nom.Left(point) + u" (2)" + nom.Mid(point);
+        seconde->exporte_image(contexte, second);
+    }
+    return nom;
+}

@@ -1,0 +1,95 @@
+#include "model/antibio/analyse_echantillon_antibio.h"
+
+#include "model/antibio/interpretation_antibio.h"
+#include "model/antibio/regles_antibiotiques.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+namespace {
+
+// A plate of `n` discs measured on a 1000-pixel picture of a 100 mm field:
+// a zone radius of r pixels is r / 10 mm.
+struct Plaque {
+    CEchantillon_antibio e;
+    Cparametre_antibio p;
+    std::vector<CRegle_antibiotique> regles;
+    CDisque_antibiotique disques[NOMBRE_ANTIBIOTIQUES_MAX] = {};
+    Analyse_antibio a;
+
+    explicit Plaque(int n)
+    {
+        e.m_numero = u"S-12";
+        e.m_champ_mm = 100.0f;
+        p.m_nom = u"Entero";
+        p.m_norme = NORME_EUCAST;
+        p.m_nombre_antibiotiques = n;
+        a.largeur = a.hauteur = 1000;
+        a.nombre = a.trouves = n;
+        a.rayon_disque = 30;
+        a.utilisateur = u"bob";
+        a.moment = CHorodatage(std::chrono::system_clock::time_point(std::chrono::seconds(1700000000)));
+        for (int i = 0; i < n; ++i)
+            disques[i].rayon_zone = 100.0 + 10 * i;  // 20 mm, 22 mm, ... diameters
+    }
+    Interpretation_analyse interprete() { return interprete_analyse(e, disques, a, p, regles); }
+};
+
+TEST(AnalyseEchantillonAntibio, ZonesInMillimetresAtTheHeightScaleAndDiameterAuditLines)
+{
+    Plaque t(14);
+    t.a.largeur = 1200;  // the height gives the scale
+    const Interpretation_analyse r = t.interprete();
+    EXPECT_EQ(t.e.m_largeur_image, 1200);
+    EXPECT_FLOAT_EQ(t.e.m_rayons_zones[0], 10.0f);
+    EXPECT_FLOAT_EQ(t.e.m_rayons_zones[13], 23.0f);
+    EXPECT_EQ(t.e.m_rayons_zones[14], 0.0f);
+    EXPECT_EQ(t.e.m_nombre_zones, 14);
+    // The analysis line, then 6, 6 and the remaining 2 zones.
+    ASSERT_EQ(r.audit.size(), 4u);
+    EXPECT_NE(r.audit[0].Find(u"S-12"), -1);
+    EXPECT_NE(r.audit[1].Find(u"20.0"), -1);
+    EXPECT_NE(r.audit[3].Find(u"46.0"), -1);
+    // The history keeps one entry, the last line, stamped with the moment.
+    ASSERT_EQ(t.e.m_historique.size(), 1u);
+    EXPECT_EQ(t.e.m_historique[0].m_texte, r.audit[3]);
+    EXPECT_EQ(t.e.m_historique[0].m_utilisateur, CString(u"bob"));
+    EXPECT_EQ(t.e.m_historique[0].m_date, t.a.moment.date_texte());
+}
+
+TEST(AnalyseEchantillonAntibio, EachDiscByItsRuleWithoutRuleOrOnTheStandardPlate)
+{
+    Plaque t(3);
+    t.p.m_antibiotiques[0] = u"AMX";
+    t.p.m_antibiotiques[1] = u"???";  // no rule of that code
+    t.p.m_antibiotiques[2] = u"GEN";
+    t.regles = {{u"AMX", u"Amoxicillin", 19, 19, u"*", 0, 0, u""}, {u"GEN", u"Gentamicin", 17, 17, u"", 0, 0, u"noi"}};
+    t.a.eclairage_non_conforme = true;
+    const Interpretation_analyse r = t.interprete();
+
+    EXPECT_EQ(t.e.m_noms_antibiotiques[0], CString(u"AMX Amoxicillin"));
+    EXPECT_EQ(r.zones[0].code, CString(u"AMX"));
+    EXPECT_EQ(r.zones[0].seuil_r, 19);
+    EXPECT_EQ(r.zones[0].marque, CString(u"*"));
+    EXPECT_EQ(t.disques[0].drapeaux[0], 1);
+    EXPECT_EQ(t.e.m_disques[0].categorie, t.disques[0].categorie);
+    EXPECT_EQ(t.disques[1].categorie, CATEGORIE_NON_INTERPRETEE);
+    EXPECT_EQ(t.disques[1].drapeaux[0], 0);
+    EXPECT_TRUE(r.zones[1].code.IsEmpty());
+    EXPECT_TRUE(t.e.m_interpretations[1].IsEmpty());
+    EXPECT_EQ(r.zones[2].non_interpretation, CString(u"noi"));
+    EXPECT_EQ(t.e.m_historique.size(), 2u);  // the lighting note follows
+
+    Plaque etalon(2);
+    etalon.a.etalon = true;
+    etalon.p.m_antibiotiques[0] = u"AMX";
+    etalon.regles = t.regles;
+    const Interpretation_analyse re = etalon.interprete();
+    EXPECT_TRUE(re.zones[0].code.IsEmpty());
+    EXPECT_TRUE(etalon.e.m_codes_antibiotiques[0].IsEmpty());
+    EXPECT_EQ(etalon.disques[0].categorie, interprete_etalon(diametre_entier(20.0f)).code);
+    EXPECT_EQ(etalon.disques[1].drapeaux[0], 1);
+}
+
+} // namespace

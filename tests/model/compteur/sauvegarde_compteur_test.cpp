@@ -1,0 +1,214 @@
+#include "model/compteur/reglage_lims.h"
+#include "model/compteur/sauvegarde_compteur.h"
+
+#include "model/echantillons/echantillon_compteur.h"
+#include "model/reglages/liens_externes.h"
+#include "model/reglages/liste_parametre.h"
+#include "platform/core/message_box.h"
+#include "platform/core/resources.h"
+#include "resource_ids.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+TEST(SauvegardeCompteur, CountsAgainUnlessThePreviewShowsACountWithTheSameOption)
+{
+    EXPECT_TRUE(recompte_avant_enregistrement(false, true, true));
+    EXPECT_TRUE(recompte_avant_enregistrement(true, false, true));
+    EXPECT_TRUE(recompte_avant_enregistrement(true, true, false));
+    EXPECT_FALSE(recompte_avant_enregistrement(true, true, true));
+    EXPECT_FALSE(recompte_avant_enregistrement(true, false, false));
+}
+
+TEST(SauvegardeCompteur, CommentAndAuditLines)
+{
+    CEchantillon_compteur e;
+    e.m_numero = u"S7";
+    e.m_parametre.m_nom = u"PCA";
+    e.m_nombre_ufc = 42;
+    e.m_taux_dilution = CTauxDilution(1, 100);
+    e.m_concentration = 4200.0f;
+
+    prepare_commentaire(e, u"");
+    const std::vector<CString> sans = lignes_audit_enregistrement(e, u"", u',', 2);
+    ASSERT_EQ(sans.size(), 3u);
+    EXPECT_NE(sans[0].Find(u"S7"), -1);
+    EXPECT_NE(sans[0].Find(u"PCA"), -1);
+    EXPECT_NE(sans[1].Find(u"42"), -1);
+    EXPECT_NE(sans[2].Find(u"4.200E+03"), -1);
+
+    prepare_commentaire(e, u"halo");
+    EXPECT_EQ(e.m_commentaire.Left(8), CString(u"halo .. "));
+    const std::vector<CString> avec = lignes_audit_enregistrement(e, u"halo", u',', 2);
+    ASSERT_EQ(avec.size(), 4u);
+    EXPECT_NE(avec[3].Find(u"halo"), -1);
+}
+
+TEST(SauvegardeCompteur, UnreadLimsRowClearsTheResultClassesOnly)
+{
+    CEchantillon_compteur e;
+    e.m_nombre_ufc = 9;
+    e.m_concentration = 90.0f;
+    e.m_nombre_classes = 2;
+    for (int c = 0; c < NOMBRE_CATEGORIES_MAX; ++c) {
+        e.m_ufc_classe[c] = c + 1;
+        e.m_concentration_classe[c] = 10.0f * (c + 1);
+    }
+    efface_resultats(e);
+    EXPECT_EQ(e.m_nombre_ufc, 0);
+    EXPECT_EQ(e.m_concentration, 0.0f);
+    for (int c = 0; c <= 2; ++c) {
+        EXPECT_EQ(e.m_ufc_classe[c], 0) << c;
+        EXPECT_EQ(e.m_concentration_classe[c], 0.0f) << c;
+    }
+    EXPECT_EQ(e.m_ufc_classe[3], 4);
+}
+
+class RobotEnregistreur final : public CConnectionTCPIP {
+public:
+    bool initialise(const CString&, int) override { return true; }
+    bool demarre_reception() override { return true; }
+    bool envoie_compte(int code) override
+    {
+        envoyes.push_back({code, code_resultat()});
+        return true;
+    }
+    std::vector<std::pair<int, int>> envoyes;  // code sent, result code at that time
+};
+
+TEST(SauvegardeCompteur, TheRobotGetsTheCodeWhileItIsSetAndThenNone)
+{
+    RobotEnregistreur robot;
+    repond_robot(robot, CODE_ROBOT_ECHEC);
+    ASSERT_EQ(robot.envoyes.size(), 1u);
+    EXPECT_EQ(robot.envoyes[0], std::make_pair(5, 5));
+    EXPECT_EQ(robot.code_resultat(), CODE_ROBOT_AUCUN);
+}
+
+// A LIMS link whose row and failures the test sets.
+class LienLims final : public CBDDCommunication {
+public:
+    bool lit_configuration() override { return true; }
+    bool ouvre() override
+    {
+        if (!erreur_ouverture.IsEmpty())
+            throw CDBException(erreur_ouverture);
+        ouvert = true;
+        return true;
+    }
+    bool est_a_conserver() override { return false; }
+    bool IsOpen() const override { return ouvert; }
+    long lit_echantillon(const CString& numero) override
+    {
+        lu = numero;
+        if (!erreur_lecture.IsEmpty())
+            throw CDBException(erreur_lecture);
+        return lignes;
+    }
+    CString erreur_ouverture, erreur_lecture, lu;
+    long lignes = 1;
+    bool ouvert = false;
+};
+
+struct Lims {
+    LienLims lien;
+    Cliste_parametre liste;
+    Lims()
+    {
+        for (const char16_t* nom : {u"TSA", u"PCA", u"SPI"}) {
+            auto p = std::make_unique<Cparametre>();
+            p->m_nom = nom;
+            if (CString(nom) == u"SPI")
+                p->m_type_ensemencement = ENSEMENCEMENT_SPIRALE;
+            liste.ajoute(std::move(p));
+        }
+        lien.m_nom_champs_CodeDataMatrix = u"Num";
+        lien.m_nom_champs_CodeMilieu = u"Milieu";
+        lien.m_nom_champs_CodeGerme = u"Germe";
+        lien.m_nom_champs_Volume = u"Vol";
+        lien.m_nom_champs_TauxDilution = u"Dil";
+    }
+    Reglage_lims lit(bool valide = true) { return lit_reglage_lims(&lien, valide, u"S1", liste, u','); }
+};
+
+TEST(ReglageLims, LinkFailuresAreAnswersWithTheirCaption)
+{
+    const Reglage_lims sans_lien = lit_reglage_lims(nullptr, true, u"S1", Cliste_parametre(), u'.');
+    EXPECT_TRUE(sans_lien.erreur_bdd);
+    EXPECT_TRUE(sans_lien.messages.empty());
+
+    Lims ouverture;
+    ouverture.lien.erreur_ouverture = u"no server";
+    const Reglage_lims o = ouverture.lit(false);
+    EXPECT_TRUE(o.erreur_bdd);
+    EXPECT_FALSE(o.bdd_valide);
+    ASSERT_EQ(o.messages.size(), 1u);
+    EXPECT_EQ(o.messages[0].titre, IDS_CONNEXION_BDD_ECHOUEE);
+    EXPECT_EQ(o.messages[0].texte, CString(u"no server"));
+    EXPECT_EQ(o.messages[0].icone, unsigned(MB_ICONSTOP));
+    EXPECT_TRUE(ouverture.lien.lu.IsEmpty());
+
+    Lims lecture;
+    lecture.lien.erreur_lecture = u"bad column";
+    const Reglage_lims l = lecture.lit(false);
+    EXPECT_TRUE(l.erreur_bdd);
+    EXPECT_TRUE(l.bdd_valide);  // opened, then the read failed
+    ASSERT_EQ(l.messages.size(), 1u);
+    EXPECT_EQ(l.messages[0].titre, IDS_ERREUR_LECTURE_BDD);
+    EXPECT_EQ(l.indice_parametre, -1);
+
+    Lims sans_ligne;
+    sans_ligne.lien.lignes = 0;
+    const Reglage_lims s = sans_ligne.lit();
+    EXPECT_TRUE(s.erreur_bdd);
+    EXPECT_NE(s.erreur.Find(u"Num = S1"), -1);
+}
+
+TEST(ReglageLims, TheRowChoosesSetVolumeAndDilution)
+{
+    Lims t;
+    t.lien.m_code_milieu = u"PCA   ";
+    t.lien.m_volume = 0.25f;
+    t.lien.m_taux_dilution = u"0.01";
+    const Reglage_lims r = t.lit();
+    EXPECT_FALSE(r.erreur_bdd);
+    EXPECT_TRUE(r.erreur.IsEmpty());
+    EXPECT_EQ(r.indice_parametre, 1);
+    ASSERT_TRUE(r.volume);
+    EXPECT_EQ(*r.volume, 0.25f);
+    EXPECT_EQ(r.texte_dilution, r.dilution.texte(u','));
+    EXPECT_EQ(t.lien.m_taux_dilution, r.texte_dilution);
+
+    // The germ code when the medium names no set; no volume for a spiral set.
+    Lims g;
+    g.lien.m_code_milieu = u"XX";
+    g.lien.m_code_germe = u"SPI";
+    g.lien.m_taux_dilution = u"1";
+    const Reglage_lims rg = g.lit();
+    EXPECT_EQ(rg.indice_parametre, 2);
+    EXPECT_FALSE(rg.volume);
+}
+
+TEST(ReglageLims, AMissingSetOrDilutionIsReportedWithTheColumn)
+{
+    Lims t;
+    t.lien.m_code_milieu = u"XX";
+    t.lien.m_code_germe = u"YY";
+    const Reglage_lims r = t.lit();
+    EXPECT_FALSE(r.erreur_bdd);
+    EXPECT_EQ(r.indice_parametre, -1);
+    EXPECT_NE(r.erreur.Find(u"Germe = YY"), -1);
+
+    Lims d;
+    d.lien.m_code_milieu = u"TSA";
+    const Reglage_lims rd = d.lit();
+    EXPECT_EQ(rd.indice_parametre, 0);
+    EXPECT_NE(rd.erreur.Find(u"Num = S1"), -1);
+    EXPECT_TRUE(rd.texte_dilution.IsEmpty());
+    EXPECT_EQ(rd.dilution.texte(u'.'), CTauxDilution(1, 1).texte(u'.'));
+}
+
+} // namespace
