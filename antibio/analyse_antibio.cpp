@@ -264,7 +264,7 @@ void CReglagesAntibioView::interprete_resultats(int largeur, int hauteur, CEchan
         }
         d.drapeaux[0] = 1;
     }
-    // 9-10.
+    // The sample keeps each disc's category and whether it was interpreted.
     for (int i = 0; i < n; ++i) {
         e.m_disques[i].categorie = disques[i].categorie;
         e.m_disques[i].drapeaux[0] = disques[i].drapeaux[0];

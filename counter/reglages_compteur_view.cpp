@@ -236,7 +236,7 @@ void CReglagesCompteurView::OnInitialUpdate()
     }
     // 9. The start-up login, once.
     hote().connexion_demarrage();
-    // 10.
+    // The pane shows the document as it now stands.
     OnUpdate(nullptr, 0, nullptr);
 }
 
