@@ -218,7 +218,7 @@ TEST(EchantillonCompteur, CopyComparesEqualForEveryOutlineKindAndSharesPolygons)
         e.m_mire.m_rectangle = CRect{1, 2, 3, 4};
         CEchantillon_compteur copie(e);
         EXPECT_TRUE(copie.est_egal(e)) << type;
-        EXPECT_EQ((*e.m_exclusions.begin())->m_references, 2);
+        EXPECT_EQ((*e.m_exclusions.begin())->references(), 2);
         copie.m_mire.m_rayon += 1;
         copie.m_mire.m_rectangle.left += 1;
         EXPECT_FALSE(copie.est_egal(e)) << type;
