@@ -96,7 +96,7 @@ struct EchecMotDePasse {
 // A wrong password given for store entry `index` under the typed name `nom`.
 // Unless the policy is unlimited or the entry is the built-in one, the
 // failure is counted and the store saved; at the policy's limit the account
-// is locked, its count reset, and entry 57919 written.
+// is locked, its count reset, and entry IDS_VERROUILLE_TENTATIVES written.
 EchecMotDePasse compte_echec_mot_de_passe(ContexteComptes& ctx, int index, const CString& nom);
 
 // A wrong password typed in a dialog other than the login (the current one

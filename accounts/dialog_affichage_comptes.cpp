@@ -51,9 +51,9 @@ bool CDialogAffichageComptesUtilisateurs::OnInitDialog()
     sur_clic(m_liste, [this](int rangee, int colonne) { sur_clic_liste(rangee, colonne); });
 
     const Politiques_comptes& p = m_ctx.etat.m_politiques;
-    remplit_combo(item<CComboBox>(IDC_DELAI_EXPIRATION), {57772, 57773, 57774, 57775}, p.m_delai_expiration_mdp);
-    remplit_combo(item<CComboBox>(IDC_INACTIVITE), {57776, 57777, 57778, 57779}, p.m_temps_inactivite);
-    remplit_combo(item<CComboBox>(IDC_TENTATIVES), {57889, 57890, 57891}, p.m_nb_max_tentatives);
+    remplit_combo(item<CComboBox>(IDC_DELAI_EXPIRATION), {IDS_EXPIRATION_3_MOIS, IDS_EXPIRATION_6_MOIS, IDS_EXPIRATION_12_MOIS, IDS_EXPIRATION_JAMAIS}, p.m_delai_expiration_mdp);
+    remplit_combo(item<CComboBox>(IDC_INACTIVITE), {IDS_INACTIVITE_15_MINUTES, IDS_INACTIVITE_30_MINUTES, IDS_INACTIVITE_1_HEURE, IDS_INACTIVITE_JAMAIS}, p.m_temps_inactivite);
+    remplit_combo(item<CComboBox>(IDC_TENTATIVES), {IDS_TENTATIVES_3, IDS_TENTATIVES_5, IDS_TENTATIVES_ILLIMITEES}, p.m_nb_max_tentatives);
 
     SetDlgItemText(IDC_DOSSIER, m_ctx.etat.m_dossier_sessions);
     if (m_ctx.reglages.m_sauvegarde_automatique && !m_ctx.etat.m_dossier_sessions.IsEmpty()) {

@@ -26,9 +26,9 @@ bool CDialogConnexion::OnInitDialog()
     m_edit_utilisateur = item<CEdit>(IDC_UTILISATEUR);
     m_edit_mot_de_passe = item<CEdit>(IDC_MOT_DE_PASSE);
     m_edit_utilisateur->SetFocus();
-    pose_icone(*this, IDOK, 57723);
-    pose_icone(*this, IDCANCEL, 57694);
-    pose_icone(*this, IDC_CHANGER, 57696);
+    pose_icone(*this, IDOK, IDI_VALIDER);
+    pose_icone(*this, IDCANCEL, IDI_ANNULER);
+    pose_icone(*this, IDC_CHANGER, IDI_CHANGER_MOT_DE_PASSE);
     m_police.CreateFont(24, FW_BOLD, false, false, u"Arial");
     CWnd* titre = GetDlgItem(IDC_TITRE);
     titre->SetFont(m_police);

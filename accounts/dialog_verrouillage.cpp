@@ -16,7 +16,7 @@ CDialogVerrouillageCompteUtilisateur::CDialogVerrouillageCompteUtilisateur(Conte
 
 bool CDialogVerrouillageCompteUtilisateur::OnInitDialog()
 {
-    pose_icone(*this, IDC_DEVERROUILLER_AVIS, 57198);
+    pose_icone(*this, IDC_DEVERROUILLER_AVIS, IDI_DEVERROUILLER);
     m_police_titre.CreateFont(21, FW_BOLD, false, false, u"Arial");
     m_police_texte.CreateFont(15, FW_BOLD, false, false, u"Arial");
     if (CWnd* titre = GetDlgItem(IDC_TITRE_VERROUILLE)) {
@@ -53,8 +53,8 @@ bool CDialogDeverrouillageCompteUtilisateur::OnInitDialog()
     m_edit_confirmation = item<CEdit>(IDC_CONFIRMATION_DEVERROUILLAGE);
     m_edit_utilisateur->SetWindowText(m_utilisateur);
     m_edit_administrateur->SetFocus();
-    pose_icone(*this, IDOK, 57723);
-    pose_icone(*this, IDCANCEL, 57694);
+    pose_icone(*this, IDOK, IDI_VALIDER);
+    pose_icone(*this, IDCANCEL, IDI_ANNULER);
     m_police_titres.CreateFont(16, FW_BOLD, false, false, u"Arial");
     m_police_texte.CreateFont(15, FW_BOLD, false, false, u"Arial");
     if (CWnd* t = GetDlgItem(IDC_TITRE_ADMINISTRATEUR)) {

@@ -3,9 +3,10 @@
 
 #include "platform/ui/wnd.h"
 
-// Pictures (resources/pictures/<id>.png) of the account dialogs' lists.
-inline constexpr int IDI_SUPPRIMER = 57386;  // a deleted account
-inline constexpr int IDI_TRAIL = 57979;      // an audit-trail file
+#include "resource_ids.h"
+
+// The account dialogs' lists show IDI_SUPPRIMER for a deleted account and
+// IDI_TRAIL for an audit-trail file.
 
 // Puts picture resource `image` on button `bouton` of `fenetre`; nothing when
 // either is missing.

@@ -47,14 +47,14 @@ enum IndiceMajAntibio : LPARAM {
     MAJ_DROITS = 16,                 // rights re-applied after a login
 };
 
-// The digest command of the rules files.
-enum : UINT { ID_EMPREINTE_REGLES = 57646 };
+// The digest command of the rules files is ID_EMPREINTE_REGLES (accelerator
+// resource).
 // Posted by the camera once per new live frame.
 enum : UINT { ID_TRAME_CAMERA = 32900 };
 // The menu item that goes back to the live picture is ID_AFFICHE_IMAGE_CAMERA (menu resource).
-// The reference-plate analyses: commands without a menu item or key of
-// their own (a language file's table may give them one).
-enum : UINT { ID_ANALYSE_ETALON = 57652, ID_ANALYSE_ETALON_CARREE = 57753 };
+// The reference-plate analyses, ID_ANALYSE_ETALON and
+// ID_ANALYSE_ETALON_CARREE, are commands without a menu item or key of their
+// own (a language file's table may give them one).
 
 class CReglagesAntibioView;
 
@@ -162,7 +162,7 @@ public:
     void OnSaisieDistorsion();
     void OnSaisieDiametreEtalon();
     void OnCopieAuditTrail();
-    // The report view's exports (commands 57308 and 57614).
+    // The report view's exports (ID_EXPORTER_EXCEL and ID_EXPORTER_PDF).
     void exporte_tableur_rapport();
     void exporte_pdf_rapport();
 
@@ -233,7 +233,7 @@ public:
     CImageAntibioView* m_vue_image = nullptr;
     // Its report pane, once the view attaches itself.
     CRapportAntibioView* m_vue_rapport = nullptr;
-    // Menu item 57311 enabled: a picture was imported once.
+    // Menu item ID_AFFICHE_IMAGE_CAMERA enabled: a picture was imported once.
     bool m_image_camera_disponible = false;
 
 private:

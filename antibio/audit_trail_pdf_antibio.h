@@ -1,5 +1,5 @@
 #pragma once
-// Command 57748 of an inhibition-zone session (and the audit-trail list
+// Command ID_EXPORTER_AUDIT_TRAIL of an inhibition-zone session (and the audit-trail list
 // dialog while one is active): the shared audit-trail PDF writer with the
 // session's language, user, settings, audit trail and PDF file chooser.
 

@@ -11,6 +11,7 @@
 #include "model/mire.h"
 #include "model/parametre_antibio.h"
 #include "platform/ui/wnd.h"
+#include "resource_ids.h"
 
 #include <QImage>
 
@@ -77,7 +78,7 @@ class CImageAntibioWnd : public CWnd {
 public:
     enum : int {
         ID_CANEVAS = 1000,
-        ID_SURIMPRESSIONS = 57002,
+        ID_SURIMPRESSIONS = IDB_SURIMPRESSIONS,
         ID_BOUTON_FOND = 1001,
         ID_BOUTON_LUMIERE_BASSE = 1002,
         ID_BOUTON_LUMIERE_HAUTE = 1003,

@@ -33,7 +33,7 @@ public:
     void OnDropFiles(const std::vector<CString>& chemins);
 
     // ---- session exports (export_antibio.cpp)
-    // Command 57308: a workbook opened in the spreadsheet application, or,
+    // Command ID_EXPORTER_EXCEL: a workbook opened in the spreadsheet application, or,
     // after the warning, a CSV file the user names.
     void exporte_tableur();
     // The CSV file alone (the fallback of the export above).
@@ -41,7 +41,7 @@ public:
     // An icon display has no cells to export: the details display instead
     // (before either export, and it stays so).
     void passe_en_details();
-    // Command 57614: one record page per sample that is not deleted and has
+    // Command ID_EXPORTER_PDF: one record page per sample that is not deleted and has
     // a picture, written by the record dialog; nothing without such a sample.
     void exporte_pdf_session();
 

@@ -67,8 +67,11 @@ int image_milieu(int gelose, int nombre)
 int image_eclairage(bool haute, bool basse, bool blanc, bool k40)
 {
     // Rows: (upper, lower, white) from on-on-white down to off-off-dark.
-    constexpr int autres[8] = {57630, 57628, 57629, 57627, 57626, 57623, 57625, 57624};
-    constexpr int k40s[8] = {57661, 57663, 57662, 57664, 57665, 57667, 57666, 57668};
+    constexpr int autres[8] = {ECLAIRAGE_HAUT_BAS_FOND, ECLAIRAGE_HAUT_BAS, ECLAIRAGE_HAUT_FOND, ECLAIRAGE_HAUT,
+                               ECLAIRAGE_BAS_FOND,      ECLAIRAGE_BAS,      ECLAIRAGE_FOND,      ECLAIRAGE_AUCUN};
+    constexpr int k40s[8] = {ECLAIRAGE_HAUT_BAS_FOND_K40, ECLAIRAGE_HAUT_BAS_K40, ECLAIRAGE_HAUT_FOND_K40,
+                             ECLAIRAGE_HAUT_K40,          ECLAIRAGE_BAS_FOND_K40, ECLAIRAGE_BAS_K40,
+                             ECLAIRAGE_FOND_K40,          ECLAIRAGE_AUCUN_K40};
     const int rang = (haute ? 0 : 4) + (basse ? 0 : 2) + (blanc ? 0 : 1);
     return k40 ? k40s[rang] : autres[rang];
 }
@@ -138,16 +141,16 @@ void CReglagesAntibioView::OnInitialUpdate()
     CAntibioDoc* doc = document();
     if (!doc)
         return;
-    // 2. The hand over the buttons (Qt keeps it per widget).
+    // The hand over the buttons (Qt keeps it per widget).
     for (int id : {IDC_ANALYSE, IDC_SUPPRIME_PARAMETRE_ANTIBIO, IDC_NOUVEAU_PARAMETRE_ANTIBIO,
                    IDC_REINITIALISE_PARAMETRES_ANTIBIO, IDC_DUPLIQUE_PARAMETRE_ANTIBIO, IDC_CHANGE_ANTIBIOTIQUES,
                    IDC_CHANGE_MILIEU, IDC_CHANGE_STANDARD, IDC_CHANGE_ECLAIRAGE})
         if (QWidget* w = control(id))
             w->setCursor(Qt::PointingHandCursor);
-    // 3.
+    // The document reaches its settings pane from now on.
     doc->m_vue_reglages = this;
     m_liste = &liste_parametres_antibio();
-    // 4. The combo with its lock image.
+    // The combo with its lock image.
     if (!m_combo.widget())
         m_combo.SubclassDlgItem(IDC_LISTE_PARAMETRES_ANTIBIO, this);
     if (QComboBox* box = m_combo.combo()) {
@@ -155,34 +158,34 @@ void CReglagesAntibioView::OnInitialUpdate()
         box->setMinimumHeight(std::max(box->minimumHeight(), HAUTEUR_ELEMENT_COMBO));
     }
     remplit_combo_parametres();
-    // 5.
+    // The document's set, or the first one when its index is stale.
     if (doc->m_index_parametre < 0 || doc->m_index_parametre >= m_liste->GetCount())
         doc->m_index_parametre = 0;
     selectionne_combo(doc->m_index_parametre + 1);
     applique_parametre_courant();
-    // 6.
+    // The bacteria list, then the rights and pictures it decides.
     const bool bacteries = doc->charge_liste_bacteries();
     applique_droits();
     affiche_images();
-    // 7.
+    // The live picture pauses while the pane is built.
     if (CCapture_video* camera = doc->hote().reglages().m_camera.get())
         camera->suspend_acquisition(1);
-    // 8. The bold titles and ANALYSE.
+    // The bold titles and ANALYSE.
     m_police_grasse = widget()->font();
     m_police_grasse.setBold(true);
     m_police_grasse.setPixelSize(16);
     for (int id : {IDC_TITRE_PARAMETRES_ANTIBIO, IDC_LISTE_PARAMETRES_ANTIBIO, IDC_ANALYSE})
         if (QWidget* w = control(id))
             w->setFont(m_police_grasse);
-    // 9. The icon buttons and their tooltips.
+    // The icon buttons and their tooltips.
     const struct {
         CImageButtonWithStyle& bouton;
         int id, image, bulle;
     } boutons[] = {
-        {m_bouton_supprime, IDC_SUPPRIME_PARAMETRE_ANTIBIO, 57626, IDS_BULLE_SUPPRIMER_PARAMETRE},
-        {m_bouton_nouveau, IDC_NOUVEAU_PARAMETRE_ANTIBIO, 57634, IDS_BULLE_AJOUTER_PARAMETRE},
-        {m_bouton_reinitialise, IDC_REINITIALISE_PARAMETRES_ANTIBIO, 57644, IDS_BULLE_REINITIALISER_PARAMETRES},
-        {m_bouton_duplique, IDC_DUPLIQUE_PARAMETRE_ANTIBIO, 57651, IDS_BULLE_DUPLIQUER_PARAMETRE},
+        {m_bouton_supprime, IDC_SUPPRIME_PARAMETRE_ANTIBIO, ICONE_SUPPRIMER_PARAMETRE, IDS_BULLE_SUPPRIMER_PARAMETRE},
+        {m_bouton_nouveau, IDC_NOUVEAU_PARAMETRE_ANTIBIO, ICONE_NOUVEAU_PARAMETRE, IDS_BULLE_AJOUTER_PARAMETRE},
+        {m_bouton_reinitialise, IDC_REINITIALISE_PARAMETRES_ANTIBIO, ICONE_REINITIALISER_PARAMETRES, IDS_BULLE_REINITIALISER_PARAMETRES},
+        {m_bouton_duplique, IDC_DUPLIQUE_PARAMETRE_ANTIBIO, ICONE_DUPLIQUER_PARAMETRE, IDS_BULLE_DUPLIQUER_PARAMETRE},
     };
     for (const auto& b : boutons) {
         if (!b.bouton.widget())
@@ -191,7 +194,8 @@ void CReglagesAntibioView::OnInitialUpdate()
         if (QWidget* w = control(b.id))
             w->setToolTip(to_qt(load_string(b.bulle)));
     }
-    // 10. and 11.
+    // The rules of the set's bacterium, once the bacteria are known, and
+    // the set linked to them.
     if (bacteries) {
         if (Cparametre_antibio* p = doc->m_parametre)
             doc->charge_regles_antibiotiques(p->m_indice_bacterie + 1, p->m_bacterie);
@@ -200,7 +204,7 @@ void CReglagesAntibioView::OnInitialUpdate()
     }
     lie_regles();
     m_initialise = true;
-    // 12.
+    // Whoever waits for the first display (the start-up tip) runs now.
     if (au_premier_affichage)
         au_premier_affichage();
 }
@@ -248,7 +252,7 @@ void CReglagesAntibioView::remplit_combo_parametres()
         return;
     HoteAntibio& hote = doc->hote();
     const bool verrou_tous = hote.reglages().m_nb_comptes > 0 && !hote.droit_reglages();
-    const QIcon verrou = icone(57331);
+    const QIcon verrou = icone(ICONE_CADENAS);
     m_combo.ResetContent();
     m_combo.InsertString(0, load_string(IDS_AJOUT_PARAMETRE));
     for (const auto& p : *m_liste) {

@@ -114,7 +114,8 @@ public:
 private:
     // Bacteria list, the bacterium's rules and the set linked to them.
     void charge_regles_parametre();
-    // Step 11 of the first update: codes upgraded once, rows and bacterium.
+    // Links the set to its rules once they are read: codes upgraded once,
+    // rows and bacterium.
     void lie_regles();
     void affiche_images();
     void ouvre_editeur_page(int page);

@@ -22,8 +22,8 @@ namespace {
 
 QIcon image_fixe(int indice)
 {
-    return indice == IMAGE_ANTIBIO_SUPPRIME ? image_ou_marque("57386", Marque::croix, Qt::red)
-                                            : image_ou_marque("57319", Marque::cercle, Qt::lightGray);
+    return indice == IMAGE_ANTIBIO_SUPPRIME ? image_ou_marque(std::to_string(IDI_SUPPRIMER), Marque::croix, Qt::red)
+                                            : image_ou_marque(std::to_string(IDI_SANS_PHOTO), Marque::cercle, Qt::lightGray);
 }
 
 } // namespace

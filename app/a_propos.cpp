@@ -12,12 +12,12 @@
 int bitmap_modele(const CString& modele)
 {
     if (modele == u"K3")
-        return 57432;
+        return BITMAP_MODELE_K3;
     if (modele == u"K5")
-        return 57430;
+        return BITMAP_MODELE_K5;
     if (modele == u"K12")
-        return 57431;
-    return 57433;
+        return BITMAP_MODELE_K12;
+    return BITMAP_MODELE_AUTRE;
 }
 
 CAboutDlg::CAboutDlg(CString modele, CString version_firmware, CWnd* parent)

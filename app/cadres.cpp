@@ -22,8 +22,6 @@ constexpr const char16_t* SECTION_COMPTEUR = u"ColonyCounter";
 constexpr const char16_t* SECTION_ANTIBIO = u"Antibio";
 constexpr int TAILLE_IMAGE_ANTIBIO = 517;
 constexpr int LARGEUR_MIN_VOLET = 40;
-constexpr int ICONE_AGRANDIR = 57621;
-constexpr int ICONE_REDUIRE = 57623;
 
 int profil(const char16_t* section, const char16_t* cle, int defaut)
 {

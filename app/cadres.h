@@ -60,7 +60,7 @@ public:
     // Installs the double-click on the bar once the splitter exists.
     void installe_double_clic();
     // The toggle; also called by the report view's enlarge/reduce button.
-    // Returns the icon the button then shows (57621 or 57623); 0 when the
+    // Returns the icon the button then shows (ICONE_AGRANDIR or ICONE_REDUIRE); 0 when the
     // splitter has not two rows.
     int OnLButtonDblClk();
     // How the height of the screen is learnt (tests give theirs).

@@ -33,7 +33,6 @@
 namespace {
 
 constexpr const char16_t* SECTION = u"ColonyCounter";
-constexpr int BITMAP_BARRE_OUTILS = 57393;
 constexpr int LARGEUR_IMAGE_OUTIL = 26;
 constexpr int HAUTEUR_IMAGE_OUTIL = 24;
 

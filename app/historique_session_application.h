@@ -1,6 +1,6 @@
 #pragma once
 // The session history's view of the application: the active document of
-// either mode and the options of the export. Command 57327 of both modes
+// either mode and the options of the export. Command ID_HISTORIQUE_SESSION of both modes
 // opens the dialog through affiche_historique_session.
 
 #include "records/historique/hotes_historique.h"

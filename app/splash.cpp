@@ -3,6 +3,7 @@
 #include "platform/core/resources.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/qt_convert.h"
+#include "resource_ids.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -13,7 +14,6 @@
 
 namespace {
 
-constexpr int BITMAP_ACCUEIL = 57341;
 constexpr int ALPHA_ACCUEIL = 224;
 
 } // namespace

@@ -45,7 +45,7 @@ private:
     QPoint m_prise;
 };
 
-// The program's splash: picture 57341 at 224/255 opacity.
+// The program's splash: picture BITMAP_ACCUEIL at 224/255 opacity.
 class CMySplashWnd final : public CSplashWnd {
 public:
     CMySplashWnd();

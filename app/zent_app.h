@@ -35,9 +35,8 @@ class CSplashFactory;
 class InstanceUnique;
 class QWidget;
 
-// The toolbar's object name; the commands' ids come from the menu and
-// accelerator resources (resource_ids.h).
-inline constexpr UINT ID_BARRE_OUTILS = 57384;
+// The toolbar's object name is ID_BARRE_OUTILS; the commands' ids come from
+// the menu and accelerator resources (resource_ids.h).
 
 // Link events posted to the main window.
 enum : UINT {

@@ -53,16 +53,15 @@ const CSimple_image_DIB& support_2048()
 void BM_detecte_bords_2048(benchmark::State& state)
 {
     CSimple_image_DIB image = plaque_2048();
-    CSimple_image_DIB resultat(2048, 2048, 24);
     CComptage_colonies moteur;
-    CParametres_comptage p;
-    p.m_type_ensemencement = 2;
-    moteur.fixe_parametres(&p, 90);
-    moteur.fixe_images(&image, nullptr, &resultat, 88.9f);
+    CDemande_comptage demande;
+    demande.source = &image;
+    demande.cote_mm = 88.9f;
+    demande.parametres.m_type_ensemencement = 2;
     for (auto _ : state) {
         int centre[2] = {0, 0}, rayon = 0;
         unsigned interieur = 0;
-        benchmark::DoNotOptimize(moteur.detecte_bords(centre, rayon, interieur));
+        benchmark::DoNotOptimize(moteur.detecte_bords(demande, centre, rayon, interieur));
     }
 }
 
@@ -70,16 +69,15 @@ void BM_detecte_bords_2048(benchmark::State& state)
 void BM_detecte_support_2048(benchmark::State& state)
 {
     CSimple_image_DIB image = support_2048();
-    CSimple_image_DIB resultat(2048, 2048, 24);
     CComptage_colonies moteur;
-    CParametres_comptage p;
-    p.m_type_ensemencement = static_cast<int>(state.range(0));
-    moteur.fixe_parametres(&p, 90);
-    moteur.fixe_images(&image, nullptr, &resultat, 88.9f);
+    CDemande_comptage demande;
+    demande.source = &image;
+    demande.cote_mm = 88.9f;
+    demande.parametres.m_type_ensemencement = static_cast<int>(state.range(0));
     for (auto _ : state) {
         int centre[2] = {0, 0};
         double taille = 0;
-        benchmark::DoNotOptimize(moteur.detecte_support(centre, taille));
+        benchmark::DoNotOptimize(moteur.detecte_support(demande, centre, taille));
     }
 }
 

@@ -59,25 +59,32 @@ const Plaque& synthetique()
     return *p;
 }
 
+// The request of a count of the plate's picture.
+CDemande_comptage demande_plaque(const Plaque& p, const CSimple_image_DIB& image)
+{
+    CDemande_comptage demande;
+    demande.source = &image;
+    demande.cote_mm = 90.0f;
+    demande.mire = p.mire;
+    demande.parametres = p.parametres;
+    return demande;
+}
+
 // A count with rebuild, as after a new picture. The engine lives on as it
 // does in its document: one count before the timing, so that the timed
 // counts reuse its working buffers as the counts of later pictures of the
-// same size do.
+// same size do. Two copies of the picture take turns: the engine prepares
+// each count afresh, as for a new picture.
 void compte(benchmark::State& state, const Plaque& p)
 {
     const Threads threads(static_cast<int>(state.range(0)));
-    CSimple_image_DIB resultat = p.resultat;
-    CSimple_image_DIB image = p.image;
-    std::vector<int> categories(static_cast<std::size_t>(p.parametres.m_nombre_categories));
-    std::vector<CMarque_colonie> liste;
-    int total = 0;
+    const CSimple_image_DIB images[2] = {p.image, p.image};
     CComptage_colonies moteur;
-    moteur.fixe_parametres(&p.parametres, 90);
-    moteur.fixe_images(&image, nullptr, &resultat, 90.0f);
-    moteur.fixe_mire(&p.mire);
-    moteur.compte(&total, categories.data(), &liste, false, true);
+    int total = moteur.compte(demande_plaque(p, images[1])).total;
+    int tour = 0;
     for (auto _ : state) {
-        moteur.compte(&total, categories.data(), &liste, false, true);
+        total = moteur.compte(demande_plaque(p, images[tour])).total;
+        tour = 1 - tour;
         benchmark::DoNotOptimize(total);
     }
     state.counters["colonies"] = total;
@@ -87,17 +94,11 @@ void compte(benchmark::State& state, const Plaque& p)
 void premier_compte(benchmark::State& state, const Plaque& p)
 {
     const Threads threads(static_cast<int>(state.range(0)));
-    CSimple_image_DIB resultat = p.resultat;
-    CSimple_image_DIB image = p.image;
-    std::vector<int> categories(static_cast<std::size_t>(p.parametres.m_nombre_categories));
-    std::vector<CMarque_colonie> liste;
+    const CSimple_image_DIB image = p.image;
     int total = 0;
     for (auto _ : state) {
         CComptage_colonies moteur;
-        moteur.fixe_parametres(&p.parametres, 90);
-        moteur.fixe_images(&image, nullptr, &resultat, 90.0f);
-        moteur.fixe_mire(&p.mire);
-        moteur.compte(&total, categories.data(), &liste, false, true);
+        total = moteur.compte(demande_plaque(p, image)).total;
         benchmark::DoNotOptimize(total);
     }
     state.counters["colonies"] = total;

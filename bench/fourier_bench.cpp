@@ -104,7 +104,6 @@ void BM_compte_aplani(benchmark::State& state)
     spec.random.colour = RGB(245, 240, 225);
     spec.random.gap = n / 150.0;
     synthetic::Plate plaque = synthetic::make_plate(spec);
-    CSimple_image_DIB resultat(n, n, 24);
     CContour_comptage mire;
     mire.m_type = MIRE_CERCLE;
     mire.m_centre = {static_cast<int>(plaque.dish_x + 0.5), static_cast<int>(plaque.dish_y + 0.5)};
@@ -116,15 +115,20 @@ void BM_compte_aplani(benchmark::State& state)
     parametres.m_nombre_categories = 2;
     parametres.m_diametre_boite = 90.0f;
     CComptage_colonies moteur;
-    moteur.fixe_parametres(&parametres, 90);
-    moteur.fixe_images(&plaque.image, nullptr, &resultat, 90.0f);
-    moteur.fixe_mire(&mire);
-    std::vector<int> categories(2);
-    std::vector<CMarque_colonie> liste;
-    int total = 0;
-    moteur.compte(&total, categories.data(), &liste, false, true);  // plans made once per run
+    CDemande_comptage demande;
+    demande.cote_mm = 90.0f;
+    demande.mire = mire;
+    demande.parametres = parametres;
+    // Two copies of the picture take turns, so that each count prepares
+    // afresh, as for a new picture.
+    const CSimple_image_DIB images[2] = {plaque.image, plaque.image};
+    demande.source = &images[1];
+    int total = moteur.compte(demande).total;  // plans made once per run
+    int tour = 0;
     for (auto _ : state) {
-        moteur.compte(&total, categories.data(), &liste, false, true);
+        demande.source = &images[tour];
+        tour = 1 - tour;
+        total = moteur.compte(demande).total;
         benchmark::DoNotOptimize(total);
     }
     state.counters["colonies"] = total;

@@ -25,11 +25,13 @@ if(ZENT_FUZZ)
 endif()
 
 # resource_ids.h: the names of the resource ids, generated from resources/en/
+# and resources/ids.txt
 # at configure time (and again whenever a file there changes).
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 set(ZENT_GENERATED_DIR ${PROJECT_BINARY_DIR}/generated)
 file(GLOB ZENT_RESOURCE_FILES CONFIGURE_DEPENDS
-  ${PROJECT_SOURCE_DIR}/resources/en/*.txt ${PROJECT_SOURCE_DIR}/resources/en/*.json)
+  ${PROJECT_SOURCE_DIR}/resources/en/*.txt ${PROJECT_SOURCE_DIR}/resources/en/*.json
+  ${PROJECT_SOURCE_DIR}/resources/ids.txt)
 set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
   ${ZENT_RESOURCE_FILES} ${PROJECT_SOURCE_DIR}/scripts/resource-ids.py)
 execute_process(

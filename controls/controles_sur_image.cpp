@@ -135,7 +135,7 @@ void BoutonInstrument::OnLButtonDown(CPoint)
         bascule(*m_liaison);
 }
 
-CControleCapotFondButton::CControleCapotFondButton() : BoutonInstrument({57356, 57370, 57357, 57371}, 2.45) {}
+CControleCapotFondButton::CControleCapotFondButton() : BoutonInstrument({IDB_FOND_BLANC_ACTIF, IDB_FOND_BLANC_INACTIF, IDB_FOND_NOIR_ACTIF, IDB_FOND_NOIR_INACTIF}, 2.45) {}
 
 void CControleCapotFondButton::bascule(EclairageInstrument& l)
 {
@@ -145,7 +145,9 @@ void CControleCapotFondButton::bascule(EclairageInstrument& l)
         l.met_fond_blanc();
 }
 
-CControleLumBasButton::CControleLumBasButton() : BoutonInstrument({57355, 57373, 57354, 57372}, 1.3) {}
+CControleLumBasButton::CControleLumBasButton() : BoutonInstrument({IDB_LUMIERE_BASSE_ALLUMEE_ACTIF, IDB_LUMIERE_BASSE_ALLUMEE_INACTIF,
+                        IDB_LUMIERE_BASSE_ETEINTE_ACTIF, IDB_LUMIERE_BASSE_ETEINTE_INACTIF},
+                       1.3) {}
 
 void CControleLumBasButton::bascule(EclairageInstrument& l)
 {
@@ -155,7 +157,9 @@ void CControleLumBasButton::bascule(EclairageInstrument& l)
         l.allume_lumiere_basse();
 }
 
-CControleLumHautButton::CControleLumHautButton() : BoutonInstrument({57353, 57375, 57352, 57374}, 3.6) {}
+CControleLumHautButton::CControleLumHautButton() : BoutonInstrument({IDB_LUMIERE_HAUTE_ALLUMEE_ACTIF, IDB_LUMIERE_HAUTE_ALLUMEE_INACTIF,
+                        IDB_LUMIERE_HAUTE_ETEINTE_ACTIF, IDB_LUMIERE_HAUTE_ETEINTE_INACTIF},
+                       3.6) {}
 
 void CControleLumHautButton::bascule(EclairageInstrument& l)
 {
@@ -207,7 +211,7 @@ void CControlSurImage::OnMouseMove(CPoint p)
 
 // ---- zoom ----
 
-CControlZoom::CControlZoom() { charge_image(57001); }
+CControlZoom::CControlZoom() { charge_image(IDB_ZOOM); }
 
 void CControlZoom::place(int w, bool alternatif)
 {
@@ -353,7 +357,7 @@ void CIndicateur_ordre_disques::dessine(CDC& dc, int type) const
             m_images[k].dessine_image(dc, x, y);
 }
 
-CSablier::CSablier() { charge_image(57003); }
+CSablier::CSablier() { charge_image(IDB_SABLIER); }
 
 void CSablier::place(int w)
 {

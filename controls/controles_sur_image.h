@@ -8,6 +8,7 @@
 // the child windows only take the mouse.
 
 #include "platform/ui/wnd.h"
+#include "resource_ids.h"
 
 #include <QImage>
 

@@ -9,6 +9,7 @@
 #include "platform/core/cstring.h"
 #include "platform/core/services.h"
 #include "platform/core/types.h"
+#include "resource_ids.h"
 
 #include <QIcon>
 #include <QListView>
@@ -102,12 +103,8 @@ private:
     std::unique_ptr<QObject> m_filtre;
 };
 
-// Commands of the row menu that both lists share.
-enum : UINT {
-    ID_SUPPRIMER_ECHANTILLON = 57384,
-    ID_RESTAURER_ECHANTILLON = 57385,
-    ID_COPIER_TOUT = 57618,
-};
+// The row menu that both lists share runs ID_SUPPRIMER_ECHANTILLON,
+// ID_RESTAURER_ECHANTILLON and ID_COPIER_TOUT.
 // The print and PDF commands of a list's record dialog.
 struct Commandes_fiche {
     UINT imprimer = 0;

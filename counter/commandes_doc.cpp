@@ -189,7 +189,8 @@ void CCompteurDoc::mode_zone_manuelle()
 
 void CCompteurDoc::OnForcerCompte()
 {
-    // 1.
+    // Only a displayed picture with a plate set of a plated kind is forced;
+    // a spiral plate is read by sectors and never by one total.
     const Cparametre* parametre = parametre_courant();
     if (image_affichee()->est_vide() || !parametre)
         return;
@@ -199,7 +200,7 @@ void CCompteurDoc::OnForcerCompte()
     }
     if (!m_hote.droit_edition())
         return;
-    // 2. The number the user typed, checked.
+    // The number the user typed, checked.
     auto* vue = dynamic_cast<CReglagesCompteurView*>(m_vue_reglages);
     if (vue ? !vue->test_numero() : !verifie_numero_echantillon()) {
         if (vue)
@@ -213,7 +214,7 @@ void CCompteurDoc::OnForcerCompte()
     const bool sauvegarde = reglages.m_chemin_sca.IsEmpty() && reglages.m_sauvegarde_automatique;
     if (sauvegarde && !choisit_fichier_session())
         return;
-    // 3. and 4.
+    // The counts by class, typed in the dialog.
     CEchantillon_compteur& e = m_echantillon;
     e.m_parametre = *parametre;
     const int n = parametre->nombre_classes();
@@ -222,7 +223,7 @@ void CCompteurDoc::OnForcerCompte()
     CDialog_force_compte dialogue(n, &libelles);
     if (dialogue.DoModal() != IDOK)
         return;
-    // 5.
+    // The typed counts become the sample's result.
     Compte_force saisie;
     saisie.total = dialogue.m_total;
     saisie.nombre_classes = std::min(n, NB_CLASSES_FORCEES_MAX);
@@ -231,22 +232,22 @@ void CCompteurDoc::OnForcerCompte()
     applique_compte_force(e, saisie);
     e.note_corrections_manuelles();
     e.note_limites_ufc();
-    // 6.
+    // The LIMS row, and the picture copied beside it.
     if (reglages.m_mode_fonctionnement == MODE_SEMI_AUTOMATIQUE && met_a_jour_bdd())
         copie_image_echantillon(reglages.m_extension_image);
-    // 7.
+    // The sample recorded, in the session file when it saves by itself.
     if (sauvegarde)
         enregistre_echantillon();
     else
         ajoute_echantillon();
-    // 8.
+    // The automatic CSV file's line.
     if (!reglages.GetProfileString(u"ColonyCounter", u"Export_CSV").IsEmpty())
         ecrit_ligne_csv();
-    // 9.
+    // A session of a fixed number of pictures ends with its last one.
     if (!reglages.m_chemin_sca.IsEmpty() && reglages.m_mode_robot == ROBOT_ABSENT &&
         nombre_echantillons() == reglages.m_nombre_images_session)
         post_command(ID_FIN_SESSION_COMPTEUR);
-    // 10. (Recording moved the working sample on: the recorded copy is named.)
+    // The lists and the audit trail (recording moved the working sample on: the recorded copy is named.)
     UpdateAllViews(nullptr, HINT_COMPTEUR_ECHANTILLON_AJOUTE);
     const CEchantillon_compteur& enregistre = *m_session.m_echantillons.back();
     AuditSink& audit = m_hote.audit();
@@ -316,7 +317,7 @@ void CCompteurDoc::OnZoneAutomatique(bool automatique)
 
 void CCompteurDoc::OnSauvegardeAutomatique(bool automatique)
 {
-    // The settings audit the change (57951/57952) and write the option.
+    // The settings audit the change (IDS_SAUVEGARDE_AUTO_ACTIVEE or IDS_SAUVEGARDE_AUTO_DESACTIVEE) and write the option.
     m_hote.reglages().change_sauvegarde_automatique(automatique);
 }
 
@@ -363,11 +364,11 @@ void CCompteurDoc::OnModeAutonome()
 
 void CCompteurDoc::OnCompteLot()
 {
-    // 1.
+    // A picture of the batch folder.
     CString choisi;
     if (!choisit_image(choisi))
         return;
-    // 2. The folder names the set.
+    // The folder names the set.
     const std::filesystem::path dossier = to_fs_path(choisi).parent_path();
     const CString nom = from_fs_path(dossier.filename());
     Cliste_parametre& liste = m_hote.parametres();
@@ -383,7 +384,7 @@ void CCompteurDoc::OnCompteLot()
     }
     if (!vue)
         return;
-    // 3.
+    // Each picture of the set's medium counted and recorded in turn.
     const Cparametre* parametre = parametre_courant();
     for (const std::filesystem::path& fichier : fichiers_lot(dossier, parametre ? parametre->m_milieu : 0)) {
         const CString numero = nom_lot(fichier);
@@ -404,7 +405,7 @@ void CCompteurDoc::OnCompteLot()
         if (!m_hote.traite_evenements_lot() || m_hote.document_actif() != this)
             return;
     }
-    // 4.
+    // The batch ends by saving its session.
     DoSave(CString(), true);
 }
 

@@ -181,13 +181,12 @@ void CReglagesCompteurView::compte_et_affiche()
     }
     debug_output(u"debut compte_et_affiche\n");
     if (image_b)
-        lance_comptage(true);
+        lance_comptage();
     debug_output(u"fin compte_et_affiche\n");
 }
 
-void CReglagesCompteurView::lance_comptage(bool reconstruit)
+void CReglagesCompteurView::lance_comptage()
 {
-    (void)reconstruit;  // the engine's front decides what it can reuse
     CCompteurDoc* doc = GetDocument();
     const Cparametre* courant = parametre_courant();
     if (!doc || !courant || !doc->m_image_travail || !doc->m_image_resultat)
@@ -312,10 +311,10 @@ void CReglagesCompteurView::recompte_apercu(bool complet)
                 if (complet)
                     compte_et_affiche();
                 else
-                    lance_comptage(true);
+                    lance_comptage();
             }
         } else {
-            lance_comptage(true);
+            lance_comptage();
         }
     }
     doc->UpdateAllViews(nullptr, HINT_COMPTEUR_IMAGE);

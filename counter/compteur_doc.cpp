@@ -217,7 +217,8 @@ bool CCompteurDoc::OnOpenDocument(const CString& chemin)
     m_hote.mode_compteur();
     trace_fichier(m_hote, IDS_AUDIT_OUVERTURE_SESSION, chemin);
 
-    // 5. and 6.
+    // The working mode a robot without host falls back to, and the samples a
+    // robot session still has to have validated.
     if (reglages.m_mode_robot == ROBOT_SANS_HOTE && reglages.m_bdd_valide)
         reglages.m_mode_fonctionnement = MODE_SANS_ROBOT;
     if (reglages.m_mode_robot != ROBOT_ABSENT) {

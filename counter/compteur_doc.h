@@ -113,7 +113,7 @@ public:
     void ajoute_colonies_json(const CEchantillon_compteur& echantillon, const CListe_colonies& liste,
                               bool diametres, boost::property_tree::ptree& arbre, const std::string& cle);
     // Appends the working sample's line to the automatic CSV file (when one
-    // is configured); a failure is shown with caption 57968.
+    // is configured); a failure is shown with caption IDS_EXPORT_CSV_AUTOMATIQUE.
     void ecrit_ligne_csv();
     // The current parameter set: the one the settings view chose, else the
     // list's set at m_index_parametre; null when the list is empty.
@@ -134,12 +134,12 @@ public:
     VueReglagesCompteur* vue_reglages() override { return m_vue_reglages; }
 
     // ---- plate pictures and the counting zone (images_doc.cpp)
-    // Command 57310: the picture chooser, then importe_fichier_image.
+    // Command ID_IMPORTER_IMAGE: the picture chooser, then importe_fichier_image.
     void OnImporterImage();
     // The picture chooser of the import (also the batch count's); false
     // when cancelled.
     bool choisit_image(CString& chemin);
-    // An imported file: the picture, then audit entry 57990.
+    // An imported file: the picture, then audit entry IDS_AUDIT_IMPORT_IMAGE.
     void importe_fichier_image(const CString& chemin);
     // Decodes the file into the first plate picture (null: back to the
     // camera's picture); a failure leaves everything as it was.
@@ -154,9 +154,9 @@ public:
     void copie_image_echantillon(const CString& extension);
     void copie_image_travail(CSimple_image_DIB& destination);
     bool prepare_image_b(CSimple_image_DIB& destination);
-    // Command 57309: the displayed picture, or the count's in preview.
+    // Command ID_EXPORTER_IMAGE: the displayed picture, or the count's in preview.
     void OnExporterImage();
-    // Commands 57315 and 57650: the brightness profile of the middle row or
+    // Commands ID_PROFIL_HORIZONTAL and ID_PROFIL_VERTICAL: the brightness profile of the middle row or
     // column; a second command brings the open window forward.
     void OnProfilLuminosite(bool horizontal);
     // Refills the window when it shows this document's profile.
@@ -182,13 +182,13 @@ public:
     std::function<bool()> compte_si_editeur_ouvert;
 
     // ---- the menu commands (commandes_doc.cpp)
-    // Command 57311: back to the camera picture.
+    // Command ID_AFFICHE_IMAGE_CAMERA: back to the camera picture.
     void OnAfficheImageCamera();
     // F10: the zone back to the centre at its default size.
     void OnCentrerZone();
     // F5: a count typed by hand in place of the automatic one.
     void OnForcerCompte();
-    // 57326 and 57328: the inhibition-zone mode in place of this session.
+    // ID_MODE_ANTIBIO and ID_CHANGER_MODE: the inhibition-zone mode in place of this session.
     void OnChangerMode();
     void OnConcentrationSurface(bool surface);
     void OnZoneAutomatique(bool automatique);

@@ -43,7 +43,7 @@ public:
     // Lets `ms` milliseconds go by while the application keeps handling its
     // events (camera frames among them): the waits of the live camera.
     virtual void laisse_passer(int ms) { wait_handling_events(ms); }
-    // Menu item 57311 (back to the camera picture) becomes available.
+    // Menu item ID_AFFICHE_IMAGE_CAMERA (back to the camera picture) becomes available.
     virtual void active_image_camera() {}
 
     // ---- what the settings form reaches (COUNT and SAVE)
@@ -68,7 +68,7 @@ public:
     virtual void definit_concentration_surface(bool surface) { (void)surface; }
     virtual void definit_calcul_mire_automatique(bool automatique) { (void)automatique; }
     virtual void definit_numerotation_automatique(bool automatique) { (void)automatique; }
-    // The counter parameter-set editor, not in creation mode (57314); the
+    // The counter parameter-set editor, not in creation mode (ID_OUVRE_EDITEUR_PARAMETRES); the
     // open one closed (mode switch).
     virtual void ouvre_editeur_parametres() {}
     virtual void ferme_editeur_parametres() {}

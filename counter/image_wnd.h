@@ -18,6 +18,7 @@
 #include "model/liste_colonies.h"
 #include "model/mire.h"
 #include "platform/ui/wnd.h"
+#include "resource_ids.h"
 
 #include <QImage>
 
@@ -42,13 +43,11 @@ enum : int {
 
 // Control id of the canvas in its parent (and of its zoom control in it).
 inline constexpr UINT ID_CANVAS_COMPTEUR = 1000;
-// Commands of the on-image push controls (their picture ids).
-inline constexpr int ID_BASCULE_TRAVAIL = 57002;
+// Commands of the on-image push controls (their picture ids; the working
+// mode's is ID_BASCULE_TRAVAIL).
 inline constexpr int ID_DESSINE_EXCLUSION = 2517;
 inline constexpr int ID_SUPPRIME_EXCLUSION = 2518;
-// Cursor resources of the zoomed canvas.
-inline constexpr int ID_CURSEUR_ZOOM = 57209;
-inline constexpr int ID_CURSEUR_MAIN = 57210;
+// The zoomed canvas's cursors are ID_CURSEUR_ZOOM and ID_CURSEUR_MAIN.
 // Exclusion polygons are kept in units of 1/10000 of the picture's side.
 inline constexpr double UNITES_EXCLUSION = 10000.0;
 // The label timer.

@@ -345,7 +345,7 @@ void CImageWnd::commence_exclusion()
     if (!m_droit_edition)
         return;
     if (!m_dessin_exclusion && m_exclusions) {
-        m_exclusions->AddTail(new CExclusion());
+        m_exclusions->AddTail(std::make_unique<CExclusion>());
         m_dessin_exclusion = true;
         m_exclusion_selectionnee = 0;
         if (QWidget* w = widget())

@@ -127,8 +127,6 @@ void CCompteurDoc::refait_images_travail()
     m_image_travail = std::make_unique<CSimple_image_DIB>(image->largeur(), image->hauteur(), 24);
     m_image_travail_b = std::make_unique<CSimple_image_DIB>(image->largeur(), image->hauteur(), 24);
     m_image_resultat = std::make_unique<CSimple_image_DIB>(image->largeur(), image->hauteur(), 24);
-    m_comptage.fixe_images(m_image_travail.get(), m_image_travail_b.get(), m_image_resultat.get(),
-                           m_echantillon.m_champ_mm);
 }
 
 void CCompteurDoc::prepare_numero_suivant()
@@ -264,12 +262,15 @@ void CCompteurDoc::determine_mire_auto()
     const double s = m_echantillon.m_champ_mm;
     if (!(s > 0) || a <= 0)
         return;
-    const CParametres_comptage reglage = parametres_comptage(m_echantillon.m_parametre);
-    m_comptage.fixe_parametres(&reglage, static_cast<int>(m_diametre_mesure.value_or(0)));
-    m_comptage.fixe_images(m_image_travail.get(), m_image_travail_b.get(), m_image_resultat.get(),
-                           m_echantillon.m_champ_mm);
     const int type = parametre->m_type_ensemencement;
     const bool k40 = instrument().k40;
+    CDemande_comptage demande;
+    demande.source = m_image_travail.get();
+    demande.seconde = m_image_travail_b.get();
+    demande.cote_mm = static_cast<float>(s);
+    demande.parametres = parametres_comptage(m_echantillon.m_parametre);
+    demande.diametre_defaut = static_cast<int>(m_diametre_mesure.value_or(0));
+    demande.modele_k40 = k40;
     const double mesure = m_diametre_mesure.value_or(0);
     int centre[2] = {0, 0};
     switch (type) {
@@ -283,7 +284,7 @@ void CCompteurDoc::determine_mire_auto()
             centre[0] = centre[1] = a / 2;
             rayon = static_cast<int>(a * mesure / s * 0.5 + 0.5);
         }
-        m_comptage.detecte_bords(centre, rayon, interieur);
+        m_comptage.detecte_bords(demande, centre, rayon, interieur);
         m_mire.m_centre = CPoint{centre[0], centre[1]};
         if (type == ENSEMENCEMENT_MANUEL)
             m_mire.m_rayon = static_cast<int>(interieur);
@@ -303,7 +304,7 @@ void CCompteurDoc::determine_mire_auto()
                        : type == ENSEMENCEMENT_COMPACT_DRY ? 52.6
                        : type == ENSEMENCEMENT_MEMBRANES   ? 46.9
                                                            : 53.9;
-        } else if (!m_comptage.detecte_support(centre, diametre)) {
+        } else if (!m_comptage.detecte_support(demande, centre, diametre)) {
             return;
         }
         m_mire.m_centre = CPoint{centre[0], centre[1]};
@@ -312,7 +313,7 @@ void CCompteurDoc::determine_mire_auto()
     }
     case ENSEMENCEMENT_SANITA_KUN: {
         double cote = 0;
-        if (!m_comptage.detecte_support(centre, cote))
+        if (!m_comptage.detecte_support(demande, centre, cote))
             return;
         const int e = static_cast<int>(a * cote / s + a * 3.9 / 100 + 0.5) / 2;
         const int cx = std::clamp(centre[0], e, std::max(e, a - e - 1));

@@ -101,14 +101,14 @@ void CRapportCompteurView::OnInitialUpdate()
     if (CWnd* b = GetDlgItem(IDC_REINITIALISER_COLONNES); b && b->widget())
         b->widget()->setToolTip(to_qt(load_string(IDS_INFOBULLE_COLONNES)));
     // The enlarge button points the way the list would go.
-    int image = 57623;
+    int image = ICONE_REDUIRE;
     if (widget() && widget()->screen()) {
         const int haut = widget()->mapToGlobal(QPoint(0, 0)).y();
         if (haut >= widget()->screen()->geometry().height() / 2)
-            image = 57621;
+            image = ICONE_AGRANDIR;
     }
     pose_image_bouton(IDC_AGRANDIR_REDUIRE, image);
-    pose_image_bouton(IDC_REINITIALISER_COLONNES, 57631);
+    pose_image_bouton(IDC_REINITIALISER_COLONNES, ICONE_REINITIALISER_COLONNES);
 }
 
 void CRapportCompteurView::pose_image_bouton(int bouton, int image)

@@ -43,16 +43,16 @@ public:
     // through the parameter-set notifications.
     void propage_colonnes_resultats();
 
-    // Command 57308: the session to a workbook opened on the desktop, or to
+    // Command ID_EXPORTER_EXCEL: the session to a workbook opened on the desktop, or to
     // a CSV file when the desktop has no spreadsheet application
     // (export_tableur_rapport.cpp).
     void exporte_tableur();
 
     // ---- PDF reports (export_pdf_rapport.cpp)
-    // Command 57748: the audit-trail file as paginated PDF files of at most
+    // Command ID_EXPORTER_AUDIT_TRAIL: the audit-trail file as paginated PDF files of at most
     // `pages_par_fichier` pages, each opened once written.
     void exporte_audit_trail_pdf(const CString& chemin_trail, int pages_par_fichier = PAGES_PAR_FICHIER_AUDIT);
-    // Command 57614: one record page per sample that is not deleted and has
+    // Command ID_EXPORTER_PDF: one record page per sample that is not deleted and has
     // a picture, written by the hidden record dialog.
     void exporte_session_pdf();
 

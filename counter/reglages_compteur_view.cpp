@@ -236,7 +236,7 @@ void CReglagesCompteurView::OnInitialUpdate()
     }
     // 9. The start-up login, once.
     hote().connexion_demarrage();
-    // 10.
+    // The pane shows the document as it now stands.
     OnUpdate(nullptr, 0, nullptr);
 }
 
@@ -442,7 +442,7 @@ void CReglagesCompteurView::sur_modif_param(unsigned nature)
         }
         if (actif) {
             if (doc->m_apercu && !robot)
-                lance_comptage(false);
+                lance_comptage();
             doc->UpdateAllViews(nullptr, HINT_COMPTEUR_IMAGE);
         }
         return;
@@ -479,7 +479,7 @@ void CReglagesCompteurView::sur_modif_param(unsigned nature)
     if (doc->m_apercu) {
         doc->set_preview(false);
         if (!doc->m_image_camera)
-            lance_comptage(true);
+            lance_comptage();
         else if (hote().reglages().m_camera && hote().reglages().m_camera->image_prete())
             compte_et_affiche();
     } else {
@@ -661,7 +661,7 @@ void CReglagesCompteurView::applique_timer(UINT_PTR id)
                              {CString::Formatted(u"%d", valeur), CString::Formatted(u"%d", parametre->m_sensibilite)}));
         parametre->m_sensibilite = valeur;
         if (doc->m_apercu && !robot)
-            lance_comptage(false);
+            lance_comptage();
         enregistre_liste_parametres();
         return;
     }
@@ -673,7 +673,7 @@ void CReglagesCompteurView::applique_timer(UINT_PTR id)
                               CString::Formatted(u"%f", static_cast<double>(parametre->m_diametre_debris))}));
         parametre->m_diametre_debris = valeur;
         if (doc->m_apercu)
-            lance_comptage(false);
+            lance_comptage();
         enregistre_liste_parametres();
         return;
     }

@@ -79,7 +79,9 @@ public:
     void active() override;
     void focus_apres_action() override;
     void suit_apercu(bool apercu) override;
-    void lance_comptage(bool reconstruit);
+    // Counts the working picture; the engine reuses what it prepared for the
+    // same picture, outline and medium.
+    void lance_comptage();
     void reapplique_corrections();
     void calcule_resultats();
     void recompte_apercu(bool complet);

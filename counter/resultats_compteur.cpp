@@ -25,14 +25,14 @@ namespace {
 QIcon image_fixe(int indice)
 {
     struct Image {
-        const char* nom;
+        std::string nom;
         Marque marque;
         QColor couleur;
     };
     static const Image images[NB_IMAGES_FIXES] = {
-        {"57319", Marque::cercle, Qt::lightGray},
-        {"57320", Marque::deux_traits, QColor(0, 120, 215)},
-        {"57386", Marque::croix, Qt::red},
+        {std::to_string(IDI_SANS_PHOTO), Marque::cercle, Qt::lightGray},
+        {std::to_string(IDI_MOYENNE), Marque::deux_traits, QColor(0, 120, 215)},
+        {std::to_string(IDI_SUPPRIMER), Marque::croix, Qt::red},
         {"RESULTATS_HALO", Marque::cercle, QColor(220, 180, 0)},
         {"RESULTATS_COLONIES", Marque::cercle, QColor(200, 80, 40)},
         {"2530", Marque::cercle, QColor(60, 160, 220)},

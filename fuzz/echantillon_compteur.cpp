@@ -86,11 +86,11 @@ ZENT_FUZZ_SEEDS()
     e.m_mire.m_type = MIRE_CERCLE;
     e.m_mire.m_centre = {5000, 5000};
     e.m_mire.m_rayon = 4500;
-    auto* polygone = new CExclusion;
+    auto polygone = std::make_unique<CExclusion>();
     polygone->Add({100, 100});
     polygone->Add({9000, 200});
     polygone->Add({4000, 9000});
-    e.m_exclusions.AddTail(polygone);
+    e.m_exclusions.AddTail(std::move(polygone));
     e.m_colonies_ajoutees.AddTail({10, 20, 1, 3, 28, 1, 0});
     e.m_colonies_supprimees.AddTail({30, 40, 0, 2, 12, 1, 0});
     e.m_nombre_classes = 2;

@@ -51,17 +51,17 @@ ZENT_FUZZ_TARGET(data, size)
 ZENT_FUZZ_SEEDS()
 {
     CListe_exclusions liste;
-    auto* triangle = new CExclusion;
+    auto triangle = std::make_unique<CExclusion>();
     triangle->Add({100, 100});
     triangle->Add({900, 150});
     triangle->Add({500, 800});
-    liste.AddTail(triangle);
-    auto* carre = new CExclusion;
+    liste.AddTail(std::move(triangle));
+    auto carre = std::make_unique<CExclusion>();
     carre->Add({-50, -50});
     carre->Add({50, -50});
     carre->Add({50, 50});
     carre->Add({-50, 50});
-    liste.AddTail(carre);
+    liste.AddTail(std::move(carre));
     const Entete disque{1000, 500, 500, 400, 0, 0, 1000, 1000};
     const Entete sans_echelle{0, 0, 0, 30, -100, -100, 100, 100};
     return {zent_fuzz::with_header(disque, ecrit(liste, 1000)),

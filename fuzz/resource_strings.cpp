@@ -25,5 +25,5 @@ ZENT_FUZZ_TARGET(data, size)
 ZENT_FUZZ_SEEDS()
 {
     return {zent_fuzz::bytes_of("# comment\n\n101 IDS_UN\tOne\\ttab\\nline\n102\tTwo \\\\ back\r\n"),
-            zent_fuzz::bytes_of("57600 IDS_ACCENTS\t\xC3\xA9t\xC3\xA9\n7\tseven")};
+            zent_fuzz::bytes_of("600 IDS_ACCENTS\t\xC3\xA9t\xC3\xA9\n7\tseven")};
 }

@@ -60,11 +60,11 @@ ZENT_FUZZ_SEEDS()
     prepare(session);
     graines.push_back(ecrit(session));
 
-    auto* polygone = new CExclusion;
+    auto polygone = std::make_unique<CExclusion>();
     polygone->Add(CPoint{960, 480});
     polygone->Add(CPoint{0, 96});
     polygone->Add(CPoint{500, 900});
-    session.m_exclusions.AddTail(polygone);
+    session.m_exclusions.AddTail(std::move(polygone));
     session.m_date_creation = u"12/13/2026";
     session.m_heure_creation = u"01:02:03";
     session.m_utilisateur_creation = u"bob";

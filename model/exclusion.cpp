@@ -60,12 +60,6 @@ void CExclusion::copie(const CExclusion& autre)
     m_fermee = autre.m_fermee;
 }
 
-void CExclusion::copie_nouvelle(const CExclusion& autre)
-{
-    copie(autre);
-    m_references = 1;
-}
-
 bool CExclusion::est_egal(const CExclusion& autre) const
 {
     return m_points == autre.m_points;
@@ -180,18 +174,13 @@ bool CExclusion::est_dans_rectangle(const CRect& rect) const
 
 // ---------------------------------------------------------------------------
 
-CListe_exclusions::~CListe_exclusions()
-{
-    libere();
-}
-
 void CListe_exclusions::serialise(CArchive& ar, int echelle)
 {
     if (echelle <= 0)
         echelle = 10000;
     if (ar.IsStoring()) {
         ar << GetCount();
-        for (const CExclusion* polygone : m_polygones) {
+        for (const auto& polygone : m_polygones) {
             CExclusion copie;
             copie.copie_rapport(*polygone, echelle, 10000);
             copie.Serialize(ar);
@@ -205,51 +194,39 @@ void CListe_exclusions::serialise(CArchive& ar, int echelle)
     for (int i = 0; i < n; ++i) {
         CExclusion lu;
         lu.Serialize(ar);
-        auto* polygone = new CExclusion;
+        auto polygone = std::make_shared<CExclusion>();
         polygone->copie_rapport(lu, 10000, echelle);
-        m_polygones.push_back(polygone);
+        m_polygones.push_back(std::move(polygone));
     }
 }
 
 void CListe_exclusions::partage(const CListe_exclusions& autre)
 {
     // Collected first: sharing a list with itself must not run forever.
-    const std::list<CExclusion*> polygones = autre.m_polygones;
-    for (CExclusion* polygone : polygones) {
-        ++polygone->m_references;
-        m_polygones.push_back(polygone);
-    }
+    const std::list<std::shared_ptr<CExclusion>> polygones = autre.m_polygones;
+    m_polygones.insert(m_polygones.end(), polygones.begin(), polygones.end());
 }
 
 void CListe_exclusions::copie(const CListe_exclusions& autre)
 {
-    const std::list<CExclusion*> polygones = autre.m_polygones;
-    for (const CExclusion* polygone : polygones) {
-        auto* nouveau = new CExclusion;
-        nouveau->copie_nouvelle(*polygone);
-        m_polygones.push_back(nouveau);
+    const std::list<std::shared_ptr<CExclusion>> polygones = autre.m_polygones;
+    for (const auto& polygone : polygones) {
+        auto nouveau = std::make_shared<CExclusion>();
+        nouveau->copie(*polygone);
+        m_polygones.push_back(std::move(nouveau));
     }
 }
 
 void CListe_exclusions::libere()
 {
-    while (!m_polygones.empty()) {
-        CExclusion* polygone = m_polygones.front();
-        m_polygones.pop_front();
-        if (--polygone->m_references <= 0)
-            delete polygone;
-    }
+    m_polygones.clear();
 }
 
 void CListe_exclusions::supprime(int numero)
 {
     if (numero < 1 || numero > GetCount())
         return;
-    auto it = std::next(m_polygones.begin(), numero - 1);
-    CExclusion* polygone = *it;
-    m_polygones.erase(it);
-    if (--polygone->m_references <= 0)
-        delete polygone;
+    m_polygones.erase(std::next(m_polygones.begin(), numero - 1));
 }
 
 bool CListe_exclusions::est_egal(const CListe_exclusions& autre) const
@@ -257,7 +234,7 @@ bool CListe_exclusions::est_egal(const CListe_exclusions& autre) const
     if (m_polygones.size() != autre.m_polygones.size())
         return false;
     auto b = autre.m_polygones.begin();
-    for (const CExclusion* a : m_polygones) {
+    for (const auto& a : m_polygones) {
         if (!a->est_egal(**b))
             return false;
         ++b;
@@ -267,20 +244,20 @@ bool CListe_exclusions::est_egal(const CListe_exclusions& autre) const
 
 void CListe_exclusions::met_a_echelle(float f)
 {
-    for (CExclusion* polygone : m_polygones)
+    for (const auto& polygone : m_polygones)
         polygone->met_a_echelle(f);
 }
 
 void CListe_exclusions::met_a_rapport(int numerateur, int denominateur)
 {
-    for (CExclusion* polygone : m_polygones)
+    for (const auto& polygone : m_polygones)
         polygone->copie_rapport(*polygone, numerateur, denominateur);
 }
 
 float CListe_exclusions::aire() const
 {
     float somme = 0.0f;
-    for (const CExclusion* polygone : m_polygones)
+    for (const auto& polygone : m_polygones)
         somme += polygone->aire();
     return somme;
 }
@@ -295,7 +272,7 @@ bool CListe_exclusions::exclusion_sous_point(int x, int y, int& numero) const
 {
     numero = 0;
     int position = 0;
-    for (const CExclusion* polygone : m_polygones) {
+    for (const auto& polygone : m_polygones) {
         ++position;
         if (polygone->contient_point(x, y)) {
             numero = position;

@@ -3,19 +3,21 @@
 // (a label, a crack, a bubble). Vertices are whole numbers in units of
 // 1/10000 of the image height; a list is scaled to image pixels when it is
 // stored and back when it is loaded. A polygon can be held by several lists
-// (the session's list and the samples recorded from it): it carries the
-// number of lists that hold it and is deleted when the last one releases it.
+// (the session's list and the samples recorded from it): the lists share its
+// ownership, and it goes when the last one releases it.
 
 #include "platform/core/types.h"
 
 #include <cstddef>
+#include <iterator>
 #include <list>
+#include <memory>
 #include <vector>
 
 class CArchive;
 class CDC;
 
-class CExclusion {
+class CExclusion : public std::enable_shared_from_this<CExclusion> {
 public:
     CExclusion() = default;
     CExclusion(const CExclusion&) = delete;
@@ -32,8 +34,6 @@ public:
     // int n, then n x (int x, int y); a polygon read back is closed.
     void Serialize(CArchive& ar);
     void copie(const CExclusion& autre);
-    // As copie, with the reference count reset to 1 (a deep copy).
-    void copie_nouvelle(const CExclusion& autre);
     bool est_egal(const CExclusion& autre) const;
     // Adds a vertex while the user draws; the polygon closes instead when
     // the click falls within 1/128 of the screen diagonal of the first
@@ -64,8 +64,10 @@ public:
     // mouse; once closed, hatched. `ecran` as for ajoute_point.
     void dessine(CDC& dc, CPoint souris, bool surbrillance, int numero_surbrillance, int numero, CSize ecran) const;
 
+    // The number of lists that hold the polygon (0 for one no list holds).
+    long references() const { return weak_from_this().use_count(); }
+
     bool m_fermee = false;
-    int m_references = 1;
 
 private:
     std::vector<CPoint> m_points;
@@ -73,19 +75,39 @@ private:
 
 class CListe_exclusions {
 public:
-    using iterator = std::list<CExclusion*>::const_iterator;
+    // Walks the polygons as plain pointers; the list keeps them alive.
+    class iterator {
+    public:
+        using base = std::list<std::shared_ptr<CExclusion>>::const_iterator;
+        using iterator_category = std::bidirectional_iterator_tag;
+        using value_type = CExclusion*;
+        using difference_type = std::ptrdiff_t;
+        using pointer = CExclusion* const*;
+        using reference = CExclusion*;
+
+        iterator() = default;
+        explicit iterator(base it) : m_it(it) {}
+        CExclusion* operator*() const { return m_it->get(); }
+        iterator& operator++() { ++m_it; return *this; }
+        iterator operator++(int) { iterator avant = *this; ++m_it; return avant; }
+        iterator& operator--() { --m_it; return *this; }
+        iterator operator--(int) { iterator avant = *this; --m_it; return avant; }
+        bool operator==(const iterator& autre) const { return m_it == autre.m_it; }
+        bool operator!=(const iterator& autre) const { return m_it != autre.m_it; }
+
+    private:
+        base m_it;
+    };
 
     CListe_exclusions() = default;
-    ~CListe_exclusions();
     CListe_exclusions(const CListe_exclusions&) = delete;
     CListe_exclusions& operator=(const CListe_exclusions&) = delete;
 
     int GetCount() const { return static_cast<int>(m_polygones.size()); }
     bool IsEmpty() const { return m_polygones.empty(); }
-    iterator begin() const { return m_polygones.begin(); }
-    iterator end() const { return m_polygones.end(); }
-    // Takes a polygon created with one reference (the list's own).
-    void AddTail(CExclusion* polygone) { m_polygones.push_back(polygone); }
+    iterator begin() const { return iterator(m_polygones.begin()); }
+    iterator end() const { return iterator(m_polygones.end()); }
+    void AddTail(std::unique_ptr<CExclusion> polygone) { m_polygones.push_back(std::move(polygone)); }
 
     // Stores image pixels (scale = image height) or loads them; scale 0
     // (or less) means 10000. Exact both ways: a list stored at a height of
@@ -113,5 +135,5 @@ public:
                  int premier_numero, CSize ecran) const;
 
 private:
-    std::list<CExclusion*> m_polygones;
+    std::list<std::shared_ptr<CExclusion>> m_polygones;
 };

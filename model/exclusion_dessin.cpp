@@ -40,7 +40,7 @@ void CListe_exclusions::dessine(CDC& dc, CPoint souris, float zoom, int dx, int 
                                 int numero_surbrillance, int premier_numero, CSize ecran) const
 {
     int numero = premier_numero;
-    for (const CExclusion* polygone : m_polygones) {
+    for (const auto& polygone : m_polygones) {
         CExclusion a_l_ecran;
         a_l_ecran.copie_echelle(*polygone, zoom);
         if (dx != 0 || dy != 0)

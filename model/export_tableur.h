@@ -7,7 +7,7 @@
 #include "platform/core/cstring.h"
 #include "platform/core/locale_info.h"
 
-// Text 57137 with the instrument model, the program's product version (empty
+// Text IDS_VERSIONS with the instrument model, the program's product version (empty
 // when the version data cannot be read) and the firmware version.
 CString texte_versions(const CString& modele, const CString& version_firmware);
 
@@ -48,7 +48,7 @@ struct Cellule_tableur {
 };
 
 // The format dates of the lists are read with: the program's date format
-// (string 57238) when it is the US or the French one, else the locale's.
+// (string IDS_FORMAT_DATE) when it is the US or the French one, else the locale's.
 CString format_lecture_date(const Locale& locale = current_locale());
 
 // A date text as the serial of that day; 0.0 for a text that is not a date in

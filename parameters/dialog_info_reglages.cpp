@@ -15,11 +15,14 @@ ImagesEclairage images_eclairage(int eclairage_haut, int eclairage_bas, int fond
 {
     const bool k40 = modele == CString(u"K40");
     ImagesEclairage i{};
-    i.haut = eclairage_haut ? (k40 ? 57655 : 57361) : (k40 ? 57656 : 57362);
+    i.haut = eclairage_haut ? (k40 ? IMAGE_HAUT_ALLUME_K40 : IMAGE_HAUT_ALLUME)
+                            : (k40 ? IMAGE_HAUT_ETEINT_K40 : IMAGE_HAUT_ETEINT);
     if (eclairage_bas)
-        i.bas = fond ? (k40 ? 57659 : 57365) : (k40 ? 57657 : 57363);
+        i.bas = fond ? (k40 ? IMAGE_BAS_ALLUME_FOND_K40 : IMAGE_BAS_ALLUME_FOND)
+                     : (k40 ? IMAGE_BAS_ALLUME_K40 : IMAGE_BAS_ALLUME);
     else
-        i.bas = fond ? (k40 ? 57660 : 57366) : (k40 ? 57658 : 57364);
+        i.bas = fond ? (k40 ? IMAGE_BAS_ETEINT_FOND_K40 : IMAGE_BAS_ETEINT_FOND)
+                     : (k40 ? IMAGE_BAS_ETEINT_K40 : IMAGE_BAS_ETEINT);
     return i;
 }
 

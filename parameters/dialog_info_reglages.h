@@ -3,16 +3,15 @@
 // user of the lights and background its plates must be photographed under,
 // with two pictures of the instrument in that state, and offers the
 // parameter-set editor of the mode ("Parameters" ends the dialog with -1;
-// the caller then posts command 57314 to the main window).
+// the caller then posts command ID_OUVRE_EDITEUR_PARAMETRES to the main window).
 
 #include "model/reglages/com_zent.h"  // LIAISON_USB: the link type that never shows the reminder
 #include "platform/ui/dialog.h"
+#include "resource_ids.h"
 
 class Cparametre;
 class Cparametre_antibio;
 
-// The command that opens the current mode's parameter-set editor.
-inline constexpr UINT ID_OUVRE_EDITEUR_PARAMETRES = 57314;
 // The result of "Parameters".
 inline constexpr INT_PTR RESULTAT_PARAMETRES = -1;
 
@@ -62,6 +61,6 @@ private:
 };
 
 // What a settings view does after the current set changed: shows the
-// reminder when `a_montrer`, and posts command 57314 when the user asked
+// reminder when `a_montrer`, and posts command ID_OUVRE_EDITEUR_PARAMETRES when the user asked
 // for the editor. Answers the dialog's result (0 when not shown).
 INT_PTR montre_rappel_eclairage(CDialog_info_reglages& dialogue, bool a_montrer);

@@ -21,8 +21,6 @@
 
 namespace {
 
-constexpr int k_modele_audit_trail = 57770;
-constexpr int k_logo = 57772;
 
 // The trail's text as read in text mode: no byte-order mark, "\n" line ends.
 bool lit_audit_trail(const CString& chemin, std::u16string& texte)
@@ -98,12 +96,12 @@ bool ecrit_pdf_audit_trail(const Contexte_audit_trail_pdf& contexte, const CStri
         return false;
     }
     const CString utilisateur = contexte.reglages.m_nom_utilisateur;
-    const QImage logo = logo_rapport(contexte.reglages, k_logo, false);
+    const QImage logo = logo_rapport(contexte.reglages, IDB_LOGO_AUDIT_TRAIL, false);
     const int total = static_cast<int>(pages.size());
     const int debut = indice_fichier * pages_par_fichier;
     for (int i = debut; i < total && i < debut + pages_par_fichier; ++i) {
         CReportGenerator generateur;
-        if (!generateur.LoadFromResource(k_modele_audit_trail, SECTION_ORDINAIRE))
+        if (!generateur.LoadFromResource(IDR_MODELE_AUDIT_TRAIL, SECTION_ORDINAIRE))
             break;
         remplit_page_audit_trail(generateur, i, total, pages[static_cast<size_t>(i)], date, utilisateur, logo);
         generateur.Paginate();

@@ -1,8 +1,8 @@
 #pragma once
 // The audit trail as a PDF report: the trail file read, cut into pages of
-// template 57770 (A4 landscape), written into one file or several files of
+// template IDR_MODELE_AUDIT_TRAIL (A4 landscape), written into one file or several files of
 // at most `pages_par_fichier` pages, each opened once written and audited.
-// Both modes' command 57748 and the audit-trail list dialog come here, each
+// Both modes' command ID_EXPORTER_AUDIT_TRAIL and the audit-trail list dialog come here, each
 // with what its own session knows (language, user, settings, audit trail).
 
 #include "model/rapports/pages_audit_trail.h"
@@ -38,6 +38,6 @@ bool ecrit_pdf_audit_trail(const Contexte_audit_trail_pdf& contexte, const CStri
                            const std::vector<CString>& pages, int indice_fichier, const CString& date,
                            int pages_par_fichier = PAGES_PAR_FICHIER_AUDIT);
 
-// The fields of one page of template 57770.
+// The fields of one page of template IDR_MODELE_AUDIT_TRAIL.
 void remplit_page_audit_trail(CReportGenerator& generateur, int indice, int total, const CString& texte,
                               const CString& date, const CString& utilisateur, const QImage& logo);

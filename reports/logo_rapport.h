@@ -7,6 +7,6 @@
 class CReglages_application;
 
 // `interne`: the program's picture used without a LOGO file. A LOGO file
-// that cannot be read: with `signale`, message 57151 with its path and no
+// that cannot be read: with `signale`, message IDS_LECTURE_IMAGE_IMPOSSIBLE with its path and no
 // logo; without, the program's picture.
 QImage logo_rapport(const CReglages_application& reglages, int interne, bool signale);

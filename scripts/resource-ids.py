@@ -3,7 +3,8 @@
 
 A strings line "<id> <NAME><TAB><text>" names a string; a "name" member names
 a dialog (its key is the id), and a control, menu item or accelerator entry
-(its "id" member). One name with two ids is an error; several names for one
+(its "id" member); a line "<id> <NAME>" of ids.txt, beside the language
+folders, names a picture, a template, a cursor or a command the code makes. One name with two ids is an error; several names for one
 id, and the same name given twice with the same id, are fine. The header is
 rewritten only when its text changes, so a build recompiles only when an id
 changes.
@@ -46,6 +47,19 @@ def strings_file(path, names):
                 add(names, name, int(ident), f"{path}:{number}")
 
 
+def ids_file(path, names):
+    with open(path, encoding="utf-8") as f:
+        for number, line in enumerate(f, 1):
+            line = line.strip()
+            if not line or line.startswith("#"):
+                continue
+            parts = line.split()
+            where = f"{path}:{number}"
+            if len(parts) != 2 or not parts[0].isdigit():
+                fail(where, "expected \"<id> <NAME>\"")
+            add(names, parts[1], int(parts[0]), where)
+
+
 def walk(node, names, where, own_id=None):
     if isinstance(node, dict):
         ident = node.get("id", own_id)
@@ -72,6 +86,9 @@ def json_file(path, names):
 def main():
     folder, output = sys.argv[1], sys.argv[2]
     names = {}
+    ids = os.path.join(os.path.dirname(os.path.abspath(folder)), "ids.txt")
+    if os.path.exists(ids):
+        ids_file(ids, names)
     for file in sorted(os.listdir(folder)):
         path = os.path.join(folder, file)
         if re.match(r"^strings(-[\w.-]+)?\.txt$", file):

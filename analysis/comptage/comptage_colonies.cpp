@@ -118,42 +118,6 @@ CComptage_colonies::~CComptage_colonies()
     m_detecteur_demi.reset();
 }
 
-void CComptage_colonies::fixe_parametres(const CParametres_comptage* parametres, int diametre_defaut)
-{
-    m_parametre = *parametres;
-    if (m_parametre.m_diametre_boite == 0.0f)
-        m_parametre.m_diametre_boite = static_cast<float>(diametre_defaut);
-}
-
-int CComptage_colonies::fixe_sensibilite(int sensibilite)
-{
-    m_sensibilite = sensibilite;
-    return 0;
-}
-
-void CComptage_colonies::fixe_taille_debris(float mm)
-{
-    m_taille_debris = mm;
-}
-
-void CComptage_colonies::fixe_images(CSimple_image_DIB* source, CSimple_image_DIB* seconde,
-                                     CSimple_image_DIB* resultat, float cote_mm)
-{
-    m_image_source = source;
-    m_image_seconde = seconde;
-    m_image_resultat = resultat;
-    m_cote_mm = cote_mm;
-    if (source != nullptr) {
-        m_largeur = source->largeur();
-        m_hauteur = source->hauteur();
-    }
-}
-
-void CComptage_colonies::fixe_mire(const CContour_comptage* mire)
-{
-    m_mire = mire;
-}
-
 const CSimple_image_DIB& CComptage_colonies::image_comptee() const
 {
     return m_parametre.m_milieu == MILIEU_BAIRD_PARKER ? *m_image_seconde : *m_image_source;
@@ -161,7 +125,9 @@ const CSimple_image_DIB& CComptage_colonies::image_comptee() const
 
 void CComptage_colonies::adopte(const CDemande_comptage& demande)
 {
-    fixe_parametres(&demande.parametres, demande.diametre_defaut);
+    m_parametre = demande.parametres;
+    if (m_parametre.m_diametre_boite == 0.0f)
+        m_parametre.m_diametre_boite = static_cast<float>(demande.diametre_defaut);
     m_image_source = demande.source;
     m_image_seconde = demande.seconde;
     m_cote_mm = demande.cote_mm;
@@ -332,8 +298,6 @@ CResultat_comptage CComptage_colonies::compte(const CDemande_comptage& demande)
     CResultat_comptage r;
     r.image = CSimple_image_DIB(m_largeur, m_hauteur, 24);
     r.par_categorie.assign(static_cast<std::size_t>(std::max(m_parametre.m_nombre_categories, 0)), 0);
-    // The former entry point's result picture is not this count's.
-    m_image_resultat = nullptr;
     m_preparee_pour.reset();
     compte_images(*demande.source, demande.seconde, r.image, demande.relief, !reutilise, &r.total,
                   r.par_categorie.data(), &r.colonies);
@@ -357,16 +321,6 @@ CResultat_comptage CComptage_colonies::compte(const CDemande_comptage& demande)
         r.concentrations = std::move(k);
     }
     return r;
-}
-
-void CComptage_colonies::compte(int* total, int* par_categorie, std::vector<CMarque_colonie>* liste, bool relief,
-                                bool reconstruit)
-{
-    if (m_image_source == nullptr || m_image_resultat == nullptr || m_mire == nullptr)
-        throw std::logic_error("compte: images or dish outline not set");
-    m_preparee_pour.reset();
-    compte_images(*m_image_source, m_image_seconde, *m_image_resultat, relief, reconstruit, total, par_categorie,
-                  liste);
 }
 
 // The sequence of a count: prepare, paint the counted picture, segment,

@@ -98,9 +98,8 @@ public:
 
     // Counts the colonies of the request. Throws std::invalid_argument for a
     // missing or non-24-bit picture, a second picture of another size or a
-    // set without category, std::logic_error when the Baird Parker medium
-    // has no second picture, and std::runtime_error for the routes this
-    // build does not count yet.
+    // set without category, and std::logic_error when the Baird Parker
+    // medium has no second picture.
     CResultat_comptage compte(const CDemande_comptage& demande);
 
     // The analysis of the last count (labels, colours, measures), for the
@@ -120,28 +119,11 @@ public:
     // without a picture scale.
     bool detecte_support(const CDemande_comptage& demande, int centre[2], double& taille_mm);
 
-    // --- Former entry points, kept while callers move to the front ----------
-    // They set the inputs one by one, then compte(total, ...) counts with them;
-    // reconstruit makes the working pictures and detectors again.
-    void fixe_parametres(const CParametres_comptage* parametres, int diametre_defaut);
-    int fixe_sensibilite(int sensibilite);
-    void fixe_taille_debris(float mm);
-    // source: the 24-bit plate picture; seconde: a second picture of the same
-    // plate or null; resultat: the picture painted by the count (same size).
-    // None is owned; each must outlive the counts that use it.
-    void fixe_images(CSimple_image_DIB* source, CSimple_image_DIB* seconde, CSimple_image_DIB* resultat,
-                     float cote_mm);
-    // Not owned; must outlive the counts.
-    void fixe_mire(const CContour_comptage* mire);
-    void fixe_exclusions(const CZones_exclues* exclusions) { m_exclusions = exclusions; }
-    void fixe_modele_k40(bool k40) { m_modele_k40 = k40; }
+    // --- After a count ----------------------------------------------------
+    // The set of the last request, with its default dish diameter applied.
     const CParametres_comptage& parametres() const { return m_parametre; }
-    // Spiral-count limits of the last count.
+    // Spiral-count limits of the last count, or of the last recount below.
     const int* limites() const { return m_limites; }
-    void compte(int* total, int* par_categorie, std::vector<CMarque_colonie>* liste, bool relief,
-                bool reconstruit);
-    bool detecte_bords(int centre[2], int& rayon, unsigned& interieur);
-    bool detecte_support(int centre[2], double& taille_mm);
     // Spiral plates after the user's corrections: the colonies of the last
     // count sorted again into its ring areas (rings mode, or the circles mode
     // of the dilution plater), the marks removed by hand left out of the
@@ -202,6 +184,9 @@ private:
     const CSimple_image_DIB& image_comptee() const;
     // The request's inputs become the engine's, for the stages.
     void adopte(const CDemande_comptage& demande);
+    // The dish edge and the square support of the adopted source picture.
+    bool detecte_bords(int centre[2], int& rayon, unsigned& interieur);
+    bool detecte_support(int centre[2], double& taille_mm);
 
     // --- What the stages read: the inputs of the count ----------------------
     const CZones_exclues* m_exclusions = nullptr;
@@ -209,7 +194,6 @@ private:
     int m_hauteur = 0;
     const CSimple_image_DIB* m_image_source = nullptr;
     const CSimple_image_DIB* m_image_seconde = nullptr;
-    CSimple_image_DIB* m_image_resultat = nullptr;
     float m_cote_mm = 0.0f;
     const CContour_comptage* m_mire = nullptr;
     CContour_comptage m_mire_demandee;  // the front's copy of the request's outline

@@ -1,4 +1,4 @@
-// Step 3 of a count: the colonies of m_analyse from the seed detector or
+// The count's segmentation: the colonies of m_analyse from the seed detector or
 // from a colour-distance threshold, by growth medium.
 
 #include "analysis/comptage/comptage_colonies.h"

@@ -108,7 +108,7 @@ bool CSimple_image_DIB::importe_image(const CString& chemin, bool avise_recadrag
     const long long pas = static_cast<long long>(image.largeur) * 3;
     const unsigned char* source = image.bgr.data() + haut * pas + 3LL * gauche;
     if (cote > cible) {
-        reechantillonne_bicubique(source, pas, cote, nouvelle.m_pixels, cible);
+        reechantillonne_bicubique(source, pas, cote, nouvelle.pixels(), cible);
     } else {
         for (int y = 0; y < cote; ++y)
             std::memcpy(nouvelle.ligne(y), source + y * pas, static_cast<size_t>(cote) * 3);
@@ -177,7 +177,7 @@ bool CSimple_image_DIB::lit_png(const CString& chemin)
         signale(IDS_DIMENSIONS_IMAGE, IDS_ERREUR_SYSTEME);
         return false;
     }
-    std::memcpy(m_pixels, image.bgr.data(), image.bgr.size());
+    std::memcpy(pixels(), image.bgr.data(), image.bgr.size());
     return true;
 }
 
@@ -194,7 +194,7 @@ int CSimple_image_DIB::ecrit_bmp(const CString& chemin) const
     ajoute_u32_le(o, 0);
     ajoute_u32_le(o, TAILLE_ENTETES_BMP);
     ajoute_entete_info(o, m_entete);
-    o.insert(o.end(), m_pixels, m_pixels + pixels);
+    o.insert(o.end(), this->pixels(), this->pixels() + pixels);
     return ecrit_fichier(chemin, o) ? static_cast<int>(o.size()) : 0;
 }
 
@@ -206,9 +206,9 @@ int CSimple_image_DIB::enregistre_image(const CString& chemin, int format) const
     bool ok = false;
     if (format == FORMAT_IMAGE_PNG) {
         const bool rapide = largeur() > LARGEUR_PNG_COMPRESSION_RAPIDE || hauteur() > LARGEUR_PNG_COMPRESSION_RAPIDE;
-        ok = encode_png(m_pixels, largeur(), hauteur(), rapide ? Z_BEST_SPEED : Z_DEFAULT_COMPRESSION, octets);
+        ok = encode_png(pixels(), largeur(), hauteur(), rapide ? Z_BEST_SPEED : Z_DEFAULT_COMPRESSION, octets);
     } else if (format == FORMAT_IMAGE_JPEG) {
-        ok = encode_jpeg(m_pixels, largeur(), hauteur(), QUALITE_JPEG, octets);
+        ok = encode_jpeg(pixels(), largeur(), hauteur(), QUALITE_JPEG, octets);
     }
     return ok && ecrit_fichier(chemin, octets) ? static_cast<int>(octets.size()) : 0;
 }

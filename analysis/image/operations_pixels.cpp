@@ -21,8 +21,8 @@ void CSimple_image_DIB::convertit_gris(CSimple_image_DIB& dest, int bord) const
 void CSimple_image_DIB::extrait_canal(int canal, int hauteur, int largeur, CSimple_image_DIB& dest) const
 {
     dest.remplit(0);
-    const unsigned char* s = m_pixels + canal;
-    unsigned char* d = dest.m_pixels;
+    const unsigned char* s = pixels() + canal;
+    unsigned char* d = dest.pixels();
     const long long n = static_cast<long long>(hauteur) * largeur;
     for (long long i = 0; i < n; ++i, s += 3)
         d[i] = *s;
@@ -70,7 +70,7 @@ void CSimple_image_DIB::lisse_moyenne_3x3(CSimple_image_DIB& dest) const
     const int pas = 3 * w;
     if (w < 2 || h < 2) {
         // Too small for a neighbourhood: the mean of a lone pixel is itself.
-        std::memcpy(dest.m_pixels, m_pixels, static_cast<size_t>(taille_octets()));
+        std::memcpy(dest.pixels(), pixels(), static_cast<size_t>(taille_octets()));
         return;
     }
     // The horizontal means of source row y.
@@ -121,10 +121,11 @@ void CSimple_image_DIB::lisse_moyenne_3x3(CSimple_image_DIB& dest) const
 void CSimple_image_DIB::melange(const CSimple_image_DIB& autre, int pourcentage)
 {
     const int n = taille_octets();
-    const unsigned char* a = autre.m_pixels;
+    const unsigned char* a = autre.pixels();
+    unsigned char* p = pixels();
     const int reste = 100 - pourcentage;
     for (int i = 0; i < n; ++i)
-        m_pixels[i] = static_cast<unsigned char>((pourcentage * a[i] + reste * m_pixels[i]) / 100);
+        p[i] = static_cast<unsigned char>((pourcentage * a[i] + reste * p[i]) / 100);
 }
 
 void CSimple_image_DIB::seuille_sombre(int hauteur, int largeur, int seuil, CSimple_image_DIB& dest) const
@@ -133,8 +134,8 @@ void CSimple_image_DIB::seuille_sombre(int hauteur, int largeur, int seuil, CSim
     const int marge_y = hauteur / 15;
     const int marge_x = largeur / 15;
     for (int y = marge_y; y < hauteur - marge_y; ++y) {
-        const unsigned char* s = m_pixels + static_cast<long long>(y) * largeur;
-        unsigned char* d = dest.m_pixels + static_cast<long long>(y) * largeur;
+        const unsigned char* s = pixels() + static_cast<long long>(y) * largeur;
+        unsigned char* d = dest.pixels() + static_cast<long long>(y) * largeur;
         for (int x = marge_x; x < largeur - marge_x; ++x)
             d[x] = s[x] <= seuil ? 255 : 0;
     }

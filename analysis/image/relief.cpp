@@ -13,10 +13,10 @@ void CSimple_image_DIB::applique_relief(CSimple_image_DIB& dest) const
     const int h = hauteur();
     const size_t n = static_cast<size_t>(w) * static_cast<size_t>(h);
     if (&dest != this)
-        std::memcpy(dest.m_pixels, m_pixels, n * 3);
+        std::memcpy(dest.pixels(), pixels(), n * 3);
 
     std::vector<unsigned char> luminance(n);
-    const unsigned char* s = m_pixels;  // equal to dest's pixels when in place: read before written
+    const unsigned char* s = pixels();  // equal to dest's pixels when in place: read before written
     for (size_t i = 0; i < n; ++i, s += 3)
         luminance[i] = static_cast<unsigned char>((299 * s[2] + 587 * s[1] + 114 * s[0]) / 1000);
 
@@ -33,7 +33,7 @@ void CSimple_image_DIB::applique_relief(CSimple_image_DIB& dest) const
         }
     }
 
-    unsigned char* d = dest.m_pixels;
+    unsigned char* d = dest.pixels();
     for (size_t i = 0; i < n; ++i) {
         const int ombre = relief[i];
         for (int c = 0; c < 3; ++c, ++d) {

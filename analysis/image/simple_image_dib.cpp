@@ -1,6 +1,7 @@
 #include "analysis/image/simple_image_dib.h"
 
 #include <cstring>
+#include <memory>
 #include <utility>
 
 namespace {
@@ -29,20 +30,20 @@ CSimple_image_DIB::CSimple_image_DIB(int largeur, int hauteur, int bits)
     m_entete.biBitCount = static_cast<WORD>(bits);
     m_entete.biCompression = BI_RGB;
     m_entete.biSizeImage = static_cast<DWORD>(taille + 40);
-    m_pixels = new unsigned char[static_cast<size_t>(taille)];
+    m_pixels = std::make_unique_for_overwrite<unsigned char[]>(static_cast<size_t>(taille));
 }
 
 CSimple_image_DIB::CSimple_image_DIB(const CSimple_image_DIB& autre) : m_entete(autre.m_entete)
 {
     if (autre.m_pixels) {
         const size_t taille = static_cast<size_t>(autre.taille_octets());
-        m_pixels = new unsigned char[taille];
-        std::memcpy(m_pixels, autre.m_pixels, taille);
+        m_pixels = std::make_unique_for_overwrite<unsigned char[]>(taille);
+        std::memcpy(m_pixels.get(), autre.m_pixels.get(), taille);
     }
 }
 
 CSimple_image_DIB::CSimple_image_DIB(CSimple_image_DIB&& autre) noexcept
-    : m_entete(autre.m_entete), m_pixels(std::exchange(autre.m_pixels, nullptr))
+    : m_entete(autre.m_entete), m_pixels(std::move(autre.m_pixels))
 {
 }
 
@@ -58,17 +59,13 @@ CSimple_image_DIB& CSimple_image_DIB::operator=(const CSimple_image_DIB& autre)
 CSimple_image_DIB& CSimple_image_DIB::operator=(CSimple_image_DIB&& autre) noexcept
 {
     if (this != &autre) {
-        delete[] m_pixels;
         m_entete = autre.m_entete;
-        m_pixels = std::exchange(autre.m_pixels, nullptr);
+        m_pixels = std::move(autre.m_pixels);
     }
     return *this;
 }
 
-CSimple_image_DIB::~CSimple_image_DIB()
-{
-    delete[] m_pixels;
-}
+CSimple_image_DIB::~CSimple_image_DIB() = default;
 
 void CSimple_image_DIB::lit_dimensions(int& largeur, int& hauteur, int& plans) const
 {
@@ -85,11 +82,10 @@ int CSimple_image_DIB::taille_octets() const
 void CSimple_image_DIB::remplit(unsigned char valeur)
 {
     if (m_pixels)
-        std::memset(m_pixels, valeur, static_cast<size_t>(taille_octets()));
+        std::memset(m_pixels.get(), valeur, static_cast<size_t>(taille_octets()));
 }
 
 void CSimple_image_DIB::libere_pixels()
 {
-    delete[] m_pixels;
-    m_pixels = nullptr;
+    m_pixels.reset();
 }

@@ -9,6 +9,8 @@
 #include "platform/core/bitmap.h"
 #include "platform/core/cstring.h"
 
+#include <memory>
+
 struct ContexteExport;
 
 class CSimple_image_DIB {
@@ -33,11 +35,11 @@ public:
     int octets_par_pixel() const { return bits() < 8 ? 1 : bits() / 8; }
     int taille_octets() const;
     bool est_vide() const { return m_pixels == nullptr; }
-    unsigned char* pixels() { return m_pixels; }
-    const unsigned char* pixels() const { return m_pixels; }
+    unsigned char* pixels() { return m_pixels.get(); }
+    const unsigned char* pixels() const { return m_pixels.get(); }
     // Start of row y (0 = top).
-    unsigned char* ligne(int y) { return m_pixels + static_cast<long long>(y) * largeur() * octets_par_pixel(); }
-    const unsigned char* ligne(int y) const { return m_pixels + static_cast<long long>(y) * largeur() * octets_par_pixel(); }
+    unsigned char* ligne(int y) { return pixels() + static_cast<long long>(y) * largeur() * octets_par_pixel(); }
+    const unsigned char* ligne(int y) const { return pixels() + static_cast<long long>(y) * largeur() * octets_par_pixel(); }
     const BITMAPINFOHEADER& entete() const { return m_entete; }
 
     void remplit(unsigned char valeur);
@@ -103,5 +105,6 @@ private:
     void extrait_canal(int canal, int hauteur, int largeur, CSimple_image_DIB& dest) const;
 
     BITMAPINFOHEADER m_entete;
-    unsigned char* m_pixels = nullptr;
+    // Left uninitialised when made: every maker writes or fills the pixels.
+    std::unique_ptr<unsigned char[]> m_pixels;
 };

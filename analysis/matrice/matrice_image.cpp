@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <stdexcept>
 
 #include "analysis/image/simple_image_dib.h"
 
@@ -138,6 +139,9 @@ void CMatrice_image::lisse_binomial(CMatrice_image& destination, int ordre) cons
 
 void CMatrice_image::derivee_binomiale(CMatrice_image& destination, int sens, int ordre) const
 {
+    // The divisors are 2^(ordre - 1) and 2^(ordre - 2).
+    if (ordre < 2)
+        throw std::invalid_argument("derivee_binomiale: order below 2");
     std::vector<std::int64_t> lissage;
     std::vector<std::int64_t> derivee;
     coefficients_binomiaux(ordre - 1, lissage);

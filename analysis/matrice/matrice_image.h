@@ -48,6 +48,8 @@ public:
     // columns first; the destination starts as a copy of this.
     void lisse_binomial(CMatrice_image& destination, int ordre) const;
     // Binomial derivative of odd order >= 3: sens 0 along the columns, else along the rows.
+    // Throws std::invalid_argument, the destination untouched, for an order below 2
+    // (no kernel exists).
     void derivee_binomiale(CMatrice_image& destination, int sens, int ordre) const;
     // 3 x 3 Sobel derivatives times 0.125 over the interior; the border is not written.
     void sobel_x(CMatrice_image& destination) const;

@@ -7,6 +7,7 @@
 #include "reports/draw_picture.h"
 #include "reports/pdf_document.h"
 #include "reports/report_generator.h"
+#include "resource_ids.h"
 
 #include <benchmark/benchmark.h>
 
@@ -31,7 +32,7 @@ void BM_LectureEtPagination(benchmark::State& state)
         benchmark::DoNotOptimize(g.Paginate());
     }
 }
-BENCHMARK(BM_LectureEtPagination)->Arg(144)->Arg(145)->Arg(146)->Arg(147)->Arg(148)->Arg(1309)->Arg(57770)
+BENCHMARK(BM_LectureEtPagination)->Arg(144)->Arg(145)->Arg(146)->Arg(147)->Arg(148)->Arg(1309)->Arg(IDR_MODELE_AUDIT_TRAIL)
     ->Unit(benchmark::kMicrosecond);
 
 CSimple_image_DIB plaque(int cote)

@@ -91,7 +91,7 @@ public:
     // REGLES_ILLISIBLES when it cannot be read.
     int verifie_md5_regles(int norme) const;
     // Chooses, checks and reads: a refused file shows message 451 (changed)
-    // or 57605 (unreadable; ferme_ecran_accueil first) and empties m_regles.
+    // or IDS_FICHIER_ABSENT (unreadable; ferme_ecran_accueil first) and empties m_regles.
     void charge_regles_antibiotiques(int norme, CString& libelle_version, int bacterie_plus_un,
                                      const CString& nom_bacterie, const std::function<void()>& ferme_ecran_accueil = {});
 

@@ -92,8 +92,10 @@ int image_eclairage(bool haut, bool bas, bool fond, bool k40)
 {
     // [upper][lower] x {background K40, background other, none K40, none other}
     static const int table[2][2][4] = {
-        {{57666, 57625, 57668, 57624}, {57665, 57626, 57667, 57623}},
-        {{57662, 57629, 57664, 57627}, {57661, 57630, 57663, 57628}},
+        {{ECLAIRAGE_FOND_K40, ECLAIRAGE_FOND, ECLAIRAGE_AUCUN_K40, ECLAIRAGE_AUCUN},
+         {ECLAIRAGE_BAS_FOND_K40, ECLAIRAGE_BAS_FOND, ECLAIRAGE_BAS_K40, ECLAIRAGE_BAS}},
+        {{ECLAIRAGE_HAUT_FOND_K40, ECLAIRAGE_HAUT_FOND, ECLAIRAGE_HAUT_K40, ECLAIRAGE_HAUT},
+         {ECLAIRAGE_HAUT_BAS_FOND_K40, ECLAIRAGE_HAUT_BAS_FOND, ECLAIRAGE_HAUT_BAS_K40, ECLAIRAGE_HAUT_BAS}},
     };
     return table[haut ? 1 : 0][bas ? 1 : 0][(fond ? 0 : 2) + (k40 ? 0 : 1)];
 }

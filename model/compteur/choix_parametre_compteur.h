@@ -8,6 +8,7 @@
 #include "model/parametre.h"
 #include "model/taux_dilution.h"
 #include "platform/core/cstring.h"
+#include "resource_ids.h"
 
 #include <array>
 #include <optional>
@@ -20,7 +21,6 @@ int image_eclairage(bool haut, bool bas, bool fond, bool k40);
 // The picture resource's name of a bitmap id (the icons' ids are another
 // namespace, so the bitmaps carry a prefix).
 CString nom_image_formulaire(int id);
-inline constexpr int ICONE_CADENAS = 57331;
 
 // ---- choosing a set
 // The counting area must be placed again when the set replaces `copie` (the

@@ -97,7 +97,7 @@ std::vector<CString> modifications_echantillon(const CEchantillon_compteur& r, c
         t.push_back(texte(ID_NUMERO_ECHANTILLON_CHANGE, {c.m_numero, r.m_numero}));
         t.push_back(justification);
     }
-    // 2. to 6.
+    // Dilution, sensitivity, the zone's size and place, exclusions.
     if (!r.m_taux_dilution.est_egal(c.m_taux_dilution))
         t.push_back(texte(IDS_MODIF_DILUTION, {c.m_taux_dilution.texte(), r.m_taux_dilution.texte()}));
     if (r.m_parametre.m_sensibilite != c.m_parametre.m_sensibilite)

@@ -133,7 +133,7 @@ void place_zone_comptage(CMire& mire, Zone_memorisee& memoire, const Cparametre&
 
     // 2. Its kind and size by inoculation type.
     const int type = parametre.m_type_ensemencement;
-    int rayon = mire.m_rayon;
+    int rayon = 0;  // each kind of zone sets its own
     const auto taille_de_rayon = [&](int r) { return arrondi(r * 2.0 * s * 100.0 / h); };
     switch (type) {
     case ENSEMENCEMENT_SPIRALE: {

@@ -55,10 +55,6 @@ constexpr int liste_antibiotique(int position) { return IDC_ANTIBIOTIQUE_1 + pos
 constexpr int k_pages[] = {IDS_ONGLET_NORME, IDS_ONGLET_GELOSE, IDS_ONGLET_ECHANTILLON, IDS_ONGLET_ECLAIRAGE_ANTIBIO};
 constexpr int DERNIERE_PAGE = PAGE_ECLAIRAGE_ANTIBIO;
 
-// The pictures of an instrument that sets the lights itself.
-constexpr int IMAGE_HAUT_INSTRUMENT = 57360, IMAGE_BAS_INSTRUMENT = 57359;
-constexpr int IMAGE_HAUT_INSTRUMENT_K40 = 57654, IMAGE_BAS_INSTRUMENT_K40 = 57653;
-
 template <size_t N>
 const Choix* choix_de(const Choix (&table)[N], int code)
 {
@@ -195,7 +191,7 @@ bool CDialog_parametre_antibio::OnInitDialog()
         diametres.AddString(nom_diametre_disque(code));
     diametres.SetCurSel(p.m_diametre_disque);
 
-    for (int id : {IDC_TEXTE_ECLAIRAGE_ANTIBIO, 57347, 57349})
+    for (int id : {IDC_TEXTE_ECLAIRAGE_ANTIBIO, IDC_GROUPE_ECLAIRAGE, IDC_GROUPE_FOND})
         m_onglets.AttachControlToTab(GetDlgItem(id), PAGE_ECLAIRAGE_ANTIBIO);
     if (m_edition.lien_usb()) {
         SetDlgItemText(IDC_TEXTE_ECLAIRAGE_ANTIBIO, load_string(IDS_TEXTE_ECLAIRAGE_LIEN));

@@ -57,7 +57,8 @@ public:
     CSTabCtrl& onglets() { return m_onglets; }
     int page_courante() const { return m_onglets.current_page(); }
     CBitmapButtonXP* image(int id) const;
-    // The bitmap shown by picture 422, 57351 or 57350.
+    // The bitmap shown by picture IDC_DISPOSITION_DISQUES, IDC_IMAGE_ECLAIRAGE_HAUT or
+    // IDC_IMAGE_ECLAIRAGE_BAS.
     int image_affichee(int id) const;
 
 private:

@@ -874,7 +874,7 @@ void CDialog_parametre::affiche_eclairage()
         // The instrument's state only means something for the live image.
         active_eclairage(false);
         const bool k40 = m_edition.modele() == u"K40";
-        images = {k40 ? 57654 : 57360, k40 ? 57653 : 57359};
+        images = {k40 ? IMAGE_HAUT_INSTRUMENT_K40 : IMAGE_HAUT_INSTRUMENT, k40 ? IMAGE_BAS_INSTRUMENT_K40 : IMAGE_BAS_INSTRUMENT};
     } else {
         active_onglet_couleur();
         active_eclairage(true);

@@ -509,7 +509,7 @@ void emit(std::u16string& out, const Spec& s, std::u16string_view prefix, std::u
 
 void format_integer(std::u16string& out, Spec s, const FormatArg::Value& v)
 {
-    char buf[80];
+    char buf[80] = {};  // to_chars writes only its digits
     std::u16string prefix, body;
     const char16_t c = s.conv;
     if (c == u'd' || c == u'i') {

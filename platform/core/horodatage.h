@@ -17,7 +17,7 @@ public:
     CHorodatage();
     explicit CHorodatage(std::chrono::system_clock::time_point moment);
 
-    // The date in the format of string 57238 of the current language.
+    // The date in the format of string IDS_FORMAT_DATE of the current language.
     CString date_texte() const;
     // The time in the locale's time format ("%X").
     CString heure_texte() const;

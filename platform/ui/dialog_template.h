@@ -4,8 +4,8 @@
 // An entry of dialogs.json, keyed by the dialog's number:
 //   { "caption": "Input values",
 //     "controls": [
-//       { "id": 57757, "kind": "static", "text": "" },
-//       { "id": 57758, "kind": "edit", "style": "number" },
+//       { "id": 201, "kind": "static", "text": "" },
+//       { "id": 202, "kind": "edit", "style": "number" },
 //       { "id": 1, "kind": "button", "text": "OK", "style": "default" } ] }
 // A control: "id" (its number, the widget's objectName; -1 or absent for
 // labels nobody addresses), "kind", "text", "style" (words separated by

@@ -3,14 +3,14 @@
 //
 // menus.json, keyed by menu number:
 //   { "128": { "items": [ { "text": "&File", "items": [
-//        { "id": 57601, "text": "&Open...\tCtrl+O" },
+//        { "id": 32801, "text": "&Open...\tCtrl+O" },
 //        { "separator": true },
-//        { "id": 57665, "text": "E&xit" } ] } ] } }
+//        { "id": 32802, "text": "E&xit" } ] } ] } }
 // An item has "id" (its command), "text" (the text after a tab shows the
 // key of the accelerator table that runs it) and optional "checkable"; a
 // popup has "items".
 // accelerators.json, keyed by table number:
-//   { "128": [ { "key": "Ctrl+O", "id": 57601 }, { "key": "F5", "id": 32800 } ] }
+//   { "128": [ { "key": "Ctrl+O", "id": 32801 }, { "key": "F5", "id": 32800 } ] }
 // Keys are written as Qt reads them ("Ctrl+Shift+S", "Del", "F1").
 //
 // Commands run through the given target's routing; a command its update

@@ -8,11 +8,11 @@
 // expectation left unused when the host goes away.
 //
 //     ScriptedHost host([](const std::string& m) { ADD_FAILURE() << m; });
-//     host.expect_dialog(57756, [](CDialog& d) {
-//         type_into(d, 57758, u"1234");
+//     host.expect_dialog(IDD_SAISIE_VALEURS, [](CDialog& d) {
+//         type_into(d, IDC_VALEUR, u"1234");
 //         press(d, IDOK);
 //     });
-//     host.expect_box(57686, IDOK);
+//     host.expect_box(IDS_MAUVAIS_UTILISATEUR, IDOK);
 
 #include "platform/core/services.h"
 #include "platform/ui/dialog.h"

@@ -33,7 +33,7 @@ int largeur_ecran()
     return ecran ? ecran->geometry().width() : 1280;
 }
 
-// A date as the program writes it (string 57238): its serial value.
+// A date as the program writes it (string IDS_FORMAT_DATE): its serial value.
 std::optional<double> lit_date(const CString& texte)
 {
     const std::string t = texte.ToUtf8();

@@ -19,9 +19,6 @@
 
 namespace {
 
-// The program's own logo of the record pages.
-constexpr int k_logo_echantillon = 57307;
-
 void place_image(CReportGenerator& generateur, const char16_t* nom, const QImage& image)
 {
     if (image.isNull())
@@ -32,7 +29,7 @@ void place_image(CReportGenerator& generateur, const char16_t* nom, const QImage
 
 QImage logo(const Services_rapport& services)
 {
-    return services.reglages ? logo_rapport(*services.reglages, k_logo_echantillon, true) : QImage();
+    return services.reglages ? logo_rapport(*services.reglages, IDB_LOGO_ECHANTILLON, true) : QImage();
 }
 
 void audite(const Services_rapport& services, const CString& nom)

@@ -1,6 +1,7 @@
 #include "security/comptes/droits.h"
 
 #include "platform/core/profile.h"
+#include "resource_ids.h"
 
 const char16_t* const k_groupe_utilisateur_limite = u"VELMORANTICS_ZENT_LIMITED_USER";
 const char16_t* const k_groupe_lecteur_donnees = u"VELMORANTICS_ZENT_DATA_READER";
@@ -13,7 +14,8 @@ const char16_t* const k_cle_nb_max_tentatives = u"Nb max tentatives connexion";
 
 int titre_niveau(int niveau)
 {
-    static const int titres[k_nb_niveaux_acces] = {57701, 57703, 57705, 57706, 57707, 57981};
+    static const int titres[k_nb_niveaux_acces] = {IDS_NIVEAU_MANAGER_ADMIN, IDS_NIVEAU_ANALYSTE, IDS_NIVEAU_LECTEUR,
+                                                     IDS_NIVEAU_ADMINISTRATEUR, IDS_NIVEAU_MANAGER, IDS_NIVEAU_APPROBATEUR};
     return (niveau >= 0 && niveau < k_nb_niveaux_acces) ? titres[niveau] : 0;
 }
 

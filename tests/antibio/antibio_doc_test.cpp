@@ -15,6 +15,7 @@
 
 #include "tests/antibio/hote_test.h"
 #include "tests/model/echantillons/petites_images.h"
+#include "resource_ids.h"
 
 #include <gtest/gtest.h>
 
@@ -508,7 +509,7 @@ TEST_F(AntibioDoc, DigestCommandShowsTheFilesMd5)
     EXPECT_EQ(ui.file_requests[0].filter, CString(u"Rules files (*.csv)|*.csv|All files (*.*)|*.*||"));
     EXPECT_EQ(ui.file_requests[0].folder, CString(u"/home/bob/Documents"));
     // Once a file was chosen, the chooser opens where the user last was.
-    ui.expect_file({from_fs_path(racine / "missing.csv")}).expect_box(57605, IDOK);
+    ui.expect_file({from_fs_path(racine / "missing.csv")}).expect_box(IDS_FICHIER_ABSENT, IDOK);
     d->OnEmpreinteRegles();
     EXPECT_TRUE(ui.file_requests[1].folder.IsEmpty());
     EXPECT_NE(ui.boxes.back().text.Find(CString(u"missing.csv")), -1);
@@ -547,7 +548,7 @@ TEST_F(AntibioDoc, LightingWarnsOnceWhenItStopsConforming)
     d->m_parametre->m_eclairage_bas = 0;
     d->m_parametre->m_fond = 1;
     EXPECT_TRUE(d->verifie_eclairage(3, 0, 1));
-    ui.expect_box(57967, IDOK);
+    ui.expect_box(IDS_ECLAIRAGE_NON_CONFORME, IDOK);
     EXPECT_FALSE(d->verifie_eclairage(2, 0, 1));
     EXPECT_FALSE(d->verifie_eclairage(2, 0, 1));
     EXPECT_TRUE(d->verifie_eclairage(3, 0, 1));

@@ -185,7 +185,7 @@ TEST_F(ImagesAntibio, CameraImageWhileLiveDoesNothing)
     EXPECT_EQ(vue.hints, (std::vector<int>{MAJ_NOUVELLE_IMAGE}));
 }
 
-// Command 57309 on the live picture: the camera's frame with the relief
+// Command ID_EXPORTER_IMAGE on the live picture: the camera's frame with the relief
 // shading, unless the camera delivers raw frames.
 TEST_F(ImagesAntibio, LiveExportShadesTheFrameUnlessRaw)
 {

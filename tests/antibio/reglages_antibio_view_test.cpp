@@ -264,7 +264,7 @@ TEST_F(ReglagesAntibio, ComboListsTheSetsAndChoosingOneLinksItToItsRules)
     EXPECT_EQ(s.reglages.image_affichee(IDC_IMAGE_DISPOSITION), 406);
     EXPECT_EQ(s.reglages.image_affichee(IDC_IMAGE_STANDARD), 413);
     EXPECT_EQ(s.reglages.image_affichee(IDC_IMAGE_MILIEU_ANTIBIO), 473);
-    EXPECT_EQ(s.reglages.image_affichee(IDC_IMAGE_ECLAIRAGE_ANTIBIO), 57628);  // both lights, dark
+    EXPECT_EQ(s.reglages.image_affichee(IDC_IMAGE_ECLAIRAGE_ANTIBIO), ECLAIRAGE_HAUT_BAS);  // both lights, dark
 
     // An open editor follows a choice.
     notifications.ouvre_dialogue_parametre(0);

@@ -9,7 +9,7 @@ TEST(AvertissementTableur, SwitchedOffStaysOffAfterARestart)
 {
     Machine m;
     {
-        m.hote.expect_box(57750, IDOK).expect_box(57239, IDOK);
+        m.hote.expect_box(IDS_AUDIT_TRAIL_EFFACE, IDOK).expect_box(IDS_ASTUCE, IDOK);
         CZentApp app(m.services());
         ASSERT_TRUE(app.InitInstance());
         ASSERT_TRUE(app.m_avertissement_tableur);
@@ -24,7 +24,7 @@ TEST(AvertissementTableur, SwitchedOffStaysOffAfterARestart)
         app.ExitInstance();
     }
     {
-        m.hote.expect_box(57239, IDOK);
+        m.hote.expect_box(IDS_ASTUCE, IDOK);
         CZentApp app(m.services());
         ASSERT_TRUE(app.InitInstance());
         EXPECT_FALSE(app.m_avertissement_tableur);

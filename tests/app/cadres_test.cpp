@@ -95,9 +95,9 @@ TEST_F(Cadres, DoubleClickTogglesBetweenTheImageRowAndTheResultsList)
         EXPECT_EQ(cadre.splitter_externe().OnLButtonDblClk(), 57621);
     }
     EXPECT_EQ(rangee(cadre.externe()), 756);
-    EXPECT_EQ(cadre.splitter_externe().OnLButtonDblClk(), 57623);
+    EXPECT_EQ(cadre.splitter_externe().OnLButtonDblClk(), ICONE_REDUIRE);
     EXPECT_EQ(rangee(cadre.externe()), 108);
-    EXPECT_EQ(cadre.splitter_externe().OnLButtonDblClk(), 57621);
+    EXPECT_EQ(cadre.splitter_externe().OnLButtonDblClk(), ICONE_AGRANDIR);
     EXPECT_EQ(rangee(cadre.externe()), 756);
     // Only a splitter of two rows toggles.
     EXPECT_EQ(static_cast<CMySplitterWnd&>(cadre.interne()).OnLButtonDblClk(), 0);

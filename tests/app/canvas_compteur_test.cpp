@@ -89,11 +89,11 @@ TEST_F(CanvasCompteur, PlateACountedInTheCounterFrame)
     doc->m_mire.m_rayon = 465;
     doc->m_mire.m_drapeau = true;
     // An exclusion zone over the upper left of the dish, in 1/10000 units.
-    auto* zone = new CExclusion();
+    auto zone = std::make_unique<CExclusion>();
     for (CPoint s : {CPoint{2600, 2400}, CPoint{4200, 2300}, CPoint{3900, 3600}, CPoint{2700, 3500}})
         zone->Add(s);
     zone->m_fermee = true;
-    doc->m_session.m_exclusions.AddTail(zone);
+    doc->m_session.m_exclusions.AddTail(std::move(zone));
 
     CDemande_comptage demande;
     demande.source = doc->image_affichee();

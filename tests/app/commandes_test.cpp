@@ -290,7 +290,7 @@ TEST_F(Commandes, AuditTrailHistoryListsTheTrailFiles)
     EXPECT_TRUE(m.hote.done());
 }
 
-// While an inhibition-zone session is active, its command 57748 and the
+// While an inhibition-zone session is active, its command ID_EXPORTER_AUDIT_TRAIL and the
 // audit-trail list's icon cell both write the trail as a PDF report, open it
 // and audit it under the user.
 TEST_F(Commandes, AuditTrailPdfFromAnInhibitionZoneSession)
@@ -340,8 +340,8 @@ TEST_F(Commandes, AboutBoxNamesModelVersionsAndPicture)
         const char16_t* modele;
         int bitmap;
     };
-    for (const Cas c : {Cas{u"K3", 57432}, Cas{u"K5", 57430}, Cas{u"K12", 57431}, Cas{u"K40", 57433},
-                        Cas{u"No instrument", 57433}})
+    for (const Cas c : {Cas{u"K3", BITMAP_MODELE_K3}, Cas{u"K5", BITMAP_MODELE_K5}, Cas{u"K12", BITMAP_MODELE_K12}, Cas{u"K40", BITMAP_MODELE_AUTRE},
+                        Cas{u"No instrument", BITMAP_MODELE_AUTRE}})
         EXPECT_EQ(bitmap_modele(c.modele), c.bitmap);
 }
 

@@ -73,7 +73,7 @@ TEST(Droits, FollowTheAccountLoggedIn)
 
         if (c->console)
             m.hote.expect_dialog(IDD_AFFICHAGE_COMPTES, [](CDialog& d) {
-                EXPECT_EQ(d.widget()->objectName(), QString("57685"));
+                EXPECT_EQ(d.widget()->objectName(), QString::number(IDD_AFFICHAGE_COMPTES));
                 close_window(d);
             });
         else

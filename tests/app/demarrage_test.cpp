@@ -55,9 +55,13 @@ TEST(Application, FirstStartShowsTheCounterModeAndQuitsWithItsEntries)
         EXPECT_EQ(textes(fenetre->menuBar()->actions()),
                   QStringList({"&Session", "&Mode", "&Options", "&?"})); // no robot: no "Manual use"
         ASSERT_NE(app.barre_outils(), nullptr);
-        EXPECT_EQ(textes(app.barre_outils()->actions()),
-                  QStringList({"57600", "57601", "57603", "|", "57309", "57308", "57614", "|", "57327", "57748",
-                               "57980", "|", "57328"}));
+        // The toolbar's buttons carry their commands' numbers; "|" separates.
+        QStringList outils;
+        for (const int id : {ID_NOUVELLE_SESSION, ID_OUVRIR_SESSION, ID_ENREGISTRER_SESSION, 0, ID_EXPORTER_IMAGE,
+                             ID_EXPORTER_EXCEL, ID_EXPORTER_PDF, 0, ID_HISTORIQUE_SESSION, ID_EXPORTER_AUDIT_TRAIL,
+                             ID_LISTE_AUDIT_TRAIL, 0, ID_CHANGER_MODE})
+            outils << (id ? QString::number(id) : QString("|"));
+        EXPECT_EQ(textes(app.barre_outils()->actions()), outils);
         // A new counter session is open and active.
         ASSERT_EQ(app.modele_compteur()->documents().size(), 1u);
         EXPECT_TRUE(app.modele_antibio()->documents().empty());

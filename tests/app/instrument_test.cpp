@@ -20,7 +20,7 @@ class Instrument : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m.hote.expect_box(57750, IDOK).expect_box(57239, IDOK);
+        m.hote.expect_box(IDS_AUDIT_TRAIL_EFFACE, IDOK).expect_box(IDS_ASTUCE, IDOK);
         app = std::make_unique<CZentApp>(m.services());
         ASSERT_TRUE(app->InitInstance());
         EnvironnementInstrument env;

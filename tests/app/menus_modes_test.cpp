@@ -56,7 +56,7 @@ TEST(MenusModes, TheActiveFramesKindGivesTheMenuAndKeys)
     ASSERT_TRUE(app.InitInstance());
     QMainWindow* fenetre = app.cadre_principal()->main_window();
     EXPECT_EQ(app.menu_affiche(), 1100u);
-    EXPECT_TRUE(contient(touches(fenetre), 57339));  // the counter's force count
+    EXPECT_TRUE(contient(touches(fenetre), ID_FORCER_COMPTE));  // the counter's force count
 
     app.m_mode_compteur = false;
     m.hote.expect_box(IDS_REGLES_NON_INSTALLEES, IDOK);  // no rules file on this machine
@@ -64,15 +64,15 @@ TEST(MenusModes, TheActiveFramesKindGivesTheMenuAndKeys)
     app.cadre_principal()->activation_changee();
     EXPECT_EQ(app.menu_affiche(), 100u);
     const std::vector<int> zones = touches(fenetre);
-    EXPECT_TRUE(contient(zones, 57619));
-    EXPECT_TRUE(contient(zones, 57786));
-    EXPECT_FALSE(contient(zones, 57339));
+    EXPECT_TRUE(contient(zones, ID_ANALYSE_DOSSIER));
+    EXPECT_TRUE(contient(zones, ID_COPIE_AUDIT_TRAIL));
+    EXPECT_FALSE(contient(zones, ID_FORCER_COMPTE));
     // Save greyed with automatic save; the save options by level.
     app.m_reglages.m_sauvegarde_automatique = true;
-    EXPECT_FALSE(item_actif(fenetre, 57603));
-    EXPECT_FALSE(item_actif(fenetre, 57604));
+    EXPECT_FALSE(item_actif(fenetre, ID_ENREGISTRER_SESSION));
+    EXPECT_FALSE(item_actif(fenetre, ID_ENREGISTRER_SESSION_SOUS));
     app.m_reglages.m_sauvegarde_automatique = false;
-    EXPECT_TRUE(item_actif(fenetre, 57603));
+    EXPECT_TRUE(item_actif(fenetre, ID_ENREGISTRER_SESSION));
     const struct {
         int comptes, niveau;
         bool actif;
@@ -80,8 +80,8 @@ TEST(MenusModes, TheActiveFramesKindGivesTheMenuAndKeys)
     for (const auto& c : cas) {
         app.m_reglages.m_nb_comptes = c.comptes;
         app.m_niveau_acces = c.niveau;
-        EXPECT_EQ(item_actif(fenetre, 57774), c.actif) << c.comptes << " " << c.niveau;
-        EXPECT_EQ(item_actif(fenetre, 57775), c.actif);
+        EXPECT_EQ(item_actif(fenetre, ID_SAUVEGARDE_AUTO), c.actif) << c.comptes << " " << c.niveau;
+        EXPECT_EQ(item_actif(fenetre, ID_SAUVEGARDE_MANUELLE), c.actif);
     }
     app.m_reglages.m_nb_comptes = 1;
 
@@ -94,7 +94,7 @@ TEST(MenusModes, TheActiveFramesKindGivesTheMenuAndKeys)
     compteur->MDIActivate();
     app.cadre_principal()->activation_changee();
     EXPECT_EQ(app.menu_affiche(), 1100u);
-    EXPECT_TRUE(contient(touches(fenetre), 57339));
+    EXPECT_TRUE(contient(touches(fenetre), ID_FORCER_COMPTE));
 
     app.ferme_programme();
     app.ExitInstance();

@@ -30,7 +30,7 @@ TEST(ControlesSurImage, PlacesAtTheReferenceSize)
     CSablier sablier;
     CIndicateur_ordre_disques ordre;
     CMarque_premier_disque marque;
-    CControlSurImage principal(57001);
+    CControlSurImage principal(IDB_ZOOM);
     fond.place(w);
     basse.place(w);
     haute.place(w);
@@ -150,9 +150,9 @@ TEST(ControlZoom, ZonesAndPeriods)
 TEST(ControlSurImage, PressedThenDraggedOutReleasesOnce)
 {
     Canevas c;
-    c.ecoute(57001, {CControlSurImage::code_appui, CControlSurImage::code_relache});
-    CControlSurImage bouton(57001);
-    bouton.Create(&c.cwnd, 57001);
+    c.ecoute(IDB_ZOOM, {CControlSurImage::code_appui, CControlSurImage::code_relache});
+    CControlSurImage bouton(IDB_ZOOM);
+    bouton.Create(&c.cwnd, IDB_ZOOM);
     bouton.place(1000, 0.059, 2.6, 1.15);
     QTest::mousePress(bouton.widget(), Qt::LeftButton, {}, QPoint(10, 10));
     QTest::mouseMove(bouton.widget(), QPoint(30, 30));
@@ -199,15 +199,15 @@ TEST(BoutonsInstrument, AClickAsksForTheOtherStateAndTheStateChoosesThePicture)
     }
     EXPECT_EQ(liaison.ordres, (std::vector<std::string>{"black", "low on", "high off"}));
     // Nothing changes until the link reports: then the picture of the state.
-    EXPECT_EQ(fond.image_id(), 57357);
+    EXPECT_EQ(fond.image_id(), IDB_FOND_NOIR_ACTIF);
     struct Cas {
         bool allume, actif;
         int fond, basse, haute;
     };
-    const Cas cas[] = {{true, true, 57356, 57355, 57353},
-                       {true, false, 57370, 57373, 57375},
-                       {false, true, 57357, 57354, 57352},
-                       {false, false, 57371, 57372, 57374}};
+    const Cas cas[] = {{true, true, IDB_FOND_BLANC_ACTIF, IDB_LUMIERE_BASSE_ALLUMEE_ACTIF, IDB_LUMIERE_HAUTE_ALLUMEE_ACTIF},
+                       {true, false, IDB_FOND_BLANC_INACTIF, IDB_LUMIERE_BASSE_ALLUMEE_INACTIF, IDB_LUMIERE_HAUTE_ALLUMEE_INACTIF},
+                       {false, true, IDB_FOND_NOIR_ACTIF, IDB_LUMIERE_BASSE_ETEINTE_ACTIF, IDB_LUMIERE_HAUTE_ETEINTE_ACTIF},
+                       {false, false, IDB_FOND_NOIR_INACTIF, IDB_LUMIERE_BASSE_ETEINTE_INACTIF, IDB_LUMIERE_HAUTE_ETEINTE_INACTIF}};
     for (const Cas& k : cas) {
         for (BoutonInstrument* b : boutons)
             b->set_etat(k.allume, k.actif);

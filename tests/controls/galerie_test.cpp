@@ -200,7 +200,7 @@ TEST(Galerie, OnImageControls)
     haute.set_etat(true, false);
     CControlZoom zoom;
     zoom.place(w, false);
-    CControlSurImage principal(57001);
+    CControlSurImage principal(IDB_ZOOM);
     principal.place(w, false, 0.059, 2.6, 3.6, 1.15);
     CMarque_premier_disque marque;
     marque.place(w);

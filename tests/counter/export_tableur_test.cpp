@@ -1,5 +1,5 @@
 // The session's results leaving the program: "Copy all" to the clipboard,
-// command 57308 to a workbook opened on the desktop, or to a CSV file when
+// command ID_EXPORTER_EXCEL to a workbook opened on the desktop, or to a CSV file when
 // the desktop has no spreadsheet application. One fixture session covers
 // the cell rules; the list is the real one, under the scripted host.
 

@@ -576,12 +576,12 @@ TEST_F(Canvas, EscapeWhileDrawingRemovesTheUnfinishedPolygon)
 TEST_F(Canvas, DeletingWithNoneSelectedDeletesTheFirst)
 {
     for (int i = 0; i < 2; ++i) {
-        auto* e = new CExclusion();
+        auto e = std::make_unique<CExclusion>();
         e->Add({100 + i, 100});
         e->Add({200, 100});
         e->Add({150, 200});
         e->m_fermee = true;
-        doc.m_session.m_exclusions.AddTail(e);
+        doc.m_session.m_exclusions.AddTail(std::move(e));
     }
     const CExclusion* seconde = *std::next(doc.m_session.m_exclusions.begin());
     doc.SetModifiedFlag(false);

@@ -121,7 +121,7 @@ TEST_F(Images, AnUnreadableFileChangesNothing)
     std::string octets = read_file(racine / "a.png");
     octets.resize(octets.size() / 2);
     write_file(racine / "tronque.png", octets);
-    ui.expect_box(57190, IDOK);
+    ui.expect_box(IDS_ECHEC_OUVERTURE_IMAGE, IDOK);
     doc.importe_fichier_image(from_fs_path(racine / "tronque.png"));
     EXPECT_EQ(doc.image_affichee()->largeur(), 480);
     EXPECT_EQ(doc.m_mire.m_centre, (CPoint{200, 220}));

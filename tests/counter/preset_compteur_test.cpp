@@ -322,12 +322,12 @@ TEST_F(Presets, PicturesAndColourDisplayFollowTheSet)
     EXPECT_EQ(un.vue.image_affichee(IDC_IMAGE_ENSEMENCEMENT), 2415);
     EXPECT_EQ(un.vue.image_affichee(IDC_IMAGE_MILIEU), 2409);
     EXPECT_EQ(un.vue.image_affichee(IDC_IMAGE_AFFICHAGE), 2419);
-    EXPECT_EQ(un.vue.image_affichee(IDC_IMAGE_ECLAIRAGE), 57623);
+    EXPECT_EQ(un.vue.image_affichee(IDC_IMAGE_ECLAIRAGE), ECLAIRAGE_BAS);
     choisit(2);
     EXPECT_EQ(un.vue.image_affichee(IDC_IMAGE_ENSEMENCEMENT), 2416);
     EXPECT_EQ(un.vue.image_affichee(IDC_IMAGE_MILIEU), 2490);
     EXPECT_EQ(un.vue.image_affichee(IDC_IMAGE_AFFICHAGE), 2421);
-    EXPECT_EQ(un.vue.image_affichee(IDC_IMAGE_ECLAIRAGE), 57629);
+    EXPECT_EQ(un.vue.image_affichee(IDC_IMAGE_ECLAIRAGE), ECLAIRAGE_HAUT_FOND);
     EXPECT_FALSE(un.vue.item<CStatic>(IDC_IMAGE_MILIEU)->widget() == nullptr);
     EXPECT_EQ(un.vue.affichage_couleur().m_liste_couleurs.size(), 2u);
     // Medium 9 counts two categories: its characteristic limits show.
@@ -435,7 +435,7 @@ TEST_F(Presets, FactoryResetCopiesTheModelsFileOrReportsAndAlwaysAudits)
         CArchive ar(&f, CArchive::store);
         usine.serialise(ar, true);
     }
-    // A read-only list file: 57644, the file as it was.
+    // A read-only list file: IDS_ECHEC_REINITIALISATION, the file as it was.
     enregistre_parametres(hote.reglages(), hote.parametres());
     const fs::path liste = to_fs_path(chemin_parametres(hote.reglages()));
     const std::string avant = read_file(liste);

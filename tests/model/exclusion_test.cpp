@@ -16,9 +16,9 @@ namespace {
 
 using Points = std::vector<CPoint>;
 
-CExclusion* polygone(const Points& points, bool fermee = true)
+std::unique_ptr<CExclusion> polygone(const Points& points, bool fermee = true)
 {
-    auto* p = new CExclusion;
+    auto p = std::make_unique<CExclusion>();
     for (const CPoint& pt : points)
         p->Add(pt);
     p->m_fermee = fermee;
@@ -152,7 +152,7 @@ TEST(Exclusion, AreaInsideARectangleAgreesWithClipping)
     };
     for (const CasAire& c : cas) {
         for (const Points& points : {c.points, inverse(c.points)}) {
-            std::unique_ptr<CExclusion> p(polygone(points));
+            std::unique_ptr<CExclusion> p = polygone(points);
             const double reference = aire_rectangle_reference(points, rect);
             // Crossings are rounded to whole pixels: allow half a pixel
             // along each crossed edge.
@@ -173,7 +173,7 @@ TEST(Exclusion, AreaInsideARectangleIsExactWhenCrossingsFallOnPixels)
     };
     for (const CasAire& c : cas) {
         for (const Points& points : {c.points, inverse(c.points)}) {
-            std::unique_ptr<CExclusion> p(polygone(points));
+            std::unique_ptr<CExclusion> p = polygone(points);
             EXPECT_NEAR(p->aire_dans_rectangle(rect), aire_rectangle_reference(points, rect), 1e-9) << c.nom;
         }
     }
@@ -200,7 +200,7 @@ TEST(Exclusion, AreaInsideADiscAgreesWithClipping)
     };
     for (const CasAire& c : cas) {
         for (const Points& points : {c.points, inverse(c.points)}) {
-            std::unique_ptr<CExclusion> p(polygone(points));
+            std::unique_ptr<CExclusion> p = polygone(points);
             const double reference = aire_cercle_reference(points, cx, cy, r);
             // Crossings are truncated to whole pixels: a few pixels along
             // each crossed edge.
@@ -330,7 +330,7 @@ TEST(ListeExclusions, StoresImagePixelsAndLoadsClosedPolygons)
     ASSERT_EQ(relue.GetCount(), 1);
     const CExclusion& p = **relue.begin();
     EXPECT_TRUE(p.m_fermee);
-    EXPECT_EQ(p.m_references, 1);
+    EXPECT_EQ(p.references(), 1);
     EXPECT_EQ(p.points(), (Points{{5, 10}, {25, 10}, {15, 35}}));
 
     // Scale 0 means 10000: the coordinates stand as they are.
@@ -376,17 +376,17 @@ TEST(ListeExclusions, SharedPolygonsLiveUntilTheLastListReleasesThem)
         echantillon.partage(session);
         EXPECT_TRUE(echantillon.est_egal(session));
         for (const CExclusion* p : session)
-            EXPECT_EQ(p->m_references, 2);
+            EXPECT_EQ(p->references(), 2);
         session.libere();
         EXPECT_EQ(session.GetCount(), 0);
         for (const CExclusion* p : echantillon)
-            EXPECT_EQ(p->m_references, 1);
+            EXPECT_EQ(p->references(), 1);
         EXPECT_EQ((*echantillon.begin())->aire(), 50.0f);  // still alive
         session.partage(echantillon);
     }
     // The sample's list is gone; the session holds them alone.
     EXPECT_EQ(session.GetCount(), 2);
-    EXPECT_EQ((*session.begin())->m_references, 1);
+    EXPECT_EQ((*session.begin())->references(), 1);
 
     CListe_exclusions copie;
     copie.copie(session);
@@ -457,7 +457,7 @@ TEST(ListeExclusions, DeletingOnePolygonReleasesItAndKeepsASharedOneAlive)
     EXPECT_EQ(*std::next(session.begin()), *std::next(echantillon.begin(), 2));
     // The sample still holds the deleted polygon, now alone.
     EXPECT_EQ(*std::next(echantillon.begin()), deuxieme);
-    EXPECT_EQ(deuxieme->m_references, 1);
+    EXPECT_EQ(deuxieme->references(), 1);
     EXPECT_EQ(deuxieme->aire(), 100.0f);
     // The tail, held only by the session after the sample lets go.
     echantillon.libere();

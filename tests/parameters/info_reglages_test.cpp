@@ -26,13 +26,13 @@ TEST(InfoReglages, PicturesByStateAndModel)
         const char16_t* modele;
         ImagesEclairage attendu;
     } const cas[] = {
-        {1, 1, 1, u"K5", {57361, 57365}},  {0, 1, 0, u"K5", {57362, 57363}},
-        {1, 0, 1, u"K5", {57361, 57366}},  {0, 0, 0, u"K5", {57362, 57364}},
-        {1, 1, 1, u"K40", {57655, 57659}}, {0, 1, 0, u"K40", {57656, 57657}},
-        {1, 0, 1, u"K40", {57655, 57660}}, {0, 0, 0, u"K40", {57656, 57658}},
+        {1, 1, 1, u"K5", {IMAGE_HAUT_ALLUME, IMAGE_BAS_ALLUME_FOND}},  {0, 1, 0, u"K5", {IMAGE_HAUT_ETEINT, IMAGE_BAS_ALLUME}},
+        {1, 0, 1, u"K5", {IMAGE_HAUT_ALLUME, IMAGE_BAS_ETEINT_FOND}},  {0, 0, 0, u"K5", {IMAGE_HAUT_ETEINT, IMAGE_BAS_ETEINT}},
+        {1, 1, 1, u"K40", {IMAGE_HAUT_ALLUME_K40, IMAGE_BAS_ALLUME_FOND_K40}}, {0, 1, 0, u"K40", {IMAGE_HAUT_ETEINT_K40, IMAGE_BAS_ALLUME_K40}},
+        {1, 0, 1, u"K40", {IMAGE_HAUT_ALLUME_K40, IMAGE_BAS_ETEINT_FOND_K40}}, {0, 0, 0, u"K40", {IMAGE_HAUT_ETEINT_K40, IMAGE_BAS_ETEINT_K40}},
         // The model is compared as a whole string.
-        {0, 1, 0, u"K40 ", {57362, 57363}}, {0, 1, 0, u"K400", {57362, 57363}}, {0, 1, 0, u"k40", {57362, 57363}},
-        {2, 5, -1, u"K40", {57655, 57659}},  // any non-zero is on
+        {0, 1, 0, u"K40 ", {IMAGE_HAUT_ETEINT, IMAGE_BAS_ALLUME}}, {0, 1, 0, u"K400", {IMAGE_HAUT_ETEINT, IMAGE_BAS_ALLUME}}, {0, 1, 0, u"k40", {IMAGE_HAUT_ETEINT, IMAGE_BAS_ALLUME}},
+        {2, 5, -1, u"K40", {IMAGE_HAUT_ALLUME_K40, IMAGE_BAS_ALLUME_FOND_K40}},  // any non-zero is on
     };
     for (const Cas& c : cas)
         EXPECT_EQ(images_eclairage(c.haut, c.bas, c.fond, c.modele), c.attendu)
@@ -45,7 +45,7 @@ TEST(InfoReglages, ShowsTheSetOfTheCurrentModeWithItsPictures)
         bool compteur;
         const char16_t* modele;
         int images[2];
-    } const cas[] = {{true, u"K5", {57362, 57363}}, {true, u"K40", {57656, 57657}}, {false, u"K40", {57655, 57660}}};
+    } const cas[] = {{true, u"K5", {IMAGE_HAUT_ETEINT, IMAGE_BAS_ALLUME}}, {true, u"K40", {IMAGE_HAUT_ETEINT_K40, IMAGE_BAS_ALLUME_K40}}, {false, u"K40", {IMAGE_HAUT_ALLUME_K40, IMAGE_BAS_ETEINT_FOND_K40}}};
     for (const Cas& c : cas) {
         ScriptedHost hote(echec);
         Cparametre compteur;
@@ -176,7 +176,7 @@ TEST(InfoReglages, ParametersEndsWithMinusOneAndTheCallerPostsTheEditorCommand)
     CDialog_info_reglages d(&p, EtatInfoReglages{true, u"K5", 1, false, true});
     EXPECT_EQ(montre_rappel_eclairage(d, true), -1);
     QApplication::processEvents();
-    EXPECT_EQ(recues, std::vector<UINT>{57314});
+    EXPECT_EQ(recues, std::vector<UINT>{ID_OUVRE_EDITEUR_PARAMETRES});
     set_command_receiver({});
 }
 

@@ -1,6 +1,7 @@
 #include "platform/core/message_box.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/scripted_host.h"
+#include "resource_ids.h"
 
 #include <gtest/gtest.h>
 
@@ -56,12 +57,12 @@ TEST(ScriptedHost, AnswersExpectedBoxesInOrderAndRecordsThem)
     Failures failures;
     {
         ScriptedHost host(failures.handler());
-        host.expect_box(57686, IDOK).expect_box_text(u"Save changes?", IDNO).expect_box(0, IDRETRY);
-        EXPECT_EQ(host.message_box(u"Wrong user name !", MB_OK | MB_ICONERROR, 57686, {}), IDOK);
+        host.expect_box(IDS_MAUVAIS_UTILISATEUR, IDOK).expect_box_text(u"Save changes?", IDNO).expect_box(0, IDRETRY);
+        EXPECT_EQ(host.message_box(u"Wrong user name !", MB_OK | MB_ICONERROR, IDS_MAUVAIS_UTILISATEUR, {}), IDOK);
         EXPECT_EQ(message_box(u"Save changes?", MB_YESNOCANCEL | MB_ICONQUESTION), IDNO);
         EXPECT_EQ(message_box(u"Disk full", MB_RETRYCANCEL | MB_ICONWARNING), IDRETRY);
         ASSERT_EQ(host.boxes.size(), 3u);
-        EXPECT_EQ(host.boxes[0].string_id, 57686);
+        EXPECT_EQ(host.boxes[0].string_id, IDS_MAUVAIS_UTILISATEUR);
         EXPECT_EQ(host.boxes[0].icon(), unsigned(MB_ICONERROR));
         EXPECT_EQ(host.boxes[1].buttons(), unsigned(MB_YESNOCANCEL));
         EXPECT_EQ(host.boxes[2].text, CString(u"Disk full"));

@@ -383,7 +383,7 @@ TEST_F(EchantillonCompteur, AnnulerRemetLEnregistrementOctetPourOctet)
 {
     quatre_plaques();
     CEchantillon_compteur& r = echantillon(1);
-    r.m_exclusions.AddTail(new CExclusion);
+    r.m_exclusions.AddTail(std::make_unique<CExclusion>());
     const std::string avant = archive(r, doc);
     auto d = dialogue(1);
     ouvre(*d, [&](CDialog_echantillon_compteur& dlg) {

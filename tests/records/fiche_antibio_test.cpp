@@ -523,7 +523,7 @@ TEST_F(FicheAntibio, ADeletedRecordIsRestoredWithoutItsMarks)
     });
     EXPECT_FALSE(a.m_supprime);
     EXPECT_EQ(a.m_numero, numero);
-    EXPECT_EQ(liste.appels, (std::vector<std::string>{"modification 57383", "remplit"}));
+    EXPECT_EQ(liste.appels, (std::vector<std::string>{"modification " + std::to_string(IDS_ENREGISTREMENT_RESTAURE), "remplit"}));
     // The restore is the list's entry; Save writes no renumbering.
     EXPECT_EQ(hote.entrees, (std::vector<CString>{u"bob|Sample N° " + numero + u". Record restored"}));
     EXPECT_TRUE(doc->IsModified());

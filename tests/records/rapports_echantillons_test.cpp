@@ -382,7 +382,7 @@ TEST_F(RapportsEchantillons, LogoDuDossierProgrammeOuIllisible)
     const std::string images = sortie_commande("pdfimages -list " + chemin_shell(pdf("logo.pdf")));
     EXPECT_NE(images.find("   40    20 "), std::string::npos) << images;
 
-    // A LOGO that is no picture: message 57151 with its path, then a page
+    // A LOGO that is no picture: message IDS_LECTURE_IMAGE_IMPOSSIBLE with its path, then a page
     // without logo.
     fs::remove(dossier.path() / "programme" / "LOGO.png");
     write_file(dossier.path() / "programme" / "LOGO.bmp", "not a picture");

@@ -9,6 +9,7 @@
 #include "reports/draw_picture.h"
 #include "reports/draw_text.h"
 #include "tests/support/files.h"
+#include "resource_ids.h"
 
 #include <gtest/gtest.h>
 
@@ -77,7 +78,7 @@ TEST(ModelesRapport, LesSeptModelesLivres)
         {144, 6, 61, 1, 3, noms_antibio(6)},    {145, 6, 66, 1, 3, noms_antibio(7)},
         {146, 5, 71, 1, 3, noms_antibio(8)},    {147, 5, 91, 1, 3, noms_antibio(12)},
         {148, 5, 97, 2, 3, noms_antibio(16)},   {1309, 9, 63, 1, 3, noms_compteur()},
-        {57770, 3, 4, 0, 1, {u"Logo Velmorantics", u"Titre Audit Trail", u"Titre Date", u"Titre Page", u"Multiligne"}},
+        {IDR_MODELE_AUDIT_TRAIL, 3, 4, 0, 1, {u"Logo Velmorantics", u"Titre Audit Trail", u"Titre Date", u"Titre Page", u"Multiligne"}},
     };
     for (const Attendu& a : attendus) {
         SCOPED_TRACE(a.id);

@@ -11,6 +11,7 @@
 #include "reports/draw_picture.h"
 #include "resource_ids.h"
 #include "tests/support/files.h"
+#include "resource_ids.h"
 
 #include <QPageLayout>
 #include <QPageSize>
@@ -44,7 +45,7 @@ CSimple_image_DIB image_fichier(const std::filesystem::path& chemin)
 struct Images {
     CSimple_image_DIB sans = image_fichier(donnees_test() / "plates" / "plate-A.tif");
     CSimple_image_DIB avec = image_fichier(donnees_test() / "plates" / "two-colours.jpg");
-    CSimple_image_DIB logo = image_fichier(*resources().picture_path(57001));
+    CSimple_image_DIB logo = image_fichier(*resources().picture_path(IDB_ZOOM));
 };
 
 const Images& images()
@@ -193,7 +194,7 @@ TEST_P(RenduModeles, PageFrancaiseEnPdfEtSurImprimante)
     capture_pdf(papier, "rapport-" + std::to_string(id) + "-papier");
 }
 
-INSTANTIATE_TEST_SUITE_P(Modeles, RenduModeles, ::testing::Values(144, 145, 146, 147, 148, 1309, 57770));
+INSTANTIATE_TEST_SUITE_P(Modeles, RenduModeles, ::testing::Values(144, 145, 146, 147, 148, 1309, IDR_MODELE_AUDIT_TRAIL));
 
 struct Langue {
     const char16_t* code;

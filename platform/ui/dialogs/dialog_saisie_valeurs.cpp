@@ -13,9 +13,9 @@ bool CDialogSaisieValeurs::OnInitDialog()
         edit->SetFocus();
     int libelle = 0;
     switch (m_type) {
-    case 1: libelle = 57760; break;  // "Please, enter ZENT serial number :"
-    case 2: libelle = 57761; break;  // "Please, enter distortion coefficient :"
-    case 3: libelle = 57762; break;  // "Please, enter standard plate circle diameter (in pixels) :"
+    case 1: libelle = IDS_SAISIE_NUMERO_SERIE; break;
+    case 2: libelle = IDS_SAISIE_DISTORSION; break;
+    case 3: libelle = IDS_SAISIE_DIAMETRE_ETALON; break;
     default: break;
     }
     SetDlgItemText(IDC_LIBELLE, libelle ? load_string(libelle) : CString());

@@ -13,20 +13,24 @@
 
 namespace {
 
-// An engine on a picture, with its own result picture.
+// An engine and a request on a picture.
 struct Bords {
     CSimple_image_DIB image;
-    CSimple_image_DIB resultat;
     CComptage_colonies moteur;
+    CDemande_comptage demande;
 
-    explicit Bords(CSimple_image_DIB i, int type = 2, float cote_mm = 88.9f)
-        : image(std::move(i)), resultat(image.largeur(), image.hauteur(), 24)
+    explicit Bords(CSimple_image_DIB i, int type = 2, float cote_mm = 88.9f) : image(std::move(i))
     {
-        CParametres_comptage p;
-        p.m_type_ensemencement = type;
-        moteur.fixe_parametres(&p, 90);
-        moteur.fixe_images(&image, nullptr, &resultat, cote_mm);
+        demande.source = &image;
+        demande.cote_mm = cote_mm;
+        demande.parametres.m_type_ensemencement = type;
+        demande.diametre_defaut = 90;
     }
+    bool detecte_bords(int centre[2], int& rayon, unsigned& interieur)
+    {
+        return moteur.detecte_bords(demande, centre, rayon, interieur);
+    }
+    bool detecte_support(int centre[2], double& taille_mm) { return moteur.detecte_support(demande, centre, taille_mm); }
 };
 
 CSimple_image_DIB uniforme(int largeur, int hauteur, BYTE v)
@@ -60,7 +64,7 @@ TEST(DetecteBords, FindsTheRimOfSyntheticDishes)
         Bords t(std::move(plaque.image), 3);
         int centre[2] = {0, 0}, rayon = 0;
         unsigned interieur = 9;
-        EXPECT_TRUE(t.moteur.detecte_bords(centre, rayon, interieur));
+        EXPECT_TRUE(t.detecte_bords(centre, rayon, interieur));
         EXPECT_LE(std::abs(centre[0] - plaque.dish_x), 2.0) << c.taille << " " << c.graine;
         EXPECT_LE(std::abs(centre[1] - plaque.dish_y), 2.0) << c.taille << " " << c.graine;
         EXPECT_LE(std::abs(rayon - plaque.dish_radius), 2.0) << c.taille << " " << c.graine;
@@ -78,7 +82,7 @@ TEST(DetecteBords, InnerRadiusOnEvenPlatingAndKeptOnMembranes)
     Bords t(plaque.image, 2);
     int centre[2] = {0, 0}, rayon = 0;
     unsigned interieur = 9;
-    ASSERT_TRUE(t.moteur.detecte_bords(centre, rayon, interieur));
+    ASSERT_TRUE(t.detecte_bords(centre, rayon, interieur));
     // The agar ends at the bright wall: between 75 % and 96 % of the radius.
     EXPECT_GE(interieur, static_cast<unsigned>(rayon * 75 / 100));
     EXPECT_LT(interieur, static_cast<unsigned>(rayon * 96 / 100));
@@ -86,7 +90,7 @@ TEST(DetecteBords, InnerRadiusOnEvenPlatingAndKeptOnMembranes)
     Bords membrane(plaque.image, 7);
     int c2[2] = {0, 0};
     interieur = 9;
-    membrane.moteur.detecte_bords(c2, rayon, interieur);
+    membrane.detecte_bords(c2, rayon, interieur);
     EXPECT_EQ(interieur, 9u);
 }
 
@@ -99,7 +103,7 @@ TEST(DetecteBords, AGivenCentreIsKeptAndOnlyTheRadiusMeasured)
     Bords t(std::move(plaque.image), 3);
     int centre[2] = {120, 131}, rayon = 0;
     unsigned interieur = 0;
-    EXPECT_TRUE(t.moteur.detecte_bords(centre, rayon, interieur));
+    EXPECT_TRUE(t.detecte_bords(centre, rayon, interieur));
     EXPECT_EQ(centre[0], 120);
     EXPECT_EQ(centre[1], 131);
     // The distance to the top-left rim point.
@@ -126,7 +130,7 @@ TEST(DetecteBords, NoRimGivesThePictureCircleWithoutReadingOutside)
         Bords t(uniforme(c.largeur, c.hauteur, c.v));
         int centre[2] = {0, 0}, rayon = 0;
         unsigned interieur = 5;
-        EXPECT_FALSE(t.moteur.detecte_bords(centre, rayon, interieur)) << c.largeur;
+        EXPECT_FALSE(t.detecte_bords(centre, rayon, interieur)) << c.largeur;
         EXPECT_EQ(centre[0], c.largeur / 2);
         EXPECT_EQ(centre[1], c.hauteur / 2);
         EXPECT_EQ(rayon, c.largeur / 2);
@@ -203,10 +207,10 @@ TEST(DetecteSupport, FindsSyntheticSquaresOfEachSupport)
     for (const Cas& c : cas) {
         const double cx = 262, cy = 247;
         Bords t(carre(512, 512, cx, cy, c.cote_mm / mm * 512, 21), c.type, static_cast<float>(mm));
-        t.moteur.fixe_modele_k40(c.k40);
+        t.demande.modele_k40 = c.k40;
         int centre[2] = {0, 0};
         double taille = 0;
-        ASSERT_TRUE(t.moteur.detecte_support(centre, taille)) << c.type;
+        ASSERT_TRUE(t.detecte_support(centre, taille)) << c.type;
         EXPECT_EQ(taille, c.nominal);
         EXPECT_LE(std::abs(centre[0] - cx), 6.0) << c.type << " " << c.k40;
         EXPECT_LE(std::abs(centre[1] - cy), 6.0) << c.type << " " << c.k40;
@@ -219,7 +223,7 @@ TEST(DetecteSupport, RoundDishesAndAMissingScaleHaveNoSupport)
         Bords t(carre(128, 128, 64, 64, 60, 2), type, cote);
         int centre[2] = {-1, -1};
         double taille = -1;
-        EXPECT_FALSE(t.moteur.detecte_support(centre, taille));
+        EXPECT_FALSE(t.detecte_support(centre, taille));
         EXPECT_EQ(centre[0], -1);
         EXPECT_EQ(taille, -1);
     }

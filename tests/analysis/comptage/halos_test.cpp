@@ -82,15 +82,20 @@ struct Comptage23 {
         mire.m_type = MIRE_CERCLE;
         mire.m_centre = {static_cast<int>(plaque.dish_x + 0.5), static_cast<int>(plaque.dish_y + 0.5)};
         mire.m_rayon = static_cast<int>(plaque.dish_radius) - 6;
-        CParametres_comptage parametres;
-        parametres.m_milieu = 23;
-        parametres.m_nombre_categories = 3;
-        moteur.fixe_parametres(&parametres, 90);
-        moteur.fixe_sensibilite(50);
-        moteur.fixe_taille_debris(0);
-        moteur.fixe_images(&plaque.image, &seconde.image, &resultat, 90.0f);
-        moteur.fixe_mire(&mire);
-        moteur.compte(&total, categories, &liste, false, true);
+        CDemande_comptage demande;
+        demande.source = &plaque.image;
+        demande.seconde = &seconde.image;
+        demande.cote_mm = 90.0f;
+        demande.mire = mire;
+        demande.parametres.m_milieu = 23;
+        demande.parametres.m_nombre_categories = 3;
+        demande.sensibilite = 50;
+        demande.taille_debris = 0;
+        CResultat_comptage r = moteur.compte(demande);
+        total = r.total;
+        std::copy(r.par_categorie.begin(), r.par_categorie.end(), categories);
+        liste = std::move(r.colonies);
+        resultat = std::move(r.image);
     }
 };
 

@@ -256,12 +256,21 @@ TEST(CompteMoteur, DefaultDishDiameterAndCallerSetUnchanged)
 {
     CParametres_comptage p;
     p.m_diametre_boite = 0.0f;
+    CSimple_image_DIB image(64, 64, 24);
+    std::fill(image.pixels(), image.pixels() + 64 * 64 * 3, BYTE(120));
     CComptage_colonies moteur;
-    moteur.fixe_parametres(&p, 90);
+    CDemande_comptage demande;
+    demande.source = &image;
+    demande.cote_mm = 88.9f;
+    demande.parametres = p;
+    demande.diametre_defaut = 90;
+    int centre[2] = {0, 0};
+    double taille = 0;
+    moteur.detecte_support(demande, centre, taille);
     EXPECT_EQ(moteur.parametres().m_diametre_boite, 90.0f);
-    EXPECT_EQ(p.m_diametre_boite, 0.0f);
-    p.m_diametre_boite = 55.0f;
-    moteur.fixe_parametres(&p, 90);
+    EXPECT_EQ(demande.parametres.m_diametre_boite, 0.0f);
+    demande.parametres.m_diametre_boite = 55.0f;
+    moteur.detecte_support(demande, centre, taille);
     EXPECT_EQ(moteur.parametres().m_diametre_boite, 55.0f);
 }
 
@@ -269,10 +278,7 @@ TEST(CompteMoteur, MissingInputsAreErrorsAndFlattenedMediaCount)
 {
     fixe_planification_fftw(true, 1);
     Comptage t(petite_plaque(2));
-    int total = 0, categories[1] = {};
-    std::vector<CMarque_colonie> liste;
     CComptage_colonies vide;
-    EXPECT_THROW(vide.compte(&total, categories, &liste, false, true), std::logic_error);
     EXPECT_THROW(vide.compte(CDemande_comptage{}), std::invalid_argument);
     CDemande_comptage sans_seconde = t.demande();
     sans_seconde.parametres.m_milieu = MILIEU_BAIRD_PARKER;

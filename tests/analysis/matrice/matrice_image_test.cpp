@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <stdexcept>
 #include <vector>
 
 #include "analysis/image/simple_image_dib.h"
@@ -122,6 +123,19 @@ TEST(LisseBinomial, BordersKeepTheInputInTheDirectionNotSmoothed)
             }
             EXPECT_NEAR(lisse(x, y), s / 16, 1e-12) << x << "," << y;
         }
+}
+
+TEST(DeriveeBinomiale, AnOrderBelowTwoIsRefusedAndWritesNothing)
+{
+    const CMatrice_image source = matrice(5, 5, 7);
+    for (const int ordre : {1, 0, -1, -5}) {
+        CMatrice_image destination = matrice(5, 5, -99);
+        for (const int sens : {0, 1})
+            EXPECT_THROW(source.derivee_binomiale(destination, sens, ordre), std::invalid_argument) << ordre;
+        for (int y = 0; y < 5; ++y)
+            for (int x = 0; x < 5; ++x)
+                ASSERT_EQ(destination(x, y), -99) << ordre;
+    }
 }
 
 TEST(DeriveeBinomiale, SlopeOfARampAlongEachDirection)

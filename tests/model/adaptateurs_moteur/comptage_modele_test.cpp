@@ -16,9 +16,9 @@ namespace {
 constexpr COLORREF creme = RGB(245, 240, 225);
 constexpr COLORREF rose = RGB(235, 150, 170);
 
-CExclusion* polygone(std::initializer_list<CPoint> points)
+std::unique_ptr<CExclusion> polygone(std::initializer_list<CPoint> points)
 {
-    auto* p = new CExclusion;
+    auto p = std::make_unique<CExclusion>();
     for (const CPoint& q : points)
         p->Add(q);
     p->m_fermee = true;

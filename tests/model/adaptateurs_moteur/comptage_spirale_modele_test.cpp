@@ -13,9 +13,9 @@
 
 namespace {
 
-CExclusion* carre_zone(int x0, int y0, int x1, int y1)
+std::unique_ptr<CExclusion> carre_zone(int x0, int y0, int x1, int y1)
 {
-    auto* p = new CExclusion;
+    auto p = std::make_unique<CExclusion>();
     for (const CPoint& q : {CPoint(x0, y0), CPoint(x1, y0), CPoint(x1, y1), CPoint(x0, y1)})
         p->Add(q);
     p->m_fermee = true;

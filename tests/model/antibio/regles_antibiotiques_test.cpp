@@ -265,7 +265,7 @@ TEST(ReglesAntibiotiques, RefusedFilesLeaveAnEmptyTableAfterTheirMessage)
         // Unchanged, but not a recorded edition.
         {"Antibiotic Rules/EUCAST_2024-01.csv", fixture("regles_utf8.csv"), NORME_EUCAST,
          empreintes_regles_officielles(), 1, 451},
-        {"Antibiotic Rules/CLSI_2024-01.csv", "", NORME_CLSI, empreintes_fixture(), 2, 57605},
+        {"Antibiotic Rules/CLSI_2024-01.csv", "", NORME_CLSI, empreintes_fixture(), 2, IDS_FICHIER_ABSENT},
         {"", "", NORME_CASFM, empreintes_fixture(), 2, IDS_REGLES_NON_INSTALLEES},
     };
     for (const auto& c : cas) {

@@ -7,6 +7,7 @@
 #include "platform/core/file.h"
 #include "platform/core/paths.h"
 #include "tests/support/files.h"
+#include "resource_ids.h"
 
 #include <gtest/gtest.h>
 
@@ -54,10 +55,10 @@ TEST(ChoixParametreCompteur, PicturesOfPlatingMediumDisplayAndLighting)
         int image;
     };
     const Eclairage eclairages[] = {
-        {true, true, true, true, 57661},    {true, true, true, false, 57630},   {true, true, false, true, 57663},
-        {true, true, false, false, 57628},  {true, false, true, true, 57662},   {true, false, false, false, 57627},
-        {false, true, true, false, 57626},  {false, true, false, true, 57667},  {false, false, true, true, 57666},
-        {false, false, true, false, 57625}, {false, false, false, true, 57668}, {false, false, false, false, 57624},
+        {true, true, true, true, ECLAIRAGE_HAUT_BAS_FOND_K40},    {true, true, true, false, ECLAIRAGE_HAUT_BAS_FOND},   {true, true, false, true, ECLAIRAGE_HAUT_BAS_K40},
+        {true, true, false, false, ECLAIRAGE_HAUT_BAS},  {true, false, true, true, ECLAIRAGE_HAUT_FOND_K40},   {true, false, false, false, ECLAIRAGE_HAUT},
+        {false, true, true, false, ECLAIRAGE_BAS_FOND},  {false, true, false, true, ECLAIRAGE_BAS_K40},  {false, false, true, true, ECLAIRAGE_FOND_K40},
+        {false, false, true, false, ECLAIRAGE_FOND}, {false, false, false, true, ECLAIRAGE_AUCUN_K40}, {false, false, false, false, ECLAIRAGE_AUCUN},
     };
     for (const Eclairage& e : eclairages)
         EXPECT_EQ(image_eclairage(e.haut, e.bas, e.fond, e.k40), e.image);

@@ -90,7 +90,7 @@ TEST(HistoriqueCompteur, UneEntreeParChangementDansLOrdre)
         {"three exclusion zones", automatique(0, {}),
          [](CEchantillon_compteur& e) {
              for (int i = 0; i < 3; ++i)
-                 e.m_exclusions.AddTail(new CExclusion);
+                 e.m_exclusions.AddTail(std::make_unique<CExclusion>());
              e.m_nombre_ufc = 55;
          },
          {}, {u"3 exclusion zone(s) added : 0 CFU before / 55 CFU after"}},

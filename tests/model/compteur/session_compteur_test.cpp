@@ -158,10 +158,10 @@ TEST(SessionCompteur, HeaderRulesOfEachVersion)
 TEST(SessionCompteur, ExclusionsStoredWithoutImageReadBackAtTheImageWidth)
 {
     CSession_compteur session;
-    auto* polygone = new CExclusion;
+    auto polygone = std::make_unique<CExclusion>();
     polygone->Add(CPoint{960, 480});
     polygone->Add(CPoint{0, 96});
-    session.m_exclusions.AddTail(polygone);
+    session.m_exclusions.AddTail(std::move(polygone));
     const Octets octets = ecrit([&](CArchive& ar) { session.ecrit(ar, u"Set A", 0); });
 
     CSession_compteur relue;

@@ -52,12 +52,12 @@ inline std::unique_ptr<CEchantillon_compteur> echantillon_test(int rang, const s
     e->m_hauteur_image = 10000;
     e->m_largeur_image = 10000;
     e->m_parametre.m_nom = u"Set B";
-    auto* polygone = new CExclusion;
+    auto polygone = std::make_unique<CExclusion>();
     polygone->Add(CPoint{100, 200});
     polygone->Add(CPoint{900, 200});
     polygone->Add(CPoint{900, 700 + rang});
     polygone->m_fermee = true;
-    e->m_exclusions.AddTail(polygone);
+    e->m_exclusions.AddTail(std::move(polygone));
     e->m_nombre_modifications = 1;
     e->m_historique.resize(1);
     e->m_historique[0].m_texte = u"Sample analysis";

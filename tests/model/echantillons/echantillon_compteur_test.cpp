@@ -69,12 +69,12 @@ void remplit(CEchantillon_compteur& e, const CString& image_a, const CString& im
     e.m_mire.m_type = MIRE_CERCLE;
     e.m_mire.m_centre = CPoint{500, 510};
     e.m_mire.m_rayon = 480;
-    auto* polygone = new CExclusion;
+    auto polygone = std::make_unique<CExclusion>();
     polygone->Add(CPoint{10, 20});
     polygone->Add(CPoint{300, 20});
     polygone->Add(CPoint{300, 400});
     polygone->m_fermee = true;
-    e.m_exclusions.AddTail(polygone);
+    e.m_exclusions.AddTail(std::move(polygone));
     e.m_colonies_ajoutees.AddTail(marque(5, 6, 1));
     e.m_colonies_ajoutees.AddTail(marque(7, 8, 2));
     e.m_colonies_supprimees.AddTail(marque(9, 10, 3));
@@ -218,7 +218,7 @@ TEST(EchantillonCompteur, CopyComparesEqualForEveryOutlineKindAndSharesPolygons)
         e.m_mire.m_rectangle = CRect{1, 2, 3, 4};
         CEchantillon_compteur copie(e);
         EXPECT_TRUE(copie.est_egal(e)) << type;
-        EXPECT_EQ((*e.m_exclusions.begin())->m_references, 2);
+        EXPECT_EQ((*e.m_exclusions.begin())->references(), 2);
         copie.m_mire.m_rayon += 1;
         copie.m_mire.m_rectangle.left += 1;
         EXPECT_FALSE(copie.est_egal(e)) << type;
@@ -573,11 +573,11 @@ TEST(EchantillonCompteur, PolygonsReadBackAsWrittenAtEveryHeight)
         SCOPED_TRACE(hauteur);
         CEchantillon_compteur e;
         e.m_hauteur_image = hauteur;
-        auto* p = new CExclusion;
+        auto p = std::make_unique<CExclusion>();
         for (const CPoint& v : {CPoint(16777217, 33554435), CPoint(-16777219, 123), CPoint(3, 214748), CPoint(7, 9),
                                 CPoint(2147483001, -2147480007), CPoint(1000000007, 999999999)})
             p->Add(v);
-        e.m_exclusions.AddTail(p);
+        e.m_exclusions.AddTail(std::move(p));
         CDocument_echantillons doc = document(CEchantillon_compteur::VERSION_ARCHIVE, dossier);
         doc.m_images_incluses = false;
         const Octets premier = ecrit(e, doc);

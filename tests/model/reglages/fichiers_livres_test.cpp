@@ -2,6 +2,7 @@
 #include "model/reglages/liste_bacteries.h"
 #include "platform/core/cstring.h"
 #include "tests/model/reglages/machine_temporaire.h"
+#include "resource_ids.h"
 
 #include <gtest/gtest.h>
 
@@ -84,7 +85,7 @@ TEST(FichiersLivres, ReportTemplatesHoldTheObjectsTheirFillersName)
     } cas[] = {{144, "paper:1403,992;", 6, 61, 1, 3, 6, true},    {145, "paper:1403,992;", 6, 66, 1, 3, 7, true},
                {146, "paper:1403,992;", 5, 71, 1, 3, 8, true},    {147, "paper:1403,992;", 5, 91, 1, 3, 12, true},
                {148, "paper:1403,992;", 5, 97, 2, 3, 16, false},  {1309, "paper:1403,992;", 9, 63, 1, 3, 7, false},
-               {57770, "paper:1323,1020;", 3, 4, 0, 1, 0, false}};
+               {IDR_MODELE_AUDIT_TRAIL, "paper:1323,1020;", 3, 4, 0, 1, 0, false}};
     const std::map<std::string, size_t> nombre_valeurs = {
         {"report_box", 13}, {"report_line", 10}, {"report_picture", 12}, {"report_field", 16}};
     for (const Cas& c : cas) {
@@ -123,7 +124,7 @@ TEST(FichiersLivres, ReportTemplatesHoldTheObjectsTheirFillersName)
         EXPECT_EQ(par_mot["report_picture"], c.images);
 
         std::vector<std::string> attendus = {"Logo Velmorantics", "Titre Page"};
-        if (c.id == 57770) {
+        if (c.id == IDR_MODELE_AUDIT_TRAIL) {
             attendus.insert(attendus.end(), {"Titre Audit Trail", "Titre Date", "Multiligne"});
         } else {
             attendus.insert(attendus.end(), {"Image sans", "Image avec", "Titre Nom", "Nom", "Titre Date et Heure",
@@ -141,7 +142,7 @@ TEST(FichiersLivres, ReportTemplatesHoldTheObjectsTheirFillersName)
             for (int n = 1; n <= c.rangees; ++n)
                 for (const char* nom : {"Titre Couleur ", "Compte ", "Si_force ", "Concentr "})
                     attendus.push_back(nom + std::to_string(n));
-        } else if (c.id != 57770) {
+        } else if (c.id != IDR_MODELE_AUDIT_TRAIL) {
             attendus.insert(attendus.end(),
                             {"Titre Num Echantillon_antibio", "Num Echantillon_antibio", "Titre Norme", "Norme",
                              "Titre Bacterie", "Bacterie", "Titre Antibiotique", "Titre Diametre", "Titre Categorie",

@@ -538,20 +538,20 @@ TEST_F(FenetreAntibio, LightingPageWithoutAndWithTheInstrument)
     // Without the instrument the page recalls the set's lighting.
     EXPECT_FALSE(d.GetDlgItem(IDC_SANS_FOND)->IsWindowEnabled());
     page(d, PAGE_ECLAIRAGE_ANTIBIO);
-    EXPECT_EQ(d.image_affichee(IDC_IMAGE_ECLAIRAGE_HAUT), 57655);
-    EXPECT_EQ(d.image_affichee(IDC_IMAGE_ECLAIRAGE_BAS), 57659);
+    EXPECT_EQ(d.image_affichee(IDC_IMAGE_ECLAIRAGE_HAUT), IMAGE_HAUT_ALLUME_K40);
+    EXPECT_EQ(d.image_affichee(IDC_IMAGE_ECLAIRAGE_BAS), IMAGE_BAS_ALLUME_FOND_K40);
     capture(d, "parametre_antibio_eclairage");
     const std::string avant = fichier();
     hints.clear();
     ASSERT_TRUE(press(d, IDC_ECLAIRAGE_HAUT));
     EXPECT_EQ(liste.element(0)->m_eclairage_haut, 0);
-    EXPECT_EQ(d.image_affichee(IDC_IMAGE_ECLAIRAGE_HAUT), 57656);
+    EXPECT_EQ(d.image_affichee(IDC_IMAGE_ECLAIRAGE_HAUT), IMAGE_HAUT_ETEINT_K40);
     EXPECT_TRUE(hints.empty());  // kind 0: no view hint, the file only
     EXPECT_NE(fichier(), avant);
     EXPECT_EQ(vue_appels.back(), "vue affiche_eclairage");
     ASSERT_TRUE(press(d, IDC_SANS_FOND));
     EXPECT_EQ(liste.element(0)->m_fond, 0);
-    EXPECT_EQ(d.image_affichee(IDC_IMAGE_ECLAIRAGE_BAS), 57657);
+    EXPECT_EQ(d.image_affichee(IDC_IMAGE_ECLAIRAGE_BAS), IMAGE_BAS_ALLUME_K40);
     notifications.ferme_dialogue_parametre(-1);
     hote.entrees.clear();
 
@@ -578,8 +578,8 @@ TEST_F(FenetreAntibio, LightingPageWithoutAndWithTheInstrument)
     doc->m_image_direct = false;
     e.affiche_eclairage();
     EXPECT_FALSE(e.GetDlgItem(IDC_ECLAIRAGE_BAS)->IsWindowEnabled());
-    EXPECT_EQ(e.image_affichee(IDC_IMAGE_ECLAIRAGE_HAUT), 57654);
-    EXPECT_EQ(e.image_affichee(IDC_IMAGE_ECLAIRAGE_BAS), 57653);
+    EXPECT_EQ(e.image_affichee(IDC_IMAGE_ECLAIRAGE_HAUT), IMAGE_HAUT_INSTRUMENT_K40);
+    EXPECT_EQ(e.image_affichee(IDC_IMAGE_ECLAIRAGE_BAS), IMAGE_BAS_INSTRUMENT_K40);
 }
 
 TEST_F(FenetreAntibio, ARefusedIndexCreatesNoWindow)

@@ -373,21 +373,21 @@ TEST_F(PageEclairage, WithoutALinkTheSetAndThePictureChangeAtOnce)
         doc.hints.clear();
         const bool k40 = modele == u"K40";
         CDialog_parametre& d = ouvre_eclairage(k40 ? 1 : 0);
-        EXPECT_EQ(d.image_eclairage_haut(), k40 ? 57656 : 57362);
-        EXPECT_EQ(d.image_eclairage_bas(), k40 ? 57657 : 57363);
+        EXPECT_EQ(d.image_eclairage_haut(), k40 ? IMAGE_HAUT_ETEINT_K40 : IMAGE_HAUT_ETEINT);
+        EXPECT_EQ(d.image_eclairage_bas(), k40 ? IMAGE_BAS_ALLUME_K40 : IMAGE_BAS_ALLUME);
         capture(d, k40 ? "parametre_eclairage_k40" : "parametre_eclairage");
         const int vues = compteur.vue.eclairages;
         const std::string avant = fichier();
         ASSERT_TRUE(press(d, IDC_ECLAIRAGE_HAUT));
         EXPECT_EQ(liste.element(k40 ? 1 : 0)->m_eclairage_haut, 1);
-        EXPECT_EQ(d.image_eclairage_haut(), k40 ? 57655 : 57361);
+        EXPECT_EQ(d.image_eclairage_haut(), k40 ? IMAGE_HAUT_ALLUME_K40 : IMAGE_HAUT_ALLUME);
         EXPECT_TRUE(coche(d, IDC_ECLAIRAGE_HAUT));
         EXPECT_NE(fichier(), avant);
         EXPECT_TRUE(doc.hints.empty());
         EXPECT_GT(compteur.vue.eclairages, vues);
         ASSERT_TRUE(press(d, IDC_FOND_BLANC));
         EXPECT_EQ(liste.element(k40 ? 1 : 0)->m_fond, 1);
-        EXPECT_EQ(d.image_eclairage_bas(), k40 ? 57659 : 57365);
+        EXPECT_EQ(d.image_eclairage_bas(), k40 ? IMAGE_BAS_ALLUME_FOND_K40 : IMAGE_BAS_ALLUME_FOND);
         notifications.ferme_dialogue_parametre(-1);
     }
 }
@@ -450,8 +450,8 @@ TEST_F(PageEclairage, AUsbLinkWithoutTheLiveImageShowsNothingAvailable)
         CDialog_parametre& d = ouvre_eclairage(0);
         const bool k40 = modele == u"K40";
         EXPECT_EQ(actifs(d), std::vector<bool>(5, false));
-        EXPECT_EQ(d.image_eclairage_haut(), k40 ? 57654 : 57360);
-        EXPECT_EQ(d.image_eclairage_bas(), k40 ? 57653 : 57359);
+        EXPECT_EQ(d.image_eclairage_haut(), k40 ? IMAGE_HAUT_INSTRUMENT_K40 : IMAGE_HAUT_INSTRUMENT);
+        EXPECT_EQ(d.image_eclairage_bas(), k40 ? IMAGE_BAS_INSTRUMENT_K40 : IMAGE_BAS_INSTRUMENT);
         notifications.ferme_dialogue_parametre(-1);
     }
     // Another kind of link counts as none.
@@ -459,7 +459,7 @@ TEST_F(PageEclairage, AUsbLinkWithoutTheLiveImageShowsNothingAvailable)
     lien->type = 2;
     CDialog_parametre& d = ouvre_eclairage(0);
     EXPECT_EQ(actifs(d), std::vector<bool>(5, true));
-    EXPECT_EQ(d.image_eclairage_haut(), 57362);
+    EXPECT_EQ(d.image_eclairage_haut(), IMAGE_HAUT_ETEINT);
 }
 
 // The editor the window layer makes holds its own link: its Save and the
