@@ -28,6 +28,7 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -68,10 +69,19 @@ private:
     std::map<std::string, double> m_ms;
 };
 
+// The pictures are written in a temporary folder removed at exit, or kept in
+// ZENT_BENCH_DOSSIER when it is set (to time another program on them).
+const char* dossier_garde()
+{
+    return std::getenv("ZENT_BENCH_DOSSIER");
+}
+
 fs::path dossier_bench()
 {
     static const fs::path dossier = [] {
-        const fs::path d = fs::temp_directory_path() / ("zent_bench_attente_" + std::to_string(::getpid()));
+        const fs::path d = dossier_garde() != nullptr
+                               ? fs::path(dossier_garde())
+                               : fs::temp_directory_path() / ("zent_bench_attente_" + std::to_string(::getpid()));
         fs::create_directories(d);
         return d;
     }();
@@ -82,7 +92,8 @@ struct Nettoyage {
     ~Nettoyage()
     {
         std::error_code ec;
-        fs::remove_all(dossier_bench(), ec);
+        if (dossier_garde() == nullptr)
+            fs::remove_all(dossier_bench(), ec);
     }
 } nettoyage;
 
