@@ -7,6 +7,8 @@
 #include "platform/core/paths.h"
 #include "tests/support/image_files.h"
 
+#include "bench/memoire.h"
+
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -60,6 +62,7 @@ void BM_OuvertureSession(benchmark::State& state)
 {
     const int cote = static_cast<int>(state.range(0));
     const CString chemin = fichier_session(cote);
+    const PicMemoire pic;
     for (auto _ : state) {
         CSession_compteur session;
         session.m_document.m_ecrit_images = true;
@@ -71,6 +74,7 @@ void BM_OuvertureSession(benchmark::State& state)
         session.lit(ar, nullptr, 0);
         benchmark::DoNotOptimize(session.m_echantillons.back()->m_vignettes[1].get());
     }
+    pic.rapporte(state);
     state.counters["samples"] = NOMBRE_ECHANTILLONS;
 }
 BENCHMARK(BM_OuvertureSession)->Arg(256)->Arg(640)->Arg(1024)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -45,13 +46,16 @@ void reechantillonne_bicubique(const unsigned char* source, long long pas_source
                                int cible)
 {
     const std::vector<Echantillon> table = table_echantillons(cote, cible);
-    // Horizontal pass over every source row, kept in 1/16 steps.
+    // Horizontal pass over every source row, kept in 1/16 steps. Every value
+    // is written below: the buffer is not cleared first. Rows are
+    // independent, so they are shared among threads.
     const size_t largeur_inter = static_cast<size_t>(cible) * 3;
-    std::vector<std::int16_t> inter(static_cast<size_t>(cote) * largeur_inter);
+    const auto inter = std::make_unique_for_overwrite<std::int16_t[]>(static_cast<size_t>(cote) * largeur_inter);
     const Echantillon* echantillons = table.data();
-    std::int16_t* h = inter.data();
+#pragma omp parallel for schedule(static) if (static_cast<long long>(cote) * cible >= 512 * 512)
     for (int y = 0; y < cote; ++y) {
         const unsigned char* s = source + y * pas_source;
+        std::int16_t* h = inter.get() + static_cast<size_t>(y) * largeur_inter;
         for (const Echantillon* e = echantillons; e != echantillons + cible; ++e) {
             const unsigned char* p0 = s + 3 * e->indice[0];
             const unsigned char* p1 = s + 3 * e->indice[1];
@@ -64,11 +68,12 @@ void reechantillonne_bicubique(const unsigned char* source, long long pas_source
         }
     }
     // Vertical pass.
+#pragma omp parallel for schedule(static) if (static_cast<long long>(cote) * cible >= 512 * 512)
     for (int y = 0; y < cible; ++y) {
         const Echantillon& e = table[static_cast<size_t>(y)];
         const std::int16_t* lignes[4];
         for (int k = 0; k < 4; ++k)
-            lignes[k] = &inter[static_cast<size_t>(e.indice[k]) * largeur_inter];
+            lignes[k] = inter.get() + static_cast<size_t>(e.indice[k]) * largeur_inter;
         unsigned char* d = dest + static_cast<size_t>(y) * largeur_inter;
         const int w0 = e.poids[0], w1 = e.poids[1], w2 = e.poids[2], w3 = e.poids[3];
         for (size_t i = 0; i < largeur_inter; ++i) {

@@ -42,18 +42,20 @@ void reduit_par_surfaces(const unsigned char* source, int largeur, int hauteur, 
     const std::vector<Couverture> cx = couvertures(largeur, cible_l);
     const std::vector<Couverture> cy = couvertures(hauteur, cible_h);
     // One row of horizontal sums (weights up to largeur per pixel) at a time.
-    std::vector<double> ligne(static_cast<size_t>(cible_l) * 3);
-    std::vector<double> somme(static_cast<size_t>(cible_l) * 3);
+    // The sums are whole numbers well under 2^53: kept as integers, they are
+    // exact, and so is their one conversion below.
+    std::vector<long long> ligne(static_cast<size_t>(cible_l) * 3);
+    std::vector<long long> somme(static_cast<size_t>(cible_l) * 3);
     const double total = static_cast<double>(largeur) * hauteur;
     for (int ty = 0; ty < cible_h; ++ty) {
-        std::fill(somme.begin(), somme.end(), 0.0);
+        std::fill(somme.begin(), somme.end(), 0LL);
         const Couverture& vy = cy[static_cast<size_t>(ty)];
         for (size_t k = 0; k < vy.poids.size(); ++k) {
             const unsigned char* rangee = source + (static_cast<long long>(vy.debut) + static_cast<long long>(k)) *
                                                        largeur * 3;
             for (int tx = 0; tx < cible_l; ++tx) {
                 const Couverture& vx = cx[static_cast<size_t>(tx)];
-                double b = 0, g = 0, r = 0;
+                long long b = 0, g = 0, r = 0;
                 for (size_t j = 0; j < vx.poids.size(); ++j) {
                     const unsigned char* p = rangee + 3 * (vx.debut + static_cast<long long>(j));
                     b += vx.poids[j] * p[0];
@@ -70,7 +72,7 @@ void reduit_par_surfaces(const unsigned char* source, int largeur, int hauteur, 
         // The weights of one target pixel add up to largeur * hauteur.
         unsigned char* sortie = dest + static_cast<long long>(ty) * cible_l * 3;
         for (size_t i = 0; i < somme.size(); ++i)
-            sortie[i] = static_cast<unsigned char>(std::min(255.0, somme[i] / total + 0.5));
+            sortie[i] = static_cast<unsigned char>(std::min(255.0, static_cast<double>(somme[i]) / total + 0.5));
     }
 }
 

@@ -1,0 +1,301 @@
+// What a user waits for behind a click, through the Qt-free steps the frames
+// run: COUNT of a 2048 plate file (import, working copy, dish edge, the
+// engine with its result picture, the kept PNG); ANALYSE of the 12-megapixel
+// box-8.jpg and of a 2048 antibiogram (import, working copy, the engine, the
+// result PNG); a batch of 20 plates. Each prints its stages in milliseconds
+// and the process's peak resident memory during the run (peak_MiB) beside
+// what it held before (base_MiB). The drawing on screen is in the window
+// benches (zent_counter_bench, zent_antibio_bench).
+// Each step is one function below, to be pointed at the model's workflows.
+
+#include "analysis/antibio/analyse_antibiogramme.h"
+#include "analysis/comptage/comptage_colonies.h"
+#include "analysis/image/regles_fichiers_image.h"
+#include "analysis/image/reechantillonnage.h"
+#include "analysis/image/simple_image_dib.h"
+#include "model/parametre_antibio.h"
+#include "tests/analysis/comptage/plaques_reelles.h"
+#include "tests/support/fake_services.h"
+#include "tests/support/image_files.h"
+#include "tests/support/synthetic_antibiogram.h"
+
+#include "bench/memoire.h"
+#include "bench/threads.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using horloge = std::chrono::steady_clock;
+
+// Milliseconds spent in each named stage, per iteration.
+class Etapes {
+public:
+    template <class F>
+    auto mesure(const char* nom, F&& f)
+    {
+        const auto debut = horloge::now();
+        struct Fin {
+            Etapes& e;
+            const char* nom;
+            horloge::time_point debut;
+            ~Fin() { e.m_ms[nom] += std::chrono::duration<double, std::milli>(horloge::now() - debut).count(); }
+        } fin{*this, nom, debut};
+        return f();
+    }
+    void rapporte(benchmark::State& state) const
+    {
+        for (const auto& [nom, ms] : m_ms)
+            state.counters[nom + "_ms"] = ms / static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    }
+
+private:
+    std::map<std::string, double> m_ms;
+};
+
+// The pictures are written in a temporary folder removed at exit, or kept in
+// ZENT_BENCH_DOSSIER when it is set (to time another program on them).
+const char* dossier_garde()
+{
+    return std::getenv("ZENT_BENCH_DOSSIER");
+}
+
+fs::path dossier_bench()
+{
+    static const fs::path dossier = [] {
+        const fs::path d = dossier_garde() != nullptr
+                               ? fs::path(dossier_garde())
+                               : fs::temp_directory_path() / ("zent_bench_attente_" + std::to_string(::getpid()));
+        fs::create_directories(d);
+        return d;
+    }();
+    return dossier;
+}
+
+struct Nettoyage {
+    ~Nettoyage()
+    {
+        std::error_code ec;
+        if (dossier_garde() == nullptr)
+            fs::remove_all(dossier_bench(), ec);
+    }
+} nettoyage;
+
+std::vector<std::string> plaques_tiff()
+{
+    std::vector<std::string> v;
+    for (const auto& e : fs::directory_iterator(std::string(ZENT_TESTDATA_DIR) + "/plates"))
+        if (e.path().extension() == ".tif")
+            v.push_back(e.path().string());
+    std::sort(v.begin(), v.end());
+    return v;
+}
+
+// Shared plate i resampled to 2048 x 2048 and written as a PNG file, as a
+// lab's camera or scanner would give it; made once.
+std::string fichier_plaque_2048(int i)
+{
+    static std::map<int, std::string> fichiers;
+    if (auto it = fichiers.find(i); it != fichiers.end())
+        return it->second;
+    RecordingUi ui;
+    const std::string source = plaques_tiff().at(static_cast<std::size_t>(i));
+    CSimple_image_DIB importee;
+    if (!importee.importe_image(CString::FromUtf8(source)) || importee.largeur() != importee.hauteur())
+        throw std::runtime_error("cannot read " + source);
+    synthetic::Picture p{2048, 2048, std::vector<unsigned char>(2048u * 2048u * 3u)};
+    reechantillonne_bicubique(importee.pixels(), importee.largeur() * 3LL, importee.largeur(), p.bgr.data(), 2048);
+    const fs::path chemin = dossier_bench() / ("plaque_" + std::to_string(i) + ".png");
+    if (!synthetic::write_png(chemin, p, synthetic::PngForm::rgb))
+        throw std::runtime_error("cannot write " + chemin.string());
+    return fichiers[i] = chemin.string();
+}
+
+// --- COUNT -----------------------------------------------------------------
+
+struct ResultatCompte {
+    int total = 0;
+    std::size_t marques = 0;
+};
+
+// One COUNT click on a freshly imported plate file, as the counter frame
+// runs it: the import, the working copy, the dish edge (automatic outline),
+// the count with its result picture, and the kept working picture.
+ResultatCompte compte_fichier(const std::string& chemin, Etapes& etapes, bool garde_image)
+{
+    RecordingUi ui;
+    CSimple_image_DIB image;
+    if (!etapes.mesure("import", [&] { return image.importe_image(CString::FromUtf8(chemin)); }))
+        throw std::runtime_error("cannot import " + chemin);
+    CSimple_image_DIB travail;
+    etapes.mesure("copy", [&] { travail = image; });
+    CDemande_comptage demande;
+    demande.source = &travail;
+    demande.cote_mm = 90.0f;
+    demande.parametres = comptage_test::parametres_plaques();
+    CComptage_colonies moteur;
+    etapes.mesure("dish_edge", [&] {
+        int centre[2] = {0, 0};
+        int rayon = 0;
+        unsigned interieur = 0;
+        return moteur.detecte_bords(demande, centre, rayon, interieur);
+    });
+    // The reference outline, so that the counts are those of the tests.
+    demande.mire = comptage_test::contour_plaque(travail);
+    CResultat_comptage r = etapes.mesure("engine", [&] { return moteur.compte(demande); });
+    if (garde_image) {
+        const CString png = CString::FromUtf8((dossier_bench() / "compte_A.png").string());
+        etapes.mesure("encode", [&] { return travail.enregistre_image(png, FORMAT_IMAGE_PNG); });
+    }
+    return {r.total, r.colonies.size()};
+}
+
+void BM_Attente_Compte2048(benchmark::State& state)
+{
+    const int i = static_cast<int>(state.range(0));
+    const bool garde = state.range(1) != 0;
+    const std::string chemin = fichier_plaque_2048(i);
+    state.SetLabel(fs::path(plaques_tiff().at(static_cast<std::size_t>(i))).filename().string() +
+                   (garde ? " + kept PNG" : ""));
+    Etapes etapes;
+    ResultatCompte r;
+    const PicMemoire pic;
+    for (auto _ : state)
+        r = compte_fichier(chemin, etapes, garde);
+    pic.rapporte(state);
+    etapes.rapporte(state);
+    state.counters["colonies"] = r.total;
+}
+BENCHMARK(BM_Attente_Compte2048)
+    ->ArgsProduct({{0, 1, 2, 3}, {0}})
+    ->Args({0, 1})
+    ->ArgNames({"plate", "keep"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// --- ANALYSE ---------------------------------------------------------------
+
+std::string fichier_antibiogramme_2048()
+{
+    static const std::string chemin = [] {
+        synthetic::AntibiogramSpec spec;
+        spec.size = 2048;
+        spec.image_mm = 100;
+        spec.zone_mm = {9, 7.5, 11, 12.5, 8.2, 10};
+        const synthetic::Antibiogram a = synthetic::make_antibiogram(spec);
+        const fs::path p = dossier_bench() / "antibiogramme_2048.png";
+        if (a.image.enregistre_image(CString::FromUtf8(p.string()), FORMAT_IMAGE_PNG) == 0)
+            throw std::runtime_error("cannot write " + p.string());
+        return p.string();
+    }();
+    return chemin;
+}
+
+// One ANALYSE click on a freshly imported picture: the import, the working
+// copy, the disc search and zone measurement, the result PNG.
+int analyse_fichier(const std::string& chemin, const parametres_antibiogramme& p, Etapes& etapes)
+{
+    RecordingUi ui;  // a picture that is not square is cropped and said so
+    CSimple_image_DIB image;
+    if (!etapes.mesure("import", [&] { return image.importe_image(CString::FromUtf8(chemin)); }))
+        throw std::runtime_error("cannot import " + chemin);
+    CSimple_image_DIB travail;
+    etapes.mesure("copy", [&] { travail = image; });
+    std::array<CDisque_antibiotique, NOMBRE_ANTIBIOTIQUES_MAX> disques{};
+    const resultat_antibiogramme r =
+        etapes.mesure("engine", [&] { return analyse_antibiogramme(travail, p, boite_detectee{}, disques.data()); });
+    const CString png = CString::FromUtf8((dossier_bench() / "analyse.png").string());
+    etapes.mesure("encode", [&] { return travail.enregistre_image(png, FORMAT_IMAGE_PNG); });
+    return r.nombre;
+}
+
+void BM_Attente_Analyse(benchmark::State& state)
+{
+    parametres_antibiogramme p;
+    std::string chemin;
+    int attendus = 0;
+    if (state.range(0) == 0) {
+        // box-8.jpg: the reference test's settings; four discs.
+        chemin = std::string(ZENT_TESTDATA_DIR) + "/antibiograms/box-8.jpg";
+        p.type_disque = 0;
+        p.code_diametre = 1;
+        p.nb_antibiotiques = 6;
+        p.echelle = 168;
+        p.mueller_hinton = true;
+        attendus = 4;
+        state.SetLabel("box-8.jpg 12 MP");
+    } else {
+        chemin = fichier_antibiogramme_2048();
+        p.nb_antibiotiques = 6;
+        p.echelle = 100.0f;
+        attendus = 6;
+        state.SetLabel("2048 PNG");
+    }
+    Etapes etapes;
+    int trouves = 0;
+    const PicMemoire pic;
+    for (auto _ : state)
+        trouves = analyse_fichier(chemin, p, etapes);
+    if (trouves != attendus)
+        state.SkipWithError("discs missed");
+    pic.rapporte(state);
+    etapes.rapporte(state);
+    state.counters["discs"] = trouves;
+}
+BENCHMARK(BM_Attente_Analyse)->Arg(0)->Arg(1)->ArgName("picture")->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// --- Batch -----------------------------------------------------------------
+
+// 20 plate files of 2048 (the shared plates in turn), each imported and
+// counted by an engine of its own; `lanes` plates at a time, each plate's
+// engine sharing the remaining threads.
+void BM_Attente_Lot20(benchmark::State& state)
+{
+    const int voies = static_cast<int>(state.range(0));
+    const int coeurs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    const int par_voie = std::max(1, coeurs / voies);
+    constexpr int NOMBRE = 20;
+    std::vector<std::string> fichiers;
+    for (int i = 0; i < NOMBRE; ++i)
+        fichiers.push_back(fichier_plaque_2048(i % static_cast<int>(plaques_tiff().size())));
+    int total = 0;
+    const PicMemoire pic;
+    for (auto _ : state) {
+        std::atomic<int> suivant{0};
+        std::atomic<int> somme{0};
+        std::vector<std::thread> fils;
+        for (int v = 0; v < voies; ++v)
+            fils.emplace_back([&] {
+                const Threads threads(par_voie);
+                Etapes etapes;
+                for (int k = suivant++; k < NOMBRE; k = suivant++)
+                    somme += compte_fichier(fichiers[static_cast<std::size_t>(k)], etapes, false).total;
+            });
+        for (std::thread& f : fils)
+            f.join();
+        total = somme;
+    }
+    pic.rapporte(state);
+    state.counters["colonies"] = total;
+    state.counters["plates_per_s"] = benchmark::Counter(NOMBRE * static_cast<double>(state.iterations()),
+                                                        benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_Attente_Lot20)->Arg(1)->Arg(4)->Arg(8)->ArgName("lanes")->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
