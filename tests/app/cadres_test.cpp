@@ -20,19 +20,8 @@
 
 namespace {
 
-class Cadres : public ::testing::Test {
+class Cadres : public ProgrammeDemarre {
 protected:
-    void SetUp() override
-    {
-        m.hote.expect_box(IDS_AUDIT_TRAIL_EFFACE, IDOK).expect_box(IDS_ASTUCE, IDOK);
-        app = std::make_unique<CZentApp>(m.services());
-        ASSERT_TRUE(app->InitInstance());
-    }
-    void TearDown() override
-    {
-        app->ferme_programme();
-        app->ExitInstance();
-    }
     static int rangee(CSplitterWnd& s)
     {
         int actuelle = 0, minimale = 0;
@@ -48,8 +37,6 @@ protected:
         return actuelle;
     }
 
-    Machine m;
-    std::unique_ptr<CZentApp> app;
 };
 
 } // namespace

@@ -31,19 +31,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class CommandesCompteur : public ::testing::Test {
+class CommandesCompteur : public ProgrammeDemarre {
 protected:
-    void SetUp() override
-    {
-        m.hote.expect_box(IDS_AUDIT_TRAIL_EFFACE, IDOK).expect_box(IDS_ASTUCE, IDOK);
-        app = std::make_unique<CZentApp>(m.services());
-        ASSERT_TRUE(app->InitInstance());
-    }
     void TearDown() override
     {
         EXPECT_TRUE(m.hote.done());
-        app->ferme_programme();
-        app->ExitInstance();
+        ProgrammeDemarre::TearDown();
     }
     std::vector<std::string> messages() const { return m.messages(); }
     CMDIFrameWnd& cadre() { return *app->cadre_principal(); }
@@ -67,8 +60,6 @@ protected:
         return -1;
     }
 
-    Machine m;
-    std::unique_ptr<CZentApp> app;
 };
 
 } // namespace

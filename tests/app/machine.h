@@ -7,6 +7,7 @@
 #include "app/zent_app.h"
 #include "platform/core/paths.h"
 #include "platform/ui/scripted_host.h"
+#include "resource_ids.h"
 #include "tests/support/fake_identity.h"
 #include "tests/support/files.h"
 #include "tests/support/manual_timers.h"
@@ -61,6 +62,27 @@ public:
 private:
     TempFolder m_dossier{"zapp"};
     std::string m_dossier_instance;
+};
+
+// The program started on a fresh machine: the first start finds no audit
+// trail and shows the tip of the day. Fixtures that need more at the end
+// do it in their own TearDown, then call this one.
+class ProgrammeDemarre : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m.hote.expect_box(IDS_AUDIT_TRAIL_EFFACE, IDOK).expect_box(IDS_ASTUCE, IDOK);
+        app = std::make_unique<CZentApp>(m.services());
+        ASSERT_TRUE(app->InitInstance());
+    }
+    void TearDown() override
+    {
+        app->ferme_programme();
+        app->ExitInstance();
+    }
+
+    Machine m;
+    std::unique_ptr<CZentApp> app;
 };
 
 // Runs the pending events a few times (replies of local sockets, queued calls).

@@ -129,6 +129,18 @@ struct ParcoursAntibio {
         ASSERT_NE(doc->m_parametre, nullptr);
         ASSERT_EQ(doc->m_parametre->m_nom, NOM_JEU);
     }
+    // Started, the lab's set made, the zone mode reached and the set chosen.
+    void ouvre_zones_avec_le_jeu()
+    {
+        demarre();
+        if (testing::Test::HasFatalFailure())
+            return;
+        cree_jeu();
+        passe_en_zones();
+        if (testing::Test::HasFatalFailure())
+            return;
+        choisit_jeu();
+    }
     CRapportAntibioView* rapport() { return CRapportAntibioView::de_document(doc); }
     CEchantillon_antibio& dernier() { return *doc->echantillons().back(); }
 };
@@ -157,15 +169,9 @@ TEST(ParcoursAntibio, ASessionKeepsItsPicturesAndEveryDiscItsAntibioticThroughSa
     if (!fs::exists(box8))
         GTEST_SKIP() << "no test photographs at " << box8;
     ParcoursAntibio p;
-    p.demarre();
-    ASSERT_FALSE(testing::Test::HasFatalFailure());
-    p.cree_jeu();
-    p.passe_en_zones();
+    p.ouvre_zones_avec_le_jeu();
     ASSERT_FALSE(testing::Test::HasFatalFailure());
     EXPECT_TRUE(p.m.hote.done());
-
-    p.choisit_jeu();
-    ASSERT_FALSE(testing::Test::HasFatalFailure());
     ASSERT_EQ(p.doc->regles_antibiotiques().size(), 4u);
 
     // Session > Import image, then ANALYSE.
@@ -308,12 +314,7 @@ TEST(ParcoursAntibio, CancelInTheEditorAfterAMediumChangeLeavesTheSampleAndTheTr
     if (!fs::exists(box8))
         GTEST_SKIP() << "no test photographs at " << box8;
     ParcoursAntibio p;
-    p.demarre();
-    ASSERT_FALSE(testing::Test::HasFatalFailure());
-    p.cree_jeu();
-    p.passe_en_zones();
-    ASSERT_FALSE(testing::Test::HasFatalFailure());
-    p.choisit_jeu();
+    p.ouvre_zones_avec_le_jeu();
     ASSERT_FALSE(testing::Test::HasFatalFailure());
     p.m.hote.expect_file({from_fs_path(box8)}).expect_box(IDS_IMAGE_NON_CARREE, IDOK);
     ASSERT_TRUE(execute_command(*p.app->cadre_principal(), ID_IMPORTER_IMAGE));

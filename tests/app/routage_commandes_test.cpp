@@ -115,22 +115,15 @@ private:
     QtMessageHandler m_precedent;
 };
 
-class RoutageCommandes : public ::testing::Test {
+class RoutageCommandes : public ProgrammeDemarre {
 protected:
-    void SetUp() override
-    {
-        m.hote.expect_box(IDS_AUDIT_TRAIL_EFFACE, IDOK).expect_box(IDS_ASTUCE, IDOK);
-        app = std::make_unique<CZentApp>(m.services());
-        ASSERT_TRUE(app->InitInstance());
-    }
     void TearDown() override
     {
         for (const auto& t : app->templates())
             for (const auto& d : t->documents())
                 d->SetModifiedFlag(false);
         EXPECT_TRUE(m.hote.done());
-        app->ferme_programme();
-        app->ExitInstance();
+        ProgrammeDemarre::TearDown();
     }
     CMainWindow& cadre() { return *app->cadre_principal(); }
     QMainWindow* fenetre() { return cadre().main_window(); }
@@ -177,8 +170,6 @@ protected:
         return out;
     }
 
-    Machine m;
-    std::unique_ptr<CZentApp> app;
 };
 
 } // namespace
