@@ -286,10 +286,11 @@ int CMainAntibioFrame::hauteur_sous_image() const
 int CMainAntibioFrame::cote_image(int cx, int cy) const
 {
     const int f = hauteur_sous_image();
-    int cote = m_taille_sauvee != -1 ? m_taille_sauvee : f <= cy - cx / 2 ? cx / 2 : cy - f;
-    // The settings form keeps its height below and the results their
-    // column beside, whatever was saved on another screen.
-    cote = std::min({cote, cy - f, cx - LARGEUR_MIN_VOLET - 8});
+    // Half the width, unless saved; the settings form keeps its height below
+    // and the results their column beside, whatever was saved on another
+    // screen.
+    const int voulu = m_taille_sauvee != -1 ? m_taille_sauvee : cx / 2;
+    const int cote = std::min({voulu, cy - f, cx - LARGEUR_MIN_VOLET - 8});
     return std::max(cote, m_rangee_minimale);
 }
 
@@ -297,8 +298,7 @@ void CMainAntibioFrame::OnSize(int cx, int cy)
 {
     if (!m_premiere_mise_en_page || m_taille_sauvee != -1)
         return;
-    const int f = hauteur_sous_image();
-    const int haut = f <= cy - cx / 2 ? cx / 2 : cy - f;
+    const int haut = std::min(cx / 2, cy - hauteur_sous_image());
     m_externe->SetRowInfo(0, haut, hauteur_ecran() / 10);
     m_premiere_mise_en_page = false;
     m_externe->RecalcLayout();

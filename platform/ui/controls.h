@@ -99,11 +99,11 @@ private:
     QListWidget* list() const;
 };
 
-// A list view in report mode: rows of texts under columns.
 class QTreeWidget;
 // The width a list's column needs to show its whole title (each line of it).
 int header_title_width(const QTreeWidget& tree, int column);
 
+// A list view in report mode: rows of texts under columns.
 class CListCtrl : public CWnd {
 public:
     using CWnd::CWnd;

@@ -81,9 +81,19 @@ QRect available_area(const QWidget* window)
     return screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
 }
 
+namespace {
+
+// The screen area of a dialog: that of its parent's window when it has one.
+QRect dialog_area(const QWidget* dialog)
+{
+    return available_area(dialog && dialog->parentWidget() ? dialog->parentWidget()->window() : dialog);
+}
+
+} // namespace
+
 QSize dialog_room(const QWidget* dialog)
 {
-    const QRect area = available_area(dialog && dialog->parentWidget() ? dialog->parentWidget()->window() : dialog);
+    const QRect area = dialog_area(dialog);
     return {area.width() - k_frame_width, area.height() - k_frame_height};
 }
 
@@ -96,7 +106,7 @@ bool scroll_when_too_large(QDialog* dialog)
     QLayout* outer = dialog ? dialog->layout() : nullptr;
     if (!outer)
         return false;
-    const QRect area = available_area(dialog->parentWidget() ? dialog->parentWidget()->window() : dialog);
+    const QRect area = dialog_area(dialog);
     const QSize room = dialog_room(dialog);
     outer->activate();
     const QSize wanted = dialog->sizeHint().expandedTo(dialog->minimumSizeHint());
