@@ -11,6 +11,9 @@
 
 namespace {
 
+// Below this many source-by-target pixels, starting threads costs more than it saves.
+constexpr long long pixels_parallele_min = 512 * 512;
+
 struct Echantillon {
     int indice[4];
     int poids[4];  // in 1/4096, summing to 4096
@@ -52,7 +55,7 @@ void reechantillonne_bicubique(const unsigned char* source, long long pas_source
     const size_t largeur_inter = static_cast<size_t>(cible) * 3;
     const auto inter = std::make_unique_for_overwrite<std::int16_t[]>(static_cast<size_t>(cote) * largeur_inter);
     const Echantillon* echantillons = table.data();
-#pragma omp parallel for schedule(static) if (static_cast<long long>(cote) * cible >= 512 * 512)
+#pragma omp parallel for schedule(static) if (static_cast<long long>(cote) * cible >= pixels_parallele_min)
     for (int y = 0; y < cote; ++y) {
         const unsigned char* s = source + y * pas_source;
         std::int16_t* h = inter.get() + static_cast<size_t>(y) * largeur_inter;
@@ -68,7 +71,7 @@ void reechantillonne_bicubique(const unsigned char* source, long long pas_source
         }
     }
     // Vertical pass.
-#pragma omp parallel for schedule(static) if (static_cast<long long>(cote) * cible >= 512 * 512)
+#pragma omp parallel for schedule(static) if (static_cast<long long>(cote) * cible >= pixels_parallele_min)
     for (int y = 0; y < cible; ++y) {
         const Echantillon& e = table[static_cast<size_t>(y)];
         const std::int16_t* lignes[4];

@@ -1,5 +1,6 @@
 #include "model/antibio/analyse_echantillon_antibio.h"
 
+#include "model/antibio/indexe_regles.h"
 #include "model/antibio/interpretation_antibio.h"
 #include "model/antibio/regles_antibiotiques.h"
 #include "platform/core/message_format.h"
@@ -7,17 +8,6 @@
 #include "resource_ids.h"
 
 namespace {
-
-// The rule row of a set's antibiotic code: 1-based, 0 when absent.
-int ligne_regle(const CString& code, const std::vector<CRegle_antibiotique>& regles)
-{
-    if (code.IsEmpty())
-        return 0;
-    for (size_t j = 0; j < regles.size(); ++j)
-        if (regles[j].m_code == code)
-            return static_cast<int>(j) + 1;
-    return 0;
-}
 
 CEntree_historique entree(const Analyse_antibio& a, const CString& texte)
 {

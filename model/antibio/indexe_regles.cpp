@@ -24,18 +24,18 @@ void indexe_bacterie(Cparametre_antibio& parametre, std::vector<CString>& bacter
 
 void indexe_antibiotiques(Cparametre_antibio& parametre, const std::vector<CRegle_antibiotique>& regles)
 {
-    for (int p = 0; p < positions_antibiotiques(parametre); ++p) {
-        int& rang = parametre.m_codes_antibiotiques[p];
-        rang = 0;
-        const CString& nom = parametre.m_antibiotiques[p];
-        if (nom.IsEmpty())
-            continue;
-        for (size_t r = 0; r < regles.size(); ++r)
-            if (regles[r].m_code == nom) {
-                rang = static_cast<int>(r) + 1;
-                break;
-            }
-    }
+    for (int p = 0; p < positions_antibiotiques(parametre); ++p)
+        parametre.m_codes_antibiotiques[p] = ligne_regle(parametre.m_antibiotiques[p], regles);
+}
+
+int ligne_regle(const CString& code, const std::vector<CRegle_antibiotique>& regles)
+{
+    if (code.IsEmpty())
+        return 0;
+    for (size_t r = 0; r < regles.size(); ++r)
+        if (regles[r].m_code == code)
+            return static_cast<int>(r) + 1;
+    return 0;
 }
 
 namespace {

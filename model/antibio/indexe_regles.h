@@ -16,6 +16,9 @@ void indexe_bacterie(Cparametre_antibio& parametre, std::vector<CString>& bacter
 // whose code is the position's name exactly; 0 for an empty or absent name.
 // The names stay.
 void indexe_antibiotiques(Cparametre_antibio& parametre, const std::vector<CRegle_antibiotique>& regles);
+// The 1-based row of the first rule whose code is `code` exactly; 0 for an
+// empty or absent code.
+int ligne_regle(const CString& code, const std::vector<CRegle_antibiotique>& regles);
 // The antibiotic count as a number of positions (0 to 16).
 int positions_antibiotiques(const Cparametre_antibio& parametre);
 

@@ -2,6 +2,7 @@
 
 #include "analysis/image/export_image.h"
 #include "analysis/image/simple_image_dib.h"
+#include "model/compteur/images_compteur.h"
 #include "model/reglages/hote_session.h"
 #include "model/reglages/reglages_application.h"
 
@@ -14,10 +15,7 @@ CString exporte_image_session(HoteSession& hote, const CSimple_image_DIB& image,
     contexte.premier_dialogue_fait = hote.dossier_documents_propose();
     const CString nom = image.exporte_image(contexte);
     hote.dossier_documents_propose() = contexte.premier_dialogue_fait;
-    if (!nom.IsEmpty() && seconde) {
-        const int point = nom.ReverseFind(u'.');
-        const CString second = point < 0 ? nom + u" (2)" : nom.Left(point) + u" (2)" + nom.Mid(point);
-        seconde->exporte_image(contexte, second);
-    }
+    if (!nom.IsEmpty() && seconde)
+        seconde->exporte_image(contexte, chemin_image_b(nom));
     return nom;
 }
