@@ -76,6 +76,17 @@ const char* dossier_garde()
     return std::getenv("ZENT_BENCH_DOSSIER");
 }
 
+// Removes the bench's own folder at exit; a folder named by ZENT_BENCH_DOSSIER is kept.
+struct Nettoyage {
+    const fs::path& dossier;
+    ~Nettoyage()
+    {
+        std::error_code ec;
+        if (dossier_garde() == nullptr)
+            fs::remove_all(dossier, ec);
+    }
+};
+
 fs::path dossier_bench()
 {
     static const fs::path dossier = [] {
@@ -85,17 +96,10 @@ fs::path dossier_bench()
         fs::create_directories(d);
         return d;
     }();
+    // Made after the path, so destroyed before it.
+    static const Nettoyage nettoyage{dossier};
     return dossier;
 }
-
-struct Nettoyage {
-    ~Nettoyage()
-    {
-        std::error_code ec;
-        if (dossier_garde() == nullptr)
-            fs::remove_all(dossier_bench(), ec);
-    }
-} nettoyage;
 
 std::vector<std::string> plaques_tiff()
 {
