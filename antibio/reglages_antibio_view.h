@@ -112,6 +112,10 @@ public:
     void choisit_parametre(int indice);
 
 private:
+    // The two steps of an edit of the current set that reach the canvas and
+    // the sample under review.
+    void applique_regles_modifiees(CAntibioDoc& doc, Cparametre_antibio& p, CEchantillon_antibio* dernier);
+    void applique_plaque_modifiee(CAntibioDoc& doc, const Cparametre_antibio& p, int nature);
     // Bacteria list, the bacterium's rules and the set linked to them.
     void charge_regles_parametre();
     // Links the set to its rules once they are read: codes upgraded once,
