@@ -10,6 +10,7 @@
 #include "model/antibio/indexe_regles.h"
 #include "model/antibio/interpretation_antibio.h"
 #include "model/antibio/modification_parametre_antibio.h"
+#include "model/antibio/parametre_lims_antibio.h"
 #include "model/reglages/capture_video.h"
 #include "model/reglages/fichiers_parametres.h"
 #include "platform/core/message_box.h"
@@ -137,42 +138,16 @@ void CReglagesAntibioView::parametre_depuis_lims()
     CBDDCommunicationAntibio* lien = r.m_lien_bdd_antibio.get();
     if (!lien)
         return;
-    const auto boite = [](const CString& texte, int titre) {
-        ui_services().message_box(texte, MB_OK | MB_ICONEXCLAMATION, titre, load_string(titre));
-    };
     // The working sample's number: the report view has just stored it there
     // (a restored number already without its "X" marks).
-    const CString numero = doc->m_echantillon.m_numero;
-    long lignes = 0;
-    try {
-        // The number goes to the driver as a bound parameter.
-        lignes = lien->lit_echantillon(numero);
-    } catch (const CDBException& e) {
-        boite(e.m_strError, IDS_ERREUR_LECTURE_BDD);
-        doc->m_erreur_bdd = true;
-        r.m_bdd_antibio_valide = lien->IsOpen();
-        return;
-    }
-    if (lignes < 0) {
-        doc->m_erreur_bdd = true;
-        r.m_bdd_antibio_valide = lien->IsOpen();
-        return;
-    }
-    if (lignes == 0) {
-        doc->m_erreur_bdd = true;
-        ui_services().message_box(load_string(IDS_ERREUR_LECTURE_BDD) + u" : " + lien->m_nom_champs_CodeDataMatrix +
-                                      u" = " + numero,
-                                  MB_OK | MB_ICONEXCLAMATION, IDS_ERREUR_LECTURE_BDD, {});
-        return;
-    }
-    const int indice =
-        lien->m_nom_champs_NomParametre.IsEmpty() ? -1 : liste_parametres_antibio().cherche_nom(lien->m_nom_parametre);
-    if (indice >= 0) {
-        choisit_parametre(indice);
-        return;
-    }
-    CString texte = load_string(IDS_AUCUN_PARAMETRE_BDD) + u" : ";
-    if (!lien->m_nom_champs_NomParametre.IsEmpty())
-        texte += lien->m_nom_champs_NomParametre + u" = " + lien->m_nom_parametre;
-    ui_services().message_box(texte, MB_OK | MB_ICONEXCLAMATION, IDS_AUCUN_PARAMETRE_BDD, {});
+    const Parametre_lims_antibio lu =
+        lit_parametre_lims_antibio(*lien, doc->m_echantillon.m_numero, liste_parametres_antibio());
+    doc->m_erreur_bdd = lu.erreur_bdd;
+    if (lu.bdd_valide)
+        r.m_bdd_antibio_valide = *lu.bdd_valide;
+    if (lu.message)
+        ui_services().message_box(lu.message->texte, MB_OK | lu.message->icone, lu.message->titre,
+                                  lu.legende ? load_string(lu.message->titre) : CString());
+    if (lu.indice_parametre >= 0)
+        choisit_parametre(lu.indice_parametre);
 }
