@@ -21,6 +21,7 @@
 class CComboBox;
 class CZones_liste_exclusions;
 struct Reglage_lims;
+struct EffetEnsemenceur;
 class CEdit;
 class CSliderCtrl;
 class QLineEdit;
@@ -119,6 +120,8 @@ public:
     void sur_numero_quitte();
     bool lit_code_barre(const CString& texte);
     void lit_message_ensemenceur(const CString& texte, bool utf8);
+    void signale_parametre_special_ajoute();
+    void applique_effet_ensemenceur(Cparametre* gyrello, const EffetEnsemenceur& effet, const CString& nom_demande);
     // The LIMS row of the sample's number chooses the set, the volume and
     // the dilution (semi-automatic and robot modes).
     void reglage_depuis_bdd();
