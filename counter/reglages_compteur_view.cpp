@@ -7,6 +7,7 @@
 #include "model/adaptateurs_moteur/exclusions_comptage.h"
 #include "model/compteur/choix_parametre_compteur.h"
 #include "model/compteur/regles_reglages_compteur.h"
+#include "model/compteur/saisie_reglage.h"
 #include "model/reglages/fichiers_parametres.h"
 #include "model/reglages/liste_parametre.h"
 #include "model/reglages/notifications_parametres.h"
@@ -61,6 +62,29 @@ float lit_reel(const CString& texte)
 }
 
 int lit_entier(const CString& texte) { return std::atoi(texte.ToUtf8().c_str()); }
+
+// The edit and the set's field behind each typing pause's timer.
+struct Saisie {
+    UINT_PTR timer;
+    int id_edit;
+    Reglage_saisi champ;
+};
+
+const Saisie* saisie_du_minuteur(UINT_PTR id)
+{
+    static const Saisie saisies[] = {
+        {TIMER_SENSIBILITE, IDC_SENSIBILITE, Reglage_saisi::sensibilite},
+        {TIMER_DEBRIS, IDC_TAILLE_DEBRIS, Reglage_saisi::debris},
+        {TIMER_UFC_MIN, IDC_UFC_MIN, Reglage_saisi::ufc_min},
+        {TIMER_UFC_MAX, IDC_UFC_MAX, Reglage_saisi::ufc_max},
+        {TIMER_UFC_CARACTERISTIQUES_MIN, IDC_UFC_CARACTERISTIQUES_MIN, Reglage_saisi::ufc_caracteristiques_min},
+        {TIMER_UFC_CARACTERISTIQUES_MAX, IDC_UFC_CARACTERISTIQUES_MAX, Reglage_saisi::ufc_caracteristiques_max},
+    };
+    for (const Saisie& s : saisies)
+        if (s.timer == id)
+            return &s;
+    return nullptr;
+}
 
 } // namespace
 
@@ -652,64 +676,30 @@ void CReglagesCompteurView::applique_timer(UINT_PTR id)
     Cparametre* parametre = parametre_courant();
     if (!doc || !parametre)
         return;
-    audit(format_message(load_string(IDS_AUDIT_MODIF_PARAMETRE), {parametre->m_nom}));
-    const bool robot = mode_fonctionnement() == MODE_CHAINE_ROBOT;
-    if (id == TIMER_SENSIBILITE) {
-        int valeur = lit_entier(GetDlgItemText(IDC_SENSIBILITE));
-        borne_sensibilite(valeur);
-        audit(format_message(load_string(IDS_AUDIT_SENSIBILITE),
-                             {CString::Formatted(u"%d", valeur), CString::Formatted(u"%d", parametre->m_sensibilite)}));
-        parametre->m_sensibilite = valeur;
-        if (doc->m_apercu && !robot)
-            lance_comptage();
-        enregistre_liste_parametres();
+    const Saisie* s = saisie_du_minuteur(id);
+    if (!s) {
+        audit(format_message(load_string(IDS_AUDIT_MODIF_PARAMETRE), {parametre->m_nom}));
         return;
     }
-    if (id == TIMER_DEBRIS) {
-        float valeur = lit_reel(GetDlgItemText(IDC_TAILLE_DEBRIS));
-        borne_debris(valeur);
-        audit(format_message(load_string(IDS_AUDIT_TAILLE_DEBRIS),
-                             {CString::Formatted(u"%f", static_cast<double>(valeur)),
-                              CString::Formatted(u"%f", static_cast<double>(parametre->m_diametre_debris))}));
-        parametre->m_diametre_debris = valeur;
-        if (doc->m_apercu)
-            lance_comptage();
-        enregistre_liste_parametres();
-        return;
-    }
-    struct Limite {
-        int id_edit;
-        int id_audit;
-        int Cparametre::*champ;
-    };
-    static const Limite limites[] = {
-        {IDC_UFC_MIN, IDS_AUDIT_UFC_MIN, &Cparametre::m_ufc_min},
-        {IDC_UFC_MAX, IDS_AUDIT_UFC_MAX, &Cparametre::m_ufc_max},
-        {IDC_UFC_CARACTERISTIQUES_MIN, IDS_AUDIT_UFC_CARACTERISTIQUES_MIN, &Cparametre::m_ufc_caracteristiques_min},
-        {IDC_UFC_CARACTERISTIQUES_MAX, IDS_AUDIT_UFC_CARACTERISTIQUES_MAX, &Cparametre::m_ufc_caracteristiques_max},
-    };
-    if (id < TIMER_UFC_MIN || id > TIMER_UFC_CARACTERISTIQUES_MAX)
-        return;
-    const Limite& l = limites[id - TIMER_UFC_MIN];
-    int valeur = lit_entier(GetDlgItemText(l.id_edit));
-    audit(format_message(load_string(l.id_audit),
-                         {CString::Formatted(u"%d", valeur), CString::Formatted(u"%d", parametre->*l.champ)}));
-    if (valeur < 0) {
-        valeur = 0;
+    const CString texte = GetDlgItemText(s->id_edit);
+    const double valeur = s->champ == Reglage_saisi::debris ? double(lit_reel(texte)) : double(lit_entier(texte));
+    const Effet_saisie effet =
+        applique_saisie(*parametre, s->champ, valeur, mode_fonctionnement() == MODE_CHAINE_ROBOT);
+    for (const CString& ligne : effet.audit)
+        audit(ligne);
+    if (effet.remis_a_zero) {
         m_ecriture_interne = true;
-        SetDlgItemInt(l.id_edit, 0);
+        SetDlgItemInt(s->id_edit, 0);
         m_ecriture_interne = false;
     }
-    parametre->*l.champ = valeur;
-    const bool total = id == TIMER_UFC_MIN || id == TIMER_UFC_MAX;
-    const bool coherentes = total ? limites_coherentes(parametre->m_ufc_min, parametre->m_ufc_max)
-                                  : limites_coherentes(parametre->m_ufc_caracteristiques_min,
-                                                       parametre->m_ufc_caracteristiques_max);
-    if (!coherentes)
-        return;
-    doc->m_echantillon.m_parametre.copie(*parametre);
-    doc->m_echantillon.evalue_limites_ufc();
-    enregistre_liste_parametres();
+    if (effet.limites) {
+        doc->m_echantillon.m_parametre.copie(*parametre);
+        doc->m_echantillon.evalue_limites_ufc();
+    }
+    if (effet.recompte && doc->m_apercu)
+        lance_comptage();
+    if (effet.enregistre)
+        enregistre_liste_parametres();
 }
 
 void CReglagesCompteurView::enregistre_liste_parametres()
