@@ -179,33 +179,12 @@ bool CReglagesCompteurView::selectionne_parametre(Cparametre* parametre)
         doc->UpdateAllViews(nullptr, HINT_COMPTEUR_IDENTIFICATION);
 
     Cparametre& copie = doc->m_echantillon.m_parametre;
-    copie.m_ufc_min = parametre->m_ufc_min;
-    copie.m_ufc_max = parametre->m_ufc_max;
-    copie.m_ufc_caracteristiques_min = parametre->m_ufc_caracteristiques_min;
-    copie.m_ufc_caracteristiques_max = parametre->m_ufc_caracteristiques_max;
-    copie.m_limites = parametre->m_limites;
-    copie.m_diametre_debris = parametre->m_diametre_debris;
+    prend_limites(copie, *parametre);
     affiche_parametres();
 
     const bool zone = zone_a_recalculer(premier, *parametre, copie);
-    if (zone) {
-        const bool reinitialise = !(premier && parametre->m_nom == nom_parametre_defaut);
-        if (modele_k40()) {
-            const int detection = detection_boite_k40(parametre->m_type_ensemencement);
-            if (detection != doc->m_detection_boite.m_type_boite) {
-                doc->m_detection_boite.m_type_boite = detection;
-                doc->annule_zoom();
-            }
-        }
-        doc->actualise_echelle_image();
-        doc->place_zone_comptage(doc->image_affichee()->largeur(), reinitialise, false);
-        if (!hote().calcul_mire_automatique())
-            doc->m_mire.m_drapeau = true;
-        else if (parametre->m_type_ensemencement == ENSEMENCEMENT_SPIRALE)
-            doc->m_mire.m_drapeau = modele_k40() ? doc->m_diametre_mesure.has_value() : true;
-        else
-            doc->m_mire.m_drapeau = false;
-    }
+    if (zone)
+        place_zone_parametre(*parametre, premier);
 
     applique_droits();
     if (doc->m_image_camera && !doc->image_affichee()->est_vide())
@@ -215,6 +194,25 @@ bool CReglagesCompteurView::selectionne_parametre(Cparametre* parametre)
     affiche_images();
     affiche_couleurs();
     return zone;
+}
+
+// The counting area placed for a new set (kept for the default set's first
+// choice) and the dish outline's flag.
+void CReglagesCompteurView::place_zone_parametre(const Cparametre& parametre, bool premier)
+{
+    CCompteurDoc* doc = GetDocument();
+    const bool reinitialise = !(premier && parametre.m_nom == nom_parametre_defaut);
+    if (modele_k40()) {
+        const int detection = detection_boite_k40(parametre.m_type_ensemencement);
+        if (detection != doc->m_detection_boite.m_type_boite) {
+            doc->m_detection_boite.m_type_boite = detection;
+            doc->annule_zoom();
+        }
+    }
+    doc->actualise_echelle_image();
+    doc->place_zone_comptage(doc->image_affichee()->largeur(), reinitialise, false);
+    doc->m_mire.m_drapeau = drapeau_mire_nouveau_parametre(hote().calcul_mire_automatique(), parametre, modele_k40(),
+                                                           doc->m_diametre_mesure.has_value());
 }
 
 void CReglagesCompteurView::choisit_parametre(int indice)

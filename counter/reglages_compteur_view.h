@@ -130,6 +130,8 @@ public:
 
     // ---- the form
     void sur_modif_param(unsigned nature);
+    // Steps of choosing a set.
+    void place_zone_parametre(const Cparametre& parametre, bool premier);
     // Enter in the form: the default button acts (after its focus test).
     void sur_entree();
 
