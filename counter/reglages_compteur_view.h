@@ -132,6 +132,11 @@ public:
     void sur_modif_param(unsigned nature);
     // Steps of choosing a set.
     void place_zone_parametre(const Cparametre& parametre, bool premier);
+    // The set list's hints, one step each.
+    void sur_parametre_ajoute(int n);
+    void sur_parametre_supprime(int n);
+    void sur_parametre_renomme(int n);
+    void applique_droits_reglages(const Cparametre& parametre, bool reglages);
     // Enter in the form: the default button acts (after its focus test).
     void sur_entree();
 
