@@ -127,6 +127,14 @@ void CReglagesCompteurView::Create(QWidget* parent)
     CFormView::Create(parent);
     if (QLayout* disposition = widget()->layout())
         m_marges_haut_bas = disposition->contentsMargins().top();
+    installe_filtre_entree();
+    connecte_parametres();
+    connecte_comptage();
+}
+
+// Enter in the form's edits goes to the view (COUNT or SAVE).
+void CReglagesCompteurView::installe_filtre_entree()
+{
     auto* filtre = new EntreeFormulaire(widget(), this);
     for (int id : {IDC_NUMERO_ECHANTILLON, IDC_COMMENTAIRE_COMPTEUR, IDC_SENSIBILITE, IDC_TAILLE_DEBRIS, IDC_UFC_MIN,
                    IDC_UFC_MAX, IDC_UFC_CARACTERISTIQUES_MIN, IDC_UFC_CARACTERISTIQUES_MAX})
@@ -140,8 +148,11 @@ void CReglagesCompteurView::Create(QWidget* parent)
         box->installEventFilter(filtre);
         box->setCompleter(nullptr);
     }
+}
 
-    // The parameter-set side.
+// The parameter-set side and the sample number.
+void CReglagesCompteurView::connecte_parametres()
+{
     m_presets.SubclassDlgItem(IDC_LISTE_PRESETS, this);
     if (m_couleurs.SubclassDlgItem(IDC_AFFICHAGE_COULEUR, this) && m_couleurs.widget())
         m_couleurs.widget()->setFixedSize(120, 120);
@@ -160,7 +171,11 @@ void CReglagesCompteurView::Create(QWidget* parent)
         on_command(id, [this, onglet = onglet] { sur_changer(onglet); });
     on_notify(IDC_NUMERO_ECHANTILLON, EN_CHANGE, [this] { sur_numero_modifie(); });
     on_notify(IDC_NUMERO_ECHANTILLON, EN_KILLFOCUS, [this] { sur_numero_quitte(); });
+}
 
+// COUNT, SAVE and the counting parameters.
+void CReglagesCompteurView::connecte_comptage()
+{
     on_command(IDC_COMPTER, [this] { OnBnClickedCount(); });
     on_command(IDC_ENREGISTRER_ECHANTILLON, [this] { OnBnClickedSave(); });
     on_notify(IDC_SENSIBILITE, EN_CHANGE, [this] { sur_sensibilite(); });
@@ -193,7 +208,58 @@ void CReglagesCompteurView::OnInitialUpdate()
     if (!doc)
         return;
     m_hote = &doc->hote();
-    // 1. The camera-rate trace; the document knows its form.
+    lie_document(*doc);
+
+    // 2. and 3. Presets, trackbar ranges.
+    remplit_liste_parametres();
+    regle_curseurs();
+
+    // 5. The current set selected (copy, controls, area, pictures), a
+    // recount of a previewed picture.
+    doc->m_parametre = nullptr;
+    recompte_apercu(selectionne_parametre(parametre_courant()));
+    if (CCapture_video* camera = hote().reglages().m_camera.get())
+        camera->suspend_acquisition(1);
+
+    // 6. Dilutions.
+    charge_dilutions();
+
+    // 7. Tooltips and the default button.
+    montre_bulles_et_titres();
+    // Enter records only a count the user has seen.
+    definit_bouton_defaut(doc->m_apercu ? IDC_ENREGISTRER_ECHANTILLON : IDC_COMPTER);
+    m_initialise = true;
+
+    // 8. With a robot configured, the document's working-mode command of
+    // the mode of the moment (its captions and checks).
+    if (hote().reglages().m_mode_robot >= ROBOT_HOTE)
+        applique_mode_fonctionnement(*doc);
+    // 9. The start-up login, once.
+    hote().connexion_demarrage();
+    // The pane shows the document as it now stands.
+    OnUpdate(nullptr, 0, nullptr);
+}
+
+void CReglagesCompteurView::regle_curseurs()
+{
+    const QSignalBlocker a(control(IDC_CURSEUR_SENSIBILITE));
+    const QSignalBlocker b(control(IDC_CURSEUR_DEBRIS));
+    curseur(IDC_CURSEUR_SENSIBILITE)->SetRange(1, SENSIBILITE_MAX);
+    curseur(IDC_CURSEUR_DEBRIS)->SetRange(0, 100);
+}
+
+void CReglagesCompteurView::applique_mode_fonctionnement(CCompteurDoc& doc)
+{
+    if (hote().reglages().m_mode_fonctionnement == MODE_SEMI_AUTOMATIQUE)
+        doc.OnModeSemiAutomatique();
+    else if (hote().reglages().m_mode_fonctionnement == MODE_AUTONOME)
+        doc.OnModeAutonome();
+}
+
+// The camera-rate trace; the document knows its form.
+void CReglagesCompteurView::lie_document(CCompteurDoc& document)
+{
+    CCompteurDoc* doc = &document;
     SetTimer(TIMER_DEBIT_CAMERA, PERIODE_DEBIT_CAMERA_MS);
     doc->m_nombre_images_camera = 0;
     doc->m_vue_reglages = this;
@@ -207,27 +273,11 @@ void CReglagesCompteurView::OnInitialUpdate()
         compte_et_affiche();
         return true;
     };
+}
 
-    // 2. and 3. Presets, trackbar ranges.
-    remplit_liste_parametres();
-    {
-        const QSignalBlocker a(control(IDC_CURSEUR_SENSIBILITE));
-        const QSignalBlocker b(control(IDC_CURSEUR_DEBRIS));
-        curseur(IDC_CURSEUR_SENSIBILITE)->SetRange(1, SENSIBILITE_MAX);
-        curseur(IDC_CURSEUR_DEBRIS)->SetRange(0, 100);
-    }
-
-    // 5. The current set selected (copy, controls, area, pictures), a
-    // recount of a previewed picture.
-    doc->m_parametre = nullptr;
-    recompte_apercu(selectionne_parametre(parametre_courant()));
-    if (CCapture_video* camera = hote().reglages().m_camera.get())
-        camera->suspend_acquisition(1);
-
-    // 6. Dilutions.
-    charge_dilutions();
-
-    // 7. Tooltips and the default button.
+// The buttons' tooltips; the set list's and the two actions' captions bold.
+void CReglagesCompteurView::montre_bulles_et_titres()
+{
     const std::pair<int, int> bulles[] = {{IDC_SUPPRIMER_PARAMETRE, IDS_BULLE_SUPPRIMER_PARAMETRE},
                                           {IDC_AJOUTER_PARAMETRE, IDS_BULLE_AJOUTER_PARAMETRE},
                                           {IDC_REINITIALISER_PARAMETRES, IDS_BULLE_REINITIALISER_PARAMETRES},
@@ -246,22 +296,6 @@ void CReglagesCompteurView::OnInitialUpdate()
             police.setBold(true);
             w->setFont(police);
         }
-    // Enter records only a count the user has seen.
-    definit_bouton_defaut(doc->m_apercu ? IDC_ENREGISTRER_ECHANTILLON : IDC_COMPTER);
-    m_initialise = true;
-
-    // 8. With a robot configured, the document's working-mode command of
-    // the mode of the moment (its captions and checks).
-    if (hote().reglages().m_mode_robot >= ROBOT_HOTE) {
-        if (hote().reglages().m_mode_fonctionnement == MODE_SEMI_AUTOMATIQUE)
-            doc->OnModeSemiAutomatique();
-        else if (hote().reglages().m_mode_fonctionnement == MODE_AUTONOME)
-            doc->OnModeAutonome();
-    }
-    // 9. The start-up login, once.
-    hote().connexion_demarrage();
-    // The pane shows the document as it now stands.
-    OnUpdate(nullptr, 0, nullptr);
 }
 
 // The batch count's set (the document already holds it): shown and applied.
@@ -446,8 +480,6 @@ void CReglagesCompteurView::sur_modif_param(unsigned nature)
     if (!doc || !parametre)
         return;
     doc->m_echantillon.m_parametre.copie(*parametre);
-    const bool actif = doc->m_actif;
-    const bool robot = mode_fonctionnement() == MODE_CHAINE_ROBOT;
     switch (nature) {
     case 1: doc->m_echantillon.evalue_limites_ufc(); return;
     case 2:
@@ -456,50 +488,71 @@ void CReglagesCompteurView::sur_modif_param(unsigned nature)
         return;
     case 3:
     case 4:
-    case 6:
-        if (nature == 3)
-            montre_image(IDC_IMAGE_AFFICHAGE, image_affichage(parametre->m_type_marquage));
-        if (nature == 4) {
-            affiche_parametres();
-            affiche_couleurs();
-            affiche_images();
-        }
-        if (actif) {
-            if (doc->m_apercu && !robot)
-                lance_comptage();
-            doc->UpdateAllViews(nullptr, HINT_COMPTEUR_IMAGE);
-        }
-        return;
-    case 5: return;
+    case 6: montre_modif_affichage(nature, *parametre); return;
     case 7:
-    case 9: {
-        doc->actualise_echelle_image();
-        const CSimple_image_DIB* image = doc->image_affichee();
-        doc->place_zone_comptage(image->largeur(), true, false);
-        if (nature == 9) {
-            applique_droits();
-            applique_eclairage(false);
-            affiche_images();
-            affiche_couleurs();
-        }
-        break;
-    }
+    case 9: replace_zone_apres_modif(nature == 9); break;
     case 8:
-    case 10:
-        if (doc->m_image_camera && !doc->image_affichee()->est_vide())
-            doc->configure_camera();
-        if (nature == 10) {
-            applique_droits();
-            applique_eclairage(false);
-            montre_image(IDC_IMAGE_MILIEU, image_milieu(*parametre));
-            affiche_eclairage();
-            affiche_couleurs();
-        }
-        break;
+    case 10: reconfigure_apres_modif(nature == 10, *parametre); break;
     default: return;
     }
-    if (!actif)
+    if (doc->m_actif)
+        recompte_apres_modif();
+}
+
+// Marking, colours or display changed: the form shows them and a preview is
+// counted again (not in the automatic chain).
+void CReglagesCompteurView::montre_modif_affichage(unsigned nature, const Cparametre& parametre)
+{
+    CCompteurDoc* doc = GetDocument();
+    if (nature == 3)
+        montre_image(IDC_IMAGE_AFFICHAGE, image_affichage(parametre.m_type_marquage));
+    if (nature == 4) {
+        affiche_parametres();
+        affiche_couleurs();
+        affiche_images();
+    }
+    if (!doc->m_actif)
         return;
+    if (doc->m_apercu && mode_fonctionnement() != MODE_CHAINE_ROBOT)
+        lance_comptage();
+    doc->UpdateAllViews(nullptr, HINT_COMPTEUR_IMAGE);
+}
+
+// The dish size or the inoculation changed: the counting area is placed
+// again; a new inoculation also changes the rights and lighting shown.
+void CReglagesCompteurView::replace_zone_apres_modif(bool ensemencement)
+{
+    CCompteurDoc* doc = GetDocument();
+    doc->actualise_echelle_image();
+    doc->place_zone_comptage(doc->image_affichee()->largeur(), true, false);
+    if (ensemencement) {
+        applique_droits();
+        applique_eclairage(false);
+        affiche_images();
+        affiche_couleurs();
+    }
+}
+
+// The lighting or the medium changed: the camera is set up again.
+void CReglagesCompteurView::reconfigure_apres_modif(bool milieu, const Cparametre& parametre)
+{
+    CCompteurDoc* doc = GetDocument();
+    if (doc->m_image_camera && !doc->image_affichee()->est_vide())
+        doc->configure_camera();
+    if (milieu) {
+        applique_droits();
+        applique_eclairage(false);
+        montre_image(IDC_IMAGE_MILIEU, image_milieu(parametre));
+        affiche_eclairage();
+        affiche_couleurs();
+    }
+}
+
+// A preview is counted again with the changed set (from the camera once it
+// is ready); without one, the picture shows the change.
+void CReglagesCompteurView::recompte_apres_modif()
+{
+    CCompteurDoc* doc = GetDocument();
     if (doc->m_apercu) {
         doc->set_preview(false);
         if (!doc->m_image_camera)

@@ -130,6 +130,11 @@ public:
 
     // ---- the form
     void sur_modif_param(unsigned nature);
+    // Its steps: the display, the counting area, the camera, the recount.
+    void montre_modif_affichage(unsigned nature, const Cparametre& parametre);
+    void replace_zone_apres_modif(bool ensemencement);
+    void reconfigure_apres_modif(bool milieu, const Cparametre& parametre);
+    void recompte_apres_modif();
     // Steps of choosing a set.
     void place_zone_parametre(const Cparametre& parametre, bool premier);
     // The set list's hints, one step each.
@@ -137,6 +142,14 @@ public:
     void sur_parametre_supprime(int n);
     void sur_parametre_renomme(int n);
     void applique_droits_reglages(const Cparametre& parametre, bool reglages);
+    // Steps of the form's set-up.
+    void installe_filtre_entree();
+    void connecte_parametres();
+    void connecte_comptage();
+    void lie_document(CCompteurDoc& document);
+    void montre_bulles_et_titres();
+    void regle_curseurs();
+    void applique_mode_fonctionnement(CCompteurDoc& doc);
     // Enter in the form: the default button acts (after its focus test).
     void sur_entree();
 
