@@ -141,22 +141,11 @@ void CReglagesAntibioView::OnInitialUpdate()
     CAntibioDoc* doc = document();
     if (!doc)
         return;
-    // The hand over the buttons (Qt keeps it per widget).
-    for (int id : {IDC_ANALYSE, IDC_SUPPRIME_PARAMETRE_ANTIBIO, IDC_NOUVEAU_PARAMETRE_ANTIBIO,
-                   IDC_REINITIALISE_PARAMETRES_ANTIBIO, IDC_DUPLIQUE_PARAMETRE_ANTIBIO, IDC_CHANGE_ANTIBIOTIQUES,
-                   IDC_CHANGE_MILIEU, IDC_CHANGE_STANDARD, IDC_CHANGE_ECLAIRAGE})
-        if (QWidget* w = control(id))
-            w->setCursor(Qt::PointingHandCursor);
+    pose_curseurs_main();
     // The document reaches its settings pane from now on.
     doc->m_vue_reglages = this;
     m_liste = &liste_parametres_antibio();
-    // The combo with its lock image.
-    if (!m_combo.widget())
-        m_combo.SubclassDlgItem(IDC_LISTE_PARAMETRES_ANTIBIO, this);
-    if (QComboBox* box = m_combo.combo()) {
-        box->setIconSize(QSize(16, 16));
-        box->setMinimumHeight(std::max(box->minimumHeight(), HAUTEUR_ELEMENT_COMBO));
-    }
+    prepare_combo();
     remplit_combo_parametres();
     // The document's set, or the first one when its index is stale.
     if (doc->m_index_parametre < 0 || doc->m_index_parametre >= m_liste->GetCount())
@@ -170,7 +159,46 @@ void CReglagesAntibioView::OnInitialUpdate()
     // The live picture pauses while the pane is built.
     if (CCapture_video* camera = doc->hote().reglages().m_camera.get())
         camera->suspend_acquisition(1);
-    // The bold titles and ANALYSE.
+    montre_titres_et_boutons();
+    // The rules of the set's bacterium, once the bacteria are known, and
+    // the set linked to them.
+    if (bacteries) {
+        if (Cparametre_antibio* p = doc->m_parametre)
+            doc->charge_regles_antibiotiques(p->m_indice_bacterie + 1, p->m_bacterie);
+    } else {
+        doc->vide_regles_antibiotiques();
+    }
+    lie_regles();
+    m_initialise = true;
+    // Whoever waits for the first display (the start-up tip) runs now.
+    if (au_premier_affichage)
+        au_premier_affichage();
+}
+
+// The hand over the buttons (Qt keeps it per widget).
+void CReglagesAntibioView::pose_curseurs_main()
+{
+    for (int id : {IDC_ANALYSE, IDC_SUPPRIME_PARAMETRE_ANTIBIO, IDC_NOUVEAU_PARAMETRE_ANTIBIO,
+                   IDC_REINITIALISE_PARAMETRES_ANTIBIO, IDC_DUPLIQUE_PARAMETRE_ANTIBIO, IDC_CHANGE_ANTIBIOTIQUES,
+                   IDC_CHANGE_MILIEU, IDC_CHANGE_STANDARD, IDC_CHANGE_ECLAIRAGE})
+        if (QWidget* w = control(id))
+            w->setCursor(Qt::PointingHandCursor);
+}
+
+// The combo with its lock image.
+void CReglagesAntibioView::prepare_combo()
+{
+    if (!m_combo.widget())
+        m_combo.SubclassDlgItem(IDC_LISTE_PARAMETRES_ANTIBIO, this);
+    if (QComboBox* box = m_combo.combo()) {
+        box->setIconSize(QSize(16, 16));
+        box->setMinimumHeight(std::max(box->minimumHeight(), HAUTEUR_ELEMENT_COMBO));
+    }
+}
+
+// The bold titles and ANALYSE; the icon buttons and their tooltips.
+void CReglagesAntibioView::montre_titres_et_boutons()
+{
     m_police_grasse = widget()->font();
     m_police_grasse.setBold(true);
     m_police_grasse.setPixelSize(16);
@@ -194,19 +222,6 @@ void CReglagesAntibioView::OnInitialUpdate()
         if (QWidget* w = control(b.id))
             w->setToolTip(to_qt(load_string(b.bulle)));
     }
-    // The rules of the set's bacterium, once the bacteria are known, and
-    // the set linked to them.
-    if (bacteries) {
-        if (Cparametre_antibio* p = doc->m_parametre)
-            doc->charge_regles_antibiotiques(p->m_indice_bacterie + 1, p->m_bacterie);
-    } else {
-        doc->vide_regles_antibiotiques();
-    }
-    lie_regles();
-    m_initialise = true;
-    // Whoever waits for the first display (the start-up tip) runs now.
-    if (au_premier_affichage)
-        au_premier_affichage();
 }
 
 Cparametre_antibio* CReglagesAntibioView::parametre_liste(int indice) const
@@ -500,59 +515,9 @@ void CReglagesAntibioView::OnUpdate(CView*, LPARAM hint, CObject* objet_hint)
         return;
     const auto objet = reinterpret_cast<std::intptr_t>(objet_hint);
     switch (hint) {
-    case MAJ_PARAMETRE_AJOUTE: {
-        Cparametre_antibio* p = parametre_liste(static_cast<int>(objet));
-        if (!p)
-            break;
-        const int i = m_combo.InsertString(static_cast<int>(objet) + 1, p->m_nom);
-        m_combo.SetItemData(i, reinterpret_cast<DWORD_PTR>(p));
-        if (doc->m_actif) {
-            doc->m_index_parametre = static_cast<int>(objet);
-            selectionne_combo(i);
-            doc->m_parametre = p;
-            affiche_images();
-            charge_regles_parametre();
-        } else {
-            // The list grew in front of this document's set.
-            suit_parametre_courant();
-        }
-        remplit_listes_editeur();
-        break;
-    }
-    case MAJ_PARAMETRE_SUPPRIME: {
-        const int position = static_cast<int>(objet);
-        const bool courant = position > 0 && position < m_combo.GetCount() &&
-                             reinterpret_cast<Cparametre_antibio*>(m_combo.GetItemData(position)) == doc->m_parametre;
-        // The list may have gained a default set in place of the last one.
-        remplit_combo_parametres();
-        if (courant) {
-            const int nouvelle = std::clamp(position, 1, m_liste->GetCount());
-            doc->m_index_parametre = nouvelle - 1;
-            selectionne_combo(nouvelle);
-            EditeurParametresAntibio* editeur = doc->m_actif ? editeur_antibio() : nullptr;
-            if (editeur)
-                editeur->selectionne_parametre(doc->m_index_parametre);
-            applique_parametre_courant();
-            affiche_images();
-            charge_regles_parametre();
-            if (editeur)
-                editeur->set_index_parametre(doc->m_index_parametre);
-        } else {
-            suit_parametre_courant();
-        }
-        remplit_listes_editeur();
-        break;
-    }
-    case MAJ_PARAMETRE_RENOMME: {
-        const int position = static_cast<int>(objet) + 1;
-        if (Cparametre_antibio* p = parametre_liste(static_cast<int>(objet)); p && position < m_combo.GetCount()) {
-            const int selection = m_combo.GetCurSel();
-            if (QComboBox* box = m_combo.combo())
-                box->setItemText(position, to_qt(p->m_nom));
-            selectionne_combo(selection);
-        }
-        break;
-    }
+    case MAJ_PARAMETRE_AJOUTE: sur_parametre_ajoute(*doc, static_cast<int>(objet)); break;
+    case MAJ_PARAMETRE_SUPPRIME: sur_parametre_supprime(*doc, static_cast<int>(objet)); break;
+    case MAJ_PARAMETRE_RENOMME: sur_parametre_renomme(static_cast<int>(objet)); break;
     case MAJ_PARAMETRE_MODIFIE: {
         const int indice = static_cast<int>(objet & 0xFFFF);
         const int nature = static_cast<int>((objet >> 16) & 0xFFFF);
@@ -562,18 +527,7 @@ void CReglagesAntibioView::OnUpdate(CView*, LPARAM hint, CObject* objet_hint)
     }
     case MAJ_PARAMETRE_SELECTIONNE:
     case MAJ_PARAMETRES_REINITIALISES:
-        remplit_combo_parametres();
-        if (doc->m_actif || hint == MAJ_PARAMETRES_REINITIALISES) {
-            const int indice = static_cast<int>(objet);
-            doc->m_index_parametre = parametre_liste(indice) ? indice : 0;
-            selectionne_combo(doc->m_index_parametre + 1);
-            applique_parametre_courant();
-            affiche_images();
-            if (doc->m_actif)
-                rappel_eclairage();
-        } else {
-            suit_parametre_courant();
-        }
+        sur_parametre_selectionne(*doc, static_cast<int>(objet), hint == MAJ_PARAMETRES_REINITIALISES);
         break;
     case MAJ_PARAMETRES_REORDONNES:
         remplit_combo_parametres();
@@ -587,6 +541,84 @@ void CReglagesAntibioView::OnUpdate(CView*, LPARAM hint, CObject* objet_hint)
         break;
     default:
         break;
+    }
+}
+
+// A set added at `indice`: the active document takes it.
+void CReglagesAntibioView::sur_parametre_ajoute(CAntibioDoc& document, int indice)
+{
+    CAntibioDoc* doc = &document;
+    Cparametre_antibio* p = parametre_liste(indice);
+    if (!p)
+        return;
+    const int i = m_combo.InsertString(indice + 1, p->m_nom);
+    m_combo.SetItemData(i, reinterpret_cast<DWORD_PTR>(p));
+    if (doc->m_actif) {
+        doc->m_index_parametre = indice;
+        selectionne_combo(i);
+        doc->m_parametre = p;
+        affiche_images();
+        charge_regles_parametre();
+    } else {
+        // The list grew in front of this document's set.
+        suit_parametre_courant();
+    }
+    remplit_listes_editeur();
+}
+
+// The set of combo item `position` deleted: a document that used it takes
+// the one that now stands in its place (or the last).
+void CReglagesAntibioView::sur_parametre_supprime(CAntibioDoc& document, int position)
+{
+    CAntibioDoc* doc = &document;
+    const bool courant = position > 0 && position < m_combo.GetCount() &&
+                         reinterpret_cast<Cparametre_antibio*>(m_combo.GetItemData(position)) == doc->m_parametre;
+    // The list may have gained a default set in place of the last one.
+    remplit_combo_parametres();
+    if (courant) {
+        const int nouvelle = std::clamp(position, 1, m_liste->GetCount());
+        doc->m_index_parametre = nouvelle - 1;
+        selectionne_combo(nouvelle);
+        EditeurParametresAntibio* editeur = doc->m_actif ? editeur_antibio() : nullptr;
+        if (editeur)
+            editeur->selectionne_parametre(doc->m_index_parametre);
+        applique_parametre_courant();
+        affiche_images();
+        charge_regles_parametre();
+        if (editeur)
+            editeur->set_index_parametre(doc->m_index_parametre);
+    } else {
+        suit_parametre_courant();
+    }
+    remplit_listes_editeur();
+}
+
+void CReglagesAntibioView::sur_parametre_renomme(int indice)
+{
+    const int position = indice + 1;
+    if (Cparametre_antibio* p = parametre_liste(indice); p && position < m_combo.GetCount()) {
+        const int selection = m_combo.GetCurSel();
+        if (QComboBox* box = m_combo.combo())
+            box->setItemText(position, to_qt(p->m_nom));
+        selectionne_combo(selection);
+    }
+}
+
+// Another set chosen, or the list reloaded: the active document (any
+// document on a reload) takes the set at `indice`, else the first.
+void CReglagesAntibioView::sur_parametre_selectionne(CAntibioDoc& document, int indice, bool recharge)
+{
+    CAntibioDoc* doc = &document;
+    remplit_combo_parametres();
+    if (doc->m_actif || recharge) {
+        doc->m_index_parametre = parametre_liste(indice) ? indice : 0;
+        selectionne_combo(doc->m_index_parametre + 1);
+        applique_parametre_courant();
+        affiche_images();
+        if (doc->m_actif)
+            rappel_eclairage();
+    } else {
+        suit_parametre_courant();
     }
 }
 

@@ -112,6 +112,19 @@ public:
     void choisit_parametre(int indice);
 
 private:
+    // The two steps of an edit of the current set that reach the canvas and
+    // the sample under review.
+    void applique_regles_modifiees(CAntibioDoc& doc, Cparametre_antibio& p, CEchantillon_antibio* dernier);
+    void applique_plaque_modifiee(CAntibioDoc& doc, const Cparametre_antibio& p, int nature);
+    // The hints of the set list, one step each.
+    void sur_parametre_ajoute(CAntibioDoc& document, int indice);
+    void sur_parametre_supprime(CAntibioDoc& document, int position);
+    void sur_parametre_renomme(int indice);
+    void sur_parametre_selectionne(CAntibioDoc& document, int indice, bool recharge);
+    // Steps of the pane's set-up.
+    void prepare_combo();
+    void pose_curseurs_main();
+    void montre_titres_et_boutons();
     // Bacteria list, the bacterium's rules and the set linked to them.
     void charge_regles_parametre();
     // Links the set to its rules once they are read: codes upgraded once,

@@ -179,33 +179,12 @@ bool CReglagesCompteurView::selectionne_parametre(Cparametre* parametre)
         doc->UpdateAllViews(nullptr, HINT_COMPTEUR_IDENTIFICATION);
 
     Cparametre& copie = doc->m_echantillon.m_parametre;
-    copie.m_ufc_min = parametre->m_ufc_min;
-    copie.m_ufc_max = parametre->m_ufc_max;
-    copie.m_ufc_caracteristiques_min = parametre->m_ufc_caracteristiques_min;
-    copie.m_ufc_caracteristiques_max = parametre->m_ufc_caracteristiques_max;
-    copie.m_limites = parametre->m_limites;
-    copie.m_diametre_debris = parametre->m_diametre_debris;
+    prend_limites(copie, *parametre);
     affiche_parametres();
 
     const bool zone = zone_a_recalculer(premier, *parametre, copie);
-    if (zone) {
-        const bool reinitialise = !(premier && parametre->m_nom == nom_parametre_defaut);
-        if (modele_k40()) {
-            const int detection = detection_boite_k40(parametre->m_type_ensemencement);
-            if (detection != doc->m_detection_boite.m_type_boite) {
-                doc->m_detection_boite.m_type_boite = detection;
-                doc->annule_zoom();
-            }
-        }
-        doc->actualise_echelle_image();
-        doc->place_zone_comptage(doc->image_affichee()->largeur(), reinitialise, false);
-        if (!hote().calcul_mire_automatique())
-            doc->m_mire.m_drapeau = true;
-        else if (parametre->m_type_ensemencement == ENSEMENCEMENT_SPIRALE)
-            doc->m_mire.m_drapeau = modele_k40() ? doc->m_diametre_mesure.has_value() : true;
-        else
-            doc->m_mire.m_drapeau = false;
-    }
+    if (zone)
+        place_zone_parametre(*parametre, premier);
 
     applique_droits();
     if (doc->m_image_camera && !doc->image_affichee()->est_vide())
@@ -215,6 +194,25 @@ bool CReglagesCompteurView::selectionne_parametre(Cparametre* parametre)
     affiche_images();
     affiche_couleurs();
     return zone;
+}
+
+// The counting area placed for a new set (kept for the default set's first
+// choice) and the dish outline's flag.
+void CReglagesCompteurView::place_zone_parametre(const Cparametre& parametre, bool premier)
+{
+    CCompteurDoc* doc = GetDocument();
+    const bool reinitialise = !(premier && parametre.m_nom == nom_parametre_defaut);
+    if (modele_k40()) {
+        const int detection = detection_boite_k40(parametre.m_type_ensemencement);
+        if (detection != doc->m_detection_boite.m_type_boite) {
+            doc->m_detection_boite.m_type_boite = detection;
+            doc->annule_zoom();
+        }
+    }
+    doc->actualise_echelle_image();
+    doc->place_zone_comptage(doc->image_affichee()->largeur(), reinitialise, false);
+    doc->m_mire.m_drapeau = drapeau_mire_nouveau_parametre(hote().calcul_mire_automatique(), parametre, modele_k40(),
+                                                           doc->m_diametre_mesure.has_value());
 }
 
 void CReglagesCompteurView::choisit_parametre(int indice)
@@ -317,7 +315,14 @@ void CReglagesCompteurView::applique_droits()
         return;
     CheckDlgButton(IDC_LIMITES_UFC, p->m_limites ? BST_CHECKED : BST_UNCHECKED);
     active_limites();
+    applique_droits_reglages(*p, reglages);
+}
 
+// The sensitivity and debris controls: shown for the sets that use them,
+// changeable with the settings right.
+void CReglagesCompteurView::applique_droits_reglages(const Cparametre& parametre, bool reglages)
+{
+    const Cparametre* p = &parametre;
     const bool sensibilite = sensibilite_reglable(*p);
     m_ecriture_interne = true;
     {
@@ -415,66 +420,13 @@ void CReglagesCompteurView::sur_reinitialisation_parametres()
 void CReglagesCompteurView::sur_maj_parametre(LPARAM hint, std::intptr_t objet)
 {
     CCompteurDoc* doc = GetDocument();
-    Cliste_parametre& liste = hote().parametres();
     if (!doc || !m_initialise)
         return;
     const int n = static_cast<int>(objet);
     switch (hint) {
-    case MAJ_PARAMETRE_AJOUTE: {
-        if (n < 0 || n >= liste.GetCount())
-            return;
-        Cparametre* ajoute = liste.element(n);
-        const int item = m_presets.InsertString(1, ajoute->m_nom);
-        m_presets.SetItemData(item, reinterpret_cast<DWORD_PTR>(ajoute));
-        if (doc->m_actif) {
-            doc->m_parametre = ajoute;
-            nom_parametre_defaut = ajoute->m_nom;
-            choisit_parametre(n);
-        } else {
-            recale_indice();
-            reselectionne_preset();
-        }
-        return;
-    }
-    case MAJ_PARAMETRE_SUPPRIME: {
-        // Position 0 is "< Add... >": a 0 can only mean the head set's item.
-        const int position = std::max(1, n);
-        if (position < m_presets.GetCount())
-            m_presets.DeleteString(position);
-        const bool courant = position - 1 == doc->m_index_parametre;
-        if (m_presets.GetCount() - 1 != liste.GetCount()) {
-            // The list received a new default set: the combo is rebuilt.
-            if (!courant)
-                recale_indice();
-            remplit_liste_parametres();
-        }
-        if (!courant) {
-            recale_indice();
-            reselectionne_preset();
-            return;
-        }
-        const int indice = std::min(position, liste.GetCount()) - 1;
-        if (EditeurParametresCompteur* editeur = editeur_compteur_ouvert())
-            editeur->selectionne_parametre(indice);
-        choisit_parametre(indice);
-        return;
-    }
-    case MAJ_PARAMETRE_RENOMME: {
-        if (n < 0 || n >= liste.GetCount())
-            return;
-        const QSignalBlocker bloque(control(IDC_LISTE_PRESETS));
-        const int selection = m_presets.GetCurSel();
-        m_presets.DeleteString(n + 1);
-        m_presets.InsertString(n + 1, liste.element(n)->m_nom);
-        m_presets.SetItemData(n + 1, reinterpret_cast<DWORD_PTR>(liste.element(n)));
-        m_presets.SetCurSel(selection);
-        if (doc->m_actif)
-            if (const Cparametre* courant = parametre_courant()) {
-                nom_parametre_defaut = courant->m_nom;
-                doc->m_echantillon.m_parametre.m_nom = courant->m_nom;
-            }
-        return;
-    }
+    case MAJ_PARAMETRE_AJOUTE: sur_parametre_ajoute(n); return;
+    case MAJ_PARAMETRE_SUPPRIME: sur_parametre_supprime(n); return;
+    case MAJ_PARAMETRE_RENOMME: sur_parametre_renomme(n); return;
     case MAJ_PARAMETRE_SELECTIONNE:
     case MAJ_PARAMETRES_REINITIALISES:
         if (hint == MAJ_PARAMETRES_REINITIALISES)
@@ -491,4 +443,72 @@ void CReglagesCompteurView::sur_maj_parametre(LPARAM hint, std::intptr_t objet)
         return;
     default: return;
     }
+}
+
+// A set added at `n`: the active document takes it.
+void CReglagesCompteurView::sur_parametre_ajoute(int n)
+{
+    CCompteurDoc* doc = GetDocument();
+    Cliste_parametre& liste = hote().parametres();
+    if (n < 0 || n >= liste.GetCount())
+        return;
+    Cparametre* ajoute = liste.element(n);
+    const int item = m_presets.InsertString(1, ajoute->m_nom);
+    m_presets.SetItemData(item, reinterpret_cast<DWORD_PTR>(ajoute));
+    if (doc->m_actif) {
+        doc->m_parametre = ajoute;
+        nom_parametre_defaut = ajoute->m_nom;
+        choisit_parametre(n);
+    } else {
+        recale_indice();
+        reselectionne_preset();
+    }
+}
+
+// The set at `n` deleted: a document that used it takes the one that now
+// stands in its place (or the last).
+void CReglagesCompteurView::sur_parametre_supprime(int n)
+{
+    CCompteurDoc* doc = GetDocument();
+    Cliste_parametre& liste = hote().parametres();
+    // Position 0 is "< Add... >": a 0 can only mean the head set's item.
+    const int position = std::max(1, n);
+    if (position < m_presets.GetCount())
+        m_presets.DeleteString(position);
+    const bool courant = position - 1 == doc->m_index_parametre;
+    if (m_presets.GetCount() - 1 != liste.GetCount()) {
+        // The list received a new default set: the combo is rebuilt.
+        if (!courant)
+            recale_indice();
+        remplit_liste_parametres();
+    }
+    if (!courant) {
+        recale_indice();
+        reselectionne_preset();
+        return;
+    }
+    const int indice = std::min(position, liste.GetCount()) - 1;
+    if (EditeurParametresCompteur* editeur = editeur_compteur_ouvert())
+        editeur->selectionne_parametre(indice);
+    choisit_parametre(indice);
+}
+
+// The set at `n` renamed: its item and, when current, the sample's copy.
+void CReglagesCompteurView::sur_parametre_renomme(int n)
+{
+    CCompteurDoc* doc = GetDocument();
+    Cliste_parametre& liste = hote().parametres();
+    if (n < 0 || n >= liste.GetCount())
+        return;
+    const QSignalBlocker bloque(control(IDC_LISTE_PRESETS));
+    const int selection = m_presets.GetCurSel();
+    m_presets.DeleteString(n + 1);
+    m_presets.InsertString(n + 1, liste.element(n)->m_nom);
+    m_presets.SetItemData(n + 1, reinterpret_cast<DWORD_PTR>(liste.element(n)));
+    m_presets.SetCurSel(selection);
+    if (doc->m_actif)
+        if (const Cparametre* courant = parametre_courant()) {
+            nom_parametre_defaut = courant->m_nom;
+            doc->m_echantillon.m_parametre.m_nom = courant->m_nom;
+        }
 }

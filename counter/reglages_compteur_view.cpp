@@ -7,6 +7,7 @@
 #include "model/adaptateurs_moteur/exclusions_comptage.h"
 #include "model/compteur/choix_parametre_compteur.h"
 #include "model/compteur/regles_reglages_compteur.h"
+#include "model/compteur/saisie_reglage.h"
 #include "model/reglages/fichiers_parametres.h"
 #include "model/reglages/liste_parametre.h"
 #include "model/reglages/notifications_parametres.h"
@@ -62,6 +63,29 @@ float lit_reel(const CString& texte)
 
 int lit_entier(const CString& texte) { return std::atoi(texte.ToUtf8().c_str()); }
 
+// The edit and the set's field behind each typing pause's timer.
+struct Saisie {
+    UINT_PTR timer;
+    int id_edit;
+    Reglage_saisi champ;
+};
+
+const Saisie* saisie_du_minuteur(UINT_PTR id)
+{
+    static const Saisie saisies[] = {
+        {TIMER_SENSIBILITE, IDC_SENSIBILITE, Reglage_saisi::sensibilite},
+        {TIMER_DEBRIS, IDC_TAILLE_DEBRIS, Reglage_saisi::debris},
+        {TIMER_UFC_MIN, IDC_UFC_MIN, Reglage_saisi::ufc_min},
+        {TIMER_UFC_MAX, IDC_UFC_MAX, Reglage_saisi::ufc_max},
+        {TIMER_UFC_CARACTERISTIQUES_MIN, IDC_UFC_CARACTERISTIQUES_MIN, Reglage_saisi::ufc_caracteristiques_min},
+        {TIMER_UFC_CARACTERISTIQUES_MAX, IDC_UFC_CARACTERISTIQUES_MAX, Reglage_saisi::ufc_caracteristiques_max},
+    };
+    for (const Saisie& s : saisies)
+        if (s.timer == id)
+            return &s;
+    return nullptr;
+}
+
 } // namespace
 
 CReglagesCompteurView::CReglagesCompteurView() : CFormView(IDD_REGLAGES_COMPTEUR) {}
@@ -103,6 +127,14 @@ void CReglagesCompteurView::Create(QWidget* parent)
     CFormView::Create(parent);
     if (QLayout* disposition = widget()->layout())
         m_marges_haut_bas = disposition->contentsMargins().top();
+    installe_filtre_entree();
+    connecte_parametres();
+    connecte_comptage();
+}
+
+// Enter in the form's edits goes to the view (COUNT or SAVE).
+void CReglagesCompteurView::installe_filtre_entree()
+{
     auto* filtre = new EntreeFormulaire(widget(), this);
     for (int id : {IDC_NUMERO_ECHANTILLON, IDC_COMMENTAIRE_COMPTEUR, IDC_SENSIBILITE, IDC_TAILLE_DEBRIS, IDC_UFC_MIN,
                    IDC_UFC_MAX, IDC_UFC_CARACTERISTIQUES_MIN, IDC_UFC_CARACTERISTIQUES_MAX})
@@ -116,8 +148,11 @@ void CReglagesCompteurView::Create(QWidget* parent)
         box->installEventFilter(filtre);
         box->setCompleter(nullptr);
     }
+}
 
-    // The parameter-set side.
+// The parameter-set side and the sample number.
+void CReglagesCompteurView::connecte_parametres()
+{
     m_presets.SubclassDlgItem(IDC_LISTE_PRESETS, this);
     if (m_couleurs.SubclassDlgItem(IDC_AFFICHAGE_COULEUR, this) && m_couleurs.widget())
         m_couleurs.widget()->setFixedSize(120, 120);
@@ -136,7 +171,11 @@ void CReglagesCompteurView::Create(QWidget* parent)
         on_command(id, [this, onglet = onglet] { sur_changer(onglet); });
     on_notify(IDC_NUMERO_ECHANTILLON, EN_CHANGE, [this] { sur_numero_modifie(); });
     on_notify(IDC_NUMERO_ECHANTILLON, EN_KILLFOCUS, [this] { sur_numero_quitte(); });
+}
 
+// COUNT, SAVE and the counting parameters.
+void CReglagesCompteurView::connecte_comptage()
+{
     on_command(IDC_COMPTER, [this] { OnBnClickedCount(); });
     on_command(IDC_ENREGISTRER_ECHANTILLON, [this] { OnBnClickedSave(); });
     on_notify(IDC_SENSIBILITE, EN_CHANGE, [this] { sur_sensibilite(); });
@@ -169,7 +208,58 @@ void CReglagesCompteurView::OnInitialUpdate()
     if (!doc)
         return;
     m_hote = &doc->hote();
-    // 1. The camera-rate trace; the document knows its form.
+    lie_document(*doc);
+
+    // 2. and 3. Presets, trackbar ranges.
+    remplit_liste_parametres();
+    regle_curseurs();
+
+    // 5. The current set selected (copy, controls, area, pictures), a
+    // recount of a previewed picture.
+    doc->m_parametre = nullptr;
+    recompte_apercu(selectionne_parametre(parametre_courant()));
+    if (CCapture_video* camera = hote().reglages().m_camera.get())
+        camera->suspend_acquisition(1);
+
+    // 6. Dilutions.
+    charge_dilutions();
+
+    // 7. Tooltips and the default button.
+    montre_bulles_et_titres();
+    // Enter records only a count the user has seen.
+    definit_bouton_defaut(doc->m_apercu ? IDC_ENREGISTRER_ECHANTILLON : IDC_COMPTER);
+    m_initialise = true;
+
+    // 8. With a robot configured, the document's working-mode command of
+    // the mode of the moment (its captions and checks).
+    if (hote().reglages().m_mode_robot >= ROBOT_HOTE)
+        applique_mode_fonctionnement(*doc);
+    // 9. The start-up login, once.
+    hote().connexion_demarrage();
+    // The pane shows the document as it now stands.
+    OnUpdate(nullptr, 0, nullptr);
+}
+
+void CReglagesCompteurView::regle_curseurs()
+{
+    const QSignalBlocker a(control(IDC_CURSEUR_SENSIBILITE));
+    const QSignalBlocker b(control(IDC_CURSEUR_DEBRIS));
+    curseur(IDC_CURSEUR_SENSIBILITE)->SetRange(1, SENSIBILITE_MAX);
+    curseur(IDC_CURSEUR_DEBRIS)->SetRange(0, 100);
+}
+
+void CReglagesCompteurView::applique_mode_fonctionnement(CCompteurDoc& doc)
+{
+    if (hote().reglages().m_mode_fonctionnement == MODE_SEMI_AUTOMATIQUE)
+        doc.OnModeSemiAutomatique();
+    else if (hote().reglages().m_mode_fonctionnement == MODE_AUTONOME)
+        doc.OnModeAutonome();
+}
+
+// The camera-rate trace; the document knows its form.
+void CReglagesCompteurView::lie_document(CCompteurDoc& document)
+{
+    CCompteurDoc* doc = &document;
     SetTimer(TIMER_DEBIT_CAMERA, PERIODE_DEBIT_CAMERA_MS);
     doc->m_nombre_images_camera = 0;
     doc->m_vue_reglages = this;
@@ -183,27 +273,11 @@ void CReglagesCompteurView::OnInitialUpdate()
         compte_et_affiche();
         return true;
     };
+}
 
-    // 2. and 3. Presets, trackbar ranges.
-    remplit_liste_parametres();
-    {
-        const QSignalBlocker a(control(IDC_CURSEUR_SENSIBILITE));
-        const QSignalBlocker b(control(IDC_CURSEUR_DEBRIS));
-        curseur(IDC_CURSEUR_SENSIBILITE)->SetRange(1, SENSIBILITE_MAX);
-        curseur(IDC_CURSEUR_DEBRIS)->SetRange(0, 100);
-    }
-
-    // 5. The current set selected (copy, controls, area, pictures), a
-    // recount of a previewed picture.
-    doc->m_parametre = nullptr;
-    recompte_apercu(selectionne_parametre(parametre_courant()));
-    if (CCapture_video* camera = hote().reglages().m_camera.get())
-        camera->suspend_acquisition(1);
-
-    // 6. Dilutions.
-    charge_dilutions();
-
-    // 7. Tooltips and the default button.
+// The buttons' tooltips; the set list's and the two actions' captions bold.
+void CReglagesCompteurView::montre_bulles_et_titres()
+{
     const std::pair<int, int> bulles[] = {{IDC_SUPPRIMER_PARAMETRE, IDS_BULLE_SUPPRIMER_PARAMETRE},
                                           {IDC_AJOUTER_PARAMETRE, IDS_BULLE_AJOUTER_PARAMETRE},
                                           {IDC_REINITIALISER_PARAMETRES, IDS_BULLE_REINITIALISER_PARAMETRES},
@@ -222,22 +296,6 @@ void CReglagesCompteurView::OnInitialUpdate()
             police.setBold(true);
             w->setFont(police);
         }
-    // Enter records only a count the user has seen.
-    definit_bouton_defaut(doc->m_apercu ? IDC_ENREGISTRER_ECHANTILLON : IDC_COMPTER);
-    m_initialise = true;
-
-    // 8. With a robot configured, the document's working-mode command of
-    // the mode of the moment (its captions and checks).
-    if (hote().reglages().m_mode_robot >= ROBOT_HOTE) {
-        if (hote().reglages().m_mode_fonctionnement == MODE_SEMI_AUTOMATIQUE)
-            doc->OnModeSemiAutomatique();
-        else if (hote().reglages().m_mode_fonctionnement == MODE_AUTONOME)
-            doc->OnModeAutonome();
-    }
-    // 9. The start-up login, once.
-    hote().connexion_demarrage();
-    // The pane shows the document as it now stands.
-    OnUpdate(nullptr, 0, nullptr);
 }
 
 // The batch count's set (the document already holds it): shown and applied.
@@ -422,8 +480,6 @@ void CReglagesCompteurView::sur_modif_param(unsigned nature)
     if (!doc || !parametre)
         return;
     doc->m_echantillon.m_parametre.copie(*parametre);
-    const bool actif = doc->m_actif;
-    const bool robot = mode_fonctionnement() == MODE_CHAINE_ROBOT;
     switch (nature) {
     case 1: doc->m_echantillon.evalue_limites_ufc(); return;
     case 2:
@@ -432,50 +488,71 @@ void CReglagesCompteurView::sur_modif_param(unsigned nature)
         return;
     case 3:
     case 4:
-    case 6:
-        if (nature == 3)
-            montre_image(IDC_IMAGE_AFFICHAGE, image_affichage(parametre->m_type_marquage));
-        if (nature == 4) {
-            affiche_parametres();
-            affiche_couleurs();
-            affiche_images();
-        }
-        if (actif) {
-            if (doc->m_apercu && !robot)
-                lance_comptage();
-            doc->UpdateAllViews(nullptr, HINT_COMPTEUR_IMAGE);
-        }
-        return;
-    case 5: return;
+    case 6: montre_modif_affichage(nature, *parametre); return;
     case 7:
-    case 9: {
-        doc->actualise_echelle_image();
-        const CSimple_image_DIB* image = doc->image_affichee();
-        doc->place_zone_comptage(image->largeur(), true, false);
-        if (nature == 9) {
-            applique_droits();
-            applique_eclairage(false);
-            affiche_images();
-            affiche_couleurs();
-        }
-        break;
-    }
+    case 9: replace_zone_apres_modif(nature == 9); break;
     case 8:
-    case 10:
-        if (doc->m_image_camera && !doc->image_affichee()->est_vide())
-            doc->configure_camera();
-        if (nature == 10) {
-            applique_droits();
-            applique_eclairage(false);
-            montre_image(IDC_IMAGE_MILIEU, image_milieu(*parametre));
-            affiche_eclairage();
-            affiche_couleurs();
-        }
-        break;
+    case 10: reconfigure_apres_modif(nature == 10, *parametre); break;
     default: return;
     }
-    if (!actif)
+    if (doc->m_actif)
+        recompte_apres_modif();
+}
+
+// Marking, colours or display changed: the form shows them and a preview is
+// counted again (not in the automatic chain).
+void CReglagesCompteurView::montre_modif_affichage(unsigned nature, const Cparametre& parametre)
+{
+    CCompteurDoc* doc = GetDocument();
+    if (nature == 3)
+        montre_image(IDC_IMAGE_AFFICHAGE, image_affichage(parametre.m_type_marquage));
+    if (nature == 4) {
+        affiche_parametres();
+        affiche_couleurs();
+        affiche_images();
+    }
+    if (!doc->m_actif)
         return;
+    if (doc->m_apercu && mode_fonctionnement() != MODE_CHAINE_ROBOT)
+        lance_comptage();
+    doc->UpdateAllViews(nullptr, HINT_COMPTEUR_IMAGE);
+}
+
+// The dish size or the inoculation changed: the counting area is placed
+// again; a new inoculation also changes the rights and lighting shown.
+void CReglagesCompteurView::replace_zone_apres_modif(bool ensemencement)
+{
+    CCompteurDoc* doc = GetDocument();
+    doc->actualise_echelle_image();
+    doc->place_zone_comptage(doc->image_affichee()->largeur(), true, false);
+    if (ensemencement) {
+        applique_droits();
+        applique_eclairage(false);
+        affiche_images();
+        affiche_couleurs();
+    }
+}
+
+// The lighting or the medium changed: the camera is set up again.
+void CReglagesCompteurView::reconfigure_apres_modif(bool milieu, const Cparametre& parametre)
+{
+    CCompteurDoc* doc = GetDocument();
+    if (doc->m_image_camera && !doc->image_affichee()->est_vide())
+        doc->configure_camera();
+    if (milieu) {
+        applique_droits();
+        applique_eclairage(false);
+        montre_image(IDC_IMAGE_MILIEU, image_milieu(parametre));
+        affiche_eclairage();
+        affiche_couleurs();
+    }
+}
+
+// A preview is counted again with the changed set (from the camera once it
+// is ready); without one, the picture shows the change.
+void CReglagesCompteurView::recompte_apres_modif()
+{
+    CCompteurDoc* doc = GetDocument();
     if (doc->m_apercu) {
         doc->set_preview(false);
         if (!doc->m_image_camera)
@@ -652,64 +729,30 @@ void CReglagesCompteurView::applique_timer(UINT_PTR id)
     Cparametre* parametre = parametre_courant();
     if (!doc || !parametre)
         return;
-    audit(format_message(load_string(IDS_AUDIT_MODIF_PARAMETRE), {parametre->m_nom}));
-    const bool robot = mode_fonctionnement() == MODE_CHAINE_ROBOT;
-    if (id == TIMER_SENSIBILITE) {
-        int valeur = lit_entier(GetDlgItemText(IDC_SENSIBILITE));
-        borne_sensibilite(valeur);
-        audit(format_message(load_string(IDS_AUDIT_SENSIBILITE),
-                             {CString::Formatted(u"%d", valeur), CString::Formatted(u"%d", parametre->m_sensibilite)}));
-        parametre->m_sensibilite = valeur;
-        if (doc->m_apercu && !robot)
-            lance_comptage();
-        enregistre_liste_parametres();
+    const Saisie* s = saisie_du_minuteur(id);
+    if (!s) {
+        audit(format_message(load_string(IDS_AUDIT_MODIF_PARAMETRE), {parametre->m_nom}));
         return;
     }
-    if (id == TIMER_DEBRIS) {
-        float valeur = lit_reel(GetDlgItemText(IDC_TAILLE_DEBRIS));
-        borne_debris(valeur);
-        audit(format_message(load_string(IDS_AUDIT_TAILLE_DEBRIS),
-                             {CString::Formatted(u"%f", static_cast<double>(valeur)),
-                              CString::Formatted(u"%f", static_cast<double>(parametre->m_diametre_debris))}));
-        parametre->m_diametre_debris = valeur;
-        if (doc->m_apercu)
-            lance_comptage();
-        enregistre_liste_parametres();
-        return;
-    }
-    struct Limite {
-        int id_edit;
-        int id_audit;
-        int Cparametre::*champ;
-    };
-    static const Limite limites[] = {
-        {IDC_UFC_MIN, IDS_AUDIT_UFC_MIN, &Cparametre::m_ufc_min},
-        {IDC_UFC_MAX, IDS_AUDIT_UFC_MAX, &Cparametre::m_ufc_max},
-        {IDC_UFC_CARACTERISTIQUES_MIN, IDS_AUDIT_UFC_CARACTERISTIQUES_MIN, &Cparametre::m_ufc_caracteristiques_min},
-        {IDC_UFC_CARACTERISTIQUES_MAX, IDS_AUDIT_UFC_CARACTERISTIQUES_MAX, &Cparametre::m_ufc_caracteristiques_max},
-    };
-    if (id < TIMER_UFC_MIN || id > TIMER_UFC_CARACTERISTIQUES_MAX)
-        return;
-    const Limite& l = limites[id - TIMER_UFC_MIN];
-    int valeur = lit_entier(GetDlgItemText(l.id_edit));
-    audit(format_message(load_string(l.id_audit),
-                         {CString::Formatted(u"%d", valeur), CString::Formatted(u"%d", parametre->*l.champ)}));
-    if (valeur < 0) {
-        valeur = 0;
+    const CString texte = GetDlgItemText(s->id_edit);
+    const double valeur = s->champ == Reglage_saisi::debris ? double(lit_reel(texte)) : double(lit_entier(texte));
+    const Effet_saisie effet =
+        applique_saisie(*parametre, s->champ, valeur, mode_fonctionnement() == MODE_CHAINE_ROBOT);
+    for (const CString& ligne : effet.audit)
+        audit(ligne);
+    if (effet.remis_a_zero) {
         m_ecriture_interne = true;
-        SetDlgItemInt(l.id_edit, 0);
+        SetDlgItemInt(s->id_edit, 0);
         m_ecriture_interne = false;
     }
-    parametre->*l.champ = valeur;
-    const bool total = id == TIMER_UFC_MIN || id == TIMER_UFC_MAX;
-    const bool coherentes = total ? limites_coherentes(parametre->m_ufc_min, parametre->m_ufc_max)
-                                  : limites_coherentes(parametre->m_ufc_caracteristiques_min,
-                                                       parametre->m_ufc_caracteristiques_max);
-    if (!coherentes)
-        return;
-    doc->m_echantillon.m_parametre.copie(*parametre);
-    doc->m_echantillon.evalue_limites_ufc();
-    enregistre_liste_parametres();
+    if (effet.limites) {
+        doc->m_echantillon.m_parametre.copie(*parametre);
+        doc->m_echantillon.evalue_limites_ufc();
+    }
+    if (effet.recompte && doc->m_apercu)
+        lance_comptage();
+    if (effet.enregistre)
+        enregistre_liste_parametres();
 }
 
 void CReglagesCompteurView::enregistre_liste_parametres()

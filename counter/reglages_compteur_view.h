@@ -21,6 +21,7 @@
 class CComboBox;
 class CZones_liste_exclusions;
 struct Reglage_lims;
+struct EffetEnsemenceur;
 class CEdit;
 class CSliderCtrl;
 class QLineEdit;
@@ -119,6 +120,8 @@ public:
     void sur_numero_quitte();
     bool lit_code_barre(const CString& texte);
     void lit_message_ensemenceur(const CString& texte, bool utf8);
+    void signale_parametre_special_ajoute();
+    void applique_effet_ensemenceur(Cparametre* gyrello, const EffetEnsemenceur& effet, const CString& nom_demande);
     // The LIMS row of the sample's number chooses the set, the volume and
     // the dilution (semi-automatic and robot modes).
     void reglage_depuis_bdd();
@@ -127,6 +130,26 @@ public:
 
     // ---- the form
     void sur_modif_param(unsigned nature);
+    // Its steps: the display, the counting area, the camera, the recount.
+    void montre_modif_affichage(unsigned nature, const Cparametre& parametre);
+    void replace_zone_apres_modif(bool ensemencement);
+    void reconfigure_apres_modif(bool milieu, const Cparametre& parametre);
+    void recompte_apres_modif();
+    // Steps of choosing a set.
+    void place_zone_parametre(const Cparametre& parametre, bool premier);
+    // The set list's hints, one step each.
+    void sur_parametre_ajoute(int n);
+    void sur_parametre_supprime(int n);
+    void sur_parametre_renomme(int n);
+    void applique_droits_reglages(const Cparametre& parametre, bool reglages);
+    // Steps of the form's set-up.
+    void installe_filtre_entree();
+    void connecte_parametres();
+    void connecte_comptage();
+    void lie_document(CCompteurDoc& document);
+    void montre_bulles_et_titres();
+    void regle_curseurs();
+    void applique_mode_fonctionnement(CCompteurDoc& doc);
     // Enter in the form: the default button acts (after its focus test).
     void sur_entree();
 

@@ -5,6 +5,7 @@
 
 #include "model/compteur/choix_parametre_compteur.h"
 #include "model/compteur/enregistrement.h"
+#include "model/compteur/message_ensemenceur.h"
 #include "model/compteur/reglage_lims.h"
 #include "model/compteur/regles_reglages_compteur.h"
 #include "model/reglages/liens_externes.h"
@@ -98,52 +99,55 @@ void CReglagesCompteurView::lit_message_ensemenceur(const CString& texte, bool u
         return;
     doc->set_preview(false);
     Cliste_parametre& liste = hote().parametres();
-    int special = liste.cherche_nom(NOM_PARAMETRE_GYRELLO);
-    if (special < 0) {
-        auto nouveau = std::make_unique<Cparametre>();
-        nouveau->m_nom = NOM_PARAMETRE_GYRELLO;
-        liste.ajoute(std::move(nouveau));
-        liste.deplace(liste.GetCount() - 1, 0);
-        special = 0;
-        if (NotificationsCompteur* n = notifications_compteur()) {
-            n->signale_ajout_parametre();
-        } else {
-            OnUpdate(nullptr, MAJ_PARAMETRE_AJOUTE, nullptr);
-            enregistre_liste_parametres();
-        }
-    }
-    Cparametre* gyrello = liste.element(special);
-    doc->m_index_parametre = special;
-    m_presets.SetCurSel(special + 1);
+    const Parametre_special special = assure_parametre_special(liste);
+    if (special.ajoute)
+        signale_parametre_special_ajoute();
+    Cparametre* gyrello = liste.element(special.indice);
+    doc->m_index_parametre = special.indice;
+    m_presets.SetCurSel(special.indice + 1);
 
     const ChampsEnsemenceur champs = champs_ensemenceur(contenu_ensemenceur(texte, utf8));
     const CTauxDilution dilution(champs[2], false, separateur_decimal());
     doc->m_echantillon.m_taux_dilution = dilution;
     SetDlgItemText(IDC_NUMERO_ECHANTILLON, champs[0]);
 
-    const int nomme = liste.cherche_nom(champs[1]);
-    if (nomme < 0) {
+    if (const std::optional<EffetEnsemenceur> effet = prepare_parametre_special(liste, special.indice, champs, dilution)) {
+        applique_effet_ensemenceur(gyrello, *effet, champs[1]);
+    } else {
         message_box(IDS_PARAMETRE_INCONNU, MB_OK | MB_ICONEXCLAMATION, {champs[1]});
         // The combo shows the special set: the document counts with it, as it was.
         recompte_apercu(selectionne_parametre(gyrello));
-    } else {
-        if (nomme != special)
-            gyrello->copie(*liste.element(nomme));
-        gyrello->m_nom = NOM_PARAMETRE_GYRELLO;
-        const EffetEnsemenceur effet = applique_ensemenceur(*gyrello, champs, dilution);
-        doc->m_echantillon.m_taux_dilution = effet.dilution;
-        if (effet.type_mire != 0)
-            doc->m_mire.m_type = effet.type_mire;
-        selectionne_parametre(gyrello);
-        enregistre_liste_parametres();
-        doc->UpdateAllViews(nullptr, HINT_COMPTEUR_IMAGE);
-        montre_dilution(effet.dilution.texte(separateur_decimal()));
-        if (champs[1] != doc->m_nom_parametre_precedent)
-            rappel_eclairage_parametre(gyrello);
-        doc->m_nom_parametre_precedent = champs[1];
     }
     if (QWidget* compter = control(IDC_COMPTER))
         compter->setFocus();
+}
+
+// The plater's special set has just been added first in the list.
+void CReglagesCompteurView::signale_parametre_special_ajoute()
+{
+    if (NotificationsCompteur* n = notifications_compteur()) {
+        n->signale_ajout_parametre();
+    } else {
+        OnUpdate(nullptr, MAJ_PARAMETRE_AJOUTE, nullptr);
+        enregistre_liste_parametres();
+    }
+}
+
+// The special set the plater's message prepared becomes the current set.
+void CReglagesCompteurView::applique_effet_ensemenceur(Cparametre* gyrello, const EffetEnsemenceur& effet,
+                                                       const CString& nom_demande)
+{
+    CCompteurDoc* doc = GetDocument();
+    doc->m_echantillon.m_taux_dilution = effet.dilution;
+    if (effet.type_mire != 0)
+        doc->m_mire.m_type = effet.type_mire;
+    selectionne_parametre(gyrello);
+    enregistre_liste_parametres();
+    doc->UpdateAllViews(nullptr, HINT_COMPTEUR_IMAGE);
+    montre_dilution(effet.dilution.texte(separateur_decimal()));
+    if (nom_demande != doc->m_nom_parametre_precedent)
+        rappel_eclairage_parametre(gyrello);
+    doc->m_nom_parametre_precedent = nom_demande;
 }
 
 void CReglagesCompteurView::signale_bdd(int titre, const CString& texte, unsigned icone)

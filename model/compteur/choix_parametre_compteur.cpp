@@ -121,6 +121,26 @@ int detection_boite_k40(int type)
     return type == 6 ? 2 : 0;
 }
 
+bool drapeau_mire_nouveau_parametre(bool calcul_automatique, const Cparametre& parametre, bool k40,
+                                    bool diametre_mesure)
+{
+    if (!calcul_automatique)
+        return true;
+    if (parametre.m_type_ensemencement == ENSEMENCEMENT_SPIRALE)
+        return k40 ? diametre_mesure : true;
+    return false;
+}
+
+void prend_limites(Cparametre& copie, const Cparametre& parametre)
+{
+    copie.m_ufc_min = parametre.m_ufc_min;
+    copie.m_ufc_max = parametre.m_ufc_max;
+    copie.m_ufc_caracteristiques_min = parametre.m_ufc_caracteristiques_min;
+    copie.m_ufc_caracteristiques_max = parametre.m_ufc_caracteristiques_max;
+    copie.m_limites = parametre.m_limites;
+    copie.m_diametre_debris = parametre.m_diametre_debris;
+}
+
 int categories_affichees(const Cparametre& p)
 {
     if (p.m_milieu == 8 || p.m_milieu == 9 || p.m_milieu == 23)

@@ -28,6 +28,14 @@ CString nom_image_formulaire(int id);
 bool zone_a_recalculer(bool premier, const Cparametre& nouveau, const Cparametre& copie);
 // The dish detection kind of the K40 for an inoculation type.
 int detection_boite_k40(int type_ensemencement);
+// The dish outline's flag once the counting area is placed for a new set:
+// always set without automatic location; for a spiral set, set on the K40
+// only once a diameter was measured; clear otherwise.
+bool drapeau_mire_nouveau_parametre(bool calcul_automatique, const Cparametre& parametre, bool k40,
+                                    bool diametre_mesure);
+// The working sample's copy takes the set's colony limits, their use and the
+// debris size before the form shows them.
+void prend_limites(Cparametre& copie, const Cparametre& parametre);
 // Categories shown by the characteristic-limit controls.
 int categories_affichees(const Cparametre& parametre);
 // The set's sensitivity can be changed in the form (with the settings right).

@@ -243,3 +243,39 @@ TEST(ChoixParametreCompteur, FactoryResetCopiesOrKeepsTheListFile)
 }
 
 } // namespace
+
+TEST(ChoixParametreCompteur, OutlineFlagAndLimitsOfANewSet)
+{
+    Cparametre spirale;
+    spirale.m_type_ensemencement = ENSEMENCEMENT_SPIRALE;
+    Cparametre manuel;
+    manuel.m_type_ensemencement = ENSEMENCEMENT_MANUEL;
+    struct Cas {
+        bool automatique;
+        const Cparametre* p;
+        bool k40, mesure, drapeau;
+    };
+    for (const Cas& c : {Cas{false, &manuel, false, false, true}, Cas{true, &manuel, true, true, false},
+                         Cas{true, &spirale, false, false, true}, Cas{true, &spirale, true, false, false},
+                         Cas{true, &spirale, true, true, true}})
+        EXPECT_EQ(drapeau_mire_nouveau_parametre(c.automatique, *c.p, c.k40, c.mesure), c.drapeau)
+            << c.automatique << c.k40 << c.mesure;
+
+    Cparametre source;
+    source.m_ufc_min = 3;
+    source.m_ufc_max = 30;
+    source.m_ufc_caracteristiques_min = 4;
+    source.m_ufc_caracteristiques_max = 40;
+    source.m_limites = 1;
+    source.m_diametre_debris = 0.7f;
+    source.m_sensibilite = 99;
+    Cparametre copie;
+    prend_limites(copie, source);
+    EXPECT_EQ(copie.m_ufc_min, 3);
+    EXPECT_EQ(copie.m_ufc_max, 30);
+    EXPECT_EQ(copie.m_ufc_caracteristiques_min, 4);
+    EXPECT_EQ(copie.m_ufc_caracteristiques_max, 40);
+    EXPECT_EQ(copie.m_limites, 1);
+    EXPECT_EQ(copie.m_diametre_debris, 0.7f);
+    EXPECT_EQ(copie.m_sensibilite, Cparametre().m_sensibilite);  // the rest waits for the full copy
+}

@@ -1,0 +1,32 @@
+#include "model/compteur/message_ensemenceur.h"
+
+#include "model/compteur/enregistrement.h"
+#include "model/reglages/liste_parametre.h"
+
+#include <memory>
+
+Parametre_special assure_parametre_special(Cliste_parametre& liste)
+{
+    const int indice = liste.cherche_nom(NOM_PARAMETRE_GYRELLO);
+    if (indice >= 0)
+        return {indice, false};
+    auto nouveau = std::make_unique<Cparametre>();
+    nouveau->m_nom = NOM_PARAMETRE_GYRELLO;
+    liste.ajoute(std::move(nouveau));
+    liste.deplace(liste.GetCount() - 1, 0);
+    return {0, true};
+}
+
+std::optional<EffetEnsemenceur> prepare_parametre_special(Cliste_parametre& liste, int special,
+                                                          const ChampsEnsemenceur& champs,
+                                                          const CTauxDilution& dilution)
+{
+    const int nomme = liste.cherche_nom(champs[1]);
+    if (nomme < 0)
+        return std::nullopt;
+    Cparametre* s = liste.element(special);
+    if (nomme != special)
+        s->copie(*liste.element(nomme));
+    s->m_nom = NOM_PARAMETRE_GYRELLO;
+    return applique_ensemenceur(*s, champs, dilution);
+}

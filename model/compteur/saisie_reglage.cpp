@@ -1,0 +1,63 @@
+#include "model/compteur/saisie_reglage.h"
+
+#include "model/compteur/regles_reglages_compteur.h"
+#include "platform/core/message_format.h"
+#include "platform/core/resources.h"
+#include "resource_ids.h"
+
+namespace {
+
+CString entier(int v) { return CString::Formatted(u"%d", v); }
+
+CString reel(float v) { return CString::Formatted(u"%f", static_cast<double>(v)); }
+
+// The limit fields in the order of Reglage_saisi from ufc_min.
+struct Limite {
+    int id_audit;
+    int Cparametre::*champ;
+};
+constexpr Limite LIMITES[] = {
+    {IDS_AUDIT_UFC_MIN, &Cparametre::m_ufc_min},
+    {IDS_AUDIT_UFC_MAX, &Cparametre::m_ufc_max},
+    {IDS_AUDIT_UFC_CARACTERISTIQUES_MIN, &Cparametre::m_ufc_caracteristiques_min},
+    {IDS_AUDIT_UFC_CARACTERISTIQUES_MAX, &Cparametre::m_ufc_caracteristiques_max},
+};
+
+} // namespace
+
+Effet_saisie applique_saisie(Cparametre& p, Reglage_saisi champ, double valeur, bool robot)
+{
+    Effet_saisie effet;
+    effet.audit.push_back(format_message(load_string(IDS_AUDIT_MODIF_PARAMETRE), {p.m_nom}));
+    if (champ == Reglage_saisi::sensibilite) {
+        int v = static_cast<int>(valeur);
+        borne_sensibilite(v);
+        effet.audit.push_back(format_message(load_string(IDS_AUDIT_SENSIBILITE), {entier(v), entier(p.m_sensibilite)}));
+        p.m_sensibilite = v;
+        effet.recompte = !robot;
+        effet.enregistre = true;
+        return effet;
+    }
+    if (champ == Reglage_saisi::debris) {
+        float mm = static_cast<float>(valeur);
+        borne_debris(mm);
+        effet.audit.push_back(format_message(load_string(IDS_AUDIT_TAILLE_DEBRIS), {reel(mm), reel(p.m_diametre_debris)}));
+        p.m_diametre_debris = mm;
+        effet.recompte = true;
+        effet.enregistre = true;
+        return effet;
+    }
+    const Limite& l = LIMITES[static_cast<int>(champ) - static_cast<int>(Reglage_saisi::ufc_min)];
+    int v = static_cast<int>(valeur);
+    effet.audit.push_back(format_message(load_string(l.id_audit), {entier(v), entier(p.*l.champ)}));
+    if (v < 0) {
+        v = 0;
+        effet.remis_a_zero = true;
+    }
+    p.*l.champ = v;
+    const bool total = champ == Reglage_saisi::ufc_min || champ == Reglage_saisi::ufc_max;
+    effet.limites = total ? limites_coherentes(p.m_ufc_min, p.m_ufc_max)
+                          : limites_coherentes(p.m_ufc_caracteristiques_min, p.m_ufc_caracteristiques_max);
+    effet.enregistre = effet.limites;
+    return effet;
+}
