@@ -1,6 +1,7 @@
 #include "antibio/antibio_doc.h"
 
 #include "antibio/image_antibio_view.h"
+#include "antibio/rapport_antibio_view.h"
 
 #include "model/reglages/capture_video.h"
 #include "model/reglages/fichiers_parametres.h"
@@ -477,6 +478,12 @@ void CAntibioDoc::maj_vue_reglages(int hint, std::intptr_t objet)
 {
     if (auto* vue = dynamic_cast<CView*>(m_vue_reglages))
         vue->OnUpdate(nullptr, hint, reinterpret_cast<CObject*>(objet));
+}
+
+void CAntibioDoc::applique_colonnes()
+{
+    if (CRapportAntibioView* vue = CRapportAntibioView::de_document(this))
+        vue->applique_colonnes();
 }
 
 CRect CAntibioDoc::rect_vue_ecran() const

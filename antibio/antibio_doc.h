@@ -139,13 +139,8 @@ public:
     int indice_parametre() const override { return m_index_parametre; }
     // The editor is centred on the report view.
     CRect rect_vue_ecran() const override;
-    // The results grid re-applies the shared column layout.
-    void applique_colonnes() override
-    {
-        if (applique_colonnes_resultats)
-            applique_colonnes_resultats();
-    }
-    std::function<void()> applique_colonnes_resultats;
+    // The report view's grid re-applies the shared column layout.
+    void applique_colonnes() override;
 
     // ---- commands (commandes_antibio_doc.cpp)
     void OnSortie();

@@ -1,8 +1,8 @@
 #pragma once
 // The inhibition-zone record dialog and the results list, as each sees the
-// other. The list opens the dialog through a factory the application
-// installs (tests give a scripted stand-in); the dialog walks the session
-// and writes history entries through the list's navigation face.
+// other. The list opens the dialog through its factory, set by whoever builds
+// the report view (tests give a scripted stand-in); the dialog walks the
+// session and writes history entries through the list's navigation face.
 
 #include "platform/core/cstring.h"
 #include "platform/core/types.h"
@@ -48,10 +48,6 @@ public:
     virtual void construit_pdf(const CString& nom, int nombre_echantillons) = 0;
 };
 
+// Builds the dialog on the list (its navigation reaches the other samples).
 using FabriqueDialogueEchantillonAntibio =
     std::function<std::unique_ptr<DialogueEchantillonAntibio>(NavigationEchantillonsAntibio&)>;
-
-// The factory the results lists use: the application installs the record
-// dialog's at start-up; tests install a scripted stand-in. Empty until then
-// (a list without a factory offers no print, PDF or record).
-FabriqueDialogueEchantillonAntibio& fabrique_dialogue_echantillon_antibio();

@@ -83,7 +83,7 @@ void CRapportAntibioView::exporte_csv()
 void CRapportAntibioView::exporte_pdf_session()
 {
     CAntibioDoc* doc = document();
-    const FabriqueDialogueEchantillonAntibio& fabrique = fabrique_dialogue_echantillon_antibio();
+    const FabriqueDialogueEchantillonAntibio& fabrique = m_resultats.m_fabrique_dialogue;
     if (!doc || !fabrique)
         return;
     const auto& echantillons = doc->echantillons();

@@ -6,6 +6,7 @@
 #include "model/antibio/colonnes_resultats_antibio.h"
 #include "model/antibio/zones_rapport.h"
 #include "model/reglages/liste_bacteries.h"
+#include "model/reglages/notifications_parametres.h"
 #include "model/reglages/reglages_modes.h"
 #include "platform/core/message_format.h"
 #include "platform/core/resources.h"
@@ -417,9 +418,11 @@ void CRapportAntibioView::applique_colonnes()
 
 void CRapportAntibioView::propage_colonnes_resultats()
 {
-    for (CRapportAntibioView* v : vues_rapport())
-        if (v != this && v->document())
-            v->applique_colonnes();
+    // Every inhibition-zone document but the active one re-applies the
+    // layout (CAntibioDoc::applique_colonnes); none before the application
+    // set up its notifications.
+    if (NotificationsAntibio* notifications = notifications_antibio())
+        notifications->propage_colonnes_resultats();
 }
 
 void CRapportAntibioView::OnDropFiles(const std::vector<CString>& chemins)

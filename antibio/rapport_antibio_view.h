@@ -51,7 +51,8 @@ public:
     void montre_notes(unsigned notes);
     // The grid re-applies the shared layout (not in icon mode).
     void applique_colonnes();
-    // Every other inhibition-zone report view applies the layout.
+    // Every inhibition-zone document but the active one re-applies the
+    // layout, through the parameter-set notifications.
     void propage_colonnes_resultats();
     // Field 113.
     void ecrit_numero(const CString& numero);

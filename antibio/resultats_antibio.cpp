@@ -196,13 +196,12 @@ void CResultats_antibio::OnDblClk(int ligne)
 {
     CEchantillon_antibio* e = echantillon_de_ligne(ligne);
     CAntibioDoc* doc = document();
-    const FabriqueDialogueEchantillonAntibio& fabrique = fabrique_dialogue_echantillon_antibio();
-    if (!e || !doc || !fabrique)
+    if (!e || !doc || !m_fabrique_dialogue)
         return;
     m_position_courante = m_table.lignes[ligne].donnee;
     // Closes the review of the last sample first.
     doc->annule_zoom(false);
-    const Fin_fiche fin = ouvre_fiche(fabrique(*this), *e);
+    const Fin_fiche fin = ouvre_fiche(m_fabrique_dialogue(*this), *e);
     if (fin == Fin_fiche::non_chargee)
         return;
     if (fin == Fin_fiche::modifiee) {
@@ -223,13 +222,13 @@ void CResultats_antibio::OnRClick(int ligne, const QPoint& point_ecran)
         return;
     m_position_courante = m_table.lignes[ligne].donnee;
     static constexpr Commandes_fiche fiche{ID_IMPRIMER_ECHANTILLON_ANTIBIO, ID_PDF_ECHANTILLON_ANTIBIO};
-    const bool dialogue = static_cast<bool>(fabrique_dialogue_echantillon_antibio());
+    const bool dialogue = static_cast<bool>(m_fabrique_dialogue);
     const UINT choix =
         choix_menu(menu_ligne(e->m_supprime, doc->hote().droit_edition(), dialogue ? &fiche : nullptr, true), point_ecran);
     switch (choix) {
     case ID_IMPRIMER_ECHANTILLON_ANTIBIO:
     case ID_PDF_ECHANTILLON_ANTIBIO:
-        sortie_fiche(fabrique_dialogue_echantillon_antibio()(*this), *e, choix == ID_PDF_ECHANTILLON_ANTIBIO);
+        sortie_fiche(m_fabrique_dialogue(*this), *e, choix == ID_PDF_ECHANTILLON_ANTIBIO);
         break;
     case ID_SUPPRIMER_ECHANTILLON_ANTIBIO:
         supprime(*e);

@@ -83,6 +83,8 @@ public:
     // Index in the session of the sample last acted on; -1 at first.
     long m_position_courante = -1;
     int m_mode_affichage = MODE_MULTILIGNES;
+    // The record dialog (none: no print, PDF or record).
+    FabriqueDialogueEchantillonAntibio m_fabrique_dialogue;
 
 private:
     void remplit_arbre();

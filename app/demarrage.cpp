@@ -2,7 +2,6 @@
 
 #include "app/zent_app.h"
 #include "app/notifications_compteur_application.h"
-#include "app/fiche_antibio_application.h"
 
 #include "app/instance_unique.h"
 #include "app/main_window.h"
@@ -110,8 +109,6 @@ bool CZentApp::demarre()
     applique_options_imposees();
     charge_reglages_modes();
     installe_notifications_compteur(*this);
-    // A double click on an inhibition-zone results row opens the record.
-    fabrique_dialogue_echantillon_antibio() = fabrique_fiche_antibio_application(*this);
     ferme_ecran_accueil();
     if (!ouvre_premiere_session())
         return false;

@@ -8,6 +8,7 @@
 #include "antibio/rapport_antibio_view.h"
 #include "antibio/reglages_antibio_view.h"
 #include "app/cadres.h"
+#include "app/fiche_antibio_application.h"
 #include "app/hote_session_application.h"
 #include "app/main_window.h"
 #include "app/zent_app.h"
@@ -197,6 +198,7 @@ Modele_mode modele_minimal(bool compteur)
     else
         m.rapport = [] {
             auto vue = std::make_unique<CRapportAntibioView>();
+            vue->m_resultats.m_fabrique_dialogue = fabrique_fiche_antibio_application(*vue);
             // A sample number entered or proposed: the settings form looks
             // its set up in the LIMS.
             vue->m_parametre_depuis_lims = [](CAntibioDoc& doc, const CString&) {

@@ -9,6 +9,7 @@
 // trail to go to then, so its line goes to the debug trace (debug.txt)
 // rather than nowhere.
 
+#include "app/audit_non_ouvert.h"
 #include "app/historique_session_application.h"
 #include "app/zent_app.h"
 #include "model/reglages/hote_session.h"
@@ -83,9 +84,7 @@ public:
     }
     void ajoute_audit_trail(CString utilisateur, CString message) override
     {
-        const CString ligne = u"audit trail not open: " + utilisateur + u": " + trace_text(message) + u"\n";
-        debug_output(ligne);
-        trace_debug(ligne);
+        trace_audit_non_ouvert(utilisateur, message);
     }
 
 protected:

@@ -2,6 +2,7 @@
 // services every part uses (active document, refresh of all views, rights).
 
 #include "app/zent_app.h"
+#include "app/audit_non_ouvert.h"
 #include "app/notifications_compteur_application.h"
 
 #include "app/editeur_antibio_application.h"
@@ -91,6 +92,8 @@ void CZentApp::ajoute_audit_trail(CString user, CString message)
 {
     if (m_audit)
         m_audit->ajoute_audit_trail(std::move(user), std::move(message));
+    else
+        trace_audit_non_ouvert(user, message);
 }
 
 bool CZentApp::fenetre_principale_existe() const { return m_fenetre != nullptr; }

@@ -274,7 +274,7 @@ void CReglagesCompteurView::reapplique_corrections()
 {
     CCompteurDoc* doc = GetDocument();
     if (doc->m_apercu)
-        reapplique_corrections_apercu(doc->m_echantillon);
+        doc->m_echantillon.applique_corrections_manuelles(CEchantillon_compteur::Reprise_corrections::apercu);
     doc->set_preview(true);
 }
 

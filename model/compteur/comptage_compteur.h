@@ -18,8 +18,3 @@ bool localise_mire_avant_comptage(bool calcul_mire_automatique, bool apercu, boo
 // class counted automatically.
 void adopte_comptage(CEchantillon_compteur& echantillon, const CResultat_comptage& resultat, int nombre_classes);
 
-// On a count made while the preview shows the corrections: each mark removed
-// by hand takes the nearest colony of the fresh count within 3 pixels (a
-// removal that finds none is dropped), and the marks added by hand are
-// counted again.
-void reapplique_corrections_apercu(CEchantillon_compteur& echantillon);

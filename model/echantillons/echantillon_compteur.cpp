@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 
 namespace {
 
@@ -281,22 +282,27 @@ void CEchantillon_compteur::note_corrections_manuelles()
     m_commentaire = texte;
 }
 
-void CEchantillon_compteur::applique_corrections_manuelles()
+void CEchantillon_compteur::applique_corrections_manuelles(Reprise_corrections reprise)
 {
+    bool categories[NOMBRE_CATEGORIES_MAX];
+    std::fill(std::begin(categories), std::end(categories), true);
+    const bool* visibles = reprise == Reprise_corrections::apercu ? categories : nullptr;
     CListe_colonies gardees;
     for (CMarque_colonie retiree : m_colonies_supprimees) {
         const CMarque_colonie* detectee =
-            m_colonies_detectees.plus_proche(nullptr, retiree.x, retiree.y, DISTANCE_CORRECTION);
+            m_colonies_detectees.plus_proche(visibles, retiree.x, retiree.y, DISTANCE_CORRECTION);
         if (!detectee)
             continue;  // nothing left to remove there: the mark goes
-        retiree.classe = detectee->classe;
-        retiree.compte = detectee->compte;
-        retiree.rayon = detectee->rayon;
-        retiree.surface = detectee->surface;
-        if (est_categorie(retiree.classe))
-            m_ufc_classe[retiree.classe] = add_saturated(m_ufc_classe[retiree.classe], -1);
-        if (retiree.compte)
+        if (est_categorie(detectee->classe))
+            m_ufc_classe[detectee->classe] = add_saturated(m_ufc_classe[detectee->classe], -1);
+        if (detectee->compte)
             m_nombre_ufc = add_saturated(m_nombre_ufc, -1);
+        if (reprise == Reprise_corrections::recompte) {
+            retiree.classe = detectee->classe;
+            retiree.compte = detectee->compte;
+            retiree.rayon = detectee->rayon;
+            retiree.surface = detectee->surface;
+        }
         gardees.AddTail(retiree);
         CListe_colonies restantes;
         for (const CMarque_colonie& m : m_colonies_detectees)

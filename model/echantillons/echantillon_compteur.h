@@ -51,7 +51,14 @@ public:
     void evalue_limites_ufc();
     void note_limites_ufc();
     void note_corrections_manuelles();
-    void applique_corrections_manuelles();
+    // The hand corrections on a fresh count: each removed mark takes the
+    // nearest detected colony within 3 pixels off the counts (a removal that
+    // finds none is dropped) and the added marks count again. A recount keeps
+    // in the removed mark the class, size and counting of the colony it took;
+    // the settings form's preview keeps the mark as drawn and takes only a
+    // colony of a category (0 to NOMBRE_CATEGORIES_MAX - 1).
+    enum class Reprise_corrections { recompte, apercu };
+    void applique_corrections_manuelles(Reprise_corrections reprise = Reprise_corrections::recompte);
     bool est_compte_automatique() const;
     int type_image(int index) const;
     // Reads picture A (index 0) or B (1) into `image`, already created with

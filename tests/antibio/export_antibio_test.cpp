@@ -90,7 +90,6 @@ protected:
         doc.reset();
         fixe_racine_classeurs(std::nullopt);
         set_current_locale(ancienne_locale);
-        fabrique_dialogue_echantillon_antibio() = nullptr;
         colonnes_par_defaut_antibio();
         liste_parametres_antibio().vide();
     }
@@ -232,7 +231,7 @@ TEST_F(ExportAntibio, WorkbookOfEightAntibioticsAndMultiLineTexts)
 TEST_F(ExportAntibio, TheDocumentsExportCommandsReachTheReportPane)
 {
     std::vector<std::string> journal;
-    fabrique_dialogue_echantillon_antibio() = [&journal](NavigationEchantillonsAntibio&) {
+    vue->m_resultats.m_fabrique_dialogue = [&journal](NavigationEchantillonsAntibio&) {
         return std::make_unique<PdfEnregistre>(journal);
     };
     ui.default_applications[type_mime_xlsx] = u"libreoffice-calc.desktop";
@@ -248,7 +247,7 @@ TEST_F(ExportAntibio, TheDocumentsExportCommandsReachTheReportPane)
 TEST_F(ExportAntibio, SessionPdfThroughTheRecordDialog)
 {
     std::vector<std::string> journal;
-    fabrique_dialogue_echantillon_antibio() = [&journal](NavigationEchantillonsAntibio&) {
+    vue->m_resultats.m_fabrique_dialogue = [&journal](NavigationEchantillonsAntibio&) {
         return std::make_unique<PdfEnregistre>(journal);
     };
     // No sample with a picture: no chooser, no file.

@@ -148,7 +148,6 @@ protected:
     ~VueRapportAntibio() override
     {
         rapport.reset();
-        fabrique_dialogue_echantillon_antibio() = nullptr;
         colonnes_par_defaut_antibio();
         liste_parametres_antibio().vide();
     }
@@ -159,7 +158,7 @@ protected:
     }
     void installe_dialogue()
     {
-        fabrique_dialogue_echantillon_antibio() = [this](NavigationEchantillonsAntibio&) {
+        rapport->vue->m_resultats.m_fabrique_dialogue = [this](NavigationEchantillonsAntibio&) {
             return std::make_unique<DialogueScripte>(journal);
         };
     }

@@ -18,6 +18,9 @@
 #include "tests/reports/outils_rapport.h"
 
 
+#include <QTest>
+#include <QTreeWidget>
+
 #include <algorithm>
 
 namespace fs = std::filesystem;
@@ -38,7 +41,6 @@ struct ProgrammeAntibio {
     {
         m.hote.expect_box(IDS_AUDIT_TRAIL_EFFACE, IDOK).expect_box(IDS_ASTUCE, IDOK);
         ASSERT_TRUE(app.InitInstance());
-        ASSERT_TRUE(fabrique_dialogue_echantillon_antibio());
         m.hote.expect_box(IDS_REGLES_NON_INSTALLEES, IDOK);  // no rules file on this machine
         execute_command(*app.cadre_principal(), ID_CHANGER_MODE);
         traite_evenements();
@@ -96,7 +98,14 @@ TEST(FicheAntibioApplication, DoubleClickOnAResultsRowOpensTheRecord)
         EXPECT_EQ(d.GetDlgItemText(IDC_FA_NUMERO), e.m_numero);
         d.OnCmdMsg(IDCANCEL, 0, nullptr);
     });
-    p.grille().OnDblClk(ligne);
+    // The user's double click on the row of the grid the frame built.
+    QTreeWidget* arbre = p.grille().arbre();
+    ASSERT_NE(arbre, nullptr);
+    // The row's visible part (it runs beyond the pane's width).
+    const QPoint point =
+        arbre->visualItemRect(arbre->topLevelItem(ligne)).intersected(arbre->viewport()->rect()).center();
+    QTest::mouseClick(arbre->viewport(), Qt::LeftButton, {}, point);
+    QTest::mouseDClick(arbre->viewport(), Qt::LeftButton, {}, point);
     EXPECT_TRUE(ouvert);
     EXPECT_TRUE(p.m.hote.done());
     EXPECT_EQ(p.app.m_hwnd_dialogue_echantillon, nullptr);

@@ -84,7 +84,6 @@ struct ParcoursAntibio {
             m.hote.expect_box(IDS_AUDIT_TRAIL_EFFACE, IDOK);
         m.hote.expect_box(IDS_ASTUCE, IDOK);
         ASSERT_TRUE(app->InitInstance());
-        ASSERT_TRUE(fabrique_dialogue_echantillon_antibio());
     }
     // The factory's default set follows a published standard, not installed
     // here: the form says so once.

@@ -639,7 +639,7 @@ protected:
         vue->Create(&parent);
         doc->AddView(vue);
         vue->OnInitialUpdate();
-        fabrique_dialogue_echantillon_antibio() =
+        vue->m_resultats.m_fabrique_dialogue =
             fabrique_fiche_antibio([this] { return doc.get(); }, [this](DialogueEchantillonOuvert* d) { ouvert = d; });
         ouvert = &autre;
         doc->SetModifiedFlag(false);
@@ -648,7 +648,6 @@ protected:
     }
     void TearDown() override
     {
-        fabrique_dialogue_echantillon_antibio() = nullptr;
         if (vue) {
             doc->RemoveView(vue);
             delete vue;

@@ -536,6 +536,36 @@ TEST(EchantillonCompteur, ManualCorrectionsReplayOnANewCount)
     EXPECT_EQ(e.m_colonies_supprimees.begin()->compte, 1);
 }
 
+// The preview's replay and the recount's differ only in what the removed mark
+// keeps and in leaving out a colony of no category.
+TEST(EchantillonCompteur, ManualCorrectionsOfThePreviewAndOfTheRecount)
+{
+    using Reprise = CEchantillon_compteur::Reprise_corrections;
+    struct Cas {
+        Reprise reprise;
+        int detectees, ufc, classe_2;
+        int classe_retiree;  // of the first removed mark kept
+    } cas[] = {{Reprise::recompte, 1, 10, 5, 2}, {Reprise::apercu, 2, 11, 5, 0}};
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(static_cast<int>(c.reprise));
+        CEchantillon_compteur e;
+        e.m_nombre_ufc = 12;
+        e.m_ufc_classe[2] = 6;
+        e.m_colonies_detectees.AddTail(marque(100, 100, 2, 1));
+        e.m_colonies_detectees.AddTail(marque(300, 300, -1, 1));  // of no category
+        e.m_colonies_detectees.AddTail(marque(400, 400, 1, 0));
+        e.m_colonies_supprimees.AddTail(marque(101, 102, 0, 0));
+        e.m_colonies_supprimees.AddTail(marque(300, 301, 0, 0));
+        e.applique_corrections_manuelles(c.reprise);
+        EXPECT_EQ(e.m_colonies_detectees.GetCount(), c.detectees);
+        EXPECT_EQ(e.m_nombre_ufc, c.ufc);
+        EXPECT_EQ(e.m_ufc_classe[2], c.classe_2);
+        ASSERT_EQ(e.m_colonies_supprimees.GetCount(), 3 - c.detectees);
+        EXPECT_EQ(e.m_colonies_supprimees.begin()->classe, c.classe_retiree);
+        EXPECT_EQ(e.m_colonies_supprimees.begin()->x, 101);
+    }
+}
+
 // Counts read from a file may already stand at the ends of the int range:
 // corrections stop there instead of overflowing.
 TEST(EchantillonCompteur, ManualCorrectionsHoldCountsAtTheEndsOfTheRange)
