@@ -179,7 +179,6 @@ public:
     static int tolerance_affichage();
     // The label height for a display side.
     int hauteur_texte(int cote, bool ecran) const;
-    CControlZoom& controle_zoom() { return m_zoom; }
     CControlSurImage& controle(int id);
 
     // Counts for the legend (written by the settings view), then a repaint:
