@@ -196,7 +196,6 @@ public:
     CPoint m_decalage;
     CRect m_source;  // left, top and side (right - left) in image pixels
     const CSimple_image_DIB* image() const { return m_image; }
-    UINT_PTR timer_libelle() const { return m_timer; }
 
     CControlZoom m_zoom;
     CControlSurImage m_bouton_surimpressions{ID_SURIMPRESSIONS};

@@ -38,25 +38,28 @@ constexpr int MARGE_GAUCHE = 10;
 int image_disposition(int nombre)
 {
     switch (nombre) {
-    case 6: return 406;
-    case 7: return 407;
-    case 8: return 408;
-    case 12: return 409;
-    case 16: return 410;
+    case 6: return IDB_DISPOSITION_6;
+    case 7: return IDB_DISPOSITION_7;
+    case 8: return IDB_DISPOSITION_8;
+    case 12: return IDB_DISPOSITION_12;
+    case 16: return IDB_DISPOSITION_16;
     default: return 0;
     }
 }
 
 int image_standard(int norme)
 {
-    constexpr int images[] = {413, 414, 415, 477, 480};
+    constexpr int images[] = {IDB_NORME_CASFM, IDB_NORME_EUCAST, IDB_NORME_PERSONNELLE, IDB_NORME_VETERINAIRE,
+                              IDB_NORME_CLSI};
     return norme >= 1 && norme <= 5 ? images[norme - 1] : 0;
 }
 
 // Medium 1 Mueller-Hinton, 2 blood, 3 chocolate; by 7, 16 or another count.
 int image_milieu(int gelose, int nombre)
 {
-    constexpr int images[3][3] = {{484, 481, 473}, {485, 482, 474}, {486, 483, 475}};
+    constexpr int images[3][3] = {{IDB_MUELLER_HINTON_7, IDB_MUELLER_HINTON_16, IDB_MUELLER_HINTON},
+                                  {IDB_GELOSE_SANG_7, IDB_GELOSE_SANG_16, IDB_GELOSE_SANG},
+                                  {IDB_GELOSE_CHOCOLAT_7, IDB_GELOSE_CHOCOLAT_16, IDB_GELOSE_CHOCOLAT}};
     if (gelose < 1 || gelose > 3)
         return 0;
     const int colonne = nombre == 7 ? 0 : nombre == 16 ? 1 : 2;

@@ -3,6 +3,7 @@
 #include "accounts/connexion_demarrage.h"
 #include "app/cadres.h"
 #include "app/hote_session_application.h"
+#include "app/profil_luminosite.h"
 #include "counter/compteur_doc.h"
 #include "model/reglages/fichiers_parametres.h"
 #include "model/reglages/notifications_parametres.h"
@@ -17,51 +18,57 @@
 namespace {
 
 // The program's one luminance-profile window, for the document that opened it.
+// The window deletes itself after OK or Cancel; the guard then reads null.
 class ProfilApplication final : public DialogueProfilLuminosite {
 public:
-    const void* document() const override
-    {
-        return g_dialogue_graphe_lum && g_dialogue_graphe_lum == m_dialogue ? m_document : nullptr;
-    }
+    const void* document() const override { return ouvert() ? m_document : nullptr; }
     void affiche(const void* document, const CString& titre, const std::vector<int>& valeurs) override
     {
-        CDialogGrapheLum* dialogue = g_dialogue_graphe_lum;
-        if (dialogue && dialogue->m_nb_points != static_cast<int>(valeurs.size()))
+        if (ouvert() && m_dialogue->m_nb_points != static_cast<int>(valeurs.size()))
             ferme();
-        if (!g_dialogue_graphe_lum) {
+        if (!ouvert()) {
             CZentApp& app = theApp();
-            dialogue = new CDialogGrapheLum(titre, static_cast<int>(valeurs.size()), app.fenetre_principale());
+            auto* dialogue = new CDialogGrapheLum(titre, static_cast<int>(valeurs.size()), app.fenetre_principale());
             dialogue->definit_dossier_documents(app.m_dossier_documents, &app.m_dossier_documents_propose);
             dialogue->Create(app.fenetre_principale());
             dialogue->MoveWindow(233, 133, 782, 494);
-            g_dialogue_graphe_lum = dialogue;
             m_dialogue = dialogue;
         }
         m_document = document;
         for (size_t i = 0; i < valeurs.size(); ++i)
-            g_dialogue_graphe_lum->m_donnees[i] = static_cast<unsigned char>(std::clamp(valeurs[i], 0, 255));
-        g_dialogue_graphe_lum->actualise_courbe();
+            m_dialogue->m_donnees[i] = static_cast<unsigned char>(std::clamp(valeurs[i], 0, 255));
+        m_dialogue->actualise_courbe();
     }
     void premier_plan() override
     {
-        if (g_dialogue_graphe_lum && g_dialogue_graphe_lum->widget()) {
-            g_dialogue_graphe_lum->widget()->raise();
-            g_dialogue_graphe_lum->widget()->activateWindow();
+        if (ouvert() && m_dialogue->widget()) {
+            m_dialogue->widget()->raise();
+            m_dialogue->widget()->activateWindow();
         }
     }
     void ferme() override
     {
-        // The document may delete the open window directly.
-        delete g_dialogue_graphe_lum;
-        g_dialogue_graphe_lum = nullptr;
-        m_dialogue = nullptr;
+        // A window closing by itself goes after its own event.
+        if (ouvert())
+            delete m_dialogue.get();
+        m_dialogue.reset();
         m_document = nullptr;
     }
+    // The open window, none once OK or Cancel closed it.
+    CDialogGrapheLum* fenetre() const { return ouvert() ? m_dialogue.get() : nullptr; }
 
 private:
-    const CDialogGrapheLum* m_dialogue = nullptr;
+    bool ouvert() const { return m_dialogue && m_dialogue->ouvert(); }
+
+    GuardedPtr<CDialogGrapheLum> m_dialogue;
     const void* m_document = nullptr;
 };
+
+ProfilApplication& profil_application()
+{
+    static ProfilApplication profil;
+    return profil;
+}
 
 // The counter's members on top of what both modes share.
 class HoteCompteurApplication final : public HoteSessionApplication<HoteCompteur> {
@@ -80,11 +87,7 @@ public:
         else
             wait_handling_events(ms);
     }
-    DialogueProfilLuminosite* dialogue_profil() override
-    {
-        static ProfilApplication profil;
-        return &profil;
-    }
+    DialogueProfilLuminosite* dialogue_profil() override { return &profil_application(); }
     int nombre_comptes() const override { return app().m_nombre_comptes; }
     bool connexion_signature() override { return signature_par_connexion(app().contexte_comptes()); }
 
@@ -158,3 +161,5 @@ HoteCompteur& hote_compteur_application()
     static HoteCompteurApplication hote;
     return hote;
 }
+
+CDialogGrapheLum* profil_luminosite_ouvert() { return profil_application().fenetre(); }

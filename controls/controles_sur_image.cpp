@@ -3,6 +3,7 @@
 #include "platform/core/numeric.h"
 #include "platform/core/resources.h"
 #include "platform/ui/painter_dc.h"
+#include "resource_ids.h"
 
 #include <QGuiApplication>
 #include <QMouseEvent>
@@ -290,7 +291,7 @@ void CControlZoom::OnMouseMove(CPoint p)
 
 // ---- overlays ----
 
-CMarque_premier_disque::CMarque_premier_disque() { charge_image(182); }
+CMarque_premier_disque::CMarque_premier_disque() { charge_image(IDB_PREMIER_DISQUE); }
 
 void CMarque_premier_disque::place(int w)
 {
@@ -310,7 +311,8 @@ void CMarque_premier_disque::dessine(CDC& dc, int type_boite) const
 }
 
 namespace {
-constexpr int k_fleches[5] = {397, 398, 399, 400, 416};
+constexpr int k_fleches[5] = {IDB_ORDRE_DISQUES_6, IDB_ORDRE_DISQUES_7, IDB_ORDRE_DISQUES_8, IDB_ORDRE_DISQUES_12,
+                               IDB_ORDRE_DISQUES_16};
 }
 
 CIndicateur_ordre_disques::CIndicateur_ordre_disques()
@@ -336,11 +338,11 @@ int CIndicateur_ordre_disques::image_du_type(int type)
 {
     switch (type) {
     case 0:
-    case 6: return 397;
-    case 7: return 398;
-    case 8: return 399;
-    case 12: return 400;
-    case 16: return 416;
+    case 6: return IDB_ORDRE_DISQUES_6;
+    case 7: return IDB_ORDRE_DISQUES_7;
+    case 8: return IDB_ORDRE_DISQUES_8;
+    case 12: return IDB_ORDRE_DISQUES_12;
+    case 16: return IDB_ORDRE_DISQUES_16;
     case 1:
     case 2:
     case 3:

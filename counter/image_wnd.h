@@ -43,10 +43,8 @@ enum : int {
 
 // Control id of the canvas in its parent (and of its zoom control in it).
 inline constexpr UINT ID_CANVAS_COMPTEUR = 1000;
-// Commands of the on-image push controls (their picture ids; the working
-// mode's is ID_BASCULE_TRAVAIL).
-inline constexpr int ID_DESSINE_EXCLUSION = 2517;
-inline constexpr int ID_SUPPRIME_EXCLUSION = 2518;
+// Commands of the on-image push controls are their picture ids:
+// ID_DESSINE_EXCLUSION, ID_SUPPRIME_EXCLUSION and ID_BASCULE_TRAVAIL.
 // The zoomed canvas's cursors are ID_CURSEUR_ZOOM and ID_CURSEUR_MAIN.
 // Exclusion polygons are kept in units of 1/10000 of the picture's side.
 inline constexpr double UNITES_EXCLUSION = 10000.0;
@@ -179,7 +177,6 @@ public:
     static int tolerance_affichage();
     // The label height for a display side.
     int hauteur_texte(int cote, bool ecran) const;
-    CControlZoom& controle_zoom() { return m_zoom; }
     CControlSurImage& controle(int id);
 
     // Counts for the legend (written by the settings view), then a repaint:

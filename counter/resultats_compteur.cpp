@@ -20,8 +20,9 @@
 
 namespace {
 
-// The halo and plain-colony pictures are the list's own: the numbers 2517
-// and 2518 name the canvas's exclusion buttons.
+// The halo and plain-colony pictures are the list's own (RESULTATS_HALO,
+// RESULTATS_COLONIES), not the record dialog's IDB_COLONIES_HALO and
+// IDB_COLONIES_SIMPLES.
 QIcon image_fixe(int indice)
 {
     struct Image {
@@ -35,7 +36,7 @@ QIcon image_fixe(int indice)
         {std::to_string(IDI_SUPPRIMER), Marque::croix, Qt::red},
         {"RESULTATS_HALO", Marque::cercle, QColor(220, 180, 0)},
         {"RESULTATS_COLONIES", Marque::cercle, QColor(200, 80, 40)},
-        {"2530", Marque::cercle, QColor(60, 160, 220)},
+        {std::to_string(IDB_COLONIES_GAZ), Marque::cercle, QColor(60, 160, 220)},
     };
     const Image& i = images[indice];
     return image_ou_marque(i.nom, i.marque, i.couleur);

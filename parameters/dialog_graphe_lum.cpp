@@ -17,18 +17,9 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <set>
 #include <stdexcept>
 
-CDialogGrapheLum* g_dialogue_graphe_lum = nullptr;
-
 namespace {
-
-std::set<const CDialogGrapheLum*>& vivants()
-{
-    static std::set<const CDialogGrapheLum*> v;
-    return v;
-}
 
 // The template's size, 326 x 210 dialog units, in pixels.
 constexpr int k_largeur = 489;
@@ -55,19 +46,13 @@ CDialogGrapheLum::CDialogGrapheLum(const CString& titre, int nb_points, CWnd* pa
       m_tampon(new unsigned char[static_cast<size_t>(std::max(0, nb_points))]())
 {
     m_donnees = m_tampon.get();
-    vivants().insert(this);
 }
 
 CDialogGrapheLum::~CDialogGrapheLum()
 {
-    vivants().erase(this);
-    if (g_dialogue_graphe_lum == this)
-        g_dialogue_graphe_lum = nullptr;
     delete m_filtre.data();
     DestroyWindow();
 }
-
-bool CDialogGrapheLum::existe(const CDialogGrapheLum* dialogue) { return vivants().count(dialogue) != 0; }
 
 void CDialogGrapheLum::definit_dossier_documents(const CString& dossier, bool* confirme)
 {
@@ -185,18 +170,16 @@ void CDialogGrapheLum::OnCancel()
 void CDialogGrapheLum::ferme()
 {
     m_fermeture_demandee = true;
-    if (g_dialogue_graphe_lum == this)
-        g_dialogue_graphe_lum = nullptr;
     if (QDialog* d = dialog())
         d->hide();
     // The window's own event is still running: the object, and its window
     // with it, goes once it is over, unless the document deleted it first.
-    const CDialogGrapheLum* moi = this;
+    const GuardedPtr<CDialogGrapheLum> moi(this);
     QMetaObject::invokeMethod(
         QCoreApplication::instance(),
         [moi] {
-            if (existe(moi))
-                delete moi;
+            if (CDialogGrapheLum* d = moi.get())
+                delete d;
         },
         Qt::QueuedConnection);
 }

@@ -1,15 +1,16 @@
 #pragma once
 // CDialogGrapheLum: the modeless, resizable "Luminance profile" window: the
 // luminance along one line of the counter's image as a curve of values 0 to
-// 255; OK offers to save the profile as a text file, then closes. At most one
-// exists, held by g_dialogue_graphe_lum while it is open.
+// 255; OK offers to save the profile as a text file, then closes. The
+// application holds the one open window through a GuardedPtr.
 //
-// Lifetime: OK and Cancel hide the window, clear the pointer and delete the
+// Lifetime: OK and Cancel hide the window (no longer `ouvert`) and delete the
 // object once the current event is over; the document may instead delete an
 // open window directly (another image imported). Either way it is deleted
-// exactly once.
+// exactly once, and the holder's pointer reads null after it.
 
 #include "controls/line_plot.h"
+#include "platform/core/guarded_ptr.h"
 #include "platform/ui/dialog.h"
 
 #include <QPointer>
@@ -17,13 +18,10 @@
 #include <memory>
 #include <string>
 
-class CDialogGrapheLum;
-extern CDialogGrapheLum* g_dialogue_graphe_lum;
-
 // The lines of a saved profile: "index; value" ended by CR LF, indexes from 0.
 std::string texte_profil(const unsigned char* valeurs, int n);
 
-class CDialogGrapheLum : public CDialog {
+class CDialogGrapheLum : public CDialog, public Guarded {
 public:
     enum : UINT { k_id_graphe = 2025 };
 
@@ -50,8 +48,9 @@ public:
     int m_ecart_x = 0;
     int m_ecart_y = 0;
 
-    // True while the object exists (tests of the deletion orders).
-    static bool existe(const CDialogGrapheLum* dialogue);
+    // False once OK or Cancel closed the window, while the object waits for
+    // the end of the current event to go.
+    bool ouvert() const { return !m_fermeture_demandee; }
 
 private:
     void cree_courbe();

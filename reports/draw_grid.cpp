@@ -7,8 +7,7 @@
 
 CColumn::CColumn(const ColonneModele& m)
     : m_width(m.largeur), m_font_name(m.police), m_font_size(m.taille), m_italic(m.italique), m_bold(m.gras),
-      m_strike_out(m.barre), m_value_8(m.valeur_8), m_alignment(m.alignement), m_title(m.titre),
-      m_char_set(m.jeu_caracteres)
+      m_strike_out(m.barre), m_alignment(m.alignement), m_title(m.titre)
 {
 }
 

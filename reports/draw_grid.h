@@ -40,23 +40,9 @@ public:
 
     double GetWidth() const { return m_width; }
     void SetWidth(double w) { m_width = w; }
-    const CString& GetFontName() const { return m_font_name; }
-    void SetFontName(const CString& f) { m_font_name = f; }
     int GetFontSize() const { return m_font_size; }
-    void SetFontSize(int s) { m_font_size = s; }
-    int GetItalic() const { return m_italic; }
-    void SetItalic(int v) { m_italic = v; }
-    int GetUnderline() const { return m_underline; }
-    void SetUnderline(int v) { m_underline = v; }
-    int GetBold() const { return m_bold; }
-    void SetBold(int v) { m_bold = v; }
-    int GetStrikeOut() const { return m_strike_out; }
-    void SetStrikeOut(int v) { m_strike_out = v; }
-    int GetValue8() const { return m_value_8; }
     int GetAlignment() const { return m_alignment; }
-    void SetAlignment(int a) { m_alignment = a; }
     const CString& GetTitle() const { return m_title; }
-    int GetCharSet() const { return m_char_set; }
 
     // The column's font at the resolution.
     CFont MakeFont(int resolution) const;
@@ -69,10 +55,8 @@ private:
     int m_underline = 0;
     int m_bold = 0;
     int m_strike_out = 0;
-    int m_value_8 = 0;
     int m_alignment = 0;
     CString m_title;
-    int m_char_set = 0;
 };
 
 class CPageLength {
@@ -109,13 +93,8 @@ public:
     std::vector<CString>& GetRows() { return m_rows; }
     const std::vector<CString>& GetRows() const { return m_rows; }
     void AddRow(const CString& row) { m_rows.push_back(row); }
-    int GetRowsPerInch() const { return m_rows_per_inch; }
-    void SetRowsPerInch(int n) { m_rows_per_inch = n; }
-    int GetFirstPage() const { return m_first_page; }
     void SetFirstPage(int page) { m_first_page = page; }
-    void AddColumn(std::unique_ptr<CColumn> column) { m_columns.Add(std::move(column)); }
     int GetColumnCount() const { return m_columns.GetCount(); }
-    CColumn* GetColumn(int i) const { return m_columns.Get(i); }
 
     // Rows a page holds.
     int RowsPerPage() const;

@@ -15,7 +15,7 @@ CDrawObject::CDrawObject(const ObjetModele& m)
     : m_top(m.haut), m_left(m.gauche), m_right(m.droite), m_bottom(m.bas), m_name(m.nom), m_filled(m.rempli),
       m_fill_color(m.couleur_remplissage), m_font_name(m.police), m_font_size(m.taille), m_bold(m.gras),
       m_italic(m.italique), m_underline(m.souligne), m_strike_out(m.barre), m_text_color(m.couleur_texte),
-      m_alignment(m.alignement), m_char_set(m.jeu_caracteres), m_text(m.texte), m_type(m.type)
+      m_alignment(m.alignement), m_text(m.texte), m_type(m.type)
 {
     m_border.Set(m.bordure);
     m_column_line.Set(m.lignes_colonnes);

@@ -40,50 +40,18 @@ public:
     virtual void Reset() {}
 
     int GetType() const { return m_type; }
-    void SetType(int type) { m_type = type; }
     const CString& GetName() const { return m_name; }
-    void SetName(const CString& name) { m_name = name; }
     CString GetText() const { return m_text; }
     void SetText(const CString& text) { m_text = text; }
 
     // Rectangle in inches.
-    double GetLeft() const { return m_left; }
-    double GetTop() const { return m_top; }
-    double GetRight() const { return m_right; }
-    double GetBottom() const { return m_bottom; }
     double GetHeight() const { return m_bottom - m_top; }
     void SetRect(double left, double top, double right, double bottom);
 
-    CBorderLine& GetBorder() { return m_border; }
-    CBorderLine& GetColumnLine() { return m_column_line; }
-    CBorderLine& GetRowLine() { return m_row_line; }
-    void SetBorder(const CBorderLine& line) { m_border.Set(line); }
-    void SetColumnLine(const CBorderLine& line) { m_column_line.Set(line); }
-    void SetRowLine(const CBorderLine& line) { m_row_line.Set(line); }
-
-    int GetFilled() const { return m_filled; }
-    void SetFilled(int filled) { m_filled = filled; }
-    COLORREF GetFillColor() const { return m_fill_color; }
-    void SetFillColor(COLORREF c) { m_fill_color = c; }
-
-    const CString& GetFontName() const { return m_font_name; }
-    void SetFontName(const CString& face) { m_font_name = face; }
     int GetFontSize() const { return m_font_size; }
-    void SetFontSize(int tenths) { m_font_size = tenths; }
-    int GetBold() const { return m_bold; }
-    void SetBold(int v) { m_bold = v; }
-    int GetItalic() const { return m_italic; }
-    void SetItalic(int v) { m_italic = v; }
-    int GetUnderline() const { return m_underline; }
-    void SetUnderline(int v) { m_underline = v; }
-    int GetStrikeOut() const { return m_strike_out; }
-    void SetStrikeOut(int v) { m_strike_out = v; }
     COLORREF GetTextColor() const { return m_text_color; }
     void SetTextColor(COLORREF c) { m_text_color = c; }
     int GetAlignment() const { return m_alignment; }
-    void SetAlignment(int a) { m_alignment = a; }
-    int GetCharSet() const { return m_char_set; }
-    void SetCharSet(int c) { m_char_set = c; }
 
     // The rectangle in device units, moved by minus the printer's physical
     // offsets so that positions count from the paper's edge.
@@ -108,7 +76,6 @@ protected:
     int m_bold = 0, m_italic = 0, m_underline = 0, m_strike_out = 0;
     COLORREF m_text_color = 0;
     int m_alignment = 0;
-    int m_char_set = 0;
     CString m_text;
     int m_type = 0;
 };

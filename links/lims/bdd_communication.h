@@ -39,7 +39,6 @@ public:
     // The write the members would make now, counted from debut_edition.
     void debut_edition() { m_recordset.debut_edition(); }
     InstructionUpdate construit_update(const CString& numero) const { return m_recordset.construit_update(numero); }
-    const RecordsetLims& recordset() const { return m_recordset; }
 
     // Enciphers the password into "BDDPassword"; false when it could not.
     bool enregistre_mot_de_passe();

@@ -34,8 +34,9 @@ struct Nombre {
     int boite;        // the dish-size label; 0 none
 };
 constexpr Nombre k_nombres[] = {
-    {IDC_NOMBRE_6, 6, 406, IDC_BOITE_90},   {IDC_NOMBRE_7, 7, 407, IDC_BOITE_90}, {IDC_NOMBRE_8, 8, 408, IDC_BOITE_100},
-    {IDC_NOMBRE_12, 12, 409, IDC_BOITE_150}, {IDC_NOMBRE_16, 16, 410, 0},
+    {IDC_NOMBRE_6, 6, IDB_DISPOSITION_6, IDC_BOITE_90},     {IDC_NOMBRE_7, 7, IDB_DISPOSITION_7, IDC_BOITE_90},
+    {IDC_NOMBRE_8, 8, IDB_DISPOSITION_8, IDC_BOITE_100},    {IDC_NOMBRE_12, 12, IDB_DISPOSITION_12, IDC_BOITE_150},
+    {IDC_NOMBRE_16, 16, IDB_DISPOSITION_16, 0},
 };
 constexpr int k_boites[] = {IDC_BOITE_90, IDC_BOITE_100, IDC_BOITE_150};
 

@@ -88,7 +88,6 @@ constexpr int k_page_couleur[] = {IDC_GROUPE_CLASSES,     IDC_PLAN_LAB,         
                                   IDC_SENSIBILITE_COULEUR, IDC_ANIMATION_PIPETTE, IDC_AIDE_PIPETTE_COLONIE};
 constexpr COLORREF k_gris_indefini = RGB(205, 205, 205);
 constexpr COLORREF k_gris_ajout = RGB(128, 128, 128);
-constexpr int k_animation_pipette = 1293;
 
 // The marker colour buttons by value, with their bitmap names for the solid style.
 struct BoutonMarqueur {
@@ -385,7 +384,7 @@ void CDialog_parametre::prepare_couleurs()
     }
     // The animation of a pick: loaded in any case, played unless on the K3.
     if (auto* image = qobject_cast<QLabel*>(GetDlgItem(IDC_ANIMATION_PIPETTE)->widget()))
-        if (const auto chemin = resources().animation_path(k_animation_pipette)) {
+        if (const auto chemin = resources().animation_path(IDB_ANIMATION_PIPETTE)) {
             m_animation = new QMovie(QString::fromStdString(chemin->string()), QByteArray(), image);
             m_animation->setCacheMode(QMovie::CacheAll);
             image->setMovie(m_animation);

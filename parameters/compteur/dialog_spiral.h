@@ -16,7 +16,6 @@ public:
     bool OnInitDialog() override;
     void OnOK() override;
 
-    int nombre_secteurs() const { return m_nombre_secteurs; }
     // The diagram picture shown now.
     int diagramme() const { return m_diagramme; }
 

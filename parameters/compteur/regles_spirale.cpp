@@ -1,5 +1,7 @@
 #include "parameters/compteur/regles_spirale.h"
 
+#include "resource_ids.h"
+
 namespace {
 
 const char16_t* const k_quadrants[] = {u"1c", u"1b", u"1a", u"2c", u"2b", u"2a",
@@ -110,16 +112,21 @@ int diagramme_defaut(bool fabricant, int code, int mode, bool standard, bool gra
 {
     if (fabricant) {
         if (code == ENSEMENCEUR_GYRELLO_DILUTE && mode == MODE_DEPOT_CERCLES)
-            return grande ? 2525 : 2524;
+            return grande ? IDB_DIAGRAMME_GYRELLO_DILUE_CERCLES_L : IDB_DIAGRAMME_GYRELLO_DILUE_CERCLES;
         if (code == ENSEMENCEUR_GYRELLO_DILUTE || code == ENSEMENCEUR_GYRELLO_PLUS || code == ENSEMENCEUR_GYRELLO)
-            return standard ? (grande ? 2520 : 2519) : (grande ? 2531 : 2523);
+            return standard ? (grande ? IDB_DIAGRAMME_GYRELLO_STANDARD_L : IDB_DIAGRAMME_GYRELLO_STANDARD)
+                            : (grande ? IDB_DIAGRAMME_GYRELLO_SECTEURS_L : IDB_DIAGRAMME_GYRELLO_SECTEURS);
         if (code == ENSEMENCEUR_VORTIPLAT_KX_PLUS)
-            return standard ? (grande ? 2532 : 2521) : (grande ? 2533 : 2522);
+            return standard ? (grande ? IDB_DIAGRAMME_VORTIPLAT_STANDARD_L : IDB_DIAGRAMME_VORTIPLAT_STANDARD)
+                            : (grande ? IDB_DIAGRAMME_VORTIPLAT_SECTEURS_L : IDB_DIAGRAMME_VORTIPLAT_SECTEURS);
     }
-    return standard ? (grande ? 2609 : 1332) : (grande ? 2622 : 2447);
+    return standard ? (grande ? IDB_DIAGRAMME_STANDARD_L : IDB_DIAGRAMME_STANDARD)
+                    : (grande ? IDB_DIAGRAMME_SECTEURS_L : IDB_DIAGRAMME_SECTEURS);
 }
 
 int diagramme_secteur(int k, bool standard, bool grande)
 {
-    return standard ? (grande ? 2610 + k : 1333 + k) : (grande ? 2623 + k : 2448 + k);
+    const int premier = standard ? (grande ? IDB_DIAGRAMME_STANDARD_L_PREMIER_SECTEUR : IDB_DIAGRAMME_STANDARD_PREMIER_SECTEUR)
+                                 : (grande ? IDB_DIAGRAMME_SECTEURS_L_PREMIER_SECTEUR : IDB_DIAGRAMME_SECTEURS_PREMIER_SECTEUR);
+    return premier + k;
 }

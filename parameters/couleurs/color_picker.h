@@ -39,7 +39,6 @@ public:
     // ---- state ----
     int largeur_carre() const { return m_largeur_carre; }
     int hauteur_carre() const { return m_hauteur_carre; }
-    int hauteur_barre() const { return m_hauteur_barre; }
     CPoint marque() const { return m_marque; }
     int mode() const { return m_mode; }
     float teinte() const { return m_teinte; }

@@ -520,14 +520,14 @@ void CDialog_echantillon_compteur::remplit_classes()
         int fixe = 0;
         switch (p.m_milieu) {
         case MILIEU_PETRIFILM_ENTERO:
-        case MILIEU_PETRIFILM_CC: fixe = i == 0 ? 2530 : 2518; break;
+        case MILIEU_PETRIFILM_CC: fixe = i == 0 ? IDB_COLONIES_GAZ : IDB_COLONIES_SIMPLES; break;
         case MILIEU_PETRIFILM_EC_CC:
             if (i == 0)
                 image = cree_bitmap_couleur(p.m_classes[0].m_couleur, 32);
             else
-                fixe = i == 1 ? 2530 : 2518;
+                fixe = i == 1 ? IDB_COLONIES_GAZ : IDB_COLONIES_SIMPLES;
             break;
-        case MILIEU_BAIRD_PARKER: fixe = i == 0 ? 2517 : 2518; break;
+        case MILIEU_BAIRD_PARKER: fixe = i == 0 ? IDB_COLONIES_HALO : IDB_COLONIES_SIMPLES; break;
         default:
             if (i < static_cast<int>(couleurs.size()))
                 image = cree_bitmap_couleur(couleurs[static_cast<size_t>(i)], 32);

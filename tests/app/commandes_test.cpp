@@ -8,6 +8,7 @@
 #include "app/a_propos.h"
 #include "app/infos_systeme.h"
 #include "app/main_window.h"
+#include "app/profil_luminosite.h"
 #include "counter/compteur_doc.h"
 #include "model/compteur/session_compteur.h"
 #include "parameters/dialog_graphe_lum.h"
@@ -223,16 +224,35 @@ TEST_F(Commandes, TheCounterPicturesBrightnessProfileOpensOnce)
     };
     doc->importe_fichier_image(image("a.png", 480));
     execute_command(*app->cadre_principal(), ID_PROFIL_HORIZONTAL);
-    CDialogGrapheLum* profil = g_dialogue_graphe_lum;
+    CDialogGrapheLum* profil = profil_luminosite_ouvert();
     ASSERT_NE(profil, nullptr);
+    const GuardedPtr<CDialogGrapheLum> garde(profil);
     EXPECT_EQ(profil->m_nb_points, 480);
     EXPECT_EQ(profil->m_titre, CString(u"Profil de luminosite en abscisse"));
     execute_command(*app->cadre_principal(), ID_PROFIL_VERTICAL);
-    EXPECT_EQ(g_dialogue_graphe_lum, profil);
+    EXPECT_EQ(profil_luminosite_ouvert(), profil);
     // Another picture size: the window goes with the old profile.
     doc->importe_fichier_image(image("b.png", 960));
-    EXPECT_EQ(g_dialogue_graphe_lum, nullptr);
-    EXPECT_FALSE(CDialogGrapheLum::existe(profil));
+    EXPECT_EQ(profil_luminosite_ouvert(), nullptr);
+    EXPECT_FALSE(garde);
+
+    // Cancel: closed at once, the object goes after its event; the menu then
+    // opens a new window and the document's next import deletes nothing twice.
+    execute_command(*app->cadre_principal(), ID_PROFIL_HORIZONTAL);
+    CDialogGrapheLum* second = profil_luminosite_ouvert();
+    ASSERT_NE(second, nullptr);
+    const GuardedPtr<CDialogGrapheLum> garde_second(second);
+    press_key(*second, Qt::Key_Escape);
+    EXPECT_EQ(profil_luminosite_ouvert(), nullptr);
+    doc->importe_fichier_image(image("c.png", 480));
+    EXPECT_TRUE(garde_second);
+    QApplication::processEvents();
+    EXPECT_FALSE(garde_second);
+    execute_command(*app->cadre_principal(), ID_PROFIL_VERTICAL);
+    ASSERT_NE(profil_luminosite_ouvert(), nullptr);
+    EXPECT_EQ(profil_luminosite_ouvert()->m_nb_points, 480);
+    press_key(*profil_luminosite_ouvert(), Qt::Key_Escape);
+    QApplication::processEvents();
 }
 
 TEST_F(Commandes, AccountManagementNeedsAnAdministrator)

@@ -225,8 +225,10 @@ TEST(BoutonsInstrument, AClickAsksForTheOtherStateAndTheStateChoosesThePicture)
 
 TEST(IndicateurOrdre, OnePicturePerPlateType)
 {
-    const std::pair<int, int> cas[] = {{0, 397}, {6, 397}, {7, 398}, {8, 399}, {12, 400}, {16, 416},
-                                       {1, 398}, {2, 399}, {3, 400}, {4, 416}, {10, 0},  {5, 0}};
+    const std::pair<int, int> cas[] = {
+        {0, IDB_ORDRE_DISQUES_6},  {6, IDB_ORDRE_DISQUES_6},   {7, IDB_ORDRE_DISQUES_7},  {8, IDB_ORDRE_DISQUES_8},
+        {12, IDB_ORDRE_DISQUES_12}, {16, IDB_ORDRE_DISQUES_16}, {1, IDB_ORDRE_DISQUES_7},  {2, IDB_ORDRE_DISQUES_8},
+        {3, IDB_ORDRE_DISQUES_12},  {4, IDB_ORDRE_DISQUES_16},  {10, 0},                   {5, 0}};
     for (const auto& [type, image] : cas)
         EXPECT_EQ(CIndicateur_ordre_disques::image_du_type(type), image) << type;
 

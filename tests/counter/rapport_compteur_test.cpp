@@ -891,11 +891,12 @@ TEST_F(RapportPdf, ImpressionEtPdfDuMenuDeLaLigneParLeDialogue)
 namespace {
 
 // The list's halo and plain-colony pictures and the canvas's exclusion
-// buttons (2517 draw, 2518 delete) share the picture folder: four pictures,
+// buttons (draw, delete) share the picture folder: four pictures,
 // none standing in for another.
 TEST(ImagesResultats, TheListsPicturesAreNotTheCanvasButtons)
 {
-    const std::vector<unsigned char> images[] = {resources().picture(2517), resources().picture(2518),
+    const std::vector<unsigned char> images[] = {resources().picture(ID_DESSINE_EXCLUSION),
+                                                 resources().picture(ID_SUPPRIME_EXCLUSION),
                                                  resources().picture("RESULTATS_HALO"),
                                                  resources().picture("RESULTATS_COLONIES")};
     for (size_t i = 0; i < std::size(images); ++i) {

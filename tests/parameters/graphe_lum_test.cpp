@@ -36,7 +36,6 @@ CDialogGrapheLum* ouvre_profil(const std::vector<unsigned char>& valeurs)
     auto* d = new CDialogGrapheLum(u"Profil de luminosite en abscisse", static_cast<int>(valeurs.size()));
     std::copy(valeurs.begin(), valeurs.end(), d->m_donnees);
     d->Create();
-    g_dialogue_graphe_lum = d;
     d->actualise_courbe();
     return d;
 }
@@ -44,10 +43,11 @@ CDialogGrapheLum* ouvre_profil(const std::vector<unsigned char>& valeurs)
 // The window has gone and the object deleted itself.
 void attend_fermeture(CDialogGrapheLum* d)
 {
-    EXPECT_EQ(g_dialogue_graphe_lum, nullptr);
-    EXPECT_TRUE(CDialogGrapheLum::existe(d));  // not inside its own event
+    const GuardedPtr<CDialogGrapheLum> garde(d);
+    EXPECT_FALSE(d->ouvert());
+    EXPECT_TRUE(garde);  // not inside its own event
     QApplication::processEvents();
-    EXPECT_FALSE(CDialogGrapheLum::existe(d));
+    EXPECT_FALSE(garde);
 }
 
 TEST(GrapheLuminance, ProfileSavedByteForByteThenTheWindowGoes)
@@ -142,7 +142,6 @@ TEST(GrapheLuminance, FirstPlotCreatesTheCurveLaterOnesReplaceItsPoints)
     EXPECT_EQ(d->m_graphe.curve(0).y_max, 80);
     EXPECT_EQ(d->m_graphe.y_max(), 100);  // kept
     delete d;
-    EXPECT_EQ(g_dialogue_graphe_lum, nullptr);
 }
 
 TEST(GrapheLuminance, ResizingKeepsOkAtItsCornerAndThePlotAboveIt)
@@ -191,16 +190,19 @@ TEST(GrapheLuminance, BothDeletionOrdersDeleteOnce)
     // The close box, then the document deletes it before the deferred
     // deletion runs: that one must not delete it again.
     CDialogGrapheLum* e = ouvre_profil({1, 2, 3});
+    const GuardedPtr<CDialogGrapheLum> garde_e(e);
     close_window(*e);
-    EXPECT_EQ(g_dialogue_graphe_lum, nullptr);
+    EXPECT_FALSE(e->ouvert());
     delete e;
+    EXPECT_FALSE(garde_e);
     QApplication::processEvents();
 
     // The document deletes the open window.
     CDialogGrapheLum* f = ouvre_profil({1, 2, 3});
-    EXPECT_EQ(g_dialogue_graphe_lum, f);
+    const GuardedPtr<CDialogGrapheLum> garde_f(f);
+    EXPECT_TRUE(f->ouvert());
     delete f;
-    EXPECT_EQ(g_dialogue_graphe_lum, nullptr);
+    EXPECT_FALSE(garde_f);
     QApplication::processEvents();
 }
 

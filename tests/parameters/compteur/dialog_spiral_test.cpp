@@ -209,9 +209,9 @@ TEST(DialogueSpiral, DiagramOfTheFocusedArea)
     Cparametre p = spirale(140, ENSEMENCEUR_AUTRE, MODE_DEPOT_EXPONENTIEL, true);
     execute(p, [](CDialog& d) {
         auto& s = dynamic_cast<CDialog_spiral&>(d);
-        EXPECT_EQ(s.diagramme(), 2609);
+        EXPECT_EQ(s.diagramme(), IDB_DIAGRAMME_STANDARD_L);
         d.OnCmdMsg(UINT(IDC_VOLUME_AUTRE_3), EN_SETFOCUS, nullptr);
-        EXPECT_EQ(s.diagramme(), 2612);
+        EXPECT_EQ(s.diagramme(), IDB_DIAGRAMME_STANDARD_L_PREMIER_SECTEUR + 2);
         press(d, IDCANCEL);
     });
 }
