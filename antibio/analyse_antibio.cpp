@@ -12,7 +12,7 @@
 #include "model/echantillons/images_incluses.h"
 #include "model/echantillons/nom_image_echantillon.h"
 #include "model/reglages/fichiers_parametres.h"
-#include "platform/core/horodatage.h"
+#include "platform/core/timestamp.h"
 #include "platform/core/message_box.h"
 #include "platform/core/message_format.h"
 #include "platform/core/paths.h"

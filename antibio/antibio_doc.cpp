@@ -7,7 +7,7 @@
 #include "model/reglages/fichiers_parametres.h"
 #include "model/reglages/reglages_modes.h"
 #include "platform/core/error_report.h"
-#include "platform/core/horodatage.h"
+#include "platform/core/timestamp.h"
 #include "platform/core/locale_info.h"
 #include "platform/core/message_box.h"
 #include "platform/core/message_format.h"

@@ -20,7 +20,7 @@
 #include "platform/core/message_format.h"
 #include "platform/core/paths.h"
 #include "platform/core/resources.h"
-#include "platform/ui/dialogs/dialog_saisie_valeurs.h"
+#include "platform/ui/dialogs/value_entry_dialog.h"
 #include "resource_ids.h"
 
 #include <QApplication>

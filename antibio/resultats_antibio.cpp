@@ -7,7 +7,7 @@
 #include "reports/automation.h"
 #include "model/antibio/modifications_antibio.h"
 #include "model/reglages/reglages_modes.h"
-#include "platform/core/horodatage.h"
+#include "platform/core/timestamp.h"
 #include "platform/core/resources.h"
 #include "platform/core/services.h"
 #include "platform/ui/qt_convert.h"

@@ -11,7 +11,7 @@
 #include "platform/core/paths.h"
 #include "platform/core/resources.h"
 #include "resource_ids.h"
-#include "platform/ui/choix_fichier.h"
+#include "platform/ui/file_chooser.h"
 #include "resource_ids.h"
 
 #include <QAction>

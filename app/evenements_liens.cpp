@@ -12,7 +12,7 @@
 #include "counter/image_compteur_view.h"
 
 #include "model/reglages/editeur_compteur.h"
-#include "platform/core/horodatage.h"
+#include "platform/core/timestamp.h"
 #include "platform/core/message_box.h"
 #include "platform/core/resources.h"
 #include "resource_ids.h"

@@ -76,7 +76,7 @@ public:
     Cliste_parametre& parametres() override { return liste_parametres_compteur(); }
     void mode_compteur() override { app().m_mode_compteur = true; }
     CDocument* document_actif() const override { return app().document_actif(); }
-    bool choisir_fichier_session(CString& chemin) override { return choisit(chemin, FICHIER_SESSION); }
+    bool choisir_fichier_session(CString& chemin) override { return choisit(chemin, SESSION_FILE); }
     bool calcul_mire_automatique() const override { return app().m_calcul_mire_automatique; }
     bool concentration_surface() const override { return app().m_concentration_surface; }
     void connexion_demarrage() override { app().connexion_demarrage(); }

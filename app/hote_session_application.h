@@ -14,7 +14,7 @@
 #include "app/zent_app.h"
 #include "model/reglages/hote_session.h"
 #include "platform/core/trace.h"
-#include "platform/ui/choix_fichier.h"
+#include "platform/ui/file_chooser.h"
 #include "records/compagnons/dialog_erreur_tableur.h"
 
 template <class Hote>
@@ -37,7 +37,7 @@ public:
     CString numero_serie() const override { return app() ? app()->m_numero_serie : CString(); }
     CString code_langue() const override { return app() ? app()->m_code_langue : CString(); }
     CString version_firmware() const override { return app() ? app()->m_version_firmware : CString(); }
-    bool choisir_fichier_pdf(CString& chemin) override { return choisit(chemin, FICHIER_PDF); }
+    bool choisir_fichier_pdf(CString& chemin) override { return choisit(chemin, PDF_FILE); }
     void avertit_tableur_absent() override
     {
         if (app())

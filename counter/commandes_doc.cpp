@@ -25,7 +25,7 @@
 #include "platform/core/paths.h"
 #include "platform/core/resources.h"
 #include "platform/ui/cmd_target.h"
-#include "platform/ui/dialogs/dialog_saisie_valeurs.h"
+#include "platform/ui/dialogs/value_entry_dialog.h"
 #include "counter/dialog_force_compte.h"
 #include "resource_ids.h"
 #include "security/comptes/droits.h"

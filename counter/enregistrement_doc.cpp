@@ -12,7 +12,7 @@
 #include "model/echantillons/nom_image_echantillon.h"
 #include "model/reglages/reglages_application.h"
 #include "platform/core/file.h"
-#include "platform/core/horodatage.h"
+#include "platform/core/timestamp.h"
 #include "platform/core/message_box.h"
 #include "platform/core/paths.h"
 #include "platform/core/resources.h"

@@ -443,7 +443,7 @@ bool CCompteurDoc::prepare_image_b(CSimple_image_DIB& destination)
             if (sondages == SONDAGES_FOND) {
                 // The picture is taken anyway; the robot's log keeps the fault.
                 if (m_hote.reglages().m_mode_fonctionnement == MODE_CHAINE_ROBOT)
-                    ecrit_log_tcpip(u"Mvmt de capot: erreur de comm. avec le Zent");
+                    write_tcpip_log(u"Mvmt de capot: erreur de comm. avec le Zent");
             } else if (en_mouvement) {
                 return false;
             }

@@ -7,7 +7,7 @@
 #include "model/reglages/notifications_parametres.h"
 #include "model/reglages/reglages_modes.h"
 #include "controls/grille_resultats.h"
-#include "platform/core/horodatage.h"
+#include "platform/core/timestamp.h"
 #include "platform/core/message_format.h"
 #include "platform/core/resources.h"
 #include "platform/core/services.h"

@@ -6,7 +6,7 @@
 #include "model/reglages/reglages_application.h"
 #include "model/reglages/reglages_modes.h"
 #include "parameters/couleurs/cadre_couleur.h"
-#include "platform/core/horodatage.h"
+#include "platform/core/timestamp.h"
 #include "platform/core/resources.h"
 #include "platform/core/services.h"
 #include "platform/core/textfile.h"

@@ -1,6 +1,6 @@
 #include "parameters/dialog_graphe_lum.h"
 
-#include "platform/ui/filtre_evenements.h"
+#include "platform/ui/event_filter.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/file.h"
 #include "platform/core/message_format.h"
@@ -77,7 +77,7 @@ bool CDialogGrapheLum::OnInitDialog()
     m_ecart_y = client.bottom - ok->y();
     m_graphe.Create(CRect(k_marge, k_marge, client.right - k_marge, ok->y() - k_marge), 0, this, k_id_graphe);
     if (!m_filtre)
-        m_filtre = new FiltreEvenements(d, [this](QEvent* e) {
+        m_filtre = new EventFilter(d, [this](QEvent* e) {
             if (e->type() == QEvent::Resize) {
                 const QSize s = static_cast<QResizeEvent*>(e)->size();
                 OnSize(s.width(), s.height());

@@ -3,7 +3,7 @@
 #include "model/reglages/editeur_antibio.h"
 #include "model/reglages/editeur_compteur.h"
 #include "model/reglages/liste_parametre.h"
-#include "platform/ui/filtre_evenements.h"
+#include "platform/ui/event_filter.h"
 
 #include <QCoreApplication>
 #include <QDialog>
@@ -60,7 +60,7 @@ void FenetreEditeurParametres<Liste, Interface>::installe_case_fermeture(std::fu
 {
     if (!dialog())
         return;
-    m_filtre = new FiltreEvenements(dialog(), [action = std::move(action)](QEvent* e) {
+    m_filtre = new EventFilter(dialog(), [action = std::move(action)](QEvent* e) {
         if (e->type() != QEvent::Close)
             return false;
         e->ignore();

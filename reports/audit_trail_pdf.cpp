@@ -2,7 +2,7 @@
 
 #include "model/reglages/reglages_application.h"
 #include "platform/core/error_report.h"
-#include "platform/core/horodatage.h"
+#include "platform/core/timestamp.h"
 #include "platform/core/message_format.h"
 #include "platform/core/paths.h"
 #include "platform/core/resources.h"

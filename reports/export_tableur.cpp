@@ -3,7 +3,7 @@
 #include "platform/core/clock_time.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/file.h"
-#include "platform/core/horodatage.h"
+#include "platform/core/timestamp.h"
 #include "platform/core/message_box.h"
 #include "platform/core/resources.h"
 #include "platform/core/services.h"

@@ -6,7 +6,7 @@
 
 #include "model/echantillons/echantillon_antibio.h"
 #include "platform/core/cstring.h"
-#include "platform/core/horodatage.h"
+#include "platform/core/timestamp.h"
 
 #include <array>
 #include <vector>

@@ -3,7 +3,7 @@
 #include "model/echantillons/echantillon_compteur.h"
 #include "model/reglages/liens_externes.h"
 #include "platform/core/clock_time.h"
-#include "platform/core/horodatage.h"
+#include "platform/core/timestamp.h"
 
 #include <algorithm>
 #include <cmath>

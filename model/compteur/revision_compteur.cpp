@@ -1,6 +1,6 @@
 #include "model/compteur/revision_compteur.h"
 
-#include "platform/core/horodatage.h"
+#include "platform/core/timestamp.h"
 #include "platform/core/message_format.h"
 #include "platform/core/resources.h"
 #include "platform/core/services.h"

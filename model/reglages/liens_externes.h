@@ -196,7 +196,7 @@ public:
     virtual void arrete() {}
 
     // The program-wide robot trace log (any thread).
-    static void ecrit_log(const CString& texte) { ecrit_log_tcpip(texte); }
+    static void ecrit_log(const CString& texte) { write_tcpip_log(texte); }
 
     // The sample number last received (" " when none) and whether it waits
     // to be used.

@@ -1,6 +1,6 @@
 #include "parameters/couleurs/statique_peint.h"
 
-#include "platform/ui/filtre_evenements.h"
+#include "platform/ui/event_filter.h"
 
 #include <QWidget>
 
@@ -32,5 +32,5 @@ void CStatiquePeint::installe()
     if (m_filtre || !widget())
         return;
     prepare_fenetre();
-    m_filtre = new FiltreEvenements(widget(), [this](QEvent* e) { return evenement(e); });
+    m_filtre = new EventFilter(widget(), [this](QEvent* e) { return evenement(e); });
 }

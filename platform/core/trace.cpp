@@ -2,7 +2,7 @@
 
 #include "platform/core/file.h"
 
-#include "platform/core/horodatage.h"
+#include "platform/core/timestamp.h"
 #include "platform/core/paths.h"
 #include "platform/core/version_info.h"
 
@@ -159,7 +159,7 @@ void set_tcpip_log_version(std::function<CString()> version)
     g_tcpip_version.reset();
 }
 
-void ecrit_log_tcpip(const CString& texte)
+void write_tcpip_log(const CString& texte)
 {
     std::lock_guard lock(g_tcpip_mutex);
     const CString& dossier = g_tcpip_folder;

@@ -56,7 +56,7 @@ void set_tcpip_log_folder(const CString& dossier_sessions);
 // Where the product version at the start of each line comes from, asked once
 // at the first line; by default the program's version data.
 void set_tcpip_log_version(std::function<CString()> version);
-void ecrit_log_tcpip(const CString& texte);
+void write_tcpip_log(const CString& texte);
 
 // ---- Debug timing trace
 // Where debug.txt goes: the data folder the function returns, asked at the

@@ -9,7 +9,7 @@
 #include "platform/core/message_format.h"
 #include "platform/core/resources.h"
 #include "platform/core/services.h"
-#include "platform/ui/filtre_evenements.h"
+#include "platform/ui/event_filter.h"
 #include "platform/ui/screen.h"
 #include "records/compagnons/dialog_ajout_comm.h"
 #include "records/historique/dialog_histo_modif.h"
@@ -201,7 +201,7 @@ void CDialog_echantillon_antibio::place_controles()
         const int cote = std::max(360, primary_screen_height() * 55 / 100);
         cadre->setMinimumSize(cote, cote);
         gauche->addWidget(cadre, 1);
-        m_filtre_cadre = new FiltreEvenements(cadre, [this](QEvent* e) {
+        m_filtre_cadre = new EventFilter(cadre, [this](QEvent* e) {
             if (e->type() == QEvent::Resize)
                 place_canevas();
             return false;
@@ -253,7 +253,7 @@ void CDialog_echantillon_antibio::place_controles()
     place_canevas();
 
     // The wheel anywhere in the dialog zooms the plate.
-    m_filtre_dialogue = new FiltreEvenements(d, [this](QEvent* e) {
+    m_filtre_dialogue = new EventFilter(d, [this](QEvent* e) {
         if (e->type() != QEvent::Wheel || !m_fenetre_image.widget())
             return false;
         const auto* roue = static_cast<QWheelEvent*>(e);

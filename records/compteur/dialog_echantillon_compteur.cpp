@@ -14,7 +14,7 @@
 #include "parameters/compteur/dialog_parametre.h"
 #include "parameters/couleurs/cadre_couleur.h"
 #include "model/reglages/export_image_session.h"
-#include "platform/core/horodatage.h"
+#include "platform/core/timestamp.h"
 #include "platform/core/message_box.h"
 #include "platform/core/message_format.h"
 #include "model/compteur/regles_reglages_compteur.h"

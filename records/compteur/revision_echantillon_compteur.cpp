@@ -9,7 +9,7 @@
 #include "model/compteur/enregistrement.h"
 #include "model/compteur/revision_compteur.h"
 #include "model/reglages/reglages_application.h"
-#include "platform/core/horodatage.h"
+#include "platform/core/timestamp.h"
 #include "platform/core/message_box.h"
 #include "platform/core/resources.h"
 #include "platform/core/services.h"
@@ -123,7 +123,7 @@ bool CDialog_echantillon_compteur::ecrit_validation(CReglages_application& r)
     CEchantillon_compteur& e = *m_echantillon;
     const Cparametre& p = e.m_parametre;
     const float ratio = p.m_volume_inocule > 0.0f ? e.m_volume * 100.0f / p.m_volume_inocule : 0.0f;
-    ecrit_log_tcpip(u"On entre dans le processus de validation : " + e.m_numero);
+    write_tcpip_log(u"On entre dans le processus de validation : " + e.m_numero);
     CBDDCommunication* lien = r.m_lien_bdd.get();
     if (!lien) {
         boite(u"No LIMS link", IDS_CONNEXION_BDD_ECHOUEE, MB_ICONERROR);
@@ -166,7 +166,7 @@ bool CDialog_echantillon_compteur::ecrit_validation(CReglages_application& r)
                 l.m_classes[static_cast<size_t>(c)].ufc_ml_man = e.m_concentration_classe[c + 1];
             }
         });
-        ecrit_log_tcpip(u"On a fini d'ecrire dans la bdd");
+        write_tcpip_log(u"On a fini d'ecrire dans la bdd");
         return true;
     } catch (const CDBException& x) {
         boite(x.m_strError, IDS_ERREUR_ECRITURE_BDD, MB_ICONEXCLAMATION);

@@ -2,7 +2,7 @@
 
 #include "model/cellule_csv.h"
 #include "platform/core/file.h"
-#include "platform/core/horodatage.h"
+#include "platform/core/timestamp.h"
 #include "platform/core/message_box.h"
 #include "platform/core/resources.h"
 #include "platform/core/services.h"

@@ -3,7 +3,7 @@
 #include "platform/core/clock_time.h"
 #include "platform/core/file.h"
 #include "platform/core/file_lock.h"
-#include "platform/core/horodatage.h"
+#include "platform/core/timestamp.h"
 #include "platform/core/shared_access.h"
 #include "platform/core/trace.h"
 #include "platform/core/message_box.h"

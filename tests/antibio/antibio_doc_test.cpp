@@ -4,7 +4,7 @@
 #include "links/lims/bdd_communication.h"
 #include "model/reglages/fichiers_parametres.h"
 #include "platform/core/archive.h"
-#include "platform/core/horodatage.h"
+#include "platform/core/timestamp.h"
 #include "platform/core/paths.h"
 #include "platform/ui/scripted_host.h"
 #include "tests/support/files.h"

@@ -34,7 +34,7 @@ void clique(CReglagesCompteurView& vue, int id)
 
 } // namespace
 
-TEST(DialogueEchantillonApplication, DoubleClicNavigationAuClavierEtValidation)
+TEST(DialogueEchantillonApplication, DoubleClickKeyboardNavigationAndValidation)
 {
     Machine m;
     fs::create_directories(m.ini().parent_path());

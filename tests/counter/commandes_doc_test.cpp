@@ -26,7 +26,7 @@
 #include "tests/support/synthetic_plate.h"
 #include "analysis/image/regles_fichiers_image.h"
 #include "parameters/dialog_info_reglages.h"
-#include "platform/ui/dialogs/dialog_saisie_valeurs.h"
+#include "platform/ui/dialogs/value_entry_dialog.h"
 
 #include <gtest/gtest.h>
 

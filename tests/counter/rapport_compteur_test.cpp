@@ -132,7 +132,7 @@ protected:
     Rapport rapport;
 };
 
-TEST_F(VueRapport, RemplitEtChangeDeModes)
+TEST_F(VueRapport, FillsAndChangesModes)
 {
     trois_dilutions();
     rapport.demarre();
@@ -167,7 +167,7 @@ TEST_F(VueRapport, RemplitEtChangeDeModes)
     EXPECT_EQ(rapport.arbre().topLevelItemCount(), 5);
 }
 
-TEST_F(VueRapport, ColonneUnSansEtAvecRobot)
+TEST_F(VueRapport, ColumnOneWithoutAndWithRobot)
 {
     rapport.doc.ajoute_a_la_liste(echantillon(u"S1", u"1", 10));
     rapport.demarre();
@@ -184,7 +184,7 @@ struct CasRevision {
     int nouveau;  // -1: unchanged, box 2777 or 2778
 };
 
-TEST_F(VueRapport, BoutonsDeRevision)
+TEST_F(VueRapport, ReviewButtons)
 {
     const CasRevision cas[] = {
         {IDC_REVISER, STATUT_NON_REVISE, STATUT_REVISE},   {IDC_REVISER, STATUT_REVISE, STATUT_REVISE},
@@ -221,7 +221,7 @@ TEST_F(VueRapport, BoutonsDeRevision)
     EXPECT_TRUE(rapport.doc.IsModified());
 }
 
-TEST_F(VueRapport, SignatureParMotDePasseAvecDeuxComptes)
+TEST_F(VueRapport, PasswordSignatureWithTwoAccounts)
 {
     hote.reglages().m_nb_comptes = 2;
     hote.niveau = NIVEAU_ANALYSTE;
@@ -239,7 +239,7 @@ TEST_F(VueRapport, SignatureParMotDePasseAvecDeuxComptes)
     EXPECT_TRUE(hote.trace(u"Signed review of \"7\" sample."));
 }
 
-TEST_F(VueRapport, SansSelectionEtSupprimes)
+TEST_F(VueRapport, NoSelectionAndDeletedOnes)
 {
     trois_dilutions();
     rapport.echantillon(1).m_supprime = true;
@@ -255,7 +255,7 @@ TEST_F(VueRapport, SansSelectionEtSupprimes)
     EXPECT_EQ(rapport.echantillon(1).m_statut_revision, STATUT_NON_REVISE);
 }
 
-TEST_F(VueRapport, SauvegardeAutomatiqueApresRevision)
+TEST_F(VueRapport, AutomaticSaveAfterReview)
 {
     hote.reglages().m_sauvegarde_automatique = true;
     rapport.doc.ajoute_a_la_liste(echantillon(u"7", u"1", 10));
@@ -268,7 +268,7 @@ TEST_F(VueRapport, SauvegardeAutomatiqueApresRevision)
     EXPECT_FALSE(rapport.doc.IsModified());
 }
 
-TEST_F(VueRapport, VisibiliteDesBoutons)
+TEST_F(VueRapport, ButtonVisibility)
 {
     struct Cas {
         int comptes, niveau;
@@ -295,7 +295,7 @@ TEST_F(VueRapport, VisibiliteDesBoutons)
     }
 }
 
-TEST_F(VueRapport, ToucheSupprEtMenuDeLigne)
+TEST_F(VueRapport, DeleteKeyAndRowMenu)
 {
     rapport.doc.ajoute_a_la_liste(echantillon(u"12", u"1", 10));
     rapport.doc.ajoute_a_la_liste(echantillon(u"13", u"1", 10));
@@ -377,7 +377,7 @@ private:
     CEchantillon_compteur* m_e = nullptr;
 };
 
-TEST_F(VueRapport, DoubleClicAvecLeDialogue)
+TEST_F(VueRapport, DoubleClickWithTheDialog)
 {
     hote.reglages().m_sauvegarde_automatique = true;
     rapport.doc.ajoute_a_la_liste(echantillon(u"A1", u"1", 10));
@@ -424,7 +424,7 @@ TEST_F(VueRapport, DoubleClicAvecLeDialogue)
 // The icon display: a wrapping grid of the samples' pictures with their
 // numbers, over the tree's rows and selection; clicks, double clicks, the
 // Delete key and the row menu act on the grid's item.
-TEST_F(VueRapport, GrilleDIcones)
+TEST_F(VueRapport, IconGrid)
 {
     QImage photo(120, 120, QImage::Format_RGB888);
     photo.fill(QColor(200, 30, 30));
@@ -527,7 +527,7 @@ TEST_F(VueRapport, GrilleDIcones)
     EXPECT_TRUE(rapport.arbre().isVisible());
 }
 
-TEST_F(VueRapport, NavigationDuDialogue)
+TEST_F(VueRapport, DialogNavigation)
 {
     for (const char16_t* n : {u"1", u"2", u"3", u"4"}) {
         auto e = echantillon(n, u"1", 10);
@@ -549,7 +549,7 @@ TEST_F(VueRapport, NavigationDuDialogue)
     EXPECT_FALSE(rapport.doc.IsModified());
 }
 
-TEST_F(VueRapport, FichiersDeposes)
+TEST_F(VueRapport, DroppedFiles)
 {
     rapport.demarre();
     rapport.vue->OnDropFiles({u"/data/run.sca", u"/data/other.sca"});
@@ -563,7 +563,7 @@ TEST_F(VueRapport, FichiersDeposes)
     EXPECT_EQ(ui.boxes.back().text, u"Failed to open \n/data/RUN.SCA file");
 }
 
-TEST_F(VueRapport, MenuDeColonnesPartageEntreDocuments)
+TEST_F(VueRapport, ColumnMenuSharedBetweenDocuments)
 {
     rapport.doc.ajoute_a_la_liste(echantillon(u"1", u"1", 10));
     rapport.demarre();
@@ -617,7 +617,7 @@ TEST_F(VueRapport, MenuDeColonnesPartageEntreDocuments)
     EXPECT_EQ(autre.arbre().header()->visualIndex(15), 15);
 }
 
-TEST_F(VueRapport, CapturesDesTroisModes)
+TEST_F(VueRapport, ScreenshotsOfTheThreeModes)
 {
     trois_dilutions();
     auto e = echantillon(u"C1", u"1e-1", 120);
@@ -677,7 +677,7 @@ protected:
     }
 };
 
-TEST_F(RapportPdf, UnePageParTrenteQuatreLignes)
+TEST_F(RapportPdf, OnePagePerThirtyFourLines)
 {
     rapport.demarre();
     ajoute_lignes(34 - lignes_trail());
@@ -700,7 +700,7 @@ TEST_F(RapportPdf, UnePageParTrenteQuatreLignes)
     capture_pdf(pdf("deux.pdf"), "rapport_audit_trail");
 }
 
-TEST_F(RapportPdf, LesLignesLonguesComptentDouble)
+TEST_F(RapportPdf, LongLinesCountDouble)
 {
     rapport.demarre();
     const int deja = lignes_trail();
@@ -712,7 +712,7 @@ TEST_F(RapportPdf, LesLignesLonguesComptentDouble)
     EXPECT_EQ(pages_pdf(pdf("longues.pdf")), unites <= 34 ? 1 : 2);
 }
 
-TEST_F(RapportPdf, DecoupeEnPlusieursFichiers)
+TEST_F(RapportPdf, SplitIntoSeveralFiles)
 {
     rapport.demarre();
     ajoute_lignes(40);
@@ -728,7 +728,7 @@ TEST_F(RapportPdf, DecoupeEnPlusieursFichiers)
     EXPECT_TRUE(hote.trace(u"Exporting PDF file \"" + from_fs_path(pdf("report_2.pdf")) + u"\""));
 }
 
-TEST_F(RapportPdf, JaponaisEtLogoDuDossierProgramme)
+TEST_F(RapportPdf, JapaneseAndLogoFromTheProgramFolder)
 {
     rapport.demarre();
     hote.langue = u"JPN";
@@ -747,7 +747,7 @@ TEST_F(RapportPdf, JaponaisEtLogoDuDossierProgramme)
     EXPECT_NE(polices.find("90msp-RKSJ-H"), std::string::npos) << polices;
 }
 
-TEST_F(RapportPdf, UnDossierInaccessibleNEcritRien)
+TEST_F(RapportPdf, AnUnreachableFolderWritesNothing)
 {
     rapport.demarre();
     const int avant = lignes_trail();
@@ -768,7 +768,7 @@ TEST_F(RapportPdf, UnDossierInaccessibleNEcritRien)
     EXPECT_FALSE(fs::exists(pdf("rien.pdf")));
 }
 
-TEST_F(RapportPdf, SessionPdfParLeDialogue)
+TEST_F(RapportPdf, SessionPdfThroughTheDialog)
 {
     for (const char16_t* n : {u"1", u"2", u"3"}) {
         auto e = echantillon(n, u"1", 10);
@@ -824,7 +824,7 @@ void echantillons_sur_photo(Rapport& rapport, const fs::path& dossier, std::init
     };
 }
 
-TEST_F(RapportPdf, SessionPdfDeTroisPagesSansToucherAuxEnregistrements)
+TEST_F(RapportPdf, ThreePageSessionPdfWithoutTouchingTheRecords)
 {
     echantillons_sur_photo(rapport, racine.path(), {u"P1", u"P2", u"P3"});
     std::vector<CEchantillon_compteur> avant;
@@ -857,7 +857,7 @@ TEST_F(RapportPdf, SessionPdfDeTroisPagesSansToucherAuxEnregistrements)
     EXPECT_FALSE(rapport.doc.IsModified());
 }
 
-TEST_F(RapportPdf, ImpressionEtPdfDuMenuDeLaLigneParLeDialogue)
+TEST_F(RapportPdf, PrintAndPdfFromTheRowMenuThroughTheDialog)
 {
     echantillons_sur_photo(rapport, racine.path(), {u"R1", u"R2"});
     const CEchantillon_compteur avant = rapport.echantillon(1);

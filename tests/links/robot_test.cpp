@@ -4,7 +4,7 @@
 
 #include "links/robot/connexion_tcpip.h"
 #include "links/robot/decoupeur_messages.h"
-#include "platform/core/horodatage.h"
+#include "platform/core/timestamp.h"
 #include "platform/core/trace.h"
 #include "tests/links/robot_factice.h"
 #include "tests/support/files.h"

@@ -395,7 +395,7 @@ TEST(Parametre, ACopyStoresTheSameBytesAsItsSource)
     EXPECT_EQ(stocke(affectee), stocke(source));
 }
 
-TEST(Parametre, CategoriesSurfaces)
+TEST(Parametre, SurfaceCategories)
 {
     Cparametre p;
     p.m_classes[0].m_presente = p.m_classes[1].m_presente = true;

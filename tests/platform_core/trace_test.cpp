@@ -1,4 +1,4 @@
-#include "platform/core/horodatage.h"
+#include "platform/core/timestamp.h"
 #include "platform/core/paths.h"
 #include "platform/core/resources.h"
 #include "platform/core/trace.h"
@@ -86,7 +86,7 @@ const FichierJour k_fichiers_jour[] = {
      [](const CString& dossier, const CString& texte) {
          set_tcpip_log_version([] { return CString(u"1.2.3.4"); });
          set_tcpip_log_folder(dossier);
-         ecrit_log_tcpip(texte);
+         write_tcpip_log(texte);
          set_tcpip_log_folder({});
          set_tcpip_log_version({});
      }},

@@ -1,6 +1,6 @@
 #include "platform/ui/controls.h"
-#include "platform/ui/dialogs/dialog_saisie_utilisateur_windows.h"
-#include "platform/ui/dialogs/dialog_saisie_valeurs.h"
+#include "platform/ui/dialogs/windows_account_dialog.h"
+#include "platform/ui/dialogs/value_entry_dialog.h"
 #include "platform/ui/scripted_host.h"
 #include "resource_ids.h"
 
@@ -146,7 +146,7 @@ TEST(DialogScreenshots, ValueAndAccountDialogs)
         type_into(d, IDC_VALEUR, u"412");
         const QImage shot = screenshot(d);
         EXPECT_FALSE(shot.isNull());
-        EXPECT_TRUE(shot.save(ZENT_SCREENSHOT_DIR "/dialog_saisie_valeurs.png"));
+        EXPECT_TRUE(shot.save(ZENT_SCREENSHOT_DIR "/value_entry_dialog.png"));
         press(d, IDOK);
     });
     values.DoModal();
@@ -156,7 +156,7 @@ TEST(DialogScreenshots, ValueAndAccountDialogs)
     host.expect_dialog(IDD_SAISIE_UTILISATEUR_WINDOWS, [](CDialog& d) {
         type_into(d, IDC_UTILISATEUR_WINDOWS, u"technicien");
         type_into(d, IDC_MOT_DE_PASSE_WINDOWS, u"secret");
-        EXPECT_TRUE(screenshot(d).save(ZENT_SCREENSHOT_DIR "/dialog_saisie_utilisateur_windows.png"));
+        EXPECT_TRUE(screenshot(d).save(ZENT_SCREENSHOT_DIR "/windows_account_dialog.png"));
         press(d, IDOK);
     });
     account.DoModal();

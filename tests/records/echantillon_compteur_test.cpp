@@ -109,7 +109,7 @@ protected:
     CRapportCompteurView* vue = nullptr;
 };
 
-TEST_F(EchantillonCompteur, LesQuatrePlaquesSontRecompteesParLeMoteurDuDialogue)
+TEST_F(EchantillonCompteur, TheFourPlatesAreRecountedByTheDialogsEngine)
 {
     quatre_plaques();
     QDir().mkpath(ZENT_SCREENSHOT_DIR);
@@ -156,7 +156,7 @@ std::unique_ptr<CEchantillon_compteur> force(const fs::path& image, const CStrin
     return e;
 }
 
-TEST_F(EchantillonCompteur, ReglesDActivation)
+TEST_F(EchantillonCompteur, EnablingRules)
 {
     struct Cas {
         int statut;
@@ -217,7 +217,7 @@ TEST_F(EchantillonCompteur, ReglesDActivation)
     }
 }
 
-TEST_F(EchantillonCompteur, SensibiliteEtDebris)
+TEST_F(EchantillonCompteur, SensitivityAndDebris)
 {
     auto e = enregistrement(plaque(racine / "data", "plate-E"), u"S1", 2);
     e->m_parametre.m_milieu = MILIEU_PERSONNALISE;
@@ -260,7 +260,7 @@ TEST_F(EchantillonCompteur, SensibiliteEtDebris)
     EXPECT_EQ(r.m_parametre.m_sensibilite, 50);
 }
 
-TEST_F(EchantillonCompteur, ComptesForces)
+TEST_F(EchantillonCompteur, ForcedCounts)
 {
     const fs::path image = plaque(racine / "data", "plate-A");
     {
@@ -339,7 +339,7 @@ TEST_F(EchantillonCompteur, ComptesForces)
     });
 }
 
-TEST_F(EchantillonCompteur, CompteTapeDansLaSeuleClasseAutomatique)
+TEST_F(EchantillonCompteur, CountTypedIntoTheOnlyAutomaticClass)
 {
     auto e = enregistrement(plaque(racine / "data", "plate-S"), u"S1", 3);
     e->m_automatique_classe[1] = e->m_automatique_classe[2] = false;
@@ -379,7 +379,7 @@ TEST_F(EchantillonCompteur, CompteTapeDansLaSeuleClasseAutomatique)
     });
 }
 
-TEST_F(EchantillonCompteur, AnnulerRemetLEnregistrementOctetPourOctet)
+TEST_F(EchantillonCompteur, CancelRestoresTheRecordByteForByte)
 {
     quatre_plaques();
     CEchantillon_compteur& r = echantillon(1);
@@ -404,7 +404,7 @@ TEST_F(EchantillonCompteur, AnnulerRemetLEnregistrementOctetPourOctet)
     EXPECT_FALSE(d->modifie());
 }
 
-TEST_F(EchantillonCompteur, LesBoutonsImprimerEtPdfSortentLEnregistrementAffiche)
+TEST_F(EchantillonCompteur, ThePrintAndPdfButtonsOutputTheShownRecord)
 {
     quatre_plaques();
     const fs::path imprime = racine.path() / "imprime.pdf";
@@ -428,7 +428,7 @@ TEST_F(EchantillonCompteur, LesBoutonsImprimerEtPdfSortentLEnregistrementAffiche
     EXPECT_EQ(echantillon(2).m_numero, u"S3");
 }
 
-TEST_F(EchantillonCompteur, RestaurerUnEnregistrementSupprime)
+TEST_F(EchantillonCompteur, RestoringADeletedRecord)
 {
     auto e = force(plaque(racine / "data", "plate-H"), u"X12X", {2});
     e->m_supprime = true;
@@ -454,7 +454,7 @@ TEST_F(EchantillonCompteur, RestaurerUnEnregistrementSupprime)
     EXPECT_TRUE(hote.trace(u"Sample N° 12. Record restored"));
 }
 
-TEST_F(EchantillonCompteur, UneImageManquanteNOuvrePasEtLaNavigationResteSurPlace)
+TEST_F(EchantillonCompteur, AMissingImageDoesNotOpenAndNavigationStaysPut)
 {
     quatre_plaques();
     fs::remove(to_fs_path(echantillon(1).m_images[0].chemin));
@@ -483,7 +483,7 @@ TEST_F(EchantillonCompteur, UneImageManquanteNOuvrePasEtLaNavigationResteSurPlac
     });
 }
 
-TEST_F(EchantillonCompteur, NavigationEtRevision)
+TEST_F(EchantillonCompteur, NavigationAndReview)
 {
     quatre_plaques(1);
     struct Cas {
@@ -541,7 +541,7 @@ TEST_F(EchantillonCompteur, NavigationEtRevision)
     }
 }
 
-TEST_F(EchantillonCompteur, LesTouchesVontALaListeDesClassesPendantUneEdition)
+TEST_F(EchantillonCompteur, KeysGoToTheClassListDuringAnEdit)
 {
     quatre_plaques();
     auto d = dialogue(0);
@@ -558,7 +558,7 @@ TEST_F(EchantillonCompteur, LesTouchesVontALaListeDesClassesPendantUneEdition)
     });
 }
 
-TEST_F(EchantillonCompteur, CtrlPaveNumerique9)
+TEST_F(EchantillonCompteur, CtrlNumericKeypad9)
 {
     quatre_plaques();
     echantillon(0).m_statut_revision = STATUT_REVISION_SIGNEE;
@@ -577,7 +577,7 @@ TEST_F(EchantillonCompteur, CtrlPaveNumerique9)
     });
 }
 
-TEST_F(EchantillonCompteur, DoubleClicDansLaListeDesResultats)
+TEST_F(EchantillonCompteur, DoubleClickInTheResultsList)
 {
     quatre_plaques();
     doc.SetModifiedFlag(false);
@@ -605,7 +605,7 @@ TEST_F(EchantillonCompteur, DoubleClicDansLaListeDesResultats)
     EXPECT_EQ(echantillon(2).m_nombre_ufc, 0);
 }
 
-TEST_F(EchantillonCompteur, HistoriqueExportDImagesEtTaille)
+TEST_F(EchantillonCompteur, HistoryImageExportAndSize)
 {
     auto e = force(plaque(racine / "data", "plate-H"), u"S-5", {2});
     e->m_images[1].chemin = from_fs_path(plaque(racine / "data", "plate-E"));
@@ -685,7 +685,7 @@ void ajoute_sur_canevas(CDialog_echantillon_compteur& dlg, CEchantillon_compteur
 // Two marks of the outermost left half-ring removed, one mark added, then a
 // full recount: the figures the settings form gives for the same
 // corrections on the same plate.
-TEST_F(EchantillonCompteur, LesMarquesRetireesDUnePlaqueSpiraleFontEntrerLAnneauSuivant)
+TEST_F(EchantillonCompteur, MarksRemovedFromASpiralPlateBringInTheNextRing)
 {
     struct Cas {
         bool spirale;
@@ -748,7 +748,7 @@ TEST_F(EchantillonCompteur, LesMarquesRetireesDUnePlaqueSpiraleFontEntrerLAnneau
 
 // A forced class count of a spiral record stays through the ring recount
 // that every refresh of the counts runs.
-TEST_F(EchantillonCompteur, UneClasseForceeDUnePlaqueSpiraleGardeSonCompte)
+TEST_F(EchantillonCompteur, AForcedClassOfASpiralPlateKeepsItsCount)
 {
     auto e = plaque_spirale(racine.path(), true);
     e->m_parametre.m_classes[0].m_presente = true;
@@ -771,7 +771,7 @@ TEST_F(EchantillonCompteur, UneClasseForceeDUnePlaqueSpiraleGardeSonCompte)
     });
 }
 
-TEST(DispositionEchantillon, LeCanevasResteCarre)
+TEST(DispositionEchantillon, TheCanvasStaysSquare)
 {
     const CPoint coin(10, 10);
     const CSize marges(500, 20);

@@ -32,7 +32,7 @@ protected:
     }
 };
 
-TEST_F(ParametreEchantillon, UnSeulEditeurSurLeJeuDeLEnregistrementEtRienNeChangeSansApplication)
+TEST_F(ParametreEchantillon, OneEditorOnTheRecordsSetAndNothingChangesWithoutApplying)
 {
     automatiques({u"S1"});
     CEchantillon_compteur& e = echantillon(0);
@@ -94,7 +94,7 @@ TEST_F(ParametreEchantillon, UnSeulEditeurSurLeJeuDeLEnregistrementEtRienNeChang
     EXPECT_TRUE(e.m_historique.empty());
 }
 
-TEST_F(ParametreEchantillon, LaSensibiliteAppliqueeGardeLaMireEtRecompteChaqueClasse)
+TEST_F(ParametreEchantillon, AppliedSensitivityKeepsTheOutlineAndRecountsEachClass)
 {
     // The record was forced: 777 in all, 700 and 77 in the classes.
     automatiques({u"S1", u"S2"}, [](CEchantillon_compteur& e) {
@@ -160,7 +160,7 @@ TEST_F(ParametreEchantillon, LaSensibiliteAppliqueeGardeLaMireEtRecompteChaqueCl
     });
 }
 
-TEST_F(ParametreEchantillon, UneNouvelleGeometrieRefaitLaMireDuCanevas)
+TEST_F(ParametreEchantillon, ANewGeometryRedoesTheCanvasOutline)
 {
     automatiques({u"S1"});
     CEchantillon_compteur& e = echantillon(0);
@@ -216,7 +216,7 @@ TEST_F(ParametreEchantillon, UneNouvelleGeometrieRefaitLaMireDuCanevas)
     }
 }
 
-TEST_F(ParametreEchantillon, LEditeurSuitLaNavigation)
+TEST_F(ParametreEchantillon, TheEditorFollowsTheNavigation)
 {
     automatiques({u"S1", u"S2"}, [](CEchantillon_compteur& e) {
         if (e.m_numero == u"S2")
@@ -246,7 +246,7 @@ TEST_F(ParametreEchantillon, LEditeurSuitLaNavigation)
     });
 }
 
-TEST_F(ParametreEchantillon, UnDoubleClicSurUneColonieDonneSaCouleurALEditeur)
+TEST_F(ParametreEchantillon, ADoubleClickOnAColonyGivesItsColourToTheEditor)
 {
     automatiques({u"S1"});
     CEchantillon_compteur& e = echantillon(0);

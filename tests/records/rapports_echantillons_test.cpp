@@ -177,7 +177,7 @@ protected:
     std::vector<CString> choix;
 };
 
-TEST_F(RapportsEchantillons, UnEnregistrementAutomatiqueEnPdf)
+TEST_F(RapportsEchantillons, AnAutomaticRecordAsPdf)
 {
     choisit(pdf("compteur.pdf"));
     ASSERT_TRUE(exporte_pdf_echantillon_compteur(compteur(u"S-12"), plaque, services));
@@ -210,7 +210,7 @@ TEST_F(RapportsEchantillons, UnEnregistrementAutomatiqueEnPdf)
     EXPECT_EQ(audit.entries.size(), 2u);
 }
 
-TEST_F(RapportsEchantillons, EnregistrementsDeZonesParModele)
+TEST_F(RapportsEchantillons, ZoneRecordsPerTemplate)
 {
     services.chemin_document.Empty();
     services.titre_document = u"Session 3";
@@ -242,7 +242,7 @@ TEST_F(RapportsEchantillons, EnregistrementsDeZonesParModele)
     EXPECT_EQ(audit.entries.size(), 3u);
 }
 
-TEST_F(RapportsEchantillons, SessionsDeTroisEnregistrements)
+TEST_F(RapportsEchantillons, SessionsOfThreeRecords)
 {
     FausseNavigation<CEchantillon_compteur> comptes({compteur(u"C1"), compteur(u"C2", false), compteur(u"C3")});
     ASSERT_TRUE(construit_pdf_compteur(from_fs_path(pdf("session.pdf")), 3, comptes, services));
@@ -268,7 +268,7 @@ TEST_F(RapportsEchantillons, SessionsDeTroisEnregistrements)
     EXPECT_EQ(audit.entries.size(), 2u);
 }
 
-TEST_F(RapportsEchantillons, UneSessionInterrompueNEcritRien)
+TEST_F(RapportsEchantillons, AnInterruptedSessionWritesNothing)
 {
     // The second record's picture cannot be read: no file, no audit line,
     // the former file as it was.
@@ -290,7 +290,7 @@ TEST_F(RapportsEchantillons, UneSessionInterrompueNEcritRien)
         EXPECT_EQ(f.path().filename().string().find(".tmp"), std::string::npos) << f.path();
 }
 
-TEST_F(RapportsEchantillons, DossierInterditEtErreurDeLaBibliotheque)
+TEST_F(RapportsEchantillons, ForbiddenFolderAndLibraryError)
 {
     // A folder the program cannot write into (a file in its place when the
     // tests run with every right).
@@ -331,7 +331,7 @@ TEST_F(RapportsEchantillons, DossierInterditEtErreurDeLaBibliotheque)
     EXPECT_EQ(zones.deplacements, 0);
 }
 
-TEST_F(RapportsEchantillons, EncodeursParLangueDansLesDeuxExports)
+TEST_F(RapportsEchantillons, EncodersPerLanguageInBothExports)
 {
     // The document's encoder after each page, and a comment in the
     // language's own script, which its text field writes with its font.
@@ -372,7 +372,7 @@ TEST_F(RapportsEchantillons, EncodeursParLangueDansLesDeuxExports)
     }
 }
 
-TEST_F(RapportsEchantillons, LogoDuDossierProgrammeOuIllisible)
+TEST_F(RapportsEchantillons, LogoFromTheProgramFolderOrUnreadable)
 {
     QImage logo(40, 20, QImage::Format_RGB888);
     logo.fill(Qt::green);
@@ -395,7 +395,7 @@ TEST_F(RapportsEchantillons, LogoDuDossierProgrammeOuIllisible)
     EXPECT_EQ(images_pdf(pdf("sans-logo.pdf")), 2);
 }
 
-TEST_F(RapportsEchantillons, ImpressionSurUneImprimantePdf)
+TEST_F(RapportsEchantillons, PrintingOnAPdfPrinter)
 {
     ui.expect_printer(from_fs_path(pdf("portrait.pdf")), true);
     ASSERT_TRUE(imprime_echantillon_compteur(compteur(u"P-1"), plaque, services));
@@ -417,7 +417,7 @@ TEST_F(RapportsEchantillons, ImpressionSurUneImprimantePdf)
     EXPECT_TRUE(audit.entries.empty());
 }
 
-TEST(OrientationImpression, UnQuartDeTourSurLePapierPortraitSeulement)
+TEST(OrientationImpression, AQuarterTurnOnPortraitPaperOnly)
 {
     CMemoryDC portrait(300, 500);
     ASSERT_TRUE(oriente_page_imprimee(portrait));

@@ -24,7 +24,7 @@ protected:
     static bool actif(CWnd& d, int id) { return d.GetDlgItem(id)->IsWindowEnabled(); }
 };
 
-TEST_F(RevisionEchantillon, BoutonsVisiblesEtActifs)
+TEST_F(RevisionEchantillon, ButtonsVisibleAndEnabled)
 {
     struct Cas {
         int comptes, niveau;
@@ -200,7 +200,7 @@ TEST_F(RevisionEchantillon, ARecordNotInItsStepIsRefusedBeforeAnyConfirmation)
     }
 }
 
-TEST_F(RevisionEchantillon, RenumerotationJustifiee)
+TEST_F(RevisionEchantillon, JustifiedRenumbering)
 {
     CEchantillon_compteur& e = echantillon(0);
     // REVIEW after an unjustified renumbering: the justification is asked;

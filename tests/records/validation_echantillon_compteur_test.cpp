@@ -75,7 +75,7 @@ protected:
     LienFactice* base = nullptr;
 };
 
-TEST_F(Validation, LaLigneEstEcriteEtLeDialogueVaAuSuivant)
+TEST_F(Validation, TheRowIsWrittenAndTheDialogMovesToTheNext)
 {
     // A forced record's volume is the set's: the count is the plate's.
     echantillon(1).m_prorata = true;
@@ -109,7 +109,7 @@ TEST_F(Validation, LaLigneEstEcriteEtLeDialogueVaAuSuivant)
         EXPECT_TRUE(echantillon(i).m_historique.empty()) << i;
 }
 
-TEST_F(Validation, EchecsDeLaBase)
+TEST_F(Validation, DatabaseFailures)
 {
     // Unreachable: 2518, not validated, the dialog still moves on.
     base->injoignable = true;

@@ -9,7 +9,7 @@
 #include "analysis/codes/codes_analyse.h"
 #include "links/lims/bdd_communication.h"
 #include "model/reglages/reglages_application.h"
-#include "platform/core/horodatage.h"
+#include "platform/core/timestamp.h"
 #include "platform/core/trace.h"
 #include "tests/links/reglages_liens.h"
 #include "tests/links/valeur_sqlite.h"

@@ -42,7 +42,7 @@ protected:
     LigneLims* ligne = nullptr;
 };
 
-TEST_F(ValidationProrata, LesComptesSontRamenesALaBoiteEntiere)
+TEST_F(ValidationProrata, CountsAreScaledToTheWholeDish)
 {
     automatiques({u"P1"}, [](CEchantillon_compteur& e) { e.m_prorata = true; });
     doc.m_nombre_a_valider = 1;

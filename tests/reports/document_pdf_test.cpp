@@ -8,7 +8,7 @@
 
 namespace {
 
-TEST(DocumentPdf, PageA4PaysageEnregistree)
+TEST(DocumentPdf, LandscapeA4PageIsSaved)
 {
     TempFolder dossier;
     CDocumentPdf document(u"JPN");
@@ -25,7 +25,7 @@ TEST(DocumentPdf, PageA4PaysageEnregistree)
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dossier.path()), {}), 1);
 }
 
-TEST(DocumentPdf, DossierAbsentUnMessageEtAucunFichier)
+TEST(DocumentPdf, MissingFolderGivesAMessageAndNoFile)
 {
     TempFolder dossier;
     RecordingUi ui;
@@ -44,7 +44,7 @@ TEST(DocumentPdf, DossierAbsentUnMessageEtAucunFichier)
     EXPECT_TRUE(suivant.save(CString((dossier / "suivant.pdf").string())));
 }
 
-TEST(DocumentPdf, JpegCasseUnMessageEtAucunFichier)
+TEST(DocumentPdf, BrokenJpegGivesAMessageAndNoFile)
 {
     TempFolder dossier;
     RecordingUi ui;

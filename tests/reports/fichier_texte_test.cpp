@@ -17,7 +17,7 @@ namespace {
 
 CString chemin(const std::filesystem::path& p) { return CString(p.string()); }
 
-TEST(FichierTexte, LignesEtBoites)
+TEST(FichierTexte, LinesAndBoxes)
 {
     TempFolder dossier;
     write_file(dossier / "trois.txt", "un\r\n\ntrois\n");
@@ -48,7 +48,7 @@ TEST(FichierTexte, LignesEtBoites)
     EXPECT_EQ(f.GetErrorMessage().view(), u"Bad Window handle as parameter");
 }
 
-TEST(FichierTexte, EcritureAjoutEtErreurs)
+TEST(FichierTexte, WritingAppendingAndErrors)
 {
     TempFolder dossier;
     CTextFile f(CString(), u"\r\n");
@@ -71,7 +71,7 @@ TEST(FichierTexte, EcritureAjoutEtErreurs)
     EXPECT_TRUE(f.GetErrorMessage().IsEmpty());  // emptied by every operation
 }
 
-TEST(FichierTexte, DialogueDeFichier)
+TEST(FichierTexte, FileDialog)
 {
     TempFolder dossier;
     ScriptedHost host([](const std::string& m) { ADD_FAILURE() << m; });

@@ -9,7 +9,7 @@ namespace {
 
 ObjetModele modele(const std::u16string& ligne) { return *analyse_ligne_modele(ligne); }
 
-TEST(FormesRapport, BoiteAuxUnitesDeLImprimanteMoinsSonDecalage)
+TEST(FormesRapport, BoxInPrinterUnitsMinusItsOffset)
 {
     CDrawBox boite(modele(u"report_box:0.416667,0.416667,4.052083,4.052083,,B,0,1,0.0,0,5741824,1,16777215;"));
     SurfaceRapport sans_decalage(600, 0);
@@ -29,7 +29,7 @@ TEST(FormesRapport, BoiteAuxUnitesDeLImprimanteMoinsSonDecalage)
     EXPECT_EQ(imprimante.GetCurrentBrush(), CBrush(RGB(255, 255, 255)));
 }
 
-TEST(FormesRapport, BoiteSansBordureNiFondEstInvisibleSurPapier)
+TEST(FormesRapport, BoxWithoutBorderOrFillIsInvisibleOnPaper)
 {
     CDrawBox boite(modele(u"report_box:1,1,2,2,,B,0,0,0,0,0,0,0;"));
     SurfaceRapport s;
@@ -39,7 +39,7 @@ TEST(FormesRapport, BoiteSansBordureNiFondEstInvisibleSurPapier)
     EXPECT_EQ(s.traces[0].brosse.style, BS_NULL);
 }
 
-TEST(FormesRapport, EllipseEtLigneSurPapier)
+TEST(FormesRapport, EllipseAndLineOnPaper)
 {
     CDrawEllipse ellipse(modele(u"report_ellipse:1,1,2,1.5,,E,0,1,0.02,2,255,1,32768;"));
     CDrawLine ligne(modele(u"report_line:7.6875,6.208333,7.6875,7.375,,L,0,0.01,0,16384;"));
@@ -65,7 +65,7 @@ std::string contenu_pdf(CDrawObject& objet)
     return p.contenu();
 }
 
-TEST(FormesRapport, LigneSurUnePagePdf)
+TEST(FormesRapport, LineOnAPdfPage)
 {
     CDrawLine ligne(modele(u"report_line:7.6875,6.208333,7.6875,7.375,,L,0,0.014286,0,16384;"));
     const std::string c = contenu_pdf(ligne);
@@ -74,7 +74,7 @@ TEST(FormesRapport, LigneSurUnePagePdf)
     EXPECT_NE(c.find("0 0 0 RG\n0 w\n"), std::string::npos) << c;
 }
 
-TEST(FormesRapport, BoitesSurUnePagePdf)
+TEST(FormesRapport, BoxesOnAPdfPage)
 {
     CDrawBox les_deux(modele(u"report_box:0.42,5.91,4.05,6.21,,B,0,1,0,0,0,1,5741824;"));
     const std::string c1 = contenu_pdf(les_deux);
@@ -89,7 +89,7 @@ TEST(FormesRapport, BoitesSurUnePagePdf)
     EXPECT_NE(c3.find("re\nf\n"), std::string::npos) << c3;
 }
 
-TEST(FormesRapport, EllipseAbsenteDUnePagePdf)
+TEST(FormesRapport, EllipseMissingFromAPdfPage)
 {
     CDrawEllipse ellipse(modele(u"report_ellipse:1,1,2,1.5,,E,0,1,0.02,2,255,1,32768;"));
     const std::string c = contenu_pdf(ellipse);

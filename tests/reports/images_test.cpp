@@ -32,7 +32,7 @@ std::uint32_t lu(const DibCompacte& d, size_t pos, int n)
     return v;
 }
 
-TEST(ImagesRapport, CopieCompacte)
+TEST(ImagesRapport, CompactCopy)
 {
     struct Cas {
         int bits, table, pas;
@@ -65,7 +65,7 @@ ObjetModele cadre(double largeur) {
                                  std::u16string(CString::FromUtf8(std::to_string(largeur)).view()) + u",0,16384,;");
 }
 
-TEST(ImagesRapport, CadreEtImageSurPapier)
+TEST(ImagesRapport, FrameAndImageOnPaper)
 {
     CDrawPicture image(cadre(0.020833));
     const CSimple_image_DIB source = image_test(4, 3, 24);
@@ -83,7 +83,7 @@ TEST(ImagesRapport, CadreEtImageSurPapier)
     EXPECT_EQ(s.images[0].stride, 12);
 }
 
-TEST(ImagesRapport, SansImageSeulLeCadreSurPapierEtRienDansLePdf)
+TEST(ImagesRapport, WithoutAnImageOnlyTheFrameOnPaperAndNothingInThePdf)
 {
     CDrawPicture image(cadre(0));
     SurfaceRapport s(600, 0);
@@ -98,7 +98,7 @@ TEST(ImagesRapport, SansImageSeulLeCadreSurPapierEtRienDansLePdf)
     EXPECT_EQ(contenu.find(" Do\n"), std::string::npos);
 }
 
-TEST(ImagesRapport, UneSecondeImageRemplaceLaPremiere)
+TEST(ImagesRapport, ASecondImageReplacesTheFirst)
 {
     CDrawPicture image(cadre(0));
     const CSimple_image_DIB a = image_test(4, 3, 24);
@@ -116,7 +116,7 @@ TEST(ImagesRapport, UneSecondeImageRemplaceLaPremiere)
     EXPECT_FALSE(seule.has_pdf_image());
 }
 
-TEST(ImagesRapport, ImageGriseEcriteEnJpegCouleur)
+TEST(ImagesRapport, GreyImageWrittenAsColourJpeg)
 {
     TempFolder dossier;
     CDrawPicture image(cadre(0.02));
@@ -133,7 +133,7 @@ TEST(ImagesRapport, ImageGriseEcriteEnJpegCouleur)
     EXPECT_NE(liste.find("image      16     8  rgb     3   8  jpeg"), std::string::npos) << liste;
 }
 
-TEST(ImagesRapport, ImageDeLaCoucheFenetre)
+TEST(ImagesRapport, ImageOfTheWindowLayer)
 {
     QImage q(3, 2, QImage::Format_RGB32);
     q.fill(QColor(10, 20, 30));
@@ -148,7 +148,7 @@ TEST(ImagesRapport, ImageDeLaCoucheFenetre)
     EXPECT_TRUE(image.has_pdf_image());
 }
 
-TEST(ImagesRapport, CheminDeFichierLuCommeImageImprimee)
+TEST(ImagesRapport, FilePathReadAsPrintedImage)
 {
     CDrawPicture image(cadre(0));
     image.SetPath(CString((donnees_test() / "plates" / "two-colours.jpg").string()));

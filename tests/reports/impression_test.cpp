@@ -31,7 +31,7 @@ void prepare_imprimante(QPrinter& printer, const std::filesystem::path& fichier)
                                       QPageLayout::Millimeter));
 }
 
-TEST(ImpressionRapport, GrilleDeVingtCinqRangeesSurTroisPages)
+TEST(ImpressionRapport, GridOfTwentyFiveRowsOnThreePages)
 {
     TempFolder dossier;
     const auto fichier = dossier / "grille.pdf";

@@ -72,7 +72,7 @@ std::vector<std::u16string> noms_compteur()
     return noms;
 }
 
-TEST(ModelesRapport, LesSeptModelesLivres)
+TEST(ModelesRapport, TheSevenShippedTemplates)
 {
     const Attendu attendus[] = {
         {144, 6, 61, 1, 3, noms_antibio(6)},    {145, 6, 66, 1, 3, noms_antibio(7)},
@@ -106,7 +106,7 @@ TEST(ModelesRapport, LesSeptModelesLivres)
     EXPECT_FALSE(g.LoadFromResource(999, SECTION_ORDINAIRE));
 }
 
-TEST(ModelesRapport, FichierDeModele)
+TEST(ModelesRapport, TemplateFile)
 {
     CReportGenerator g;
     ASSERT_TRUE(g.LoadFromFile(CString(MODELE_ESSAI.string())));
@@ -128,7 +128,7 @@ TEST(ModelesRapport, FichierDeModele)
     EXPECT_EQ(absent.GetSectionCount(), 0);
 }
 
-TEST(ModelesRapport, FichierDeModeleChoisiDansLeDialogue)
+TEST(ModelesRapport, TemplateFileChosenInTheDialog)
 {
     ScriptedHost host([](const std::string& m) { ADD_FAILURE() << m; });
     host.expect_file({CString(MODELE_ESSAI.string())});
@@ -145,7 +145,7 @@ TEST(ModelesRapport, FichierDeModeleChoisiDansLeDialogue)
     EXPECT_TRUE(host.done());
 }
 
-TEST(ModelesRapport, FichierOuvertLuEntier)
+TEST(ModelesRapport, OpenFileReadWhole)
 {
     TempFolder dossier;
     write_file(dossier / "m.txt", "report_field:1,1,2,2,,Caf\xE9,0,Arial,100;\n");
@@ -158,7 +158,7 @@ TEST(ModelesRapport, FichierOuvertLuEntier)
 
 const CString CHAMP_SEUL = u"paper:1,1;\nreport_field:1,1,2,2,,F,0,Arial,100;";
 
-TEST(ModelesRapport, OrdreEtPagesDesSections)
+TEST(ModelesRapport, OrderAndPagesOfTheSections)
 {
     CReportGenerator g;
     ASSERT_TRUE(g.LoadFromString(u"report_field:1,1,2,2,,Premiere,0;", SECTION_PREMIERE_PAGE));
@@ -192,7 +192,7 @@ TEST(ModelesRapport, OrdreEtPagesDesSections)
     EXPECT_EQ(g.GetDocName().view(), u"Autre");
 }
 
-TEST(ModelesRapport, TexteDesChamps)
+TEST(ModelesRapport, FieldText)
 {
     CReportGenerator g;
     EXPECT_FALSE(g.SetFieldText(u"F", u"x"));  // no section
@@ -221,7 +221,7 @@ std::vector<CString> rangees(int n)
     return r;
 }
 
-TEST(ModelesRapport, GrillesEtPages)
+TEST(ModelesRapport, GridsAndPages)
 {
     CReportGenerator g;
     ASSERT_TRUE(g.LoadFromString(grille(u"G", 2.0), SECTION_ORDINAIRE));
@@ -246,7 +246,7 @@ int rangs(CReportGenerator& g, int section)
     return static_cast<int>(dynamic_cast<CDrawGrid*>(g.FindObject(u"G", section))->GetRows().size());
 }
 
-TEST(ModelesRapport, RangeesPartageesEntreLesSections)
+TEST(ModelesRapport, RowsSharedBetweenTheSections)
 {
     struct Cas {
         const char* nom;
@@ -273,7 +273,7 @@ TEST(ModelesRapport, RangeesPartageesEntreLesSections)
     EXPECT_FALSE(sans_milieu.SetGridRows(u"G", rangees(6)));
 }
 
-TEST(ModelesRapport, CellulesDesGrilles)
+TEST(ModelesRapport, GridCells)
 {
     CReportGenerator g;
     EXPECT_FALSE(g.GridCell(u"G", 0, 0, u"x"));
@@ -292,7 +292,7 @@ TEST(ModelesRapport, CellulesDesGrilles)
     EXPECT_FALSE(g.SetGridArray(u"Absent", 1, 1, {u"1"}));
 }
 
-TEST(ModelesRapport, GrilleSurPapier)
+TEST(ModelesRapport, GridOnPaper)
 {
     CReportGenerator g;
     ASSERT_TRUE(g.LoadFromString(grille(u"G", 2.0), SECTION_ORDINAIRE));
@@ -326,7 +326,7 @@ TEST(ModelesRapport, GrilleSurPapier)
     EXPECT_EQ(s.textes[0].format, DT_VCENTER | DT_WORDBREAK | DT_NOPREFIX);
 }
 
-TEST(ModelesRapport, LaResolutionSuitChaqueSupport)
+TEST(ModelesRapport, TheResolutionFollowsEachMedium)
 {
     CReportGenerator g;
     ASSERT_TRUE(g.LoadFromString(u"report_box:1,1,2,2,,B,0,1,0,0,0,0,0;", SECTION_ORDINAIRE));
@@ -339,7 +339,7 @@ TEST(ModelesRapport, LaResolutionSuitChaqueSupport)
     EXPECT_EQ(s.traces[0].rect, CRect(300, 300, 600, 600));
 }
 
-TEST(ModelesRapport, PagesAbsentesNeDessinentRien)
+TEST(ModelesRapport, MissingPagesDrawNothing)
 {
     CReportGenerator g;
     ASSERT_TRUE(g.LoadFromString(CHAMP_SEUL, SECTION_ORDINAIRE));
@@ -351,7 +351,7 @@ TEST(ModelesRapport, PagesAbsentesNeDessinentRien)
     EXPECT_EQ(s.textes.size(), 1u);
 }
 
-TEST(ModelesRapport, ImpressionDontLesPagesNeCommencentPas)
+TEST(ModelesRapport, PrintWhosePagesDoNotStart)
 {
     CReportGenerator g;
     ASSERT_TRUE(g.LoadFromString(CHAMP_SEUL, SECTION_ORDINAIRE));

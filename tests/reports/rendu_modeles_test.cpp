@@ -163,7 +163,7 @@ std::string sans_blancs(std::string s)
 
 class RenduModeles : public ::testing::TestWithParam<int> {};
 
-TEST_P(RenduModeles, PageFrancaiseEnPdfEtSurImprimante)
+TEST_P(RenduModeles, FrenchPageAsPdfAndOnPrinter)
 {
     const int id = GetParam();
     TempFolder dossier;
@@ -203,7 +203,7 @@ struct Langue {
     std::string suite1, suite2;
 };
 
-TEST(RenduModelesLangues, JaponaisChinoisRusse)
+TEST(RenduModelesLangues, JapaneseChineseRussian)
 {
     const Langue langues[] = {
         {u"JPN", "MS-PMincho", "\xE3\x82\xB3\xE3\x83\xAD\xE3\x83\x8B\xE3\x83\xBC", "\xE7\xB4\xB0\xE8\x8F\x8C", "\xE8\xA9\xA6\xE6\x96\x99"},  // コロニー

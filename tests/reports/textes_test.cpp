@@ -55,7 +55,7 @@ int x_texte(const std::string& pdf)
     return std::stoi(pdf.substr(debut + 1));
 }
 
-TEST(TextesRapport, ChampsEtEtiquettesSurLesDeuxSupports)
+TEST(TextesRapport, FieldsAndLabelsOnBothMedia)
 {
     struct Cas {
         const char* nom;
@@ -104,7 +104,7 @@ TEST(TextesRapport, ChampsEtEtiquettesSurLesDeuxSupports)
     }
 }
 
-TEST(TextesRapport, TexteVideNeCommenceAucunObjetTexteMaisFixeLaPolice)
+TEST(TextesRapport, EmptyTextStartsNoTextObjectButSetsTheFont)
 {
     auto o = objet(true, u"");
     const Dessin d = dessine(*o);
@@ -113,7 +113,7 @@ TEST(TextesRapport, TexteVideNeCommenceAucunObjetTexteMaisFixeLaPolice)
     EXPECT_NE(d.pdf.find("0 Tc\n"), std::string::npos) << d.pdf;
 }
 
-TEST(TextesRapport, DateEtHeureAuxFormesDeLUtilisateur)
+TEST(TextesRapport, DateAndTimeInTheUsersFormats)
 {
     Locale locale;
     locale.date_format = u"%d/%m/%Y";
@@ -147,7 +147,7 @@ std::u16string lettres(int n, char16_t c = u'a')
     return std::u16string(static_cast<size_t>(n), c);
 }
 
-TEST(TextesRapport, PolicesPdfSelonLaLangueEtLeChamp)
+TEST(TextesRapport, PdfFontsByLanguageAndField)
 {
     const std::u16string japonais = u"\u30B3\u30ED\u30CB\u30FC\u6570";  // "colonies count"
     const std::u16string cyrillique = u"\u0411\u0430\u043A\u0442\u0435\u0440\u0438\u0438";
@@ -197,7 +197,7 @@ TEST(TextesRapport, PolicesPdfSelonLaLangueEtLeChamp)
     }
 }
 
-TEST(TextesRapport, TexteTropLongCoupeParQuarts)
+TEST(TextesRapport, TooLongTextCutByQuarters)
 {
     std::vector<std::string> essais = ecrit_avec_coupes("ABCDEFGHIJKL", 28605, [](const std::string&) { return 0u; });
     ASSERT_GE(essais.size(), 3u);
@@ -211,7 +211,7 @@ TEST(TextesRapport, TexteTropLongCoupeParQuarts)
     EXPECT_TRUE(ecrit_avec_coupes("", 28605, [](const std::string&) { return 1u; }).empty());
 }
 
-TEST(TextesRapport, TexteJaponaisCoupeSurUnCaractereEntier)
+TEST(TextesRapport, JapaneseTextCutOnAWholeCharacter)
 {
     const std::u16string japonais = u"\u30B3\u30ED\u30CB\u30FC\u306E\u6570aB";  // 6 double-byte + 2 single
     const std::string octets = encode_codepage(japonais, 932);
@@ -229,7 +229,7 @@ TEST(TextesRapport, TexteJaponaisCoupeSurUnCaractereEntier)
     EXPECT_EQ(essais[1].size(), 10u + 4u);
 }
 
-TEST(TextesRapport, UnCaractereQuiNeTientPasNEcritRien)
+TEST(TextesRapport, ACharacterThatDoesNotFitWritesNothing)
 {
     const ObjetModele m = *analyse_ligne_modele(u"report_field:1.0,1.0,1.01,1.01,,Nom,0,Arial,120,0,0,0,0,0,0,0;");
     CDrawField champ(m);
@@ -241,7 +241,7 @@ TEST(TextesRapport, UnCaractereQuiNeTientPasNEcritRien)
     EXPECT_EQ(contenu.find(") '"), std::string::npos) << contenu;
 }
 
-TEST(TextesRapport, EtiquetteGardeSonTexteAuReset)
+TEST(TextesRapport, LabelKeepsItsTextOnReset)
 {
     auto champ = objet(true, u"texte");
     auto etiquette = objet(false, u"texte");

@@ -19,7 +19,7 @@ protected:
     void TearDown() override { colonnes_par_defaut(true); }
 };
 
-TEST_F(ColonnesResultats, OrdreParDefautSansColonnesDeClasses)
+TEST_F(ColonnesResultats, DefaultOrderWithoutClassColumns)
 {
     std::vector<int> attendu(20);
     std::iota(attendu.begin(), attendu.end(), 0);
@@ -33,7 +33,7 @@ TEST_F(ColonnesResultats, OrdreParDefautSansColonnesDeClasses)
 
 // Each drag as the header shows it (details, only the fixed columns and
 // class 1 present), then the order of all 34 stored positions.
-TEST_F(ColonnesResultats, GlissementsEnDetailsAvecColonnesAbsentes)
+TEST_F(ColonnesResultats, DragsInDetailsModeWithMissingColumns)
 {
     struct Cas {
         const char* nom;
@@ -71,7 +71,7 @@ TEST_F(ColonnesResultats, GlissementsEnDetailsAvecColonnesAbsentes)
     EXPECT_EQ(std::vector<int>(apres.begin(), apres.begin() + 6), (std::vector<int>{0, 1, 3, 4, 5, 2}));
 }
 
-TEST_F(ColonnesResultats, GlissementEnMultilignes)
+TEST_F(ColonnesResultats, DraggingInMultiLineMode)
 {
     deplace_colonne(MODE_MULTILIGNES, COLONNE_CLASSE, 5);
     EXPECT_TRUE(verifie_colonnes());
@@ -79,7 +79,7 @@ TEST_F(ColonnesResultats, GlissementEnMultilignes)
     EXPECT_EQ(ordre_colonnes(MODE_MULTILIGNES, 21)[1], 1);
 }
 
-TEST_F(ColonnesResultats, LargeursStockees)
+TEST_F(ColonnesResultats, StoredWidths)
 {
     stocke_largeur(MODE_DETAILS, 3, 42);
     EXPECT_EQ(largeurs_colonnes[3], 42);
@@ -90,7 +90,7 @@ TEST_F(ColonnesResultats, LargeursStockees)
     EXPECT_EQ(largeurs_colonnes[3], 42);
 }
 
-TEST_F(ColonnesResultats, MenuDesColonnes)
+TEST_F(ColonnesResultats, ColumnMenu)
 {
     const auto details = menu_colonnes(MODE_DETAILS, 22, false);
     ASSERT_EQ(details.size(), 34u);
@@ -109,7 +109,7 @@ TEST_F(ColonnesResultats, MenuDesColonnes)
     EXPECT_EQ(multi[1].largeur, INDICE_LARGEUR_CLASSE);
 }
 
-TEST_F(ColonnesResultats, CacherPuisMontrerRendLaLargeurDOrigine)
+TEST_F(ColonnesResultats, HidingThenShowingRestoresTheOriginalWidth)
 {
     largeurs_colonnes[15] = 300;
     // "Comment" is item 14 + 15 - 4 = 25 in details mode.
@@ -123,7 +123,7 @@ TEST_F(ColonnesResultats, CacherPuisMontrerRendLaLargeurDOrigine)
     EXPECT_FALSE(bascule_colonne(MODE_DETAILS, 20, false, 35));
 }
 
-TEST_F(ColonnesResultats, LaColonneProrataSuitLOptionDeConcentration)
+TEST_F(ColonnesResultats, TheProrataColumnFollowsTheConcentrationOption)
 {
     colonnes_par_defaut(false);
     EXPECT_EQ(largeurs_colonnes[COLONNE_CONCENTRATION], 0);

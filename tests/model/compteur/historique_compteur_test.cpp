@@ -59,7 +59,7 @@ struct Visite {
     std::vector<CString> attendus;
 };
 
-TEST(HistoriqueCompteur, UneEntreeParChangementDansLOrdre)
+TEST(HistoriqueCompteur, OneEntryPerChangeInOrder)
 {
     CEchantillon_compteur supprime = automatique(0, {});
     supprime.m_numero = u"X12X";
@@ -129,7 +129,7 @@ TEST(HistoriqueCompteur, UneEntreeParChangementDansLOrdre)
     }
 }
 
-TEST(HistoriqueCompteur, EntreesEtLignesDAuditDUneVisite)
+TEST(HistoriqueCompteur, EntriesAndAuditLinesOfOneVisit)
 {
     CEchantillon_compteur e = automatique_numero(u"S-4");
     e.m_historique.push_back({});
@@ -149,7 +149,7 @@ TEST(HistoriqueCompteur, EntreesEtLignesDAuditDUneVisite)
     EXPECT_EQ(audit.entries[1].second, u"Sample N° S-4. b%1");
 }
 
-TEST(HistoriqueCompteur, RepartitionDUnTotalForce)
+TEST(HistoriqueCompteur, SplitOfAForcedTotal)
 {
     struct Cas {
         const char* quoi;
@@ -183,7 +183,7 @@ TEST(HistoriqueCompteur, RepartitionDUnTotalForce)
     EXPECT_EQ(a.m_ufc_classe[2], 6);
 }
 
-TEST(HistoriqueCompteur, ConcentrationsForceesSansDivisionParZero)
+TEST(HistoriqueCompteur, ForcedConcentrationsWithoutDivisionByZero)
 {
     CEchantillon_compteur e = automatique(1, {20});
     e.m_compte_automatique = false;

@@ -12,7 +12,7 @@ namespace {
 
 const Auteur_modification k_auteur{u"ana", u"12/13/2026", u"10:11:12"};
 
-TEST(RevisionCompteur, BoutonsEtStatuts)
+TEST(RevisionCompteur, ButtonsAndStatuses)
 {
     struct Cas {
         int bouton;
@@ -55,7 +55,7 @@ TEST(RevisionCompteur, BoutonsEtStatuts)
     }
 }
 
-TEST(RevisionCompteur, UnSupprimeNeChangeJamais)
+TEST(RevisionCompteur, ADeletedOneNeverChanges)
 {
     for (int bouton : {BOUTON_REVISER, BOUTON_SIGNER_REVISION, BOUTON_SIGNER_APPROBATION, BOUTON_SIGNER_REJET}) {
         for (int statut = STATUT_NON_REVISE; statut <= STATUT_REJETE; ++statut) {
@@ -69,7 +69,7 @@ TEST(RevisionCompteur, UnSupprimeNeChangeJamais)
     EXPECT_EQ(message_revision_impossible(BOUTON_SIGNER_APPROBATION), 2778);
 }
 
-TEST(RevisionCompteur, TextesDHistorique)
+TEST(RevisionCompteur, HistoryTexts)
 {
     CEchantillon_compteur e;
     e.m_numero = u"S4";
@@ -86,7 +86,7 @@ TEST(RevisionCompteur, TextesDHistorique)
     }
 }
 
-TEST(RevisionCompteur, SuppressionEtRestauration)
+TEST(RevisionCompteur, DeletionAndRestoration)
 {
     CEchantillon_compteur e;
     e.m_numero = u"12";
@@ -109,7 +109,7 @@ TEST(RevisionCompteur, SuppressionEtRestauration)
     EXPECT_FALSE(restaure_echantillon(e, k_auteur, audit));
 }
 
-TEST(RevisionCompteur, BoutonsVisibles)
+TEST(RevisionCompteur, VisibleButtons)
 {
     struct Cas {
         int comptes, niveau;

@@ -43,7 +43,7 @@ std::vector<long> donnees(const Table_resultats& t)
     return d;
 }
 
-TEST(TableResultats, LaMoyenneDeDeuxNiveauxLaisseLeTroisiemeDeCote)
+TEST(TableResultats, TheAverageOfTwoLevelsLeavesTheThirdAside)
 {
     const Table_resultats t = construit_table_resultats(trois_dilutions(), MODE_DETAILS);
     ASSERT_EQ(t.lignes.size(), 4u);
@@ -55,7 +55,7 @@ TEST(TableResultats, LaMoyenneDeDeuxNiveauxLaisseLeTroisiemeDeCote)
     EXPECT_EQ(m.image, (Image_resultat{Image_resultat::FIXE, IMAGE_MOYENNE}));
 }
 
-TEST(TableResultats, GroupesEtMoyennes)
+TEST(TableResultats, GroupsAndAverages)
 {
     struct Cas {
         const char* nom;
@@ -125,7 +125,7 @@ TEST(TableResultats, GroupesEtMoyennes)
     }
 }
 
-TEST(TableResultats, UnSupprimeNeCompteNiNeFermeLeGroupe)
+TEST(TableResultats, ADeletedOneNeitherCountsNorClosesTheGroup)
 {
     Echantillons v = trois_dilutions();
     auto x = echantillon(u"XS1X", u"1e-1", 9000);
@@ -139,7 +139,7 @@ TEST(TableResultats, UnSupprimeNeCompteNiNeFermeLeGroupe)
     EXPECT_EQ(t.lignes[1].image, (Image_resultat{Image_resultat::FIXE, IMAGE_SUPPRIME}));
 }
 
-TEST(TableResultats, UnNumeroEntreXNEstPasUnSupprime)
+TEST(TableResultats, ANumberBetweenXsIsNotADeletedOne)
 {
     Echantillons v;
     v.push_back(echantillon(u"X1X", u"1e-1", 120));
@@ -150,21 +150,21 @@ TEST(TableResultats, UnNumeroEntreXNEstPasUnSupprime)
     EXPECT_EQ(t.lignes[2].donnee, LIGNE_MOYENNE);
 }
 
-TEST(TableResultats, PasDeMoyenneEnModeIcones)
+TEST(TableResultats, NoAverageInIconMode)
 {
     const Table_resultats t = construit_table_resultats(trois_dilutions(), MODE_ICONES);
     EXPECT_EQ(donnees(t), (std::vector<long>{0, 1, 2}));
     EXPECT_EQ(t.nombre_colonnes, NB_COLONNES_FIXES);
 }
 
-TEST(TableResultats, SessionVide)
+TEST(TableResultats, EmptySession)
 {
     const Table_resultats t = construit_table_resultats({}, MODE_DETAILS);
     EXPECT_TRUE(t.lignes.empty());
     EXPECT_EQ(t.nombre_colonnes, NB_COLONNES_FIXES);
 }
 
-TEST(TableResultats, ColonneUnSelonLeRobot)
+TEST(TableResultats, ColumnOneDependsOnTheRobot)
 {
     Echantillons v;
     v.push_back(echantillon(u"S1", u"1", 10));
@@ -186,7 +186,7 @@ TEST(TableResultats, ColonneUnSelonLeRobot)
     EXPECT_EQ(avec.lignes[1].texte(1), u"Waiting");
 }
 
-TEST(TableResultats, TextesDUneLigne)
+TEST(TableResultats, TextsOfARow)
 {
     Echantillons v;
     auto e = echantillon(u"12", u"1/20", 150);
@@ -235,7 +235,7 @@ std::unique_ptr<CEchantillon_compteur> echantillon_classes(const CString& diluti
     return e;
 }
 
-TEST(TableResultats, ColonnesDeClassesEnDetails)
+TEST(TableResultats, ClassColumnsInDetailsMode)
 {
     Echantillons v;
     v.push_back(echantillon_classes(u"1e-1", 100, 20, LIMITE_RESPECTEE));
@@ -251,7 +251,7 @@ TEST(TableResultats, ColonnesDeClassesEnDetails)
     EXPECT_EQ(t.lignes[2].texte(23), u"2.000E+02");
 }
 
-TEST(TableResultats, LignesDeClassesEnMultilignes)
+TEST(TableResultats, ClassRowsInMultiLineMode)
 {
     Echantillons v;
     v.push_back(echantillon_classes(u"1e-1", 100, 20, LIMITE_RESPECTEE));
@@ -270,7 +270,7 @@ TEST(TableResultats, LignesDeClassesEnMultilignes)
     EXPECT_EQ(t.lignes[7].texte(5), u"1.000E+03");
 }
 
-TEST(TableResultats, LesMoyennesDeClassesSuiventLesCompteursAEtB)
+TEST(TableResultats, ClassAveragesFollowCountersAAndB)
 {
     // B stays at 0: no sample with its characteristic count within limits.
     Echantillons v;
@@ -282,7 +282,7 @@ TEST(TableResultats, LesMoyennesDeClassesSuiventLesCompteursAEtB)
     EXPECT_FALSE(t.lignes[6].ligne_classe);
 }
 
-TEST(TableResultats, UnVolumeDeClasseNulLaisseLaCaseVide)
+TEST(TableResultats, AZeroClassVolumeLeavesTheCellEmpty)
 {
     Echantillons v;
     v.push_back(echantillon_classes(u"1e-1", 100, 20, LIMITE_RESPECTEE));
@@ -295,7 +295,7 @@ TEST(TableResultats, UnVolumeDeClasseNulLaisseLaCaseVide)
     EXPECT_EQ(t.lignes[2].texte(5), u"");
 }
 
-TEST(TableResultats, ImagesDeClassesParType)
+TEST(TableResultats, ClassImagesByType)
 {
     CEchantillon_compteur e;
     struct Cas {
@@ -318,7 +318,7 @@ TEST(TableResultats, ImagesDeClassesParType)
     }
 }
 
-TEST(TableResultats, MarquesDeSuppression)
+TEST(TableResultats, DeletionMarks)
 {
     EXPECT_EQ(numero_marque_supprime(u"12"), u"X12X");
     EXPECT_EQ(numero_restaure(u"X12X"), u"12");

@@ -90,13 +90,13 @@ const std::vector<Cas>& cas_lignes()
     return cas;
 }
 
-TEST(ModeleRapport, LignesDonnentLesObjetsAttendus)
+TEST(ModeleRapport, LinesGiveTheExpectedObjects)
 {
     for (const Cas& c : cas_lignes())
         verifie_cas(c);
 }
 
-TEST(ModeleRapport, LignesLuesDeMemeAvecUneVirguleDecimale)
+TEST(ModeleRapport, LinesReadTheSameWithADecimalComma)
 {
     LocaleVirgule locale;
     for (const Cas& c : cas_lignes())
@@ -107,7 +107,7 @@ TEST(ModeleRapport, LignesLuesDeMemeAvecUneVirguleDecimale)
     EXPECT_DOUBLE_EQ(objets[0].droite, 4.052083);
 }
 
-TEST(ModeleRapport, ValeursDUnChamp)
+TEST(ModeleRapport, ValuesOfAField)
 {
     const std::vector<ObjetModele> objets = lit(CHAMP);
     ASSERT_EQ(objets.size(), 1u);
@@ -122,7 +122,7 @@ TEST(ModeleRapport, ValeursDUnChamp)
     EXPECT_EQ(o.jeu_caracteres, 0);  // "0;" read as 0
 }
 
-TEST(ModeleRapport, ChampCoupeGardeSesValeursParDefaut)
+TEST(ModeleRapport, TruncatedFieldKeepsItsDefaultValues)
 {
     const ObjetModele o = lit(u"report_field:1,2,3,4,,Nom;")[0];
     EXPECT_TRUE(o.police.IsEmpty());
@@ -131,7 +131,7 @@ TEST(ModeleRapport, ChampCoupeGardeSesValeursParDefaut)
     EXPECT_DOUBLE_EQ(o.bas, 4.0);
 }
 
-TEST(ModeleRapport, SautDeLigneEchappeDonneDeuxLignes)
+TEST(ModeleRapport, EscapedLineBreakGivesTwoLines)
 {
     const ObjetModele o = lit(u"report_label:1,2,3,4,Haut\\newlineBas,N,0,Arial,80;")[0];
     EXPECT_EQ(o.texte.view(), u"Haut\r\nBas");
@@ -139,7 +139,7 @@ TEST(ModeleRapport, SautDeLigneEchappeDonneDeuxLignes)
     EXPECT_EQ(lit(u"report_field:1,2,3,4,,N,0,A\\comma B,80;")[0].police.view(), u"A\\comma B");
 }
 
-TEST(ModeleRapport, BoiteSansBordureNeGardeNiLargeurNiStyleNiCouleur)
+TEST(ModeleRapport, BoxWithoutBorderKeepsNoWidthStyleOrColour)
 {
     const ObjetModele sans = lit(u"report_box:1,2,3,4,,B,0,0,0.5,2,255,1,5741824;")[0];
     EXPECT_EQ(sans.bordure.GetDrawn(), 0);
@@ -157,7 +157,7 @@ TEST(ModeleRapport, BoiteSansBordureNeGardeNiLargeurNiStyleNiCouleur)
     EXPECT_EQ(avec.couleur_remplissage, 0u);  // not filled: no fill colour kept
 }
 
-TEST(ModeleRapport, ImageLitSonCheminEtSonCadre)
+TEST(ModeleRapport, ImageReadsItsPathAndItsFrame)
 {
     const ObjetModele o = lit(u"report_picture:0.45,0.33,1.24,4.33,/tmp/logo.bmp,Logo,0,1,0.020833,0,16384,;;")[0];
     EXPECT_EQ(o.chemin_image.view(), u"/tmp/logo.bmp");
@@ -166,7 +166,7 @@ TEST(ModeleRapport, ImageLitSonCheminEtSonCadre)
     EXPECT_EQ(o.bordure.GetColor(), 16384u);
 }
 
-TEST(ModeleRapport, GrilleEtSesColonnes)
+TEST(ModeleRapport, GridAndItsColumns)
 {
     const ObjetModele g =
         lit(u"report_grid:1,2,5,4,,Grille,0,1,0.01,0,0,1,0.02,0,255,0,0,0,0,5,"
@@ -188,7 +188,7 @@ TEST(ModeleRapport, GrilleEtSesColonnes)
     EXPECT_EQ(g.colonnes[1].gras, 1);
 }
 
-TEST(ModeleRapport, NombresEnTete)
+TEST(ModeleRapport, LeadingNumbers)
 {
     struct {
         std::u16string texte;
@@ -205,7 +205,7 @@ TEST(ModeleRapport, NombresEnTete)
     }
 }
 
-TEST(ModeleRapport, OctetsDeFichier)
+TEST(ModeleRapport, FileBytes)
 {
     EXPECT_EQ(decode_octets_modele("\xEF\xBB\xBFreport_field:\xC3\xA9").view(), u"report_field:\u00E9");
     EXPECT_EQ(decode_octets_modele("caf\xE9 \x80").view(), u"caf\u00E9 \u20AC");

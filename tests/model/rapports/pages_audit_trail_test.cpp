@@ -19,7 +19,7 @@ std::u16string trail(int courtes, int longues = 0)
     return t;
 }
 
-TEST(PagesAuditTrail, TrenteQuatreUnitesParPage)
+TEST(PagesAuditTrail, ThirtyFourUnitsPerPage)
 {
     struct Cas {
         int courtes, longues;
@@ -30,7 +30,7 @@ TEST(PagesAuditTrail, TrenteQuatreUnitesParPage)
         EXPECT_EQ(pages_audit_trail(trail(c.courtes, c.longues)).size(), c.pages) << c.courtes << " " << c.longues;
 }
 
-TEST(PagesAuditTrail, LignesDansLOrdreSansLEmpreinte)
+TEST(PagesAuditTrail, LinesInOrderWithoutTheFingerprint)
 {
     const auto pages = pages_audit_trail(trail(35));
     ASSERT_EQ(pages.size(), 2u);
@@ -39,7 +39,7 @@ TEST(PagesAuditTrail, LignesDansLOrdreSansLEmpreinte)
     EXPECT_EQ(pages[0].Find(u"0123"), -1);
 }
 
-TEST(PagesAuditTrail, UneLigneTropLongueSeLitEnMorceaux)
+TEST(PagesAuditTrail, ALineTooLongIsReadInPieces)
 {
     // A digest line, then a line of 2,000 characters: three reads.
     std::u16string t = std::u16string(32, u'd') + u"\n" + std::u16string(2000, u'y') + u"\n";
@@ -50,7 +50,7 @@ TEST(PagesAuditTrail, UneLigneTropLongueSeLitEnMorceaux)
     EXPECT_EQ(pages_audit_trail(std::u16string(40, u'd') + u"\n")[0], u"dddddd\n");
 }
 
-TEST(PagesAuditTrail, NomsDesFichiersDecoupes)
+TEST(PagesAuditTrail, NamesOfTheSplitFiles)
 {
     EXPECT_EQ(nombre_fichiers_audit(8000, PAGES_PAR_FICHIER_AUDIT), 1);
     EXPECT_EQ(nombre_fichiers_audit(8001, PAGES_PAR_FICHIER_AUDIT), 2);

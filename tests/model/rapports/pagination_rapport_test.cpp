@@ -15,7 +15,7 @@ std::vector<CString> rangees(int n)
     return r;
 }
 
-TEST(PaginationRapport, OrdreDesSections)
+TEST(PaginationRapport, OrderOfTheSections)
 {
     std::vector<int> types;
     auto ajoute = [&](int type) {
@@ -37,7 +37,7 @@ TEST(PaginationRapport, OrdreDesSections)
     EXPECT_EQ(place_nouvelle_section({}, SECTION_PREMIERE_PAGE), 0);
 }
 
-TEST(PaginationRapport, PagesDesSections)
+TEST(PaginationRapport, PagesOfTheSections)
 {
     struct Cas {
         const char* nom;
@@ -73,7 +73,7 @@ TEST(PaginationRapport, PagesDesSections)
     EXPECT_EQ(section_de_page(s, 5), -1);
 }
 
-TEST(PaginationRapport, PlagesDesGrilles)
+TEST(PaginationRapport, RangesOfTheGrids)
 {
     EXPECT_EQ(rangees_par_page(5, 2.0), 10);
     EXPECT_EQ(rangees_par_page(0, 2.5), 2);   // 0 rows per inch counts as 1
@@ -88,7 +88,7 @@ TEST(PaginationRapport, PlagesDesGrilles)
     EXPECT_EQ(plages_rangees(rangees(2), 0), (std::vector<P>{{0, 1}, {1, 2}}));
 }
 
-TEST(PaginationRapport, PartageDesRangees)
+TEST(PaginationRapport, SharingOfRows)
 {
     struct Cas {
         const char* nom;

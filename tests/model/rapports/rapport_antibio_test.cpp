@@ -49,14 +49,14 @@ CEchantillon_antibio enregistrement(int norme = 2)
     return e;
 }
 
-TEST(RapportAntibio, ModeleParNombreDAntibiotiques)
+TEST(RapportAntibio, TemplatePerNumberOfAntibiotics)
 {
     const std::pair<int, int> cas[] = {{6, 144}, {7, 145}, {8, 146}, {12, 147}, {16, 148}, {0, 0}, {9, 0}, {-1, 0}};
     for (const auto& [n, modele] : cas)
         EXPECT_EQ(modele_rapport_antibio(n), modele) << n;
 }
 
-TEST(RapportAntibio, ChampsDeLEnregistrementEtLignesDesDisques)
+TEST(RapportAntibio, RecordFieldsAndDiscLines)
 {
     Contexte_rapport c;
     c.page = 1;
@@ -102,7 +102,7 @@ TEST(RapportAntibio, ChampsDeLEnregistrementEtLignesDesDisques)
     EXPECT_TRUE(r.image_avec);
 }
 
-TEST(RapportAntibio, UnLibelleEstPlaceTelQuelEtUnSeuilNulDevientDeuxTirets)
+TEST(RapportAntibio, ALabelIsPlacedAsIsAndAZeroThresholdBecomesTwoDashes)
 {
     CEchantillon_antibio e = enregistrement();
     e.m_codes_antibiotiques[0] = u"%s%d %1";
@@ -118,7 +118,7 @@ TEST(RapportAntibio, UnLibelleEstPlaceTelQuelEtUnSeuilNulDevientDeuxTirets)
     EXPECT_EQ(champ(r, u"MinMax 2"), u"-- / --");
 }
 
-TEST(RapportAntibio, LegendeParNorme)
+TEST(RapportAntibio, LegendPerStandard)
 {
     struct Cas {
         int norme;
@@ -149,7 +149,7 @@ TEST(RapportAntibio, LegendeParNorme)
     }
 }
 
-TEST(RapportAntibio, SuffixesEtNotesParMarquesEtCategorie)
+TEST(RapportAntibio, SuffixesAndNotesByMarksAndCategory)
 {
     const CString etoile = u"* There is a note on these results or additional consideration for the antimicrobial agent. "
                            u"Please refer to the official document.";
@@ -201,7 +201,7 @@ TEST(RapportAntibio, SuffixesEtNotesParMarquesEtCategorie)
     }
 }
 
-TEST(RapportAntibio, UnNombreDeDisquesEndommageEstBorne)
+TEST(RapportAntibio, ADamagedDiscCountIsBounded)
 {
     CEchantillon_antibio e = enregistrement();
     e.m_nombre_zones = 40;

@@ -65,7 +65,7 @@ Contexte_rapport contexte()
     return c;
 }
 
-TEST(RapportCompteur, UnEnregistrementAutomatiqueATroisClasses)
+TEST(RapportCompteur, AnAutomaticRecordWithThreeClasses)
 {
     const Rapport_echantillon r = remplit_rapport_compteur(automatique(), contexte());
     EXPECT_TRUE(r.image_avec);
@@ -105,7 +105,7 @@ TEST(RapportCompteur, UnEnregistrementAutomatiqueATroisClasses)
         EXPECT_EQ(r.texte(absent), nullptr) << utf16_to_utf8(absent);
 }
 
-TEST(RapportCompteur, UnComptageForceNeMontreNiSurfaceNiSensibiliteEtMarqueSesClasses)
+TEST(RapportCompteur, AForcedCountShowsNeitherAreaNorSensitivityAndMarksItsClasses)
 {
     CEchantillon_compteur e = automatique();
     e.m_automatique_classe[2] = false;  // class 2 forced: the record is forced
@@ -129,7 +129,7 @@ TEST(RapportCompteur, UnComptageForceNeMontreNiSurfaceNiSensibiliteEtMarqueSesCl
     EXPECT_EQ(t.texte(u"Categorie forcee"), nullptr);
 }
 
-TEST(RapportCompteur, SignaturesDeRevisionEtDeValidation)
+TEST(RapportCompteur, ReviewAndValidationSignatures)
 {
     struct Cas {
         int statut;
@@ -168,7 +168,7 @@ TEST(RapportCompteur, SignaturesDeRevisionEtDeValidation)
     }
 }
 
-TEST(RapportCompteur, SansHistoriqueNiFichierEtEnSpirale)
+TEST(RapportCompteur, WithoutHistoryOrFileAndInSpiral)
 {
     CEchantillon_compteur e = automatique();
     e.m_historique.clear();
@@ -198,7 +198,7 @@ TEST(RapportCompteur, SansHistoriqueNiFichierEtEnSpirale)
     EXPECT_EQ(champ(r, u"Titre Couleur 1"), u"E. Coli :");
 }
 
-TEST(RapportCompteur, UnVolumeInoculeNulNeDonneAucunProrata)
+TEST(RapportCompteur, AZeroInoculatedVolumeGivesNoProrata)
 {
     CEchantillon_compteur e = automatique();
     e.m_parametre.m_volume_inocule = 0.0f;

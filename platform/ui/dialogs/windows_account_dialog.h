@@ -6,20 +6,20 @@
 #include "resource_ids.h"
 
 // The three members of the application object the dialog fills.
-struct CompteWindowsSaisi {
-    CString& utilisateur;   // m_utilisateur_windows
-    CString& mot_de_passe;  // m_mot_de_passe_windows
-    CString& domaine;       // m_domaine_windows
+struct WindowsAccountFields {
+    CString& user;      // m_utilisateur_windows
+    CString& password;  // m_mot_de_passe_windows
+    CString& domain;    // m_domaine_windows
 };
 
 class CDialogSaisieUtilisateurWindowsReglagesLecture : public CDialog {
 public:
     enum { IDD = IDD_SAISIE_UTILISATEUR_WINDOWS };
-    explicit CDialogSaisieUtilisateurWindowsReglagesLecture(CompteWindowsSaisi compte, CWnd* parent = nullptr);
+    explicit CDialogSaisieUtilisateurWindowsReglagesLecture(WindowsAccountFields account, CWnd* parent = nullptr);
 
     // Writes the three members as typed; closing the dialog leaves them as they were.
     void OnOK() override;
 
 private:
-    CompteWindowsSaisi m_compte;
+    WindowsAccountFields m_account;
 };

@@ -1,17 +1,17 @@
-#include "platform/ui/choix_fichier.h"
+#include "platform/ui/file_chooser.h"
 
 #include "platform/core/services.h"
 #include "platform/ui/doc_template.h"
 
 #include <filesystem>
 
-bool choisir_fichier(EtatChoixFichier etat, CString& chemin, bool ouvrir, int type)
+bool choisir_fichier(FileChooserState etat, CString& chemin, bool ouvrir, int type)
 {
     CString nom_filtre, extension;
-    if (type == FICHIER_SESSION && etat.modele) {
-        etat.modele->GetDocString(nom_filtre, CDocTemplate::filterName);
-        etat.modele->GetDocString(extension, CDocTemplate::filterExt);
-    } else if (type == FICHIER_PDF) {
+    if (type == SESSION_FILE && etat.doc_template) {
+        etat.doc_template->GetDocString(nom_filtre, CDocTemplate::filterName);
+        etat.doc_template->GetDocString(extension, CDocTemplate::filterExt);
+    } else if (type == PDF_FILE) {
         nom_filtre = u"PDF file (*.pdf)";
         extension = u".pdf";
     }
@@ -24,17 +24,17 @@ bool choisir_fichier(EtatChoixFichier etat, CString& chemin, bool ouvrir, int ty
     choix.filter_index = 1;
     choix.default_extension = extension;
 
-    const bool dans_dossier_session = !etat.dossier_session.IsEmpty();
+    const bool dans_dossier_session = !etat.session_folder.IsEmpty();
     if (dans_dossier_session) {
         std::error_code ec;
-        if (!std::filesystem::is_directory(std::filesystem::path(etat.dossier_session.ToUtf8()), ec))
+        if (!std::filesystem::is_directory(std::filesystem::path(etat.session_folder.ToUtf8()), ec))
             return false;  // a configured folder that is gone: the caller sees a cancel
         // The chooser starts in the session folder; the path is only an output.
-        choix.folder = etat.dossier_session;
+        choix.folder = etat.session_folder;
     } else {
         // Documents is offered once per run; afterwards the last folder used.
-        if (!etat.dossier_documents_propose)
-            choix.folder = etat.dossier_documents;
+        if (!etat.documents_offered)
+            choix.folder = etat.documents_folder;
         choix.file_name = chemin;
     }
 
@@ -42,7 +42,7 @@ bool choisir_fichier(EtatChoixFichier etat, CString& chemin, bool ouvrir, int ty
     if (!ui_services().choose_file(choix, choisis) || choisis.empty())
         return false;
     if (!dans_dossier_session)
-        etat.dossier_documents_propose = true;
+        etat.documents_offered = true;
     chemin = choisis.front();
     return true;
 }

@@ -1,5 +1,5 @@
 #include "platform/core/clock_time.h"
-#include "platform/core/horodatage.h"
+#include "platform/core/timestamp.h"
 #include "platform/core/locale_info.h"
 #include "platform/core/resources.h"
 #include "tests/support/files.h"

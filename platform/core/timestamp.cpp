@@ -1,4 +1,4 @@
-#include "platform/core/horodatage.h"
+#include "platform/core/timestamp.h"
 
 #include "platform/core/clock_time.h"
 #include "platform/core/resources.h"

@@ -8,16 +8,16 @@
 class CDocTemplate;
 
 // What the choice needs of the application object.
-struct EtatChoixFichier {
-    const CString& dossier_session;    // m_dossier_session: empty when none is configured
-    const CString& dossier_documents;  // m_dossier_documents
-    bool& dossier_documents_propose;   // m_dossier_documents_propose: Documents was offered
-    const CDocTemplate* modele;        // the current mode's template (kind 0)
+struct FileChooserState {
+    const CString& session_folder;     // m_dossier_session: empty when none is configured
+    const CString& documents_folder;   // m_dossier_documents
+    bool& documents_offered;           // m_dossier_documents_propose: Documents was offered
+    const CDocTemplate* doc_template;  // the current mode's template (kind 0)
 };
 
-enum { FICHIER_SESSION = 0, FICHIER_PDF = 1 };
+enum { SESSION_FILE = 0, PDF_FILE = 1 };
 
 // True when the user chose a file; its full path is then in `chemin`. Kind 0:
 // a session of the template, 1: a PDF file, other: no filter. With a session
 // folder configured but missing, nothing is shown and the answer is false.
-bool choisir_fichier(EtatChoixFichier etat, CString& chemin, bool ouvrir, int type);
+bool choisir_fichier(FileChooserState etat, CString& chemin, bool ouvrir, int type);

@@ -1,4 +1,4 @@
-#include "platform/ui/choix_fichier.h"
+#include "platform/ui/file_chooser.h"
 #include "platform/ui/doc_template.h"
 #include "platform/ui/scripted_host.h"
 
@@ -17,7 +17,7 @@ struct Application {
     bool propose = false;
     CDocTemplate counter{1100, {}, {}, {}};
     CDocTemplate zones{100, {}, {}, {}};
-    EtatChoixFichier etat(const CDocTemplate* modele) { return {session, documents, propose, modele}; }
+    FileChooserState etat(const CDocTemplate* modele) { return {session, documents, propose, modele}; }
 };
 
 TEST(ChoisirFichier, SessionFolderIsWhereTheChooserStarts)
@@ -27,7 +27,7 @@ TEST(ChoisirFichier, SessionFolderIsWhereTheChooserStarts)
     s.session = CString(fs::temp_directory_path().string());
     host.expect_file({u"/tmp/lot 12.sca"});
     CString chemin = u"ignored initial name";
-    EXPECT_TRUE(choisir_fichier(s.etat(&s.counter), chemin, false, FICHIER_SESSION));
+    EXPECT_TRUE(choisir_fichier(s.etat(&s.counter), chemin, false, SESSION_FILE));
     EXPECT_EQ(chemin, CString(u"/tmp/lot 12.sca"));
     ASSERT_EQ(host.file_requests.size(), 1u);
     const FileChoice& asked = host.file_requests[0];
@@ -46,7 +46,7 @@ TEST(ChoisirFichier, MissingSessionFolderIsASilentCancel)
     Application s;
     s.session = CString((fs::temp_directory_path() / "zent-no-such-folder" / "sessions").string());
     CString chemin = u"/keep/me.sca";
-    EXPECT_FALSE(choisir_fichier(s.etat(&s.counter), chemin, true, FICHIER_SESSION));
+    EXPECT_FALSE(choisir_fichier(s.etat(&s.counter), chemin, true, SESSION_FILE));
     EXPECT_EQ(chemin, CString(u"/keep/me.sca"));
     EXPECT_TRUE(host.file_requests.empty());
 }
@@ -58,10 +58,10 @@ TEST(ChoisirFichier, DocumentsFolderIsOfferedOnceThenTheLastFolder)
     CString chemin = u"plates";
     // A cancel does not count as having offered it.
     host.expect_file({}).expect_file({u"/home/lab/Documents/plates.sca"}).expect_file({u"/mnt/x.sca"});
-    EXPECT_FALSE(choisir_fichier(s.etat(&s.counter), chemin, true, FICHIER_SESSION));
+    EXPECT_FALSE(choisir_fichier(s.etat(&s.counter), chemin, true, SESSION_FILE));
     EXPECT_EQ(chemin, CString(u"plates"));
-    EXPECT_TRUE(choisir_fichier(s.etat(&s.counter), chemin, true, FICHIER_SESSION));
-    EXPECT_TRUE(choisir_fichier(s.etat(&s.counter), chemin, true, FICHIER_SESSION));
+    EXPECT_TRUE(choisir_fichier(s.etat(&s.counter), chemin, true, SESSION_FILE));
+    EXPECT_TRUE(choisir_fichier(s.etat(&s.counter), chemin, true, SESSION_FILE));
     ASSERT_EQ(host.file_requests.size(), 3u);
     EXPECT_EQ(host.file_requests[0].folder, s.documents);
     EXPECT_EQ(host.file_requests[0].file_name, CString(u"plates"));
@@ -81,9 +81,9 @@ TEST(ChoisirFichier, FilterFollowsTheKind)
         const char16_t* extension;
     };
     const Case cases[] = {
-        {FICHIER_SESSION, false, u"Colony Counter Session (*.sca)|*.sca||", u".sca"},
-        {FICHIER_SESSION, true, u"ZENTK5 Session (*.bio)|*.bio||", u".bio"},
-        {FICHIER_PDF, false, u"PDF file (*.pdf)|*.pdf||", u".pdf"},
+        {SESSION_FILE, false, u"Colony Counter Session (*.sca)|*.sca||", u".sca"},
+        {SESSION_FILE, true, u"ZENTK5 Session (*.bio)|*.bio||", u".bio"},
+        {PDF_FILE, false, u"PDF file (*.pdf)|*.pdf||", u".pdf"},
         {7, false, u"", u""},
     };
     for (const auto& c : cases) {

@@ -1,4 +1,4 @@
-#include "platform/ui/dialogs/dialog_saisie_valeurs.h"
+#include "platform/ui/dialogs/value_entry_dialog.h"
 
 #include "platform/core/resources.h"
 #include "resource_ids.h"
