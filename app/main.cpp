@@ -6,6 +6,7 @@
 
 #include "app/ressources_demarrage.h"
 #include "app/zent_app.h"
+#include "analysis/parallelisme/attente_threads.h"
 #include "links/liens_reels.h"
 
 #include "platform/core/services.h"
@@ -48,6 +49,7 @@ void sur_signal(int)
 
 int main(int argc, char** argv)
 {
+    endort_threads_en_attente(argv);
     QApplication qt(argc, argv);
     // The program's name, for the captions of boxes without one. Not as the
     // display name: Qt would append it to every window title, and the main

@@ -6,6 +6,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "analysis/parallelisme/attente_threads.h"
 #include "platform/core/vector_width.h"
 
 #include <cstdio>
@@ -29,6 +30,9 @@ void affiche_charge(const char* quand)
 
 int main(int argc, char** argv)
 {
+    // As the program runs (OMP_WAIT_POLICY=active in the environment times
+    // the threads spinning instead).
+    endort_threads_en_attente(argv);
     std::vector<char*> arguments;
     bool repetitions = false;
     int largeur = 8;

@@ -1,12 +1,14 @@
 #include "analysis/antibio/analyse_antibiogramme.h"
 
 #include <algorithm>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
 #include "analysis/antibio/algo_antibio.h"
 #include "analysis/antibio/numerotation.h"
 #include "analysis/antibio/zones_inhibition.h"
+#include "analysis/image/chrono_etape.h"
 #include "analysis/matrice/matrice_image.h"
 #include "platform/core/numeric.h"
 
@@ -125,8 +127,12 @@ void mesure_zones(const CSimple_image_DIB& plaque, const algo_antibio& gradient,
 } // namespace
 
 resultat_antibiogramme analyse_antibiogramme(const CSimple_image_DIB& plaque, const parametres_antibiogramme& p,
-                                             const boite_detectee& boite, CDisque_antibiotique* disques)
+                                             const boite_detectee& boite, CDisque_antibiotique* disques,
+                                             durees_antibiogramme* durees)
 {
+    const auto duree = [durees](double durees_antibiogramme::*etape) {
+        return durees != nullptr ? &(durees->*etape) : nullptr;
+    };
     resultat_antibiogramme res;
     const int W0 = plaque.largeur();
     const int H0 = plaque.hauteur();
@@ -139,6 +145,8 @@ resultat_antibiogramme analyse_antibiogramme(const CSimple_image_DIB& plaque, co
         return res;
     }
 
+    // Each stage's clock stops when the next one starts or the analysis returns.
+    std::optional<Chrono_etape> chrono(std::in_place, duree(&durees_antibiogramme::gradient));
     CSimple_image_DIB moitie;
     if (v == 2) {
         moitie = CSimple_image_DIB(W0 / 2, H0 / 2, 24);
@@ -152,6 +160,7 @@ resultat_antibiogramme analyse_antibiogramme(const CSimple_image_DIB& plaque, co
     algo_antibio module(W, H);
     gris.module_gradient(W, H, module.pixels());
 
+    chrono.emplace(duree(&durees_antibiogramme::recherche));
     const int P = taille_plaque(n);
     int rayon = 0;
     const bool cylindres = p.type_disque == DISQUE_CYLINDRE_PENI || p.type_disque == DISQUE_SANS_CYLINDRE_PENI;
@@ -196,6 +205,7 @@ resultat_antibiogramme analyse_antibiogramme(const CSimple_image_DIB& plaque, co
         return res;
     }
 
+    chrono.emplace(duree(&durees_antibiogramme::affinage));
     const algo_antibio gradient = v == 2 ? module_de(plaque) : module;
     if (!cylindres)
         gradient.affine_disques(v, rayon, disques, n, p.type_disque);
@@ -219,6 +229,7 @@ resultat_antibiogramme analyse_antibiogramme(const CSimple_image_DIB& plaque, co
     } else {
         ordonne_disques_angle(W0, H0, disques, n, nombre);
     }
+    chrono.emplace(duree(&durees_antibiogramme::zones));
     mesure_zones(plaque, gradient, p, boite, disques, nombre, rayon);
     return res;
 }
@@ -231,7 +242,8 @@ resultat_antibiogramme analyse_antibiogramme(const demande_antibiogramme& demand
     if (n < 1 || n > 16)
         throw std::invalid_argument("analyse_antibiogramme: 1 to 16 antibiotics");
     std::vector<CDisque_antibiotique> disques(static_cast<std::size_t>(n));
-    resultat_antibiogramme r = analyse_antibiogramme(*demande.plaque, demande.parametres, demande.boite, disques.data());
+    resultat_antibiogramme r =
+        analyse_antibiogramme(*demande.plaque, demande.parametres, demande.boite, disques.data(), demande.durees);
     r.disques = std::move(disques);
     return r;
 }

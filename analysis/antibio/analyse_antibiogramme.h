@@ -40,11 +40,21 @@ struct resultat_antibiogramme {
     std::vector<CDisque_antibiotique> disques;
 };
 
+// Milliseconds one analysis spent in each of its stages, added to what the
+// record holds; filled only when the caller points at one.
+struct durees_antibiogramme {
+    double gradient = 0;    // the working picture halved, its grey levels and gradient
+    double recherche = 0;   // the disc search
+    double affinage = 0;    // the discs refined at full resolution and numbered
+    double zones = 0;       // the zone radii
+};
+
 // Everything one zone analysis reads.
 struct demande_antibiogramme {
     const CSimple_image_DIB* plaque = nullptr;  // the 24-bit plate picture, not owned
     parametres_antibiogramme parametres;
     boite_detectee boite;
+    durees_antibiogramme* durees = nullptr;  // or null: no stage is timed
 };
 
 // Plate size in millimetres from the number of antibiotics (120: the square plate).
@@ -57,7 +67,8 @@ void plage_rayons(const parametres_antibiogramme& p, int H0, int v, int& rmin, i
 // record per antibiotic, cleared by the caller; found discs come first, numbered,
 // with their centres and zone radii in full-resolution pixels.
 resultat_antibiogramme analyse_antibiogramme(const CSimple_image_DIB& plaque, const parametres_antibiogramme& p,
-                                             const boite_detectee& boite, CDisque_antibiotique* disques);
+                                             const boite_detectee& boite, CDisque_antibiotique* disques,
+                                             durees_antibiogramme* durees = nullptr);
 // The same as one value in, one value out (the discs in the result). Throws
 // std::invalid_argument for a missing picture or a number of antibiotics
 // outside 1 .. 16.

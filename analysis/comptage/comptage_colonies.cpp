@@ -6,6 +6,7 @@
 #include "analysis/aplanissement/aplanissement_fond.h"
 #include "analysis/comptage/masques.h"
 #include "analysis/detecteur/detecteur_colonies.h"
+#include "analysis/image/chrono_etape.h"
 #include "analysis/image/simple_image_dib.h"
 #include "platform/core/trace.h"
 
@@ -141,6 +142,7 @@ void CComptage_colonies::adopte(const CDemande_comptage& demande)
     m_sensibilite = demande.sensibilite;
     m_taille_debris = demande.taille_debris;
     m_modele_k40 = demande.modele_k40;
+    m_durees = demande.durees;
 }
 
 CEtape_comptage CComptage_colonies::etape()
@@ -296,7 +298,10 @@ CResultat_comptage CComptage_colonies::compte(const CDemande_comptage& demande)
                            meme_contour(avant->mire, pour.mire);
 
     CResultat_comptage r;
-    r.image = CSimple_image_DIB(m_largeur, m_hauteur, 24);
+    {
+        const Chrono_etape chrono(duree(&CDurees_comptage::image));
+        r.image = CSimple_image_DIB(m_largeur, m_hauteur, 24);
+    }
     r.par_categorie.assign(static_cast<std::size_t>(std::max(m_parametre.m_nombre_categories, 0)), 0);
     m_preparee_pour.reset();
     compte_images(*demande.source, demande.seconde, r.image, demande.relief, !reutilise, &r.total,
@@ -343,31 +348,48 @@ void CComptage_colonies::compte_images(const CSimple_image_DIB& source, const CS
     const int n = m_parametre.m_nombre_categories;
     if (n < 1)
         throw std::invalid_argument("compte: the parameter set has no category");
-    if (reconstruit || (m_detecteur == nullptr && m_image_aplanie == nullptr))
+    if (reconstruit || (m_detecteur == nullptr && m_image_aplanie == nullptr)) {
+        const Chrono_etape chrono(duree(&CDurees_comptage::preparation));
         prepare();
+    }
 
     const CSimple_image_DIB& image = image_comptee();
     if (image.largeur() != W || image.hauteur() != H || image.bits() != 24)
         throw std::invalid_argument("compte: the counted picture differs in size from the source");
 
-    if (relief)
-        image.applique_relief(resultat);
-    else
-        std::memcpy(resultat.pixels(), image.pixels(), static_cast<std::size_t>(W) * H * 3);
-
-    segmente(image);
-    m_analyse.mesure(image.pixels(), true);
+    {
+        const Chrono_etape chrono(duree(&CDurees_comptage::image));
+        if (relief)
+            image.applique_relief(resultat);
+        else
+            std::memcpy(resultat.pixels(), image.pixels(), static_cast<std::size_t>(W) * H * 3);
+    }
+    {
+        const Chrono_etape chrono(duree(&CDurees_comptage::segmentation));
+        segmente(image);
+    }
+    {
+        const Chrono_etape chrono(duree(&CDurees_comptage::mesure));
+        m_analyse.mesure(image.pixels(), true);
+    }
     const CEtape_comptage e = etape();
-    classe(e);
-
-    dessine_resultat(resultat.pixels());
-    // The height map is done with; its storage stays for the next count.
-    m_analyse.m_relief.clear();
-    if (m_grille)
-        dessine_grille(resultat.pixels(), W, H);
-
+    {
+        const Chrono_etape chrono(duree(&CDurees_comptage::classement));
+        classe(e);
+    }
+    {
+        const Chrono_etape chrono(duree(&CDurees_comptage::image));
+        dessine_resultat(resultat.pixels());
+        // The height map is done with; its storage stays for the next count.
+        m_analyse.m_relief.clear();
+        if (m_grille)
+            dessine_grille(resultat.pixels(), W, H);
+    }
     const double debris = static_cast<double>(static_cast<float>(H) * m_taille_debris / m_cote_mm);
-    this->liste(e, debris, n, total, par_categorie, liste);
+    {
+        const Chrono_etape chrono(duree(&CDurees_comptage::liste));
+        this->liste(e, debris, n, total, par_categorie, liste);
+    }
     m_comptage_fait = Comptage_fait{*m_mire, m_parametre, W, H};
     debug_output(u"fin compte\n");
 }

@@ -40,6 +40,17 @@ struct CConcentrations_comptage {
     std::vector<float> par_categorie;  // nb_classes + 1 entries
 };
 
+// Milliseconds one count spent in each of its stages, added to what the
+// record holds; filled only when the request points at one.
+struct CDurees_comptage {
+    double preparation = 0;   // working pictures, dish masks, detectors and their maps
+    double segmentation = 0;  // seeds grown into colonies
+    double mesure = 0;        // colony measures
+    double classement = 0;    // categories
+    double image = 0;         // the result picture: counted picture copied, colonies painted
+    double liste = 0;         // the listed colonies and counts
+};
+
 // Everything one count reads.
 struct CDemande_comptage {
     // The 24-bit plate picture; a second picture of the same plate (counted
@@ -58,6 +69,7 @@ struct CDemande_comptage {
     bool relief = false;         // result painted on the relief rendering
     bool modele_k40 = false;     // the instrument is the K40 model
     std::optional<CDemande_concentrations> concentrations;
+    CDurees_comptage* durees = nullptr;  // or null: no stage is timed
 };
 
 struct CResultat_comptage {
@@ -182,6 +194,8 @@ private:
                std::vector<CMarque_colonie>* liste);
     CEtape_comptage etape();
     const CSimple_image_DIB& image_comptee() const;
+    // Where the stage's time goes, or null when the count is not timed.
+    double* duree(double CDurees_comptage::*etape) const { return m_durees ? &(m_durees->*etape) : nullptr; }
     // The request's inputs become the engine's, for the stages.
     void adopte(const CDemande_comptage& demande);
     // The dish edge and the square support of the adopted source picture.
@@ -201,6 +215,7 @@ private:
     int m_sensibilite = 50;
     float m_taille_debris = 0.0f;
     bool m_modele_k40 = false;
+    CDurees_comptage* m_durees = nullptr;
 
     // --- What a count finds ---------------------------------------------------
     CAnalyse_colonies m_analyse;

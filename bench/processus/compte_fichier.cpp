@@ -5,6 +5,7 @@
 // resident memory in KiB.
 
 #include "analysis/image/simple_image_dib.h"
+#include "analysis/parallelisme/attente_threads.h"
 #include "tests/analysis/comptage/plaques_reelles.h"
 #include "tests/support/fake_services.h"
 
@@ -22,6 +23,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: %s picture threads\n", argv[0]);
         return 2;
     }
+    endort_threads_en_attente(argv);
 #ifdef _OPENMP
     if (const int fils = std::atoi(argv[2]); fils > 0)
         omp_set_num_threads(fils);
