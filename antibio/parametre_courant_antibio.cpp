@@ -17,35 +17,35 @@
 
 void CReglagesAntibioView::codes_antibiotiques_depuis_index()
 {
-    if (CAntibioDoc* doc = document(); doc && doc->m_parametre)
-        ::codes_antibiotiques_depuis_index(*doc->m_parametre);
+    if (CAntibioDoc* doc = document(); doc && doc->parametre())
+        ::codes_antibiotiques_depuis_index(*doc->parametre());
 }
 
 void CReglagesAntibioView::indexe_antibiotiques()
 {
-    if (CAntibioDoc* doc = document(); doc && doc->m_parametre)
-        ::indexe_antibiotiques(*doc->m_parametre, doc->m_regles);
+    if (CAntibioDoc* doc = document(); doc && doc->parametre())
+        ::indexe_antibiotiques(*doc->parametre(), doc->regles_antibiotiques());
 }
 
 void CReglagesAntibioView::indexe_bacterie()
 {
-    if (CAntibioDoc* doc = document(); doc && doc->m_parametre)
-        ::indexe_bacterie(*doc->m_parametre, liste_bacteries);
+    if (CAntibioDoc* doc = document(); doc && doc->parametre())
+        ::indexe_bacterie(*doc->parametre(), liste_bacteries);
 }
 
 void CReglagesAntibioView::applique_modification_parametre(int nature)
 {
     CAntibioDoc* doc = document();
-    Cparametre_antibio* p = doc ? doc->m_parametre : nullptr;
+    Cparametre_antibio* p = doc ? doc->parametre() : nullptr;
     if (!p)
         return;
-    CImageAntibioWnd* canevas = doc->m_vue_image ? &doc->m_vue_image->fenetre() : nullptr;
+    CImageAntibioWnd* canevas = doc->vue_image() ? &doc->vue_image()->fenetre() : nullptr;
     CEchantillon_antibio* dernier =
-        doc->m_occupe && !doc->echantillons().empty() ? doc->echantillons().back().get() : nullptr;
+        doc->occupe() && !doc->echantillons().empty() ? doc->echantillons().back().get() : nullptr;
     const int n = positions_antibiotiques(*p);
     const auto regle_de = [&](int i) -> const CRegle_antibiotique* {
         const int r = p->m_codes_antibiotiques[i];
-        return r > 0 && r <= static_cast<int>(doc->m_regles.size()) ? &doc->m_regles[size_t(r - 1)] : nullptr;
+        return r > 0 && r <= static_cast<int>(doc->regles_antibiotiques().size()) ? &doc->regles_antibiotiques()[size_t(r - 1)] : nullptr;
     };
 
     switch (nature) {
@@ -89,8 +89,8 @@ void CReglagesAntibioView::applique_modification_parametre(int nature)
                 canevas->definit_disques(dernier->m_disques, dernier->m_rayon_disques, n);
             }
         }
-        if (doc->m_vue_image)
-            doc->m_vue_image->Invalidate();
+        if (doc->vue_image())
+            doc->vue_image()->Invalidate();
         break;
     case MODIF_BACTERIE:
         if (dernier && dernier->m_parametre.m_indice_bacterie != p->m_indice_bacterie) {
@@ -113,22 +113,22 @@ void CReglagesAntibioView::applique_modification_parametre(int nature)
         const bool meme_plaque = revu && revu->m_parametre.m_nombre_antibiotiques == p->m_nombre_antibiotiques &&
                                  revu->m_parametre.m_type_disque == p->m_type_disque &&
                                  revu->m_parametre.m_diametre_disque == p->m_diametre_disque;
-        if (doc->m_occupe && !meme_plaque) {
+        if (doc->occupe() && !meme_plaque) {
             doc->definit_occupe(false);
             if (nature == MODIF_DISPOSITION)
-                doc->m_echantillon.m_parametre.m_nombre_antibiotiques = p->m_nombre_antibiotiques;
+                doc->echantillon_travail().m_parametre.m_nombre_antibiotiques = p->m_nombre_antibiotiques;
             else
-                doc->m_echantillon.m_parametre.m_diametre_disque = p->m_diametre_disque;
+                doc->echantillon_travail().m_parametre.m_diametre_disque = p->m_diametre_disque;
             // The sample goes and is measured again under the changed set;
             // the next save writes the session whole.
             if (!doc->echantillons().empty())
                 doc->retire_echantillon(doc->echantillons().size() - 1);
-            if (!doc->m_image_direct || doc->camera().image_prete())
+            if (!doc->image_direct() || doc->camera().image_prete())
                 sur_analyse();
         }
-        if (doc->m_vue_image) {
-            doc->m_vue_image->fenetre().definit_nombre_antibiotiques(p->m_nombre_antibiotiques);
-            doc->m_vue_image->OnUpdate(nullptr, MAJ_NOUVELLE_IMAGE, nullptr);
+        if (doc->vue_image()) {
+            doc->vue_image()->fenetre().definit_nombre_antibiotiques(p->m_nombre_antibiotiques);
+            doc->vue_image()->OnUpdate(nullptr, MAJ_NOUVELLE_IMAGE, nullptr);
         }
         break;
     }
@@ -145,7 +145,7 @@ void CReglagesAntibioView::applique_modification_parametre(int nature)
     default:
         break;
     }
-    doc->m_echantillon.m_parametre.copie(*p);
+    doc->echantillon_travail().m_parametre.copie(*p);
 }
 
 void CReglagesAntibioView::parametre_depuis_lims()
@@ -156,7 +156,7 @@ void CReglagesAntibioView::parametre_depuis_lims()
     const CSimple_image_DIB* image = doc->image_courante();
     if (!image || image->est_vide())
         return;
-    doc->m_erreur_bdd = false;
+    doc->definit_erreur_bdd(false);
     CReglages_application& r = doc->hote().reglages();
     CBDDCommunicationAntibio* lien = r.m_lien_bdd_antibio.get();
     if (!lien)
@@ -166,24 +166,24 @@ void CReglagesAntibioView::parametre_depuis_lims()
     };
     // The working sample's number: the report view has just stored it there
     // (a restored number already without its "X" marks).
-    const CString numero = doc->m_echantillon.m_numero;
+    const CString numero = doc->echantillon_travail().m_numero;
     long lignes = 0;
     try {
         // The number goes to the driver as a bound parameter.
         lignes = lien->lit_echantillon(numero);
     } catch (const CDBException& e) {
         boite(e.m_strError, IDS_ERREUR_LECTURE_BDD);
-        doc->m_erreur_bdd = true;
+        doc->definit_erreur_bdd(true);
         r.m_bdd_antibio_valide = lien->IsOpen();
         return;
     }
     if (lignes < 0) {
-        doc->m_erreur_bdd = true;
+        doc->definit_erreur_bdd(true);
         r.m_bdd_antibio_valide = lien->IsOpen();
         return;
     }
     if (lignes == 0) {
-        doc->m_erreur_bdd = true;
+        doc->definit_erreur_bdd(true);
         ui_services().message_box(load_string(IDS_ERREUR_LECTURE_BDD) + u" : " + lien->m_nom_champs_CodeDataMatrix +
                                       u" = " + numero,
                                   MB_OK | MB_ICONEXCLAMATION, IDS_ERREUR_LECTURE_BDD, {});

@@ -200,7 +200,7 @@ Modele_mode modele_minimal(bool compteur)
             // A sample number entered or proposed: the settings form looks
             // its set up in the LIMS.
             vue->m_parametre_depuis_lims = [](CAntibioDoc& doc, const CString&) {
-                if (auto* formulaire = dynamic_cast<CReglagesAntibioView*>(doc.m_vue_reglages))
+                if (auto* formulaire = dynamic_cast<CReglagesAntibioView*>(doc.vue_reglages_antibio()))
                     formulaire->parametre_depuis_lims();
             };
             return vue;

@@ -60,7 +60,7 @@ EditeurAntibioApplication::EditeurAntibioApplication(CZentApp& app)
             [&app] { return app.m_nom_utilisateur; },
             [&app]() -> CString {
                 CAntibioDoc* doc = document_antibio_actif(app);
-                return doc && doc->m_parametre ? doc->m_parametre->m_nom : CString();
+                return doc && doc->parametre() ? doc->parametre()->m_nom : CString();
             },
             {},
             {},

@@ -13,8 +13,8 @@ std::optional<SessionHistorique> session_historique_document(const CDocument* do
                                   s.m_commentaire_creation, compteur->echantillons());
     }
     if (const auto* antibio = dynamic_cast<const CAntibioDoc*>(document))
-        return session_historique(antibio->m_date_creation, antibio->m_heure_creation,
-                                  antibio->m_utilisateur_creation, antibio->m_commentaire_creation,
+        return session_historique(antibio->date_creation(), antibio->heure_creation(),
+                                  antibio->utilisateur_creation(), antibio->commentaire_creation(),
                                   antibio->echantillons());
     return std::nullopt;
 }

@@ -228,14 +228,14 @@ TEST_F(CommandesCompteur, InstrumentStateShowsTheCanvasControlsAndChecksTheLight
     auto* zones = dynamic_cast<CAntibioDoc*>(app->modele_antibio()->documents().front().get());
     ASSERT_NE(zones, nullptr);
     execute_command(cadre(), WM_ETAT_INSTRUMENT);
-    EXPECT_TRUE(zones->m_eclairage_conforme);
+    EXPECT_TRUE(zones->eclairage_conforme());
     const std::string autre = "ETAT,LH0,LB1,C0";
     std::fill(rapport.begin(), rapport.end(), 0);
     std::copy(autre.begin(), autre.end(), rapport.begin() + 1);
     usb->analyse_reponse(rapport.data(), rapport.size());
     m.hote.expect_box(IDS_ECLAIRAGE_NON_CONFORME, IDOK);
     execute_command(cadre(), WM_ETAT_INSTRUMENT);
-    EXPECT_FALSE(zones->m_eclairage_conforme);
+    EXPECT_FALSE(zones->eclairage_conforme());
     // The open zone editor's lighting page follows the instrument too.
     // (the editor loads the bacteria list; the missing file was told once)
     execute_command(cadre(), ID_OUVRE_EDITEUR_PARAMETRES);
