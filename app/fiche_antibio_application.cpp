@@ -8,6 +8,6 @@ FabriqueDialogueEchantillonAntibio fabrique_fiche_antibio_application(CZentApp& 
 {
     return fabrique_fiche_antibio([&app] { return dynamic_cast<CAntibioDoc*>(app.document_actif()); },
                                   [&app](DialogueEchantillonOuvert* dialogue) {
-                                      app.m_hwnd_dialogue_echantillon = dialogue;
+                                      app.definit_dialogue_echantillon(dialogue);
                                   });
 }

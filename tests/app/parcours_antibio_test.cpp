@@ -79,7 +79,7 @@ struct ParcoursAntibio {
     void demarre(bool premier = true)
     {
         app = std::make_unique<CZentApp>(m.services());
-        app->m_reglages.m_dossier_programme = from_fs_path(programme);
+        app->reglages().m_dossier_programme = from_fs_path(programme);
         if (premier)
             m.hote.expect_box(IDS_AUDIT_TRAIL_EFFACE, IDOK);
         m.hote.expect_box(IDS_ASTUCE, IDOK);
@@ -114,7 +114,7 @@ struct ParcoursAntibio {
         for (int i = 0; i < 4; ++i)
             p->m_antibiotiques[i] = codes[i];
         liste_parametres_antibio().ajoute(std::move(p));
-        enregistre_parametres_antibio(app->m_reglages, liste_parametres_antibio());
+        enregistre_parametres_antibio(app->reglages(), liste_parametres_antibio());
     }
     // The lab's set chosen in the form's list, as a click does.
     void choisit_jeu()
