@@ -46,15 +46,15 @@ void CReglagesAntibioView::sur_analyse()
     const std::int64_t debut = compteur_performance();
     CAntibioDoc* doc = document();
     CSimple_image_DIB* image = doc ? doc->image_courante() : nullptr;
-    if (doc && doc->m_parametre && image && !image->est_vide() && !doc->m_occupe) {
+    if (doc && doc->parametre() && image && !image->est_vide() && !doc->occupe()) {
         ui_services().wait_cursor(true);
-        CEchantillon_antibio& e = doc->m_echantillon;
+        CEchantillon_antibio& e = doc->echantillon_travail();
         if (prend_numero_et_commentaire(e)) {
             const int W = image->largeur(), H = image->hauteur();
-            if (!doc->m_image_travail || doc->m_image_travail->largeur() != W || doc->m_image_travail->hauteur() != H)
-                doc->m_image_travail = std::make_unique<CSimple_image_DIB>(W, H, 24);
-            doc->prepare_image_analyse(*doc->m_image_travail);
-            const int n = std::clamp(doc->m_parametre->m_nombre_antibiotiques, 0, NOMBRE_ANTIBIOTIQUES_MAX);
+            if (!doc->image_travail() || doc->image_travail()->largeur() != W || doc->image_travail()->hauteur() != H)
+                doc->image_travail() = std::make_unique<CSimple_image_DIB>(W, H, 24);
+            doc->prepare_image_analyse(*doc->image_travail());
+            const int n = std::clamp(doc->parametre()->m_nombre_antibiotiques, 0, NOMBRE_ANTIBIOTIQUES_MAX);
             // The whole table cleared: nothing of an earlier plate survives.
             std::array<CDisque_antibiotique, NOMBRE_ANTIBIOTIQUES_MAX> disques {};
             int trouves = 0, rayon = 0;
@@ -72,7 +72,7 @@ void CReglagesAntibioView::sur_analyse()
 bool CReglagesAntibioView::prend_numero_et_commentaire(CEchantillon_antibio& e)
 {
     CAntibioDoc* doc = document();
-    e.m_numero = doc->m_numero_echantillon.m_numero_complet;
+    e.m_numero = doc->numero_echantillon().m_numero_complet;
     CString commentaire;
     if (auto* edit = qobject_cast<QLineEdit*>(controle_des_vues(*doc, ID_COMMENTAIRE)))
         commentaire = CString::FromUtf8(edit->text().toStdString());
@@ -123,10 +123,8 @@ void CReglagesAntibioView::enregistre_analyse(int largeur, int hauteur, CEchanti
     HoteAntibio& hote = doc->hote();
     if (doc->echantillons().empty()) {
         const CHorodatage maintenant;
-        doc->m_date_creation = maintenant.date_texte();
-        doc->m_heure_creation = maintenant.heure_texte();
-        doc->m_utilisateur_creation = hote.reglages().m_nom_utilisateur;
-        doc->m_commentaire_creation = load_string(IDS_CREATION_SESSION);
+        doc->note_creation(maintenant.date_texte(), maintenant.heure_texte(), hote.reglages().m_nom_utilisateur,
+                           load_string(IDS_CREATION_SESSION));
     }
     interprete_resultats(largeur, hauteur, e, disques, n, trouves, rayon);
     doc->definit_origine_disques({});
@@ -144,9 +142,9 @@ void CReglagesAntibioView::analyse_disques(int, int, CEchantillon_antibio& echan
     CAntibioDoc* doc = document();
     trouves = 0;
     rayon_disque = 0;
-    if (!doc || !doc->m_image_travail || !doc->m_parametre)
+    if (!doc || !doc->image_travail() || !doc->parametre())
         return;
-    const Cparametre_antibio& p = *doc->m_parametre;
+    const Cparametre_antibio& p = *doc->parametre();
     parametres_antibiogramme a;
     a.type_disque = p.m_type_disque;
     a.code_diametre = p.m_diametre_disque;
@@ -155,7 +153,7 @@ void CReglagesAntibioView::analyse_disques(int, int, CEchantillon_antibio& echan
     a.modele_K40 = doc->modele_k40();
     a.mueller_hinton = p.m_gelose == 1;
     const resultat_antibiogramme r =
-        analyse_antibiogramme(*doc->m_image_travail, a, boite_de_detection(doc->m_detection_boite), disques);
+        analyse_antibiogramme(*doc->image_travail(), a, boite_de_detection(doc->detection_boite()), disques);
     trouves = r.nombre;
     rayon_disque = r.rayon;
 }
@@ -164,20 +162,20 @@ void CReglagesAntibioView::interprete_resultats(int largeur, int hauteur, CEchan
                                                 CDisque_antibiotique* disques, int n, int trouves, int rayon_disque)
 {
     CAntibioDoc* doc = document();
-    if (!doc || !doc->m_parametre || hauteur <= 0)
+    if (!doc || !doc->parametre() || hauteur <= 0)
         return;
     HoteAntibio& hote = doc->hote();
-    const Cparametre_antibio& p = *doc->m_parametre;
+    const Cparametre_antibio& p = *doc->parametre();
     Analyse_antibio analyse;
     analyse.largeur = largeur;
     analyse.hauteur = hauteur;
     analyse.nombre = n;
     analyse.trouves = trouves;
     analyse.rayon_disque = rayon_disque;
-    analyse.etalon = doc->m_analyse_etalon;
-    analyse.eclairage_non_conforme = doc->m_image_direct && !doc->m_eclairage_conforme;
+    analyse.etalon = doc->analyse_etalon();
+    analyse.eclairage_non_conforme = doc->image_direct() && !doc->eclairage_conforme();
     analyse.utilisateur = hote.reglages().m_nom_utilisateur;
-    const Interpretation_analyse resultat = interprete_analyse(e, disques, analyse, p, doc->m_regles);
+    const Interpretation_analyse resultat = interprete_analyse(e, disques, analyse, p, doc->regles_antibiotiques());
     for (const CString& ligne : resultat.audit)
         hote.audit().ajoute_audit_trail(analyse.utilisateur, ligne);
     montre_analyse(resultat, e.m_champ_mm, disques, n, rayon_disque);
@@ -200,19 +198,19 @@ void CReglagesAntibioView::montre_analyse(const Interpretation_analyse& resultat
                                           CDisque_antibiotique* disques, int n, int rayon_disque)
 {
     CAntibioDoc* doc = document();
-    if (!doc->m_vue_image)
+    if (!doc->vue_image())
         return;
-    CImageAntibioWnd& canevas = doc->m_vue_image->fenetre();
+    CImageAntibioWnd& canevas = doc->vue_image()->fenetre();
     for (int i = 0; i < n; ++i) {
         const Textes_zone& z = resultat.zones[static_cast<size_t>(i)];
         canevas.definit_textes_zone(i, z.code, z.seuil_r, z.seuil_s, z.atu_bas, z.atu_haut, z.non_interpretation,
                                     z.marque);
     }
-    canevas.definit_standard(doc->m_parametre->m_norme);
+    canevas.definit_standard(doc->parametre()->m_norme);
     canevas.definit_nombre_antibiotiques(n);
     canevas.definit_disques(disques, rayon_disque, n);
     canevas.copie_indicateurs_disques(disques, n);
-    canevas.definit_image(doc->m_image_travail.get(), champ_mm, true, doc->m_image_direct);
+    canevas.definit_image(doc->image_travail().get(), champ_mm, true, doc->image_direct());
 }
 
 // The analysed picture kept in the data folder when "Record image option" is
@@ -221,17 +219,17 @@ void CReglagesAntibioView::enregistre_image_analyse(CEchantillon_antibio& e)
 {
     CAntibioDoc* doc = document();
     HoteAntibio& hote = doc->hote();
-    if (!hote.enregistre_images() || !doc->m_image_travail) {
+    if (!hote.enregistre_images() || !doc->image_travail()) {
         e.m_chemin_image.Empty();
         e.m_taille_image = 0;
-        doc->m_dossier_donnees_valide = false;
+        doc->invalide_dossier_donnees();
         return;
     }
-    const CString nom = nom_image_antibio(hote.reglages().m_nom_utilisateur, doc->m_numero_document,
+    const CString nom = nom_image_antibio(hote.reglages().m_nom_utilisateur, doc->numero_document(),
                                           static_cast<int>(doc->echantillons().size()) + 1)
                             .nom(e.m_numero);
     e.m_chemin_image = join_path(hote.reglages().m_dossier_donnees, nom);
-    e.m_taille_image = doc->m_image_travail->enregistre_image(e.m_chemin_image, FORMAT_IMAGE_PNG);
+    e.m_taille_image = doc->image_travail()->enregistre_image(e.m_chemin_image, FORMAT_IMAGE_PNG);
     if (e.m_taille_image != 0)
         doc->note_image_propre(e.m_chemin_image);
 }

@@ -331,6 +331,15 @@ std::unique_ptr<CEchantillon_antibio> CAntibioDoc::retire_echantillon(size_t ind
     return e;
 }
 
+void CAntibioDoc::note_creation(const CString& date, const CString& heure, const CString& utilisateur,
+                                const CString& commentaire)
+{
+    m_date_creation = date;
+    m_heure_creation = heure;
+    m_utilisateur_creation = utilisateur;
+    m_commentaire_creation = commentaire;
+}
+
 void CAntibioDoc::sur_activation(bool active)
 {
     m_actif = active;

@@ -115,8 +115,6 @@ public:
     bool ajoute_echantillon_fichier();
     bool reecrit_dernier_echantillon();
     const PositionsSessionAntibio& positions() const { return m_positions; }
-    // Tests inject failing files here.
-    OuvreFichier m_ouvre_fichier = ouvre_fichier_disque;
 
     // ---- rules (DocumentRegles for the bacteria list, and the editor's)
     void choisit_fichier_regles() override;
@@ -129,7 +127,6 @@ public:
     bool image_direct() const override { return m_image_direct; }
     // Its settings view, once the view attaches itself.
     VueReglagesAntibio* vue_reglages_antibio() override { return m_vue_reglages; }
-    VueReglagesAntibio* m_vue_reglages = nullptr;
     CReglesAntibio& regles() { return m_etat_regles; }
     void OnEmpreinteRegles();
 
@@ -195,7 +192,77 @@ public:
     CCapture_video& camera();
     bool modele_k40() const;
 
-    // ---- members the views read
+    // ---- the session's state the views read and change
+    int numero_document() const { return m_numero_document; }
+    bool dossier_donnees_valide() const { return m_dossier_donnees_valide; }
+    // The data folder failed a write: the session stops writing there.
+    void invalide_dossier_donnees() { m_dossier_donnees_valide = false; }
+    CNumero_echantillon& numero_echantillon() { return m_numero_echantillon; }
+    const CNumero_echantillon& numero_echantillon() const { return m_numero_echantillon; }
+    bool enregistre_images() const { return m_enregistre_images; }
+    Cparametre_antibio* parametre() const { return m_parametre; }
+    void definit_parametre(Cparametre_antibio* parametre) { m_parametre = parametre; }
+    void definit_indice_parametre(int indice) { m_index_parametre = indice; }
+    bool eclairage_conforme() const { return m_eclairage_conforme; }
+    void definit_eclairage_conforme(bool conforme) { m_eclairage_conforme = conforme; }
+    // The working sample: analysed, or the last one under review.
+    CEchantillon_antibio& echantillon_travail() { return m_echantillon; }
+    const CEchantillon_antibio& echantillon_travail() const { return m_echantillon; }
+    int version_fichier() const { return m_version_fichier; }
+    int nombre_images() const { return m_nombre_images; }
+    void definit_image_direct(bool direct) { m_image_direct = direct; }
+    CMire& mire() { return m_mire; }
+    bool occupe() const { return m_occupe; }
+    // Who created the session, and when (the first sample recorded).
+    void note_creation(const CString& date, const CString& heure, const CString& utilisateur,
+                       const CString& commentaire);
+    const CString& date_creation() const { return m_date_creation; }
+    const CString& heure_creation() const { return m_heure_creation; }
+    const CString& utilisateur_creation() const { return m_utilisateur_creation; }
+    const CString& commentaire_creation() const { return m_commentaire_creation; }
+    void definit_regles_antibiotiques(std::vector<CRegle_antibiotique> regles) { m_regles = std::move(regles); }
+    // The reference-plate analyses (ID_ANALYSE_ETALON, ID_ANALYSE_ETALON_CARREE).
+    bool analyse_etalon() const { return m_analyse_etalon; }
+    void definit_analyse_etalon(bool etalon) { m_analyse_etalon = etalon; }
+    bool analyse_etalon_carree() const { return m_analyse_etalon_carree; }
+    // The LIMS lookup of the sample number failed.
+    bool erreur_bdd() const { return m_erreur_bdd; }
+    void definit_erreur_bdd(bool erreur) { m_erreur_bdd = erreur; }
+    // The picture side: see images_antibio_doc.cpp.
+    CSimple_image_DIB& image_importee() { return m_image; }
+    std::unique_ptr<CSimple_image_DIB>& image_travail() { return m_image_travail; }
+    std::unique_ptr<CSimple_image_DIB>& image_relief() { return m_image_relief; }
+    CDetection_boite& detection_boite() { return m_detection_boite; }
+    // The views attach themselves (null when they go).
+    CImageAntibioView* vue_image() const { return m_vue_image; }
+    void attache_vue_image(CImageAntibioView* vue) { m_vue_image = vue; }
+    CRapportAntibioView* vue_rapport() const { return m_vue_rapport; }
+    void attache_vue_rapport(CRapportAntibioView* vue) { m_vue_rapport = vue; }
+    void attache_vue_reglages(VueReglagesAntibio* vue) { m_vue_reglages = vue; }
+    // Menu item ID_AFFICHE_IMAGE_CAMERA enabled: a picture was imported once.
+    bool image_camera_disponible() const { return m_image_camera_disponible; }
+    // Tests inject failing files here.
+    void definit_ouvre_fichier(OuvreFichier ouvre) { m_ouvre_fichier = std::move(ouvre); }
+
+private:
+    void enregistre_commandes();
+    // The picture chooser of the import and of the batch run.
+    bool choisit_image(std::vector<CString>& choisis);
+    CReglagesAntibioView* vue_formulaire() const;
+    // Hint 5 after the working copy follows the current image's size.
+    void fin_changement_image(int taille_avant);
+    void prepare_numero_suivant();
+    void donne_image_canevas(const CSimple_image_DIB* image);
+    CDocument_echantillons contexte_echantillons() const;
+    EnteteSessionAntibio entete() const;
+    bool fichier_contient(int echantillons) const;
+    void audit(int string_id, const CString& chemin);
+    using EcritureIncrementale = void (*)(const CString&, const CEchantillon_antibio&, CDocument_echantillons&,
+                                          PositionsSessionAntibio&, const OuvreFichier&);
+    // Appends or rewrites the last sample; false when the file could not
+    // take it (the caller then saves in full).
+    bool ecrit_dernier(EcritureIncrementale ecriture);
+
     int m_numero_document = 0;
     bool m_actif = true;
     bool m_dossier_donnees_valide = false;
@@ -220,36 +287,16 @@ public:
     bool m_analyse_etalon = false;
     bool m_analyse_etalon_carree = false;
     bool m_erreur_bdd = false;
-    // The picture side: see images_antibio_doc.cpp.
     CSimple_image_DIB m_image;
     std::unique_ptr<CSimple_image_DIB> m_image_travail;
     std::unique_ptr<CSimple_image_DIB> m_image_relief;
     CDetection_boite m_detection_boite{CDetection_boite::BOITE_RONDE_B};
     CImageAntibioView* m_vue_image = nullptr;
-    // Its report pane, once the view attaches itself.
     CRapportAntibioView* m_vue_rapport = nullptr;
-    // Menu item ID_AFFICHE_IMAGE_CAMERA enabled: a picture was imported once.
     bool m_image_camera_disponible = false;
 
-private:
-    void enregistre_commandes();
-    // The picture chooser of the import and of the batch run.
-    bool choisit_image(std::vector<CString>& choisis);
-    CReglagesAntibioView* vue_formulaire() const;
-    // Hint 5 after the working copy follows the current image's size.
-    void fin_changement_image(int taille_avant);
-    void prepare_numero_suivant();
-    void donne_image_canevas(const CSimple_image_DIB* image);
-    CDocument_echantillons contexte_echantillons() const;
-    EnteteSessionAntibio entete() const;
-    bool fichier_contient(int echantillons) const;
-    void audit(int string_id, const CString& chemin);
-    using EcritureIncrementale = void (*)(const CString&, const CEchantillon_antibio&, CDocument_echantillons&,
-                                          PositionsSessionAntibio&, const OuvreFichier&);
-    // Appends or rewrites the last sample; false when the file could not
-    // take it (the caller then saves in full).
-    bool ecrit_dernier(EcritureIncrementale ecriture);
-
+    OuvreFichier m_ouvre_fichier = ouvre_fichier_disque;
+    VueReglagesAntibio* m_vue_reglages = nullptr;
     HoteAntibio& m_hote;
     CReglesAntibio m_etat_regles;
     std::vector<std::unique_ptr<CEchantillon_antibio>> m_echantillons;
@@ -257,4 +304,5 @@ private:
     std::set<CString> m_images_propres;
     OrigineDisques m_origine_disques;
     std::unique_ptr<CCapture_video> m_camera_nulle;
+    std::function<void()> applique_colonnes_resultats;
 };

@@ -17,8 +17,8 @@ CImageAntibioView::CImageAntibioView() : hauteur_ecran(primary_screen_height) {}
 
 CImageAntibioView::~CImageAntibioView()
 {
-    if (CAntibioDoc* doc = document(); doc && doc->m_vue_image == this)
-        doc->m_vue_image = nullptr;
+    if (CAntibioDoc* doc = document(); doc && doc->vue_image() == this)
+        doc->attache_vue_image(nullptr);
 }
 
 CAntibioDoc* CImageAntibioView::document() const { return dynamic_cast<CAntibioDoc*>(GetDocument()); }
@@ -27,7 +27,7 @@ void CImageAntibioView::OnInitialUpdate()
 {
     CAntibioDoc* doc = document();
     if (doc) {
-        doc->m_vue_image = this;
+        doc->attache_vue_image(this);
         EnvironnementCanevasAntibio& e = m_fenetre.m_environnement;
         HoteAntibio& hote = doc->hote();
         e.lien_instrument = [&hote] { return hote.reglages().m_lien_instrument.get(); };
@@ -35,12 +35,12 @@ void CImageAntibioView::OnInitialUpdate()
         e.editeur_antibio_ouvert = [&hote] { return hote.editeur_parametres_ouvert(false); };
         e.editeur_compteur_ouvert = [&hote] { return hote.editeur_parametres_ouvert(true); };
         e.droit_eclairage = [&hote] { return hote.droit_eclairage(); };
-        e.etalon_carre = [doc] { return doc->m_analyse_etalon_carree; };
+        e.etalon_carre = [doc] { return doc->analyse_etalon_carree(); };
         e.attente_camera = [doc] { return !doc->camera().image_prete(); };
         // A dropped picture goes to this canvas's own document.
         e.depot = [doc](const CString& chemin) { doc->importe_fichier_image(chemin); };
         e.droit_edition = [&hote] { return hote.droit_edition(); };
-        e.boite = [doc] { return boite_de_detection(doc->m_detection_boite); };
+        e.boite = [doc] { return boite_de_detection(doc->detection_boite()); };
         e.sur_zone = [this](const CNotif_zone& n) {
             if (n.code == NOTIF_ZONE_DIAMETRE)
                 sur_diametre_zone(n);
@@ -48,7 +48,7 @@ void CImageAntibioView::OnInitialUpdate()
                 sur_disque_deplace(n);
         };
         e.sur_disques = [this](const CNotif_disques& n) { sur_disques_modifies(n); };
-        m_fenetre.definit_image(doc->image_courante(), doc->m_echantillon.m_champ_mm, false, doc->m_image_direct);
+        m_fenetre.definit_image(doc->image_courante(), doc->echantillon_travail().m_champ_mm, false, doc->image_direct());
     }
     CRect client;
     GetClientRect(&client);
@@ -64,20 +64,20 @@ void CImageAntibioView::OnUpdate(CView*, LPARAM hint, CObject*)
     if (hint == MAJ_NOUVELLE_IMAGE) {
         const CSimple_image_DIB* image = doc->image_courante();
         bool analyse = false;
-        if (doc->m_occupe && doc->m_image_travail) {
-            image = doc->m_image_travail.get();
+        if (doc->occupe() && doc->image_travail()) {
+            image = doc->image_travail().get();
             analyse = true;
-        } else if (doc->m_image_direct && !image->est_vide() && !doc->camera().image_brute()) {
+        } else if (doc->image_direct() && !image->est_vide() && !doc->camera().image_brute()) {
             // The live frame is shown in relief.
-            if (!doc->m_image_relief || doc->m_image_relief->largeur() != image->largeur() ||
-                doc->m_image_relief->hauteur() != image->hauteur())
-                doc->m_image_relief = std::make_unique<CSimple_image_DIB>(image->largeur(), image->hauteur(), 24);
-            image->applique_relief(*doc->m_image_relief);
-            image = doc->m_image_relief.get();
+            if (!doc->image_relief() || doc->image_relief()->largeur() != image->largeur() ||
+                doc->image_relief()->hauteur() != image->hauteur())
+                doc->image_relief() = std::make_unique<CSimple_image_DIB>(image->largeur(), image->hauteur(), 24);
+            image->applique_relief(*doc->image_relief());
+            image = doc->image_relief().get();
         }
-        m_fenetre.definit_image(image, doc->m_echantillon.m_champ_mm, analyse, doc->m_image_direct);
+        m_fenetre.definit_image(image, doc->echantillon_travail().m_champ_mm, analyse, doc->image_direct());
         m_fenetre.Invalidate(false);
-    } else if (hint == MAJ_DROITS && doc->m_image_direct) {
+    } else if (hint == MAJ_DROITS && doc->image_direct()) {
         m_fenetre.actualise_boutons_instrument();
         m_fenetre.Invalidate(false);
     }
@@ -185,7 +185,7 @@ void CImageAntibioView::sur_diametre_zone(const CNotif_zone& n)
     d.rayon_zone = n.rayon;
     if (e->m_hauteur_image > 0)
         e->m_rayons_zones[n.index] =
-            static_cast<float>(doc->m_echantillon.m_champ_mm * n.rayon / e->m_hauteur_image);
+            static_cast<float>(doc->echantillon_travail().m_champ_mm * n.rayon / e->m_hauteur_image);
     d.drapeaux[CImageAntibioWnd::F_ZONE_EDITEE] = 1;
     doc->SetModifiedFlag(true);
     doc->UpdateAllViews(nullptr, MAJ_ZONE_MODIFIEE, reinterpret_cast<CObject*>(static_cast<std::intptr_t>(n.index)));
@@ -244,7 +244,7 @@ void CImageAntibioView::sur_fin_action()
     if (!doc)
         return;
     // The next thing to do: ANALYSE when a number is ready, else the number.
-    const int cible = doc->m_numero_echantillon.m_numero_complet.IsEmpty() ? ID_NUMERO_ECHANTILLON : ID_ANALYSE;
+    const int cible = doc->numero_echantillon().m_numero_complet.IsEmpty() ? ID_NUMERO_ECHANTILLON : ID_ANALYSE;
     for (CView* v : doc->views())
         if (QWidget* w = v->control(cible)) {
             w->setFocus();

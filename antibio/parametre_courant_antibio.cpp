@@ -19,30 +19,30 @@
 
 void CReglagesAntibioView::codes_antibiotiques_depuis_index()
 {
-    if (CAntibioDoc* doc = document(); doc && doc->m_parametre)
-        ::codes_antibiotiques_depuis_index(*doc->m_parametre);
+    if (CAntibioDoc* doc = document(); doc && doc->parametre())
+        ::codes_antibiotiques_depuis_index(*doc->parametre());
 }
 
 void CReglagesAntibioView::indexe_antibiotiques()
 {
-    if (CAntibioDoc* doc = document(); doc && doc->m_parametre)
-        ::indexe_antibiotiques(*doc->m_parametre, doc->m_regles);
+    if (CAntibioDoc* doc = document(); doc && doc->parametre())
+        ::indexe_antibiotiques(*doc->parametre(), doc->regles_antibiotiques());
 }
 
 void CReglagesAntibioView::indexe_bacterie()
 {
-    if (CAntibioDoc* doc = document(); doc && doc->m_parametre)
-        ::indexe_bacterie(*doc->m_parametre, liste_bacteries);
+    if (CAntibioDoc* doc = document(); doc && doc->parametre())
+        ::indexe_bacterie(*doc->parametre(), liste_bacteries);
 }
 
 void CReglagesAntibioView::applique_modification_parametre(int nature)
 {
     CAntibioDoc* doc = document();
-    Cparametre_antibio* p = doc ? doc->m_parametre : nullptr;
+    Cparametre_antibio* p = doc ? doc->parametre() : nullptr;
     if (!p)
         return;
     CEchantillon_antibio* dernier =
-        doc->m_occupe && !doc->echantillons().empty() ? doc->echantillons().back().get() : nullptr;
+        doc->occupe() && !doc->echantillons().empty() ? doc->echantillons().back().get() : nullptr;
     switch (nature) {
     case MODIF_ANTIBIOTIQUES:
         applique_regles_modifiees(*doc, *p, dernier);
@@ -58,15 +58,15 @@ void CReglagesAntibioView::applique_modification_parametre(int nature)
     case MODIF_NORME:
         if (dernier) {
             applique_norme(*dernier, *p);
-            if (doc->m_vue_image)
-                doc->m_vue_image->fenetre().definit_standard(p->m_norme);
+            if (doc->vue_image())
+                doc->vue_image()->fenetre().definit_standard(p->m_norme);
             maj_vue_rapport(MAJ_NORME, 0);
         }
         break;
     default:
         break;
     }
-    doc->m_echantillon.m_parametre.copie(*p);
+    doc->echantillon_travail().m_parametre.copie(*p);
 }
 
 // The canvas shows each position's rule; the sample under review (when one
@@ -74,16 +74,16 @@ void CReglagesAntibioView::applique_modification_parametre(int nature)
 void CReglagesAntibioView::applique_regles_modifiees(CAntibioDoc& doc, Cparametre_antibio& p,
                                                      CEchantillon_antibio* dernier)
 {
-    CImageAntibioWnd* canevas = doc.m_vue_image ? &doc.m_vue_image->fenetre() : nullptr;
+    CImageAntibioWnd* canevas = doc.vue_image() ? &doc.vue_image()->fenetre() : nullptr;
     const int n = positions_antibiotiques(p);
-    efface_antibiotiques_sans_regle(p, doc.m_regles);
+    efface_antibiotiques_sans_regle(p, doc.regles_antibiotiques());
     for (int i = 0; canevas && i < n; ++i)
-        if (const CRegle_antibiotique* g = regle_position(p, i, doc.m_regles))
+        if (const CRegle_antibiotique* g = regle_position(p, i, doc.regles_antibiotiques()))
             canevas->definit_textes_zone(i, g->m_code, g->m_seuil_r, g->m_seuil_s, g->m_atu_bas, g->m_atu_haut,
                                          g->m_non_interpretation, g->m_marque);
     if (dernier) {
         for (int i = 0; i < n; ++i)
-            maj_vue_rapport(applique_regle_position(*dernier, i, regle_position(p, i, doc.m_regles))
+            maj_vue_rapport(applique_regle_position(*dernier, i, regle_position(p, i, doc.regles_antibiotiques()))
                                 ? MAJ_ANTIBIOTIQUE_CHANGE
                                 : MAJ_REGLE_PERDUE,
                             i);
@@ -92,8 +92,8 @@ void CReglagesAntibioView::applique_regles_modifiees(CAntibioDoc& doc, Cparametr
             canevas->definit_disques(dernier->m_disques, dernier->m_rayon_disques, n);
         }
     }
-    if (doc.m_vue_image)
-        doc.m_vue_image->Invalidate();
+    if (doc.vue_image())
+        doc.vue_image()->Invalidate();
 }
 
 // A new plate layout or disc size: the live picture is set up again and the
@@ -106,22 +106,22 @@ void CReglagesAntibioView::applique_plaque_modifiee(CAntibioDoc& doc, const Cpar
     // Only when its plate layout or disc size really changed: a Cancel
     // restoring them leaves it, its values and the trail as they were.
     const bool plaque_identique = !doc.echantillons().empty() && meme_plaque(*doc.echantillons().back(), p);
-    if (doc.m_occupe && !plaque_identique) {
+    if (doc.occupe() && !plaque_identique) {
         doc.definit_occupe(false);
         if (nature == MODIF_DISPOSITION)
-            doc.m_echantillon.m_parametre.m_nombre_antibiotiques = p.m_nombre_antibiotiques;
+            doc.echantillon_travail().m_parametre.m_nombre_antibiotiques = p.m_nombre_antibiotiques;
         else
-            doc.m_echantillon.m_parametre.m_diametre_disque = p.m_diametre_disque;
+            doc.echantillon_travail().m_parametre.m_diametre_disque = p.m_diametre_disque;
         // The sample goes and is measured again under the changed set;
         // the next save writes the session whole.
         if (!doc.echantillons().empty())
             doc.retire_echantillon(doc.echantillons().size() - 1);
-        if (!doc.m_image_direct || doc.camera().image_prete())
+        if (!doc.image_direct() || doc.camera().image_prete())
             sur_analyse();
     }
-    if (doc.m_vue_image) {
-        doc.m_vue_image->fenetre().definit_nombre_antibiotiques(p.m_nombre_antibiotiques);
-        doc.m_vue_image->OnUpdate(nullptr, MAJ_NOUVELLE_IMAGE, nullptr);
+    if (doc.vue_image()) {
+        doc.vue_image()->fenetre().definit_nombre_antibiotiques(p.m_nombre_antibiotiques);
+        doc.vue_image()->OnUpdate(nullptr, MAJ_NOUVELLE_IMAGE, nullptr);
     }
 }
 
@@ -133,7 +133,7 @@ void CReglagesAntibioView::parametre_depuis_lims()
     const CSimple_image_DIB* image = doc->image_courante();
     if (!image || image->est_vide())
         return;
-    doc->m_erreur_bdd = false;
+    doc->definit_erreur_bdd(false);
     CReglages_application& r = doc->hote().reglages();
     CBDDCommunicationAntibio* lien = r.m_lien_bdd_antibio.get();
     if (!lien)
@@ -141,8 +141,8 @@ void CReglagesAntibioView::parametre_depuis_lims()
     // The working sample's number: the report view has just stored it there
     // (a restored number already without its "X" marks).
     const Parametre_lims_antibio lu =
-        lit_parametre_lims_antibio(*lien, doc->m_echantillon.m_numero, liste_parametres_antibio());
-    doc->m_erreur_bdd = lu.erreur_bdd;
+        lit_parametre_lims_antibio(*lien, doc->echantillon_travail().m_numero, liste_parametres_antibio());
+    doc->definit_erreur_bdd(lu.erreur_bdd);
     if (lu.bdd_valide)
         r.m_bdd_antibio_valide = *lu.bdd_valide;
     if (lu.message)

@@ -67,8 +67,8 @@ CRapportAntibioView::CRapportAntibioView() : CFormView(IDD_RAPPORT_ANTIBIO), m_r
 CRapportAntibioView::~CRapportAntibioView()
 {
     std::erase(vues_rapport(), this);
-    if (CAntibioDoc* doc = document(); doc && doc->m_vue_rapport == this)
-        doc->m_vue_rapport = nullptr;
+    if (CAntibioDoc* doc = document(); doc && doc->vue_rapport() == this)
+        doc->attache_vue_rapport(nullptr);
     if (widget())
         widget()->removeEventFilter(m_filtre_depot.get());
 }
@@ -110,7 +110,7 @@ void CRapportAntibioView::OnInitialUpdate()
 {
     CAntibioDoc* doc = document();
     if (doc)
-        doc->m_vue_rapport = this;
+        doc->attache_vue_rapport(this);
     if (CComboBox* combo = item<CComboBox>(IDC_MODE_AFFICHAGE_ANTIBIO)) {
         combo->ResetContent();
         for (int id : {IDS_AFFICHAGE_DETAILS, IDS_AFFICHAGE_ICONES, IDS_AFFICHAGE_MULTILIGNES})
@@ -170,12 +170,12 @@ void CRapportAntibioView::OnUpdate(CView*, LPARAM hint, CObject* objet)
     if (!doc)
         return;
     if (hint == MAJ_REMPLIT_LISTE || hint == MAJ_ECHANTILLON_SUIVANT) {
-        CString numero = doc->m_numero_echantillon.m_numero_complet;
+        CString numero = doc->numero_echantillon().m_numero_complet;
         const int n = numero.GetLength();
         if (n >= 2 && numero[0] == u'X' && numero[n - 1] == u'X')
             numero = numero.Mid(1, n - 2);
-        const bool change = numero != doc->m_echantillon.m_numero;
-        doc->m_echantillon.m_numero = numero;
+        const bool change = numero != doc->echantillon_travail().m_numero;
+        doc->echantillon_travail().m_numero = numero;
         ecrit_numero(numero);
         if (numero.IsEmpty()) {
             if (CWnd* champ = GetDlgItem(IDC_NUMERO_ANTIBIO))
@@ -183,7 +183,7 @@ void CRapportAntibioView::OnUpdate(CView*, LPARAM hint, CObject* objet)
         }
         else if (change)
             recherche_lims(numero);
-        if (doc->m_echantillon.m_commentaire.IsEmpty())
+        if (doc->echantillon_travail().m_commentaire.IsEmpty())
             SetDlgItemText(IDC_COMMENTAIRE_ANTIBIO, CString());
     }
     if (hint == MAJ_REMPLIT_LISTE || hint == MAJ_ECHANTILLON_ENREGISTRE)
@@ -203,8 +203,8 @@ void CRapportAntibioView::OnUpdate(CView*, LPARAM hint, CObject* objet)
         disques_modifies();
         break;
     case MAJ_BACTERIE:
-        if (doc->m_occupe && dernier() && doc->m_parametre) {
-            const int b = doc->m_parametre->m_indice_bacterie;
+        if (doc->occupe() && dernier() && doc->parametre()) {
+            const int b = doc->parametre()->m_indice_bacterie;
             const CString nom = b >= 1 && b <= static_cast<int>(liste_bacteries.size())
                                     ? liste_bacteries[static_cast<size_t>(b - 1)]
                                     : CString();
@@ -214,7 +214,7 @@ void CRapportAntibioView::OnUpdate(CView*, LPARAM hint, CObject* objet)
         }
         break;
     case MAJ_NORME:
-        if (doc->m_occupe && dernier()) {
+        if (doc->occupe() && dernier()) {
             const int colonne =
                 m_mode_affichage == MODE_DETAILS ? m_resultats.table().nombre_colonnes - 5 : COL_NORME;
             if (m_mode_affichage != MODE_ICONES)
@@ -275,10 +275,10 @@ void CRapportAntibioView::antibiotique_change(int z)
     CEchantillon_antibio* e = dernier();
     if (!e || z < 0 || z >= NOMBRE_ANTIBIOTIQUES_MAX)
         return;
-    const int norme = doc->m_parametre ? doc->m_parametre->m_norme : e->m_parametre.m_norme;
+    const int norme = doc->parametre() ? doc->parametre()->m_norme : e->m_parametre.m_norme;
     const int code = reinterprete_zone_antibiotique(*e, z, norme);
-    if (doc->m_vue_image)
-        doc->m_vue_image->fenetre().m_disques[z].categorie = code;
+    if (doc->vue_image())
+        doc->vue_image()->fenetre().m_disques[z].categorie = code;
     if (e->m_disques[z].x != 0) {
         const bool interpretee = zone_interpretee(*e, z);
         if (m_mode_affichage == MODE_DETAILS) {
@@ -328,14 +328,14 @@ void CRapportAntibioView::disques_modifies()
 {
     CAntibioDoc* doc = document();
     CEchantillon_antibio* e = dernier();
-    if (!e || !doc->m_parametre)
+    if (!e || !doc->parametre())
         return;
     const std::vector<int> codes =
-        reinterprete_zones_disques(*e, doc->m_parametre->m_nombre_antibiotiques, doc->m_parametre->m_norme,
+        reinterprete_zones_disques(*e, doc->parametre()->m_nombre_antibiotiques, doc->parametre()->m_norme,
                                    doc->regles_antibiotiques());
-    if (doc->m_vue_image)
+    if (doc->vue_image())
         for (size_t z = 0; z < codes.size(); ++z)
-            doc->m_vue_image->fenetre().m_disques[z].categorie = codes[z];
+            doc->vue_image()->fenetre().m_disques[z].categorie = codes[z];
     m_resultats.remplit(false);
     doc->SetModifiedFlag(true);
 }
@@ -374,7 +374,7 @@ void CRapportAntibioView::OnChangeNumero()
         ui_services().message_box(load_string(IDS_LONGUEUR_NUMERO), MB_OK | MB_ICONEXCLAMATION,
                                   IDS_LONGUEUR_NUMERO);
     }
-    doc->m_numero_echantillon.decompose(texte);
+    doc->numero_echantillon().decompose(texte);
 }
 
 void CRapportAntibioView::OnKillFocusNumero()
@@ -383,9 +383,9 @@ void CRapportAntibioView::OnKillFocusNumero()
     if (!doc)
         return;
     const CString texte = GetDlgItemText(IDC_NUMERO_ANTIBIO);
-    if (texte == doc->m_echantillon.m_numero)
+    if (texte == doc->echantillon_travail().m_numero)
         return;
-    doc->m_echantillon.m_numero = texte;
+    doc->echantillon_travail().m_numero = texte;
     recherche_lims(texte);
 }
 

@@ -108,8 +108,8 @@ CReglagesAntibioView::CReglagesAntibioView() : CFormView(IDD_REGLAGES_ANTIBIO) {
 
 CReglagesAntibioView::~CReglagesAntibioView()
 {
-    if (CAntibioDoc* doc = document(); doc && doc->m_vue_reglages == this)
-        doc->m_vue_reglages = nullptr;
+    if (CAntibioDoc* doc = document(); doc && doc->vue_reglages_antibio() == this)
+        doc->attache_vue_reglages(nullptr);
 }
 
 CAntibioDoc* CReglagesAntibioView::document() const { return dynamic_cast<CAntibioDoc*>(GetDocument()); }
@@ -146,14 +146,14 @@ void CReglagesAntibioView::OnInitialUpdate()
         return;
     pose_curseurs_main();
     // The document reaches its settings pane from now on.
-    doc->m_vue_reglages = this;
+    doc->attache_vue_reglages(this);
     m_liste = &liste_parametres_antibio();
     prepare_combo();
     remplit_combo_parametres();
     // The document's set, or the first one when its index is stale.
-    if (doc->m_index_parametre < 0 || doc->m_index_parametre >= m_liste->GetCount())
-        doc->m_index_parametre = 0;
-    selectionne_combo(doc->m_index_parametre + 1);
+    if (doc->indice_parametre() < 0 || doc->indice_parametre() >= m_liste->GetCount())
+        doc->definit_indice_parametre(0);
+    selectionne_combo(doc->indice_parametre() + 1);
     applique_parametre_courant();
     // The bacteria list, then the rights and pictures it decides.
     const bool bacteries = doc->charge_liste_bacteries();
@@ -166,7 +166,7 @@ void CReglagesAntibioView::OnInitialUpdate()
     // The rules of the set's bacterium, once the bacteria are known, and
     // the set linked to them.
     if (bacteries) {
-        if (Cparametre_antibio* p = doc->m_parametre)
+        if (Cparametre_antibio* p = doc->parametre())
             doc->charge_regles_antibiotiques(p->m_indice_bacterie + 1, p->m_bacterie);
     } else {
         doc->vide_regles_antibiotiques();
@@ -241,8 +241,8 @@ void CReglagesAntibioView::selectionne_combo(int position)
 void CReglagesAntibioView::suit_parametre_courant()
 {
     if (CAntibioDoc* doc = document(); doc && m_liste) {
-        doc->m_index_parametre = std::max(0, m_liste->indice(doc->m_parametre));
-        selectionne_combo(doc->m_index_parametre + 1);
+        doc->definit_indice_parametre(std::max(0, m_liste->indice(doc->parametre())));
+        selectionne_combo(doc->indice_parametre() + 1);
     }
 }
 
@@ -285,7 +285,7 @@ void CReglagesAntibioView::remplit_liste_parametres()
 {
     remplit_combo_parametres();
     if (CAntibioDoc* doc = document())
-        selectionne_combo(doc->m_index_parametre + 1);
+        selectionne_combo(doc->indice_parametre() + 1);
 }
 
 void CReglagesAntibioView::applique_parametre_courant()
@@ -296,28 +296,28 @@ void CReglagesAntibioView::applique_parametre_courant()
     HoteAntibio& hote = doc->hote();
     if (CCom_Zent* lien = hote.reglages().m_lien_instrument.get())
         lien->envoie_demarrage();
-    Cparametre_antibio* precedent = doc->m_parametre;
-    Cparametre_antibio* p = parametre_liste(doc->m_index_parametre);
+    Cparametre_antibio* precedent = doc->parametre();
+    Cparametre_antibio* p = parametre_liste(doc->indice_parametre());
     if (!p)
         return;
-    doc->m_parametre = p;
-    if (doc->m_vue_image)
-        doc->m_vue_image->fenetre().definit_nombre_antibiotiques(p->m_nombre_antibiotiques);
+    doc->definit_parametre(p);
+    if (doc->vue_image())
+        doc->vue_image()->fenetre().definit_nombre_antibiotiques(p->m_nombre_antibiotiques);
     if (precedent) {
         doc->UpdateAllViews(nullptr, MAJ_ECHANTILLON_SUIVANT);
-        if (p->est_egal(doc->m_echantillon.m_parametre)) {
+        if (p->est_egal(doc->echantillon_travail().m_parametre)) {
             applique_droits();
-            doc->m_echantillon.m_parametre.copie(*p);
+            doc->echantillon_travail().m_parametre.copie(*p);
             return;
         }
     }
     applique_eclairage(precedent == nullptr);
     doc->adapte_images_direct();
-    if (doc->m_occupe)
+    if (doc->occupe())
         doc->definit_occupe(false);
     doc->UpdateAllViews(nullptr, MAJ_NOUVELLE_IMAGE);
     applique_droits();
-    doc->m_echantillon.m_parametre.copie(*p);
+    doc->echantillon_travail().m_parametre.copie(*p);
 }
 
 void CReglagesAntibioView::charge_regles_parametre()
@@ -326,7 +326,7 @@ void CReglagesAntibioView::charge_regles_parametre()
     if (!doc)
         return;
     if (doc->charge_liste_bacteries()) {
-        if (Cparametre_antibio* p = doc->m_parametre)
+        if (Cparametre_antibio* p = doc->parametre())
             doc->charge_regles_antibiotiques(p->m_indice_bacterie + 1, p->m_bacterie);
     } else {
         // A refused rules file: no row may keep pointing into the former
@@ -339,7 +339,7 @@ void CReglagesAntibioView::charge_regles_parametre()
 void CReglagesAntibioView::lie_regles()
 {
     CAntibioDoc* doc = document();
-    Cparametre_antibio* p = doc ? doc->m_parametre : nullptr;
+    Cparametre_antibio* p = doc ? doc->parametre() : nullptr;
     if (!p)
         return;
     if (!p->m_antibiotiques_par_nom) {
@@ -363,7 +363,7 @@ void CReglagesAntibioView::choisit_parametre(int indice)
     CAntibioDoc* doc = document();
     if (!doc || !parametre_liste(indice))
         return;
-    doc->m_index_parametre = indice;
+    doc->definit_indice_parametre(indice);
     selectionne_combo(indice + 1);
     applique_parametre_courant();
     affiche_images();
@@ -385,14 +385,14 @@ void CReglagesAntibioView::sur_selection_parametre()
     if (position == 0) {
         if (!doc->hote().droit_reglages()) {
             message_box(IDS_CREATION_INTERDITE, MB_OK | MB_ICONEXCLAMATION);
-            selectionne_combo(doc->m_index_parametre + 1);
+            selectionne_combo(doc->indice_parametre() + 1);
             return;
         }
-        selectionne_combo(doc->m_index_parametre + 1);
+        selectionne_combo(doc->indice_parametre() + 1);
         ouvre_editeur_creation(false);
         return;
     }
-    if (position > 0 && position - 1 != doc->m_index_parametre)
+    if (position > 0 && position - 1 != doc->indice_parametre())
         choisit_parametre(position - 1);
 }
 
@@ -409,7 +409,7 @@ void CReglagesAntibioView::sur_reordonne_parametres()
     auto* deplace = reinterpret_cast<Cparametre_antibio*>(m_combo.GetItemData(position));
     const int de = m_liste->indice(deplace);
     if (de < 0 || position - 1 >= m_liste->GetCount() || de == position - 1) {
-        selectionne_combo(doc->m_index_parametre + 1);
+        selectionne_combo(doc->indice_parametre() + 1);
         return;
     }
     m_liste->deplace(de, position - 1);
@@ -417,10 +417,10 @@ void CReglagesAntibioView::sur_reordonne_parametres()
         n->signale_ordre_parametres();
     else
         enregistre_parametres_antibio(doc->hote().reglages(), *m_liste);
-    doc->m_index_parametre = std::max(0, m_liste->indice(doc->m_parametre));
-    selectionne_combo(doc->m_index_parametre + 1);
+    doc->definit_indice_parametre(std::max(0, m_liste->indice(doc->parametre())));
+    selectionne_combo(doc->indice_parametre() + 1);
     if (EditeurParametresAntibio* editeur = editeur_antibio())
-        editeur->set_index_parametre(doc->m_index_parametre);
+        editeur->set_index_parametre(doc->indice_parametre());
 }
 
 // ---- the editor
@@ -471,11 +471,11 @@ void CReglagesAntibioView::sur_edite_parametre()
 void CReglagesAntibioView::sur_supprime_parametre()
 {
     CAntibioDoc* doc = document();
-    Cparametre_antibio* p = doc ? parametre_liste(doc->m_index_parametre) : nullptr;
+    Cparametre_antibio* p = doc ? parametre_liste(doc->indice_parametre()) : nullptr;
     if (!p || message_box(IDS_CONFIRME_SUPPRESSION, MB_YESNO | MB_ICONSTOP) != IDYES)
         return;
     audit(format_message(load_string(IDS_AUDIT_SUPPRESSION), {p->m_nom}));
-    const int indice = doc->m_index_parametre;
+    const int indice = doc->indice_parametre();
     std::unique_ptr<Cparametre_antibio> retire = m_liste->retire(indice);
     if (m_liste->IsEmpty())
         m_liste->ajoute(std::make_unique<Cparametre_antibio>());
@@ -524,7 +524,7 @@ void CReglagesAntibioView::OnUpdate(CView*, LPARAM hint, CObject* objet_hint)
     case MAJ_PARAMETRE_MODIFIE: {
         const int indice = static_cast<int>(objet & 0xFFFF);
         const int nature = static_cast<int>((objet >> 16) & 0xFFFF);
-        if (indice == doc->m_index_parametre)
+        if (indice == doc->indice_parametre())
             applique_modification_parametre(nature);
         break;
     }
@@ -556,10 +556,10 @@ void CReglagesAntibioView::sur_parametre_ajoute(CAntibioDoc& document, int indic
         return;
     const int i = m_combo.InsertString(indice + 1, p->m_nom);
     m_combo.SetItemData(i, reinterpret_cast<DWORD_PTR>(p));
-    if (doc->m_actif) {
-        doc->m_index_parametre = indice;
+    if (doc->actif()) {
+        doc->definit_indice_parametre(indice);
         selectionne_combo(i);
-        doc->m_parametre = p;
+        doc->definit_parametre(p);
         affiche_images();
         charge_regles_parametre();
     } else {
@@ -575,21 +575,21 @@ void CReglagesAntibioView::sur_parametre_supprime(CAntibioDoc& document, int pos
 {
     CAntibioDoc* doc = &document;
     const bool courant = position > 0 && position < m_combo.GetCount() &&
-                         reinterpret_cast<Cparametre_antibio*>(m_combo.GetItemData(position)) == doc->m_parametre;
+                         reinterpret_cast<Cparametre_antibio*>(m_combo.GetItemData(position)) == doc->parametre();
     // The list may have gained a default set in place of the last one.
     remplit_combo_parametres();
     if (courant) {
         const int nouvelle = std::clamp(position, 1, m_liste->GetCount());
-        doc->m_index_parametre = nouvelle - 1;
+        doc->definit_indice_parametre(nouvelle - 1);
         selectionne_combo(nouvelle);
-        EditeurParametresAntibio* editeur = doc->m_actif ? editeur_antibio() : nullptr;
+        EditeurParametresAntibio* editeur = doc->actif() ? editeur_antibio() : nullptr;
         if (editeur)
-            editeur->selectionne_parametre(doc->m_index_parametre);
+            editeur->selectionne_parametre(doc->indice_parametre());
         applique_parametre_courant();
         affiche_images();
         charge_regles_parametre();
         if (editeur)
-            editeur->set_index_parametre(doc->m_index_parametre);
+            editeur->set_index_parametre(doc->indice_parametre());
     } else {
         suit_parametre_courant();
     }
@@ -613,12 +613,12 @@ void CReglagesAntibioView::sur_parametre_selectionne(CAntibioDoc& document, int 
 {
     CAntibioDoc* doc = &document;
     remplit_combo_parametres();
-    if (doc->m_actif || recharge) {
-        doc->m_index_parametre = parametre_liste(indice) ? indice : 0;
-        selectionne_combo(doc->m_index_parametre + 1);
+    if (doc->actif() || recharge) {
+        doc->definit_indice_parametre(parametre_liste(indice) ? indice : 0);
+        selectionne_combo(doc->indice_parametre() + 1);
         applique_parametre_courant();
         affiche_images();
-        if (doc->m_actif)
+        if (doc->actif())
             rappel_eclairage();
     } else {
         suit_parametre_courant();
@@ -633,7 +633,7 @@ void CReglagesAntibioView::applique_droits()
     if (!doc)
         return;
     HoteAntibio& hote = doc->hote();
-    const Cparametre_antibio* p = parametre_liste(doc->m_index_parametre);
+    const Cparametre_antibio* p = parametre_liste(doc->indice_parametre());
     const bool propre = m_liste && p && p->m_persistant && hote.droit_reglages();
     const auto active = [this](int id, bool actif) {
         if (QWidget* w = control(id))
@@ -650,14 +650,14 @@ void CReglagesAntibioView::applique_droits()
 void CReglagesAntibioView::applique_eclairage(bool force)
 {
     CAntibioDoc* doc = document();
-    const Cparametre_antibio* p = doc ? doc->m_parametre : nullptr;
+    const Cparametre_antibio* p = doc ? doc->parametre() : nullptr;
     CCom_Zent* lien = doc ? doc->hote().reglages().m_lien_instrument.get() : nullptr;
     if (!p || !lien || (lien->type_liaison() != LIAISON_USB && !force))
         return;
     p->m_eclairage_haut ? lien->allume_lumiere_haute() : lien->eteint_lumiere_haute();
     p->m_eclairage_bas ? lien->allume_lumiere_basse() : lien->eteint_lumiere_basse();
     p->m_fond ? lien->met_fond_blanc() : lien->met_fond_noir();
-    doc->m_eclairage_conforme = true;
+    doc->definit_eclairage_conforme(true);
 }
 
 // ---- pictures
@@ -682,31 +682,31 @@ int CReglagesAntibioView::image_affichee(int id) const
 void CReglagesAntibioView::affiche_disposition()
 {
     CAntibioDoc* doc = document();
-    if (doc && doc->m_parametre)
-        montre_image(IDC_IMAGE_DISPOSITION, image_disposition(doc->m_parametre->m_nombre_antibiotiques));
+    if (doc && doc->parametre())
+        montre_image(IDC_IMAGE_DISPOSITION, image_disposition(doc->parametre()->m_nombre_antibiotiques));
 }
 
 void CReglagesAntibioView::affiche_standard()
 {
     CAntibioDoc* doc = document();
-    if (doc && doc->m_parametre)
-        montre_image(IDC_IMAGE_STANDARD, image_standard(doc->m_parametre->m_norme));
+    if (doc && doc->parametre())
+        montre_image(IDC_IMAGE_STANDARD, image_standard(doc->parametre()->m_norme));
 }
 
 void CReglagesAntibioView::affiche_milieu()
 {
     CAntibioDoc* doc = document();
-    if (doc && doc->m_parametre)
+    if (doc && doc->parametre())
         montre_image(IDC_IMAGE_MILIEU_ANTIBIO,
-                     image_milieu(doc->m_parametre->m_gelose, doc->m_parametre->m_nombre_antibiotiques));
+                     image_milieu(doc->parametre()->m_gelose, doc->parametre()->m_nombre_antibiotiques));
 }
 
 void CReglagesAntibioView::affiche_eclairage()
 {
     CAntibioDoc* doc = document();
-    if (!doc || !doc->m_parametre)
+    if (!doc || !doc->parametre())
         return;
-    const Cparametre_antibio& p = *doc->m_parametre;
+    const Cparametre_antibio& p = *doc->parametre();
     montre_image(IDC_IMAGE_ECLAIRAGE_ANTIBIO,
                  image_eclairage(p.m_eclairage_haut != 0, p.m_eclairage_bas != 0, p.m_fond != 0, doc->modele_k40()));
 }
@@ -749,11 +749,11 @@ void CReglagesAntibioView::OnSize(UINT, int cx, int)
 bool CReglagesAntibioView::OnMouseWheel(UINT, short delta, CPoint)
 {
     CAntibioDoc* doc = document();
-    if (!doc || !doc->m_vue_image)
+    if (!doc || !doc->vue_image())
         return false;
     // The mouse is over the form, not the plate: the zoom centres on the
     // canvas's middle.
-    CImageAntibioWnd& canevas = doc->m_vue_image->fenetre();
+    CImageAntibioWnd& canevas = doc->vue_image()->fenetre();
     CRect client;
     canevas.GetClientRect(&client);
     canevas.zoom_molette(delta, CPoint(client.Width() / 2, client.Height() / 2));
@@ -763,7 +763,7 @@ bool CReglagesAntibioView::OnMouseWheel(UINT, short delta, CPoint)
 void CReglagesAntibioView::rappel_eclairage()
 {
     CAntibioDoc* doc = document();
-    if (!doc || !doc->m_parametre)
+    if (!doc || !doc->parametre())
         return;
     HoteAntibio& hote = doc->hote();
     CCom_Zent* lien = hote.reglages().m_lien_instrument.get();
@@ -774,8 +774,8 @@ void CReglagesAntibioView::rappel_eclairage()
     etat.modele = hote.reglages().m_modele;
     etat.nombre_comptes = hote.reglages().m_nb_comptes;
     etat.droit_reglages = hote.droit_reglages();
-    etat.parametre_persistant = doc->m_parametre->m_persistant;
-    CDialog_info_reglages rappel(doc->m_parametre, 1, etat);
+    etat.parametre_persistant = doc->parametre()->m_persistant;
+    CDialog_info_reglages rappel(doc->parametre(), 1, etat);
     montre_rappel_eclairage(rappel, true);
 }
 
@@ -785,6 +785,6 @@ void CReglagesAntibioView::maj_vue_rapport(LPARAM hint, std::intptr_t objet)
     if (!doc)
         return;
     for (CView* vue : doc->views())
-        if (vue != this && vue != doc->m_vue_image)
+        if (vue != this && vue != doc->vue_image())
             vue->OnUpdate(nullptr, hint, reinterpret_cast<CObject*>(objet));
 }

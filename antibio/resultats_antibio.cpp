@@ -70,7 +70,7 @@ void CResultats_antibio::remplit(bool changement_mode)
     const long donnee_avant = avant.ligne >= 0 && avant.ligne < nombre_lignes() ? m_table.lignes[avant.ligne].donnee : -1;
 
     Options_resultats_antibio options;
-    options.etalon_carree = doc->m_analyse_etalon_carree;
+    options.etalon_carree = doc->analyse_etalon_carree();
     m_table = construit_table_resultats_antibio(doc->echantillons(), m_mode_affichage, options);
     remplit_arbre();
     m_vue.montre_notes(m_table.notes);
@@ -92,7 +92,7 @@ void CResultats_antibio::remplit(bool changement_mode)
 
 void CResultats_antibio::remplit_arbre()
 {
-    const bool avec_images = document()->m_nombre_images > 0;
+    const bool avec_images = document()->nombre_images() > 0;
     m_affichage.remplit(m_table.titres, nombre_lignes(),
                         [&](QTreeWidgetItem& item, int i) { remplit_ligne(item, m_table.lignes[i], avec_images); });
     applique_colonnes();
@@ -209,9 +209,9 @@ void CResultats_antibio::OnDblClk(int ligne)
         remplit(false);
     }
     const auto& v = doc->echantillons();
-    if (suit_numero_modifie(doc->m_numero_echantillon, doc->hote().numerotation_automatique(),
+    if (suit_numero_modifie(doc->numero_echantillon(), doc->hote().numerotation_automatique(),
                             !v.empty() && v.back().get() == e, e->m_numero))
-        m_vue.ecrit_numero(doc->m_numero_echantillon.m_numero_complet);
+        m_vue.ecrit_numero(doc->numero_echantillon().m_numero_complet);
 }
 
 void CResultats_antibio::OnRClick(int ligne, const QPoint& point_ecran)

@@ -33,7 +33,7 @@ public:
     {
         // Each document of the run keeps its number.
         if (CZentApp* app = zent_app())
-            m_numero_document = ++app->m_compteur_documents;
+            m_numero_document = app->numero_document_suivant();
     }
     int m_numero_document = 0;
 };
@@ -60,9 +60,9 @@ std::unique_ptr<DialogueEchantillonCompteur> dialogue_echantillon(CResultats_com
         if (!app)
             return;
         if (est_ouvert)
-            app->m_hwnd_dialogue_echantillon = ouvert.get();
-        else if (app->m_hwnd_dialogue_echantillon == ouvert.get())
-            app->m_hwnd_dialogue_echantillon = nullptr;
+            app->definit_dialogue_echantillon(ouvert.get());
+        else if (app->dialogue_echantillon() == ouvert.get())
+            app->definit_dialogue_echantillon(nullptr);
     };
     return d;
 }
@@ -102,7 +102,7 @@ public:
     void mode_compteur(bool compteur) override
     {
         if (app())
-            app()->m_mode_compteur = compteur;
+            app()->definit_mode_compteur(compteur);
     }
     bool document_actif(const CDocument* document) const override
     {
@@ -114,14 +114,14 @@ public:
             return false;
         return notifications_antibio() && notifications_antibio()->editeur();
     }
-    bool mode_compteur_actif() const override { return app() && app()->m_mode_compteur; }
+    bool mode_compteur_actif() const override { return app() && app()->mode_compteur(); }
     void nouvelle_session_compteur() override
     {
         CZentApp* a = app();
         if (!a || !a->modele_compteur())
             return;
         a->modele_compteur()->OpenDocumentFile(CString(), true);
-        a->m_mode_compteur = true;
+        a->definit_mode_compteur(true);
         if (a->cadre_principal())
             a->cadre_principal()->activation_changee();
     }
@@ -133,13 +133,12 @@ public:
     void definit_distorsion(float distorsion) override
     {
         if (app())
-            app()->m_distorsion = distorsion;
+            app()->definit_distorsion(distorsion);
     }
     void definit_diametre_etalon(int pixels) override
     {
         if (CZentApp* a = app()) {
-            a->m_diametre_calibration = pixels;
-            a->m_diametre_plaque_etalon = CString::Formatted(u"%d", pixels);
+            a->definit_diametre_etalon(pixels);
         }
     }
     void envoie_distorsion(const CString& texte) override
@@ -161,7 +160,7 @@ private:
     // The instrument's commands with a text go over its USB link only.
     static CCom_Zent_Usb* lien_usb()
     {
-        return app() ? dynamic_cast<CCom_Zent_Usb*>(app()->m_reglages.m_lien_instrument.get()) : nullptr;
+        return app() ? dynamic_cast<CCom_Zent_Usb*>(app()->reglages().m_lien_instrument.get()) : nullptr;
     }
 };
 
@@ -202,7 +201,7 @@ Modele_mode modele_minimal(bool compteur)
             // A sample number entered or proposed: the settings form looks
             // its set up in the LIMS.
             vue->m_parametre_depuis_lims = [](CAntibioDoc& doc, const CString&) {
-                if (auto* formulaire = dynamic_cast<CReglagesAntibioView*>(doc.m_vue_reglages))
+                if (auto* formulaire = dynamic_cast<CReglagesAntibioView*>(doc.vue_reglages_antibio()))
                     formulaire->parametre_depuis_lims();
             };
             return vue;
@@ -217,7 +216,7 @@ Modele_mode modele_minimal(bool compteur)
         if (auto* antibio = dynamic_cast<CAntibioDoc*>(&document))
             antibio->sur_activation(active);
         else if (CZentApp* app = zent_app(); app && active)
-            app->m_mode_compteur = compteur;
+            app->definit_mode_compteur(compteur);
     };
     return m;
 }

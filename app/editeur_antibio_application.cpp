@@ -52,20 +52,20 @@ private:
 
 EditeurAntibioApplication::EditeurAntibioApplication(CZentApp& app)
     : m_fenetres(std::make_unique<Fenetres>(app, *this)),
-      m_notifications(std::make_unique<NotificationsAntibio>(app.m_reglages, liste_parametres_antibio(), *m_fenetres))
+      m_notifications(std::make_unique<NotificationsAntibio>(app.reglages(), liste_parametres_antibio(), *m_fenetres))
 {
     m_liaison = std::make_unique<LiaisonNotificationsAntibio>(
         m_notifications.get(), app,
         LiaisonNotificationsAntibio::Sources{
-            [&app] { return app.m_nom_utilisateur; },
+            [&app] { return app.nom_utilisateur(); },
             [&app]() -> CString {
                 CAntibioDoc* doc = document_antibio_actif(app);
-                return doc && doc->m_parametre ? doc->m_parametre->m_nom : CString();
+                return doc && doc->parametre() ? doc->parametre()->m_nom : CString();
             },
             {},
             {},
             {}},
-        app.m_reglages, [&app]() -> DocumentEditeurAntibio* { return document_antibio_actif(app); });
+        app.reglages(), [&app]() -> DocumentEditeurAntibio* { return document_antibio_actif(app); });
     installe_notifications(notifications_compteur(), m_notifications.get());
 }
 

@@ -8,6 +8,6 @@ FabriqueDialogueEchantillonAntibio fabrique_fiche_antibio_application(CRapportAn
 {
     return fabrique_fiche_antibio([&vue] { return vue.document(); }, [](DialogueEchantillonOuvert* dialogue) {
         if (CZentApp* app = zent_app())
-            app->m_hwnd_dialogue_echantillon = dialogue;
+            app->definit_dialogue_echantillon(dialogue);
     });
 }

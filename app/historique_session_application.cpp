@@ -13,8 +13,8 @@ std::optional<SessionHistorique> session_historique_document(const CDocument* do
                                   s.m_commentaire_creation, compteur->echantillons());
     }
     if (const auto* antibio = dynamic_cast<const CAntibioDoc*>(document))
-        return session_historique(antibio->m_date_creation, antibio->m_heure_creation,
-                                  antibio->m_utilisateur_creation, antibio->m_commentaire_creation,
+        return session_historique(antibio->date_creation(), antibio->heure_creation(),
+                                  antibio->utilisateur_creation(), antibio->commentaire_creation(),
                                   antibio->echantillons());
     return std::nullopt;
 }
@@ -24,13 +24,13 @@ std::optional<SessionHistorique> HoteHistoriqueApplication::session_active() con
     return session_historique_document(m_app.document_actif());
 }
 
-bool& HoteHistoriqueApplication::avertissement_tableur() { return m_app.m_avertissement_tableur; }
+bool& HoteHistoriqueApplication::avertissement_tableur() { return m_app.avertissement_tableur(); }
 
-CString HoteHistoriqueApplication::code_langue() const { return m_app.m_code_langue; }
+CString HoteHistoriqueApplication::code_langue() const { return m_app.code_langue(); }
 
-CString HoteHistoriqueApplication::dossier_documents() const { return m_app.m_dossier_documents; }
+CString HoteHistoriqueApplication::dossier_documents() const { return m_app.dossier_documents(); }
 
-bool& HoteHistoriqueApplication::dossier_documents_propose() { return m_app.m_dossier_documents_propose; }
+bool& HoteHistoriqueApplication::dossier_documents_propose() { return m_app.dossier_documents_propose(); }
 
 void affiche_historique_session(CZentApp& app)
 {

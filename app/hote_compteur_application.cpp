@@ -29,7 +29,7 @@ public:
         if (!ouvert()) {
             CZentApp& app = theApp();
             auto* dialogue = new CDialogGrapheLum(titre, static_cast<int>(valeurs.size()), app.fenetre_principale());
-            dialogue->definit_dossier_documents(app.m_dossier_documents, &app.m_dossier_documents_propose);
+            dialogue->definit_dossier_documents(app.dossier_documents(), &app.dossier_documents_propose());
             dialogue->Create(app.fenetre_principale());
             dialogue->MoveWindow(233, 133, 782, 494);
             m_dialogue = dialogue;
@@ -74,11 +74,11 @@ ProfilApplication& profil_application()
 class HoteCompteurApplication final : public HoteSessionApplication<HoteCompteur> {
 public:
     Cliste_parametre& parametres() override { return liste_parametres_compteur(); }
-    void mode_compteur() override { app().m_mode_compteur = true; }
+    void mode_compteur() override { app().definit_mode_compteur(true); }
     CDocument* document_actif() const override { return app().document_actif(); }
     bool choisir_fichier_session(CString& chemin) override { return choisit(chemin, SESSION_FILE); }
-    bool calcul_mire_automatique() const override { return app().m_calcul_mire_automatique; }
-    bool concentration_surface() const override { return app().m_concentration_surface; }
+    bool calcul_mire_automatique() const override { return app().calcul_mire_automatique(); }
+    bool concentration_surface() const override { return app().concentration_surface(); }
     void connexion_demarrage() override { app().connexion_demarrage(); }
     void laisse_passer(int ms) override
     {
@@ -88,7 +88,7 @@ public:
             wait_handling_events(ms);
     }
     DialogueProfilLuminosite* dialogue_profil() override { return &profil_application(); }
-    int nombre_comptes() const override { return app().m_nombre_comptes; }
+    int nombre_comptes() const override { return app().nombre_comptes(); }
     bool connexion_signature() override { return signature_par_connexion(app().contexte_comptes()); }
 
     void active_image_camera() override { app().maj_barre_outils(); }
@@ -101,16 +101,16 @@ public:
                     documents.push_back(doc);
         return documents;
     }
-    bool en_mode_compteur() const override { return app().m_mode_compteur; }
+    bool en_mode_compteur() const override { return app().mode_compteur(); }
     void definit_concentration_surface(bool surface) override
     {
-        app().m_concentration_surface = surface;
-        app().m_reglages.m_option_concentration = surface;
+        app().definit_concentration_surface(surface);
+        app().reglages().m_option_concentration = surface;
     }
-    void definit_calcul_mire_automatique(bool automatique) override { app().m_calcul_mire_automatique = automatique; }
+    void definit_calcul_mire_automatique(bool automatique) override { app().definit_calcul_mire_automatique(automatique); }
     void definit_numerotation_automatique(bool automatique) override
     {
-        app().m_numerotation_automatique = automatique;
+        app().definit_numerotation_automatique(automatique);
     }
     void ouvre_editeur_parametres() override
     {

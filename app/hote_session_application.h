@@ -20,31 +20,31 @@
 template <class Hote>
 class HoteSessionApplication : public Hote, public AuditSink {
 public:
-    CReglages_application& reglages() override { return app() ? app()->m_reglages : m_reglages_seuls; }
+    CReglages_application& reglages() override { return app() ? app()->reglages() : m_reglages_seuls; }
     AuditSink& audit() override { return app() ? static_cast<AuditSink&>(*app()) : *this; }
-    bool droit_edition() const override { return app() && app()->m_droit_edition; }
-    bool droit_approbation() const override { return app() && app()->m_droit_approbation; }
-    bool droit_reglages() const override { return app() && app()->m_droit_reglages; }
-    bool droit_usine() const override { return app() && app()->m_droit_usine; }
-    int niveau_acces() const override { return app() ? app()->m_niveau_acces : 0; }
-    bool numerotation_automatique() const override { return !app() || app()->m_numerotation_automatique; }
-    bool enregistre_images() const override { return !app() || app()->m_enregistre_images; }
-    CString dossier_session() const override { return app() ? app()->m_dossier_session : CString(); }
-    bool nom_fichier_libre() const override { return app() && app()->m_nom_fichier_libre; }
-    int numero_document_suivant() override { return app() ? ++app()->m_compteur_documents : ++m_compteur; }
-    bool heure_utc() const override { return app() && app()->m_heure_utc; }
-    CString nom_appareil() const override { return app() ? app()->m_nom_appareil : CString(); }
-    CString numero_serie() const override { return app() ? app()->m_numero_serie : CString(); }
-    CString code_langue() const override { return app() ? app()->m_code_langue : CString(); }
-    CString version_firmware() const override { return app() ? app()->m_version_firmware : CString(); }
+    bool droit_edition() const override { return app() && app()->droit_edition(); }
+    bool droit_approbation() const override { return app() && app()->droit_approbation(); }
+    bool droit_reglages() const override { return app() && app()->droit_reglages(); }
+    bool droit_usine() const override { return app() && app()->droit_usine(); }
+    int niveau_acces() const override { return app() ? app()->niveau_acces() : 0; }
+    bool numerotation_automatique() const override { return !app() || app()->numerotation_automatique(); }
+    bool enregistre_images() const override { return !app() || app()->enregistre_images(); }
+    CString dossier_session() const override { return app() ? app()->dossier_session() : CString(); }
+    bool nom_fichier_libre() const override { return app() && app()->nom_fichier_libre(); }
+    int numero_document_suivant() override { return app() ? app()->numero_document_suivant() : ++m_compteur; }
+    bool heure_utc() const override { return app() && app()->heure_utc(); }
+    CString nom_appareil() const override { return app() ? app()->nom_appareil() : CString(); }
+    CString numero_serie() const override { return app() ? app()->numero_serie() : CString(); }
+    CString code_langue() const override { return app() ? app()->code_langue() : CString(); }
+    CString version_firmware() const override { return app() ? app()->version_firmware() : CString(); }
     bool choisir_fichier_pdf(CString& chemin) override { return choisit(chemin, PDF_FILE); }
     void avertit_tableur_absent() override
     {
         if (app())
-            ::avertit_tableur_absent(app()->m_avertissement_tableur);
+            ::avertit_tableur_absent(app()->avertissement_tableur());
     }
-    CString dossier_documents() const override { return app() ? app()->m_dossier_documents : CString(); }
-    bool& dossier_documents_propose() override { return app() ? app()->m_dossier_documents_propose : m_propose; }
+    CString dossier_documents() const override { return app() ? app()->dossier_documents() : CString(); }
+    bool& dossier_documents_propose() override { return app() ? app()->dossier_documents_propose() : m_propose; }
     void ouvre_session(const CString& chemin) override
     {
         if (app())
@@ -74,11 +74,11 @@ public:
     {
         Valeurs_calibration v;
         if (const CZentApp* a = app()) {
-            v.diametre_plaque_etalon = a->m_diametre_plaque_etalon;
-            v.valeur_compensation = a->m_valeur_compensation;
-            v.distorsion = a->m_distorsion;
-            v.balance_blancs[0] = a->m_balance_blancs[0];
-            v.balance_blancs[1] = a->m_balance_blancs[1];
+            v.diametre_plaque_etalon = a->diametre_plaque_etalon();
+            v.valeur_compensation = a->valeur_compensation();
+            v.distorsion = a->distorsion();
+            v.balance_blancs[0] = a->balance_blancs(0);
+            v.balance_blancs[1] = a->balance_blancs(1);
         }
         return v;
     }
@@ -95,8 +95,8 @@ protected:
     // cancelled or without an application.
     bool choisit(CString& chemin, int type)
     {
-        return app() && choisir_fichier({app()->m_dossier_session, app()->m_dossier_documents,
-                                         app()->m_dossier_documents_propose, modele_du_mode()},
+        return app() && choisir_fichier({app()->dossier_session(), app()->dossier_documents(),
+                                         app()->dossier_documents_propose(), modele_du_mode()},
                                         chemin, false, type);
     }
 

@@ -70,9 +70,9 @@ int main(int argc, char** argv)
         CZentApp::Services services_app;
         services_app.liens = &liens;
         CZentApp app(std::move(services_app));
-        liens.attache(app.m_reglages);
+        liens.attache(app.reglages());
         if (argc > 1)
-            app.m_session_ligne_commande = CString::FromUtf8(argv[1]);
+            app.definit_session_ligne_commande(CString::FromUtf8(argv[1]));
 
         bool fin_demandee = false;
         FermeModaux ferme_modaux;
@@ -104,7 +104,7 @@ int main(int argc, char** argv)
 
         if (app.InitInstance() && !fin_demandee)
             code = QApplication::exec();
-        else if (fin_demandee && !app.m_echec_initialisation)
+        else if (fin_demandee && !app.echec_initialisation())
             app.ferme_programme();
         const int sortie = app.ExitInstance();
         if (code == 0)

@@ -30,15 +30,15 @@ public:
     std::unique_ptr<EditeurParametres<Cliste_parametre>> cree_editeur() override
     {
         LiaisonNotificationsCompteur::Sources sources;
-        sources.utilisateur = [this] { return m_app.m_nom_utilisateur; };
+        sources.utilisateur = [this] { return m_app.nom_utilisateur(); };
         sources.nom_parametre_courant = [this] {
             CCompteurDoc* doc = compteur_actif();
             const Cparametre* parametre = doc ? doc->parametre_courant() : nullptr;
             return parametre ? parametre->m_nom : CString();
         };
         sources.document_actif = [this]() -> DocumentCompteurEditeur* { return compteur_actif(); };
-        sources.lien_instrument = [this] { return m_app.m_reglages.m_lien_instrument.get(); };
-        return cree_editeur_compteur(notifications_compteur(), m_app, std::move(sources), m_app.m_modele,
+        sources.lien_instrument = [this] { return m_app.reglages().m_lien_instrument.get(); };
+        return cree_editeur_compteur(notifications_compteur(), m_app, std::move(sources), m_app.modele(),
                                      m_app.fenetre_principale());
     }
     CSize taille_ecran() const override
@@ -67,7 +67,7 @@ void installe_notifications_compteur(CZentApp& app)
 {
     retire_notifications_compteur();
     g_fenetres = std::make_unique<FenetresCompteurApplication>(app);
-    g_notifications = std::make_unique<NotificationsCompteur>(app.m_reglages, liste_parametres_compteur(), *g_fenetres);
+    g_notifications = std::make_unique<NotificationsCompteur>(app.reglages(), liste_parametres_compteur(), *g_fenetres);
     installe_notifications(g_notifications.get(), notifications_antibio());
 }
 

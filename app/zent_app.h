@@ -201,8 +201,6 @@ public:
     void active_instance();
     bool instance_secondaire() const { return m_instance_secondaire; }
     bool ecran_accueil_ouvert() const { return m_splash != nullptr; }
-    // The session file the program was started with (the shell's open).
-    CString m_session_ligne_commande;
     // Brings the toolbar buttons up to the state of their commands.
     void maj_barre_outils();
     // The menu bar and accelerators of a document template (or the main
@@ -210,7 +208,118 @@ public:
     void affiche_menu(UINT id);
     UINT menu_affiche() const { return m_menu_affiche; }
 
-    // ---- state (names of the shared members)
+    // ---- the running program's state
+    CReglages_application& reglages() { return m_reglages; }
+    const CReglages_application& reglages() const { return m_reglages; }
+    // The session file the program was started with (the shell's open).
+    const CString& session_ligne_commande() const { return m_session_ligne_commande; }
+    void definit_session_ligne_commande(const CString& chemin) { m_session_ligne_commande = chemin; }
+    // The sample record dialog open, if any (null when it closes).
+    DialogueEchantillonOuvert* dialogue_echantillon() const { return m_hwnd_dialogue_echantillon; }
+    void definit_dialogue_echantillon(DialogueEchantillonOuvert* dialogue) { m_hwnd_dialogue_echantillon = dialogue; }
+    const CString& code_langue() const { return m_code_langue; }
+    const CString& modele() const { return m_modele; }
+    void definit_modele(const CString& modele) { m_modele = modele; }
+    bool en_veille() const { return m_en_veille; }
+    const CString& nom_utilisateur() const { return m_nom_utilisateur; }
+    const CString& dossier_documents() const { return m_dossier_documents; }
+    bool& dossier_documents_propose() { return m_dossier_documents_propose; }
+    // Each new document takes the next number.
+    int numero_document_suivant() { return ++m_compteur_documents; }
+    bool enregistre_images() const { return m_enregistre_images; }
+    void definit_enregistre_images(bool enregistre) { m_enregistre_images = enregistre; }
+    bool mode_compteur() const { return m_mode_compteur; }
+    void definit_mode_compteur(bool compteur) { m_mode_compteur = compteur; }
+    // Cleared once the user chose not to be warned again.
+    bool& avertissement_tableur() { return m_avertissement_tableur; }
+    bool numerotation_automatique() const { return m_numerotation_automatique; }
+    void definit_numerotation_automatique(bool automatique) { m_numerotation_automatique = automatique; }
+    bool concentration_surface() const { return m_concentration_surface; }
+    void definit_concentration_surface(bool surface) { m_concentration_surface = surface; }
+    bool calcul_mire_automatique() const { return m_calcul_mire_automatique; }
+    void definit_calcul_mire_automatique(bool automatique) { m_calcul_mire_automatique = automatique; }
+    int index_inactivite() const { return m_index_inactivite; }
+    void definit_index_inactivite(int index) { m_index_inactivite = index; }
+    const CString& dossier_session() const { return m_dossier_session; }
+    bool nom_fichier_libre() const { return m_nom_fichier_libre; }
+    // What the instrument reported or was calibrated to.
+    const CString& version_firmware() const { return m_version_firmware; }
+    void definit_version_firmware(const CString& version) { m_version_firmware = version; }
+    const CString& diametre_plaque_etalon() const { return m_diametre_plaque_etalon; }
+    const CString& valeur_compensation() const { return m_valeur_compensation; }
+    float distorsion() const { return m_distorsion; }
+    void definit_distorsion(float distorsion) { m_distorsion = distorsion; }
+    int balance_blancs(int i) const { return m_balance_blancs[i]; }
+    int diametre_calibration() const { return m_diametre_calibration; }
+    // The reference plate measured `pixels` across.
+    void definit_diametre_etalon(int pixels)
+    {
+        m_diametre_calibration = pixels;
+        m_diametre_plaque_etalon = CString::Formatted(u"%d", pixels);
+    }
+    int nombre_comptes() const { return m_nombre_comptes; }
+    void definit_nombre_comptes(int nombre) { m_nombre_comptes = nombre; }
+    // The login state: level and rights of the user logged in.
+    int niveau_acces() const { return m_niveau_acces; }
+    void definit_niveau_acces(int niveau) { m_niveau_acces = niveau; }
+    bool droit_edition() const { return m_droit_edition; }
+    void definit_droit_edition(bool droit) { m_droit_edition = droit; }
+    bool droit_reglages() const { return m_droit_reglages; }
+    bool droit_usine() const { return m_droit_usine; }
+    bool droit_approbation() const { return m_droit_approbation; }
+    void definit_droit_approbation(bool droit) { m_droit_approbation = droit; }
+    bool echec_initialisation() const { return m_echec_initialisation; }
+    bool connexion_faite() const { return m_connexion_faite; }
+    void definit_connexion_faite(bool faite) { m_connexion_faite = faite; }
+    bool reconnexion_en_cours() const { return m_reconnexion_en_cours; }
+    const CString& nom_appareil() const { return m_nom_appareil; }
+    bool heure_utc() const { return m_heure_utc; }
+    const CString& chemin_ini() const { return m_chemin_ini; }
+    // The screen height the session frames and their image panes lay out by.
+    int hauteur_ecran() const;
+
+protected:
+    bool eventFilter(QObject* objet, QEvent* evenement) override;
+
+private:
+    void enregistre_commandes();
+    void cree_barre_outils();
+    void etats_menus();
+    void retire_menu_utilisation_manuelle();
+    void demarre_timer(UINT_PTR id, int periode_ms);
+    void arrete_timer(UINT_PTR id);
+    bool echec_demarrage();
+    bool demarre();
+    // The phases of the start-up, in the order demarre() runs them.
+    bool prend_instance_unique();
+    void montre_ecran_accueil();
+    void cree_fenetre_principale();
+    bool lit_reglages_machine();
+    void enregistre_modeles_documents();
+    void installe_menus(bool langue_trouvee);
+    void affiche_fenetre_principale();
+    void lit_reglages_csv();
+    void lit_configuration_modes();
+    void ouvre_audit_trail();
+    bool charge_comptes();
+    void prepare_dossier_donnees();
+    void note_demarrage();
+    void lit_options();
+    void applique_options_imposees();
+    void charge_reglages_modes();
+    bool ouvre_premiere_session();
+    void importe_image_exemple();
+    void montre_astuce();
+    void termine_demarrage();
+    void coche(UINT id, bool coche);
+    void active(UINT id, bool actif);
+    // Shows a box of the robot link unless one is open: the open box's loop
+    // dispatches the robot's later events, which would stack a box each. A
+    // box not shown is written to the robot trace. False when not shown.
+    bool boite_robot(const CString& texte, const std::function<void()>& affiche);
+
+    CString m_session_ligne_commande;
+    // Names of the shared members.
     CReglages_application m_reglages;
     DialogueEchantillonOuvert* m_hwnd_dialogue_echantillon = nullptr;
     CString m_code_langue;
@@ -260,48 +369,6 @@ public:
     CString m_nom_appareil;
     bool m_heure_utc = false;
     CString& m_chemin_ini = m_reglages.m_chemin_ini;
-    // The screen height the session frames and their image panes lay out by.
-    int hauteur_ecran() const;
-
-protected:
-    bool eventFilter(QObject* objet, QEvent* evenement) override;
-
-private:
-    void enregistre_commandes();
-    void cree_barre_outils();
-    void etats_menus();
-    void retire_menu_utilisation_manuelle();
-    void demarre_timer(UINT_PTR id, int periode_ms);
-    void arrete_timer(UINT_PTR id);
-    bool echec_demarrage();
-    bool demarre();
-    // The phases of the start-up, in the order demarre() runs them.
-    bool prend_instance_unique();
-    void montre_ecran_accueil();
-    void cree_fenetre_principale();
-    bool lit_reglages_machine();
-    void enregistre_modeles_documents();
-    void installe_menus(bool langue_trouvee);
-    void affiche_fenetre_principale();
-    void lit_reglages_csv();
-    void lit_configuration_modes();
-    void ouvre_audit_trail();
-    bool charge_comptes();
-    void prepare_dossier_donnees();
-    void note_demarrage();
-    void lit_options();
-    void applique_options_imposees();
-    void charge_reglages_modes();
-    bool ouvre_premiere_session();
-    void importe_image_exemple();
-    void montre_astuce();
-    void termine_demarrage();
-    void coche(UINT id, bool coche);
-    void active(UINT id, bool actif);
-    // Shows a box of the robot link unless one is open: the open box's loop
-    // dispatches the robot's later events, which would stack a box each. A
-    // box not shown is written to the robot trace. False when not shown.
-    bool boite_robot(const CString& texte, const std::function<void()>& affiche);
 
     Services m_services;
     // The inhibition-zone list notifications and editor of the run.

@@ -56,8 +56,8 @@ struct Banc {
         // No rules file on this root: the form says so once.
         ui.expect_box(IDS_FICHIER_ABSENT, IDOK);
         reglages.OnInitialUpdate();
-        doc->m_echantillon.m_parametre.copie(*doc->m_parametre);
-        doc->m_regles = regles;
+        doc->echantillon_travail().m_parametre.copie(*doc->parametre());
+        doc->definit_regles_antibiotiques(regles);
 
         synthetic::AntibiogramSpec spec;
         spec.size = 2048;
@@ -111,7 +111,7 @@ void BM_ImageResultat2048(benchmark::State& state)
     banc.reglages.OnCmdMsg(IDC_ANALYSE, BN_CLICKED, nullptr);
     const CString chemin = from_fs_path(banc.racine / "data" / "ea_bench.png");
     for (auto _ : state)
-        benchmark::DoNotOptimize(banc.doc->m_image_travail->enregistre_image(chemin, FORMAT_IMAGE_PNG));
+        benchmark::DoNotOptimize(banc.doc->image_travail()->enregistre_image(chemin, FORMAT_IMAGE_PNG));
 }
 BENCHMARK(BM_ImageResultat2048)->Unit(benchmark::kMillisecond);
 

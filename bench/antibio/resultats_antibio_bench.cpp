@@ -74,7 +74,7 @@ void BM_RemplissageGrilleAntibioMultilignes(benchmark::State& state)
     RecordingUi ui;
     HoteBench hote;
     CAntibioDoc doc(hote);
-    doc.m_parametre = liste_parametres_antibio().element(0);
+    doc.definit_parametre(liste_parametres_antibio().element(0));
     doc.OnNewDocument();
     for (auto& e : session())
         doc.ajoute_echantillon(std::move(e));

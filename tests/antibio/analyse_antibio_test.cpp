@@ -31,12 +31,12 @@ TEST_F(AnalyseAntibio, Box8IsImportedAnalysedRecordedAndReopened)
         return;
     ui.expect_box(IDS_IMAGE_NON_CARREE, IDOK);
     doc->importe_fichier_image(from_fs_path(k_photos / "box-8.jpg"));
-    EXPECT_FLOAT_EQ(doc->m_echantillon.m_champ_mm, 158.0f);
+    EXPECT_FLOAT_EQ(doc->echantillon_travail().m_champ_mm, 158.0f);
     reglages.OnCmdMsg(IDC_ANALYSE, BN_CLICKED, nullptr);
     ASSERT_EQ(doc->echantillons().size(), 1u);
     const CEchantillon_antibio& e = *doc->echantillons().back();
     EXPECT_EQ(e.m_nombre_zones, 4);
-    EXPECT_TRUE(doc->m_occupe);
+    EXPECT_TRUE(doc->occupe());
     for (size_t i = 0; i < diametres().size(); ++i)
         std::printf("box-8 zone %zu (%d, %d): %.2f mm, %s\n", i + 1, e.m_disques[i].x, e.m_disques[i].y,
                     diametres()[i], e.m_interpretations[i].ToUtf8().c_str());
@@ -62,7 +62,7 @@ TEST_F(AnalyseAntibio, PhantomThroughTheModesImport)
     reglages.OnCmdMsg(IDC_ANALYSE, BN_CLICKED, nullptr);
     ASSERT_EQ(doc->echantillons().size(), 1u);
     const std::vector<double> d = diametres();
-    std::printf("phantom: field %.1f mm, %zu zones:", doc->m_echantillon.m_champ_mm, d.size());
+    std::printf("phantom: field %.1f mm, %zu zones:", doc->echantillon_travail().m_champ_mm, d.size());
     for (double x : d)
         std::printf(" %.2f", x);
     std::printf("\n");
@@ -75,7 +75,7 @@ TEST_F(AnalyseAntibio, EmptyNumberAsksAndCancelSelectsTheNumber)
     if (!doc)
         return;
     hote.numerotation = false;
-    doc->m_numero_echantillon.vide();
+    doc->numero_echantillon().vide();
     ui.expect_box(IDS_IMAGE_NON_CARREE, IDOK);
     doc->importe_fichier_image(from_fs_path(k_photos / "box-8.jpg"));
     ui.expect_box(IDS_NUMERO_NON_DEFINI, IDCANCEL);

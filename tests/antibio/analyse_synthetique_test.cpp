@@ -47,7 +47,7 @@ protected:
         const CString fichier = from_fs_path(racine / "plaque.png");
         EXPECT_GT(a.image.enregistre_image(fichier, FORMAT_IMAGE_PNG), 0);
         doc->importe_fichier_image(fichier);
-        EXPECT_FLOAT_EQ(doc->m_echantillon.m_champ_mm, static_cast<float>(CHAMP_MM));
+        EXPECT_FLOAT_EQ(doc->echantillon_travail().m_champ_mm, static_cast<float>(CHAMP_MM));
         return a;
     }
     void analyse() { reglages.OnCmdMsg(IDC_ANALYSE, BN_CLICKED, nullptr); }
@@ -98,7 +98,7 @@ TEST_F(AnalyseSynthetique, SixDiscsMeasuredInterpretedRecordedAndReopened)
               regle(u"CIP", u"Ciprofloxacin", 19, 19), regle(u"FOX", u"Cefoxitin", 23, 23, u"*")});
     if (HasFatalFailure())
         return;
-    doc->m_numero_echantillon.decompose(u"S-12");
+    doc->numero_echantillon().decompose(u"S-12");
     const synthetic::Antibiogram a = importe({9, 7.5, 11, 12.5, 8.2, 10}, 6);
     const size_t avant = hote.entrees.size();
     analyse();
@@ -139,7 +139,7 @@ TEST_F(AnalyseSynthetique, SixDiscsMeasuredInterpretedRecordedAndReopened)
 
     // The result picture in the data folder, named after user, document and sample.
     const CString attendu = join_path(hote.r.m_dossier_donnees,
-                                      CString::Formatted(u"ea_bob_%d_S-12_1.png", doc->m_numero_document));
+                                      CString::Formatted(u"ea_bob_%d_S-12_1.png", doc->numero_document()));
     EXPECT_EQ(e.m_chemin_image, attendu);
     EXPECT_TRUE(fs::exists(fs::path(attendu.ToUtf8())));
 
@@ -155,7 +155,7 @@ TEST_F(AnalyseSynthetique, SixDiscsMeasuredInterpretedRecordedAndReopened)
     }
 
     // While the sample is reviewed the document is busy: ANALYSE only traces.
-    EXPECT_TRUE(doc->m_occupe);
+    EXPECT_TRUE(doc->occupe());
     const size_t lignes = hote.entrees.size();
     EXPECT_EQ(traces_analyse(), 1);
     analyse();
@@ -207,7 +207,7 @@ TEST_F(AnalyseSynthetique, DiameterLinesControlPlateAndLightingNote)
     ouvre(16, {});
     if (HasFatalFailure())
         return;
-    CEchantillon_antibio& e = doc->m_echantillon;
+    CEchantillon_antibio& e = doc->echantillon_travail();
     e.m_champ_mm = static_cast<float>(CHAMP_MM);
     e.m_numero = u"T";
 
@@ -232,7 +232,7 @@ TEST_F(AnalyseSynthetique, DiameterLinesControlPlateAndLightingNote)
     }
 
     // Control plate: 10, 11, 16 and 19 mm are S, 13 mm R, whatever the rules.
-    doc->m_analyse_etalon = true;
+    doc->definit_analyse_etalon(true);
     {
         std::vector<CDisque_antibiotique> t = table({10, 11, 16, 19, 13});
         reglages.interprete_resultats(TAILLE, TAILLE, e, t.data(), 5, 5, 32);
@@ -244,12 +244,12 @@ TEST_F(AnalyseSynthetique, DiameterLinesControlPlateAndLightingNote)
             EXPECT_TRUE(dernier.m_codes_antibiotiques[i].IsEmpty());
         }
     }
-    doc->m_analyse_etalon = false;
+    doc->definit_analyse_etalon(false);
 
     // A live picture whose lighting does not conform: a second history
     // entry, not audited.
-    doc->m_image_direct = true;
-    doc->m_eclairage_conforme = false;
+    doc->definit_image_direct(true);
+    doc->definit_eclairage_conforme(false);
     std::vector<CDisque_antibiotique> t = table({12});
     const size_t avant = hote.entrees.size();
     reglages.interprete_resultats(TAILLE, TAILLE, e, t.data(), 1, 1, 32);

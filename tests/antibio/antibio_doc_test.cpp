@@ -47,7 +47,7 @@ protected:
     std::unique_ptr<CAntibioDoc> nouveau()
     {
         auto d = std::make_unique<CAntibioDoc>(hote);
-        d->m_parametre = liste_parametres_antibio().element(0);
+        d->definit_parametre(liste_parametres_antibio().element(0));
         EXPECT_TRUE(d->OnNewDocument());
         return d;
     }
@@ -231,10 +231,10 @@ TEST_F(AntibioDoc, OpenedSessionsGrowByAppendRewriteAndFullSave)
     const CString ancien = from_fs_path(racine / "old.bio");
     auto o = ouvre(ancien);
     ASSERT_TRUE(o);
-    EXPECT_EQ(o->m_commentaire_creation, CString(u"c"));
+    EXPECT_EQ(o->commentaire_creation(), CString(u"c"));
     analyse(*o, u"8");
     EXPECT_EQ(numeros(ancien), (Liste{u"X0012X", u"7", u"8"}));
-    EXPECT_EQ(ouvre(ancien)->m_version_fichier, 338);
+    EXPECT_EQ(ouvre(ancien)->version_fichier(), 338);
     EXPECT_EQ(fichiers(""), 2u);
 }
 
@@ -243,10 +243,10 @@ TEST_F(AntibioDoc, NextNumberFollowsTheLastSampleEvenDeleted)
     ecrit_session_334(racine / "old.bio", {u"7", u"X0012X"});
     auto d = ouvre(from_fs_path(racine / "old.bio"));
     ASSERT_TRUE(d);
-    EXPECT_EQ(d->m_numero_echantillon.m_numero_complet, CString(u"0013"));
+    EXPECT_EQ(d->numero_echantillon().m_numero_complet, CString(u"0013"));
     hote.numerotation = false;
     auto e = ouvre(from_fs_path(racine / "old.bio"));
-    EXPECT_NE(e->m_numero_echantillon.m_numero_complet, CString(u"0013"));
+    EXPECT_NE(e->numero_echantillon().m_numero_complet, CString(u"0013"));
 }
 
 TEST_F(AntibioDoc, SessionSelectsItsSetByNameOrTheFirst)
@@ -257,9 +257,9 @@ TEST_F(AntibioDoc, SessionSelectsItsSetByNameOrTheFirst)
     for (const auto& [jeu, index] : {std::pair{u"Set B", 1}, std::pair{u"Set A", 0}, std::pair{u"Gone", 0}}) {
         ecrit_session_334(racine / "old.bio", {u"1"}, jeu);
         auto d = std::make_unique<CAntibioDoc>(hote);
-        d->m_index_parametre = 1;
+        d->definit_indice_parametre(1);
         ASSERT_TRUE(d->OnOpenDocument(from_fs_path(racine / "old.bio")));
-        EXPECT_EQ(d->m_index_parametre, index) << CString(jeu).ToUtf8();
+        EXPECT_EQ(d->indice_parametre(), index) << CString(jeu).ToUtf8();
     }
 }
 
@@ -287,13 +287,13 @@ TEST_F(AntibioDoc, FailedWritesKeepEveryEarlierSampleAndNoTemporaryFile)
     analyse(*d, u"1");
     analyse(*d, u"2");
     ASSERT_TRUE(d->DoSave(chemin, true));
-    d->m_ouvre_fichier = [](const CString& c, UINT drapeaux) {
+    d->definit_ouvre_fichier([](const CString& c, UINT drapeaux) {
         auto f = std::make_unique<FichierDefaillant>(100);
         CFileException e;
         if (!f->Open(c, drapeaux, &e))
             throw e;
         return std::unique_ptr<CFile>(std::move(f));
-    };
+    });
     // The append fails, the full save it falls back to fails and says so.
     const size_t entrees = hote.entrees.size();
     ui.expect_box(61698, IDOK);
@@ -315,7 +315,7 @@ TEST_F(AntibioDoc, FailedWritesKeepEveryEarlierSampleAndNoTemporaryFile)
     EXPECT_FALSE(d->DoSave(from_fs_path(racine / "folder.bio"), true));
     EXPECT_NE(ui.boxes.back().text.Find(CString(u"folder.bio")), -1) << ui.boxes.back().text.ToUtf8();
     // Once the disk takes it again, everything is there.
-    d->m_ouvre_fichier = ouvre_fichier_disque;
+    d->definit_ouvre_fichier(ouvre_fichier_disque);
     ASSERT_TRUE(d->DoSave(chemin, true));
     EXPECT_EQ(numeros(chemin), (Liste{u"1", u"2", u"3"}));
     EXPECT_TRUE(ui.done());
@@ -357,7 +357,7 @@ TEST_F(AntibioDoc, ClosingDeletesOnlyItsOwnWorkingPictures)
         a->m_chemin_image = from_fs_path(autre);
         a->m_taille_image = static_cast<int>(octets.size());
         d->ajoute_echantillon(std::move(a));
-        EXPECT_EQ(d->m_nombre_images, 1);
+        EXPECT_EQ(d->nombre_images(), 1);
         ASSERT_TRUE(d->DoSave(chemin, true));
     }
     // Without a data folder the path stays the one read from the file.
@@ -443,12 +443,12 @@ TEST_F(AntibioDoc, LimsWriteTargetsTheSamplesOwnRow)
     hote.r.m_lien_bdd_antibio = std::move(lien);
     hote.utc = true;
     auto d = nouveau();
-    d->m_parametre->m_bacterie = u"E. coli";
+    d->parametre()->m_bacterie = u"E. coli";
     analyse(*d, u"12");
     d->echantillons().back()->m_nombre_zones = 1;
     d->echantillons().back()->m_rayons_zones[0] = 10.0f;
     // The number field already shows the next sample's.
-    d->m_numero_echantillon.decompose(u"13");
+    d->numero_echantillon().decompose(u"13");
     d->ecrit_lims(*d->echantillons().back());
     EXPECT_EQ(l.lignes[u"12"], (std::vector<CString>{u"bob", u"E. coli", u"K5-0042", u"20.0"}));
     EXPECT_TRUE(l.lignes[u"13"].empty());
@@ -473,7 +473,7 @@ TEST_F(AntibioDoc, LimsWriteTargetsTheSamplesOwnRow)
 
     // After the settings view could not read the row, nothing is tried.
     const size_t lus = l.lus.size();
-    d->m_erreur_bdd = true;
+    d->definit_erreur_bdd(true);
     d->ecrit_lims(*d->echantillons()[0]);
     EXPECT_EQ(l.lus.size(), lus);
 }
@@ -481,13 +481,13 @@ TEST_F(AntibioDoc, LimsWriteTargetsTheSamplesOwnRow)
 TEST_F(AntibioDoc, EndOfReviewAuditsTheCorrections)
 {
     auto d = nouveau();
-    d->m_parametre->m_nombre_antibiotiques = 6;
+    d->parametre()->m_nombre_antibiotiques = 6;
     auto e = std::make_unique<CEchantillon_antibio>();
     e->m_nombre_zones = 2;
     e->m_rayons_zones[0] = 10.0f;
     e->m_rayons_zones[1] = 11.0f;
     e->m_codes_antibiotiques[1] = u"GEN";
-    d->m_echantillon = *e;
+    d->echantillon_travail() = *e;
     d->ajoute_echantillon(std::move(e));
     d->definit_occupe(true);
     d->echantillons().back()->m_rayons_zones[1] = 12.0f;
@@ -522,18 +522,18 @@ TEST_F(AntibioDoc, RulesOfTheCurrentSetAreTheBuiltInRecordedOnes)
     EXPECT_EQ(d->regles().empreintes(), empreintes_regles_officielles());
     // An unrecorded file is refused whatever it holds.
     std::ofstream(racine / "program/Antibiotic Rules/EUCAST_v_13.0_2023-01.csv") << ";;A\r\nX;Xa;1-2\r\n";
-    d->m_parametre->m_norme = NORME_EUCAST;
-    d->m_regles.resize(1);
+    d->parametre()->m_norme = NORME_EUCAST;
+    d->regles().m_regles.resize(1);
     ui.expect_box(451, IDOK);
     d->charge_regles_antibiotiques(1, u"A");
-    EXPECT_TRUE(d->m_regles.empty());
-    EXPECT_EQ(d->m_parametre->m_version_regles, CString(u" 2023-01"));
+    EXPECT_TRUE(d->regles_antibiotiques().empty());
+    EXPECT_EQ(d->parametre()->m_version_regles, CString(u" 2023-01"));
     // The lab's own table is read.
     std::ofstream(racine / "program/CUSTOM.csv") << ";;A\r\nX;Xa;1-2\r\n";
-    d->m_parametre->m_norme = NORME_PERSONNELLE;
+    d->parametre()->m_norme = NORME_PERSONNELLE;
     d->charge_regles_antibiotiques(1, u"A");
-    ASSERT_EQ(d->m_regles.size(), 1u);
-    EXPECT_EQ(d->m_regles[0].m_seuil_s, 2);
+    ASSERT_EQ(d->regles_antibiotiques().size(), 1u);
+    EXPECT_EQ(d->regles_antibiotiques()[0].m_seuil_s, 2);
     EXPECT_TRUE(ui.done());
 }
 
@@ -544,9 +544,9 @@ namespace {
 TEST_F(AntibioDoc, LightingWarnsOnceWhenItStopsConforming)
 {
     auto d = nouveau();
-    d->m_parametre->m_eclairage_haut = 3;
-    d->m_parametre->m_eclairage_bas = 0;
-    d->m_parametre->m_fond = 1;
+    d->parametre()->m_eclairage_haut = 3;
+    d->parametre()->m_eclairage_bas = 0;
+    d->parametre()->m_fond = 1;
     EXPECT_TRUE(d->verifie_eclairage(3, 0, 1));
     ui.expect_box(IDS_ECLAIRAGE_NON_CONFORME, IDOK);
     EXPECT_FALSE(d->verifie_eclairage(2, 0, 1));
@@ -574,7 +574,7 @@ TEST_F(AntibioDoc, LimsRowOfTheSampleOnlyInARealDatabase)
     liens.source.execute("INSERT INTO antibio (sample, d1, d2) VALUES ('13', 7.5, 'x')");
 
     auto d = nouveau();
-    d->m_parametre->m_bacterie = u"E. coli";
+    d->parametre()->m_bacterie = u"E. coli";
     analyse(*d, u"12");
     CEchantillon_antibio& e = *d->echantillons().back();
     e.m_nombre_zones = 1;
@@ -582,7 +582,7 @@ TEST_F(AntibioDoc, LimsRowOfTheSampleOnlyInARealDatabase)
     e.m_interpretations[0] = u"S";
     e.m_noms_antibiotiques[0] = u"Amoxicillin";
     // Number 13 was entered for the next sample before 12 is written.
-    d->m_numero_echantillon.decompose(u"13");
+    d->numero_echantillon().decompose(u"13");
     d->ecrit_lims(e);
 
     const fs::path base = liens.source.base();

@@ -65,10 +65,10 @@ protected:
         oublie_regles_signalees();  // each fixture is a new run
         ui.expect_box(IDS_REGLES_NON_INSTALLEES, IDOK);
         reglages.OnInitialUpdate();
-        ASSERT_NE(doc->m_parametre, nullptr);
+        ASSERT_NE(doc->parametre(), nullptr);
         // The working sample carries the current set, as the form keeps it.
-        doc->m_echantillon.m_parametre.copie(*doc->m_parametre);
-        doc->m_regles = std::move(regles);
+        doc->echantillon_travail().m_parametre.copie(*doc->parametre());
+        doc->definit_regles_antibiotiques(std::move(regles));
     }
     // Zone diameters of the last recorded sample, millimetres.
     std::vector<double> diametres() const

@@ -222,7 +222,7 @@ protected:
         liste_parametres_antibio().vide();
         liste_parametres_antibio().ajoute(std::make_unique<Cparametre_antibio>());
         doc = std::make_unique<CAntibioDoc>(hote);
-        doc->m_parametre = liste_parametres_antibio().element(0);
+        doc->definit_parametre(liste_parametres_antibio().element(0));
         fenetre.resize(480, 480);
         vue.Create(&fenetre);
         doc->AddView(&vue);
@@ -237,7 +237,7 @@ protected:
         e->m_disques[1].x = 600, e->m_disques[1].y = 600, e->m_disques[1].rayon_zone = 90;
         e->m_numero = u"S7";
         doc->ajoute_echantillon(std::move(e));
-        doc->m_echantillon.m_champ_mm = 88.9f;
+        doc->echantillon_travail().m_champ_mm = 88.9f;
         auto lims = std::make_unique<LimsEnregistreur>();
         lignes_lims = &lims->lignes;
         hote.r.m_lien_bdd_antibio = std::move(lims);

@@ -76,7 +76,7 @@ protected:
         fixe_racine_classeurs(racine.path());
         hote.r.m_modele = u" K5";
         doc = std::make_unique<CAntibioDoc>(hote);
-        doc->m_parametre = liste_parametres_antibio().element(0);
+        doc->definit_parametre(liste_parametres_antibio().element(0));
         doc->OnNewDocument();
         parent.resize(900, 400);
         vue = new CRapportAntibioView;

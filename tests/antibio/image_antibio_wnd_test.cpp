@@ -336,7 +336,7 @@ protected:
         liste_parametres_antibio().vide();
         liste_parametres_antibio().ajoute(std::make_unique<Cparametre_antibio>());
         doc = std::make_unique<CAntibioDoc>(hote);
-        doc->m_parametre = liste_parametres_antibio().element(0);
+        doc->definit_parametre(liste_parametres_antibio().element(0));
         fenetre.resize(480, 480);
         vue.Create(&fenetre);
         doc->AddView(&vue);
@@ -358,18 +358,18 @@ protected:
 
 TEST_F(VueImage, NewImageHintGivesTheWorkingCopyWhileBusyElseTheCurrentImage)
 {
-    EXPECT_EQ(doc->m_vue_image, &vue);
-    doc->m_image = CSimple_image_DIB(480, 480, 24);
-    doc->m_image_direct = false;
-    doc->m_image_travail = std::make_unique<CSimple_image_DIB>(480, 480, 24);
+    EXPECT_EQ(doc->vue_image(), &vue);
+    doc->image_importee() = CSimple_image_DIB(480, 480, 24);
+    doc->definit_image_direct(false);
+    doc->image_travail() = std::make_unique<CSimple_image_DIB>(480, 480, 24);
     doc->UpdateAllViews(nullptr, MAJ_NOUVELLE_IMAGE);
-    EXPECT_EQ(vue.fenetre().image(), &doc->m_image);
+    EXPECT_EQ(vue.fenetre().image(), &doc->image_importee());
     EXPECT_FALSE(vue.fenetre().m_analyse);
-    doc->m_occupe = true;
+    doc->definit_occupe(true);
     doc->UpdateAllViews(nullptr, MAJ_NOUVELLE_IMAGE);
-    EXPECT_EQ(vue.fenetre().image(), doc->m_image_travail.get());
+    EXPECT_EQ(vue.fenetre().image(), doc->image_travail().get());
     EXPECT_TRUE(vue.fenetre().m_analyse);
-    doc->m_occupe = false;
+    doc->definit_occupe(false);
 }
 
 // A live camera whose frames need relief shading.
@@ -386,10 +386,10 @@ TEST_F(VueImage, LiveFrameWithoutRawImagesIsShownInRelief)
     auto camera = std::make_unique<CameraRelief>();
     camera->m_trame.remplit(90);
     hote.r.m_camera = std::move(camera);
-    doc->m_image_direct = true;
+    doc->definit_image_direct(true);
     doc->UpdateAllViews(nullptr, MAJ_NOUVELLE_IMAGE);
-    ASSERT_NE(doc->m_image_relief, nullptr);
-    EXPECT_EQ(vue.fenetre().image(), doc->m_image_relief.get());
+    ASSERT_NE(doc->image_relief(), nullptr);
+    EXPECT_EQ(vue.fenetre().image(), doc->image_relief().get());
     EXPECT_TRUE(vue.fenetre().m_direct);
 }
 

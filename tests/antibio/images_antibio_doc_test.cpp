@@ -53,7 +53,7 @@ protected:
     CAntibioDoc& nouveau()
     {
         doc = std::make_unique<CAntibioDoc>(hote);
-        doc->m_parametre = liste_parametres_antibio().element(0);
+        doc->definit_parametre(liste_parametres_antibio().element(0));
         EXPECT_TRUE(doc->OnNewDocument());
         doc->AddView(&vue);
         return *doc;
@@ -94,34 +94,34 @@ TEST_F(ImagesAntibio, ImportedPictureSetsTheImageFieldByItsWidth)
         float champ;
     } cas[] = {{480, 88.9f}, {960, 88.9f}, {1152, 88.9f}, {1256, 97.0f}, {1000, 100.0f}, {2048, 158.0f}};
     CAntibioDoc& d = nouveau();
-    EXPECT_TRUE(d.m_image_direct);
+    EXPECT_TRUE(d.image_direct());
     for (const auto& c : cas) {
         const CString f = image("plate.png", c.largeur);
         d.importe_fichier_image(f);
-        EXPECT_FALSE(d.m_image_direct);
-        EXPECT_EQ(d.image_courante(), &d.m_image);
-        EXPECT_EQ(d.m_image.largeur(), c.largeur);
-        EXPECT_FLOAT_EQ(d.m_echantillon.m_champ_mm, c.champ) << c.largeur;
+        EXPECT_FALSE(d.image_direct());
+        EXPECT_EQ(d.image_courante(), &d.image_importee());
+        EXPECT_EQ(d.image_importee().largeur(), c.largeur);
+        EXPECT_FLOAT_EQ(d.echantillon_travail().m_champ_mm, c.champ) << c.largeur;
     }
     EXPECT_EQ(audits(IDS_AUDIT_IMPORT_IMAGE), 6u);
     EXPECT_TRUE(hote.documents_propose);
-    EXPECT_TRUE(d.m_image_camera_disponible);
+    EXPECT_TRUE(d.image_camera_disponible());
 }
 
 TEST_F(ImagesAntibio, WorkingCopyFollowsThePictureSize)
 {
     CAntibioDoc& d = nouveau();
-    EXPECT_EQ(d.m_image_travail, nullptr);
+    EXPECT_EQ(d.image_travail(), nullptr);
     d.importe_fichier_image(image("a.png", 480));
-    ASSERT_NE(d.m_image_travail, nullptr);
-    const CSimple_image_DIB* premiere = d.m_image_travail.get();
+    ASSERT_NE(d.image_travail(), nullptr);
+    const CSimple_image_DIB* premiere = d.image_travail().get();
     EXPECT_EQ(premiere->largeur(), 480);
     EXPECT_EQ(premiere->bits(), 24);
     d.importe_fichier_image(image("b.png", 480));
-    EXPECT_EQ(d.m_image_travail.get(), premiere);
+    EXPECT_EQ(d.image_travail().get(), premiere);
     d.importe_fichier_image(image("c.png", 960));
-    ASSERT_NE(d.m_image_travail, nullptr);
-    EXPECT_EQ(d.m_image_travail->largeur(), 960);
+    ASSERT_NE(d.image_travail(), nullptr);
+    EXPECT_EQ(d.image_travail()->largeur(), 960);
     // Each import ends with hint 5.
     EXPECT_EQ(vue.hints, (std::vector<int>{MAJ_NOUVELLE_IMAGE, MAJ_NOUVELLE_IMAGE, MAJ_NOUVELLE_IMAGE}));
 }
@@ -133,7 +133,7 @@ TEST_F(ImagesAntibio, ImportDuringReviewPreparesTheNextNumberAndEndsTheReview)
         hote.r.m_sauvegarde_automatique = true;
         hote.entrees.clear();
         CAntibioDoc& d = nouveau();
-        d.m_numero_echantillon.decompose(u"A7");
+        d.numero_echantillon().decompose(u"A7");
         auto e = std::make_unique<CEchantillon_antibio>();
         e->m_numero = u"A7";
         d.ajoute_echantillon(std::move(e));
@@ -141,8 +141,8 @@ TEST_F(ImagesAntibio, ImportDuringReviewPreparesTheNextNumberAndEndsTheReview)
         d.definit_occupe(true);
         vue.hints.clear();
         d.importe_fichier_image(image("p.png", 480));
-        EXPECT_FALSE(d.m_occupe);
-        EXPECT_EQ(d.m_numero_echantillon.m_numero_complet, CString(automatique ? u"A8" : u"")) << automatique;
+        EXPECT_FALSE(d.occupe());
+        EXPECT_EQ(d.numero_echantillon().m_numero_complet, CString(automatique ? u"A8" : u"")) << automatique;
         EXPECT_EQ(vue.hints, (std::vector<int>{MAJ_ECHANTILLON_SUIVANT, MAJ_NOUVELLE_IMAGE}));
         // The review's end saved the session.
         EXPECT_FALSE(d.IsModified());
@@ -156,16 +156,16 @@ TEST_F(ImagesAntibio, UndecodableFileKeepsEverything)
 {
     CAntibioDoc& d = nouveau();
     d.importe_fichier_image(image("good.png", 480));
-    const CSimple_image_DIB* travail = d.m_image_travail.get();
-    const float champ = d.m_echantillon.m_champ_mm;
+    const CSimple_image_DIB* travail = d.image_travail().get();
+    const float champ = d.echantillon_travail().m_champ_mm;
     vue.hints.clear();
     const fs::path mauvais = racine / "bad.png";
     synthetic::write_bytes(mauvais, {'n', 'o', 't', ' ', 'p', 'n', 'g'});
     ui.expect_box(IDS_ECHEC_OUVERTURE_IMAGE, IDOK);
     d.importe_fichier_image(from_fs_path(mauvais));
-    EXPECT_EQ(d.m_image.largeur(), 480);
-    EXPECT_EQ(d.m_image_travail.get(), travail);
-    EXPECT_EQ(d.m_echantillon.m_champ_mm, champ);
+    EXPECT_EQ(d.image_importee().largeur(), 480);
+    EXPECT_EQ(d.image_travail().get(), travail);
+    EXPECT_EQ(d.echantillon_travail().m_champ_mm, champ);
     EXPECT_TRUE(vue.hints.empty());
     // The attempt is audited all the same.
     EXPECT_EQ(audits(IDS_AUDIT_IMPORT_IMAGE), 2u);
@@ -180,8 +180,8 @@ TEST_F(ImagesAntibio, CameraImageWhileLiveDoesNothing)
     vue.hints.clear();
     // Back to the (null) camera: its empty frame replaces the working copy.
     EXPECT_TRUE(d.change_image(nullptr));
-    EXPECT_TRUE(d.m_image_direct);
-    EXPECT_EQ(d.m_image_travail, nullptr);
+    EXPECT_TRUE(d.image_direct());
+    EXPECT_EQ(d.image_travail(), nullptr);
     EXPECT_EQ(vue.hints, (std::vector<int>{MAJ_NOUVELLE_IMAGE}));
 }
 
@@ -193,7 +193,7 @@ TEST_F(ImagesAntibio, LiveExportShadesTheFrameUnlessRaw)
     CSimple_image_DIB trame;
     ASSERT_TRUE(trame.importe_image(image("trame.png", 120)));
     CAntibioDoc& d = nouveau();
-    ASSERT_TRUE(d.m_image_direct);
+    ASSERT_TRUE(d.image_direct());
     for (bool brute : {false, true}) {
         SCOPED_TRACE(brute);
         c.brute = brute;
@@ -231,7 +231,7 @@ TEST_F(ImagesAntibio, ResultCopiesNeverReplaceAFile)
     EXPECT_TRUE(d.copie_image_resultat().IsEmpty());
     fs::create_directories(racine / "results");
     hote.r.m_chemin_image_antibio = from_fs_path(racine / "results");  // no trailing separator
-    d.m_echantillon.m_numero = u"???";
+    d.echantillon_travail().m_numero = u"???";
     const CString a = d.copie_image_resultat();
     const CString b = d.copie_image_resultat();
     EXPECT_EQ(a, from_fs_path(racine / "results" / "---.jpg"));
@@ -240,7 +240,7 @@ TEST_F(ImagesAntibio, ResultCopiesNeverReplaceAFile)
     EXPECT_TRUE(fs::exists(to_fs_path(b)));
     // With a trailing separator the same names.
     hote.r.m_chemin_image_antibio += u"/";
-    d.m_echantillon.m_numero = u"S1";
+    d.echantillon_travail().m_numero = u"S1";
     EXPECT_EQ(d.copie_image_resultat(), from_fs_path(racine / "results" / "S1.jpg"));
 }
 
@@ -250,8 +250,8 @@ TEST_F(ImagesAntibio, ZoomFactorAndDishRadiusOnK40)
     (void)c;
     CAntibioDoc& d = nouveau();
     // Not a K40: always 1.
-    d.m_detection_boite.m_detection_faite = true;
-    d.m_detection_boite.m_diametre = 90;
+    d.detection_boite().m_detection_faite = true;
+    d.detection_boite().m_diametre = 90;
     EXPECT_EQ(d.facteur_zoom(false), 1);
     hote.r.m_modele = u"K40";
     const struct {
@@ -267,20 +267,20 @@ TEST_F(ImagesAntibio, ZoomFactorAndDishRadiusOnK40)
         {false, 0, 8, false, 1},                   {false, 0, 6, true, 1},
     };
     for (const auto& k : cas) {
-        d.m_detection_boite.m_detection_faite = k.detectee;
-        d.m_detection_boite.m_diametre = k.diametre;
-        d.m_parametre->m_nombre_antibiotiques = k.antibiotiques;
+        d.detection_boite().m_detection_faite = k.detectee;
+        d.detection_boite().m_diametre = k.diametre;
+        d.parametre()->m_nombre_antibiotiques = k.antibiotiques;
         EXPECT_DOUBLE_EQ(d.facteur_zoom(k.argument), k.facteur) << k.diametre << " " << k.antibiotiques;
     }
     // Dish radius: dish size x 0.5 x image height / field, rounded.
     c.trame = CSimple_image_DIB(960, 960, 24);
-    d.m_echantillon.m_champ_mm = 88.9f;
+    d.echantillon_travail().m_champ_mm = 88.9f;
     const struct {
         int antibiotiques;
         int rayon;
     } rayons[] = {{6, 486}, {7, 486}, {8, 540}, {12, 810}, {16, 864}, {10, 486}};
     for (const auto& r : rayons) {
-        d.m_parametre->m_nombre_antibiotiques = r.antibiotiques;
+        d.parametre()->m_nombre_antibiotiques = r.antibiotiques;
         EXPECT_EQ(d.rayon_boite_pixels(), r.rayon) << r.antibiotiques;
     }
 }
@@ -293,7 +293,7 @@ TEST_F(ImagesAntibio, ChromaticCorrectionOnlyForCameraModels1And4)
     for (int y = 0; y < 64; ++y)
         std::memcpy(c.trame.ligne(y), motif.at(0, y), 64 * 3);
     CAntibioDoc& d = nouveau();
-    ASSERT_TRUE(d.m_image_direct);
+    ASSERT_TRUE(d.image_direct());
     for (const int modele : {0, 1, 2, 4}) {
         c.modele = modele;
         CSimple_image_DIB sortie(64, 64, 24);
@@ -322,31 +322,31 @@ TEST_F(ImagesAntibio, LiveFramesDetectTheDishFrameItAndAChangedFrameCancelsTheZo
     spec.dish_mm = 90;
     c.trame = synthetic::make_dish_frame(spec).image;
     CAntibioDoc& d = nouveau();
-    ASSERT_NE(d.m_image_travail, nullptr);
+    ASSERT_NE(d.image_travail(), nullptr);
     // Frames until the dish is found (stability first, then the attempts).
-    for (int i = 0; i < 12 && !d.m_detection_boite.m_detection_faite; ++i)
+    for (int i = 0; i < 12 && !d.detection_boite().m_detection_faite; ++i)
         d.sur_image_camera();
-    ASSERT_TRUE(d.m_detection_boite.m_detection_faite);
-    EXPECT_LT(d.m_detection_boite.m_diametre, 105);
+    ASSERT_TRUE(d.detection_boite().m_detection_faite);
+    EXPECT_LT(d.detection_boite().m_diametre, 105);
     // Framed: the camera was asked for the zoom about the dish centre.
     ASSERT_FALSE(c.acquisitions.empty());
     EXPECT_GT(c.acquisitions.back().echelle, 1.5);
     EXPECT_NEAR(c.acquisitions.back().x, 320, 8);
     EXPECT_NEAR(c.acquisitions.back().y, 320, 8);
-    EXPECT_NEAR(d.m_echantillon.m_champ_mm, 160 / c.acquisitions.back().echelle, 1e-3);
+    EXPECT_NEAR(d.echantillon_travail().m_champ_mm, 160 / c.acquisitions.back().echelle, 1e-3);
     ASSERT_FALSE(c.configurations.empty());
     EXPECT_EQ(c.configurations.back().mode, 1);
     // Confirmation copies the frame into the working copy.
-    for (int i = 0; i < 8 && !d.m_detection_boite.m_confirmee; ++i)
+    for (int i = 0; i < 8 && !d.detection_boite().m_confirmee; ++i)
         d.sur_image_camera();
-    ASSERT_TRUE(d.m_detection_boite.m_confirmee);
-    EXPECT_EQ(std::memcmp(d.m_image_travail->pixels(), c.trame.pixels(), static_cast<size_t>(c.trame.taille_octets())),
+    ASSERT_TRUE(d.detection_boite().m_confirmee);
+    EXPECT_EQ(std::memcmp(d.image_travail()->pixels(), c.trame.pixels(), static_cast<size_t>(c.trame.taille_octets())),
               0);
     // The plate is taken away: the zoom is cancelled.
     c.trame.remplit(30);
     d.sur_image_camera();
-    EXPECT_FALSE(d.m_detection_boite.m_detection_faite);
-    EXPECT_FALSE(d.m_detection_boite.m_confirmee);
+    EXPECT_FALSE(d.detection_boite().m_detection_faite);
+    EXPECT_FALSE(d.detection_boite().m_confirmee);
     EXPECT_EQ(c.acquisitions.back().x, CENTRE_BOITE_AUCUN);
     EXPECT_DOUBLE_EQ(c.acquisitions.back().echelle, 1.0);
 }
@@ -362,7 +362,7 @@ TEST_F(ImagesAntibio, FailedFramingResetsTheDetection)
     CAntibioDoc& d = nouveau();
     for (int i = 0; i < 12; ++i) {
         d.sur_image_camera();
-        EXPECT_FALSE(d.m_detection_boite.m_detection_faite);
+        EXPECT_FALSE(d.detection_boite().m_detection_faite);
     }
     EXPECT_FALSE(c.acquisitions.empty());
 }
@@ -379,13 +379,13 @@ TEST_F(ImagesAntibio, LiveFrameChangeTest)
     };
     remplit(c.trame, 0);
     CAntibioDoc& d = nouveau();
-    ASSERT_NE(d.m_image_travail, nullptr);
-    remplit(*d.m_image_travail, 0);
+    ASSERT_NE(d.image_travail(), nullptr);
+    remplit(*d.image_travail(), 0);
     EXPECT_FALSE(d.image_direct_modifiee());
-    remplit(*d.m_image_travail, 17);
+    remplit(*d.image_travail(), 17);
     EXPECT_TRUE(d.image_direct_modifiee());
     // Flat frames: changed exactly when one of them is not flat.
-    d.m_image_travail->remplit(80);
+    d.image_travail()->remplit(80);
     EXPECT_TRUE(d.image_direct_modifiee());
     c.trame.remplit(80);
     EXPECT_FALSE(d.image_direct_modifiee());
@@ -393,11 +393,11 @@ TEST_F(ImagesAntibio, LiveFrameChangeTest)
     c.trame = CSimple_image_DIB(8, 8, 24);
     for (int i = 0; i < 64; ++i)
         c.trame.pixels()[3 * i + 1] = static_cast<unsigned char>(i * 4);
-    d.m_image_travail = std::make_unique<CSimple_image_DIB>(8, 8, 24);
-    std::memcpy(d.m_image_travail->pixels(), c.trame.pixels(), 8 * 8 * 3);
+    d.image_travail() = std::make_unique<CSimple_image_DIB>(8, 8, 24);
+    std::memcpy(d.image_travail()->pixels(), c.trame.pixels(), 8 * 8 * 3);
     EXPECT_FALSE(d.image_direct_modifiee());
     for (int i = 0; i < 64; ++i)
-        d.m_image_travail->pixels()[3 * i + 1] = static_cast<unsigned char>(255 - i * 4);
+        d.image_travail()->pixels()[3 * i + 1] = static_cast<unsigned char>(255 - i * 4);
     EXPECT_TRUE(d.image_direct_modifiee());
 }
 

@@ -44,7 +44,7 @@ CString texte_qt(const QString& s)
 struct Rapport {
     explicit Rapport(HoteTest& hote) : doc(hote)
     {
-        doc.m_parametre = liste_parametres_antibio().element(0);
+        doc.definit_parametre(liste_parametres_antibio().element(0));
         EXPECT_TRUE(doc.OnNewDocument());
         parent.resize(1100, 500);
         vue = new CRapportAntibioView;
@@ -421,22 +421,22 @@ TEST_F(VueRapportAntibio, BacteriumAndStandardOnlyWhileBusy)
     r.ajoute(u"1", 2);
     r.demarre();
     liste_bacteries = {u"Klebsiella", u"Proteus"};
-    r.doc.m_parametre->m_indice_bacterie = 2;
+    r.doc.parametre()->m_indice_bacterie = 2;
     r.echantillon(0).m_norme = u"CLSI";
     r.hint(MAJ_BACTERIE);
     r.hint(MAJ_NORME);
     EXPECT_EQ(r.texte(0, COL_BACTERIE), u"E. coli");
     EXPECT_EQ(r.texte(0, COL_NORME), u"EUCAST v13");
-    r.doc.m_occupe = true;
+    r.doc.definit_occupe(true);
     r.hint(MAJ_BACTERIE);
     r.hint(MAJ_NORME);
     EXPECT_EQ(r.texte(0, COL_BACTERIE), u"Proteus");
     EXPECT_EQ(r.texte(0, COL_NORME), u"CLSI v13");
     r.mode(MODE_DETAILS);
-    r.doc.m_parametre->m_indice_bacterie = 0;
+    r.doc.parametre()->m_indice_bacterie = 0;
     r.hint(MAJ_BACTERIE);
     EXPECT_EQ(r.texte(0, COL_BACTERIE), u"");
-    r.doc.m_occupe = false;
+    r.doc.definit_occupe(false);
     liste_bacteries.clear();
 }
 
@@ -444,13 +444,13 @@ TEST_F(VueRapportAntibio, SampleNumberFieldAndLimsLookUp)
 {
     Rapport& r = *rapport;
     hote.r.m_bdd_antibio_valide = true;
-    r.doc.m_numero_echantillon.decompose(u"X12X");
+    r.doc.numero_echantillon().decompose(u"X12X");
     r.demarre();
     EXPECT_EQ(texte_qt(r.numero().text()), u"12");
-    EXPECT_EQ(r.doc.m_echantillon.m_numero, u"12");
+    EXPECT_EQ(r.doc.echantillon_travail().m_numero, u"12");
     EXPECT_EQ(r.recherches, (std::vector<CString>{u"12"}));
     // An empty number takes the focus and looks nothing up.
-    r.doc.m_numero_echantillon.decompose(u"");
+    r.doc.numero_echantillon().decompose(u"");
     r.hint(MAJ_ECHANTILLON_SUIVANT);
     EXPECT_EQ(r.recherches.size(), 1u);
 
@@ -458,12 +458,12 @@ TEST_F(VueRapportAntibio, SampleNumberFieldAndLimsLookUp)
     r.numero().setText(QString(49, QChar('7')));
     ui.expect_box(IDS_LONGUEUR_NUMERO, IDOK);
     r.numero().setText(QString(50, QChar('7')));
-    EXPECT_EQ(r.doc.m_numero_echantillon.m_numero_complet.GetLength(), 50);
+    EXPECT_EQ(r.doc.numero_echantillon().m_numero_complet.GetLength(), 50);
     // Leaving the field commits the number and looks it up.
     r.numero().setText(QStringLiteral("A-5"));
     r.vue->OnKillFocusNumero();
     EXPECT_EQ(r.recherches.back(), u"A-5");
-    EXPECT_EQ(r.doc.m_echantillon.m_numero, u"A-5");
+    EXPECT_EQ(r.doc.echantillon_travail().m_numero, u"A-5");
     // Hint 16: the field follows the edit right.
     hote.edition = false;
     r.hint(MAJ_DROITS);

@@ -226,7 +226,7 @@ struct ReglagesAntibio : testing::Test, FenetresParametres<Cliste_parametre_anti
     DocumentParametres* document_actif() override
     {
         for (auto& s : sessions)
-            if (s->doc.m_actif)
+            if (s->doc.actif())
                 return &s->doc;
         return nullptr;
     }
@@ -255,9 +255,9 @@ TEST_F(ReglagesAntibio, ComboListsTheSetsAndChoosingOneLinksItToItsRules)
     // The first set is current with its standard's rules: rows by code (a
     // repeated code takes the first row, an unknown or empty code none).
     Cparametre_antibio& urine = *liste().element(0);
-    EXPECT_EQ(s.doc.m_parametre, &urine);
+    EXPECT_EQ(s.doc.parametre(), &urine);
     // (the rows are kept sorted by code: AMX, CIP, GEN)
-    ASSERT_EQ(s.doc.m_regles.size(), 3u);
+    ASSERT_EQ(s.doc.regles_antibiotiques().size(), 3u);
     EXPECT_EQ(std::vector<int>(urine.m_codes_antibiotiques, urine.m_codes_antibiotiques + 6),
               (std::vector<int>{1, 2, 3, 0, 0, 1}));
     EXPECT_EQ(urine.m_indice_bacterie, 1);
@@ -271,9 +271,9 @@ TEST_F(ReglagesAntibio, ComboListsTheSetsAndChoosingOneLinksItToItsRules)
     appels.clear();
     s.choisit(2);
     Cparametre_antibio& blood = *liste().element(1);
-    EXPECT_EQ(s.doc.m_index_parametre, 1);
-    EXPECT_EQ(s.doc.m_parametre, &blood);
-    EXPECT_EQ(s.doc.m_echantillon.m_parametre.m_nom, CString(u"Blood"));
+    EXPECT_EQ(s.doc.indice_parametre(), 1);
+    EXPECT_EQ(s.doc.parametre(), &blood);
+    EXPECT_EQ(s.doc.echantillon_travail().m_parametre.m_nom, CString(u"Blood"));
     EXPECT_EQ(blood.m_codes_antibiotiques[0], 2);
     EXPECT_EQ(blood.m_indice_bacterie, 1);  // first of EUCAST's bacteria
     EXPECT_EQ(s.reglages.image_affichee(IDC_IMAGE_DISPOSITION), 410);
@@ -333,16 +333,16 @@ TEST_F(ReglagesAntibio, DeletingKeepsEveryDocumentOnASet)
 {
     Session& a = ouvre();
     Session& b = ouvre();
-    b.doc.m_actif = false;
+    b.doc.sur_activation(false);
     // The last set of the list: the one before becomes current.
     a.choisit(3);
     ui.expect_box(IDS_CONFIRME_SUPPRESSION, IDYES);
     a.reglages.OnCmdMsg(IDC_SUPPRIME_PARAMETRE_ANTIBIO, BN_CLICKED, nullptr);
     EXPECT_EQ(a.items(), (std::vector<std::string>{"< Add... >", "Urine", "Blood"}));
-    EXPECT_EQ(a.doc.m_parametre, liste().element(1));
+    EXPECT_EQ(a.doc.parametre(), liste().element(1));
     EXPECT_EQ(a.selection(), 2);
     EXPECT_EQ(b.items(), a.items());
-    EXPECT_EQ(b.doc.m_parametre, liste().element(0));
+    EXPECT_EQ(b.doc.parametre(), liste().element(0));
     EXPECT_EQ(audit(), (std::vector<std::string>{"bob|Delete settings \"Common\""}));
     // Down to the only set: a default set takes its place in both.
     for (int i = 0; i < 2; ++i) {
@@ -350,8 +350,8 @@ TEST_F(ReglagesAntibio, DeletingKeepsEveryDocumentOnASet)
         a.reglages.OnCmdMsg(IDC_SUPPRIME_PARAMETRE_ANTIBIO, BN_CLICKED, nullptr);
     }
     ASSERT_EQ(liste().GetCount(), 1);
-    EXPECT_EQ(a.doc.m_parametre, liste().element(0));
-    EXPECT_EQ(b.doc.m_parametre, liste().element(0));
+    EXPECT_EQ(a.doc.parametre(), liste().element(0));
+    EXPECT_EQ(b.doc.parametre(), liste().element(0));
     EXPECT_EQ(a.items().size(), 2u);
     EXPECT_EQ(b.selection(), 1);
     // No is no.
@@ -364,7 +364,7 @@ TEST_F(ReglagesAntibio, RenameAdditionAndReorderReachTheOtherDocument)
 {
     Session& a = ouvre();
     Session& b = ouvre();
-    b.doc.m_actif = false;
+    b.doc.sur_activation(false);
     b.choisit(2);  // Blood
     liste().element(0)->m_nom = u"Urine 2";
     notifications.signale_renommage_parametre(0);
@@ -376,9 +376,9 @@ TEST_F(ReglagesAntibio, RenameAdditionAndReorderReachTheOtherDocument)
     liste().deplace(3, 0);
     notifications.signale_ajout_parametre();
     EXPECT_EQ(b.items(), (std::vector<std::string>{"< Add... >", "New", "Urine 2", "Blood", "Common"}));
-    EXPECT_EQ(b.doc.m_parametre->m_nom, CString(u"Blood"));
+    EXPECT_EQ(b.doc.parametre()->m_nom, CString(u"Blood"));
     EXPECT_EQ(b.selection(), 3);
-    EXPECT_EQ(a.doc.m_parametre->m_nom, CString(u"New"));
+    EXPECT_EQ(a.doc.parametre()->m_nom, CString(u"New"));
     // Drag "Common" (4) to the top in the active document: the list follows,
     // the document stays on its set, the other one refills.
     CDragDropComboBoxEx& box = a.reglages.combo();
@@ -390,8 +390,8 @@ TEST_F(ReglagesAntibio, RenameAdditionAndReorderReachTheOtherDocument)
     box.SetCurSel(1);
     a.reglages.OnCmdMsg(IDC_LISTE_PARAMETRES_ANTIBIO, CBN_ITEMMOVED, nullptr);
     EXPECT_EQ(liste().element(0)->m_nom, CString(u"Common"));
-    EXPECT_EQ(a.doc.m_parametre->m_nom, CString(u"New"));
-    EXPECT_EQ(a.doc.m_index_parametre, 1);
+    EXPECT_EQ(a.doc.parametre()->m_nom, CString(u"New"));
+    EXPECT_EQ(a.doc.indice_parametre(), 1);
     EXPECT_EQ(a.selection(), 2);
     EXPECT_EQ(b.items(), (std::vector<std::string>{"< Add... >", "Common", "New", "Urine 2", "Blood"}));
     EXPECT_EQ(b.selection(), 4);
@@ -401,7 +401,7 @@ TEST_F(ReglagesAntibio, FactoryResetCopiesTheModelsFileOrSaysItFailed)
 {
     Session& a = ouvre();
     Session& b = ouvre();
-    b.doc.m_actif = false;
+    b.doc.sur_activation(false);
     b.choisit(2);
     // No factory file: a failure, nothing audited.
     ui.expect_box(IDS_CONFIRME_REINITIALISATION, IDOK).expect_box(IDS_ECHEC_REINITIALISATION, IDOK);
@@ -429,7 +429,7 @@ TEST_F(ReglagesAntibio, FactoryResetCopiesTheModelsFileOrSaysItFailed)
     EXPECT_TRUE(fs::exists(to_fs_path(chemin_parametres_antibio(hote.r))));
     for (Session* s : {&a, &b}) {
         EXPECT_EQ(s->items(), (std::vector<std::string>{"< Add... >", "Factory A", "Factory B"}));
-        EXPECT_EQ(s->doc.m_parametre, liste().element(0));
+        EXPECT_EQ(s->doc.parametre(), liste().element(0));
     }
     EXPECT_EQ(audit(), (std::vector<std::string>{"bob|Reset list of settings (Return to factory settings)"}));
 }
@@ -472,13 +472,13 @@ TEST_F(ReglagesAntibio, RightsLightingAndWheel)
     s.choisit(1);
     liste().element(0)->m_eclairage_bas = 0;
     liste().element(0)->m_fond = 1;
-    s.doc.m_eclairage_conforme = false;
+    s.doc.definit_eclairage_conforme(false);
     l.type = 2;
     s.reglages.applique_eclairage(false);
     EXPECT_TRUE(l.commandes.empty());
     s.reglages.applique_eclairage(true);
     EXPECT_EQ(l.commandes, (std::vector<std::string>{"allume haute", "eteint basse", "fond blanc"}));
-    EXPECT_TRUE(s.doc.m_eclairage_conforme);
+    EXPECT_TRUE(s.doc.eclairage_conforme());
     l.commandes.clear();
     l.type = LIAISON_USB;
     s.reglages.applique_eclairage(false);
@@ -519,7 +519,7 @@ TEST_F(ReglagesAntibio, CodesFromStoredIndexesAndRefusedRules)
     s.choisit(2);
     ui.expect_box(0, IDOK);
     s.choisit(1);
-    EXPECT_TRUE(s.doc.m_regles.empty());
+    EXPECT_TRUE(s.doc.regles_antibiotiques().empty());
     EXPECT_EQ(std::vector<int>(urine.m_codes_antibiotiques, urine.m_codes_antibiotiques + 6),
               (std::vector<int>(6, 0)));
 }
@@ -535,33 +535,33 @@ TEST_F(ReglagesAntibio, LimsRowNamesTheSet)
     // Without a picture nothing is asked.
     s.reglages.parametre_depuis_lims();
     EXPECT_TRUE(l.lus.empty());
-    s.doc.m_image = plaque_de(200);
-    s.doc.m_image_direct = false;
-    s.doc.m_echantillon.m_numero = u"S-17";
+    s.doc.image_importee() = plaque_de(200);
+    s.doc.definit_image_direct(false);
+    s.doc.echantillon_travail().m_numero = u"S-17";
 
     l.m_nom_parametre = u"Blood";
     s.reglages.parametre_depuis_lims();
     EXPECT_EQ(l.lus.back(), CString(u"S-17"));
-    EXPECT_EQ(s.doc.m_parametre, liste().element(1));
+    EXPECT_EQ(s.doc.parametre(), liste().element(1));
     EXPECT_EQ(s.selection(), 2);
-    EXPECT_FALSE(s.doc.m_erreur_bdd);
+    EXPECT_FALSE(s.doc.erreur_bdd());
 
     l.m_nom_parametre = u"blood";  // exact names only
     ui.expect_box_text(u"No parameter set matching field database : PARAM = blood", IDOK);
     s.reglages.parametre_depuis_lims();
-    EXPECT_EQ(s.doc.m_parametre, liste().element(1));
+    EXPECT_EQ(s.doc.parametre(), liste().element(1));
 
     l.lignes = 0;
     ui.expect_box_text(u"Database reading error : SAMPLE = S-17", IDOK);
     s.reglages.parametre_depuis_lims();
-    EXPECT_TRUE(s.doc.m_erreur_bdd);
+    EXPECT_TRUE(s.doc.erreur_bdd());
 
     l.exception = true;
     l.ouvert = false;
     hote.r.m_bdd_antibio_valide = true;
     ui.expect_box_text(u"connection lost", IDOK);
     s.reglages.parametre_depuis_lims();
-    EXPECT_TRUE(s.doc.m_erreur_bdd);
+    EXPECT_TRUE(s.doc.erreur_bdd());
     EXPECT_FALSE(hote.r.m_bdd_antibio_valide);
 }
 
@@ -585,8 +585,8 @@ TEST_F(ReglagesAntibio, LimsRowOnARealDataSource)
     liens.source.execute("INSERT INTO antibio (sample, param) VALUES ('S-1', 'Blood'), ('S-2', 'Blood '),"
                          " ('S-3', NULL), ('S-4', 'Common'), ('S-5', 'Urine')");
     Session& s = ouvre();
-    s.doc.m_image = plaque_de(200);
-    s.doc.m_image_direct = false;
+    s.doc.image_importee() = plaque_de(200);
+    s.doc.definit_image_direct(false);
 
     const struct {
         const char16_t* numero;
@@ -607,14 +607,14 @@ TEST_F(ReglagesAntibio, LimsRowOnARealDataSource)
     };
     for (const auto& c : cas) {
         SCOPED_TRACE(CString(c.numero).ToUtf8());
-        s.doc.m_echantillon.m_numero = c.numero;
+        s.doc.echantillon_travail().m_numero = c.numero;
         if (c.boite)
             ui.expect_box_text(c.boite, IDOK);
         s.reglages.parametre_depuis_lims();
         EXPECT_TRUE(ui.done());
-        EXPECT_EQ(s.doc.m_parametre, liste().element(c.jeu));
+        EXPECT_EQ(s.doc.parametre(), liste().element(c.jeu));
         EXPECT_EQ(s.selection(), c.jeu + 1);
-        EXPECT_EQ(s.doc.m_erreur_bdd, c.erreur);
+        EXPECT_EQ(s.doc.erreur_bdd(), c.erreur);
     }
     EXPECT_TRUE(hote.r.m_bdd_antibio_valide);
 
@@ -623,23 +623,23 @@ TEST_F(ReglagesAntibio, LimsRowOnARealDataSource)
     liens.source.execute("DROP TABLE antibio");
     ui.boxes.clear();
     ui.expect_box(IDS_ERREUR_LECTURE_BDD, IDOK);
-    s.doc.m_echantillon.m_numero = u"S-1";
+    s.doc.echantillon_travail().m_numero = u"S-1";
     s.reglages.parametre_depuis_lims();
     ASSERT_EQ(ui.boxes.size(), 1u);
     EXPECT_GE(ui.boxes[0].text.Find(u"no such table"), 0) << ui.boxes[0].text.ToUtf8();
     EXPECT_EQ(ui.boxes[0].caption, CString(u"Database reading error"));
     EXPECT_EQ(ui.boxes[0].icon(), unsigned(MB_ICONEXCLAMATION));
-    EXPECT_TRUE(s.doc.m_erreur_bdd);
+    EXPECT_TRUE(s.doc.erreur_bdd());
     EXPECT_TRUE(hote.r.m_bdd_antibio_valide);
-    EXPECT_EQ(s.doc.m_parametre, liste().element(2));
+    EXPECT_EQ(s.doc.parametre(), liste().element(2));
 
     // The connection lost: the link is no longer valid.
     l.Close();
     ui.expect_box_text(u"The LIMS database is not connected.", IDOK);
     s.reglages.parametre_depuis_lims();
-    EXPECT_TRUE(s.doc.m_erreur_bdd);
+    EXPECT_TRUE(s.doc.erreur_bdd());
     EXPECT_FALSE(hote.r.m_bdd_antibio_valide);
-    EXPECT_EQ(s.doc.m_parametre, liste().element(2));
+    EXPECT_EQ(s.doc.parametre(), liste().element(2));
 }
 
 // The report pane as the settings view tells it of zone changes.
@@ -662,7 +662,7 @@ TEST_F(ReglagesAntibio, EditsOfTheSetReachTheSampleUnderReview)
     s.doc.importe_fichier_image(fichier);
     s.reglages.OnCmdMsg(IDC_ANALYSE, BN_CLICKED, nullptr);
     ASSERT_EQ(s.doc.echantillons().size(), 1u);
-    ASSERT_TRUE(s.doc.m_occupe);
+    ASSERT_TRUE(s.doc.occupe());
     const CEchantillon_antibio& e = *s.doc.echantillons().back();
     Cparametre_antibio& urine = *liste().element(0);
 
@@ -682,7 +682,7 @@ TEST_F(ReglagesAntibio, EditsOfTheSetReachTheSampleUnderReview)
     ASSERT_GE(rapport.hints.size(), 2u);
     EXPECT_EQ(rapport.hints[0], std::make_pair(int(MAJ_REGLE_PERDUE), 0));
     EXPECT_EQ(rapport.hints[1], std::make_pair(int(MAJ_ANTIBIOTIQUE_CHANGE), 1));
-    EXPECT_EQ(s.doc.m_echantillon.m_parametre.m_antibiotiques[1], CString(u"CIP"));
+    EXPECT_EQ(s.doc.echantillon_travail().m_parametre.m_antibiotiques[1], CString(u"CIP"));
 
     // Kind 8 and 10.
     urine.m_indice_bacterie = 2;
@@ -700,7 +700,7 @@ TEST_F(ReglagesAntibio, EditsOfTheSetReachTheSampleUnderReview)
     notifications.signale_modif_parametre(0, MODIF_DISPOSITION);
     ASSERT_EQ(s.doc.echantillons().size(), 1u);
     EXPECT_EQ(s.doc.echantillons().back()->m_parametre.m_nombre_antibiotiques, 7);
-    EXPECT_TRUE(s.doc.m_occupe);
+    EXPECT_TRUE(s.doc.occupe());
     s.doc.definit_occupe(false);
     CAntibioDoc relu(hote);
     ASSERT_TRUE(relu.OnOpenDocument(from_fs_path(racine / "sessions" / (s.doc.GetTitle().ToUtf8() + ".bio"))));
@@ -744,7 +744,7 @@ TEST_F(ReglagesAntibio, BatchRunAnalysesAFolderInOrderAndSavesTheSession)
     std::ofstream(dossier / "notes.txt") << "skipped";
     ui.expect_file({from_fs_path(dossier / "a1.png")}).expect_box(IDS_ECHEC_OUVERTURE_IMAGE, IDOK);
     s.doc.analyse_dossier();
-    EXPECT_EQ(s.doc.m_parametre, liste().element(1));
+    EXPECT_EQ(s.doc.parametre(), liste().element(1));
     EXPECT_EQ(s.selection(), 2);
     std::vector<std::string> numeros;
     for (const auto& e : s.doc.echantillons())
@@ -766,7 +766,7 @@ TEST_F(ReglagesAntibio, BatchRunAnalysesAFolderInOrderAndSavesTheSession)
     s.doc.definit_occupe(false);
     QCoreApplication::postEvent(s.reglages.widget(), new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
     s.doc.analyse_dossier();
-    EXPECT_EQ(s.doc.m_parametre, liste().element(1));
+    EXPECT_EQ(s.doc.parametre(), liste().element(1));
     EXPECT_EQ(s.doc.echantillons().size(), 5u);
     EXPECT_EQ(s.doc.echantillons().back()->m_numero, CString(u"e5"));
     // Cancelled: nothing.
@@ -784,13 +784,13 @@ TEST_F(ReglagesAntibio, ReferencePlatesModeSwitchAndServiceInputs)
     ui.expect_box(IDS_QUESTION_ANALYSE_ETALON, IDYES);
     s.doc.OnCmdMsg(ID_ANALYSE_ETALON, BN_CLICKED, nullptr);
     ASSERT_EQ(s.doc.echantillons().size(), 1u);
-    EXPECT_FALSE(s.doc.m_analyse_etalon);
+    EXPECT_FALSE(s.doc.analyse_etalon());
     // The control plate's categories, not the rules'.
     EXPECT_TRUE(s.doc.echantillons().back()->m_codes_antibiotiques[0].IsEmpty());
     // The square plate's No: the flag cleared too (its five runs below).
     ui.expect_box(IDS_QUESTION_ANALYSE_ETALON_CARREE, IDNO);
     s.doc.OnCmdMsg(ID_ANALYSE_ETALON_CARREE, BN_CLICKED, nullptr);
-    EXPECT_FALSE(s.doc.m_analyse_etalon_carree);
+    EXPECT_FALSE(s.doc.analyse_etalon_carree());
 
     // Calibration values.
     ui.expect_box_text(u"Standard plate circle diameter :  pixels.\nCompensation lighting value : .\nDistortion "
@@ -829,8 +829,8 @@ TEST_F(ReglagesAntibio, SquareReferencePlateAnalysesFiveTimes)
         numeros.push_back(e->m_numero.ToUtf8());
     ASSERT_EQ(numeros.size(), 5u);
     EXPECT_EQ(std::set<std::string>(numeros.begin(), numeros.end()).size(), 5u);
-    EXPECT_FALSE(s.doc.m_occupe);
-    EXPECT_FALSE(s.doc.m_analyse_etalon_carree);
+    EXPECT_FALSE(s.doc.occupe());
+    EXPECT_FALSE(s.doc.analyse_etalon_carree());
 }
 
 TEST_F(ReglagesAntibio, ExitClosesTheCounterLimsRecordsetFirst)
@@ -888,7 +888,7 @@ TEST_F(ReglagesAntibio, ImportExportAndBackToTheLiveImage)
     EXPECT_EQ(choix.default_extension, CString(u".bmp"));
     EXPECT_EQ(choix.folder, CString(u"/home/bob/Documents"));
     EXPECT_EQ(choix.filter.Left(15), CString(u"All image types"));
-    ASSERT_FALSE(s.doc.m_image_direct);
+    ASSERT_FALSE(s.doc.image_direct());
     EXPECT_TRUE(memes_pixels(*s.doc.image_courante(), plaque));
     EXPECT_TRUE(command_state(s.doc, ID_AFFICHE_IMAGE_CAMERA).enabled());
 
@@ -898,9 +898,9 @@ TEST_F(ReglagesAntibio, ImportExportAndBackToTheLiveImage)
     s.doc.OnCmdMsg(ID_EXPORTER_IMAGE, BN_CLICKED, nullptr);
     EXPECT_TRUE(memes_pixels(*s.doc.image_courante(), libre));
     s.reglages.sur_analyse();
-    ASSERT_TRUE(s.doc.m_occupe);
-    ASSERT_TRUE(s.doc.m_image_travail);
-    CSimple_image_DIB travail = *s.doc.m_image_travail;
+    ASSERT_TRUE(s.doc.occupe());
+    ASSERT_TRUE(s.doc.image_travail());
+    CSimple_image_DIB travail = *s.doc.image_travail();
     ui.expect_file({from_fs_path(occupe)});
     s.doc.OnCmdMsg(ID_EXPORTER_IMAGE, BN_CLICKED, nullptr);
     EXPECT_TRUE(memes_pixels(travail, occupe));
@@ -916,7 +916,7 @@ TEST_F(ReglagesAntibio, ImportExportAndBackToTheLiveImage)
     appels.clear();
     s.doc.annule_zoom(true);
     s.doc.OnCmdMsg(ID_AFFICHE_IMAGE_CAMERA, BN_CLICKED, nullptr);
-    EXPECT_TRUE(s.doc.m_image_direct);
+    EXPECT_TRUE(s.doc.image_direct());
     EXPECT_FALSE(command_state(s.doc, ID_AFFICHE_IMAGE_CAMERA).enabled());
     EXPECT_EQ(std::count(appels.begin(), appels.end(), "affiche_eclairage"), 1);
     hote.r.m_lien_instrument.reset();
@@ -972,7 +972,7 @@ TEST_F(ReglagesAntibio, DistortionAndStandardDiameterInputs)
     EXPECT_EQ(hote.r.m_diametre_cercle_etalon, CString(u"75"));
     const int largeur = s.doc.image_courante()->largeur();
     EXPECT_DOUBLE_EQ(hote.r.m_echelle_image, largeur * 70.0 / 75.0); // the standard circle is 70 mm
-    EXPECT_FLOAT_EQ(s.doc.m_echantillon.m_champ_mm,
+    EXPECT_FLOAT_EQ(s.doc.echantillon_travail().m_champ_mm,
                     static_cast<float>(hote.r.m_echelle_image / s.doc.facteur_zoom(false)));
     saisit(ID_SAISIE_DIAMETRE_ETALON, diametre, {});
     EXPECT_TRUE(hote.appels_application.empty());

@@ -50,7 +50,7 @@ TEST(AnalyseZones, Box8AnalysedThenCorrectedInTheFrame)
     traite_evenements();
     auto* doc = dynamic_cast<CAntibioDoc*>(app.document_actif());
     ASSERT_NE(doc, nullptr);
-    ASSERT_NE(doc->m_vue_image, nullptr);
+    ASSERT_NE(doc->vue_image(), nullptr);
     CReglagesAntibioView* reglages = nullptr;
     for (CView* v : doc->views())
         if (auto* r = dynamic_cast<CReglagesAntibioView*>(v))
@@ -71,7 +71,7 @@ TEST(AnalyseZones, Box8AnalysedThenCorrectedInTheFrame)
     z.x = e.m_disques[0].x, z.y = e.m_disques[0].y;
     z.rayon = e.m_disques[0].rayon_zone + 20;
     const float avant = e.m_rayons_zones[0];
-    doc->m_vue_image->sur_diametre_zone(z);
+    doc->vue_image()->sur_diametre_zone(z);
     EXPECT_GT(doc->echantillons().back()->m_rayons_zones[0], avant);
     photographie(app, "antibio_frame_corrected.png");
 

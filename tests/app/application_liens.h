@@ -20,7 +20,7 @@ struct ApplicationLiens {
                      std::optional<DelaisRobot> delais = std::nullopt)
         : app(services(m, reglages_machine, delais))
     {
-        liens.attache(app.m_reglages);
+        liens.attache(app.reglages());
     }
 
     LiensReels liens;

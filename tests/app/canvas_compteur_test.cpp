@@ -30,7 +30,7 @@ protected:
         m.hote.expect_box(IDS_AUDIT_TRAIL_EFFACE, IDOK).expect_box(IDS_ASTUCE, IDOK);
         app = std::make_unique<CZentApp>(m.services());
         ASSERT_TRUE(app->InitInstance());
-        app->m_droit_edition = true;
+        app->definit_droit_edition(true);
     }
     void TearDown() override
     {

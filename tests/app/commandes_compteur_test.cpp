@@ -73,7 +73,7 @@ TEST_F(CommandesCompteur, ModeSwitchClosesTheCounterSessionUnlessTheSaveQuestion
     traite_evenements();
     EXPECT_EQ(compteurs().size(), 1u);
     EXPECT_TRUE(app->modele_antibio()->documents().empty());
-    EXPECT_TRUE(app->m_mode_compteur);
+    EXPECT_TRUE(app->mode_compteur());
 
     // The zone form of the new session finds no rules file on this machine.
     m.hote.expect_box(AFX_IDP_ASK_TO_SAVE, IDNO).expect_box(IDS_REGLES_NON_INSTALLEES, IDOK);
@@ -82,7 +82,7 @@ TEST_F(CommandesCompteur, ModeSwitchClosesTheCounterSessionUnlessTheSaveQuestion
     EXPECT_TRUE(compteurs().empty());
     ASSERT_EQ(app->modele_antibio()->documents().size(), 1u);
     EXPECT_EQ(app->document_actif(), app->modele_antibio()->documents().front().get());
-    EXPECT_FALSE(app->m_mode_compteur);
+    EXPECT_FALSE(app->mode_compteur());
     EXPECT_EQ(command_state(cadre(), ID_MODE_ANTIBIO).check(), 1);
     EXPECT_EQ(command_state(cadre(), ID_MODE_COMPTEUR).check(), 0);
     EXPECT_EQ(messages().back(), "Inhibition zones mode activated");
@@ -92,16 +92,16 @@ TEST_F(CommandesCompteur, OptionsApplyToEveryCounterSessionAndAreAudited)
 {
     execute_command(cadre(), ID_NOUVELLE_SESSION);
     ASSERT_EQ(compteurs().size(), 2u);
-    ASSERT_TRUE(app->m_concentration_surface);
+    ASSERT_TRUE(app->concentration_surface());
     execute_command(cadre(), ID_CONCENTRATION_SURFACE);  // already on: nothing
     execute_command(cadre(), ID_CONCENTRATION_TOTALE);
-    EXPECT_FALSE(app->m_concentration_surface);
+    EXPECT_FALSE(app->concentration_surface());
     EXPECT_EQ(largeurs_colonnes[COLONNE_CONCENTRATION], 0);
     for (CCompteurDoc* doc : compteurs())
         EXPECT_EQ(largeur_concentration(*doc), 0);
     EXPECT_EQ(command_state(cadre(), ID_CONCENTRATION_TOTALE).check(), 1);
     execute_command(cadre(), ID_CONCENTRATION_SURFACE);
-    EXPECT_TRUE(app->m_concentration_surface);
+    EXPECT_TRUE(app->concentration_surface());
     // Shown again at its stored width in every session, or wider where its
     // title needs more room; the same width in both.
     EXPECT_EQ(largeurs_colonnes[COLONNE_CONCENTRATION], 75);
@@ -111,17 +111,17 @@ TEST_F(CommandesCompteur, OptionsApplyToEveryCounterSessionAndAreAudited)
         EXPECT_EQ(largeur_concentration(*doc), montree);
 
     execute_command(cadre(), ID_ZONE_MANUELLE);
-    EXPECT_FALSE(app->m_calcul_mire_automatique);
+    EXPECT_FALSE(app->calcul_mire_automatique());
     for (CCompteurDoc* doc : compteurs())
         EXPECT_TRUE(doc->m_mire.m_drapeau);
     execute_command(cadre(), ID_ZONE_AUTOMATIQUE);
-    EXPECT_TRUE(app->m_calcul_mire_automatique);
+    EXPECT_TRUE(app->calcul_mire_automatique());
 
     // One account: automatic saving may be switched; Save is then greyed.
-    app->m_nombre_comptes = 1;
+    app->definit_nombre_comptes(1);
     EXPECT_TRUE(command_state(cadre(), ID_SAUVEGARDE_AUTO).enabled());
     execute_command(cadre(), ID_SAUVEGARDE_AUTO);
-    EXPECT_TRUE(app->m_reglages.m_sauvegarde_automatique);
+    EXPECT_TRUE(app->reglages().m_sauvegarde_automatique);
     EXPECT_FALSE(command_state(cadre(), ID_ENREGISTRER_SESSION).enabled());
     EXPECT_FALSE(command_state(cadre(), ID_ENREGISTRER_SESSION_SOUS).enabled());
     execute_command(cadre(), ID_SAUVEGARDE_MANUELLE);
@@ -152,21 +152,21 @@ TEST_F(CommandesCompteur, MenuStatesFollowModelAccountsAndRobot)
         {"administrator", 3, NIVEAU_ADMINISTRATEUR, ROBOT_ABSENT, true},
         {"robot configured", 1, NIVEAU_ADMINISTRATEUR, ROBOT_HOTE, false},
     };
-    const int comptes = app->m_nombre_comptes;
-    const int niveau = app->m_niveau_acces;
+    const int comptes = app->nombre_comptes();
+    const int niveau = app->niveau_acces();
     for (const Cas& c : cas) {
         SCOPED_TRACE(c.nom);
-        app->m_nombre_comptes = c.comptes;
-        app->m_niveau_acces = c.niveau;
-        app->m_reglages.m_mode_robot = c.robot;
+        app->definit_nombre_comptes(c.comptes);
+        app->definit_niveau_acces(c.niveau);
+        app->reglages().m_mode_robot = c.robot;
         EXPECT_EQ(command_state(cadre(), ID_SAUVEGARDE_AUTO).enabled(), c.sauvegarde);
         EXPECT_EQ(command_state(cadre(), ID_SAUVEGARDE_MANUELLE).enabled(), c.sauvegarde);
     }
-    app->m_nombre_comptes = comptes;
-    app->m_niveau_acces = niveau;
-    app->m_reglages.m_mode_robot = ROBOT_ABSENT;
+    app->definit_nombre_comptes(comptes);
+    app->definit_niveau_acces(niveau);
+    app->reglages().m_mode_robot = ROBOT_ABSENT;
     for (const CString& modele : {CString(u"K3"), CString(u"K5")}) {
-        app->m_modele = modele;
+        app->definit_modele(modele);
         EXPECT_EQ(command_state(cadre(), ID_MODE_ANTIBIO).enabled(), modele != u"K3");
         EXPECT_EQ(command_state(cadre(), ID_CHANGER_MODE).enabled(), modele != u"K3");
     }
@@ -198,7 +198,7 @@ TEST_F(CommandesCompteur, InstrumentStateShowsTheCanvasControlsAndChecksTheLight
     env.lance_chargeur = [] {};
     auto lien = std::make_unique<CCom_Zent_Usb>(env);
     CCom_Zent_Usb* usb = lien.get();
-    app->m_reglages.m_lien_instrument = std::move(lien);
+    app->reglages().m_lien_instrument = std::move(lien);
     std::vector<std::uint8_t> rapport(65, 0);
     const std::string etat = "ETAT,LH1,LB1,C0";
     std::copy(etat.begin(), etat.end(), rapport.begin() + 1);
@@ -212,8 +212,8 @@ TEST_F(CommandesCompteur, InstrumentStateShowsTheCanvasControlsAndChecksTheLight
     EXPECT_TRUE(doc.m_vue_image->canvas().m_controles_instrument);
     EXPECT_TRUE(doc.m_eclairage_conforme);
     // An analyst among two accounts: the lights differ from the set's.
-    app->m_nombre_comptes = 2;
-    app->m_niveau_acces = NIVEAU_ANALYSTE;
+    app->definit_nombre_comptes(2);
+    app->definit_niveau_acces(NIVEAU_ANALYSTE);
     m.hote.expect_box(IDS_ECLAIRAGE_NON_CONFORME, IDOK);
     execute_command(cadre(), WM_ETAT_INSTRUMENT);
     EXPECT_FALSE(doc.m_eclairage_conforme);
@@ -228,21 +228,21 @@ TEST_F(CommandesCompteur, InstrumentStateShowsTheCanvasControlsAndChecksTheLight
     auto* zones = dynamic_cast<CAntibioDoc*>(app->modele_antibio()->documents().front().get());
     ASSERT_NE(zones, nullptr);
     execute_command(cadre(), WM_ETAT_INSTRUMENT);
-    EXPECT_TRUE(zones->m_eclairage_conforme);
+    EXPECT_TRUE(zones->eclairage_conforme());
     const std::string autre = "ETAT,LH0,LB1,C0";
     std::fill(rapport.begin(), rapport.end(), 0);
     std::copy(autre.begin(), autre.end(), rapport.begin() + 1);
     usb->analyse_reponse(rapport.data(), rapport.size());
     m.hote.expect_box(IDS_ECLAIRAGE_NON_CONFORME, IDOK);
     execute_command(cadre(), WM_ETAT_INSTRUMENT);
-    EXPECT_FALSE(zones->m_eclairage_conforme);
+    EXPECT_FALSE(zones->eclairage_conforme());
     // The open zone editor's lighting page follows the instrument too.
     // (the editor loads the bacteria list; the missing file was told once)
     execute_command(cadre(), ID_OUVRE_EDITEUR_PARAMETRES);
     ASSERT_NE(editeur_antibio(), nullptr);
     execute_command(cadre(), WM_ETAT_INSTRUMENT);
     EXPECT_NE(editeur_antibio(), nullptr);
-    app->m_nombre_comptes = 1;
-    app->m_niveau_acces = NIVEAU_MANAGER_ADMIN;
-    app->m_reglages.m_lien_instrument.reset();
+    app->definit_nombre_comptes(1);
+    app->definit_niveau_acces(NIVEAU_MANAGER_ADMIN);
+    app->reglages().m_lien_instrument.reset();
 }

@@ -56,13 +56,13 @@ protected:
 TEST_F(Commandes, OptionsAreAuditedOnlyWhenTheyChange)
 {
     execute_command(*app->cadre_principal(), ID_OPTION_IMAGES);
-    EXPECT_FALSE(app->m_enregistre_images);
+    EXPECT_FALSE(app->enregistre_images());
     execute_command(*app->cadre_principal(), ID_OPTION_IMAGES);
-    EXPECT_TRUE(app->m_enregistre_images);
+    EXPECT_TRUE(app->enregistre_images());
     execute_command(*app->cadre_principal(), ID_NUMEROTATION_AUTO); // already on: nothing
     execute_command(*app->cadre_principal(), ID_NUMEROTATION_MANUELLE);
     execute_command(*app->cadre_principal(), ID_NUMEROTATION_MANUELLE); // already off: nothing
-    EXPECT_FALSE(app->m_numerotation_automatique);
+    EXPECT_FALSE(app->numerotation_automatique());
     EXPECT_EQ(messages(), (std::vector<std::string>{"Record picture option deactivated",
                                                     "Record picture option activated",
                                                     "Bar-coded, keybord input sample numbering activated"}));
@@ -82,10 +82,10 @@ TEST_F(Commandes, WebSiteOpensAsItsAddress)
 
 TEST_F(Commandes, PictureOptionWithoutDataFolderStaysOffButIsAudited)
 {
-    app->m_reglages.m_dossier_donnees_valide = false;
-    app->m_enregistre_images = false;
+    app->reglages().m_dossier_donnees_valide = false;
+    app->definit_enregistre_images(false);
     execute_command(*app->cadre_principal(), ID_OPTION_IMAGES);
-    EXPECT_FALSE(app->m_enregistre_images);
+    EXPECT_FALSE(app->enregistre_images());
     EXPECT_EQ(messages(), std::vector<std::string>{"Record picture option activated"});
 }
 
@@ -97,7 +97,7 @@ TEST_F(Commandes, SwitchModeWithoutACounterSessionSetsTheModeOfTheNextOne)
     app->document_actif()->OnCloseDocument();
     ASSERT_TRUE(app->modele_compteur()->documents().empty());
     execute_command(*app->cadre_principal(), ID_CHANGER_MODE);
-    EXPECT_FALSE(app->m_mode_compteur);
+    EXPECT_FALSE(app->mode_compteur());
     EXPECT_EQ(command_state(*app->cadre_principal(), ID_MODE_ANTIBIO).check(), 1);
     // No rules file on this machine: the zone form says so.
     m.hote.expect_box(IDS_REGLES_NON_INSTALLEES, IDOK);
@@ -108,7 +108,7 @@ TEST_F(Commandes, SwitchModeWithoutACounterSessionSetsTheModeOfTheNextOne)
     // The inhibition-zone session's own switch: it closes and a counter
     // session opens in its place.
     execute_command(*app->cadre_principal(), ID_CHANGER_MODE);
-    EXPECT_TRUE(app->m_mode_compteur);
+    EXPECT_TRUE(app->mode_compteur());
     EXPECT_TRUE(app->modele_antibio()->documents().empty());
     ASSERT_EQ(app->modele_compteur()->documents().size(), 1u);
     EXPECT_EQ(app->document_actif(), app->modele_compteur()->documents().front().get());
@@ -120,7 +120,7 @@ TEST_F(Commandes, SwitchModeWithoutACounterSessionSetsTheModeOfTheNextOne)
 TEST_F(Commandes, ZoneSessionSwitchSavesThenOpensACounterSession)
 {
     app->document_actif()->OnCloseDocument();
-    app->m_mode_compteur = false;
+    app->definit_mode_compteur(false);
     m.hote.expect_box(IDS_REGLES_NON_INSTALLEES, IDOK); // no rules file on this machine
     auto* zones = dynamic_cast<CAntibioDoc*>(app->modele_antibio()->OpenDocumentFile(CString(), true));
     ASSERT_NE(zones, nullptr);
@@ -135,7 +135,7 @@ TEST_F(Commandes, ZoneSessionSwitchSavesThenOpensACounterSession)
     EXPECT_TRUE(app->modele_antibio()->documents().empty());
     ASSERT_EQ(app->modele_compteur()->documents().size(), 1u);
     EXPECT_EQ(app->document_actif(), app->modele_compteur()->documents().front().get());
-    EXPECT_TRUE(app->m_mode_compteur);
+    EXPECT_TRUE(app->mode_compteur());
     EXPECT_EQ(app->menu_affiche(), 1100u);
     const std::vector<std::string> ecrits = messages();
     EXPECT_EQ(std::count(ecrits.begin(), ecrits.end(), "Colony counter mode activated"), 1);
@@ -193,16 +193,17 @@ TEST_F(Commandes, RobotEndOfSessionSavesAndRollsOverOnlyWithTheRightToSave)
     CDocument* ouverte = app->OpenDocumentFile(chemin);
     ASSERT_NE(ouverte, nullptr);
     ASSERT_EQ(app->document_actif(), ouverte);
-    app->m_reglages.m_chemin_sca = CString::FromUtf8(m.racine().string()) + u"/";
+    app->reglages().m_chemin_sca = CString::FromUtf8(m.racine().string()) + u"/";
 
     // Without the edit or approval right the session is kept, samples and all.
-    app->m_droit_edition = app->m_droit_approbation = false;
+    app->definit_droit_edition(false);
+    app->definit_droit_approbation(false);
     m.hote.expect_box(IDS_ENREGISTREMENT_SANS_DROIT, IDOK);
     execute_command(*app->cadre_principal(), WM_FIN_SESSION);
     EXPECT_EQ(app->document_actif(), ouverte);
     EXPECT_EQ(app->modele_compteur()->documents().size(), 2u);
 
-    app->m_droit_edition = true;
+    app->definit_droit_edition(true);
     execute_command(*app->cadre_principal(), WM_FIN_SESSION);
     // Saved, closed, and a new empty session in its place.
     ASSERT_NE(app->document_actif(), nullptr);
@@ -275,8 +276,8 @@ TEST_F(Commandes, AccountManagementNeedsAnAdministrator)
     };
     for (const Cas& c : cas) {
         SCOPED_TRACE(testing::Message() << c.comptes << " " << c.niveau);
-        app->m_nombre_comptes = c.comptes;
-        app->m_niveau_acces = c.niveau;
+        app->definit_nombre_comptes(c.comptes);
+        app->definit_niveau_acces(c.niveau);
         m.identite.groups = c.groupes;
         for (const auto& g : c.groupes)
             m.identite.ids[g] = 1000;
@@ -354,7 +355,7 @@ TEST_F(Commandes, AboutBoxNamesModelVersionsAndPicture)
         screenshot(d).save(QString(ZENT_SCREENSHOT_DIR) + "/about_box.png");
         press(d, IDOK);
     });
-    app->m_version_firmware = u"2.7";
+    app->definit_version_firmware(u"2.7");
     execute_command(*app->cadre_principal(), ID_A_PROPOS);
     struct Cas {
         const char16_t* modele;
@@ -446,7 +447,7 @@ public:
 TEST_F(Commandes, CursorKeysMoveTheOpenRecordOnly)
 {
     DialogueFictif dialogue;
-    app->m_hwnd_dialogue_echantillon = &dialogue;
+    app->definit_dialogue_echantillon(&dialogue);
     struct Cas {
         int touche;
         Qt::KeyboardModifiers modificateurs;
@@ -467,7 +468,7 @@ TEST_F(Commandes, CursorKeysMoveTheOpenRecordOnly)
     dialogue.touches.clear();
     appuie(app->cadre_principal()->main_window(), Qt::Key_Up);
     EXPECT_TRUE(dialogue.touches.empty());
-    app->m_hwnd_dialogue_echantillon = nullptr;
+    app->definit_dialogue_echantillon(nullptr);
 }
 
 TEST_F(Commandes, KeypadDecimalKeyTypesTheLocalesSign)

@@ -64,11 +64,11 @@ TEST(Droits, FollowTheAccountLoggedIn)
             m.minuteries.advance(900000);
             ASSERT_TRUE(m.hote.done());
         }
-        EXPECT_EQ(app.m_nom_utilisateur, CString(c->nom));
-        EXPECT_EQ(app.m_niveau_acces, c->niveau);
+        EXPECT_EQ(app.nom_utilisateur(), CString(c->nom));
+        EXPECT_EQ(app.niveau_acces(), c->niveau);
         EXPECT_EQ(app.contexte_comptes().etat.m_droits, c->droits);
-        EXPECT_EQ((Droits_utilisateur{app.m_droit_edition, app.m_droit_reglages, app.m_droit_usine,
-                                      app.m_droit_approbation}),
+        EXPECT_EQ((Droits_utilisateur{app.droit_edition(), app.droit_reglages(), app.droit_usine(),
+                                      app.droit_approbation()}),
                   c->droits);
 
         if (c->console)

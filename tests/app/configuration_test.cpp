@@ -60,8 +60,8 @@ TEST(Configuration, K3HasOneModeOnly)
     m.hote.expect_box(IDS_AUDIT_TRAIL_EFFACE, IDOK).expect_box(IDS_ASTUCE, IDOK);
     CZentApp app(std::move(s));
     ASSERT_TRUE(app.InitInstance());
-    EXPECT_EQ(app.m_modele, CString(u"K3"));
-    EXPECT_TRUE(app.m_mode_compteur);
+    EXPECT_EQ(app.modele(), CString(u"K3"));
+    EXPECT_TRUE(app.mode_compteur());
     EXPECT_EQ(boutons(app.barre_outils()), 12);
     EXPECT_FALSE(command_state(*app.cadre_principal(), ID_MODE_ANTIBIO).enabled());
     EXPECT_EQ(app.modele_compteur()->documents().size(), 1u);
@@ -91,7 +91,7 @@ TEST(Configuration, RobotChainKeepsManualUseAndForcesItsOptions)
         for (QAction* a : app.cadre_principal()->main_window()->menuBar()->actions())
             menus << a->text();
         EXPECT_EQ(menus.contains("Manual use"), c.utilisation_manuelle);
-        EXPECT_FALSE(app.m_reglages.m_sauvegarde_automatique);
+        EXPECT_FALSE(app.reglages().m_sauvegarde_automatique);
         const CCmdUI images = command_state(*app.cadre_principal(), ID_OPTION_IMAGES);
         EXPECT_EQ(images.check(), 1);
         EXPECT_FALSE(images.enabled());
@@ -108,7 +108,7 @@ TEST(Configuration, MissingLanguageWarnsOnceAndRunsInEnglish)
     m.hote.expect_box(IDS_PAS_DE_LANGUE, IDOK).expect_box(IDS_AUDIT_TRAIL_EFFACE, IDOK).expect_box(IDS_ASTUCE, IDOK);
     CZentApp app(m.services());
     ASSERT_TRUE(app.InitInstance());
-    EXPECT_EQ(app.m_code_langue, CString(u"XYZ"));
+    EXPECT_EQ(app.code_langue(), CString(u"XYZ"));
     EXPECT_EQ(m.hote.boxes.front().caption, CString(u"Error"));
     EXPECT_EQ(m.hote.boxes.front().icon(), unsigned(MB_ICONWARNING));
     EXPECT_EQ(resources().language(), "en");
@@ -127,20 +127,20 @@ TEST(Configuration, K40RestsAfterItsPeriodAndWakesOnActivity)
     m.hote.expect_box(IDS_AUDIT_TRAIL_EFFACE, IDOK).expect_box(IDS_ASTUCE, IDOK);
     CZentApp app(std::move(s));
     ASSERT_TRUE(app.InitInstance());
-    ASSERT_EQ(app.m_modele, CString(u"K40"));
+    ASSERT_EQ(app.modele(), CString(u"K40"));
     QWidget* fenetre = app.cadre_principal()->main_window();
     appuie(fenetre, Qt::Key_A);
     ASSERT_TRUE(m.minuteries.running(TIMER_REPOS));
     m.minuteries.advance(PERIODE_REPOS_MS - 1);
     appuie(fenetre, Qt::Key_A); // restarts the period
     m.minuteries.advance(PERIODE_REPOS_MS - 1);
-    EXPECT_FALSE(app.m_en_veille);
+    EXPECT_FALSE(app.en_veille());
     m.minuteries.advance(1);
-    EXPECT_TRUE(app.m_en_veille);
+    EXPECT_TRUE(app.en_veille());
     EXPECT_FALSE(m.minuteries.running(TIMER_REPOS));
     // The next activity wakes it and re-applies the current set's lighting.
     appuie(fenetre, Qt::Key_A);
-    EXPECT_FALSE(app.m_en_veille);
+    EXPECT_FALSE(app.en_veille());
     EXPECT_EQ(eclairages, 1);
     EXPECT_TRUE(m.minuteries.running(TIMER_REPOS));
     app.ferme_programme();

@@ -66,7 +66,7 @@ TEST(Application, FirstStartShowsTheCounterModeAndQuitsWithItsEntries)
         ASSERT_EQ(app.modele_compteur()->documents().size(), 1u);
         EXPECT_TRUE(app.modele_antibio()->documents().empty());
         EXPECT_EQ(app.document_actif(), app.modele_compteur()->documents().front().get());
-        EXPECT_TRUE(app.m_mode_compteur);
+        EXPECT_TRUE(app.mode_compteur());
 
         // The box of the missing trail, then the start entry in a trail that verifies.
         const auto entrees = m.entrees();
@@ -143,7 +143,7 @@ TEST(Application, MissingAccountStoreStopsTheStart)
     m.hote.expect_box(IDS_AUDIT_TRAIL_EFFACE, IDOK).expect_box(IDS_COMPTES_CORROMPUS, IDOK);
     CZentApp app(m.services());
     EXPECT_FALSE(app.InitInstance());
-    EXPECT_TRUE(app.m_echec_initialisation);
+    EXPECT_TRUE(app.echec_initialisation());
     EXPECT_EQ(m.hote.boxes.back().icon(), unsigned(MB_ICONERROR));
     app.ExitInstance();
     // The quit entry follows even a failed start; no options are written.
@@ -169,7 +169,7 @@ TEST(Application, SecondStartHandsItsSessionToTheFirstAndWritesNothing)
     }
     {
         CZentApp seconde(m.services());
-        seconde.m_session_ligne_commande = session;
+        seconde.definit_session_ligne_commande(session);
         EXPECT_FALSE(seconde.InitInstance());
         EXPECT_TRUE(seconde.instance_secondaire());
         EXPECT_EQ(seconde.cadre_principal(), nullptr);
@@ -194,8 +194,8 @@ TEST(Application, CancelledStartUpLoginEndsTheStart)
     m.hote.expect_box(IDS_AUDIT_TRAIL_EFFACE, IDOK).expect_dialog(IDD_CONNEXION, [](CDialog& d) { close_window(d); });
     CZentApp app(m.services());
     EXPECT_FALSE(app.InitInstance());
-    EXPECT_TRUE(app.m_echec_initialisation);
-    EXPECT_FALSE(app.m_connexion_faite);
+    EXPECT_TRUE(app.echec_initialisation());
+    EXPECT_FALSE(app.connexion_faite());
     EXPECT_TRUE(app.modele_compteur()->documents().empty());
     app.ExitInstance();
     const auto entrees = m.entrees();

@@ -78,8 +78,8 @@ TEST(DialogueEchantillonApplication, DoubleClickKeyboardNavigationAndValidation)
     const int compte_2 = doc->echantillons()[1]->m_nombre_ufc;
 
     m.hote.expect_dialog(IDD_ECHANTILLON_COMPTEUR, [&](CDialog& d) {
-        ASSERT_NE(app.m_hwnd_dialogue_echantillon, nullptr);
-        EXPECT_EQ(app.m_hwnd_dialogue_echantillon->fenetre(), d.widget());
+        ASSERT_NE(app.dialogue_echantillon(), nullptr);
+        EXPECT_EQ(app.dialogue_echantillon()->fenetre(), d.widget());
         verifie_bas_vers_suivant(d, IDC_EC_NUMERO, u"1", u"2");
         EXPECT_EQ(d.GetDlgItemText(IDC_EC_NOMBRE), CString::Formatted(u"%d", compte_2));
         EXPECT_TRUE(press(d, IDC_EC_FORCE_ZERO));
@@ -87,7 +87,7 @@ TEST(DialogueEchantillonApplication, DoubleClickKeyboardNavigationAndValidation)
     });
     liste.OnDblClk(liste.table().ligne_echantillon(0));
     EXPECT_TRUE(m.hote.done());
-    EXPECT_EQ(app.m_hwnd_dialogue_echantillon, nullptr);
+    EXPECT_EQ(app.dialogue_echantillon(), nullptr);
     EXPECT_EQ(doc->echantillons()[1]->m_nombre_ufc, 0);
     // Saved automatically under its path.
     EXPECT_FALSE(doc->IsModified());

@@ -93,8 +93,8 @@ TEST(FicheAntibioApplication, DoubleClickOnAResultsRowOpensTheRecord)
     bool ouvert = false;
     p.m.hote.expect_dialog(IDD_ECHANTILLON_ANTIBIO, [&](CDialog& d) {
         ouvert = true;
-        ASSERT_NE(p.app.m_hwnd_dialogue_echantillon, nullptr);
-        EXPECT_EQ(p.app.m_hwnd_dialogue_echantillon->fenetre(), d.widget());
+        ASSERT_NE(p.app.dialogue_echantillon(), nullptr);
+        EXPECT_EQ(p.app.dialogue_echantillon()->fenetre(), d.widget());
         EXPECT_EQ(d.GetDlgItemText(IDC_FA_NUMERO), e.m_numero);
         d.OnCmdMsg(IDCANCEL, 0, nullptr);
     });
@@ -108,7 +108,7 @@ TEST(FicheAntibioApplication, DoubleClickOnAResultsRowOpensTheRecord)
     QTest::mouseDClick(arbre->viewport(), Qt::LeftButton, {}, point);
     EXPECT_TRUE(ouvert);
     EXPECT_TRUE(p.m.hote.done());
-    EXPECT_EQ(p.app.m_hwnd_dialogue_echantillon, nullptr);
+    EXPECT_EQ(p.app.dialogue_echantillon(), nullptr);
 }
 
 TEST(FicheAntibioApplication, KeysMoveTheRecordSaveMarksTheSessionAndTheSessionPdfWalksIt)
@@ -138,7 +138,7 @@ TEST(FicheAntibioApplication, KeysMoveTheRecordSaveMarksTheSessionAndTheSessionP
     });
     p.grille().OnDblClk(p.grille().table().ligne_echantillon(0));
     EXPECT_TRUE(p.m.hote.done());
-    EXPECT_EQ(p.app.m_hwnd_dialogue_echantillon, nullptr);
+    EXPECT_EQ(p.app.dialogue_echantillon(), nullptr);
     EXPECT_EQ(p.echantillon(1).m_commentaire, CString(u"checked by eye"));
     EXPECT_EQ(p.echantillon(1).m_numero, CString(u"PB-renamed"));
     ASSERT_FALSE(p.echantillon(1).m_historique.empty());
@@ -160,7 +160,7 @@ TEST(FicheAntibioApplication, KeysMoveTheRecordSaveMarksTheSessionAndTheSessionP
     EXPECT_NE(texte_pdf(session, 2).find("PB-renamed"), std::string::npos);
     EXPECT_NE(texte_pdf(session, 2).find("checked by eye"), std::string::npos);
     EXPECT_FALSE(p.doc->IsModified());
-    EXPECT_EQ(p.app.m_hwnd_dialogue_echantillon, nullptr);
+    EXPECT_EQ(p.app.dialogue_echantillon(), nullptr);
     const std::vector<std::string> apres = p.m.entrees();
     EXPECT_TRUE(std::any_of(apres.begin(), apres.end(), [&](const std::string& l) {
         return l.find("Exporting PDF file \"" + session.string() + "\"") != std::string::npos;

@@ -32,7 +32,7 @@ protected:
         env.lance_chargeur = [] {};
         auto lien = std::make_unique<CCom_Zent_Usb>(env);
         lien_usb = lien.get();
-        app->m_reglages.m_lien_instrument = std::move(lien);
+        app->reglages().m_lien_instrument = std::move(lien);
         instrument.efface_ecrits();
     }
     void TearDown() override
@@ -83,7 +83,7 @@ TEST_F(Instrument, UpdateModeAsksFirst)
 
 TEST_F(Instrument, ALightChangedByHandIsAuditedForAnAnalyst)
 {
-    app->m_nombre_comptes = 2;
+    app->definit_nombre_comptes(2);
     recoit("ETAT,LH1,LB0,C1");
     const struct {
         int niveau;
@@ -97,7 +97,7 @@ TEST_F(Instrument, ALightChangedByHandIsAuditedForAnAnalyst)
         {NIVEAU_ADMINISTRATEUR, WM_FOND, nullptr},
     };
     for (const auto& c : cas) {
-        app->m_niveau_acces = c.niveau;
+        app->definit_niveau_acces(c.niveau);
         const auto avant = messages();
         execute_command(*app->cadre_principal(), c.commande);
         auto apres = messages();
@@ -109,8 +109,8 @@ TEST_F(Instrument, ALightChangedByHandIsAuditedForAnAnalyst)
         }
     }
     // One account: nobody logs in, nothing to audit.
-    app->m_nombre_comptes = 1;
-    app->m_niveau_acces = NIVEAU_ANALYSTE;
+    app->definit_nombre_comptes(1);
+    app->definit_niveau_acces(NIVEAU_ANALYSTE);
     const auto avant = messages();
     execute_command(*app->cadre_principal(), WM_LUMIERE_HAUTE);
     EXPECT_EQ(messages(), avant);
@@ -118,9 +118,9 @@ TEST_F(Instrument, ALightChangedByHandIsAuditedForAnAnalyst)
 
 TEST_F(Instrument, WithoutALinkTheCommandsDoNothing)
 {
-    app->m_reglages.m_lien_instrument.reset();
-    app->m_nombre_comptes = 2;
-    app->m_niveau_acces = NIVEAU_ANALYSTE;
+    app->reglages().m_lien_instrument.reset();
+    app->definit_nombre_comptes(2);
+    app->definit_niveau_acces(NIVEAU_ANALYSTE);
     const auto avant = messages();
     for (unsigned commande : {unsigned(ID_TEST_MECANIQUE), unsigned(ID_MODE_MISE_A_JOUR), unsigned(WM_LUMIERE_HAUTE),
                               unsigned(WM_LUMIERE_BASSE), unsigned(WM_FOND), unsigned(ID_COMMANDE_CAMERA)})
@@ -148,14 +148,14 @@ private:
 TEST_F(Instrument, ExitStopsTheCameraOnceBeforeDeletingIt)
 {
     int arrets = 0, arrets_a_la_destruction = -1;
-    app->m_reglages.m_camera = std::make_unique<CameraComptee>(arrets, arrets_a_la_destruction);
+    app->reglages().m_camera = std::make_unique<CameraComptee>(arrets, arrets_a_la_destruction);
     app->ferme_programme();
     app->ExitInstance();
     app->ExitInstance();
     EXPECT_EQ(arrets, 1);
     EXPECT_EQ(arrets_a_la_destruction, 1);
-    EXPECT_EQ(app->m_reglages.m_camera, nullptr);
-    EXPECT_EQ(app->m_reglages.m_lien_instrument, nullptr);
+    EXPECT_EQ(app->reglages().m_camera, nullptr);
+    EXPECT_EQ(app->reglages().m_lien_instrument, nullptr);
 }
 
 namespace {
@@ -187,7 +187,7 @@ TEST_F(Instrument, TheStateRefreshRedisplaysTheOpenCounterEditorsLighting)
 {
     FenetresCompteur fenetres;
     Cliste_parametre liste;
-    NotificationsCompteur notifications(app->m_reglages, liste, fenetres);
+    NotificationsCompteur notifications(app->reglages(), liste, fenetres);
     NotificationsCompteur* compteur_avant = notifications_compteur();
     NotificationsAntibio* antibio_avant = notifications_antibio();
     installe_notifications(&notifications, antibio_avant);
@@ -197,10 +197,10 @@ TEST_F(Instrument, TheStateRefreshRedisplaysTheOpenCounterEditorsLighting)
     execute_command(*app->cadre_principal(), WM_ETAT_INSTRUMENT);
     EXPECT_EQ(fenetres.editeur.lighting_refreshes, 1);
     // Without a USB link the refresh does nothing.
-    auto lien = std::move(app->m_reglages.m_lien_instrument);
+    auto lien = std::move(app->reglages().m_lien_instrument);
     execute_command(*app->cadre_principal(), WM_ETAT_INSTRUMENT);
     EXPECT_EQ(fenetres.editeur.lighting_refreshes, 1);
-    app->m_reglages.m_lien_instrument = std::move(lien);
+    app->reglages().m_lien_instrument = std::move(lien);
     installe_notifications(compteur_avant, antibio_avant);
 }
 
@@ -233,10 +233,10 @@ TEST_F(Instrument, ZoneSessionSendsTheTypedDistortionAndDiameter)
     };
     saisit(ID_SAISIE_DISTORSION, u"0,5");
     set_current_locale(avant);
-    EXPECT_FLOAT_EQ(app->m_distorsion, 0.5f);
+    EXPECT_FLOAT_EQ(app->distorsion(), 0.5f);
     EXPECT_EQ(instrument.ecrits_(), envoye("CD_", "0.5"));
     saisit(ID_SAISIE_DIAMETRE_ETALON, u"812");
-    EXPECT_EQ(app->m_diametre_calibration, 812);
-    EXPECT_EQ(app->m_diametre_plaque_etalon, CString(u"812"));
+    EXPECT_EQ(app->diametre_calibration(), 812);
+    EXPECT_EQ(app->diametre_plaque_etalon(), CString(u"812"));
     EXPECT_EQ(instrument.ecrits_(), envoye("PIX", "812"));
 }

@@ -58,7 +58,7 @@ TEST(MenusModes, TheActiveFramesKindGivesTheMenuAndKeys)
     EXPECT_EQ(app.menu_affiche(), 1100u);
     EXPECT_TRUE(contient(touches(fenetre), ID_FORCER_COMPTE));  // the counter's force count
 
-    app.m_mode_compteur = false;
+    app.definit_mode_compteur(false);
     m.hote.expect_box(IDS_REGLES_NON_INSTALLEES, IDOK);  // no rules file on this machine
     ASSERT_NE(app.modele_antibio()->OpenDocumentFile(CString(), true), nullptr);
     app.cadre_principal()->activation_changee();
@@ -68,22 +68,22 @@ TEST(MenusModes, TheActiveFramesKindGivesTheMenuAndKeys)
     EXPECT_TRUE(contient(zones, ID_COPIE_AUDIT_TRAIL));
     EXPECT_FALSE(contient(zones, ID_FORCER_COMPTE));
     // Save greyed with automatic save; the save options by level.
-    app.m_reglages.m_sauvegarde_automatique = true;
+    app.reglages().m_sauvegarde_automatique = true;
     EXPECT_FALSE(item_actif(fenetre, ID_ENREGISTRER_SESSION));
     EXPECT_FALSE(item_actif(fenetre, ID_ENREGISTRER_SESSION_SOUS));
-    app.m_reglages.m_sauvegarde_automatique = false;
+    app.reglages().m_sauvegarde_automatique = false;
     EXPECT_TRUE(item_actif(fenetre, ID_ENREGISTRER_SESSION));
     const struct {
         int comptes, niveau;
         bool actif;
     } cas[] = {{1, 1, true}, {2, 0, true}, {2, 3, true}, {2, 1, false}, {3, 2, false}};
     for (const auto& c : cas) {
-        app.m_reglages.m_nb_comptes = c.comptes;
-        app.m_niveau_acces = c.niveau;
+        app.reglages().m_nb_comptes = c.comptes;
+        app.definit_niveau_acces(c.niveau);
         EXPECT_EQ(item_actif(fenetre, ID_SAUVEGARDE_AUTO), c.actif) << c.comptes << " " << c.niveau;
         EXPECT_EQ(item_actif(fenetre, ID_SAUVEGARDE_MANUELLE), c.actif);
     }
-    app.m_reglages.m_nb_comptes = 1;
+    app.reglages().m_nb_comptes = 1;
 
     // Back to the counter frame.
     CMDIChildWnd* compteur = nullptr;

@@ -50,7 +50,7 @@ struct Session {
         machine.hote.expect_box(IDS_AUDIT_TRAIL_EFFACE, IDOK).expect_dialog(IDD_CONNEXION, connecte).expect_box(IDS_ASTUCE, IDOK);
         app = std::make_unique<CZentApp>(machine.services());
         EXPECT_TRUE(app->InitInstance());
-        EXPECT_TRUE(app->m_connexion_faite);
+        EXPECT_TRUE(app->connexion_faite());
     }
     ~Session()
     {
@@ -79,7 +79,7 @@ TEST(Inactivite, EachPolicyGivesItsPeriodAndActivityRestartsIt)
                         Cas{3, 0, Geste::souris}}) {
         SCOPED_TRACE(c.index);
         Session s(c.index);
-        EXPECT_EQ(s.app->m_index_inactivite, c.index);
+        EXPECT_EQ(s.app->index_inactivite(), c.index);
         geste(s.fenetre(), c.geste);
         if (c.periode_ms == 0) {
             EXPECT_FALSE(s.machine.minuteries.running(TIMER_INACTIVITE));
@@ -102,7 +102,7 @@ TEST(Inactivite, EachPolicyGivesItsPeriodAndActivityRestartsIt)
         EXPECT_EQ(s.connexions(), 2);
         // The typing in the login dialog was activity: the period runs again.
         EXPECT_TRUE(s.machine.minuteries.running(TIMER_INACTIVITE));
-        EXPECT_FALSE(s.app->m_reconnexion_en_cours);
+        EXPECT_FALSE(s.app->reconnexion_en_cours());
         EXPECT_EQ(s.app->modele_compteur()->documents().size(), 1u);
     }
 }
@@ -137,9 +137,9 @@ TEST(Inactivite, ExpiryDoesNothingWithoutTwoAccountsOrBeforeTheLogin)
         bool connexion;
     };
     for (const Cas c : {Cas{0, true}, Cas{1, true}, Cas{2, false}}) {
-        app.m_nombre_comptes = c.comptes;
-        app.m_connexion_faite = c.connexion;
-        app.m_index_inactivite = 0;
+        app.definit_nombre_comptes(c.comptes);
+        app.definit_connexion_faite(c.connexion);
+        app.definit_index_inactivite(0);
         appuie(app.cadre_principal()->main_window(), Qt::Key_Space);
         ASSERT_TRUE(m.minuteries.running(TIMER_INACTIVITE));
         m.minuteries.advance(900000);

@@ -56,7 +56,7 @@ protected:
         m.hote.expect_box(IDS_AUDIT_TRAIL_EFFACE, IDOK).expect_box(IDS_ASTUCE, IDOK);
         app = std::make_unique<CZentApp>(m.services());
         ASSERT_TRUE(app->InitInstance());
-        app->m_droit_edition = true;
+        app->definit_droit_edition(true);
         principale()->showMaximized();
         traite_evenements();
     }
@@ -149,7 +149,7 @@ TEST_F(MiseEnPage, CounterFrameOnStartNewSessionRestoreAndMaximize)
 TEST_F(MiseEnPage, ZoneFrameOnNewOpenRestoreAndMaximize)
 {
     app->document_actif()->OnCloseDocument();
-    app->m_mode_compteur = false;
+    app->definit_mode_compteur(false);
     m.hote.expect_box(IDS_REGLES_NON_INSTALLEES, IDOK); // no rules file on this machine (told once)
     auto* zones = dynamic_cast<CAntibioDoc*>(app->modele_antibio()->OpenDocumentFile(CString(), true));
     ASSERT_NE(zones, nullptr);

@@ -91,7 +91,7 @@ TEST_F(FormulaireParametres, ChangeOpensTheRealEditorWhoseMediumReachesTheFormAn
     EXPECT_EQ(doc->m_echantillon.m_parametre.m_milieu, MILIEU_PCA_TSA_FOND_BLANC);
     // The next run reads the medium from the list file.
     Cliste_parametre relue;
-    lit(app.m_reglages, relue);
+    lit(app.reglages(), relue);
     ASSERT_FALSE(relue.IsEmpty());
     EXPECT_EQ(relue.element(0)->m_milieu, MILIEU_PCA_TSA_FOND_BLANC);
 }
@@ -121,7 +121,7 @@ TEST_F(FormulaireParametres, AddCreatesASetTheFormListsAndSelects)
         QApplication::processEvents();
     }
     EXPECT_EQ(editeur_compteur_ouvert(), nullptr);
-    const std::vector<CString> noms = noms_fichier(app.m_reglages);
+    const std::vector<CString> noms = noms_fichier(app.reglages());
     ASSERT_EQ(static_cast<int>(noms.size()), avant + 1);
     EXPECT_EQ(noms.front(), nom);
 }

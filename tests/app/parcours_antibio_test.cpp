@@ -79,7 +79,7 @@ struct ParcoursAntibio {
     void demarre(bool premier = true)
     {
         app = std::make_unique<CZentApp>(m.services());
-        app->m_reglages.m_dossier_programme = from_fs_path(programme);
+        app->reglages().m_dossier_programme = from_fs_path(programme);
         if (premier)
             m.hote.expect_box(IDS_AUDIT_TRAIL_EFFACE, IDOK);
         m.hote.expect_box(IDS_ASTUCE, IDOK);
@@ -98,7 +98,7 @@ struct ParcoursAntibio {
     {
         doc = dynamic_cast<CAntibioDoc*>(app->document_actif());
         ASSERT_NE(doc, nullptr);
-        reglages = dynamic_cast<CReglagesAntibioView*>(doc->m_vue_reglages);
+        reglages = dynamic_cast<CReglagesAntibioView*>(doc->vue_reglages_antibio());
         ASSERT_NE(reglages, nullptr);
     }
     // The lab's set: six places on the round plate, the table's four
@@ -113,7 +113,7 @@ struct ParcoursAntibio {
         for (int i = 0; i < 4; ++i)
             p->m_antibiotiques[i] = codes[i];
         liste_parametres_antibio().ajoute(std::move(p));
-        enregistre_parametres_antibio(app->m_reglages, liste_parametres_antibio());
+        enregistre_parametres_antibio(app->reglages(), liste_parametres_antibio());
     }
     // The lab's set chosen in the form's list, as a click does.
     void choisit_jeu()
@@ -125,8 +125,8 @@ struct ParcoursAntibio {
         jeux->setCurrentIndex(position);
         emit jeux->activated(position);
         traite_evenements();
-        ASSERT_NE(doc->m_parametre, nullptr);
-        ASSERT_EQ(doc->m_parametre->m_nom, NOM_JEU);
+        ASSERT_NE(doc->parametre(), nullptr);
+        ASSERT_EQ(doc->parametre()->m_nom, NOM_JEU);
     }
     // Started, the lab's set made, the zone mode reached and the set chosen.
     void ouvre_zones_avec_le_jeu()
@@ -187,13 +187,13 @@ TEST(ParcoursAntibio, ASessionKeepsItsPicturesAndEveryDiscItsAntibioticThroughSa
     }
 
     // A ring dragged out on the canvas.
-    CImageAntibioWnd& canevas = p.doc->m_vue_image->fenetre();
+    CImageAntibioWnd& canevas = p.doc->vue_image()->fenetre();
     CNotif_zone z;
     z.code = NOTIF_ZONE_DIAMETRE, z.index = 0;
     z.x = e.m_disques[0].x, z.y = e.m_disques[0].y;
     z.rayon = e.m_disques[0].rayon_zone + 20;
     const float avant_anneau = e.m_rayons_zones[0];
-    p.doc->m_vue_image->sur_diametre_zone(z);
+    p.doc->vue_image()->sur_diametre_zone(z);
     EXPECT_GT(e.m_rayons_zones[0], avant_anneau);
 
     // A disc added by a right click between the plate's centre and its
@@ -235,7 +235,7 @@ TEST(ParcoursAntibio, ASessionKeepsItsPicturesAndEveryDiscItsAntibioticThroughSa
     EXPECT_GT(relu.m_taille_image, 0);
     ASSERT_TRUE(fs::exists(to_fs_path(relu.m_chemin_image)));
     // The list's thumbnails.
-    EXPECT_GT(p.doc->m_nombre_images, 0);
+    EXPECT_GT(p.doc->nombre_images(), 0);
     EXPECT_NE(relu.m_vignettes[0].get(), nullptr);
     EXPECT_EQ(zones_par_disque(relu), apres);
 
@@ -328,11 +328,11 @@ TEST(ParcoursAntibio, CancelInTheEditorAfterAMediumChangeLeavesTheSampleAndTheTr
     auto* editeur = dynamic_cast<CDialog*>(editeur_antibio());
     ASSERT_NE(editeur, nullptr);
     ASSERT_TRUE(press(*editeur, IDC_GELOSE_SANG));
-    EXPECT_EQ(p.doc->m_parametre->m_gelose, 2);
+    EXPECT_EQ(p.doc->parametre()->m_gelose, 2);
     ASSERT_TRUE(press(*editeur, IDC_ANNULER_ANTIBIO));
     traite_evenements();
     EXPECT_EQ(editeur_antibio(), nullptr);
-    EXPECT_EQ(p.doc->m_parametre->m_gelose, 1);
+    EXPECT_EQ(p.doc->parametre()->m_gelose, 1);
 
     ASSERT_EQ(p.doc->echantillons().size(), 1u);
     EXPECT_EQ(&p.dernier(), adresse);

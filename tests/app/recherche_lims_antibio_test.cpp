@@ -33,21 +33,21 @@ TEST(RechercheLimsAntibio, ANumberTypedInTheReportPaneChoosesTheSetOfItsRow)
                               "\nSampleNumberField=sample\nParameterNameField=param\n");
     CZentApp& app = a.app;
     ASSERT_TRUE(app.InitInstance());
-    ASSERT_TRUE(app.m_reglages.m_bdd_antibio_valide);
+    ASSERT_TRUE(app.reglages().m_bdd_antibio_valide);
 
     m.hote.expect_box(IDS_REGLES_NON_INSTALLEES, IDOK);  // no rules file on this machine
     execute_command(*app.cadre_principal(), ID_CHANGER_MODE);
     traite_evenements();
     auto* doc = dynamic_cast<CAntibioDoc*>(app.document_actif());
     ASSERT_NE(doc, nullptr);
-    auto* reglages = dynamic_cast<CReglagesAntibioView*>(doc->m_vue_reglages);
+    auto* reglages = dynamic_cast<CReglagesAntibioView*>(doc->vue_reglages_antibio());
     ASSERT_NE(reglages, nullptr);
     CRapportAntibioView* rapport = CRapportAntibioView::de_document(doc);
     ASSERT_NE(rapport, nullptr);
     // A second set beside the machine's own, in the form's combo.
     Cliste_parametre_antibio& liste = liste_parametres_antibio();
     ASSERT_EQ(liste.GetCount(), 1);
-    ASSERT_EQ(doc->m_parametre, liste.element(0));
+    ASSERT_EQ(doc->parametre(), liste.element(0));
     auto urine = std::make_unique<Cparametre_antibio>();
     urine->copie(*liste.element(0));
     urine->m_nom = u"Urine 2026";
@@ -69,32 +69,32 @@ TEST(RechercheLimsAntibio, ANumberTypedInTheReportPaneChoosesTheSetOfItsRow)
     // (there are none on this machine, as the mode switch said once).
     tape("Z-1");
     EXPECT_TRUE(m.hote.done());
-    EXPECT_EQ(doc->m_parametre, liste.element(1));
+    EXPECT_EQ(doc->parametre(), liste.element(1));
     EXPECT_EQ(reglages->combo().GetCurSel(), 2);
-    EXPECT_FALSE(doc->m_erreur_bdd);
+    EXPECT_FALSE(doc->erreur_bdd());
 
     m.hote.expect_box_text(u"No parameter set matching field database : param = No such set", IDOK);
     tape("Z-2");
     EXPECT_TRUE(m.hote.done());
-    EXPECT_EQ(doc->m_parametre, liste.element(1));
+    EXPECT_EQ(doc->parametre(), liste.element(1));
 
     m.hote.expect_box_text(u"Database reading error : sample = Z-3", IDOK);
     tape("Z-3");
     EXPECT_TRUE(m.hote.done());
-    EXPECT_TRUE(doc->m_erreur_bdd);
+    EXPECT_TRUE(doc->erreur_bdd());
 
     // A restored sample's number proposed with its "X" marks, after another
     // set was chosen: looked up without the marks.
     QComboBox* combo = reglages->combo().combo();
     combo->setCurrentIndex(1);
     emit combo->activated(1);
-    ASSERT_EQ(doc->m_parametre, liste.element(0));
-    doc->m_numero_echantillon.decompose(u"XZ-1X");
+    ASSERT_EQ(doc->parametre(), liste.element(0));
+    doc->numero_echantillon().decompose(u"XZ-1X");
     doc->UpdateAllViews(nullptr, MAJ_ECHANTILLON_SUIVANT, nullptr);
     EXPECT_TRUE(m.hote.done());
     EXPECT_EQ(numero->text(), QStringLiteral("Z-1"));
-    EXPECT_EQ(doc->m_parametre, liste.element(1));
-    EXPECT_FALSE(doc->m_erreur_bdd);
+    EXPECT_EQ(doc->parametre(), liste.element(1));
+    EXPECT_FALSE(doc->erreur_bdd());
 
     app.ferme_programme();
     app.ExitInstance();

@@ -136,7 +136,7 @@ protected:
                 t->documents().back()->SetModifiedFlag(false);
                 t->documents().back()->OnCloseDocument();
             }
-        app->m_mode_compteur = compteur;
+        app->definit_mode_compteur(compteur);
         if (session)
             app->OnNouvelleSession();
         cadre().activation_changee();
@@ -146,7 +146,7 @@ protected:
     {
         CDocument* actif = app->document_actif();
         if (!session)
-            return !actif && app->m_mode_compteur == compteur;
+            return !actif && app->mode_compteur() == compteur;
         size_t documents = 0;
         for (const auto& t : app->templates())
             documents += t->documents().size();

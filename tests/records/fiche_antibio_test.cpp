@@ -160,8 +160,8 @@ struct Analyses {
             g.m_code = code, g.m_nom = nom, g.m_seuil_r = r, g.m_seuil_s = s, g.m_atu_bas = bas, g.m_atu_haut = haut;
             return g;
         };
-        doc.m_regles = {regle(u"AMP", u"Ampicillin", 14, 17, 15, 16), regle(u"CN", u"Gentamicin", 17, 20, 0, 0),
-                        regle(u"NOR", u"Norfloxacin", 22, 24, 0, 0), regle(u"VA", u"Vancomycin", 12, 12, 0, 0)};
+        doc.definit_regles_antibiotiques({regle(u"AMP", u"Ampicillin", 14, 17, 15, 16), regle(u"CN", u"Gentamicin", 17, 20, 0, 0),
+                        regle(u"NOR", u"Norfloxacin", 22, 24, 0, 0), regle(u"VA", u"Vancomycin", 12, 12, 0, 0)});
         for (const char* photo : {"box-8.jpg", "phantom-25mm.jpg"}) {
             ui.expect_box(IDS_IMAGE_NON_CARREE, IDOK);
             doc.importe_fichier_image(from_fs_path(k_photos / photo));

@@ -76,8 +76,8 @@ struct FenetreAntibio : testing::Test, FenetresParametres<Cliste_parametre_antib
         doc->regles() = CReglesAntibio(
             hote.r.m_dossier_programme, [](const CString& c) { return Cmd5Hash::digest_file(c); },
             {CString(), MD5_CASFM, MD5_EUCAST, CString(), CString(), CString()});
-        doc->m_vue_reglages = &vue;
-        vue.regles = &doc->m_regles;
+        doc->attache_vue_reglages(&vue);
+        vue.regles = &doc->regles_antibiotiques();
         prend(0);
     }
     ~FenetreAntibio() override
@@ -90,9 +90,9 @@ struct FenetreAntibio : testing::Test, FenetresParametres<Cliste_parametre_antib
     void prend(int i)
     {
         indice = i;
-        doc->m_index_parametre = i;
-        doc->m_parametre = i >= 0 ? liste.element(i) : nullptr;
-        vue.parametre = doc->m_parametre;
+        doc->definit_indice_parametre(i);
+        doc->definit_parametre(i >= 0 ? liste.element(i) : nullptr);
+        vue.parametre = doc->parametre();
     }
 
     // FenetresParametres
@@ -172,7 +172,7 @@ struct FenetreAntibio : testing::Test, FenetresParametres<Cliste_parametre_antib
     LiaisonNotificationsAntibio liaison{&notifications,
                                         hote,
                                         {[] { return CString(u"bob"); },
-                                         [this] { return doc->m_parametre ? doc->m_parametre->m_nom : CString(); },
+                                         [this] { return doc->parametre() ? doc->parametre()->m_nom : CString(); },
                                          {},
                                          {},
                                          {}},
@@ -357,7 +357,7 @@ TEST_F(FenetreAntibio, RenamingAloneGivesTheHeaderWithTheNewName)
 TEST_F(FenetreAntibio, CancelOfAChangedSetRestoresReloadsAndSelects)
 {
     CDialog_parametre_antibio& d = ouvre(0, false);  // "Urine", Bacterium A
-    EXPECT_EQ(doc->m_regles.size(), 3u);
+    EXPECT_EQ(doc->regles_antibiotiques().size(), 3u);
     page(d, PAGE_ECHANTILLON);
     ASSERT_TRUE(choisit(d, IDC_BACTERIE, 2));
     EXPECT_EQ(liste.element(0)->m_bacterie, CString(u"Bacterium B"));
@@ -369,8 +369,8 @@ TEST_F(FenetreAntibio, CancelOfAChangedSetRestoresReloadsAndSelects)
     EXPECT_EQ(liste.element(0)->m_bacterie, CString(u"Bacterium A"));
     EXPECT_EQ(liste.element(0)->m_nombre_antibiotiques, 6);
     // The rules of the restored bacterium: CIP has a rule for A, none for B.
-    EXPECT_EQ(doc->m_regles[1].m_code, CString(u"CIP"));
-    EXPECT_EQ(doc->m_regles[1].m_seuil_s, 25);
+    EXPECT_EQ(doc->regles_antibiotiques()[1].m_code, CString(u"CIP"));
+    EXPECT_EQ(doc->regles_antibiotiques()[1].m_seuil_s, 25);
     EXPECT_EQ(hints, (Hints{{MAJ_PARAMETRE_MODIFIE, MAKELONG(0, 7)},
                             {MAJ_PARAMETRE_MODIFIE, MAKELONG(0, 8)},
                             {MAJ_PARAMETRE_MODIFIE, MAKELONG(0, 9)},
@@ -397,7 +397,7 @@ TEST_F(FenetreAntibio, CancelAfterACreationRemovesTheNewSet)
             renomme ? std::pair<int, std::intptr_t>{MAJ_PARAMETRE_SUPPRIME, 0}
                     : std::pair<int, std::intptr_t>{MAJ_PARAMETRE_SELECTIONNE, 1};
         EXPECT_EQ(hints.back(), dernier);
-        EXPECT_EQ(doc->m_parametre, liste.element(renomme ? 0 : 1));
+        EXPECT_EQ(doc->parametre(), liste.element(renomme ? 0 : 1));
     }
     EXPECT_TRUE(audit().empty());
 }
@@ -494,7 +494,7 @@ TEST_F(FenetreAntibio, ChangedRulesFileEmptiesTheListsAndKeepsTheNames)
     ui.expect_box(451, IDOK);
     ASSERT_TRUE(press(d, IDC_NORME_EUCAST));
     EXPECT_TRUE(ui.done());
-    EXPECT_TRUE(doc->m_regles.empty());
+    EXPECT_TRUE(doc->regles_antibiotiques().empty());
     EXPECT_TRUE(liste_bacteries.empty());
     EXPECT_EQ(items(d, IDC_BACTERIE), (Lignes{"Select bacteria (microbe)"}));
     EXPECT_EQ(items(d, IDC_ANTIBIOTIQUE_1), (Lignes{"Select antibiotic"}));
@@ -575,7 +575,7 @@ TEST_F(FenetreAntibio, LightingPageWithoutAndWithTheInstrument)
     for (int id : {IDC_ECLAIRAGE_HAUT, IDC_ECLAIRAGE_BAS, IDC_FOND_BLANC, IDC_SANS_FOND})
         EXPECT_FALSE(e.GetDlgItem(id)->IsWindowEnabled()) << id;
     // Without the live image the instrument sets the lights itself.
-    doc->m_image_direct = false;
+    doc->definit_image_direct(false);
     e.affiche_eclairage();
     EXPECT_FALSE(e.GetDlgItem(IDC_ECLAIRAGE_BAS)->IsWindowEnabled());
     EXPECT_EQ(e.image_affichee(IDC_IMAGE_ECLAIRAGE_HAUT), IMAGE_HAUT_INSTRUMENT_K40);
