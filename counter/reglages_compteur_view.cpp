@@ -71,8 +71,8 @@ CReglagesCompteurView::~CReglagesCompteurView()
     // WM_DESTROY: the list (with the dilutions hint 9 added) persists.
     if (m_initialise)
         enregistre_dilutions();
-    if (CCompteurDoc* doc = GetDocument(); doc && doc->m_vue_reglages == this) {
-        doc->m_vue_reglages = nullptr;
+    if (CCompteurDoc* doc = GetDocument(); doc && doc->vue_reglages() == this) {
+        doc->attache_vue_reglages(nullptr);
         doc->editeur_compteur_ouvert = nullptr;
         doc->compte_si_editeur_ouvert = nullptr;
     }
@@ -152,7 +152,7 @@ void CReglagesCompteurView::Create(QWidget* parent)
     on_notify(IDC_SENSIBILITE, EN_SETFOCUS, [this] { definit_bouton_defaut(IDC_COMPTER); });
     on_notify(IDC_SENSIBILITE, EN_KILLFOCUS, [this] {
         CCompteurDoc* doc = GetDocument();
-        definit_bouton_defaut(doc && doc->m_apercu ? IDC_ENREGISTRER_ECHANTILLON : IDC_COMPTER);
+        definit_bouton_defaut(doc && doc->image_comptee() ? IDC_ENREGISTRER_ECHANTILLON : IDC_COMPTER);
     });
     on_command(IDC_LIMITES_UFC, [this] { sur_case_limites(); });
     on_notify(IDC_LISTE_DILUTIONS, CBN_EDITCHANGE, [this] { sur_dilution(false); });
@@ -171,8 +171,8 @@ void CReglagesCompteurView::OnInitialUpdate()
     m_hote = &doc->hote();
     // 1. The camera-rate trace; the document knows its form.
     SetTimer(TIMER_DEBIT_CAMERA, PERIODE_DEBIT_CAMERA_MS);
-    doc->m_nombre_images_camera = 0;
-    doc->m_vue_reglages = this;
+    doc->remet_compte_images_camera();
+    doc->attache_vue_reglages(this);
     // While the parameter editor is open, a new picture (and a settled camera
     // frame) is counted at once, so the user sees what the set finds.
     doc->editeur_compteur_ouvert = [] { return ::editeur_compteur_ouvert() != nullptr; };
@@ -195,7 +195,7 @@ void CReglagesCompteurView::OnInitialUpdate()
 
     // 5. The current set selected (copy, controls, area, pictures), a
     // recount of a previewed picture.
-    doc->m_parametre = nullptr;
+    doc->choisit_parametre(nullptr);
     recompte_apercu(selectionne_parametre(parametre_courant()));
     if (CCapture_video* camera = hote().reglages().m_camera.get())
         camera->suspend_acquisition(1);
@@ -223,7 +223,7 @@ void CReglagesCompteurView::OnInitialUpdate()
             w->setFont(police);
         }
     // Enter records only a count the user has seen.
-    definit_bouton_defaut(doc->m_apercu ? IDC_ENREGISTRER_ECHANTILLON : IDC_COMPTER);
+    definit_bouton_defaut(doc->image_comptee() ? IDC_ENREGISTRER_ECHANTILLON : IDC_COMPTER);
     m_initialise = true;
 
     // 8. With a robot configured, the document's working-mode command of
@@ -348,8 +348,8 @@ void CReglagesCompteurView::sur_dilution(bool selection)
     } else {
         texte = liste->GetWindowText();
     }
-    doc->m_echantillon.m_taux_dilution = CTauxDilution(texte, false, separateur_decimal());
-    if (doc->m_apercu)
+    doc->echantillon().m_taux_dilution = CTauxDilution(texte, false, separateur_decimal());
+    if (doc->image_comptee())
         doc->UpdateAllViews(nullptr, HINT_COMPTEUR_DILUTION);
 }
 
@@ -358,11 +358,11 @@ void CReglagesCompteurView::sur_dilution(bool selection)
 void CReglagesCompteurView::affiche_identification(bool avec_dilution)
 {
     CCompteurDoc* doc = GetDocument();
-    CString numero = doc->m_numero_echantillon.m_numero_complet;
+    CString numero = doc->numero_echantillon().m_numero_complet;
     if (numero.GetLength() >= 2 && numero[0] == u'X' && numero[numero.GetLength() - 1] == u'X')
         numero = numero.Mid(1, numero.GetLength() - 2);
-    const bool change = numero != doc->m_echantillon.m_numero;
-    doc->m_echantillon.m_numero = numero;
+    const bool change = numero != doc->echantillon().m_numero;
+    doc->echantillon().m_numero = numero;
     SetDlgItemText(IDC_NUMERO_ECHANTILLON, numero);
     // A new number reads its LIMS settings in the semi-automatic mode; an
     // empty one waits for the user.
@@ -371,10 +371,10 @@ void CReglagesCompteurView::affiche_identification(bool avec_dilution)
     if (numero.IsEmpty())
         if (QWidget* w = control(IDC_NUMERO_ECHANTILLON))
             w->setFocus();
-    if (doc->m_echantillon.m_commentaire.IsEmpty())
+    if (doc->echantillon().m_commentaire.IsEmpty())
         SetDlgItemText(IDC_COMMENTAIRE_COMPTEUR, CString());
     if (avec_dilution)
-        selectionne_dilution(doc->m_echantillon.m_taux_dilution.texte(separateur_decimal()));
+        selectionne_dilution(doc->echantillon().m_taux_dilution.texte(separateur_decimal()));
 }
 
 void CReglagesCompteurView::OnUpdate(CView*, LPARAM hint, CObject* objet)
@@ -389,7 +389,7 @@ void CReglagesCompteurView::OnUpdate(CView*, LPARAM hint, CObject* objet)
     case MAJ_PARAMETRE_MODIFIE: {
         const auto valeur = static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(objet));
         const int indice = static_cast<int>(valeur & 0xFFFF);
-        if (indice == doc->m_index_parametre)
+        if (indice == doc->indice_parametre())
             sur_modif_param(valeur >> 16);
         break;
     }
@@ -421,13 +421,13 @@ void CReglagesCompteurView::sur_modif_param(unsigned nature)
     Cparametre* parametre = parametre_courant();
     if (!doc || !parametre)
         return;
-    doc->m_echantillon.m_parametre.copie(*parametre);
-    const bool actif = doc->m_actif;
+    doc->echantillon().m_parametre.copie(*parametre);
+    const bool actif = doc->actif();
     const bool robot = mode_fonctionnement() == MODE_CHAINE_ROBOT;
     switch (nature) {
-    case 1: doc->m_echantillon.evalue_limites_ufc(); return;
+    case 1: doc->echantillon().evalue_limites_ufc(); return;
     case 2:
-        if (doc->m_apercu)
+        if (doc->image_comptee())
             calcule_resultats();
         return;
     case 3:
@@ -441,7 +441,7 @@ void CReglagesCompteurView::sur_modif_param(unsigned nature)
             affiche_images();
         }
         if (actif) {
-            if (doc->m_apercu && !robot)
+            if (doc->image_comptee() && !robot)
                 lance_comptage();
             doc->UpdateAllViews(nullptr, HINT_COMPTEUR_IMAGE);
         }
@@ -462,7 +462,7 @@ void CReglagesCompteurView::sur_modif_param(unsigned nature)
     }
     case 8:
     case 10:
-        if (doc->m_image_camera && !doc->image_affichee()->est_vide())
+        if (doc->image_camera() && !doc->image_affichee()->est_vide())
             doc->configure_camera();
         if (nature == 10) {
             applique_droits();
@@ -476,9 +476,9 @@ void CReglagesCompteurView::sur_modif_param(unsigned nature)
     }
     if (!actif)
         return;
-    if (doc->m_apercu) {
+    if (doc->image_comptee()) {
         doc->set_preview(false);
-        if (!doc->m_image_camera)
+        if (!doc->image_camera())
             lance_comptage();
         else if (hote().reglages().m_camera && hote().reglages().m_camera->image_prete())
             compte_et_affiche();
@@ -627,8 +627,8 @@ void CReglagesCompteurView::sur_case_limites()
             parametre->m_ufc_caracteristiques_max = 0;
             SetDlgItemInt(IDC_UFC_CARACTERISTIQUES_MAX, 0);
         }
-        doc->m_echantillon.m_parametre.copie(*parametre);
-        doc->m_echantillon.evalue_limites_ufc();
+        doc->echantillon().m_parametre.copie(*parametre);
+        doc->echantillon().evalue_limites_ufc();
     }
     enregistre_liste_parametres();
 }
@@ -637,8 +637,8 @@ void CReglagesCompteurView::OnTimer(UINT_PTR id)
 {
     if (id == TIMER_DEBIT_CAMERA) {
         if (CCompteurDoc* doc = GetDocument()) {
-            debug_output_format(u"Débit caméra: %f trames/s\n", doc->m_nombre_images_camera / 100.0);
-            doc->m_nombre_images_camera = 0;
+            debug_output_format(u"Débit caméra: %f trames/s\n", doc->nombre_images_camera() / 100.0);
+            doc->remet_compte_images_camera();
         }
         return;
     }
@@ -660,7 +660,7 @@ void CReglagesCompteurView::applique_timer(UINT_PTR id)
         audit(format_message(load_string(IDS_AUDIT_SENSIBILITE),
                              {CString::Formatted(u"%d", valeur), CString::Formatted(u"%d", parametre->m_sensibilite)}));
         parametre->m_sensibilite = valeur;
-        if (doc->m_apercu && !robot)
+        if (doc->image_comptee() && !robot)
             lance_comptage();
         enregistre_liste_parametres();
         return;
@@ -672,7 +672,7 @@ void CReglagesCompteurView::applique_timer(UINT_PTR id)
                              {CString::Formatted(u"%f", static_cast<double>(valeur)),
                               CString::Formatted(u"%f", static_cast<double>(parametre->m_diametre_debris))}));
         parametre->m_diametre_debris = valeur;
-        if (doc->m_apercu)
+        if (doc->image_comptee())
             lance_comptage();
         enregistre_liste_parametres();
         return;
@@ -707,8 +707,8 @@ void CReglagesCompteurView::applique_timer(UINT_PTR id)
                                                        parametre->m_ufc_caracteristiques_max);
     if (!coherentes)
         return;
-    doc->m_echantillon.m_parametre.copie(*parametre);
-    doc->m_echantillon.evalue_limites_ufc();
+    doc->echantillon().m_parametre.copie(*parametre);
+    doc->echantillon().evalue_limites_ufc();
     enregistre_liste_parametres();
 }
 
