@@ -234,7 +234,7 @@ Modele_mode modele_compteur_session()
     // sent a number: the form reads the sample's LIMS settings.
     const auto formulaire = [](CDocument& document) -> CReglagesCompteurView* {
         auto* doc = dynamic_cast<CCompteurDoc*>(&document);
-        return doc ? dynamic_cast<CReglagesCompteurView*>(doc->m_vue_reglages) : nullptr;
+        return doc ? dynamic_cast<CReglagesCompteurView*>(doc->vue_reglages()) : nullptr;
     };
     m.robot_enregistre = [formulaire](CDocument& document) {
         if (CReglagesCompteurView* vue = formulaire(document))

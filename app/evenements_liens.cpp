@@ -41,9 +41,9 @@ void CZentApp::OnEtatInstrument()
             auto* doc = dynamic_cast<CCompteurDoc*>(document.get());
             if (!doc)
                 continue;
-            if (doc->m_vue_image) {
-                doc->m_vue_image->canvas().m_controles_instrument = true;
-                doc->m_vue_image->canvas().Invalidate(false);
+            if (doc->vue_image()) {
+                doc->vue_image()->canvas().m_controles_instrument = true;
+                doc->vue_image()->canvas().Invalidate(false);
             }
             if (controle && !en_mouvement)
                 doc->verifie_eclairage(haute, basse, fond);

@@ -8,7 +8,7 @@
 std::optional<SessionHistorique> session_historique_document(const CDocument* document)
 {
     if (const auto* compteur = dynamic_cast<const CCompteurDoc*>(document)) {
-        const CSession_compteur& s = compteur->m_session;
+        const CSession_compteur& s = compteur->session();
         return session_historique(s.m_date_creation, s.m_heure_creation, s.m_utilisateur_creation,
                                   s.m_commentaire_creation, compteur->echantillons());
     }

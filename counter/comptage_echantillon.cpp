@@ -43,7 +43,7 @@ bool CReglagesCompteurView::spirale_refusee() const
     const Cparametre* parametre = parametre_courant();
     if (!doc || !parametre || !modele_k40() || parametre->m_type_ensemencement != ENSEMENCEMENT_SPIRALE)
         return false;
-    return !(doc->image_affichee()->largeur() > 2 * doc->m_mire.m_rayon);
+    return !(doc->image_affichee()->largeur() > 2 * doc->mire().m_rayon);
 }
 
 void CReglagesCompteurView::definit_bouton_defaut(int id)
@@ -116,7 +116,7 @@ bool CReglagesCompteurView::test_focus(int bouton)
     if (focus == control(bouton) || focus == edit_dilution() || focus == control(IDC_LISTE_DILUTIONS))
         return true;
     if (bouton == IDC_COMPTER && focus == control(IDC_SENSIBILITE)) {
-        if (!doc->m_apercu)
+        if (!doc->image_comptee())
             return true;
         definit_bouton_defaut(IDC_ENREGISTRER_ECHANTILLON);
     }
@@ -127,14 +127,14 @@ bool CReglagesCompteurView::test_focus(int bouton)
 bool CReglagesCompteurView::test_numero()
 {
     CCompteurDoc* doc = GetDocument();
-    doc->m_echantillon.m_numero = GetDlgItemText(IDC_NUMERO_ECHANTILLON);
+    doc->echantillon().m_numero = GetDlgItemText(IDC_NUMERO_ECHANTILLON);
     return doc->verifie_numero_echantillon();
 }
 
 void CReglagesCompteurView::refuse_numero()
 {
     CCompteurDoc* doc = GetDocument();
-    doc->m_echantillon.m_numero = NUMERO_INCONNU;
+    doc->echantillon().m_numero = NUMERO_INCONNU;
     SetDlgItemText(IDC_NUMERO_ECHANTILLON, NUMERO_INCONNU);
     if (CEdit* numero = edit(IDC_NUMERO_ECHANTILLON)) {
         numero->SetFocus();
@@ -152,7 +152,7 @@ void CReglagesCompteurView::OnBnClickedCount()
             refuse_numero();
             return;
         }
-        SetDlgItemText(IDC_NUMERO_ECHANTILLON, doc->m_echantillon.m_numero);
+        SetDlgItemText(IDC_NUMERO_ECHANTILLON, doc->echantillon().m_numero);
     }
     compte_et_affiche();
 }
@@ -164,20 +164,20 @@ void CReglagesCompteurView::compte_et_affiche()
         return;
     const CReglages_application& reglages = hote().reglages();
     bool compte_direct = false;
-    if (modele_k40() && doc->m_image_camera && reglages.m_zoom_x == 0 && reglages.m_zoom_y == 0 &&
-        !doc->m_diametre_mesure) {
-        doc->m_echantillon.m_champ_mm = static_cast<float>(reglages.m_echelle_image);
-        if (hote().calcul_mire_automatique() && doc->m_apercu)
+    if (modele_k40() && doc->image_camera() && reglages.m_zoom_x == 0 && reglages.m_zoom_y == 0 &&
+        !doc->diametre_mesure()) {
+        doc->echantillon().m_champ_mm = static_cast<float>(reglages.m_echelle_image);
+        if (hote().calcul_mire_automatique() && doc->image_comptee())
             compte_direct = true;
         else
             doc->place_zone_comptage(doc->image_affichee()->largeur(), true, false);
     }
     bool image_b = true;
-    if (!compte_direct && !doc->m_apercu && doc->m_image_travail) {
-        doc->copie_image_travail(*doc->m_image_travail);
+    if (!compte_direct && !doc->image_comptee() && doc->image_travail()) {
+        doc->copie_image_travail(*doc->image_travail());
         const Cparametre* parametre = parametre_courant();
-        if (parametre && parametre->m_milieu == MILIEU_BAIRD_PARKER && doc->m_image_travail_b)
-            image_b = doc->prepare_image_b(*doc->m_image_travail_b);
+        if (parametre && parametre->m_milieu == MILIEU_BAIRD_PARKER && doc->image_travail_b())
+            image_b = doc->prepare_image_b(*doc->image_travail_b());
     }
     debug_output(u"debut compte_et_affiche\n");
     if (image_b)
@@ -189,10 +189,10 @@ void CReglagesCompteurView::lance_comptage()
 {
     CCompteurDoc* doc = GetDocument();
     const Cparametre* courant = parametre_courant();
-    if (!doc || !courant || !doc->m_image_travail || !doc->m_image_resultat)
+    if (!doc || !courant || !doc->image_travail() || !doc->image_resultat())
         return;
     CReglages_application& reglages = hote().reglages();
-    CCapture_video* camera = doc->m_image_camera ? reglages.m_camera.get() : nullptr;
+    CCapture_video* camera = doc->image_camera() ? reglages.m_camera.get() : nullptr;
     const bool robot = mode_fonctionnement() == MODE_CHAINE_ROBOT;
 
     if (camera)
@@ -203,23 +203,23 @@ void CReglagesCompteurView::lance_comptage()
     }
     enregistre_images_travail(*courant);
     ui_services().wait_cursor(true);
-    if (localise_mire_avant_comptage(hote().calcul_mire_automatique(), doc->m_apercu, modele_k40(),
+    if (localise_mire_avant_comptage(hote().calcul_mire_automatique(), doc->image_comptee(), modele_k40(),
                                      courant->m_type_ensemencement == ENSEMENCEMENT_SPIRALE,
-                                     doc->m_diametre_mesure.has_value()))
+                                     doc->diametre_mesure().has_value()))
         doc->determine_mire_auto();
     if (!spirale_refusee())
         compte_echantillon(*courant, robot);
     ui_services().wait_cursor(false);
     if (camera)
         camera->suspend_acquisition(1);
-    doc->m_compte_enregistre = false;
+    doc->note_compte_enregistre(false);
 }
 
 // The working pictures kept with the sample when "Record image option" is on.
 void CReglagesCompteurView::enregistre_images_travail(const Cparametre& courant)
 {
     CCompteurDoc* doc = GetDocument();
-    CEchantillon_compteur& echantillon = doc->m_echantillon;
+    CEchantillon_compteur& echantillon = doc->echantillon();
     echantillon.m_images[0] = CImage_echantillon();
     echantillon.m_images[1] = CImage_echantillon();
     if (!hote().enregistre_images())
@@ -229,15 +229,15 @@ void CReglagesCompteurView::enregistre_images_travail(const Cparametre& courant)
     const auto ecrit = [&](int k, const CSimple_image_DIB& image) {
         CImage_echantillon& cible = echantillon.m_images[k];
         cible.chemin = join_path(reglages.m_dossier_donnees,
-                                 nom_image_compteur(reglages.m_nom_utilisateur, doc->m_numero_document, rang,
+                                 nom_image_compteur(reglages.m_nom_utilisateur, doc->numero_document(), rang,
                                                     k == 0 ? u'A' : u'B')
                                      .nom(echantillon.m_numero));
         cible.taille = image.enregistre_image(cible.chemin, FORMAT_IMAGE_PNG);
         doc->note_fichier_ecrit(cible.chemin);
     };
-    ecrit(0, *doc->m_image_travail);
-    if (courant.m_milieu == MILIEU_BAIRD_PARKER && doc->m_image_travail_b)
-        ecrit(1, *doc->m_image_travail_b);
+    ecrit(0, *doc->image_travail());
+    if (courant.m_milieu == MILIEU_BAIRD_PARKER && doc->image_travail_b())
+        ecrit(1, *doc->image_travail_b());
 }
 
 // The engine counts the document's working pictures with the current set's
@@ -245,23 +245,23 @@ void CReglagesCompteurView::enregistre_images_travail(const Cparametre& courant)
 void CReglagesCompteurView::compte_echantillon(const Cparametre& courant, bool robot)
 {
     CCompteurDoc* doc = GetDocument();
-    CEchantillon_compteur& echantillon = doc->m_echantillon;
+    CEchantillon_compteur& echantillon = doc->echantillon();
     if (!m_exclusions)
-        m_exclusions = std::make_unique<CZones_liste_exclusions>(doc->m_session.m_exclusions);
+        m_exclusions = std::make_unique<CZones_liste_exclusions>(doc->session().m_exclusions);
     CDemande_comptage demande = demande_comptage(echantillon, m_exclusions.get(), modele_k40());
-    demande.source = doc->m_image_travail.get();
-    demande.seconde = courant.m_milieu == MILIEU_BAIRD_PARKER ? doc->m_image_travail_b.get() : nullptr;
-    demande.mire = contour_comptage(doc->m_mire);
-    if (doc->m_diametre_mesure && *doc->m_diametre_mesure > 0)
-        demande.diametre_defaut = static_cast<int>(*doc->m_diametre_mesure);
+    demande.source = doc->image_travail();
+    demande.seconde = courant.m_milieu == MILIEU_BAIRD_PARKER ? doc->image_travail_b() : nullptr;
+    demande.mire = contour_comptage(doc->mire());
+    if (doc->diametre_mesure() && *doc->diametre_mesure() > 0)
+        demande.diametre_defaut = static_cast<int>(*doc->diametre_mesure());
     demande.sensibilite = courant.m_sensibilite;
     demande.taille_debris = courant.m_diametre_debris;
     try {
-        CResultat_comptage resultat = doc->m_comptage.compte(demande);
+        CResultat_comptage resultat = doc->comptage().compte(demande);
         if (robot)
             journal_robot(u"on a compté");
         adopte_comptage(echantillon, resultat, courant.nombre_classes());
-        *doc->m_image_resultat = std::move(resultat.image);
+        *doc->image_resultat() = std::move(resultat.image);
         reapplique_corrections();
         calcule_resultats();
     } catch (const std::exception& e) {
@@ -273,8 +273,8 @@ void CReglagesCompteurView::compte_echantillon(const Cparametre& courant, bool r
 void CReglagesCompteurView::reapplique_corrections()
 {
     CCompteurDoc* doc = GetDocument();
-    if (doc->m_apercu)
-        doc->m_echantillon.applique_corrections_manuelles(CEchantillon_compteur::Reprise_corrections::apercu);
+    if (doc->image_comptee())
+        doc->echantillon().applique_corrections_manuelles(CEchantillon_compteur::Reprise_corrections::apercu);
     doc->set_preview(true);
 }
 
@@ -283,19 +283,19 @@ void CReglagesCompteurView::calcule_resultats()
     CCompteurDoc* doc = GetDocument();
     if (!doc)
         return;
-    CEchantillon_compteur& echantillon = doc->m_echantillon;
+    CEchantillon_compteur& echantillon = doc->echantillon();
     const int largeur = doc->image_affichee()->largeur();
     if (largeur <= 0 || !(echantillon.m_champ_mm > 0))
         return;
     echantillon.m_prorata = hote().concentration_surface();
     try {
-        calcule_resultats_comptage(doc->m_comptage, echantillon, largeur, m_exclusions.get(), false);
+        calcule_resultats_comptage(doc->comptage(), echantillon, largeur, m_exclusions.get(), false);
     } catch (const std::exception& e) {
         message_box(IDS_COMPTAGE_IMPOSSIBLE, MB_OK | MB_ICONEXCLAMATION, {CString::FromUtf8(e.what())});
     }
     echantillon.evalue_limites_ufc();
-    if (doc->m_vue_image)
-        doc->m_vue_image->canvas().definit_totaux(echantillon.m_nombre_ufc, echantillon.m_concentration);
+    if (doc->vue_image())
+        doc->vue_image()->canvas().definit_totaux(echantillon.m_nombre_ufc, echantillon.m_concentration);
 }
 
 void CReglagesCompteurView::recompte_apercu(bool complet)
@@ -303,10 +303,10 @@ void CReglagesCompteurView::recompte_apercu(bool complet)
     CCompteurDoc* doc = GetDocument();
     if (!doc)
         return;
-    if (doc->m_apercu) {
+    if (doc->image_comptee()) {
         doc->set_preview(false);
         CCapture_video* camera = hote().reglages().m_camera.get();
-        if (doc->m_image_camera && camera) {
+        if (doc->image_camera() && camera) {
             if (camera->image_prete()) {
                 if (complet)
                     compte_et_affiche();
@@ -325,7 +325,7 @@ void CReglagesCompteurView::OnRecalculeResultats()
     CCompteurDoc* doc = GetDocument();
     if (!doc)
         return;
-    doc->m_echantillon.m_nombre_ufc = doc->m_echantillon.m_colonies_detectees.GetCount();
+    doc->echantillon().m_nombre_ufc = doc->echantillon().m_colonies_detectees.GetCount();
     reapplique_corrections();
     calcule_resultats();
 }
@@ -338,13 +338,13 @@ void CReglagesCompteurView::OnBnClickedSave()
     const bool robot = mode_fonctionnement() == MODE_CHAINE_ROBOT;
     bool passe = true;
     if (robot) {
-        journal_robot(CString::Formatted(u"preview = %d,\t ", doc->m_apercu ? 1 : 0));
+        journal_robot(CString::Formatted(u"preview = %d,\t ", doc->image_comptee() ? 1 : 0));
         doc->set_preview(false);
         journal_robot(u"On entre dans la fonction comptage");
     } else {
         passe = test_focus(IDC_ENREGISTRER_ECHANTILLON);
     }
-    if (passe && !doc->image_affichee()->est_vide() && !doc->m_compte_enregistre)
+    if (passe && !doc->image_affichee()->est_vide() && !doc->compte_enregistre())
         enregistre_resultat();
     if (robot)
         journal_robot(u"On sort de la fonction comptage");
@@ -354,7 +354,7 @@ bool CReglagesCompteurView::enregistre_resultat()
 {
     CCompteurDoc* doc = GetDocument();
     CReglages_application& reglages = hote().reglages();
-    CEchantillon_compteur& echantillon = doc->m_echantillon;
+    CEchantillon_compteur& echantillon = doc->echantillon();
     const bool robot = mode_fonctionnement() == MODE_CHAINE_ROBOT;
     if (!prend_numero_enregistre(robot))
         return false;
@@ -366,7 +366,7 @@ bool CReglagesCompteurView::enregistre_resultat()
             repond_robot(*reglages.m_robot, CODE_ROBOT_ECHEC);
         return true;
     }
-    if (recompte_avant_enregistrement(doc->m_apercu, echantillon.m_prorata, hote().concentration_surface())) {
+    if (recompte_avant_enregistrement(doc->image_comptee(), echantillon.m_prorata, hote().concentration_surface())) {
         if (robot) {
             CCapture_video* camera = reglages.m_camera.get();
             attend_camera([camera] { return !camera || camera->image_prete(); },
@@ -379,7 +379,7 @@ bool CReglagesCompteurView::enregistre_resultat()
     const CString commentaire = GetDlgItemText(IDC_COMMENTAIRE_COMPTEUR);
     prepare_commentaire(echantillon, commentaire);
     for (const CString& ligne : lignes_audit_enregistrement(echantillon, commentaire, separateur_decimal(),
-                                                            doc->m_session.m_exclusions.GetCount()))
+                                                            doc->session().m_exclusions.GetCount()))
         audit(ligne);
     const bool bdd_reussie = transmet_lims_robot();
     if (sauvegarde)
@@ -398,7 +398,7 @@ bool CReglagesCompteurView::prend_numero_enregistre(bool robot)
     CReglages_application& reglages = hote().reglages();
     if (robot) {
         if (reglages.m_robot)
-            doc->m_echantillon.m_numero = reglages.m_robot->prend_numero();
+            doc->echantillon().m_numero = reglages.m_robot->prend_numero();
     } else if (!test_numero()) {
         refuse_numero();
         return false;
@@ -407,7 +407,7 @@ bool CReglagesCompteurView::prend_numero_enregistre(bool robot)
         refuse_numero();
         return false;
     }
-    SetDlgItemText(IDC_NUMERO_ECHANTILLON, doc->m_echantillon.m_numero);
+    SetDlgItemText(IDC_NUMERO_ECHANTILLON, doc->echantillon().m_numero);
     return true;
 }
 
@@ -420,18 +420,18 @@ bool CReglagesCompteurView::transmet_lims_robot()
         return true;
     CCompteurDoc* doc = GetDocument();
     CReglages_application& reglages = hote().reglages();
-    if (mode == MODE_CHAINE_ROBOT && doc->m_erreur_bdd)
-        efface_resultats(doc->m_echantillon);
+    if (mode == MODE_CHAINE_ROBOT && doc->erreur_bdd())
+        efface_resultats(doc->echantillon());
     const bool reussie = doc->met_a_jour_bdd();
     if (mode == MODE_CHAINE_ROBOT && reglages.m_robot) {
         const bool source = reglages.m_lien_bdd && reglages.m_lien_bdd->dsn_existe();
         bool a_conserver = false;
-        if (source && !doc->m_erreur_bdd) {
+        if (source && !doc->erreur_bdd()) {
             journal_robot(u"a conserver : " + reglages.m_lien_bdd->m_code_germe);
             a_conserver = reglages.m_lien_bdd->est_a_conserver();
         }
-        repond_robot(*reglages.m_robot, code_resultat_robot(doc->m_erreur_bdd, reussie, source, a_conserver,
-                                                            doc->m_echantillon.m_nombre_ufc));
+        repond_robot(*reglages.m_robot, code_resultat_robot(doc->erreur_bdd(), reussie, source, a_conserver,
+                                                            doc->echantillon().m_nombre_ufc));
     }
     return reussie;
 }
@@ -446,7 +446,7 @@ void CReglagesCompteurView::ecrit_sorties_echantillon(bool bdd_reussie)
         doc->ecrit_ligne_csv();
     if (bdd_reussie) {
         doc->copie_image_echantillon(reglages.m_extension_image);
-        doc->exporte_json(doc->m_echantillon);
+        doc->exporte_json(doc->echantillon());
     }
     doc->UpdateAllViews(nullptr, HINT_COMPTEUR_ECHANTILLON_AJOUTE);
     if (session_complete(reglages.m_chemin_sca, reglages.m_mode_robot, reglages.m_mode_fonctionnement,

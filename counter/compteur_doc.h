@@ -181,6 +181,68 @@ public:
     // an import, hint 8). None: never counts.
     std::function<bool()> compte_si_editeur_ouvert;
 
+    // ---- the document's state as the views, the record dialogs and the
+    // links read it
+    int numero_document() const { return m_numero_document; }
+    // The image and settings views attach themselves at their first update
+    // and detach when they go.
+    CImageCompteurView* vue_image() const { return m_vue_image; }
+    void attache_vue_image(CImageCompteurView* vue) { m_vue_image = vue; }
+    void attache_vue_reglages(VueReglagesCompteur* vue) { m_vue_reglages = vue; }
+    void marque_actif(bool actif) { m_actif = actif; }
+    bool dossier_donnees_valide() const { return m_dossier_donnees_valide; }
+    CNumero_echantillon& numero_echantillon() { return m_numero_echantillon; }
+    const CNumero_echantillon& numero_echantillon() const { return m_numero_echantillon; }
+    CComptage_colonies& comptage() { return m_comptage; }
+    // The set the settings view chose (null: the list's set at the index).
+    Cparametre* parametre() const { return m_parametre; }
+    void choisit_indice_parametre(int indice) { m_index_parametre = indice; }
+    void choisit_parametre(Cparametre* parametre) { m_parametre = parametre; }
+    bool eclairage_conforme() const { return m_eclairage_conforme; }
+    void note_eclairage_conforme(bool conforme) { m_eclairage_conforme = conforme; }
+    // The working sample being counted.
+    CEchantillon_compteur& echantillon() { return m_echantillon; }
+    const CEchantillon_compteur& echantillon() const { return m_echantillon; }
+    CSession_compteur& session() { return m_session; }
+    const CSession_compteur& session() const { return m_session; }
+    // Samples still to validate in this run (-1: no validation run).
+    int nombre_a_valider() const { return m_nombre_a_valider; }
+    void fixe_nombre_a_valider(int nombre) { m_nombre_a_valider = nombre; }
+    void note_echantillon_valide() { --m_nombre_a_valider; }
+    void note_image_camera(bool camera) { m_image_camera = camera; }
+    // The two plate pictures.
+    CSimple_image_DIB* images() { return m_images; }
+    const CSimple_image_DIB* images() const { return m_images; }
+    CMire& mire() { return m_mire; }
+    const CMire& mire() const { return m_mire; }
+    // The count's picture is shown (or not) without touching the count.
+    void note_apercu(bool apercu) { m_apercu = apercu; }
+    bool compte_enregistre() const { return m_compte_enregistre; }
+    void note_compte_enregistre(bool enregistre) { m_compte_enregistre = enregistre; }
+    bool numero_a_preparer() const { return m_numero_a_preparer; }
+    void demande_numero_suivant() { m_numero_a_preparer = true; }
+    bool numero_code_barre() const { return m_numero_code_barre; }
+    void note_numero_code_barre(bool code_barre) { m_numero_code_barre = code_barre; }
+    // The work pictures of the count (null before the first).
+    CSimple_image_DIB* image_travail() const { return m_image_travail.get(); }
+    CSimple_image_DIB* image_travail_b() const { return m_image_travail_b.get(); }
+    CSimple_image_DIB* image_resultat() const { return m_image_resultat.get(); }
+    CSimple_image_DIB* image_brute() const { return m_image_brute.get(); }
+    void remplace_images_travail(std::unique_ptr<CSimple_image_DIB> travail,
+                                 std::unique_ptr<CSimple_image_DIB> resultat)
+    {
+        m_image_travail = std::move(travail);
+        m_image_resultat = std::move(resultat);
+    }
+    const CString& nom_parametre_precedent() const { return m_nom_parametre_precedent; }
+    void note_nom_parametre_precedent(const CString& nom) { m_nom_parametre_precedent = nom; }
+    bool erreur_bdd() const { return m_erreur_bdd; }
+    void note_erreur_bdd(bool erreur) { m_erreur_bdd = erreur; }
+    int nombre_images_camera() const { return m_nombre_images_camera; }
+    void remet_compte_images_camera() { m_nombre_images_camera = 0; }
+    const std::optional<double>& diametre_mesure() const { return m_diametre_mesure; }
+    CDetection_boite& detection_boite() { return m_detection_boite; }
+
     // ---- the menu commands (commandes_doc.cpp)
     // Command ID_AFFICHE_IMAGE_CAMERA: back to the camera picture.
     void OnAfficheImageCamera();
@@ -208,6 +270,7 @@ public:
     void mode_zone_automatique();
     void mode_zone_manuelle();
 
+private:
     int m_numero_document = 0;
     // The image and settings views, set by each at its first update.
     CImageCompteurView* m_vue_image = nullptr;
@@ -253,7 +316,6 @@ public:
     // The live dish detection of this document (round dish).
     CDetection_boite m_detection_boite{CDetection_boite::BOITE_RONDE};
 
-private:
     // Coordinate scale of the exclusion zones: the displayed image's width,
     // 0 (standing for 10000) when it has no pixels.
     int echelle_exclusions();

@@ -41,8 +41,8 @@ CImageCompteurView::CImageCompteurView() : m_image_vide(image_sans_pixels(480))
 
 CImageCompteurView::~CImageCompteurView()
 {
-    if (CCompteurDoc* doc = document(); doc && doc->m_vue_image == this)
-        doc->m_vue_image = nullptr;
+    if (CCompteurDoc* doc = document(); doc && doc->vue_image() == this)
+        doc->attache_vue_image(nullptr);
 }
 
 CCompteurDoc* CImageCompteurView::document() const { return dynamic_cast<CCompteurDoc*>(GetDocument()); }
@@ -52,19 +52,19 @@ void CImageCompteurView::OnInitialUpdate()
     CCompteurDoc* doc = document();
     if (!doc)
         return;
-    doc->m_vue_image = this;
+    doc->attache_vue_image(this);
     // F8 (the document's image toggle) reaches the canvas of its image view.
     doc->on_command(ID_BASCULE_IMAGE, [doc] {
-        if (doc->m_vue_image)
-            doc->m_vue_image->canvas().bascule_image();
+        if (doc->vue_image())
+            doc->vue_image()->canvas().bascule_image();
     });
     CRect client;
     GetClientRect(&client);
-    m_canvas.definit_image(doc->image_affichee(), doc->m_echantillon.m_champ_mm, true, doc->m_image_camera, true,
+    m_canvas.definit_image(doc->image_affichee(), doc->echantillon().m_champ_mm, true, doc->image_camera(), true,
                            nullptr, nullptr);
-    m_canvas.definit_exclusions(&doc->m_session.m_exclusions);
-    m_canvas.definit_listes(&doc->m_echantillon.m_colonies_detectees, &doc->m_echantillon.m_colonies_ajoutees,
-                            &doc->m_echantillon.m_colonies_supprimees);
+    m_canvas.definit_exclusions(&doc->session().m_exclusions);
+    m_canvas.definit_listes(&doc->echantillon().m_colonies_detectees, &doc->echantillon().m_colonies_ajoutees,
+                            &doc->echantillon().m_colonies_supprimees);
     m_canvas.definit_droit_edition(doc->hote().droit_edition());
     m_canvas.Create(this, ID_CANVAS_COMPTEUR, client);
     OnUpdate(nullptr, HINT_COMPTEUR_IMAGE, nullptr);
@@ -82,25 +82,25 @@ void CImageCompteurView::OnUpdate(CView*, LPARAM hint, CObject*)
         return;
     }
     if (hint == HINT_COMPTEUR_TOUT) {
-        if (doc->m_image_camera)
+        if (doc->image_camera())
             m_canvas.Invalidate();
         return;
     }
     if (hint != HINT_COMPTEUR_IMAGE || !doc->parametre_courant())
         return;
-    const float mm = doc->m_echantillon.m_champ_mm;
-    if (!doc->m_actif) {
+    const float mm = doc->echantillon().m_champ_mm;
+    if (!doc->actif()) {
         m_canvas.definit_image(&m_image_vide, mm, false, false, false, nullptr, nullptr);
-    } else if (doc->m_apercu && doc->m_image_resultat) {
+    } else if (doc->image_comptee() && doc->image_resultat()) {
         const bool halo = doc->parametre_courant()->m_milieu == MILIEU_BAIRD_PARKER;
-        m_canvas.definit_image(doc->m_image_resultat.get(), mm, true, doc->m_image_camera, m_canvas.vue_normale(),
-                               doc->m_image_travail.get(), halo ? doc->m_image_travail_b.get() : nullptr);
+        m_canvas.definit_image(doc->image_resultat(), mm, true, doc->image_camera(), m_canvas.vue_normale(),
+                               doc->image_travail(), halo ? doc->image_travail_b() : nullptr);
     } else {
         // The null camera of this configuration delivers no live frame: the
         // displayed picture.
-        m_canvas.definit_image(doc->image_affichee(), mm, false, doc->m_image_camera, true, nullptr, nullptr);
+        m_canvas.definit_image(doc->image_affichee(), mm, false, doc->image_camera(), true, nullptr, nullptr);
     }
-    m_canvas.definit_mire(doc->m_mire);
+    m_canvas.definit_mire(doc->mire());
     definit_legende();
 }
 
@@ -162,10 +162,10 @@ void CImageCompteurView::OnNotifColonie(const CNotif_colonie& notif)
     CCompteurDoc* doc = document();
     if (!doc)
         return;
-    CEchantillon_compteur& e = doc->m_echantillon;
+    CEchantillon_compteur& e = doc->echantillon();
     const int c = std::clamp(notif.categorie, 0, NOMBRE_CATEGORIES_MAX - 1);
     if (notif.code == NOTIF_COLONIE_AJOUTEE || notif.code == NOTIF_COLONIE_RESTAUREE) {
-        if (!doc->m_apercu) {
+        if (!doc->image_comptee()) {
             e.m_colonies_ajoutees.RemoveAll();
             return;
         }
@@ -187,17 +187,17 @@ void CImageCompteurView::OnNotifColonie(const CNotif_colonie& notif)
     } else {
         return;
     }
-    if (doc->m_vue_reglages)
-        doc->m_vue_reglages->resultats_modifies();
+    if (doc->vue_reglages())
+        doc->vue_reglages()->resultats_modifies();
 }
 
 void CImageCompteurView::recompte()
 {
     CCompteurDoc* doc = document();
-    if (!doc || !doc->m_apercu || !doc->m_vue_reglages)
+    if (!doc || !doc->image_comptee() || !doc->vue_reglages())
         return;
-    doc->m_vue_reglages->active();
-    doc->m_vue_reglages->compte_et_affiche();
+    doc->vue_reglages()->active();
+    doc->vue_reglages()->compte_et_affiche();
 }
 
 void CImageCompteurView::sur_mire_modifiee()
@@ -205,17 +205,17 @@ void CImageCompteurView::sur_mire_modifiee()
     CCompteurDoc* doc = document();
     if (!doc)
         return;
-    const bool drapeau = doc->m_mire.m_drapeau;
-    doc->m_mire.copie(m_canvas.mire());
-    doc->m_mire.m_drapeau = drapeau;
+    const bool drapeau = doc->mire().m_drapeau;
+    doc->mire().copie(m_canvas.mire());
+    doc->mire().m_drapeau = drapeau;
     // Remembered for the next session: the centre from the picture's
     // centre, the size in hundredths of a millimetre.
     const CSimple_image_DIB* image = doc->image_affichee();
     const int largeur = image->largeur();
     if (largeur > 0) {
-        const double mm = doc->m_echantillon.m_champ_mm;
+        const double mm = doc->echantillon().m_champ_mm;
         auto centiemes = [&](int pixels) { return to_int_round(pixels * 100.0 * mm / largeur); };
-        const CMire& m = doc->m_mire;
+        const CMire& m = doc->mire();
         if (m.m_type == MIRE_RECTANGLE) {
             const CPoint c = m.m_rectangle.CenterPoint();
             roi_centre_x = c.x - largeur / 2;
@@ -256,13 +256,13 @@ void CImageCompteurView::sur_double_clic()
 {
     CCompteurDoc* doc = document();
     EditeurParametresCompteur* editeur = editeur_compteur_ouvert();
-    if (!doc || !doc->m_apercu || !editeur)
+    if (!doc || !doc->image_comptee() || !editeur)
         return;
     if (doc->hote().reglages().m_modele == u"K3")
         return;
     const CPoint p = m_canvas.point_double_clic();
     COLORREF couleur = 0;
-    if (!doc->m_comptage.couleur_colonie(p.x, p.y, couleur))
+    if (!doc->comptage().couleur_colonie(p.x, p.y, couleur))
         return;
     CComposantes_couleur hsl;
     rgb_vers_hsl(couleur, hsl);
@@ -273,6 +273,6 @@ void CImageCompteurView::sur_double_clic()
 void CImageCompteurView::sur_fin_action()
 {
     CCompteurDoc* doc = document();
-    if (doc && doc->m_vue_reglages)
-        doc->m_vue_reglages->focus_apres_action();
+    if (doc && doc->vue_reglages())
+        doc->vue_reglages()->focus_apres_action();
 }

@@ -77,17 +77,17 @@ void CReglagesCompteurView::remplit_liste_parametres()
 void CReglagesCompteurView::reselectionne_preset()
 {
     if (CCompteurDoc* doc = GetDocument())
-        m_presets.SetCurSel(doc->m_index_parametre + 1);
+        m_presets.SetCurSel(doc->indice_parametre() + 1);
 }
 
 void CReglagesCompteurView::recale_indice()
 {
     CCompteurDoc* doc = GetDocument();
-    if (!doc || !doc->m_parametre)
+    if (!doc || !doc->parametre())
         return;
-    const int indice = hote().parametres().indice(doc->m_parametre);
+    const int indice = hote().parametres().indice(doc->parametre());
     if (indice >= 0)
-        doc->m_index_parametre = indice;
+        doc->choisit_indice_parametre(indice);
 }
 
 void CReglagesCompteurView::sur_selection_preset()
@@ -106,14 +106,14 @@ void CReglagesCompteurView::sur_selection_preset()
         return;
     }
     Cliste_parametre& liste = hote().parametres();
-    if (item < 1 || item > liste.GetCount() || item - 1 == doc->m_index_parametre)
+    if (item < 1 || item > liste.GetCount() || item - 1 == doc->indice_parametre())
         return;
-    doc->m_index_parametre = item - 1;
+    doc->choisit_indice_parametre(item - 1);
     Cparametre* parametre = liste.element(item - 1);
     recompte_apercu(selectionne_parametre(parametre));
     rappel_eclairage_parametre(parametre);
     if (EditeurParametresCompteur* editeur = editeur_compteur_ouvert())
-        editeur->selectionne_parametre(doc->m_index_parametre);
+        editeur->selectionne_parametre(doc->indice_parametre());
 }
 
 void CReglagesCompteurView::rappel_eclairage_parametre(Cparametre* parametre)
@@ -151,13 +151,13 @@ void CReglagesCompteurView::sur_deplacement_preset()
         enregistre_liste_parametres();
     // The dragged set is the one shown; the document's set keeps its place
     // when another one moved.
-    if (deplace == doc->m_parametre || !doc->m_parametre)
-        doc->m_index_parametre = a;
+    if (deplace == doc->parametre() || !doc->parametre())
+        doc->choisit_indice_parametre(a);
     else
         recale_indice();
     reselectionne_preset();
     if (EditeurParametresCompteur* editeur = editeur_compteur_ouvert())
-        editeur->set_index_parametre(doc->m_index_parametre);
+        editeur->set_index_parametre(doc->indice_parametre());
 }
 
 // ---- choosing the set
@@ -172,13 +172,13 @@ bool CReglagesCompteurView::selectionne_parametre(Cparametre* parametre)
         reglages.m_lien_instrument->envoie_demarrage();
     // The previous set may already be gone (deleted, list reloaded): only
     // whether there was one is used.
-    const bool premier = doc->m_parametre == nullptr;
-    doc->m_parametre = parametre;
+    const bool premier = doc->parametre() == nullptr;
+    doc->choisit_parametre(parametre);
     applique_eclairage(premier);
     if (!premier)
         doc->UpdateAllViews(nullptr, HINT_COMPTEUR_IDENTIFICATION);
 
-    Cparametre& copie = doc->m_echantillon.m_parametre;
+    Cparametre& copie = doc->echantillon().m_parametre;
     prend_limites(copie, *parametre);
     affiche_parametres();
 
@@ -187,7 +187,7 @@ bool CReglagesCompteurView::selectionne_parametre(Cparametre* parametre)
         place_zone_parametre(*parametre, premier);
 
     applique_droits();
-    if (doc->m_image_camera && !doc->image_affichee()->est_vide())
+    if (doc->image_camera() && !doc->image_affichee()->est_vide())
         doc->configure_camera();
     copie.copie(*parametre);
     nom_parametre_defaut = parametre->m_nom;
@@ -204,15 +204,15 @@ void CReglagesCompteurView::place_zone_parametre(const Cparametre& parametre, bo
     const bool reinitialise = !(premier && parametre.m_nom == nom_parametre_defaut);
     if (modele_k40()) {
         const int detection = detection_boite_k40(parametre.m_type_ensemencement);
-        if (detection != doc->m_detection_boite.m_type_boite) {
-            doc->m_detection_boite.m_type_boite = detection;
+        if (detection != doc->detection_boite().m_type_boite) {
+            doc->detection_boite().m_type_boite = detection;
             doc->annule_zoom();
         }
     }
     doc->actualise_echelle_image();
     doc->place_zone_comptage(doc->image_affichee()->largeur(), reinitialise, false);
-    doc->m_mire.m_drapeau = drapeau_mire_nouveau_parametre(hote().calcul_mire_automatique(), parametre, modele_k40(),
-                                                           doc->m_diametre_mesure.has_value());
+    doc->mire().m_drapeau = drapeau_mire_nouveau_parametre(hote().calcul_mire_automatique(), parametre, modele_k40(),
+                                                           doc->diametre_mesure().has_value());
 }
 
 void CReglagesCompteurView::choisit_parametre(int indice)
@@ -222,7 +222,7 @@ void CReglagesCompteurView::choisit_parametre(int indice)
     if (!doc || liste.IsEmpty())
         return;
     indice = std::clamp(indice, 0, liste.GetCount() - 1);
-    doc->m_index_parametre = indice;
+    doc->choisit_indice_parametre(indice);
     m_presets.SetCurSel(indice + 1);
     recompte_apercu(selectionne_parametre(liste.element(indice)));
 }
@@ -241,7 +241,7 @@ void CReglagesCompteurView::applique_eclairage(bool force)
         parametre->m_fond ? lien->met_fond_blanc() : lien->met_fond_noir();
     }
     // Without a link there is nothing to switch: the plate is as the set says.
-    doc->m_eclairage_conforme = true;
+    doc->note_eclairage_conforme(true);
 }
 
 // ---- pictures and the colour display
@@ -375,11 +375,11 @@ void CReglagesCompteurView::sur_suppression_parametre()
 {
     CCompteurDoc* doc = GetDocument();
     Cliste_parametre& liste = hote().parametres();
-    if (!doc || doc->m_index_parametre < 0 || doc->m_index_parametre >= liste.GetCount())
+    if (!doc || doc->indice_parametre() < 0 || doc->indice_parametre() >= liste.GetCount())
         return;
     if (message_box(IDS_CONFIRME_SUPPRESSION, MB_YESNO | MB_ICONSTOP) != IDYES)
         return;
-    const int indice = doc->m_index_parametre;
+    const int indice = doc->indice_parametre();
     audit(format_message(load_string(IDS_AUDIT_SUPPRESSION), {liste.element(indice)->m_nom}));
     // Deleted once every view has let go of it.
     const std::unique_ptr<Cparametre> retire = liste.retire(indice);
@@ -430,11 +430,11 @@ void CReglagesCompteurView::sur_maj_parametre(LPARAM hint, std::intptr_t objet)
     case MAJ_PARAMETRE_SELECTIONNE:
     case MAJ_PARAMETRES_REINITIALISES:
         if (hint == MAJ_PARAMETRES_REINITIALISES)
-            doc->m_parametre = nullptr;  // the reloaded list holds new sets
+            doc->choisit_parametre(nullptr);  // the reloaded list holds new sets
         else
             recale_indice();
         remplit_liste_parametres();
-        if (hint == MAJ_PARAMETRES_REINITIALISES || doc->m_actif)
+        if (hint == MAJ_PARAMETRES_REINITIALISES || doc->actif())
             choisit_parametre(n);
         return;
     case MAJ_PARAMETRES_REORDONNES:
@@ -455,8 +455,8 @@ void CReglagesCompteurView::sur_parametre_ajoute(int n)
     Cparametre* ajoute = liste.element(n);
     const int item = m_presets.InsertString(1, ajoute->m_nom);
     m_presets.SetItemData(item, reinterpret_cast<DWORD_PTR>(ajoute));
-    if (doc->m_actif) {
-        doc->m_parametre = ajoute;
+    if (doc->actif()) {
+        doc->choisit_parametre(ajoute);
         nom_parametre_defaut = ajoute->m_nom;
         choisit_parametre(n);
     } else {
@@ -475,7 +475,7 @@ void CReglagesCompteurView::sur_parametre_supprime(int n)
     const int position = std::max(1, n);
     if (position < m_presets.GetCount())
         m_presets.DeleteString(position);
-    const bool courant = position - 1 == doc->m_index_parametre;
+    const bool courant = position - 1 == doc->indice_parametre();
     if (m_presets.GetCount() - 1 != liste.GetCount()) {
         // The list received a new default set: the combo is rebuilt.
         if (!courant)
@@ -506,9 +506,9 @@ void CReglagesCompteurView::sur_parametre_renomme(int n)
     m_presets.InsertString(n + 1, liste.element(n)->m_nom);
     m_presets.SetItemData(n + 1, reinterpret_cast<DWORD_PTR>(liste.element(n)));
     m_presets.SetCurSel(selection);
-    if (doc->m_actif)
+    if (doc->actif())
         if (const Cparametre* courant = parametre_courant()) {
             nom_parametre_defaut = courant->m_nom;
-            doc->m_echantillon.m_parametre.m_nom = courant->m_nom;
+            doc->echantillon().m_parametre.m_nom = courant->m_nom;
         }
 }

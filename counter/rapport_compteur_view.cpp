@@ -249,7 +249,7 @@ void CRapportCompteurView::revise(int bouton)
 bool CRapportCompteurView::OnMouseWheel(UINT, short delta, CPoint point)
 {
     CCompteurDoc* doc = document();
-    CImageWnd* canvas = doc && doc->m_vue_image ? &doc->m_vue_image->canvas() : nullptr;
+    CImageWnd* canvas = doc && doc->vue_image() ? &doc->vue_image()->canvas() : nullptr;
     if (!canvas || !canvas->widget() || !widget())
         return true;
     const QPoint ecran = widget()->mapToGlobal(QPoint(point.x, point.y));

@@ -95,8 +95,8 @@ CReglagesCompteurView::~CReglagesCompteurView()
     // WM_DESTROY: the list (with the dilutions hint 9 added) persists.
     if (m_initialise)
         enregistre_dilutions();
-    if (CCompteurDoc* doc = GetDocument(); doc && doc->m_vue_reglages == this) {
-        doc->m_vue_reglages = nullptr;
+    if (CCompteurDoc* doc = GetDocument(); doc && doc->vue_reglages() == this) {
+        doc->attache_vue_reglages(nullptr);
         doc->editeur_compteur_ouvert = nullptr;
         doc->compte_si_editeur_ouvert = nullptr;
     }
@@ -191,7 +191,7 @@ void CReglagesCompteurView::connecte_comptage()
     on_notify(IDC_SENSIBILITE, EN_SETFOCUS, [this] { definit_bouton_defaut(IDC_COMPTER); });
     on_notify(IDC_SENSIBILITE, EN_KILLFOCUS, [this] {
         CCompteurDoc* doc = GetDocument();
-        definit_bouton_defaut(doc && doc->m_apercu ? IDC_ENREGISTRER_ECHANTILLON : IDC_COMPTER);
+        definit_bouton_defaut(doc && doc->image_comptee() ? IDC_ENREGISTRER_ECHANTILLON : IDC_COMPTER);
     });
     on_command(IDC_LIMITES_UFC, [this] { sur_case_limites(); });
     on_notify(IDC_LISTE_DILUTIONS, CBN_EDITCHANGE, [this] { sur_dilution(false); });
@@ -216,7 +216,7 @@ void CReglagesCompteurView::OnInitialUpdate()
 
     // 5. The current set selected (copy, controls, area, pictures), a
     // recount of a previewed picture.
-    doc->m_parametre = nullptr;
+    doc->choisit_parametre(nullptr);
     recompte_apercu(selectionne_parametre(parametre_courant()));
     if (CCapture_video* camera = hote().reglages().m_camera.get())
         camera->suspend_acquisition(1);
@@ -227,7 +227,7 @@ void CReglagesCompteurView::OnInitialUpdate()
     // 7. Tooltips and the default button.
     montre_bulles_et_titres();
     // Enter records only a count the user has seen.
-    definit_bouton_defaut(doc->m_apercu ? IDC_ENREGISTRER_ECHANTILLON : IDC_COMPTER);
+    definit_bouton_defaut(doc->image_comptee() ? IDC_ENREGISTRER_ECHANTILLON : IDC_COMPTER);
     m_initialise = true;
 
     // 8. With a robot configured, the document's working-mode command of
@@ -261,8 +261,8 @@ void CReglagesCompteurView::lie_document(CCompteurDoc& document)
 {
     CCompteurDoc* doc = &document;
     SetTimer(TIMER_DEBIT_CAMERA, PERIODE_DEBIT_CAMERA_MS);
-    doc->m_nombre_images_camera = 0;
-    doc->m_vue_reglages = this;
+    doc->remet_compte_images_camera();
+    doc->attache_vue_reglages(this);
     // While the parameter editor is open, a new picture (and a settled camera
     // frame) is counted at once, so the user sees what the set finds.
     doc->editeur_compteur_ouvert = [] { return ::editeur_compteur_ouvert() != nullptr; };
@@ -406,8 +406,8 @@ void CReglagesCompteurView::sur_dilution(bool selection)
     } else {
         texte = liste->GetWindowText();
     }
-    doc->m_echantillon.m_taux_dilution = CTauxDilution(texte, false, separateur_decimal());
-    if (doc->m_apercu)
+    doc->echantillon().m_taux_dilution = CTauxDilution(texte, false, separateur_decimal());
+    if (doc->image_comptee())
         doc->UpdateAllViews(nullptr, HINT_COMPTEUR_DILUTION);
 }
 
@@ -416,11 +416,11 @@ void CReglagesCompteurView::sur_dilution(bool selection)
 void CReglagesCompteurView::affiche_identification(bool avec_dilution)
 {
     CCompteurDoc* doc = GetDocument();
-    CString numero = doc->m_numero_echantillon.m_numero_complet;
+    CString numero = doc->numero_echantillon().m_numero_complet;
     if (numero.GetLength() >= 2 && numero[0] == u'X' && numero[numero.GetLength() - 1] == u'X')
         numero = numero.Mid(1, numero.GetLength() - 2);
-    const bool change = numero != doc->m_echantillon.m_numero;
-    doc->m_echantillon.m_numero = numero;
+    const bool change = numero != doc->echantillon().m_numero;
+    doc->echantillon().m_numero = numero;
     SetDlgItemText(IDC_NUMERO_ECHANTILLON, numero);
     // A new number reads its LIMS settings in the semi-automatic mode; an
     // empty one waits for the user.
@@ -429,10 +429,10 @@ void CReglagesCompteurView::affiche_identification(bool avec_dilution)
     if (numero.IsEmpty())
         if (QWidget* w = control(IDC_NUMERO_ECHANTILLON))
             w->setFocus();
-    if (doc->m_echantillon.m_commentaire.IsEmpty())
+    if (doc->echantillon().m_commentaire.IsEmpty())
         SetDlgItemText(IDC_COMMENTAIRE_COMPTEUR, CString());
     if (avec_dilution)
-        selectionne_dilution(doc->m_echantillon.m_taux_dilution.texte(separateur_decimal()));
+        selectionne_dilution(doc->echantillon().m_taux_dilution.texte(separateur_decimal()));
 }
 
 void CReglagesCompteurView::OnUpdate(CView*, LPARAM hint, CObject* objet)
@@ -447,7 +447,7 @@ void CReglagesCompteurView::OnUpdate(CView*, LPARAM hint, CObject* objet)
     case MAJ_PARAMETRE_MODIFIE: {
         const auto valeur = static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(objet));
         const int indice = static_cast<int>(valeur & 0xFFFF);
-        if (indice == doc->m_index_parametre)
+        if (indice == doc->indice_parametre())
             sur_modif_param(valeur >> 16);
         break;
     }
@@ -479,11 +479,11 @@ void CReglagesCompteurView::sur_modif_param(unsigned nature)
     Cparametre* parametre = parametre_courant();
     if (!doc || !parametre)
         return;
-    doc->m_echantillon.m_parametre.copie(*parametre);
+    doc->echantillon().m_parametre.copie(*parametre);
     switch (nature) {
-    case 1: doc->m_echantillon.evalue_limites_ufc(); return;
+    case 1: doc->echantillon().evalue_limites_ufc(); return;
     case 2:
-        if (doc->m_apercu)
+        if (doc->image_comptee())
             calcule_resultats();
         return;
     case 3:
@@ -495,7 +495,7 @@ void CReglagesCompteurView::sur_modif_param(unsigned nature)
     case 10: reconfigure_apres_modif(nature == 10, *parametre); break;
     default: return;
     }
-    if (doc->m_actif)
+    if (doc->actif())
         recompte_apres_modif();
 }
 
@@ -511,9 +511,9 @@ void CReglagesCompteurView::montre_modif_affichage(unsigned nature, const Cparam
         affiche_couleurs();
         affiche_images();
     }
-    if (!doc->m_actif)
+    if (!doc->actif())
         return;
-    if (doc->m_apercu && mode_fonctionnement() != MODE_CHAINE_ROBOT)
+    if (doc->image_comptee() && mode_fonctionnement() != MODE_CHAINE_ROBOT)
         lance_comptage();
     doc->UpdateAllViews(nullptr, HINT_COMPTEUR_IMAGE);
 }
@@ -537,7 +537,7 @@ void CReglagesCompteurView::replace_zone_apres_modif(bool ensemencement)
 void CReglagesCompteurView::reconfigure_apres_modif(bool milieu, const Cparametre& parametre)
 {
     CCompteurDoc* doc = GetDocument();
-    if (doc->m_image_camera && !doc->image_affichee()->est_vide())
+    if (doc->image_camera() && !doc->image_affichee()->est_vide())
         doc->configure_camera();
     if (milieu) {
         applique_droits();
@@ -553,9 +553,9 @@ void CReglagesCompteurView::reconfigure_apres_modif(bool milieu, const Cparametr
 void CReglagesCompteurView::recompte_apres_modif()
 {
     CCompteurDoc* doc = GetDocument();
-    if (doc->m_apercu) {
+    if (doc->image_comptee()) {
         doc->set_preview(false);
-        if (!doc->m_image_camera)
+        if (!doc->image_camera())
             lance_comptage();
         else if (hote().reglages().m_camera && hote().reglages().m_camera->image_prete())
             compte_et_affiche();
@@ -704,8 +704,8 @@ void CReglagesCompteurView::sur_case_limites()
             parametre->m_ufc_caracteristiques_max = 0;
             SetDlgItemInt(IDC_UFC_CARACTERISTIQUES_MAX, 0);
         }
-        doc->m_echantillon.m_parametre.copie(*parametre);
-        doc->m_echantillon.evalue_limites_ufc();
+        doc->echantillon().m_parametre.copie(*parametre);
+        doc->echantillon().evalue_limites_ufc();
     }
     enregistre_liste_parametres();
 }
@@ -714,8 +714,8 @@ void CReglagesCompteurView::OnTimer(UINT_PTR id)
 {
     if (id == TIMER_DEBIT_CAMERA) {
         if (CCompteurDoc* doc = GetDocument()) {
-            debug_output_format(u"Débit caméra: %f trames/s\n", doc->m_nombre_images_camera / 100.0);
-            doc->m_nombre_images_camera = 0;
+            debug_output_format(u"Débit caméra: %f trames/s\n", doc->nombre_images_camera() / 100.0);
+            doc->remet_compte_images_camera();
         }
         return;
     }
@@ -746,10 +746,10 @@ void CReglagesCompteurView::applique_timer(UINT_PTR id)
         m_ecriture_interne = false;
     }
     if (effet.limites) {
-        doc->m_echantillon.m_parametre.copie(*parametre);
-        doc->m_echantillon.evalue_limites_ufc();
+        doc->echantillon().m_parametre.copie(*parametre);
+        doc->echantillon().evalue_limites_ufc();
     }
-    if (effet.recompte && doc->m_apercu)
+    if (effet.recompte && doc->image_comptee())
         lance_comptage();
     if (effet.enregistre)
         enregistre_liste_parametres();

@@ -83,7 +83,7 @@ QIcon CResultats_compteur::icone(const Image_resultat& image)
         return m_images_fixes.at(static_cast<size_t>(std::clamp<long>(image.valeur, 0, NB_IMAGES_FIXES - 1)));
     case Image_resultat::VIGNETTE: {
         CCompteurDoc* doc = document();
-        const auto& v = doc->m_session.m_echantillons;
+        const auto& v = doc->session().m_echantillons;
         if (image.valeur < 0 || image.valeur >= static_cast<long>(v.size()))
             return m_images_fixes[IMAGE_SANS_PHOTO];
         const QIcon i = icone_vignettes(v[static_cast<size_t>(image.valeur)]->m_vignettes);
@@ -120,7 +120,7 @@ void CResultats_compteur::remplit(bool changement_mode)
 
     Options_resultats options;
     options.robot = doc->hote().reglages().m_mode_robot != ROBOT_ABSENT;
-    m_table = construit_table_resultats(doc->m_session.m_echantillons, m_mode_affichage, options);
+    m_table = construit_table_resultats(doc->session().m_echantillons, m_mode_affichage, options);
     m_images_couleurs.clear();
     remplit_arbre();
 
@@ -145,7 +145,7 @@ void CResultats_compteur::remplit(bool changement_mode)
 void CResultats_compteur::remplit_arbre()
 {
     // Pictures only when some sample has one.
-    const bool avec_images = document()->m_session.m_nombre_images > 0;
+    const bool avec_images = document()->session().m_nombre_images > 0;
     m_affichage.remplit(m_table.titres, static_cast<int>(m_table.lignes.size()),
                         [&](QTreeWidgetItem& item, int i) { remplit_ligne(item, m_table.lignes[i], avec_images); });
     applique_colonnes();
@@ -198,7 +198,7 @@ std::vector<int> CResultats_compteur::lignes_selectionnees() const { return m_af
 CEchantillon_compteur* CResultats_compteur::echantillon_de_ligne(int ligne) const
 {
     const CCompteurDoc* doc = document();
-    return doc ? echantillon_de_la_ligne(doc->m_session.m_echantillons, m_table.lignes, ligne) : nullptr;
+    return doc ? echantillon_de_la_ligne(doc->session().m_echantillons, m_table.lignes, ligne) : nullptr;
 }
 
 Auteur_modification CResultats_compteur::auteur() const
@@ -231,7 +231,7 @@ void CResultats_compteur::selectionne_courant(const CEchantillon_compteur* echan
 {
     if (!document())
         return;
-    const auto& v = document()->m_session.m_echantillons;
+    const auto& v = document()->session().m_echantillons;
     for (size_t i = 0; i < v.size(); ++i)
         if (v[i].get() == echantillon) {
             m_position_courante = static_cast<long>(i);
@@ -275,8 +275,8 @@ void CResultats_compteur::OnDblClk(int ligne)
         apres_modification(true);
         remplit(false);
     }
-    const auto& v = doc->m_session.m_echantillons;
-    if (suit_numero_modifie(doc->m_numero_echantillon, doc->hote().numerotation_automatique(),
+    const auto& v = doc->session().m_echantillons;
+    if (suit_numero_modifie(doc->numero_echantillon(), doc->hote().numerotation_automatique(),
                             !v.empty() && v.back().get() == e, e->m_numero))
         doc->UpdateAllViews(nullptr, HINT_COMPTEUR_IDENTIFICATION);
 }
@@ -366,14 +366,14 @@ CEchantillon_compteur* CResultats_compteur::atteint(long indice)
         return nullptr;
     remplit(false);
     selectionne_ligne(m_table.ligne_echantillon(indice));
-    return document()->m_session.m_echantillons[static_cast<size_t>(indice)].get();
+    return document()->session().m_echantillons[static_cast<size_t>(indice)].get();
 }
 
 CEchantillon_compteur* CResultats_compteur::premier_echantillon()
 {
     if (!document())
         return nullptr;
-    Navigation_echantillons n(document()->m_session.m_echantillons, m_table, m_position_courante);
+    Navigation_echantillons n(document()->session().m_echantillons, m_table, m_position_courante);
     return atteint(n.premier());
 }
 
@@ -381,7 +381,7 @@ CEchantillon_compteur* CResultats_compteur::echantillon_suivant()
 {
     if (!document())
         return nullptr;
-    Navigation_echantillons n(document()->m_session.m_echantillons, m_table, m_position_courante);
+    Navigation_echantillons n(document()->session().m_echantillons, m_table, m_position_courante);
     return atteint(n.suivant());
 }
 
@@ -389,7 +389,7 @@ CEchantillon_compteur* CResultats_compteur::echantillon_precedent()
 {
     if (!document())
         return nullptr;
-    Navigation_echantillons n(document()->m_session.m_echantillons, m_table, m_position_courante);
+    Navigation_echantillons n(document()->session().m_echantillons, m_table, m_position_courante);
     return atteint(n.precedent());
 }
 
@@ -397,6 +397,6 @@ CEchantillon_compteur* CResultats_compteur::dernier_echantillon()
 {
     if (!document())
         return nullptr;
-    Navigation_echantillons n(document()->m_session.m_echantillons, m_table, m_position_courante);
+    Navigation_echantillons n(document()->session().m_echantillons, m_table, m_position_courante);
     return atteint(n.dernier());
 }

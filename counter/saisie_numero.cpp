@@ -53,8 +53,8 @@ void CReglagesCompteurView::sur_numero_modifie()
     case CadreEnsemenceur::texte: lit_message_ensemenceur(texte, false); return;
     case CadreEnsemenceur::aucun: break;
     }
-    doc->m_numero_echantillon.decompose(texte);
-    doc->m_numero_code_barre = lit_code_barre(texte);
+    doc->numero_echantillon().decompose(texte);
+    doc->note_numero_code_barre(lit_code_barre(texte));
 }
 
 void CReglagesCompteurView::sur_numero_quitte()
@@ -63,9 +63,9 @@ void CReglagesCompteurView::sur_numero_quitte()
     if (!doc)
         return;
     const CString texte = GetDlgItemText(IDC_NUMERO_ECHANTILLON);
-    if (texte == doc->m_echantillon.m_numero)
+    if (texte == doc->echantillon().m_numero)
         return;
-    doc->m_echantillon.m_numero = texte;
+    doc->echantillon().m_numero = texte;
     if (mode_fonctionnement() == MODE_SEMI_AUTOMATIQUE && !texte.IsEmpty())
         reglage_depuis_bdd();
 }
@@ -79,9 +79,9 @@ bool CReglagesCompteurView::lit_code_barre(const CString& texte)
         int denominateur = 1;
         for (int i = 0; i < *exposant; ++i)
             denominateur *= 10;
-        doc->m_echantillon.m_taux_dilution = CTauxDilution(1, denominateur);
+        doc->echantillon().m_taux_dilution = CTauxDilution(1, denominateur);
         if (CComboBox* liste = combo(IDC_LISTE_DILUTIONS))
-            liste->SetCurSel(liste->FindStringExact(-1, doc->m_echantillon.m_taux_dilution.texte(separateur_decimal())));
+            liste->SetCurSel(liste->FindStringExact(-1, doc->echantillon().m_taux_dilution.texte(separateur_decimal())));
         definit_bouton_defaut(IDC_ENREGISTRER_ECHANTILLON);
         return true;
     }
@@ -103,12 +103,12 @@ void CReglagesCompteurView::lit_message_ensemenceur(const CString& texte, bool u
     if (special.ajoute)
         signale_parametre_special_ajoute();
     Cparametre* gyrello = liste.element(special.indice);
-    doc->m_index_parametre = special.indice;
+    doc->choisit_indice_parametre(special.indice);
     m_presets.SetCurSel(special.indice + 1);
 
     const ChampsEnsemenceur champs = champs_ensemenceur(contenu_ensemenceur(texte, utf8));
     const CTauxDilution dilution(champs[2], false, separateur_decimal());
-    doc->m_echantillon.m_taux_dilution = dilution;
+    doc->echantillon().m_taux_dilution = dilution;
     SetDlgItemText(IDC_NUMERO_ECHANTILLON, champs[0]);
 
     if (const std::optional<EffetEnsemenceur> effet = prepare_parametre_special(liste, special.indice, champs, dilution)) {
@@ -138,16 +138,16 @@ void CReglagesCompteurView::applique_effet_ensemenceur(Cparametre* gyrello, cons
                                                        const CString& nom_demande)
 {
     CCompteurDoc* doc = GetDocument();
-    doc->m_echantillon.m_taux_dilution = effet.dilution;
+    doc->echantillon().m_taux_dilution = effet.dilution;
     if (effet.type_mire != 0)
-        doc->m_mire.m_type = effet.type_mire;
+        doc->mire().m_type = effet.type_mire;
     selectionne_parametre(gyrello);
     enregistre_liste_parametres();
     doc->UpdateAllViews(nullptr, HINT_COMPTEUR_IMAGE);
     montre_dilution(effet.dilution.texte(separateur_decimal()));
-    if (nom_demande != doc->m_nom_parametre_precedent)
+    if (nom_demande != doc->nom_parametre_precedent())
         rappel_eclairage_parametre(gyrello);
-    doc->m_nom_parametre_precedent = nom_demande;
+    doc->note_nom_parametre_precedent(nom_demande);
 }
 
 void CReglagesCompteurView::signale_bdd(int titre, const CString& texte, unsigned icone)
@@ -168,21 +168,21 @@ void CReglagesCompteurView::reglage_depuis_bdd()
     if (!doc)
         return;
     CReglages_application& reglages = hote().reglages();
-    doc->m_erreur_bdd = false;
+    doc->note_erreur_bdd(false);
     const bool robot = reglages.m_mode_robot >= ROBOT_HOTE;
     if (robot)
         journal_robot(u"On entre dans la fonction de reglage");
     const int mode = reglages.m_mode_fonctionnement;
     if (doc->image_affichee()->est_vide() || (mode != MODE_CHAINE_ROBOT && mode != MODE_SEMI_AUTOMATIQUE))
         return;
-    const CString numero = mode != MODE_CHAINE_ROBOT ? doc->m_echantillon.m_numero
+    const CString numero = mode != MODE_CHAINE_ROBOT ? doc->echantillon().m_numero
                            : reglages.m_robot        ? reglages.m_robot->numero_echantillon()
                                                      : CString();
     const Reglage_lims reglage = lit_reglage_lims(reglages.m_lien_bdd.get(), reglages.m_bdd_valide, numero,
                                                   hote().parametres(), separateur_decimal());
     for (const Message_lims& m : reglage.messages)
         signale_bdd(m.titre, m.texte, m.icone);
-    doc->m_erreur_bdd = reglage.erreur_bdd;
+    doc->note_erreur_bdd(reglage.erreur_bdd);
     reglages.m_bdd_valide = reglage.bdd_valide;
     if (reglage.indice_parametre >= 0)
         applique_reglage_lims(reglage);
@@ -200,10 +200,10 @@ void CReglagesCompteurView::reglage_depuis_bdd()
 void CReglagesCompteurView::applique_reglage_lims(const Reglage_lims& reglage)
 {
     CCompteurDoc* doc = GetDocument();
-    doc->m_index_parametre = reglage.indice_parametre;
+    doc->choisit_indice_parametre(reglage.indice_parametre);
     m_presets.SetCurSel(reglage.indice_parametre + 1);
     selectionne_parametre(hote().parametres().element(reglage.indice_parametre));
-    CEchantillon_compteur& echantillon = doc->m_echantillon;
+    CEchantillon_compteur& echantillon = doc->echantillon();
     if (reglage.volume)
         echantillon.m_parametre.m_volume_inocule = *reglage.volume;
     echantillon.m_taux_dilution = reglage.dilution;

@@ -633,7 +633,7 @@ void CDialog_echantillon_compteur::recompte(bool complet)
     ui_services().wait_cursor(true);
     CCompteurDoc* doc = document();
     CCapture_video* camera =
-        doc && doc->m_image_camera && hote() ? hote()->reglages().m_camera.get() : nullptr;
+        doc && doc->image_camera() && hote() ? hote()->reglages().m_camera.get() : nullptr;
     if (camera)
         camera->suspend_acquisition(0);
     int sauves[NOMBRE_CATEGORIES_MAX];

@@ -101,13 +101,13 @@ void CDialog_echantillon_compteur::valide_bdd()
         return;
     }
     if (ecrit_validation(*r) && !m_echantillon->m_valide) {
-        --doc->m_nombre_a_valider;
+        doc->note_echantillon_valide();
         m_echantillon->m_valide = true;
     }
     // On to the next record awaiting validation, without a second history
     // comparison: this visit's entries are written.
     const CEchantillon_compteur* courant = m_echantillon;
-    if (doc->m_nombre_a_valider != 0) {
+    if (doc->nombre_a_valider() != 0) {
         m_sans_historique = true;
         navigue(VK_DOWN);
         m_sans_historique = false;

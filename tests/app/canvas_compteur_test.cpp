@@ -56,13 +56,13 @@ TEST_F(CanvasCompteur, PlateACountedInTheCounterFrame)
 {
     auto* doc = dynamic_cast<CCompteurDoc*>(app->document_actif());
     ASSERT_NE(doc, nullptr);
-    ASSERT_NE(doc->m_vue_image, nullptr);
+    ASSERT_NE(doc->vue_image(), nullptr);
     QWidget* principale = app->fenetre_principale()->widget()->window();
     principale->showNormal();
     principale->resize(1400, 1000);
     traite_evenements();
     // The user gives the image pane a square of 700 pixels.
-    auto* cadre = dynamic_cast<CCadreSession*>(doc->m_vue_image->GetParentFrame());
+    auto* cadre = dynamic_cast<CCadreSession*>(doc->vue_image()->GetParentFrame());
     ASSERT_NE(cadre, nullptr);
     cadre->externe().SetRowInfo(0, 700, 0);
     cadre->externe().SetRowInfo(1, 240, 0);
@@ -84,34 +84,34 @@ TEST_F(CanvasCompteur, PlateACountedInTheCounterFrame)
     p->m_milieu = 20;
     for (CClasse_couleur& c : p->m_classes)
         c.m_presente = false;
-    doc->m_mire.m_type = MIRE_CERCLE;
-    doc->m_mire.m_centre = {495, 495};
-    doc->m_mire.m_rayon = 465;
-    doc->m_mire.m_drapeau = true;
+    doc->mire().m_type = MIRE_CERCLE;
+    doc->mire().m_centre = {495, 495};
+    doc->mire().m_rayon = 465;
+    doc->mire().m_drapeau = true;
     // An exclusion zone over the upper left of the dish, in 1/10000 units.
     auto zone = std::make_unique<CExclusion>();
     for (CPoint s : {CPoint{2600, 2400}, CPoint{4200, 2300}, CPoint{3900, 3600}, CPoint{2700, 3500}})
         zone->Add(s);
     zone->m_fermee = true;
-    doc->m_session.m_exclusions.AddTail(std::move(zone));
+    doc->session().m_exclusions.AddTail(std::move(zone));
 
     CDemande_comptage demande;
     demande.source = doc->image_affichee();
-    demande.cote_mm = doc->m_echantillon.m_champ_mm;
-    demande.mire = contour_comptage(doc->m_mire);
-    CZones_liste_exclusions exclusions(doc->m_session.m_exclusions);
+    demande.cote_mm = doc->echantillon().m_champ_mm;
+    demande.mire = contour_comptage(doc->mire());
+    CZones_liste_exclusions exclusions(doc->session().m_exclusions);
     demande.exclusions = &exclusions;
     demande.parametres = parametres_comptage(*p);
     demande.sensibilite = p->m_sensibilite;
     demande.taille_debris = p->m_diametre_debris;
-    CResultat_comptage r = doc->m_comptage.compte(demande);
+    CResultat_comptage r = doc->comptage().compte(demande);
     EXPECT_GT(r.total, 0);
     for (const CMarque_colonie& c : r.colonies)
-        doc->m_echantillon.m_colonies_detectees.AddTail(c);
-    doc->m_echantillon.m_nombre_ufc = r.total;
-    *doc->m_image_resultat = r.image;
-    doc->m_apercu = true;
-    CImageWnd& canvas = doc->m_vue_image->canvas();
+        doc->echantillon().m_colonies_detectees.AddTail(c);
+    doc->echantillon().m_nombre_ufc = r.total;
+    *doc->image_resultat() = r.image;
+    doc->note_apercu(true);
+    CImageWnd& canvas = doc->vue_image()->canvas();
     canvas.set_timer_service(&m.minuteries);
     canvas.m_total = r.total;
     canvas.m_concentration = static_cast<float>(r.total) * 10.0f;

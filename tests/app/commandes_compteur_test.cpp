@@ -113,7 +113,7 @@ TEST_F(CommandesCompteur, OptionsApplyToEveryCounterSessionAndAreAudited)
     execute_command(cadre(), ID_ZONE_MANUELLE);
     EXPECT_FALSE(app->calcul_mire_automatique());
     for (CCompteurDoc* doc : compteurs())
-        EXPECT_TRUE(doc->m_mire.m_drapeau);
+        EXPECT_TRUE(doc->mire().m_drapeau);
     execute_command(cadre(), ID_ZONE_AUTOMATIQUE);
     EXPECT_TRUE(app->calcul_mire_automatique());
 
@@ -205,18 +205,18 @@ TEST_F(CommandesCompteur, InstrumentStateShowsTheCanvasControlsAndChecksTheLight
     usb->analyse_reponse(rapport.data(), rapport.size());
 
     CCompteurDoc& doc = *compteurs().front();
-    ASSERT_NE(doc.m_vue_image, nullptr);
-    EXPECT_FALSE(doc.m_vue_image->canvas().m_controles_instrument);
+    ASSERT_NE(doc.vue_image(), nullptr);
+    EXPECT_FALSE(doc.vue_image()->canvas().m_controles_instrument);
     // One account: nobody's lighting is checked.
     execute_command(cadre(), WM_ETAT_INSTRUMENT);
-    EXPECT_TRUE(doc.m_vue_image->canvas().m_controles_instrument);
-    EXPECT_TRUE(doc.m_eclairage_conforme);
+    EXPECT_TRUE(doc.vue_image()->canvas().m_controles_instrument);
+    EXPECT_TRUE(doc.eclairage_conforme());
     // An analyst among two accounts: the lights differ from the set's.
     app->definit_nombre_comptes(2);
     app->definit_niveau_acces(NIVEAU_ANALYSTE);
     m.hote.expect_box(IDS_ECLAIRAGE_NON_CONFORME, IDOK);
     execute_command(cadre(), WM_ETAT_INSTRUMENT);
-    EXPECT_FALSE(doc.m_eclairage_conforme);
+    EXPECT_FALSE(doc.eclairage_conforme());
     // Shown once: the document already knew.
     execute_command(cadre(), WM_ETAT_INSTRUMENT);
 

@@ -63,7 +63,7 @@ Session session_active(CZentApp& app)
 {
     Session s;
     s.doc = dynamic_cast<CCompteurDoc*>(app.document_actif());
-    s.vue = s.doc ? dynamic_cast<CReglagesCompteurView*>(s.doc->m_vue_reglages) : nullptr;
+    s.vue = s.doc ? dynamic_cast<CReglagesCompteurView*>(s.doc->vue_reglages()) : nullptr;
     return s;
 }
 
@@ -93,7 +93,7 @@ void choisit_milieu_des_plaques(Session& s, int milieu = MILIEU_PCA_TSA_FOND_BLA
     parametre->m_diametre_boite = 90.0f;
     parametre->calcule_surface();
     s.vue->OnUpdate(nullptr, MAJ_PARAMETRE_MODIFIE,
-                    reinterpret_cast<CObject*>(std::uintptr_t{(9u << 16) | unsigned(s.doc->m_index_parametre)}));
+                    reinterpret_cast<CObject*>(std::uintptr_t{(9u << 16) | unsigned(s.doc->indice_parametre())}));
 }
 
 bool contient(const std::vector<std::string>& lignes, const std::string& texte)
@@ -167,13 +167,13 @@ TEST(CompteEnregistre, TheFourPlatesCountedAsAUserCountsThem)
     for (const Plaque& p : plaques) {
         importe(m, app, chemin_plaque(p.fichier));
         clique(*s.vue, IDC_COMPTER);
-        ASSERT_TRUE(s.doc->m_apercu) << p.fichier;
-        const int compte = s.doc->m_echantillon.m_nombre_ufc;
+        ASSERT_TRUE(s.doc->image_comptee()) << p.fichier;
+        const int compte = s.doc->echantillon().m_nombre_ufc;
         const double erreur = std::abs(compte - p.reference) / static_cast<double>(p.reference);
         erreurs.push_back(erreur);
         std::cout << p.fichier << ": " << compte << " (reference " << p.reference << ", error "
                   << static_cast<int>(erreur * 1000 + 0.5) / 10.0 << " %), automatic outline radius "
-                  << s.doc->m_mire.m_rayon << "\n";
+                  << s.doc->mire().m_rayon << "\n";
         RecordProperty(p.fichier, compte);
         // Counted, and never far from the hand counts; the even-plating
         // outline sits a few millimetres inside the agar's edge (see the
@@ -212,18 +212,18 @@ TEST(CompteEnregistre, ImportCountCorrectSaveAndReopen)
     // Import and COUNT: the preview with the totals on the canvas.
     importe(m, app, chemin_plaque("plate-A.tif"));
     clique(*s.vue, IDC_COMPTER);
-    ASSERT_TRUE(s.doc->m_apercu);
-    EXPECT_GT(s.doc->m_echantillon.m_nombre_ufc, 0);
-    EXPECT_EQ(s.doc->m_echantillon.m_nombre_ufc, s.doc->m_echantillon.m_colonies_detectees.GetCount());
+    ASSERT_TRUE(s.doc->image_comptee());
+    EXPECT_GT(s.doc->echantillon().m_nombre_ufc, 0);
+    EXPECT_EQ(s.doc->echantillon().m_nombre_ufc, s.doc->echantillon().m_colonies_detectees.GetCount());
 
     // The user drags the outline onto the dish wall; the canvas recounts.
-    s.doc->m_mire.m_rayon = 465;
+    s.doc->mire().m_rayon = 465;
     s.vue->compte_et_affiche();
-    const int compte = s.doc->m_echantillon.m_nombre_ufc;
+    const int compte = s.doc->echantillon().m_nombre_ufc;
     EXPECT_LE(std::abs(compte - 69), 7) << compte;  // within 10 % of the hand counts
 
     // A right click removes one mark, as the canvas does.
-    CEchantillon_compteur& travail = s.doc->m_echantillon;
+    CEchantillon_compteur& travail = s.doc->echantillon();
     const CMarque_colonie retiree = *travail.m_colonies_detectees.begin();
     travail.m_colonies_supprimees.AddTail(retiree);
     CListe_colonies reste;
@@ -326,7 +326,7 @@ TEST(CompteEnregistre, WhatTheUserSeesIsWhatIsRecordedAndExported)
     ASSERT_TRUE(app.InitInstance());
     Session s = session_active(app);
     ASSERT_NE(s.vue, nullptr);
-    ASSERT_NE(s.doc->m_vue_image, nullptr);
+    ASSERT_NE(s.doc->vue_image(), nullptr);
     // The customised medium "Dark colonies" (brown colonies on the pale
     // agar): the form offers its sensitivity.
     s.doc->parametre_courant()->m_type_milieu_personnalise = 1;
@@ -338,17 +338,17 @@ TEST(CompteEnregistre, WhatTheUserSeesIsWhatIsRecordedAndExported)
     fenetre->showNormal();
     fenetre->resize(1920, 1080);
     traite_evenements();
-    CImageWnd& canvas = s.doc->m_vue_image->canvas();
+    CImageWnd& canvas = s.doc->vue_image()->canvas();
     Peintures peintures;
     canvas.widget()->installEventFilter(&peintures);
-    const CEchantillon_compteur& travail = s.doc->m_echantillon;
+    const CEchantillon_compteur& travail = s.doc->echantillon();
 
     // Import and COUNT: the canvas is painted again with the count's marks
     // and its legend.
     importe(m, app, chemin_plaque("plate-A.tif"));
     EXPECT_EQ(s.vue->bouton_defaut(), IDC_COMPTER);
     clique(*s.vue, IDC_COMPTER);
-    ASSERT_TRUE(s.doc->m_apercu);
+    ASSERT_TRUE(s.doc->image_comptee());
     const auto verifie_canvas = [&](const char* etape) {
         SCOPED_TRACE(etape);
         const int avant = peintures.nombre;
@@ -382,11 +382,11 @@ TEST(CompteEnregistre, WhatTheUserSeesIsWhatIsRecordedAndExported)
     // The plate again: a dilution typed and Enter counts and shows; the
     // second Enter records (the session file chosen first).
     importe(m, app, chemin_plaque("plate-A.tif"));
-    EXPECT_FALSE(s.doc->m_apercu);
+    EXPECT_FALSE(s.doc->image_comptee());
     EXPECT_EQ(s.vue->bouton_defaut(), IDC_COMPTER);
     ASSERT_TRUE(type_into(*s.vue, IDC_LISTE_DILUTIONS, u"1e-1"));
     ASSERT_TRUE(press_key(*s.vue, Qt::Key_Return));
-    EXPECT_TRUE(s.doc->m_apercu);
+    EXPECT_TRUE(s.doc->image_comptee());
     EXPECT_EQ(s.doc->nombre_echantillons(), 0);
     verifie_canvas("preview");
     const fs::path session = m.racine() / "essai.sca";

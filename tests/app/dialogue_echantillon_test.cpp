@@ -44,14 +44,14 @@ TEST(DialogueEchantillonApplication, DoubleClickKeyboardNavigationAndValidation)
     ASSERT_TRUE(app.InitInstance());
     auto* doc = dynamic_cast<CCompteurDoc*>(app.document_actif());
     ASSERT_NE(doc, nullptr);
-    auto* form = dynamic_cast<CReglagesCompteurView*>(doc->m_vue_reglages);
+    auto* form = dynamic_cast<CReglagesCompteurView*>(doc->vue_reglages());
     ASSERT_NE(form, nullptr);
     Cparametre* parametre = doc->parametre_courant();
     parametre->m_milieu = MILIEU_PCA_TSA_FOND_BLANC;
     parametre->m_diametre_boite = 90.0f;
     parametre->calcule_surface();
     form->OnUpdate(nullptr, MAJ_PARAMETRE_MODIFIE,
-                   reinterpret_cast<CObject*>(std::uintptr_t{(9u << 16) | unsigned(doc->m_index_parametre)}));
+                   reinterpret_cast<CObject*>(std::uintptr_t{(9u << 16) | unsigned(doc->indice_parametre())}));
 
     // Two plates counted and recorded.
     const fs::path session = m.racine() / "essai.sca";

@@ -227,11 +227,11 @@ TEST(LiensApplication, TheRobotsPlateIsCountedAndRecordedUnderItsNumber)
         CCompteurDoc* doc;
     } s{dynamic_cast<CCompteurDoc*>(app.document_actif())};
     ASSERT_NE(s.doc, nullptr);
-    ASSERT_NE(s.doc->m_vue_reglages, nullptr);
+    ASSERT_NE(s.doc->vue_reglages(), nullptr);
     // The plate under the camera (the null camera: an imported picture):
     // brown colonies on a pale agar.
     s.doc->parametre_courant()->m_milieu = MILIEU_PCA_TSA_FOND_BLANC;
-    s.doc->m_echantillon.m_parametre.m_milieu = MILIEU_PCA_TSA_FOND_BLANC;
+    s.doc->echantillon().m_parametre.m_milieu = MILIEU_PCA_TSA_FOND_BLANC;
     s.doc->importe_fichier_image(CString::FromUtf8(std::string(ZENT_TESTDATA_DIR) + "/plates/plate-H.tif"));
 
     robot.ecrit("#HELLO$");
@@ -257,11 +257,11 @@ TEST(LiensApplication, TheRobotsPlateIsCountedAndRecordedUnderItsNumber)
     // The LIMS row could not be read for the next number: its counts are
     // recorded as 0 and the robot gets code 5.
     s.doc->set_preview(false);
-    s.doc->m_erreur_bdd = true;
+    s.doc->note_erreur_bdd(true);
     robot.ecrit("#NUMBER,R8$");
     ASSERT_TRUE(robot.attend_recu("#ACKNUM,R8$"));
     traite_evenements();
-    s.doc->m_erreur_bdd = true;
+    s.doc->note_erreur_bdd(true);
     robot.ecrit("#PLACE$");
     ASSERT_TRUE(QTest::qWaitFor([&] { return s.doc->nombre_echantillons() == 2; }, 5000));
     ASSERT_TRUE(robot.attend_recu("#COUNT,5$"));
@@ -299,7 +299,7 @@ TEST(LiensApplication, ANewNumberTakesItsSettingsFromTheLimsRow)
     ASSERT_EQ(app.reglages().m_mode_fonctionnement, 2);
     auto* doc = dynamic_cast<CCompteurDoc*>(app.document_actif());
     ASSERT_NE(doc, nullptr);
-    auto* vue = dynamic_cast<CReglagesCompteurView*>(doc->m_vue_reglages);
+    auto* vue = dynamic_cast<CReglagesCompteurView*>(doc->vue_reglages());
     ASSERT_NE(vue, nullptr);
     Cliste_parametre& liste = liste_parametres_compteur();
     for (const char16_t* nom : {u"Germ set", u"Agar set"}) {
@@ -319,35 +319,35 @@ TEST(LiensApplication, ANewNumberTakesItsSettingsFromTheLimsRow)
     };
 
     numero(u"S1");
-    EXPECT_FALSE(doc->m_erreur_bdd);
+    EXPECT_FALSE(doc->erreur_bdd());
     EXPECT_EQ(doc->parametre_courant()->m_nom, CString(u"Agar set"));
     EXPECT_EQ(vue->item<CComboBox>(IDC_LISTE_PRESETS)->GetCurSel(), liste.cherche_nom(u"Agar set") + 1);
-    EXPECT_FLOAT_EQ(doc->m_echantillon.m_parametre.m_volume_inocule, 0.5f);
-    EXPECT_NEAR(static_cast<double>(doc->m_echantillon.m_taux_dilution.applique(1.0f)), 1e-2, 1e-9);
+    EXPECT_FLOAT_EQ(doc->echantillon().m_parametre.m_volume_inocule, 0.5f);
+    EXPECT_NEAR(static_cast<double>(doc->echantillon().m_taux_dilution.applique(1.0f)), 1e-2, 1e-9);
 
     numero(u"S2");
     EXPECT_EQ(doc->parametre_courant()->m_nom, CString(u"Germ set"));
-    EXPECT_FLOAT_EQ(doc->m_echantillon.m_parametre.m_volume_inocule, 0.25f);
-    EXPECT_NEAR(static_cast<double>(doc->m_echantillon.m_taux_dilution.applique(1.0f)), 1e-3, 1e-9);
+    EXPECT_FLOAT_EQ(doc->echantillon().m_parametre.m_volume_inocule, 0.25f);
+    EXPECT_NEAR(static_cast<double>(doc->echantillon().m_taux_dilution.applique(1.0f)), 1e-3, 1e-9);
 
     m.hote.expect_box_text(u"No parameter set matching field database : germ = nothing", IDOK);
     numero(u"S3");
-    EXPECT_FALSE(doc->m_erreur_bdd);
+    EXPECT_FALSE(doc->erreur_bdd());
     EXPECT_EQ(doc->parametre_courant()->m_nom, CString(u"Germ set"));
 
     m.hote.expect_box_text(u"Dilution rate error in database for number sample = S4", IDOK);
     numero(u"S4");
     EXPECT_EQ(doc->parametre_courant()->m_nom, CString(u"Agar set"));
-    EXPECT_TRUE(doc->m_echantillon.m_taux_dilution.est_egal(CTauxDilution(1, 1)));
+    EXPECT_TRUE(doc->echantillon().m_taux_dilution.est_egal(CTauxDilution(1, 1)));
 
     m.hote.expect_box_text(u"Database reading error : sample = S9", IDOK);
     numero(u"S9");
-    EXPECT_TRUE(doc->m_erreur_bdd);
+    EXPECT_TRUE(doc->erreur_bdd());
 
     // The robot chain: nothing on screen, the daily trace file keeps it.
     app.reglages().m_mode_fonctionnement = 1;
     vue->reglage_depuis_bdd();
-    EXPECT_TRUE(doc->m_erreur_bdd);
+    EXPECT_TRUE(doc->erreur_bdd());
     std::string traces;
     for (const auto& e : fs::directory_iterator(m.racine() / "sca"))
         if (e.path().extension() == ".log")

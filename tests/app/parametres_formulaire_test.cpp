@@ -25,7 +25,7 @@ namespace {
 CReglagesCompteurView* formulaire(CZentApp& app, CCompteurDoc*& doc)
 {
     doc = dynamic_cast<CCompteurDoc*>(app.document_actif());
-    return doc ? dynamic_cast<CReglagesCompteurView*>(doc->m_vue_reglages) : nullptr;
+    return doc ? dynamic_cast<CReglagesCompteurView*>(doc->vue_reglages()) : nullptr;
 }
 
 void lit(const CReglages_application& reglages, Cliste_parametre& liste)
@@ -88,7 +88,7 @@ TEST_F(FormulaireParametres, ChangeOpensTheRealEditorWhoseMediumReachesTheFormAn
     editeur->sur_enregistrer();
     QApplication::processEvents();
     EXPECT_EQ(editeur_compteur_ouvert(), nullptr);
-    EXPECT_EQ(doc->m_echantillon.m_parametre.m_milieu, MILIEU_PCA_TSA_FOND_BLANC);
+    EXPECT_EQ(doc->echantillon().m_parametre.m_milieu, MILIEU_PCA_TSA_FOND_BLANC);
     // The next run reads the medium from the list file.
     Cliste_parametre relue;
     lit(app.reglages(), relue);
@@ -112,7 +112,7 @@ TEST_F(FormulaireParametres, AddCreatesASetTheFormListsAndSelects)
     CComboBox* presets = vue->item<CComboBox>(IDC_LISTE_PRESETS);
     EXPECT_EQ(presets->GetLBText(1), nom);
     EXPECT_EQ(presets->GetCurSel(), 1);
-    EXPECT_EQ(doc->m_index_parametre, 0);
+    EXPECT_EQ(doc->indice_parametre(), 0);
     EXPECT_EQ(doc->parametre_courant(), liste_parametres_compteur().element(0));
 
     // In creation the button walks the pages ("Next"), the last one saves.

@@ -109,18 +109,18 @@ TEST_F(Camera, BackToTheCameraShowsItsFrameWithNewWorkPictures)
     en_direct(plaque.image);
     EXPECT_EQ(hote.images_camera_activees, 1);
     EXPECT_EQ(camera->suspensions, (std::vector<int>{0, 1}));
-    ASSERT_TRUE(doc.m_image_camera);
+    ASSERT_TRUE(doc.image_camera());
     EXPECT_TRUE(memes_pixels(*doc.image_affichee(), plaque.image));
-    EXPECT_TRUE(doc.m_images[0].est_vide());
-    ASSERT_TRUE(doc.m_image_travail);
-    EXPECT_EQ(doc.m_image_travail->largeur(), 640);
+    EXPECT_TRUE(doc.images()[0].est_vide());
+    ASSERT_TRUE(doc.image_travail());
+    EXPECT_EQ(doc.image_travail()->largeur(), 640);
     // Not K40: no zoom, no particular point, the zone of a 86 mm dish.
     ASSERT_EQ(camera->acquisitions.size(), 1u);
     EXPECT_EQ(camera->acquisitions[0].echelle, 1.0);
     EXPECT_EQ(camera->acquisitions[0].x, CENTRE_BOITE_AUCUN);
     ASSERT_EQ(camera->configurations.size(), 1u);
     EXPECT_EQ(camera->configurations[0].taille, static_cast<int>(86 * 0.5 * 640 / 160 + 0.5));
-    EXPECT_FLOAT_EQ(doc.m_echantillon.m_champ_mm, 160.0f);
+    EXPECT_FLOAT_EQ(doc.echantillon().m_champ_mm, 160.0f);
     // A second return changes nothing.
     doc.importe_image(nullptr);
     EXPECT_EQ(camera->configurations.size(), 1u);
@@ -130,17 +130,17 @@ TEST_F(Camera, AFrameOfAnotherPlateInPreviewCancelsTheZoom)
 {
     const synthetic::DishFrame plaque = boite(90);
     en_direct(plaque.image);
-    doc.copie_image_travail(*doc.m_image_travail);
+    doc.copie_image_travail(*doc.image_travail());
     doc.set_preview(true);
-    doc.m_numero_a_preparer = true;
-    doc.m_numero_echantillon.decompose(u"5");
+    doc.demande_numero_suivant();
+    doc.numero_echantillon().decompose(u"5");
     // The same plate with fresh sensor noise: still the counted picture.
     trame(boite(90, 2).image);
-    EXPECT_TRUE(doc.m_apercu);
+    EXPECT_TRUE(doc.image_comptee());
     trame(boite(60, 3, 40).image);
-    EXPECT_FALSE(doc.m_apercu);
-    EXPECT_EQ(doc.m_numero_echantillon.m_numero_complet, CString(u"6"));
-    EXPECT_EQ(doc.m_nombre_images_camera, 2);
+    EXPECT_FALSE(doc.image_comptee());
+    EXPECT_EQ(doc.numero_echantillon().m_numero_complet, CString(u"6"));
+    EXPECT_EQ(doc.nombre_images_camera(), 2);
 }
 
 TEST_F(Camera, FramesThatNeedShadingAreShadedIntoTheRawPicture)
@@ -149,10 +149,10 @@ TEST_F(Camera, FramesThatNeedShadingAreShadedIntoTheRawPicture)
     const synthetic::DishFrame plaque = boite(90);
     en_direct(plaque.image);
     trame(plaque.image);
-    ASSERT_TRUE(doc.m_image_brute);
+    ASSERT_TRUE(doc.image_brute());
     CSimple_image_DIB attendue(640, 640, 24);
     plaque.image.applique_relief(attendue);
-    EXPECT_TRUE(memes_pixels(*doc.m_image_brute, attendue));
+    EXPECT_TRUE(memes_pixels(*doc.image_brute(), attendue));
 }
 
 TEST_F(Camera, TheWorkPictureIsCorrectedForTheLensesOfModelsOneAndFour)
@@ -185,23 +185,23 @@ TEST_F(Camera, OnModelK40AStableLargeDishIsMeasuredAndTheWorkPictureTakenAtOnce)
     int images = 0;
     for (; images < 10 && !faite; ++images) {
         trame(plaque.image);
-        faite = doc.m_detection_boite.m_confirmee;
+        faite = doc.detection_boite().m_confirmee;
     }
     ASSERT_TRUE(faite);
     // Three frames settle the picture, three attempts follow.
     EXPECT_EQ(images, 5);
-    ASSERT_TRUE(doc.m_diametre_mesure);
-    EXPECT_DOUBLE_EQ(*doc.m_diametre_mesure, 143);
-    EXPECT_FLOAT_EQ(doc.m_detection_boite.m_ratio_image, 1.0f);
-    EXPECT_NEAR(doc.m_detection_boite.m_centre_x, plaque.centre_x, 4);
-    EXPECT_NEAR(doc.m_detection_boite.m_centre_y, plaque.centre_y, 4);
-    EXPECT_TRUE(memes_pixels(*doc.m_image_travail, plaque.image));
+    ASSERT_TRUE(doc.diametre_mesure());
+    EXPECT_DOUBLE_EQ(*doc.diametre_mesure(), 143);
+    EXPECT_FLOAT_EQ(doc.detection_boite().m_ratio_image, 1.0f);
+    EXPECT_NEAR(doc.detection_boite().m_centre_x, plaque.centre_x, 4);
+    EXPECT_NEAR(doc.detection_boite().m_centre_y, plaque.centre_y, 4);
+    EXPECT_TRUE(memes_pixels(*doc.image_travail(), plaque.image));
     // An unchanged plate keeps the detection; another plate looks again.
     trame(plaque.image);
-    EXPECT_TRUE(doc.m_detection_boite.m_confirmee);
+    EXPECT_TRUE(doc.detection_boite().m_confirmee);
     trame(boite(60, 3, 40).image);
-    EXPECT_FALSE(doc.m_detection_boite.m_detection_faite);
-    EXPECT_FALSE(doc.m_diametre_mesure);
+    EXPECT_FALSE(doc.detection_boite().m_detection_faite);
+    EXPECT_FALSE(doc.diametre_mesure());
 }
 
 TEST_F(Camera, OnModelK40ASmallerDishIsZoomedThenConfirmedBeforeTheWorkPictureIsTaken)
@@ -210,25 +210,25 @@ TEST_F(Camera, OnModelK40ASmallerDishIsZoomedThenConfirmedBeforeTheWorkPictureIs
     const synthetic::DishFrame plaque = boite(90);
     en_direct(plaque.image);
     int images = 0;
-    while (images < 5 && !doc.m_detection_boite.m_detection_faite) {
+    while (images < 5 && !doc.detection_boite().m_detection_faite) {
         trame(plaque.image);
         ++images;
     }
-    ASSERT_TRUE(doc.m_detection_boite.m_detection_faite);
-    EXPECT_DOUBLE_EQ(*doc.m_diametre_mesure, 95);
-    EXPECT_FLOAT_EQ(doc.m_detection_boite.m_ratio_image, 1.6631579f);
+    ASSERT_TRUE(doc.detection_boite().m_detection_faite);
+    EXPECT_DOUBLE_EQ(*doc.diametre_mesure(), 95);
+    EXPECT_FLOAT_EQ(doc.detection_boite().m_ratio_image, 1.6631579f);
     // The camera zooms on the measured centre; the picture's width in mm follows.
     ASSERT_FALSE(camera->acquisitions.empty());
     EXPECT_DOUBLE_EQ(camera->acquisitions.back().echelle, 1.6631579f);
-    EXPECT_EQ(camera->acquisitions.back().x, doc.m_detection_boite.m_centre_x);
-    EXPECT_FLOAT_EQ(doc.m_echantillon.m_champ_mm, static_cast<float>(160 / 1.6631579f));
-    EXPECT_FALSE(doc.m_detection_boite.m_confirmee);
-    EXPECT_FALSE(memes_pixels(*doc.m_image_travail, plaque.image));
+    EXPECT_EQ(camera->acquisitions.back().x, doc.detection_boite().m_centre_x);
+    EXPECT_FLOAT_EQ(doc.echantillon().m_champ_mm, static_cast<float>(160 / 1.6631579f));
+    EXPECT_FALSE(doc.detection_boite().m_confirmee);
+    EXPECT_FALSE(memes_pixels(*doc.image_travail(), plaque.image));
     // More than three frames in all, three ready ones in a row.
-    for (int i = 0; i < 6 && !doc.m_detection_boite.m_confirmee; ++i)
+    for (int i = 0; i < 6 && !doc.detection_boite().m_confirmee; ++i)
         trame(plaque.image);
-    EXPECT_TRUE(doc.m_detection_boite.m_confirmee);
-    EXPECT_TRUE(memes_pixels(*doc.m_image_travail, plaque.image));
+    EXPECT_TRUE(doc.detection_boite().m_confirmee);
+    EXPECT_TRUE(memes_pixels(*doc.image_travail(), plaque.image));
 }
 
 TEST_F(Camera, TheSecondPictureIsTakenOverTheBlackBackground)

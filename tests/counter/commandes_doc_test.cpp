@@ -75,7 +75,7 @@ protected:
         cree_formulaire(vue, doc, parent, minuteries, 700);
         parent.show();
         // The first set, whatever set an earlier test chose last.
-        doc.m_index_parametre = 0;
+        doc.choisit_indice_parametre(0);
         vue.OnInitialUpdate();
         QApplication::processEvents();
     }
@@ -253,7 +253,7 @@ TEST_F(Commandes, ForceCountRefusals)
     ASSERT_NE(numero, nullptr);
     EXPECT_EQ(numero->text(), QString("??????"));
     EXPECT_EQ(numero->selectedText(), QString("??????"));
-    EXPECT_EQ(doc.m_echantillon.m_numero, CString(u"??????"));
+    EXPECT_EQ(doc.echantillon().m_numero, CString(u"??????"));
     // A cancelled dialog records nothing.
     vue.SetDlgItemText(IDC_NUMERO_ECHANTILLON, u"S2");
     ui.expect_dialog(IDD_FORCE_COMPTE, [](CDialog& d) { press(d, IDCANCEL); });
@@ -331,17 +331,17 @@ TEST_F(Commandes, CenterZoneForgetsTheRememberedOffsetAndRecountsInPreview)
     importe(5);
     roi_centre_x = 40;
     roi_centre_y = -25;
-    doc.m_mire.m_centre = CPoint(10, 10);
+    doc.mire().m_centre = CPoint(10, 10);
     doc.set_preview(true);
-    doc.m_nombre_a_valider = -1;
+    doc.fixe_nombre_a_valider(-1);
     commande(ID_CENTRER_ZONE);
     EXPECT_EQ(roi_centre_x, 0);
     EXPECT_EQ(roi_centre_y, 0);
     const int cote = doc.image_affichee()->largeur();
-    EXPECT_NEAR(doc.m_mire.m_centre.x, cote / 2, 1);
-    EXPECT_NEAR(doc.m_mire.m_centre.y, cote / 2, 1);
+    EXPECT_NEAR(doc.mire().m_centre.x, cote / 2, 1);
+    EXPECT_NEAR(doc.mire().m_centre.y, cote / 2, 1);
     // Recounted through the form: the preview shows a count again.
-    EXPECT_TRUE(doc.m_apercu);
+    EXPECT_TRUE(doc.image_comptee());
 }
 
 TEST_F(Commandes, BackToTheCameraOnlyWhileAnImportedPictureShows)
@@ -351,7 +351,7 @@ TEST_F(Commandes, BackToTheCameraOnlyWhileAnImportedPictureShows)
     EXPECT_EQ(hote.images_camera_activees, 1);
     EXPECT_TRUE(command_state(doc, ID_AFFICHE_IMAGE_CAMERA).enabled());
     EXPECT_TRUE(commande(ID_AFFICHE_IMAGE_CAMERA));
-    EXPECT_TRUE(doc.m_image_camera);
+    EXPECT_TRUE(doc.image_camera());
     EXPECT_FALSE(command_state(doc, ID_AFFICHE_IMAGE_CAMERA).enabled());
 }
 

@@ -93,17 +93,17 @@ TEST_F(Document, OpeningReadsTracesAndProposesTheNumberAfterTheLast)
     ASSERT_TRUE(doc->OnOpenDocument(chemin));
     EXPECT_EQ(doc->GetTitle(), CString(u"run1"));
     EXPECT_EQ(doc->nombre_echantillons(), 3);
-    EXPECT_EQ(doc->m_index_parametre, 1);
-    EXPECT_EQ(doc->m_numero_echantillon.m_numero_complet, CString(u"0043"));
+    EXPECT_EQ(doc->indice_parametre(), 1);
+    EXPECT_EQ(doc->numero_echantillon().m_numero_complet, CString(u"0043"));
     EXPECT_FALSE(doc->IsModified());
     EXPECT_GE(hote.modes, 1);
-    EXPECT_EQ(doc->m_session.m_nombre_images, 3);
+    EXPECT_EQ(doc->session().m_nombre_images, 3);
     EXPECT_TRUE(doc->echantillons()[0]->m_vignettes[0]);
     EXPECT_TRUE(hote.trace(CString(u"Open session file \"run1.sca\" located at \"") + from_fs_path(racine.path()) +
                            u"\""));
     // No robot address: no lock, nothing to validate.
     EXPECT_FALSE(fs::exists(racine / "run1.loc"));
-    EXPECT_EQ(doc->m_nombre_a_valider, -1);
+    EXPECT_EQ(doc->nombre_a_valider(), -1);
     // The pictures its load wrote back go with it.
     EXPECT_EQ(fichiers_donnees(), 3);
     doc.reset();
@@ -183,7 +183,7 @@ TEST_F(Document, TheSessionLockKeepsOtherUsersOut)
     auto premier = ouvre(chemin);
     ASSERT_TRUE(premier);
     EXPECT_EQ(octets(from_fs_path(verrou)), utf16(u"ana", true));
-    EXPECT_EQ(premier->m_nombre_a_valider, 1);
+    EXPECT_EQ(premier->nombre_a_valider(), 1);
 
     hote.reglages().m_nom_utilisateur = u"bob";
     ui.expect_box(IDS_SESSION_VERROUILLEE, IDOK);
@@ -217,7 +217,7 @@ TEST_F(Document, AValidatedRobotSessionTakesItsOldNameWithoutReplacingOne)
     const CString chemin = fichier_session("X.sca", 2, true);
     auto doc = ouvre(chemin);
     ASSERT_TRUE(doc);
-    EXPECT_EQ(doc->m_nombre_a_valider, 0);
+    EXPECT_EQ(doc->nombre_a_valider(), 0);
     ASSERT_TRUE(doc->DoSave(doc->GetPathName(), true));
     EXPECT_FALSE(fs::exists(racine / "X.sca"));
     EXPECT_TRUE(fs::exists(racine / "X_Old.sca"));
@@ -324,8 +324,8 @@ TEST_F(Document, ARecordedSampleIsAppendedOnlyToTheFileAsTheDocumentLeftIt)
     ASSERT_TRUE(doc->ajoute_echantillon_fichier());
     EXPECT_FALSE(doc->IsModified());
     const std::string apres = octets(chemin);
-    EXPECT_EQ(apres.substr(0, doc->m_session.m_position_nombre), avant.substr(0, doc->m_session.m_position_nombre));
-    EXPECT_EQ(apres[doc->m_session.m_position_nombre], 3);
+    EXPECT_EQ(apres.substr(0, doc->session().m_position_nombre), avant.substr(0, doc->session().m_position_nombre));
+    EXPECT_EQ(apres[doc->session().m_position_nombre], 3);
     EXPECT_TRUE(hote.trace(u"Save session file  \"G.sca\""));
 
     // Changed behind the document: not appended to, the session stays modified.
@@ -345,20 +345,20 @@ TEST_F(Document, ARecordedSampleIsAppendedOnlyToTheFileAsTheDocumentLeftIt)
 TEST_F(Document, SampleNumberAndLightingChecks)
 {
     CCompteurDoc doc(hote);
-    doc.m_echantillon.m_numero = u"X12X";
+    doc.echantillon().m_numero = u"X12X";
     EXPECT_TRUE(doc.verifie_numero_echantillon());
-    EXPECT_EQ(doc.m_echantillon.m_numero, CString(u"12"));
-    doc.m_echantillon.m_numero = u"";
+    EXPECT_EQ(doc.echantillon().m_numero, CString(u"12"));
+    doc.echantillon().m_numero = u"";
     ui.expect_box(IDS_NUMERO_NON_DEFINI, IDCANCEL).expect_box(IDS_NUMERO_NON_DEFINI, IDOK);
     EXPECT_FALSE(doc.verifie_numero_echantillon());
     EXPECT_TRUE(doc.verifie_numero_echantillon());
-    EXPECT_EQ(doc.m_echantillon.m_numero, CString(u"??????"));
+    EXPECT_EQ(doc.echantillon().m_numero, CString(u"??????"));
 
     Cparametre& set = *hote.parametres().element(1);
     set.m_eclairage_haut = 2;
     set.m_eclairage_bas = 1;
     set.m_fond = 3;
-    doc.m_index_parametre = 1;
+    doc.choisit_indice_parametre(1);
     hote.actif = &doc;
     EXPECT_TRUE(doc.verifie_eclairage(2, 1, 3));
     ui.expect_box(IDS_ECLAIRAGE_NON_CONFORME, IDOK);

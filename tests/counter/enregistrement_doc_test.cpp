@@ -65,9 +65,9 @@ protected:
         const fs::path chemin = image.empty() ? petite_image() : image;
         if (doc.image_affichee()->est_vide() || !image.empty())
             doc.importe_image(&static_cast<const CString&>(from_fs_path(chemin)));
-        ASSERT_TRUE(doc.m_image_travail);
-        doc.copie_image_travail(*doc.m_image_travail);
-        CEchantillon_compteur& e = doc.m_echantillon;
+        ASSERT_TRUE(doc.image_travail());
+        doc.copie_image_travail(*doc.image_travail());
+        CEchantillon_compteur& e = doc.echantillon();
         e.m_parametre = *doc.parametre_courant();
         e.m_numero = numero;
         e.m_nombre_ufc = ufc;
@@ -80,7 +80,7 @@ protected:
         m.surface = 314;
         e.m_colonies_detectees.AddTail(m);
         doc.set_preview(true);
-        doc.m_compte_enregistre = false;
+        doc.note_compte_enregistre(false);
     }
     fs::path petite_image() const
     {
@@ -118,10 +118,10 @@ TEST_F(Enregistrement, FirstSampleSavedInFullThenAppendedUntilTheSessionChangesO
     ASSERT_TRUE(fs::exists(fichier));
     EXPECT_EQ(fichier.parent_path(), racine / "sessions");
     EXPECT_FALSE(doc->IsModified());
-    EXPECT_TRUE(doc->m_compte_enregistre);
-    EXPECT_TRUE(doc->m_numero_a_preparer);
-    EXPECT_EQ(doc->m_session.m_commentaire_creation, CString(u"Creation of the session"));
-    EXPECT_EQ(doc->m_session.m_utilisateur_creation, CString(u"ana"));
+    EXPECT_TRUE(doc->compte_enregistre());
+    EXPECT_TRUE(doc->numero_a_preparer());
+    EXPECT_EQ(doc->session().m_commentaire_creation, CString(u"Creation of the session"));
+    EXPECT_EQ(doc->session().m_utilisateur_creation, CString(u"ana"));
     const CEchantillon_compteur& premier = *doc->echantillons()[0];
     EXPECT_EQ(premier.m_hauteur_image, 1000);
     EXPECT_EQ(premier.m_largeur_image, 1000);
@@ -132,12 +132,12 @@ TEST_F(Enregistrement, FirstSampleSavedInFullThenAppendedUntilTheSessionChangesO
     EXPECT_TRUE(fs::exists(to_fs_path(premier.m_images[0].chemin)));
     EXPECT_EQ(to_fs_path(premier.m_images[0].chemin).filename(), "e_ana_1_S1_1_A.png");
     EXPECT_TRUE(premier.m_vignettes[0]);
-    EXPECT_EQ(doc->m_session.m_nombre_images, 1);
+    EXPECT_EQ(doc->session().m_nombre_images, 1);
 
     // Second (a small picture from here on): appended; only the count
     // changes in what was there.
     const std::string avant = octets(fichier);
-    const std::uint64_t position = doc->m_session.m_position_nombre;
+    const std::uint64_t position = doc->session().m_position_nombre;
     compte(*doc, u"S2", 12, petite_image());
     ASSERT_TRUE(doc->enregistre_echantillon());
     const std::string apres = octets(fichier);
@@ -158,15 +158,15 @@ TEST_F(Enregistrement, FirstSampleSavedInFullThenAppendedUntilTheSessionChangesO
     EXPECT_FALSE(doc->IsModified());
 
     // A session of the former version is saved in full once, then appended to.
-    doc->m_session.m_version_fichier = 640;
+    doc->session().m_version_fichier = 640;
     compte(*doc, u"S4", 4);
     ASSERT_TRUE(doc->enregistre_echantillon());
-    EXPECT_EQ(doc->m_session.m_version_fichier, CSession_compteur::VERSION_FICHIER);
+    EXPECT_EQ(doc->session().m_version_fichier, CSession_compteur::VERSION_FICHIER);
     const std::string plein = octets(fichier);
     compte(*doc, u"S5", 5);
     ASSERT_TRUE(doc->enregistre_echantillon());
-    EXPECT_EQ(octets(fichier).compare(0, doc->m_session.m_position_nombre, plein, 0,
-                                      doc->m_session.m_position_nombre),
+    EXPECT_EQ(octets(fichier).compare(0, doc->session().m_position_nombre, plein, 0,
+                                      doc->session().m_position_nombre),
               0);
     doc.reset();
 
@@ -198,13 +198,13 @@ TEST_F(Enregistrement, AFileOfTheFormerVersionIsRewrittenAtTheFirstRecording)
 
     auto doc = rouvre(racine / "sessions" / "old.sca");
     ASSERT_TRUE(doc);
-    EXPECT_EQ(doc->m_session.m_version_fichier, 640);
+    EXPECT_EQ(doc->session().m_version_fichier, 640);
     compte(*doc, u"S1", 1);
     ASSERT_TRUE(doc->enregistre_echantillon());
     EXPECT_NE(octets(racine / "sessions" / "old.sca").find(v641), std::string::npos);
     compte(*doc, u"S2", 2);
     const std::string avant = octets(racine / "sessions" / "old.sca");
-    const size_t position = doc->m_session.m_position_nombre;
+    const size_t position = doc->session().m_position_nombre;
     ASSERT_TRUE(doc->enregistre_echantillon());
     // Appended: what was there is kept but for the count.
     const std::string apres = octets(racine / "sessions" / "old.sca");
@@ -228,7 +228,7 @@ TEST_F(Enregistrement, WithoutPictureRecordingTheSampleHasNoPictureAndNoThumbnai
     EXPECT_TRUE(e.m_images[1].chemin.IsEmpty());
     EXPECT_EQ(e.m_images[0].taille, 0);
     EXPECT_FALSE(e.m_vignettes[0]);
-    EXPECT_EQ(doc->m_session.m_nombre_images, 0);
+    EXPECT_EQ(doc->session().m_nombre_images, 0);
     for (const auto& f : fs::directory_iterator(racine / "data"))
         EXPECT_NE(f.path().extension(), ".png") << f.path();
 }
@@ -237,9 +237,9 @@ TEST_F(Enregistrement, ABarCodeIsRewrittenAndUnconformingLightsAreInTheHistory)
 {
     auto doc = nouveau();
     compte(*doc, u"ABCDEFGHIJKLMNOPQRSTUVWXYZ012345", 1);
-    doc->m_numero_code_barre = true;
-    doc->m_image_camera = true;  // the live picture is displayed
-    doc->m_eclairage_conforme = false;
+    doc->note_numero_code_barre(true);
+    doc->note_image_camera(true);  // the live picture is displayed
+    doc->note_eclairage_conforme(false);
     ASSERT_TRUE(doc->enregistre_echantillon());
     const CEchantillon_compteur& e = *doc->echantillons()[0];
     EXPECT_EQ(e.m_numero, CString(u"WXYZ012345-JKLM"));
@@ -254,14 +254,14 @@ TEST_F(Enregistrement, ASampleNotCountedPreparesTheNextNumberAtOnce)
 {
     auto doc = nouveau();
     compte(*doc, u"7", 4);
-    doc->m_echantillon.m_compte_automatique = false;  // forced
-    doc->m_echantillon.m_commentaire = u"forced";
-    doc->m_numero_echantillon.decompose(u"7");
+    doc->echantillon().m_compte_automatique = false;  // forced
+    doc->echantillon().m_commentaire = u"forced";
+    doc->numero_echantillon().decompose(u"7");
     ASSERT_TRUE(doc->enregistre_echantillon());
-    EXPECT_FALSE(doc->m_compte_enregistre);
-    EXPECT_FALSE(doc->m_numero_a_preparer);
-    EXPECT_EQ(doc->m_numero_echantillon.m_numero_complet, CString(u"8"));
-    EXPECT_TRUE(doc->m_echantillon.m_commentaire.IsEmpty());
+    EXPECT_FALSE(doc->compte_enregistre());
+    EXPECT_FALSE(doc->numero_a_preparer());
+    EXPECT_EQ(doc->numero_echantillon().m_numero_complet, CString(u"8"));
+    EXPECT_TRUE(doc->echantillon().m_commentaire.IsEmpty());
     EXPECT_EQ(doc->echantillons()[0]->m_commentaire, CString(u"forced"));
 }
 
@@ -313,7 +313,7 @@ TEST_F(Enregistrement, AChosenFileIsAskedFirstAndACancelRecordsNothing)
     EXPECT_FALSE(doc->enregistre_echantillon());  // the chooser is cancelled
     EXPECT_EQ(doc->nombre_echantillons(), 0);
     EXPECT_FALSE(doc->IsModified());
-    EXPECT_FALSE(doc->m_compte_enregistre);
+    EXPECT_FALSE(doc->compte_enregistre());
     EXPECT_TRUE(doc->GetPathName().IsEmpty());
 
     // An existing file chosen is replaced whole by the recording's save.
@@ -382,10 +382,10 @@ TEST_F(Lims, TheResultsGoToTheSamplesOwnRowOnly)
     // The recordset was left on another sample's row.
     ASSERT_EQ(hote.reglages().m_lien_bdd->lit_echantillon(u"S1"), 1);
     compte(*doc, u"S2", 25);
-    doc->m_echantillon.m_commentaire = u"fine";
-    doc->m_echantillon.m_nombre_classes = 1;
-    doc->m_echantillon.m_ufc_classe[1] = 20;
-    doc->m_echantillon.m_automatique_classe[1] = true;
+    doc->echantillon().m_commentaire = u"fine";
+    doc->echantillon().m_nombre_classes = 1;
+    doc->echantillon().m_ufc_classe[1] = 20;
+    doc->echantillon().m_automatique_classe[1] = true;
     EXPECT_TRUE(doc->met_a_jour_bdd());
     EXPECT_EQ(valeur("ufc_auto", "S2"), "25");
     EXPECT_EQ(valeur("ufcml_auto", "S2"), "250.0");
@@ -415,9 +415,9 @@ TEST_F(Lims, AHalfCountedPlateWithTheConcentrationOptionCountsDouble)
 {
     auto doc = nouveau();
     compte(*doc, u"S1", 25);
-    doc->m_echantillon.m_prorata = true;
-    doc->m_echantillon.m_parametre.m_volume_inocule = 1.0f;
-    doc->m_echantillon.m_volume = 0.5f;
+    doc->echantillon().m_prorata = true;
+    doc->echantillon().m_parametre.m_volume_inocule = 1.0f;
+    doc->echantillon().m_volume = 0.5f;
     EXPECT_TRUE(doc->met_a_jour_bdd());
     EXPECT_EQ(valeur("ufc_auto", "S1"), "50");
 }
@@ -426,7 +426,7 @@ TEST_F(Lims, ACorrectedCountFillsTheManualColumnsInSemiAutomaticMode)
 {
     auto doc = nouveau();
     compte(*doc, u"S1", 30);
-    doc->m_echantillon.m_compte_automatique = false;
+    doc->echantillon().m_compte_automatique = false;
     hote.reglages().m_mode_robot = ROBOT_HOTE;
     EXPECT_TRUE(doc->met_a_jour_bdd());
     EXPECT_EQ(valeur("ufc_man", "S1"), "30");
@@ -437,7 +437,7 @@ TEST_F(Lims, ACorrectedCountFillsTheManualColumnsInSemiAutomaticMode)
     // Stand-alone mode never asks for the manual columns.
     hote.reglages().m_mode_fonctionnement = 3;
     compte(*doc, u"S2", 31);
-    doc->m_echantillon.m_compte_automatique = false;
+    doc->echantillon().m_compte_automatique = false;
     hote.reglages().m_mode_robot = ROBOT_ABSENT;
     EXPECT_TRUE(doc->met_a_jour_bdd());
     EXPECT_EQ(valeur("ufc_auto", "S2"), "31");
@@ -465,7 +465,7 @@ TEST_F(Lims, ADatabaseErrorIsShownAndTracedInTheRobotChain)
         if (f.path().extension() == ".log")
             trace = read_file(f.path()).find("DataBase writing Error : ") != std::string::npos;
     EXPECT_TRUE(trace);
-    doc->m_erreur_bdd = true;
+    doc->note_erreur_bdd(true);
     compte(*doc, u"S1", 5);
     EXPECT_TRUE(doc->met_a_jour_bdd());
     EXPECT_EQ(valeur("ufc_auto", "S1"), "NULL");
@@ -480,13 +480,13 @@ TEST_F(Enregistrement, EachRecordedSampleLeavesItsJsonFile)
     auto doc = nouveau();
     compte(*doc, u"A/12", 8);
     ASSERT_TRUE(doc->enregistre_echantillon());
-    doc->exporte_json(doc->m_echantillon);
+    doc->exporte_json(doc->echantillon());
     const fs::path premier = racine / "json" / "A-12.json";
     ASSERT_TRUE(fs::exists(premier));
     const std::string texte = read_file(premier);
     compte(*doc, u"A/12", 9);
     ASSERT_TRUE(doc->enregistre_echantillon());
-    doc->exporte_json(doc->m_echantillon);
+    doc->exporte_json(doc->echantillon());
     EXPECT_EQ(read_file(premier), texte);
     ASSERT_TRUE(fs::exists(racine / "json" / "A-12_2.json"));
     for (const fs::path& f : {premier, racine / "json" / "A-12_2.json"}) {
@@ -495,11 +495,11 @@ TEST_F(Enregistrement, EachRecordedSampleLeavesItsJsonFile)
         ASSERT_NO_THROW(boost::property_tree::read_json(flux, arbre)) << f;
         EXPECT_EQ(arbre.get<std::string>("image_id"), "A/12");
         EXPECT_EQ(arbre.get<std::string>("setting"), "Set A");
-        EXPECT_NEAR(arbre.get<double>("px_per_mm_ratio"), 24 / doc->m_echantillon.m_champ_mm, 1e-3);
+        EXPECT_NEAR(arbre.get<double>("px_per_mm_ratio"), 24 / doc->echantillon().m_champ_mm, 1e-3);
     }
     // No folder configured, or one that is not there: nothing.
     hote.reglages().m_chemin_JSON_Compteur = from_fs_path(racine / "nowhere");
-    doc->exporte_json(doc->m_echantillon);
+    doc->exporte_json(doc->echantillon());
     EXPECT_FALSE(fs::exists(racine / "nowhere"));
 }
 

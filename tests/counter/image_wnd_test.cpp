@@ -116,27 +116,27 @@ protected:
         doc.AddView(&vue);
         vue.Create(&fenetre);
         vue.widget()->setGeometry(0, 0, 480, 480);
-        doc.m_vue_reglages = &reglages;
+        doc.attache_vue_reglages(&reglages);
         doc.importe_fichier_image(plaque());
         vue.OnInitialUpdate();
         canvas().set_timer_service(&minuteries);
         fenetre.show();
         // The working sample as a count left it: the plate's three colonies,
         // one of each class.
-        doc.m_apercu = true;
+        doc.note_apercu(true);
         int classe = 0;
         for (const synthetic::ColonyTruth& c : m_plaque.colonies) {
             const CMarque_colonie m = marque(static_cast<int>(c.x), static_cast<int>(c.y), ++classe);
-            doc.m_echantillon.m_colonies_detectees.AddTail(m);
-            ++doc.m_echantillon.m_ufc_classe[m.classe];
+            doc.echantillon().m_colonies_detectees.AddTail(m);
+            ++doc.echantillon().m_ufc_classe[m.classe];
         }
-        doc.m_echantillon.m_nombre_ufc = 3;
+        doc.echantillon().m_nombre_ufc = 3;
         doc.UpdateAllViews(nullptr, HINT_COMPTEUR_IMAGE);
         vue.codes.clear();
     }
     ~Canvas() override
     {
-        doc.m_vue_reglages = nullptr;
+        doc.attache_vue_reglages(nullptr);
         doc.RemoveView(&vue);
     }
     void TearDown() override { EXPECT_TRUE(ui.done()); }
@@ -191,7 +191,7 @@ protected:
         ASSERT_TRUE(bouton->isVisible()) << id;
         QTest::mouseClick(bouton, Qt::LeftButton, {}, QPoint(2, 2));
     }
-    int total() const { return doc.m_echantillon.m_nombre_ufc; }
+    int total() const { return doc.echantillon().m_nombre_ufc; }
 
     TempFolder racine{"zcanvas"};
     synthetic::Plate m_plaque;
@@ -292,7 +292,7 @@ TEST_F(Canvas, TheWheelOverTheReportViewZoomsThePicture)
 
 TEST_F(Canvas, RightClickRemovesThenRestoresADetectedColony)
 {
-    const auto& e = doc.m_echantillon;
+    const auto& e = doc.echantillon();
     clic_droit({100, 102});
     EXPECT_EQ(vue.codes, (std::vector<int>{NOTIF_COLONIE_SUPPRIMEE, CMD_FIN_ACTION}));
     EXPECT_EQ(total(), 2);
@@ -322,15 +322,15 @@ TEST_F(Canvas, RightClickOnEmptySpaceAsksTheClassAndAClickOnTheAddedMarkTakesItB
     EXPECT_EQ(ui.menus[0][2].text, CString(u"Blue"));
     EXPECT_EQ(vue.codes, (std::vector<int>{NOTIF_COLONIE_AJOUTEE, CMD_FIN_ACTION}));
     EXPECT_EQ(vue.categories, (std::vector<int>{3}));
-    ASSERT_EQ(doc.m_echantillon.m_colonies_ajoutees.GetCount(), 1);
-    EXPECT_EQ(doc.m_echantillon.m_colonies_ajoutees.begin()->classe, 3);
+    ASSERT_EQ(doc.echantillon().m_colonies_ajoutees.GetCount(), 1);
+    EXPECT_EQ(doc.echantillon().m_colonies_ajoutees.begin()->classe, 3);
     EXPECT_EQ(total(), 4);
-    EXPECT_EQ(doc.m_echantillon.m_ufc_classe[3], 2);
+    EXPECT_EQ(doc.echantillon().m_ufc_classe[3], 2);
 
     vue.codes.clear();
     clic_droit({402, 398});
     EXPECT_EQ(vue.codes, (std::vector<int>{NOTIF_COLONIE_SUPPRIMEE, CMD_FIN_ACTION}));
-    EXPECT_TRUE(doc.m_echantillon.m_colonies_ajoutees.IsEmpty());
+    EXPECT_TRUE(doc.echantillon().m_colonies_ajoutees.IsEmpty());
     EXPECT_EQ(total(), 3);
 }
 
@@ -339,7 +339,7 @@ TEST_F(Canvas, ADismissedClassMenuAddsNothingAndStillEndsTheAction)
     ui.expect_menu(0);
     clic_droit({400, 400});
     EXPECT_EQ(vue.codes, (std::vector<int>{CMD_FIN_ACTION}));
-    EXPECT_TRUE(doc.m_echantillon.m_colonies_ajoutees.IsEmpty());
+    EXPECT_TRUE(doc.echantillon().m_colonies_ajoutees.IsEmpty());
     EXPECT_EQ(total(), 3);
 }
 
@@ -365,29 +365,29 @@ TEST_F(Canvas, WithoutTheEditRightTheButtonsChangeNothing)
 {
     hote.edition = false;
     doc.UpdateAllViews(nullptr, HINT_COMPTEUR_TOUT);
-    const CMire avant = doc.m_mire;
+    const CMire avant = doc.mire();
     clic_droit({100, 100});
     clic_droit({400, 400});
-    glisse(doc.m_mire.m_centre, {doc.m_mire.m_centre.x + 30, doc.m_mire.m_centre.y});
+    glisse(doc.mire().m_centre, {doc.mire().m_centre.x + 30, doc.mire().m_centre.y});
     appuie(ID_DESSINE_EXCLUSION);
     appuie(ID_SUPPRIME_EXCLUSION);
     EXPECT_EQ(total(), 3);
-    EXPECT_EQ(doc.m_echantillon.m_colonies_detectees.GetCount(), 3);
-    EXPECT_TRUE(doc.m_echantillon.m_colonies_ajoutees.IsEmpty());
-    EXPECT_EQ(doc.m_mire.m_centre, avant.m_centre);
+    EXPECT_EQ(doc.echantillon().m_colonies_detectees.GetCount(), 3);
+    EXPECT_TRUE(doc.echantillon().m_colonies_ajoutees.IsEmpty());
+    EXPECT_EQ(doc.mire().m_centre, avant.m_centre);
     EXPECT_EQ(canvas().mire().m_centre, avant.m_centre);
     EXPECT_FALSE(canvas().dessin_exclusion());
-    EXPECT_TRUE(doc.m_session.m_exclusions.IsEmpty());
+    EXPECT_TRUE(doc.session().m_exclusions.IsEmpty());
     for (int code : vue.codes)
         EXPECT_EQ(code, CMD_FIN_ACTION); // button releases only
 }
 
 TEST_F(Canvas, OutsidePreviewAnAddedMarkIsDropped)
 {
-    doc.m_apercu = false;
+    doc.note_apercu(false);
     ui.expect_menu(1);
     clic_droit({400, 400});
-    EXPECT_TRUE(doc.m_echantillon.m_colonies_ajoutees.IsEmpty());
+    EXPECT_TRUE(doc.echantillon().m_colonies_ajoutees.IsEmpty());
     EXPECT_EQ(total(), 3);
 }
 
@@ -429,13 +429,13 @@ TEST_F(Canvas, OutlineMovesAndResizesInsideTheSquareAndIsRemembered)
     };
     for (const Cas& c : cas) {
         SCOPED_TRACE(c.nom);
-        doc.m_mire = c.type == MIRE_CERCLE ? cercle(240, 240, 150) : rectangle(160, 160, 320, 320);
-        doc.m_mire.m_drapeau = true;
+        doc.mire() = c.type == MIRE_CERCLE ? cercle(240, 240, 150) : rectangle(160, 160, 320, 320);
+        doc.mire().m_drapeau = true;
         doc.UpdateAllViews(nullptr, HINT_COMPTEUR_IMAGE);
         vue.codes.clear();
         reglages.appels.clear();
         glisse(c.de, c.a);
-        const CMire& m = doc.m_mire;
+        const CMire& m = doc.mire();
         if (c.type == MIRE_CERCLE) {
             EXPECT_EQ(m.m_centre, c.attendue.m_centre);
             EXPECT_EQ(m.m_rayon, c.attendue.m_rayon);
@@ -449,7 +449,7 @@ TEST_F(Canvas, OutlineMovesAndResizesInsideTheSquareAndIsRemembered)
             // Recounted by the settings view, the zone remembered: centre
             // from the picture's centre, size in hundredths of mm.
             EXPECT_EQ(reglages.appels, (std::vector<std::string>{"active", "compte", "focus"}));
-            const double mm = doc.m_echantillon.m_champ_mm;
+            const double mm = doc.echantillon().m_champ_mm;
             if (c.type == MIRE_CERCLE) {
                 EXPECT_EQ(roi_centre_x, c.attendue.m_centre.x - 240);
                 EXPECT_EQ(roi_centre_y, c.attendue.m_centre.y - 240);
@@ -488,17 +488,17 @@ TEST_F(Canvas, ADoubleClickInPreviewGivesTheOpenEditorTheColonysColourLightened)
     p.m_diametre_boite = 90.0f;
     CDemande_comptage demande;
     demande.source = doc.image_affichee();
-    demande.cote_mm = doc.m_echantillon.m_champ_mm;
+    demande.cote_mm = doc.echantillon().m_champ_mm;
     CMire mire;
     mire.m_type = MIRE_CERCLE;
     mire.m_centre = {240, 240};
     mire.m_rayon = 200;
     demande.mire = contour_comptage(mire);
     demande.parametres = parametres_comptage(p);
-    EXPECT_GE(doc.m_comptage.compte(demande).total, 3);
+    EXPECT_GE(doc.comptage().compte(demande).total, 3);
     COLORREF attendue = 0;
     const auto& rouge = m_plaque.colonies[1];
-    ASSERT_TRUE(doc.m_comptage.couleur_colonie(static_cast<int>(rouge.x), static_cast<int>(rouge.y), attendue));
+    ASSERT_TRUE(doc.comptage().couleur_colonie(static_cast<int>(rouge.x), static_cast<int>(rouge.y), attendue));
     CComposantes_couleur hsl;
     rgb_vers_hsl(attendue, hsl);
     hsl[1] = std::min(100.0f, hsl[1] + 5.0f);
@@ -518,7 +518,7 @@ TEST_F(Canvas, ADoubleClickInPreviewGivesTheOpenEditorTheColonysColourLightened)
     hote.reglages().m_modele = u"K3";
     QTest::mouseDClick(w(), Qt::LeftButton, {}, QPoint(static_cast<int>(rouge.x), static_cast<int>(rouge.y)));
     hote.reglages().m_modele = MODELE_SANS_INSTRUMENT;
-    doc.m_apercu = false;
+    doc.note_apercu(false);
     QTest::mouseDClick(w(), Qt::LeftButton, {}, QPoint(static_cast<int>(rouge.x), static_cast<int>(rouge.y)));
     EXPECT_EQ(fenetres.editeur.colours.size(), 1u);
     installe_notifications(nullptr, nullptr);
@@ -531,7 +531,7 @@ TEST_F(Canvas, AnExclusionIsDrawnAndClosedNearItsFirstPoint)
     appuie(ID_DESSINE_EXCLUSION);
     EXPECT_TRUE(canvas().dessin_exclusion());
     EXPECT_EQ(canvas().cursor(), IDC_CROSS);
-    EXPECT_EQ(doc.m_session.m_exclusions.GetCount(), 1);
+    EXPECT_EQ(doc.session().m_exclusions.GetCount(), 1);
     EXPECT_EQ(vue.codes, (std::vector<int>{CMD_FIN_ACTION}));
     vue.codes.clear();
     doc.SetModifiedFlag(false);
@@ -545,7 +545,7 @@ TEST_F(Canvas, AnExclusionIsDrawnAndClosedNearItsFirstPoint)
     EXPECT_FALSE(canvas().dessin_exclusion());
     EXPECT_EQ(vue.codes, (std::vector<int>{CMD_EXCLUSION_FERMEE, CMD_FIN_ACTION}));
     EXPECT_TRUE(doc.IsModified());
-    const CExclusion& e = **doc.m_session.m_exclusions.begin();
+    const CExclusion& e = **doc.session().m_exclusions.begin();
     EXPECT_TRUE(e.m_fermee);
     ASSERT_EQ(e.GetSize(), 3);
     // Kept in units of 1/10000 of the picture's side.
@@ -563,14 +563,14 @@ TEST_F(Canvas, EscapeWhileDrawingRemovesTheUnfinishedPolygon)
     vue.codes.clear();
     QTest::keyClick(w(), Qt::Key_Escape);
     EXPECT_EQ(vue.codes, (std::vector<int>{CMD_EXCLUSION_ANNULEE, CMD_FIN_ACTION}));
-    EXPECT_TRUE(doc.m_session.m_exclusions.IsEmpty());
+    EXPECT_TRUE(doc.session().m_exclusions.IsEmpty());
     EXPECT_FALSE(canvas().dessin_exclusion());
     // Leaving the window far while drawing cancels too.
     appuie(ID_DESSINE_EXCLUSION);
     vue.codes.clear();
     canvas().OnMouseMove(false, {480 + 480 / 5 + 1, 100});
     EXPECT_EQ(vue.codes, (std::vector<int>{CMD_EXCLUSION_ANNULEE, CMD_FIN_ACTION}));
-    EXPECT_TRUE(doc.m_session.m_exclusions.IsEmpty());
+    EXPECT_TRUE(doc.session().m_exclusions.IsEmpty());
 }
 
 TEST_F(Canvas, DeletingWithNoneSelectedDeletesTheFirst)
@@ -581,13 +581,13 @@ TEST_F(Canvas, DeletingWithNoneSelectedDeletesTheFirst)
         e->Add({200, 100});
         e->Add({150, 200});
         e->m_fermee = true;
-        doc.m_session.m_exclusions.AddTail(std::move(e));
+        doc.session().m_exclusions.AddTail(std::move(e));
     }
-    const CExclusion* seconde = *std::next(doc.m_session.m_exclusions.begin());
+    const CExclusion* seconde = *std::next(doc.session().m_exclusions.begin());
     doc.SetModifiedFlag(false);
     appuie(ID_SUPPRIME_EXCLUSION);
-    ASSERT_EQ(doc.m_session.m_exclusions.GetCount(), 1);
-    EXPECT_EQ(*doc.m_session.m_exclusions.begin(), seconde);
+    ASSERT_EQ(doc.session().m_exclusions.GetCount(), 1);
+    EXPECT_EQ(*doc.session().m_exclusions.begin(), seconde);
     EXPECT_EQ(vue.codes, (std::vector<int>{CMD_EXCLUSION_FERMEE, CMD_FIN_ACTION}));
     EXPECT_TRUE(doc.IsModified());
     // Nothing left to delete after the second: the action still ends.
@@ -634,10 +634,10 @@ TEST_F(Canvas, TheZoomControlZoomsAboutTheCentreAndZoomedTheLeftButtonPans)
     EXPECT_EQ(vue.codes, (std::vector<int>{CMD_FIN_ACTION}));
     EXPECT_EQ(canvas().geometrie().vers_image({240, 240}), (CPoint{240, 240}));
     const double x0 = canvas().geometrie().origine_x;
-    const CMire avant = doc.m_mire;
+    const CMire avant = doc.mire();
     glisse({240, 240}, {200, 240});
     EXPECT_NEAR(canvas().geometrie().origine_x, x0 + 40 / canvas().geometrie().echelle(), 1e-3);
-    EXPECT_EQ(doc.m_mire.m_centre, avant.m_centre); // a pan does not move the outline
+    EXPECT_EQ(doc.mire().m_centre, avant.m_centre); // a pan does not move the outline
 }
 
 // ---- drawing and legends ----
@@ -706,7 +706,7 @@ TEST_F(Canvas, MarksOfTheVisibleClassesAreDrawnAnInactiveDocumentShowsTheBlankSq
     canvas().affiche_categorie(2, false);
     EXPECT_EQ(croix(), 4);
 
-    doc.m_actif = false;
+    doc.marque_actif(false);
     doc.UpdateAllViews(nullptr, HINT_COMPTEUR_IMAGE);
     RecordingDC dc;
     canvas().dessine(dc, 480, false, false);
@@ -744,9 +744,9 @@ TEST_F(Canvas, TheImageToggleCyclesResultWorkingImageAndSecondImage)
 TEST_F(Canvas, BitmapsWithAndWithoutMarksDifferOnlyByTheMarks)
 {
     CSimple_image_DIB* plaque = doc.image_affichee();
-    canvas().definit_image(plaque, doc.m_echantillon.m_champ_mm, true, false, true, plaque, nullptr);
-    doc.m_mire.m_drapeau = false;
-    canvas().definit_mire(doc.m_mire);
+    canvas().definit_image(plaque, doc.echantillon().m_champ_mm, true, false, true, plaque, nullptr);
+    doc.mire().m_drapeau = false;
+    canvas().definit_mire(doc.mire());
     canvas().m_concentration = 0;
     const QImage avec = canvas().dessine_bitmap(true);
     const QImage sans = canvas().dessine_bitmap(false);

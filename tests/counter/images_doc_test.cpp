@@ -64,12 +64,12 @@ TEST_F(Images, WidthInMillimetresOfEachImportedPicture)
                                    std::pair{1236, 88.9f}, std::pair{768, 71.2f}, std::pair{2048, 158.0f}}) {
         doc.importe_fichier_image(image("p" + std::to_string(cote) + ".png", cote));
         EXPECT_EQ(doc.image_affichee()->largeur(), cote);
-        EXPECT_FLOAT_EQ(doc.m_echantillon.m_champ_mm, mm) << cote;
+        EXPECT_FLOAT_EQ(doc.echantillon().m_champ_mm, mm) << cote;
     }
     doc.importe_fichier_image(CString::FromUtf8(ZENT_TESTDATA_DIR "/plates/plate-A.tif"));
     EXPECT_EQ(doc.image_affichee()->largeur(), 1000);
-    EXPECT_FLOAT_EQ(doc.m_echantillon.m_champ_mm, 100.0f);
-    EXPECT_FALSE(doc.m_image_camera);
+    EXPECT_FLOAT_EQ(doc.echantillon().m_champ_mm, 100.0f);
+    EXPECT_FALSE(doc.image_camera());
     EXPECT_TRUE(hote.trace(CString(u"Importing image \"") + from_fs_path(racine / "p480.png") + u"\""));
     EXPECT_TRUE(hote.documents_propose);
 }
@@ -77,56 +77,56 @@ TEST_F(Images, WidthInMillimetresOfEachImportedPicture)
 TEST_F(Images, ASameSizePictureKeepsWorkPicturesAndZoneAnotherWidthReplacesTheZone)
 {
     doc.importe_fichier_image(image("a.png", 480));
-    ASSERT_TRUE(doc.m_image_travail);
-    EXPECT_EQ(doc.m_image_travail->largeur(), 480);
-    EXPECT_EQ(doc.m_mire.m_type, MIRE_CERCLE);
-    EXPECT_EQ(doc.m_mire.m_centre, (CPoint{240, 240}));
+    ASSERT_TRUE(doc.image_travail());
+    EXPECT_EQ(doc.image_travail()->largeur(), 480);
+    EXPECT_EQ(doc.mire().m_type, MIRE_CERCLE);
+    EXPECT_EQ(doc.mire().m_centre, (CPoint{240, 240}));
     // The user moves the zone; a picture of the same size keeps it.
-    doc.m_mire.m_centre = CPoint{200, 220};
-    const CSimple_image_DIB* travail = doc.m_image_travail.get();
+    doc.mire().m_centre = CPoint{200, 220};
+    const CSimple_image_DIB* travail = doc.image_travail();
     doc.importe_fichier_image(image("b.png", 480, 7));
-    EXPECT_EQ(doc.m_image_travail.get(), travail);
-    EXPECT_EQ(doc.m_mire.m_centre, (CPoint{200, 220}));
+    EXPECT_EQ(doc.image_travail(), travail);
+    EXPECT_EQ(doc.mire().m_centre, (CPoint{200, 220}));
     // Twice as wide: the zone follows, at the same place of the plate.
     doc.importe_fichier_image(image("c.png", 960));
-    EXPECT_EQ(doc.m_image_travail->largeur(), 960);
-    EXPECT_EQ(doc.m_mire.m_centre, (CPoint{400, 440}));
+    EXPECT_EQ(doc.image_travail()->largeur(), 960);
+    EXPECT_EQ(doc.mire().m_centre, (CPoint{400, 440}));
     EXPECT_EQ(vue.hints.back(), HINT_COMPTEUR_IMAGE);
 }
 
 TEST_F(Images, TheNextNumberIsPreparedOnlyAfterARecordedCount)
 {
-    doc.m_numero_echantillon.decompose(u"A-0041");
+    doc.numero_echantillon().decompose(u"A-0041");
     doc.importe_fichier_image(image("a.png", 480));
-    EXPECT_EQ(doc.m_numero_echantillon.m_numero_complet, CString(u"A-0041"));
-    doc.m_numero_a_preparer = true;
-    doc.m_echantillon.m_commentaire = u"old";
+    EXPECT_EQ(doc.numero_echantillon().m_numero_complet, CString(u"A-0041"));
+    doc.demande_numero_suivant();
+    doc.echantillon().m_commentaire = u"old";
     doc.importe_fichier_image(image("a.png", 480));
-    EXPECT_EQ(doc.m_numero_echantillon.m_numero_complet, CString(u"A-0042"));
-    EXPECT_TRUE(doc.m_echantillon.m_commentaire.IsEmpty());
-    EXPECT_FALSE(doc.m_numero_a_preparer);
+    EXPECT_EQ(doc.numero_echantillon().m_numero_complet, CString(u"A-0042"));
+    EXPECT_TRUE(doc.echantillon().m_commentaire.IsEmpty());
+    EXPECT_FALSE(doc.numero_a_preparer());
     EXPECT_NE(std::find(vue.hints.begin(), vue.hints.end(), HINT_COMPTEUR_IDENTIFICATION), vue.hints.end());
     hote.numerotation = false;
-    doc.m_numero_a_preparer = true;
+    doc.demande_numero_suivant();
     doc.importe_fichier_image(image("a.png", 480));
-    EXPECT_TRUE(doc.m_numero_echantillon.m_numero_complet.IsEmpty());
+    EXPECT_TRUE(doc.numero_echantillon().m_numero_complet.IsEmpty());
 }
 
 TEST_F(Images, AnUnreadableFileChangesNothing)
 {
     doc.importe_fichier_image(image("a.png", 480));
-    doc.m_mire.m_centre = CPoint{200, 220};
-    doc.m_numero_echantillon.decompose(u"7");
-    doc.m_numero_a_preparer = true;
+    doc.mire().m_centre = CPoint{200, 220};
+    doc.numero_echantillon().decompose(u"7");
+    doc.demande_numero_suivant();
     std::string octets = read_file(racine / "a.png");
     octets.resize(octets.size() / 2);
     write_file(racine / "tronque.png", octets);
     ui.expect_box(IDS_ECHEC_OUVERTURE_IMAGE, IDOK);
     doc.importe_fichier_image(from_fs_path(racine / "tronque.png"));
     EXPECT_EQ(doc.image_affichee()->largeur(), 480);
-    EXPECT_EQ(doc.m_mire.m_centre, (CPoint{200, 220}));
-    EXPECT_EQ(doc.m_numero_echantillon.m_numero_complet, CString(u"7"));
-    EXPECT_TRUE(doc.m_numero_a_preparer);
+    EXPECT_EQ(doc.mire().m_centre, (CPoint{200, 220}));
+    EXPECT_EQ(doc.numero_echantillon().m_numero_complet, CString(u"7"));
+    EXPECT_TRUE(doc.numero_a_preparer());
 }
 
 TEST_F(Images, PairedPlatesOfGrowthMediumTwentyThree)
@@ -135,30 +135,30 @@ TEST_F(Images, PairedPlatesOfGrowthMediumTwentyThree)
     image("plate.bmp", 480);
     image("plate (2).bmp", 480, 50);
     doc.importe_fichier_image(from_fs_path(racine / "plate.bmp"));
-    ASSERT_FALSE(doc.m_images[1].est_vide());
-    EXPECT_NE(doc.m_images[1].pixels()[0], doc.m_images[0].pixels()[0]);
+    ASSERT_FALSE(doc.images()[1].est_vide());
+    EXPECT_NE(doc.images()[1].pixels()[0], doc.images()[0].pixels()[0]);
 
     image("plate.jpeg", 480);
     image("plate (2).jpeg", 480, 50);
     doc.importe_fichier_image(from_fs_path(racine / "plate.jpeg"));
-    EXPECT_FALSE(doc.m_images[1].est_vide());
+    EXPECT_FALSE(doc.images()[1].est_vide());
 
     // A second picture of another width is dropped; the first stands in.
     image("other.png", 480);
     image("other (2).png", 960);
     doc.importe_fichier_image(from_fs_path(racine / "other.png"));
-    EXPECT_TRUE(doc.m_images[1].est_vide());
+    EXPECT_TRUE(doc.images()[1].est_vide());
     CSimple_image_DIB b;
     EXPECT_TRUE(doc.prepare_image_b(b));
     EXPECT_EQ(b.largeur(), 480);
-    EXPECT_EQ(0, std::memcmp(b.pixels(), doc.m_images[0].pixels(), static_cast<size_t>(b.taille_octets())));
+    EXPECT_EQ(0, std::memcmp(b.pixels(), doc.images()[0].pixels(), static_cast<size_t>(b.taille_octets())));
 }
 
 TEST_F(Images, CopiesIntoTheImageFolder)
 {
     doc.importe_fichier_image(image("a.png", 480));
-    doc.copie_image_travail(*doc.m_image_travail);
-    doc.m_echantillon.m_numero = u"12/3";
+    doc.copie_image_travail(*doc.image_travail());
+    doc.echantillon().m_numero = u"12/3";
     fs::create_directories(racine / "img");
     for (const CString& dossier : {from_fs_path(racine / "img"), from_fs_path(racine / "img") + u"/"}) {
         hote.reglages().m_chemin_image_Compteur = dossier;
@@ -171,7 +171,7 @@ TEST_F(Images, CopiesIntoTheImageFolder)
     // A second plate of the same sample keeps the first one's copy.
     doc.copie_image_echantillon(u"JPG");
     const std::string premiere = read_file(racine / "img" / "12-3.jpg");
-    doc.m_echantillon.m_parametre.m_milieu = MILIEU_BAIRD_PARKER;
+    doc.echantillon().m_parametre.m_milieu = MILIEU_BAIRD_PARKER;
     doc.copie_image_echantillon(u"JPG");
     EXPECT_EQ(read_file(racine / "img" / "12-3.jpg"), premiere);
     EXPECT_TRUE(fs::exists(racine / "img" / "12-3_2.jpg"));
@@ -193,7 +193,7 @@ TEST_F(Images, ExportWritesTheDisplayedPictureOrTheCountsInPreview)
 
     // In preview the work picture (painted by the count) is what goes out.
     doc.set_preview(true);
-    std::fill(doc.m_image_travail->pixels(), doc.m_image_travail->pixels() + 480 * 480 * 3, 77);
+    std::fill(doc.image_travail()->pixels(), doc.image_travail()->pixels() + 480 * 480 * 3, 77);
     ui.expect_file({from_fs_path(racine / "apercu.png")});
     doc.OnExporterImage();
     ASSERT_TRUE(relue.importe_image(from_fs_path(racine / "apercu.png")));
@@ -205,27 +205,27 @@ TEST_F(Images, PreviewOffActsOnceAndZoomCancelPreparesTheDeferredNumber)
     doc.importe_fichier_image(image("a.png", 480));
     doc.set_preview(true);
     CMarque_colonie marque;
-    doc.m_echantillon.m_colonies_detectees.AddTail(marque);
-    doc.m_echantillon.m_colonies_ajoutees.AddTail(marque);
-    doc.m_echantillon.m_colonies_supprimees.AddTail(marque);
-    doc.m_compte_enregistre = true;
+    doc.echantillon().m_colonies_detectees.AddTail(marque);
+    doc.echantillon().m_colonies_ajoutees.AddTail(marque);
+    doc.echantillon().m_colonies_supprimees.AddTail(marque);
+    doc.note_compte_enregistre(true);
     vue.hints.clear();
     doc.set_preview(false);
-    EXPECT_FALSE(doc.m_apercu);
-    EXPECT_FALSE(doc.m_compte_enregistre);
-    EXPECT_EQ(doc.m_echantillon.m_colonies_detectees.GetCount(), 0);
-    EXPECT_EQ(doc.m_echantillon.m_colonies_ajoutees.GetCount(), 0);
-    EXPECT_EQ(doc.m_echantillon.m_colonies_supprimees.GetCount(), 0);
+    EXPECT_FALSE(doc.image_comptee());
+    EXPECT_FALSE(doc.compte_enregistre());
+    EXPECT_EQ(doc.echantillon().m_colonies_detectees.GetCount(), 0);
+    EXPECT_EQ(doc.echantillon().m_colonies_ajoutees.GetCount(), 0);
+    EXPECT_EQ(doc.echantillon().m_colonies_supprimees.GetCount(), 0);
     EXPECT_EQ(vue.hints, std::vector<LPARAM>{HINT_COMPTEUR_IMAGE});
     doc.set_preview(false);
     EXPECT_EQ(vue.hints.size(), 1u);
 
     doc.set_preview(true);
-    doc.m_numero_echantillon.decompose(u"9");
-    doc.m_numero_a_preparer = true;
+    doc.numero_echantillon().decompose(u"9");
+    doc.demande_numero_suivant();
     doc.annule_zoom();
-    EXPECT_FALSE(doc.m_apercu);
-    EXPECT_EQ(doc.m_numero_echantillon.m_numero_complet, CString(u"10"));
+    EXPECT_FALSE(doc.image_comptee());
+    EXPECT_EQ(doc.numero_echantillon().m_numero_complet, CString(u"10"));
 }
 
 TEST_F(Images, AutomaticOutlineOnSyntheticPlates)
@@ -240,16 +240,16 @@ TEST_F(Images, AutomaticOutlineOnSyntheticPlates)
     synthetic::Plate plaque = synthetic::make_plate(spec);
     Cparametre& set = *hote.parametres().element(0);
     set.m_type_ensemencement = ENSEMENCEMENT_SPIRALE;
-    doc.m_images[0] = plaque.image;
-    doc.m_image_camera = false;
-    doc.m_echantillon.m_champ_mm = 88.9f;
-    doc.m_echantillon.m_parametre.m_type_ensemencement = ENSEMENCEMENT_SPIRALE;
-    doc.m_image_travail = std::make_unique<CSimple_image_DIB>(256, 256, 24);
-    doc.m_image_resultat = std::make_unique<CSimple_image_DIB>(256, 256, 24);
-    doc.copie_image_travail(*doc.m_image_travail);
+    doc.images()[0] = plaque.image;
+    doc.note_image_camera(false);
+    doc.echantillon().m_champ_mm = 88.9f;
+    doc.echantillon().m_parametre.m_type_ensemencement = ENSEMENCEMENT_SPIRALE;
+    doc.remplace_images_travail(std::make_unique<CSimple_image_DIB>(256, 256, 24),
+                                std::make_unique<CSimple_image_DIB>(256, 256, 24));
+    doc.copie_image_travail(*doc.image_travail());
     doc.determine_mire_auto();
-    EXPECT_LE(std::abs(doc.m_mire.m_centre.x - plaque.dish_x), 2.0);
-    EXPECT_LE(std::abs(doc.m_mire.m_centre.y - plaque.dish_y), 2.0);
+    EXPECT_LE(std::abs(doc.mire().m_centre.x - plaque.dish_x), 2.0);
+    EXPECT_LE(std::abs(doc.mire().m_centre.y - plaque.dish_y), 2.0);
 
     // A square support: the rectangle around the found centre.
     synthetic::PlateSpec carre;
@@ -260,45 +260,45 @@ TEST_F(Images, AutomaticOutlineOnSyntheticPlates)
     carre.random.count = 0;
     synthetic::Plate support = synthetic::make_plate(carre);
     set.m_type_ensemencement = ENSEMENCEMENT_SANITA_KUN;
-    doc.m_echantillon.m_parametre.m_type_ensemencement = ENSEMENCEMENT_SANITA_KUN;
-    doc.m_images[0] = support.image;
-    doc.m_image_travail = std::make_unique<CSimple_image_DIB>(512, 512, 24);
-    doc.m_image_resultat = std::make_unique<CSimple_image_DIB>(512, 512, 24);
-    doc.copie_image_travail(*doc.m_image_travail);
+    doc.echantillon().m_parametre.m_type_ensemencement = ENSEMENCEMENT_SANITA_KUN;
+    doc.images()[0] = support.image;
+    doc.remplace_images_travail(std::make_unique<CSimple_image_DIB>(512, 512, 24),
+                                std::make_unique<CSimple_image_DIB>(512, 512, 24));
+    doc.copie_image_travail(*doc.image_travail());
     doc.determine_mire_auto();
-    const CPoint centre = doc.m_mire.m_rectangle.CenterPoint();
+    const CPoint centre = doc.mire().m_rectangle.CenterPoint();
     EXPECT_LE(std::abs(centre.x - support.dish_x), 6.0);
     EXPECT_LE(std::abs(centre.y - support.dish_y), 6.0);
     // Half side: the nominal side plus 3.9 % of the picture.
     const int e = static_cast<int>(512 * 48.0 / 88.9 + 512 * 3.9 / 100 + 0.5) / 2;
-    EXPECT_EQ(doc.m_mire.m_rectangle.Width(), 2 * e);
+    EXPECT_EQ(doc.mire().m_rectangle.Width(), 2 * e);
 }
 
 TEST_F(Images, OnTheK40TheDishIsFramedByTheInstrument)
 {
     hote.reglages().m_modele = u"K40";
     Cparametre& set = *hote.parametres().element(0);
-    doc.m_echantillon.m_champ_mm = 100.0f;
-    doc.m_images[0] = CSimple_image_DIB(400, 400, 24);
-    std::fill(doc.m_images[0].pixels(), doc.m_images[0].pixels() + 400 * 400 * 3, 120);
-    doc.m_image_camera = false;
-    doc.m_image_travail = std::make_unique<CSimple_image_DIB>(400, 400, 24);
-    doc.m_image_resultat = std::make_unique<CSimple_image_DIB>(400, 400, 24);
-    doc.copie_image_travail(*doc.m_image_travail);
+    doc.echantillon().m_champ_mm = 100.0f;
+    doc.images()[0] = CSimple_image_DIB(400, 400, 24);
+    std::fill(doc.images()[0].pixels(), doc.images()[0].pixels() + 400 * 400 * 3, 120);
+    doc.note_image_camera(false);
+    doc.remplace_images_travail(std::make_unique<CSimple_image_DIB>(400, 400, 24),
+                                std::make_unique<CSimple_image_DIB>(400, 400, 24));
+    doc.copie_image_travail(*doc.image_travail());
     // Fixed supports: centred, with their nominal diameters.
     for (const auto& [type, rayon] : {std::pair{ENSEMENCEMENT_PETRIFILM, 102}, std::pair{ENSEMENCEMENT_COMPACT_DRY, 105},
                                       std::pair{ENSEMENCEMENT_MEMBRANES, 94}, std::pair{ENSEMENCEMENT_SUPPORT_53, 108}}) {
         set.m_type_ensemencement = type;
-        doc.m_mire.m_centre = CPoint{0, 0};
+        doc.mire().m_centre = CPoint{0, 0};
         doc.determine_mire_auto();
-        EXPECT_EQ(doc.m_mire.m_centre, (CPoint{200, 200})) << type;
-        EXPECT_EQ(doc.m_mire.m_rayon, rayon) << type;
+        EXPECT_EQ(doc.mire().m_centre, (CPoint{200, 200})) << type;
+        EXPECT_EQ(doc.mire().m_rayon, rayon) << type;
     }
     // A round dish keeps the centred guess and measures its diameter.
     set.m_type_ensemencement = ENSEMENCEMENT_SPIRALE;
     doc.determine_mire_auto();
-    EXPECT_EQ(doc.m_mire.m_centre, (CPoint{200, 200}));
-    EXPECT_TRUE(doc.m_diametre_mesure.has_value());
+    EXPECT_EQ(doc.mire().m_centre, (CPoint{200, 200}));
+    EXPECT_TRUE(doc.diametre_mesure().has_value());
 }
 
 // The luminance-profile window, noting what it is asked.

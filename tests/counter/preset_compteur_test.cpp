@@ -86,11 +86,11 @@ protected:
         // Each document starts on the first set (the documents were made
         // before this test chose the last set's name).
         for (Fenetre* f : {&un, &deux}) {
-            f->doc.m_index_parametre = 0;
-            f->doc.m_parametre = nullptr;
+            f->doc.choisit_indice_parametre(0);
+            f->doc.choisit_parametre(nullptr);
         }
-        un.doc.m_actif = true;
-        deux.doc.m_actif = false;
+        un.doc.marque_actif(true);
+        deux.doc.marque_actif(false);
         un.vue.OnInitialUpdate();
         deux.vue.OnInitialUpdate();
         QApplication::processEvents();
@@ -187,7 +187,7 @@ TEST_F(Presets, ChoosingASetSwitchesTheOpenEditorAndTheChangeButtonsOpenTheirPag
     EXPECT_EQ(editeur.redisplays, 1);
     EXPECT_FALSE(editeur_compteur_ouvert()->mode_creation());
     choisit(3);
-    EXPECT_EQ(un.doc.m_index_parametre, 2);
+    EXPECT_EQ(un.doc.indice_parametre(), 2);
     EXPECT_EQ(un.doc.parametre_courant(), &set(2));
     EXPECT_EQ(editeur.selections, std::vector<int>{2});
     // The same set again: nothing happens.
@@ -200,13 +200,13 @@ TEST_F(Presets, DeletingKeepsBothDocumentsInStepAndTheListNeverEmpty)
     demarre();
     // The current set last in the list: the previous one is selected.
     choisit(3);
-    deux.doc.m_index_parametre = 2;
+    deux.doc.choisit_indice_parametre(2);
     deux.vue.selectionne_parametre(&set(2));
     ui.expect_box(IDS_CONFIRME_SUPPRESSION, IDYES);
     ASSERT_TRUE(press(un.vue, IDC_SUPPRIMER_PARAMETRE));
     EXPECT_EQ(items(un), (Noms{u"Set A", u"Set B"}));
     EXPECT_EQ(items(deux), (Noms{u"Set A", u"Set B"}));
-    EXPECT_EQ(un.doc.m_index_parametre, 1);
+    EXPECT_EQ(un.doc.indice_parametre(), 1);
     EXPECT_EQ(un.doc.parametre_courant()->m_nom, CString(u"Set B"));
     EXPECT_EQ(deux.doc.parametre_courant()->m_nom, CString(u"Set B"));
     EXPECT_EQ(presets(un)->currentIndex(), 2);
@@ -224,9 +224,9 @@ TEST_F(Presets, DeletingKeepsBothDocumentsInStepAndTheListNeverEmpty)
     ui.expect_box(IDS_CONFIRME_SUPPRESSION, IDYES);
     ASSERT_TRUE(press(un.vue, IDC_SUPPRIMER_PARAMETRE));
     EXPECT_EQ(items(un), Noms{u"Set B"});
-    EXPECT_EQ(un.doc.m_index_parametre, 0);
+    EXPECT_EQ(un.doc.indice_parametre(), 0);
     EXPECT_EQ(un.doc.parametre_courant()->m_nom, CString(u"Set B"));
-    EXPECT_EQ(deux.doc.m_index_parametre, 0);
+    EXPECT_EQ(deux.doc.indice_parametre(), 0);
 
     // The only set: a default set takes its place.
     ui.expect_box(IDS_CONFIRME_SUPPRESSION, IDYES);
@@ -255,8 +255,8 @@ TEST_F(Presets, ADragReorderMovesTheSetInTheFileAndTheOtherCombo)
     un.vue.OnCmdMsg(IDC_LISTE_PRESETS, CBN_ITEMMOVED, nullptr);
     EXPECT_EQ(fichier(), (Noms{u"Set B", u"Set C", u"Set A"}));
     EXPECT_EQ(items(deux), (Noms{u"Set B", u"Set C", u"Set A"}));
-    EXPECT_EQ(un.doc.m_index_parametre, 2);
-    EXPECT_EQ(deux.doc.m_index_parametre, 2);
+    EXPECT_EQ(un.doc.indice_parametre(), 2);
+    EXPECT_EQ(deux.doc.indice_parametre(), 2);
     EXPECT_EQ(presets(deux)->currentIndex(), 3);
     EXPECT_EQ(un.doc.parametre_courant()->m_nom, CString(u"Set A"));
 }
@@ -264,7 +264,7 @@ TEST_F(Presets, ADragReorderMovesTheSetInTheFileAndTheOtherCombo)
 TEST_F(Presets, SelectingASetRecomputesTheAreaOnlyWhenItsPlatingDiffers)
 {
     demarre();
-    un.doc.m_mire.m_drapeau = false;
+    un.doc.mire().m_drapeau = false;
     struct Cas {
         const char* quoi;
         void (*change)(Cparametre&);
@@ -283,15 +283,15 @@ TEST_F(Presets, SelectingASetRecomputesTheAreaOnlyWhenItsPlatingDiffers)
         set(1).m_nom = u"Set B";
         c.change(set(1));
         un.vue.selectionne_parametre(&set(0));
-        un.doc.m_mire.m_drapeau = false;
+        un.doc.mire().m_drapeau = false;
         EXPECT_EQ(un.vue.selectionne_parametre(&set(1)), c.zone);
         // The automatic outline off: a recomputed area keeps its outline.
-        EXPECT_EQ(un.doc.m_mire.m_drapeau, c.zone);
-        EXPECT_EQ(un.doc.m_echantillon.m_parametre.m_nom, CString(u"Set B"));
+        EXPECT_EQ(un.doc.mire().m_drapeau, c.zone);
+        EXPECT_EQ(un.doc.echantillon().m_parametre.m_nom, CString(u"Set B"));
         EXPECT_EQ(nom_parametre_defaut, CString(u"Set B"));
     }
     // Only limits and debris reach the working copy before the area is judged.
-    EXPECT_FLOAT_EQ(un.doc.m_echantillon.m_parametre.m_diametre_debris, 1.5f);
+    EXPECT_FLOAT_EQ(un.doc.echantillon().m_parametre.m_diametre_debris, 1.5f);
     EXPECT_EQ(un.vue.GetDlgItemText(IDC_TAILLE_DEBRIS), CString(u"1.50"));
 
     // K40: a Petrifilm set then a Compact Dry set changes the dish detection
@@ -300,12 +300,12 @@ TEST_F(Presets, SelectingASetRecomputesTheAreaOnlyWhenItsPlatingDiffers)
     set(0).m_type_ensemencement = ENSEMENCEMENT_PETRIFILM;
     set(1).m_type_ensemencement = ENSEMENCEMENT_COMPACT_DRY;
     un.vue.selectionne_parametre(&set(0));
-    EXPECT_EQ(un.doc.m_detection_boite.m_type_boite, 1);
-    un.doc.m_detection_boite.m_detection_faite = true;
-    un.doc.m_detection_boite.m_ratio_image = 2.0f;
+    EXPECT_EQ(un.doc.detection_boite().m_type_boite, 1);
+    un.doc.detection_boite().m_detection_faite = true;
+    un.doc.detection_boite().m_ratio_image = 2.0f;
     EXPECT_TRUE(un.vue.selectionne_parametre(&set(1)));
-    EXPECT_EQ(un.doc.m_detection_boite.m_type_boite, 2);
-    EXPECT_EQ(un.doc.m_detection_boite.m_ratio_image, 1.0f);
+    EXPECT_EQ(un.doc.detection_boite().m_type_boite, 2);
+    EXPECT_EQ(un.doc.detection_boite().m_ratio_image, 1.0f);
 }
 
 TEST_F(Presets, PicturesAndColourDisplayFollowTheSet)

@@ -73,7 +73,7 @@ struct Rapport {
     {
         return CString(std::u16string_view(reinterpret_cast<const char16_t*>(s.utf16()), static_cast<size_t>(s.size())));
     }
-    CEchantillon_compteur& echantillon(int i) { return *doc.m_session.m_echantillons[i]; }
+    CEchantillon_compteur& echantillon(int i) { return *doc.session().m_echantillons[i]; }
     void selectionne(std::initializer_list<int> lignes)
     {
         arbre().clearSelection();
@@ -400,7 +400,7 @@ TEST_F(VueRapport, DoubleClickWithTheDialog)
     EXPECT_TRUE(fs::exists(to_fs_path(chemin)));
     EXPECT_FALSE(rapport.doc.IsModified());
     // The last sample's new number gives the next proposal.
-    EXPECT_EQ(rapport.doc.m_numero_echantillon.m_numero_complet, u"B8");
+    EXPECT_EQ(rapport.doc.numero_echantillon().m_numero_complet, u"B8");
 
     // Cancelled or refused: nothing changes.
     etat = {};

@@ -173,7 +173,7 @@ TEST_F(Formulaire, FirstUpdateRegistersTheFormRunsTheLoginAndShowsTheSet)
 {
     sensibilite_reglable();
     demarre();
-    EXPECT_EQ(doc.m_vue_reglages, &vue);
+    EXPECT_EQ(doc.vue_reglages(), &vue);
     EXPECT_EQ(hote.connexions, 1);
     EXPECT_EQ(texte(IDC_SENSIBILITE), CString(u"50"));
     EXPECT_EQ(texte(IDC_TAILLE_DEBRIS), CString(u"0.00"));
@@ -239,11 +239,11 @@ TEST_F(Formulaire, LimitPairsApplyOnlyWhenConsistentAndTheBoxCorrectsThem)
     EXPECT_EQ(courant().m_ufc_min, 400);
     EXPECT_EQ(courant().m_ufc_max, 300);
     // The working sample keeps its limits until the pair agrees.
-    EXPECT_EQ(doc.m_echantillon.m_parametre.m_ufc_min, 30);
+    EXPECT_EQ(doc.echantillon().m_parametre.m_ufc_min, 30);
     ASSERT_TRUE(type_into(vue, IDC_UFC_MAX, u"500"));
     minuteries.advance(750);
-    EXPECT_EQ(doc.m_echantillon.m_parametre.m_ufc_min, 400);
-    EXPECT_EQ(doc.m_echantillon.m_parametre.m_ufc_max, 500);
+    EXPECT_EQ(doc.echantillon().m_parametre.m_ufc_min, 400);
+    EXPECT_EQ(doc.echantillon().m_parametre.m_ufc_max, 500);
 
     // Off, an inconsistent pair typed, on again: the maximum is cleared.
     ASSERT_TRUE(press(vue, IDC_LIMITES_UFC));
@@ -257,7 +257,7 @@ TEST_F(Formulaire, LimitPairsApplyOnlyWhenConsistentAndTheBoxCorrectsThem)
     EXPECT_EQ(texte(IDC_UFC_MAX), CString(u"0"));
     EXPECT_EQ(courant().m_ufc_caracteristiques_min, 0);
     EXPECT_EQ(texte(IDC_UFC_CARACTERISTIQUES_MIN), CString(u"0"));
-    EXPECT_EQ(doc.m_echantillon.m_parametre.m_ufc_max, 0);
+    EXPECT_EQ(doc.echantillon().m_parametre.m_ufc_max, 0);
     EXPECT_EQ(audits(u"Limits for number of colonies: Off (was before: On)"), 1);
     EXPECT_EQ(audits(u"Limits for number of colonies: On (was before: Off)"), 1);
     // Pending timers of the edits written meanwhile change nothing more.
@@ -310,7 +310,7 @@ TEST_F(Formulaire, DilutionListPersistsAndShortListsAreCompleted)
     EXPECT_EQ(liste->GetLBText(17), CString(u"1/7"));
     // A dilution typed in the combo reaches the working sample.
     ASSERT_TRUE(type_into(vue, IDC_LISTE_DILUTIONS, u"1/30"));
-    EXPECT_EQ(doc.m_echantillon.m_taux_dilution.texte().ToUtf8(), "1/30");
+    EXPECT_EQ(doc.echantillon().m_taux_dilution.texte().ToUtf8(), "1/30");
 }
 
 TEST(FormulaireDilutions, EighteenItemsComeBackAtTheNextStart)
@@ -342,14 +342,14 @@ TEST_F(Formulaire, EnterMovesOnFromTheCommentAndPressesTheDefaultFromTheDilution
     importe_plaque();
     ASSERT_TRUE(type_into(vue, IDC_COMMENTAIRE_COMPTEUR, u"fine"));
     ASSERT_TRUE(press_key(vue, Qt::Key_Return));
-    EXPECT_FALSE(doc.m_apercu);
+    EXPECT_FALSE(doc.image_comptee());
     EXPECT_NE(QApplication::focusWidget(), vue.control(IDC_COMMENTAIRE_COMPTEUR));
 
     // In the dilution edit, Enter presses the default button (COUNT here).
     vue.definit_bouton_defaut(IDC_COMPTER);
     ASSERT_TRUE(type_into(vue, IDC_LISTE_DILUTIONS, u"1e-1"));
     ASSERT_TRUE(press_key(vue, Qt::Key_Return));
-    EXPECT_TRUE(doc.m_apercu);
+    EXPECT_TRUE(doc.image_comptee());
 }
 
 TEST_F(Formulaire, CountThenSaveRecordsOnceAndTheConcentrationOptionForcesARecount)
@@ -358,10 +358,10 @@ TEST_F(Formulaire, CountThenSaveRecordsOnceAndTheConcentrationOptionForcesARecou
     importe_plaque(15);
     vue.item<CButton>(IDC_COMPTER)->SetFocus();
     ASSERT_TRUE(press(vue, IDC_COMPTER));
-    ASSERT_TRUE(doc.m_apercu);
-    const int compte = doc.m_echantillon.m_nombre_ufc;
+    ASSERT_TRUE(doc.image_comptee());
+    const int compte = doc.echantillon().m_nombre_ufc;
     EXPECT_GT(compte, 0);
-    EXPECT_TRUE(doc.m_echantillon.m_compte_automatique);
+    EXPECT_TRUE(doc.echantillon().m_compte_automatique);
 
     temoin.hints.clear();
     vue.item<CButton>(IDC_ENREGISTRER_ECHANTILLON)->SetFocus();
@@ -389,14 +389,14 @@ TEST_F(Formulaire, EmptyNumberInSemiAutomaticModeCancelledCountsNothingAcceptedR
 {
     hote.reglages().m_mode_fonctionnement = 2;
     hote.numerotation = false;
-    doc.m_numero_echantillon.vide();
+    doc.numero_echantillon().vide();
     demarre();
     importe_plaque();
     vue.SetDlgItemText(IDC_NUMERO_ECHANTILLON, u"");
     ui.expect_box(IDS_NUMERO_NON_DEFINI, IDCANCEL);
     vue.item<CButton>(IDC_COMPTER)->SetFocus();
     ASSERT_TRUE(press(vue, IDC_COMPTER));
-    EXPECT_FALSE(doc.m_apercu);
+    EXPECT_FALSE(doc.image_comptee());
     EXPECT_EQ(texte(IDC_NUMERO_ECHANTILLON), CString(u"??????"));
     EXPECT_EQ(QApplication::focusWidget(), vue.control(IDC_NUMERO_ECHANTILLON));
 
@@ -447,7 +447,7 @@ TEST_F(Formulaire, RobotChainRecordsUnderTheRobotsNumberAndAnswersTheCodeTable)
     for (const Cas& c : cas) {
         SCOPED_TRACE(CString(c.milieu).ToUtf8() + " " + std::to_string(c.attendu));
         r.m_lien_bdd = c.source ? std::make_unique<BddTemoin>(&r.m_conserver, c.milieu) : nullptr;
-        doc.m_erreur_bdd = c.erreur_bdd;
+        doc.note_erreur_bdd(c.erreur_bdd);
         r.m_robot->recoit_numero(CString::Formatted(u"R%d", ++numero));
         hote.attentes.clear();
         if (!c.source)
@@ -495,11 +495,11 @@ TEST_F(Formulaire, SpiralSetOnTheK40WithAnOutlineTooWideCountsNothingAndRefusesS
     courant().m_type_ensemencement = ENSEMENCEMENT_SPIRALE;
     demarre();
     importe_plaque(8);
-    doc.m_mire.m_rayon = doc.image_affichee()->largeur() / 2;
+    doc.mire().m_rayon = doc.image_affichee()->largeur() / 2;
     vue.item<CButton>(IDC_COMPTER)->SetFocus();
     ASSERT_TRUE(press(vue, IDC_COMPTER));
-    EXPECT_EQ(doc.m_echantillon.m_nombre_ufc, 0);
-    EXPECT_TRUE(doc.m_echantillon.m_colonies_detectees.IsEmpty());
+    EXPECT_EQ(doc.echantillon().m_nombre_ufc, 0);
+    EXPECT_TRUE(doc.echantillon().m_colonies_detectees.IsEmpty());
     vue.item<CButton>(IDC_ENREGISTRER_ECHANTILLON)->SetFocus();
     ASSERT_TRUE(press(vue, IDC_ENREGISTRER_ECHANTILLON));
     EXPECT_EQ(doc.nombre_echantillons(), 0);
@@ -511,7 +511,7 @@ TEST_F(Formulaire, ParameterChangeKindsRecountOrNot)
     demarre();
     importe_plaque(10);
     ASSERT_TRUE(clique(IDC_COMPTER));
-    ASSERT_TRUE(doc.m_apercu);
+    ASSERT_TRUE(doc.image_comptee());
     struct Cas {
         unsigned nature;
         bool recompte;
@@ -520,16 +520,16 @@ TEST_F(Formulaire, ParameterChangeKindsRecountOrNot)
     const Cas cas[] = {{1, false}, {2, false}, {5, false}, {6, true}, {7, true}, {9, true}, {3, true}};
     for (const Cas& c : cas) {
         SCOPED_TRACE(c.nature);
-        doc.m_echantillon.m_nombre_ufc = -7;
-        const auto objet = static_cast<std::uintptr_t>((c.nature << 16) | static_cast<unsigned>(doc.m_index_parametre));
+        doc.echantillon().m_nombre_ufc = -7;
+        const auto objet = static_cast<std::uintptr_t>((c.nature << 16) | static_cast<unsigned>(doc.indice_parametre()));
         vue.OnUpdate(nullptr, MAJ_PARAMETRE_MODIFIE, reinterpret_cast<CObject*>(objet));
-        EXPECT_EQ(doc.m_echantillon.m_nombre_ufc != -7, c.recompte);
-        EXPECT_TRUE(doc.m_apercu || !c.recompte);
+        EXPECT_EQ(doc.echantillon().m_nombre_ufc != -7, c.recompte);
+        EXPECT_TRUE(doc.image_comptee() || !c.recompte);
     }
     // Another set's change is not this document's.
-    doc.m_echantillon.m_nombre_ufc = -7;
+    doc.echantillon().m_nombre_ufc = -7;
     vue.OnUpdate(nullptr, MAJ_PARAMETRE_MODIFIE, reinterpret_cast<CObject*>(std::uintptr_t{(6u << 16) | 1u}));
-    EXPECT_EQ(doc.m_echantillon.m_nombre_ufc, -7);
+    EXPECT_EQ(doc.echantillon().m_nombre_ufc, -7);
 
     // A sensitivity change in the robot chain while in preview: stored and
     // saved, no recount.
@@ -539,7 +539,7 @@ TEST_F(Formulaire, ParameterChangeKindsRecountOrNot)
     ASSERT_TRUE(type_into(vue, IDC_SENSIBILITE, u"60"));
     minuteries.advance(750);
     EXPECT_EQ(courant().m_sensibilite, 60);
-    EXPECT_EQ(doc.m_echantillon.m_nombre_ufc, -7);
+    EXPECT_EQ(doc.echantillon().m_nombre_ufc, -7);
 }
 
 TEST_F(Formulaire, WorkerEndRecomputesTheTotalFromTheDetectedList)
@@ -547,10 +547,10 @@ TEST_F(Formulaire, WorkerEndRecomputesTheTotalFromTheDetectedList)
     demarre();
     importe_plaque(10);
     ASSERT_TRUE(clique(IDC_COMPTER));
-    const int detectees = doc.m_echantillon.m_colonies_detectees.GetCount();
-    doc.m_echantillon.m_nombre_ufc = 0;
+    const int detectees = doc.echantillon().m_colonies_detectees.GetCount();
+    doc.echantillon().m_nombre_ufc = 0;
     vue.OnRecalculeResultats();
-    EXPECT_EQ(doc.m_echantillon.m_nombre_ufc, detectees);
+    EXPECT_EQ(doc.echantillon().m_nombre_ufc, detectees);
 }
 
 } // namespace
@@ -658,13 +658,13 @@ protected:
         const CString chemin = from_fs_path(racine / "spirale.png");
         ASSERT_GT(plaque.image.enregistre_image(chemin, 4), 0);
         doc.importe_fichier_image(chemin);
-        doc.m_mire.m_type = c.spirale ? MIRE_SPIRALE_ENTIERE : MIRE_CERCLE;
-        doc.m_mire.m_centre = {synthetic::spiral_side / 2, synthetic::spiral_side / 2};
-        doc.m_mire.m_rayon = synthetic::spiral_outline_radius;
+        doc.mire().m_type = c.spirale ? MIRE_SPIRALE_ENTIERE : MIRE_CERCLE;
+        doc.mire().m_centre = {synthetic::spiral_side / 2, synthetic::spiral_side / 2};
+        doc.mire().m_rayon = synthetic::spiral_outline_radius;
         for (int j = 0; j < NOMBRE_RAYONS_MIRE; ++j)
-            doc.m_mire.m_rayons[j] = synthetic::spiral_ring_radius(j);
+            doc.mire().m_rayons[j] = synthetic::spiral_ring_radius(j);
         ASSERT_TRUE(clique(IDC_COMPTER));
-        CEchantillon_compteur& e = doc.m_echantillon;
+        CEchantillon_compteur& e = doc.echantillon();
         ASSERT_EQ(e.m_nombre_ufc, c.compte);
         const float volume = e.m_volume;
         ASSERT_GT(volume, 0.0f);
@@ -752,10 +752,10 @@ TEST_F(FormulaireEditeur, AnImportWhileTheEditorIsOpenCountsAtOnce)
             notifications.ouvre_dialogue_parametre(static_cast<unsigned char>(c.editeur));
         EXPECT_EQ(doc.editeur_compteur_ouvert(), c.editeur >= 0);
         temoin.hints.clear();
-        doc.m_echantillon.m_nombre_ufc = -1;
+        doc.echantillon().m_nombre_ufc = -1;
         importe_plaque(9);
-        EXPECT_EQ(doc.m_apercu, c.compte);
-        EXPECT_EQ(doc.m_echantillon.m_nombre_ufc > 0, c.compte);
+        EXPECT_EQ(doc.image_comptee(), c.compte);
+        EXPECT_EQ(doc.echantillon().m_nombre_ufc > 0, c.compte);
         // Not counted: the views are told of the new picture instead.
         if (!c.compte) {
             EXPECT_NE(std::find(temoin.hints.begin(), temoin.hints.end(), HINT_COMPTEUR_IMAGE), temoin.hints.end());
@@ -772,10 +772,10 @@ TEST_F(FormulaireEditeur, AClosedFormLeavesNoHookBehind)
     autre->Create(&parent);
     autre_doc.AddView(autre.get());
     autre->OnInitialUpdate();
-    ASSERT_EQ(autre_doc.m_vue_reglages, autre.get());
+    ASSERT_EQ(autre_doc.vue_reglages(), autre.get());
     ASSERT_TRUE(autre_doc.editeur_compteur_ouvert && autre_doc.compte_si_editeur_ouvert);
     autre.reset();
-    EXPECT_EQ(autre_doc.m_vue_reglages, nullptr);
+    EXPECT_EQ(autre_doc.vue_reglages(), nullptr);
     EXPECT_FALSE(autre_doc.editeur_compteur_ouvert);
     EXPECT_FALSE(autre_doc.compte_si_editeur_ouvert);
 }

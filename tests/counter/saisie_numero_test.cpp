@@ -38,7 +38,7 @@ protected:
         hote.parametres().ajoute(std::move(set));
         cree_formulaire(vue, doc, parent, minuteries, 900);
         parent.show();
-        doc.m_index_parametre = 0;
+        doc.choisit_indice_parametre(0);
         vue.OnInitialUpdate();
         QApplication::processEvents();
     }
@@ -46,7 +46,7 @@ protected:
     void TearDown() override { EXPECT_TRUE(ui.done()); }
 
     QLineEdit* champ() const { return qobject_cast<QLineEdit*>(vue.control(IDC_NUMERO_ECHANTILLON)); }
-    double dilution() const { return static_cast<double>(doc.m_echantillon.m_taux_dilution.applique(1.0f)); }
+    double dilution() const { return static_cast<double>(doc.echantillon().m_taux_dilution.applique(1.0f)); }
 
     TempFolder racine{"zsaisie"};
     ScriptedHost ui{[](const std::string& m) { ADD_FAILURE() << m; }};
@@ -73,10 +73,10 @@ TEST_F(SaisieNumero, BarCodeLayoutsSetTheDilutionAndTheDefaultButton)
     };
     for (const Cas& c : cas) {
         SCOPED_TRACE(CString(c.code).ToUtf8());
-        doc.m_echantillon.m_taux_dilution = CTauxDilution(1, 7);
+        doc.echantillon().m_taux_dilution = CTauxDilution(1, 7);
         vue.definit_bouton_defaut(IDC_COMPTER);
         ASSERT_TRUE(type_into(vue, IDC_NUMERO_ECHANTILLON, c.code));
-        EXPECT_EQ(doc.m_numero_code_barre, c.reconnu);
+        EXPECT_EQ(doc.numero_code_barre(), c.reconnu);
         EXPECT_EQ(vue.bouton_defaut(), c.reconnu ? IDC_ENREGISTRER_ECHANTILLON : IDC_COMPTER);
         EXPECT_NEAR(dilution(), c.dilution ? c.dilution : 1.0 / 7, 1e-7);
     }
@@ -123,15 +123,15 @@ TEST_F(SaisieNumero, PlaterMessageCopiesTheNamedSetIntoTheSpecialSet)
     EXPECT_EQ(special.m_type_ensemencement, ENSEMENCEMENT_SPIRALE);
     EXPECT_EQ(special.m_mode_depot, MODE_DEPOT_CERCLES);
     EXPECT_EQ(special.m_ensemenceur, ENSEMENCEUR_GYRELLO_DILUTE);
-    EXPECT_EQ(doc.m_mire.m_type, MIRE_SPIRALE_ENTIERE);
+    EXPECT_EQ(doc.mire().m_type, MIRE_SPIRALE_ENTIERE);
     EXPECT_EQ(doc.parametre_courant(), &special);
-    EXPECT_EQ(doc.m_index_parametre, 0);
+    EXPECT_EQ(doc.indice_parametre(), 0);
     EXPECT_EQ(vue.item<CComboBox>(IDC_LISTE_PRESETS)->GetCurSel(), 1);
     EXPECT_EQ(vue.item<CComboBox>(IDC_LISTE_PRESETS)->GetLBText(1), CString(NOM_PARAMETRE_GYRELLO));
     EXPECT_EQ(vue.GetDlgItemText(IDC_NUMERO_ECHANTILLON), CString(u"S12"));
     // 50 uL is none of the circles' volumes: the rate times 10^-1.
     EXPECT_NEAR(dilution(), 1e-3, 1e-9);
-    EXPECT_EQ(doc.m_nom_parametre_precedent, CString(u"MySet"));
+    EXPECT_EQ(doc.nom_parametre_precedent(), CString(u"MySet"));
     EXPECT_EQ(QApplication::focusWidget(), vue.control(IDC_COMPTER));
     // The special set is a set of the list file.
     Cliste_parametre relue;
@@ -152,7 +152,7 @@ TEST_F(SaisieNumero, PlaterMessageCopiesTheNamedSetIntoTheSpecialSet)
     EXPECT_EQ(liste.GetCount(), 4);
     EXPECT_EQ(special.m_diametre_boite, 150.0f);
     EXPECT_EQ(special.m_mode_depot, MODE_DEPOT_CERCLES);
-    EXPECT_EQ(doc.m_nom_parametre_precedent, CString(u"MySet"));
+    EXPECT_EQ(doc.nom_parametre_precedent(), CString(u"MySet"));
 }
 
 TEST_F(SaisieNumero, UtfEightMessagesNameSetsWithAccents)
@@ -174,8 +174,8 @@ TEST_F(SaisieNumero, UtfEightMessagesNameSetsWithAccents)
     EXPECT_EQ(special->m_diametre_boite, 86.0f);
     EXPECT_EQ(special->m_type_ensemencement, ENSEMENCEMENT_MANUEL);
     EXPECT_FLOAT_EQ(special->m_volume_inocule, 0.25f);
-    EXPECT_EQ(doc.m_mire.m_type, MIRE_CERCLE);
-    EXPECT_EQ(doc.m_nom_parametre_precedent, CString(u"Gélose été"));
+    EXPECT_EQ(doc.mire().m_type, MIRE_CERCLE);
+    EXPECT_EQ(doc.nom_parametre_precedent(), CString(u"Gélose été"));
     EXPECT_EQ(vue.GetDlgItemText(IDC_NUMERO_ECHANTILLON), CString(u"A1"));
 }
 
@@ -183,7 +183,7 @@ TEST_F(SaisieNumero, LeavingTheFieldTakesTheNumber)
 {
     ASSERT_TRUE(type_into(vue, IDC_NUMERO_ECHANTILLON, u"B-17"));
     vue.sur_numero_quitte();
-    EXPECT_EQ(doc.m_echantillon.m_numero, CString(u"B-17"));
+    EXPECT_EQ(doc.echantillon().m_numero, CString(u"B-17"));
 }
 
 } // namespace

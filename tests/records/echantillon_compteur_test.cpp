@@ -40,7 +40,7 @@ std::string archive(CEchantillon_compteur& e, CCompteurDoc& doc)
     CMemFile f;
     {
         CArchive ar(&f, CArchive::store);
-        e.serialise(ar, &doc.m_session.m_document);
+        e.serialise(ar, &doc.session().m_document);
     }
     const std::vector<BYTE> octets = f.Detach();
     return std::string(octets.begin(), octets.end());
@@ -75,7 +75,7 @@ protected:
             doc.ajoute_a_la_liste(enregistrement(plaque(racine / "data", nom), CString::Formatted(u"S%d", ++n), classes));
         vue->OnInitialUpdate();
     }
-    CEchantillon_compteur& echantillon(int i) { return *doc.m_session.m_echantillons[static_cast<size_t>(i)]; }
+    CEchantillon_compteur& echantillon(int i) { return *doc.session().m_echantillons[static_cast<size_t>(i)]; }
     // A dialog on sample i, as the list opens it.
     std::unique_ptr<CDialog_echantillon_compteur> dialogue(int i)
     {
@@ -702,7 +702,7 @@ TEST_F(EchantillonCompteur, MarksRemovedFromASpiralPlateBringInTheNextRing)
         SCOPED_TRACE(c.spirale);
         doc.ajoute_a_la_liste(plaque_spirale(racine.path(), c.spirale));
         vue->OnInitialUpdate();
-        const int i = static_cast<int>(doc.m_session.m_echantillons.size()) - 1;
+        const int i = static_cast<int>(doc.session().m_echantillons.size()) - 1;
         auto d = dialogue(i);
         ouvre(*d, [&](CDialog_echantillon_compteur& dlg) {
             CEchantillon_compteur& e = echantillon(i);

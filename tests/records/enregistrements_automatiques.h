@@ -77,7 +77,7 @@ protected:
         CMemFile f;
         {
             CArchive ar(&f, CArchive::store);
-            e.serialise(ar, &doc.m_session.m_document);
+            e.serialise(ar, &doc.session().m_document);
         }
         const std::vector<BYTE> o = f.Detach();
         return std::string(o.begin(), o.end());

@@ -56,7 +56,7 @@ protected:
         }
         vue->OnInitialUpdate();
     }
-    CEchantillon_compteur& echantillon(int i) { return *doc.m_session.m_echantillons[static_cast<size_t>(i)]; }
+    CEchantillon_compteur& echantillon(int i) { return *doc.session().m_echantillons[static_cast<size_t>(i)]; }
     // Runs the dialog on record i with `conduite` as the user.
     INT_PTR ouvre(int i, std::function<void(CDialog_echantillon_compteur&)> conduite)
     {

@@ -69,7 +69,7 @@ protected:
             e.m_parametre.m_volume_inocule = 1.0f;
             base->lignes[e.m_numero] = {};
         });
-        doc.m_nombre_a_valider = 3;
+        doc.fixe_nombre_a_valider(3);
     }
 
     LienFactice* base = nullptr;
@@ -98,7 +98,7 @@ TEST_F(Validation, TheRowIsWrittenAndTheDialogMovesToTheNext)
     EXPECT_EQ(base->lignes[u"A2"].classe_1, 30);
     for (int i = 0; i < 3; ++i)
         EXPECT_TRUE(echantillon(i).m_valide) << i;
-    EXPECT_EQ(doc.m_nombre_a_valider, 0);
+    EXPECT_EQ(doc.nombre_a_valider(), 0);
     // Validated records show "Validate" disabled.
     ouvre(0, [&](CDialog_echantillon_compteur& d) {
         EXPECT_FALSE(d.GetDlgItem(IDOK)->IsWindowEnabled());
@@ -120,7 +120,7 @@ TEST_F(Validation, DatabaseFailures)
         close_window(d);
     });
     EXPECT_FALSE(echantillon(0).m_valide);
-    EXPECT_EQ(doc.m_nombre_a_valider, 3);
+    EXPECT_EQ(doc.nombre_a_valider(), 3);
 
     // A sample without a row: the writing error, not validated.
     base->injoignable = false;
@@ -132,7 +132,7 @@ TEST_F(Validation, DatabaseFailures)
         close_window(d);
     });
     EXPECT_FALSE(echantillon(1).m_valide);
-    EXPECT_EQ(doc.m_nombre_a_valider, 3);
+    EXPECT_EQ(doc.nombre_a_valider(), 3);
     EXPECT_EQ(ui.boxes.back().caption, CString(u"DataBase writing Error"));
 }
 

@@ -122,7 +122,7 @@ TEST_F(ValidationLims, EachRowReceivesItsRecordsValidatedValues)
         e.m_prorata = false;
     });
     echantillon(1).m_parametre.m_type_ensemencement = ENSEMENCEMENT_SPIRALE;
-    doc.m_nombre_a_valider = 3;
+    doc.fixe_nombre_a_valider(3);
     ouvre(0, [&](CDialog_echantillon_compteur& d) {
         EXPECT_TRUE(press(d, IDOK));
         ASSERT_EQ(d.echantillon(), &echantillon(1));
@@ -169,7 +169,7 @@ TEST_F(ValidationLims, EachRowReceivesItsRecordsValidatedValues)
     EXPECT_EQ(ligne("V4"), "NULL|NULL|NULL|NULL|0.1|NULL|NULL|NULL|from the LIMS");
     for (int i = 0; i < 3; ++i)
         EXPECT_TRUE(echantillon(i).m_valide) << i;
-    EXPECT_EQ(doc.m_nombre_a_valider, 0);
+    EXPECT_EQ(doc.nombre_a_valider(), 0);
     EXPECT_TRUE(hote.reglages().m_bdd_valide.load());
     // Each record's JSON file, whole.
     EXPECT_EQ(json("V1.json"), "V1|Set A");
@@ -185,7 +185,7 @@ TEST_F(ValidationLims, FailuresReportTheDatabasesTextAndWriteNothing)
         e.m_nombre_ufc = 41;
         e.m_prorata = false;
     });
-    doc.m_nombre_a_valider = 3;
+    doc.fixe_nombre_a_valider(3);
     const std::vector<CString> audit = hote.entrees();
     const std::string intacte = "NULL|NULL|NULL|NULL|0.1|NULL|NULL|NULL|from the LIMS";
 
@@ -234,7 +234,7 @@ TEST_F(ValidationLims, FailuresReportTheDatabasesTextAndWriteNothing)
         EXPECT_EQ(ligne(n), intacte) << n;
     for (int i = 0; i < 3; ++i)
         EXPECT_FALSE(echantillon(i).m_valide) << i;
-    EXPECT_EQ(doc.m_nombre_a_valider, 3);
+    EXPECT_EQ(doc.nombre_a_valider(), 3);
     // The JSON files are written before the database is asked.
     EXPECT_EQ(json("F1.json"), "F1|Set A");
     EXPECT_EQ(json("F2.json"), "F2|Set A");
@@ -256,7 +256,7 @@ TEST_F(ValidationLims, FailuresReportTheDatabasesTextAndWriteNothing)
     EXPECT_EQ(ligne("F3"), "41|" + valeur("ufcml_man", "F3") + "|2026-07-14 12:30:05|op1|0.1|NULL|NULL|NULL|from the LIMS");
     EXPECT_FLOAT_EQ(std::stof(valeur("ufcml_man", "F3")), echantillon(2).m_concentration);
     EXPECT_TRUE(echantillon(2).m_valide);
-    EXPECT_EQ(doc.m_nombre_a_valider, 2);
+    EXPECT_EQ(doc.nombre_a_valider(), 2);
     // A second export of the same sample replaces its own file.
     EXPECT_EQ(json("F3.json"), "F3|Set A");
     EXPECT_EQ(json("F3_2.json"), "<no file>");

@@ -45,7 +45,7 @@ protected:
 TEST_F(ValidationProrata, CountsAreScaledToTheWholeDish)
 {
     automatiques({u"P1"}, [](CEchantillon_compteur& e) { e.m_prorata = true; });
-    doc.m_nombre_a_valider = 1;
+    doc.fixe_nombre_a_valider(1);
     CEchantillon_compteur& e = echantillon(0);
     ouvre(0, [&](CDialog_echantillon_compteur& d) {
         // The 70-pixel outline on a 160-pixel picture of a 90 mm field
@@ -61,7 +61,7 @@ TEST_F(ValidationProrata, CountsAreScaledToTheWholeDish)
         EXPECT_GT(ligne->ufc, e.m_nombre_ufc);
     });
     EXPECT_TRUE(e.m_valide);
-    EXPECT_EQ(doc.m_nombre_a_valider, 0);
+    EXPECT_EQ(doc.nombre_a_valider(), 0);
 }
 
 } // namespace
