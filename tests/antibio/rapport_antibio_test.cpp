@@ -4,6 +4,7 @@
 // sample-number field, copy all, navigation, dropped files and the LIMS tail.
 
 #include "antibio/rapport_antibio_view.h"
+#include "model/reglages/notifications_parametres.h"
 
 #include "antibio/antibio_doc.h"
 #include "antibio/image_antibio_view.h"
@@ -318,6 +319,23 @@ TEST_F(VueRapportAntibio, ColumnLayoutIsSharedBetweenDocuments)
     Rapport deux(hote);
     deux.ajoute(u"9", 2);
     deux.demarre();
+    // The mode's notifications over both documents, the first one active.
+    struct Fenetres final : FenetresParametres<Cliste_parametre_antibio> {
+        std::vector<DocumentParametres*> docs;
+        std::vector<DocumentParametres*> documents() override { return docs; }
+        DocumentParametres* document_actif() override { return docs.front(); }
+        std::unique_ptr<EditeurParametres<Cliste_parametre_antibio>> cree_editeur() override { return nullptr; }
+        CSize taille_ecran() const override { return {1920, 1080}; }
+        void etat_instrument() override {}
+    } fenetres;
+    fenetres.docs = {&r.doc, &deux.doc};
+    NotificationsAntibio notifications(hote.reglages(), liste_parametres_antibio(), fenetres);
+    NotificationsCompteur* compteur = notifications_compteur();
+    installe_notifications(compteur, &notifications);
+    struct Retrait {
+        NotificationsCompteur* compteur;
+        ~Retrait() { installe_notifications(compteur, nullptr); }
+    } retrait{compteur};
 
     // The column menu hides "Category" (width 0) and brings back its built-in width.
     ui.expect_menu(COL_CATEGORIE + 1);
