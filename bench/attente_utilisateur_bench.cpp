@@ -1,18 +1,24 @@
-// What a user waits for behind a click, through the Qt-free steps the frames
-// run: COUNT of a 2048 plate file (import, working copy, dish edge, the
-// engine with its result picture, the kept PNG); ANALYSE of the 12-megapixel
-// box-8.jpg and of a 2048 antibiogram (import, working copy, the engine, the
-// result PNG); a batch of 20 plates. Each prints its stages in milliseconds
-// and the process's peak resident memory during the run (peak_MiB) beside
-// what it held before (base_MiB). The drawing on screen is in the window
-// benches (zent_counter_bench, zent_antibio_bench).
-// Each step is one function below, to be pointed at the model's workflows.
+// What a user waits for behind a click, through the Qt-free steps and model
+// workflows the frames run: COUNT of a 2048 plate file (import, working copy,
+// dish edge, the count request built from the sample, the engine with its
+// result picture, the count adopted by the sample and its figures, the kept
+// PNG); ANALYSE of the 12-megapixel box-8.jpg and of a 2048 antibiogram
+// (import, working copy, the engine, the sample's interpretation, the result
+// PNG); a batch of 20 plates. Each prints its stages in milliseconds (the
+// engines' own stages prefixed engine_ / analysis_) and the process's peak
+// resident memory during the run (peak_MiB) beside what it held before
+// (base_MiB). The drawing on screen is in the window benches
+// (zent_counter_bench, zent_antibio_bench).
 
 #include "analysis/antibio/analyse_antibiogramme.h"
 #include "analysis/comptage/comptage_colonies.h"
 #include "analysis/image/regles_fichiers_image.h"
 #include "analysis/image/reechantillonnage.h"
 #include "analysis/image/simple_image_dib.h"
+#include "model/adaptateurs_moteur/resultats_comptage.h"
+#include "model/antibio/analyse_echantillon_antibio.h"
+#include "model/antibio/regles_antibiotiques.h"
+#include "model/compteur/comptage_compteur.h"
 #include "model/parametre_antibio.h"
 #include "tests/analysis/comptage/plaques_reelles.h"
 #include "tests/support/fake_services.h"
@@ -59,6 +65,23 @@ public:
         } fin{*this, nom, debut};
         return f();
     }
+    void ajoute(const std::string& nom, double ms) { m_ms[nom] += ms; }
+    void ajoute(const CDurees_comptage& d)
+    {
+        ajoute("engine_prepare", d.preparation);
+        ajoute("engine_segment", d.segmentation);
+        ajoute("engine_measure", d.mesure);
+        ajoute("engine_classify", d.classement);
+        ajoute("engine_result_picture", d.image);
+        ajoute("engine_list", d.liste);
+    }
+    void ajoute(const durees_antibiogramme& d)
+    {
+        ajoute("analysis_gradient", d.gradient);
+        ajoute("analysis_search", d.recherche);
+        ajoute("analysis_refine", d.affinage);
+        ajoute("analysis_zones", d.zones);
+    }
     void rapporte(benchmark::State& state) const
     {
         for (const auto& [nom, ms] : m_ms)
@@ -76,7 +99,7 @@ const char* dossier_garde()
     return std::getenv("ZENT_BENCH_DOSSIER");
 }
 
-// Removes the bench's own folder at exit; a folder named by ZENT_BENCH_DOSSIER is kept.
+// Removes the temporary folder at exit.
 struct Nettoyage {
     const fs::path& dossier;
     ~Nettoyage()
@@ -96,7 +119,7 @@ fs::path dossier_bench()
         fs::create_directories(d);
         return d;
     }();
-    // Made after the path, so destroyed before it.
+    // Made after the path, so removed before it is gone.
     static const Nettoyage nettoyage{dossier};
     return dossier;
 }
@@ -138,9 +161,24 @@ struct ResultatCompte {
     std::size_t marques = 0;
 };
 
+// The working sample of the counter settings form with the shared plates'
+// set: brown colonies on a pale agar in a 90 mm dish, evenly plated.
+CEchantillon_compteur echantillon_plaques()
+{
+    CEchantillon_compteur e;
+    const CParametres_comptage p = comptage_test::parametres_plaques();
+    e.m_parametre.m_type_ensemencement = p.m_type_ensemencement;
+    e.m_parametre.m_diametre_boite = p.m_diametre_boite;
+    e.m_parametre.m_milieu = p.m_milieu;
+    e.m_champ_mm = 90.0f;
+    return e;
+}
+
 // One COUNT click on a freshly imported plate file, as the counter frame
 // runs it: the import, the working copy, the dish edge (automatic outline),
-// the count with its result picture, and the kept working picture.
+// the request built from the sample, the count with its result picture, the
+// count adopted by the sample with its concentrations and diameters, and the
+// kept working picture.
 ResultatCompte compte_fichier(const std::string& chemin, Etapes& etapes, bool garde_image)
 {
     RecordingUi ui;
@@ -149,10 +187,9 @@ ResultatCompte compte_fichier(const std::string& chemin, Etapes& etapes, bool ga
         throw std::runtime_error("cannot import " + chemin);
     CSimple_image_DIB travail;
     etapes.mesure("copy", [&] { travail = image; });
-    CDemande_comptage demande;
+    CEchantillon_compteur echantillon = echantillon_plaques();
+    CDemande_comptage demande = demande_comptage(echantillon, nullptr, false);
     demande.source = &travail;
-    demande.cote_mm = 90.0f;
-    demande.parametres = comptage_test::parametres_plaques();
     CComptage_colonies moteur;
     etapes.mesure("dish_edge", [&] {
         int centre[2] = {0, 0};
@@ -162,12 +199,19 @@ ResultatCompte compte_fichier(const std::string& chemin, Etapes& etapes, bool ga
     });
     // The reference outline, so that the counts are those of the tests.
     demande.mire = comptage_test::contour_plaque(travail);
+    CDurees_comptage durees;
+    demande.durees = &durees;
     CResultat_comptage r = etapes.mesure("engine", [&] { return moteur.compte(demande); });
+    etapes.ajoute(durees);
+    etapes.mesure("sample", [&] {
+        adopte_comptage(echantillon, r, echantillon.m_parametre.nombre_classes());
+        calcule_resultats_comptage(moteur, echantillon, travail.largeur(), nullptr, false);
+    });
     if (garde_image) {
         const CString png = CString::FromUtf8((dossier_bench() / "compte_A.png").string());
         etapes.mesure("encode", [&] { return travail.enregistre_image(png, FORMAT_IMAGE_PNG); });
     }
-    return {r.total, r.colonies.size()};
+    return {echantillon.m_nombre_ufc, static_cast<std::size_t>(echantillon.m_colonies_detectees.GetCount())};
 }
 
 void BM_Attente_Compte2048(benchmark::State& state)
@@ -212,7 +256,8 @@ std::string fichier_antibiogramme_2048()
 }
 
 // One ANALYSE click on a freshly imported picture: the import, the working
-// copy, the disc search and zone measurement, the result PNG.
+// copy, the disc search and zone measurement, the sample's interpretation
+// (no rule: each disc's zone alone), the result PNG.
 int analyse_fichier(const std::string& chemin, const parametres_antibiogramme& p, Etapes& etapes)
 {
     RecordingUi ui;  // a picture that is not square is cropped and said so
@@ -222,8 +267,21 @@ int analyse_fichier(const std::string& chemin, const parametres_antibiogramme& p
     CSimple_image_DIB travail;
     etapes.mesure("copy", [&] { travail = image; });
     std::array<CDisque_antibiotique, NOMBRE_ANTIBIOTIQUES_MAX> disques{};
-    const resultat_antibiogramme r =
-        etapes.mesure("engine", [&] { return analyse_antibiogramme(travail, p, boite_detectee{}, disques.data()); });
+    durees_antibiogramme durees;
+    const resultat_antibiogramme r = etapes.mesure(
+        "engine", [&] { return analyse_antibiogramme(travail, p, boite_detectee{}, disques.data(), &durees); });
+    etapes.ajoute(durees);
+    etapes.mesure("sample", [&] {
+        CEchantillon_antibio e;
+        e.m_champ_mm = p.echelle;
+        Analyse_antibio a;
+        a.largeur = travail.largeur();
+        a.hauteur = travail.hauteur();
+        a.nombre = p.nb_antibiotiques;
+        a.trouves = r.nombre;
+        a.rayon_disque = r.rayon;
+        return interprete_analyse(e, disques.data(), a, Cparametre_antibio{}, {}).audit.size();
+    });
     const CString png = CString::FromUtf8((dossier_bench() / "analyse.png").string());
     etapes.mesure("encode", [&] { return travail.enregistre_image(png, FORMAT_IMAGE_PNG); });
     return r.nombre;
