@@ -8,6 +8,7 @@
 #include "antibio/image_antibio_view.h"
 #include "antibio/reglages_antibio_view.h"
 #include "model/reglages/fichiers_parametres.h"
+#include "model/reglages/liste_bacteries.h"
 #include "platform/core/paths.h"
 #include "platform/ui/scripted_host.h"
 #include "resource_ids.h"
@@ -53,8 +54,10 @@ struct Banc {
         doc->AddView(&image);
         doc->AddView(&reglages);
         image.OnInitialUpdate();
-        // No rules file on this root: the form says so once.
-        ui.expect_box(IDS_FICHIER_ABSENT, IDOK);
+        // No rules file on this root: the form says so once per run, and each
+        // bench's document is a new run.
+        oublie_regles_signalees();
+        ui.expect_box(IDS_REGLES_NON_INSTALLEES, IDOK);
         reglages.OnInitialUpdate();
         doc->echantillon_travail().m_parametre.copie(*doc->parametre());
         doc->definit_regles_antibiotiques(regles);
