@@ -26,6 +26,7 @@
 #include "tests/support/synthetic_antibiogram.h"
 
 #include "bench/memoire.h"
+#include "bench/plaques_2048.h"
 #include "bench/threads.h"
 
 #include <benchmark/benchmark.h>
@@ -124,16 +125,6 @@ fs::path dossier_bench()
     return dossier;
 }
 
-std::vector<std::string> plaques_tiff()
-{
-    std::vector<std::string> v;
-    for (const auto& e : fs::directory_iterator(std::string(ZENT_TESTDATA_DIR) + "/plates"))
-        if (e.path().extension() == ".tif")
-            v.push_back(e.path().string());
-    std::sort(v.begin(), v.end());
-    return v;
-}
-
 // Shared plate i resampled to 2048 x 2048 and written as a PNG file, as a
 // lab's camera or scanner would give it; made once.
 std::string fichier_plaque_2048(int i)
@@ -142,15 +133,8 @@ std::string fichier_plaque_2048(int i)
     if (auto it = fichiers.find(i); it != fichiers.end())
         return it->second;
     RecordingUi ui;
-    const std::string source = plaques_tiff().at(static_cast<std::size_t>(i));
-    CSimple_image_DIB importee;
-    if (!importee.importe_image(CString::FromUtf8(source)) || importee.largeur() != importee.hauteur())
-        throw std::runtime_error("cannot read " + source);
-    synthetic::Picture p{2048, 2048, std::vector<unsigned char>(2048u * 2048u * 3u)};
-    reechantillonne_bicubique(importee.pixels(), importee.largeur() * 3LL, importee.largeur(), p.bgr.data(), 2048);
     const fs::path chemin = dossier_bench() / ("plaque_" + std::to_string(i) + ".png");
-    if (!synthetic::write_png(chemin, p, synthetic::PngForm::rgb))
-        throw std::runtime_error("cannot write " + chemin.string());
+    ecrit_plaque_2048(i, chemin);
     return fichiers[i] = chemin.string();
 }
 

@@ -15,6 +15,7 @@
 #include "tests/antibio/hote_test.h"
 #include "tests/support/synthetic_antibiogram.h"
 
+#include <QImage>
 #include <QWidget>
 
 #include <benchmark/benchmark.h>
@@ -117,5 +118,23 @@ void BM_ImageResultat2048(benchmark::State& state)
         benchmark::DoNotOptimize(banc.doc->image_travail()->enregistre_image(chemin, FORMAT_IMAGE_PNG));
 }
 BENCHMARK(BM_ImageResultat2048)->Unit(benchmark::kMillisecond);
+
+// The canvas painting the analysed plate (the picture, the discs, the zone
+// circles and their labels) in the 900-pixel pane, as the screen shows it.
+void BM_DessinResultat2048(benchmark::State& state)
+{
+    Banc banc;
+    // The picture pane as the frame lays it out.
+    banc.image.widget()->setGeometry(0, 0, 900, 900);
+    banc.fenetre.show();
+    banc.reglages.OnCmdMsg(IDC_ANALYSE, BN_CLICKED, nullptr);
+    QWidget* canvas = banc.image.fenetre().widget();
+    QImage ecran(canvas->size(), QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state)
+        canvas->render(&ecran);
+    state.counters["side_px"] = canvas->width();
+    state.counters["zones"] = banc.doc->echantillons().back()->m_nombre_zones;
+}
+BENCHMARK(BM_DessinResultat2048)->Unit(benchmark::kMillisecond);
 
 } // namespace

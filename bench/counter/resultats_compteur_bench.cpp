@@ -3,7 +3,7 @@
 // classes each. The table alone (what every refill and export builds), then
 // the table shown by the list widget.
 #include "counter/compteur_doc.h"
-#include "counter/hote_compteur.h"
+#include "bench/counter/hote_bench.h"
 #include "counter/rapport_compteur_view.h"
 #include "model/rapports/pages_audit_trail.h"
 #include "platform/core/paths.h"
@@ -45,43 +45,6 @@ std::unique_ptr<CEchantillon_compteur> echantillon(int i)
     e->m_parametre.m_indices_classes[1] = 1;
     return e;
 }
-
-class HoteBench final : public HoteCompteur, public AuditSink {
-public:
-    CReglages_application& reglages() override { return m_reglages; }
-    AuditSink& audit() override { return *this; }
-    Cliste_parametre& parametres() override { return m_liste; }
-    bool droit_edition() const override { return true; }
-    bool droit_approbation() const override { return true; }
-    bool droit_reglages() const override { return true; }
-    bool droit_usine() const override { return true; }
-    int niveau_acces() const override { return -1; }
-    CString code_langue() const override { return u"ENU"; }
-    bool numerotation_automatique() const override { return false; }
-    bool enregistre_images() const override { return false; }
-    CString dossier_session() const override { return {}; }
-    bool nom_fichier_libre() const override { return true; }
-    int numero_document_suivant() override { return 1; }
-    void mode_compteur() override {}
-    CDocument* document_actif() const override { return nullptr; }
-    void ferme_ecran_accueil() override {}
-    bool choisir_fichier_session(CString&) override { return false; }
-    CString dossier_documents() const override { return {}; }
-    bool& dossier_documents_propose() override { return m_propose; }
-    bool calcul_mire_automatique() const override { return false; }
-    void ajoute_audit_trail(CString, CString) override {}
-    bool choisir_fichier_pdf(CString& chemin) override
-    {
-        chemin = pdf;
-        return !pdf.IsEmpty();
-    }
-    CString pdf;
-
-private:
-    CReglages_application m_reglages;
-    Cliste_parametre m_liste;
-    bool m_propose = false;
-};
 
 void BM_TableMultilignes(benchmark::State& state)
 {
