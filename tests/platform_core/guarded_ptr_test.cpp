@@ -21,7 +21,7 @@ TEST(GuardedPtr, ReadsNullOnceTheObjectIsDeletedAndACopyHasItsOwnGuard)
     const GuardedPtr<Window> of_copy(copy);
     delete window;
     EXPECT_FALSE(first);
-    EXPECT_EQ(second.get(), nullptr);
+    EXPECT_FALSE(second);  // a copy of the guard reads null too
     EXPECT_EQ(of_copy.get(), copy);  // the copy lives on
 
     second = copy;
