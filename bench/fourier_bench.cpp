@@ -11,6 +11,7 @@
 #include "analysis/image/simple_image_dib.h"
 #include "tests/support/synthetic_plate.h"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -124,6 +125,9 @@ void BM_compte_aplani(benchmark::State& state)
     const CSimple_image_DIB images[2] = {plaque.image, plaque.image};
     demande.source = &images[1];
     int total = moteur.compte(demande).total;  // plans made once per run
+    // Where the time goes: the flattening is part of the preparation.
+    CDurees_comptage durees;
+    demande.durees = &durees;
     int tour = 0;
     for (auto _ : state) {
         demande.source = &images[tour];
@@ -132,6 +136,10 @@ void BM_compte_aplani(benchmark::State& state)
         benchmark::DoNotOptimize(total);
     }
     state.counters["colonies"] = total;
+    const double n_iter = static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    state.counters["prepare_ms"] = durees.preparation / n_iter;
+    state.counters["segment_ms"] = durees.segmentation / n_iter;
+    state.counters["result_picture_ms"] = durees.image / n_iter;
 }
 
 BENCHMARK(BM_compte_aplani)->ArgsProduct(tailles_fils)->Unit(benchmark::kMillisecond);
