@@ -174,13 +174,8 @@ void CResultats_antibio::OnDblClk(int ligne)
     m_position_courante = m_table.lignes[ligne].donnee;
     // Closes the review of the last sample first.
     doc->annule_zoom(false);
-    const Fin_fiche fin = ouvre_fiche(m_fabrique_dialogue(*this), *e);
-    if (fin == Fin_fiche::non_chargee)
+    if (!suit_fiche(ouvre_fiche(m_fabrique_dialogue(*this), *e)))
         return;
-    if (fin == Fin_fiche::modifiee) {
-        apres_modification(true);
-        remplit(false);
-    }
     const auto& v = doc->echantillons();
     if (suit_numero_modifie(doc->numero_echantillon(), doc->hote().numerotation_automatique(),
                             !v.empty() && v.back().get() == e, e->m_numero))
@@ -200,7 +195,6 @@ void CResultats_antibio::OnRClick(int ligne, const QPoint& point_ecran)
     suites.supprime = [this, e] { supprime(*e); };
     suites.restaure = [this, e, doc] { return restaure_echantillon_antibio(*e, auteur(), doc->hote().audit()); };
     suites.copie = [this] { copie_presse_papiers(); };
-    suites.apres_restauration = [this] { apres_modification(false); };
     menu_ligne_echantillon(e->m_supprime, doc->hote().droit_edition(),
                            {ID_IMPRIMER_ECHANTILLON_ANTIBIO, ID_PDF_ECHANTILLON_ANTIBIO}, suites, point_ecran);
 }

@@ -82,7 +82,7 @@ private:
     void remplit_ligne(QTreeWidgetItem& item, const Ligne_resultat_antibio& ligne, bool avec_images);
     QIcon icone(const Image_resultat& image);
     void supprime(CEchantillon_antibio& e);
-    void apres_modification(bool remplace);
+    void apres_modification(bool remplace) override;
     CEchantillon_antibio* atteint(long indice);
     bool qualifie(long indice) const;
     Auteur_modification auteur() const;

@@ -45,6 +45,17 @@ void ListeResultats::reselectionne(const Etat_liste& avant, bool changement_mode
         selectionne_ligne(ligne);
 }
 
+bool ListeResultats::suit_fiche(Fin_fiche fin)
+{
+    if (fin == Fin_fiche::non_chargee)
+        return false;
+    if (fin == Fin_fiche::modifiee) {
+        apres_modification(true);
+        remplit(false);
+    }
+    return true;
+}
+
 void ListeResultats::menu_ligne_echantillon(bool supprime, bool edition, const Commandes_fiche& commandes,
                                             const Suites_menu_ligne& suites, const QPoint& point_ecran)
 {
@@ -59,7 +70,7 @@ void ListeResultats::menu_ligne_echantillon(bool supprime, bool edition, const C
     else if (choix == ID_RESTAURER_ECHANTILLON) {
         if (suites.restaure()) {
             remplit(false);
-            suites.apres_restauration();
+            apres_modification(false);
         }
     } else if (choix == ID_COPIER_TOUT)
         suites.copie();

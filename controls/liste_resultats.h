@@ -22,6 +22,9 @@ public:
 
     // Rebuilds every row from the document; keeps the selection.
     virtual void remplit(bool changement_mode) = 0;
+    // After a change to a sample: the document is modified and, with
+    // automatic saving, saved under its path.
+    virtual void apres_modification(bool sauvegarde_remplace) = 0;
     void change_mode_affichage(int mode);
     void selectionne_ligne(int ligne);
     QTreeWidget* arbre() const;
@@ -55,13 +58,14 @@ protected:
         std::function<bool()> restaure;
         // Null: no "Copy all" item.
         std::function<void()> copie;
-        // After a restore: the document is modified and, with automatic
-        // saving, saved.
-        std::function<void()> apres_restauration;
     };
     // The row menu of a sample at a screen point, and the command chosen run.
     void menu_ligne_echantillon(bool supprime, bool edition, const Commandes_fiche& commandes,
                                 const Suites_menu_ligne& suites, const QPoint& point_ecran);
+
+    // After the record dialog on a row: false when it could not load the
+    // sample; a changed record is saved and the rows rebuilt.
+    bool suit_fiche(Fin_fiche fin);
 
     std::vector<QIcon> m_images_fixes;
     AffichageResultats m_affichage;

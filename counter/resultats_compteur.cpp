@@ -238,13 +238,8 @@ void CResultats_compteur::OnDblClk(int ligne)
     if (!e || !doc || !m_fabrique_dialogue)
         return;
     m_position_courante = m_table.lignes[ligne].donnee;
-    const Fin_fiche fin = ouvre_fiche(m_fabrique_dialogue(*this), *e);
-    if (fin == Fin_fiche::non_chargee)
+    if (!suit_fiche(ouvre_fiche(m_fabrique_dialogue(*this), *e)))
         return;
-    if (fin == Fin_fiche::modifiee) {
-        apres_modification(true);
-        remplit(false);
-    }
     const auto& v = doc->session().m_echantillons;
     if (suit_numero_modifie(doc->numero_echantillon(), doc->hote().numerotation_automatique(),
                             !v.empty() && v.back().get() == e, e->m_numero))
@@ -264,7 +259,6 @@ void CResultats_compteur::OnRClick(int ligne, const QPoint& point_ecran)
     suites.supprime = [this, e] { supprime(*e); };
     suites.restaure = [this, e, doc] { return ::restaure_echantillon(*e, auteur(), doc->hote().audit()); };
     suites.copie = m_copie_presse_papiers;
-    suites.apres_restauration = [this] { apres_modification(false); };
     menu_ligne_echantillon(e->m_supprime, doc->hote().droit_edition(), {ID_IMPRIMER_ECHANTILLON, ID_PDF_ECHANTILLON},
                            suites, point_ecran);
 }

@@ -56,7 +56,7 @@ public:
 
     // After a change to a sample: the document is modified and, with
     // automatic saving, saved under its path.
-    void apres_modification(bool sauvegarde_remplace);
+    void apres_modification(bool sauvegarde_remplace) override;
     // The sample becomes the current one and its row the selection.
     void selectionne_courant(const CEchantillon_compteur* echantillon);
 
