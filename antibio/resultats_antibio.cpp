@@ -28,24 +28,16 @@ QIcon image_fixe(int indice)
 
 } // namespace
 
-CResultats_antibio::CResultats_antibio(CRapportAntibioView& vue) : m_vue(vue) {}
+CResultats_antibio::CResultats_antibio(CRapportAntibioView& vue) : ListeResultats(MODE_MULTILIGNES), m_vue(vue) {}
 
 CResultats_antibio::~CResultats_antibio() = default;
-
-QTreeWidget* CResultats_antibio::arbre() const { return qobject_cast<QTreeWidget*>(widget()); }
 
 CAntibioDoc* CResultats_antibio::document() const { return m_vue.document(); }
 
 void CResultats_antibio::initialise(int mode)
 {
-    QTreeWidget* t = arbre();
-    if (!t)
-        return;
-    m_mode_affichage = mode;
-    for (int i = 0; i < 2; ++i)
-        m_images_fixes.push_back(image_fixe(i));
-    m_affichage.initialise(*t, false, actions_liste(*this));
-    t->setUniformRowHeights(true);
+    if (QTreeWidget* t = prepare(mode, 2, image_fixe, false, actions_liste(*this)))
+        t->setUniformRowHeights(true);
 }
 
 QIcon CResultats_antibio::icone(const Image_resultat& image)
@@ -75,19 +67,11 @@ void CResultats_antibio::remplit(bool changement_mode)
     remplit_arbre();
     m_vue.montre_notes(m_table.notes);
 
-    const int n = m_affichage.nombre_lignes();
-    if (n == 0)
-        return;
-    if (!changement_mode) {
-        m_affichage.restaure(avant);
-        return;
-    }
-    if (avant.ligne < 0)
-        return;
-    const int cible = m_mode_affichage == MODE_ICONES ? static_cast<int>(donnee_avant)
-                                                      : m_table.ligne_echantillon(donnee_avant);
-    if (cible >= 0 && cible < n)
-        selectionne_ligne(cible);
+    reselectionne(avant, changement_mode, [&] {
+        if (avant.ligne < 0)
+            return -1;
+        return m_mode_affichage == MODE_ICONES ? static_cast<int>(donnee_avant) : m_table.ligne_echantillon(donnee_avant);
+    });
 }
 
 void CResultats_antibio::remplit_arbre()
@@ -108,15 +92,6 @@ void CResultats_antibio::remplit_ligne(QTreeWidgetItem& item, const Ligne_result
         item.setIcon(0, icone(l.image));
 }
 
-void CResultats_antibio::change_mode_affichage(int mode)
-{
-    if (mode == m_mode_affichage)
-        return;
-    m_mode_affichage = mode;
-    remplit(true);
-    m_affichage.donne_focus();
-}
-
 void CResultats_antibio::applique_colonnes()
 {
     QTreeWidget* t = arbre();
@@ -129,8 +104,6 @@ void CResultats_antibio::applique_colonnes()
                                       return i >= 0 ? largeurs_colonnes_antibio[i] : 0;
                                   });
 }
-
-void CResultats_antibio::selectionne_ligne(int ligne) { m_affichage.selectionne_ligne(ligne); }
 
 long CResultats_antibio::echantillon_selectionne() const
 {
@@ -201,13 +174,8 @@ void CResultats_antibio::OnDblClk(int ligne)
     m_position_courante = m_table.lignes[ligne].donnee;
     // Closes the review of the last sample first.
     doc->annule_zoom(false);
-    const Fin_fiche fin = ouvre_fiche(m_fabrique_dialogue(*this), *e);
-    if (fin == Fin_fiche::non_chargee)
+    if (!suit_fiche(ouvre_fiche(m_fabrique_dialogue(*this), *e)))
         return;
-    if (fin == Fin_fiche::modifiee) {
-        apres_modification(true);
-        remplit(false);
-    }
     const auto& v = doc->echantillons();
     if (suit_numero_modifie(doc->numero_echantillon(), doc->hote().numerotation_automatique(),
                             !v.empty() && v.back().get() == e, e->m_numero))
@@ -221,30 +189,14 @@ void CResultats_antibio::OnRClick(int ligne, const QPoint& point_ecran)
     if (!e || !doc)
         return;
     m_position_courante = m_table.lignes[ligne].donnee;
-    static constexpr Commandes_fiche fiche{ID_IMPRIMER_ECHANTILLON_ANTIBIO, ID_PDF_ECHANTILLON_ANTIBIO};
-    const bool dialogue = static_cast<bool>(m_fabrique_dialogue);
-    const UINT choix =
-        choix_menu(menu_ligne(e->m_supprime, doc->hote().droit_edition(), dialogue ? &fiche : nullptr, true), point_ecran);
-    switch (choix) {
-    case ID_IMPRIMER_ECHANTILLON_ANTIBIO:
-    case ID_PDF_ECHANTILLON_ANTIBIO:
-        sortie_fiche(m_fabrique_dialogue(*this), *e, choix == ID_PDF_ECHANTILLON_ANTIBIO);
-        break;
-    case ID_SUPPRIMER_ECHANTILLON_ANTIBIO:
-        supprime(*e);
-        break;
-    case ID_RESTAURER_ECHANTILLON_ANTIBIO:
-        if (restaure_echantillon_antibio(*e, auteur(), doc->hote().audit())) {
-            remplit(false);
-            apres_modification(false);
-        }
-        break;
-    case ID_COPIER_TOUT_ANTIBIO:
-        copie_presse_papiers();
-        break;
-    default:
-        break;
-    }
+    Suites_menu_ligne suites;
+    if (m_fabrique_dialogue)
+        suites.fiche = [this, e](bool pdf) { sortie_fiche(m_fabrique_dialogue(*this), *e, pdf); };
+    suites.supprime = [this, e] { supprime(*e); };
+    suites.restaure = [this, e, doc] { return restaure_echantillon_antibio(*e, auteur(), doc->hote().audit()); };
+    suites.copie = [this] { copie_presse_papiers(); };
+    menu_ligne_echantillon(e->m_supprime, doc->hote().droit_edition(),
+                           {ID_IMPRIMER_ECHANTILLON_ANTIBIO, ID_PDF_ECHANTILLON_ANTIBIO}, suites, point_ecran);
 }
 
 void CResultats_antibio::copie_presse_papiers() { ui_services().set_clipboard_text(texte_copie_resultats_antibio(m_table)); }

@@ -9,10 +9,9 @@
 // between samples.
 
 #include "antibio/dialogue_echantillon_antibio.h"
-#include "controls/grille_resultats.h"
+#include "controls/liste_resultats.h"
 #include "model/antibio/table_resultats_antibio.h"
 #include "model/compteur/revision_compteur.h"
-#include "platform/ui/wnd.h"
 
 #include <QIcon>
 
@@ -34,7 +33,7 @@ enum : UINT {
     ID_COPIER_TOUT_ANTIBIO = ID_COPIER_TOUT,
 };
 
-class CResultats_antibio : public CWnd, public NavigationEchantillonsAntibio {
+class CResultats_antibio : public ListeResultats, public NavigationEchantillonsAntibio {
 public:
     explicit CResultats_antibio(CRapportAntibioView& vue);
     ~CResultats_antibio() override;
@@ -43,10 +42,8 @@ public:
     void initialise(int mode);
     // Rebuilds every row from the document; keeps selection and scroll.
     void remplit(bool changement_mode) override;
-    void change_mode_affichage(int mode);
     // Order and widths from the shared layout (nothing in icon mode).
     void applique_colonnes();
-    void selectionne_ligne(int ligne);
     // Item data of the first selected row; -1 when none.
     long echantillon_selectionne() const;
 
@@ -74,15 +71,9 @@ public:
     void ecrit_cellule(int ligne, int colonne, const CString& texte);
     int nombre_lignes() const { return static_cast<int>(m_table.lignes.size()); }
     const Table_resultats_antibio& table() const { return m_table; }
-    QTreeWidget* arbre() const;
-    // The icon display's grid (over the tree's rows and selection).
-    QListView* grille() const { return m_affichage.grille(); }
     CEchantillon_antibio* echantillon_de_ligne(int ligne) const;
     CAntibioDoc* document() const;
 
-    // Index in the session of the sample last acted on; -1 at first.
-    long m_position_courante = -1;
-    int m_mode_affichage = MODE_MULTILIGNES;
     // The record dialog (none: no print, PDF or record).
     FabriqueDialogueEchantillonAntibio m_fabrique_dialogue;
 
@@ -91,13 +82,11 @@ private:
     void remplit_ligne(QTreeWidgetItem& item, const Ligne_resultat_antibio& ligne, bool avec_images);
     QIcon icone(const Image_resultat& image);
     void supprime(CEchantillon_antibio& e);
-    void apres_modification(bool remplace);
+    void apres_modification(bool remplace) override;
     CEchantillon_antibio* atteint(long indice);
     bool qualifie(long indice) const;
     Auteur_modification auteur() const;
 
     CRapportAntibioView& m_vue;
     Table_resultats_antibio m_table;
-    std::vector<QIcon> m_images_fixes;
-    AffichageResultats m_affichage;
 };

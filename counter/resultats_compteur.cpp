@@ -45,7 +45,7 @@ QIcon image_fixe(int indice)
 } // namespace
 
 CResultats_compteur::CResultats_compteur(CRapportCompteurView& vue)
-    : m_copie_presse_papiers([this] { copie_presse_papiers(); }), m_vue(vue)
+    : ListeResultats(MODE_DETAILS), m_copie_presse_papiers([this] { copie_presse_papiers(); }), m_vue(vue)
 {
 }
 
@@ -61,19 +61,11 @@ void CResultats_compteur::exporte_excel(VARIANT* tableau, int premiere_ligne)
 
 CResultats_compteur::~CResultats_compteur() = default;
 
-QTreeWidget* CResultats_compteur::arbre() const { return qobject_cast<QTreeWidget*>(widget()); }
-
 CCompteurDoc* CResultats_compteur::document() const { return m_vue.document(); }
 
 void CResultats_compteur::initialise(int mode)
 {
-    QTreeWidget* t = arbre();
-    if (!t)
-        return;
-    m_mode_affichage = mode;
-    for (int i = 0; i < NB_IMAGES_FIXES; ++i)
-        m_images_fixes.push_back(image_fixe(i));
-    m_affichage.initialise(*t, true, actions_liste(*this));
+    prepare(mode, NB_IMAGES_FIXES, image_fixe, true, actions_liste(*this));
 }
 
 QIcon CResultats_compteur::icone(const Image_resultat& image)
@@ -124,22 +116,11 @@ void CResultats_compteur::remplit(bool changement_mode)
     m_images_couleurs.clear();
     remplit_arbre();
 
-    const int n = m_affichage.nombre_lignes();
-    if (n == 0)
-        return;
-    if (!changement_mode) {
-        m_affichage.restaure(avant);
-        return;
-    }
-    int cible = -1;
-    if (m_mode_affichage == MODE_ICONES)
-        cible = static_cast<int>(donnee_avant);
-    else if (donnee_avant != -1)
-        cible = m_table.ligne_echantillon(donnee_avant);
-    else
-        cible = avant.ligne;
-    if (cible >= 0 && cible < n)
-        selectionne_ligne(cible);
+    reselectionne(avant, changement_mode, [&] {
+        if (m_mode_affichage == MODE_ICONES)
+            return static_cast<int>(donnee_avant);
+        return donnee_avant != -1 ? m_table.ligne_echantillon(donnee_avant) : avant.ligne;
+    });
 }
 
 void CResultats_compteur::remplit_arbre()
@@ -173,15 +154,6 @@ void CResultats_compteur::remplit_ligne(QTreeWidgetItem& item, const Ligne_resul
     }
 }
 
-void CResultats_compteur::change_mode_affichage(int mode)
-{
-    if (mode == m_mode_affichage)
-        return;
-    m_mode_affichage = mode;
-    remplit(true);
-    m_affichage.donne_focus();
-}
-
 void CResultats_compteur::applique_colonnes()
 {
     QTreeWidget* t = arbre();
@@ -190,8 +162,6 @@ void CResultats_compteur::applique_colonnes()
     m_affichage.applique_colonnes(m_mode_affichage == MODE_ICONES, ordre_colonnes(m_mode_affichage, t->columnCount()),
                                   [this](int c) { return largeurs_colonnes[indice_largeur(m_mode_affichage, c)]; });
 }
-
-void CResultats_compteur::selectionne_ligne(int ligne) { m_affichage.selectionne_ligne(ligne); }
 
 std::vector<int> CResultats_compteur::lignes_selectionnees() const { return m_affichage.lignes_selectionnees(); }
 
@@ -268,13 +238,8 @@ void CResultats_compteur::OnDblClk(int ligne)
     if (!e || !doc || !m_fabrique_dialogue)
         return;
     m_position_courante = m_table.lignes[ligne].donnee;
-    const Fin_fiche fin = ouvre_fiche(m_fabrique_dialogue(*this), *e);
-    if (fin == Fin_fiche::non_chargee)
+    if (!suit_fiche(ouvre_fiche(m_fabrique_dialogue(*this), *e)))
         return;
-    if (fin == Fin_fiche::modifiee) {
-        apres_modification(true);
-        remplit(false);
-    }
     const auto& v = doc->session().m_echantillons;
     if (suit_numero_modifie(doc->numero_echantillon(), doc->hote().numerotation_automatique(),
                             !v.empty() && v.back().get() == e, e->m_numero))
@@ -288,30 +253,14 @@ void CResultats_compteur::OnRClick(int ligne, const QPoint& point_ecran)
     if (!e || !doc)
         return;
     m_position_courante = m_table.lignes[ligne].donnee;
-    static constexpr Commandes_fiche fiche{ID_IMPRIMER_ECHANTILLON, ID_PDF_ECHANTILLON};
-    const UINT choix = choix_menu(menu_ligne(e->m_supprime, doc->hote().droit_edition(),
-                                             m_fabrique_dialogue ? &fiche : nullptr, bool(m_copie_presse_papiers)),
-                                  point_ecran);
-    switch (choix) {
-    case ID_IMPRIMER_ECHANTILLON:
-    case ID_PDF_ECHANTILLON:
-        sortie_fiche(m_fabrique_dialogue(*this), *e, choix == ID_PDF_ECHANTILLON);
-        break;
-    case ID_SUPPRIMER_ECHANTILLON:
-        supprime(*e);
-        break;
-    case ID_RESTAURER_ECHANTILLON:
-        if (::restaure_echantillon(*e, auteur(), doc->hote().audit())) {
-            remplit(false);
-            apres_modification(false);
-        }
-        break;
-    case ID_COPIER_TOUT:
-        m_copie_presse_papiers();
-        break;
-    default:
-        break;
-    }
+    Suites_menu_ligne suites;
+    if (m_fabrique_dialogue)
+        suites.fiche = [this, e](bool pdf) { sortie_fiche(m_fabrique_dialogue(*this), *e, pdf); };
+    suites.supprime = [this, e] { supprime(*e); };
+    suites.restaure = [this, e, doc] { return ::restaure_echantillon(*e, auteur(), doc->hote().audit()); };
+    suites.copie = m_copie_presse_papiers;
+    menu_ligne_echantillon(e->m_supprime, doc->hote().droit_edition(), {ID_IMPRIMER_ECHANTILLON, ID_PDF_ECHANTILLON},
+                           suites, point_ecran);
 }
 
 void CResultats_compteur::menu_colonnes(const QPoint& point_ecran)

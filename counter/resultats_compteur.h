@@ -7,12 +7,11 @@
 // and order changes), the history entries of a change and the walk of the
 // record dialog between samples.
 
-#include "controls/grille_resultats.h"
+#include "controls/liste_resultats.h"
 #include "counter/dialogue_echantillon.h"
 #include "model/compteur/colonnes_resultats.h"
 #include "model/compteur/revision_compteur.h"
 #include "model/compteur/table_resultats.h"
-#include "platform/ui/wnd.h"
 
 #include <QIcon>
 
@@ -33,7 +32,7 @@ enum : UINT {
     ID_PDF_ECHANTILLON = 2334,
 };
 
-class CResultats_compteur : public CWnd {
+class CResultats_compteur : public ListeResultats {
 public:
     explicit CResultats_compteur(CRapportCompteurView& vue);
     ~CResultats_compteur() override;
@@ -41,11 +40,9 @@ public:
     // Once, after control 2274 was taken as this list's window.
     void initialise(int mode);
     // Rebuilds every row from the document; keeps the selection.
-    void remplit(bool changement_mode);
-    void change_mode_affichage(int mode);
+    void remplit(bool changement_mode) override;
     // Order and widths from the shared layout.
     void applique_colonnes();
-    void selectionne_ligne(int ligne);
 
     // The record dialog's walk: the sample reached, or null.
     CEchantillon_compteur* premier_echantillon();
@@ -59,7 +56,7 @@ public:
 
     // After a change to a sample: the document is modified and, with
     // automatic saving, saved under its path.
-    void apres_modification(bool sauvegarde_remplace);
+    void apres_modification(bool sauvegarde_remplace) override;
     // The sample becomes the current one and its row the selection.
     void selectionne_courant(const CEchantillon_compteur* echantillon);
 
@@ -81,15 +78,10 @@ public:
     // Rows selected, in order; the table the rows were made from.
     std::vector<int> lignes_selectionnees() const;
     const Table_resultats& table() const { return m_table; }
-    QTreeWidget* arbre() const;
-    // The icon display's grid (over the tree's rows and selection).
-    QListView* grille() const { return m_affichage.grille(); }
     // The sample a row stands for; null for an average row.
     CEchantillon_compteur* echantillon_de_ligne(int ligne) const;
     CCompteurDoc* document() const;
 
-    long m_position_courante = -1;
-    int m_mode_affichage = MODE_DETAILS;
     // The record dialog (none until it is built).
     FabriqueDialogueEchantillon m_fabrique_dialogue;
     // The clipboard copy of the whole list (none: no "Copy all" item).
@@ -106,7 +98,5 @@ private:
 
     CRapportCompteurView& m_vue;
     Table_resultats m_table;
-    std::vector<QIcon> m_images_fixes;
     std::vector<std::pair<COLORREF, QIcon>> m_images_couleurs;
-    AffichageResultats m_affichage;
 };

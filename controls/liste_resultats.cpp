@@ -1,0 +1,77 @@
+#include "controls/liste_resultats.h"
+
+
+#include <QTreeWidget>
+
+ListeResultats::~ListeResultats() = default;
+
+QTreeWidget* ListeResultats::arbre() const { return qobject_cast<QTreeWidget*>(widget()); }
+
+void ListeResultats::change_mode_affichage(int mode)
+{
+    if (mode == m_mode_affichage)
+        return;
+    m_mode_affichage = mode;
+    remplit(true);
+    m_affichage.donne_focus();
+}
+
+void ListeResultats::selectionne_ligne(int ligne) { m_affichage.selectionne_ligne(ligne); }
+
+QTreeWidget* ListeResultats::prepare(int mode, int nombre_images, QIcon (*image_fixe)(int), bool selection_multiple,
+                                     Actions_liste actions)
+{
+    QTreeWidget* t = arbre();
+    if (!t)
+        return nullptr;
+    m_mode_affichage = mode;
+    for (int i = 0; i < nombre_images; ++i)
+        m_images_fixes.push_back(image_fixe(i));
+    m_affichage.initialise(*t, selection_multiple, std::move(actions));
+    return t;
+}
+
+void ListeResultats::reselectionne(const Etat_liste& avant, bool changement_mode, const std::function<int()>& cible)
+{
+    const int n = m_affichage.nombre_lignes();
+    if (n == 0)
+        return;
+    if (!changement_mode) {
+        m_affichage.restaure(avant);
+        return;
+    }
+    const int ligne = cible();
+    if (ligne >= 0 && ligne < n)
+        selectionne_ligne(ligne);
+}
+
+bool ListeResultats::suit_fiche(Fin_fiche fin)
+{
+    if (fin == Fin_fiche::non_chargee)
+        return false;
+    if (fin == Fin_fiche::modifiee) {
+        apres_modification(true);
+        remplit(false);
+    }
+    return true;
+}
+
+void ListeResultats::menu_ligne_echantillon(bool supprime, bool edition, const Commandes_fiche& commandes,
+                                            const Suites_menu_ligne& suites, const QPoint& point_ecran)
+{
+    const UINT choix =
+        choix_menu(menu_ligne(supprime, edition, suites.fiche ? &commandes : nullptr, bool(suites.copie)), point_ecran);
+    if (choix == 0)
+        return;
+    if (choix == commandes.imprimer || choix == commandes.pdf)
+        suites.fiche(choix == commandes.pdf);
+    else if (choix == ID_SUPPRIMER_ECHANTILLON)
+        suites.supprime();
+    else if (choix == ID_RESTAURER_ECHANTILLON) {
+        if (suites.restaure()) {
+            remplit(false);
+            apres_modification(false);
+        }
+    } else if (choix == ID_COPIER_TOUT)
+        suites.copie();
+}
