@@ -211,31 +211,6 @@ CArchive& CArchive::operator>>(float& v) { v = read_le<float>(); return *this; }
 CArchive& CArchive::operator>>(double& v) { v = read_le<double>(); return *this; }
 CArchive& CArchive::operator>>(bool& v) { v = read_le<BYTE>() != 0; return *this; }
 
-void CArchive::WriteCount(std::uint64_t count)
-{
-    if (count < 0xFFFF) {
-        *this << static_cast<WORD>(count);
-        return;
-    }
-    *this << static_cast<WORD>(0xFFFF);
-    if (count < 0xFFFFFFFFu) {
-        *this << static_cast<DWORD>(count);
-        return;
-    }
-    *this << static_cast<DWORD>(0xFFFFFFFFu) << count;
-}
-
-std::uint64_t CArchive::ReadCount()
-{
-    const WORD w = read_le<WORD>();
-    if (w != 0xFFFF)
-        return w;
-    const DWORD d = read_le<DWORD>();
-    if (d != 0xFFFFFFFFu)
-        return d;
-    return read_le<std::uint64_t>();
-}
-
 CArchive& CArchive::operator<<(const CString& v)
 {
     const std::uint64_t length = static_cast<std::uint64_t>(v.GetLength());

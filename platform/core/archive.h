@@ -56,10 +56,6 @@ public:
     // the bytes left raises endOfFile.
     void check_count(std::int64_t count, std::uint64_t element_size) const;
 
-    // The framework's element counts: a word, or 0xFFFF and a dword.
-    void WriteCount(std::uint64_t count);
-    std::uint64_t ReadCount();
-
     CString ReadString8or16();
 
     CArchive& operator<<(BYTE v);

@@ -133,38 +133,6 @@ CString::CString(const std::string& utf8) : m_s(utf8_to_utf16(utf8)) {}
 CString CString::FromUtf8(std::string_view utf8) { return CString(utf8_to_utf16(utf8)); }
 std::string CString::ToUtf8() const { return utf16_to_utf8(m_s); }
 
-CString CString::FromWide(std::wstring_view text)
-{
-    std::u16string out;
-    out.reserve(text.size());
-    for (wchar_t w : text) {
-        char32_t cp = static_cast<char32_t>(w);
-        if (cp >= 0x10000 && cp <= 0x10FFFF) {
-            cp -= 0x10000;
-            out += static_cast<char16_t>(0xD800 + (cp >> 10));
-            out += static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
-        } else {
-            out += cp > 0x10FFFF ? u'\uFFFD' : static_cast<char16_t>(cp);
-        }
-    }
-    return CString(std::move(out));
-}
-
-std::wstring CString::ToWide() const
-{
-    std::wstring out;
-    out.reserve(m_s.size());
-    for (size_t i = 0; i < m_s.size(); ++i) {
-        char32_t cp = m_s[i];
-        if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < m_s.size() && m_s[i + 1] >= 0xDC00 && m_s[i + 1] <= 0xDFFF) {
-            cp = 0x10000 + ((cp - 0xD800) << 10) + (m_s[i + 1] - 0xDC00);
-            ++i;
-        }
-        out += static_cast<wchar_t>(cp);
-    }
-    return out;
-}
-
 FormatArg::FormatArg(const char* v) : m_value(utf8_to_utf16(v ? v : "(null)")) {}
 FormatArg::FormatArg(const CString& v) : m_value(v.view()) {}
 
@@ -217,12 +185,6 @@ char16_t CString::GetAt(int index) const
     if (index < 0 || index >= GetLength())
         return 0;
     return m_s[static_cast<size_t>(index)];
-}
-
-void CString::SetAt(int index, char16_t ch)
-{
-    if (index >= 0 && index < GetLength())
-        m_s[static_cast<size_t>(index)] = ch;
 }
 
 int CString::Compare(const CString& other) const
@@ -349,12 +311,6 @@ CString& CString::MakeLower()
     return *this;
 }
 
-CString& CString::MakeReverse()
-{
-    std::reverse(m_s.begin(), m_s.end());
-    return *this;
-}
-
 int CString::Replace(char16_t oldCh, char16_t newCh)
 {
     int n = 0;
@@ -388,29 +344,6 @@ int CString::Replace(const CString& oldText, const CString& newText)
         m_s.swap(out);
     }
     return n;
-}
-
-int CString::Remove(char16_t ch)
-{
-    const size_t before = m_s.size();
-    m_s.erase(std::remove(m_s.begin(), m_s.end(), ch), m_s.end());
-    return static_cast<int>(before - m_s.size());
-}
-
-int CString::Insert(int index, char16_t ch) { return Insert(index, CString(ch)); }
-
-int CString::Insert(int index, const CString& text)
-{
-    index = std::clamp(index, 0, GetLength());
-    m_s.insert(static_cast<size_t>(index), text.m_s);
-    return GetLength();
-}
-
-int CString::Delete(int index, int count)
-{
-    if (index >= 0 && index < GetLength() && count > 0)
-        m_s.erase(static_cast<size_t>(index), static_cast<size_t>(std::min(count, GetLength() - index)));
-    return GetLength();
 }
 
 void CString::Truncate(int length)

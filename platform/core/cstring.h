@@ -62,9 +62,6 @@ public:
 
     static CString FromUtf8(std::string_view utf8);
     std::string ToUtf8() const;
-    // UTF-32 (wchar_t on Linux) at the boundary with C libraries.
-    static CString FromWide(std::wstring_view text);
-    std::wstring ToWide() const;
 
     int GetLength() const { return static_cast<int>(m_s.size()); }
     bool IsEmpty() const { return m_s.empty(); }
@@ -76,7 +73,6 @@ public:
     std::u16string_view view() const { return m_s; }
 
     char16_t GetAt(int index) const;
-    void SetAt(int index, char16_t ch);
     char16_t operator[](int index) const { return GetAt(index); }
 
     CString& operator=(const char16_t* text) { m_s = text ? text : u""; return *this; }
@@ -84,8 +80,6 @@ public:
     CString& operator+=(const CString& other) { m_s += other.m_s; return *this; }
     CString& operator+=(const char16_t* text) { if (text) m_s += text; return *this; }
     CString& operator+=(char16_t ch) { m_s += ch; return *this; }
-    void Append(const CString& other) { m_s += other.m_s; }
-    void AppendChar(char16_t ch) { m_s += ch; }
 
     friend CString operator+(const CString& a, const CString& b) { return CString(a.m_s + b.m_s); }
     friend CString operator+(const CString& a, const char16_t* b) { return a + CString(b); }
@@ -124,14 +118,9 @@ public:
 
     CString& MakeUpper();
     CString& MakeLower();
-    CString& MakeReverse();
 
     int Replace(char16_t oldCh, char16_t newCh);
     int Replace(const CString& oldText, const CString& newText);
-    int Remove(char16_t ch);
-    int Insert(int index, char16_t ch);
-    int Insert(int index, const CString& text);
-    int Delete(int index, int count = 1);
     void Truncate(int length);
 
     // MFC Tokenize: skips leading delimiters, returns the next token and moves

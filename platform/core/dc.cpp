@@ -2,26 +2,6 @@
 
 #include <vector>
 
-int CRgn::CombineRgn(const CRgn& a, const CRgn& b, int op)
-{
-    if (op < RGN_AND || op > RGN_COPY)
-        return RGN_ERROR;
-    Part first;
-    first.shape = Shape::group;
-    first.combine = RGN_COPY;
-    first.group = a.parts;
-    std::vector<Part> result{std::move(first)};
-    if (op != RGN_COPY) {
-        Part second;
-        second.shape = Shape::group;
-        second.combine = op;
-        second.group = b.parts;
-        result.push_back(std::move(second));
-    }
-    parts = std::move(result);
-    return COMPLEXREGION;
-}
-
 void CDC::SelectStockObject(int object)
 {
     switch (object) {
@@ -75,16 +55,6 @@ void CDC::FillSolidRect(const CRect& r, COLORREF c)
 {
     m_bk_color = c;
     fill_rect(r, CBrush(c));
-}
-
-void CDC::FrameRect(const CRect& r, const CBrush& brush)
-{
-    if (r.IsRectEmpty())
-        return;
-    fill_rect(CRect(r.left, r.top, r.right, r.top + 1), brush);
-    fill_rect(CRect(r.left, r.bottom - 1, r.right, r.bottom), brush);
-    fill_rect(CRect(r.left, r.top, r.left + 1, r.bottom), brush);
-    fill_rect(CRect(r.right - 1, r.top, r.right, r.bottom), brush);
 }
 
 int CDC::SaveDC()

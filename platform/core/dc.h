@@ -38,8 +38,6 @@ enum : int { TRANSPARENT = 1, OPAQUE = 2 };
 enum : int { BLACKONWHITE = 1, WHITEONBLACK = 2, COLORONCOLOR = 3, HALFTONE = 4 };
 // Raster operation of the block copies (only a plain copy is supported).
 enum : DWORD { SRCCOPY = 0x00CC0020 };
-// Region combination.
-enum : int { RGN_AND = 1, RGN_OR = 2, RGN_XOR = 3, RGN_DIFF = 4, RGN_COPY = 5 };
 // Region results of the clipping calls.
 enum : int { RGN_ERROR = 0, NULLREGION = 1, SIMPLEREGION = 2, COMPLEXREGION = 3 };
 // Device capabilities.
@@ -69,7 +67,6 @@ struct CPen {
 
     CPen() = default;
     CPen(int pen_style, int pen_width, COLORREF pen_color) : style(pen_style), width(pen_width), color(pen_color) {}
-    void CreatePen(int pen_style, int pen_width, COLORREF pen_color) { *this = CPen(pen_style, pen_width, pen_color); }
     friend bool operator==(const CPen&, const CPen&) = default;
 };
 
@@ -82,8 +79,6 @@ struct CBrush {
     explicit CBrush(COLORREF solid) : color(solid) {}
     CBrush(int hatch_style, COLORREF hatch_color) : style(BS_HATCHED), hatch(hatch_style), color(hatch_color) {}
     static CBrush Null() { CBrush b; b.style = BS_NULL; return b; }
-    void CreateSolidBrush(COLORREF c) { *this = CBrush(c); }
-    void CreateHatchBrush(int hatch_style, COLORREF c) { *this = CBrush(hatch_style, c); }
     friend bool operator==(const CBrush&, const CBrush&) = default;
 };
 
@@ -96,8 +91,6 @@ struct CFont {
     bool italic = false;
     bool underline = false;
     bool strikeout = false;
-    // Height in tenths of a point (CreatePointFont); used when height is 0.
-    int point_size_tenths = 0;
 
     void CreateFont(int font_height, int font_weight, bool font_italic, bool font_underline, const CString& font_face)
     {
@@ -108,59 +101,20 @@ struct CFont {
         underline = font_underline;
         face = font_face;
     }
-    void CreatePointFont(int tenths, const CString& font_face)
-    {
-        *this = CFont();
-        point_size_tenths = tenths;
-        face = font_face;
-    }
     friend bool operator==(const CFont&, const CFont&) = default;
 };
 
-// A region as a sequence of shapes combined in order: the first part is the
-// start, each later one is combined with what came before by its operation.
-// A group part is itself such a sequence (what CombineRgn builds).
+// A polygon region (empty until made), filled in its fill mode.
 struct CRgn {
-    enum class Shape { rect, ellipse, polygon, round_rect, group };
-    struct Part {
-        Shape shape = Shape::rect;
-        int combine = RGN_OR;
-        CRect rect;                  // rect, ellipse, round_rect
-        CSize corner;                // round_rect: width and height of the corner ellipses
-        std::vector<CPoint> points;  // polygon
-        int fill_mode = ALTERNATE;   // polygon
-        std::vector<Part> group;     // group
-    };
-    std::vector<Part> parts;
+    std::vector<CPoint> points;
+    int fill_mode = ALTERNATE;
 
-    void CreateRectRgn(int l, int t, int r, int b) { parts = {shape_part(Shape::rect, CRect(l, t, r, b))}; }
-    void CreateRectRgnIndirect(const CRect& r) { CreateRectRgn(r.left, r.top, r.right, r.bottom); }
-    void CreateEllipticRgn(int l, int t, int r, int b) { parts = {shape_part(Shape::ellipse, CRect(l, t, r, b))}; }
-    void CreateRoundRectRgn(int l, int t, int r, int b, int w, int h)
-    {
-        parts = {shape_part(Shape::round_rect, CRect(l, t, r, b))};
-        parts[0].corner = CSize(w, h);
-    }
     void CreatePolygonRgn(const CPoint* pts, int count, int mode)
     {
-        Part p = shape_part(Shape::polygon, {});
+        points.clear();
         if (pts && count > 0)
-            p.points.assign(pts, pts + count);
-        p.fill_mode = mode;
-        parts = {std::move(p)};
-    }
-    // this = a <op> b (RGN_COPY: this = a). Returns the region kind.
-    int CombineRgn(const CRgn& a, const CRgn& b, int op);
-    bool IsEmpty() const { return parts.empty(); }
-
-private:
-    static Part shape_part(Shape shape, const CRect& r)
-    {
-        Part p;
-        p.shape = shape;
-        p.combine = RGN_COPY;
-        p.rect = r;
-        return p;
+            points.assign(pts, pts + count);
+        fill_mode = mode;
     }
 };
 
@@ -210,7 +164,6 @@ public:
 
     CPoint MoveTo(int x, int y) { CPoint old = m_position; m_position = {x, y}; return old; }
     CPoint MoveTo(CPoint p) { return MoveTo(p.x, p.y); }
-    CPoint GetCurrentPosition() const { return m_position; }
 
     // ---- lines and figures (outlined with the pen, filled with the brush) ----
     // A line from the current position to (x, y), which becomes the current
@@ -225,23 +178,17 @@ public:
     // Interior l..r-1 x t..b-1 filled, outline on its edge.
     bool Rectangle(int l, int t, int r, int b) { return draw_rectangle(CRect(l, t, r, b)); }
     bool Rectangle(const CRect& r) { return draw_rectangle(r); }
-    bool RoundRect(const CRect& r, CPoint corner) { return draw_round_rect(r, CSize(corner.x, corner.y)); }
     bool Ellipse(int l, int t, int r, int b) { return draw_ellipse(CRect(l, t, r, b)); }
     bool Ellipse(const CRect& r) { return draw_ellipse(r); }
     // Counter-clockwise from the ray through `start` to the ray through `end`,
     // on the ellipse bounded by the rectangle (normalised first).
-    bool Arc(const CRect& r, CPoint start, CPoint end) { return draw_arc(ArcKind::arc, r, start, end); }
+    bool Arc(const CRect& r, CPoint start, CPoint end) { return draw_arc(r, start, end); }
     bool Arc(int l, int t, int r, int b, int x3, int y3, int x4, int y4) { return Arc(CRect(l, t, r, b), {x3, y3}, {x4, y4}); }
-    bool Chord(const CRect& r, CPoint start, CPoint end) { return draw_arc(ArcKind::chord, r, start, end); }
-    bool Pie(const CRect& r, CPoint start, CPoint end) { return draw_arc(ArcKind::pie, r, start, end); }
 
     // ---- fills without outline ----
     // Fills with the colour and, like the original, leaves it as background colour.
     void FillSolidRect(const CRect& r, COLORREF c);
     void FillSolidRect(int x, int y, int cx, int cy, COLORREF c) { FillSolidRect(CRect(x, y, x + cx, y + cy), c); }
-    void FillRect(const CRect& r, const CBrush& brush) { fill_rect(r, brush); }
-    // A one-pixel frame inside the rectangle, painted with the brush.
-    void FrameRect(const CRect& r, const CBrush& brush);
     virtual COLORREF SetPixel(int x, int y, COLORREF c) = 0;
     virtual COLORREF GetPixel(int x, int y) const = 0;  // 0xFFFFFFFF outside
 
@@ -277,7 +224,6 @@ public:
     // The device point where logical (0, 0) lands.
     CPoint SetViewportOrg(int x, int y) { CPoint old = m_viewport_org; m_viewport_org = {x, y}; return old; }
     CPoint SetViewportOrg(CPoint p) { return SetViewportOrg(p.x, p.y); }
-    CPoint OffsetViewportOrg(int dx, int dy) { return SetViewportOrg(m_viewport_org.x + dx, m_viewport_org.y + dy); }
     CPoint GetViewportOrg() const { return m_viewport_org; }
     // Applied before the viewport origin.
     void SetWorldTransform(const XFORM& xf) { m_world = xf; }
@@ -300,15 +246,13 @@ public:
     virtual int AbortDoc() { return -1; }
 
 protected:
-    enum class ArcKind { arc, chord, pie };
     // What an implementation draws. Points are logical; the implementation
     // applies the world transform and viewport origin, then clips.
     virtual bool draw_lines(const CPoint* points, int count) = 0;  // open polyline, last point not painted
     virtual bool draw_polygon(const CPoint* points, int count) = 0;
     virtual bool draw_rectangle(const CRect& r) = 0;
-    virtual bool draw_round_rect(const CRect& r, CSize corner) = 0;
     virtual bool draw_ellipse(const CRect& r) = 0;
-    virtual bool draw_arc(ArcKind kind, const CRect& r, CPoint start, CPoint end) = 0;
+    virtual bool draw_arc(const CRect& r, CPoint start, CPoint end) = 0;
     virtual void fill_rect(const CRect& r, const CBrush& brush) = 0;
     virtual bool draw_text_at(int x, int y, const CString& text) = 0;
     virtual int draw_text(const CString& text, CRect& rect, UINT format) = 0;

@@ -426,24 +426,6 @@ void CFile::Abort()
     }
 }
 
-CString CFile::GetFileName() const
-{
-    const int slash = m_strFileName.ReverseFind(u'/');
-    return slash < 0 ? m_strFileName : m_strFileName.Mid(slash + 1);
-}
-
-void CFile::Remove(const CString& path)
-{
-    if (::unlink(path.ToUtf8().c_str()) != 0)
-        CFileException::ThrowOsError(errno, path);
-}
-
-void CFile::Rename(const CString& old_path, const CString& new_path)
-{
-    if (::rename(old_path.ToUtf8().c_str(), new_path.ToUtf8().c_str()) != 0)
-        CFileException::ThrowOsError(errno, old_path);
-}
-
 // ---------------------------------------------------------------- memory
 
 UINT CMemFile::Read(void* buffer, UINT count)

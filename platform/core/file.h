@@ -74,10 +74,6 @@ public:
     virtual void Abort();
 
     CString GetFilePath() const { return m_strFileName; }
-    CString GetFileName() const;
-
-    static void Remove(const CString& path);
-    static void Rename(const CString& old_path, const CString& new_path);
 
     int m_hFile = hFileNull;
 

@@ -89,20 +89,6 @@ Paths Paths::from_environment(const Environment& given)
     return Paths(std::move(f));
 }
 
-Paths Paths::under_root(const fs::path& root)
-{
-    const CString r = from_fs_path(root);
-    Folders f;
-    f.common_app_data = join_path(r, u"common");
-    f.common_documents = join_path(f.common_app_data, u"Documents");
-    f.user_app_data = join_path(r, u"home/.local/share");
-    f.documents = join_path(r, u"home/Documents");
-    f.desktop = join_path(r, u"home/Desktop");
-    f.program = join_path(r, u"program");
-    f.system_settings = join_path(r, u"etc");
-    return Paths(std::move(f));
-}
-
 const CString& Paths::folder(Folder which) const
 {
     switch (which) {

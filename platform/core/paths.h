@@ -47,9 +47,6 @@ public:
     // The folders of this user and machine from the environment (the process's
     // own by default).
     static Paths from_environment(const Environment& env = {});
-    // Every folder under `root`, for tests: root/common, root/common/Documents,
-    // root/home/.local/share, root/home/Documents, root/home/Desktop, root/program, root/etc.
-    static Paths under_root(const std::filesystem::path& root);
 
     const CString& folder(Folder which) const;
     const Folders& folders() const { return m_folders; }

@@ -192,11 +192,6 @@ Resources::Resources(fs::path root, std::string_view language)
     m_language = std::string(language);
 }
 
-bool Resources::has_string(int id) const
-{
-    return (m_local && m_local->strings.count(id)) || m_english.strings.count(id);
-}
-
 CString Resources::string(int id) const
 {
     if (m_local) {

@@ -55,7 +55,6 @@ public:
     const std::filesystem::path& root() const { return m_root; }
     const std::string& language() const { return m_language; }
 
-    bool has_string(int id) const;
     // The text of a string id; empty when no language has it.
     CString string(int id) const;
 

@@ -27,8 +27,6 @@ int CTime::GetDay() const { return local_calendar(m_time).tm_mday; }
 int CTime::GetHour() const { return local_calendar(m_time).tm_hour; }
 int CTime::GetMinute() const { return local_calendar(m_time).tm_min; }
 int CTime::GetSecond() const { return local_calendar(m_time).tm_sec; }
-int CTime::GetDayOfWeek() const { return local_calendar(m_time).tm_wday + 1; }
 
 CString CTime::Format(const CString& format) const { return format_calendar(format, local_calendar(m_time)); }
 
-CString CTime::FormatGmt(const CString& format) const { return format_calendar(format, utc_calendar(m_time)); }

@@ -26,11 +26,9 @@ public:
     int GetHour() const;
     int GetMinute() const;
     int GetSecond() const;
-    int GetDayOfWeek() const; // 1 = Sunday
 
-    // strftime form (see format_calendar), in local time or in UTC.
+    // strftime form (see format_calendar), in local time.
     CString Format(const CString& format) const;
-    CString FormatGmt(const CString& format) const;
 
     friend auto operator<=>(const CTime&, const CTime&) = default;
 

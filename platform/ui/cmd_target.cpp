@@ -4,13 +4,7 @@
 #include <QEvent>
 #include <QObject>
 
-#include <algorithm>
 #include <mutex>
-
-void CCmdTarget::on_command_range(UINT first, UINT last, std::function<void(UINT)> handler)
-{
-    m_ranges.push_back({first, last, std::move(handler)});
-}
 
 void CCmdTarget::on_notify(UINT id, int code, std::function<void()> handler)
 {
@@ -24,13 +18,8 @@ void CCmdTarget::on_update_command_ui(UINT id, std::function<void(CCmdUI&)> hand
 
 bool CCmdTarget::own_command(UINT id, int code, CCmdUI* ui)
 {
-    if (ui && ui->probe) {
-        if (m_handlers.count({id, code}))
-            return true;
-        return code == BN_CLICKED && std::any_of(m_ranges.begin(), m_ranges.end(), [id](const Range& r) {
-                   return id >= r.first && id <= r.last;
-               });
-    }
+    if (ui && ui->probe)
+        return m_handlers.count({id, code}) > 0;
     if (ui) {
         const auto it = m_updates.find(id);
         if (it == m_updates.end())
@@ -45,13 +34,6 @@ bool CCmdTarget::own_command(UINT id, int code, CCmdUI* ui)
         handler();
         return true;
     }
-    if (code == BN_CLICKED)
-        for (const auto& range : m_ranges)
-            if (id >= range.first && id <= range.last) {
-                const auto handler = range.handler;
-                handler(id);
-                return true;
-            }
     return false;
 }
 

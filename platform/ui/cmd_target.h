@@ -40,7 +40,6 @@ public:
 
     void Enable(bool on = true) { m_enabled = on; m_enable_changed = true; }
     void SetCheck(int check = 1) { m_check = check; m_check_changed = true; }
-    void SetRadio(bool on = true) { SetCheck(on ? 1 : 0); }
     void SetText(const CString& text) { m_text = text; m_text_changed = true; }
 
     bool enabled() const { return m_enabled; }
@@ -72,7 +71,6 @@ public:
     virtual ~CCmdTarget() = default;
 
     void on_command(UINT id, std::function<void()> handler) { on_notify(id, BN_CLICKED, std::move(handler)); }
-    void on_command_range(UINT first, UINT last, std::function<void(UINT)> handler);
     void on_notify(UINT id, int code, std::function<void()> handler);
     void on_update_command_ui(UINT id, std::function<void(CCmdUI&)> handler);
 
@@ -87,11 +85,6 @@ protected:
 
 private:
     std::map<std::pair<UINT, int>, std::function<void()>> m_handlers;
-    struct Range {
-        UINT first, last;
-        std::function<void(UINT)> handler;
-    };
-    std::vector<Range> m_ranges;
     std::map<UINT, std::function<void(CCmdUI&)>> m_updates;
 };
 

@@ -11,7 +11,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPixmap>
-#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSlider>
@@ -29,30 +28,6 @@ template <class T> T* as(QWidget* w) { return qobject_cast<T*>(w); }
 
 // ---- CEdit ----
 
-void CEdit::SetReadOnly(bool read_only)
-{
-    if (auto* e = as<QLineEdit>(widget()))
-        e->setReadOnly(read_only);
-    else if (auto* p = as<QPlainTextEdit>(widget()))
-        p->setReadOnly(read_only);
-}
-
-bool CEdit::is_read_only() const
-{
-    if (auto* e = as<QLineEdit>(widget()))
-        return e->isReadOnly();
-    if (auto* p = as<QPlainTextEdit>(widget()))
-        return p->isReadOnly();
-    return false;
-}
-
-void CEdit::SetLimitText(int max_chars)
-{
-    // 0 means the largest length, as on the original platform.
-    if (auto* e = as<QLineEdit>(widget()))
-        e->setMaxLength(max_chars <= 0 ? 32767 : max_chars);
-}
-
 void CEdit::SetSel(int start, int end)
 {
     auto* e = as<QLineEdit>(widget());
@@ -67,22 +42,6 @@ void CEdit::SetSel(int start, int end)
         end = length;
     e->setSelection(start, std::max(0, end - start));
 }
-
-void CEdit::ReplaceSel(const CString& text)
-{
-    if (auto* e = as<QLineEdit>(widget()))
-        e->insert(to_qt(text));
-    else if (auto* p = as<QPlainTextEdit>(widget()))
-        p->insertPlainText(to_qt(text));
-}
-
-bool CEdit::is_password() const
-{
-    auto* e = as<QLineEdit>(widget());
-    return e && e->echoMode() == QLineEdit::Password;
-}
-
-bool CEdit::is_multiline() const { return as<QPlainTextEdit>(widget()) != nullptr; }
 
 // ---- CButton ----
 
@@ -102,12 +61,6 @@ void CButton::set_default(bool on)
 {
     if (auto* b = as<QPushButton>(widget()))
         b->setDefault(on);
-}
-
-bool CButton::is_default() const
-{
-    auto* b = as<QPushButton>(widget());
-    return b && b->isDefault();
 }
 
 void CButton::set_picture(const QImage& picture)
@@ -149,12 +102,6 @@ int CComboBox::AddString(const CString& text)
     }
     b->insertItem(at, to_qt(text));
     return at;
-}
-
-void CComboBox::set_sorted(bool on)
-{
-    if (QComboBox* b = box())
-        b->setProperty("zent_sorted", on);
 }
 
 bool CComboBox::sorted() const { return box() && box()->property("zent_sorted").toBool(); }
@@ -234,17 +181,6 @@ int CComboBox::FindStringExact(int start_after, const CString& text) const
         const int i = (start_after + k + n) % n;
         if (GetLBText(i).CompareNoCase(text) == 0)
             return i;
-    }
-    return CB_ERR;
-}
-
-int CComboBox::SelectString(int start_after, const CString& prefix)
-{
-    const int n = GetCount();
-    for (int k = 1; k <= n; ++k) {
-        const int i = (start_after + k + n) % n;
-        if (GetLBText(i).Left(prefix.GetLength()).CompareNoCase(prefix) == 0)
-            return SetCurSel(i);
     }
     return CB_ERR;
 }
@@ -549,20 +485,6 @@ int CListCtrl::GetNextItem(int start, UINT flags) const
     return -1;
 }
 
-int CListCtrl::GetSelectedCount() const
-{
-    return tree() ? static_cast<int>(tree()->selectedItems().size()) : 0;
-}
-
-bool CListCtrl::EnsureVisible(int row, bool)
-{
-    QTreeWidget* t = tree();
-    if (!t || row < 0 || row >= t->topLevelItemCount())
-        return false;
-    t->scrollToItem(t->topLevelItem(row));
-    return true;
-}
-
 // ---- CSliderCtrl ----
 
 QSlider* CSliderCtrl::slider() const { return as<QSlider>(widget()); }
@@ -573,9 +495,6 @@ void CSliderCtrl::SetRange(int min, int max, bool)
         s->setRange(min, max);
 }
 
-int CSliderCtrl::GetRangeMin() const { return slider() ? slider()->minimum() : 0; }
-int CSliderCtrl::GetRangeMax() const { return slider() ? slider()->maximum() : 0; }
-
 void CSliderCtrl::SetPos(int pos)
 {
     if (QSlider* s = slider())
@@ -583,20 +502,6 @@ void CSliderCtrl::SetPos(int pos)
 }
 
 int CSliderCtrl::GetPos() const { return slider() ? slider()->value() : 0; }
-
-void CSliderCtrl::SetTicFreq(int frequency)
-{
-    if (QSlider* s = slider()) {
-        s->setTickInterval(frequency);
-        s->setTickPosition(QSlider::TicksBelow);
-    }
-}
-
-void CSliderCtrl::SetPageSize(int size)
-{
-    if (QSlider* s = slider())
-        s->setPageStep(size);
-}
 
 // ---- CTabCtrl ----
 
@@ -642,17 +547,9 @@ int CTabCtrl::SetCurSel(int index)
     return old;
 }
 
-CString CTabCtrl::item_text(int index) const { return bar() ? from_qt(bar()->tabText(index)) : CString(); }
-
 // ---- CProgressCtrl ----
 
 QProgressBar* CProgressCtrl::bar() const { return as<QProgressBar>(widget()); }
-
-void CProgressCtrl::SetRange32(int lower, int upper)
-{
-    if (QProgressBar* b = bar())
-        b->setRange(lower, upper);
-}
 
 int CProgressCtrl::SetPos(int pos)
 {

@@ -26,15 +26,8 @@ enum : int { LVCFMT_LEFT = 0, LVCFMT_RIGHT = 1, LVCFMT_CENTER = 2 };
 class CEdit : public CWnd {
 public:
     using CWnd::CWnd;
-    void SetReadOnly(bool read_only = true);
-    bool is_read_only() const;
-    void SetLimitText(int max_chars);
-    void LimitText(int max_chars) { SetLimitText(max_chars); }
     // Selects characters start..end-1; (0, -1) selects all, (-1, ...) none.
     void SetSel(int start, int end);
-    void ReplaceSel(const CString& text);
-    bool is_password() const;
-    bool is_multiline() const;
 };
 
 // Push button, check box, radio button or icon button.
@@ -45,7 +38,6 @@ public:
     int GetCheck() const;
     // Makes this the button that Enter presses.
     void set_default(bool on = true);
-    bool is_default() const;
     void set_picture(const QImage& picture);
     // Presses the button as a click does (nothing when disabled or hidden).
     void click();
@@ -72,9 +64,6 @@ public:
     DWORD_PTR GetItemData(int index) const;
     CString GetLBText(int index) const;
     int FindStringExact(int start_after, const CString& text) const;  // case-insensitive
-    int SelectString(int start_after, const CString& prefix);  // case-insensitive prefix
-    // Whether AddString keeps the items in order (the "sort" style).
-    void set_sorted(bool on);
     bool sorted() const;
 
 private:
@@ -123,10 +112,8 @@ public:
     DWORD_PTR GetItemData(int row) const;
     // The next row after `start` (-1: from the top) with the given state.
     int GetNextItem(int start, UINT flags) const;
-    int GetSelectedCount() const;
     bool SetItemState(int row, UINT state, UINT mask);
     UINT GetItemState(int row, UINT mask) const;
-    bool EnsureVisible(int row, bool partial_ok = false);
 
 private:
     QTreeWidget* tree() const;
@@ -136,12 +123,8 @@ class CSliderCtrl : public CWnd {
 public:
     using CWnd::CWnd;
     void SetRange(int min, int max, bool redraw = false);
-    int GetRangeMin() const;
-    int GetRangeMax() const;
     void SetPos(int pos);
     int GetPos() const;
-    void SetTicFreq(int frequency);
-    void SetPageSize(int size);
 
 private:
     QSlider* slider() const;
@@ -156,7 +139,6 @@ public:
     int GetItemCount() const;
     int GetCurSel() const;
     int SetCurSel(int index);  // the former selection, or -1
-    CString item_text(int index) const;
 
 private:
     QTabBar* bar() const;
@@ -165,7 +147,6 @@ private:
 class CProgressCtrl : public CWnd {
 public:
     using CWnd::CWnd;
-    void SetRange32(int lower, int upper);
     int SetPos(int pos);  // the former position
     int GetPos() const;
 

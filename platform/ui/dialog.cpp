@@ -310,16 +310,6 @@ void CDialog::SetDefID(int id)
     }
 }
 
-int CDialog::GetDefID() const
-{
-    if (!widget())
-        return 0;
-    for (QPushButton* b : widget()->findChildren<QPushButton*>())
-        if (b->isDefault())
-            return b->objectName().toInt();
-    return 0;
-}
-
 void CDialog::GotoDlgCtrl(CWnd* control)
 {
     if (!control)

@@ -69,7 +69,6 @@ public:
     virtual void OnCancel() { EndDialog(IDCANCEL); }
 
     void SetDefID(int id);
-    int GetDefID() const;
     void GotoDlgCtrl(CWnd* control);
 
     QDialog* dialog() const;

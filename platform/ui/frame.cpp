@@ -574,11 +574,6 @@ bool CMDIFrameWnd::LoadAccelTable(UINT table_id)
     return widget() && load_accelerators(widget(), static_cast<int>(table_id), *this);
 }
 
-void CMDIFrameWnd::receive_posted_commands()
-{
-    set_command_receiver([this](UINT id) { execute_command(*this, id); });
-}
-
 bool CMDIFrameWnd::OnCmdMsg(UINT id, int code, CCmdUI* ui)
 {
     if (CMDIChildWnd* child = MDIGetActive(); child && child->OnCmdMsg(id, code, ui))

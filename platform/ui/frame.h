@@ -119,7 +119,6 @@ public:
     // Builds the views: the base makes one view of the template's kind
     // filling the frame; frames with splitters override.
     virtual bool OnCreateClient(CDocTemplate& tmpl, CDocument* document);
-    CMDIFrameWnd* GetMDIFrame() const { return m_mdi; }
     CDocument* document() const { return m_document; }
     // The area under the caption where views and splitters go.
     QWidget* client() const { return widget(); }
@@ -157,8 +156,6 @@ public:
     // through this frame's routing, disabled ones are not run.
     bool LoadMenu(UINT menu_id);
     bool LoadAccelTable(UINT table_id);
-    // Receives the commands posted from any thread (post_command).
-    void receive_posted_commands();
 
     bool OnCmdMsg(UINT id, int code, CCmdUI* ui) override;
 

@@ -53,44 +53,18 @@ QRect figure_rect(CRect r)
     return QRect(r.left, r.top, std::max(0, r.Width() - 1), std::max(0, r.Height() - 1));
 }
 
-QPainterPath region_path(const std::vector<CRgn::Part>& parts)
+QPainterPath region_path(const CRgn& region)
 {
-    QPainterPath result;
-    bool first = true;
-    for (const auto& part : parts) {
-        QPainterPath shape;
-        CRect r = part.rect;
-        r.NormalizeRect();
-        const QRectF rect(r.left, r.top, r.Width(), r.Height());
-        switch (part.shape) {
-        case CRgn::Shape::rect: shape.addRect(rect); break;
-        case CRgn::Shape::ellipse: shape.addEllipse(rect); break;
-        case CRgn::Shape::round_rect: shape.addRoundedRect(rect, part.corner.cx / 2.0, part.corner.cy / 2.0); break;
-        case CRgn::Shape::polygon: {
-            QPolygonF polygon;
-            for (const auto& p : part.points)
-                polygon << QPointF(p.x, p.y);
-            shape.addPolygon(polygon);
-            shape.closeSubpath();
-            shape.setFillRule(part.fill_mode == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
-            break;
-        }
-        case CRgn::Shape::group: shape = region_path(part.group); break;
-        }
-        if (first || part.combine == RGN_COPY) {
-            result = shape;
-            first = false;
-            continue;
-        }
-        switch (part.combine) {
-        case RGN_AND: result = result.intersected(shape); break;
-        case RGN_OR: result = result.united(shape); break;
-        case RGN_DIFF: result = result.subtracted(shape); break;
-        case RGN_XOR: result = result.united(shape).subtracted(result.intersected(shape)); break;
-        default: break;
-        }
-    }
-    return result;
+    QPainterPath shape;
+    if (region.points.empty())
+        return shape;
+    QPolygonF polygon;
+    for (const auto& p : region.points)
+        polygon << QPointF(p.x, p.y);
+    shape.addPolygon(polygon);
+    shape.closeSubpath();
+    shape.setFillRule(region.fill_mode == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
+    return shape;
 }
 
 // Angle in degrees, counter-clockwise on screen, of the ray from the centre
@@ -280,14 +254,6 @@ bool PainterDC::draw_rectangle(const CRect& r)
     return true;
 }
 
-bool PainterDC::draw_round_rect(const CRect& r, CSize corner)
-{
-    if (!begin_filled_figure())
-        return false;
-    m_painter->drawRoundedRect(figure_rect(r), corner.cx / 2.0, corner.cy / 2.0);
-    return true;
-}
-
 bool PainterDC::draw_ellipse(const CRect& r)
 {
     if (!begin_filled_figure())
@@ -296,7 +262,7 @@ bool PainterDC::draw_ellipse(const CRect& r)
     return true;
 }
 
-bool PainterDC::draw_arc(ArcKind kind, const CRect& r, CPoint start, CPoint end)
+bool PainterDC::draw_arc(const CRect& r, CPoint start, CPoint end)
 {
     if (!ready())
         return false;
@@ -311,20 +277,8 @@ bool PainterDC::draw_arc(ArcKind kind, const CRect& r, CPoint start, CPoint end)
         span += 360.0;  // the same ray both ways: the whole ellipse
     const int a16 = static_cast<int>(std::lround(a0 * 16));
     const int s16 = static_cast<int>(std::lround(span * 16));
-    switch (kind) {
-    case ArcKind::arc:
-        m_painter->setBrush(Qt::NoBrush);
-        m_painter->drawArc(rect, a16, s16);
-        break;
-    case ArcKind::chord:
-        apply_brush();
-        m_painter->drawChord(rect, a16, s16);
-        break;
-    case ArcKind::pie:
-        apply_brush();
-        m_painter->drawPie(rect, a16, s16);
-        break;
-    }
+    m_painter->setBrush(Qt::NoBrush);
+    m_painter->drawArc(rect, a16, s16);
     return true;
 }
 
@@ -465,11 +419,9 @@ int PainterDC::SelectClipRgn(const CRgn* region)
         return SIMPLEREGION;
     }
     m_painter->resetTransform();  // regions are in device coordinates
-    const QPainterPath path = region_path(region->parts);
+    const QPainterPath path = region_path(*region);
     m_painter->setClipPath(path, Qt::ReplaceClip);
-    if (path.isEmpty())
-        return NULLREGION;
-    return region->parts.size() == 1 && region->parts[0].shape == CRgn::Shape::rect ? SIMPLEREGION : COMPLEXREGION;
+    return path.isEmpty() ? NULLREGION : COMPLEXREGION;
 }
 
 int PainterDC::IntersectClipRect(const CRect& r)

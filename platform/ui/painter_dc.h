@@ -43,9 +43,8 @@ protected:
     bool draw_lines(const CPoint* points, int count) override;
     bool draw_polygon(const CPoint* points, int count) override;
     bool draw_rectangle(const CRect& r) override;
-    bool draw_round_rect(const CRect& r, CSize corner) override;
     bool draw_ellipse(const CRect& r) override;
-    bool draw_arc(ArcKind kind, const CRect& r, CPoint start, CPoint end) override;
+    bool draw_arc(const CRect& r, CPoint start, CPoint end) override;
     void fill_rect(const CRect& r, const CBrush& brush) override;
     bool draw_text_at(int x, int y, const CString& text) override;
     int draw_text(const CString& text, CRect& rect, UINT format) override;

@@ -9,8 +9,6 @@ QFont to_qt_font(const CFont& f)
         font.setPixelSize(-f.height);
     else if (f.height > 0)
         font.setPixelSize(std::max(1, f.height * 4 / 5));  // the cell height includes the leading
-    else if (f.point_size_tenths > 0)
-        font.setPointSizeF(f.point_size_tenths / 10.0);
     font.setWeight(static_cast<QFont::Weight>(std::clamp(f.weight == 0 ? FW_NORMAL : f.weight, 1, 1000)));
     font.setItalic(f.italic);
     font.setUnderline(f.underline);

@@ -19,8 +19,6 @@
 #include <QTabBar>
 #include <QTreeWidget>
 
-#include <cstdlib>
-
 CWnd::~CWnd() = default;
 
 bool CWnd::SubclassDlgItem(int id, CWnd* parent)
@@ -143,17 +141,6 @@ CString CWnd::GetDlgItemText(int id) const
 
 void CWnd::SetDlgItemInt(int id, int value) { SetDlgItemText(id, CString(std::to_string(value))); }
 
-int CWnd::GetDlgItemInt(int id, bool* ok) const
-{
-    const std::string text = GetDlgItemText(id).Trim().ToUtf8();
-    char* end = nullptr;
-    const long value = std::strtol(text.c_str(), &end, 10);
-    const bool good = end != text.c_str();
-    if (ok)
-        *ok = good;
-    return good ? static_cast<int>(value) : 0;
-}
-
 void CWnd::CheckDlgButton(int id, int check)
 {
     if (auto* b = item<CButton>(id))
@@ -184,15 +171,6 @@ bool CWnd::ShowWindow(int command)
     const bool was_visible = !m_widget->isHidden();
     m_widget->setVisible(command != SW_HIDE);
     return was_visible;
-}
-
-bool CWnd::IsWindowVisible() const
-{
-    if (!m_widget)
-        return false;
-    if (m_widget->isWindow())
-        return m_widget->isVisible();
-    return m_widget->isVisibleTo(m_widget->window());
 }
 
 void CWnd::SetFocus()

@@ -44,21 +44,15 @@ public:
     // a label, button, edit or combo box.
     virtual void SetWindowText(const CString& text);
     virtual CString GetWindowText() const;
-    int GetWindowTextLength() const { return GetWindowText().GetLength(); }
     void SetDlgItemText(int id, const CString& text);
     CString GetDlgItemText(int id) const;
     void SetDlgItemInt(int id, int value);
-    // The leading integer of the control's text; `ok` false when there is none.
-    int GetDlgItemInt(int id, bool* ok = nullptr) const;
     void CheckDlgButton(int id, int check);
     int IsDlgButtonChecked(int id) const;
 
     bool EnableWindow(bool enable = true);
     bool IsWindowEnabled() const;
     bool ShowWindow(int command);
-    // Shown itself (a control of a dialog not yet on screen counts as visible
-    // unless hidden explicitly).
-    bool IsWindowVisible() const;
     void SetFocus();
     bool has_focus() const;
     // The window that has the keyboard focus within this one's top level.

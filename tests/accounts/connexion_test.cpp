@@ -8,6 +8,9 @@
 #include "tests/support/manual_timers.h"
 #include "resource_ids.h"
 
+#include <QLineEdit>
+#include <QWidget>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -135,7 +138,7 @@ TEST_F(Connexion, TheChangeButtonChangesAnyAccountWhosePasswordIsKnown)
     host.expect_dialog(IDD_CHANGEMENT_MOT_DE_PASSE, [&](CDialog& d) {
         EXPECT_EQ(focus(d), IDC_UTILISATEUR);
         for (int id : {IDC_ACTUEL, IDC_NOUVEAU, IDC_CONFIRMATION_NOUVEAU})
-            EXPECT_TRUE(d.item<CEdit>(id)->is_password()) << id;
+            EXPECT_EQ(qobject_cast<QLineEdit*>(d.control(id))->echoMode(), QLineEdit::Password) << id;
         const struct {
             const char16_t *nom, *actuel, *nouveau, *confirmation;
             int focus;
@@ -196,8 +199,8 @@ TEST_F(Connexion, TheIdleTimerAsksForTheLoginAgainAndTheNewUserTakesOver)
         minuteries.advance(15 * 60 * 1000 - 1);
         EXPECT_EQ(host.dialogs.size(), 1u);
         host.expect_dialog(IDD_CONNEXION, [&](CDialog& d) {
-            EXPECT_FALSE(d.GetDlgItem(IDC_TITRE)->IsWindowVisible());
-            EXPECT_TRUE(d.GetDlgItem(IDC_AVIS_INACTIVITE)->IsWindowVisible());
+            EXPECT_FALSE(d.control(IDC_TITRE)->isVisibleTo(d.widget()));
+            EXPECT_TRUE(d.control(IDC_AVIS_INACTIVITE)->isVisibleTo(d.widget()));
             EXPECT_EQ(couleur_texte(d, IDC_AVIS_INACTIVITE), k_rouge_alerte);
             EXPECT_EQ(d.GetDlgItemText(IDC_UTILISATEUR), CString(u"bob"));
             EXPECT_TRUE(d.GetDlgItem(IDC_UTILISATEUR)->IsWindowEnabled());
@@ -258,10 +261,10 @@ TEST_F(Connexion, SigningAsksOnlyForTheLoggedInUsersPassword)
     ScriptedHost host(signale_echec);
     host.expect_dialog(IDD_CONNEXION, [&](CDialog& d) {
         EXPECT_EQ(d.GetWindowText(), CString());
-        EXPECT_FALSE(d.GetDlgItem(IDC_TITRE)->IsWindowVisible());
-        EXPECT_FALSE(d.GetDlgItem(IDC_CHANGER)->IsWindowVisible());
-        EXPECT_TRUE(d.GetDlgItem(IDC_AVIS_SIGNATURE)->IsWindowVisible());
-        EXPECT_FALSE(d.GetDlgItem(IDC_AVIS_INACTIVITE)->IsWindowVisible());
+        EXPECT_FALSE(d.control(IDC_TITRE)->isVisibleTo(d.widget()));
+        EXPECT_FALSE(d.control(IDC_CHANGER)->isVisibleTo(d.widget()));
+        EXPECT_TRUE(d.control(IDC_AVIS_SIGNATURE)->isVisibleTo(d.widget()));
+        EXPECT_FALSE(d.control(IDC_AVIS_INACTIVITE)->isVisibleTo(d.widget()));
         EXPECT_EQ(couleur_texte(d, IDC_AVIS_SIGNATURE), k_rouge_alerte);
         EXPECT_FALSE(d.GetDlgItem(IDC_UTILISATEUR)->IsWindowEnabled());
         EXPECT_EQ(d.GetDlgItemText(IDC_UTILISATEUR), CString(u"bob"));

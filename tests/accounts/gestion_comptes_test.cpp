@@ -8,6 +8,8 @@
 #include "tests/accounts/machine_comptes.h"
 #include "resource_ids.h"
 
+#include <QWidget>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -85,7 +87,7 @@ TEST_F(GestionComptes, AChangeTracesWhatChanged)
         const size_t avant = machine.entrees_audit().size();
         ScriptedHost host(signale_echec);
         host.expect_dialog(CDialogGestionComptesUtilisateurs::IDD, [&](CDialog& d) {
-            EXPECT_TRUE(d.GetDlgItem(IDC_TITRE_MODIFICATION)->IsWindowVisible());
+            EXPECT_TRUE(d.control(IDC_TITRE_MODIFICATION)->isVisibleTo(d.widget()));
             EXPECT_EQ(d.GetDlgItemText(IDC_UTILISATEUR), CString(u"bob"));
             EXPECT_FALSE(d.GetDlgItem(IDC_UTILISATEUR)->IsWindowEnabled());
             EXPECT_EQ(d.GetDlgItemText(IDC_COMBO_TITRE), CString(u"Analyst"));

@@ -15,6 +15,7 @@
 #include <QHeaderView>
 #include <QTest>
 #include <QTreeWidget>
+#include <QPushButton>
 
 #include <filesystem>
 
@@ -149,7 +150,7 @@ TEST_F(Console, PoliciesAndTheSessionFolderAreSavedAndTraced)
         QTest::mouseClick(edit, Qt::LeftButton, {}, edit->rect().center());
         EXPECT_TRUE(type_into(d, IDC_DOSSIER, dossier + u"/"));
         EXPECT_TRUE(d.GetDlgItem(IDC_NOM_FIXE)->IsWindowEnabled());
-        EXPECT_TRUE(d.item<CButton>(IDC_VALIDER_DOSSIER)->is_default()); // Enter in the folder edit saves it
+        EXPECT_TRUE(qobject_cast<QPushButton*>(d.control(IDC_VALIDER_DOSSIER))->isDefault()); // Enter in the folder edit saves it
         EXPECT_TRUE(press(d, IDC_VALIDER_DOSSIER));
         EXPECT_TRUE(press(d, IDC_NOM_FIXE));
         EXPECT_TRUE(type_into(d, IDC_DOSSIER, u""));

@@ -16,7 +16,7 @@ void PrintTo(const EntreeAudit& e, std::ostream* os) { *os << e.utilisateur.ToUt
 
 MachineComptes::MachineComptes() : horloge(local_time_point(2024, 5, 14, 9))
 {
-    set_paths(Paths::under_root(racine.path()));
+    set_paths(paths_under_root(racine.path()));
     identite.name = u"anna";
 }
 

@@ -10,6 +10,9 @@
 #include "tests/accounts/machine_comptes.h"
 #include "resource_ids.h"
 
+#include <QLineEdit>
+#include <QWidget>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -58,14 +61,14 @@ TEST(ScenarioComptes, FromTheFirstAdministratorToALockedAccountAndAForcedChange)
         EXPECT_EQ(p.hote.titres[0], CString(u"ZENT No instrument - ZK5-0042 - anna"));
 
         host.expect_dialog(CDialogGestionComptesUtilisateurs::IDD, [](CDialog& d) {
-            EXPECT_TRUE(d.GetDlgItem(IDC_TITRE_PREMIER)->IsWindowVisible());
-            EXPECT_FALSE(d.GetDlgItem(IDC_TITRE_NOUVEAU)->IsWindowVisible());
-            EXPECT_FALSE(d.GetDlgItem(IDC_TITRE_MODIFICATION)->IsWindowVisible());
+            EXPECT_TRUE(d.control(IDC_TITRE_PREMIER)->isVisibleTo(d.widget()));
+            EXPECT_FALSE(d.control(IDC_TITRE_NOUVEAU)->isVisibleTo(d.widget()));
+            EXPECT_FALSE(d.control(IDC_TITRE_MODIFICATION)->isVisibleTo(d.widget()));
             EXPECT_EQ(couleur_texte(d, IDC_TITRE_PREMIER), k_vert_titre);
             EXPECT_EQ(d.GetDlgItemText(IDC_COMBO_TITRE), CString(u"Administrator"));
             EXPECT_FALSE(d.GetDlgItem(IDC_COMBO_TITRE)->IsWindowEnabled());
-            EXPECT_TRUE(d.item<CEdit>(IDC_MOT_DE_PASSE)->is_password());
-            EXPECT_TRUE(d.item<CEdit>(IDC_CONFIRMATION)->is_password());
+            EXPECT_EQ(qobject_cast<QLineEdit*>(d.control(IDC_MOT_DE_PASSE))->echoMode(), QLineEdit::Password);
+            EXPECT_EQ(qobject_cast<QLineEdit*>(d.control(IDC_CONFIRMATION))->echoMode(), QLineEdit::Password);
             EXPECT_EQ(focus(d), IDC_UTILISATEUR);
             remplit_editeur(d, u"admin", u"short1", u"short1"); // breaks the rules
             EXPECT_EQ(focus(d), IDC_MOT_DE_PASSE);
@@ -94,7 +97,7 @@ TEST(ScenarioComptes, FromTheFirstAdministratorToALockedAccountAndAForcedChange)
         // A further account, made by the administrator: it must choose its
         // own password at its first login.
         host.expect_dialog(CDialogGestionComptesUtilisateurs::IDD, [](CDialog& d) {
-            EXPECT_TRUE(d.GetDlgItem(IDC_TITRE_NOUVEAU)->IsWindowVisible());
+            EXPECT_TRUE(d.control(IDC_TITRE_NOUVEAU)->isVisibleTo(d.widget()));
             EXPECT_EQ(d.GetDlgItemText(IDC_COMBO_TITRE), CString(u"Analyst"));
             remplit_editeur(d, u"bob", u"Bob-first-0001", u"Bob-first-0001");
         });
@@ -116,11 +119,11 @@ TEST(ScenarioComptes, FromTheFirstAdministratorToALockedAccountAndAForcedChange)
         const auto essais_de_bob = [&] { return machine.relit_comptes().m_comptes.at(2).m_nb_tentatives; };
 
         host.expect_dialog(IDD_CONNEXION, [&](CDialog& d) {
-            EXPECT_TRUE(d.GetDlgItem(IDC_TITRE)->IsWindowVisible());
-            EXPECT_FALSE(d.GetDlgItem(IDC_AVIS_INACTIVITE)->IsWindowVisible());
-            EXPECT_FALSE(d.GetDlgItem(IDC_AVIS_SIGNATURE)->IsWindowVisible());
+            EXPECT_TRUE(d.control(IDC_TITRE)->isVisibleTo(d.widget()));
+            EXPECT_FALSE(d.control(IDC_AVIS_INACTIVITE)->isVisibleTo(d.widget()));
+            EXPECT_FALSE(d.control(IDC_AVIS_SIGNATURE)->isVisibleTo(d.widget()));
             EXPECT_EQ(couleur_texte(d, IDC_TITRE), k_vert_titre);
-            EXPECT_TRUE(d.item<CEdit>(IDC_MOT_DE_PASSE)->is_password());
+            EXPECT_EQ(qobject_cast<QLineEdit*>(d.control(IDC_MOT_DE_PASSE))->echoMode(), QLineEdit::Password);
             EXPECT_EQ(focus(d), IDC_UTILISATEUR);
             EXPECT_EQ(d.GetWindowText(), CString(u"Connection"));
 
@@ -150,9 +153,9 @@ TEST(ScenarioComptes, FromTheFirstAdministratorToALockedAccountAndAForcedChange)
         });
         host.expect_dialog(IDD_DEVERROUILLAGE, [&](CDialog& d) {
             EXPECT_EQ(d.GetDlgItemText(IDC_UTILISATEUR_DEVERROUILLAGE), CString(u"bob"));
-            EXPECT_TRUE(d.item<CEdit>(IDC_UTILISATEUR_DEVERROUILLAGE)->is_read_only());
+            EXPECT_TRUE(qobject_cast<QLineEdit*>(d.control(IDC_UTILISATEUR_DEVERROUILLAGE))->isReadOnly());
             for (int id : {IDC_MDP_ADMINISTRATEUR, IDC_NOUVEAU_DEVERROUILLAGE, IDC_CONFIRMATION_DEVERROUILLAGE})
-                EXPECT_TRUE(d.item<CEdit>(id)->is_password()) << id;
+                EXPECT_EQ(qobject_cast<QLineEdit*>(d.control(id))->echoMode(), QLineEdit::Password) << id;
             EXPECT_EQ(d.GetDlgItemText(IDC_CONSIGNE),
                       CString(u"Please enter an ID and password of an administrator to unlock the user account \"bob\"."));
             EXPECT_EQ(focus(d), IDC_ADMINISTRATEUR);
@@ -179,11 +182,11 @@ TEST(ScenarioComptes, FromTheFirstAdministratorToALockedAccountAndAForcedChange)
         // same password, a password breaking the rules, a wrong confirmation.
         host.expect_dialog(IDD_EXPIRATION_MOT_DE_PASSE, [&](CDialog& d) {
             EXPECT_EQ(d.GetDlgItemText(IDC_UTILISATEUR), CString(u"bob"));
-            EXPECT_TRUE(d.item<CEdit>(IDC_UTILISATEUR)->is_read_only());
+            EXPECT_TRUE(qobject_cast<QLineEdit*>(d.control(IDC_UTILISATEUR))->isReadOnly());
             EXPECT_EQ(focus(d), IDC_ACTUEL);
             EXPECT_EQ(couleur_texte(d, IDC_AVIS_EXPIRATION), k_rouge_alerte);
             for (int id : {IDC_ACTUEL, IDC_NOUVEAU, IDC_CONFIRMATION_NOUVEAU})
-                EXPECT_TRUE(d.item<CEdit>(id)->is_password()) << id;
+                EXPECT_EQ(qobject_cast<QLineEdit*>(d.control(id))->echoMode(), QLineEdit::Password) << id;
             const struct {
                 const char16_t *actuel, *nouveau, *confirmation;
                 int focus;

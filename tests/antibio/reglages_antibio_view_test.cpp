@@ -799,7 +799,7 @@ TEST_F(ReglagesAntibio, ReferencePlatesModeSwitchAndServiceInputs)
     s.doc.OnCmdMsg(ID_INFO_CALIBRATION, BN_CLICKED, nullptr);
 
     // The audit-trail backup copied to the desktop (of the temporary root).
-    set_paths(Paths::under_root(racine.path()));
+    set_paths(paths_under_root(racine.path()));
     const CString sauvegarde = join_path(paths().folder(Folder::common_documents), u"svg_at_vel.zip");
     fs::create_directories(to_fs_path(paths().folder(Folder::common_documents)));
     fs::create_directories(to_fs_path(paths().folder(Folder::desktop)));

@@ -43,7 +43,7 @@ std::vector<std::u16string> lignes(const std::u16string& texte)
 
 Machine::Machine()
 {
-    set_paths(Paths::under_root(racine()));
+    set_paths(paths_under_root(racine()));
     fs::create_directories(commun());
     fs::copy_file(fs::path(ZENT_SOURCE_DIR) / "resources/factory/zent_user_account.lock", magasin_comptes());
     // The lock and the socket of the single instance: a short path, as

@@ -7,6 +7,7 @@
 
 #include <QTabBar>
 #include <QTest>
+#include <QWidget>
 
 #include <vector>
 
@@ -39,7 +40,7 @@ public:
     {
         std::vector<bool> v;
         for (int k = 0; k < 6; ++k)
-            v.push_back(GetDlgItem(10 + k)->IsWindowVisible());
+            v.push_back(control(10 + k)->isVisibleTo(widget()));
         return v;
     }
     static std::vector<bool> page(int p)
@@ -69,7 +70,7 @@ TEST(Onglets, TheSelectedPageShowsItsControlsOnly)
     // A control filed under a tab that does not exist stays as it was.
     CWnd* edit = d.GetDlgItem(12);  // shown: on page 1
     EXPECT_FALSE(d.onglets.AttachControlToTab(edit, 5));
-    EXPECT_TRUE(edit->IsWindowVisible());
+    EXPECT_TRUE(edit->widget()->isVisibleTo(d.widget()));
 }
 
 TEST(Onglets, ADisabledTabCannotBeSelected)

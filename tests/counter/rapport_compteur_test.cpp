@@ -291,7 +291,7 @@ TEST_F(VueRapport, ButtonVisibility)
         r.demarre();
         const int boutons[] = {IDC_REVISER, IDC_SIGNER_REVISION, IDC_SIGNER_APPROBATION, IDC_SIGNER_REJET};
         for (int i = 0; i < 4; ++i)
-            EXPECT_EQ(r.vue->GetDlgItem(boutons[i])->IsWindowVisible(), c.visibles[i]) << c.niveau << " " << i;
+            EXPECT_EQ(r.vue->control(boutons[i])->isVisibleTo(r.vue->widget()), c.visibles[i]) << c.niveau << " " << i;
     }
 }
 

@@ -17,6 +17,7 @@
 
 #include <QDir>
 #include <QImage>
+#include <QLineEdit>
 
 #include <algorithm>
 #include <mutex>
@@ -125,7 +126,7 @@ TEST_F(MotDePasseDemarrage, FirstStartAsksStoresAfterConnectingAndTheNextStartDo
         EXPECT_EQ(d.GetWindowText(), CString(u"Access to your LIMS"));
         EXPECT_EQ(d.IsDlgButtonChecked(IDC_MEMORISE_MDP_BDD), 1);
         ASSERT_NE(d.item<CEdit>(IDC_MDP_BDD), nullptr);
-        EXPECT_TRUE(d.item<CEdit>(IDC_MDP_BDD)->is_password());
+        EXPECT_EQ(qobject_cast<QLineEdit*>(d.control(IDC_MDP_BDD))->echoMode(), QLineEdit::Password);
         EXPECT_TRUE(type_into(d, IDC_MDP_BDD, u"Zent2026"));
         QDir().mkpath(ZENT_SCREENSHOT_DIR);
         EXPECT_TRUE(screenshot(d).save(ZENT_SCREENSHOT_DIR "/dialog_mdp_bdd.png"));

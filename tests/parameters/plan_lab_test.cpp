@@ -142,10 +142,9 @@ TEST(PlanLab, OutlineHoldsTheDisplayableColours)
     CPlanLab::calcule_fond(
         W, H, [&](int x, int y, COLORREF c) { pixels[static_cast<size_t>(y * W + x)] = c; }, region);
     EXPECT_TRUE(region.table().empty());  // freed once the region exists
-    ASSERT_EQ(region.parts.size(), 1u);
-    const auto& poly = region.parts[0].points;
+    const auto& poly = region.points;
     ASSERT_EQ(poly.size(), static_cast<size_t>(2 * k + 4));
-    EXPECT_EQ(region.parts[0].fill_mode, ALTERNATE);
+    EXPECT_EQ(region.fill_mode, ALTERNATE);
 
     // The corner (a* = -55, b* = -81) has no screen colour, the neutral point has.
     EXPECT_EQ(pixels[0], GRIS_HORS_GAMUT);

@@ -279,21 +279,6 @@ TEST(Archive, WrongDirectionIsRefused)
     }
 }
 
-TEST(Archive, CountsUseTheWordOrDwordForm)
-{
-    const Bytes bytes = stored([](CArchive& ar) {
-        ar.WriteCount(5);
-        ar.WriteCount(0xFFFF);
-        ar.WriteCount(0x12345);
-    });
-    EXPECT_EQ(bytes, cat({le16(5), le16(0xFFFF), le32(0xFFFF), le16(0xFFFF), le32(0x12345)}));
-    CMemFile file(bytes);
-    CArchive ar(&file, CArchive::load);
-    EXPECT_EQ(ar.ReadCount(), 5u);
-    EXPECT_EQ(ar.ReadCount(), 0xFFFFu);
-    EXPECT_EQ(ar.ReadCount(), 0x12345u);
-}
-
 // The documents remember where a field lies (after a flush) and later write
 // over it in place, then append at the end.
 TEST(Archive, FlushGivesExactFilePositionsForRewritingInPlace)

@@ -14,11 +14,11 @@ TEST(CDC, LinesFollowAndMoveTheCurrentPosition)
     dc.LineTo(5, 2);
     const CPoint more[] = {{5, 9}, {0, 9}};
     dc.PolylineTo(more, 2);
-    EXPECT_EQ(dc.GetCurrentPosition(), CPoint(0, 9));
+    EXPECT_EQ(dc.MoveTo(0, 9), CPoint(0, 9));
     // Polyline neither uses nor moves the current position.
     const CPoint free_line[] = {{20, 20}, {30, 30}};
     dc.Polyline(free_line, 2);
-    EXPECT_EQ(dc.GetCurrentPosition(), CPoint(0, 9));
+    EXPECT_EQ(dc.MoveTo(0, 9), CPoint(0, 9));
 
     ASSERT_EQ(dc.traces.size(), 3u);
     EXPECT_EQ(dc.traces[0].points, (std::vector<CPoint>{{1, 2}, {5, 2}}));
@@ -78,33 +78,6 @@ TEST(CDC, SolidFillKeepsItsColourAsBackgroundAndFramesAreOnePixelInside)
     EXPECT_EQ(dc.GetBkColor(), RGB(10, 20, 30));
     ASSERT_EQ(dc.remplissages.size(), 1u);
     EXPECT_EQ(dc.remplissages[0].first, CRect(0, 0, 4, 3));
-
-    dc.remplissages.clear();
-    dc.FrameRect(CRect(2, 2, 6, 5), CBrush(RGB(0, 0, 0)));
-    ASSERT_EQ(dc.remplissages.size(), 4u);
-    EXPECT_EQ(dc.remplissages[0].first, CRect(2, 2, 6, 3));
-    EXPECT_EQ(dc.remplissages[1].first, CRect(2, 4, 6, 5));
-    EXPECT_EQ(dc.remplissages[2].first, CRect(2, 2, 3, 5));
-    EXPECT_EQ(dc.remplissages[3].first, CRect(5, 2, 6, 5));
-    dc.remplissages.clear();
-    dc.FrameRect(CRect(5, 5, 5, 9), CBrush(RGB(0, 0, 0)));
-    EXPECT_TRUE(dc.remplissages.empty());
-}
-
-TEST(CRgn, CombinationKeepsBothOperandsWhole)
-{
-    CRgn a, b, c;
-    a.CreateRectRgn(0, 0, 10, 10);
-    const CPoint tri[] = {{0, 0}, {5, 0}, {0, 5}};
-    b.CreatePolygonRgn(tri, 3, WINDING);
-    ASSERT_NE(c.CombineRgn(a, b, RGN_DIFF), RGN_ERROR);
-    ASSERT_EQ(c.parts.size(), 2u);
-    EXPECT_EQ(c.parts[0].shape, CRgn::Shape::group);
-    EXPECT_EQ(c.parts[1].combine, RGN_DIFF);
-    ASSERT_EQ(c.parts[1].group.size(), 1u);
-    EXPECT_EQ(c.parts[1].group[0].fill_mode, WINDING);
-    EXPECT_EQ(c.parts[1].group[0].points.size(), 3u);
-    EXPECT_EQ(c.CombineRgn(a, b, 99), RGN_ERROR);
 }
 
 } // namespace

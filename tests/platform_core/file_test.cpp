@@ -193,7 +193,6 @@ TEST_F(FileTest, ReadWriteInPlaceSeekAndLength)
     file.SetLength(5);
     file.Close();
     EXPECT_EQ(contents("data.bin"), "0123a");
-    EXPECT_EQ(file.GetFileName(), u"data.bin");
 }
 
 TEST(MemFile, BehavesLikeAFile)

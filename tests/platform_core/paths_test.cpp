@@ -76,7 +76,7 @@ TEST(Paths, EnvironmentAndUserDirsOverrideTheDefaults)
 TEST(Paths, TestsPointEveryFolderUnderOneRoot)
 {
     TempFolder root;
-    set_paths(Paths::under_root(root.path()));
+    set_paths(paths_under_root(root.path()));
     for (const Folder f : {Folder::common_app_data, Folder::user_app_data, Folder::documents, Folder::common_documents,
                            Folder::desktop, Folder::program, Folder::system_settings}) {
         const std::string folder = paths().folder(f).ToUtf8();

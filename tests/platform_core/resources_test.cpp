@@ -40,9 +40,7 @@ TEST_F(ResourceFolder, EnglishStringsAndEscapes)
     EXPECT_EQ(r.language(), "en");
     EXPECT_EQ(r.string(100), CString(u"Save"));
     EXPECT_EQ(r.string(101), CString(u"Line one\nLine two\tTabbed \\ back"));
-    EXPECT_TRUE(r.has_string(103));
     EXPECT_EQ(r.string(103), CString());
-    EXPECT_FALSE(r.has_string(999));
     EXPECT_EQ(r.string(999), CString());
 }
 

@@ -90,13 +90,11 @@ TEST(CommandTargets, FirstHandlerAlongTheRouteRunsUnlessDisabled)
     app.on_command(1, [&] { ran.push_back("app"); });
     frame.on_command(1, [&] { ran.push_back("frame"); });
     app.on_command(2, [&] { ran.push_back("app 2"); });
-    view.on_command_range(10, 19, [&](UINT id) { ran.push_back(id == 12 ? "view 12" : "view range"); });
 
     EXPECT_TRUE(execute_command(view, 1));
     EXPECT_TRUE(execute_command(view, 2));
-    EXPECT_TRUE(execute_command(view, 12));
     EXPECT_FALSE(execute_command(view, 3));
-    EXPECT_EQ(ran, (std::vector<const char*>{"frame", "app 2", "view 12"}));
+    EXPECT_EQ(ran, (std::vector<const char*>{"frame", "app 2"}));
 
     // The view disables command 2: it does not run; its check mark shows.
     view.on_update_command_ui(2, [](CCmdUI& ui) {
@@ -111,10 +109,9 @@ TEST(CommandTargets, FirstHandlerAlongTheRouteRunsUnlessDisabled)
     EXPECT_EQ(state.check(), 1);
     EXPECT_TRUE(state.handled);
     // Without an update handler a command is enabled when some target
-    // handles it (a range too), and greyed when none does.
+    // handles it, and greyed when none does.
     EXPECT_TRUE(command_state(view, 1).enabled());
     EXPECT_FALSE(command_state(view, 1).handled);
-    EXPECT_TRUE(command_state(view, 15).enabled());
     EXPECT_FALSE(command_state(view, 3).enabled());
     EXPECT_FALSE(has_command_handler(view, 3));
     // A check mark alone leaves it greyed; an update handler that enables

@@ -74,7 +74,7 @@ class App : public CWinApp {
 public:
     App()
     {
-        frame.receive_posted_commands();
+        set_command_receiver([this](UINT id) { execute_command(frame, id); });
         set_main_frame(&frame);
         on_command(7, [this] { log.push_back("application"); });
         counter = AddDocTemplate(std::make_unique<CMultiDocTemplate>(

@@ -174,14 +174,13 @@ TEST(PainterDC, ClippingLimitsDrawingAndIsRestoredWithTheState)
     dc.FillSolidRect(CRect(0, 0, 1, 1), BLUE);
     EXPECT_EQ(dc.GetPixel(0, 0), BLUE);
 
-    // A region minus a hole.
-    CRgn outer, hole, ring;
-    outer.CreateRectRgn(0, 0, 20, 20);
-    hole.CreateEllipticRgn(5, 5, 15, 15);
-    ring.CombineRgn(outer, hole, RGN_DIFF);
-    dc.SelectClipRgn(&ring);
+    // A polygon region: the triangle above the diagonal.
+    CRgn triangle;
+    const CPoint corners[] = {{0, 0}, {20, 0}, {0, 20}};
+    triangle.CreatePolygonRgn(corners, 3, ALTERNATE);
+    dc.SelectClipRgn(&triangle);
     dc.FillSolidRect(CRect(0, 0, 20, 20), BLACK);
-    EXPECT_EQ(dc.GetPixel(10, 10), WHITE);
+    EXPECT_EQ(dc.GetPixel(15, 15), WHITE);
     EXPECT_EQ(dc.GetPixel(1, 1), BLACK);
     dc.SelectClipRgn(nullptr);
     dc.FillSolidRect(CRect(10, 10, 11, 11), BLACK);

@@ -11,6 +11,8 @@
 #include <QDir>
 #include <QImage>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QWidget>
 
 #include <string>
 
@@ -102,13 +104,13 @@ TEST(CDialogSaisieUtilisateurWindows, OkWritesTheThreeMembersAsTyped)
         for (QLabel* l : d.widget()->findChildren<QLabel*>())
             libelle = libelle || l->text() == QString("System user :");
         EXPECT_TRUE(libelle);
-        auto* pw = d.item<CEdit>(IDC_MOT_DE_PASSE_WINDOWS);
+        auto* pw = qobject_cast<QLineEdit*>(d.control(IDC_MOT_DE_PASSE_WINDOWS));
         ASSERT_NE(pw, nullptr);
-        EXPECT_TRUE(pw->is_password());
-        EXPECT_FALSE(d.item<CEdit>(IDC_UTILISATEUR_WINDOWS)->is_password());
+        EXPECT_EQ(pw->echoMode(), QLineEdit::Password);
+        EXPECT_NE(qobject_cast<QLineEdit*>(d.control(IDC_UTILISATEUR_WINDOWS))->echoMode(), QLineEdit::Password);
         // The Cancel button exists but cannot be pressed.
         ASSERT_NE(d.GetDlgItem(IDCANCEL), nullptr);
-        EXPECT_FALSE(d.GetDlgItem(IDCANCEL)->IsWindowVisible());
+        EXPECT_FALSE(d.control(IDCANCEL)->isVisibleTo(d.widget()));
         EXPECT_FALSE(press(d, IDCANCEL));
         type_into(d, IDC_UTILISATEUR_WINDOWS, u"technicien");
         type_into(d, IDC_MOT_DE_PASSE_WINDOWS, u" s3cret ");

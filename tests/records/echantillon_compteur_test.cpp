@@ -25,6 +25,7 @@
 #include <QDir>
 #include <QImage>
 #include <QTreeWidget>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -99,7 +100,7 @@ protected:
     }
     static CString texte(CWnd& d, int id) { return d.GetDlgItemText(id); }
     static bool actif(CWnd& d, int id) { return d.GetDlgItem(id) && d.GetDlgItem(id)->IsWindowEnabled(); }
-    static bool visible(CWnd& d, int id) { return d.GetDlgItem(id) && d.GetDlgItem(id)->IsWindowVisible(); }
+    static bool visible(CWnd& d, int id) { return d.control(id) && d.control(id)->isVisibleTo(d.widget()); }
 
     TempFolder racine{"zenec"};
     HoteTest hote;

@@ -503,11 +503,11 @@ TEST_F(FicheAntibio, ADeletedRecordIsRestoredWithoutItsMarks)
     a.m_numero = u"X" + numero + u"X";
     ouvre(a, [&](CDialog_echantillon_antibio& d) {
         for (int id : {IDC_FA_RESTAURE, IDC_FA_NOTE_SUPPRIME})
-            EXPECT_TRUE(d.GetDlgItem(id)->IsWindowVisible()) << id;
+            EXPECT_TRUE(d.control(id)->isVisibleTo(d.widget())) << id;
         for (int id : {IDC_FA_IMPRIME, IDC_FA_PDF, IDC_FA_EXPORTE_IMAGE, IDC_FA_LIBELLE_IMPRIME})
-            EXPECT_FALSE(d.GetDlgItem(id)->IsWindowVisible()) << id;
-        EXPECT_FALSE(d.GetDlgItem(IDOK)->IsWindowVisible());
-        EXPECT_FALSE(d.GetDlgItem(IDCANCEL)->IsWindowVisible());
+            EXPECT_FALSE(d.control(id)->isVisibleTo(d.widget())) << id;
+        EXPECT_FALSE(d.control(IDOK)->isVisibleTo(d.widget()));
+        EXPECT_FALSE(d.control(IDCANCEL)->isVisibleTo(d.widget()));
         for (int id : {IDC_FA_NUMERO, IDC_FA_COMMENTAIRE, IDC_FA_ZONES})
             EXPECT_FALSE(d.GetDlgItem(id)->IsWindowEnabled()) << id;
         capture(d, "fiche_antibio_supprimee");
@@ -516,8 +516,8 @@ TEST_F(FicheAntibio, ADeletedRecordIsRestoredWithoutItsMarks)
         EXPECT_FALSE(d.ended());
         press(d, IDC_FA_RESTAURE);
         EXPECT_EQ(d.GetDlgItemText(IDC_FA_NUMERO), numero);
-        EXPECT_FALSE(d.GetDlgItem(IDC_FA_RESTAURE)->IsWindowVisible());
-        EXPECT_TRUE(d.GetDlgItem(IDOK)->IsWindowVisible());
+        EXPECT_FALSE(d.control(IDC_FA_RESTAURE)->isVisibleTo(d.widget()));
+        EXPECT_TRUE(d.control(IDOK)->isVisibleTo(d.widget()));
         EXPECT_TRUE(d.GetDlgItem(IDC_FA_NUMERO)->IsWindowEnabled());
         press(d, IDOK);
     });

@@ -9,6 +9,7 @@
 #include "security/comptes/droits.h"
 
 #include <QDir>
+#include <QWidget>
 
 namespace {
 
@@ -20,7 +21,7 @@ protected:
         hote.approbation = true;
         echantillons({u"S1", u"X5X"});
     }
-    static bool visible(CWnd& d, int id) { return d.GetDlgItem(id)->IsWindowVisible(); }
+    static bool visible(CWnd& d, int id) { return d.control(id)->isVisibleTo(d.widget()); }
     static bool actif(CWnd& d, int id) { return d.GetDlgItem(id)->IsWindowEnabled(); }
 };
 

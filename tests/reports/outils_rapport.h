@@ -67,9 +67,8 @@ protected:
     bool draw_lines(const CPoint* p, int n) override;
     bool draw_polygon(const CPoint*, int) override { return true; }
     bool draw_rectangle(const CRect& r) override;
-    bool draw_round_rect(const CRect& r, CSize) override { return draw_rectangle(r); }
     bool draw_ellipse(const CRect& r) override;
-    bool draw_arc(ArcKind, const CRect&, CPoint, CPoint) override { return true; }
+    bool draw_arc(const CRect&, CPoint, CPoint) override { return true; }
     void fill_rect(const CRect&, const CBrush&) override {}
     bool draw_text_at(int, int, const CString&) override { return true; }
     int draw_text(const CString& text, CRect& rect, UINT format) override;

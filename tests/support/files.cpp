@@ -20,6 +20,20 @@ void write_file(const fs::path& file, std::string_view bytes)
     out << bytes;
 }
 
+Paths paths_under_root(const fs::path& root)
+{
+    const CString r = from_fs_path(root);
+    Paths::Folders f;
+    f.common_app_data = join_path(r, u"common");
+    f.common_documents = join_path(f.common_app_data, u"Documents");
+    f.user_app_data = join_path(r, u"home/.local/share");
+    f.documents = join_path(r, u"home/Documents");
+    f.desktop = join_path(r, u"home/Desktop");
+    f.program = join_path(r, u"program");
+    f.system_settings = join_path(r, u"etc");
+    return Paths(std::move(f));
+}
+
 TempFolder::TempFolder(const std::string& prefix)
 {
     // The process id keeps parallel test runs apart, the counter two folders

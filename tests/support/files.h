@@ -2,6 +2,8 @@
 // File helpers for tests: whole-file reads and writes, and a fresh temporary
 // folder that is removed with its content when the test ends.
 
+#include "platform/core/paths.h"
+
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -9,6 +11,10 @@
 std::string read_file(const std::filesystem::path& file);
 // Writes `bytes` to `file`, replacing it; the folder must exist.
 void write_file(const std::filesystem::path& file, std::string_view bytes);
+
+// Every folder of the program under `root`: root/common, root/common/Documents,
+// root/home/.local/share, root/home/Documents, root/home/Desktop, root/program, root/etc.
+Paths paths_under_root(const std::filesystem::path& root);
 
 // A fresh folder under the system's temporary folder, named after the running
 // test so a leftover tells which test left it, removed by the destructor.

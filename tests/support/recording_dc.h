@@ -57,9 +57,8 @@ protected:
     bool draw_lines(const CPoint* p, int n) override { return ajoute(Forme::lignes, p, n, {}); }
     bool draw_polygon(const CPoint* p, int n) override { return ajoute(Forme::polygone, p, n, {}); }
     bool draw_rectangle(const CRect& r) override { return ajoute(Forme::rectangle, nullptr, 0, r); }
-    bool draw_round_rect(const CRect& r, CSize) override { return ajoute(Forme::rectangle, nullptr, 0, r); }
     bool draw_ellipse(const CRect& r) override { return ajoute(Forme::ellipse, nullptr, 0, r); }
-    bool draw_arc(ArcKind, const CRect& r, CPoint debut, CPoint fin) override
+    bool draw_arc(const CRect& r, CPoint debut, CPoint fin) override
     {
         ajoute(Forme::arc, nullptr, 0, r);
         traces.back().debut = debut;

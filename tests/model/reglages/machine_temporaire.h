@@ -13,7 +13,7 @@
 #include <vector>
 
 struct MachineTemporaire {
-    MachineTemporaire() { set_paths(Paths::under_root(racine.path())); }
+    MachineTemporaire() { set_paths(paths_under_root(racine.path())); }
     ~MachineTemporaire() { set_paths(std::nullopt); }
 
     CString chemin(const std::string& relatif) const { return from_fs_path(racine / relatif); }

@@ -23,6 +23,7 @@
 #include <QDir>
 #include <QImage>
 #include <QTabBar>
+#include <QWidget>
 
 #include <filesystem>
 #include <fstream>
@@ -200,7 +201,7 @@ std::vector<std::string> items(CWnd& d, int id)
     return r;
 }
 
-bool visible(CWnd& d, int id) { return d.GetDlgItem(id)->IsWindowVisible(); }
+bool visible(CWnd& d, int id) { return d.control(id)->isVisibleTo(d.widget()); }
 
 void capture(CWnd& w, const char* nom)
 {

@@ -16,6 +16,7 @@
 #include <QMovie>
 #include <QStyle>
 #include <QTabBar>
+#include <QWidget>
 
 namespace {
 
@@ -44,7 +45,7 @@ int hints_de_nature(const Document& doc, int nature)
 {
     int n = 0;
     for (const auto& [hint, objet] : doc.hints)
-        n += hint == MAJ_PARAMETRE_MODIFIE && HIWORD(objet) == nature;
+        n += hint == MAJ_PARAMETRE_MODIFIE && ((objet >> 16) & 0xFFFF) == nature;
     return n;
 }
 
@@ -507,10 +508,10 @@ TEST(EditeurEchantillonEclairage, TheSampleUseHasNoLightingPage)
     d.set_parametre(&p);
     ASSERT_TRUE(d.Create());
     for (int id : {IDC_GROUPE_ECLAIRAGE, IDC_GROUPE_FOND, IDC_ECLAIRAGE_DEFAUT, IDC_TEXTE_ECLAIRAGE})
-        EXPECT_FALSE(d.GetDlgItem(id)->IsWindowVisible()) << id;
+        EXPECT_FALSE(d.control(id)->isVisibleTo(d.widget())) << id;
     d.selectionne_onglet(PAGE_COULEUR);
     d.affiche_parametre();
-    EXPECT_FALSE(d.GetDlgItem(IDC_GROUPE_ECLAIRAGE)->IsWindowVisible());
+    EXPECT_FALSE(d.control(IDC_GROUPE_ECLAIRAGE)->isVisibleTo(d.widget()));
     d.DestroyWindow();
 }
 

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QWidget>
 
 namespace {
 
@@ -22,7 +23,7 @@ TEST_F(FenetreParametre, CreationModeWalksThePagesThenWritesTheCreationLine)
     d.nouveau_parametre(false);
     EXPECT_EQ(d.GetDlgItemText(IDC_NOM_PARAMETRE).ToUtf8(), "New setting 1");
     EXPECT_EQ(d.GetDlgItemText(IDOK).ToUtf8(), "Next");
-    EXPECT_FALSE(d.GetDlgItem(IDC_PRECEDENT)->IsWindowVisible());
+    EXPECT_FALSE(d.control(IDC_PRECEDENT)->isVisibleTo(d.widget()));
     ASSERT_TRUE(type_into(d, IDC_VOLUME_INOCULE, u"2"));
     ASSERT_TRUE(press(d, IDC_TYPE_PETRIFILM));
     d.selectionne_onglet(PAGE_MILIEU);
@@ -63,8 +64,8 @@ TEST_F(FenetreParametre, SaveOfAPersistedSetWritesTheFieldLines)
     EXPECT_EQ((Eclairage{p.m_eclairage_haut, p.m_eclairage_bas, p.m_fond}), (Eclairage{1, 0, 1}));
     d.selectionne_onglet(PAGE_MILIEU);
     d.affiche_parametre();
-    EXPECT_TRUE(d.GetDlgItem(IDC_MILIEU_CD_TC)->IsWindowVisible());
-    EXPECT_FALSE(d.GetDlgItem(IDC_MILIEU_PCA)->IsWindowVisible());
+    EXPECT_TRUE(d.control(IDC_MILIEU_CD_TC)->isVisibleTo(d.widget()));
+    EXPECT_FALSE(d.control(IDC_MILIEU_PCA)->isVisibleTo(d.widget()));
     d.selectionne_onglet(PAGE_ENSEMENCEMENT);
     ASSERT_TRUE(press(d, IDC_TYPE_MANUEL));
     EXPECT_EQ(p.m_milieu, 2);
@@ -115,7 +116,7 @@ TEST_F(FenetreParametre, PictureButtonsChooseAsTheirRadios)
     ASSERT_TRUE(press(d, IDC_IMAGE_MILIEU_PETRIFILM_CC));
     EXPECT_EQ(liste.element(0)->m_milieu, 9);
     EXPECT_EQ(d.IsDlgButtonChecked(IDC_MILIEU_PETRIFILM_CC), BST_CHECKED);
-    EXPECT_FALSE(d.GetDlgItem(IDC_IMAGE_MILIEU_PCA)->IsWindowVisible());
+    EXPECT_FALSE(d.control(IDC_IMAGE_MILIEU_PCA)->isVisibleTo(d.widget()));
 }
 
 TEST_F(FenetreParametre, CancelGivesTheFileItsBytesBack)

@@ -16,6 +16,7 @@
 
 #include <QDir>
 #include <QImage>
+#include <QWidget>
 
 #include <string>
 #include <vector>
@@ -51,7 +52,7 @@ std::vector<std::string> lignes_visibles(CDialog& d)
 {
     std::vector<std::string> noms;
     for (int k = 0; k < 13; ++k)
-        if (d.GetDlgItem(IDC_LIBELLE_SECTEUR_1 + k)->IsWindowVisible())
+        if (d.control(IDC_LIBELLE_SECTEUR_1 + k)->isVisibleTo(d.widget()))
             noms.push_back(d.GetDlgItemText(IDC_LIBELLE_SECTEUR_1 + k).ToUtf8());
     return noms;
 }
