@@ -10,7 +10,7 @@
 #include "model/reglages/fichiers_parametres.h"
 #include "model/reglages/liste_bacteries.h"
 #include "platform/core/paths.h"
-#include "platform/ui/scripted_host.h"
+#include "tests/support/window/scripted_host.h"
 #include "resource_ids.h"
 #include "tests/antibio/hote_test.h"
 #include "tests/support/synthetic_antibiogram.h"

@@ -6,7 +6,7 @@
 
 #include "platform/core/paths.h"
 #include "platform/core/textfile.h"
-#include "platform/ui/scripted_host.h"
+#include "tests/support/window/scripted_host.h"
 #include "accounts/contexte_comptes.h"
 #include "security/audit/audit_trail.h"
 #include "tests/support/files.h"

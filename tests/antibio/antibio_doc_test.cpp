@@ -6,7 +6,7 @@
 #include "platform/core/archive.h"
 #include "platform/core/timestamp.h"
 #include "platform/core/paths.h"
-#include "platform/ui/scripted_host.h"
+#include "tests/support/window/scripted_host.h"
 #include "tests/support/files.h"
 #include "tests/links/reglages_liens.h"
 #include "tests/links/valeur_sqlite.h"

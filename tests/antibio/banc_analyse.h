@@ -8,7 +8,7 @@
 #include "antibio/reglages_antibio_view.h"
 
 #include "model/reglages/fichiers_parametres.h"
-#include "platform/ui/scripted_host.h"
+#include "tests/support/window/scripted_host.h"
 #include "tests/antibio/hote_test.h"
 
 #include <gtest/gtest.h>

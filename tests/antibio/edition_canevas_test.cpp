@@ -8,7 +8,7 @@
 #include "model/antibio/interpretation_antibio.h"
 #include "model/reglages/fichiers_parametres.h"
 #include "model/reglages/liens_externes.h"
-#include "platform/ui/scripted_host.h"
+#include "tests/support/window/scripted_host.h"
 #include "tests/antibio/hote_test.h"
 
 #include <gtest/gtest.h>

@@ -10,7 +10,7 @@
 #include "platform/core/resources.h"
 #include "platform/ui/frame.h"
 #include "platform/ui/painter_dc.h"
-#include "platform/ui/scripted_host.h"
+#include "tests/support/window/scripted_host.h"
 #include "resource_ids.h"
 #include "tests/antibio/hote_test.h"
 #include "tests/support/manual_timers.h"

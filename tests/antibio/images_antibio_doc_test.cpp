@@ -8,7 +8,7 @@
 #include "model/reglages/fichiers_parametres.h"
 #include "platform/core/paths.h"
 #include "platform/core/resources.h"
-#include "platform/ui/scripted_host.h"
+#include "tests/support/window/scripted_host.h"
 #include "resource_ids.h"
 #include "tests/antibio/hote_test.h"
 #include "tests/support/dish_frames.h"

@@ -13,7 +13,7 @@
 #include "model/reglages/reglages_modes.h"
 #include "platform/core/paths.h"
 #include "platform/ui/controls.h"
-#include "platform/ui/scripted_host.h"
+#include "tests/support/window/scripted_host.h"
 #include "resource_ids.h"
 #include "tests/antibio/hote_test.h"
 #include "tests/support/session_antibio_test.h"

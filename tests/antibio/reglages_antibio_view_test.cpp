@@ -16,7 +16,7 @@
 #include "platform/core/locale_info.h"
 #include "platform/core/paths.h"
 #include "platform/core/resources.h"
-#include "platform/ui/scripted_host.h"
+#include "tests/support/window/scripted_host.h"
 #include "resource_ids.h"
 #include "security/audit/md5.h"
 #include "tests/antibio/hote_test.h"

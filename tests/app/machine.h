@@ -6,7 +6,7 @@
 
 #include "app/zent_app.h"
 #include "platform/core/paths.h"
-#include "platform/ui/scripted_host.h"
+#include "tests/support/window/scripted_host.h"
 #include "resource_ids.h"
 #include "tests/support/fake_identity.h"
 #include "tests/support/files.h"

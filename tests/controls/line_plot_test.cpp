@@ -2,7 +2,7 @@
 
 #include "platform/ui/painter_dc.h"
 #include "platform/ui/qt_convert.h"
-#include "platform/ui/scripted_host.h"
+#include "tests/support/window/scripted_host.h"
 
 #include <gtest/gtest.h>
 

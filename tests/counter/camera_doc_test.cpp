@@ -9,7 +9,7 @@
 #include "model/reglages/capture_video.h"
 #include "model/reglages/com_zent.h"
 #include "model/reglages/reglages_modes.h"
-#include "platform/ui/scripted_host.h"
+#include "tests/support/window/scripted_host.h"
 #include "resource_ids.h"
 #include "tests/support/dish_frames.h"
 #include "tests/support/fake_camera.h"

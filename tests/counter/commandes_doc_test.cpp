@@ -19,7 +19,7 @@
 #include "platform/core/resources.h"
 #include "platform/ui/cmd_target.h"
 #include "platform/ui/controls.h"
-#include "platform/ui/scripted_host.h"
+#include "tests/support/window/scripted_host.h"
 #include "resource_ids.h"
 #include "tests/support/files.h"
 #include "tests/support/manual_timers.h"

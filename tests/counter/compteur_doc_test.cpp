@@ -7,7 +7,7 @@
 #include "platform/core/archive.h"
 #include "platform/core/file.h"
 #include "platform/core/paths.h"
-#include "platform/ui/scripted_host.h"
+#include "tests/support/window/scripted_host.h"
 #include "resource_ids.h"
 #include "security/audit/audit_trail.h"
 #include "tests/model/compteur/sessions_test_outils.h"

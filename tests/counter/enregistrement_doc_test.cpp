@@ -15,7 +15,7 @@
 #include "platform/core/paths.h"
 #include "platform/core/resources.h"
 #include "platform/core/trace.h"
-#include "platform/ui/scripted_host.h"
+#include "tests/support/window/scripted_host.h"
 #include "resource_ids.h"
 #include "tests/links/source_odbc.h"
 #include "tests/links/valeur_sqlite.h"

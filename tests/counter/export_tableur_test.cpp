@@ -14,7 +14,7 @@
 #include "platform/core/paths.h"
 #include "platform/core/version_info.h"
 #include "platform/ui/controls.h"
-#include "platform/ui/scripted_host.h"
+#include "tests/support/window/scripted_host.h"
 #include "reports/automation.h"
 #include "reports/classeur.h"
 #include "reports/publication_classeur.h"

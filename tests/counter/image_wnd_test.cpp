@@ -15,7 +15,7 @@
 #include "model/reglages/editeur_compteur.h"
 #include "model/reglages/reglages_modes.h"
 #include "platform/core/cursor_ids.h"
-#include "platform/ui/scripted_host.h"
+#include "tests/support/window/scripted_host.h"
 #include "resource_ids.h"
 #include "tests/support/image_files.h"
 #include "tests/support/manual_timers.h"

@@ -6,7 +6,7 @@
 
 #include "hote_test.h"
 #include "model/reglages/reglages_modes.h"
-#include "platform/ui/scripted_host.h"
+#include "tests/support/window/scripted_host.h"
 #include "resource_ids.h"
 #include "tests/support/image_files.h"
 #include "tests/support/synthetic_plate.h"

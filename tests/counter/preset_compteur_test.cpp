@@ -14,7 +14,7 @@
 #include "platform/core/archive.h"
 #include "platform/core/file.h"
 #include "platform/ui/controls.h"
-#include "platform/ui/scripted_host.h"
+#include "tests/support/window/scripted_host.h"
 #include "resource_ids.h"
 #include "security/comptes/droits.h"
 #include "tests/support/manual_timers.h"

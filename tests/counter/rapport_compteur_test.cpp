@@ -13,7 +13,7 @@
 #include "platform/core/paths.h"
 #include "platform/core/resources.h"
 #include "platform/ui/controls.h"
-#include "platform/ui/scripted_host.h"
+#include "tests/support/window/scripted_host.h"
 #include "records/compteur/dialog_echantillon_compteur.h"
 #include "records/rapports/rapports_echantillons.h"
 #include "resource_ids.h"

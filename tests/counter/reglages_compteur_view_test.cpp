@@ -12,7 +12,7 @@
 #include "model/reglages/reglages_modes.h"
 #include "platform/core/profile.h"
 #include "platform/ui/controls.h"
-#include "platform/ui/scripted_host.h"
+#include "tests/support/window/scripted_host.h"
 #include "resource_ids.h"
 #include "tests/support/manual_timers.h"
 #include "tests/support/recording_counter_editor.h"

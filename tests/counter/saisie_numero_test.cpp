@@ -13,7 +13,7 @@
 #include "model/reglages/notifications_parametres.h"
 #include "model/reglages/reglages_modes.h"
 #include "platform/ui/controls.h"
-#include "platform/ui/scripted_host.h"
+#include "tests/support/window/scripted_host.h"
 #include "resource_ids.h"
 #include "tests/support/manual_timers.h"
 

@@ -5,7 +5,7 @@
 #include "links/liens_reels.h"
 #include "links/lims/bdd_communication.h"
 #include "model/reglages/reglages_application.h"
-#include "platform/ui/scripted_host.h"
+#include "tests/support/window/scripted_host.h"
 #include "tests/links/reglages_liens.h"
 #include "tests/links/valeur_sqlite.h"
 

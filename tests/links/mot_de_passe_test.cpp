@@ -9,7 +9,7 @@
 #include "model/reglages/reglages_application.h"
 #include "platform/core/trace.h"
 #include "platform/ui/controls.h"
-#include "platform/ui/scripted_host.h"
+#include "tests/support/window/scripted_host.h"
 #include "resource_ids.h"
 #include "tests/links/reglages_liens.h"
 

@@ -7,7 +7,7 @@
 #include "links/lims/mot_de_passe_bdd.h"
 #include "model/reglages/reglages_application.h"
 #include "platform/core/services.h"
-#include "platform/ui/scripted_host.h"
+#include "tests/support/window/scripted_host.h"
 #include "tests/support/files.h"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 #include "parameters/couleurs/color_lab.h"
 #include "parameters/couleurs/rgb_color_control.h"
 #include "platform/ui/painter_dc.h"
-#include "platform/ui/scripted_host.h"
+#include "tests/support/window/scripted_host.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // deletion orders.
 
 #include "parameters/dialog_graphe_lum.h"
-#include "platform/ui/scripted_host.h"
+#include "tests/support/window/scripted_host.h"
 #include "resource_ids.h"
 #include "tests/support/files.h"
 

@@ -6,7 +6,7 @@
 #include "model/reglages/reglages_modes.h"
 #include "parameters/dialog_info_reglages.h"
 #include "platform/ui/cmd_target.h"
-#include "platform/ui/scripted_host.h"
+#include "tests/support/window/scripted_host.h"
 #include "resource_ids.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 #include "analysis/image/espaces_couleur.h"
 #include "parameters/couleurs/rgb_color_control.h"
 #include "platform/ui/painter_dc.h"
-#include "platform/ui/scripted_host.h"
+#include "tests/support/window/scripted_host.h"
 
 #include <gtest/gtest.h>
 

@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/scripted_host.h"
+#include "tests/support/window/scripted_host.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "platform/core/resources.h"
 #include "platform/ui/doc_template.h"
-#include "platform/ui/scripted_host.h"
+#include "tests/support/window/scripted_host.h"
 #include "tests/support/files.h"
 #include "tests/support/manual_timers.h"
 

@@ -1,6 +1,6 @@
 #include "platform/ui/file_chooser.h"
 #include "platform/ui/doc_template.h"
-#include "platform/ui/scripted_host.h"
+#include "tests/support/window/scripted_host.h"
 
 #include <gtest/gtest.h>
 

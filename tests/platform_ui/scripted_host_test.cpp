@@ -1,6 +1,6 @@
 #include "platform/core/message_box.h"
 #include "platform/ui/controls.h"
-#include "platform/ui/scripted_host.h"
+#include "tests/support/window/scripted_host.h"
 #include "resource_ids.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/dialogs/windows_account_dialog.h"
 #include "platform/ui/dialogs/value_entry_dialog.h"
-#include "platform/ui/scripted_host.h"
+#include "tests/support/window/scripted_host.h"
 #include "resource_ids.h"
 
 #include <gtest/gtest.h>

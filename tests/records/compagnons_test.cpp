@@ -3,7 +3,7 @@
 
 #include "platform/core/message_format.h"
 #include "platform/core/resources.h"
-#include "platform/ui/scripted_host.h"
+#include "tests/support/window/scripted_host.h"
 #include "records/compagnons/dialog_ajout_comm.h"
 #include "records/compagnons/dialog_erreur_tableur.h"
 #include "counter/dialog_force_compte.h"

@@ -14,7 +14,7 @@
 #include "analysis/image/regles_fichiers_image.h"
 #include "platform/core/paths.h"
 #include "platform/ui/controls.h"
-#include "platform/ui/scripted_host.h"
+#include "tests/support/window/scripted_host.h"
 #include "resource_ids.h"
 #include "tests/counter/hote_test.h"
 #include "tests/records/plaques_compteur.h"

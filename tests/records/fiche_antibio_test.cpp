@@ -14,7 +14,7 @@
 #include "model/reglages/fichiers_parametres.h"
 #include "platform/core/paths.h"
 #include "platform/core/resources.h"
-#include "platform/ui/scripted_host.h"
+#include "tests/support/window/scripted_host.h"
 #include "model/reglages/liste_bacteries.h"
 #include "resource_ids.h"
 #include "tests/records/outils_listes.h"

@@ -4,7 +4,7 @@
 
 #include "model/echantillons/echantillon_antibio.h"
 #include "model/echantillons/echantillon_compteur.h"
-#include "platform/ui/scripted_host.h"
+#include "tests/support/window/scripted_host.h"
 #include "records/historique/dialog_histo_modif.h"
 #include "records/historique/dialog_histo_session_modif.h"
 #include "reports/publication_classeur.h"

@@ -4,7 +4,7 @@
 
 #include "platform/ui/controls.h"
 #include "platform/ui/dialog.h"
-#include "platform/ui/scripted_host.h"
+#include "tests/support/window/scripted_host.h"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,7 @@
 #include "model/reglages/reglages_application.h"
 #include "platform/core/paths.h"
 #include "platform/ui/painter_dc.h"
-#include "platform/ui/scripted_host.h"
+#include "tests/support/window/scripted_host.h"
 #include "records/rapports/page_rapport.h"
 #include "reports/pdf_document.h"
 #include "resource_ids.h"

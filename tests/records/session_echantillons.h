@@ -9,7 +9,7 @@
 #include "counter/rapport_compteur_view.h"
 #include "counter/resultats_compteur.h"
 #include "platform/core/paths.h"
-#include "platform/ui/scripted_host.h"
+#include "tests/support/window/scripted_host.h"
 #include "resource_ids.h"
 #include "tests/counter/hote_test.h"
 #include "tests/support/files.h"

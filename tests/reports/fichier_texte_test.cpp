@@ -2,7 +2,7 @@
 
 #include "platform/core/error_report.h"
 #include "platform/ui/controls.h"
-#include "platform/ui/scripted_host.h"
+#include "tests/support/window/scripted_host.h"
 #include "reports/text_file.h"
 #include "tests/support/files.h"
 

@@ -4,7 +4,7 @@
 #include "outils_rapport.h"
 #include "platform/core/error_report.h"
 #include "platform/core/file.h"
-#include "platform/ui/scripted_host.h"
+#include "tests/support/window/scripted_host.h"
 #include "reports/draw_grid.h"
 #include "reports/draw_picture.h"
 #include "reports/draw_text.h"

@@ -10,7 +10,7 @@
 #include "parameters/antibio/liaison_notifications_antibio.h"
 #include "platform/ui/cmd_target.h"
 #include "platform/ui/controls.h"
-#include "platform/ui/scripted_host.h"
+#include "tests/support/window/scripted_host.h"
 #include "resource_ids.h"
 #include "security/audit/md5.h"
 #include "tests/antibio/hote_test.h"

@@ -9,7 +9,7 @@
 #include "platform/core/file.h"
 #include "platform/ui/cmd_target.h"
 #include "platform/ui/controls.h"
-#include "platform/ui/scripted_host.h"
+#include "tests/support/window/scripted_host.h"
 #include "resource_ids.h"
 
 #include <gtest/gtest.h>

@@ -13,7 +13,7 @@
 #include "parameters/compteur/dialog_parametre.h"
 #include "parameters/compteur/liaison_notifications.h"
 #include "platform/core/paths.h"
-#include "platform/ui/scripted_host.h"
+#include "tests/support/window/scripted_host.h"
 #include "tests/support/files.h"
 
 #include <gtest/gtest.h>

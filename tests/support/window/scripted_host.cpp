@@ -1,4 +1,4 @@
-#include "platform/ui/scripted_host.h"
+#include "tests/support/window/scripted_host.h"
 
 #include "platform/ui/controls.h"
 #include "platform/ui/qt_convert.h"
