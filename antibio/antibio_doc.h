@@ -194,7 +194,6 @@ public:
 
     // ---- the session's state the views read and change
     int numero_document() const { return m_numero_document; }
-    bool dossier_donnees_valide() const { return m_dossier_donnees_valide; }
     // The data folder failed a write: the session stops writing there.
     void invalide_dossier_donnees() { m_dossier_donnees_valide = false; }
     CNumero_echantillon& numero_echantillon() { return m_numero_echantillon; }
@@ -208,9 +207,7 @@ public:
     // The working sample: analysed, or the last one under review.
     CEchantillon_antibio& echantillon_travail() { return m_echantillon; }
     const CEchantillon_antibio& echantillon_travail() const { return m_echantillon; }
-    int version_fichier() const { return m_version_fichier; }
     int nombre_images() const { return m_nombre_images; }
-    void definit_image_direct(bool direct) { m_image_direct = direct; }
     CMire& mire() { return m_mire; }
     bool occupe() const { return m_occupe; }
     // Who created the session, and when (the first sample recorded).
@@ -229,7 +226,6 @@ public:
     bool erreur_bdd() const { return m_erreur_bdd; }
     void definit_erreur_bdd(bool erreur) { m_erreur_bdd = erreur; }
     // The picture side: see images_antibio_doc.cpp.
-    CSimple_image_DIB& image_importee() { return m_image; }
     std::unique_ptr<CSimple_image_DIB>& image_travail() { return m_image_travail; }
     std::unique_ptr<CSimple_image_DIB>& image_relief() { return m_image_relief; }
     CDetection_boite& detection_boite() { return m_detection_boite; }
@@ -239,8 +235,6 @@ public:
     CRapportAntibioView* vue_rapport() const { return m_vue_rapport; }
     void attache_vue_rapport(CRapportAntibioView* vue) { m_vue_rapport = vue; }
     void attache_vue_reglages(VueReglagesAntibio* vue) { m_vue_reglages = vue; }
-    // Menu item ID_AFFICHE_IMAGE_CAMERA enabled: a picture was imported once.
-    bool image_camera_disponible() const { return m_image_camera_disponible; }
     // Tests inject failing files here.
     void definit_ouvre_fichier(OuvreFichier ouvre) { m_ouvre_fichier = std::move(ouvre); }
 

@@ -127,9 +127,6 @@ public:
     void zoom_arriere(CPoint point);
     // Wheel notches of 120 about `point` (client); only inside the client.
     void zoom_molette(int delta, CPoint point);
-    // Image pixel (float) under a client point.
-    double image_x(int x) const { return m_source.left + x / m_echelle; }
-    double image_y(int y) const { return m_source.top + y / m_echelle; }
 
     // ---- controls
     void cree_controles();

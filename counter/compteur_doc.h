@@ -189,8 +189,6 @@ public:
     CImageCompteurView* vue_image() const { return m_vue_image; }
     void attache_vue_image(CImageCompteurView* vue) { m_vue_image = vue; }
     void attache_vue_reglages(VueReglagesCompteur* vue) { m_vue_reglages = vue; }
-    void marque_actif(bool actif) { m_actif = actif; }
-    bool dossier_donnees_valide() const { return m_dossier_donnees_valide; }
     CNumero_echantillon& numero_echantillon() { return m_numero_echantillon; }
     const CNumero_echantillon& numero_echantillon() const { return m_numero_echantillon; }
     CComptage_colonies& comptage() { return m_comptage; }
@@ -209,7 +207,6 @@ public:
     int nombre_a_valider() const { return m_nombre_a_valider; }
     void fixe_nombre_a_valider(int nombre) { m_nombre_a_valider = nombre; }
     void note_echantillon_valide() { --m_nombre_a_valider; }
-    void note_image_camera(bool camera) { m_image_camera = camera; }
     // The two plate pictures.
     CSimple_image_DIB* images() { return m_images; }
     const CSimple_image_DIB* images() const { return m_images; }
@@ -219,7 +216,6 @@ public:
     void note_apercu(bool apercu) { m_apercu = apercu; }
     bool compte_enregistre() const { return m_compte_enregistre; }
     void note_compte_enregistre(bool enregistre) { m_compte_enregistre = enregistre; }
-    bool numero_a_preparer() const { return m_numero_a_preparer; }
     void demande_numero_suivant() { m_numero_a_preparer = true; }
     bool numero_code_barre() const { return m_numero_code_barre; }
     void note_numero_code_barre(bool code_barre) { m_numero_code_barre = code_barre; }
@@ -228,12 +224,6 @@ public:
     CSimple_image_DIB* image_travail_b() const { return m_image_travail_b.get(); }
     CSimple_image_DIB* image_resultat() const { return m_image_resultat.get(); }
     CSimple_image_DIB* image_brute() const { return m_image_brute.get(); }
-    void remplace_images_travail(std::unique_ptr<CSimple_image_DIB> travail,
-                                 std::unique_ptr<CSimple_image_DIB> resultat)
-    {
-        m_image_travail = std::move(travail);
-        m_image_resultat = std::move(resultat);
-    }
     const CString& nom_parametre_precedent() const { return m_nom_parametre_precedent; }
     void note_nom_parametre_precedent(const CString& nom) { m_nom_parametre_precedent = nom; }
     bool erreur_bdd() const { return m_erreur_bdd; }

@@ -439,12 +439,6 @@ void CImageWnd::dessine(CDC& dc, int cote, bool vue_travail, bool mode_bitmap)
     const int t = hauteur_texte(cote, !mode_bitmap);
     const bool normale = !vue_travail;
     if (normale) {
-        if (m_centre_calibration.x != 0 && m_centre_calibration.y != 0) {
-            CMire cercles;
-            cercles.m_type = MIRE_CERCLE;
-            cercles.m_centre = geo.vers_affichage(m_centre_calibration.x, m_centre_calibration.y);
-            cercles.dessine_cercles(dc, to_int_round(m_diametre_calibration / 2.0 * e));
-        }
         if (m_resultat && m_image_presente) {
             CDessin_colonies marques;
             for (int i = 0; i < m_nombre_categories; ++i) {
@@ -564,7 +558,6 @@ void CImageWnd::notifie_colonie(int code, const CMarque_colonie& marque)
 
 void CImageWnd::met_curseur(int curseur)
 {
-    m_curseur = curseur;
     QWidget* w = widget();
     if (!w)
         return;

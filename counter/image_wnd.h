@@ -119,9 +119,6 @@ public:
     void definit_exclusions(CListe_exclusions* exclusions) { m_exclusions = exclusions; }
     // Editing by hand is allowed (the user's edit right).
     void definit_droit_edition(bool droit) { m_droit_edition = droit; }
-    // The calibration circles (the application's centre and diameter; 0:
-    // none).
-    void definit_calibration(CPoint centre, int diametre) { m_centre_calibration = centre, m_diametre_calibration = diametre; }
 
     // The picture drawn into a new side x side (1000) picture, whole image,
     // no controls: the normal view (marks when the result is shown) with
@@ -159,7 +156,6 @@ public:
     bool mire_affichee() const { return m_mire_affichee; }
     CPoint point_double_clic() const { return m_point_double_clic; }
     bool dessin_exclusion() const { return m_dessin_exclusion; }
-    int exclusion_selectionnee() const { return m_exclusion_selectionnee; }
     int mode_libelle() const { return m_mode_libelle; }
     int mode_glisse() const { return m_mode_glisse; }
     bool vue_normale() const { return m_vue_normale; }
@@ -172,7 +168,6 @@ public:
     COLORREF couleur_contrastee_categorie(int i) const { return m_contrastees[static_cast<size_t>(i)]; }
     COLORREF couleur_affichage_categorie(int i) const { return m_affichees[static_cast<size_t>(i)]; }
     bool categorie_visible(int i) const { return m_visibles[static_cast<size_t>(i)]; }
-    int cursor() const { return m_curseur; }
     // Half the cursor width (the click tolerance) in display pixels.
     static int tolerance_affichage();
     // The label height for a display side.
@@ -248,10 +243,7 @@ private:
     CPoint m_depart_glisse;
     int m_mode_libelle = 0;
     CPoint m_point_double_clic;
-    int m_curseur = 0;
     bool m_droit_edition = true;
-    CPoint m_centre_calibration;
-    int m_diametre_calibration = 0;
 
     CControlZoom m_zoom;
     CControlSurImage m_bascule{ID_BASCULE_TRAVAIL};

@@ -169,10 +169,8 @@ public:
     std::vector<double> profil_radial_contraste(const CSimple_image_DIB& image, int cx, int cy, int R) const;
     int rayon_interieur(const CSimple_image_DIB& image, int cx, int cy, int rayon) const;
 
-    // What the engine has prepared, for the tests of its reuse: the flattened
-    // picture (null for the detector routes) and whether a smoothed picture
-    // is kept.
-    const CSimple_image_DIB* image_aplanie() const { return m_image_aplanie.get(); }
+    // Whether a smoothed picture is kept, for the tests of the engine's
+    // memory: nothing it hands back shows it.
     bool garde_image_lissee() const { return m_image_lissee != nullptr; }
 
 private:

@@ -153,7 +153,6 @@ void CCom_Zent_Usb::demarre_lecteur(std::unique_ptr<CanalHid> canal)
     if (!canal)
         return;
     m_arret = false;
-    m_lecteur_actif = true;
     m_lecteur = std::thread([this, c = std::move(canal)]() mutable { boucle_lecture(std::move(c)); });
 }
 
@@ -185,8 +184,6 @@ void CCom_Zent_Usb::boucle_lecture(std::unique_ptr<CanalHid> canal)
             break;
         }
     }
-    // Cleared first: whoever waits for the handle to close sees the reader ended.
-    m_lecteur_actif = false;
     canal.reset();
 }
 

@@ -147,7 +147,6 @@ public:
     void sur_changement_peripherique(unsigned evenement);
 
     bool connecte() const { return m_connecte.load(); }
-    bool lecteur_actif() const { return m_lecteur_actif.load(); }
     const CapacitesHid& capacites() const { return m_capacites; }
 
 private:
@@ -191,5 +190,4 @@ private:
 
     std::thread m_lecteur;
     std::atomic<bool> m_arret{true};
-    std::atomic<bool> m_lecteur_actif{false};
 };

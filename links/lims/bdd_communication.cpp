@@ -167,16 +167,12 @@ bool CBDDCommunicationODBC::dsn_existe() { return source_odbc_existe(m_nom_sourc
 long CBDDCommunicationODBC::lit_echantillon(const CString& numero)
 {
     m_numero_parametre = numero;
-    m_nombre_enregistrements = 0;
-    m_nombre_enregistrements = m_recordset.requete(numero);
-    return m_nombre_enregistrements;
+    return m_recordset.requete(numero);
 }
 
 void CBDDCommunicationODBC::ecrit_echantillon(const CString& numero,
                                               const std::function<void(CBDDCommunication&)>& modifie)
 {
     m_numero_parametre = numero;
-    m_nombre_enregistrements = 0;
     m_recordset.ecrit(numero, [&] { modifie(*this); });
-    m_nombre_enregistrements = 1;
 }

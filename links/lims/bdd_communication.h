@@ -42,7 +42,6 @@ public:
 
     // Enciphers the password into "BDDPassword"; false when it could not.
     bool enregistre_mot_de_passe();
-    bool memorise_mot_de_passe() const { return m_memorise_mot_de_passe; }
 
 private:
     void lie_colonnes();

@@ -86,15 +86,11 @@ bool CBDDCommunicationAntibioODBC::dsn_existe() { return source_odbc_existe(m_no
 
 long CBDDCommunicationAntibioODBC::lit_echantillon(const CString& numero)
 {
-    m_nombre_enregistrements = 0;
-    m_nombre_enregistrements = m_recordset.requete(numero);
-    return m_nombre_enregistrements;
+    return m_recordset.requete(numero);
 }
 
 void CBDDCommunicationAntibioODBC::ecrit_echantillon(const CString& numero,
                                                      const std::function<void(CBDDCommunicationAntibio&)>& modifie)
 {
-    m_nombre_enregistrements = 0;
     m_recordset.ecrit(numero, [&] { modifie(*this); });
-    m_nombre_enregistrements = 1;
 }

@@ -38,7 +38,6 @@ public:
     // Closes the lock file and removes it, when this object holds one.
     void libere();
 
-    bool tenu() const { return !m_chemin.IsEmpty(); }
     const CString& chemin() const { return m_chemin; }
 
 private:

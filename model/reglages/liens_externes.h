@@ -74,7 +74,6 @@ public:
     {
         throw CDBException(u"No LIMS link");
     }
-    long GetRecordCount() const { return m_nombre_enregistrements; }
 
     // Settings
     CString m_nom_source_ODBC;                      // "BDDDriver"
@@ -113,9 +112,6 @@ public:
     CString m_id_appareil;         // "DeviceIdField"
     CString m_commentaires;        // "CommentsField"
     std::array<ValeursClasse, NOMBRE_CLASSES> m_classes;
-
-protected:
-    long m_nombre_enregistrements = 0;
 };
 
 // LIMS link of the inhibition-zone mode: every value is text but the
@@ -140,7 +136,6 @@ public:
     {
         throw CDBException(u"No LIMS link");
     }
-    long GetRecordCount() const { return m_nombre_enregistrements; }
 
     // Settings (section "Antibio")
     CString m_nom_source_ODBC;                 // "BDDDriverAntibio"
@@ -167,9 +162,6 @@ public:
     std::array<CString, NOMBRE_DISQUES> m_nom_antibiotique;
     // The data source types disc n's diameter column as a number (set by ouvre).
     std::array<bool, NOMBRE_DISQUES> m_diametre_numerique{};
-
-protected:
-    long m_nombre_enregistrements = 0;
 };
 
 // Result code of a plate sent to the robot with "COUNT,": 1 colonies counted,

@@ -110,7 +110,6 @@ public:
     // editor itself always restores the set and passes false).
     void sur_fermeture_parametre(bool applique);
     CDialog_parametre* editeur_parametre() const { return m_dialogue_parametre.get(); }
-    const Cparametre& parametre_reference() const { return m_parametre_reference; }
 
     // ---- handlers
     void OnOK() override;
@@ -140,9 +139,7 @@ public:
     CEchantillon_compteur* echantillon() const { return m_echantillon; }
     const CEchantillon_compteur* reference() const { return m_echantillon_reference.get(); }
     CImageWnd& canvas() { return m_fenetre_image; }
-    CListCtrlEx& liste_classes() { return m_liste_classes; }
     const std::vector<CString>& noms_classes() const { return m_noms_classes; }
-    CSize taille_initiale() const { return m_taille_initiale; }
 
     // Told when the window opens (true) and closes (false): the application
     // routes the navigation keys to the open record dialog.

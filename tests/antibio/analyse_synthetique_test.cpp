@@ -248,7 +248,8 @@ TEST_F(AnalyseSynthetique, DiameterLinesControlPlateAndLightingNote)
 
     // A live picture whose lighting does not conform: a second history
     // entry, not audited.
-    doc->definit_image_direct(true);
+    doc->change_image(nullptr);  // back to the live picture
+    ASSERT_TRUE(doc->image_direct());
     doc->definit_eclairage_conforme(false);
     std::vector<CDisque_antibiotique> t = table({12});
     const size_t avant = hote.entrees.size();

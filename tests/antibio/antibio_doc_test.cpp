@@ -2,6 +2,7 @@
 
 #include "../model/echantillons/echantillon_antibio_ancien.h"
 #include "links/lims/bdd_communication.h"
+#include "model/antibio/session_antibio.h"
 #include "model/reglages/fichiers_parametres.h"
 #include "platform/core/archive.h"
 #include "platform/core/timestamp.h"
@@ -234,7 +235,10 @@ TEST_F(AntibioDoc, OpenedSessionsGrowByAppendRewriteAndFullSave)
     EXPECT_EQ(o->commentaire_creation(), CString(u"c"));
     analyse(*o, u"8");
     EXPECT_EQ(numeros(ancien), (Liste{u"X0012X", u"7", u"8"}));
-    EXPECT_EQ(ouvre(ancien)->version_fichier(), 338);
+    const std::string relu = read_file(racine / "old.bio");
+    EXPECT_EQ(lit_session_antibio(std::span(reinterpret_cast<const std::uint8_t*>(relu.data()), relu.size()), false)
+                  .entete.version,
+              338);
     EXPECT_EQ(fichiers(""), 2u);
 }
 

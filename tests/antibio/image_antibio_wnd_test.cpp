@@ -2,6 +2,8 @@
 // rings, labels and legends, the report picture, and its image view.
 
 #include "antibio/antibio_doc.h"
+#include "analysis/image/regles_fichiers_image.h"
+#include "platform/core/paths.h"
 #include "antibio/image_antibio_view.h"
 #include "antibio/image_antibio_wnd.h"
 
@@ -74,6 +76,10 @@ TEST_F(Canevas, ZoomStepsFollowTheImageHeight)
 
 TEST_F(Canevas, ZoomKeepsTheImagePixelUnderThePoint)
 {
+    // The picture point drawn at a display point: the source square's corner
+    // plus the display offset at the drawing scale.
+    const auto image_x = [&](int x) { return canevas.m_source.left + x / canevas.m_echelle; };
+    const auto image_y = [&](int y) { return canevas.m_source.top + y / canevas.m_echelle; };
     image_de(960);
     const CPoint points[] = {{0, 0}, {240, 240}, {100, 400}, {479, 10}, {333, 333}};
     // Zoom out at step 0 does nothing.
@@ -82,21 +88,21 @@ TEST_F(Canevas, ZoomKeepsTheImagePixelUnderThePoint)
     for (const CPoint p : points) {
         image_de(960);
         for (int pas = 0; pas < 6; ++pas) {
-            const double x = canevas.image_x(p.x), y = canevas.image_y(p.y);
+            const double x = image_x(p.x), y = image_y(p.y);
             canevas.zoom_avant(p);
-            EXPECT_NEAR(canevas.image_x(p.x), x, 1.0) << p.x << "," << p.y << " step " << pas;
-            EXPECT_NEAR(canevas.image_y(p.y), y, 1.0) << p.x << "," << p.y << " step " << pas;
+            EXPECT_NEAR(image_x(p.x), x, 1.0) << p.x << "," << p.y << " step " << pas;
+            EXPECT_NEAR(image_y(p.y), y, 1.0) << p.x << "," << p.y << " step " << pas;
             EXPECT_EQ(canevas.m_decalage.x, static_cast<int>(canevas.m_source.left * canevas.m_echelle + 0.5));
         }
         for (int pas = 0; pas < 5; ++pas) {
-            const double x = canevas.image_x(p.x), y = canevas.image_y(p.y);
+            const double x = image_x(p.x), y = image_y(p.y);
             canevas.zoom_arriere(p);
             // Kept unless the picture's edge pushed the square back inside.
             if (canevas.m_source.left > 0 && canevas.m_source.right < 960) {
-                EXPECT_NEAR(canevas.image_x(p.x), x, 1.5) << p.x << " out " << pas;
+                EXPECT_NEAR(image_x(p.x), x, 1.5) << p.x << " out " << pas;
             }
             if (canevas.m_source.top > 0 && canevas.m_source.bottom < 960) {
-                EXPECT_NEAR(canevas.image_y(p.y), y, 1.5) << p.y << " out " << pas;
+                EXPECT_NEAR(image_y(p.y), y, 1.5) << p.y << " out " << pas;
             }
             EXPECT_GE(canevas.m_source.left, 0);
             EXPECT_LE(canevas.m_source.right, 960);
@@ -359,11 +365,13 @@ protected:
 TEST_F(VueImage, NewImageHintGivesTheWorkingCopyWhileBusyElseTheCurrentImage)
 {
     EXPECT_EQ(doc->vue_image(), &vue);
-    doc->image_importee() = CSimple_image_DIB(480, 480, 24);
-    doc->definit_image_direct(false);
+    const CString fichier = from_fs_path(racine / "plaque.png");
+    ASSERT_GT(CSimple_image_DIB(480, 480, 24).enregistre_image(fichier, FORMAT_IMAGE_PNG), 0);
+    ASSERT_TRUE(doc->change_image(&fichier, false));
+    ASSERT_FALSE(doc->image_direct());
     doc->image_travail() = std::make_unique<CSimple_image_DIB>(480, 480, 24);
     doc->UpdateAllViews(nullptr, MAJ_NOUVELLE_IMAGE);
-    EXPECT_EQ(vue.fenetre().image(), &doc->image_importee());
+    EXPECT_EQ(vue.fenetre().image(), doc->image_courante());
     EXPECT_FALSE(vue.fenetre().m_analyse);
     doc->definit_occupe(true);
     doc->UpdateAllViews(nullptr, MAJ_NOUVELLE_IMAGE);
@@ -386,7 +394,7 @@ TEST_F(VueImage, LiveFrameWithoutRawImagesIsShownInRelief)
     auto camera = std::make_unique<CameraRelief>();
     camera->m_trame.remplit(90);
     hote.r.m_camera = std::move(camera);
-    doc->definit_image_direct(true);
+    ASSERT_TRUE(doc->image_direct());  // a new session shows the live picture
     doc->UpdateAllViews(nullptr, MAJ_NOUVELLE_IMAGE);
     ASSERT_NE(doc->image_relief(), nullptr);
     EXPECT_EQ(vue.fenetre().image(), doc->image_relief().get());

@@ -99,13 +99,13 @@ TEST_F(ImagesAntibio, ImportedPictureSetsTheImageFieldByItsWidth)
         const CString f = image("plate.png", c.largeur);
         d.importe_fichier_image(f);
         EXPECT_FALSE(d.image_direct());
-        EXPECT_EQ(d.image_courante(), &d.image_importee());
-        EXPECT_EQ(d.image_importee().largeur(), c.largeur);
+        EXPECT_EQ(d.image_courante()->largeur(), c.largeur);
         EXPECT_FLOAT_EQ(d.echantillon_travail().m_champ_mm, c.champ) << c.largeur;
     }
     EXPECT_EQ(audits(IDS_AUDIT_IMPORT_IMAGE), 6u);
     EXPECT_TRUE(hote.documents_propose);
-    EXPECT_TRUE(d.image_camera_disponible());
+    // The camera picture can be shown again from the menu.
+    EXPECT_TRUE(command_state(d, ID_AFFICHE_IMAGE_CAMERA).enabled());
 }
 
 TEST_F(ImagesAntibio, WorkingCopyFollowsThePictureSize)
@@ -163,7 +163,7 @@ TEST_F(ImagesAntibio, UndecodableFileKeepsEverything)
     synthetic::write_bytes(mauvais, {'n', 'o', 't', ' ', 'p', 'n', 'g'});
     ui.expect_box(IDS_ECHEC_OUVERTURE_IMAGE, IDOK);
     d.importe_fichier_image(from_fs_path(mauvais));
-    EXPECT_EQ(d.image_importee().largeur(), 480);
+    EXPECT_EQ(d.image_courante()->largeur(), 480);
     EXPECT_EQ(d.image_travail().get(), travail);
     EXPECT_EQ(d.echantillon_travail().m_champ_mm, champ);
     EXPECT_TRUE(vue.hints.empty());

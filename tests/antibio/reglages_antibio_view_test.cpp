@@ -535,8 +535,9 @@ TEST_F(ReglagesAntibio, LimsRowNamesTheSet)
     // Without a picture nothing is asked.
     s.reglages.parametre_depuis_lims();
     EXPECT_TRUE(l.lus.empty());
-    s.doc.image_importee() = plaque_de(200);
-    s.doc.definit_image_direct(false);
+    const CString plaque = from_fs_path(racine / "plaque-200.png");
+    ASSERT_NE(plaque_de(200).enregistre_image(plaque, FORMAT_IMAGE_PNG), 0);
+    ASSERT_TRUE(s.doc.change_image(&plaque, false));
     s.doc.echantillon_travail().m_numero = u"S-17";
 
     l.m_nom_parametre = u"Blood";
@@ -585,8 +586,9 @@ TEST_F(ReglagesAntibio, LimsRowOnARealDataSource)
     liens.source.execute("INSERT INTO antibio (sample, param) VALUES ('S-1', 'Blood'), ('S-2', 'Blood '),"
                          " ('S-3', NULL), ('S-4', 'Common'), ('S-5', 'Urine')");
     Session& s = ouvre();
-    s.doc.image_importee() = plaque_de(200);
-    s.doc.definit_image_direct(false);
+    const CString plaque = from_fs_path(racine / "plaque-200.png");
+    ASSERT_NE(plaque_de(200).enregistre_image(plaque, FORMAT_IMAGE_PNG), 0);
+    ASSERT_TRUE(s.doc.change_image(&plaque, false));
 
     const struct {
         const char16_t* numero;

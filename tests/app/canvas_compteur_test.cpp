@@ -110,7 +110,7 @@ TEST_F(CanvasCompteur, PlateACountedInTheCounterFrame)
         doc->echantillon().m_colonies_detectees.AddTail(c);
     doc->echantillon().m_nombre_ufc = r.total;
     *doc->image_resultat() = r.image;
-    doc->note_apercu(true);
+    doc->set_preview(true);
     CImageWnd& canvas = doc->vue_image()->canvas();
     canvas.set_timer_service(&m.minuteries);
     canvas.m_total = r.total;

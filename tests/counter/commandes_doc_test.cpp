@@ -333,7 +333,7 @@ TEST_F(Commandes, CenterZoneForgetsTheRememberedOffsetAndRecountsInPreview)
     roi_centre_y = -25;
     doc.mire().m_centre = CPoint(10, 10);
     doc.set_preview(true);
-    doc.fixe_nombre_a_valider(-1);
+    ASSERT_EQ(doc.nombre_a_valider(), -1);  // no validation run
     commande(ID_CENTRER_ZONE);
     EXPECT_EQ(roi_centre_x, 0);
     EXPECT_EQ(roi_centre_y, 0);

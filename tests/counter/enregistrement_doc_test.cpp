@@ -19,6 +19,7 @@
 #include "resource_ids.h"
 #include "tests/links/source_odbc.h"
 #include "tests/links/valeur_sqlite.h"
+#include "tests/support/fake_camera.h"
 #include "tests/support/fake_services.h"
 #include "tests/support/files.h"
 #include "tests/support/image_files.h"
@@ -119,7 +120,10 @@ TEST_F(Enregistrement, FirstSampleSavedInFullThenAppendedUntilTheSessionChangesO
     EXPECT_EQ(fichier.parent_path(), racine / "sessions");
     EXPECT_FALSE(doc->IsModified());
     EXPECT_TRUE(doc->compte_enregistre());
-    EXPECT_TRUE(doc->numero_a_preparer());
+    // The next picture prepares the next number.
+    doc->numero_echantillon().decompose(u"S1");
+    doc->importe_image(&static_cast<const CString&>(from_fs_path(petite_image())));
+    EXPECT_EQ(doc->numero_echantillon().m_numero_complet, CString(u"S2"));
     EXPECT_EQ(doc->session().m_commentaire_creation, CString(u"Creation of the session"));
     EXPECT_EQ(doc->session().m_utilisateur_creation, CString(u"ana"));
     const CEchantillon_compteur& premier = *doc->echantillons()[0];
@@ -235,10 +239,17 @@ TEST_F(Enregistrement, WithoutPictureRecordingTheSampleHasNoPictureAndNoThumbnai
 
 TEST_F(Enregistrement, ABarCodeIsRewrittenAndUnconformingLightsAreInTheHistory)
 {
+    // The live picture of the instrument's camera is displayed and counted.
+    auto camera = std::make_unique<FakeCamera>();
+    CSimple_image_DIB trame(24, 24, 24);
+    std::fill(trame.pixels(), trame.pixels() + trame.taille_octets(), BYTE(120));
+    camera->show(trame);
+    hote.reglages().m_camera = std::move(camera);
     auto doc = nouveau();
     compte(*doc, u"ABCDEFGHIJKLMNOPQRSTUVWXYZ012345", 1);
+    doc->importe_image(nullptr);
+    ASSERT_TRUE(doc->image_camera());
     doc->note_numero_code_barre(true);
-    doc->note_image_camera(true);  // the live picture is displayed
     doc->note_eclairage_conforme(false);
     ASSERT_TRUE(doc->enregistre_echantillon());
     const CEchantillon_compteur& e = *doc->echantillons()[0];
@@ -259,10 +270,12 @@ TEST_F(Enregistrement, ASampleNotCountedPreparesTheNextNumberAtOnce)
     doc->numero_echantillon().decompose(u"7");
     ASSERT_TRUE(doc->enregistre_echantillon());
     EXPECT_FALSE(doc->compte_enregistre());
-    EXPECT_FALSE(doc->numero_a_preparer());
     EXPECT_EQ(doc->numero_echantillon().m_numero_complet, CString(u"8"));
     EXPECT_TRUE(doc->echantillon().m_commentaire.IsEmpty());
     EXPECT_EQ(doc->echantillons()[0]->m_commentaire, CString(u"forced"));
+    // Prepared at once: the next picture keeps it.
+    doc->importe_image(&static_cast<const CString&>(from_fs_path(petite_image())));
+    EXPECT_EQ(doc->numero_echantillon().m_numero_complet, CString(u"8"));
 }
 
 TEST_F(Enregistrement, AFailingAppendEndsInAFullSaveOrAReportedFailure)

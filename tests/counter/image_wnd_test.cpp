@@ -123,7 +123,7 @@ protected:
         fenetre.show();
         // The working sample as a count left it: the plate's three colonies,
         // one of each class.
-        doc.note_apercu(true);
+        doc.set_preview(true);
         int classe = 0;
         for (const synthetic::ColonyTruth& c : m_plaque.colonies) {
             const CMarque_colonie m = marque(static_cast<int>(c.x), static_cast<int>(c.y), ++classe);
@@ -518,7 +518,7 @@ TEST_F(Canvas, ADoubleClickInPreviewGivesTheOpenEditorTheColonysColourLightened)
     hote.reglages().m_modele = u"K3";
     QTest::mouseDClick(w(), Qt::LeftButton, {}, QPoint(static_cast<int>(rouge.x), static_cast<int>(rouge.y)));
     hote.reglages().m_modele = MODELE_SANS_INSTRUMENT;
-    doc.note_apercu(false);
+    doc.set_preview(false);
     QTest::mouseDClick(w(), Qt::LeftButton, {}, QPoint(static_cast<int>(rouge.x), static_cast<int>(rouge.y)));
     EXPECT_EQ(fenetres.editeur.colours.size(), 1u);
     installe_notifications(nullptr, nullptr);
@@ -530,7 +530,7 @@ TEST_F(Canvas, AnExclusionIsDrawnAndClosedNearItsFirstPoint)
 {
     appuie(ID_DESSINE_EXCLUSION);
     EXPECT_TRUE(canvas().dessin_exclusion());
-    EXPECT_EQ(canvas().cursor(), IDC_CROSS);
+    EXPECT_EQ(w()->cursor().shape(), Qt::CrossCursor);
     EXPECT_EQ(doc.session().m_exclusions.GetCount(), 1);
     EXPECT_EQ(vue.codes, (std::vector<int>{CMD_FIN_ACTION}));
     vue.codes.clear();
@@ -550,9 +550,19 @@ TEST_F(Canvas, AnExclusionIsDrawnAndClosedNearItsFirstPoint)
     ASSERT_EQ(e.GetSize(), 3);
     // Kept in units of 1/10000 of the picture's side.
     EXPECT_EQ(e[1], (CPoint{4167, 6250}));
-    // A click inside selects it; deleting removes it.
-    clic_gauche({150, 330});
-    EXPECT_EQ(canvas().exclusion_selectionnee(), 1);
+    // A click inside a polygon selects it; deleting removes that one.
+    appuie(ID_DESSINE_EXCLUSION);
+    for (CPoint p : {CPoint{300, 100}, CPoint{400, 100}, CPoint{350, 200}}) {
+        QTest::mouseMove(w(), QPoint(p.x, p.y));
+        clic_gauche(p);
+    }
+    clic_gauche({302, 101});
+    ASSERT_EQ(doc.session().m_exclusions.GetCount(), 2);
+    const CExclusion* premiere = *doc.session().m_exclusions.begin();
+    clic_gauche({350, 130});
+    appuie(ID_SUPPRIME_EXCLUSION);
+    ASSERT_EQ(doc.session().m_exclusions.GetCount(), 1);
+    EXPECT_EQ(*doc.session().m_exclusions.begin(), premiere);
 }
 
 TEST_F(Canvas, EscapeWhileDrawingRemovesTheUnfinishedPolygon)
@@ -706,7 +716,7 @@ TEST_F(Canvas, MarksOfTheVisibleClassesAreDrawnAnInactiveDocumentShowsTheBlankSq
     canvas().affiche_categorie(2, false);
     EXPECT_EQ(croix(), 4);
 
-    doc.marque_actif(false);
+    doc.sur_activation(false);
     doc.UpdateAllViews(nullptr, HINT_COMPTEUR_IMAGE);
     RecordingDC dc;
     canvas().dessine(dc, 480, false, false);

@@ -2,6 +2,7 @@
 // work pictures and zone, the deferred sample number, paired plates, copies
 // into the image folder, export, preview and the automatic outline.
 
+#include "analysis/image/regles_fichiers_image.h"
 #include "counter/compteur_doc.h"
 
 #include "hote_test.h"
@@ -49,6 +50,13 @@ protected:
         else
             synthetic::write_jpeg(chemin, p, false);
         return from_fs_path(chemin);
+    }
+    // A picture written as a PNG file, to be imported as a user would.
+    CString fichier_image(const std::string& nom, const CSimple_image_DIB& image)
+    {
+        const CString chemin = from_fs_path(racine / nom);
+        EXPECT_GT(image.enregistre_image(chemin, FORMAT_IMAGE_PNG), 0);
+        return chemin;
     }
 
     TempFolder racine{"zimages"};
@@ -104,8 +112,10 @@ TEST_F(Images, TheNextNumberIsPreparedOnlyAfterARecordedCount)
     doc.importe_fichier_image(image("a.png", 480));
     EXPECT_EQ(doc.numero_echantillon().m_numero_complet, CString(u"A-0042"));
     EXPECT_TRUE(doc.echantillon().m_commentaire.IsEmpty());
-    EXPECT_FALSE(doc.numero_a_preparer());
     EXPECT_NE(std::find(vue.hints.begin(), vue.hints.end(), HINT_COMPTEUR_IDENTIFICATION), vue.hints.end());
+    // Prepared once: the picture after keeps it.
+    doc.importe_fichier_image(image("a.png", 480));
+    EXPECT_EQ(doc.numero_echantillon().m_numero_complet, CString(u"A-0042"));
     hote.numerotation = false;
     doc.demande_numero_suivant();
     doc.importe_fichier_image(image("a.png", 480));
@@ -126,7 +136,9 @@ TEST_F(Images, AnUnreadableFileChangesNothing)
     EXPECT_EQ(doc.image_affichee()->largeur(), 480);
     EXPECT_EQ(doc.mire().m_centre, (CPoint{200, 220}));
     EXPECT_EQ(doc.numero_echantillon().m_numero_complet, CString(u"7"));
-    EXPECT_TRUE(doc.numero_a_preparer());
+    // Still to prepare: the next picture that reads does it.
+    doc.importe_fichier_image(from_fs_path(racine / "a.png"));
+    EXPECT_EQ(doc.numero_echantillon().m_numero_complet, CString(u"8"));
 }
 
 TEST_F(Images, PairedPlatesOfGrowthMediumTwentyThree)
@@ -240,12 +252,9 @@ TEST_F(Images, AutomaticOutlineOnSyntheticPlates)
     synthetic::Plate plaque = synthetic::make_plate(spec);
     Cparametre& set = *hote.parametres().element(0);
     set.m_type_ensemencement = ENSEMENCEMENT_SPIRALE;
-    doc.images()[0] = plaque.image;
-    doc.note_image_camera(false);
+    doc.importe_fichier_image(fichier_image("spirale.png", plaque.image));
     doc.echantillon().m_champ_mm = 88.9f;
     doc.echantillon().m_parametre.m_type_ensemencement = ENSEMENCEMENT_SPIRALE;
-    doc.remplace_images_travail(std::make_unique<CSimple_image_DIB>(256, 256, 24),
-                                std::make_unique<CSimple_image_DIB>(256, 256, 24));
     doc.copie_image_travail(*doc.image_travail());
     doc.determine_mire_auto();
     EXPECT_LE(std::abs(doc.mire().m_centre.x - plaque.dish_x), 2.0);
@@ -261,9 +270,8 @@ TEST_F(Images, AutomaticOutlineOnSyntheticPlates)
     synthetic::Plate support = synthetic::make_plate(carre);
     set.m_type_ensemencement = ENSEMENCEMENT_SANITA_KUN;
     doc.echantillon().m_parametre.m_type_ensemencement = ENSEMENCEMENT_SANITA_KUN;
-    doc.images()[0] = support.image;
-    doc.remplace_images_travail(std::make_unique<CSimple_image_DIB>(512, 512, 24),
-                                std::make_unique<CSimple_image_DIB>(512, 512, 24));
+    doc.importe_fichier_image(fichier_image("support.png", support.image));
+    doc.echantillon().m_champ_mm = 88.9f;
     doc.copie_image_travail(*doc.image_travail());
     doc.determine_mire_auto();
     const CPoint centre = doc.mire().m_rectangle.CenterPoint();
@@ -278,12 +286,10 @@ TEST_F(Images, OnTheK40TheDishIsFramedByTheInstrument)
 {
     hote.reglages().m_modele = u"K40";
     Cparametre& set = *hote.parametres().element(0);
+    CSimple_image_DIB gris(400, 400, 24);
+    std::fill(gris.pixels(), gris.pixels() + 400 * 400 * 3, 120);
+    doc.importe_fichier_image(fichier_image("gris.png", gris));
     doc.echantillon().m_champ_mm = 100.0f;
-    doc.images()[0] = CSimple_image_DIB(400, 400, 24);
-    std::fill(doc.images()[0].pixels(), doc.images()[0].pixels() + 400 * 400 * 3, 120);
-    doc.note_image_camera(false);
-    doc.remplace_images_travail(std::make_unique<CSimple_image_DIB>(400, 400, 24),
-                                std::make_unique<CSimple_image_DIB>(400, 400, 24));
     doc.copie_image_travail(*doc.image_travail());
     // Fixed supports: centred, with their nominal diameters.
     for (const auto& [type, rayon] : {std::pair{ENSEMENCEMENT_PETRIFILM, 102}, std::pair{ENSEMENCEMENT_COMPACT_DRY, 105},

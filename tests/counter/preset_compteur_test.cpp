@@ -89,8 +89,8 @@ protected:
             f->doc.choisit_indice_parametre(0);
             f->doc.choisit_parametre(nullptr);
         }
-        un.doc.marque_actif(true);
-        deux.doc.marque_actif(false);
+        un.doc.sur_activation(true);
+        deux.doc.sur_activation(false);
         un.vue.OnInitialUpdate();
         deux.vue.OnInitialUpdate();
         QApplication::processEvents();

@@ -72,6 +72,8 @@ public:
     std::deque<std::vector<std::uint8_t>> a_lire;
     int canaux_ouverts = 0;
     int canaux_fermes = 0;
+    // Channels read from and not yet closed: the link's running reader.
+    int lecteurs = 0;
     std::chrono::milliseconds plus_longue_attente{0};
 
 private:
@@ -82,6 +84,8 @@ private:
         {
             std::lock_guard lock(m_s.m_mutex);
             ++m_s.canaux_fermes;
+            if (m_lu)
+                --m_s.lecteurs;
             m_s.m_cv.notify_all();
         }
         bool ecrit(const std::vector<std::uint8_t>& rapport, std::chrono::milliseconds) override
@@ -96,6 +100,11 @@ private:
         LectureHid lit(std::vector<std::uint8_t>& rapport, std::chrono::milliseconds limite) override
         {
             std::unique_lock lock(m_s.m_mutex);
+            if (!m_lu) {
+                m_lu = true;
+                ++m_s.lecteurs;
+                m_s.m_cv.notify_all();
+            }
             m_s.plus_longue_attente = std::max(m_s.plus_longue_attente, limite);
             m_s.m_cv.wait_for(lock, limite, [this] { return !m_s.a_lire.empty() || !m_s.present; });
             if (!m_s.present)
@@ -110,6 +119,7 @@ private:
 
     private:
         InstrumentSimule& m_s;
+        bool m_lu = false;
     };
 
     std::mutex m_mutex;

@@ -229,7 +229,7 @@ TEST_F(Commandes, AnAbsentDeviceMakesCommandsFailQuietly)
     instrument.present = false;
     CCom_Zent_Usb lien(app.environnement());
     EXPECT_FALSE(lien.connecte());
-    EXPECT_FALSE(lien.lecteur_actif());
+    EXPECT_EQ(instrument.canaux_ouverts, 0); // no reader
     EXPECT_FALSE(lien.test_mecanique());
     EXPECT_FALSE(lien.envoie_SN(u"X"));
     lien.allume_lumiere_haute();
@@ -433,7 +433,7 @@ TEST_F(Peripherique, ArrivalStartsTheReaderAndRemovalStopsIt)
     instrument.branche(true);
     app.changement(DBT_ARRIVEE);
     EXPECT_TRUE(lien->connecte());
-    EXPECT_TRUE(lien->lecteur_actif());
+    ASSERT_TRUE(instrument.attend([&] { return instrument.lecteurs == 1; }));
     EXPECT_EQ(instrument.ecrits_(), std::vector<std::vector<std::uint8_t>>{rapport_attendu("Dem")});
 
     // The reader parses what the instrument sends.
@@ -454,13 +454,13 @@ TEST_F(Peripherique, ArrivalStartsTheReaderAndRemovalStopsIt)
     app.changement(DBT_RETRAIT);
     EXPECT_FALSE(lien->connecte());
     ASSERT_TRUE(instrument.attend([&] { return instrument.canaux_fermes == instrument.canaux_ouverts; }));
-    EXPECT_FALSE(lien->lecteur_actif());
+    EXPECT_EQ(instrument.lecteurs, 0);
 
     // And back again: a new reader and a new greeting.
     instrument.efface_ecrits();
     instrument.branche(true);
     app.changement(DBT_ARRIVEE);
-    EXPECT_TRUE(lien->lecteur_actif());
+    ASSERT_TRUE(instrument.attend([&] { return instrument.lecteurs == 1; }));
     EXPECT_EQ(instrument.ecrits_(), std::vector<std::vector<std::uint8_t>>{rapport_attendu("Dem")});
     lien.reset();
     EXPECT_EQ(instrument.canaux_fermes, instrument.canaux_ouverts);
@@ -469,18 +469,17 @@ TEST_F(Peripherique, ArrivalStartsTheReaderAndRemovalStopsIt)
 TEST_F(Peripherique, ADeviceGoneDuringAReadStopsTheReader)
 {
     CCom_Zent_Usb lien(app.environnement());
-    ASSERT_TRUE(lien.lecteur_actif());
+    ASSERT_TRUE(instrument.attend([&] { return instrument.lecteurs == 1; }));
     instrument.branche(false);
     // The reader's own handle closes when it ends.
-    ASSERT_TRUE(instrument.attend([&] { return instrument.canaux_fermes >= 1 && !lien.lecteur_actif(); }));
+    ASSERT_TRUE(instrument.attend([&] { return instrument.canaux_fermes >= 1 && instrument.lecteurs == 0; }));
     EXPECT_TRUE(lien.connecte()); // until the removal is told
 }
 
 TEST_F(Peripherique, DestroyingTheLinkStopsItsReader)
 {
     auto lien = std::make_unique<CCom_Zent_Usb>(app.environnement());
-    ASSERT_TRUE(lien->lecteur_actif());
-    ASSERT_TRUE(instrument.attend([&] { return instrument.plus_longue_attente.count() > 0; })); // reading
+    ASSERT_TRUE(instrument.attend([&] { return instrument.lecteurs == 1; })); // reading
     lien.reset();
     EXPECT_EQ(instrument.canaux_fermes, instrument.canaux_ouverts);
     // Reads wake at least every second to see a stop request.

@@ -198,7 +198,6 @@ TEST_F(Lims, ReadsTheSampleRowAndTheKeepListIsExact)
     ligne("S-1", "VRBG", "1/100");
     ligne("S-2", "PCA", "1E-3");
     EXPECT_EQ(l->lit_echantillon(u"S-1"), 1);
-    EXPECT_EQ(l->GetRecordCount(), 1);
     EXPECT_EQ(l->m_code_milieu, CString(u"VRBG"));
     EXPECT_EQ(l->m_code_germe, CString(u"ECOLI"));
     EXPECT_FLOAT_EQ(l->m_volume, 0.1f);
@@ -227,7 +226,6 @@ TEST_F(Lims, ReadsTheSampleRowAndTheKeepListIsExact)
     EXPECT_EQ(l->lit_echantillon(u"S-2"), 1);
     EXPECT_EQ(l->m_taux_dilution, CString(u"1E-3"));
     EXPECT_EQ(l->lit_echantillon(u"S-404"), 0);
-    EXPECT_EQ(l->GetRecordCount(), 0);
     EXPECT_EQ(l->m_code_milieu, CString());
 }
 

@@ -171,7 +171,7 @@ TEST_F(MotDePasseDemarrage, UntickedOrCancelledDialogStoresNothing)
     CBDDCommunicationODBC l(u"resultats", EnvironnementLims{reglages.get(), demande_mot_de_passe_bdd});
     ASSERT_TRUE(l.lit_configuration());
     EXPECT_EQ(l.GetDefaultConnect(), CString(u"DSN=LIMS_TEST;UID=analyst;PWD="));
-    EXPECT_FALSE(l.memorise_mot_de_passe());
+    // Not ticked for storing: a connection that succeeds stores nothing.
     EXPECT_TRUE(l.ouvre());
     EXPECT_EQ(stocke(), CString());
 }

@@ -14,6 +14,7 @@
 #include "analysis/image/regles_fichiers_image.h"
 #include "platform/core/paths.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/qt_convert.h"
 #include "tests/support/window/scripted_host.h"
 #include "resource_ids.h"
 #include "tests/counter/hote_test.h"
@@ -24,6 +25,7 @@
 
 #include <QDir>
 #include <QImage>
+#include <QTest>
 #include <QTreeWidget>
 #include <QWidget>
 
@@ -99,6 +101,38 @@ protected:
         return d.DoModal();
     }
     static CString texte(CWnd& d, int id) { return d.GetDlgItemText(id); }
+    // The class list as the user sees it.
+    static QTreeWidget* classes(CWnd& d) { return qobject_cast<QTreeWidget*>(d.control(IDC_EC_CLASSES)); }
+    static int lignes_classes(CWnd& d) { return classes(d) ? classes(d)->topLevelItemCount() : -1; }
+    static CString texte_classe(CWnd& d, int ligne, int colonne)
+    {
+        QTreeWidgetItem* item = classes(d) ? classes(d)->topLevelItem(ligne) : nullptr;
+        return item ? from_qt(item->text(colonne)) : CString(u"<no row>");
+    }
+    static QRect cellule(CWnd& d, int ligne, int colonne)
+    {
+        return classes(d)->visualRect(classes(d)->model()->index(ligne, colonne));
+    }
+    // The colour a cell is drawn with, in its corner.
+    static QColor fond_classe(CWnd& d, int ligne, int colonne)
+    {
+        return classes(d)->viewport()->grab().toImage().pixelColor(cellule(d, ligne, colonne).topLeft() + QPoint(2, 2));
+    }
+    // A double-click on a cell opens its editor.
+    static bool edite_classe(CWnd& d, int ligne, int colonne)
+    {
+        QTest::mouseDClick(classes(d)->viewport(), Qt::LeftButton, {}, cellule(d, ligne, colonne).center());
+        QWidget* editeur = d.control(IDC_EC_EDITION_CLASSE);
+        return editeur && editeur->isVisible();
+    }
+    // A click elsewhere keeps what was typed; Escape drops it.
+    static void termine_edition(CWnd& d, bool garde)
+    {
+        if (garde)
+            QTest::mouseClick(d.widget(), Qt::LeftButton, {}, QPoint(1, 1));
+        else
+            QTest::keyClick(d.control(IDC_EC_EDITION_CLASSE), Qt::Key_Escape);
+    }
     static bool actif(CWnd& d, int id) { return d.GetDlgItem(id) && d.GetDlgItem(id)->IsWindowEnabled(); }
     static bool visible(CWnd& d, int id) { return d.control(id) && d.control(id)->isVisibleTo(d.widget()); }
 
@@ -122,13 +156,13 @@ TEST_F(EchantillonCompteur, TheFourPlatesAreRecountedByTheDialogsEngine)
             EXPECT_EQ(texte(dlg, IDC_EC_NOMBRE), CString::Formatted(u"%d", e.m_nombre_ufc));
             EXPECT_EQ(texte(dlg, IDC_EC_NUMERO), e.m_numero);
             EXPECT_EQ(texte(dlg, IDC_EC_PARAMETRE), CString(u"Set A"));
-            ASSERT_EQ(dlg.liste_classes().GetItemCount(), 3);
-            EXPECT_EQ(dlg.liste_classes().GetItemText(1, 0), CString(u"Brown"));
+            ASSERT_EQ(lignes_classes(dlg), 3);
+            EXPECT_EQ(texte_classe(dlg, 1, 0), CString(u"Brown"));
             int somme = 0;
             for (int c = 0; c <= 3; ++c)
                 somme += e.m_ufc_classe[c];
             EXPECT_EQ(somme, e.m_nombre_ufc);
-            EXPECT_EQ(dlg.liste_classes().GetItemText(0, 3), CString(u"A"));
+            EXPECT_EQ(texte_classe(dlg, 0, 3), CString(u"A"));
             // The canvas is square.
             QWidget* c = dlg.canvas().widget();
             ASSERT_NE(c, nullptr);
@@ -289,7 +323,7 @@ TEST_F(EchantillonCompteur, ForcedCounts)
             EXPECT_EQ(r.m_ufc_classe[c], 0) << c;
         for (int c = 1; c <= 3; ++c) {
             EXPECT_FALSE(dlg.canvas().categorie_visible(c)) << c;
-            EXPECT_EQ(dlg.liste_classes().GetItemText(c - 1, 3), CString(u"F"));
+            EXPECT_EQ(texte_classe(dlg, c - 1, 3), CString(u"F"));
         }
         EXPECT_EQ(r.m_colonies_ajoutees.GetCount(), 0);
         EXPECT_EQ(texte(dlg, IDC_EC_NOMBRE), CString(u"0"));
@@ -320,21 +354,21 @@ TEST_F(EchantillonCompteur, ForcedCounts)
         EXPECT_EQ(r.m_ufc_classe[2], 20);
         EXPECT_EQ(r.m_ufc_classe[3], 0);
         EXPECT_EQ(r.m_ufc_classe[0], 0);
-        EXPECT_EQ(dlg.liste_classes().GetItemText(1, 1), CString(u"20"));
+        EXPECT_EQ(texte_classe(dlg, 1, 1), CString(u"20"));
         // The dilution typed changes the concentrations.
         const float c1 = r.m_concentration;
         EXPECT_TRUE(type_into(dlg, IDC_EC_DILUTION, u"1e-2"));
         EXPECT_NEAR(r.m_concentration, c1 * 100.0f, c1 * 1e-3f);
         EXPECT_EQ(texte(dlg, IDC_EC_UFC), CString::Formatted(u"%3.3E", static_cast<double>(r.m_concentration)));
         // Emptying a forced class's cell recounts and shows that class.
-        ASSERT_TRUE(dlg.liste_classes().EditCell(0, 1));
+        ASSERT_TRUE(edite_classe(dlg, 0, 1));
         EXPECT_TRUE(type_into(dlg, IDC_EC_EDITION_CLASSE, u""));
-        dlg.liste_classes().EndEdit(true);
+        termine_edition(dlg, true);
         EXPECT_TRUE(r.m_compte_automatique);
         EXPECT_TRUE(r.m_automatique_classe[1]);
         EXPECT_TRUE(dlg.canvas().categorie_visible(1));
-        EXPECT_EQ(dlg.liste_classes().GetItemText(0, 3), CString(u"A"));
-        EXPECT_EQ(dlg.liste_classes().GetItemText(0, 1), CString::Formatted(u"%d", r.m_ufc_classe[1]));
+        EXPECT_EQ(texte_classe(dlg, 0, 3), CString(u"A"));
+        EXPECT_EQ(texte_classe(dlg, 0, 1), CString::Formatted(u"%d", r.m_ufc_classe[1]));
         QDir().mkpath(ZENT_SCREENSHOT_DIR);
         press(dlg, IDCANCEL);
     });
@@ -365,15 +399,15 @@ TEST_F(EchantillonCompteur, CountTypedIntoTheOnlyAutomaticClass)
         EXPECT_EQ(r.m_ufc_classe[3], classe);
         EXPECT_EQ(texte(dlg, IDC_EC_NOMBRE), CString::Formatted(u"%d", total));
         // 120 typed into the only automatic class.
-        ASSERT_TRUE(dlg.liste_classes().EditCell(2, 1));
+        ASSERT_TRUE(edite_classe(dlg, 2, 1));
         EXPECT_TRUE(type_into(dlg, IDC_EC_EDITION_CLASSE, u"120"));
-        dlg.liste_classes().EndEdit(true);
+        termine_edition(dlg, true);
         EXPECT_FALSE(r.m_compte_automatique);
         EXPECT_EQ(r.m_ufc_classe[3], 120);
         EXPECT_EQ(r.m_nombre_ufc, 7 + 8 + 120);
-        EXPECT_EQ(dlg.liste_classes().GetItemText(2, 1), CString(u"120"));
+        EXPECT_EQ(texte_classe(dlg, 2, 1), CString(u"120"));
         EXPECT_EQ(texte(dlg, IDC_EC_NOMBRE), CString(u"135"));
-        EXPECT_EQ(dlg.liste_classes().cell_colors(2, 1).fond, RGB(255, 0, 0));
+        EXPECT_EQ(fond_classe(dlg, 2, 1), QColor(255, 0, 0));
         QDir().mkpath(ZENT_SCREENSHOT_DIR);
         EXPECT_TRUE(screenshot(dlg).save(QString(ZENT_SCREENSHOT_DIR "/echantillon_compteur_force.png")));
         press(dlg, IDCANCEL);
@@ -547,11 +581,11 @@ TEST_F(EchantillonCompteur, KeysGoToTheClassListDuringAnEdit)
     quatre_plaques();
     auto d = dialogue(0);
     ouvre(*d, [&](CDialog_echantillon_compteur& dlg) {
-        ASSERT_TRUE(dlg.liste_classes().EditCell(0, 1));
+        ASSERT_TRUE(edite_classe(dlg, 0, 1));
         EXPECT_FALSE(dlg.navigue(VK_DOWN));
-        dlg.liste_classes().EndEdit(false);
-        dlg.liste_classes().SetFocus();
-        if (dlg.liste_classes().has_focus()) {
+        termine_edition(dlg, false);
+        classes(dlg)->setFocus();
+        if (classes(dlg)->hasFocus()) {
             EXPECT_FALSE(dlg.navigue(VK_DOWN));
         }
         EXPECT_EQ(dlg.echantillon(), &echantillon(0));
@@ -613,6 +647,7 @@ TEST_F(EchantillonCompteur, HistoryImageExportAndSize)
     auto d = dialogue_seul(std::move(e));
     const fs::path export_a = racine / "export.plaque.png";
     ouvre(*d, [&](CDialog_echantillon_compteur& dlg) {
+        const QSize premiere = dlg.widget()->size();
         // The history: "Add comments" adds one entry and one audit line.
         ui.expect_dialog(IDD_HISTO_MODIF, [&](CDialog& h) {
             ui.expect_dialog(IDD_AJOUT_COMMENTAIRE, [](CDialog& c) {
@@ -632,7 +667,7 @@ TEST_F(EchantillonCompteur, HistoryImageExportAndSize)
 
         // The window keeps its first size as its minimum; the canvas stays square.
         QWidget* w = dlg.widget();
-        EXPECT_EQ(w->minimumSize(), QSize(dlg.taille_initiale().cx, dlg.taille_initiale().cy));
+        EXPECT_EQ(w->minimumSize(), premiere);
         const int cote = dlg.canvas().widget()->width();
         w->resize(w->width() + 200, w->height() + 120);
         dlg.OnSize(w->width(), w->height());
@@ -765,7 +800,7 @@ TEST_F(EchantillonCompteur, AForcedClassOfASpiralPlateKeepsItsCount)
         EXPECT_EQ(r.m_ufc_classe[1], 7);
         dlg.actualise_comptes();
         EXPECT_EQ(r.m_ufc_classe[1], 7);
-        EXPECT_EQ(dlg.liste_classes().GetItemText(0, 1), CString(u"7"));
+        EXPECT_EQ(texte_classe(dlg, 0, 1), CString(u"7"));
         // The ring count itself ran: the outermost ring alone.
         EXPECT_EQ(r.m_nombre_ufc, 25);
         press(dlg, IDCANCEL);

@@ -14,6 +14,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QTest>
+#include <QTreeWidget>
 
 #include <vector>
 
@@ -132,7 +133,7 @@ TEST_F(ParametreEchantillon, AppliedSensitivityKeepsTheOutlineAndRecountsEachCla
         EXPECT_EQ(d.GetDlgItemText(IDC_EC_NOMBRE), CString::Formatted(u"%d", e.m_nombre_ufc));
         EXPECT_TRUE(d.GetDlgItemText(IDC_EC_COMPTE_FORCE).IsEmpty());
         for (int r = 0; r < 2; ++r)
-            EXPECT_EQ(d.liste_classes().GetItemText(r, 3), CString(u"A")) << r;
+            EXPECT_EQ(qobject_cast<QTreeWidget*>(d.control(IDC_EC_CLASSES))->topLevelItem(r)->text(3), QString("A")) << r;
         laisse_finir_le_clic();
         EXPECT_TRUE(press(d, IDC_EC_REVISE));
     });
@@ -231,7 +232,6 @@ TEST_F(ParametreEchantillon, TheEditorFollowsTheNavigation)
         ASSERT_EQ(d.echantillon(), &echantillon(1));
         EXPECT_EQ(d.editeur_parametre(), editeur);
         EXPECT_EQ(editeur->edition().parametre(), &echantillon(1).m_parametre);
-        EXPECT_TRUE(d.parametre_reference().est_egal(echantillon(1).m_parametre));
         EXPECT_EQ(editeur->GetDlgItemText(IDC_VOLUME_INOCULE).Trim(), CString(u"7"));
         QDir().mkpath(ZENT_SCREENSHOT_DIR);
         EXPECT_TRUE(screenshot(*editeur).save(QString(ZENT_SCREENSHOT_DIR "/echantillon_compteur_parametres.png")));
@@ -241,6 +241,11 @@ TEST_F(ParametreEchantillon, TheEditorFollowsTheNavigation)
         EXPECT_TRUE(press(*editeur, IDCANCEL));
         EXPECT_EQ(echantillon(1).m_parametre.m_volume_inocule, 7.0f);
         EXPECT_EQ(echantillon(0).m_parametre.m_volume_inocule, 1.0f);
+        // The set it is compared with followed too: applying the unchanged
+        // set changes nothing in the record.
+        const std::string avant = octets(echantillon(1));
+        d.sur_fermeture_parametre(true);
+        EXPECT_EQ(octets(echantillon(1)), avant);
         laisse_finir_le_clic();
         press(d, IDCANCEL);
     });

@@ -50,7 +50,7 @@ TEST(VerrouSession, OneUserAtATimeAndTheSameUserTakesAStaleLockOver)
         CVerrou_session second;
         EXPECT_EQ(second.prend(chemin, u"bob", detenteur), CVerrou_session::TENU);
         EXPECT_EQ(detenteur, CString(u"ana"));
-        EXPECT_FALSE(second.tenu());
+        // Refused, it holds nothing: its close leaves the holder's lock.
         second.libere();
         EXPECT_EQ(read_file(dossier / "run1.loc"), nom_utf16(u"ana"));
     }
@@ -79,7 +79,7 @@ TEST(VerrouSession, ASecondCopyOfTheSameUserWaitsForTheFirstAndACloseRemovesOnly
     ASSERT_EQ(premier.prend(chemin, u"ana", detenteur), CVerrou_session::PRIS);
     EXPECT_EQ(second.prend(chemin, u"ana", detenteur), CVerrou_session::TENU);
     EXPECT_EQ(detenteur, CString(u"ana"));
-    EXPECT_FALSE(second.tenu());
+    second.libere();
     EXPECT_EQ(read_file(dossier / "run1.loc"), nom_utf16(u"ana"));
     premier.libere();
     EXPECT_FALSE(fs::exists(dossier / "run1.loc"));
@@ -121,7 +121,11 @@ TEST(VerrouSession, ALockThatCannotBeMadeLeavesNothingToRemove)
     CString detenteur;
     EXPECT_EQ(verrou.prend(from_fs_path(dossier / "missing" / "run1.loc"), u"ana", detenteur),
               CVerrou_session::SANS_VERROU);
-    EXPECT_FALSE(verrou.tenu());
+    // A lock made at that name since is not this object's to remove.
+    fs::create_directory(dossier / "missing");
+    write_file(dossier / "missing" / "run1.loc", nom_utf16(u"bob"));
+    verrou.libere();
+    EXPECT_EQ(read_file(dossier / "missing" / "run1.loc"), nom_utf16(u"bob"));
 }
 
 TEST(NomSession, TitleFromTheClockAndThePathInTheSessionFolder)

@@ -4,6 +4,8 @@
 // temporary machine root; its settings view is a recording one.
 
 #include "antibio/antibio_doc.h"
+#include "analysis/image/regles_fichiers_image.h"
+#include "platform/core/paths.h"
 #include "model/reglages/fichiers_parametres.h"
 #include "model/reglages/liste_parametre.h"
 #include "parameters/antibio/dialog_parametre_antibio.h"
@@ -576,7 +578,9 @@ TEST_F(FenetreAntibio, LightingPageWithoutAndWithTheInstrument)
     for (int id : {IDC_ECLAIRAGE_HAUT, IDC_ECLAIRAGE_BAS, IDC_FOND_BLANC, IDC_SANS_FOND})
         EXPECT_FALSE(e.GetDlgItem(id)->IsWindowEnabled()) << id;
     // Without the live image the instrument sets the lights itself.
-    doc->definit_image_direct(false);
+    const CString plaque = from_fs_path(racine / "plaque.png");
+    ASSERT_GT(CSimple_image_DIB(64, 64, 24).enregistre_image(plaque, FORMAT_IMAGE_PNG), 0);
+    ASSERT_TRUE(doc->change_image(&plaque, false));
     e.affiche_eclairage();
     EXPECT_FALSE(e.GetDlgItem(IDC_ECLAIRAGE_BAS)->IsWindowEnabled());
     EXPECT_EQ(e.image_affichee(IDC_IMAGE_ECLAIRAGE_HAUT), IMAGE_HAUT_INSTRUMENT_K40);
