@@ -398,8 +398,13 @@ TEST_F(Commandes, SystemInformationIsBuiltAwayFromTheWindowAndExportedInTheLangu
             auto& dialogue = static_cast<CCaract_systDlg&>(d);
             // The window shows at once; the text follows.
             EXPECT_EQ(d.GetDlgItemText(IDC_TEXTE), CString(u"Loading ..."));
-            dialogue.attend_mesures();
-            ASSERT_TRUE(dialogue.texte_pret());
+            // The measurements' thread hands the text to the window's events.
+            for (int i = 0; i < 100 && d.GetDlgItemText(IDC_TEXTE) == CString(u"Loading ..."); ++i)
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+            std::string montre = attendu;
+            for (size_t p; (p = montre.find("\r\n")) != std::string::npos;)
+                montre.erase(p, 1);
+            ASSERT_EQ(d.GetDlgItemText(IDC_TEXTE).ToUtf8(), montre);
             EXPECT_EQ(dialogue.texte().ToUtf8(), attendu);
             fs::create_directories(ZENT_SCREENSHOT_DIR);
             screenshot(d).save(QString(ZENT_SCREENSHOT_DIR) + "/system_information.png");
