@@ -84,8 +84,6 @@ public:
     virtual void OnSize(int cx, int cy) { (void)cx, (void)cy; }
     CSplitterWnd& externe() { return *m_externe; }
     CSplitterWnd& interne() { return *m_interne; }
-    int taille_sauvee() const { return m_taille_sauvee; }
-    bool premiere_mise_en_page() const { return m_premiere_mise_en_page; }
 
 protected:
     int hauteur_ecran() const;

@@ -251,13 +251,6 @@ bool CCaract_systDlg::OnInitDialog()
     return true;
 }
 
-void CCaract_systDlg::attend_mesures()
-{
-    if (m_mesures.joinable())
-        m_mesures.join();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
-}
-
 void CCaract_systDlg::OnExporter()
 {
     FileChoice choix;

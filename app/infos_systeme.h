@@ -52,9 +52,6 @@ public:
     void OnExporter();
     // The description once built; empty until then.
     const CString& texte() const { return m_texte; }
-    bool texte_pret() const { return m_pret; }
-    // Waits for the measurements and shows their text (tests).
-    void attend_mesures();
 
 private:
     struct Etat;

@@ -193,41 +193,33 @@ public:
     void OnRobotMemeNumero();
 
     CMainWindow* cadre_principal() const { return m_fenetre.get(); }
-    QToolBar* barre_outils() const { return m_barre_outils; }
     CAuditTrail* audit_trail() const { return m_audit.get(); }
     CComptesUtilisateurs& comptes() { return m_comptes_store; }
     Services& services() { return m_services; }
     // A second instance started: this one comes to the front.
     void active_instance();
-    bool instance_secondaire() const { return m_instance_secondaire; }
-    bool ecran_accueil_ouvert() const { return m_splash != nullptr; }
     // Brings the toolbar buttons up to the state of their commands.
     void maj_barre_outils();
     // The menu bar and accelerators of a document template (or the main
     // frame's own, 1100), as the active child frame asks.
     void affiche_menu(UINT id);
-    UINT menu_affiche() const { return m_menu_affiche; }
 
     // ---- the running program's state
     CReglages_application& reglages() { return m_reglages; }
     const CReglages_application& reglages() const { return m_reglages; }
     // The session file the program was started with (the shell's open).
-    const CString& session_ligne_commande() const { return m_session_ligne_commande; }
     void definit_session_ligne_commande(const CString& chemin) { m_session_ligne_commande = chemin; }
     // The sample record dialog open, if any (null when it closes).
     DialogueEchantillonOuvert* dialogue_echantillon() const { return m_hwnd_dialogue_echantillon; }
     void definit_dialogue_echantillon(DialogueEchantillonOuvert* dialogue) { m_hwnd_dialogue_echantillon = dialogue; }
     const CString& code_langue() const { return m_code_langue; }
     const CString& modele() const { return m_modele; }
-    void definit_modele(const CString& modele) { m_modele = modele; }
-    bool en_veille() const { return m_en_veille; }
     const CString& nom_utilisateur() const { return m_nom_utilisateur; }
     const CString& dossier_documents() const { return m_dossier_documents; }
     bool& dossier_documents_propose() { return m_dossier_documents_propose; }
     // Each new document takes the next number.
     int numero_document_suivant() { return ++m_compteur_documents; }
     bool enregistre_images() const { return m_enregistre_images; }
-    void definit_enregistre_images(bool enregistre) { m_enregistre_images = enregistre; }
     bool mode_compteur() const { return m_mode_compteur; }
     void definit_mode_compteur(bool compteur) { m_mode_compteur = compteur; }
     // Cleared once the user chose not to be warned again.
@@ -238,7 +230,6 @@ public:
     void definit_concentration_surface(bool surface) { m_concentration_surface = surface; }
     bool calcul_mire_automatique() const { return m_calcul_mire_automatique; }
     void definit_calcul_mire_automatique(bool automatique) { m_calcul_mire_automatique = automatique; }
-    int index_inactivite() const { return m_index_inactivite; }
     void definit_index_inactivite(int index) { m_index_inactivite = index; }
     const CString& dossier_session() const { return m_dossier_session; }
     bool nom_fichier_libre() const { return m_nom_fichier_libre; }
@@ -250,13 +241,8 @@ public:
     float distorsion() const { return m_distorsion; }
     void definit_distorsion(float distorsion) { m_distorsion = distorsion; }
     int balance_blancs(int i) const { return m_balance_blancs[i]; }
-    int diametre_calibration() const { return m_diametre_calibration; }
     // The reference plate measured `pixels` across.
-    void definit_diametre_etalon(int pixels)
-    {
-        m_diametre_calibration = pixels;
-        m_diametre_plaque_etalon = CString::Formatted(u"%d", pixels);
-    }
+    void definit_diametre_etalon(int pixels) { m_diametre_plaque_etalon = CString::Formatted(u"%d", pixels); }
     int nombre_comptes() const { return m_nombre_comptes; }
     void definit_nombre_comptes(int nombre) { m_nombre_comptes = nombre; }
     // The login state: level and rights of the user logged in.
@@ -269,9 +255,7 @@ public:
     bool droit_approbation() const { return m_droit_approbation; }
     void definit_droit_approbation(bool droit) { m_droit_approbation = droit; }
     bool echec_initialisation() const { return m_echec_initialisation; }
-    bool connexion_faite() const { return m_connexion_faite; }
     void definit_connexion_faite(bool faite) { m_connexion_faite = faite; }
-    bool reconnexion_en_cours() const { return m_reconnexion_en_cours; }
     const CString& nom_appareil() const { return m_nom_appareil; }
     bool heure_utc() const { return m_heure_utc; }
     const CString& chemin_ini() const { return m_chemin_ini; }
@@ -352,7 +336,6 @@ private:
     float m_distorsion = 0;
     int m_balance_blancs[2] = {0, 0};
     int m_centre_calibration[2] = {0, 0};
-    int m_diametre_calibration = 0;
     // The store's count (the settings keep a mirror of it).
     int& m_nombre_comptes = m_comptes_store.m_nb_comptes;
     // Level and rights are names for the login state itself: whatever a

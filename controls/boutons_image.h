@@ -38,7 +38,6 @@ public:
     // A new caption only loads the pictures named after it; the button keeps
     // its caption.
     void SetWindowText(const CString& text) override;
-    bool hovered() const { return m_hover; }
     // The picture that shows now.
     ImageBouton current_image() const;
     const QImage& image(ImageBouton which) const { return m_images[static_cast<size_t>(which)]; }

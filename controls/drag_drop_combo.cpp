@@ -179,14 +179,6 @@ void CDragDropList::OnTimer(UINT_PTR id)
     set_top_index(top_index() + pas);
 }
 
-CRect CDragDropList::insertion_line() const
-{
-    if (!m_line || m_line->isHidden())
-        return {};
-    const QRect g = m_line->geometry();
-    return CRect(g.x(), g.y(), g.x() + g.width(), g.y() + g.height());
-}
-
 void CDragDropList::DrawInsertionLine(int index)
 {
     m_insertion = index;

@@ -40,10 +40,6 @@ public:
 
     int dragged() const { return m_dragged; }
     int insertion() const { return m_insertion; }
-    int period() const { return m_period; }
-    bool dragging() const { return m_dragging; }
-    // The insertion line as shown (empty when hidden), in list coordinates.
-    CRect insertion_line() const;
 
 private:
     void AutoScroll(int y, const CRect& client);

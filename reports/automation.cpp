@@ -21,14 +21,6 @@ VARIANT VARIANT::entier(std::int32_t value)
     return v;
 }
 
-VARIANT VARIANT::simple(float value)
-{
-    VARIANT v;
-    v.vt = VT_R4;
-    v.fltVal = value;
-    return v;
-}
-
 VARIANT VARIANT::reel(double value)
 {
     VARIANT v;

@@ -46,7 +46,6 @@ inline constexpr LCID LOCALE_AUTOMATION = 1033;
 
 inline constexpr VARTYPE VT_EMPTY = 0;
 inline constexpr VARTYPE VT_I4 = 3;
-inline constexpr VARTYPE VT_R4 = 4;
 inline constexpr VARTYPE VT_R8 = 5;
 inline constexpr VARTYPE VT_DATE = 7;
 inline constexpr VARTYPE VT_BSTR = 8;
@@ -63,7 +62,6 @@ struct SAFEARRAY;
 struct VARIANT {
     VARTYPE vt = VT_EMPTY;
     std::int32_t lVal = 0;
-    float fltVal = 0;
     double dblVal = 0;
     double date = 0;  // days since 30 December 1899, the time as a fraction
     bool boolVal = false;
@@ -73,7 +71,6 @@ struct VARIANT {
 
     static VARIANT texte(const CString& text);
     static VARIANT entier(std::int32_t value);
-    static VARIANT simple(float value);
     static VARIANT reel(double value);
     static VARIANT date_ole(double serial);
     static VARIANT objet(IDispatch* object);

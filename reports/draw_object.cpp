@@ -24,14 +24,6 @@ CDrawObject::CDrawObject(const ObjetModele& m)
 
 CDrawObject::~CDrawObject() = default;
 
-void CDrawObject::SetRect(double left, double top, double right, double bottom)
-{
-    m_left = left;
-    m_top = top;
-    m_right = right;
-    m_bottom = bottom;
-}
-
 CRect CDrawObject::rectangle_dc(const CDC* dc, int resolution) const
 {
     CRect r(pouces_vers_unites(m_left, resolution), pouces_vers_unites(m_top, resolution),

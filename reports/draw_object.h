@@ -46,7 +46,6 @@ public:
 
     // Rectangle in inches.
     double GetHeight() const { return m_bottom - m_top; }
-    void SetRect(double left, double top, double right, double bottom);
 
     int GetFontSize() const { return m_font_size; }
     COLORREF GetTextColor() const { return m_text_color; }

@@ -68,8 +68,6 @@ CDrawPicture::CDrawPicture(const ObjetModele& m) : CDrawObject(m)
 {
     if (!m.chemin_image.IsEmpty())
         SetPath(m.chemin_image);
-    else
-        m_path = m.chemin_image;
 }
 
 CDrawPicture::~CDrawPicture() = default;
@@ -126,7 +124,6 @@ void CDrawPicture::SetImage(const QImage* image)
 
 void CDrawPicture::SetPath(const CString& path)
 {
-    m_path = path;
     m_dib.clear();
     m_dib_from_image = false;
     if (path.IsEmpty())

@@ -42,20 +42,17 @@ public:
     // A picture of the window layer (converted to 24 bits).
     void SetImage(const QImage* image);
 
-    const CString& GetPath() const { return m_path; }
-    // Stores the path and reads the picture file as the printed image; a file
+    // Reads the picture file as the printed image; a file
     // that cannot be read leaves no printed image.
     void SetPath(const CString& path);
 
     // Made when first needed: PDF exports never need it.
     const DibCompacte& printed_image() const;
-    bool has_pdf_image() const { return m_pdf_image != nullptr; }
 
     void Draw(int page, CDC* dc, int resolution) override;
     void DrawPdf(int page, HPDF_Page* pdf_page, HPDF_Doc* pdf, CString language) override;
 
 private:
-    CString m_path;
     mutable DibCompacte m_dib;
     mutable bool m_dib_from_image = false;  // m_dib is still to be made from m_pdf_image
     std::shared_ptr<const CSimple_image_DIB> m_pdf_image;

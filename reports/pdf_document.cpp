@@ -3,7 +3,6 @@
 #include "platform/core/error_report.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/file.h"
-#include "platform/core/services.h"
 
 #include <cerrno>
 
@@ -138,4 +137,3 @@ CString texte_erreur_pdf(const CDocumentPdf& document, const CString& nom)
     return document.error_text();
 }
 
-void CDocumentPdf::report_error() const { ui_services().message_box(error_text(), MB_OK | MB_ICONERROR); }

@@ -5,7 +5,7 @@
 //
 // libharu's errors never throw: the first one is recorded (code, detail) and
 // libharu refuses further work on the document. The caller checks ok() or
-// the result of save(), and reports a failure once (report_error). Saving
+// the result of save(), and reports a failure once (error_text). Saving
 // writes the whole document to a temporary file in the target folder, then
 // renames it: a failed export leaves no file.
 
@@ -37,8 +37,6 @@ public:
     unsigned long error_detail() const { return m_detail; }
     // The text of the failure for the caller's message box.
     CString error_text() const;
-    // Shows the failure once with the error icon.
-    void report_error() const;
 
     // Records the first error of a document (libharu's error handler).
     static void on_error(HPDF_STATUS error, HPDF_STATUS detail, void* self);

@@ -108,7 +108,6 @@ HRESULT contenu(const VARIANT& v, ContenuCellule& c)
     case VT_EMPTY: c = std::monostate{}; return S_OK;
     case VT_BSTR: c = v.bstrVal; return S_OK;
     case VT_I4: c = static_cast<double>(v.lVal); return S_OK;
-    case VT_R4: c = static_cast<double>(v.fltVal); return S_OK;
     case VT_R8: c = v.dblVal; return S_OK;
     case VT_DATE: {
         CClasseur::Cellule date;

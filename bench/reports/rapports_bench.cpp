@@ -88,8 +88,10 @@ BENCHMARK(BM_PageEnregistrementPdf)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecon
 void BM_ImagePdf(benchmark::State& state)
 {
     const CSimple_image_DIB image = plaque(1000);
-    CDrawPicture picture;
-    picture.SetRect(1.83, 0.34, 6.0, 4.34);
+    ObjetModele cadre;
+    cadre.type = OBJET_RAPPORT_IMAGE;
+    cadre.gauche = 1.83, cadre.haut = 0.34, cadre.droite = 6.0, cadre.bas = 4.34;
+    CDrawPicture picture(cadre);
     picture.SetImage(&image);
     for (auto _ : state) {
         CDocumentPdf document(u"FRA");

@@ -854,6 +854,7 @@ void CDialog_parametre::montre_image_eclairage(int id_statique, int image, int& 
     if (auto* statique = item<CStatic>(id_statique)) {
         const auto chemin = resources().picture_path(image);
         statique->set_picture(chemin ? QImage(QString::fromStdString(chemin->string())) : QImage());
+        statique->widget()->setProperty("zent_picture", image);
         statique->Invalidate();
     }
 }

@@ -75,7 +75,6 @@ public:
     int classe_coloree() const { return m_classe_coloree; }
     CCadrecolore& cadre(int k) { return m_cadres[static_cast<size_t>(k)]; }
     CColorLab& plan() { return m_plan; }
-    QMovie* animation() const { return m_animation; }
 
     // --- Display options page ---
     void sur_couleur_marqueur(int couleur);
@@ -88,10 +87,7 @@ public:
     void sur_fond_noir();
     void sur_eclairage_defaut();
     // The pictures the lighting page shows (top lights, bottom lights and background).
-    int image_eclairage_haut() const { return m_image_haut; }
-    int image_eclairage_bas() const { return m_image_bas; }
     // The bitmap name a marker colour button shows (it follows the style).
-    const CString& nom_image_marqueur(int couleur) const { return m_noms_marqueur.at(static_cast<size_t>(couleur)); }
 
     EditionParametre& edition() { return m_edition; }
     CSTabCtrl& onglets() { return m_onglets; }

@@ -124,7 +124,6 @@ void CDialog_spiral::calcule_volumes(double volume)
 
 void CDialog_spiral::montre_diagramme(int image)
 {
-    m_diagramme = image;
     if (auto* statique = item<CStatic>(IDC_DIAGRAMME_SPIRALE)) {
         const auto chemin = resources().picture_path(image);
         statique->set_picture(chemin ? QImage(QString::fromStdString(chemin->string())) : QImage());

@@ -16,9 +16,6 @@ public:
     bool OnInitDialog() override;
     void OnOK() override;
 
-    // The diagram picture shown now.
-    int diagramme() const { return m_diagramme; }
-
 private:
     void installe();
     CComboBox* combo(int id) const;
@@ -50,6 +47,5 @@ private:
     int m_mode = 0;
     CString m_texte_volume;
     CString m_noms_modes[3];
-    int m_diagramme = 0;
     bool m_remplissage = false;
 };

@@ -37,15 +37,11 @@ public:
     void OnPaint(CDC& dc);
 
     // ---- state ----
-    int largeur_carre() const { return m_largeur_carre; }
-    int hauteur_carre() const { return m_hauteur_carre; }
     CPoint marque() const { return m_marque; }
     int mode() const { return m_mode; }
     float teinte() const { return m_teinte; }
     float saturation() const { return m_saturation; }
     float luminosite() const { return m_luminosite; }
-    bool carre_dessine() const { return m_carre_dessine; }
-    bool barre_dessinee() const { return m_barre_dessinee; }
     // Tests: the next images cannot be made.
     void simule_echec_image(bool echec) { m_echec_simule = echec; }
 

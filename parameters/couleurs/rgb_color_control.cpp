@@ -197,10 +197,8 @@ void CRGBcolorcontrol::garde_cascade(int edit, const std::function<void()>& trai
         return;
     if (m_profondeur == 0)
         m_etats_vus.clear();
-    if (!m_etats_vus.insert({edit, m_textes}).second) {
-        ++m_cascades_arretees;
+    if (!m_etats_vus.insert({edit, m_textes}).second)
         return;
-    }
     ++m_profondeur;
     traitement();
     --m_profondeur;

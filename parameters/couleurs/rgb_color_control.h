@@ -43,8 +43,6 @@ public:
     CPoint position() const { return m_position; }
     // The six texts, in the order red, green, blue, hue, lightness, saturation.
     const std::array<CString, 6>& textes() const { return m_textes; }
-    // How many rewrites were stopped because their state came back.
-    int cascades_arretees() const { return m_cascades_arretees; }
 
 private:
     enum Texte { rouge, vert, bleu, teinte, luminosite, saturation };
@@ -69,5 +67,4 @@ private:
     CPoint m_position{POSITION_AUCUNE, POSITION_AUCUNE};
     int m_profondeur = 0;
     std::set<std::pair<int, std::array<CString, 6>>> m_etats_vus;
-    int m_cascades_arretees = 0;
 };

@@ -165,11 +165,27 @@ TEST_F(CommandesCompteur, MenuStatesFollowModelAccountsAndRobot)
     app->definit_nombre_comptes(comptes);
     app->definit_niveau_acces(niveau);
     app->reglages().m_mode_robot = ROBOT_ABSENT;
+    // The instrument's model, as its camera reports it at the next start.
+    app->ferme_programme();
+    app->ExitInstance();
+    app.reset();
     for (const CString& modele : {CString(u"K3"), CString(u"K5")}) {
-        app->definit_modele(modele);
-        EXPECT_EQ(command_state(cadre(), ID_MODE_ANTIBIO).enabled(), modele != u"K3");
-        EXPECT_EQ(command_state(cadre(), ID_CHANGER_MODE).enabled(), modele != u"K3");
+        SCOPED_TRACE(modele.ToUtf8());
+        LiensInstrument liens(modele == u"K3" ? 3 : 2);
+        CZentApp::Services s = m.services();
+        s.liens = &liens;
+        m.hote.expect_box(IDS_ASTUCE, IDOK);
+        CZentApp instrument(std::move(s));
+        ASSERT_TRUE(instrument.InitInstance());
+        ASSERT_EQ(instrument.modele(), modele);
+        EXPECT_EQ(command_state(*instrument.cadre_principal(), ID_MODE_ANTIBIO).enabled(), modele != u"K3");
+        EXPECT_EQ(command_state(*instrument.cadre_principal(), ID_CHANGER_MODE).enabled(), modele != u"K3");
+        instrument.ferme_programme();
+        instrument.ExitInstance();
     }
+    m.hote.expect_box(IDS_ASTUCE, IDOK);
+    app = std::make_unique<CZentApp>(m.services());
+    ASSERT_TRUE(app->InitInstance());
 }
 
 TEST_F(CommandesCompteur, AuditBackupLandsOnTheDesktop)

@@ -82,11 +82,13 @@ TEST_F(Commandes, WebSiteOpensAsItsAddress)
 
 TEST_F(Commandes, PictureOptionWithoutDataFolderStaysOffButIsAudited)
 {
+    execute_command(*app->cadre_principal(), ID_OPTION_IMAGES); // switched off by the user
+    ASSERT_FALSE(app->enregistre_images());
     app->reglages().m_dossier_donnees_valide = false;
-    app->definit_enregistre_images(false);
     execute_command(*app->cadre_principal(), ID_OPTION_IMAGES);
     EXPECT_FALSE(app->enregistre_images());
-    EXPECT_EQ(messages(), std::vector<std::string>{"Record picture option activated"});
+    EXPECT_EQ(messages(), (std::vector<std::string>{"Record picture option deactivated",
+                                                    "Record picture option activated"}));
 }
 
 // Without a counter session to answer it, the switch only changes the mode
@@ -125,7 +127,7 @@ TEST_F(Commandes, ZoneSessionSwitchSavesThenOpensACounterSession)
     auto* zones = dynamic_cast<CAntibioDoc*>(app->modele_antibio()->OpenDocumentFile(CString(), true));
     ASSERT_NE(zones, nullptr);
     app->cadre_principal()->activation_changee();
-    ASSERT_EQ(app->menu_affiche(), 100u);
+    ASSERT_EQ(menu_montre(*app), 100u);
     zones->SetModifiedFlag(true);
     const fs::path session = m.racine() / "zones.bio";
     m.hote.expect_box(AFX_IDP_ASK_TO_SAVE, IDYES).expect_file({from_fs_path(session)});
@@ -136,7 +138,7 @@ TEST_F(Commandes, ZoneSessionSwitchSavesThenOpensACounterSession)
     ASSERT_EQ(app->modele_compteur()->documents().size(), 1u);
     EXPECT_EQ(app->document_actif(), app->modele_compteur()->documents().front().get());
     EXPECT_TRUE(app->mode_compteur());
-    EXPECT_EQ(app->menu_affiche(), 1100u);
+    EXPECT_EQ(menu_montre(*app), 1100u);
     const std::vector<std::string> ecrits = messages();
     EXPECT_EQ(std::count(ecrits.begin(), ecrits.end(), "Colony counter mode activated"), 1);
 }
@@ -396,8 +398,13 @@ TEST_F(Commandes, SystemInformationIsBuiltAwayFromTheWindowAndExportedInTheLangu
             auto& dialogue = static_cast<CCaract_systDlg&>(d);
             // The window shows at once; the text follows.
             EXPECT_EQ(d.GetDlgItemText(IDC_TEXTE), CString(u"Loading ..."));
-            dialogue.attend_mesures();
-            ASSERT_TRUE(dialogue.texte_pret());
+            // The measurements' thread hands the text to the window's events.
+            for (int i = 0; i < 100 && d.GetDlgItemText(IDC_TEXTE) == CString(u"Loading ..."); ++i)
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+            std::string montre = attendu;
+            for (size_t p; (p = montre.find("\r\n")) != std::string::npos;)
+                montre.erase(p, 1);
+            ASSERT_EQ(d.GetDlgItemText(IDC_TEXTE).ToUtf8(), montre);
             EXPECT_EQ(dialogue.texte().ToUtf8(), attendu);
             fs::create_directories(ZENT_SCREENSHOT_DIR);
             screenshot(d).save(QString(ZENT_SCREENSHOT_DIR) + "/system_information.png");

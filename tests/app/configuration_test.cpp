@@ -17,31 +17,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The camera of an instrument of the given model code, and no LIMS or robot.
-class LiensInstrument final : public LiensExternes {
-public:
-    explicit LiensInstrument(int modele) : m_modele(modele) {}
-    std::unique_ptr<CBDDCommunication> cree_lien_bdd(const CString&) override { return nullptr; }
-    std::unique_ptr<CBDDCommunicationAntibio> cree_lien_bdd_antibio(const CString&) override { return nullptr; }
-    std::unique_ptr<CConnectionTCPIP> cree_robot() override { return nullptr; }
-    std::unique_ptr<CCapture_video> cree_camera() override
-    {
-        class Camera final : public CCapture_video_Nulle {
-        public:
-            explicit Camera(int m) : m_m(m) {}
-            int type_camera() const override { return 2; }
-            int modele_camera() const override { return m_m; }
-
-        private:
-            int m_m;
-        };
-        return std::make_unique<Camera>(m_modele);
-    }
-
-private:
-    int m_modele;
-};
-
 int boutons(QToolBar* barre)
 {
     return static_cast<int>(barre->actions().size());
@@ -62,7 +37,7 @@ TEST(Configuration, K3HasOneModeOnly)
     ASSERT_TRUE(app.InitInstance());
     EXPECT_EQ(app.modele(), CString(u"K3"));
     EXPECT_TRUE(app.mode_compteur());
-    EXPECT_EQ(boutons(app.barre_outils()), 12);
+    EXPECT_EQ(boutons(barre_outils(app)), 12);
     EXPECT_FALSE(command_state(*app.cadre_principal(), ID_MODE_ANTIBIO).enabled());
     EXPECT_EQ(app.modele_compteur()->documents().size(), 1u);
     app.ferme_programme();
@@ -132,17 +107,19 @@ TEST(Configuration, K40RestsAfterItsPeriodAndWakesOnActivity)
     appuie(fenetre, Qt::Key_A);
     ASSERT_TRUE(m.minuteries.running(TIMER_REPOS));
     m.minuteries.advance(PERIODE_REPOS_MS - 1);
-    appuie(fenetre, Qt::Key_A); // restarts the period
+    appuie(fenetre, Qt::Key_A); // restarts the period; awake, the lighting stays
+    EXPECT_EQ(eclairages, 0);
     m.minuteries.advance(PERIODE_REPOS_MS - 1);
-    EXPECT_FALSE(app.en_veille());
+    EXPECT_TRUE(m.minuteries.running(TIMER_REPOS)); // not resting yet
     m.minuteries.advance(1);
-    EXPECT_TRUE(app.en_veille());
     EXPECT_FALSE(m.minuteries.running(TIMER_REPOS));
     // The next activity wakes it and re-applies the current set's lighting.
     appuie(fenetre, Qt::Key_A);
-    EXPECT_FALSE(app.en_veille());
     EXPECT_EQ(eclairages, 1);
     EXPECT_TRUE(m.minuteries.running(TIMER_REPOS));
+    // Awake again: further activity re-applies nothing.
+    appuie(fenetre, Qt::Key_A);
+    EXPECT_EQ(eclairages, 1);
     app.ferme_programme();
     app.ExitInstance();
 }

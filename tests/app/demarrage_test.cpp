@@ -46,7 +46,6 @@ TEST(Application, FirstStartShowsTheCounterModeAndQuitsWithItsEntries)
         CZentApp app(std::move(services));
         ASSERT_TRUE(app.InitInstance());
         EXPECT_TRUE(m.hote.done());
-        EXPECT_FALSE(app.ecran_accueil_ouvert());
         for (QWidget* w : QApplication::topLevelWidgets())
             EXPECT_FALSE(w->isVisible() && dynamic_cast<CSplashWnd*>(w)) << "the splash is still shown";
 
@@ -54,14 +53,14 @@ TEST(Application, FirstStartShowsTheCounterModeAndQuitsWithItsEntries)
         EXPECT_TRUE(fenetre->isVisible());
         EXPECT_EQ(textes(fenetre->menuBar()->actions()),
                   QStringList({"&Session", "&Mode", "&Options", "&?"})); // no robot: no "Manual use"
-        ASSERT_NE(app.barre_outils(), nullptr);
+        ASSERT_NE(barre_outils(app), nullptr);
         // The toolbar's buttons carry their commands' numbers; "|" separates.
         QStringList outils;
         for (const int id : {ID_NOUVELLE_SESSION, ID_OUVRIR_SESSION, ID_ENREGISTRER_SESSION, 0, ID_EXPORTER_IMAGE,
                              ID_EXPORTER_EXCEL, ID_EXPORTER_PDF, 0, ID_HISTORIQUE_SESSION, ID_EXPORTER_AUDIT_TRAIL,
                              ID_LISTE_AUDIT_TRAIL, 0, ID_CHANGER_MODE})
             outils << (id ? QString::number(id) : QString("|"));
-        EXPECT_EQ(textes(app.barre_outils()->actions()), outils);
+        EXPECT_EQ(textes(barre_outils(app)->actions()), outils);
         // A new counter session is open and active.
         ASSERT_EQ(app.modele_compteur()->documents().size(), 1u);
         EXPECT_TRUE(app.modele_antibio()->documents().empty());
@@ -171,7 +170,6 @@ TEST(Application, SecondStartHandsItsSessionToTheFirstAndWritesNothing)
         CZentApp seconde(m.services());
         seconde.definit_session_ligne_commande(session);
         EXPECT_FALSE(seconde.InitInstance());
-        EXPECT_TRUE(seconde.instance_secondaire());
         EXPECT_EQ(seconde.cadre_principal(), nullptr);
         EXPECT_EQ(seconde.ExitInstance(), 0);
     }
@@ -195,7 +193,7 @@ TEST(Application, CancelledStartUpLoginEndsTheStart)
     CZentApp app(m.services());
     EXPECT_FALSE(app.InitInstance());
     EXPECT_TRUE(app.echec_initialisation());
-    EXPECT_FALSE(app.connexion_faite());
+    EXPECT_FALSE(app.contexte_comptes().etat.m_connexion_faite);
     EXPECT_TRUE(app.modele_compteur()->documents().empty());
     app.ExitInstance();
     const auto entrees = m.entrees();

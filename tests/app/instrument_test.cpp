@@ -236,7 +236,6 @@ TEST_F(Instrument, ZoneSessionSendsTheTypedDistortionAndDiameter)
     EXPECT_FLOAT_EQ(app->distorsion(), 0.5f);
     EXPECT_EQ(instrument.ecrits_(), envoye("CD_", "0.5"));
     saisit(ID_SAISIE_DIAMETRE_ETALON, u"812");
-    EXPECT_EQ(app->diametre_calibration(), 812);
     EXPECT_EQ(app->diametre_plaque_etalon(), CString(u"812"));
     EXPECT_EQ(instrument.ecrits_(), envoye("PIX", "812"));
 }

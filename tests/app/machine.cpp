@@ -4,10 +4,19 @@
 #include "security/audit/md5.h"
 #include "security/comptes/compte_utilisateur.h"
 
+#include "app/main_window.h"
+#include "platform/ui/menu.h"
+
 #include <QApplication>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QKeyEvent>
 
+#include <algorithm>
 #include <chrono>
+#include <iterator>
+#include <set>
 #include <cstdlib>
 #include <sstream>
 
@@ -136,6 +145,48 @@ void Machine::ajoute_compte(const CString& nom, const CString& mot_de_passe, int
     magasin.m_comptes.push_back(compte);
     ++magasin.m_nb_comptes;
     ASSERT_TRUE(magasin.enregistre_comptes_utilisateurs());
+}
+
+QToolBar* barre_outils(CZentApp& app)
+{
+    if (!app.cadre_principal())
+        return nullptr;
+    return app.cadre_principal()->main_window()->findChild<QToolBar*>(QString::number(ID_BARRE_OUTILS));
+}
+
+namespace {
+
+void commandes_menu(const QList<QAction*>& actions, std::set<int>& ids)
+{
+    for (QAction* a : actions) {
+        if (a->property("zent_command").isValid())
+            ids.insert(a->property("zent_command").toInt());
+        if (QMenu* sous = a->menu())
+            commandes_menu(sous->actions(), ids);
+    }
+}
+
+} // namespace
+
+UINT menu_montre(CZentApp& app)
+{
+    std::set<int> montrees;
+    commandes_menu(app.cadre_principal()->main_window()->menuBar()->actions(), montrees);
+    UINT meilleur = 0;
+    size_t ecart_min = SIZE_MAX;
+    for (const UINT id : {100u, 1100u}) {
+        QMainWindow modele;
+        if (!load_menu_bar(&modele, static_cast<int>(id), *app.cadre_principal()))
+            continue;
+        std::set<int> ids;
+        commandes_menu(modele.menuBar()->actions(), ids);
+        std::vector<int> ecart;
+        std::set_symmetric_difference(montrees.begin(), montrees.end(), ids.begin(), ids.end(),
+                                      std::back_inserter(ecart));
+        if (ecart.size() < ecart_min)
+            ecart_min = ecart.size(), meilleur = id;
+    }
+    return meilleur;
 }
 
 void traite_evenements(int tours)

@@ -5,6 +5,8 @@
 // boxes and dialogs the test expects.
 
 #include "app/zent_app.h"
+#include "model/reglages/capture_video.h"
+#include "model/reglages/liens_externes.h"
 #include "platform/core/paths.h"
 #include "tests/support/window/scripted_host.h"
 #include "resource_ids.h"
@@ -15,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QToolBar>
 
 #include <filesystem>
 #include <memory>
@@ -64,6 +67,31 @@ private:
     std::string m_dossier_instance;
 };
 
+// The camera of an instrument of the given model code, and no LIMS or robot.
+class LiensInstrument final : public LiensExternes {
+public:
+    explicit LiensInstrument(int modele) : m_modele(modele) {}
+    std::unique_ptr<CBDDCommunication> cree_lien_bdd(const CString&) override { return nullptr; }
+    std::unique_ptr<CBDDCommunicationAntibio> cree_lien_bdd_antibio(const CString&) override { return nullptr; }
+    std::unique_ptr<CConnectionTCPIP> cree_robot() override { return nullptr; }
+    std::unique_ptr<CCapture_video> cree_camera() override
+    {
+        class Camera final : public CCapture_video_Nulle {
+        public:
+            explicit Camera(int m) : m_m(m) {}
+            int type_camera() const override { return 2; }
+            int modele_camera() const override { return m_m; }
+
+        private:
+            int m_m;
+        };
+        return std::make_unique<Camera>(m_modele);
+    }
+
+private:
+    int m_modele;
+};
+
 // The program started on a fresh machine: the first start finds no audit
 // trail and shows the tip of the day. Fixtures that need more at the end
 // do it in their own TearDown, then call this one.
@@ -84,6 +112,12 @@ protected:
     Machine m;
     std::unique_ptr<CZentApp> app;
 };
+
+// The main window's toolbar, as the window holds it.
+QToolBar* barre_outils(CZentApp& app);
+// The menu table whose bar the main window shows (100 the zones', 1100 the
+// main frame's own), told by the commands of its items.
+UINT menu_montre(CZentApp& app);
 
 // Runs the pending events a few times (replies of local sockets, queued calls).
 void traite_evenements(int tours = 5);

@@ -55,14 +55,14 @@ TEST(MenusModes, TheActiveFramesKindGivesTheMenuAndKeys)
     CZentApp app(m.services());
     ASSERT_TRUE(app.InitInstance());
     QMainWindow* fenetre = app.cadre_principal()->main_window();
-    EXPECT_EQ(app.menu_affiche(), 1100u);
+    EXPECT_EQ(menu_montre(app), 1100u);
     EXPECT_TRUE(contient(touches(fenetre), ID_FORCER_COMPTE));  // the counter's force count
 
     app.definit_mode_compteur(false);
     m.hote.expect_box(IDS_REGLES_NON_INSTALLEES, IDOK);  // no rules file on this machine
     ASSERT_NE(app.modele_antibio()->OpenDocumentFile(CString(), true), nullptr);
     app.cadre_principal()->activation_changee();
-    EXPECT_EQ(app.menu_affiche(), 100u);
+    EXPECT_EQ(menu_montre(app), 100u);
     const std::vector<int> zones = touches(fenetre);
     EXPECT_TRUE(contient(zones, ID_ANALYSE_DOSSIER));
     EXPECT_TRUE(contient(zones, ID_COPIE_AUDIT_TRAIL));
@@ -93,7 +93,7 @@ TEST(MenusModes, TheActiveFramesKindGivesTheMenuAndKeys)
     ASSERT_NE(compteur, nullptr);
     compteur->MDIActivate();
     app.cadre_principal()->activation_changee();
-    EXPECT_EQ(app.menu_affiche(), 1100u);
+    EXPECT_EQ(menu_montre(app), 1100u);
     EXPECT_TRUE(contient(touches(fenetre), ID_FORCER_COMPTE));
 
     app.ferme_programme();

@@ -50,7 +50,7 @@ struct Session {
         machine.hote.expect_box(IDS_AUDIT_TRAIL_EFFACE, IDOK).expect_dialog(IDD_CONNEXION, connecte).expect_box(IDS_ASTUCE, IDOK);
         app = std::make_unique<CZentApp>(machine.services());
         EXPECT_TRUE(app->InitInstance());
-        EXPECT_TRUE(app->connexion_faite());
+        EXPECT_EQ(app->nom_utilisateur(), CString(u"anna"));
     }
     ~Session()
     {
@@ -79,7 +79,6 @@ TEST(Inactivite, EachPolicyGivesItsPeriodAndActivityRestartsIt)
                         Cas{3, 0, Geste::souris}}) {
         SCOPED_TRACE(c.index);
         Session s(c.index);
-        EXPECT_EQ(s.app->index_inactivite(), c.index);
         geste(s.fenetre(), c.geste);
         if (c.periode_ms == 0) {
             EXPECT_FALSE(s.machine.minuteries.running(TIMER_INACTIVITE));
@@ -102,8 +101,11 @@ TEST(Inactivite, EachPolicyGivesItsPeriodAndActivityRestartsIt)
         EXPECT_EQ(s.connexions(), 2);
         // The typing in the login dialog was activity: the period runs again.
         EXPECT_TRUE(s.machine.minuteries.running(TIMER_INACTIVITE));
-        EXPECT_FALSE(s.app->reconnexion_en_cours());
         EXPECT_EQ(s.app->modele_compteur()->documents().size(), 1u);
+        // The reconnection is over: the next expiry asks for a login again.
+        s.machine.hote.expect_dialog(IDD_CONNEXION, connecte);
+        s.machine.minuteries.advance(c.periode_ms);
+        EXPECT_EQ(s.connexions(), 3);
     }
 }
 

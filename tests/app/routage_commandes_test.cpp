@@ -155,7 +155,7 @@ protected:
     }
     QAction* bouton(UINT id)
     {
-        for (QAction* a : app->barre_outils()->actions())
+        for (QAction* a : barre_outils(*app)->actions())
             if (a->objectName() == QString::number(id))
                 return a;
         return nullptr;
@@ -180,7 +180,7 @@ protected:
 TEST_F(RoutageCommandes, EveryEnabledCommandReachesAHandler)
 {
     std::set<UINT> ids = commandes_ressources();
-    for (QAction* a : app->barre_outils()->actions())
+    for (QAction* a : barre_outils(*app)->actions())
         if (const UINT id = a->objectName().toUInt(); id != 0)
             ids.insert(id);
     ASSERT_GT(ids.size(), 40u);
@@ -233,7 +233,7 @@ TEST_F(RoutageCommandes, EachKeyIsBoundOnce)
     for (const bool compteur : {true, false}) {
         ScriptedHost utilisateur([](const std::string&) {});
         prepare(compteur, true);
-        const auto liees = touches_liees(fenetre(), app->barre_outils());
+        const auto liees = touches_liees(fenetre(), barre_outils(*app));
         const auto* table = resources().find(ResourceType::accelerator, compteur ? IDR_PRINCIPAL : IDR_ANTIBIO);
         ASSERT_NE(table, nullptr);
         for (const auto& [cle, entree] : *table) {

@@ -78,7 +78,7 @@ TEST(BoutonImages, TheCaptionNamesTheSixPictures)
     EXPECT_EQ(gras.current_image(), I::coche_survol);
     QEvent sort(QEvent::Leave);
     QApplication::sendEvent(gras.widget(), &sort);
-    EXPECT_FALSE(gras.hovered());
+    EXPECT_EQ(gras.current_image(), I::coche);  // no longer hovered
     gras.EnableWindow(false);
     EXPECT_EQ(gras.current_image(), I::coche);
 

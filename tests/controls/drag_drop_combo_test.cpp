@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFrame>
 #include <QListView>
 #include <QTest>
 
@@ -83,10 +84,12 @@ TEST(ListeGlissee, TheFourthItemDroppedOnTheFirstBecomesSecond)
     QTest::mousePress(r.liste(), Qt::LeftButton, {}, r.centre(3));
     QTest::mouseMove(r.liste(), r.centre(2));
     QTest::mouseMove(r.liste(), r.centre(0));
-    EXPECT_TRUE(r.combo.drop_list().dragging());
+    // The drag shows the insertion line on the list.
     EXPECT_EQ(r.combo.drop_list().insertion(), 0);
-    const CRect ligne = r.combo.drop_list().insertion_line();
-    EXPECT_EQ(ligne.top, r.vue()->visualRect(r.vue()->model()->index(0, 0)).top() + 1);
+    auto* ligne = r.vue()->viewport()->findChild<QFrame*>();
+    ASSERT_NE(ligne, nullptr);
+    ASSERT_FALSE(ligne->isHidden());
+    EXPECT_EQ(ligne->geometry().top(), r.vue()->visualRect(r.vue()->model()->index(0, 0)).top() + 1);
     QTest::mouseRelease(r.liste(), Qt::LeftButton, {}, r.centre(0));
 
     EXPECT_EQ(r.ordre(), (std::vector<std::string>{"Set A0", "Set D0", "Set B0", "Set C0", "Set E0"}));
@@ -147,9 +150,9 @@ TEST(ListeGlissee, HoldingBeyondTheListScrollsOnTheClock)
         QTest::mouseMove(r.liste(), r.centre(depart + 2));
         const int y = c.distance_en_elements >= 0 ? hauteur + c.distance_en_elements * h : c.distance_en_elements * h;
         QTest::mouseMove(r.liste(), QPoint(5, y));
-        EXPECT_EQ(r.combo.drop_list().period(), c.periode) << c.distance_en_elements;
         const int timer = c.distance_en_elements >= 0 ? CDragDropList::k_timer_bas : CDragDropList::k_timer_haut;
         EXPECT_TRUE(horloge.running(timer));
+        EXPECT_EQ(horloge.interval(timer), c.periode) << c.distance_en_elements;
         // One step at once, then one per period.
         const int pas = c.distance_en_elements >= 0 ? 1 : -1;
         EXPECT_EQ(r.vue()->indexAt(QPoint(1, 1)).row(), depart + pas);
@@ -160,7 +163,7 @@ TEST(ListeGlissee, HoldingBeyondTheListScrollsOnTheClock)
         // Back over the list: the scrolling stops.
         QTest::mouseMove(r.liste(), r.centre(r.vue()->indexAt(QPoint(1, 1)).row()));
         EXPECT_FALSE(horloge.running(timer));
-        EXPECT_EQ(r.combo.drop_list().period(), 0);
+        EXPECT_EQ(horloge.interval(CDragDropList::k_timer_bas) + horloge.interval(CDragDropList::k_timer_haut), 0);
         QTest::mouseRelease(r.liste(), Qt::LeftButton, {}, QPoint(5, -400));
     }
 }

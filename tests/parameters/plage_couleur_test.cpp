@@ -112,8 +112,7 @@ TEST(PlageCouleur, EveryRewriteCascadeEnds)
                 EXPECT_EQ(d.picker().donne_couleur(), c);
             }
     RecordProperty("saisies", saisies);
-    RecordProperty("cascades_arretees", d.cascades_arretees());
-    std::printf("inputs %d, cascades stopped on a repeated state %d\n", saisies, d.cascades_arretees());
+    std::printf("inputs %d\n", saisies);
 }
 
 TEST(ColorPickerSouris, SquareBarGapAndModifierDrags)
@@ -127,13 +126,13 @@ TEST(ColorPickerSouris, SquareBarGapAndModifierDrags)
     hote.show();
     QWidget* w = p.widget();
     EXPECT_EQ(w->objectName(), "4");
-    ASSERT_EQ(p.largeur_carre(), 300);
 
     // Before the square was drawn a click does nothing.
     souris(w, QEvent::MouseButtonPress, {50, 50});
     EXPECT_TRUE(parent.commandes.empty());
-    w->grab();  // a paint draws the square
-    ASSERT_TRUE(p.carre_dessine());
+    // A paint draws the square: its left column runs through the hues.
+    const QImage vu = w->grab().toImage();
+    ASSERT_NE(vu.pixelColor(250, 20), vu.pixelColor(250, 130));
 
     p.definit_couleur(RGB(200, 60, 40));
     const COLORREF avant = p.donne_couleur();
@@ -143,6 +142,7 @@ TEST(ColorPickerSouris, SquareBarGapAndModifierDrags)
     EXPECT_EQ(p.marque(), marque);
     EXPECT_TRUE(parent.commandes.empty());
 
+    const QImage avant_clic = w->grab().toImage();
     souris(w, QEvent::MouseButtonPress, {90, 60});
     EXPECT_EQ(p.mode(), ColorPicker::glisse_carre);
     EXPECT_FLOAT_EQ(p.saturation(), 90.0f / 300);
@@ -150,7 +150,8 @@ TEST(ColorPickerSouris, SquareBarGapAndModifierDrags)
     EXPECT_EQ(p.marque(), CPoint(90, 60));
     ASSERT_EQ(parent.commandes.size(), 1u);
     EXPECT_EQ(parent.commandes[0], std::make_pair(UINT{4}, 0xFFFF));
-    EXPECT_FALSE(p.barre_dessinee());
+    // The bar is drawn again in the new hue at the next paint.
+    EXPECT_NE(w->grab().toImage().pixelColor(320, 100), avant_clic.pixelColor(320, 100));
 
     souris(w, QEvent::MouseMove, {150, 100}, Qt::ControlModifier);
     EXPECT_FLOAT_EQ(p.saturation(), 90.0f / 300);  // kept
@@ -191,16 +192,25 @@ TEST(ColorPickerSouris, SquareBarGapAndModifierDrags)
 
 TEST(ColorPickerSouris, PaintWithoutImagesStillDrawsTheMarkersAndRetries)
 {
+    QWidget hote;
+    hote.resize(140, 110);
+    ParentEnregistreur parent;
+    parent.Attach(&hote);
     ColorPicker p;
-    p.redimensionne(130, 100);
     p.simule_echec_image(true);
-    CMemoryDC dc(130, 100, RGB(1, 2, 3));
-    p.OnPaint(dc);
-    EXPECT_FALSE(p.carre_dessine());
+    p.Create(CRect(0, 0, 130, 100), &parent);
+    hote.show();
+    QWidget* w = p.widget();
+    const QColor fond = w->palette().color(QPalette::Window);
+    // Away from the markers: a point of the square, one of the bar.
+    QImage vu = w->grab().toImage();
+    EXPECT_EQ(vu.pixelColor(60, 50), fond);
+    EXPECT_EQ(vu.pixelColor(112, 80), fond);
     p.simule_echec_image(false);
-    p.OnPaint(dc);
-    EXPECT_TRUE(p.carre_dessine());
-    EXPECT_TRUE(p.barre_dessinee());
+    vu = w->grab().toImage();
+    EXPECT_NE(vu.pixelColor(60, 50), fond);
+    EXPECT_NE(vu.pixelColor(112, 80), fond);
+    parent.Attach(nullptr);
 }
 
 TEST(PlageCouleur, PickerChoicesReachTheTexts)
@@ -211,8 +221,9 @@ TEST(PlageCouleur, PickerChoicesReachTheTexts)
     ASSERT_TRUE(d.Create(&parent));
     QWidget* w = d.picker().widget();
     w->grab();
-    souris(w, QEvent::MouseButtonPress, {d.picker().largeur_carre() / 3, d.picker().hauteur_carre() / 2});
-    souris(w, QEvent::MouseButtonRelease, {d.picker().largeur_carre() / 3, d.picker().hauteur_carre() / 2});
+    const QPoint point((w->width() - ColorPicker::k_largeur_barre - ColorPicker::k_ecart) / 3, w->height() / 2);
+    souris(w, QEvent::MouseButtonPress, point);
+    souris(w, QEvent::MouseButtonRelease, point);
     const COLORREF c = d.donne_couleur();
     EXPECT_EQ(d.picker().donne_couleur(), c);
     EXPECT_EQ(d.apercu().donne_couleur(), c);

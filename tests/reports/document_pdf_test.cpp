@@ -33,10 +33,9 @@ TEST(DocumentPdf, MissingFolderGivesAMessageAndNoFile)
     ASSERT_NE(document.add_page(), nullptr);
     const auto fichier = dossier / "absent" / "page.pdf";
     EXPECT_FALSE(document.save(CString(fichier.string())));
-    document.report_error();
-    ASSERT_EQ(ui.boxes.size(), 1u);
-    EXPECT_EQ(ui.boxes[0].text.Left(11).view(), u"ERROR PDF:\n");
-    EXPECT_EQ(ui.boxes[0].style & MB_ICONMASK, MB_ICONERROR);
+    // The caller shows the failure; the document shows nothing itself.
+    EXPECT_EQ(document.error_text().Left(11).view(), u"ERROR PDF:\n");
+    EXPECT_TRUE(ui.boxes.empty());
     EXPECT_FALSE(std::filesystem::exists(fichier));
     // The program goes on: a new document works.
     CDocumentPdf suivant;
@@ -60,8 +59,8 @@ TEST(DocumentPdf, BrokenJpegGivesAMessageAndNoFile)
     EXPECT_EQ(document.error_code(), code);
     const auto fichier = dossier / "jpeg.pdf";
     EXPECT_FALSE(document.save(CString(fichier.string())));
-    document.report_error();
-    EXPECT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(document.error_text().Left(11).view(), u"ERROR PDF:\n");
+    EXPECT_TRUE(ui.boxes.empty());
     EXPECT_FALSE(std::filesystem::exists(fichier));
     EXPECT_TRUE(std::filesystem::is_empty(dossier.path()));
 }

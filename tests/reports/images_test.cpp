@@ -60,6 +60,14 @@ TEST(ImagesRapport, CompactCopy)
     }
 }
 
+// True when the picture writes an image on a PDF page.
+bool image_sur_pdf(CDrawPicture& image)
+{
+    PagePdf p;
+    image.DrawPdf(1, &p.page, &p.document.doc(), u"ENU");
+    return p.contenu().find("/Subtype /Image") != std::string::npos;
+}
+
 ObjetModele cadre(double largeur) {
     return *analyse_ligne_modele(u"report_picture:1,1,2,2,,Logo Velmorantics,0,1," +
                                  std::u16string(CString::FromUtf8(std::to_string(largeur)).view()) + u",0,16384,;");
@@ -109,11 +117,11 @@ TEST(ImagesRapport, ASecondImageReplacesTheFirst)
     // Nothing given: no printed image, the PDF picture stays.
     image.SetImage(static_cast<const CSimple_image_DIB*>(nullptr));
     EXPECT_TRUE(image.printed_image().empty());
-    EXPECT_TRUE(image.has_pdf_image());
+    EXPECT_TRUE(image_sur_pdf(image));
     // A packed copy alone is not written on PDF pages.
     CDrawPicture seule(cadre(0));
     seule.SetDib(copie_dib_compacte(a));
-    EXPECT_FALSE(seule.has_pdf_image());
+    EXPECT_FALSE(image_sur_pdf(seule));
 }
 
 TEST(ImagesRapport, GreyImageWrittenAsColourJpeg)
@@ -145,7 +153,7 @@ TEST(ImagesRapport, ImageOfTheWindowLayer)
     EXPECT_EQ(d[40], 30);  // blue, green, red
     EXPECT_EQ(d[41], 20);
     EXPECT_EQ(d[42], 10);
-    EXPECT_TRUE(image.has_pdf_image());
+    EXPECT_TRUE(image_sur_pdf(image));
 }
 
 TEST(ImagesRapport, FilePathReadAsPrintedImage)
@@ -154,10 +162,9 @@ TEST(ImagesRapport, FilePathReadAsPrintedImage)
     image.SetPath(CString((donnees_test() / "plates" / "two-colours.jpg").string()));
     ASSERT_FALSE(image.printed_image().empty());
     EXPECT_EQ(lu(image.printed_image(), 14, 2), 24u);
-    EXPECT_FALSE(image.has_pdf_image());
+    EXPECT_FALSE(image_sur_pdf(image));
     image.SetPath(u"/nonexistent/logo.png");
     EXPECT_TRUE(image.printed_image().empty());
-    EXPECT_EQ(image.GetPath().view(), u"/nonexistent/logo.png");
 }
 
 }  // namespace

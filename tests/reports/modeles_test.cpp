@@ -213,11 +213,24 @@ std::u16string grille(const std::u16string& nom, double hauteur, const std::u16s
            u",0,1,0,0,0,1,0,0,0,0,0,0,0,5," + colonnes + u";";
 }
 
-std::vector<CString> rangees(int n)
+// The rows "rang <premier>" up to "rang <n - 1>".
+std::vector<CString> rangees(int n, int premier = 0)
 {
     std::vector<CString> r;
-    for (int i = 0; i < n; ++i)
+    for (int i = premier; i < n; ++i)
         r.push_back(CString::FromUtf8("rang " + std::to_string(i)));
+    return r;
+}
+
+// The rows a page of the report shows: the first cell of each.
+std::vector<CString> rangs_page(CReportGenerator& g, int page)
+{
+    SurfaceRapport s(600, 0);
+    g.DrawPage(&s, page);
+    std::vector<CString> r;
+    for (const SurfaceRapport::Texte& t : s.textes)
+        if (t.texte.view().starts_with(u"rang "))
+            r.push_back(t.texte);
     return r;
 }
 
@@ -232,13 +245,11 @@ TEST(ModelesRapport, GridsAndPages)
     EXPECT_EQ(g.Paginate(), 3);
     auto* gr = dynamic_cast<CDrawGrid*>(g.FindObject(u"G", 0));
     ASSERT_NE(gr, nullptr);
-    ASSERT_EQ(gr->GetPageCount(), 3);
-    EXPECT_EQ(gr->GetPageRange(2)->GetFirst(), 20);
-    EXPECT_EQ(gr->GetPageRange(2)->GetEnd(), 25);
+    EXPECT_EQ(rangs_page(g, 3), rangees(25, 20));
     // A page break.
     gr->GetRows().insert(gr->GetRows().begin() + 3, CString(u"[%pagebreak%]"));
     EXPECT_EQ(g.Paginate(), 4);
-    EXPECT_EQ(gr->GetPageRange(0)->GetEnd(), 3);
+    EXPECT_EQ(rangs_page(g, 1), rangees(3));
 }
 
 int rangs(CReportGenerator& g, int section)

@@ -195,7 +195,7 @@ TEST_F(Tableur, ResultsListFormatsApplyToValuesWrittenBefore)
     for (long row = 7; row <= rows; ++row) {
         array->at(row, 1) = VARIANT::texte(u"'00000000012" + CString(std::to_string(row)));
         array->at(row, 2) = VARIANT::entier(static_cast<std::int32_t>(row * 10));
-        array->at(row, 3) = VARIANT::simple(2.5f);
+        array->at(row, 3) = VARIANT::reel(2.5);
         array->at(row, 4) = VARIANT::reel(1.25e6);
         array->at(row, 27) = VARIANT::date_ole(date_ole(2026, 11, static_cast<int>(row)));
         array->at(row, 28) = VARIANT::date_ole(date_ole(1899, 12, 30, 10, static_cast<int>(row), 0));

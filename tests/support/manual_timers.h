@@ -13,6 +13,12 @@ public:
     void start(int id, int interval_ms, std::function<void()> on_timer) override;
     void stop(int id) override { m_timers.erase(id); }
     bool running(int id) const override { return m_timers.count(id) != 0; }
+    // The interval a running timer was started with; 0 when it is not running.
+    std::int64_t interval(int id) const
+    {
+        const auto t = m_timers.find(id);
+        return t == m_timers.end() ? 0 : t->second.interval;
+    }
     void advance(std::int64_t ms);
     std::int64_t now() const { return m_now; }
 

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMovie>
 #include <QStyle>
@@ -47,6 +48,19 @@ int hints_de_nature(const Document& doc, int nature)
     for (const auto& [hint, objet] : doc.hints)
         n += hint == MAJ_PARAMETRE_MODIFIE && ((objet >> 16) & 0xFFFF) == nature;
     return n;
+}
+
+// The picture a static control shows.
+int image_montree(CDialog_parametre& d, int id)
+{
+    return d.GetDlgItem(id)->widget()->property("zent_picture").toInt();
+}
+
+// The animation of a pick, as its picture control plays it.
+QMovie* animation(CDialog_parametre& d)
+{
+    auto* image = qobject_cast<QLabel*>(d.GetDlgItem(IDC_ANIMATION_PIPETTE)->widget());
+    return image ? image->movie() : nullptr;
 }
 
 struct PageCouleur : FenetreParametre {
@@ -231,8 +245,8 @@ TEST_F(PageCouleur, SensitivityEditTrackbarAndPlane)
     EXPECT_DOUBLE_EQ(d.plan().m_rayon_tolerance, rayon_tolerance_sensibilite(31));
     // One commit per keystroke: "", "3", "30", "300", then minus and the trackbar.
     EXPECT_EQ(hints_de_nature(doc, MODIF_COULEURS), 6);
-    ASSERT_NE(d.animation(), nullptr);
-    EXPECT_EQ(d.animation()->state(), QMovie::Running);
+    ASSERT_NE(animation(d), nullptr);
+    EXPECT_EQ(animation(d)->state(), QMovie::Running);
 }
 
 TEST_F(PageCouleur, InertOnTheK3)
@@ -247,8 +261,8 @@ TEST_F(PageCouleur, InertOnTheK3)
     d.sur_couleur_image(k_bleu);
     EXPECT_EQ(d.choix_couleur(), nullptr);
     EXPECT_EQ(liste.element(0)->m_nombre_classes_definies, 1);
-    ASSERT_NE(d.animation(), nullptr);
-    EXPECT_NE(d.animation()->state(), QMovie::Running);
+    ASSERT_NE(animation(d), nullptr);
+    EXPECT_NE(animation(d)->state(), QMovie::Running);
     EXPECT_TRUE(doc.hints.empty());
 }
 
@@ -317,12 +331,23 @@ TEST_F(FenetreParametre, MarkerStyleRenamesTheColourButtons)
     CDialog_parametre& d = ouvre(0, false);
     d.selectionne_onglet(PAGE_AFFICHAGE);
     d.affiche_parametre();
-    const int boutons[] = {MARQUAGE_ROUGE_CYAN, MARQUAGE_BLEU_JAUNE, MARQUAGE_VERT_ORANGE, MARQUAGE_VERT_MAGENTA,
-                           MARQUAGE_ROUGE_VERT};
+    const int boutons[] = {IDC_MARQUEUR_BLRO, IDC_MARQUEUR_JABL, IDC_MARQUEUR_ORVE, IDC_MARQUEUR_VIVE,
+                           IDC_MARQUEUR_VERO};
+    // The name of the pictures each button shows: the one whose up picture it holds.
     const auto noms = [&] {
         std::vector<std::string> n;
-        for (int v : boutons)
-            n.push_back(d.nom_image_marqueur(v).ToUtf8());
+        for (int id : boutons) {
+            const QImage& montree = d.image(id)->image(ImageBouton::haut);
+            std::string trouve;
+            for (const char* couleur : {"BLRO", "JABL", "ORVE", "VIVE", "VERO"})
+                for (const char* style : {"", "EN", "CA"}) {
+                    CBitmapButtonXP modele;
+                    modele.SetWindowText(CString::FromUtf8(std::string(couleur) + style));
+                    if (!montree.isNull() && modele.image(ImageBouton::haut) == montree)
+                        trouve = std::string(couleur) + style;
+                }
+            n.push_back(trouve);
+        }
         return n;
     };
     EXPECT_EQ(noms(), (std::vector<std::string>{"BLRO", "JABL", "ORVE", "VIVE", "VERO"}));
@@ -374,21 +399,21 @@ TEST_F(PageEclairage, WithoutALinkTheSetAndThePictureChangeAtOnce)
         doc.hints.clear();
         const bool k40 = modele == u"K40";
         CDialog_parametre& d = ouvre_eclairage(k40 ? 1 : 0);
-        EXPECT_EQ(d.image_eclairage_haut(), k40 ? IMAGE_HAUT_ETEINT_K40 : IMAGE_HAUT_ETEINT);
-        EXPECT_EQ(d.image_eclairage_bas(), k40 ? IMAGE_BAS_ALLUME_K40 : IMAGE_BAS_ALLUME);
+        EXPECT_EQ(image_montree(d, IDC_IMAGE_ECLAIRAGE_HAUT), k40 ? IMAGE_HAUT_ETEINT_K40 : IMAGE_HAUT_ETEINT);
+        EXPECT_EQ(image_montree(d, IDC_IMAGE_ECLAIRAGE_BAS), k40 ? IMAGE_BAS_ALLUME_K40 : IMAGE_BAS_ALLUME);
         capture(d, k40 ? "parametre_eclairage_k40" : "parametre_eclairage");
         const int vues = compteur.vue.eclairages;
         const std::string avant = fichier();
         ASSERT_TRUE(press(d, IDC_ECLAIRAGE_HAUT));
         EXPECT_EQ(liste.element(k40 ? 1 : 0)->m_eclairage_haut, 1);
-        EXPECT_EQ(d.image_eclairage_haut(), k40 ? IMAGE_HAUT_ALLUME_K40 : IMAGE_HAUT_ALLUME);
+        EXPECT_EQ(image_montree(d, IDC_IMAGE_ECLAIRAGE_HAUT), k40 ? IMAGE_HAUT_ALLUME_K40 : IMAGE_HAUT_ALLUME);
         EXPECT_TRUE(coche(d, IDC_ECLAIRAGE_HAUT));
         EXPECT_NE(fichier(), avant);
         EXPECT_TRUE(doc.hints.empty());
         EXPECT_GT(compteur.vue.eclairages, vues);
         ASSERT_TRUE(press(d, IDC_FOND_BLANC));
         EXPECT_EQ(liste.element(k40 ? 1 : 0)->m_fond, 1);
-        EXPECT_EQ(d.image_eclairage_bas(), k40 ? IMAGE_BAS_ALLUME_FOND_K40 : IMAGE_BAS_ALLUME_FOND);
+        EXPECT_EQ(image_montree(d, IDC_IMAGE_ECLAIRAGE_BAS), k40 ? IMAGE_BAS_ALLUME_FOND_K40 : IMAGE_BAS_ALLUME_FOND);
         notifications.ferme_dialogue_parametre(-1);
     }
 }
@@ -451,8 +476,8 @@ TEST_F(PageEclairage, AUsbLinkWithoutTheLiveImageShowsNothingAvailable)
         CDialog_parametre& d = ouvre_eclairage(0);
         const bool k40 = modele == u"K40";
         EXPECT_EQ(actifs(d), std::vector<bool>(5, false));
-        EXPECT_EQ(d.image_eclairage_haut(), k40 ? IMAGE_HAUT_INSTRUMENT_K40 : IMAGE_HAUT_INSTRUMENT);
-        EXPECT_EQ(d.image_eclairage_bas(), k40 ? IMAGE_BAS_INSTRUMENT_K40 : IMAGE_BAS_INSTRUMENT);
+        EXPECT_EQ(image_montree(d, IDC_IMAGE_ECLAIRAGE_HAUT), k40 ? IMAGE_HAUT_INSTRUMENT_K40 : IMAGE_HAUT_INSTRUMENT);
+        EXPECT_EQ(image_montree(d, IDC_IMAGE_ECLAIRAGE_BAS), k40 ? IMAGE_BAS_INSTRUMENT_K40 : IMAGE_BAS_INSTRUMENT);
         notifications.ferme_dialogue_parametre(-1);
     }
     // Another kind of link counts as none.
@@ -460,7 +485,7 @@ TEST_F(PageEclairage, AUsbLinkWithoutTheLiveImageShowsNothingAvailable)
     lien->type = 2;
     CDialog_parametre& d = ouvre_eclairage(0);
     EXPECT_EQ(actifs(d), std::vector<bool>(5, true));
-    EXPECT_EQ(d.image_eclairage_haut(), IMAGE_HAUT_ETEINT);
+    EXPECT_EQ(image_montree(d, IDC_IMAGE_ECLAIRAGE_HAUT), IMAGE_HAUT_ETEINT);
 }
 
 // The editor the window layer makes holds its own link: its Save and the

@@ -209,10 +209,10 @@ TEST(DialogueSpiral, DiagramOfTheFocusedArea)
 {
     Cparametre p = spirale(140, ENSEMENCEUR_AUTRE, MODE_DEPOT_EXPONENTIEL, true);
     execute(p, [](CDialog& d) {
-        auto& s = dynamic_cast<CDialog_spiral&>(d);
-        EXPECT_EQ(s.diagramme(), IDB_DIAGRAMME_STANDARD_L);
+        const auto diagramme = [&] { return d.GetDlgItem(IDC_DIAGRAMME_SPIRALE)->widget()->property("zent_picture").toInt(); };
+        EXPECT_EQ(diagramme(), IDB_DIAGRAMME_STANDARD_L);
         d.OnCmdMsg(UINT(IDC_VOLUME_AUTRE_3), EN_SETFOCUS, nullptr);
-        EXPECT_EQ(s.diagramme(), IDB_DIAGRAMME_STANDARD_L_PREMIER_SECTEUR + 2);
+        EXPECT_EQ(diagramme(), IDB_DIAGRAMME_STANDARD_L_PREMIER_SECTEUR + 2);
         press(d, IDCANCEL);
     });
 }
