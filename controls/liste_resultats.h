@@ -33,9 +33,10 @@ public:
     // The icon display's grid (over the tree's rows and selection).
     QListView* grille() const { return m_affichage.grille(); }
 
+    int mode_affichage() const { return m_mode_affichage; }
+
     // Index in the session of the sample last acted on; -1 at first.
     long m_position_courante = -1;
-    int m_mode_affichage;
 
 protected:
     explicit ListeResultats(int mode) : m_mode_affichage(mode) {}
@@ -92,6 +93,7 @@ protected:
     template <class Liste>
     void double_clic_ligne(Liste& liste, int ligne);
 
+    int m_mode_affichage;
     std::vector<QIcon> m_images_fixes;
     AffichageResultats m_affichage;
 };

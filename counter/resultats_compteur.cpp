@@ -51,9 +51,9 @@ CResultats_compteur::CResultats_compteur(CRapportCompteurView& vue)
 
 void CResultats_compteur::copie_presse_papiers() { ui_services().set_clipboard_text(texte_presse_papiers(m_table)); }
 
-void CResultats_compteur::exporte_csv(CTextFileWrite& fichier) { fichier << texte_csv_resultats(m_table); }
+void CResultats_compteur::exporte_csv(CTextFileWrite& fichier) const { fichier << texte_csv_resultats(m_table); }
 
-void CResultats_compteur::exporte_excel(VARIANT* tableau, int premiere_ligne)
+void CResultats_compteur::exporte_excel(VARIANT* tableau, int premiere_ligne) const
 {
     if (tableau && tableau->parray)
         remplit_tableau(*tableau->parray, premiere_ligne, cellules_tableur_resultats(m_table));

@@ -72,8 +72,8 @@ public:
     // ("Copy all"), the CSV header and rows, the workbook header and rows
     // into a two-dimensional array from `premiere_ligne` on.
     void copie_presse_papiers();
-    void exporte_csv(CTextFileWrite& fichier);
-    void exporte_excel(VARIANT* tableau, int premiere_ligne);
+    void exporte_csv(CTextFileWrite& fichier) const;
+    void exporte_excel(VARIANT* tableau, int premiere_ligne) const;
 
     // The table the rows were made from.
     const Table_resultats& table() const { return m_table; }
