@@ -19,18 +19,18 @@ class ListeResultatsAntibio final : public ListeExportable {
 public:
     explicit ListeResultatsAntibio(CRapportAntibioView& vue) : m_vue(vue) {}
     void passe_en_details() override { m_vue.passe_en_details(); }
-    int nombre_lignes() const override { return m_vue.m_resultats.nombre_lignes(); }
-    int nombre_colonnes() const override { return m_vue.m_resultats.table().nombre_colonnes; }
+    int nombre_lignes() const override { return m_vue.resultats().nombre_lignes(); }
+    int nombre_colonnes() const override { return m_vue.resultats().table().nombre_colonnes; }
     void exporte_excel(VARIANT* tableau, int premiere_ligne) override
     {
         if (tableau && tableau->parray)
-            m_vue.m_resultats.exporte_excel(*tableau->parray, premiere_ligne);
+            m_vue.resultats().exporte_excel(*tableau->parray, premiere_ligne);
     }
     void exporte_csv(CTextFileWrite& fichier) override
     {
         m_vue.passe_en_details();
         const CString separateurs = current_locale().list_separator;
-        m_vue.m_resultats.exporte_csv(fichier, separateurs.IsEmpty() ? u',' : separateurs[0]);
+        m_vue.resultats().exporte_csv(fichier, separateurs.IsEmpty() ? u',' : separateurs[0]);
     }
 
 private:

@@ -13,7 +13,7 @@
 #include <algorithm>
 #include <cstdint>
 
-CImageAntibioView::CImageAntibioView() : hauteur_ecran(primary_screen_height) {}
+CImageAntibioView::CImageAntibioView() : m_hauteur_ecran(primary_screen_height) {}
 
 CImageAntibioView::~CImageAntibioView()
 {
@@ -103,7 +103,7 @@ void CImageAntibioView::OnSize(UINT type, int cx, int cy)
         m_dernier_cote = cx;
         return;
     }
-    const int a = hauteur_ecran() / 10;
+    const int a = m_hauteur_ecran() / 10;
     const int b = std::max(cx, a);
     CSplitterWnd* externe = CSplitterWnd::of_pane(interne);
     int dessous = 0, minimum = 0;

@@ -40,7 +40,7 @@ public:
     void sur_fin_action();
     bool OnCmdMsg(UINT id, int code, CCmdUI* ui) override;
     // How the height of the screen is learnt (tests give theirs).
-    std::function<int()> hauteur_ecran;
+    void definit_hauteur_ecran(std::function<int()> hauteur) { m_hauteur_ecran = std::move(hauteur); }
 
 private:
     CEchantillon_antibio* dernier_echantillon() const;
@@ -49,4 +49,5 @@ private:
 
     CImageAntibioWnd m_fenetre;
     int m_dernier_cote = 0;
+    std::function<int()> m_hauteur_ecran;
 };

@@ -143,6 +143,16 @@ void CRapportAntibioView::OnInitialUpdate()
 
 void CRapportAntibioView::ecrit_numero(const CString& numero) { SetDlgItemText(IDC_NUMERO_ANTIBIO, numero); }
 
+void CRapportAntibioView::definit_fabrique_dialogue(FabriqueDialogueEchantillonAntibio fabrique)
+{
+    m_resultats.m_fabrique_dialogue = std::move(fabrique);
+}
+
+void CRapportAntibioView::definit_parametre_depuis_lims(std::function<void(CAntibioDoc&, const CString&)> recherche)
+{
+    m_parametre_depuis_lims = std::move(recherche);
+}
+
 void CRapportAntibioView::recherche_lims(const CString& numero)
 {
     CAntibioDoc* doc = document();

@@ -60,11 +60,17 @@ public:
     CAntibioDoc* document() const;
     static CRapportAntibioView* de_document(const CDocument* document);
 
-    CResultats_antibio m_resultats;
-    int m_mode_affichage = -1;
+    // The results grid as it stands (rows, table, widgets).
+    const CResultats_antibio& resultats() const { return m_resultats; }
+    // The walk the record dialog takes: it moves the grid's current sample.
+    NavigationEchantillonsAntibio& navigation_fiche() { return m_resultats; }
+    // The display mode the combo chose; -1 before the first display.
+    int mode_affichage() const { return m_mode_affichage; }
+    // The record dialog the grid opens (none: no record, print or PDF).
+    void definit_fabrique_dialogue(FabriqueDialogueEchantillonAntibio fabrique);
     // The settings view's look-up of a sample number in the LIMS; set by
     // whoever builds the frame (none: no look-up).
-    std::function<void(CAntibioDoc&, const CString&)> m_parametre_depuis_lims;
+    void definit_parametre_depuis_lims(std::function<void(CAntibioDoc&, const CString&)> recherche);
 
 private:
     void zone_modifiee(int z);
@@ -77,5 +83,8 @@ private:
     void recherche_lims(const CString& numero);
     struct Contexte_export_tableur contexte_export();
 
+    CResultats_antibio m_resultats;
+    int m_mode_affichage = -1;
+    std::function<void(CAntibioDoc&, const CString&)> m_parametre_depuis_lims;
     std::unique_ptr<QObject> m_filtre_depot;
 };

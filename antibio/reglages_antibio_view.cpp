@@ -174,8 +174,8 @@ void CReglagesAntibioView::OnInitialUpdate()
     lie_regles();
     m_initialise = true;
     // Whoever waits for the first display (the start-up tip) runs now.
-    if (au_premier_affichage)
-        au_premier_affichage();
+    if (m_au_premier_affichage)
+        m_au_premier_affichage();
 }
 
 // The hand over the buttons (Qt keeps it per widget).

@@ -36,7 +36,7 @@ public:
     CAntibioDoc* document() const;
 
     // Run by the first update (the application's start-up login).
-    std::function<void()> au_premier_affichage;
+    void definit_au_premier_affichage(std::function<void()> suite) { m_au_premier_affichage = std::move(suite); }
 
     void Create(QWidget* parent) override;
     void OnInitialUpdate() override;
@@ -155,4 +155,5 @@ private:
     Cliste_parametre_antibio* m_liste = nullptr;
     QFont m_police_grasse;
     bool m_initialise = false;
+    std::function<void()> m_au_premier_affichage;
 };

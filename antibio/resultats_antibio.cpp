@@ -105,12 +105,6 @@ void CResultats_antibio::applique_colonnes()
                                   });
 }
 
-long CResultats_antibio::echantillon_selectionne() const
-{
-    const std::vector<int> s = m_affichage.lignes_selectionnees();
-    return !s.empty() && s.front() < nombre_lignes() ? m_table.lignes[s.front()].donnee : -1;
-}
-
 void CResultats_antibio::ecrit_cellule(int ligne, int colonne, const CString& texte)
 {
     if (ligne < 0 || ligne >= nombre_lignes() || colonne < 0 || colonne >= m_table.nombre_colonnes)
@@ -147,56 +141,27 @@ void CResultats_antibio::apres_modification(bool remplace)
 
 void CResultats_antibio::supprime(CEchantillon_antibio& e)
 {
-    if (!supprime_echantillon_antibio(e, auteur(), document()->hote().audit()))
-        return;
-    remplit(false);
-    apres_modification(false);
+    if (supprime_echantillon_antibio(e, auteur(), document()->hote().audit()))
+        suit_suppression();
 }
 
-void CResultats_antibio::OnKeyDown(UINT touche)
-{
-    CAntibioDoc* doc = document();
-    if (touche != VK_DELETE || !doc || !doc->hote().droit_edition())
-        return;
-    const long indice = echantillon_selectionne();
-    if (indice < 0 || indice >= static_cast<long>(doc->echantillons().size()))
-        return;
-    m_position_courante = indice;
-    supprime(*doc->echantillons()[static_cast<size_t>(indice)]);
-}
+void CResultats_antibio::OnKeyDown(UINT touche) { touche_ligne(*this, touche); }
 
-void CResultats_antibio::OnDblClk(int ligne)
-{
-    CEchantillon_antibio* e = echantillon_de_ligne(ligne);
-    CAntibioDoc* doc = document();
-    if (!e || !doc || !m_fabrique_dialogue)
-        return;
-    m_position_courante = m_table.lignes[ligne].donnee;
-    // Closes the review of the last sample first.
-    doc->annule_zoom(false);
-    if (!suit_fiche(ouvre_fiche(m_fabrique_dialogue(*this), *e)))
-        return;
-    const auto& v = doc->echantillons();
-    if (suit_numero_modifie(doc->numero_echantillon(), doc->hote().numerotation_automatique(),
-                            !v.empty() && v.back().get() == e, e->m_numero))
-        m_vue.ecrit_numero(doc->numero_echantillon().m_numero_complet);
-}
+void CResultats_antibio::OnDblClk(int ligne) { double_clic_ligne(*this, ligne); }
+
+// Closes the review of the last sample before its record opens.
+void CResultats_antibio::avant_fiche() { document()->annule_zoom(false); }
+
+void CResultats_antibio::numero_propose_modifie() { m_vue.ecrit_numero(document()->numero_echantillon().m_numero_complet); }
 
 void CResultats_antibio::OnRClick(int ligne, const QPoint& point_ecran)
 {
-    CEchantillon_antibio* e = echantillon_de_ligne(ligne);
-    CAntibioDoc* doc = document();
-    if (!e || !doc)
-        return;
-    m_position_courante = m_table.lignes[ligne].donnee;
-    Suites_menu_ligne suites;
-    if (m_fabrique_dialogue)
-        suites.fiche = [this, e](bool pdf) { sortie_fiche(m_fabrique_dialogue(*this), *e, pdf); };
-    suites.supprime = [this, e] { supprime(*e); };
-    suites.restaure = [this, e, doc] { return restaure_echantillon_antibio(*e, auteur(), doc->hote().audit()); };
-    suites.copie = [this] { copie_presse_papiers(); };
-    menu_ligne_echantillon(e->m_supprime, doc->hote().droit_edition(),
-                           {ID_IMPRIMER_ECHANTILLON_ANTIBIO, ID_PDF_ECHANTILLON_ANTIBIO}, suites, point_ecran);
+    clic_droit_ligne(*this, ligne, {ID_IMPRIMER_ECHANTILLON_ANTIBIO, ID_PDF_ECHANTILLON_ANTIBIO}, point_ecran);
+}
+
+bool CResultats_antibio::restaure(CEchantillon_antibio& e)
+{
+    return restaure_echantillon_antibio(e, auteur(), document()->hote().audit());
 }
 
 void CResultats_antibio::copie_presse_papiers() { ui_services().set_clipboard_text(texte_copie_resultats_antibio(m_table)); }

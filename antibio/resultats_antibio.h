@@ -44,8 +44,6 @@ public:
     void remplit(bool changement_mode) override;
     // Order and widths from the shared layout (nothing in icon mode).
     void applique_colonnes();
-    // Item data of the first selected row; -1 when none.
-    long echantillon_selectionne() const;
 
     // The record dialog's walk: the sample reached, or null.
     CEchantillon_antibio* premier_echantillon() override;
@@ -78,6 +76,13 @@ public:
     FabriqueDialogueEchantillonAntibio m_fabrique_dialogue;
 
 private:
+    friend class ListeResultats;
+    // The row clicks' hooks (liste_resultats.h).
+    bool restaure(CEchantillon_antibio& e);
+    std::function<void()> suite_copie() { return [this] { copie_presse_papiers(); }; }
+    void avant_fiche();
+    void numero_propose_modifie();
+
     void remplit_arbre();
     void remplit_ligne(QTreeWidgetItem& item, const Ligne_resultat_antibio& ligne, bool avec_images);
     QIcon icone(const Image_resultat& image);

@@ -186,10 +186,10 @@ Modele_mode modele_minimal(bool compteur)
     else
         m.reglages = [] {
             auto vue = std::make_unique<CReglagesAntibioView>();
-            vue->au_premier_affichage = [] {
+            vue->definit_au_premier_affichage([] {
                 if (CZentApp* app = zent_app())
                     app->connexion_demarrage();
-            };
+            });
             return vue;
         };
     if (compteur)
@@ -197,13 +197,13 @@ Modele_mode modele_minimal(bool compteur)
     else
         m.rapport = [] {
             auto vue = std::make_unique<CRapportAntibioView>();
-            vue->m_resultats.m_fabrique_dialogue = fabrique_fiche_antibio_application(*vue);
+            vue->definit_fabrique_dialogue(fabrique_fiche_antibio_application(*vue));
             // A sample number entered or proposed: the settings form looks
             // its set up in the LIMS.
-            vue->m_parametre_depuis_lims = [](CAntibioDoc& doc, const CString&) {
+            vue->definit_parametre_depuis_lims([](CAntibioDoc& doc, const CString&) {
                 if (auto* formulaire = dynamic_cast<CReglagesAntibioView*>(doc.vue_reglages_antibio()))
                     formulaire->parametre_depuis_lims();
-            };
+            });
             return vue;
         };
     if (!compteur)
@@ -258,10 +258,10 @@ Modele_mode modele_compteur_session()
     m.image = [] {
         auto vue = std::make_unique<CImageCompteurView>();
         // The square pane's limits follow the screen height the frame uses.
-        vue->hauteur_ecran = [] {
+        vue->definit_hauteur_ecran([] {
             const CZentApp* app = zent_app();
             return app ? app->hauteur_ecran() : primary_screen_height();
-        };
+        });
         return vue;
     };
     m.sur_activation = [](CDocument& document, bool active) {
@@ -270,11 +270,11 @@ Modele_mode modele_compteur_session()
     };
     m.rapport = [] {
         auto vue = std::make_unique<CRapportCompteurView>();
-        vue->m_resultats.m_fabrique_dialogue = dialogue_echantillon;
-        vue->m_agrandir_reduire = [](CView& v) {
+        vue->definit_fabrique_dialogue(dialogue_echantillon);
+        vue->definit_agrandir_reduire([](CView& v) {
             auto* cadre = dynamic_cast<CMainCompteurFrame*>(v.GetParentFrame());
             return cadre ? cadre->splitter_externe().OnLButtonDblClk() : 0;
-        };
+        });
         return vue;
     };
     m.exporte_audit_trail_pdf = [](CDocument& document, const CString& chemin) {

@@ -45,6 +45,12 @@ void ListeResultats::reselectionne(const Etat_liste& avant, bool changement_mode
         selectionne_ligne(ligne);
 }
 
+void ListeResultats::suit_suppression()
+{
+    remplit(false);
+    apres_modification(false);
+}
+
 bool ListeResultats::suit_fiche(Fin_fiche fin)
 {
     if (fin == Fin_fiche::non_chargee)
@@ -68,10 +74,8 @@ void ListeResultats::menu_ligne_echantillon(bool supprime, bool edition, const C
     else if (choix == ID_SUPPRIMER_ECHANTILLON)
         suites.supprime();
     else if (choix == ID_RESTAURER_ECHANTILLON) {
-        if (suites.restaure()) {
-            remplit(false);
-            apres_modification(false);
-        }
+        if (suites.restaure())
+            suit_suppression();
     } else if (choix == ID_COPIER_TOUT)
         suites.copie();
 }

@@ -290,7 +290,7 @@ void CCompteurDoc::OnConcentrationSurface(bool surface)
         documents.push_back(this);
     for (CCompteurDoc* doc : documents)
         if (CRapportCompteurView* rapport = CRapportCompteurView::de_document(doc))
-            rapport->m_resultats.applique_colonnes();
+            rapport->applique_colonnes();
     m_hote.audit().ajoute_audit_trail(
         m_hote.reglages().m_nom_utilisateur,
         load_string(surface ? IDS_CONCENTRATION_SURFACE_ACTIVEE : IDS_CONCENTRATION_SURFACE_DESACTIVEE));

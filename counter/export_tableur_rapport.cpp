@@ -14,22 +14,14 @@ class ListeResultatsExportable final : public ListeExportable {
 public:
     explicit ListeResultatsExportable(CRapportCompteurView& vue) : m_vue(vue) {}
 
-    void passe_en_details() override
-    {
-        if (m_vue.m_mode_affichage != MODE_ICONES)
-            return;
-        m_vue.m_mode_affichage = MODE_DETAILS;
-        m_vue.m_resultats.change_mode_affichage(MODE_DETAILS);
-        if (CComboBox* combo = m_vue.item<CComboBox>(IDC_MODE_AFFICHAGE))
-            combo->SetCurSel(MODE_DETAILS);
-    }
-    int nombre_lignes() const override { return static_cast<int>(m_vue.m_resultats.table().lignes.size()); }
-    int nombre_colonnes() const override { return m_vue.m_resultats.table().nombre_colonnes; }
+    void passe_en_details() override { m_vue.passe_en_details(); }
+    int nombre_lignes() const override { return static_cast<int>(m_vue.resultats().table().lignes.size()); }
+    int nombre_colonnes() const override { return m_vue.resultats().table().nombre_colonnes; }
     void exporte_excel(VARIANT* tableau, int premiere_ligne) override
     {
-        m_vue.m_resultats.exporte_excel(tableau, premiere_ligne);
+        m_vue.resultats().exporte_excel(tableau, premiere_ligne);
     }
-    void exporte_csv(CTextFileWrite& fichier) override { m_vue.m_resultats.exporte_csv(fichier); }
+    void exporte_csv(CTextFileWrite& fichier) override { m_vue.resultats().exporte_csv(fichier); }
 
 private:
     CRapportCompteurView& m_vue;

@@ -130,7 +130,7 @@ void CImageCompteurView::OnSize(UINT type, int cx, int cy)
                 doc->hote().reglages().WriteProfileInt(u"ColonyCounter", u"FrameSize", cx);
         return;
     }
-    const int ecran = hauteur_ecran();
+    const int ecran = m_hauteur_ecran();
     const int a = ecran / 10;
     const int w = std::max(a, cx), h = std::max(a, cy);
     const int limite = ecran * (ecran < 1024 ? 65 : 70) / 100;

@@ -34,8 +34,9 @@ public:
 
     // The legend of the current set, by growth medium (hint 8).
     void definit_legende();
-    // How the height of the screen is learnt (tests give theirs).
-    std::function<int()> hauteur_ecran = primary_screen_height;
+    // How the height of the screen is learnt (the application's, or a
+    // test's).
+    void definit_hauteur_ecran(std::function<int()> hauteur) { m_hauteur_ecran = std::move(hauteur); }
 
 private:
     void sur_mire_modifiee();
@@ -52,4 +53,5 @@ private:
     // Shown while the document is not the active one: a header without
     // pixels.
     CSimple_image_DIB m_image_vide;
+    std::function<int()> m_hauteur_ecran = primary_screen_height;
 };

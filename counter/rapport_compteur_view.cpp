@@ -160,6 +160,26 @@ void CRapportCompteurView::OnModeAffichage()
     m_resultats.change_mode_affichage(m_mode_affichage);
 }
 
+void CRapportCompteurView::passe_en_details()
+{
+    if (m_mode_affichage != MODE_ICONES)
+        return;
+    m_mode_affichage = MODE_DETAILS;
+    m_resultats.change_mode_affichage(MODE_DETAILS);
+    if (CComboBox* combo = item<CComboBox>(IDC_MODE_AFFICHAGE))
+        combo->SetCurSel(MODE_DETAILS);
+}
+
+void CRapportCompteurView::definit_fabrique_dialogue(FabriqueDialogueEchantillon fabrique)
+{
+    m_resultats.m_fabrique_dialogue = std::move(fabrique);
+}
+
+void CRapportCompteurView::definit_agrandir_reduire(std::function<int(CView&)> agrandir_reduire)
+{
+    m_agrandir_reduire = std::move(agrandir_reduire);
+}
+
 void CRapportCompteurView::OnAgrandirReduire()
 {
     if (!m_agrandir_reduire)

@@ -47,6 +47,9 @@ public:
     // a CSV file when the desktop has no spreadsheet application
     // (export_tableur_rapport.cpp).
     void exporte_tableur();
+    // An icon display has no cells to export: the details display instead
+    // (before either export, and it stays so).
+    void passe_en_details();
 
     // ---- PDF reports (export_pdf_rapport.cpp)
     // Command ID_EXPORTER_AUDIT_TRAIL: the audit-trail file as paginated PDF files of at most
@@ -60,16 +63,25 @@ public:
     // The report view of a document; null when it has none.
     static CRapportCompteurView* de_document(const CDocument* document);
 
-    CResultats_compteur m_resultats;
-    int m_mode_affichage = -1;
+    // The results list as it stands (rows, table, widgets).
+    const CResultats_compteur& resultats() const { return m_resultats; }
+    // The list the record dialog walks: the dialog moves its current sample.
+    CResultats_compteur& navigation_fiche() { return m_resultats; }
+    // The display mode the combo chose; -1 before the first display.
+    int mode_affichage() const { return m_mode_affichage; }
+    // The record dialog the results list opens (none: no record, print or PDF).
+    void definit_fabrique_dialogue(FabriqueDialogueEchantillon fabrique);
     // The frame's enlarge/reduce toggle; returns the icon the button then
     // shows (0: unchanged). Set by whoever builds the view.
-    std::function<int(CView&)> m_agrandir_reduire;
+    void definit_agrandir_reduire(std::function<int(CView&)> agrandir_reduire);
 
 private:
     void revise(int bouton);
     void prepare_boutons();
     void pose_image_bouton(int bouton, int image);
 
+    CResultats_compteur m_resultats;
+    int m_mode_affichage = -1;
+    std::function<int(CView&)> m_agrandir_reduire;
     std::unique_ptr<QObject> m_filtre_depot;
 };

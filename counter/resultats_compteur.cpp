@@ -51,9 +51,9 @@ CResultats_compteur::CResultats_compteur(CRapportCompteurView& vue)
 
 void CResultats_compteur::copie_presse_papiers() { ui_services().set_clipboard_text(texte_presse_papiers(m_table)); }
 
-void CResultats_compteur::exporte_csv(CTextFileWrite& fichier) { fichier << texte_csv_resultats(m_table); }
+void CResultats_compteur::exporte_csv(CTextFileWrite& fichier) const { fichier << texte_csv_resultats(m_table); }
 
-void CResultats_compteur::exporte_excel(VARIANT* tableau, int premiere_ligne)
+void CResultats_compteur::exporte_excel(VARIANT* tableau, int premiere_ligne) const
 {
     if (tableau && tableau->parray)
         remplit_tableau(*tableau->parray, premiere_ligne, cellules_tableur_resultats(m_table));
@@ -163,8 +163,6 @@ void CResultats_compteur::applique_colonnes()
                                   [this](int c) { return largeurs_colonnes[indice_largeur(m_mode_affichage, c)]; });
 }
 
-std::vector<int> CResultats_compteur::lignes_selectionnees() const { return m_affichage.lignes_selectionnees(); }
-
 CEchantillon_compteur* CResultats_compteur::echantillon_de_ligne(int ligne) const
 {
     const CCompteurDoc* doc = document();
@@ -212,55 +210,27 @@ void CResultats_compteur::selectionne_courant(const CEchantillon_compteur* echan
 
 void CResultats_compteur::supprime(CEchantillon_compteur& e)
 {
-    if (!::supprime_echantillon(e, auteur(), document()->hote().audit()))
-        return;
-    remplit(false);
-    apres_modification(false);
+    if (::supprime_echantillon(e, auteur(), document()->hote().audit()))
+        suit_suppression();
 }
 
-void CResultats_compteur::OnKeyDown(UINT touche)
-{
-    CCompteurDoc* doc = document();
-    if (touche != VK_DELETE || !doc || !doc->hote().droit_edition())
-        return;
-    const std::vector<int> selection = lignes_selectionnees();
-    CEchantillon_compteur* e = selection.empty() ? nullptr : echantillon_de_ligne(selection.front());
-    if (!e)
-        return;
-    m_position_courante = m_table.lignes[selection.front()].donnee;
-    supprime(*e);
-}
+void CResultats_compteur::OnKeyDown(UINT touche) { touche_ligne(*this, touche); }
 
-void CResultats_compteur::OnDblClk(int ligne)
+void CResultats_compteur::OnDblClk(int ligne) { double_clic_ligne(*this, ligne); }
+
+void CResultats_compteur::numero_propose_modifie()
 {
-    CEchantillon_compteur* e = echantillon_de_ligne(ligne);
-    CCompteurDoc* doc = document();
-    if (!e || !doc || !m_fabrique_dialogue)
-        return;
-    m_position_courante = m_table.lignes[ligne].donnee;
-    if (!suit_fiche(ouvre_fiche(m_fabrique_dialogue(*this), *e)))
-        return;
-    const auto& v = doc->session().m_echantillons;
-    if (suit_numero_modifie(doc->numero_echantillon(), doc->hote().numerotation_automatique(),
-                            !v.empty() && v.back().get() == e, e->m_numero))
-        doc->UpdateAllViews(nullptr, HINT_COMPTEUR_IDENTIFICATION);
+    document()->UpdateAllViews(nullptr, HINT_COMPTEUR_IDENTIFICATION);
 }
 
 void CResultats_compteur::OnRClick(int ligne, const QPoint& point_ecran)
 {
-    CEchantillon_compteur* e = echantillon_de_ligne(ligne);
-    CCompteurDoc* doc = document();
-    if (!e || !doc)
-        return;
-    m_position_courante = m_table.lignes[ligne].donnee;
-    Suites_menu_ligne suites;
-    if (m_fabrique_dialogue)
-        suites.fiche = [this, e](bool pdf) { sortie_fiche(m_fabrique_dialogue(*this), *e, pdf); };
-    suites.supprime = [this, e] { supprime(*e); };
-    suites.restaure = [this, e, doc] { return ::restaure_echantillon(*e, auteur(), doc->hote().audit()); };
-    suites.copie = m_copie_presse_papiers;
-    menu_ligne_echantillon(e->m_supprime, doc->hote().droit_edition(), {ID_IMPRIMER_ECHANTILLON, ID_PDF_ECHANTILLON},
-                           suites, point_ecran);
+    clic_droit_ligne(*this, ligne, {ID_IMPRIMER_ECHANTILLON, ID_PDF_ECHANTILLON}, point_ecran);
+}
+
+bool CResultats_compteur::restaure(CEchantillon_compteur& e)
+{
+    return ::restaure_echantillon(e, auteur(), document()->hote().audit());
 }
 
 void CResultats_compteur::menu_colonnes(const QPoint& point_ecran)

@@ -72,11 +72,10 @@ public:
     // ("Copy all"), the CSV header and rows, the workbook header and rows
     // into a two-dimensional array from `premiere_ligne` on.
     void copie_presse_papiers();
-    void exporte_csv(CTextFileWrite& fichier);
-    void exporte_excel(VARIANT* tableau, int premiere_ligne);
+    void exporte_csv(CTextFileWrite& fichier) const;
+    void exporte_excel(VARIANT* tableau, int premiere_ligne) const;
 
-    // Rows selected, in order; the table the rows were made from.
-    std::vector<int> lignes_selectionnees() const;
+    // The table the rows were made from.
     const Table_resultats& table() const { return m_table; }
     // The sample a row stands for; null for an average row.
     CEchantillon_compteur* echantillon_de_ligne(int ligne) const;
@@ -88,6 +87,13 @@ public:
     std::function<void()> m_copie_presse_papiers;
 
 private:
+    friend class ListeResultats;
+    // The row clicks' hooks (liste_resultats.h).
+    bool restaure(CEchantillon_compteur& e);
+    std::function<void()> suite_copie() const { return m_copie_presse_papiers; }
+    void avant_fiche() {}
+    void numero_propose_modifie();
+
     void remplit_arbre();
     void remplit_ligne(QTreeWidgetItem& item, const Ligne_resultat& ligne, bool avec_images);
     QIcon icone(const Image_resultat& image);

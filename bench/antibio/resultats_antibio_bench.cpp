@@ -84,8 +84,8 @@ void BM_RemplissageGrilleAntibioMultilignes(benchmark::State& state)
     doc.AddView(vue);
     vue->OnInitialUpdate();
     for (auto _ : state)
-        vue->m_resultats.remplit(false);
-    state.counters["lignes"] = vue->m_resultats.nombre_lignes();
+        vue->OnUpdate(nullptr, MAJ_ECHANTILLON_ENREGISTRE, nullptr);
+    state.counters["lignes"] = vue->resultats().nombre_lignes();
     doc.RemoveView(vue);
     delete vue;
     liste_parametres_antibio().vide();

@@ -12,6 +12,8 @@
 #include "model/reglages/reglages_application.h"
 #include "model/reglages/reglages_modes.h"
 #include "platform/core/services.h"
+#include "platform/ui/controls.h"
+#include "resource_ids.h"
 #include "tests/support/fake_services.h"
 
 #include <filesystem>
@@ -69,9 +71,10 @@ void BM_RemplissageListeMultilignes(benchmark::State& state)
     vue->Create(&parent);
     doc.AddView(vue);
     vue->OnInitialUpdate();
-    vue->m_resultats.change_mode_affichage(MODE_MULTILIGNES);
+    vue->item<CComboBox>(IDC_MODE_AFFICHAGE)->SetCurSel(MODE_MULTILIGNES);
+    vue->OnModeAffichage();
     for (auto _ : state)
-        vue->m_resultats.remplit(false);
+        vue->OnUpdate(nullptr, 0, nullptr);
     doc.RemoveView(vue);
     delete vue;
 }

@@ -180,7 +180,7 @@ TEST_F(ExportAntibio, IconDisplayExportsTheDetailsGridToTheWorkbook)
     session(7);
     mode(MODE_ICONES);
     vue->exporte_tableur();
-    EXPECT_EQ(vue->m_mode_affichage, MODE_DETAILS);
+    EXPECT_EQ(vue->mode_affichage(), MODE_DETAILS);
     EXPECT_EQ(vue->item<CComboBox>(IDC_MODE_AFFICHAGE_ANTIBIO)->GetCurSel(), MODE_DETAILS);
     EXPECT_EQ(hote.avertissements, 0);
     ASSERT_EQ(ui.opened.size(), 1u);
@@ -231,9 +231,9 @@ TEST_F(ExportAntibio, WorkbookOfEightAntibioticsAndMultiLineTexts)
 TEST_F(ExportAntibio, TheDocumentsExportCommandsReachTheReportPane)
 {
     std::vector<std::string> journal;
-    vue->m_resultats.m_fabrique_dialogue = [&journal](NavigationEchantillonsAntibio&) {
+    vue->definit_fabrique_dialogue([&journal](NavigationEchantillonsAntibio&) {
         return std::make_unique<PdfEnregistre>(journal);
-    };
+    });
     ui.default_applications[type_mime_xlsx] = u"libreoffice-calc.desktop";
     session(2);
     hote.pdf = u"/tmp/s.pdf";
@@ -247,9 +247,9 @@ TEST_F(ExportAntibio, TheDocumentsExportCommandsReachTheReportPane)
 TEST_F(ExportAntibio, SessionPdfThroughTheRecordDialog)
 {
     std::vector<std::string> journal;
-    vue->m_resultats.m_fabrique_dialogue = [&journal](NavigationEchantillonsAntibio&) {
+    vue->definit_fabrique_dialogue([&journal](NavigationEchantillonsAntibio&) {
         return std::make_unique<PdfEnregistre>(journal);
-    };
+    });
     // No sample with a picture: no chooser, no file.
     auto sans = echantillon_antibio_test(u"1", 1);
     doc->ajoute_echantillon(std::move(sans));
@@ -264,7 +264,7 @@ TEST_F(ExportAntibio, SessionPdfThroughTheRecordDialog)
     hote.pdf = u"/tmp/s.pdf";
     vue->exporte_pdf_session();
     EXPECT_EQ(journal, (std::vector<std::string>{"charge =1+1", "pdf /tmp/s.pdf 2"}));
-    EXPECT_EQ(vue->m_resultats.m_position_courante, 0);
+    EXPECT_EQ(vue->resultats().m_position_courante, 0);
 }
 
 } // namespace

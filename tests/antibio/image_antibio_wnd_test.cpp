@@ -473,7 +473,7 @@ TEST_F(VueImage, PaneIsMadeSquareAndItsSideKept)
     ASSERT_NE(v, nullptr);
     EXPECT_EQ(CSplitterWnd::of_pane(v), &interne);
     EXPECT_EQ(CSplitterWnd::of_pane(&interne), &externe);
-    v->hauteur_ecran = [] { return 1000; };
+    v->definit_hauteur_ecran([] { return 1000; });
     v->OnInitialUpdate();
     // Not square: the column and the row are asked for the width.
     v->OnSize(0, 420, 300);

@@ -17,6 +17,7 @@
 #include "resource_ids.h"
 #include "tests/antibio/hote_test.h"
 #include "tests/support/session_antibio_test.h"
+#include "tests/support/results_list.h"
 
 #include <QDir>
 #include <QHeaderView>
@@ -51,7 +52,7 @@ struct Rapport {
         vue = new CRapportAntibioView;
         vue->Create(&parent);
         vue->widget()->resize(1100, 500);
-        vue->m_parametre_depuis_lims = [this](CAntibioDoc&, const CString& n) { recherches.push_back(n); };
+        vue->definit_parametre_depuis_lims([this](CAntibioDoc&, const CString& n) { recherches.push_back(n); });
         doc.AddView(vue);
     }
     ~Rapport()
@@ -60,8 +61,14 @@ struct Rapport {
         delete vue;
     }
     void demarre() { vue->OnInitialUpdate(); }
-    CResultats_antibio& grille() { return vue->m_resultats; }
+    const CResultats_antibio& grille() { return vue->resultats(); }
     QTreeWidget& arbre() { return *grille().arbre(); }
+    // The user selects a row; it comes into view.
+    void selectionne_ligne(int ligne)
+    {
+        arbre().setCurrentItem(arbre().topLevelItem(ligne));
+        arbre().scrollToItem(arbre().topLevelItem(ligne));
+    }
     int lignes() { return arbre().topLevelItemCount(); }
     CString texte(int ligne, int colonne) { return texte_qt(arbre().topLevelItem(ligne)->text(colonne)); }
     int selection() { return arbre().selectedItems().isEmpty() ? -1 : arbre().indexOfTopLevelItem(arbre().selectedItems().front()); }
@@ -159,9 +166,9 @@ protected:
     }
     void installe_dialogue()
     {
-        rapport->vue->m_resultats.m_fabrique_dialogue = [this](NavigationEchantillonsAntibio&) {
+        rapport->vue->definit_fabrique_dialogue([this](NavigationEchantillonsAntibio&) {
             return std::make_unique<DialogueScripte>(journal);
-        };
+        });
     }
     void capture(const char* nom)
     {
@@ -193,7 +200,7 @@ TEST_F(VueRapportAntibio, ThreeDisplaysKeepTheSelectedSample)
     EXPECT_EQ(r.selection(), r.lignes() - 1);
     capture("multilignes");
 
-    r.grille().selectionne_ligne(4);  // sample 2's row
+    r.selectionne_ligne(4);  // sample 2's row
     r.mode(MODE_DETAILS);
     EXPECT_EQ(r.lignes(), 3);
     EXPECT_EQ(r.arbre().columnCount(), 2 + 3 * 6 + 6);
@@ -218,9 +225,9 @@ TEST_F(VueRapportAntibio, ThreeDisplaysKeepTheSelectedSample)
     EXPECT_FALSE(r.arbre().isHidden());
 
     // A refill with as many rows keeps the selected row and the scroll.
-    r.grille().selectionne_ligne(5);
+    r.selectionne_ligne(5);
     const int defilement = r.arbre().verticalScrollBar()->value();
-    r.grille().remplit(false);
+    r.hint(MAJ_REMPLIT_LISTE);
     EXPECT_EQ(r.selection(), 5);
     EXPECT_EQ(r.arbre().verticalScrollBar()->value(), defilement);
     // A recorded sample selects the last row.
@@ -238,7 +245,7 @@ TEST_F(VueRapportAntibio, DeleteKeyAndMenuRestoreWriteHistoryAuditAndSave)
     const fs::path fichier = racine / "sessions" / "s.bio";
     r.doc.SetPathName(from_fs_path(fichier));
     r.demarre();
-    r.grille().selectionne_ligne(3);
+    r.selectionne_ligne(3);
     QTest::keyClick(&r.arbre(), Qt::Key_Delete);
     CEchantillon_antibio& e = r.echantillon(1);
     EXPECT_TRUE(e.m_supprime);
@@ -254,7 +261,7 @@ TEST_F(VueRapportAntibio, DeleteKeyAndMenuRestoreWriteHistoryAuditAndSave)
 
     // The deleted sample's menu offers only the restore.
     ui.expect_menu(ID_RESTAURER_ECHANTILLON_ANTIBIO);
-    r.grille().OnRClick(3, QPoint());
+    right_click_row(r.arbre(), 3);
     ASSERT_EQ(ui.menus.back().size(), 1u);
     EXPECT_EQ(e.m_numero, u"2");
     EXPECT_FALSE(e.m_supprime);
@@ -263,11 +270,11 @@ TEST_F(VueRapportAntibio, DeleteKeyAndMenuRestoreWriteHistoryAuditAndSave)
 
     // Delete from the menu; without the edit right a deleted sample has no menu.
     ui.expect_menu(ID_SUPPRIMER_ECHANTILLON_ANTIBIO);
-    r.grille().OnRClick(0, QPoint());
+    right_click_row(r.arbre(), 0);
     EXPECT_TRUE(r.echantillon(0).m_supprime);
     hote.edition = false;
-    r.grille().OnRClick(0, QPoint());
-    r.grille().selectionne_ligne(1);
+    right_click_row(r.arbre(), 0);
+    r.selectionne_ligne(1);
     QTest::keyClick(&r.arbre(), Qt::Key_Delete);
     EXPECT_FALSE(r.echantillon(1).m_supprime);
 }
@@ -280,18 +287,18 @@ TEST_F(VueRapportAntibio, RowMenuAndDoubleClickGoThroughTheRecordDialog)
     r.demarre();
     // Without the dialog: delete and copy only.
     ui.expect_menu(0);
-    r.grille().OnRClick(0, QPoint());
+    right_click_row(r.arbre(), 0);
     ASSERT_EQ(ui.menus.back().size(), 2u);
     installe_dialogue();
     ui.expect_menu(ID_PDF_ECHANTILLON_ANTIBIO).expect_menu(ID_IMPRIMER_ECHANTILLON_ANTIBIO);
-    r.grille().OnRClick(2, QPoint());
-    r.grille().OnRClick(2, QPoint());
+    right_click_row(r.arbre(), 2);
+    right_click_row(r.arbre(), 2);
     EXPECT_EQ(ui.menus.back().size(), 4u);
     EXPECT_EQ(journal.appels, (std::vector<std::string>{"exporte_pdf", "imprime"}));
 
     // Copy all from the menu.
     ui.expect_menu(ID_COPIER_TOUT_ANTIBIO);
-    r.grille().OnRClick(0, QPoint());
+    right_click_row(r.arbre(), 0);
     EXPECT_TRUE(ui.clipboard.Find(u"\r\n'=1+1\tE. coli\t") > 0);
     EXPECT_TRUE(ui.clipboard.Find(u"\t18 / 25.\t") > 0);
 
@@ -299,7 +306,7 @@ TEST_F(VueRapportAntibio, RowMenuAndDoubleClickGoThroughTheRecordDialog)
     journal.modifie = true;
     journal.edition = [](CEchantillon_antibio& e) { e.m_numero = u"20"; };
     r.doc.SetModifiedFlag(false);
-    r.grille().OnDblClk(2);
+    double_click_row(r.arbre(), 2);
     EXPECT_EQ(journal.charges.back(), u"8");
     EXPECT_TRUE(r.doc.IsModified());
     EXPECT_EQ(r.texte(2, 0), u"20");
@@ -307,7 +314,7 @@ TEST_F(VueRapportAntibio, RowMenuAndDoubleClickGoThroughTheRecordDialog)
     // A sample without picture is not shown.
     r.echantillon(0).m_chemin_image.Empty();
     journal.appels.clear();
-    r.grille().OnDblClk(0);
+    double_click_row(r.arbre(), 0);
     EXPECT_TRUE(journal.appels.empty());
 }
 
@@ -339,14 +346,14 @@ TEST_F(VueRapportAntibio, ColumnLayoutIsSharedBetweenDocuments)
 
     // The column menu hides "Category" (width 0) and brings back its built-in width.
     ui.expect_menu(COL_CATEGORIE + 1);
-    r.grille().menu_colonnes(QPoint());
+    right_click_header(r.arbre());
     EXPECT_EQ(ui.menus.back().size(), 14u);
     EXPECT_EQ(largeurs_colonnes_antibio[COL_CATEGORIE], 0);
     EXPECT_TRUE(r.arbre().isColumnHidden(COL_CATEGORIE));
     EXPECT_TRUE(deux.arbre().isColumnHidden(COL_CATEGORIE));
     r.arbre().header()->resizeSection(COL_DIAMETRE, 211);
     ui.expect_menu(COL_CATEGORIE + 1);
-    r.grille().menu_colonnes(QPoint());
+    right_click_header(r.arbre());
     EXPECT_EQ(largeurs_colonnes_antibio[COL_CATEGORIE], 60);
     EXPECT_FALSE(r.arbre().isColumnHidden(COL_CATEGORIE));
 
@@ -498,7 +505,7 @@ TEST_F(VueRapportAntibio, NavigationSkipsDeletedAndPictureLessSamples)
     r.ajoute(u"5", 1, false);
     r.echantillon(2).m_supprime = true;
     r.demarre();
-    CResultats_antibio& g = r.grille();
+    NavigationEchantillonsAntibio& g = r.vue->navigation_fiche();
     r.doc.SetModifiedFlag(false);
     EXPECT_EQ(g.premier_echantillon(), &r.echantillon(1));
     EXPECT_TRUE(r.doc.IsModified());
@@ -508,7 +515,7 @@ TEST_F(VueRapportAntibio, NavigationSkipsDeletedAndPictureLessSamples)
     EXPECT_EQ(g.echantillon_precedent(), &r.echantillon(1));
     EXPECT_EQ(g.echantillon_precedent(), nullptr);
     EXPECT_EQ(g.dernier_echantillon(), &r.echantillon(3));
-    EXPECT_EQ(g.m_position_courante, 3);
+    EXPECT_EQ(r.grille().m_position_courante, 3);
     EXPECT_EQ(g.premier_echantillon(), &r.echantillon(1));
 }
 

@@ -157,7 +157,7 @@ TEST_F(Cadres, CounterImagePaneKeepsSquare)
         if (auto* image = dynamic_cast<CImageCompteurView*>(v))
             vue = image;
     ASSERT_NE(vue, nullptr);
-    vue->hauteur_ecran = [] { return 1080; };
+    vue->definit_hauteur_ecran([] { return 1080; });
     // Hidden, the splitters answer with the sizes asked of them.
     app->cadre_principal()->main_window()->hide();
     CSplitterWnd* interne = CSplitterWnd::of_pane(vue);

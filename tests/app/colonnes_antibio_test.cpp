@@ -21,7 +21,7 @@ QHeaderView& entete(CDocument* doc)
 {
     CRapportAntibioView* vue = CRapportAntibioView::de_document(doc);
     EXPECT_NE(vue, nullptr);
-    return *vue->m_resultats.arbre()->header();
+    return *vue->resultats().arbre()->header();
 }
 
 TEST(ColonnesAntibioApplication, HeaderWidthOfOneSessionReachesTheOtherSessions)

@@ -51,9 +51,9 @@ protected:
     static int largeur_concentration(CCompteurDoc& doc)
     {
         CRapportCompteurView* rapport = CRapportCompteurView::de_document(&doc);
-        if (!rapport || !rapport->m_resultats.arbre())
+        if (!rapport || !rapport->resultats().arbre())
             return -1;
-        QTreeWidget* arbre = rapport->m_resultats.arbre();
+        QTreeWidget* arbre = rapport->resultats().arbre();
         for (int c = 0; c < arbre->columnCount(); ++c)
             if (indice_largeur(MODE_DETAILS, c) == COLONNE_CONCENTRATION)
                 return arbre->header()->sectionSize(c);

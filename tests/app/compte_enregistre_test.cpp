@@ -23,6 +23,7 @@
 #include "tests/reports/outils_rapport.h"
 #include "tests/support/recording_dc.h"
 #include "tests/support/xlsx_reader.h"
+#include "tests/support/results_list.h"
 
 #include <boost/property_tree/json_parser.hpp>
 #include <boost/property_tree/ptree.hpp>
@@ -402,14 +403,14 @@ TEST(CompteEnregistre, WhatTheUserSeesIsWhatIsRecordedAndExported)
     // one JSON file for the sample, with the reviewed marks.
     CRapportCompteurView* rapport = CRapportCompteurView::de_document(s.doc);
     ASSERT_NE(rapport, nullptr);
-    CResultats_compteur& liste = rapport->m_resultats;
+    const CResultats_compteur& liste = rapport->resultats();
     const int enregistre = e.m_colonies_detectees.GetCount();
     m.hote.expect_dialog(IDD_ECHANTILLON_COMPTEUR, [&](CDialog& d) {
         for (int i = 0; i < 20; ++i)
             EXPECT_TRUE(press(d, IDC_BOUTON_SENSIBILITE_MOINS));
         EXPECT_TRUE(press(d, IDC_EC_REVISE));
     });
-    liste.OnDblClk(liste.table().ligne_echantillon(0));
+    double_click_row(*liste.arbre(), liste.table().ligne_echantillon(0));
     EXPECT_TRUE(m.hote.done());
     EXPECT_EQ(e.m_statut_revision, STATUT_REVISE);
     std::cout << "reviewed: " << enregistre << " marks recorded, " << e.m_colonies_detectees.GetCount() << " after review\n";
@@ -492,7 +493,7 @@ TEST(CompteEnregistre, WhatTheUserSeesIsWhatIsRecordedAndExported)
         EXPECT_TRUE(press(d, IDC_EC_PDF));
         d.OnCmdMsg(IDCANCEL, 0, nullptr);
     });
-    liste.OnDblClk(liste.table().ligne_echantillon(0));
+    double_click_row(*liste.arbre(), liste.table().ligne_echantillon(0));
     EXPECT_TRUE(m.hote.done());
     for (const fs::path& pdf : {pdf_session, pdf_fiche}) {
         SCOPED_TRACE(pdf.filename().string());

@@ -14,6 +14,7 @@
 #include "records/compteur/dialog_echantillon_compteur.h"
 #include "resource_ids.h"
 #include "tests/app/bas_fiche.h"
+#include "tests/support/results_list.h"
 
 #include <QTreeWidget>
 
@@ -72,7 +73,7 @@ TEST(DialogueEchantillonApplication, DoubleClickKeyboardNavigationAndValidation)
         << m.hote.file_requests.front().filter.ToUtf8();
     CRapportCompteurView* rapport = CRapportCompteurView::de_document(doc);
     ASSERT_NE(rapport, nullptr);
-    CResultats_compteur& liste = rapport->m_resultats;
+    const CResultats_compteur& liste = rapport->resultats();
     ASSERT_TRUE(liste.m_fabrique_dialogue);
     doc->SetModifiedFlag(false);
     const int compte_2 = doc->echantillons()[1]->m_nombre_ufc;
@@ -85,7 +86,7 @@ TEST(DialogueEchantillonApplication, DoubleClickKeyboardNavigationAndValidation)
         EXPECT_TRUE(press(d, IDC_EC_FORCE_ZERO));
         d.OnCmdMsg(IDOK, 0, nullptr);
     });
-    liste.OnDblClk(liste.table().ligne_echantillon(0));
+    double_click_row(*liste.arbre(), liste.table().ligne_echantillon(0));
     EXPECT_TRUE(m.hote.done());
     EXPECT_EQ(app.dialogue_echantillon(), nullptr);
     EXPECT_EQ(doc->echantillons()[1]->m_nombre_ufc, 0);

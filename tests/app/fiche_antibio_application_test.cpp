@@ -16,6 +16,7 @@
 #include "resource_ids.h"
 #include "tests/app/bas_fiche.h"
 #include "tests/reports/outils_rapport.h"
+#include "tests/support/results_list.h"
 
 
 #include <QTest>
@@ -69,7 +70,7 @@ struct ProgrammeAntibio {
         app.ferme_programme();
         app.ExitInstance();
     }
-    CResultats_antibio& grille() { return rapport->m_resultats; }
+    const CResultats_antibio& grille() { return rapport->resultats(); }
     CEchantillon_antibio& echantillon(size_t i) { return *doc->echantillons()[i]; }
 };
 
@@ -120,7 +121,7 @@ TEST(FicheAntibioApplication, KeysMoveTheRecordSaveMarksTheSessionAndTheSessionP
     ASSERT_FALSE(testing::Test::HasFatalFailure());
     p.echantillon(0).m_numero = u"PA-first";
     p.echantillon(1).m_numero = u"PB-second";
-    p.grille().remplit(false);
+    p.doc->UpdateAllViews(nullptr, MAJ_REMPLIT_LISTE);
     p.doc->SetModifiedFlag(false);
 
     // The record of the first row; the navigation block's Down goes to the
@@ -136,7 +137,7 @@ TEST(FicheAntibioApplication, KeysMoveTheRecordSaveMarksTheSessionAndTheSessionP
         });
         d.OnCmdMsg(IDOK, 0, nullptr);
     });
-    p.grille().OnDblClk(p.grille().table().ligne_echantillon(0));
+    double_click_row(*p.grille().arbre(), p.grille().table().ligne_echantillon(0));
     EXPECT_TRUE(p.m.hote.done());
     EXPECT_EQ(p.app.dialogue_echantillon(), nullptr);
     EXPECT_EQ(p.echantillon(1).m_commentaire, CString(u"checked by eye"));

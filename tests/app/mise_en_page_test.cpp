@@ -19,6 +19,7 @@
 #include "platform/ui/frame.h"
 #include "resource_ids.h"
 #include "tests/support/image_files.h"
+#include "tests/support/results_list.h"
 
 #include <boost/property_tree/json_parser.hpp>
 #include <boost/property_tree/ptree.hpp>
@@ -195,7 +196,7 @@ TEST_F(MiseEnPage, AddSetWizardAndCounterRecordFitTheScreen)
     ASSERT_NE(doc, nullptr);
     ASSERT_TRUE(press(formulaire, IDC_ENREGISTRER_ECHANTILLON));
     ASSERT_EQ(doc->nombre_echantillons(), 1);
-    CResultats_compteur& liste = CRapportCompteurView::de_document(doc)->m_resultats;
+    const CResultats_compteur& liste = CRapportCompteurView::de_document(doc)->resultats();
     bool ouvert = false;
     m.hote.expect_dialog(IDD_ECHANTILLON_COMPTEUR, [&](CDialog& fiche) {
         ouvert = true;
@@ -212,7 +213,7 @@ TEST_F(MiseEnPage, AddSetWizardAndCounterRecordFitTheScreen)
         }
         fiche.EndDialog(IDCANCEL);
     });
-    liste.OnDblClk(liste.table().ligne_echantillon(0));
+    double_click_row(*liste.arbre(), liste.table().ligne_echantillon(0));
     EXPECT_TRUE(ouvert);
 }
 

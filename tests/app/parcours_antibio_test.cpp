@@ -21,6 +21,7 @@
 #include "records/antibio/dialog_echantillon_antibio.h"
 #include "resource_ids.h"
 #include "tests/reports/outils_rapport.h"
+#include "tests/support/results_list.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -252,8 +253,8 @@ TEST(ParcoursAntibio, ASessionKeepsItsPicturesAndEveryDiscItsAntibioticThroughSa
         press(d, IDC_FA_PDF);
         d.OnCmdMsg(IDCANCEL, 0, nullptr);
     });
-    CResultats_antibio& grille = p.rapport()->m_resultats;
-    grille.OnDblClk(grille.table().ligne_echantillon(0));
+    const CResultats_antibio& grille = p.rapport()->resultats();
+    double_click_row(*grille.arbre(), grille.table().ligne_echantillon(0));
     EXPECT_TRUE(ouvert);
     ASSERT_TRUE(fs::exists(fiche));
     EXPECT_GE(images_pdf(fiche), 1);

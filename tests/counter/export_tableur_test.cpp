@@ -23,6 +23,7 @@
 #include "tests/support/files.h"
 #include "tests/support/utf16_text.h"
 #include "tests/support/xlsx_reader.h"
+#include "tests/support/results_list.h"
 
 #include <QTreeWidget>
 #include <QWidget>
@@ -162,7 +163,7 @@ const std::string lignes_virgule =
 TEST_F(ExportSession, CopyAllPutsEveryColumnAndEveryKeptRowOnTheClipboard)
 {
     ui.expect_menu(ID_COPIER_TOUT);
-    vue->m_resultats.OnRClick(0, {});
+    right_click_row(*vue->resultats().arbre(), 0);
     ASSERT_EQ(ui.menus.size(), 1u);
     ASSERT_FALSE(ui.menus[0].empty());
     EXPECT_EQ(ui.menus[0].back().id, ID_COPIER_TOUT);
@@ -257,7 +258,7 @@ TEST_F(ExportSession, TheCsvFallbackFromIconModeWritesTheSampleRowsAndLeavesTheM
     EXPECT_EQ(std::count(lignes.begin(), lignes.end(), '\n'), 4) << lignes;  // no average row, no deleted sample
     EXPECT_EQ(lignes.find("Average"), std::string::npos);
     EXPECT_EQ(lignes.find("X5X"), std::string::npos);
-    EXPECT_EQ(vue->m_resultats.m_mode_affichage, MODE_ICONES);
+    EXPECT_EQ(vue->resultats().mode_affichage(), MODE_ICONES);
 }
 
 // The workbook read back: the letter of the column under each title of row 6.
@@ -278,8 +279,8 @@ TEST_F(ExportSession, TheWorkbookHasTheTitleBlockAndTypedCells)
     mode(MODE_ICONES);
     exporte();
     // A list shown as icons shows its details, and stays so.
-    EXPECT_EQ(vue->m_resultats.m_mode_affichage, MODE_DETAILS);
-    EXPECT_EQ(vue->m_mode_affichage, MODE_DETAILS);
+    EXPECT_EQ(vue->resultats().mode_affichage(), MODE_DETAILS);
+    EXPECT_EQ(vue->mode_affichage(), MODE_DETAILS);
     EXPECT_EQ(vue->item<CComboBox>(IDC_MODE_AFFICHAGE)->GetCurSel(), MODE_DETAILS);
     EXPECT_TRUE(ui.file_requests.empty());
     ASSERT_EQ(ui.opened.size(), 1u);

@@ -19,6 +19,7 @@
 #include "resource_ids.h"
 #include "security/comptes/droits.h"
 #include "tests/support/files.h"
+#include "tests/support/results_list.h"
 #include "tests/reports/outils_rapport.h"
 
 #include <QApplication>
@@ -66,8 +67,8 @@ struct Rapport {
     }
     ~Rapport() { doc.RemoveView(vue); delete vue; }
     void demarre() { vue->OnInitialUpdate(); }
-    QTreeWidget& arbre() { return *vue->m_resultats.arbre(); }
-    QListView* grille() { return vue->m_resultats.grille(); }
+    QTreeWidget& arbre() { return *vue->resultats().arbre(); }
+    QListView* grille() { return vue->resultats().grille(); }
     CString texte(int ligne, int colonne) { return from_qt_text(arbre().topLevelItem(ligne)->text(colonne)); }
     static CString from_qt_text(const QString& s)
     {
@@ -147,7 +148,7 @@ TEST_F(VueRapport, FillsAndChangesModes)
     EXPECT_EQ(combo->GetCount(), 3);
     combo->SetCurSel(MODE_ICONES);
     rapport.vue->OnModeAffichage();
-    EXPECT_EQ(rapport.vue->m_resultats.m_mode_affichage, MODE_ICONES);
+    EXPECT_EQ(rapport.vue->resultats().mode_affichage(), MODE_ICONES);
     EXPECT_EQ(rapport.arbre().topLevelItemCount(), 3);
     // The icon grid takes the tree's place.
     ASSERT_NE(rapport.grille(), nullptr);
@@ -173,7 +174,7 @@ TEST_F(VueRapport, ColumnOneWithoutAndWithRobot)
     rapport.demarre();
     EXPECT_EQ(Rapport::from_qt_text(rapport.arbre().headerItem()->text(1)), u"Approval");
     hote.reglages().m_mode_robot = ROBOT_HOTE;
-    rapport.vue->m_resultats.remplit(false);
+    rapport.doc.UpdateAllViews(nullptr);
     EXPECT_EQ(Rapport::from_qt_text(rapport.arbre().headerItem()->text(1)), u"Validation");
     EXPECT_EQ(rapport.texte(0, 1), u"Waiting");
 }
@@ -313,7 +314,7 @@ TEST_F(VueRapport, DeleteKeyAndRowMenu)
 
     // The row menu of the second sample: delete.
     ui.expect_menu(ID_SUPPRIMER_ECHANTILLON);
-    rapport.vue->m_resultats.OnRClick(1, {});
+    right_click_row(rapport.arbre(), 1);
     EXPECT_TRUE(rapport.echantillon(1).m_supprime);
     EXPECT_EQ(rapport.echantillon(1).m_historique.size(), 1u);
     EXPECT_TRUE(hote.trace(u"Sample N° 13. Record deleted"));
@@ -321,7 +322,7 @@ TEST_F(VueRapport, DeleteKeyAndRowMenu)
     // Restore the first: exactly the first and last characters go.
     rapport.echantillon(0).m_numero = u"XX12XX";
     ui.expect_menu(ID_RESTAURER_ECHANTILLON);
-    rapport.vue->m_resultats.OnRClick(0, {});
+    right_click_row(rapport.arbre(), 0);
     EXPECT_FALSE(rapport.echantillon(0).m_supprime);
     EXPECT_EQ(rapport.echantillon(0).m_numero, u"X12X");
     EXPECT_TRUE(hote.trace(u"Sample N° X12X. Record restored"));
@@ -334,7 +335,7 @@ TEST_F(VueRapport, DeleteKeyAndRowMenu)
     rapport.selectionne({0});
     QTest::keyClick(&rapport.arbre(), Qt::Key_Delete);
     EXPECT_FALSE(rapport.echantillon(0).m_supprime);
-    rapport.vue->m_resultats.OnRClick(1, {});
+    right_click_row(rapport.arbre(), 1);
     EXPECT_EQ(ui.menus.size(), 2u);
 }
 
@@ -386,15 +387,15 @@ TEST_F(VueRapport, DoubleClickWithTheDialog)
     rapport.doc.SetPathName(chemin);
     rapport.demarre();
     FauxDialogue::Etat etat;
-    rapport.vue->m_resultats.m_fabrique_dialogue = [&](CResultats_compteur&) {
+    rapport.vue->definit_fabrique_dialogue([&](CResultats_compteur&) {
         return std::make_unique<FauxDialogue>(etat);
-    };
+    });
     etat.modifie = true;
     etat.edite = [](CEchantillon_compteur& e) {
         e.m_numero = u"B7";
         e.m_nombre_ufc = 99;
     };
-    rapport.vue->m_resultats.OnDblClk(1);
+    double_click_row(rapport.arbre(), 1);
     EXPECT_EQ(etat.charges, 1);
     EXPECT_EQ(rapport.texte(1, 2), u"99");
     EXPECT_TRUE(fs::exists(to_fs_path(chemin)));
@@ -405,18 +406,18 @@ TEST_F(VueRapport, DoubleClickWithTheDialog)
     // Cancelled or refused: nothing changes.
     etat = {};
     etat.fin = IDCANCEL;
-    rapport.vue->m_resultats.OnDblClk(0);
+    double_click_row(rapport.arbre(), 0);
     EXPECT_FALSE(rapport.doc.IsModified());
     etat.charge_ok = false;
-    rapport.vue->m_resultats.OnDblClk(0);
+    double_click_row(rapport.arbre(), 0);
     EXPECT_EQ(etat.charges, 2);
 
     // Print and PDF from the row menu.
     etat = {};
     ui.expect_menu(ID_IMPRIMER_ECHANTILLON);
-    rapport.vue->m_resultats.OnRClick(0, {});
+    right_click_row(rapport.arbre(), 0);
     ui.expect_menu(ID_PDF_ECHANTILLON);
-    rapport.vue->m_resultats.OnRClick(0, {});
+    right_click_row(rapport.arbre(), 0);
     EXPECT_EQ(etat.impressions, 1);
     EXPECT_EQ(etat.pdf, 1);
 }
@@ -483,10 +484,10 @@ TEST_F(VueRapport, IconGrid)
 
     // A click selects the sample's row in both displays.
     QTest::mouseClick(grille->viewport(), Qt::LeftButton, {}, grille->visualRect(modele.index(3, 0)).center());
-    EXPECT_EQ(rapport.vue->m_resultats.lignes_selectionnees(), std::vector<int>{3});
+    EXPECT_EQ(rapport.vue->resultats().lignes_selectionnees(), std::vector<int>{3});
     EXPECT_TRUE(rapport.arbre().topLevelItem(3)->isSelected());
     // The list selects a row: the grid shows it.
-    rapport.vue->m_resultats.selectionne_ligne(1);
+    rapport.selectionne({1});
     EXPECT_TRUE(grille->selectionModel()->isRowSelected(1, {}));
     EXPECT_FALSE(grille->selectionModel()->isRowSelected(3, {}));
 
@@ -495,9 +496,9 @@ TEST_F(VueRapport, IconGrid)
     etat.fin = IDCANCEL;
     const CEchantillon_compteur* ouvert = nullptr;
     etat.edite = [&](CEchantillon_compteur& e) { ouvert = &e; };
-    rapport.vue->m_resultats.m_fabrique_dialogue = [&](CResultats_compteur&) {
+    rapport.vue->definit_fabrique_dialogue([&](CResultats_compteur&) {
         return std::make_unique<FauxDialogue>(etat);
-    };
+    });
     const QPoint s2 = grille->visualRect(modele.index(2, 0)).center();
     QTest::mouseClick(grille->viewport(), Qt::LeftButton, {}, s2);
     QTest::mouseDClick(grille->viewport(), Qt::LeftButton, {}, s2);
@@ -510,7 +511,7 @@ TEST_F(VueRapport, IconGrid)
     QContextMenuEvent menu(QContextMenuEvent::Mouse, point, grille->viewport()->mapToGlobal(point));
     QApplication::sendEvent(grille->viewport(), &menu);
     ASSERT_EQ(ui.menus.size(), 1u);
-    EXPECT_EQ(rapport.vue->m_resultats.lignes_selectionnees(), std::vector<int>{1});
+    EXPECT_EQ(rapport.vue->resultats().lignes_selectionnees(), std::vector<int>{1});
 
     // The Delete key deletes the selected sample; the grid stays.
     grille->setFocus();
@@ -537,7 +538,7 @@ TEST_F(VueRapport, DialogNavigation)
     rapport.echantillon(1).m_supprime = true;
     rapport.echantillon(2).m_images[0].chemin.Empty();
     rapport.demarre();
-    CResultats_compteur& liste = rapport.vue->m_resultats;
+    CResultats_compteur& liste = rapport.vue->navigation_fiche();
     liste.m_position_courante = 0;
     EXPECT_EQ(liste.premier_echantillon(), nullptr);
     EXPECT_EQ(liste.echantillon_precedent(), nullptr);
@@ -584,7 +585,7 @@ TEST_F(VueRapport, ColumnMenuSharedBetweenDocuments)
             id_commentaire = static_cast<UINT>(m.id);
     ASSERT_NE(id_commentaire, 0u);
     ui.expect_menu(id_commentaire);
-    rapport.vue->m_resultats.menu_colonnes({});
+    right_click_header(rapport.arbre());
     ASSERT_EQ(ui.menus.size(), 1u);
     EXPECT_EQ(ui.menus[0][id_commentaire - 1].text, u"Comment");
     EXPECT_TRUE(ui.menus[0][id_commentaire - 1].checked);
@@ -592,7 +593,7 @@ TEST_F(VueRapport, ColumnMenuSharedBetweenDocuments)
     EXPECT_TRUE(rapport.arbre().isColumnHidden(15));
     EXPECT_TRUE(autre.arbre().isColumnHidden(15));
     ui.expect_menu(id_commentaire);
-    rapport.vue->m_resultats.menu_colonnes({});
+    right_click_header(rapport.arbre());
     EXPECT_EQ(largeurs_colonnes[15], 85);
     EXPECT_FALSE(autre.arbre().isColumnHidden(15));
 
@@ -643,7 +644,7 @@ TEST_F(VueRapport, ScreenshotsOfTheThreeModes)
                                     std::pair{MODE_MULTILIGNES, "rapport_compteur_multilignes"}}) {
         combo->SetCurSel(mode);
         rapport.vue->OnModeAffichage();
-        rapport.vue->m_resultats.selectionne_ligne(0);
+        rapport.selectionne({0});
         const QImage image = screenshot(*rapport.vue);
         EXPECT_FALSE(image.isNull());
         EXPECT_TRUE(image.save(QString(ZENT_SCREENSHOT_DIR "/") + nom + ".png"));
@@ -779,16 +780,16 @@ TEST_F(RapportPdf, SessionPdfThroughTheDialog)
     rapport.demarre();
     FauxDialogue::Etat etat;
     int dialogues = 0;
-    rapport.vue->m_resultats.m_fabrique_dialogue = [&](CResultats_compteur&) {
+    rapport.vue->definit_fabrique_dialogue([&](CResultats_compteur&) {
         ++dialogues;
         return std::make_unique<FauxDialogue>(etat);
-    };
+    });
     hote.pdf_choisis = {u"/tmp/session.pdf"};
     rapport.vue->exporte_session_pdf();
     EXPECT_EQ(etat.charges, 1);
     EXPECT_EQ(etat.pdf_session, u"/tmp/session.pdf");
     EXPECT_EQ(etat.nombre_pdf, 2);
-    EXPECT_EQ(rapport.vue->m_resultats.m_position_courante, 1);
+    EXPECT_EQ(rapport.vue->resultats().m_position_courante, 1);
     EXPECT_TRUE(rapport.arbre().topLevelItem(1)->isSelected());
 
     // Nothing to export: no chooser, no dialog.
@@ -819,9 +820,9 @@ void echantillons_sur_photo(Rapport& rapport, const fs::path& dossier, std::init
     }
     rapport.demarre();
     rapport.doc.SetModifiedFlag(false);
-    rapport.vue->m_resultats.m_fabrique_dialogue = [](CResultats_compteur& liste) {
+    rapport.vue->definit_fabrique_dialogue([](CResultats_compteur& liste) {
         return std::make_unique<CDialog_echantillon_compteur>(liste);
-    };
+    });
 }
 
 TEST_F(RapportPdf, ThreePageSessionPdfWithoutTouchingTheRecords)
@@ -862,7 +863,7 @@ TEST_F(RapportPdf, PrintAndPdfFromTheRowMenuThroughTheDialog)
     echantillons_sur_photo(rapport, racine.path(), {u"R1", u"R2"});
     const CEchantillon_compteur avant = rapport.echantillon(1);
     ui.expect_menu(ID_IMPRIMER_ECHANTILLON).expect_printer(from_fs_path(pdf("imprime.pdf")), true);
-    rapport.vue->m_resultats.OnRClick(1, {});
+    right_click_row(rapport.arbre(), 1);
     ASSERT_EQ(ui.printer_requests.size(), 1u);
     EXPECT_EQ(pages_pdf(pdf("imprime.pdf")), 1);
     EXPECT_NE(texte_pdf(pdf("imprime.pdf")).find("R2"), std::string::npos);
@@ -870,7 +871,7 @@ TEST_F(RapportPdf, PrintAndPdfFromTheRowMenuThroughTheDialog)
     const int lignes = lignes_trail();
     ui.expect_menu(ID_PDF_ECHANTILLON);
     hote.pdf_choisis = {from_fs_path(pdf("R2.pdf"))};
-    rapport.vue->m_resultats.OnRClick(1, {});
+    right_click_row(rapport.arbre(), 1);
     EXPECT_EQ(pages_pdf(pdf("R2.pdf")), 1);
     EXPECT_NE(texte_pdf(pdf("R2.pdf")).find("R2"), std::string::npos);
     EXPECT_EQ(lignes_trail(), lignes + 1);
@@ -878,7 +879,7 @@ TEST_F(RapportPdf, PrintAndPdfFromTheRowMenuThroughTheDialog)
     // The chooser cancelled: no file, no audit line.
     hote.pdf_choisis = {};
     ui.expect_menu(ID_PDF_ECHANTILLON);
-    rapport.vue->m_resultats.OnRClick(1, {});
+    right_click_row(rapport.arbre(), 1);
     EXPECT_EQ(lignes_trail(), lignes + 1);
 
     EXPECT_TRUE(rapport.echantillon(1).est_egal(avant));

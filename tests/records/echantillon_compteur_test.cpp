@@ -21,6 +21,7 @@
 #include "tests/records/plaques_compteur.h"
 #include "tests/support/files.h"
 #include "tests/support/spiral_plate.h"
+#include "tests/support/results_list.h"
 #include "tests/reports/outils_rapport.h"
 
 #include <QDir>
@@ -59,9 +60,9 @@ protected:
         vue = new CRapportCompteurView;
         vue->Create(&parent);
         doc.AddView(vue);
-        vue->m_resultats.m_fabrique_dialogue = [](CResultats_compteur& l) {
+        vue->definit_fabrique_dialogue([](CResultats_compteur& l) {
             return std::make_unique<CDialog_echantillon_compteur>(l);
-        };
+        });
     }
     ~EchantillonCompteur() override
     {
@@ -82,8 +83,8 @@ protected:
     // A dialog on sample i, as the list opens it.
     std::unique_ptr<CDialog_echantillon_compteur> dialogue(int i)
     {
-        vue->m_resultats.selectionne_courant(&echantillon(i));
-        auto d = std::make_unique<CDialog_echantillon_compteur>(vue->m_resultats);
+        vue->navigation_fiche().selectionne_courant(&echantillon(i));
+        auto d = std::make_unique<CDialog_echantillon_compteur>(vue->navigation_fiche());
         EXPECT_TRUE(d->charge_echantillon(echantillon(i)));
         return d;
     }
@@ -219,8 +220,8 @@ TEST_F(EchantillonCompteur, EnablingRules)
         doc.ajoute_a_la_liste(std::move(e));
         hote.edition = c.edition;
         hote.droit_parametres = c.reglages;
-        vue->m_resultats.remplit(false);
-        CDialog_echantillon_compteur d(vue->m_resultats);
+        doc.UpdateAllViews(nullptr);
+        CDialog_echantillon_compteur d(vue->navigation_fiche());
         ASSERT_TRUE(d.charge_echantillon(r));
         ouvre(d, [&](CDialog_echantillon_compteur& dlg) {
             const bool E = !c.supprime && (c.statut <= 1 || c.statut == 4);
@@ -470,7 +471,7 @@ TEST_F(EchantillonCompteur, RestoringADeletedRecord)
     CEchantillon_compteur& r = *e;
     doc.ajoute_a_la_liste(std::move(e));
     vue->OnInitialUpdate();
-    CDialog_echantillon_compteur d(vue->m_resultats);
+    CDialog_echantillon_compteur d(vue->navigation_fiche());
     ASSERT_TRUE(d.charge_echantillon(r));
     ouvre(d, [&](CDialog_echantillon_compteur& dlg) {
         QDir().mkpath(ZENT_SCREENSHOT_DIR);
@@ -494,7 +495,7 @@ TEST_F(EchantillonCompteur, AMissingImageDoesNotOpenAndNavigationStaysPut)
     quatre_plaques();
     fs::remove(to_fs_path(echantillon(1).m_images[0].chemin));
     {
-        CDialog_echantillon_compteur d(vue->m_resultats);
+        CDialog_echantillon_compteur d(vue->navigation_fiche());
         ui.expect_box(IDS_ECHEC_OUVERTURE_IMAGE, IDOK);
         EXPECT_FALSE(d.charge_echantillon(echantillon(1)));
     }
@@ -504,7 +505,7 @@ TEST_F(EchantillonCompteur, AMissingImageDoesNotOpenAndNavigationStaysPut)
         EXPECT_TRUE(dlg.navigue(VK_DOWN));
         EXPECT_EQ(dlg.echantillon(), &echantillon(0));
         EXPECT_EQ(texte(dlg, IDC_EC_NUMERO), CString(u"S1"));
-        EXPECT_EQ(vue->m_resultats.m_position_courante, 0);
+        EXPECT_EQ(vue->resultats().m_position_courante, 0);
         // Past the first record the dialog stays.
         EXPECT_TRUE(dlg.navigue(VK_UP));
         EXPECT_EQ(dlg.echantillon(), &echantillon(0));
@@ -616,17 +617,17 @@ TEST_F(EchantillonCompteur, DoubleClickInTheResultsList)
 {
     quatre_plaques();
     doc.SetModifiedFlag(false);
-    const int ligne = vue->m_resultats.table().ligne_echantillon(2);
+    const int ligne = vue->resultats().table().ligne_echantillon(2);
     ui.expect_dialog(IDD_ECHANTILLON_COMPTEUR, [&](CDialog& dlg) {
         EXPECT_TRUE(type_into(dlg, IDC_EC_NUMERO, u"S3"));
         EXPECT_TRUE(press(dlg, IDC_EC_FORCE_ZERO));
         dlg.OnCmdMsg(IDOK, 0, nullptr);
     });
-    vue->m_resultats.OnDblClk(ligne);
+    double_click_row(*vue->resultats().arbre(), ligne);
     EXPECT_TRUE(doc.IsModified());
     EXPECT_EQ(echantillon(2).m_nombre_ufc, 0);
-    const int rangee = vue->m_resultats.table().ligne_echantillon(2);
-    EXPECT_EQ(vue->m_resultats.arbre()->topLevelItem(rangee)->text(2 + 0).isEmpty(), false);
+    const int rangee = vue->resultats().table().ligne_echantillon(2);
+    EXPECT_EQ(vue->resultats().arbre()->topLevelItem(rangee)->text(2 + 0).isEmpty(), false);
     EXPECT_TRUE(hote.trace(u"Sample N° S3. Automatic count replaced by manual (forced)"));
 
     // Cancel changes nothing.
@@ -635,7 +636,7 @@ TEST_F(EchantillonCompteur, DoubleClickInTheResultsList)
         press(dlg, IDC_EC_FORCE_9999);
         press(dlg, IDCANCEL);
     });
-    vue->m_resultats.OnDblClk(ligne);
+    double_click_row(*vue->resultats().arbre(), ligne);
     EXPECT_FALSE(doc.IsModified());
     EXPECT_EQ(echantillon(2).m_nombre_ufc, 0);
 }

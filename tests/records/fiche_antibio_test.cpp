@@ -11,6 +11,7 @@
 #include "model/antibio/corrections_antibio.h"
 #include "model/antibio/fiche_antibio.h"
 #include "model/echantillons/document_echantillons.h"
+#include "model/reglages/reglages_modes.h"
 #include "model/reglages/fichiers_parametres.h"
 #include "platform/core/paths.h"
 #include "platform/core/resources.h"
@@ -21,6 +22,7 @@
 #include "tests/antibio/hote_test.h"
 #include "tests/model/archive_outils.h"
 #include "tests/reports/outils_rapport.h"
+#include "tests/support/results_list.h"
 
 #include <gtest/gtest.h>
 
@@ -639,8 +641,8 @@ protected:
         vue->Create(&parent);
         doc->AddView(vue);
         vue->OnInitialUpdate();
-        vue->m_resultats.m_fabrique_dialogue =
-            fabrique_fiche_antibio([this] { return doc.get(); }, [this](DialogueEchantillonOuvert* d) { ouvert = d; });
+        vue->definit_fabrique_dialogue(
+            fabrique_fiche_antibio([this] { return doc.get(); }, [this](DialogueEchantillonOuvert* d) { ouvert = d; }));
         ouvert = &autre;
         doc->SetModifiedFlag(false);
         for (const auto& e : doc->echantillons())
@@ -755,20 +757,23 @@ TEST_F(RapportFicheAntibio, SessionPdfFromTheDocumentCommandWalksEveryRecord)
 
 TEST_F(RapportFicheAntibio, RowMenuPrintsAndExportsWithoutShowingTheRecord)
 {
-    CResultats_antibio& grille = vue->m_resultats;
+    const CResultats_antibio& grille = vue->resultats();
     const int ligne = grille.table().ligne_echantillon(2);
     ASSERT_GE(ligne, 0);
+    // The default column layout: the rows have cells to click on.
+    colonnes_par_defaut_antibio();
+    vue->applique_colonnes();
     const fs::path imprime = racine / "ligne.pdf";
     const fs::path fiche = racine / "ligne-fiche.pdf";
     ui.expect_menu(ID_IMPRIMER_ECHANTILLON_ANTIBIO).expect_printer(from_fs_path(imprime), true);
-    grille.OnRClick(ligne, QPoint());
+    right_click_row(*grille.arbre(), ligne);
     hote.pdf = from_fs_path(fiche);
     ui.expect_menu(ID_PDF_ECHANTILLON_ANTIBIO);
-    grille.OnRClick(ligne, QPoint());
+    right_click_row(*grille.arbre(), ligne);
     // Cancelled: no file.
     hote.pdf = CString();
     ui.expect_menu(ID_PDF_ECHANTILLON_ANTIBIO);
-    grille.OnRClick(ligne, QPoint());
+    right_click_row(*grille.arbre(), ligne);
     EXPECT_EQ(hote.choix_pdf, 2);
     for (const fs::path& f : {imprime, fiche}) {
         ASSERT_EQ(pages_pdf(f), 1) << f;

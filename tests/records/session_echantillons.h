@@ -60,8 +60,8 @@ protected:
     // Runs the dialog on record i with `conduite` as the user.
     INT_PTR ouvre(int i, std::function<void(CDialog_echantillon_compteur&)> conduite)
     {
-        vue->m_resultats.selectionne_courant(&echantillon(i));
-        CDialog_echantillon_compteur d(vue->m_resultats);
+        vue->navigation_fiche().selectionne_courant(&echantillon(i));
+        CDialog_echantillon_compteur d(vue->navigation_fiche());
         EXPECT_TRUE(d.charge_echantillon(echantillon(i)));
         ui.expect_dialog(IDD_ECHANTILLON_COMPTEUR, [&d, conduite](CDialog&) { conduite(d); });
         return d.DoModal();
