@@ -100,8 +100,6 @@ public:
     int RowsPerPage() const;
     // Rebuilds the page ranges; returns their number (the grid's pages).
     int ComputePages();
-    int GetPageCount() const { return m_pages.GetCount(); }
-    const CPageLength* GetPageRange(int i) const { return m_pages.Get(i); }
 
 private:
     std::vector<CString> m_rows;

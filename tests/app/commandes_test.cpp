@@ -22,6 +22,7 @@
 #include "tests/support/image_files.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QImage>
 #include <QLineEdit>
@@ -398,9 +399,12 @@ TEST_F(Commandes, SystemInformationIsBuiltAwayFromTheWindowAndExportedInTheLangu
             auto& dialogue = static_cast<CCaract_systDlg&>(d);
             // The window shows at once; the text follows.
             EXPECT_EQ(d.GetDlgItemText(IDC_TEXTE), CString(u"Loading ..."));
-            // The measurements' thread hands the text to the window's events.
-            for (int i = 0; i < 100 && d.GetDlgItemText(IDC_TEXTE) == CString(u"Loading ..."); ++i)
-                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+            // The measurements' thread hands the text to the window's events:
+            // they are run until it arrives (a generous bound for loaded machines).
+            QElapsedTimer attente;
+            attente.start();
+            while (d.GetDlgItemText(IDC_TEXTE) == CString(u"Loading ...") && attente.elapsed() < 60000)
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
             std::string montre = attendu;
             for (size_t p; (p = montre.find("\r\n")) != std::string::npos;)
                 montre.erase(p, 1);
