@@ -90,7 +90,6 @@ public:
     // False when the sample number was refused (nothing recorded).
     bool enregistre_resultat();
     void definit_bouton_defaut(int id);
-    int bouton_defaut() const { return m_bouton_defaut; }
     // WM_USER + 40: a count of the engine's worker ended.
     void OnRecalculeResultats();
 
@@ -113,7 +112,7 @@ public:
     void sur_reinitialisation_parametres();
     // The bitmap a picture control shows (0: none).
     int image_affichee(int id) const;
-    CColorLab& affichage_couleur() { return m_couleurs; }
+    const CColorLab& affichage_couleur() const { return m_couleurs; }
 
     // ---- the sample-number field (saisie_numero.cpp)
     void sur_numero_modifie();

@@ -24,6 +24,7 @@
 #include "tests/support/recording_dc.h"
 #include "tests/support/xlsx_reader.h"
 #include "tests/support/results_list.h"
+#include "tests/support/default_button.h"
 
 #include <boost/property_tree/json_parser.hpp>
 #include <boost/property_tree/ptree.hpp>
@@ -347,7 +348,7 @@ TEST(CompteEnregistre, WhatTheUserSeesIsWhatIsRecordedAndExported)
     // Import and COUNT: the canvas is painted again with the count's marks
     // and its legend.
     importe(m, app, chemin_plaque("plate-A.tif"));
-    EXPECT_EQ(s.vue->bouton_defaut(), IDC_COMPTER);
+    EXPECT_TRUE(is_default_button(*s.vue, IDC_COMPTER));
     clique(*s.vue, IDC_COMPTER);
     ASSERT_TRUE(s.doc->image_comptee());
     const auto verifie_canvas = [&](const char* etape) {
@@ -365,7 +366,7 @@ TEST(CompteEnregistre, WhatTheUserSeesIsWhatIsRecordedAndExported)
     verifie_canvas("first count");
     const int premier_compte = travail.m_nombre_ufc;
     // A count makes SAVE the answer to Enter.
-    EXPECT_EQ(s.vue->bouton_defaut(), IDC_ENREGISTRER_ECHANTILLON);
+    EXPECT_TRUE(is_default_button(*s.vue, IDC_ENREGISTRER_ECHANTILLON));
     EXPECT_EQ(QApplication::focusWidget(), s.vue->control(IDC_ENREGISTRER_ECHANTILLON));
 
     // A new sensitivity, applied after the last keystroke, then COUNT: the
@@ -384,7 +385,7 @@ TEST(CompteEnregistre, WhatTheUserSeesIsWhatIsRecordedAndExported)
     // second Enter records (the session file chosen first).
     importe(m, app, chemin_plaque("plate-A.tif"));
     EXPECT_FALSE(s.doc->image_comptee());
-    EXPECT_EQ(s.vue->bouton_defaut(), IDC_COMPTER);
+    EXPECT_TRUE(is_default_button(*s.vue, IDC_COMPTER));
     ASSERT_TRUE(type_into(*s.vue, IDC_LISTE_DILUTIONS, u"1e-1"));
     ASSERT_TRUE(press_key(*s.vue, Qt::Key_Return));
     EXPECT_TRUE(s.doc->image_comptee());

@@ -18,6 +18,7 @@
 #include "tests/support/recording_counter_editor.h"
 #include "tests/support/spiral_plate.h"
 #include "tests/support/synthetic_plate.h"
+#include "tests/support/default_button.h"
 
 #include <gtest/gtest.h>
 
@@ -181,7 +182,7 @@ TEST_F(Formulaire, FirstUpdateRegistersTheFormRunsTheLoginAndShowsTheSet)
     EXPECT_EQ(texte(IDC_NUMERO_ECHANTILLON), CString(u"1"));
     EXPECT_EQ(vue.item<CSliderCtrl>(IDC_CURSEUR_SENSIBILITE)->GetPos(), 50);
     // Nothing counted yet: Enter counts.
-    EXPECT_EQ(vue.bouton_defaut(), IDC_COMPTER);
+    EXPECT_TRUE(is_default_button(vue, IDC_COMPTER));
     // Nothing typed: nothing pending.
     minuteries.advance(1000);
     EXPECT_EQ(audits(u"Change settings"), 0);

@@ -16,6 +16,7 @@
 #include "tests/support/window/scripted_host.h"
 #include "resource_ids.h"
 #include "tests/support/manual_timers.h"
+#include "tests/support/default_button.h"
 
 #include <gtest/gtest.h>
 
@@ -77,7 +78,7 @@ TEST_F(SaisieNumero, BarCodeLayoutsSetTheDilutionAndTheDefaultButton)
         vue.definit_bouton_defaut(IDC_COMPTER);
         ASSERT_TRUE(type_into(vue, IDC_NUMERO_ECHANTILLON, c.code));
         EXPECT_EQ(doc.numero_code_barre(), c.reconnu);
-        EXPECT_EQ(vue.bouton_defaut(), c.reconnu ? IDC_ENREGISTRER_ECHANTILLON : IDC_COMPTER);
+        EXPECT_TRUE(is_default_button(vue, c.reconnu ? IDC_ENREGISTRER_ECHANTILLON : IDC_COMPTER));
         EXPECT_NEAR(dilution(), c.dilution ? c.dilution : 1.0 / 7, 1e-7);
     }
     // A layout-A code whose rate is in the list selects it there.
