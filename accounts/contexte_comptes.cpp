@@ -19,7 +19,7 @@ bool ContexteComptes::enregistre_comptes()
 {
     // The save may bring in accounts another copy added meanwhile.
     const bool ecrit = comptes.enregistre_comptes_utilisateurs();
-    reglages.m_nb_comptes = comptes.m_nb_comptes;
+    reglages.definit_nb_comptes(comptes.m_nb_comptes);
     return ecrit;
 }
 
@@ -33,7 +33,7 @@ void ContexteComptes::calcule_droits()
     etat.m_droits = ::calcule_droits(nb_comptes(), etat.m_niveau_acces, est_membre_groupe);
 }
 
-CString ContexteComptes::empreinte_integre() const { return empreinte_compte_integre(reglages.m_chemin_ini); }
+CString ContexteComptes::empreinte_integre() const { return empreinte_compte_integre(reglages.chemin_ini()); }
 
 int limite_tentatives(int code)
 {

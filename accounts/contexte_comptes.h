@@ -68,7 +68,7 @@ struct ContexteComptes {
     EtatConnexion& etat;
     HoteComptes& hote;
 
-    const CString& utilisateur_courant() const { return reglages.m_nom_utilisateur; }
+    const CString& utilisateur_courant() const { return reglages.nom_utilisateur(); }
     int nb_comptes() const { return comptes.m_nb_comptes; }
     // The first entry of that exact name; -1 when none.
     int index_compte(const CString& nom) const;

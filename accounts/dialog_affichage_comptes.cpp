@@ -56,7 +56,7 @@ bool CDialogAffichageComptesUtilisateurs::OnInitDialog()
     remplit_combo(item<CComboBox>(IDC_TENTATIVES), {IDS_TENTATIVES_3, IDS_TENTATIVES_5, IDS_TENTATIVES_ILLIMITEES}, p.m_nb_max_tentatives);
 
     SetDlgItemText(IDC_DOSSIER, m_ctx.etat.m_dossier_sessions);
-    if (m_ctx.reglages.m_sauvegarde_automatique && !m_ctx.etat.m_dossier_sessions.IsEmpty()) {
+    if (m_ctx.reglages.sauvegarde_automatique() && !m_ctx.etat.m_dossier_sessions.IsEmpty()) {
         active_noms_fichiers(true);
         CheckDlgButton(IDC_NOM_LIBRE, m_ctx.etat.m_nom_fichier_libre ? BST_CHECKED : BST_UNCHECKED);
         CheckDlgButton(IDC_NOM_FIXE, m_ctx.etat.m_nom_fichier_libre ? BST_UNCHECKED : BST_CHECKED);
@@ -221,7 +221,7 @@ void CDialogAffichageComptesUtilisateurs::sur_focus_dossier() { SetDefID(IDC_VAL
 
 void CDialogAffichageComptesUtilisateurs::sur_modif_dossier()
 {
-    if (!m_ctx.reglages.m_sauvegarde_automatique)
+    if (!m_ctx.reglages.sauvegarde_automatique())
         return;
     if (!GetDlgItemText(IDC_DOSSIER).IsEmpty()) {
         active_noms_fichiers(true);

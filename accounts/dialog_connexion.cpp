@@ -12,7 +12,7 @@ CString titre_application(const ContexteComptes& ctx)
     // Without an instrument there is no serial number: no empty field
     // between two separators.
     const CString numero = ctx.hote.numero_serie();
-    return u"ZENT " + ctx.reglages.m_modele + (numero.IsEmpty() ? CString() : u" - " + numero) + u" - " +
+    return u"ZENT " + ctx.reglages.modele() + (numero.IsEmpty() ? CString() : u" - " + numero) + u" - " +
            ctx.utilisateur_courant();
 }
 
@@ -92,7 +92,7 @@ void CDialogConnexion::OnOK()
         return;
     }
     if (bon) {
-        m_ctx.reglages.m_nom_utilisateur = m_utilisateur;
+        m_ctx.reglages.definit_nom_utilisateur(m_utilisateur);
         etat.m_date_mot_de_passe = compte->m_date_mot_de_passe;
         etat.m_niveau_acces = compte->m_niveau_acces;
         if (!etat.m_signature)

@@ -99,7 +99,7 @@ bool CReglagesAntibioView::choisit_fichier_session()
 {
     CAntibioDoc* doc = document();
     HoteAntibio& hote = doc->hote();
-    if (!hote.reglages().m_sauvegarde_automatique || !doc->echantillons().empty() || !hote.nom_fichier_libre() ||
+    if (!hote.reglages().sauvegarde_automatique() || !doc->echantillons().empty() || !hote.nom_fichier_libre() ||
         !doc->GetPathName().IsEmpty())
         return true;
     FileChoice choix;
@@ -123,13 +123,13 @@ void CReglagesAntibioView::enregistre_analyse(int largeur, int hauteur, CEchanti
     HoteAntibio& hote = doc->hote();
     if (doc->echantillons().empty()) {
         const CHorodatage maintenant;
-        doc->note_creation(maintenant.date_texte(), maintenant.heure_texte(), hote.reglages().m_nom_utilisateur,
+        doc->note_creation(maintenant.date_texte(), maintenant.heure_texte(), hote.reglages().nom_utilisateur(),
                            load_string(IDS_CREATION_SESSION));
     }
     interprete_resultats(largeur, hauteur, e, disques, n, trouves, rayon);
     doc->definit_origine_disques({});
     doc->enregistre_apres_analyse();
-    if (hote.reglages().m_bdd_antibio_valide && !doc->echantillons().empty()) {
+    if (hote.reglages().bdd_antibio_valide() && !doc->echantillons().empty()) {
         doc->ecrit_lims(*doc->echantillons().back());
         doc->copie_image_resultat();
     }
@@ -174,7 +174,7 @@ void CReglagesAntibioView::interprete_resultats(int largeur, int hauteur, CEchan
     analyse.rayon_disque = rayon_disque;
     analyse.etalon = doc->analyse_etalon();
     analyse.eclairage_non_conforme = doc->image_direct() && !doc->eclairage_conforme();
-    analyse.utilisateur = hote.reglages().m_nom_utilisateur;
+    analyse.utilisateur = hote.reglages().nom_utilisateur();
     const Interpretation_analyse resultat = interprete_analyse(e, disques, analyse, p, doc->regles_antibiotiques());
     for (const CString& ligne : resultat.audit)
         hote.audit().ajoute_audit_trail(analyse.utilisateur, ligne);
@@ -225,10 +225,10 @@ void CReglagesAntibioView::enregistre_image_analyse(CEchantillon_antibio& e)
         doc->invalide_dossier_donnees();
         return;
     }
-    const CString nom = nom_image_antibio(hote.reglages().m_nom_utilisateur, doc->numero_document(),
+    const CString nom = nom_image_antibio(hote.reglages().nom_utilisateur(), doc->numero_document(),
                                           static_cast<int>(doc->echantillons().size()) + 1)
                             .nom(e.m_numero);
-    e.m_chemin_image = join_path(hote.reglages().m_dossier_donnees, nom);
+    e.m_chemin_image = join_path(hote.reglages().dossier_donnees(), nom);
     e.m_taille_image = doc->image_travail()->enregistre_image(e.m_chemin_image, FORMAT_IMAGE_PNG);
     if (e.m_taille_image != 0)
         doc->note_image_propre(e.m_chemin_image);

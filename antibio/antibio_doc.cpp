@@ -37,13 +37,13 @@ CString dossier_de(const CString& chemin)
 CAntibioDoc::CAntibioDoc(HoteAntibio& hote)
     : m_regles(m_etat_regles.m_regles), m_fichiers_regles(m_etat_regles.m_fichiers_regles),
       m_chemin_regles(m_etat_regles.m_chemin_regles), m_hote(hote),
-      m_etat_regles(hote.reglages().m_dossier_programme,
+      m_etat_regles(hote.reglages().dossier_programme(),
                     [](const CString& chemin) { return Cmd5Hash::digest_file(chemin); })
 {
     m_numero_document = hote.numero_document_suivant();
-    m_dossier_donnees_valide = hote.reglages().m_dossier_donnees_valide;
+    m_dossier_donnees_valide = hote.reglages().dossier_donnees_valide();
     m_image_direct = true;
-    m_echantillon.m_champ_mm = static_cast<float>(hote.reglages().m_echelle_image);
+    m_echantillon.m_champ_mm = static_cast<float>(hote.reglages().echelle_image());
     const int index = liste_parametres_antibio().cherche_nom(nom_parametre_defaut_antibio);
     m_index_parametre = index >= 0 ? index : 0;
     if (hote.numerotation_automatique())
@@ -69,7 +69,7 @@ bool CAntibioDoc::OnNewDocument()
     if (!CDocument::OnNewDocument())
         return false;
     m_positions = PositionsSessionAntibio();
-    if (m_hote.reglages().m_sauvegarde_automatique && !m_hote.nom_fichier_libre()) {
+    if (m_hote.reglages().sauvegarde_automatique() && !m_hote.nom_fichier_libre()) {
         // Automatic saves need a name: the date and time of creation.
         const std::time_t t = std::chrono::system_clock::to_time_t(clock_service().now());
         std::tm tm {};
@@ -103,7 +103,7 @@ bool CAntibioDoc::OnOpenDocument(const CString& path)
     SessionAntibioLue lu;
     try {
         CFile fichier(path, CFile::modeRead | CFile::shareDenyWrite);
-        lu = lit_session_antibio(fichier, m_hote.reglages().m_mode_robot != ROBOT_ABSENT, contexte_echantillons());
+        lu = lit_session_antibio(fichier, m_hote.reglages().mode_robot() != ROBOT_ABSENT, contexte_echantillons());
     } catch (const CException& e) {
         ReportSaveLoadException(path, &e, false, IDS_ECHEC_OUVERTURE_DOCUMENT);
         return false;
@@ -144,9 +144,9 @@ CDocument_echantillons CAntibioDoc::contexte_echantillons() const
     doc.m_ecrit_images = m_dossier_donnees_valide;
     doc.m_numero_document = m_numero_document;
     doc.m_nombre_echantillons = static_cast<int>(m_echantillons.size());
-    doc.m_dossier_donnees = m_hote.reglages().m_dossier_donnees;
-    doc.m_utilisateur = m_hote.reglages().m_nom_utilisateur;
-    doc.m_echelle_image = m_hote.reglages().m_echelle_image;
+    doc.m_dossier_donnees = m_hote.reglages().dossier_donnees();
+    doc.m_utilisateur = m_hote.reglages().nom_utilisateur();
+    doc.m_echelle_image = m_hote.reglages().echelle_image();
     return doc;
 }
 
@@ -359,7 +359,7 @@ void CAntibioDoc::definit_occupe(bool occupe)
     m_occupe = occupe;
     if (occupe)
         return;
-    if (IsModified() && m_hote.reglages().m_sauvegarde_automatique) {
+    if (IsModified() && m_hote.reglages().sauvegarde_automatique()) {
         const int n = static_cast<int>(m_echantillons.size());
         if (GetPathName().IsEmpty())
             DoSave({}, false);
@@ -373,7 +373,7 @@ void CAntibioDoc::definit_occupe(bool occupe)
 
 void CAntibioDoc::enregistre_apres_analyse()
 {
-    if (!m_hote.reglages().m_sauvegarde_automatique || m_echantillons.empty())
+    if (!m_hote.reglages().sauvegarde_automatique() || m_echantillons.empty())
         return;
     const int n = static_cast<int>(m_echantillons.size());
     if (n > 1 && fichier_contient(n - 1) && ajoute_echantillon_fichier())
@@ -395,7 +395,7 @@ bool CAntibioDoc::verifie_eclairage(BYTE haute, BYTE basse, BYTE fond)
 
 void CAntibioDoc::audit(int string_id, const CString& chemin)
 {
-    m_hote.audit().ajoute_audit_trail(m_hote.reglages().m_nom_utilisateur,
+    m_hote.audit().ajoute_audit_trail(m_hote.reglages().nom_utilisateur(),
                                       format_message(load_string(string_id), {nom_de(chemin), dossier_de(chemin)}));
 }
 
@@ -513,7 +513,7 @@ CRect CAntibioDoc::rect_vue_ecran() const
 void CAntibioDoc::ecrit_lims(const CEchantillon_antibio& echantillon)
 {
     CReglages_application& r = m_hote.reglages();
-    CBDDCommunicationAntibio* lien = r.m_lien_bdd_antibio.get();
+    CBDDCommunicationAntibio* lien = r.lien_bdd_antibio();
     if (m_erreur_bdd || !lien)
         return;
     const auto boite = [](const CString& texte, int titre) {
@@ -535,7 +535,7 @@ void CAntibioDoc::ecrit_lims(const CEchantillon_antibio& echantillon)
     const CString bacterie = m_parametre ? m_parametre->m_bacterie : CString();
     try {
         lien->ecrit_echantillon(echantillon.m_numero, [&](CBDDCommunicationAntibio& l) {
-            remplit_lims(l, echantillon, r.m_nom_utilisateur, heure, bacterie, appareil, current_locale().decimal_sign);
+            remplit_lims(l, echantillon, r.nom_utilisateur(), heure, bacterie, appareil, current_locale().decimal_sign);
         });
     } catch (const CDBException& e) {
         boite(e.m_strError, IDS_ERREUR_ECRITURE_BDD);
@@ -556,5 +556,5 @@ void CAntibioDoc::audite_corrections()
                                           : m_echantillons.back()->m_parametre.m_nombre_antibiotiques;
     for (const CString& message :
          messages_corrections(m_echantillon, *m_echantillons.back(), m_origine_disques, antibiotiques))
-        m_hote.audit().ajoute_audit_trail(m_hote.reglages().m_nom_utilisateur, message);
+        m_hote.audit().ajoute_audit_trail(m_hote.reglages().nom_utilisateur(), message);
 }

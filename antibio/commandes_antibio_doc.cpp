@@ -87,26 +87,26 @@ void CAntibioDoc::enregistre_commandes()
     on_command(ID_SAUVEGARDE_AUTO, [this] { m_hote.reglages().change_sauvegarde_automatique(true); });
     const auto droit_sauvegarde = [this](CCmdUI& ui) {
         const int niveau = m_hote.niveau_acces();
-        ui.Enable(m_hote.reglages().m_nb_comptes == 1 || niveau == NIVEAU_MANAGER_ADMIN ||
+        ui.Enable(m_hote.reglages().nb_comptes() == 1 || niveau == NIVEAU_MANAGER_ADMIN ||
                   niveau == NIVEAU_ADMINISTRATEUR);
     };
     on_update_command_ui(ID_SAUVEGARDE_AUTO, [this, droit_sauvegarde](CCmdUI& ui) {
         droit_sauvegarde(ui);
-        ui.SetCheck(m_hote.reglages().m_sauvegarde_automatique);
+        ui.SetCheck(m_hote.reglages().sauvegarde_automatique());
     });
     on_update_command_ui(ID_SAUVEGARDE_MANUELLE, [this, droit_sauvegarde](CCmdUI& ui) {
         droit_sauvegarde(ui);
-        ui.SetCheck(!m_hote.reglages().m_sauvegarde_automatique);
+        ui.SetCheck(!m_hote.reglages().sauvegarde_automatique());
     });
     for (UINT id : {UINT(ID_ENREGISTRER_SESSION), UINT(ID_ENREGISTRER_SESSION_SOUS)})
-        on_update_command_ui(id, [this](CCmdUI& ui) { ui.Enable(!m_hote.reglages().m_sauvegarde_automatique); });
+        on_update_command_ui(id, [this](CCmdUI& ui) { ui.Enable(!m_hote.reglages().sauvegarde_automatique()); });
 }
 
 CReglagesAntibioView* CAntibioDoc::vue_formulaire() const { return dynamic_cast<CReglagesAntibioView*>(m_vue_reglages); }
 
 void CAntibioDoc::OnSortie()
 {
-    if (CBDDCommunication* lims = m_hote.reglages().m_lien_bdd.get())
+    if (CBDDCommunication* lims = m_hote.reglages().lien_bdd())
         lims->Close();
     m_hote.ferme_programme();
 }
@@ -144,7 +144,7 @@ void CAntibioDoc::OnImageCamera()
 {
     change_image(nullptr);
     m_image_camera_disponible = false;
-    CCom_Zent* lien = m_hote.reglages().m_lien_instrument.get();
+    CCom_Zent* lien = m_hote.reglages().lien_instrument();
     if (lien && lien->type_liaison() == LIAISON_USB) {
         if (m_vue_image)
             m_vue_image->fenetre().actualise_boutons_instrument();
@@ -163,7 +163,7 @@ void CAntibioDoc::OnChangerMode()
     if (!SaveModified())
         return;
     m_hote.mode_compteur(true);
-    m_hote.audit().ajoute_audit_trail(m_hote.reglages().m_nom_utilisateur, load_string(IDS_MODE_COMPTEUR_ACTIVE));
+    m_hote.audit().ajoute_audit_trail(m_hote.reglages().nom_utilisateur(), load_string(IDS_MODE_COMPTEUR_ACTIVE));
     HoteAntibio& hote = m_hote;
     OnCloseDocument();
     // This document is gone: only the host is used from here.
@@ -280,10 +280,10 @@ void CAntibioDoc::OnSaisieDiametreEtalon()
     const int pixels = std::atoi(saisie.m_valeur.ToUtf8().c_str());
     m_hote.definit_diametre_etalon(pixels);
     CReglages_application& r = m_hote.reglages();
-    r.m_diametre_cercle_etalon = CString::Formatted(u"%d", pixels);
+    r.definit_diametre_cercle_etalon(pixels);
     if (const CSimple_image_DIB* image = image_courante(); image && !image->est_vide())
         r.calcule_echelle_image(image->largeur());
-    m_echantillon.m_champ_mm = static_cast<float>(r.m_echelle_image / facteur_zoom(false));
+    m_echantillon.m_champ_mm = static_cast<float>(r.echelle_image() / facteur_zoom(false));
     m_hote.envoie_diametre_etalon(texte_instrument(saisie.m_valeur, 3));
 }
 

@@ -54,8 +54,8 @@ Contexte_export_tableur CRapportAntibioView::contexte_export()
     CAntibioDoc* doc = document();
     HoteAntibio& hote = doc->hote();
     Contexte_export_tableur c;
-    c.titre.versions = texte_versions(hote.reglages().m_modele, hote.version_firmware());
-    c.titre.operateur = hote.reglages().m_nom_utilisateur;
+    c.titre.versions = texte_versions(hote.reglages().modele(), hote.version_firmware());
+    c.titre.operateur = hote.reglages().nom_utilisateur();
     c.titre.session = nom_session_export(doc->GetPathName(), doc->GetTitle());
     c.csv.code_langue = hote.code_langue();
     c.csv.dossier_documents = hote.dossier_documents();

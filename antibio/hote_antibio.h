@@ -20,7 +20,7 @@ public:
     }
     // The canvas's light buttons may be used: a machine with a single
     // account (the application narrows it by the logged-in level).
-    virtual bool droit_eclairage() { return reglages().m_nb_comptes == 1; }
+    virtual bool droit_eclairage() { return reglages().nb_comptes() == 1; }
 
     // ---- what the document's commands ask of the application
     // The application's counter-mode flag.

@@ -30,7 +30,7 @@ void CImageAntibioView::OnInitialUpdate()
         doc->attache_vue_image(this);
         EnvironnementCanevasAntibio& e = m_fenetre.m_environnement;
         HoteAntibio& hote = doc->hote();
-        e.lien_instrument = [&hote] { return hote.reglages().m_lien_instrument.get(); };
+        e.lien_instrument = [&hote] { return hote.reglages().lien_instrument(); };
         e.modele_k40 = [doc] { return doc->modele_k40(); };
         e.editeur_antibio_ouvert = [&hote] { return hote.editeur_parametres_ouvert(false); };
         e.editeur_compteur_ouvert = [&hote] { return hote.editeur_parametres_ouvert(true); };
@@ -169,7 +169,7 @@ void CImageAntibioView::redonne_disques(const CEchantillon_antibio& e)
 void CImageAntibioView::ecrit_lims(const CEchantillon_antibio& e)
 {
     CAntibioDoc* doc = document();
-    if (doc && doc->hote().reglages().m_bdd_antibio_valide)
+    if (doc && doc->hote().reglages().bdd_antibio_valide())
         doc->ecrit_lims(e);
 }
 

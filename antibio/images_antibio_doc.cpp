@@ -50,14 +50,14 @@ CSimple_image_DIB quart_gris(const CSimple_image_DIB& image)
 
 CCapture_video& CAntibioDoc::camera()
 {
-    if (CCapture_video* c = m_hote.reglages().m_camera.get())
+    if (CCapture_video* c = m_hote.reglages().camera())
         return *c;
     if (!m_camera_nulle)
         m_camera_nulle = std::make_unique<CCapture_video_Nulle>();
     return *m_camera_nulle;
 }
 
-bool CAntibioDoc::modele_k40() const { return m_hote.reglages().m_modele == CString(u"K40"); }
+bool CAntibioDoc::modele_k40() const { return m_hote.reglages().modele() == CString(u"K40"); }
 
 CSimple_image_DIB* CAntibioDoc::image_courante()
 {
@@ -100,7 +100,7 @@ bool CAntibioDoc::change_image(const CString* chemin, bool avise_recadrage)
         m_image_relief.reset();
         camera().suspend_acquisition(0);
         m_echantillon.m_champ_mm =
-            trame_pleine ? static_cast<float>(m_hote.reglages().m_echelle_image / facteur_zoom(false))
+            trame_pleine ? static_cast<float>(m_hote.reglages().echelle_image() / facteur_zoom(false))
                          : champ_image_importee(m_image.largeur());
     } else {
         if (m_image_direct)
@@ -144,7 +144,7 @@ void CAntibioDoc::importe_fichier_image(const CString& chemin, bool avise_recadr
 {
     m_hote.dossier_documents_propose() = true;
     if (change_image(&chemin, avise_recadrage)) {
-        if (CCom_Zent* lien = m_hote.reglages().m_lien_instrument.get();
+        if (CCom_Zent* lien = m_hote.reglages().lien_instrument();
             lien && lien->type_liaison() == LIAISON_USB && m_vue_image)
             m_vue_image->fenetre().actualise_boutons_instrument();
         // The dish search works on the quarter-scale grey picture.
@@ -153,7 +153,7 @@ void CAntibioDoc::importe_fichier_image(const CString& chemin, bool avise_recadr
             m_detection_boite.detecte_boite(quart, true, m_echantillon.m_champ_mm);
         m_image_camera_disponible = true;
     }
-    m_hote.audit().ajoute_audit_trail(m_hote.reglages().m_nom_utilisateur,
+    m_hote.audit().ajoute_audit_trail(m_hote.reglages().nom_utilisateur(),
                                       format_message(load_string(IDS_AUDIT_IMPORT_IMAGE), {chemin}));
 }
 
@@ -176,7 +176,7 @@ void CAntibioDoc::prepare_image_analyse(CSimple_image_DIB& destination)
 
 CString CAntibioDoc::copie_image_resultat()
 {
-    const CString& dossier = m_hote.reglages().m_chemin_image_antibio;
+    const CString& dossier = m_hote.reglages().chemin_image_antibio();
     if (dossier.IsEmpty() || !m_image_travail || m_image_travail->est_vide())
         return {};
     // Each copy is a record: a repeated number takes the next free name.
@@ -237,7 +237,7 @@ bool CAntibioDoc::configure_camera()
     } else {
         c.acquiert_image(cible, zoom, CENTRE_BOITE_AUCUN, CENTRE_BOITE_AUCUN);
     }
-    m_echantillon.m_champ_mm = static_cast<float>(m_hote.reglages().m_echelle_image / zoom);
+    m_echantillon.m_champ_mm = static_cast<float>(m_hote.reglages().echelle_image() / zoom);
     const int gelose = m_parametre ? m_parametre->m_gelose : 1;
     c.configure(gelose == 2 || gelose == 3 ? 2 : 1, 0, rayon_boite_pixels());
     return resultat;
@@ -316,7 +316,7 @@ void CAntibioDoc::sur_image_camera()
     if (modele_k40() && !m_detection_boite.m_detection_faite) {
         const bool stable = c.image_prete() && m_detection_boite.image_stable(*trame);
         const CSimple_image_DIB quart = quart_gris(*trame);
-        m_detection_boite.detecte_boite(quart, stable, static_cast<float>(m_hote.reglages().m_echelle_image));
+        m_detection_boite.detecte_boite(quart, stable, static_cast<float>(m_hote.reglages().echelle_image()));
         if (m_detection_boite.m_detection_faite) {
             if (m_detection_boite.m_diametre <= 110) {
                 int x = 0, y = 0;

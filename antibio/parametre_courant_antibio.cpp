@@ -135,7 +135,7 @@ void CReglagesAntibioView::parametre_depuis_lims()
         return;
     doc->definit_erreur_bdd(false);
     CReglages_application& r = doc->hote().reglages();
-    CBDDCommunicationAntibio* lien = r.m_lien_bdd_antibio.get();
+    CBDDCommunicationAntibio* lien = r.lien_bdd_antibio();
     if (!lien)
         return;
     // The working sample's number: the report view has just stored it there
@@ -144,7 +144,7 @@ void CReglagesAntibioView::parametre_depuis_lims()
         lit_parametre_lims_antibio(*lien, doc->echantillon_travail().m_numero, liste_parametres_antibio());
     doc->definit_erreur_bdd(lu.erreur_bdd);
     if (lu.bdd_valide)
-        r.m_bdd_antibio_valide = *lu.bdd_valide;
+        r.definit_bdd_antibio_valide(*lu.bdd_valide);
     if (lu.message)
         ui_services().message_box(lu.message->texte, MB_OK | lu.message->icone, lu.message->titre,
                                   lu.legende ? load_string(lu.message->titre) : CString());

@@ -156,7 +156,7 @@ void CRapportAntibioView::definit_parametre_depuis_lims(std::function<void(CAnti
 void CRapportAntibioView::recherche_lims(const CString& numero)
 {
     CAntibioDoc* doc = document();
-    if (doc && !numero.IsEmpty() && doc->hote().reglages().m_bdd_antibio_valide && m_parametre_depuis_lims)
+    if (doc && !numero.IsEmpty() && doc->hote().reglages().bdd_antibio_valide() && m_parametre_depuis_lims)
         m_parametre_depuis_lims(*doc, numero);
 }
 
@@ -241,7 +241,7 @@ void CRapportAntibioView::OnUpdate(CView*, LPARAM hint, CObject* objet)
     }
 
     // Every change of the session reaches the LIMS row of the last sample.
-    if (doc->IsModified() && doc->hote().reglages().m_bdd_antibio_valide)
+    if (doc->IsModified() && doc->hote().reglages().bdd_antibio_valide())
         if (CEchantillon_antibio* e = dernier())
             doc->ecrit_lims(*e);
 }

@@ -160,7 +160,7 @@ void CReglagesAntibioView::OnInitialUpdate()
     applique_droits();
     affiche_images();
     // The live picture pauses while the pane is built.
-    if (CCapture_video* camera = doc->hote().reglages().m_camera.get())
+    if (CCapture_video* camera = doc->hote().reglages().camera())
         camera->suspend_acquisition(1);
     montre_titres_et_boutons();
     // The rules of the set's bacterium, once the bacteria are known, and
@@ -257,7 +257,7 @@ void CReglagesAntibioView::remplit_listes_editeur()
 void CReglagesAntibioView::audit(const CString& message)
 {
     if (CAntibioDoc* doc = document())
-        doc->hote().audit().ajoute_audit_trail(doc->hote().reglages().m_nom_utilisateur, message);
+        doc->hote().audit().ajoute_audit_trail(doc->hote().reglages().nom_utilisateur(), message);
 }
 
 // ---- the combo
@@ -269,7 +269,7 @@ void CReglagesAntibioView::remplit_combo_parametres()
     if (!doc || !box || !m_liste)
         return;
     HoteAntibio& hote = doc->hote();
-    const bool verrou_tous = hote.reglages().m_nb_comptes > 0 && !hote.droit_reglages();
+    const bool verrou_tous = hote.reglages().nb_comptes() > 0 && !hote.droit_reglages();
     const QIcon verrou = icone(ICONE_CADENAS);
     m_combo.ResetContent();
     m_combo.InsertString(0, load_string(IDS_AJOUT_PARAMETRE));
@@ -294,7 +294,7 @@ void CReglagesAntibioView::applique_parametre_courant()
     if (!doc)
         return;
     HoteAntibio& hote = doc->hote();
-    if (CCom_Zent* lien = hote.reglages().m_lien_instrument.get())
+    if (CCom_Zent* lien = hote.reglages().lien_instrument())
         lien->envoie_demarrage();
     Cparametre_antibio* precedent = doc->parametre();
     Cparametre_antibio* p = parametre_liste(doc->indice_parametre());
@@ -651,7 +651,7 @@ void CReglagesAntibioView::applique_eclairage(bool force)
 {
     CAntibioDoc* doc = document();
     const Cparametre_antibio* p = doc ? doc->parametre() : nullptr;
-    CCom_Zent* lien = doc ? doc->hote().reglages().m_lien_instrument.get() : nullptr;
+    CCom_Zent* lien = doc ? doc->hote().reglages().lien_instrument() : nullptr;
     if (!p || !lien || (lien->type_liaison() != LIAISON_USB && !force))
         return;
     p->m_eclairage_haut ? lien->allume_lumiere_haute() : lien->eteint_lumiere_haute();
@@ -766,13 +766,13 @@ void CReglagesAntibioView::rappel_eclairage()
     if (!doc || !doc->parametre())
         return;
     HoteAntibio& hote = doc->hote();
-    CCom_Zent* lien = hote.reglages().m_lien_instrument.get();
+    CCom_Zent* lien = hote.reglages().lien_instrument();
     if (!rappel_eclairage_a_montrer(rappel_eclairage_antibio, lien != nullptr, lien ? lien->type_liaison() : 0))
         return;
     EtatInfoReglages etat;
     etat.mode_compteur = false;
-    etat.modele = hote.reglages().m_modele;
-    etat.nombre_comptes = hote.reglages().m_nb_comptes;
+    etat.modele = hote.reglages().modele();
+    etat.nombre_comptes = hote.reglages().nb_comptes();
     etat.droit_reglages = hote.droit_reglages();
     etat.parametre_persistant = doc->parametre()->m_persistant;
     CDialog_info_reglages rappel(doc->parametre(), 1, etat);

@@ -122,7 +122,7 @@ CEchantillon_antibio* CResultats_antibio::echantillon_de_ligne(int ligne) const
 
 Auteur_modification CResultats_antibio::auteur() const
 {
-    return auteur_a(document()->hote().reglages().m_nom_utilisateur, CHorodatage());
+    return auteur_a(document()->hote().reglages().nom_utilisateur(), CHorodatage());
 }
 
 void CResultats_antibio::ajoute_modification(CEchantillon_antibio* echantillon, UINT id_texte)
@@ -136,7 +136,7 @@ void CResultats_antibio::ajoute_modification(CEchantillon_antibio* echantillon, 
 void CResultats_antibio::apres_modification(bool remplace)
 {
     CAntibioDoc* doc = document();
-    apres_modification_document(*doc, doc->hote().reglages().m_sauvegarde_automatique, remplace);
+    apres_modification_document(*doc, doc->hote().reglages().sauvegarde_automatique(), remplace);
 }
 
 void CResultats_antibio::supprime(CEchantillon_antibio& e)

@@ -108,8 +108,8 @@ void CZentApp::activite()
 {
     if (!m_fenetre)
         return;
-    if (m_modele == u"K40") {
-        if (m_en_veille)
+    if (m_reglages.modele() == u"K40") {
+        if (m_reglages.instrument_au_repos())
             mise_en_veille(false);
         demarre_timer(TIMER_REPOS, PERIODE_REPOS_MS);
     }
@@ -120,14 +120,14 @@ void CZentApp::activite()
 void CZentApp::demarre_timer(UINT_PTR id, int periode_ms)
 {
     m_fenetre->SetTimer(id, static_cast<UINT>(periode_ms));
-    (id == TIMER_REPOS ? m_id_timer_repos : m_id_timer_inactivite) = static_cast<int>(id);
+    m_reglages.definit_timer(id == TIMER_REPOS, static_cast<int>(id));
 }
 
 void CZentApp::arrete_timer(UINT_PTR id)
 {
     if (m_fenetre)
         m_fenetre->KillTimer(id);
-    (id == TIMER_REPOS ? m_id_timer_repos : m_id_timer_inactivite) = 0;
+    m_reglages.definit_timer(id == TIMER_REPOS, 0);
 }
 
 void CZentApp::temporisation(UINT_PTR id)
@@ -147,7 +147,7 @@ void CZentApp::temporisation(UINT_PTR id)
 
 void CZentApp::mise_en_veille(bool repos)
 {
-    m_en_veille = repos;
+    m_reglages.definit_instrument_au_repos(repos);
     // The null camera has no acquisition to suspend; the instrument link,
     // which would switch the lights, does not exist here.
     if (!repos) {

@@ -73,13 +73,13 @@ void CZentApp::enregistre_commandes()
 
     // What the menus show of the options.
     on_update_command_ui(ID_OPTION_IMAGES, [this](CCmdUI& ui) {
-        const bool sans_robot = m_reglages.m_mode_robot == ROBOT_ABSENT;
+        const bool sans_robot = m_reglages.mode_robot() == ROBOT_ABSENT;
         ui.SetCheck(sans_robot ? m_enregistre_images : 1);
         ui.Enable(sans_robot);
     });
     on_update_command_ui(ID_NUMEROTATION_AUTO, [this](CCmdUI& ui) {
         ui.SetCheck(m_numerotation_automatique);
-        ui.Enable(!m_reglages.m_bdd_valide);
+        ui.Enable(!m_reglages.bdd_valide());
     });
     on_update_command_ui(ID_NUMEROTATION_MANUELLE, [this](CCmdUI& ui) { ui.SetCheck(!m_numerotation_automatique); });
     on_update_command_ui(ID_MODE_COMPTEUR, [this](CCmdUI& ui) { ui.SetCheck(m_mode_compteur); });
@@ -87,27 +87,27 @@ void CZentApp::enregistre_commandes()
         ui.SetCheck(!m_mode_compteur);
         // Greyed on the K3; otherwise enabled only where a counter session
         // takes the switch.
-        if (m_modele == u"K3")
+        if (m_reglages.modele() == u"K3")
             ui.Enable(false);
     });
     on_update_command_ui(ID_CONCENTRATION_SURFACE, [this](CCmdUI& ui) { ui.SetCheck(m_concentration_surface); });
     on_update_command_ui(ID_CONCENTRATION_TOTALE, [this](CCmdUI& ui) { ui.SetCheck(!m_concentration_surface); });
     on_update_command_ui(ID_ZONE_AUTOMATIQUE, [this](CCmdUI& ui) { ui.SetCheck(m_calcul_mire_automatique); });
     on_update_command_ui(ID_ZONE_MANUELLE, [this](CCmdUI& ui) { ui.SetCheck(!m_calcul_mire_automatique); });
-    on_update_command_ui(ID_SAUVEGARDE_AUTO, [this](CCmdUI& ui) { ui.SetCheck(m_reglages.m_sauvegarde_automatique); });
+    on_update_command_ui(ID_SAUVEGARDE_AUTO, [this](CCmdUI& ui) { ui.SetCheck(m_reglages.sauvegarde_automatique()); });
     on_update_command_ui(ID_SAUVEGARDE_MANUELLE,
-                         [this](CCmdUI& ui) { ui.SetCheck(!m_reglages.m_sauvegarde_automatique); });
+                         [this](CCmdUI& ui) { ui.SetCheck(!m_reglages.sauvegarde_automatique()); });
 }
 
 void CZentApp::etats_menus()
 {
     // Options the configuration forces whatever the settings say.
-    if (m_reglages.m_bdd_valide)
+    if (m_reglages.bdd_valide())
         m_numerotation_automatique = false;
-    if (m_modele == u"K3")
+    if (m_reglages.modele() == u"K3")
         m_mode_compteur = true;
-    if (m_reglages.m_mode_robot != ROBOT_ABSENT)
-        m_reglages.m_sauvegarde_automatique = false;
+    if (m_reglages.mode_robot() != ROBOT_ABSENT)
+        m_reglages.definit_sauvegarde_automatique(false);
     maj_barre_outils();
 }
 
@@ -173,7 +173,7 @@ void CZentApp::passe_mode_antibio(CDocument* document)
         if (m_fenetre)
             m_fenetre->activation_changee();
         maj_barre_outils();
-        ajoute_audit_trail(m_nom_utilisateur, load_string(IDS_MODE_ANTIBIO_ACTIVE));
+        ajoute_audit_trail(m_reglages.nom_utilisateur(), load_string(IDS_MODE_ANTIBIO_ACTIVE));
     };
     if (m_fenetre)
         QMetaObject::invokeMethod(m_fenetre->main_window(), passe, Qt::QueuedConnection);
@@ -187,11 +187,11 @@ void CZentApp::OnOptionImages()
 {
     m_enregistre_images = !m_enregistre_images;
     if (m_enregistre_images) {
-        if (!m_reglages.m_dossier_donnees_valide)
+        if (!m_reglages.dossier_donnees_valide())
             m_enregistre_images = false;
-        ajoute_audit_trail(m_nom_utilisateur, load_string(IDS_IMAGES_ACTIVEES));
+        ajoute_audit_trail(m_reglages.nom_utilisateur(), load_string(IDS_IMAGES_ACTIVEES));
     } else {
-        ajoute_audit_trail(m_nom_utilisateur, load_string(IDS_IMAGES_DESACTIVEES));
+        ajoute_audit_trail(m_reglages.nom_utilisateur(), load_string(IDS_IMAGES_DESACTIVEES));
     }
 }
 
@@ -200,7 +200,7 @@ void CZentApp::OnNumerotationAutomatique()
     if (m_numerotation_automatique)
         return;
     m_numerotation_automatique = true;
-    ajoute_audit_trail(m_nom_utilisateur, load_string(IDS_NUMEROTATION_AUTO));
+    ajoute_audit_trail(m_reglages.nom_utilisateur(), load_string(IDS_NUMEROTATION_AUTO));
 }
 
 void CZentApp::OnNumerotationManuelle()
@@ -208,7 +208,7 @@ void CZentApp::OnNumerotationManuelle()
     if (!m_numerotation_automatique)
         return;
     m_numerotation_automatique = false;
-    ajoute_audit_trail(m_nom_utilisateur, load_string(IDS_NUMEROTATION_MANUELLE));
+    ajoute_audit_trail(m_reglages.nom_utilisateur(), load_string(IDS_NUMEROTATION_MANUELLE));
 }
 
 // ---- help ----
@@ -216,7 +216,7 @@ void CZentApp::OnNumerotationManuelle()
 void CZentApp::OnManuelUtilisateur()
 {
     const CString chemin =
-        join_path(m_reglages.m_dossier_programme, u"ZENT - " + load_string(IDS_MANUEL) + u".pdf");
+        join_path(m_reglages.dossier_programme(), u"ZENT - " + load_string(IDS_MANUEL) + u".pdf");
     std::error_code ec;
     if (std::filesystem::is_regular_file(to_fs_path(chemin), ec))
         ui_services().shell_open(chemin, u"open");
@@ -226,7 +226,7 @@ void CZentApp::OnSiteWeb() { ui_services().shell_open(SITE_WEB, u"open"); }
 
 void CZentApp::OnAPropos()
 {
-    CAboutDlg dialogue(m_modele, m_version_firmware);
+    CAboutDlg dialogue(m_reglages.modele(), m_version_firmware);
     dialogue.DoModal();
 }
 
@@ -251,20 +251,20 @@ void CZentApp::OnListeAuditTrail() { affiche_liste_audit_trail(m_contexte); }
 
 void CZentApp::OnTestMecanique()
 {
-    if (m_reglages.m_lien_instrument &&
+    if (m_reglages.lien_instrument() &&
         message_box(IDS_QUESTION_TEST_MECANIQUE, MB_YESNO | MB_ICONERROR) == IDYES)
-        m_reglages.m_lien_instrument->test_mecanique();
+        m_reglages.lien_instrument()->test_mecanique();
 }
 
 void CZentApp::OnModeMiseAJour()
 {
-    if (m_reglages.m_lien_instrument &&
+    if (m_reglages.lien_instrument() &&
         message_box(IDS_QUESTION_MODE_MISE_A_JOUR, MB_YESNO | MB_ICONERROR) == IDYES)
-        m_reglages.m_lien_instrument->passe_mode_mise_a_jour();
+        m_reglages.lien_instrument()->passe_mode_mise_a_jour();
 }
 
 void CZentApp::OnCommandeCamera()
 {
-    if (m_reglages.m_camera)
-        m_reglages.m_camera->commande_service();
+    if (m_reglages.camera())
+        m_reglages.camera()->commande_service();
 }

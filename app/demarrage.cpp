@@ -91,7 +91,7 @@ bool CZentApp::demarre()
     cree_fenetre_principale();
     const bool langue_trouvee = lit_reglages_machine();
     enregistre_modeles_documents();
-    m_nom_utilisateur = current_user_name();
+    m_reglages.definit_nom_utilisateur(current_user_name());
     installe_menus(langue_trouvee);
     affiche_fenetre_principale();
     lit_reglages_csv();
@@ -241,7 +241,7 @@ bool CZentApp::charge_comptes()
 {
     if (!m_comptes_store.charge_comptes_utilisateurs())
         return false;
-    m_reglages.m_nb_comptes = m_nombre_comptes;
+    m_reglages.definit_nb_comptes(m_nombre_comptes);
     return true;
 }
 
@@ -249,17 +249,17 @@ bool CZentApp::charge_comptes()
 // earlier run left there go.
 void CZentApp::prepare_dossier_donnees()
 {
-    m_reglages.m_dossier_donnees_valide = m_reglages.choisit_dossier_donnees();
-    if (m_reglages.m_dossier_donnees_valide)
+    m_reglages.etablit_dossier_donnees();
+    if (m_reglages.dossier_donnees_valide())
         m_reglages.chemin_fichier_ini_donnees();
-    m_reglages.efface_images_temporaires(m_reglages.m_dossier_donnees);
+    m_reglages.efface_images_temporaires(m_reglages.dossier_donnees());
 }
 
 // Nobody logged in yet; the start is traced; no document folder offered yet.
 void CZentApp::note_demarrage()
 {
     m_connexion_faite = m_reconnexion_en_cours = m_signature_en_cours = false;
-    m_audit->entree_demarrage(m_nom_utilisateur, m_numero_serie);
+    m_audit->entree_demarrage(m_reglages.nom_utilisateur(), m_numero_serie);
     m_dossier_documents = paths().folder(Folder::documents);
     m_dossier_documents_propose = false;
     m_compteur_documents = 0;
@@ -270,20 +270,20 @@ void CZentApp::lit_options()
 {
     m_enregistre_images = GetProfileInt(SECTION, u"Record image option", 1) != 0;
     m_numerotation_automatique = GetProfileInt(SECTION, u"Automatic numbering option", 1) != 0;
-    m_reglages.m_sauvegarde_automatique = GetProfileInt(SECTION, u"Automatic save option", 0) != 0;
+    m_reglages.definit_sauvegarde_automatique(GetProfileInt(SECTION, u"Automatic save option", 0) != 0);
     m_concentration_surface = GetProfileInt(SECTION, u"Concentration option", 1) != 0;
     m_calcul_mire_automatique = GetProfileInt(SECTION, u"Calcul mire option", 1) != 0;
     m_mode_compteur = GetProfileInt(SECTION, u"Counter session", 1) != 0;
     m_avertissement_tableur = GetProfileInt(SECTION, u"Excel warning", 1) != 0;
     m_nom_fichier_libre =
-        m_reglages.m_sauvegarde_automatique ? GetProfileInt(SECTION, u"FreeFileName", 1) != 0 : true;
+        m_reglages.sauvegarde_automatique() ? GetProfileInt(SECTION, u"FreeFileName", 1) != 0 : true;
 }
 
 // Pictures cannot be recorded without a data folder; the menus then show the
 // options as they are.
 void CZentApp::applique_options_imposees()
 {
-    if (!m_reglages.m_dossier_donnees_valide)
+    if (!m_reglages.dossier_donnees_valide())
         m_enregistre_images = false;
     etats_menus();
 }
@@ -292,10 +292,10 @@ void CZentApp::applique_options_imposees()
 // recovery settings, and no "Manual use" menu.
 void CZentApp::charge_reglages_modes()
 {
-    m_reglages.m_option_concentration = m_concentration_surface;
+    m_reglages.definit_option_concentration(m_concentration_surface);
     charge_reglages_compteur(m_reglages);
     charge_reglages_antibio(m_reglages);
-    if (m_reglages.m_mode_robot == ROBOT_ABSENT || m_reglages.m_mode_robot == ROBOT_SANS_HOTE) {
+    if (m_reglages.mode_robot() == ROBOT_ABSENT || m_reglages.mode_robot() == ROBOT_SANS_HOTE) {
         m_reglages.configure_recuperation();
         retire_menu_utilisation_manuelle();
     }
@@ -306,7 +306,7 @@ void CZentApp::charge_reglages_modes()
 // program then closes.
 bool CZentApp::ouvre_premiere_session()
 {
-    const CString session = format_message(load_string(IDS_SESSION_EXEMPLE), {m_reglages.m_dossier_programme});
+    const CString session = format_message(load_string(IDS_SESSION_EXEMPLE), {m_reglages.dossier_programme()});
     if (existe(session))
         OpenDocumentFile(session);
     else
@@ -324,7 +324,7 @@ void CZentApp::importe_image_exemple()
     CDocTemplate* compteur = modele_compteur();
     if (!compteur || compteur->documents().empty() || !m_services.compteur_importe_image)
         return;
-    const CString image = format_message(load_string(IDS_IMAGE_EXEMPLE), {m_reglages.m_dossier_programme});
+    const CString image = format_message(load_string(IDS_IMAGE_EXEMPLE), {m_reglages.dossier_programme()});
     if (existe(image))
         m_services.compteur_importe_image(*compteur->documents().front(), image);
 }
@@ -383,7 +383,7 @@ void CZentApp::cree_barre_outils()
         {ID_CHANGER_MODE, QStyle::SP_BrowserReload},
     };
     // The K3 has no second mode.
-    if (m_modele == u"K3")
+    if (m_reglages.modele() == u"K3")
         boutons.pop_back();
     int image = 0;
     for (const Bouton& b : boutons) {

@@ -160,7 +160,7 @@ private:
     // The instrument's commands with a text go over its USB link only.
     static CCom_Zent_Usb* lien_usb()
     {
-        return app() ? dynamic_cast<CCom_Zent_Usb*>(app()->reglages().m_lien_instrument.get()) : nullptr;
+        return app() ? dynamic_cast<CCom_Zent_Usb*>(app()->reglages().lien_instrument()) : nullptr;
     }
 };
 

@@ -26,9 +26,9 @@
 // colony-counter parameter editor redisplays its lighting page.
 void CZentApp::OnEtatInstrument()
 {
-    if (!m_reglages.m_lien_instrument || m_reglages.m_lien_instrument->type_liaison() != LIAISON_USB)
+    if (!m_reglages.lien_instrument() || m_reglages.lien_instrument()->type_liaison() != LIAISON_USB)
         return;
-    CCom_Zent& lien = *m_reglages.m_lien_instrument;
+    CCom_Zent& lien = *m_reglages.lien_instrument();
     bool en_mouvement = false;
     const BYTE fond = lien.etat_fond(en_mouvement) ? 1 : 0;
     const BYTE haute = lien.etat_lumiere_haute() ? 1 : 0;
@@ -72,14 +72,14 @@ void CZentApp::OnEtatInstrument()
 // and the user is not an administrator.
 bool CZentApp::audite_instrument() const
 {
-    return m_reglages.m_lien_instrument && m_nombre_comptes >= 2 && m_niveau_acces != NIVEAU_MANAGER_ADMIN &&
+    return m_reglages.lien_instrument() && m_nombre_comptes >= 2 && m_niveau_acces != NIVEAU_MANAGER_ADMIN &&
            m_niveau_acces != NIVEAU_ADMINISTRATEUR;
 }
 
 void CZentApp::OnLumiereHaute()
 {
     if (audite_instrument())
-        ajoute_audit_trail(m_nom_utilisateur, load_string(m_reglages.m_lien_instrument->etat_lumiere_haute()
+        ajoute_audit_trail(m_reglages.nom_utilisateur(), load_string(m_reglages.lien_instrument()->etat_lumiere_haute()
                                                               ? IDS_LUMIERE_HAUTE_ALLUMEE_MANUELLEMENT
                                                               : IDS_LUMIERE_HAUTE_ETEINTE_MANUELLEMENT));
 }
@@ -87,7 +87,7 @@ void CZentApp::OnLumiereHaute()
 void CZentApp::OnLumiereBasse()
 {
     if (audite_instrument())
-        ajoute_audit_trail(m_nom_utilisateur, load_string(m_reglages.m_lien_instrument->etat_lumiere_basse()
+        ajoute_audit_trail(m_reglages.nom_utilisateur(), load_string(m_reglages.lien_instrument()->etat_lumiere_basse()
                                                               ? IDS_LUMIERE_BASSE_ALLUMEE_MANUELLEMENT
                                                               : IDS_LUMIERE_BASSE_ETEINTE_MANUELLEMENT));
 }
@@ -97,8 +97,8 @@ void CZentApp::OnFond()
     if (!audite_instrument())
         return;
     bool en_mouvement = false;
-    const bool blanc = m_reglages.m_lien_instrument->etat_fond(en_mouvement);
-    ajoute_audit_trail(m_nom_utilisateur, load_string(blanc ? IDS_FOND_BLANC_MANUEL : IDS_FOND_NOIR_MANUEL));
+    const bool blanc = m_reglages.lien_instrument()->etat_fond(en_mouvement);
+    ajoute_audit_trail(m_reglages.nom_utilisateur(), load_string(blanc ? IDS_FOND_BLANC_MANUEL : IDS_FOND_NOIR_MANUEL));
 }
 
 void CZentApp::OnFondBloque() { message_box(IDS_FOND_BLOQUE, MB_OK); }
@@ -128,8 +128,8 @@ void CZentApp::OnAlimentation()
 
 void CZentApp::OnRobotNumero()
 {
-    if (m_modele == u"K40") {
-        if (m_en_veille)
+    if (m_reglages.modele() == u"K40") {
+        if (m_reglages.instrument_au_repos())
             mise_en_veille(false);
         demarre_timer(TIMER_REPOS, PERIODE_REPOS_MS);
     }
@@ -155,8 +155,8 @@ bool CZentApp::boite_robot(const CString& texte, const std::function<void()>& af
 
 void CZentApp::OnRobotErreur()
 {
-    if (m_reglages.m_robot)
-        boite_robot(u"Erreur", [this] { m_reglages.m_robot->affiche_erreur(); });
+    if (m_reglages.robot())
+        boite_robot(u"Erreur", [this] { m_reglages.robot()->affiche_erreur(); });
 }
 
 void CZentApp::OnRobotConnexionEchouee()
@@ -168,7 +168,7 @@ void CZentApp::OnRobotConnexionEchouee()
         }
         message_box(IDS_ROBOT_ECHEC, MB_OK);
     });
-    if (m_reglages.m_mode_fonctionnement == MODE_CHAINE_ROBOT && m_fenetre)
+    if (m_reglages.mode_fonctionnement() == MODE_CHAINE_ROBOT && m_fenetre)
         m_fenetre->EnableWindow(false);
 }
 
@@ -191,7 +191,7 @@ void CZentApp::OnFinSession()
         t->Replace(u'/', u'-');
         t->Replace(u':', u'-');
     }
-    const CString nom = m_reglages.m_chemin_sca + date + u"_" + heure + u".sca";
+    const CString nom = m_reglages.chemin_sca() + date + u"_" + heure + u".sca";
     // An empty session stays open and unchanged.
     if (!m_services.compteur.nombre_echantillons || m_services.compteur.nombre_echantillons(*actif) < 1)
         return;

@@ -105,7 +105,7 @@ public:
     void definit_concentration_surface(bool surface) override
     {
         app().definit_concentration_surface(surface);
-        app().reglages().m_option_concentration = surface;
+        app().reglages().definit_option_concentration(surface);
     }
     void definit_calcul_mire_automatique(bool automatique) override { app().definit_calcul_mire_automatique(automatique); }
     void definit_numerotation_automatique(bool automatique) override

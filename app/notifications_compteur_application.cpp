@@ -37,7 +37,7 @@ public:
             return parametre ? parametre->m_nom : CString();
         };
         sources.document_actif = [this]() -> DocumentCompteurEditeur* { return compteur_actif(); };
-        sources.lien_instrument = [this] { return m_app.reglages().m_lien_instrument.get(); };
+        sources.lien_instrument = [this] { return m_app.reglages().lien_instrument(); };
         return cree_editeur_compteur(notifications_compteur(), m_app, std::move(sources), m_app.modele(),
                                      m_app.fenetre_principale());
     }

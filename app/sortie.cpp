@@ -22,7 +22,7 @@ constexpr const char16_t* SECTION = u"ColonyCounter";
 bool CZentApp::SaveAllModified()
 {
     // With automatic save the sessions save themselves: nothing to ask.
-    if (m_reglages.m_sauvegarde_automatique)
+    if (m_reglages.sauvegarde_automatique())
         return true;
     return CWinApp::SaveAllModified();
 }
@@ -56,16 +56,16 @@ int CZentApp::ExitInstance()
         return 0;
 
     // The robot's thread ends before anything it posts to is taken down.
-    if (m_reglages.m_robot) {
-        m_reglages.m_robot->arrete();
-        m_reglages.m_robot.reset();
+    if (m_reglages.robot()) {
+        m_reglages.robot()->arrete();
+        m_reglages.installe_robot(nullptr);
     }
     // The instrument's reader ends before the window it posts to goes.
-    m_reglages.m_lien_instrument.reset();
-    if (m_reglages.m_camera) {
+    m_reglages.installe_lien_instrument(nullptr);
+    if (m_reglages.camera()) {
         debug_output(u"Arret de la caméra\n");
-        m_reglages.m_camera->arrete();
-        m_reglages.m_camera.reset();
+        m_reglages.camera()->arrete();
+        m_reglages.installe_camera(nullptr);
     }
     debug_output(u"Fin de l'appli\n");
     if (!m_echec_initialisation) {
@@ -83,11 +83,10 @@ int CZentApp::ExitInstance()
     // The quit entry and the backup copy, also after a failed start-up.
     if (m_audit) {
         make_shared_folder(paths().folder(Folder::common_documents));
-        m_audit->sortie(m_nom_utilisateur, m_numero_serie);
+        m_audit->sortie(m_reglages.nom_utilisateur(), m_numero_serie);
     }
     delete m_barre_outils.data();
-    m_reglages.m_lien_bdd.reset();
-    m_reglages.m_lien_bdd_antibio.reset();
+    m_reglages.ferme_liens_bdd();
     m_instance.reset();
     return 0;
 }

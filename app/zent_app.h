@@ -111,7 +111,7 @@ public:
     // them and ends the event loop. False when a document refused.
     bool ferme_programme();
 
-    // ---- settings (the four profile operations, on m_chemin_ini)
+    // ---- settings (the four profile operations, on the settings file)
     int GetProfileInt(const char16_t* section, const char16_t* cle, int defaut) const;
     CString GetProfileString(const char16_t* section, const char16_t* cle, const char16_t* defaut = u"") const;
     bool WriteProfileInt(const char16_t* section, const char16_t* cle, int valeur);
@@ -213,8 +213,8 @@ public:
     DialogueEchantillonOuvert* dialogue_echantillon() const { return m_hwnd_dialogue_echantillon; }
     void definit_dialogue_echantillon(DialogueEchantillonOuvert* dialogue) { m_hwnd_dialogue_echantillon = dialogue; }
     const CString& code_langue() const { return m_code_langue; }
-    const CString& modele() const { return m_modele; }
-    const CString& nom_utilisateur() const { return m_nom_utilisateur; }
+    const CString& modele() const { return m_reglages.modele(); }
+    const CString& nom_utilisateur() const { return m_reglages.nom_utilisateur(); }
     const CString& dossier_documents() const { return m_dossier_documents; }
     bool& dossier_documents_propose() { return m_dossier_documents_propose; }
     // Each new document takes the next number.
@@ -258,7 +258,7 @@ public:
     void definit_connexion_faite(bool faite) { m_connexion_faite = faite; }
     const CString& nom_appareil() const { return m_nom_appareil; }
     bool heure_utc() const { return m_heure_utc; }
-    const CString& chemin_ini() const { return m_chemin_ini; }
+    const CString& chemin_ini() const { return m_reglages.chemin_ini(); }
     // The screen height the session frames and their image panes lay out by.
     int hauteur_ecran() const;
 
@@ -307,11 +307,6 @@ private:
     CReglages_application m_reglages;
     DialogueEchantillonOuvert* m_hwnd_dialogue_echantillon = nullptr;
     CString m_code_langue;
-    CString& m_modele = m_reglages.m_modele;
-    bool& m_en_veille = m_reglages.m_instrument_au_repos;
-    int& m_id_timer_repos = m_reglages.m_id_timer_repos;
-    int& m_id_timer_inactivite = m_reglages.m_id_timer_session;
-    CString& m_nom_utilisateur = m_reglages.m_nom_utilisateur;
     CString m_dossier_documents;
     bool m_dossier_documents_propose = false;
     int m_compteur_documents = 0;
@@ -351,7 +346,6 @@ private:
     bool& m_signature_en_cours = m_etat_connexion.m_signature;
     CString m_nom_appareil;
     bool m_heure_utc = false;
-    CString& m_chemin_ini = m_reglages.m_chemin_ini;
 
     Services m_services;
     // The inhibition-zone list notifications and editor of the run.

@@ -72,8 +72,8 @@ void CCompteurDoc::enregistre_commandes_menu()
     on_command(ID_FORCER_COMPTE, [this] { OnForcerCompte(); });
     on_command(ID_APP_EXIT, [this] {
         CReglages_application& reglages = m_hote.reglages();
-        if (reglages.m_lien_bdd && reglages.m_lien_bdd->IsOpen())
-            reglages.m_lien_bdd->Close();
+        if (reglages.lien_bdd() && reglages.lien_bdd()->IsOpen())
+            reglages.lien_bdd()->Close();
         m_hote.ferme_programme();
     });
     for (UINT id : {UINT(ID_MODE_ANTIBIO), UINT(ID_CHANGER_MODE)}) {
@@ -81,7 +81,7 @@ void CCompteurDoc::enregistre_commandes_menu()
         on_update_command_ui(id, [this, id](CCmdUI& ui) {
             if (id == ID_MODE_ANTIBIO)
                 ui.SetCheck(!m_hote.en_mode_compteur());
-            ui.Enable(m_hote.reglages().m_modele != u"K3");
+            ui.Enable(m_hote.reglages().modele() != u"K3");
         });
     }
     on_command(ID_CONCENTRATION_SURFACE, [this] { OnConcentrationSurface(true); });
@@ -93,22 +93,22 @@ void CCompteurDoc::enregistre_commandes_menu()
     for (UINT id : {UINT(ID_SAUVEGARDE_AUTO), UINT(ID_SAUVEGARDE_MANUELLE)})
         on_update_command_ui(id, [this, id](CCmdUI& ui) {
             const CReglages_application& reglages = m_hote.reglages();
-            ui.SetCheck(reglages.m_sauvegarde_automatique == (id == ID_SAUVEGARDE_AUTO));
+            ui.SetCheck(reglages.sauvegarde_automatique() == (id == ID_SAUVEGARDE_AUTO));
             const int niveau = m_hote.niveau_acces();
-            ui.Enable(reglages.m_mode_robot == ROBOT_ABSENT &&
+            ui.Enable(reglages.mode_robot() == ROBOT_ABSENT &&
                       (m_hote.nombre_comptes() == 1 || niveau == NIVEAU_MANAGER_ADMIN ||
                        niveau == NIVEAU_ADMINISTRATEUR));
         });
     for (UINT id : {UINT(ID_ENREGISTRER_SESSION), UINT(ID_ENREGISTRER_SESSION_SOUS)})
-        on_update_command_ui(id, [this](CCmdUI& ui) { ui.Enable(!m_hote.reglages().m_sauvegarde_automatique); });
+        on_update_command_ui(id, [this](CCmdUI& ui) { ui.Enable(!m_hote.reglages().sauvegarde_automatique()); });
     on_command(ID_MODE_SEMI_AUTOMATIQUE, [this] { OnModeSemiAutomatique(); });
     on_command(ID_MODE_AUTONOME, [this] { OnModeAutonome(); });
     on_update_command_ui(ID_MODE_SEMI_AUTOMATIQUE,
                          [this](CCmdUI& ui) {
-                             ui.SetCheck(m_hote.reglages().m_mode_fonctionnement == MODE_SEMI_AUTOMATIQUE);
+                             ui.SetCheck(m_hote.reglages().mode_fonctionnement() == MODE_SEMI_AUTOMATIQUE);
                          });
     on_update_command_ui(ID_MODE_AUTONOME,
-                         [this](CCmdUI& ui) { ui.SetCheck(m_hote.reglages().m_mode_fonctionnement == MODE_AUTONOME); });
+                         [this](CCmdUI& ui) { ui.SetCheck(m_hote.reglages().mode_fonctionnement() == MODE_AUTONOME); });
     on_command(ID_OUVRE_EDITEUR_PARAMETRES, [this] { m_hote.ouvre_editeur_parametres(); });
     on_command(ID_COMPTE_LOT, [this] { OnCompteLot(); });
     on_command(ID_CALIBRATION_PIXELS, [this] { OnCalibrationPixels(); });
@@ -153,7 +153,7 @@ void CCompteurDoc::OnCentrerZone()
     const CSimple_image_DIB* image = image_affichee();
     place_zone_comptage(image->est_vide() ? 0 : image->largeur(), true, true);
     roi_centre_x = roi_centre_y = 0;
-    if (m_apercu && m_hote.reglages().m_mode_fonctionnement != MODE_CHAINE_ROBOT && m_vue_reglages)
+    if (m_apercu && m_hote.reglages().mode_fonctionnement() != MODE_CHAINE_ROBOT && m_vue_reglages)
         m_vue_reglages->compte_et_affiche();
     UpdateAllViews(nullptr, HINT_COMPTEUR_IMAGE);
 }
@@ -169,7 +169,7 @@ void CCompteurDoc::mode_zone_automatique()
             m_vue_reglages->compte_et_affiche();
         return;
     }
-    if (parametre && parametre->m_type_ensemencement == ENSEMENCEMENT_SPIRALE && m_hote.reglages().m_modele != u"K40")
+    if (parametre && parametre->m_type_ensemencement == ENSEMENCEMENT_SPIRALE && m_hote.reglages().modele() != u"K40")
         m_mire.m_drapeau = true;
     if (m_vue_image)
         m_vue_image->canvas().definit_mire(m_mire);
@@ -211,7 +211,7 @@ void CCompteurDoc::OnForcerCompte()
     }
     CReglages_application& reglages = m_hote.reglages();
     // Asked before anything is written: a cancel leaves nothing anywhere.
-    const bool sauvegarde = reglages.m_chemin_sca.IsEmpty() && reglages.m_sauvegarde_automatique;
+    const bool sauvegarde = reglages.chemin_sca().IsEmpty() && reglages.sauvegarde_automatique();
     if (sauvegarde && !choisit_fichier_session())
         return;
     // The counts by class, typed in the dialog.
@@ -233,8 +233,8 @@ void CCompteurDoc::OnForcerCompte()
     e.note_corrections_manuelles();
     e.note_limites_ufc();
     // The LIMS row, and the picture copied beside it.
-    if (reglages.m_mode_fonctionnement == MODE_SEMI_AUTOMATIQUE && met_a_jour_bdd())
-        copie_image_echantillon(reglages.m_extension_image);
+    if (reglages.mode_fonctionnement() == MODE_SEMI_AUTOMATIQUE && met_a_jour_bdd())
+        copie_image_echantillon(reglages.extension_image());
     // The sample recorded, in the session file when it saves by itself.
     if (sauvegarde)
         enregistre_echantillon();
@@ -244,14 +244,14 @@ void CCompteurDoc::OnForcerCompte()
     if (!reglages.GetProfileString(u"ColonyCounter", u"Export_CSV").IsEmpty())
         ecrit_ligne_csv();
     // A session of a fixed number of pictures ends with its last one.
-    if (!reglages.m_chemin_sca.IsEmpty() && reglages.m_mode_robot == ROBOT_ABSENT &&
-        nombre_echantillons() == reglages.m_nombre_images_session)
+    if (!reglages.chemin_sca().IsEmpty() && reglages.mode_robot() == ROBOT_ABSENT &&
+        nombre_echantillons() == reglages.nombre_images_session())
         post_command(ID_FIN_SESSION_COMPTEUR);
     // The lists and the audit trail (recording moved the working sample on: the recorded copy is named.)
     UpdateAllViews(nullptr, HINT_COMPTEUR_ECHANTILLON_AJOUTE);
     const CEchantillon_compteur& enregistre = *m_session.m_echantillons.back();
     AuditSink& audit = m_hote.audit();
-    const CString& utilisateur = reglages.m_nom_utilisateur;
+    const CString& utilisateur = reglages.nom_utilisateur();
     audit.ajoute_audit_trail(utilisateur, format_message(load_string(IDS_AUDIT_ENUMERATION_FORCEE),
                                                          {enregistre.m_numero, enregistre.m_parametre.m_nom, load_string(IDS_COMPTE_FORCE_AUDIT)}));
     audit.ajoute_audit_trail(utilisateur, format_message(load_string(IDS_AUDIT_NOMBRE_COLONIES),
@@ -292,7 +292,7 @@ void CCompteurDoc::OnConcentrationSurface(bool surface)
         if (CRapportCompteurView* rapport = CRapportCompteurView::de_document(doc))
             rapport->applique_colonnes();
     m_hote.audit().ajoute_audit_trail(
-        m_hote.reglages().m_nom_utilisateur,
+        m_hote.reglages().nom_utilisateur(),
         load_string(surface ? IDS_CONCENTRATION_SURFACE_ACTIVEE : IDS_CONCENTRATION_SURFACE_DESACTIVEE));
 }
 
@@ -310,7 +310,7 @@ void CCompteurDoc::OnZoneAutomatique(bool automatique)
         else
             doc->mode_zone_manuelle();
     }
-    m_hote.audit().ajoute_audit_trail(m_hote.reglages().m_nom_utilisateur,
+    m_hote.audit().ajoute_audit_trail(m_hote.reglages().nom_utilisateur(),
                                       load_string(automatique ? IDS_ZONE_AUTOMATIQUE_ACTIVEE
                                                               : IDS_ZONE_AUTOMATIQUE_DESACTIVEE));
 }
@@ -324,27 +324,27 @@ void CCompteurDoc::OnSauvegardeAutomatique(bool automatique)
 void CCompteurDoc::OnModeSemiAutomatique()
 {
     CReglages_application& reglages = m_hote.reglages();
-    if (reglages.m_mode_robot != ROBOT_HOTE) {
+    if (reglages.mode_robot() != ROBOT_HOTE) {
         message_box(IDS_SEMI_AUTO_SANS_ROBOT, MB_OK);
         return;
     }
-    if (!reglages.m_bdd_valide) {
+    if (!reglages.bdd_valide()) {
         bool ouvert = false;
         try {
-            ouvert = reglages.m_lien_bdd && reglages.m_lien_bdd->ouvre();
+            ouvert = reglages.lien_bdd() && reglages.lien_bdd()->ouvre();
         } catch (const CDBException& erreur) {
             ui_services().message_box(erreur.m_strError, MB_OK | MB_ICONERROR, IDS_CONNEXION_BDD,
                                       load_string(IDS_CONNEXION_BDD));
         }
-        reglages.m_bdd_valide = ouvert;
+        reglages.definit_bdd_valide(ouvert);
         if (!ouvert) {
             message_box(IDS_SEMI_AUTO_SANS_BDD, MB_OK);
             return;
         }
     }
-    if (reglages.m_mode_fonctionnement == MODE_SANS_ROBOT)
+    if (reglages.mode_fonctionnement() == MODE_SANS_ROBOT)
         return;
-    reglages.m_mode_fonctionnement = MODE_SEMI_AUTOMATIQUE;
+    reglages.definit_mode_fonctionnement(MODE_SEMI_AUTOMATIQUE);
     if (auto* vue = dynamic_cast<CReglagesCompteurView*>(m_vue_reglages))
         vue->legendes_boutons(IDS_BOUTON_VALIDER, IDS_BOUTON_TEST);
     m_hote.definit_numerotation_automatique(false);
@@ -353,9 +353,9 @@ void CCompteurDoc::OnModeSemiAutomatique()
 void CCompteurDoc::OnModeAutonome()
 {
     CReglages_application& reglages = m_hote.reglages();
-    if (reglages.m_mode_fonctionnement == MODE_SANS_ROBOT)
+    if (reglages.mode_fonctionnement() == MODE_SANS_ROBOT)
         return;
-    reglages.m_mode_fonctionnement = MODE_AUTONOME;
+    reglages.definit_mode_fonctionnement(MODE_AUTONOME);
     if (auto* vue = dynamic_cast<CReglagesCompteurView*>(m_vue_reglages))
         vue->legendes_boutons(IDS_BOUTON_COUNT, IDS_BOUTON_TEST);
 }
@@ -426,7 +426,7 @@ void CCompteurDoc::OnCalibrationPixels()
 
 void CCompteurDoc::OnCalibrationCompensation()
 {
-    if (m_hote.reglages().m_modele != u"K40")
+    if (m_hote.reglages().modele() != u"K40")
         return;
     message_box(IDS_QUESTION_CALIBRATION_COMPENSATION, MB_YESNO | MB_ICONSTOP);
 }

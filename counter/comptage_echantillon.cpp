@@ -164,9 +164,9 @@ void CReglagesCompteurView::compte_et_affiche()
         return;
     const CReglages_application& reglages = hote().reglages();
     bool compte_direct = false;
-    if (modele_k40() && doc->image_camera() && reglages.m_zoom_x == 0 && reglages.m_zoom_y == 0 &&
+    if (modele_k40() && doc->image_camera() && reglages.zoom_x() == 0 && reglages.zoom_y() == 0 &&
         !doc->diametre_mesure()) {
-        doc->echantillon().m_champ_mm = static_cast<float>(reglages.m_echelle_image);
+        doc->echantillon().m_champ_mm = static_cast<float>(reglages.echelle_image());
         if (hote().calcul_mire_automatique() && doc->image_comptee())
             compte_direct = true;
         else
@@ -192,13 +192,13 @@ void CReglagesCompteurView::lance_comptage()
     if (!doc || !courant || !doc->image_travail() || !doc->image_resultat())
         return;
     CReglages_application& reglages = hote().reglages();
-    CCapture_video* camera = doc->image_camera() ? reglages.m_camera.get() : nullptr;
+    CCapture_video* camera = doc->image_camera() ? reglages.camera() : nullptr;
     const bool robot = mode_fonctionnement() == MODE_CHAINE_ROBOT;
 
     if (camera)
         camera->suspend_acquisition(0);
-    if (robot && reglages.m_robot) {
-        reglages.m_robot->envoie_termine();
+    if (robot && reglages.robot()) {
+        reglages.robot()->envoie_termine();
         journal_robot(u"La photo a été prise");
     }
     enregistre_images_travail(*courant);
@@ -228,8 +228,8 @@ void CReglagesCompteurView::enregistre_images_travail(const Cparametre& courant)
     const int rang = doc->nombre_echantillons() + 1;
     const auto ecrit = [&](int k, const CSimple_image_DIB& image) {
         CImage_echantillon& cible = echantillon.m_images[k];
-        cible.chemin = join_path(reglages.m_dossier_donnees,
-                                 nom_image_compteur(reglages.m_nom_utilisateur, doc->numero_document(), rang,
+        cible.chemin = join_path(reglages.dossier_donnees(),
+                                 nom_image_compteur(reglages.nom_utilisateur(), doc->numero_document(), rang,
                                                     k == 0 ? u'A' : u'B')
                                      .nom(echantillon.m_numero));
         cible.taille = image.enregistre_image(cible.chemin, FORMAT_IMAGE_PNG);
@@ -305,7 +305,7 @@ void CReglagesCompteurView::recompte_apercu(bool complet)
         return;
     if (doc->image_comptee()) {
         doc->set_preview(false);
-        CCapture_video* camera = hote().reglages().m_camera.get();
+        CCapture_video* camera = hote().reglages().camera();
         if (doc->image_camera() && camera) {
             if (camera->image_prete()) {
                 if (complet)
@@ -360,15 +360,15 @@ bool CReglagesCompteurView::enregistre_resultat()
         return false;
 
     // The session file comes first: a cancel leaves nothing written anywhere.
-    const bool sauvegarde = reglages.m_chemin_sca.IsEmpty() && reglages.m_sauvegarde_automatique;
+    const bool sauvegarde = reglages.chemin_sca().IsEmpty() && reglages.sauvegarde_automatique();
     if (sauvegarde && !doc->choisit_fichier_session()) {
-        if (robot && reglages.m_robot)
-            repond_robot(*reglages.m_robot, CODE_ROBOT_ECHEC);
+        if (robot && reglages.robot())
+            repond_robot(*reglages.robot(), CODE_ROBOT_ECHEC);
         return true;
     }
     if (recompte_avant_enregistrement(doc->image_comptee(), echantillon.m_prorata, hote().concentration_surface())) {
         if (robot) {
-            CCapture_video* camera = reglages.m_camera.get();
+            CCapture_video* camera = reglages.camera();
             attend_camera([camera] { return !camera || camera->image_prete(); },
                           [this](int ms) { hote().laisse_passer(ms); },
                           [this](const CString& ligne) { journal_robot(ligne); });
@@ -397,8 +397,8 @@ bool CReglagesCompteurView::prend_numero_enregistre(bool robot)
     CCompteurDoc* doc = GetDocument();
     CReglages_application& reglages = hote().reglages();
     if (robot) {
-        if (reglages.m_robot)
-            doc->echantillon().m_numero = reglages.m_robot->prend_numero();
+        if (reglages.robot())
+            doc->echantillon().m_numero = reglages.robot()->prend_numero();
     } else if (!test_numero()) {
         refuse_numero();
         return false;
@@ -423,14 +423,14 @@ bool CReglagesCompteurView::transmet_lims_robot()
     if (mode == MODE_CHAINE_ROBOT && doc->erreur_bdd())
         efface_resultats(doc->echantillon());
     const bool reussie = doc->met_a_jour_bdd();
-    if (mode == MODE_CHAINE_ROBOT && reglages.m_robot) {
-        const bool source = reglages.m_lien_bdd && reglages.m_lien_bdd->dsn_existe();
+    if (mode == MODE_CHAINE_ROBOT && reglages.robot()) {
+        const bool source = reglages.lien_bdd() && reglages.lien_bdd()->dsn_existe();
         bool a_conserver = false;
         if (source && !doc->erreur_bdd()) {
-            journal_robot(u"a conserver : " + reglages.m_lien_bdd->m_code_germe);
-            a_conserver = reglages.m_lien_bdd->est_a_conserver();
+            journal_robot(u"a conserver : " + reglages.lien_bdd()->m_code_germe);
+            a_conserver = reglages.lien_bdd()->est_a_conserver();
         }
-        repond_robot(*reglages.m_robot, code_resultat_robot(doc->erreur_bdd(), reussie, source, a_conserver,
+        repond_robot(*reglages.robot(), code_resultat_robot(doc->erreur_bdd(), reussie, source, a_conserver,
                                                             doc->echantillon().m_nombre_ufc));
     }
     return reussie;
@@ -445,11 +445,11 @@ void CReglagesCompteurView::ecrit_sorties_echantillon(bool bdd_reussie)
     if (!reglages.GetProfileString(u"ColonyCounter", u"Export_CSV").IsEmpty())
         doc->ecrit_ligne_csv();
     if (bdd_reussie) {
-        doc->copie_image_echantillon(reglages.m_extension_image);
+        doc->copie_image_echantillon(reglages.extension_image());
         doc->exporte_json(doc->echantillon());
     }
     doc->UpdateAllViews(nullptr, HINT_COMPTEUR_ECHANTILLON_AJOUTE);
-    if (session_complete(reglages.m_chemin_sca, reglages.m_mode_robot, reglages.m_mode_fonctionnement,
-                         doc->nombre_echantillons(), reglages.m_nombre_images_session))
+    if (session_complete(reglages.chemin_sca(), reglages.mode_robot(), reglages.mode_fonctionnement(),
+                         doc->nombre_echantillons(), reglages.nombre_images_session()))
         post_command(ID_FIN_SESSION_COMPTEUR);
 }

@@ -37,7 +37,7 @@ CString nom_de(const CString& chemin) { return chemin.Mid(chemin.ReverseFind(u'/
 // Two writers of the audit line naming a session file and its folder.
 void trace_fichier(HoteCompteur& hote, int id, const CString& chemin)
 {
-    hote.audit().ajoute_audit_trail(hote.reglages().m_nom_utilisateur,
+    hote.audit().ajoute_audit_trail(hote.reglages().nom_utilisateur(),
                                     format_message(load_string(id), {nom_de(chemin), dossier_de(chemin)}));
 }
 
@@ -53,8 +53,8 @@ CCompteurDoc::CCompteurDoc(HoteCompteur& hote) : m_hote(hote)
 {
     m_numero_document = m_hote.numero_document_suivant();
     CReglages_application& reglages = m_hote.reglages();
-    m_dossier_donnees_valide = reglages.m_dossier_donnees_valide;
-    m_echantillon.m_champ_mm = static_cast<float>(reglages.m_echelle_image);
+    m_dossier_donnees_valide = reglages.dossier_donnees_valide();
+    m_echantillon.m_champ_mm = static_cast<float>(reglages.echelle_image());
     // The null camera of this configuration has no frame: no work pictures yet.
     const int indice = m_hote.parametres().cherche_nom(nom_parametre_defaut);
     m_index_parametre = indice < 0 ? 0 : indice;
@@ -126,7 +126,7 @@ bool CCompteurDoc::OnNewDocument()
 {
     if (!CDocument::OnNewDocument())
         return false;
-    if (m_hote.reglages().m_sauvegarde_automatique && !m_hote.nom_fichier_libre())
+    if (m_hote.reglages().sauvegarde_automatique() && !m_hote.nom_fichier_libre())
         SetTitle(titre_horodate(clock_service().now()));
     return true;
 }
@@ -137,9 +137,9 @@ void CCompteurDoc::prepare_contexte_echantillons()
     CDocument_echantillons& doc = m_session.m_document;
     doc.m_ecrit_images = m_dossier_donnees_valide;
     doc.m_numero_document = m_numero_document;
-    doc.m_dossier_donnees = reglages.m_dossier_donnees;
-    doc.m_utilisateur = reglages.m_nom_utilisateur;
-    doc.m_echelle_image = reglages.m_echelle_image;
+    doc.m_dossier_donnees = reglages.dossier_donnees();
+    doc.m_utilisateur = reglages.nom_utilisateur();
+    doc.m_echelle_image = reglages.echelle_image();
 }
 
 void CCompteurDoc::Serialize(CArchive& ar)
@@ -171,10 +171,10 @@ bool CCompteurDoc::OnOpenDocument(const CString& chemin)
     // 2. and 3. The session lock, when a robot address is configured.
     CReglages_application& reglages = m_hote.reglages();
     m_chemin_verrou.Empty();
-    if (reglages.m_mode_robot != ROBOT_ABSENT) {
+    if (reglages.mode_robot() != ROBOT_ABSENT) {
         m_chemin_verrou = chemin_verrou_session(chemin);
         CString detenteur;
-        if (m_verrou.prend(m_chemin_verrou, reglages.m_nom_utilisateur, detenteur) == CVerrou_session::TENU) {
+        if (m_verrou.prend(m_chemin_verrou, reglages.nom_utilisateur(), detenteur) == CVerrou_session::TENU) {
             m_chemin_verrou.Empty();
             message_box(IDS_SESSION_VERROUILLEE, MB_OK | MB_ICONEXCLAMATION, {detenteur});
             return false;
@@ -219,9 +219,9 @@ bool CCompteurDoc::OnOpenDocument(const CString& chemin)
 
     // The working mode a robot without host falls back to, and the samples a
     // robot session still has to have validated.
-    if (reglages.m_mode_robot == ROBOT_SANS_HOTE && reglages.m_bdd_valide)
-        reglages.m_mode_fonctionnement = MODE_SANS_ROBOT;
-    if (reglages.m_mode_robot != ROBOT_ABSENT) {
+    if (reglages.mode_robot() == ROBOT_SANS_HOTE && reglages.bdd_valide())
+        reglages.definit_mode_fonctionnement(MODE_SANS_ROBOT);
+    if (reglages.mode_robot() != ROBOT_ABSENT) {
         m_nombre_a_valider = 0;
         for (const auto& echantillon : m_session.m_echantillons)
             m_nombre_a_valider += echantillon->m_valide ? 0 : 1;
@@ -265,7 +265,7 @@ bool CCompteurDoc::DoSave(const CString& chemin, bool remplace)
     // A fully validated session of the robot chain leaves its name free for
     // the next one; an existing "_Old" file is never replaced.
     const CReglages_application& reglages = m_hote.reglages();
-    if (reglages.m_mode_robot != ROBOT_ABSENT && reglages.m_mode_fonctionnement != MODE_AUTONOME &&
+    if (reglages.mode_robot() != ROBOT_ABSENT && reglages.mode_fonctionnement() != MODE_AUTONOME &&
         m_nombre_a_valider == 0 &&
         m_chemin_verrou.GetLength() >= 4) {
         const CString ouverte = m_chemin_verrou.Left(m_chemin_verrou.GetLength() - 4) + u".sca";

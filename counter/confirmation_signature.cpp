@@ -8,7 +8,7 @@
 
 bool confirme_signature(HoteCompteur& hote)
 {
-    if (hote.reglages().m_nb_comptes >= 2)
+    if (hote.reglages().nb_comptes() >= 2)
         return hote.connexion_signature();
     return ui_services().message_box(load_string(IDS_CONFIRME_SIGNATURE), MB_YESNO | MB_ICONEXCLAMATION,
                                      IDS_CONFIRME_SIGNATURE) == IDYES;

@@ -60,7 +60,7 @@ void CCompteurDoc::ajoute_echantillon()
 {
     CReglages_application& reglages = m_hote.reglages();
     const bool compte = m_echantillon.m_compte_automatique;
-    CCapture_video* camera = m_image_camera ? reglages.m_camera.get() : nullptr;
+    CCapture_video* camera = m_image_camera ? reglages.camera() : nullptr;
     if (camera)
         camera->suspend_acquisition(0);
 
@@ -68,16 +68,16 @@ void CCompteurDoc::ajoute_echantillon()
         applique_code_barre();
     const auto maintenant = clock_service().now();
     const CEntree_historique analyse =
-        entree_historique(maintenant, reglages.m_nom_utilisateur, load_string(IDS_ANALYSE_ECHANTILLON));
+        entree_historique(maintenant, reglages.nom_utilisateur(), load_string(IDS_ANALYSE_ECHANTILLON));
 
     if (m_session.nombre() == 0) {
         m_session.m_date_creation = analyse.m_date;
         m_session.m_heure_creation = analyse.m_heure;
-        m_session.m_utilisateur_creation = reglages.m_nom_utilisateur;
+        m_session.m_utilisateur_creation = reglages.nom_utilisateur();
         m_session.m_commentaire_creation = load_string(IDS_CREATION_SESSION);
     }
     m_echantillon.m_valide =
-        reglages.m_mode_robot >= ROBOT_HOTE && reglages.m_mode_fonctionnement == MODE_SEMI_AUTOMATIQUE;
+        reglages.mode_robot() >= ROBOT_HOTE && reglages.mode_fonctionnement() == MODE_SEMI_AUTOMATIQUE;
     m_echantillon.m_hauteur_image = m_image_travail ? m_image_travail->hauteur() : 0;
     m_echantillon.m_largeur_image = m_image_travail ? m_image_travail->largeur() : 0;
     m_echantillon.m_mire.copie(m_mire);
@@ -100,7 +100,7 @@ void CCompteurDoc::ajoute_echantillon()
         copie.m_limites = courant->m_limites;
         copie.m_diametre_debris = courant->m_diametre_debris;
         copie.m_sensibilite = courant->m_sensibilite;
-        if (reglages.m_modele == u"K40") {
+        if (reglages.modele() == u"K40") {
             copie.m_diametre_boite = courant->m_diametre_boite != 0.0f
                                          ? courant->m_diametre_boite
                                          : static_cast<float>(m_diametre_mesure.value_or(0));
@@ -118,8 +118,8 @@ void CCompteurDoc::ajoute_echantillon()
     if (m_hote.enregistre_images()) {
         const int rang = m_session.nombre() + 1;
         const auto chemin = [&](char16_t lettre) {
-            return join_path(reglages.m_dossier_donnees,
-                             nom_image_compteur(reglages.m_nom_utilisateur, m_numero_document, rang, lettre)
+            return join_path(reglages.dossier_donnees(),
+                             nom_image_compteur(reglages.nom_utilisateur(), m_numero_document, rang, lettre)
                                  .nom(m_echantillon.m_numero));
         };
         const auto ecrit = [this](const CSimple_image_DIB* image, const CString& chemin, CImage_echantillon& cible) {
@@ -159,13 +159,13 @@ void CCompteurDoc::applique_code_barre()
 bool CCompteurDoc::met_a_jour_bdd()
 {
     CReglages_application& reglages = m_hote.reglages();
-    const bool chaine = reglages.m_mode_fonctionnement == MODE_CHAINE_ROBOT;
+    const bool chaine = reglages.mode_fonctionnement() == MODE_CHAINE_ROBOT;
     if (m_erreur_bdd && chaine)
         return true;
     // In the robot chain the daily trace keeps what went wrong.
     const auto trace = [&](int titre, const CString& texte) {
         if (chaine)
-            ecrit_journal(reglages.m_chemin_sca, load_string(titre) + u" : " + texte);
+            ecrit_journal(reglages.chemin_sca(), load_string(titre) + u" : " + texte);
     };
     const auto boite = [](int titre, const CString& texte) {
         ui_services().message_box(texte, MB_OK | MB_ICONEXCLAMATION, titre, load_string(titre));
@@ -176,7 +176,7 @@ bool CCompteurDoc::met_a_jour_bdd()
         return false;
     };
 
-    CBDDCommunication* lien = reglages.m_lien_bdd.get();
+    CBDDCommunication* lien = reglages.lien_bdd();
     if (!lien)
         return erreur_ecriture(u"No LIMS link");
     const CString numero = m_echantillon.m_numero;
@@ -186,7 +186,7 @@ bool CCompteurDoc::met_a_jour_bdd()
             const CString texte =
                 load_string(IDS_ERREUR_LECTURE_BDD) + u" : " + lien->m_nom_champs_CodeDataMatrix + u" = " + numero;
             if (chaine)
-                ecrit_journal(reglages.m_chemin_sca, texte);
+                ecrit_journal(reglages.chemin_sca(), texte);
             else
                 boite(IDS_ERREUR_LECTURE_BDD, texte);
             return false;
@@ -194,10 +194,10 @@ bool CCompteurDoc::met_a_jour_bdd()
         Contexte_lims contexte;
         temps_courant(contexte.heure, m_hote.heure_utc());
         contexte.appareil = m_hote.nom_appareil().IsEmpty() ? m_hote.numero_serie() : m_hote.nom_appareil();
-        contexte.utilisateur = reglages.m_nom_utilisateur;
-        contexte.colonnes_manuelles = reglages.m_mode_fonctionnement == MODE_SEMI_AUTOMATIQUE &&
-                                      (reglages.m_mode_robot >= ROBOT_HOTE || !m_echantillon.est_compte_automatique());
-        contexte.operateur = reglages.m_mode_robot == ROBOT_ABSENT;
+        contexte.utilisateur = reglages.nom_utilisateur();
+        contexte.colonnes_manuelles = reglages.mode_fonctionnement() == MODE_SEMI_AUTOMATIQUE &&
+                                      (reglages.mode_robot() >= ROBOT_HOTE || !m_echantillon.est_compte_automatique());
+        contexte.operateur = reglages.mode_robot() == ROBOT_ABSENT;
         lien->ecrit_echantillon(
             numero, [&](CBDDCommunication& l) { remplit_lims_compteur(l, m_echantillon, contexte); });
     } catch (const CDBException& e) {
@@ -211,7 +211,7 @@ bool CCompteurDoc::met_a_jour_bdd()
 
 void CCompteurDoc::exporte_json(const CEchantillon_compteur& echantillon)
 {
-    const CString& dossier = m_hote.reglages().m_chemin_JSON_Compteur;
+    const CString& dossier = m_hote.reglages().chemin_JSON_Compteur();
     std::error_code erreur;
     if (dossier.IsEmpty() || !std::filesystem::is_directory(to_fs_path(dossier), erreur))
         return;

@@ -36,8 +36,8 @@ void CRapportCompteurView::exporte_tableur()
         return;
     HoteCompteur& h = doc->hote();
     Contexte_export_tableur contexte;
-    contexte.titre.versions = texte_versions(h.reglages().m_modele, h.version_firmware());
-    contexte.titre.operateur = h.reglages().m_nom_utilisateur;
+    contexte.titre.versions = texte_versions(h.reglages().modele(), h.version_firmware());
+    contexte.titre.operateur = h.reglages().nom_utilisateur();
     contexte.titre.session = nom_session_export(doc->GetPathName(), doc->GetTitle());
     contexte.csv = {h.code_langue(), h.dossier_documents(), &h.dossier_documents_propose()};
     contexte.avertit_tableur_absent = [&h] { h.avertit_tableur_absent(); };

@@ -258,7 +258,7 @@ void CImageCompteurView::sur_double_clic()
     EditeurParametresCompteur* editeur = editeur_compteur_ouvert();
     if (!doc || !doc->image_comptee() || !editeur)
         return;
-    if (doc->hote().reglages().m_modele == u"K3")
+    if (doc->hote().reglages().modele() == u"K3")
         return;
     const CPoint p = m_canvas.point_double_clic();
     COLORREF couleur = 0;

@@ -66,11 +66,11 @@ bool message_zoom_affiche = false;
 
 } // namespace
 
-CCapture_video* CCompteurDoc::camera() const { return m_hote.reglages().m_camera.get(); }
+CCapture_video* CCompteurDoc::camera() const { return m_hote.reglages().camera(); }
 
 CCom_Zent* CCompteurDoc::lien_usb() const
 {
-    CCom_Zent* lien = m_hote.reglages().m_lien_instrument.get();
+    CCom_Zent* lien = m_hote.reglages().lien_instrument();
     return lien && lien->type_liaison() == LIAISON_USB ? lien : nullptr;
 }
 
@@ -84,9 +84,9 @@ Instrument_zone CCompteurDoc::instrument() const
 {
     const CReglages_application& reglages = m_hote.reglages();
     Instrument_zone instrument;
-    instrument.k40 = reglages.m_modele == u"K40";
-    instrument.zoom_x = reglages.m_zoom_x;
-    instrument.zoom_y = reglages.m_zoom_y;
+    instrument.k40 = reglages.modele() == u"K40";
+    instrument.zoom_x = reglages.zoom_x();
+    instrument.zoom_y = reglages.zoom_y();
     instrument.diametre_mesure = m_diametre_mesure;
     return instrument;
 }
@@ -112,7 +112,7 @@ void CCompteurDoc::importe_fichier_image(const CString& chemin)
     m_hote.dossier_documents_propose() = true;
     importe_image(&chemin);
     m_hote.active_image_camera();
-    m_hote.audit().ajoute_audit_trail(m_hote.reglages().m_nom_utilisateur,
+    m_hote.audit().ajoute_audit_trail(m_hote.reglages().nom_utilisateur(),
                                       format_message(load_string(IDS_AUDIT_IMPORT_IMAGE), {chemin}));
 }
 
@@ -341,7 +341,7 @@ void CCompteurDoc::set_preview(bool apercu)
         const Cparametre* parametre = parametre_courant();
         const bool spirale = parametre && parametre->m_type_ensemencement == ENSEMENCEMENT_SPIRALE;
         m_mire.m_drapeau = !m_hote.calcul_mire_automatique() ||
-                           (spirale && m_hote.reglages().m_modele != u"K40");
+                           (spirale && m_hote.reglages().modele() != u"K40");
     }
     if (m_vue_reglages)
         m_vue_reglages->suit_apercu(apercu);
@@ -355,7 +355,7 @@ void CCompteurDoc::annule_zoom()
         const Cparametre* parametre = parametre_courant();
         if (parametre && parametre->m_milieu == MILIEU_BAIRD_PARKER) {
             if (CCom_Zent* lien = lien_usb()) {
-                if (m_hote.reglages().m_mode_fonctionnement != MODE_CHAINE_ROBOT) {
+                if (m_hote.reglages().mode_fonctionnement() != MODE_CHAINE_ROBOT) {
                     lien->met_fond_blanc();
                     if (instrument().k40)
                         lien->allume_lumiere_haute();
@@ -384,7 +384,7 @@ void CCompteurDoc::annule_zoom()
 
 void CCompteurDoc::copie_image_echantillon(const CString& extension)
 {
-    const CString& dossier = m_hote.reglages().m_chemin_image_Compteur;
+    const CString& dossier = m_hote.reglages().chemin_image_Compteur();
     if (dossier.IsEmpty() || !m_image_travail)
         return;
     const Copies_image copies = noms_copies_image(dossier, m_echantillon.m_numero, extension);
@@ -442,7 +442,7 @@ bool CCompteurDoc::prepare_image_b(CSimple_image_DIB& destination)
             }
             if (sondages == SONDAGES_FOND) {
                 // The picture is taken anyway; the robot's log keeps the fault.
-                if (m_hote.reglages().m_mode_fonctionnement == MODE_CHAINE_ROBOT)
+                if (m_hote.reglages().mode_fonctionnement() == MODE_CHAINE_ROBOT)
                     write_tcpip_log(u"Mvmt de capot: erreur de comm. avec le Zent");
             } else if (en_mouvement) {
                 return false;
@@ -494,7 +494,7 @@ bool CCompteurDoc::actualise_echelle_image()
         return true;
     }
     m_echantillon.m_champ_mm =
-        static_cast<float>(m_hote.reglages().m_echelle_image / static_cast<double>(determine_ratio_image(false)));
+        static_cast<float>(m_hote.reglages().echelle_image() / static_cast<double>(determine_ratio_image(false)));
     return true;
 }
 
@@ -528,19 +528,19 @@ bool CCompteurDoc::configure_camera()
     const CReglages_application& reglages = m_hote.reglages();
     const Instrument_zone zone = instrument();
     const float ratio = determine_ratio_image(true);
-    if (zone.k40 && reglages.m_zoom_x != 0 && reglages.m_zoom_y != 0 && ratio != 1.0f) {
-        if (!camera_video->acquiert_image(*trame, ratio, reglages.m_zoom_x, reglages.m_zoom_y) &&
+    if (zone.k40 && reglages.zoom_x() != 0 && reglages.zoom_y() != 0 && ratio != 1.0f) {
+        if (!camera_video->acquiert_image(*trame, ratio, reglages.zoom_x(), reglages.zoom_y()) &&
             !message_zoom_affiche) {
             message_zoom_affiche = true;
             message_box(IDS_ZOOM_IMPOSSIBLE, MB_OK | MB_ICONEXCLAMATION,
-                        {CString::Formatted(u"%d", reglages.m_zoom_x), CString::Formatted(u"%d", reglages.m_zoom_y)});
+                        {CString::Formatted(u"%d", reglages.zoom_x()), CString::Formatted(u"%d", reglages.zoom_y())});
         }
     } else if (zone.k40 && m_detection_boite.m_detection_faite && ratio != 1.0f) {
         camera_video->acquiert_image(*trame, ratio, m_detection_boite.m_centre_x, m_detection_boite.m_centre_y);
     } else {
         camera_video->acquiert_image(*trame, ratio, CENTRE_BOITE_AUCUN, CENTRE_BOITE_AUCUN);
     }
-    m_echantillon.m_champ_mm = static_cast<float>(reglages.m_echelle_image / static_cast<double>(ratio));
+    m_echantillon.m_champ_mm = static_cast<float>(reglages.echelle_image() / static_cast<double>(ratio));
     const Cparametre* parametre = parametre_courant();
     int mode = 0;
     int drapeau = 0;
@@ -579,7 +579,7 @@ void CCompteurDoc::OnImageCamera()
     copie_pixels(*trame, m_image_camera_courante);
 
     const CReglages_application& reglages = m_hote.reglages();
-    const bool sans_zoom_fixe = reglages.m_zoom_x == 0 && reglages.m_zoom_y == 0;
+    const bool sans_zoom_fixe = reglages.zoom_x() == 0 && reglages.zoom_y() == 0;
     if (m_apercu || m_detection_boite.m_confirmee) {
         const bool change = image_couleur_differente();
         // In preview the canvas keeps the counted picture.
@@ -614,7 +614,7 @@ void CCompteurDoc::OnImageCamera()
     if (!prete || !editeur_compteur_ouvert || !editeur_compteur_ouvert())
         return;
     const Cparametre* parametre = parametre_courant();
-    const CCom_Zent* lien = reglages.m_lien_instrument.get();
+    const CCom_Zent* lien = reglages.lien_instrument();
     if (parametre && parametre->m_milieu == MILIEU_BAIRD_PARKER && lien && !lien_usb())
         return;
     if (camera_video->image_prete() && m_detection_boite.image_stable(m_image_camera_courante) &&
@@ -632,7 +632,7 @@ bool CCompteurDoc::detecte_boite_direct()
         const bool image_stable = m_detection_boite.image_stable(m_image_camera_courante);
         const CSimple_image_DIB quart = image_quart_gris(m_image_camera_courante);
         m_detection_boite.detecte_boite(quart, prete && image_stable,
-                                        static_cast<float>(m_hote.reglages().m_echelle_image));
+                                        static_cast<float>(m_hote.reglages().echelle_image()));
         if (m_detection_boite.m_detection_faite) {
             debug_output_format(u"ancien centre: %d,%d\n", m_detection_boite.m_centre_x, m_detection_boite.m_centre_y);
             int x = 0, y = 0;

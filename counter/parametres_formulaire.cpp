@@ -119,11 +119,11 @@ void CReglagesCompteurView::sur_selection_preset()
 void CReglagesCompteurView::rappel_eclairage_parametre(Cparametre* parametre)
 {
     const CReglages_application& reglages = hote().reglages();
-    CCom_Zent* lien = reglages.m_lien_instrument.get();
+    CCom_Zent* lien = reglages.lien_instrument();
     if (!rappel_eclairage_a_montrer(rappel_eclairage, lien != nullptr, lien ? lien->type_liaison() : 0))
         return;
     EtatInfoReglages etat;
-    etat.modele = reglages.m_modele;
+    etat.modele = reglages.modele();
     etat.nombre_comptes = hote().nombre_comptes();
     etat.droit_reglages = droit_reglages();
     etat.parametre_persistant = parametre->m_persistant;
@@ -168,8 +168,8 @@ bool CReglagesCompteurView::selectionne_parametre(Cparametre* parametre)
     if (!doc || !parametre)
         return false;
     CReglages_application& reglages = hote().reglages();
-    if (reglages.m_lien_instrument)
-        reglages.m_lien_instrument->envoie_demarrage();
+    if (reglages.lien_instrument())
+        reglages.lien_instrument()->envoie_demarrage();
     // The previous set may already be gone (deleted, list reloaded): only
     // whether there was one is used.
     const bool premier = doc->parametre() == nullptr;
@@ -233,7 +233,7 @@ void CReglagesCompteurView::applique_eclairage(bool force)
     const Cparametre* parametre = parametre_courant();
     if (!doc || !parametre)
         return;
-    if (CCom_Zent* lien = hote().reglages().m_lien_instrument.get()) {
+    if (CCom_Zent* lien = hote().reglages().lien_instrument()) {
         if (lien->type_liaison() != LIAISON_USB && !force)
             return;
         parametre->m_eclairage_haut ? lien->allume_lumiere_haute() : lien->eteint_lumiere_haute();
@@ -309,7 +309,7 @@ void CReglagesCompteurView::applique_droits()
                    IDC_CHANGER_AFFICHAGE, IDC_CHANGER_COULEUR, IDC_LIMITES_UFC})
         active_controle(id, modifiable);
     active_controle(IDC_CHANGER_ECLAIRAGE,
-                    p && eclairage_reglable(*p) && reglages && hote().reglages().m_modele != u"K3");
+                    p && eclairage_reglable(*p) && reglages && hote().reglages().modele() != u"K3");
     active_controle(IDC_REINITIALISER_PARAMETRES, hote().droit_usine());
     if (!p)
         return;

@@ -138,7 +138,8 @@ void CRapportCompteurView::prepare_boutons()
         return;
     HoteCompteur& h = doc->hote();
     const Boutons_revision b =
-        boutons_revision_visibles(h.reglages().m_nb_comptes, h.niveau_acces(), h.droit_edition(), h.droit_approbation());
+        boutons_revision_visibles(h.reglages().nb_comptes(), h.niveau_acces(), h.droit_edition(),
+                                  h.droit_approbation());
     const bool visibles[] = {b.reviser, b.signer_revision, b.signer_approbation, b.signer_rejet};
     for (size_t i = 0; i < std::size(k_boutons_revision); ++i)
         if (CWnd* c = GetDlgItem(k_boutons_revision[i]))
@@ -195,7 +196,7 @@ void CRapportCompteurView::OnReinitialiserColonnes()
     if (boite(IDS_CONFIRME_COLONNES_DEFAUT, MB_OKCANCEL | MB_ICONEXCLAMATION) != IDOK)
         return;
     const CCompteurDoc* doc = document();
-    colonnes_par_defaut(doc ? doc->hote().reglages().m_option_concentration : true);
+    colonnes_par_defaut(doc ? doc->hote().reglages().option_concentration() : true);
     applique_colonnes();
     propage_colonnes_resultats();
     Invalidate();
@@ -256,13 +257,13 @@ void CRapportCompteurView::revise(int bouton)
         return;
     bool change = false;
     for (CEchantillon_compteur* e : echantillons)
-        change = applique_revision(bouton, *e, auteur_a(h.reglages().m_nom_utilisateur, CHorodatage()), h.audit()) ||
+        change = applique_revision(bouton, *e, auteur_a(h.reglages().nom_utilisateur(), CHorodatage()), h.audit()) ||
                  change;
     if (!change)
         return;
     m_resultats.remplit(false);
     doc->SetModifiedFlag(true);
-    if (h.reglages().m_sauvegarde_automatique && !doc->GetPathName().IsEmpty())
+    if (h.reglages().sauvegarde_automatique() && !doc->GetPathName().IsEmpty())
         doc->DoSave(doc->GetPathName(), false);
 }
 

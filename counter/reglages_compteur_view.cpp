@@ -218,7 +218,7 @@ void CReglagesCompteurView::OnInitialUpdate()
     // recount of a previewed picture.
     doc->choisit_parametre(nullptr);
     recompte_apercu(selectionne_parametre(parametre_courant()));
-    if (CCapture_video* camera = hote().reglages().m_camera.get())
+    if (CCapture_video* camera = hote().reglages().camera())
         camera->suspend_acquisition(1);
 
     // 6. Dilutions.
@@ -232,7 +232,7 @@ void CReglagesCompteurView::OnInitialUpdate()
 
     // 8. With a robot configured, the document's working-mode command of
     // the mode of the moment (its captions and checks).
-    if (hote().reglages().m_mode_robot >= ROBOT_HOTE)
+    if (hote().reglages().mode_robot() >= ROBOT_HOTE)
         applique_mode_fonctionnement(*doc);
     // 9. The start-up login, once.
     hote().connexion_demarrage();
@@ -250,9 +250,9 @@ void CReglagesCompteurView::regle_curseurs()
 
 void CReglagesCompteurView::applique_mode_fonctionnement(CCompteurDoc& doc)
 {
-    if (hote().reglages().m_mode_fonctionnement == MODE_SEMI_AUTOMATIQUE)
+    if (hote().reglages().mode_fonctionnement() == MODE_SEMI_AUTOMATIQUE)
         doc.OnModeSemiAutomatique();
-    else if (hote().reglages().m_mode_fonctionnement == MODE_AUTONOME)
+    else if (hote().reglages().mode_fonctionnement() == MODE_AUTONOME)
         doc.OnModeAutonome();
 }
 
@@ -557,7 +557,7 @@ void CReglagesCompteurView::recompte_apres_modif()
         doc->set_preview(false);
         if (!doc->image_camera())
             lance_comptage();
-        else if (hote().reglages().m_camera && hote().reglages().m_camera->image_prete())
+        else if (hote().reglages().camera() && hote().reglages().camera()->image_prete())
             compte_et_affiche();
     } else {
         doc->UpdateAllViews(nullptr, HINT_COMPTEUR_IMAGE);
@@ -762,16 +762,16 @@ void CReglagesCompteurView::enregistre_liste_parametres()
 
 void CReglagesCompteurView::audit(const CString& message)
 {
-    hote().audit().ajoute_audit_trail(hote().reglages().m_nom_utilisateur, message);
+    hote().audit().ajoute_audit_trail(hote().reglages().nom_utilisateur(), message);
 }
 
 int CReglagesCompteurView::mode_fonctionnement() const
 {
-    const int mode = hote().reglages().m_mode_fonctionnement;
+    const int mode = hote().reglages().mode_fonctionnement();
     return mode == MODE_SANS_ROBOT ? MODE_AUTONOME : mode;
 }
 
-bool CReglagesCompteurView::modele_k40() const { return hote().reglages().m_modele == u"K40"; }
+bool CReglagesCompteurView::modele_k40() const { return hote().reglages().modele() == u"K40"; }
 
 // ---- layout and input forwarding
 

@@ -111,7 +111,7 @@ void CResultats_compteur::remplit(bool changement_mode)
     }
 
     Options_resultats options;
-    options.robot = doc->hote().reglages().m_mode_robot != ROBOT_ABSENT;
+    options.robot = doc->hote().reglages().mode_robot() != ROBOT_ABSENT;
     m_table = construit_table_resultats(doc->session().m_echantillons, m_mode_affichage, options);
     m_images_couleurs.clear();
     remplit_arbre();
@@ -171,7 +171,7 @@ CEchantillon_compteur* CResultats_compteur::echantillon_de_ligne(int ligne) cons
 
 Auteur_modification CResultats_compteur::auteur() const
 {
-    return auteur_a(document()->hote().reglages().m_nom_utilisateur, CHorodatage());
+    return auteur_a(document()->hote().reglages().nom_utilisateur(), CHorodatage());
 }
 
 void CResultats_compteur::ajoute_modification(CEchantillon_compteur* echantillon, UINT id_texte)
@@ -185,14 +185,14 @@ void CResultats_compteur::ajoute_modification_revision(CEchantillon_compteur* ec
 {
     if (!echantillon || !document())
         return;
-    ::ajoute_modification_revision(*echantillon, auteur_a(document()->hote().reglages().m_nom_utilisateur, moment),
+    ::ajoute_modification_revision(*echantillon, auteur_a(document()->hote().reglages().nom_utilisateur(), moment),
                                    document()->hote().audit());
 }
 
 void CResultats_compteur::apres_modification(bool sauvegarde_remplace)
 {
     CCompteurDoc* doc = document();
-    apres_modification_document(*doc, doc->hote().reglages().m_sauvegarde_automatique, sauvegarde_remplace);
+    apres_modification_document(*doc, doc->hote().reglages().sauvegarde_automatique(), sauvegarde_remplace);
 }
 
 void CResultats_compteur::selectionne_courant(const CEchantillon_compteur* echantillon)
@@ -237,7 +237,7 @@ void CResultats_compteur::menu_colonnes(const QPoint& point_ecran)
 {
     if (m_mode_affichage == MODE_ICONES)
         return;
-    const bool robot = document() && document()->hote().reglages().m_mode_robot != ROBOT_ABSENT;
+    const bool robot = document() && document()->hote().reglages().mode_robot() != ROBOT_ABSENT;
     const int n = arbre() ? arbre()->columnCount() : NB_COLONNES_FIXES;
     std::vector<UiServices::MenuItem> menu;
     for (const Element_menu_colonne& m : ::menu_colonnes(m_mode_affichage, n, robot))

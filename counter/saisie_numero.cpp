@@ -153,10 +153,10 @@ void CReglagesCompteurView::applique_effet_ensemenceur(Cparametre* gyrello, cons
 void CReglagesCompteurView::signale_bdd(int titre, const CString& texte, unsigned icone)
 {
     CReglages_application& reglages = hote().reglages();
-    if (reglages.m_mode_fonctionnement == MODE_CHAINE_ROBOT) {
+    if (reglages.mode_fonctionnement() == MODE_CHAINE_ROBOT) {
         if (titre)
-            ecrit_journal(reglages.m_chemin_sca, load_string(titre));
-        ecrit_journal(reglages.m_chemin_sca, texte);
+            ecrit_journal(reglages.chemin_sca(), load_string(titre));
+        ecrit_journal(reglages.chemin_sca(), texte);
         return;
     }
     ui_services().message_box(texte, MB_OK | icone, titre, titre ? load_string(titre) : CString());
@@ -169,26 +169,26 @@ void CReglagesCompteurView::reglage_depuis_bdd()
         return;
     CReglages_application& reglages = hote().reglages();
     doc->note_erreur_bdd(false);
-    const bool robot = reglages.m_mode_robot >= ROBOT_HOTE;
+    const bool robot = reglages.mode_robot() >= ROBOT_HOTE;
     if (robot)
         journal_robot(u"On entre dans la fonction de reglage");
-    const int mode = reglages.m_mode_fonctionnement;
+    const int mode = reglages.mode_fonctionnement();
     if (doc->image_affichee()->est_vide() || (mode != MODE_CHAINE_ROBOT && mode != MODE_SEMI_AUTOMATIQUE))
         return;
     const CString numero = mode != MODE_CHAINE_ROBOT ? doc->echantillon().m_numero
-                           : reglages.m_robot        ? reglages.m_robot->numero_echantillon()
-                                                     : CString();
-    const Reglage_lims reglage = lit_reglage_lims(reglages.m_lien_bdd.get(), reglages.m_bdd_valide, numero,
+                           : reglages.robot()      ? reglages.robot()->numero_echantillon()
+                                                   : CString();
+    const Reglage_lims reglage = lit_reglage_lims(reglages.lien_bdd(), reglages.bdd_valide(), numero,
                                                   hote().parametres(), separateur_decimal());
     for (const Message_lims& m : reglage.messages)
         signale_bdd(m.titre, m.texte, m.icone);
     doc->note_erreur_bdd(reglage.erreur_bdd);
-    reglages.m_bdd_valide = reglage.bdd_valide;
+    reglages.definit_bdd_valide(reglage.bdd_valide);
     if (reglage.indice_parametre >= 0)
         applique_reglage_lims(reglage);
     if (!reglage.erreur.IsEmpty()) {
         if (mode == MODE_CHAINE_ROBOT)
-            ecrit_journal(reglages.m_chemin_sca, reglage.erreur);
+            ecrit_journal(reglages.chemin_sca(), reglage.erreur);
         else
             ui_services().message_box(reglage.erreur, MB_OK | MB_ICONEXCLAMATION);
     }

@@ -21,14 +21,13 @@ std::unique_ptr<CConnectionTCPIP> LiensReels::cree_robot()
     EnvironnementRobot e;
     e.poste_commande = [](unsigned id) { post_command(id); };
     e.poste_appel = [](std::function<void()> appel) { post_call(std::move(appel)); };
-    e.lims_ouvert = [r] { return r->m_bdd_valide.load(); };
+    e.lims_ouvert = [r] { return r->bdd_valide(); };
     e.session = [r](bool ouverte) {
-        r->m_mode_robot = ouverte ? 1 : ROBOT_HOTE;
-        r->m_mode_fonctionnement = ouverte ? MODE_CHAINE_ROBOT : MODE_AUTONOME;
+        r->note_robot_connecte(ouverte);
         if (CWnd* fenetre = AfxGetMainWnd())
             fenetre->EnableWindow(!ouverte);
     };
-    e.injoignable = [r] { r->m_mode_robot = ROBOT_HOTE; };
+    e.injoignable = [r] { r->definit_mode_robot(ROBOT_HOTE); };
     e.delais = m_delais_robot;
     return std::make_unique<CConnectionTCPIP_Socket>(std::move(e));
 }

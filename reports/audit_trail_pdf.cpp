@@ -95,7 +95,7 @@ bool ecrit_pdf_audit_trail(const Contexte_audit_trail_pdf& contexte, const CStri
         ui_services().message_box(texte_erreur_pdf(pdf, nom), MB_OK | MB_ICONERROR);
         return false;
     }
-    const CString utilisateur = contexte.reglages.m_nom_utilisateur;
+    const CString utilisateur = contexte.reglages.nom_utilisateur();
     const QImage logo = logo_rapport(contexte.reglages, IDB_LOGO_AUDIT_TRAIL, false);
     const int total = static_cast<int>(pages.size());
     const int debut = indice_fichier * pages_par_fichier;

@@ -27,7 +27,7 @@ namespace {
 struct Banc {
     Banc() : hote(racine)
     {
-        hote.r.m_sauvegarde_automatique = false;
+        hote.r.definit_sauvegarde_automatique(false);
         hote.images = false;
         liste_parametres_antibio().vide();
         auto p = std::make_unique<Cparametre_antibio>();

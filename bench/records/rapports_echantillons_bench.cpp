@@ -98,7 +98,7 @@ void BM_SessionPdfCompteur(benchmark::State& state)
     RecordingUi ui;
     RecordingAudit audit;
     CReglages_application reglages;
-    reglages.m_nom_utilisateur = u"bench";
+    reglages.definit_nom_utilisateur(u"bench");
     Services_rapport services;
     services.reglages = &reglages;
     services.audit = &audit;

@@ -50,8 +50,7 @@ bool CBDDCommunicationODBC::lit_configuration()
             if (c && octets)
                 m_mot_de_passe = dechiffre(*octets, *c).value_or(CString());
         } else {
-            if (r.m_environnement.ferme_ecran_accueil)
-                r.m_environnement.ferme_ecran_accueil();
+            r.ferme_ecran_accueil();
             CString saisi;
             bool memorise = true;
             if (m_environnement.demande_mot_de_passe && m_environnement.demande_mot_de_passe(saisi, memorise)) {
@@ -159,7 +158,7 @@ bool CBDDCommunicationODBC::enregistre_mot_de_passe()
 
 bool CBDDCommunicationODBC::est_a_conserver()
 {
-    return code_a_conserver(m_environnement.reglages->m_conserver, m_code_milieu);
+    return code_a_conserver(m_environnement.reglages->conserver(), m_code_milieu);
 }
 
 bool CBDDCommunicationODBC::dsn_existe() { return source_odbc_existe(m_nom_source_ODBC); }

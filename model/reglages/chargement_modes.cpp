@@ -10,7 +10,7 @@
 void charge_reglages_compteur(CReglages_application& app)
 {
     charge_parametres(app);
-    importe_wisdom_fftw(join_path(app.m_dossier_donnees, u"wisdom.dat"));
+    importe_wisdom_fftw(join_path(app.dossier_donnees(), u"wisdom.dat"));
     ferme_editeurs_compteur();
     lit_reglages_compteur(app);
 }

@@ -52,6 +52,33 @@ void CReglages_application::ferme_ecran_accueil() const
         m_environnement.ferme_ecran_accueil();
 }
 
+void CReglages_application::note_robot_connecte(bool ouverte)
+{
+    m_mode_robot = ouverte ? 1 : ROBOT_HOTE;
+    m_mode_fonctionnement = ouverte ? MODE_CHAINE_ROBOT : MODE_AUTONOME;
+}
+
+void CReglages_application::installe_lien_bdd(std::unique_ptr<CBDDCommunication> lien)
+{
+    m_lien_bdd = std::move(lien);
+}
+
+void CReglages_application::installe_lien_bdd_antibio(std::unique_ptr<CBDDCommunicationAntibio> lien)
+{
+    m_lien_bdd_antibio = std::move(lien);
+}
+
+void CReglages_application::installe_robot(std::unique_ptr<CConnectionTCPIP> robot)
+{
+    m_robot = std::move(robot);
+}
+
+void CReglages_application::ferme_liens_bdd()
+{
+    m_lien_bdd.reset();
+    m_lien_bdd_antibio.reset();
+}
+
 void CReglages_application::chemin_fichier_ini()
 {
     m_chemin_ini = join_path(paths().folder(Folder::system_settings), nom_fichier_ini());

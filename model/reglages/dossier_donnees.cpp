@@ -28,7 +28,7 @@ bool sous_dossier(const CString& chemin, const CString& dossier)
     return !dossier.IsEmpty() && chemin.Left(prefixe.GetLength()) == prefixe;
 }
 
-bool extension_image(const fs::path& nom)
+bool porte_extension_image(const fs::path& nom)
 {
     std::string ext = nom.extension().string();
     std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
@@ -82,6 +82,18 @@ bool CReglages_application::choisit_dossier_donnees()
     ui_services().message_box(message, MB_OK | MB_ICONINFORMATION, r == 1 ? IDS_DOSSIER_INACCESSIBLE : IDS_DOSSIER_NON_CREE,
                               load_string(IDS_ERREUR_SYSTEME));
     return false;
+}
+
+bool CReglages_application::etablit_dossier_donnees()
+{
+    m_dossier_donnees_valide = choisit_dossier_donnees();
+    return m_dossier_donnees_valide;
+}
+
+void CReglages_application::definit_dossier_donnees(const CString& dossier, bool valide)
+{
+    m_dossier_donnees = dossier;
+    m_dossier_donnees_valide = valide;
 }
 
 int CReglages_application::cree_dossier_donnees(Folder base)
@@ -160,7 +172,7 @@ void CReglages_application::efface_images_temporaires(CString dossier)
         const fs::path& chemin = it->path();
         struct stat etat {};
         // Pictures of other users sharing the folder are theirs to delete.
-        if (!extension_image(chemin.filename()) || lstat(chemin.c_str(), &etat) != 0 || etat.st_uid != moi ||
+        if (!porte_extension_image(chemin.filename()) || lstat(chemin.c_str(), &etat) != 0 || etat.st_uid != moi ||
             S_ISDIR(etat.st_mode))
             continue;
         std::error_code ignore;

@@ -10,7 +10,7 @@ CString exporte_image_session(HoteSession& hote, const CSimple_image_DIB& image,
 {
     ContexteExport contexte;
     contexte.audit = &hote.audit();
-    contexte.utilisateur = hote.reglages().m_nom_utilisateur;
+    contexte.utilisateur = hote.reglages().nom_utilisateur();
     contexte.dossier_documents = hote.dossier_documents();
     contexte.premier_dialogue_fait = hote.dossier_documents_propose();
     const CString nom = image.exporte_image(contexte);

@@ -16,12 +16,12 @@ constexpr int TAILLE_MESSAGE_MAX = 1024;
 
 CString chemin_propre(const CReglages_application& app, const char16_t* nom)
 {
-    return join_path(app.m_nb_comptes >= 2 ? app.dossier_commun() : app.m_dossier_donnees, nom);
+    return join_path(app.nb_comptes() >= 2 ? app.dossier_commun() : app.dossier_donnees(), nom);
 }
 
 CString chemin_commun(const CReglages_application& app, const char16_t* nom)
 {
-    if (app.m_nb_comptes >= 2)
+    if (app.nb_comptes() >= 2)
         return join_path(app.dossier_commun(), nom);
     return join_path(join_path(paths().folder(Folder::common_app_data), u"ZentK5"), nom);
 }
@@ -43,7 +43,7 @@ std::optional<CString> lit_fichier(const CString& chemin, Liste& liste, bool per
 
 bool charge_compteur(const CReglages_application& app, CArchive& ar, Cliste_parametre& liste, bool persist)
 {
-    return liste.serialise(ar, persist, app.m_modele);
+    return liste.serialise(ar, persist, app.modele());
 }
 
 bool charge_antibio(const CReglages_application&, CArchive& ar, Cliste_parametre_antibio& liste, bool persist)
@@ -82,7 +82,7 @@ void charge_mode(const CReglages_application& app, Liste& liste, const CString& 
                 liste.vide();
         }
     }
-    if (app.m_nb_comptes < 2 && !est_administrateur()) {
+    if (app.nb_comptes() < 2 && !est_administrateur()) {
         Liste partages;
         communs(app, partages);
         liste.retire_identiques(partages);

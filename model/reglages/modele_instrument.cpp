@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -53,6 +54,22 @@ void CReglages_application::detecte_modele()
         m_echelle_image = ECHELLE_STANDARD;
         break;
     }
+}
+
+void CReglages_application::installe_camera(std::unique_ptr<CCapture_video> camera)
+{
+    m_camera = std::move(camera);
+}
+
+std::unique_ptr<CCom_Zent> CReglages_application::installe_lien_instrument(std::unique_ptr<CCom_Zent> lien)
+{
+    std::swap(m_lien_instrument, lien);
+    return lien;
+}
+
+void CReglages_application::definit_diametre_cercle_etalon(int pixels)
+{
+    m_diametre_cercle_etalon = CString::Formatted(u"%d", pixels);
 }
 
 void CReglages_application::calcule_echelle_image(int largeur_image)

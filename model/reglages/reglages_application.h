@@ -5,7 +5,8 @@
 // of another account's settings.
 //
 // The application object (app/, Qt) holds one CReglages_application and
-// forwards to it the members and operations of the same names; this class
+// forwards to it the operations of the same names. Its state is read and
+// changed only through the named operations below; this class
 // reaches its outside world only through the interfaces below, the Paths
 // service (paths()), the identity service (est_administrateur,
 // current_user_name) and the message boxes (message_box), so that the whole
@@ -15,7 +16,7 @@
 //   its Windows folder (first settings file)  Folder::system_settings
 //   common application data                   Folder::common_app_data
 //   user application data                     Folder::user_app_data
-//   program folder (shipped factory files)    m_dossier_programme, the
+//   program folder (shipped factory files)    dossier_programme(), the
 //                                             resource folder's "factory"
 
 #include "model/reglages/com_zent.h"
@@ -68,8 +69,7 @@ inline constexpr int ROBOT_ABSENT = -99;
 inline constexpr int ROBOT_SANS_HOTE = -1;  // host "0.0.0.0"
 inline constexpr int ROBOT_HOTE = 0;
 
-// The counter's working mode (m_mode_fonctionnement). The settings file and
-// tests may still write the bare number, so the field stays an int.
+// The counter's working mode.
 enum ModeFonctionnement : int {
     // A session opened with the robot host "0.0.0.0" and the LIMS link open;
     // the settings form treats it as stand-alone.
@@ -130,7 +130,116 @@ public:
     // Shares a file with the program's group when it lies in the common
     // application data; a user's own files stay private.
     void autorise_acces_tous(const CString& chemin) const;
+    // Closes the start-up splash screen when one is shown.
+    void ferme_ecran_accueil() const;
 
+    // --- settings file: reads ---
+    const CString& chemin_ini() const { return m_chemin_ini; }
+    bool sauvegarde_automatique() const { return m_sauvegarde_automatique; }
+    unsigned drapeaux_recuperation() const { return m_drapeaux_recuperation; }
+    int intervalle_sauvegarde_ms() const { return m_intervalle_sauvegarde_ms; }
+    // --- settings file: writes ---
+    // The settings file at another place than the one the start-up finds.
+    void definit_chemin_ini(const CString& chemin) { m_chemin_ini = chemin; }
+    // The option as read at start-up: neither written back nor audited
+    // (change_sauvegarde_automatique does both).
+    void definit_sauvegarde_automatique(bool active) { m_sauvegarde_automatique = active; }
+
+    // --- colony-counter configuration: reads ---
+    const CString& IP_Robot() const { return m_IP_Robot; }
+    int port_robot() const { return m_port_robot; }
+    const CString& nom_table_bdd() const { return m_nom_table_bdd; }
+    const CString& chemin_sca() const { return m_chemin_sca; }
+    const CString& chemin_image_Compteur() const { return m_chemin_image_Compteur; }
+    const CString& extension_image() const { return m_extension_image; }
+    const CString& chemin_JSON_Compteur() const { return m_chemin_JSON_Compteur; }
+    int nombre_images_session() const { return m_nombre_images_session; }
+    const std::vector<CString>& conserver() const { return m_conserver; }
+    int zoom_x() const { return m_zoom_x; }
+    int zoom_y() const { return m_zoom_y; }
+    int mode_robot() const { return m_mode_robot; }
+    ModeFonctionnement mode_fonctionnement() const { return m_mode_fonctionnement; }
+    // --- colony-counter configuration: writes ---
+    // The robot's session folder and the pictures a session holds.
+    void definit_chemin_sca(const CString& chemin) { m_chemin_sca = chemin; }
+    void definit_nombre_images_session(int nombre) { m_nombre_images_session = nombre; }
+    // Where the counter's pictures are copied, and their format.
+    void definit_chemin_image_Compteur(const CString& chemin) { m_chemin_image_Compteur = chemin; }
+    void definit_extension_image(const CString& extension) { m_extension_image = extension; }
+    void definit_chemin_JSON_Compteur(const CString& chemin) { m_chemin_JSON_Compteur = chemin; }
+    // The culture media whose plates the LIMS keeps.
+    void definit_conserver(std::vector<CString> codes) { m_conserver = std::move(codes); }
+    void definit_mode_fonctionnement(ModeFonctionnement mode) { m_mode_fonctionnement = mode; }
+    void definit_mode_robot(int mode) { m_mode_robot = mode; }
+    // The robot answered the greeting (the automatic chain) or closed it.
+    void note_robot_connecte(bool ouverte);
+
+    // --- robot and LIMS links: reads (null when absent) ---
+    CBDDCommunication* lien_bdd() const { return m_lien_bdd.get(); }
+    bool bdd_valide() const { return m_bdd_valide; }
+    CConnectionTCPIP* robot() const { return m_robot.get(); }
+    const CString& nom_table_bdd_antibio() const { return m_nom_table_bdd_antibio; }
+    const CString& chemin_image_antibio() const { return m_chemin_image_antibio; }
+    CBDDCommunicationAntibio* lien_bdd_antibio() const { return m_lien_bdd_antibio.get(); }
+    bool bdd_antibio_valide() const { return m_bdd_antibio_valide; }
+    // --- robot and LIMS links: writes ---
+    // Replaces the link (null: none); whether it is open is set apart.
+    void installe_lien_bdd(std::unique_ptr<CBDDCommunication> lien);
+    void installe_lien_bdd_antibio(std::unique_ptr<CBDDCommunicationAntibio> lien);
+    void installe_robot(std::unique_ptr<CConnectionTCPIP> robot);
+    // Whether the LIMS link is open; the robot thread reads it.
+    void definit_bdd_valide(bool valide) { m_bdd_valide = valide; }
+    void definit_bdd_antibio_valide(bool valide) { m_bdd_antibio_valide = valide; }
+    // Releases both LIMS links.
+    void ferme_liens_bdd();
+    void definit_chemin_image_antibio(const CString& chemin) { m_chemin_image_antibio = chemin; }
+
+    // --- instrument: reads (links null when absent) ---
+    CCapture_video* camera() const { return m_camera.get(); }
+    CCom_Zent* lien_instrument() const { return m_lien_instrument.get(); }
+    int type_camera() const { return m_type_camera; }
+    const CString& modele() const { return m_modele; }
+    double echelle_image() const { return m_echelle_image; }
+    const CString& diametre_cercle_etalon() const { return m_diametre_cercle_etalon; }
+    bool instrument_au_repos() const { return m_instrument_au_repos; }
+    int id_timer_repos() const { return m_id_timer_repos; }
+    int id_timer_session() const { return m_id_timer_session; }
+    // --- instrument: writes ---
+    void installe_camera(std::unique_ptr<CCapture_video> camera);
+    // Replaces the instrument link (null: none) and gives back the one it held.
+    std::unique_ptr<CCom_Zent> installe_lien_instrument(std::unique_ptr<CCom_Zent> lien);
+    void definit_modele(const CString& modele) { m_modele = modele; }
+    void definit_echelle_image(double echelle) { m_echelle_image = echelle; }
+    // The standard plate's circle as measured, in pixels.
+    void definit_diametre_cercle_etalon(int pixels);
+    void definit_instrument_au_repos(bool repos) { m_instrument_au_repos = repos; }
+    // The running timer of the instrument's rest (repos) or of the session; 0: stopped.
+    void definit_timer(bool repos, int id) { (repos ? m_id_timer_repos : m_id_timer_session) = id; }
+
+    // --- data folder: reads ---
+    const CString& dossier_donnees() const { return m_dossier_donnees; }
+    bool dossier_donnees_valide() const { return m_dossier_donnees_valide; }
+    const CString& dossier_programme() const { return m_dossier_programme; }
+    const CString& utilisateur_windows() const { return m_utilisateur_windows; }
+    const CString& mot_de_passe_windows() const { return m_mot_de_passe_windows; }
+    const CString& domaine_windows() const { return m_domaine_windows; }
+    // --- data folder: writes ---
+    // Chooses and makes the data folder (choisit_dossier_donnees) and keeps
+    // whether it can be used; returns that.
+    bool etablit_dossier_donnees();
+    void definit_dossier_donnees(const CString& dossier, bool valide);
+    // The folder of the shipped factory files.
+    void definit_dossier_programme(const CString& dossier) { m_dossier_programme = dossier; }
+
+    // --- user and accounts (kept by the application, read here) ---
+    int nb_comptes() const { return m_nb_comptes; }
+    const CString& nom_utilisateur() const { return m_nom_utilisateur; }
+    bool option_concentration() const { return m_option_concentration; }
+    void definit_nb_comptes(int nombre) { m_nb_comptes = nombre; }
+    void definit_nom_utilisateur(const CString& nom) { m_nom_utilisateur = nom; }
+    void definit_option_concentration(bool surface) { m_option_concentration = surface; }
+
+private:
     // Settings file (and its place)
     CString m_chemin_ini;
     bool m_sauvegarde_automatique = false;
@@ -152,7 +261,7 @@ public:
     int m_zoom_x = 0;
     int m_zoom_y = 0;
     int m_mode_robot = ROBOT_ABSENT;
-    int m_mode_fonctionnement = MODE_AUTONOME;
+    ModeFonctionnement m_mode_fonctionnement = MODE_AUTONOME;
     std::unique_ptr<CBDDCommunication> m_lien_bdd;
     // The LIMS-open flag; the robot thread reads it.
     std::atomic<bool> m_bdd_valide{false};
@@ -188,9 +297,6 @@ public:
     bool m_option_concentration = true;
 
     Environnement_reglages m_environnement;
-
-private:
-    void ferme_ecran_accueil() const;
     CString m_nom_programme;
     std::error_code m_erreur_systeme; // why the data folder could not be made
 };

@@ -130,15 +130,15 @@ void lit_reglages_compteur(const CReglages_application& app)
     roi_taille_y = app.GetProfileInt(SECTION_COMPTEUR, u"Y coord. of ROI size", 7690);
     rappel_eclairage = app.GetProfileInt(SECTION_COMPTEUR, u"Message rappel eclairage", 1) != 0;
 
-    colonnes_par_defaut(app.m_option_concentration);
+    colonnes_par_defaut(app.option_concentration());
     lit_table(app, SECTION_COMPTEUR, u"Largeur colonne %d", largeurs_colonnes, [](int) { return -1; });
     lit_table(app, SECTION_COMPTEUR, u"Position colonne details %d", positions_colonnes_details,
               [](int i) { return positions_colonnes_details[i]; });
     lit_table(app, SECTION_COMPTEUR, u"Position colonne multilignes %d", positions_colonnes_multilignes,
               [](int i) { return positions_colonnes_multilignes[i]; });
     if (!verifie_colonnes() || std::ranges::find(largeurs_colonnes, -1) != std::end(largeurs_colonnes))
-        colonnes_par_defaut(app.m_option_concentration);
-    if (!app.m_option_concentration)
+        colonnes_par_defaut(app.option_concentration());
+    if (!app.option_concentration())
         largeurs_colonnes[COLONNE_CONCENTRATION] = 0;
 }
 
@@ -181,5 +181,5 @@ void ecrit_reglages_antibio(CReglages_application& app)
 
 void enregistre_fichier_wisdom(const CReglages_application& app)
 {
-    exporte_wisdom_fftw(join_path(app.m_dossier_donnees, u"wisdom.dat"));
+    exporte_wisdom_fftw(join_path(app.dossier_donnees(), u"wisdom.dat"));
 }

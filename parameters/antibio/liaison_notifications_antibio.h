@@ -19,14 +19,14 @@ public:
     }
 
     DocumentEditeurAntibio* document_actif() override { return m_document_actif ? m_document_actif() : nullptr; }
-    CString modele() override { return m_app.m_modele; }
+    CString modele() override { return m_app.modele(); }
 
 private:
     // The application's link unless the caller gave another.
     static Sources avec_lien(Sources sources, const CReglages_application& app)
     {
         if (!sources.lien_instrument)
-            sources.lien_instrument = [&app] { return app.m_lien_instrument.get(); };
+            sources.lien_instrument = [&app] { return app.lien_instrument(); };
         return sources;
     }
 

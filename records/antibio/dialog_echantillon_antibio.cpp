@@ -411,7 +411,7 @@ void CDialog_echantillon_antibio::OnSortieNumero()
 void CDialog_echantillon_antibio::document_modifie()
 {
     m_document.SetModifiedFlag(true);
-    if (m_document.hote().reglages().m_sauvegarde_automatique && !m_document.GetPathName().IsEmpty())
+    if (m_document.hote().reglages().sauvegarde_automatique() && !m_document.GetPathName().IsEmpty())
         m_document.DoSave(m_document.GetPathName(), true);
 }
 
@@ -428,7 +428,7 @@ void CDialog_echantillon_antibio::OnEnregistre()
     }
     if (!e.est_egal(*m_echantillon_reference)) {
         ajoute_historique(false, CString());
-        if (m_document.hote().reglages().m_lien_bdd_antibio)
+        if (m_document.hote().reglages().lien_bdd_antibio())
             m_document.enregistre_echantillon_bdd(e);
     }
     EndDialog(IDOK);
@@ -558,7 +558,7 @@ void CDialog_echantillon_antibio::ajoute_historique(bool commentaire_seul, const
         return;
     HoteAntibio& hote = m_document.hote();
     const CEntree_historique modele =
-        entree_historique(clock_service().now(), hote.reglages().m_nom_utilisateur, CString());
+        entree_historique(clock_service().now(), hote.reglages().nom_utilisateur(), CString());
     const std::vector<CString> textes =
         commentaire_seul ? std::vector<CString>{commentaire}
                          : modifications_fiche_antibio(*m_echantillon, *m_echantillon_reference, m_commentaire_numero);

@@ -170,7 +170,7 @@ bool CDialog_echantillon_compteur::droit_reglages() const { return hote() && hot
 
 CString CDialog_echantillon_compteur::utilisateur() const
 {
-    return hote() ? hote()->reglages().m_nom_utilisateur : CString();
+    return hote() ? hote()->reglages().nom_utilisateur() : CString();
 }
 
 bool CDialog_echantillon_compteur::editable() const
@@ -411,7 +411,7 @@ void CDialog_echantillon_compteur::definit_images_canvas()
     CEchantillon_compteur& e = *m_echantillon;
     if (e.m_compte_automatique) {
         const CReglages_application* r = hote() ? &hote()->reglages() : nullptr;
-        const bool normale = !r || r->m_mode_robot == ROBOT_ABSENT || r->m_mode_fonctionnement == MODE_AUTONOME;
+        const bool normale = !r || r->mode_robot() == ROBOT_ABSENT || r->mode_fonctionnement() == MODE_AUTONOME;
         m_fenetre_image.definit_image(m_image_travail.get(), e.m_champ_mm, true, false, normale, m_image_a.get(),
                                       m_image_b.get());
     } else {
@@ -600,7 +600,7 @@ void CDialog_echantillon_compteur::actualise_boutons_revision()
     if (!h)
         return;
     const CReglages_application& r = h->reglages();
-    if (r.m_mode_robot != ROBOT_ABSENT && r.m_mode_fonctionnement != MODE_AUTONOME) {
+    if (r.mode_robot() != ROBOT_ABSENT && r.mode_fonctionnement() != MODE_AUTONOME) {
         SetDlgItemText(IDOK, load_string(IDS_BOUTON_VALIDER));
         montre(IDOK, !e.m_supprime);
         active(IDOK, !e.m_valide);
@@ -609,7 +609,7 @@ void CDialog_echantillon_compteur::actualise_boutons_revision()
     if (e.m_supprime)
         return;
     const Boutons_revision b =
-        boutons_revision_visibles(r.m_nb_comptes, h->niveau_acces(), h->droit_edition(), h->droit_approbation());
+        boutons_revision_visibles(r.nb_comptes(), h->niveau_acces(), h->droit_edition(), h->droit_approbation());
     const bool revisable = statut_modifiable(e.m_statut_revision);
     const bool signee = e.m_statut_revision == STATUT_REVISION_SIGNEE;
     montre(IDC_EC_REVISE, b.reviser);
@@ -633,14 +633,14 @@ void CDialog_echantillon_compteur::recompte(bool complet)
     ui_services().wait_cursor(true);
     CCompteurDoc* doc = document();
     CCapture_video* camera =
-        doc && doc->image_camera() && hote() ? hote()->reglages().m_camera.get() : nullptr;
+        doc && doc->image_camera() && hote() ? hote()->reglages().camera() : nullptr;
     if (camera)
         camera->suspend_acquisition(0);
     int sauves[NOMBRE_CATEGORIES_MAX];
     std::copy(std::begin(e.m_ufc_classe), std::end(e.m_ufc_classe), sauves);
 
     CDemande_comptage demande =
-        demande_comptage(e, m_zones_exclues.get(), hote() && hote()->reglages().m_modele == u"K40");
+        demande_comptage(e, m_zones_exclues.get(), hote() && hote()->reglages().modele() == u"K40");
     demande.source = m_image_a.get();
     demande.seconde = m_image_b ? m_image_b.get()
                                 : (e.m_parametre.m_milieu == MILIEU_BAIRD_PARKER ? m_image_a.get() : nullptr);
@@ -1025,7 +1025,7 @@ void CDialog_echantillon_compteur::OnExclusion()
 void CDialog_echantillon_compteur::OnFinAction()
 {
     const CReglages_application* r = hote() ? &hote()->reglages() : nullptr;
-    const bool seul = !r || r->m_mode_robot == ROBOT_ABSENT || r->m_mode_fonctionnement == MODE_AUTONOME;
+    const bool seul = !r || r->mode_robot() == ROBOT_ABSENT || r->mode_fonctionnement() == MODE_AUTONOME;
     if (CWnd* w = GetDlgItem(seul ? IDC_EC_REVISE : IDOK))
         w->SetFocus();
 }

@@ -33,7 +33,7 @@ void CDialog_echantillon_compteur::OnParametres()
         sources.fermeture_echantillon = [this](bool applique) { sur_fermeture_parametre(applique); };
         m_liaison_parametre = std::make_unique<LiaisonNotificationsCompteur>(nullptr, h->audit(), std::move(sources));
     }
-    auto editeur = std::make_unique<CDialog_parametre>(*m_liaison_parametre, h->reglages().m_modele, this);
+    auto editeur = std::make_unique<CDialog_parametre>(*m_liaison_parametre, h->reglages().modele(), this);
     editeur->set_parametre(&m_echantillon->m_parametre);
     if (!editeur->cree_fenetre(IDD_DIALOG_PARAMETRE))
         return;  // the editor goes, the record is as it was

@@ -96,7 +96,7 @@ void CDialog_echantillon_compteur::valide_bdd()
     if (doc)
         doc->exporte_json(*m_echantillon);
     CReglages_application* r = hote() ? &hote()->reglages() : nullptr;
-    if (!r || !doc || r->m_mode_robot == ROBOT_ABSENT || r->m_mode_fonctionnement == MODE_AUTONOME) {
+    if (!r || !doc || r->mode_robot() == ROBOT_ABSENT || r->mode_fonctionnement() == MODE_AUTONOME) {
         EndDialog(IDOK);
         return;
     }
@@ -124,27 +124,27 @@ bool CDialog_echantillon_compteur::ecrit_validation(CReglages_application& r)
     const Cparametre& p = e.m_parametre;
     const float ratio = p.m_volume_inocule > 0.0f ? e.m_volume * 100.0f / p.m_volume_inocule : 0.0f;
     write_tcpip_log(u"On entre dans le processus de validation : " + e.m_numero);
-    CBDDCommunication* lien = r.m_lien_bdd.get();
+    CBDDCommunication* lien = r.lien_bdd();
     if (!lien) {
         boite(u"No LIMS link", IDS_CONNEXION_BDD_ECHOUEE, MB_ICONERROR);
         return false;
     }
-    if (!r.m_bdd_valide) {
+    if (!r.bdd_valide()) {
         try {
-            r.m_bdd_valide = lien->ouvre();
+            r.definit_bdd_valide(lien->ouvre());
         } catch (const CDBException& x) {
-            r.m_bdd_valide = false;
+            r.definit_bdd_valide(false);
             boite(x.m_strError, IDS_CONNEXION_BDD_ECHOUEE, MB_ICONERROR);
         }
     }
-    if (!r.m_bdd_valide)
+    if (!r.bdd_valide())
         return false;
     try {
         // A sample without a row is the write's error below.
         lien->lit_echantillon(e.m_numero);
     } catch (const CDBException& x) {
         boite(x.m_strError, IDS_ERREUR_LECTURE_BDD, MB_ICONEXCLAMATION);
-        r.m_bdd_valide = lien->IsOpen();
+        r.definit_bdd_valide(lien->IsOpen());
         return false;
     }
     try {
@@ -170,8 +170,8 @@ bool CDialog_echantillon_compteur::ecrit_validation(CReglages_application& r)
         return true;
     } catch (const CDBException& x) {
         boite(x.m_strError, IDS_ERREUR_ECRITURE_BDD, MB_ICONEXCLAMATION);
-        ecrit_journal(r.m_chemin_sca, load_string(IDS_ERREUR_ECRITURE_BDD));
-        ecrit_journal(r.m_chemin_sca, x.m_strError);
+        ecrit_journal(r.chemin_sca(), load_string(IDS_ERREUR_ECRITURE_BDD));
+        ecrit_journal(r.chemin_sca(), x.m_strError);
         return false;
     }
 }

@@ -35,7 +35,7 @@ QImage logo(const Services_rapport& services)
 void audite(const Services_rapport& services, const CString& nom)
 {
     if (services.audit)
-        services.audit->ajoute_audit_trail(services.reglages ? services.reglages->m_nom_utilisateur : CString(),
+        services.audit->ajoute_audit_trail(services.reglages ? services.reglages->nom_utilisateur() : CString(),
                                            format_message(load_string(IDS_AUDIT_EXPORT_PDF), {nom}));
 }
 
@@ -88,7 +88,7 @@ Contexte_rapport contexte_page(const Services_rapport& services, int page, int p
     c.chemin_document = services.chemin_document;
     c.titre_document = services.titre_document;
     if (services.reglages)
-        c.modele = services.reglages->m_modele;
+        c.modele = services.reglages->modele();
     c.version = CInfo_version().version_produit();
     return c;
 }

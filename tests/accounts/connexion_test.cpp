@@ -83,7 +83,7 @@ TEST_F(Connexion, EachWrongAttemptIsAnsweredAndCountedByThePolicy)
             EXPECT_EQ(store.m_comptes.at(static_cast<size_t>(index)).m_nb_tentatives, c.essais);
         }
         EXPECT_EQ(entrees(avant), c.audit);
-        EXPECT_EQ(p.reglages.m_nom_utilisateur, CString(u"anna")); // nobody logged in
+        EXPECT_EQ(p.reglages.nom_utilisateur(), CString(u"anna")); // nobody logged in
         // Reset the count for the next case.
         machine.installe_admin_bob_mia();
     }
@@ -103,7 +103,7 @@ TEST_F(Connexion, AGoodLoginClearsTheCountAndALockedAccountStaysLockedWhateverTh
     CDialogConnexion dlg(p.ctx);
     EXPECT_EQ(dlg.DoModal(), IDOK);
     EXPECT_EQ(machine.relit_comptes().m_comptes[2].m_nb_tentatives, 0);
-    EXPECT_EQ(p.reglages.m_nom_utilisateur, CString(u"bob"));
+    EXPECT_EQ(p.reglages.nom_utilisateur(), CString(u"bob"));
     EXPECT_EQ(p.etat.m_niveau_acces, NIVEAU_ANALYSTE);
 
     // Locked: the right password opens only the notice; nothing is traced or counted.
@@ -190,7 +190,7 @@ TEST_F(Connexion, TheIdleTimerAsksForTheLoginAgainAndTheNewUserTakesOver)
         ScriptedHost host(signale_echec);
         host.expect_dialog(IDD_CONNEXION, [](CDialog& d) { connecte(d, u"bob", u"Bob-pass-00001"); });
         connexion_demarrage(p.ctx);
-        ASSERT_EQ(p.reglages.m_nom_utilisateur, CString(u"bob"));
+        ASSERT_EQ(p.reglages.nom_utilisateur(), CString(u"bob"));
         p.etat.m_politiques.m_temps_inactivite = 0; // 15 minutes
         const size_t avant = machine.entrees_audit().size();
 
@@ -217,7 +217,7 @@ TEST_F(Connexion, TheIdleTimerAsksForTheLoginAgainAndTheNewUserTakesOver)
         if (c.reconnecte) {
             EXPECT_FALSE(p.etat.m_reconnexion);
             EXPECT_EQ(p.hote.quitte, 0);
-            EXPECT_EQ(p.reglages.m_nom_utilisateur, CString(u"mia"));
+            EXPECT_EQ(p.reglages.nom_utilisateur(), CString(u"mia"));
             EXPECT_EQ(p.etat.m_droits, (Droits_utilisateur{true, true, true, false}));
             EXPECT_EQ(p.hote.droits_document, 1);
             EXPECT_EQ(p.hote.titres.back(), CString(u"ZENT No instrument - ZK5-0042 - mia"));
@@ -225,7 +225,7 @@ TEST_F(Connexion, TheIdleTimerAsksForTheLoginAgainAndTheNewUserTakesOver)
                                                       {u"mia", u"Login successful"}}));
         } else {
             EXPECT_EQ(p.hote.quitte, 1);
-            EXPECT_EQ(p.reglages.m_nom_utilisateur, CString(u"bob"));
+            EXPECT_EQ(p.reglages.nom_utilisateur(), CString(u"bob"));
             EXPECT_EQ(entrees(avant), (std::vector<E>{{u"bob", u"Expired session. Disconnection"}}));
         }
         // No expiry check after a re-login.
@@ -256,7 +256,7 @@ TEST_F(Connexion, NoReloginBeforeTheStartUpLoginWithoutAccountsOrWithTheNeverPol
 TEST_F(Connexion, SigningAsksOnlyForTheLoggedInUsersPassword)
 {
     Programme p(machine);
-    p.reglages.m_nom_utilisateur = u"bob";
+    p.reglages.definit_nom_utilisateur(u"bob");
     p.etat.m_politiques.m_nb_max_tentatives = 0;
     ScriptedHost host(signale_echec);
     host.expect_dialog(IDD_CONNEXION, [&](CDialog& d) {

@@ -31,7 +31,7 @@ TEST(GalerieComptes, LoginLockedAccountConsoleAndTrailList)
     machine.installe_comptes({{u"admin", u"Admin-pass-2024", NIVEAU_ADMINISTRATEUR},
                               {u"bob", u"Bob-pass-00001", NIVEAU_ANALYSTE}});
     Programme p(machine);
-    p.reglages.m_nom_utilisateur = u"admin";
+    p.reglages.definit_nom_utilisateur(u"admin");
     p.comptes.m_comptes[2].m_verrouille = 1;
     ScriptedHost host(signale_echec);
 

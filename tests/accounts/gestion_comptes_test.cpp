@@ -23,7 +23,7 @@ struct GestionComptes : ::testing::Test {
     {
         machine.installe_admin_bob_mia();
         p = std::make_unique<Programme>(machine);
-        p->reglages.m_nom_utilisateur = u"admin";
+        p->reglages.definit_nom_utilisateur(u"admin");
     }
     MachineComptes machine;
     std::unique_ptr<Programme> p;
@@ -54,7 +54,7 @@ TEST_F(GestionComptes, ANewAccountNeedsAFreeNameAndIsMadeWithAForcedChange)
     EXPECT_EQ(store.m_comptes[4].m_nom_utilisateur, CString(u"Bob"));
     EXPECT_EQ(store.m_comptes[4].m_niveau_acces, NIVEAU_APPROBATEUR);
     EXPECT_EQ(store.m_comptes[4].m_date_mot_de_passe, CString(k_date_changement_force));
-    EXPECT_EQ(p->reglages.m_nb_comptes, 5);
+    EXPECT_EQ(p->reglages.nb_comptes(), 5);
     EXPECT_EQ(machine.entrees_audit(), (std::vector<E>{{u"admin", u"Create user account  Approver \"Bob\""}}));
 }
 
@@ -81,7 +81,7 @@ TEST_F(GestionComptes, AChangeTracesWhatChanged)
         machine.installe_comptes({{u"admin", u"Admin-pass-2024", NIVEAU_ADMINISTRATEUR},
                                   {u"bob", u"Bob-pass-00001", NIVEAU_ANALYSTE}});
         Programme q(machine);
-        q.reglages.m_nom_utilisateur = u"admin";
+        q.reglages.definit_nom_utilisateur(u"admin");
         q.comptes.m_comptes[2].m_nb_tentatives = 2;
         q.ctx.enregistre_comptes();
         const size_t avant = machine.entrees_audit().size();

@@ -50,7 +50,7 @@ struct Console : ::testing::Test {
     {
         machine.installe_admin_bob_mia();
         p = std::make_unique<Programme>(machine);
-        p->reglages.m_nom_utilisateur = u"admin";
+        p->reglages.definit_nom_utilisateur(u"admin");
         p->comptes.m_comptes[3].m_verrouille = 1;
         p->ctx.enregistre_comptes();
     }
@@ -124,7 +124,7 @@ TEST_F(Console, LockUnlockAndDeleteAskFirstAndSpareOnesOwnAccount)
     ASSERT_EQ(store.m_nb_comptes, 3);
     EXPECT_EQ(store.m_comptes[2].m_nom_utilisateur, CString(u"bob"));
     EXPECT_EQ(store.m_comptes[2].m_verrouille, 1);
-    EXPECT_EQ(p->reglages.m_nb_comptes, 3);
+    EXPECT_EQ(p->reglages.nb_comptes(), 3);
     EXPECT_EQ(machine.entrees_audit(),
               (std::vector<E>{{u"admin", u"The user account \"bob\" has been locked by the administrator \"admin\"."},
                               {u"admin", u"The user account \"mia\" has been unlocked by the administrator \"admin\"."},
@@ -133,7 +133,7 @@ TEST_F(Console, LockUnlockAndDeleteAskFirstAndSpareOnesOwnAccount)
 
 TEST_F(Console, PoliciesAndTheSessionFolderAreSavedAndTraced)
 {
-    p->reglages.m_sauvegarde_automatique = true;
+    p->reglages.definit_sauvegarde_automatique(true);
     const CString dossier = machine.chemin("sessions");
     fs::create_directories(to_fs_path(dossier));
     ScriptedHost host(signale_echec);
@@ -165,7 +165,7 @@ TEST_F(Console, PoliciesAndTheSessionFolderAreSavedAndTraced)
     dlg.DoModal();
     EXPECT_EQ(host.boxes.at(0).text, u"\"" + dossier + u"/\" folder path saved with success!");
 
-    const CString& ini = p->reglages.m_chemin_ini;
+    const CString& ini = p->reglages.chemin_ini();
     EXPECT_EQ(GetPrivateProfileInt(k_section_politiques, k_cle_nb_max_tentatives, -1, ini), 0);
     EXPECT_EQ(GetPrivateProfileInt(k_section_politiques, k_cle_delai_expiration, -1, ini), 1);
     EXPECT_EQ(GetPrivateProfileInt(k_section_politiques, k_cle_temps_inactivite, -1, ini), 2);
@@ -200,7 +200,7 @@ TEST_F(Console, TheFolderIsKeptWithoutItsFinalSeparator)
     CDialogAffichageComptesUtilisateurs dlg(p->ctx);
     dlg.DoModal();
     EXPECT_EQ(p->etat.m_dossier_sessions, dossier);
-    EXPECT_EQ(GetPrivateProfileString(k_section_politiques, k_cle_dossier_sessions, u"?", p->reglages.m_chemin_ini),
+    EXPECT_EQ(GetPrivateProfileString(k_section_politiques, k_cle_dossier_sessions, u"?", p->reglages.chemin_ini()),
               dossier + u"/");
 }
 
@@ -221,8 +221,8 @@ TEST_F(Console, DeletingAllAccountsLeavesTheBuiltInOneAndClosesTheProgram)
     ASSERT_EQ(store.m_nb_comptes, 1);
     EXPECT_EQ(store.m_comptes[0].m_nom_utilisateur, CString(u"velmorantics"));
     EXPECT_EQ(store.m_comptes[0].m_mot_de_passe, empreinte_mot_de_passe(u"velmorantics", u"quorbadi72816"));
-    EXPECT_EQ(p->reglages.m_nb_comptes, 1);
-    EXPECT_EQ(GetPrivateProfileInt(k_section_politiques, k_cle_nom_fichier_libre, -1, p->reglages.m_chemin_ini), 1);
+    EXPECT_EQ(p->reglages.nb_comptes(), 1);
+    EXPECT_EQ(GetPrivateProfileInt(k_section_politiques, k_cle_nom_fichier_libre, -1, p->reglages.chemin_ini()), 1);
     EXPECT_EQ(machine.entrees_audit(), (std::vector<E>{{u"admin", u"Delete all user accounts"}}));
 }
 

@@ -90,10 +90,10 @@ Programme::Programme(MachineComptes& m)
     if (!trail.trouve_audit_trail(t))
         trail.cree_audit_trail();
     store_valide = comptes.charge_comptes_utilisateurs();
-    reglages.m_nb_comptes = comptes.m_nb_comptes;
-    reglages.m_nom_utilisateur = m.identite.name;
-    reglages.m_dossier_programme = m.chemin("program");
-    reglages.m_dossier_donnees_valide = reglages.choisit_dossier_donnees();
+    reglages.definit_nb_comptes(comptes.m_nb_comptes);
+    reglages.definit_nom_utilisateur(m.identite.name);
+    reglages.definit_dossier_programme(m.chemin("program"));
+    reglages.etablit_dossier_donnees();
     reglages.chemin_fichier_ini_donnees();
 }
 

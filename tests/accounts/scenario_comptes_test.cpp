@@ -82,10 +82,10 @@ TEST(ScenarioComptes, FromTheFirstAdministratorToALockedAccountAndAForcedChange)
         EXPECT_EQ(editeur.DoModal(), IDOK);
         EXPECT_EQ(host.boxes.at(0).icon(), MB_ICONERROR);
 
-        EXPECT_EQ(p.reglages.m_nb_comptes, 2);
+        EXPECT_EQ(p.reglages.nb_comptes(), 2);
         EXPECT_EQ(p.etat.m_niveau_acces, NIVEAU_ADMINISTRATEUR);
         EXPECT_EQ(p.etat.m_droits, Droits_utilisateur{});
-        EXPECT_EQ(p.reglages.m_nom_utilisateur, CString(u"anna"));
+        EXPECT_EQ(p.reglages.nom_utilisateur(), CString(u"anna"));
         const CComptesUtilisateurs store = machine.relit_comptes();
         ASSERT_EQ(store.m_nb_comptes, 2);
         EXPECT_EQ(store.m_comptes[0], compte_integre(k_empreinte_integre_usine, machine.horloge.now()));
@@ -114,7 +114,7 @@ TEST(ScenarioComptes, FromTheFirstAdministratorToALockedAccountAndAForcedChange)
         Programme p(machine);
         ASSERT_TRUE(p.store_valide);
         ASSERT_EQ(p.comptes.m_nb_comptes, 3);
-        ASSERT_TRUE(ecrit_politique(k_cle_nb_max_tentatives, 0, p.reglages.m_chemin_ini));
+        ASSERT_TRUE(ecrit_politique(k_cle_nb_max_tentatives, 0, p.reglages.chemin_ini()));
         ScriptedHost host(signale_echec);
         const auto essais_de_bob = [&] { return machine.relit_comptes().m_comptes.at(2).m_nb_tentatives; };
 
@@ -223,7 +223,7 @@ TEST(ScenarioComptes, FromTheFirstAdministratorToALockedAccountAndAForcedChange)
         EXPECT_EQ(p.hote.quitte, 0);
         EXPECT_FALSE(p.etat.m_echec_init);
         EXPECT_EQ(p.hote.ecrans_fermes, 1);
-        EXPECT_EQ(p.reglages.m_nom_utilisateur, CString(u"bob"));
+        EXPECT_EQ(p.reglages.nom_utilisateur(), CString(u"bob"));
         EXPECT_EQ(p.etat.m_droits, (Droits_utilisateur{true, false, false, false}));
         EXPECT_EQ(p.hote.titres.back(), CString(u"ZENT No instrument - ZK5-0042 - bob"));
         EXPECT_EQ(p.etat.m_politiques.m_nb_max_tentatives, 0);
@@ -234,7 +234,7 @@ TEST(ScenarioComptes, FromTheFirstAdministratorToALockedAccountAndAForcedChange)
         EXPECT_EQ(store.m_comptes.at(2).m_date_mot_de_passe, maintenant);
         EXPECT_EQ(store.m_comptes.at(2).m_nb_tentatives, 1); // the wrong current password
         EXPECT_EQ(store.m_comptes.at(2).m_verrouille, 0);
-        EXPECT_EQ(GetPrivateProfileInt(k_section_politiques, k_cle_nb_max_tentatives, -1, p.reglages.m_chemin_ini), 0);
+        EXPECT_EQ(GetPrivateProfileInt(k_section_politiques, k_cle_nb_max_tentatives, -1, p.reglages.chemin_ini()), 0);
 
         const std::vector<E> entrees = machine.entrees_audit();
         const std::vector<E> attendues = {
@@ -268,14 +268,15 @@ TEST(ScenarioComptes, FromTheFirstAdministratorToALockedAccountAndAForcedChange)
         ScriptedHost host(signale_echec);
         host.expect_dialog(IDD_CONNEXION, [](CDialog& d) { connecte(d, u"admin", u"Admin-pass-2024"); });
         connexion_demarrage(p.ctx);
-        ASSERT_EQ(p.reglages.m_nom_utilisateur, CString(u"admin"));
+        ASSERT_EQ(p.reglages.nom_utilisateur(), CString(u"admin"));
         EXPECT_EQ(p.etat.m_politiques.m_nb_max_tentatives, 0);
         const size_t avant = machine.entrees_audit().size();
         host.expect_dialog(CDialogAffichageComptesUtilisateurs::IDD, [&](CDialog& d) {
             EXPECT_EQ(d.GetDlgItemText(IDC_TENTATIVES), CString(u"3 attempts"));
             EXPECT_TRUE(choisit(d, IDC_TENTATIVES, 1));
             EXPECT_TRUE(choisit(d, IDC_DELAI_EXPIRATION, 0));
-            EXPECT_EQ(GetPrivateProfileInt(k_section_politiques, k_cle_nb_max_tentatives, -1, p.reglages.m_chemin_ini), 1);
+            EXPECT_EQ(
+                GetPrivateProfileInt(k_section_politiques, k_cle_nb_max_tentatives, -1, p.reglages.chemin_ini()), 1);
             EXPECT_TRUE(clique(d, IDC_LISTE_COMPTES, 1, 0)); // bob's delete mark
             close_window(d);
         });
@@ -287,8 +288,8 @@ TEST(ScenarioComptes, FromTheFirstAdministratorToALockedAccountAndAForcedChange)
         const CComptesUtilisateurs store = machine.relit_comptes();
         ASSERT_EQ(store.m_nb_comptes, 2);
         EXPECT_EQ(store.m_comptes[1].m_nom_utilisateur, CString(u"admin"));
-        EXPECT_EQ(GetPrivateProfileInt(k_section_politiques, k_cle_nb_max_tentatives, -1, p.reglages.m_chemin_ini), 1);
-        EXPECT_EQ(GetPrivateProfileInt(k_section_politiques, k_cle_delai_expiration, -1, p.reglages.m_chemin_ini), 0);
+        EXPECT_EQ(GetPrivateProfileInt(k_section_politiques, k_cle_nb_max_tentatives, -1, p.reglages.chemin_ini()), 1);
+        EXPECT_EQ(GetPrivateProfileInt(k_section_politiques, k_cle_delai_expiration, -1, p.reglages.chemin_ini()), 0);
         const std::vector<E> entrees = machine.entrees_audit();
         EXPECT_EQ(std::vector<E>(entrees.begin() + static_cast<long>(avant), entrees.end()),
                   (std::vector<E>{{u"admin", u"Max. login attempts: 5 attempts (before: 3 attempts)"},

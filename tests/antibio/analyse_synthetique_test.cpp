@@ -29,7 +29,7 @@ class AnalyseSynthetique : public BancAnalyse {
 protected:
     AnalyseSynthetique()
     {
-        set_debug_trace_folder([this] { return hote.r.m_dossier_donnees; });
+        set_debug_trace_folder([this] { return hote.r.dossier_donnees(); });
     }
     ~AnalyseSynthetique() override { set_debug_trace_folder({}); }
 
@@ -138,7 +138,7 @@ TEST_F(AnalyseSynthetique, SixDiscsMeasuredInterpretedRecordedAndReopened)
     EXPECT_EQ(audit[1], ligne_diametres(e, 1, 6));
 
     // The result picture in the data folder, named after user, document and sample.
-    const CString attendu = join_path(hote.r.m_dossier_donnees,
+    const CString attendu = join_path(hote.r.dossier_donnees(),
                                       CString::Formatted(u"ea_bob_%d_S-12_1.png", doc->numero_document()));
     EXPECT_EQ(e.m_chemin_image, attendu);
     EXPECT_TRUE(fs::exists(fs::path(attendu.ToUtf8())));

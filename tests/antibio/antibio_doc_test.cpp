@@ -97,7 +97,7 @@ using Liste = std::vector<CString>;
 
 TEST_F(AntibioDoc, AutomaticSavesUnderTheDateTitleInTheSessionFolder)
 {
-    hote.r.m_sauvegarde_automatique = true;
+    hote.r.definit_sauvegarde_automatique(true);
     auto d = nouveau();
     EXPECT_EQ(d->GetTitle(), CString(u"2026-12-13-09-30-05"));
     analyse(*d, u"1");
@@ -109,7 +109,7 @@ TEST_F(AntibioDoc, AutomaticSavesUnderTheDateTitleInTheSessionFolder)
     EXPECT_EQ(fichiers("sessions"), 1u);
 
     // Automatic save off: nothing is written.
-    hote.r.m_sauvegarde_automatique = false;
+    hote.r.definit_sauvegarde_automatique(false);
     analyse(*d, u"3");
     EXPECT_EQ(numeros(chemin), (Liste{u"1", u"2"}));
     EXPECT_TRUE(ui.boxes.empty());
@@ -138,7 +138,7 @@ TEST_F(AntibioDoc, SessionFolderNameTakesTheTitleAndOneExtension)
 TEST_F(AntibioDoc, FreeFileNameAsksForTheFileThenAppends)
 {
     hote.libre = true;
-    hote.r.m_sauvegarde_automatique = true;
+    hote.r.definit_sauvegarde_automatique(true);
     auto d = nouveau();
     d->SetTitle(u"run:7");
     const CString chemin = from_fs_path(racine / "chosen.bio");
@@ -189,7 +189,7 @@ void ecrit_session_334(const fs::path& chemin, const std::vector<CString>& numer
 
 TEST_F(AntibioDoc, OpenedSessionsGrowByAppendRewriteAndFullSave)
 {
-    hote.r.m_sauvegarde_automatique = true;
+    hote.r.definit_sauvegarde_automatique(true);
     const CString chemin = from_fs_path(racine / "s.bio");
     {
         auto d = nouveau();
@@ -285,7 +285,7 @@ private:
 
 TEST_F(AntibioDoc, FailedWritesKeepEveryEarlierSampleAndNoTemporaryFile)
 {
-    hote.r.m_sauvegarde_automatique = true;
+    hote.r.definit_sauvegarde_automatique(true);
     const CString chemin = from_fs_path(racine / "s.bio");
     auto d = nouveau();
     analyse(*d, u"1");
@@ -333,7 +333,7 @@ TEST_F(AntibioDoc, WithoutTheEditRightSaveFailsWithOneBox)
     ASSERT_TRUE(d->DoSave(chemin, true));
     const std::string avant = lit(racine / "s.bio");
     hote.edition = false;
-    hote.r.m_sauvegarde_automatique = true;
+    hote.r.definit_sauvegarde_automatique(true);
     const size_t entrees = hote.entrees.size();
     ui.expect_box(58200, IDOK);
     analyse(*d, u"2");
@@ -365,7 +365,7 @@ TEST_F(AntibioDoc, ClosingDeletesOnlyItsOwnWorkingPictures)
         ASSERT_TRUE(d->DoSave(chemin, true));
     }
     // Without a data folder the path stays the one read from the file.
-    hote.r.m_dossier_donnees_valide = false;
+    hote.r.definit_dossier_donnees(hote.r.dossier_donnees(), false);
     {
         auto d = ouvre(chemin);
         ASSERT_TRUE(d);
@@ -374,7 +374,7 @@ TEST_F(AntibioDoc, ClosingDeletesOnlyItsOwnWorkingPictures)
         EXPECT_TRUE(fs::exists(autre));
     }
     // With one, the picture is written back and that copy is the document's.
-    hote.r.m_dossier_donnees_valide = true;
+    hote.r.definit_dossier_donnees(hote.r.dossier_donnees(), true);
     auto d = ouvre(chemin);
     ASSERT_TRUE(d);
     const CString copie = d->echantillons()[0]->m_chemin_image;
@@ -444,7 +444,7 @@ TEST_F(AntibioDoc, LimsWriteTargetsTheSamplesOwnRow)
     LienEnregistre& l = *lien;
     l.lignes[u"12"] = {};
     l.lignes[u"13"] = {};
-    hote.r.m_lien_bdd_antibio = std::move(lien);
+    hote.r.installe_lien_bdd_antibio(std::move(lien));
     hote.utc = true;
     auto d = nouveau();
     d->parametre()->m_bacterie = u"E. coli";
@@ -573,7 +573,7 @@ TEST_F(AntibioDoc, LimsRowOfTheSampleOnlyInARealDatabase)
     auto lien = std::make_unique<CBDDCommunicationAntibioODBC>(u"antibio", EnvironnementLims{liens.reglages.get(), {}});
     ASSERT_TRUE(lien->lit_configuration());
     ASSERT_TRUE(lien->ouvre());
-    hote.r.m_lien_bdd_antibio = std::move(lien);
+    hote.r.installe_lien_bdd_antibio(std::move(lien));
     liens.source.execute("INSERT INTO antibio (sample) VALUES ('12')");
     liens.source.execute("INSERT INTO antibio (sample, d1, d2) VALUES ('13', 7.5, 'x')");
 

@@ -22,7 +22,7 @@ class BancAnalyse : public testing::Test {
 protected:
     BancAnalyse() : hote(racine)
     {
-        hote.r.m_sauvegarde_automatique = true;
+        hote.r.definit_sauvegarde_automatique(true);
         liste_parametres_antibio().vide();
     }
     ~BancAnalyse() override

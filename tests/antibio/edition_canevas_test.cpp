@@ -240,8 +240,8 @@ protected:
         doc->echantillon_travail().m_champ_mm = 88.9f;
         auto lims = std::make_unique<LimsEnregistreur>();
         lignes_lims = &lims->lignes;
-        hote.r.m_lien_bdd_antibio = std::move(lims);
-        hote.r.m_bdd_antibio_valide = true;
+        hote.r.installe_lien_bdd_antibio(std::move(lims));
+        hote.r.definit_bdd_antibio_valide(true);
     }
     ~EditionVue() override
     {

@@ -19,10 +19,9 @@ struct HoteTestAntibio final : HoteSessionTest<HoteAntibio>, AuditSink {
         std::filesystem::create_directories(racine / "data");
         std::filesystem::create_directories(racine / "program/Antibiotic Rules");
         std::filesystem::create_directories(racine / "sessions");
-        r.m_dossier_donnees = from_fs_path(racine / "data");
-        r.m_dossier_donnees_valide = true;
-        r.m_dossier_programme = from_fs_path(racine / "program");
-        r.m_nom_utilisateur = u"bob";
+        r.definit_dossier_donnees(from_fs_path(racine / "data"), true);
+        r.definit_dossier_programme(from_fs_path(racine / "program"));
+        r.definit_nom_utilisateur(u"bob");
         dossier = from_fs_path(racine / "sessions");
         libre = false;
         niveau = 0;

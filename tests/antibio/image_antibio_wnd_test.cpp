@@ -393,7 +393,7 @@ TEST_F(VueImage, LiveFrameWithoutRawImagesIsShownInRelief)
 {
     auto camera = std::make_unique<CameraRelief>();
     camera->m_trame.remplit(90);
-    hote.r.m_camera = std::move(camera);
+    hote.r.installe_camera(std::move(camera));
     ASSERT_TRUE(doc->image_direct());  // a new session shows the live picture
     doc->UpdateAllViews(nullptr, MAJ_NOUVELLE_IMAGE);
     ASSERT_NE(doc->image_relief(), nullptr);
@@ -458,7 +458,7 @@ namespace {
 // The pane in its frame: two splitters as the inhibition-zone frame has them.
 TEST_F(VueImage, PaneIsMadeSquareAndItsSideKept)
 {
-    hote.r.m_chemin_ini = from_fs_path(racine / "zent.ini");
+    hote.r.definit_chemin_ini(from_fs_path(racine / "zent.ini"));
     QWidget client;
     client.resize(900, 700);
     CFrameWnd cadre;

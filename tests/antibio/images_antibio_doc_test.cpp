@@ -68,7 +68,7 @@ protected:
     {
         auto c = std::make_unique<CameraTest>();
         CameraTest& r = *c;
-        hote.r.m_camera = std::move(c);
+        hote.r.installe_camera(std::move(c));
         return r;
     }
     size_t audits(int id)
@@ -130,7 +130,7 @@ TEST_F(ImagesAntibio, ImportDuringReviewPreparesTheNextNumberAndEndsTheReview)
 {
     for (const bool automatique : {true, false}) {
         hote.numerotation = automatique;
-        hote.r.m_sauvegarde_automatique = true;
+        hote.r.definit_sauvegarde_automatique(true);
         hote.entrees.clear();
         CAntibioDoc& d = nouveau();
         d.numero_echantillon().decompose(u"A7");
@@ -230,7 +230,7 @@ TEST_F(ImagesAntibio, ResultCopiesNeverReplaceAFile)
     // No folder configured: nothing is written.
     EXPECT_TRUE(d.copie_image_resultat().IsEmpty());
     fs::create_directories(racine / "results");
-    hote.r.m_chemin_image_antibio = from_fs_path(racine / "results");  // no trailing separator
+    hote.r.definit_chemin_image_antibio(from_fs_path(racine / "results"));  // no trailing separator
     d.echantillon_travail().m_numero = u"???";
     const CString a = d.copie_image_resultat();
     const CString b = d.copie_image_resultat();
@@ -239,7 +239,7 @@ TEST_F(ImagesAntibio, ResultCopiesNeverReplaceAFile)
     EXPECT_TRUE(fs::exists(to_fs_path(a)));
     EXPECT_TRUE(fs::exists(to_fs_path(b)));
     // With a trailing separator the same names.
-    hote.r.m_chemin_image_antibio += u"/";
+    hote.r.definit_chemin_image_antibio(hote.r.chemin_image_antibio() + u"/");
     d.echantillon_travail().m_numero = u"S1";
     EXPECT_EQ(d.copie_image_resultat(), from_fs_path(racine / "results" / "S1.jpg"));
 }
@@ -253,7 +253,7 @@ TEST_F(ImagesAntibio, ZoomFactorAndDishRadiusOnK40)
     d.detection_boite().m_detection_faite = true;
     d.detection_boite().m_diametre = 90;
     EXPECT_EQ(d.facteur_zoom(false), 1);
-    hote.r.m_modele = u"K40";
+    hote.r.definit_modele(u"K40");
     const struct {
         bool detectee;
         double diametre;
@@ -314,8 +314,8 @@ TEST_F(ImagesAntibio, ChromaticCorrectionOnlyForCameraModels1And4)
 TEST_F(ImagesAntibio, LiveFramesDetectTheDishFrameItAndAChangedFrameCancelsTheZoom)
 {
     CameraTest& c = camera();
-    hote.r.m_modele = u"K40";
-    hote.r.m_echelle_image = 160;
+    hote.r.definit_modele(u"K40");
+    hote.r.definit_echelle_image(160);
     synthetic::DishFrameSpec spec;
     spec.size = 640;
     spec.image_mm = 160;
@@ -355,8 +355,8 @@ TEST_F(ImagesAntibio, FailedFramingResetsTheDetection)
 {
     CameraTest& c = camera();
     c.acquisition_reussie = false;
-    hote.r.m_modele = u"K40";
-    hote.r.m_echelle_image = 160;
+    hote.r.definit_modele(u"K40");
+    hote.r.definit_echelle_image(160);
     synthetic::DishFrameSpec spec;
     c.trame = synthetic::make_dish_frame(spec).image;
     CAntibioDoc& d = nouveau();

@@ -241,7 +241,7 @@ TEST_F(VueRapportAntibio, DeleteKeyAndMenuRestoreWriteHistoryAuditAndSave)
     Rapport& r = *rapport;
     r.ajoute(u"1", 2);
     r.ajoute(u"2", 2);
-    hote.r.m_sauvegarde_automatique = true;
+    hote.r.definit_sauvegarde_automatique(true);
     const fs::path fichier = racine / "sessions" / "s.bio";
     r.doc.SetPathName(from_fs_path(fichier));
     r.demarre();
@@ -468,7 +468,7 @@ TEST_F(VueRapportAntibio, BacteriumAndStandardOnlyWhileBusy)
 TEST_F(VueRapportAntibio, SampleNumberFieldAndLimsLookUp)
 {
     Rapport& r = *rapport;
-    hote.r.m_bdd_antibio_valide = true;
+    hote.r.definit_bdd_antibio_valide(true);
     r.doc.numero_echantillon().decompose(u"X12X");
     r.demarre();
     EXPECT_EQ(texte_qt(r.numero().text()), u"12");
@@ -534,15 +534,15 @@ TEST_F(VueRapportAntibio, DroppedSessionsAndTheLimsTail)
     // After every hint a modified session writes its last sample to the LIMS.
     auto lien = std::make_unique<LienLims>();
     LienLims& l = *lien;
-    hote.r.m_lien_bdd_antibio = std::move(lien);
-    hote.r.m_bdd_antibio_valide = true;
+    hote.r.installe_lien_bdd_antibio(std::move(lien));
+    hote.r.definit_bdd_antibio_valide(true);
     r.doc.SetModifiedFlag(false);
     r.hint(MAJ_NOUVELLE_IMAGE);
     EXPECT_TRUE(l.ecrits.empty());
     r.doc.SetModifiedFlag(true);
     r.hint(8);
     EXPECT_EQ(l.ecrits, (std::vector<CString>{u"1"}));
-    hote.r.m_lien_bdd_antibio.reset();
+    hote.r.installe_lien_bdd_antibio(nullptr);
 }
 
 } // namespace

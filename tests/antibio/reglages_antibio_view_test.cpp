@@ -300,7 +300,7 @@ TEST_F(ReglagesAntibio, LockImagesFollowAccountsRightsAndOwnSets)
     };
     Session& s = ouvre();
     for (const auto& c : cas) {
-        hote.r.m_nb_comptes = c.comptes;
+        hote.r.definit_nb_comptes(c.comptes);
         hote.droit_parametres = c.droit;
         s.reglages.remplit_liste_parametres();
         EXPECT_FALSE(s.verrou(0));
@@ -468,7 +468,7 @@ TEST_F(ReglagesAntibio, RightsLightingAndWheel)
     // The set's lights and background: a USB link, or any link when forced.
     auto lien = std::make_unique<LienEnregistre>();
     LienEnregistre& l = *lien;
-    hote.r.m_lien_instrument = std::move(lien);
+    hote.r.installe_lien_instrument(std::move(lien));
     s.choisit(1);
     liste().element(0)->m_eclairage_bas = 0;
     liste().element(0)->m_fond = 1;
@@ -483,7 +483,7 @@ TEST_F(ReglagesAntibio, RightsLightingAndWheel)
     l.type = LIAISON_USB;
     s.reglages.applique_eclairage(false);
     EXPECT_EQ(l.commandes.size(), 3u);
-    hote.r.m_lien_instrument.reset();
+    hote.r.installe_lien_instrument(nullptr);
 
     // The wheel over the form zooms the canvas.
     const CSimple_image_DIB plaque = plaque_de(400);
@@ -531,7 +531,7 @@ TEST_F(ReglagesAntibio, LimsRowNamesTheSet)
     LimsEnregistre& l = *lien;
     l.m_nom_champs_CodeDataMatrix = u"SAMPLE";
     l.m_nom_champs_NomParametre = u"PARAM";
-    hote.r.m_lien_bdd_antibio = std::move(lien);
+    hote.r.installe_lien_bdd_antibio(std::move(lien));
     // Without a picture nothing is asked.
     s.reglages.parametre_depuis_lims();
     EXPECT_TRUE(l.lus.empty());
@@ -559,11 +559,11 @@ TEST_F(ReglagesAntibio, LimsRowNamesTheSet)
 
     l.exception = true;
     l.ouvert = false;
-    hote.r.m_bdd_antibio_valide = true;
+    hote.r.definit_bdd_antibio_valide(true);
     ui.expect_box_text(u"connection lost", IDOK);
     s.reglages.parametre_depuis_lims();
     EXPECT_TRUE(s.doc.erreur_bdd());
-    EXPECT_FALSE(hote.r.m_bdd_antibio_valide);
+    EXPECT_FALSE(hote.r.bdd_antibio_valide());
 }
 
 // The same look-up through the real link: a SQLite database read through
@@ -576,13 +576,13 @@ TEST_F(ReglagesAntibio, LimsRowOnARealDataSource)
     ASSERT_TRUE(lien->lit_configuration());
     ASSERT_TRUE(lien->ouvre());
     CBDDCommunicationAntibioODBC& l = *lien;
-    hote.r.m_lien_bdd_antibio = std::move(lien);
+    hote.r.installe_lien_bdd_antibio(std::move(lien));
     // The link goes before the data source it reads.
     const struct Retire {
         CReglages_application& r;
-        ~Retire() { r.m_lien_bdd_antibio.reset(); }
+        ~Retire() { r.installe_lien_bdd_antibio(nullptr); }
     } retire{hote.r};
-    hote.r.m_bdd_antibio_valide = true;
+    hote.r.definit_bdd_antibio_valide(true);
     liens.source.execute("INSERT INTO antibio (sample, param) VALUES ('S-1', 'Blood'), ('S-2', 'Blood '),"
                          " ('S-3', NULL), ('S-4', 'Common'), ('S-5', 'Urine')");
     Session& s = ouvre();
@@ -618,7 +618,7 @@ TEST_F(ReglagesAntibio, LimsRowOnARealDataSource)
         EXPECT_EQ(s.selection(), c.jeu + 1);
         EXPECT_EQ(s.doc.erreur_bdd(), c.erreur);
     }
-    EXPECT_TRUE(hote.r.m_bdd_antibio_valide);
+    EXPECT_TRUE(hote.r.bdd_antibio_valide());
 
     // The driver fails (the table went away behind the link): its own text
     // under "Database reading error"; the connection stays open.
@@ -632,7 +632,7 @@ TEST_F(ReglagesAntibio, LimsRowOnARealDataSource)
     EXPECT_EQ(ui.boxes[0].caption, CString(u"Database reading error"));
     EXPECT_EQ(ui.boxes[0].icon(), unsigned(MB_ICONEXCLAMATION));
     EXPECT_TRUE(s.doc.erreur_bdd());
-    EXPECT_TRUE(hote.r.m_bdd_antibio_valide);
+    EXPECT_TRUE(hote.r.bdd_antibio_valide());
     EXPECT_EQ(s.doc.parametre(), liste().element(2));
 
     // The connection lost: the link is no longer valid.
@@ -640,7 +640,7 @@ TEST_F(ReglagesAntibio, LimsRowOnARealDataSource)
     ui.expect_box_text(u"The LIMS database is not connected.", IDOK);
     s.reglages.parametre_depuis_lims();
     EXPECT_TRUE(s.doc.erreur_bdd());
-    EXPECT_FALSE(hote.r.m_bdd_antibio_valide);
+    EXPECT_FALSE(hote.r.bdd_antibio_valide());
     EXPECT_EQ(s.doc.parametre(), liste().element(2));
 }
 
@@ -655,7 +655,7 @@ struct RapportEnregistre final : CView {
 
 TEST_F(ReglagesAntibio, EditsOfTheSetReachTheSampleUnderReview)
 {
-    hote.r.m_sauvegarde_automatique = true;
+    hote.r.definit_sauvegarde_automatique(true);
     Session& s = ouvre();
     RapportEnregistre rapport;
     s.doc.AddView(&rapport);
@@ -734,7 +734,7 @@ TEST_F(ReglagesAntibio, Screenshots)
 
 TEST_F(ReglagesAntibio, BatchRunAnalysesAFolderInOrderAndSavesTheSession)
 {
-    hote.r.m_sauvegarde_automatique = true;
+    hote.r.definit_sauvegarde_automatique(true);
     Session& s = ouvre();
     const fs::path dossier = racine / "Blood";
     fs::create_directories(dossier);
@@ -849,10 +849,10 @@ TEST_F(ReglagesAntibio, ExitClosesTheCounterLimsRecordsetFirst)
     s.doc.OnCmdMsg(ID_APP_EXIT, BN_CLICKED, nullptr);
     EXPECT_EQ(hote.appels_application, std::vector<CString>{u"exit"});
     hote.appels_application.clear();
-    hote.r.m_lien_bdd = std::make_unique<Recordset>(hote.appels_application);
+    hote.r.installe_lien_bdd(std::make_unique<Recordset>(hote.appels_application));
     s.doc.OnCmdMsg(ID_APP_EXIT, BN_CLICKED, nullptr);
     EXPECT_EQ(hote.appels_application, (std::vector<CString>{u"close LIMS", u"exit"}));
-    hote.r.m_lien_bdd.reset();
+    hote.r.installe_lien_bdd(nullptr);
 }
 
 // The pixels of a picture file as the document holds them.
@@ -914,14 +914,14 @@ TEST_F(ReglagesAntibio, ImportExportAndBackToTheLiveImage)
     // editor shows its lighting page.
     notifications.ouvre_dialogue_parametre(0);
     ASSERT_NE(editeur(), nullptr);
-    hote.r.m_lien_instrument = std::make_unique<LienEnregistre>();
+    hote.r.installe_lien_instrument(std::make_unique<LienEnregistre>());
     appels.clear();
     s.doc.annule_zoom(true);
     s.doc.OnCmdMsg(ID_AFFICHE_IMAGE_CAMERA, BN_CLICKED, nullptr);
     EXPECT_TRUE(s.doc.image_direct());
     EXPECT_FALSE(command_state(s.doc, ID_AFFICHE_IMAGE_CAMERA).enabled());
     EXPECT_EQ(std::count(appels.begin(), appels.end(), "affiche_eclairage"), 1);
-    hote.r.m_lien_instrument.reset();
+    hote.r.installe_lien_instrument(nullptr);
 }
 
 // The two value inputs through their dialog: what is typed reaches the
@@ -971,11 +971,11 @@ TEST_F(ReglagesAntibio, DistortionAndStandardDiameterInputs)
     const CString diametre = u"Please, enter standard plate circle diameter (in pixels) :";
     saisit(ID_SAISIE_DIAMETRE_ETALON, diametre, u"75");
     EXPECT_EQ(hote.appels_application, (std::vector<CString>{u"diameter 75", CString(u"PIX 75\0", 7)}));
-    EXPECT_EQ(hote.r.m_diametre_cercle_etalon, CString(u"75"));
+    EXPECT_EQ(hote.r.diametre_cercle_etalon(), CString(u"75"));
     const int largeur = s.doc.image_courante()->largeur();
-    EXPECT_DOUBLE_EQ(hote.r.m_echelle_image, largeur * 70.0 / 75.0); // the standard circle is 70 mm
+    EXPECT_DOUBLE_EQ(hote.r.echelle_image(), largeur * 70.0 / 75.0); // the standard circle is 70 mm
     EXPECT_FLOAT_EQ(s.doc.echantillon_travail().m_champ_mm,
-                    static_cast<float>(hote.r.m_echelle_image / s.doc.facteur_zoom(false)));
+                    static_cast<float>(hote.r.echelle_image() / s.doc.facteur_zoom(false)));
     saisit(ID_SAISIE_DIAMETRE_ETALON, diametre, {});
     EXPECT_TRUE(hote.appels_application.empty());
 }

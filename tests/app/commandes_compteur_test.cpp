@@ -121,7 +121,7 @@ TEST_F(CommandesCompteur, OptionsApplyToEveryCounterSessionAndAreAudited)
     app->definit_nombre_comptes(1);
     EXPECT_TRUE(command_state(cadre(), ID_SAUVEGARDE_AUTO).enabled());
     execute_command(cadre(), ID_SAUVEGARDE_AUTO);
-    EXPECT_TRUE(app->reglages().m_sauvegarde_automatique);
+    EXPECT_TRUE(app->reglages().sauvegarde_automatique());
     EXPECT_FALSE(command_state(cadre(), ID_ENREGISTRER_SESSION).enabled());
     EXPECT_FALSE(command_state(cadre(), ID_ENREGISTRER_SESSION_SOUS).enabled());
     execute_command(cadre(), ID_SAUVEGARDE_MANUELLE);
@@ -158,13 +158,13 @@ TEST_F(CommandesCompteur, MenuStatesFollowModelAccountsAndRobot)
         SCOPED_TRACE(c.nom);
         app->definit_nombre_comptes(c.comptes);
         app->definit_niveau_acces(c.niveau);
-        app->reglages().m_mode_robot = c.robot;
+        app->reglages().definit_mode_robot(c.robot);
         EXPECT_EQ(command_state(cadre(), ID_SAUVEGARDE_AUTO).enabled(), c.sauvegarde);
         EXPECT_EQ(command_state(cadre(), ID_SAUVEGARDE_MANUELLE).enabled(), c.sauvegarde);
     }
     app->definit_nombre_comptes(comptes);
     app->definit_niveau_acces(niveau);
-    app->reglages().m_mode_robot = ROBOT_ABSENT;
+    app->reglages().definit_mode_robot(ROBOT_ABSENT);
     // The instrument's model, as its camera reports it at the next start.
     app->ferme_programme();
     app->ExitInstance();
@@ -214,7 +214,7 @@ TEST_F(CommandesCompteur, InstrumentStateShowsTheCanvasControlsAndChecksTheLight
     env.lance_chargeur = [] {};
     auto lien = std::make_unique<CCom_Zent_Usb>(env);
     CCom_Zent_Usb* usb = lien.get();
-    app->reglages().m_lien_instrument = std::move(lien);
+    app->reglages().installe_lien_instrument(std::move(lien));
     std::vector<std::uint8_t> rapport(65, 0);
     const std::string etat = "ETAT,LH1,LB1,C0";
     std::copy(etat.begin(), etat.end(), rapport.begin() + 1);
@@ -260,5 +260,5 @@ TEST_F(CommandesCompteur, InstrumentStateShowsTheCanvasControlsAndChecksTheLight
     EXPECT_NE(editeur_antibio(), nullptr);
     app->definit_nombre_comptes(1);
     app->definit_niveau_acces(NIVEAU_MANAGER_ADMIN);
-    app->reglages().m_lien_instrument.reset();
+    app->reglages().installe_lien_instrument(nullptr);
 }

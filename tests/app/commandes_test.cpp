@@ -85,7 +85,7 @@ TEST_F(Commandes, PictureOptionWithoutDataFolderStaysOffButIsAudited)
 {
     execute_command(*app->cadre_principal(), ID_OPTION_IMAGES); // switched off by the user
     ASSERT_FALSE(app->enregistre_images());
-    app->reglages().m_dossier_donnees_valide = false;
+    app->reglages().definit_dossier_donnees(app->reglages().dossier_donnees(), false);
     execute_command(*app->cadre_principal(), ID_OPTION_IMAGES);
     EXPECT_FALSE(app->enregistre_images());
     EXPECT_EQ(messages(), (std::vector<std::string>{"Record picture option deactivated",
@@ -196,7 +196,7 @@ TEST_F(Commandes, RobotEndOfSessionSavesAndRollsOverOnlyWithTheRightToSave)
     CDocument* ouverte = app->OpenDocumentFile(chemin);
     ASSERT_NE(ouverte, nullptr);
     ASSERT_EQ(app->document_actif(), ouverte);
-    app->reglages().m_chemin_sca = CString::FromUtf8(m.racine().string()) + u"/";
+    app->reglages().definit_chemin_sca(CString::FromUtf8(m.racine().string()) + u"/");
 
     // Without the edit or approval right the session is kept, samples and all.
     app->definit_droit_edition(false);

@@ -66,7 +66,7 @@ TEST(Configuration, RobotChainKeepsManualUseAndForcesItsOptions)
         for (QAction* a : app.cadre_principal()->main_window()->menuBar()->actions())
             menus << a->text();
         EXPECT_EQ(menus.contains("Manual use"), c.utilisation_manuelle);
-        EXPECT_FALSE(app.reglages().m_sauvegarde_automatique);
+        EXPECT_FALSE(app.reglages().sauvegarde_automatique());
         const CCmdUI images = command_state(*app.cadre_principal(), ID_OPTION_IMAGES);
         EXPECT_EQ(images.check(), 1);
         EXPECT_FALSE(images.enabled());

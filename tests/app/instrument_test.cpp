@@ -32,7 +32,7 @@ protected:
         env.lance_chargeur = [] {};
         auto lien = std::make_unique<CCom_Zent_Usb>(env);
         lien_usb = lien.get();
-        app->reglages().m_lien_instrument = std::move(lien);
+        app->reglages().installe_lien_instrument(std::move(lien));
         instrument.efface_ecrits();
     }
     void TearDown() override
@@ -118,7 +118,7 @@ TEST_F(Instrument, ALightChangedByHandIsAuditedForAnAnalyst)
 
 TEST_F(Instrument, WithoutALinkTheCommandsDoNothing)
 {
-    app->reglages().m_lien_instrument.reset();
+    app->reglages().installe_lien_instrument(nullptr);
     app->definit_nombre_comptes(2);
     app->definit_niveau_acces(NIVEAU_ANALYSTE);
     const auto avant = messages();
@@ -148,14 +148,14 @@ private:
 TEST_F(Instrument, ExitStopsTheCameraOnceBeforeDeletingIt)
 {
     int arrets = 0, arrets_a_la_destruction = -1;
-    app->reglages().m_camera = std::make_unique<CameraComptee>(arrets, arrets_a_la_destruction);
+    app->reglages().installe_camera(std::make_unique<CameraComptee>(arrets, arrets_a_la_destruction));
     app->ferme_programme();
     app->ExitInstance();
     app->ExitInstance();
     EXPECT_EQ(arrets, 1);
     EXPECT_EQ(arrets_a_la_destruction, 1);
-    EXPECT_EQ(app->reglages().m_camera, nullptr);
-    EXPECT_EQ(app->reglages().m_lien_instrument, nullptr);
+    EXPECT_EQ(app->reglages().camera(), nullptr);
+    EXPECT_EQ(app->reglages().lien_instrument(), nullptr);
 }
 
 namespace {
@@ -197,10 +197,10 @@ TEST_F(Instrument, TheStateRefreshRedisplaysTheOpenCounterEditorsLighting)
     execute_command(*app->cadre_principal(), WM_ETAT_INSTRUMENT);
     EXPECT_EQ(fenetres.editeur.lighting_refreshes, 1);
     // Without a USB link the refresh does nothing.
-    auto lien = std::move(app->reglages().m_lien_instrument);
+    auto lien = app->reglages().installe_lien_instrument(nullptr);
     execute_command(*app->cadre_principal(), WM_ETAT_INSTRUMENT);
     EXPECT_EQ(fenetres.editeur.lighting_refreshes, 1);
-    app->reglages().m_lien_instrument = std::move(lien);
+    app->reglages().installe_lien_instrument(std::move(lien));
     installe_notifications(compteur_avant, antibio_avant);
 }
 

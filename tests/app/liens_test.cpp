@@ -39,10 +39,10 @@ TEST(LiensApplication, StartUpOpensTheLimsAndRunsTheRobotLink)
                        DelaisRobot{0ms, 50ms, 2s, 20ms});
     CZentApp& app = a.app;
     ASSERT_TRUE(app.InitInstance());
-    ASSERT_TRUE(app.reglages().m_bdd_valide.load());
-    ASSERT_NE(app.reglages().m_lien_bdd, nullptr);
-    EXPECT_TRUE(app.reglages().m_lien_bdd->IsOpen());
-    ASSERT_NE(app.reglages().m_robot, nullptr);
+    ASSERT_TRUE(app.reglages().bdd_valide());
+    ASSERT_NE(app.reglages().lien_bdd(), nullptr);
+    EXPECT_TRUE(app.reglages().lien_bdd()->IsOpen());
+    ASSERT_NE(app.reglages().robot(), nullptr);
     ASSERT_TRUE(robot.attend_connexion());
     QMainWindow* fenetre = app.cadre_principal()->main_window();
 
@@ -50,17 +50,17 @@ TEST(LiensApplication, StartUpOpensTheLimsAndRunsTheRobotLink)
     robot.ecrit("#HELLO$");
     ASSERT_TRUE(robot.attend_recu("#HELLO$"));
     traite_evenements();
-    EXPECT_EQ(app.reglages().m_mode_robot, 1);
-    EXPECT_EQ(app.reglages().m_mode_fonctionnement, 1);
+    EXPECT_EQ(app.reglages().mode_robot(), 1);
+    EXPECT_EQ(app.reglages().mode_fonctionnement(), 1);
     EXPECT_FALSE(fenetre->isEnabled());
 
     robot.ecrit("#BYE$#NUMBER,1$");
     ASSERT_TRUE(robot.attend_recu("#ACKNUM,1$"));
     traite_evenements();
-    EXPECT_EQ(app.reglages().m_mode_robot, 0);
-    EXPECT_EQ(app.reglages().m_mode_fonctionnement, 3);
+    EXPECT_EQ(app.reglages().mode_robot(), 0);
+    EXPECT_EQ(app.reglages().mode_fonctionnement(), 3);
     EXPECT_TRUE(fenetre->isEnabled());
-    EXPECT_EQ(app.reglages().m_robot->numero_echantillon(), CString(u"1"));
+    EXPECT_EQ(app.reglages().robot()->numero_echantillon(), CString(u"1"));
 
     // An unknown message: the robot link's box.
     m.hote.expect_box_text(u"Erreur", IDOK);
@@ -75,7 +75,7 @@ TEST(LiensApplication, StartUpOpensTheLimsAndRunsTheRobotLink)
 
     app.ferme_programme();
     app.ExitInstance();
-    EXPECT_EQ(app.reglages().m_robot, nullptr);
+    EXPECT_EQ(app.reglages().robot(), nullptr);
     // Events the thread posted before it stopped change nothing any more.
     traite_evenements();
 }
@@ -237,7 +237,7 @@ TEST(LiensApplication, TheRobotsPlateIsCountedAndRecordedUnderItsNumber)
     robot.ecrit("#HELLO$");
     ASSERT_TRUE(robot.attend_recu("#HELLO$"));
     traite_evenements();
-    ASSERT_EQ(app.reglages().m_mode_fonctionnement, 1);
+    ASSERT_EQ(app.reglages().mode_fonctionnement(), 1);
 
     // A number, then the plate placed: SAVE under the robot's number.
     robot.ecrit("#NUMBER,R7$");
@@ -250,7 +250,7 @@ TEST(LiensApplication, TheRobotsPlateIsCountedAndRecordedUnderItsNumber)
     ASSERT_EQ(s.doc->nombre_echantillons(), 1);
     EXPECT_EQ(s.doc->echantillons().front()->m_numero, CString(u"R7"));
     EXPECT_GT(s.doc->echantillons().front()->m_nombre_ufc, 0);
-    EXPECT_FALSE(app.reglages().m_robot->numero_en_attente());
+    EXPECT_FALSE(app.reglages().robot()->numero_en_attente());
     // A ready camera: the pause only, never slept in a test.
     EXPECT_EQ(m.attentes, std::vector<int>{500});
 
@@ -296,7 +296,7 @@ TEST(LiensApplication, ANewNumberTakesItsSettingsFromTheLimsRow)
                               "\nDilutionRateField=dilution\nUFCAutoField=ufc_auto\n");
     CZentApp& app = a.app;
     ASSERT_TRUE(app.InitInstance());
-    ASSERT_EQ(app.reglages().m_mode_fonctionnement, 2);
+    ASSERT_EQ(app.reglages().mode_fonctionnement(), 2);
     auto* doc = dynamic_cast<CCompteurDoc*>(app.document_actif());
     ASSERT_NE(doc, nullptr);
     auto* vue = dynamic_cast<CReglagesCompteurView*>(doc->vue_reglages());
@@ -345,7 +345,7 @@ TEST(LiensApplication, ANewNumberTakesItsSettingsFromTheLimsRow)
     EXPECT_TRUE(doc->erreur_bdd());
 
     // The robot chain: nothing on screen, the daily trace file keeps it.
-    app.reglages().m_mode_fonctionnement = 1;
+    app.reglages().definit_mode_fonctionnement(MODE_CHAINE_ROBOT);
     vue->reglage_depuis_bdd();
     EXPECT_TRUE(doc->erreur_bdd());
     std::string traces;
@@ -353,5 +353,5 @@ TEST(LiensApplication, ANewNumberTakesItsSettingsFromTheLimsRow)
         if (e.path().extension() == ".log")
             traces += read_file(e.path());
     EXPECT_NE(traces.find("Database reading error : sample = "), std::string::npos) << traces;
-    app.reglages().m_mode_fonctionnement = 2;
+    app.reglages().definit_mode_fonctionnement(MODE_SEMI_AUTOMATIQUE);
 }

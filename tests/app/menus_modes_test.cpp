@@ -68,22 +68,22 @@ TEST(MenusModes, TheActiveFramesKindGivesTheMenuAndKeys)
     EXPECT_TRUE(contient(zones, ID_COPIE_AUDIT_TRAIL));
     EXPECT_FALSE(contient(zones, ID_FORCER_COMPTE));
     // Save greyed with automatic save; the save options by level.
-    app.reglages().m_sauvegarde_automatique = true;
+    app.reglages().definit_sauvegarde_automatique(true);
     EXPECT_FALSE(item_actif(fenetre, ID_ENREGISTRER_SESSION));
     EXPECT_FALSE(item_actif(fenetre, ID_ENREGISTRER_SESSION_SOUS));
-    app.reglages().m_sauvegarde_automatique = false;
+    app.reglages().definit_sauvegarde_automatique(false);
     EXPECT_TRUE(item_actif(fenetre, ID_ENREGISTRER_SESSION));
     const struct {
         int comptes, niveau;
         bool actif;
     } cas[] = {{1, 1, true}, {2, 0, true}, {2, 3, true}, {2, 1, false}, {3, 2, false}};
     for (const auto& c : cas) {
-        app.reglages().m_nb_comptes = c.comptes;
+        app.reglages().definit_nb_comptes(c.comptes);
         app.definit_niveau_acces(c.niveau);
         EXPECT_EQ(item_actif(fenetre, ID_SAUVEGARDE_AUTO), c.actif) << c.comptes << " " << c.niveau;
         EXPECT_EQ(item_actif(fenetre, ID_SAUVEGARDE_MANUELLE), c.actif);
     }
-    app.reglages().m_nb_comptes = 1;
+    app.reglages().definit_nb_comptes(1);
 
     // Back to the counter frame.
     CMDIChildWnd* compteur = nullptr;

@@ -80,7 +80,7 @@ struct ParcoursAntibio {
     void demarre(bool premier = true)
     {
         app = std::make_unique<CZentApp>(m.services());
-        app->reglages().m_dossier_programme = from_fs_path(programme);
+        app->reglages().definit_dossier_programme(from_fs_path(programme));
         if (premier)
             m.hote.expect_box(IDS_AUDIT_TRAIL_EFFACE, IDOK);
         m.hote.expect_box(IDS_ASTUCE, IDOK);

@@ -33,7 +33,7 @@ TEST(RechercheLimsAntibio, ANumberTypedInTheReportPaneChoosesTheSetOfItsRow)
                               "\nSampleNumberField=sample\nParameterNameField=param\n");
     CZentApp& app = a.app;
     ASSERT_TRUE(app.InitInstance());
-    ASSERT_TRUE(app.reglages().m_bdd_antibio_valide);
+    ASSERT_TRUE(app.reglages().bdd_antibio_valide());
 
     m.hote.expect_box(IDS_REGLES_NON_INSTALLEES, IDOK);  // no rules file on this machine
     execute_command(*app.cadre_principal(), ID_CHANGER_MODE);

@@ -74,8 +74,8 @@ protected:
         roi_centre_x = roi_centre_y = roi_taille_x = roi_taille_y = 0;
         auto fausse = std::make_unique<CameraFausse>();
         camera = fausse.get();
-        hote.reglages().m_camera = std::move(fausse);
-        hote.reglages().m_echelle_image = 160;
+        hote.reglages().installe_camera(std::move(fausse));
+        hote.reglages().definit_echelle_image(160);
         hote.actif = &doc;
         hote.parametres().element(0)->m_type_ensemencement = ENSEMENCEMENT_MANUEL;
     }
@@ -178,7 +178,7 @@ TEST_F(Camera, TheWorkPictureIsCorrectedForTheLensesOfModelsOneAndFour)
 
 TEST_F(Camera, OnModelK40AStableLargeDishIsMeasuredAndTheWorkPictureTakenAtOnce)
 {
-    hote.reglages().m_modele = u"K40";
+    hote.reglages().definit_modele(u"K40");
     const synthetic::DishFrame plaque = boite(143);
     en_direct(plaque.image);
     bool faite = false;
@@ -206,7 +206,7 @@ TEST_F(Camera, OnModelK40AStableLargeDishIsMeasuredAndTheWorkPictureTakenAtOnce)
 
 TEST_F(Camera, OnModelK40ASmallerDishIsZoomedThenConfirmedBeforeTheWorkPictureIsTaken)
 {
-    hote.reglages().m_modele = u"K40";
+    hote.reglages().definit_modele(u"K40");
     const synthetic::DishFrame plaque = boite(90);
     en_direct(plaque.image);
     int images = 0;
@@ -236,7 +236,7 @@ TEST_F(Camera, TheSecondPictureIsTakenOverTheBlackBackground)
     auto lien = std::make_unique<LienFaux>();
     LienFaux* usb = lien.get();
     usb->mouvements = 3;
-    hote.reglages().m_lien_instrument = std::move(lien);
+    hote.reglages().installe_lien_instrument(std::move(lien));
     en_direct(boite(90).image);
     const synthetic::DishFrame noir = boite(90, 7);
     // The application delivers a frame over the black background at each wait.
@@ -254,7 +254,7 @@ TEST_F(Camera, ABackgroundThatNeverStopsIsPolledAHundredAndTwentyTimes)
     auto lien = std::make_unique<LienFaux>();
     LienFaux* usb = lien.get();
     usb->mouvements = 1000;
-    hote.reglages().m_lien_instrument = std::move(lien);
+    hote.reglages().installe_lien_instrument(std::move(lien));
     en_direct(boite(90).image);
     CSimple_image_DIB b;
     EXPECT_TRUE(doc.prepare_image_b(b));
@@ -265,7 +265,7 @@ TEST_F(Camera, ABackgroundThatNeverStopsIsPolledAHundredAndTwentyTimes)
 
 TEST_F(Camera, WithoutTheInstrumentLinkTheUserMovesTheBackground)
 {
-    hote.reglages().m_modele = u"K40";
+    hote.reglages().definit_modele(u"K40");
     en_direct(boite(90).image);
     ui.expect_box(IDS_DEPLACER_FOND_NOIR, IDOK);
     hote.passage = [&](int) { trame(boite(90, 9).image); };
@@ -276,12 +276,12 @@ TEST_F(Camera, WithoutTheInstrumentLinkTheUserMovesTheBackground)
 
 TEST_F(Camera, OnModelK40TheUpperLightGoesOffAndComesBackWithTheWhiteBackground)
 {
-    hote.reglages().m_modele = u"K40";
-    hote.reglages().m_mode_fonctionnement = 3;
+    hote.reglages().definit_modele(u"K40");
+    hote.reglages().definit_mode_fonctionnement(MODE_AUTONOME);
     hote.parametres().element(0)->m_milieu = MILIEU_BAIRD_PARKER;
     auto lien = std::make_unique<LienFaux>();
     LienFaux* usb = lien.get();
-    hote.reglages().m_lien_instrument = std::move(lien);
+    hote.reglages().installe_lien_instrument(std::move(lien));
     en_direct(boite(90).image);
     CSimple_image_DIB b;
     EXPECT_TRUE(doc.prepare_image_b(b));
@@ -309,7 +309,7 @@ TEST_F(Camera, WithTheEditorOpenASettledReadyFrameIsCounted)
         fausse->prete = cas.prete;
         fausse->show(boite(90).image);
         CameraFausse* cam = fausse.get();
-        h.reglages().m_camera = std::move(fausse);
+        h.reglages().installe_camera(std::move(fausse));
         if (cas.lien_serie) {
             struct LienSerie final : CCom_Zent {
                 int type_liaison() override { return 0; }
@@ -326,7 +326,7 @@ TEST_F(Camera, WithTheEditorOpenASettledReadyFrameIsCounted)
                 void envoie_demarrage() override {}
                 bool test_mecanique() override { return true; }
             };
-            h.reglages().m_lien_instrument = std::make_unique<LienSerie>();
+            h.reglages().installe_lien_instrument(std::make_unique<LienSerie>());
         }
         h.parametres().element(0)->m_milieu = cas.milieu;
         CCompteurDoc d(h);

@@ -165,8 +165,8 @@ TEST_F(Commandes, ForceCountRecordsTheTypedCountsWithClassZeroTheRest)
 
 TEST_F(Commandes, ForceCountFillingTheSessionPostsTheRollOver)
 {
-    hote.reglages().m_chemin_sca = from_fs_path(racine.path());
-    hote.reglages().m_nombre_images_session = 1;
+    hote.reglages().definit_chemin_sca(from_fs_path(racine.path()));
+    hote.reglages().definit_nombre_images_session(1);
     importe();
     vue.SetDlgItemText(IDC_NUMERO_ECHANTILLON, u"S1");
     ui.expect_dialog(IDD_FORCE_COMPTE, [](CDialog& d) {
@@ -196,12 +196,12 @@ TEST_F(Commandes, ForceCountInSemiAutomaticModeWritesTheLimsRowThenCopiesThePict
     auto lien = std::make_unique<CBDDCommunicationODBC>(u"plaques", EnvironnementLims{&r, {}});
     ASSERT_TRUE(lien->lit_configuration());
     ASSERT_TRUE(lien->ouvre());
-    r.m_lien_bdd = std::move(lien);
-    r.m_bdd_valide = true;
-    r.m_mode_fonctionnement = 2;
+    r.installe_lien_bdd(std::move(lien));
+    r.definit_bdd_valide(true);
+    r.definit_mode_fonctionnement(MODE_SEMI_AUTOMATIQUE);
     fs::create_directories(racine / "images");
-    r.m_chemin_image_Compteur = from_fs_path(racine / "images");
-    r.m_extension_image = u"PNG";
+    r.definit_chemin_image_Compteur(from_fs_path(racine / "images"));
+    r.definit_extension_image(u"PNG");
     importe();
 
     for (const char16_t* numero : {u"S2", u"S404"}) {
@@ -360,26 +360,26 @@ TEST_F(Commandes, BackToTheCameraOnlyWhileAnImportedPictureShows)
 TEST_F(Commandes, SemiAutomaticNeedsARobotAddressAndTheDatabase)
 {
     CReglages_application& r = hote.reglages();
-    r.m_mode_fonctionnement = 3;
+    r.definit_mode_fonctionnement(MODE_AUTONOME);
     ui.expect_box(IDS_SEMI_AUTO_SANS_ROBOT, IDOK);
     commande(ID_MODE_SEMI_AUTOMATIQUE);
-    EXPECT_EQ(r.m_mode_fonctionnement, 3);
+    EXPECT_EQ(r.mode_fonctionnement(), 3);
 
-    r.m_mode_robot = ROBOT_HOTE;
+    r.definit_mode_robot(ROBOT_HOTE);
     auto bdd = std::make_unique<BddOuverture>();
     BddOuverture* lien = bdd.get();
-    r.m_lien_bdd = std::move(bdd);
+    r.installe_lien_bdd(std::move(bdd));
     lien->leve = true;
     ui.expect_box_text(u"server gone", IDOK).expect_box(IDS_SEMI_AUTO_SANS_BDD, IDOK);
     commande(ID_MODE_SEMI_AUTOMATIQUE);
     EXPECT_EQ(ui.boxes[ui.boxes.size() - 2].caption, load_string(IDS_CONNEXION_BDD));
     EXPECT_EQ(ui.boxes[ui.boxes.size() - 2].icon(), unsigned(MB_ICONERROR));
-    EXPECT_EQ(r.m_mode_fonctionnement, 3);
+    EXPECT_EQ(r.mode_fonctionnement(), 3);
 
     lien->leve = false;
     commande(ID_MODE_SEMI_AUTOMATIQUE);
-    EXPECT_TRUE(r.m_bdd_valide);
-    EXPECT_EQ(r.m_mode_fonctionnement, 2);
+    EXPECT_TRUE(r.bdd_valide());
+    EXPECT_EQ(r.mode_fonctionnement(), 2);
     EXPECT_EQ(vue.GetDlgItemText(IDC_ENREGISTRER_ECHANTILLON), CString(u"Validate"));
     EXPECT_EQ(vue.GetDlgItemText(IDC_COMPTER), CString(u"TEST"));
     EXPECT_FALSE(hote.numerotation);
@@ -387,22 +387,22 @@ TEST_F(Commandes, SemiAutomaticNeedsARobotAddressAndTheDatabase)
     EXPECT_EQ(command_state(doc, ID_MODE_AUTONOME).check(), 0);
 
     commande(ID_MODE_AUTONOME);
-    EXPECT_EQ(r.m_mode_fonctionnement, 3);
+    EXPECT_EQ(r.mode_fonctionnement(), 3);
     EXPECT_EQ(vue.GetDlgItemText(IDC_ENREGISTRER_ECHANTILLON), CString(u"COUNT"));
     EXPECT_EQ(vue.GetDlgItemText(IDC_COMPTER), CString(u"TEST"));
     EXPECT_EQ(command_state(doc, ID_MODE_AUTONOME).check(), 1);
     // The robot chain's mode 0 stays.
-    r.m_mode_fonctionnement = 0;
+    r.definit_mode_fonctionnement(MODE_SANS_ROBOT);
     commande(ID_MODE_AUTONOME);
     commande(ID_MODE_SEMI_AUTOMATIQUE);
-    EXPECT_EQ(r.m_mode_fonctionnement, 0);
+    EXPECT_EQ(r.mode_fonctionnement(), 0);
 }
 
 // ---- the instrument's service commands, without an instrument link
 
 TEST_F(Commandes, CalibrationAndServiceCommandsDoNothingAfterTheirQuestion)
 {
-    hote.reglages().m_modele = u"K40";
+    hote.reglages().definit_modele(u"K40");
     const size_t lignes = hote.entrees().size();
     ui.expect_box(IDS_QUESTION_CALIBRATION_PIXELS, IDYES)
         .expect_box(IDS_QUESTION_CALIBRATION_COMPENSATION, IDYES)
@@ -417,7 +417,7 @@ TEST_F(Commandes, CalibrationAndServiceCommandsDoNothingAfterTheirQuestion)
     EXPECT_EQ(ui.boxes[0].icon(), unsigned(MB_ICONSTOP));
     EXPECT_EQ(hote.entrees().size(), lignes);
     // The compensation lighting is the K40's only.
-    hote.reglages().m_modele = u"K5";
+    hote.reglages().definit_modele(u"K5");
     commande(ID_CALIBRATION_COMPENSATION);
 
     hote.calibration.diametre_plaque_etalon = u"1500";

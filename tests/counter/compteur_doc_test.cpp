@@ -68,10 +68,10 @@ protected:
         doc->SetPathName(chemin);
         return doc;
     }
-    void robot(int mode_fonctionnement = 3)
+    void robot(ModeFonctionnement mode_fonctionnement = MODE_AUTONOME)
     {
-        hote.reglages().m_mode_robot = ROBOT_HOTE;
-        hote.reglages().m_mode_fonctionnement = mode_fonctionnement;
+        hote.reglages().definit_mode_robot(ROBOT_HOTE);
+        hote.reglages().definit_mode_fonctionnement(mode_fonctionnement);
     }
     int fichiers_donnees() const
     {
@@ -114,7 +114,7 @@ TEST_F(Document, ANewSessionIsTitledByTheClockAndSavedInTheSessionFolder)
 {
     ManualClock horloge(local_time_point(2024, 3, 7, 14, 5, 9));
     hote.libre = false;
-    hote.reglages().m_sauvegarde_automatique = true;
+    hote.reglages().definit_sauvegarde_automatique(true);
     hote.dossier = from_fs_path(racine / "sessions");
     fs::create_directories(racine / "sessions");
 
@@ -185,7 +185,7 @@ TEST_F(Document, TheSessionLockKeepsOtherUsersOut)
     EXPECT_EQ(octets(from_fs_path(verrou)), utf16(u"ana", true));
     EXPECT_EQ(premier->nombre_a_valider(), 1);
 
-    hote.reglages().m_nom_utilisateur = u"bob";
+    hote.reglages().definit_nom_utilisateur(u"bob");
     ui.expect_box(IDS_SESSION_VERROUILLEE, IDOK);
     EXPECT_FALSE(ouvre(chemin));
     ASSERT_FALSE(ui.boxes.empty());
@@ -196,7 +196,7 @@ TEST_F(Document, TheSessionLockKeepsOtherUsersOut)
     EXPECT_FALSE(fs::exists(verrou));
 
     // A lock left by a crash: its user opens the session, closing removes it.
-    hote.reglages().m_nom_utilisateur = u"ana";
+    hote.reglages().definit_nom_utilisateur(u"ana");
     write_file(verrou, utf16(u"ana", true));
     auto repris = ouvre(chemin);
     ASSERT_TRUE(repris);
@@ -205,7 +205,7 @@ TEST_F(Document, TheSessionLockKeepsOtherUsersOut)
     EXPECT_FALSE(fs::exists(verrou));
 
     // No robot address: no lock at all.
-    hote.reglages().m_mode_robot = ROBOT_ABSENT;
+    hote.reglages().definit_mode_robot(ROBOT_ABSENT);
     auto sans = ouvre(chemin);
     ASSERT_TRUE(sans);
     EXPECT_FALSE(fs::exists(verrou));
@@ -213,7 +213,7 @@ TEST_F(Document, TheSessionLockKeepsOtherUsersOut)
 
 TEST_F(Document, AValidatedRobotSessionTakesItsOldNameWithoutReplacingOne)
 {
-    robot(2);
+    robot(MODE_SEMI_AUTOMATIQUE);
     const CString chemin = fichier_session("X.sca", 2, true);
     auto doc = ouvre(chemin);
     ASSERT_TRUE(doc);

@@ -49,8 +49,8 @@ protected:
         fs::create_directories(racine / "sessions");
         hote.libre = false;
         hote.dossier = from_fs_path(racine / "sessions");
-        hote.reglages().m_sauvegarde_automatique = true;
-        hote.reglages().m_chemin_ini = from_fs_path(racine / "ZENT.INI");
+        hote.reglages().definit_sauvegarde_automatique(true);
+        hote.reglages().definit_chemin_ini(from_fs_path(racine / "ZENT.INI"));
     }
     void TearDown() override { EXPECT_TRUE(ui.done()); }
 
@@ -244,7 +244,7 @@ TEST_F(Enregistrement, ABarCodeIsRewrittenAndUnconformingLightsAreInTheHistory)
     CSimple_image_DIB trame(24, 24, 24);
     std::fill(trame.pixels(), trame.pixels() + trame.taille_octets(), BYTE(120));
     camera->show(trame);
-    hote.reglages().m_camera = std::move(camera);
+    hote.reglages().installe_camera(std::move(camera));
     auto doc = nouveau();
     compte(*doc, u"ABCDEFGHIJKLMNOPQRSTUVWXYZ012345", 1);
     doc->importe_image(nullptr);
@@ -375,9 +375,9 @@ protected:
         auto lien = std::make_unique<CBDDCommunicationODBC>(u"plaques", EnvironnementLims{&r, {}});
         EXPECT_TRUE(lien->lit_configuration());
         EXPECT_TRUE(lien->ouvre());
-        r.m_lien_bdd = std::move(lien);
-        r.m_bdd_valide = true;
-        r.m_mode_fonctionnement = 2;
+        r.installe_lien_bdd(std::move(lien));
+        r.definit_bdd_valide(true);
+        r.definit_mode_fonctionnement(MODE_SEMI_AUTOMATIQUE);
     }
     std::string valeur(const std::string& colonne, const std::string& numero)
     {
@@ -393,7 +393,7 @@ TEST_F(Lims, TheResultsGoToTheSamplesOwnRowOnly)
 {
     auto doc = nouveau();
     // The recordset was left on another sample's row.
-    ASSERT_EQ(hote.reglages().m_lien_bdd->lit_echantillon(u"S1"), 1);
+    ASSERT_EQ(hote.reglages().lien_bdd()->lit_echantillon(u"S1"), 1);
     compte(*doc, u"S2", 25);
     doc->echantillon().m_commentaire = u"fine";
     doc->echantillon().m_nombre_classes = 1;
@@ -440,7 +440,7 @@ TEST_F(Lims, ACorrectedCountFillsTheManualColumnsInSemiAutomaticMode)
     auto doc = nouveau();
     compte(*doc, u"S1", 30);
     doc->echantillon().m_compte_automatique = false;
-    hote.reglages().m_mode_robot = ROBOT_HOTE;
+    hote.reglages().definit_mode_robot(ROBOT_HOTE);
     EXPECT_TRUE(doc->met_a_jour_bdd());
     EXPECT_EQ(valeur("ufc_man", "S1"), "30");
     EXPECT_EQ(valeur("ufcml_man", "S1"), "300.0");
@@ -448,10 +448,10 @@ TEST_F(Lims, ACorrectedCountFillsTheManualColumnsInSemiAutomaticMode)
     // A robot is configured: no operator.
     EXPECT_EQ(valeur("operator", "S1"), "NULL");
     // Stand-alone mode never asks for the manual columns.
-    hote.reglages().m_mode_fonctionnement = 3;
+    hote.reglages().definit_mode_fonctionnement(MODE_AUTONOME);
     compte(*doc, u"S2", 31);
     doc->echantillon().m_compte_automatique = false;
-    hote.reglages().m_mode_robot = ROBOT_ABSENT;
+    hote.reglages().definit_mode_robot(ROBOT_ABSENT);
     EXPECT_TRUE(doc->met_a_jour_bdd());
     EXPECT_EQ(valeur("ufc_auto", "S2"), "31");
     EXPECT_EQ(valeur("ufc_man", "S2"), "NULL");
@@ -469,8 +469,8 @@ TEST_F(Lims, ADatabaseErrorIsShownAndTracedInTheRobotChain)
     EXPECT_EQ(valeur("ufc_auto", "S9"), "NULL");
 
     // Robot chain: traced first; with the reading error flag set nothing is written.
-    hote.reglages().m_mode_fonctionnement = 1;
-    hote.reglages().m_chemin_sca = from_fs_path(racine / "sessions") + u"/";
+    hote.reglages().definit_mode_fonctionnement(MODE_CHAINE_ROBOT);
+    hote.reglages().definit_chemin_sca(from_fs_path(racine / "sessions") + u"/");
     ui.expect_box(IDS_ERREUR_ECRITURE_BDD, IDOK);
     EXPECT_FALSE(doc->met_a_jour_bdd());
     bool trace = false;
@@ -489,7 +489,7 @@ TEST_F(Lims, ADatabaseErrorIsShownAndTracedInTheRobotChain)
 TEST_F(Enregistrement, EachRecordedSampleLeavesItsJsonFile)
 {
     fs::create_directories(racine / "json");
-    hote.reglages().m_chemin_JSON_Compteur = from_fs_path(racine / "json") + u"/";
+    hote.reglages().definit_chemin_JSON_Compteur(from_fs_path(racine / "json") + u"/");
     auto doc = nouveau();
     compte(*doc, u"A/12", 8);
     ASSERT_TRUE(doc->enregistre_echantillon());
@@ -511,7 +511,7 @@ TEST_F(Enregistrement, EachRecordedSampleLeavesItsJsonFile)
         EXPECT_NEAR(arbre.get<double>("px_per_mm_ratio"), 24 / doc->echantillon().m_champ_mm, 1e-3);
     }
     // No folder configured, or one that is not there: nothing.
-    hote.reglages().m_chemin_JSON_Compteur = from_fs_path(racine / "nowhere");
+    hote.reglages().definit_chemin_JSON_Compteur(from_fs_path(racine / "nowhere"));
     doc->exporte_json(doc->echantillon());
     EXPECT_FALSE(fs::exists(racine / "nowhere"));
 }

@@ -17,7 +17,7 @@ inline void prepare_hote_formulaire(HoteTest& hote, const std::filesystem::path&
 {
     roi_centre_x = roi_centre_y = 0;
     roi_taille_x = roi_taille_y = 7690;
-    hote.reglages().m_chemin_ini = from_fs_path(racine / "zent.ini");
+    hote.reglages().definit_chemin_ini(from_fs_path(racine / "zent.ini"));
     hote.images = false;
 }
 

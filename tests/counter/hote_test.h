@@ -29,9 +29,8 @@ public:
         std::filesystem::create_directories(racine / "audit");
         std::filesystem::create_directories(racine / "data");
         m_trail.cree_audit_trail();
-        r.m_nom_utilisateur = u"ana";
-        r.m_dossier_donnees = from_fs_path(racine / "data");
-        r.m_dossier_donnees_valide = true;
+        r.definit_nom_utilisateur(u"ana");
+        r.definit_dossier_donnees(from_fs_path(racine / "data"), true);
         mes_documents = u"/documents";
         for (const char16_t* nom : {u"Set A", u"Set B"}) {
             auto set = std::make_unique<Cparametre>();

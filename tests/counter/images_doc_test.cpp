@@ -173,7 +173,7 @@ TEST_F(Images, CopiesIntoTheImageFolder)
     doc.echantillon().m_numero = u"12/3";
     fs::create_directories(racine / "img");
     for (const CString& dossier : {from_fs_path(racine / "img"), from_fs_path(racine / "img") + u"/"}) {
-        hote.reglages().m_chemin_image_Compteur = dossier;
+        hote.reglages().definit_chemin_image_Compteur(dossier);
         doc.copie_image_echantillon(u"jpg");  // not a known extension text: nothing
         EXPECT_TRUE(fs::is_empty(racine / "img"));
         doc.copie_image_echantillon(u"PNG");
@@ -189,7 +189,7 @@ TEST_F(Images, CopiesIntoTheImageFolder)
     EXPECT_TRUE(fs::exists(racine / "img" / "12-3_2.jpg"));
     EXPECT_TRUE(fs::exists(racine / "img" / "12-3_2_B.jpg"));
     // No image folder: nothing.
-    hote.reglages().m_chemin_image_Compteur.Empty();
+    hote.reglages().definit_chemin_image_Compteur(CString());
     doc.copie_image_echantillon(u"JPG");
     EXPECT_FALSE(fs::exists(racine / "img" / "12-3_3.jpg"));
 }
@@ -284,7 +284,7 @@ TEST_F(Images, AutomaticOutlineOnSyntheticPlates)
 
 TEST_F(Images, OnTheK40TheDishIsFramedByTheInstrument)
 {
-    hote.reglages().m_modele = u"K40";
+    hote.reglages().definit_modele(u"K40");
     Cparametre& set = *hote.parametres().element(0);
     CSimple_image_DIB gris(400, 400, 24);
     std::fill(gris.pixels(), gris.pixels() + 400 * 400 * 3, 120);

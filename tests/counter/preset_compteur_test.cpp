@@ -54,7 +54,7 @@ protected:
         roi_centre_x = roi_centre_y = 0;
         roi_taille_x = roi_taille_y = 7690;
         nom_parametre_defaut = u"Set A";
-        hote.reglages().m_chemin_ini = from_fs_path(racine / "zent.ini");
+        hote.reglages().definit_chemin_ini(from_fs_path(racine / "zent.ini"));
         hote.images = false;
         hote.mire_automatique = false;
         auto c = std::make_unique<Cparametre>();
@@ -296,7 +296,7 @@ TEST_F(Presets, SelectingASetRecomputesTheAreaOnlyWhenItsPlatingDiffers)
 
     // K40: a Petrifilm set then a Compact Dry set changes the dish detection
     // and cancels the zoom.
-    hote.reglages().m_modele = u"K40";
+    hote.reglages().definit_modele(u"K40");
     set(0).m_type_ensemencement = ENSEMENCEMENT_PETRIFILM;
     set(1).m_type_ensemencement = ENSEMENCEMENT_COMPACT_DRY;
     un.vue.selectionne_parametre(&set(0));
@@ -411,7 +411,7 @@ TEST_F(Presets, FactoryResetCopiesTheModelsFileOrReportsAndAlwaysAudits)
     demarre();
     const fs::path programme = racine.path() / "programme";
     fs::create_directories(programme);
-    hote.reglages().m_dossier_programme = from_fs_path(programme);
+    hote.reglages().definit_dossier_programme(from_fs_path(programme));
     // No source file: nothing copied, no message, the audit line.
     ui.expect_box(IDS_CONFIRME_REINITIALISATION, IDOK);
     ASSERT_TRUE(press(un.vue, IDC_REINITIALISER_PARAMETRES));

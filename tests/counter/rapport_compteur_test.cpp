@@ -116,7 +116,7 @@ protected:
     VueRapport() : hote(racine.path()), rapport(hote)
     {
         colonnes_par_defaut(true);
-        hote.reglages().m_nb_comptes = 1;
+        hote.reglages().definit_nb_comptes(1);
     }
     ~VueRapport() override { colonnes_par_defaut(true); }
     void TearDown() override { EXPECT_TRUE(ui.done()); }
@@ -173,7 +173,7 @@ TEST_F(VueRapport, ColumnOneWithoutAndWithRobot)
     rapport.doc.ajoute_a_la_liste(echantillon(u"S1", u"1", 10));
     rapport.demarre();
     EXPECT_EQ(Rapport::from_qt_text(rapport.arbre().headerItem()->text(1)), u"Approval");
-    hote.reglages().m_mode_robot = ROBOT_HOTE;
+    hote.reglages().definit_mode_robot(ROBOT_HOTE);
     rapport.doc.UpdateAllViews(nullptr);
     EXPECT_EQ(Rapport::from_qt_text(rapport.arbre().headerItem()->text(1)), u"Validation");
     EXPECT_EQ(rapport.texte(0, 1), u"Waiting");
@@ -224,7 +224,7 @@ TEST_F(VueRapport, ReviewButtons)
 
 TEST_F(VueRapport, PasswordSignatureWithTwoAccounts)
 {
-    hote.reglages().m_nb_comptes = 2;
+    hote.reglages().definit_nb_comptes(2);
     hote.niveau = NIVEAU_ANALYSTE;
     rapport.doc.ajoute_a_la_liste(echantillon(u"7", u"1", 10));
     rapport.demarre();
@@ -258,7 +258,7 @@ TEST_F(VueRapport, NoSelectionAndDeletedOnes)
 
 TEST_F(VueRapport, AutomaticSaveAfterReview)
 {
-    hote.reglages().m_sauvegarde_automatique = true;
+    hote.reglages().definit_sauvegarde_automatique(true);
     rapport.doc.ajoute_a_la_liste(echantillon(u"7", u"1", 10));
     const CString chemin = from_fs_path(racine.path() / "run.sca");
     rapport.doc.SetPathName(chemin);
@@ -284,7 +284,7 @@ TEST_F(VueRapport, ButtonVisibility)
     };
     for (const Cas& c : cas) {
         HoteTest h(racine.path() / std::to_string(c.comptes * 10 + c.niveau + 1));
-        h.reglages().m_nb_comptes = c.comptes;
+        h.reglages().definit_nb_comptes(c.comptes);
         h.niveau = c.niveau;
         h.edition = c.edition;
         h.approbation = c.approbation;
@@ -380,7 +380,7 @@ private:
 
 TEST_F(VueRapport, DoubleClickWithTheDialog)
 {
-    hote.reglages().m_sauvegarde_automatique = true;
+    hote.reglages().definit_sauvegarde_automatique(true);
     rapport.doc.ajoute_a_la_liste(echantillon(u"A1", u"1", 10));
     rapport.doc.ajoute_a_la_liste(echantillon(u"A2", u"1", 10));
     const CString chemin = from_fs_path(racine.path() / "run.sca");
@@ -735,7 +735,7 @@ TEST_F(RapportPdf, JapaneseAndLogoFromTheProgramFolder)
     hote.langue = u"JPN";
     const fs::path programme = racine.path() / "programme";
     fs::create_directories(programme);
-    hote.reglages().m_dossier_programme = from_fs_path(programme);
+    hote.reglages().definit_dossier_programme(from_fs_path(programme));
     QImage logo(40, 20, QImage::Format_RGB888);
     logo.fill(Qt::green);
     ASSERT_TRUE(logo.save(QString::fromStdString((programme / "LOGO.png").string())));

@@ -319,7 +319,7 @@ TEST(FormulaireDilutions, EighteenItemsComeBackAtTheNextStart)
     TempFolder racine{"zdilutions"};
     ScriptedHost ui{[](const std::string& m) { ADD_FAILURE() << m; }};
     HoteTest hote(racine.path());
-    hote.reglages().m_chemin_ini = from_fs_path(racine / "zent.ini");
+    hote.reglages().definit_chemin_ini(from_fs_path(racine / "zent.ini"));
     ManualTimers minuteries;
     {
         CCompteurDoc doc{hote};
@@ -388,7 +388,7 @@ TEST_F(Formulaire, CountThenSaveRecordsOnceAndTheConcentrationOptionForcesARecou
 
 TEST_F(Formulaire, EmptyNumberInSemiAutomaticModeCancelledCountsNothingAcceptedRecordsQuestionMarks)
 {
-    hote.reglages().m_mode_fonctionnement = 2;
+    hote.reglages().definit_mode_fonctionnement(MODE_SEMI_AUTOMATIQUE);
     hote.numerotation = false;
     doc.numero_echantillon().vide();
     demarre();
@@ -404,10 +404,10 @@ TEST_F(Formulaire, EmptyNumberInSemiAutomaticModeCancelledCountsNothingAcceptedR
     // A LIMS without the number's row: recorded, no JSON file.
     auto bdd = std::make_unique<BddTemoin>();
     bdd->echoue = true;
-    hote.reglages().m_lien_bdd = std::move(bdd);
+    hote.reglages().installe_lien_bdd(std::move(bdd));
     const fs::path json = racine / "json";
     fs::create_directories(json);
-    hote.reglages().m_chemin_JSON_Compteur = from_fs_path(json);
+    hote.reglages().definit_chemin_JSON_Compteur(from_fs_path(json));
     vue.SetDlgItemText(IDC_NUMERO_ECHANTILLON, u"");
     ui.expect_box(IDS_NUMERO_NON_DEFINI, IDOK).expect_box(2513, IDOK);
     vue.item<CButton>(IDC_ENREGISTRER_ECHANTILLON)->SetFocus();
@@ -420,19 +420,19 @@ TEST_F(Formulaire, EmptyNumberInSemiAutomaticModeCancelledCountsNothingAcceptedR
 TEST_F(Formulaire, RobotChainRecordsUnderTheRobotsNumberAndAnswersTheCodeTable)
 {
     CReglages_application& r = hote.reglages();
-    r.m_mode_fonctionnement = 1;
-    r.m_mode_robot = ROBOT_HOTE;
+    r.definit_mode_fonctionnement(MODE_CHAINE_ROBOT);
+    r.definit_mode_robot(ROBOT_HOTE);
     auto robot_possede = std::make_unique<RobotTemoin>();
     RobotTemoin& robot = *robot_possede;
-    r.m_robot = std::move(robot_possede);
+    r.installe_robot(std::move(robot_possede));
     auto camera_possedee = std::make_unique<CameraJamaisPrete>();
     CameraJamaisPrete& camera = *camera_possedee;
-    r.m_camera = std::move(camera_possedee);
+    r.installe_camera(std::move(camera_possedee));
     demarre();
     importe_plaque(10);
 
     // The keep list of the settings file: plates of these media are kept.
-    r.m_conserver = {u"TSA", u"VRBG"};
+    r.definit_conserver({u"TSA", u"VRBG"});
     struct Cas {
         bool source;
         const char16_t* milieu;  // the growth-medium code of the sample's row
@@ -447,9 +447,9 @@ TEST_F(Formulaire, RobotChainRecordsUnderTheRobotsNumberAndAnswersTheCodeTable)
     int numero = 100;
     for (const Cas& c : cas) {
         SCOPED_TRACE(CString(c.milieu).ToUtf8() + " " + std::to_string(c.attendu));
-        r.m_lien_bdd = c.source ? std::make_unique<BddTemoin>(&r.m_conserver, c.milieu) : nullptr;
+        r.installe_lien_bdd(c.source ? std::make_unique<BddTemoin>(&r.conserver(), c.milieu) : nullptr);
         doc.note_erreur_bdd(c.erreur_bdd);
-        r.m_robot->recoit_numero(CString::Formatted(u"R%d", ++numero));
+        r.robot()->recoit_numero(CString::Formatted(u"R%d", ++numero));
         hote.attentes.clear();
         if (!c.source)
             ui.expect_box(2513, IDOK);  // the LIMS update without a link
@@ -458,9 +458,9 @@ TEST_F(Formulaire, RobotChainRecordsUnderTheRobotsNumberAndAnswersTheCodeTable)
         ASSERT_FALSE(robot.codes.empty());
         EXPECT_EQ(robot.codes.back(), c.attendu);
         EXPECT_EQ(robot.code_pendant_envoi.back(), c.attendu);
-        EXPECT_EQ(r.m_robot->code_resultat(), CODE_ROBOT_AUCUN);
+        EXPECT_EQ(r.robot()->code_resultat(), CODE_ROBOT_AUCUN);
         EXPECT_EQ(doc.echantillons().back()->m_numero, CString::Formatted(u"R%d", numero));
-        EXPECT_FALSE(r.m_robot->numero_en_attente());
+        EXPECT_FALSE(r.robot()->numero_en_attente());
         // A camera never ready: 20 waits of 600 ms and one of 500 ms.
         EXPECT_EQ(std::count(hote.attentes.begin(), hote.attentes.end(), 600), 20);
         EXPECT_EQ(std::count(hote.attentes.begin(), hote.attentes.end(), 500), 0);
@@ -475,8 +475,8 @@ TEST_F(Formulaire, RobotChainRecordsUnderTheRobotsNumberAndAnswersTheCodeTable)
 TEST_F(Formulaire, TheSessionRollsOverAtItsConfiguredSize)
 {
     CReglages_application& r = hote.reglages();
-    r.m_chemin_sca = from_fs_path(racine / "sca/");
-    r.m_nombre_images_session = 3;
+    r.definit_chemin_sca(from_fs_path(racine / "sca/"));
+    r.definit_nombre_images_session(3);
     demarre();
     importe_plaque(8);
     for (int i = 0; i < 3; ++i) {
@@ -492,7 +492,7 @@ TEST_F(Formulaire, TheSessionRollsOverAtItsConfiguredSize)
 
 TEST_F(Formulaire, SpiralSetOnTheK40WithAnOutlineTooWideCountsNothingAndRefusesSave)
 {
-    hote.reglages().m_modele = u"K40";
+    hote.reglages().definit_modele(u"K40");
     courant().m_type_ensemencement = ENSEMENCEMENT_SPIRALE;
     demarre();
     importe_plaque(8);
@@ -534,7 +534,7 @@ TEST_F(Formulaire, ParameterChangeKindsRecountOrNot)
 
     // A sensitivity change in the robot chain while in preview: stored and
     // saved, no recount.
-    hote.reglages().m_mode_fonctionnement = 1;
+    hote.reglages().definit_mode_fonctionnement(MODE_CHAINE_ROBOT);
     sensibilite_reglable();
     vue.applique_droits();
     ASSERT_TRUE(type_into(vue, IDC_SENSIBILITE, u"60"));
@@ -561,12 +561,12 @@ namespace {
 TEST_F(Formulaire, ACancelledSessionFileWritesNothingAnywhere)
 {
     CReglages_application& r = hote.reglages();
-    r.m_sauvegarde_automatique = true;
+    r.definit_sauvegarde_automatique(true);
     const fs::path csv = racine / "export.csv";
     r.WriteProfileString(u"ColonyCounter", u"Export_CSV", from_fs_path(csv));
     const fs::path json = racine / "json";
     fs::create_directories(json);
-    r.m_chemin_JSON_Compteur = from_fs_path(json);
+    r.definit_chemin_JSON_Compteur(from_fs_path(json));
     demarre();
     importe_plaque(8);
     ASSERT_TRUE(clique(IDC_COMPTER));
@@ -593,12 +593,12 @@ TEST_F(Formulaire, ACancelledSessionFileWritesNothingAnywhere)
 TEST_F(Formulaire, FirstUpdateRunsTheWorkingModeCommand)
 {
     CReglages_application& r = hote.reglages();
-    r.m_mode_robot = ROBOT_HOTE;
-    r.m_mode_fonctionnement = 2;
-    r.m_lien_bdd = std::make_unique<BddTemoin>();
+    r.definit_mode_robot(ROBOT_HOTE);
+    r.definit_mode_fonctionnement(MODE_SEMI_AUTOMATIQUE);
+    r.installe_lien_bdd(std::make_unique<BddTemoin>());
     demarre();
-    EXPECT_TRUE(r.m_bdd_valide);
-    EXPECT_EQ(r.m_mode_fonctionnement, 2);
+    EXPECT_TRUE(r.bdd_valide());
+    EXPECT_EQ(r.mode_fonctionnement(), 2);
     EXPECT_EQ(texte(IDC_ENREGISTRER_ECHANTILLON), CString(u"Validate"));
     EXPECT_EQ(texte(IDC_COMPTER), CString(u"TEST"));
     EXPECT_FALSE(hote.numerotation);
@@ -606,8 +606,8 @@ TEST_F(Formulaire, FirstUpdateRunsTheWorkingModeCommand)
 
 TEST_F(Formulaire, FirstUpdateInStandAloneModeCaptionsCount)
 {
-    hote.reglages().m_mode_robot = ROBOT_HOTE;
-    hote.reglages().m_mode_fonctionnement = 3;
+    hote.reglages().definit_mode_robot(ROBOT_HOTE);
+    hote.reglages().definit_mode_fonctionnement(MODE_AUTONOME);
     demarre();
     EXPECT_EQ(texte(IDC_ENREGISTRER_ECHANTILLON), CString(u"COUNT"));
     EXPECT_EQ(texte(IDC_COMPTER), CString(u"TEST"));

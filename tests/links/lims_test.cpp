@@ -108,8 +108,8 @@ TEST_F(Lims, StartUpCasesOfBothLinks)
         reglages->lit_configuration_antibio();
         EXPECT_TRUE(hote.done());
 
-        EXPECT_EQ(reglages->m_bdd_valide.load(), c.valide_compteur && c.ouvert);
-        EXPECT_EQ(reglages->m_bdd_antibio_valide, c.valide_antibio && c.ouvert);
+        EXPECT_EQ(reglages->bdd_valide(), c.valide_compteur && c.ouvert);
+        EXPECT_EQ(reglages->bdd_antibio_valide(), c.valide_antibio && c.ouvert);
         for (const auto& b : hote.boxes) {
             if (b.string_id == 2515) {
                 EXPECT_EQ(b.caption, CString(u"Database connection"));
@@ -129,8 +129,8 @@ TEST_F(Lims, StartUpCasesOfBothLinks)
         }
         // A hostile name never reached the database.
         EXPECT_EQ(valeur_sqlite(source.base(), "SELECT count(*) FROM sqlite_master WHERE type = 'table'"), "2");
-        reglages->m_lien_bdd.reset();
-        reglages->m_lien_bdd_antibio.reset();
+        reglages->installe_lien_bdd(nullptr);
+        reglages->installe_lien_bdd_antibio(nullptr);
     }
 }
 
@@ -164,14 +164,14 @@ TEST_F(Lims, ConfiguredLimsIsOpenAfterStartUp)
     regle(CONFIGURATION_ANTIBIO);
     reglages->lit_configuration();
     reglages->lit_configuration_antibio();
-    ASSERT_TRUE(reglages->m_bdd_valide.load());
-    ASSERT_TRUE(reglages->m_bdd_antibio_valide);
-    EXPECT_TRUE(reglages->m_lien_bdd->IsOpen());
-    EXPECT_TRUE(reglages->m_lien_bdd_antibio->IsOpen());
+    ASSERT_TRUE(reglages->bdd_valide());
+    ASSERT_TRUE(reglages->bdd_antibio_valide());
+    EXPECT_TRUE(reglages->lien_bdd()->IsOpen());
+    EXPECT_TRUE(reglages->lien_bdd_antibio()->IsOpen());
     ligne("S-1");
-    EXPECT_EQ(reglages->m_lien_bdd->lit_echantillon(u"S-1"), 1);
-    reglages->m_lien_bdd->Close();
-    EXPECT_FALSE(reglages->m_lien_bdd->IsOpen());
+    EXPECT_EQ(reglages->lien_bdd()->lit_echantillon(u"S-1"), 1);
+    reglages->lien_bdd()->Close();
+    EXPECT_FALSE(reglages->lien_bdd()->IsOpen());
 }
 
 // ---------------------------------------------------------------- reading
@@ -217,7 +217,7 @@ TEST_F(Lims, ReadsTheSampleRowAndTheKeepListIsExact)
         {{u"A", u"B"}, u"B", true},
     };
     for (const auto& c : cas) {
-        reglages->m_conserver = c.liste;
+        reglages->definit_conserver(c.liste);
         l->m_code_milieu = c.milieu;
         EXPECT_EQ(l->est_a_conserver(), c.garde) << CString(c.milieu).ToUtf8();
     }

@@ -111,7 +111,7 @@ protected:
     }
     void demarre()
     {
-        reglages->m_lien_bdd.reset();
+        reglages->installe_lien_bdd(nullptr);
         reglages->lit_configuration();
     }
 
@@ -133,7 +133,7 @@ TEST_F(MotDePasseDemarrage, FirstStartAsksStoresAfterConnectingAndTheNextStartDo
         EXPECT_TRUE(press(d, IDOK));
     });
     demarre();
-    ASSERT_TRUE(reglages->m_bdd_valide.load());
+    ASSERT_TRUE(reglages->bdd_valide());
     const CString valeur = stocke();
     EXPECT_EQ(valeur.GetLength(), 64);
     EXPECT_EQ(valeur, CString(VECTEUR_ZENT2026));
@@ -142,7 +142,7 @@ TEST_F(MotDePasseDemarrage, FirstStartAsksStoresAfterConnectingAndTheNextStartDo
     // The next start deciphers it and asks nothing (an unexpected dialog
     // would fail the test).
     demarre();
-    EXPECT_TRUE(reglages->m_bdd_valide.load());
+    EXPECT_TRUE(reglages->bdd_valide());
     EXPECT_EQ(texte_connexion(), CString(u"DSN=LIMS_TEST;UID=analyst;PWD=Zent2026"));
 
     // The password shows in no box and no trace.
@@ -160,7 +160,7 @@ TEST_F(MotDePasseDemarrage, UntickedOrCancelledDialogStoresNothing)
         press(d, IDOK);
     });
     demarre();
-    EXPECT_TRUE(reglages->m_bdd_valide.load());
+    EXPECT_TRUE(reglages->bdd_valide());
     EXPECT_EQ(stocke(), CString());
 
     // Cancelled: an empty password is tried, nothing is stored.
@@ -182,7 +182,7 @@ TEST_F(MotDePasseDemarrage, UndecipherableValueConnectsWithAnEmptyPassword)
     EXPECT_EQ(texte_connexion(), CString(u"DSN=LIMS_TEST;UID=analyst;PWD="));
     demarre();
     // This data source takes any password; the value is left as it was.
-    EXPECT_TRUE(reglages->m_bdd_valide.load());
+    EXPECT_TRUE(reglages->bdd_valide());
     EXPECT_EQ(stocke(), CString(u"23AD60FA371411928F8CAFC60262B5A7"));
 }
 
@@ -214,7 +214,7 @@ TEST_F(MotDePasseDemarrage, FailedConnectionStoresNothingAndShowsNoPassword)
     });
     hote.expect_box(0, IDOK);
     demarre();
-    EXPECT_FALSE(reglages->m_bdd_valide.load());
+    EXPECT_FALSE(reglages->bdd_valide());
     EXPECT_EQ(stocke(), CString());
     ASSERT_EQ(hote.boxes.size(), 1u);
     EXPECT_EQ(hote.boxes[0].caption, CString(u"Database connection"));

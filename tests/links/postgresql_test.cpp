@@ -63,7 +63,7 @@ protected:
 
         Environnement_reglages e;
         reglages = std::make_unique<CReglages_application>(e);
-        reglages->m_chemin_ini = CString::FromUtf8((m_dossier / "ZENT.INI").string());
+        reglages->definit_chemin_ini(CString::FromUtf8((m_dossier / "ZENT.INI").string()));
         for (const auto& [cle, valeur] : std::vector<std::pair<const char16_t*, const char16_t*>>{
                  {u"BDDDriver", u"LIMS_PG"},
                  {u"BDDLogin", u"limsuser"},

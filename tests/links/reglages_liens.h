@@ -67,7 +67,7 @@ struct ReglagesLiens {
         Environnement_reglages e;
         e.liens = &liens;
         reglages = std::make_unique<CReglages_application>(e);
-        reglages->m_chemin_ini = CString::FromUtf8((dossier / "ZENT.INI").string());
+        reglages->definit_chemin_ini(CString::FromUtf8((dossier / "ZENT.INI").string()));
         liens.attache(*reglages);
     }
 

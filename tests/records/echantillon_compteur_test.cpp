@@ -54,7 +54,7 @@ class EchantillonCompteur : public ::testing::Test {
 protected:
     EchantillonCompteur() : hote(racine.path()), doc(hote)
     {
-        hote.reglages().m_nb_comptes = 1;
+        hote.reglages().definit_nb_comptes(1);
         doc.OnNewDocument();
         parent.resize(1000, 400);
         vue = new CRapportCompteurView;

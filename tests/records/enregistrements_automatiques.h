@@ -25,7 +25,7 @@ protected:
     explicit EnregistrementsAutomatiques(const std::string& prefixe) : SessionEchantillons(prefixe)
     {
         hote.edition = true;
-        hote.reglages().m_nb_comptes = 1;
+        hote.reglages().definit_nb_comptes(1);
         synthetic::PlateSpec spec;
         spec.size = COTE;
         spec.seed = 7;

@@ -76,7 +76,7 @@ public:
     {
         appels.push_back("modification " + std::to_string(id));
         CEntree_historique entree;
-        entree.m_utilisateur = m_hote.r.m_nom_utilisateur;
+        entree.m_utilisateur = m_hote.r.nom_utilisateur();
         entree.m_texte = load_string(static_cast<int>(id));
         ajoute_entrees_historique(*e, {entree.m_texte}, entree, m_hote);
     }
@@ -305,7 +305,7 @@ TEST_F(FicheAntibio, ShowsTheRecordAndARingDragReinterpretsTheZone)
 
         auto lien = std::make_unique<LienFactice>();
         LienFactice& l = *lien;
-        hote.r.m_lien_bdd_antibio = std::move(lien);
+        hote.r.installe_lien_bdd_antibio(std::move(lien));
         press(d, IDOK);
         EXPECT_EQ(l.ecrits, std::vector<CString>{a.m_numero});
     });

@@ -130,10 +130,10 @@ class RapportsEchantillons : public ::testing::Test {
 protected:
     RapportsEchantillons()
     {
-        reglages.m_nom_utilisateur = u"ana";
-        reglages.m_modele = u"K40";
+        reglages.definit_nom_utilisateur(u"ana");
+        reglages.definit_modele(u"K40");
         fs::create_directories(dossier.path() / "programme");
-        reglages.m_dossier_programme = from_fs_path(dossier.path() / "programme");
+        reglages.definit_dossier_programme(from_fs_path(dossier.path() / "programme"));
         services.reglages = &reglages;
         services.audit = &audit;
         services.chemin_document = u"/data/sessions/run 7.sca";

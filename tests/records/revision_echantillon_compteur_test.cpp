@@ -17,7 +17,7 @@ class RevisionEchantillon : public SessionEchantillons {
 protected:
     RevisionEchantillon() : SessionEchantillons("zenrev")
     {
-        hote.reglages().m_nb_comptes = 1;
+        hote.reglages().definit_nb_comptes(1);
         hote.approbation = true;
         echantillons({u"S1", u"X5X"});
     }
@@ -52,7 +52,7 @@ TEST_F(RevisionEchantillon, ButtonsVisibleAndEnabled)
     for (const Cas& c : cas) {
         SCOPED_TRACE(testing::Message() << "accounts " << c.comptes << " level " << c.niveau << " R " << c.edition
                                         << " A " << c.approbation << " deleted " << c.supprime << " status " << c.statut);
-        hote.reglages().m_nb_comptes = c.comptes;
+        hote.reglages().definit_nb_comptes(c.comptes);
         hote.niveau = c.niveau;
         hote.edition = c.edition;
         hote.approbation = c.approbation;
@@ -73,9 +73,9 @@ TEST_F(RevisionEchantillon, ButtonsVisibleAndEnabled)
     }
     // A robot configured, not stand-alone: "Validate" only, until validated.
     echantillon(0).m_supprime = false;
-    hote.reglages().m_mode_robot = ROBOT_HOTE;
-    for (int mode : {1, 2}) {
-        hote.reglages().m_mode_fonctionnement = mode;
+    hote.reglages().definit_mode_robot(ROBOT_HOTE);
+    for (ModeFonctionnement mode : {MODE_CHAINE_ROBOT, MODE_SEMI_AUTOMATIQUE}) {
+        hote.reglages().definit_mode_fonctionnement(mode);
         for (bool valide : {false, true}) {
             echantillon(0).m_valide = valide;
             hote.edition = true;
@@ -131,7 +131,7 @@ TEST_F(RevisionEchantillon, Transitions)
     EXPECT_EQ(e.m_historique.back().m_texte, CString(u"Signed review of \"S1\" sample."));
 
     // With accounts: the signature login; refused, then accepted.
-    hote.reglages().m_nb_comptes = 2;
+    hote.reglages().definit_nb_comptes(2);
     hote.niveau = NIVEAU_APPROBATEUR;
     hote.signature_acceptee = false;
     ouvre(0, [&](CDialog_echantillon_compteur& d) {
@@ -171,7 +171,7 @@ TEST_F(RevisionEchantillon, ARecordNotInItsStepIsRefusedBeforeAnyConfirmation)
         {IDC_EC_REVISE, STATUT_NON_REVISE, STATUT_APPROUVE, IDS_REVISION_IMPOSSIBLE},
     };
     for (const int comptes : {1, 3}) {
-        hote.reglages().m_nb_comptes = comptes;
+        hote.reglages().definit_nb_comptes(comptes);
         for (const Cas& c : cas) {
             SCOPED_TRACE(testing::Message() << "accounts " << comptes << " button " << c.bouton);
             hote.niveau = c.bouton == IDC_EC_SIGNE_APPROBATION || c.bouton == IDC_EC_SIGNE_REJET ? NIVEAU_APPROBATEUR

@@ -55,12 +55,12 @@ class Validation : public SessionEchantillons {
 protected:
     Validation() : SessionEchantillons("zenval")
     {
-        hote.reglages().m_mode_robot = ROBOT_HOTE;
-        hote.reglages().m_mode_fonctionnement = 2;
-        hote.reglages().m_nom_utilisateur = u"op1";
+        hote.reglages().definit_mode_robot(ROBOT_HOTE);
+        hote.reglages().definit_mode_fonctionnement(MODE_SEMI_AUTOMATIQUE);
+        hote.reglages().definit_nom_utilisateur(u"op1");
         auto lien = std::make_unique<LienFactice>();
         base = lien.get();
-        hote.reglages().m_lien_bdd = std::move(lien);
+        hote.reglages().installe_lien_bdd(std::move(lien));
         echantillons({u"A1", u"A2", u"A3"}, [this](CEchantillon_compteur& e) {
             e.m_nombre_ufc = 40;
             e.m_nombre_classes = 1;

@@ -31,17 +31,17 @@ protected:
     ValidationLims() : SessionEchantillons("zenvalsql")
     {
         CReglages_application& r = hote.reglages();
-        r.m_mode_robot = ROBOT_HOTE;
-        r.m_mode_fonctionnement = 2;
-        r.m_nom_utilisateur = u"op1";
+        r.definit_mode_robot(ROBOT_HOTE);
+        r.definit_mode_fonctionnement(MODE_SEMI_AUTOMATIQUE);
+        r.definit_nom_utilisateur(u"op1");
         fs::create_directories(racine / "json");
         fs::create_directories(racine / "sca");
-        r.m_chemin_JSON_Compteur = from_fs_path(racine / "json");
-        r.m_chemin_sca = from_fs_path(racine / "sca") + u"/";
+        r.definit_chemin_JSON_Compteur(from_fs_path(racine / "json"));
+        r.definit_chemin_sca(from_fs_path(racine / "sca") + u"/");
         liens.regle(CONFIGURATION_COMPTEUR);
         branche_lien();
     }
-    ~ValidationLims() override { hote.reglages().m_lien_bdd.reset(); }
+    ~ValidationLims() override { hote.reglages().installe_lien_bdd(nullptr); }
 
     // A configured link, not yet open: the first validation opens it.
     CBDDCommunicationODBC& branche_lien()
@@ -49,8 +49,8 @@ protected:
         auto lien = std::make_unique<CBDDCommunicationODBC>(u"resultats", EnvironnementLims{liens.reglages.get(), {}});
         EXPECT_TRUE(lien->lit_configuration());
         CBDDCommunicationODBC& l = *lien;
-        hote.reglages().m_lien_bdd = std::move(lien);
-        hote.reglages().m_bdd_valide = false;
+        hote.reglages().installe_lien_bdd(std::move(lien));
+        hote.reglages().definit_bdd_valide(false);
         return l;
     }
     void lignes(std::initializer_list<const char*> numeros)
@@ -90,7 +90,7 @@ protected:
     // Today's lines of the daily journal.
     std::vector<std::string> journal()
     {
-        const CString nom = daily_trace_name(hote.reglages().m_chemin_sca, CHorodatage());
+        const CString nom = daily_trace_name(hote.reglages().chemin_sca(), CHorodatage());
         std::ifstream entree(to_fs_path(nom));
         std::vector<std::string> l;
         for (std::string s; std::getline(entree, s);)
@@ -170,7 +170,7 @@ TEST_F(ValidationLims, EachRowReceivesItsRecordsValidatedValues)
     for (int i = 0; i < 3; ++i)
         EXPECT_TRUE(echantillon(i).m_valide) << i;
     EXPECT_EQ(doc.nombre_a_valider(), 0);
-    EXPECT_TRUE(hote.reglages().m_bdd_valide.load());
+    EXPECT_TRUE(hote.reglages().bdd_valide());
     // Each record's JSON file, whole.
     EXPECT_EQ(json("V1.json"), "V1|Set A");
     EXPECT_EQ(json("V2.json"), "V2|Set A");
@@ -204,7 +204,7 @@ TEST_F(ValidationLims, FailuresReportTheDatabasesTextAndWriteNothing)
         EXPECT_EQ(ui.boxes[0].caption, CString(u"Connection to database failed"));
         EXPECT_EQ(ui.boxes[0].icon(), unsigned(MB_ICONERROR));
         EXPECT_FALSE(ui.boxes[0].text.IsEmpty());
-        EXPECT_FALSE(hote.reglages().m_bdd_valide.load());
+        EXPECT_FALSE(hote.reglages().bdd_valide());
         ASSERT_EQ(d.echantillon(), &echantillon(1));
 
         // The right source again: opened, but the write is refused.
@@ -216,7 +216,7 @@ TEST_F(ValidationLims, FailuresReportTheDatabasesTextAndWriteNothing)
         EXPECT_EQ(ui.boxes[1].caption, CString(u"DataBase writing Error"));
         EXPECT_EQ(ui.boxes[1].icon(), unsigned(MB_ICONEXCLAMATION));
         EXPECT_GE(ui.boxes[1].text.Find(u"row locked by the LIMS"), 0) << ui.boxes[1].text.ToUtf8();
-        EXPECT_TRUE(hote.reglages().m_bdd_valide.load());
+        EXPECT_TRUE(hote.reglages().bdd_valide());
         ASSERT_EQ(d.echantillon(), &echantillon(2));
 
         // The connection is lost: the re-query fails and the link is no
@@ -227,7 +227,7 @@ TEST_F(ValidationLims, FailuresReportTheDatabasesTextAndWriteNothing)
         ASSERT_EQ(ui.boxes.size(), 3u);
         EXPECT_EQ(ui.boxes[2].text, CString(u"The LIMS database is not connected."));
         EXPECT_EQ(ui.boxes[2].caption, CString(u"Database reading error"));
-        EXPECT_FALSE(hote.reglages().m_bdd_valide.load());
+        EXPECT_FALSE(hote.reglages().bdd_valide());
         EXPECT_TRUE(d.ended());
     });
     for (const char* n : {"F1", "F2", "F3"})
@@ -252,7 +252,7 @@ TEST_F(ValidationLims, FailuresReportTheDatabasesTextAndWriteNothing)
         EXPECT_TRUE(press(d, IDOK));
         EXPECT_TRUE(d.ended());
     });
-    EXPECT_TRUE(hote.reglages().m_bdd_valide.load());
+    EXPECT_TRUE(hote.reglages().bdd_valide());
     EXPECT_EQ(ligne("F3"), "41|" + valeur("ufcml_man", "F3") + "|2026-07-14 12:30:05|op1|0.1|NULL|NULL|NULL|from the LIMS");
     EXPECT_FLOAT_EQ(std::stof(valeur("ufcml_man", "F3")), echantillon(2).m_concentration);
     EXPECT_TRUE(echantillon(2).m_valide);

@@ -33,11 +33,11 @@ class ValidationProrata : public EnregistrementsAutomatiques {
 protected:
     ValidationProrata() : EnregistrementsAutomatiques("zenpro")
     {
-        hote.reglages().m_mode_robot = ROBOT_HOTE;
-        hote.reglages().m_mode_fonctionnement = 2;
+        hote.reglages().definit_mode_robot(ROBOT_HOTE);
+        hote.reglages().definit_mode_fonctionnement(MODE_SEMI_AUTOMATIQUE);
         auto lien = std::make_unique<LigneLims>();
         ligne = lien.get();
-        hote.reglages().m_lien_bdd = std::move(lien);
+        hote.reglages().installe_lien_bdd(std::move(lien));
     }
     LigneLims* ligne = nullptr;
 };

@@ -30,7 +30,7 @@ protected:
         Locale l = Locale::c();
         l.list_separator = u";";
         set_current_locale(l);
-        m_reglages.m_chemin_ini = from_fs_path(m_dossier / "ZENT.INI");
+        m_reglages.definit_chemin_ini(from_fs_path(m_dossier / "ZENT.INI"));
     }
     ~ExportCsv() override
     {

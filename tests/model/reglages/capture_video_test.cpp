@@ -64,11 +64,11 @@ TEST(CameraNulle, ModelDetectionKeepsItAndMakesNoInstrumentLink)
 {
     CReglages_application app;
     app.detecte_modele();
-    ASSERT_NE(app.m_camera, nullptr);
-    EXPECT_NE(dynamic_cast<CCapture_video_Nulle*>(app.m_camera.get()), nullptr);
-    EXPECT_EQ(app.m_type_camera, 0);
-    EXPECT_EQ(app.m_modele, CString(MODELE_SANS_INSTRUMENT));
-    EXPECT_EQ(app.m_lien_instrument, nullptr);
+    ASSERT_NE(app.camera(), nullptr);
+    EXPECT_NE(dynamic_cast<CCapture_video_Nulle*>(app.camera()), nullptr);
+    EXPECT_EQ(app.type_camera(), 0);
+    EXPECT_EQ(app.modele(), CString(MODELE_SANS_INSTRUMENT));
+    EXPECT_EQ(app.lien_instrument(), nullptr);
 }
 
 } // namespace

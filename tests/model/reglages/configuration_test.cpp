@@ -41,13 +41,13 @@ TEST_F(Configuration, TheFirstSettingsFileIsTheMachinesNeverTheWorkingFolders)
 {
     CReglages_application app;
     app.chemin_fichier_ini();
-    EXPECT_EQ(app.m_chemin_ini, machine.chemin("etc/ZENT_VELMORANTICS.INI"));
-    app.m_dossier_donnees = machine.chemin("common/ZentK5");
+    EXPECT_EQ(app.chemin_ini(), machine.chemin("etc/ZENT_VELMORANTICS.INI"));
+    app.definit_dossier_donnees(machine.chemin("common/ZentK5"), false);
     app.chemin_fichier_ini_donnees();
-    EXPECT_EQ(app.m_chemin_ini, machine.chemin("common/Zent_Velmorantics/ZENT_VELMORANTICS.INI"));
-    app.m_dossier_donnees = machine.chemin("home/.local/share/ZentK5");
+    EXPECT_EQ(app.chemin_ini(), machine.chemin("common/Zent_Velmorantics/ZENT_VELMORANTICS.INI"));
+    app.definit_dossier_donnees(machine.chemin("home/.local/share/ZentK5"), false);
     app.chemin_fichier_ini_donnees();
-    EXPECT_EQ(app.m_chemin_ini, machine.chemin("home/.local/share/ZentK5/ZENT_VELMORANTICS.INI"));
+    EXPECT_EQ(app.chemin_ini(), machine.chemin("home/.local/share/ZentK5/ZENT_VELMORANTICS.INI"));
 }
 
 TEST_F(Configuration, RobotAndLimsKeysGiveTheWorkingModeAndTheMessages)
@@ -84,12 +84,12 @@ TEST_F(Configuration, RobotAndLimsKeysGiveTheWorkingModeAndTheMessages)
         liens.configuration_valide = c.configuration_valide;
         liens.erreur_ouverture = c.erreur_ouverture;
         const CReglages_application& a = demarre(c.ini);
-        EXPECT_EQ(a.m_mode_robot, c.mode_robot);
-        EXPECT_EQ(a.m_mode_fonctionnement, c.mode_fonctionnement);
-        EXPECT_EQ(a.m_bdd_valide, c.bdd_valide);
+        EXPECT_EQ(a.mode_robot(), c.mode_robot);
+        EXPECT_EQ(a.mode_fonctionnement(), c.mode_fonctionnement);
+        EXPECT_EQ(a.bdd_valide(), c.bdd_valide);
         EXPECT_EQ(machine.ui.ids(), c.boites);
         EXPECT_EQ(liens.reception_demarree, c.robot_demarre);
-        EXPECT_EQ(a.m_lien_bdd != nullptr, c.ini.find("BDDTableName") != std::string::npos);
+        EXPECT_EQ(a.lien_bdd() != nullptr, c.ini.find("BDDTableName") != std::string::npos);
     }
 }
 
@@ -136,13 +136,13 @@ TEST_F(Configuration, FoldersSessionSizeAndCodesToKeep)
 {
     const CReglages_application& a = demarre("[ColonyCounter]\nSCAPath=/data/sca\nImagePath=/img/\nJSONPath=\n"
                                              "NbreImagesSession=400\nConserver=;TSA;;VRBG;\nZoomX=3\n");
-    EXPECT_EQ(a.m_chemin_sca, CString(u"/data/sca/"));
-    EXPECT_EQ(a.m_chemin_image_Compteur, CString(u"/img/"));
-    EXPECT_TRUE(a.m_chemin_JSON_Compteur.IsEmpty());
-    EXPECT_EQ(a.m_extension_image, CString(u"JPG"));
-    EXPECT_EQ(a.m_nombre_images_session, 250);
-    EXPECT_EQ(a.m_conserver, (std::vector<CString>{u"TSA", u"VRBG"}));
-    EXPECT_EQ(a.m_zoom_x, 3);
+    EXPECT_EQ(a.chemin_sca(), CString(u"/data/sca/"));
+    EXPECT_EQ(a.chemin_image_Compteur(), CString(u"/img/"));
+    EXPECT_TRUE(a.chemin_JSON_Compteur().IsEmpty());
+    EXPECT_EQ(a.extension_image(), CString(u"JPG"));
+    EXPECT_EQ(a.nombre_images_session(), 250);
+    EXPECT_EQ(a.conserver(), (std::vector<CString>{u"TSA", u"VRBG"}));
+    EXPECT_EQ(a.zoom_x(), 3);
 
     const struct {
         const char* ini;
@@ -153,24 +153,24 @@ TEST_F(Configuration, FoldersSessionSizeAndCodesToKeep)
         {"[ColonyCounter]\n", 100},
     };
     for (const auto& s : sessions)
-        EXPECT_EQ(demarre(s.ini).m_nombre_images_session, s.attendu) << s.ini;
+        EXPECT_EQ(demarre(s.ini).nombre_images_session(), s.attendu) << s.ini;
 }
 
 TEST_F(Configuration, InhibitionZoneLink)
 {
     demarre("[Antibio]\nImagePath=/zones\n").lit_configuration_antibio();
-    EXPECT_EQ(app->m_lien_bdd_antibio, nullptr);
+    EXPECT_EQ(app->lien_bdd_antibio(), nullptr);
     EXPECT_TRUE(machine.ui.boxes.empty());
 
     CReglages_application& a = demarre("[Antibio]\nBDDTableNameAntibio=Zones\nImagePath=/zones\n");
     a.lit_configuration_antibio();
-    EXPECT_TRUE(a.m_bdd_antibio_valide);
-    EXPECT_EQ(a.m_chemin_image_antibio, CString(u"/zones/"));
+    EXPECT_TRUE(a.bdd_antibio_valide());
+    EXPECT_EQ(a.chemin_image_antibio(), CString(u"/zones/"));
     EXPECT_EQ(liens.tables, std::vector<CString>{u"Zones"});
 
     liens.configuration_valide = false;
     a.lit_configuration_antibio();
-    EXPECT_FALSE(a.m_bdd_antibio_valide);
+    EXPECT_FALSE(a.bdd_antibio_valide());
     EXPECT_EQ(machine.ui.ids(), std::vector<int>{IDS_ERREUR_INITIALISATION});
     EXPECT_EQ(machine.ui.boxes[0].caption, CString(u"Database connection"));
 }
@@ -178,13 +178,13 @@ TEST_F(Configuration, InhibitionZoneLink)
 TEST_F(Configuration, AutomaticSaveIsWrittenAndTracedOncePerChange)
 {
     CReglages_application& a = demarre("");
-    a.m_nom_utilisateur = u"anna";
+    a.definit_nom_utilisateur(u"anna");
     a.configure_recuperation();
-    EXPECT_EQ(a.m_drapeaux_recuperation, 0x3Fu);
+    EXPECT_EQ(a.drapeaux_recuperation(), 0x3Fu);
     a.change_sauvegarde_automatique(true);
     a.change_sauvegarde_automatique(true);
     EXPECT_EQ(a.GetProfileInt(u"ColonyCounter", u"Automatic save option", -1), 1);
-    EXPECT_EQ(a.m_drapeaux_recuperation, 0x37u);
+    EXPECT_EQ(a.drapeaux_recuperation(), 0x37u);
     a.change_sauvegarde_automatique(false);
     EXPECT_EQ(a.GetProfileInt(u"ColonyCounter", u"Automatic save option", -1), 0);
     EXPECT_EQ(audit.entrees, (std::vector<CString>{u"anna: Automatic save activated", u"anna: Automatic save deactivated"}));

@@ -40,16 +40,16 @@ struct Demarrage : ::testing::Test {
     {
         machine.administrateur(administrateur);
         auto app = std::make_unique<CReglages_application>();
-        app->m_dossier_programme = machine.chemin("program");
-        app->m_nb_comptes = comptes;
+        app->definit_dossier_programme(machine.chemin("program"));
+        app->definit_nb_comptes(comptes);
         app->detecte_modele();
         app->chemin_fichier_ini();
         app->lit_configuration();
         app->lit_configuration_antibio();
-        app->m_dossier_donnees_valide = app->choisit_dossier_donnees();
-        if (app->m_dossier_donnees_valide)
+        app->etablit_dossier_donnees();
+        if (app->dossier_donnees_valide())
             app->chemin_fichier_ini_donnees();
-        app->efface_images_temporaires(app->m_dossier_donnees);
+        app->efface_images_temporaires(app->dossier_donnees());
         charge_reglages_compteur(*app);
         charge_reglages_antibio(*app);
         return app;
@@ -79,9 +79,9 @@ TEST_F(Demarrage, AdministratorThenUserWithoutAccounts)
 {
     machine.ecrit("common/ZentK5/old.png", "x");
     auto admin = demarre(true, 0);
-    EXPECT_EQ(admin->m_dossier_donnees, machine.chemin("common/ZentK5"));
+    EXPECT_EQ(admin->dossier_donnees(), machine.chemin("common/ZentK5"));
     // The machine's settings file, in the common folder.
-    EXPECT_EQ(admin->m_chemin_ini, machine.chemin("common/Zent_Velmorantics/ZENT_VELMORANTICS.INI"));
+    EXPECT_EQ(admin->chemin_ini(), machine.chemin("common/Zent_Velmorantics/ZENT_VELMORANTICS.INI"));
     for (const char* f : {"parameters_V6.dat", "parameters_V4.dat"})
         EXPECT_TRUE(machine.existe(std::string("common/ZentK5/") + f)) << f;
     EXPECT_FALSE(machine.existe("common/ZentK5/old.png"));
@@ -94,7 +94,7 @@ TEST_F(Demarrage, AdministratorThenUserWithoutAccounts)
     // A user without the administrator right sees the administrator's sets
     // first, read-only, and keeps a copy of the factory set only once.
     auto user = demarre(false, 0);
-    EXPECT_EQ(user->m_dossier_donnees, machine.chemin("home/.local/share/ZentK5"));
+    EXPECT_EQ(user->dossier_donnees(), machine.chemin("home/.local/share/ZentK5"));
     EXPECT_TRUE(machine.existe("home/.local/share/ZentK5/parameters_V6.dat"));
     EXPECT_EQ(noms(liste_parametres_compteur()),
               (std::vector<CString>{u"Default parameters (common)", u"Lab TSA (common)"}));
@@ -111,7 +111,7 @@ TEST_F(Demarrage, AdministratorThenUserWithoutAccounts)
 TEST_F(Demarrage, WithAccountsEveryoneSharesTheCommonFolder)
 {
     auto app = demarre(false, 2);
-    EXPECT_EQ(app->m_dossier_donnees, machine.chemin("common/ZentK5"));
+    EXPECT_EQ(app->dossier_donnees(), machine.chemin("common/ZentK5"));
     EXPECT_TRUE(machine.existe("common/Zent_Velmorantics/parameters_V6.dat"));
     EXPECT_TRUE(machine.existe("common/Zent_Velmorantics/parameters_V4.dat"));
     EXPECT_FALSE(machine.existe("common/ZentK5/parameters_V6.dat"));

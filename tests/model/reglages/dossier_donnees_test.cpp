@@ -14,7 +14,7 @@ namespace {
 struct DossierDonnees : ::testing::Test {
     DossierDonnees()
     {
-        app.m_dossier_programme = machine.chemin("program");
+        app.definit_dossier_programme(machine.chemin("program"));
         app.detecte_modele();
     }
     // The factory files of an installation.
@@ -47,9 +47,9 @@ TEST_F(DossierDonnees, FolderDependsOnTheAdministratorRightAndTheAccounts)
     };
     for (const auto& c : cas) {
         machine.administrateur(c.administrateur);
-        app.m_nb_comptes = c.comptes;
+        app.definit_nb_comptes(c.comptes);
         EXPECT_TRUE(app.choisit_dossier_donnees());
-        EXPECT_EQ(app.m_dossier_donnees, machine.chemin(c.dossier));
+        EXPECT_EQ(app.dossier_donnees(), machine.chemin(c.dossier));
         EXPECT_TRUE(fs::is_directory(machine.racine / c.dossier));
     }
     // A user's own folder is private to that user.
@@ -91,7 +91,7 @@ TEST_F(DossierDonnees, FirstUseCopiesTheFactoryFilesOfTheModel)
     };
     for (const auto& c : cas) {
         fs::remove_all(machine.racine / "home");
-        app.m_modele = c.modele;
+        app.definit_modele(c.modele);
         ASSERT_TRUE(app.choisit_dossier_donnees());
         EXPECT_EQ(machine.lit("home/.local/share/ZentK5/parameters_V6.dat"), c.v6);
         EXPECT_EQ(machine.lit("home/.local/share/ZentK5/parameters_V4.dat"), c.v4);
@@ -99,7 +99,7 @@ TEST_F(DossierDonnees, FirstUseCopiesTheFactoryFilesOfTheModel)
     }
     fs::remove_all(machine.racine / "home");
     fs::remove(machine.racine / "program/parameters_K3_K5.dat");
-    app.m_modele = u"K5";
+    app.definit_modele(u"K5");
     ASSERT_TRUE(app.choisit_dossier_donnees());
     EXPECT_EQ(machine.lit("home/.local/share/ZentK5/parameters_V6.dat"), "V6 fallback");
 }
@@ -131,7 +131,7 @@ TEST_F(DossierDonnees, FirstUseKeepsWhatIsThereAndPrefersLegacyFiles)
 TEST_F(DossierDonnees, WithAccountsTheParameterFilesGoToTheCommonFolder)
 {
     installe_usine();
-    app.m_nb_comptes = 3;
+    app.definit_nb_comptes(3);
     ASSERT_TRUE(app.choisit_dossier_donnees());
     EXPECT_EQ(machine.lit("common/Zent_Velmorantics/parameters_V6.dat"), "V6 K3 K5");
     EXPECT_EQ(machine.lit("common/Zent_Velmorantics/parameters_V4.dat"), "V4");
@@ -206,7 +206,7 @@ TEST_F(DossierDonnees, ImportOfAnotherAccountsSettings)
     env.comptes = &comptes;
     env.dialogue_compte = &dialogue;
     CReglages_application a(env);
-    a.m_nb_comptes = 2;
+    a.definit_nb_comptes(2);
     machine.ecrit("bob/.local/share/ZentK5/parameters_V6.dat", "bob V6");
     machine.ecrit("bob/.local/share/ZentK5/parameters_V4.dat", "bob V4");
     machine.ecrit("bob/.local/share/ZentK5/ZENT_VELMORANTICS.INI", "[ColonyCounter]\nZoomX=2\n");
@@ -216,11 +216,11 @@ TEST_F(DossierDonnees, ImportOfAnotherAccountsSettings)
     a.importe_reglages_compte_windows();
     EXPECT_EQ(machine.lit("common/Zent_Velmorantics/parameters_V6.dat"), "bob V6");
     EXPECT_EQ(machine.lit("common/Zent_Velmorantics/parameters_V4.dat"), "bob V4");
-    EXPECT_EQ(a.m_chemin_ini, machine.chemin("common/Zent_Velmorantics/ZENT_VELMORANTICS.INI"));
+    EXPECT_EQ(a.chemin_ini(), machine.chemin("common/Zent_Velmorantics/ZENT_VELMORANTICS.INI"));
     EXPECT_EQ(a.GetProfileInt(u"ColonyCounter", u"ZoomX", 0), 2);
-    EXPECT_EQ(a.m_dossier_donnees, machine.chemin("common/Zent_Velmorantics"));
-    EXPECT_TRUE(a.m_mot_de_passe_windows.IsEmpty());
-    EXPECT_EQ(a.m_utilisateur_windows, CString(u"bob"));
+    EXPECT_EQ(a.dossier_donnees(), machine.chemin("common/Zent_Velmorantics"));
+    EXPECT_TRUE(a.mot_de_passe_windows().IsEmpty());
+    EXPECT_EQ(a.utilisateur_windows(), CString(u"bob"));
 
     // An unknown account, or one whose files are missing: the current
     // user's own settings file is taken instead (never replacing one).
@@ -228,14 +228,14 @@ TEST_F(DossierDonnees, ImportOfAnotherAccountsSettings)
     fs::remove(machine.racine / "common/Zent_Velmorantics/ZENT_VELMORANTICS.INI");
     dialogue.nom = u"carol";
     a.importe_reglages_compte_windows();
-    EXPECT_EQ(a.m_dossier_donnees, machine.chemin("common/ZentK5"));
-    EXPECT_EQ(a.m_chemin_ini, machine.chemin("common/Zent_Velmorantics/ZENT_VELMORANTICS.INI"));
+    EXPECT_EQ(a.dossier_donnees(), machine.chemin("common/ZentK5"));
+    EXPECT_EQ(a.chemin_ini(), machine.chemin("common/Zent_Velmorantics/ZENT_VELMORANTICS.INI"));
     EXPECT_EQ(a.GetProfileInt(u"ColonyCounter", u"ZoomX", 0), 7);
-    EXPECT_TRUE(a.m_mot_de_passe_windows.IsEmpty());
+    EXPECT_TRUE(a.mot_de_passe_windows().IsEmpty());
 
     fs::remove(machine.racine / "bob/.local/share/ZentK5/parameters_V4.dat");
     EXPECT_FALSE(a.migre_reglages_compte(u"bob", u"secret", u""));
-    EXPECT_EQ(a.m_dossier_donnees, machine.chemin("common/Zent_Velmorantics"));
+    EXPECT_EQ(a.dossier_donnees(), machine.chemin("common/Zent_Velmorantics"));
 }
 
 // The first administrator is made while the sets live in the user's own
@@ -251,7 +251,7 @@ TEST_F(DossierDonnees, SetsMadeBeforeTheFirstAccountFollowItOrTheUserIsToldWhere
     env.dialogue_compte = &dialogue;
     CReglages_application a(env);
     machine.administrateur(false);
-    a.m_nb_comptes = 1;
+    a.definit_nb_comptes(1);
     ASSERT_TRUE(a.choisit_dossier_donnees());
     machine.ecrit("home/.local/share/ZentK5/parameters_V6.dat", "mine V6");
     machine.ecrit("home/.local/share/ZentK5/parameters_V4.dat", "mine V4");
@@ -262,14 +262,14 @@ TEST_F(DossierDonnees, SetsMadeBeforeTheFirstAccountFollowItOrTheUserIsToldWhere
     EXPECT_EQ(machine.lit("common/Zent_Velmorantics/parameters_V4.dat"), "mine V4");
     EXPECT_TRUE(machine.ui.boxes.empty());
     // Once the accounts exist the lists are read from there.
-    a.m_nb_comptes = 2;
+    a.definit_nb_comptes(2);
     EXPECT_EQ(chemin_parametres(a), machine.chemin("common/Zent_Velmorantics/parameters_V6.dat"));
 
     // Another user's sets are already the common ones: both files are kept
     // and this user learns where the own ones are.
     machine.ecrit("common/Zent_Velmorantics/parameters_V6.dat", "theirs");
     fs::remove(machine.racine / "common/Zent_Velmorantics/parameters_V4.dat");
-    a.m_nb_comptes = 1;
+    a.definit_nb_comptes(1);
     ASSERT_TRUE(a.choisit_dossier_donnees());
     a.importe_reglages_compte_windows();
     EXPECT_EQ(machine.lit("common/Zent_Velmorantics/parameters_V6.dat"), "theirs");

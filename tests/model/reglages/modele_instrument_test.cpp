@@ -27,17 +27,17 @@ TEST(ModeleInstrument, CameraCodesGiveTheModelAndScale)
         Environnement_reglages env;
         env.liens = &liens;
         CReglages_application app(env);
-        app.m_instrument_au_repos = true;
+        app.definit_instrument_au_repos(true);
         app.detecte_modele();
-        EXPECT_EQ(app.m_modele, CString(c.modele)) << c.type << "/" << c.code;
-        EXPECT_DOUBLE_EQ(app.m_echelle_image, c.echelle);
-        EXPECT_FALSE(app.m_instrument_au_repos);
-        EXPECT_NE(app.m_camera, nullptr);
+        EXPECT_EQ(app.modele(), CString(c.modele)) << c.type << "/" << c.code;
+        EXPECT_DOUBLE_EQ(app.echelle_image(), c.echelle);
+        EXPECT_FALSE(app.instrument_au_repos());
+        EXPECT_NE(app.camera(), nullptr);
     }
     CReglages_application sans_liens;
     sans_liens.detecte_modele();
-    EXPECT_EQ(sans_liens.m_type_camera, 0);
-    EXPECT_EQ(sans_liens.m_modele, CString(MODELE_SANS_INSTRUMENT));
+    EXPECT_EQ(sans_liens.type_camera(), 0);
+    EXPECT_EQ(sans_liens.modele(), CString(MODELE_SANS_INSTRUMENT));
 }
 
 TEST(ModeleInstrument, ScaleFromCalibrationOrModel)
@@ -45,16 +45,16 @@ TEST(ModeleInstrument, ScaleFromCalibrationOrModel)
     CReglages_application app;
     app.detecte_modele();
     app.calcule_echelle_image(2048);
-    EXPECT_DOUBLE_EQ(app.m_echelle_image, 88.9000015258789);
+    EXPECT_DOUBLE_EQ(app.echelle_image(), 88.9000015258789);
 
-    app.m_diametre_cercle_etalon = u"1400";
+    app.definit_diametre_cercle_etalon(1400);
     app.calcule_echelle_image(2048);
-    EXPECT_DOUBLE_EQ(app.m_echelle_image, 102.4);
+    EXPECT_DOUBLE_EQ(app.echelle_image(), 102.4);
 
-    app.m_diametre_cercle_etalon = u"0";
-    app.m_modele = u"K40";
+    app.definit_diametre_cercle_etalon(0);
+    app.definit_modele(u"K40");
     app.calcule_echelle_image(2048);
-    EXPECT_DOUBLE_EQ(app.m_echelle_image, 160.0);
+    EXPECT_DOUBLE_EQ(app.echelle_image(), 160.0);
 }
 
 } // namespace

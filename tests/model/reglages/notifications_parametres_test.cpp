@@ -70,7 +70,7 @@ struct Fenetres final : FenetresParametres<Liste> {
 struct Notifications : ::testing::Test {
     Notifications()
     {
-        app.m_dossier_donnees = machine.chemin("data");
+        app.definit_dossier_donnees(machine.chemin("data"), false);
         std::filesystem::create_directories(machine.racine / "data");
         liste.ajoute(std::make_unique<Cparametre>());
         fenetres.docs[1].est_actif = true;

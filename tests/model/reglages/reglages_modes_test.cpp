@@ -17,7 +17,7 @@ namespace {
 struct ReglagesModes : ::testing::Test {
     ReglagesModes()
     {
-        app.m_dossier_programme = machine.chemin("program");
+        app.definit_dossier_programme(machine.chemin("program"));
         app.detecte_modele();
         EXPECT_TRUE(app.choisit_dossier_donnees());
         app.chemin_fichier_ini_donnees();
@@ -110,14 +110,14 @@ TEST_F(ReglagesModes, StoredColonyCounterLayoutIsUsedOnlyWhenWholeAndAPermutatio
 
     // Widths for columns 0 to 33 only: the whole built-in layout.
     ecrit_toutes_les_largeurs(NB_LARGEURS_COLONNES);
-    WritePrivateProfileString(u"ColonyCounter", u"Largeur colonne 34", nullptr, app.m_chemin_ini);
+    WritePrivateProfileString(u"ColonyCounter", u"Largeur colonne 34", nullptr, app.chemin_ini());
     lit_reglages_compteur(app);
     EXPECT_EQ(largeurs_colonnes[0], 140);
 }
 
 TEST_F(ReglagesModes, ConcentrationColumnHiddenWhenTheOptionIsOff)
 {
-    app.m_option_concentration = false;
+    app.definit_option_concentration(false);
     ecrit_toutes_les_largeurs(NB_LARGEURS_COLONNES);
     lit_reglages_compteur(app);
     EXPECT_EQ(largeurs_colonnes[COLONNE_CONCENTRATION], 0);
@@ -139,7 +139,7 @@ TEST_F(ReglagesModes, InhibitionZoneTablesAreUsedAsRead)
 
 TEST_F(ReglagesModes, ExitWritesTheSettingsAndTheWisdomAndEmptiesTheList)
 {
-    const CString fichier = join_path(app.m_dossier_donnees, u"wisdom.dat");
+    const CString fichier = join_path(app.dossier_donnees(), u"wisdom.dat");
     charge_reglages_compteur(app);
     EXPECT_EQ(roi_taille_x, 7690);
     EXPECT_FALSE(liste_parametres_compteur().IsEmpty());

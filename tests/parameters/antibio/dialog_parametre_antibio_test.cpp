@@ -77,7 +77,7 @@ struct FenetreAntibio : testing::Test, FenetresParametres<Cliste_parametre_antib
         liste.element(2)->m_persistant = false;
         doc = std::make_unique<CAntibioDoc>(hote);
         doc->regles() = CReglesAntibio(
-            hote.r.m_dossier_programme, [](const CString& c) { return Cmd5Hash::digest_file(c); },
+            hote.r.dossier_programme(), [](const CString& c) { return Cmd5Hash::digest_file(c); },
             {CString(), MD5_CASFM, MD5_EUCAST, CString(), CString(), CString()});
         doc->attache_vue_reglages(&vue);
         vue.regles = &doc->regles_antibiotiques();
@@ -520,7 +520,7 @@ TEST_F(FenetreAntibio, SmallModelsHideTheLargeCountsButASetsOwn)
     };
     for (const auto& c : cas) {
         SCOPED_TRACE(CString(c.modele).ToUtf8());
-        hote.r.m_modele = c.modele;
+        hote.r.definit_modele(c.modele);
         liste.element(0)->m_nombre_antibiotiques = c.nombre;
         CDialog_parametre_antibio& d = ouvre(0, false);
         d.selectionne_onglet(PAGE_ECHANTILLON);
@@ -535,7 +535,7 @@ TEST_F(FenetreAntibio, SmallModelsHideTheLargeCountsButASetsOwn)
 
 TEST_F(FenetreAntibio, LightingPageWithoutAndWithTheInstrument)
 {
-    hote.r.m_modele = u"K40";
+    hote.r.definit_modele(u"K40");
     liste.element(0)->m_fond = 1;
     CDialog_parametre_antibio& d = ouvre(0, false);
     // Without the instrument the page recalls the set's lighting.
@@ -559,8 +559,8 @@ TEST_F(FenetreAntibio, LightingPageWithoutAndWithTheInstrument)
     hote.entrees.clear();
 
     // A USB instrument: the box goes back to its report and the command leaves.
-    hote.r.m_lien_instrument = std::make_unique<LienEnregistre>();
-    auto& usb = static_cast<LienEnregistre&>(*hote.r.m_lien_instrument);
+    hote.r.installe_lien_instrument(std::make_unique<LienEnregistre>());
+    auto& usb = static_cast<LienEnregistre&>(*hote.r.lien_instrument());
     usb.haute = false;
     CDialog_parametre_antibio& e = ouvre(0, false);
     EXPECT_EQ(e.GetDlgItemText(IDC_TEXTE_ECLAIRAGE_ANTIBIO).ToUtf8(),

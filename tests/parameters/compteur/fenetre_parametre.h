@@ -95,7 +95,7 @@ struct LienFaux final : CCom_Zent {
 struct FenetreParametre : testing::Test, FenetresParametres<Cliste_parametre> {
     FenetreParametre()
     {
-        app.m_dossier_donnees = from_fs_path(dossier.path());
+        app.definit_dossier_donnees(from_fs_path(dossier.path()), false);
         for (const char16_t* nom : {u"Alpha", u"Beta", u"Common"}) {
             auto p = std::make_unique<Cparametre>();
             p->m_nom = nom;
