@@ -37,7 +37,7 @@ ZENT_FUZZ_TARGET(data, size)
     ecrit(racine / "en" / noms[k], data + 1, size - 1);
     try {
         const Resources ressources(racine);
-        if (!ressources.has_string(1))
+        if (ressources.string(1) != CString(u"One"))
             std::abort();
         for (int id = 0; id < 70000; id += 997)
             (void)ressources.find(types[k], id);
