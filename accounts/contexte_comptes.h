@@ -45,7 +45,7 @@ public:
 struct EtatConnexion {
     CString m_date_mot_de_passe;     // of the logged-in account; empty until a login
     int m_niveau_acces = NIVEAU_AUCUN; // no level before a login
-    Politiques_comptes m_politiques; // 3, 3, 2 until read at the start-up login
+    PolitiquesComptes m_politiques; // 3, 3, 2 until read at the start-up login
     Droits_utilisateur m_droits;
     CString m_dossier_sessions;      // folder imposed for session files (INI "Path")
     bool m_nom_fichier_libre = true; // INI "FreeFileName"

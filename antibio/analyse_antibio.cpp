@@ -145,14 +145,14 @@ void CReglagesAntibioView::analyse_disques(int, int, CEchantillon_antibio& echan
     if (!doc || !doc->image_travail() || !doc->parametre())
         return;
     const Cparametre_antibio& p = *doc->parametre();
-    parametres_antibiogramme a;
+    ParametresAntibiogramme a;
     a.type_disque = p.m_type_disque;
     a.code_diametre = p.m_diametre_disque;
     a.nb_antibiotiques = nombre_antibiotiques;
     a.echelle = echantillon.m_champ_mm;
     a.modele_K40 = doc->modele_k40();
     a.mueller_hinton = p.m_gelose == 1;
-    const resultat_antibiogramme r =
+    const ResultatAntibiogramme r =
         analyse_antibiogramme(*doc->image_travail(), a, boite_de_detection(doc->detection_boite()), disques);
     trouves = r.nombre;
     rayon_disque = r.rayon;
@@ -166,7 +166,7 @@ void CReglagesAntibioView::interprete_resultats(int largeur, int hauteur, CEchan
         return;
     HoteAntibio& hote = doc->hote();
     const Cparametre_antibio& p = *doc->parametre();
-    Analyse_antibio analyse;
+    AnalyseAntibiogramme analyse;
     analyse.largeur = largeur;
     analyse.hauteur = hauteur;
     analyse.nombre = n;
@@ -175,7 +175,7 @@ void CReglagesAntibioView::interprete_resultats(int largeur, int hauteur, CEchan
     analyse.etalon = doc->analyse_etalon();
     analyse.eclairage_non_conforme = doc->image_direct() && !doc->eclairage_conforme();
     analyse.utilisateur = hote.reglages().nom_utilisateur();
-    const Interpretation_analyse resultat = interprete_analyse(e, disques, analyse, p, doc->regles_antibiotiques());
+    const InterpretationAnalyse resultat = interprete_analyse(e, disques, analyse, p, doc->regles_antibiotiques());
     for (const CString& ligne : resultat.audit)
         hote.audit().ajoute_audit_trail(analyse.utilisateur, ligne);
     montre_analyse(resultat, e.m_champ_mm, disques, n, rayon_disque);
@@ -194,7 +194,7 @@ void CReglagesAntibioView::interprete_resultats(int largeur, int hauteur, CEchan
 
 // The canvas shows the discs, their rules' texts and the standard's legend
 // (even when no disc has a rule).
-void CReglagesAntibioView::montre_analyse(const Interpretation_analyse& resultat, float champ_mm,
+void CReglagesAntibioView::montre_analyse(const InterpretationAnalyse& resultat, float champ_mm,
                                           CDisque_antibiotique* disques, int n, int rayon_disque)
 {
     CAntibioDoc* doc = document();
@@ -202,7 +202,7 @@ void CReglagesAntibioView::montre_analyse(const Interpretation_analyse& resultat
         return;
     CImageAntibioWnd& canevas = doc->vue_image()->fenetre();
     for (int i = 0; i < n; ++i) {
-        const Textes_zone& z = resultat.zones[static_cast<size_t>(i)];
+        const TextesZone& z = resultat.zones[static_cast<size_t>(i)];
         canevas.definit_textes_zone(i, z.code, z.seuil_r, z.seuil_s, z.atu_bas, z.atu_haut, z.non_interpretation,
                                     z.marque);
     }

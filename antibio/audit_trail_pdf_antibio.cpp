@@ -5,7 +5,7 @@
 
 void exporte_audit_trail_pdf(HoteAntibio& hote, const CString& chemin_trail, int pages_par_fichier)
 {
-    const Contexte_audit_trail_pdf contexte{hote.code_langue(), hote.reglages(), hote.audit(),
+    const ContexteAuditTrailPdf contexte{hote.code_langue(), hote.reglages(), hote.audit(),
                                             [&hote](CString& nom) { return hote.choisir_fichier_pdf(nom); }};
     exporte_audit_trail_pdf(contexte, chemin_trail, pages_par_fichier);
 }

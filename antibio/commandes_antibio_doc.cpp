@@ -233,7 +233,7 @@ void CAntibioDoc::OnAnalyseEtalonCarree()
 
 void CAntibioDoc::OnInfoCalibration()
 {
-    const Valeurs_calibration e = m_hote.valeurs_calibration();
+    const ValeursCalibration e = m_hote.valeurs_calibration();
     message_box(IDS_VALEURS_CALIBRATION, MB_OK | MB_ICONEXCLAMATION,
                 {e.diametre_plaque_etalon, e.valeur_compensation, CString::Formatted(u"%f", double(e.distorsion)),
                  e.balance_blancs[0], e.balance_blancs[1]});

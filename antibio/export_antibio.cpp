@@ -49,11 +49,11 @@ void CRapportAntibioView::passe_en_details()
         combo->SetCurSel(MODE_DETAILS);
 }
 
-Contexte_export_tableur CRapportAntibioView::contexte_export()
+ContexteExportTableur CRapportAntibioView::contexte_export()
 {
     CAntibioDoc* doc = document();
     HoteAntibio& hote = doc->hote();
-    Contexte_export_tableur c;
+    ContexteExportTableur c;
     c.titre.versions = texte_versions(hote.reglages().modele(), hote.version_firmware());
     c.titre.operateur = hote.reglages().nom_utilisateur();
     c.titre.session = nom_session_export(doc->GetPathName(), doc->GetTitle());

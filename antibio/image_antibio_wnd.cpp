@@ -966,7 +966,7 @@ void CImageAntibioWnd::OnRButtonDown(CPoint point)
     if (!m_ajout && !m_suppression)
         return;
     if (n == 16) {
-        const boite_detectee b = m_environnement.boite ? m_environnement.boite() : boite_detectee{};
+        const BoiteDetectee b = m_environnement.boite ? m_environnement.boite() : BoiteDetectee{};
         ordonne_disques_lignes(m_hauteur_image, m_disques, c, b.angle, b.centre_x, b.centre_y);
     } else {
         ordonne_disques_angle(m_image ? m_image->largeur() : m_hauteur_image, m_hauteur_image, m_disques, n, c);

@@ -20,7 +20,7 @@
 
 class CCom_Zent;
 class CSimple_image_DIB;
-struct boite_detectee;
+struct BoiteDetectee;
 
 // Notification codes of the canvas to its parent.
 enum : int {
@@ -66,7 +66,7 @@ struct EnvironnementCanevasAntibio {
     // Editing: the user's edit right, the dish found by the live detection
     // (the 16-disc plate's rows), and the receivers of the notifications.
     std::function<bool()> droit_edition;
-    std::function<boite_detectee()> boite;
+    std::function<BoiteDetectee()> boite;
     std::function<void(const CNotif_zone&)> sur_zone;
     std::function<void(const CNotif_disques&)> sur_disques;
 };

@@ -180,7 +180,7 @@ CString CAntibioDoc::copie_image_resultat()
     if (dossier.IsEmpty() || !m_image_travail || m_image_travail->est_vide())
         return {};
     // Each copy is a record: a repeated number takes the next free name.
-    const Copies_image noms = noms_copies_image(dossier, m_echantillon.m_numero, u"JPG");
+    const CopiesImage noms = noms_copies_image(dossier, m_echantillon.m_numero, u"JPG");
     if (m_image_travail->enregistre_image(noms.a, FORMAT_IMAGE_JPEG) == 0)
         return {};
     return noms.a;

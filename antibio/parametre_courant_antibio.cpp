@@ -140,7 +140,7 @@ void CReglagesAntibioView::parametre_depuis_lims()
         return;
     // The working sample's number: the report view has just stored it there
     // (a restored number already without its "X" marks).
-    const Parametre_lims_antibio lu =
+    const ParametreLimsAntibio lu =
         lit_parametre_lims_antibio(*lien, doc->echantillon_travail().m_numero, liste_parametres_antibio());
     doc->definit_erreur_bdd(lu.erreur_bdd);
     if (lu.bdd_valide)

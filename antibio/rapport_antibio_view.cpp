@@ -254,7 +254,7 @@ void CRapportAntibioView::zone_modifiee(int z)
     CEchantillon_antibio* e = dernier();
     if (!e || z < 0 || z >= NOMBRE_ANTIBIOTIQUES_MAX)
         return;
-    const Textes_zone_modifiee t = reinterprete_zone_editee(*e, z);
+    const TextesZoneModifiee t = reinterprete_zone_editee(*e, z);
     const bool interpretee = zone_interpretee(*e, z);
     if (m_mode_affichage == MODE_DETAILS) {
         const int ligne = ligne_dernier();

@@ -81,7 +81,7 @@ private:
     int ligne_dernier() const;
     CEchantillon_antibio* dernier();
     void recherche_lims(const CString& numero);
-    struct Contexte_export_tableur contexte_export();
+    struct ContexteExportTableur contexte_export();
 
     CResultats_antibio m_resultats;
     int m_mode_affichage = -1;

@@ -23,7 +23,7 @@ class CAntibioDoc;
 class CEchantillon_antibio;
 class Cliste_parametre_antibio;
 class Cparametre_antibio;
-struct Interpretation_analyse;
+struct InterpretationAnalyse;
 
 // Re-applies the current set, then opens the editor (a command of the form's
 // own, not a control of its dialog).
@@ -99,7 +99,7 @@ public:
     void interprete_resultats(int largeur, int hauteur, CEchantillon_antibio& echantillon,
                               CDisque_antibiotique* disques, int nombre_antibiotiques, int trouves,
                               int rayon_disque);
-    void montre_analyse(const Interpretation_analyse& resultat, float champ_mm,
+    void montre_analyse(const InterpretationAnalyse& resultat, float champ_mm,
                         CDisque_antibiotique* disques, int n, int rayon_disque);
     void enregistre_image_analyse(CEchantillon_antibio& echantillon);
     bool prend_numero_et_commentaire(CEchantillon_antibio& echantillon);

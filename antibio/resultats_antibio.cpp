@@ -40,9 +40,9 @@ void CResultats_antibio::initialise(int mode)
         t->setUniformRowHeights(true);
 }
 
-QIcon CResultats_antibio::icone(const Image_resultat& image)
+QIcon CResultats_antibio::icone(const ImageResultat& image)
 {
-    if (image.genre == Image_resultat::FIXE)
+    if (image.genre == ImageResultat::FIXE)
         return image.valeur >= 0 && image.valeur < static_cast<long>(m_images_fixes.size())
                    ? m_images_fixes[static_cast<size_t>(image.valeur)]
                    : QIcon();
@@ -58,10 +58,10 @@ void CResultats_antibio::remplit(bool changement_mode)
     CAntibioDoc* doc = document();
     if (!arbre() || !doc)
         return;
-    const Etat_liste avant = m_affichage.etat();
+    const EtatListe avant = m_affichage.etat();
     const long donnee_avant = avant.ligne >= 0 && avant.ligne < nombre_lignes() ? m_table.lignes[avant.ligne].donnee : -1;
 
-    Options_resultats_antibio options;
+    OptionsResultatsAntibio options;
     options.etalon_carree = doc->analyse_etalon_carree();
     m_table = construit_table_resultats_antibio(doc->echantillons(), m_mode_affichage, options);
     remplit_arbre();
@@ -82,7 +82,7 @@ void CResultats_antibio::remplit_arbre()
     applique_colonnes();
 }
 
-void CResultats_antibio::remplit_ligne(QTreeWidgetItem& item, const Ligne_resultat_antibio& l, bool avec_images)
+void CResultats_antibio::remplit_ligne(QTreeWidgetItem& item, const LigneResultatAntibio& l, bool avec_images)
 {
     textes_ligne(item, l, m_table.nombre_colonnes);
     if (l.fond && m_mode_affichage != MODE_ICONES)
@@ -120,7 +120,7 @@ CEchantillon_antibio* CResultats_antibio::echantillon_de_ligne(int ligne) const
     return doc ? echantillon_de_la_ligne(doc->echantillons(), m_table.lignes, ligne) : nullptr;
 }
 
-Auteur_modification CResultats_antibio::auteur() const
+AuteurModification CResultats_antibio::auteur() const
 {
     return auteur_a(document()->hote().reglages().nom_utilisateur(), CHorodatage());
 }
@@ -188,13 +188,13 @@ void CResultats_antibio::exporte_excel(SAFEARRAY& tableau, int premiere_ligne) c
             continue;
         ++ligne;
         for (size_t i = 0; i < colonnes.size(); ++i) {
-            const Cellule_classeur c = cellule_classeur_antibio(m_table, r, colonnes[i], format_date);
+            const CelluleClasseur c = cellule_classeur_antibio(m_table, r, colonnes[i], format_date);
             VARIANT v;
-            if (c.genre == Cellule_classeur::texte)
+            if (c.genre == CelluleClasseur::texte)
                 v = VARIANT::texte(c.chaine);
-            else if (c.genre == Cellule_classeur::nombre)
+            else if (c.genre == CelluleClasseur::nombre)
                 v = VARIANT::reel(c.valeur);
-            else if (c.genre == Cellule_classeur::date)
+            else if (c.genre == CelluleClasseur::date)
                 v = VARIANT::date_ole(c.valeur);
             place(ligne, static_cast<long>(i) + 1, std::move(v));
         }
@@ -206,7 +206,7 @@ void CResultats_antibio::menu_colonnes(const QPoint& point_ecran)
     if (m_mode_affichage == MODE_ICONES)
         return;
     std::vector<UiServices::MenuItem> menu;
-    for (const Element_colonne_antibio& m : menu_colonnes_antibio(m_mode_affichage, m_table.titres))
+    for (const ElementColonneAntibio& m : menu_colonnes_antibio(m_mode_affichage, m_table.titres))
         menu.push_back({static_cast<UINT>(m.id), m.titre, m.coche});
     const UINT choix = choix_menu(menu, point_ecran);
     if (choix == 0 || !bascule_colonne_antibio(m_mode_affichage, m_table.nombre_colonnes, static_cast<int>(choix)))

@@ -68,7 +68,7 @@ public:
     // A cell rewritten in place (the table and the widget).
     void ecrit_cellule(int ligne, int colonne, const CString& texte);
     int nombre_lignes() const { return static_cast<int>(m_table.lignes.size()); }
-    const Table_resultats_antibio& table() const { return m_table; }
+    const TableResultatsAntibio& table() const { return m_table; }
     CEchantillon_antibio* echantillon_de_ligne(int ligne) const;
     CAntibioDoc* document() const;
 
@@ -84,14 +84,14 @@ private:
     void numero_propose_modifie();
 
     void remplit_arbre();
-    void remplit_ligne(QTreeWidgetItem& item, const Ligne_resultat_antibio& ligne, bool avec_images);
-    QIcon icone(const Image_resultat& image);
+    void remplit_ligne(QTreeWidgetItem& item, const LigneResultatAntibio& ligne, bool avec_images);
+    QIcon icone(const ImageResultat& image);
     void supprime(CEchantillon_antibio& e);
     void apres_modification(bool remplace) override;
     CEchantillon_antibio* atteint(long indice);
     bool qualifie(long indice) const;
-    Auteur_modification auteur() const;
+    AuteurModification auteur() const;
 
     CRapportAntibioView& m_vue;
-    Table_resultats_antibio m_table;
+    TableResultatsAntibio m_table;
 };

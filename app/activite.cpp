@@ -152,7 +152,7 @@ void CZentApp::mise_en_veille(bool repos)
     // which would switch the lights, does not exist here.
     if (!repos) {
         CDocument* actif = document_actif();
-        const Modele_mode& mode = m_mode_compteur ? m_services.compteur : m_services.antibio;
+        const ModeleMode& mode = m_mode_compteur ? m_services.compteur : m_services.antibio;
         if (actif && mode.applique_eclairage)
             mode.applique_eclairage(*actif);
     }

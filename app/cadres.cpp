@@ -127,7 +127,7 @@ private:
     bool m_maximise = false;
 };
 
-CCadreSession::CCadreSession(Modele_mode modele, std::function<int()> hauteur_ecran)
+CCadreSession::CCadreSession(ModeleMode modele, std::function<int()> hauteur_ecran)
     : m_modele(std::move(modele)), m_hauteur_ecran(std::move(hauteur_ecran))
 {
     m_ecoute = new EcouteTaille(this, client());

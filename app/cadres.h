@@ -16,7 +16,7 @@ class QSplitter;
 
 // What a mode is made of: its document, its three views and what its
 // document does when its frame becomes active or inactive.
-struct Modele_mode {
+struct ModeleMode {
     CDocTemplate::DocumentFactory document;
     CDocTemplate::ViewFactory image;
     CDocTemplate::ViewFactory reglages;
@@ -39,11 +39,11 @@ struct Modele_mode {
 // Until the documents and views of the modes are built, each mode has a
 // minimal document and three empty views; activating its frame sets the
 // application's mode.
-Modele_mode modele_compteur_minimal();
-Modele_mode modele_antibio_minimal();
+ModeleMode modele_compteur_minimal();
+ModeleMode modele_antibio_minimal();
 // The colony counter with its session document (CCompteurDoc); its views
 // stay the minimal ones until they are built.
-Modele_mode modele_compteur_session();
+ModeleMode modele_compteur_session();
 // Imports a picture into a counter session document (the start-up's sample
 // picture); nothing for another document.
 void importe_image_session(CDocument& document, const CString& chemin);
@@ -75,7 +75,7 @@ inline constexpr int HAUTEUR_MIN_CADRE = 480;
 // What both frames share: the mode, its splitters and the activation.
 class CCadreSession : public CMDIChildWnd {
 public:
-    CCadreSession(Modele_mode modele, std::function<int()> hauteur_ecran);
+    CCadreSession(ModeleMode modele, std::function<int()> hauteur_ecran);
     ~CCadreSession() override;
     // The frame became the active (or an inactive) MDI child; false when it
     // has no document yet to tell.
@@ -89,7 +89,7 @@ protected:
     int hauteur_ecran() const;
     CView* vue_image() const;
 
-    Modele_mode m_modele;
+    ModeleMode m_modele;
     std::function<int()> m_hauteur_ecran;
     std::unique_ptr<CSplitterWnd> m_externe;
     std::unique_ptr<CSplitterWnd> m_interne;

@@ -176,7 +176,7 @@ bool CZentApp::lit_reglages_machine()
 // The document templates of both modes, each with its frame.
 void CZentApp::enregistre_modeles_documents()
 {
-    const auto cadre = [this](Modele_mode modele, bool compteur) -> CDocTemplate::FrameFactory {
+    const auto cadre = [this](ModeleMode modele, bool compteur) -> CDocTemplate::FrameFactory {
         return [this, modele, compteur]() -> std::unique_ptr<CMDIChildWnd> {
             const auto hauteur = [this] { return hauteur_ecran(); };
             if (compteur)

@@ -170,9 +170,9 @@ HoteAntibio& hote_antibio_application()
     return hote;
 }
 
-Modele_mode modele_minimal(bool compteur)
+ModeleMode modele_minimal(bool compteur)
 {
-    Modele_mode m;
+    ModeleMode m;
     if (compteur)
         m.document = [] { return std::make_unique<CDocumentMinimal>(); };
     else
@@ -223,11 +223,11 @@ Modele_mode modele_minimal(bool compteur)
 
 } // namespace
 
-Modele_mode modele_compteur_minimal() { return modele_minimal(true); }
+ModeleMode modele_compteur_minimal() { return modele_minimal(true); }
 
-Modele_mode modele_compteur_session()
+ModeleMode modele_compteur_session()
 {
-    Modele_mode m = modele_minimal(true);
+    ModeleMode m = modele_minimal(true);
     m.document = []() -> std::unique_ptr<CDocument> { return std::make_unique<CCompteurDoc>(hote_compteur_application()); };
     m.reglages = [] { return std::make_unique<CReglagesCompteurView>(); };
     // The robot placed a plate: SAVE of the document's settings form; it
@@ -288,7 +288,7 @@ Modele_mode modele_compteur_session()
     return m;
 }
 
-Modele_mode modele_antibio_minimal() { return modele_minimal(false); }
+ModeleMode modele_antibio_minimal() { return modele_minimal(false); }
 
 void importe_image_session(CDocument& document, const CString& chemin)
 {

@@ -70,9 +70,9 @@ public:
         if (app())
             app()->demande_fermeture();
     }
-    Valeurs_calibration valeurs_calibration() const override
+    ValeursCalibration valeurs_calibration() const override
     {
-        Valeurs_calibration v;
+        ValeursCalibration v;
         if (const CZentApp* a = app()) {
             v.diametre_plaque_etalon = a->diametre_plaque_etalon();
             v.valeur_compensation = a->valeur_compensation();

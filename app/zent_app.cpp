@@ -36,7 +36,7 @@ CZentApp& theApp()
 CZentApp::CZentApp() : CZentApp(Services()) {}
 
 CZentApp::CZentApp(Services services)
-    : m_reglages(Environnement_reglages{this, services.liens, nullptr, nullptr, [this] { ferme_ecran_accueil(); }}),
+    : m_reglages(EnvironnementReglages{this, services.liens, nullptr, nullptr, [this] { ferme_ecran_accueil(); }}),
       m_services(std::move(services)),
       m_comptes_store(join_path(m_reglages.dossier_commun(), u"zent_user_account.lock")),
       m_contexte{m_comptes_store, m_reglages, *this, m_etat_connexion, *this}
@@ -170,7 +170,7 @@ void CZentApp::applique_droits_document_actif()
     CDocument* actif = document_actif();
     if (!actif)
         return;
-    const Modele_mode& mode = actif->GetDocTemplate() == modele_compteur() ? m_services.compteur : m_services.antibio;
+    const ModeleMode& mode = actif->GetDocTemplate() == modele_compteur() ? m_services.compteur : m_services.antibio;
     if (mode.applique_droits)
         mode.applique_droits(*actif);
 }
@@ -188,7 +188,7 @@ void CZentApp::exporte_audit_trail_pdf(const CString& chemin)
     CDocument* actif = document_actif();
     if (!actif)
         return;
-    const Modele_mode& mode = actif->GetDocTemplate() == modele_compteur() ? m_services.compteur : m_services.antibio;
+    const ModeleMode& mode = actif->GetDocTemplate() == modele_compteur() ? m_services.compteur : m_services.antibio;
     if (mode.exporte_audit_trail_pdf)
         mode.exporte_audit_trail_pdf(*actif, chemin);
 }

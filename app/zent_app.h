@@ -82,8 +82,8 @@ public:
         std::function<int()> hauteur_ecran;
         // Documents and views of each mode; by default the counter session
         // document and the minimal views.
-        Modele_mode compteur = modele_compteur_session();
-        Modele_mode antibio = modele_antibio_minimal();
+        ModeleMode compteur = modele_compteur_session();
+        ModeleMode antibio = modele_antibio_minimal();
         // The socket folder of the single-instance test; empty: the common
         // application data folder.
         CString dossier_instance;

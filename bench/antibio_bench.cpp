@@ -35,11 +35,11 @@ void BM_analyse_antibiogramme(benchmark::State& state)
 {
     const int n = static_cast<int>(state.range(0));
     const synthetic::Antibiogram& a = antibiogramme(n);
-    parametres_antibiogramme p;
+    ParametresAntibiogramme p;
     p.nb_antibiotiques = n;
     p.echelle = n == 6 ? 100.0f : 160.0f;
     for (auto _ : state) {
-        const resultat_antibiogramme r = analyse_antibiogramme(demande_antibiogramme{&a.image, p, {}});
+        const ResultatAntibiogramme r = analyse_antibiogramme(DemandeAntibiogramme{&a.image, p, {}});
         benchmark::DoNotOptimize(r.nombre);
         if (r.nombre != n)
             state.SkipWithError("discs missed");

@@ -76,7 +76,7 @@ public:
         ajoute("engine_result_picture", d.image);
         ajoute("engine_list", d.liste);
     }
-    void ajoute(const durees_antibiogramme& d)
+    void ajoute(const DureesAntibiogramme& d)
     {
         ajoute("analysis_gradient", d.gradient);
         ajoute("analysis_search", d.recherche);
@@ -242,7 +242,7 @@ std::string fichier_antibiogramme_2048()
 // One ANALYSE click on a freshly imported picture: the import, the working
 // copy, the disc search and zone measurement, the sample's interpretation
 // (no rule: each disc's zone alone), the result PNG.
-int analyse_fichier(const std::string& chemin, const parametres_antibiogramme& p, Etapes& etapes)
+int analyse_fichier(const std::string& chemin, const ParametresAntibiogramme& p, Etapes& etapes)
 {
     RecordingUi ui;  // a picture that is not square is cropped and said so
     CSimple_image_DIB image;
@@ -251,14 +251,14 @@ int analyse_fichier(const std::string& chemin, const parametres_antibiogramme& p
     CSimple_image_DIB travail;
     etapes.mesure("copy", [&] { travail = image; });
     std::array<CDisque_antibiotique, NOMBRE_ANTIBIOTIQUES_MAX> disques{};
-    durees_antibiogramme durees;
-    const resultat_antibiogramme r = etapes.mesure(
-        "engine", [&] { return analyse_antibiogramme(travail, p, boite_detectee{}, disques.data(), &durees); });
+    DureesAntibiogramme durees;
+    const ResultatAntibiogramme r = etapes.mesure(
+        "engine", [&] { return analyse_antibiogramme(travail, p, BoiteDetectee{}, disques.data(), &durees); });
     etapes.ajoute(durees);
     etapes.mesure("sample", [&] {
         CEchantillon_antibio e;
         e.m_champ_mm = p.echelle;
-        Analyse_antibio a;
+        AnalyseAntibiogramme a;
         a.largeur = travail.largeur();
         a.hauteur = travail.hauteur();
         a.nombre = p.nb_antibiotiques;
@@ -273,7 +273,7 @@ int analyse_fichier(const std::string& chemin, const parametres_antibiogramme& p
 
 void BM_Attente_Analyse(benchmark::State& state)
 {
-    parametres_antibiogramme p;
+    ParametresAntibiogramme p;
     std::string chemin;
     int attendus = 0;
     if (state.range(0) == 0) {

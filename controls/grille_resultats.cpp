@@ -28,7 +28,7 @@ namespace {
 // The Delete key of either widget.
 class FiltreTouches final : public QObject {
 public:
-    explicit FiltreTouches(const Actions_liste& actions) : m_actions(actions) {}
+    explicit FiltreTouches(const ActionsListe& actions) : m_actions(actions) {}
     bool eventFilter(QObject* objet, QEvent* evenement) override
     {
         if (evenement->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(evenement)->key() == Qt::Key_Delete &&
@@ -38,7 +38,7 @@ public:
     }
 
 private:
-    const Actions_liste& m_actions;
+    const ActionsListe& m_actions;
 };
 
 // The layout that holds `w` itself, searched from `l` down.
@@ -87,7 +87,7 @@ AffichageResultats::~AffichageResultats()
     }
 }
 
-void AffichageResultats::initialise(QTreeWidget& t, bool selection_multiple, Actions_liste actions)
+void AffichageResultats::initialise(QTreeWidget& t, bool selection_multiple, ActionsListe actions)
 {
     m_arbre = &t;
     m_actions = std::move(actions);
@@ -295,9 +295,9 @@ void AffichageResultats::donne_focus()
         v->setFocus();
 }
 
-Etat_liste AffichageResultats::etat() const
+EtatListe AffichageResultats::etat() const
 {
-    Etat_liste e;
+    EtatListe e;
     e.nombre = nombre_lignes();
     const std::vector<int> selection = lignes_selectionnees();
     e.ligne = selection.empty() ? -1 : selection.front();
@@ -306,7 +306,7 @@ Etat_liste AffichageResultats::etat() const
     return e;
 }
 
-void AffichageResultats::restaure(const Etat_liste& avant)
+void AffichageResultats::restaure(const EtatListe& avant)
 {
     const int n = nombre_lignes();
     if (n == 0)
@@ -321,7 +321,7 @@ void AffichageResultats::restaure(const Etat_liste& avant)
     }
 }
 
-std::vector<UiServices::MenuItem> menu_ligne(bool supprime, bool edition, const Commandes_fiche* fiche, bool copie)
+std::vector<UiServices::MenuItem> menu_ligne(bool supprime, bool edition, const CommandesFiche* fiche, bool copie)
 {
     std::vector<UiServices::MenuItem> menu;
     if (supprime) {

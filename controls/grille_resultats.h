@@ -29,7 +29,7 @@ class QColor;
 class QPoint;
 
 // What the user does on a results list, as the list's owner handles it.
-struct Actions_liste {
+struct ActionsListe {
     // Right click on a row (-1 off the rows; the row is selected first),
     // with the screen point of the menu.
     std::function<void(int ligne, const QPoint& ecran)> clic_droit;
@@ -51,10 +51,10 @@ inline constexpr UINT VK_DELETE = 0x2E;
 // menu_colonnes, OnHeaderEndTrack, OnHeaderEndDrag (with or without the
 // header's places) and OnKeyDown, this one only with the edit right.
 template <class Liste>
-Actions_liste actions_liste(Liste& liste);
+ActionsListe actions_liste(Liste& liste);
 
 // Where the selection stood before a refill.
-struct Etat_liste {
+struct EtatListe {
     int nombre = 0;
     int ligne = -1;
     int defilement = 0;
@@ -69,7 +69,7 @@ public:
 
     // Once, on the tree the dialog made for the list: the grid is made
     // beside it, in the same place of the layout.
-    void initialise(QTreeWidget& arbre, bool selection_multiple, Actions_liste actions);
+    void initialise(QTreeWidget& arbre, bool selection_multiple, ActionsListe actions);
     QTreeWidget* arbre() const { return m_arbre; }
     QListView* grille() const { return m_grille; }
     // The widget the display shows: the grid in icon display, else the tree.
@@ -89,15 +89,15 @@ public:
     int nombre_lignes() const;
     void donne_focus();
 
-    Etat_liste etat() const;
+    EtatListe etat() const;
     // After a refill in the same display: the last row when the number of
     // rows changed, else the row selected before at the same scroll.
-    void restaure(const Etat_liste& avant);
+    void restaure(const EtatListe& avant);
 
 private:
     QPointer<QTreeWidget> m_arbre;
     QPointer<QListView> m_grille;
-    Actions_liste m_actions;
+    ActionsListe m_actions;
     // Set while the list itself builds its rows or lays out its header.
     bool m_applique = false;
     std::unique_ptr<QObject> m_filtre;
@@ -106,23 +106,23 @@ private:
 // The row menu that both lists share runs ID_SUPPRIMER_ECHANTILLON,
 // ID_RESTAURER_ECHANTILLON and ID_COPIER_TOUT.
 // The print and PDF commands of a list's record dialog.
-struct Commandes_fiche {
+struct CommandesFiche {
     UINT imprimer = 0;
     UINT pdf = 0;
 };
 // The row menu of a sample: a deleted one offers only its restoring (with
 // the edit right); another, print and PDF (when the list has a record
 // dialog: `fiche` not null), delete (edit right), copy all (`copie`).
-std::vector<UiServices::MenuItem> menu_ligne(bool supprime, bool edition, const Commandes_fiche* fiche, bool copie);
+std::vector<UiServices::MenuItem> menu_ligne(bool supprime, bool edition, const CommandesFiche* fiche, bool copie);
 // Shows a popup menu at a screen point: the command chosen, 0 when it was
 // dismissed or answered with a command it does not offer.
 UINT choix_menu(const std::vector<UiServices::MenuItem>& menu, const QPoint& ecran);
 
 // The record dialog on a sample of a row: not shown (it could not load the
 // sample), closed without change, or accepted with a changed record.
-enum class Fin_fiche { non_chargee, inchangee, modifiee };
+enum class FinFiche { non_chargee, inchangee, modifiee };
 template <class Dialogue, class Echantillon>
-Fin_fiche ouvre_fiche(std::unique_ptr<Dialogue> dialogue, Echantillon& echantillon);
+FinFiche ouvre_fiche(std::unique_ptr<Dialogue> dialogue, Echantillon& echantillon);
 // The record dialog prints the sample or makes its PDF file.
 template <class Dialogue, class Echantillon>
 void sortie_fiche(std::unique_ptr<Dialogue> dialogue, Echantillon& echantillon, bool pdf);
@@ -179,11 +179,11 @@ void textes_ligne(QTreeWidgetItem& item, const Ligne& ligne, int nombre_colonnes
 }
 
 template <class Dialogue, class Echantillon>
-Fin_fiche ouvre_fiche(std::unique_ptr<Dialogue> dialogue, Echantillon& echantillon)
+FinFiche ouvre_fiche(std::unique_ptr<Dialogue> dialogue, Echantillon& echantillon)
 {
     if (!dialogue || !dialogue->charge_echantillon(echantillon))
-        return Fin_fiche::non_chargee;
-    return dialogue->DoModal() == IDOK && dialogue->modifie() ? Fin_fiche::modifiee : Fin_fiche::inchangee;
+        return FinFiche::non_chargee;
+    return dialogue->DoModal() == IDOK && dialogue->modifie() ? FinFiche::modifiee : FinFiche::inchangee;
 }
 
 template <class Dialogue, class Echantillon>
@@ -208,9 +208,9 @@ auto echantillon_de_la_ligne(const Echantillons& echantillons, const Lignes& lig
 }
 
 template <class Liste>
-Actions_liste actions_liste(Liste& liste)
+ActionsListe actions_liste(Liste& liste)
 {
-    Actions_liste a;
+    ActionsListe a;
     a.clic_droit = [&liste](int ligne, const QPoint& p) { liste.OnRClick(ligne, p); };
     a.double_clic = [&liste](int ligne) { liste.OnDblClk(ligne); };
     a.menu_entete = [&liste](const QPoint& p) { liste.menu_colonnes(p); };

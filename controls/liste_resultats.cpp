@@ -19,7 +19,7 @@ void ListeResultats::change_mode_affichage(int mode)
 void ListeResultats::selectionne_ligne(int ligne) { m_affichage.selectionne_ligne(ligne); }
 
 QTreeWidget* ListeResultats::prepare(int mode, int nombre_images, QIcon (*image_fixe)(int), bool selection_multiple,
-                                     Actions_liste actions)
+                                     ActionsListe actions)
 {
     QTreeWidget* t = arbre();
     if (!t)
@@ -31,7 +31,7 @@ QTreeWidget* ListeResultats::prepare(int mode, int nombre_images, QIcon (*image_
     return t;
 }
 
-void ListeResultats::reselectionne(const Etat_liste& avant, bool changement_mode, const std::function<int()>& cible)
+void ListeResultats::reselectionne(const EtatListe& avant, bool changement_mode, const std::function<int()>& cible)
 {
     const int n = m_affichage.nombre_lignes();
     if (n == 0)
@@ -51,18 +51,18 @@ void ListeResultats::suit_suppression()
     apres_modification(false);
 }
 
-bool ListeResultats::suit_fiche(Fin_fiche fin)
+bool ListeResultats::suit_fiche(FinFiche fin)
 {
-    if (fin == Fin_fiche::non_chargee)
+    if (fin == FinFiche::non_chargee)
         return false;
-    if (fin == Fin_fiche::modifiee) {
+    if (fin == FinFiche::modifiee) {
         apres_modification(true);
         remplit(false);
     }
     return true;
 }
 
-void ListeResultats::menu_ligne_echantillon(bool supprime, bool edition, const Commandes_fiche& commandes,
+void ListeResultats::menu_ligne_echantillon(bool supprime, bool edition, const CommandesFiche& commandes,
                                             const Suites_menu_ligne& suites, const QPoint& point_ecran)
 {
     const UINT choix =

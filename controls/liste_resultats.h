@@ -45,11 +45,11 @@ protected:
     // pictures `image_fixe(0 .. nombre_images - 1)` and the widgets. Null
     // (and nothing done) without the tree.
     QTreeWidget* prepare(int mode, int nombre_images, QIcon (*image_fixe)(int), bool selection_multiple,
-                         Actions_liste actions);
+                         ActionsListe actions);
     // The end of a refill: the selection as `avant` had it in the same
     // display; after a change of display, the row `cible()` gives (none
     // when out of the rows).
-    void reselectionne(const Etat_liste& avant, bool changement_mode, const std::function<int()>& cible);
+    void reselectionne(const EtatListe& avant, bool changement_mode, const std::function<int()>& cible);
 
     // What the row menu's commands do on the sample of the row.
     struct Suites_menu_ligne {
@@ -63,7 +63,7 @@ protected:
         std::function<void()> copie;
     };
     // The row menu of a sample at a screen point, and the command chosen run.
-    void menu_ligne_echantillon(bool supprime, bool edition, const Commandes_fiche& commandes,
+    void menu_ligne_echantillon(bool supprime, bool edition, const CommandesFiche& commandes,
                                 const Suites_menu_ligne& suites, const QPoint& point_ecran);
 
     // After a sample was deleted or restored: the rows rebuilt, the document
@@ -72,7 +72,7 @@ protected:
 
     // After the record dialog on a row: false when it could not load the
     // sample; a changed record is saved and the rows rebuilt.
-    bool suit_fiche(Fin_fiche fin);
+    bool suit_fiche(FinFiche fin);
 
     // The clicks on a row both lists answer alike, over each mode's own list
     // `Liste` (a friend of this class): its document, table and record dialog
@@ -83,7 +83,7 @@ protected:
     // Right click: the row's sample becomes the current one and the row
     // menu runs on it.
     template <class Liste>
-    void clic_droit_ligne(Liste& liste, int ligne, const Commandes_fiche& commandes, const QPoint& point_ecran);
+    void clic_droit_ligne(Liste& liste, int ligne, const CommandesFiche& commandes, const QPoint& point_ecran);
     // The Delete key, with the edit right: the first selected row's sample
     // becomes the current one and is deleted.
     template <class Liste>
@@ -99,7 +99,7 @@ protected:
 };
 
 template <class Liste>
-void ListeResultats::clic_droit_ligne(Liste& liste, int ligne, const Commandes_fiche& commandes,
+void ListeResultats::clic_droit_ligne(Liste& liste, int ligne, const CommandesFiche& commandes,
                                       const QPoint& point_ecran)
 {
     auto* e = liste.echantillon_de_ligne(ligne);

@@ -224,7 +224,7 @@ void CCompteurDoc::OnForcerCompte()
     if (dialogue.DoModal() != IDOK)
         return;
     // The typed counts become the sample's result.
-    Compte_force saisie;
+    CompteForce saisie;
     saisie.total = dialogue.m_total;
     saisie.nombre_classes = std::min(n, NB_CLASSES_FORCEES_MAX);
     std::copy(dialogue.m_comptes.begin(), dialogue.m_comptes.end(), saisie.classes.begin());
@@ -445,7 +445,7 @@ void CCompteurDoc::OnNumeroSerie()
 
 void CCompteurDoc::OnValeursCalibration()
 {
-    const Valeurs_calibration v = m_hote.valeurs_calibration();
+    const ValeursCalibration v = m_hote.valeurs_calibration();
     message_box(IDS_VALEURS_CALIBRATION, MB_OK | MB_ICONEXCLAMATION,
                 {v.diametre_plaque_etalon, v.valeur_compensation,
                  CString::Formatted(u"%f", static_cast<double>(v.distorsion)), v.balance_blancs[0],
@@ -454,6 +454,6 @@ void CCompteurDoc::OnValeursCalibration()
 
 void CCompteurDoc::OnBalanceBlancsProgrammee()
 {
-    const Valeurs_calibration v = m_hote.valeurs_calibration();
+    const ValeursCalibration v = m_hote.valeurs_calibration();
     message_box(IDS_BALANCE_BLANCS_PROGRAMMEE, MB_OK, {v.balance_blancs[0], v.balance_blancs[1]});
 }

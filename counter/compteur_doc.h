@@ -316,7 +316,7 @@ private:
     // template's extension.
     CString nom_fichier_propose() const;
     void refait_images_travail();
-    Instrument_zone instrument() const;
+    InstrumentZone instrument() const;
     CCapture_video* camera() const;
     // The instrument link when it is the USB link; else null.
     CCom_Zent* lien_usb() const;

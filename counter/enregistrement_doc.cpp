@@ -191,7 +191,7 @@ bool CCompteurDoc::met_a_jour_bdd()
                 boite(IDS_ERREUR_LECTURE_BDD, texte);
             return false;
         }
-        Contexte_lims contexte;
+        ContexteLims contexte;
         temps_courant(contexte.heure, m_hote.heure_utc());
         contexte.appareil = m_hote.nom_appareil().IsEmpty() ? m_hote.numero_serie() : m_hote.nom_appareil();
         contexte.utilisateur = reglages.nom_utilisateur();

@@ -12,7 +12,7 @@ void CRapportCompteurView::exporte_audit_trail_pdf(const CString& chemin_trail, 
     if (!doc)
         return;
     HoteCompteur& h = doc->hote();
-    const Contexte_audit_trail_pdf contexte{h.code_langue(), h.reglages(), h.audit(),
+    const ContexteAuditTrailPdf contexte{h.code_langue(), h.reglages(), h.audit(),
                                             [&h](CString& nom) { return h.choisir_fichier_pdf(nom); }};
     ::exporte_audit_trail_pdf(contexte, chemin_trail, pages_par_fichier);
 }

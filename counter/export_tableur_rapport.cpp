@@ -35,7 +35,7 @@ void CRapportCompteurView::exporte_tableur()
     if (!doc)
         return;
     HoteCompteur& h = doc->hote();
-    Contexte_export_tableur contexte;
+    ContexteExportTableur contexte;
     contexte.titre.versions = texte_versions(h.reglages().modele(), h.version_firmware());
     contexte.titre.operateur = h.reglages().nom_utilisateur();
     contexte.titre.session = nom_session_export(doc->GetPathName(), doc->GetTitle());

@@ -41,11 +41,11 @@ void copie_pixels(const CSimple_image_DIB& source, CSimple_image_DIB& destinatio
 
 // Lateral chromatic-aberration coefficients (blue, red) of the camera models
 // whose lenses need them.
-struct Correction_chromatique {
+struct CorrectionChromatique {
     int modele;
     double bleu, rouge;
 };
-constexpr Correction_chromatique CORRECTIONS_CHROMATIQUES[] = {
+constexpr CorrectionChromatique CORRECTIONS_CHROMATIQUES[] = {
     {1, -0.0014583333, 0.0017708333},
     {4, -0.0022916667, 0.0026041667},
 };
@@ -80,10 +80,10 @@ void CCompteurDoc::oublie_boite()
     m_diametre_mesure.reset();
 }
 
-Instrument_zone CCompteurDoc::instrument() const
+InstrumentZone CCompteurDoc::instrument() const
 {
     const CReglages_application& reglages = m_hote.reglages();
-    Instrument_zone instrument;
+    InstrumentZone instrument;
     instrument.k40 = reglages.modele() == u"K40";
     instrument.zoom_x = reglages.zoom_x();
     instrument.zoom_y = reglages.zoom_y();
@@ -244,7 +244,7 @@ void CCompteurDoc::place_zone_comptage(int largeur_reference, bool redimensionne
     const CSimple_image_DIB* image = image_affichee();
     if (!parametre || image->est_vide())
         return;
-    Zone_memorisee memoire{roi_centre_x, roi_centre_y, roi_taille_x, roi_taille_y};
+    ZoneMemorisee memoire{roi_centre_x, roi_centre_y, roi_taille_x, roi_taille_y};
     ::place_zone_comptage(m_mire, memoire, *parametre, {image->hauteur(), m_echantillon.m_champ_mm},
                           largeur_reference, redimensionne, centre);
     roi_centre_x = memoire.centre_x;
@@ -387,7 +387,7 @@ void CCompteurDoc::copie_image_echantillon(const CString& extension)
     const CString& dossier = m_hote.reglages().chemin_image_Compteur();
     if (dossier.IsEmpty() || !m_image_travail)
         return;
-    const Copies_image copies = noms_copies_image(dossier, m_echantillon.m_numero, extension);
+    const CopiesImage copies = noms_copies_image(dossier, m_echantillon.m_numero, extension);
     if (copies.format == 0)
         return;
     m_image_travail->enregistre_image(copies.a, copies.format);
@@ -400,7 +400,7 @@ void CCompteurDoc::copie_image_travail(CSimple_image_DIB& destination)
     const CSimple_image_DIB* affichee = image_affichee();
     const CCapture_video* camera_video = camera();
     if (m_image_camera && camera_video && !affichee->est_vide() && affichee->bits() == 24) {
-        for (const Correction_chromatique& correction : CORRECTIONS_CHROMATIQUES) {
+        for (const CorrectionChromatique& correction : CORRECTIONS_CHROMATIQUES) {
             if (camera_video->modele_camera() != correction.modele)
                 continue;
             if (!memes_dimensions(*affichee, destination) || destination.est_vide())
@@ -526,7 +526,7 @@ bool CCompteurDoc::configure_camera()
     if (m_hote.document_actif() != this || !trame)
         return false;
     const CReglages_application& reglages = m_hote.reglages();
-    const Instrument_zone zone = instrument();
+    const InstrumentZone zone = instrument();
     const float ratio = determine_ratio_image(true);
     if (zone.k40 && reglages.zoom_x() != 0 && reglages.zoom_y() != 0 && ratio != 1.0f) {
         if (!camera_video->acquiert_image(*trame, ratio, reglages.zoom_x(), reglages.zoom_y()) &&

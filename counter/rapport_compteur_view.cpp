@@ -137,7 +137,7 @@ void CRapportCompteurView::prepare_boutons()
     if (!doc)
         return;
     HoteCompteur& h = doc->hote();
-    const Boutons_revision b =
+    const BoutonsRevision b =
         boutons_revision_visibles(h.reglages().nb_comptes(), h.niveau_acces(), h.droit_edition(),
                                   h.droit_approbation());
     const bool visibles[] = {b.reviser, b.signer_revision, b.signer_approbation, b.signer_rejet};

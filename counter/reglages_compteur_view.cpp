@@ -67,18 +67,18 @@ int lit_entier(const CString& texte) { return std::atoi(texte.ToUtf8().c_str());
 struct Saisie {
     UINT_PTR timer;
     int id_edit;
-    Reglage_saisi champ;
+    ReglageSaisi champ;
 };
 
 const Saisie* saisie_du_minuteur(UINT_PTR id)
 {
     static const Saisie saisies[] = {
-        {TIMER_SENSIBILITE, IDC_SENSIBILITE, Reglage_saisi::sensibilite},
-        {TIMER_DEBRIS, IDC_TAILLE_DEBRIS, Reglage_saisi::debris},
-        {TIMER_UFC_MIN, IDC_UFC_MIN, Reglage_saisi::ufc_min},
-        {TIMER_UFC_MAX, IDC_UFC_MAX, Reglage_saisi::ufc_max},
-        {TIMER_UFC_CARACTERISTIQUES_MIN, IDC_UFC_CARACTERISTIQUES_MIN, Reglage_saisi::ufc_caracteristiques_min},
-        {TIMER_UFC_CARACTERISTIQUES_MAX, IDC_UFC_CARACTERISTIQUES_MAX, Reglage_saisi::ufc_caracteristiques_max},
+        {TIMER_SENSIBILITE, IDC_SENSIBILITE, ReglageSaisi::sensibilite},
+        {TIMER_DEBRIS, IDC_TAILLE_DEBRIS, ReglageSaisi::debris},
+        {TIMER_UFC_MIN, IDC_UFC_MIN, ReglageSaisi::ufc_min},
+        {TIMER_UFC_MAX, IDC_UFC_MAX, ReglageSaisi::ufc_max},
+        {TIMER_UFC_CARACTERISTIQUES_MIN, IDC_UFC_CARACTERISTIQUES_MIN, ReglageSaisi::ufc_caracteristiques_min},
+        {TIMER_UFC_CARACTERISTIQUES_MAX, IDC_UFC_CARACTERISTIQUES_MAX, ReglageSaisi::ufc_caracteristiques_max},
     };
     for (const Saisie& s : saisies)
         if (s.timer == id)
@@ -735,8 +735,8 @@ void CReglagesCompteurView::applique_timer(UINT_PTR id)
         return;
     }
     const CString texte = GetDlgItemText(s->id_edit);
-    const double valeur = s->champ == Reglage_saisi::debris ? double(lit_reel(texte)) : double(lit_entier(texte));
-    const Effet_saisie effet =
+    const double valeur = s->champ == ReglageSaisi::debris ? double(lit_reel(texte)) : double(lit_entier(texte));
+    const EffetSaisie effet =
         applique_saisie(*parametre, s->champ, valeur, mode_fonctionnement() == MODE_CHAINE_ROBOT);
     for (const CString& ligne : effet.audit)
         audit(ligne);

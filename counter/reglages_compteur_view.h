@@ -20,7 +20,7 @@
 
 class CComboBox;
 class CZones_liste_exclusions;
-struct Reglage_lims;
+struct ReglageLims;
 struct EffetEnsemenceur;
 class CEdit;
 class CSliderCtrl;
@@ -124,7 +124,7 @@ public:
     // The LIMS row of the sample's number chooses the set, the volume and
     // the dilution (semi-automatic and robot modes).
     void reglage_depuis_bdd();
-    void applique_reglage_lims(const Reglage_lims& reglage);
+    void applique_reglage_lims(const ReglageLims& reglage);
     void montre_dilution(const CString& texte);
 
     // ---- the form

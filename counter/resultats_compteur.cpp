@@ -68,12 +68,12 @@ void CResultats_compteur::initialise(int mode)
     prepare(mode, NB_IMAGES_FIXES, image_fixe, true, actions_liste(*this));
 }
 
-QIcon CResultats_compteur::icone(const Image_resultat& image)
+QIcon CResultats_compteur::icone(const ImageResultat& image)
 {
     switch (image.genre) {
-    case Image_resultat::FIXE:
+    case ImageResultat::FIXE:
         return m_images_fixes.at(static_cast<size_t>(std::clamp<long>(image.valeur, 0, NB_IMAGES_FIXES - 1)));
-    case Image_resultat::VIGNETTE: {
+    case ImageResultat::VIGNETTE: {
         CCompteurDoc* doc = document();
         const auto& v = doc->session().m_echantillons;
         if (image.valeur < 0 || image.valeur >= static_cast<long>(v.size()))
@@ -81,7 +81,7 @@ QIcon CResultats_compteur::icone(const Image_resultat& image)
         const QIcon i = icone_vignettes(v[static_cast<size_t>(image.valeur)]->m_vignettes);
         return i.isNull() ? m_images_fixes[IMAGE_SANS_PHOTO] : i;
     }
-    case Image_resultat::PASTILLE: {
+    case ImageResultat::PASTILLE: {
         const COLORREF c = static_cast<COLORREF>(image.valeur);
         for (const auto& [cle, i] : m_images_couleurs)
             if (cle == c)
@@ -102,7 +102,7 @@ void CResultats_compteur::remplit(bool changement_mode)
     if (!arbre() || !doc)
         return;
     // What to select again.
-    const Etat_liste avant = m_affichage.etat();
+    const EtatListe avant = m_affichage.etat();
     long donnee_avant = -1;
     if (avant.ligne >= 0 && avant.ligne < static_cast<int>(m_table.lignes.size())) {
         donnee_avant = m_table.lignes[avant.ligne].donnee;
@@ -110,7 +110,7 @@ void CResultats_compteur::remplit(bool changement_mode)
             donnee_avant = m_table.lignes[avant.ligne - 1].donnee;
     }
 
-    Options_resultats options;
+    OptionsResultats options;
     options.robot = doc->hote().reglages().mode_robot() != ROBOT_ABSENT;
     m_table = construit_table_resultats(doc->session().m_echantillons, m_mode_affichage, options);
     m_images_couleurs.clear();
@@ -132,7 +132,7 @@ void CResultats_compteur::remplit_arbre()
     applique_colonnes();
 }
 
-void CResultats_compteur::remplit_ligne(QTreeWidgetItem& item, const Ligne_resultat& l, bool avec_images)
+void CResultats_compteur::remplit_ligne(QTreeWidgetItem& item, const LigneResultat& l, bool avec_images)
 {
     textes_ligne(item, l, m_table.nombre_colonnes);
     if (avec_images)
@@ -169,7 +169,7 @@ CEchantillon_compteur* CResultats_compteur::echantillon_de_ligne(int ligne) cons
     return doc ? echantillon_de_la_ligne(doc->session().m_echantillons, m_table.lignes, ligne) : nullptr;
 }
 
-Auteur_modification CResultats_compteur::auteur() const
+AuteurModification CResultats_compteur::auteur() const
 {
     return auteur_a(document()->hote().reglages().nom_utilisateur(), CHorodatage());
 }
@@ -240,7 +240,7 @@ void CResultats_compteur::menu_colonnes(const QPoint& point_ecran)
     const bool robot = document() && document()->hote().reglages().mode_robot() != ROBOT_ABSENT;
     const int n = arbre() ? arbre()->columnCount() : NB_COLONNES_FIXES;
     std::vector<UiServices::MenuItem> menu;
-    for (const Element_menu_colonne& m : ::menu_colonnes(m_mode_affichage, n, robot))
+    for (const ElementMenuColonne& m : ::menu_colonnes(m_mode_affichage, n, robot))
         menu.push_back({static_cast<UINT>(m.id), m.titre, m.coche});
     const int choix = static_cast<int>(choix_menu(menu, point_ecran));
     if (choix <= 0 || !bascule_colonne(m_mode_affichage, n, robot, choix))
@@ -292,7 +292,7 @@ CEchantillon_compteur* CResultats_compteur::premier_echantillon()
 {
     if (!document())
         return nullptr;
-    Navigation_echantillons n(document()->session().m_echantillons, m_table, m_position_courante);
+    NavigationEchantillons n(document()->session().m_echantillons, m_table, m_position_courante);
     return atteint(n.premier());
 }
 
@@ -300,7 +300,7 @@ CEchantillon_compteur* CResultats_compteur::echantillon_suivant()
 {
     if (!document())
         return nullptr;
-    Navigation_echantillons n(document()->session().m_echantillons, m_table, m_position_courante);
+    NavigationEchantillons n(document()->session().m_echantillons, m_table, m_position_courante);
     return atteint(n.suivant());
 }
 
@@ -308,7 +308,7 @@ CEchantillon_compteur* CResultats_compteur::echantillon_precedent()
 {
     if (!document())
         return nullptr;
-    Navigation_echantillons n(document()->session().m_echantillons, m_table, m_position_courante);
+    NavigationEchantillons n(document()->session().m_echantillons, m_table, m_position_courante);
     return atteint(n.precedent());
 }
 
@@ -316,6 +316,6 @@ CEchantillon_compteur* CResultats_compteur::dernier_echantillon()
 {
     if (!document())
         return nullptr;
-    Navigation_echantillons n(document()->session().m_echantillons, m_table, m_position_courante);
+    NavigationEchantillons n(document()->session().m_echantillons, m_table, m_position_courante);
     return atteint(n.dernier());
 }

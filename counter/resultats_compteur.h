@@ -76,7 +76,7 @@ public:
     void exporte_excel(VARIANT* tableau, int premiere_ligne) const;
 
     // The table the rows were made from.
-    const Table_resultats& table() const { return m_table; }
+    const TableResultats& table() const { return m_table; }
     // The sample a row stands for; null for an average row.
     CEchantillon_compteur* echantillon_de_ligne(int ligne) const;
     CCompteurDoc* document() const;
@@ -95,14 +95,14 @@ private:
     void numero_propose_modifie();
 
     void remplit_arbre();
-    void remplit_ligne(QTreeWidgetItem& item, const Ligne_resultat& ligne, bool avec_images);
-    QIcon icone(const Image_resultat& image);
+    void remplit_ligne(QTreeWidgetItem& item, const LigneResultat& ligne, bool avec_images);
+    QIcon icone(const ImageResultat& image);
     void supprime(CEchantillon_compteur& e);
     void propage_colonnes();
     CEchantillon_compteur* atteint(long indice);
-    Auteur_modification auteur() const;
+    AuteurModification auteur() const;
 
     CRapportCompteurView& m_vue;
-    Table_resultats m_table;
+    TableResultats m_table;
     std::vector<std::pair<COLORREF, QIcon>> m_images_couleurs;
 };

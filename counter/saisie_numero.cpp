@@ -99,7 +99,7 @@ void CReglagesCompteurView::lit_message_ensemenceur(const CString& texte, bool u
         return;
     doc->set_preview(false);
     Cliste_parametre& liste = hote().parametres();
-    const Parametre_special special = assure_parametre_special(liste);
+    const ParametreSpecial special = assure_parametre_special(liste);
     if (special.ajoute)
         signale_parametre_special_ajoute();
     Cparametre* gyrello = liste.element(special.indice);
@@ -178,9 +178,9 @@ void CReglagesCompteurView::reglage_depuis_bdd()
     const CString numero = mode != MODE_CHAINE_ROBOT ? doc->echantillon().m_numero
                            : reglages.robot()      ? reglages.robot()->numero_echantillon()
                                                    : CString();
-    const Reglage_lims reglage = lit_reglage_lims(reglages.lien_bdd(), reglages.bdd_valide(), numero,
+    const ReglageLims reglage = lit_reglage_lims(reglages.lien_bdd(), reglages.bdd_valide(), numero,
                                                   hote().parametres(), separateur_decimal());
-    for (const Message_lims& m : reglage.messages)
+    for (const MessageLims& m : reglage.messages)
         signale_bdd(m.titre, m.texte, m.icone);
     doc->note_erreur_bdd(reglage.erreur_bdd);
     reglages.definit_bdd_valide(reglage.bdd_valide);
@@ -197,7 +197,7 @@ void CReglagesCompteurView::reglage_depuis_bdd()
 }
 
 // The set, volume and dilution the LIMS row gave become the form's.
-void CReglagesCompteurView::applique_reglage_lims(const Reglage_lims& reglage)
+void CReglagesCompteurView::applique_reglage_lims(const ReglageLims& reglage)
 {
     CCompteurDoc* doc = GetDocument();
     doc->choisit_indice_parametre(reglage.indice_parametre);

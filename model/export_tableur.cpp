@@ -166,7 +166,7 @@ CString nom_session_export(const CString& chemin, const CString& titre)
 
 CString libelle_operateur() { return load_string(IDS_NOM_OPERATEUR) + u" :"; }
 
-CString lignes_titre_csv(const Titre_export_tableur& titre, const CString& separateur, const CString& moment)
+CString lignes_titre_csv(const TitreExportTableur& titre, const CString& separateur, const CString& moment)
 {
     const auto cellule = [&](const CString& t) { return cellule_csv(t, separateur); };
     CString lignes;

@@ -13,7 +13,7 @@ CString texte_versions(const CString& modele, const CString& version_firmware);
 
 // The title block: the versions line, the operator, and for a workbook the
 // session's name.
-struct Titre_export_tableur {
+struct TitreExportTableur {
     CString versions;
     CString operateur;
     CString session;
@@ -30,21 +30,21 @@ CString libelle_operateur();
 // stays empty) and ended by CR LF: the versions, the operator, the date and
 // time text `moment`. A cell holding the separator or a double quote goes
 // between double quotes, so the lines keep their columns.
-CString lignes_titre_csv(const Titre_export_tableur& titre, const CString& separateur, const CString& moment);
+CString lignes_titre_csv(const TitreExportTableur& titre, const CString& separateur, const CString& moment);
 
 // The encoding of a CSV export (a CTextFileBase encoding): the ANSI code page
 // for "FRA", "ENU" or no language (any case), else UTF-16LE with its mark.
 int encodage_csv(const CString& code_langue);
 
 // One cell of a workbook row.
-struct Cellule_tableur {
+struct CelluleTableur {
     enum class Genre { vide, texte, entier, nombre, date };
     Genre genre = Genre::vide;
     CString texte;
     double valeur = 0;  // entier and nombre; date: days since 30 December 1899
 
-    static Cellule_tableur de_texte(const CString& texte) { return {Genre::texte, texte, 0}; }
-    friend bool operator==(const Cellule_tableur&, const Cellule_tableur&) = default;
+    static CelluleTableur de_texte(const CString& texte) { return {Genre::texte, texte, 0}; }
+    friend bool operator==(const CelluleTableur&, const CelluleTableur&) = default;
 };
 
 // The format dates of the lists are read with: the program's date format

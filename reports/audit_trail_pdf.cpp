@@ -53,7 +53,7 @@ public:
 
 } // namespace
 
-void exporte_audit_trail_pdf(const Contexte_audit_trail_pdf& contexte, const CString& chemin_trail,
+void exporte_audit_trail_pdf(const ContexteAuditTrailPdf& contexte, const CString& chemin_trail,
                              int pages_par_fichier)
 {
     CString nom;
@@ -86,7 +86,7 @@ void exporte_audit_trail_pdf(const Contexte_audit_trail_pdf& contexte, const CSt
     }
 }
 
-bool ecrit_pdf_audit_trail(const Contexte_audit_trail_pdf& contexte, const CString& nom,
+bool ecrit_pdf_audit_trail(const ContexteAuditTrailPdf& contexte, const CString& nom,
                            const std::vector<CString>& pages, int indice_fichier, const CString& date,
                            int pages_par_fichier)
 {

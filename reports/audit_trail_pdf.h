@@ -16,7 +16,7 @@ class CReglages_application;
 class CReportGenerator;
 class QImage;
 
-struct Contexte_audit_trail_pdf {
+struct ContexteAuditTrailPdf {
     // The language code: the pages' encoder and the generator's language.
     CString langue;
     // The user named on the pages and in the audit line, the program folder
@@ -29,12 +29,12 @@ struct Contexte_audit_trail_pdf {
 
 // Asks for the file name, reads `chemin_trail`, writes and opens the files.
 // Every failure is shown to the user; nothing half-written is left.
-void exporte_audit_trail_pdf(const Contexte_audit_trail_pdf& contexte, const CString& chemin_trail,
+void exporte_audit_trail_pdf(const ContexteAuditTrailPdf& contexte, const CString& chemin_trail,
                              int pages_par_fichier = PAGES_PAR_FICHIER_AUDIT);
 
 // One file `nom`: pages from indice_fichier x pages_par_fichier on; false
 // when it could not be written (the failure was shown, nothing audited).
-bool ecrit_pdf_audit_trail(const Contexte_audit_trail_pdf& contexte, const CString& nom,
+bool ecrit_pdf_audit_trail(const ContexteAuditTrailPdf& contexte, const CString& nom,
                            const std::vector<CString>& pages, int indice_fichier, const CString& date,
                            int pages_par_fichier = PAGES_PAR_FICHIER_AUDIT);
 

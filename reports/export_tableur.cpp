@@ -43,28 +43,28 @@ void format_plage(IDispatch* feuille, const CString& adresse, const CString& for
 
 } // namespace
 
-VARIANT variant_cellule(const Cellule_tableur& cellule)
+VARIANT variant_cellule(const CelluleTableur& cellule)
 {
     switch (cellule.genre) {
-    case Cellule_tableur::Genre::texte: return VARIANT::texte(cellule.texte);
-    case Cellule_tableur::Genre::entier: return VARIANT::entier(static_cast<std::int32_t>(cellule.valeur));
-    case Cellule_tableur::Genre::nombre: return VARIANT::reel(cellule.valeur);
-    case Cellule_tableur::Genre::date: return VARIANT::date_ole(cellule.valeur);
-    case Cellule_tableur::Genre::vide: break;
+    case CelluleTableur::Genre::texte: return VARIANT::texte(cellule.texte);
+    case CelluleTableur::Genre::entier: return VARIANT::entier(static_cast<std::int32_t>(cellule.valeur));
+    case CelluleTableur::Genre::nombre: return VARIANT::reel(cellule.valeur);
+    case CelluleTableur::Genre::date: return VARIANT::date_ole(cellule.valeur);
+    case CelluleTableur::Genre::vide: break;
     }
     return {};
 }
 
-void remplit_tableau(SAFEARRAY& tableau, int premiere_ligne, const std::vector<std::vector<Cellule_tableur>>& lignes)
+void remplit_tableau(SAFEARRAY& tableau, int premiere_ligne, const std::vector<std::vector<CelluleTableur>>& lignes)
 {
     for (size_t l = 0; l < lignes.size(); ++l)
         for (size_t c = 0; c < lignes[l].size(); ++c)
-            if (lignes[l][c].genre != Cellule_tableur::Genre::vide)
+            if (lignes[l][c].genre != CelluleTableur::Genre::vide)
                 pose(tableau, premiere_ligne + static_cast<long>(l), static_cast<long>(c) + 1,
                      variant_cellule(lignes[l][c]));
 }
 
-void exporte_classeur(IDispatch* application, ListeExportable& liste, const Titre_export_tableur& titre)
+void exporte_classeur(IDispatch* application, ListeExportable& liste, const TitreExportTableur& titre)
 {
     liste.passe_en_details();
     AutoWrap(DISPATCH_PROPERTYPUT, nullptr, application, u"Visible", 1, VARIANT::entier(1));
@@ -112,7 +112,7 @@ void exporte_classeur(IDispatch* application, ListeExportable& liste, const Titr
     application->Release();
 }
 
-bool ecrit_csv_choisi(const Choix_fichier_csv& choix, const std::function<void(CTextFileWrite&)>& ecrit)
+bool ecrit_csv_choisi(const ChoixFichierCsv& choix, const std::function<void(CTextFileWrite&)>& ecrit)
 {
     FileChoice demande;
     demande.open = false;
@@ -146,7 +146,7 @@ bool ecrit_csv_choisi(const Choix_fichier_csv& choix, const std::function<void(C
     return true;
 }
 
-void exporte_tableur(ListeExportable& liste, const Contexte_export_tableur& contexte)
+void exporte_tableur(ListeExportable& liste, const ContexteExportTableur& contexte)
 {
     IDispatch* application = nullptr;
     const HRESULT hr = cree_application_tableur(&application);
@@ -161,7 +161,7 @@ void exporte_tableur(ListeExportable& liste, const Contexte_export_tableur& cont
     exporte_csv_tableur(liste, contexte);
 }
 
-bool exporte_csv_tableur(ListeExportable& liste, const Contexte_export_tableur& contexte)
+bool exporte_csv_tableur(ListeExportable& liste, const ContexteExportTableur& contexte)
 {
     return ecrit_csv_choisi(contexte.csv, [&](CTextFileWrite& fichier) {
         const CHorodatage maintenant;

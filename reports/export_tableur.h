@@ -34,38 +34,38 @@ public:
 };
 
 // Where the CSV file goes and how it is encoded.
-struct Choix_fichier_csv {
+struct ChoixFichierCsv {
     CString code_langue;
     // Offered by the first chooser of the run.
     CString dossier_documents;
     bool* dossier_documents_propose = nullptr;
 };
 
-struct Contexte_export_tableur {
-    Titre_export_tableur titre;
-    Choix_fichier_csv csv;
+struct ContexteExportTableur {
+    TitreExportTableur titre;
+    ChoixFichierCsv csv;
     // No application opens workbooks: the application's notice (shown while
     // its option is on).
     std::function<void()> avertit_tableur_absent;
 };
 
 // The whole export.
-void exporte_tableur(ListeExportable& liste, const Contexte_export_tableur& contexte);
+void exporte_tableur(ListeExportable& liste, const ContexteExportTableur& contexte);
 
 // The CSV file alone: chooser, title lines, the list's lines (false when
 // cancelled or not written).
-bool exporte_csv_tableur(ListeExportable& liste, const Contexte_export_tableur& contexte);
+bool exporte_csv_tableur(ListeExportable& liste, const ContexteExportTableur& contexte);
 
 // The workbook through the spreadsheet application (released here).
-void exporte_classeur(IDispatch* application, ListeExportable& liste, const Titre_export_tableur& titre);
+void exporte_classeur(IDispatch* application, ListeExportable& liste, const TitreExportTableur& titre);
 
 // Asks for a CSV file (cancel: false, nothing written) and writes it whole
 // through `ecrit`, in the language's encoding, replacing a former file only
 // once complete. A failure is shown with the file's name and the cause.
-bool ecrit_csv_choisi(const Choix_fichier_csv& choix, const std::function<void(CTextFileWrite&)>& ecrit);
+bool ecrit_csv_choisi(const ChoixFichierCsv& choix, const std::function<void(CTextFileWrite&)>& ecrit);
 
 // A workbook cell as an automation value (an empty cell stays empty).
-VARIANT variant_cellule(const Cellule_tableur& cellule);
+VARIANT variant_cellule(const CelluleTableur& cellule);
 
 // Rows of cells into the array from (premiere_ligne, 1).
-void remplit_tableau(SAFEARRAY& tableau, int premiere_ligne, const std::vector<std::vector<Cellule_tableur>>& lignes);
+void remplit_tableau(SAFEARRAY& tableau, int premiere_ligne, const std::vector<std::vector<CelluleTableur>>& lignes);

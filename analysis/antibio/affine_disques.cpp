@@ -14,7 +14,7 @@ void algo_antibio::affine_disques(int v, int& rayon, CDisque_antibiotique* disqu
     const int r0 = v * rayon;
     const int r_fin = type_disque == DISQUE_PAPIER ? r0 + 4 : r0 + 2;
     // The annuli of every radius tried, shared by the discs.
-    std::vector<anneau_contraste> anneaux_0, anneaux_1;
+    std::vector<AnneauContraste> anneaux_0, anneaux_1;
     for (int r = r0 - 2; r <= r_fin; ++r) {
         anneaux_0.emplace_back(largeur(), r, 0);
         anneaux_1.emplace_back(largeur(), r, 1);
@@ -33,8 +33,8 @@ void algo_antibio::affine_disques(int v, int& rayon, CDisque_antibiotique* disqu
         double meilleur = 0;
         int bx = 0, by = 0, br = 0;
         for (int r = r0 - 2; r <= r_fin; ++r) {
-            const anneau_contraste& a0 = anneaux_0[static_cast<std::size_t>(r - (r0 - 2))];
-            const anneau_contraste& a1 = anneaux_1[static_cast<std::size_t>(r - (r0 - 2))];
+            const AnneauContraste& a0 = anneaux_0[static_cast<std::size_t>(r - (r0 - 2))];
+            const AnneauContraste& a1 = anneaux_1[static_cast<std::size_t>(r - (r0 - 2))];
             for (int x = cx - 4; x <= cx + 4; ++x)
                 for (int y = cy - 4; y <= cy + 4; ++y) {
                     double score;

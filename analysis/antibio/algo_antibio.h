@@ -11,7 +11,7 @@
 #include "analysis/image/simple_image_dib.h"
 #include "analysis/matrice/table_cercle.h"
 
-struct candidat_disque;
+struct CandidatDisque;
 
 class algo_antibio : public CSimple_image_DIB {
 public:
@@ -35,7 +35,7 @@ public:
     void binarise(int H, int W, int seuil, CSimple_image_DIB& destination) const;
 
     // ---- circle tables --------------------------------------------------
-    void table_cercle(int r, std::vector<entree_cercle>& table) const;
+    void table_cercle(int r, std::vector<EntreeCercle>& table) const;
     // Offsets int(0.5 - r sin t) W + int(r cos t + 0.5) for t = 0, 1/r, ... < 2 pi.
     void table_cercle_decalages(int r, std::vector<std::int32_t>& decalages) const;
 
@@ -69,8 +69,8 @@ public:
                                const double* sy, int n, int P, float S, int v, double hauteur_camera_mm) const;
     // The last two steps of method 3 on working-scale candidates; a candidate
     // without any ring contrast along its ray is dropped.
-    void decale_centres_radialement(candidat_disque* emplacements, int n) const;
-    void corrige_parallaxe(candidat_disque* emplacements, int n, double hauteur_camera_mm) const;
+    void decale_centres_radialement(CandidatDisque* emplacements, int n) const;
+    void corrige_parallaxe(CandidatDisque* emplacements, int n, double hauteur_camera_mm) const;
     // Contrast of the ring around (x, y) against its inner part, in standard
     // deviations of both (0 when flat or outside the image).
     double contraste_anneau(int x, int y) const;
@@ -94,9 +94,9 @@ double contraste_bord_disque(const CSimple_image_DIB& image, int r, int x, int y
 // worked out once: the searches measure it at many centres. Its offsets keep
 // the order of the direct computation, so the sums and the result are the same
 // to the last bit.
-class anneau_contraste {
+class AnneauContraste {
 public:
-    anneau_contraste(int largeur, int r, int sens);
+    AnneauContraste(int largeur, int r, int sens);
     double mesure(const CSimple_image_DIB& image, int x, int y) const;
 
 private:

@@ -26,7 +26,7 @@ int taille_plaque(int nb_antibiotiques)
     }
 }
 
-void plage_rayons(const parametres_antibiogramme& p, int H0, int v, int& rmin, int& rmax)
+void plage_rayons(const ParametresAntibiogramme& p, int H0, int v, int& rmin, int& rmax)
 {
     double a = 3, b = 7.2;
     if (p.type_disque == DISQUE_PUITS && !p.modele_K40) {
@@ -64,8 +64,8 @@ algo_antibio module_de(const CSimple_image_DIB& image)
 
 // Zone radius of each found disc from the colour profiles, with the gradient
 // profile for wells.
-void mesure_zones(const CSimple_image_DIB& plaque, const algo_antibio& gradient, const parametres_antibiogramme& p,
-                  const boite_detectee& boite, CDisque_antibiotique* disques, int n, int r)
+void mesure_zones(const CSimple_image_DIB& plaque, const algo_antibio& gradient, const ParametresAntibiogramme& p,
+                  const BoiteDetectee& boite, CDisque_antibiotique* disques, int n, int r)
 {
     const int W0 = plaque.largeur();
     const int H0 = plaque.hauteur();
@@ -126,14 +126,14 @@ void mesure_zones(const CSimple_image_DIB& plaque, const algo_antibio& gradient,
 
 } // namespace
 
-resultat_antibiogramme analyse_antibiogramme(const CSimple_image_DIB& plaque, const parametres_antibiogramme& p,
-                                             const boite_detectee& boite, CDisque_antibiotique* disques,
-                                             durees_antibiogramme* durees)
+ResultatAntibiogramme analyse_antibiogramme(const CSimple_image_DIB& plaque, const ParametresAntibiogramme& p,
+                                             const BoiteDetectee& boite, CDisque_antibiotique* disques,
+                                             DureesAntibiogramme* durees)
 {
-    const auto duree = [durees](double durees_antibiogramme::*etape) {
+    const auto duree = [durees](double DureesAntibiogramme::*etape) {
         return durees != nullptr ? &(durees->*etape) : nullptr;
     };
-    resultat_antibiogramme res;
+    ResultatAntibiogramme res;
     const int W0 = plaque.largeur();
     const int H0 = plaque.hauteur();
     const int n = p.nb_antibiotiques;
@@ -146,7 +146,7 @@ resultat_antibiogramme analyse_antibiogramme(const CSimple_image_DIB& plaque, co
     }
 
     // Each stage's clock stops when the next one starts or the analysis returns.
-    std::optional<Chrono_etape> chrono(std::in_place, duree(&durees_antibiogramme::gradient));
+    std::optional<ChronoEtape> chrono(std::in_place, duree(&DureesAntibiogramme::gradient));
     CSimple_image_DIB moitie;
     if (v == 2) {
         moitie = CSimple_image_DIB(W0 / 2, H0 / 2, 24);
@@ -160,7 +160,7 @@ resultat_antibiogramme analyse_antibiogramme(const CSimple_image_DIB& plaque, co
     algo_antibio module(W, H);
     gris.module_gradient(W, H, module.pixels());
 
-    chrono.emplace(duree(&durees_antibiogramme::recherche));
+    chrono.emplace(duree(&DureesAntibiogramme::recherche));
     const int P = taille_plaque(n);
     int rayon = 0;
     const bool cylindres = p.type_disque == DISQUE_CYLINDRE_PENI || p.type_disque == DISQUE_SANS_CYLINDRE_PENI;
@@ -205,7 +205,7 @@ resultat_antibiogramme analyse_antibiogramme(const CSimple_image_DIB& plaque, co
         return res;
     }
 
-    chrono.emplace(duree(&durees_antibiogramme::affinage));
+    chrono.emplace(duree(&DureesAntibiogramme::affinage));
     const algo_antibio gradient = v == 2 ? module_de(plaque) : module;
     if (!cylindres)
         gradient.affine_disques(v, rayon, disques, n, p.type_disque);
@@ -229,12 +229,12 @@ resultat_antibiogramme analyse_antibiogramme(const CSimple_image_DIB& plaque, co
     } else {
         ordonne_disques_angle(W0, H0, disques, n, nombre);
     }
-    chrono.emplace(duree(&durees_antibiogramme::zones));
+    chrono.emplace(duree(&DureesAntibiogramme::zones));
     mesure_zones(plaque, gradient, p, boite, disques, nombre, rayon);
     return res;
 }
 
-resultat_antibiogramme analyse_antibiogramme(const demande_antibiogramme& demande)
+ResultatAntibiogramme analyse_antibiogramme(const DemandeAntibiogramme& demande)
 {
     const int n = demande.parametres.nb_antibiotiques;
     if (demande.plaque == nullptr || demande.plaque->est_vide())
@@ -242,7 +242,7 @@ resultat_antibiogramme analyse_antibiogramme(const demande_antibiogramme& demand
     if (n < 1 || n > 16)
         throw std::invalid_argument("analyse_antibiogramme: 1 to 16 antibiotics");
     std::vector<CDisque_antibiotique> disques(static_cast<std::size_t>(n));
-    resultat_antibiogramme r =
+    ResultatAntibiogramme r =
         analyse_antibiogramme(*demande.plaque, demande.parametres, demande.boite, disques.data(), demande.durees);
     r.disques = std::move(disques);
     return r;

@@ -9,7 +9,7 @@
 
 #include <vector>
 
-struct parametres_antibiogramme {
+struct ParametresAntibiogramme {
     int type_disque = DISQUE_PAPIER;           // TYPE_DISQUE: selects the search method
     int code_diametre = DIAMETRE_DISQUE_6_MM;  // DIAMETRE_DISQUE of paper discs
     int nb_antibiotiques = 6;  // 6, 7, 8, 12 or 16
@@ -21,7 +21,7 @@ struct parametres_antibiogramme {
 
 // The dish found by the live detection: its rotation (degrees), mean side or
 // diameter and centre, in full-resolution pixels.
-struct boite_detectee {
+struct BoiteDetectee {
     bool faite = false;
     double angle = 0;
     double diametre = 0;
@@ -29,7 +29,7 @@ struct boite_detectee {
     int centre_y = 0;
 };
 
-struct resultat_antibiogramme {
+struct ResultatAntibiogramme {
     bool methode_disponible = true; // false for a disc type outside TYPE_DISQUE
     int echelle_travail = 1;        // v: 2 when the picture was halved
     int rmin = 0, rmax = 0;         // radius range in working pixels
@@ -42,7 +42,7 @@ struct resultat_antibiogramme {
 
 // Milliseconds one analysis spent in each of its stages, added to what the
 // record holds; filled only when the caller points at one.
-struct durees_antibiogramme {
+struct DureesAntibiogramme {
     double gradient = 0;    // the working picture halved, its grey levels and gradient
     double recherche = 0;   // the disc search
     double affinage = 0;    // the discs refined at full resolution and numbered
@@ -50,26 +50,26 @@ struct durees_antibiogramme {
 };
 
 // Everything one zone analysis reads.
-struct demande_antibiogramme {
+struct DemandeAntibiogramme {
     const CSimple_image_DIB* plaque = nullptr;  // the 24-bit plate picture, not owned
-    parametres_antibiogramme parametres;
-    boite_detectee boite;
-    durees_antibiogramme* durees = nullptr;  // or null: no stage is timed
+    ParametresAntibiogramme parametres;
+    BoiteDetectee boite;
+    DureesAntibiogramme* durees = nullptr;  // or null: no stage is timed
 };
 
 // Plate size in millimetres from the number of antibiotics (120: the square plate).
 int taille_plaque(int nb_antibiotiques);
 
 // Radius search range in working pixels for a picture of height H0 at working scale v.
-void plage_rayons(const parametres_antibiogramme& p, int H0, int v, int& rmin, int& rmax);
+void plage_rayons(const ParametresAntibiogramme& p, int H0, int v, int& rmin, int& rmax);
 
 // Runs the whole analysis on a 24-bit plate picture. `disques` holds one
 // record per antibiotic, cleared by the caller; found discs come first, numbered,
 // with their centres and zone radii in full-resolution pixels.
-resultat_antibiogramme analyse_antibiogramme(const CSimple_image_DIB& plaque, const parametres_antibiogramme& p,
-                                             const boite_detectee& boite, CDisque_antibiotique* disques,
-                                             durees_antibiogramme* durees = nullptr);
+ResultatAntibiogramme analyse_antibiogramme(const CSimple_image_DIB& plaque, const ParametresAntibiogramme& p,
+                                             const BoiteDetectee& boite, CDisque_antibiotique* disques,
+                                             DureesAntibiogramme* durees = nullptr);
 // The same as one value in, one value out (the discs in the result). Throws
 // std::invalid_argument for a missing picture or a number of antibiotics
 // outside 1 .. 16.
-resultat_antibiogramme analyse_antibiogramme(const demande_antibiogramme& demande);
+ResultatAntibiogramme analyse_antibiogramme(const DemandeAntibiogramme& demande);

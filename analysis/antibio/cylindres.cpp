@@ -13,7 +13,7 @@ namespace {
 
 // Entries of the circle of radius r at the angles 0, 1/r, 2/r, ... below 2 pi,
 // as offsets in rows of W (coordinates rounded half away from zero).
-void table_cercle_angles(int r, int W, std::vector<entree_cercle>& table)
+void table_cercle_angles(int r, int W, std::vector<EntreeCercle>& table)
 {
     table.clear();
     const int reserve = 1 - to_int_trunc(-deux_pi_f * r);
@@ -29,7 +29,7 @@ void table_cercle_angles(int r, int W, std::vector<entree_cercle>& table)
 
 // What both circle searches vote over: the picture, the bound on the centres
 // and the voting area, columns x0 .. x1 - 1 and rows y0 .. y1 - 1.
-struct Cadre_vote {
+struct CadreVote {
     int W, H;
     std::ptrdiff_t taille;
     int limite;
@@ -37,18 +37,18 @@ struct Cadre_vote {
     int x0, x1, y0, y1;
 };
 
-Cadre_vote cadre_vote(int W, int H, int P, float S)
+CadreVote cadre_vote(int W, int H, int P, float S)
 {
     return {W, H, static_cast<std::ptrdiff_t>(W) * H, limite_centre(H, P, S), plaque_carree(P),
             H / 12, W - H / 12, W / 12, H - W / 12};
 }
 
 // Each found centre (working pixels) times v into the disc table; the count.
-int ecrit_disques(const std::vector<candidat_disque>& emplacements, int n, int v, CDisque_antibiotique* disques)
+int ecrit_disques(const std::vector<CandidatDisque>& emplacements, int n, int v, CDisque_antibiotique* disques)
 {
     int trouves = 0;
     for (int i = 0; i < n; ++i) {
-        const candidat_disque& e = emplacements[static_cast<std::size_t>(i)];
+        const CandidatDisque& e = emplacements[static_cast<std::size_t>(i)];
         disques[i].x = e.score != 0 ? e.x * v : 0;
         disques[i].y = e.score != 0 ? e.y * v : 0;
         if (e.score != 0)
@@ -95,7 +95,7 @@ double moyenne_matrice(const std::vector<double>& accumulateur)
     return accumulateur.empty() ? 0 : somme / static_cast<double>(accumulateur.size());
 }
 
-void pics_matrice(candidat_disque* emplacements, const std::vector<double>& accumulateur, int W, int H,
+void pics_matrice(CandidatDisque* emplacements, const std::vector<double>& accumulateur, int W, int H,
                   double reference, int n, double ratio, long long D2)
 {
     const double* a = accumulateur.data();
@@ -129,7 +129,7 @@ int algo_antibio::hough_cercles_gradients(int rmin, int rmax, CDisque_antibiotiq
     // A plain copy: clang 14 does not let a lambda capture a structured binding.
     const auto taille = taille_cadre;
 
-    std::vector<std::vector<entree_cercle>> tables(static_cast<std::size_t>(rmax - rmin + 1));
+    std::vector<std::vector<EntreeCercle>> tables(static_cast<std::size_t>(rmax - rmin + 1));
     for (int r = rmin; r <= rmax; ++r)
         table_cercle_angles(r, W, tables[static_cast<std::size_t>(r - rmin)]);
 
@@ -147,7 +147,7 @@ int algo_antibio::hough_cercles_gradients(int rmin, int rmax, CDisque_antibiotiq
                 if (a < 0)
                     a += pi_f;
             }
-            for (const std::vector<entree_cercle>& table : tables) {
+            for (const std::vector<EntreeCercle>& table : tables) {
                 const int N = static_cast<int>(table.size());
                 const auto vote = [&](int k) {
                     const std::ptrdiff_t cible = p + table[static_cast<std::size_t>(k)].decalage;
@@ -185,7 +185,7 @@ int algo_antibio::hough_cercles_gradients(int rmin, int rmax, CDisque_antibiotiq
             for (int x = x0; x < x1; ++x)
                 accumulateur[static_cast<std::size_t>(y) * W + x] /= diviseur;
 
-    std::vector<candidat_disque> emplacements(static_cast<std::size_t>(n));
+    std::vector<CandidatDisque> emplacements(static_cast<std::size_t>(n));
     pics_matrice(emplacements.data(), accumulateur, W, H, 1, n, 0.4, separation_disques(H, n));
     const int trouves = ecrit_disques(emplacements, n, v, disques);
     rayon = trouves > 0 ? rayon_cylindres(rmin, rmax, v) : 0;
@@ -204,7 +204,7 @@ int algo_antibio::hough_cercles_matrices(CDisque_antibiotique* disques, int rmin
     // A plain copy: clang 14 does not let a lambda capture a structured binding.
     const auto taille = taille_cadre;
 
-    std::vector<std::vector<entree_cercle>> tables(static_cast<std::size_t>(rmax - rmin + 1));
+    std::vector<std::vector<EntreeCercle>> tables(static_cast<std::size_t>(rmax - rmin + 1));
     for (int r = rmin; r <= rmax; ++r)
         table_cercle(r, tables[static_cast<std::size_t>(r - rmin)]);
 
@@ -223,10 +223,10 @@ int algo_antibio::hough_cercles_matrices(CDisque_antibiotique* disques, int rmin
                 continue;
             const double a = direction_centre(ix, iy, k);
             for (int i = kmin; i <= kmax; ++i) {
-                const std::vector<entree_cercle>& table = tables[static_cast<std::size_t>(i - rmin)];
+                const std::vector<EntreeCercle>& table = tables[static_cast<std::size_t>(i - rmin)];
                 const double poids = 1 - 3 * std::fabs(i - R) / R;
                 parcourt_fenetre(static_cast<int>(table.size()), a, pi_sur_12_f, [&](int j) {
-                    const entree_cercle& e = table[static_cast<std::size_t>(j)];
+                    const EntreeCercle& e = table[static_cast<std::size_t>(j)];
                     const std::ptrdiff_t cible = p + e.decalage;
                     if (cible > 0 && cible < taille)
                         accumulateur[static_cast<std::size_t>(cible)] += std::fabs(ix * e.ux + iy * e.uy) * poids;
@@ -246,7 +246,7 @@ int algo_antibio::hough_cercles_matrices(CDisque_antibiotique* disques, int rmin
             for (int x = x0; x < x1; ++x)
                 accumulateur[static_cast<std::size_t>(y) * W + x] *= facteur;
 
-    std::vector<candidat_disque> emplacements(static_cast<std::size_t>(n));
+    std::vector<CandidatDisque> emplacements(static_cast<std::size_t>(n));
     pics_matrice(emplacements.data(), accumulateur, W, H, moyenne_matrice(accumulateur), n, 25,
                  separation_disques(H, n));
     decale_centres_radialement(emplacements.data(), n);
@@ -298,12 +298,12 @@ double algo_antibio::contraste_anneau(int px, int py) const
     return std::isfinite(score) ? score : 0;
 }
 
-void algo_antibio::decale_centres_radialement(candidat_disque* emplacements, int n) const
+void algo_antibio::decale_centres_radialement(CandidatDisque* emplacements, int n) const
 {
     const int W = largeur();
     const int H = hauteur();
     for (int k = 0; k < n; ++k) {
-        candidat_disque& e = emplacements[k];
+        CandidatDisque& e = emplacements[k];
         if (e.score == 0)
             continue;
         const double dx = e.x - W / 2, dy = e.y - H / 2;
@@ -329,7 +329,7 @@ void algo_antibio::decale_centres_radialement(candidat_disque* emplacements, int
     }
 }
 
-void algo_antibio::corrige_parallaxe(candidat_disque* emplacements, int n, double hauteur_camera_mm) const
+void algo_antibio::corrige_parallaxe(CandidatDisque* emplacements, int n, double hauteur_camera_mm) const
 {
     // This program's own rule: the correction needs the camera height of the
     // instrument model; with no instrument (or a model without a known height)
@@ -340,7 +340,7 @@ void algo_antibio::corrige_parallaxe(candidat_disque* emplacements, int n, doubl
     const int H = hauteur();
     const double f = 1 - 10 / hauteur_camera_mm;
     for (int k = 0; k < n; ++k) {
-        candidat_disque& e = emplacements[k];
+        CandidatDisque& e = emplacements[k];
         if (e.score == 0)
             continue;
         e.x = to_int_trunc(W / 2 + (e.x - W / 2) * f + 0.5);

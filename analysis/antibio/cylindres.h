@@ -23,5 +23,5 @@ double moyenne_matrice(const std::vector<double>& accumulateur);
 // Peaks of a W x H accumulator: over rows H/15 .. H - H/15 - 1 and columns
 // W/15 .. W - W/15 - 1, cells above `ratio` times `reference` and not below
 // any of their 8 neighbours, ranked into n slots kept D2 apart.
-void pics_matrice(candidat_disque* emplacements, const std::vector<double>& accumulateur, int W, int H,
+void pics_matrice(CandidatDisque* emplacements, const std::vector<double>& accumulateur, int W, int H,
                   double reference, int n, double ratio, long long D2);

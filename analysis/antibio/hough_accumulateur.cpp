@@ -47,7 +47,7 @@ namespace {
 // A pixel that votes: its place, gradient, gradient norm and the direction of
 // its centre. These do not depend on the radius: worked out once for every
 // radius pair.
-struct pixel_votant {
+struct PixelVotant {
     std::ptrdiff_t p; // y W + x
     std::int32_t x;
     std::int32_t y;
@@ -60,7 +60,7 @@ struct pixel_votant {
 // Pixels of non-zero gradient allowed to vote, in raster order. The rows are
 // counted first, so that each row's pixels are written straight to their
 // place by whichever thread takes the row (no growing buffers to join).
-large_vector<pixel_votant> pixels_votants(int W, int H, int marge, const std::int16_t* gx, const std::int16_t* gy,
+LargeVector<PixelVotant> pixels_votants(int W, int H, int marge, const std::int16_t* gx, const std::int16_t* gy,
                                          const double* k, int limite, bool sans_limite)
 {
     const int y0 = marge;
@@ -81,11 +81,11 @@ large_vector<pixel_votant> pixels_votants(int W, int H, int marge, const std::in
     }
     for (std::size_t l = 0; l < static_cast<std::size_t>(lignes); ++l)
         debuts[l + 1] += debuts[l];
-    large_vector<pixel_votant> votants(debuts.back());
+    LargeVector<PixelVotant> votants(debuts.back());
 #pragma omp parallel for schedule(static)
     for (int l = 0; l < lignes; ++l) {
         const int y = y0 + l;
-        pixel_votant* sortie = votants.data() + debuts[static_cast<std::size_t>(l)];
+        PixelVotant* sortie = votants.data() + debuts[static_cast<std::size_t>(l)];
         for (int x = marge; x < W - marge; ++x) {
             const std::ptrdiff_t p = static_cast<std::ptrdiff_t>(y) * W + x;
             if (!vote(x, y, p))
@@ -109,7 +109,7 @@ large_vector<pixel_votant> pixels_votants(int W, int H, int marge, const std::in
 
 // A circle table split into columns, so that a run of entries is read as
 // vectors, with the row step of each entry.
-struct table_votes {
+struct TableVotes {
     std::vector<std::int32_t> decalage;
     std::vector<std::int32_t> dy;
     std::vector<double> ux;
@@ -183,19 +183,19 @@ fn_poids_votes choisit_poids_votes()
 }
 
 // The circle tables of the radii r1 .. r2 of one pair.
-struct tables_paire {
+struct TablesPaire {
     int r1 = 0;
     int r2 = 0;
-    std::vector<table_votes> tables;
+    std::vector<TableVotes> tables;
     std::size_t plus_longue = 0;
 
-    tables_paire(int W, int rayon1, int rayon2) : r1(rayon1), r2(rayon2)
+    TablesPaire(int W, int rayon1, int rayon2) : r1(rayon1), r2(rayon2)
     {
-        std::vector<entree_cercle> entrees;
+        std::vector<EntreeCercle> entrees;
         for (int r = r1; r <= r2; ++r) {
             construit_table_cercle(r, W, entrees);
-            table_votes& t = tables.emplace_back();
-            for (const entree_cercle& e : entrees) {
+            TableVotes& t = tables.emplace_back();
+            for (const EntreeCercle& e : entrees) {
                 t.decalage.push_back(e.decalage);
                 // The table's offsets are dx + W dy with |dx| <= r < W / 2.
                 const std::int32_t dx = static_cast<std::int32_t>(std::lround(e.ux * r));
@@ -213,7 +213,7 @@ struct tables_paire {
 // raster order, then the inside divided by the normalising constant and the
 // border cleared. A cell gets the same additions in the same order whatever
 // the band it belongs to, so the bands can be worked on by any threads.
-void accumule_hough_courbure(int W, int H, const tables_paire& paire, const large_vector<pixel_votant>& votants,
+void accumule_hough_courbure(int W, int H, const TablesPaire& paire, const LargeVector<PixelVotant>& votants,
                              int y0, int y1, double* resultat)
 {
     const int r1 = paire.r1;
@@ -223,11 +223,11 @@ void accumule_hough_courbure(int W, int H, const tables_paire& paire, const larg
     std::vector<double> poids(paire.plus_longue);
 
     // The pixels whose circles reach the band: rows y0 - r2 .. y1 + r2 - 1.
-    const auto avant = [](const pixel_votant& v, int y) { return v.y < y; };
+    const auto avant = [](const PixelVotant& v, int y) { return v.y < y; };
     const auto debut_votants = std::lower_bound(votants.begin(), votants.end(), y0 - r2, avant);
     const auto fin_votants = std::lower_bound(debut_votants, votants.end(), y1 + r2, avant);
     for (auto it = debut_votants; it != fin_votants; ++it) {
-        const pixel_votant& v = *it;
+        const PixelVotant& v = *it;
         if (v.y < r2 || v.y >= H - r2 || v.x < r2 || v.x >= W - r2)
             continue;
         double* centre = resultat + v.p;
@@ -240,7 +240,7 @@ void accumule_hough_courbure(int W, int H, const tables_paire& paire, const larg
         const bool entier = dy_min <= -r2 && dy_max >= r2;
         // The weights of a run first, then its votes in entry order: every
         // cell gets the same additions in the same order as entry by entry.
-        const auto vote = [&](const table_votes& t, int a, int b) {
+        const auto vote = [&](const TableVotes& t, int a, int b) {
             poids_votes(t.ux.data() + a, t.uy.data() + a, b - a, ix, iy, module, poids.data());
             const std::int32_t* d = t.decalage.data() + a;
             if (entier) {
@@ -253,7 +253,7 @@ void accumule_hough_courbure(int W, int H, const tables_paire& paire, const larg
                 if (dy[j] >= dy_min && dy[j] <= dy_max)
                     centre[d[j]] += poids[static_cast<std::size_t>(j)];
         };
-        for (const table_votes& table : paire.tables) {
+        for (const TableVotes& table : paire.tables) {
             // The window of parcourt_fenetre, j from debut to fin wrapped into
             // the table, walked as up to three runs in the same order.
             const int n = static_cast<int>(table.decalage.size());
@@ -295,18 +295,18 @@ namespace {
 // and the gradient); the candidates are then ranked in column order, as one
 // thread ranks them.
 void pics_accumulateur(const algo_antibio& image, const double* votes, const CSimple_image_DIB& module, int r,
-                       candidat_disque* emplacements, int n, long long D2)
+                       CandidatDisque* emplacements, int n, long long D2)
 {
     const int W = image.largeur();
     const int H = image.hauteur();
     const int Wm = module.largeur();
-    const anneau_contraste r_1(Wm, r, 1), r1_1(Wm, r + 1, 1), r1_0(Wm, r + 1, 0), r_0(Wm, r, 0);
-    std::vector<std::vector<candidat_disque>> blocs;
+    const AnneauContraste r_1(Wm, r, 1), r1_1(Wm, r + 1, 1), r1_0(Wm, r + 1, 0), r_0(Wm, r, 0);
+    std::vector<std::vector<CandidatDisque>> blocs;
 #pragma omp parallel
     {
 #pragma omp single
         blocs.resize(static_cast<std::size_t>(omp_get_num_threads()));
-        std::vector<candidat_disque>& candidats = blocs[static_cast<std::size_t>(omp_get_thread_num())];
+        std::vector<CandidatDisque>& candidats = blocs[static_cast<std::size_t>(omp_get_thread_num())];
 #pragma omp for schedule(static)
         for (int x = W / 15; x < W - W / 15; ++x)
             for (int y = H / 15; y < H - H / 15; ++y) {
@@ -316,7 +316,7 @@ void pics_accumulateur(const algo_antibio& image, const double* votes, const CSi
                 if (!(image.moyenne_locale_matrice(votes, x, y) < 0.7 * s))
                     continue;
                 double contraste = r_1.mesure(module, x, y);
-                for (const anneau_contraste* anneau : {&r_0, &r1_1, &r1_0}) {
+                for (const AnneauContraste* anneau : {&r_0, &r1_1, &r1_0}) {
                     const double c = anneau->mesure(module, x, y);
                     if (c > contraste || std::isnan(contraste))
                         contraste = c;
@@ -326,8 +326,8 @@ void pics_accumulateur(const algo_antibio& image, const double* votes, const CSi
                 candidats.push_back({s, x, y});
             }
     }
-    for (const std::vector<candidat_disque>& candidats : blocs)
-        for (const candidat_disque& c : candidats)
+    for (const std::vector<CandidatDisque>& candidats : blocs)
+        for (const CandidatDisque& c : candidats)
             insere_disque(emplacements, n, c, D2);
 }
 
@@ -344,12 +344,12 @@ int algo_antibio::hough_accumulateur(int rmin, int rmax, CDisque_antibiotique* d
     const int W = largeur();
     const int H = hauteur();
     const std::size_t taille = static_cast<std::size_t>(W) * H;
-    large_vector<double> courbure(taille);
+    LargeVector<double> courbure(taille);
     rayon_courbure(gx, gy, courbure.data());
     const int limite = limite_centre(H, P, S);
     const bool sans_limite = plaque_carree(P);
     const long long D2 = separation_disques(H, n);
-    const large_vector<pixel_votant> votants =
+    const LargeVector<PixelVotant> votants =
         pixels_votants(W, H, rmin, gx, gy, courbure.data(), limite, sans_limite);
 
     // Each pair's votes and peaks depend on nothing but the voting pixels, and
@@ -359,7 +359,7 @@ int algo_antibio::hough_accumulateur(int rmin, int rmax, CDisque_antibiotique* d
     // after the other, each voted in bands of rows on every thread. The
     // radius is chosen in radius order afterwards, as one thread would.
     const int paires = (rmax - rmin) / 2 + 1;
-    std::vector<candidat_disque> emplacements(static_cast<std::size_t>(paires) * n);
+    std::vector<CandidatDisque> emplacements(static_cast<std::size_t>(paires) * n);
 #ifdef _OPENMP
     const int threads = omp_get_max_threads();
 #else
@@ -368,21 +368,21 @@ int algo_antibio::hough_accumulateur(int rmin, int rmax, CDisque_antibiotique* d
     if (paires >= threads) {
 #pragma omp parallel
         {
-            large_vector<double> votes(taille);
+            LargeVector<double> votes(taille);
 #pragma omp for schedule(dynamic, 1)
             for (int i = 0; i < paires; ++i) {
                 const int k = paires - 1 - i;
                 const int r = rmin + 2 * k;
-                accumule_hough_courbure(W, H, tables_paire(W, r, r + 1), votants, 0, H, votes.data());
+                accumule_hough_courbure(W, H, TablesPaire(W, r, r + 1), votants, 0, H, votes.data());
                 pics_accumulateur(*this, votes.data(), module, r,
                                   emplacements.data() + static_cast<std::size_t>(k) * n, n, D2);
             }
         }
     } else {
-        large_vector<double> votes(taille);
+        LargeVector<double> votes(taille);
         for (int k = 0; k < paires; ++k) {
             const int r = rmin + 2 * k;
-            const tables_paire tables(W, r, r + 1);
+            const TablesPaire tables(W, r, r + 1);
             // Two bands a thread, of at least four radii of rows: the circles
             // that cross a band's edge are read by both bands.
             const int bandes = std::clamp(H / std::max(4 * (r + 1), 1), 1, 2 * threads);
@@ -395,10 +395,10 @@ int algo_antibio::hough_accumulateur(int rmin, int rmax, CDisque_antibiotique* d
                               n, D2);
         }
     }
-    choix_rayon choix;
+    ChoixRayon choix;
     int trouves = 0;
     for (int k = 0; k < paires; ++k) {
-        const candidat_disque* e = emplacements.data() + static_cast<std::size_t>(k) * n;
+        const CandidatDisque* e = emplacements.data() + static_cast<std::size_t>(k) * n;
         int compte = 0;
         double score = 0;
         bilan_emplacements(e, n, compte, score);

@@ -13,7 +13,7 @@ namespace {
 
 // Peaks of the 8-bit accumulator for radius r.
 void pics_image(const algo_antibio& accumulateur, const CSimple_image_DIB& module, int r,
-                candidat_disque* emplacements, int n, long long D2)
+                CandidatDisque* emplacements, int n, long long D2)
 {
     const algo_antibio& votes = accumulateur;
     const int W = accumulateur.largeur();
@@ -56,8 +56,8 @@ int algo_antibio::hough_binaire(int rmin, int rmax, algo_antibio& accumulateur, 
     unsigned char* votes = accumulateur.pixels();
 
     std::vector<std::int32_t> decalages;
-    std::vector<candidat_disque> emplacements(static_cast<std::size_t>(n));
-    choix_rayon choix;
+    std::vector<CandidatDisque> emplacements(static_cast<std::size_t>(n));
+    ChoixRayon choix;
     int trouves = 0;
     for (int r = rmin; r <= rmax; ++r) {
         accumulateur.remplit(0);
@@ -75,11 +75,11 @@ int algo_antibio::hough_binaire(int rmin, int rmax, algo_antibio& accumulateur, 
                         ++cellule;
                 }
             }
-        std::fill(emplacements.begin(), emplacements.end(), candidat_disque{});
+        std::fill(emplacements.begin(), emplacements.end(), CandidatDisque{});
         pics_image(accumulateur, module, r, emplacements.data(), n, D2);
         int compte = 0;
         double somme = 0;
-        for (const candidat_disque& e : emplacements)
+        for (const CandidatDisque& e : emplacements)
             if (e.score != 0) {
                 ++compte;
                 somme += e.score;

@@ -4,7 +4,7 @@
 #include "analysis/antibio/algo_antibio.h"
 #include "platform/core/numeric.h"
 
-void algo_antibio::table_cercle(int r, std::vector<entree_cercle>& table) const
+void algo_antibio::table_cercle(int r, std::vector<EntreeCercle>& table) const
 {
     construit_table_cercle(r, largeur(), table);
 }
@@ -54,7 +54,7 @@ double algo_antibio::moyenne_locale_matrice(const double* matrice, int x, int y)
     return somme / compte;
 }
 
-anneau_contraste::anneau_contraste(int largeur, int r, int sens)
+AnneauContraste::AnneauContraste(int largeur, int r, int sens)
 {
     const double w = largeur;
     const double r1 = sens == 1 ? r - w / 320 : r - w / 192;
@@ -71,7 +71,7 @@ anneau_contraste::anneau_contraste(int largeur, int r, int sens)
         }
 }
 
-double anneau_contraste::mesure(const CSimple_image_DIB& image, int x, int y) const
+double AnneauContraste::mesure(const CSimple_image_DIB& image, int x, int y) const
 {
     const int W = image.largeur();
     const int H = image.hauteur();
@@ -129,5 +129,5 @@ double anneau_contraste::mesure(const CSimple_image_DIB& image, int x, int y) co
 
 double contraste_bord_disque(const CSimple_image_DIB& image, int r, int x, int y, int sens)
 {
-    return anneau_contraste(image.largeur(), r, sens).mesure(image, x, y);
+    return AnneauContraste(image.largeur(), r, sens).mesure(image, x, y);
 }

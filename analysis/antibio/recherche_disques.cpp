@@ -14,7 +14,7 @@ int separation_disques(int H, int n)
     return to_int_trunc(H * (H * f * f));
 }
 
-void bilan_emplacements(const candidat_disque* emplacements, int n, int& compte, double& moyenne)
+void bilan_emplacements(const CandidatDisque* emplacements, int n, int& compte, double& moyenne)
 {
     compte = 0;
     double somme = 0;
@@ -26,7 +26,7 @@ void bilan_emplacements(const candidat_disque* emplacements, int n, int& compte,
     moyenne = compte > 0 ? somme / compte : 0;
 }
 
-void copie_emplacements(const candidat_disque* emplacements, int n, CDisque_antibiotique* disques)
+void copie_emplacements(const CandidatDisque* emplacements, int n, CDisque_antibiotique* disques)
 {
     for (int i = 0; i < n; ++i) {
         disques[i].x = emplacements[i].x;

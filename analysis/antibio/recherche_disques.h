@@ -26,17 +26,17 @@ inline bool vote_permis(int x, int y, int W, int H, int limite, bool sans_limite
 // 12-antibiotic plate, 16 % on the others.
 int separation_disques(int H, int n);
 
-struct candidat_disque {
+struct CandidatDisque {
     double score = 0;
     int x = 0;
     int y = 0;
 };
 
 // Ranked insertion of a candidate centre into n slots, centres kept D2 apart.
-inline bool insere_disque(candidat_disque* emplacements, int n, const candidat_disque& c, long long D2)
+inline bool insere_disque(CandidatDisque* emplacements, int n, const CandidatDisque& c, long long D2)
 {
-    return insere_classe(emplacements, n, c, [](const candidat_disque& e) { return e.score; },
-                         [&](const candidat_disque& e) {
+    return insere_classe(emplacements, n, c, [](const CandidatDisque& e) { return e.score; },
+                         [&](const CandidatDisque& e) {
                              const long long dx = e.x - c.x;
                              const long long dy = e.y - c.y;
                              return dx * dx + dy * dy < D2;
@@ -44,12 +44,12 @@ inline bool insere_disque(candidat_disque* emplacements, int n, const candidat_d
 }
 
 // Number of filled slots and the mean of their scores.
-void bilan_emplacements(const candidat_disque* emplacements, int n, int& compte, double& moyenne);
+void bilan_emplacements(const CandidatDisque* emplacements, int n, int& compte, double& moyenne);
 
 // The radius choice of the searches: a radius whose count is higher wins when
 // its mean score exceeds 0.75 of the best so far; at an equal count the higher
 // mean score wins; ties keep the earlier (smaller) radius.
-struct choix_rayon {
+struct ChoixRayon {
     int compte = 0;
     double score = 0;
     bool propose(int compte_rayon, double score_rayon)
@@ -64,4 +64,4 @@ struct choix_rayon {
 };
 
 // Copies the slots' positions into the first n records of the disc table.
-void copie_emplacements(const candidat_disque* emplacements, int n, CDisque_antibiotique* disques);
+void copie_emplacements(const CandidatDisque* emplacements, int n, CDisque_antibiotique* disques);

@@ -189,9 +189,9 @@ CSimple_image_DIB image_quart_gris(const CSimple_image_DIB& trame)
     return quart;
 }
 
-boite_detectee boite_de_detection(const CDetection_boite& detection)
+BoiteDetectee boite_de_detection(const CDetection_boite& detection)
 {
-    boite_detectee b;
+    BoiteDetectee b;
     b.faite = detection.m_detection_faite;
     b.angle = detection.m_angle;
     b.diametre = detection.m_diametre;

@@ -72,4 +72,4 @@ CSimple_image_DIB image_quart_gris(const CSimple_image_DIB& trame);
 
 // What the inhibition-zone analysis reads of a detection: whether a dish was
 // found, its angle, size and centre (for the square plate's mask and rows).
-boite_detectee boite_de_detection(const CDetection_boite& detection);
+BoiteDetectee boite_de_detection(const CDetection_boite& detection);

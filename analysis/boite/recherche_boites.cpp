@@ -34,20 +34,20 @@ bool proches(double a, double b, double e)
 
 // Circle votes of the picture for full-resolution radii rmin .. rmax, and the
 // position of the largest one within the margin (first in row order).
-struct vote_cercle {
+struct VoteCercle {
     CMatrice_image accumulateur;
     double valeur = 0;
     int x = 0, y = 0;
 };
 
-vote_cercle vote_cercles(const CMatrice_image& matrice, const CMatrice_image& sx, const CMatrice_image& sy, int rmin,
+VoteCercle vote_cercles(const CMatrice_image& matrice, const CMatrice_image& sx, const CMatrice_image& sy, int rmin,
                          int rmax)
 {
     const int W = matrice.m_largeur;
     const int H = matrice.m_hauteur;
     CMatrice_image courbure = matrice_nulle(W, H);
     rayon_courbure_matrice(courbure, sx, sy, MARGE_BOITE);
-    vote_cercle v{matrice_nulle(W, H)};
+    VoteCercle v{matrice_nulle(W, H)};
     matrice.hough_cercles_courbure((rmin + 2) / 4, (rmax + 2) / 4, courbure, sx, sy, MARGE_BOITE, nullptr,
                                    v.accumulateur);
     v.valeur = -1;
@@ -62,7 +62,7 @@ vote_cercle vote_cercles(const CMatrice_image& matrice, const CMatrice_image& sx
 }
 
 // The two strongest of a group of three parallel lines, the smaller angle first.
-void deux_plus_forts(const pic_droite* pics, int a, int b, int c, int& premier, int& second)
+void deux_plus_forts(const PicDroite* pics, int a, int b, int c, int& premier, int& second)
 {
     int fort = pics[a].valeur >= pics[b].valeur ? a : b;
     int faible = fort == a ? b : a;
@@ -72,9 +72,9 @@ void deux_plus_forts(const pic_droite* pics, int a, int b, int c, int& premier, 
     second = premier == fort ? faible : fort;
 }
 
-int remplis(int n, const pic_droite* pics)
+int remplis(int n, const PicDroite* pics)
 {
-    return static_cast<int>(std::count_if(pics, pics + n, [](const pic_droite& p) { return p.valeur != 0; }));
+    return static_cast<int>(std::count_if(pics, pics + n, [](const PicDroite& p) { return p.valeur != 0; }));
 }
 
 }  // namespace
@@ -93,7 +93,7 @@ void calcule_gradients_lisses(const CSimple_image_DIB& image, int ordre, CMatric
     lisse.sobel_y(sy);
 }
 
-void cherche_droites(int ordre, const CMatrice_image& sx, const CMatrice_image& sy, int n, pic_droite* pics)
+void cherche_droites(int ordre, const CMatrice_image& sx, const CMatrice_image& sy, int n, PicDroite* pics)
 {
     const int D = lignes_distance(sx.m_largeur, sx.m_hauteur);
     CMatrice_image accumulateur(180, D);
@@ -101,9 +101,9 @@ void cherche_droites(int ordre, const CMatrice_image& sx, const CMatrice_image& 
     pics_droites(accumulateur, n, pics, D, 180);
 }
 
-void trie_pics_droites(int n, pic_droite* pics)
+void trie_pics_droites(int n, PicDroite* pics)
 {
-    std::stable_sort(pics, pics + n, [](const pic_droite& a, const pic_droite& b) {
+    std::stable_sort(pics, pics + n, [](const PicDroite& a, const PicDroite& b) {
         const bool va = a.valeur != 0, vb = b.valeur != 0;
         if (va != vb)
             return va;
@@ -111,7 +111,7 @@ void trie_pics_droites(int n, pic_droite* pics)
     });
 }
 
-bool est_carre(int n, pic_droite* pics)
+bool est_carre(int n, PicDroite* pics)
 {
     trie_pics_droites(n, pics);
     if (n < 4 || remplis(n, pics) < 4)
@@ -126,7 +126,7 @@ bool est_carre(int n, pic_droite* pics)
            proches(a1 - 90, a0, 2) && proches(a1 - 90, a3r, 2);
 }
 
-bool paire_droites_paralleles(int n, pic_droite* pics, int& premier, int& second)
+bool paire_droites_paralleles(int n, PicDroite* pics, int& premier, int& second)
 {
     trie_pics_droites(n, pics);
     const int k = std::min(remplis(n, pics), 4);
@@ -164,7 +164,7 @@ bool paire_droites_paralleles(int n, pic_droite* pics, int& premier, int& second
     return true;
 }
 
-void geometrie_carre(const pic_droite* pics, int D, int angle, int W, int H, double& cote1, double& cote2, int& cx,
+void geometrie_carre(const PicDroite* pics, int D, int angle, int W, int H, double& cote1, double& cote2, int& cx,
                      int& cy)
 {
     const double c = (D + 1) / 2;
@@ -194,7 +194,7 @@ bool detecte_boite_ronde(const CSimple_image_DIB& image, int rmin, int rmax, dou
 {
     CMatrice_image matrice, sx, sy;
     calcule_gradients_lisses(image, ORDRE_LISSAGE_BOITE, matrice, sx, sy);
-    const vote_cercle v = vote_cercles(matrice, sx, sy, rmin, rmax);
+    const VoteCercle v = vote_cercles(matrice, sx, sy, rmin, rmax);
     const double f = v.valeur;
     if (!(f > meilleur && f > seuil / 6))
         return false;
@@ -213,7 +213,7 @@ bool detecte_boite_carree(const CSimple_image_DIB& image, double& cote1, double&
 {
     CMatrice_image matrice, sx, sy;
     calcule_gradients_lisses(image, ORDRE_LISSAGE_BOITE, matrice, sx, sy);
-    pic_droite pics[4];
+    PicDroite pics[4];
     cherche_droites(ORDRE_LISSAGE_BOITE, sx, sy, 4, pics);
     const int W = matrice.m_largeur;
     const int H = matrice.m_hauteur;
@@ -241,13 +241,13 @@ bool detecte_boite_bande(const CSimple_image_DIB& image, int rmin, int rmax, dou
 {
     CMatrice_image matrice, sx, sy;
     calcule_gradients_lisses(image, ORDRE_LISSAGE_BOITE, matrice, sx, sy);
-    const vote_cercle v = vote_cercles(matrice, sx, sy, rmin, rmax);
+    const VoteCercle v = vote_cercles(matrice, sx, sy, rmin, rmax);
     if (!(v.valeur > seuil))
         return false;
     cx = pleine_echelle(v.x);
     cy = pleine_echelle(v.y);
 
-    pic_droite pics[4];
+    PicDroite pics[4];
     cherche_droites(ORDRE_LISSAGE_BOITE, sx, sy, 4, pics);
     int i = 0, j = 0;
     if (!paire_droites_paralleles(4, pics, i, j))

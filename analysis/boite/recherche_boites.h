@@ -19,23 +19,23 @@ void calcule_gradients_lisses(const CSimple_image_DIB& image, int ordre, CMatric
 
 // The n strongest lines of the picture (angle in degrees, distance row of a
 // 180 x D accumulator, D = int(sqrt(W^2 + H^2)) + 1).
-void cherche_droites(int ordre, const CMatrice_image& sx, const CMatrice_image& sy, int n, pic_droite* pics);
+void cherche_droites(int ordre, const CMatrice_image& sx, const CMatrice_image& sy, int n, PicDroite* pics);
 
 // Orders line records by increasing angle, the filled ones first.
-void trie_pics_droites(int n, pic_droite* pics);
+void trie_pics_droites(int n, PicDroite* pics);
 
 // Two pairs of parallel lines at right angles (also across 0/180 degrees).
 // Sorts the records first; needs 4 filled records.
-bool est_carre(int n, pic_droite* pics);
+bool est_carre(int n, PicDroite* pics);
 
 // The two parallel lines of a band among the records (sorted first): their
 // indices, the smaller angle first. False with fewer than two filled records
 // or no parallel pair.
-bool paire_droites_paralleles(int n, pic_droite* pics, int& premier, int& second);
+bool paire_droites_paralleles(int n, PicDroite* pics, int& premier, int& second);
 
 // Sides and quarter-scale centre of the square whose four sorted lines are
 // `pics`, seen at `angle` degrees.
-void geometrie_carre(const pic_droite* pics, int D, int angle, int W, int H, double& cote1, double& cote2, int& cx,
+void geometrie_carre(const PicDroite* pics, int D, int angle, int W, int H, double& cote1, double& cote2, int& cx,
                      int& cy);
 
 // A round dish of full-resolution radius rmin .. rmax: accepted when the best

@@ -153,7 +153,7 @@ private:
     struct Tampons {
         // Neighbour differences: at most 442 (the rounded distance of black to
         // white in R, G, B), so 16 bits hold them.
-        large_vector<std::uint16_t> droite, bas, bas_gauche, bas_droite;
+        LargeVector<std::uint16_t> droite, bas, bas_gauche, bas_droite;
         std::vector<int> zones;                                // zone labels
         std::vector<int> plages, debuts;  // runs of the weighted distance's inner pixels
         Tampons() = default;

@@ -109,7 +109,7 @@ void CAnalyse_colonies::distance_ponderee(const BYTE* pixels, COLORREF reference
     // stored at the upper (or left) pixel of each pair; 0 on the background
     // and the picture's border. Every entry is written: the buffers are kept
     // from the last segmentation. Rows are independent.
-    for (large_vector<std::uint16_t>* v :
+    for (LargeVector<std::uint16_t>* v :
          {&m_tampons.droite, &m_tampons.bas, &m_tampons.bas_gauche, &m_tampons.bas_droite})
         v->resize(n);
     std::uint16_t* const droite = m_tampons.droite.data();

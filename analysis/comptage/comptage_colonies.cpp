@@ -281,7 +281,7 @@ CResultat_comptage CComptage_colonies::compte(const CDemande_comptage& demande)
         throw std::invalid_argument("compte: the second picture differs from the first");
     adopte(demande);
 
-    Preparee_pour pour;
+    PrepareePour pour;
     pour.source = demande.source;
     pour.seconde = demande.seconde;
     pour.largeur = m_largeur;
@@ -290,7 +290,7 @@ CResultat_comptage CComptage_colonies::compte(const CDemande_comptage& demande)
     pour.type_ensemencement = m_parametre.m_type_ensemencement;
     pour.mire = demande.mire;
     pour.empreinte = empreinte_pixels(demande.source) ^ (empreinte_pixels(demande.seconde) * 3);
-    const Preparee_pour* avant = m_preparee_pour ? &*m_preparee_pour : nullptr;
+    const PrepareePour* avant = m_preparee_pour ? &*m_preparee_pour : nullptr;
     const bool reutilise = avant != nullptr && avant->source == pour.source && avant->seconde == pour.seconde &&
                            avant->empreinte == pour.empreinte && avant->largeur == pour.largeur &&
                            avant->hauteur == pour.hauteur && avant->milieu == pour.milieu &&
@@ -299,7 +299,7 @@ CResultat_comptage CComptage_colonies::compte(const CDemande_comptage& demande)
 
     CResultat_comptage r;
     {
-        const Chrono_etape chrono(duree(&CDurees_comptage::image));
+        const ChronoEtape chrono(duree(&CDurees_comptage::image));
         r.image = CSimple_image_DIB(m_largeur, m_hauteur, 24);
     }
     r.par_categorie.assign(static_cast<std::size_t>(std::max(m_parametre.m_nombre_categories, 0)), 0);
@@ -349,7 +349,7 @@ void CComptage_colonies::compte_images(const CSimple_image_DIB& source, const CS
     if (n < 1)
         throw std::invalid_argument("compte: the parameter set has no category");
     if (reconstruit || (m_detecteur == nullptr && m_image_aplanie == nullptr)) {
-        const Chrono_etape chrono(duree(&CDurees_comptage::preparation));
+        const ChronoEtape chrono(duree(&CDurees_comptage::preparation));
         prepare();
     }
 
@@ -358,27 +358,27 @@ void CComptage_colonies::compte_images(const CSimple_image_DIB& source, const CS
         throw std::invalid_argument("compte: the counted picture differs in size from the source");
 
     {
-        const Chrono_etape chrono(duree(&CDurees_comptage::image));
+        const ChronoEtape chrono(duree(&CDurees_comptage::image));
         if (relief)
             image.applique_relief(resultat);
         else
             std::memcpy(resultat.pixels(), image.pixels(), static_cast<std::size_t>(W) * H * 3);
     }
     {
-        const Chrono_etape chrono(duree(&CDurees_comptage::segmentation));
+        const ChronoEtape chrono(duree(&CDurees_comptage::segmentation));
         segmente(image);
     }
     {
-        const Chrono_etape chrono(duree(&CDurees_comptage::mesure));
+        const ChronoEtape chrono(duree(&CDurees_comptage::mesure));
         m_analyse.mesure(image.pixels(), true);
     }
     const CEtape_comptage e = etape();
     {
-        const Chrono_etape chrono(duree(&CDurees_comptage::classement));
+        const ChronoEtape chrono(duree(&CDurees_comptage::classement));
         classe(e);
     }
     {
-        const Chrono_etape chrono(duree(&CDurees_comptage::image));
+        const ChronoEtape chrono(duree(&CDurees_comptage::image));
         dessine_resultat(resultat.pixels());
         // The height map is done with; its storage stays for the next count.
         m_analyse.m_relief.clear();
@@ -387,10 +387,10 @@ void CComptage_colonies::compte_images(const CSimple_image_DIB& source, const CS
     }
     const double debris = static_cast<double>(static_cast<float>(H) * m_taille_debris / m_cote_mm);
     {
-        const Chrono_etape chrono(duree(&CDurees_comptage::liste));
+        const ChronoEtape chrono(duree(&CDurees_comptage::liste));
         this->liste(e, debris, n, total, par_categorie, liste);
     }
-    m_comptage_fait = Comptage_fait{*m_mire, m_parametre, W, H};
+    m_comptage_fait = ComptageFait{*m_mire, m_parametre, W, H};
     debug_output(u"fin compte\n");
 }
 
@@ -444,7 +444,7 @@ void CComptage_colonies::liste(const CEtape_comptage& e, double debris, int n, i
 
 CEtape_comptage CComptage_colonies::etape_comptage_fait(const CZones_exclues* exclusions)
 {
-    const Comptage_fait& c = *m_comptage_fait;
+    const ComptageFait& c = *m_comptage_fait;
     return {m_analyse, c.parametres, c.mire, exclusions, c.largeur, c.hauteur, m_detecteur.get()};
 }
 

@@ -220,18 +220,18 @@ private:
     int m_limites[nombre_limites_spirale] = {};
     // What the last count was made on, kept apart from the inputs: an outline
     // located on another picture since must not move its colonies' areas.
-    struct Comptage_fait {
+    struct ComptageFait {
         CContour_comptage mire;
         CParametres_comptage parametres;
         int largeur = 0, hauteur = 0;
     };
-    std::optional<Comptage_fait> m_comptage_fait;  // empty before the first count
+    std::optional<ComptageFait> m_comptage_fait;  // empty before the first count
     CEtape_comptage etape_comptage_fait(const CZones_exclues* exclusions);
 
     // --- Prepared for one picture, size, outline and growth medium ------------
     // What the preparation was made for; a request that differs in any of
     // these prepares again.
-    struct Preparee_pour {
+    struct PrepareePour {
         const CSimple_image_DIB* source = nullptr;
         const CSimple_image_DIB* seconde = nullptr;
         std::uint64_t empreinte = 0;  // of the pictures' pixels
@@ -239,7 +239,7 @@ private:
         int milieu = 0, type_ensemencement = 0;
         CContour_comptage mire;
     };
-    std::optional<Preparee_pour> m_preparee_pour;  // empty: nothing reusable
+    std::optional<PrepareePour> m_preparee_pour;  // empty: nothing reusable
     std::unique_ptr<CSimple_image_DIB> m_image_lissee;
     std::unique_ptr<CSimple_image_DIB> m_image_aplanie;
     std::unique_ptr<CDetecteur_colonies> m_detecteur;

@@ -7,11 +7,11 @@
 
 namespace {
 
-struct Ligne_marquage {
+struct LigneMarquage {
     COLORREF premiere, seconde, legende;
 };
 
-constexpr Ligne_marquage lignes[NOMBRE_COULEURS_MARQUAGE] = {
+constexpr LigneMarquage lignes[NOMBRE_COULEURS_MARQUAGE] = {
     {RGB(0, 255, 128), RGB(243, 126, 8), RGB(128, 0, 64)},    // MARQUAGE_VERT_ORANGE
     {RGB(255, 0, 0), RGB(0, 255, 0), RGB(112, 154, 209)},     // MARQUAGE_ROUGE_VERT
     {RGB(255, 0, 0), RGB(32, 222, 255), RGB(0, 160, 0)},      // MARQUAGE_ROUGE_CYAN
@@ -19,7 +19,7 @@ constexpr Ligne_marquage lignes[NOMBRE_COULEURS_MARQUAGE] = {
     {RGB(0, 255, 0), RGB(255, 0, 255), RGB(30, 80, 200)},     // MARQUAGE_VERT_MAGENTA
 };
 
-const Ligne_marquage& ligne(int indice)
+const LigneMarquage& ligne(int indice)
 {
     if (indice < 0 || indice >= NOMBRE_COULEURS_MARQUAGE)
         throw std::out_of_range("marking colour index outside 0..4");
@@ -40,7 +40,7 @@ COLORREF seconde_couleur_marquage(int indice)
 
 void couleurs_legende_halo(int indice, COLORREF couleurs[4])
 {
-    const Ligne_marquage& l = ligne(indice);
+    const LigneMarquage& l = ligne(indice);
     couleurs[0] = l.premiere;
     couleurs[1] = l.seconde;
     couleurs[2] = l.premiere;

@@ -38,7 +38,7 @@ void CComptage_colonies::segmente_detecteur(const CSimple_image_DIB& image)
 
     // Whole-picture masks in huge pages: fresh 4 KiB pages cost more to
     // fault in than the masks cost to compute.
-    large_vector<BYTE> masque(static_cast<std::size_t>(W) * H, 0);
+    LargeVector<BYTE> masque(static_cast<std::size_t>(W) * H, 0);
     const CContour_comptage demi = H >= 768 ? m_mire->echelle(0.5f) : CContour_comptage{};
     const bool trainee = m_parametre.m_type_ensemencement != ENSEMENCEMENT_SPIRALE;
     const CContour_comptage& mire = *m_mire;
@@ -47,10 +47,10 @@ void CComptage_colonies::segmente_detecteur(const CSimple_image_DIB& image)
 
     if (m_deux_detecteurs && H >= 768 && m_detecteur_demi != nullptr) {
         const int w = W / 2, h = H / 2;
-        large_vector<BYTE> masque_demi(static_cast<std::size_t>(w) * h, 0);
+        LargeVector<BYTE> masque_demi(static_cast<std::size_t>(w) * h, 0);
         m_detecteur_demi->detecte_colonies(masque_demi.data(), r.polarite, r.sensibilite, r.validation, trainee,
                                            [&demi](int x, int y) { return demi.contient(x, y); });
-        large_vector<BYTE> double_demi(static_cast<std::size_t>(W) * H, 0);
+        LargeVector<BYTE> double_demi(static_cast<std::size_t>(W) * H, 0);
         double_masque(masque_demi.data(), double_demi.data(), W, H);
         fusionne_masques(masque.data(), double_demi.data(), W, H);
     }

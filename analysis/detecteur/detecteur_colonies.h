@@ -22,7 +22,7 @@ namespace detecteur {
 struct Statistique;
 struct Croissance;
 struct Noyau;
-class Germes_par_ligne;
+class GermesParLigne;
 } // namespace detecteur
 
 // Whether (x, y) lies inside the counted area of the dish. The caller adapts
@@ -129,7 +129,7 @@ public:
     // Whole-picture buffers are sized once per picture size and reused by
     // the next preparation and sweep, which write them in full.
     const unsigned char* m_pixels;
-    large_vector<unsigned char> m_plan_rouge, m_plan_vert, m_plan_bleu;
+    LargeVector<unsigned char> m_plan_rouge, m_plan_vert, m_plan_bleu;
     float m_facteur_trainee = 0.35f;
     int m_hauteur;
     int m_largeur;
@@ -138,11 +138,11 @@ public:
     // A side is below 4,104: its outer box fits in the picture, whose smaller
     // side is at most the square root of the largest area allowed. A seed's
     // tag adds one for the time of a detection: 16 bits hold every side.
-    large_vector<double> m_carte_claire, m_carte_sombre;
-    large_vector<taille_fenetre> m_taille_claire, m_taille_sombre;
-    large_vector<somme_plan> m_somme_rouge, m_somme_vert, m_somme_bleu;
-    large_vector<somme_carres> m_carres_rouge, m_carres_vert, m_carres_bleu;
-    large_vector<std::int32_t> m_integrale_masque; // empty without a mask
+    LargeVector<double> m_carte_claire, m_carte_sombre;
+    LargeVector<taille_fenetre> m_taille_claire, m_taille_sombre;
+    LargeVector<somme_plan> m_somme_rouge, m_somme_vert, m_somme_bleu;
+    LargeVector<somme_carres> m_carres_rouge, m_carres_vert, m_carres_bleu;
+    LargeVector<std::int32_t> m_integrale_masque; // empty without a mask
     int m_mode_plans;
     int m_mode_polarite = 0;
     int m_taille_max = 0, m_taille_min = 0;
@@ -150,7 +150,7 @@ public:
     double m_seuil_validation = 0.0;
 
 private:
-    friend struct Acces_detecteur; // the tests reach the steps of the detection
+    friend struct AccesDetecteur; // the tests reach the steps of the detection
 
     std::size_t nombre_pixels() const;
     // Sum over the inclusive rectangle x0..x1, y0..y1 (inside the picture).
@@ -168,7 +168,7 @@ private:
                          std::int64_t valeurs[3]) const;
     void corrige_disque(int indice, int cote, detecteur::Statistique& st) const;
 
-    bool verifie_contraste_large(int x, int y, int cote, const detecteur::Germes_par_ligne& germes) const;
+    bool verifie_contraste_large(int x, int y, int cote, const detecteur::GermesParLigne& germes) const;
     bool rejette_polarite_opposee(int x, int y, int cote, int cote_exterieur, int polarite) const;
     // Grows the region of one seed; 0 with the region's pixel indices in
     // points, or another code with no points.

@@ -93,7 +93,7 @@ bool CDetecteur_colonies::valide_germe(int indice, int cote, double seuil) const
 // colonies is contrasted as a whole), or when it stands out against a wider
 // ring. germes: the kept seeds.
 bool CDetecteur_colonies::verifie_contraste_large(int x, int y, int cote,
-                                                 const Germes_par_ligne& germes) const
+                                                 const GermesParLigne& germes) const
 {
     const int l = std::min({x, y, m_largeur - x, m_hauteur - y});
     const int o = std::min(2 * l - 1, 4 * cote + 1);
@@ -198,7 +198,7 @@ void CDetecteur_colonies::detecte_colonies(unsigned char* masque_sortie, int pol
                 --tailles[p.y * largeur + p.x];
         }
     };
-    Germes_par_ligne par_ligne;
+    GermesParLigne par_ligne;
     par_ligne.prepare(germes, m_hauteur);
     int cote_max = 0;
     for (const CPoint& p : germes) {

@@ -158,7 +158,7 @@ void CDetecteur_colonies::prepare_plans(const unsigned char* pixels, unsigned ch
     if (masque != nullptr)
         m_integrale_masque.resize(n);
     else
-        large_vector<std::int32_t>().swap(m_integrale_masque);
+        LargeVector<std::int32_t>().swap(m_integrale_masque);
     m_masque = masque;
     m_pixels = pixels;
     const auto& table = table_logarithme();

@@ -14,7 +14,7 @@
 
 namespace detecteur {
 
-class Germes_par_ligne {
+class GermesParLigne {
 public:
     // Seeds in any order, all inside a picture of `hauteur` rows.
     void prepare(const std::vector<CPoint>& germes, int hauteur)

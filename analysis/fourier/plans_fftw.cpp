@@ -23,7 +23,7 @@ int processeurs()
     return n == 0 ? 1 : static_cast<int>(n);
 }
 
-struct Etat_fftw {
+struct EtatFftw {
     std::mutex verrou;
     bool estimation = false;
     int fils = 0;  // 0: one per processor
@@ -32,11 +32,11 @@ struct Etat_fftw {
 
 // Set up once, before any other FFTW call; the plans live until the end of
 // the run, so the state is never destroyed.
-Etat_fftw& etat()
+EtatFftw& etat()
 {
-    static Etat_fftw* e = [] {
+    static EtatFftw* e = [] {
         fftw_init_threads();
-        return new Etat_fftw;
+        return new EtatFftw;
     }();
     return *e;
 }
@@ -45,7 +45,7 @@ Etat_fftw& etat()
 
 void fixe_planification_fftw(bool estimation, int fils)
 {
-    Etat_fftw& e = etat();
+    EtatFftw& e = etat();
     std::lock_guard<std::mutex> garde(e.verrou);
     e.estimation = estimation;
     e.fils = fils < 0 ? 0 : fils;
@@ -53,7 +53,7 @@ void fixe_planification_fftw(bool estimation, int fils)
 
 fftw_plan plan_fftw(int largeur, int hauteur, int signe)
 {
-    Etat_fftw& e = etat();
+    EtatFftw& e = etat();
     std::lock_guard<std::mutex> garde(e.verrou);
     const int fils = e.fils == 0 ? processeurs() : e.fils;
     const auto cle = std::make_tuple(largeur, hauteur, signe, e.estimation, fils);
@@ -79,7 +79,7 @@ fftw_plan plan_fftw(int largeur, int hauteur, int signe)
 
 void oublie_plans_fftw()
 {
-    Etat_fftw& e = etat();
+    EtatFftw& e = etat();
     std::lock_guard<std::mutex> garde(e.verrou);
     for (auto& [cle, plan] : e.plans)
         fftw_destroy_plan(plan);
@@ -89,7 +89,7 @@ void oublie_plans_fftw()
 
 bool importe_wisdom_fftw(const CString& chemin)
 {
-    Etat_fftw& e = etat();
+    EtatFftw& e = etat();
     std::ifstream fichier(to_fs_path(chemin), std::ios::binary);
     if (!fichier)
         return false;
@@ -113,7 +113,7 @@ bool importe_wisdom_fftw(const CString& chemin)
 
 void exporte_wisdom_fftw(const CString& chemin)
 {
-    Etat_fftw& e = etat();
+    EtatFftw& e = etat();
     char* texte = nullptr;
     {
         std::lock_guard<std::mutex> garde(e.verrou);

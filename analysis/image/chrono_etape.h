@@ -4,20 +4,20 @@
 
 #include <chrono>
 
-class Chrono_etape {
+class ChronoEtape {
 public:
-    explicit Chrono_etape(double* total_ms) : m_total_ms(total_ms)
+    explicit ChronoEtape(double* total_ms) : m_total_ms(total_ms)
     {
         if (m_total_ms != nullptr)
             m_debut = std::chrono::steady_clock::now();
     }
-    ~Chrono_etape()
+    ~ChronoEtape()
     {
         if (m_total_ms != nullptr)
             *m_total_ms += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - m_debut).count();
     }
-    Chrono_etape(const Chrono_etape&) = delete;
-    Chrono_etape& operator=(const Chrono_etape&) = delete;
+    ChronoEtape(const ChronoEtape&) = delete;
+    ChronoEtape& operator=(const ChronoEtape&) = delete;
 
 private:
     double* m_total_ms;

@@ -14,7 +14,7 @@ void CMatrice_image::hough_cercles_courbure(int rmin, int rmax, const CMatrice_i
 
     const int r_bas = to_int_round(rmin * 0.85);
     const int r_haut = to_int_round(rmax * 1.15);
-    std::vector<std::vector<entree_cercle>> tables(r_haut >= r_bas ? r_haut - r_bas + 1 : 0);
+    std::vector<std::vector<EntreeCercle>> tables(r_haut >= r_bas ? r_haut - r_bas + 1 : 0);
     for (int r = r_bas; r <= r_haut; ++r)
         table_cercle(r, tables[r - r_bas]);
 
@@ -42,7 +42,7 @@ void CMatrice_image::hough_cercles_courbure(int rmin, int rmax, const CMatrice_i
             const int i_bas = to_int_round(R * 0.85);
             const int i_haut = to_int_round(R * 1.15);
             for (int i = i_bas; i <= i_haut; ++i) {
-                const std::vector<entree_cercle>& table = tables[i - r_bas];
+                const std::vector<EntreeCercle>& table = tables[i - r_bas];
                 const double poids = 1 - 3 * std::fabs(i - R) / R;
                 parcourt_fenetre(static_cast<int>(table.size()), a, pi_sur_12_f, [&](int j) {
                     const std::ptrdiff_t cible = p + table[j].decalage;

@@ -42,7 +42,7 @@ void hough_droites(const CMatrice_image& sx, const CMatrice_image& sy, int marge
 namespace {
 
 // True when the line (angle, ligne) is the one of record (g, o), also across 0/180 degrees.
-bool en_conflit(int angle, int ligne, const pic_droite& pic, int D)
+bool en_conflit(int angle, int ligne, const PicDroite& pic, int D)
 {
     const int g = to_int_trunc(pic.angle);
     const double o = pic.distance;
@@ -57,18 +57,18 @@ bool en_conflit(int angle, int ligne, const pic_droite& pic, int D)
 
 } // namespace
 
-void pics_droites(const CMatrice_image& accumulateur, int n, pic_droite* pics, int D, int nb_angles)
+void pics_droites(const CMatrice_image& accumulateur, int n, PicDroite* pics, int D, int nb_angles)
 {
     for (int k = 0; k < n; ++k)
-        pics[k] = pic_droite{};
+        pics[k] = PicDroite{};
     for (int angle = 0; angle < nb_angles; ++angle)
         for (int ligne = 0; ligne < D; ++ligne) {
             const double v = accumulateur.m_donnees[static_cast<std::ptrdiff_t>(ligne) * nb_angles + angle];
             if (!(v > 40))
                 continue;
-            insere_classe(pics, n, pic_droite{v, static_cast<double>(angle), static_cast<double>(ligne)},
-                          [](const pic_droite& p) { return p.valeur; },
-                          [&](const pic_droite& p) { return en_conflit(angle, ligne, p, D); });
+            insere_classe(pics, n, PicDroite{v, static_cast<double>(angle), static_cast<double>(ligne)},
+                          [](const PicDroite& p) { return p.valeur; },
+                          [&](const PicDroite& p) { return en_conflit(angle, ligne, p, D); });
         }
 }
 

@@ -176,7 +176,7 @@ void CMatrice_image::sobel_y(CMatrice_image& destination) const
         }
 }
 
-void CMatrice_image::table_cercle(int r, std::vector<entree_cercle>& table) const
+void CMatrice_image::table_cercle(int r, std::vector<EntreeCercle>& table) const
 {
     construit_table_cercle(r, m_largeur, table);
 }

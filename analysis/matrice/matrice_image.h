@@ -56,7 +56,7 @@ public:
     void sobel_y(CMatrice_image& destination) const;
 
     // Circle table of radius r for the width of this matrix.
-    void table_cercle(int r, std::vector<entree_cercle>& table) const;
+    void table_cercle(int r, std::vector<EntreeCercle>& table) const;
 
     // Circle Hough on this grey matrix guided by the radius-of-curvature map:
     // votes into the interior cells of `resultat`, normalised by the contrast of
@@ -82,7 +82,7 @@ void rayon_courbure_matrice(CMatrice_image& destination, const CMatrice_image& s
 
 // One found straight line: accumulator value (0 = empty), angle in degrees
 // (the column) and distance (the row).
-struct pic_droite {
+struct PicDroite {
     double valeur = 0;
     double angle = 0;
     double distance = 0;
@@ -93,6 +93,6 @@ struct pic_droite {
 void hough_droites(const CMatrice_image& sx, const CMatrice_image& sy, int marge, int nb_angles, int D,
                    CMatrice_image& accumulateur);
 // The n strongest separated lines of the accumulator, strongest first.
-void pics_droites(const CMatrice_image& accumulateur, int n, pic_droite* pics, int D, int nb_angles);
+void pics_droites(const CMatrice_image& accumulateur, int n, PicDroite* pics, int D, int nb_angles);
 // The largest separated local maximum other than the one at linear index `exclu` (0 when none).
 double second_maximum_local(const CMatrice_image& matrice, int marge, int exclu);

@@ -1,6 +1,6 @@
 #include "analysis/matrice/table_cercle.h"
 
-void construit_table_cercle(int r, int largeur, std::vector<entree_cercle>& table)
+void construit_table_cercle(int r, int largeur, std::vector<EntreeCercle>& table)
 {
     table.clear();
     // A circle of radius 0 has no direction to vote along.

@@ -10,14 +10,14 @@
 
 #include "platform/core/numeric.h"
 
-struct entree_cercle {
+struct EntreeCercle {
     std::int32_t decalage; // dx + largeur * dy
     double ux;             // dx / r
     double uy;             // dy / r
 };
 
 // Fills `table` (cleared first) with the circle of radius r for rows of `largeur`.
-void construit_table_cercle(int r, int largeur, std::vector<entree_cercle>& table);
+void construit_table_cercle(int r, int largeur, std::vector<EntreeCercle>& table);
 
 // The single-precision circle constants of the searches, widened to double.
 inline constexpr double pi_f = 3.1415927410125732;

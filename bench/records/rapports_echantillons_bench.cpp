@@ -99,7 +99,7 @@ void BM_SessionPdfCompteur(benchmark::State& state)
     RecordingAudit audit;
     CReglages_application reglages;
     reglages.definit_nom_utilisateur(u"bench");
-    Services_rapport services;
+    ServicesRapport services;
     services.reglages = &reglages;
     services.audit = &audit;
     Canevas canevas;

@@ -9,7 +9,7 @@
 
 namespace {
 
-CEntree_historique entree(const Analyse_antibio& a, const CString& texte)
+CEntree_historique entree(const AnalyseAntibiogramme& a, const CString& texte)
 {
     CEntree_historique h;
     h.m_date = a.moment.date_texte();
@@ -27,7 +27,7 @@ void efface_regle(CEchantillon_antibio& e, int i)
 }
 
 // One disc: the standard plate's check, no rule (not interpreted), or its rule.
-Textes_zone interprete_disque(CEchantillon_antibio& e, CDisque_antibiotique& d, int i, bool etalon,
+TextesZone interprete_disque(CEchantillon_antibio& e, CDisque_antibiotique& d, int i, bool etalon,
                               const Cparametre_antibio& p, const std::vector<CRegle_antibiotique>& regles)
 {
     const int entier = diametre_entier(2 * e.m_rayons_zones[i]);
@@ -74,11 +74,11 @@ void applique_regle(CEchantillon_antibio& e, int i, const CRegle_antibiotique& r
     e.m_notes_regles[i] = regle.m_non_interpretation;
 }
 
-Interpretation_analyse interprete_analyse(CEchantillon_antibio& e, CDisque_antibiotique* disques,
-                                          const Analyse_antibio& a, const Cparametre_antibio& p,
+InterpretationAnalyse interprete_analyse(CEchantillon_antibio& e, CDisque_antibiotique* disques,
+                                          const AnalyseAntibiogramme& a, const Cparametre_antibio& p,
                                           const std::vector<CRegle_antibiotique>& regles)
 {
-    Interpretation_analyse resultat;
+    InterpretationAnalyse resultat;
     const int n = a.nombre;
     // Sizes and zones: radii in mm at the picture height's scale.
     e.m_largeur_image = a.largeur;

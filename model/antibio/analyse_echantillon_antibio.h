@@ -15,13 +15,13 @@ struct CRegle_antibiotique;
 
 // What the canvas shows beside one disc: its rule's code, breakpoints and
 // texts (all empty for a disc without rule or on a standard plate).
-struct Textes_zone {
+struct TextesZone {
     CString code;
     int seuil_r = 0, seuil_s = 0, atu_bas = 0, atu_haut = 0;
     CString non_interpretation, marque;
 };
 
-struct Analyse_antibio {
+struct AnalyseAntibiogramme {
     int largeur = 0, hauteur = 0;  // the analysed picture, pixels
     int nombre = 0;                // the set's antibiotics (discs looked for)
     int trouves = 0;               // discs found
@@ -32,9 +32,9 @@ struct Analyse_antibio {
     CHorodatage moment;            // of the history entries
 };
 
-struct Interpretation_analyse {
+struct InterpretationAnalyse {
     std::vector<CString> audit;  // the audit lines, in order
-    std::array<Textes_zone, NOMBRE_ANTIBIOTIQUES_MAX> zones;
+    std::array<TextesZone, NOMBRE_ANTIBIOTIQUES_MAX> zones;
 };
 
 // The rule's code, label, breakpoints, uncertainty range and texts become
@@ -44,6 +44,6 @@ void applique_regle(CEchantillon_antibio& e, int i, const CRegle_antibiotique& r
 // Fills `e` from the measured `disques` (the first a.nombre entries are
 // given their category and interpreted flag) and returns the audit lines and
 // the canvas texts. a.hauteur must be positive.
-Interpretation_analyse interprete_analyse(CEchantillon_antibio& e, CDisque_antibiotique* disques,
-                                          const Analyse_antibio& a, const Cparametre_antibio& parametre,
+InterpretationAnalyse interprete_analyse(CEchantillon_antibio& e, CDisque_antibiotique* disques,
+                                          const AnalyseAntibiogramme& a, const Cparametre_antibio& parametre,
                                           const std::vector<CRegle_antibiotique>& regles);

@@ -76,9 +76,9 @@ void stocke_ordre_antibio(int mode, int n, const std::vector<int>& ordre)
     reordonne_positions(positions_mode(mode), nombre_positions_mode(mode), stockes);
 }
 
-std::vector<Element_colonne_antibio> menu_colonnes_antibio(int mode, const std::vector<CString>& titres)
+std::vector<ElementColonneAntibio> menu_colonnes_antibio(int mode, const std::vector<CString>& titres)
 {
-    std::vector<Element_colonne_antibio> menu;
+    std::vector<ElementColonneAntibio> menu;
     const int n = static_cast<int>(titres.size());
     for (int c = 0; c < n; ++c) {
         const int i = indice_largeur_antibio(mode, c, n);

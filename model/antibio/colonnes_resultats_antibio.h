@@ -25,14 +25,14 @@ void stocke_largeur_antibio(int mode, int colonne, int nombre_colonnes, int larg
 // The header now shows the grid's columns in `ordre`: stored.
 void stocke_ordre_antibio(int mode, int nombre_colonnes, const std::vector<int>& ordre);
 
-struct Element_colonne_antibio {
+struct ElementColonneAntibio {
     int id = 0;  // 1-based item of the menu
     CString titre;
     bool coche = false;
 };
 // The header's column menu: one item per column, in column order, checked
 // when its stored width is not 0; none in icon mode.
-std::vector<Element_colonne_antibio> menu_colonnes_antibio(int mode, const std::vector<CString>& titres);
+std::vector<ElementColonneAntibio> menu_colonnes_antibio(int mode, const std::vector<CString>& titres);
 // Item `id` chosen: a shown column gets width 0, a hidden one its built-in
 // width. False when the id is not an item of the menu.
 bool bascule_colonne_antibio(int mode, int nombre_colonnes, int id);

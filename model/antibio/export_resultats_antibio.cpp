@@ -10,21 +10,21 @@
 
 namespace {
 
-bool colonne_nombre(const Table_resultats_antibio& t, int c)
+bool colonne_nombre(const TableResultatsAntibio& t, int c)
 {
     if (t.mode == MODE_MULTILIGNES)
         return c == COL_DIAMETRE;
     return t.mode == MODE_DETAILS && c >= 3 && c % 3 == 0 && c <= t.nombre_colonnes - NB_COLONNES_FIN_ANTIBIO;
 }
 
-bool colonne_plage(const Table_resultats_antibio& t, int c)
+bool colonne_plage(const TableResultatsAntibio& t, int c)
 {
     return t.mode == MODE_MULTILIGNES && (c == COL_SEUILS || c == COL_INCERTITUDE);
 }
 
 } // namespace
 
-std::vector<int> colonnes_exportees_antibio(const Table_resultats_antibio& t)
+std::vector<int> colonnes_exportees_antibio(const TableResultatsAntibio& t)
 {
     std::vector<int> colonnes;
     for (int c : ordre_colonnes_antibio(t.mode, t.nombre_colonnes)) {
@@ -35,7 +35,7 @@ std::vector<int> colonnes_exportees_antibio(const Table_resultats_antibio& t)
     return colonnes;
 }
 
-void ecrit_csv_resultats_antibio(CTextFileWrite& f, const Table_resultats_antibio& t, char16_t sep)
+void ecrit_csv_resultats_antibio(CTextFileWrite& f, const TableResultatsAntibio& t, char16_t sep)
 {
     const std::vector<int> colonnes = colonnes_exportees_antibio(t);
     const CString s(std::u16string_view(&sep, 1));
@@ -44,7 +44,7 @@ void ecrit_csv_resultats_antibio(CTextFileWrite& f, const Table_resultats_antibi
         ligne += (i ? s : CString()) + cellule_csv_tableur(t.titres[static_cast<size_t>(colonnes[i])], sep);
     f.WriteString(ligne);
     f.WriteEndl();
-    for (const Ligne_resultat_antibio& l : t.lignes) {
+    for (const LigneResultatAntibio& l : t.lignes) {
         if (l.supprime)
             continue;
         ligne.Empty();
@@ -55,7 +55,7 @@ void ecrit_csv_resultats_antibio(CTextFileWrite& f, const Table_resultats_antibi
     }
 }
 
-Cellule_classeur cellule_classeur_antibio(const Table_resultats_antibio& t, int ligne, int c,
+CelluleClasseur cellule_classeur_antibio(const TableResultatsAntibio& t, int ligne, int c,
                                           const CString& format_date)
 {
     const CString& texte = t.lignes.at(static_cast<size_t>(ligne)).texte(c);
@@ -66,14 +66,14 @@ Cellule_classeur cellule_classeur_antibio(const Table_resultats_antibio& t, int 
         double v = 0;
         const auto [fin, ec] = std::from_chars(u.data(), u.data() + u.size(), v);
         if (ec == std::errc() && fin == u.data() + u.size())
-            return {Cellule_classeur::nombre, {}, v};
-        return {Cellule_classeur::texte, texte, 0};
+            return {CelluleClasseur::nombre, {}, v};
+        return {CelluleClasseur::texte, texte, 0};
     }
     if (colonne_plage(t, c))
-        return {Cellule_classeur::texte, texte + u".", 0};
+        return {CelluleClasseur::texte, texte + u".", 0};
     if (c == t.colonne_date())
-        return {Cellule_classeur::date, {}, lit_date_tableur(texte, format_date).value_or(0.0)};
+        return {CelluleClasseur::date, {}, lit_date_tableur(texte, format_date).value_or(0.0)};
     if (c == t.colonne_heure())
-        return {Cellule_classeur::date, {}, lit_heure_tableur(texte).value_or(0.0)};
-    return {Cellule_classeur::texte, texte, 0};
+        return {CelluleClasseur::date, {}, lit_heure_tableur(texte).value_or(0.0)};
+    return {CelluleClasseur::texte, texte, 0};
 }

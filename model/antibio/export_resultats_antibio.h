@@ -11,17 +11,17 @@
 class CTextFileWrite;
 
 // Columns of width above 0, in display order.
-std::vector<int> colonnes_exportees_antibio(const Table_resultats_antibio& table);
+std::vector<int> colonnes_exportees_antibio(const TableResultatsAntibio& table);
 
 // The header line, then one line per row; deleted samples are left out.
-void ecrit_csv_resultats_antibio(CTextFileWrite& fichier, const Table_resultats_antibio& table, char16_t separateur);
+void ecrit_csv_resultats_antibio(CTextFileWrite& fichier, const TableResultatsAntibio& table, char16_t separateur);
 
-struct Cellule_classeur {
+struct CelluleClasseur {
     enum Genre { vide, texte, nombre, date } genre = vide;
     CString chaine;
     double valeur = 0;  // number, or serial date (a time alone below 1)
 };
 // Cell (ligne, colonne) of the grid for the workbook; dates are read with the
 // resource date format `format_date`. Unreadable dates and times give 0.
-Cellule_classeur cellule_classeur_antibio(const Table_resultats_antibio& table, int ligne, int colonne,
+CelluleClasseur cellule_classeur_antibio(const TableResultatsAntibio& table, int ligne, int colonne,
                                           const CString& format_date);

@@ -4,7 +4,7 @@
 #include "platform/core/resources.h"
 #include "resource_ids.h"
 
-void ajoute_modification_antibio(CEchantillon_antibio& e, const CString& texte, const Auteur_modification& auteur,
+void ajoute_modification_antibio(CEchantillon_antibio& e, const CString& texte, const AuteurModification& auteur,
                                  AuditSink& audit)
 {
     CEntree_historique entree;
@@ -18,7 +18,7 @@ void ajoute_modification_antibio(CEchantillon_antibio& e, const CString& texte, 
                              load_string(IDS_NUMERO_ECHANTILLON) + CString::Formatted(u" %s. ", e.m_numero) + texte);
 }
 
-bool supprime_echantillon_antibio(CEchantillon_antibio& e, const Auteur_modification& auteur, AuditSink& audit)
+bool supprime_echantillon_antibio(CEchantillon_antibio& e, const AuteurModification& auteur, AuditSink& audit)
 {
     if (e.m_supprime)
         return false;
@@ -28,7 +28,7 @@ bool supprime_echantillon_antibio(CEchantillon_antibio& e, const Auteur_modifica
     return true;
 }
 
-bool restaure_echantillon_antibio(CEchantillon_antibio& e, const Auteur_modification& auteur, AuditSink& audit)
+bool restaure_echantillon_antibio(CEchantillon_antibio& e, const AuteurModification& auteur, AuditSink& audit)
 {
     if (!e.m_supprime)
         return false;

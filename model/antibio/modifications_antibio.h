@@ -10,10 +10,10 @@
 
 // History entry with `texte`; the change count grows by one; audit line
 // "Sample N° <number>. <text>" under the user.
-void ajoute_modification_antibio(CEchantillon_antibio& e, const CString& texte, const Auteur_modification& auteur,
+void ajoute_modification_antibio(CEchantillon_antibio& e, const CString& texte, const AuteurModification& auteur,
                                  AuditSink& audit);
 // False (nothing changes) for a sample already deleted.
-bool supprime_echantillon_antibio(CEchantillon_antibio& e, const Auteur_modification& auteur, AuditSink& audit);
+bool supprime_echantillon_antibio(CEchantillon_antibio& e, const AuteurModification& auteur, AuditSink& audit);
 // False for a sample that is not deleted. The marks are taken off only when
 // the number carries them.
-bool restaure_echantillon_antibio(CEchantillon_antibio& e, const Auteur_modification& auteur, AuditSink& audit);
+bool restaure_echantillon_antibio(CEchantillon_antibio& e, const AuteurModification& auteur, AuditSink& audit);

@@ -6,16 +6,16 @@
 #include "platform/core/resources.h"
 #include "resource_ids.h"
 
-Parametre_lims_antibio lit_parametre_lims_antibio(CBDDCommunicationAntibio& lien, const CString& numero,
+ParametreLimsAntibio lit_parametre_lims_antibio(CBDDCommunicationAntibio& lien, const CString& numero,
                                                   const Cliste_parametre_antibio& liste)
 {
-    Parametre_lims_antibio r;
+    ParametreLimsAntibio r;
     long lignes = 0;
     try {
         // The number goes to the driver as a bound parameter.
         lignes = lien.lit_echantillon(numero);
     } catch (const CDBException& e) {
-        r.message = Message_lims{IDS_ERREUR_LECTURE_BDD, e.m_strError, MB_ICONEXCLAMATION};
+        r.message = MessageLims{IDS_ERREUR_LECTURE_BDD, e.m_strError, MB_ICONEXCLAMATION};
         r.legende = true;
         lignes = -1;
     }
@@ -26,7 +26,7 @@ Parametre_lims_antibio lit_parametre_lims_antibio(CBDDCommunicationAntibio& lien
     }
     if (lignes == 0) {
         r.erreur_bdd = true;
-        r.message = Message_lims{IDS_ERREUR_LECTURE_BDD,
+        r.message = MessageLims{IDS_ERREUR_LECTURE_BDD,
                                  load_string(IDS_ERREUR_LECTURE_BDD) + u" : " + lien.m_nom_champs_CodeDataMatrix +
                                      u" = " + numero,
                                  MB_ICONEXCLAMATION};
@@ -39,6 +39,6 @@ Parametre_lims_antibio lit_parametre_lims_antibio(CBDDCommunicationAntibio& lien
     CString texte = load_string(IDS_AUCUN_PARAMETRE_BDD) + u" : ";
     if (colonne)
         texte += lien.m_nom_champs_NomParametre + u" = " + lien.m_nom_parametre;
-    r.message = Message_lims{IDS_AUCUN_PARAMETRE_BDD, texte, MB_ICONEXCLAMATION};
+    r.message = MessageLims{IDS_AUCUN_PARAMETRE_BDD, texte, MB_ICONEXCLAMATION};
     return r;
 }

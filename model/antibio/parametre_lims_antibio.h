@@ -10,15 +10,15 @@
 class CBDDCommunicationAntibio;
 class Cliste_parametre_antibio;
 
-struct Parametre_lims_antibio {
+struct ParametreLimsAntibio {
     bool erreur_bdd = false;             // no usable row
     std::optional<bool> bdd_valide;      // whether the link is open after a failed read; unset: not asked
-    std::optional<Message_lims> message; // what to tell the user
+    std::optional<MessageLims> message; // what to tell the user
     bool legende = false;                // the message's caption names its title (a failure of the link)
     int indice_parametre = -1;           // the set to choose, -1 none
 };
 
 // Reads the row of `numero` through `lien`. Database errors are answers here,
 // never thrown.
-Parametre_lims_antibio lit_parametre_lims_antibio(CBDDCommunicationAntibio& lien, const CString& numero,
+ParametreLimsAntibio lit_parametre_lims_antibio(CBDDCommunicationAntibio& lien, const CString& numero,
                                                   const Cliste_parametre_antibio& liste);

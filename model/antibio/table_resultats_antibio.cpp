@@ -50,17 +50,17 @@ int nombre_colonnes_details_antibio(int antibiotiques)
     return 2 + 3 * std::clamp(antibiotiques, 0, NOMBRE_ANTIBIOTIQUES_MAX) + NB_COLONNES_FIN_ANTIBIO;
 }
 
-Effet_marque effet_marque(const CString& m, int c)
+EffetMarque effet_marque(const CString& m, int c)
 {
     const bool pas_r = c != 0, intermediaire = c == 1;
     if (m == u"!")
-        return pas_r ? Effet_marque{u"!", NOTE_EXCLAMATION} : Effet_marque{};
+        return pas_r ? EffetMarque{u"!", NOTE_EXCLAMATION} : EffetMarque{};
     if (m == u"^")
-        return intermediaire ? Effet_marque{u"^", NOTE_CIRCONFLEXE} : Effet_marque{};
+        return intermediaire ? EffetMarque{u"^", NOTE_CIRCONFLEXE} : EffetMarque{};
     if (m == u"*^")
-        return intermediaire ? Effet_marque{u"*^", NOTE_ETOILE | NOTE_CIRCONFLEXE} : Effet_marque{u"*", NOTE_ETOILE};
+        return intermediaire ? EffetMarque{u"*^", NOTE_ETOILE | NOTE_CIRCONFLEXE} : EffetMarque{u"*", NOTE_ETOILE};
     if (m == u"*!")
-        return pas_r ? Effet_marque{u"*!", NOTE_ETOILE | NOTE_EXCLAMATION} : Effet_marque{u"*", NOTE_ETOILE};
+        return pas_r ? EffetMarque{u"*!", NOTE_ETOILE | NOTE_EXCLAMATION} : EffetMarque{u"*", NOTE_ETOILE};
     if (m == u"*" || m == u"sdd")
         return {u"*", NOTE_ETOILE};
     if (m == u"b")
@@ -68,20 +68,20 @@ Effet_marque effet_marque(const CString& m, int c)
     if (m == u"*b")
         return {u"*b", NOTE_ETOILE | NOTE_B};
     if (m == u"^b")
-        return intermediaire ? Effet_marque{u"^b", NOTE_B | NOTE_CIRCONFLEXE} : Effet_marque{u"b", NOTE_B};
+        return intermediaire ? EffetMarque{u"^b", NOTE_B | NOTE_CIRCONFLEXE} : EffetMarque{u"b", NOTE_B};
     if (m == u"*^b")
-        return intermediaire ? Effet_marque{u"*^b", NOTE_ETOILE | NOTE_B | NOTE_CIRCONFLEXE}
-                             : Effet_marque{u"*b", NOTE_ETOILE | NOTE_B};
+        return intermediaire ? EffetMarque{u"*^b", NOTE_ETOILE | NOTE_B | NOTE_CIRCONFLEXE}
+                             : EffetMarque{u"*b", NOTE_ETOILE | NOTE_B};
     return {};
 }
 
-const CString& Ligne_resultat_antibio::texte(int colonne) const
+const CString& LigneResultatAntibio::texte(int colonne) const
 {
     static const CString vide;
     return colonne >= 0 && colonne < static_cast<int>(textes.size()) ? textes[colonne] : vide;
 }
 
-int Table_resultats_antibio::ligne_echantillon(long indice) const
+int TableResultatsAntibio::ligne_echantillon(long indice) const
 {
     for (size_t i = 0; i < lignes.size(); ++i)
         if (lignes[i].donnee == indice)
@@ -89,7 +89,7 @@ int Table_resultats_antibio::ligne_echantillon(long indice) const
     return -1;
 }
 
-int Table_resultats_antibio::ligne_zone(long indice, int zone) const
+int TableResultatsAntibio::ligne_zone(long indice, int zone) const
 {
     const auto it = lignes_zones.find({indice, zone});
     return it == lignes_zones.end() ? -1 : it->second;
@@ -166,11 +166,11 @@ std::vector<CString> titres_details_antibio(int antibiotiques)
     return t;
 }
 
-Table_resultats_antibio construit_table_resultats_antibio(
+TableResultatsAntibio construit_table_resultats_antibio(
     const std::vector<std::unique_ptr<CEchantillon_antibio>>& echantillons, int mode,
-    const Options_resultats_antibio& options)
+    const OptionsResultatsAntibio& options)
 {
-    Table_resultats_antibio table;
+    TableResultatsAntibio table;
     table.mode = mode;
     if (mode == MODE_DETAILS) {
         int k = 0;
@@ -186,14 +186,14 @@ Table_resultats_antibio construit_table_resultats_antibio(
 
     for (size_t indice = 0; indice < echantillons.size(); ++indice) {
         const CEchantillon_antibio& e = *echantillons[indice];
-        Ligne_resultat_antibio& l = table.lignes.emplace_back();
+        LigneResultatAntibio& l = table.lignes.emplace_back();
         l.textes.resize(static_cast<size_t>(n));
         l.donnee = static_cast<long>(indice);
         l.supprime = e.m_supprime;
         if (e.m_supprime)
-            l.image = {Image_resultat::FIXE, IMAGE_ANTIBIO_SUPPRIME};
+            l.image = {ImageResultat::FIXE, IMAGE_ANTIBIO_SUPPRIME};
         else if (!e.m_chemin_image.IsEmpty())
-            l.image = {Image_resultat::VIGNETTE, static_cast<long>(indice)};
+            l.image = {ImageResultat::VIGNETTE, static_cast<long>(indice)};
         l.textes[COL_NUMERO] = e.m_numero;
         if (mode == MODE_ICONES)
             continue;
@@ -223,11 +223,11 @@ Table_resultats_antibio construit_table_resultats_antibio(
             if (e.m_disques[z].x <= 1)
                 continue;
             table.lignes_zones[{static_cast<long>(indice), z}] = static_cast<int>(table.lignes.size());
-            Ligne_resultat_antibio& lz = table.lignes.emplace_back();
+            LigneResultatAntibio& lz = table.lignes.emplace_back();
             lz.textes.resize(static_cast<size_t>(n));
             lz.donnee = static_cast<long>(indice);
             lz.zone = z;
-            lz.image = {Image_resultat::FIXE, -1};
+            lz.image = {ImageResultat::FIXE, -1};
             lz.textes[COL_DIAMETRE] = texte_diametre_zone(e, z, options.etalon_carree);
             lz.textes[COL_RETENU] = texte_diametre_retenu(e, z);
             lz.textes[COL_COMMENTAIRE] = texte_auto_manuel(e, z);
@@ -243,13 +243,13 @@ Table_resultats_antibio construit_table_resultats_antibio(
     return table;
 }
 
-CString texte_copie_resultats_antibio(const Table_resultats_antibio& table)
+CString texte_copie_resultats_antibio(const TableResultatsAntibio& table)
 {
     CString texte;
     const int n = table.nombre_colonnes;
     for (int c = 0; c < n; ++c)
         texte += table.titres[static_cast<size_t>(c)] + (c + 1 < n ? u"\t" : u"\r\n\r\n");
-    for (const Ligne_resultat_antibio& l : table.lignes) {
+    for (const LigneResultatAntibio& l : table.lignes) {
         if (l.supprime) {
             texte += u"\r\n";
             continue;

@@ -61,30 +61,30 @@ enum NOTE_MARQUE : unsigned {
     NOTE_B = 8u,             // line 529
 };
 
-struct Effet_marque {
+struct EffetMarque {
     CString suffixe;     // after the breakpoints in "Min/Max"
     unsigned notes = 0;  // NOTE_MARQUE flags
 };
 // What a zone's mark text (exact, case-sensitive) gives with its category code.
-Effet_marque effet_marque(const CString& marque, int categorie);
+EffetMarque effet_marque(const CString& marque, int categorie);
 
-struct Ligne_resultat_antibio {
+struct LigneResultatAntibio {
     std::vector<CString> textes;
     long donnee = -1;  // index of the sample in the session (deleted ones counted)
     int zone = -1;     // multi-line zone row: the zone's index
     // FIXE: an IMAGE_RESULTAT_ANTIBIO; VIGNETTE: the sample's thumbnails.
-    Image_resultat image{Image_resultat::FIXE, IMAGE_ANTIBIO_SANS_PHOTO};
+    ImageResultat image{ImageResultat::FIXE, IMAGE_ANTIBIO_SANS_PHOTO};
     bool supprime = false;
     std::optional<COLORREF> fond;
 
     const CString& texte(int colonne) const;
 };
 
-struct Table_resultats_antibio {
+struct TableResultatsAntibio {
     int mode = MODE_MULTILIGNES;
     int nombre_colonnes = NB_COLONNES_MULTILIGNES_ANTIBIO;
     std::vector<CString> titres;
-    std::vector<Ligne_resultat_antibio> lignes;
+    std::vector<LigneResultatAntibio> lignes;
     // Footnote lines raised by the rows (multi-line display only).
     unsigned notes = 0;
     // (sample index, zone) -> row of that zone in the multi-line display.
@@ -98,7 +98,7 @@ struct Table_resultats_antibio {
     int colonne_heure() const { return nombre_colonnes - 2; }
 };
 
-struct Options_resultats_antibio {
+struct OptionsResultatsAntibio {
     // The square reference-plate analysis runs: diameters with two decimals.
     bool etalon_carree = false;
 };
@@ -120,10 +120,10 @@ unsigned notes_echantillon(const CEchantillon_antibio& e);
 std::vector<CString> titres_multilignes_antibio();
 std::vector<CString> titres_details_antibio(int antibiotiques);
 
-Table_resultats_antibio construit_table_resultats_antibio(
+TableResultatsAntibio construit_table_resultats_antibio(
     const std::vector<std::unique_ptr<CEchantillon_antibio>>& echantillons, int mode,
-    const Options_resultats_antibio& options = {});
+    const OptionsResultatsAntibio& options = {});
 
 // The clipboard text of the whole table: titles, then one line per row in
 // column-index order; a deleted sample gives an empty line.
-CString texte_copie_resultats_antibio(const Table_resultats_antibio& table);
+CString texte_copie_resultats_antibio(const TableResultatsAntibio& table);

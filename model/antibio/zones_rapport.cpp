@@ -37,7 +37,7 @@ float diametre_zone_pixels(const CEchantillon_antibio& e, int z)
     return 2.0f * static_cast<float>(e.m_disques[z].rayon_zone) * e.m_champ_mm / static_cast<float>(e.m_hauteur_image);
 }
 
-Textes_zone_modifiee reinterprete_zone_editee(CEchantillon_antibio& e, int z)
+TextesZoneModifiee reinterprete_zone_editee(CEchantillon_antibio& e, int z)
 {
     if (!valide(z))
         return {};

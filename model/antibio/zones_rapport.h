@@ -16,11 +16,11 @@ float diametre_zone_pixels(const CEchantillon_antibio& e, int z);
 // A ring was dragged (hint 7): the diameter text ("%.1f") and the retained
 // text ("%d"); an interpreted zone is re-interpreted with the sample's own
 // standard (its category text and its disc's code change).
-struct Textes_zone_modifiee {
+struct TextesZoneModifiee {
     CString diametre;
     CString retenu;
 };
-Textes_zone_modifiee reinterprete_zone_editee(CEchantillon_antibio& e, int z);
+TextesZoneModifiee reinterprete_zone_editee(CEchantillon_antibio& e, int z);
 
 // The antibiotic of zone z changed and has a rule (hint 10): re-interpreted
 // with the document's standard `norme_document`, "sdd" marks counting under

@@ -88,12 +88,12 @@ std::vector<Entree> entrees_menu(int mode)
 
 } // namespace
 
-std::vector<Element_menu_colonne> menu_colonnes(int mode, int nombre_colonnes, bool robot)
+std::vector<ElementMenuColonne> menu_colonnes(int mode, int nombre_colonnes, bool robot)
 {
-    std::vector<Element_menu_colonne> menu;
+    std::vector<ElementMenuColonne> menu;
     int id = 0;
     for (const Entree& e : entrees_menu(mode)) {
-        Element_menu_colonne m;
+        ElementMenuColonne m;
         m.id = ++id;
         m.largeur = e.largeur;
         if (e.classe)
@@ -110,7 +110,7 @@ std::vector<Element_menu_colonne> menu_colonnes(int mode, int nombre_colonnes, b
 
 bool bascule_colonne(int mode, int nombre_colonnes, bool robot, int id)
 {
-    for (const Element_menu_colonne& m : menu_colonnes(mode, nombre_colonnes, robot)) {
+    for (const ElementMenuColonne& m : menu_colonnes(mode, nombre_colonnes, robot)) {
         if (m.id != id)
             continue;
         largeurs_colonnes[m.largeur] = m.coche ? 0 : largeur_colonne_defaut(m.largeur);

@@ -32,14 +32,14 @@ void deplace_colonne(int mode, int colonne, int cible);
 // class columns have stored positions but no header item.
 int cible_glissement_details(const std::vector<int>& ordre, int colonne, int nouvelle_place);
 
-struct Element_menu_colonne {
+struct ElementMenuColonne {
     int id = 0;       // 1..number of positions
     int largeur = 0;  // index in the width table
     CString titre;
     bool coche = false;
 };
 // The header's column menu, always in the built-in order.
-std::vector<Element_menu_colonne> menu_colonnes(int mode, int nombre_colonnes, bool robot);
+std::vector<ElementMenuColonne> menu_colonnes(int mode, int nombre_colonnes, bool robot);
 // The item chosen: a shown column is hidden (width 0), a hidden one gets its
 // built-in width back. False when the id is not an item of the menu.
 bool bascule_colonne(int mode, int nombre_colonnes, bool robot, int id);

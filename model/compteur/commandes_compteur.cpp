@@ -29,7 +29,7 @@ CString minuscules(CString texte)
 
 } // namespace
 
-void applique_compte_force(CEchantillon_compteur& e, const Compte_force& saisie)
+void applique_compte_force(CEchantillon_compteur& e, const CompteForce& saisie)
 {
     const float reference = e.m_parametre.m_volume_inocule;
     const long double diviseur = e.m_taux_dilution.applique(reference);

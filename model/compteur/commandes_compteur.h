@@ -13,7 +13,7 @@
 class CEchantillon_compteur;
 
 // What the force-count dialog gives back.
-struct Compte_force {
+struct CompteForce {
     int total = 0;
     int nombre_classes = 0;          // classes 1..n entered
     std::array<int, 7> classes{};    // counts of classes 1..7
@@ -25,7 +25,7 @@ struct Compte_force {
 // colony diameters zeroed, the counted portion = the set's plated volume. A
 // concentration whose divisor (the dilution applied to the plated volume)
 // is 0 is concentration_non_calculable.
-void applique_compte_force(CEchantillon_compteur& echantillon, const Compte_force& saisie);
+void applique_compte_force(CEchantillon_compteur& echantillon, const CompteForce& saisie);
 
 // The manual count written in a picture's stem: the integer after its last
 // "_" (0 when none or not a number).

@@ -50,7 +50,7 @@ CEntree_historique entree_historique(std::chrono::system_clock::time_point momen
     return entree;
 }
 
-void remplit_lims_compteur(CBDDCommunication& lien, const CEchantillon_compteur& e, const Contexte_lims& contexte)
+void remplit_lims_compteur(CBDDCommunication& lien, const CEchantillon_compteur& e, const ContexteLims& contexte)
 {
     int compte = e.m_nombre_ufc;
     const int classes = std::clamp(e.m_nombre_classes, 0, CBDDCommunication::NOMBRE_CLASSES);

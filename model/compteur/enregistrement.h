@@ -35,7 +35,7 @@ CEntree_historique entree_historique(std::chrono::system_clock::time_point momen
                                      const CString& texte);
 
 // What the LIMS row receives besides the sample.
-struct Contexte_lims {
+struct ContexteLims {
     CTime heure;                    // control (and validation) time
     CString appareil;               // device name, else serial number
     CString utilisateur;            // operator when no robot is configured
@@ -45,4 +45,4 @@ struct Contexte_lims {
 // Assigns the sample's results to the members of the link's row (only the
 // columns the link has configured are written by it).
 void remplit_lims_compteur(CBDDCommunication& lien, const CEchantillon_compteur& echantillon,
-                           const Contexte_lims& contexte);
+                           const ContexteLims& contexte);

@@ -27,15 +27,15 @@ constexpr const char16_t* CLES[NOMBRE_COLONNES_CSV] = {
     u"AuthorField",
 };
 
-struct Etat_export_csv {
-    Reglages_export_csv reglages;
+struct EtatExportCsv {
+    ReglagesExportCsv reglages;
     bool actif = false;
     std::optional<CFileException> erreur;
 };
 
-Etat_export_csv& etat()
+EtatExportCsv& etat()
 {
-    static Etat_export_csv e;
+    static EtatExportCsv e;
     return e;
 }
 
@@ -105,9 +105,9 @@ void ouvre_export_csv(CFile& fichier, const CString& chemin)
 
 } // namespace
 
-const Reglages_export_csv& reglages_export_csv() { return etat().reglages; }
+const ReglagesExportCsv& reglages_export_csv() { return etat().reglages; }
 
-void definit_reglages_export_csv(const Reglages_export_csv& reglages)
+void definit_reglages_export_csv(const ReglagesExportCsv& reglages)
 {
     etat().reglages = reglages;
     etat().actif = !reglages.fichier.IsEmpty();
@@ -118,7 +118,7 @@ bool export_csv_actif() { return etat().actif; }
 
 bool lit_reglages_export_csv(const CReglages_application& app)
 {
-    Reglages_export_csv r;
+    ReglagesExportCsv r;
     r.fichier = app.GetProfileString(SECTION, u"Export_CSV", u"");
     for (int i = 0; i < NOMBRE_COLONNES_CSV; ++i)
         r.entetes[static_cast<size_t>(i)] = app.GetProfileString(SECTION, CLES[i], u"");
@@ -144,7 +144,7 @@ bool lit_reglages_export_csv(const CReglages_application& app)
 
 CString construit_entete_export_csv()
 {
-    const Reglages_export_csv& r = etat().reglages;
+    const ReglagesExportCsv& r = etat().reglages;
     Ligne ligne;
     for (const CString& entete : r.entetes)
         ligne.ajoute(entete, entete);
@@ -155,7 +155,7 @@ CString construit_entete_export_csv()
 
 CString construit_ligne_export_csv(const CEchantillon_compteur& e)
 {
-    const Reglages_export_csv& r = etat().reglages;
+    const ReglagesExportCsv& r = etat().reglages;
     const Cparametre& p = e.m_parametre;
     const bool spirale = p.m_type_ensemencement == ENSEMENCEMENT_SPIRALE;
     const std::optional<float> pourcentage = pourcentage_compte(e);
@@ -212,7 +212,7 @@ CString construit_ligne_export_csv(const CEchantillon_compteur& e)
 
 bool ecrit_ligne_export_csv(const CEchantillon_compteur& echantillon)
 {
-    Etat_export_csv& e = etat();
+    EtatExportCsv& e = etat();
     if (e.reglages.fichier.IsEmpty())
         return true;
     const std::string ligne = utf8(construit_ligne_export_csv(echantillon));
@@ -241,7 +241,7 @@ bool ecrit_ligne_export_csv(const CEchantillon_compteur& echantillon)
 
 CString message_erreur_export_csv()
 {
-    const Etat_export_csv& e = etat();
+    const EtatExportCsv& e = etat();
     if (!e.erreur)
         return {};
     return e.erreur->GetErrorMessage().Left(350);

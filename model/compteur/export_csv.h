@@ -41,15 +41,15 @@ enum COLONNE_EXPORT_CSV : int {
 // Then per class c (1 to 7): "UFCAutoField_c<c>", "UFCPermLAutoField_c<c>".
 inline constexpr int NOMBRE_COLONNES_CLASSES_CSV = 14;
 
-struct Reglages_export_csv {
+struct ReglagesExportCsv {
     CString fichier;  // "Export_CSV"; empty: no automatic CSV
     std::array<CString, NOMBRE_COLONNES_CSV> entetes;
     std::array<CString, NOMBRE_COLONNES_CLASSES_CSV> entetes_classes;
 };
 
 // The settings in force.
-const Reglages_export_csv& reglages_export_csv();
-void definit_reglages_export_csv(const Reglages_export_csv& reglages);
+const ReglagesExportCsv& reglages_export_csv();
+void definit_reglages_export_csv(const ReglagesExportCsv& reglages);
 
 // Reads the settings; when a file is configured, opens it or creates it
 // (with its header line). False on a file error (message_erreur_export_csv).

@@ -26,23 +26,23 @@ bool chiffres_seuls(const CString& texte)
            std::all_of(texte.view().begin(), texte.view().end(), [](char16_t c) { return c >= u'0' && c <= u'9'; });
 }
 
-Cellule_tableur entier_ou_texte(const CString& texte)
+CelluleTableur entier_ou_texte(const CString& texte)
 {
     long v = 0;
     if (lit_entier_texte(texte, v))
-        return {Cellule_tableur::Genre::entier, {}, static_cast<double>(v)};
-    return Cellule_tableur::de_texte(texte);
+        return {CelluleTableur::Genre::entier, {}, static_cast<double>(v)};
+    return CelluleTableur::de_texte(texte);
 }
 
-Cellule_tableur nombre_ou_texte(const CString& texte)
+CelluleTableur nombre_ou_texte(const CString& texte)
 {
     double v = 0;
     if (lit_nombre_texte(texte, v))
-        return {Cellule_tableur::Genre::nombre, {}, v};
-    return Cellule_tableur::de_texte(texte);
+        return {CelluleTableur::Genre::nombre, {}, v};
+    return CelluleTableur::de_texte(texte);
 }
 
-Cellule_tableur cellule(const Table_resultats& table, const Ligne_resultat& ligne, int colonne, const Locale& locale,
+CelluleTableur cellule(const TableResultats& table, const LigneResultat& ligne, int colonne, const Locale& locale,
                         const CString& format_date)
 {
     const CString& brut = ligne.texte(colonne);
@@ -53,11 +53,11 @@ Cellule_tableur cellule(const Table_resultats& table, const Ligne_resultat& lign
     case 0:
         // A long number keeps its zeros as a text; the mark is the
         // spreadsheet's, not part of the value.
-        return Cellule_tableur::de_texte(texte.GetLength() >= 12 && chiffres_seuls(texte) ? u"'" + texte : texte);
+        return CelluleTableur::de_texte(texte.GetLength() >= 12 && chiffres_seuls(texte) ? u"'" + texte : texte);
     case 2:
-        return ligne.donnee == LIGNE_MOYENNE ? Cellule_tableur::de_texte(texte) : entier_ou_texte(texte);
+        return ligne.donnee == LIGNE_MOYENNE ? CelluleTableur::de_texte(texte) : entier_ou_texte(texte);
     case COLONNE_DILUTION:
-        return Cellule_tableur::de_texte(protege_fraction(texte, locale.decimal_sign));
+        return CelluleTableur::de_texte(protege_fraction(texte, locale.decimal_sign));
     case 4:
     case 5:
     case 7:
@@ -69,22 +69,22 @@ Cellule_tableur cellule(const Table_resultats& table, const Ligne_resultat& lign
     case 6:
         return entier_ou_texte(texte);
     case 8:
-        return texte == load_string(IDS_LIGNE_MOYENNE) ? Cellule_tableur::de_texte(texte) : entier_ou_texte(texte);
+        return texte == load_string(IDS_LIGNE_MOYENNE) ? CelluleTableur::de_texte(texte) : entier_ou_texte(texte);
     case 16:
-        return {Cellule_tableur::Genre::date, {}, serie_date(texte, format_date, locale)};
+        return {CelluleTableur::Genre::date, {}, serie_date(texte, format_date, locale)};
     case 17:
-        return {Cellule_tableur::Genre::date, {}, serie_heure(texte, locale)};
+        return {CelluleTableur::Genre::date, {}, serie_heure(texte, locale)};
     default:
         break;
     }
     if (colonne >= NB_COLONNES_FIXES && table.mode == MODE_DETAILS)
         return (colonne - NB_COLONNES_FIXES) % 2 == 0 ? entier_ou_texte(texte) : nombre_ou_texte(texte);
-    return Cellule_tableur::de_texte(texte);
+    return CelluleTableur::de_texte(texte);
 }
 
 } // namespace
 
-std::vector<int> colonnes_exportees(const Table_resultats& table)
+std::vector<int> colonnes_exportees(const TableResultats& table)
 {
     std::vector<int> colonnes;
     for (int c : ordre_colonnes(table.mode, table.nombre_colonnes)) {
@@ -103,7 +103,7 @@ CString protege_fraction(const CString& texte, const CString& decimal)
     return texte.Left(barre) + decimal + u"0" + texte.Mid(barre);
 }
 
-CString texte_presse_papiers(const Table_resultats& table, const Locale& locale)
+CString texte_presse_papiers(const TableResultats& table, const Locale& locale)
 {
     CString texte;
     for (int c = 0; c < table.nombre_colonnes; ++c) {
@@ -112,7 +112,7 @@ CString texte_presse_papiers(const Table_resultats& table, const Locale& locale)
         texte += c < static_cast<int>(table.titres.size()) ? table.titres[c] : CString();
     }
     texte += u"\r\n\r\n";
-    for (const Ligne_resultat& l : table.lignes) {
+    for (const LigneResultat& l : table.lignes) {
         if (l.supprime)
             continue;
         for (int c = 0; c < table.nombre_colonnes; ++c)
@@ -122,7 +122,7 @@ CString texte_presse_papiers(const Table_resultats& table, const Locale& locale)
     return texte;
 }
 
-CString texte_csv_resultats(const Table_resultats& table, const Locale& locale)
+CString texte_csv_resultats(const TableResultats& table, const Locale& locale)
 {
     const std::vector<int> colonnes = colonnes_exportees(table);
     const CString& separateur = locale.list_separator;
@@ -133,7 +133,7 @@ CString texte_csv_resultats(const Table_resultats& table, const Locale& locale)
         texte += table.titres[static_cast<size_t>(colonnes[i])];
     }
     texte += u"\r\n";
-    for (const Ligne_resultat& l : table.lignes) {
+    for (const LigneResultat& l : table.lignes) {
         if (l.supprime)
             continue;
         for (size_t i = 0; i < colonnes.size(); ++i) {
@@ -150,16 +150,16 @@ CString texte_csv_resultats(const Table_resultats& table, const Locale& locale)
     return texte;
 }
 
-std::vector<std::vector<Cellule_tableur>> cellules_tableur_resultats(const Table_resultats& table,
+std::vector<std::vector<CelluleTableur>> cellules_tableur_resultats(const TableResultats& table,
                                                                      const Locale& locale)
 {
     const std::vector<int> colonnes = colonnes_exportees(table);
     const CString format_date = format_lecture_date(locale);
-    std::vector<std::vector<Cellule_tableur>> lignes;
+    std::vector<std::vector<CelluleTableur>> lignes;
     auto& titres = lignes.emplace_back();
     for (int c : colonnes)
-        titres.push_back(Cellule_tableur::de_texte(table.titres[static_cast<size_t>(c)]));
-    for (const Ligne_resultat& l : table.lignes) {
+        titres.push_back(CelluleTableur::de_texte(table.titres[static_cast<size_t>(c)]));
+    for (const LigneResultat& l : table.lignes) {
         if (l.supprime)
             continue;
         auto& rangee = lignes.emplace_back();

@@ -19,7 +19,7 @@ inline constexpr int COLONNE_DILUTION = 3;
 
 // The columns the CSV and workbook rows take: width above 0 in the shared
 // layout, in its display order.
-std::vector<int> colonnes_exportees(const Table_resultats& table);
+std::vector<int> colonnes_exportees(const TableResultats& table);
 
 // A dilution fraction as a spreadsheet cannot take it for a date: the
 // decimal sign and "0" before the first "/" (1/10 gives 1.0/10).
@@ -28,15 +28,15 @@ CString protege_fraction(const CString& texte, const CString& decimal);
 // The clipboard text: the titles of every column separated by tabs, an empty
 // line, then each kept row, every cell followed by a tab, lines ended by
 // CR LF. Cells are on one line, the fraction protected, formulas marked.
-CString texte_presse_papiers(const Table_resultats& table, const Locale& locale = current_locale());
+CString texte_presse_papiers(const TableResultats& table, const Locale& locale = current_locale());
 
 // The CSV header line and rows, each ended by CR LF, with the locale's list
 // separator; cells as in the clipboard, quoted when they hold the separator
 // or a double quote.
-CString texte_csv_resultats(const Table_resultats& table, const Locale& locale = current_locale());
+CString texte_csv_resultats(const TableResultats& table, const Locale& locale = current_locale());
 
 // The workbook rows: the titles, then one row per kept row, each with the
 // exported columns. Texts stay texts (sample numbers always), counts and
 // concentrations are numbers, dates and times serial values.
-std::vector<std::vector<Cellule_tableur>> cellules_tableur_resultats(const Table_resultats& table,
+std::vector<std::vector<CelluleTableur>> cellules_tableur_resultats(const TableResultats& table,
                                                                      const Locale& locale = current_locale());

@@ -30,9 +30,9 @@ CString chemin_image_b(const CString& chemin)
     return chemin.Left(point) + u" (2)" + chemin.Mid(point);
 }
 
-Copies_image noms_copies_image(const CString& dossier, const CString& numero, const CString& extension)
+CopiesImage noms_copies_image(const CString& dossier, const CString& numero, const CString& extension)
 {
-    Copies_image copies;
+    CopiesImage copies;
     CString suffixe;
     if (extension == CString(u"JPG")) {
         copies.format = FORMAT_IMAGE_JPEG;

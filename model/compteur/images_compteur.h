@@ -22,12 +22,12 @@ CString chemin_image_b(const CString& chemin);
 // sample's number cleaned for file names, then ".jpg" ("JPG") or ".png"
 // ("PNG"), its picture B with "_B" before the extension. An existing copy is
 // never replaced: the first free "<number>_2", "_3", ... is used (for both).
-struct Copies_image {
+struct CopiesImage {
     CString a;
     CString b;
     int format = 0;  // FORMAT_IMAGE_JPEG or FORMAT_IMAGE_PNG; 0: nothing is written
 };
-Copies_image noms_copies_image(const CString& dossier, const CString& numero, const CString& extension);
+CopiesImage noms_copies_image(const CString& dossier, const CString& numero, const CString& extension);
 
 // The live picture changed against the work picture: 389 green samples
 // spread over the pictures; correlation below 0.9, or variances (less 6)

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-Parametre_special assure_parametre_special(Cliste_parametre& liste)
+ParametreSpecial assure_parametre_special(Cliste_parametre& liste)
 {
     const int indice = liste.cherche_nom(NOM_PARAMETRE_GYRELLO);
     if (indice >= 0)

@@ -7,12 +7,12 @@
 
 class Cliste_parametre;
 
-struct Parametre_special {
+struct ParametreSpecial {
     int indice = 0;       // its place in the list
     bool ajoute = false;  // it was missing and has just been added, first
 };
 // The special set's place, the set added first in the list when absent.
-Parametre_special assure_parametre_special(Cliste_parametre& liste);
+ParametreSpecial assure_parametre_special(Cliste_parametre& liste);
 
 // The special set at `special` takes the set named by field 2 (unless it is
 // itself named) under its own name, then the message's fields. Nothing, and

@@ -30,7 +30,7 @@ void grille_spirale(CMire& mire, const Cparametre& p, int h, float champ_mm)
     // Rings 0..n of the grid; a table shorter than that (a large dish on a
     // small field) or none at all converts what it lists.
     const int n = nombre_secteurs_spirale(p.m_diametre_boite, p.m_ensemenceur, p.m_mode_depot);
-    const Anneaux_spirale anneaux = rayons_grille_spirale(p, champ_mm);
+    const AnneauxSpirale anneaux = rayons_grille_spirale(p, champ_mm);
     const int convertis = champ_mm > 0.0f ? std::min(n + 1, anneaux.nombre) : 0;
     // The radii are tenths of a millimetre: counted in tenths, a half pixel
     // stays a half and rounds up.

@@ -30,7 +30,7 @@ int parametre_de_la_ligne(const CBDDCommunication& lien, const Cliste_parametre&
 }
 
 void lit_ligne(CBDDCommunication& lien, const CString& numero, const Cliste_parametre& liste, char16_t separateur,
-               Reglage_lims& r)
+               ReglageLims& r)
 {
     CString colonne, valeur;
     const int indice = parametre_de_la_ligne(lien, liste, colonne, valeur);
@@ -56,10 +56,10 @@ void lit_ligne(CBDDCommunication& lien, const CString& numero, const Cliste_para
 
 } // namespace
 
-Reglage_lims lit_reglage_lims(CBDDCommunication* lien, bool bdd_valide, const CString& numero,
+ReglageLims lit_reglage_lims(CBDDCommunication* lien, bool bdd_valide, const CString& numero,
                               const Cliste_parametre& liste, char16_t separateur)
 {
-    Reglage_lims r;
+    ReglageLims r;
     r.bdd_valide = bdd_valide;
     if (!lien) {
         r.erreur_bdd = true;

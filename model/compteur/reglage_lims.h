@@ -15,16 +15,16 @@ class Cliste_parametre;
 
 // A failure of the link itself: shown (or traced in the robot chain) with
 // its caption string and icon.
-struct Message_lims {
+struct MessageLims {
     int titre = 0;
     CString texte;
     unsigned icone = 0;
 };
 
-struct Reglage_lims {
+struct ReglageLims {
     bool erreur_bdd = false;        // no usable row: the robot is told so at SAVE
     bool bdd_valide = false;        // whether the link is open afterwards
-    std::vector<Message_lims> messages;
+    std::vector<MessageLims> messages;
     int indice_parametre = -1;      // the set to select, -1 none
     std::optional<float> volume;    // the plated volume (not for a spiral set)
     CTauxDilution dilution;         // the sample's dilution once a set is chosen
@@ -36,5 +36,5 @@ struct Reglage_lims {
 // first when `bdd_valide` says it is closed. The link's dilution value is
 // rewritten in the form's text. Database errors are answers here, never
 // thrown.
-Reglage_lims lit_reglage_lims(CBDDCommunication* lien, bool bdd_valide, const CString& numero,
+ReglageLims lit_reglage_lims(CBDDCommunication* lien, bool bdd_valide, const CString& numero,
                               const Cliste_parametre& liste, char16_t separateur);

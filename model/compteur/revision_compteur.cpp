@@ -7,7 +7,7 @@
 #include "resource_ids.h"
 #include "security/comptes/droits.h"
 
-Auteur_modification auteur_a(const CString& utilisateur, const CHorodatage& moment)
+AuteurModification auteur_a(const CString& utilisateur, const CHorodatage& moment)
 {
     return {utilisateur, moment.date_texte(), moment.heure_texte()};
 }
@@ -36,7 +36,7 @@ int message_revision_impossible(int bouton)
     return bouton == BOUTON_REVISER ? IDS_REVISION_IMPOSSIBLE : IDS_SIGNATURE_IMPOSSIBLE;
 }
 
-bool applique_revision(int bouton, CEchantillon_compteur& e, const Auteur_modification& auteur, AuditSink& audit)
+bool applique_revision(int bouton, CEchantillon_compteur& e, const AuteurModification& auteur, AuditSink& audit)
 {
     if (!revision_eligible(bouton, e))
         return false;
@@ -58,7 +58,7 @@ bool applique_revision(int bouton, CEchantillon_compteur& e, const Auteur_modifi
 
 namespace {
 
-void ajoute_entree(CEchantillon_compteur& e, const CString& texte, const Auteur_modification& auteur)
+void ajoute_entree(CEchantillon_compteur& e, const CString& texte, const AuteurModification& auteur)
 {
     CEntree_historique entree;
     entree.m_date = auteur.date;
@@ -71,7 +71,7 @@ void ajoute_entree(CEchantillon_compteur& e, const CString& texte, const Auteur_
 
 } // namespace
 
-void ajoute_modification(CEchantillon_compteur& e, const CString& texte, const Auteur_modification& auteur,
+void ajoute_modification(CEchantillon_compteur& e, const CString& texte, const AuteurModification& auteur,
                          AuditSink& audit)
 {
     ajoute_entree(e, texte, auteur);
@@ -92,14 +92,14 @@ CString commentaire_revision(const CEchantillon_compteur& e)
     return format_message(load_string(id), {e.m_numero});
 }
 
-void ajoute_modification_revision(CEchantillon_compteur& e, const Auteur_modification& auteur, AuditSink& audit)
+void ajoute_modification_revision(CEchantillon_compteur& e, const AuteurModification& auteur, AuditSink& audit)
 {
     const CString texte = commentaire_revision(e);
     ajoute_entree(e, texte, auteur);
     audit.ajoute_audit_trail(auteur.utilisateur, texte);
 }
 
-bool supprime_echantillon(CEchantillon_compteur& e, const Auteur_modification& auteur, AuditSink& audit)
+bool supprime_echantillon(CEchantillon_compteur& e, const AuteurModification& auteur, AuditSink& audit)
 {
     if (e.m_supprime)
         return false;
@@ -109,7 +109,7 @@ bool supprime_echantillon(CEchantillon_compteur& e, const Auteur_modification& a
     return true;
 }
 
-bool restaure_echantillon(CEchantillon_compteur& e, const Auteur_modification& auteur, AuditSink& audit)
+bool restaure_echantillon(CEchantillon_compteur& e, const AuteurModification& auteur, AuditSink& audit)
 {
     if (!e.m_supprime)
         return false;
@@ -119,10 +119,10 @@ bool restaure_echantillon(CEchantillon_compteur& e, const Auteur_modification& a
     return true;
 }
 
-Boutons_revision boutons_revision_visibles(int nombre_comptes, int niveau_acces, bool droit_edition,
+BoutonsRevision boutons_revision_visibles(int nombre_comptes, int niveau_acces, bool droit_edition,
                                            bool droit_approbation)
 {
-    Boutons_revision b;
+    BoutonsRevision b;
     if (nombre_comptes < 2) {
         b.reviser = b.signer_revision = droit_edition;
         b.signer_approbation = b.signer_rejet = droit_approbation;
@@ -148,19 +148,19 @@ bool echantillon_navigable(const CEchantillon_compteur& e)
     return !e.m_supprime && !e.m_images[0].chemin.IsEmpty();
 }
 
-Navigation_echantillons::Navigation_echantillons(const std::vector<std::unique_ptr<CEchantillon_compteur>>& echantillons,
-                                                 const Table_resultats& table, long& courant)
+NavigationEchantillons::NavigationEchantillons(const std::vector<std::unique_ptr<CEchantillon_compteur>>& echantillons,
+                                                 const TableResultats& table, long& courant)
     : m_echantillons(echantillons), m_table(table), m_courant(courant)
 {
 }
 
-bool Navigation_echantillons::atteignable(long i) const
+bool NavigationEchantillons::atteignable(long i) const
 {
     return i >= 0 && i < static_cast<long>(m_echantillons.size()) && echantillon_navigable(*m_echantillons[i]) &&
            m_table.ligne_echantillon(i) >= 0;
 }
 
-long Navigation_echantillons::cherche(long depart, int pas)
+long NavigationEchantillons::cherche(long depart, int pas)
 {
     const long n = static_cast<long>(m_echantillons.size());
     for (long i = depart; i >= 0 && i < n; i += pas)
@@ -171,7 +171,7 @@ long Navigation_echantillons::cherche(long depart, int pas)
     return -1;
 }
 
-long Navigation_echantillons::premier()
+long NavigationEchantillons::premier()
 {
     if (m_echantillons.empty() || m_courant == 0)
         return -1;
@@ -179,17 +179,17 @@ long Navigation_echantillons::premier()
     return cherche(0, 1);
 }
 
-long Navigation_echantillons::suivant()
+long NavigationEchantillons::suivant()
 {
     return m_courant < 0 ? cherche(0, 1) : cherche(m_courant + 1, 1);
 }
 
-long Navigation_echantillons::precedent()
+long NavigationEchantillons::precedent()
 {
     return m_courant <= 0 ? -1 : cherche(m_courant - 1, -1);
 }
 
-long Navigation_echantillons::dernier()
+long NavigationEchantillons::dernier()
 {
     const long fin = static_cast<long>(m_echantillons.size()) - 1;
     if (fin < 0 || m_courant == fin)

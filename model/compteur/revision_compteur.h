@@ -24,13 +24,13 @@ enum BOUTON_REVISION : int {
 };
 
 // The moment and the user a change is made under.
-struct Auteur_modification {
+struct AuteurModification {
     CString utilisateur;
     CString date;
     CString heure;
 };
 // The user at that moment.
-Auteur_modification auteur_a(const CString& utilisateur, const CHorodatage& moment);
+AuteurModification auteur_a(const CString& utilisateur, const CHorodatage& moment);
 
 // True when the button changes this sample now (never a deleted one).
 bool revision_eligible(int bouton, const CEchantillon_compteur& e);
@@ -41,25 +41,25 @@ int message_revision_impossible(int bouton);
 // Moves an eligible sample to the button's status, names the reviewer or
 // approver with the date and time, and adds the history entry with its audit
 // line. False (and nothing changed) when the sample is not eligible.
-bool applique_revision(int bouton, CEchantillon_compteur& e, const Auteur_modification& auteur, AuditSink& audit);
+bool applique_revision(int bouton, CEchantillon_compteur& e, const AuteurModification& auteur, AuditSink& audit);
 
 // A history entry with the text as comment; the change count grows by one;
 // audit line "Sample N° <number>. <text>" under the user.
-void ajoute_modification(CEchantillon_compteur& e, const CString& texte, const Auteur_modification& auteur,
+void ajoute_modification(CEchantillon_compteur& e, const CString& texte, const AuteurModification& auteur,
                          AuditSink& audit);
 // The history entry of the sample's review status (texts 2763 to 2766 of
 // old, empty for any other status); the audit line is the comment alone.
-void ajoute_modification_revision(CEchantillon_compteur& e, const Auteur_modification& auteur, AuditSink& audit);
+void ajoute_modification_revision(CEchantillon_compteur& e, const AuteurModification& auteur, AuditSink& audit);
 CString commentaire_revision(const CEchantillon_compteur& e);
 
 // Marks a sample deleted ("X" + number + "X", history "Record deleted").
 // False when it already was.
-bool supprime_echantillon(CEchantillon_compteur& e, const Auteur_modification& auteur, AuditSink& audit);
+bool supprime_echantillon(CEchantillon_compteur& e, const AuteurModification& auteur, AuditSink& audit);
 // Clears the mark (first and last characters removed, "Record restored").
 // False when the sample was not deleted.
-bool restaure_echantillon(CEchantillon_compteur& e, const Auteur_modification& auteur, AuditSink& audit);
+bool restaure_echantillon(CEchantillon_compteur& e, const AuteurModification& auteur, AuditSink& audit);
 
-struct Boutons_revision {
+struct BoutonsRevision {
     bool reviser = false;
     bool signer_revision = false;
     bool signer_approbation = false;
@@ -67,7 +67,7 @@ struct Boutons_revision {
 };
 // With fewer than two accounts the rights decide; with more, the access
 // level of the logged-in account.
-Boutons_revision boutons_revision_visibles(int nombre_comptes, int niveau_acces, bool droit_edition,
+BoutonsRevision boutons_revision_visibles(int nombre_comptes, int niveau_acces, bool droit_edition,
                                            bool droit_approbation);
 
 // The samples the record dialog walks through: not deleted, with a picture.
@@ -75,10 +75,10 @@ bool echantillon_navigable(const CEchantillon_compteur& e);
 // The walk of the record dialog from the current sample index (-1: none).
 // Each gives the index reached and makes it current, or -1 (current kept)
 // when there is none; only samples that have a row in `table` are reached.
-class Navigation_echantillons {
+class NavigationEchantillons {
 public:
-    Navigation_echantillons(const std::vector<std::unique_ptr<CEchantillon_compteur>>& echantillons,
-                            const Table_resultats& table, long& courant);
+    NavigationEchantillons(const std::vector<std::unique_ptr<CEchantillon_compteur>>& echantillons,
+                            const TableResultats& table, long& courant);
     long premier();
     long suivant();
     long precedent();
@@ -88,6 +88,6 @@ private:
     bool atteignable(long i) const;
     long cherche(long depart, int pas);
     const std::vector<std::unique_ptr<CEchantillon_compteur>>& m_echantillons;
-    const Table_resultats& m_table;
+    const TableResultats& m_table;
     long& m_courant;
 };

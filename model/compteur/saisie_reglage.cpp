@@ -11,7 +11,7 @@ CString entier(int v) { return CString::Formatted(u"%d", v); }
 
 CString reel(float v) { return CString::Formatted(u"%f", static_cast<double>(v)); }
 
-// The limit fields in the order of Reglage_saisi from ufc_min.
+// The limit fields in the order of ReglageSaisi from ufc_min.
 struct Limite {
     int id_audit;
     int Cparametre::*champ;
@@ -25,11 +25,11 @@ constexpr Limite LIMITES[] = {
 
 } // namespace
 
-Effet_saisie applique_saisie(Cparametre& p, Reglage_saisi champ, double valeur, bool robot)
+EffetSaisie applique_saisie(Cparametre& p, ReglageSaisi champ, double valeur, bool robot)
 {
-    Effet_saisie effet;
+    EffetSaisie effet;
     effet.audit.push_back(format_message(load_string(IDS_AUDIT_MODIF_PARAMETRE), {p.m_nom}));
-    if (champ == Reglage_saisi::sensibilite) {
+    if (champ == ReglageSaisi::sensibilite) {
         int v = static_cast<int>(valeur);
         borne_sensibilite(v);
         effet.audit.push_back(format_message(load_string(IDS_AUDIT_SENSIBILITE), {entier(v), entier(p.m_sensibilite)}));
@@ -38,7 +38,7 @@ Effet_saisie applique_saisie(Cparametre& p, Reglage_saisi champ, double valeur, 
         effet.enregistre = true;
         return effet;
     }
-    if (champ == Reglage_saisi::debris) {
+    if (champ == ReglageSaisi::debris) {
         float mm = static_cast<float>(valeur);
         borne_debris(mm);
         effet.audit.push_back(format_message(load_string(IDS_AUDIT_TAILLE_DEBRIS), {reel(mm), reel(p.m_diametre_debris)}));
@@ -47,7 +47,7 @@ Effet_saisie applique_saisie(Cparametre& p, Reglage_saisi champ, double valeur, 
         effet.enregistre = true;
         return effet;
     }
-    const Limite& l = LIMITES[static_cast<int>(champ) - static_cast<int>(Reglage_saisi::ufc_min)];
+    const Limite& l = LIMITES[static_cast<int>(champ) - static_cast<int>(ReglageSaisi::ufc_min)];
     int v = static_cast<int>(valeur);
     effet.audit.push_back(format_message(load_string(l.id_audit), {entier(v), entier(p.*l.champ)}));
     if (v < 0) {
@@ -55,7 +55,7 @@ Effet_saisie applique_saisie(Cparametre& p, Reglage_saisi champ, double valeur, 
         effet.remis_a_zero = true;
     }
     p.*l.champ = v;
-    const bool total = champ == Reglage_saisi::ufc_min || champ == Reglage_saisi::ufc_max;
+    const bool total = champ == ReglageSaisi::ufc_min || champ == ReglageSaisi::ufc_max;
     effet.limites = total ? limites_coherentes(p.m_ufc_min, p.m_ufc_max)
                           : limites_coherentes(p.m_ufc_caracteristiques_min, p.m_ufc_caracteristiques_max);
     effet.enregistre = effet.limites;

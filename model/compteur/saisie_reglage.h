@@ -8,9 +8,9 @@
 
 #include <vector>
 
-enum class Reglage_saisi { sensibilite, debris, ufc_min, ufc_max, ufc_caracteristiques_min, ufc_caracteristiques_max };
+enum class ReglageSaisi { sensibilite, debris, ufc_min, ufc_max, ufc_caracteristiques_min, ufc_caracteristiques_max };
 
-struct Effet_saisie {
+struct EffetSaisie {
     std::vector<CString> audit;  // the set's change, then the field's new and old values
     bool recompte = false;       // a preview is counted again with the new value
     bool remis_a_zero = false;   // a negative limit became 0: the edit shows it
@@ -21,4 +21,4 @@ struct Effet_saisie {
 // `valeur` is the typed number (a whole number for all but the debris size,
 // mm). `robot`: the automatic chain, where a new sensitivity waits for the
 // next count.
-Effet_saisie applique_saisie(Cparametre& p, Reglage_saisi champ, double valeur, bool robot);
+EffetSaisie applique_saisie(Cparametre& p, ReglageSaisi champ, double valeur, bool robot);

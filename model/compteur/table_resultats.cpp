@@ -60,14 +60,14 @@ struct Enregistrement {
 class Constructeur {
 public:
     Constructeur(const std::vector<std::unique_ptr<CEchantillon_compteur>>& echantillons, int mode,
-                 const Options_resultats& options)
+                 const OptionsResultats& options)
         : m_echantillons(echantillons), m_options(options)
     {
         m_table.mode = mode;
         m_table.nombre_colonnes = mode == MODE_MULTILIGNES ? NB_COLONNES_FIXES + 1 : NB_COLONNES_FIXES;
     }
 
-    Table_resultats construit()
+    TableResultats construit()
     {
         const size_t n = m_echantillons.size();
         size_t i = passe_supprimes(0);
@@ -95,7 +95,7 @@ public:
             else
                 m_table.titres[c] = titre_colonne_classe((c - NB_COLONNES_FIXES) / 2 + 1, (c - NB_COLONNES_FIXES) % 2 == 1);
         }
-        for (Ligne_resultat& l : m_table.lignes)
+        for (LigneResultat& l : m_table.lignes)
             l.textes.resize(m_table.nombre_colonnes);
         return std::move(m_table);
     }
@@ -114,7 +114,7 @@ private:
         return i;
     }
 
-    Ligne_resultat& nouvelle_ligne()
+    LigneResultat& nouvelle_ligne()
     {
         m_table.lignes.emplace_back();
         m_table.lignes.back().textes.resize(NB_COLONNES_FIXES + 2 * NOMBRE_CLASSES_MAX);
@@ -128,13 +128,13 @@ private:
         const bool automatique = e.est_compte_automatique();
         const double aire = surface(e);
 
-        Ligne_resultat& l = nouvelle_ligne();
+        LigneResultat& l = nouvelle_ligne();
         l.donnee = static_cast<long>(indice);
         l.supprime = e.m_supprime;
         if (e.m_supprime)
-            l.image = {Image_resultat::FIXE, IMAGE_SUPPRIME};
+            l.image = {ImageResultat::FIXE, IMAGE_SUPPRIME};
         else if (!e.m_images[0].chemin.IsEmpty())
-            l.image = {Image_resultat::VIGNETTE, static_cast<long>(indice)};
+            l.image = {ImageResultat::VIGNETTE, static_cast<long>(indice)};
         auto& t = l.textes;
         t[0] = e.m_numero;
         if (m_options.robot)
@@ -172,7 +172,7 @@ private:
         }
         else if (m_table.mode == MODE_MULTILIGNES && !e.m_supprime) {
             for (int c = 1; c <= classes; ++c) {
-                Ligne_resultat& lc = nouvelle_ligne();
+                LigneResultat& lc = nouvelle_ligne();
                 lc.donnee = static_cast<long>(indice);
                 lc.ligne_classe = true;
                 lc.image = image_classe(e, c);
@@ -251,9 +251,9 @@ private:
             }
         }
         if (utilises >= 2) {
-            Ligne_resultat& l = nouvelle_ligne();
+            LigneResultat& l = nouvelle_ligne();
             l.donnee = LIGNE_MOYENNE;
-            l.image = {Image_resultat::FIXE, IMAGE_MOYENNE};
+            l.image = {ImageResultat::FIXE, IMAGE_MOYENNE};
             l.textes[0] = dernier.m_numero;
             l.textes[2] = load_string(IDS_LIGNE_MOYENNE);
             // A summed weight of 0 leaves the cell empty.
@@ -266,7 +266,7 @@ private:
             }
             else if (m_table.mode == MODE_MULTILIGNES && m_compteur_a >= 2 && m_compteur_b >= 1) {
                 for (int c = 1; c <= m_classes_groupe; ++c) {
-                    Ligne_resultat& lc = nouvelle_ligne();
+                    LigneResultat& lc = nouvelle_ligne();
                     lc.donnee = LIGNE_MOYENNE;
                     lc.ligne_classe = true;
                     lc.image = image_classe(dernier, c);
@@ -283,8 +283,8 @@ private:
     }
 
     const std::vector<std::unique_ptr<CEchantillon_compteur>>& m_echantillons;
-    const Options_resultats& m_options;
-    Table_resultats m_table;
+    const OptionsResultats& m_options;
+    TableResultats m_table;
     std::vector<Enregistrement> m_enregistrements;
     std::array<long long, NOMBRE_CLASSES_MAX + 1> m_n{};
     std::array<double, NOMBRE_CLASSES_MAX + 1> m_v{};
@@ -301,13 +301,13 @@ CString signature(int libelle, const CString& utilisateur, const CString& date, 
 
 } // namespace
 
-const CString& Ligne_resultat::texte(int colonne) const
+const CString& LigneResultat::texte(int colonne) const
 {
     static const CString vide;
     return colonne >= 0 && colonne < static_cast<int>(textes.size()) ? textes[colonne] : vide;
 }
 
-int Table_resultats::ligne_echantillon(long indice) const
+int TableResultats::ligne_echantillon(long indice) const
 {
     for (size_t i = 0; i < lignes.size(); ++i)
         if (lignes[i].donnee == indice)
@@ -367,9 +367,9 @@ CString nom_classe(const CEchantillon_compteur& e, int classe)
     return entree >= 0 && entree < NOMBRE_ENTREES_CLASSES ? p.m_classes[entree].m_nom : CString();
 }
 
-Image_resultat image_classe(const CEchantillon_compteur& e, int classe)
+ImageResultat image_classe(const CEchantillon_compteur& e, int classe)
 {
-    const auto fixe = [](int image) { return Image_resultat{Image_resultat::FIXE, image}; };
+    const auto fixe = [](int image) { return ImageResultat{ImageResultat::FIXE, image}; };
     switch (e.m_parametre.m_milieu) {
     case MILIEU_PETRIFILM_ENTERO:
     case MILIEU_PETRIFILM_CC:
@@ -392,11 +392,11 @@ Image_resultat image_classe(const CEchantillon_compteur& e, int classe)
         if (entree >= 0 && entree < NOMBRE_ENTREES_CLASSES)
             couleur = p.m_classes[entree].m_couleur;
     }
-    return {Image_resultat::PASTILLE, static_cast<long>(couleur)};
+    return {ImageResultat::PASTILLE, static_cast<long>(couleur)};
 }
 
-Table_resultats construit_table_resultats(const std::vector<std::unique_ptr<CEchantillon_compteur>>& echantillons,
-                                          int mode, const Options_resultats& options)
+TableResultats construit_table_resultats(const std::vector<std::unique_ptr<CEchantillon_compteur>>& echantillons,
+                                          int mode, const OptionsResultats& options)
 {
     return Constructeur(echantillons, mode, options).construit();
 }

@@ -44,22 +44,22 @@ inline constexpr COLORREF FOND_SUPPRIME = 0x9B9BFF;
 inline constexpr COLORREF FOND_ECHANTILLON_MULTILIGNES = 0xFFDCDC;
 inline constexpr COLORREF FOND_COLONNES_CLASSES = 0xF0E2E2;
 
-struct Image_resultat {
+struct ImageResultat {
     enum Genre { FIXE, VIGNETTE, PASTILLE };
     Genre genre = FIXE;
     // FIXE: an IMAGE_RESULTAT; VIGNETTE: the sample index whose thumbnails
     // are shown; PASTILLE: the class colour (COLORREF).
     long valeur = IMAGE_SANS_PHOTO;
-    friend bool operator==(const Image_resultat&, const Image_resultat&) = default;
+    friend bool operator==(const ImageResultat&, const ImageResultat&) = default;
 };
 
-struct Ligne_resultat {
+struct LigneResultat {
     // One text per column of the table (empty where nothing is written).
     std::vector<CString> textes;
     // Index of the sample in the session (deleted ones counted), or
     // LIGNE_MOYENNE.
     long donnee = LIGNE_MOYENNE;
-    Image_resultat image;
+    ImageResultat image;
     // The sample's deleted flag (never set on average rows).
     bool supprime = false;
     // A class row of the multi-line mode (empty first column).
@@ -68,19 +68,19 @@ struct Ligne_resultat {
     const CString& texte(int colonne) const;
 };
 
-struct Table_resultats {
+struct TableResultats {
     int mode = MODE_DETAILS;
     // Columns inserted: 20 fixed ones, then in details mode two per class up
     // to the highest class met, in multi-line mode the "Class" column.
     int nombre_colonnes = NB_COLONNES_FIXES;
     std::vector<CString> titres;
-    std::vector<Ligne_resultat> lignes;
+    std::vector<LigneResultat> lignes;
 
     // The row a sample index starts at; -1 when none.
     int ligne_echantillon(long indice) const;
 };
 
-struct Options_resultats {
+struct OptionsResultats {
     // A robot is configured: column 1 is the validation state.
     bool robot = false;
     // Decimal separator of the dilution texts.
@@ -101,11 +101,11 @@ CString texte_approbation(const CEchantillon_compteur& e);
 // Name of class c (1-based) of a sample, by its analysis type.
 CString nom_classe(const CEchantillon_compteur& e, int classe);
 // Picture of class c of a sample in the multi-line rows.
-Image_resultat image_classe(const CEchantillon_compteur& e, int classe);
+ImageResultat image_classe(const CEchantillon_compteur& e, int classe);
 
 // The whole table of the list in that mode.
-Table_resultats construit_table_resultats(const std::vector<std::unique_ptr<CEchantillon_compteur>>& echantillons,
-                                          int mode, const Options_resultats& options = {});
+TableResultats construit_table_resultats(const std::vector<std::unique_ptr<CEchantillon_compteur>>& echantillons,
+                                          int mode, const OptionsResultats& options = {});
 
 // A number marked as deleted: "X" + number + "X", and back.
 CString numero_marque_supprime(const CString& numero);

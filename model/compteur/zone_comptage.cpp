@@ -51,7 +51,7 @@ bool cercle_dans_image(int cx, int cy, int rayon, int h)
 
 void reinitialise_anneaux_spirale() { tables() = Tables{}; }
 
-Anneaux_spirale rayons_grille_spirale(const Cparametre& parametre, float champ_mm)
+AnneauxSpirale rayons_grille_spirale(const Cparametre& parametre, float champ_mm)
 {
     const bool petite = parametre.m_diametre_boite < DIAMETRE_GRANDE_BOITE || champ_mm < 100.0f;
     std::span<const float> table;
@@ -69,13 +69,13 @@ Anneaux_spirale rayons_grille_spirale(const Cparametre& parametre, float champ_m
         break;
     default: break;
     }
-    Anneaux_spirale anneaux;
+    AnneauxSpirale anneaux;
     anneaux.nombre = static_cast<int>(std::min(table.size(), static_cast<size_t>(NOMBRE_RAYONS_MIRE)));
     std::copy(table.begin(), table.begin() + anneaux.nombre, anneaux.rayons);
     return anneaux;
 }
 
-Anneaux_spirale anneaux_spirale(int code_etaleur, int mode_depot, bool grande_boite)
+AnneauxSpirale anneaux_spirale(int code_etaleur, int mode_depot, bool grande_boite)
 {
     int nombre_grandes = 12;
     switch (code_etaleur) {
@@ -94,7 +94,7 @@ Anneaux_spirale anneaux_spirale(int code_etaleur, int mode_depot, bool grande_bo
         break;
     default: break;
     }
-    Anneaux_spirale anneaux;
+    AnneauxSpirale anneaux;
     if (grande_boite) {
         anneaux.nombre = nombre_grandes;
         std::copy(tables().grandes, tables().grandes + nombre_grandes, anneaux.rayons);
@@ -105,7 +105,7 @@ Anneaux_spirale anneaux_spirale(int code_etaleur, int mode_depot, bool grande_bo
     return anneaux;
 }
 
-void place_zone_comptage(CMire& mire, Zone_memorisee& memoire, const Cparametre& parametre, Image_zone image,
+void place_zone_comptage(CMire& mire, ZoneMemorisee& memoire, const Cparametre& parametre, ImageZone image,
                          int largeur_reference, bool redimensionne, bool centre)
 {
     const int h = image.hauteur;
@@ -141,7 +141,7 @@ void place_zone_comptage(CMire& mire, Zone_memorisee& memoire, const Cparametre&
         mire.m_type = !parametre.m_grille_standard                         ? MIRE_SPIRALE_ENTIERE
                       : (code == 3 || code == 4)                            ? MIRE_SPIRALE_QUADRANTS
                                                                             : MIRE_SPIRALE_QUADRANTS_AUTRES;
-        const Anneaux_spirale anneaux =
+        const AnneauxSpirale anneaux =
             anneaux_spirale(code, parametre.m_mode_depot, static_cast<int>(parametre.m_diametre_boite) >= 130);
         std::fill(std::begin(mire.m_rayons), std::end(mire.m_rayons), 0);
         for (int i = 0; i < anneaux.nombre; ++i)
@@ -210,7 +210,7 @@ void place_zone_comptage(CMire& mire, Zone_memorisee& memoire, const Cparametre&
     mire.m_rayon = rayon;
 }
 
-float determine_ratio_image(const Cparametre& parametre, const Instrument_zone& instrument, bool direct)
+float determine_ratio_image(const Cparametre& parametre, const InstrumentZone& instrument, bool direct)
 {
     const int type = parametre.m_type_ensemencement;
     if (!instrument.k40) {
@@ -240,7 +240,7 @@ float determine_ratio_image(const Cparametre& parametre, const Instrument_zone& 
     return 1.0f;
 }
 
-int rayon_zone_camera(const Cparametre& parametre, const Instrument_zone& instrument, Image_zone image, int largeur)
+int rayon_zone_camera(const Cparametre& parametre, const InstrumentZone& instrument, ImageZone image, int largeur)
 {
     const double h = image.hauteur;
     const double s = image.largeur_mm;

@@ -14,7 +14,7 @@ class Cparametre;
 // The zone remembered across pictures (INI "X/Y coord. of ROI center",
 // "X/Y coord. of ROI size"): centre offset from the picture's centre in
 // pixels of a reference picture, size in hundredths of a millimetre.
-struct Zone_memorisee {
+struct ZoneMemorisee {
     int centre_x = 0;
     int centre_y = 0;
     int taille_x = 0;
@@ -22,7 +22,7 @@ struct Zone_memorisee {
 };
 
 // What the placement reads besides the set.
-struct Image_zone {
+struct ImageZone {
     int hauteur = 0;           // displayed picture's height in pixels (pictures are square)
     float largeur_mm = 0;      // its width in mm
 };
@@ -31,17 +31,17 @@ struct Image_zone {
 // the width of the picture the outline was placed on; `redimensionne` sizes
 // the zone from the set, otherwise from the remembered size; `centre` puts it
 // in the middle. A zone that would leave the picture returns to its centre.
-void place_zone_comptage(CMire& mire, Zone_memorisee& memoire, const Cparametre& parametre, Image_zone image,
+void place_zone_comptage(CMire& mire, ZoneMemorisee& memoire, const Cparametre& parametre, ImageZone image,
                          int largeur_reference, bool redimensionne, bool centre);
 
 // The spiral ring radii in mm of the plater code and plating mode: small
 // dishes (below 130 mm) get 7, large ones 7 to 14. Code 5 with a plating
 // mode other than 0 and 2 keeps what the tables last held (zeros at first).
-struct Anneaux_spirale {
+struct AnneauxSpirale {
     float rayons[NOMBRE_RAYONS_MIRE] = {};
     int nombre = 0;
 };
-Anneaux_spirale anneaux_spirale(int code_etaleur, int mode_depot, bool grande_boite);
+AnneauxSpirale anneaux_spirale(int code_etaleur, int mode_depot, bool grande_boite);
 // Back to the tables' state at program start (tests).
 void reinitialise_anneaux_spirale();
 // The ring radii in mm of a recorded plate's spiral grid, from its set's
@@ -49,10 +49,10 @@ void reinitialise_anneaux_spirale();
 // field below 100 mm, takes the small table. Unlike anneaux_spirale it keeps
 // no state: a plater and mode without radii (code 5 in mode 1, codes above
 // 5) give none.
-Anneaux_spirale rayons_grille_spirale(const Cparametre& parametre, float champ_mm);
+AnneauxSpirale rayons_grille_spirale(const Cparametre& parametre, float champ_mm);
 
 // What the camera helpers read of the instrument and the dish detection.
-struct Instrument_zone {
+struct InstrumentZone {
     bool k40 = false;
     int zoom_x = 0, zoom_y = 0;                 // INI "ZoomX", "ZoomY"
     std::optional<double> diametre_mesure;      // mm, when the detection measured a dish
@@ -60,8 +60,8 @@ struct Instrument_zone {
 
 // Magnification of the camera's zoom window (1 for an imported picture of
 // most sets).
-float determine_ratio_image(const Cparametre& parametre, const Instrument_zone& instrument, bool direct);
+float determine_ratio_image(const Cparametre& parametre, const InstrumentZone& instrument, bool direct);
 
 // The zone radius in pixels handed to the camera; `largeur` stands for types
 // without a zone.
-int rayon_zone_camera(const Cparametre& parametre, const Instrument_zone& instrument, Image_zone image, int largeur);
+int rayon_zone_camera(const Cparametre& parametre, const InstrumentZone& instrument, ImageZone image, int largeur);

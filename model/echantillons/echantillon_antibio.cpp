@@ -272,7 +272,7 @@ void CEchantillon_antibio::lit_fin(CArchive& ar, const CDocument_echantillons& d
         return;
     CString destination;
     if (doc.m_ecrit_images) {
-        const Nom_image_echantillon nom = nom_image_antibio(doc.m_utilisateur, doc.m_numero_document,
+        const NomImageEchantillon nom = nom_image_antibio(doc.m_utilisateur, doc.m_numero_document,
                                                             doc.m_nombre_echantillons + 1, extension_image(m_chemin_image));
         destination =
             join_path(doc.m_dossier_donnees, nom_image_reecrite(nom.debut, nettoie_nom_fichier(m_numero), nom.fin));

@@ -580,7 +580,7 @@ void CEchantillon_compteur::lit_images(CArchive& ar, const CDocument_echantillon
             continue;
         CString destination;
         if (doc.m_ecrit_images) {
-            const Nom_image_echantillon nom =
+            const NomImageEchantillon nom =
                 nom_image_compteur(doc.m_utilisateur, doc.m_numero_document, doc.m_nombre_echantillons + 1,
                                    k == 0 ? u'A' : u'B', extension_image(image.chemin));
             destination =

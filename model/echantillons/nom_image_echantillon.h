@@ -9,7 +9,7 @@
 
 #include "platform/core/cstring.h"
 
-struct Nom_image_echantillon {
+struct NomImageEchantillon {
     CString debut;  // up to and with the "_" before the number
     CString fin;    // from the "_" after the number, extension included
 
@@ -19,7 +19,7 @@ struct Nom_image_echantillon {
 
 // rang: the sample's 1-based place in its session; lettre: u'A' for the first
 // picture, u'B' for the second (Baird Parker medium).
-Nom_image_echantillon nom_image_compteur(const CString& utilisateur, int document, int rang, char16_t lettre,
+NomImageEchantillon nom_image_compteur(const CString& utilisateur, int document, int rang, char16_t lettre,
                                          const CString& extension = u"png");
-Nom_image_echantillon nom_image_antibio(const CString& utilisateur, int document, int rang,
+NomImageEchantillon nom_image_antibio(const CString& utilisateur, int document, int rang,
                                         const CString& extension = u"png");

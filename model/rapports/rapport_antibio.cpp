@@ -14,13 +14,13 @@ namespace {
 
 CString titre(int id) { return load_string(id) + u" :"; }
 
-struct Ligne_legende {
+struct LigneLegende {
     int abreviation;
     int sens;
 };
 
 // Legend lines 1 to 7 of a standard; 0: the line keeps the template's text.
-std::array<Ligne_legende, 7> legende(int norme)
+std::array<LigneLegende, 7> legende(int norme)
 {
     switch (norme) {
     case NORME_CASFM:
@@ -42,7 +42,7 @@ std::array<Ligne_legende, 7> legende(int norme)
     case NORME_PERSONNELLE:
     case NORME_VETERINAIRE:
     case NORME_CLSI: {
-        std::array<Ligne_legende, 7> l{{{IDS_CATEGORIE_R, IDS_LEGENDE_RESISTANT_TABLE},
+        std::array<LigneLegende, 7> l{{{IDS_CATEGORIE_R, IDS_LEGENDE_RESISTANT_TABLE},
                                         {IDS_CATEGORIE_I, IDS_LEGENDE_INTERMEDIAIRE},
                                         {IDS_CATEGORIE_S, IDS_LEGENDE_SENSIBLE},
                                         {IDS_CATEGORIE_UND, IDS_LEGENDE_INDETERMINE},
@@ -140,9 +140,9 @@ CString texte_seuils_antibio(int seuil_r, int seuil_s, const CString& marques, i
     return seuil(seuil_r) + u" / " + seuil(seuil_s) + suffixe(marques, categorie);
 }
 
-Rapport_echantillon remplit_rapport_antibio(const CEchantillon_antibio& e, const Contexte_rapport& contexte)
+RapportEchantillon remplit_rapport_antibio(const CEchantillon_antibio& e, const ContexteRapport& contexte)
 {
-    Rapport_echantillon r;
+    RapportEchantillon r;
     r.ajoute(u"Titre Num Echantillon_antibio", titre(IDS_NUMERO_ECHANTILLON));
     r.ajoute(u"Titre Norme", titre(IDS_RAPPORT_NORME));
     r.ajoute(u"Titre Bacterie", titre(IDS_RAPPORT_BACTERIE));
@@ -158,7 +158,7 @@ Rapport_echantillon remplit_rapport_antibio(const CEchantillon_antibio& e, const
         r.ajoute(nom, load_string(IDS_RAPPORT_DIAMETRE_RETENU));
     r.ajoute(u"Titre Min Max", load_string(IDS_RAPPORT_MIN_MAX));
     r.ajoute(u"Titre Image 2", format_message(load_string(IDS_RAPPORT_ANALYSE_AVEC), {contexte.modele, contexte.version}));
-    const std::array<Ligne_legende, 7> lignes = legende(e.m_parametre.m_norme);
+    const std::array<LigneLegende, 7> lignes = legende(e.m_parametre.m_norme);
     for (size_t i = 0; i < lignes.size(); ++i)
         if (lignes[i].abreviation != 0)
             r.ajoute(CString::Formatted(u"Titre Legende %d", static_cast<int>(i + 1)),

@@ -18,9 +18,9 @@ CString numero(const char16_t* format, int n) { return CString::Formatted(format
 
 } // namespace
 
-Rapport_echantillon remplit_rapport_compteur(const CEchantillon_compteur& e, const Contexte_rapport& contexte)
+RapportEchantillon remplit_rapport_compteur(const CEchantillon_compteur& e, const ContexteRapport& contexte)
 {
-    Rapport_echantillon r;
+    RapportEchantillon r;
     const Cparametre& p = e.m_parametre;
     const bool automatique = e.est_compte_automatique();
     const bool spirale = p.m_type_ensemencement == ENSEMENCEMENT_SPIRALE;

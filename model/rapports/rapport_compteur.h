@@ -8,4 +8,4 @@ class CEchantillon_compteur;
 
 inline constexpr int MODELE_RAPPORT_COMPTEUR = 1309;
 
-Rapport_echantillon remplit_rapport_compteur(const CEchantillon_compteur& echantillon, const Contexte_rapport& contexte);
+RapportEchantillon remplit_rapport_compteur(const CEchantillon_compteur& echantillon, const ContexteRapport& contexte);

@@ -3,7 +3,7 @@
 #include "platform/core/resources.h"
 #include "resource_ids.h"
 
-const CString* Rapport_echantillon::texte(const CString& nom) const
+const CString* RapportEchantillon::texte(const CString& nom) const
 {
     for (auto it = champs.rbegin(); it != champs.rend(); ++it)
         if (it->nom == nom)
@@ -11,7 +11,7 @@ const CString* Rapport_echantillon::texte(const CString& nom) const
     return nullptr;
 }
 
-void ajoute_champs_fichier(Rapport_echantillon& rapport, const Contexte_rapport& contexte)
+void ajoute_champs_fichier(RapportEchantillon& rapport, const ContexteRapport& contexte)
 {
     if (!contexte.chemin_document.IsEmpty()) {
         const CString& chemin = contexte.chemin_document;

@@ -8,13 +8,13 @@
 
 #include <vector>
 
-struct Champ_rapport {
+struct ChampRapport {
     CString nom;
     CString texte;
 };
 
-struct Rapport_echantillon {
-    std::vector<Champ_rapport> champs;
+struct RapportEchantillon {
+    std::vector<ChampRapport> champs;
     // The canvas with its results ("Image avec"); the picture without them
     // ("Image sans") and the logo are always shown.
     bool image_avec = true;
@@ -26,7 +26,7 @@ struct Rapport_echantillon {
 };
 
 // What a page needs from outside the record.
-struct Contexte_rapport {
+struct ContexteRapport {
     int page = 1;
     int pages = 1;
     // The session file; empty for a session never saved, which shows its title.
@@ -45,6 +45,6 @@ inline constexpr const char16_t* OBJET_IMAGE_SANS = u"Image sans";
 
 // "Titre Fichier" and "Fichier": the file's name after its last "/", or the
 // session's title when it was never saved.
-void ajoute_champs_fichier(Rapport_echantillon& rapport, const Contexte_rapport& contexte);
+void ajoute_champs_fichier(RapportEchantillon& rapport, const ContexteRapport& contexte);
 // "%d / %d" of the page and the count.
 CString texte_page_rapport(int page, int pages);

@@ -38,7 +38,7 @@ void boite_bdd(const CString& texte, int string_id)
 
 } // namespace
 
-CReglages_application::CReglages_application(Environnement_reglages environnement, CString nom_programme)
+CReglages_application::CReglages_application(EnvironnementReglages environnement, CString nom_programme)
     : m_environnement(std::move(environnement)), m_nom_programme(std::move(nom_programme))
 {
     m_dossier_programme = join_path(from_fs_path(locate_resource_root()), u"factory");

@@ -10,7 +10,7 @@
 #include "platform/core/services.h"
 
 // What the instrument reported of its calibration (kept by the application).
-struct Valeurs_calibration {
+struct ValeursCalibration {
     CString diametre_plaque_etalon;
     CString valeur_compensation;
     float distorsion = 0;
@@ -86,5 +86,5 @@ public:
     // The main window closes (the program's normal exit path).
     virtual void ferme_programme() {}
     // The instrument's calibration values as the link reported them.
-    virtual Valeurs_calibration valeurs_calibration() const { return {}; }
+    virtual ValeursCalibration valeurs_calibration() const { return {}; }
 };

@@ -51,7 +51,7 @@ public:
     virtual void demande(CString& utilisateur, CString& mot_de_passe, CString& domaine) = 0;
 };
 
-struct Environnement_reglages {
+struct EnvironnementReglages {
     AuditSink* audit = nullptr;               // required by change_sauvegarde_automatique
     LiensExternes* liens = nullptr;           // none: no LIMS or robot link is made
     ComptesSysteme* comptes = nullptr;        // none: comptes_systeme()
@@ -82,7 +82,7 @@ enum ModeFonctionnement : int {
 class CReglages_application {
 public:
     // nom_programme: the program's base name, which names the settings file.
-    explicit CReglages_application(Environnement_reglages environnement = {},
+    explicit CReglages_application(EnvironnementReglages environnement = {},
                                    CString nom_programme = u"ZENT_VELMORANTICS");
     ~CReglages_application();
     CReglages_application(const CReglages_application&) = delete;
@@ -296,7 +296,7 @@ private:
     CString m_nom_utilisateur;      // current user, named in audit entries
     bool m_option_concentration = true;
 
-    Environnement_reglages m_environnement;
+    EnvironnementReglages m_environnement;
     CString m_nom_programme;
     std::error_code m_erreur_systeme; // why the data folder could not be made
 };

@@ -6,7 +6,7 @@
 // the page faults of a freshly allocated buffer by a factor of 512; and
 // resizing does not value-initialise, so a buffer that is written in full
 // before it is read is not first filled with zeros. New elements of a resize
-// are indeterminate: only use large_vector for buffers every reader finds
+// are indeterminate: only use LargeVector for buffers every reader finds
 // written.
 
 #include <cstddef>
@@ -21,12 +21,12 @@ void* allocate_large(std::size_t bytes);
 void release_large(void* block, std::size_t bytes) noexcept;
 
 template <typename T>
-struct large_allocator {
+struct LargeAllocator {
     using value_type = T;
 
-    large_allocator() = default;
+    LargeAllocator() = default;
     template <typename U>
-    large_allocator(const large_allocator<U>&) noexcept
+    LargeAllocator(const LargeAllocator<U>&) noexcept
     {
     }
 
@@ -51,11 +51,11 @@ struct large_allocator {
     }
 
     template <typename U>
-    bool operator==(const large_allocator<U>&) const noexcept
+    bool operator==(const LargeAllocator<U>&) const noexcept
     {
         return true;
     }
 };
 
 template <typename T>
-using large_vector = std::vector<T, large_allocator<T>>;
+using LargeVector = std::vector<T, LargeAllocator<T>>;

@@ -21,7 +21,7 @@ class CAntibioDoc;
 class CEchantillon_antibio;
 class CSimple_image_DIB;
 class QObject;
-struct Services_rapport;
+struct ServicesRapport;
 
 // The application's slot of the open record dialog: the dialog puts itself
 // there while its window exists, and null when the window goes.
@@ -105,7 +105,7 @@ private:
     // The record's print and PDF (rapport_fiche_antibio.cpp): what the
     // outputs reach of the application, and the window built hidden when the
     // results list asks without showing the dialog (false: it was shown).
-    Services_rapport services_rapport() const;
+    ServicesRapport services_rapport() const;
     bool cree_fenetre_cachee();
     void detruit_fenetre_cachee();
     void sortie_echantillon(bool pdf);

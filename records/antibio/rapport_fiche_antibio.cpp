@@ -21,10 +21,10 @@ bool CDialog_echantillon_antibio::montre_pour_export(CEchantillon_antibio& proch
     return true;
 }
 
-Services_rapport CDialog_echantillon_antibio::services_rapport() const
+ServicesRapport CDialog_echantillon_antibio::services_rapport() const
 {
     HoteAntibio& h = m_document.hote();
-    Services_rapport s;
+    ServicesRapport s;
     s.reglages = &h.reglages();
     s.audit = &h.audit();
     s.langue = h.code_langue();

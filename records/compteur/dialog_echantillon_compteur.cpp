@@ -106,9 +106,9 @@ private:
     CDialog_echantillon_compteur& m_d;
 };
 
-Disposition_echantillon dispose_echantillon(CSize client, CPoint coin_image, CSize marges, int cote_actuel)
+DispositionEchantillon dispose_echantillon(CSize client, CPoint coin_image, CSize marges, int cote_actuel)
 {
-    Disposition_echantillon d;
+    DispositionEchantillon d;
     d.cote = std::max(0, std::min(client.cx - marges.cx - coin_image.x, client.cy - marges.cy - coin_image.y));
     d.croissance = d.cote - cote_actuel;
     return d;
@@ -395,7 +395,7 @@ void CDialog_echantillon_compteur::OnSize(int cx, int cy)
     QWidget* cadre = control(IDC_EC_IMAGE);
     if (!cadre)
         return;
-    const Disposition_echantillon d =
+    const DispositionEchantillon d =
         dispose_echantillon(CSize(cx, cy), m_coin_image, m_marges_image, cadre->width());
     cadre->setFixedSize(d.cote, d.cote);
     if (m_fenetre_image.widget())
@@ -608,7 +608,7 @@ void CDialog_echantillon_compteur::actualise_boutons_revision()
     }
     if (e.m_supprime)
         return;
-    const Boutons_revision b =
+    const BoutonsRevision b =
         boutons_revision_visibles(r.nb_comptes(), h->niveau_acces(), h->droit_edition(), h->droit_approbation());
     const bool revisable = statut_modifiable(e.m_statut_revision);
     const bool signee = e.m_statut_revision == STATUT_REVISION_SIGNEE;

@@ -32,7 +32,7 @@ class CReglages_application;
 class LiaisonEditeurParametre;
 class CResultats_compteur;
 class HoteCompteur;
-struct Services_rapport;
+struct ServicesRapport;
 
 // The dialog's accelerator table (Ctrl+keypad 0 and 9).
 inline constexpr int TABLE_ACCELERATEURS_ECHANTILLON = 2527;
@@ -40,11 +40,11 @@ inline constexpr int TABLE_ACCELERATEURS_ECHANTILLON = 2527;
 
 // Where the canvas and the other controls go for a client size: the canvas
 // keeps square, taking what the margins measured after initialisation leave.
-struct Disposition_echantillon {
+struct DispositionEchantillon {
     int cote = 0;        // the canvas's side
     int croissance = 0;  // side minus the side before
 };
-Disposition_echantillon dispose_echantillon(CSize client, CPoint coin_image, CSize marges, int cote_actuel);
+DispositionEchantillon dispose_echantillon(CSize client, CPoint coin_image, CSize marges, int cote_actuel);
 
 class CDialog_echantillon_compteur : public CDialog,
                                      public DialogueEchantillonCompteur,
@@ -159,7 +159,7 @@ private:
     // The record's print and PDF: what the outputs reach of the application,
     // the window built hidden when the results list asks without showing
     // the dialog, and the number and comment edits read into the record.
-    Services_rapport services_rapport() const;
+    ServicesRapport services_rapport() const;
     bool cree_fenetre_cachee();
     void detruit_fenetre_cachee();
     void lit_editions();

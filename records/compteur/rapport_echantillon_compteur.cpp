@@ -20,9 +20,9 @@ bool CDialog_echantillon_compteur::montre_pour_export(CEchantillon_compteur& pro
     return true;
 }
 
-Services_rapport CDialog_echantillon_compteur::services_rapport() const
+ServicesRapport CDialog_echantillon_compteur::services_rapport() const
 {
-    Services_rapport s;
+    ServicesRapport s;
     if (HoteCompteur* h = hote()) {
         s.reglages = &h->reglages();
         s.audit = &h->audit();

@@ -27,12 +27,12 @@ void place_image(CReportGenerator& generateur, const char16_t* nom, const QImage
         objet->SetImage(&image);
 }
 
-QImage logo(const Services_rapport& services)
+QImage logo(const ServicesRapport& services)
 {
     return services.reglages ? logo_rapport(*services.reglages, IDB_LOGO_ECHANTILLON, true) : QImage();
 }
 
-void audite(const Services_rapport& services, const CString& nom)
+void audite(const ServicesRapport& services, const CString& nom)
 {
     if (services.audit)
         services.audit->ajoute_audit_trail(services.reglages ? services.reglages->nom_utilisateur() : CString(),
@@ -42,7 +42,7 @@ void audite(const Services_rapport& services, const CString& nom)
 // Draws `pages` pages into a new document and writes it to `nom`; the first
 // error is shown once and nothing is written.
 bool ecrit_pdf(const CString& nom, int pages, const FabriquePage& fabrique, const std::function<bool()>& suivant,
-               const Services_rapport& services)
+               const ServicesRapport& services)
 {
     CDocumentPdf pdf(services.langue);
     if (!pdf.ok()) {
@@ -53,7 +53,7 @@ bool ecrit_pdf(const CString& nom, int pages, const FabriquePage& fabrique, cons
     for (int i = 1; i <= pages; ++i) {
         if (i > 1 && !suivant())
             return false;
-        Page_rapport page;
+        PageRapport page;
         if (!fabrique(contexte_page(services, i, pages), page))
             return false;
         if (i == 1)
@@ -80,9 +80,9 @@ bool ecrit_pdf(const CString& nom, int pages, const FabriquePage& fabrique, cons
 
 } // namespace
 
-Contexte_rapport contexte_page(const Services_rapport& services, int page, int pages)
+ContexteRapport contexte_page(const ServicesRapport& services, int page, int pages)
 {
-    Contexte_rapport c;
+    ContexteRapport c;
     c.page = page;
     c.pages = pages;
     c.chemin_document = services.chemin_document;
@@ -93,11 +93,11 @@ Contexte_rapport contexte_page(const Services_rapport& services, int page, int p
     return c;
 }
 
-void prepare_generateur(CReportGenerator& generateur, const Page_rapport& page, const QImage& logo)
+void prepare_generateur(CReportGenerator& generateur, const PageRapport& page, const QImage& logo)
 {
     // Without its template the page stays blank, as the generator leaves it.
     generateur.LoadFromResource(page.modele, SECTION_ORDINAIRE);
-    for (const Champ_rapport& champ : page.rapport.champs)
+    for (const ChampRapport& champ : page.rapport.champs)
         generateur.SetFieldText(champ.nom, champ.texte);
     place_image(generateur, OBJET_LOGO, logo);
     place_image(generateur, OBJET_IMAGE_SANS, page.image_sans);
@@ -127,13 +127,13 @@ bool oriente_page_imprimee(CDC& dc)
     return true;
 }
 
-bool imprime_page(const FabriquePage& fabrique, const Services_rapport& services)
+bool imprime_page(const FabriquePage& fabrique, const ServicesRapport& services)
 {
     const CString titre = load_string(IDS_TITRE_APPLICATION);
     std::unique_ptr<QPrinter> imprimante = printer_host().choose_printer(titre);
     if (!imprimante)
         return false;
-    Page_rapport page;
+    PageRapport page;
     if (!fabrique(contexte_page(services, 1, 1), page))
         return false;
     CPrinterDC dc(imprimante.get());
@@ -155,7 +155,7 @@ bool imprime_page(const FabriquePage& fabrique, const Services_rapport& services
     return true;
 }
 
-bool exporte_page_pdf(const FabriquePage& fabrique, const Services_rapport& services)
+bool exporte_page_pdf(const FabriquePage& fabrique, const ServicesRapport& services)
 {
     CString nom;
     if (!services.choisir_fichier_pdf || !services.choisir_fichier_pdf(nom) || nom.IsEmpty())
@@ -164,7 +164,7 @@ bool exporte_page_pdf(const FabriquePage& fabrique, const Services_rapport& serv
 }
 
 bool ecrit_pdf_session(const CString& nom, int pages, const FabriquePage& fabrique,
-                       const std::function<bool()>& suivant, const Services_rapport& services)
+                       const std::function<bool()>& suivant, const ServicesRapport& services)
 {
     if (pages <= 0)
         return false;

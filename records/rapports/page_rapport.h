@@ -11,30 +11,30 @@ class CDC;
 class CReportGenerator;
 
 // A filled page: its template, texts and pictures.
-struct Page_rapport {
+struct PageRapport {
     int modele = 0;
-    Rapport_echantillon rapport;
+    RapportEchantillon rapport;
     QImage image_sans;
     QImage image_avec;  // null when the page shows none
 };
 
 // Makes the page of a record (page `page` of `pages`); false when it cannot
 // be made (the reason was shown).
-using FabriquePage = std::function<bool(const Contexte_rapport& contexte, Page_rapport& page)>;
+using FabriquePage = std::function<bool(const ContexteRapport& contexte, PageRapport& page)>;
 
 // Loads the template into `generateur`, sets its fields and pictures, and
 // paginates.
-void prepare_generateur(CReportGenerator& generateur, const Page_rapport& page, const QImage& logo);
+void prepare_generateur(CReportGenerator& generateur, const PageRapport& page, const QImage& logo);
 
 // On paper higher than wide, turns the landscape page a quarter turn with
 // the surface's world transform; true when it did.
 bool oriente_page_imprimee(CDC& dc);
 
 // The context of page `page` of `pages` for the services' document.
-Contexte_rapport contexte_page(const Services_rapport& services, int page, int pages);
+ContexteRapport contexte_page(const ServicesRapport& services, int page, int pages);
 
-bool imprime_page(const FabriquePage& fabrique, const Services_rapport& services);
-bool exporte_page_pdf(const FabriquePage& fabrique, const Services_rapport& services);
+bool imprime_page(const FabriquePage& fabrique, const ServicesRapport& services);
+bool exporte_page_pdf(const FabriquePage& fabrique, const ServicesRapport& services);
 // Session: page i made by `fabrique` after `suivant` moved to its record.
 bool ecrit_pdf_session(const CString& nom, int pages, const FabriquePage& fabrique,
-                       const std::function<bool()>& suivant, const Services_rapport& services);
+                       const std::function<bool()>& suivant, const ServicesRapport& services);

@@ -14,7 +14,7 @@ namespace {
 
 FabriquePage page_compteur(const std::function<const CEchantillon_compteur&()>& echantillon, const DessinCanevas& dessin)
 {
-    return [echantillon, dessin](const Contexte_rapport& contexte, Page_rapport& page) {
+    return [echantillon, dessin](const ContexteRapport& contexte, PageRapport& page) {
         page.modele = MODELE_RAPPORT_COMPTEUR;
         page.rapport = remplit_rapport_compteur(echantillon(), contexte);
         page.image_sans = dessin(false);
@@ -26,7 +26,7 @@ FabriquePage page_compteur(const std::function<const CEchantillon_compteur&()>& 
 
 FabriquePage page_antibio(const std::function<const CEchantillon_antibio&()>& echantillon, const DessinCanevas& dessin)
 {
-    return [echantillon, dessin](const Contexte_rapport& contexte, Page_rapport& page) {
+    return [echantillon, dessin](const ContexteRapport& contexte, PageRapport& page) {
         const CEchantillon_antibio& e = echantillon();
         page.modele = modele_rapport_antibio(e.m_parametre.m_nombre_antibiotiques);
         if (page.modele == 0) {
@@ -53,33 +53,33 @@ DessinCanevas dessin_navigation(NavigationRapport<Echantillon>& navigation)
 } // namespace
 
 bool imprime_echantillon_compteur(const CEchantillon_compteur& echantillon, const DessinCanevas& dessin,
-                                  const Services_rapport& services)
+                                  const ServicesRapport& services)
 {
     return imprime_page(page_compteur([&]() -> const CEchantillon_compteur& { return echantillon; }, dessin), services);
 }
 
 bool imprime_echantillon_antibio(const CEchantillon_antibio& echantillon, const DessinCanevas& dessin,
-                                 const Services_rapport& services)
+                                 const ServicesRapport& services)
 {
     return imprime_page(page_antibio([&]() -> const CEchantillon_antibio& { return echantillon; }, dessin), services);
 }
 
 bool exporte_pdf_echantillon_compteur(const CEchantillon_compteur& echantillon, const DessinCanevas& dessin,
-                                      const Services_rapport& services)
+                                      const ServicesRapport& services)
 {
     return exporte_page_pdf(page_compteur([&]() -> const CEchantillon_compteur& { return echantillon; }, dessin),
                             services);
 }
 
 bool exporte_pdf_echantillon_antibio(const CEchantillon_antibio& echantillon, const DessinCanevas& dessin,
-                                     const Services_rapport& services)
+                                     const ServicesRapport& services)
 {
     return exporte_page_pdf(page_antibio([&]() -> const CEchantillon_antibio& { return echantillon; }, dessin),
                             services);
 }
 
 bool construit_pdf_compteur(const CString& nom, int pages, NavigationRapportCompteur& navigation,
-                            const Services_rapport& services)
+                            const ServicesRapport& services)
 {
     return ecrit_pdf_session(
         nom, pages,
@@ -89,7 +89,7 @@ bool construit_pdf_compteur(const CString& nom, int pages, NavigationRapportComp
 }
 
 bool construit_pdf_antibio(const CString& nom, int pages, NavigationRapportAntibio& navigation,
-                           const Services_rapport& services)
+                           const ServicesRapport& services)
 {
     return ecrit_pdf_session(
         nom, pages,

@@ -22,7 +22,7 @@ class CEchantillon_compteur;
 class CReglages_application;
 
 // What the outputs reach of the application.
-struct Services_rapport {
+struct ServicesRapport {
     // The user named in the audit line, the instrument model and the program
     // folder (where a LOGO file replaces the program's logo).
     const CReglages_application* reglages = nullptr;
@@ -86,19 +86,19 @@ private:
 // Prints the record on a printer the user chooses (nothing when cancelled);
 // true when the page went to the printer.
 bool imprime_echantillon_compteur(const CEchantillon_compteur& echantillon, const DessinCanevas& dessin,
-                                  const Services_rapport& services);
+                                  const ServicesRapport& services);
 bool imprime_echantillon_antibio(const CEchantillon_antibio& echantillon, const DessinCanevas& dessin,
-                                 const Services_rapport& services);
+                                 const ServicesRapport& services);
 
 // Asks the file and writes the record as a one-page PDF; true when written.
 bool exporte_pdf_echantillon_compteur(const CEchantillon_compteur& echantillon, const DessinCanevas& dessin,
-                                      const Services_rapport& services);
+                                      const ServicesRapport& services);
 bool exporte_pdf_echantillon_antibio(const CEchantillon_antibio& echantillon, const DessinCanevas& dessin,
-                                     const Services_rapport& services);
+                                     const ServicesRapport& services);
 
 // The session PDF `nom` of `pages` records, from the walk's current record
 // on; true when written.
 bool construit_pdf_compteur(const CString& nom, int pages, NavigationRapportCompteur& navigation,
-                            const Services_rapport& services);
+                            const ServicesRapport& services);
 bool construit_pdf_antibio(const CString& nom, int pages, NavigationRapportAntibio& navigation,
-                           const Services_rapport& services);
+                           const ServicesRapport& services);

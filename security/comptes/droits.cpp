@@ -78,10 +78,10 @@ int tentatives_avant_verrouillage(int code)
     }
 }
 
-Politiques_comptes lit_politiques(const CString& chemin_ini)
+PolitiquesComptes lit_politiques(const CString& chemin_ini)
 {
-    const Politiques_comptes defaut;
-    Politiques_comptes p;
+    const PolitiquesComptes defaut;
+    PolitiquesComptes p;
     p.m_delai_expiration_mdp =
         GetPrivateProfileInt(k_section_politiques, k_cle_delai_expiration, defaut.m_delai_expiration_mdp, chemin_ini);
     p.m_temps_inactivite =

@@ -42,7 +42,7 @@ Droits_utilisateur calcule_droits(int nb_comptes, int niveau_acces,
                                   const std::function<bool(const CString&)>& est_membre_groupe);
 
 // The policy codes; each is also the index of its combo-box item.
-struct Politiques_comptes {
+struct PolitiquesComptes {
     int m_delai_expiration_mdp = 3; // 0: 3 months, 1: 6, 2: 12, 3: never
     int m_temps_inactivite = 3;     // 0: 15 min, 1: 30 min, 2: 1 hour, 3: never
     int m_nb_max_tentatives = 2;    // 0: 3 attempts, 1: 5, 2: unlimited
@@ -54,7 +54,7 @@ extern const char16_t* const k_cle_temps_inactivite;
 extern const char16_t* const k_cle_nb_max_tentatives;
 
 // The three codes from the settings file, each with its default when absent.
-Politiques_comptes lit_politiques(const CString& chemin_ini);
+PolitiquesComptes lit_politiques(const CString& chemin_ini);
 // Writes one policy key; false when the settings file could not be written.
 bool ecrit_politique(const char16_t* cle, int code, const CString& chemin_ini);
 

@@ -580,7 +580,7 @@ TEST_F(VueRapport, ColumnMenuSharedBetweenDocuments)
 
     // "Comment" (column 15) hidden from the first list's header menu.
     UINT id_commentaire = 0;
-    for (const Element_menu_colonne& m : menu_colonnes(MODE_DETAILS, rapport.arbre().columnCount(), false))
+    for (const ElementMenuColonne& m : menu_colonnes(MODE_DETAILS, rapport.arbre().columnCount(), false))
         if (m.titre == u"Comment")
             id_commentaire = static_cast<UINT>(m.id);
     ASSERT_NE(id_commentaire, 0u);

@@ -61,7 +61,7 @@ protected:
               "('S-1', 'VRBG', 'ECOLI', 0.1, '1/100', 'from the LIMS'), ('S-2', 'PCA', 'ECOLI', 1, '1/10', '')"})
             admin(sql);
 
-        Environnement_reglages e;
+        EnvironnementReglages e;
         reglages = std::make_unique<CReglages_application>(e);
         reglages->definit_chemin_ini(CString::FromUtf8((m_dossier / "ZENT.INI").string()));
         for (const auto& [cle, valeur] : std::vector<std::pair<const char16_t*, const char16_t*>>{

@@ -64,7 +64,7 @@ struct ReglagesLiens {
     ReglagesLiens()
     {
         source.tables_lims();
-        Environnement_reglages e;
+        EnvironnementReglages e;
         e.liens = &liens;
         reglages = std::make_unique<CReglages_application>(e);
         reglages->definit_chemin_ini(CString::FromUtf8((dossier / "ZENT.INI").string()));

@@ -80,7 +80,7 @@ TEST(ExportTableur, EncodingTitleLinesAndSessionName)
     for (const char16_t* l : {u"JPN", u"CHS", u"RUS", u"DEU"})
         EXPECT_EQ(encodage_csv(l), CTextFileBase::UTF16_LE) << CString(l).ToUtf8();
 
-    const Titre_export_tableur titre{u"ZENT, version 1 2", u"Smith; J", u"unused"};
+    const TitreExportTableur titre{u"ZENT, version 1 2", u"Smith; J", u"unused"};
     EXPECT_EQ(lignes_titre_csv(titre, u";", u"12/13/2026 09:30:05"),
               CString(u";ZENT, version 1 2\r\n;Operator name :;\"Smith; J\"\r\n;Date:;12/13/2026 09:30:05\r\n"));
     EXPECT_EQ(lignes_titre_csv(titre, u",", u"d"),
@@ -102,10 +102,10 @@ TEST(ExportTableur, FractionProtectionBeforeTheFirstSlash)
 TEST(ExportTableur, WorkbookTypingOfTheCounterColumns)
 {
     colonnes_par_defaut(true);
-    Table_resultats t;
+    TableResultats t;
     t.nombre_colonnes = NB_COLONNES_FIXES;
     t.titres.resize(NB_COLONNES_FIXES, u"t");
-    Ligne_resultat l;
+    LigneResultat l;
     l.donnee = 0;
     l.textes.resize(NB_COLONNES_FIXES);
     l.textes[0] = u"012345678901";
@@ -115,7 +115,7 @@ TEST(ExportTableur, WorkbookTypingOfTheCounterColumns)
     l.textes[8] = u" 50";
     l.textes[11] = u"1.25";
     l.textes[16] = u"not a date";
-    Ligne_resultat m = l;
+    LigneResultat m = l;
     m.donnee = LIGNE_MOYENNE;
     m.textes[0] = u"0042";
     m.textes[2] = u"--- Average ---";
@@ -128,18 +128,18 @@ TEST(ExportTableur, WorkbookTypingOfTheCounterColumns)
         const auto i = std::find(colonnes.begin(), colonnes.end(), colonne) - colonnes.begin();
         return lignes[ligne].at(static_cast<size_t>(i));
     };
-    using G = Cellule_tableur::Genre;
-    EXPECT_EQ(de(1, 0), Cellule_tableur::de_texte(u"'012345678901"));  // the spreadsheet's text mark
-    EXPECT_EQ(de(2, 0), Cellule_tableur::de_texte(u"0042"));
-    EXPECT_EQ(de(1, 2), (Cellule_tableur{G::entier, {}, 12}));
-    EXPECT_EQ(de(2, 2), Cellule_tableur::de_texte(u"--- Average ---"));
-    EXPECT_EQ(de(1, 6), (Cellule_tableur{G::entier, {}, 40}));
-    EXPECT_EQ(de(1, 7), (Cellule_tableur{G::nombre, {}, 87.5}));
-    EXPECT_EQ(de(1, 8), (Cellule_tableur{G::entier, {}, 50}));
-    EXPECT_EQ(de(2, 8), Cellule_tableur::de_texte(u"--- Average ---"));
-    EXPECT_EQ(de(1, 11), (Cellule_tableur{G::nombre, {}, 1.25}));
-    EXPECT_EQ(de(1, 16), (Cellule_tableur{G::date, {}, 0.0}));
-    EXPECT_EQ(de(1, 15), Cellule_tableur{});
+    using G = CelluleTableur::Genre;
+    EXPECT_EQ(de(1, 0), CelluleTableur::de_texte(u"'012345678901"));  // the spreadsheet's text mark
+    EXPECT_EQ(de(2, 0), CelluleTableur::de_texte(u"0042"));
+    EXPECT_EQ(de(1, 2), (CelluleTableur{G::entier, {}, 12}));
+    EXPECT_EQ(de(2, 2), CelluleTableur::de_texte(u"--- Average ---"));
+    EXPECT_EQ(de(1, 6), (CelluleTableur{G::entier, {}, 40}));
+    EXPECT_EQ(de(1, 7), (CelluleTableur{G::nombre, {}, 87.5}));
+    EXPECT_EQ(de(1, 8), (CelluleTableur{G::entier, {}, 50}));
+    EXPECT_EQ(de(2, 8), CelluleTableur::de_texte(u"--- Average ---"));
+    EXPECT_EQ(de(1, 11), (CelluleTableur{G::nombre, {}, 1.25}));
+    EXPECT_EQ(de(1, 16), (CelluleTableur{G::date, {}, 0.0}));
+    EXPECT_EQ(de(1, 15), CelluleTableur{});
 }
 
 } // namespace

@@ -813,7 +813,7 @@ TEST(DispositionEchantillon, TheCanvasStaysSquare)
     const CPoint coin(10, 10);
     const CSize marges(500, 20);
     EXPECT_EQ(dispose_echantillon(CSize(990, 510), coin, marges, 480).cote, 480);
-    const Disposition_echantillon d = dispose_echantillon(CSize(1200, 610), coin, marges, 480);
+    const DispositionEchantillon d = dispose_echantillon(CSize(1200, 610), coin, marges, 480);
     EXPECT_EQ(d.cote, 580);
     EXPECT_EQ(d.croissance, 100);
     EXPECT_EQ(dispose_echantillon(CSize(1090, 900), coin, marges, 480).cote, 580);

@@ -173,7 +173,7 @@ protected:
     ScriptedHost ui{echec};
     CReglages_application reglages;
     RecordingAudit audit;
-    Services_rapport services;
+    ServicesRapport services;
     std::vector<CString> choix;
 };
 

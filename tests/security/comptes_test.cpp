@@ -371,13 +371,13 @@ TEST_F(ComptesTest, PoliciesAndBuiltInDigestFromTheSettingsFile)
 {
     const CString ini = CString::FromUtf8((dossier.parent_path() / "zent.ini").string());
     fs::create_directories(dossier.parent_path());
-    const Politiques_comptes absent = lit_politiques(ini);
+    const PolitiquesComptes absent = lit_politiques(ini);
     EXPECT_EQ(absent.m_delai_expiration_mdp, 3);
     EXPECT_EQ(absent.m_temps_inactivite, 3);
     EXPECT_EQ(absent.m_nb_max_tentatives, 2);
     write_file(to_fs_path(ini), "[colonycounter]\nDelai expiration mot de passe = 1\nNb max tentatives connexion=0\n");
     EXPECT_TRUE(ecrit_politique(k_cle_temps_inactivite, 2, ini));
-    const Politiques_comptes lu = lit_politiques(ini);
+    const PolitiquesComptes lu = lit_politiques(ini);
     EXPECT_EQ(lu.m_delai_expiration_mdp, 1);
     EXPECT_EQ(lu.m_temps_inactivite, 2);
     EXPECT_EQ(lu.m_nb_max_tentatives, 0);
@@ -391,7 +391,7 @@ TEST_F(ComptesTest, PoliciesAndBuiltInDigestFromTheSettingsFile)
 
 TEST(Politiques, CodesAndTheirMeaning)
 {
-    const Politiques_comptes p;
+    const PolitiquesComptes p;
     EXPECT_EQ(p.m_delai_expiration_mdp, 3);
     EXPECT_EQ(p.m_temps_inactivite, 3);
     EXPECT_EQ(p.m_nb_max_tentatives, 2);

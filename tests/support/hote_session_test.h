@@ -35,7 +35,7 @@ public:
     void affiche_liste_audit_trail() override { ++listes_audit; }
     void affiche_historique_session() override { ++historiques; }
     void ferme_programme() override { ++fermetures; }
-    Valeurs_calibration valeurs_calibration() const override { return calibration; }
+    ValeursCalibration valeurs_calibration() const override { return calibration; }
 
     CReglages_application r;
     bool edition = true, approbation = false, droit_parametres = true, droit_reinitialisation = true;
@@ -47,5 +47,5 @@ public:
     int compteur = 0;
     std::vector<CString> sessions_ouvertes;
     int ecrans_accueil_fermes = 0, listes_audit = 0, historiques = 0, fermetures = 0;
-    Valeurs_calibration calibration;
+    ValeursCalibration calibration;
 };

@@ -30,7 +30,7 @@ void PrintTo(const Cas& c, std::ostream* os)
     *os << c.nom;
 }
 
-std::uint64_t empreinte(const resultat_antibiogramme& r)
+std::uint64_t empreinte(const ResultatAntibiogramme& r)
 {
     std::uint64_t h = 1469598103934665603ull;
     auto ajoute = [&](std::uint64_t v) {
@@ -71,7 +71,7 @@ TEST_P(AntibioReproductible, SameResultsToTheBit)
 {
     const Cas& c = GetParam();
     const synthetic::Antibiogram a = synthetic::make_antibiogram(c.spec);
-    parametres_antibiogramme p;
+    ParametresAntibiogramme p;
     p.nb_antibiotiques = c.nb_antibiotiques;
     p.echelle = static_cast<float>(c.spec.image_mm);
     for (const platform::VectorWidth largeur :
@@ -81,7 +81,7 @@ TEST_P(AntibioReproductible, SameResultsToTheBit)
         for (const int threads : {1, 3, 24}) {
             const platform::VectorWidthCap cap(largeur);
             const threads_test::Nombre nombre(threads);
-            const resultat_antibiogramme r = analyse_antibiogramme(demande_antibiogramme{&a.image, p, {}});
+            const ResultatAntibiogramme r = analyse_antibiogramme(DemandeAntibiogramme{&a.image, p, {}});
             EXPECT_EQ(r.nombre, c.nb_antibiotiques);
             EXPECT_EQ(empreinte(r), c.empreinte)
                 << "vector width " << static_cast<int>(largeur) << ", " << threads << " threads";

@@ -16,7 +16,7 @@ namespace {
 struct Cas {
     const char* nom;
     synthetic::AntibiogramSpec spec;
-    parametres_antibiogramme p;
+    ParametresAntibiogramme p;
 };
 
 // Index of the true source nearest to a found disc.
@@ -38,7 +38,7 @@ void verifie(const Cas& c)
 {
     const synthetic::Antibiogram a = synthetic::make_antibiogram(c.spec);
     const int n = c.p.nb_antibiotiques;
-    const resultat_antibiogramme r = analyse_antibiogramme(demande_antibiogramme{&a.image, c.p, {}});
+    const ResultatAntibiogramme r = analyse_antibiogramme(DemandeAntibiogramme{&a.image, c.p, {}});
     const std::vector<CDisque_antibiotique>& disques = r.disques;
     ASSERT_EQ(static_cast<int>(disques.size()), n) << c.nom;
     const int attendus = static_cast<int>(a.sources.size());
@@ -124,10 +124,10 @@ TEST(AntibiogrammeSynthetique, NothingFoundReportsTheMiddleOfTheRange)
     spec.size = 800;
     spec.seed = 5;
     const synthetic::Antibiogram a = synthetic::make_antibiogram(spec); // a lawn without sources
-    parametres_antibiogramme p;
+    ParametresAntibiogramme p;
     p.echelle = 100;
     std::vector<CDisque_antibiotique> d(6);
-    const resultat_antibiogramme r = analyse_antibiogramme(a.image, p, boite_detectee{}, d.data());
+    const ResultatAntibiogramme r = analyse_antibiogramme(a.image, p, BoiteDetectee{}, d.data());
     EXPECT_EQ(r.nombre, 0);
     EXPECT_EQ(r.echelle_travail, 2);
     EXPECT_EQ(r.rayon, 2 * (r.rmin + r.rmax) / 2);
@@ -136,13 +136,13 @@ TEST(AntibiogrammeSynthetique, NothingFoundReportsTheMiddleOfTheRange)
 
     // A disc type the analysis does not know: said so, nothing searched.
     p.type_disque = 4;
-    const resultat_antibiogramme inconnu = analyse_antibiogramme(a.image, p, boite_detectee{}, d.data());
+    const ResultatAntibiogramme inconnu = analyse_antibiogramme(a.image, p, BoiteDetectee{}, d.data());
     EXPECT_FALSE(inconnu.methode_disponible);
     EXPECT_EQ(inconnu.nombre, 0);
 
     // The value form refuses what it cannot analyse.
     p.type_disque = DISQUE_PAPIER;
-    EXPECT_THROW(analyse_antibiogramme(demande_antibiogramme{nullptr, p, {}}), std::invalid_argument);
+    EXPECT_THROW(analyse_antibiogramme(DemandeAntibiogramme{nullptr, p, {}}), std::invalid_argument);
     p.nb_antibiotiques = 17;
-    EXPECT_THROW(analyse_antibiogramme(demande_antibiogramme{&a.image, p, {}}), std::invalid_argument);
+    EXPECT_THROW(analyse_antibiogramme(DemandeAntibiogramme{&a.image, p, {}}), std::invalid_argument);
 }

@@ -67,14 +67,14 @@ TEST(AntibiogrammesReels, Box8FourDiscsAndTheirZones)
 {
     const CSimple_image_DIB image = importe("box-8.jpg");
     ASSERT_EQ(image.largeur(), 2048);
-    parametres_antibiogramme p;
+    ParametresAntibiogramme p;
     p.type_disque = 0;
     p.code_diametre = 1;
     p.nb_antibiotiques = 6;
     p.echelle = 168;
     p.mueller_hinton = true;
     std::vector<CDisque_antibiotique> d(6);
-    const resultat_antibiogramme r = analyse_antibiogramme(image, p, boite_detectee{}, d.data());
+    const ResultatAntibiogramme r = analyse_antibiogramme(image, p, BoiteDetectee{}, d.data());
     ASSERT_EQ(r.nombre, 4);
     EXPECT_NEAR(r.rayon, 37, 2); // 6 mm at about 12.3 pixels per millimetre
 
@@ -107,20 +107,20 @@ TEST(AntibiogrammesReels, PhantomZonesOf25mm)
 {
     const CSimple_image_DIB image = importe("phantom-25mm.jpg");
     ASSERT_EQ(image.largeur(), 1200);
-    parametres_antibiogramme p;
+    ParametresAntibiogramme p;
     p.type_disque = 0;
     p.code_diametre = 1;
     p.nb_antibiotiques = 16;
     p.echelle = 150; // 1200 pixels at 8 pixels per millimetre
     p.modele_K40 = true;
-    boite_detectee boite;
+    BoiteDetectee boite;
     boite.faite = true;
     boite.angle = 0;
     boite.diametre = 958;
     boite.centre_x = 590;
     boite.centre_y = 633;
     std::vector<CDisque_antibiotique> d(16);
-    const resultat_antibiogramme r = analyse_antibiogramme(image, p, boite, d.data());
+    const ResultatAntibiogramme r = analyse_antibiogramme(image, p, boite, d.data());
     ASSERT_EQ(r.nombre, 16);
     const double reference = references("phantom-25mm.jpg").at("all");
     for (int i = 0; i < 16; ++i) {

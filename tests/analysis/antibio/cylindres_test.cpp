@@ -64,12 +64,12 @@ TEST(Cylindres, WellsFoundWithTheirCylindersAndWithout)
     for (const bool cylindres : {true, false}) {
         SCOPED_TRACE(cylindres ? "cylinders in place, method 2" : "cylinders removed, method 3");
         const synthetic::Antibiogram a = synthetic::make_antibiogram(plaque_puits(cylindres));
-        parametres_antibiogramme p;
+        ParametresAntibiogramme p;
         p.type_disque = cylindres ? 2 : 3;
         p.nb_antibiotiques = 6;
         p.echelle = ECHELLE_PUITS;
         std::vector<CDisque_antibiotique> d(6);
-        const resultat_antibiogramme r = analyse_antibiogramme(a.image, p, boite_detectee{}, d.data());
+        const ResultatAntibiogramme r = analyse_antibiogramme(a.image, p, BoiteDetectee{}, d.data());
         ASSERT_TRUE(r.methode_disponible);
         ASSERT_EQ(r.nombre, 6);
         // Both report the radius of the range: (3 rmax / 4 + rmin / 4), or its
@@ -104,7 +104,7 @@ TEST(Cylindres, ParallaxMovesCentresTowardsTheMiddleOnlyWithAKnownCamera)
     lisse.sobel_x(sx);
     lisse.sobel_y(sy);
     int rmin = 0, rmax = 0;
-    parametres_antibiogramme p;
+    ParametresAntibiogramme p;
     p.type_disque = 3;
     p.echelle = ECHELLE_PUITS;
     plage_rayons(p, H, 1, rmin, rmax);
@@ -128,11 +128,11 @@ TEST(Cylindres, NothingFoundOnAFlatPicture)
     plat.remplit(128);
     for (const int type : {2, 3}) {
         SCOPED_TRACE(type);
-        parametres_antibiogramme p;
+        ParametresAntibiogramme p;
         p.type_disque = type;
         p.echelle = ECHELLE_PUITS;
         std::vector<CDisque_antibiotique> d(6);
-        const resultat_antibiogramme r = analyse_antibiogramme(plat, p, boite_detectee{}, d.data());
+        const ResultatAntibiogramme r = analyse_antibiogramme(plat, p, BoiteDetectee{}, d.data());
         EXPECT_TRUE(r.methode_disponible);
         EXPECT_EQ(r.nombre, 0);
         for (const CDisque_antibiotique& disque : d)
@@ -202,20 +202,20 @@ TEST(Cylindres, SquarePlateNumberedThroughTheDetectedAngle)
     ASSERT_TRUE(detection.detecte_boite(quart, detection.image_stable(p.cadre.image), 160));
     EXPECT_NEAR(detection.m_angle, 20, 1);
 
-    parametres_antibiogramme param;
+    ParametresAntibiogramme param;
     param.type_disque = 0;
     param.code_diametre = 1;
     param.nb_antibiotiques = 16;
     param.echelle = 160;
     std::vector<CDisque_antibiotique> d(16);
-    const resultat_antibiogramme r = analyse_antibiogramme(p.cadre.image, param, boite_de_detection(detection), d.data());
+    const ResultatAntibiogramme r = analyse_antibiogramme(p.cadre.image, param, boite_de_detection(detection), d.data());
     ASSERT_EQ(r.nombre, 16);
     for (int i = 0; i < 16; ++i)
         EXPECT_LE(std::hypot(d[i].x - p.disques[i].first, d[i].y - p.disques[i].second), 3.0) << "disc " << i;
 
     // Without the detected angle the turned rows are read wrongly.
     std::vector<CDisque_antibiotique> e(16);
-    analyse_antibiogramme(p.cadre.image, param, boite_detectee{}, e.data());
+    analyse_antibiogramme(p.cadre.image, param, BoiteDetectee{}, e.data());
     int a_leur_place = 0;
     for (int i = 0; i < 16; ++i)
         a_leur_place += std::hypot(e[i].x - p.disques[i].first, e[i].y - p.disques[i].second) <= 3.0;

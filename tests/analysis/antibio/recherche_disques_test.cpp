@@ -30,7 +30,7 @@ TEST(PlageRayons, RangeOfEveryDiscTypeAndDiameter)
         {3, 0, true, 19, 39},
     };
     for (const Cas& c : cas) {
-        parametres_antibiogramme p;
+        ParametresAntibiogramme p;
         p.type_disque = c.type;
         p.code_diametre = c.code;
         p.modele_K40 = c.k40;
@@ -58,8 +58,8 @@ TEST(RechercheDisques, RankedInsertionKeepsCentresApart)
 {
     // Three slots, centres at least 10 apart (D2 = 100).
     struct Etape {
-        candidat_disque candidat;
-        std::vector<candidat_disque> apres;
+        CandidatDisque candidat;
+        std::vector<CandidatDisque> apres;
     };
     const std::vector<Etape> etapes = {
         {{5, 0, 0}, {{5, 0, 0}, {0, 0, 0}, {0, 0, 0}}},
@@ -77,7 +77,7 @@ TEST(RechercheDisques, RankedInsertionKeepsCentresApart)
         // Exactly 10 away from slot 0 counts as apart; lower than slot 2 is not.
         {{6.9, 0, 19}, {{9, 0, 9}, {7, 50, 0}, {6.9, 0, 19}}},
     };
-    std::vector<candidat_disque> e(3);
+    std::vector<CandidatDisque> e(3);
     int k = 0;
     for (const Etape& etape : etapes) {
         insere_disque(e.data(), 3, etape.candidat, 100);
@@ -107,7 +107,7 @@ TEST(RechercheDisques, RadiusChoice)
         {4, 1.7, true},  // same count, better score
         {2, 9.0, false}, // fewer discs never win
     };
-    choix_rayon choix;
+    ChoixRayon choix;
     for (const Cas& c : cas)
         EXPECT_EQ(choix.propose(c.compte, c.score), c.garde) << c.compte << " " << c.score;
 }

@@ -214,7 +214,7 @@ TEST(DetectionBoite, TheAnalysisReadsWhatWasFound)
     d.m_diametre = 400;
     d.m_centre_x = 310;
     d.m_centre_y = 330;
-    const boite_detectee b = boite_de_detection(d);
+    const BoiteDetectee b = boite_de_detection(d);
     EXPECT_TRUE(b.faite);
     EXPECT_EQ(b.angle, 11);
     EXPECT_EQ(b.diametre, 400);

@@ -10,16 +10,16 @@
 
 namespace {
 
-pic_droite pic(double angle, double distance, double valeur = 100)
+PicDroite pic(double angle, double distance, double valeur = 100)
 {
-    return pic_droite{valeur, angle, distance};
+    return PicDroite{valeur, angle, distance};
 }
 
 TEST(LignesBoite, SquareNeedsTwoPerpendicularPairs)
 {
     struct Cas {
         const char* nom;
-        pic_droite pics[4];
+        PicDroite pics[4];
         bool carre;
     } cas[] = {
         {"10 and 100 degrees", {pic(100, 1), pic(10, 2), pic(101, 3), pic(11, 4)}, true},
@@ -44,7 +44,7 @@ TEST(LignesBoite, ParallelPairOfABand)
 {
     struct Cas {
         const char* nom;
-        pic_droite pics[4];
+        PicDroite pics[4];
         int premier, second;  // angles of the pair; 0, 0: none
     } cas[] = {
         {"two lines", {pic(30, 1), pic(33, 2), pic(0, 0, 0), pic(0, 0, 0)}, 30, 33},
@@ -74,7 +74,7 @@ TEST(LignesBoite, SquareGeometryFromItsLines)
     const int W = 100, H = 80;
     const int D = static_cast<int>(std::sqrt(W * W + H * H)) + 1;
     const double c = (D + 1) / 2;
-    pic_droite pics[4] = {pic(10, c - 20 + 5), pic(10, c + 20 + 5), pic(100, c - 30 - 2), pic(100, c + 30 - 2)};
+    PicDroite pics[4] = {pic(10, c - 20 + 5), pic(10, c + 20 + 5), pic(100, c - 30 - 2), pic(100, c + 30 - 2)};
     double cote1 = 0, cote2 = 0;
     int cx = 0, cy = 0;
     geometrie_carre(pics, D, 10, W, H, cote1, cote2, cx, cy);

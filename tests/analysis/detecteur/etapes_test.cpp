@@ -11,7 +11,7 @@
 #include <algorithm>
 
 // Reaches the private steps of the detection.
-struct Acces_detecteur {
+struct AccesDetecteur {
     static int fait_croitre(const CDetecteur_colonies& d, int x, int y, int c, std::vector<int>& points)
     {
         detecteur::Croissance travail;
@@ -21,7 +21,7 @@ struct Acces_detecteur {
     static bool verifie_contraste_large(const CDetecteur_colonies& d, int x, int y, int c,
                                         const std::vector<CPoint>& germes)
     {
-        detecteur::Germes_par_ligne par_ligne;
+        detecteur::GermesParLigne par_ligne;
         par_ligne.prepare(germes, d.m_hauteur);
         return d.verifie_contraste_large(x, y, c, par_ligne);
     }
@@ -76,7 +76,7 @@ TEST(Etapes, GrowthFollowsTheColonyAndGivesUpWhenItFillsTheWindow)
         const essai::Image im = image_grise(40, [&](int x, int y) { return k.dedans(x - 20, y - 20); });
         CDetecteur_colonies d(im.bgr.data(), 40, 40, 0, nullptr);
         std::vector<int> points{-1};
-        EXPECT_EQ(k.code, Acces_detecteur::fait_croitre(d, 20, 20, 5, points)) << k.nom;
+        EXPECT_EQ(k.code, AccesDetecteur::fait_croitre(d, 20, 20, 5, points)) << k.nom;
         ASSERT_EQ(std::size_t(k.pixels), points.size()) << k.nom;
         for (const CPoint& p : coordonnees(points, 40))
             EXPECT_TRUE(k.dedans(p.x - 20, p.y - 20)) << k.nom << " " << p.x << "," << p.y;
@@ -97,7 +97,7 @@ TEST(Etapes, ContourSmoothingOnlyOnPicturesWiderThan480)
         const essai::Image im = image_grise(largeur, dedans);
         CDetecteur_colonies d(im.bgr.data(), largeur, 40, 0, nullptr);
         std::vector<int> points;
-        ASSERT_EQ(0, Acces_detecteur::fait_croitre(d, 20, 20, 5, points));
+        ASSERT_EQ(0, AccesDetecteur::fait_croitre(d, 20, 20, 5, points));
         const std::vector<CPoint> p = coordonnees(points, largeur);
         const auto a = [&](int x, int y) { return std::find(p.begin(), p.end(), CPoint(x, y)) != p.end(); };
         if (largeur <= 480) {
@@ -122,15 +122,15 @@ TEST(Etapes, WideContrastNeedsContrastOrTwoSeedsInTheRing)
     // Side 5: the ring runs from the 5 x 5 square to the 21 x 21 square.
     const std::vector<CPoint> aucun{{20, 20}}, un{{20, 20}, {28, 20}}, deux{{20, 20}, {28, 20}, {12, 25}},
         dedans{{20, 20}, {21, 21}, {22, 19}}, loin{{20, 20}, {31, 20}, {12, 31}};
-    EXPECT_FALSE(Acces_detecteur::verifie_contraste_large(plat, 20, 20, 5, aucun)) << "plain window";
-    EXPECT_FALSE(Acces_detecteur::verifie_contraste_large(plat, 20, 20, 5, un)) << "one seed in the ring";
-    EXPECT_TRUE(Acces_detecteur::verifie_contraste_large(plat, 20, 20, 5, deux)) << "two seeds in the ring";
-    EXPECT_FALSE(Acces_detecteur::verifie_contraste_large(plat, 20, 20, 5, dedans)) << "seeds in the inner square";
-    EXPECT_FALSE(Acces_detecteur::verifie_contraste_large(plat, 20, 20, 5, loin)) << "seeds beyond the ring";
-    EXPECT_TRUE(Acces_detecteur::verifie_contraste_large(contraste, 20, 20, 5, aucun)) << "a real colony";
+    EXPECT_FALSE(AccesDetecteur::verifie_contraste_large(plat, 20, 20, 5, aucun)) << "plain window";
+    EXPECT_FALSE(AccesDetecteur::verifie_contraste_large(plat, 20, 20, 5, un)) << "one seed in the ring";
+    EXPECT_TRUE(AccesDetecteur::verifie_contraste_large(plat, 20, 20, 5, deux)) << "two seeds in the ring";
+    EXPECT_FALSE(AccesDetecteur::verifie_contraste_large(plat, 20, 20, 5, dedans)) << "seeds in the inner square";
+    EXPECT_FALSE(AccesDetecteur::verifie_contraste_large(plat, 20, 20, 5, loin)) << "seeds beyond the ring";
+    EXPECT_TRUE(AccesDetecteur::verifie_contraste_large(contraste, 20, 20, 5, aucun)) << "a real colony";
     // Near the edge the ring shrinks to what the picture holds: at column 3
     // the outer side is 5, no ring is left.
-    EXPECT_FALSE(Acces_detecteur::verifie_contraste_large(contraste, 3, 20, 5, aucun));
+    EXPECT_FALSE(AccesDetecteur::verifie_contraste_large(contraste, 3, 20, 5, aucun));
 }
 
 TEST(Etapes, OppositePolarityRejectsASeedWhoseRingLooksLikeTheOtherObjectsCore)
@@ -158,7 +158,7 @@ TEST(Etapes, OppositePolarityRejectsASeedWhoseRingLooksLikeTheOtherObjectsCore)
         d.m_carte_claire[20 * 40 + 21] = 500;
         d.m_carte_sombre[20 * 40 + 20] = k.note;
         d.m_taille_sombre[20 * 40 + 20] = k.taille;
-        EXPECT_EQ(k.rejete, Acces_detecteur::rejette_polarite_opposee(d, 20, 20, 9, 13, 0)) << k.nom;
+        EXPECT_EQ(k.rejete, AccesDetecteur::rejette_polarite_opposee(d, 20, 20, 9, 13, 0)) << k.nom;
     }
 }
 

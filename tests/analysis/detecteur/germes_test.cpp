@@ -153,7 +153,7 @@ TEST(Germes, BoxCountsOfTheKeptSeedsMatchACountOfEveryPixel)
     for (const CPoint c : {CPoint{0, 0}, CPoint{w - 1, h - 1}, CPoint{0, h - 1}, CPoint{w - 1, 0}})
         if (std::find(germes.begin(), germes.end(), c) == germes.end())
             germes.push_back(c);
-    detecteur::Germes_par_ligne par_ligne;
+    detecteur::GermesParLigne par_ligne;
     par_ligne.prepare(germes, h);
     auto compte_direct = [&](int x0, int y0, int x1, int y1) {
         return int(std::count_if(germes.begin(), germes.end(), [&](const CPoint& g) {

@@ -133,7 +133,7 @@ TEST(PicsDroites, RankedSeparatedLinesAcrossZeroAndHalfTurn)
     acc(120, 20) = 40;      // not above 40: ignored
     acc(175, D - 50) = 120; // the first line seen from the other side of 0/180: replaces it
     acc(100, 150) = 95;     // a third line, ranked between
-    pic_droite pics[4];
+    PicDroite pics[4];
     pics_droites(acc, 4, pics, D, 180);
     struct Attendu {
         double valeur, angle, distance;

@@ -15,10 +15,10 @@ struct Point {
     bool operator==(const Point&) const = default;
 };
 
-std::vector<Point> points(const std::vector<entree_cercle>& table, int largeur)
+std::vector<Point> points(const std::vector<EntreeCercle>& table, int largeur)
 {
     std::vector<Point> v;
-    for (const entree_cercle& e : table) {
+    for (const EntreeCercle& e : table) {
         // Offsets are dx + largeur dy with |dx| < largeur / 2.
         int dy = static_cast<int>(std::lround(static_cast<double>(e.decalage) / largeur));
         v.push_back({e.decalage - dy * largeur, dy});
@@ -47,10 +47,10 @@ TEST(TableCercle, SmallRadiiByHand)
     };
     CMatrice_image m(w, 3);
     for (const Cas& c : cas) {
-        std::vector<entree_cercle> table;
+        std::vector<EntreeCercle> table;
         m.table_cercle(c.r, table);
         EXPECT_EQ(points(table, w), c.attendu) << "r = " << c.r;
-        for (const entree_cercle& e : table) {
+        for (const EntreeCercle& e : table) {
             const Point p = points({e}, w)[0];
             EXPECT_DOUBLE_EQ(e.ux, static_cast<double>(p.dx) / c.r);
             EXPECT_DOUBLE_EQ(e.uy, static_cast<double>(p.dy) / c.r);
@@ -61,7 +61,7 @@ TEST(TableCercle, SmallRadiiByHand)
 TEST(TableCercle, LargerRadiiAreClosedRingsInAngleOrder)
 {
     for (int r : {5, 10, 17, 40}) {
-        std::vector<entree_cercle> table;
+        std::vector<EntreeCercle> table;
         construit_table_cercle(r, 1000, table);
         const std::vector<Point> p = points(table, 1000);
         ASSERT_EQ(p.size() % 4, 0u);

@@ -16,7 +16,7 @@ struct Plaque {
     Cparametre_antibio p;
     std::vector<CRegle_antibiotique> regles;
     CDisque_antibiotique disques[NOMBRE_ANTIBIOTIQUES_MAX] = {};
-    Analyse_antibio a;
+    AnalyseAntibiogramme a;
 
     explicit Plaque(int n)
     {
@@ -33,14 +33,14 @@ struct Plaque {
         for (int i = 0; i < n; ++i)
             disques[i].rayon_zone = 100.0 + 10 * i;  // 20 mm, 22 mm, ... diameters
     }
-    Interpretation_analyse interprete() { return interprete_analyse(e, disques, a, p, regles); }
+    InterpretationAnalyse interprete() { return interprete_analyse(e, disques, a, p, regles); }
 };
 
 TEST(AnalyseEchantillonAntibio, ZonesInMillimetresAtTheHeightScaleAndDiameterAuditLines)
 {
     Plaque t(14);
     t.a.largeur = 1200;  // the height gives the scale
-    const Interpretation_analyse r = t.interprete();
+    const InterpretationAnalyse r = t.interprete();
     EXPECT_EQ(t.e.m_largeur_image, 1200);
     EXPECT_FLOAT_EQ(t.e.m_rayons_zones[0], 10.0f);
     EXPECT_FLOAT_EQ(t.e.m_rayons_zones[13], 23.0f);
@@ -66,7 +66,7 @@ TEST(AnalyseEchantillonAntibio, EachDiscByItsRuleWithoutRuleOrOnTheStandardPlate
     t.p.m_antibiotiques[2] = u"GEN";
     t.regles = {{u"AMX", u"Amoxicillin", 19, 19, u"*", 0, 0, u""}, {u"GEN", u"Gentamicin", 17, 17, u"", 0, 0, u"noi"}};
     t.a.eclairage_non_conforme = true;
-    const Interpretation_analyse r = t.interprete();
+    const InterpretationAnalyse r = t.interprete();
 
     EXPECT_EQ(t.e.m_noms_antibiotiques[0], CString(u"AMX Amoxicillin"));
     EXPECT_EQ(r.zones[0].code, CString(u"AMX"));
@@ -85,7 +85,7 @@ TEST(AnalyseEchantillonAntibio, EachDiscByItsRuleWithoutRuleOrOnTheStandardPlate
     etalon.a.etalon = true;
     etalon.p.m_antibiotiques[0] = u"AMX";
     etalon.regles = t.regles;
-    const Interpretation_analyse re = etalon.interprete();
+    const InterpretationAnalyse re = etalon.interprete();
     EXPECT_TRUE(re.zones[0].code.IsEmpty());
     EXPECT_TRUE(etalon.e.m_codes_antibiotiques[0].IsEmpty());
     EXPECT_EQ(etalon.disques[0].categorie, interprete_etalon(diametre_entier(20.0f)).code);

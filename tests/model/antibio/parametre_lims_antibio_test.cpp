@@ -42,14 +42,14 @@ struct Lims {
         lien.m_nom_champs_CodeDataMatrix = u"Num";
         lien.m_nom_champs_NomParametre = u"Set";
     }
-    Parametre_lims_antibio lit() { return lit_parametre_lims_antibio(lien, u"A7", liste); }
+    ParametreLimsAntibio lit() { return lit_parametre_lims_antibio(lien, u"A7", liste); }
 };
 
 TEST(ParametreLimsAntibio, TheRowNamesTheSet)
 {
     Lims t;
     t.lien.m_nom_parametre = u"Staph";
-    const Parametre_lims_antibio r = t.lit();
+    const ParametreLimsAntibio r = t.lit();
     EXPECT_EQ(t.lien.lu, CString(u"A7"));
     EXPECT_EQ(r.indice_parametre, 1);
     EXPECT_FALSE(r.erreur_bdd);
@@ -64,7 +64,7 @@ TEST(ParametreLimsAntibio, LinkFailuresAreAnswers)
     Lims lecture;
     lecture.lien.erreur_lecture = u"bad column";
     lecture.lien.ouvert = false;
-    const Parametre_lims_antibio l = lecture.lit();
+    const ParametreLimsAntibio l = lecture.lit();
     EXPECT_TRUE(l.erreur_bdd);
     ASSERT_TRUE(l.bdd_valide);
     EXPECT_FALSE(*l.bdd_valide);
@@ -78,7 +78,7 @@ TEST(ParametreLimsAntibio, LinkFailuresAreAnswers)
     // A failed read without exception: silent.
     Lims negatif;
     negatif.lien.lignes = -1;
-    const Parametre_lims_antibio n = negatif.lit();
+    const ParametreLimsAntibio n = negatif.lit();
     EXPECT_TRUE(n.erreur_bdd);
     ASSERT_TRUE(n.bdd_valide);
     EXPECT_TRUE(*n.bdd_valide);
@@ -88,7 +88,7 @@ TEST(ParametreLimsAntibio, LinkFailuresAreAnswers)
     Lims vide;
     vide.lien.lignes = 0;
     vide.lien.m_nom_parametre = u"Staph";
-    const Parametre_lims_antibio v = vide.lit();
+    const ParametreLimsAntibio v = vide.lit();
     EXPECT_TRUE(v.erreur_bdd);
     EXPECT_FALSE(v.bdd_valide);
     ASSERT_TRUE(v.message);
@@ -101,7 +101,7 @@ TEST(ParametreLimsAntibio, AnUnknownSetIsReportedWithItsColumn)
 {
     Lims t;
     t.lien.m_nom_parametre = u"staph";  // names match exactly
-    const Parametre_lims_antibio r = t.lit();
+    const ParametreLimsAntibio r = t.lit();
     EXPECT_FALSE(r.erreur_bdd);
     EXPECT_EQ(r.indice_parametre, -1);
     ASSERT_TRUE(r.message);
@@ -112,7 +112,7 @@ TEST(ParametreLimsAntibio, AnUnknownSetIsReportedWithItsColumn)
     Lims sans;
     sans.lien.m_nom_champs_NomParametre.Empty();
     sans.lien.m_nom_parametre = u"Staph";
-    const Parametre_lims_antibio s = sans.lit();
+    const ParametreLimsAntibio s = sans.lit();
     EXPECT_EQ(s.indice_parametre, -1);
     ASSERT_TRUE(s.message);
     EXPECT_EQ(s.message->texte.Find(u"="), -1);

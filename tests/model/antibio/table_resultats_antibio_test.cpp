@@ -29,7 +29,7 @@ TEST(TableResultatsAntibio, DetailsGridsHaveTwoPlusThreeKPlusSixColumns)
         Session s;
         s.push_back(echantillon_antibio_test(u"1", 3));
         s.push_back(echantillon_antibio_test(u"2", k));
-        const Table_resultats_antibio t = construit_table_resultats_antibio(s, MODE_DETAILS);
+        const TableResultatsAntibio t = construit_table_resultats_antibio(s, MODE_DETAILS);
         ASSERT_EQ(t.nombre_colonnes, 2 + 3 * k + 6);
         ASSERT_EQ(t.lignes.size(), 2u);
         EXPECT_EQ(t.titres[2], u"Antibiotic 1");
@@ -37,7 +37,7 @@ TEST(TableResultatsAntibio, DetailsGridsHaveTwoPlusThreeKPlusSixColumns)
         EXPECT_EQ(t.titres[4], u"Category");
         EXPECT_EQ(t.titres[static_cast<size_t>(t.nombre_colonnes - 6)], u"Parameters");
         EXPECT_EQ(t.titres[static_cast<size_t>(t.colonne_date())], u"Date");
-        const Ligne_resultat_antibio& l = t.lignes[1];
+        const LigneResultatAntibio& l = t.lignes[1];
         EXPECT_EQ(l.texte(1), u"E. coli");
         EXPECT_EQ(l.texte(2 + 3 * (k - 1)), CString::Formatted(u"A%d Name%d", k - 1, k - 1));
         EXPECT_EQ(l.texte(3 + 3 * (k - 1)), CString::Formatted(u"%d.0", 20 + k - 1));
@@ -62,14 +62,14 @@ TEST(TableResultatsAntibio, DetailsCellsOfEmptyUninterpretedAndSquarePlateZones)
     e.m_disques[1].x = 1;            // an empty slot
     e.m_disques[2].drapeaux[0] = 0;  // not interpreted: the diameter only
     e.m_rayons_zones[3] = 7.234f;
-    Table_resultats_antibio t = construit_table_resultats_antibio(s, MODE_DETAILS);
+    TableResultatsAntibio t = construit_table_resultats_antibio(s, MODE_DETAILS);
     EXPECT_TRUE(t.lignes[0].texte(2 + 3).IsEmpty());
     EXPECT_TRUE(t.lignes[0].texte(3 + 3).IsEmpty());
     EXPECT_TRUE(t.lignes[0].texte(2 + 6).IsEmpty());
     EXPECT_EQ(t.lignes[0].texte(3 + 6), u"22.0");
     EXPECT_TRUE(t.lignes[0].texte(4 + 6).IsEmpty());
     EXPECT_EQ(t.lignes[0].texte(3 + 9), u"14.5");
-    Options_resultats_antibio carree;
+    OptionsResultatsAntibio carree;
     carree.etalon_carree = true;
     t = construit_table_resultats_antibio(s, MODE_DETAILS, carree);
     EXPECT_EQ(t.lignes[0].texte(3 + 9), u"14.47");
@@ -88,16 +88,16 @@ TEST(TableResultatsAntibio, MultiLineRowsForFilledSlotsOnly)
     e.m_seuils_bas_2[0] = 22;
     e.m_seuils_haut_2[0] = 24;
     e.m_nombre_modifications = 2;
-    const Table_resultats_antibio t = construit_table_resultats_antibio(s, MODE_MULTILIGNES);
+    const TableResultatsAntibio t = construit_table_resultats_antibio(s, MODE_MULTILIGNES);
     ASSERT_EQ(t.nombre_colonnes, 14);
     ASSERT_EQ(t.lignes.size(), 4u);
-    const Ligne_resultat_antibio& l = t.lignes[0];
+    const LigneResultatAntibio& l = t.lignes[0];
     EXPECT_EQ(l.texte(COL_NUMERO), u"7");
     EXPECT_EQ(l.texte(COL_BACTERIE), u"E. coli");
     EXPECT_EQ(l.texte(COL_PARAMETRES), u"Set AB");
     EXPECT_EQ(l.texte(COL_COMMENTAIRE), u"Record was later modified");
     EXPECT_EQ(l.fond, FOND_ANTIBIO_ECHANTILLON);
-    const Ligne_resultat_antibio& z0 = t.lignes[1];
+    const LigneResultatAntibio& z0 = t.lignes[1];
     EXPECT_TRUE(z0.texte(COL_NUMERO).IsEmpty());
     EXPECT_EQ(z0.donnee, 0);
     EXPECT_FALSE(z0.fond.has_value());
@@ -108,7 +108,7 @@ TEST(TableResultatsAntibio, MultiLineRowsForFilledSlotsOnly)
     EXPECT_EQ(z0.texte(COL_INCERTITUDE), u"22 / 24");
     EXPECT_EQ(z0.texte(COL_COMMENTAIRE), u"Auto");
     // Not interpreted: diameters and Auto/Manual only.
-    const Ligne_resultat_antibio& z2 = t.lignes[2];
+    const LigneResultatAntibio& z2 = t.lignes[2];
     EXPECT_EQ(z2.zone, 2);
     EXPECT_TRUE(z2.texte(COL_ANTIBIOTIQUE).IsEmpty());
     EXPECT_TRUE(z2.texte(COL_SEUILS).IsEmpty());
@@ -129,19 +129,19 @@ TEST(TableResultatsAntibio, DeletedSampleKeepsItsMarksAndShowsNoZoneRows)
     // A live sample whose number looks marked is live.
     s.push_back(echantillon_antibio_test(u"X5X", 3));
     s[2]->m_chemin_image = u"/tmp/y.png";
-    const Table_resultats_antibio t = construit_table_resultats_antibio(s, MODE_MULTILIGNES);
+    const TableResultatsAntibio t = construit_table_resultats_antibio(s, MODE_MULTILIGNES);
     ASSERT_EQ(t.lignes.size(), 4u + 1u + 4u);
-    const Ligne_resultat_antibio& d = t.lignes[4];
+    const LigneResultatAntibio& d = t.lignes[4];
     EXPECT_EQ(d.texte(0), u"X2X");
     EXPECT_TRUE(d.supprime);
-    EXPECT_EQ(d.image, (Image_resultat{Image_resultat::FIXE, IMAGE_ANTIBIO_SUPPRIME}));
+    EXPECT_EQ(d.image, (ImageResultat{ImageResultat::FIXE, IMAGE_ANTIBIO_SUPPRIME}));
     EXPECT_EQ(d.fond, FOND_ANTIBIO_SUPPRIME);
     EXPECT_EQ(t.lignes[5].texte(0), u"X5X");
     EXPECT_FALSE(t.lignes[5].supprime);
     EXPECT_EQ(t.lignes[5].fond, FOND_ANTIBIO_ECHANTILLON);
-    EXPECT_EQ(t.lignes[5].image, (Image_resultat{Image_resultat::VIGNETTE, 2}));
-    EXPECT_EQ(t.lignes[0].image, (Image_resultat{Image_resultat::FIXE, IMAGE_ANTIBIO_SANS_PHOTO}));
-    const Table_resultats_antibio det = construit_table_resultats_antibio(s, MODE_DETAILS);
+    EXPECT_EQ(t.lignes[5].image, (ImageResultat{ImageResultat::VIGNETTE, 2}));
+    EXPECT_EQ(t.lignes[0].image, (ImageResultat{ImageResultat::FIXE, IMAGE_ANTIBIO_SANS_PHOTO}));
+    const TableResultatsAntibio det = construit_table_resultats_antibio(s, MODE_DETAILS);
     EXPECT_EQ(det.lignes[1].fond, FOND_ANTIBIO_SUPPRIME);
 }
 
@@ -174,7 +174,7 @@ TEST(TableResultatsAntibio, MarksGiveSuffixesAndFootnotes)
     };
     for (const auto& c : cas) {
         SCOPED_TRACE(CString(c.marque).ToUtf8() + " " + std::to_string(c.categorie));
-        const Effet_marque m = effet_marque(c.marque, c.categorie);
+        const EffetMarque m = effet_marque(c.marque, c.categorie);
         EXPECT_EQ(m.suffixe, CString(c.suffixe));
         EXPECT_EQ(m.notes, c.notes);
     }
@@ -185,7 +185,7 @@ TEST(TableResultatsAntibio, MarksGiveSuffixesAndFootnotes)
     s[0]->m_disques[0].categorie = 1;
     s[0]->m_remarques[1] = u"b";
     s[0]->m_disques[1].drapeaux[0] = 0;
-    const Table_resultats_antibio t = construit_table_resultats_antibio(s, MODE_MULTILIGNES);
+    const TableResultatsAntibio t = construit_table_resultats_antibio(s, MODE_MULTILIGNES);
     EXPECT_EQ(t.lignes[1].texte(COL_SEUILS), u"18 / 25*^");
     EXPECT_EQ(t.notes, NOTE_ETOILE | NOTE_CIRCONFLEXE);
     EXPECT_EQ(notes_echantillon(*s[0]), NOTE_ETOILE | NOTE_CIRCONFLEXE);
@@ -198,7 +198,7 @@ TEST(TableResultatsAntibio, CopyAllText)
     s[0]->m_commentaire = u"two\r\nlines";
     s.push_back(echantillon_antibio_test(u"X2X", 1));
     s[1]->m_supprime = true;
-    const Table_resultats_antibio t = construit_table_resultats_antibio(s, MODE_MULTILIGNES);
+    const TableResultatsAntibio t = construit_table_resultats_antibio(s, MODE_MULTILIGNES);
     const CString texte = texte_copie_resultats_antibio(t);
     const CString titres = u"Sample N°\tBacteria (Microbe)\tAntibiotic\tCalculated Ø (mm)\tRetained Ø (mm)\tCategory\t"
                            u"Min/Max\tATU/ZIT\tParameters\tStandard\tComment\tDate\tTime\tValidated by\r\n\r\n";
@@ -261,7 +261,7 @@ TEST(ZonesRapport, ReinterpretationsOfTheReportView)
         e->m_seuils_bas[0] = 0;
         e->m_seuils_haut[0] = 50;
         pose_diametre(*e, 0, 52.0);
-        const Textes_zone_modifiee t = reinterprete_zone_editee(*e, 0);
+        const TextesZoneModifiee t = reinterprete_zone_editee(*e, 0);
         EXPECT_EQ(t.diametre, u"52.0");
         EXPECT_EQ(t.retenu, u"52");
         EXPECT_EQ(e->m_disques[0].categorie, code) << norme;
@@ -314,7 +314,7 @@ TEST(ZonesRapport, ReinterpretationsOfTheReportView)
 TEST(ModificationsAntibio, DeleteAndRestoreWriteHistoryAndAudit)
 {
     AuditTest audit;
-    const Auteur_modification ana{u"ana", u"03/04/2026", u"08:00:00"};
+    const AuteurModification ana{u"ana", u"03/04/2026", u"08:00:00"};
     auto e = echantillon_antibio_test(u"12", 1);
     EXPECT_TRUE(supprime_echantillon_antibio(*e, ana, audit));
     EXPECT_FALSE(supprime_echantillon_antibio(*e, ana, audit));

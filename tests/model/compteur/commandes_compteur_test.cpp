@@ -23,7 +23,7 @@ TEST(CompteForce, ClassZeroGetsTheRestAndConcentrationsFollowTheDilution)
     e.m_diametres = {1, 2, 3};
     e.m_diametres_classe[1] = {4, 5, 6};
     e.m_volume = 0.03f;
-    Compte_force saisie;
+    CompteForce saisie;
     saisie.total = 40;
     saisie.nombre_classes = 3;
     saisie.classes = {10, 5, 5};
@@ -51,7 +51,7 @@ TEST(CompteForce, NoPlatedVolumeGivesTheNotComputableMarkAndClassesNeverGoNegati
 {
     CEchantillon_compteur e;
     e.m_parametre.m_volume_inocule = 0.0f;
-    Compte_force saisie;
+    CompteForce saisie;
     saisie.total = 3;
     saisie.nombre_classes = 2;
     saisie.classes = {2147483647, 2147483647};

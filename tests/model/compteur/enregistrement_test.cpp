@@ -89,7 +89,7 @@ TEST(Enregistrement, TheHistoryEntryKeepsTheUtcTimeWhateverTheZone)
 TEST(Enregistrement, TheLimsRowGetsTheAutomaticColumnsAndTheManualOnesOnlyWhenAsked)
 {
     CEchantillon_compteur e = echantillon_lims();
-    Contexte_lims contexte;
+    ContexteLims contexte;
     contexte.heure = CTime(1709816709);
     contexte.appareil = u"K5-01";
     contexte.utilisateur = u"ana";

@@ -29,18 +29,18 @@ TEST(ImagesCompteur, CopiesNeverReplaceAnEarlierPlate)
     TempFolder dossier;
     const CString d = from_fs_path(dossier.path());
     for (const CString& base : {d, d + u"/"}) {
-        const Copies_image png = noms_copies_image(base, u"12/3", u"PNG");
+        const CopiesImage png = noms_copies_image(base, u"12/3", u"PNG");
         EXPECT_EQ(png.a, d + u"/12-3.png");
         EXPECT_EQ(png.b, d + u"/12-3_B.png");
         EXPECT_EQ(png.format, FORMAT_IMAGE_PNG);
     }
-    const Copies_image jpg = noms_copies_image(d, u"7", u"JPG");
+    const CopiesImage jpg = noms_copies_image(d, u"7", u"JPG");
     EXPECT_EQ(jpg.a, d + u"/7.jpg");
     EXPECT_EQ(jpg.format, FORMAT_IMAGE_JPEG);
     EXPECT_EQ(noms_copies_image(d, u"7", u"jpg").format, 0);
 
     write_file(dossier / "7.jpg", "first plate");
-    const Copies_image deuxieme = noms_copies_image(d, u"7", u"JPG");
+    const CopiesImage deuxieme = noms_copies_image(d, u"7", u"JPG");
     EXPECT_EQ(deuxieme.a, d + u"/7_2.jpg");
     EXPECT_EQ(deuxieme.b, d + u"/7_2_B.jpg");
     write_file(dossier / "7_2_B.jpg", "second plate, B");

@@ -23,7 +23,7 @@ TEST(MessageEnsemenceur, TheSpecialSetIsAddedFirstOnce)
 {
     Cliste_parametre liste;
     remplit(liste, {u"TSA", u"PCA"});
-    const Parametre_special s = assure_parametre_special(liste);
+    const ParametreSpecial s = assure_parametre_special(liste);
     EXPECT_TRUE(s.ajoute);
     EXPECT_EQ(s.indice, 0);
     ASSERT_EQ(liste.GetCount(), 3);
@@ -32,7 +32,7 @@ TEST(MessageEnsemenceur, TheSpecialSetIsAddedFirstOnce)
 
     // Found where it stands, not added again.
     liste.deplace(0, 2);
-    const Parametre_special t = assure_parametre_special(liste);
+    const ParametreSpecial t = assure_parametre_special(liste);
     EXPECT_FALSE(t.ajoute);
     EXPECT_EQ(t.indice, 2);
     EXPECT_EQ(liste.GetCount(), 3);

@@ -26,7 +26,7 @@ Cparametre spirale(int code, int mode, float diametre, bool grille = true)
     return p;
 }
 
-std::vector<float> rayons(const Anneaux_spirale& a) { return {a.rayons, a.rayons + a.nombre}; }
+std::vector<float> rayons(const AnneauxSpirale& a) { return {a.rayons, a.rayons + a.nombre}; }
 
 const std::vector<float> PETITES_01 = {10.0f, 16.5f, 21.0f, 25.5f, 30.0f, 34.5f, 40.0f};
 const std::vector<float> GRANDES_01 = {10.0f, 16.5f, 21.0f, 25.5f, 30.0f, 34.5f,

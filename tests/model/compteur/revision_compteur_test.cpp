@@ -10,7 +10,7 @@
 
 namespace {
 
-const Auteur_modification k_auteur{u"ana", u"12/13/2026", u"10:11:12"};
+const AuteurModification k_auteur{u"ana", u"12/13/2026", u"10:11:12"};
 
 TEST(RevisionCompteur, ButtonsAndStatuses)
 {
@@ -127,7 +127,7 @@ TEST(RevisionCompteur, VisibleButtons)
         {2, NIVEAU_ADMINISTRATEUR, true, true, false, false, false, false},
     };
     for (const Cas& c : cas) {
-        const Boutons_revision b = boutons_revision_visibles(c.comptes, c.niveau, c.edition, c.approbation);
+        const BoutonsRevision b = boutons_revision_visibles(c.comptes, c.niveau, c.edition, c.approbation);
         EXPECT_EQ(b.reviser, c.r) << c.comptes << " " << c.niveau;
         EXPECT_EQ(b.signer_revision, c.sr);
         EXPECT_EQ(b.signer_approbation, c.sa);
@@ -145,9 +145,9 @@ TEST(RevisionCompteur, Navigation)
     }
     v[1]->m_supprime = true;
     v[2]->m_images[0].chemin.Empty();
-    const Table_resultats t = construit_table_resultats(v, MODE_DETAILS);
+    const TableResultats t = construit_table_resultats(v, MODE_DETAILS);
     long courant = 0;
-    Navigation_echantillons nav(v, t, courant);
+    NavigationEchantillons nav(v, t, courant);
     EXPECT_EQ(nav.precedent(), -1);
     EXPECT_EQ(nav.premier(), -1);
     EXPECT_EQ(courant, 0);
@@ -162,9 +162,9 @@ TEST(RevisionCompteur, Navigation)
     EXPECT_EQ(nav.premier(), 0);
 
     // Rows out of step with the samples: nothing is reached.
-    const Table_resultats vide;
+    const TableResultats vide;
     courant = 0;
-    Navigation_echantillons hors(v, vide, courant);
+    NavigationEchantillons hors(v, vide, courant);
     EXPECT_EQ(hors.suivant(), -1);
     EXPECT_EQ(courant, 0);
 }

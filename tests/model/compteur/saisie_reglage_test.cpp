@@ -20,7 +20,7 @@ Cparametre jeu()
 TEST(SaisieReglage, SensitivityAndDebrisAreBoundedAuditedAndRecounted)
 {
     Cparametre p = jeu();
-    Effet_saisie e = applique_saisie(p, Reglage_saisi::sensibilite, 250, false);
+    EffetSaisie e = applique_saisie(p, ReglageSaisi::sensibilite, 250, false);
     EXPECT_EQ(p.m_sensibilite, 100);
     ASSERT_EQ(e.audit.size(), 2u);
     EXPECT_NE(e.audit[0].Find(u"PCA"), -1);
@@ -30,10 +30,10 @@ TEST(SaisieReglage, SensitivityAndDebrisAreBoundedAuditedAndRecounted)
     EXPECT_TRUE(e.enregistre);
     EXPECT_FALSE(e.limites);
     // In the automatic chain the new sensitivity waits for the next count.
-    EXPECT_FALSE(applique_saisie(p, Reglage_saisi::sensibilite, 20, true).recompte);
+    EXPECT_FALSE(applique_saisie(p, ReglageSaisi::sensibilite, 20, true).recompte);
     EXPECT_EQ(p.m_sensibilite, 20);
 
-    e = applique_saisie(p, Reglage_saisi::debris, 9.5, true);
+    e = applique_saisie(p, ReglageSaisi::debris, 9.5, true);
     EXPECT_EQ(p.m_diametre_debris, 5.0f);
     EXPECT_NE(e.audit[1].Find(u"5.000000"), -1);
     EXPECT_NE(e.audit[1].Find(u"0.500000"), -1);
@@ -44,26 +44,26 @@ TEST(SaisieReglage, SensitivityAndDebrisAreBoundedAuditedAndRecounted)
 TEST(SaisieReglage, EachLimitGoesToItsFieldAndAppliesOnlyWhenCoherent)
 {
     struct Cas {
-        Reglage_saisi champ;
+        ReglageSaisi champ;
         int Cparametre::*cible;
         double valeur;
         int attendu;
         bool remis_a_zero, coherent;
     };
     const Cas cas[] = {
-        {Reglage_saisi::ufc_min, &Cparametre::m_ufc_min, 50, 50, false, true},
-        {Reglage_saisi::ufc_min, &Cparametre::m_ufc_min, 400, 400, false, false},
-        {Reglage_saisi::ufc_max, &Cparametre::m_ufc_max, -3, 0, true, true},  // 0: no maximum
-        {Reglage_saisi::ufc_max, &Cparametre::m_ufc_max, 10, 10, false, false},
-        {Reglage_saisi::ufc_caracteristiques_min, &Cparametre::m_ufc_caracteristiques_min, 5, 5, false, true},
-        {Reglage_saisi::ufc_caracteristiques_max, &Cparametre::m_ufc_caracteristiques_max, 8, 8, false, false},
+        {ReglageSaisi::ufc_min, &Cparametre::m_ufc_min, 50, 50, false, true},
+        {ReglageSaisi::ufc_min, &Cparametre::m_ufc_min, 400, 400, false, false},
+        {ReglageSaisi::ufc_max, &Cparametre::m_ufc_max, -3, 0, true, true},  // 0: no maximum
+        {ReglageSaisi::ufc_max, &Cparametre::m_ufc_max, 10, 10, false, false},
+        {ReglageSaisi::ufc_caracteristiques_min, &Cparametre::m_ufc_caracteristiques_min, 5, 5, false, true},
+        {ReglageSaisi::ufc_caracteristiques_max, &Cparametre::m_ufc_caracteristiques_max, 8, 8, false, false},
     };
     for (const Cas& c : cas) {
         Cparametre p = jeu();
-        if (c.champ == Reglage_saisi::ufc_caracteristiques_max)
+        if (c.champ == ReglageSaisi::ufc_caracteristiques_max)
             p.m_ufc_caracteristiques_min = 9;
         const Cparametre avant = p;
-        const Effet_saisie e = applique_saisie(p, c.champ, c.valeur, false);
+        const EffetSaisie e = applique_saisie(p, c.champ, c.valeur, false);
         EXPECT_EQ(p.*c.cible, c.attendu) << c.valeur;
         EXPECT_EQ(e.remis_a_zero, c.remis_a_zero) << c.valeur;
         EXPECT_EQ(e.limites, c.coherent) << c.valeur;

@@ -131,18 +131,18 @@ struct Lims {
         lien.m_nom_champs_Volume = u"Vol";
         lien.m_nom_champs_TauxDilution = u"Dil";
     }
-    Reglage_lims lit(bool valide = true) { return lit_reglage_lims(&lien, valide, u"S1", liste, u','); }
+    ReglageLims lit(bool valide = true) { return lit_reglage_lims(&lien, valide, u"S1", liste, u','); }
 };
 
 TEST(ReglageLims, LinkFailuresAreAnswersWithTheirCaption)
 {
-    const Reglage_lims sans_lien = lit_reglage_lims(nullptr, true, u"S1", Cliste_parametre(), u'.');
+    const ReglageLims sans_lien = lit_reglage_lims(nullptr, true, u"S1", Cliste_parametre(), u'.');
     EXPECT_TRUE(sans_lien.erreur_bdd);
     EXPECT_TRUE(sans_lien.messages.empty());
 
     Lims ouverture;
     ouverture.lien.erreur_ouverture = u"no server";
-    const Reglage_lims o = ouverture.lit(false);
+    const ReglageLims o = ouverture.lit(false);
     EXPECT_TRUE(o.erreur_bdd);
     EXPECT_FALSE(o.bdd_valide);
     ASSERT_EQ(o.messages.size(), 1u);
@@ -153,7 +153,7 @@ TEST(ReglageLims, LinkFailuresAreAnswersWithTheirCaption)
 
     Lims lecture;
     lecture.lien.erreur_lecture = u"bad column";
-    const Reglage_lims l = lecture.lit(false);
+    const ReglageLims l = lecture.lit(false);
     EXPECT_TRUE(l.erreur_bdd);
     EXPECT_TRUE(l.bdd_valide);  // opened, then the read failed
     ASSERT_EQ(l.messages.size(), 1u);
@@ -162,7 +162,7 @@ TEST(ReglageLims, LinkFailuresAreAnswersWithTheirCaption)
 
     Lims sans_ligne;
     sans_ligne.lien.lignes = 0;
-    const Reglage_lims s = sans_ligne.lit();
+    const ReglageLims s = sans_ligne.lit();
     EXPECT_TRUE(s.erreur_bdd);
     EXPECT_NE(s.erreur.Find(u"Num = S1"), -1);
 }
@@ -173,7 +173,7 @@ TEST(ReglageLims, TheRowChoosesSetVolumeAndDilution)
     t.lien.m_code_milieu = u"PCA   ";
     t.lien.m_volume = 0.25f;
     t.lien.m_taux_dilution = u"0.01";
-    const Reglage_lims r = t.lit();
+    const ReglageLims r = t.lit();
     EXPECT_FALSE(r.erreur_bdd);
     EXPECT_TRUE(r.erreur.IsEmpty());
     EXPECT_EQ(r.indice_parametre, 1);
@@ -187,7 +187,7 @@ TEST(ReglageLims, TheRowChoosesSetVolumeAndDilution)
     g.lien.m_code_milieu = u"XX";
     g.lien.m_code_germe = u"SPI";
     g.lien.m_taux_dilution = u"1";
-    const Reglage_lims rg = g.lit();
+    const ReglageLims rg = g.lit();
     EXPECT_EQ(rg.indice_parametre, 2);
     EXPECT_FALSE(rg.volume);
 }
@@ -197,14 +197,14 @@ TEST(ReglageLims, AMissingSetOrDilutionIsReportedWithTheColumn)
     Lims t;
     t.lien.m_code_milieu = u"XX";
     t.lien.m_code_germe = u"YY";
-    const Reglage_lims r = t.lit();
+    const ReglageLims r = t.lit();
     EXPECT_FALSE(r.erreur_bdd);
     EXPECT_EQ(r.indice_parametre, -1);
     EXPECT_NE(r.erreur.Find(u"Germe = YY"), -1);
 
     Lims d;
     d.lien.m_code_milieu = u"TSA";
-    const Reglage_lims rd = d.lit();
+    const ReglageLims rd = d.lit();
     EXPECT_EQ(rd.indice_parametre, 0);
     EXPECT_NE(rd.erreur.Find(u"Num = S1"), -1);
     EXPECT_TRUE(rd.texte_dilution.IsEmpty());

@@ -35,7 +35,7 @@ Echantillons trois_dilutions()
     return v;
 }
 
-std::vector<long> donnees(const Table_resultats& t)
+std::vector<long> donnees(const TableResultats& t)
 {
     std::vector<long> d;
     for (const auto& l : t.lignes)
@@ -45,14 +45,14 @@ std::vector<long> donnees(const Table_resultats& t)
 
 TEST(TableResultats, TheAverageOfTwoLevelsLeavesTheThirdAside)
 {
-    const Table_resultats t = construit_table_resultats(trois_dilutions(), MODE_DETAILS);
+    const TableResultats t = construit_table_resultats(trois_dilutions(), MODE_DETAILS);
     ASSERT_EQ(t.lignes.size(), 4u);
-    const Ligne_resultat& m = t.lignes[3];
+    const LigneResultat& m = t.lignes[3];
     EXPECT_EQ(m.donnee, LIGNE_MOYENNE);
     EXPECT_EQ(m.texte(0), u"S1");
     EXPECT_EQ(m.texte(2), u"--- Average ---");
     EXPECT_EQ(m.texte(5), u"1.227E+03");
-    EXPECT_EQ(m.image, (Image_resultat{Image_resultat::FIXE, IMAGE_MOYENNE}));
+    EXPECT_EQ(m.image, (ImageResultat{ImageResultat::FIXE, IMAGE_MOYENNE}));
 }
 
 TEST(TableResultats, GroupsAndAverages)
@@ -131,12 +131,12 @@ TEST(TableResultats, ADeletedOneNeitherCountsNorClosesTheGroup)
     auto x = echantillon(u"XS1X", u"1e-1", 9000);
     x->m_supprime = true;
     v.insert(v.begin() + 1, std::move(x));
-    const Table_resultats t = construit_table_resultats(v, MODE_DETAILS);
+    const TableResultats t = construit_table_resultats(v, MODE_DETAILS);
     ASSERT_EQ(t.lignes.size(), 5u);
     EXPECT_EQ(t.lignes[4].texte(5), u"1.227E+03");
     EXPECT_TRUE(t.lignes[1].supprime);
     EXPECT_EQ(t.lignes[1].texte(0), u"XS1X");
-    EXPECT_EQ(t.lignes[1].image, (Image_resultat{Image_resultat::FIXE, IMAGE_SUPPRIME}));
+    EXPECT_EQ(t.lignes[1].image, (ImageResultat{ImageResultat::FIXE, IMAGE_SUPPRIME}));
 }
 
 TEST(TableResultats, ANumberBetweenXsIsNotADeletedOne)
@@ -144,7 +144,7 @@ TEST(TableResultats, ANumberBetweenXsIsNotADeletedOne)
     Echantillons v;
     v.push_back(echantillon(u"X1X", u"1e-1", 120));
     v.push_back(echantillon(u"X1X", u"1e-2", 15));
-    const Table_resultats t = construit_table_resultats(v, MODE_DETAILS);
+    const TableResultats t = construit_table_resultats(v, MODE_DETAILS);
     ASSERT_EQ(t.lignes.size(), 3u);
     EXPECT_FALSE(t.lignes[0].supprime);
     EXPECT_EQ(t.lignes[2].donnee, LIGNE_MOYENNE);
@@ -152,14 +152,14 @@ TEST(TableResultats, ANumberBetweenXsIsNotADeletedOne)
 
 TEST(TableResultats, NoAverageInIconMode)
 {
-    const Table_resultats t = construit_table_resultats(trois_dilutions(), MODE_ICONES);
+    const TableResultats t = construit_table_resultats(trois_dilutions(), MODE_ICONES);
     EXPECT_EQ(donnees(t), (std::vector<long>{0, 1, 2}));
     EXPECT_EQ(t.nombre_colonnes, NB_COLONNES_FIXES);
 }
 
 TEST(TableResultats, EmptySession)
 {
-    const Table_resultats t = construit_table_resultats({}, MODE_DETAILS);
+    const TableResultats t = construit_table_resultats({}, MODE_DETAILS);
     EXPECT_TRUE(t.lignes.empty());
     EXPECT_EQ(t.nombre_colonnes, NB_COLONNES_FIXES);
 }
@@ -175,12 +175,12 @@ TEST(TableResultats, ColumnOneDependsOnTheRobot)
     v[0]->m_heure_approbation = u"10:00:00";
     v.push_back(echantillon(u"S2", u"1", 10));
 
-    const Table_resultats sans = construit_table_resultats(v, MODE_DETAILS, {false});
+    const TableResultats sans = construit_table_resultats(v, MODE_DETAILS, {false});
     EXPECT_EQ(sans.titres[1], u"Approval");
     EXPECT_EQ(sans.lignes[0].texte(1), u"Approval signed by bob (01/02/2026 10:00:00)");
     EXPECT_EQ(sans.lignes[1].texte(1), u"");
 
-    const Table_resultats avec = construit_table_resultats(v, MODE_DETAILS, {true});
+    const TableResultats avec = construit_table_resultats(v, MODE_DETAILS, {true});
     EXPECT_EQ(avec.titres[1], u"Validation");
     EXPECT_EQ(avec.lignes[0].texte(1), u"Validated");
     EXPECT_EQ(avec.lignes[1].texte(1), u"Waiting");
@@ -204,8 +204,8 @@ TEST(TableResultats, TextsOfARow)
     e->m_historique.back().m_utilisateur = u"carl";
     e->m_images[0].chemin = u"/x/a.png";
     v.push_back(std::move(e));
-    const Table_resultats t = construit_table_resultats(v, MODE_DETAILS);
-    const Ligne_resultat& l = t.lignes[0];
+    const TableResultats t = construit_table_resultats(v, MODE_DETAILS);
+    const LigneResultat& l = t.lignes[0];
     EXPECT_EQ(l.texte(3), u"1/20");
     EXPECT_EQ(l.texte(4), u"1.000000");
     EXPECT_EQ(l.texte(6), u"300");
@@ -214,7 +214,7 @@ TEST(TableResultats, TextsOfARow)
     EXPECT_EQ(l.texte(10), u"A");
     EXPECT_EQ(l.texte(18), u"carl");
     EXPECT_EQ(l.texte(19), u"Review performed by ana (d h)");
-    EXPECT_EQ(l.image, (Image_resultat{Image_resultat::VIGNETTE, 0}));
+    EXPECT_EQ(l.image, (ImageResultat{ImageResultat::VIGNETTE, 0}));
 }
 
 std::unique_ptr<CEchantillon_compteur> echantillon_classes(const CString& dilution, int n1, int n2, int statut_carac)
@@ -240,7 +240,7 @@ TEST(TableResultats, ClassColumnsInDetailsMode)
     Echantillons v;
     v.push_back(echantillon_classes(u"1e-1", 100, 20, LIMITE_RESPECTEE));
     v.push_back(echantillon_classes(u"1e-2", 10, 2, LIMITE_RESPECTEE));
-    const Table_resultats t = construit_table_resultats(v, MODE_DETAILS);
+    const TableResultats t = construit_table_resultats(v, MODE_DETAILS);
     EXPECT_EQ(t.nombre_colonnes, 24);
     EXPECT_EQ(t.titres[20], u"Class 1");
     EXPECT_EQ(t.titres[23], u"CFU/mL 2");
@@ -256,7 +256,7 @@ TEST(TableResultats, ClassRowsInMultiLineMode)
     Echantillons v;
     v.push_back(echantillon_classes(u"1e-1", 100, 20, LIMITE_RESPECTEE));
     v.push_back(echantillon_classes(u"1e-2", 10, 2, LIMITE_NON_ATTEINTE));
-    const Table_resultats t = construit_table_resultats(v, MODE_MULTILIGNES);
+    const TableResultats t = construit_table_resultats(v, MODE_MULTILIGNES);
     EXPECT_EQ(t.nombre_colonnes, 21);
     EXPECT_EQ(t.titres[COLONNE_CLASSE], u"Class");
     // sample, 2 classes, sample, 2 classes, average, 2 class averages
@@ -264,7 +264,7 @@ TEST(TableResultats, ClassRowsInMultiLineMode)
     EXPECT_TRUE(t.lignes[1].ligne_classe);
     EXPECT_EQ(t.lignes[1].texte(COLONNE_CLASSE), u"Red");
     EXPECT_EQ(t.lignes[2].texte(COLONNE_CLASSE), u"Green");
-    EXPECT_EQ(t.lignes[1].image, (Image_resultat{Image_resultat::PASTILLE, 0x0000FF}));
+    EXPECT_EQ(t.lignes[1].image, (ImageResultat{ImageResultat::PASTILLE, 0x0000FF}));
     EXPECT_EQ(t.lignes[6].donnee, LIGNE_MOYENNE);
     EXPECT_EQ(t.lignes[7].texte(COLONNE_CLASSE), u"Red");
     EXPECT_EQ(t.lignes[7].texte(5), u"1.000E+03");
@@ -276,7 +276,7 @@ TEST(TableResultats, ClassAveragesFollowCountersAAndB)
     Echantillons v;
     v.push_back(echantillon_classes(u"1e-1", 100, 20, LIMITE_NON_ATTEINTE));
     v.push_back(echantillon_classes(u"1e-2", 10, 2, LIMITE_NON_ATTEINTE));
-    const Table_resultats t = construit_table_resultats(v, MODE_MULTILIGNES);
+    const TableResultats t = construit_table_resultats(v, MODE_MULTILIGNES);
     ASSERT_EQ(t.lignes.size(), 7u);
     EXPECT_EQ(t.lignes[6].donnee, LIGNE_MOYENNE);
     EXPECT_FALSE(t.lignes[6].ligne_classe);
@@ -289,7 +289,7 @@ TEST(TableResultats, AZeroClassVolumeLeavesTheCellEmpty)
     v.push_back(echantillon_classes(u"1e-2", 10, 2, LIMITE_RESPECTEE));
     for (auto& e : v)
         e->m_volume = 0;
-    const Table_resultats t = construit_table_resultats(v, MODE_DETAILS);
+    const TableResultats t = construit_table_resultats(v, MODE_DETAILS);
     ASSERT_EQ(t.lignes.size(), 3u);
     EXPECT_EQ(t.lignes[2].texte(21), u"");
     EXPECT_EQ(t.lignes[2].texte(5), u"");
@@ -300,16 +300,16 @@ TEST(TableResultats, ClassImagesByType)
     CEchantillon_compteur e;
     struct Cas {
         int milieu, classe;
-        Image_resultat image;
+        ImageResultat image;
         const char16_t* nom;
     };
     const Cas cas[] = {
-        {MILIEU_PETRIFILM_CC, 1, {Image_resultat::FIXE, IMAGE_BULLES}, u"With gas bubble"},
-        {MILIEU_PETRIFILM_ENTERO, 2, {Image_resultat::FIXE, IMAGE_COLONIES}, u"Without gas bubble"},
-        {MILIEU_BAIRD_PARKER, 1, {Image_resultat::FIXE, IMAGE_HALO}, u"With halo"},
-        {MILIEU_PETRIFILM_EC_CC, 2, {Image_resultat::FIXE, IMAGE_BULLES}, u"Coliform W/ gas"},
-        {MILIEU_PETRIFILM_EC_CC, 3, {Image_resultat::FIXE, IMAGE_COLONIES}, u"Coliform W/out gas"},
-        {MILIEU_PETRIFILM_EC_CC, 1, {Image_resultat::PASTILLE, 0}, u"E. Coli"},
+        {MILIEU_PETRIFILM_CC, 1, {ImageResultat::FIXE, IMAGE_BULLES}, u"With gas bubble"},
+        {MILIEU_PETRIFILM_ENTERO, 2, {ImageResultat::FIXE, IMAGE_COLONIES}, u"Without gas bubble"},
+        {MILIEU_BAIRD_PARKER, 1, {ImageResultat::FIXE, IMAGE_HALO}, u"With halo"},
+        {MILIEU_PETRIFILM_EC_CC, 2, {ImageResultat::FIXE, IMAGE_BULLES}, u"Coliform W/ gas"},
+        {MILIEU_PETRIFILM_EC_CC, 3, {ImageResultat::FIXE, IMAGE_COLONIES}, u"Coliform W/out gas"},
+        {MILIEU_PETRIFILM_EC_CC, 1, {ImageResultat::PASTILLE, 0}, u"E. Coli"},
     };
     for (const Cas& c : cas) {
         e.m_parametre.m_milieu = c.milieu;

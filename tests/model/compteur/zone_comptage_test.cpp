@@ -38,7 +38,7 @@ TEST(ZoneComptage, SpiralRingsByPlaterCodeAndDishSize)
                         Cas{1, true, 150, 2048, 158.0f, MIRE_SPIRALE_QUADRANTS_AUTRES, 12, 129, 823}}) {
         SCOPED_TRACE(c.code);
         CMire mire;
-        Zone_memorisee memoire;
+        ZoneMemorisee memoire;
         place_zone_comptage(mire, memoire, set(ENSEMENCEMENT_SPIRALE, c.diametre, c.code, c.grille), {c.h, c.mm}, c.h,
                             true, false);
         EXPECT_EQ(mire.m_type, c.type_mire);
@@ -56,7 +56,7 @@ TEST(ZoneComptage, PlaterFiveKeepsTheTablesForItsOtherModes)
     EXPECT_EQ(anneaux_spirale(5, 1, false).rayons[6], 0.0f);  // zeros at start
     EXPECT_EQ(anneaux_spirale(5, 2, true).nombre, 7);
     EXPECT_FLOAT_EQ(anneaux_spirale(5, 2, true).rayons[6], 61.5f);
-    const Anneaux_spirale garde = anneaux_spirale(5, 1, true);
+    const AnneauxSpirale garde = anneaux_spirale(5, 1, true);
     EXPECT_EQ(garde.nombre, 12);
     EXPECT_FLOAT_EQ(garde.rayons[6], 61.5f);
     EXPECT_FLOAT_EQ(anneaux_spirale(5, 0, false).rayons[6], 40.0f);
@@ -65,7 +65,7 @@ TEST(ZoneComptage, PlaterFiveKeepsTheTablesForItsOtherModes)
 TEST(ZoneComptage, CirclesAndSquaresByInoculationType)
 {
     // 1000 pixels for 100 mm: 10 pixels per mm.
-    const Image_zone image{1000, 100.0f};
+    const ImageZone image{1000, 100.0f};
     struct Cas {
         int type;
         float diametre;
@@ -77,7 +77,7 @@ TEST(ZoneComptage, CirclesAndSquaresByInoculationType)
                         Cas{ENSEMENCEMENT_SUPPORT_53, 90, 265, 5300}}) {
         SCOPED_TRACE(c.type);
         CMire mire;
-        Zone_memorisee memoire;
+        ZoneMemorisee memoire;
         place_zone_comptage(mire, memoire, set(c.type, c.diametre), image, 1000, true, false);
         EXPECT_EQ(mire.m_type, MIRE_CERCLE);
         EXPECT_EQ(mire.m_rayon, c.rayon);
@@ -90,7 +90,7 @@ TEST(ZoneComptage, CirclesAndSquaresByInoculationType)
     }
 
     CMire carre;
-    Zone_memorisee memoire;
+    ZoneMemorisee memoire;
     place_zone_comptage(carre, memoire, set(ENSEMENCEMENT_SANITA_KUN), image, 1000, true, false);
     EXPECT_EQ(carre.m_type, MIRE_RECTANGLE);
     EXPECT_EQ(carre.m_rectangle, (CRect{275, 275, 725, 725}));
@@ -107,13 +107,13 @@ TEST(ZoneComptage, CirclesAndSquaresByInoculationType)
 TEST(ZoneComptage, AZoneThatWouldLeaveThePictureReturnsToTheCentre)
 {
     // A square support remembered off-centre.
-    Zone_memorisee memoire{400, 0, 4500, 4500};
+    ZoneMemorisee memoire{400, 0, 4500, 4500};
     CMire carre;
     place_zone_comptage(carre, memoire, set(ENSEMENCEMENT_SANITA_KUN), {1000, 100.0f}, 1000, false, false);
     EXPECT_EQ(carre.m_rectangle, (CRect{275, 275, 725, 725}));
     EXPECT_EQ(memoire.centre_x, 0);
     // Larger than the picture: clipped, and the sizes follow.
-    Zone_memorisee grand{0, 0, 15000, 15000};
+    ZoneMemorisee grand{0, 0, 15000, 15000};
     place_zone_comptage(carre, grand, set(ENSEMENCEMENT_SANITA_KUN), {1000, 100.0f}, 1000, false, false);
     EXPECT_EQ(carre.m_rectangle, (CRect{0, 0, 1000, 1000}));
     EXPECT_EQ(grand.taille_x, 10000);
@@ -122,7 +122,7 @@ TEST(ZoneComptage, AZoneThatWouldLeaveThePictureReturnsToTheCentre)
     CMire cercle;
     cercle.m_type = MIRE_CERCLE;
     cercle.m_centre = CPoint{900, 500};
-    Zone_memorisee rond{400, 0, 8100, 8100};
+    ZoneMemorisee rond{400, 0, 8100, 8100};
     place_zone_comptage(cercle, rond, set(ENSEMENCEMENT_MANUEL), {500, 100.0f}, 1000, false, false);
     EXPECT_EQ(cercle.m_centre, (CPoint{250, 250}));
     EXPECT_EQ(cercle.m_rayon, 203);
@@ -132,7 +132,7 @@ TEST(ZoneComptage, AZoneThatWouldLeaveThePictureReturnsToTheCentre)
     place_zone_comptage(cercle, rond, set(ENSEMENCEMENT_MANUEL), {500, 100.0f}, 500, false, true);
     EXPECT_EQ(cercle.m_centre, (CPoint{250, 250}));
     // A circle larger than the picture is limited to it.
-    Zone_memorisee enorme{0, 0, 30000, 30000};
+    ZoneMemorisee enorme{0, 0, 30000, 30000};
     place_zone_comptage(cercle, enorme, set(ENSEMENCEMENT_MANUEL), {500, 100.0f}, 500, false, true);
     EXPECT_EQ(cercle.m_rayon, 250);
     EXPECT_EQ(enorme.taille_x, 10000);
@@ -140,12 +140,12 @@ TEST(ZoneComptage, AZoneThatWouldLeaveThePictureReturnsToTheCentre)
 
 TEST(ZoneComptage, ZoomRatioByModelSetAndMeasure)
 {
-    const Instrument_zone autre;
+    const InstrumentZone autre;
     EXPECT_FLOAT_EQ(determine_ratio_image(set(3), autre, false), 1.25f);
     EXPECT_FLOAT_EQ(determine_ratio_image(set(2, 50), autre, false), 1.25f);
     EXPECT_FLOAT_EQ(determine_ratio_image(set(2, 90), autre, false), 1.0f);
     EXPECT_FLOAT_EQ(determine_ratio_image(set(1), autre, false), 1.0f);
-    Instrument_zone k40;
+    InstrumentZone k40;
     k40.k40 = true;
     EXPECT_FLOAT_EQ(determine_ratio_image(set(2, 90), k40, true), 1.0f);
     EXPECT_FLOAT_EQ(determine_ratio_image(set(2, 90), k40, false), 1.6631579f);
@@ -161,8 +161,8 @@ TEST(ZoneComptage, ZoomRatioByModelSetAndMeasure)
 
 TEST(ZoneComptage, CameraZoneRadius)
 {
-    const Image_zone image{1000, 100.0f};
-    const Instrument_zone autre;
+    const ImageZone image{1000, 100.0f};
+    const InstrumentZone autre;
     EXPECT_EQ(rayon_zone_camera(set(1, 90, 2), autre, image, 1280), 397);
     EXPECT_EQ(rayon_zone_camera(set(1, 150, 2), autre, image, 1280), 643);
     EXPECT_EQ(rayon_zone_camera(set(1, 150, 2), autre, {1000, 88.9f}, 1280), 447);
@@ -171,7 +171,7 @@ TEST(ZoneComptage, CameraZoneRadius)
     EXPECT_EQ(rayon_zone_camera(set(4), autre, image, 1280), 225);
     EXPECT_EQ(rayon_zone_camera(set(8), autre, image, 1280), 265);
     EXPECT_EQ(rayon_zone_camera(set(5), autre, image, 1280), 1280);
-    Instrument_zone k40;
+    InstrumentZone k40;
     k40.k40 = true;
     k40.diametre_mesure = 95.4;
     EXPECT_EQ(rayon_zone_camera(set(2, 120), k40, image, 1280), 450);

@@ -7,7 +7,7 @@ namespace {
 TEST(NomImageEchantillon, OneNamePerModeWithFileSafeUserAndNumber)
 {
     struct Cas {
-        Nom_image_echantillon nom;
+        NomImageEchantillon nom;
         const char16_t* numero;
         const char16_t* attendu;
     } cas[] = {
@@ -24,7 +24,7 @@ TEST(NomImageEchantillon, OneNamePerModeWithFileSafeUserAndNumber)
 TEST(NomImageEchantillon, NumberStaysOutsideTheTwoParts)
 {
     // A session read back shortens a long number between the two parts.
-    const Nom_image_echantillon nom = nom_image_compteur(u"u", 4, 9, u'B');
+    const NomImageEchantillon nom = nom_image_compteur(u"u", 4, 9, u'B');
     EXPECT_EQ(nom.debut, CString(u"e_u_4_"));
     EXPECT_EQ(nom.fin, CString(u"_9_B.png"));
 }

@@ -11,7 +11,7 @@
 
 namespace {
 
-CString champ(const Rapport_echantillon& r, const char16_t* nom)
+CString champ(const RapportEchantillon& r, const char16_t* nom)
 {
     const CString* t = r.texte(nom);
     return t ? *t : CString(u"<unset>");
@@ -58,13 +58,13 @@ TEST(RapportAntibio, TemplatePerNumberOfAntibiotics)
 
 TEST(RapportAntibio, RecordFieldsAndDiscLines)
 {
-    Contexte_rapport c;
+    ContexteRapport c;
     c.page = 1;
     c.pages = 3;
     c.titre_document = u"Session 2";
     c.modele = u"K5";
     c.version = u"4.2";
-    const Rapport_echantillon r = remplit_rapport_antibio(enregistrement(), c);
+    const RapportEchantillon r = remplit_rapport_antibio(enregistrement(), c);
     const std::pair<const char16_t*, const char16_t*> attendus[] = {
         {u"Titre Num Echantillon_antibio", u"Sample N° :"},
         {u"Num Echantillon_antibio", u"AB-3"},
@@ -111,7 +111,7 @@ TEST(RapportAntibio, ALabelIsPlacedAsIsAndAZeroThresholdBecomesTwoDashes)
     e.m_seuils_haut[0] = 22;
     e.m_seuils_bas[1] = 0;
     e.m_seuils_haut[1] = 0;
-    const Rapport_echantillon r = remplit_rapport_antibio(e, {});
+    const RapportEchantillon r = remplit_rapport_antibio(e, {});
     EXPECT_EQ(champ(r, u"Titre Code 1"), u"%s%d %1 : ");
     EXPECT_EQ(champ(r, u"S 1"), u"%n");
     EXPECT_EQ(champ(r, u"MinMax 1"), u"-- / 22");
@@ -137,7 +137,7 @@ TEST(RapportAntibio, LegendPerStandard)
         {9, {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}},
     };
     for (const Cas& c : cas) {
-        const Rapport_echantillon r = remplit_rapport_antibio(enregistrement(c.norme), {});
+        const RapportEchantillon r = remplit_rapport_antibio(enregistrement(c.norme), {});
         for (int i = 0; i < 7; ++i) {
             const CString nom = CString::Formatted(u"Titre Legende %d", i + 1);
             SCOPED_TRACE(utf16_to_utf8(nom.view()) + " of standard " + std::to_string(c.norme));
@@ -191,7 +191,7 @@ TEST(RapportAntibio, SuffixesAndNotesByMarksAndCategory)
         CEchantillon_antibio e = enregistrement();
         e.m_remarques[2] = c.marques;
         e.m_disques[2].categorie = c.categorie;
-        const Rapport_echantillon r = remplit_rapport_antibio(e, {});
+        const RapportEchantillon r = remplit_rapport_antibio(e, {});
         EXPECT_EQ(champ(r, u"MinMax 3"), u"");
         for (int k = 0; k < 3; ++k)
             if (c.notes[k])
@@ -205,7 +205,7 @@ TEST(RapportAntibio, ADamagedDiscCountIsBounded)
 {
     CEchantillon_antibio e = enregistrement();
     e.m_nombre_zones = 40;
-    const Rapport_echantillon r = remplit_rapport_antibio(e, {});
+    const RapportEchantillon r = remplit_rapport_antibio(e, {});
     EXPECT_NE(r.texte(u"Titre Code 16"), nullptr);
     EXPECT_EQ(r.texte(u"Titre Code 17"), nullptr);
     e.m_nombre_zones = -3;

@@ -48,15 +48,15 @@ CEchantillon_compteur automatique()
     return e;
 }
 
-CString champ(const Rapport_echantillon& r, const char16_t* nom)
+CString champ(const RapportEchantillon& r, const char16_t* nom)
 {
     const CString* t = r.texte(nom);
     return t ? *t : CString(u"<unset>");
 }
 
-Contexte_rapport contexte()
+ContexteRapport contexte()
 {
-    Contexte_rapport c;
+    ContexteRapport c;
     c.page = 2;
     c.pages = 3;
     c.chemin_document = u"/data/sessions/run 7.sca";
@@ -67,7 +67,7 @@ Contexte_rapport contexte()
 
 TEST(RapportCompteur, AnAutomaticRecordWithThreeClasses)
 {
-    const Rapport_echantillon r = remplit_rapport_compteur(automatique(), contexte());
+    const RapportEchantillon r = remplit_rapport_compteur(automatique(), contexte());
     EXPECT_TRUE(r.image_avec);
     const std::pair<const char16_t*, const char16_t*> attendus[] = {
         {u"Titre Num Echantillon", u"Sample N° :"},
@@ -109,7 +109,7 @@ TEST(RapportCompteur, AForcedCountShowsNeitherAreaNorSensitivityAndMarksItsClass
 {
     CEchantillon_compteur e = automatique();
     e.m_automatique_classe[2] = false;  // class 2 forced: the record is forced
-    const Rapport_echantillon r = remplit_rapport_compteur(e, contexte());
+    const RapportEchantillon r = remplit_rapport_compteur(e, contexte());
     EXPECT_FALSE(r.image_avec);
     EXPECT_EQ(champ(r, u"Compte force"), u"Forced count");
     EXPECT_EQ(champ(r, u"Si_force 1"), u"A");
@@ -123,7 +123,7 @@ TEST(RapportCompteur, AForcedCountShowsNeitherAreaNorSensitivityAndMarksItsClass
     // A total typed by hand over automatic classes: forced, no class marks.
     CEchantillon_compteur total = automatique();
     total.m_compte_automatique = false;
-    const Rapport_echantillon t = remplit_rapport_compteur(total, contexte());
+    const RapportEchantillon t = remplit_rapport_compteur(total, contexte());
     EXPECT_EQ(champ(t, u"Compte force"), u"Forced count");
     EXPECT_EQ(t.texte(u"Si_force 1"), nullptr);
     EXPECT_EQ(t.texte(u"Categorie forcee"), nullptr);
@@ -152,7 +152,7 @@ TEST(RapportCompteur, ReviewAndValidationSignatures)
         e.m_approbateur = c.approbateur;
         e.m_date_approbation = u"03/02/2026";
         e.m_heure_approbation = u"09:30:00";
-        const Rapport_echantillon r = remplit_rapport_compteur(e, contexte());
+        const RapportEchantillon r = remplit_rapport_compteur(e, contexte());
         SCOPED_TRACE(c.statut);
         EXPECT_EQ(champ(r, u"Titre Nom"), CString(c.titre_nom));
         EXPECT_EQ(champ(r, u"Nom"), u"rita");
@@ -173,10 +173,10 @@ TEST(RapportCompteur, WithoutHistoryOrFileAndInSpiral)
     CEchantillon_compteur e = automatique();
     e.m_historique.clear();
     e.m_prorata = false;
-    Contexte_rapport c = contexte();
+    ContexteRapport c = contexte();
     c.chemin_document.Empty();
     c.titre_document = u"Session 4";
-    Rapport_echantillon r = remplit_rapport_compteur(e, c);
+    RapportEchantillon r = remplit_rapport_compteur(e, c);
     EXPECT_EQ(champ(r, u"Nom"), u"");
     EXPECT_EQ(champ(r, u"Date et Heure"), u"");
     EXPECT_EQ(champ(r, u"Titre Fichier"), u"Session :");
@@ -202,7 +202,7 @@ TEST(RapportCompteur, AZeroInoculatedVolumeGivesNoProrata)
 {
     CEchantillon_compteur e = automatique();
     e.m_parametre.m_volume_inocule = 0.0f;
-    const Rapport_echantillon r = remplit_rapport_compteur(e, contexte());
+    const RapportEchantillon r = remplit_rapport_compteur(e, contexte());
     EXPECT_EQ(champ(r, u"Surface %"), u"0.000000");
     EXPECT_EQ(champ(r, u"Nb UFC Prorata"), u"");
 }

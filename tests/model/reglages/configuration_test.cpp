@@ -17,7 +17,7 @@ struct Configuration : ::testing::Test {
     CReglages_application& demarre(const std::string& ini)
     {
         machine.ecrit("etc/ZENT_VELMORANTICS.INI", ini);
-        Environnement_reglages env;
+        EnvironnementReglages env;
         env.liens = &liens;
         env.audit = &audit;
         env.ferme_ecran_accueil = [this] { ++fermetures_accueil; };

@@ -202,7 +202,7 @@ TEST_F(DossierDonnees, ImportOfAnotherAccountsSettings)
     ComptesTest comptes;
     comptes.racine = machine.chemin("bob/.local/share");
     DialogueTest dialogue;
-    Environnement_reglages env;
+    EnvironnementReglages env;
     env.comptes = &comptes;
     env.dialogue_compte = &dialogue;
     CReglages_application a(env);
@@ -246,7 +246,7 @@ TEST_F(DossierDonnees, SetsMadeBeforeTheFirstAccountFollowItOrTheUserIsToldWhere
 {
     DialogueTest dialogue;  // no account typed: the dialog was closed
     ComptesTest comptes;
-    Environnement_reglages env;
+    EnvironnementReglages env;
     env.comptes = &comptes;
     env.dialogue_compte = &dialogue;
     CReglages_application a(env);

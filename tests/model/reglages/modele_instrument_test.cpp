@@ -24,7 +24,7 @@ TEST(ModeleInstrument, CameraCodesGiveTheModelAndScale)
         LiensEnregistres liens;
         liens.type_camera = c.type;
         liens.modele_camera = c.code;
-        Environnement_reglages env;
+        EnvironnementReglages env;
         env.liens = &liens;
         CReglages_application app(env);
         app.definit_instrument_au_repos(true);
