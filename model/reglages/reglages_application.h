@@ -137,7 +137,6 @@ public:
     const CString& chemin_ini() const { return m_chemin_ini; }
     bool sauvegarde_automatique() const { return m_sauvegarde_automatique; }
     unsigned drapeaux_recuperation() const { return m_drapeaux_recuperation; }
-    int intervalle_sauvegarde_ms() const { return m_intervalle_sauvegarde_ms; }
     // --- settings file: writes ---
     // The settings file at another place than the one the start-up finds.
     void definit_chemin_ini(const CString& chemin) { m_chemin_ini = chemin; }
@@ -146,9 +145,6 @@ public:
     void definit_sauvegarde_automatique(bool active) { m_sauvegarde_automatique = active; }
 
     // --- colony-counter configuration: reads ---
-    const CString& IP_Robot() const { return m_IP_Robot; }
-    int port_robot() const { return m_port_robot; }
-    const CString& nom_table_bdd() const { return m_nom_table_bdd; }
     const CString& chemin_sca() const { return m_chemin_sca; }
     const CString& chemin_image_Compteur() const { return m_chemin_image_Compteur; }
     const CString& extension_image() const { return m_extension_image; }
@@ -178,7 +174,6 @@ public:
     CBDDCommunication* lien_bdd() const { return m_lien_bdd.get(); }
     bool bdd_valide() const { return m_bdd_valide; }
     CConnectionTCPIP* robot() const { return m_robot.get(); }
-    const CString& nom_table_bdd_antibio() const { return m_nom_table_bdd_antibio; }
     const CString& chemin_image_antibio() const { return m_chemin_image_antibio; }
     CBDDCommunicationAntibio* lien_bdd_antibio() const { return m_lien_bdd_antibio.get(); }
     bool bdd_antibio_valide() const { return m_bdd_antibio_valide; }
@@ -202,8 +197,6 @@ public:
     double echelle_image() const { return m_echelle_image; }
     const CString& diametre_cercle_etalon() const { return m_diametre_cercle_etalon; }
     bool instrument_au_repos() const { return m_instrument_au_repos; }
-    int id_timer_repos() const { return m_id_timer_repos; }
-    int id_timer_session() const { return m_id_timer_session; }
     // --- instrument: writes ---
     void installe_camera(std::unique_ptr<CCapture_video> camera);
     // Replaces the instrument link (null: none) and gives back the one it held.
@@ -222,7 +215,6 @@ public:
     const CString& dossier_programme() const { return m_dossier_programme; }
     const CString& utilisateur_windows() const { return m_utilisateur_windows; }
     const CString& mot_de_passe_windows() const { return m_mot_de_passe_windows; }
-    const CString& domaine_windows() const { return m_domaine_windows; }
     // --- data folder: writes ---
     // Chooses and makes the data folder (choisit_dossier_donnees) and keeps
     // whether it can be used; returns that.

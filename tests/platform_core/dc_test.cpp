@@ -71,7 +71,7 @@ TEST(CDC, SelectObjectReturnsThePreviousObject)
     EXPECT_EQ(dc.GetCurrentBrush(), CBrush(RGB(255, 255, 255)));
 }
 
-TEST(CDC, SolidFillKeepsItsColourAsBackgroundAndFramesAreOnePixelInside)
+TEST(CDC, SolidFillKeepsItsColourAsBackground)
 {
     RecordingDC dc;
     dc.FillSolidRect(0, 0, 4, 3, RGB(10, 20, 30));
