@@ -175,11 +175,11 @@ ResultatAntibiogramme analyse_antibiogramme(const CSimple_image_DIB& plaque, con
         } else {
             CMatrice_image matrice(gris), lisse(W, H), sx(W, H), sy(W, H);
             matrice.lisse_binomial(lisse, 5);
-            std::fill(sx.m_donnees, sx.m_donnees + static_cast<std::size_t>(W) * H, 0.0);
-            std::fill(sy.m_donnees, sy.m_donnees + static_cast<std::size_t>(W) * H, 0.0);
+            std::fill(sx.m_donnees.get(), sx.m_donnees.get() + static_cast<std::size_t>(W) * H, 0.0);
+            std::fill(sy.m_donnees.get(), sy.m_donnees.get() + static_cast<std::size_t>(W) * H, 0.0);
             lisse.sobel_x(sx);
             lisse.sobel_y(sy);
-            gris.hough_cercles_matrices(disques, res.rmin, res.rmax, rayon, sx.m_donnees, sy.m_donnees, n, P,
+            gris.hough_cercles_matrices(disques, res.rmin, res.rmax, rayon, sx.m_donnees.get(), sy.m_donnees.get(), n, P,
                                         p.echelle, v, p.hauteur_camera_mm);
             // The radius of the range, whether or not a well was found.
             rayon = to_int_trunc((0.75 * res.rmax + 0.25 * res.rmin) * v + 0.5);

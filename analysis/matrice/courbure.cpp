@@ -8,6 +8,6 @@ void rayon_courbure_matrice(CMatrice_image& destination, const CMatrice_image& s
     for (int y = marge; y < sx.m_hauteur - marge; ++y)
         for (int x = marge; x < sx.m_largeur - marge; ++x) {
             const std::ptrdiff_t p = y * w + x;
-            destination.m_donnees[p] = rayon_courbure_local(sx.m_donnees + p, sy.m_donnees + p, w);
+            destination.m_donnees[p] = rayon_courbure_local(&sx.m_donnees[p], &sy.m_donnees[p], w);
         }
 }

@@ -10,7 +10,7 @@
 void hough_droites(const CMatrice_image& sx, const CMatrice_image& sy, int marge, int nb_angles, int D,
                    CMatrice_image& accumulateur)
 {
-    std::fill(accumulateur.m_donnees, accumulateur.m_donnees + static_cast<std::size_t>(nb_angles) * D, 0.0);
+    std::fill(accumulateur.m_donnees.get(), accumulateur.m_donnees.get() + static_cast<std::size_t>(nb_angles) * D, 0.0);
     const int w = sx.m_largeur;
     const int h = sx.m_hauteur;
     const double degres = 180.0 / std::numbers::pi;
@@ -79,7 +79,7 @@ double second_maximum_local(const CMatrice_image& matrice, int marge, int exclu)
     const int e = w / 100;
     if (marge < e)
         marge = e;
-    const double* d = matrice.m_donnees;
+    const double* d = matrice.m_donnees.get();
     double meilleur = 0;
     for (int y = marge; y < h - marge; ++y)
         for (int x = marge; x < w - marge; ++x) {

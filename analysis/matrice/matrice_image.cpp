@@ -8,7 +8,8 @@
 
 CMatrice_image::CMatrice_image(int largeur, int hauteur)
     : m_largeur(largeur), m_hauteur(hauteur),
-      m_donnees(new double[static_cast<std::size_t>(largeur) * static_cast<std::size_t>(hauteur)])
+      m_donnees(std::make_unique_for_overwrite<double[]>(static_cast<std::size_t>(largeur) *
+                                                          static_cast<std::size_t>(hauteur)))
 {
 }
 
@@ -21,17 +22,6 @@ CMatrice_image::CMatrice_image(const CSimple_image_DIB& image)
         m_donnees[i] = p[i];
 }
 
-CMatrice_image::~CMatrice_image()
-{
-    delete[] m_donnees;
-}
-
-CMatrice_image::CMatrice_image(CMatrice_image&& autre) noexcept
-    : m_largeur(autre.m_largeur), m_hauteur(autre.m_hauteur), m_donnees(autre.m_donnees)
-{
-    autre.m_donnees = nullptr;
-}
-
 CMatrice_image& CMatrice_image::operator=(CMatrice_image&& autre) noexcept
 {
     autre.cede_vers(*this);
@@ -40,7 +30,7 @@ CMatrice_image& CMatrice_image::operator=(CMatrice_image&& autre) noexcept
 
 void CMatrice_image::copie_vers(CMatrice_image& destination) const
 {
-    std::memcpy(destination.m_donnees, m_donnees,
+    std::memcpy(destination.m_donnees.get(), m_donnees.get(),
                 static_cast<std::size_t>(m_largeur) * static_cast<std::size_t>(m_hauteur) * sizeof(double));
 }
 
@@ -48,11 +38,9 @@ void CMatrice_image::cede_vers(CMatrice_image& destination)
 {
     if (&destination == this)
         return;
-    delete[] destination.m_donnees;
-    destination.m_donnees = m_donnees;
+    destination.m_donnees = std::move(m_donnees);
     destination.m_largeur = m_largeur;
     destination.m_hauteur = m_hauteur;
-    m_donnees = nullptr;
 }
 
 void coefficients_binomiaux(int n, std::vector<std::int64_t>& coefficients)
@@ -83,8 +71,8 @@ void CMatrice_image::convolue_lignes(CMatrice_image& destination, const std::vec
     const int e = static_cast<int>(noyau.size()) / 2;
     const double d = static_cast<double>(diviseur);
     for (int y = 0; y < m_hauteur; ++y) {
-        const double* ligne = m_donnees + static_cast<std::size_t>(y) * m_largeur;
-        double* sortie = destination.m_donnees + static_cast<std::size_t>(y) * m_largeur;
+        const double* ligne = m_donnees.get() + static_cast<std::size_t>(y) * m_largeur;
+        double* sortie = destination.m_donnees.get() + static_cast<std::size_t>(y) * m_largeur;
         for (int x = e; x < m_largeur - e; ++x) {
             double somme = 0;
             for (int g = -e; g <= e; ++g)
@@ -101,9 +89,9 @@ void CMatrice_image::convolue_colonnes(CMatrice_image& destination, const std::v
     const double d = static_cast<double>(diviseur);
     const std::size_t w = static_cast<std::size_t>(m_largeur);
     for (int y = e; y < m_hauteur - e; ++y) {
-        double* sortie = destination.m_donnees + static_cast<std::size_t>(y) * w;
+        double* sortie = destination.m_donnees.get() + static_cast<std::size_t>(y) * w;
         for (int x = 0; x < m_largeur; ++x) {
-            const double* colonne = m_donnees + static_cast<std::size_t>(y) * w + x;
+            const double* colonne = m_donnees.get() + static_cast<std::size_t>(y) * w + x;
             double somme = 0;
             for (int g = -e; g <= e; ++g)
                 somme += static_cast<double>(noyau[g + e]) * colonne[static_cast<std::ptrdiff_t>(g) * m_largeur];
@@ -159,7 +147,7 @@ void CMatrice_image::sobel_x(CMatrice_image& destination) const
     const std::ptrdiff_t w = m_largeur;
     for (int y = 1; y < m_hauteur - 1; ++y)
         for (int x = 1; x < m_largeur - 1; ++x) {
-            const double* s = m_donnees + y * w + x;
+            const double* s = m_donnees.get() + y * w + x;
             destination.m_donnees[y * w + x] =
                 (2 * s[1] + s[1 - w] + s[1 + w] - s[-1 - w] - 2 * s[-1] - s[-1 + w]) * 0.125;
         }
@@ -170,7 +158,7 @@ void CMatrice_image::sobel_y(CMatrice_image& destination) const
     const std::ptrdiff_t w = m_largeur;
     for (int y = 1; y < m_hauteur - 1; ++y)
         for (int x = 1; x < m_largeur - 1; ++x) {
-            const double* s = m_donnees + y * w + x;
+            const double* s = m_donnees.get() + y * w + x;
             destination.m_donnees[y * w + x] =
                 (2 * s[w] + s[w - 1] + s[w + 1] - s[-w - 1] - 2 * s[-w] - s[-w + 1]) * 0.125;
         }

@@ -4,6 +4,7 @@
 // curvature and Hough operations that the circle and line searches share.
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "analysis/matrice/table_cercle.h"
@@ -17,11 +18,10 @@ public:
     CMatrice_image(int largeur, int hauteur);
     // From an 8-bit image: each element is the byte value of its pixel.
     explicit CMatrice_image(const CSimple_image_DIB& image);
-    ~CMatrice_image();
     CMatrice_image(const CMatrice_image&) = delete;
     CMatrice_image& operator=(const CMatrice_image&) = delete;
     // Moving hands the array over.
-    CMatrice_image(CMatrice_image&& autre) noexcept;
+    CMatrice_image(CMatrice_image&& autre) noexcept = default;
     CMatrice_image& operator=(CMatrice_image&& autre) noexcept;
 
     // Whole-array copy into a matrix of the same size.
@@ -67,7 +67,7 @@ public:
 
     std::int32_t m_largeur = 0;
     std::int32_t m_hauteur = 0;
-    double* m_donnees = nullptr;
+    std::unique_ptr<double[]> m_donnees;
 };
 
 // C(n, 0) .. C(n, n).

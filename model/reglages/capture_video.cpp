@@ -3,21 +3,16 @@
 #include "model/reglages/capture_video.h"
 
 CCapture_video_Nulle::CCapture_video_Nulle()
+    : m_image(COTE_IMAGE, COTE_IMAGE, 24)
 {
     // A top-down 480 x 480 header; the pixels are let go at once, so callers
     // that look for pixels find none.
-    m_image_courante = new CSimple_image_DIB(COTE_IMAGE, COTE_IMAGE, 24);
-    m_image_courante->libere_pixels();
-}
-
-CCapture_video_Nulle::~CCapture_video_Nulle()
-{
-    delete m_image_courante;
+    m_image.libere_pixels();
 }
 
 void CCapture_video_Nulle::donne_dimensions(int& largeur, int& hauteur) const
 {
     // The frame's size: callers read these values back.
-    largeur = m_image_courante->largeur();
-    hauteur = m_image_courante->hauteur();
+    largeur = m_image.largeur();
+    hauteur = m_image.hauteur();
 }

@@ -39,10 +39,6 @@ public:
     virtual bool image_prete() const = 0;
     // The camera's own service dialog (the service command).
     virtual void commande_service() = 0;
-
-protected:
-    CSimple_image_DIB m_image;
-    CSimple_image_DIB* m_image_courante = nullptr;
 };
 
 // The camera of a machine without an instrument: type 0, model 0, an empty,
@@ -52,20 +48,20 @@ public:
     static constexpr int COTE_IMAGE = 480;
 
     CCapture_video_Nulle();
-    ~CCapture_video_Nulle() override;
-    CCapture_video_Nulle(const CCapture_video_Nulle&) = delete;
-    CCapture_video_Nulle& operator=(const CCapture_video_Nulle&) = delete;
 
     int type_camera() const override { return 0; }
     bool acquiert_image(CSimple_image_DIB&, double, int, int) override { return true; }
-    CSimple_image_DIB* image_courante() override { return m_image_courante; }
+    CSimple_image_DIB* image_courante() override { return &m_image; }
     void donne_dimensions(int& largeur, int& hauteur) const override;
     void arrete() override {}
-    const BITMAPINFOHEADER& entete_image() const override { return m_image_courante->entete(); }
+    const BITMAPINFOHEADER& entete_image() const override { return m_image.entete(); }
     bool image_brute() const override { return true; }
     int modele_camera() const override { return 0; }
     void configure(int, int, int) override {}
     void suspend_acquisition(int) override {}
     bool image_prete() const override { return true; }
     void commande_service() override {}
+
+private:
+    CSimple_image_DIB m_image;
 };

@@ -99,8 +99,8 @@ TEST(Cylindres, ParallaxMovesCentresTowardsTheMiddleOnlyWithAKnownCamera)
     a.image.convertit_gris(gris, H / 15);
     CMatrice_image m(gris), lisse(W, H), sx(W, H), sy(W, H);
     m.lisse_binomial(lisse, 5);
-    std::fill(sx.m_donnees, sx.m_donnees + W * H, 0.0);
-    std::fill(sy.m_donnees, sy.m_donnees + W * H, 0.0);
+    std::fill(sx.m_donnees.get(), sx.m_donnees.get() + W * H, 0.0);
+    std::fill(sy.m_donnees.get(), sy.m_donnees.get() + W * H, 0.0);
     lisse.sobel_x(sx);
     lisse.sobel_y(sy);
     int rmin = 0, rmax = 0;
@@ -110,8 +110,8 @@ TEST(Cylindres, ParallaxMovesCentresTowardsTheMiddleOnlyWithAKnownCamera)
     plage_rayons(p, H, 1, rmin, rmax);
     std::vector<CDisque_antibiotique> sans(6), avec(6);
     int r1 = 0, r2 = 0;
-    ASSERT_EQ(gris.hough_cercles_matrices(sans.data(), rmin, rmax, r1, sx.m_donnees, sy.m_donnees, 6, 90, ECHELLE_PUITS, 1, 0), 6);
-    ASSERT_EQ(gris.hough_cercles_matrices(avec.data(), rmin, rmax, r2, sx.m_donnees, sy.m_donnees, 6, 90, ECHELLE_PUITS, 1,
+    ASSERT_EQ(gris.hough_cercles_matrices(sans.data(), rmin, rmax, r1, sx.m_donnees.get(), sy.m_donnees.get(), 6, 90, ECHELLE_PUITS, 1, 0), 6);
+    ASSERT_EQ(gris.hough_cercles_matrices(avec.data(), rmin, rmax, r2, sx.m_donnees.get(), sy.m_donnees.get(), 6, 90, ECHELLE_PUITS, 1,
                                           hauteur_camera_modele(u"K5")),
               6);
     EXPECT_EQ(r1, r2);

@@ -14,7 +14,7 @@ namespace {
 CMatrice_image matrice(int w, int h, double valeur = 0)
 {
     CMatrice_image m(w, h);
-    std::fill(m.m_donnees, m.m_donnees + static_cast<std::size_t>(w) * h, valeur);
+    std::fill(m.m_donnees.get(), m.m_donnees.get() + static_cast<std::size_t>(w) * h, valeur);
     return m;
 }
 
@@ -215,6 +215,6 @@ TEST(CMatriceImage, FromAnEightBitImageAndHandedOver)
         EXPECT_EQ(m.m_donnees[i], valeurs[i]) << i;
     CMatrice_image autre;
     m.cede_vers(autre);
-    EXPECT_EQ(m.m_donnees, nullptr);
+    EXPECT_EQ(m.m_donnees.get(), nullptr);
     EXPECT_EQ(autre(1, 1), 200);
 }
