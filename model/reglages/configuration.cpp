@@ -14,12 +14,6 @@ namespace {
 constexpr const char16_t* SECTION_COMPTEUR = u"ColonyCounter";
 constexpr const char16_t* SECTION_ANTIBIO = u"Antibio";
 
-// Restart-manager support flags: restart, recovery, autosave at restart,
-// autosave at interval, reopen previous files, restore autosaved files.
-constexpr unsigned RECUPERATION_COMPLETE = 0x3F;
-constexpr unsigned RECUPERATION_SANS_INTERVALLE = 0x37;
-constexpr int INTERVALLE_SAUVEGARDE_MS = 600000;
-
 // A folder key: its "absent" default and an empty value give no folder;
 // any other value ends with a separator.
 CString dossier_configure(CString valeur, const char16_t* absent)
@@ -75,8 +69,8 @@ void CReglages_application::installe_robot(std::unique_ptr<CConnectionTCPIP> rob
 
 void CReglages_application::ferme_liens_bdd()
 {
-    m_lien_bdd.reset();
-    m_lien_bdd_antibio.reset();
+    installe_lien_bdd(nullptr);
+    installe_lien_bdd_antibio(nullptr);
 }
 
 void CReglages_application::chemin_fichier_ini()
@@ -165,10 +159,10 @@ void CReglages_application::lit_configuration()
     else
         m_mode_fonctionnement = MODE_AUTONOME;
 
-    m_lien_bdd.reset();
+    installe_lien_bdd(nullptr);
     m_bdd_valide = false;
     if (table_configuree && m_environnement.liens) {
-        m_lien_bdd = m_environnement.liens->cree_lien_bdd(table);
+        installe_lien_bdd(m_environnement.liens->cree_lien_bdd(table));
         m_bdd_valide = m_lien_bdd->lit_configuration();
         ferme_ecran_accueil();
         if (m_bdd_valide) {
@@ -203,7 +197,7 @@ void CReglages_application::lit_configuration()
 
 void CReglages_application::lit_configuration_antibio()
 {
-    m_lien_bdd_antibio.reset();
+    installe_lien_bdd_antibio(nullptr);
     m_bdd_antibio_valide = false;
     m_nom_table_bdd_antibio = GetProfileString(SECTION_ANTIBIO, u"BDDTableNameAntibio", u"ErreurBDDtableAntibio");
     if (m_nom_table_bdd_antibio == u"ErreurBDDtableAntibio" || m_nom_table_bdd_antibio.IsEmpty())
@@ -212,7 +206,7 @@ void CReglages_application::lit_configuration_antibio()
         dossier_configure(GetProfileString(SECTION_ANTIBIO, u"ImagePath", u"ErreurImagePath"), u"ErreurImagePath");
     if (!m_environnement.liens)
         return;
-    m_lien_bdd_antibio = m_environnement.liens->cree_lien_bdd_antibio(m_nom_table_bdd_antibio);
+    installe_lien_bdd_antibio(m_environnement.liens->cree_lien_bdd_antibio(m_nom_table_bdd_antibio));
     m_bdd_antibio_valide = m_lien_bdd_antibio->lit_configuration();
     ferme_ecran_accueil();
     if (m_bdd_antibio_valide) {
@@ -239,10 +233,7 @@ void CReglages_application::change_sauvegarde_automatique(bool active)
             m_nom_utilisateur, load_string(active ? IDS_SAUVEGARDE_AUTO_ACTIVEE : IDS_SAUVEGARDE_AUTO_DESACTIVEE));
 }
 
-void CReglages_application::configure_recuperation()
-{
-    m_drapeaux_recuperation = m_sauvegarde_automatique ? RECUPERATION_SANS_INTERVALLE : RECUPERATION_COMPLETE;
-    m_intervalle_sauvegarde_ms = INTERVALLE_SAUVEGARDE_MS;
-    if (m_recuperation)
-        m_recuperation(m_drapeaux_recuperation, m_intervalle_sauvegarde_ms);
-}
+// Nothing on this platform restarts the program or recovers its documents
+// after a crash, so there is nothing to register with; the open sessions are
+// kept by the automatic save alone.
+void CReglages_application::configure_recuperation() {}

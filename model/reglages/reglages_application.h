@@ -136,10 +136,7 @@ public:
     // --- settings file: reads ---
     const CString& chemin_ini() const { return m_chemin_ini; }
     bool sauvegarde_automatique() const { return m_sauvegarde_automatique; }
-    unsigned drapeaux_recuperation() const { return m_drapeaux_recuperation; }
     // --- settings file: writes ---
-    // The settings file at another place than the one the start-up finds.
-    void definit_chemin_ini(const CString& chemin) { m_chemin_ini = chemin; }
     // The option as read at start-up: neither written back nor audited
     // (change_sauvegarde_automatique does both).
     void definit_sauvegarde_automatique(bool active) { m_sauvegarde_automatique = active; }
@@ -156,15 +153,6 @@ public:
     int mode_robot() const { return m_mode_robot; }
     ModeFonctionnement mode_fonctionnement() const { return m_mode_fonctionnement; }
     // --- colony-counter configuration: writes ---
-    // The robot's session folder and the pictures a session holds.
-    void definit_chemin_sca(const CString& chemin) { m_chemin_sca = chemin; }
-    void definit_nombre_images_session(int nombre) { m_nombre_images_session = nombre; }
-    // Where the counter's pictures are copied, and their format.
-    void definit_chemin_image_Compteur(const CString& chemin) { m_chemin_image_Compteur = chemin; }
-    void definit_extension_image(const CString& extension) { m_extension_image = extension; }
-    void definit_chemin_JSON_Compteur(const CString& chemin) { m_chemin_JSON_Compteur = chemin; }
-    // The culture media whose plates the LIMS keeps.
-    void definit_conserver(std::vector<CString> codes) { m_conserver = std::move(codes); }
     void definit_mode_fonctionnement(ModeFonctionnement mode) { m_mode_fonctionnement = mode; }
     void definit_mode_robot(int mode) { m_mode_robot = mode; }
     // The robot answered the greeting (the automatic chain) or closed it.
@@ -187,7 +175,6 @@ public:
     void definit_bdd_antibio_valide(bool valide) { m_bdd_antibio_valide = valide; }
     // Releases both LIMS links.
     void ferme_liens_bdd();
-    void definit_chemin_image_antibio(const CString& chemin) { m_chemin_image_antibio = chemin; }
 
     // --- instrument: reads (links null when absent) ---
     CCapture_video* camera() const { return m_camera.get(); }
@@ -195,7 +182,6 @@ public:
     int type_camera() const { return m_type_camera; }
     const CString& modele() const { return m_modele; }
     double echelle_image() const { return m_echelle_image; }
-    const CString& diametre_cercle_etalon() const { return m_diametre_cercle_etalon; }
     bool instrument_au_repos() const { return m_instrument_au_repos; }
     // --- instrument: writes ---
     void installe_camera(std::unique_ptr<CCapture_video> camera);
@@ -213,8 +199,6 @@ public:
     const CString& dossier_donnees() const { return m_dossier_donnees; }
     bool dossier_donnees_valide() const { return m_dossier_donnees_valide; }
     const CString& dossier_programme() const { return m_dossier_programme; }
-    const CString& utilisateur_windows() const { return m_utilisateur_windows; }
-    const CString& mot_de_passe_windows() const { return m_mot_de_passe_windows; }
     // --- data folder: writes ---
     // Chooses and makes the data folder (choisit_dossier_donnees) and keeps
     // whether it can be used; returns that.
@@ -235,10 +219,6 @@ private:
     // Settings file (and its place)
     CString m_chemin_ini;
     bool m_sauvegarde_automatique = false;
-    // Restart and recovery: flags and autosave interval of the recovery handler.
-    unsigned m_drapeaux_recuperation = 0;
-    int m_intervalle_sauvegarde_ms = 0;
-    std::function<void(unsigned drapeaux, int intervalle_ms)> m_recuperation; // the application's handler
 
     // Colony-counter configuration
     CString m_IP_Robot;

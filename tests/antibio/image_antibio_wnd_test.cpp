@@ -18,6 +18,7 @@
 #include "tests/support/manual_timers.h"
 #include "tests/support/recording_dc.h"
 #include "tests/support/synthetic_antibiogram.h"
+#include "tests/support/settings_file.h"
 
 #include <gtest/gtest.h>
 
@@ -458,7 +459,7 @@ namespace {
 // The pane in its frame: two splitters as the inhibition-zone frame has them.
 TEST_F(VueImage, PaneIsMadeSquareAndItsSideKept)
 {
-    hote.r.definit_chemin_ini(from_fs_path(racine / "zent.ini"));
+    write_settings_file(hote.r);
     QWidget client;
     client.resize(900, 700);
     CFrameWnd cadre;

@@ -16,6 +16,7 @@
 #include "tests/support/fake_services.h"
 #include "tests/support/files.h"
 #include "tests/support/image_files.h"
+#include "tests/support/settings_file.h"
 
 #include <gtest/gtest.h>
 
@@ -230,7 +231,10 @@ TEST_F(ImagesAntibio, ResultCopiesNeverReplaceAFile)
     // No folder configured: nothing is written.
     EXPECT_TRUE(d.copie_image_resultat().IsEmpty());
     fs::create_directories(racine / "results");
-    hote.r.definit_chemin_image_antibio(from_fs_path(racine / "results"));  // no trailing separator
+    // The folder as a lab writes it, without a trailing separator.
+    write_settings_file(hote.r, {{u"Antibio", u"BDDTableNameAntibio", u"zones"},
+                                 {u"Antibio", u"ImagePath", from_fs_path(racine / "results")}});
+    hote.r.lit_configuration_antibio();
     d.echantillon_travail().m_numero = u"???";
     const CString a = d.copie_image_resultat();
     const CString b = d.copie_image_resultat();
@@ -239,7 +243,8 @@ TEST_F(ImagesAntibio, ResultCopiesNeverReplaceAFile)
     EXPECT_TRUE(fs::exists(to_fs_path(a)));
     EXPECT_TRUE(fs::exists(to_fs_path(b)));
     // With a trailing separator the same names.
-    hote.r.definit_chemin_image_antibio(hote.r.chemin_image_antibio() + u"/");
+    write_settings_file(hote.r, {{u"Antibio", u"ImagePath", from_fs_path(racine / "results") + u"/"}});
+    hote.r.lit_configuration_antibio();
     d.echantillon_travail().m_numero = u"S1";
     EXPECT_EQ(d.copie_image_resultat(), from_fs_path(racine / "results" / "S1.jpg"));
 }

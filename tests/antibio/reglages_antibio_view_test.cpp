@@ -971,7 +971,6 @@ TEST_F(ReglagesAntibio, DistortionAndStandardDiameterInputs)
     const CString diametre = u"Please, enter standard plate circle diameter (in pixels) :";
     saisit(ID_SAISIE_DIAMETRE_ETALON, diametre, u"75");
     EXPECT_EQ(hote.appels_application, (std::vector<CString>{u"diameter 75", CString(u"PIX 75\0", 7)}));
-    EXPECT_EQ(hote.r.diametre_cercle_etalon(), CString(u"75"));
     const int largeur = s.doc.image_courante()->largeur();
     EXPECT_DOUBLE_EQ(hote.r.echelle_image(), largeur * 70.0 / 75.0); // the standard circle is 70 mm
     EXPECT_FLOAT_EQ(s.doc.echantillon_travail().m_champ_mm,

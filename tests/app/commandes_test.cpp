@@ -20,6 +20,7 @@
 #include "accounts/dialog_liste_audit_trail.h"
 #include "resource_ids.h"
 #include "tests/support/image_files.h"
+#include "tests/support/settings_file.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -196,7 +197,8 @@ TEST_F(Commandes, RobotEndOfSessionSavesAndRollsOverOnlyWithTheRightToSave)
     CDocument* ouverte = app->OpenDocumentFile(chemin);
     ASSERT_NE(ouverte, nullptr);
     ASSERT_EQ(app->document_actif(), ouverte);
-    app->reglages().definit_chemin_sca(CString::FromUtf8(m.racine().string()) + u"/");
+    write_settings_file(app->reglages(), {{u"ColonyCounter", u"SCAPath", from_fs_path(m.racine()) + u"/"}});
+    app->reglages().lit_configuration();
 
     // Without the edit or approval right the session is kept, samples and all.
     app->definit_droit_edition(false);

@@ -27,6 +27,7 @@
 #include "analysis/image/regles_fichiers_image.h"
 #include "parameters/dialog_info_reglages.h"
 #include "platform/ui/dialogs/value_entry_dialog.h"
+#include "tests/support/settings_file.h"
 
 #include <gtest/gtest.h>
 
@@ -69,7 +70,7 @@ class Commandes : public ::testing::Test {
 protected:
     Commandes() : hote(racine.path())
     {
-        prepare_hote_formulaire(hote, racine.path());
+        prepare_hote_formulaire(hote);
         hote.mire_automatique = false;
         set_command_receiver([this](UINT id) { commandes.push_back(id); });
         cree_formulaire(vue, doc, parent, minuteries, 700);
@@ -165,8 +166,9 @@ TEST_F(Commandes, ForceCountRecordsTheTypedCountsWithClassZeroTheRest)
 
 TEST_F(Commandes, ForceCountFillingTheSessionPostsTheRollOver)
 {
-    hote.reglages().definit_chemin_sca(from_fs_path(racine.path()));
-    hote.reglages().definit_nombre_images_session(1);
+    write_settings_file(hote.reglages(), {{u"ColonyCounter", u"SCAPath", from_fs_path(racine.path())},
+                                          {u"ColonyCounter", u"NbreImagesSession", u"1"}});
+    hote.reglages().lit_configuration();
     importe();
     vue.SetDlgItemText(IDC_NUMERO_ECHANTILLON, u"S1");
     ui.expect_dialog(IDD_FORCE_COMPTE, [](CDialog& d) {
@@ -187,6 +189,10 @@ TEST_F(Commandes, ForceCountInSemiAutomaticModeWritesTheLimsRowThenCopiesThePict
     for (const char* n : {"S1", "S2"})
         source.execute(std::string("INSERT INTO plaques (sample) VALUES ('") + n + "')");
     CReglages_application& r = hote.reglages();
+    fs::create_directories(racine / "images");
+    write_settings_file(r, {{u"ColonyCounter", u"ImagePath", from_fs_path(racine / "images")},
+                            {u"ColonyCounter", u"ImageExtension", u"PNG"}});
+    r.lit_configuration();
     for (const auto& [cle, valeur] : {std::pair{u"BDDDriver", u"LIMS_TEST"}, std::pair{u"SampleNumberField", u"sample"},
                                       std::pair{u"AgarCodeField", u"medium"},
                                       std::pair{u"DilutionRateField", u"dilution"},
@@ -199,9 +205,6 @@ TEST_F(Commandes, ForceCountInSemiAutomaticModeWritesTheLimsRowThenCopiesThePict
     r.installe_lien_bdd(std::move(lien));
     r.definit_bdd_valide(true);
     r.definit_mode_fonctionnement(MODE_SEMI_AUTOMATIQUE);
-    fs::create_directories(racine / "images");
-    r.definit_chemin_image_Compteur(from_fs_path(racine / "images"));
-    r.definit_extension_image(u"PNG");
     importe();
 
     for (const char16_t* numero : {u"S2", u"S404"}) {

@@ -23,6 +23,7 @@
 #include "tests/support/fake_services.h"
 #include "tests/support/files.h"
 #include "tests/support/image_files.h"
+#include "tests/support/settings_file.h"
 
 #include <boost/property_tree/json_parser.hpp>
 #include <boost/property_tree/ptree.hpp>
@@ -50,7 +51,7 @@ protected:
         hote.libre = false;
         hote.dossier = from_fs_path(racine / "sessions");
         hote.reglages().definit_sauvegarde_automatique(true);
-        hote.reglages().definit_chemin_ini(from_fs_path(racine / "ZENT.INI"));
+        write_settings_file(hote.reglages());
     }
     void TearDown() override { EXPECT_TRUE(ui.done()); }
 
@@ -372,6 +373,12 @@ protected:
         };
         for (const auto& [cle, valeur] : cles)
             r.WriteProfileString(u"ColonyCounter", cle, valeur);
+        branche_lims();
+    }
+    // The open link over the table, in semi-automatic mode.
+    void branche_lims()
+    {
+        CReglages_application& r = hote.reglages();
         auto lien = std::make_unique<CBDDCommunicationODBC>(u"plaques", EnvironnementLims{&r, {}});
         EXPECT_TRUE(lien->lit_configuration());
         EXPECT_TRUE(lien->ouvre());
@@ -468,9 +475,13 @@ TEST_F(Lims, ADatabaseErrorIsShownAndTracedInTheRobotChain)
     EXPECT_EQ(ui.boxes.back().caption, CString(u"DataBase writing Error"));
     EXPECT_EQ(valeur("ufc_auto", "S9"), "NULL");
 
-    // Robot chain: traced first; with the reading error flag set nothing is written.
+    // Robot chain: traced first, in the session folder of the settings file
+    // (read again at start-up, the link made again); with the reading error
+    // flag set nothing is written.
+    write_settings_file(hote.reglages(), {{u"ColonyCounter", u"SCAPath", from_fs_path(racine / "sessions") + u"/"}});
+    hote.reglages().lit_configuration();
+    branche_lims();
     hote.reglages().definit_mode_fonctionnement(MODE_CHAINE_ROBOT);
-    hote.reglages().definit_chemin_sca(from_fs_path(racine / "sessions") + u"/");
     ui.expect_box(IDS_ERREUR_ECRITURE_BDD, IDOK);
     EXPECT_FALSE(doc->met_a_jour_bdd());
     bool trace = false;
@@ -489,7 +500,8 @@ TEST_F(Lims, ADatabaseErrorIsShownAndTracedInTheRobotChain)
 TEST_F(Enregistrement, EachRecordedSampleLeavesItsJsonFile)
 {
     fs::create_directories(racine / "json");
-    hote.reglages().definit_chemin_JSON_Compteur(from_fs_path(racine / "json") + u"/");
+    write_settings_file(hote.reglages(), {{u"ColonyCounter", u"JSONPath", from_fs_path(racine / "json") + u"/"}});
+    hote.reglages().lit_configuration();
     auto doc = nouveau();
     compte(*doc, u"A/12", 8);
     ASSERT_TRUE(doc->enregistre_echantillon());
@@ -511,7 +523,8 @@ TEST_F(Enregistrement, EachRecordedSampleLeavesItsJsonFile)
         EXPECT_NEAR(arbre.get<double>("px_per_mm_ratio"), 24 / doc->echantillon().m_champ_mm, 1e-3);
     }
     // No folder configured, or one that is not there: nothing.
-    hote.reglages().definit_chemin_JSON_Compteur(from_fs_path(racine / "nowhere"));
+    write_settings_file(hote.reglages(), {{u"ColonyCounter", u"JSONPath", from_fs_path(racine / "nowhere")}});
+    hote.reglages().lit_configuration();
     doc->exporte_json(doc->echantillon());
     EXPECT_FALSE(fs::exists(racine / "nowhere"));
 }

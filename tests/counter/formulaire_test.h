@@ -8,16 +8,17 @@
 #include "hote_test.h"
 #include "model/reglages/reglages_modes.h"
 #include "tests/support/manual_timers.h"
+#include "tests/support/settings_file.h"
 
 #include <QWidget>
 
 #include <filesystem>
 
-inline void prepare_hote_formulaire(HoteTest& hote, const std::filesystem::path& racine)
+inline void prepare_hote_formulaire(HoteTest& hote)
 {
     roi_centre_x = roi_centre_y = 0;
     roi_taille_x = roi_taille_y = 7690;
-    hote.reglages().definit_chemin_ini(from_fs_path(racine / "zent.ini"));
+    write_settings_file(hote.reglages());
     hote.images = false;
 }
 

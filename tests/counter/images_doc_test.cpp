@@ -11,6 +11,7 @@
 #include "resource_ids.h"
 #include "tests/support/image_files.h"
 #include "tests/support/synthetic_plate.h"
+#include "tests/support/settings_file.h"
 
 #include <gtest/gtest.h>
 
@@ -173,7 +174,8 @@ TEST_F(Images, CopiesIntoTheImageFolder)
     doc.echantillon().m_numero = u"12/3";
     fs::create_directories(racine / "img");
     for (const CString& dossier : {from_fs_path(racine / "img"), from_fs_path(racine / "img") + u"/"}) {
-        hote.reglages().definit_chemin_image_Compteur(dossier);
+        write_settings_file(hote.reglages(), {{u"ColonyCounter", u"ImagePath", dossier}});
+        hote.reglages().lit_configuration();
         doc.copie_image_echantillon(u"jpg");  // not a known extension text: nothing
         EXPECT_TRUE(fs::is_empty(racine / "img"));
         doc.copie_image_echantillon(u"PNG");
@@ -189,7 +191,8 @@ TEST_F(Images, CopiesIntoTheImageFolder)
     EXPECT_TRUE(fs::exists(racine / "img" / "12-3_2.jpg"));
     EXPECT_TRUE(fs::exists(racine / "img" / "12-3_2_B.jpg"));
     // No image folder: nothing.
-    hote.reglages().definit_chemin_image_Compteur(CString());
+    write_settings_file(hote.reglages(), {{u"ColonyCounter", u"ImagePath", CString()}});
+    hote.reglages().lit_configuration();
     doc.copie_image_echantillon(u"JPG");
     EXPECT_FALSE(fs::exists(racine / "img" / "12-3_3.jpg"));
 }

@@ -19,6 +19,7 @@
 #include "security/comptes/droits.h"
 #include "tests/support/manual_timers.h"
 #include "tests/support/recording_counter_editor.h"
+#include "tests/support/settings_file.h"
 
 #include <gtest/gtest.h>
 
@@ -54,7 +55,7 @@ protected:
         roi_centre_x = roi_centre_y = 0;
         roi_taille_x = roi_taille_y = 7690;
         nom_parametre_defaut = u"Set A";
-        hote.reglages().definit_chemin_ini(from_fs_path(racine / "zent.ini"));
+        write_settings_file(hote.reglages());
         hote.images = false;
         hote.mire_automatique = false;
         auto c = std::make_unique<Cparametre>();

@@ -19,6 +19,7 @@
 #include "tests/support/spiral_plate.h"
 #include "tests/support/synthetic_plate.h"
 #include "tests/support/default_button.h"
+#include "tests/support/settings_file.h"
 
 #include <gtest/gtest.h>
 
@@ -105,7 +106,7 @@ class Formulaire : public ::testing::Test {
 protected:
     Formulaire() : hote(racine.path())
     {
-        prepare_hote_formulaire(hote, racine.path());
+        prepare_hote_formulaire(hote);
         hote.mire_automatique = false;
         set_command_receiver([this](UINT id) { commandes.push_back(id); });
         cree_formulaire(vue, doc, parent, minuteries, 700);
@@ -319,7 +320,7 @@ TEST(FormulaireDilutions, EighteenItemsComeBackAtTheNextStart)
     TempFolder racine{"zdilutions"};
     ScriptedHost ui{[](const std::string& m) { ADD_FAILURE() << m; }};
     HoteTest hote(racine.path());
-    hote.reglages().definit_chemin_ini(from_fs_path(racine / "zent.ini"));
+    write_settings_file(hote.reglages());
     ManualTimers minuteries;
     {
         CCompteurDoc doc{hote};
@@ -402,12 +403,13 @@ TEST_F(Formulaire, EmptyNumberInSemiAutomaticModeCancelledCountsNothingAcceptedR
     EXPECT_EQ(QApplication::focusWidget(), vue.control(IDC_NUMERO_ECHANTILLON));
 
     // A LIMS without the number's row: recorded, no JSON file.
+    const fs::path json = racine / "json";
+    fs::create_directories(json);
+    write_settings_file(hote.reglages(), {{u"ColonyCounter", u"JSONPath", from_fs_path(json)}});
+    hote.reglages().lit_configuration();
     auto bdd = std::make_unique<BddTemoin>();
     bdd->echoue = true;
     hote.reglages().installe_lien_bdd(std::move(bdd));
-    const fs::path json = racine / "json";
-    fs::create_directories(json);
-    hote.reglages().definit_chemin_JSON_Compteur(from_fs_path(json));
     vue.SetDlgItemText(IDC_NUMERO_ECHANTILLON, u"");
     ui.expect_box(IDS_NUMERO_NON_DEFINI, IDOK).expect_box(2513, IDOK);
     vue.item<CButton>(IDC_ENREGISTRER_ECHANTILLON)->SetFocus();
@@ -420,6 +422,9 @@ TEST_F(Formulaire, EmptyNumberInSemiAutomaticModeCancelledCountsNothingAcceptedR
 TEST_F(Formulaire, RobotChainRecordsUnderTheRobotsNumberAndAnswersTheCodeTable)
 {
     CReglages_application& r = hote.reglages();
+    // The keep list of the settings file: plates of these media are kept.
+    write_settings_file(r, {{u"ColonyCounter", u"Conserver", u"TSA;VRBG"}});
+    r.lit_configuration();
     r.definit_mode_fonctionnement(MODE_CHAINE_ROBOT);
     r.definit_mode_robot(ROBOT_HOTE);
     auto robot_possede = std::make_unique<RobotTemoin>();
@@ -431,8 +436,6 @@ TEST_F(Formulaire, RobotChainRecordsUnderTheRobotsNumberAndAnswersTheCodeTable)
     demarre();
     importe_plaque(10);
 
-    // The keep list of the settings file: plates of these media are kept.
-    r.definit_conserver({u"TSA", u"VRBG"});
     struct Cas {
         bool source;
         const char16_t* milieu;  // the growth-medium code of the sample's row
@@ -475,8 +478,9 @@ TEST_F(Formulaire, RobotChainRecordsUnderTheRobotsNumberAndAnswersTheCodeTable)
 TEST_F(Formulaire, TheSessionRollsOverAtItsConfiguredSize)
 {
     CReglages_application& r = hote.reglages();
-    r.definit_chemin_sca(from_fs_path(racine / "sca/"));
-    r.definit_nombre_images_session(3);
+    write_settings_file(r, {{u"ColonyCounter", u"SCAPath", from_fs_path(racine / "sca/")},
+                            {u"ColonyCounter", u"NbreImagesSession", u"3"}});
+    r.lit_configuration();
     demarre();
     importe_plaque(8);
     for (int i = 0; i < 3; ++i) {
@@ -566,7 +570,8 @@ TEST_F(Formulaire, ACancelledSessionFileWritesNothingAnywhere)
     r.WriteProfileString(u"ColonyCounter", u"Export_CSV", from_fs_path(csv));
     const fs::path json = racine / "json";
     fs::create_directories(json);
-    r.definit_chemin_JSON_Compteur(from_fs_path(json));
+    write_settings_file(r, {{u"ColonyCounter", u"JSONPath", from_fs_path(json)}});
+    r.lit_configuration();
     demarre();
     importe_plaque(8);
     ASSERT_TRUE(clique(IDC_COMPTER));

@@ -31,7 +31,7 @@ class SaisieNumero : public ::testing::Test {
 protected:
     SaisieNumero() : hote(racine.path())
     {
-        prepare_hote_formulaire(hote, racine.path());
+        prepare_hote_formulaire(hote);
         set_command_receiver([](UINT) {});
         auto set = std::make_unique<Cparametre>();
         set->m_nom = u"MySet";

@@ -90,7 +90,7 @@ TEST_F(Lims, StartUpCasesOfBothLinks)
     };
     for (const Cas& c : cas) {
         SCOPED_TRACE(c.quoi);
-        std::filesystem::remove(dossier / "ZENT.INI");
+        std::filesystem::remove(to_fs_path(reglages->chemin_ini()));
         regle(CONFIGURATION_COMPTEUR);
         regle(CONFIGURATION_ANTIBIO);
         regle(c.changements);
@@ -217,7 +217,11 @@ TEST_F(Lims, ReadsTheSampleRowAndTheKeepListIsExact)
         {{u"A", u"B"}, u"B", true},
     };
     for (const auto& c : cas) {
-        reglages->definit_conserver(c.liste);
+        CString conserver;
+        for (const CString& code : c.liste)
+            conserver += code + u";";
+        reglages->WriteProfileString(u"ColonyCounter", u"Conserver", conserver);
+        reglages->lit_configuration();
         l->m_code_milieu = c.milieu;
         EXPECT_EQ(l->est_a_conserver(), c.garde) << CString(c.milieu).ToUtf8();
     }

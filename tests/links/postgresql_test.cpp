@@ -6,6 +6,7 @@
 #include "links/lims/bdd_communication.h"
 #include "links/lims/mot_de_passe_bdd.h"
 #include "model/reglages/reglages_application.h"
+#include "platform/core/paths.h"
 #include "platform/core/services.h"
 #include "tests/support/window/scripted_host.h"
 #include "tests/support/files.h"
@@ -63,7 +64,10 @@ protected:
 
         EnvironnementReglages e;
         reglages = std::make_unique<CReglages_application>(e);
-        reglages->definit_chemin_ini(CString::FromUtf8((m_dossier / "ZENT.INI").string()));
+        // The machine's settings file, as the start-up finds it.
+        set_paths(paths_under_root(m_dossier.path()));
+        std::filesystem::create_directories(m_dossier / "etc");
+        reglages->chemin_fichier_ini();
         for (const auto& [cle, valeur] : std::vector<std::pair<const char16_t*, const char16_t*>>{
                  {u"BDDDriver", u"LIMS_PG"},
                  {u"BDDLogin", u"limsuser"},
@@ -83,6 +87,7 @@ protected:
     }
     void TearDown() override
     {
+        set_paths(std::nullopt);
         unsetenv("ODBCINI");
         unsetenv("ODBCSYSINI");
     }

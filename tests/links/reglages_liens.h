@@ -6,7 +6,9 @@
 
 #include "links/liens_reels.h"
 #include "model/reglages/reglages_application.h"
+#include "platform/core/paths.h"
 #include "tests/links/source_odbc.h"
+#include "tests/support/files.h"
 
 #include <memory>
 #include <vector>
@@ -67,9 +69,13 @@ struct ReglagesLiens {
         EnvironnementReglages e;
         e.liens = &liens;
         reglages = std::make_unique<CReglages_application>(e);
-        reglages->definit_chemin_ini(CString::FromUtf8((dossier / "ZENT.INI").string()));
+        // The machine's settings file, as the start-up finds it.
+        set_paths(paths_under_root(dossier.path()));
+        std::filesystem::create_directories(dossier / "etc");
+        reglages->chemin_fichier_ini();
         liens.attache(*reglages);
     }
+    ~ReglagesLiens() { set_paths(std::nullopt); }
 
     void regle(const std::vector<Cle>& cles)
     {

@@ -15,6 +15,7 @@
 #include "tests/links/valeur_sqlite.h"
 #include "tests/platform_core/time_zone.h"
 #include "tests/support/fake_services.h"
+#include "tests/support/settings_file.h"
 
 #include <boost/property_tree/json_parser.hpp>
 #include <boost/property_tree/ptree.hpp>
@@ -31,13 +32,14 @@ protected:
     ValidationLims() : SessionEchantillons("zenvalsql")
     {
         CReglages_application& r = hote.reglages();
+        fs::create_directories(racine / "json");
+        fs::create_directories(racine / "sca");
+        write_settings_file(r, {{u"ColonyCounter", u"JSONPath", from_fs_path(racine / "json")},
+                                {u"ColonyCounter", u"SCAPath", from_fs_path(racine / "sca") + u"/"}});
+        r.lit_configuration();
         r.definit_mode_robot(ROBOT_HOTE);
         r.definit_mode_fonctionnement(MODE_SEMI_AUTOMATIQUE);
         r.definit_nom_utilisateur(u"op1");
-        fs::create_directories(racine / "json");
-        fs::create_directories(racine / "sca");
-        r.definit_chemin_JSON_Compteur(from_fs_path(racine / "json"));
-        r.definit_chemin_sca(from_fs_path(racine / "sca") + u"/");
         liens.regle(CONFIGURATION_COMPTEUR);
         branche_lien();
     }

@@ -25,15 +25,19 @@ namespace fs = std::filesystem;
 
 class ExportCsv : public ::testing::Test {
 protected:
+    static constexpr const char* INI = "etc/ZENT_VELMORANTICS.INI";
     ExportCsv() : m_locale(current_locale())
     {
         Locale l = Locale::c();
         l.list_separator = u";";
         set_current_locale(l);
-        m_reglages.definit_chemin_ini(from_fs_path(m_dossier / "ZENT.INI"));
+        // The machine's settings file, as the start-up finds it.
+        set_paths(paths_under_root(m_dossier.path()));
+        m_reglages.chemin_fichier_ini();
     }
     ~ExportCsv() override
     {
+        set_paths(std::nullopt);
         set_current_locale(m_locale);
         definit_reglages_export_csv({});
     }
@@ -41,7 +45,7 @@ protected:
     // The settings file's counter section with these keys, then the start-up read.
     bool configure(const std::string& cles, const fs::path& fichier)
     {
-        m_dossier.write("ZENT.INI", "[ColonyCounter]\r\nExport_CSV=" + fichier.string() + "\r\n" + cles);
+        m_dossier.write(INI, "[ColonyCounter]\r\nExport_CSV=" + fichier.string() + "\r\n" + cles);
         return lit_reglages_export_csv(m_reglages);
     }
     fs::path fichier() const { return m_dossier / "out" / "results.csv"; }
@@ -263,7 +267,7 @@ TEST_F(ExportCsv, AFolderThatIsNotThereFailsAtStartUpAndTheHeaderComesWithTheFir
 
 TEST_F(ExportCsv, NoFileConfiguredWritesNothing)
 {
-    m_dossier.write("ZENT.INI", "[ColonyCounter]\r\nSampleNumberField=N\r\n");
+    m_dossier.write(INI, "[ColonyCounter]\r\nSampleNumberField=N\r\n");
     EXPECT_TRUE(lit_reglages_export_csv(m_reglages));
     EXPECT_FALSE(export_csv_actif());
     EXPECT_TRUE(ecrit_ligne_export_csv(echantillon(u"7", 1)));

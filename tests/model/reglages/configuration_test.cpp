@@ -180,11 +180,9 @@ TEST_F(Configuration, AutomaticSaveIsWrittenAndTracedOncePerChange)
     CReglages_application& a = demarre("");
     a.definit_nom_utilisateur(u"anna");
     a.configure_recuperation();
-    EXPECT_EQ(a.drapeaux_recuperation(), 0x3Fu);
     a.change_sauvegarde_automatique(true);
     a.change_sauvegarde_automatique(true);
     EXPECT_EQ(a.GetProfileInt(u"ColonyCounter", u"Automatic save option", -1), 1);
-    EXPECT_EQ(a.drapeaux_recuperation(), 0x37u);
     a.change_sauvegarde_automatique(false);
     EXPECT_EQ(a.GetProfileInt(u"ColonyCounter", u"Automatic save option", -1), 0);
     EXPECT_EQ(audit.entrees, (std::vector<CString>{u"anna: Automatic save activated", u"anna: Automatic save deactivated"}));

@@ -187,14 +187,20 @@ struct ComptesTest final : ComptesSysteme {
     mutable std::vector<CString> demandes;
 };
 
+// Notes what the dialog shows when it opens, and keeps the password field it
+// filled so that the test sees whether the secret is wiped after use.
 struct DialogueTest final : DialogueCompteReglages {
     void demande(CString& utilisateur, CString& mot_de_passe, CString& domaine) override
     {
+        montres.push_back(utilisateur + u"|" + mot_de_passe);
+        champ_mot_de_passe = &mot_de_passe;
         utilisateur = nom;
         mot_de_passe = u"secret";
         domaine = u"";
     }
     CString nom;
+    std::vector<CString> montres;
+    const CString* champ_mot_de_passe = nullptr;
 };
 
 TEST_F(DossierDonnees, ImportOfAnotherAccountsSettings)
@@ -219,8 +225,8 @@ TEST_F(DossierDonnees, ImportOfAnotherAccountsSettings)
     EXPECT_EQ(a.chemin_ini(), machine.chemin("common/Zent_Velmorantics/ZENT_VELMORANTICS.INI"));
     EXPECT_EQ(a.GetProfileInt(u"ColonyCounter", u"ZoomX", 0), 2);
     EXPECT_EQ(a.dossier_donnees(), machine.chemin("common/Zent_Velmorantics"));
-    EXPECT_TRUE(a.mot_de_passe_windows().IsEmpty());
-    EXPECT_EQ(a.utilisateur_windows(), CString(u"bob"));
+    ASSERT_NE(dialogue.champ_mot_de_passe, nullptr);
+    EXPECT_TRUE(dialogue.champ_mot_de_passe->IsEmpty());
 
     // An unknown account, or one whose files are missing: the current
     // user's own settings file is taken instead (never replacing one).
@@ -228,10 +234,12 @@ TEST_F(DossierDonnees, ImportOfAnotherAccountsSettings)
     fs::remove(machine.racine / "common/Zent_Velmorantics/ZENT_VELMORANTICS.INI");
     dialogue.nom = u"carol";
     a.importe_reglages_compte_windows();
+    // The dialog opens again on the account typed before, never on its password.
+    EXPECT_EQ(dialogue.montres, (std::vector<CString>{u"|", u"bob|"}));
     EXPECT_EQ(a.dossier_donnees(), machine.chemin("common/ZentK5"));
     EXPECT_EQ(a.chemin_ini(), machine.chemin("common/Zent_Velmorantics/ZENT_VELMORANTICS.INI"));
     EXPECT_EQ(a.GetProfileInt(u"ColonyCounter", u"ZoomX", 0), 7);
-    EXPECT_TRUE(a.mot_de_passe_windows().IsEmpty());
+    EXPECT_TRUE(dialogue.champ_mot_de_passe->IsEmpty());
 
     fs::remove(machine.racine / "bob/.local/share/ZentK5/parameters_V4.dat");
     EXPECT_FALSE(a.migre_reglages_compte(u"bob", u"secret", u""));
