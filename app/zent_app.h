@@ -230,12 +230,10 @@ public:
     void definit_concentration_surface(bool surface) { m_concentration_surface = surface; }
     bool calcul_mire_automatique() const { return m_calcul_mire_automatique; }
     void definit_calcul_mire_automatique(bool automatique) { m_calcul_mire_automatique = automatique; }
-    void definit_index_inactivite(int index) { m_index_inactivite = index; }
     const CString& dossier_session() const { return m_dossier_session; }
     bool nom_fichier_libre() const { return m_nom_fichier_libre; }
     // What the instrument reported or was calibrated to.
     const CString& version_firmware() const { return m_version_firmware; }
-    void definit_version_firmware(const CString& version) { m_version_firmware = version; }
     const CString& diametre_plaque_etalon() const { return m_diametre_plaque_etalon; }
     const CString& valeur_compensation() const { return m_valeur_compensation; }
     float distorsion() const { return m_distorsion; }
@@ -244,7 +242,6 @@ public:
     // The reference plate measured `pixels` across.
     void definit_diametre_etalon(int pixels) { m_diametre_plaque_etalon = CString::Formatted(u"%d", pixels); }
     int nombre_comptes() const { return m_nombre_comptes; }
-    void definit_nombre_comptes(int nombre) { m_nombre_comptes = nombre; }
     // The login state: level and rights of the user logged in.
     int niveau_acces() const { return m_niveau_acces; }
     void definit_niveau_acces(int niveau) { m_niveau_acces = niveau; }
@@ -253,9 +250,7 @@ public:
     bool droit_reglages() const { return m_droit_reglages; }
     bool droit_usine() const { return m_droit_usine; }
     bool droit_approbation() const { return m_droit_approbation; }
-    void definit_droit_approbation(bool droit) { m_droit_approbation = droit; }
     bool echec_initialisation() const { return m_echec_initialisation; }
-    void definit_connexion_faite(bool faite) { m_connexion_faite = faite; }
     const CString& nom_appareil() const { return m_nom_appareil; }
     bool heure_utc() const { return m_heure_utc; }
     const CString& chemin_ini() const { return m_reglages.chemin_ini(); }

@@ -195,8 +195,10 @@ void CComptage_colonies::prepare()
     m_masque_mire_demi.clear();
     m_deux_detecteurs = false;
 
-    m_image_lissee = image_de_taille(std::move(lissee), W, H);
-    m_image_source->lisse_moyenne_3x3(*m_image_lissee);
+    // Kept only where a detector segments on it; otherwise it goes with
+    // this call.
+    lissee = image_de_taille(std::move(lissee), W, H);
+    m_image_source->lisse_moyenne_3x3(*lissee);
 
     if (milieu != MILIEU_PERSONNALISE) {
         m_masque_mire.assign(static_cast<std::size_t>(W) * H, 0);
@@ -207,18 +209,18 @@ void CComptage_colonies::prepare()
     const CSimple_image_DIB* image_detecteur = m_image_source;
     if (type == ENSEMENCEMENT_PETRIFILM || type == ENSEMENCEMENT_SANITA_KUN || type == ENSEMENCEMENT_COMPACT_DRY ||
         type == ENSEMENCEMENT_MEMBRANES || type == ENSEMENCEMENT_SUPPORT_53) {
-        aplanit_fond(*m_image_lissee);
+        aplanit_fond(*lissee);
         image_detecteur = m_image_aplanie.get();
     } else if (milieu == MILIEU_GVPC_BCYE) {
-        image_detecteur = m_image_lissee.get();
+        image_detecteur = lissee.get();
     }
 
     const CSchema_detecteurs s = schema_detecteurs(milieu, H);
     if (s.nombre == 0) {
-        aplanit_fond(*m_image_lissee);
-        m_image_lissee.reset();
+        aplanit_fond(*lissee);
         return;
     }
+    m_image_lissee = std::move(lissee);
     if (s.nombre == 2 && H >= 768) {
         m_deux_detecteurs = true;
         m_detecteur = detecteur_sur(std::move(detecteur), *image_detecteur, 1, m_masque_mire.data());

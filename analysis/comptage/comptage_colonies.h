@@ -169,10 +169,6 @@ public:
     std::vector<double> profil_radial_contraste(const CSimple_image_DIB& image, int cx, int cy, int R) const;
     int rayon_interieur(const CSimple_image_DIB& image, int cx, int cy, int rayon) const;
 
-    // Whether a smoothed picture is kept, for the tests of the engine's
-    // memory: nothing it hands back shows it.
-    bool garde_image_lissee() const { return m_image_lissee != nullptr; }
-
 private:
     // --- The stages of a count, in their order ------------------------------
     void compte_images(const CSimple_image_DIB& source, const CSimple_image_DIB* seconde,

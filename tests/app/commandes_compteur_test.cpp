@@ -90,6 +90,10 @@ TEST_F(CommandesCompteur, ModeSwitchClosesTheCounterSessionUnlessTheSaveQuestion
 
 TEST_F(CommandesCompteur, OptionsApplyToEveryCounterSessionAndAreAudited)
 {
+    // One account, nobody logged in.
+    m.magasin_compte_integre();
+    redemarre();
+    const size_t deja = messages().size();
     execute_command(cadre(), ID_NOUVELLE_SESSION);
     ASSERT_EQ(compteurs().size(), 2u);
     ASSERT_TRUE(app->concentration_surface());
@@ -118,7 +122,7 @@ TEST_F(CommandesCompteur, OptionsApplyToEveryCounterSessionAndAreAudited)
     EXPECT_TRUE(app->calcul_mire_automatique());
 
     // One account: automatic saving may be switched; Save is then greyed.
-    app->definit_nombre_comptes(1);
+    ASSERT_EQ(app->nombre_comptes(), 1);
     EXPECT_TRUE(command_state(cadre(), ID_SAUVEGARDE_AUTO).enabled());
     execute_command(cadre(), ID_SAUVEGARDE_AUTO);
     EXPECT_TRUE(app->reglages().sauvegarde_automatique());
@@ -126,7 +130,9 @@ TEST_F(CommandesCompteur, OptionsApplyToEveryCounterSessionAndAreAudited)
     EXPECT_FALSE(command_state(cadre(), ID_ENREGISTRER_SESSION_SOUS).enabled());
     execute_command(cadre(), ID_SAUVEGARDE_MANUELLE);
     EXPECT_TRUE(command_state(cadre(), ID_ENREGISTRER_SESSION).enabled());
-    EXPECT_EQ(messages(), (std::vector<std::string>{
+    const std::vector<std::string> ecrits = messages();
+    EXPECT_EQ(std::vector<std::string>(ecrits.begin() + static_cast<long>(deja), ecrits.end()),
+              (std::vector<std::string>{
                               "Option sample concentation in proportion to surface deactivated",
                               "Option sample concentation in proportion to surface activated",
                               "Automatic counting area (size & position) deactivated",
@@ -138,33 +144,20 @@ TEST_F(CommandesCompteur, OptionsApplyToEveryCounterSessionAndAreAudited)
 
 TEST_F(CommandesCompteur, MenuStatesFollowModelAccountsAndRobot)
 {
-    struct Cas {
-        const char* nom;
-        int comptes;
-        int niveau;
-        int robot;
-        bool sauvegarde;
+    // The save options, whoever is logged in, and with the robot configured.
+    const auto sauvegarde = [this](bool actives) {
+        EXPECT_EQ(command_state(cadre(), ID_SAUVEGARDE_AUTO).enabled(), actives);
+        EXPECT_EQ(command_state(cadre(), ID_SAUVEGARDE_MANUELLE).enabled(), actives);
+        app->reglages().definit_mode_robot(ROBOT_HOTE);
+        EXPECT_FALSE(command_state(cadre(), ID_SAUVEGARDE_AUTO).enabled());
+        EXPECT_FALSE(command_state(cadre(), ID_SAUVEGARDE_MANUELLE).enabled());
+        app->reglages().definit_mode_robot(ROBOT_ABSENT);
     };
-    const Cas cas[] = {
-        {"one account", 1, NIVEAU_ANALYSTE, ROBOT_ABSENT, true},
-        {"analyst among two", 2, NIVEAU_ANALYSTE, ROBOT_ABSENT, false},
-        {"manager-admin", 2, NIVEAU_MANAGER_ADMIN, ROBOT_ABSENT, true},
-        {"administrator", 3, NIVEAU_ADMINISTRATEUR, ROBOT_ABSENT, true},
-        {"robot configured", 1, NIVEAU_ADMINISTRATEUR, ROBOT_HOTE, false},
-    };
-    const int comptes = app->nombre_comptes();
-    const int niveau = app->niveau_acces();
-    for (const Cas& c : cas) {
-        SCOPED_TRACE(c.nom);
-        app->definit_nombre_comptes(c.comptes);
-        app->definit_niveau_acces(c.niveau);
-        app->reglages().definit_mode_robot(c.robot);
-        EXPECT_EQ(command_state(cadre(), ID_SAUVEGARDE_AUTO).enabled(), c.sauvegarde);
-        EXPECT_EQ(command_state(cadre(), ID_SAUVEGARDE_MANUELLE).enabled(), c.sauvegarde);
+    {
+        SCOPED_TRACE("no accounts");
+        ASSERT_EQ(app->nombre_comptes(), 0);
+        sauvegarde(false);
     }
-    app->definit_nombre_comptes(comptes);
-    app->definit_niveau_acces(niveau);
-    app->reglages().definit_mode_robot(ROBOT_ABSENT);
     // The instrument's model, as its camera reports it at the next start.
     app->ferme_programme();
     app->ExitInstance();
@@ -183,9 +176,28 @@ TEST_F(CommandesCompteur, MenuStatesFollowModelAccountsAndRobot)
         instrument.ferme_programme();
         instrument.ExitInstance();
     }
+
+    // One account: nobody logs in.
+    m.magasin_compte_integre();
     m.hote.expect_box(IDS_ASTUCE, IDOK);
     app = std::make_unique<CZentApp>(m.services());
     ASSERT_TRUE(app->InitInstance());
+    {
+        SCOPED_TRACE("one account");
+        ASSERT_EQ(app->nombre_comptes(), 1);
+        sauvegarde(true);
+    }
+    // Two accounts or more: the level of the account logged in decides.
+    const CompteTest responsable{u"paul", u"Gestion-77", NIVEAU_MANAGER_ADMIN};
+    const CompteTest administrateur{u"alex", u"Admin-913", NIVEAU_ADMINISTRATEUR};
+    m.magasin_comptes_connexions({responsable, administrateur});
+    redemarre(&k_analyste_anna);
+    for (const CompteTest* c : {&k_analyste_anna, &responsable, &administrateur}) {
+        SCOPED_TRACE(CString(c->nom).ToUtf8());
+        if (c != &k_analyste_anna)
+            reconnecte(m, *app, *c);
+        sauvegarde(c->niveau != NIVEAU_ANALYSTE);
+    }
 }
 
 TEST_F(CommandesCompteur, AuditBackupLandsOnTheDesktop)
@@ -205,31 +217,47 @@ TEST_F(CommandesCompteur, AuditBackupLandsOnTheDesktop)
 TEST_F(CommandesCompteur, InstrumentStateShowsTheCanvasControlsAndChecksTheLighting)
 {
     InstrumentSimule instrument;
-    EnvironnementInstrument env;
-    env.transport = &instrument;
-    env.pause = [](std::chrono::milliseconds) {};
-    env.surveille_peripheriques = [](std::function<void(unsigned)>) {
-        return std::make_unique<SurveillancePeripheriques>();
+    CCom_Zent_Usb* usb = nullptr;
+    // The running program's link over the simulated instrument.
+    const auto installe_lien = [&] {
+        EnvironnementInstrument env;
+        env.transport = &instrument;
+        env.pause = [](std::chrono::milliseconds) {};
+        env.surveille_peripheriques = [](std::function<void(unsigned)>) {
+            return std::make_unique<SurveillancePeripheriques>();
+        };
+        env.lance_chargeur = [] {};
+        auto lien = std::make_unique<CCom_Zent_Usb>(env);
+        usb = lien.get();
+        app->reglages().installe_lien_instrument(std::move(lien));
     };
-    env.lance_chargeur = [] {};
-    auto lien = std::make_unique<CCom_Zent_Usb>(env);
-    CCom_Zent_Usb* usb = lien.get();
-    app->reglages().installe_lien_instrument(std::move(lien));
-    std::vector<std::uint8_t> rapport(65, 0);
-    const std::string etat = "ETAT,LH1,LB1,C0";
-    std::copy(etat.begin(), etat.end(), rapport.begin() + 1);
-    usb->analyse_reponse(rapport.data(), rapport.size());
+    const auto recoit = [&](const std::string& etat) {
+        std::vector<std::uint8_t> rapport(65, 0);
+        std::copy(etat.begin(), etat.end(), rapport.begin() + 1);
+        usb->analyse_reponse(rapport.data(), rapport.size());
+    };
+    // One account: nobody logs in.
+    m.magasin_compte_integre();
+    redemarre();
+    installe_lien();
+    recoit("ETAT,LH1,LB1,C0");
 
-    CCompteurDoc& doc = *compteurs().front();
-    ASSERT_NE(doc.vue_image(), nullptr);
-    EXPECT_FALSE(doc.vue_image()->canvas().m_controles_instrument);
-    // One account: nobody's lighting is checked.
-    execute_command(cadre(), WM_ETAT_INSTRUMENT);
-    EXPECT_TRUE(doc.vue_image()->canvas().m_controles_instrument);
-    EXPECT_TRUE(doc.eclairage_conforme());
+    {
+        CCompteurDoc& doc = *compteurs().front();
+        ASSERT_NE(doc.vue_image(), nullptr);
+        EXPECT_FALSE(doc.vue_image()->canvas().m_controles_instrument);
+        // One account: nobody's lighting is checked.
+        ASSERT_EQ(app->nombre_comptes(), 1);
+        execute_command(cadre(), WM_ETAT_INSTRUMENT);
+        EXPECT_TRUE(doc.vue_image()->canvas().m_controles_instrument);
+        EXPECT_TRUE(doc.eclairage_conforme());
+    }
     // An analyst among two accounts: the lights differ from the set's.
-    app->definit_nombre_comptes(2);
-    app->definit_niveau_acces(NIVEAU_ANALYSTE);
+    m.magasin_comptes_connexions({});
+    redemarre(&k_analyste_anna);
+    installe_lien();
+    recoit("ETAT,LH1,LB1,C0");
+    CCompteurDoc& doc = *compteurs().front();
     m.hote.expect_box(IDS_ECLAIRAGE_NON_CONFORME, IDOK);
     execute_command(cadre(), WM_ETAT_INSTRUMENT);
     EXPECT_FALSE(doc.eclairage_conforme());
@@ -245,10 +273,7 @@ TEST_F(CommandesCompteur, InstrumentStateShowsTheCanvasControlsAndChecksTheLight
     ASSERT_NE(zones, nullptr);
     execute_command(cadre(), WM_ETAT_INSTRUMENT);
     EXPECT_TRUE(zones->eclairage_conforme());
-    const std::string autre = "ETAT,LH0,LB1,C0";
-    std::fill(rapport.begin(), rapport.end(), 0);
-    std::copy(autre.begin(), autre.end(), rapport.begin() + 1);
-    usb->analyse_reponse(rapport.data(), rapport.size());
+    recoit("ETAT,LH0,LB1,C0");
     m.hote.expect_box(IDS_ECLAIRAGE_NON_CONFORME, IDOK);
     execute_command(cadre(), WM_ETAT_INSTRUMENT);
     EXPECT_FALSE(zones->eclairage_conforme());
@@ -258,7 +283,5 @@ TEST_F(CommandesCompteur, InstrumentStateShowsTheCanvasControlsAndChecksTheLight
     ASSERT_NE(editeur_antibio(), nullptr);
     execute_command(cadre(), WM_ETAT_INSTRUMENT);
     EXPECT_NE(editeur_antibio(), nullptr);
-    app->definit_nombre_comptes(1);
-    app->definit_niveau_acces(NIVEAU_MANAGER_ADMIN);
     app->reglages().installe_lien_instrument(nullptr);
 }

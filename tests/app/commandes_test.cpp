@@ -33,24 +33,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class Commandes : public ::testing::Test {
+class Commandes : public ProgrammeDemarre {
 protected:
-    void SetUp() override
-    {
-        m.hote.expect_box(IDS_AUDIT_TRAIL_EFFACE, IDOK).expect_box(IDS_ASTUCE, IDOK);
-        app = std::make_unique<CZentApp>(services());
-        ASSERT_TRUE(app->InitInstance());
-    }
-    void TearDown() override
-    {
-        app->ferme_programme();
-        app->ExitInstance();
-    }
-    virtual CZentApp::Services services() { return m.services(); }
     std::vector<std::string> messages() const { return m.messages(); }
-
-    Machine m;
-    std::unique_ptr<CZentApp> app;
 };
 
 } // namespace
@@ -202,7 +187,7 @@ TEST_F(Commandes, RobotEndOfSessionSavesAndRollsOverOnlyWithTheRightToSave)
 
     // Without the edit or approval right the session is kept, samples and all.
     app->definit_droit_edition(false);
-    app->definit_droit_approbation(false);
+    ASSERT_FALSE(app->droit_approbation());
     m.hote.expect_box(IDS_ENREGISTREMENT_SANS_DROIT, IDOK);
     execute_command(*app->cadre_principal(), WM_FIN_SESSION);
     EXPECT_EQ(app->document_actif(), ouverte);
@@ -264,33 +249,12 @@ TEST_F(Commandes, TheCounterPicturesBrightnessProfileOpensOnce)
 TEST_F(Commandes, AccountManagementNeedsAnAdministrator)
 {
     enum Ouvre { refus, editeur, console };
-    struct Cas {
-        int comptes;
-        int niveau;
-        std::vector<std::string> groupes;
-        Ouvre ouvre;
-    };
-    const Cas cas[] = {
-        {0, NIVEAU_MANAGER_ADMIN, {}, editeur},
-        {1, NIVEAU_AUCUN, {}, editeur},
-        {1, NIVEAU_MANAGER_ADMIN, {"velmorantics-zent-approver"}, refus},
-        {2, NIVEAU_LECTEUR, {}, refus},
-        {2, NIVEAU_AUCUN, {}, refus},
-        {2, NIVEAU_MANAGER_ADMIN, {}, console},
-        {2, NIVEAU_ADMINISTRATEUR, {}, console},
-    };
-    for (const Cas& c : cas) {
-        SCOPED_TRACE(testing::Message() << c.comptes << " " << c.niveau);
-        app->definit_nombre_comptes(c.comptes);
-        app->definit_niveau_acces(c.niveau);
-        m.identite.groups = c.groupes;
-        for (const auto& g : c.groupes)
-            m.identite.ids[g] = 1000;
+    const auto commande = [this](Ouvre ouvre) {
         const size_t dialogues = m.hote.dialogs.size();
-        if (c.ouvre == refus)
+        if (ouvre == refus)
             m.hote.expect_box(IDS_ADMINISTRATEUR_REQUIS, IDOK);
         else
-            m.hote.expect_dialog(c.ouvre == editeur ? IDD_GESTION_COMPTES : IDD_AFFICHAGE_COMPTES, [](CDialog& d) {
+            m.hote.expect_dialog(ouvre == editeur ? IDD_GESTION_COMPTES : IDD_AFFICHAGE_COMPTES, [](CDialog& d) {
                 // The window the user sees is the real one, found by its name.
                 EXPECT_TRUE(d.widget()->isVisible());
                 EXPECT_EQ(d.widget()->objectName(), QString::number(d.template_id()));
@@ -298,7 +262,40 @@ TEST_F(Commandes, AccountManagementNeedsAnAdministrator)
             });
         execute_command(*app->cadre_principal(), ID_COMPTES_UTILISATEURS);
         EXPECT_TRUE(m.hote.done());
-        EXPECT_EQ(m.hote.dialogs.size(), dialogues + (c.ouvre == refus ? 0u : 1u));
+        EXPECT_EQ(m.hote.dialogs.size(), dialogues + (ouvre == refus ? 0u : 1u));
+    };
+
+    // No accounts: the first administrator may be made.
+    ASSERT_EQ(app->nombre_comptes(), 0);
+    commande(editeur);
+    // One account: nobody logs in; the user's groups decide.
+    m.magasin_compte_integre();
+    redemarre();
+    ASSERT_EQ(app->nombre_comptes(), 1);
+    ASSERT_EQ(app->niveau_acces(), NIVEAU_AUCUN);
+    commande(editeur);
+    m.identite.groups = {"velmorantics-zent-approver"};
+    m.identite.ids["velmorantics-zent-approver"] = 1000;
+    commande(refus);
+    m.identite.groups.clear();
+
+    // Two accounts or more: the level of the account logged in decides.
+    const CompteTest lecteur{u"lea", u"Lecture-31", NIVEAU_LECTEUR};
+    const CompteTest responsable{u"paul", u"Gestion-77", NIVEAU_MANAGER_ADMIN};
+    const CompteTest administrateur{u"alex", u"Admin-913", NIVEAU_ADMINISTRATEUR};
+    m.magasin_comptes_connexions({lecteur, responsable, administrateur});
+    redemarre(&lecteur);
+    struct Cas {
+        const CompteTest* compte;
+        Ouvre ouvre;
+    };
+    for (const Cas& c : {Cas{&lecteur, refus}, Cas{&k_analyste_anna, refus}, Cas{&responsable, console},
+                         Cas{&administrateur, console}}) {
+        SCOPED_TRACE(CString(c.compte->nom).ToUtf8());
+        if (c.compte != &lecteur)
+            reconnecte(m, *app, *c.compte);
+        ASSERT_EQ(app->niveau_acces(), c.compte->niveau);
+        commande(c.ouvre);
     }
 }
 
@@ -350,18 +347,29 @@ TEST_F(Commandes, AuditTrailPdfFromAnInhibitionZoneSession)
 
 TEST_F(Commandes, AboutBoxNamesModelVersionsAndPicture)
 {
-    m.hote.expect_dialog(CAboutDlg::IDD, [](CDialog& d) {
+    // No instrument reports a firmware version: the line ends with the
+    // program's own version.
+    CString sans_firmware;
+    m.hote.expect_dialog(CAboutDlg::IDD, [&sans_firmware](CDialog& d) {
         EXPECT_EQ(d.GetWindowText(), CString(u"About ZENTNo instrument"));
-        const CString versions = d.GetDlgItemText(IDC_VERSIONS);
-        EXPECT_EQ(versions.Left(21), CString(u"ZENT No instrument, v"));
-        EXPECT_EQ(versions.Right(4), CString(u" 2.7"));
+        sans_firmware = d.GetDlgItemText(IDC_VERSIONS);
+        EXPECT_EQ(sans_firmware.Left(21), CString(u"ZENT No instrument, v"));
+        EXPECT_NE(sans_firmware.Right(1), CString(u" "));
         EXPECT_EQ(d.GetDlgItemText(IDC_NOYAU).Right(3), CString(u"1.2"));
         fs::create_directories(ZENT_SCREENSHOT_DIR);
         screenshot(d).save(QString(ZENT_SCREENSHOT_DIR) + "/about_box.png");
         press(d, IDOK);
     });
-    app->definit_version_firmware(u"2.7");
     execute_command(*app->cadre_principal(), ID_A_PROPOS);
+    ASSERT_TRUE(m.hote.done());
+    // A firmware version follows it.
+    m.hote.expect_dialog(CAboutDlg::IDD, [&sans_firmware](CDialog& d) {
+        EXPECT_EQ(d.GetDlgItemText(IDC_VERSIONS), sans_firmware + u" 2.7");
+        press(d, IDOK);
+    });
+    CAboutDlg avec_firmware(app->modele(), u"2.7");
+    avec_firmware.DoModal();
+    EXPECT_TRUE(m.hote.done());
     struct Cas {
         const char16_t* modele;
         int bitmap;

@@ -16,13 +16,23 @@
 
 namespace {
 
-class Instrument : public ::testing::Test {
+class Instrument : public ProgrammeDemarre {
 protected:
     void SetUp() override
     {
-        m.hote.expect_box(IDS_AUDIT_TRAIL_EFFACE, IDOK).expect_box(IDS_ASTUCE, IDOK);
-        app = std::make_unique<CZentApp>(m.services());
-        ASSERT_TRUE(app->InitInstance());
+        ProgrammeDemarre::SetUp();
+        installe_lien();
+    }
+    // Puts `autres` with the analyst and the built-in entry in the store,
+    // starts again logged in as `compte`, with a new link.
+    void redemarre_connecte(std::initializer_list<CompteTest> autres, const CompteTest& compte)
+    {
+        m.magasin_comptes_connexions(autres);
+        redemarre(&compte);
+        installe_lien();
+    }
+    void installe_lien()
+    {
         EnvironnementInstrument env;
         env.transport = &instrument;
         env.pause = [](std::chrono::milliseconds) {};
@@ -34,11 +44,6 @@ protected:
         lien_usb = lien.get();
         app->reglages().installe_lien_instrument(std::move(lien));
         instrument.efface_ecrits();
-    }
-    void TearDown() override
-    {
-        app->ferme_programme();
-        app->ExitInstance();
     }
     std::vector<std::string> messages() const { return m.messages(); }
     std::vector<std::uint8_t> rapport(const char* commande)
@@ -54,10 +59,8 @@ protected:
         lien_usb->analyse_reponse(r.data(), r.size());
     }
 
-    Machine m;
     InstrumentSimule instrument;
     CCom_Zent_Usb* lien_usb = nullptr;
-    std::unique_ptr<CZentApp> app;
 };
 
 } // namespace
@@ -83,21 +86,37 @@ TEST_F(Instrument, UpdateModeAsksFirst)
 
 TEST_F(Instrument, ALightChangedByHandIsAuditedForAnAnalyst)
 {
-    app->definit_nombre_comptes(2);
+    // One account: nobody logs in, nothing to audit.
+    m.magasin_compte_integre();
+    redemarre();
+    installe_lien();
+    ASSERT_EQ(app->nombre_comptes(), 1);
+    recoit("ETAT,LH1,LB0,C1");
+    {
+        const auto avant = messages();
+        execute_command(*app->cadre_principal(), WM_LUMIERE_HAUTE);
+        EXPECT_EQ(messages(), avant);
+    }
+
+    const CompteTest lecteur{u"lea", u"Lecture-31", NIVEAU_LECTEUR};
+    const CompteTest responsable{u"paul", u"Gestion-77", NIVEAU_MANAGER_ADMIN};
+    const CompteTest administrateur{u"alex", u"Admin-913", NIVEAU_ADMINISTRATEUR};
+    redemarre_connecte({lecteur, responsable, administrateur}, k_analyste_anna);
     recoit("ETAT,LH1,LB0,C1");
     const struct {
-        int niveau;
+        const CompteTest* compte;
         unsigned commande;
         const char* message; // none: not audited
     } cas[] = {
-        {NIVEAU_ANALYSTE, WM_LUMIERE_HAUTE, "A non-authorised user manually switched the upper lights on"},
-        {NIVEAU_ANALYSTE, WM_LUMIERE_BASSE, "A non-authorised user manually switched the lower lights off"},
-        {NIVEAU_LECTEUR, WM_FOND, "A non-authorised user manually set the white background"},
-        {NIVEAU_MANAGER_ADMIN, WM_LUMIERE_HAUTE, nullptr},
-        {NIVEAU_ADMINISTRATEUR, WM_FOND, nullptr},
+        {&k_analyste_anna, WM_LUMIERE_HAUTE, "A non-authorised user manually switched the upper lights on"},
+        {&k_analyste_anna, WM_LUMIERE_BASSE, "A non-authorised user manually switched the lower lights off"},
+        {&lecteur, WM_FOND, "A non-authorised user manually set the white background"},
+        {&responsable, WM_LUMIERE_HAUTE, nullptr},
+        {&administrateur, WM_FOND, nullptr},
     };
     for (const auto& c : cas) {
-        app->definit_niveau_acces(c.niveau);
+        if (app->nom_utilisateur() != CString(c.compte->nom))
+            reconnecte(m, *app, *c.compte);
         const auto avant = messages();
         execute_command(*app->cadre_principal(), c.commande);
         auto apres = messages();
@@ -108,19 +127,13 @@ TEST_F(Instrument, ALightChangedByHandIsAuditedForAnAnalyst)
             EXPECT_EQ(apres, avant) << c.commande;
         }
     }
-    // One account: nobody logs in, nothing to audit.
-    app->definit_nombre_comptes(1);
-    app->definit_niveau_acces(NIVEAU_ANALYSTE);
-    const auto avant = messages();
-    execute_command(*app->cadre_principal(), WM_LUMIERE_HAUTE);
-    EXPECT_EQ(messages(), avant);
 }
 
 TEST_F(Instrument, WithoutALinkTheCommandsDoNothing)
 {
+    // An analyst among two accounts, whose changes by hand would be audited.
+    redemarre_connecte({}, k_analyste_anna);
     app->reglages().installe_lien_instrument(nullptr);
-    app->definit_nombre_comptes(2);
-    app->definit_niveau_acces(NIVEAU_ANALYSTE);
     const auto avant = messages();
     for (unsigned commande : {unsigned(ID_TEST_MECANIQUE), unsigned(ID_MODE_MISE_A_JOUR), unsigned(WM_LUMIERE_HAUTE),
                               unsigned(WM_LUMIERE_BASSE), unsigned(WM_FOND), unsigned(ID_COMMANDE_CAMERA)})

@@ -118,19 +118,18 @@ void Machine::trail_altere(const std::vector<std::u16string>& contenu) const
     write_file(trail(), std::string("\xFF\xFE", 2) + to_utf16le(texte));
 }
 
-void Machine::magasin_deux_comptes() const
+void Machine::magasin_compte_integre() const
 {
     CComptesUtilisateurs magasin(CString::FromUtf8(magasin_comptes().string()));
-    const auto maintenant = std::chrono::system_clock::now();
-    magasin.m_comptes.push_back(compte_integre(empreinte_compte_integre(CString()), maintenant));
-    CCompte_utilisateur analyste;
-    analyste.m_nom_utilisateur = u"anna";
-    analyste.m_mot_de_passe = empreinte_mot_de_passe(u"anna", u"Secret-42");
-    analyste.m_niveau_acces = NIVEAU_ANALYSTE;
-    analyste.m_date_mot_de_passe = date_utc_texte(maintenant);
-    magasin.m_comptes.push_back(analyste);
-    magasin.m_nb_comptes = 2;
+    magasin.m_comptes.push_back(compte_integre(empreinte_compte_integre(CString()), std::chrono::system_clock::now()));
+    magasin.m_nb_comptes = 1;
     ASSERT_TRUE(magasin.enregistre_comptes_utilisateurs());
+}
+
+void Machine::magasin_deux_comptes() const
+{
+    magasin_compte_integre();
+    ajoute_compte(k_analyste_anna.nom, k_analyste_anna.mot_de_passe, k_analyste_anna.niveau);
 }
 
 void Machine::ajoute_compte(const CString& nom, const CString& mot_de_passe, int niveau) const
@@ -145,6 +144,33 @@ void Machine::ajoute_compte(const CString& nom, const CString& mot_de_passe, int
     magasin.m_comptes.push_back(compte);
     ++magasin.m_nb_comptes;
     ASSERT_TRUE(magasin.enregistre_comptes_utilisateurs());
+}
+
+void Machine::magasin_comptes_connexions(std::initializer_list<CompteTest> autres) const
+{
+    magasin_deux_comptes();
+    for (const CompteTest& c : autres)
+        ajoute_compte(c.nom, c.mot_de_passe, c.niveau);
+    fs::create_directories(racine() / "common/ZentK5");
+    write_file(racine() / "common/ZentK5/ZENT_VELMORANTICS.INI", "[ColonyCounter]\nTemps inactivite session=0\n");
+}
+
+ScriptedHost::Driver connexion(const CompteTest& compte)
+{
+    return [compte](CDialog& d) {
+        EXPECT_TRUE(type_into(d, IDC_UTILISATEUR, compte.nom));
+        EXPECT_TRUE(type_into(d, IDC_MOT_DE_PASSE, compte.mot_de_passe));
+        EXPECT_TRUE(press(d, IDOK));
+    };
+}
+
+void reconnecte(Machine& m, CZentApp& app, const CompteTest& compte)
+{
+    m.hote.expect_dialog(IDD_CONNEXION, connexion(compte));
+    app.activite();
+    m.minuteries.advance(900000);
+    ASSERT_TRUE(m.hote.done());
+    ASSERT_EQ(app.nom_utilisateur(), CString(compte.nom));
 }
 
 QToolBar* barre_outils(CZentApp& app)

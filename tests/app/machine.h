@@ -10,6 +10,7 @@
 #include "platform/core/paths.h"
 #include "tests/support/window/scripted_host.h"
 #include "resource_ids.h"
+#include "security/comptes/droits.h"
 #include "tests/support/fake_identity.h"
 #include "tests/support/files.h"
 #include "tests/support/manual_timers.h"
@@ -20,9 +21,22 @@
 #include <QToolBar>
 
 #include <filesystem>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
+
+// An account of a test store, with the password it logs in with.
+struct CompteTest {
+    const char16_t* nom;
+    const char16_t* mot_de_passe;
+    int niveau;
+};
+// The analyst of Machine::magasin_deux_comptes.
+inline constexpr CompteTest k_analyste_anna{u"anna", u"Secret-42", NIVEAU_ANALYSTE};
+
+// Answers the login dialog as `compte`, through its fields and its OK button.
+ScriptedHost::Driver connexion(const CompteTest& compte);
 
 class Machine {
 public:
@@ -47,10 +61,15 @@ public:
     // An audit trail of the present month holding `lignes` under a digest
     // that does not match them (changed by hand).
     void trail_altere(const std::vector<std::u16string>& lignes) const;
+    // A store with the built-in entry alone (one account: nobody logs in).
+    void magasin_compte_integre() const;
     // A store with the built-in entry and one analyst.
     void magasin_deux_comptes() const;
     // Appends an account with a password set now to the store.
     void ajoute_compte(const CString& nom, const CString& mot_de_passe, int niveau) const;
+    // The store of magasin_deux_comptes and `autres`, under the 15-minute
+    // idle policy, so that a session can expire and another account log in.
+    void magasin_comptes_connexions(std::initializer_list<CompteTest> autres) const;
 
     // Services of an application on this machine.
     CZentApp::Services services();
@@ -108,10 +127,28 @@ protected:
         app->ferme_programme();
         app->ExitInstance();
     }
+    // Quits and starts again on this machine; with two accounts or more in
+    // its store, logs in as `compte`.
+    void redemarre(const CompteTest* compte = nullptr)
+    {
+        app->ferme_programme();
+        app->ExitInstance();
+        app.reset();
+        if (compte)
+            m.hote.expect_dialog(IDD_CONNEXION, connexion(*compte));
+        m.hote.expect_box(IDS_ASTUCE, IDOK);
+        app = std::make_unique<CZentApp>(m.services());
+        ASSERT_TRUE(app->InitInstance());
+        ASSERT_TRUE(m.hote.done());
+    }
 
     Machine m;
     std::unique_ptr<CZentApp> app;
 };
+
+// Lets the running session expire and logs in as `compte` (the store of
+// Machine::magasin_comptes_connexions).
+void reconnecte(Machine& m, CZentApp& app, const CompteTest& compte);
 
 // The main window's toolbar, as the window holds it.
 QToolBar* barre_outils(CZentApp& app);

@@ -29,13 +29,6 @@ void geste(QWidget* cible, Geste g)
     QApplication::sendEvent(cible, &mouvement);
 }
 
-void connecte(CDialog& d)
-{
-    EXPECT_TRUE(type_into(d, IDC_UTILISATEUR, u"anna"));
-    EXPECT_TRUE(type_into(d, IDC_MOT_DE_PASSE, u"Secret-42"));
-    EXPECT_TRUE(press(d, IDOK));
-}
-
 struct Session {
     Machine machine;
     std::unique_ptr<CZentApp> app;
@@ -47,7 +40,7 @@ struct Session {
         fs::create_directories(machine.racine() / "common/ZentK5");
         write_file(machine.racine() / "common/ZentK5/ZENT_VELMORANTICS.INI",
                       "[ColonyCounter]\nTemps inactivite session=" + std::to_string(index) + "\n");
-        machine.hote.expect_box(IDS_AUDIT_TRAIL_EFFACE, IDOK).expect_dialog(IDD_CONNEXION, connecte).expect_box(IDS_ASTUCE, IDOK);
+        machine.hote.expect_box(IDS_AUDIT_TRAIL_EFFACE, IDOK).expect_dialog(IDD_CONNEXION, connexion(k_analyste_anna)).expect_box(IDS_ASTUCE, IDOK);
         app = std::make_unique<CZentApp>(machine.services());
         EXPECT_TRUE(app->InitInstance());
         EXPECT_EQ(app->nom_utilisateur(), CString(u"anna"));
@@ -95,7 +88,7 @@ TEST(Inactivite, EachPolicyGivesItsPeriodAndActivityRestartsIt)
         s.machine.hote.expect_dialog(IDD_CONNEXION, [&](CDialog& d) {
             const auto e = s.machine.entrees();
             EXPECT_NE(e.back().find(" - anna - Expired session. Disconnection"), std::string::npos) << e.back();
-            connecte(d);
+            connexion(k_analyste_anna)(d);
         });
         s.machine.minuteries.advance(1);
         EXPECT_EQ(s.connexions(), 2);
@@ -103,7 +96,7 @@ TEST(Inactivite, EachPolicyGivesItsPeriodAndActivityRestartsIt)
         EXPECT_TRUE(s.machine.minuteries.running(TIMER_INACTIVITE));
         EXPECT_EQ(s.app->modele_compteur()->documents().size(), 1u);
         // The reconnection is over: the next expiry asks for a login again.
-        s.machine.hote.expect_dialog(IDD_CONNEXION, connecte);
+        s.machine.hote.expect_dialog(IDD_CONNEXION, connexion(k_analyste_anna));
         s.machine.minuteries.advance(c.periode_ms);
         EXPECT_EQ(s.connexions(), 3);
     }
@@ -129,26 +122,50 @@ TEST(Inactivite, CancelledLoginClosesTheSessionsAndTheProgram)
 
 TEST(Inactivite, ExpiryDoesNothingWithoutTwoAccountsOrBeforeTheLogin)
 {
-    Machine m;
-    m.hote.expect_box(IDS_AUDIT_TRAIL_EFFACE, IDOK).expect_box(IDS_ASTUCE, IDOK);
-    CZentApp app(m.services());
-    ASSERT_TRUE(app.InitInstance());
-    const size_t avant = m.entrees().size();
-    struct Cas {
-        int comptes;
-        bool connexion;
-    };
-    for (const Cas c : {Cas{0, true}, Cas{1, true}, Cas{2, false}}) {
-        app.definit_nombre_comptes(c.comptes);
-        app.definit_connexion_faite(c.connexion);
-        app.definit_index_inactivite(0);
+    // No accounts or one: nobody logs in, and the idle policy of the settings
+    // file is not applied.
+    for (const int comptes : {0, 1}) {
+        SCOPED_TRACE(comptes);
+        Machine m;
+        if (comptes == 1)
+            m.magasin_compte_integre();
+        fs::create_directories(m.racine() / "common/ZentK5");
+        write_file(m.racine() / "common/ZentK5/ZENT_VELMORANTICS.INI", "[ColonyCounter]\nTemps inactivite session=0\n");
+        m.hote.expect_box(IDS_AUDIT_TRAIL_EFFACE, IDOK).expect_box(IDS_ASTUCE, IDOK);
+        CZentApp app(m.services());
+        ASSERT_TRUE(app.InitInstance());
+        ASSERT_EQ(app.nombre_comptes(), comptes);
+        const size_t avant = m.entrees().size();
         appuie(app.cadre_principal()->main_window(), Qt::Key_Space);
-        ASSERT_TRUE(m.minuteries.running(TIMER_INACTIVITE));
-        m.minuteries.advance(900000);
         EXPECT_FALSE(m.minuteries.running(TIMER_INACTIVITE));
+        m.minuteries.advance(900000);
+        EXPECT_TRUE(m.hote.dialogs.empty());
+        EXPECT_EQ(m.entrees().size(), avant);
+        app.ferme_programme();
+        app.ExitInstance();
     }
-    EXPECT_TRUE(m.hote.dialogs.empty());
-    EXPECT_EQ(m.entrees().size(), avant);
-    app.ferme_programme();
-    app.ExitInstance();
+    // Two accounts: the user's typing in the start-up login is activity, but
+    // no session runs yet to expire.
+    {
+        Machine m;
+        m.magasin_comptes_connexions({});
+        m.hote.expect_box(IDS_AUDIT_TRAIL_EFFACE, IDOK)
+            .expect_dialog(IDD_CONNEXION,
+                           [&m](CDialog& d) {
+                               const size_t avant = m.entrees().size();
+                               appuie(d.widget(), Qt::Key_Space);
+                               EXPECT_FALSE(m.minuteries.running(TIMER_INACTIVITE));
+                               m.minuteries.advance(900000);
+                               EXPECT_EQ(m.hote.dialogs.size(), 1u);
+                               EXPECT_EQ(m.entrees().size(), avant);
+                               connexion(k_analyste_anna)(d);
+                           })
+            .expect_box(IDS_ASTUCE, IDOK);
+        CZentApp app(m.services());
+        ASSERT_TRUE(app.InitInstance());
+        EXPECT_TRUE(m.hote.done());
+        EXPECT_EQ(app.nom_utilisateur(), CString(u"anna"));
+        app.ferme_programme();
+        app.ExitInstance();
+    }
 }

@@ -67,8 +67,6 @@ TEST_F(Routes, ThresholdOfLightDarkAndBothColonies)
         t.compte();
         verifie_colonies(t, 2.0, c.nom);
         EXPECT_FALSE(t.grille) << c.nom;
-        // The smoothed picture is not kept for the media without a detector.
-        EXPECT_FALSE(t.moteur.garde_image_lissee()) << c.nom;
 
         // A recount without rebuild gives the same list.
         const std::vector<CMarque_colonie> avant = t.liste;
