@@ -518,14 +518,13 @@ void CImageAntibioWnd::dessine_cercle(CDC& dc, const CDisque_antibiotique& d, do
         // Dashes of 12 and gaps of 12 pixels on a 2-pixel pen, which the
         // surface's own styled pens (one pixel wide) cannot give.
         QPainter& p = *qdc->painter();
-        const CPoint o = dc.GetViewportOrg();
         p.save();
         p.resetTransform();
         QPen stylo(QColor(GetRValue(couleur), GetGValue(couleur), GetBValue(couleur)), 2);
         stylo.setDashPattern({6, 6});
         p.setPen(stylo);
         p.setBrush(Qt::NoBrush);
-        p.drawEllipse(QRect(cx - r + o.x, cy - r + o.y, 2 * r, 2 * r));
+        p.drawEllipse(QRect(cx - r, cy - r, 2 * r, 2 * r));
         p.restore();
         return;
     }

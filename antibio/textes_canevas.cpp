@@ -47,8 +47,7 @@ void dessine_texte_contour(CDC& dc, const CString& texte, int x, int y, double t
     font.setPixelSize(std::max(1, static_cast<int>(taille + 0.5)));
     const QFontMetricsF m(font);
     QPainterPath chemin;
-    const CPoint o = dc.GetViewportOrg();
-    chemin.addText(QPointF(x + o.x, y + o.y + m.ascent()), font, to_qt(texte));
+    chemin.addText(QPointF(x, y + m.ascent()), font, to_qt(texte));
     p.save();
     p.resetTransform();
     p.setRenderHint(QPainter::Antialiasing, true);
@@ -76,9 +75,8 @@ void dessine_texte_cadre(CDC& dc, const CString& texte, CPoint point, bool a_gau
     const QFontMetrics m(font);
     const QString t = to_qt(texte);
     const int largeur = m.horizontalAdvance(t);
-    const CPoint o = dc.GetViewportOrg();
-    const int gauche = (a_gauche ? point.x : point.x - largeur) + o.x;
-    const QRect boite(gauche, point.y + o.y, largeur, m.height());
+    const int gauche = a_gauche ? point.x : point.x - largeur;
+    const QRect boite(gauche, point.y, largeur, m.height());
     p.save();
     p.resetTransform();
     const int opacite = transparence == 0 ? 255 : 255 - transparence;

@@ -67,8 +67,7 @@ void ElementSurImage::dessine_image(CDC& dc, int px, int py) const
     QPainter* p = surface->painter();
     p->save();
     p->setRenderHint(QPainter::SmoothPixmapTransform, true);
-    const CPoint origine = dc.GetViewportOrg();
-    p->drawImage(QRect(px + origine.x, py + origine.y, taille, taille), m_image);
+    p->drawImage(QRect(px, py, taille, taille), m_image);
     p->restore();
 }
 

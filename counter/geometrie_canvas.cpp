@@ -24,13 +24,6 @@ CPoint GeometrieCanvas::origine_affichage() const
     return {to_int_round(origine_x * e), to_int_round(origine_y * e)};
 }
 
-CPoint GeometrieCanvas::vers_affichage(double x, double y) const
-{
-    const double e = echelle();
-    const CPoint o = origine_affichage();
-    return {to_int_trunc(x * e) - o.x, to_int_trunc(y * e) - o.y};
-}
-
 CPoint GeometrieCanvas::vers_image(CPoint a) const
 {
     const double e = echelle();

@@ -373,8 +373,7 @@ void CImageWnd::dessine_libelle(CDC& dc, const CString& texte, int x, int y, int
         p->setRenderHint(QPainter::Antialiasing, true);
         p->setPen(Qt::NoPen);
         p->setBrush(QColor(255, 255, 255, translucide ? 128 : 255));
-        const CPoint o = dc.GetViewportOrg();
-        p->drawRoundedRect(QRect(r.left + o.x, r.top + o.y, r.Width(), r.Height()), t, t);
+        p->drawRoundedRect(QRect(r.left, r.top, r.Width(), r.Height()), t, t);
         p->restore();
     }
     const int ancien_fond = dc.SetBkMode(TRANSPARENT);

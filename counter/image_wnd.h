@@ -84,7 +84,6 @@ struct GeometrieCanvas {
     float echelle() const;
     // The window origin in display pixels, rounded.
     CPoint origine_affichage() const;
-    CPoint vers_affichage(double x, double y) const;
     CPoint vers_image(CPoint affichage) const;
     // Zoom back to the whole picture; the maximum level for the height.
     void reinitialise(int hauteur);
@@ -150,24 +149,15 @@ public:
     void actualise_controles_image();
 
     // ---- state read by the owners ----
-    const GeometrieCanvas& geometrie() const { return m_geo; }
     const CMire& mire() const { return m_mire; }
-    const CMire& mire_affichage() const { return m_mire_ecran; }
-    bool mire_affichee() const { return m_mire_affichee; }
     CPoint point_double_clic() const { return m_point_double_clic; }
     bool dessin_exclusion() const { return m_dessin_exclusion; }
-    int mode_libelle() const { return m_mode_libelle; }
-    int mode_glisse() const { return m_mode_glisse; }
     bool vue_normale() const { return m_vue_normale; }
     int image_travail() const { return m_image_travail; }
     bool resultat() const { return m_resultat; }
     int hauteur_image() const { return m_geo.cote_image; }
     float largeur_mm() const { return m_largeur_mm; }
     int nombre_categories() const { return m_nombre_categories; }
-    const CString& nom_categorie(int i) const { return m_noms[static_cast<size_t>(i)]; }
-    COLORREF couleur_contrastee_categorie(int i) const { return m_contrastees[static_cast<size_t>(i)]; }
-    COLORREF couleur_affichage_categorie(int i) const { return m_affichees[static_cast<size_t>(i)]; }
-    bool categorie_visible(int i) const { return m_visibles[static_cast<size_t>(i)]; }
     // Half the cursor width (the click tolerance) in display pixels.
     static int tolerance_affichage();
     // The label height for a display side.

@@ -60,7 +60,7 @@ void CDC::FillSolidRect(const CRect& r, COLORREF c)
 int CDC::SaveDC()
 {
     m_saved.push_back(State{m_pen, m_brush, m_font, m_text_color, m_bk_color, m_bk_mode, m_fill_mode,
-                            m_text_align, m_stretch_mode, m_position, m_viewport_org, m_world});
+                            m_text_align, m_stretch_mode, m_position, m_world});
     save_device();
     return static_cast<int>(m_saved.size());
 }
@@ -85,7 +85,6 @@ bool CDC::RestoreDC(int saved)
         m_text_align = s.text_align;
         m_stretch_mode = s.stretch_mode;
         m_position = s.position;
-        m_viewport_org = s.viewport_org;
         m_world = s.world;
     }
     return true;

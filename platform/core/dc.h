@@ -189,8 +189,6 @@ public:
     // Fills with the colour and, like the original, leaves it as background colour.
     void FillSolidRect(const CRect& r, COLORREF c);
     void FillSolidRect(int x, int y, int cx, int cy, COLORREF c) { FillSolidRect(CRect(x, y, x + cx, y + cy), c); }
-    virtual COLORREF SetPixel(int x, int y, COLORREF c) = 0;
-    virtual COLORREF GetPixel(int x, int y) const = 0;  // 0xFFFFFFFF outside
 
     // ---- text in the current font and text colour; background per bk mode ----
     bool TextOut(int x, int y, const CString& text) { return draw_text_at(x, y, text); }
@@ -206,8 +204,6 @@ public:
     // In logical coordinates, intersected with the clipping in force.
     virtual int IntersectClipRect(const CRect& r) = 0;
     int IntersectClipRect(int l, int t, int r, int b) { return IntersectClipRect(CRect(l, t, r, b)); }
-    // Smallest rectangle around the visible part (the whole device when not clipped).
-    virtual CRect GetClipBox() const = 0;
 
     // ---- pixels from elsewhere ----
     // Copies source rectangle (sx, sy, sw, sh) of `bits` (rows counted from the
@@ -221,23 +217,19 @@ public:
     virtual bool StretchBlt(int x, int y, int w, int h, CDC* source, int sx, int sy, int sw, int sh, DWORD rop = SRCCOPY) = 0;
 
     // ---- coordinates ----
-    // The device point where logical (0, 0) lands.
-    CPoint SetViewportOrg(int x, int y) { CPoint old = m_viewport_org; m_viewport_org = {x, y}; return old; }
-    CPoint SetViewportOrg(CPoint p) { return SetViewportOrg(p.x, p.y); }
-    CPoint GetViewportOrg() const { return m_viewport_org; }
-    // Applied before the viewport origin.
+    // Logical (0, 0) is the device's top-left corner; the world transform
+    // maps logical points to device points.
     void SetWorldTransform(const XFORM& xf) { m_world = xf; }
     void ResetWorldTransform() { m_world = XFORM(); }
     const XFORM& GetWorldTransform() const { return m_world; }
 
-    // Saves the whole state (objects, colours, modes, position, origin,
-    // transform, clipping); RestoreDC(-1) restores the last saved one.
+    // Saves the whole state (objects, colours, modes, position, transform,
+    // clipping); RestoreDC(-1) restores the last saved one.
     int SaveDC();
     bool RestoreDC(int saved);
 
     // ---- device ----
     virtual int GetDeviceCaps(int index) const = 0;
-    virtual bool IsPrinting() const { return false; }
     // Printing surfaces only; elsewhere they fail (StartDoc returns <= 0).
     virtual int StartDoc(const CString& /*title*/) { return -1; }
     virtual int StartPage() { return -1; }
@@ -247,7 +239,7 @@ public:
 
 protected:
     // What an implementation draws. Points are logical; the implementation
-    // applies the world transform and viewport origin, then clips.
+    // applies the world transform, then clips.
     virtual bool draw_lines(const CPoint* points, int count) = 0;  // open polyline, last point not painted
     virtual bool draw_polygon(const CPoint* points, int count) = 0;
     virtual bool draw_rectangle(const CRect& r) = 0;
@@ -272,7 +264,6 @@ private:
         UINT text_align;
         int stretch_mode;
         CPoint position;
-        CPoint viewport_org;
         XFORM world;
     };
 
@@ -286,7 +277,6 @@ private:
     UINT m_text_align = TA_LEFT | TA_TOP;
     int m_stretch_mode = BLACKONWHITE;
     CPoint m_position;
-    CPoint m_viewport_org;
     XFORM m_world;
     std::vector<State> m_saved;
 };

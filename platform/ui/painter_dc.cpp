@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr COLORREF CLR_INVALID = 0xFFFFFFFF;
-
 Qt::BrushStyle hatch_pattern(int hatch)
 {
     switch (hatch) {
@@ -109,8 +107,7 @@ bool PainterDC::begin_filled_figure()
 QTransform PainterDC::transform() const
 {
     const XFORM& w = GetWorldTransform();
-    const CPoint org = GetViewportOrg();
-    return QTransform(w.eM11, w.eM12, w.eM21, w.eM22, w.eDx, w.eDy) * QTransform::fromTranslate(org.x, org.y);
+    return QTransform(w.eM11, w.eM12, w.eM21, w.eM22, w.eDx, w.eDy);
 }
 
 void PainterDC::apply_transform() const { m_painter->setTransform(transform()); }
@@ -291,34 +288,6 @@ void PainterDC::fill_rect(const CRect& r, const CBrush& brush)
     m_painter->fillRect(to_qt(r), to_qt_brush(brush));
 }
 
-COLORREF PainterDC::SetPixel(int x, int y, COLORREF c)
-{
-    if (!ready())
-        return CLR_INVALID;
-    const QPoint p = transform().map(QPoint(x, y));
-    if (QImage* img = image()) {
-        if (!img->rect().contains(p))
-            return CLR_INVALID;
-        img->setPixelColor(p, to_qt_color(c));
-        return c;
-    }
-    m_painter->resetTransform();
-    m_painter->setPen(QPen(to_qt_color(c), 0));
-    m_painter->drawPoint(p);
-    return c;
-}
-
-COLORREF PainterDC::GetPixel(int x, int y) const
-{
-    QImage* img = const_cast<PainterDC*>(this)->image();
-    if (!img)
-        return CLR_INVALID;
-    const QPoint p = transform().map(QPoint(x, y));
-    if (!img->rect().contains(p))
-        return CLR_INVALID;
-    return from_qt_color(img->pixelColor(p));
-}
-
 CSize PainterDC::GetTextExtent(const CString& text) const
 {
     const QFontMetrics metrics(to_qt_font(GetCurrentFont()), m_device);
@@ -433,16 +402,6 @@ int PainterDC::IntersectClipRect(const CRect& r)
     n.NormalizeRect();
     m_painter->setClipRect(to_qt(n), m_painter->hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
     return m_painter->clipBoundingRect().isEmpty() ? NULLREGION : COMPLEXREGION;
-}
-
-CRect PainterDC::GetClipBox() const
-{
-    if (!ready())
-        return {};
-    apply_transform();
-    QRectF box = m_painter->hasClipping() ? m_painter->clipBoundingRect()
-                                          : transform().inverted().mapRect(QRectF(0, 0, m_device->width(), m_device->height()));
-    return from_qt(box.toAlignedRect());
 }
 
 void PainterDC::save_device()

@@ -25,13 +25,10 @@ public:
     // The image behind the surface, when it is one (memory surfaces).
     virtual QImage* image() { return nullptr; }
 
-    COLORREF SetPixel(int x, int y, COLORREF c) override;
-    COLORREF GetPixel(int x, int y) const override;
     CSize GetTextExtent(const CString& text) const override;
     int SelectClipRgn(const CRgn* region) override;
     using CDC::IntersectClipRect;
     int IntersectClipRect(const CRect& r) override;
-    CRect GetClipBox() const override;
     int StretchDIBits(int x, int y, int w, int h, int sx, int sy, int sw, int sh, const BitmapBits& bits) override;
     bool StretchBlt(int x, int y, int w, int h, CDC* source, int sx, int sy, int sw, int sh, DWORD rop) override;
     int GetDeviceCaps(int index) const override;
@@ -97,7 +94,6 @@ class CPrinterDC : public PainterDC {
 public:
     explicit CPrinterDC(QPrinter* printer);
     ~CPrinterDC() override;
-    bool IsPrinting() const override { return true; }
     int GetDeviceCaps(int index) const override;
     int StartDoc(const CString& title) override;
     int StartPage() override;

@@ -13,6 +13,7 @@
 #include "model/adaptateurs_moteur/parametre_comptage.h"
 #include "model/parametre.h"
 #include "resource_ids.h"
+#include "tests/support/window/canvas_painting.h"
 
 #include <QApplication>
 #include <QDir>
@@ -117,22 +118,27 @@ TEST_F(CanvasCompteur, PlateACountedInTheCounterFrame)
     canvas.m_concentration = static_cast<float>(r.total) * 10.0f;
     doc->UpdateAllViews(nullptr, HINT_COMPTEUR_IMAGE);
     ASSERT_TRUE(canvas.resultat());
-    ASSERT_TRUE(canvas.mire_affichee());
+    // The outline is shown: a blue circle.
+    CRect contour;
+    for (const RecordingDC::Trace& t : paint_canvas(canvas).de_forme(RecordingDC::Forme::arc))
+        if (t.stylo.color == RGB(0, 0, 255))
+            contour = t.rect;
+    ASSERT_GT(contour.Width(), 0);
 
     // The outline grabbed on its edge shows its size while held.
     QWidget* w = canvas.widget();
-    const CMire& ecran = canvas.mire_affichage();
-    const QPoint bord(ecran.m_centre.x - ecran.m_rayon, ecran.m_centre.y);
+    const QPoint bord(contour.left, contour.CenterPoint().y);
     QTest::mousePress(w, Qt::LeftButton, {}, bord);
-    EXPECT_EQ(canvas.mode_libelle(), 1);
+    EXPECT_FALSE(painted_text(paint_canvas(canvas), u"\u00D8").IsEmpty());
     photo("counter_canvas_normal");
     QTest::mouseRelease(w, Qt::LeftButton, {}, bord);
 
     QWheelEvent roue(QPointF(bord.x() + 120, bord.y()), w->mapToGlobal(QPointF(bord.x() + 120, bord.y())), QPoint(),
                      QPoint(0, 360), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(w, &roue);
-    EXPECT_EQ(canvas.geometrie().niveau, 3);
-    EXPECT_EQ(canvas.mode_libelle(), 2);
+    // Three levels in: 1.25 cubed, a part of the picture that much smaller.
+    EXPECT_EQ(painted_text(paint_canvas(canvas), u"Zoom"), CString(u"Zoom x 1.95"));
+    EXPECT_EQ(shown_part(paint_canvas(canvas)).Width(), 512);
     photo("counter_canvas_zoomed");
 
     // Back to the whole picture, the label gone, then the working picture.
@@ -140,8 +146,9 @@ TEST_F(CanvasCompteur, PlateACountedInTheCounterFrame)
                         QPoint(0, -360), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(w, &arriere);
     m.minuteries.advance(1800);
-    EXPECT_EQ(canvas.mode_libelle(), 0);
-    EXPECT_FALSE(canvas.geometrie().zoome());
+    EXPECT_TRUE(painted_text(paint_canvas(canvas), u"Zoom").IsEmpty());
+    EXPECT_TRUE(painted_text(paint_canvas(canvas), u"\u00D8").IsEmpty());
+    EXPECT_EQ(shown_part(paint_canvas(canvas)), CRect(0, 0, 1000, 1000));
     canvas.bascule_image();
     EXPECT_FALSE(canvas.vue_normale());
     photo("counter_canvas_working_image");

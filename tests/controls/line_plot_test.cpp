@@ -326,8 +326,8 @@ TEST(TraceImpression, APageDrawsWithoutTheScreenDecorations)
     EXPECT_GT(r.Width(), 600);
     EXPECT_GT(r.Height(), 900);
     // The frame of the plot is black; no sunken edge round the page.
-    EXPECT_EQ(page.GetPixel(r.left, r.CenterPoint().y), RGB(0, 0, 0));
-    EXPECT_EQ(page.GetPixel(0, 0), RGB(255, 255, 255));
+    EXPECT_EQ(from_qt_color(page.picture().pixelColor(r.left, r.CenterPoint().y)), RGB(0, 0, 0));
+    EXPECT_EQ(from_qt_color(page.picture().pixelColor(0, 0)), RGB(255, 255, 255));
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include "model/reglages/editeur_compteur.h"
 #include "model/reglages/reglages_modes.h"
 #include "platform/core/cursor_ids.h"
+#include "tests/support/window/canvas_painting.h"
 #include "tests/support/window/scripted_host.h"
 #include "resource_ids.h"
 #include "tests/support/image_files.h"
@@ -105,11 +106,10 @@ protected:
         Cparametre& p = *hote.parametres().element(0);
         p.m_type_ensemencement = ENSEMENCEMENT_MANUEL;
         const char16_t* noms[3] = {u"Yellow", u"Red", u"Blue"};
-        const COLORREF couleurs[3] = {RGB(230, 220, 20), RGB(220, 30, 30), RGB(30, 30, 220)};
         for (int i = 0; i < 3; ++i) {
             p.m_classes[i].m_presente = true;
             p.m_classes[i].m_nom = noms[i];
-            p.m_classes[i].m_couleur = couleurs[i];
+            p.m_classes[i].m_couleur = k_couleurs[i];
         }
         hote.actif = &doc;
         fenetre.resize(480, 480);
@@ -193,6 +193,43 @@ protected:
     }
     int total() const { return doc.echantillon().m_nombre_ufc; }
 
+    // The part of the picture the canvas shows.
+    CRect partie_affichee() { return shown_part(paint_canvas(canvas())); }
+    // The zoom level shown: each level shows a part of the picture 1.25
+    // times smaller.
+    int niveau_zoom()
+    {
+        const double largeur = partie_affichee().Width();
+        if (largeur <= 0)
+            return -1;
+        return static_cast<int>(std::lround(std::log(canvas().hauteur_image() / largeur) / std::log(1.25)));
+    }
+    CPoint point_image(CPoint p) { return picture_point_under(paint_canvas(canvas()), p); }
+    CString libelle(const CString& debut) { return painted_text(paint_canvas(canvas()), debut); }
+    bool boutons_exclusion_visibles()
+    {
+        const QWidget* b = w()->findChild<QWidget*>(QString::number(ID_DESSINE_EXCLUSION));
+        return b && b->isVisible();
+    }
+    // The pens of the mark painted over picture point p (the whole picture
+    // shown, a display pixel a picture pixel): its ring's and its cross's.
+    std::pair<COLORREF, COLORREF> couleurs_marque(CPoint p)
+    {
+        const RecordingDC dc = paint_canvas(canvas());
+        const COLORREF aucune = 0xFFFFFFFF;
+        std::pair<COLORREF, COLORREF> c{aucune, aucune};
+        for (const auto& t : dc.de_forme(RecordingDC::Forme::ellipse))
+            if (t.rect.CenterPoint() == p)
+                c.first = t.stylo.color;
+        for (const auto& t : dc.de_forme(RecordingDC::Forme::lignes))
+            if (t.points.size() == 2 && CPoint((t.points[0].x + t.points[1].x) / 2, (t.points[0].y + t.points[1].y) / 2) == p)
+                c.second = t.stylo.color;
+        return c;
+    }
+
+    // The colours of the fixture's three classes.
+    static constexpr COLORREF k_couleurs[3] = {RGB(230, 220, 20), RGB(220, 30, 30), RGB(30, 30, 220)};
+
     TempFolder racine{"zcanvas"};
     synthetic::Plate m_plaque;
     ScriptedHost ui{[](const std::string& m) { ADD_FAILURE() << m; }};
@@ -231,7 +268,9 @@ TEST(GeometrieCanvas, ImageToDisplayAndBackAtSeveralZoomLevels)
         // within a display pixel of the scale.
         for (CPoint a : {CPoint{0, 0}, CPoint{17, 250}, CPoint{c.cote_affichage - 1, c.cote_affichage / 3}}) {
             const CPoint i = g.vers_image(a);
-            const CPoint b = g.vers_affichage(i.x, i.y);
+            // Where the picture shows that point: scaled, less the window origin.
+            const CPoint o = g.origine_affichage();
+            const CPoint b{static_cast<int>(i.x * double(g.echelle())) - o.x, static_cast<int>(i.y * double(g.echelle())) - o.y};
             EXPECT_LE(std::abs(b.x - a.x), std::ceil(g.echelle())) << a.x;
             EXPECT_LE(std::abs(b.y - a.y), std::ceil(g.echelle())) << a.y;
         }
@@ -264,13 +303,15 @@ TEST(GeometrieCanvas, MaximumZoomByPictureHeight)
 TEST_F(Canvas, APictureOfAnotherHeightResetsTheZoomTheSameHeightKeepsIt)
 {
     molette(240, {240, 240});
-    ASSERT_EQ(canvas().geometrie().niveau, 2);
+    ASSERT_EQ(niveau_zoom(), 2);
     doc.importe_fichier_image(image("meme.png", 480));
-    EXPECT_EQ(canvas().geometrie().niveau, 2);
+    EXPECT_EQ(niveau_zoom(), 2);
     doc.importe_fichier_image(image("autre.png", 600));
-    EXPECT_EQ(canvas().geometrie().niveau, 0);
-    EXPECT_EQ(canvas().geometrie().cote_image, 600);
-    EXPECT_EQ(canvas().geometrie().niveau_max, GeometrieCanvas::niveau_max_pour(600));
+    EXPECT_EQ(partie_affichee(), CRect(0, 0, 600, 600));
+    // The wheel now stops at the new height's last level.
+    for (int i = 0; i <= GeometrieCanvas::niveau_max_pour(600); ++i)
+        molette(120, {240, 240});
+    EXPECT_EQ(niveau_zoom(), GeometrieCanvas::niveau_max_pour(600));
 }
 
 TEST_F(Canvas, TheWheelOverTheReportViewZoomsThePicture)
@@ -281,9 +322,9 @@ TEST_F(Canvas, TheWheelOverTheReportViewZoomsThePicture)
     rapport->Create(&volet);
     doc.AddView(rapport);
     EXPECT_TRUE(rapport->OnMouseWheel(0, 120, CPoint(10, 10)));
-    EXPECT_EQ(canvas().geometrie().niveau, 1);
+    EXPECT_EQ(niveau_zoom(), 1);
     EXPECT_TRUE(rapport->OnMouseWheel(0, -120, CPoint(10, 10)));
-    EXPECT_EQ(canvas().geometrie().niveau, 0);
+    EXPECT_EQ(niveau_zoom(), 0);
     doc.RemoveView(rapport);
     delete rapport;
 }
@@ -461,8 +502,14 @@ TEST_F(Canvas, OutlineMovesAndResizesInsideTheSquareAndIsRemembered)
                 EXPECT_EQ(roi_taille_y, std::lround(r.Height() * 100 * mm / 480));
             }
         }
-        EXPECT_EQ(canvas().mode_libelle(), 0);
-        EXPECT_EQ(canvas().mode_glisse(), 0);
+        // Released, the size label gives way to the exclusion buttons and
+        // a right click corrects the count again.
+        EXPECT_TRUE(libelle(u"\u00D8").IsEmpty());
+        EXPECT_TRUE(libelle(u"      ").IsEmpty());
+        EXPECT_TRUE(boutons_exclusion_visibles());
+        vue.codes.clear();
+        clic_droit({100, 100});
+        EXPECT_FALSE(vue.codes.empty());
     }
 }
 
@@ -612,26 +659,27 @@ TEST_F(Canvas, DeletingWithNoneSelectedDeletesTheFirst)
 TEST_F(Canvas, WheelZoomsInStepsAboutThePointer)
 {
     const CPoint p{120, 330};
-    const CPoint avant = canvas().geometrie().vers_image(p);
+    const CPoint avant = point_image(p);
     molette(240, p);
-    EXPECT_EQ(canvas().geometrie().niveau, 2);
-    EXPECT_FLOAT_EQ(canvas().geometrie().facteur, 1.5625f);
-    const CPoint apres = canvas().geometrie().vers_image(p);
+    EXPECT_EQ(niveau_zoom(), 2);
+    const CPoint apres = point_image(p);
     EXPECT_LE(std::abs(apres.x - avant.x), 1);
     EXPECT_LE(std::abs(apres.y - avant.y), 1);
-    // The label shows the factor for 1,800 ms.
-    EXPECT_EQ(canvas().mode_libelle(), 2);
+    // The label shows the factor for 1,800 ms, the exclusion buttons
+    // hidden meanwhile.
+    EXPECT_EQ(libelle(u"Zoom"), CString(u"Zoom x 1.56"));
+    EXPECT_FALSE(boutons_exclusion_visibles());
     minuteries.advance(1799);
-    EXPECT_EQ(canvas().mode_libelle(), 2);
+    EXPECT_EQ(libelle(u"Zoom"), CString(u"Zoom x 1.56"));
     minuteries.advance(1);
-    EXPECT_EQ(canvas().mode_libelle(), 0);
+    EXPECT_TRUE(libelle(u"Zoom").IsEmpty());
+    EXPECT_TRUE(boutons_exclusion_visibles());
     // Out: level 1, then the whole picture.
     molette(-120, p);
-    EXPECT_EQ(canvas().geometrie().niveau, 1);
+    EXPECT_EQ(niveau_zoom(), 1);
     molette(-120, p);
-    EXPECT_FALSE(canvas().geometrie().zoome());
-    EXPECT_EQ(canvas().geometrie().origine_x, 0);
-    EXPECT_EQ(canvas().geometrie().vers_image({479, 479}), (CPoint{479, 479}));
+    EXPECT_EQ(partie_affichee(), CRect(0, 0, 480, 480));
+    EXPECT_EQ(point_image({479, 479}), (CPoint{479, 479}));
 }
 
 TEST_F(Canvas, TheZoomControlZoomsAboutTheCentreAndZoomedTheLeftButtonPans)
@@ -640,13 +688,17 @@ TEST_F(Canvas, TheZoomControlZoomsAboutTheCentreAndZoomedTheLeftButtonPans)
     ASSERT_NE(zoom, nullptr);
     QTest::mousePress(zoom, Qt::LeftButton, {}, QPoint(2, 2));
     QTest::mouseRelease(zoom, Qt::LeftButton, {}, QPoint(2, 2));
-    EXPECT_EQ(canvas().geometrie().niveau, 1);
+    EXPECT_EQ(niveau_zoom(), 1);
     EXPECT_EQ(vue.codes, (std::vector<int>{CMD_FIN_ACTION}));
-    EXPECT_EQ(canvas().geometrie().vers_image({240, 240}), (CPoint{240, 240}));
-    const double x0 = canvas().geometrie().origine_x;
+    EXPECT_EQ(point_image({240, 240}), (CPoint{240, 240}));
+    const CRect partie = partie_affichee();
     const CMire avant = doc.mire();
     glisse({240, 240}, {200, 240});
-    EXPECT_NEAR(canvas().geometrie().origine_x, x0 + 40 / canvas().geometrie().echelle(), 1e-3);
+    // 40 display pixels to the left show the picture 40 display pixels
+    // further right.
+    CRect attendue = partie;
+    attendue.OffsetRect(40 * partie.Width() / 480, 0);
+    EXPECT_EQ(partie_affichee(), attendue);
     EXPECT_EQ(doc.mire().m_centre, avant.m_centre); // a pan does not move the outline
 }
 
@@ -669,6 +721,10 @@ TEST_F(Canvas, LegendByGrowthMedium)
                                    {RGB(255, 0, 0), RGB(32, 222, 255)}, {RGB(0, 128, 255), RGB(255, 255, 0)},
                                    {RGB(0, 255, 0), RGB(255, 0, 255)}};
     Cparametre& p = *doc.parametre_courant();
+    // A mark of category 0 beside the fixture's three of classes 1, 2 and 3.
+    const CPoint zero{440, 60};
+    doc.echantillon().m_colonies_detectees.AddTail(marque(zero.x, zero.y, 0));
+    const CPoint classes[3] = {{100, 100}, {300, 120}, {200, 350}};
     for (const Cas& c : cas) {
         for (int indice = 0; indice < 5; ++indice) {
             SCOPED_TRACE(testing::Message() << c.milieu << " " << indice);
@@ -677,24 +733,35 @@ TEST_F(Canvas, LegendByGrowthMedium)
             doc.UpdateAllViews(nullptr, HINT_COMPTEUR_IMAGE);
             const CImageWnd& k = canvas();
             ASSERT_EQ(k.nombre_categories(), static_cast<int>(c.noms.size()) + 1);
+            // The class menu of a right click on empty space names them.
+            ui.menus.clear();
+            ui.expect_menu(0);
+            clic_droit({400, 400});
+            ASSERT_EQ(ui.menus.size(), 1u);
+            ASSERT_EQ(ui.menus[0].size(), c.noms.size());
             for (size_t i = 0; i < c.noms.size(); ++i)
-                EXPECT_EQ(k.nom_categorie(static_cast<int>(i) + 1), c.noms[i]);
-            EXPECT_EQ(k.couleur_contrastee_categorie(0), paires[indice][0]);
-            EXPECT_EQ(k.couleur_affichage_categorie(0), paires[indice][1]);
+                EXPECT_EQ(ui.menus[0][i].text, c.noms[i]);
+            // Each mark: the ring in the contrasted colour, the cross in the
+            // display colour.
+            const auto [anneau_0, croix_0] = couleurs_marque(zero);
+            EXPECT_EQ(anneau_0, paires[indice][0]);
+            EXPECT_EQ(croix_0, paires[indice][1]);
+            const auto [anneau_1, croix_1] = couleurs_marque(classes[0]);
+            const auto [anneau_2, croix_2] = couleurs_marque(classes[1]);
             if (c.milieu == MILIEU_PETRIFILM_ENTERO || c.milieu == MILIEU_PETRIFILM_CC) {
-                EXPECT_EQ(k.couleur_contrastee_categorie(1), paires[indice][0]);
-                EXPECT_EQ(k.couleur_affichage_categorie(1), paires[indice][1]);
-                EXPECT_EQ(k.couleur_affichage_categorie(2), RGB(255, 255, 255));
+                EXPECT_EQ(anneau_1, paires[indice][0]);
+                EXPECT_EQ(croix_1, paires[indice][1]);
+                EXPECT_EQ(croix_2, RGB(255, 255, 255));
             } else if (c.milieu == MILIEU_BAIRD_PARKER) {
                 COLORREF halo[4];
                 couleurs_legende_halo(indice, halo);
-                EXPECT_EQ(k.couleur_contrastee_categorie(1), halo[0]);
-                EXPECT_EQ(k.couleur_affichage_categorie(2), halo[3]);
+                EXPECT_EQ(anneau_1, halo[0]);
+                EXPECT_EQ(croix_2, halo[3]);
             } else if (c.milieu == MILIEU_PETRIFILM_EC_CC) {
-                EXPECT_EQ(k.couleur_affichage_categorie(3), couleur_vive(RGB(128, 200, 128)));
+                EXPECT_EQ(couleurs_marque(classes[2]).second, couleur_vive(RGB(128, 200, 128)));
             } else {
-                EXPECT_EQ(k.couleur_affichage_categorie(2), couleur_vive(RGB(220, 30, 30)));
-                EXPECT_EQ(k.couleur_contrastee_categorie(2), couleur_contrastee(RGB(220, 30, 30)));
+                EXPECT_EQ(croix_2, couleur_vive(RGB(220, 30, 30)));
+                EXPECT_EQ(anneau_2, couleur_contrastee(RGB(220, 30, 30)));
             }
         }
     }
@@ -705,11 +772,11 @@ TEST_F(Canvas, MarksOfTheVisibleClassesAreDrawnAnInactiveDocumentShowsTheBlankSq
     auto croix = [&] {
         RecordingDC dc;
         canvas().dessine(dc, 480, false, false);
-        // A cross is two lines of the mark's colour.
+        // A cross is two lines of the vivid colour of the mark's class.
         int n = 0;
         for (const auto& t : dc.de_forme(RecordingDC::Forme::lignes))
-            for (int i = 1; i <= 3; ++i)
-                n += t.stylo.color == canvas().couleur_affichage_categorie(i);
+            for (COLORREF couleur : k_couleurs)
+                n += t.stylo.color == couleur_vive(couleur);
         return n;
     };
     EXPECT_EQ(croix(), 6);
@@ -809,7 +876,10 @@ TEST(CanvasSeul, AnyParentTakesTheCanvasButOnlyTheImageViewTakesFiles)
     ASSERT_TRUE(canvas.Create(&parent, ID_CANVAS_COMPTEUR, CRect(0, 0, 300, 300)));
     EXPECT_EQ(canvas.widget()->parentWidget(), &fenetre);
     EXPECT_FALSE(canvas.widget()->acceptDrops());
-    EXPECT_EQ(canvas.geometrie().cote_affichage, 300);
+    // It covers its square with the blank colour.
+    EXPECT_EQ(canvas.widget()->size(), QSize(300, 300));
+    const QImage vue = canvas.widget()->grab().toImage();
+    EXPECT_EQ(vue.pixelColor(299, 299), QColor(245, 253, 255));
     // Without a picture: the blank square, no controls.
     RecordingDC dc;
     canvas.dessine(dc, 300, false, false);

@@ -3,6 +3,7 @@
 #include "analysis/image/espaces_couleur.h"
 #include "parameters/couleurs/cadre_couleur.h"
 #include "platform/ui/painter_dc.h"
+#include "platform/ui/qt_convert.h"
 #include "tests/support/recording_dc.h"
 
 #include <gtest/gtest.h>
@@ -28,10 +29,10 @@ TEST(CadreCouleur, DisabledIsAFlatGreyBoxWhateverTheColour)
         cadre.definit_couleur(GetRValue(c), GetGValue(c), GetBValue(c));
         CMemoryDC dc(30, 20, RGB(1, 2, 3));
         cadre.OnPaint(dc, CRect(0, 0, 30, 20), false);
-        EXPECT_EQ(dc.GetPixel(0, 0), RGB(100, 100, 100));
-        EXPECT_EQ(dc.GetPixel(29, 19), RGB(100, 100, 100));
-        EXPECT_EQ(dc.GetPixel(15, 10), RGB(200, 200, 200));
-        EXPECT_EQ(dc.GetPixel(1, 1), RGB(200, 200, 200));
+        EXPECT_EQ(from_qt_color(dc.picture().pixelColor(0, 0)), RGB(100, 100, 100));
+        EXPECT_EQ(from_qt_color(dc.picture().pixelColor(29, 19)), RGB(100, 100, 100));
+        EXPECT_EQ(from_qt_color(dc.picture().pixelColor(15, 10)), RGB(200, 200, 200));
+        EXPECT_EQ(from_qt_color(dc.picture().pixelColor(1, 1)), RGB(200, 200, 200));
     }
 }
 

@@ -231,7 +231,6 @@ TEST(PlanLab, PaintCutsOverlappingZonesAndSurvivesAFailedBackground)
     EXPECT_EQ(plan.derniere_erreur(), 0);
     ASSERT_NE(plan.fond(), nullptr);
     EXPECT_EQ(image.picture().pixelColor(0, 0), QColor(255, 255, 255));  // clipped away
-    EXPECT_EQ(image.GetPixel(0, 0), RGB(255, 255, 255));
 
     // A new size rebuilds the background.
     CMemoryDC petite(75, 78);

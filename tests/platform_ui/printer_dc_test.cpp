@@ -19,7 +19,6 @@ TEST(CPrinterDC, PagesAreStartedAndEndedInOrder)
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(QString::fromStdString(file.string()));
     CPrinterDC dc(&printer);
-    EXPECT_TRUE(dc.IsPrinting());
     EXPECT_EQ(dc.StartPage(), -1);  // no document yet
     ASSERT_GT(dc.StartDoc(u"Session report"), 0);
     EXPECT_GT(dc.GetDeviceCaps(HORZRES), 0);

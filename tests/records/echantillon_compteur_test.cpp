@@ -15,6 +15,7 @@
 #include "platform/core/paths.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/qt_convert.h"
+#include "tests/support/window/canvas_painting.h"
 #include "tests/support/window/scripted_host.h"
 #include "resource_ids.h"
 #include "tests/counter/hote_test.h"
@@ -322,10 +323,10 @@ TEST_F(EchantillonCompteur, ForcedCounts)
         EXPECT_EQ(r.m_nombre_ufc, 0);
         for (int c = 0; c <= 3; ++c)
             EXPECT_EQ(r.m_ufc_classe[c], 0) << c;
-        for (int c = 1; c <= 3; ++c) {
-            EXPECT_FALSE(dlg.canvas().categorie_visible(c)) << c;
+        for (int c = 1; c <= 3; ++c)
             EXPECT_EQ(texte_classe(dlg, c - 1, 3), CString(u"F"));
-        }
+        // The canvas shows no colony mark (each has its ring) of any class.
+        EXPECT_TRUE(paint_canvas(dlg.canvas()).de_forme(RecordingDC::Forme::ellipse).empty());
         EXPECT_EQ(r.m_colonies_ajoutees.GetCount(), 0);
         EXPECT_EQ(texte(dlg, IDC_EC_NOMBRE), CString(u"0"));
         EXPECT_FALSE(dlg.canvas().resultat());
@@ -367,10 +368,36 @@ TEST_F(EchantillonCompteur, ForcedCounts)
         termine_edition(dlg, true);
         EXPECT_TRUE(r.m_compte_automatique);
         EXPECT_TRUE(r.m_automatique_classe[1]);
-        EXPECT_TRUE(dlg.canvas().categorie_visible(1));
         EXPECT_EQ(texte_classe(dlg, 0, 3), CString(u"A"));
         EXPECT_EQ(texte_classe(dlg, 0, 1), CString::Formatted(u"%d", r.m_ufc_classe[1]));
+        // That class alone is shown: the only one offered for a colony added
+        // by hand (the menu dismissed).
+        ui.expect_menu(0);
+        QTest::mouseClick(dlg.canvas().widget(), Qt::RightButton, {}, QPoint(2, 2));
+        ASSERT_EQ(ui.menus.size(), 1u);
+        ASSERT_EQ(ui.menus[0].size(), 1u);
+        EXPECT_EQ(ui.menus[0][0].id, 1u);
         QDir().mkpath(ZENT_SCREENSHOT_DIR);
+        press(dlg, IDCANCEL);
+    });
+}
+
+TEST_F(EchantillonCompteur, AForcedCountHidesEveryClassAClassGivenBackIsShownAlone)
+{
+    auto d = dialogue_seul(enregistrement(plaque(racine / "data", "plate-A"), u"S1", 3));
+    ouvre(*d, [&](CDialog_echantillon_compteur& dlg) {
+        CEchantillon_compteur& r = echantillon(0);
+        EXPECT_TRUE(press(dlg, IDC_EC_FORCE_ZERO));
+        // Class 1 back to the automatic count: the only class shown, so a
+        // colony added by hand on empty space is of that class, unasked.
+        ASSERT_TRUE(edite_classe(dlg, 0, 1));
+        EXPECT_TRUE(type_into(dlg, IDC_EC_EDITION_CLASSE, u""));
+        termine_edition(dlg, true);
+        ASSERT_TRUE(r.m_compte_automatique);
+        QTest::mouseClick(dlg.canvas().widget(), Qt::RightButton, {}, QPoint(2, 2));
+        EXPECT_TRUE(ui.menus.empty());
+        ASSERT_EQ(r.m_colonies_ajoutees.GetCount(), 1);
+        EXPECT_EQ(r.m_colonies_ajoutees.begin()->classe, 1);
         press(dlg, IDCANCEL);
     });
 }

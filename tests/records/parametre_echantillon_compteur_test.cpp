@@ -9,6 +9,7 @@
 #include "model/reglages/reglages_application.h"
 #include "parameters/compteur/dialog_parametre.h"
 #include "platform/ui/controls.h"
+#include "tests/support/window/canvas_painting.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -257,7 +258,7 @@ TEST_F(ParametreEchantillon, ADoubleClickOnAColonyGivesItsColourToTheEditor)
     CEchantillon_compteur& e = echantillon(0);
     ouvre(0, [&](CDialog_echantillon_compteur& d) {
         // The third colony of the row, at (66, 40) in the picture.
-        const CPoint a = d.canvas().geometrie().vers_affichage(66, 40);
+        const CPoint a = window_point_of(paint_canvas(d.canvas()), {66, 40});
         const auto double_clic = [&] {
             QTest::mouseDClick(d.canvas().widget(), Qt::LeftButton, {}, QPoint(a.x, a.y));
         };

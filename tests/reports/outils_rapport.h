@@ -47,16 +47,12 @@ public:
 
     std::vector<Trace> de_forme(Forme f) const;
 
-    COLORREF SetPixel(int, int, COLORREF c) override { return c; }
-    COLORREF GetPixel(int, int) const override { return 0; }
     CSize GetTextExtent(const CString&) const override { return {}; }
     int SelectClipRgn(const CRgn*) override { return SIMPLEREGION; }
     int IntersectClipRect(const CRect&) override { return SIMPLEREGION; }
-    CRect GetClipBox() const override { return {}; }
     int StretchDIBits(int x, int y, int w, int h, int, int, int sw, int sh, const BitmapBits& bits) override;
     bool StretchBlt(int, int, int, int, CDC*, int, int, int, int, DWORD) override { return false; }
     int GetDeviceCaps(int index) const override;
-    bool IsPrinting() const override { return true; }
     int StartDoc(const CString&) override { if (document_refuse) return -1; ++documents; return 1; }
     int StartPage() override { if (pages_refusees) return -1; ++debuts_page; return 1; }
     int EndPage() override { ++fins_page; return 1; }

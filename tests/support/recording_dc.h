@@ -1,7 +1,7 @@
 #pragma once
 // A drawing surface that records each figure with the pen, brush and modes
-// in force, each text, each filled rectangle and each device save and
-// restore, for the drawing tests.
+// in force, each text, each filled rectangle, each picture copied and each
+// device save and restore, for the drawing tests.
 
 #include "platform/core/dc.h"
 
@@ -31,6 +31,12 @@ public:
     };
     std::vector<Texte> textes;
     std::vector<std::pair<CRect, CBrush>> remplissages;
+    // Each picture copied: where it landed and the part of the picture shown.
+    struct Copie {
+        CRect destination;
+        CRect source;
+    };
+    std::vector<Copie> copies;
     int sauvegardes = 0;
     int restaurations = 0;
 
@@ -43,13 +49,14 @@ public:
         return r;
     }
 
-    COLORREF SetPixel(int, int, COLORREF c) override { return c; }
-    COLORREF GetPixel(int, int) const override { return 0; }
     CSize GetTextExtent(const CString&) const override { return {}; }
     int SelectClipRgn(const CRgn*) override { return SIMPLEREGION; }
     int IntersectClipRect(const CRect&) override { return SIMPLEREGION; }
-    CRect GetClipBox() const override { return {}; }
-    int StretchDIBits(int, int, int, int, int, int, int, int, const BitmapBits&) override { return 0; }
+    int StretchDIBits(int x, int y, int w, int h, int sx, int sy, int sw, int sh, const BitmapBits&) override
+    {
+        copies.push_back({CRect(x, y, x + w, y + h), CRect(sx, sy, sx + sw, sy + sh)});
+        return 0;
+    }
     bool StretchBlt(int, int, int, int, CDC*, int, int, int, int, DWORD) override { return false; }
     int GetDeviceCaps(int) const override { return 0; }
 
