@@ -153,7 +153,7 @@ TEST(ScriptedHost, FileChoosersClipboardAndShell)
     EXPECT_FALSE(host.file_requests[0].open);
 
     ui_services().set_clipboard_text(u"12\t34");
-    EXPECT_EQ(ui_services().clipboard_text(), CString(u"12\t34"));
+    EXPECT_EQ(host.clipboard, CString(u"12\t34"));
     ui_services().shell_open(u"/tmp/report.pdf");
     EXPECT_EQ(host.opened, std::vector<CString>{u"/tmp/report.pdf"});
 }
