@@ -2,6 +2,7 @@
 
 #include "platform/ui/dialog.h"
 #include "platform/ui/qt_convert.h"
+#include "tests/support/window/test_dialogs.h"
 
 #include <gtest/gtest.h>
 
@@ -24,12 +25,15 @@ ControlTemplate bouton(int id, const char* texte)
 }
 
 class Boutons : public CDialog {
+    // Its description, in the resources while it lives.
+    TestDialogs dialogues;
+
 public:
     Boutons() : CDialog(906)
     {
         DialogTemplate t;
         t.controls = {bouton(500, "Bold"), bouton(501, "Nothing"), bouton(502, "")};
-        set_template(t);
+        dialogues.add(906, t);
         Create();
     }
     ~Boutons() override { DestroyWindow(); }

@@ -4,6 +4,7 @@
 #include "platform/ui/qt_convert.h"
 #include "tests/controls/controle.h"
 #include "tests/support/manual_timers.h"
+#include "tests/support/window/test_dialogs.h"
 
 #include <gtest/gtest.h>
 
@@ -21,12 +22,15 @@ constexpr int k_combo = 200;
 
 // A dialog with the parameter-set combo box; moves are counted.
 class Reglages : public CDialog {
+    // Its description, in the resources while it lives.
+    TestDialogs dialogues;
+
 public:
     explicit Reglages(int elements = 5) : CDialog(903)
     {
         DialogTemplate t;
         t.controls = {controle(k_combo, "combo")};
-        set_template(t);
+        dialogues.add(903, t);
         on_notify(k_combo, CBN_ITEMMOVED, [this] { ++deplacements; });
         Create();
         combo.SubclassDlgItem(k_combo, this);

@@ -12,6 +12,7 @@
 #include "platform/ui/painter_dc.h"
 #include "platform/ui/qt_convert.h"
 #include "tests/controls/controle.h"
+#include "tests/support/window/test_dialogs.h"
 
 #include <gtest/gtest.h>
 
@@ -37,13 +38,16 @@ void enregistre(const QImage& image, const char* nom)
 }
 
 class Fenetre : public CDialog {
+    // Its description, in the resources while it lives.
+    TestDialogs dialogues;
+
 public:
     explicit Fenetre(std::vector<ControlTemplate> controles) : CDialog(907)
     {
         DialogTemplate t;
         t.caption = u"Gallery";
         t.controls = std::move(controles);
-        set_template(t);
+        dialogues.add(907, t);
         Create();
     }
     ~Fenetre() override { DestroyWindow(); }

@@ -3,6 +3,7 @@
 #include "platform/ui/dialog.h"
 #include "platform/ui/qt_convert.h"
 #include "tests/controls/controle.h"
+#include "tests/support/window/test_dialogs.h"
 
 #include <gtest/gtest.h>
 
@@ -32,13 +33,16 @@ constexpr COLORREF NOIR = RGB(0, 0, 0);
 // A shown, active dialog with a list (rows of three columns) and an edit
 // beside it; double-clicks that reach the dialog are counted.
 class Fiche : public CDialog {
+    // Its description, in the resources while it lives.
+    TestDialogs dialogues;
+
 public:
     explicit Fiche(int rangees = 2) : CDialog(902)
     {
         DialogTemplate t;
         t.caption = u"Accounts";
         t.controls = {controle(k_liste, "list"), controle(k_autre, "edit"), controle(IDOK, "button")};
-        set_template(t);
+        dialogues.add(902, t);
         on_notify(k_liste, NM_DBLCLK, [this] { ++doubles_clics; });
         Create();
         widget()->resize(420, 260);

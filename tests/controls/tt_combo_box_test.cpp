@@ -3,6 +3,7 @@
 #include "platform/ui/dialog.h"
 #include "tests/controls/controle.h"
 #include "tests/support/manual_timers.h"
+#include "tests/support/window/test_dialogs.h"
 
 #include <gtest/gtest.h>
 
@@ -18,13 +19,16 @@ constexpr int k_combo = 400;
 
 // A dialog with a narrow antibiotic chooser; choices are counted.
 class Choix : public CDialog {
+    // Its description, in the resources while it lives.
+    TestDialogs dialogues;
+
 public:
     Choix() : CDialog(905)
     {
         CTTComboBox::set_tooltip_timers(&horloge);
         DialogTemplate t;
         t.controls = {controle(k_combo, "combo")};
-        set_template(t);
+        dialogues.add(905, t);
         on_notify(k_combo, CBN_SELCHANGE, [this] { ++choix; });
         Create();
         combo.SubclassDlgItem(k_combo, this);
