@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QListView>
+#include <QMouseEvent>
 #include <QTest>
 
 #include <vector>
@@ -88,8 +89,7 @@ TEST(ListeGlissee, TheFourthItemDroppedOnTheFirstBecomesSecond)
     QTest::mousePress(r.liste(), Qt::LeftButton, {}, r.centre(3));
     QTest::mouseMove(r.liste(), r.centre(2));
     QTest::mouseMove(r.liste(), r.centre(0));
-    // The drag shows the insertion line on the list.
-    EXPECT_EQ(r.combo.drop_list().insertion(), 0);
+    // The drag shows the insertion line on the list, above the first item.
     auto* ligne = r.vue()->viewport()->findChild<QFrame*>();
     ASSERT_NE(ligne, nullptr);
     ASSERT_FALSE(ligne->isHidden());
@@ -100,7 +100,17 @@ TEST(ListeGlissee, TheFourthItemDroppedOnTheFirstBecomesSecond)
     EXPECT_EQ(r.combo.GetCurSel(), 1);
     EXPECT_EQ(r.combo.GetItemData(1), 103u);
     EXPECT_EQ(r.deplacements, 1);
-    EXPECT_EQ(r.combo.drop_list().dragged(), -1);
+    // The drop ends the drag: the line goes, and a move with the button held
+    // but no new press drags nothing.
+    EXPECT_TRUE(ligne->isHidden());
+    r.combo.combo()->showPopup();
+    QMouseEvent tenu(QEvent::MouseMove, r.centre(2), r.liste()->mapToGlobal(r.centre(2)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(r.liste(), &tenu);
+    EXPECT_TRUE(ligne->isHidden());
+    QTest::mouseRelease(r.liste(), Qt::LeftButton, {}, r.centre(2));
+    EXPECT_EQ(r.ordre(), (std::vector<std::string>{"Set A0", "Set D0", "Set B0", "Set C0", "Set E0"}));
+    EXPECT_EQ(r.deplacements, 1);
 }
 
 TEST(ListeGlissee, DropsThatMoveNothingSendNothing)
@@ -144,7 +154,7 @@ TEST(ListeGlissee, HoldingBeyondTheListScrollsOnTheClock)
     for (const Cas& c : cas) {
         Reglages r(300);
         ManualTimers horloge;
-        r.combo.drop_list().set_timer_service(&horloge);
+        r.combo.set_timer_service(&horloge);
         const int h = r.vue()->sizeHintForRow(0);
         const int hauteur = r.liste()->height();
         // Start in the middle of the list so that both ways have room.
