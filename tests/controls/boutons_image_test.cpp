@@ -10,6 +10,9 @@
 #include <QApplication>
 #include <QTest>
 
+#include <algorithm>
+#include <tuple>
+
 namespace {
 
 using I = ImageBouton;
@@ -129,7 +132,7 @@ TEST(BoutonStyle, ThePicturePlaceFollowsTheAlignment)
     }
 }
 
-TEST(BoutonStyle, DrawsItsPictureFlushRightAndGreyWhenDisabled)
+TEST(BoutonStyle, DrawsItsPictureCentredAndGreyWhenDisabled)
 {
     Boutons d;
     CImageButtonWithStyle b;
@@ -138,23 +141,24 @@ TEST(BoutonStyle, DrawsItsPictureFlushRightAndGreyWhenDisabled)
     QImage rouge(16, 16, QImage::Format_RGB32);
     rouge.fill(Qt::red);
     b.set_image(rouge);
-    b.set_alignment(BS_RIGHT);
     auto rouges = [&] {
         const QImage vu = b.widget()->grab().toImage();
-        int n = 0, plus_a_droite = -1;
+        int n = 0, gauche = vu.width(), droite = -1;
         for (int y = 0; y < vu.height(); ++y)
             for (int x = 0; x < vu.width(); ++x)
                 if (vu.pixelColor(x, y) == QColor(Qt::red)) {
                     ++n;
-                    plus_a_droite = std::max(plus_a_droite, x);
+                    gauche = std::min(gauche, x);
+                    droite = std::max(droite, x);
                 }
-        return std::pair{n, plus_a_droite};
+        return std::tuple{n, gauche, droite};
     };
-    const auto [n, droite] = rouges();
+    const auto [n, gauche, droite] = rouges();
     EXPECT_EQ(n, 256);
-    EXPECT_GT(droite, 60);
+    // As far from either edge, give or take the style's frame.
+    EXPECT_NEAR(gauche, 80 - 1 - droite, 4);
     b.EnableWindow(false);
-    EXPECT_EQ(rouges().first, 0) << "disabled, the picture is greyed";
+    EXPECT_EQ(std::get<0>(rouges()), 0) << "disabled, the picture is greyed";
 }
 
 } // namespace

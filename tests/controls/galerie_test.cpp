@@ -253,7 +253,6 @@ TEST(Galerie, Buttons)
     icone.fill(QColor(40, 90, 200));
     c.set_image(icone);
     d.set_image(icone);
-    d.set_alignment(BS_RIGHT);
     d.EnableWindow(false);
     f.widget()->resize(260, 160);
     enregistre(f.widget()->grab().toImage(), "buttons");
