@@ -12,6 +12,7 @@
 #include "platform/ui/painter_dc.h"
 #include "platform/ui/qt_convert.h"
 #include "tests/controls/controle.h"
+#include "tests/controls/plot_layout.h"
 #include "tests/support/window/test_dialogs.h"
 
 #include <gtest/gtest.h>
@@ -101,7 +102,7 @@ TEST(Galerie, LinePlot)
     plot.AddCurve(u"Measured", RGB(30, 80, 200), 0, profil);
     plot.AddCurve(u"Smoothed", RGB(220, 80, 30), 0, lisse);
     plot.widget()->grab();
-    plot.OnMouseMove(plot.plot_rect().CenterPoint(), false);
+    plot.OnMouseMove(plot_layout(plot).plot.CenterPoint(), false);
     fenetre.show();
     enregistre(plot.widget()->grab().toImage(), "line_plot");
 
