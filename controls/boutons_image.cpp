@@ -240,7 +240,7 @@ void CImageButtonWithStyle::paint()
     if (!m_image.isNull()) {
         const CRect c = from_qt(contenu);
         const int h = std::min(m_image.height(), c.Height());
-        const QPoint coin(ImageLeft(c, m_image.width(), m_style), ImageTop(c, m_image.height(), m_style));
+        const QPoint coin(ImageLeft(c, m_image.width(), 0), ImageTop(c, m_image.height(), 0));
         const QPixmap image = QIcon(QPixmap::fromImage(m_image))
                                   .pixmap(m_image.size(), b->isEnabled() ? QIcon::Normal : QIcon::Disabled);
         p.drawPixmap(QRect(coin, QSize(m_image.width(), h)), image, QRect(0, 0, m_image.width(), h));

@@ -4,7 +4,7 @@
 //   suffix: up "U", down "D", checked "C", disabled "X", hover "H" and
 //   checked-hover "CH"; only the up picture is required.
 // - CImageButtonWithStyle is a push button in the current style that draws
-//   its picture itself, placed by the button's alignment.
+//   its picture itself, centred in its content.
 
 #include "platform/ui/controls.h"
 
@@ -64,7 +64,6 @@ public:
     ~CImageButtonWithStyle() override;
     bool SubclassDlgItem(int id, CWnd* parent);
     void set_image(const QImage& image);
-    void set_alignment(DWORD style) { m_style = style; }
     // The picture's place in the content rectangle (l, t, r, b).
     static int ImageLeft(const CRect& content, int width, DWORD style);
     static int ImageTop(const CRect& content, int height, DWORD style);
@@ -74,6 +73,5 @@ private:
     void paint();
 
     QImage m_image;
-    DWORD m_style = 0;
     QPointer<QObject> m_filter;
 };

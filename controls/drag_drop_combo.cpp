@@ -135,8 +135,8 @@ bool CDragDropList::OnMouseMove(CPoint p, bool left_down)
 
 void CDragDropList::stop_timers()
 {
-    KillTimer(k_timer_bas);
-    KillTimer(k_timer_haut);
+    m_owner->KillTimer(k_timer_bas);
+    m_owner->KillTimer(k_timer_haut);
     m_period = 0;
 }
 
@@ -157,9 +157,9 @@ void CDragDropList::AutoScroll(int y, const CRect& client)
     const int periode = periode_defilement(distance, item_height());
     if (periode == m_period)
         return;
-    KillTimer(timer == k_timer_bas ? k_timer_haut : k_timer_bas);
+    m_owner->KillTimer(timer == k_timer_bas ? k_timer_haut : k_timer_bas);
     m_period = periode;
-    SetTimer(timer, static_cast<UINT>(periode));
+    m_owner->SetTimer(timer, static_cast<UINT>(periode));
     OnTimer(timer);
 }
 

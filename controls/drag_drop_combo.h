@@ -38,9 +38,6 @@ public:
     bool OnLButtonUp(CPoint p);
     void OnTimer(UINT_PTR id) override;
 
-    int dragged() const { return m_dragged; }
-    int insertion() const { return m_insertion; }
-
 private:
     void AutoScroll(int y, const CRect& client);
     void DrawInsertionLine(int index);
@@ -66,8 +63,9 @@ public:
     ~CDragDropComboBoxEx() override;
     // Takes the dialog's combo box; moves are reported to `parent`.
     bool SubclassDlgItem(int id, CWnd* parent);
-    CDragDropList& drop_list() { return m_list; }
     QComboBox* combo() const;
+    // The list's scrolling timers run on the combo box's own.
+    void OnTimer(UINT_PTR id) override { m_list.OnTimer(id); }
 
 private:
     friend class CDragDropList;

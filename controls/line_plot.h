@@ -71,17 +71,7 @@ public:
     float x_max() const { return m_x_max; }
     float y_min() const { return m_y_min; }
     float y_max() const { return m_y_max; }
-    bool x_locked() const { return m_x_locked; }
-    bool y_locked() const { return m_y_locked; }
     int selected() const { return m_selected; }
-    int cursor_index() const { return m_cursor; }
-    int hover() const { return m_hover; }
-    int zoom_depth() const { return m_zoom_top + 1; }
-    const CRect& plot_rect() const { return m_plot; }
-    const CRect& limit_label(int which) const { return m_limit_labels[static_cast<size_t>(which)]; }
-    const CRect& x_lock_box() const { return m_x_lock_box; }
-    const CRect& y_lock_box() const { return m_y_lock_box; }
-    QLineEdit* limit_edit() const { return m_edit; }
 
     // The readout texts of the selected curve (empty without a selection).
     CString readout_position() const;

@@ -806,7 +806,6 @@ bool CListCtrlEx::navigation_key(int key, Qt::KeyboardModifiers mods)
         }
         m_walk.colonne = 0;
     }
-    bool ajoute = false;
     for (;;) {
         const int rangees = GetItemCount();
         const int colonnes = GetColumnCount();
@@ -817,20 +816,7 @@ bool CListCtrlEx::navigation_key(int key, Qt::KeyboardModifiers mods)
         int focus = GetNextItem(-1, LVNI_FOCUSED);
         if (focus < 0)
             focus = GetNextItem(-1, LVNI_SELECTED);
-        // Rows are appended once per key: a new row that has no editable
-        // cell must not make the walk append for ever.
-        switch (avance_marche(m_walk, rangees, colonnes, forward, focus, m_append_row && !ajoute)) {
-        case PasMarche::ajouter:
-            EndEdit(true);
-            if (!AppendRow())
-                return true;
-            ajoute = true;
-            if (GetItemCount() <= rangees)
-                return true;
-            m_walk = {GetItemCount() - 1, 0};
-            if (EditCell(m_walk.rangee, 0))
-                return true;
-            continue;
+        switch (avance_marche(m_walk, rangees, colonnes, forward, focus)) {
         case PasMarche::sortir: {
             const int derniere = row_of(m_edited_record);
             m_walk = {derniere, -1};

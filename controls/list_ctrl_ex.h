@@ -149,8 +149,6 @@ public:
     // Row -1: every row (selecting) or every selected row (deselecting).
     void SelectItem(int row, bool select);
     void EnableDeleteKey(bool on) { m_delete_key = on; }
-    // Tab past the last cell asks AppendRow for a new row.
-    void EnableAppendRow(bool on) { m_append_row = on; }
 
     bool EditCell(int row, int column);
     void EndEdit(bool update);
@@ -158,7 +156,8 @@ public:
     bool GetEditText(CString& text) const;
     // Scrolls the cell into view; its editor rectangle in `rect` (may be null).
     bool EnsureCellVisible(int row, int column, CRect* rect);
-    // Asked for a new row by the walk; answers true after adding one.
+    // Asked for a first row when a forward key reaches an empty list;
+    // answers true after adding one.
     virtual bool AppendRow() { return false; }
 
     // What the editor's watchers ask: end the edit (keeping the text or not)
@@ -230,7 +229,6 @@ private:
     PaireCouleurs m_default_colors;
     CMsgHook m_hook;
     bool m_delete_key = false;
-    bool m_append_row = false;
     bool m_passing_key = false;
     QPointer<QObject> m_filter;
 };

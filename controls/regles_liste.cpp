@@ -11,7 +11,7 @@ PaireCouleurs resout_couleurs(std::initializer_list<const PaireCouleurs*> niveau
     return defaut;
 }
 
-PasMarche avance_marche(MarcheCellules& m, int rangees, int colonnes, bool avant, int rangee_focus, bool ajout_permis)
+PasMarche avance_marche(MarcheCellules& m, int rangees, int colonnes, bool avant, int rangee_focus)
 {
     if (m.colonne == -1) {
         m.rangee = rangee_focus >= 0 && rangee_focus < rangees ? rangee_focus : (avant ? 0 : rangees - 1);
@@ -29,8 +29,6 @@ PasMarche avance_marche(MarcheCellules& m, int rangees, int colonnes, bool avant
         m.colonne = colonnes - 1;
         --m.rangee;
     }
-    if (avant && m.rangee >= rangees && ajout_permis)
-        return PasMarche::ajouter;
     if (m.rangee < 0 || m.rangee >= rangees)
         return PasMarche::sortir;
     return PasMarche::editer;

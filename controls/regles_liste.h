@@ -30,7 +30,6 @@ struct MarcheCellules {
 
 enum class PasMarche {
     editer,   // try to edit the cell at the walk's position
-    ajouter,  // the walk went past the last cell and rows may be appended
     sortir,   // the walk left the list: the key goes its default way
 };
 
@@ -38,5 +37,4 @@ enum class PasMarche {
 // and `colonnes` columns. A walk that is not in progress starts on
 // `rangee_focus` (the focused row, -1 when none: the first or last row) at
 // column 0.
-PasMarche avance_marche(MarcheCellules& marche, int rangees, int colonnes, bool avant, int rangee_focus,
-                        bool ajout_permis);
+PasMarche avance_marche(MarcheCellules& marche, int rangees, int colonnes, bool avant, int rangee_focus);

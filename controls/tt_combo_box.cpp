@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFontMetrics>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
@@ -17,19 +18,15 @@
 namespace {
 
 // The one tooltip window of all the combo boxes: a frame on the info colour
-// with the text centred on one line.
-class FenetreBulle final : public QWidget {
+// with the text centred on one line. A label, so that its text is the
+// window's own.
+class FenetreBulle final : public QLabel {
 public:
-    FenetreBulle() : QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint)
+    FenetreBulle() : QLabel(nullptr, Qt::ToolTip | Qt::FramelessWindowHint)
     {
+        setObjectName(CTTComboBox::k_nom_bulle);
         setAttribute(Qt::WA_ShowWithoutActivating);
     }
-    void set_texte(const QString& t)
-    {
-        m_texte = t;
-        update();
-    }
-    const QString& texte() const { return m_texte; }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -39,31 +36,16 @@ protected:
         p.setPen(Qt::black);
         p.drawRect(rect().adjusted(0, 0, -1, -1));
         p.setPen(palette().color(QPalette::ToolTipText));
-        p.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, m_texte);
-    }
-
-private:
-    QString m_texte;
-};
-
-// Hides the tooltip when its display time is over.
-class MinuteurBulle final : public CWnd {
-public:
-    void OnTimer(UINT_PTR id) override
-    {
-        KillTimer(id);
-        if (widget())
-            widget()->hide();
+        p.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, text());
     }
 };
 
 struct Bulle {
     int combos = 0;
     int delai = 9000;
-    int montrees = 0;
     std::unique_ptr<FenetreBulle> fenetre;
-    MinuteurBulle minuteur;
-    TimerService* horloge = nullptr;
+    // The combo box that showed the tooltip last: its timer hides it.
+    CTTComboBox* montree_par = nullptr;
 };
 
 Bulle& bulle()
@@ -149,8 +131,6 @@ CTTComboBox::CTTComboBox()
     if (!b.fenetre) {
         b.fenetre = std::make_unique<FenetreBulle>();
         b.fenetre->setFont(police_bulle());
-        b.minuteur.Attach(b.fenetre.get());
-        b.minuteur.set_timer_service(b.horloge);
     }
     ++b.combos;
 }
@@ -162,12 +142,15 @@ CTTComboBox::~CTTComboBox()
     if (QComboBox* c = combo(); c && dynamic_cast<DelegueElements*>(c->itemDelegate()))
         c->setItemDelegate(new QStyledItemDelegate(c));
     Bulle& b = bulle();
-    // The last combo box takes the tooltip window with it.
-    if (--b.combos == 0) {
-        b.minuteur.KillTimer(1);
-        b.minuteur.Attach(nullptr);
-        b.fenetre.reset();
+    // Its tooltip goes with it, its timer being gone.
+    if (b.montree_par == this) {
+        KillTimer(k_minuteur_bulle);
+        b.montree_par = nullptr;
+        cache_bulle();
     }
+    // The last combo box takes the tooltip window with it.
+    if (--b.combos == 0)
+        b.fenetre.reset();
 }
 
 QComboBox* CTTComboBox::combo() const { return qobject_cast<QComboBox*>(widget()); }
@@ -278,14 +261,25 @@ bool CTTComboBox::ShowTip(int zone)
     QRect bulle_rect(0, 0, largeur, zone == zone_boite ? place.height() : mesure.height());
     bulle_rect.moveCenter(place.center());
     bulle_rect.adjust(-2, -2, 2, 2);
-    b.fenetre->set_texte(texte);
+    b.fenetre->setText(texte);
     b.fenetre->hide();
     b.fenetre->setGeometry(QRect(repere->mapToGlobal(bulle_rect.topLeft()), bulle_rect.size()));
     b.fenetre->show();
     b.fenetre->raise();
-    ++b.montrees;
-    b.minuteur.SetTimer(1, static_cast<UINT>(b.delai));
+    if (b.montree_par && b.montree_par != this)
+        b.montree_par->KillTimer(k_minuteur_bulle);
+    b.montree_par = this;
+    SetTimer(k_minuteur_bulle, static_cast<UINT>(b.delai));
     return true;
+}
+
+void CTTComboBox::OnTimer(UINT_PTR id)
+{
+    if (id != k_minuteur_bulle)
+        return;
+    KillTimer(id);
+    if (bulle().montree_par == this)
+        cache_bulle();
 }
 
 bool CTTComboBox::list_event(QObject*, QEvent* event)
@@ -356,15 +350,3 @@ void CTTComboBox::align_drop_down()
     const int decalage = m_alignment == aligne_droite ? surplus : surplus / 2;
     liste->move(c->mapToGlobal(QPoint(0, 0)).x() - decalage, liste->y());
 }
-
-bool CTTComboBox::tooltip_visible() { return bulle().fenetre && bulle().fenetre->isVisible(); }
-
-CString CTTComboBox::tooltip_text() { return bulle().fenetre ? from_qt(bulle().fenetre->texte()) : CString(); }
-
-void CTTComboBox::set_tooltip_timers(TimerService* timers)
-{
-    bulle().horloge = timers;
-    bulle().minuteur.set_timer_service(timers);
-}
-
-int CTTComboBox::tooltips_shown() { return bulle().montrees; }

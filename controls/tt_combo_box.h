@@ -3,8 +3,9 @@
 // selection, the typed text or a drop-down item is wider than its room (or
 // when the item has a tooltip text of its own). Items can be made not
 // selectable, and a drop-down list wider than the box can be aligned on its
-// right edge or centred. One tooltip window serves every such combo box; it
-// hides itself after the display time (9000 ms unless changed).
+// right edge or centred. One tooltip window serves every such combo box; the
+// box that showed it last hides it after the display time (9000 ms unless
+// changed), on its own timer.
 
 #include "platform/ui/controls.h"
 
@@ -19,6 +20,9 @@ class QFont;
 class CTTComboBox : public CComboBox {
 public:
     enum : int { aligne_gauche = 0, aligne_droite = 1, centre = 2 };
+    enum : int { k_minuteur_bulle = 1 };
+    // The object name of the tooltip window.
+    static constexpr const char* k_nom_bulle = "combo_tooltip";
 
     CTTComboBox();
     ~CTTComboBox() override;
@@ -42,13 +46,7 @@ public:
     // Shows the tooltip when the text does not fit (or has a tip of its own);
     // hides it otherwise. Answers whether it is shown.
     bool ShowTip(int zone);
-    int hovered_item() const { return m_hovered; }
-
-    // The shared tooltip window, for tests: shown, text, and its timers.
-    static bool tooltip_visible();
-    static CString tooltip_text();
-    static void set_tooltip_timers(TimerService* timers);
-    static int tooltips_shown();
+    void OnTimer(UINT_PTR id) override;
 
 private:
     class Filter;

@@ -76,7 +76,6 @@ public:
     }
     bool choose_file(FileChoice&, std::vector<CString>&) override { return false; }
     void set_clipboard_text(const CString&) override {}
-    CString clipboard_text() override { return {}; }
     bool shell_open(const CString&, const CString&) override { return false; }
     void wait_cursor(bool) override {}
 };

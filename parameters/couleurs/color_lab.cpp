@@ -33,7 +33,7 @@ void CColorLab::supprime_couleur(COLORREF couleur)
 void CColorLab::construit_fond(int W, int H)
 {
     QImage image;
-    if (W > 0 && H > 0 && !m_echec_simule)
+    if (W > 0 && H > 0)
         image = QImage(W, H, QImage::Format_RGB32);
     if (image.isNull())
         throw 1;

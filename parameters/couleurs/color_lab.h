@@ -25,8 +25,6 @@ public:
     const CRegion* region() const { return m_region.get(); }
     // Error code of the last background build (0: built or not needed).
     int derniere_erreur() const { return m_erreur; }
-    // Tests: the size at which the next background image cannot be made.
-    void simule_echec_image(bool echec) { m_echec_simule = echec; }
 
 protected:
     bool evenement(QEvent* e) override;
@@ -39,5 +37,4 @@ private:
     std::optional<QImage> m_fond;
     std::unique_ptr<CRegion> m_region;
     int m_erreur = 0;
-    bool m_echec_simule = false;
 };

@@ -180,7 +180,7 @@ void ColorPicker::deplacement(int x, int y, bool ctrl, bool shift)
 void ColorPicker::prepare_images()
 {
     if (!m_carre_dessine) {
-        if (m_carre.isNull() && m_largeur_carre > 0 && m_hauteur_carre > 0 && !m_echec_simule)
+        if (m_carre.isNull() && m_largeur_carre > 0 && m_hauteur_carre > 0)
             m_carre = QImage(m_largeur_carre, m_hauteur_carre, QImage::Format_RGB32);
         if (m_carre.isNull())
             throw 1;
@@ -193,7 +193,7 @@ void ColorPicker::prepare_images()
         m_carre_dessine = true;
     }
     if (!m_barre_dessinee) {
-        if (m_barre.isNull() && m_hauteur_barre > 0 && !m_echec_simule)
+        if (m_barre.isNull() && m_hauteur_barre > 0)
             m_barre = QImage(k_largeur_barre, m_hauteur_barre, QImage::Format_RGB32);
         if (m_barre.isNull())
             throw 1;

@@ -42,8 +42,6 @@ public:
     float teinte() const { return m_teinte; }
     float saturation() const { return m_saturation; }
     float luminosite() const { return m_luminosite; }
-    // Tests: the next images cannot be made.
-    void simule_echec_image(bool echec) { m_echec_simule = echec; }
 
 private:
     friend class PickerWidget;
@@ -64,5 +62,4 @@ private:
     COLORREF m_couleur = RGB(0, 0, 0);
     int m_largeur_carre = 10, m_hauteur_carre = 10;
     int m_hauteur_barre = 10;
-    bool m_echec_simule = false;
 };

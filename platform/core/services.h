@@ -64,7 +64,6 @@ public:
     // Shows an open or save chooser; fills `chosen` with full paths; false when cancelled.
     virtual bool choose_file(FileChoice& choice, std::vector<CString>& chosen) = 0;
     virtual void set_clipboard_text(const CString& text) = 0;
-    virtual CString clipboard_text() = 0;
     // Opens a file or folder with the desktop's application ("open", "print", ...).
     virtual bool shell_open(const CString& path, const CString& verb = u"open") = 0;
     // The desktop's default application for a MIME type (its .desktop name),

@@ -215,7 +215,7 @@ void CDialog::create_window(QWidget* parent)
 {
     auto* w = new DialogWidget(this, parent);
     set_widget(w);
-    build_dialog_widgets(w, m_template ? *m_template : load_dialog_template(static_cast<int>(m_template_id)),
+    build_dialog_widgets(w, load_dialog_template(static_cast<int>(m_template_id)),
                          [this](int id, int code) { OnCmdMsg(static_cast<UINT>(id), code, nullptr); });
     w->setObjectName(QString::number(m_template_id));
 }

@@ -11,7 +11,6 @@
 #include "platform/ui/wnd.h"
 
 #include <cstdint>
-#include <optional>
 
 class QDialog;
 class QRect;
@@ -52,8 +51,6 @@ public:
     ~CDialog() override;
 
     UINT template_id() const { return m_template_id; }
-    // Uses this description instead of the resources' (dialogs made in code).
-    void set_template(DialogTemplate tmpl) { m_template = std::move(tmpl); }
     virtual INT_PTR DoModal();
     // Modeless: builds, initialises and shows the dialog.
     bool Create(CWnd* parent = nullptr);
@@ -85,7 +82,6 @@ private:
 
     UINT m_template_id;
     CWnd* m_parent;
-    std::optional<DialogTemplate> m_template;
     INT_PTR m_result = IDCANCEL;
     bool m_ended = false;
 };

@@ -125,8 +125,6 @@ bool QtUiServices::choose_file(FileChoice& choice, std::vector<CString>& chosen)
 
 void QtUiServices::set_clipboard_text(const CString& text) { QApplication::clipboard()->setText(to_qt(text)); }
 
-CString QtUiServices::clipboard_text() { return from_qt(QApplication::clipboard()->text()); }
-
 QUrl shell_open_url(const CString& path)
 {
     const QString text = to_qt(path);

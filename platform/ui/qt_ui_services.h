@@ -13,7 +13,6 @@ public:
     int message_box(const CString& text, unsigned style, int string_id, const CString& caption) override;
     bool choose_file(FileChoice& choice, std::vector<CString>& chosen) override;
     void set_clipboard_text(const CString& text) override;
-    CString clipboard_text() override;
     bool shell_open(const CString& path, const CString& verb) override;
     void wait_cursor(bool on) override;
     CString default_application(const CString& mime_type) override;

@@ -117,7 +117,6 @@ public:
         return m_hote.choose_file(choice, chosen);
     }
     void set_clipboard_text(const CString& text) override { m_hote.set_clipboard_text(text); }
-    CString clipboard_text() override { return m_hote.clipboard_text(); }
     bool shell_open(const CString& path, const CString& verb) override { return m_hote.shell_open(path, verb); }
     void wait_cursor(bool on) override { m_hote.wait_cursor(on); }
 

@@ -2,12 +2,16 @@
 
 #include "platform/ui/dialog.h"
 #include "platform/ui/qt_convert.h"
+#include "tests/support/window/test_dialogs.h"
 
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QTest>
+
+#include <algorithm>
+#include <tuple>
 
 namespace {
 
@@ -24,12 +28,15 @@ ControlTemplate bouton(int id, const char* texte)
 }
 
 class Boutons : public CDialog {
+    // Its description, in the resources while it lives.
+    TestDialogs dialogues;
+
 public:
     Boutons() : CDialog(906)
     {
         DialogTemplate t;
         t.controls = {bouton(500, "Bold"), bouton(501, "Nothing"), bouton(502, "")};
-        set_template(t);
+        dialogues.add(906, t);
         Create();
     }
     ~Boutons() override { DestroyWindow(); }
@@ -125,7 +132,7 @@ TEST(BoutonStyle, ThePicturePlaceFollowsTheAlignment)
     }
 }
 
-TEST(BoutonStyle, DrawsItsPictureFlushRightAndGreyWhenDisabled)
+TEST(BoutonStyle, DrawsItsPictureCentredAndGreyWhenDisabled)
 {
     Boutons d;
     CImageButtonWithStyle b;
@@ -134,23 +141,24 @@ TEST(BoutonStyle, DrawsItsPictureFlushRightAndGreyWhenDisabled)
     QImage rouge(16, 16, QImage::Format_RGB32);
     rouge.fill(Qt::red);
     b.set_image(rouge);
-    b.set_alignment(BS_RIGHT);
     auto rouges = [&] {
         const QImage vu = b.widget()->grab().toImage();
-        int n = 0, plus_a_droite = -1;
+        int n = 0, gauche = vu.width(), droite = -1;
         for (int y = 0; y < vu.height(); ++y)
             for (int x = 0; x < vu.width(); ++x)
                 if (vu.pixelColor(x, y) == QColor(Qt::red)) {
                     ++n;
-                    plus_a_droite = std::max(plus_a_droite, x);
+                    gauche = std::min(gauche, x);
+                    droite = std::max(droite, x);
                 }
-        return std::pair{n, plus_a_droite};
+        return std::tuple{n, gauche, droite};
     };
-    const auto [n, droite] = rouges();
+    const auto [n, gauche, droite] = rouges();
     EXPECT_EQ(n, 256);
-    EXPECT_GT(droite, 60);
+    // As far from either edge, give or take the style's frame.
+    EXPECT_NEAR(gauche, 80 - 1 - droite, 4);
     b.EnableWindow(false);
-    EXPECT_EQ(rouges().first, 0) << "disabled, the picture is greyed";
+    EXPECT_EQ(std::get<0>(rouges()), 0) << "disabled, the picture is greyed";
 }
 
 } // namespace

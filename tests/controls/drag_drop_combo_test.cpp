@@ -4,6 +4,7 @@
 #include "platform/ui/qt_convert.h"
 #include "tests/controls/controle.h"
 #include "tests/support/manual_timers.h"
+#include "tests/support/window/test_dialogs.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QListView>
+#include <QMouseEvent>
 #include <QTest>
 
 #include <vector>
@@ -21,12 +23,15 @@ constexpr int k_combo = 200;
 
 // A dialog with the parameter-set combo box; moves are counted.
 class Reglages : public CDialog {
+    // Its description, in the resources while it lives.
+    TestDialogs dialogues;
+
 public:
     explicit Reglages(int elements = 5) : CDialog(903)
     {
         DialogTemplate t;
         t.controls = {controle(k_combo, "combo")};
-        set_template(t);
+        dialogues.add(903, t);
         on_notify(k_combo, CBN_ITEMMOVED, [this] { ++deplacements; });
         Create();
         combo.SubclassDlgItem(k_combo, this);
@@ -84,8 +89,7 @@ TEST(ListeGlissee, TheFourthItemDroppedOnTheFirstBecomesSecond)
     QTest::mousePress(r.liste(), Qt::LeftButton, {}, r.centre(3));
     QTest::mouseMove(r.liste(), r.centre(2));
     QTest::mouseMove(r.liste(), r.centre(0));
-    // The drag shows the insertion line on the list.
-    EXPECT_EQ(r.combo.drop_list().insertion(), 0);
+    // The drag shows the insertion line on the list, above the first item.
     auto* ligne = r.vue()->viewport()->findChild<QFrame*>();
     ASSERT_NE(ligne, nullptr);
     ASSERT_FALSE(ligne->isHidden());
@@ -96,7 +100,17 @@ TEST(ListeGlissee, TheFourthItemDroppedOnTheFirstBecomesSecond)
     EXPECT_EQ(r.combo.GetCurSel(), 1);
     EXPECT_EQ(r.combo.GetItemData(1), 103u);
     EXPECT_EQ(r.deplacements, 1);
-    EXPECT_EQ(r.combo.drop_list().dragged(), -1);
+    // The drop ends the drag: the line goes, and a move with the button held
+    // but no new press drags nothing.
+    EXPECT_TRUE(ligne->isHidden());
+    r.combo.combo()->showPopup();
+    QMouseEvent tenu(QEvent::MouseMove, r.centre(2), r.liste()->mapToGlobal(r.centre(2)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(r.liste(), &tenu);
+    EXPECT_TRUE(ligne->isHidden());
+    QTest::mouseRelease(r.liste(), Qt::LeftButton, {}, r.centre(2));
+    EXPECT_EQ(r.ordre(), (std::vector<std::string>{"Set A0", "Set D0", "Set B0", "Set C0", "Set E0"}));
+    EXPECT_EQ(r.deplacements, 1);
 }
 
 TEST(ListeGlissee, DropsThatMoveNothingSendNothing)
@@ -140,7 +154,7 @@ TEST(ListeGlissee, HoldingBeyondTheListScrollsOnTheClock)
     for (const Cas& c : cas) {
         Reglages r(300);
         ManualTimers horloge;
-        r.combo.drop_list().set_timer_service(&horloge);
+        r.combo.set_timer_service(&horloge);
         const int h = r.vue()->sizeHintForRow(0);
         const int hauteur = r.liste()->height();
         // Start in the middle of the list so that both ways have room.

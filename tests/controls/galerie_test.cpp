@@ -12,6 +12,8 @@
 #include "platform/ui/painter_dc.h"
 #include "platform/ui/qt_convert.h"
 #include "tests/controls/controle.h"
+#include "tests/controls/plot_layout.h"
+#include "tests/support/window/test_dialogs.h"
 
 #include <gtest/gtest.h>
 
@@ -37,13 +39,16 @@ void enregistre(const QImage& image, const char* nom)
 }
 
 class Fenetre : public CDialog {
+    // Its description, in the resources while it lives.
+    TestDialogs dialogues;
+
 public:
     explicit Fenetre(std::vector<ControlTemplate> controles) : CDialog(907)
     {
         DialogTemplate t;
         t.caption = u"Gallery";
         t.controls = std::move(controles);
-        set_template(t);
+        dialogues.add(907, t);
         Create();
     }
     ~Fenetre() override { DestroyWindow(); }
@@ -97,7 +102,7 @@ TEST(Galerie, LinePlot)
     plot.AddCurve(u"Measured", RGB(30, 80, 200), 0, profil);
     plot.AddCurve(u"Smoothed", RGB(220, 80, 30), 0, lisse);
     plot.widget()->grab();
-    plot.OnMouseMove(plot.plot_rect().CenterPoint(), false);
+    plot.OnMouseMove(plot_layout(plot).plot.CenterPoint(), false);
     fenetre.show();
     enregistre(plot.widget()->grab().toImage(), "line_plot");
 
@@ -249,7 +254,6 @@ TEST(Galerie, Buttons)
     icone.fill(QColor(40, 90, 200));
     c.set_image(icone);
     d.set_image(icone);
-    d.set_alignment(BS_RIGHT);
     d.EnableWindow(false);
     f.widget()->resize(260, 160);
     enregistre(f.widget()->grab().toImage(), "buttons");

@@ -2,6 +2,7 @@
 
 #include "platform/ui/painter_dc.h"
 #include "platform/ui/qt_convert.h"
+#include "tests/controls/plot_layout.h"
 #include "tests/support/window/scripted_host.h"
 
 #include <gtest/gtest.h>
@@ -38,6 +39,19 @@ struct Trace {
     void mise_en_page() { plot.widget()->grab(); }
     Plages plages() const { return {plot.x_min(), plot.x_max(), plot.y_min(), plot.y_max()}; }
     QWidget* w() const { return plot.widget(); }
+    PlotLayout vu() { return plot_layout(plot); }
+    CRect trace() { return vu().plot; }
+    // The limit edit box, a child of the plot found by its number.
+    QLineEdit* edition() const
+    {
+        return w()->findChild<QLineEdit*>(QString::number(CLinePlot::k_id_edition_limite));
+    }
+    // What the readout shows for the point the mouse is on.
+    CString lecture(const std::vector<PointCourbe>& points, int k) const
+    {
+        return CString::Formatted(u"Position: %0.3f    Value: %0.3f", static_cast<double>(points[static_cast<size_t>(k)].x),
+                                  static_cast<double>(points[static_cast<size_t>(k)].y));
+    }
     static QPoint q(CPoint p) { return {p.x, p.y}; }
     void glisse(CPoint de, CPoint a)
     {
@@ -55,13 +69,13 @@ struct Trace {
     // A drag over the middle half of the plot, downward: one zoom in.
     void zoome()
     {
-        const CRect r = plot.plot_rect();
+        const CRect r = trace();
         glisse({r.left + r.Width() / 4, r.top + r.Height() / 4}, {r.left + r.Width() * 3 / 4, r.top + r.Height() * 3 / 4});
     }
     // A drag upward: one zoom out.
     void dezoome()
     {
-        const CRect r = plot.plot_rect();
+        const CRect r = trace();
         glisse({r.left + r.Width() / 2, r.top + r.Height() * 3 / 4}, {r.left + r.Width() / 2, r.top + r.Height() / 4});
     }
 
@@ -135,15 +149,16 @@ TEST(Trace, TheReadoutShowsTheSelectedCurve)
               CString::Formatted(u"SlopeMax: %0.3f    Min: 0.000    Max: 4.000", static_cast<double>(-1e15f)));
     EXPECT_TRUE(t.plot.readout_position().IsEmpty());
     // The mouse over the plot picks the first point at or right of it.
-    const CRect r = t.plot.plot_rect();
+    const CRect r = t.trace();
+    const std::vector<PointCourbe> points = rampe(3, 2);
     t.avis.clear();
     QTest::mouseMove(t.w(), Trace::q(CPoint(r.left + 1, r.top + 5)));
-    EXPECT_EQ(t.plot.cursor_index(), 0);
+    EXPECT_EQ(t.plot.readout_position(), t.lecture(points, 0));
     t.plot.OnMouseMove(CPoint(t.plot.curve(0).screen[1].x, r.top + 5), false);
-    EXPECT_EQ(t.plot.cursor_index(), 1);
+    EXPECT_EQ(t.plot.readout_position(), t.lecture(points, 1));
     EXPECT_EQ(t.plot.readout_position().ToUtf8(), "Position: 1.000    Value: 2.000");
     t.plot.OnMouseMove(CPoint(r.right - 2, r.top + 5), false);
-    EXPECT_EQ(t.plot.cursor_index(), 2);
+    EXPECT_EQ(t.plot.readout_position(), t.lecture(points, 2));
     t.plot.OnMouseMove(CPoint(r.right - 1, r.top + 5), false);
     EXPECT_EQ(t.avis, (std::vector<int>(3, CLinePlot::NotifyCursor))) << "one notice per change";
 }
@@ -161,7 +176,8 @@ TEST(TraceZoom, ElevenZoomsInAndElevenOutRestoreTheRanges)
         EXPECT_LT(p[1] - p[0], avant.back()[1] - avant.back()[0]) << k;
         EXPECT_LT(p[3] - p[2], avant.back()[3] - avant.back()[2]) << k;
     }
-    EXPECT_EQ(t.plot.zoom_depth(), 11);
+    // Eleven steps back, each to the ranges before its zoom: the history
+    // holds the eleven.
     for (int k = 10; k >= 0; --k) {
         t.dezoome();
         EXPECT_EQ(t.plages(), avant[static_cast<size_t>(k)]) << k;
@@ -189,7 +205,7 @@ TEST(TraceZoom, TheZoomTakesTheDraggedRectangle)
         t.plot.SetYMin(&c.depart[2]);
         t.plot.SetYMax(&c.depart[3]);
         t.mise_en_page();
-        const CRect r = t.plot.plot_rect();
+        const CRect r = t.trace();
         const CPoint de(r.left + r.Width() / 4, r.top + r.Height() / 5);
         const CPoint a(r.left + r.Width() / 2, r.top + r.Height() / 2);
         t.glisse(de, a);
@@ -215,11 +231,15 @@ TEST(TraceZoom, ALockedAxisKeepsItsRange)
     t.dezoome();
     EXPECT_EQ(t.plages(), avant);
 
-    // A click on the lock box opens the lock; a second closes it.
-    t.clic(t.plot.x_lock_box().CenterPoint());
-    EXPECT_FALSE(t.plot.x_locked());
-    t.clic(t.plot.y_lock_box().CenterPoint());
-    EXPECT_TRUE(t.plot.y_locked());
+    // The padlocks show the locks; a click on one opens or closes it.
+    PlotLayout l = t.vu();
+    EXPECT_TRUE(l.x_closed);
+    EXPECT_FALSE(l.y_closed);
+    t.clic(l.x_lock.CenterPoint());
+    t.clic(l.y_lock.CenterPoint());
+    l = t.vu();
+    EXPECT_FALSE(l.x_closed);
+    EXPECT_TRUE(l.y_closed);
     t.zoome();
     EXPECT_LT(t.plot.x_max() - t.plot.x_min(), avant[1] - avant[0]);
     EXPECT_EQ(t.plot.y_min(), avant[2]);
@@ -233,8 +253,12 @@ TEST(TraceZoom, TheHistoryKeepsTheLastFifty)
         p.SetXMin(&v);
         p.PushZoom();
     }
-    EXPECT_EQ(p.zoom_depth(), 50);
-    for (int k = 0; k < 60; ++k)
+    // Fifty steps back, the newest first; then the oldest kept stays.
+    for (int k = 59; k >= 10; --k) {
+        p.PopZoom();
+        EXPECT_EQ(p.x_min(), static_cast<float>(k));
+    }
+    for (int k = 0; k < 10; ++k)
         p.PopZoom();
     EXPECT_EQ(p.x_min(), 10.0f);
 }
@@ -258,10 +282,10 @@ TEST(TraceLimites, EqualOrCrossedLimitsStillGiveAView)
     t.plot.SetYMin(&cinq);
     t.plot.SetYMax(&cinq);
     t.mise_en_page();
-    const CRect r = t.plot.plot_rect();
+    const CRect r = t.trace();
     // The points (0..4) lie left of the view 4.75..5.25, at finite places.
     t.plot.OnMouseMove(CPoint(r.CenterPoint().x, r.top + 2), false);
-    EXPECT_EQ(t.plot.cursor_index(), 4);
+    EXPECT_EQ(t.plot.readout_position(), t.lecture(rampe(5, 0), 4));
     const CPoint dernier = t.plot.curve(0).screen[4];
     EXPECT_LT(dernier.x, r.left);
     EXPECT_GT(dernier.x, r.left - 20 * r.Width());
@@ -270,27 +294,28 @@ TEST(TraceLimites, EqualOrCrossedLimitsStillGiveAView)
 TEST(TraceLimites, ClickingALimitLabelEditsThatLimit)
 {
     Trace t;
-    t.clic(t.plot.limit_label(1).CenterPoint());
-    QLineEdit* e = t.plot.limit_edit();
+    t.clic(t.vu().limits[1].CenterPoint());
+    QLineEdit* e = t.edition();
+    ASSERT_NE(e, nullptr);
     ASSERT_TRUE(e->isVisible());
     EXPECT_EQ(e->text(), QString("100.0"));
     e->setText("42.5");
     t.avis.clear();
     // A click elsewhere on the plot applies it.
-    t.clic(t.plot.plot_rect().CenterPoint());
+    t.clic(t.trace().CenterPoint());
     EXPECT_FALSE(e->isVisible());
     EXPECT_EQ(t.plot.x_max(), 42.5f);
     EXPECT_EQ(t.avis, std::vector<int>{CLinePlot::NotifyRange});
 
     // Text that is no number changes nothing.
-    t.clic(t.plot.limit_label(2).CenterPoint());
+    t.clic(t.vu().limits[2].CenterPoint());
     e->setText("abc");
-    t.clic(t.plot.plot_rect().CenterPoint());
+    t.clic(t.trace().CenterPoint());
     EXPECT_EQ(t.plot.y_min(), -10.0f);
     // A locked axis opens no edit.
     const bool oui = true;
     t.plot.SetYLock(&oui);
-    t.clic(t.plot.limit_label(3).CenterPoint());
+    t.clic(t.vu().limits[3].CenterPoint());
     EXPECT_FALSE(e->isVisible());
 }
 
@@ -339,7 +364,7 @@ TEST(TraceImpression, OnePageOnThePrinter)
     Trace t;
     t.plot.m_title = u"Luminance profile";
     t.plot.AddCurve(u"Luminance", RGB(0, 0, 255), 0, rampe(50, 2));
-    const CRect ecran = t.plot.plot_rect();
+    const CRect ecran = t.trace();
     QTemporaryDir dossier;
     const QString chemin = dossier.filePath("profile.pdf");
     QPrinter imprimante(QPrinter::HighResolution);
@@ -350,9 +375,21 @@ TEST(TraceImpression, OnePageOnThePrinter)
         EXPECT_TRUE(t.plot.print_page(dc));
     }
     EXPECT_GT(QFileInfo(chemin).size(), 1000);
-    // The screen keeps its own layout.
-    EXPECT_EQ(t.plot.plot_rect(), ecran);
     EXPECT_TRUE(t.plot.curve(0).remap);
+    // The screen keeps its own layout: a drag over its plot, before any
+    // paint, zooms to the dragged part of the screen's plot.
+    const Plages avant = t.plages();
+    const CPoint de(ecran.left + ecran.Width() / 4, ecran.top + ecran.Height() / 5);
+    const CPoint a(ecran.left + ecran.Width() / 2, ecran.top + ecran.Height() / 2);
+    t.plot.OnLButtonDown(de);
+    t.plot.OnMouseMove(a, true);
+    t.plot.OnLButtonUp(a);
+    const float sx = (avant[1] - avant[0]) / static_cast<float>(ecran.Width());
+    const float sy = (avant[3] - avant[2]) / static_cast<float>(ecran.Height());
+    EXPECT_FLOAT_EQ(t.plot.x_min(), avant[0] + static_cast<float>(de.x - ecran.left) * sx);
+    EXPECT_FLOAT_EQ(t.plot.x_max(), avant[0] + static_cast<float>(a.x - ecran.left) * sx);
+    EXPECT_FLOAT_EQ(t.plot.y_min(), avant[2] + static_cast<float>(ecran.bottom - a.y) * sy);
+    EXPECT_FLOAT_EQ(t.plot.y_max(), avant[2] + static_cast<float>(ecran.bottom - de.y) * sy);
 
     // A surface that cannot start a document says so.
     ScriptedHost hote([](const std::string& m) { ADD_FAILURE() << m; });
@@ -406,7 +443,7 @@ TEST(Trace, TextsNeverOverlap)
         t.plot.AddCurve(u"Smoothed", RGB(255, 0, 0), 0, rampe(256, 0.6f, -5));
         TextesDC dc(c.largeur, c.hauteur);
         t.plot.OnPaint(dc, CRect(0, 0, c.largeur, c.hauteur));
-        t.plot.OnMouseMove(t.plot.plot_rect().CenterPoint(), false);
+        t.plot.OnMouseMove(plot_layout(t.plot, CSize(c.largeur, c.hauteur)).plot.CenterPoint(), false);
         dc.textes.clear();
         t.plot.OnPaint(dc, CRect(0, 0, c.largeur, c.hauteur));
         ASSERT_GT(dc.textes.size(), 6u);

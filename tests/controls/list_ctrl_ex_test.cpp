@@ -3,6 +3,7 @@
 #include "platform/ui/dialog.h"
 #include "platform/ui/qt_convert.h"
 #include "tests/controls/controle.h"
+#include "tests/support/window/test_dialogs.h"
 
 #include <gtest/gtest.h>
 
@@ -32,13 +33,16 @@ constexpr COLORREF NOIR = RGB(0, 0, 0);
 // A shown, active dialog with a list (rows of three columns) and an edit
 // beside it; double-clicks that reach the dialog are counted.
 class Fiche : public CDialog {
+    // Its description, in the resources while it lives.
+    TestDialogs dialogues;
+
 public:
     explicit Fiche(int rangees = 2) : CDialog(902)
     {
         DialogTemplate t;
         t.caption = u"Accounts";
         t.controls = {controle(k_liste, "list"), controle(k_autre, "edit"), controle(IDOK, "button")};
-        set_template(t);
+        dialogues.add(902, t);
         on_notify(k_liste, NM_DBLCLK, [this] { ++doubles_clics; });
         Create();
         widget()->resize(420, 260);
@@ -575,50 +579,13 @@ TEST(MarcheTabulation, TabPastTheEndLeavesTheListOrAppendsARow)
         EXPECT_NE(focus(), f.editeur);
     }
     {
-        Fiche f(1);
-        f.liste.EnableAppendRow(true);
-        f.arbre()->setFocus();
-        f.liste.SetItemState(0, LVIS_FOCUSED, LVIS_FOCUSED);
-        for (int k = 0; k < 3; ++k)
-            touche(focus(), Qt::Key_Tab);
-        QTest::keyClicks(f.editeur, "x");
-        touche(focus(), Qt::Key_Tab);
-        EXPECT_EQ(f.liste.demandes, 1);
-        EXPECT_EQ(f.liste.GetItemCount(), 2);
-        EXPECT_EQ(f.liste.GetItemText(0, 2), CString(u"x"));
-        EXPECT_TRUE(f.liste.IsEditing());
-        EXPECT_EQ(f.liste.walk().rangee, 1);
-        EXPECT_EQ(f.liste.walk().colonne, 0);
-
-        // A refused append consumes the key and stops the edit.
-        f.liste.ajout_accepte = false;
-        touche(focus(), Qt::Key_Tab);
-        touche(focus(), Qt::Key_Tab);
-        touche(focus(), Qt::Key_Tab);
-        EXPECT_EQ(f.liste.demandes, 2);
-        EXPECT_FALSE(f.liste.IsEditing());
-        EXPECT_EQ(f.liste.GetItemCount(), 2);
-    }
-    {
         // An empty list asks for its first row.
         Fiche f(0);
-        f.liste.EnableAppendRow(true);
         f.arbre()->setFocus();
         touche(f.arbre(), Qt::Key_Tab);
         EXPECT_EQ(f.liste.GetItemCount(), 1);
         EXPECT_TRUE(f.liste.IsEditing());
     }
-}
-
-TEST(MarcheTabulation, AppendedRowsWithoutEditableCellsDoNotLoop)
-{
-    Fiche f(1);
-    f.liste.EnableAppendRow(true);
-    f.liste.SetColumnReadOnly(0);
-    f.liste.SetColumnReadOnly(1);
-    f.liste.SetColumnReadOnly(2);
-    EXPECT_FALSE(f.liste.navigation_key(Qt::Key_Tab, Qt::NoModifier));
-    EXPECT_EQ(f.liste.demandes, 1);
 }
 
 TEST(MarcheTabulation, DeleteKeyRemovesTheSelectedRowsWhenEnabled)
@@ -640,24 +607,22 @@ TEST(MarcheTabulation, OneStepOfTheWalk)
         MarcheCellules depart;
         bool avant;
         int focus;
-        bool ajout;
         MarcheCellules arrivee;
         PasMarche pas;
     };
     const Cas cas[] = {
-        {{-1, -1}, true, 1, false, {1, 0}, PasMarche::editer},
-        {{-1, -1}, true, -1, false, {0, 0}, PasMarche::editer},
-        {{-1, -1}, false, -1, false, {2, 0}, PasMarche::editer},
-        {{0, 2}, true, 0, false, {1, 0}, PasMarche::editer},
-        {{1, 0}, false, 0, false, {0, 2}, PasMarche::editer},
-        {{2, 2}, true, 0, false, {3, 0}, PasMarche::sortir},
-        {{2, 2}, true, 0, true, {3, 0}, PasMarche::ajouter},
-        {{0, 0}, false, 0, true, {-1, 2}, PasMarche::sortir},
-        {{7, 1}, true, 0, false, {0, 0}, PasMarche::editer},
+        {{-1, -1}, true, 1, {1, 0}, PasMarche::editer},
+        {{-1, -1}, true, -1, {0, 0}, PasMarche::editer},
+        {{-1, -1}, false, -1, {2, 0}, PasMarche::editer},
+        {{0, 2}, true, 0, {1, 0}, PasMarche::editer},
+        {{1, 0}, false, 0, {0, 2}, PasMarche::editer},
+        {{2, 2}, true, 0, {3, 0}, PasMarche::sortir},
+        {{0, 0}, false, 0, {-1, 2}, PasMarche::sortir},
+        {{7, 1}, true, 0, {0, 0}, PasMarche::editer},
     };
     for (const Cas& c : cas) {
         MarcheCellules m = c.depart;
-        EXPECT_EQ(avance_marche(m, 3, 3, c.avant, c.focus, c.ajout), c.pas) << c.depart.rangee << "," << c.depart.colonne;
+        EXPECT_EQ(avance_marche(m, 3, 3, c.avant, c.focus), c.pas) << c.depart.rangee << "," << c.depart.colonne;
         EXPECT_EQ(m.rangee, c.arrivee.rangee);
         EXPECT_EQ(m.colonne, c.arrivee.colonne);
     }

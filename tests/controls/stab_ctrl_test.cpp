@@ -2,6 +2,7 @@
 
 #include "platform/ui/dialog.h"
 #include "tests/controls/controle.h"
+#include "tests/support/window/test_dialogs.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,9 @@ constexpr int k_onglets = 300;
 // A parameter dialog: three tabs, two edits on each page (ids 10 + 2 x page
 // and 11 + 2 x page); the selection notices the dialog receives are counted.
 class Parametres : public CDialog {
+    // Its description, in the resources while it lives.
+    TestDialogs dialogues;
+
 public:
     Parametres() : CDialog(904)
     {
@@ -25,7 +29,7 @@ public:
         t.controls = {controle(k_onglets, "tab")};
         for (int k = 0; k < 6; ++k)
             t.controls.push_back(controle(10 + k, "edit"));
-        set_template(t);
+        dialogues.add(904, t);
         on_notify(k_onglets, TCN_SELCHANGE, [this] { notices.push_back(onglets.GetCurSel()); });
         Create();
         onglets.SubclassDlgItem(k_onglets, this);

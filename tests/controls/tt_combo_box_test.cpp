@@ -3,6 +3,7 @@
 #include "platform/ui/dialog.h"
 #include "tests/controls/controle.h"
 #include "tests/support/manual_timers.h"
+#include "tests/support/window/test_dialogs.h"
 
 #include <gtest/gtest.h>
 
@@ -10,21 +11,50 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QHelpEvent>
+#include <QLabel>
 #include <QTest>
 
 namespace {
 
 constexpr int k_combo = 400;
 
+// The tooltip window the combo boxes share, found by its name.
+QLabel* bulle()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == CTTComboBox::k_nom_bulle)
+            return qobject_cast<QLabel*>(w);
+    return nullptr;
+}
+bool bulle_visible() { return bulle() && bulle()->isVisible(); }
+QString texte_bulle() { return bulle() ? bulle()->text() : QString(); }
+
+// Counts the times a window is shown.
+class Apparitions final : public QObject {
+public:
+    int n = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Show)
+            ++n;
+        return false;
+    }
+};
+
 // A dialog with a narrow antibiotic chooser; choices are counted.
 class Choix : public CDialog {
+    // Its description, in the resources while it lives.
+    TestDialogs dialogues;
+
 public:
     Choix() : CDialog(905)
     {
-        CTTComboBox::set_tooltip_timers(&horloge);
+        combo.set_timer_service(&horloge);
         DialogTemplate t;
         t.controls = {controle(k_combo, "combo")};
-        set_template(t);
+        dialogues.add(905, t);
         on_notify(k_combo, CBN_SELCHANGE, [this] { ++choix; });
         Create();
         combo.SubclassDlgItem(k_combo, this);
@@ -33,11 +63,7 @@ public:
         boite()->setFixedWidth(90);
         widget()->adjustSize();
     }
-    ~Choix() override
-    {
-        DestroyWindow();
-        CTTComboBox::set_tooltip_timers(nullptr);
-    }
+    ~Choix() override { DestroyWindow(); }
     QComboBox* boite() const { return qobject_cast<QComboBox*>(combo.widget()); }
     QWidget* liste() const { return boite()->view()->viewport(); }
     // A point on item k, near its left edge (a long item runs past the list).
@@ -67,26 +93,26 @@ TEST(ComboBulle, OnlyACutSelectionShowsItsWholeTextForNineSeconds)
     Choix d;
     d.combo.SetCurSel(0);
     d.survole();
-    EXPECT_FALSE(CTTComboBox::tooltip_visible());
+    EXPECT_FALSE(bulle_visible());
     d.combo.SetCurSel(1);
     d.survole();
-    ASSERT_TRUE(CTTComboBox::tooltip_visible());
-    EXPECT_EQ(CTTComboBox::tooltip_text(), CString::FromUtf8("Amoxicillin + clavulanic acid 20/10 µg"));
+    ASSERT_TRUE(bulle_visible());
+    EXPECT_EQ(texte_bulle(), QString::fromUtf8("Amoxicillin + clavulanic acid 20/10 µg"));
     d.horloge.advance(8999);
-    EXPECT_TRUE(CTTComboBox::tooltip_visible());
+    EXPECT_TRUE(bulle_visible());
     d.horloge.advance(1);
-    EXPECT_FALSE(CTTComboBox::tooltip_visible());
+    EXPECT_FALSE(bulle_visible());
 
     // A text of its own shows even when the item fits.
     const CString propre(u"Amoxicillin");
     d.combo.SetItemTip(0, &propre);
     d.combo.SetCurSel(0);
     d.survole();
-    EXPECT_EQ(CTTComboBox::tooltip_text(), propre);
+    EXPECT_EQ(texte_bulle(), QString("Amoxicillin"));
     CTTComboBox::SetToolTipDelay(500);
     d.survole();
     d.horloge.advance(500);
-    EXPECT_FALSE(CTTComboBox::tooltip_visible());
+    EXPECT_FALSE(bulle_visible());
     CTTComboBox::SetToolTipDelay(9000);
 }
 
@@ -97,15 +123,21 @@ TEST(ComboBulle, TheTooltipFollowsTheHoveredItemOnce)
     d.boite()->view()->parentWidget()->setMaximumWidth(d.boite()->width());
     d.boite()->showPopup();
     ASSERT_LE(d.liste()->width(), 90);
-    const int avant = CTTComboBox::tooltips_shown();
+    ASSERT_NE(bulle(), nullptr);
+    Apparitions montrees;
+    bulle()->installEventFilter(&montrees);
     d.bouge(d.centre(1));
-    EXPECT_TRUE(CTTComboBox::tooltip_visible());
-    EXPECT_EQ(d.combo.hovered_item(), 1);
+    EXPECT_TRUE(bulle_visible());
+    EXPECT_EQ(texte_bulle(), QString::fromUtf8("Amoxicillin + clavulanic acid 20/10 µg"));
     d.bouge(d.centre(1) + QPoint(3, 1));
-    EXPECT_EQ(CTTComboBox::tooltips_shown(), avant + 1) << "the same item is not shown again";
+    EXPECT_EQ(montrees.n, 1) << "the same item is not shown again";
     d.bouge(d.centre(2));
-    EXPECT_FALSE(CTTComboBox::tooltip_visible()) << "a short item needs no tooltip";
-    EXPECT_EQ(d.combo.hovered_item(), 2);
+    EXPECT_FALSE(bulle_visible()) << "a short item needs no tooltip";
+    // The mouse left the long item: back on it, its tooltip shows again.
+    d.bouge(d.centre(1));
+    EXPECT_TRUE(bulle_visible());
+    EXPECT_EQ(montrees.n, 2);
+    bulle()->removeEventFilter(&montrees);
 }
 
 TEST(ComboBulle, ItemsThatCannotBeChosen)

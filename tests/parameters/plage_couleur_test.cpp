@@ -197,16 +197,18 @@ TEST(ColorPickerSouris, PaintWithoutImagesStillDrawsTheMarkersAndRetries)
     ParentEnregistreur parent;
     parent.Attach(&hote);
     ColorPicker p;
-    p.simule_echec_image(true);
-    p.Create(CRect(0, 0, 130, 100), &parent);
+    // Too narrow for its square: no picture can be made for it.
+    p.Create(CRect(0, 0, 25, 100), &parent);
     hote.show();
     QWidget* w = p.widget();
     const QColor fond = w->palette().color(QPalette::Window);
-    // Away from the markers: a point of the square, one of the bar.
+    // Where the bar would be, above and below its marker.
     QImage vu = w->grab().toImage();
-    EXPECT_EQ(vu.pixelColor(60, 50), fond);
-    EXPECT_EQ(vu.pixelColor(112, 80), fond);
-    p.simule_echec_image(false);
+    EXPECT_EQ(vu.pixelColor(15, 3), fond);
+    EXPECT_EQ(vu.pixelColor(15, 97), fond);
+    // Given room, the next paint makes the pictures: a point of the square,
+    // one of the bar, away from the markers.
+    w->resize(130, 100);
     vu = w->grab().toImage();
     EXPECT_NE(vu.pixelColor(60, 50), fond);
     EXPECT_NE(vu.pixelColor(112, 80), fond);

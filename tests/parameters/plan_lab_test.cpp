@@ -218,14 +218,13 @@ TEST(PlanLab, PaintCutsOverlappingZonesAndSurvivesAFailedBackground)
     for (const CDisque_zone& z : double_point.zones(160, 150))
         EXPECT_TRUE(z.contour().empty());
 
-    plan.simule_echec_image(true);
+    // No room yet (a control before its layout): no background can be made.
     RecordingDC dc;
-    plan.OnPaint(dc, 160, 150);
+    plan.OnPaint(dc, 0, 150);
     EXPECT_EQ(plan.derniere_erreur(), 1);
     EXPECT_EQ(plan.fond(), nullptr);
     EXPECT_GE(dc.de_forme(RecordingDC::Forme::arc).size(), 6u);  // zones still drawn
 
-    plan.simule_echec_image(false);
     CMemoryDC image(160, 150);
     plan.OnPaint(image, 160, 150);
     EXPECT_EQ(plan.derniere_erreur(), 0);

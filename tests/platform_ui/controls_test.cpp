@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "tests/support/window/scripted_host.h"
+#include "tests/support/window/test_dialogs.h"
 
 namespace {
 
@@ -34,10 +35,13 @@ DialogTemplate from_json(const std::string& json)
 
 // A modeless dialog on a description written here; notifications are logged.
 class Form : public CDialog {
+    // Its description, in the resources while it lives.
+    TestDialogs dialogues;
+
 public:
     explicit Form(const std::string& json) : CDialog(901)
     {
-        set_template(from_json(json));
+        dialogues.add(901, json);
         Create();
     }
     ~Form() override { DestroyWindow(); }

@@ -2,7 +2,7 @@
 // closed takes the keyboard: the box hands the activation back to its parent
 // window once it is gone, and the user's typing must not go there.
 #include "platform/ui/dialog.h"
-#include "platform/ui/dialog_template.h"
+#include "tests/support/window/test_dialogs.h"
 
 #include <gtest/gtest.h>
 
@@ -11,21 +11,17 @@
 #include <QMessageBox>
 #include <QTest>
 
-#include <boost/property_tree/json_parser.hpp>
-
-#include <sstream>
-
 namespace {
 
 class Editeur : public CDialog {
+    // Its description, in the resources while it lives.
+    TestDialogs dialogues;
+
 public:
     Editeur() : CDialog(902)
     {
-        boost::property_tree::ptree tree;
-        std::istringstream in(R"({ "caption": "Editor", "controls": [
+        dialogues.add(902, R"({ "caption": "Editor", "controls": [
             { "id": 10, "kind": "edit" }, { "id": 1, "kind": "button", "text": "OK" } ] })");
-        boost::property_tree::read_json(in, tree);
-        set_template(parse_dialog_template(902, tree));
     }
     ~Editeur() override { DestroyWindow(); }
 };

@@ -1,6 +1,7 @@
 #include "platform/core/message_box.h"
 #include "platform/ui/controls.h"
 #include "tests/support/window/scripted_host.h"
+#include "tests/support/window/test_dialogs.h"
 #include "resource_ids.h"
 
 #include <gtest/gtest.h>
@@ -12,9 +13,12 @@
 
 namespace {
 
-// A dialog made in code: an edit, a check box and OK/Cancel; OK asks a
+// A dialog described here: an edit, a check box and OK/Cancel; OK asks a
 // question first and stays open when the user says no.
 class ConfirmDialog : public CDialog {
+    // Its description, in the resources while it lives.
+    TestDialogs dialogues;
+
 public:
     ConfirmDialog() : CDialog(900)
     {
@@ -22,7 +26,7 @@ public:
         t.caption = u"Confirm";
         t.controls = {control(10, "edit"), control(11, "check", u"Sure"), control(IDOK, "button", u"OK"),
                       control(IDCANCEL, "button", u"Cancel")};
-        set_template(t);
+        dialogues.add(900, t);
     }
     void OnOK() override
     {
@@ -153,7 +157,7 @@ TEST(ScriptedHost, FileChoosersClipboardAndShell)
     EXPECT_FALSE(host.file_requests[0].open);
 
     ui_services().set_clipboard_text(u"12\t34");
-    EXPECT_EQ(ui_services().clipboard_text(), CString(u"12\t34"));
+    EXPECT_EQ(host.clipboard, CString(u"12\t34"));
     ui_services().shell_open(u"/tmp/report.pdf");
     EXPECT_EQ(host.opened, std::vector<CString>{u"/tmp/report.pdf"});
 }

@@ -38,7 +38,6 @@ public:
     int message_box(const CString& text, unsigned style, int string_id, const CString& caption) override;
     bool choose_file(FileChoice& choice, std::vector<CString>& chosen) override;
     void set_clipboard_text(const CString& text) override { clipboard.push_back(text); }
-    CString clipboard_text() override { return clipboard.empty() ? CString() : clipboard.back(); }
     bool shell_open(const CString& path, const CString&) override
     {
         opened.push_back(path);

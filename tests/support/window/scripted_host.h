@@ -74,7 +74,6 @@ public:
     int message_box(const CString& text, unsigned style, int string_id, const CString& caption) override;
     bool choose_file(FileChoice& choice, std::vector<CString>& chosen) override;
     void set_clipboard_text(const CString& text) override { clipboard = text; }
-    CString clipboard_text() override { return clipboard; }
     bool shell_open(const CString& path, const CString& verb) override;
     void wait_cursor(bool on) override { wait_depth += on ? 1 : -1; }
     CString default_application(const CString& mime_type) override
