@@ -185,7 +185,7 @@ bool CAntibioDoc::OnSaveDocument(const CString& path)
     CDocument_echantillons doc = contexte_echantillons();
     ui_services().wait_cursor(true);
     try {
-        const PositionsSessionAntibio p = enregistre_session_antibio(path, entete(), liste, doc, m_ouvre_fichier);
+        const PositionsSessionAntibio p = enregistre_session_antibio(path, entete(), liste, doc);
         ui_services().wait_cursor(false);
         m_version_fichier = VERSION_SESSION_ANTIBIO;
         m_positions = p;
@@ -411,7 +411,7 @@ bool CAntibioDoc::ecrit_dernier(EcritureIncrementale ecriture)
     // The option in force, whatever an older save decided.
     doc.m_images_incluses = m_hote.enregistre_images();
     try {
-        ecriture(GetPathName(), *m_echantillons.back(), doc, m_positions, m_ouvre_fichier);
+        ecriture(GetPathName(), *m_echantillons.back(), doc, m_positions, ouvre_fichier_disque);
     } catch (const CException&) {
         return false;
     }

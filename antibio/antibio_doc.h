@@ -235,8 +235,6 @@ public:
     CRapportAntibioView* vue_rapport() const { return m_vue_rapport; }
     void attache_vue_rapport(CRapportAntibioView* vue) { m_vue_rapport = vue; }
     void attache_vue_reglages(VueReglagesAntibio* vue) { m_vue_reglages = vue; }
-    // Tests inject failing files here.
-    void definit_ouvre_fichier(OuvreFichier ouvre) { m_ouvre_fichier = std::move(ouvre); }
 
 private:
     void enregistre_commandes();
@@ -289,7 +287,6 @@ private:
     CRapportAntibioView* m_vue_rapport = nullptr;
     bool m_image_camera_disponible = false;
 
-    OuvreFichier m_ouvre_fichier = ouvre_fichier_disque;
     VueReglagesAntibio* m_vue_reglages = nullptr;
     HoteAntibio& m_hote;
     CReglesAntibio m_etat_regles;

@@ -41,12 +41,7 @@ private:
 
 void CRapportAntibioView::passe_en_details()
 {
-    if (m_mode_affichage != MODE_ICONES)
-        return;
-    m_mode_affichage = MODE_DETAILS;
-    m_resultats.change_mode_affichage(MODE_DETAILS);
-    if (CComboBox* combo = item<CComboBox>(IDC_MODE_AFFICHAGE_ANTIBIO))
-        combo->SetCurSel(MODE_DETAILS);
+    m_resultats.passe_en_details(item<CComboBox>(IDC_MODE_AFFICHAGE_ANTIBIO));
 }
 
 ContexteExportTableur CRapportAntibioView::contexte_export()

@@ -117,9 +117,8 @@ void CRapportAntibioView::OnInitialUpdate()
             combo->AddString(load_string(id));
         combo->SetCurSel(MODE_MULTILIGNES);
     }
-    m_mode_affichage = MODE_MULTILIGNES;
     m_resultats.SubclassDlgItem(IDC_LISTE_RESULTATS_ANTIBIO, this);
-    m_resultats.initialise(m_mode_affichage);
+    m_resultats.initialise(MODE_MULTILIGNES);
     if (CWnd* aide = GetDlgItem(IDC_AIDE_DISQUES); aide && aide->widget()) {
         QFont gras(QStringLiteral("Arial"));
         gras.setPixelSize(20);
@@ -218,7 +217,7 @@ void CRapportAntibioView::OnUpdate(CView*, LPARAM hint, CObject* objet)
             const CString nom = b >= 1 && b <= static_cast<int>(liste_bacteries.size())
                                     ? liste_bacteries[static_cast<size_t>(b - 1)]
                                     : CString();
-            if (m_mode_affichage != MODE_ICONES)
+            if (m_resultats.mode_affichage() != MODE_ICONES)
                 m_resultats.ecrit_cellule(ligne_dernier(), COL_BACTERIE, nom);
             doc->SetModifiedFlag(true);
         }
@@ -226,8 +225,8 @@ void CRapportAntibioView::OnUpdate(CView*, LPARAM hint, CObject* objet)
     case MAJ_NORME:
         if (doc->occupe() && dernier()) {
             const int colonne =
-                m_mode_affichage == MODE_DETAILS ? m_resultats.table().nombre_colonnes - 5 : COL_NORME;
-            if (m_mode_affichage != MODE_ICONES)
+                m_resultats.mode_affichage() == MODE_DETAILS ? m_resultats.table().nombre_colonnes - 5 : COL_NORME;
+            if (m_resultats.mode_affichage() != MODE_ICONES)
                 m_resultats.ecrit_cellule(ligne_dernier(), colonne, texte_norme(*dernier()));
             doc->SetModifiedFlag(true);
         }
@@ -256,13 +255,13 @@ void CRapportAntibioView::zone_modifiee(int z)
         return;
     const TextesZoneModifiee t = reinterprete_zone_editee(*e, z);
     const bool interpretee = zone_interpretee(*e, z);
-    if (m_mode_affichage == MODE_DETAILS) {
+    if (m_resultats.mode_affichage() == MODE_DETAILS) {
         const int ligne = ligne_dernier();
         m_resultats.ecrit_cellule(ligne, 3 * z + 3, t.diametre);
         if (interpretee)
             m_resultats.ecrit_cellule(ligne, 3 * z + 4, e->m_interpretations[z]);
     }
-    else if (m_mode_affichage == MODE_MULTILIGNES) {
+    else if (m_resultats.mode_affichage() == MODE_MULTILIGNES) {
         const int ligne = m_resultats.table().ligne_zone(static_cast<long>(doc->echantillons().size()) - 1, z);
         if (ligne >= 0) {
             if (interpretee) {
@@ -291,12 +290,12 @@ void CRapportAntibioView::antibiotique_change(int z)
         doc->vue_image()->fenetre().m_disques[z].categorie = code;
     if (e->m_disques[z].x != 0) {
         const bool interpretee = zone_interpretee(*e, z);
-        if (m_mode_affichage == MODE_DETAILS) {
+        if (m_resultats.mode_affichage() == MODE_DETAILS) {
             const int ligne = ligne_dernier();
             m_resultats.ecrit_cellule(ligne, 3 * z + 2, e->m_noms_antibiotiques[z]);
             m_resultats.ecrit_cellule(ligne, 3 * z + 4, interpretee ? e->m_interpretations[z] : CString());
         }
-        else if (m_mode_affichage == MODE_MULTILIGNES) {
+        else if (m_resultats.mode_affichage() == MODE_MULTILIGNES) {
             const int ligne = m_resultats.table().ligne_zone(static_cast<long>(doc->echantillons().size()) - 1, z);
             if (ligne >= 0) {
                 m_resultats.ecrit_cellule(ligne, COL_ANTIBIOTIQUE, e->m_noms_antibiotiques[z]);
@@ -319,12 +318,12 @@ void CRapportAntibioView::regle_perdue(int z)
         return;
     efface_zone(*e, z);
     const CString espace = u" ";
-    if (m_mode_affichage == MODE_DETAILS) {
+    if (m_resultats.mode_affichage() == MODE_DETAILS) {
         const int ligne = ligne_dernier();
         m_resultats.ecrit_cellule(ligne, 3 * z + 2, espace);
         m_resultats.ecrit_cellule(ligne, 3 * z + 4, espace);
     }
-    else if (m_mode_affichage == MODE_MULTILIGNES) {
+    else if (m_resultats.mode_affichage() == MODE_MULTILIGNES) {
         const int ligne = m_resultats.table().ligne_zone(static_cast<long>(doc->echantillons().size()) - 1, z);
         if (ligne >= 0)
             for (int c : {COL_ANTIBIOTIQUE, COL_CATEGORIE, COL_SEUILS, COL_INCERTITUDE})
@@ -404,13 +403,12 @@ void CRapportAntibioView::OnModeAffichage()
     CComboBox* combo = item<CComboBox>(IDC_MODE_AFFICHAGE_ANTIBIO);
     if (!combo || combo->GetCurSel() < 0)
         return;
-    m_mode_affichage = combo->GetCurSel();
-    m_resultats.change_mode_affichage(m_mode_affichage);
+    m_resultats.change_mode_affichage(combo->GetCurSel());
 }
 
 void CRapportAntibioView::OnReinitialiserColonnes()
 {
-    if (m_mode_affichage != MODE_ICONES &&
+    if (m_resultats.mode_affichage() != MODE_ICONES &&
         ui_services().message_box(load_string(IDS_CONFIRME_COLONNES_DEFAUT), MB_OKCANCEL | MB_ICONEXCLAMATION,
                                   IDS_CONFIRME_COLONNES_DEFAUT) == IDOK) {
         colonnes_par_defaut_antibio();
@@ -422,7 +420,7 @@ void CRapportAntibioView::OnReinitialiserColonnes()
 
 void CRapportAntibioView::applique_colonnes()
 {
-    if (m_mode_affichage != MODE_ICONES)
+    if (m_resultats.mode_affichage() != MODE_ICONES)
         m_resultats.applique_colonnes();
 }
 

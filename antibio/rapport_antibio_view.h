@@ -64,8 +64,6 @@ public:
     const CResultats_antibio& resultats() const { return m_resultats; }
     // The walk the record dialog takes: it moves the grid's current sample.
     NavigationEchantillonsAntibio& navigation_fiche() { return m_resultats; }
-    // The display mode the combo chose; -1 before the first display.
-    int mode_affichage() const { return m_mode_affichage; }
     // The record dialog the grid opens (none: no record, print or PDF).
     void definit_fabrique_dialogue(FabriqueDialogueEchantillonAntibio fabrique);
     // The settings view's look-up of a sample number in the LIMS; set by
@@ -84,7 +82,6 @@ private:
     struct ContexteExportTableur contexte_export();
 
     CResultats_antibio m_resultats;
-    int m_mode_affichage = -1;
     std::function<void(CAntibioDoc&, const CString&)> m_parametre_depuis_lims;
     std::unique_ptr<QObject> m_filtre_depot;
 };

@@ -1,5 +1,7 @@
 #include "controls/liste_resultats.h"
 
+#include "model/compteur/table_resultats.h"
+#include "platform/ui/controls.h"
 
 #include <QTreeWidget>
 
@@ -14,6 +16,15 @@ void ListeResultats::change_mode_affichage(int mode)
     m_mode_affichage = mode;
     remplit(true);
     m_affichage.donne_focus();
+}
+
+void ListeResultats::passe_en_details(CComboBox* combo)
+{
+    if (m_mode_affichage != MODE_ICONES)
+        return;
+    change_mode_affichage(MODE_DETAILS);
+    if (combo)
+        combo->SetCurSel(MODE_DETAILS);
 }
 
 void ListeResultats::selectionne_ligne(int ligne) { m_affichage.selectionne_ligne(ligne); }
@@ -63,7 +74,7 @@ bool ListeResultats::suit_fiche(FinFiche fin)
 }
 
 void ListeResultats::menu_ligne_echantillon(bool supprime, bool edition, const CommandesFiche& commandes,
-                                            const Suites_menu_ligne& suites, const QPoint& point_ecran)
+                                            const SuitesMenuLigne& suites, const QPoint& point_ecran)
 {
     const UINT choix =
         choix_menu(menu_ligne(supprime, edition, suites.fiche ? &commandes : nullptr, bool(suites.copie)), point_ecran);

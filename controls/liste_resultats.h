@@ -12,6 +12,7 @@
 #include <functional>
 #include <vector>
 
+class CComboBox;
 class QListView;
 class QPoint;
 class QTreeWidget;
@@ -26,6 +27,9 @@ public:
     // automatic saving, saved under its path.
     virtual void apres_modification(bool sauvegarde_remplace) = 0;
     void change_mode_affichage(int mode);
+    // An icon display has no cells to export: the details display instead,
+    // shown in the view's display-mode combo too (none: the list alone).
+    void passe_en_details(CComboBox* combo);
     void selectionne_ligne(int ligne);
     // Rows selected, in order.
     std::vector<int> lignes_selectionnees() const { return m_affichage.lignes_selectionnees(); }
@@ -52,7 +56,7 @@ protected:
     void reselectionne(const EtatListe& avant, bool changement_mode, const std::function<int()>& cible);
 
     // What the row menu's commands do on the sample of the row.
-    struct Suites_menu_ligne {
+    struct SuitesMenuLigne {
         // Prints the record (false) or makes its PDF (true); null without a
         // record dialog.
         std::function<void(bool pdf)> fiche;
@@ -64,7 +68,7 @@ protected:
     };
     // The row menu of a sample at a screen point, and the command chosen run.
     void menu_ligne_echantillon(bool supprime, bool edition, const CommandesFiche& commandes,
-                                const Suites_menu_ligne& suites, const QPoint& point_ecran);
+                                const SuitesMenuLigne& suites, const QPoint& point_ecran);
 
     // After a sample was deleted or restored: the rows rebuilt, the document
     // modified (not saved over its file).
@@ -107,7 +111,7 @@ void ListeResultats::clic_droit_ligne(Liste& liste, int ligne, const CommandesFi
     if (!e || !doc)
         return;
     m_position_courante = liste.table().lignes[ligne].donnee;
-    Suites_menu_ligne suites;
+    SuitesMenuLigne suites;
     if (liste.m_fabrique_dialogue)
         suites.fiche = [&liste, e](bool pdf) { sortie_fiche(liste.m_fabrique_dialogue(liste), *e, pdf); };
     suites.supprime = [&liste, e] { liste.supprime(*e); };

@@ -274,7 +274,7 @@ void CReglagesCompteurView::reapplique_corrections()
 {
     CCompteurDoc* doc = GetDocument();
     if (doc->image_comptee())
-        doc->echantillon().applique_corrections_manuelles(CEchantillon_compteur::Reprise_corrections::apercu);
+        doc->echantillon().applique_corrections_manuelles(CEchantillon_compteur::RepriseCorrections::apercu);
     doc->set_preview(true);
 }
 

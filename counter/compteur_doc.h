@@ -212,12 +212,8 @@ public:
     const CSimple_image_DIB* images() const { return m_images; }
     CMire& mire() { return m_mire; }
     const CMire& mire() const { return m_mire; }
-    // The count's picture is shown (or not) without touching the count.
-    void note_apercu(bool apercu) { m_apercu = apercu; }
     bool compte_enregistre() const { return m_compte_enregistre; }
     void note_compte_enregistre(bool enregistre) { m_compte_enregistre = enregistre; }
-    void demande_numero_suivant() { m_numero_a_preparer = true; }
-    bool numero_code_barre() const { return m_numero_code_barre; }
     void note_numero_code_barre(bool code_barre) { m_numero_code_barre = code_barre; }
     // The work pictures of the count (null before the first).
     CSimple_image_DIB* image_travail() const { return m_image_travail.get(); }

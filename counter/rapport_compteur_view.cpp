@@ -89,9 +89,8 @@ void CRapportCompteurView::OnInitialUpdate()
             combo->AddString(load_string(id));
         combo->SetCurSel(0);
     }
-    m_mode_affichage = MODE_DETAILS;
     m_resultats.SubclassDlgItem(IDC_LISTE_RESULTATS, this);
-    m_resultats.initialise(m_mode_affichage);
+    m_resultats.initialise(MODE_DETAILS);
     OnUpdate(nullptr, 0, nullptr);
     if (CCompteurDoc* doc = document())
         doc->hote().ferme_ecran_accueil();
@@ -157,19 +156,10 @@ void CRapportCompteurView::OnModeAffichage()
     CComboBox* combo = item<CComboBox>(IDC_MODE_AFFICHAGE);
     if (!combo || combo->GetCurSel() < 0)
         return;
-    m_mode_affichage = combo->GetCurSel();
-    m_resultats.change_mode_affichage(m_mode_affichage);
+    m_resultats.change_mode_affichage(combo->GetCurSel());
 }
 
-void CRapportCompteurView::passe_en_details()
-{
-    if (m_mode_affichage != MODE_ICONES)
-        return;
-    m_mode_affichage = MODE_DETAILS;
-    m_resultats.change_mode_affichage(MODE_DETAILS);
-    if (CComboBox* combo = item<CComboBox>(IDC_MODE_AFFICHAGE))
-        combo->SetCurSel(MODE_DETAILS);
-}
+void CRapportCompteurView::passe_en_details() { m_resultats.passe_en_details(item<CComboBox>(IDC_MODE_AFFICHAGE)); }
 
 void CRapportCompteurView::definit_fabrique_dialogue(FabriqueDialogueEchantillon fabrique)
 {
@@ -191,7 +181,7 @@ void CRapportCompteurView::OnAgrandirReduire()
 
 void CRapportCompteurView::OnReinitialiserColonnes()
 {
-    if (m_mode_affichage == MODE_ICONES)
+    if (m_resultats.mode_affichage() == MODE_ICONES)
         return;
     if (boite(IDS_CONFIRME_COLONNES_DEFAUT, MB_OKCANCEL | MB_ICONEXCLAMATION) != IDOK)
         return;
@@ -204,7 +194,7 @@ void CRapportCompteurView::OnReinitialiserColonnes()
 
 void CRapportCompteurView::applique_colonnes()
 {
-    if (m_mode_affichage != MODE_ICONES)
+    if (m_resultats.mode_affichage() != MODE_ICONES)
         m_resultats.applique_colonnes();
 }
 

@@ -67,8 +67,6 @@ public:
     const CResultats_compteur& resultats() const { return m_resultats; }
     // The list the record dialog walks: the dialog moves its current sample.
     CResultats_compteur& navigation_fiche() { return m_resultats; }
-    // The display mode the combo chose; -1 before the first display.
-    int mode_affichage() const { return m_mode_affichage; }
     // The record dialog the results list opens (none: no record, print or PDF).
     void definit_fabrique_dialogue(FabriqueDialogueEchantillon fabrique);
     // The frame's enlarge/reduce toggle; returns the icon the button then
@@ -81,7 +79,6 @@ private:
     void pose_image_bouton(int bouton, int image);
 
     CResultats_compteur m_resultats;
-    int m_mode_affichage = -1;
     std::function<int(CView&)> m_agrandir_reduire;
     std::unique_ptr<QObject> m_filtre_depot;
 };

@@ -282,11 +282,11 @@ void CEchantillon_compteur::note_corrections_manuelles()
     m_commentaire = texte;
 }
 
-void CEchantillon_compteur::applique_corrections_manuelles(Reprise_corrections reprise)
+void CEchantillon_compteur::applique_corrections_manuelles(RepriseCorrections reprise)
 {
     bool categories[NOMBRE_CATEGORIES_MAX];
     std::fill(std::begin(categories), std::end(categories), true);
-    const bool* visibles = reprise == Reprise_corrections::apercu ? categories : nullptr;
+    const bool* visibles = reprise == RepriseCorrections::apercu ? categories : nullptr;
     CListe_colonies gardees;
     for (CMarque_colonie retiree : m_colonies_supprimees) {
         const CMarque_colonie* detectee =
@@ -297,7 +297,7 @@ void CEchantillon_compteur::applique_corrections_manuelles(Reprise_corrections r
             m_ufc_classe[detectee->classe] = add_saturated(m_ufc_classe[detectee->classe], -1);
         if (detectee->compte)
             m_nombre_ufc = add_saturated(m_nombre_ufc, -1);
-        if (reprise == Reprise_corrections::recompte) {
+        if (reprise == RepriseCorrections::recompte) {
             retiree.classe = detectee->classe;
             retiree.compte = detectee->compte;
             retiree.rayon = detectee->rayon;

@@ -57,8 +57,8 @@ public:
     // in the removed mark the class, size and counting of the colony it took;
     // the settings form's preview keeps the mark as drawn and takes only a
     // colony of a category (0 to NOMBRE_CATEGORIES_MAX - 1).
-    enum class Reprise_corrections { recompte, apercu };
-    void applique_corrections_manuelles(Reprise_corrections reprise = Reprise_corrections::recompte);
+    enum class RepriseCorrections { recompte, apercu };
+    void applique_corrections_manuelles(RepriseCorrections reprise = RepriseCorrections::recompte);
     bool est_compte_automatique() const;
     int type_image(int index) const;
     // Reads picture A (index 0) or B (1) into `image`, already created with

@@ -536,11 +536,6 @@ void CDialog_echantillon_antibio::revient(int touche)
 
 // ---- history
 
-CString CDialog_echantillon_antibio::numero_courant() const
-{
-    return m_echantillon ? m_echantillon->m_numero : CString();
-}
-
 const std::vector<CEntree_historique>& CDialog_echantillon_antibio::historique_courant() const
 {
     static const std::vector<CEntree_historique> vide;

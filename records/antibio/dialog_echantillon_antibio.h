@@ -51,7 +51,6 @@ public:
     bool navigue(int touche) override;
 
     // ---- the history dialog's parent
-    CString numero_courant() const override;
     const std::vector<CEntree_historique>& historique_courant() const override;
     int nombre_historique_courant() const override;
     // With `commentaire_seul`, one entry with `commentaire`; otherwise the

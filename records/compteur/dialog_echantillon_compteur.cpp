@@ -1154,11 +1154,6 @@ void CDialog_echantillon_compteur::OnExporteImage()
 
 // ---- history
 
-CString CDialog_echantillon_compteur::numero_courant() const
-{
-    return m_echantillon ? m_echantillon->m_numero : CString();
-}
-
 const std::vector<CEntree_historique>& CDialog_echantillon_compteur::historique_courant() const
 {
     static const std::vector<CEntree_historique> vide;

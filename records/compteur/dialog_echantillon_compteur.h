@@ -87,7 +87,6 @@ public:
 
     // ---- history (also what the history dialog reaches)
     void ajoute_historique(bool commentaire, const CString& texte) override;
-    CString numero_courant() const override;
     const std::vector<CEntree_historique>& historique_courant() const override;
     int nombre_historique_courant() const override;
     bool droit_edition() const override;

@@ -15,7 +15,6 @@
 class ParentHistorique {
 public:
     virtual ~ParentHistorique() = default;
-    virtual CString numero_courant() const = 0;
     // The current record's entries, and how many of them count.
     virtual const std::vector<CEntree_historique>& historique_courant() const = 0;
     virtual int nombre_historique_courant() const = 0;

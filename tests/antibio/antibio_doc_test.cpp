@@ -20,9 +20,12 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <map>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -267,20 +270,28 @@ TEST_F(AntibioDoc, SessionSelectsItsSetByNameOrTheFirst)
     }
 }
 
-// A file whose writes fail once `limite` bytes went through.
-class FichierDefaillant final : public CFile {
+// While it lives, no file of this process grows past `octets`: the system
+// refuses the write (EFBIG, its signal ignored) as a full disk would.
+class LimiteTailleFichiers {
 public:
-    explicit FichierDefaillant(std::uint64_t limite) : m_reste(limite) {}
-    void Write(const void* buffer, UINT count) override
+    explicit LimiteTailleFichiers(rlim_t octets) : m_signal(std::signal(SIGXFSZ, SIG_IGN))
     {
-        if (count > m_reste)
-            throw CFileException(CFileException::diskFull, 28, GetFilePath());
-        m_reste -= count;
-        CFile::Write(buffer, count);
+        EXPECT_EQ(getrlimit(RLIMIT_FSIZE, &m_avant), 0);
+        rlimit limite = m_avant;
+        limite.rlim_cur = octets;
+        EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &limite), 0);
     }
+    ~LimiteTailleFichiers()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_avant);
+        std::signal(SIGXFSZ, m_signal);
+    }
+    LimiteTailleFichiers(const LimiteTailleFichiers&) = delete;
+    LimiteTailleFichiers& operator=(const LimiteTailleFichiers&) = delete;
 
 private:
-    std::uint64_t m_reste;
+    void (*m_signal)(int);
+    rlimit m_avant{};
 };
 
 TEST_F(AntibioDoc, FailedWritesKeepEveryEarlierSampleAndNoTemporaryFile)
@@ -291,13 +302,8 @@ TEST_F(AntibioDoc, FailedWritesKeepEveryEarlierSampleAndNoTemporaryFile)
     analyse(*d, u"1");
     analyse(*d, u"2");
     ASSERT_TRUE(d->DoSave(chemin, true));
-    d->definit_ouvre_fichier([](const CString& c, UINT drapeaux) {
-        auto f = std::make_unique<FichierDefaillant>(100);
-        CFileException e;
-        if (!f->Open(c, drapeaux, &e))
-            throw e;
-        return std::unique_ptr<CFile>(std::move(f));
-    });
+    ASSERT_GT(fs::file_size(racine / "s.bio"), 100u);
+    auto disque_plein = std::make_unique<LimiteTailleFichiers>(100);
     // The append fails, the full save it falls back to fails and says so.
     const size_t entrees = hote.entrees.size();
     ui.expect_box(61698, IDOK);
@@ -319,7 +325,7 @@ TEST_F(AntibioDoc, FailedWritesKeepEveryEarlierSampleAndNoTemporaryFile)
     EXPECT_FALSE(d->DoSave(from_fs_path(racine / "folder.bio"), true));
     EXPECT_NE(ui.boxes.back().text.Find(CString(u"folder.bio")), -1) << ui.boxes.back().text.ToUtf8();
     // Once the disk takes it again, everything is there.
-    d->definit_ouvre_fichier(ouvre_fichier_disque);
+    disque_plein.reset();
     ASSERT_TRUE(d->DoSave(chemin, true));
     EXPECT_EQ(numeros(chemin), (Liste{u"1", u"2", u"3"}));
     EXPECT_TRUE(ui.done());

@@ -180,7 +180,7 @@ TEST_F(ExportAntibio, IconDisplayExportsTheDetailsGridToTheWorkbook)
     session(7);
     mode(MODE_ICONES);
     vue->exporte_tableur();
-    EXPECT_EQ(vue->mode_affichage(), MODE_DETAILS);
+    EXPECT_EQ(vue->resultats().mode_affichage(), MODE_DETAILS);
     EXPECT_EQ(vue->item<CComboBox>(IDC_MODE_AFFICHAGE_ANTIBIO)->GetCurSel(), MODE_DETAILS);
     EXPECT_EQ(hote.avertissements, 0);
     ASSERT_EQ(ui.opened.size(), 1u);

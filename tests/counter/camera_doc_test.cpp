@@ -132,7 +132,9 @@ TEST_F(Camera, AFrameOfAnotherPlateInPreviewCancelsTheZoom)
     en_direct(plaque.image);
     doc.copie_image_travail(*doc.image_travail());
     doc.set_preview(true);
-    doc.demande_numero_suivant();
+    // SAVE after the count: the next number waits for another plate.
+    doc.echantillon().m_compte_automatique = true;
+    doc.ajoute_echantillon();
     doc.numero_echantillon().decompose(u"5");
     // The same plate with fresh sensor noise: still the counted picture.
     trame(boite(90, 2).image);

@@ -280,7 +280,6 @@ TEST_F(ExportSession, TheWorkbookHasTheTitleBlockAndTypedCells)
     exporte();
     // A list shown as icons shows its details, and stays so.
     EXPECT_EQ(vue->resultats().mode_affichage(), MODE_DETAILS);
-    EXPECT_EQ(vue->mode_affichage(), MODE_DETAILS);
     EXPECT_EQ(vue->item<CComboBox>(IDC_MODE_AFFICHAGE)->GetCurSel(), MODE_DETAILS);
     EXPECT_TRUE(ui.file_requests.empty());
     ASSERT_EQ(ui.opened.size(), 1u);

@@ -425,11 +425,13 @@ TEST_F(Canvas, WithoutTheEditRightTheButtonsChangeNothing)
 
 TEST_F(Canvas, OutsidePreviewAnAddedMarkIsDropped)
 {
-    doc.note_apercu(false);
-    ui.expect_menu(1);
+    // Leaving the preview drops the count's marks: a right click offers
+    // no mark to add.
+    doc.set_preview(false);
+    const int avant = total();
     clic_droit({400, 400});
     EXPECT_TRUE(doc.echantillon().m_colonies_ajoutees.IsEmpty());
-    EXPECT_EQ(total(), 3);
+    EXPECT_EQ(total(), avant);
 }
 
 // ---- outline ----

@@ -60,6 +60,14 @@ protected:
         return chemin;
     }
 
+    // SAVE after a count: the sample recorded, its next number left to the
+    // next picture.
+    void enregistre_compte()
+    {
+        doc.echantillon().m_compte_automatique = true;
+        doc.ajoute_echantillon();
+    }
+
     TempFolder racine{"zimages"};
     ScriptedHost ui{[](const std::string& m) { ADD_FAILURE() << m; }};
     HoteTest hote;
@@ -108,7 +116,7 @@ TEST_F(Images, TheNextNumberIsPreparedOnlyAfterARecordedCount)
     doc.numero_echantillon().decompose(u"A-0041");
     doc.importe_fichier_image(image("a.png", 480));
     EXPECT_EQ(doc.numero_echantillon().m_numero_complet, CString(u"A-0041"));
-    doc.demande_numero_suivant();
+    enregistre_compte();
     doc.echantillon().m_commentaire = u"old";
     doc.importe_fichier_image(image("a.png", 480));
     EXPECT_EQ(doc.numero_echantillon().m_numero_complet, CString(u"A-0042"));
@@ -118,7 +126,7 @@ TEST_F(Images, TheNextNumberIsPreparedOnlyAfterARecordedCount)
     doc.importe_fichier_image(image("a.png", 480));
     EXPECT_EQ(doc.numero_echantillon().m_numero_complet, CString(u"A-0042"));
     hote.numerotation = false;
-    doc.demande_numero_suivant();
+    enregistre_compte();
     doc.importe_fichier_image(image("a.png", 480));
     EXPECT_TRUE(doc.numero_echantillon().m_numero_complet.IsEmpty());
 }
@@ -128,7 +136,7 @@ TEST_F(Images, AnUnreadableFileChangesNothing)
     doc.importe_fichier_image(image("a.png", 480));
     doc.mire().m_centre = CPoint{200, 220};
     doc.numero_echantillon().decompose(u"7");
-    doc.demande_numero_suivant();
+    enregistre_compte();
     std::string octets = read_file(racine / "a.png");
     octets.resize(octets.size() / 2);
     write_file(racine / "tronque.png", octets);
@@ -237,7 +245,7 @@ TEST_F(Images, PreviewOffActsOnceAndZoomCancelPreparesTheDeferredNumber)
 
     doc.set_preview(true);
     doc.numero_echantillon().decompose(u"9");
-    doc.demande_numero_suivant();
+    enregistre_compte();
     doc.annule_zoom();
     EXPECT_FALSE(doc.image_comptee());
     EXPECT_EQ(doc.numero_echantillon().m_numero_complet, CString(u"10"));

@@ -63,23 +63,30 @@ TEST_F(SaisieNumero, BarCodeLayoutsSetTheDilutionAndTheDefaultButton)
     struct Cas {
         const char16_t* code;
         bool reconnu;
-        double dilution;  // 0: left as it was
+        double dilution;       // 0: left as it was
+        const char16_t* enregistre;  // the sample's number once recorded
     };
     const Cas cas[] = {
-        {u"20240315-0042|12345|3|ABCDEFGHIJ", true, 1e-3},
-        {u"20241315-0042|12345|3|ABCDEFGHIJ", false, 0},  // month 13
-        {u"19990315-0042|12345|3|ABCDEFGHIJ", false, 0},  // year 1999
-        {u"ABCDEFGHIJ-123", true, 0},                     // layout B
-        {u"ABCDEFGHIJ-12", false, 0},
+        {u"20240315-0042|12345|3|ABCDEFGHIJ", true, 1e-3, u"ABCDEFGHIJ-0042"},
+        {u"20241315-0042|12345|3|ABCDEFGHIJ", false, 0, u"20241315-0042|12345|3|ABCDEFGHIJ"},  // month 13
+        {u"19990315-0042|12345|3|ABCDEFGHIJ", false, 0, u"19990315-0042|12345|3|ABCDEFGHIJ"},  // year 1999
+        {u"ABCDEFGHIJ-123", true, 0, u"ABCDEFGHIJ-123"},                                       // layout B
+        {u"ABCDEFGHIJ-12", false, 0, u"ABCDEFGHIJ-12"},
     };
     for (const Cas& c : cas) {
         SCOPED_TRACE(CString(c.code).ToUtf8());
         doc.echantillon().m_taux_dilution = CTauxDilution(1, 7);
         vue.definit_bouton_defaut(IDC_COMPTER);
         ASSERT_TRUE(type_into(vue, IDC_NUMERO_ECHANTILLON, c.code));
-        EXPECT_EQ(doc.numero_code_barre(), c.reconnu);
         EXPECT_TRUE(is_default_button(vue, c.reconnu ? IDC_ENREGISTRER_ECHANTILLON : IDC_COMPTER));
         EXPECT_NEAR(dilution(), c.dilution ? c.dilution : 1.0 / 7, 1e-7);
+        // Recorded: only a recognised 32-character code is split into the
+        // number and the comment.
+        vue.sur_numero_quitte();
+        doc.ajoute_echantillon();
+        ASSERT_FALSE(doc.echantillons().empty());
+        EXPECT_EQ(doc.echantillons().back()->m_numero, CString(c.enregistre));
+        EXPECT_EQ(doc.echantillons().back()->m_commentaire == CString(c.code), CString(c.enregistre) != CString(c.code));
     }
     // A layout-A code whose rate is in the list selects it there.
     ASSERT_TRUE(type_into(vue, IDC_NUMERO_ECHANTILLON, u"20240315-0042|12345|2|ABCDEFGHIJ"));

@@ -45,7 +45,6 @@ public:
     bool droit = true;
     std::vector<CString> ajouts;
 
-    CString numero_courant() const override { return u"S-7"; }
     const std::vector<CEntree_historique>& historique_courant() const override { return entrees; }
     int nombre_historique_courant() const override { return nombre; }
     void ajoute_historique(bool commentaire, const CString& texte) override

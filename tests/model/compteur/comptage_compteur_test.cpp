@@ -69,7 +69,7 @@ TEST(ReappliqueCorrections, RemovalsTakeTheNearestColonyWithinThreePixelsAndAddi
     e.m_colonies_supprimees.AddTail(marque(90, 92, 0));  // the uncounted one
     e.m_colonies_ajoutees.AddTail(marque(5, 5, 2));
 
-    e.applique_corrections_manuelles(CEchantillon_compteur::Reprise_corrections::apercu);
+    e.applique_corrections_manuelles(CEchantillon_compteur::RepriseCorrections::apercu);
 
     EXPECT_EQ(e.m_colonies_detectees.GetCount(), 1);
     EXPECT_EQ(e.m_colonies_detectees.begin()->x, 50);

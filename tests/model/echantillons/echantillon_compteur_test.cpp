@@ -540,7 +540,7 @@ TEST(EchantillonCompteur, ManualCorrectionsReplayOnANewCount)
 // keeps and in leaving out a colony of no category.
 TEST(EchantillonCompteur, ManualCorrectionsOfThePreviewAndOfTheRecount)
 {
-    using Reprise = CEchantillon_compteur::Reprise_corrections;
+    using Reprise = CEchantillon_compteur::RepriseCorrections;
     struct Cas {
         Reprise reprise;
         int detectees, ufc, classe_2;
