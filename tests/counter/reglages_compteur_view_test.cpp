@@ -407,6 +407,8 @@ TEST_F(Formulaire, EmptyNumberInSemiAutomaticModeCancelledCountsNothingAcceptedR
     fs::create_directories(json);
     write_settings_file(hote.reglages(), {{u"ColonyCounter", u"JSONPath", from_fs_path(json)}});
     hote.reglages().lit_configuration();
+    // Reading the file chose the mode again: no LIMS table is named there.
+    hote.reglages().definit_mode_fonctionnement(MODE_SEMI_AUTOMATIQUE);
     auto bdd = std::make_unique<BddTemoin>();
     bdd->echoue = true;
     hote.reglages().installe_lien_bdd(std::move(bdd));
