@@ -151,8 +151,9 @@ private:
             if (p[1].revents & POLLIN) {
                 const int c = ::accept4(m_ecoute, nullptr, nullptr, SOCK_CLOEXEC);
                 if (c >= 0 && m_conduite == Conduite::ferme_aussitot) {
-                    ::close(c);
+                    // Counted before the close: the link may see the close first.
                     ++m_connexions;
+                    ::close(c);
                     m_cv.notify_all();
                 } else if (c >= 0) {
                     std::lock_guard lock(m_mutex);
