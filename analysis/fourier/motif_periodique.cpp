@@ -62,7 +62,7 @@ bool CTransformee_fourier::detecte_motif_periodique()
     for (std::size_t i = 0; i < N; ++i) {
         float s = 0.0f;
         for (int canal = 0; canal < 3; ++canal) {
-            const fftw_complex& z = tampon(canal)[i];
+            const fftw_complex& z = spectre(canal)[i];
             s += static_cast<float>(z[0] * z[0] + z[1] * z[1]);
         }
         P[i] = s / 3.0f;

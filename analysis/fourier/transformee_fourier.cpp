@@ -7,6 +7,7 @@
 #include <cstring>
 #include <new>
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -89,16 +90,16 @@ CTransformee_fourier::~CTransformee_fourier()
     libere();
 }
 
-fftw_complex* CTransformee_fourier::tampon(int canal) const
+const fftw_complex* CTransformee_fourier::spectre(int canal) const
 {
     if (!m_trois_canaux)
         return m_spectre;
     return canal == 0 ? m_spectre_1 : canal == 1 ? m_spectre_2 : m_spectre;
 }
 
-const fftw_complex* CTransformee_fourier::spectre(int canal) const
+fftw_complex* CTransformee_fourier::tampon(int canal)
 {
-    return tampon(canal);
+    return const_cast<fftw_complex*>(std::as_const(*this).spectre(canal));
 }
 
 void CTransformee_fourier::libere()
@@ -146,7 +147,7 @@ void CTransformee_fourier::multiplie_spectre(const CTransformee_fourier& autre)
     const std::size_t n = static_cast<std::size_t>(m_largeur) * static_cast<std::size_t>(m_hauteur);
     for (int canal = 0; canal < canaux(); ++canal) {
         fftw_complex* t = tampon(canal);
-        const fftw_complex* o = autre.tampon(canal);
+        const fftw_complex* o = autre.spectre(canal);
         for (std::size_t i = 0; i < n; ++i) {
             // Read both factors first: o may be t.
             const double x = t[i][0], y = t[i][1], u = o[i][0], v = o[i][1];

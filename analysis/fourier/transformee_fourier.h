@@ -78,7 +78,8 @@ public:
     int largeur() const { return m_largeur; }
     int hauteur() const { return m_hauteur; }
     bool trois_canaux() const { return m_trois_canaux; }
-    const fftw_complex* spectre(int canal) const;  // 0 blue / only channel, 1 green, 2 red
+    // The spectrum of a channel: 0 blue / only channel, 1 green, 2 red.
+    const fftw_complex* spectre(int canal) const;
     const unsigned char* masque_crans() const { return m_masque_crans.empty() ? nullptr : m_masque_crans.data(); }
 
     int m_largeur = 0;
@@ -94,5 +95,5 @@ private:
     int canaux() const { return m_trois_canaux ? 3 : 1; }
     void transforme(const float* valeurs, int largeur, int hauteur, bool trois_canaux, CTampons_fourier* tampons);
     bool m_empruntes = false;  // the spectra belong to a CTampons_fourier
-    fftw_complex* tampon(int canal) const;
+    fftw_complex* tampon(int canal);  // spectre, writable
 };
