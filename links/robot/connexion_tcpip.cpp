@@ -123,12 +123,6 @@ std::int64_t CConnectionTCPIP_Socket::maintenant_ms() const
     return m_env.horloge_ms ? m_env.horloge_ms() : clock_service().ticks_ms();
 }
 
-size_t CConnectionTCPIP_Socket::octets_en_attente() const
-{
-    std::lock_guard lock(m_mutex_envoi);
-    return m_file_envoi.size();
-}
-
 void CConnectionTCPIP_Socket::etape(const char* nom)
 {
     if (m_env.sur_etape)
@@ -169,8 +163,10 @@ bool CConnectionTCPIP_Socket::envoie(const CString& texte)
         if (!vide_file_envoi())
             return false;
         // The rest goes out from the receiving thread as the robot reads.
-        if (!m_file_envoi.empty())
+        if (!m_file_envoi.empty()) {
+            etape("file d'envoi");
             reveille(m_reveil_envoi);
+        }
     }
     return true;
 }

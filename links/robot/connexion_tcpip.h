@@ -63,7 +63,9 @@ struct EnvironnementRobot {
     // Told of each step of the thread ("tentative": a connection attempt,
     // "attente lims": a wait for the LIMS link); tests follow the thread by it.
     // "connexion": a connection made; "pause": the wait after a failed
-    // attempt or a connection lost at once.
+    // attempt or a connection lost at once; "file d'envoi": the socket took
+    // a send only in part, the rest waits for the robot to read (told with
+    // the send queue locked).
     std::function<void(const char* etape)> sur_etape;
     // Milliseconds of a monotonic clock (null: the program's clock service).
     std::function<std::int64_t()> horloge_ms;
@@ -88,8 +90,6 @@ public:
     // at once; false when there is no connection, the robot has gone or the
     // queue is full. Never waits.
     bool envoie(const CString& texte);
-    // Bytes sent and not yet taken by the socket (tests).
-    size_t octets_en_attente() const;
     bool connecte() const { return m_connecte.load(); }
     // Connection attempts made so far (tests).
     int tentatives() const { return m_tentatives.load(); }

@@ -85,7 +85,8 @@ private:
 };
 
 const std::string NUMERO = "32913", INCONNU = "32914", INJOIGNABLE = "32915", COMPTE = "32916", FIN_BOITE = "32917",
-                  REPETE = "32918", OUVERTE = "session opened", FERMEE = "session ended", ETAT_0 = "robot state 0";
+                  REPETE = "32918", OUVERTE = "session opened", FERMEE = "session ended", ETAT_0 = "robot state 0",
+                  FILE_ENVOI = "file d'envoi";
 
 class Robot : public ::testing::Test {
 protected:
@@ -132,18 +133,18 @@ protected:
 
     // Numbers whose acknowledgements a robot that does not read leaves
     // unread, until the link has to queue them.
-    void remplit_jusqu_a_la_file(RobotFactice& robot, CConnectionTCPIP_Socket& l)
+    void remplit_jusqu_a_la_file(RobotFactice& robot)
     {
         const std::string long_numero(1000, '7');
         int envoyes = 0;
-        while (l.octets_en_attente() == 0 && envoyes < 20000) {
+        while (ev.etapes(FILE_ENVOI) == 0 && envoyes < 20000) {
             std::string lot;
             for (int i = 0; i < 50; ++i)
                 lot += "#NUMBER," + long_numero + std::to_string(envoyes++) + "$";
             ASSERT_TRUE(robot.ecrit(lot));
             ASSERT_TRUE(ev.attend(NUMERO, envoyes));
         }
-        ASSERT_GT(l.octets_en_attente(), 0u);
+        ASSERT_GT(ev.etapes(FILE_ENVOI), 0);
     }
 
     Evenements ev;
@@ -366,15 +367,20 @@ TEST_F(Robot, RobotThatStopsReadingHoldsNeitherTheSendsNorTheStop)
     RobotFactice robot(0, 4, RobotFactice::Conduite::sans_lecture);
     auto l = lien(robot.port(), DelaisRobot{0ms, 60s, 2s, 10ms});
     ASSERT_TRUE(robot.attend_connexion());
-    remplit_jusqu_a_la_file(robot, *l);
+    remplit_jusqu_a_la_file(robot);
 
     const auto debut = std::chrono::steady_clock::now();
-    l->envoie_termine();
-    l->envoie_compte(3);
+    EXPECT_TRUE(l->envoie_termine());
+    EXPECT_TRUE(l->envoie_compte(3));
     const auto attente_gui = std::chrono::steady_clock::now() - debut;
     // Generous: a send that waited for the robot would take seconds.
     EXPECT_LT(attente_gui, 500ms);
-    EXPECT_LE(l->octets_en_attente(), CConnectionTCPIP_Socket::LIMITE_ENVOI);
+    // The queue is bounded: once it holds LIMITE_ENVOI bytes, sends are refused.
+    const size_t taille_compte = std::string("#COUNT,3$").size();
+    size_t acceptes = 0;
+    while (acceptes <= CConnectionTCPIP_Socket::LIMITE_ENVOI / taille_compte && l->envoie_compte(3))
+        ++acceptes;
+    EXPECT_LE(acceptes, CConnectionTCPIP_Socket::LIMITE_ENVOI / taille_compte);
     EXPECT_EQ(ev.compte(INJOIGNABLE), 0);
 
     const auto arret = std::chrono::steady_clock::now();
@@ -389,7 +395,7 @@ TEST_F(Robot, RobotThatLeavesItsRepliesUnreadIsTakenAsGone)
     RobotFactice robot(0, 4, RobotFactice::Conduite::sans_lecture);
     auto l = lien(robot.port(), DelaisRobot{0ms, 60s, 2s, 10ms, 10s});
     ASSERT_TRUE(robot.attend_connexion());
-    remplit_jusqu_a_la_file(robot, *l);
+    remplit_jusqu_a_la_file(robot);
     ev.efface();
     temps += 10000;
     ASSERT_TRUE(ev.attend(INJOIGNABLE));
