@@ -244,7 +244,6 @@ public:
     int nombre_comptes() const { return m_nombre_comptes; }
     // The login state: level and rights of the user logged in.
     int niveau_acces() const { return m_niveau_acces; }
-    void definit_niveau_acces(int niveau) { m_niveau_acces = niveau; }
     bool droit_edition() const { return m_droit_edition; }
     void definit_droit_edition(bool droit) { m_droit_edition = droit; }
     bool droit_reglages() const { return m_droit_reglages; }

@@ -188,11 +188,9 @@ TEST_F(CommandesCompteur, MenuStatesFollowModelAccountsAndRobot)
         sauvegarde(true);
     }
     // Two accounts or more: the level of the account logged in decides.
-    const CompteTest responsable{u"paul", u"Gestion-77", NIVEAU_MANAGER_ADMIN};
-    const CompteTest administrateur{u"alex", u"Admin-913", NIVEAU_ADMINISTRATEUR};
-    m.magasin_comptes_connexions({responsable, administrateur});
+    m.magasin_comptes_connexions({k_responsable_paul, k_administrateur_alex});
     redemarre(&k_analyste_anna);
-    for (const CompteTest* c : {&k_analyste_anna, &responsable, &administrateur}) {
+    for (const CompteTest* c : {&k_analyste_anna, &k_responsable_paul, &k_administrateur_alex}) {
         SCOPED_TRACE(CString(c->nom).ToUtf8());
         if (c != &k_analyste_anna)
             reconnecte(m, *app, *c);
@@ -219,18 +217,7 @@ TEST_F(CommandesCompteur, InstrumentStateShowsTheCanvasControlsAndChecksTheLight
     InstrumentSimule instrument;
     CCom_Zent_Usb* usb = nullptr;
     // The running program's link over the simulated instrument.
-    const auto installe_lien = [&] {
-        EnvironnementInstrument env;
-        env.transport = &instrument;
-        env.pause = [](std::chrono::milliseconds) {};
-        env.surveille_peripheriques = [](std::function<void(unsigned)>) {
-            return std::make_unique<SurveillancePeripheriques>();
-        };
-        env.lance_chargeur = [] {};
-        auto lien = std::make_unique<CCom_Zent_Usb>(env);
-        usb = lien.get();
-        app->reglages().installe_lien_instrument(std::move(lien));
-    };
+    const auto installe_lien = [&] { usb = installe_lien_simule(*app, instrument); };
     const auto recoit = [&](const std::string& etat) {
         std::vector<std::uint8_t> rapport(65, 0);
         std::copy(etat.begin(), etat.end(), rapport.begin() + 1);

@@ -280,19 +280,16 @@ TEST_F(Commandes, AccountManagementNeedsAnAdministrator)
     m.identite.groups.clear();
 
     // Two accounts or more: the level of the account logged in decides.
-    const CompteTest lecteur{u"lea", u"Lecture-31", NIVEAU_LECTEUR};
-    const CompteTest responsable{u"paul", u"Gestion-77", NIVEAU_MANAGER_ADMIN};
-    const CompteTest administrateur{u"alex", u"Admin-913", NIVEAU_ADMINISTRATEUR};
-    m.magasin_comptes_connexions({lecteur, responsable, administrateur});
-    redemarre(&lecteur);
+    m.magasin_comptes_connexions({k_lecteur_lea, k_responsable_paul, k_administrateur_alex});
+    redemarre(&k_lecteur_lea);
     struct Cas {
         const CompteTest* compte;
         Ouvre ouvre;
     };
-    for (const Cas& c : {Cas{&lecteur, refus}, Cas{&k_analyste_anna, refus}, Cas{&responsable, console},
-                         Cas{&administrateur, console}}) {
+    for (const Cas& c : {Cas{&k_lecteur_lea, refus}, Cas{&k_analyste_anna, refus}, Cas{&k_responsable_paul, console},
+                         Cas{&k_administrateur_alex, console}}) {
         SCOPED_TRACE(CString(c.compte->nom).ToUtf8());
-        if (c.compte != &lecteur)
+        if (c.compte != &k_lecteur_lea)
             reconnecte(m, *app, *c.compte);
         ASSERT_EQ(app->niveau_acces(), c.compte->niveau);
         commande(c.ouvre);

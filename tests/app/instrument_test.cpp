@@ -33,16 +33,7 @@ protected:
     }
     void installe_lien()
     {
-        EnvironnementInstrument env;
-        env.transport = &instrument;
-        env.pause = [](std::chrono::milliseconds) {};
-        env.surveille_peripheriques = [](std::function<void(unsigned)>) {
-            return std::make_unique<SurveillancePeripheriques>();
-        };
-        env.lance_chargeur = [] {};
-        auto lien = std::make_unique<CCom_Zent_Usb>(env);
-        lien_usb = lien.get();
-        app->reglages().installe_lien_instrument(std::move(lien));
+        lien_usb = installe_lien_simule(*app, instrument);
         instrument.efface_ecrits();
     }
     std::vector<std::string> messages() const { return m.messages(); }
@@ -98,10 +89,7 @@ TEST_F(Instrument, ALightChangedByHandIsAuditedForAnAnalyst)
         EXPECT_EQ(messages(), avant);
     }
 
-    const CompteTest lecteur{u"lea", u"Lecture-31", NIVEAU_LECTEUR};
-    const CompteTest responsable{u"paul", u"Gestion-77", NIVEAU_MANAGER_ADMIN};
-    const CompteTest administrateur{u"alex", u"Admin-913", NIVEAU_ADMINISTRATEUR};
-    redemarre_connecte({lecteur, responsable, administrateur}, k_analyste_anna);
+    redemarre_connecte({k_lecteur_lea, k_responsable_paul, k_administrateur_alex}, k_analyste_anna);
     recoit("ETAT,LH1,LB0,C1");
     const struct {
         const CompteTest* compte;
@@ -110,9 +98,9 @@ TEST_F(Instrument, ALightChangedByHandIsAuditedForAnAnalyst)
     } cas[] = {
         {&k_analyste_anna, WM_LUMIERE_HAUTE, "A non-authorised user manually switched the upper lights on"},
         {&k_analyste_anna, WM_LUMIERE_BASSE, "A non-authorised user manually switched the lower lights off"},
-        {&lecteur, WM_FOND, "A non-authorised user manually set the white background"},
-        {&responsable, WM_LUMIERE_HAUTE, nullptr},
-        {&administrateur, WM_FOND, nullptr},
+        {&k_lecteur_lea, WM_FOND, "A non-authorised user manually set the white background"},
+        {&k_responsable_paul, WM_LUMIERE_HAUTE, nullptr},
+        {&k_administrateur_alex, WM_FOND, nullptr},
     };
     for (const auto& c : cas) {
         if (app->nom_utilisateur() != CString(c.compte->nom))

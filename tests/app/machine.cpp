@@ -5,6 +5,8 @@
 #include "security/comptes/compte_utilisateur.h"
 
 #include "app/main_window.h"
+#include "links/instrument/com_zent_usb.h"
+#include "tests/links/instrument_simule.h"
 #include "platform/ui/menu.h"
 
 #include <QApplication>
@@ -162,6 +164,21 @@ ScriptedHost::Driver connexion(const CompteTest& compte)
         EXPECT_TRUE(type_into(d, IDC_MOT_DE_PASSE, compte.mot_de_passe));
         EXPECT_TRUE(press(d, IDOK));
     };
+}
+
+CCom_Zent_Usb* installe_lien_simule(CZentApp& app, InstrumentSimule& instrument)
+{
+    EnvironnementInstrument env;
+    env.transport = &instrument;
+    env.pause = [](std::chrono::milliseconds) {};
+    env.surveille_peripheriques = [](std::function<void(unsigned)>) {
+        return std::make_unique<SurveillancePeripheriques>();
+    };
+    env.lance_chargeur = [] {};
+    auto lien = std::make_unique<CCom_Zent_Usb>(env);
+    CCom_Zent_Usb* usb = lien.get();
+    app.reglages().installe_lien_instrument(std::move(lien));
+    return usb;
 }
 
 void reconnecte(Machine& m, CZentApp& app, const CompteTest& compte)

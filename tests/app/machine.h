@@ -26,6 +26,9 @@
 #include <string>
 #include <vector>
 
+class CCom_Zent_Usb;
+class InstrumentSimule;
+
 // An account of a test store, with the password it logs in with.
 struct CompteTest {
     const char16_t* nom;
@@ -34,6 +37,10 @@ struct CompteTest {
 };
 // The analyst of Machine::magasin_deux_comptes.
 inline constexpr CompteTest k_analyste_anna{u"anna", u"Secret-42", NIVEAU_ANALYSTE};
+// Accounts of the other levels, for Machine::magasin_comptes_connexions.
+inline constexpr CompteTest k_lecteur_lea{u"lea", u"Lecture-31", NIVEAU_LECTEUR};
+inline constexpr CompteTest k_responsable_paul{u"paul", u"Gestion-77", NIVEAU_MANAGER_ADMIN};
+inline constexpr CompteTest k_administrateur_alex{u"alex", u"Admin-913", NIVEAU_ADMINISTRATEUR};
 
 // Answers the login dialog as `compte`, through its fields and its OK button.
 ScriptedHost::Driver connexion(const CompteTest& compte);
@@ -145,6 +152,10 @@ protected:
     Machine m;
     std::unique_ptr<CZentApp> app;
 };
+
+// Gives the running program an instrument link over `instrument` (no pauses,
+// no device watch, no loader) and returns that link.
+CCom_Zent_Usb* installe_lien_simule(CZentApp& app, InstrumentSimule& instrument);
 
 // Lets the running session expire and logs in as `compte` (the store of
 // Machine::magasin_comptes_connexions).

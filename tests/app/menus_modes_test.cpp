@@ -46,6 +46,15 @@ bool item_actif(QMainWindow* fenetre, int id)
     return false;
 }
 
+// Opens an inhibition-zone session and makes its frame the active one.
+void ouvre_zones(Machine& m, CZentApp& app)
+{
+    app.definit_mode_compteur(false);
+    m.hote.expect_box(IDS_REGLES_NON_INSTALLEES, IDOK);  // no rules file on this machine
+    ASSERT_NE(app.modele_antibio()->OpenDocumentFile(CString(), true), nullptr);
+    app.cadre_principal()->activation_changee();
+}
+
 } // namespace
 
 TEST(MenusModes, TheActiveFramesKindGivesTheMenuAndKeys)
@@ -58,32 +67,18 @@ TEST(MenusModes, TheActiveFramesKindGivesTheMenuAndKeys)
     EXPECT_EQ(menu_montre(app), 1100u);
     EXPECT_TRUE(contient(touches(fenetre), ID_FORCER_COMPTE));  // the counter's force count
 
-    app.definit_mode_compteur(false);
-    m.hote.expect_box(IDS_REGLES_NON_INSTALLEES, IDOK);  // no rules file on this machine
-    ASSERT_NE(app.modele_antibio()->OpenDocumentFile(CString(), true), nullptr);
-    app.cadre_principal()->activation_changee();
+    ouvre_zones(m, app);
     EXPECT_EQ(menu_montre(app), 100u);
     const std::vector<int> zones = touches(fenetre);
     EXPECT_TRUE(contient(zones, ID_ANALYSE_DOSSIER));
     EXPECT_TRUE(contient(zones, ID_COPIE_AUDIT_TRAIL));
     EXPECT_FALSE(contient(zones, ID_FORCER_COMPTE));
-    // Save greyed with automatic save; the save options by level.
+    // Save greyed with automatic save.
     app.reglages().definit_sauvegarde_automatique(true);
     EXPECT_FALSE(item_actif(fenetre, ID_ENREGISTRER_SESSION));
     EXPECT_FALSE(item_actif(fenetre, ID_ENREGISTRER_SESSION_SOUS));
     app.reglages().definit_sauvegarde_automatique(false);
     EXPECT_TRUE(item_actif(fenetre, ID_ENREGISTRER_SESSION));
-    const struct {
-        int comptes, niveau;
-        bool actif;
-    } cas[] = {{1, 1, true}, {2, 0, true}, {2, 3, true}, {2, 1, false}, {3, 2, false}};
-    for (const auto& c : cas) {
-        app.reglages().definit_nb_comptes(c.comptes);
-        app.definit_niveau_acces(c.niveau);
-        EXPECT_EQ(item_actif(fenetre, ID_SAUVEGARDE_AUTO), c.actif) << c.comptes << " " << c.niveau;
-        EXPECT_EQ(item_actif(fenetre, ID_SAUVEGARDE_MANUELLE), c.actif);
-    }
-    app.reglages().definit_nb_comptes(1);
 
     // Back to the counter frame.
     CMDIChildWnd* compteur = nullptr;
@@ -98,4 +93,48 @@ TEST(MenusModes, TheActiveFramesKindGivesTheMenuAndKeys)
 
     app.ferme_programme();
     app.ExitInstance();
+}
+
+// The save options of the zone frame by the accounts of the machine: with one
+// account anyone may choose; with more, the level of the account logged in
+// decides.
+TEST(MenusModes, TheZoneFramesSaveOptionsFollowTheAccountLevel)
+{
+    Machine m;
+    struct Cas {
+        const CompteTest* compte;
+        bool actif;
+    };
+    const auto options_sauvegarde = [&](CZentApp& a, bool actif) {
+        QMainWindow* f = a.cadre_principal()->main_window();
+        EXPECT_EQ(item_actif(f, ID_SAUVEGARDE_AUTO), actif);
+        EXPECT_EQ(item_actif(f, ID_SAUVEGARDE_MANUELLE), actif);
+    };
+    m.magasin_compte_integre();
+    {
+        SCOPED_TRACE("one account");
+        m.hote.expect_box(IDS_AUDIT_TRAIL_EFFACE, IDOK).expect_box(IDS_ASTUCE, IDOK);
+        CZentApp seul(m.services());
+        ASSERT_TRUE(seul.InitInstance());
+        ASSERT_EQ(seul.nombre_comptes(), 1);
+        ouvre_zones(m, seul);
+        options_sauvegarde(seul, true);
+        seul.ferme_programme();
+        seul.ExitInstance();
+    }
+    m.magasin_comptes_connexions({k_lecteur_lea, k_responsable_paul, k_administrateur_alex});
+    m.hote.expect_dialog(IDD_CONNEXION, connexion(k_responsable_paul)).expect_box(IDS_ASTUCE, IDOK);
+    CZentApp plusieurs(m.services());
+    ASSERT_TRUE(plusieurs.InitInstance());
+    ouvre_zones(m, plusieurs);
+    for (const Cas& c : {Cas{&k_responsable_paul, true}, Cas{&k_administrateur_alex, true}, Cas{&k_analyste_anna, false},
+                         Cas{&k_lecteur_lea, false}}) {
+        SCOPED_TRACE(CString(c.compte->nom).ToUtf8());
+        if (c.compte != &k_responsable_paul)
+            reconnecte(m, plusieurs, *c.compte);
+        ASSERT_EQ(plusieurs.niveau_acces(), c.compte->niveau);
+        options_sauvegarde(plusieurs, c.actif);
+    }
+    plusieurs.ferme_programme();
+    plusieurs.ExitInstance();
 }
