@@ -311,7 +311,7 @@ TEST_F(PageCouleur, ThreeClassesAndAnExcludedColour)
     capture(plage, "parametre_couleur_plage");
     // A colour picked while the dialog is open goes to that dialog.
     d.sur_couleur_image(RGB(10, 20, 30));
-    EXPECT_EQ(plage_montree(), plage.widget());
+    ASSERT_EQ(plage_montree(), plage.widget());
     EXPECT_EQ(couleur_saisie(plage), RGB(10, 20, 30));
     EXPECT_EQ(plage_montree()->pos(), a_cote(d.cadre(3)));
     EXPECT_EQ(d.cadre(3).donne_couleur(), RGB(90, 160, 60));
