@@ -112,7 +112,6 @@ public:
     void sur_reinitialisation_parametres();
     // The bitmap a picture control shows (0: none).
     int image_affichee(int id) const;
-    const CColorLab& affichage_couleur() const { return m_couleurs; }
 
     // ---- the sample-number field (saisie_numero.cpp)
     void sur_numero_modifie();

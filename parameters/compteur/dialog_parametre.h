@@ -70,9 +70,6 @@ public:
     void supprime_classe(int k);
     void sur_modif_nom_classe(int k);
     void sur_modif_sensibilite();
-    // The open colour-range dialog, or null.
-    CRGBcolorcontrol* choix_couleur() const { return m_choix_couleur.get(); }
-    int classe_coloree() const { return m_classe_coloree; }
     CCadrecolore& cadre(int k) { return m_cadres[static_cast<size_t>(k)]; }
     CColorLab& plan() { return m_plan; }
 

@@ -108,7 +108,6 @@ public:
     // The editor closes; `applique`: its changes are to be applied (the
     // editor itself always restores the set and passes false).
     void sur_fermeture_parametre(bool applique);
-    CDialog_parametre* editeur_parametre() const { return m_dialogue_parametre.get(); }
 
     // ---- handlers
     void OnOK() override;

@@ -11,9 +11,12 @@
 #include "model/reglages/fichiers_parametres.h"
 #include "model/reglages/notifications_parametres.h"
 #include "model/reglages/reglages_modes.h"
+#include "parameters/compteur/classes_couleur.h"
+#include "parameters/couleurs/color_lab.h"
 #include "platform/core/archive.h"
 #include "platform/core/file.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/painter_dc.h"
 #include "tests/support/window/scripted_host.h"
 #include "resource_ids.h"
 #include "security/comptes/droits.h"
@@ -25,6 +28,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QImage>
 #include <QWidget>
 
 #include <cmath>
@@ -32,6 +36,34 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+// What is left unpainted around the colour plane, on both sides of a comparison.
+constexpr COLORREF k_hors_plan = RGB(1, 2, 3);
+
+// The form's colour plane as it shows on screen.
+QImage plan_montre(CWnd& vue)
+{
+    QWidget* w = vue.control(IDC_AFFICHAGE_COULEUR);
+    if (!w)
+        return {};
+    QImage image(w->size(), QImage::Format_RGB32);
+    image.fill(QColor(GetRValue(k_hors_plan), GetGValue(k_hors_plan), GetBValue(k_hors_plan)));
+    w->render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
+    return image;
+}
+
+// The plane of these reference colours at this tolerance radius, as the
+// colour plane paints it at that size.
+QImage plan_attendu(std::initializer_list<COLORREF> couleurs, double rayon, QSize taille)
+{
+    CColorLab plan;
+    plan.m_rayon_tolerance = rayon;
+    for (COLORREF c : couleurs)
+        plan.ajoute_couleur(c);
+    CMemoryDC dc(taille.width(), taille.height(), k_hors_plan);
+    plan.OnPaint(dc, taille.width(), taille.height());
+    return dc.picture().convertToFormat(QImage::Format_RGB32);
+}
 
 // One counter document with its settings form, in its own window.
 struct Fenetre {
@@ -330,7 +362,13 @@ TEST_F(Presets, PicturesAndColourDisplayFollowTheSet)
     EXPECT_EQ(un.vue.image_affichee(IDC_IMAGE_AFFICHAGE), 2421);
     EXPECT_EQ(un.vue.image_affichee(IDC_IMAGE_ECLAIRAGE), ECLAIRAGE_HAUT_FOND);
     EXPECT_FALSE(un.vue.item<CStatic>(IDC_IMAGE_MILIEU)->widget() == nullptr);
-    EXPECT_EQ(un.vue.affichage_couleur().m_liste_couleurs.size(), 2u);
+    // The colour plane shows the set's two classes.
+    const QImage montre = plan_montre(un.vue);
+    ASSERT_FALSE(montre.isNull());
+    const QSize taille = montre.size();
+    const double rayon = rayon_tolerance_sensibilite(set(1).m_sensibilite_couleur);
+    EXPECT_TRUE(montre == plan_attendu({RGB(200, 30, 30), RGB(30, 30, 200)}, rayon, taille));
+    EXPECT_FALSE(montre == plan_attendu({RGB(200, 30, 30)}, rayon, taille));
     // Medium 9 counts two categories: its characteristic limits show.
     EXPECT_TRUE(un.vue.GetDlgItem(IDC_UFC_CARACTERISTIQUES_MIN)->widget()->isVisibleTo(&un.parent));
 
@@ -340,7 +378,8 @@ TEST_F(Presets, PicturesAndColourDisplayFollowTheSet)
         un.vue.OnUpdate(nullptr, MAJ_PARAMETRE_MODIFIE, reinterpret_cast<CObject*>(std::uintptr_t{(4u << 16) | 1u}));
         const double attendu =
             s < 32 ? 3.2 * std::exp(s / 22.0) + 4.0 * s / 31.0 : 10.0 * std::exp(s / 44.0) - (300.0 - 3 * s) / 69.0;
-        EXPECT_NEAR(un.vue.affichage_couleur().m_rayon_tolerance, attendu, 1e-9) << s;
+        EXPECT_NEAR(rayon_tolerance_sensibilite(s), attendu, 1e-9) << s;
+        EXPECT_TRUE(plan_montre(un.vue) == plan_attendu({RGB(200, 30, 30), RGB(30, 30, 200)}, attendu, taille)) << s;
     }
     // A marking change (kind 3) redraws the display picture.
     set(1).m_type_marquage = 2;

@@ -10,10 +10,11 @@
 #include "parameters/compteur/dialog_parametre.h"
 #include "platform/ui/controls.h"
 #include "tests/support/window/canvas_painting.h"
+#include "tests/support/window/shown_windows.h"
 
-#include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QTabBar>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -25,13 +26,8 @@ class ParametreEchantillon : public EnregistrementsAutomatiques {
 protected:
     ParametreEchantillon() : EnregistrementsAutomatiques("zenpar") {}
 
-    static int editeurs_visibles()
-    {
-        int n = 0;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            n += w->isVisible() && w->objectName() == QString::number(IDD_DIALOG_PARAMETRE) ? 1 : 0;
-        return n;
-    }
+    // The editor's window on screen; null when it is not shown.
+    static QWidget* editeur_montre() { return shown_dialog(IDD_DIALOG_PARAMETRE); }
 };
 
 TEST_F(ParametreEchantillon, OneEditorOnTheRecordsSetAndNothingChangesWithoutApplying)
@@ -46,40 +42,43 @@ TEST_F(ParametreEchantillon, OneEditorOnTheRecordsSetAndNothingChangesWithoutApp
             const bool modifie = d.modifie();
             const CMire mire = e.m_mire;
             ASSERT_TRUE(press(d, IDC_EC_PARAMETRES));
-            CDialog_parametre* editeur = d.editeur_parametre();
-            ASSERT_NE(editeur, nullptr);
-            EXPECT_EQ(editeur->edition().parametre(), &e.m_parametre);
-            EXPECT_TRUE(editeur->widget()->isVisible());
+            QWidget* fenetre = editeur_montre();
+            ASSERT_NE(fenetre, nullptr);
+            CWnd editeur(fenetre);
+            EXPECT_TRUE(fenetre->isVisible());
             // The sample use: no Save, no name.
-            EXPECT_FALSE(editeur->GetDlgItem(IDOK)->IsWindowEnabled());
-            EXPECT_FALSE(editeur->GetDlgItem(IDC_NOM_PARAMETRE)->IsWindowEnabled());
+            EXPECT_FALSE(editeur.GetDlgItem(IDOK)->IsWindowEnabled());
+            EXPECT_FALSE(editeur.GetDlgItem(IDC_NOM_PARAMETRE)->IsWindowEnabled());
             // Centred at three quarters of the record's width, half its height.
-            const QRect cadre = editeur->widget()->frameGeometry();
+            const QRect cadre = fenetre->frameGeometry();
             const QPoint centre = d.widget()->mapToGlobal(QPoint(d.widget()->width() * 3 / 4, d.widget()->height() / 2));
             EXPECT_LE(std::abs(cadre.center().x() - centre.x()), 1);
             EXPECT_LE(std::abs(cadre.center().y() - centre.y()), 1);
 
             // Pressed again: the same editor, in front.
             ASSERT_TRUE(press(d, IDC_EC_PARAMETRES));
-            EXPECT_EQ(d.editeur_parametre(), editeur);
-            EXPECT_EQ(editeurs_visibles(), 1);
+            EXPECT_EQ(editeur_montre(), fenetre);
+            EXPECT_EQ(shown_dialogs(IDD_DIALOG_PARAMETRE), 1);
 
+            // The editor edits the record's own set, live.
+            ASSERT_TRUE(type_into(editeur, IDC_VOLUME_INOCULE, u"4"));
+            EXPECT_EQ(e.m_parametre.m_volume_inocule, 4.0f);
             switch (fin) {
             case Fin::annuler:
             case Fin::case_fermeture:
-                // The editor edits live; its close restores the set.
-                ASSERT_TRUE(type_into(*editeur, IDC_VOLUME_INOCULE, u"4"));
-                EXPECT_EQ(e.m_parametre.m_volume_inocule, 4.0f);
+                // Its close restores the set.
                 if (fin == Fin::annuler)
-                    EXPECT_TRUE(press(*editeur, IDCANCEL));
+                    EXPECT_TRUE(press(editeur, IDCANCEL));
                 else
-                    close_window(*editeur);
+                    close_window(editeur);
                 break;
             case Fin::appliquer_sans_changement:
+                ASSERT_TRUE(type_into(editeur, IDC_VOLUME_INOCULE, u"1"));
+                EXPECT_EQ(e.m_parametre.m_volume_inocule, 1.0f);
                 d.sur_fermeture_parametre(true);
                 break;
             }
-            EXPECT_EQ(d.editeur_parametre(), nullptr);
+            EXPECT_EQ(editeur_montre(), nullptr);
             laisse_finir_le_clic();
             EXPECT_EQ(octets(e), avant);
             EXPECT_EQ(e.m_mire.m_centre, mire.m_centre);
@@ -87,8 +86,11 @@ TEST_F(ParametreEchantillon, OneEditorOnTheRecordsSetAndNothingChangesWithoutApp
             EXPECT_EQ(d.modifie(), modifie);
             // A new press opens a new editor on the same set.
             ASSERT_TRUE(press(d, IDC_EC_PARAMETRES));
-            ASSERT_NE(d.editeur_parametre(), nullptr);
-            EXPECT_EQ(d.editeur_parametre()->edition().parametre(), &e.m_parametre);
+            ASSERT_NE(editeur_montre(), nullptr);
+            CWnd nouvel_editeur(editeur_montre());
+            ASSERT_TRUE(type_into(nouvel_editeur, IDC_VOLUME_INOCULE, u"5"));
+            EXPECT_EQ(e.m_parametre.m_volume_inocule, 5.0f);
+            ASSERT_TRUE(type_into(nouvel_editeur, IDC_VOLUME_INOCULE, u"1"));
             // The record closes with its editor open.
             press(d, IDCANCEL);
         });
@@ -111,15 +113,17 @@ TEST_F(ParametreEchantillon, AppliedSensitivityKeepsTheOutlineAndRecountsEachCla
     ouvre(0, [&](CDialog_echantillon_compteur& d) {
         ASSERT_EQ(e.m_nombre_ufc, 777);
         ASSERT_TRUE(press(d, IDC_EC_PARAMETRES));
-        CDialog_parametre* editeur = d.editeur_parametre();
-        ASSERT_NE(editeur, nullptr);
-        editeur->selectionne_onglet(PAGE_COULEUR);
-        ASSERT_TRUE(type_into(*editeur, IDC_SENSIBILITE_COULEUR, u"80"));
+        ASSERT_NE(editeur_montre(), nullptr);
+        CWnd editeur(editeur_montre());
+        QTabBar* onglets = tabs_of(editeur, IDC_ONGLETS_PARAMETRE);
+        ASSERT_NE(onglets, nullptr);
+        onglets->setCurrentIndex(PAGE_COULEUR);
+        ASSERT_TRUE(type_into(editeur, IDC_SENSIBILITE_COULEUR, u"80"));
         ASSERT_EQ(e.m_parametre.m_sensibilite_couleur, 80);
         const CMire mire = e.m_mire;
 
         d.sur_fermeture_parametre(true);
-        EXPECT_EQ(d.editeur_parametre(), nullptr);
+        EXPECT_EQ(editeur_montre(), nullptr);
         EXPECT_EQ(e.m_parametre.m_sensibilite_couleur, 80);
         EXPECT_EQ(e.m_mire.m_type, MIRE_CERCLE);
         EXPECT_EQ(e.m_mire.m_centre, mire.m_centre);
@@ -168,17 +172,17 @@ TEST_F(ParametreEchantillon, ANewGeometryRedoesTheCanvasOutline)
     CEchantillon_compteur& e = echantillon(0);
     struct Cas {
         const char* nom;
-        std::function<void(CDialog_parametre&, Cparametre&)> change;
+        std::function<void(CWnd&, Cparametre&)> change;
         int type;
         std::vector<int> anneaux;  // handle values, pixels
         int rayon;
         CRect rectangle;
     };
     const Cas cas[] = {
-        {"manual to Sanita-kun", [](CDialog_parametre& ed, Cparametre&) { EXPECT_TRUE(press(ed, IDC_TYPE_SANITA_KUN)); },
+        {"manual to Sanita-kun", [](CWnd& ed, Cparametre&) { EXPECT_TRUE(press(ed, IDC_TYPE_SANITA_KUN)); },
          MIRE_RECTANGLE, {}, 0, CRect(40, 40, 120, 120)},
         {"spiral grid, plater 3, 90 mm dish on a 90 mm field",
-         [](CDialog_parametre&, Cparametre& p) {
+         [](CWnd&, Cparametre& p) {
              p.m_type_ensemencement = ENSEMENCEMENT_SPIRALE;
              p.m_ensemenceur = ENSEMENCEUR_VORTIPLAT_KX;
              p.m_mode_depot = MODE_DEPOT_EXPONENTIEL;
@@ -192,8 +196,9 @@ TEST_F(ParametreEchantillon, ANewGeometryRedoesTheCanvasOutline)
         SCOPED_TRACE(c.nom);
         ouvre(0, [&](CDialog_echantillon_compteur& d) {
             ASSERT_TRUE(press(d, IDC_EC_PARAMETRES));
-            ASSERT_NE(d.editeur_parametre(), nullptr);
-            c.change(*d.editeur_parametre(), e.m_parametre);
+            ASSERT_NE(editeur_montre(), nullptr);
+            CWnd editeur(editeur_montre());
+            c.change(editeur, e.m_parametre);
             d.sur_fermeture_parametre(true);
             EXPECT_EQ(e.m_mire.m_type, c.type);
             if (c.type == MIRE_RECTANGLE) {
@@ -226,20 +231,21 @@ TEST_F(ParametreEchantillon, TheEditorFollowsTheNavigation)
     });
     ouvre(0, [&](CDialog_echantillon_compteur& d) {
         ASSERT_TRUE(press(d, IDC_EC_PARAMETRES));
-        CDialog_parametre* editeur = d.editeur_parametre();
-        ASSERT_NE(editeur, nullptr);
-        EXPECT_EQ(editeur->GetDlgItemText(IDC_VOLUME_INOCULE).Trim(), CString(u"1"));
+        QWidget* fenetre = editeur_montre();
+        ASSERT_NE(fenetre, nullptr);
+        CWnd editeur(fenetre);
+        EXPECT_EQ(editeur.GetDlgItemText(IDC_VOLUME_INOCULE).Trim(), CString(u"1"));
         EXPECT_TRUE(d.navigue(VK_DOWN));
         ASSERT_EQ(d.echantillon(), &echantillon(1));
-        EXPECT_EQ(d.editeur_parametre(), editeur);
-        EXPECT_EQ(editeur->edition().parametre(), &echantillon(1).m_parametre);
-        EXPECT_EQ(editeur->GetDlgItemText(IDC_VOLUME_INOCULE).Trim(), CString(u"7"));
+        EXPECT_EQ(editeur_montre(), fenetre);
+        EXPECT_EQ(editeur.GetDlgItemText(IDC_VOLUME_INOCULE).Trim(), CString(u"7"));
         QDir().mkpath(ZENT_SCREENSHOT_DIR);
-        EXPECT_TRUE(screenshot(*editeur).save(QString(ZENT_SCREENSHOT_DIR "/echantillon_compteur_parametres.png")));
-        // Its close restores the set it now edits.
-        ASSERT_TRUE(type_into(*editeur, IDC_VOLUME_INOCULE, u"9"));
+        EXPECT_TRUE(screenshot(editeur).save(QString(ZENT_SCREENSHOT_DIR "/echantillon_compteur_parametres.png")));
+        // It now edits the second record's set, and its close restores that set.
+        ASSERT_TRUE(type_into(editeur, IDC_VOLUME_INOCULE, u"9"));
         EXPECT_EQ(echantillon(1).m_parametre.m_volume_inocule, 9.0f);
-        EXPECT_TRUE(press(*editeur, IDCANCEL));
+        EXPECT_EQ(echantillon(0).m_parametre.m_volume_inocule, 1.0f);
+        EXPECT_TRUE(press(editeur, IDCANCEL));
         EXPECT_EQ(echantillon(1).m_parametre.m_volume_inocule, 7.0f);
         EXPECT_EQ(echantillon(0).m_parametre.m_volume_inocule, 1.0f);
         // The set it is compared with followed too: applying the unchanged
@@ -268,17 +274,18 @@ TEST_F(ParametreEchantillon, ADoubleClickOnAColonyGivesItsColourToTheEditor)
         EXPECT_FALSE(e.m_parametre.m_classes[2].m_presente);
 
         ASSERT_TRUE(press(d, IDC_EC_PARAMETRES));
-        CDialog_parametre* editeur = d.editeur_parametre();
-        ASSERT_NE(editeur, nullptr);
+        ASSERT_NE(editeur_montre(), nullptr);
+        CWnd editeur(editeur_montre());
         const COLORREF avant = e.m_parametre.m_classes[2].m_couleur;
         double_clic();
         // The editor's colour page proposes it for the first free class.
-        ASSERT_NE(editeur->choix_couleur(), nullptr);
-        EXPECT_EQ(editeur->page_courante(), PAGE_COULEUR);
+        ASSERT_NE(shown_dialog(IDD_PLAGE_COULEUR), nullptr);
+        ASSERT_NE(tabs_of(editeur, IDC_ONGLETS_PARAMETRE), nullptr);
+        EXPECT_EQ(tabs_of(editeur, IDC_ONGLETS_PARAMETRE)->currentIndex(), PAGE_COULEUR);
         const COLORREF c = e.m_parametre.m_classes[2].m_couleur;
         for (int composante : {GetRValue(c), GetGValue(c), GetBValue(c)})
             EXPECT_GT(composante, 200);
-        EXPECT_TRUE(press(*editeur, IDCANCEL));
+        EXPECT_TRUE(press(editeur, IDCANCEL));
         EXPECT_EQ(e.m_parametre.m_classes[2].m_couleur, avant);
         laisse_finir_le_clic();
         press(d, IDCANCEL);

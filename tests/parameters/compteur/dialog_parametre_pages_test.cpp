@@ -8,6 +8,7 @@
 #include "platform/ui/cmd_target.h"
 #include "platform/ui/controls.h"
 #include "resource_ids.h"
+#include "tests/support/window/shown_windows.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,8 @@
 #include <QStyle>
 #include <QTabBar>
 #include <QWidget>
+
+#include <string>
 
 namespace {
 
@@ -63,6 +66,24 @@ QMovie* animation(CDialog_parametre& d)
     return image ? image->movie() : nullptr;
 }
 
+// The colour-range dialog on screen; null when it is not shown.
+QWidget* plage_montree() { return shown_dialog(IDD_PLAGE_COULEUR); }
+
+// Where the range dialog opens for an entry: beside its swatch, one width away.
+QPoint a_cote(CCadrecolore& cadre)
+{
+    CRect r;
+    cadre.GetWindowRect(&r);
+    return {2 * r.right - r.left, r.top};
+}
+
+// The colour the range dialog's red, green and blue edits read.
+COLORREF couleur_saisie(CWnd& plage)
+{
+    const auto canal = [&](int id) { return static_cast<BYTE>(std::stoi(plage.GetDlgItemText(id).ToUtf8())); };
+    return RGB(canal(IDC_EDIT_ROUGE), canal(IDC_EDIT_VERT), canal(IDC_EDIT_BLEU));
+}
+
 struct PageCouleur : FenetreParametre {
     CDialog_parametre& ouvre_couleur(int indice)
     {
@@ -75,8 +96,9 @@ struct PageCouleur : FenetreParametre {
     void choisit(CDialog_parametre& d, COLORREF c)
     {
         d.sur_couleur_image(c);
-        ASSERT_NE(d.choix_couleur(), nullptr);
-        ASSERT_TRUE(press(*d.choix_couleur(), IDOK));
+        ASSERT_NE(plage_montree(), nullptr);
+        CWnd plage(plage_montree());
+        ASSERT_TRUE(press(plage, IDOK));
         QApplication::processEvents();
     }
 };
@@ -92,7 +114,7 @@ TEST_F(PageCouleur, PickedColoursFillTheFirstFreeEntry)
     EXPECT_TRUE(p.m_couleur_exclue);
     EXPECT_TRUE(p.m_classes[7].m_nom.IsEmpty());
     EXPECT_EQ(p.m_classes[7].m_couleur, RGB(240, 240, 240));
-    EXPECT_EQ(d.choix_couleur(), nullptr);
+    EXPECT_EQ(plage_montree(), nullptr);
     EXPECT_EQ(hints_de_nature(doc, MODIF_COULEURS), 1);
     EXPECT_NE(fichier(), avant);
     // Full: the box names the limit and the set does not change.
@@ -100,7 +122,7 @@ TEST_F(PageCouleur, PickedColoursFillTheFirstFreeEntry)
     host.expect_box_text(u"You can not define more than 8 colors.", IDOK);
     d.sur_couleur_image(k_bleu);
     EXPECT_TRUE(host.done());
-    EXPECT_EQ(d.choix_couleur(), nullptr);
+    EXPECT_EQ(plage_montree(), nullptr);
     EXPECT_EQ(fichier(), plein);
     EXPECT_EQ(hints_de_nature(doc, MODIF_COULEURS), 1);
 }
@@ -145,27 +167,31 @@ TEST_F(PageCouleur, AddOpensTheRangeDialogBesideTheSwatch)
     CDialog_parametre& d = ouvre_couleur(0);
     ASSERT_TRUE(press(d, IDC_AJOUT_CLASSE_2));
     EXPECT_EQ(d.cadre(2).donne_couleur(), RGB(128, 128, 128));
-    ASSERT_NE(d.choix_couleur(), nullptr);
-    EXPECT_EQ(d.classe_coloree(), 2);
-    CRect r;
-    d.cadre(2).GetWindowRect(&r);
-    EXPECT_EQ(d.choix_couleur()->position(), CPoint(2 * r.right - r.left, r.top));
+    ASSERT_NE(plage_montree(), nullptr);
+    // It opens for entry 2: beside its swatch, with its colour.
+    EXPECT_EQ(plage_montree()->pos(), a_cote(d.cadre(2)));
+    CWnd plage(plage_montree());
+    EXPECT_EQ(couleur_saisie(plage), RGB(128, 128, 128));
     // Cancel changes nothing.
     const std::string avant = fichier();
-    ASSERT_TRUE(press(*d.choix_couleur(), IDCANCEL));
+    ASSERT_TRUE(press(plage, IDCANCEL));
     QApplication::processEvents();
-    EXPECT_EQ(d.choix_couleur(), nullptr);
+    EXPECT_EQ(plage_montree(), nullptr);
     EXPECT_FALSE(liste.element(0)->m_classes[2].m_presente);
     EXPECT_FALSE(d.cadre(2).IsWindowEnabled());
     EXPECT_EQ(fichier(), avant);
     EXPECT_TRUE(doc.hints.empty());
 
     ASSERT_TRUE(press(d, IDC_AJOUT_CLASSE_2));
-    d.choix_couleur()->definit_couleur(40, 70, 200);
-    d.choix_couleur()->affiche_couleur();
+    ASSERT_NE(plage_montree(), nullptr);
+    CWnd ajout(plage_montree());
+    ASSERT_TRUE(type_into(ajout, IDC_EDIT_ROUGE, u"40"));
+    ASSERT_TRUE(type_into(ajout, IDC_EDIT_VERT, u"70"));
+    ASSERT_TRUE(type_into(ajout, IDC_EDIT_BLEU, u"200"));
     capture(d, "parametre_couleur_ajout");
-    ASSERT_TRUE(press(*d.choix_couleur(), IDOK));
+    ASSERT_TRUE(press(ajout, IDOK));
     QApplication::processEvents();
+    EXPECT_EQ(liste.element(0)->m_classes[2].m_couleur, k_bleu);
     EXPECT_TRUE(d.cadre(2).IsWindowEnabled());
     EXPECT_TRUE(d.GetDlgItem(IDC_NOM_CLASSE_2)->IsWindowEnabled());
     EXPECT_TRUE(d.image(IDC_RETRAIT_CLASSE_2)->IsWindowEnabled());
@@ -259,7 +285,7 @@ TEST_F(PageCouleur, InertOnTheK3)
     d.ajoute_classe(1);
     d.supprime_classe(0);
     d.sur_couleur_image(k_bleu);
-    EXPECT_EQ(d.choix_couleur(), nullptr);
+    EXPECT_EQ(plage_montree(), nullptr);
     EXPECT_EQ(liste.element(0)->m_nombre_classes_definies, 1);
     ASSERT_NE(animation(d), nullptr);
     EXPECT_NE(animation(d)->state(), QMovie::Running);
@@ -276,18 +302,23 @@ TEST_F(PageCouleur, ThreeClassesAndAnExcludedColour)
     reconstruit_classes(p);
     CDialog_parametre& d = ouvre_couleur(0);
     d.sur_couleur_image(RGB(90, 160, 60));
-    ASSERT_NE(d.choix_couleur(), nullptr);
-    EXPECT_EQ(d.classe_coloree(), 3);
+    ASSERT_NE(plage_montree(), nullptr);
+    // For entry 3: beside its swatch, which shows the pick.
+    EXPECT_EQ(plage_montree()->pos(), a_cote(d.cadre(3)));
+    EXPECT_EQ(d.cadre(3).donne_couleur(), RGB(90, 160, 60));
+    CWnd plage(plage_montree());
     capture(d, "parametre_couleur");
-    capture(*d.choix_couleur(), "parametre_couleur_plage");
+    capture(plage, "parametre_couleur_plage");
     // A colour picked while the dialog is open goes to that dialog.
     d.sur_couleur_image(RGB(10, 20, 30));
-    EXPECT_EQ(d.choix_couleur()->donne_couleur(), RGB(10, 20, 30));
-    EXPECT_EQ(d.classe_coloree(), 3);
+    ASSERT_EQ(plage_montree(), plage.widget());
+    EXPECT_EQ(couleur_saisie(plage), RGB(10, 20, 30));
+    EXPECT_EQ(plage_montree()->pos(), a_cote(d.cadre(3)));
+    EXPECT_EQ(d.cadre(3).donne_couleur(), RGB(90, 160, 60));
     // A page change by the user closes it.
     qobject_cast<QTabBar*>(d.onglets().widget())->setCurrentIndex(PAGE_AFFICHAGE);
     QApplication::processEvents();
-    EXPECT_EQ(d.choix_couleur(), nullptr);
+    EXPECT_EQ(plage_montree(), nullptr);
     EXPECT_FALSE(p.m_classes[3].m_presente);
 }
 
@@ -295,7 +326,7 @@ TEST_F(PageCouleur, TheRangeDialogGoesWithTheEditor)
 {
     CDialog_parametre& d = ouvre_couleur(0);
     ASSERT_TRUE(press(d, IDC_AJOUT_CLASSE_0));
-    ASSERT_NE(d.choix_couleur(), nullptr);
+    ASSERT_NE(plage_montree(), nullptr);
     ASSERT_TRUE(press(d, IDCANCEL));
     termine();
     EXPECT_EQ(notifications.editeur(), nullptr);
@@ -303,7 +334,7 @@ TEST_F(PageCouleur, TheRangeDialogGoesWithTheEditor)
     // Another mode deletes the editor directly, dialog open.
     CDialog_parametre& e = ouvre_couleur(1);
     e.sur_couleur_image(k_bleu);
-    ASSERT_NE(e.choix_couleur(), nullptr);
+    ASSERT_NE(plage_montree(), nullptr);
     notifications.oublie_editeur();
     QApplication::processEvents();
     EXPECT_TRUE(audit.lignes.empty());

@@ -1,0 +1,32 @@
+#pragma once
+// The windows a user sees, found the way a user finds them: a dialog's
+// window is named by the number of the dialog it shows, and a modeless one
+// that is closed is hidden at once even when it goes later.
+
+#include "platform/ui/wnd.h"
+
+#include <QApplication>
+#include <QString>
+#include <QTabBar>
+#include <QWidget>
+
+// The shown window of dialog `id`; null when none is shown.
+inline QWidget* shown_dialog(int id)
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->objectName() == QString::number(id))
+            return w;
+    return nullptr;
+}
+
+// How many windows of dialog `id` are shown.
+inline int shown_dialogs(int id)
+{
+    int n = 0;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        n += w->isVisible() && w->objectName() == QString::number(id) ? 1 : 0;
+    return n;
+}
+
+// The tabs `id` of a window, as a user clicks them; null when there are none.
+inline QTabBar* tabs_of(const CWnd& window, int id) { return qobject_cast<QTabBar*>(window.control(id)); }
