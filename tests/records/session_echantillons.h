@@ -51,6 +51,7 @@ protected:
             auto e = std::make_unique<CEchantillon_compteur>();
             e->m_numero = numero;
             e->m_images[0].chemin = from_fs_path(image);
+            e->m_images[0].taille = static_cast<int>(std::filesystem::file_size(image));
             e->m_largeur_image = e->m_hauteur_image = 64;
             e->m_champ_mm = 90.0f;
             e->m_nombre_ufc = 12;
@@ -67,6 +68,15 @@ protected:
     INT_PTR ouvre(int i, std::function<void(CDialog_echantillon_compteur&)> conduite)
     {
         return ouvre_fiche_ligne(ui, vue->resultats(), i, std::move(conduite));
+    }
+    // The session saved and opened again, as the program opens a session
+    // file (with a robot configured, that counts the records to validate).
+    void enregistre_et_rouvre()
+    {
+        const CString chemin = from_fs_path(racine / "session.sca");
+        ASSERT_TRUE(doc.OnSaveDocument(chemin));
+        ASSERT_TRUE(doc.OnOpenDocument(chemin));
+        vue->OnInitialUpdate();
     }
 
     TempFolder racine;
