@@ -205,7 +205,6 @@ public:
     const CSession_compteur& session() const { return m_session; }
     // Samples still to validate in this run (-1: no validation run).
     int nombre_a_valider() const { return m_nombre_a_valider; }
-    void fixe_nombre_a_valider(int nombre) { m_nombre_a_valider = nombre; }
     void note_echantillon_valide() { --m_nombre_a_valider; }
     // The two plate pictures.
     CSimple_image_DIB* images() { return m_images; }

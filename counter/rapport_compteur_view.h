@@ -65,8 +65,6 @@ public:
 
     // The results list as it stands (rows, table, widgets).
     const CResultats_compteur& resultats() const { return m_resultats; }
-    // The list the record dialog walks: the dialog moves its current sample.
-    CResultats_compteur& navigation_fiche() { return m_resultats; }
     // The record dialog the results list opens (none: no record, print or PDF).
     void definit_fabrique_dialogue(FabriqueDialogueEchantillon fabrique);
     // The frame's enlarge/reduce toggle; returns the icon the button then

@@ -505,18 +505,32 @@ TEST_F(VueRapportAntibio, NavigationSkipsDeletedAndPictureLessSamples)
     r.ajoute(u"5", 1, false);
     r.echantillon(2).m_supprime = true;
     r.demarre();
-    NavigationEchantillonsAntibio& g = r.vue->navigation_fiche();
-    r.doc.SetModifiedFlag(false);
-    EXPECT_EQ(g.premier_echantillon(), &r.echantillon(1));
-    EXPECT_TRUE(r.doc.IsModified());
-    EXPECT_EQ(r.selection(), r.grille().table().ligne_echantillon(1));
-    EXPECT_EQ(g.echantillon_suivant(), &r.echantillon(3));
-    EXPECT_EQ(g.echantillon_suivant(), nullptr);
-    EXPECT_EQ(g.echantillon_precedent(), &r.echantillon(1));
-    EXPECT_EQ(g.echantillon_precedent(), nullptr);
-    EXPECT_EQ(g.dernier_echantillon(), &r.echantillon(3));
-    EXPECT_EQ(r.grille().m_position_courante, 3);
-    EXPECT_EQ(g.premier_echantillon(), &r.echantillon(1));
+    // The list the record dialog walks is the one handed to it when a row
+    // is double-clicked; the walk runs while that dialog is open.
+    NavigationEchantillonsAntibio* navigation = nullptr;
+    r.vue->definit_fabrique_dialogue([&](NavigationEchantillonsAntibio& g) {
+        navigation = &g;
+        return std::make_unique<DialogueScripte>(journal);
+    });
+    journal.fin = IDCANCEL;
+    journal.edition = [&](CEchantillon_antibio& e) {
+        EXPECT_EQ(&e, &r.echantillon(3));
+        ASSERT_NE(navigation, nullptr);
+        NavigationEchantillonsAntibio& g = *navigation;
+        r.doc.SetModifiedFlag(false);
+        EXPECT_EQ(g.premier_echantillon(), &r.echantillon(1));
+        EXPECT_TRUE(r.doc.IsModified());
+        EXPECT_EQ(r.selection(), r.grille().table().ligne_echantillon(1));
+        EXPECT_EQ(g.echantillon_suivant(), &r.echantillon(3));
+        EXPECT_EQ(g.echantillon_suivant(), nullptr);
+        EXPECT_EQ(g.echantillon_precedent(), &r.echantillon(1));
+        EXPECT_EQ(g.echantillon_precedent(), nullptr);
+        EXPECT_EQ(g.dernier_echantillon(), &r.echantillon(3));
+        EXPECT_EQ(r.grille().m_position_courante, 3);
+        EXPECT_EQ(g.premier_echantillon(), &r.echantillon(1));
+    };
+    double_click_row(r.arbre(), r.grille().table().ligne_echantillon(3));
+    EXPECT_EQ(journal.appels, std::vector<std::string>{"DoModal"});
 }
 
 TEST_F(VueRapportAntibio, DroppedSessionsAndTheLimsTail)

@@ -538,15 +538,30 @@ TEST_F(VueRapport, DialogNavigation)
     rapport.echantillon(1).m_supprime = true;
     rapport.echantillon(2).m_images[0].chemin.Empty();
     rapport.demarre();
-    CResultats_compteur& liste = rapport.vue->navigation_fiche();
-    liste.m_position_courante = 0;
-    EXPECT_EQ(liste.premier_echantillon(), nullptr);
-    EXPECT_EQ(liste.echantillon_precedent(), nullptr);
-    EXPECT_EQ(liste.echantillon_suivant(), &rapport.echantillon(3));
-    EXPECT_TRUE(rapport.arbre().topLevelItem(3)->isSelected());
-    EXPECT_EQ(liste.echantillon_suivant(), nullptr);
-    EXPECT_EQ(liste.echantillon_precedent(), &rapport.echantillon(0));
-    EXPECT_EQ(liste.dernier_echantillon(), &rapport.echantillon(3));
+    // The list the record dialog walks is the one handed to it when a row
+    // is double-clicked; the walk runs while that dialog is open.
+    FauxDialogue::Etat etat;
+    etat.fin = IDCANCEL;
+    CResultats_compteur* navigation = nullptr;
+    rapport.vue->definit_fabrique_dialogue([&](CResultats_compteur& l) {
+        navigation = &l;
+        return std::make_unique<FauxDialogue>(etat);
+    });
+    etat.edite = [&](CEchantillon_compteur& e) {
+        EXPECT_EQ(&e, &rapport.echantillon(0));
+        ASSERT_NE(navigation, nullptr);
+        CResultats_compteur& liste = *navigation;
+        EXPECT_EQ(liste.m_position_courante, 0);
+        EXPECT_EQ(liste.premier_echantillon(), nullptr);
+        EXPECT_EQ(liste.echantillon_precedent(), nullptr);
+        EXPECT_EQ(liste.echantillon_suivant(), &rapport.echantillon(3));
+        EXPECT_TRUE(rapport.arbre().topLevelItem(3)->isSelected());
+        EXPECT_EQ(liste.echantillon_suivant(), nullptr);
+        EXPECT_EQ(liste.echantillon_precedent(), &rapport.echantillon(0));
+        EXPECT_EQ(liste.dernier_echantillon(), &rapport.echantillon(3));
+    };
+    double_click_row(rapport.arbre(), 0);
+    EXPECT_EQ(etat.charges, 1);
     EXPECT_FALSE(rapport.doc.IsModified());
 }
 

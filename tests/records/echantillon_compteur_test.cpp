@@ -19,6 +19,7 @@
 #include "tests/support/window/scripted_host.h"
 #include "resource_ids.h"
 #include "tests/counter/hote_test.h"
+#include "tests/records/fiche_ligne.h"
 #include "tests/records/plaques_compteur.h"
 #include "tests/support/files.h"
 #include "tests/support/spiral_plate.h"
@@ -81,26 +82,17 @@ protected:
         vue->OnInitialUpdate();
     }
     CEchantillon_compteur& echantillon(int i) { return *doc.session().m_echantillons[static_cast<size_t>(i)]; }
-    // A dialog on sample i, as the list opens it.
-    std::unique_ptr<CDialog_echantillon_compteur> dialogue(int i)
-    {
-        vue->navigation_fiche().selectionne_courant(&echantillon(i));
-        auto d = std::make_unique<CDialog_echantillon_compteur>(vue->navigation_fiche());
-        EXPECT_TRUE(d->charge_echantillon(echantillon(i)));
-        return d;
-    }
-    // A dialog on `e`, added as the session's only record.
-    std::unique_ptr<CDialog_echantillon_compteur> dialogue_seul(std::unique_ptr<CEchantillon_compteur> e)
+    // `e` added as the session's only record, then the list.
+    void seul(std::unique_ptr<CEchantillon_compteur> e)
     {
         doc.ajoute_a_la_liste(std::move(e));
         vue->OnInitialUpdate();
-        return dialogue(0);
     }
-    // Runs the dialog with `conduite` as the user.
-    INT_PTR ouvre(CDialog_echantillon_compteur& d, std::function<void(CDialog_echantillon_compteur&)> conduite)
+    // Runs the dialog on sample i, opened by a double click on its row, with
+    // `conduite` as the user.
+    INT_PTR ouvre(int i, const std::function<void(CDialog_echantillon_compteur&)>& conduite)
     {
-        ui.expect_dialog(IDD_ECHANTILLON_COMPTEUR, [&d, conduite](CDialog&) { conduite(d); });
-        return d.DoModal();
+        return ouvre_fiche_ligne(ui, vue->resultats(), i, conduite);
     }
     static CString texte(CWnd& d, int id) { return d.GetDlgItemText(id); }
     // The class list as the user sees it.
@@ -151,8 +143,7 @@ TEST_F(EchantillonCompteur, TheFourPlatesAreRecountedByTheDialogsEngine)
     quatre_plaques();
     QDir().mkpath(ZENT_SCREENSHOT_DIR);
     for (int i = 0; i < 4; ++i) {
-        auto d = dialogue(i);
-        ouvre(*d, [&](CDialog_echantillon_compteur& dlg) {
+        ouvre(i, [&](CDialog_echantillon_compteur& dlg) {
             const CEchantillon_compteur& e = echantillon(i);
             EXPECT_GT(e.m_nombre_ufc, 0) << i;
             EXPECT_EQ(texte(dlg, IDC_EC_NOMBRE), CString::Formatted(u"%d", e.m_nombre_ufc));
@@ -210,6 +201,7 @@ TEST_F(EchantillonCompteur, EnablingRules)
         {0, false, true, true, MILIEU_PCA_TSA},
     };
     const fs::path image = plaque(racine / "data", "plate-H");
+    vue->OnInitialUpdate();
     for (const Cas& c : cas) {
         SCOPED_TRACE(testing::Message() << "status " << c.statut << " deleted " << c.supprime << " R " << c.edition
                                         << " S " << c.reglages << " type " << c.type);
@@ -222,9 +214,8 @@ TEST_F(EchantillonCompteur, EnablingRules)
         hote.edition = c.edition;
         hote.droit_parametres = c.reglages;
         doc.UpdateAllViews(nullptr);
-        CDialog_echantillon_compteur d(vue->navigation_fiche());
-        ASSERT_TRUE(d.charge_echantillon(r));
-        ouvre(d, [&](CDialog_echantillon_compteur& dlg) {
+        ouvre(static_cast<int>(doc.session().m_echantillons.size()) - 1, [&](CDialog_echantillon_compteur& dlg) {
+            EXPECT_EQ(dlg.echantillon(), &r);
             const bool E = !c.supprime && (c.statut <= 1 || c.statut == 4);
             const bool R = c.edition, S = c.reglages;
             const bool sens = (c.type == 1 || c.type == 6) && R;
@@ -260,8 +251,8 @@ TEST_F(EchantillonCompteur, SensitivityAndDebris)
     e->m_parametre.m_milieu = MILIEU_PERSONNALISE;
     e->m_parametre.m_type_milieu_personnalise = 1;
     CEchantillon_compteur& r = *e;
-    auto d = dialogue_seul(std::move(e));
-    ouvre(*d, [&](CDialog_echantillon_compteur& dlg) {
+    seul(std::move(e));
+    ouvre(0, [&](CDialog_echantillon_compteur& dlg) {
         auto* curseur = dlg.item<CSliderCtrl>(IDC_EC_CURSEUR_SENSIBILITE);
         ASSERT_NE(curseur, nullptr);
         curseur->SetPos(40);
@@ -312,8 +303,7 @@ TEST_F(EchantillonCompteur, ForcedCounts)
     doc.ajoute_a_la_liste(force(image, u"S2", {30, 40, 10}));
     vue->OnInitialUpdate();
 
-    auto d = dialogue(0);
-    ouvre(*d, [&](CDialog_echantillon_compteur& dlg) {
+    ouvre(0, [&](CDialog_echantillon_compteur& dlg) {
         CEchantillon_compteur& r = echantillon(0);
         EXPECT_EQ(r.m_colonies_ajoutees.GetCount(), 1);
         const int avant = r.m_nombre_ufc;
@@ -346,8 +336,7 @@ TEST_F(EchantillonCompteur, ForcedCounts)
     });
 
     // A forced total of 50 over classes 30, 40 and 10.
-    d = dialogue(1);
-    ouvre(*d, [&](CDialog_echantillon_compteur& dlg) {
+    ouvre(1, [&](CDialog_echantillon_compteur& dlg) {
         CEchantillon_compteur& r = echantillon(1);
         EXPECT_TRUE(type_into(dlg, IDC_EC_NOMBRE, u"50"));
         EXPECT_EQ(r.m_nombre_ufc, 50);
@@ -384,8 +373,8 @@ TEST_F(EchantillonCompteur, ForcedCounts)
 
 TEST_F(EchantillonCompteur, AForcedCountHidesEveryClassAClassGivenBackIsShownAlone)
 {
-    auto d = dialogue_seul(enregistrement(plaque(racine / "data", "plate-A"), u"S1", 3));
-    ouvre(*d, [&](CDialog_echantillon_compteur& dlg) {
+    seul(enregistrement(plaque(racine / "data", "plate-A"), u"S1", 3));
+    ouvre(0, [&](CDialog_echantillon_compteur& dlg) {
         CEchantillon_compteur& r = echantillon(0);
         EXPECT_TRUE(press(dlg, IDC_EC_FORCE_ZERO));
         // Class 1 back to the automatic count: the only class shown, so a
@@ -408,8 +397,8 @@ TEST_F(EchantillonCompteur, CountTypedIntoTheOnlyAutomaticClass)
     e->m_automatique_classe[1] = e->m_automatique_classe[2] = false;
     e->m_ufc_classe[1] = 7;
     e->m_ufc_classe[2] = 8;
-    auto d = dialogue_seul(std::move(e));
-    ouvre(*d, [&](CDialog_echantillon_compteur& dlg) {
+    seul(std::move(e));
+    ouvre(0, [&](CDialog_echantillon_compteur& dlg) {
         CEchantillon_compteur& r = echantillon(0);
         // Forced classes keep their counts through the recount.
         EXPECT_EQ(r.m_ufc_classe[1], 7);
@@ -448,8 +437,7 @@ TEST_F(EchantillonCompteur, CancelRestoresTheRecordByteForByte)
     CEchantillon_compteur& r = echantillon(1);
     r.m_exclusions.AddTail(std::make_unique<CExclusion>());
     const std::string avant = archive(r, doc);
-    auto d = dialogue(1);
-    ouvre(*d, [&](CDialog_echantillon_compteur& dlg) {
+    ouvre(1, [&](CDialog_echantillon_compteur& dlg) {
         press(dlg, IDC_EC_FORCE_ZERO);
         type_into(dlg, IDC_EC_NUMERO, u"S99");
         type_into(dlg, IDC_EC_DILUTION, u"1e-3");
@@ -462,9 +450,9 @@ TEST_F(EchantillonCompteur, CancelRestoresTheRecordByteForByte)
         EXPECT_FALSE(dlg.canvas().dessin_exclusion());
         EXPECT_FALSE(dlg.ended());
         press(dlg, IDCANCEL);
+        EXPECT_FALSE(dlg.modifie());
     });
     EXPECT_EQ(archive(r, doc), avant);
-    EXPECT_FALSE(d->modifie());
 }
 
 TEST_F(EchantillonCompteur, ThePrintAndPdfButtonsOutputTheShownRecord)
@@ -472,8 +460,7 @@ TEST_F(EchantillonCompteur, ThePrintAndPdfButtonsOutputTheShownRecord)
     quatre_plaques();
     const fs::path imprime = racine.path() / "imprime.pdf";
     const fs::path fiche = racine.path() / "fiche.pdf";
-    auto d = dialogue(2);
-    ouvre(*d, [&](CDialog_echantillon_compteur& dlg) {
+    ouvre(2, [&](CDialog_echantillon_compteur& dlg) {
         // The typed number is the one printed, before the dialog is left.
         type_into(dlg, IDC_EC_NUMERO, u"S3-bis");
         hote.pdf_choisis = {from_fs_path(fiche)};
@@ -498,9 +485,8 @@ TEST_F(EchantillonCompteur, RestoringADeletedRecord)
     CEchantillon_compteur& r = *e;
     doc.ajoute_a_la_liste(std::move(e));
     vue->OnInitialUpdate();
-    CDialog_echantillon_compteur d(vue->navigation_fiche());
-    ASSERT_TRUE(d.charge_echantillon(r));
-    ouvre(d, [&](CDialog_echantillon_compteur& dlg) {
+    ouvre(0, [&](CDialog_echantillon_compteur& dlg) {
+        EXPECT_EQ(dlg.echantillon(), &r);
         QDir().mkpath(ZENT_SCREENSHOT_DIR);
         EXPECT_TRUE(screenshot(dlg).save(QString(ZENT_SCREENSHOT_DIR "/echantillon_compteur_supprime.png")));
         EXPECT_TRUE(press(dlg, IDC_EC_RESTAURE));
@@ -521,13 +507,11 @@ TEST_F(EchantillonCompteur, AMissingImageDoesNotOpenAndNavigationStaysPut)
 {
     quatre_plaques();
     fs::remove(to_fs_path(echantillon(1).m_images[0].chemin));
-    {
-        CDialog_echantillon_compteur d(vue->navigation_fiche());
-        ui.expect_box(IDS_ECHEC_OUVERTURE_IMAGE, IDOK);
-        EXPECT_FALSE(d.charge_echantillon(echantillon(1)));
-    }
-    auto d = dialogue(0);
-    ouvre(*d, [&](CDialog_echantillon_compteur& dlg) {
+    // The record cannot load: the box, and no dialog.
+    ui.expect_box(IDS_ECHEC_OUVERTURE_IMAGE, IDOK);
+    double_click_row(*vue->resultats().arbre(), vue->resultats().table().ligne_echantillon(1));
+    EXPECT_TRUE(ui.dialogs.empty());
+    ouvre(0, [&](CDialog_echantillon_compteur& dlg) {
         ui.expect_box(IDS_ECHEC_OUVERTURE_IMAGE, IDOK);
         EXPECT_TRUE(dlg.navigue(VK_DOWN));
         EXPECT_EQ(dlg.echantillon(), &echantillon(0));
@@ -580,8 +564,7 @@ TEST_F(EchantillonCompteur, NavigationAndReview)
         r.m_reviseur.Empty();
         const size_t entrees = r.m_historique.size();
         hote.edition = c.edition;
-        auto d = dialogue(0);
-        ouvre(*d, [&](CDialog_echantillon_compteur& dlg) {
+        ouvre(0, [&](CDialog_echantillon_compteur& dlg) {
             if (c.change)
                 dlg.force_compte(3, true);
             EXPECT_TRUE(dlg.navigue(VK_DOWN));
@@ -607,8 +590,7 @@ TEST_F(EchantillonCompteur, NavigationAndReview)
 TEST_F(EchantillonCompteur, KeysGoToTheClassListDuringAnEdit)
 {
     quatre_plaques();
-    auto d = dialogue(0);
-    ouvre(*d, [&](CDialog_echantillon_compteur& dlg) {
+    ouvre(0, [&](CDialog_echantillon_compteur& dlg) {
         ASSERT_TRUE(edite_classe(dlg, 0, 1));
         EXPECT_FALSE(dlg.navigue(VK_DOWN));
         termine_edition(dlg, false);
@@ -626,8 +608,7 @@ TEST_F(EchantillonCompteur, CtrlNumericKeypad9)
     quatre_plaques();
     echantillon(0).m_statut_revision = STATUT_REVISION_SIGNEE;
     echantillon(1).m_statut_revision = STATUT_REVISE;
-    auto d = dialogue(0);
-    ouvre(*d, [&](CDialog_echantillon_compteur& dlg) {
+    ouvre(0, [&](CDialog_echantillon_compteur& dlg) {
         dlg.OnCmdMsg(ID_EC_FORCE_9999_SUIVANT, 0, nullptr);
         EXPECT_EQ(dlg.echantillon(), &echantillon(0));
         EXPECT_TRUE(echantillon(0).m_compte_automatique);
@@ -672,9 +653,9 @@ TEST_F(EchantillonCompteur, HistoryImageExportAndSize)
 {
     auto e = force(plaque(racine / "data", "plate-H"), u"S-5", {2});
     e->m_images[1].chemin = from_fs_path(plaque(racine / "data", "plate-E"));
-    auto d = dialogue_seul(std::move(e));
+    seul(std::move(e));
     const fs::path export_a = racine / "export.plaque.png";
-    ouvre(*d, [&](CDialog_echantillon_compteur& dlg) {
+    ouvre(0, [&](CDialog_echantillon_compteur& dlg) {
         const QSize premiere = dlg.widget()->size();
         // The history: "Add comments" adds one entry and one audit line.
         ui.expect_dialog(IDD_HISTO_MODIF, [&](CDialog& h) {
@@ -767,8 +748,7 @@ TEST_F(EchantillonCompteur, MarksRemovedFromASpiralPlateBringInTheNextRing)
         doc.ajoute_a_la_liste(plaque_spirale(racine.path(), c.spirale));
         vue->OnInitialUpdate();
         const int i = static_cast<int>(doc.session().m_echantillons.size()) - 1;
-        auto d = dialogue(i);
-        ouvre(*d, [&](CDialog_echantillon_compteur& dlg) {
+        ouvre(i, [&](CDialog_echantillon_compteur& dlg) {
             CEchantillon_compteur& e = echantillon(i);
             ASSERT_EQ(e.m_nombre_ufc, c.compte);
             const float volume = e.m_volume;
@@ -822,8 +802,8 @@ TEST_F(EchantillonCompteur, AForcedClassOfASpiralPlateKeepsItsCount)
     e->m_nombre_classes = 1;
     e->m_automatique_classe[1] = false;
     e->m_ufc_classe[1] = 7;
-    auto d = dialogue_seul(std::move(e));
-    ouvre(*d, [&](CDialog_echantillon_compteur& dlg) {
+    seul(std::move(e));
+    ouvre(0, [&](CDialog_echantillon_compteur& dlg) {
         CEchantillon_compteur& r = echantillon(0);
         EXPECT_EQ(r.m_ufc_classe[1], 7);
         dlg.actualise_comptes();

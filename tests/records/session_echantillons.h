@@ -1,7 +1,8 @@
 #pragma once
 // A counter document with its report view and a few small forced records
-// on a temporary root, and the record dialog run on one of them by the
-// scripted host: the common ground of the record dialog's workflow tests.
+// on a temporary root, and the record dialog opened on one of them from its
+// row and run by the scripted host: the common ground of the record
+// dialog's workflow tests.
 
 #include "records/compteur/dialog_echantillon_compteur.h"
 
@@ -14,6 +15,7 @@
 #include "tests/counter/hote_test.h"
 #include "tests/support/files.h"
 #include "tests/support/image_files.h"
+#include "tests/records/fiche_ligne.h"
 
 #include <gtest/gtest.h>
 
@@ -28,6 +30,9 @@ protected:
         vue = new CRapportCompteurView;
         vue->Create(&parent);
         doc.AddView(vue);
+        vue->definit_fabrique_dialogue([](CResultats_compteur& l) {
+            return std::make_unique<CDialog_echantillon_compteur>(l);
+        });
     }
     ~SessionEchantillons() override
     {
@@ -46,6 +51,7 @@ protected:
             auto e = std::make_unique<CEchantillon_compteur>();
             e->m_numero = numero;
             e->m_images[0].chemin = from_fs_path(image);
+            e->m_images[0].taille = static_cast<int>(std::filesystem::file_size(image));
             e->m_largeur_image = e->m_hauteur_image = 64;
             e->m_champ_mm = 90.0f;
             e->m_nombre_ufc = 12;
@@ -57,14 +63,20 @@ protected:
         vue->OnInitialUpdate();
     }
     CEchantillon_compteur& echantillon(int i) { return *doc.session().m_echantillons[static_cast<size_t>(i)]; }
-    // Runs the dialog on record i with `conduite` as the user.
+    // Runs the dialog on record i, opened by a double click on its row, with
+    // `conduite` as the user; the dialog's end code.
     INT_PTR ouvre(int i, std::function<void(CDialog_echantillon_compteur&)> conduite)
     {
-        vue->navigation_fiche().selectionne_courant(&echantillon(i));
-        CDialog_echantillon_compteur d(vue->navigation_fiche());
-        EXPECT_TRUE(d.charge_echantillon(echantillon(i)));
-        ui.expect_dialog(IDD_ECHANTILLON_COMPTEUR, [&d, conduite](CDialog&) { conduite(d); });
-        return d.DoModal();
+        return ouvre_fiche_ligne(ui, vue->resultats(), i, std::move(conduite));
+    }
+    // The session saved and opened again, as the program opens a session
+    // file (with a robot configured, that counts the records to validate).
+    void enregistre_et_rouvre()
+    {
+        const CString chemin = from_fs_path(racine / "session.sca");
+        ASSERT_TRUE(doc.OnSaveDocument(chemin));
+        ASSERT_TRUE(doc.OnOpenDocument(chemin));
+        vue->OnInitialUpdate();
     }
 
     TempFolder racine;

@@ -69,7 +69,8 @@ protected:
             e.m_parametre.m_volume_inocule = 1.0f;
             base->lignes[e.m_numero] = {};
         });
-        doc.fixe_nombre_a_valider(3);
+        enregistre_et_rouvre();
+        EXPECT_EQ(doc.nombre_a_valider(), 3);
     }
 
     LienFactice* base = nullptr;

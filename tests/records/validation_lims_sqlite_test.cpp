@@ -124,7 +124,8 @@ TEST_F(ValidationLims, EachRowReceivesItsRecordsValidatedValues)
         e.m_prorata = false;
     });
     echantillon(1).m_parametre.m_type_ensemencement = ENSEMENCEMENT_SPIRALE;
-    doc.fixe_nombre_a_valider(3);
+    enregistre_et_rouvre();
+    EXPECT_EQ(doc.nombre_a_valider(), 3);
     ouvre(0, [&](CDialog_echantillon_compteur& d) {
         EXPECT_TRUE(press(d, IDOK));
         ASSERT_EQ(d.echantillon(), &echantillon(1));
@@ -187,7 +188,8 @@ TEST_F(ValidationLims, FailuresReportTheDatabasesTextAndWriteNothing)
         e.m_nombre_ufc = 41;
         e.m_prorata = false;
     });
-    doc.fixe_nombre_a_valider(3);
+    enregistre_et_rouvre();
+    EXPECT_EQ(doc.nombre_a_valider(), 3);
     const std::vector<CString> audit = hote.entrees();
     const std::string intacte = "NULL|NULL|NULL|NULL|0.1|NULL|NULL|NULL|from the LIMS";
 

@@ -45,7 +45,8 @@ protected:
 TEST_F(ValidationProrata, CountsAreScaledToTheWholeDish)
 {
     automatiques({u"P1"}, [](CEchantillon_compteur& e) { e.m_prorata = true; });
-    doc.fixe_nombre_a_valider(1);
+    enregistre_et_rouvre();
+    EXPECT_EQ(doc.nombre_a_valider(), 1);
     CEchantillon_compteur& e = echantillon(0);
     ouvre(0, [&](CDialog_echantillon_compteur& d) {
         // The 70-pixel outline on a 160-pixel picture of a 90 mm field
