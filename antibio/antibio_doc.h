@@ -217,7 +217,6 @@ public:
     const CString& heure_creation() const { return m_heure_creation; }
     const CString& utilisateur_creation() const { return m_utilisateur_creation; }
     const CString& commentaire_creation() const { return m_commentaire_creation; }
-    void definit_regles_antibiotiques(std::vector<CRegle_antibiotique> regles) { m_regles = std::move(regles); }
     // The reference-plate analyses (ID_ANALYSE_ETALON, ID_ANALYSE_ETALON_CARREE).
     bool analyse_etalon() const { return m_analyse_etalon; }
     void definit_analyse_etalon(bool etalon) { m_analyse_etalon = etalon; }
