@@ -217,10 +217,8 @@ public:
     const CString& heure_creation() const { return m_heure_creation; }
     const CString& utilisateur_creation() const { return m_utilisateur_creation; }
     const CString& commentaire_creation() const { return m_commentaire_creation; }
-    void definit_regles_antibiotiques(std::vector<CRegle_antibiotique> regles) { m_regles = std::move(regles); }
     // The reference-plate analyses (ID_ANALYSE_ETALON, ID_ANALYSE_ETALON_CARREE).
     bool analyse_etalon() const { return m_analyse_etalon; }
-    void definit_analyse_etalon(bool etalon) { m_analyse_etalon = etalon; }
     bool analyse_etalon_carree() const { return m_analyse_etalon_carree; }
     // The LIMS lookup of the sample number failed.
     bool erreur_bdd() const { return m_erreur_bdd; }

@@ -8,11 +8,11 @@
 #include "antibio/image_antibio_view.h"
 #include "antibio/reglages_antibio_view.h"
 #include "model/reglages/fichiers_parametres.h"
-#include "model/reglages/liste_bacteries.h"
 #include "platform/core/paths.h"
 #include "tests/support/window/scripted_host.h"
 #include "resource_ids.h"
 #include "tests/antibio/hote_test.h"
+#include "tests/antibio/regles_personnelles.h"
 #include "tests/support/synthetic_antibiogram.h"
 
 #include <QImage>
@@ -22,8 +22,8 @@
 
 namespace {
 
-// A shown document with the set "Bench" (six 6 mm paper discs, EUCAST) and a
-// 2048-pixel plate imported from a PNG file.
+// A shown document with the set "Bench" (six 6 mm paper discs, the lab's own
+// rules table) and a 2048-pixel plate imported from a PNG file.
 struct Banc {
     Banc() : hote(racine)
     {
@@ -35,8 +35,9 @@ struct Banc {
         p->m_nombre_antibiotiques = 6;
         p->m_type_disque = DISQUE_PAPIER;
         p->m_diametre_disque = DIAMETRE_DISQUE_6_MM;
-        p->m_norme = NORME_EUCAST;
+        p->m_norme = NORME_PERSONNELLE;
         const char16_t* codes[] = {u"AMP", u"CN", u"NOR", u"VA", u"CIP", u"FOX"};
+        std::vector<CRegle_antibiotique> regles;
         for (int i = 0; i < 6; ++i) {
             p->m_antibiotiques[i] = codes[i];
             CRegle_antibiotique r;
@@ -46,6 +47,7 @@ struct Banc {
             r.m_seuil_s = 18;
             regles.push_back(r);
         }
+        installe_regles_personnelles(racine / "program", regles);
         liste_parametres_antibio().ajoute(std::move(p));
         doc = std::make_unique<CAntibioDoc>(hote);
         doc->OnNewDocument();
@@ -55,13 +57,8 @@ struct Banc {
         doc->AddView(&image);
         doc->AddView(&reglages);
         image.OnInitialUpdate();
-        // No rules file on this root: the form says so once per run, and each
-        // bench's document is a new run.
-        oublie_regles_signalees();
-        ui.expect_box(IDS_REGLES_NON_INSTALLEES, IDOK);
         reglages.OnInitialUpdate();
         doc->echantillon_travail().m_parametre.copie(*doc->parametre());
-        doc->definit_regles_antibiotiques(regles);
 
         synthetic::AntibiogramSpec spec;
         spec.size = 2048;
@@ -84,7 +81,6 @@ struct Banc {
     TempFolder racine;
     HoteTest hote;
     ScriptedHost ui;
-    std::vector<CRegle_antibiotique> regles;
     QWidget fenetre;
     CImageAntibioView image;
     CReglagesAntibioView reglages;

@@ -231,20 +231,26 @@ TEST_F(AnalyseSynthetique, DiameterLinesControlPlateAndLightingNote)
         EXPECT_EQ(dernier.m_historique[0].m_texte, attendu.back());
     }
 
-    // Control plate: 10, 11, 16 and 19 mm are S, 13 mm R, whatever the rules.
-    doc->definit_analyse_etalon(true);
+    // Control plate, analysed through its command: 10, 11, 16 and 19 mm are
+    // S, 13 mm R, whatever the rules. The set's discs are numbered in rows,
+    // so the ring's zones are laid out for places 1 to 5 to hold those
+    // diameters (the sixth, 12 mm, is R too).
+    importe({5.5, 8, 6, 6.5, 9.5, 5}, 5);
+    ui.expect_box(IDS_QUESTION_ANALYSE_ETALON, IDYES);
+    doc->OnCmdMsg(ID_ANALYSE_ETALON, BN_CLICKED, nullptr);
+    EXPECT_FALSE(doc->analyse_etalon());
     {
-        std::vector<CDisque_antibiotique> t = table({10, 11, 16, 19, 13});
-        reglages.interprete_resultats(TAILLE, TAILLE, e, t.data(), 5, 5, 32);
         const CEchantillon_antibio& dernier = *doc->echantillons().back();
+        ASSERT_GE(dernier.m_nombre_zones, 5);
         const char16_t* attendus[] = {u"S", u"S", u"S", u"S", u"R"};
+        const int diametres[] = {10, 11, 16, 19, 13};
         for (int i = 0; i < 5; ++i) {
+            EXPECT_EQ(diametre_entier(2 * dernier.m_rayons_zones[i]), diametres[i]) << i;
             EXPECT_EQ(dernier.m_interpretations[i], CString(attendus[i])) << i;
             EXPECT_EQ(dernier.m_disques[i].categorie, i < 4 ? CATEGORIE_S : CATEGORIE_R) << i;
             EXPECT_TRUE(dernier.m_codes_antibiotiques[i].IsEmpty());
         }
     }
-    doc->definit_analyse_etalon(false);
 
     // A live picture whose lighting does not conform: a second history
     // entry, not audited.

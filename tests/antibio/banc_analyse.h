@@ -1,7 +1,7 @@
 #pragma once
 // A shown inhibition-zone document with its image view and settings form, on
 // a temporary machine root, ready for ANALYSE: one fixture set of paper discs
-// and the rules of its antibiotics.
+// and the rules of its antibiotics, read from the lab's own rules table.
 
 #include "antibio/antibio_doc.h"
 #include "antibio/image_antibio_view.h"
@@ -10,6 +10,7 @@
 #include "model/reglages/fichiers_parametres.h"
 #include "tests/support/window/scripted_host.h"
 #include "tests/antibio/hote_test.h"
+#include "tests/antibio/regles_personnelles.h"
 
 #include <gtest/gtest.h>
 
@@ -40,16 +41,18 @@ protected:
         g.m_code = code, g.m_nom = nom, g.m_seuil_r = r, g.m_seuil_s = s, g.m_marque = marque;
         return g;
     }
-    // The set "Fixture" of `antibiotiques` 6 mm paper discs under EUCAST, its
-    // first antibiotics coded as the rules given (the others have no rule).
-    void ouvre(int antibiotiques, std::vector<CRegle_antibiotique> regles)
+    // The set "Fixture" of `antibiotiques` 6 mm paper discs under the lab's
+    // own standard, its first antibiotics coded as the rules given (the
+    // others have no rule), which the table on this root holds.
+    void ouvre(int antibiotiques, const std::vector<CRegle_antibiotique>& regles)
     {
+        installe_regles_personnelles(racine / "program", regles);
         auto p = std::make_unique<Cparametre_antibio>();
         p->m_nom = u"Fixture";
         p->m_nombre_antibiotiques = antibiotiques;
         p->m_type_disque = DISQUE_PAPIER;
         p->m_diametre_disque = DIAMETRE_DISQUE_6_MM;
-        p->m_norme = NORME_EUCAST;
+        p->m_norme = NORME_PERSONNELLE;
         for (size_t i = 0; i < regles.size() && i < NOMBRE_ANTIBIOTIQUES_MAX; ++i)
             p->m_antibiotiques[i] = regles[i].m_code;
         liste_parametres_antibio().ajoute(std::move(p));
@@ -61,14 +64,11 @@ protected:
         doc->AddView(&image);
         doc->AddView(&reglages);
         image.OnInitialUpdate();
-        // No rules file on this root: the form says so once.
-        oublie_regles_signalees();  // each fixture is a new run
-        ui.expect_box(IDS_REGLES_NON_INSTALLEES, IDOK);
         reglages.OnInitialUpdate();
         ASSERT_NE(doc->parametre(), nullptr);
+        ASSERT_EQ(doc->regles_antibiotiques().size(), regles.size());
         // The working sample carries the current set, as the form keeps it.
         doc->echantillon_travail().m_parametre.copie(*doc->parametre());
-        doc->definit_regles_antibiotiques(std::move(regles));
     }
     // Zone diameters of the last recorded sample, millimetres.
     std::vector<double> diametres() const

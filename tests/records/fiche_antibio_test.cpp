@@ -20,6 +20,7 @@
 #include "resource_ids.h"
 #include "tests/records/outils_listes.h"
 #include "tests/antibio/hote_test.h"
+#include "tests/antibio/regles_personnelles.h"
 #include "tests/model/archive_outils.h"
 #include "tests/reports/outils_rapport.h"
 #include "tests/support/results_list.h"
@@ -136,12 +137,22 @@ struct Analyses {
         auto p = std::make_unique<Cparametre_antibio>();
         p->m_nom = u"Fixture";
         p->m_nombre_antibiotiques = 6;
-        p->m_norme = NORME_EUCAST;
+        // The lab's own table holds the fixture's breakpoints; each record
+        // is then reviewed under EUCAST (SetUp).
+        p->m_norme = NORME_PERSONNELLE;
         p->m_bacterie = u"E. coli";
         const char16_t* codes[] = {u"AMP", u"CN", u"NOR", u"VA"};
         for (int i = 0; i < 4; ++i)
             p->m_antibiotiques[i] = codes[i];
         liste_parametres_antibio().ajoute(std::move(p));
+        const auto regle = [](const char16_t* code, const char16_t* nom, int r, int s, int bas, int haut) {
+            CRegle_antibiotique g;
+            g.m_code = code, g.m_nom = nom, g.m_seuil_r = r, g.m_seuil_s = s, g.m_atu_bas = bas, g.m_atu_haut = haut;
+            return g;
+        };
+        installe_regles_personnelles(racine / "program",
+                                     {regle(u"AMP", u"Ampicillin", 14, 17, 15, 16), regle(u"CN", u"Gentamicin", 17, 20, 0, 0),
+                                      regle(u"NOR", u"Norfloxacin", 22, 24, 0, 0), regle(u"VA", u"Vancomycin", 12, 12, 0, 0)});
         CAntibioDoc doc(hote);
         QWidget fenetre;
         CImageAntibioView image;
@@ -154,16 +165,8 @@ struct Analyses {
         doc.AddView(&image);
         doc.AddView(&reglages);
         image.OnInitialUpdate();
-        oublie_regles_signalees();  // each fixture is a new run
-        ui.expect_box(IDS_REGLES_NON_INSTALLEES, IDOK);  // no rules file on this machine
         reglages.OnInitialUpdate();
-        const auto regle = [](const char16_t* code, const char16_t* nom, int r, int s, int bas, int haut) {
-            CRegle_antibiotique g;
-            g.m_code = code, g.m_nom = nom, g.m_seuil_r = r, g.m_seuil_s = s, g.m_atu_bas = bas, g.m_atu_haut = haut;
-            return g;
-        };
-        doc.definit_regles_antibiotiques({regle(u"AMP", u"Ampicillin", 14, 17, 15, 16), regle(u"CN", u"Gentamicin", 17, 20, 0, 0),
-                        regle(u"NOR", u"Norfloxacin", 22, 24, 0, 0), regle(u"VA", u"Vancomycin", 12, 12, 0, 0)});
+        EXPECT_EQ(doc.regles_antibiotiques().size(), 4u) << "the lab's rules table was not read";
         for (const char* photo : {"box-8.jpg", "phantom-25mm.jpg"}) {
             ui.expect_box(IDS_IMAGE_NON_CARREE, IDOK);
             doc.importe_fichier_image(from_fs_path(k_photos / photo));
