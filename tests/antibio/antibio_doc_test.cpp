@@ -531,7 +531,7 @@ TEST_F(AntibioDoc, RulesOfTheCurrentSetAreTheBuiltInRecordedOnes)
     auto d = nouveau();
     EXPECT_EQ(d->regles().empreintes(), empreintes_regles_officielles());
     // An unrecorded file is refused whatever it holds.
-    std::ofstream(racine / "program/Antibiotic Rules/EUCAST_v_13.0_2023-01.csv") << ";;A\r\nX;Xa;1-2\r\n";
+    std::ofstream(racine / "factory/Antibiotic Rules/EUCAST_v_13.0_2023-01.csv") << ";;A\r\nX;Xa;1-2\r\n";
     d->parametre()->m_norme = NORME_EUCAST;
     d->regles().m_regles.resize(1);
     ui.expect_box(451, IDOK);
@@ -539,7 +539,7 @@ TEST_F(AntibioDoc, RulesOfTheCurrentSetAreTheBuiltInRecordedOnes)
     EXPECT_TRUE(d->regles_antibiotiques().empty());
     EXPECT_EQ(d->parametre()->m_version_regles, CString(u" 2023-01"));
     // The lab's own table is read.
-    std::ofstream(racine / "program/CUSTOM.csv") << ";;A\r\nX;Xa;1-2\r\n";
+    std::ofstream(racine / "factory/CUSTOM.csv") << ";;A\r\nX;Xa;1-2\r\n";
     d->parametre()->m_norme = NORME_PERSONNELLE;
     d->charge_regles_antibiotiques(1, u"A");
     ASSERT_EQ(d->regles_antibiotiques().size(), 1u);

@@ -20,11 +20,13 @@
 #include <vector>
 
 // The application as the document sees it, on a temporary folder, with a
-// real audit trail.
+// real audit trail; the program is installed there (its factory files in
+// racine/factory).
 class HoteTest final : public HoteSessionTest<HoteCompteur>, public AuditTrailHost {
 public:
     explicit HoteTest(const std::filesystem::path& racine)
-        : m_trail(from_fs_path(racine / "audit"), from_fs_path(racine / "svg.zip"), *this)
+        : HoteSessionTest<HoteCompteur>(racine),
+          m_trail(from_fs_path(racine / "audit"), from_fs_path(racine / "svg.zip"), *this)
     {
         std::filesystem::create_directories(racine / "audit");
         std::filesystem::create_directories(racine / "data");

@@ -6,12 +6,17 @@
 
 #include "model/reglages/hote_session.h"
 #include "model/reglages/reglages_application.h"
+#include "tests/support/resource_root.h"
 
+#include <filesystem>
 #include <vector>
 
 template <class Hote>
 class HoteSessionTest : public Hote {
 public:
+    // The program installed at `installation`: its factory files in <installation>/factory.
+    explicit HoteSessionTest(const std::filesystem::path& installation) : r(settings_installed_at(installation)) {}
+
     CReglages_application& reglages() override { return r; }
     bool droit_edition() const override { return edition; }
     bool droit_approbation() const override { return approbation; }
