@@ -16,10 +16,10 @@
 struct HoteTestAntibio final : HoteSessionTest<HoteAntibio>, AuditSink {
     explicit HoteTestAntibio(const TempFolder& racine) : HoteSessionTest<HoteAntibio>(racine.path())
     {
+        // The tests' own pictures, apart from the data folder.
         std::filesystem::create_directories(racine / "data");
         std::filesystem::create_directories(racine / "factory/Antibiotic Rules");
         std::filesystem::create_directories(racine / "sessions");
-        r.definit_dossier_donnees(from_fs_path(racine / "data"), true);
         r.definit_nom_utilisateur(u"bob");
         dossier = from_fs_path(racine / "sessions");
         libre = false;
