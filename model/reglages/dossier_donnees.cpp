@@ -90,12 +90,6 @@ bool CReglages_application::etablit_dossier_donnees()
     return m_dossier_donnees_valide;
 }
 
-void CReglages_application::definit_dossier_donnees(const CString& dossier, bool valide)
-{
-    m_dossier_donnees = dossier;
-    m_dossier_donnees_valide = valide;
-}
-
 int CReglages_application::cree_dossier_donnees(Folder base)
 {
     const CString dossier_base = paths().folder(base);

@@ -203,9 +203,6 @@ public:
     // Chooses and makes the data folder (choisit_dossier_donnees) and keeps
     // whether it can be used; returns that.
     bool etablit_dossier_donnees();
-    void definit_dossier_donnees(const CString& dossier, bool valide);
-    // The folder of the shipped factory files.
-    void definit_dossier_programme(const CString& dossier) { m_dossier_programme = dossier; }
 
     // --- user and accounts (kept by the application, read here) ---
     int nb_comptes() const { return m_nb_comptes; }

@@ -1,6 +1,7 @@
 #include "tests/accounts/machine_comptes.h"
 
 #include "platform/ui/qt_convert.h"
+#include "tests/support/resource_root.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -84,6 +85,7 @@ Programme::Programme(MachineComptes& m)
     : machine(m),
       trail(m.dossier_commun(), m.chemin("common/Documents/svg_at_vel.zip"), hote_trail),
       comptes(m.chemin_comptes()),
+      reglages(settings_installed_at(m.racine.path())),
       ctx{comptes, reglages, trail, etat, hote}
 {
     FileTime t;
@@ -92,7 +94,6 @@ Programme::Programme(MachineComptes& m)
     store_valide = comptes.charge_comptes_utilisateurs();
     reglages.definit_nb_comptes(comptes.m_nb_comptes);
     reglages.definit_nom_utilisateur(m.identite.name);
-    reglages.definit_dossier_programme(m.chemin("program"));
     reglages.etablit_dossier_donnees();
     reglages.chemin_fichier_ini_donnees();
 }

@@ -357,7 +357,7 @@ TEST_F(AntibioDoc, WithoutTheEditRightSaveFailsWithOneBox)
 TEST_F(AntibioDoc, ClosingDeletesOnlyItsOwnWorkingPictures)
 {
     // A session whose sample names another session's working copy.
-    const fs::path autre = racine / "data/ea_bob_9_B_1.png";
+    const fs::path autre = to_fs_path(hote.r.dossier_donnees()) / "ea_bob_9_B_1.png";
     const std::string octets = ecrit_petite_image(autre);  // a session carries only pictures that decode
     const CString chemin = from_fs_path(racine / "s.bio");
     {
@@ -370,8 +370,11 @@ TEST_F(AntibioDoc, ClosingDeletesOnlyItsOwnWorkingPictures)
         EXPECT_EQ(d->nombre_images(), 1);
         ASSERT_TRUE(d->DoSave(chemin, true));
     }
-    // Without a data folder the path stays the one read from the file.
-    hote.r.definit_dossier_donnees(hote.r.dossier_donnees(), false);
+    // Without a data folder the path stays the one read from the file: no
+    // folder can be made under a file.
+    set_paths(paths_under_root(racine / "s.bio"));
+    ui.expect_box(IDS_DOSSIER_NON_CREE, IDOK);
+    ASSERT_FALSE(hote.r.etablit_dossier_donnees());
     {
         auto d = ouvre(chemin);
         ASSERT_TRUE(d);
@@ -380,7 +383,8 @@ TEST_F(AntibioDoc, ClosingDeletesOnlyItsOwnWorkingPictures)
         EXPECT_TRUE(fs::exists(autre));
     }
     // With one, the picture is written back and that copy is the document's.
-    hote.r.definit_dossier_donnees(hote.r.dossier_donnees(), true);
+    set_paths(paths_under_root(racine.path()));
+    ASSERT_TRUE(hote.r.etablit_dossier_donnees());
     auto d = ouvre(chemin);
     ASSERT_TRUE(d);
     const CString copie = d->echantillons()[0]->m_chemin_image;
@@ -531,7 +535,7 @@ TEST_F(AntibioDoc, RulesOfTheCurrentSetAreTheBuiltInRecordedOnes)
     auto d = nouveau();
     EXPECT_EQ(d->regles().empreintes(), empreintes_regles_officielles());
     // An unrecorded file is refused whatever it holds.
-    std::ofstream(racine / "program/Antibiotic Rules/EUCAST_v_13.0_2023-01.csv") << ";;A\r\nX;Xa;1-2\r\n";
+    std::ofstream(racine / "factory/Antibiotic Rules/EUCAST_v_13.0_2023-01.csv") << ";;A\r\nX;Xa;1-2\r\n";
     d->parametre()->m_norme = NORME_EUCAST;
     d->regles().m_regles.resize(1);
     ui.expect_box(451, IDOK);
@@ -539,7 +543,7 @@ TEST_F(AntibioDoc, RulesOfTheCurrentSetAreTheBuiltInRecordedOnes)
     EXPECT_TRUE(d->regles_antibiotiques().empty());
     EXPECT_EQ(d->parametre()->m_version_regles, CString(u" 2023-01"));
     // The lab's own table is read.
-    std::ofstream(racine / "program/CUSTOM.csv") << ";;A\r\nX;Xa;1-2\r\n";
+    std::ofstream(racine / "factory/CUSTOM.csv") << ";;A\r\nX;Xa;1-2\r\n";
     d->parametre()->m_norme = NORME_PERSONNELLE;
     d->charge_regles_antibiotiques(1, u"A");
     ASSERT_EQ(d->regles_antibiotiques().size(), 1u);

@@ -1,6 +1,6 @@
 #pragma once
 // The application as an inhibition-zone document sees it, on a temporary
-// machine root: data, program and session folders, the user "bob", the
+// machine root: data, program (factory) and session folders, the user "bob", the
 // options and rights the test sets, and the audit entries it received.
 
 #include "antibio/hote_antibio.h"
@@ -14,13 +14,12 @@
 
 // The application as the document sees it, on a temporary machine root.
 struct HoteTestAntibio final : HoteSessionTest<HoteAntibio>, AuditSink {
-    explicit HoteTestAntibio(const TempFolder& racine)
+    explicit HoteTestAntibio(const TempFolder& racine) : HoteSessionTest<HoteAntibio>(racine.path())
     {
+        // The tests' own pictures, apart from the data folder.
         std::filesystem::create_directories(racine / "data");
-        std::filesystem::create_directories(racine / "program/Antibiotic Rules");
+        std::filesystem::create_directories(racine / "factory/Antibiotic Rules");
         std::filesystem::create_directories(racine / "sessions");
-        r.definit_dossier_donnees(from_fs_path(racine / "data"), true);
-        r.definit_dossier_programme(from_fs_path(racine / "program"));
         r.definit_nom_utilisateur(u"bob");
         dossier = from_fs_path(racine / "sessions");
         libre = false;

@@ -162,7 +162,7 @@ struct ReglagesAntibio : testing::Test, FenetresParametres<Cliste_parametre_anti
     ReglagesAntibio()
     {
         for (const char* f : {"CASFM_2024-01.csv", "EUCAST_2024-01.csv"})
-            fs::copy_file(REGLES / f, racine / "program/Antibiotic Rules" / f);
+            fs::copy_file(REGLES / f, racine / "factory/Antibiotic Rules" / f);
         liste().vide();
         ajoute(u"Urine", NORME_CASFM, u"Bacterium A", {u"AMX", u"CIP", u"GEN", u"", u"XYZ", u"AMX"}, 6);
         ajoute(u"Blood", NORME_EUCAST, u"Bacterium B", {u"TZP"}, 16);
@@ -193,7 +193,7 @@ struct ReglagesAntibio : testing::Test, FenetresParametres<Cliste_parametre_anti
     }
     Session& ouvre()
     {
-        sessions.push_back(std::make_unique<Session>(hote, racine / "program"));
+        sessions.push_back(std::make_unique<Session>(hote, racine / "factory"));
         sessions.back()->ouvre();
         return *sessions.back();
     }
@@ -515,7 +515,7 @@ TEST_F(ReglagesAntibio, CodesFromStoredIndexesAndRefusedRules)
     EXPECT_EQ(urine.m_antibiotiques[1].ToUtf8(), "CIP");
 
     // The rules file changed behind the program's back: no row survives.
-    std::ofstream(racine / "program/Antibiotic Rules/CASFM_2024-01.csv", std::ios::app) << "VA;Vancomycin;15;17\n";
+    std::ofstream(racine / "factory/Antibiotic Rules/CASFM_2024-01.csv", std::ios::app) << "VA;Vancomycin;15;17\n";
     s.choisit(2);
     ui.expect_box(0, IDOK);
     s.choisit(1);

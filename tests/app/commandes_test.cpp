@@ -71,10 +71,23 @@ TEST_F(Commandes, PictureOptionWithoutDataFolderStaysOffButIsAudited)
 {
     execute_command(*app->cadre_principal(), ID_OPTION_IMAGES); // switched off by the user
     ASSERT_FALSE(app->enregistre_images());
-    app->reglages().definit_dossier_donnees(app->reglages().dossier_donnees(), false);
+    // The next start cannot make the data folder: a file lies where the
+    // user's application data should be.
+    app->ferme_programme();
+    app->ExitInstance();
+    app.reset();
+    fs::remove_all(m.racine() / "home/.local/share");
+    write_file(m.racine() / "home/.local/share", "");
+    // The parameter files cannot be written there either: each says so.
+    m.hote.expect_box(IDS_DOSSIER_NON_CREE, IDOK).expect_box(0, IDOK).expect_box(0, IDOK);
+    m.hote.expect_box(IDS_ASTUCE, IDOK);
+    app = std::make_unique<CZentApp>(m.services());
+    ASSERT_TRUE(app->InitInstance());
+    ASSERT_TRUE(m.hote.done());
     execute_command(*app->cadre_principal(), ID_OPTION_IMAGES);
     EXPECT_FALSE(app->enregistre_images());
     EXPECT_EQ(messages(), (std::vector<std::string>{"Record picture option deactivated",
+                                                    "Quit ZENT software S/N ", "Start ZENT software S/N ",
                                                     "Record picture option activated"}));
 }
 

@@ -21,6 +21,7 @@
 #include "records/antibio/dialog_echantillon_antibio.h"
 #include "resource_ids.h"
 #include "tests/reports/outils_rapport.h"
+#include "tests/support/resource_root.h"
 #include "tests/support/results_list.h"
 
 #include <QAction>
@@ -49,7 +50,7 @@ int images_pdf(const fs::path& p)
 // the mode command.
 struct ParcoursAntibio {
     Machine m;
-    fs::path programme = m.racine() / "program";
+    fs::path programme = m.racine() / "factory";
     std::unique_ptr<CZentApp> app;
     CAntibioDoc* doc = nullptr;
     CReglagesAntibioView* reglages = nullptr;
@@ -79,8 +80,10 @@ struct ParcoursAntibio {
     // The first start of the machine also finds no audit trail.
     void demarre(bool premier = true)
     {
-        app = std::make_unique<CZentApp>(m.services());
-        app->reglages().definit_dossier_programme(from_fs_path(programme));
+        {
+            const ResourceRootOverride installation(m.racine());
+            app = std::make_unique<CZentApp>(m.services());
+        }
         if (premier)
             m.hote.expect_box(IDS_AUDIT_TRAIL_EFFACE, IDOK);
         m.hote.expect_box(IDS_ASTUCE, IDOK);

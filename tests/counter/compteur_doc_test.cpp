@@ -76,7 +76,7 @@ protected:
     int fichiers_donnees() const
     {
         int n = 0;
-        for ([[maybe_unused]] const auto& f : fs::directory_iterator(racine / "data"))
+        for ([[maybe_unused]] const auto& f : fs::directory_iterator(to_fs_path(hote.r.dossier_donnees())))
             ++n;
         return n;
     }

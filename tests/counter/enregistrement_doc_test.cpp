@@ -234,7 +234,7 @@ TEST_F(Enregistrement, WithoutPictureRecordingTheSampleHasNoPictureAndNoThumbnai
     EXPECT_EQ(e.m_images[0].taille, 0);
     EXPECT_FALSE(e.m_vignettes[0]);
     EXPECT_EQ(doc->session().m_nombre_images, 0);
-    for (const auto& f : fs::directory_iterator(racine / "data"))
+    for (const auto& f : fs::directory_iterator(to_fs_path(hote.r.dossier_donnees())))
         EXPECT_NE(f.path().extension(), ".png") << f.path();
 }
 

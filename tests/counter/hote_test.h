@@ -20,17 +20,19 @@
 #include <vector>
 
 // The application as the document sees it, on a temporary folder, with a
-// real audit trail.
+// real audit trail; the program is installed there (its factory files in
+// racine/factory).
 class HoteTest final : public HoteSessionTest<HoteCompteur>, public AuditTrailHost {
 public:
     explicit HoteTest(const std::filesystem::path& racine)
-        : m_trail(from_fs_path(racine / "audit"), from_fs_path(racine / "svg.zip"), *this)
+        : HoteSessionTest<HoteCompteur>(racine),
+          m_trail(from_fs_path(racine / "audit"), from_fs_path(racine / "svg.zip"), *this)
     {
         std::filesystem::create_directories(racine / "audit");
+        // The tests' own pictures, apart from the data folder.
         std::filesystem::create_directories(racine / "data");
         m_trail.cree_audit_trail();
         r.definit_nom_utilisateur(u"ana");
-        r.definit_dossier_donnees(from_fs_path(racine / "data"), true);
         mes_documents = u"/documents";
         for (const char16_t* nom : {u"Set A", u"Set B"}) {
             auto set = std::make_unique<Cparametre>();

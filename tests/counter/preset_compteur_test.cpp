@@ -449,9 +449,8 @@ TEST_F(Presets, ALoginThatLostTheSettingsRightClosesTheOpenEditor)
 TEST_F(Presets, FactoryResetCopiesTheModelsFileOrReportsAndAlwaysAudits)
 {
     demarre();
-    const fs::path programme = racine.path() / "programme";
+    const fs::path programme = racine.path() / "factory";
     fs::create_directories(programme);
-    hote.reglages().definit_dossier_programme(from_fs_path(programme));
     // No source file: nothing copied, no message, the audit line.
     ui.expect_box(IDS_CONFIRME_REINITIALISATION, IDOK);
     ASSERT_TRUE(press(un.vue, IDC_REINITIALISER_PARAMETRES));

@@ -748,9 +748,8 @@ TEST_F(RapportPdf, JapaneseAndLogoFromTheProgramFolder)
 {
     rapport.demarre();
     hote.langue = u"JPN";
-    const fs::path programme = racine.path() / "programme";
+    const fs::path programme = racine.path() / "factory";
     fs::create_directories(programme);
-    hote.reglages().definit_dossier_programme(from_fs_path(programme));
     QImage logo(40, 20, QImage::Format_RGB888);
     logo.fill(Qt::green);
     ASSERT_TRUE(logo.save(QString::fromStdString((programme / "LOGO.png").string())));

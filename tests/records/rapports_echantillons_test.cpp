@@ -17,6 +17,7 @@
 #include "tests/reports/outils_rapport.h"
 #include "tests/support/fake_services.h"
 #include "tests/support/files.h"
+#include "tests/support/resource_root.h"
 
 #include <QImage>
 #include <QPainter>
@@ -132,8 +133,7 @@ protected:
     {
         reglages.definit_nom_utilisateur(u"ana");
         reglages.definit_modele(u"K40");
-        fs::create_directories(dossier.path() / "programme");
-        reglages.definit_dossier_programme(from_fs_path(dossier.path() / "programme"));
+        fs::create_directories(dossier.path() / "factory");
         services.reglages = &reglages;
         services.audit = &audit;
         services.chemin_document = u"/data/sessions/run 7.sca";
@@ -171,7 +171,7 @@ protected:
 
     TempFolder dossier;
     ScriptedHost ui{echec};
-    CReglages_application reglages;
+    CReglages_application reglages = settings_installed_at(dossier.path());
     RecordingAudit audit;
     ServicesRapport services;
     std::vector<CString> choix;
@@ -376,7 +376,7 @@ TEST_F(RapportsEchantillons, LogoFromTheProgramFolderOrUnreadable)
 {
     QImage logo(40, 20, QImage::Format_RGB888);
     logo.fill(Qt::green);
-    ASSERT_TRUE(logo.save(QString::fromStdString((dossier.path() / "programme" / "LOGO.png").string())));
+    ASSERT_TRUE(logo.save(QString::fromStdString((dossier.path() / "factory" / "LOGO.png").string())));
     choisit(pdf("logo.pdf"));
     ASSERT_TRUE(exporte_pdf_echantillon_compteur(compteur(u"S1"), plaque, services));
     const std::string images = sortie_commande("pdfimages -list " + chemin_shell(pdf("logo.pdf")));
@@ -384,8 +384,8 @@ TEST_F(RapportsEchantillons, LogoFromTheProgramFolderOrUnreadable)
 
     // A LOGO that is no picture: message IDS_LECTURE_IMAGE_IMPOSSIBLE with its path, then a page
     // without logo.
-    fs::remove(dossier.path() / "programme" / "LOGO.png");
-    write_file(dossier.path() / "programme" / "LOGO.bmp", "not a picture");
+    fs::remove(dossier.path() / "factory" / "LOGO.png");
+    write_file(dossier.path() / "factory" / "LOGO.bmp", "not a picture");
     choisit(pdf("sans-logo.pdf"));
     ui.expect_box(IDS_LECTURE_IMAGE_IMPOSSIBLE, IDOK);
     ASSERT_TRUE(exporte_pdf_echantillon_compteur(compteur(u"S1"), plaque, services));

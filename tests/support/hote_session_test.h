@@ -6,12 +6,29 @@
 
 #include "model/reglages/hote_session.h"
 #include "model/reglages/reglages_application.h"
+#include "tests/support/fake_identity.h"
+#include "tests/support/files.h"
+#include "tests/support/resource_root.h"
 
+#include <gtest/gtest.h>
+
+#include <filesystem>
 #include <vector>
 
 template <class Hote>
 class HoteSessionTest : public Hote {
 public:
+    // The program installed at `installation`, its factory files in
+    // <installation>/factory, on a machine whose folders all lie there too;
+    // the data folder is made as at start-up, the user's own whoever runs
+    // the tests.
+    explicit HoteSessionTest(const std::filesystem::path& installation) : r(settings_installed_at(installation))
+    {
+        set_paths(paths_under_root(installation));
+        EXPECT_TRUE(r.etablit_dossier_donnees());
+    }
+    ~HoteSessionTest() override { set_paths(std::nullopt); }
+
     CReglages_application& reglages() override { return r; }
     bool droit_edition() const override { return edition; }
     bool droit_approbation() const override { return approbation; }
@@ -37,6 +54,8 @@ public:
     void ferme_programme() override { ++fermetures; }
     ValeursCalibration valeurs_calibration() const override { return calibration; }
 
+    // A user without the administrator right.
+    FakeIdentity identite;
     CReglages_application r;
     bool edition = true, approbation = false, droit_parametres = true, droit_reinitialisation = true;
     int niveau = -1;

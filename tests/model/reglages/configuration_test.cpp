@@ -42,10 +42,14 @@ TEST_F(Configuration, TheFirstSettingsFileIsTheMachinesNeverTheWorkingFolders)
     CReglages_application app;
     app.chemin_fichier_ini();
     EXPECT_EQ(app.chemin_ini(), machine.chemin("etc/ZENT_VELMORANTICS.INI"));
-    app.definit_dossier_donnees(machine.chemin("common/ZentK5"), false);
+    machine.administrateur(true);
+    ASSERT_TRUE(app.etablit_dossier_donnees());
+    ASSERT_EQ(app.dossier_donnees(), machine.chemin("common/ZentK5"));
     app.chemin_fichier_ini_donnees();
     EXPECT_EQ(app.chemin_ini(), machine.chemin("common/Zent_Velmorantics/ZENT_VELMORANTICS.INI"));
-    app.definit_dossier_donnees(machine.chemin("home/.local/share/ZentK5"), false);
+    machine.administrateur(false);
+    ASSERT_TRUE(app.etablit_dossier_donnees());
+    ASSERT_EQ(app.dossier_donnees(), machine.chemin("home/.local/share/ZentK5"));
     app.chemin_fichier_ini_donnees();
     EXPECT_EQ(app.chemin_ini(), machine.chemin("home/.local/share/ZentK5/ZENT_VELMORANTICS.INI"));
 }

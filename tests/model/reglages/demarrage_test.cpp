@@ -7,6 +7,7 @@
 #include "platform/core/archive.h"
 #include "tests/model/reglages/machine_temporaire.h"
 #include "tests/support/files.h"
+#include "tests/support/resource_root.h"
 
 #include <gtest/gtest.h>
 
@@ -27,9 +28,9 @@ struct Demarrage : ::testing::Test {
     {
         // The factory files as shipped.
         const fs::path usine = fs::path(ZENT_SOURCE_DIR) / "resources/factory";
-        fs::create_directories(machine.racine / "program");
+        fs::create_directories(machine.racine / "factory");
         for (const auto& f : fs::directory_iterator(usine))
-            fs::copy_file(f.path(), machine.racine / "program" / f.path().filename());
+            fs::copy_file(f.path(), machine.racine / "factory" / f.path().filename());
     }
     ~Demarrage() override
     {
@@ -39,8 +40,11 @@ struct Demarrage : ::testing::Test {
     std::unique_ptr<CReglages_application> demarre(bool administrateur, int comptes)
     {
         machine.administrateur(administrateur);
-        auto app = std::make_unique<CReglages_application>();
-        app->definit_dossier_programme(machine.chemin("program"));
+        std::unique_ptr<CReglages_application> app;
+        {
+            const ResourceRootOverride installation(machine.racine.path());
+            app = std::make_unique<CReglages_application>();
+        }
         app->definit_nb_comptes(comptes);
         app->detecte_modele();
         app->chemin_fichier_ini();

@@ -1,6 +1,7 @@
 #include "model/reglages/fichiers_parametres.h"
 #include "model/reglages/reglages_application.h"
 #include "tests/model/reglages/machine_temporaire.h"
+#include "tests/support/resource_root.h"
 #include "resource_ids.h"
 
 #include <gtest/gtest.h>
@@ -14,23 +15,22 @@ namespace {
 struct DossierDonnees : ::testing::Test {
     DossierDonnees()
     {
-        app.definit_dossier_programme(machine.chemin("program"));
         app.detecte_modele();
     }
     // The factory files of an installation.
     void installe_usine()
     {
-        machine.ecrit("program/wisdom.dat", "wisdom");
-        machine.ecrit("program/parameters_K3_K5.dat", "V6 K3 K5");
-        machine.ecrit("program/parameters_K40.dat", "V6 K40");
-        machine.ecrit("program/parameters.dat", "V6 K12");
-        machine.ecrit("program/parametres.dat", "V6 fallback");
-        machine.ecrit("program/parameters_antibio.dat", "V4");
-        machine.ecrit("program/parameters_antibio_K40.dat", "V4 K40");
+        machine.ecrit("factory/wisdom.dat", "wisdom");
+        machine.ecrit("factory/parameters_K3_K5.dat", "V6 K3 K5");
+        machine.ecrit("factory/parameters_K40.dat", "V6 K40");
+        machine.ecrit("factory/parameters.dat", "V6 K12");
+        machine.ecrit("factory/parametres.dat", "V6 fallback");
+        machine.ecrit("factory/parameters_antibio.dat", "V4");
+        machine.ecrit("factory/parameters_antibio_K40.dat", "V4 K40");
     }
 
     MachineTemporaire machine;
-    CReglages_application app;
+    CReglages_application app = settings_installed_at(machine.racine.path());
 };
 
 TEST_F(DossierDonnees, FolderDependsOnTheAdministratorRightAndTheAccounts)
@@ -98,7 +98,7 @@ TEST_F(DossierDonnees, FirstUseCopiesTheFactoryFilesOfTheModel)
         EXPECT_EQ(machine.lit("home/.local/share/ZentK5/wisdom.dat"), "wisdom");
     }
     fs::remove_all(machine.racine / "home");
-    fs::remove(machine.racine / "program/parameters_K3_K5.dat");
+    fs::remove(machine.racine / "factory/parameters_K3_K5.dat");
     app.definit_modele(u"K5");
     ASSERT_TRUE(app.choisit_dossier_donnees());
     EXPECT_EQ(machine.lit("home/.local/share/ZentK5/parameters_V6.dat"), "V6 fallback");
@@ -121,7 +121,7 @@ TEST_F(DossierDonnees, FirstUseKeepsWhatIsThereAndPrefersLegacyFiles)
     EXPECT_EQ(machine.lit("home/.local/share/ZentK5/parameters_V6.dat"), "legacy V3");
 
     // Without any source nothing is made.
-    fs::remove_all(machine.racine / "program");
+    fs::remove_all(machine.racine / "factory");
     fs::remove_all(machine.racine / "home");
     ASSERT_TRUE(app.choisit_dossier_donnees());
     EXPECT_FALSE(machine.existe("home/.local/share/ZentK5/parameters_V6.dat"));
@@ -166,12 +166,12 @@ TEST_F(DossierDonnees, OnlyThisUsersWorkingPicturesAreDeleted)
 
 TEST_F(DossierDonnees, ProgramFilesAreFoundByBaseName)
 {
-    machine.ecrit("program/report_fr.xml", "x");
-    machine.ecrit("program/report.xml", "x");
-    fs::create_directories(machine.racine / "program/report.d");
+    machine.ecrit("factory/report_fr.xml", "x");
+    machine.ecrit("factory/report.xml", "x");
+    fs::create_directories(machine.racine / "factory/report.d");
     CString chemin;
     EXPECT_TRUE(app.cherche_fichier_programme(u"report", chemin));
-    EXPECT_EQ(chemin, machine.chemin("program/report.xml"));
+    EXPECT_EQ(chemin, machine.chemin("factory/report.xml"));
     EXPECT_FALSE(app.cherche_fichier_programme(u"audit", chemin));
 }
 

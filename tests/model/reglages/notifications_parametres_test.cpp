@@ -1,6 +1,7 @@
 #include "model/reglages/notifications_parametres.h"
 #include "model/reglages/reglages_application.h"
 #include "tests/model/reglages/machine_temporaire.h"
+#include "tests/support/resource_root.h"
 
 #include <gtest/gtest.h>
 
@@ -70,17 +71,17 @@ struct Fenetres final : FenetresParametres<Liste> {
 struct Notifications : ::testing::Test {
     Notifications()
     {
-        app.definit_dossier_donnees(machine.chemin("data"), false);
-        std::filesystem::create_directories(machine.racine / "data");
+        EXPECT_TRUE(app.etablit_dossier_donnees());
         liste.ajoute(std::make_unique<Cparametre>());
         fenetres.docs[1].est_actif = true;
         fenetres.docs[1].indice = 0;
     }
     // The list file's modification count, through its bytes and presence.
-    bool fichier_ecrit() const { return machine.existe("data/parameters_V6.dat"); }
+    bool fichier_ecrit() const { return machine.existe("home/.local/share/ZentK5/parameters_V6.dat"); }
 
     MachineTemporaire machine;
-    CReglages_application app;
+    // No factory files: the data folder starts without a list file.
+    CReglages_application app = settings_installed_at(machine.racine.path());
     Cliste_parametre liste;
     Fenetres<Cliste_parametre> fenetres;
     NotificationsCompteur n{app, liste, fenetres};

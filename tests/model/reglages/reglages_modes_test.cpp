@@ -5,6 +5,7 @@
 #include "model/reglages/reglages_modes.h"
 #include "platform/core/profile.h"
 #include "tests/model/reglages/machine_temporaire.h"
+#include "tests/support/resource_root.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +18,6 @@ namespace {
 struct ReglagesModes : ::testing::Test {
     ReglagesModes()
     {
-        app.definit_dossier_programme(machine.chemin("program"));
         app.detecte_modele();
         EXPECT_TRUE(app.choisit_dossier_donnees());
         app.chemin_fichier_ini_donnees();
@@ -37,7 +37,7 @@ struct ReglagesModes : ::testing::Test {
     static std::vector<int> details() { return {std::begin(positions_colonnes_details), std::end(positions_colonnes_details)}; }
 
     MachineTemporaire machine;
-    CReglages_application app;
+    CReglages_application app = settings_installed_at(machine.racine.path());
 };
 
 TEST_F(ReglagesModes, BuiltInColonyCounterLayout)

@@ -48,8 +48,8 @@ struct FenetreAntibio : testing::Test, FenetresParametres<Cliste_parametre_antib
     FenetreAntibio()
     {
         for (const char* f : {"CASFM_2024-01.csv", "EUCAST_2024-01.csv"})
-            fs::copy_file(REGLES / f, racine / "program/Antibiotic Rules" / f);
-        fs::copy_file(fs::path(ZENT_SOURCE_DIR) / "resources/factory/CUSTOM.csv", racine / "program/CUSTOM.csv");
+            fs::copy_file(REGLES / f, racine / "factory/Antibiotic Rules" / f);
+        fs::copy_file(fs::path(ZENT_SOURCE_DIR) / "resources/factory/CUSTOM.csv", racine / "factory/CUSTOM.csv");
         const struct {
             const char16_t* nom;
             int norme;
@@ -490,7 +490,7 @@ TEST_F(FenetreAntibio, StandardChoiceResolvesAgainstTheNewRules)
 TEST_F(FenetreAntibio, ChangedRulesFileEmptiesTheListsAndKeepsTheNames)
 {
     CDialog_parametre_antibio& d = ouvre(0, false);
-    std::fstream f(racine / "program/Antibiotic Rules/EUCAST_2024-01.csv", std::ios::in | std::ios::out | std::ios::binary);
+    std::fstream f(racine / "factory/Antibiotic Rules/EUCAST_2024-01.csv", std::ios::in | std::ios::out | std::ios::binary);
     f.seekp(3);
     f.put('X');
     f.close();

@@ -3,10 +3,11 @@
 // opened by the mode's notifications over a recording document, the active
 // counter document and its settings view are recording fakes, the
 // instrument link a fake that is absent unless a test makes one, and the
-// list file is written in a temporary data folder.
+// list file is written in the data folder of a temporary machine.
 
 #include "model/reglages/com_zent.h"
 #include "model/reglages/editeur_compteur.h"
+#include "model/reglages/fichiers_parametres.h"
 #include "model/reglages/liste_parametre.h"
 #include "model/reglages/notifications_parametres.h"
 #include "model/reglages/reglages_application.h"
@@ -15,6 +16,7 @@
 #include "platform/core/paths.h"
 #include "tests/support/window/scripted_host.h"
 #include "tests/support/files.h"
+#include "tests/support/resource_root.h"
 
 #include <gtest/gtest.h>
 
@@ -95,7 +97,8 @@ struct LienFaux final : CCom_Zent {
 struct FenetreParametre : testing::Test, FenetresParametres<Cliste_parametre> {
     FenetreParametre()
     {
-        app.definit_dossier_donnees(from_fs_path(dossier.path()), false);
+        set_paths(paths_under_root(dossier.path()));
+        EXPECT_TRUE(app.etablit_dossier_donnees());
         for (const char16_t* nom : {u"Alpha", u"Beta", u"Common"}) {
             auto p = std::make_unique<Cparametre>();
             p->m_nom = nom;
@@ -103,7 +106,11 @@ struct FenetreParametre : testing::Test, FenetresParametres<Cliste_parametre> {
         }
         liste.element(2)->m_persistant = false;
     }
-    ~FenetreParametre() override { notifications.ferme_dialogue_parametre(-1); }
+    ~FenetreParametre() override
+    {
+        notifications.ferme_dialogue_parametre(-1);
+        set_paths(std::nullopt);
+    }
 
     std::vector<DocumentParametres*> documents() override { return {&doc}; }
     DocumentParametres* document_actif() override { return &doc; }
@@ -126,7 +133,7 @@ struct FenetreParametre : testing::Test, FenetresParametres<Cliste_parametre> {
     void termine() { QApplication::processEvents(); }
     std::string fichier() const
     {
-        std::ifstream in(dossier.path() / "parameters_V6.dat", std::ios::binary);
+        std::ifstream in(to_fs_path(chemin_parametres(app)), std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
     bool fichier_contient(const char16_t* texte) const
@@ -139,7 +146,8 @@ struct FenetreParametre : testing::Test, FenetresParametres<Cliste_parametre> {
 
     TempFolder dossier;
     ScriptedHost host{echec};
-    CReglages_application app;
+    // No factory files: the data folder starts without a list file.
+    CReglages_application app = settings_installed_at(dossier.path());
     Cliste_parametre liste;
     Document doc;
     Audit audit;
