@@ -15,6 +15,7 @@
 #include "reports/pdf_document.h"
 #include "resource_ids.h"
 #include "tests/reports/outils_rapport.h"
+#include "tests/support/fake_instrument.h"
 #include "tests/support/fake_services.h"
 #include "tests/support/files.h"
 
@@ -131,7 +132,7 @@ protected:
     RapportsEchantillons()
     {
         reglages.definit_nom_utilisateur(u"ana");
-        reglages.definit_modele(u"K40");
+        liens.plug(reglages, u"K40");
         fs::create_directories(dossier.path() / "programme");
         reglages.definit_dossier_programme(from_fs_path(dossier.path() / "programme"));
         services.reglages = &reglages;
@@ -171,7 +172,8 @@ protected:
 
     TempFolder dossier;
     ScriptedHost ui{echec};
-    CReglages_application reglages;
+    FakeInstrumentLinks liens;
+    CReglages_application reglages{liens.environment()};
     RecordingAudit audit;
     ServicesRapport services;
     std::vector<CString> choix;

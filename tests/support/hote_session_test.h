@@ -6,6 +6,7 @@
 
 #include "model/reglages/hote_session.h"
 #include "model/reglages/reglages_application.h"
+#include "tests/support/fake_instrument.h"
 
 #include <vector>
 
@@ -37,7 +38,12 @@ public:
     void ferme_programme() override { ++fermetures; }
     ValeursCalibration valeurs_calibration() const override { return calibration; }
 
-    CReglages_application r;
+    // Plugs in the instrument `modele` (u"K40", ...): the settings detect it
+    // as at start-up; its camera is given back for the test to drive.
+    FakeCamera& branche_instrument(const CString& modele) { return liens.plug(r, modele); }
+
+    FakeInstrumentLinks liens;
+    CReglages_application r{liens.environment()};
     bool edition = true, approbation = false, droit_parametres = true, droit_reinitialisation = true;
     int niveau = -1;
     bool numerotation = true, images = true, libre = true, utc = false, documents_propose = false;
