@@ -187,8 +187,6 @@ public:
     void installe_camera(std::unique_ptr<CCapture_video> camera);
     // Replaces the instrument link (null: none) and gives back the one it held.
     std::unique_ptr<CCom_Zent> installe_lien_instrument(std::unique_ptr<CCom_Zent> lien);
-    void definit_modele(const CString& modele) { m_modele = modele; }
-    void definit_echelle_image(double echelle) { m_echelle_image = echelle; }
     // The standard plate's circle as measured, in pixels.
     void definit_diametre_cercle_etalon(int pixels);
     void definit_instrument_au_repos(bool repos) { m_instrument_au_repos = repos; }

@@ -74,7 +74,7 @@ protected:
         l.list_separator = u";";
         set_current_locale(l);
         fixe_racine_classeurs(racine.path());
-        hote.r.definit_modele(u" K5");
+        hote.branche_instrument(u"K5");
         doc = std::make_unique<CAntibioDoc>(hote);
         doc->definit_parametre(liste_parametres_antibio().element(0));
         doc->OnNewDocument();

@@ -65,12 +65,16 @@ protected:
         EXPECT_TRUE(synthetic::write_png(f, synthetic::smooth_picture(cote, cote), synthetic::PngForm::rgb));
         return from_fs_path(f);
     }
-    CameraTest& camera()
+    // The camera of the instrument `modele`, plugged in and detected; by
+    // default one whose model the program does not know, which it works
+    // with as without an instrument.
+    CameraTest& camera(const CString& modele = MODELE_SANS_INSTRUMENT) { return hote.branche_instrument(modele); }
+    // The K40 without a standard-plate measure: a 160 mm field.
+    CameraTest& camera_k40()
     {
-        auto c = std::make_unique<CameraTest>();
-        CameraTest& r = *c;
-        hote.r.installe_camera(std::move(c));
-        return r;
+        CameraTest& c = camera(u"K40");
+        hote.r.calcule_echelle_image(640);
+        return c;
     }
     size_t audits(int id)
     {
@@ -251,14 +255,13 @@ TEST_F(ImagesAntibio, ResultCopiesNeverReplaceAFile)
 
 TEST_F(ImagesAntibio, ZoomFactorAndDishRadiusOnK40)
 {
-    CameraTest& c = camera();
-    (void)c;
+    camera();
     CAntibioDoc& d = nouveau();
     // Not a K40: always 1.
     d.detection_boite().m_detection_faite = true;
     d.detection_boite().m_diametre = 90;
     EXPECT_EQ(d.facteur_zoom(false), 1);
-    hote.r.definit_modele(u"K40");
+    CameraTest& c = camera(u"K40");
     const struct {
         bool detectee;
         double diametre;
@@ -318,9 +321,7 @@ TEST_F(ImagesAntibio, ChromaticCorrectionOnlyForCameraModels1And4)
 
 TEST_F(ImagesAntibio, LiveFramesDetectTheDishFrameItAndAChangedFrameCancelsTheZoom)
 {
-    CameraTest& c = camera();
-    hote.r.definit_modele(u"K40");
-    hote.r.definit_echelle_image(160);
+    CameraTest& c = camera_k40();
     synthetic::DishFrameSpec spec;
     spec.size = 640;
     spec.image_mm = 160;
@@ -358,10 +359,8 @@ TEST_F(ImagesAntibio, LiveFramesDetectTheDishFrameItAndAChangedFrameCancelsTheZo
 
 TEST_F(ImagesAntibio, FailedFramingResetsTheDetection)
 {
-    CameraTest& c = camera();
+    CameraTest& c = camera_k40();
     c.acquisition_reussie = false;
-    hote.r.definit_modele(u"K40");
-    hote.r.definit_echelle_image(160);
     synthetic::DishFrameSpec spec;
     c.trame = synthetic::make_dish_frame(spec).image;
     CAntibioDoc& d = nouveau();

@@ -72,14 +72,22 @@ protected:
     Camera() : hote(racine.path())
     {
         roi_centre_x = roi_centre_y = roi_taille_x = roi_taille_y = 0;
-        auto fausse = std::make_unique<CameraFausse>();
-        camera = fausse.get();
-        hote.reglages().installe_camera(std::move(fausse));
-        hote.reglages().definit_echelle_image(160);
+        // A camera whose model the program does not know: it works as
+        // without an instrument.
+        instrument(MODELE_SANS_INSTRUMENT);
         hote.actif = &doc;
         hote.parametres().element(0)->m_type_ensemencement = ENSEMENCEMENT_MANUEL;
     }
     void TearDown() override { EXPECT_TRUE(ui.done()); }
+
+    // Plugs in the instrument `modele`; the standard plate's 70 mm circle
+    // measures 280 pixels across the 640-pixel frames: a 160 mm field.
+    void instrument(const CString& modele)
+    {
+        camera = &hote.branche_instrument(modele);
+        hote.reglages().definit_diametre_cercle_etalon(280);
+        hote.reglages().calcule_echelle_image(640);
+    }
 
     // An imported picture first, then back to the camera showing `trame`.
     void en_direct(const CSimple_image_DIB& trame)
@@ -180,7 +188,7 @@ TEST_F(Camera, TheWorkPictureIsCorrectedForTheLensesOfModelsOneAndFour)
 
 TEST_F(Camera, OnModelK40AStableLargeDishIsMeasuredAndTheWorkPictureTakenAtOnce)
 {
-    hote.reglages().definit_modele(u"K40");
+    instrument(u"K40");
     const synthetic::DishFrame plaque = boite(143);
     en_direct(plaque.image);
     bool faite = false;
@@ -208,7 +216,7 @@ TEST_F(Camera, OnModelK40AStableLargeDishIsMeasuredAndTheWorkPictureTakenAtOnce)
 
 TEST_F(Camera, OnModelK40ASmallerDishIsZoomedThenConfirmedBeforeTheWorkPictureIsTaken)
 {
-    hote.reglages().definit_modele(u"K40");
+    instrument(u"K40");
     const synthetic::DishFrame plaque = boite(90);
     en_direct(plaque.image);
     int images = 0;
@@ -267,7 +275,7 @@ TEST_F(Camera, ABackgroundThatNeverStopsIsPolledAHundredAndTwentyTimes)
 
 TEST_F(Camera, WithoutTheInstrumentLinkTheUserMovesTheBackground)
 {
-    hote.reglages().definit_modele(u"K40");
+    instrument(u"K40");
     en_direct(boite(90).image);
     ui.expect_box(IDS_DEPLACER_FOND_NOIR, IDOK);
     hote.passage = [&](int) { trame(boite(90, 9).image); };
@@ -278,7 +286,7 @@ TEST_F(Camera, WithoutTheInstrumentLinkTheUserMovesTheBackground)
 
 TEST_F(Camera, OnModelK40TheUpperLightGoesOffAndComesBackWithTheWhiteBackground)
 {
-    hote.reglages().definit_modele(u"K40");
+    instrument(u"K40");
     hote.reglages().definit_mode_fonctionnement(MODE_AUTONOME);
     hote.parametres().element(0)->m_milieu = MILIEU_BAIRD_PARKER;
     auto lien = std::make_unique<LienFaux>();

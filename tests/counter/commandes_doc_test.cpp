@@ -405,7 +405,6 @@ TEST_F(Commandes, SemiAutomaticNeedsARobotAddressAndTheDatabase)
 
 TEST_F(Commandes, CalibrationAndServiceCommandsDoNothingAfterTheirQuestion)
 {
-    hote.reglages().definit_modele(u"K40");
     const size_t lignes = hote.entrees().size();
     ui.expect_box(IDS_QUESTION_CALIBRATION_PIXELS, IDYES)
         .expect_box(IDS_QUESTION_CALIBRATION_COMPENSATION, IDYES)
@@ -414,13 +413,18 @@ TEST_F(Commandes, CalibrationAndServiceCommandsDoNothingAfterTheirQuestion)
             EXPECT_TRUE(type_into(d, IDC_VALEUR, u"ZK-0042"));
             press(d, IDOK);
         });
+    // The pixel calibration asks only when the camera is no known
+    // instrument's, the compensation lighting only on the K40.
+    hote.branche_instrument(MODELE_SANS_INSTRUMENT);
+    EXPECT_TRUE(commande(ID_CALIBRATION_PIXELS));
+    hote.branche_instrument(u"K40");
     for (UINT id : {ID_CALIBRATION_PIXELS, ID_CALIBRATION_COMPENSATION, ID_BALANCE_BLANCS, ID_NUMERO_SERIE})
         EXPECT_TRUE(commande(id));
     EXPECT_EQ(ui.boxes.size(), 3u);
     EXPECT_EQ(ui.boxes[0].icon(), unsigned(MB_ICONSTOP));
     EXPECT_EQ(hote.entrees().size(), lignes);
     // The compensation lighting is the K40's only.
-    hote.reglages().definit_modele(u"K5");
+    hote.branche_instrument(u"K5");
     commande(ID_CALIBRATION_COMPENSATION);
 
     hote.calibration.diametre_plaque_etalon = u"1500";

@@ -564,9 +564,9 @@ TEST_F(Canvas, ADoubleClickInPreviewGivesTheOpenEditorTheColonysColourLightened)
     QTest::mouseDClick(w(), Qt::LeftButton, {}, QPoint(static_cast<int>(rouge.x), static_cast<int>(rouge.y)));
     EXPECT_EQ(fenetres.editeur.colours, std::vector<COLORREF>{attendue});
     // Not in preview, or on a K3: nothing.
-    hote.reglages().definit_modele(u"K3");
+    hote.branche_instrument(u"K3");
     QTest::mouseDClick(w(), Qt::LeftButton, {}, QPoint(static_cast<int>(rouge.x), static_cast<int>(rouge.y)));
-    hote.reglages().definit_modele(MODELE_SANS_INSTRUMENT);
+    hote.branche_instrument(MODELE_SANS_INSTRUMENT);
     doc.set_preview(false);
     QTest::mouseDClick(w(), Qt::LeftButton, {}, QPoint(static_cast<int>(rouge.x), static_cast<int>(rouge.y)));
     EXPECT_EQ(fenetres.editeur.colours.size(), 1u);

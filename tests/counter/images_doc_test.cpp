@@ -295,7 +295,7 @@ TEST_F(Images, AutomaticOutlineOnSyntheticPlates)
 
 TEST_F(Images, OnTheK40TheDishIsFramedByTheInstrument)
 {
-    hote.reglages().definit_modele(u"K40");
+    hote.branche_instrument(u"K40");
     Cparametre& set = *hote.parametres().element(0);
     CSimple_image_DIB gris(400, 400, 24);
     std::fill(gris.pixels(), gris.pixels() + 400 * 400 * 3, 120);

@@ -329,7 +329,7 @@ TEST_F(Presets, SelectingASetRecomputesTheAreaOnlyWhenItsPlatingDiffers)
 
     // K40: a Petrifilm set then a Compact Dry set changes the dish detection
     // and cancels the zoom.
-    hote.reglages().definit_modele(u"K40");
+    hote.branche_instrument(u"K40");
     set(0).m_type_ensemencement = ENSEMENCEMENT_PETRIFILM;
     set(1).m_type_ensemencement = ENSEMENCEMENT_COMPACT_DRY;
     un.vue.selectionne_parametre(&set(0));

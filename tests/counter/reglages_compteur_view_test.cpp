@@ -498,7 +498,7 @@ TEST_F(Formulaire, TheSessionRollsOverAtItsConfiguredSize)
 
 TEST_F(Formulaire, SpiralSetOnTheK40WithAnOutlineTooWideCountsNothingAndRefusesSave)
 {
-    hote.reglages().definit_modele(u"K40");
+    hote.branche_instrument(u"K40");
     courant().m_type_ensemencement = ENSEMENCEMENT_SPIRALE;
     demarre();
     importe_plaque(8);

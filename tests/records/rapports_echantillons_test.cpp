@@ -15,6 +15,7 @@
 #include "reports/pdf_document.h"
 #include "resource_ids.h"
 #include "tests/reports/outils_rapport.h"
+#include "tests/support/fake_instrument.h"
 #include "tests/support/fake_services.h"
 #include "tests/support/files.h"
 #include "tests/support/resource_root.h"
@@ -132,7 +133,7 @@ protected:
     RapportsEchantillons()
     {
         reglages.definit_nom_utilisateur(u"ana");
-        reglages.definit_modele(u"K40");
+        liens.plug(reglages, u"K40");
         fs::create_directories(dossier.path() / "factory");
         services.reglages = &reglages;
         services.audit = &audit;
@@ -171,7 +172,8 @@ protected:
 
     TempFolder dossier;
     ScriptedHost ui{echec};
-    CReglages_application reglages = settings_installed_at(dossier.path());
+    FakeInstrumentLinks liens;
+    CReglages_application reglages = settings_installed_at(dossier.path(), liens.environment());
     RecordingAudit audit;
     ServicesRapport services;
     std::vector<CString> choix;

@@ -7,6 +7,7 @@
 #include "model/reglages/hote_session.h"
 #include "model/reglages/reglages_application.h"
 #include "tests/support/fake_identity.h"
+#include "tests/support/fake_instrument.h"
 #include "tests/support/files.h"
 #include "tests/support/resource_root.h"
 
@@ -22,7 +23,7 @@ public:
     // <installation>/factory, on a machine whose folders all lie there too;
     // the data folder is made as at start-up, the user's own whoever runs
     // the tests.
-    explicit HoteSessionTest(const std::filesystem::path& installation) : r(settings_installed_at(installation))
+    explicit HoteSessionTest(const std::filesystem::path& installation) : r(settings_installed_at(installation, liens.environment()))
     {
         set_paths(paths_under_root(installation));
         EXPECT_TRUE(r.etablit_dossier_donnees());
@@ -54,8 +55,13 @@ public:
     void ferme_programme() override { ++fermetures; }
     ValeursCalibration valeurs_calibration() const override { return calibration; }
 
+    // Plugs in the instrument `modele` (u"K40", ...): the settings detect it
+    // as at start-up; its camera is given back for the test to drive.
+    FakeCamera& branche_instrument(const CString& modele) { return liens.plug(r, modele); }
+
     // A user without the administrator right.
     FakeIdentity identite;
+    FakeInstrumentLinks liens;
     CReglages_application r;
     bool edition = true, approbation = false, droit_parametres = true, droit_reinitialisation = true;
     int niveau = -1;

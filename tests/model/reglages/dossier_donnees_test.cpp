@@ -2,6 +2,7 @@
 #include "model/reglages/reglages_application.h"
 #include "tests/model/reglages/machine_temporaire.h"
 #include "tests/support/resource_root.h"
+#include "tests/support/fake_instrument.h"
 #include "resource_ids.h"
 
 #include <gtest/gtest.h>
@@ -30,7 +31,8 @@ struct DossierDonnees : ::testing::Test {
     }
 
     MachineTemporaire machine;
-    CReglages_application app = settings_installed_at(machine.racine.path());
+    FakeInstrumentLinks liens;
+    CReglages_application app = settings_installed_at(machine.racine.path(), liens.environment());
 };
 
 TEST_F(DossierDonnees, FolderDependsOnTheAdministratorRightAndTheAccounts)
@@ -91,7 +93,7 @@ TEST_F(DossierDonnees, FirstUseCopiesTheFactoryFilesOfTheModel)
     };
     for (const auto& c : cas) {
         fs::remove_all(machine.racine / "home");
-        app.definit_modele(c.modele);
+        liens.plug(app, c.modele);
         ASSERT_TRUE(app.choisit_dossier_donnees());
         EXPECT_EQ(machine.lit("home/.local/share/ZentK5/parameters_V6.dat"), c.v6);
         EXPECT_EQ(machine.lit("home/.local/share/ZentK5/parameters_V4.dat"), c.v4);
@@ -99,7 +101,7 @@ TEST_F(DossierDonnees, FirstUseCopiesTheFactoryFilesOfTheModel)
     }
     fs::remove_all(machine.racine / "home");
     fs::remove(machine.racine / "factory/parameters_K3_K5.dat");
-    app.definit_modele(u"K5");
+    liens.plug(app, u"K5");
     ASSERT_TRUE(app.choisit_dossier_donnees());
     EXPECT_EQ(machine.lit("home/.local/share/ZentK5/parameters_V6.dat"), "V6 fallback");
 }

@@ -1,5 +1,6 @@
 #include "model/reglages/reglages_application.h"
 #include "tests/model/reglages/machine_temporaire.h"
+#include "tests/support/fake_instrument.h"
 
 #include <gtest/gtest.h>
 
@@ -42,7 +43,8 @@ TEST(ModeleInstrument, CameraCodesGiveTheModelAndScale)
 
 TEST(ModeleInstrument, ScaleFromCalibrationOrModel)
 {
-    CReglages_application app;
+    FakeInstrumentLinks liens;
+    CReglages_application app(liens.environment());
     app.detecte_modele();
     app.calcule_echelle_image(2048);
     EXPECT_DOUBLE_EQ(app.echelle_image(), 88.9000015258789);
@@ -52,7 +54,7 @@ TEST(ModeleInstrument, ScaleFromCalibrationOrModel)
     EXPECT_DOUBLE_EQ(app.echelle_image(), 102.4);
 
     app.definit_diametre_cercle_etalon(0);
-    app.definit_modele(u"K40");
+    liens.plug(app, u"K40");
     app.calcule_echelle_image(2048);
     EXPECT_DOUBLE_EQ(app.echelle_image(), 160.0);
 }

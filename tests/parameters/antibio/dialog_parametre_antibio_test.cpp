@@ -520,7 +520,7 @@ TEST_F(FenetreAntibio, SmallModelsHideTheLargeCountsButASetsOwn)
     };
     for (const auto& c : cas) {
         SCOPED_TRACE(CString(c.modele).ToUtf8());
-        hote.r.definit_modele(c.modele);
+        hote.branche_instrument(c.modele);
         liste.element(0)->m_nombre_antibiotiques = c.nombre;
         CDialog_parametre_antibio& d = ouvre(0, false);
         d.selectionne_onglet(PAGE_ECHANTILLON);
@@ -535,7 +535,7 @@ TEST_F(FenetreAntibio, SmallModelsHideTheLargeCountsButASetsOwn)
 
 TEST_F(FenetreAntibio, LightingPageWithoutAndWithTheInstrument)
 {
-    hote.r.definit_modele(u"K40");
+    hote.branche_instrument(u"K40");
     liste.element(0)->m_fond = 1;
     CDialog_parametre_antibio& d = ouvre(0, false);
     // Without the instrument the page recalls the set's lighting.
