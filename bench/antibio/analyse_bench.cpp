@@ -47,7 +47,7 @@ struct Banc {
             r.m_seuil_s = 18;
             regles.push_back(r);
         }
-        installe_regles_personnelles(racine / "program", regles);
+        installe_regles_personnelles(hote.r, regles);
         liste_parametres_antibio().ajoute(std::move(p));
         doc = std::make_unique<CAntibioDoc>(hote);
         doc->OnNewDocument();

@@ -46,7 +46,7 @@ protected:
     // others have no rule), which the table on this root holds.
     void ouvre(int antibiotiques, const std::vector<CRegle_antibiotique>& regles)
     {
-        installe_regles_personnelles(racine / "program", regles);
+        installe_regles_personnelles(hote.r, regles);
         auto p = std::make_unique<Cparametre_antibio>();
         p->m_nom = u"Fixture";
         p->m_nombre_antibiotiques = antibiotiques;

@@ -1,9 +1,12 @@
 #pragma once
-// The lab's own rules table (CUSTOM.csv in the program folder) written with
-// the breakpoints a fixture needs: the one table the program reads without a
-// recorded digest, so a set of the lab's own standard interprets against it.
+// The lab's own rules table (CUSTOM.csv in the settings' program folder)
+// written with the breakpoints a fixture needs: the one table the program
+// reads without a recorded digest, so a set of the lab's own standard
+// interprets against it.
 
 #include "model/antibio/regles_antibiotiques.h"
+#include "model/reglages/reglages_application.h"
+#include "platform/core/paths.h"
 #include "tests/support/files.h"
 
 #include <filesystem>
@@ -12,7 +15,7 @@
 
 // One column, "Default"; each rule a row "code;name;R-S" (with its
 // uncertainty range "R->=S(low  -high)" when it has one) and its mark.
-inline void installe_regles_personnelles(const std::filesystem::path& dossier_programme,
+inline void installe_regles_personnelles(const CReglages_application& reglages,
                                          const std::vector<CRegle_antibiotique>& regles)
 {
     std::string texte = ";;Default\r\n";
@@ -25,5 +28,5 @@ inline void installe_regles_personnelles(const std::filesystem::path& dossier_pr
             cellule += std::to_string(g.m_seuil_s);
         texte += g.m_code.ToUtf8() + ";" + g.m_nom.ToUtf8() + ";" + cellule + g.m_marque.ToUtf8() + "\r\n";
     }
-    write_file(dossier_programme / "CUSTOM.csv", texte);
+    write_file(to_fs_path(reglages.dossier_programme()) / "CUSTOM.csv", texte);
 }

@@ -150,7 +150,7 @@ struct Analyses {
             g.m_code = code, g.m_nom = nom, g.m_seuil_r = r, g.m_seuil_s = s, g.m_atu_bas = bas, g.m_atu_haut = haut;
             return g;
         };
-        installe_regles_personnelles(racine / "program",
+        installe_regles_personnelles(hote.r,
                                      {regle(u"AMP", u"Ampicillin", 14, 17, 15, 16), regle(u"CN", u"Gentamicin", 17, 20, 0, 0),
                                       regle(u"NOR", u"Norfloxacin", 22, 24, 0, 0), regle(u"VA", u"Vancomycin", 12, 12, 0, 0)});
         CAntibioDoc doc(hote);
