@@ -175,8 +175,8 @@ ResultatAntibiogramme analyse_antibiogramme(const CSimple_image_DIB& plaque, con
         } else {
             CMatrice_image matrice(gris), lisse(W, H), sx(W, H), sy(W, H);
             matrice.lisse_binomial(lisse, 5);
-            std::fill(sx.m_donnees.get(), sx.m_donnees.get() + static_cast<std::size_t>(W) * H, 0.0);
-            std::fill(sy.m_donnees.get(), sy.m_donnees.get() + static_cast<std::size_t>(W) * H, 0.0);
+            sx.remplit(0.0);
+            sy.remplit(0.0);
             lisse.sobel_x(sx);
             lisse.sobel_y(sy);
             gris.hough_cercles_matrices(disques, res.rmin, res.rmax, rayon, sx.m_donnees.get(), sy.m_donnees.get(), n, P,

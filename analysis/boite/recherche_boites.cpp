@@ -17,7 +17,7 @@ int lignes_distance(int W, int H)
 CMatrice_image matrice_nulle(int W, int H)
 {
     CMatrice_image m(W, H);
-    std::fill(m.m_donnees.get(), m.m_donnees.get() + static_cast<std::size_t>(W) * H, 0.0);
+    m.remplit(0.0);
     return m;
 }
 

@@ -10,7 +10,7 @@
 void hough_droites(const CMatrice_image& sx, const CMatrice_image& sy, int marge, int nb_angles, int D,
                    CMatrice_image& accumulateur)
 {
-    std::fill(accumulateur.m_donnees.get(), accumulateur.m_donnees.get() + static_cast<std::size_t>(nb_angles) * D, 0.0);
+    accumulateur.remplit(0.0);
     const int w = sx.m_largeur;
     const int h = sx.m_hauteur;
     const double degres = 180.0 / std::numbers::pi;

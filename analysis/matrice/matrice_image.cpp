@@ -34,6 +34,11 @@ void CMatrice_image::copie_vers(CMatrice_image& destination) const
                 static_cast<std::size_t>(m_largeur) * static_cast<std::size_t>(m_hauteur) * sizeof(double));
 }
 
+void CMatrice_image::remplit(double valeur)
+{
+    std::fill(m_donnees.get(), m_donnees.get() + static_cast<std::size_t>(m_largeur) * m_hauteur, valeur);
+}
+
 void CMatrice_image::cede_vers(CMatrice_image& destination)
 {
     if (&destination == this)

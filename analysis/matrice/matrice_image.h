@@ -24,6 +24,8 @@ public:
     CMatrice_image(CMatrice_image&& autre) noexcept = default;
     CMatrice_image& operator=(CMatrice_image&& autre) noexcept;
 
+    // Every element set to `valeur`.
+    void remplit(double valeur);
     // Whole-array copy into a matrix of the same size.
     void copie_vers(CMatrice_image& destination) const;
     // Hands the array over to `destination` (whose own array is freed); this

@@ -10,6 +10,7 @@
 #include "platform/core/resources.h"
 #include "tests/support/fake_services.h"
 #include "tests/support/files.h"
+#include "tests/support/resource_root.h"
 #include "resource_ids.h"
 
 #include <QAction>
@@ -208,10 +209,9 @@ TEST(Application, UnreadableResourcesAreToldAndTheProgramEnds)
     TempFolder dossier;
     fs::create_directories(dossier.path() / "sans_textes" / "en");
     fs::create_directories(dossier.path() / "dossier_a_la_place" / "en" / "strings.txt");
-    const std::string avant = std::getenv("ZENT_RESOURCES") ? std::getenv("ZENT_RESOURCES") : "";
     for (const char* racine : {"absente", "sans_textes", "dossier_a_la_place"}) {
         SCOPED_TRACE(racine);
-        ::setenv("ZENT_RESOURCES", (dossier.path() / racine).c_str(), 1);
+        const ResourceRootOverride installation(dossier.path() / racine);
         set_resources(nullptr);
         RecordingUi ui;
         EXPECT_FALSE(charge_ressources_demarrage());
@@ -219,10 +219,6 @@ TEST(Application, UnreadableResourcesAreToldAndTheProgramEnds)
         EXPECT_GE(ui.boxes[0].text.Find(u"cannot be read"), 0);
         EXPECT_GE(ui.boxes[0].text.Find(CString::FromUtf8(racine)), 0);
     }
-    if (avant.empty())
-        ::unsetenv("ZENT_RESOURCES");
-    else
-        ::setenv("ZENT_RESOURCES", avant.c_str(), 1);
     set_resources(nullptr);
     EXPECT_TRUE(charge_ressources_demarrage());
 }

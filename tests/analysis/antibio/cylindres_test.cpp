@@ -99,8 +99,8 @@ TEST(Cylindres, ParallaxMovesCentresTowardsTheMiddleOnlyWithAKnownCamera)
     a.image.convertit_gris(gris, H / 15);
     CMatrice_image m(gris), lisse(W, H), sx(W, H), sy(W, H);
     m.lisse_binomial(lisse, 5);
-    std::fill(sx.m_donnees.get(), sx.m_donnees.get() + W * H, 0.0);
-    std::fill(sy.m_donnees.get(), sy.m_donnees.get() + W * H, 0.0);
+    sx.remplit(0.0);
+    sy.remplit(0.0);
     lisse.sobel_x(sx);
     lisse.sobel_y(sy);
     int rmin = 0, rmax = 0;

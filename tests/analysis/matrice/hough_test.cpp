@@ -12,7 +12,7 @@ namespace {
 CMatrice_image matrice(int w, int h, double valeur = 0)
 {
     CMatrice_image m(w, h);
-    std::fill(m.m_donnees.get(), m.m_donnees.get() + static_cast<std::size_t>(w) * h, valeur);
+    m.remplit(valeur);
     return m;
 }
 
