@@ -22,6 +22,7 @@
 #include "resource_ids.h"
 #include "security/comptes/droits.h"
 #include "tests/links/instrument_simule.h"
+#include "tests/support/fake_instrument.h"
 
 #include <QHeaderView>
 #include <fstream>
@@ -164,7 +165,7 @@ TEST_F(CommandesCompteur, MenuStatesFollowModelAccountsAndRobot)
     app.reset();
     for (const CString& modele : {CString(u"K3"), CString(u"K5")}) {
         SCOPED_TRACE(modele.ToUtf8());
-        LiensInstrument liens(modele == u"K3" ? 3 : 2);
+        LiensInstrument liens(FakeInstrumentLinks::model_code(modele));
         CZentApp::Services s = m.services();
         s.liens = &liens;
         m.hote.expect_box(IDS_ASTUCE, IDOK);

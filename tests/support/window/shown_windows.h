@@ -5,16 +5,24 @@
 
 #include "platform/ui/wnd.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QString>
 #include <QTabBar>
 #include <QWidget>
 
+// Whether `w` is a shown window of dialog `id`.
+inline bool is_shown_dialog(const QWidget* w, int id)
+{
+    return w->isVisible() && w->objectName() == QString::number(id);
+}
+
 // The shown window of dialog `id`; null when none is shown.
 inline QWidget* shown_dialog(int id)
 {
     for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->isVisible() && w->objectName() == QString::number(id))
+        if (is_shown_dialog(w, id))
             return w;
     return nullptr;
 }
@@ -22,10 +30,9 @@ inline QWidget* shown_dialog(int id)
 // How many windows of dialog `id` are shown.
 inline int shown_dialogs(int id)
 {
-    int n = 0;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        n += w->isVisible() && w->objectName() == QString::number(id) ? 1 : 0;
-    return n;
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    return static_cast<int>(
+        std::count_if(windows.begin(), windows.end(), [id](const QWidget* w) { return is_shown_dialog(w, id); }));
 }
 
 // The tabs `id` of a window, as a user clicks them; null when there are none.
