@@ -5,6 +5,7 @@
 #include "platform/core/message_format.h"
 #include "platform/core/resources.h"
 #include "platform/core/services.h"
+#include "platform/ui/column_widths.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/doc.h"
 #include "platform/ui/qt_convert.h"
@@ -206,24 +207,6 @@ void AffichageResultats::remplit(const std::vector<CString>& titres, int nombre,
     m_applique = false;
 }
 
-namespace {
-
-// The width that shows a column's title and its texts whole: a stored width
-// narrower than that would cut them.
-int largeur_textes(const QTreeWidget& t, int colonne)
-{
-    int l = header_title_width(t, colonne);
-    const int marge = 2 * (t.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &t) + 1) + 2;
-    for (int i = 0; i < t.topLevelItemCount(); ++i) {
-        const QTreeWidgetItem* item = t.topLevelItem(i);
-        const int icone = item->icon(colonne).isNull() ? 0 : t.iconSize().width() + 4;
-        l = std::max(l, t.fontMetrics().horizontalAdvance(item->text(colonne)) + marge + icone);
-    }
-    return l;
-}
-
-} // namespace
-
 void AffichageResultats::applique_colonnes(bool icones, const std::vector<int>& ordre,
                                            const std::function<int(int)>& largeur)
 {
@@ -255,7 +238,7 @@ void AffichageResultats::applique_colonnes(bool icones, const std::vector<int>& 
             const int l = largeur(c);
             t->setColumnHidden(c, l == 0);
             if (l != 0)
-                t->setColumnWidth(c, std::max(l, largeur_textes(*t, c)));
+                t->setColumnWidth(c, std::max(l, column_content_width(*t, c)));
         }
         t->viewport()->update();
     }

@@ -476,6 +476,9 @@ float CCompteurDoc::determine_ratio_image(bool direct) const
     return parametre ? ::determine_ratio_image(*parametre, instrument(), direct) : 1.0f;
 }
 
+// The working sample's picture width in mm after a change of set or zoom:
+// the camera's frame from the plate scale and the set's zoom, an imported
+// picture from its width in pixels as at its import.
 bool CCompteurDoc::actualise_echelle_image()
 {
     if (m_image_camera) {
@@ -493,8 +496,9 @@ bool CCompteurDoc::actualise_echelle_image()
         }
         return true;
     }
-    m_echantillon.m_champ_mm =
-        static_cast<float>(m_hote.reglages().echelle_image() / static_cast<double>(determine_ratio_image(false)));
+    // An imported picture covers what its width says, whatever the set or
+    // the camera's zoom: the camera's plate scale is for the camera's frame.
+    m_echantillon.m_champ_mm = largeur_mm_image(m_images[0].largeur());
     return true;
 }
 
@@ -540,7 +544,9 @@ bool CCompteurDoc::configure_camera()
     } else {
         camera_video->acquiert_image(*trame, ratio, CENTRE_BOITE_AUCUN, CENTRE_BOITE_AUCUN);
     }
-    m_echantillon.m_champ_mm = static_cast<float>(reglages.echelle_image() / static_cast<double>(ratio));
+    // The frame's scale; an imported picture on show keeps its own.
+    if (m_image_camera)
+        m_echantillon.m_champ_mm = static_cast<float>(reglages.echelle_image() / static_cast<double>(ratio));
     const Cparametre* parametre = parametre_courant();
     int mode = 0;
     int drapeau = 0;

@@ -270,7 +270,8 @@ int header_title_width(const QTreeWidget& tree, int column)
     int width = 0;
     for (const QString& line : title->text(column).split(QLatin1Char('\n')))
         width = std::max(width, header->fontMetrics().horizontalAdvance(line) + margin);
-    return width;
+    // The style's own measure adds the room of a sort arrow and its frame.
+    return std::max(width, header->sectionSizeHint(column));
 }
 
 int CListCtrl::InsertColumn(int column, const CString& heading, int format, int width)

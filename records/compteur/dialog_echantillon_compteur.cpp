@@ -20,6 +20,7 @@
 #include "model/compteur/regles_reglages_compteur.h"
 #include "platform/core/resources.h"
 #include "platform/core/services.h"
+#include "platform/ui/column_widths.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/menu.h"
@@ -48,12 +49,27 @@
 #include <cmath>
 #include <cstdlib>
 #include <exception>
+#include <iterator>
 
 namespace {
 
 constexpr COLORREF TEXTE_CLASSE_FORCEE = RGB(240, 240, 240);
 constexpr COLORREF FOND_CLASSE_FORCEE = RGB(255, 0, 0);
 constexpr int COTE_IMAGE_INITIAL = 480;
+// The class list's columns at their narrowest: class, count, CFU/mL, Auto/Forced.
+constexpr int LARGEURS_COLONNES_CLASSES[] = {140, 60, 90, 60};
+
+// The class list's columns as wide as their titles and texts, the list as
+// wide as its columns: nothing cut, no scroll bar across.
+void ajuste_colonnes_classes(CListCtrl& liste)
+{
+    auto* arbre = qobject_cast<QTreeWidget*>(liste.widget());
+    if (!arbre)
+        return;
+    for (int c = 0; c < arbre->columnCount() && c < static_cast<int>(std::size(LARGEURS_COLONNES_CLASSES)); ++c)
+        arbre->setColumnWidth(c, std::max(LARGEURS_COLONNES_CLASSES[c], column_content_width(*arbre, c)));
+    arbre->setMinimumWidth(width_for_columns(*arbre));
+}
 
 bool statut_modifiable(int statut)
 {
@@ -314,17 +330,14 @@ bool CDialog_echantillon_compteur::OnInitDialog()
     }
     // The class list: only the count column is edited, in place.
     m_liste_classes.SubclassDlgItem(IDC_EC_CLASSES, this);
-    m_liste_classes.InsertColumn(0, load_string(IDS_COLONNE_CLASSE), LVCFMT_CENTER, 140);
-    m_liste_classes.InsertColumn(1, load_string(IDS_COLONNE_NOMBRE), LVCFMT_CENTER, 60);
-    m_liste_classes.InsertColumn(2, load_string(IDS_COLONNE_UFC_ML), LVCFMT_CENTER, 90);
-    m_liste_classes.InsertColumn(3, load_string(IDS_COLONNE_AUTO_FORCE), LVCFMT_CENTER, 60);
+    const int titres[] = {IDS_COLONNE_CLASSE, IDS_COLONNE_NOMBRE, IDS_COLONNE_UFC_ML, IDS_COLONNE_AUTO_FORCE};
+    for (int c = 0; c < static_cast<int>(std::size(titres)); ++c)
+        m_liste_classes.InsertColumn(c, load_string(titres[c]), LVCFMT_CENTER, LARGEURS_COLONNES_CLASSES[c]);
     for (int c : {0, 2, 3})
         m_liste_classes.SetColumnReadOnly(c);
     if (auto* arbre = qobject_cast<QTreeWidget*>(m_liste_classes.widget())) {
         arbre->setIconSize(QSize(32, 32)), arbre->setMinimumHeight(4 * 36 + 30);
-        // A title wider than its column widens it.
-        for (int c = 0; c < arbre->columnCount(); ++c)
-            arbre->setColumnWidth(c, std::max(arbre->columnWidth(c), header_title_width(*arbre, c)));
+        ajuste_colonnes_classes(m_liste_classes);
     }
     m_edition_classe = std::make_unique<CEdit>(control(IDC_EC_EDITION_CLASSE));
     m_liste_classes.SetColumnEditor(
@@ -719,6 +732,7 @@ void CDialog_echantillon_compteur::actualise_comptes()
         m_liste_classes.SetItemText(r, 2, format_concentration(e.m_concentration_classe[c]));
         m_liste_classes.SetItemText(r, 3, load_string(e.m_automatique_classe[c] ? IDS_COMPTE_AUTOMATIQUE : IDS_COMPTE_FORCE));
     }
+    ajuste_colonnes_classes(m_liste_classes);
     if (e.m_compte_automatique) {
         m_fenetre_image.m_total = e.m_nombre_ufc;
         m_fenetre_image.m_concentration = e.m_concentration;

@@ -40,6 +40,7 @@ void CDialog_histo_modif::remplit_liste()
         m_liste.SetItemText(rangee, 2, e.m_utilisateur);
         m_liste.SetItemText(rangee, 3, e.m_texte);
     }
+    ajuste_liste_historique(m_liste);
 }
 
 void CDialog_histo_modif::OnAjouteCommentaire()

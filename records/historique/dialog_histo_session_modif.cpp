@@ -83,6 +83,7 @@ bool CDialog_histo_session_modif::OnInitDialog()
                                        {IDS_COLONNE_COMMENTAIRE, ecran * 420 / 1280}});
     m_liste.widget()->setMinimumSize(ecran * (120 + 75 + 75 + 105 + 420) / 1280 + 30, 300);
     remplit_liste();
+    ajuste_liste_historique(m_liste);
     return true;
 }
 

@@ -20,13 +20,16 @@
 #include "resource_ids.h"
 #include "tests/counter/hote_test.h"
 #include "tests/records/fiche_ligne.h"
+#include "tests/records/outils_listes.h"
 #include "tests/records/plaques_compteur.h"
 #include "tests/support/files.h"
 #include "tests/support/spiral_plate.h"
 #include "tests/support/results_list.h"
 #include "tests/reports/outils_rapport.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QScrollBar>
 #include <QImage>
 #include <QTest>
 #include <QTreeWidget>
@@ -813,6 +816,32 @@ TEST_F(EchantillonCompteur, AForcedClassOfASpiralPlateKeepsItsCount)
         EXPECT_EQ(r.m_nombre_ufc, 25);
         press(dlg, IDCANCEL);
     });
+}
+
+// The class list's titles ("Auto/Forced" among them) and texts show whole,
+// with three classes and with none; an empty list has no scroll bar.
+TEST_F(EchantillonCompteur, TheClassListShowsItsTitlesWholeAndNoScrollBarWhenEmpty)
+{
+    const fs::path image = plaque(racine / "data", "plate-H");
+    seul(force(image, u"C0", {}));
+    doc.ajoute_a_la_liste(force(image, u"C3", {3, 4, 5}));
+    doc.UpdateAllViews(nullptr);
+    for (const int i : {0, 1}) {
+        ouvre(i, [&](CDialog_echantillon_compteur& dlg) {
+            SCOPED_TRACE(echantillon(i).m_numero.ToUtf8());
+            QTreeWidget* liste = classes(dlg);
+            ASSERT_NE(liste, nullptr);
+            QApplication::processEvents();
+            EXPECT_EQ(liste->headerItem()->text(3), QString("Auto/Forced"));
+            EXPECT_EQ(textes_coupes(*liste, liste->columnCount()), std::vector<std::string>{});
+            EXPECT_FALSE(liste->horizontalScrollBar()->isVisible());
+            if (liste->topLevelItemCount() == 0) {
+                EXPECT_FALSE(barre_defilement_visible(*liste));
+                capture(dlg, "echantillon_compteur_sans_classe");
+            }
+            press(dlg, IDCANCEL);
+        });
+    }
 }
 
 TEST(DispositionEchantillon, TheCanvasStaysSquare)

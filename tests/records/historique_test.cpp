@@ -17,7 +17,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
+#include <QScrollBar>
 #include <QHeaderView>
 #include <QTreeWidget>
 
@@ -378,3 +380,46 @@ TEST_F(ExportHistorique, AnEmptySessionGivesAWorkbookWithTheTitlesOnly)
 }
 
 } // namespace
+
+// Both history dialogs, full and empty: every column but the free text
+// shows its title and its dates, times and users whole, and an empty list
+// has no scroll bar.
+TEST(HistoriqueColonnes, TitlesAndDatesFitTheirColumnsAndAnEmptyListHasNoScrollBar)
+{
+    SessionHistorique pleine{u"12/14/2026", u"23:59:58", u"administrator", u"Creation of the session", {}};
+    pleine.echantillons.push_back({u"2026-12-14-0008",
+                                   {entree(u"12/14/2026", u"10:00:00", u"marie", u"Count corrected"),
+                                    entree(u"12/28/2026", u"18:48:08", u"paul", u"Reviewed")}});
+    for (const bool vide : {false, true}) {
+        SCOPED_TRACE(vide ? "empty" : "with entries");
+        ScriptedHost hote(echec);
+        const auto verifie = [&](CDialog& d, int id) {
+            auto* arbre = qobject_cast<QTreeWidget*>(d.control(id));
+            ASSERT_NE(arbre, nullptr);
+            // The list laid out as on the screen.
+            QApplication::processEvents();
+            EXPECT_EQ(arbre->topLevelItemCount() == 0, vide);
+            EXPECT_EQ(textes_coupes(*arbre, arbre->columnCount() - 1), std::vector<std::string>{});
+            if (vide)
+                EXPECT_FALSE(barre_defilement_visible(*arbre));
+            else
+                EXPECT_FALSE(arbre->horizontalScrollBar()->isVisible());
+            press(d, IDOK);
+        };
+
+        ParentFactice parent;
+        parent.entrees = pleine.echantillons[0].historique;
+        parent.nombre = vide ? 0 : 2;
+        hote.expect_dialog(IDD_HISTO_MODIF, [&](CDialog& d) { verifie(d, IDC_LISTE_HISTORIQUE); });
+        CDialog_histo_modif echantillon(parent);
+        echantillon.DoModal();
+
+        HoteFactice application;
+        if (!vide)
+            application.session = pleine;
+        hote.expect_dialog(IDD_HISTO_SESSION_MODIF, [&](CDialog& d) { verifie(d, IDC_LISTE_HISTORIQUE_SESSION); });
+        CDialog_histo_session_modif session(application);
+        session.DoModal();
+        EXPECT_TRUE(hote.done());
+    }
+}
