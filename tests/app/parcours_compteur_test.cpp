@@ -1,0 +1,328 @@
+// One plate, one set, one record whatever road the user takes to it: the
+// real counter frame on a temporary machine records plate-A and plate-S
+// through every route a lab has (the plain import, COUNT, SAVE; a set made
+// or changed by the editor's wizard just before the count; the factory sets;
+// Enter's preview; the record dialog's recount, before and after the
+// session is saved, closed and opened again), each driven by the user's
+// commands, buttons and dialogs. The records are compared field by field.
+
+#include "tests/app/machine.h"
+
+#include "app/main_window.h"
+#include "counter/compteur_doc.h"
+#include "counter/rapport_compteur_view.h"
+#include "counter/reglages_compteur_view.h"
+#include "model/reglages/editeur_compteur.h"
+#include "model/reglages/liste_parametre.h"
+#include "parameters/compteur/dialog_parametre.h"
+#include "platform/ui/controls.h"
+#include "resource_ids.h"
+#include "tests/support/results_list.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+#include <algorithm>
+#include <cmath>
+#include <iomanip>
+#include <iostream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+CString chemin_plaque(const char* fichier)
+{
+    return CString::FromUtf8(std::string(ZENT_TESTDATA_DIR) + "/plates/" + fichier);
+}
+
+// The fields of a record a user reads and a lab reports, by name.
+struct Champ {
+    const char* nom;
+    double valeur;
+};
+
+std::vector<Champ> champs(const CEchantillon_compteur& e)
+{
+    const double plaque = e.m_parametre.m_volume_inocule;
+    return {{"count", static_cast<double>(e.m_nombre_ufc)},
+            {"marks", static_cast<double>(e.m_colonies_detectees.GetCount())},
+            {"CFU/mL", e.m_concentration},
+            {"area %", plaque != 0 ? e.m_volume * 100.0 / plaque : 0.0},
+            {"mean diameter", e.m_diametres.moyen},
+            {"min diameter", e.m_diametres.min},
+            {"max diameter", e.m_diametres.max},
+            {"scale mm", e.m_champ_mm}};
+}
+
+// The names of the fields where `b` differs from `a`.
+std::vector<std::string> champs_differents(const CEchantillon_compteur& a, const CEchantillon_compteur& b)
+{
+    const std::vector<Champ> ca = champs(a), cb = champs(b);
+    std::vector<std::string> noms;
+    for (size_t i = 0; i < ca.size(); ++i)
+        if (std::abs(ca[i].valeur - cb[i].valeur) > 1e-9 * std::max(1.0, std::abs(ca[i].valeur)))
+            noms.emplace_back(ca[i].nom);
+    return noms;
+}
+
+std::string decrit(const CEchantillon_compteur& e)
+{
+    std::ostringstream s;
+    s << std::setprecision(6);
+    for (const Champ& c : champs(e))
+        s << c.nom << " " << c.valeur << "; ";
+    return s.str();
+}
+
+// One route's record and what it is compared with.
+struct Ligne {
+    std::string route;
+    CEchantillon_compteur fiche;
+    std::string reference;  // the route whose record this one must equal
+};
+
+// The application on a temporary machine that records every sample into a
+// session file and keeps its pictures (the record dialog recounts them).
+class ParcoursCompteur : public ::testing::TestWithParam<const char*> {
+protected:
+    void SetUp() override
+    {
+        fs::create_directories(m.ini().parent_path());
+        write_file(m.ini(), "[ColonyCounter]\nAutomatic save option=1\nFreeFileName=1\nRecord image option=1\n"
+                            "Excel warning=0\n");
+        m.hote.expect_box(IDS_AUDIT_TRAIL_EFFACE, IDOK).expect_box(IDS_ASTUCE, IDOK);
+        app = std::make_unique<CZentApp>(m.services());
+        ASSERT_TRUE(app->InitInstance());
+        suit_document();
+        ASSERT_NE(vue, nullptr);
+    }
+    void TearDown() override
+    {
+        app->ferme_programme();
+        app->ExitInstance();
+    }
+    void suit_document()
+    {
+        doc = dynamic_cast<CCompteurDoc*>(app->document_actif());
+        vue = doc ? dynamic_cast<CReglagesCompteurView*>(doc->vue_reglages()) : nullptr;
+    }
+
+    // Session > Import image, answered with the plate.
+    void importe()
+    {
+        m.hote.expect_file({chemin_plaque(GetParam())});
+        ASSERT_TRUE(execute_command(*app->cadre_principal(), ID_IMPORTER_IMAGE));
+        ASSERT_FALSE(doc->image_comptee());
+    }
+    // A click on a button of the form: it takes the focus, then acts.
+    void clique(int id)
+    {
+        vue->item<CButton>(id)->SetFocus();
+        ASSERT_TRUE(press(*vue, id)) << id;
+    }
+    void compte()
+    {
+        clique(IDC_COMPTER);
+        ASSERT_TRUE(doc->image_comptee());
+    }
+    // SAVE; the first one names the session file. The route's record.
+    const CEchantillon_compteur& enregistre()
+    {
+        const int avant = doc->nombre_echantillons();
+        if (doc->GetPathName().IsEmpty())
+            m.hote.expect_file({from_fs_path(session())});
+        clique(IDC_ENREGISTRER_ECHANTILLON);
+        EXPECT_TRUE(m.hote.done());
+        EXPECT_EQ(doc->nombre_echantillons(), avant + 1);
+        return *doc->echantillons().back();
+    }
+    fs::path session() const { return m.racine() / "plates.sca"; }
+
+    CDialog_parametre* editeur() { return dynamic_cast<CDialog_parametre*>(editeur_compteur_ouvert()); }
+    // The editor's wizard: even plating in a 90 mm dish, "Dark colonies",
+    // then Next until it saves.
+    void cree_par_assistant(int bouton)
+    {
+        clique(bouton);
+        CDialog_parametre* e = editeur();
+        ASSERT_NE(e, nullptr);
+        ASSERT_TRUE(e->mode_creation());
+        ASSERT_TRUE(press(*e, IDC_TYPE_MANUEL));
+        ASSERT_TRUE(type_into(*e, IDC_DIAMETRE_BOITE, u"90"));
+        for (int page = 0; page < 8 && editeur(); ++page) {
+            if (CWnd* milieu = e->GetDlgItem(IDC_MILIEU_COL_FONCEES); milieu && milieu->widget()->isVisible()) {
+                ASSERT_TRUE(press(*e, IDC_MILIEU_COL_FONCEES));
+            }
+            ASSERT_TRUE(press(*e, IDOK)) << "page " << page;
+            QApplication::processEvents();
+        }
+        ASSERT_EQ(editeur(), nullptr);
+        const Cparametre* p = doc->parametre_courant();
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(p->m_type_ensemencement, ENSEMENCEMENT_MANUEL);
+        EXPECT_EQ(p->m_milieu, MILIEU_PERSONNALISE);
+        EXPECT_FLOAT_EQ(p->m_diametre_boite, 90.0f);
+    }
+    // "Change" beside the plating: the dish diameter typed, then Save.
+    void change_diametre(const char16_t* diametre)
+    {
+        clique(IDC_CHANGER_ENSEMENCEMENT);
+        CDialog_parametre* e = editeur();
+        ASSERT_NE(e, nullptr);
+        ASSERT_FALSE(e->mode_creation());
+        ASSERT_TRUE(type_into(*e, IDC_DIAMETRE_BOITE, diametre));
+        ASSERT_TRUE(press(*e, IDOK));
+        QApplication::processEvents();
+        ASSERT_EQ(editeur(), nullptr);
+    }
+    // The record of row `rang` of the results list opened by a double
+    // click; the sensitivity stepped down and up again (two recounts at the
+    // record's own sensitivity in the end), then REVISE.
+    void recompte_dans_la_fiche(int rang)
+    {
+        CRapportCompteurView* rapport = CRapportCompteurView::de_document(doc);
+        ASSERT_NE(rapport, nullptr);
+        const CResultats_compteur& liste = rapport->resultats();
+        bool ouverte = false;
+        m.hote.expect_dialog(IDD_ECHANTILLON_COMPTEUR, [&](CDialog& d) {
+            ouverte = true;
+            EXPECT_TRUE(press(d, IDC_BOUTON_SENSIBILITE_MOINS));
+            EXPECT_TRUE(press(d, IDC_BOUTON_SENSIBILITE_PLUS));
+            EXPECT_TRUE(press(d, IDC_EC_REVISE));
+        });
+        double_click_row(*liste.arbre(), liste.table().ligne_echantillon(rang));
+        EXPECT_TRUE(m.hote.done());
+        EXPECT_TRUE(ouverte);
+    }
+
+    Machine m;
+    std::unique_ptr<CZentApp> app;
+    CCompteurDoc* doc = nullptr;
+    CReglagesCompteurView* vue = nullptr;
+    std::vector<Ligne> table;
+};
+
+} // namespace
+
+TEST_P(ParcoursCompteur, EveryRouteRecordsThePlateAsThePlainRouteDoes)
+{
+    const auto note = [&](const std::string& route, const CEchantillon_compteur& e, const std::string& reference) {
+        table.push_back({route, e, reference});
+    };
+
+    // The factory set, chosen at start-up: import, COUNT, SAVE.
+    importe();
+    compte();
+    note("factory set: import, COUNT, SAVE", enregistre(), "");
+
+    // The plates' set made by the wizard, then the plain route: the first
+    // record, which the others are compared with.
+    cree_par_assistant(IDC_AJOUTER_PARAMETRE);
+    importe();
+    compte();
+    const std::string premiere = "import, COUNT, SAVE";
+    note(premiere, enregistre(), "");
+
+    // The same set made again by the wizard after the import.
+    importe();
+    cree_par_assistant(IDC_AJOUTER_PARAMETRE);
+    compte();
+    note("import, Add wizard, COUNT, SAVE", enregistre(), premiere);
+
+    // Duplicated after the import (the wizard walks the copy).
+    importe();
+    cree_par_assistant(IDC_DUPLIQUER_PARAMETRE);
+    compte();
+    note("import, Duplicate, COUNT, SAVE", enregistre(), premiere);
+
+    // Enter shows the count, Enter records it.
+    importe();
+    ASSERT_TRUE(press_key(*vue, Qt::Key_Return));
+    ASSERT_TRUE(doc->image_comptee());
+    {
+        const int avant = doc->nombre_echantillons();
+        ASSERT_TRUE(press_key(*vue, Qt::Key_Return));
+        ASSERT_EQ(doc->nombre_echantillons(), avant + 1);
+    }
+    note("import, Enter (preview), Enter", *doc->echantillons().back(), premiere);
+
+    // The first record recounted in its dialog (row 1: after the factory
+    // set's record).
+    recompte_dans_la_fiche(1);
+    note("record dialog: recount, REVISE", *doc->echantillons()[1], premiere);
+
+    // Saved by each SAVE, closed by its window's close box, opened from the
+    // Session menu, recounted in the record dialog.
+    ASSERT_FALSE(doc->IsModified());
+    ASSERT_TRUE(fs::exists(session()));
+    QMdiSubWindow* fenetre = app->cadre_principal()->mdi_area()->activeSubWindow();
+    ASSERT_NE(fenetre, nullptr);
+    fenetre->close();
+    traite_evenements();
+    m.hote.expect_file({from_fs_path(session())});
+    ASSERT_TRUE(execute_command(*app->cadre_principal(), ID_OUVRIR_SESSION));
+    traite_evenements();
+    suit_document();
+    ASSERT_NE(vue, nullptr);
+    ASSERT_EQ(doc->GetPathName(), from_fs_path(session()));
+    recompte_dans_la_fiche(1);
+    note("save, close, reopen, recount", *doc->echantillons()[1], premiere);
+
+    // A change in the editor after a count: the dish diameter. The set
+    // changes on purpose; the record is the plain route's with that set.
+    importe();
+    compte();
+    change_diametre(u"100");
+    compte();
+    note("COUNT, editor: dish 100 mm, COUNT, SAVE", enregistre(), "dish 100 mm: import, COUNT, SAVE");
+    importe();
+    compte();
+    note("dish 100 mm: import, COUNT, SAVE", enregistre(), "");
+    // And back to 90 mm: the first record again.
+    importe();
+    compte();
+    change_diametre(u"90");
+    compte();
+    note("COUNT, editor: dish back to 90 mm, COUNT, SAVE", enregistre(), premiere);
+
+    // The factory sets after the import: the factory set's record.
+    importe();
+    m.hote.expect_box(IDS_CONFIRME_REINITIALISATION, IDOK);
+    clique(IDC_REINITIALISER_PARAMETRES);
+    EXPECT_TRUE(m.hote.done());
+    compte();
+    note("import, Factory, COUNT, SAVE", enregistre(), "factory set: import, COUNT, SAVE");
+
+    // The table, and each record against its reference.
+    std::cout << GetParam() << "\n";
+    for (const Ligne& l : table) {
+        std::cout << std::left << std::setw(48) << l.route << decrit(l.fiche);
+        const std::vector<std::string> ecarts = champs_differents(table[1].fiche, l.fiche);
+        if (!ecarts.empty()) {
+            std::cout << " (differs from the first in:";
+            for (const std::string& n : ecarts)
+                std::cout << " " << n;
+            std::cout << ")";
+        }
+        std::cout << "\n";
+    }
+    for (const Ligne& l : table) {
+        if (l.reference.empty())
+            continue;
+        const auto ref = std::find_if(table.begin(), table.end(), [&](const Ligne& r) { return r.route == l.reference; });
+        ASSERT_NE(ref, table.end()) << l.reference;
+        EXPECT_EQ(champs_differents(ref->fiche, l.fiche), std::vector<std::string>{})
+            << l.route << "\n  " << decrit(l.fiche) << "\nagainst " << ref->route << "\n  " << decrit(ref->fiche);
+    }
+    // The sets the routes change on purpose do change the record.
+    EXPECT_FALSE(champs_differents(table[0].fiche, table[1].fiche).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Plaques, ParcoursCompteur, ::testing::Values("plate-A.tif", "plate-S.tif"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param[6] == 'A' ? "PlateA" : "PlateS");
+                         });
