@@ -1,4 +1,5 @@
 #include "security/audit/audit_trail.h"
+#include "platform/core/regular_file.h"
 
 #include "platform/core/clock_time.h"
 #include "platform/core/file.h"
@@ -33,17 +34,11 @@ std::string os(const CString& chemin) { return chemin.ToUtf8(); }
 
 bool lit_octets(const std::string& chemin, std::string& octets)
 {
-    std::FILE* f = std::fopen(chemin.c_str(), "rb");
-    if (!f)
-        return false;
-    octets.clear();
-    char tampon[65536];
-    size_t lus;
-    while ((lus = std::fread(tampon, 1, sizeof tampon, f)) > 0)
-        octets.append(tampon, lus);
-    const bool ok = std::ferror(f) == 0;
-    std::fclose(f);
-    return ok;
+    int erreur = 0;
+    if (read_regular_file(chemin, octets, erreur))
+        return true;
+    errno = erreur;
+    return false;
 }
 
 // The file's text without its byte order mark, with CR LF read back as LF
@@ -233,7 +228,7 @@ bool ecrit_en_deux_temps(int fd, off_t position, const std::string& octets, int 
 
 bool ecrit_ajout_prevu(const std::string& chemin, const AjoutPrevu& ajout)
 {
-    const int fd = ::open(chemin.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0660);
+    const int fd = open_regular(chemin, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW, 0660);
     if (fd < 0)
         return false;
     bool ok = ecrit_en_deux_temps(fd, 0, texte_ajout_prevu(ajout), 1) && (::fdatasync(fd) == 0 || errno == EINVAL);
@@ -397,7 +392,7 @@ bool CAuditTrail::ecrit_ligne_audit_trail(const CString& nouvelle_empreinte, con
     }
     const std::string chemin = os(m_chemin_audit_trail);
     const bool existe = ::access(chemin.c_str(), F_OK) == 0;
-    const int fd = ::open(chemin.c_str(), existe ? O_RDWR | O_CLOEXEC : O_RDWR | O_CREAT | O_CLOEXEC, 0660);
+    const int fd = open_regular(chemin, existe ? O_RDWR : O_RDWR | O_CREAT, 0660);
     if (fd < 0)
         return echec(fd);
     if (!existe) {
@@ -454,7 +449,7 @@ void CAuditTrail::acheve_ajout_interrompu()
         return;
     AjoutPrevu ajout;
     const int fd = lit_ajout_prevu(texte, ajout)
-                       ? ::open(os(m_chemin_audit_trail).c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW)
+                       ? open_regular(os(m_chemin_audit_trail), O_RDWR | O_NOFOLLOW)
                        : -1;
     struct stat st {};
     if (fd >= 0 && ::fstat(fd, &st) == 0 && st.st_size >= ajout.debut) {
