@@ -75,6 +75,10 @@ void CSession_compteur::lit(CArchive& ar, const Cliste_parametre* liste, int ech
     // lose what this one does not know: refused.
     if (v > VERSION_FICHIER)
         AfxThrowArchiveException(CArchiveException::badSchema, nom_fichier);
+    // The first sessions had no header and stand for version 100: a header
+    // giving less is damage.
+    if (version && v < 100)
+        AfxThrowArchiveException(CArchiveException::badSchema, nom_fichier);
     m_version_fichier = v;
     m_document.m_version = v;
     if (version) {
@@ -122,6 +126,11 @@ void CSession_compteur::lit(CArchive& ar, const Cliste_parametre* liste, int ech
             AfxThrowArchiveException(CArchiveException::badIndex, nom_fichier);
         }
     }
+    // Every writer ends the file with its last record: bytes beyond it mean
+    // the file was read by the wrong rules (a damaged header or count), and
+    // what was read is not the session. Refused rather than shown part.
+    if (ar.bytes_left() != 0)
+        AfxThrowArchiveException(CArchiveException::genericException, nom_fichier);
     ar.Flush();
     m_longueur_fichier = ar.GetFile()->GetPosition();
     if (m_vignettes)
