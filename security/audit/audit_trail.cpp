@@ -119,8 +119,17 @@ bool ecrit_a(int fd, off_t position, const std::string& octets)
 
 // Writes a whole file under a temporary name in the same folder, then gives
 // it `cible`; with `remplace` false an existing file is never replaced.
-bool ecrit_fichier_entier(const std::string& cible, const std::string& octets, bool remplace)
+bool ecrit_fichier_entier(const std::string& nom, const std::string& octets, bool remplace)
 {
+    // Only a regular file is replaced (a link to one only in a folder that
+    // others cannot write to).
+    std::string cible = nom;
+    if (remplace) {
+        if (const int refus = check_replaceable(nom, cible)) {
+            errno = refus;
+            return false;
+        }
+    }
     std::string temporaire;
     const int fd = open_temporary_beside(cible, temporaire);
     if (fd < 0)
@@ -128,8 +137,12 @@ bool ecrit_fichier_entier(const std::string& cible, const std::string& octets, b
     (void)::fchmod(fd, 0660);
     bool ok = ecrit_tout(fd, octets) && ::fsync(fd) == 0;
     if (ok) {
-        if (remplace)
-            ok = ::rename(temporaire.c_str(), cible.c_str()) == 0;
+        if (remplace) {
+            const int refus = check_replace_target(cible);
+            ok = refus == 0 && ::rename(temporaire.c_str(), cible.c_str()) == 0;
+            if (refus)
+                errno = refus;
+        }
         else
             ok = ::link(temporaire.c_str(), cible.c_str()) == 0; // fails when cible exists
     }

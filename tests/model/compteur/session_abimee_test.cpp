@@ -1,0 +1,89 @@
+// A session file with one byte changed: read whole as the session it was, or
+// refused. Never a part of it, never an empty session.
+
+#include "model/compteur/session_compteur.h"
+
+#include "../archive_outils.h"
+#include "platform/core/archive.h"
+#include "platform/core/file.h"
+#include "sessions_test_outils.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace {
+
+struct SessionOctets {
+    Octets octets;
+    size_t entete = 0;  // bytes before the first record
+};
+
+// Three samples, each with a picture embedded, as a store writes them.
+SessionOctets trois_echantillons(const std::filesystem::path& dossier)
+{
+    CSession_compteur session;
+    session.m_vignettes = false;
+    prepare_document(session, dossier);
+    cree_session(session);
+    session.m_images_incorporees = true;
+    SessionOctets s;
+    s.entete = ecrit([&](CArchive& ar) { session.ecrit(ar, u"Set B", 0); }).size();
+    for (int rang = 1; rang <= 3; ++rang)
+        session.ajoute_a_la_liste(echantillon_test(rang, dossier / ("plate" + std::to_string(rang) + ".png")));
+    s.octets = ecrit([&](CArchive& ar) { session.ecrit(ar, u"Set B", 0); });
+    return s;
+}
+
+// How many samples the bytes open with; -1 when refused.
+int echantillons_lus(const Octets& octets)
+{
+    CSession_compteur session;
+    try {
+        lit_session_compteur(octets, session);
+    } catch (const CArchiveException&) {
+        return -1;
+    } catch (const CFileException&) {
+        return -1;
+    }
+    return session.nombre();
+}
+
+} // namespace
+
+TEST(SessionAbimee, EachChangedByteIsRefusedOrReadWithEverySample)
+{
+    TempFolder dossier;
+    const SessionOctets s = trois_echantillons(dossier.path());
+    ASSERT_EQ(echantillons_lus(s.octets), 3);
+    ASSERT_GT(s.entete, 40u);
+
+    struct Cas {
+        size_t position;
+        std::uint8_t masque;
+    };
+    std::vector<Cas> cas;
+    // Every byte of the header, each with a low bit and with every bit changed.
+    for (size_t i = 0; i < s.entete; ++i) {
+        cas.push_back({i, 0x01});
+        cas.push_back({i, 0xFF});
+    }
+    // Bytes of the records, drawn with a fixed seed.
+    std::mt19937 tirage(82);
+    std::uniform_int_distribution<size_t> position(s.entete, s.octets.size() - 1);
+    std::uniform_int_distribution<int> masque(1, 255);
+    for (int n = 0; n < 400; ++n)
+        cas.push_back({position(tirage), static_cast<std::uint8_t>(masque(tirage))});
+
+    int refusees = 0;
+    for (const Cas& c : cas) {
+        Octets abimee = s.octets;
+        abimee[c.position] ^= c.masque;
+        const int lus = echantillons_lus(abimee);
+        EXPECT_TRUE(lus == -1 || lus == 3) << "byte " << c.position << " ^ " << int(c.masque) << " opened with " << lus
+                                           << " samples";
+        refusees += lus == -1;
+    }
+    // Most header changes are found; the count says what the records hold.
+    EXPECT_GT(refusees, static_cast<int>(s.entete));
+}
