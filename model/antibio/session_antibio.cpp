@@ -70,10 +70,6 @@ SessionAntibioLue lit_une_fois(CArchive& ar, bool chaine_robot, CDocument_echant
         echantillon->serialise(ar, &doc);
         lu.echantillons.push_back(std::move(echantillon));
     }
-    // Bytes after the last record: the file was read by the wrong rules
-    // (damaged header or count); what was read is not the session.
-    if (ar.bytes_left() != 0)
-        AfxThrowArchiveException(CArchiveException::genericException, ar.GetFile()->GetFilePath());
     lu.positions.fin = position(ar);
     lu.positions.echantillons = nombre;
     lu.images_ecrites = ecrites;

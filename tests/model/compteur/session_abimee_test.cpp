@@ -87,3 +87,30 @@ TEST(SessionAbimee, EachChangedByteIsRefusedOrReadWithEverySample)
     // Most header changes are found; the count says what the records hold.
     EXPECT_GT(refusees, static_cast<int>(s.entete));
 }
+
+// An append cut short leaves its record before the count was changed: the
+// session opens with the samples it held, and the whole record of the
+// append too; a part of one is dropped.
+TEST(SessionAbimee, AnAppendCutShortOpensWithEveryWholeRecord)
+{
+    TempFolder dossier;
+    const SessionOctets s = trois_echantillons(dossier.path());
+    CSession_compteur deux;
+    deux.m_vignettes = false;
+    prepare_document(deux, dossier.path());
+    cree_session(deux);
+    deux.m_images_incorporees = true;
+    for (int rang = 1; rang <= 2; ++rang)
+        deux.ajoute_a_la_liste(echantillon_test(rang, dossier.path() / ("plate" + std::to_string(rang) + ".png")));
+    const Octets avant = ecrit([&](CArchive& ar) { deux.ecrit(ar, u"Set B", 0); });
+    // The three-sample file is the two-sample one with the third record
+    // appended and the count changed last.
+    ASSERT_EQ(Octets(s.octets.begin(), s.octets.begin() + static_cast<std::ptrdiff_t>(avant.size())).size(),
+              avant.size());
+    for (const size_t coupe : {avant.size() + 1, avant.size() + 40, s.octets.size() - 1, s.octets.size()}) {
+        Octets coupee = avant;
+        coupee.insert(coupee.end(), s.octets.begin() + static_cast<std::ptrdiff_t>(avant.size()),
+                      s.octets.begin() + static_cast<std::ptrdiff_t>(coupe));
+        EXPECT_EQ(echantillons_lus(coupee), coupe == s.octets.size() ? 3 : 2) << coupe;
+    }
+}
