@@ -189,12 +189,13 @@ bool same_status(const CachedProfile& c, const struct stat& st)
            same_time(c.changed, st.st_ctim);
 }
 
-// Changed within the last seconds: another change in the same clock tick
-// would leave the same status.
+// Written within the last seconds: another write in the same clock tick
+// would leave the same status. (A status whose time was set back still
+// differs from the one cached, by its change time.)
 bool recently_changed(const struct stat& st)
 {
     const auto now = std::chrono::system_clock::now().time_since_epoch();
-    const auto changed = std::chrono::seconds(st.st_ctim.tv_sec) + std::chrono::nanoseconds(st.st_ctim.tv_nsec);
+    const auto changed = std::chrono::seconds(st.st_mtim.tv_sec) + std::chrono::nanoseconds(st.st_mtim.tv_nsec);
     return now - changed < std::chrono::seconds(2);
 }
 
