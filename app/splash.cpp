@@ -44,7 +44,7 @@ bool CSplashWnd::charge_bitmap()
         std::string octets;
         int erreur = 0;
         return read_regular_file(m_fichier, octets, erreur) &&
-               m_image.loadFromData(reinterpret_cast<const uchar*>(octets.data()), static_cast<int>(octets.size()));
+               m_image.loadFromData(reinterpret_cast<const uchar*>(octets.data()), static_cast<uint>(octets.size()));
     }
     const std::vector<unsigned char> octets = resources().picture(m_ressource);
     return !octets.empty() && m_image.loadFromData(octets.data(), static_cast<uint>(octets.size()));

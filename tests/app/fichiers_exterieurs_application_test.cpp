@@ -5,6 +5,7 @@
 
 #include "tests/app/machine.h"
 
+#include "app/main_window.h"
 #include "model/compteur/session_compteur.h"
 #include "platform/core/profile.h"
 #include "platform/ui/cmd_target.h"
@@ -27,14 +28,21 @@ fs::path dossier_donnees(const Machine& m) { return m.ini().parent_path(); }
 // writer: the start goes through with the defaults, and the pipe stays.
 TEST(FichiersExterieursApplication, ANamedPipeNeverHoldsTheStart)
 {
-    for (const char* nom : {"ZENT_VELMORANTICS.INI", "wisdom.dat", "parameters_V6.dat"}) {
+    // The parameter sets are the one file whose refusal is told (the error
+    // of the file, a box of no string of its own); the others fall back on
+    // their defaults without a word.
+    for (const auto& [nom, refus_dit] : {std::pair{"ZENT_VELMORANTICS.INI", false}, std::pair{"wisdom.dat", false},
+                                         std::pair{"parameters_V6.dat", true}}) {
         SCOPED_TRACE(nom);
         Machine m;
         fs::create_directories(dossier_donnees(m));
         const fs::path tube = dossier_donnees(m) / nom;
         std::string pourquoi;
         ASSERT_TRUE(make_outside_name(OutsideKind::fifo, tube, {}, pourquoi)) << pourquoi;
-        m.hote.expect_box(IDS_AUDIT_TRAIL_EFFACE, IDOK).expect_box(IDS_ASTUCE, IDOK);
+        m.hote.expect_box(IDS_AUDIT_TRAIL_EFFACE, IDOK);
+        if (refus_dit)
+            m.hote.expect_box(0, IDOK);
+        m.hote.expect_box(IDS_ASTUCE, IDOK);
         {
             const PipeBlockBound borne({tube});
             CZentApp app(m.services());
