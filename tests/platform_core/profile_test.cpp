@@ -243,8 +243,9 @@ TEST_F(ProfileTest, AFileOverTheSizeLimitIsNeitherReadNorWritten)
         EXPECT_EQ(get(u"ColonyCounter", u"Language"), lu ? CString(u"FRA") : CString(u"DEF"));
         EXPECT_EQ(profile_section_names(ini).size(), lu ? 1u : 0u);
         EXPECT_EQ(WritePrivateProfileString(u"ColonyCounter", u"Language", u"ENU", ini), lu);
-        if (!lu)
+        if (!lu) {
             EXPECT_EQ(bytes(), texte);
+        }
     }
 }
 
