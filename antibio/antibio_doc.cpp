@@ -6,6 +6,7 @@
 #include "model/reglages/capture_video.h"
 #include "model/reglages/fichiers_parametres.h"
 #include "model/reglages/reglages_modes.h"
+#include "platform/core/regular_file.h"
 #include "platform/core/error_report.h"
 #include "platform/core/timestamp.h"
 #include "platform/core/locale_info.h"
@@ -101,13 +102,19 @@ bool CAntibioDoc::OnOpenDocument(const CString& path)
         SetTitle(point > 0 ? titre.Left(point) : titre);
     }
     SessionAntibioLue lu;
+    // A file opened but not read whole is never written over in this run.
+    bool ouvert = false;
     try {
         CFile fichier(path, CFile::modeRead | CFile::shareDenyWrite);
+        ouvert = true;
         lu = lit_session_antibio(fichier, m_hote.reglages().mode_robot() != ROBOT_ABSENT, contexte_echantillons());
     } catch (const CException& e) {
+        if (ouvert)
+            protect_unread_file(path);
         ReportSaveLoadException(path, &e, false, IDS_ECHEC_OUVERTURE_DOCUMENT);
         return false;
     }
+    release_unread_file(path);
     if (lu.entete.a_nom_parametre) {
         const int index = liste_parametres_antibio().cherche_nom(lu.entete.nom_parametre);
         m_index_parametre = index >= 0 ? index : 0;

@@ -13,6 +13,7 @@
 #include "platform/core/locale_info.h"
 #include "platform/core/message_box.h"
 #include "platform/core/message_format.h"
+#include "platform/core/profile.h"
 #include "platform/core/paths.h"
 #include "platform/core/resources.h"
 #include "platform/ui/qt_convert.h"
@@ -103,6 +104,7 @@ bool CZentApp::demarre()
         return echec_demarrage();
     }
     prepare_dossier_donnees();
+    signale_reglages_refuses();
     note_demarrage();
     lit_options();
     cree_barre_outils();
@@ -253,6 +255,17 @@ void CZentApp::prepare_dossier_donnees()
     if (m_reglages.dossier_donnees_valide())
         m_reglages.chemin_fichier_ini_donnees();
     m_reglages.efface_images_temporaires(m_reglages.dossier_donnees());
+}
+
+// A settings file too large to be read is named to the user; every value
+// then has its default, and the file stays as it is.
+void CZentApp::signale_reglages_refuses()
+{
+    if (!profile_too_large(m_reglages.chemin_ini()))
+        return;
+    ferme_ecran_accueil();
+    ui_services().message_box(format_message(load_string(IDS_REGLAGES_TROP_GRANDS), {m_reglages.chemin_ini()}),
+                              MB_OK | MB_ICONWARNING, IDS_REGLAGES_TROP_GRANDS, load_string(IDS_ATTENTION));
 }
 
 // Nobody logged in yet; the start is traced; no document folder offered yet.

@@ -1,6 +1,7 @@
 #include "app/instance_unique.h"
 
 #include "platform/core/paths.h"
+#include "platform/core/regular_file.h"
 #include "platform/core/shared_access.h"
 #include "platform/ui/qt_convert.h"
 
@@ -40,7 +41,7 @@ bool InstanceUnique::prend(const CString& chemin_session)
 {
     make_shared_folder(m_dossier);
     const std::string verrou = chemin(u".lock").ToUtf8();
-    m_verrou = ::open(verrou.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0660);
+    m_verrou = open_regular(verrou, O_RDWR | O_CREAT | O_NOFOLLOW, 0660);
     if (m_verrou >= 0) {
         share_with_program_group(chemin(u".lock"));
         if (::flock(m_verrou, LOCK_EX | LOCK_NB) != 0) {

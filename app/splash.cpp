@@ -1,4 +1,5 @@
 #include "app/splash.h"
+#include "platform/core/regular_file.h"
 
 #include "platform/core/resources.h"
 #include "platform/ui/dialog.h"
@@ -39,8 +40,12 @@ void CSplashWnd::definit_bitmap_ressource(int id)
 
 bool CSplashWnd::charge_bitmap()
 {
-    if (m_depuis_fichier)
-        return m_image.load(to_qt(m_fichier));
+    if (m_depuis_fichier) {
+        std::string octets;
+        int erreur = 0;
+        return read_regular_file(m_fichier, octets, erreur) &&
+               m_image.loadFromData(reinterpret_cast<const uchar*>(octets.data()), static_cast<uint>(octets.size()));
+    }
     const std::vector<unsigned char> octets = resources().picture(m_ressource);
     return !octets.empty() && m_image.loadFromData(octets.data(), static_cast<uint>(octets.size()));
 }

@@ -281,6 +281,7 @@ private:
     void ouvre_audit_trail();
     bool charge_comptes();
     void prepare_dossier_donnees();
+    void signale_reglages_refuses();
     void note_demarrage();
     void lit_options();
     void applique_options_imposees();

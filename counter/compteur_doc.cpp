@@ -11,6 +11,7 @@
 #include "platform/core/file.h"
 #include "platform/core/message_box.h"
 #include "platform/core/message_format.h"
+#include "platform/core/regular_file.h"
 #include "platform/core/paths.h"
 #include "platform/core/resources.h"
 #include "platform/core/services.h"
@@ -183,8 +184,11 @@ bool CCompteurDoc::OnOpenDocument(const CString& chemin)
 
     // 4. The file.
     CDocument::OnOpenDocument(chemin);
+    // A file opened but not read whole is never written over in this run.
+    bool ouvert = false;
     try {
         CFile fichier(chemin, CFile::modeRead | CFile::shareDenyWrite);
+        ouvert = true;
         CArchive ar(&fichier, CArchive::load);
         ar.m_pDocument = this;
         ui_services().wait_cursor(true);
@@ -197,15 +201,20 @@ bool CCompteurDoc::OnOpenDocument(const CString& chemin)
         ui_services().wait_cursor(false);
         ar.Close();
     } catch (const CException& e) {
+        if (ouvert)
+            protect_unread_file(chemin);
         ReportSaveLoadException(chemin, &e, false, IDS_ECHEC_OUVERTURE_DOCUMENT);
         DeleteContents();
         return false;
     } catch (const std::exception&) {
+        if (ouvert)
+            protect_unread_file(chemin);
         const CArchiveException cause(CArchiveException::genericException, chemin);
         ReportSaveLoadException(chemin, &cause, false, IDS_ECHEC_OUVERTURE_DOCUMENT);
         DeleteContents();
         return false;
     }
+    release_unread_file(chemin);
     SetModifiedFlag(false);
     if (m_hote.numerotation_automatique() && m_session.nombre() > 0) {
         CString numero = m_session.m_echantillons.back()->m_numero;

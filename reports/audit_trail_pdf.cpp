@@ -1,4 +1,5 @@
 #include "reports/audit_trail_pdf.h"
+#include "platform/core/regular_file.h"
 
 #include "model/reglages/reglages_application.h"
 #include "platform/core/error_report.h"
@@ -25,11 +26,9 @@ namespace {
 // The trail's text as read in text mode: no byte-order mark, "\n" line ends.
 bool lit_audit_trail(const CString& chemin, std::u16string& texte)
 {
-    std::ifstream in(to_fs_path(chemin), std::ios::binary);
-    if (!in)
-        return false;
-    const std::string octets((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad())
+    std::string octets;
+    int erreur = 0;
+    if (!read_regular_file(chemin, octets, erreur))
         return false;
     const std::u16string brut = from_utf16le(octets);
     std::u16string_view v = brut;

@@ -3,14 +3,18 @@
 #include "model/reglages/reglages_application.h"
 #include "platform/core/message_format.h"
 #include "platform/core/paths.h"
+#include "platform/core/regular_file.h"
 #include "platform/core/resources.h"
 #include "platform/core/services.h"
 #include "resource_ids.h"
 
-#include <QImageReader>
+#include <QImage>
 #include <QString>
 
 namespace {
+
+// Far more than any logo; a file beyond is not a logo.
+constexpr std::size_t k_taille_max_logo = std::size_t{256} << 20;
 
 QImage image_programme(int interne)
 {
@@ -26,10 +30,13 @@ QImage logo_rapport(const CReglages_application& reglages, int interne, bool sig
     CString chemin;
     if (!reglages.cherche_fichier_programme(u"LOGO", chemin))
         return image_programme(interne);
-    // The format comes from the file's content, whatever its extension.
-    QImageReader lecteur(QString::fromStdString(to_fs_path(chemin).string()));
-    lecteur.setDecideFormatFromContent(true);
-    const QImage image = lecteur.read();
+    // Read only when a regular file (a pipe there would block the report);
+    // the format comes from the file's content, whatever its extension.
+    std::string octets;
+    int erreur = 0;
+    QImage image;
+    if (read_regular_file(chemin, octets, erreur, k_taille_max_logo))
+        image = QImage::fromData(reinterpret_cast<const uchar*>(octets.data()), static_cast<int>(octets.size()));
     if (!image.isNull())
         return image;
     if (!signale)

@@ -1,4 +1,5 @@
 #include "reports/publication_classeur.h"
+#include "platform/core/regular_file.h"
 
 #include "reports/classeur.h"
 
@@ -60,7 +61,7 @@ std::optional<fs::path> nomme_sans_remplacer(const fs::path& temporaire, const f
 
 bool synchronise(const fs::path& chemin)
 {
-    const int fd = ::open(chemin.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = open_regular(chemin.string(), O_RDONLY);
     if (fd < 0)
         return false;
     const bool ok = ::fsync(fd) == 0;

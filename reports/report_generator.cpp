@@ -1,4 +1,5 @@
 #include "reports/report_generator.h"
+#include "platform/core/regular_file.h"
 
 #include "model/rapports/pagination_rapport.h"
 #include "platform/core/file.h"
@@ -116,9 +117,9 @@ bool CReportGenerator::LoadFromResource(int id, int type)
     const auto chemin = resources().template_path("RG_REPORT/" + std::to_string(id) + ".txt");
     if (!chemin)
         return false;
-    std::ifstream in(*chemin, std::ios::binary);
-    const std::string octets((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (!in.good() && !in.eof())
+    std::string octets;
+    int erreur = 0;
+    if (!read_regular_file(chemin->string(), octets, erreur))
         return false;
     return AddSection(lignes_modele(decode_octets_modele(octets).view()), type);
 }

@@ -1,4 +1,5 @@
 #include "reports/text_file.h"
+#include "platform/core/regular_file.h"
 
 #include "model/rapports/modele_rapport.h"
 #include "platform/core/error_report.h"
@@ -81,27 +82,11 @@ bool CTextFile::prepare(CString& path, bool save)
 
 bool CTextFile::lit_octets(const CString& path, std::string& octets)
 {
-    const int fd = ::open(utf8(path).c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        erreur_systeme(errno);
+    int erreur = 0;
+    if (!read_regular_file(utf8(path), octets, erreur)) {
+        erreur_systeme(erreur);
         return false;
     }
-    octets.clear();
-    char tampon[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd, tampon, sizeof tampon);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            erreur_systeme(errno);
-            ::close(fd);
-            return false;
-        }
-        if (n == 0)
-            break;
-        octets.append(tampon, static_cast<size_t>(n));
-    }
-    ::close(fd);
     return true;
 }
 
@@ -119,13 +104,9 @@ bool CTextFile::ecrit_octets(const CString& path, const std::string& octets)
 bool CTextFile::ajoute_octets(const CString& path, const std::string& octets)
 {
     std::string existant;
-    const int fd = ::open(utf8(path).c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::close(fd);
-        if (!lit_octets(path, existant))
-            return false;
-    } else if (errno != ENOENT) {
-        erreur_systeme(errno);
+    int erreur = 0;
+    if (!read_regular_file(utf8(path), existant, erreur) && erreur != ENOENT) {
+        erreur_systeme(erreur);
         return false;
     }
     return ecrit_octets(path, existant + octets);

@@ -5,9 +5,10 @@
 #include "platform/core/exceptions.h"
 #include "platform/core/file.h"
 #include "platform/core/paths.h"
+#include "platform/core/regular_file.h"
 
 #include <cstdlib>
-#include <fstream>
+#include <cerrno>
 #include <map>
 #include <mutex>
 #include <new>
@@ -90,15 +91,13 @@ void oublie_plans_fftw()
 bool importe_wisdom_fftw(const CString& chemin)
 {
     EtatFftw& e = etat();
-    std::ifstream fichier(to_fs_path(chemin), std::ios::binary);
-    if (!fichier)
-        return false;
+    // Only a regular file is read (a pipe or a device at the name is left
+    // alone, and never replaced); one larger than any wisdom is damage.
     std::string texte;
-    texte.resize(TAILLE_MAX_WISDOM + 1);
-    fichier.read(texte.data(), static_cast<std::streamsize>(texte.size()));
-    texte.resize(static_cast<std::size_t>(fichier.gcount()));
-    fichier.close();
-    if (!wisdom_fftw_conforme(texte)) {
+    int erreur = 0;
+    if (!read_regular_file(chemin, texte, erreur, TAILLE_MAX_WISDOM) && erreur != EFBIG)
+        return false;
+    if (erreur == EFBIG || !wisdom_fftw_conforme(texte)) {
         // Damaged: never handed to FFTW, whose reader may abort; the file is
         // replaced so that no other user of the folder meets it.
         exporte_wisdom_fftw(chemin);

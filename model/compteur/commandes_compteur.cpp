@@ -4,6 +4,7 @@
 #include "model/echantillons/echantillon_compteur.h"
 #include "platform/core/file.h"
 #include "platform/core/paths.h"
+#include "platform/core/regular_file.h"
 
 #include <algorithm>
 #include <charconv>
@@ -126,11 +127,9 @@ bool copie_sauvegarde_audit_trail_bureau()
 {
     const CString source = join_path(paths().folder(Folder::common_documents), u"svg_at_vel.zip");
     const CString cible = join_path(paths().folder(Folder::desktop), u"zent_audit_trail.zip");
-    std::ifstream entree(to_fs_path(source), std::ios::binary);
-    if (!entree)
-        return false;
-    const std::string octets{std::istreambuf_iterator<char>(entree), std::istreambuf_iterator<char>()};
-    if (entree.bad())
+    std::string octets;
+    int erreur_lecture = 0;
+    if (!read_regular_file(source, octets, erreur_lecture))
         return false;
     try {
         std::error_code erreur;

@@ -75,6 +75,10 @@ void CSession_compteur::lit(CArchive& ar, const Cliste_parametre* liste, int ech
     // lose what this one does not know: refused.
     if (v > VERSION_FICHIER)
         AfxThrowArchiveException(CArchiveException::badSchema, nom_fichier);
+    // The first sessions had no header and stand for version 100: a header
+    // giving less is damage.
+    if (version && v < 100)
+        AfxThrowArchiveException(CArchiveException::badSchema, nom_fichier);
     m_version_fichier = v;
     m_document.m_version = v;
     if (version) {
@@ -107,7 +111,8 @@ void CSession_compteur::lit(CArchive& ar, const Cliste_parametre* liste, int ech
     ar.check_count(nombre, 1);
     if (v >= 340)
         ar >> m_date_creation >> m_heure_creation >> m_utilisateur_creation >> m_commentaire_creation;
-    for (std::int32_t i = 0; i < nombre; ++i) {
+    const size_t premier = m_echantillons.size();
+    const auto lit_echantillon = [&] {
         auto echantillon = std::make_unique<CEchantillon_compteur>();
         m_document.m_nombre_echantillons = static_cast<int>(m_echantillons.size());
         echantillon->serialise(ar, &m_document);
@@ -121,11 +126,36 @@ void CSession_compteur::lit(CArchive& ar, const Cliste_parametre* liste, int ech
         } catch (...) {
             AfxThrowArchiveException(CArchiveException::badIndex, nom_fichier);
         }
-    }
+    };
+    for (std::int32_t i = 0; i < nombre; ++i)
+        lit_echantillon();
     ar.Flush();
     m_longueur_fichier = ar.GetFile()->GetPosition();
+    // Bytes after the counted records. An append writes its record before
+    // the count, so an append cut short leaves whole records not yet
+    // counted, then at most a part of one: those records are the session's
+    // and are read too, the part is dropped. Anything else there means the
+    // file was read by the wrong rules (a damaged header or count): refused
+    // rather than shown in part. Only a file with a header was appended to;
+    // and a session that would open empty is not taken for one.
+    if (ar.bytes_left() != 0) {
+        if (!version)
+            AfxThrowArchiveException(CArchiveException::genericException, nom_fichier);
+        try {
+            while (ar.bytes_left() != 0)
+                lit_echantillon();
+        } catch (const CArchiveException& e) {
+            if (e.m_cause != CArchiveException::endOfFile)
+                throw;
+        }
+        if (m_echantillons.size() == premier)
+            AfxThrowArchiveException(CArchiveException::genericException, nom_fichier);
+        // The file is not what a store of this list writes: the next save
+        // is a whole one.
+        m_longueur_fichier = 0;
+    }
     if (m_vignettes)
-        cree_vignettes_depuis(m_echantillons.size() - static_cast<size_t>(nombre));
+        cree_vignettes_depuis(premier);
 }
 
 void CSession_compteur::ajoute_sans_vignettes(std::unique_ptr<CEchantillon_compteur> echantillon)

@@ -44,7 +44,8 @@ public:
     // Reads a whole session, by the rules of the version its header gives
     // (no header: version 100). `liste` names the sets (null: set 0); a set
     // name it lacks selects set 0. Throws CArchiveException on a damaged
-    // file; the samples read so far stay in the list.
+    // file, one with bytes after its last record included; the samples read
+    // so far stay in the list.
     void lit(CArchive& ar, const Cliste_parametre* liste, int echelle);
 
     // The version written in a header string; nothing when the string is

@@ -1,4 +1,5 @@
 #include "model/compteur/verrou_session.h"
+#include "platform/core/regular_file.h"
 
 #include "platform/core/file.h"
 #include "platform/core/file_lock.h"
@@ -17,7 +18,7 @@ constexpr size_t TAILLE_MAX_NOM = 2000;
 
 CString lit_detenteur(const std::string& chemin)
 {
-    const int fd = ::open(chemin.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = open_regular(chemin, O_RDONLY);
     if (fd < 0)
         return {};
     std::vector<std::uint8_t> octets(TAILLE_MAX_NOM);
@@ -87,7 +88,7 @@ CVerrou_session::Resultat CVerrou_session::prend(const CString& chemin, const CS
             // This user's own lock: taken over when the copy that made it
             // ended without closing the session, refused while that copy
             // (this user's, on this machine or another) still has it open.
-            fd = ::open(nom.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+            fd = open_regular(nom, O_RDWR | O_NOFOLLOW);
             if (fd < 0 && errno == ENOENT)
                 continue; // removed meanwhile by its holder: made anew
             if (fd >= 0 && !hold_open_file_lock(fd)) {

@@ -3,11 +3,10 @@
 #include "platform/core/exceptions.h"
 #include "platform/core/file.h"
 #include "platform/core/paths.h"
+#include "platform/core/regular_file.h"
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <vector>
+#include <string>
 
 namespace fs = std::filesystem;
 
@@ -30,11 +29,9 @@ bool copie_fichier(const CString& source, const CString& cible, bool remplace)
     std::error_code ec;
     if (!remplace && fs::exists(fs::symlink_status(to_fs_path(cible), ec)))
         return false;
-    std::ifstream in(to_fs_path(source), std::ios::binary);
-    if (!in)
-        return false;
-    const std::vector<std::uint8_t> octets((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad())
+    std::string octets;
+    int erreur = 0;
+    if (!read_regular_file(source, octets, erreur))
         return false;
     try {
         atomic_write(cible, octets);

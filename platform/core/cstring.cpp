@@ -178,6 +178,25 @@ char16_t char_lower(char16_t c) noexcept
     return U_IS_BMP(m) ? static_cast<char16_t>(m) : c;
 }
 
+std::u16string fold_case(std::u16string_view text)
+{
+    std::u16string out;
+    out.reserve(text.size());
+    size_t i = 0;
+    while (i < text.size()) {
+        UChar32 c;
+        U16_NEXT(text.data(), i, text.size(), c);
+        c = fold(c);
+        if (U_IS_BMP(c)) {
+            out += static_cast<char16_t>(c);
+        } else {
+            out += static_cast<char16_t>(U16_LEAD(c));
+            out += static_cast<char16_t>(U16_TRAIL(c));
+        }
+    }
+    return out;
+}
+
 // ---------------------------------------------------------------- access
 
 char16_t CString::GetAt(int index) const

@@ -161,6 +161,11 @@ private:
 char16_t char_upper(char16_t c) noexcept;
 char16_t char_lower(char16_t c) noexcept;
 
+// The text on the simple case folding, code point by code point: two texts
+// fold to the same string exactly when CompareNoCase finds them equal (a key
+// for case-insensitive lookups).
+std::u16string fold_case(std::u16string_view text);
+
 // UTF-8 <-> UTF-16 with proper surrogate pairs; invalid UTF-8 gives U+FFFD.
 std::u16string utf8_to_utf16(std::string_view utf8);
 std::string utf16_to_utf8(std::u16string_view utf16);

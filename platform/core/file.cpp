@@ -1,6 +1,7 @@
 #include "platform/core/file.h"
 
 #include "platform/core/file_lock.h"
+#include "platform/core/regular_file.h"
 
 #include <atomic>
 #include <cctype>
@@ -21,18 +22,7 @@ namespace {
 
 std::string folder_of(const std::string& path)
 {
-    const size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-// A folder other users may write to (a shared folder, mode 2770, or a
-// world-writable one): anyone there can plant a link at a file's name.
-bool writable_by_others(const std::string& folder)
-{
-    struct stat st {};
-    return ::stat(folder.c_str(), &st) == 0 && (st.st_mode & (S_IWGRP | S_IWOTH)) != 0;
+    return folder_of_path(path);
 }
 
 // A shared folder (group-owned, set-group-id, as make_shared_folder makes
@@ -217,25 +207,20 @@ bool CFile::Open(const CString& path, UINT flags, CFileException* error)
     const bool replaces = writes && (flags & modeCreate) && !(flags & modeNoTruncate);
 
     if (replaces) {
-        // In a folder other users write to, a link at the name may have been
-        // planted to make this write replace another file: refused. Elsewhere
-        // the file a link points at is replaced, not the link.
-        struct stat link {};
-        if (::lstat(name.c_str(), &link) == 0 && S_ISLNK(link.st_mode) && writable_by_others(folder_of(name)))
-            return fail(EACCES);
-        char resolved[PATH_MAX];
-        if (::realpath(name.c_str(), resolved))
-            name = resolved;
+        // Only a regular file is replaced: a link is followed to one (never
+        // in a folder others write to, where it may have been planted), and a
+        // folder, device, pipe or socket at the name is refused.
+        std::string target;
+        if (const int refused = check_replaceable(name, target))
+            return fail(refused);
+        name = target;
         struct stat old {};
         const bool exists = ::stat(name.c_str(), &old) == 0;
-        if (exists && S_ISDIR(old.st_mode))
-            return fail(EISDIR);
         if (exists && ::access(name.c_str(), W_OK) != 0)
             return fail(errno);
-        int lock_fd = -1;
         if (exists) {
             // Honour the sharing of whoever has the old file open.
-            lock_fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+            const int lock_fd = open_regular(name, O_RDONLY);
             if (lock_fd >= 0 && ::flock(lock_fd, LOCK_EX | LOCK_NB) != 0) {
                 const int e = errno;
                 ::close(lock_fd);
@@ -266,14 +251,9 @@ bool CFile::Open(const CString& path, UINT flags, CFileException* error)
     if (flags & modeCreate)
         os_flags |= O_CREAT | ((flags & modeNoTruncate) ? 0 : O_TRUNC);
     const bool existed = (flags & modeCreate) && ::access(name.c_str(), F_OK) == 0;
-    const int fd = ::open(name.c_str(), os_flags, 0666);
+    const int fd = open_regular(name, os_flags, 0666);
     if (fd < 0)
         return fail(errno);
-    struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-        ::close(fd);
-        return fail(EISDIR);
-    }
     if ((flags & modeCreate) && !existed)
         give_new_file_its_mode(fd, folder_of(name));
     const int lock = lock_for_share(flags);
@@ -393,6 +373,10 @@ void CFile::Close()
     int os_error = 0;
     if (!m_no_sync && ::fdatasync(fd) != 0 && errno != EINVAL)
         os_error = errno;
+    // What the name is now, not what it was at the open: a device or a pipe
+    // put there meanwhile is never replaced.
+    if (!os_error)
+        os_error = check_replace_target(m_target);
     if (!os_error && ::rename(m_temporary.c_str(), m_target.c_str()) != 0)
         os_error = errno;
     if (os_error)
@@ -519,21 +503,13 @@ int open_for_append(const CString& path)
 {
     const std::string name = path.ToUtf8();
     const std::string folder = folder_of(name);
-    const int follow = writable_by_others(folder) ? O_NOFOLLOW : 0;
-    const int flags = O_WRONLY | O_APPEND | O_CLOEXEC | follow;
-    int fd = ::open(name.c_str(), flags | O_CREAT | O_EXCL, 0660);
+    const int flags = O_WRONLY | O_APPEND | O_CLOEXEC;
+    int fd = open_regular(name, flags | O_CREAT | O_EXCL, 0660);
     if (fd >= 0) {
         give_new_file_its_mode(fd, folder);
         return fd;
     }
     if (errno != EEXIST)
         return -1;
-    fd = ::open(name.c_str(), flags);
-    struct stat st {};
-    if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
-        ::close(fd);
-        errno = EISDIR;
-        return -1;
-    }
-    return fd;
+    return open_regular(name, flags);
 }

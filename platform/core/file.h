@@ -4,10 +4,14 @@
 //
 // Replacing a file is atomic: opening for writing with modeCreate (and without
 // modeNoTruncate) writes into a temporary file in the same folder, and Close
-// renames it over the target. A symbolic link at the target is followed only
-// in a folder no other user can write to; in a shared one it is refused. Until then the old file stays as it was; Abort,
+// renames it over the target. Until then the old file stays as it was; Abort,
 // or a destruction while an exception is in flight, drops the temporary file.
 // So no file the program writes is ever left half-written.
+//
+// Every open and every replacement follows the rule of regular_file.h: only
+// a regular file is read, written or replaced, a link only to one and never
+// in a folder others write to, nothing blocks on opening, and a file that
+// could not be read whole is not written over.
 //
 // Sharing flags are kept with advisory locks between processes (and between
 // two opens of the same file): shareDenyWrite takes a shared lock, exclusive

@@ -1,6 +1,7 @@
 #include "platform/core/file_lock.h"
 
 #include "platform/core/cstring.h"
+#include "platform/core/regular_file.h"
 #include "platform/core/shared_access.h"
 
 #include <cerrno>
@@ -17,11 +18,16 @@ FileLock::FileLock(const std::string& lock_path)
     if (m_fd >= 0) {
         share_with_program_group(CString::FromUtf8(lock_path));
     } else if (errno == EEXIST) {
-        m_fd = ::open(lock_path.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+        // An existing lock file is used only when it is a regular file (a
+        // pipe there would block the open); never through a link.
+        struct stat named {};
+        if (::lstat(lock_path.c_str(), &named) != 0 || !S_ISREG(named.st_mode))
+            return;
+        m_fd = open_regular(lock_path, O_RDWR | O_NOFOLLOW);
         // A lock file left readable only (an older copy of the program made
         // them 0640): taking the lock needs no write access.
         if (m_fd < 0 && errno == EACCES)
-            m_fd = ::open(lock_path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+            m_fd = open_regular(lock_path, O_RDONLY | O_NOFOLLOW);
     }
     if (m_fd < 0)
         return;

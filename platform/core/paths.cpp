@@ -1,7 +1,8 @@
 #include "platform/core/paths.h"
+#include "platform/core/regular_file.h"
 
 #include <cstdlib>
-#include <fstream>
+#include <sstream>
 #include <mutex>
 #include <pwd.h>
 #include <unistd.h>
@@ -34,7 +35,10 @@ std::string home_folder(const Paths::Environment& env)
 // One entry of the desktop's user-dirs.dirs: XDG_<NAME>_DIR="$HOME/...".
 std::optional<std::string> user_dir(const std::string& config_home, const std::string& home, const std::string& key)
 {
-    std::ifstream in(config_home + "/user-dirs.dirs");
+    std::string text;
+    int error = 0;
+    (void)read_regular_file(config_home + "/user-dirs.dirs", text, error, 1 << 20);
+    std::istringstream in(text);
     std::string line;
     const std::string prefix = key + "=\"";
     while (std::getline(in, line)) {

@@ -4,10 +4,18 @@
 #include "platform/core/exceptions.h"
 #include "platform/core/file.h"
 #include "platform/core/file_lock.h"
+#include "platform/core/regular_file.h"
 
+#include <cerrno>
+#include <chrono>
 #include <cstdint>
+#include <map>
 #include <mutex>
 #include <optional>
+#include <unordered_map>
+#include <unordered_set>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -25,25 +33,48 @@ struct ProfileText {
     std::vector<Line> lines;
 };
 
-// Whole file as bytes; nullopt when it cannot be read, empty when absent.
-std::optional<std::string> read_bytes(const CString& path, bool& exists)
-{
-    exists = false;
-    CFile file;
-    CFileException error;
-    if (!file.Open(path, CFile::modeRead | CFile::shareDenyNone, &error))
-        return error.m_cause == CFileException::fileNotFound ? std::optional<std::string>(std::string()) : std::nullopt;
-    exists = true;
-    try {
-        std::string bytes;
-        char chunk[8192];
-        for (UINT n; (n = file.Read(chunk, sizeof chunk)) > 0;)
-            bytes.append(chunk, n);
-        return bytes;
-    } catch (const CFileException&) {
-        return std::nullopt;
+// Lines plus the index every lookup goes through: the first header of each
+// section (by its folded name) and, in that section, the first line of each
+// key.
+class IndexedProfile final : public ParsedProfile {
+public:
+    explicit IndexedProfile(ProfileText text) : m_text(std::move(text))
+    {
+        std::unordered_map<std::u16string, size_t>* keys = nullptr;
+        for (size_t i = 0; i < m_text.lines.size(); ++i) {
+            const Line& line = m_text.lines[i];
+            if (line.kind == Line::section) {
+                const auto [at, added] = m_sections.try_emplace(fold_case(line.name.view()), m_keys.size());
+                if (added)
+                    m_keys.emplace_back();
+                // A later copy of a section is not where values are looked up.
+                keys = added ? &m_keys.back() : nullptr;
+            } else if (line.kind == Line::key && keys) {
+                keys->try_emplace(fold_case(line.name.view()), i);
+            }
+        }
     }
-}
+
+    const CString* value(const CString& section, const CString& key) const override
+    {
+        CString s = section;
+        CString k = key;
+        const auto found = m_sections.find(fold_case(s.Trim().view()));
+        if (found == m_sections.end())
+            return nullptr;
+        const auto& keys = m_keys[found->second];
+        const auto line = keys.find(fold_case(k.Trim().view()));
+        return line == keys.end() ? nullptr : &m_text.lines[line->second].value;
+    }
+
+    std::size_t line_count() const override { return m_text.lines.size(); }
+    const ProfileText& text() const { return m_text; }
+
+private:
+    ProfileText m_text;
+    std::unordered_map<std::u16string, size_t> m_sections;
+    std::vector<std::unordered_map<std::u16string, size_t>> m_keys;
+};
 
 Line classify(const CString& text)
 {
@@ -123,12 +154,154 @@ std::string serialise(const ProfileText& profile)
     return (profile.encoding == Encoding::utf8_with_mark ? "\xEF\xBB\xBF" : "") + utf16_to_utf8(text);
 }
 
-std::optional<ProfileText> load(const CString& path, bool& exists)
+enum class LoadStatus { read, absent, unreadable, too_large };
+
+// What a file was when it was parsed. A file changed in place within the
+// clock tick of its last change can keep its status: its bytes are kept and
+// compared until it is older than that.
+struct CachedProfile {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified{};
+    timespec changed{};
+    std::optional<std::string> bytes;  // while the status alone is not proof
+    std::shared_ptr<const IndexedProfile> parsed;
+};
+
+std::mutex& cache_mutex()
 {
-    const std::optional<std::string> bytes = read_bytes(path, exists);
-    if (!bytes)
+    static std::mutex m;
+    return m;
+}
+
+std::map<std::string, CachedProfile>& cache()
+{
+    static std::map<std::string, CachedProfile> c;
+    return c;
+}
+
+bool same_time(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
+
+bool same_status(const CachedProfile& c, const struct stat& st)
+{
+    return c.device == st.st_dev && c.inode == st.st_ino && c.size == st.st_size && same_time(c.modified, st.st_mtim) &&
+           same_time(c.changed, st.st_ctim);
+}
+
+// Written within the last seconds: another write in the same clock tick
+// would leave the same status. (A status whose time was set back still
+// differs from the one cached, by its change time.)
+bool recently_changed(const struct stat& st)
+{
+    const auto now = std::chrono::system_clock::now().time_since_epoch();
+    const auto changed = std::chrono::seconds(st.st_mtim.tv_sec) + std::chrono::nanoseconds(st.st_mtim.tv_nsec);
+    return now - changed < std::chrono::seconds(2);
+}
+
+std::shared_ptr<const IndexedProfile> parse_indexed(const std::string& bytes)
+{
+    return std::make_shared<const IndexedProfile>(parse(bytes));
+}
+
+// The parsed file, from the cache while the file is as it was. `status`
+// tells why there is none.
+std::shared_ptr<const IndexedProfile> load(const CString& path, LoadStatus& status)
+{
+    const std::string name = path.ToUtf8();
+    struct stat st {};
+    if (::stat(name.c_str(), &st) != 0) {
+        status = errno == ENOENT ? LoadStatus::absent : LoadStatus::unreadable;
+        if (status == LoadStatus::absent) {
+            std::lock_guard<std::mutex> lock(cache_mutex());
+            cache().erase(name);
+        }
+        return nullptr;
+    }
+    if (S_ISREG(st.st_mode) && static_cast<std::uint64_t>(st.st_size) > PROFILE_MAX_BYTES) {
+        status = LoadStatus::too_large;
+        return nullptr;
+    }
+    {
+        std::lock_guard<std::mutex> lock(cache_mutex());
+        const auto found = cache().find(name);
+        if (found != cache().end() && same_status(found->second, st) && !found->second.bytes) {
+            status = LoadStatus::read;
+            return found->second.parsed;
+        }
+    }
+    std::string bytes;
+    int error = 0;
+    if (!read_regular_file(name, bytes, error, PROFILE_MAX_BYTES)) {
+        status = error == EFBIG ? LoadStatus::too_large : error == ENOENT ? LoadStatus::absent : LoadStatus::unreadable;
+        return nullptr;
+    }
+    status = LoadStatus::read;
+    // The status after the read: what the bytes read belong to at the latest.
+    struct stat after {};
+    const bool known = ::stat(name.c_str(), &after) == 0 && S_ISREG(after.st_mode);
+    std::lock_guard<std::mutex> lock(cache_mutex());
+    auto& entries = cache();
+    const auto found = entries.find(name);
+    std::shared_ptr<const IndexedProfile> parsed;
+    if (found != entries.end() && found->second.bytes && *found->second.bytes == bytes)
+        parsed = found->second.parsed;
+    else
+        parsed = parse_indexed(bytes);
+    if (!known) {
+        entries.erase(name);
+        return parsed;
+    }
+    if (entries.size() >= 32 && found == entries.end())
+        entries.erase(entries.begin());
+    CachedProfile& entry = entries[name];
+    entry.device = after.st_dev;
+    entry.inode = after.st_ino;
+    entry.size = after.st_size;
+    entry.modified = after.st_mtim;
+    entry.changed = after.st_ctim;
+    entry.parsed = parsed;
+    if (recently_changed(after))
+        entry.bytes = std::move(bytes);
+    else
+        entry.bytes.reset();
+    return parsed;
+}
+
+// A file this program just put in place (a new file, renamed over the name):
+// its status is proof enough of its bytes.
+void remember_own_write(const CString& path, const std::string& bytes)
+{
+    const std::string name = path.ToUtf8();
+    struct stat st {};
+    std::lock_guard<std::mutex> lock(cache_mutex());
+    if (::stat(name.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        cache().erase(name);
+        return;
+    }
+    if (cache().size() >= 32 && !cache().count(name))
+        cache().erase(cache().begin());
+    CachedProfile& entry = cache()[name];
+    entry.device = st.st_dev;
+    entry.inode = st.st_ino;
+    entry.size = st.st_size;
+    entry.modified = st.st_mtim;
+    entry.changed = st.st_ctim;
+    entry.bytes.reset();
+    entry.parsed = parse_indexed(bytes);
+}
+
+// A copy of the file's lines to change; nullopt when it cannot be read (an
+// absent file gives no lines).
+std::optional<ProfileText> load_for_change(const CString& path)
+{
+    LoadStatus status = LoadStatus::read;
+    const std::shared_ptr<const IndexedProfile> parsed = load(path, status);
+    if (status == LoadStatus::absent)
+        return ProfileText{};
+    if (!parsed)
         return std::nullopt;
-    return parse(*bytes);
+    return parsed->text();
 }
 
 // Names in the file are read trimmed, so a name asked for or written is
@@ -184,21 +357,13 @@ CString GetPrivateProfileString(const char16_t* section, const char16_t* key, co
     CString result(default_value ? default_value : u"");
     result.TrimRight(u" \t");
     if (section && key) {
-        bool exists = false;
-        const std::optional<ProfileText> p = load(path, exists);
-        const size_t header = p ? find_section(*p, section) : std::string::npos;
-        if (header != std::string::npos) {
-            const size_t end = section_end(*p, header);
-            for (size_t i = header + 1; i < end; ++i) {
-                const Line& line = p->lines[i];
-                if (line.kind != Line::key || !same_name(line.name, key))
-                    continue;
-                result = line.value;
-                const int n = result.GetLength();
-                if (n >= 2 && (result[0] == u'"' || result[0] == u'\'') && result[n - 1] == result[0])
-                    result = result.Mid(1, n - 2);
-                break;
-            }
+        LoadStatus status = LoadStatus::read;
+        const std::shared_ptr<const IndexedProfile> p = load(path, status);
+        if (const CString* value = p ? p->value(CString(section), CString(key)) : nullptr) {
+            result = *value;
+            const int n = result.GetLength();
+            if (n >= 2 && (result[0] == u'"' || result[0] == u'\'') && result[n - 1] == result[0])
+                result = result.Mid(1, n - 2);
         }
     }
     if (result.GetLength() > size - 1)
@@ -250,8 +415,7 @@ bool WritePrivateProfileString(const char16_t* section, const char16_t* key, con
     const FileLock file_lock(lock_path_of(path));
     if (!file_lock.locked())
         return false;
-    bool exists = false;
-    std::optional<ProfileText> loaded = load(path, exists);
+    std::optional<ProfileText> loaded = load_for_change(path);
     if (!loaded)
         return false;
     ProfileText& p = *loaded;
@@ -302,52 +466,73 @@ bool WritePrivateProfileString(const char16_t* section, const char16_t* key, con
             p.lines.insert(p.lines.begin() + static_cast<std::ptrdiff_t>(insert_at), classify(key_name + u"=" + value_text));
     }
 
+    const std::string bytes = serialise(p);
     try {
-        atomic_write(path, serialise(p));
+        atomic_write(path, bytes);
     } catch (const CFileException&) {
         return false;
     }
+    remember_own_write(path, bytes);
     return true;
 }
 
 // Names match without regard to case; the first spelling met is kept.
-static void add_unique_name(std::vector<CString>& names, const CString& name)
-{
-    for (const CString& n : names)
-        if (n.CompareNoCase(name) == 0)
-            return;
-    names.push_back(name);
-}
+class UniqueNames {
+public:
+    void add(const CString& name)
+    {
+        if (m_seen.insert(fold_case(name.view())).second)
+            m_names.push_back(name);
+    }
+    std::vector<CString> take() { return std::move(m_names); }
+
+private:
+    std::unordered_set<std::u16string> m_seen;
+    std::vector<CString> m_names;
+};
 
 std::vector<CString> profile_section_names(const CString& path)
 {
-    std::vector<CString> names;
-    bool exists = false;
-    const std::optional<ProfileText> p = load(path, exists);
-    if (!p)
-        return names;
-    for (const Line& line : p->lines) {
+    UniqueNames names;
+    LoadStatus status = LoadStatus::read;
+    const std::shared_ptr<const IndexedProfile> parsed = load(path, status);
+    if (!parsed)
+        return {};
+    for (const Line& line : parsed->text().lines) {
         if (line.kind != Line::section)
             continue;
-        add_unique_name(names, line.name);
+        names.add(line.name);
     }
-    return names;
+    return names.take();
 }
 
 std::vector<CString> profile_key_names(const CString& section, const CString& path)
 {
-    std::vector<CString> names;
-    bool exists = false;
-    const std::optional<ProfileText> p = load(path, exists);
+    UniqueNames names;
+    LoadStatus status = LoadStatus::read;
+    const std::shared_ptr<const IndexedProfile> parsed = load(path, status);
+    const ProfileText* p = parsed ? &parsed->text() : nullptr;
     const size_t header = p ? find_section(*p, section) : std::string::npos;
     if (header == std::string::npos)
-        return names;
+        return {};
     const size_t end = section_end(*p, header);
     for (size_t i = header + 1; i < end; ++i) {
         const Line& line = p->lines[i];
         if (line.kind != Line::key)
             continue;
-        add_unique_name(names, line.name);
+        names.add(line.name);
     }
-    return names;
+    return names.take();
+}
+
+bool profile_too_large(const CString& path)
+{
+    struct stat st {};
+    return ::stat(path.ToUtf8().c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+           static_cast<std::uint64_t>(st.st_size) > PROFILE_MAX_BYTES;
+}
+
+std::shared_ptr<const ParsedProfile> ParsedProfile::parse(std::string_view bytes)
+{
+    return parse_indexed(std::string(bytes));
 }

@@ -10,10 +10,37 @@
 // rewritten whole through a temporary file: UTF-16LE files stay UTF-16LE
 // with their mark, every other file is written as UTF-8 (lossless, and what
 // the editors of the lab's administrators expect).
+//
+// A file is parsed once into an index of its sections and keys (time linear
+// in the file) and kept while it stays as it was; each lookup then costs no
+// more than a look at the file's status. A file larger than
+// PROFILE_MAX_BYTES is not read at all: every value is the default, and
+// nothing writes to it (the program tells the user, see profile_too_large).
 
 #include "platform/core/cstring.h"
 
+#include <cstddef>
+#include <memory>
+#include <string_view>
 #include <vector>
+
+// The largest settings file read: 1 MiB, far above any real one.
+inline constexpr std::size_t PROFILE_MAX_BYTES = std::size_t{1} << 20;
+
+// True when `path` is a file larger than PROFILE_MAX_BYTES (refused).
+bool profile_too_large(const CString& path);
+
+// The parsed form of one settings file, what every lookup uses.
+class ParsedProfile {
+public:
+    // Parses the bytes of a file (any size: the limit is the reader's).
+    static std::shared_ptr<const ParsedProfile> parse(std::string_view bytes);
+    virtual ~ParsedProfile() = default;
+    // The value as it stands in the file (trimmed, quotes kept) of the first
+    // `key` of the first `section`; null when absent.
+    virtual const CString* value(const CString& section, const CString& key) const = 0;
+    virtual std::size_t line_count() const = 0;
+};
 
 // The value, cut to size - 1 characters (the platform's buffer of `size`
 // characters); the default, without its trailing blanks, when the section,

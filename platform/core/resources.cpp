@@ -1,4 +1,5 @@
 #include "platform/core/resources.h"
+#include "platform/core/regular_file.h"
 
 #include <boost/property_tree/json_parser.hpp>
 
@@ -30,10 +31,11 @@ std::optional<int> parse_id(std::string_view text)
 
 std::string read_whole(const fs::path& file)
 {
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
+    std::string text;
+    int error = 0;
+    if (!read_regular_file(file.string(), text, error))
         throw ResourceError("cannot read " + file.string());
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return text;
 }
 
 void load_structured(const fs::path& file, std::map<int, boost::property_tree::ptree>& out)
@@ -248,8 +250,11 @@ std::vector<unsigned char> Resources::picture(std::string_view name) const
     const auto path = picture_path(name);
     if (!path)
         return {};
-    std::ifstream in(*path, std::ios::binary);
-    return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::string bytes;
+    int error = 0;
+    if (!read_regular_file(path->string(), bytes, error))
+        return {};
+    return std::vector<unsigned char>(bytes.begin(), bytes.end());
 }
 
 std::optional<fs::path> Resources::template_path(std::string_view relative) const

@@ -1,4 +1,5 @@
 #include "security/audit/audit_trail.h"
+#include "platform/core/regular_file.h"
 
 #include "platform/core/clock_time.h"
 #include "platform/core/file.h"
@@ -33,17 +34,11 @@ std::string os(const CString& chemin) { return chemin.ToUtf8(); }
 
 bool lit_octets(const std::string& chemin, std::string& octets)
 {
-    std::FILE* f = std::fopen(chemin.c_str(), "rb");
-    if (!f)
-        return false;
-    octets.clear();
-    char tampon[65536];
-    size_t lus;
-    while ((lus = std::fread(tampon, 1, sizeof tampon, f)) > 0)
-        octets.append(tampon, lus);
-    const bool ok = std::ferror(f) == 0;
-    std::fclose(f);
-    return ok;
+    int erreur = 0;
+    if (read_regular_file(chemin, octets, erreur))
+        return true;
+    errno = erreur;
+    return false;
 }
 
 // The file's text without its byte order mark, with CR LF read back as LF
@@ -124,8 +119,17 @@ bool ecrit_a(int fd, off_t position, const std::string& octets)
 
 // Writes a whole file under a temporary name in the same folder, then gives
 // it `cible`; with `remplace` false an existing file is never replaced.
-bool ecrit_fichier_entier(const std::string& cible, const std::string& octets, bool remplace)
+bool ecrit_fichier_entier(const std::string& nom, const std::string& octets, bool remplace)
 {
+    // Only a regular file is replaced (a link to one only in a folder that
+    // others cannot write to).
+    std::string cible = nom;
+    if (remplace) {
+        if (const int refus = check_replaceable(nom, cible)) {
+            errno = refus;
+            return false;
+        }
+    }
     std::string temporaire;
     const int fd = open_temporary_beside(cible, temporaire);
     if (fd < 0)
@@ -133,8 +137,12 @@ bool ecrit_fichier_entier(const std::string& cible, const std::string& octets, b
     (void)::fchmod(fd, 0660);
     bool ok = ecrit_tout(fd, octets) && ::fsync(fd) == 0;
     if (ok) {
-        if (remplace)
-            ok = ::rename(temporaire.c_str(), cible.c_str()) == 0;
+        if (remplace) {
+            const int refus = check_replace_target(cible);
+            ok = refus == 0 && ::rename(temporaire.c_str(), cible.c_str()) == 0;
+            if (refus)
+                errno = refus;
+        }
         else
             ok = ::link(temporaire.c_str(), cible.c_str()) == 0; // fails when cible exists
     }
@@ -233,7 +241,7 @@ bool ecrit_en_deux_temps(int fd, off_t position, const std::string& octets, int 
 
 bool ecrit_ajout_prevu(const std::string& chemin, const AjoutPrevu& ajout)
 {
-    const int fd = ::open(chemin.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0660);
+    const int fd = open_regular(chemin, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW, 0660);
     if (fd < 0)
         return false;
     bool ok = ecrit_en_deux_temps(fd, 0, texte_ajout_prevu(ajout), 1) && (::fdatasync(fd) == 0 || errno == EINVAL);
@@ -397,7 +405,7 @@ bool CAuditTrail::ecrit_ligne_audit_trail(const CString& nouvelle_empreinte, con
     }
     const std::string chemin = os(m_chemin_audit_trail);
     const bool existe = ::access(chemin.c_str(), F_OK) == 0;
-    const int fd = ::open(chemin.c_str(), existe ? O_RDWR | O_CLOEXEC : O_RDWR | O_CREAT | O_CLOEXEC, 0660);
+    const int fd = open_regular(chemin, existe ? O_RDWR : O_RDWR | O_CREAT, 0660);
     if (fd < 0)
         return echec(fd);
     if (!existe) {
@@ -454,7 +462,7 @@ void CAuditTrail::acheve_ajout_interrompu()
         return;
     AjoutPrevu ajout;
     const int fd = lit_ajout_prevu(texte, ajout)
-                       ? ::open(os(m_chemin_audit_trail).c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW)
+                       ? open_regular(os(m_chemin_audit_trail), O_RDWR | O_NOFOLLOW)
                        : -1;
     struct stat st {};
     if (fd >= 0 && ::fstat(fd, &st) == 0 && st.st_size >= ajout.debut) {

@@ -227,3 +227,46 @@ TEST_F(ProfileTest, NamesGivenWithBlanksReadBackWhatWasWritten)
 }
 
 }  // namespace
+
+// Above PROFILE_MAX_BYTES a file is not read: every value is its default,
+// every write fails, and the file keeps its bytes. At the limit it is read.
+TEST_F(ProfileTest, AFileOverTheSizeLimitIsNeitherReadNorWritten)
+{
+    const std::string debut = "[ColonyCounter]\r\nLanguage=FRA\r\n";
+    for (const size_t taille : {PROFILE_MAX_BYTES, PROFILE_MAX_BYTES + 1, 3 * PROFILE_MAX_BYTES}) {
+        SCOPED_TRACE(taille);
+        std::string texte = debut + std::string(taille - debut.size() - 2, ';') + "\r\n";
+        ASSERT_EQ(texte.size(), taille);
+        put(texte);
+        const bool lu = taille <= PROFILE_MAX_BYTES;
+        EXPECT_EQ(profile_too_large(ini), !lu);
+        EXPECT_EQ(get(u"ColonyCounter", u"Language"), lu ? CString(u"FRA") : CString(u"DEF"));
+        EXPECT_EQ(profile_section_names(ini).size(), lu ? 1u : 0u);
+        EXPECT_EQ(WritePrivateProfileString(u"ColonyCounter", u"Language", u"ENU", ini), lu);
+        if (!lu) {
+            EXPECT_EQ(bytes(), texte);
+        }
+    }
+}
+
+// A file changed in place, at once and to the same length, is read again:
+// the parsed file kept between lookups never hides a change.
+TEST_F(ProfileTest, AChangeInPlaceIsSeenByTheNextLookup)
+{
+    for (const char* valeur : {"1", "2", "3", "4"}) {
+        put(std::string("[S]\r\nK=") + valeur + "\r\n");
+        EXPECT_EQ(get(u"S", u"K"), CString::FromUtf8(valeur));
+        EXPECT_EQ(get(u"s", u"k"), CString::FromUtf8(valeur));
+    }
+}
+
+// Lookups through the index keep the rules of the first section and key of
+// a name, whatever their case: later copies are not looked at.
+TEST_F(ProfileTest, TheFirstSectionAndKeyOfANameAnswer)
+{
+    put("[A]\r\nk=1\r\nK=2\r\n[b]\r\nx=3\r\n[a]\r\nk=4\r\nonly=5\r\n[\xc3\x89t\xc3\xa9]\r\nCl\xc3\xa9=6\r\n");
+    EXPECT_EQ(get(u"a", u"K"), CString(u"1"));
+    EXPECT_EQ(get(u"A", u"only"), CString(u"DEF"));
+    EXPECT_EQ(get(u"B", u"X"), CString(u"3"));
+    EXPECT_EQ(get(u"\u00e9T\u00c9", u"CL\u00c9"), CString(u"6"));
+}

@@ -1,0 +1,59 @@
+#pragma once
+// The one rule for files that come from outside the program (settings,
+// parameter sets, accounts, the audit trail, sessions, pictures, wisdom...):
+// only a regular file is read, written or replaced.
+//
+// - A name that is a folder is refused with EISDIR; a device, a pipe or a
+//   socket with ENXIO; a link is followed only to a regular file (a dangling
+//   link is refused with ENOENT rather than creating its target).
+// - In a folder other users can write to, a link at the name is refused
+//   (EACCES): anyone there could have planted it.
+// - Nothing blocks on opening: the name is checked first, then opened
+//   without waiting (O_NONBLOCK) and checked again on the descriptor, which
+//   only then waits as usual.
+// - A file the program could not read whole (a damaged session) is
+//   protected for the rest of the run: nothing opens it for writing or
+//   replaces it (EACCES) until it is read whole again.
+//
+// CFile, atomic_write and open_for_append go through these functions; so
+// does every reader that takes a path from outside.
+
+#include "platform/core/cstring.h"
+
+#include <cstddef>
+#include <limits>
+#include <string>
+
+#include <sys/types.h>
+
+// The folder part of a path ("." for a bare name).
+std::string folder_of_path(const std::string& path);
+
+// A folder other users may write to (group- or world-writable).
+bool folder_writable_by_others(const std::string& folder);
+
+// open(2) under the rule: `flags` as for open (O_TRUNC is applied only once
+// the file is known to be regular). -1 with errno on refusal or failure.
+int open_regular(const std::string& path, int flags, mode_t mode = 0666);
+
+// Checks a name that is about to be replaced (a temporary renamed over it):
+// 0 when it is absent or a regular file (through a link allowed by the
+// rule), else the errno of the refusal. `target` gets the file that the
+// rename must replace (the link's target, resolved).
+int check_replaceable(const std::string& path, std::string& target);
+
+// The same check, on a target already resolved, just before the rename:
+// 0 when absent or a regular file.
+int check_replace_target(const std::string& target);
+
+// Reads a whole file under the rule. False with the errno in `os_error`
+// (EFBIG when the file is longer than `limit`).
+bool read_regular_file(const CString& path, std::string& bytes, int& os_error,
+                       std::size_t limit = std::numeric_limits<std::size_t>::max());
+bool read_regular_file(const std::string& path, std::string& bytes, int& os_error,
+                       std::size_t limit = std::numeric_limits<std::size_t>::max());
+
+// Files that could not be read whole: never written over in this run.
+void protect_unread_file(const CString& path);
+void release_unread_file(const CString& path);
+bool unread_file_protected(const std::string& path);

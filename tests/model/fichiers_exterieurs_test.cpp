@@ -1,0 +1,202 @@
+// Names that are not regular files where the program keeps its files: the
+// wisdom, a settings file, the parameter sets, the accounts, the audit trail
+// and a session. Each is read and written through the program's own routes;
+// nothing but a regular file is read or replaced, and nothing blocks.
+
+#include "analysis/fourier/plans_fftw.h"
+#include "model/compteur/session_compteur.h"
+#include "model/reglages/liste_parametre.h"
+#include "platform/core/archive.h"
+#include "platform/core/file.h"
+#include "platform/core/profile.h"
+#include "security/audit/audit_trail.h"
+#include "security/comptes/compte_utilisateur.h"
+#include "tests/model/compteur/sessions_test_outils.h"
+#include "tests/support/fake_services.h"
+#include "tests/support/files.h"
+#include "tests/support/outside_files.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class HoteTrail final : public AuditTrailHost {
+public:
+    bool fenetre_principale_existe() const override { return false; }
+    void demande_fermeture() override {}
+    void ferme_ecran_accueil() override {}
+};
+
+// What a route did with the name: read something from it, and whether a
+// write through it reported success.
+struct Effet {
+    bool lu = false;
+    bool ecrit = false;
+};
+
+struct Route {
+    const char* nom;
+    const char* fichier;  // the name the program uses
+    std::function<Effet(const fs::path&)> parcours;
+};
+
+const std::string k_contenu = "[ColonyCounter]\r\nLanguage=FRA\r\n";
+
+std::vector<Route> routes()
+{
+    return {
+        {"wisdom", "wisdom.dat",
+         [](const fs::path& p) {
+             // The start-up reads it, and replaces it when damaged; a count
+             // writes it again.
+             Effet e;
+             e.lu = importe_wisdom_fftw(from_fs_path(p));
+             exporte_wisdom_fftw(from_fs_path(p));
+             e.ecrit = fs::is_regular_file(p) && read_file(p) != k_contenu;
+             return e;
+         }},
+        {"settings", "ZENT_VELMORANTICS.INI",
+         [](const fs::path& p) {
+             Effet e;
+             const CString chemin = from_fs_path(p);
+             e.lu = GetPrivateProfileString(u"ColonyCounter", u"Language", u"ENU", chemin) == u"FRA";
+             e.ecrit = WritePrivateProfileString(u"ColonyCounter", u"Counter session", u"1", chemin);
+             return e;
+         }},
+        {"parameter sets", "parameters_V6.dat",
+         [](const fs::path& p) {
+             Effet e;
+             Cliste_parametre liste;
+             try {
+                 CFile f(from_fs_path(p), CFile::modeRead | CFile::shareDenyWrite);
+                 CArchive ar(&f, CArchive::load);
+                 e.lu = liste.serialise(ar, true);
+             } catch (const CException&) {
+             }
+             try {
+                 auto set = std::make_unique<Cparametre>();
+                 set->m_nom = u"Lab TSA";
+                 liste.ajoute(std::move(set));
+                 CFile f(from_fs_path(p), CFile::modeCreate | CFile::modeReadWrite);
+                 CArchive ar(&f, CArchive::store);
+                 liste.serialise(ar, true);
+                 ar.Close();
+                 f.Close();
+                 e.ecrit = true;
+             } catch (const CException&) {
+             }
+             return e;
+         }},
+        {"accounts", "zent_user_account.lock",
+         [](const fs::path& p) {
+             Effet e;
+             CComptesUtilisateurs comptes(from_fs_path(p));
+             e.lu = comptes.charge_comptes_utilisateurs();
+             e.ecrit = comptes.enregistre_comptes_utilisateurs();
+             return e;
+         }},
+        {"audit trail", "zent_audit_trail.log",
+         [](const fs::path& p) {
+             Effet e;
+             HoteTrail hote;
+             CAuditTrail trail(from_fs_path(p.parent_path()), from_fs_path(p.parent_path() / "svg_at_vel.zip"), hote);
+             FileTime quand;
+             e.lu = trail.trouve_audit_trail(quand) && !trail.lit_hash_audit_trail(from_fs_path(p)).IsEmpty();
+             e.ecrit = trail.cree_audit_trail();
+             const CString empreinte = trail.lit_hash_audit_trail(from_fs_path(p));
+             e.ecrit = trail.ecrit_ligne_audit_trail(empreinte, empreinte, u"entry\r\n") || e.ecrit;
+             return e;
+         }},
+        {"session", "session.sca",
+         [](const fs::path& p) {
+             Effet e;
+             CSession_compteur session;
+             session.m_vignettes = false;
+             try {
+                 CFile f(from_fs_path(p), CFile::modeRead | CFile::shareDenyWrite);
+                 CArchive ar(&f, CArchive::load);
+                 session.lit(ar, nullptr, 0);
+                 e.lu = true;
+             } catch (const CException&) {
+             }
+             cree_session(session);
+             session.ajoute_a_la_liste(echantillon_test(1, {}));
+             try {
+                 session.enregistre(from_fs_path(p), u"Set B", 0);
+                 e.ecrit = true;
+             } catch (const CException&) {
+             }
+             session.ajoute_a_la_liste(echantillon_test(2, {}));
+             e.ecrit = session.ajoute_dernier_echantillon(from_fs_path(p)) || e.ecrit;
+             return e;
+         }},
+    };
+}
+
+} // namespace
+
+// Every route over every kind of name: a regular file (or a link to one, in
+// the user's own folder) is read and written; anything else is neither read
+// nor replaced, stays what it was, and no route blocks on a pipe.
+TEST(FichiersExterieurs, OnlyRegularFilesAreReadOrReplacedAndNothingBlocks)
+{
+    RecordingUi ui;
+    for (const Route& route : routes()) {
+        std::vector<OutsideKind> genres = non_regular_kinds();
+        genres.insert(genres.begin(), OutsideKind::regular);
+        for (const OutsideKind genre : genres) {
+            TempFolder dossier;
+            fs::permissions(dossier.path(), fs::perms::owner_all, fs::perm_options::replace);
+            const fs::path nom = dossier.path() / route.fichier;
+            std::string pourquoi;
+            if (!make_outside_name(genre, nom, k_contenu, pourquoi)) {
+                std::cout << "[ SKIPPED  ] " << route.nom << " as a " << kind_name(genre) << ": " << pourquoi << "\n";
+                continue;
+            }
+            const fs::path cible = genre == OutsideKind::link_to_fifo ? fs::path(nom.string() + ".target") : nom;
+            Effet effet;
+            {
+                const PipeBlockBound borne({cible});
+                effet = route.parcours(nom);
+                EXPECT_FALSE(borne.fired()) << route.nom << " blocked on a " << kind_name(genre);
+            }
+            // The accounts' folder is made shared (group-writable) by their
+            // save: a link there is refused like any other name.
+            const bool partage = (fs::status(dossier.path()).permissions() & fs::perms::group_write) != fs::perms::none;
+            const bool reguliere =
+                genre == OutsideKind::regular || (genre == OutsideKind::link_to_regular && !partage);
+            if (reguliere) {
+                EXPECT_TRUE(effet.ecrit) << route.nom << " as a " << kind_name(genre);
+                EXPECT_TRUE(outside_name_intact(genre, nom)) << route.nom << " as a " << kind_name(genre);
+            } else {
+                EXPECT_FALSE(effet.lu) << route.nom << " read a " << kind_name(genre);
+                EXPECT_FALSE(effet.ecrit) << route.nom << " wrote a " << kind_name(genre);
+                EXPECT_TRUE(outside_name_intact(genre, nom)) << route.nom << " replaced a " << kind_name(genre);
+            }
+        }
+    }
+}
+
+// In a folder others can write to, a link at the name may have been
+// planted: not followed, even to a regular file, and the file it points at
+// keeps its bytes.
+TEST(FichiersExterieurs, ALinkInAFolderOthersWriteIsNeitherReadNorFollowed)
+{
+    RecordingUi ui;
+    for (const Route& route : routes()) {
+        TempFolder dossier;
+        fs::permissions(dossier.path(), fs::perms::owner_all | fs::perms::group_all, fs::perm_options::replace);
+        const fs::path nom = dossier.path() / route.fichier;
+        std::string pourquoi;
+        ASSERT_TRUE(make_outside_name(OutsideKind::link_to_regular, nom, k_contenu, pourquoi)) << pourquoi;
+        const Effet effet = route.parcours(nom);
+        EXPECT_FALSE(effet.lu) << route.nom;
+        EXPECT_FALSE(effet.ecrit) << route.nom;
+        EXPECT_TRUE(fs::is_symlink(nom)) << route.nom;
+        EXPECT_EQ(read_file(nom.string() + ".target"), k_contenu) << route.nom;
+    }
+}
