@@ -12,7 +12,9 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
+#include <QResizeEvent>
 #include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -143,52 +145,161 @@ bool scroll_when_too_large(QDialog* dialog)
     return true;
 }
 
-// A dialog that fits when it opens may grow past the screen later, when
-// it shows other controls (the next page of a wizard): once the controls
-// shown together are all in, it scrolls, or comes back within the screen.
-class FitWhenGrown final : public QObject {
+// The frame the window manager puts around `window`: the real one once it
+// framed the window, else the usual room of a title bar and borders.
+QRect frame_of(const QWidget* window)
+{
+    // The platform window knows the frame as soon as the window manager
+    // sets it; the widget's own copy may lag.
+    const QRect frame = window->windowHandle() ? window->windowHandle()->frameGeometry() : window->frameGeometry();
+    if (frame != window->geometry())
+        return frame;
+    const QRect g = window->geometry();
+    return g.adjusted(-k_frame_width / 2, -(k_frame_height - k_frame_width / 2), k_frame_width / 2, k_frame_width / 2);
+}
+
+// Sizes a dialog to its content within the screen and keeps its frame on
+// the screen, whenever it shows, its content changes (a wizard's next page,
+// more rows) or it is resized: a dialog that fits when it opens may grow
+// past the screen later, or shrink and keep the place of its larger size.
+class FitOnScreen final : public QObject {
 public:
-    explicit FitWhenGrown(QDialog* dialog) : QObject(dialog), m_dialog(dialog) {}
+    explicit FitOnScreen(QDialog* dialog) : QObject(dialog), m_dialog(dialog) {}
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override
     {
-        if (watched != m_dialog || m_pending || (e->type() != QEvent::Resize && e->type() != QEvent::LayoutRequest))
+        if (watched != m_dialog)
             return false;
-        const QSize room = dialog_room(m_dialog);
-        const QSize now = m_dialog->size().expandedTo(m_dialog->minimumSize());
-        if (now.width() <= room.width() && now.height() <= room.height())
-            return false;
-        m_pending = true;
-        QTimer::singleShot(0, this, [this] {
-            m_pending = false;
-            if (scroll_when_too_large(m_dialog)) {
-                m_dialog->removeEventFilter(this);
-                deleteLater();
-                return;
+        switch (e->type()) {
+        case QEvent::LayoutRequest:
+            m_content_changed = true;
+            schedule();
+            break;
+        case QEvent::Resize:
+            // A size the program or the user gave: the dialog keeps at
+            // least that one when its content changes later.
+            if (!m_fitting && !m_content_changed && !(m_dialog->windowState() & Qt::WindowMaximized))
+                m_base = static_cast<QResizeEvent*>(e)->size();
+            schedule();
+            break;
+        case QEvent::WindowStateChange:
+            // Back from maximised: where and as large as it was before (the
+            // window manager may keep neither, and reports its frame late).
+            if ((static_cast<QWindowStateChangeEvent*>(e)->oldState() & Qt::WindowMaximized) &&
+                !(m_dialog->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)) &&
+                m_normal.isValid())
+                QTimer::singleShot(0, this, [this] {
+                    if (!(m_dialog->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)))
+                        m_dialog->setGeometry(m_normal);
+                });
+            schedule();
+            break;
+        case QEvent::Show:
+            schedule();
+            break;
+        case QEvent::Move:
+            // The window manager framed and placed the window.
+            if (!m_framed && frame_of(m_dialog) != m_dialog->geometry() && m_dialog->windowHandle() &&
+                m_dialog->windowHandle()->frameMargins() != QMargins()) {
+                m_framed = true;
+                schedule();
             }
-            // Its controls fit: the window grew while they changed (shown
-            // before the others were hidden) and comes back within the screen.
-            const QSize room = dialog_room(m_dialog);
-            const QSize needed = m_dialog->sizeHint().expandedTo(m_dialog->minimumSizeHint());
-            m_dialog->resize(m_dialog->size().boundedTo(room).expandedTo(needed));
-        });
+            break;
+        case QEvent::Hide:
+            m_framed = false;
+            break;
+        default:
+            break;
+        }
         return false;
     }
 
 private:
+    void schedule()
+    {
+        if (m_pending)
+            return;
+        m_pending = true;
+        QTimer::singleShot(0, this, [this] {
+            m_pending = false;
+            fit();
+        });
+    }
+    void fit()
+    {
+        QDialog* d = m_dialog;
+        const Qt::WindowStates state = d->windowState();
+        if (!d->isVisible() || (state & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)))
+            return;
+        const bool content_changed = m_content_changed;
+        m_content_changed = false;
+        const QSize room = dialog_room(d);
+        QSize needed = d->sizeHint().expandedTo(d->minimumSizeHint());
+        if (!d->property("fit_scrolled").toBool() &&
+            (needed.width() > room.width() || needed.height() > room.height())) {
+            if (scroll_when_too_large(d)) {
+                d->setProperty("fit_scrolled", true);
+                needed = d->size();
+            }
+        }
+        // Its content's size when that changed (a page shown, the other
+        // hidden), never below the size it was given; within the screen.
+        const bool to_content = content_changed && needed != m_last_needed && !d->property("fit_scrolled").toBool();
+        const QSize wanted = (to_content ? needed.expandedTo(m_base) : d->size()).boundedTo(room);
+        m_last_needed = needed;
+        m_fitting = true;
+        if (wanted != d->size())
+            d->resize(wanted);
+        keep_on_screen(d);
+        m_fitting = false;
+        if (d->windowHandle() && d->windowHandle()->frameMargins() != QMargins())
+            m_normal = QRect(d->windowHandle()->position(), d->size());
+    }
+
     QDialog* m_dialog;
+    QSize m_last_needed;
+    QSize m_base;
+    // Where it was last, framed, neither maximised nor minimised.
+    QRect m_normal;
+    bool m_fitting = false;
     bool m_pending = false;
+    bool m_content_changed = false;
+    bool m_framed = false;
 };
 
 } // namespace
 
+void keep_on_screen(QWidget* window)
+{
+    if (!window || !window->isWindow() ||
+        (window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)))
+        return;
+    const QRect area = dialog_area(window);
+    const QRect frame = frame_of(window);
+    const int x = std::clamp(frame.left(), area.left(), std::max(area.left(), area.right() + 1 - frame.width()));
+    const int y = std::clamp(frame.top(), area.top(), std::max(area.top(), area.bottom() + 1 - frame.height()));
+    if (x == frame.left() && y == frame.top())
+        return;
+    // The client moves by what the frame must: the frame's margins are
+    // the window manager's, whatever it reported last.
+    const QPoint by(x - frame.left(), y - frame.top());
+    if (QWindow* handle = window->windowHandle(); handle && window->isVisible())
+        handle->setPosition(handle->position() + by);
+    else
+        window->move(window->pos() + by);
+}
+
 void fit_to_screen(QDialog* dialog)
 {
-    if (!dialog || scroll_when_too_large(dialog) || !dialog->layout() || dialog->property("fit_watched").toBool())
+    if (!dialog)
+        return;
+    if (scroll_when_too_large(dialog))
+        dialog->setProperty("fit_scrolled", true);
+    if (dialog->property("fit_watched").toBool())
         return;
     dialog->setProperty("fit_watched", true);
-    dialog->installEventFilter(new FitWhenGrown(dialog));
+    dialog->installEventFilter(new FitOnScreen(dialog));
 }
 
 ModalHost& modal_host() { return g_host ? *g_host : g_qt_host; }
