@@ -177,10 +177,6 @@ protected:
             schedule();
             break;
         case QEvent::Resize:
-            // A size the program or the user gave: the dialog keeps at
-            // least that one when its content changes later.
-            if (!m_fitting && !m_content_changed && !(m_dialog->windowState() & Qt::WindowMaximized))
-                m_base = static_cast<QResizeEvent*>(e)->size();
             schedule();
             break;
         case QEvent::WindowStateChange:
@@ -196,6 +192,11 @@ protected:
             schedule();
             break;
         case QEvent::Show:
+            // The size the program gave it when that is not its content's:
+            // never less later.
+            if (!m_shown && m_dialog->size() != m_dialog->sizeHint().expandedTo(m_dialog->minimumSizeHint()))
+                m_base = m_dialog->size();
+            m_shown = true;
             schedule();
             break;
         case QEvent::Move:
@@ -243,26 +244,37 @@ private:
                 needed = d->size();
             }
         }
-        // Its content's size when that changed (a page shown, the other
-        // hidden), never below the size it was given; within the screen.
-        const bool to_content = content_changed && needed != m_last_needed && !d->property("fit_scrolled").toBool();
+        // Its content's size (never below the size it opened with) when
+        // that changed (a page shown, the other hidden) or when it is larger
+        // than the screen (grown while the content changed, the window
+        // manager's late echoes of that); else the size the user gave it.
+        const bool too_large = d->width() > room.width() || d->height() > room.height();
+        const bool to_content = (too_large || content_changed) && !d->property("fit_scrolled").toBool();
         const QSize wanted = (to_content ? needed.expandedTo(m_base) : d->size()).boundedTo(room);
-        m_last_needed = needed;
-        m_fitting = true;
+        if (d->layout() && d->layout()->sizeConstraint() == QLayout::SetNoConstraint)
+            d->setMinimumSize(d->minimumSizeHint().boundedTo(room));
         if (wanted != d->size())
             d->resize(wanted);
         keep_on_screen(d);
-        m_fitting = false;
+        // A content change reaches the window's layout in steps (a group
+        // hides its rows, then its page shrinks): once more after them.
+        if (content_changed && m_passes > 0) {
+            --m_passes;
+            m_content_changed = true;
+            schedule();
+        } else if (!content_changed) {
+            m_passes = 2;
+        }
         if (d->windowHandle() && d->windowHandle()->frameMargins() != QMargins())
             m_normal = QRect(d->windowHandle()->position(), d->size());
     }
 
     QDialog* m_dialog;
-    QSize m_last_needed;
     QSize m_base;
+    bool m_shown = false;
+    int m_passes = 2;
     // Where it was last, framed, neither maximised nor minimised.
     QRect m_normal;
-    bool m_fitting = false;
     bool m_pending = false;
     bool m_content_changed = false;
     bool m_framed = false;
@@ -299,7 +311,14 @@ void fit_to_screen(QDialog* dialog)
     if (dialog->property("fit_watched").toBool())
         return;
     dialog->setProperty("fit_watched", true);
-    dialog->installEventFilter(new FitOnScreen(dialog));
+    // The window's size is this filter's: the layout no longer grows it on
+    // its own while a page changes (shown before the other is hidden),
+    // which the window manager would echo back late.
+    if (QLayout* layout = dialog->layout(); layout && layout->sizeConstraint() == QLayout::SetDefaultConstraint) {
+        dialog->setMinimumSize(dialog->minimumSizeHint().boundedTo(dialog_room(dialog)));
+        layout->setSizeConstraint(QLayout::SetNoConstraint);
+    }
+    if (!qEnvironmentVariableIsSet("ZENT_SANS_FIT")) dialog->installEventFilter(new FitOnScreen(dialog));
 }
 
 ModalHost& modal_host() { return g_host ? *g_host : g_qt_host; }

@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QPixmap>
 #include <QPushButton>
@@ -64,13 +65,13 @@ void arrete(pid_t& pid)
     pid = -1;
 }
 
-// The last lines of a child's output, for the skip message.
+// A child's output, for the skip message.
 std::string fin_journal(const fs::path& journal)
 {
     std::ifstream f(journal);
     std::string ligne, fin;
     while (std::getline(f, ligne))
-        fin = ligne;
+        fin += (fin.empty() ? "" : " | ") + ligne;
     return fin;
 }
 
@@ -138,7 +139,7 @@ bool gestionnaire_pret()
     sonde.show();
     const bool cadree =
         QTest::qWaitFor([&] { return sonde.windowHandle() && sonde.windowHandle()->isExposed() && cadre_de(&sonde) != sonde.geometry(); },
-                        20000);
+                        60000);
     sonde.hide();
     return cadree;
 }
@@ -220,6 +221,15 @@ std::vector<std::string> fautes_a_l_ecran(QWidget* fenetre)
     const std::string nom = (fenetre->objectName() + " \"" + fenetre->windowTitle() + "\"").toStdString();
     if (!zone.contains(cadre))
         fautes.push_back(nom + ": frame " + decrit(cadre) + " outside the available area " + decrit(zone));
+    // A dialog sized to its content: not much larger than what its
+    // controls ask for (a wizard's page left behind leaves no empty room).
+    if (qobject_cast<QDialog*>(fenetre) && !(fenetre->windowState() & Qt::WindowMaximized)) {
+        const QSize contenu = fenetre->sizeHint().expandedTo(fenetre->minimumSizeHint());
+        if (fenetre->height() > contenu.height() + 100 || fenetre->width() > contenu.width() + 100)
+            fautes.push_back(nom + ": " + std::to_string(fenetre->width()) + 'x' + std::to_string(fenetre->height()) +
+                             " for a content of " + std::to_string(contenu.width()) + 'x' +
+                             std::to_string(contenu.height()));
+    }
     for (QAbstractButton* b : fenetre->findChildren<QAbstractButton*>()) {
         if (!b->isVisibleTo(fenetre) || !bouton_de_dialogue(b))
             continue;
@@ -247,6 +257,9 @@ void photographie(QWidget* fenetre, const QString& nom)
     QScreen* ecran = fenetre->screen();
     ecran->grabWindow(0, cadre.x(), cadre.y(), cadre.width(), cadre.height())
         .save(dossier + "/" + nom + g_ecran.suffixe() + ".png");
+    // Where each picture was on the screen, one line each.
+    std::ofstream lignes((dossier + "/cadres" + g_ecran.suffixe() + ".txt").toStdString(), std::ios::app);
+    lignes << nom.toStdString() << ": " << decrit(cadre) << '\n';
 }
 
 int main(int argc, char** argv)

@@ -34,8 +34,9 @@ QRect cadre_de(const QWidget* fenetre);
 bool attend_fenetre_placee(QWidget* fenetre);
 
 // Every fault of `fenetre` as placed on the screen: its frame not wholly
-// inside the screen's available area, a dialog or default button (OK,
-// Cancel, Next, Previous, Save...) out of sight. One line each.
+// inside the screen's available area, a dialog much larger than its
+// content, a dialog or default button (OK, Cancel, Next, Previous, Save...)
+// out of sight. One line each.
 std::vector<std::string> fautes_a_l_ecran(QWidget* fenetre);
 
 // The screen's picture of the window's frame, to build/screenshots/ecran as
