@@ -7,6 +7,7 @@
 
 #include <QEvent>
 #include <QGuiApplication>
+#include <QLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
@@ -22,6 +23,8 @@ constexpr const char16_t* SECTION_COMPTEUR = u"ColonyCounter";
 constexpr const char16_t* SECTION_ANTIBIO = u"Antibio";
 constexpr int TAILLE_IMAGE_ANTIBIO = 517;
 constexpr int LARGEUR_MIN_VOLET = 40;
+// The results list's header and a few rows.
+constexpr int HAUTEUR_MIN_LISTE = 160;
 
 int profil(const char16_t* section, const char16_t* cle, int defaut)
 {
@@ -205,8 +208,22 @@ bool CMainCompteurFrame::OnCreateClient(CDocTemplate& tmpl, CDocument* document)
     m_externe->before_layout = [this] {
         if (!m_disposition_initiale)
             return;
-        m_externe->SetRowInfo(0, m_rangee_initiale, m_rangee_minimale);
-        m_interne->SetColumnInfo(0, m_rangee_initiale, 0);
+        // A frame shorter than the screen (restored) keeps a few rows of
+        // its results list in sight below the plate.
+        int rangee = m_rangee_initiale;
+        if (client() && client()->isVisible()) {
+            // The settings form keeps its width beside the plate.
+            const CWnd* reglages = m_interne->GetPane(0, 1);
+            const QLayout* disposition = reglages && reglages->widget() ? reglages->widget()->layout() : nullptr;
+            // Its block without the margins that place it in the pane.
+            const int formulaire = disposition ? disposition->minimumSize().width() - disposition->contentsMargins().left() -
+                                                     disposition->contentsMargins().right() + 20
+                                               : 0;
+            rangee = std::min({rangee, client()->height() - HAUTEUR_MIN_LISTE, client()->width() - formulaire - 8});
+            rangee = std::max(m_rangee_minimale, rangee);
+        }
+        m_externe->SetRowInfo(0, rangee, m_rangee_minimale);
+        m_interne->SetColumnInfo(0, rangee, 0);
     };
 
     m_interne->CreateView(0, 0, tmpl.make_view(), CSize(h, h), document);

@@ -90,11 +90,15 @@ function(zent_library name)
   target_link_libraries(${name} PUBLIC zent_options ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
 endfunction()
 
-# zent_tests(<name> [DEPS libs...]): one GoogleTest executable from every .cpp
-# of the current tests folder, registered with CTest test by test.
+# zent_tests(<name> [EXCLUDE regex] [DEPS libs...]): one GoogleTest executable
+# from every .cpp of the current tests folder (but for paths matching
+# EXCLUDE), registered with CTest test by test.
 function(zent_tests name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "EXCLUDE" "DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(ARG_EXCLUDE)
+    list(FILTER sources EXCLUDE REGEX "${ARG_EXCLUDE}")
+  endif()
   if(NOT sources)
     return()
   endif()

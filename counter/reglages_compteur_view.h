@@ -224,6 +224,7 @@ private:
     // Controls written by the view itself do not move the trackbars.
     bool m_ecriture_interne = false;
     int m_marges_haut_bas = 0;
+    void defile_sous_comptage();
     CDragDropComboBoxEx m_presets;
     CColorLab m_couleurs;
     std::map<int, int> m_images;

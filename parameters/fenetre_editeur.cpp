@@ -36,6 +36,7 @@ void FenetreEditeurParametres<Liste, Interface>::place(int x, int y)
     if (QDialog* d = dialog()) {
         d->move(x, y);
         d->show();
+        keep_on_screen(d);
     }
 }
 

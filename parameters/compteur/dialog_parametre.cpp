@@ -425,11 +425,7 @@ void CDialog_parametre::affiche_parametre()
     m_edition.calcule_eclairage_defaut();
     const int page = page_courante();
     const bool creation = m_edition.m_mode_creation;
-    // Colonies are picked on a counted image.
-    if (DocumentCompteurEditeur* doc = m_dehors.document_compteur_actif();
-        doc && !doc->image_comptee() && creation && page == PAGE_COULEUR)
-        if (VueReglagesCompteur* vue = doc->vue_reglages())
-            vue->compte_et_affiche();
+    compte_pour_couleurs(page);
     SetDlgItemText(IDOK, load_string(creation && page < nombre_pages() - 1 ? IDS_BOUTON_SUIVANT
                                                                            : IDS_BOUTON_ENREGISTRER));
     GetDlgItem(IDC_PRECEDENT)->ShowWindow(creation && page > 0 ? SW_SHOW : SW_HIDE);
@@ -441,6 +437,17 @@ void CDialog_parametre::affiche_parametre()
     GetDlgItem(IDOK)->EnableWindow(m_edition.enregistrable());
     affiche_milieux_disponibles();
     active_onglet_couleur();
+}
+
+// Colonies are picked on a counted image: in creation, the Color page
+// counts the image first.
+void CDialog_parametre::compte_pour_couleurs(int page)
+{
+    if (!m_edition.m_mode_creation || page != PAGE_COULEUR)
+        return;
+    if (DocumentCompteurEditeur* doc = m_dehors.document_compteur_actif(); doc && !doc->image_comptee())
+        if (VueReglagesCompteur* vue = doc->vue_reglages())
+            vue->compte_et_affiche();
 }
 
 void CDialog_parametre::affiche_ensemencement()
@@ -521,7 +528,11 @@ void CDialog_parametre::sur_enregistrer()
     if (!m_edition.enregistrable())
         return;
     if (m_edition.m_mode_creation && page_courante() < nombre_pages() - 1) {
-        m_onglets.SetCurSel(page_suivante(page_courante(), nombre_pages(), m_onglets.IsTabEnabled(PAGE_COULEUR)));
+        const int suivante = page_suivante(page_courante(), nombre_pages(), m_onglets.IsTabEnabled(PAGE_COULEUR));
+        // The count runs while the page the user left still shows: the
+        // Color page then shows at once, drawn whole.
+        compte_pour_couleurs(suivante);
+        m_onglets.SetCurSel(suivante);
         affiche_parametre();
         return;
     }

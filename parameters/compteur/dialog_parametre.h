@@ -115,6 +115,7 @@ private:
     void affiche_classe(int k, bool active);
     void affiche_sensibilite(bool edit, bool curseur);
     void detruit_choix_couleur();
+    void compte_pour_couleurs(int page);
     bool modele_k3() const;
     void affiche_affichage();
     void renomme_boutons_marqueur(int style);

@@ -12,7 +12,9 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
+#include <QResizeEvent>
 #include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -143,52 +145,180 @@ bool scroll_when_too_large(QDialog* dialog)
     return true;
 }
 
-// A dialog that fits when it opens may grow past the screen later, when
-// it shows other controls (the next page of a wizard): once the controls
-// shown together are all in, it scrolls, or comes back within the screen.
-class FitWhenGrown final : public QObject {
+// The frame the window manager puts around `window`: the real one once it
+// framed the window, else the usual room of a title bar and borders.
+QRect frame_of(const QWidget* window)
+{
+    // The platform window knows the frame as soon as the window manager
+    // sets it; the widget's own copy may lag.
+    const QRect frame = window->windowHandle() ? window->windowHandle()->frameGeometry() : window->frameGeometry();
+    if (frame != window->geometry())
+        return frame;
+    const QRect g = window->geometry();
+    return g.adjusted(-k_frame_width / 2, -(k_frame_height - k_frame_width / 2), k_frame_width / 2, k_frame_width / 2);
+}
+
+// Sizes a dialog to its content within the screen and keeps its frame on
+// the screen, whenever it shows, its content changes (a wizard's next page,
+// more rows) or it is resized: a dialog that fits when it opens may grow
+// past the screen later, or shrink and keep the place of its larger size.
+class FitOnScreen final : public QObject {
 public:
-    explicit FitWhenGrown(QDialog* dialog) : QObject(dialog), m_dialog(dialog) {}
+    explicit FitOnScreen(QDialog* dialog) : QObject(dialog), m_dialog(dialog) {}
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override
     {
-        if (watched != m_dialog || m_pending || (e->type() != QEvent::Resize && e->type() != QEvent::LayoutRequest))
+        if (watched != m_dialog)
             return false;
-        const QSize room = dialog_room(m_dialog);
-        const QSize now = m_dialog->size().expandedTo(m_dialog->minimumSize());
-        if (now.width() <= room.width() && now.height() <= room.height())
-            return false;
-        m_pending = true;
-        QTimer::singleShot(0, this, [this] {
-            m_pending = false;
-            if (scroll_when_too_large(m_dialog)) {
-                m_dialog->removeEventFilter(this);
-                deleteLater();
-                return;
+        switch (e->type()) {
+        case QEvent::LayoutRequest:
+            m_content_changed = true;
+            schedule();
+            break;
+        case QEvent::Resize:
+            schedule();
+            break;
+        case QEvent::WindowStateChange:
+            // Back from maximised: where and as large as it was before (the
+            // window manager may keep neither, and reports its frame late).
+            if ((static_cast<QWindowStateChangeEvent*>(e)->oldState() & Qt::WindowMaximized) &&
+                !(m_dialog->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)) &&
+                m_normal.isValid())
+                QTimer::singleShot(0, this, [this] {
+                    if (!(m_dialog->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)))
+                        m_dialog->setGeometry(m_normal);
+                });
+            schedule();
+            break;
+        case QEvent::Show:
+            // The size the program gave it when that is not its content's:
+            // never less later.
+            if (!m_shown && m_dialog->size() != m_dialog->sizeHint().expandedTo(m_dialog->minimumSizeHint()))
+                m_base = m_dialog->size();
+            m_shown = true;
+            schedule();
+            break;
+        case QEvent::Move:
+            // The window manager framed and placed the window.
+            if (!m_framed && frame_of(m_dialog) != m_dialog->geometry() && m_dialog->windowHandle() &&
+                m_dialog->windowHandle()->frameMargins() != QMargins()) {
+                m_framed = true;
+                schedule();
             }
-            // Its controls fit: the window grew while they changed (shown
-            // before the others were hidden) and comes back within the screen.
-            const QSize room = dialog_room(m_dialog);
-            const QSize needed = m_dialog->sizeHint().expandedTo(m_dialog->minimumSizeHint());
-            m_dialog->resize(m_dialog->size().boundedTo(room).expandedTo(needed));
-        });
+            break;
+        case QEvent::Hide:
+            m_framed = false;
+            break;
+        default:
+            break;
+        }
         return false;
     }
 
 private:
+    void schedule()
+    {
+        if (m_pending)
+            return;
+        m_pending = true;
+        QTimer::singleShot(0, this, [this] {
+            m_pending = false;
+            fit();
+        });
+    }
+    void fit()
+    {
+        QDialog* d = m_dialog;
+        const Qt::WindowStates state = d->windowState();
+        if (!d->isVisible() || (state & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)))
+            return;
+        const bool content_changed = m_content_changed;
+        m_content_changed = false;
+        const QSize room = dialog_room(d);
+        QSize needed = d->sizeHint().expandedTo(d->minimumSizeHint());
+        if (!d->property("fit_scrolled").toBool() &&
+            (needed.width() > room.width() || needed.height() > room.height())) {
+            if (scroll_when_too_large(d)) {
+                d->setProperty("fit_scrolled", true);
+                needed = d->size();
+            }
+        }
+        // Its content's size (never below the size it opened with) when
+        // that changed (a page shown, the other hidden) or when it is larger
+        // than the screen (grown while the content changed, the window
+        // manager's late echoes of that); else the size the user gave it.
+        const bool too_large = d->width() > room.width() || d->height() > room.height();
+        const bool to_content = (too_large || content_changed) && !d->property("fit_scrolled").toBool();
+        const QSize wanted = (to_content ? needed.expandedTo(m_base) : d->size()).boundedTo(room);
+        if (d->layout() && d->layout()->sizeConstraint() == QLayout::SetNoConstraint)
+            d->setMinimumSize(d->minimumSizeHint().boundedTo(room));
+        if (wanted != d->size())
+            d->resize(wanted);
+        keep_on_screen(d);
+        // A content change reaches the window's layout in steps (a group
+        // hides its rows, then its page shrinks): once more after them.
+        if (content_changed && m_passes > 0) {
+            --m_passes;
+            m_content_changed = true;
+            schedule();
+        } else if (!content_changed) {
+            m_passes = 2;
+        }
+        if (d->windowHandle() && d->windowHandle()->frameMargins() != QMargins())
+            m_normal = QRect(d->windowHandle()->position(), d->size());
+    }
+
     QDialog* m_dialog;
+    QSize m_base;
+    bool m_shown = false;
+    int m_passes = 2;
+    // Where it was last, framed, neither maximised nor minimised.
+    QRect m_normal;
     bool m_pending = false;
+    bool m_content_changed = false;
+    bool m_framed = false;
 };
 
 } // namespace
 
+void keep_on_screen(QWidget* window)
+{
+    if (!window || !window->isWindow() ||
+        (window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)))
+        return;
+    const QRect area = dialog_area(window);
+    const QRect frame = frame_of(window);
+    const int x = std::clamp(frame.left(), area.left(), std::max(area.left(), area.right() + 1 - frame.width()));
+    const int y = std::clamp(frame.top(), area.top(), std::max(area.top(), area.bottom() + 1 - frame.height()));
+    if (x == frame.left() && y == frame.top())
+        return;
+    // The client moves by what the frame must: the frame's margins are
+    // the window manager's, whatever it reported last.
+    const QPoint by(x - frame.left(), y - frame.top());
+    if (QWindow* handle = window->windowHandle(); handle && window->isVisible())
+        handle->setPosition(handle->position() + by);
+    else
+        window->move(window->pos() + by);
+}
+
 void fit_to_screen(QDialog* dialog)
 {
-    if (!dialog || scroll_when_too_large(dialog) || !dialog->layout() || dialog->property("fit_watched").toBool())
+    if (!dialog)
+        return;
+    if (scroll_when_too_large(dialog))
+        dialog->setProperty("fit_scrolled", true);
+    if (dialog->property("fit_watched").toBool())
         return;
     dialog->setProperty("fit_watched", true);
-    dialog->installEventFilter(new FitWhenGrown(dialog));
+    // The window's size is this filter's: the layout no longer grows it on
+    // its own while a page changes (shown before the other is hidden),
+    // which the window manager would echo back late.
+    if (QLayout* layout = dialog->layout(); layout && layout->sizeConstraint() == QLayout::SetDefaultConstraint) {
+        dialog->setMinimumSize(dialog->minimumSizeHint().boundedTo(dialog_room(dialog)));
+        layout->setSizeConstraint(QLayout::SetNoConstraint);
+    }
+    if (!qEnvironmentVariableIsSet("ZENT_SANS_FIT")) dialog->installEventFilter(new FitOnScreen(dialog));
 }
 
 ModalHost& modal_host() { return g_host ? *g_host : g_qt_host; }

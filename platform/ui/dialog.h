@@ -37,9 +37,14 @@ QRect available_area(const QWidget* window = nullptr);
 // The size a dialog's window may take on its screen: the available area
 // less the window manager's frame around it.
 QSize dialog_room(const QWidget* dialog);
-// A dialog taller or wider than that area: its controls scroll in what the
-// area leaves, its bottom buttons stay below them in sight.
+// Every dialog is shown through this: sized to its content but never beyond
+// that area (taller or wider, its controls scroll in what the area leaves,
+// its bottom buttons stay below them in sight), and after every change of
+// its size or content its frame is brought back inside the area.
 void fit_to_screen(QDialog* dialog);
+// Moves a top-level window so that its frame lies inside the available area
+// (a window larger than the area keeps its top left corner in it).
+void keep_on_screen(QWidget* window);
 
 // The program's main window (owner of dialogs without a parent); may be null.
 CWnd* AfxGetMainWnd();

@@ -9,6 +9,7 @@
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QTimer>
 #include <QScrollArea>
 #include <QSplitter>
 #include <QVBoxLayout>
@@ -426,7 +427,30 @@ protected:
         QMdiSubWindow::closeEvent(e);
     }
 
+    void changeEvent(QEvent* e) override
+    {
+        QMdiSubWindow::changeEvent(e);
+        if (e->type() == QEvent::WindowStateChange && !(windowState() & (Qt::WindowMaximized | Qt::WindowMinimized)))
+            QTimer::singleShot(0, this, [this] { keep_in_area(); });
+    }
+
 private:
+    // Restored, the window lies wholly in the main window's client: no
+    // larger than it, and moved back inside.
+    void keep_in_area()
+    {
+        QMdiArea* area = mdiArea();
+        if (!area || (windowState() & (Qt::WindowMaximized | Qt::WindowMinimized)))
+            return;
+        const QRect room = area->viewport()->rect();
+        QRect g = geometry();
+        g.setSize(g.size().boundedTo(room.size()).expandedTo(minimumSize().boundedTo(room.size())));
+        g.moveLeft(std::clamp(g.left(), room.left(), std::max(room.left(), room.right() + 1 - g.width())));
+        g.moveTop(std::clamp(g.top(), room.top(), std::max(room.top(), room.bottom() + 1 - g.height())));
+        if (g != geometry())
+            setGeometry(g);
+    }
+
     CMDIChildWnd* m_child;
 };
 
