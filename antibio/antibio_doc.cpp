@@ -3,6 +3,7 @@
 #include "antibio/image_antibio_view.h"
 #include "antibio/rapport_antibio_view.h"
 
+#include "model/reglages/camera_presente.h"
 #include "model/reglages/capture_video.h"
 #include "model/reglages/fichiers_parametres.h"
 #include "model/reglages/reglages_modes.h"
@@ -52,7 +53,9 @@ CAntibioDoc::CAntibioDoc(HoteAntibio& hote)
     on_command(ID_EMPREINTE_REGLES, [this] { OnEmpreinteRegles(); });
     enregistre_commandes();
     on_command(ID_TRAME_CAMERA, [this] { sur_image_camera(); });
-    on_update_command_ui(ID_AFFICHE_IMAGE_CAMERA, [this](CCmdUI& ui) { ui.Enable(m_image_camera_disponible); });
+    on_update_command_ui(ID_AFFICHE_IMAGE_CAMERA, [this](CCmdUI& ui) {
+        ui.Enable(m_image_camera_disponible && camera_presente(m_hote.reglages()));
+    });
     if (const CSimple_image_DIB* trame = camera().image_courante(); trame && !trame->est_vide()) {
         m_image_travail = std::make_unique<CSimple_image_DIB>(trame->largeur(), trame->hauteur(), 24);
         if (!camera().image_brute())
@@ -485,7 +488,8 @@ void CAntibioDoc::OnEmpreinteRegles()
         message_box(IDS_FICHIER_ABSENT, MB_OK | MB_ICONEXCLAMATION, {nom_de(choisis.front())});
         return;
     }
-    message_box(*md5, MB_OK);
+    // The file's name above its digest says which file the digest is of.
+    message_box(nom_de(choisis.front()) + u"\n" + *md5, MB_OK);
 }
 
 // ---- the mode's set-list notifications

@@ -220,15 +220,19 @@ void CImageAntibioView::sur_disques_modifies(const CNotif_disques& n)
     // zone values along to its new slot.
     suit_disques_deplaces(*e, origine_apres(e->m_disques, {}, n.disques, nombre), nombre);
     e->m_nombre_zones += n.changement == 0 ? 1 : -1;
-    for (int i = 0; i < nombre; ++i)
+    // The canvas flagged its slots by the antibiotics they held before it
+    // reordered them: each disc is interpreted by the antibiotic it took
+    // along, before the grid and the other views read the sample.
+    for (int i = 0; i < nombre; ++i) {
         e->m_disques[i] = n.disques[i];
+        e->m_disques[i].drapeaux[CImageAntibioWnd::F_INTERPRETE] = e->m_codes_antibiotiques[i].IsEmpty() ? 0 : 1;
+    }
     doc->SetModifiedFlag(true);
     ChangementDisques changement{n.changement, n.index};
     doc->UpdateAllViews(nullptr, MAJ_DISQUES, reinterpret_cast<CObject*>(&changement));
     // The canvas's labels follow their discs too.
     for (int i = 0; i < nombre; ++i) {
         const bool antibiotique = !e->m_codes_antibiotiques[i].IsEmpty();
-        e->m_disques[i].drapeaux[CImageAntibioWnd::F_INTERPRETE] = antibiotique ? 1 : 0;
         m_fenetre.definit_textes_zone(i, antibiotique ? e->m_codes_antibiotiques[i] : CString(), e->m_seuils_bas[i],
                                       e->m_seuils_haut[i], e->m_seuils_bas_2[i], e->m_seuils_haut_2[i],
                                       e->m_notes_regles[i], e->m_remarques[i]);

@@ -4,6 +4,7 @@
 #include "analysis/antibio/numerotation.h"
 #include "analysis/image/simple_image_dib.h"
 #include "model/antibio/interpretation_antibio.h"
+#include "model/antibio/placement_libelles.h"
 #include "antibio/textes_canevas.h"
 #include "model/reglages/com_zent.h"
 #include "platform/core/message_format.h"
@@ -615,7 +616,6 @@ void CImageAntibioWnd::dessine(CDC& dc, int S, bool image_seule, bool rapport)
         const double f = H;
         if (m_analyse) {
             dessine_legende(dc, S, rapport);
-            const double taille_police = 40 * f / 960 * s;
             for (int i = 0; i < m_nombre_antibiotiques; ++i) {
                 const CDisque_antibiotique& d = m_disques[i];
                 if (d.x == 0)
@@ -623,22 +623,9 @@ void CImageAntibioWnd::dessine(CDC& dc, int S, bool image_seule, bool rapport)
                 dessine_cercle(dc, d, m_rayon_disque, d.drapeaux[F_DEPLACE] != 0, PALETTE[C_DISQUE], s, pan);
                 const double rayon = d.rayon_zone == 0 ? m_rayon_disque : d.rayon_zone;
                 const bool edite = d.drapeaux[F_ZONE_EDITEE] != 0;
-                CString libelle;
-                if (d.drapeaux[F_INTERPRETE]) {
-                    dessine_cercle(dc, d, rayon, edite, couleur_categorie(d.categorie, d.rayon_zone), s, pan);
-                    libelle = m_codes[i];
-                } else {
-                    dessine_cercle(dc, d, rayon, edite, PALETTE[C_AUTRE], s, pan);
-                    libelle = CString::Formatted(u"%d", i + 1);
-                }
-                const double mm = H > 0 ? 2 * d.rayon_zone * m_champ / H : 0;
-                const CString diametre =
-                    CString::Formatted(appelle(m_environnement.etalon_carre) ? u"%.2f mm" : u"%.1f mm", mm);
-                const int lx = entier((d.x - 18 * f / 960) * s - pan.x);
-                dessine_texte_contour(dc, libelle, lx, entier((d.y - 85 * f / 960) * s - pan.y), taille_police,
-                                      PALETTE[C_DISQUE], PALETTE[C_CONTOUR]);
-                dessine_texte_contour(dc, diametre, lx, entier((d.y + 45 * f / 960) * s - pan.y), taille_police,
-                                      PALETTE[C_NS], PALETTE[C_SDD]);
+                const COLORREF anneau =
+                    d.drapeaux[F_INTERPRETE] ? couleur_categorie(d.categorie, d.rayon_zone) : PALETTE[C_AUTRE];
+                dessine_cercle(dc, d, rayon, edite, anneau, s, pan);
                 if (d.drapeaux[F_AJOUTE]) {
                     const CPen ancien = dc.SelectObject(CPen(PS_SOLID, 2, PALETTE[C_DISQUE]));
                     const int cx = entier(d.x * s - pan.x + 0.5), cy = entier(d.y * s - pan.y + 0.5);
@@ -649,6 +636,14 @@ void CImageAntibioWnd::dessine(CDC& dc, int S, bool image_seule, bool rapport)
                     dc.LineTo(cx, cy + r);
                     dc.SelectObject(ancien);
                 }
+            }
+            // The texts over every ring, none over another.
+            const double taille_police = 40 * f / 960 * s;
+            for (const TexteDisque& t : textes_disques(s, pan)) {
+                dessine_texte_contour(dc, t.libelle, entier(t.place_libelle.gauche), entier(t.place_libelle.haut),
+                                      taille_police, PALETTE[C_DISQUE], PALETTE[C_CONTOUR]);
+                dessine_texte_contour(dc, t.diametre, entier(t.place_diametre.gauche), entier(t.place_diametre.haut),
+                                      taille_police, PALETTE[C_NS], PALETTE[C_SDD]);
             }
         }
         int ajouts = 0, suppressions = 0;
@@ -692,6 +687,38 @@ void CImageAntibioWnd::dessine(CDC& dc, int S, bool image_seule, bool rapport)
         if (m_direct && appelle(m_environnement.attente_camera))
             m_sablier.dessine(dc);
     }
+}
+
+std::vector<CImageAntibioWnd::TexteDisque> CImageAntibioWnd::textes_disques(float s, CPoint pan) const
+{
+    const double f = m_hauteur_image;
+    const double taille_police = 40 * f / 960 * s;
+    std::vector<TexteDisque> textes;
+    TextesDisques preferes;
+    for (int i = 0; i < m_nombre_antibiotiques; ++i) {
+        const CDisque_antibiotique& d = m_disques[i];
+        if (d.x == 0)
+            continue;
+        TexteDisque t;
+        t.disque = i;
+        t.libelle = d.drapeaux[F_INTERPRETE] ? m_codes[i] : CString::Formatted(u"%d", i + 1);
+        const double mm = f > 0 ? 2 * d.rayon_zone * m_champ / f : 0;
+        t.diametre = CString::Formatted(appelle(m_environnement.etalon_carre) ? u"%.2f mm" : u"%.1f mm", mm);
+        // The code above the disc, the diameter below it, both from just
+        // left of its centre.
+        const double gauche = entier((d.x - 18 * f / 960) * s - pan.x);
+        const CSize l = taille_texte_contour(t.libelle, taille_police);
+        const CSize m = taille_texte_contour(t.diametre, taille_police);
+        preferes.libelles.push_back({gauche, double(entier((d.y - 85 * f / 960) * s - pan.y)), double(l.cx), double(l.cy)});
+        preferes.diametres.push_back({gauche, double(entier((d.y + 45 * f / 960) * s - pan.y)), double(m.cx), double(m.cy)});
+        textes.push_back(t);
+    }
+    const TextesDisques places = place_textes_disques(preferes, std::max(1.0, taille_police / 4), 12);
+    for (size_t k = 0; k < textes.size(); ++k) {
+        textes[k].place_libelle = places.libelles[k];
+        textes[k].place_diametre = places.diametres[k];
+    }
+    return textes;
 }
 
 // ---- editing

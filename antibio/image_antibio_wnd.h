@@ -8,6 +8,7 @@
 
 #include "analysis/antibio/disque_antibiotique.h"
 #include "controls/controles_sur_image.h"
+#include "model/antibio/placement_libelles.h"
 #include "model/mire.h"
 #include "model/parametre_antibio.h"
 #include "platform/ui/wnd.h"
@@ -17,6 +18,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class CCom_Zent;
 class CSimple_image_DIB;
@@ -118,6 +120,14 @@ public:
 
     // ---- drawing
     void dessine(CDC& dc, int cote, bool image_seule, bool rapport);
+    // The code (or number) and the diameter of every disc present, where the
+    // drawing at scale `s` and pan `pan` puts them (client pixels).
+    struct TexteDisque {
+        int disque = 0;
+        CString libelle, diametre;
+        RectangleTexte place_libelle, place_diametre;
+    };
+    std::vector<TexteDisque> textes_disques(float s, CPoint pan) const;
     // The colour of an interpreted ring.
     static COLORREF couleur_categorie(int categorie, double rayon_zone);
 

@@ -6,6 +6,8 @@
 #include <QFontMetrics>
 #include <QPainterPath>
 
+#include <cmath>
+
 namespace {
 
 QColor couleur_qt(COLORREF c, int alpha = 255) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c), alpha); }
@@ -32,6 +34,25 @@ void texte_simple(CDC& dc, const CString& texte, int x, int y, int hauteur, COLO
 
 } // namespace
 
+namespace {
+
+QFont police_contour(double taille)
+{
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(std::max(1, static_cast<int>(taille + 0.5)));
+    return font;
+}
+
+} // namespace
+
+CSize taille_texte_contour(const CString& texte, double taille)
+{
+    if (!(taille > 0))
+        return {0, 0};
+    const QFontMetricsF m(police_contour(taille));
+    return {static_cast<int>(std::ceil(m.horizontalAdvance(to_qt(texte)))), static_cast<int>(std::ceil(m.height()))};
+}
+
 void dessine_texte_contour(CDC& dc, const CString& texte, int x, int y, double taille, COLORREF remplissage,
                            COLORREF contour)
 {
@@ -43,8 +64,7 @@ void dessine_texte_contour(CDC& dc, const CString& texte, int x, int y, double t
     if (!(taille > 0))
         return;
     QPainter& p = *qdc->painter();
-    QFont font(QStringLiteral("Arial"));
-    font.setPixelSize(std::max(1, static_cast<int>(taille + 0.5)));
+    const QFont font = police_contour(taille);
     const QFontMetricsF m(font);
     QPainterPath chemin;
     chemin.addText(QPointF(x, y + m.ascent()), font, to_qt(texte));

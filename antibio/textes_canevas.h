@@ -10,6 +10,8 @@
 // filled with `remplissage` and outlined with a 1-pixel `contour`.
 void dessine_texte_contour(CDC& dc, const CString& texte, int x, int y, double taille, COLORREF remplissage,
                            COLORREF contour);
+// The width and height (pixels) that text takes.
+CSize taille_texte_contour(const CString& texte, double taille);
 
 // Bold "Verdana" of height `hauteur`; `point` is the text's left (right when
 // not `a_gauche`) and top; a white rounded box around it drawn with opacity

@@ -6,6 +6,7 @@
 #include "app/main_window.h"
 #include "app/zent_app.h"
 #include "accounts/commandes_comptes.h"
+#include "model/reglages/camera_presente.h"
 
 #include "platform/core/message_box.h"
 #include "platform/core/paths.h"
@@ -45,6 +46,7 @@ void CZentApp::enregistre_commandes()
     on_command(ID_TEST_MECANIQUE, [this] { OnTestMecanique(); });
     on_command(ID_MODE_MISE_A_JOUR, [this] { OnModeMiseAJour(); });
     on_command(ID_COMMANDE_CAMERA, [this] { OnCommandeCamera(); });
+    on_update_command_ui(ID_COMMANDE_CAMERA, [this](CCmdUI& ui) { ui.Enable(camera_presente(m_reglages)); });
     // Closing the program from the menu is the main window's close.
     on_command(ID_APP_EXIT, [this] { ferme_programme(); });
     // Keys of the documents' commands that reach the application when no

@@ -9,6 +9,7 @@
 #include "counter/rapport_compteur_view.h"
 #include "counter/reglages_compteur_view.h"
 #include "model/compteur/commandes_compteur.h"
+#include "model/reglages/camera_presente.h"
 #include "model/compteur/regles_reglages_compteur.h"
 #include "model/parametre.h"
 #include "model/reglages/capture_video.h"
@@ -58,8 +59,10 @@ std::vector<CString> libelles_classes(const Cparametre& parametre, int n)
 void CCompteurDoc::enregistre_commandes_menu()
 {
     on_command(ID_AFFICHE_IMAGE_CAMERA, [this] { OnAfficheImageCamera(); });
-    // Back to the camera makes sense only while an imported picture shows.
-    on_update_command_ui(ID_AFFICHE_IMAGE_CAMERA, [this](CCmdUI& ui) { ui.Enable(!m_image_camera); });
+    // Back to the camera makes sense only while an imported picture shows
+    // and there is a camera to go back to.
+    on_update_command_ui(ID_AFFICHE_IMAGE_CAMERA,
+                         [this](CCmdUI& ui) { ui.Enable(!m_image_camera && camera_presente(m_hote.reglages())); });
     for (UINT id : {UINT(ID_EXPORTER_EXCEL), UINT(ID_EXPORTER_PDF)})
         on_command(id, [this, id] { renvoie_au_rapport(id); });
     on_command(ID_EXPORTER_AUDIT_TRAIL, [this] {

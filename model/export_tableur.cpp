@@ -180,7 +180,7 @@ int encodage_csv(const CString& code_langue)
 {
     CString langue = code_langue;
     langue.MakeUpper();
-    return langue == u"FRA" || langue == u"ENU" || langue.IsEmpty() ? CTextFileBase::ANSI : CTextFileBase::UTF16_LE;
+    return langue == u"FRA" || langue == u"ENU" || langue.IsEmpty() ? CTextFileBase::UTF8 : CTextFileBase::UTF16_LE;
 }
 
 CString format_lecture_date(const Locale& locale)

@@ -32,8 +32,9 @@ CString libelle_operateur();
 // between double quotes, so the lines keep their columns.
 CString lignes_titre_csv(const TitreExportTableur& titre, const CString& separateur, const CString& moment);
 
-// The encoding of a CSV export (a CTextFileBase encoding): the ANSI code page
-// for "FRA", "ENU" or no language (any case), else UTF-16LE with its mark.
+// The encoding of a CSV export (a CTextFileBase encoding): UTF-8 with its mark
+// for "FRA", "ENU" or no language (any case), so that spreadsheets and UTF-8
+// readers both keep "N°" and "Ø"; else UTF-16LE with its mark.
 int encodage_csv(const CString& code_langue);
 
 // One cell of a workbook row.

@@ -2,7 +2,10 @@
 
 #include <xlsxwriter.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -54,6 +57,43 @@ CString coupe_texte(const CString& texte)
     if (dernier >= 0xD800 && dernier <= 0xDBFF)
         --n;
     return texte.Left(n);
+}
+
+// Characters a cell shows: the longest line of a text, a number as the
+// general format writes it (or its format's length), a date or time in its
+// format's full form ("12/31/2026", "23:59:59").
+int caracteres_affiches(const CClasseur::Cellule& c, const CString& format)
+{
+    if (c.genre == CClasseur::Cellule::Genre::texte) {
+        int plus_longue = 0, debut = 0;
+        for (int i = 0; i <= c.texte.GetLength(); ++i)
+            if (i == c.texte.GetLength() || c.texte[i] == u'\n') {
+                plus_longue = std::max(plus_longue, i - debut);
+                debut = i + 1;
+            }
+        return plus_longue;
+    }
+    if (c.genre == CClasseur::Cellule::Genre::date)
+        return format == CClasseur::format_heure ? 8 : 10;
+    char tampon[32];
+    const int n = std::snprintf(tampon, sizeof tampon, "%.10g", c.nombre);
+    return std::max(n, format.GetLength());
+}
+
+// Column widths, in characters of the default font, from what the columns
+// show: no narrower than a spreadsheet's default, no wider than a screen
+// reads comfortably; a margin of two characters.
+std::map<int, double> largeurs_colonnes(const std::map<std::pair<int, int>, CClasseur::Cellule>& cellules,
+                                        const std::function<CString(int, int)>& format)
+{
+    constexpr double defaut = 8.43, maximum = 60;
+    std::map<int, double> largeurs;
+    for (const auto& [position, c] : cellules) {
+        const double l = std::min(maximum, caracteres_affiches(c, format(position.first, position.second)) + 2.0);
+        if (l > defaut && l > largeurs[position.second])
+            largeurs[position.second] = l;
+    }
+    return largeurs;
 }
 
 struct FermeClasseur {
@@ -152,6 +192,14 @@ bool CClasseur::ecrit_xlsx(const std::string& chemin, const std::string& dossier
     if (!feuille) {
         erreur = CString(lxw_strerror(LXW_ERROR_MEMORY_MALLOC_FAILED));
         return false;
+    }
+    for (const auto& [colonne, largeur] :
+         largeurs_colonnes(m_cellules, [this](int l, int k) { return format_effectif(l, k); })) {
+        const auto k = static_cast<lxw_col_t>(colonne);
+        if (const lxw_error e = worksheet_set_column(feuille, k, k, largeur, nullptr); e != LXW_NO_ERROR) {
+            erreur = CString(lxw_strerror(e));
+            return false;
+        }
     }
     std::map<CString, lxw_format*> formats;
     for (const auto& [position, c] : m_cellules) {

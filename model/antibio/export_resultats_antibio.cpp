@@ -13,7 +13,7 @@ namespace {
 bool colonne_nombre(const TableResultatsAntibio& t, int c)
 {
     if (t.mode == MODE_MULTILIGNES)
-        return c == COL_DIAMETRE;
+        return c == COL_DIAMETRE || c == COL_RETENU;
     return t.mode == MODE_DETAILS && c >= 3 && c % 3 == 0 && c <= t.nombre_colonnes - NB_COLONNES_FIN_ANTIBIO;
 }
 
@@ -69,8 +69,6 @@ CelluleClasseur cellule_classeur_antibio(const TableResultatsAntibio& t, int lig
             return {CelluleClasseur::nombre, {}, v};
         return {CelluleClasseur::texte, texte, 0};
     }
-    if (colonne_plage(t, c))
-        return {CelluleClasseur::texte, texte + u".", 0};
     if (c == t.colonne_date())
         return {CelluleClasseur::date, {}, lit_date_tableur(texte, format_date).value_or(0.0)};
     if (c == t.colonne_heure())

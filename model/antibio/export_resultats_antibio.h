@@ -1,8 +1,8 @@
 #pragma once
 // The inhibition-zone grid as the session exports write it: the columns they
 // take (shown ones, in display order), its CSV lines, and each cell as a
-// workbook value (diameters as numbers, dates and times as values, the
-// breakpoint and range texts with their ".", every other text a text).
+// workbook value (diameters, calculated and retained, as numbers, dates and
+// times as values, every other text, the breakpoints too, a text as shown).
 
 #include "model/antibio/table_resultats_antibio.h"
 

@@ -82,6 +82,8 @@ std::vector<int> reinterprete_zones_disques(CEchantillon_antibio& e, int antibio
             continue;
         }
         applique_regle(e, z, regles[static_cast<size_t>(k - 1)]);
+        // The grid shows a zone as interpreted by this flag.
+        e.m_disques[z].drapeaux[0] = 1;
         applique(e, z, interprete_zone(d, seuils(e, z), norme_document, VarianteInterpretation::rapport, false,
                                        e.m_parametre.m_norme));
         codes[static_cast<size_t>(z)] = e.m_disques[z].categorie;

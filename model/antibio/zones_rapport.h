@@ -33,8 +33,8 @@ void efface_zone(CEchantillon_antibio& e, int z);
 // Discs were added or removed (hint 12): for every zone below `antibiotiques`
 // (the document's current set's count) the radius in mm is stored again and
 // the zone takes its rule's values from `regles` by the row the sample's set
-// keeps, and is re-interpreted under `norme_document`; a zone without a row
-// gets code -1. The new codes, by zone.
+// keeps, is re-interpreted under `norme_document` and flagged interpreted; a
+// zone without a row gets code -1. The new codes, by zone.
 std::vector<int> reinterprete_zones_disques(CEchantillon_antibio& e, int antibiotiques, int norme_document,
                                             const std::vector<CRegle_antibiotique>& regles);
 

@@ -411,6 +411,45 @@ void CSplitterWnd::columns_dragged(QSplitter* row)
 
 // ---- CMDIChildWnd ----
 
+namespace {
+
+// The main window's title names the maximised child's caption: "<title> -
+// [<caption>]". The window toolkit writes it when a child is maximised, but a
+// child closed after another took its place puts back the title of its own
+// time; so the title is written again from the children present whenever one
+// comes, goes, changes its caption or its state.
+void refresh_main_title(QMdiArea* area)
+{
+    QWidget* window = area ? area->window() : nullptr;
+    if (!window)
+        return;
+    const QList<QMdiSubWindow*> subs = area->subWindowList();
+    // The main window's own title: without any child's caption after it.
+    QString title = window->windowTitle();
+    for (bool stripped = true; stripped;) {
+        stripped = false;
+        for (const QMdiSubWindow* s : subs) {
+            const QString suffix = QStringLiteral(" - [%1]").arg(s->windowTitle());
+            if (!s->windowTitle().isEmpty() && title.endsWith(suffix)) {
+                title.chop(suffix.size());
+                stripped = true;
+            }
+        }
+    }
+    QMdiSubWindow* shown = area->activeSubWindow() ? area->activeSubWindow() : area->currentSubWindow();
+    if (!shown || !shown->isVisible())
+        shown = nullptr;
+    for (QMdiSubWindow* s : subs)
+        if (!shown && s->isVisible() && s->isMaximized())
+            shown = s;
+    if (shown && shown->isMaximized() && !shown->windowTitle().isEmpty())
+        title += QStringLiteral(" - [%1]").arg(shown->windowTitle());
+    if (title != window->windowTitle())
+        window->setWindowTitle(title);
+}
+
+} // namespace
+
 // The MDI window of a child frame: closing asks the document first.
 class ChildWindow final : public QMdiSubWindow {
 public:
@@ -465,6 +504,7 @@ CMDIChildWnd::CMDIChildWnd()
 CMDIChildWnd::~CMDIChildWnd()
 {
     release_views();
+    QMdiArea* area = m_mdi ? m_mdi->mdi_area() : nullptr;
     if (m_mdi)
         m_mdi->remove_child(this);
     if (auto* sub = static_cast<ChildWindow*>(m_sub.data())) {
@@ -474,6 +514,9 @@ CMDIChildWnd::~CMDIChildWnd()
     } else {
         delete widget();
     }
+    // Once hidden the child no longer names the main window.
+    if (area)
+        refresh_main_title(area);
 }
 
 bool CMDIChildWnd::OnCreateClient(CDocTemplate& tmpl, CDocument* document)
@@ -495,6 +538,8 @@ void CMDIChildWnd::set_caption(const CString& caption)
         m_sub->setWindowTitle(to_qt(caption));
     else if (widget())
         widget()->setWindowTitle(to_qt(caption));
+    if (m_mdi)
+        refresh_main_title(m_mdi->mdi_area());
 }
 
 bool CMDIChildWnd::close_requested()
@@ -524,6 +569,7 @@ CMDIFrameWnd::CMDIFrameWnd()
     window->setCentralWidget(m_area);
     set_widget(window);
     QObject::connect(m_area, &QMdiArea::subWindowActivated, [this](QMdiSubWindow*) {
+        refresh_main_title(m_area);
         if (CMDIChildWnd* child = MDIGetActive(); child && child->GetActiveView())
             child->GetActiveView()->OnActivateView(true, child->GetActiveView(), nullptr);
     });
@@ -546,6 +592,7 @@ void CMDIFrameWnd::add_child(CMDIChildWnd* child)
     sub->setWidget(child->client());
     sub->setAttribute(Qt::WA_DeleteOnClose, false);
     m_area->addSubWindow(sub);
+    QObject::connect(sub, &QMdiSubWindow::windowStateChanged, m_area, [area = m_area] { refresh_main_title(area); });
     child->m_sub = sub;
     child->m_mdi = this;
     m_children.push_back(child);

@@ -512,11 +512,11 @@ TEST_F(AntibioDoc, EndOfReviewAuditsTheCorrections)
     EXPECT_EQ(hote.entrees.size(), 1u);
 }
 
-TEST_F(AntibioDoc, DigestCommandShowsTheFilesMd5)
+TEST_F(AntibioDoc, DigestCommandShowsTheFilesNameAndMd5)
 {
     auto d = nouveau();
     const CString fixture = CString(ZENT_SOURCE_DIR) + u"/tests/model/antibio/regles/regles_utf8.csv";
-    ui.expect_file({fixture}).expect_box_text(u"f90ead0c0e001c85c88028c33c79c5c3", IDOK);
+    ui.expect_file({fixture}).expect_box_text(u"regles_utf8.csv\nf90ead0c0e001c85c88028c33c79c5c3", IDOK);
     EXPECT_TRUE(d->OnCmdMsg(ID_EMPREINTE_REGLES, 0, nullptr));
     ASSERT_EQ(ui.file_requests.size(), 1u);
     EXPECT_EQ(ui.file_requests[0].default_extension, CString(u".csv"));

@@ -199,6 +199,40 @@ TEST_F(Edition, SixteenDiscPlateIsReorderedRowByRow)
     }
 }
 
+TEST_F(Edition, NoDiscTextCoversAnotherOnASixteenDiscPlate)
+{
+    // Four rows of four, 150 image pixels apart (75 on the canvas): each
+    // code would fall on the diameter above it.
+    CDisque_antibiotique d[NOMBRE_ANTIBIOTIQUES_MAX];
+    for (int i = 0; i < 16; ++i) {
+        d[i].x = 200 + 150 * (i % 4);
+        d[i].y = 200 + 150 * (i / 4);
+        d[i].rayon_zone = 100;
+        d[i].categorie = 2;
+        d[i].drapeaux[0] = 1;
+    }
+    canevas.definit_nombre_antibiotiques(16);
+    canevas.definit_disques(d, 20, 16);
+    for (int i = 0; i < 16; ++i)
+        canevas.definit_textes_zone(i, CString::Formatted(u"AMC%d", 10 * i), 10, 20, 0, 0, {}, {});
+    const auto textes = canevas.textes_disques(canevas.m_echelle, canevas.m_decalage);
+    ASSERT_EQ(textes.size(), 16u);
+    for (size_t i = 0; i < textes.size(); ++i) {
+        EXPECT_EQ(textes[i].libelle, CString::Formatted(u"AMC%d", 10 * static_cast<int>(i)));
+        EXPECT_EQ(textes[i].diametre, CString(u"18.5 mm"));  // 2 x 100 x 88.9 / 960
+        EXPECT_GT(textes[i].place_diametre.largeur, 0);
+        for (size_t j = 0; j < textes.size(); ++j) {
+            if (j != i) {
+                EXPECT_FALSE(textes[i].place_libelle.recouvre(textes[j].place_libelle)) << i << " " << j;
+            }
+            EXPECT_FALSE(textes[i].place_libelle.recouvre(textes[j].place_diametre)) << i << " " << j;
+        }
+    }
+    // The same texts are drawn there: the first disc's code keeps its place
+    // above its disc, left of the centre.
+    EXPECT_EQ(textes[0].place_libelle.gauche, std::floor((200 - 18) * 0.5));
+}
+
 // ---- the image view applies the edits to the last sample
 
 // The zone LIMS link, recording the rows written: number and first diameters.

@@ -147,13 +147,8 @@ TEST_F(ExportAntibio, CsvFilesByteForByte)
         ui.files.push_back({from_fs_path(fichier)});
         vue->exporte_tableur();
         const std::string octets = lit(fichier);
-        if (hote.langue == u"ENU") {
-            // ANSI: Windows-1252 for the degree and diameter signs.
-            std::string ansi;
-            for (char16_t u : attendu.view())
-                ansi += static_cast<char>(u);
-            EXPECT_EQ(octets, ansi);
-        }
+        if (hote.langue == u"ENU")
+            EXPECT_EQ(octets, "\xEF\xBB\xBF" + attendu.ToUtf8());
         else
             EXPECT_EQ(octets, utf16le(attendu));
     }
@@ -169,7 +164,7 @@ TEST_F(ExportAntibio, CsvFilesByteForByte)
     const fs::path cache = racine / "cache.csv";
     ui.files.push_back({from_fs_path(cache)});
     vue->exporte_csv();
-    EXPECT_NE(lit(cache).find("\r\nSample N\xB0;Antibiotic;"), std::string::npos);
+    EXPECT_NE(lit(cache).find("\r\nSample N\xC2\xB0;Antibiotic;"), std::string::npos);
     ui.files.push_back({});
     vue->exporte_csv();
 }
@@ -221,8 +216,16 @@ TEST_F(ExportAntibio, WorkbookOfEightAntibioticsAndMultiLineTexts)
     EXPECT_EQ(d.last_column(), 32);
     EXPECT_EQ(d.text("AF6"), "Validated by");
     const XlsxSheet m = read_xlsx(ui.opened[1].ToUtf8()).sheets.at(0);
-    EXPECT_EQ(m.text("G8"), "18 / 25.");
+    // The breakpoints as the grid shows them; both diameters numbers.
+    EXPECT_EQ(m.text("G8"), "18 / 25");
+    EXPECT_EQ(m.at("D8").kind, XlsxCell::Kind::number);
     EXPECT_DOUBLE_EQ(m.at("D8").number, 20.0);
+    EXPECT_EQ(m.at("E8").kind, XlsxCell::Kind::number);
+    EXPECT_DOUBLE_EQ(m.at("E8").number, 20.0);
+    // Every column as wide as what it shows: dates whole, not "######".
+    EXPECT_EQ(cells_wider_than_their_column(d), std::vector<std::string>{});
+    EXPECT_EQ(cells_wider_than_their_column(m), std::vector<std::string>{});
+    EXPECT_GE(m.width(column_of("L7")), 10);
     EXPECT_EQ(m.text("K7").substr(0, 3), "two");
     EXPECT_NE(m.text("K7").find("lines; \"quoted\""), std::string::npos);
     EXPECT_EQ(m.find("L8"), nullptr);

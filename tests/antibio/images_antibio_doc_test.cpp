@@ -109,7 +109,10 @@ TEST_F(ImagesAntibio, ImportedPictureSetsTheImageFieldByItsWidth)
     }
     EXPECT_EQ(audits(IDS_AUDIT_IMPORT_IMAGE), 6u);
     EXPECT_TRUE(hote.documents_propose);
-    // The camera picture can be shown again from the menu.
+    // The camera picture can be shown again from the menu, once there is
+    // a camera: the null camera has none to show.
+    EXPECT_FALSE(command_state(d, ID_AFFICHE_IMAGE_CAMERA).enabled());
+    camera();
     EXPECT_TRUE(command_state(d, ID_AFFICHE_IMAGE_CAMERA).enabled());
 }
 

@@ -892,6 +892,9 @@ TEST_F(ReglagesAntibio, ImportExportAndBackToTheLiveImage)
     EXPECT_EQ(choix.filter.Left(15), CString(u"All image types"));
     ASSERT_FALSE(s.doc.image_direct());
     EXPECT_TRUE(memes_pixels(*s.doc.image_courante(), plaque));
+    // Only a camera has a live picture to go back to.
+    EXPECT_FALSE(command_state(s.doc, ID_AFFICHE_IMAGE_CAMERA).enabled());
+    hote.branche_instrument(MODELE_SANS_INSTRUMENT);
     EXPECT_TRUE(command_state(s.doc, ID_AFFICHE_IMAGE_CAMERA).enabled());
 
     // Free: the picture as imported; busy: the analysed working copy.

@@ -459,7 +459,10 @@ TEST(CompteEnregistre, WhatTheUserSeesIsWhatIsRecordedAndExported)
     m.hote.expect_file({from_fs_path(csv)});
     EXPECT_TRUE(execute_command(*app.cadre_principal(), ID_EXPORTER_EXCEL));
     ASSERT_TRUE(fs::exists(csv));
-    const std::string texte_csv = read_file(csv);
+    // UTF-8 after its byte-order mark, as a spreadsheet reads it.
+    std::string texte_csv = read_file(csv);
+    ASSERT_EQ(texte_csv.substr(0, 3), "\xEF\xBB\xBF");
+    texte_csv.erase(0, 3);
     std::vector<std::string> lignes_csv;
     for (size_t debut = 0, fin; debut < texte_csv.size(); debut = fin + 1) {
         fin = texte_csv.find('\n', debut);

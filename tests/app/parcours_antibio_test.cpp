@@ -27,10 +27,15 @@
 #include <QAction>
 #include <QComboBox>
 #include <QMainWindow>
+#include <QTest>
+#include <QTreeWidget>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
+#include <numbers>
 #include <optional>
+#include <ostream>
 
 namespace fs = std::filesystem;
 
@@ -107,14 +112,13 @@ struct ParcoursAntibio {
     }
     // The lab's set: six places on the round plate, the table's four
     // antibiotics on the first four, the lab's own standard.
-    void cree_jeu()
+    void cree_jeu(const std::vector<CString>& codes = {u"AMP", u"GEN", u"NOR", u"VA"})
     {
         auto p = std::make_unique<Cparametre_antibio>();
         p->m_nom = NOM_JEU;
         p->m_norme = 3;
         p->m_nombre_antibiotiques = 6;
-        const CString codes[] = {u"AMP", u"GEN", u"NOR", u"VA"};
-        for (int i = 0; i < 4; ++i)
+        for (size_t i = 0; i < codes.size(); ++i)
             p->m_antibiotiques[i] = codes[i];
         liste_parametres_antibio().ajoute(std::move(p));
         enregistre_parametres_antibio(app->reglages(), liste_parametres_antibio());
@@ -133,12 +137,12 @@ struct ParcoursAntibio {
         ASSERT_EQ(doc->parametre()->m_nom, NOM_JEU);
     }
     // Started, the lab's set made, the zone mode reached and the set chosen.
-    void ouvre_zones_avec_le_jeu()
+    void ouvre_zones_avec_le_jeu(const std::vector<CString>& codes = {u"AMP", u"GEN", u"NOR", u"VA"})
     {
         demarre();
         if (testing::Test::HasFatalFailure())
             return;
-        cree_jeu();
+        cree_jeu(codes);
         passe_en_zones();
         if (testing::Test::HasFatalFailure())
             return;
@@ -379,7 +383,7 @@ TEST(ParcoursAntibio, TheMissingRulesNoticeComesOnceAcrossModeSwitchesAndNewSess
     EXPECT_EQ(notice.Find(u"already open"), -1);
 }
 
-TEST(ParcoursAntibio, TheDigestKeyShowsTheMd5OfAChosenFile)
+TEST(ParcoursAntibio, TheDigestKeyShowsTheNameAndTheMd5OfAChosenFile)
 {
     ParcoursAntibio p;
     p.demarre();
@@ -394,7 +398,185 @@ TEST(ParcoursAntibio, TheDigestKeyShowsTheMd5OfAChosenFile)
     const fs::path regles = p.programme / "CUSTOM.csv";
     const std::optional<CString> md5 = Cmd5Hash::digest_file(from_fs_path(regles));
     ASSERT_TRUE(md5.has_value());
-    p.m.hote.expect_file({from_fs_path(regles)}).expect_box_text(*md5, IDOK);
+    p.m.hote.expect_file({from_fs_path(regles)}).expect_box_text(u"CUSTOM.csv\n" + *md5, IDOK);
     touche->trigger();
+    EXPECT_TRUE(p.m.hote.done());
+}
+
+namespace {
+
+// A zone row as the user reads it: the zone's slot, its antibiotic, its
+// diameter, its category and its breakpoints.
+struct LigneZone {
+    int zone = -1;
+    std::string antibiotique, diametre, categorie, seuils;
+    bool operator==(const LigneZone&) const = default;
+};
+
+void PrintTo(const LigneZone& l, std::ostream* os)
+{
+    *os << "{" << l.zone << ", \"" << l.antibiotique << "\", " << l.diametre << ", \"" << l.categorie << "\", \""
+        << l.seuils << "\"}";
+}
+
+std::string texte(const QTreeWidgetItem* item, int colonne) { return item->text(colonne).toStdString(); }
+
+// The zone rows of sample `indice` as the live grid's widget shows them.
+std::vector<LigneZone> lignes_grille(const CResultats_antibio& grille, long indice)
+{
+    std::vector<LigneZone> lignes;
+    for (int z = 0; z < NOMBRE_ANTIBIOTIQUES_MAX; ++z) {
+        const int r = grille.table().ligne_zone(indice, z);
+        if (r < 0)
+            continue;
+        const QTreeWidgetItem* item = grille.arbre()->topLevelItem(r);
+        lignes.push_back({z, texte(item, COL_ANTIBIOTIQUE), texte(item, COL_DIAMETRE), texte(item, COL_CATEGORIE),
+                          texte(item, COL_SEUILS)});
+    }
+    return lignes;
+}
+
+// The record dialog's zone list as the grid's rows would fill it: the
+// antibiotic (the disc's number when it has none), the diameter and the
+// category; it shows no breakpoints.
+std::vector<LigneZone> comme_fiche(std::vector<LigneZone> lignes)
+{
+    for (LigneZone& l : lignes) {
+        if (l.antibiotique.empty())
+            l.antibiotique = std::to_string(l.zone + 1);
+        l.zone = -1;
+        l.seuils.clear();
+    }
+    return lignes;
+}
+
+std::vector<LigneZone> lignes_fiche(CDialog& fiche)
+{
+    std::vector<LigneZone> lignes;
+    CWnd* liste = fiche.GetDlgItem(IDC_FA_ZONES);
+    auto* arbre = liste ? qobject_cast<QTreeWidget*>(liste->widget()) : nullptr;
+    if (!arbre)
+        return lignes;
+    for (int r = 0; r < arbre->topLevelItemCount(); ++r) {
+        const QTreeWidgetItem* item = arbre->topLevelItem(r);
+        lignes.push_back({-1, texte(item, 0), texte(item, 1), texte(item, 3), {}});
+    }
+    return lignes;
+}
+
+} // namespace
+
+// The box-8 plate with the lab's four antibiotics: a disc added where it
+// sorts first, and one removed on a plate that has an added disc; after each
+// step every zone row of the live grid names the antibiotic its disc has on
+// the canvas, and equals the record's rows and the reopened session's.
+TEST(ParcoursAntibio, TheLiveGridFollowsTheDiscsThroughAdditionsAndRemovals)
+{
+    if (!fs::exists(box8))
+        GTEST_SKIP() << "no test photographs at " << box8;
+    ParcoursAntibio p;
+    write_file(p.programme / "CUSTOM.csv", ";;Default\r\n"
+                                           "AMP2;Ampicillin 2;14-19\r\n"
+                                           "NOR10;Norfloxacin 10;17-22\r\n"
+                                           "VA5;Vancomycin 5;12-12\r\n"
+                                           "CN30;Gentamicin 30;17-17\r\n");
+    p.ouvre_zones_avec_le_jeu({u"AMP2", u"NOR10", u"VA5", u"CN30"});
+    ASSERT_FALSE(testing::Test::HasFatalFailure());
+    ASSERT_EQ(p.doc->regles_antibiotiques().size(), 4u);
+    p.m.hote.expect_file({from_fs_path(box8)}).expect_box(IDS_IMAGE_NON_CARREE, IDOK);
+    ASSERT_TRUE(execute_command(*p.app->cadre_principal(), ID_IMPORTER_IMAGE));
+
+    CImageAntibioWnd& canevas = p.doc->vue_image()->fenetre();
+    const auto client = [&](int x, int y) {
+        return QPoint(static_cast<int>((x - canevas.m_source.left) * canevas.m_echelle + 0.5),
+                      static_cast<int>((y - canevas.m_source.top) * canevas.m_echelle + 0.5));
+    };
+    // A right click on the canvas, as the mouse gives it.
+    const auto clic_droit = [&](int x, int y) {
+        QTest::mouseClick(canevas.widget(), Qt::RightButton, {}, client(x, y));
+        traite_evenements();
+    };
+    // Near the top, just right of the plate's centre line: the first place
+    // clockwise from the top.
+    const auto ajoute_en_tete = [&] {
+        const CEchantillon_antibio& e = p.dernier();
+        const int cx = canevas.image()->largeur() / 2, cy = canevas.m_hauteur_image / 2;
+        double rayon = 0;
+        for (int i = 0; i < e.m_nombre_zones; ++i)
+            rayon += std::hypot(e.m_disques[i].x - cx, e.m_disques[i].y - cy) / e.m_nombre_zones;
+        const double t = -std::numbers::pi / 2 + 0.2;
+        clic_droit(cx + static_cast<int>(0.6 * rayon * std::cos(t)), cy + static_cast<int>(0.6 * rayon * std::sin(t)));
+        EXPECT_TRUE(canevas.m_ajout);
+        EXPECT_EQ(canevas.m_index_modifie, 0);
+    };
+    // Every disc's grid row carries the antibiotic the canvas labels it with.
+    const auto suit_les_disques = [&](const std::vector<LigneZone>& lignes) {
+        for (const LigneZone& l : lignes) {
+            const CString code = canevas.m_codes[l.zone];
+            if (code.IsEmpty())
+                EXPECT_EQ(l.antibiotique, "") << l.zone;
+            else
+                EXPECT_EQ(l.antibiotique.substr(0, code.GetLength() + 1), code.ToUtf8() + " ") << l.zone;
+            EXPECT_EQ(l.categorie.empty(), code.IsEmpty()) << l.zone;
+        }
+    };
+    const auto fiche = [&](long indice) {
+        std::vector<LigneZone> lignes;
+        p.m.hote.expect_dialog(IDD_ECHANTILLON_ANTIBIO, [&](CDialog& d) {
+            lignes = lignes_fiche(d);
+            d.OnCmdMsg(IDCANCEL, 0, nullptr);
+        });
+        const CResultats_antibio& grille = p.rapport()->resultats();
+        double_click_row(*grille.arbre(), grille.table().ligne_echantillon(indice));
+        traite_evenements();
+        return lignes;
+    };
+
+    // Sample 1: a disc added in the first place.
+    ASSERT_TRUE(press(*p.reglages, IDC_ANALYSE));
+    ASSERT_EQ(p.dernier().m_nombre_zones, 4);
+    ajoute_en_tete();
+    const std::vector<LigneZone> ajout = lignes_grille(p.rapport()->resultats(), 0);
+    ASSERT_EQ(ajout.size(), 5u);
+    suit_les_disques(ajout);
+    EXPECT_EQ(ajout[0].antibiotique, "");
+    const auto amp2 = std::find_if(ajout.begin(), ajout.end(), [](const LigneZone& l) {
+        return l.antibiotique == "AMP2 Ampicillin 2";
+    });
+    ASSERT_NE(amp2, ajout.end());
+    EXPECT_FALSE(amp2->categorie.empty());
+    EXPECT_EQ(amp2->seuils, "14 / 19");
+    EXPECT_EQ(fiche(0), comme_fiche(ajout));
+
+    // Sample 2: a disc added in the first place, then NOR10's disc removed.
+    ASSERT_TRUE(press(*p.reglages, IDC_ANALYSE));
+    ASSERT_EQ(p.doc->echantillons().size(), 2u);
+    ajoute_en_tete();
+    suit_les_disques(lignes_grille(p.rapport()->resultats(), 1));
+    const int nor10 = static_cast<int>(std::find(canevas.m_codes, canevas.m_codes + 6, CString(u"NOR10")) - canevas.m_codes);
+    ASSERT_LT(nor10, 6);
+    clic_droit(canevas.m_disques[nor10].x, canevas.m_disques[nor10].y);
+    EXPECT_TRUE(canevas.m_suppression);
+    const std::vector<LigneZone> retrait = lignes_grille(p.rapport()->resultats(), 1);
+    ASSERT_EQ(retrait.size(), 4u);
+    suit_les_disques(retrait);
+    EXPECT_EQ(std::count_if(retrait.begin(), retrait.end(), [](const LigneZone& l) { return !l.categorie.empty(); }), 3);
+    EXPECT_EQ(fiche(1), comme_fiche(retrait));
+
+    // Saved, closed and opened again: the same rows.
+    const fs::path session = p.m.racine() / "discs.bio";
+    p.m.hote.expect_file({from_fs_path(session)});
+    ASSERT_TRUE(execute_command(*p.app->cadre_principal(), ID_ENREGISTRER_SESSION));
+    traite_evenements();
+    ASSERT_TRUE(fs::exists(session));
+    p.doc->OnCloseDocument();
+    p.doc = nullptr;
+    p.m.hote.expect_file({from_fs_path(session)});
+    ASSERT_TRUE(execute_command(*p.app->cadre_principal(), ID_OUVRIR_SESSION));
+    traite_evenements();
+    p.suit_document();
+    ASSERT_FALSE(testing::Test::HasFatalFailure());
+    EXPECT_EQ(lignes_grille(p.rapport()->resultats(), 0), ajout);
+    EXPECT_EQ(lignes_grille(p.rapport()->resultats(), 1), retrait);
     EXPECT_TRUE(p.m.hote.done());
 }

@@ -352,6 +352,11 @@ TEST_F(Commandes, BackToTheCameraOnlyWhileAnImportedPictureShows)
     EXPECT_FALSE(command_state(doc, ID_AFFICHE_IMAGE_CAMERA).enabled());
     importe();
     EXPECT_EQ(hote.images_camera_activees, 1);
+    // The null camera has no picture to go back to.
+    EXPECT_FALSE(command_state(doc, ID_AFFICHE_IMAGE_CAMERA).enabled());
+    EXPECT_FALSE(commande(ID_AFFICHE_IMAGE_CAMERA));
+    EXPECT_FALSE(doc.image_camera());
+    hote.branche_instrument(MODELE_SANS_INSTRUMENT);
     EXPECT_TRUE(command_state(doc, ID_AFFICHE_IMAGE_CAMERA).enabled());
     EXPECT_TRUE(commande(ID_AFFICHE_IMAGE_CAMERA));
     EXPECT_TRUE(doc.image_camera());

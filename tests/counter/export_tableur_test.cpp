@@ -196,9 +196,9 @@ TEST_F(ExportSession, CsvFilesByteForByteBySeparatorAndLanguage)
     const std::string titre_pv = ";" + versions() + "\r\n;Operator name :;ana\r\n;Date:;12/13/2026 09:30:05\r\n";
     const std::string titre_v = ",\"" + versions() + "\"\r\n,Operator name :,ana\r\n,Date:,12/13/2026 09:30:05\r\n";
     const Cas cas[] = {
-        {"semicolon, French: Windows-1252", u";", u",", u"FRA", titre_pv + lignes_point_virgule},
-        {"comma, English: Windows-1252", u",", u".", u"enu", titre_v + lignes_virgule},
-        {"no language: Windows-1252", u";", u",", u"", titre_pv + lignes_point_virgule},
+        {"semicolon, French: UTF-8 with its mark", u";", u",", u"FRA", latin1_to_utf8_bom(titre_pv + lignes_point_virgule)},
+        {"comma, English: UTF-8 with its mark", u",", u".", u"enu", latin1_to_utf8_bom(titre_v + lignes_virgule)},
+        {"no language: UTF-8 with its mark", u";", u",", u"", latin1_to_utf8_bom(titre_pv + lignes_point_virgule)},
         {"Japanese: UTF-16LE with its mark", u";", u",", u"JPN", latin1_to_utf16le_bom(titre_pv + lignes_point_virgule)},
     };
     int n = 0;
@@ -231,7 +231,7 @@ TEST_F(ExportSession, WithoutASpreadsheetTheNoticeComesFirstAndItsBoxTurnsTheOpt
     EXPECT_FALSE(hote.avertissement_tableur);
     EXPECT_TRUE(fs::is_empty(racine.path() / "tmp"));
     // Option off now: the chooser at once.
-    EXPECT_EQ(csv("direct.csv").substr(0, 1), ";");
+    EXPECT_EQ(csv("direct.csv").substr(0, 4), "\xEF\xBB\xBF;");
     EXPECT_EQ(ui.dialogs.size(), 1u);
     // The notice left alone keeps the option on.
     hote.avertissement_tableur = true;
@@ -345,6 +345,9 @@ TEST_F(ExportSession, TheWorkbookHasTheTitleBlockAndTypedCells)
     // Empty texts stay empty cells.
     EXPECT_EQ(s.find(col.at("Class 1") + "7"), nullptr);
     EXPECT_EQ(s.find(col.at("Comment") + "9"), nullptr);
+    // Every column as wide as what it shows: dates whole, not "######".
+    EXPECT_EQ(cells_wider_than_their_column(s), std::vector<std::string>{});
+    EXPECT_GE(s.width(column_of(col.at("Date") + "7")), 10);
 }
 
 TEST_F(ExportSession, TheSessionLineNamesTheSavedFile)

@@ -76,7 +76,7 @@ TEST(ExportTableur, NumbersAsTheCRuntimeReadsThem)
 TEST(ExportTableur, EncodingTitleLinesAndSessionName)
 {
     for (const char16_t* l : {u"FRA", u"ENU", u"", u"fra"})
-        EXPECT_EQ(encodage_csv(l), CTextFileBase::ANSI) << CString(l).ToUtf8();
+        EXPECT_EQ(encodage_csv(l), CTextFileBase::UTF8) << CString(l).ToUtf8();
     for (const char16_t* l : {u"JPN", u"CHS", u"RUS", u"DEU"})
         EXPECT_EQ(encodage_csv(l), CTextFileBase::UTF16_LE) << CString(l).ToUtf8();
 

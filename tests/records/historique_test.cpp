@@ -265,10 +265,10 @@ TEST_F(ExportHistorique, CsvFilesByteForByte)
         std::string attendu;
     };
     const Cas cas[] = {
-        {"English: the code page", u"ENU", false, entete_enu + lignes_enu},
-        {"no language: the code page", u"", false, entete_enu + lignes_enu},
+        {"English: UTF-8 with its mark", u"ENU", false, latin1_to_utf8_bom(entete_enu + lignes_enu)},
+        {"no language: UTF-8 with its mark", u"", false, latin1_to_utf8_bom(entete_enu + lignes_enu)},
         {"Japanese: UTF-16 with its mark", u"jpn", false, latin1_to_utf16le_bom(entete_enu + lignes_enu)},
-        {"empty session: the two header lines", u"ENU", true, entete_enu},
+        {"empty session: the two header lines", u"ENU", true, latin1_to_utf8_bom(entete_enu)},
     };
     for (const Cas& c : cas) {
         SCOPED_TRACE(c.quoi);
@@ -304,7 +304,7 @@ TEST_F(ExportHistorique, HeadersDraggedOnScreenExportInTheListsOrder)
         entete->moveSection(3, 1);
         ASSERT_EQ(entete->logicalIndex(0), 4);
     });
-    EXPECT_EQ(read_file(fichier), entete_enu + lignes_enu);
+    EXPECT_EQ(read_file(fichier), latin1_to_utf8_bom(entete_enu + lignes_enu));
 }
 
 TEST_F(ExportHistorique, WithoutASpreadsheetTheWarningWhileTheOptionIsOnThenTheChooser)

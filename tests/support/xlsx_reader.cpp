@@ -4,7 +4,9 @@
 #include <libxml/tree.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -247,6 +249,58 @@ int XlsxSheet::last_row() const { return extent(cells).first; }
 
 int XlsxSheet::last_column() const { return extent(cells).second; }
 
+int column_of(const std::string& address)
+{
+    int column = 0;
+    for (char c : address) {
+        if (c < 'A' || c > 'Z')
+            break;
+        column = column * 26 + (c - 'A' + 1);
+    }
+    return column;
+}
+
+int shown_characters(const XlsxCell& cell)
+{
+    if (cell.kind == XlsxCell::Kind::number) {
+        if (cell.format.find('y') != std::string::npos)
+            return 10;
+        if (cell.format == "hh:mm:ss")
+            return 8;
+        char text[32];
+        return std::snprintf(text, sizeof text, "%.10g", cell.number);
+    }
+    // UTF-16 units of the longest line.
+    int longest = 0, units = 0;
+    for (size_t i = 0; i <= cell.text.size(); ++i) {
+        if (i == cell.text.size() || cell.text[i] == '\n') {
+            longest = std::max(longest, units);
+            units = 0;
+            continue;
+        }
+        const auto c = static_cast<unsigned char>(cell.text[i]);
+        if ((c & 0xC0) != 0x80)
+            units += c >= 0xF0 ? 2 : 1;
+    }
+    return longest;
+}
+
+std::vector<std::string> cells_wider_than_their_column(const XlsxSheet& sheet, double cap)
+{
+    std::vector<std::string> wider;
+    for (const auto& [address, cell] : sheet.cells)
+        if (sheet.width(column_of(address)) < std::min<double>(shown_characters(cell), cap))
+            wider.push_back(address);
+    return wider;
+}
+
+double XlsxSheet::width(int column) const
+{
+    const auto it = widths.find(column);
+    // A spreadsheet's default column: 8.43 characters of its default font.
+    return it == widths.end() ? 8.43 : it->second;
+}
+
 XlsxWorkbook read_xlsx(const std::filesystem::path& path)
 {
     const auto files = read_zip(path);
@@ -282,6 +336,16 @@ XlsxWorkbook read_xlsx(const std::filesystem::path& path)
         if (part == files.end())
             throw std::runtime_error("xlsx: no part for sheet " + sheet.name);
         const XmlDoc sheet_doc = parse(part->second, part->first);
+        for (const xmlNode* col = child(child(xmlDocGetRootElement(sheet_doc.get()), "cols"), "col"); col;
+             col = col->next) {
+            if (!is(col, "col"))
+                continue;
+            const std::string width = attr(col, "width");
+            if (width.empty())
+                continue;
+            for (int k = std::stoi(attr(col, "min")); k <= std::stoi(attr(col, "max")); ++k)
+                sheet.widths[k] = std::stod(width);
+        }
         for (const xmlNode* row = child(child(xmlDocGetRootElement(sheet_doc.get()), "sheetData"), "row"); row;
              row = row->next) {
             if (!is(row, "row"))

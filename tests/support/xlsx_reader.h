@@ -21,6 +21,9 @@ struct XlsxCell {
 struct XlsxSheet {
     std::string name;
     std::map<std::string, XlsxCell> cells;  // by address: "A1", "AB7"
+    std::map<int, double> widths;           // widths set by the writer, by 1-based column
+    // The width column `column` (1-based) is shown with, in characters.
+    double width(int column) const;
     // The cell at `address`, or nullptr when the sheet has nothing there.
     const XlsxCell* find(const std::string& address) const;
     // The cell at `address`; throws when it is absent.
@@ -35,6 +38,16 @@ struct XlsxSheet {
 struct XlsxWorkbook {
     std::vector<XlsxSheet> sheets;  // in workbook order
 };
+
+// The 1-based column of a cell address ("AB7": 28).
+int column_of(const std::string& address);
+// The characters a cell shows: the longest line of a text (in UTF-16 units),
+// a date or time in full ("12/31/2026", "23:59:59"), a number in the
+// general format's shortest form.
+int shown_characters(const XlsxCell& cell);
+// Cells shown in a column narrower than what they show (capped at
+// `cap` characters, a screen's reasonable width): their addresses.
+std::vector<std::string> cells_wider_than_their_column(const XlsxSheet& sheet, double cap = 58);
 
 // Reads the workbook; throws std::runtime_error for a file that is not one.
 XlsxWorkbook read_xlsx(const std::filesystem::path& path);

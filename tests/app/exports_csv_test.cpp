@@ -1,0 +1,89 @@
+// The CSV exports of both modes in the running program, on a desktop where
+// no application opens workbooks: the session's (Session > Export session to
+// Excel) and the session history's (its Export button). Each file is read
+// back as a spreadsheet reads it: UTF-8 announced by its byte-order mark,
+// "N°" and "Ø" intact; no error box comes before it.
+
+#include "tests/app/machine.h"
+
+#include "app/main_window.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/qt_convert.h"
+#include "resource_ids.h"
+
+#include <QString>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The text of a CSV file as a spreadsheet opens it: only with a UTF-8 mark
+// and valid UTF-8 after it; nothing otherwise.
+std::optional<QString> lu_comme_un_tableur(const fs::path& fichier)
+{
+    const std::string octets = read_file(fichier);
+    if (octets.rfind("\xEF\xBB\xBF", 0) != 0)
+        return std::nullopt;
+    const QByteArray corps = QByteArray::fromStdString(octets.substr(3));
+    const QString texte = QString::fromUtf8(corps);
+    if (texte.toUtf8() != corps || texte.contains(QChar::ReplacementCharacter))
+        return std::nullopt;
+    return texte;
+}
+
+// The spreadsheet notice, when it comes: a notice, not an error.
+ScriptedHost::Driver notice()
+{
+    return [](CDialog& d) {
+        EXPECT_NE(d.GetWindowText(), CString(u"System error"));
+        press(d, IDOK);
+    };
+}
+
+} // namespace
+
+TEST(ExportsCsv, BothModesWriteUtf8WithItsMarkAndNoErrorBoxComesFirst)
+{
+    for (const bool zones : {false, true}) {
+        SCOPED_TRACE(zones ? "inhibition zones" : "colony counter");
+        Machine m;
+        m.hote.expect_box(IDS_AUDIT_TRAIL_EFFACE, IDOK).expect_box(IDS_ASTUCE, IDOK);
+        CZentApp app(m.services());
+        ASSERT_TRUE(app.InitInstance());
+        CCmdTarget& cadre = *app.cadre_principal();
+        if (zones) {
+            m.hote.expect_box(IDS_REGLES_NON_INSTALLEES, IDOK);
+            ASSERT_TRUE(execute_command(cadre, ID_CHANGER_MODE));
+            traite_evenements();
+        }
+
+        // Session > Export session to Excel: the notice, then the file.
+        const fs::path session = m.racine() / "session.csv";
+        m.hote.expect_dialog(IDD_ERREUR_TABLEUR, notice()).expect_file({from_fs_path(session)});
+        ASSERT_TRUE(execute_command(cadre, ID_EXPORTER_EXCEL));
+        const std::optional<QString> texte_session = lu_comme_un_tableur(session);
+        ASSERT_TRUE(texte_session.has_value());
+        EXPECT_TRUE(texte_session->contains(QString::fromUtf8("Sample N\xC2\xB0"))) << texte_session->toStdString();
+        if (zones)
+            EXPECT_TRUE(texte_session->contains(QString::fromUtf8("Calculated \xC3\x98 (mm)"))) << texte_session->toStdString();
+
+        // The session history's Export button: the notice again (still on),
+        // then the file; no message box at all.
+        const fs::path historique = m.racine() / "history.csv";
+        const size_t boites = m.hote.boxes.size();
+        m.hote.expect_dialog(IDD_HISTO_SESSION_MODIF, [&](CDialog& d) {
+            m.hote.expect_dialog(IDD_ERREUR_TABLEUR, notice()).expect_file({from_fs_path(historique)});
+            EXPECT_TRUE(press(d, IDC_EXPORTE_HISTORIQUE));
+            press(d, IDOK);
+        });
+        ASSERT_TRUE(execute_command(cadre, ID_HISTORIQUE_SESSION));
+        EXPECT_EQ(m.hote.boxes.size(), boites);
+        const std::optional<QString> texte_historique = lu_comme_un_tableur(historique);
+        ASSERT_TRUE(texte_historique.has_value());
+        EXPECT_TRUE(texte_historique->contains(QString::fromUtf8("Sample N\xC2\xB0;Date;Time;User;Comment")))
+            << texte_historique->toStdString();
+        EXPECT_TRUE(m.hote.done());
+        app.ferme_programme();
+        app.ExitInstance();
+    }
+}
