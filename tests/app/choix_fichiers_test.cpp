@@ -35,6 +35,9 @@ struct Programme {
 
     Programme()
     {
+        // What an earlier program left to the event loop runs before this one
+        // starts, not inside its first chooser.
+        traite_evenements();
         fs::create_directories(documents);
         m.hote.expect_box(IDS_AUDIT_TRAIL_EFFACE, IDOK).expect_box(IDS_ASTUCE, IDOK);
         app = std::make_unique<CZentApp>(m.services());
@@ -44,6 +47,8 @@ struct Programme {
     {
         app->ferme_programme();
         app->ExitInstance();
+        app.reset();
+        traite_evenements();
     }
     CMainWindow& cadre() { return *app->cadre_principal(); }
     bool commande(UINT id) { return execute_command(cadre(), id); }
@@ -62,79 +67,85 @@ std::string dossier_montre(const RealFileChooser& choix, size_t i)
     return i < choix.shown.size() ? choix.shown[i].folder.toStdString() : std::string("(no chooser shown)");
 }
 
+// A route a user takes to a file.
+struct Route {
+    const char* nom;
+    // Brings the program to the route (through the scripted host's chooser).
+    std::function<void(Programme&)> prepare;
+    UINT commande;
+    // What the user chooses the first time, in a folder of their own: a
+    // file the route opens, or a new name it writes.
+    std::function<fs::path(Programme&)> choix;
+    std::function<void(Programme&)> apres_choix;  // boxes the choice brings
+};
+
+const Route routes[] = {
+    {"counter: Import image", {}, ID_IMPORTER_IMAGE,
+     [](Programme& p) { return p.dossier_avec("photos", plaque_a) / plaque_a.filename(); }, {}},
+    {"counter: Export current image",
+     [](Programme& p) {
+         p.m.hote.expect_file({from_fs_path(plaque_a)});
+         p.commande(ID_IMPORTER_IMAGE);
+     },
+     ID_EXPORTER_IMAGE,
+     [](Programme& p) {
+         fs::create_directories(p.m.racine() / "exports");
+         return p.m.racine() / "exports" / "plate.bmp";
+     },
+     {}},
+    {"counter: Open session", {}, ID_OUVRIR_SESSION,
+     [](Programme& p) {
+         const fs::path d = p.m.racine() / "sessions";
+         fs::create_directories(d);
+         EXPECT_TRUE(p.app->document_actif()->OnSaveDocument(from_fs_path(d / "lab.sca")));
+         return d / "lab.sca";
+     },
+     {}},
+    {"inhibition zones: Import image",
+     [](Programme& p) {
+         p.m.hote.expect_box(IDS_REGLES_NON_INSTALLEES, IDOK);
+         p.commande(ID_CHANGER_MODE);
+         traite_evenements();  // the switch runs from the event loop
+         EXPECT_FALSE(p.app->mode_compteur());
+     },
+     ID_IMPORTER_IMAGE, [](Programme& p) { return p.dossier_avec("zones", boite_8) / boite_8.filename(); },
+     [](Programme& p) { p.m.hote.expect_box(IDS_IMAGE_NON_CARREE, IDOK); }},
+};
+
 } // namespace
+
+class RoutesChoix : public ::testing::TestWithParam<size_t> {};
 
 // Each route a user takes to a file, in each mode: its first chooser of the
 // run opens in Documents (never in the program's working folder); once the
 // user chose a file elsewhere, the same route opens there.
-TEST(ChoixFichiers, EveryRouteStartsInDocumentsThenWhereTheUserLastChose)
+TEST_P(RoutesChoix, StartsInDocumentsThenWhereTheUserLastChose)
 {
     if (!fs::exists(plaque_a) || !fs::exists(boite_8))
         GTEST_SKIP() << "no test photographs under " << ZENT_TESTDATA_DIR;
-    struct Route {
-        const char* nom;
-        // Brings the program to the route (through the scripted host's chooser).
-        std::function<void(Programme&)> prepare;
-        UINT commande;
-        // What the user chooses the first time, in a folder of their own: a
-        // file the route opens, or a new name it writes.
-        std::function<fs::path(Programme&)> choix;
-        std::function<void(Programme&)> apres_choix;  // boxes the choice brings
-    };
-    const Route routes[] = {
-        {"counter: Import image", {}, ID_IMPORTER_IMAGE,
-         [](Programme& p) { return p.dossier_avec("photos", plaque_a) / plaque_a.filename(); }, {}},
-        {"counter: Export current image",
-         [](Programme& p) {
-             p.m.hote.expect_file({from_fs_path(plaque_a)});
-             p.commande(ID_IMPORTER_IMAGE);
-         },
-         ID_EXPORTER_IMAGE,
-         [](Programme& p) {
-             fs::create_directories(p.m.racine() / "exports");
-             return p.m.racine() / "exports" / "plate.bmp";
-         },
-         {}},
-        {"counter: Open session", {}, ID_OUVRIR_SESSION,
-         [](Programme& p) {
-             const fs::path d = p.m.racine() / "sessions";
-             fs::create_directories(d);
-             EXPECT_TRUE(p.app->document_actif()->OnSaveDocument(from_fs_path(d / "lab.sca")));
-             return d / "lab.sca";
-         },
-         {}},
-        {"inhibition zones: Import image",
-         [](Programme& p) {
-             p.m.hote.expect_box(IDS_REGLES_NON_INSTALLEES, IDOK);
-             p.commande(ID_CHANGER_MODE);
-             traite_evenements();  // the switch runs from the event loop
-             EXPECT_FALSE(p.app->mode_compteur());
-         },
-         ID_IMPORTER_IMAGE, [](Programme& p) { return p.dossier_avec("zones", boite_8) / boite_8.filename(); },
-         [](Programme& p) { p.m.hote.expect_box(IDS_IMAGE_NON_CARREE, IDOK); }},
-    };
-    for (const Route& r : routes) {
-        SCOPED_TRACE(r.nom);
-        Programme p;
-        if (r.prepare)
-            r.prepare(p);
-        ASSERT_TRUE(p.m.hote.done());
-        const fs::path choisi = r.choix(p);
-        {
-            RealFileChooser choix(p.m.hote, [](const std::string& m) { ADD_FAILURE() << m; });
-            choix.expect(type_name(qt_path(choisi)));
-            if (r.apres_choix)
-                r.apres_choix(p);
-            p.commande(r.commande);
-            EXPECT_EQ(dossier_montre(choix, 0), p.documents.string());
-            EXPECT_TRUE(fs::exists(choisi));
-            choix.expect(cancel_chooser());
-            p.commande(r.commande);
-            EXPECT_EQ(dossier_montre(choix, 1), choisi.parent_path().string());
-        }
-        EXPECT_TRUE(p.m.hote.done());
+    const Route& r = routes[GetParam()];
+    SCOPED_TRACE(r.nom);
+    Programme p;
+    if (r.prepare)
+        r.prepare(p);
+    ASSERT_TRUE(p.m.hote.done());
+    const fs::path choisi = r.choix(p);
+    {
+        RealFileChooser choix(p.m.hote, [](const std::string& m) { ADD_FAILURE() << m; });
+        choix.expect(type_name(qt_path(choisi)));
+        if (r.apres_choix)
+            r.apres_choix(p);
+        p.commande(r.commande);
+        EXPECT_EQ(dossier_montre(choix, 0), p.documents.string());
+        EXPECT_TRUE(fs::exists(choisi));
+        choix.expect(cancel_chooser());
+        p.commande(r.commande);
+        EXPECT_EQ(dossier_montre(choix, 1), choisi.parent_path().string());
     }
+    EXPECT_TRUE(p.m.hote.done());
 }
+
+INSTANTIATE_TEST_SUITE_P(ChoixFichiers, RoutesChoix, ::testing::Range<size_t>(0, std::size(routes)));
 
 // Open session through the menu command, with "Path" (the session folder
 // an administrator sets) gone, empty on the run's first and second choice,

@@ -110,10 +110,12 @@ bool RealFileChooser::choose_file(FileChoice& choice, std::vector<CString>& chos
         m_fail("unexpected file chooser \"" + choice.title.ToUtf8() + "\"");
         return false;
     }
-    // An earlier program of the same test closing its last window would quit
-    // this chooser's own event loop at once.
+    // The windows an earlier program of the same test left to be deleted go
+    // now: deleted inside this chooser's own event loop, the last of them
+    // would quit that loop at once.
     const bool quits = QGuiApplication::quitOnLastWindowClosed();
     QGuiApplication::setQuitOnLastWindowClosed(false);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::removePostedEvents(qApp, QEvent::Quit);
     ShowWatch watch(std::move(m_queue.front()), shown, m_fail);
     m_queue.pop_front();
