@@ -140,21 +140,18 @@ void CZentApp::OnNouvelleSession()
 
 void CZentApp::OnOuvrirSession()
 {
-    CDocTemplate* modele = m_mode_compteur ? modele_compteur() : modele_antibio();
-    FileChoice choix;
-    choix.open = true;
-    if (modele) {
-        CString nom, extension;
-        modele->GetDocString(nom, CDocTemplate::filterName);
-        modele->GetDocString(extension, CDocTemplate::filterExt);
-        choix.filter = nom + u"|*" + extension + u"||";
-        choix.default_extension = extension;
-    }
-    choix.folder = m_dossier_session.IsEmpty() ? m_dossier_documents : m_dossier_session;
-    std::vector<CString> chemins;
-    if (!ui_services().choose_file(choix, chemins) || chemins.empty())
+    // The program's one chooser and its folder rules: nothing at all when the
+    // configured session folder is gone.
+    CString chemin;
+    if (!choisir_fichier(chemin, true, SESSION_FILE, m_mode_compteur ? modele_compteur() : modele_antibio()))
         return;
-    OpenDocumentFile(chemins.front());
+    OpenDocumentFile(chemin);
+}
+
+bool CZentApp::choisir_fichier(CString& chemin, bool ouvrir, int type, const CDocTemplate* modele)
+{
+    return ::choisir_fichier({m_dossier_session, m_dossier_documents, m_dossier_documents_propose, modele}, chemin,
+                             ouvrir, type);
 }
 
 void CZentApp::OnChangerMode()

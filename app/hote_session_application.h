@@ -95,9 +95,7 @@ protected:
     // cancelled or without an application.
     bool choisit(CString& chemin, int type)
     {
-        return app() && choisir_fichier({app()->dossier_session(), app()->dossier_documents(),
-                                         app()->dossier_documents_propose(), modele_du_mode()},
-                                        chemin, false, type);
+        return app() && app()->choisir_fichier(chemin, false, type, modele_du_mode());
     }
 
 private:

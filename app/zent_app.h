@@ -215,6 +215,11 @@ public:
     const CString& code_langue() const { return m_code_langue; }
     const CString& modele() const { return m_reglages.modele(); }
     const CString& nom_utilisateur() const { return m_reglages.nom_utilisateur(); }
+    // The program's one file chooser (sessions of `modele`'s kind, PDF files):
+    // in the configured session folder, else in Documents the first time and
+    // in the last folder confirmed after that; false when the user cancelled
+    // or the configured folder is gone.
+    bool choisir_fichier(CString& chemin, bool ouvrir, int type, const CDocTemplate* modele);
     const CString& dossier_documents() const { return m_dossier_documents; }
     bool& dossier_documents_propose() { return m_dossier_documents_propose; }
     // Each new document takes the next number.

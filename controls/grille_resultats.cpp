@@ -20,9 +20,11 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
 #include <QUrl>
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -73,6 +75,26 @@ void place_au_meme_endroit(QWidget& existant, QWidget& nouveau)
         nouveau.setGeometry(existant.geometry());
 }
 
+// Rows at least as tall as the pictures the list shows: the tree measures a
+// row from the cells it can see, which may be text alone (a first row
+// without a picture, the picture column scrolled away).
+class HauteurLignes final : public QStyledItemDelegate {
+public:
+    HauteurLignes(QObject* parent, std::shared_ptr<const int> minimum)
+        : QStyledItemDelegate(parent), m_minimum(std::move(minimum))
+    {
+    }
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QSize s = QStyledItemDelegate::sizeHint(option, index);
+        s.setHeight(std::max(s.height(), *m_minimum));
+        return s;
+    }
+
+private:
+    std::shared_ptr<const int> m_minimum;
+};
+
 } // namespace
 
 AffichageResultats::AffichageResultats() = default;
@@ -101,6 +123,7 @@ void AffichageResultats::initialise(QTreeWidget& t, bool selection_multiple, Act
     t.setSelectionBehavior(QAbstractItemView::SelectRows);
     t.setSelectionMode(selection);
     t.setIconSize(QSize(32, 32));
+    t.setItemDelegate(new HauteurLignes(&t, m_hauteur_lignes));
     QHeaderView* entete = t.header();
     entete->setSectionsMovable(true);
     entete->setStretchLastSection(false);
@@ -204,6 +227,10 @@ void AffichageResultats::remplit(const std::vector<CString>& titres, int nombre,
         items << item;
     }
     t->addTopLevelItems(items);
+    const bool images = std::any_of(items.begin(), items.end(), [](const QTreeWidgetItem* i) { return !i->icon(0).isNull(); });
+    // The picture and the focus frame's margin above and below it.
+    *m_hauteur_lignes = images ? t->iconSize().height() + 4 : 0;
+    t->doItemsLayout();
     m_applique = false;
 }
 

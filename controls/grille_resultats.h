@@ -100,6 +100,8 @@ private:
     ActionsListe m_actions;
     // Set while the list itself builds its rows or lays out its header.
     bool m_applique = false;
+    // The least height of the tree's rows: its pictures' when it shows some.
+    std::shared_ptr<int> m_hauteur_lignes = std::make_shared<int>(0);
     std::unique_ptr<QObject> m_filtre;
 };
 

@@ -13,6 +13,7 @@
 #include "model/reglages/reglages_application.h"
 #include "model/reglages/reglages_modes.h"
 #include "parameters/compteur/classes_couleur.h"
+#include "parameters/compteur/edition_parametre.h"
 #include "parameters/dialog_info_reglages.h"
 #include "platform/core/message_box.h"
 #include "platform/core/message_format.h"
@@ -367,7 +368,7 @@ void CReglagesCompteurView::sur_changer(int onglet)
     if (!editeur)
         return;
     editeur->selectionne_onglet(onglet);
-    if (onglet == ONGLET_MILIEU)
+    if (onglet == PAGE_MILIEU)
         editeur->affiche_parametre();
 }
 

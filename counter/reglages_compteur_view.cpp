@@ -12,6 +12,7 @@
 #include "model/reglages/liste_parametre.h"
 #include "model/reglages/notifications_parametres.h"
 #include "model/reglages/reglages_application.h"
+#include "parameters/compteur/edition_parametre.h"
 #include "platform/core/locale_info.h"
 #include "platform/core/message_format.h"
 #include "platform/core/resources.h"
@@ -229,11 +230,12 @@ void CReglagesCompteurView::connecte_parametres()
     on_command(IDC_DUPLIQUER_PARAMETRE, [this] { sur_ajout_parametre(true); });
     on_command(IDC_SUPPRIMER_PARAMETRE, [this] { sur_suppression_parametre(); });
     on_command(IDC_REINITIALISER_PARAMETRES, [this] { sur_reinitialisation_parametres(); });
-    const std::pair<int, int> onglets[] = {{IDC_CHANGER_ENSEMENCEMENT, ONGLET_ENSEMENCEMENT},
-                                           {IDC_CHANGER_MILIEU, ONGLET_MILIEU},
-                                           {IDC_CHANGER_AFFICHAGE, ONGLET_AFFICHAGE},
-                                           {IDC_CHANGER_COULEUR, ONGLET_COULEUR},
-                                           {IDC_CHANGER_ECLAIRAGE, ONGLET_ECLAIRAGE}};
+    // Each "Change" button opens the editor on the page of its own name.
+    const std::pair<int, int> onglets[] = {{IDC_CHANGER_ENSEMENCEMENT, PAGE_ENSEMENCEMENT},
+                                           {IDC_CHANGER_MILIEU, PAGE_MILIEU},
+                                           {IDC_CHANGER_AFFICHAGE, PAGE_AFFICHAGE},
+                                           {IDC_CHANGER_COULEUR, PAGE_COULEUR},
+                                           {IDC_CHANGER_ECLAIRAGE, PAGE_ECLAIRAGE}};
     for (const auto& [id, onglet] : onglets)
         on_command(id, [this, onglet = onglet] { sur_changer(onglet); });
     on_notify(IDC_NUMERO_ECHANTILLON, EN_CHANGE, [this] { sur_numero_modifie(); });

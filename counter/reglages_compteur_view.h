@@ -50,13 +50,6 @@ inline constexpr UINT ID_FIN_SESSION_COMPTEUR = 32917;
 // Kinds of change of a parameter set announced with hint 5 (the editor's).
 inline constexpr unsigned MODIF_PARAMETRE_MAX = 10;
 
-// The editor's pages opened by the five "Change" buttons.
-inline constexpr int ONGLET_ENSEMENCEMENT = 0;
-inline constexpr int ONGLET_MILIEU = 1;
-inline constexpr int ONGLET_AFFICHAGE = 2;
-inline constexpr int ONGLET_ECLAIRAGE = 3;
-inline constexpr int ONGLET_COULEUR = 4;
-
 class CReglagesCompteurView : public CFormView, public VueReglagesCompteur {
 public:
     CReglagesCompteurView();

@@ -46,6 +46,10 @@ public:
 
     // Rectangle in inches.
     double GetHeight() const { return m_bottom - m_top; }
+    double GetLeft() const { return m_left; }
+    double GetTop() const { return m_top; }
+    double GetRight() const { return m_right; }
+    double GetBottom() const { return m_bottom; }
 
     int GetFontSize() const { return m_font_size; }
     COLORREF GetTextColor() const { return m_text_color; }

@@ -7,7 +7,9 @@
 
 #include <QImage>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -31,6 +33,19 @@ std::uint32_t lit_le(const DibCompacte& d, size_t pos, int octets)
 int entrees_table(int bits) { return bits <= 8 ? 1 << bits : 0; }
 
 }  // namespace
+
+RectanglePicture ajuste_au_cadre(const RectanglePicture& cadre, int largeur_image, int hauteur_image)
+{
+    if (largeur_image <= 0 || hauteur_image <= 0 || cadre.largeur <= 0 || cadre.hauteur <= 0)
+        return cadre;
+    const double echelle = std::min(cadre.largeur / largeur_image, cadre.hauteur / hauteur_image);
+    RectanglePicture r;
+    r.largeur = largeur_image * echelle;
+    r.hauteur = hauteur_image * echelle;
+    r.x = cadre.x + (cadre.largeur - r.largeur) / 2;
+    r.y = cadre.y + (cadre.hauteur - r.hauteur) / 2;
+    return r;
+}
 
 DibCompacte copie_dib_compacte(const CSimple_image_DIB& image)
 {
@@ -171,8 +186,15 @@ void CDrawPicture::Draw(int, CDC* dc, int resolution)
             b.bottom_up = true;
             b.data = dib.data() + debut;
             b.palette = bits == 8 ? palette.data() : nullptr;
-            const CRect dedans(r.left + 1, r.top + 1, r.right - 1, r.bottom - 1);
-            dc->StretchDIBits(dedans.left, dedans.top, dedans.Width(), dedans.Height(), 0, 0, largeur, hauteur, b);
+            const RectanglePicture dedans = ajuste_au_cadre(
+                {static_cast<double>(r.left + 1), static_cast<double>(r.top + 1), static_cast<double>(r.Width() - 2),
+                 static_cast<double>(r.Height() - 2)},
+                largeur, hauteur);
+            const int gauche = static_cast<int>(std::lround(dedans.x));
+            const int haut = static_cast<int>(std::lround(dedans.y));
+            const int droite = static_cast<int>(std::lround(dedans.x + dedans.largeur));
+            const int bas = static_cast<int>(std::lround(dedans.y + dedans.hauteur));
+            dc->StretchDIBits(gauche, haut, droite - gauche, bas - haut, 0, 0, largeur, hauteur, b);
         }
     }
     dc->SelectStockObject(BLACK_PEN);
@@ -209,6 +231,9 @@ void CDrawPicture::DrawPdf(int, HPDF_Page* pdf_page, HPDF_Doc* pdf, CString)
     HPDF_Image img = HPDF_LoadJpegImageFromMem(*pdf, jpeg.data(), static_cast<HPDF_UINT>(jpeg.size()));
     if (!img)
         return;
-    HPDF_Page_DrawImage(page, img, static_cast<HPDF_REAL>(x), static_cast<HPDF_REAL>(y), static_cast<HPDF_REAL>(largeur),
-                        static_cast<HPDF_REAL>(hauteur));
+    const RectanglePicture place = ajuste_au_cadre({static_cast<double>(x), static_cast<double>(y),
+                                                    static_cast<double>(largeur), static_cast<double>(hauteur)},
+                                                   w, h);
+    HPDF_Page_DrawImage(page, img, static_cast<HPDF_REAL>(place.x), static_cast<HPDF_REAL>(place.y),
+                        static_cast<HPDF_REAL>(place.largeur), static_cast<HPDF_REAL>(place.hauteur));
 }

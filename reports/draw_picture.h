@@ -2,7 +2,8 @@
 // Pictures of report pages: the logo and the plate views. On paper the
 // picture is drawn from a packed device-independent copy (40-byte header,
 // colour table, rows bottom-up padded to 4 bytes) inside its optional frame;
-// on a PDF page it is written as a JPEG image, without frame.
+// on a PDF page it is written as a JPEG image, without frame. Either way it
+// keeps its proportions, centred in the template's rectangle.
 
 #include "reports/draw_object.h"
 
@@ -19,6 +20,15 @@ using DibCompacte = std::vector<std::uint8_t>;
 // The packed copy of an 8 or 24-bit image (grey colour table at 8 bits);
 // empty for an empty image or another bit count.
 DibCompacte copie_dib_compacte(const CSimple_image_DIB& image);
+
+// Where a picture of `largeur_image` x `hauteur_image` pixels goes in a frame:
+// the largest rectangle of the picture's proportions inside the frame,
+// centred in it (the frame itself when the picture has no size).
+struct RectanglePicture {
+    double x = 0, y = 0, largeur = 0, hauteur = 0;
+    friend bool operator==(const RectanglePicture&, const RectanglePicture&) = default;
+};
+RectanglePicture ajuste_au_cadre(const RectanglePicture& cadre, int largeur_image, int hauteur_image);
 
 // JPEG quality of pictures on PDF pages.
 inline constexpr int QUALITE_JPEG_PDF = 90;

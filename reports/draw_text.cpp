@@ -190,8 +190,8 @@ void CDrawField::DrawPdf(int page_number, HPDF_Page* pdf_page, HPDF_Doc* pdf, CS
     if (!pdf_page || !*pdf_page || !pdf || !*pdf)
         return;
     HPDF_Page page = *pdf_page;
-    const int x1 = x_pdf(m_left);
-    const int x2 = x_pdf(m_right);
+    const int x1 = x_pdf(m_place_pdf ? m_place_pdf->gauche : m_left);
+    const int x2 = x_pdf(m_place_pdf ? m_place_pdf->droite : m_right);
     const int y1 = y_pdf(page, m_top);
     const int y2 = y_pdf(page, m_bottom);
 
@@ -199,7 +199,8 @@ void CDrawField::DrawPdf(int page_number, HPDF_Page* pdf_page, HPDF_Doc* pdf, CS
     HPDF_Font police = HPDF_GetFont(*pdf, choix.police, choix.encodage);
     if (!police)
         return;
-    HPDF_Page_SetFontAndSize(page, police, static_cast<HPDF_REAL>(choix.taille));
+    const double echelle = m_place_pdf ? m_place_pdf->echelle : 1.0;
+    HPDF_Page_SetFontAndSize(page, police, static_cast<HPDF_REAL>(choix.taille * echelle));
     if (choix.espacement)
         HPDF_Page_SetCharSpace(page, static_cast<HPDF_REAL>(*choix.espacement));
 
@@ -219,4 +220,33 @@ void CDrawField::DrawPdf(int page_number, HPDF_Page* pdf_page, HPDF_Doc* pdf, CS
         return static_cast<unsigned>(places);
     });
     HPDF_Page_EndText(page);
+}
+
+double CDrawField::largeur_texte_pdf(int page_number, HPDF_Page page, HPDF_Doc pdf, const CString& language)
+{
+    if (!page || !pdf)
+        return 0;
+    CString texte = m_text;
+    ReplaceTags(page_number, texte);
+    if (CString blanc = texte; blanc.Trim().IsEmpty())
+        return 0;
+    const PolicePdf choix = choisit_police_pdf(m_name, m_text, language, m_font_size);
+    const std::string octets = encode_codepage(texte.view(), choix.code_page, nullptr, ' ');
+    HPDF_Font police = HPDF_GetFont(pdf, choix.police, choix.encodage);
+    if (octets.empty() || !police)
+        return 0;
+    // Measured with the spacing the text is written with; the page keeps its own.
+    const HPDF_REAL espacement = HPDF_Page_GetCharSpace(page);
+    HPDF_Page_SetFontAndSize(page, police, static_cast<HPDF_REAL>(choix.taille));
+    if (choix.espacement)
+        HPDF_Page_SetCharSpace(page, static_cast<HPDF_REAL>(*choix.espacement));
+    const double largeur = HPDF_Page_TextWidth(page, octets.c_str()) / RESOLUTION_PDF;
+    HPDF_Page_SetCharSpace(page, espacement);
+    return largeur;
+}
+
+bool CDrawField::plusieurs_lignes_pdf(const CString& language) const
+{
+    const PolicePdf choix = choisit_police_pdf(m_name, m_text, language, m_font_size);
+    return (m_bottom - m_top) * RESOLUTION_PDF >= 2 * choix.taille;
 }

@@ -5,6 +5,7 @@
 // user-interface language and the text.
 
 #include "reports/draw_object.h"
+#include "reports/place_champs.h"
 
 #include <functional>
 #include <optional>
@@ -59,6 +60,18 @@ public:
     void Reset() override { m_text.Empty(); }
     void Draw(int page, CDC* dc, int resolution) override;
     void DrawPdf(int page, HPDF_Page* pdf_page, HPDF_Doc* pdf, CString language) override;
+
+    // The width in inches the text of page `page` takes on one line of a PDF
+    // page in its PDF font; 0 when there is nothing to write.
+    double largeur_texte_pdf(int page, HPDF_Page pdf_page, HPDF_Doc pdf, const CString& language);
+    // Whether the frame holds two lines of its PDF text or more.
+    bool plusieurs_lignes_pdf(const CString& language) const;
+    // The edges (inches) the PDF text is written between instead of the
+    // frame's; none: the frame's.
+    void place_pdf(std::optional<PlaceChamp> place) { m_place_pdf = place; }
+
+private:
+    std::optional<PlaceChamp> m_place_pdf;
 };
 
 class CDrawLabel : public CDrawObject {

@@ -10,6 +10,7 @@
 #include "reports/draw_text.h"
 #include "reports/text_file.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 
@@ -272,8 +273,39 @@ void CReportGenerator::DrawPagePdf(HPDF_Page* pdf_page, HPDF_Doc* pdf, int page)
     CContainer* section = GetSectionOfPage(page);
     if (!section)
         return;
-    for (auto& o : section->objects)
-        o->DrawPdf(page, pdf_page, pdf, m_language);
+    // Each field's text laid out from its measured width.
+    std::vector<ObjetLigne> ligne;
+    std::vector<CDrawField*> champs;
+    for (auto& o : section->objects) {
+        ObjetLigne l{o->GetLeft(), o->GetTop(), o->GetRight(), o->GetBottom()};
+        l.boite = o->GetType() == OBJET_RAPPORT_BOITE;
+        auto* champ = dynamic_cast<CDrawField*>(o.get());
+        if (champ && pdf_page && pdf) {
+            l.champ = true;
+            l.alignement = champ->GetAlignment();
+            // With the point the page's rounding of the frame may take.
+            l.largeur_texte = champ->largeur_texte_pdf(page, *pdf_page, *pdf, m_language);
+            if (l.largeur_texte > 0)
+                l.largeur_texte += 2.0 / RESOLUTION_PDF;
+            // Text that wraps onto lines of its own frame keeps it.
+            if (champ->plusieurs_lignes_pdf(m_language))
+                l.largeur_texte = std::min(l.largeur_texte, l.droite - l.gauche);
+        }
+        ligne.push_back(l);
+        champs.push_back(champ);
+    }
+    const std::vector<std::optional<PlaceChamp>> places = places_champs(ligne);
+    for (size_t i = 0; i < champs.size(); ++i)
+        if (champs[i])
+            champs[i]->place_pdf(places[i]);
+    // A box of blank fields (a review not made) is left out.
+    const std::vector<bool> vides = boites_vides(ligne);
+    for (size_t i = 0; i < section->objects.size(); ++i)
+        if (!vides[i])
+            section->objects[i]->DrawPdf(page, pdf_page, pdf, m_language);
+    for (CDrawField* champ : champs)
+        if (champ)
+            champ->place_pdf(std::nullopt);
 }
 
 bool CReportGenerator::Print(CDC* dc)

@@ -1,12 +1,11 @@
 #include "platform/core/paths.h"
 #include "platform/core/regular_file.h"
 
+#include "platform/core/chooser_folder.h"
+
 #include <cstdlib>
 #include <sstream>
 #include <mutex>
-#include <pwd.h>
-#include <unistd.h>
-#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -24,12 +23,7 @@ std::string home_folder(const Paths::Environment& env)
 {
     if (auto home = env("HOME"))
         return *home;
-    std::vector<char> buffer(16384);
-    passwd pw{};
-    passwd* found = nullptr;
-    if (getpwuid_r(getuid(), &pw, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_dir)
-        return found->pw_dir;
-    return "/";
+    return account_home_folder();
 }
 
 // One entry of the desktop's user-dirs.dirs: XDG_<NAME>_DIR="$HOME/...".
@@ -86,7 +80,9 @@ Paths Paths::from_environment(const Environment& given)
     f.common_app_data = CString::FromUtf8(common);
     f.common_documents = join_path(f.common_app_data, u"Documents");
     f.user_app_data = CString::FromUtf8(env("XDG_DATA_HOME").value_or(home + "/.local/share"));
-    f.documents = CString::FromUtf8(user_dir(config_home, home, "XDG_DOCUMENTS_DIR").value_or(home + "/Documents"));
+    // As the desktop's own `xdg-user-dir DOCUMENTS`: the home folder when the
+    // user has no documents folder of their own.
+    f.documents = CString::FromUtf8(user_dir(config_home, home, "XDG_DOCUMENTS_DIR").value_or(home));
     f.desktop = CString::FromUtf8(user_dir(config_home, home, "XDG_DESKTOP_DIR").value_or(home + "/Desktop"));
     f.program = CString::FromUtf8(program_folder());
     f.system_settings = CString::FromUtf8(env("ZENT_SYSTEM_SETTINGS").value_or("/etc/zent"));

@@ -1,5 +1,6 @@
 #include "platform/ui/qt_ui_services.h"
 
+#include "platform/core/chooser_folder.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/qt_convert.h"
 
@@ -11,6 +12,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QUrl>
 
 namespace {
@@ -38,6 +40,18 @@ QString qt_file_filter(const CString& filter, QStringList* names)
     if (names)
         *names = out;
     return out.join(";;");
+}
+
+QString filter_extension(const QString& filter)
+{
+    const int open = filter.lastIndexOf('(');
+    const int close = filter.lastIndexOf(')');
+    if (open < 0 || close < open)
+        return {};
+    const QString first = filter.mid(open + 1, close - open - 1).simplified().section(' ', 0, 0);
+    static const QRegularExpression plain("^\\*\\.([^*?\\[\\]]+)$");
+    const QRegularExpressionMatch m = plain.match(first);
+    return m.hasMatch() ? m.captured(1) : QString();
 }
 
 int QtUiServices::message_box(const CString& text, unsigned style, int, const CString& caption)
@@ -102,12 +116,15 @@ bool QtUiServices::choose_file(FileChoice& choice, std::vector<CString>& chosen)
         if (index >= 0 && index < filters.size())
             dialog.selectNameFilter(filters[index]);
     }
-    CString ext = choice.default_extension;
-    if (ext.GetLength() > 0 && ext[0] == u'.')
-        ext = ext.Mid(1);
-    if (!ext.IsEmpty())
-        dialog.setDefaultSuffix(to_qt(ext));
-    const CString folder = choice.folder.IsEmpty() ? m_last_folder : choice.folder;
+    // A name typed without an extension takes the chosen type's.
+    const QString suffix = to_qt(choice.default_extension).remove(QRegularExpression("^\\."));
+    const auto follow_filter = [&dialog, suffix](const QString& filter) {
+        const QString own = filter_extension(filter);
+        dialog.setDefaultSuffix(own.isEmpty() ? suffix : own);
+    };
+    follow_filter(dialog.selectedNameFilter());
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, follow_filter);
+    const CString folder = file_chooser_folder(choice.folder, m_last_folder);
     if (!folder.IsEmpty())
         dialog.setDirectory(to_qt(folder));
     if (!choice.file_name.IsEmpty())

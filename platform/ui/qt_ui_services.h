@@ -19,7 +19,7 @@ public:
     UINT track_popup_menu(const std::vector<MenuItem>& items, CPoint screen) override;
 
 private:
-    CString m_last_folder;  // where the chooser opens when no folder is asked for
+    CString m_last_folder;  // the folder of the last file chosen
     int m_wait_depth = 0;
 };
 
@@ -30,3 +30,8 @@ QUrl shell_open_url(const CString& path);
 // Turns a filter of the original form "Name (*.a;*.b)|*.a;*.b|...||" into
 // Qt's "Name (*.a *.b);;..." list; `names` receives one Qt filter per pair.
 QString qt_file_filter(const CString& filter, QStringList* names = nullptr);
+
+// The extension (without its dot) that a Qt filter "Name (*.png *.x)" gives a
+// typed name: its first pattern's, empty when that is no plain extension
+// ("*", "*.*").
+QString filter_extension(const QString& filter);

@@ -16,8 +16,10 @@
 #include "platform/core/archive.h"
 #include "platform/ui/controls.h"
 #include "resource_ids.h"
+#include "tests/support/window/shown_windows.h"
 
 #include <QApplication>
+#include <QTabBar>
 #include <QWidget>
 
 namespace {
@@ -78,7 +80,7 @@ TEST_F(FormulaireParametres, ChangeOpensTheRealEditorWhoseMediumReachesTheFormAn
     ASSERT_NE(editeur, nullptr);
     ASSERT_NE(editeur->widget(), nullptr);
     EXPECT_TRUE(editeur->widget()->isVisible());
-    EXPECT_EQ(editeur->page_courante(), ONGLET_MILIEU);
+    EXPECT_EQ(editeur->page_courante(), PAGE_MILIEU);
     EXPECT_FALSE(editeur->mode_creation());
 
     // PCA on a white background, then Save.
@@ -94,6 +96,41 @@ TEST_F(FormulaireParametres, ChangeOpensTheRealEditorWhoseMediumReachesTheFormAn
     lit(app.reglages(), relue);
     ASSERT_FALSE(relue.IsEmpty());
     EXPECT_EQ(relue.element(0)->m_milieu, MILIEU_PCA_TSA_FOND_BLANC);
+}
+
+// Each "Change" button of the form shows the editor on the page of its own
+// name, whether the editor was closed or already open on another page.
+TEST_F(FormulaireParametres, EachChangeButtonShowsThePageOfItsName)
+{
+    ASSERT_NE(vue, nullptr);
+    struct Cas {
+        int bouton;
+        const char* page;
+    };
+    const Cas cas[] = {{IDC_CHANGER_ENSEMENCEMENT, "Plating"}, {IDC_CHANGER_MILIEU, "Medium"},
+                       {IDC_CHANGER_AFFICHAGE, "Display options"}, {IDC_CHANGER_COULEUR, "Color"},
+                       {IDC_CHANGER_ECLAIRAGE, "Lighting"}};
+    const auto page_montree = [] {
+        auto* editeur = dynamic_cast<CDialog_parametre*>(editeur_compteur_ouvert());
+        if (!editeur || !editeur->widget() || !editeur->widget()->isVisible())
+            return std::string("(no editor shown)");
+        QTabBar* onglets = tabs_of(*editeur, IDC_ONGLETS_PARAMETRE);
+        return onglets ? onglets->tabText(onglets->currentIndex()).toStdString() : std::string("(no tabs)");
+    };
+    for (const bool deja_ouvert : {false, true}) {
+        for (const Cas& c : cas) {
+            SCOPED_TRACE(std::string(c.page) + (deja_ouvert ? ", editor open" : ", editor closed"));
+            ASSERT_TRUE(press(*vue, c.bouton));
+            EXPECT_EQ(page_montree(), c.page);
+            if (!deja_ouvert) {
+                auto* editeur = dynamic_cast<CDialog_parametre*>(editeur_compteur_ouvert());
+                ASSERT_NE(editeur, nullptr);
+                ASSERT_TRUE(press(*editeur, IDCANCEL));
+                QApplication::processEvents();
+                ASSERT_EQ(editeur_compteur_ouvert(), nullptr);
+            }
+        }
+    }
 }
 
 TEST_F(FormulaireParametres, AddCreatesASetTheFormListsAndSelects)

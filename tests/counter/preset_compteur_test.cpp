@@ -216,7 +216,7 @@ TEST_F(Presets, ChoosingASetSwitchesTheOpenEditorAndTheChangeButtonsOpenTheirPag
     ASSERT_TRUE(press(un.vue, IDC_CHANGER_COULEUR));
     set(0).m_milieu = MILIEU_PERSONNALISE;  // the lighting button needs a medium other than 23
     ASSERT_TRUE(press(un.vue, IDC_CHANGER_ECLAIRAGE));
-    EXPECT_EQ(editeur.pages, (std::vector<int>{1, 0, 2, 4, 3}));
+    EXPECT_EQ(editeur.pages, (std::vector<int>{1, 0, 2, 3, 4}));
     EXPECT_EQ(editeur.redisplays, 1);
     EXPECT_FALSE(editeur_compteur_ouvert()->mode_creation());
     choisit(3);

@@ -28,6 +28,7 @@
 #include <QHeaderView>
 #include <QImage>
 #include <QListView>
+#include <QScrollBar>
 #include <QTest>
 #include <QTreeWidget>
 #include <QWidget>
@@ -526,6 +527,66 @@ TEST_F(VueRapport, IconGrid)
     rapport.vue->OnModeAffichage();
     EXPECT_FALSE(grille->isVisible());
     EXPECT_TRUE(rapport.arbre().isVisible());
+}
+
+// Rows with thumbnails are as tall as their pictures in the list displays,
+// when the list is first filled and after every refill (a new record, a
+// deleted one, a change of display), wherever the list is scrolled.
+TEST_F(VueRapport, ThumbnailRowsAreAsTallAsTheirPicturesAfterEveryRefill)
+{
+    QImage photo(120, 120, QImage::Format_RGB888);
+    photo.fill(QColor(30, 120, 30));
+    const fs::path chemin_photo = racine.path() / "vert.png";
+    ASSERT_TRUE(photo.save(QString::fromStdString(chemin_photo.string())));
+    const auto ajoute = [&](const char16_t* numero, bool avec_photo) {
+        auto e = echantillon(numero, u"1", 40);
+        if (avec_photo) {
+            e->m_images[0].chemin = from_fs_path(chemin_photo);
+            e->m_vignettes[0] = CEchantillon_compteur::cree_vignette(e->m_images[0].chemin, 64);
+        }
+        rapport.doc.ajoute_a_la_liste(std::move(e));
+    };
+    // The first sample has no picture: its row leads the list.
+    ajoute(u"P0", false);
+    for (const char16_t* numero : {u"P1", u"P2", u"P3"})
+        ajoute(numero, true);
+    rapport.demarre();
+    rapport.parent.resize(700, 300);
+    rapport.vue->widget()->resize(700, 300);
+    rapport.parent.show();
+    QTreeWidget& arbre = rapport.arbre();
+    CComboBox* combo = rapport.vue->item<CComboBox>(IDC_MODE_AFFICHAGE);
+
+    const auto verifie = [&](const std::string& quand) {
+        SCOPED_TRACE(quand);
+        QApplication::processEvents();
+        ASSERT_GT(arbre.topLevelItemCount(), 0);
+        const int image = arbre.iconSize().height();
+        for (int i = 0; i < arbre.topLevelItemCount(); ++i) {
+            QTreeWidgetItem* item = arbre.topLevelItem(i);
+            if (item->icon(0).isNull())
+                continue;
+            arbre.scrollToItem(item);
+            EXPECT_GE(arbre.visualItemRect(item).height(), image) << "row " << i;
+        }
+    };
+    const struct {
+        int mode;
+        const char* nom;
+    } modes[] = {{MODE_DETAILS, "details"}, {MODE_MULTILIGNES, "multi-line"}};
+    for (const auto& m : modes) {
+        SCOPED_TRACE(m.nom);
+        combo->SetCurSel(m.mode);
+        rapport.vue->OnModeAffichage();
+        verifie("first fill");
+        // Scrolled to the right, then refilled by a new record.
+        arbre.horizontalScrollBar()->setValue(arbre.horizontalScrollBar()->maximum());
+        ajoute(u"P4", true);
+        rapport.doc.UpdateAllViews(nullptr, HINT_COMPTEUR_ECHANTILLON_AJOUTE);
+        verifie("after a new record");
+        rapport.doc.UpdateAllViews(nullptr);
+        verifie("after a full refill");
+    }
 }
 
 TEST_F(VueRapport, DialogNavigation)

@@ -40,7 +40,9 @@ TEST(Paths, DefaultsFollowTheDesktopConventions)
     EXPECT_EQ(p.folder(Folder::common_app_data), CString(u"/var/lib/zent"));
     EXPECT_EQ(p.folder(Folder::common_documents), CString(u"/var/lib/zent/Documents"));
     EXPECT_EQ(p.folder(Folder::user_app_data), CString(u"/home/anna/.local/share"));
-    EXPECT_EQ(p.folder(Folder::documents), CString(u"/home/anna/Documents"));
+    // No documents folder of the user's own: the home folder, as the desktop's
+    // xdg-user-dir answers.
+    EXPECT_EQ(p.folder(Folder::documents), CString(u"/home/anna"));
     EXPECT_EQ(p.folder(Folder::desktop), CString(u"/home/anna/Desktop"));
     EXPECT_FALSE(p.folder(Folder::program).IsEmpty());
     EXPECT_EQ(p.folder(Folder::system_settings), CString(u"/etc/zent"));
@@ -70,7 +72,7 @@ TEST(Paths, EnvironmentAndUserDirsOverrideTheDefaults)
     const Paths q = Paths::from_environment(
         environment({{"HOME", "/home/anna"}, {"XDG_CONFIG_HOME", config.path().string()}}));
     EXPECT_EQ(q.folder(Folder::desktop), CString(u"/home/anna/Desktop"));
-    EXPECT_EQ(q.folder(Folder::documents), CString(u"/home/anna/Documents"));
+    EXPECT_EQ(q.folder(Folder::documents), CString(u"/home/anna"));
 }
 
 TEST(Paths, TestsPointEveryFolderUnderOneRoot)

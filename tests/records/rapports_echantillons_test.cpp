@@ -7,6 +7,7 @@
 #include "model/antibio/interpretation_antibio.h"
 #include "model/echantillons/echantillon_antibio.h"
 #include "model/echantillons/echantillon_compteur.h"
+#include "model/rapports/rapport_compteur.h"
 #include "model/reglages/reglages_application.h"
 #include "platform/core/paths.h"
 #include "platform/ui/painter_dc.h"
@@ -210,6 +211,58 @@ TEST_F(RapportsEchantillons, AnAutomaticRecordAsPdf)
     // Cancelled chooser: nothing at all.
     EXPECT_FALSE(exporte_pdf_echantillon_compteur(force, plaque, services));
     EXPECT_EQ(audit.entries.size(), 2u);
+}
+
+// Every value of a record is written whole on its PDF page, a long one too
+// (the area share with its six decimals, a long set name): a text wider than
+// its template frame takes the free room of its line instead of being cut.
+TEST_F(RapportsEchantillons, EveryValueOfACounterRecordIsWrittenWhole)
+{
+    CEchantillon_compteur e = compteur(u"S-2026-000417");
+    e.m_volume = 0.93015301f;
+    e.m_parametre.m_volume_inocule = 1.0f;
+    e.m_nombre_ufc = 123456;
+    e.m_concentration = 1.23456e7f;
+    e.m_parametre.m_nom = u"PCA 1 mL spread, 37 C";
+    const RapportEchantillon rapport = remplit_rapport_compteur(e, contexte_page(services, 1, 1));
+    const CString* aire = rapport.texte(u"Surface %");
+    ASSERT_NE(aire, nullptr);
+    ASSERT_EQ(aire->ToUtf8().substr(0, 6), "93.015");
+
+    struct Route {
+        const char* nom;
+        std::function<bool(const fs::path&)> ecrit;
+    };
+    FausseNavigation<CEchantillon_compteur> session({e, e});
+    const Route routes[] = {
+        {"record PDF", [&](const fs::path& p) {
+             choisit(p);
+             return exporte_pdf_echantillon_compteur(e, plaque, services);
+         }},
+        {"session PDF", [&](const fs::path& p) {
+             return construit_pdf_compteur(from_fs_path(p), 2, session, services);
+         }},
+    };
+    for (const Route& r : routes) {
+        SCOPED_TRACE(r.nom);
+        const fs::path p = pdf(std::string(r.nom) + ".pdf");
+        ASSERT_TRUE(r.ecrit(p));
+        // Words as the page shows them, each line's blanks made single.
+        std::string texte = texte_pdf(p, 1);
+        std::string simple;
+        for (char c : texte)
+            if (!(c == ' ' && !simple.empty() && simple.back() == ' '))
+                simple += c;
+        EXPECT_EQ(simple.find("..."), std::string::npos) << simple;
+        for (const ChampRapport& champ : rapport.champs) {
+            const std::string valeur = champ.texte.ToUtf8();
+            if (valeur.empty() || champ.nom.Find(u"Titre") == 0)
+                continue;
+            EXPECT_NE(simple.find(valeur), std::string::npos) << champ.nom.ToUtf8() << " \"" << valeur << "\"\n"
+                                                               << simple;
+        }
+        capture_pdf(p, std::string("valeurs_entieres_") + (r.nom[0] == 'r' ? "fiche" : "session"));
+    }
 }
 
 TEST_F(RapportsEchantillons, ZoneRecordsPerTemplate)

@@ -12,6 +12,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <sstream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -84,11 +87,71 @@ TEST(ImagesRapport, FrameAndImageOnPaper)
     EXPECT_EQ(s.traces[0].stylo, CPen(PS_SOLID, 12, 16384));
     EXPECT_EQ(s.traces[0].rect, CRect(600, 600, 1200, 1200));
     ASSERT_EQ(s.images.size(), 1u);
-    EXPECT_EQ(s.images[0].dest, CRect(601, 601, 1199, 1199));
+    // Inside the frame's line, at its own proportions, centred.
+    EXPECT_EQ(s.images[0].dest, CRect(601, 676, 1199, 1124));
     EXPECT_EQ(s.images[0].source, CSize(4, 3));
     EXPECT_EQ(s.images[0].bits, 24);
     EXPECT_TRUE(s.images[0].bottom_up);
     EXPECT_EQ(s.images[0].stride, 12);
+}
+
+// A picture keeps its proportions in any frame: the largest rectangle of its
+// shape inside the frame, centred.
+TEST(ImagesRapport, PictureFitsItsFrameAtItsOwnProportions)
+{
+    const struct {
+        const char* cas;
+        RectanglePicture cadre;
+        int largeur, hauteur;
+        RectanglePicture attendu;
+    } cas[] = {
+        {"square logo, tall frame", {10, 20, 79, 400}, 96, 96, {10, 180.5, 79, 79}},
+        {"square logo, flat frame", {10, 20, 229, 31}, 96, 96, {109, 20, 31, 31}},
+        {"same shape", {0, 0, 300, 200}, 30, 20, {0, 0, 300, 200}},
+        {"wide picture, square frame", {0, 0, 100, 100}, 200, 50, {0, 37.5, 100, 25}},
+        {"tall picture, square frame", {0, 0, 100, 100}, 50, 200, {37.5, 0, 25, 100}},
+        {"smaller than its frame: scaled up", {0, 0, 400, 400}, 4, 2, {0, 100, 400, 200}},
+        {"no picture size", {1, 2, 3, 4}, 0, 10, {1, 2, 3, 4}},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.cas);
+        EXPECT_EQ(ajuste_au_cadre(c.cadre, c.largeur, c.hauteur), c.attendu);
+    }
+}
+
+// The placement matrix ("w 0 0 h x y cm") of the first image a page draws.
+std::vector<double> matrice_image(const std::string& contenu)
+{
+    const size_t fin = contenu.find(" cm\n/");
+    if (fin == std::string::npos)
+        return {};
+    const size_t debut = contenu.rfind("q\n", fin);
+    std::istringstream in(contenu.substr(debut + 2, fin - debut - 2));
+    std::vector<double> v;
+    for (double d; in >> d;)
+        v.push_back(d);
+    return v;
+}
+
+// On a PDF page, the report's square logo stays square in the templates'
+// tall and flat logo frames, centred in them.
+TEST(ImagesRapport, LogoStaysSquareOnPdfPagesInTallAndFlatFrames)
+{
+    const CSimple_image_DIB logo = image_test(96, 96, 24);
+    for (const char16_t* rectangle : {u"0.45,0.33,1.24,4.33", u"8.28,0.45,10.57,0.76"}) {
+        SCOPED_TRACE(CString(rectangle).ToUtf8());
+        CDrawPicture image(*analyse_ligne_modele(u"report_picture:" + std::u16string(rectangle) +
+                                                 u",,Logo Velmorantics,0,1,0.020833,0,16384,;"));
+        image.SetImage(&logo);
+        PagePdf p;
+        image.DrawPdf(1, &p.page, &p.document.doc(), u"ENU");
+        const std::vector<double> m = matrice_image(p.contenu());
+        ASSERT_EQ(m.size(), 6u) << p.contenu();
+        EXPECT_GT(m[0], 0);
+        EXPECT_NEAR(m[0], m[3], 0.01);
+        EXPECT_EQ(m[1], 0);
+        EXPECT_EQ(m[2], 0);
+    }
 }
 
 TEST(ImagesRapport, WithoutAnImageOnlyTheFrameOnPaperAndNothingInThePdf)

@@ -1,0 +1,239 @@
+// Where the program's file choosers open, on the program's real chooser:
+// every route of both modes starts in the user's Documents folder, then in
+// the folder the user last chose a file in; Open session follows the
+// configured session folder ("Path") when there is one; Export current image
+// writes the type the user chose.
+
+#include "tests/app/machine.h"
+
+#include "antibio/antibio_doc.h"
+#include "app/main_window.h"
+#include "counter/compteur_doc.h"
+#include "platform/ui/cmd_target.h"
+#include "resource_ids.h"
+#include "tests/support/files.h"
+#include "tests/support/window/real_file_chooser.h"
+
+#include <QFileDialog>
+
+#include <fstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path plaque_a = fs::path(ZENT_TESTDATA_DIR) / "plates" / "plate-A.tif";
+const fs::path boite_8 = fs::path(ZENT_TESTDATA_DIR) / "antibiograms" / "box-8.jpg";
+
+QString qt_path(const fs::path& p) { return QString::fromStdString(p.string()); }
+
+// The program started on a fresh machine whose user has a Documents folder.
+struct Programme {
+    Machine m;
+    std::unique_ptr<CZentApp> app;
+    fs::path documents = to_fs_path(paths().folder(Folder::documents));
+
+    Programme()
+    {
+        // What an earlier program left to the event loop runs before this one
+        // starts, not inside its first chooser.
+        traite_evenements();
+        fs::create_directories(documents);
+        m.hote.expect_box(IDS_AUDIT_TRAIL_EFFACE, IDOK).expect_box(IDS_ASTUCE, IDOK);
+        app = std::make_unique<CZentApp>(m.services());
+        EXPECT_TRUE(app->InitInstance());
+    }
+    ~Programme()
+    {
+        app->ferme_programme();
+        app->ExitInstance();
+        app.reset();
+        traite_evenements();
+    }
+    CMainWindow& cadre() { return *app->cadre_principal(); }
+    bool commande(UINT id) { return execute_command(cadre(), id); }
+    // A folder of the user's, with a copy of `fichier` in it.
+    fs::path dossier_avec(const char* nom, const fs::path& fichier)
+    {
+        const fs::path d = m.racine() / nom;
+        fs::create_directories(d);
+        fs::copy_file(fichier, d / fichier.filename());
+        return d;
+    }
+};
+
+std::string dossier_montre(const RealFileChooser& choix, size_t i)
+{
+    return i < choix.shown.size() ? choix.shown[i].folder.toStdString() : std::string("(no chooser shown)");
+}
+
+// A route a user takes to a file.
+struct Route {
+    const char* nom;
+    // Brings the program to the route (through the scripted host's chooser).
+    std::function<void(Programme&)> prepare;
+    UINT commande;
+    // What the user chooses the first time, in a folder of their own: a
+    // file the route opens, or a new name it writes.
+    std::function<fs::path(Programme&)> choix;
+    std::function<void(Programme&)> apres_choix;  // boxes the choice brings
+};
+
+const Route routes[] = {
+    {"counter: Import image", {}, ID_IMPORTER_IMAGE,
+     [](Programme& p) { return p.dossier_avec("photos", plaque_a) / plaque_a.filename(); }, {}},
+    {"counter: Export current image",
+     [](Programme& p) {
+         p.m.hote.expect_file({from_fs_path(plaque_a)});
+         p.commande(ID_IMPORTER_IMAGE);
+     },
+     ID_EXPORTER_IMAGE,
+     [](Programme& p) {
+         fs::create_directories(p.m.racine() / "exports");
+         return p.m.racine() / "exports" / "plate.bmp";
+     },
+     {}},
+    {"counter: Open session", {}, ID_OUVRIR_SESSION,
+     [](Programme& p) {
+         const fs::path d = p.m.racine() / "sessions";
+         fs::create_directories(d);
+         EXPECT_TRUE(p.app->document_actif()->OnSaveDocument(from_fs_path(d / "lab.sca")));
+         return d / "lab.sca";
+     },
+     {}},
+    {"inhibition zones: Import image",
+     [](Programme& p) {
+         p.m.hote.expect_box(IDS_REGLES_NON_INSTALLEES, IDOK);
+         p.commande(ID_CHANGER_MODE);
+         traite_evenements();  // the switch runs from the event loop
+         EXPECT_FALSE(p.app->mode_compteur());
+     },
+     ID_IMPORTER_IMAGE, [](Programme& p) { return p.dossier_avec("zones", boite_8) / boite_8.filename(); },
+     [](Programme& p) { p.m.hote.expect_box(IDS_IMAGE_NON_CARREE, IDOK); }},
+};
+
+} // namespace
+
+class RoutesChoix : public ::testing::TestWithParam<size_t> {};
+
+// Each route a user takes to a file, in each mode: its first chooser of the
+// run opens in Documents (never in the program's working folder); once the
+// user chose a file elsewhere, the same route opens there.
+TEST_P(RoutesChoix, StartsInDocumentsThenWhereTheUserLastChose)
+{
+    if (!fs::exists(plaque_a) || !fs::exists(boite_8))
+        GTEST_SKIP() << "no test photographs under " << ZENT_TESTDATA_DIR;
+    const Route& r = routes[GetParam()];
+    SCOPED_TRACE(r.nom);
+    Programme p;
+    if (r.prepare)
+        r.prepare(p);
+    ASSERT_TRUE(p.m.hote.done());
+    const fs::path choisi = r.choix(p);
+    {
+        RealFileChooser choix(p.m.hote, [](const std::string& m) { ADD_FAILURE() << m; });
+        choix.expect(type_name(qt_path(choisi)));
+        if (r.apres_choix)
+            r.apres_choix(p);
+        p.commande(r.commande);
+        EXPECT_EQ(dossier_montre(choix, 0), p.documents.string());
+        EXPECT_TRUE(fs::exists(choisi));
+        choix.expect(cancel_chooser());
+        p.commande(r.commande);
+        EXPECT_EQ(dossier_montre(choix, 1), choisi.parent_path().string());
+    }
+    EXPECT_TRUE(p.m.hote.done());
+}
+
+INSTANTIATE_TEST_SUITE_P(ChoixFichiers, RoutesChoix, ::testing::Range<size_t>(0, std::size(routes)));
+
+// Open session through the menu command, with "Path" (the session folder
+// an administrator sets) gone, empty on the run's first and second choice,
+// and set: a folder that is gone shows nothing and opens nothing; empty, the
+// chooser opens in Documents, then where the user last chose a session; set,
+// in that folder.
+TEST(ChoixFichiers, OpenSessionFollowsTheSessionFolderRules)
+{
+    Programme p;
+    const fs::path dossier_lab = p.m.racine() / "lab";
+    const fs::path dossier_impose = p.m.racine() / "imposed";
+    fs::create_directories(dossier_lab);
+    fs::create_directories(dossier_impose);
+    const fs::path session = dossier_lab / "lab.sca";
+    ASSERT_TRUE(p.app->document_actif()->OnSaveDocument(from_fs_path(session)));
+    auto ouvertes = [&p] { return p.app->modele_compteur()->documents().size(); };
+
+    struct Cas {
+        const char* nom;
+        fs::path chemin;              // "Path"; empty: none configured
+        bool montre;                  // a chooser is shown
+        fs::path dossier;             // where it opens
+        fs::path choisi;              // what the user opens there (empty: Cancel)
+    };
+    const Cas cas[] = {
+        {"Path gone", p.m.racine() / "gone", false, {}, {}},
+        {"Path empty, first time", {}, true, p.documents, session},
+        {"Path empty, second time", {}, true, dossier_lab, {}},
+        {"Path set", dossier_impose, true, dossier_impose, {}},
+    };
+    const size_t boites = p.m.hote.boxes.size();
+    RealFileChooser choix(p.m.hote, [](const std::string& m) { ADD_FAILURE() << m; });
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        p.app->contexte_comptes().etat.m_dossier_sessions = c.chemin.empty() ? CString() : from_fs_path(c.chemin);
+        const size_t montres = choix.shown.size();
+        const size_t avant = ouvertes();
+        if (c.montre)
+            choix.expect(c.choisi.empty() ? cancel_chooser() : type_name(qt_path(c.choisi)));
+        EXPECT_TRUE(p.commande(ID_OUVRIR_SESSION));
+        ASSERT_EQ(choix.shown.size(), montres + (c.montre ? 1 : 0));
+        if (c.montre) {
+            EXPECT_EQ(choix.shown.back().folder.toStdString(), c.dossier.string());
+        }
+        EXPECT_EQ(ouvertes(), avant + (c.choisi.empty() ? 0 : 1));
+        EXPECT_TRUE(choix.done());
+        EXPECT_TRUE(p.m.hote.done());
+    }
+    // Nothing was said about the folder that is gone: a silent cancel.
+    EXPECT_EQ(p.m.hote.boxes.size(), boites);
+}
+
+// Export current image: the type chosen in the chooser gives a name typed
+// without an extension its extension, and the file written is of the type
+// its extension names.
+TEST(ChoixFichiers, ExportCurrentImageWritesTheChosenType)
+{
+    if (!fs::exists(plaque_a))
+        GTEST_SKIP() << "no test photographs under " << ZENT_TESTDATA_DIR;
+    Programme p;
+    p.m.hote.expect_file({from_fs_path(plaque_a)});
+    ASSERT_TRUE(p.commande(ID_IMPORTER_IMAGE));
+    const fs::path dossier = p.m.racine() / "exports";
+    fs::create_directories(dossier);
+    struct Cas {
+        const char* nom_tape;
+        const char* type;
+        const char* fichier;  // what is written
+        const char* signature;
+    };
+    const Cas cas[] = {
+        {"bmp-chosen", "Windows Bitmap", "bmp-chosen.bmp", "BM"},
+        {"png-chosen", "Portable Network Graphics", "png-chosen.png", "\x89PNG"},
+        {"jpeg-chosen", "JPEG", "jpeg-chosen.jpg", "\xFF\xD8\xFF"},
+        {"typed.png", "Windows Bitmap", "typed.png", "\x89PNG"},
+        {"typed.jpg", "Portable Network Graphics", "typed.jpg", "\xFF\xD8\xFF"},
+    };
+    RealFileChooser choix(p.m.hote, [](const std::string& m) { ADD_FAILURE() << m; });
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(std::string(c.nom_tape) + " as " + c.type);
+        choix.expect(type_name(qt_path(dossier / c.nom_tape), c.type));
+        EXPECT_TRUE(p.commande(ID_EXPORTER_IMAGE));
+        const fs::path ecrit = dossier / c.fichier;
+        ASSERT_TRUE(fs::exists(ecrit));
+        const std::string debut = read_file(ecrit).substr(0, std::string(c.signature).size());
+        EXPECT_EQ(debut, c.signature);
+    }
+    // Nothing else was written.
+    EXPECT_EQ(std::distance(fs::directory_iterator(dossier), fs::directory_iterator()),
+              static_cast<std::ptrdiff_t>(std::size(cas)));
+}
