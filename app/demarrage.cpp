@@ -103,6 +103,7 @@ bool CZentApp::demarre()
         return echec_demarrage();
     }
     prepare_dossier_donnees();
+    cree_lien_instrument();
     note_demarrage();
     lit_options();
     cree_barre_outils();
