@@ -105,6 +105,7 @@ bool CZentApp::demarre()
     }
     prepare_dossier_donnees();
     signale_reglages_refuses();
+    cree_lien_instrument();
     note_demarrage();
     lit_options();
     cree_barre_outils();

@@ -3,6 +3,7 @@
 
 #include "app/zent_app.h"
 #include "app/audit_non_ouvert.h"
+#include "app/dialogue_compte_reglages.h"
 #include "app/notifications_compteur_application.h"
 
 #include "app/editeur_antibio_application.h"
@@ -36,7 +37,8 @@ CZentApp& theApp()
 CZentApp::CZentApp() : CZentApp(Services()) {}
 
 CZentApp::CZentApp(Services services)
-    : m_reglages(EnvironnementReglages{this, services.liens, nullptr, nullptr, [this] { ferme_ecran_accueil(); }}),
+    : m_reglages(EnvironnementReglages{this, services.liens, &dialogue_compte_reglages(),
+                                       [this] { ferme_ecran_accueil(); }}),
       m_services(std::move(services)),
       m_comptes_store(join_path(m_reglages.dossier_commun(), u"zent_user_account.lock")),
       m_contexte{m_comptes_store, m_reglages, *this, m_etat_connexion, *this}

@@ -10,6 +10,7 @@
 // CZentApp::Services, so that tests script it and later parts plug in.
 
 #include "app/cadres.h"
+#include "links/instrument/com_zent_usb.h"
 #include "model/reglages/reglages_application.h"
 #include "platform/core/services.h"
 #include "platform/ui/dialog.h"
@@ -97,6 +98,9 @@ public:
         // robot chain, its frames); none: a wait that serves the posted
         // events meanwhile.
         std::function<void(int ms)> attente;
+        // The instrument link made at start-up, before the start is noted in
+        // the audit trail; none: no link (this program detects no instrument).
+        std::function<std::unique_ptr<CCom_Zent>(CZentApp&)> lien_instrument;
     };
 
     CZentApp();
@@ -239,6 +243,9 @@ public:
     bool nom_fichier_libre() const { return m_nom_fichier_libre; }
     // What the instrument reported or was calibrated to.
     const CString& version_firmware() const { return m_version_firmware; }
+    // An instrument link's environment: over `transport`, the values its
+    // replies carry stored here, its commands posted to the main window.
+    EnvironnementInstrument environnement_instrument(TransportHid& transport);
     const CString& diametre_plaque_etalon() const { return m_diametre_plaque_etalon; }
     const CString& valeur_compensation() const { return m_valeur_compensation; }
     float distorsion() const { return m_distorsion; }
@@ -287,6 +294,7 @@ private:
     bool charge_comptes();
     void prepare_dossier_donnees();
     void signale_reglages_refuses();
+    void cree_lien_instrument();
     void note_demarrage();
     void lit_options();
     void applique_options_imposees();
@@ -324,12 +332,14 @@ private:
     CString& m_dossier_session = m_etat_connexion.m_dossier_sessions;
     bool& m_nom_fichier_libre = m_etat_connexion.m_nom_fichier_libre;
     bool m_message_zoom_affiche = false;
-    CString m_numero_serie;
-    CString m_version_firmware;
-    CString m_diametre_plaque_etalon;
-    CString m_valeur_compensation;
-    float m_distorsion = 0;
-    int m_balance_blancs[2] = {0, 0};
+    // What the instrument link's replies store; the names below are its fields.
+    ValeursInstrument m_valeurs_instrument;
+    CString& m_numero_serie = m_valeurs_instrument.numero_serie;
+    CString& m_version_firmware = m_valeurs_instrument.version_firmware;
+    CString& m_diametre_plaque_etalon = m_valeurs_instrument.diametre_plaque_etalon;
+    CString& m_valeur_compensation = m_valeurs_instrument.valeur_EC;
+    float& m_distorsion = m_valeurs_instrument.distorsion;
+    int (&m_balance_blancs)[2] = m_valeurs_instrument.balance_blancs;
     int m_centre_calibration[2] = {0, 0};
     // The store's count (the settings keep a mirror of it).
     int& m_nombre_comptes = m_comptes_store.m_nb_comptes;

@@ -5,7 +5,9 @@
 #include "platform/core/paths.h"
 #include "platform/core/regular_file.h"
 
+#include <fcntl.h>
 #include <filesystem>
+#include <limits>
 #include <string>
 
 namespace fs = std::filesystem;
@@ -22,16 +24,21 @@ bool dossier_existe(const CString& chemin)
     return !chemin.IsEmpty() && fs::is_directory(to_fs_path(chemin), ec);
 }
 
-bool copie_fichier(const CString& source, const CString& cible, bool remplace)
+std::optional<std::vector<std::uint8_t>> lit_fichier_regulier(const CString& chemin, bool suit_lien)
 {
-    if (!fichier_existe(source))
-        return false;
-    std::error_code ec;
-    if (!remplace && fs::exists(fs::symlink_status(to_fs_path(cible), ec)))
-        return false;
+    if (chemin.IsEmpty())
+        return std::nullopt;
     std::string octets;
     int erreur = 0;
-    if (!read_regular_file(source, octets, erreur))
+    if (!read_regular_file(chemin, octets, erreur, std::numeric_limits<std::size_t>::max(), suit_lien ? 0 : O_NOFOLLOW))
+        return std::nullopt;
+    return std::vector<std::uint8_t>(octets.begin(), octets.end());
+}
+
+bool ecrit_fichier_entier(const CString& cible, const std::vector<std::uint8_t>& octets, bool remplace)
+{
+    std::error_code ec;
+    if (!remplace && fs::exists(fs::symlink_status(to_fs_path(cible), ec)))
         return false;
     try {
         atomic_write(cible, octets);
@@ -39,4 +46,10 @@ bool copie_fichier(const CString& source, const CString& cible, bool remplace)
         return false;
     }
     return true;
+}
+
+bool copie_fichier(const CString& source, const CString& cible, bool remplace)
+{
+    const auto octets = lit_fichier_regulier(source);
+    return octets && ecrit_fichier_entier(cible, *octets, remplace);
 }

@@ -19,9 +19,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The data folder's name is the same for every instrument model.
-constexpr const char16_t* NOM_DOSSIER_DONNEES = u"ZentK5";
-
 bool sous_dossier(const CString& chemin, const CString& dossier)
 {
     const CString prefixe = join_path(dossier, u"");

@@ -32,32 +32,26 @@
 #include <system_error>
 #include <vector>
 
-// Finds the application-data folder of another account of this machine.
-class ComptesSysteme {
-public:
-    virtual ~ComptesSysteme() = default;
-    // The account's own application-data folder; nothing when no such account.
-    virtual std::optional<CString> dossier_donnees_utilisateur(const CString& utilisateur,
-                                                               const CString& domaine) const = 0;
-};
-// The accounts of the passwd database: <home>/.local/share.
-ComptesSysteme& comptes_systeme();
-
-// The account dialog of the settings import: fills user name, password and
-// domain; its answer is not examined (a cancelled dialog leaves them).
+// The account dialog of the settings import: fills the user name and the
+// domain (this machine's name or empty); its answer is not examined (a
+// cancelled dialog leaves them). No password is asked for: another user's
+// files are read with the current user's own rights.
 class DialogueCompteReglages {
 public:
     virtual ~DialogueCompteReglages() = default;
-    virtual void demande(CString& utilisateur, CString& mot_de_passe, CString& domaine) = 0;
+    virtual void demande(CString& utilisateur, CString& domaine) = 0;
 };
 
 struct EnvironnementReglages {
     AuditSink* audit = nullptr;               // required by change_sauvegarde_automatique
     LiensExternes* liens = nullptr;           // none: no LIMS or robot link is made
-    ComptesSysteme* comptes = nullptr;        // none: comptes_systeme()
     DialogueCompteReglages* dialogue_compte = nullptr;
     std::function<void()> ferme_ecran_accueil; // closes the start-up splash screen when shown
 };
+
+// The data folder's name, inside the base folder; the same for every
+// instrument model and in every user's application data.
+inline constexpr const char16_t* NOM_DOSSIER_DONNEES = u"ZentK5";
 
 // The instrument models; the no-instrument string differs from all four.
 inline constexpr const char16_t* MODELE_SANS_INSTRUMENT = u"No instrument";
@@ -117,7 +111,9 @@ public:
     // Deletes this user's working pictures (png, bmp, jpg) directly in the folder.
     void efface_images_temporaires(CString dossier);
     void importe_reglages_compte_windows();
-    bool migre_reglages_compte(CString utilisateur, CString mot_de_passe, CString domaine);
+    // The settings of the machine's user `utilisateur` (their home folder from
+    // the identity service): all taken over, or the user is told why not.
+    bool migre_reglages_compte(CString utilisateur, CString domaine);
     bool migre_reglages_utilisateur();
     bool cherche_fichier_programme(const CString& nom, CString& chemin) const;
     // The shipped parameter files of this instrument model (the colony
@@ -255,7 +251,6 @@ private:
     bool m_dossier_donnees_valide = false;
     CString m_dossier_programme; // shipped factory files
     CString m_utilisateur_windows;
-    CString m_mot_de_passe_windows;
     CString m_domaine_windows;
 
     // Kept by the application, read here.

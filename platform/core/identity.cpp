@@ -50,6 +50,27 @@ public:
             return static_cast<unsigned>(found->gr_gid);
         return std::nullopt;
     }
+
+    std::optional<CString> home_folder(const CString& user) const override
+    {
+        if (user.IsEmpty())
+            return std::nullopt;
+        std::vector<char> buffer(16384);
+        passwd pw{};
+        passwd* found = nullptr;
+        if (getpwnam_r(user.ToUtf8().c_str(), &pw, buffer.data(), buffer.size(), &found) != 0 || !found ||
+            !found->pw_dir || !*found->pw_dir)
+            return std::nullopt;
+        return CString::FromUtf8(found->pw_dir);
+    }
+
+    CString machine_name() const override
+    {
+        char name[256] = {};
+        if (gethostname(name, sizeof name - 1) != 0)
+            return {};
+        return CString::FromUtf8(name);
+    }
 };
 
 SystemIdentity g_system;

@@ -1,6 +1,7 @@
 #pragma once
-// Who runs the program: user name, Unix groups and the administrator test.
-// The lookups go through an IdentitySource so tests use fakes.
+// Who runs the program: user name, Unix groups and the administrator test;
+// and the other users of this machine, by name. The lookups go through an
+// IdentitySource so tests use fakes.
 //
 // Group names of the program (the rights groups such as
 // "VELMORANTICS_ZENT_APPROVER") map to Unix groups: an explicit entry of
@@ -27,6 +28,11 @@ public:
     virtual std::vector<std::string> group_names() const = 0;
     // The id of a group; nothing when it does not exist.
     virtual std::optional<unsigned> group_id(const std::string& name) const = 0;
+    // The home folder of the machine's user of that login name; nothing when
+    // there is no such user.
+    virtual std::optional<CString> home_folder(const CString& user) const = 0;
+    // This machine's name (the host name).
+    virtual CString machine_name() const = 0;
 };
 
 // The system's answers (passwd and group databases, process credentials).

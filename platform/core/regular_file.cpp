@@ -140,11 +140,11 @@ int check_replace_target(const std::string& target)
     return S_ISREG(st.st_mode) ? 0 : refusal_for(st.st_mode);
 }
 
-bool read_regular_file(const std::string& path, std::string& bytes, int& os_error, std::size_t limit)
+bool read_regular_file(const std::string& path, std::string& bytes, int& os_error, std::size_t limit, int extra_flags)
 {
     bytes.clear();
     os_error = 0;
-    const int fd = open_regular(path, O_RDONLY);
+    const int fd = open_regular(path, O_RDONLY | extra_flags);
     if (fd < 0) {
         os_error = errno;
         return false;
@@ -178,9 +178,9 @@ bool read_regular_file(const std::string& path, std::string& bytes, int& os_erro
     return os_error == 0;
 }
 
-bool read_regular_file(const CString& path, std::string& bytes, int& os_error, std::size_t limit)
+bool read_regular_file(const CString& path, std::string& bytes, int& os_error, std::size_t limit, int extra_flags)
 {
-    return read_regular_file(path.ToUtf8(), bytes, os_error, limit);
+    return read_regular_file(path.ToUtf8(), bytes, os_error, limit, extra_flags);
 }
 
 void protect_unread_file(const CString& path)

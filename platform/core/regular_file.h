@@ -47,11 +47,12 @@ int check_replaceable(const std::string& path, std::string& target);
 int check_replace_target(const std::string& target);
 
 // Reads a whole file under the rule. False with the errno in `os_error`
-// (EFBIG when the file is longer than `limit`).
+// (EFBIG when the file is longer than `limit`). `extra_flags` adds open(2)
+// flags, e.g. O_NOFOLLOW for a file in a folder another user owns.
 bool read_regular_file(const CString& path, std::string& bytes, int& os_error,
-                       std::size_t limit = std::numeric_limits<std::size_t>::max());
+                       std::size_t limit = std::numeric_limits<std::size_t>::max(), int extra_flags = 0);
 bool read_regular_file(const std::string& path, std::string& bytes, int& os_error,
-                       std::size_t limit = std::numeric_limits<std::size_t>::max());
+                       std::size_t limit = std::numeric_limits<std::size_t>::max(), int extra_flags = 0);
 
 // Files that could not be read whole: never written over in this run.
 void protect_unread_file(const CString& path);

@@ -4,6 +4,12 @@
 // served, the user's own input is held back until the wait ends, so that a
 // wait inside a command cannot start that command again.
 
+#include <functional>
+
 // Lets `ms` milliseconds go by (none: only the events already pending).
 // Without an application object it sleeps.
 void wait_handling_events(int ms);
+
+// The same until `done` holds or `ms` milliseconds went by, whichever comes
+// first; `done` is looked at after each batch of events. True when it held.
+bool wait_handling_events_until(const std::function<bool()>& done, int ms);

@@ -680,13 +680,17 @@ void CAuditTrail::verification_demarrage()
     controle_anciens_audit_trails();
 }
 
+// Without an instrument's serial number the line names none, rather than
+// ending on an empty "S/N".
 void CAuditTrail::entree_demarrage(const CString& user, const CString& numero_serie)
 {
-    ajoute_audit_trail(user, format_message(load_string(IDS_DEMARRAGE_ZENT), {numero_serie}));
+    ajoute_audit_trail(user, numero_serie.IsEmpty() ? load_string(IDS_DEMARRAGE_ZENT_SANS_INSTRUMENT)
+                                                    : format_message(load_string(IDS_DEMARRAGE_ZENT), {numero_serie}));
 }
 
 void CAuditTrail::sortie(const CString& user, const CString& numero_serie)
 {
-    ajoute_audit_trail(user, format_message(load_string(IDS_QUITTE_ZENT), {numero_serie}));
+    ajoute_audit_trail(user, numero_serie.IsEmpty() ? load_string(IDS_QUITTE_ZENT_SANS_INSTRUMENT)
+                                                    : format_message(load_string(IDS_QUITTE_ZENT), {numero_serie}));
     sauvegarde_audit_trail();
 }

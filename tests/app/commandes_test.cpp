@@ -87,7 +87,7 @@ TEST_F(Commandes, PictureOptionWithoutDataFolderStaysOffButIsAudited)
     execute_command(*app->cadre_principal(), ID_OPTION_IMAGES);
     EXPECT_FALSE(app->enregistre_images());
     EXPECT_EQ(messages(), (std::vector<std::string>{"Record picture option deactivated",
-                                                    "Quit ZENT software S/N ", "Start ZENT software S/N ",
+                                                    "Quit ZENT software", "Start ZENT software",
                                                     "Record picture option activated"}));
 }
 

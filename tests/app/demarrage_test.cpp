@@ -34,6 +34,10 @@ QStringList textes(const QList<QAction*>& actions)
 }
 
 bool commence_par(const std::string& s, const std::string& fin) { return s.find(fin) != std::string::npos; }
+bool fin_par(const std::string& s, const std::string& fin)
+{
+    return s.size() >= fin.size() && s.compare(s.size() - fin.size(), fin.size(), fin) == 0;
+}
 
 } // namespace
 
@@ -71,7 +75,8 @@ TEST(Application, FirstStartShowsTheCounterModeAndQuitsWithItsEntries)
         // The box of the missing trail, then the start entry in a trail that verifies.
         const auto entrees = m.entrees();
         ASSERT_EQ(entrees.size(), 1u);
-        EXPECT_TRUE(commence_par(entrees[0], " - anna - Start ZENT software S/N ")) << entrees[0];
+        // No instrument: no serial number, and no "S/N" without one.
+        EXPECT_TRUE(fin_par(entrees[0], " - anna - Start ZENT software")) << entrees[0];
         EXPECT_TRUE(m.trail_intact());
 
         fs::create_directories(ZENT_SCREENSHOT_DIR);
@@ -86,7 +91,7 @@ TEST(Application, FirstStartShowsTheCounterModeAndQuitsWithItsEntries)
     }
     const auto entrees = m.entrees();
     ASSERT_EQ(entrees.size(), 2u);
-    EXPECT_TRUE(commence_par(entrees[1], " - anna - Quit ZENT software S/N ")) << entrees[1];
+    EXPECT_TRUE(fin_par(entrees[1], " - anna - Quit ZENT software")) << entrees[1];
     EXPECT_TRUE(m.trail_intact());
     // The exit copy is the trail itself.
     EXPECT_EQ(read_file(m.sauvegarde()), read_file(m.trail()));

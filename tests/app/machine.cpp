@@ -166,16 +166,20 @@ ScriptedHost::Driver connexion(const CompteTest& compte)
     };
 }
 
-CCom_Zent_Usb* installe_lien_simule(CZentApp& app, InstrumentSimule& instrument)
+std::unique_ptr<CCom_Zent_Usb> lien_simule(CZentApp& app, InstrumentSimule& instrument)
 {
-    EnvironnementInstrument env;
-    env.transport = &instrument;
+    EnvironnementInstrument env = app.environnement_instrument(instrument);
     env.pause = [](std::chrono::milliseconds) {};
     env.surveille_peripheriques = [](std::function<void(unsigned)>) {
         return std::make_unique<SurveillancePeripheriques>();
     };
     env.lance_chargeur = [] {};
-    auto lien = std::make_unique<CCom_Zent_Usb>(env);
+    return std::make_unique<CCom_Zent_Usb>(env);
+}
+
+CCom_Zent_Usb* installe_lien_simule(CZentApp& app, InstrumentSimule& instrument)
+{
+    auto lien = lien_simule(app, instrument);
     CCom_Zent_Usb* usb = lien.get();
     app.reglages().installe_lien_instrument(std::move(lien));
     return usb;

@@ -153,8 +153,11 @@ protected:
     std::unique_ptr<CZentApp> app;
 };
 
-// Gives the running program an instrument link over `instrument` (no pauses,
-// no device watch, no loader) and returns that link.
+// An instrument link over `instrument` in the program's own environment (its
+// replies reach the program's members, its commands the main window), with
+// no pauses, no device watch and no loader.
+std::unique_ptr<CCom_Zent_Usb> lien_simule(CZentApp& app, InstrumentSimule& instrument);
+// Gives the running program such a link and returns it.
 CCom_Zent_Usb* installe_lien_simule(CZentApp& app, InstrumentSimule& instrument);
 
 // Lets the running session expire and logs in as `compte` (the store of

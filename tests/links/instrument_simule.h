@@ -9,6 +9,8 @@
 #include <condition_variable>
 #include <deque>
 #include <functional>
+#include <map>
+#include <string>
 #include <mutex>
 
 class InstrumentSimule final : public TransportHid {
@@ -38,10 +40,8 @@ public:
     }
     void envoie(const std::string& texte)
     {
-        std::vector<std::uint8_t> rapport(static_cast<std::size_t>(capacites.longueur_entree), 0);
-        std::copy_n(texte.begin(), std::min(texte.size(), rapport.size() - 1), rapport.begin() + 1);
         std::lock_guard lock(m_mutex);
-        a_lire.push_back(std::move(rapport));
+        a_lire.push_back(rapport_entree(texte));
         m_cv.notify_all();
     }
     std::vector<std::vector<std::uint8_t>> ecrits_()
@@ -68,6 +68,9 @@ public:
 
     CapacitesHid capacites;
     bool present = true;
+    // What the instrument answers to a command (its three letters), queued
+    // for the readers as soon as the command is written.
+    std::map<std::string, std::vector<std::string>> reponses;
     std::vector<std::vector<std::uint8_t>> ecrits;
     std::deque<std::vector<std::uint8_t>> a_lire;
     int canaux_ouverts = 0;
@@ -94,6 +97,11 @@ private:
             if (!m_s.present)
                 return false;
             m_s.ecrits.push_back(rapport);
+            if (rapport.size() >= 4)
+                if (const auto r = m_s.reponses.find(std::string(rapport.begin() + 1, rapport.begin() + 4));
+                    r != m_s.reponses.end())
+                    for (const std::string& texte : r->second)
+                        m_s.a_lire.push_back(m_s.rapport_entree(texte));
             m_s.m_cv.notify_all();
             return true;
         }
@@ -121,6 +129,13 @@ private:
         InstrumentSimule& m_s;
         bool m_lu = false;
     };
+
+    std::vector<std::uint8_t> rapport_entree(const std::string& texte) const
+    {
+        std::vector<std::uint8_t> rapport(static_cast<std::size_t>(capacites.longueur_entree), 0);
+        std::copy_n(texte.begin(), std::min(texte.size(), rapport.size() - 1), rapport.begin() + 1);
+        return rapport;
+    }
 
     std::mutex m_mutex;
     std::condition_variable m_cv;

@@ -81,6 +81,11 @@ TEST(Identity, SystemAnswersAreConsistent)
     ASSERT_FALSE(groups.empty());
     EXPECT_TRUE(sys.group_id(groups.front()).has_value());
     EXPECT_FALSE(sys.group_id("no-such-group-zent-test").has_value());
+    // Every Debian machine has root's home; a name nobody has has none.
+    EXPECT_EQ(sys.home_folder(u"root"), std::optional<CString>(u"/root"));
+    EXPECT_FALSE(sys.home_folder(u"no-such-user-zent-test").has_value());
+    EXPECT_FALSE(sys.home_folder(u"").has_value());
+    EXPECT_FALSE(sys.machine_name().IsEmpty());
 }
 
 mode_t mode_of(const std::filesystem::path& p)

@@ -92,11 +92,11 @@ TEST(CDialogSaisieValeurs, ClosingGivesCancelAndNoValue)
     }
 }
 
-TEST(CDialogSaisieUtilisateurWindows, OkWritesTheThreeMembersAsTyped)
+TEST(CDialogSaisieUtilisateurWindows, OkWritesTheMembersAsTypedAndAsksNoPassword)
 {
-    CString user = u"old user", password = u"old password", domain = u"OLD";
+    CString user = u"old user", domain = u"OLD";
     ScriptedHost host(report);
-    CDialogSaisieUtilisateurWindowsReglagesLecture dlg({user, password, domain});
+    CDialogSaisieUtilisateurWindowsReglagesLecture dlg({user, domain});
     host.expect_dialog(IDD_SAISIE_UTILISATEUR_WINDOWS, [](CDialog& d) {
         // On this system the account asked for is a system user's.
         EXPECT_EQ(d.GetWindowText(), CString(u"Entering a system user ID"));
@@ -104,37 +104,36 @@ TEST(CDialogSaisieUtilisateurWindows, OkWritesTheThreeMembersAsTyped)
         for (QLabel* l : d.widget()->findChildren<QLabel*>())
             libelle = libelle || l->text() == QString("System user :");
         EXPECT_TRUE(libelle);
-        auto* pw = qobject_cast<QLineEdit*>(d.control(IDC_MOT_DE_PASSE_WINDOWS));
-        ASSERT_NE(pw, nullptr);
-        EXPECT_EQ(pw->echoMode(), QLineEdit::Password);
-        EXPECT_NE(qobject_cast<QLineEdit*>(d.control(IDC_UTILISATEUR_WINDOWS))->echoMode(), QLineEdit::Password);
+        // Nothing there takes a password: the user's files are read with
+        // the rights of the user running the program.
+        for (QLineEdit* e : d.widget()->findChildren<QLineEdit*>())
+            EXPECT_NE(e->echoMode(), QLineEdit::Password);
+        for (QLabel* l : d.widget()->findChildren<QLabel*>())
+            EXPECT_FALSE(l->text().contains("assword")) << l->text().toStdString();
         // The Cancel button exists but cannot be pressed.
         ASSERT_NE(d.GetDlgItem(IDCANCEL), nullptr);
         EXPECT_FALSE(d.control(IDCANCEL)->isVisibleTo(d.widget()));
         EXPECT_FALSE(press(d, IDCANCEL));
-        type_into(d, IDC_UTILISATEUR_WINDOWS, u"technicien");
-        type_into(d, IDC_MOT_DE_PASSE_WINDOWS, u" s3cret ");
+        type_into(d, IDC_UTILISATEUR_WINDOWS, u"technicien ");
         type_into(d, IDC_DOMAINE_WINDOWS, u"");
         EXPECT_TRUE(press(d, IDOK));
     });
     EXPECT_EQ(dlg.DoModal(), IDOK);
-    EXPECT_EQ(user, CString(u"technicien"));
-    EXPECT_EQ(password, CString(u" s3cret "));
+    EXPECT_EQ(user, CString(u"technicien "));
     EXPECT_EQ(domain, CString());
 }
 
 TEST(CDialogSaisieUtilisateurWindows, ClosingKeepsTheFormerValues)
 {
-    CString user = u"former", password = u"pw", domain = u"LAB";
+    CString user = u"former", domain = u"LAB";
     ScriptedHost host(report);
-    CDialogSaisieUtilisateurWindowsReglagesLecture dlg({user, password, domain});
+    CDialogSaisieUtilisateurWindowsReglagesLecture dlg({user, domain});
     host.expect_dialog(IDD_SAISIE_UTILISATEUR_WINDOWS, [](CDialog& d) {
         type_into(d, IDC_UTILISATEUR_WINDOWS, u"someone else");
         close_window(d);
     });
     EXPECT_EQ(dlg.DoModal(), IDCANCEL);
     EXPECT_EQ(user, CString(u"former"));
-    EXPECT_EQ(password, CString(u"pw"));
     EXPECT_EQ(domain, CString(u"LAB"));
 }
 
@@ -153,11 +152,10 @@ TEST(DialogScreenshots, ValueAndAccountDialogs)
     });
     values.DoModal();
 
-    CString u, p, dom;
-    CDialogSaisieUtilisateurWindowsReglagesLecture account({u, p, dom});
+    CString u, dom;
+    CDialogSaisieUtilisateurWindowsReglagesLecture account({u, dom});
     host.expect_dialog(IDD_SAISIE_UTILISATEUR_WINDOWS, [](CDialog& d) {
         type_into(d, IDC_UTILISATEUR_WINDOWS, u"technicien");
-        type_into(d, IDC_MOT_DE_PASSE_WINDOWS, u"secret");
         EXPECT_TRUE(screenshot(d).save(ZENT_SCREENSHOT_DIR "/windows_account_dialog.png"));
         press(d, IDOK);
     });

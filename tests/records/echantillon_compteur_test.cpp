@@ -369,6 +369,8 @@ TEST_F(EchantillonCompteur, ForcedCounts)
         ASSERT_EQ(ui.menus.size(), 1u);
         ASSERT_EQ(ui.menus[0].size(), 1u);
         EXPECT_EQ(ui.menus[0][0].id, 1u);
+        // Named as the record's set names its class.
+        EXPECT_EQ(ui.menus[0][0].text, CString(u"Pale"));
         QDir().mkpath(ZENT_SCREENSHOT_DIR);
         press(dlg, IDCANCEL);
     });

@@ -373,6 +373,13 @@ TEST_F(AuditTrailTest, StartAndExitEntriesAndTheExitCopy)
     EXPECT_FALSE(fs::is_symlink(copie));
     EXPECT_FALSE(fs::exists(racine / "elsewhere"));
     EXPECT_EQ(read_file(copie), read_file(live()));
+    // Without an instrument no serial number is named, and no "S/N" either.
+    trail->entree_demarrage(u"bob", u"");
+    trail->sortie(u"bob", u"");
+    const std::u16string sans = from_utf16le(read_file(live()));
+    EXPECT_NE(sans.find(u"bob - Start ZENT software\r\n"), std::u16string::npos);
+    EXPECT_NE(sans.find(u"bob - Quit ZENT software\r\n"), std::u16string::npos);
+    EXPECT_EQ(sans.find(u"S/N \r\n"), std::u16string::npos);
 }
 
 TEST_F(AuditTrailTest, LongEntryStillVerifies)

@@ -1,6 +1,7 @@
 #pragma once
-// A user, groups and group ids given by the test; installed for the object's
-// lifetime in place of the system's identity.
+// A user, groups and group ids, the machine's other users and its name given
+// by the test; installed for the object's lifetime in place of the system's
+// identity.
 
 #include "platform/core/identity.h"
 
@@ -23,9 +24,17 @@ public:
         const auto it = ids.find(group);
         return it == ids.end() ? std::nullopt : std::optional<unsigned>(it->second);
     }
+    std::optional<CString> home_folder(const CString& user) const override
+    {
+        const auto it = homes.find(user);
+        return it == homes.end() ? std::nullopt : std::optional<CString>(it->second);
+    }
+    CString machine_name() const override { return machine; }
 
     CString name = u"anna";
     bool superuser = false;
     std::vector<std::string> groups; // Unix names, e.g. "velmorantics-zent-approver"
     std::map<std::string, unsigned> ids;
+    std::map<CString, CString> homes; // login name -> home folder
+    CString machine = u"labpc";
 };

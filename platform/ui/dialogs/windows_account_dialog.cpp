@@ -11,7 +11,6 @@ CDialogSaisieUtilisateurWindowsReglagesLecture::CDialogSaisieUtilisateurWindowsR
 void CDialogSaisieUtilisateurWindowsReglagesLecture::OnOK()
 {
     m_account.user = GetDlgItemText(IDC_UTILISATEUR_WINDOWS);
-    m_account.password = GetDlgItemText(IDC_MOT_DE_PASSE_WINDOWS);
     m_account.domain = GetDlgItemText(IDC_DOMAINE_WINDOWS);
     EndDialog(IDOK);
 }

@@ -177,75 +177,146 @@ TEST_F(DossierDonnees, ProgramFilesAreFoundByBaseName)
     EXPECT_FALSE(app.cherche_fichier_programme(u"audit", chemin));
 }
 
-struct ComptesTest final : ComptesSysteme {
-    std::optional<CString> dossier_donnees_utilisateur(const CString& utilisateur, const CString&) const override
-    {
-        demandes.push_back(utilisateur);
-        if (utilisateur != u"bob")
-            return std::nullopt;
-        return racine;
-    }
-    CString racine;
-    mutable std::vector<CString> demandes;
-};
-
-// Notes what the dialog shows when it opens, and keeps the password field it
-// filled so that the test sees whether the secret is wiped after use.
+// Notes what the dialog shows when it opens, and answers with the account
+// the test chose.
 struct DialogueTest final : DialogueCompteReglages {
-    void demande(CString& utilisateur, CString& mot_de_passe, CString& domaine) override
+    void demande(CString& utilisateur, CString& domaine) override
     {
-        montres.push_back(utilisateur + u"|" + mot_de_passe);
-        champ_mot_de_passe = &mot_de_passe;
+        montres.push_back(utilisateur + u"|" + domaine);
         utilisateur = nom;
-        mot_de_passe = u"secret";
-        domaine = u"";
+        domaine = domaine_tape;
     }
     CString nom;
+    CString domaine_tape;
     std::vector<CString> montres;
-    const CString* champ_mot_de_passe = nullptr;
 };
 
-TEST_F(DossierDonnees, ImportOfAnotherAccountsSettings)
-{
-    ComptesTest comptes;
-    comptes.racine = machine.chemin("bob/.local/share");
+struct ImportCompte : DossierDonnees {
+    ImportCompte()
+    {
+        machine.identite.homes[u"bob"] = machine.chemin("bob");
+        machine.identite.machine = u"labpc.example.org";
+        a.definit_nb_comptes(2);
+        remet_en_etat();
+    }
+    // Bob's three files, the common folder's former sets and no common
+    // settings file; the current user's own settings file.
+    void remet_en_etat()
+    {
+        fs::remove_all(machine.racine / "bob");
+        machine.ecrit("bob/.local/share/ZentK5/parameters_V6.dat", "bob V6");
+        machine.ecrit("bob/.local/share/ZentK5/parameters_V4.dat", "bob V4");
+        machine.ecrit("bob/.local/share/ZentK5/ZENT_VELMORANTICS.INI", "[ColonyCounter]\nZoomX=2\n");
+        machine.ecrit("common/Zent_Velmorantics/parameters_V6.dat", "old V6");
+        machine.ecrit("common/Zent_Velmorantics/parameters_V4.dat", "old V4");
+        fs::remove(machine.racine / "common/Zent_Velmorantics/ZENT_VELMORANTICS.INI");
+        machine.ecrit("common/ZentK5/ZENT_VELMORANTICS.INI", "[ColonyCounter]\nZoomX=7\n");
+        machine.ui.boxes.clear();
+    }
+    EnvironnementReglages environnement()
+    {
+        EnvironnementReglages env;
+        env.dialogue_compte = &dialogue;
+        return env;
+    }
     DialogueTest dialogue;
-    EnvironnementReglages env;
-    env.comptes = &comptes;
-    env.dialogue_compte = &dialogue;
-    CReglages_application a(env);
-    a.definit_nb_comptes(2);
-    machine.ecrit("bob/.local/share/ZentK5/parameters_V6.dat", "bob V6");
-    machine.ecrit("bob/.local/share/ZentK5/parameters_V4.dat", "bob V4");
-    machine.ecrit("bob/.local/share/ZentK5/ZENT_VELMORANTICS.INI", "[ColonyCounter]\nZoomX=2\n");
-    machine.ecrit("common/Zent_Velmorantics/parameters_V6.dat", "old");
+    CReglages_application a{environnement()};
+};
 
-    dialogue.nom = u"bob";
-    a.importe_reglages_compte_windows();
-    EXPECT_EQ(machine.lit("common/Zent_Velmorantics/parameters_V6.dat"), "bob V6");
-    EXPECT_EQ(machine.lit("common/Zent_Velmorantics/parameters_V4.dat"), "bob V4");
-    EXPECT_EQ(a.chemin_ini(), machine.chemin("common/Zent_Velmorantics/ZENT_VELMORANTICS.INI"));
-    EXPECT_EQ(a.GetProfileInt(u"ColonyCounter", u"ZoomX", 0), 2);
-    EXPECT_EQ(a.dossier_donnees(), machine.chemin("common/Zent_Velmorantics"));
-    ASSERT_NE(dialogue.champ_mot_de_passe, nullptr);
-    EXPECT_TRUE(dialogue.champ_mot_de_passe->IsEmpty());
+TEST_F(ImportCompte, TheSettingsOfAnotherUserOfThisMachineAreTakenOver)
+{
+    // The machine's name, its short name in any case, or nothing.
+    for (const char16_t* domaine : {u"", u"labpc.example.org", u"LABPC"}) {
+        SCOPED_TRACE(CString(domaine).ToUtf8());
+        remet_en_etat();
+        dialogue.nom = u"bob";
+        dialogue.domaine_tape = domaine;
+        a.importe_reglages_compte_windows();
+        EXPECT_EQ(machine.lit("common/Zent_Velmorantics/parameters_V6.dat"), "bob V6");
+        EXPECT_EQ(machine.lit("common/Zent_Velmorantics/parameters_V4.dat"), "bob V4");
+        EXPECT_EQ(a.chemin_ini(), machine.chemin("common/Zent_Velmorantics/ZENT_VELMORANTICS.INI"));
+        EXPECT_EQ(a.GetProfileInt(u"ColonyCounter", u"ZoomX", 0), 2);
+        EXPECT_EQ(a.dossier_donnees(), machine.chemin("common/Zent_Velmorantics"));
+        EXPECT_TRUE(machine.ui.boxes.empty());
+    }
+    // The dialog opens again on the account typed before.
+    EXPECT_EQ(dialogue.montres, (std::vector<CString>{u"|", u"bob|", u"bob|labpc.example.org"}));
+}
 
-    // An unknown account, or one whose files are missing: the current
-    // user's own settings file is taken instead (never replacing one).
-    machine.ecrit("common/ZentK5/ZENT_VELMORANTICS.INI", "[ColonyCounter]\nZoomX=7\n");
-    fs::remove(machine.racine / "common/Zent_Velmorantics/ZENT_VELMORANTICS.INI");
-    dialogue.nom = u"carol";
-    a.importe_reglages_compte_windows();
-    // The dialog opens again on the account typed before, never on its password.
-    EXPECT_EQ(dialogue.montres, (std::vector<CString>{u"|", u"bob|"}));
-    EXPECT_EQ(a.dossier_donnees(), machine.chemin("common/ZentK5"));
-    EXPECT_EQ(a.chemin_ini(), machine.chemin("common/Zent_Velmorantics/ZENT_VELMORANTICS.INI"));
-    EXPECT_EQ(a.GetProfileInt(u"ColonyCounter", u"ZoomX", 0), 7);
-    EXPECT_TRUE(dialogue.champ_mot_de_passe->IsEmpty());
-
-    fs::remove(machine.racine / "bob/.local/share/ZentK5/parameters_V4.dat");
-    EXPECT_FALSE(a.migre_reglages_compte(u"bob", u"secret", u""));
-    EXPECT_EQ(a.dossier_donnees(), machine.chemin("common/Zent_Velmorantics"));
+// Whatever stops the import, nothing of that user's is taken, the user is told
+// by name (but not when no name was typed), and the current user's own
+// settings file is used, never replacing one.
+TEST_F(ImportCompte, WhatCannotBeImportedIsToldAndTheOwnSettingsAreKept)
+{
+    const std::string dossier_bob = "bob/.local/share/ZentK5/";
+    struct Cas {
+        const char* quoi;
+        const char16_t* nom;
+        const char16_t* domaine;
+        std::function<void()> prepare;
+        int message; // 0: none
+        std::string fichier; // named in the message
+    };
+    const Cas cas[] = {
+        {"no name", u"", u"", [] {}, 0, ""},
+        {"blanks for a name", u"  ", u"", [] {}, 0, ""},
+        {"unknown user", u"carol", u"", [] {}, IDS_UTILISATEUR_SYSTEME_INCONNU, ""},
+        {"another machine", u"bob", u"otherpc", [] {}, IDS_UTILISATEUR_SYSTEME_INCONNU, ""},
+        {"no parameter file", u"bob", u"",
+         [&] { fs::remove(machine.racine / (dossier_bob + "parameters_V4.dat")); },
+         IDS_REGLAGES_UTILISATEUR_ILLISIBLES, dossier_bob + "parameters_V4.dat"},
+        {"a folder for a file", u"bob", u"",
+         [&] {
+             fs::remove(machine.racine / (dossier_bob + "parameters_V6.dat"));
+             fs::create_directories(machine.racine / (dossier_bob + "parameters_V6.dat"));
+         },
+         IDS_REGLAGES_UTILISATEUR_ILLISIBLES, dossier_bob + "parameters_V6.dat"},
+        {"a pipe for a file", u"bob", u"",
+         [&] {
+             fs::remove(machine.racine / (dossier_bob + "ZENT_VELMORANTICS.INI"));
+             ASSERT_EQ(mkfifo((machine.racine / (dossier_bob + "ZENT_VELMORANTICS.INI")).c_str(), 0600), 0);
+         },
+         IDS_REGLAGES_UTILISATEUR_ILLISIBLES, dossier_bob + "ZENT_VELMORANTICS.INI"},
+        // A link in that user's folder could name any file the current user may read.
+        {"a link for a file", u"bob", u"",
+         [&] {
+             machine.ecrit("home/secret.dat", "mine");
+             fs::remove(machine.racine / (dossier_bob + "parameters_V6.dat"));
+             fs::create_symlink(machine.racine / "home/secret.dat", machine.racine / (dossier_bob + "parameters_V6.dat"));
+         },
+         IDS_REGLAGES_UTILISATEUR_ILLISIBLES, dossier_bob + "parameters_V6.dat"},
+        // The common settings file is never replaced.
+        {"a common settings file", u"bob", u"",
+         [&] { machine.ecrit("common/Zent_Velmorantics/ZENT_VELMORANTICS.INI", "[ColonyCounter]\nZoomX=5\n"); },
+         IDS_REGLAGES_UTILISATEUR_ILLISIBLES, "common/Zent_Velmorantics/ZENT_VELMORANTICS.INI"},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.quoi);
+        remet_en_etat();
+        c.prepare();
+        const bool ini_commun = machine.existe("common/Zent_Velmorantics/ZENT_VELMORANTICS.INI");
+        dialogue.nom = c.nom;
+        dialogue.domaine_tape = c.domaine;
+        a.importe_reglages_compte_windows();
+        EXPECT_EQ(machine.lit("common/Zent_Velmorantics/parameters_V6.dat"), "old V6");
+        EXPECT_EQ(machine.lit("common/Zent_Velmorantics/parameters_V4.dat"), "old V4");
+        EXPECT_EQ(a.dossier_donnees(), machine.chemin("common/ZentK5"));
+        EXPECT_EQ(a.chemin_ini(), machine.chemin("common/Zent_Velmorantics/ZENT_VELMORANTICS.INI"));
+        EXPECT_EQ(a.GetProfileInt(u"ColonyCounter", u"ZoomX", 0), ini_commun ? 5 : 7);
+        if (c.message == 0) {
+            EXPECT_TRUE(machine.ui.boxes.empty());
+            continue;
+        }
+        ASSERT_EQ(machine.ui.boxes.size(), 1u);
+        EXPECT_EQ(machine.ui.boxes[0].string_id, c.message);
+        const CString texte = machine.ui.boxes[0].text;
+        EXPECT_GE(texte.Find(u"\"" + CString(c.nom) + u"\""), 0) << texte.ToUtf8();
+        if (!c.fichier.empty())
+            EXPECT_GE(texte.Find(machine.chemin(c.fichier)), 0) << texte.ToUtf8();
+        else
+            EXPECT_GE(texte.Find(CString(c.domaine).IsEmpty() ? CString(u"labpc.example.org") : CString(c.domaine)), 0)
+                << texte.ToUtf8();
+    }
 }
 
 // The first administrator is made while the sets live in the user's own
@@ -255,9 +326,7 @@ TEST_F(DossierDonnees, ImportOfAnotherAccountsSettings)
 TEST_F(DossierDonnees, SetsMadeBeforeTheFirstAccountFollowItOrTheUserIsToldWhereTheyAre)
 {
     DialogueTest dialogue;  // no account typed: the dialog was closed
-    ComptesTest comptes;
     EnvironnementReglages env;
-    env.comptes = &comptes;
     env.dialogue_compte = &dialogue;
     CReglages_application a(env);
     machine.administrateur(false);

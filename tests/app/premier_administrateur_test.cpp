@@ -1,0 +1,116 @@
+// The first administrator made through the account-management command on a
+// machine where another user kept settings: the dialog asks whose settings
+// go with the accounts; a user that exists gives them, a name nobody has is
+// told and leaves the running user's own.
+
+#include "tests/app/machine.h"
+
+#include "app/main_window.h"
+
+#include "model/parametre.h"
+#include "model/reglages/fichiers_parametres.h"
+#include "model/reglages/liste_parametre.h"
+#include "platform/core/archive.h"
+#include "platform/core/file.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The first administrator, with a password that follows the rules.
+constexpr CompteTest k_premier{u"alex", u"Admin-pass-2024", NIVEAU_ADMINISTRATEUR};
+
+class PremierAdministrateur : public ProgrammeDemarre {
+protected:
+    void SetUp() override
+    {
+        ProgrammeDemarre::SetUp();
+        // Bob, another user of this machine, counted before the accounts.
+        m.identite.homes[u"bob"] = from_fs_path(m.racine() / "bob");
+        ecrit_parametres(bob() / "parameters_V6.dat", u"Bob's set");
+        fs::copy_file(m.racine() / "home/.local/share/ZentK5/parameters_V4.dat", bob() / "parameters_V4.dat");
+        write_file(bob() / "ZENT_VELMORANTICS.INI", "[General]\nDeviceName=Bob's bench\n");
+        // The running user's own settings.
+        app->WriteProfileString(u"General", u"DeviceName", u"Anna's bench");
+    }
+
+    fs::path bob() const { return m.racine() / "bob/.local/share/ZentK5"; }
+    fs::path propre() const { return m.racine() / "home/.local/share/ZentK5"; }
+
+    // A counter parameter file holding one set of that name.
+    static void ecrit_parametres(const fs::path& chemin, const CString& nom)
+    {
+        fs::create_directories(chemin.parent_path());
+        Cliste_parametre liste;
+        auto set = std::make_unique<Cparametre>();
+        set->m_nom = nom;
+        liste.ajoute(std::move(set));
+        CFile fichier(from_fs_path(chemin), CFile::modeCreate | CFile::modeWrite);
+        CArchive ar(&fichier, CArchive::store);
+        liste.enregistre(ar);
+        ar.Close();
+        fichier.Close();
+    }
+
+    // Makes alex the first administrator through the menu command, naming
+    // `utilisateur` in the system-user dialog; `message`, when not 0, is the
+    // box that follows.
+    void cree_administrateur(const CString& utilisateur, int message = 0)
+    {
+        m.hote.expect_dialog(IDD_GESTION_COMPTES, [](CDialog& d) {
+            EXPECT_TRUE(type_into(d, IDC_UTILISATEUR, k_premier.nom));
+            EXPECT_TRUE(type_into(d, IDC_MOT_DE_PASSE, k_premier.mot_de_passe));
+            EXPECT_TRUE(type_into(d, IDC_CONFIRMATION, k_premier.mot_de_passe));
+            EXPECT_TRUE(press(d, IDOK));
+        });
+        m.hote.expect_dialog(IDD_SAISIE_UTILISATEUR_WINDOWS, [utilisateur](CDialog& d) {
+            EXPECT_TRUE(d.widget()->isVisible());
+            EXPECT_TRUE(type_into(d, IDC_UTILISATEUR_WINDOWS, utilisateur));
+            EXPECT_TRUE(press(d, IDOK));
+        });
+        if (message != 0)
+            m.hote.expect_box(message, IDOK);
+        execute_command(*app->cadre_principal(), ID_COMPTES_UTILISATEURS);
+    }
+
+    // The counter sets the program reads at its next start, logged in as alex.
+    std::vector<CString> sets_au_redemarrage()
+    {
+        redemarre(&k_premier);
+        std::vector<CString> noms;
+        for (const auto& set : liste_parametres_compteur())
+            noms.push_back(set->m_nom);
+        return noms;
+    }
+};
+
+TEST_F(PremierAdministrateur, TheNamedUsersSettingsGoWithTheAccounts)
+{
+    cree_administrateur(u"bob");
+    ASSERT_TRUE(m.hote.done());
+    EXPECT_EQ(app->nombre_comptes(), 2);
+    for (const char* f : {"parameters_V6.dat", "parameters_V4.dat", "ZENT_VELMORANTICS.INI"})
+        EXPECT_EQ(read_file(m.commun() / f), read_file(bob() / f)) << f;
+    EXPECT_EQ(app->chemin_ini(), from_fs_path(m.commun() / "ZENT_VELMORANTICS.INI"));
+    EXPECT_EQ(app->GetProfileString(u"General", u"DeviceName"), CString(u"Bob's bench"));
+    EXPECT_EQ(sets_au_redemarrage(), std::vector<CString>{u"Bob's set"});
+}
+
+TEST_F(PremierAdministrateur, ANameNobodyHasIsToldAndTheOwnSettingsAreKept)
+{
+    const std::string propres_v6 = read_file(propre() / "parameters_V6.dat");
+    cree_administrateur(u"carol", IDS_UTILISATEUR_SYSTEME_INCONNU);
+    ASSERT_TRUE(m.hote.done());
+    EXPECT_EQ(app->nombre_comptes(), 2);
+    const CString message = m.hote.boxes.back().text;
+    EXPECT_GE(message.Find(u"\"carol\""), 0) << message.ToUtf8();
+    for (const char* f : {"parameters_V6.dat", "parameters_V4.dat", "ZENT_VELMORANTICS.INI"})
+        EXPECT_EQ(read_file(m.commun() / f), read_file(propre() / f)) << f;
+    EXPECT_EQ(app->GetProfileString(u"General", u"DeviceName"), CString(u"Anna's bench"));
+    const auto sets = sets_au_redemarrage();
+    EXPECT_EQ(read_file(m.commun() / "parameters_V6.dat"), propres_v6);
+    EXPECT_EQ(std::count(sets.begin(), sets.end(), CString(u"Bob's set")), 0);
+    EXPECT_FALSE(sets.empty());
+}
+
+} // namespace
