@@ -16,6 +16,7 @@
 #include "platform/core/profile.h"
 #include "platform/core/paths.h"
 #include "platform/core/resources.h"
+#include "platform/core/runtime_folder.h"
 #include "platform/ui/qt_convert.h"
 #include "resource_ids.h"
 
@@ -121,11 +122,12 @@ bool CZentApp::demarre()
     return true;
 }
 
-// One copy per machine; a second start hands its session to the first.
+// One copy per logged-on user; a second start of the same user hands its
+// session to the first.
 bool CZentApp::prend_instance_unique()
 {
     const CString dossier_instance =
-        m_services.dossier_instance.IsEmpty() ? m_reglages.dossier_commun() : m_services.dossier_instance;
+        m_services.dossier_instance.IsEmpty() ? user_runtime_folder() : m_services.dossier_instance;
     m_instance = std::make_unique<InstanceUnique>(dossier_instance, NOM_INSTANCE_UNIQUE, [this](const CString& chemin) {
         active_instance();
         if (!chemin.IsEmpty())

@@ -2,7 +2,6 @@
 
 #include "platform/core/paths.h"
 #include "platform/core/regular_file.h"
-#include "platform/core/shared_access.h"
 #include "platform/ui/qt_convert.h"
 
 #include <QLocalServer>
@@ -39,11 +38,11 @@ CString InstanceUnique::chemin(const char16_t* extension) const
 
 bool InstanceUnique::prend(const CString& chemin_session)
 {
-    make_shared_folder(m_dossier);
+    if (m_dossier.IsEmpty())
+        return true;
     const std::string verrou = chemin(u".lock").ToUtf8();
-    m_verrou = open_regular(verrou, O_RDWR | O_CREAT | O_NOFOLLOW, 0660);
+    m_verrou = open_regular(verrou, O_RDWR | O_CREAT | O_NOFOLLOW, 0600);
     if (m_verrou >= 0) {
-        share_with_program_group(chemin(u".lock"));
         if (::flock(m_verrou, LOCK_EX | LOCK_NB) != 0) {
             ::close(m_verrou);
             m_verrou = -1;
@@ -65,7 +64,7 @@ bool InstanceUnique::prend(const CString& chemin_session)
     const QString nom_socket = to_qt(chemin(u".sock"));
     QLocalServer::removeServer(nom_socket); // a socket left by a copy that crashed
     m_serveur = new QLocalServer(this);
-    m_serveur->setSocketOptions(QLocalServer::UserAccessOption | QLocalServer::GroupAccessOption);
+    m_serveur->setSocketOptions(QLocalServer::UserAccessOption);
     if (m_serveur->listen(nom_socket))
         connect(m_serveur, &QLocalServer::newConnection, this, [this] { connexion_entrante(); });
     return true;

@@ -1,9 +1,11 @@
 #pragma once
-// One running copy of the program per machine. The first start holds an
-// exclusive lock on a file of the machine's common folder and listens on a
-// local socket beside it; a later start finds the lock taken, hands the
-// session path it was given (may be empty) to the running copy through the
-// socket and ends. The running copy comes to the front and opens the path.
+// One running copy of the program per logged-on user. The first start holds
+// an exclusive lock on a file of the user's own runtime folder and listens
+// on a local socket beside it, both the user's only; a later start of the
+// same user finds the lock taken, hands the session path it was given (may
+// be empty) to the running copy through the socket and ends. The running
+// copy comes to the front and opens the path. Other users of the machine,
+// with runtime folders of their own, run their own copies.
 
 #include "platform/core/cstring.h"
 
@@ -18,7 +20,8 @@ class InstanceUnique final : public QObject {
 public:
     using Reception = std::function<void(const CString& chemin_session)>;
 
-    // dossier: the machine-wide folder of the lock and the socket.
+    // dossier: the user's runtime folder, of the lock and the socket (empty:
+    // none could be had, and every copy runs alone).
     InstanceUnique(CString dossier, CString nom, Reception reception);
     ~InstanceUnique() override;
 

@@ -85,8 +85,8 @@ public:
         // document and the minimal views.
         ModeleMode compteur = modele_compteur_session();
         ModeleMode antibio = modele_antibio_minimal();
-        // The socket folder of the single-instance test; empty: the common
-        // application data folder.
+        // The folder of the single-instance lock and socket; empty: the
+        // user's runtime folder.
         CString dossier_instance;
         // Imports a picture into a counter document (the sample picture of
         // the start-up); by default the session document's import; none: no

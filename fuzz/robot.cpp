@@ -34,7 +34,7 @@ void verifie_decoupage(const std::string& flux, zent_fuzz::Input& tailles)
                 diese.push_back(m);
             else
                 for (const char c : m)
-                    if (c != ' ' && c != '\t' && c != '\r' && c != '\n')
+                    if (c != ' ' && c != '\t' && c != '\r' && c != '\n' && c != '\0')
                         hors += c;
         }
     };
@@ -54,10 +54,8 @@ ZENT_FUZZ_TARGET(data, size)
     const auto longueur = entree.take<std::uint16_t>();
     const zent_fuzz::Bytes reste = entree.rest();
     const std::size_t n = std::min<std::size_t>(longueur, reste.size());
-    // A NUL ends a read (the link's receive buffer is a C string): the
-    // stream of the split check holds none.
-    std::string flux(reste.begin(), reste.begin() + static_cast<std::ptrdiff_t>(n));
-    flux = flux.substr(0, flux.find('\0'));
+    // Any byte, NULs included: they are bytes of the message they are in.
+    const std::string flux(reste.begin(), reste.begin() + static_cast<std::ptrdiff_t>(n));
     zent_fuzz::Input tailles(reste.data() + n, reste.size() - n);
     verifie_decoupage(flux, tailles);
 
@@ -86,7 +84,8 @@ ZENT_FUZZ_SEEDS()
     std::vector<zent_fuzz::Bytes> graines;
     for (const std::string& flux :
          {std::string("#HELLO$#NUMBER,12345$\r\n#PLACE$#REMOVED$#BYE$"), std::string("#NUMBER,7$#NUMBER,7$#NUMBER,7$"),
-          std::string("  junk #number,\xE9t\xE9$ #PLACE") + std::string(1100, 'x') + "$#BYE$"}) {
+          std::string("  junk #number,\xE9t\xE9$ #PLACE") + std::string(1100, 'x') + "$#BYE$",
+          std::string("#NUMBER,nul\0...$#NUMBER,after$\0", 31)}) {
         zent_fuzz::Bytes b = zent_fuzz::with_header(static_cast<std::uint16_t>(flux.size()), zent_fuzz::bytes_of(flux));
         for (std::uint8_t k = 0; k < 40; ++k)
             b.push_back(static_cast<std::uint8_t>(k * 7));

@@ -130,17 +130,13 @@ CString CBDDCommunicationODBC::GetDefaultConnect() const
 
 bool CBDDCommunicationODBC::ouvre()
 {
-    ConnexionOdbc& connexion = m_recordset.connexion();
-    if (!connexion.connectee())
-        connexion.connecte(GetDefaultConnect());
-    // Stored only once a connection succeeded with it.
-    if (m_memorise_mot_de_passe) {
-        enregistre_mot_de_passe();
-        m_memorise_mot_de_passe = false;
-    }
-    // A data source that cannot answer this is not usable (a database error).
-    connexion.options_defilement();
-    m_recordset.ouvre();
+    // The password is stored only once a connection succeeded with it.
+    m_recordset.ouvre(GetDefaultConnect(), [this] {
+        if (m_memorise_mot_de_passe) {
+            enregistre_mot_de_passe();
+            m_memorise_mot_de_passe = false;
+        }
+    });
     return true;
 }
 

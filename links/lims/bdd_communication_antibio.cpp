@@ -69,11 +69,7 @@ CString CBDDCommunicationAntibioODBC::GetDefaultConnect() const { return u"DSN="
 
 bool CBDDCommunicationAntibioODBC::ouvre()
 {
-    ConnexionOdbc& connexion = m_recordset.connexion();
-    if (!connexion.connectee())
-        connexion.connecte(GetDefaultConnect());
-    connexion.options_defilement();
-    m_recordset.ouvre();
+    m_recordset.ouvre(GetDefaultConnect());
     for (size_t k = 0; k < NOMBRE_DISQUES; ++k) {
         const CString& nom = m_nom_champs_Diametre[k];
         const std::optional<int> type = nom.IsEmpty() ? std::nullopt : m_recordset.type_sql(nom);

@@ -51,21 +51,59 @@ void verifie(SQLRETURN r, SQLSMALLINT type, SQLHANDLE handle, const char* contex
 
 std::string utf8(const CString& texte) { return texte.ToUtf8(); }
 
+bool nomme_sqlite(std::string nom)
+{
+    for (char& c : nom)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return nom.find("sqlite") != std::string::npos;
+}
+
 bool pilote_sqlite(SQLHDBC dbc)
 {
     char nom[256] = {};
     SQLSMALLINT longueur = 0;
     if (!SQL_SUCCEEDED(SQLGetInfo(dbc, SQL_DRIVER_NAME, nom, sizeof nom - 1, &longueur)))
         return false;
-    std::string pilote = nom;
-    for (char& c : pilote)
+    return nomme_sqlite(nom);
+}
+
+// The driver the data source names (its odbc.ini "Driver"), by the driver
+// manager's list of data sources; empty when unknown.
+std::string pilote_de_la_source(SQLHENV env, const std::string& source)
+{
+    SQLUSMALLINT direction = SQL_FETCH_FIRST;
+    for (;;) {
+        SQLCHAR nom[SQL_MAX_DSN_LENGTH * 4 + 1] = {};
+        SQLCHAR pilote[512] = {};
+        SQLSMALLINT l1 = 0, l2 = 0;
+        if (!SQL_SUCCEEDED(
+                SQLDataSources(env, direction, nom, sizeof nom - 1, &l1, pilote, sizeof pilote - 1, &l2)))
+            return {};
+        direction = SQL_FETCH_NEXT;
+        if (CString::FromUtf8(reinterpret_cast<const char*>(nom)).CompareNoCase(CString::FromUtf8(source)) == 0)
+            return reinterpret_cast<const char*>(pilote);
+    }
+}
+
+// The data source of a connection text ("DSN=<name>;..."); empty when none.
+std::string source_du_texte(const std::string& texte)
+{
+    std::string debut = texte.substr(0, 4);
+    for (char& c : debut)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return pilote.find("sqlite") != std::string::npos;
+    if (debut != "dsn=")
+        return {};
+    const size_t fin = texte.find(';');
+    return texte.substr(4, fin == std::string::npos ? std::string::npos : fin - 4);
 }
 
 } // namespace
 
 void regle_delai_odbc(std::chrono::milliseconds delai) { g_delai_ms = std::max<long long>(1, delai.count()); }
+
+std::chrono::milliseconds delai_odbc() { return std::chrono::milliseconds(g_delai_ms.load()); }
+
+std::chrono::milliseconds attente_verrou_sqlite() { return std::chrono::milliseconds(std::max<long long>(1, g_delai_ms / 3)); }
 
 bool source_odbc_existe(const CString& nom)
 {
@@ -118,13 +156,19 @@ void ConnexionOdbc::connecte(const CString& texte)
         std::string& t;
         ~Efface() { std::memset(t.data(), 0, t.size()); }
     } efface{octets};
-    connecte_pilote(octets);
     // SQLite's driver waits for a locked database by its own busy time-out
-    // (100 s by default, for each statement) and ignores the ODBC ones: it
-    // is connected again with the program's, as its "Timeout" attribute.
-    if (pilote_sqlite(m_dbc)) {
+    // (100 s by default, at each wait, the connection's included) and
+    // ignores the ODBC ones: it is given the program's as its "Timeout"
+    // attribute, from the first connection when the data source names the
+    // driver, else by connecting again once the driver is known.
+    const std::string attente = ";Timeout=" + std::to_string(attente_verrou_sqlite().count());
+    const bool sqlite = nomme_sqlite(pilote_de_la_source(m_env, source_du_texte(octets)));
+    if (sqlite)
+        octets += attente;
+    connecte_pilote(octets);
+    if (!sqlite && pilote_sqlite(m_dbc)) {
         deconnecte();
-        octets += ";Timeout=" + std::to_string(g_delai_ms.load());
+        octets += attente;
         connecte_pilote(octets);
     }
 }

@@ -32,9 +32,15 @@ struct ValeurOdbc {
     friend bool operator==(const ValeurOdbc&, const ValeurOdbc&) = default;
 };
 
-// How long a connection, a statement or a wait for a locked database may
-// take: 15 s. Tests shorten it; every connection made afterwards uses it.
+// How long one LIMS call (a connection and its first query, a read, a
+// write) may keep its caller waiting: 15 s. Tests shorten it; every call and
+// connection made afterwards uses it.
 void regle_delai_odbc(std::chrono::milliseconds delai);
+std::chrono::milliseconds delai_odbc();
+// How long SQLite's driver waits for a locked database at each of its
+// waits: a third of the time-out, as a statement may wait twice and a call
+// runs more than one, so that the driver's own answer comes within the call.
+std::chrono::milliseconds attente_verrou_sqlite();
 
 // The driver manager knows a data source of this name (odbc.ini).
 bool source_odbc_existe(const CString& nom);
@@ -49,8 +55,9 @@ public:
     ConnexionOdbc& operator=(const ConnexionOdbc&) = delete;
 
     // Connects with a connection text ("DSN=...;UID=...;PWD=..."), never
-    // prompting; the program's time-out for the login and, with SQLite, for
-    // a locked database. The text is never traced.
+    // prompting; the program's time-out for the login and, with SQLite, its
+    // wait for a locked database (attente_verrou_sqlite) from the first
+    // connection on. The text is never traced.
     void connecte(const CString& texte);
     bool connectee() const { return m_connectee; }
     void deconnecte();

@@ -85,22 +85,51 @@ void RecordsetLims::lie(const CString& colonne_numero, std::vector<ColonneLiee> 
     m_types.clear();
 }
 
-void RecordsetLims::ouvre()
+// A row as the link's thread read it.
+struct RecordsetLims::Ligne {
+    bool trouvee = false;
+    std::vector<ValeurOdbc> valeurs;
+    std::vector<bool> nuls;
+    std::vector<int> types;
+};
+
+void RecordsetLims::ouvre(const CString& texte_connexion, const std::function<void()>& connectee)
 {
-    m_quote = m_connexion.quote_identifiant();
+    const ExecutantOdbc::Echeance echeance = ExecutantOdbc::echeance();
     m_ouvert = false;
+    if (!m_connectee) {
+        m_executant->execute(echeance, [texte_connexion](ConnexionOdbc& c) {
+            if (!c.connectee())
+                c.connecte(texte_connexion);
+        });
+        m_connectee = true;
+        if (connectee)
+            connectee();
+    }
+    auto quote = std::make_shared<CString>();
+    m_executant->execute(echeance, [quote](ConnexionOdbc& c) {
+        // A data source that cannot answer this is not usable (a database error).
+        c.options_defilement();
+        *quote = c.quote_identifiant();
+    });
+    m_quote = *quote;
     m_types.clear();
-    requete(CString());
+    requete(CString(), echeance);
     m_ouvert = true;
 }
 
 void RecordsetLims::Close()
 {
     m_ouvert = false;
-    m_connexion.deconnecte();
+    m_connectee = false;
+    // The connection closes on the link's thread; a new one serves the next
+    // opening.
+    m_executant = std::make_unique<ExecutantOdbc>();
 }
 
-long RecordsetLims::requete(const CString& numero)
+long RecordsetLims::requete(const CString& numero) { return requete(numero, ExecutantOdbc::echeance()); }
+
+long RecordsetLims::requete(const CString& numero, ExecutantOdbc::Echeance echeance)
 {
     CString sql = u"SELECT ";
     for (size_t i = 0; i < m_colonnes.size(); ++i) {
@@ -109,25 +138,35 @@ long RecordsetLims::requete(const CString& numero)
         sql += cite(m_colonnes[i].nom, m_quote);
     }
     sql += u" FROM " + cite(m_table, m_quote) + u" WHERE " + cite(m_colonne_numero, m_quote) + u" = ?";
-    InstructionOdbc instruction(m_connexion);
-    instruction.execute(sql, {ValeurOdbc::de_texte(numero)});
-    if (m_types.empty())
-        for (size_t i = 0; i < m_colonnes.size(); ++i)
-            m_types.push_back(instruction.type_sql(static_cast<int>(i + 1)));
-    long nombre = 0;
-    m_nuls.assign(m_colonnes.size(), false);
-    if (instruction.suivante()) {
-        nombre = 1;
-        for (size_t i = 0; i < m_colonnes.size(); ++i) {
+    std::vector<TypeValeur> types;
+    for (const ColonneLiee& c : m_colonnes)
+        types.push_back(c.type);
+    auto ligne = std::make_shared<Ligne>();
+    m_executant->execute(echeance, [sql, numero, types, ligne, decrit = m_types.empty()](ConnexionOdbc& c) {
+        InstructionOdbc instruction(c);
+        instruction.execute(sql, {ValeurOdbc::de_texte(numero)});
+        if (decrit)
+            for (size_t i = 0; i < types.size(); ++i)
+                ligne->types.push_back(instruction.type_sql(static_cast<int>(i + 1)));
+        if (!instruction.suivante())
+            return;
+        ligne->trouvee = true;
+        for (size_t i = 0; i < types.size(); ++i) {
             bool nul = false;
-            affecte_membre(m_colonnes[i], instruction.colonne(static_cast<int>(i + 1), m_colonnes[i].type, &nul));
-            m_nuls[i] = nul;
+            ligne->valeurs.push_back(instruction.colonne(static_cast<int>(i + 1), types[i], &nul));
+            ligne->nuls.push_back(nul);
         }
-    } else {
-        for (const ColonneLiee& c : m_colonnes)
-            affecte_membre(c, ValeurOdbc{c.type, {}, 0, 0, {}});
+    });
+    if (m_types.empty())
+        m_types = ligne->types;
+    m_nuls.assign(m_colonnes.size(), false);
+    for (size_t i = 0; i < m_colonnes.size(); ++i) {
+        const ColonneLiee& c = m_colonnes[i];
+        affecte_membre(c, ligne->trouvee ? ligne->valeurs[i] : ValeurOdbc{c.type, {}, 0, 0, {}});
+        if (ligne->trouvee)
+            m_nuls[i] = ligne->nuls[i];
     }
-    return nombre;
+    return ligne->trouvee ? 1 : 0;
 }
 
 std::optional<int> RecordsetLims::type_sql(const CString& colonne) const
@@ -171,7 +210,9 @@ InstructionUpdate RecordsetLims::construit_update(const CString& numero, const s
 
 void RecordsetLims::ecrit(const CString& numero, const std::function<void()>& modifie)
 {
-    if (requete(numero) == 0)
+    // The read and the write share one deadline.
+    const ExecutantOdbc::Echeance echeance = ExecutantOdbc::echeance();
+    if (requete(numero, echeance) == 0)
         throw CDBException(format_message(load_string(IDS_LIMS_ECHANTILLON_ABSENT), {numero}));
     debut_edition();
     // A numeric column read NULL holds a mark while `modifie` runs: a value
@@ -205,10 +246,14 @@ void RecordsetLims::ecrit(const CString& numero, const std::function<void()>& mo
     m_copie.clear();
     if (u.vide())
         return;
-    InstructionOdbc instruction(m_connexion);
-    instruction.execute(u.texte, u.valeurs);
+    auto lignes = std::make_shared<long>(0);
+    m_executant->execute(echeance, [u, lignes](ConnexionOdbc& c) {
+        InstructionOdbc instruction(c);
+        instruction.execute(u.texte, u.valeurs);
+        *lignes = instruction.lignes_modifiees();
+    });
     // The row went away between the read and the write.
-    if (instruction.lignes_modifiees() == 0)
+    if (*lignes == 0)
         throw CDBException(format_message(load_string(IDS_LIMS_ECHANTILLON_ABSENT), {numero}));
 }
 

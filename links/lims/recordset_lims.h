@@ -8,10 +8,16 @@
 // square brackets ("]]" for a "]") is sent between the driver's identifier
 // quotes; any other name is refused before anything reaches the database.
 // Values and the sample number always travel as bound parameters.
+//
+// The ODBC work runs on the link's own thread (ExecutantOdbc): each call
+// below keeps its caller waiting for at most the ODBC time-out in all, and
+// the members are read and assigned on the caller's thread only.
 
+#include "links/lims/executant_odbc.h"
 #include "links/lims/odbc.h"
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -54,10 +60,12 @@ public:
     void lie(const CString& colonne_numero, std::vector<ColonneLiee> colonnes);
     const std::vector<ColonneLiee>& colonnes() const { return m_colonnes; }
 
-    ConnexionOdbc& connexion() { return m_connexion; }
-    // Opens on the connected database: reads the driver's quote and runs the
-    // query once, which checks table and columns and notes their types.
-    void ouvre();
+    // Connects with `texte_connexion` when not connected (then calls
+    // `connectee`), and opens: checks that the data source answers the
+    // scroll options, reads the driver's quote and runs the query once,
+    // which checks table and columns and notes their types. Throws
+    // CDBException.
+    void ouvre(const CString& texte_connexion, const std::function<void()>& connectee = {});
     bool IsOpen() const { return m_ouvert; }
     void Close();
 
@@ -80,6 +88,9 @@ public:
     void ecrit(const CString& numero, const std::function<void()>& modifie);
 
 private:
+    struct Ligne;
+    // Reads the sample's row (by the deadline of the call) into the members.
+    long requete(const CString& numero, ExecutantOdbc::Echeance echeance);
     // What a numeric member read NULL holds while a write's changes are made.
     static ValeurOdbc marque_nul(TypeValeur type);
     static ValeurOdbc valeur_membre(const ColonneLiee& c);
@@ -93,6 +104,7 @@ private:
     std::vector<bool> m_nuls;
     std::vector<int> m_types;
     CString m_quote = u"\"";
-    ConnexionOdbc m_connexion;
+    std::unique_ptr<ExecutantOdbc> m_executant = std::make_unique<ExecutantOdbc>();
+    bool m_connectee = false;
     bool m_ouvert = false;
 };

@@ -5,11 +5,14 @@
 #include "platform/core/trace.h"
 
 #include <arpa/inet.h>
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <netdb.h>
 #include <poll.h>
+#include <linux/sockios.h>
 #include <sys/eventfd.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -29,6 +32,15 @@ void reveille(int evenement)
     const std::uint64_t un = 1;
     const ssize_t r = ::write(evenement, &un, sizeof un);
     (void)r;
+}
+
+// Bytes the socket holds that the peer has not acknowledged yet: once a
+// robot that stopped reading has filled its own receive buffer, what is
+// sent stays here (0 when unknown).
+size_t non_acquittes(int socket)
+{
+    int n = 0;
+    return ::ioctl(socket, SIOCOUTQ, &n) == 0 && n > 0 ? static_cast<size_t>(n) : 0;
 }
 
 void vide_evenement(int evenement)
@@ -268,6 +280,8 @@ void CConnectionTCPIP_Socket::boucle_reception()
         etape("connexion");
         DecoupeurMessages decoupeur;
         bool perdu = false;
+        size_t non_lus_avant = 0;
+        std::int64_t non_lus_depuis = etablie;
         while (!m_arret) {
             signale_echec = true;
             if (!lims_ouvert()) {
@@ -278,7 +292,21 @@ void CConnectionTCPIP_Socket::boucle_reception()
             {
                 std::lock_guard lock(m_mutex_envoi);
                 a_envoyer = !m_file_envoi.empty();
-                if (a_envoyer && maintenant_ms() - m_file_envoi_depuis >= m_env.delais.envoi.count()) {
+                // What the robot has not read: our queue and what the
+                // kernel took but the robot has not acknowledged. It must
+                // shrink, or the queue move, within the send delay.
+                const std::int64_t maintenant = maintenant_ms();
+                const size_t non_lus = m_file_envoi.size() + non_acquittes(s);
+                if (non_lus == 0 || non_lus < non_lus_avant) {
+                    non_lus_depuis = maintenant;
+                } else if (non_lus_avant == 0) {
+                    non_lus_depuis = maintenant;
+                    etape("octets non lus");
+                }
+                non_lus_avant = non_lus;
+                const std::int64_t depuis =
+                    a_envoyer ? std::max(non_lus_depuis, m_file_envoi_depuis) : non_lus_depuis;
+                if (non_lus > 0 && maintenant - depuis >= m_env.delais.envoi.count()) {
                     ecrit_log(u"Le robot ne lit plus");
                     perdu = true;
                     break;
@@ -313,8 +341,7 @@ void CConnectionTCPIP_Socket::boucle_reception()
                 perdu = true;
                 break;
             }
-            std::string_view octets(tampon, static_cast<size_t>(recu));
-            octets = octets.substr(0, octets.find('\0'));
+            const std::string_view octets(tampon, static_cast<size_t>(recu));
             CString texte = texte_1252(octets);
             ecrit_log(u"reception : " + texte.TrimRight());
             for (const std::string& message : decoupeur.ajoute(octets))
@@ -348,6 +375,12 @@ void CConnectionTCPIP_Socket::traite(const std::string& octets, CString numeros[
         // Never cut into a shorter number and acknowledged as such.
         ecrit_log(CString::Formatted(u"message refuse : plus de %d octets",
                                      static_cast<int>(DecoupeurMessages::TAILLE_MAX)));
+        poste(WM_ROBOT_MESSAGE_INCONNU);
+        return;
+    }
+    if (octets.find('\0') != std::string::npos) {
+        // No message of the protocol holds a NUL: never read as a number.
+        ecrit_log(u"message refuse : octet nul");
         poste(WM_ROBOT_MESSAGE_INCONNU);
         return;
     }

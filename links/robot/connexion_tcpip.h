@@ -9,8 +9,11 @@
 // attempt wake at once.
 //
 // Sends never wait: what the socket does not take at once is queued and the
-// receiving thread writes it as the robot reads. A robot that leaves it
-// unread for DelaisRobot::envoi is taken as gone (the connection is lost);
+// receiving thread writes it as the robot reads. A robot that leaves sent
+// bytes unread for DelaisRobot::envoi (those of the queue, and those the
+// kernel took that the robot has not acknowledged: a robot that stopped
+// reading fills its receive buffer, then ours) without any being read in
+// that time is taken as gone (the connection is lost);
 // a message that would make the queue longer than LIMITE_ENVOI is refused.
 // A connection lost less than DelaisRobot::vie_minimale after it was made is
 // retried after the pause of a failed attempt, not at once, so a robot that
@@ -64,8 +67,9 @@ struct EnvironnementRobot {
     // "attente lims": a wait for the LIMS link); tests follow the thread by it.
     // "connexion": a connection made; "pause": the wait after a failed
     // attempt or a connection lost at once; "file d'envoi": the socket took
-    // a send only in part, the rest waits for the robot to read (told with
-    // the send queue locked).
+    // a send only in part, the rest waits for the robot to read; "octets
+    // non lus": sent bytes the robot has not acknowledged begin to wait
+    // (both told with the send queue locked).
     std::function<void(const char* etape)> sur_etape;
     // Milliseconds of a monotonic clock (null: the program's clock service).
     std::function<std::int64_t()> horloge_ms;

@@ -2,7 +2,9 @@
 
 namespace {
 
-bool blanc(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+// What may pad the stream between messages.
+bool blanc(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\0'; }
+constexpr std::string_view BLANCS(" \t\r\n\0", 5);
 
 } // namespace
 
@@ -12,16 +14,14 @@ std::vector<std::string> DecoupeurMessages::ajoute(std::string_view octets)
     std::string hors_message;
     const auto fin_hors_message = [&] {
         // Blanks around stray bytes are no part of them.
-        const auto debut = hors_message.find_first_not_of(" \t\r\n");
+        const auto debut = hors_message.find_first_not_of(BLANCS);
         if (debut != std::string::npos) {
-            const auto fin = hors_message.find_last_not_of(" \t\r\n");
+            const auto fin = hors_message.find_last_not_of(BLANCS);
             messages.push_back(hors_message.substr(debut, fin - debut + 1));
         }
         hors_message.clear();
     };
     for (const char c : octets) {
-        if (c == '\0')
-            break;
         switch (m_etat) {
         case Etat::dehors:
             if (c == '#') {

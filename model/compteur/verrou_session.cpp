@@ -3,6 +3,7 @@
 
 #include "platform/core/file.h"
 #include "platform/core/file_lock.h"
+#include "platform/core/shared_access.h"
 
 #include <cerrno>
 #include <string>
@@ -75,7 +76,8 @@ CVerrou_session::Resultat CVerrou_session::prend(const CString& chemin, const CS
     // for as long as the session is open: a copy of the program that died
     // lets it go with its process, one that runs does not.
     for (int essai = 0; essai < 10; ++essai) {
-        int fd = ::open(nom.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        // Read by the other users of the folder, who are told its holder.
+        int fd = create_new_file(chemin, O_RDWR | O_CLOEXEC);
         Resultat resultat = PRIS;
         if (fd >= 0 && !hold_open_file_lock(fd)) {
             ::close(fd);

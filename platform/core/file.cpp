@@ -1,4 +1,5 @@
 #include "platform/core/file.h"
+#include "platform/core/shared_access.h"
 
 #include "platform/core/file_lock.h"
 #include "platform/core/regular_file.h"
@@ -499,16 +500,24 @@ bool write_all(int fd, std::string_view bytes)
     return true;
 }
 
-int open_for_append(const CString& path)
+int create_new_file(const CString& path, int flags)
 {
     const std::string name = path.ToUtf8();
     const std::string folder = folder_of(name);
-    const int flags = O_WRONLY | O_APPEND | O_CLOEXEC;
-    int fd = open_regular(name, flags | O_CREAT | O_EXCL, 0660);
-    if (fd >= 0) {
+    const int fd = open_regular(name, flags | O_CREAT | O_EXCL, 0660);
+    if (fd >= 0)
         give_new_file_its_mode(fd, folder);
+    return fd;
+}
+
+int open_for_append(const CString& path)
+{
+    const std::string name = path.ToUtf8();
+    const int follow = writable_by_others(folder_of(name)) ? O_NOFOLLOW : 0;
+    const int flags = O_WRONLY | O_APPEND | O_CLOEXEC | follow;
+    int fd = create_new_file(path, flags);
+    if (fd >= 0)
         return fd;
-    }
     if (errno != EEXIST)
         return -1;
     return open_regular(name, flags);

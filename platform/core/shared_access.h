@@ -20,3 +20,9 @@ bool share_with_program_group(const CString& path);
 
 // Creates the folder (and its parents) when absent and shares it as above.
 bool make_shared_folder(const CString& folder);
+
+// Creates `path`, which must not exist (O_CREAT | O_EXCL | `flags`), with
+// the shared-file rule: in a shared folder read and written by the group,
+// whatever the umask; elsewhere never writable by others. -1 on failure
+// (errno set).
+int create_new_file(const CString& path, int flags);

@@ -11,10 +11,12 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <fcntl.h>
 #include <mutex>
 #include <optional>
 #include <stdexcept>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -64,23 +66,64 @@ void append(const CString& path, const std::string& bytes)
     ::close(fd);
 }
 
+// The writers of a day's file, threads and programs alike, take turns on
+// it: what one reads of its size stays true until it has written. A turn
+// that does not come within a fifth of a second (a writer stuck on it)
+// costs the line, never the caller's time.
+bool take_turn(int fd)
+{
+    for (int attempt = 0; attempt < 200; ++attempt) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            return true;
+        if (errno != EWOULDBLOCK && errno != EINTR)
+            return false;
+        const timespec pause{0, 1'000'000};
+        ::nanosleep(&pause, nullptr);
+    }
+    return false;
+}
+
+// The file ends with `tail`.
+bool ends_with(int fd, std::uint64_t size, const std::string& tail)
+{
+    if (size < tail.size())
+        return false;
+    // The descriptor only appends: the same file is read through another.
+    const int reader = ::open(("/proc/self/fd/" + std::to_string(fd)).c_str(), O_RDONLY | O_CLOEXEC);
+    if (reader < 0)
+        return false;
+    std::string end(tail.size(), '\0');
+    const ssize_t n = ::pread(reader, end.data(), end.size(), static_cast<off_t>(size - tail.size()));
+    ::close(reader);
+    return n == static_cast<ssize_t>(end.size()) && end == tail;
+}
+
 // One line of a daily trace file: `prefix`, the text with its control codes
 // shown (a text from outside cannot end the line or add one), and a line end.
-// A file that has reached DAILY_TRACE_LIMIT gets one last line saying so and
-// nothing more that day.
+// Room for the last line, DAILY_TRACE_FULL, is kept below DAILY_TRACE_LIMIT:
+// the first line that would eat into it is replaced by that last line, once,
+// and nothing more is written that day; the file never passes the limit.
 void append_daily_line(const CString& path, const CString& prefix, const CString& text)
 {
     const int fd = open_for_append(path);
     if (fd < 0)
         return;
-    const std::string line = text_mode_utf8(prefix + trace_text(text) + u"\n");
-    struct stat st {};
-    const auto size = ::fstat(fd, &st) == 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
-    if (size + line.size() <= DAILY_TRACE_LIMIT)
-        (void)write_all(fd, line);
-    else if (size < DAILY_TRACE_LIMIT)
-        (void)write_all(fd, text_mode_utf8(prefix + DAILY_TRACE_FULL + u"\n"));
-    ::close(fd);
+    if (take_turn(fd)) {
+        const std::string line = text_mode_utf8(prefix + trace_text(text) + u"\n");
+        const std::string full_tail = text_mode_utf8(CString(DAILY_TRACE_FULL) + u"\n");
+        const std::string full = text_mode_utf8(prefix) + full_tail;
+        struct stat st {};
+        if (::fstat(fd, &st) == 0) {
+            const auto size = static_cast<std::uint64_t>(st.st_size);
+            // Once the last line is written, however much room it left.
+            const bool closed = size + full.size() > DAILY_TRACE_LIMIT || ends_with(fd, size, full_tail);
+            if (!closed && size + line.size() + full.size() <= DAILY_TRACE_LIMIT)
+                (void)write_all(fd, line);
+            else if (!closed)
+                (void)write_all(fd, full);
+        }
+    }
+    ::close(fd); // ends the turn
 }
 
 } // namespace

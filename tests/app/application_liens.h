@@ -10,15 +10,18 @@
 #include "resource_ids.h"
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
 struct ApplicationLiens {
     // `reglages_machine` is the text of the machine's settings file. The
-    // start-up boxes of a new machine are expected; InitInstance is the test's.
+    // start-up boxes of a new machine are expected, after those `avant`
+    // expects (boxes of the links, which open first); InitInstance is the test's.
     ApplicationLiens(Machine& m, const std::string& reglages_machine,
-                     std::optional<DelaisRobot> delais = std::nullopt)
-        : app(services(m, reglages_machine, delais))
+                     std::optional<DelaisRobot> delais = std::nullopt,
+                     const std::function<void(ScriptedHost&)>& avant = {})
+        : app(services(m, reglages_machine, delais, avant))
     {
         liens.attache(app.reglages());
     }
@@ -27,7 +30,8 @@ struct ApplicationLiens {
     CZentApp app;
 
 private:
-    CZentApp::Services services(Machine& m, const std::string& reglages_machine, std::optional<DelaisRobot> delais)
+    CZentApp::Services services(Machine& m, const std::string& reglages_machine, std::optional<DelaisRobot> delais,
+                                const std::function<void(ScriptedHost&)>& avant)
     {
         std::filesystem::create_directories(m.racine() / "etc");
         write_file(m.racine() / "etc/ZENT_VELMORANTICS.INI", reglages_machine);
@@ -37,6 +41,8 @@ private:
             liens.m_delais_robot = *delais;
         CZentApp::Services s = m.services();
         s.liens = &liens;
+        if (avant)
+            avant(m.hote);
         m.hote.expect_box(IDS_AUDIT_TRAIL_EFFACE, IDOK).expect_box(IDS_ASTUCE, IDOK);
         return s;
     }

@@ -4,6 +4,7 @@
 // the sample again when the session is reopened.
 
 #include "tests/app/machine.h"
+#include "tests/app/clic_formulaire.h"
 
 #include "app/main_window.h"
 #include "counter/compteur_doc.h"
@@ -69,12 +70,6 @@ Session session_active(CZentApp& app)
     return s;
 }
 
-// A click on a button of the form: it takes the focus, then acts.
-void clique(CReglagesCompteurView& vue, int id)
-{
-    vue.item<CButton>(id)->SetFocus();
-    EXPECT_TRUE(press(vue, id)) << id;
-}
 
 // The picture chooser of Session > Import, answered with `chemin`.
 void importe(Machine& m, CZentApp& app, const CString& chemin)

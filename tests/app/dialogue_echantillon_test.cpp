@@ -4,6 +4,7 @@
 // and refills the list.
 
 #include "tests/app/machine.h"
+#include "tests/app/clic_formulaire.h"
 
 #include "app/main_window.h"
 #include "counter/compteur_doc.h"
@@ -27,11 +28,6 @@ CString chemin_plaque(const char* fichier)
     return CString::FromUtf8(std::string(ZENT_TESTDATA_DIR) + "/plates/" + fichier);
 }
 
-void clique(CReglagesCompteurView& vue, int id)
-{
-    vue.item<CButton>(id)->SetFocus();
-    EXPECT_TRUE(press(vue, id)) << id;
-}
 
 } // namespace
 

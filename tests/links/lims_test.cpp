@@ -8,11 +8,20 @@
 #include "tests/support/window/scripted_host.h"
 #include "tests/links/reglages_liens.h"
 #include "tests/links/valeur_sqlite.h"
+#include "tests/links/verrou_sqlite_externe.h"
+#include "links/lims/executant_odbc.h"
+#include "platform/core/message_format.h"
+#include "platform/core/resources.h"
+#include "resource_ids.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
 #include <memory>
 
 namespace {
@@ -274,32 +283,100 @@ TEST_F(Lims, ValidationWriteIsReadBackFromTheDatabase)
     EXPECT_EQ(l->m_operateur_validation, CString(u"Ève Durand"));
 }
 
-// A LIMS database another program holds locked: the read and the write each
-// give the driver's error once the program's time-out has passed, not after
-// the SQLite driver's own 100 s. The time-out is shortened here.
+// A LIMS database another program (the sqlite3 shell, in a process of its
+// own) holds locked: every call of the link, the opening of a new one
+// included, gives the driver's error within the program's time-out, not
+// after the SQLite driver's own 100 s; once the lock goes the link answers
+// again. The time-out is shortened here (the application's test runs the
+// shipped one).
 TEST_F(Lims, ALockedSqliteDatabaseAnswersWithinTheProgramsTimeOut)
 {
-    regle_delai_odbc(std::chrono::milliseconds(300));
+    const auto delai = std::chrono::milliseconds(600);
+    regle_delai_odbc(delai);
     struct Retablit {
         ~Retablit() { regle_delai_odbc(std::chrono::seconds(15)); }
     } retablit;
     auto l = compteur();
     ligne("S-1");
-    sqlite3* autre = nullptr;
-    ASSERT_EQ(sqlite3_open_v2(source.base().c_str(), &autre, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(autre, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
-    const auto debut = std::chrono::steady_clock::now();
-    try {
-        l->ecrit_echantillon(u"S-1", [](CBDDCommunication& b) { b.m_ufc_man = 7; });
-        ADD_FAILURE() << "the write went through a locked database";
-    } catch (const CDBException& e) {
-        EXPECT_NE(std::string(e.what()).find("locked"), std::string::npos) << e.what();
+    VerrouSqliteExterne verrou(source.base());
+    ASSERT_TRUE(verrou.tient()) << verrou.sortie();
+    auto nouveau = std::make_unique<CBDDCommunicationODBC>(u"resultats", EnvironnementLims{reglages.get(), {}});
+    ASSERT_TRUE(nouveau->lit_configuration());
+    struct Cas {
+        const char* quoi;
+        std::function<void()> appel;
+    };
+    const Cas cas[] = {
+        {"opening a new link", [&] { nouveau->ouvre(); }},
+        {"reading", [&] { l->lit_echantillon(u"S-1"); }},
+        {"writing", [&] { l->ecrit_echantillon(u"S-1", [](CBDDCommunication& b) { b.m_ufc_man = 7; }); }},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.quoi);
+        const auto debut = std::chrono::steady_clock::now();
+        try {
+            c.appel();
+            ADD_FAILURE() << "went through a locked database";
+        } catch (const CDBException& e) {
+            EXPECT_NE(e.m_strError.ToUtf8().find("locked"), std::string::npos) << e.m_strError.ToUtf8();
+        }
+        // Generous: the driver's own wait would take 100 s.
+        EXPECT_LT(std::chrono::steady_clock::now() - debut, delai + std::chrono::seconds(2));
     }
-    EXPECT_THROW(l->lit_echantillon(u"S-1"), CDBException);
-    EXPECT_LT(std::chrono::steady_clock::now() - debut, std::chrono::seconds(10));
-    sqlite3_exec(autre, "ROLLBACK", nullptr, nullptr, nullptr);
-    sqlite3_close(autre);
+    verrou.libere();
     EXPECT_EQ(l->lit_echantillon(u"S-1"), 1);
+    EXPECT_EQ(valeur("\"ufc man\"", "S-1"), "NULL");
+    EXPECT_TRUE(nouveau->ouvre());
+}
+
+// The link's thread: the caller waits for a piece of work until its
+// deadline only; work still waiting behind it then is never run, and the
+// work queued after it runs once the one in progress ends.
+TEST(ExecutantOdbc, TheCallerWaitsUntilTheDeadlineAndWorkGivenUpIsNeverRun)
+{
+    std::mutex mutex;
+    std::condition_variable cv;
+    bool libere = false, commencee = false;
+    std::atomic<int> executions_abandonnee{0};
+    {
+        ExecutantOdbc executant;
+        const auto bientot = [] { return std::chrono::steady_clock::now() + std::chrono::milliseconds(50); };
+        // Work that hangs, as a driver waiting for a lock.
+        EXPECT_THROW(executant.execute(bientot(),
+                                       [&](ConnexionOdbc&) {
+                                           std::unique_lock lock(mutex);
+                                           commencee = true;
+                                           cv.notify_all();
+                                           cv.wait_for(lock, std::chrono::seconds(10), [&] { return libere; });
+                                       }),
+                     CDBException);
+        {
+            std::unique_lock lock(mutex);
+            ASSERT_TRUE(cv.wait_for(lock, std::chrono::seconds(10), [&] { return commencee; }));
+        }
+        // Queued behind it: given up at its deadline, never run.
+        try {
+            executant.execute(bientot(), [&](ConnexionOdbc&) { ++executions_abandonnee; });
+            ADD_FAILURE() << "ran behind hanging work";
+        } catch (const CDBException& e) {
+            EXPECT_EQ(e.m_strError, format_message(load_string(IDS_LIMS_SANS_REPONSE), {u"15"}));
+        }
+        {
+            std::lock_guard lock(mutex);
+            libere = true;
+        }
+        cv.notify_all();
+        // The next work runs once the hanging one ends, and its error
+        // reaches the caller.
+        int executions = 0;
+        executant.execute(std::chrono::steady_clock::now() + std::chrono::seconds(10),
+                          [&](ConnexionOdbc&) { ++executions; });
+        EXPECT_EQ(executions, 1);
+        EXPECT_THROW(executant.execute(std::chrono::steady_clock::now() + std::chrono::seconds(10),
+                                       [](ConnexionOdbc&) { throw CDBException(u"refused"); }),
+                     CDBException);
+    }
+    EXPECT_EQ(executions_abandonnee.load(), 0);
 }
 
 TEST_F(Lims, ZeroAssignedOverANullColumnIsWritten)

@@ -232,6 +232,12 @@ TEST_F(Robot, FramingAndMessageTable)
          "#ACKNUM," + std::string(1015, '9') + "$"},
         {"message over 1,024 bytes refused, not cut", {"#NUMBER," + std::string(1016, '9') + "$"}, {INCONNU}, ""},
         {"number without its end refused", {"#NUMBER," + std::string(3000, '9')}, {INCONNU}, ""},
+        {"NUL inside a number refused, the next message kept apart",
+         {std::string("#NUMBER,nul\0...$#NUMBER,after$", 30)},
+         {INCONNU, NUMERO},
+         "#ACKNUM,after$"},
+        {"NUL inside a number split across writes", {std::string("#NUMBER,a\0", 10), "b$"}, {INCONNU}, ""},
+        {"NULs between messages pad", {std::string("\0\0#HELLO$\0", 10)}, {OUVERTE}, "#HELLO$"},
     };
     for (const Cas& c : cas) {
         SCOPED_TRACE(c.quoi);
@@ -255,8 +261,9 @@ TEST(DecoupeurMessages, CutsTheStream)
     EXPECT_EQ(d.ajoute("\r\n  \n"), (std::vector<std::string>{}));
     // A "#" inside a message is part of it.
     EXPECT_EQ(d.ajoute("#F#G$"), (std::vector<std::string>{"#F#G$"}));
-    // A NUL ends the bytes of a read.
-    EXPECT_EQ(d.ajoute(std::string_view("#BYE$\0#HELLO$", 13)), (std::vector<std::string>{"#BYE$"}));
+    // A NUL is a byte of the message it is in; between messages it pads.
+    EXPECT_EQ(d.ajoute(std::string_view("#BYE$\0#HEL\0LO$\0\0", 16)),
+              (std::vector<std::string>{"#BYE$", std::string("#HEL\0LO$", 8)}));
     EXPECT_EQ(d.ajoute("#H$"), (std::vector<std::string>{"#H$"}));
 }
 
@@ -396,6 +403,34 @@ TEST_F(Robot, RobotThatLeavesItsRepliesUnreadIsTakenAsGone)
     auto l = lien(robot.port(), DelaisRobot{0ms, 60s, 2s, 10ms, 10s});
     ASSERT_TRUE(robot.attend_connexion());
     remplit_jusqu_a_la_file(robot);
+    ev.efface();
+    temps += 10000;
+    ASSERT_TRUE(ev.attend(INJOIGNABLE));
+    EXPECT_EQ(ev.liste(), (std::vector<std::string>{FERMEE, FIN_BOITE, INJOIGNABLE}));
+    EXPECT_TRUE(robot.attend_connexion(2));
+}
+
+// A robot that stops reading while the kernel still takes the link's
+// replies (nothing waits in the link's own queue): the bytes it leaves
+// unacknowledged count as unread, and after the send delay it is taken as
+// gone, not left "connected" without end.
+TEST_F(Robot, RobotThatStopsReadingWhileTheKernelTakesTheRepliesIsTakenAsGone)
+{
+    RobotFactice robot(0, 4, RobotFactice::Conduite::sans_lecture);
+    auto l = lien(robot.port(), DelaisRobot{0ms, 60s, 2s, 10ms, 10s});
+    ASSERT_TRUE(robot.attend_connexion());
+    // Numbers one by one, each acknowledged with about a kilobyte, until
+    // the robot's receive buffer is full and the replies wait unacknowledged.
+    const std::string long_numero(1000, '7');
+    int envoyes = 0;
+    while ((ev.etapes("octets non lus") == 0 || envoyes < 12) && envoyes < 150) {
+        ASSERT_TRUE(robot.ecrit("#NUMBER," + long_numero + std::to_string(envoyes++) + "$"));
+        ASSERT_TRUE(ev.attend(NUMERO, envoyes));
+    }
+    ASSERT_TRUE(ev.attend_etape("octets non lus", 1));
+    // The kernel took every reply: the link's own queue never formed.
+    ASSERT_EQ(ev.etapes(FILE_ENVOI), 0);
+    EXPECT_EQ(ev.compte(INJOIGNABLE), 0);
     ev.efface();
     temps += 10000;
     ASSERT_TRUE(ev.attend(INJOIGNABLE));

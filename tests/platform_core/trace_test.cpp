@@ -10,6 +10,11 @@
 #include <algorithm>
 #include <fstream>
 #include <regex>
+#include <sstream>
+#include <thread>
+#include <vector>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <sys/stat.h>
 
 namespace {
@@ -149,34 +154,104 @@ TEST(DailyTrace, ControlCodesAreWrittenEscaped)
     }
 }
 
-// A day's file stops at its limit: one last line says so, and nothing more
-// is written that day (a flood from a robot cannot fill the disk).
+// A day's file stops at its limit: one last line says so, nothing more is
+// written that day, and the file never passes the limit, whatever the
+// lengths of the lines that come (a flood from a robot cannot fill the disk).
 TEST(DailyTrace, AFullFileTakesOneLastLineThenNothing)
 {
     TimeZone zone("UTC0");
     ManualClock clock(utc_moment(2026, 12, 9, 14, 30, 5));
-    const std::string ligne(100, 'x');
+    const std::string plein = CString(DAILY_TRACE_FULL).ToUtf8();
+    struct Cas {
+        const char* quoi;
+        std::uint64_t libre; // bytes left below the limit
+        std::vector<size_t> lignes; // lengths of the texts written, in order
+        bool premiere_ecrite;
+    } cas[] = {
+        {"a line that fits, then others", 400, {100, 100, 100, 100}, true},
+        {"a long line that does not fit, then short ones", 300, {250, 10, 10, 10, 10, 10, 10, 10, 10}, false},
+        {"room for the last line only", 100, {1, 1, 1}, false},
+        {"no room even for the last line", 20, {1, 1}, false},
+        {"already at the limit", 0, {1}, false},
+    };
+    for (const FichierJour& f : k_fichiers_jour) {
+        for (const Cas& c : cas) {
+            SCOPED_TRACE(std::string(f.nom) + ": " + c.quoi);
+            TempFolder folder;
+            const auto chemin = folder / (std::string("12-09-2026") + f.suffixe);
+            // A file just under the limit (sparse: no disk is used).
+            write_file(chemin, "");
+            ASSERT_EQ(truncate(chemin.c_str(), static_cast<off_t>(DAILY_TRACE_LIMIT - c.libre)), 0);
+            const CString dossier = from_fs_path(folder.path()) + u"/";
+            for (const size_t n : c.lignes)
+                f.ecrit(dossier, CString::FromUtf8(std::string(n, 'x')));
+            const auto fin = std::filesystem::file_size(chemin);
+            EXPECT_LE(fin, DAILY_TRACE_LIMIT);
+            std::ifstream in(chemin, std::ios::binary);
+            in.seekg(static_cast<std::streamoff>(DAILY_TRACE_LIMIT - c.libre));
+            std::string reste((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            // One last line when it had room (about 100 bytes), then nothing.
+            const bool place = c.libre >= 100;
+            EXPECT_EQ(occurrences(reste, plein), place ? 1 : 0) << reste;
+            if (place) {
+                EXPECT_EQ(reste.substr(reste.size() - plein.size() - 2), plein + "\r\n");
+            }
+            EXPECT_EQ(reste.find(std::string(c.lignes.front(), 'x')) != std::string::npos, c.premiere_ecrite) << reste;
+        }
+    }
+}
+
+// Several writers of a full day's file, threads and programs: one last
+// line between them, the limit never passed, and only whole lines.
+TEST(DailyTrace, SeveralWritersLeaveOneLastLineAndNeverPassTheLimit)
+{
+    TimeZone zone("UTC0");
+    ManualClock clock(utc_moment(2026, 12, 9, 14, 30, 5));
+    const std::string plein = CString(DAILY_TRACE_FULL).ToUtf8();
     for (const FichierJour& f : k_fichiers_jour) {
         SCOPED_TRACE(f.nom);
         TempFolder folder;
         const auto chemin = folder / (std::string("12-09-2026") + f.suffixe);
-        // A file just under the limit (sparse: no disk is used).
         write_file(chemin, "");
-        ASSERT_EQ(truncate(chemin.c_str(), static_cast<off_t>(DAILY_TRACE_LIMIT - 150)), 0);
+        ASSERT_EQ(truncate(chemin.c_str(), static_cast<off_t>(DAILY_TRACE_LIMIT - 20000)), 0);
         const CString dossier = from_fs_path(folder.path()) + u"/";
-        f.ecrit(dossier, CString::FromUtf8(ligne));
-        const auto apres_une = std::filesystem::file_size(chemin);
-        EXPECT_LE(apres_une, DAILY_TRACE_LIMIT);
-        EXPECT_GT(apres_une, DAILY_TRACE_LIMIT - 150);
-        f.ecrit(dossier, CString::FromUtf8(ligne));
-        f.ecrit(dossier, CString::FromUtf8(ligne));
-        const auto fin = std::filesystem::file_size(chemin);
-        EXPECT_LT(fin, DAILY_TRACE_LIMIT + 200);
+        // Lines of several lengths, so that a short one would fit after a
+        // long one was refused.
+        const auto ecrit_lignes = [&](int qui) {
+            for (int i = 0; i < 150; ++i)
+                f.ecrit(dossier, CString::FromUtf8(std::to_string(qui) + ":" + std::string(static_cast<size_t>(i % 7 * 40), 'y')));
+        };
+        std::vector<pid_t> enfants;
+        for (int p = 0; p < 2; ++p) {
+            const pid_t enfant = ::fork();
+            if (enfant == 0) {
+                ecrit_lignes(10 + p);
+                ::_exit(0);
+            }
+            enfants.push_back(enfant);
+        }
+        std::vector<std::thread> fils;
+        for (int t = 0; t < 3; ++t)
+            fils.emplace_back(ecrit_lignes, t);
+        for (std::thread& t : fils)
+            t.join();
+        for (const pid_t enfant : enfants) {
+            int etat = 0;
+            ASSERT_EQ(::waitpid(enfant, &etat, 0), enfant);
+            EXPECT_TRUE(WIFEXITED(etat) && WEXITSTATUS(etat) == 0);
+        }
+        EXPECT_LE(std::filesystem::file_size(chemin), DAILY_TRACE_LIMIT);
         std::ifstream in(chemin, std::ios::binary);
-        in.seekg(static_cast<std::streamoff>(apres_une));
+        in.seekg(static_cast<std::streamoff>(DAILY_TRACE_LIMIT - 20000));
         std::string reste((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        EXPECT_EQ(occurrences(reste, CString(DAILY_TRACE_FULL).ToUtf8()), 1) << reste;
-        EXPECT_EQ(reste.find(ligne), std::string::npos);
+        EXPECT_EQ(occurrences(reste, plein), 1);
+        ASSERT_GE(reste.size(), plein.size() + 2);
+        EXPECT_EQ(reste.substr(reste.size() - plein.size() - 2), plein + "\r\n");
+        // Whole lines only.
+        std::istringstream lignes(reste);
+        std::string ligne;
+        while (std::getline(lignes, ligne))
+            EXPECT_TRUE(!ligne.empty() && ligne.back() == '\r') << ligne;
     }
 }
 

@@ -6,6 +6,7 @@
 #include "tests/support/files.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -65,6 +66,32 @@ TEST(VerrouSession, OneUserAtATimeAndTheSameUserTakesAStaleLockOver)
         EXPECT_TRUE(fs::exists(dossier / "run1.loc"));
     }
     EXPECT_FALSE(fs::exists(dossier / "run1.loc"));
+}
+
+// The shared-file rule, with a umask that would leave a new file 0644: in
+// a shared folder (the group's, mode 2770) the lock file is the group's to
+// read and write; elsewhere nobody else may write it.
+TEST(VerrouSession, TheLockFileFollowsTheSharedFileRule)
+{
+    struct Cas {
+        const char* dossier;
+        mode_t mode_dossier;
+        mode_t attendu;
+    } cas[] = {{"shared folder", 02770, 0660}, {"own folder", 0755, 0640}};
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.dossier);
+        TempFolder dossier;
+        ASSERT_EQ(::chmod(dossier.path().c_str(), c.mode_dossier), 0);
+        const mode_t ancien = ::umask(022);
+        CVerrou_session verrou;
+        CString detenteur;
+        const auto pris = verrou.prend(from_fs_path(dossier / "run1.loc"), u"ana", detenteur);
+        ::umask(ancien);
+        ASSERT_EQ(pris, CVerrou_session::PRIS);
+        struct stat st {};
+        ASSERT_EQ(::stat((dossier / "run1.loc").c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, c.attendu);
+    }
 }
 
 // A second copy of the program run by the same user must not take the lock

@@ -1,0 +1,211 @@
+// A LIMS database that another program holds locked (the sqlite3 shell, in a
+// process of its own, inside BEGIN EXCLUSIVE), reached through the SQLite
+// ODBC driver with the shipped time-out: the window never waits longer than
+// the time-out (plus a second) at start-up or at SAVE, as a watchdog ticking
+// on the GUI thread sees it; the database's message is shown; once the lock
+// goes nothing is recorded twice and the link answers again.
+
+#include "tests/app/application_liens.h"
+#include "tests/app/clic_formulaire.h"
+
+#include "counter/compteur_doc.h"
+#include "counter/reglages_compteur_view.h"
+#include "links/lims/odbc.h"
+#include "model/reglages/liste_parametre.h"
+#include "platform/ui/controls.h"
+#include "resource_ids.h"
+#include "tests/links/source_odbc.h"
+#include "tests/links/verrou_sqlite_externe.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+
+#include <algorithm>
+#include <chrono>
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace {
+
+// Ticks on the GUI thread: the longest time between two ticks is the
+// longest the window left a key press waiting.
+class ChienDeGarde {
+public:
+    ChienDeGarde()
+    {
+        m_minuterie.setInterval(10);
+        QObject::connect(&m_minuterie, &QTimer::timeout, [this] { note(); });
+        m_minuterie.start();
+        m_dernier = std::chrono::steady_clock::now();
+    }
+    // The longest gap so far, the one still open included.
+    std::chrono::milliseconds le_plus_long()
+    {
+        note();
+        return std::chrono::duration_cast<std::chrono::milliseconds>(m_plus_long);
+    }
+
+private:
+    void note()
+    {
+        const auto maintenant = std::chrono::steady_clock::now();
+        m_plus_long = std::max(m_plus_long, maintenant - m_dernier);
+        m_dernier = maintenant;
+    }
+    QTimer m_minuterie;
+    std::chrono::steady_clock::time_point m_dernier;
+    std::chrono::steady_clock::duration m_plus_long{};
+};
+
+// A message box runs its own event loop while it is open, as on screen:
+// the watchdog ticks then. The scripted host answers it.
+class BoitesModales final : public UiServices {
+public:
+    explicit BoitesModales(ScriptedHost& hote) : m_hote(hote) { set_ui_services(this); }
+    ~BoitesModales() override { set_ui_services(&m_hote); }
+
+    int message_box(const CString& text, unsigned style, int string_id, const CString& caption) override
+    {
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        return m_hote.message_box(text, style, string_id, caption);
+    }
+    bool choose_file(FileChoice& choice, std::vector<CString>& chosen) override
+    {
+        return m_hote.choose_file(choice, chosen);
+    }
+    void set_clipboard_text(const CString& text) override { m_hote.set_clipboard_text(text); }
+    bool shell_open(const CString& path, const CString& verb) override { return m_hote.shell_open(path, verb); }
+    void wait_cursor(bool on) override { m_hote.wait_cursor(on); }
+
+private:
+    ScriptedHost& m_hote;
+};
+
+constexpr auto DELAI_LIVRE = 15s;
+constexpr auto MARGE = 1s;
+
+std::string reglages_lims(Machine& m, const SourceOdbc& source)
+{
+    return "[ColonyCounter]\nBDDTableName=resultats\nSCAPath=" + (m.racine() / "sca").string() +
+           "\nBDDDriver=" + source.nom() +
+           "\nSampleNumberField=sample\nAgarCodeField=medium\nGermeCodeField=germ\nVolField=volume"
+           "\nDilutionRateField=dilution\nUFCAutoField=ufc_auto\nUFCPermLAutoField=ufcml_auto\n";
+}
+
+bool contient(const CString& texte, const char* motif) { return texte.ToUtf8().find(motif) != std::string::npos; }
+
+int occurrences(const std::vector<std::string>& lignes, const std::string& motif)
+{
+    return static_cast<int>(std::count_if(lignes.begin(), lignes.end(),
+                                          [&](const std::string& l) { return l.find(motif) != std::string::npos; }));
+}
+
+} // namespace
+
+TEST(LimsVerrouillee, TheShippedTimeOutIsFifteenSeconds) { EXPECT_EQ(delai_odbc(), DELAI_LIVRE); }
+
+// The program starts while the LIMS database is locked: the window waits at
+// most the time-out, the database's message says why, and the LIMS link is
+// not taken as open.
+TEST(LimsVerrouillee, StartUpWaitsAtMostTheTimeOutAndShowsTheDatabasesMessage)
+{
+    ASSERT_EQ(delai_odbc(), DELAI_LIVRE);
+    SourceOdbc source;
+    source.tables_lims();
+    source.execute("INSERT INTO resultats (sample, medium) VALUES ('S1', 'Agar set')");
+    VerrouSqliteExterne verrou(source.base());
+    ASSERT_TRUE(verrou.tient()) << verrou.sortie();
+    Machine m;
+    fs::create_directories(m.racine() / "sca");
+    ApplicationLiens a(m, reglages_lims(m, source), std::nullopt,
+                       [](ScriptedHost& hote) { hote.expect_box(0, IDOK); });
+    BoitesModales boites(m.hote);
+    ChienDeGarde chien;
+    const auto debut = std::chrono::steady_clock::now();
+    ASSERT_TRUE(a.app.InitInstance());
+    const auto attente = chien.le_plus_long();
+    RecordProperty("longest_gui_wait_ms_start", static_cast<int>(attente.count()));
+    std::cout << "longest GUI wait at start-up: " << attente.count() << " ms (start-up took "
+              << std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - debut).count()
+              << " ms)\n";
+    EXPECT_LE(attente, DELAI_LIVRE + MARGE);
+    EXPECT_TRUE(m.hote.done());
+    ASSERT_FALSE(m.hote.boxes.empty());
+    EXPECT_TRUE(contient(m.hote.boxes.front().text, "database is locked")) << m.hote.boxes.front().text.ToUtf8();
+    EXPECT_FALSE(a.app.reglages().bdd_valide());
+
+    verrou.libere();
+    a.app.ferme_programme();
+    a.app.ExitInstance();
+}
+
+// SAVE while the LIMS database is locked: the window waits at most the
+// time-out, the write's failure shows the database's message, the sample is
+// recorded once; once the lock goes, nothing more reaches the LIMS row, a
+// second SAVE records nothing, and the link reads again.
+TEST(LimsVerrouillee, SaveWaitsAtMostTheTimeOutAndNothingIsRecordedTwiceOnceTheLockGoes)
+{
+    ASSERT_EQ(delai_odbc(), DELAI_LIVRE);
+    SourceOdbc source;
+    source.tables_lims();
+    source.execute("INSERT INTO resultats (sample, medium, dilution) VALUES ('S1', 'Agar set', '1')");
+    Machine m;
+    fs::create_directories(m.racine() / "sca");
+    ApplicationLiens a(m, reglages_lims(m, source));
+    CZentApp& app = a.app;
+    ASSERT_TRUE(app.InitInstance());
+    ASSERT_EQ(app.reglages().mode_fonctionnement(), MODE_SEMI_AUTOMATIQUE);
+    auto* doc = dynamic_cast<CCompteurDoc*>(app.document_actif());
+    ASSERT_NE(doc, nullptr);
+    auto* vue = dynamic_cast<CReglagesCompteurView*>(doc->vue_reglages());
+    ASSERT_NE(vue, nullptr);
+    auto set = std::make_unique<Cparametre>();
+    set->m_nom = u"Agar set";
+    liste_parametres_compteur().ajoute(std::move(set));
+    vue->remplit_liste_parametres();
+    doc->importe_fichier_image(CString::FromUtf8(std::string(ZENT_TESTDATA_DIR) + "/plates/plate-H.tif"));
+    ASSERT_TRUE(type_into(*vue, IDC_NUMERO_ECHANTILLON, u"S1"));
+    vue->sur_numero_quitte();
+    ASSERT_FALSE(doc->erreur_bdd());
+    clique(*vue, IDC_COMPTER);
+    ASSERT_TRUE(doc->image_comptee());
+    const size_t entrees_avant = m.entrees().size();
+
+    VerrouSqliteExterne verrou(source.base());
+    ASSERT_TRUE(verrou.tient()) << verrou.sortie();
+    BoitesModales boites(m.hote);
+    m.hote.expect_box(IDS_ERREUR_ECRITURE_BDD, IDOK);
+    ChienDeGarde chien;
+    clique(*vue, IDC_ENREGISTRER_ECHANTILLON);
+    const auto attente = chien.le_plus_long();
+    RecordProperty("longest_gui_wait_ms_save", static_cast<int>(attente.count()));
+    std::cout << "longest GUI wait at SAVE: " << attente.count() << " ms\n";
+    EXPECT_LE(attente, DELAI_LIVRE + MARGE);
+    EXPECT_TRUE(m.hote.done());
+    ASSERT_FALSE(m.hote.boxes.empty());
+    EXPECT_TRUE(contient(m.hote.boxes.back().text, "database is locked")) << m.hote.boxes.back().text.ToUtf8();
+    ASSERT_EQ(doc->nombre_echantillons(), 1);
+
+    verrou.libere();
+    traite_evenements();
+    // The link answers again (after whatever it had left running), and the
+    // row is as the failed write left it: untouched.
+    CBDDCommunication* lien = app.reglages().lien_bdd();
+    ASSERT_NE(lien, nullptr);
+    ASSERT_EQ(lien->lit_echantillon(u"S1"), 1);
+    EXPECT_EQ(lien->m_ufc_auto, 0);
+    EXPECT_FALSE(lien->m_code_milieu.IsEmpty());
+    // A second SAVE of the same plate records nothing.
+    clique(*vue, IDC_ENREGISTRER_ECHANTILLON);
+    traite_evenements();
+    EXPECT_EQ(doc->nombre_echantillons(), 1);
+    const std::vector<std::string> entrees = m.entrees();
+    EXPECT_EQ(occurrences(entrees, "Enumeration of sample \"S1\""), 1) << ::testing::PrintToString(entrees);
+    EXPECT_GT(entrees.size(), entrees_avant);
+
+    m.hote.expect_box(61709, IDNO);
+    app.ferme_programme();
+    app.ExitInstance();
+}
