@@ -12,6 +12,7 @@
 #include "app/main_window.h"
 #include "counter/compteur_doc.h"
 #include "model/reglages/recuperation.h"
+#include "platform/core/identity.h"
 #include "resource_ids.h"
 #include "tests/links/robot_factice.h"
 #include "tests/links/source_odbc.h"
@@ -136,6 +137,11 @@ TEST(FinSysteme, SigtermWithAnUnsavedSampleEndsAndTheNextStartRestoresIt)
     source.tables_lims();
     RobotFactice robot;
     Machine m;
+    // The process runs as the test's own user: the next start in-process
+    // takes the same identity, so that both choose the same data folder.
+    m.identite.name = system_identity().user_name();
+    m.identite.superuser = system_identity().is_superuser();
+    m.identite.groups = system_identity().group_names();
     const fs::path racine = m.racine();
     const fs::path sca = racine / "sca";
     fs::create_directories(sca);
@@ -181,7 +187,7 @@ TEST(FinSysteme, SigtermWithAnUnsavedSampleEndsAndTheNextStartRestoresIt)
 
     // One copy of the unsaved session, beside the robot chain's sessions,
     // listed in the data folder and traced.
-    const fs::path donnees = racine / "home/.local/share/ZentK5";
+    const fs::path donnees = racine / (est_administrateur() ? "common/ZentK5" : "home/.local/share/ZentK5");
     const std::vector<CopieRecuperation> copies =
         CListe_recuperation(from_fs_path(donnees / "recovery.lst")).lit();
     ASSERT_EQ(copies.size(), 1u);
@@ -223,7 +229,8 @@ TEST(FinSysteme, SigtermWithAnUnsavedSampleEndsAndTheNextStartRestoresIt)
         const std::vector<std::string> apres = m.messages();
         EXPECT_TRUE(contient(apres, "Recovered session \"" + copies[0].titre.ToUtf8() + "\" offered"));
         EXPECT_TRUE(contient(apres, "Recovered session \"" + copies[0].titre.ToUtf8() + "\" restored"));
-        EXPECT_TRUE(contient(apres, "of session \"" + chemin.ToUtf8() + "\" removed: the session was saved"));
+        EXPECT_TRUE(contient(apres, "Recovery copy \"" + copies[0].copie.ToUtf8() + "\" of session \"" +
+                                        copies[0].titre.ToUtf8() + "\" removed: the session was saved"));
         app.ferme_programme();
         app.ExitInstance();
     }
