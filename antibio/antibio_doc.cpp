@@ -214,6 +214,24 @@ bool CAntibioDoc::OnSaveDocument(const CString& path)
     return false;
 }
 
+// The copy holds its pictures (the working pictures are deleted when the
+// document closes); the session's own file positions stay as they were.
+bool CAntibioDoc::SaveRecoveryCopy(const CString& path)
+{
+    std::vector<const CEchantillon_antibio*> liste;
+    for (const auto& e : m_echantillons)
+        liste.push_back(e.get());
+    CDocument_echantillons doc = contexte_echantillons();
+    doc.m_images_incluses = true;
+    try {
+        enregistre_session_antibio(path, entete(), liste, doc);
+        return true;
+    } catch (const CException&) {
+    } catch (const std::exception&) {
+    }
+    return false;
+}
+
 void CAntibioDoc::ReportSaveLoadException(const CString& path, const CException* e, bool, int message_defaut)
 {
     m_hote.ferme_ecran_accueil();

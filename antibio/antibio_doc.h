@@ -76,6 +76,7 @@ public:
     bool OnNewDocument() override;
     bool OnOpenDocument(const CString& path) override;
     bool OnSaveDocument(const CString& path) override;
+    bool SaveRecoveryCopy(const CString& path) override;
     bool DoSave(const CString& path, bool replace = true) override;
     void DeleteContents() override;
     void OnCloseDocument() override;

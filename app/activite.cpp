@@ -132,6 +132,10 @@ void CZentApp::arrete_timer(UINT_PTR id)
 
 void CZentApp::temporisation(UINT_PTR id)
 {
+    if (id == TIMER_RECUPERATION) {
+        ecrit_copies_recuperation(false);
+        return;
+    }
     if (id == TIMER_REPOS) {
         mise_en_veille(true);
         arrete_timer(TIMER_REPOS);

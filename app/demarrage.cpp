@@ -117,6 +117,7 @@ bool CZentApp::demarre()
     if (!ouvre_premiere_session())
         return false;
     importe_image_exemple();
+    propose_recuperation();
     montre_astuce();
     termine_demarrage();
     return true;

@@ -1,8 +1,10 @@
 // The program: the application object, its start-up, the event loop and the
 // exit sequence. A session file given on the command line opens as the
 // desktop's "open" of that file does (in the copy already running, if any).
-// The end of the desktop session (SIGTERM, SIGHUP) or Ctrl+C closes the
-// program through its normal close path, so the quit entry is written.
+// The end of the desktop session (SIGTERM, SIGHUP, the session manager's
+// logout) or Ctrl+C ends the program without a question: the sessions with
+// unsaved changes are copied for recovery first, and the quit entry is
+// written.
 
 #include "app/ressources_demarrage.h"
 #include "app/zent_app.h"
@@ -13,8 +15,8 @@
 #include "platform/ui/qt_ui_services.h"
 
 #include <QApplication>
+#include <QSessionManager>
 #include <QSocketNotifier>
-#include <QWidget>
 
 #include <memory>
 
@@ -26,17 +28,9 @@ namespace {
 
 int g_signal_fd[2] = {-1, -1};
 
-// Once the end is asked for, every box or dialog that still opens is
-// dismissed as soon as it shows.
-class FermeModaux final : public QObject {
-protected:
-    bool eventFilter(QObject* objet, QEvent* e) override
-    {
-        if (e->type() == QEvent::Show && objet->isWidgetType() && static_cast<QWidget*>(objet)->isModal())
-            QMetaObject::invokeMethod(objet, [w = static_cast<QWidget*>(objet)] { w->close(); }, Qt::QueuedConnection);
-        return false;
-    }
-};
+// Once the program has copied its sessions, it ends within this many
+// seconds even if some wait never returns (the system's own end follows).
+constexpr unsigned DELAI_FIN_S = 20;
 
 void sur_signal(int)
 {
@@ -74,8 +68,6 @@ int main(int argc, char** argv)
         if (argc > 1)
             app.definit_session_ligne_commande(CString::FromUtf8(argv[1]));
 
-        bool fin_demandee = false;
-        FermeModaux ferme_modaux;
         std::unique_ptr<QSocketNotifier> notification;
         if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_signal_fd) == 0) {
             notification = std::make_unique<QSocketNotifier>(g_signal_fd[1], QSocketNotifier::Read);
@@ -83,16 +75,10 @@ int main(int argc, char** argv)
                 char c;
                 const ssize_t r = ::read(g_signal_fd[1], &c, 1);
                 (void)r;
-                if (!fin_demandee)
-                    qApp->installEventFilter(&ferme_modaux);
-                fin_demandee = true;
-                // Open boxes and dialogs are dismissed as by their close button.
-                while (QWidget* modal = QApplication::activeModalWidget()) {
-                    if (!modal->close())
-                        break;
-                }
-                if (app.cadre_principal())
-                    app.ferme_programme();
+                if (app.fin_systeme_demandee())
+                    return;
+                app.fin_systeme();
+                ::alarm(DELAI_FIN_S);
             });
             struct sigaction action {};
             action.sa_handler = sur_signal;
@@ -101,11 +87,20 @@ int main(int argc, char** argv)
             for (int s : {SIGTERM, SIGINT, SIGHUP})
                 sigaction(s, &action, nullptr);
         }
+#if QT_CONFIG(sessionmanager)
+        // The desktop's logout: as the signals, without asking it to wait.
+        QObject::connect(&qt, &QGuiApplication::commitDataRequest, [&](QSessionManager&) {
+            if (!app.fin_systeme_demandee()) {
+                app.fin_systeme();
+                ::alarm(DELAI_FIN_S);
+            }
+        });
+#endif
 
-        if (app.InitInstance() && !fin_demandee)
+        if (app.InitInstance() && !app.fin_systeme_demandee())
             code = QApplication::exec();
-        else if (fin_demandee && !app.echec_initialisation())
-            app.ferme_programme();
+        if (app.fin_systeme_demandee() && !app.echec_initialisation())
+            app.termine_apres_fin_systeme();
         const int sortie = app.ExitInstance();
         if (code == 0)
             code = sortie;

@@ -38,7 +38,7 @@ CZentApp::CZentApp() : CZentApp(Services()) {}
 
 CZentApp::CZentApp(Services services)
     : m_reglages(EnvironnementReglages{this, services.liens, &dialogue_compte_reglages(),
-                                       [this] { ferme_ecran_accueil(); }}),
+                                       [this] { ferme_ecran_accueil(); }, [this] { demarre_recuperation(); }}),
       m_services(std::move(services)),
       m_comptes_store(join_path(m_reglages.dossier_commun(), u"zent_user_account.lock")),
       m_contexte{m_comptes_store, m_reglages, *this, m_etat_connexion, *this}
@@ -49,6 +49,9 @@ CZentApp::CZentApp(Services services)
 
 CZentApp::~CZentApp()
 {
+    // Documents closed here were neither saved nor given up: their recovery
+    // copies stay.
+    m_en_destruction = true;
     if (qApp)
         qApp->removeEventFilter(this);
     // The parameter editor of the run goes while the documents it edits for remain.

@@ -27,6 +27,7 @@
 #include <QToolBar>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -62,7 +63,7 @@ enum : UINT {
 };
 
 // The session-idle and rest timers of the main window.
-enum : UINT_PTR { TIMER_REPOS = 1, TIMER_INACTIVITE = 2 };
+enum : UINT_PTR { TIMER_REPOS = 1, TIMER_INACTIVITE = 2, TIMER_RECUPERATION = 3 };
 inline constexpr int PERIODE_REPOS_MS = 375000;
 
 // The single-instance name: lock, socket and activation message.
@@ -101,6 +102,9 @@ public:
         // The instrument link made at start-up, before the start is noted in
         // the audit trail; none: no link (this program detects no instrument).
         std::function<std::unique_ptr<CCom_Zent>(CZentApp&)> lien_instrument;
+        // How the end asked by the system stops the event loops, every one
+        // of them; none: QCoreApplication::exit.
+        std::function<void()> arrete_boucles;
     };
 
     CZentApp();
@@ -114,6 +118,30 @@ public:
     // The normal close path of the main window: asks the documents, closes
     // them and ends the event loop. False when a document refused.
     bool ferme_programme();
+
+    // ---- recovery copies of the open sessions
+    // The system ends the program (a signal, the desktop's logout): the
+    // sessions with unsaved changes are copied for recovery, without a
+    // question, and every event loop ends. The caller then runs
+    // termine_apres_fin_systeme once the loops have returned.
+    void fin_systeme();
+    bool fin_systeme_demandee() const { return m_fin_systeme; }
+    // After fin_systeme: the copies brought up to date, the documents
+    // closed with their copies kept, the main window closed.
+    void termine_apres_fin_systeme();
+    // Copies every session with unsaved changes (and drops the copies of
+    // the sessions saved since); `fin`: the program is ending. Returns how
+    // many sessions were copied.
+    int ecrit_copies_recuperation(bool fin);
+    // The copies the last runs left, offered one by one: restore, discard or
+    // keep for later.
+    void propose_recuperation();
+    // The list of the recovery copies, in the data folder.
+    CListe_recuperation liste_recuperation() const;
+    // The recovery copy of a document, empty when it has none.
+    CString copie_recuperation(const CDocument* document) const;
+    void OnDocumentSaved(CDocument& document) override;
+    void OnDocumentClosing(CDocument& document) override;
 
     // ---- settings (the four profile operations, on the settings file)
     int GetProfileInt(const char16_t* section, const char16_t* cle, int defaut) const;
@@ -375,6 +403,14 @@ private:
     bool m_en_demarrage = false;
     bool m_quitter_apres_demarrage = false;
     bool m_boite_robot_ouverte = false;
+    // Recovery: the copy of each document that has one; the end asked by the
+    // system (copies are then kept at close); the object being destroyed.
+    std::map<const CDocument*, CString> m_copies_recuperation;
+    bool m_fin_systeme = false;
+    bool m_en_destruction = false;
+    void demarre_recuperation();
+    void retire_copie(const CDocument& document, int id_audit);
+    CString dossier_copies(const CDocument& document) const;
 };
 
 // The application object while one exists.

@@ -268,6 +268,7 @@ void CCompteurDoc::OnForcerCompte()
     if (!saisie.commentaire.IsEmpty())
         audit.ajoute_audit_trail(utilisateur,
                                  format_message(load_string(IDS_AUDIT_COMMENTAIRES), {saisie.commentaire}));
+    signale_images_non_ecrites();
 }
 
 // ---- mode and options

@@ -387,6 +387,7 @@ bool CReglagesCompteurView::enregistre_resultat()
     else
         doc->ajoute_echantillon();
     ecrit_sorties_echantillon(bdd_reussie);
+    doc->signale_images_non_ecrites();
     return true;
 }
 

@@ -335,6 +335,40 @@ bool CCompteurDoc::OnSaveDocument(const CString& chemin)
     return true;
 }
 
+// The copy holds its pictures (the working pictures it names are deleted
+// when this document closes) and leaves the session's own file state as it
+// was: its next append still goes to its own file.
+bool CCompteurDoc::SaveRecoveryCopy(const CString& chemin)
+{
+    CSession_compteur& s = m_session;
+    const auto version = s.m_version_fichier;
+    const auto position = s.m_position_nombre;
+    const auto longueur = s.m_longueur_fichier;
+    const bool incorporees = s.m_images_incorporees;
+    const CDocument_echantillons document = s.m_document;
+    bool ecrite = false;
+    try {
+        CFile fichier(chemin, CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive);
+        CArchive ar(&fichier, CArchive::store | CArchive::bNoFlushOnDelete);
+        ar.m_pDocument = this;
+        prepare_contexte_echantillons();
+        s.m_images_incorporees = true;
+        const Cparametre* parametre = parametre_courant();
+        s.ecrit(ar, parametre ? parametre->m_nom : CString(), echelle_exclusions());
+        ar.Close();
+        fichier.Close();
+        ecrite = true;
+    } catch (const CException&) {
+    } catch (const std::exception&) {
+    }
+    s.m_version_fichier = version;
+    s.m_position_nombre = position;
+    s.m_longueur_fichier = longueur;
+    s.m_images_incorporees = incorporees;
+    s.m_document = document;
+    return ecrite;
+}
+
 void CCompteurDoc::ReportSaveLoadException(const CString& chemin, const CException* e, bool enregistrement,
                                            int id_defaut)
 {

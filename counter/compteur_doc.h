@@ -60,6 +60,7 @@ public:
     bool OnOpenDocument(const CString& chemin) override;
     bool DoSave(const CString& chemin, bool remplace = true) override;
     bool OnSaveDocument(const CString& chemin) override;
+    bool SaveRecoveryCopy(const CString& chemin) override;
     void DeleteContents() override;
     // Closes the splash screen, then shows string `id_defaut` with the cause.
     void ReportSaveLoadException(const CString& chemin, const CException* e, bool enregistrement, int id_defaut);
@@ -152,6 +153,10 @@ public:
     void annule_zoom();
     // Copies of the work pictures into the image folder (INI "ImagePath").
     void copie_image_echantillon(const CString& extension);
+    // The pictures of the sample just recorded that could not be written
+    // (a full disk): traced, then told in a box (in the robot chain, in the
+    // daily trace file). Nothing when every picture was written.
+    void signale_images_non_ecrites();
     void copie_image_travail(CSimple_image_DIB& destination);
     bool prepare_image_b(CSimple_image_DIB& destination);
     // Command ID_EXPORTER_IMAGE: the displayed picture, or the count's in preview.
@@ -329,6 +334,8 @@ private:
     // The live frame; the null camera of this configuration never fills it.
     CSimple_image_DIB m_image_camera_courante;
     std::vector<CString> m_fichiers_ecrits;
+    // Sample number and path of each picture a recording could not write.
+    std::vector<std::pair<CString, CString>> m_images_non_ecrites;
     // The next recording saves in full (a file was just chosen for it).
     bool m_sauvegarde_complete = false;
     // Clock ticks at the last frame-rate trace.

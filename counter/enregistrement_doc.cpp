@@ -12,6 +12,7 @@
 #include "model/echantillons/nom_image_echantillon.h"
 #include "model/reglages/reglages_application.h"
 #include "platform/core/file.h"
+#include "platform/core/message_format.h"
 #include "platform/core/timestamp.h"
 #include "platform/core/message_box.h"
 #include "platform/core/paths.h"
@@ -22,6 +23,7 @@
 
 #include <filesystem>
 #include <stdexcept>
+#include <utility>
 
 bool CCompteurDoc::choisit_fichier_session()
 {
@@ -127,6 +129,8 @@ void CCompteurDoc::ajoute_echantillon()
             cible.taille = image && !image->est_vide() ? image->enregistre_image(chemin, FORMAT_IMAGE_PNG) : 0;
             if (cible.taille != 0)
                 note_fichier_ecrit(chemin);
+            else if (image && !image->est_vide())
+                m_images_non_ecrites.emplace_back(m_echantillon.m_numero, chemin);
         };
         if (compte) {
             ecrit(m_image_travail.get(), chemin(u'A'), m_echantillon.m_images[0]);
@@ -149,6 +153,25 @@ void CCompteurDoc::ajoute_echantillon()
         m_compte_enregistre = true;
     else
         prepare_numero_suivant();
+}
+
+void CCompteurDoc::signale_images_non_ecrites()
+{
+    if (m_images_non_ecrites.empty())
+        return;
+    const std::vector<std::pair<CString, CString>> images = std::exchange(m_images_non_ecrites, {});
+    const CReglages_application& reglages = m_hote.reglages();
+    CString chemins;
+    for (const auto& [numero, chemin] : images) {
+        m_hote.audit().ajoute_audit_trail(reglages.nom_utilisateur(),
+                                          format_message(load_string(IDS_AUDIT_IMAGE_NON_ECRITE), {numero, chemin}));
+        chemins += (chemins.IsEmpty() ? u"" : u"\n") + chemin;
+    }
+    const CString texte = format_message(load_string(IDS_IMAGE_NON_ECRITE), {images.front().first, chemins});
+    if (reglages.mode_fonctionnement() == MODE_CHAINE_ROBOT)
+        ecrit_journal(reglages.chemin_sca(), texte);
+    else
+        ui_services().message_box(texte, MB_OK | MB_ICONEXCLAMATION, IDS_IMAGE_NON_ECRITE, load_string(IDS_ATTENTION));
 }
 
 void CCompteurDoc::applique_code_barre()

@@ -390,9 +390,11 @@ void CCompteurDoc::copie_image_echantillon(const CString& extension)
     const CopiesImage copies = noms_copies_image(dossier, m_echantillon.m_numero, extension);
     if (copies.format == 0)
         return;
-    m_image_travail->enregistre_image(copies.a, copies.format);
-    if (m_echantillon.m_parametre.m_milieu == MILIEU_BAIRD_PARKER && m_image_travail_b)
-        m_image_travail_b->enregistre_image(copies.b, copies.format);
+    if (m_image_travail->enregistre_image(copies.a, copies.format) == 0)
+        m_images_non_ecrites.emplace_back(m_echantillon.m_numero, copies.a);
+    if (m_echantillon.m_parametre.m_milieu == MILIEU_BAIRD_PARKER && m_image_travail_b &&
+        m_image_travail_b->enregistre_image(copies.b, copies.format) == 0)
+        m_images_non_ecrites.emplace_back(m_echantillon.m_numero, copies.b);
 }
 
 void CCompteurDoc::copie_image_travail(CSimple_image_DIB& destination)

@@ -108,6 +108,9 @@ void CBDDCommunicationODBC::lie_colonnes()
         {m_nom_champs_OperateurValidation, TypeValeur::texte, &m_operateur_validation},
         {m_nom_champs_IdAppareil, TypeValeur::texte, &m_id_appareil},
         {m_nom_champs_Commentaires, TypeValeur::texte, &m_commentaires},
+        // The volume once more as text: what the LIMS sent, to be checked
+        // before it is used (never written: it does not change).
+        {m_nom_champs_Volume, TypeValeur::texte, &m_texte_volume},
     };
     for (size_t k = 0; k < NOMBRE_CLASSES; ++k) {
         const NomsClasse& n = m_nom_champs_classes[k];

@@ -7,6 +7,11 @@
 #include "platform/core/resources.h"
 #include "resource_ids.h"
 
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <string>
+
 namespace {
 
 // The set named by the row: its medium code first, else its germ code.
@@ -29,6 +34,13 @@ int parametre_de_la_ligne(const CBDDCommunication& lien, const Cliste_parametre&
     return indice;
 }
 
+void ajoute_erreur(ReglageLims& r, const CString& texte)
+{
+    if (!r.erreur.IsEmpty())
+        r.erreur += u"\n";
+    r.erreur += texte;
+}
+
 void lit_ligne(CBDDCommunication& lien, const CString& numero, const Cliste_parametre& liste, char16_t separateur,
                ReglageLims& r)
 {
@@ -39,22 +51,50 @@ void lit_ligne(CBDDCommunication& lien, const CString& numero, const Cliste_para
         return;
     }
     r.indice_parametre = indice;
-    if (!lien.m_nom_champs_Volume.IsEmpty() && liste.element(indice)->m_type_ensemencement != ENSEMENCEMENT_SPIRALE)
-        r.volume = lien.m_volume;
+    const CString echantillon = lien.m_nom_champs_CodeDataMatrix + u" = " + numero;
+    const Cparametre& parametre = *liste.element(indice);
+    if (!lien.m_nom_champs_Volume.IsEmpty() && parametre.m_type_ensemencement != ENSEMENCEMENT_SPIRALE) {
+        // A value that is no volume keeps the set's own, and the user is told.
+        r.volume = volume_lims(lien.m_texte_volume);
+        if (!r.volume)
+            ajoute_erreur(r, format_message(load_string(IDS_LIMS_VOLUME_INVALIDE),
+                                            {lien.m_texte_volume, echantillon,
+                                             CString::Formatted(u"%g", static_cast<double>(parametre.m_volume_inocule))}));
+    }
     r.dilution = CTauxDilution(1, 1);
     if (lien.m_nom_champs_TauxDilution.IsEmpty())
         return;
     if (lien.m_taux_dilution.IsEmpty()) {
-        r.erreur = format_message(load_string(IDS_ERREUR_DILUTION_BDD),
-                                  {lien.m_nom_champs_CodeDataMatrix + u" = " + numero});
+        ajoute_erreur(r, format_message(load_string(IDS_ERREUR_DILUTION_BDD), {echantillon}));
         return;
     }
-    r.dilution = CTauxDilution(lien.m_taux_dilution, true);
+    CTauxDilution taux;
+    if (!CTauxDilution::analyse(lien.m_taux_dilution, true, u'.', taux)) {
+        // The neutral rate, said with the value sent; the row keeps its text.
+        ajoute_erreur(r, format_message(load_string(IDS_LIMS_DILUTION_INVALIDE), {lien.m_taux_dilution, echantillon}));
+        r.texte_dilution = r.dilution.texte(separateur);
+        return;
+    }
+    r.dilution = taux;
     lien.m_taux_dilution = r.dilution.texte(separateur);
     r.texte_dilution = lien.m_taux_dilution;
 }
 
 } // namespace
+
+std::optional<float> volume_lims(const CString& texte)
+{
+    CString t = texte;
+    t.Trim();
+    const std::string octets = t.ToUtf8();
+    double valeur = 0;
+    const char* fin = octets.data() + octets.size();
+    const auto [p, erreur] = std::from_chars(octets.data(), fin, valeur);
+    if (octets.empty() || erreur != std::errc() || p != fin || !std::isfinite(valeur) || valeur <= 0 ||
+        valeur > static_cast<double>(std::numeric_limits<float>::max()))
+        return std::nullopt;
+    return static_cast<float>(valeur);
+}
 
 ReglageLims lit_reglage_lims(CBDDCommunication* lien, bool bdd_valide, const CString& numero,
                               const Cliste_parametre& liste, char16_t separateur)

@@ -29,8 +29,12 @@ struct ReglageLims {
     std::optional<float> volume;    // the plated volume (not for a spiral set)
     CTauxDilution dilution;         // the sample's dilution once a set is chosen
     CString texte_dilution;         // the rate read, as the form's list writes it
-    CString erreur;                 // what is missing in the row, or empty
+    CString erreur;                 // what is missing or unusable in the row (one line each), or empty
 };
+
+// A plated volume as the LIMS sent it (the column's text): a finite number
+// above 0 that a float holds; nothing otherwise.
+std::optional<float> volume_lims(const CString& texte);
 
 // Reads the row of `numero` through `lien` (null: no link), opening the link
 // first when `bdd_valide` says it is closed. The link's dilution value is

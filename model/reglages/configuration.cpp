@@ -233,7 +233,11 @@ void CReglages_application::change_sauvegarde_automatique(bool active)
             m_nom_utilisateur, load_string(active ? IDS_SAUVEGARDE_AUTO_ACTIVEE : IDS_SAUVEGARDE_AUTO_DESACTIVEE));
 }
 
-// Nothing on this platform restarts the program or recovers its documents
-// after a crash, so there is nothing to register with; the open sessions are
-// kept by the automatic save alone.
-void CReglages_application::configure_recuperation() {}
+// The open sessions are copied for recovery at the interval of the
+// automatic-save option; the application runs the timer.
+void CReglages_application::configure_recuperation()
+{
+    m_recuperation = reglages_recuperation(m_sauvegarde_automatique);
+    if (m_environnement.recuperation_configuree)
+        m_environnement.recuperation_configuree();
+}

@@ -101,6 +101,7 @@ public:
     CString m_code_milieu;         // "AgarCodeField"
     CString m_code_germe;          // "GermeCodeField"
     float m_volume = 0;            // "VolField"
+    CString m_texte_volume;        // "VolField" as the database gave it, before any conversion
     CString m_taux_dilution;       // "DilutionRateField"
     int m_ufc_man = 0;             // "UFCManField"
     int m_ufc_auto = 0;            // "UFCAutoField"

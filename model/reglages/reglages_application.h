@@ -21,6 +21,7 @@
 
 #include "model/reglages/com_zent.h"
 #include "model/reglages/liens_externes.h"
+#include "model/reglages/recuperation.h"
 #include "platform/core/cstring.h"
 #include "platform/core/paths.h"
 #include "platform/core/services.h"
@@ -47,6 +48,7 @@ struct EnvironnementReglages {
     LiensExternes* liens = nullptr;           // none: no LIMS or robot link is made
     DialogueCompteReglages* dialogue_compte = nullptr;
     std::function<void()> ferme_ecran_accueil; // closes the start-up splash screen when shown
+    std::function<void()> recuperation_configuree; // the recovery settings changed (configure_recuperation)
 };
 
 // The data folder's name, inside the base folder; the same for every
@@ -132,6 +134,8 @@ public:
     // --- settings file: reads ---
     const CString& chemin_ini() const { return m_chemin_ini; }
     bool sauvegarde_automatique() const { return m_sauvegarde_automatique; }
+    // The recovery copies: whether they are made at an interval, and which.
+    const ReglagesRecuperation& recuperation() const { return m_recuperation; }
     // --- settings file: writes ---
     // The option as read at start-up: neither written back nor audited
     // (change_sauvegarde_automatique does both).
@@ -210,6 +214,7 @@ private:
     // Settings file (and its place)
     CString m_chemin_ini;
     bool m_sauvegarde_automatique = false;
+    ReglagesRecuperation m_recuperation;
 
     // Colony-counter configuration
     CString m_IP_Robot;

@@ -39,6 +39,17 @@ void CDocument::SetPathName(const CString& path, bool)
     SetTitle(slash >= 0 ? path.Mid(slash + 1) : path);
 }
 
+void CDocument::SetModifiedFlag(bool modified)
+{
+    const bool enregistre = m_modified && !modified;
+    m_modified = modified;
+    if (enregistre)
+        if (CWinApp* app = AfxGetApp())
+            app->OnDocumentSaved(*this);
+}
+
+bool CDocument::SaveRecoveryCopy(const CString&) { return false; }
+
 void CDocument::SetTitle(const CString& title)
 {
     m_title = title;

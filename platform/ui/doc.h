@@ -37,7 +37,9 @@ public:
     const CString& GetTitle() const { return m_title; }
     virtual void SetTitle(const CString& title);
     bool IsModified() const { return m_modified; }
-    virtual void SetModifiedFlag(bool modified = true) { m_modified = modified; }
+    // A document that stops being modified (it was saved) tells the
+    // application (CWinApp::OnDocumentSaved).
+    virtual void SetModifiedFlag(bool modified = true);
     CDocTemplate* GetDocTemplate() const { return m_template; }
 
     void AddView(CView* view);
@@ -65,6 +67,11 @@ public:
     // Saves under the document's path; asks for a name (DoSave without a
     // path) when it has none or its file can no longer be written.
     bool DoFileSave();
+    // Writes a copy of the document to `path` for recovery, whole or not at
+    // all, with no question and no change to the document (its path, its
+    // modified flag, its file positions). False when the type has none or
+    // the copy could not be written.
+    virtual bool SaveRecoveryCopy(const CString& path);
 
     // The framework's commands: Save, Save as (always asks for a name) and
     // Close (asks to save first; cancel keeps the document).

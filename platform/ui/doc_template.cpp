@@ -108,6 +108,8 @@ void CDocTemplate::destroy(CDocument* document)
 
 void CDocTemplate::close_document(CDocument* document)
 {
+    if (CWinApp* app = AfxGetApp())
+        app->OnDocumentClosing(*document);
     document->DeleteContents();
     destroy(document);
 }

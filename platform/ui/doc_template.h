@@ -62,6 +62,10 @@ public:
     const std::vector<std::unique_ptr<CDocTemplate>>& templates() const { return m_templates; }
     bool SaveAllModified();
     void CloseAllDocuments();
+    // A document stopped being modified (it was saved), and a document is
+    // about to close; nothing by default.
+    virtual void OnDocumentSaved(CDocument& document) { (void)document; }
+    virtual void OnDocumentClosing(CDocument& document) { (void)document; }
 
 private:
     CMDIFrameWnd* m_main_frame = nullptr;

@@ -72,7 +72,7 @@ public:
         for (std::string& e : env)
             envp.push_back(e.data());
         envp.push_back(nullptr);
-        std::string programme = ZENT_EXECUTABLE;
+        std::string programme = ZENT_PROGRAM;
         char* argv[] = {programme.data(), nullptr};
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <vector>
 
 namespace {
@@ -172,6 +173,7 @@ TEST(ReglageLims, TheRowChoosesSetVolumeAndDilution)
     Lims t;
     t.lien.m_code_milieu = u"PCA   ";
     t.lien.m_volume = 0.25f;
+    t.lien.m_texte_volume = u"0.25";
     t.lien.m_taux_dilution = u"0.01";
     const ReglageLims r = t.lit();
     EXPECT_FALSE(r.erreur_bdd);
@@ -190,6 +192,54 @@ TEST(ReglageLims, TheRowChoosesSetVolumeAndDilution)
     const ReglageLims rg = g.lit();
     EXPECT_EQ(rg.indice_parametre, 2);
     EXPECT_FALSE(rg.volume);
+}
+
+// A value the LIMS sends that is no volume or no dilution rate: the set's
+// volume and the rate 1 are used, and the error text gives the value sent
+// and the value used, one line each.
+TEST(ReglageLims, UnusableVolumesAndDilutionsAreToldWithTheValueUsed)
+{
+    struct Cas {
+        const char16_t* volume;
+        const char16_t* dilution;
+        std::optional<float> volume_retenu;  // nothing: the set's
+        double taux;                         // the rate applied to 1
+        std::vector<const char16_t*> lignes; // what the error says, line by line (parts of it)
+    };
+    const Cas cas[] = {
+        {u"0.5", u"1/100", 0.5f, 1e-2, {}},
+        {u" 2 ", u"1e-3", 2.0f, 1e-3, {}},
+        {u"1e308", u"1/10", std::nullopt, 0.1, {u"volume \"1e308\" for Num = S1: it is not a usable volume (a number above 0). The volume of the "
+          u"parameter set, 1, is used."}},
+        {u"1.0e+308", u"1", std::nullopt, 1, {u"volume \"1.0e+308\""}},
+        {u"inf", u"1", std::nullopt, 1, {u"volume \"inf\""}},
+        {u"abc", u"1", std::nullopt, 1, {u"volume \"abc\""}},
+        {u"-1", u"1", std::nullopt, 1, {u"volume \"-1\""}},
+        {u"0", u"1", std::nullopt, 1, {u"volume \"0\""}},
+        {u"", u"1", std::nullopt, 1, {u"volume \"\""}},
+        {u"1", u"abc", 1.0f, 1, {u"dilution \"abc\" for Num = S1: it is not a dilution rate. The dilution 1 is used."}},
+        {u"1", u"NaN", 1.0f, 1, {u"dilution \"NaN\""}},
+        {u"1", u"1/0", 1.0f, 1, {u"dilution \"1/0\""}},
+        {u"abc", u"1e999", std::nullopt, 1, {u"volume \"abc\"", u"dilution \"1e999\""}},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(CString(c.volume).ToUtf8() + " / " + CString(c.dilution).ToUtf8());
+        Lims t;
+        t.liste.element(1)->m_volume_inocule = 1.0f;
+        t.lien.m_code_milieu = u"PCA";
+        t.lien.m_texte_volume = c.volume;
+        t.lien.m_taux_dilution = c.dilution;
+        const ReglageLims r = t.lit();
+        EXPECT_EQ(r.indice_parametre, 1);
+        EXPECT_EQ(r.volume, c.volume_retenu);
+        EXPECT_NEAR(static_cast<double>(r.dilution.applique(1.0f)), c.taux, c.taux * 1e-6);
+        int lignes = r.erreur.IsEmpty() ? 0 : 1;
+        for (int i = 0; i < r.erreur.GetLength(); ++i)
+            lignes += r.erreur[i] == u'\n';
+        EXPECT_EQ(lignes, static_cast<int>(c.lignes.size())) << r.erreur.ToUtf8();
+        for (const char16_t* partie : c.lignes)
+            EXPECT_NE(r.erreur.Find(partie), -1) << r.erreur.ToUtf8();
+    }
 }
 
 TEST(ReglageLims, AMissingSetOrDilutionIsReportedWithTheColumn)

@@ -1,0 +1,214 @@
+// Recovery copies of the open sessions: written at the recovery interval and
+// when the system ends the program, offered back at the next start, removed
+// once their session is saved or closed.
+
+#include "app/main_window.h"
+#include "app/zent_app.h"
+
+#include "platform/core/message_box.h"
+#include "platform/core/message_format.h"
+#include "platform/core/paths.h"
+#include "platform/core/resources.h"
+#include "platform/core/trace.h"
+
+#include <QCoreApplication>
+#include <QMainWindow>
+
+#include <filesystem>
+#include <system_error>
+
+namespace {
+
+bool dossier_utilisable(const CString& dossier)
+{
+    std::error_code ec;
+    return !dossier.IsEmpty() && std::filesystem::is_directory(to_fs_path(dossier), ec);
+}
+
+// How a session is named in the texts: its file, else its title.
+CString nom_session(const CString& session, const CString& titre) { return session.IsEmpty() ? titre : session; }
+CString nom_session(const CDocument& document) { return nom_session(document.GetPathName(), document.GetTitle()); }
+
+} // namespace
+
+CListe_recuperation CZentApp::liste_recuperation() const
+{
+    const CString dossier = dossier_utilisable(m_reglages.dossier_donnees()) ? m_reglages.dossier_donnees()
+                                                                             : paths().folder(Folder::user_app_data);
+    return CListe_recuperation(join_path(dossier, u"recovery.lst"));
+}
+
+CString CZentApp::copie_recuperation(const CDocument* document) const
+{
+    const auto it = m_copies_recuperation.find(document);
+    return it == m_copies_recuperation.end() ? CString() : it->second;
+}
+
+// A session never saved is copied where the sessions of this configuration
+// go: the robot chain's folder, the session folder, else the data folder.
+CString CZentApp::dossier_copies(const CDocument& document) const
+{
+    (void)document;
+    for (const CString& dossier : {m_reglages.chemin_sca(), m_dossier_session, m_reglages.dossier_donnees()})
+        if (dossier_utilisable(dossier))
+            return dossier;
+    return paths().folder(Folder::user_app_data);
+}
+
+void CZentApp::demarre_recuperation()
+{
+    if (!m_fenetre)
+        return;
+    const ReglagesRecuperation& r = m_reglages.recuperation();
+    if (r.active && r.intervalle_ms > 0)
+        m_fenetre->SetTimer(TIMER_RECUPERATION, static_cast<UINT>(r.intervalle_ms));
+    else
+        m_fenetre->KillTimer(TIMER_RECUPERATION);
+}
+
+int CZentApp::ecrit_copies_recuperation(bool fin)
+{
+    const CListe_recuperation liste = liste_recuperation();
+    int copiees = 0;
+    for (const auto& t : templates()) {
+        for (const auto& d : t->documents()) {
+            CDocument& document = *d;
+            if (!document.IsModified()) {
+                // Saved since its last copy (by a route that leaves the flag alone).
+                if (!fin && m_copies_recuperation.count(&document))
+                    retire_copie(document, IDS_AUDIT_COPIE_RETIREE_ENREGISTREE);
+                continue;
+            }
+            CString copie = copie_recuperation(&document);
+            const bool nouvelle = copie.IsEmpty();
+            if (nouvelle)
+                copie = chemin_copie_recuperation(document.GetPathName(), document.GetTitle(), dossier_copies(document));
+            bool ecrite = document.SaveRecoveryCopy(copie);
+            if (!ecrite && nouvelle && !document.GetPathName().IsEmpty()) {
+                // A session folder this user cannot write: the data folder.
+                CString nom = document.GetPathName();
+                nom = nom.Mid(nom.ReverseFind(u'/') + 1);
+                copie = chemin_copie_recuperation(CString(), nom, dossier_copies(document));
+                ecrite = document.SaveRecoveryCopy(copie);
+            }
+            if (!ecrite) {
+                ajoute_audit_trail(nom_utilisateur(),
+                                   format_message(load_string(IDS_AUDIT_COPIE_NON_ECRITE), {nom_session(document)}));
+                continue;
+            }
+            try {
+                liste.note({t.get() == modele_compteur(), document.GetPathName(), document.GetTitle(), copie});
+            } catch (const CException&) {
+                // The copy is there; without its line the next start cannot
+                // offer it, which the trail says.
+                debug_output(u"recovery list not written: " + liste.chemin());
+            }
+            m_copies_recuperation[&document] = copie;
+            ++copiees;
+            if (nouvelle || fin)
+                ajoute_audit_trail(nom_utilisateur(), format_message(load_string(IDS_AUDIT_COPIE_RECUPERATION),
+                                                                     {nom_session(document), copie}));
+        }
+    }
+    return copiees;
+}
+
+void CZentApp::retire_copie(const CDocument& document, int id_audit)
+{
+    const auto it = m_copies_recuperation.find(&document);
+    if (it == m_copies_recuperation.end())
+        return;
+    const CString copie = it->second;
+    m_copies_recuperation.erase(it);
+    if (liste_recuperation().retire(copie))
+        ajoute_audit_trail(nom_utilisateur(), format_message(load_string(id_audit), {nom_session(document), copie}));
+}
+
+void CZentApp::OnDocumentSaved(CDocument& document)
+{
+    if (!m_fin_systeme)
+        retire_copie(document, IDS_AUDIT_COPIE_RETIREE_ENREGISTREE);
+}
+
+void CZentApp::OnDocumentClosing(CDocument& document)
+{
+    // Closed by its own path (saved, or its changes given up by the user):
+    // the copy goes. Closed because the program is ending otherwise: kept.
+    if (m_fin_systeme || m_en_destruction) {
+        m_copies_recuperation.erase(&document);
+        return;
+    }
+    retire_copie(document, IDS_AUDIT_COPIE_RETIREE_FERMEE);
+}
+
+void CZentApp::fin_systeme()
+{
+    if (m_fin_systeme)
+        return;
+    m_fin_systeme = true;
+    const int copiees = ecrit_copies_recuperation(true);
+    ajoute_audit_trail(nom_utilisateur(), format_message(load_string(IDS_AUDIT_FIN_SYSTEME), {copiees}));
+    // Every loop returns, a modal one included; a loop started later returns at once.
+    if (m_services.arrete_boucles)
+        m_services.arrete_boucles();
+    else
+        QCoreApplication::exit(0);
+}
+
+void CZentApp::termine_apres_fin_systeme()
+{
+    // What changed while the loops returned is in the copies too (traced
+    // only for a session copied now for the first time).
+    ecrit_copies_recuperation(false);
+    for (const auto& t : templates())
+        while (!t->documents().empty())
+            t->documents().back()->OnCloseDocument();
+    if (m_fenetre)
+        m_fenetre->main_window()->close();
+}
+
+void CZentApp::propose_recuperation()
+{
+    const CListe_recuperation liste = liste_recuperation();
+    for (const CopieRecuperation& c : liste.lit()) {
+        const CString nom = nom_session(c.session, c.titre);
+        const CString utilisateur = nom_utilisateur();
+        ajoute_audit_trail(utilisateur,
+                           format_message(load_string(IDS_AUDIT_RECUPERATION_PROPOSEE), {nom, c.copie}));
+        const int reponse = ui_services().message_box(
+            format_message(load_string(IDS_RECUPERATION_PROPOSEE), {nom, c.copie}),
+            MB_YESNOCANCEL | MB_ICONQUESTION, IDS_RECUPERATION_PROPOSEE, CString());
+        if (reponse == IDNO) {
+            if (liste.retire(c.copie))
+                ajoute_audit_trail(utilisateur,
+                                   format_message(load_string(IDS_AUDIT_RECUPERATION_ABANDONNEE), {nom, c.copie}));
+            continue;
+        }
+        if (reponse != IDYES) {
+            ajoute_audit_trail(utilisateur,
+                               format_message(load_string(IDS_AUDIT_RECUPERATION_CONSERVEE), {nom, c.copie}));
+            continue;
+        }
+        CDocTemplate* modele = c.compteur ? modele_compteur() : modele_antibio();
+        CDocument* document = modele ? modele->OpenDocumentFile(c.copie) : nullptr;
+        if (!document) {
+            ajoute_audit_trail(utilisateur, format_message(load_string(IDS_AUDIT_RECUPERATION_ECHEC), {nom, c.copie}));
+            message_box(IDS_RECUPERATION_ECHEC, MB_OK | MB_ICONEXCLAMATION, {c.copie});
+            continue;
+        }
+        // The session takes back its own name and stays to be saved; its
+        // copy stays until then.
+        if (c.session.IsEmpty()) {
+            document->SetPathName(CString(), false);
+            document->SetTitle(c.titre);
+        } else {
+            document->SetPathName(c.session, false);
+        }
+        document->SetModifiedFlag(true);
+        m_copies_recuperation[document] = c.copie;
+        ajoute_audit_trail(utilisateur,
+                           format_message(load_string(IDS_AUDIT_RECUPERATION_RESTAUREE), {nom, c.copie}));
+        if (m_fenetre)
+            m_fenetre->activation_changee();
+    }
+}

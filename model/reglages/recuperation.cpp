@@ -1,0 +1,132 @@
+#include "model/reglages/recuperation.h"
+
+#include "platform/core/file.h"
+#include "platform/core/paths.h"
+
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+namespace {
+
+// A list larger than this is not a list the program wrote.
+constexpr std::uint64_t TAILLE_MAX_LISTE = 1 << 20;
+
+std::vector<std::string> champs(const std::string& ligne)
+{
+    std::vector<std::string> out(1);
+    for (char c : ligne) {
+        if (c == '\t')
+            out.emplace_back();
+        else
+            out.back() += c;
+    }
+    return out;
+}
+
+bool existe_fichier(const CString& chemin)
+{
+    std::error_code ec;
+    return std::filesystem::is_regular_file(to_fs_path(chemin), ec);
+}
+
+} // namespace
+
+ReglagesRecuperation reglages_recuperation(bool sauvegarde_automatique)
+{
+    return {true, sauvegarde_automatique ? INTERVALLE_RECUPERATION_MS : INTERVALLE_RECUPERATION_SANS_SAUVEGARDE_MS};
+}
+
+CString chemin_copie_recuperation(const CString& session, const CString& titre, const CString& dossier)
+{
+    if (!session.IsEmpty())
+        return session + u".recovery";
+    CString nom = titre.IsEmpty() ? CString(u"session") : titre;
+    nom.Replace(u'/', u'_');
+    return join_path(dossier, nom + u".recovery");
+}
+
+std::vector<CopieRecuperation> CListe_recuperation::lit_tout() const
+{
+    std::vector<CopieRecuperation> out;
+    std::string texte;
+    try {
+        CFile fichier;
+        if (!fichier.Open(m_chemin, CFile::modeRead | CFile::shareDenyWrite))
+            return out;
+        const std::uint64_t taille = fichier.GetLength();
+        if (taille > TAILLE_MAX_LISTE)
+            return out;
+        texte.resize(static_cast<size_t>(taille));
+        texte.resize(fichier.Read(texte.data(), static_cast<UINT>(taille)));
+    } catch (const CException&) {
+        return out;
+    }
+    size_t debut = 0;
+    while (debut < texte.size()) {
+        size_t fin = texte.find('\n', debut);
+        if (fin == std::string::npos)
+            fin = texte.size();
+        const auto c = champs(texte.substr(debut, fin - debut));
+        debut = fin + 1;
+        if (c.size() != 4 || (c[0] != "C" && c[0] != "A") || c[3].empty())
+            continue;
+        out.push_back({c[0] == "C", CString::FromUtf8(c[1]), CString::FromUtf8(c[2]), CString::FromUtf8(c[3])});
+    }
+    return out;
+}
+
+std::vector<CopieRecuperation> CListe_recuperation::lit() const
+{
+    std::vector<CopieRecuperation> out;
+    for (CopieRecuperation& c : lit_tout())
+        if (existe_fichier(c.copie))
+            out.push_back(std::move(c));
+    return out;
+}
+
+void CListe_recuperation::ecrit(const std::vector<CopieRecuperation>& copies) const
+{
+    if (copies.empty()) {
+        std::error_code ec;
+        std::filesystem::remove(to_fs_path(m_chemin), ec);
+        return;
+    }
+    std::string texte;
+    for (const CopieRecuperation& c : copies) {
+        // A tab or a line end in a title would split the line.
+        auto propre = [](CString t) {
+            t.Replace(u'\t', u' ');
+            t.Replace(u'\n', u' ');
+            t.Replace(u'\r', u' ');
+            return t.ToUtf8();
+        };
+        texte += std::string(c.compteur ? "C" : "A") + '\t' + propre(c.session) + '\t' + propre(c.titre) + '\t' +
+                 propre(c.copie) + '\n';
+    }
+    atomic_write(m_chemin, texte);
+}
+
+void CListe_recuperation::note(const CopieRecuperation& copie) const
+{
+    std::vector<CopieRecuperation> copies = lit();
+    std::erase_if(copies, [&](const CopieRecuperation& c) { return c.copie == copie.copie; });
+    copies.push_back(copie);
+    ecrit(copies);
+}
+
+bool CListe_recuperation::retire(const CString& copie) const
+{
+    std::error_code ec;
+    std::filesystem::remove(to_fs_path(copie), ec);
+    if (ec)
+        return false;
+    std::vector<CopieRecuperation> copies = lit();
+    std::erase_if(copies, [&](const CopieRecuperation& c) { return c.copie == copie; });
+    try {
+        ecrit(copies);
+    } catch (const CException&) {
+        // The copy is gone: its line is skipped at the next reading.
+    }
+    return true;
+}

@@ -1,0 +1,66 @@
+#pragma once
+// Recovery copies of the open sessions. A session with changes not yet saved
+// is copied beside its file (never over it) at the recovery interval and when
+// the system ends the program; the copies are listed in the data folder so
+// that the next start offers them back (restore, keep for later or
+// discard). A copy goes once its session is saved or discarded.
+//
+// This file keeps the names, the list and the interval; the application
+// writes the copies and asks the user.
+
+#include "platform/core/cstring.h"
+
+#include <vector>
+
+// How often the open sessions are copied: the automatic save keeps sessions
+// saved sample by sample, so its interval is the shorter default; without it
+// a session may stay unsaved for long and is copied every ten minutes.
+inline constexpr int INTERVALLE_RECUPERATION_MS = 300000;
+inline constexpr int INTERVALLE_RECUPERATION_SANS_SAUVEGARDE_MS = 600000;
+
+// The recovery configuration: off until configured at start-up (never with
+// a robot address, whose sessions the robot chain saves by itself).
+struct ReglagesRecuperation {
+    bool active = false;
+    int intervalle_ms = 0;
+};
+ReglagesRecuperation reglages_recuperation(bool sauvegarde_automatique);
+
+// One recovery copy and the session it stands for.
+struct CopieRecuperation {
+    bool compteur = true;  // the mode of the session: colony counter, else inhibition zones
+    CString session;       // the session's own file; empty: never saved
+    CString titre;         // the session's title when it was copied
+    CString copie;         // the copy
+
+    bool operator==(const CopieRecuperation&) const = default;
+};
+
+// The copy of a session: "<file>.recovery" beside a saved session; for a
+// session never saved, "<title>.recovery" in `dossier` (a '/' of the title
+// becomes '_').
+CString chemin_copie_recuperation(const CString& session, const CString& titre, const CString& dossier);
+
+// The list of the copies the program left, one line each (mode, session,
+// title, copy; tab-separated UTF-8), replaced whole at each change.
+class CListe_recuperation {
+public:
+    explicit CListe_recuperation(CString chemin) : m_chemin(std::move(chemin)) {}
+    const CString& chemin() const { return m_chemin; }
+
+    // The entries whose copy is still there, in the order they were noted;
+    // a line that cannot be read is skipped.
+    std::vector<CopieRecuperation> lit() const;
+    // Adds the entry, replacing one of the same copy. Throws CFileException
+    // when the list cannot be written.
+    void note(const CopieRecuperation& copie) const;
+    // Deletes the copy and removes its entry; false when the copy could not
+    // be deleted (the entry stays, so that the copy is not forgotten).
+    bool retire(const CString& copie) const;
+
+private:
+    std::vector<CopieRecuperation> lit_tout() const;
+    void ecrit(const std::vector<CopieRecuperation>& copies) const;
+
+    CString m_chemin;
+};

@@ -1,0 +1,237 @@
+// The system ends the program with a session not yet saved: the real program
+// runs as a process on a temporary machine (its folders, its resources with
+// a sample picture, a LIMS through the SQLite ODBC driver and a fake robot),
+// the robot has a plate counted and recorded into a session that the robot
+// chain does not save yet, and SIGTERM ends it. It must end within a bounded
+// time, leaving a recovery copy; the next start offers the copy, and the
+// restored session holds the sample. In-process, the recovery interval, the
+// three answers of the offer and the removal of a copy are checked.
+
+#include "tests/app/application_liens.h"
+
+#include "app/main_window.h"
+#include "counter/compteur_doc.h"
+#include "model/reglages/recuperation.h"
+#include "platform/core/identity.h"
+#include "resource_ids.h"
+#include "tests/links/robot_factice.h"
+#include "tests/links/source_odbc.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+
+#include <chrono>
+#include <csignal>
+#include <future>
+#include <map>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace {
+
+// The longest a step of the program may take before the test gives up.
+constexpr auto DELAI_PROCESSUS = 60s;
+
+// The program as a process with the given environment changes; waits for it
+// with a bound and kills it when the test ends early.
+class Programme {
+public:
+    explicit Programme(const std::map<std::string, std::string>& env)
+    {
+        std::map<std::string, std::string> tout;
+        for (char** e = environ; *e; ++e) {
+            const std::string v(*e);
+            const size_t egal = v.find('=');
+            if (egal != std::string::npos)
+                tout[v.substr(0, egal)] = v.substr(egal + 1);
+        }
+        for (const auto& [k, v] : env)
+            tout[k] = v;
+        for (const auto& [k, v] : tout)
+            m_env.push_back(k + "=" + v);
+        std::vector<char*> envp;
+        for (std::string& e : m_env)
+            envp.push_back(e.data());
+        envp.push_back(nullptr);
+        std::string programme = ZENT_PROGRAM;
+        char* argv[] = {programme.data(), nullptr};
+        if (::posix_spawn(&m_pid, programme.c_str(), nullptr, nullptr, argv, envp.data()) != 0)
+            m_pid = -1;
+        else
+            m_fin = std::async(std::launch::async, [pid = m_pid] {
+                int statut = 0;
+                while (::waitpid(pid, &statut, 0) < 0 && errno == EINTR) {
+                }
+                return statut;
+            });
+    }
+    ~Programme()
+    {
+        if (m_pid > 0 && m_fin.valid() && m_fin.wait_for(0s) != std::future_status::ready) {
+            ::kill(m_pid, SIGKILL);
+            m_fin.wait();
+        }
+    }
+    bool lance() const { return m_pid > 0; }
+    bool en_cours() const { return m_fin.valid() && m_fin.wait_for(0s) != std::future_status::ready; }
+    void signale(int s) const { ::kill(m_pid, s); }
+    // The wait status once it ended within `delai`; nothing otherwise.
+    std::optional<int> attend_fin(std::chrono::seconds delai)
+    {
+        if (m_fin.wait_for(delai) != std::future_status::ready)
+            return std::nullopt;
+        return m_fin.get();
+    }
+
+private:
+    pid_t m_pid = -1;
+    std::vector<std::string> m_env;
+    std::future<int> m_fin;
+};
+
+// The installed resources, with the sample picture that the first counter
+// session imports at start-up (a real plate).
+fs::path ressources_avec_image(const fs::path& racine)
+{
+    const fs::path source = fs::path(ZENT_SOURCE_DIR) / "resources";
+    const fs::path r = racine / "resources";
+    fs::create_directories(r / "factory");
+    for (const auto& e : fs::directory_iterator(source))
+        if (e.path().filename() != "factory")
+            fs::create_directory_symlink(e.path(), r / e.path().filename());
+    for (const auto& e : fs::directory_iterator(source / "factory"))
+        fs::copy(e.path(), r / "factory" / e.path().filename(), fs::copy_options::recursive);
+    const fs::path image = r / "factory/Petri dishes Pictures/VRBL/VRBL_2.jpg";
+    fs::create_directories(image.parent_path());
+    fs::copy_file(fs::path(ZENT_TESTDATA_DIR) / "plates/plate-H.tif", image);
+    return r;
+}
+
+// Waits for the robot link while the program starts, as long as it runs.
+bool attend_robot(RobotFactice& robot, Programme& p)
+{
+    for (auto fin = std::chrono::steady_clock::now() + DELAI_PROCESSUS; std::chrono::steady_clock::now() < fin;)
+        if (robot.attend_connexion() || !p.en_cours())
+            return robot.connexions() > 0;
+    return false;
+}
+
+bool contient(const std::vector<std::string>& lignes, const std::string& texte)
+{
+    return std::any_of(lignes.begin(), lignes.end(),
+                       [&](const std::string& l) { return l.find(texte) != std::string::npos; });
+}
+
+} // namespace
+
+TEST(FinSysteme, SigtermWithAnUnsavedSampleEndsAndTheNextStartRestoresIt)
+{
+    SourceOdbc source;
+    source.tables_lims();
+    RobotFactice robot;
+    Machine m;
+    // The process runs as the test's own user: the next start in-process
+    // takes the same identity, so that both choose the same data folder.
+    m.identite.name = system_identity().user_name();
+    m.identite.superuser = system_identity().is_superuser();
+    m.identite.groups = system_identity().group_names();
+    const fs::path racine = m.racine();
+    const fs::path sca = racine / "sca";
+    fs::create_directories(sca);
+    fs::create_directories(racine / "etc");
+    write_file(racine / "etc/ZENT_VELMORANTICS.INI",
+               "[ColonyCounter]\nIPRobot=127.0.0.1\nportRobot=" + std::to_string(robot.port()) +
+                   "\nBDDTableName=resultats\nSCAPath=" + sca.string() + "\nBDDDriver=" + source.nom() +
+                   "\nSampleNumberField=sample\nAgarCodeField=medium\nDilutionRateField=dilution\n");
+    // The machine folder as the installation prepares it.
+    ASSERT_EQ(std::system(("\"" ZENT_SOURCE_DIR "/scripts/install-machine\" \"" + (racine / "common").string() +
+                           "\" >/dev/null")
+                              .c_str()),
+              0);
+    fs::create_directories(racine / "run");
+    fs::permissions(racine / "run", fs::perms::owner_all);
+
+    {
+        Programme p({{"HOME", (racine / "home").string()},
+                     {"ZENT_COMMON_DATA", (racine / "common").string()},
+                     {"ZENT_SYSTEM_SETTINGS", (racine / "etc").string()},
+                     {"XDG_RUNTIME_DIR", (racine / "run").string()},
+                     {"XDG_CONFIG_HOME", (racine / "home/.config").string()},
+                     {"XDG_DATA_HOME", (racine / "home/.local/share").string()},
+                     {"ZENT_RESOURCES", ressources_avec_image(racine).string()},
+                     {"QT_QPA_PLATFORM", "offscreen"}});
+        ASSERT_TRUE(p.lance());
+        ASSERT_TRUE(attend_robot(robot, p)) << "the program never reached the robot";
+        // The robot chain: a number, the plate placed; the program counts it,
+        // records it into its session (not saved: the chain saves at the
+        // session's roll-over) and answers with the count.
+        robot.ecrit("#HELLO$");
+        ASSERT_TRUE(robot.attend_recu("#HELLO$"));
+        robot.ecrit("#NUMBER,R7$");
+        ASSERT_TRUE(robot.attend_recu("#ACKNUM,R7$"));
+        robot.ecrit("#PLACE$");
+        ASSERT_TRUE(robot.attend_recu("#COUNT,")) << robot.recu();
+
+        p.signale(SIGTERM);
+        const std::optional<int> statut = p.attend_fin(DELAI_PROCESSUS);
+        ASSERT_TRUE(statut.has_value()) << "still running after SIGTERM";
+        EXPECT_TRUE(WIFEXITED(*statut)) << *statut;
+    }
+
+    // One copy of the unsaved session, beside the robot chain's sessions,
+    // listed in the data folder and traced.
+    const fs::path donnees = racine / (est_administrateur() ? "common/ZentK5" : "home/.local/share/ZentK5");
+    const std::vector<CopieRecuperation> copies =
+        CListe_recuperation(from_fs_path(donnees / "recovery.lst")).lit();
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_TRUE(copies[0].compteur);
+    EXPECT_TRUE(copies[0].session.IsEmpty());
+    EXPECT_EQ(fs::path(copies[0].copie.ToUtf8()).parent_path(), sca);
+    const std::vector<std::string> avant = m.messages();
+    EXPECT_TRUE(contient(avant, "Program ended by the system: 1 session(s) with unsaved changes copied for recovery"));
+    EXPECT_TRUE(contient(avant, "Recovery copy of session \"" + copies[0].titre.ToUtf8() + "\" written"));
+    // The program ended through its exit: the quit entry closes the run.
+    ASSERT_FALSE(avant.empty());
+    EXPECT_EQ(avant.back().rfind("Quit ZENT software", 0), 0u) << avant.back();
+
+    // The next start (in-process, on the same machine, no robot): the offer,
+    // answered "restore".
+    write_file(racine / "etc/ZENT_VELMORANTICS.INI", "[ColonyCounter]\n");
+    {
+        CZentApp app(m.services());
+        m.hote.expect_box(IDS_RECUPERATION_PROPOSEE, IDYES).expect_box(IDS_ASTUCE, IDOK);
+        ASSERT_TRUE(app.InitInstance());
+        EXPECT_TRUE(m.hote.done());
+        CCompteurDoc* restauree = nullptr;
+        for (const auto& d : app.modele_compteur()->documents())
+            if (auto* doc = dynamic_cast<CCompteurDoc*>(d.get()); doc && doc->nombre_echantillons() > 0)
+                restauree = doc;
+        ASSERT_NE(restauree, nullptr);
+        ASSERT_EQ(restauree->nombre_echantillons(), 1);
+        EXPECT_EQ(restauree->echantillons().front()->m_numero, CString(u"R7"));
+        EXPECT_TRUE(restauree->IsModified());
+        EXPECT_TRUE(restauree->GetPathName().IsEmpty());
+        EXPECT_EQ(restauree->GetTitle(), copies[0].titre);
+        EXPECT_EQ(app.copie_recuperation(restauree), copies[0].copie);
+
+        // Saved: the copy goes.
+        const CString chemin = from_fs_path(sca / "restauree.sca");
+        ASSERT_TRUE(restauree->DoSave(chemin));
+        EXPECT_FALSE(fs::exists(copies[0].copie.ToUtf8()));
+        EXPECT_TRUE(CListe_recuperation(from_fs_path(donnees / "recovery.lst")).lit().empty());
+        const std::vector<std::string> apres = m.messages();
+        EXPECT_TRUE(contient(apres, "Recovered session \"" + copies[0].titre.ToUtf8() + "\" offered"));
+        EXPECT_TRUE(contient(apres, "Recovered session \"" + copies[0].titre.ToUtf8() + "\" restored"));
+        EXPECT_TRUE(contient(apres, "Recovery copy \"" + copies[0].copie.ToUtf8() + "\" of session \"" +
+                                        copies[0].titre.ToUtf8() + "\" removed: the session was saved"));
+        app.ferme_programme();
+        app.ExitInstance();
+    }
+}

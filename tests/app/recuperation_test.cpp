@@ -1,0 +1,200 @@
+// Recovery copies in the running program: a session with a sample recorded
+// but not saved is copied at the recovery interval (beside its file once it
+// has one), the copy goes when the session is saved or closed, the end asked
+// by the system keeps it, and the next start offers it: restore, discard or
+// keep for later, each answer traced.
+
+#include "tests/app/machine.h"
+
+#include "app/main_window.h"
+#include "counter/compteur_doc.h"
+#include "counter/reglages_compteur_view.h"
+#include "model/reglages/recuperation.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/doc_template.h"
+#include "resource_ids.h"
+
+#include <algorithm>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool contient(const std::vector<std::string>& lignes, const std::string& texte)
+{
+    return std::any_of(lignes.begin(), lignes.end(),
+                       [&](const std::string& l) { return l.find(texte) != std::string::npos; });
+}
+
+// A start of the program on `m`; the end asked by the system is noted
+// instead of stopping the test's event loops.
+struct Demarrage {
+    explicit Demarrage(Machine& m) : machine(m)
+    {
+        CZentApp::Services s = m.services();
+        s.arrete_boucles = [this] { boucles_arretees = true; };
+        app = std::make_unique<CZentApp>(std::move(s));
+    }
+    ~Demarrage()
+    {
+        if (app && !fini) {
+            app->ferme_programme();
+            app->ExitInstance();
+        }
+    }
+    CCompteurDoc* doc() const { return dynamic_cast<CCompteurDoc*>(app->document_actif()); }
+    // Session > Import of a plate, then SAVE on the form: the sample is
+    // recorded, the session not saved (no automatic save).
+    void enregistre_echantillon()
+    {
+        CCompteurDoc* d = doc();
+        ASSERT_NE(d, nullptr);
+        auto* vue = dynamic_cast<CReglagesCompteurView*>(d->vue_reglages());
+        ASSERT_NE(vue, nullptr);
+        const int avant = d->nombre_echantillons();
+        machine.hote.expect_file({CString::FromUtf8(std::string(ZENT_TESTDATA_DIR) + "/plates/plate-H.tif")});
+        ASSERT_TRUE(execute_command(*app->cadre_principal(), ID_IMPORTER_IMAGE));
+        vue->item<CButton>(IDC_ENREGISTRER_ECHANTILLON)->SetFocus();
+        ASSERT_TRUE(press(*vue, IDC_ENREGISTRER_ECHANTILLON));
+        ASSERT_EQ(d->nombre_echantillons(), avant + 1);
+        ASSERT_TRUE(d->IsModified());
+    }
+    // The system ends the program (as a signal does in the program's main).
+    void fin_systeme()
+    {
+        app->fin_systeme();
+        EXPECT_TRUE(boucles_arretees);
+        app->termine_apres_fin_systeme();
+        app->ExitInstance();
+        fini = true;
+    }
+
+    Machine& machine;
+    std::unique_ptr<CZentApp> app;
+    bool boucles_arretees = false;
+    bool fini = false;
+};
+
+CListe_recuperation liste(const Machine& m)
+{
+    return CListe_recuperation(from_fs_path(m.racine() / "home/.local/share/ZentK5/recovery.lst"));
+}
+
+} // namespace
+
+TEST(Recuperation, TheIntervalFollowsTheAutomaticSaveOption)
+{
+    for (const bool automatique : {false, true}) {
+        SCOPED_TRACE(automatique);
+        Machine m;
+        fs::create_directories(m.ini().parent_path());
+        write_file(m.ini(), std::string("[ColonyCounter]\nAutomatic save option=") + (automatique ? "1" : "0") + "\n");
+        m.hote.expect_box(IDS_AUDIT_TRAIL_EFFACE, IDOK).expect_box(IDS_ASTUCE, IDOK);
+        Demarrage d(m);
+        ASSERT_TRUE(d.app->InitInstance());
+        EXPECT_EQ(m.minuteries.interval(TIMER_RECUPERATION),
+                  automatique ? INTERVALLE_RECUPERATION_MS : INTERVALLE_RECUPERATION_SANS_SAUVEGARDE_MS);
+    }
+}
+
+TEST(Recuperation, UnsavedSessionsAreCopiedAtTheIntervalAndTheCopyGoesWhenSaved)
+{
+    Machine m;
+    m.hote.expect_box(IDS_AUDIT_TRAIL_EFFACE, IDOK).expect_box(IDS_ASTUCE, IDOK);
+    Demarrage d(m);
+    ASSERT_TRUE(d.app->InitInstance());
+    CCompteurDoc* doc = d.doc();
+    ASSERT_NE(doc, nullptr);
+    const CString titre = doc->GetTitle();
+
+    // Nothing to copy yet.
+    m.minuteries.advance(INTERVALLE_RECUPERATION_SANS_SAUVEGARDE_MS);
+    EXPECT_TRUE(liste(m).lit().empty());
+
+    d.enregistre_echantillon();
+    m.minuteries.advance(INTERVALLE_RECUPERATION_SANS_SAUVEGARDE_MS);
+    const CString copie = d.app->copie_recuperation(doc);
+    ASSERT_FALSE(copie.IsEmpty());
+    EXPECT_TRUE(fs::exists(copie.ToUtf8()));
+    EXPECT_EQ(liste(m).lit(), (std::vector<CopieRecuperation>{{true, u"", titre, copie}}));
+    EXPECT_TRUE(doc->IsModified());
+    EXPECT_TRUE(doc->GetPathName().IsEmpty());
+    EXPECT_TRUE(contient(m.messages(), "Recovery copy of session \"" + titre.ToUtf8() + "\" written"));
+
+    // Saved: the copy goes, with its line.
+    const CString session = from_fs_path(m.racine() / "essai.sca");
+    ASSERT_TRUE(doc->DoSave(session));
+    EXPECT_FALSE(fs::exists(copie.ToUtf8()));
+    EXPECT_TRUE(liste(m).lit().empty());
+    EXPECT_TRUE(contient(m.messages(), "removed: the session was saved"));
+
+    // A saved session with a new sample: its copy is beside its file, and
+    // the end asked by the system keeps it.
+    d.enregistre_echantillon();
+    m.minuteries.advance(INTERVALLE_RECUPERATION_SANS_SAUVEGARDE_MS);
+    EXPECT_EQ(d.app->copie_recuperation(doc), session + u".recovery");
+    const std::string session_avant = read_file(session.ToUtf8());
+    d.fin_systeme();
+    EXPECT_EQ(read_file(session.ToUtf8()), session_avant);  // never written over
+    EXPECT_EQ(liste(m).lit(), (std::vector<CopieRecuperation>{{true, session, u"essai.sca", session + u".recovery"}}));
+    const auto messages = m.messages();
+    EXPECT_TRUE(contient(messages, "Program ended by the system: 1 session(s) with unsaved changes copied for recovery"));
+    EXPECT_EQ(messages.back().rfind("Quit ZENT software", 0), 0u) << messages.back();
+}
+
+TEST(Recuperation, TheNextStartRestoresDiscardsOrKeepsTheCopy)
+{
+    for (const int reponse : {IDYES, IDNO, IDCANCEL}) {
+        SCOPED_TRACE(reponse);
+        Machine m;
+        std::unique_ptr<CEchantillon_compteur> enregistre;
+        CString titre;
+        {
+            m.hote.expect_box(IDS_AUDIT_TRAIL_EFFACE, IDOK).expect_box(IDS_ASTUCE, IDOK);
+            Demarrage d(m);
+            ASSERT_TRUE(d.app->InitInstance());
+            d.enregistre_echantillon();
+            enregistre = std::make_unique<CEchantillon_compteur>(*d.doc()->echantillons().back());
+            titre = d.doc()->GetTitle();
+            d.fin_systeme();
+        }
+        const std::vector<CopieRecuperation> copies = liste(m).lit();
+        ASSERT_EQ(copies.size(), 1u);
+        const std::string nom = "\"" + titre.ToUtf8() + "\"";
+
+        m.hote.expect_box(IDS_RECUPERATION_PROPOSEE, reponse).expect_box(IDS_ASTUCE, IDOK);
+        Demarrage d(m);
+        ASSERT_TRUE(d.app->InitInstance());
+        EXPECT_TRUE(m.hote.done());
+        EXPECT_TRUE(contient(m.messages(), "Recovered session " + nom + " offered: \"" + copies[0].copie.ToUtf8()));
+        const auto& documents = d.app->modele_compteur()->documents();
+        if (reponse == IDYES) {
+            // The session as it was, to be saved under its own name.
+            ASSERT_EQ(documents.size(), 2u);
+            auto* restauree = dynamic_cast<CCompteurDoc*>(documents.back().get());
+            ASSERT_NE(restauree, nullptr);
+            ASSERT_EQ(restauree->nombre_echantillons(), 1);
+            EXPECT_TRUE(restauree->echantillons().front()->est_egal(*enregistre));
+            EXPECT_EQ(restauree->GetTitle(), titre);
+            EXPECT_TRUE(restauree->GetPathName().IsEmpty());
+            EXPECT_TRUE(restauree->IsModified());
+            EXPECT_TRUE(contient(m.messages(), "Recovered session " + nom + " restored"));
+            EXPECT_EQ(liste(m).lit(), copies);
+            // Closed without saving, as the user answers: the copy goes.
+            m.hote.expect_box(AFX_IDP_ASK_TO_SAVE, IDNO);
+            ASSERT_TRUE(d.app->ferme_programme());
+            EXPECT_TRUE(liste(m).lit().empty());
+            EXPECT_FALSE(fs::exists(copies[0].copie.ToUtf8()));
+            EXPECT_TRUE(contient(m.messages(), "removed: the session was closed"));
+        } else if (reponse == IDNO) {
+            EXPECT_EQ(documents.size(), 1u);
+            EXPECT_TRUE(liste(m).lit().empty());
+            EXPECT_FALSE(fs::exists(copies[0].copie.ToUtf8()));
+            EXPECT_TRUE(contient(m.messages(), "Recovered session " + nom + " discarded"));
+        } else {
+            EXPECT_EQ(documents.size(), 1u);
+            EXPECT_EQ(liste(m).lit(), copies);
+            EXPECT_TRUE(contient(m.messages(), "Recovered session " + nom + " kept for later"));
+        }
+    }
+}
