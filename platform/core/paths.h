@@ -9,7 +9,8 @@
 //   common documents          <common application data>/Documents
 //   user application data     $XDG_DATA_HOME, else ~/.local/share
 //   Documents                 XDG_DOCUMENTS_DIR of $XDG_CONFIG_HOME/user-dirs.dirs,
-//                             else ~/Documents
+//                             else the home folder (as `xdg-user-dir DOCUMENTS`);
+//                             where the file choosers open first (chooser_folder.h)
 //   desktop                   XDG_DESKTOP_DIR of the same file, else ~/Desktop
 //   program folder            the folder of the running executable
 //   system settings           $ZENT_SYSTEM_SETTINGS, else /etc/zent: the
