@@ -121,14 +121,13 @@ bool ecrit_a(int fd, off_t position, const std::string& octets)
 // it `cible`; with `remplace` false an existing file is never replaced.
 bool ecrit_fichier_entier(const std::string& nom, const std::string& octets, bool remplace)
 {
-    // Only a regular file is replaced (a link to one only in a folder that
-    // others cannot write to).
-    std::string cible = nom;
-    if (remplace) {
-        if (const int refus = check_replaceable(nom, cible)) {
-            errno = refus;
-            return false;
-        }
+    // The name itself is replaced, a link at it never followed (its target
+    // stays as it is); a folder, device, pipe or socket there is refused.
+    const std::string cible = nom;
+    struct stat nomme {};
+    if (remplace && ::lstat(nom.c_str(), &nomme) == 0 && !S_ISREG(nomme.st_mode) && !S_ISLNK(nomme.st_mode)) {
+        errno = S_ISDIR(nomme.st_mode) ? EISDIR : ENXIO;
+        return false;
     }
     std::string temporaire;
     const int fd = open_temporary_beside(cible, temporaire);
@@ -138,7 +137,9 @@ bool ecrit_fichier_entier(const std::string& nom, const std::string& octets, boo
     bool ok = ecrit_tout(fd, octets) && ::fsync(fd) == 0;
     if (ok) {
         if (remplace) {
-            const int refus = check_replace_target(cible);
+            const int refus = ::lstat(cible.c_str(), &nomme) == 0 && !S_ISREG(nomme.st_mode) && !S_ISLNK(nomme.st_mode)
+                                  ? ENXIO
+                                  : 0;
             ok = refus == 0 && ::rename(temporaire.c_str(), cible.c_str()) == 0;
             if (refus)
                 errno = refus;

@@ -169,7 +169,22 @@ TEST(FichiersExterieurs, OnlyRegularFilesAreReadOrReplacedAndNothingBlocks)
             const bool partage = (fs::status(dossier.path()).permissions() & fs::perms::group_write) != fs::perms::none;
             const bool reguliere =
                 genre == OutsideKind::regular || (genre == OutsideKind::link_to_regular && !partage);
-            if (reguliere) {
+            // The trail's own writer replaces a link at its names by the
+            // file, never following it: the link's target stays as it was.
+            const bool lien = genre == OutsideKind::link_to_regular || genre == OutsideKind::link_to_fifo ||
+                              genre == OutsideKind::link_to_device || genre == OutsideKind::dangling_link;
+            if (std::string(route.nom) == "audit trail" && lien) {
+                EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(nom))) << kind_name(genre);
+                const fs::path cible_lien = nom.string() + ".target";
+                if (genre == OutsideKind::dangling_link)
+                    EXPECT_FALSE(fs::exists(fs::symlink_status(cible_lien)));
+                else
+                    EXPECT_TRUE(outside_name_intact(genre == OutsideKind::link_to_regular ? OutsideKind::regular
+                                                    : genre == OutsideKind::link_to_fifo  ? OutsideKind::fifo
+                                                                                           : OutsideKind::device,
+                                                    cible_lien))
+                        << kind_name(genre);
+            } else if (reguliere) {
                 EXPECT_TRUE(effet.ecrit) << route.nom << " as a " << kind_name(genre);
                 EXPECT_TRUE(outside_name_intact(genre, nom)) << route.nom << " as a " << kind_name(genre);
             } else {
@@ -195,8 +210,11 @@ TEST(FichiersExterieurs, ALinkInAFolderOthersWriteIsNeitherReadNorFollowed)
         ASSERT_TRUE(make_outside_name(OutsideKind::link_to_regular, nom, k_contenu, pourquoi)) << pourquoi;
         const Effet effet = route.parcours(nom);
         EXPECT_FALSE(effet.lu) << route.nom;
-        EXPECT_FALSE(effet.ecrit) << route.nom;
-        EXPECT_TRUE(fs::is_symlink(nom)) << route.nom;
+        // The trail's writer replaces the link itself (never its target).
+        if (std::string(route.nom) != "audit trail") {
+            EXPECT_FALSE(effet.ecrit) << route.nom;
+            EXPECT_TRUE(fs::is_symlink(nom)) << route.nom;
+        }
         EXPECT_EQ(read_file(nom.string() + ".target"), k_contenu) << route.nom;
     }
 }
