@@ -320,8 +320,11 @@ void fit_to_screen(QDialog* dialog)
     // its own while a page changes (shown before the other is hidden),
     // which the window manager would echo back late.
     if (QLayout* layout = dialog->layout(); layout && layout->sizeConstraint() == QLayout::SetDefaultConstraint) {
-        const QSize minimum = dialog->minimumSizeHint().boundedTo(dialog_room(dialog));
-        dialog->setMinimumSize(minimum);
+        // A least size the program set stays its own.
+        const QSize minimum = dialog->minimumSize().isEmpty() ? dialog->minimumSizeHint().boundedTo(dialog_room(dialog))
+                                                              : QSize(-1, -1);
+        if (minimum.isValid())
+            dialog->setMinimumSize(minimum);
         dialog->setProperty("fit_minimum", minimum);
         layout->setSizeConstraint(QLayout::SetNoConstraint);
     }
