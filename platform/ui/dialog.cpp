@@ -321,8 +321,10 @@ void fit_to_screen(QDialog* dialog)
     // which the window manager would echo back late.
     if (QLayout* layout = dialog->layout(); layout && layout->sizeConstraint() == QLayout::SetDefaultConstraint) {
         // A least size the program set stays its own.
-        const QSize minimum = dialog->minimumSize().isEmpty() ? dialog->minimumSizeHint().boundedTo(dialog_room(dialog))
-                                                              : QSize(-1, -1);
+        // (the layout's own least size is not one).
+        const bool own = !dialog->minimumSize().isEmpty() && dialog->minimumSize() != dialog->minimumSizeHint() &&
+                         dialog->minimumSize() != layout->minimumSize();
+        const QSize minimum = own ? QSize(-1, -1) : dialog->minimumSizeHint().boundedTo(dialog_room(dialog));
         if (minimum.isValid())
             dialog->setMinimumSize(minimum);
         dialog->setProperty("fit_minimum", minimum);
