@@ -191,6 +191,9 @@ void CReglagesCompteurView::defile_sous_comptage()
     defile->setMinimumWidth(contenu->sizeHint().width() + defile->verticalScrollBar()->sizeHint().width());
     contenu->setAutoFillBackground(false);
     defile->viewport()->setAutoFillBackground(false);
+    // The colour plane draws itself whole: a scroll repaints the rows
+    // rather than moving their old pixels.
+    QObject::connect(defile->verticalScrollBar(), &QScrollBar::valueChanged, contenu, [contenu] { contenu->update(); });
     externe->insertWidget(1, defile, 1);
     // The stretch below the rows goes: the scrolled rows take the height.
     for (int i = externe->count() - 1; i >= 0; --i)

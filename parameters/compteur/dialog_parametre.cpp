@@ -25,6 +25,8 @@
 #include <QStyleOptionFrame>
 #include <QTimer>
 
+#include <utility>
+
 namespace {
 
 struct TypeBouton {
@@ -425,7 +427,8 @@ void CDialog_parametre::affiche_parametre()
     m_edition.calcule_eclairage_defaut();
     const int page = page_courante();
     const bool creation = m_edition.m_mode_creation;
-    compte_pour_couleurs(page);
+    if (!std::exchange(m_compte_avant_page, false))
+        compte_pour_couleurs(page);
     SetDlgItemText(IDOK, load_string(creation && page < nombre_pages() - 1 ? IDS_BOUTON_SUIVANT
                                                                            : IDS_BOUTON_ENREGISTRER));
     GetDlgItem(IDC_PRECEDENT)->ShowWindow(creation && page > 0 ? SW_SHOW : SW_HIDE);
@@ -532,6 +535,7 @@ void CDialog_parametre::sur_enregistrer()
         // The count runs while the page the user left still shows: the
         // Color page then shows at once, drawn whole.
         compte_pour_couleurs(suivante);
+        m_compte_avant_page = true;
         m_onglets.SetCurSel(suivante);
         affiche_parametre();
         return;

@@ -116,6 +116,8 @@ private:
     void affiche_sensibilite(bool edit, bool curseur);
     void detruit_choix_couleur();
     void compte_pour_couleurs(int page);
+    // The Color page's count ran before the page showed.
+    bool m_compte_avant_page = false;
     bool modele_k3() const;
     void affiche_affichage();
     void renomme_boutons_marqueur(int style);

@@ -251,8 +251,13 @@ private:
         const bool too_large = d->width() > room.width() || d->height() > room.height();
         const bool to_content = (too_large || content_changed) && !d->property("fit_scrolled").toBool();
         const QSize wanted = (to_content ? needed.expandedTo(m_base) : d->size()).boundedTo(room);
-        if (d->layout() && d->layout()->sizeConstraint() == QLayout::SetNoConstraint)
-            d->setMinimumSize(d->minimumSizeHint().boundedTo(room));
+        // Its least size follows its content, unless the program gave it one.
+        if (d->layout() && d->layout()->sizeConstraint() == QLayout::SetNoConstraint &&
+            d->minimumSize() == d->property("fit_minimum").toSize()) {
+            const QSize minimum = d->minimumSizeHint().boundedTo(room);
+            d->setMinimumSize(minimum);
+            d->setProperty("fit_minimum", minimum);
+        }
         if (wanted != d->size())
             d->resize(wanted);
         keep_on_screen(d);
@@ -315,7 +320,14 @@ void fit_to_screen(QDialog* dialog)
     // its own while a page changes (shown before the other is hidden),
     // which the window manager would echo back late.
     if (QLayout* layout = dialog->layout(); layout && layout->sizeConstraint() == QLayout::SetDefaultConstraint) {
-        dialog->setMinimumSize(dialog->minimumSizeHint().boundedTo(dialog_room(dialog)));
+        // A least size the program set stays its own.
+        // (the layout's own least size is not one).
+        const bool own = !dialog->minimumSize().isEmpty() && dialog->minimumSize() != dialog->minimumSizeHint() &&
+                         dialog->minimumSize() != layout->minimumSize();
+        const QSize minimum = own ? QSize(-1, -1) : dialog->minimumSizeHint().boundedTo(dialog_room(dialog));
+        if (minimum.isValid())
+            dialog->setMinimumSize(minimum);
+        dialog->setProperty("fit_minimum", minimum);
         layout->setSizeConstraint(QLayout::SetNoConstraint);
     }
     if (!qEnvironmentVariableIsSet("ZENT_SANS_FIT")) dialog->installEventFilter(new FitOnScreen(dialog));

@@ -112,6 +112,12 @@ public:
         ::setenv("DISPLAY", (":" + numero).c_str(), 1);
         // The window manager's own settings stay in the temporary folder.
         ::setenv("XDG_CONFIG_HOME", (m_dossier / "config").c_str(), 1);
+        relance_openbox();
+    }
+    // Starts openbox (again, when the first one did not come up).
+    void relance_openbox()
+    {
+        arrete(m_openbox);
         m_openbox = lance({"openbox", "--sm-disable"}, m_dossier / "openbox.log");
     }
     ~Affichage()
@@ -139,7 +145,7 @@ bool gestionnaire_pret()
     sonde.show();
     const bool cadree =
         QTest::qWaitFor([&] { return sonde.windowHandle() && sonde.windowHandle()->isExposed() && cadre_de(&sonde) != sonde.geometry(); },
-                        60000);
+                        30000);
     sonde.hide();
     return cadree;
 }
@@ -283,8 +289,12 @@ int main(int argc, char** argv)
         else
             qputenv("QT_QPA_PLATFORM", "offscreen");
         QApplication app(argc, argv);
-        if (g_ecran.indisponible.empty() && !gestionnaire_pret())
-            g_ecran.indisponible = "openbox did not frame a window: " + affichage.journal_openbox();
+        // On a loaded machine the window manager may miss its start: once more.
+        if (g_ecran.indisponible.empty() && !gestionnaire_pret()) {
+            affichage.relance_openbox();
+            if (!gestionnaire_pret())
+                g_ecran.indisponible = "openbox did not frame a window: " + affichage.journal_openbox();
+        }
         code = RUN_ALL_TESTS();
     }
     return code;

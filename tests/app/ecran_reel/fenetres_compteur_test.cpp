@@ -240,6 +240,20 @@ TEST_F(FenetresCompteur, TheParameterEditorOnEveryTab)
     QWidget* fenetre = editeur()->widget()->window();
     visite(fenetre, nom("editeur_compteur"));
     visite_onglets(fenetre, nom("editeur_compteur"));
+    // An entry's colour range, beside its swatch on the Color tab.
+    for (QTabBar* barre : fenetre->findChildren<QTabBar*>())
+        if (barre->count() > 3 && barre->isTabEnabled(3))
+            barre->setCurrentIndex(3);
+    if (press(*editeur(), IDC_CADRE_CLASSE_0)) {
+        traite_evenements();
+        QWidget* plage = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w->objectName() == QString::number(IDD_PLAGE_COULEUR))
+                plage = w;
+        EXPECT_NE(plage, nullptr) << "the colour range did not open";
+        if (plage)
+            visite(plage, nom("editeur_compteur_plage_couleur"));
+    }
     // Maximised by its title bar's button, then back.
     if (fenetre->windowFlags() & Qt::WindowMaximizeButtonHint) {
         fenetre->showMaximized();
