@@ -123,6 +123,16 @@ bool attend_robot(RobotFactice& robot, Programme& p)
     return false;
 }
 
+// Waits for the program's answer to the robot while it runs (a count takes
+// a while on a busy machine).
+bool attend_reponse(RobotFactice& robot, Programme& p, const std::string& texte)
+{
+    for (auto fin = std::chrono::steady_clock::now() + DELAI_PROCESSUS; std::chrono::steady_clock::now() < fin;)
+        if (robot.attend_recu(texte) || !p.en_cours())
+            return robot.recu().find(texte) != std::string::npos;
+    return false;
+}
+
 bool contient(const std::vector<std::string>& lignes, const std::string& texte)
 {
     return std::any_of(lignes.begin(), lignes.end(),
@@ -173,11 +183,11 @@ TEST(FinSysteme, SigtermWithAnUnsavedSampleEndsAndTheNextStartRestoresIt)
         // records it into its session (not saved: the chain saves at the
         // session's roll-over) and answers with the count.
         robot.ecrit("#HELLO$");
-        ASSERT_TRUE(robot.attend_recu("#HELLO$"));
+        ASSERT_TRUE(attend_reponse(robot, p, "#HELLO$"));
         robot.ecrit("#NUMBER,R7$");
-        ASSERT_TRUE(robot.attend_recu("#ACKNUM,R7$"));
+        ASSERT_TRUE(attend_reponse(robot, p, "#ACKNUM,R7$"));
         robot.ecrit("#PLACE$");
-        ASSERT_TRUE(robot.attend_recu("#COUNT,")) << robot.recu();
+        ASSERT_TRUE(attend_reponse(robot, p, "#COUNT,")) << robot.recu();
 
         p.signale(SIGTERM);
         const std::optional<int> statut = p.attend_fin(DELAI_PROCESSUS);
