@@ -513,8 +513,8 @@ int create_new_file(const CString& path, int flags)
 int open_for_append(const CString& path)
 {
     const std::string name = path.ToUtf8();
-    const int follow = writable_by_others(folder_of(name)) ? O_NOFOLLOW : 0;
-    const int flags = O_WRONLY | O_APPEND | O_CLOEXEC | follow;
+    // open_regular refuses a link at the name where others can write the folder.
+    const int flags = O_WRONLY | O_APPEND | O_CLOEXEC;
     int fd = create_new_file(path, flags);
     if (fd >= 0)
         return fd;

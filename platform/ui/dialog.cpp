@@ -330,7 +330,7 @@ void fit_to_screen(QDialog* dialog)
         dialog->setProperty("fit_minimum", minimum);
         layout->setSizeConstraint(QLayout::SetNoConstraint);
     }
-    if (!qEnvironmentVariableIsSet("ZENT_SANS_FIT")) dialog->installEventFilter(new FitOnScreen(dialog));
+    dialog->installEventFilter(new FitOnScreen(dialog));
 }
 
 ModalHost& modal_host() { return g_host ? *g_host : g_qt_host; }

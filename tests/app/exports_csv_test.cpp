@@ -64,8 +64,9 @@ TEST(ExportsCsv, BothModesWriteUtf8WithItsMarkAndNoErrorBoxComesFirst)
         const std::optional<QString> texte_session = lu_comme_un_tableur(session);
         ASSERT_TRUE(texte_session.has_value());
         EXPECT_TRUE(texte_session->contains(QString::fromUtf8("Sample N\xC2\xB0"))) << texte_session->toStdString();
-        if (zones)
+        if (zones) {
             EXPECT_TRUE(texte_session->contains(QString::fromUtf8("Calculated \xC3\x98 (mm)"))) << texte_session->toStdString();
+        }
 
         // The session history's Export button: the notice again (still on),
         // then the file; no message box at all.

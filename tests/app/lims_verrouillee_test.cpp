@@ -150,7 +150,7 @@ TEST(LimsVerrouillee, SaveWaitsAtMostTheTimeOutAndNothingIsRecordedTwiceOnceTheL
     ASSERT_EQ(delai_odbc(), DELAI_LIVRE);
     SourceOdbc source;
     source.tables_lims();
-    source.execute("INSERT INTO resultats (sample, medium, dilution) VALUES ('S1', 'Agar set', '1')");
+    source.execute("INSERT INTO resultats (sample, medium, volume, dilution) VALUES ('S1', 'Agar set', '1', '1')");
     Machine m;
     fs::create_directories(m.racine() / "sca");
     ApplicationLiens a(m, reglages_lims(m, source));

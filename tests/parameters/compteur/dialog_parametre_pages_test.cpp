@@ -77,19 +77,6 @@ QPoint a_cote(CCadrecolore& cadre)
     return {2 * r.right - r.left, r.top};
 }
 
-// The range dialog beside the swatch, raised as much as the screen needs
-// to keep it whole in sight (on the test's screen the swatch is low).
-void est_a_cote(const QWidget* plage, CCadrecolore& cadre)
-{
-    const QPoint voulu = a_cote(cadre);
-    EXPECT_EQ(plage->pos().x(), voulu.x());
-    EXPECT_LE(plage->pos().y(), voulu.y());
-    EXPECT_LE(plage->geometry().bottom(), available_area(plage).bottom());
-    if (plage->pos().y() != voulu.y()) {
-        EXPECT_GT(voulu.y() + plage->height(), available_area(plage).bottom()) << "raised though it fitted";
-    }
-}
-
 // The colour the range dialog's red, green and blue edits read.
 COLORREF couleur_saisie(CWnd& plage)
 {
@@ -319,6 +306,7 @@ TEST_F(PageCouleur, ThreeClassesAndAnExcludedColour)
     // For entry 3: beside its swatch, which shows the pick.
     EXPECT_EQ(plage_montree()->pos(), a_cote(d.cadre(3)));
     EXPECT_EQ(d.cadre(3).donne_couleur(), RGB(90, 160, 60));
+    const QPoint place = plage_montree()->pos();
     CWnd plage(plage_montree());
     capture(d, "parametre_couleur");
     capture(plage, "parametre_couleur_plage");
@@ -326,7 +314,10 @@ TEST_F(PageCouleur, ThreeClassesAndAnExcludedColour)
     d.sur_couleur_image(RGB(10, 20, 30));
     ASSERT_EQ(plage_montree(), plage.widget());
     EXPECT_EQ(couleur_saisie(plage), RGB(10, 20, 30));
-    est_a_cote(plage_montree(), d.cadre(3));
+    // It stays where it was put, whole on the screen (the editor may have
+    // grown by the new class's row meanwhile).
+    EXPECT_EQ(plage_montree()->pos(), place);
+    EXPECT_LE(plage_montree()->geometry().bottom(), available_area(plage_montree()).bottom());
     EXPECT_EQ(d.cadre(3).donne_couleur(), RGB(90, 160, 60));
     // A page change by the user closes it.
     qobject_cast<QTabBar*>(d.onglets().widget())->setCurrentIndex(PAGE_AFFICHAGE);
