@@ -5,6 +5,8 @@
 // exit stops the link's thread.
 
 #include "tests/app/application_liens.h"
+#include "tests/app/boites_modales.h"
+#include "tests/app/compteur_lims.h"
 
 #include "app/main_window.h"
 #include "counter/compteur_doc.h"
@@ -17,10 +19,7 @@
 #include "tests/links/robot_factice.h"
 #include "tests/links/source_odbc.h"
 
-#include <QCoreApplication>
-#include <QEventLoop>
 #include <QMainWindow>
-#include <QTimer>
 #include <QTest>
 
 namespace fs = std::filesystem;
@@ -81,48 +80,6 @@ TEST(LiensApplication, StartUpOpensTheLimsAndRunsTheRobotLink)
 }
 
 namespace {
-
-// The scripted host's boxes as a modal box is on screen: while one is open,
-// its own loop dispatches the events that come (`pendant` first, once, for
-// what the test makes happen while the first box is open). Counts how many
-// boxes are open at once.
-class BoitesModales final : public UiServices {
-public:
-    explicit BoitesModales(ScriptedHost& hote) : m_hote(hote) { set_ui_services(this); }
-    ~BoitesModales() override { set_ui_services(&m_hote); }
-
-    std::function<void()> pendant;
-    int ouvertes = 0;
-    int ouvertes_au_plus = 0;
-
-    int message_box(const CString& text, unsigned style, int string_id, const CString& caption) override
-    {
-        ouvertes_au_plus = std::max(ouvertes_au_plus, ++ouvertes);
-        if (auto f = std::exchange(pendant, {}))
-            f();
-        // A loop of its own, as a modal box runs: the events posted before
-        // it are dispatched inside it.
-        for (int i = 0; i < 5; ++i) {
-            QCoreApplication::sendPostedEvents();
-            QEventLoop boucle;
-            QTimer::singleShot(0, &boucle, &QEventLoop::quit);
-            boucle.exec();
-        }
-        const int r = m_hote.message_box(text, style, string_id, caption);
-        --ouvertes;
-        return r;
-    }
-    bool choose_file(FileChoice& choice, std::vector<CString>& chosen) override
-    {
-        return m_hote.choose_file(choice, chosen);
-    }
-    void set_clipboard_text(const CString& text) override { m_hote.set_clipboard_text(text); }
-    bool shell_open(const CString& path, const CString& verb) override { return m_hote.shell_open(path, verb); }
-    void wait_cursor(bool on) override { m_hote.wait_cursor(on); }
-
-private:
-    ScriptedHost& m_hote;
-};
 
 std::string journal_robot(const fs::path& dossier)
 {
@@ -288,26 +245,15 @@ TEST(LiensApplication, ANewNumberTakesItsSettingsFromTheLimsRow)
                    " ('S3', 'none', 'nothing', 1, '1/10'),"
                    " ('S4', 'Agar set', 'x', 1, NULL)");
     Machine m;
-    fs::create_directories(m.racine() / "sca");
-    ApplicationLiens a(m, "[ColonyCounter]\nBDDTableName=resultats\nSCAPath=" + (m.racine() / "sca").string() +
-                              "\nBDDDriver=" + source.nom() +
-                              "\nSampleNumberField=sample\nAgarCodeField=medium\nGermeCodeField=germ\nVolField=volume"
-                              "\nDilutionRateField=dilution\nUFCAutoField=ufc_auto\n");
-    CZentApp& app = a.app;
-    ASSERT_TRUE(app.InitInstance());
-    ASSERT_EQ(app.reglages().mode_fonctionnement(), 2);
-    auto* doc = dynamic_cast<CCompteurDoc*>(app.document_actif());
-    ASSERT_NE(doc, nullptr);
-    auto* vue = dynamic_cast<CReglagesCompteurView*>(doc->vue_reglages());
-    ASSERT_NE(vue, nullptr);
+    CompteurLims lims(m, source,
+                      "SampleNumberField=sample\nAgarCodeField=medium\nGermeCodeField=germ\nVolField=volume"
+                      "\nDilutionRateField=dilution\nUFCAutoField=ufc_auto\n");
+    lims.demarre({jeu(u"Germ set"), jeu(u"Agar set")});
+    ASSERT_FALSE(testing::Test::HasFatalFailure());
+    CZentApp& app = lims.app;
+    CCompteurDoc* doc = lims.doc;
+    CReglagesCompteurView* vue = lims.vue;
     Cliste_parametre& liste = liste_parametres_compteur();
-    for (const char16_t* nom : {u"Germ set", u"Agar set"}) {
-        auto p = std::make_unique<Cparametre>();
-        p->m_nom = nom;
-        liste.ajoute(std::move(p));
-    }
-    vue->remplit_liste_parametres();
-    doc->importe_fichier_image(CString::FromUtf8(std::string(ZENT_TESTDATA_DIR) + "/plates/plate-H.tif"));
     const auto numero = [&](const char16_t* texte) {
         QWidget* w = vue->control(IDC_NUMERO_ECHANTILLON);
         ASSERT_NE(w, nullptr);

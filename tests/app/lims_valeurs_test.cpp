@@ -3,18 +3,14 @@
 // driver, the sample number typed into the form): the set's volume and the
 // rate 1 are used, and a box gives the value sent and the value used.
 
-#include "tests/app/application_liens.h"
+#include "tests/app/compteur_lims.h"
 
 #include "counter/compteur_doc.h"
 #include "counter/reglages_compteur_view.h"
-#include "model/reglages/liste_parametre.h"
 #include "platform/ui/controls.h"
 #include "resource_ids.h"
-#include "tests/links/source_odbc.h"
 
 #include <cmath>
-
-namespace fs = std::filesystem;
 
 TEST(LimsValeurs, UnusableVolumesAndDilutionsAreToldAndNeverUsed)
 {
@@ -54,25 +50,15 @@ TEST(LimsValeurs, UnusableVolumesAndDilutionsAreToldAndNeverUsed)
         source.execute(std::string("INSERT INTO resultats (sample, medium, volume, dilution) VALUES ('") + c.numero +
                        "', 'Agar set', " + c.volume + ", " + c.dilution + ")");
     Machine m;
-    fs::create_directories(m.racine() / "sca");
-    ApplicationLiens a(m, "[ColonyCounter]\nBDDTableName=resultats\nSCAPath=" + (m.racine() / "sca").string() +
-                              "\nBDDDriver=" + source.nom() +
-                              "\nSampleNumberField=sample\nAgarCodeField=medium\nVolField=volume"
-                              "\nDilutionRateField=dilution\n");
-    CZentApp& app = a.app;
-    ASSERT_TRUE(app.InitInstance());
-    ASSERT_EQ(app.reglages().mode_fonctionnement(), 2);
-    auto* doc = dynamic_cast<CCompteurDoc*>(app.document_actif());
-    ASSERT_NE(doc, nullptr);
-    auto* vue = dynamic_cast<CReglagesCompteurView*>(doc->vue_reglages());
-    ASSERT_NE(vue, nullptr);
-    Cliste_parametre& liste = liste_parametres_compteur();
-    auto p = std::make_unique<Cparametre>();
-    p->m_nom = u"Agar set";
-    p->m_volume_inocule = 2.0f;
-    liste.ajoute(std::move(p));
-    vue->remplit_liste_parametres();
-    doc->importe_fichier_image(CString::FromUtf8(std::string(ZENT_TESTDATA_DIR) + "/plates/plate-H.tif"));
+    CompteurLims lims(m, source,
+                      "SampleNumberField=sample\nAgarCodeField=medium\nVolField=volume\nDilutionRateField=dilution\n");
+    Cparametre agar = jeu(u"Agar set");
+    agar.m_volume_inocule = 2.0f;
+    lims.demarre({agar});
+    ASSERT_FALSE(testing::Test::HasFatalFailure());
+    CZentApp& app = lims.app;
+    CCompteurDoc* doc = lims.doc;
+    CReglagesCompteurView* vue = lims.vue;
 
     for (const Cas& c : cas) {
         SCOPED_TRACE(c.numero);

@@ -5,25 +5,23 @@
 // on the GUI thread sees it; the database's message is shown; once the lock
 // goes nothing is recorded twice and the link answers again.
 
-#include "tests/app/application_liens.h"
+#include "tests/app/boites_modales.h"
+#include "tests/app/compteur_lims.h"
 #include "tests/app/clic_formulaire.h"
 
 #include "counter/compteur_doc.h"
 #include "counter/reglages_compteur_view.h"
 #include "links/lims/odbc.h"
-#include "model/reglages/liste_parametre.h"
 #include "platform/ui/controls.h"
 #include "resource_ids.h"
 #include "tests/links/source_odbc.h"
 #include "tests/links/verrou_sqlite_externe.h"
 
-#include <QCoreApplication>
 #include <QTimer>
 
 #include <algorithm>
 #include <chrono>
 
-namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 namespace {
@@ -58,41 +56,12 @@ private:
     std::chrono::steady_clock::duration m_plus_long{};
 };
 
-// A message box runs its own event loop while it is open, as on screen:
-// the watchdog ticks then. The scripted host answers it.
-class BoitesModales final : public UiServices {
-public:
-    explicit BoitesModales(ScriptedHost& hote) : m_hote(hote) { set_ui_services(this); }
-    ~BoitesModales() override { set_ui_services(&m_hote); }
-
-    int message_box(const CString& text, unsigned style, int string_id, const CString& caption) override
-    {
-        for (int i = 0; i < 3; ++i)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        return m_hote.message_box(text, style, string_id, caption);
-    }
-    bool choose_file(FileChoice& choice, std::vector<CString>& chosen) override
-    {
-        return m_hote.choose_file(choice, chosen);
-    }
-    void set_clipboard_text(const CString& text) override { m_hote.set_clipboard_text(text); }
-    bool shell_open(const CString& path, const CString& verb) override { return m_hote.shell_open(path, verb); }
-    void wait_cursor(bool on) override { m_hote.wait_cursor(on); }
-
-private:
-    ScriptedHost& m_hote;
-};
-
 constexpr auto DELAI_LIVRE = 15s;
 constexpr auto MARGE = 1s;
 
-std::string reglages_lims(Machine& m, const SourceOdbc& source)
-{
-    return "[ColonyCounter]\nBDDTableName=resultats\nSCAPath=" + (m.racine() / "sca").string() +
-           "\nBDDDriver=" + source.nom() +
-           "\nSampleNumberField=sample\nAgarCodeField=medium\nGermeCodeField=germ\nVolField=volume"
-           "\nDilutionRateField=dilution\nUFCAutoField=ufc_auto\nUFCPermLAutoField=ufcml_auto\n";
-}
+// The columns of the LIMS row.
+const char* const CHAMPS = "SampleNumberField=sample\nAgarCodeField=medium\nGermeCodeField=germ\nVolField=volume"
+                           "\nDilutionRateField=dilution\nUFCAutoField=ufc_auto\nUFCPermLAutoField=ufcml_auto\n";
 
 bool contient(const CString& texte, const char* motif) { return texte.ToUtf8().find(motif) != std::string::npos; }
 
@@ -118,8 +87,7 @@ TEST(LimsVerrouillee, StartUpWaitsAtMostTheTimeOutAndShowsTheDatabasesMessage)
     VerrouSqliteExterne verrou(source.base());
     ASSERT_TRUE(verrou.tient()) << verrou.sortie();
     Machine m;
-    fs::create_directories(m.racine() / "sca");
-    ApplicationLiens a(m, reglages_lims(m, source), std::nullopt,
+    ApplicationLiens a(m, reglages_lims(m, source, CHAMPS), std::nullopt,
                        [](ScriptedHost& hote) { hote.expect_box(0, IDOK); });
     BoitesModales boites(m.hote);
     ChienDeGarde chien;
@@ -152,20 +120,12 @@ TEST(LimsVerrouillee, SaveWaitsAtMostTheTimeOutAndNothingIsRecordedTwiceOnceTheL
     source.tables_lims();
     source.execute("INSERT INTO resultats (sample, medium, volume, dilution) VALUES ('S1', 'Agar set', '1', '1')");
     Machine m;
-    fs::create_directories(m.racine() / "sca");
-    ApplicationLiens a(m, reglages_lims(m, source));
-    CZentApp& app = a.app;
-    ASSERT_TRUE(app.InitInstance());
-    ASSERT_EQ(app.reglages().mode_fonctionnement(), MODE_SEMI_AUTOMATIQUE);
-    auto* doc = dynamic_cast<CCompteurDoc*>(app.document_actif());
-    ASSERT_NE(doc, nullptr);
-    auto* vue = dynamic_cast<CReglagesCompteurView*>(doc->vue_reglages());
-    ASSERT_NE(vue, nullptr);
-    auto set = std::make_unique<Cparametre>();
-    set->m_nom = u"Agar set";
-    liste_parametres_compteur().ajoute(std::move(set));
-    vue->remplit_liste_parametres();
-    doc->importe_fichier_image(CString::FromUtf8(std::string(ZENT_TESTDATA_DIR) + "/plates/plate-H.tif"));
+    CompteurLims lims(m, source, CHAMPS);
+    lims.demarre({jeu(u"Agar set")});
+    ASSERT_FALSE(testing::Test::HasFatalFailure());
+    CZentApp& app = lims.app;
+    CCompteurDoc* doc = lims.doc;
+    CReglagesCompteurView* vue = lims.vue;
     ASSERT_TRUE(type_into(*vue, IDC_NUMERO_ECHANTILLON, u"S1"));
     vue->sur_numero_quitte();
     ASSERT_FALSE(doc->erreur_bdd());

@@ -148,6 +148,29 @@ struct ParcoursAntibio {
             return;
         choisit_jeu();
     }
+    // Session > Import image of box-8 (not square: the box says so), then
+    // ANALYSE: the session's one sample.
+    void importe_et_analyse()
+    {
+        m.hote.expect_file({from_fs_path(box8)}).expect_box(IDS_IMAGE_NON_CARREE, IDOK);
+        ASSERT_TRUE(execute_command(*app->cadre_principal(), ID_IMPORTER_IMAGE));
+        ASSERT_TRUE(press(*reglages, IDC_ANALYSE));
+        ASSERT_EQ(doc->echantillons().size(), 1u);
+    }
+    // Saved as `session`, closed, and opened again from the Session menu.
+    void enregistre_ferme_rouvre(const fs::path& session)
+    {
+        m.hote.expect_file({from_fs_path(session)});
+        ASSERT_TRUE(execute_command(*app->cadre_principal(), ID_ENREGISTRER_SESSION));
+        traite_evenements();
+        ASSERT_TRUE(fs::exists(session));
+        doc->OnCloseDocument();
+        doc = nullptr;
+        m.hote.expect_file({from_fs_path(session)});
+        ASSERT_TRUE(execute_command(*app->cadre_principal(), ID_OUVRIR_SESSION));
+        traite_evenements();
+        suit_document();
+    }
     CRapportAntibioView* rapport() { return CRapportAntibioView::de_document(doc); }
     CEchantillon_antibio& dernier() { return *doc->echantillons().back(); }
 };
@@ -181,11 +204,8 @@ TEST(ParcoursAntibio, ASessionKeepsItsPicturesAndEveryDiscItsAntibioticThroughSa
     EXPECT_TRUE(p.m.hote.done());
     ASSERT_EQ(p.doc->regles_antibiotiques().size(), 4u);
 
-    // Session > Import image, then ANALYSE.
-    p.m.hote.expect_file({from_fs_path(box8)}).expect_box(IDS_IMAGE_NON_CARREE, IDOK);
-    ASSERT_TRUE(execute_command(*p.app->cadre_principal(), ID_IMPORTER_IMAGE));
-    ASSERT_TRUE(press(*p.reglages, IDC_ANALYSE));
-    ASSERT_EQ(p.doc->echantillons().size(), 1u);
+    p.importe_et_analyse();
+    ASSERT_FALSE(testing::Test::HasFatalFailure());
     CEchantillon_antibio& e = p.dernier();
     ASSERT_EQ(e.m_nombre_zones, 4);
     EXPECT_GT(e.m_taille_image, 0);
@@ -226,17 +246,7 @@ TEST(ParcoursAntibio, ASessionKeepsItsPicturesAndEveryDiscItsAntibioticThroughSa
         EXPECT_EQ(canevas.m_codes[i], e.m_codes_antibiotiques[i]) << i;
 
     // Saved, closed, opened again from the Session menu.
-    const fs::path session = p.m.racine() / "zones.bio";
-    p.m.hote.expect_file({from_fs_path(session)});
-    ASSERT_TRUE(execute_command(*p.app->cadre_principal(), ID_ENREGISTRER_SESSION));
-    traite_evenements();
-    ASSERT_TRUE(fs::exists(session));
-    p.doc->OnCloseDocument();
-    p.doc = nullptr;
-    p.m.hote.expect_file({from_fs_path(session)});
-    ASSERT_TRUE(execute_command(*p.app->cadre_principal(), ID_OUVRIR_SESSION));
-    traite_evenements();
-    p.suit_document();
+    p.enregistre_ferme_rouvre(p.m.racine() / "zones.bio");
     ASSERT_FALSE(testing::Test::HasFatalFailure());
     ASSERT_EQ(p.doc->echantillons().size(), 1u);
     const CEchantillon_antibio& relu = p.dernier();
@@ -323,10 +333,8 @@ TEST(ParcoursAntibio, CancelInTheEditorAfterAMediumChangeLeavesTheSampleAndTheTr
     ParcoursAntibio p;
     p.ouvre_zones_avec_le_jeu();
     ASSERT_FALSE(testing::Test::HasFatalFailure());
-    p.m.hote.expect_file({from_fs_path(box8)}).expect_box(IDS_IMAGE_NON_CARREE, IDOK);
-    ASSERT_TRUE(execute_command(*p.app->cadre_principal(), ID_IMPORTER_IMAGE));
-    ASSERT_TRUE(press(*p.reglages, IDC_ANALYSE));
-    ASSERT_EQ(p.doc->echantillons().size(), 1u);
+    p.importe_et_analyse();
+    ASSERT_FALSE(testing::Test::HasFatalFailure());
     const CEchantillon_antibio avant(p.dernier());
     const CEchantillon_antibio* adresse = &p.dernier();
     const std::vector<std::string> trail = p.m.entrees();
@@ -564,17 +572,7 @@ TEST(ParcoursAntibio, TheLiveGridFollowsTheDiscsThroughAdditionsAndRemovals)
     EXPECT_EQ(fiche(1), comme_fiche(retrait));
 
     // Saved, closed and opened again: the same rows.
-    const fs::path session = p.m.racine() / "discs.bio";
-    p.m.hote.expect_file({from_fs_path(session)});
-    ASSERT_TRUE(execute_command(*p.app->cadre_principal(), ID_ENREGISTRER_SESSION));
-    traite_evenements();
-    ASSERT_TRUE(fs::exists(session));
-    p.doc->OnCloseDocument();
-    p.doc = nullptr;
-    p.m.hote.expect_file({from_fs_path(session)});
-    ASSERT_TRUE(execute_command(*p.app->cadre_principal(), ID_OUVRIR_SESSION));
-    traite_evenements();
-    p.suit_document();
+    p.enregistre_ferme_rouvre(p.m.racine() / "discs.bio");
     ASSERT_FALSE(testing::Test::HasFatalFailure());
     EXPECT_EQ(lignes_grille(p.rapport()->resultats(), 0), ajout);
     EXPECT_EQ(lignes_grille(p.rapport()->resultats(), 1), retrait);
