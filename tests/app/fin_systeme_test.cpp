@@ -8,6 +8,7 @@
 // three answers of the offer and the removal of a copy are checked.
 
 #include "tests/app/application_liens.h"
+#include "tests/app/processus_programme.h"
 
 #include "app/main_window.h"
 #include "counter/compteur_doc.h"
@@ -23,11 +24,8 @@
 
 #include <chrono>
 #include <csignal>
-#include <future>
 #include <map>
-#include <spawn.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 extern char** environ;
 
@@ -39,62 +37,25 @@ namespace {
 // The longest a step of the program may take before the test gives up.
 constexpr auto DELAI_PROCESSUS = 60s;
 
-// The program as a process with the given environment changes; waits for it
-// with a bound and kills it when the test ends early.
-class Programme {
-public:
-    explicit Programme(const std::map<std::string, std::string>& env)
-    {
-        std::map<std::string, std::string> tout;
-        for (char** e = environ; *e; ++e) {
-            const std::string v(*e);
-            const size_t egal = v.find('=');
-            if (egal != std::string::npos)
-                tout[v.substr(0, egal)] = v.substr(egal + 1);
-        }
-        for (const auto& [k, v] : env)
-            tout[k] = v;
-        for (const auto& [k, v] : tout)
-            m_env.push_back(k + "=" + v);
-        std::vector<char*> envp;
-        for (std::string& e : m_env)
-            envp.push_back(e.data());
-        envp.push_back(nullptr);
-        std::string programme = ZENT_PROGRAM;
-        char* argv[] = {programme.data(), nullptr};
-        if (::posix_spawn(&m_pid, programme.c_str(), nullptr, nullptr, argv, envp.data()) != 0)
-            m_pid = -1;
-        else
-            m_fin = std::async(std::launch::async, [pid = m_pid] {
-                int statut = 0;
-                while (::waitpid(pid, &statut, 0) < 0 && errno == EINTR) {
-                }
-                return statut;
-            });
-    }
-    ~Programme()
-    {
-        if (m_pid > 0 && m_fin.valid() && m_fin.wait_for(0s) != std::future_status::ready) {
-            ::kill(m_pid, SIGKILL);
-            m_fin.wait();
-        }
-    }
-    bool lance() const { return m_pid > 0; }
-    bool en_cours() const { return m_fin.valid() && m_fin.wait_for(0s) != std::future_status::ready; }
-    void signale(int s) const { ::kill(m_pid, s); }
-    // The wait status once it ended within `delai`; nothing otherwise.
-    std::optional<int> attend_fin(std::chrono::seconds delai)
-    {
-        if (m_fin.wait_for(delai) != std::future_status::ready)
-            return std::nullopt;
-        return m_fin.get();
-    }
-
-private:
-    pid_t m_pid = -1;
-    std::vector<std::string> m_env;
-    std::future<int> m_fin;
-};
+// The test's own environment (the ODBC configuration of the data source
+// among it) with `changements` over it.
+std::vector<std::string> environnement_avec(const std::vector<std::string>& changements)
+{
+    std::map<std::string, std::string> tout;
+    const auto note = [&](const std::string& v) {
+        const size_t egal = v.find('=');
+        if (egal != std::string::npos)
+            tout[v.substr(0, egal)] = v.substr(egal + 1);
+    };
+    for (char** e = environ; *e; ++e)
+        note(*e);
+    for (const std::string& c : changements)
+        note(c);
+    std::vector<std::string> env;
+    for (const auto& [k, v] : tout)
+        env.push_back(k + "=" + v);
+    return env;
+}
 
 // The installed resources, with the sample picture that the first counter
 // session imports at start-up (a real plate).
@@ -115,7 +76,7 @@ fs::path ressources_avec_image(const fs::path& racine)
 }
 
 // Waits for the robot link while the program starts, as long as it runs.
-bool attend_robot(RobotFactice& robot, Programme& p)
+bool attend_robot(RobotFactice& robot, ProcessusProgramme& p)
 {
     for (auto fin = std::chrono::steady_clock::now() + DELAI_PROCESSUS; std::chrono::steady_clock::now() < fin;)
         if (robot.attend_connexion() || !p.en_cours())
@@ -125,7 +86,7 @@ bool attend_robot(RobotFactice& robot, Programme& p)
 
 // Waits for the program's answer to the robot while it runs (a count takes
 // a while on a busy machine).
-bool attend_reponse(RobotFactice& robot, Programme& p, const std::string& texte)
+bool attend_reponse(RobotFactice& robot, ProcessusProgramme& p, const std::string& texte)
 {
     for (auto fin = std::chrono::steady_clock::now() + DELAI_PROCESSUS; std::chrono::steady_clock::now() < fin;)
         if (robot.attend_recu(texte) || !p.en_cours())
@@ -160,23 +121,13 @@ TEST(FinSysteme, SigtermWithAnUnsavedSampleEndsAndTheNextStartRestoresIt)
                "[ColonyCounter]\nIPRobot=127.0.0.1\nportRobot=" + std::to_string(robot.port()) +
                    "\nBDDTableName=resultats\nSCAPath=" + sca.string() + "\nBDDDriver=" + source.nom() +
                    "\nSampleNumberField=sample\nAgarCodeField=medium\nDilutionRateField=dilution\n");
-    // The machine folder as the installation prepares it.
-    ASSERT_EQ(std::system(("\"" ZENT_SOURCE_DIR "/scripts/install-machine\" \"" + (racine / "common").string() +
-                           "\" >/dev/null")
-                              .c_str()),
-              0);
-    fs::create_directories(racine / "run");
-    fs::permissions(racine / "run", fs::perms::owner_all);
+    ASSERT_TRUE(installe_dossier_machine(racine / "common"));
+    const SessionBureau session = session_bureau(racine / "home", racine / "run");
 
     {
-        Programme p({{"HOME", (racine / "home").string()},
-                     {"ZENT_COMMON_DATA", (racine / "common").string()},
-                     {"ZENT_SYSTEM_SETTINGS", (racine / "etc").string()},
-                     {"XDG_RUNTIME_DIR", (racine / "run").string()},
-                     {"XDG_CONFIG_HOME", (racine / "home/.config").string()},
-                     {"XDG_DATA_HOME", (racine / "home/.local/share").string()},
-                     {"ZENT_RESOURCES", ressources_avec_image(racine).string()},
-                     {"QT_QPA_PLATFORM", "offscreen"}});
+        std::vector<std::string> env = session.environnement(racine);
+        env.push_back("ZENT_RESOURCES=" + ressources_avec_image(racine).string());
+        ProcessusProgramme p(environnement_avec(env), false);
         ASSERT_TRUE(p.lance());
         ASSERT_TRUE(attend_robot(robot, p)) << "the program never reached the robot";
         // The robot chain: a number, the plate placed; the program counts it,
