@@ -1,6 +1,7 @@
 #include "counter/compteur_doc.h"
 
 #include "counter/rapport_compteur_view.h"
+#include "model/compteur/garde_fichier_session.h"
 #include "model/compteur/nom_session.h"
 #include "model/reglages/liens_externes.h"
 #include "model/reglages/liste_parametre.h"
@@ -340,33 +341,22 @@ bool CCompteurDoc::OnSaveDocument(const CString& chemin)
 // was: its next append still goes to its own file.
 bool CCompteurDoc::SaveRecoveryCopy(const CString& chemin)
 {
-    CSession_compteur& s = m_session;
-    const auto version = s.m_version_fichier;
-    const auto position = s.m_position_nombre;
-    const auto longueur = s.m_longueur_fichier;
-    const bool incorporees = s.m_images_incorporees;
-    const CDocument_echantillons document = s.m_document;
-    bool ecrite = false;
+    const GardeFichierSession garde(m_session);
     try {
         CFile fichier(chemin, CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive);
         CArchive ar(&fichier, CArchive::store | CArchive::bNoFlushOnDelete);
         ar.m_pDocument = this;
         prepare_contexte_echantillons();
-        s.m_images_incorporees = true;
+        m_session.m_images_incorporees = true;
         const Cparametre* parametre = parametre_courant();
-        s.ecrit(ar, parametre ? parametre->m_nom : CString(), echelle_exclusions());
+        m_session.ecrit(ar, parametre ? parametre->m_nom : CString(), echelle_exclusions());
         ar.Close();
         fichier.Close();
-        ecrite = true;
+        return true;
     } catch (const CException&) {
     } catch (const std::exception&) {
     }
-    s.m_version_fichier = version;
-    s.m_position_nombre = position;
-    s.m_longueur_fichier = longueur;
-    s.m_images_incorporees = incorporees;
-    s.m_document = document;
-    return ecrite;
+    return false;
 }
 
 void CCompteurDoc::ReportSaveLoadException(const CString& chemin, const CException* e, bool enregistrement,

@@ -1,4 +1,5 @@
 #include "model/compteur/session_compteur.h"
+#include "model/compteur/garde_fichier_session.h"
 
 #include "../archive_outils.h"
 #include "model/reglages/liste_parametre.h"
@@ -269,6 +270,25 @@ TEST_F(Ajout, AThirdSampleChangesOnlyTheCountAndAddsTheRecord)
     CSession_compteur relue;
     lit_session_compteur(octets_fichier(fichier), relue);
     EXPECT_EQ(relue.nombre(), 4);
+}
+
+// The recovery copy is a store to another file: under the guard, whether it
+// fails halfway or ends whole, the session's next append still goes to its
+// own file.
+TEST_F(Ajout, ACopyWrittenElsewhereUnderTheGuardLeavesTheAppendToTheOwnFile)
+{
+    {
+        const GardeFichierSession garde(session);
+        session.m_echantillons.back()->m_nombre_classes = 99;  // the record refuses to be written
+        EXPECT_ANY_THROW(ecrit([&](CArchive& ar) { session.ecrit(ar, u"Set B", 0); }));
+        session.m_echantillons.back()->m_nombre_classes = 2;
+    }
+    {
+        const GardeFichierSession garde(session);
+        ecrit([&](CArchive& ar) { session.ecrit(ar, u"Set B", 0); });
+    }
+    ASSERT_TRUE(session.ajoute_dernier_echantillon(from_fs_path(fichier)));
+    EXPECT_EQ(octets_fichier(fichier), ecrit([&](CArchive& ar) { session.ecrit(ar, u"Set B", 0); }));
 }
 
 TEST_F(Ajout, AWriteFailingAnywhereLeavesTheFileAsItWas)
