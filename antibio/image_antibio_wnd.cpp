@@ -30,18 +30,7 @@
 
 namespace {
 
-int g_unite_taille_ecran = 0;
-
 int entier(double v) { return to_int_trunc(v); }
-
-int calcule_unite(const QScreen* ecran)
-{
-    if (!ecran)
-        return 0;
-    const QRect g = ecran->geometry();
-    const double diagonale = std::sqrt(double(g.width()) * g.width() + double(g.height()) * g.height());
-    return MulDiv(static_cast<int>(std::lround(diagonale)), 5, 256);
-}
 
 // The lights and background of the instrument through its link.
 class EclairageLiaison final : public EclairageInstrument {
@@ -144,8 +133,6 @@ bool appelle(const std::function<bool()>& f) { return f && f(); }
 
 } // namespace
 
-int unite_taille_ecran() { return g_unite_taille_ecran; }
-
 const COLORREF CImageAntibioWnd::PALETTE[NOMBRE_COULEURS] = {
     RGB(0, 220, 0),     RGB(255, 255, 0),   RGB(255, 55, 55),   RGB(255, 106, 233),
     RGB(255, 127, 39),  RGB(197, 184, 222), RGB(130, 0, 130),   RGB(185, 122, 87),
@@ -154,7 +141,6 @@ const COLORREF CImageAntibioWnd::PALETTE[NOMBRE_COULEURS] = {
 
 CImageAntibioWnd::CImageAntibioWnd()
 {
-    g_unite_taille_ecran = calcule_unite(QGuiApplication::primaryScreen());
     m_eclairage = std::make_unique<EclairageLiaison>([this] { return lien(); });
     m_bouton_fond.set_liaison(m_eclairage.get());
     m_bouton_lumiere_basse.set_liaison(m_eclairage.get());
@@ -177,8 +163,6 @@ bool CImageAntibioWnd::Create(CWnd* parent, const CRect& rect, UINT id)
     w->setObjectName(QString::number(id));
     w->setGeometry(rect.left, rect.top, rect.Width(), rect.Height());
     Attach(w);
-    if (w->screen())
-        g_unite_taille_ecran = calcule_unite(w->screen());
     // Pictures dropped on the canvas of an image view are imported.
     if (m_environnement.depot)
         w->accepte_depots();

@@ -73,9 +73,6 @@ struct EnvironnementCanevasAntibio {
     std::function<void(const CNotif_disques&)> sur_disques;
 };
 
-// The program-wide size unit: MulDiv(screen diagonal in pixels, 5, 256).
-int unite_taille_ecran();
-
 class CImageAntibioWnd : public CWnd {
 public:
     enum : int {

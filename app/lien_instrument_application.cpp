@@ -6,7 +6,6 @@
 #include "app/zent_app.h"
 
 #include "links/instrument/chargeur_amorcage.h"
-#include "links/instrument/surveillance_udev.h"
 #include "platform/core/message_box.h"
 #include "platform/ui/cmd_target.h"
 #include "platform/ui/event_wait.h"
@@ -27,7 +26,6 @@ EnvironnementInstrument CZentApp::environnement_instrument(TransportHid& transpo
     e.valeurs = [this]() -> ValeursInstrument& { return m_valeurs_instrument; };
     e.modele = [this] { return m_reglages.modele(); };
     e.mode_compteur = [this] { return m_mode_compteur; };
-    e.surveille_peripheriques = surveille_hidraw;
     e.message = [](const CString& texte) { message_box(texte, MB_OK | MB_ICONEXCLAMATION); };
     e.lance_chargeur = [this] { lance_chargeur_amorcage(m_reglages.dossier_programme()); };
     return e;

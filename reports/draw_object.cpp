@@ -3,10 +3,6 @@
 #include "platform/core/numeric.h"
 
 int pouces_vers_unites(double pouces, int resolution) noexcept { return to_int_round(resolution * pouces); }
-int centimetres_vers_unites(double cm, int resolution) noexcept { return to_int_round(resolution / 2.54 * cm); }
-int points_vers_unites(double points, int resolution) noexcept { return to_int_round(resolution / 72.0 * points); }
-double unites_vers_pouces(int unites, int resolution) noexcept { return static_cast<double>(unites) / resolution; }
-double unites_vers_centimetres(int unites, int resolution) noexcept { return unites * 2.54 / resolution; }
 int hauteur_police(int taille, int resolution) noexcept { return to_int_round(taille / 10.0 * resolution / 72.0); }
 
 CDrawObject::CDrawObject(int type) : m_type(type) {}

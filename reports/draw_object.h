@@ -16,10 +16,6 @@ inline constexpr int RESOLUTION_PDF = 70;
 
 // Conversions to device units: value x R + 0.5, truncated.
 int pouces_vers_unites(double pouces, int resolution) noexcept;
-int centimetres_vers_unites(double cm, int resolution) noexcept;
-int points_vers_unites(double points, int resolution) noexcept;
-double unites_vers_pouces(int unites, int resolution) noexcept;
-double unites_vers_centimetres(int unites, int resolution) noexcept;
 // Cell height of a font of `taille` tenths of a point.
 int hauteur_police(int taille, int resolution) noexcept;
 

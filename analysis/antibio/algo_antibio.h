@@ -100,11 +100,11 @@ public:
     double mesure(const CSimple_image_DIB& image, int x, int y) const;
 
 private:
-    struct decalage {
+    struct Decalage {
         int i;
         int j;
         bool bande;
     };
-    std::vector<decalage> m_decalages;
+    std::vector<Decalage> m_decalages;
     int m_limite = 0;
 };

@@ -88,7 +88,7 @@ double AnneauContraste::mesure(const CSimple_image_DIB& image, int x, int y) con
     };
     if (x - m_limite >= 0 && x + m_limite < W && y - m_limite >= 0 && y + m_limite < H) {
         // The whole annulus lies inside: no bound to test.
-        for (const decalage& o : m_decalages) {
+        for (const Decalage& o : m_decalages) {
             const unsigned char* bas = p + static_cast<std::ptrdiff_t>(y + o.j) * W + x;
             const unsigned char* haut = p + static_cast<std::ptrdiff_t>(y - o.j) * W + x;
             ajoute(bas[o.i], o.bande);
@@ -101,7 +101,7 @@ double AnneauContraste::mesure(const CSimple_image_DIB& image, int x, int y) con
             }
         }
     } else {
-        for (const decalage& o : m_decalages) {
+        for (const Decalage& o : m_decalages) {
             const int xs[2] = {x + o.i, x - o.i};
             const int ys[2] = {y + o.j, y - o.j};
             for (int b = 0; b < (o.j == 0 ? 1 : 2); ++b)

@@ -474,7 +474,7 @@ void CComptage_colonies::compte_cercles_spirale(double debris, int n, int* total
 
 void CComptage_colonies::calcule_concentrations(bool surface, float fraction, int total, int nb_classes,
                                                 const int* par_categorie, const BYTE* classes_volume,
-                                                const CApplique_dilution& taux, float& volume, float& concentration,
+                                                const AppliqueDilution& taux, float& volume, float& concentration,
                                                 float* concentrations)
 {
     if (m_mire == nullptr)

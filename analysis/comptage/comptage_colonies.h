@@ -31,7 +31,7 @@ struct CDemande_concentrations {
     float fraction = 1.0f;  // part of the picture the dish's nominal area takes
     int nb_classes = 0;
     std::vector<BYTE> classes_volume;  // nb_classes entries, or empty
-    CApplique_dilution taux;
+    AppliqueDilution taux;
 };
 
 struct CConcentrations_comptage {
@@ -157,7 +157,7 @@ public:
     // Concentrations and diameters of the last count (its outline, picture
     // size and set, whatever was located since).
     void calcule_concentrations(bool surface, float fraction, int total, int nb_classes, const int* par_categorie,
-                                const BYTE* classes_volume, const CApplique_dilution& taux, float& volume,
+                                const BYTE* classes_volume, const AppliqueDilution& taux, float& volume,
                                 float& concentration, float* concentrations);
     void calcule_diametres(const std::vector<CMarque_colonie>& liste, double mm_par_pixel, int n,
                            CDiametres_colonies& global, CDiametres_colonies par_classe[8]) const;

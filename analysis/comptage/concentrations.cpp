@@ -46,7 +46,7 @@ float volume_limite_cercles(const CParametres_comptage& p, int j, int d, bool re
 
 // count / A(volume), or the not-computable mark when there is nothing to
 // divide by.
-float concentration(int compte, float volume, const CApplique_dilution& taux)
+float concentration(int compte, float volume, const AppliqueDilution& taux)
 {
     if (!(volume > 0.0f) || !std::isfinite(volume))
         return concentration_non_calculable;
@@ -61,7 +61,7 @@ float concentration(int compte, float volume, const CApplique_dilution& taux)
 
 void calcule_concentrations(const CEtape_comptage& e, const int* limites, bool surface, float fraction, int total,
                             int nb_classes, const int* par_categorie, const BYTE* classes_volume,
-                            const CApplique_dilution& taux, float& volume, float& concentration_totale,
+                            const AppliqueDilution& taux, float& volume, float& concentration_totale,
                             float* concentrations)
 {
     const CParametres_comptage& p = e.parametres;

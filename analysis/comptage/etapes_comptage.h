@@ -22,7 +22,7 @@ struct CVoisins_colonie;
 inline constexpr float concentration_non_calculable = -1.0f;
 
 // The sample's dilution rate applied to a volume in mL.
-using CApplique_dilution = std::function<long double(float volume)>;
+using AppliqueDilution = std::function<long double(float volume)>;
 
 // Spiral-count limits: categories 0..8, then the total's.
 inline constexpr int nombre_limites_spirale = 10;
@@ -99,7 +99,7 @@ std::vector<int> attribue_cercles(const CEtape_comptage& e, double debris);
 // concentration that has no volume is concentration_non_calculable.
 void calcule_concentrations(const CEtape_comptage& e, const int* limites, bool surface, float fraction, int total,
                             int nb_classes, const int* par_categorie, const BYTE* classes_volume,
-                            const CApplique_dilution& taux, float& volume, float& concentration,
+                            const AppliqueDilution& taux, float& volume, float& concentration,
                             float* concentrations);
 // Diameter statistics of a colony list: the included categories together,
 // and classes 1 to 8 in par_classe[0..7].

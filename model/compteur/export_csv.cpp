@@ -105,8 +105,6 @@ void ouvre_export_csv(CFile& fichier, const CString& chemin)
 
 } // namespace
 
-const ReglagesExportCsv& reglages_export_csv() { return etat().reglages; }
-
 void definit_reglages_export_csv(const ReglagesExportCsv& reglages)
 {
     etat().reglages = reglages;

@@ -47,8 +47,7 @@ struct ReglagesExportCsv {
     std::array<CString, NOMBRE_COLONNES_CLASSES_CSV> entetes_classes;
 };
 
-// The settings in force.
-const ReglagesExportCsv& reglages_export_csv();
+// Puts `reglages` in force.
 void definit_reglages_export_csv(const ReglagesExportCsv& reglages);
 
 // Reads the settings; when a file is configured, opens it or creates it

@@ -138,20 +138,3 @@ bool load_accelerators(QWidget* window, int table_id, CCmdTarget& root)
     }
     return true;
 }
-
-QMenu* make_popup_menu(QWidget* owner, int menu_id, int index, CCmdTarget& root)
-{
-    const pt::ptree* entry = resources().find(ResourceType::menu, menu_id);
-    if (!entry)
-        return nullptr;
-    int i = 0;
-    for (const auto& [key, popup] : children(*entry, "items")) {
-        if (i++ != index)
-            continue;
-        auto* menu = new QMenu(owner);
-        fill_menu(menu, children(popup, "items"), root);
-        update_menu_state(menu, root);
-        return menu;
-    }
-    return nullptr;
-}

@@ -30,7 +30,5 @@ QString menu_text(const QString& text);
 bool load_menu_bar(QMainWindow* window, int menu_id, CCmdTarget& root);
 // The table replaces the accelerators an earlier call gave the window.
 bool load_accelerators(QWidget* window, int table_id, CCmdTarget& root);
-// Popup `index` of menu `menu_id` as a context menu (its parent is `owner`).
-QMenu* make_popup_menu(QWidget* owner, int menu_id, int index, CCmdTarget& root);
 // Brings the enable and check state of every item of `menu` up to date.
 void update_menu_state(QMenu* menu, CCmdTarget& root);
