@@ -284,7 +284,7 @@ bool CAntibioDoc::DoSave(const CString& path, bool replace)
             std::vector<CString> choisis;
             if (!ui_services().choose_file(choix, choisis) || choisis.empty())
                 return false;
-            m_hote.dossier_documents_propose() = true;
+            m_hote.marque_dossier_documents_propose();
             chemin = choisis.front();
             const CString nom = nom_de(chemin);
             SetTitle(nom.Left(std::max(0, nom.GetLength() - 4)));
@@ -494,13 +494,12 @@ void CAntibioDoc::OnEmpreinteRegles()
     choix.filter = filtre;
     choix.filter_index = 1;
     choix.default_extension = u".csv";
-    bool& propose = m_hote.dossier_documents_propose();
-    if (!propose)
+    if (!m_hote.dossier_documents_propose())
         choix.folder = m_hote.dossier_documents();
     std::vector<CString> choisis;
     if (!ui_services().choose_file(choix, choisis) || choisis.empty())
         return;
-    propose = true;
+    m_hote.marque_dossier_documents_propose();
     const std::optional<CString> md5 = Cmd5Hash::digest_file(choisis.front());
     if (!md5) {
         message_box(IDS_FICHIER_ABSENT, MB_OK | MB_ICONEXCLAMATION, {nom_de(choisis.front())});

@@ -54,7 +54,8 @@ ContexteExportTableur CRapportAntibioView::contexte_export()
     c.titre.session = nom_session_export(doc->GetPathName(), doc->GetTitle());
     c.csv.code_langue = hote.code_langue();
     c.csv.dossier_documents = hote.dossier_documents();
-    c.csv.dossier_documents_propose = &hote.dossier_documents_propose();
+    c.csv.dossier_documents_propose = hote.dossier_documents_propose();
+    c.csv.marque_dossier_documents_propose = [&hote] { hote.marque_dossier_documents_propose(); };
     c.avertit_tableur_absent = [&hote] { hote.avertit_tableur_absent(); };
     return c;
 }

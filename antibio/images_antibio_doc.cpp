@@ -142,7 +142,7 @@ void CAntibioDoc::fin_changement_image(int taille_avant)
 
 void CAntibioDoc::importe_fichier_image(const CString& chemin, bool avise_recadrage)
 {
-    m_hote.dossier_documents_propose() = true;
+    m_hote.marque_dossier_documents_propose();
     if (change_image(&chemin, avise_recadrage)) {
         if (CCom_Zent* lien = m_hote.reglages().lien_instrument();
             lien && lien->type_liaison() == LIAISON_USB && m_vue_image)

@@ -442,6 +442,6 @@ void CRapportAntibioView::OnDropFiles(const std::vector<CString>& chemins)
     const CString chemin = session_deposee(chemins, u"bio");
     if (chemin.IsEmpty())
         return;
-    doc->hote().dossier_documents_propose() = true;
+    doc->hote().marque_dossier_documents_propose();
     doc->hote().ouvre_session(chemin);
 }

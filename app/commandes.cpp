@@ -150,8 +150,9 @@ void CZentApp::OnOuvrirSession()
 
 bool CZentApp::choisir_fichier(CString& chemin, bool ouvrir, int type, const CDocTemplate* modele)
 {
-    return ::choisir_fichier({m_dossier_session, m_dossier_documents, m_dossier_documents_propose, modele}, chemin,
-                             ouvrir, type);
+    return ::choisir_fichier({m_dossier_session, m_dossier_documents, m_dossier_documents_propose,
+                              [this] { marque_dossier_documents_propose(); }, modele},
+                             chemin, ouvrir, type);
 }
 
 void CZentApp::OnChangerMode()

@@ -30,7 +30,9 @@ CString HoteHistoriqueApplication::code_langue() const { return m_app.code_langu
 
 CString HoteHistoriqueApplication::dossier_documents() const { return m_app.dossier_documents(); }
 
-bool& HoteHistoriqueApplication::dossier_documents_propose() { return m_app.dossier_documents_propose(); }
+bool HoteHistoriqueApplication::dossier_documents_propose() const { return m_app.dossier_documents_propose(); }
+
+void HoteHistoriqueApplication::marque_dossier_documents_propose() { m_app.marque_dossier_documents_propose(); }
 
 void affiche_historique_session(CZentApp& app)
 {

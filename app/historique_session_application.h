@@ -19,7 +19,8 @@ public:
     bool& avertissement_tableur() override;
     CString code_langue() const override;
     CString dossier_documents() const override;
-    bool& dossier_documents_propose() override;
+    bool dossier_documents_propose() const override;
+    void marque_dossier_documents_propose() override;
 
 private:
     CZentApp& m_app;

@@ -29,7 +29,9 @@ public:
         if (!ouvert()) {
             CZentApp& app = theApp();
             auto* dialogue = new CDialogGrapheLum(titre, static_cast<int>(valeurs.size()), app.fenetre_principale());
-            dialogue->definit_dossier_documents(app.dossier_documents(), &app.dossier_documents_propose());
+            dialogue->definit_dossier_documents(
+                app.dossier_documents(), [&app] { return app.dossier_documents_propose(); },
+                [&app] { app.marque_dossier_documents_propose(); });
             dialogue->Create(app.fenetre_principale());
             dialogue->MoveWindow(233, 133, 782, 494);
             m_dialogue = dialogue;

@@ -44,7 +44,14 @@ public:
             ::avertit_tableur_absent(app()->avertissement_tableur());
     }
     CString dossier_documents() const override { return app() ? app()->dossier_documents() : CString(); }
-    bool& dossier_documents_propose() override { return app() ? app()->dossier_documents_propose() : m_propose; }
+    bool dossier_documents_propose() const override { return app() ? app()->dossier_documents_propose() : m_propose; }
+    void marque_dossier_documents_propose() override
+    {
+        if (app())
+            app()->marque_dossier_documents_propose();
+        else
+            m_propose = true;
+    }
     void ouvre_session(const CString& chemin) override
     {
         if (app())

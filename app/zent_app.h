@@ -253,7 +253,10 @@ public:
     // or the configured folder is gone.
     bool choisir_fichier(CString& chemin, bool ouvrir, int type, const CDocTemplate* modele);
     const CString& dossier_documents() const { return m_dossier_documents; }
-    bool& dossier_documents_propose() { return m_dossier_documents_propose; }
+    // A file dialog of the run was confirmed: the next ones no longer offer
+    // the Documents folder.
+    bool dossier_documents_propose() const { return m_dossier_documents_propose; }
+    void marque_dossier_documents_propose() { m_dossier_documents_propose = true; }
     // Each new document takes the next number.
     int numero_document_suivant() { return ++m_compteur_documents; }
     bool enregistre_images() const { return m_enregistre_images; }

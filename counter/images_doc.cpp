@@ -109,7 +109,7 @@ bool CCompteurDoc::choisit_image(CString& chemin)
 
 void CCompteurDoc::importe_fichier_image(const CString& chemin)
 {
-    m_hote.dossier_documents_propose() = true;
+    m_hote.marque_dossier_documents_propose();
     importe_image(&chemin);
     m_hote.active_image_camera();
     m_hote.audit().ajoute_audit_trail(m_hote.reglages().nom_utilisateur(),

@@ -216,7 +216,7 @@ void CRapportCompteurView::OnDropFiles(const std::vector<CString>& chemins)
     const CString chemin = session_deposee(chemins, u"sca");
     if (chemin.IsEmpty())
         return;
-    doc->hote().dossier_documents_propose() = true;
+    doc->hote().marque_dossier_documents_propose();
     doc->hote().ouvre_session(chemin);
 }
 

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -54,10 +55,12 @@ CDialogGrapheLum::~CDialogGrapheLum()
     DestroyWindow();
 }
 
-void CDialogGrapheLum::definit_dossier_documents(const CString& dossier, bool* confirme)
+void CDialogGrapheLum::definit_dossier_documents(const CString& dossier, std::function<bool()> confirme,
+                                                 std::function<void()> marque)
 {
     m_dossier_documents = dossier;
-    m_dossier_confirme = confirme;
+    m_dossier_confirme = std::move(confirme);
+    m_marque_dossier_confirme = std::move(marque);
 }
 
 bool CDialogGrapheLum::OnInitDialog()
@@ -134,13 +137,13 @@ void CDialogGrapheLum::enregistre()
     choix.overwrite_prompt = true;
     choix.filter = load_string(IDS_FILTRE_PROFIL);
     choix.default_extension = u".txt";
-    if (!m_dossier_confirme || !*m_dossier_confirme)
+    if (!m_dossier_confirme || !m_dossier_confirme())
         choix.folder = m_dossier_documents.IsEmpty() ? paths().folder(Folder::documents) : m_dossier_documents;
     std::vector<CString> choisis;
     if (!ui_services().choose_file(choix, choisis) || choisis.empty())
         return;
-    if (m_dossier_confirme)
-        *m_dossier_confirme = true;
+    if (m_marque_dossier_confirme)
+        m_marque_dossier_confirme();
     const CString& chemin = choisis.front();
     try {
         // Written whole, lines ended by CR LF as the profile files always were.

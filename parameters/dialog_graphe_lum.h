@@ -15,6 +15,7 @@
 
 #include <QPointer>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -30,8 +31,9 @@ public:
 
     // Where the save chooser opens: the Documents folder until a file dialog
     // of the program was confirmed in this run (`confirme`, the
-    // application's flag, set on a confirmed choice).
-    void definit_dossier_documents(const CString& dossier, bool* confirme);
+    // application's answer; a confirmed choice is told to `marque`).
+    void definit_dossier_documents(const CString& dossier, std::function<bool()> confirme,
+                                   std::function<void()> marque);
 
     bool OnInitDialog() override;
     void OnOK() override;
@@ -61,7 +63,8 @@ private:
 
     std::unique_ptr<unsigned char[]> m_tampon;
     CString m_dossier_documents;
-    bool* m_dossier_confirme = nullptr;
+    std::function<bool()> m_dossier_confirme;
+    std::function<void()> m_marque_dossier_confirme;
     QPointer<QObject> m_filtre;
     bool m_fermeture_demandee = false;
 };

@@ -120,13 +120,13 @@ bool ecrit_csv_choisi(const ChoixFichierCsv& choix, const std::function<void(CTe
     demande.filter = u"Comma Separated Values (*.CSV)|*.csv|Texte (*.TXT)|*.txt||";
     demande.filter_index = 1;
     demande.default_extension = u".csv";
-    if (choix.dossier_documents_propose && !*choix.dossier_documents_propose)
+    if (!choix.dossier_documents_propose)
         demande.folder = choix.dossier_documents;
     std::vector<CString> choisis;
     if (!ui_services().choose_file(demande, choisis) || choisis.empty())
         return false;
-    if (choix.dossier_documents_propose)
-        *choix.dossier_documents_propose = true;
+    if (choix.marque_dossier_documents_propose)
+        choix.marque_dossier_documents_propose();
     const CString& chemin = choisis.front();
     try {
         CFile fichier;

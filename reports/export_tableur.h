@@ -36,9 +36,11 @@ public:
 // Where the CSV file goes and how it is encoded.
 struct ChoixFichierCsv {
     CString code_langue;
-    // Offered by the first chooser of the run.
+    // Offered while no chooser of the run was confirmed; a confirmed choice
+    // is told to `marque_dossier_documents_propose`.
     CString dossier_documents;
-    bool* dossier_documents_propose = nullptr;
+    bool dossier_documents_propose = true;
+    std::function<void()> marque_dossier_documents_propose;
 };
 
 struct ContexteExportTableur {

@@ -39,7 +39,8 @@ public:
     CString nom_appareil() const override { return {}; }
     CString numero_serie() const override { return {}; }
     CString dossier_documents() const override { return {}; }
-    bool& dossier_documents_propose() override { return m_propose; }
+    bool dossier_documents_propose() const override { return m_propose; }
+    void marque_dossier_documents_propose() override { m_propose = true; }
     void mode_compteur(bool) override {}
     bool document_actif(const CDocument*) const override { return true; }
     void ferme_ecran_accueil() override {}

@@ -27,7 +27,8 @@ public:
     void ferme_ecran_accueil() override {}
     bool choisir_fichier_session(CString&) override { return false; }
     CString dossier_documents() const override { return {}; }
-    bool& dossier_documents_propose() override { return m_propose; }
+    bool dossier_documents_propose() const override { return m_propose; }
+    void marque_dossier_documents_propose() override { m_propose = true; }
     bool calcul_mire_automatique() const override { return false; }
     void ajoute_audit_trail(CString, CString) override {}
     bool choisir_fichier_pdf(CString& chemin) override

@@ -14,7 +14,8 @@ CString exporte_image_session(HoteSession& hote, const CSimple_image_DIB& image,
     contexte.dossier_documents = hote.dossier_documents();
     contexte.premier_dialogue_fait = hote.dossier_documents_propose();
     const CString nom = image.exporte_image(contexte);
-    hote.dossier_documents_propose() = contexte.premier_dialogue_fait;
+    if (contexte.premier_dialogue_fait)
+        hote.marque_dossier_documents_propose();
     if (!nom.IsEmpty() && seconde)
         seconde->exporte_image(contexte, chemin_image_b(nom));
     return nom;

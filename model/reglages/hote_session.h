@@ -70,10 +70,11 @@ public:
     virtual void avertit_tableur_absent() {}
 
     // ---- folders and files
-    // The user's Documents folder, offered by the first file dialog of the
-    // run; the flag says it was offered.
+    // The user's Documents folder, offered by the file dialogs of the run
+    // until one was confirmed (then marked).
     virtual CString dossier_documents() const = 0;
-    virtual bool& dossier_documents_propose() = 0;
+    virtual bool dossier_documents_propose() const = 0;
+    virtual void marque_dossier_documents_propose() = 0;
     // Opens a session file as a document (a session dropped on a pane); the
     // next file dialogs no longer force their folder.
     virtual void ouvre_session(const CString& chemin) { (void)chemin; }

@@ -41,8 +41,8 @@ bool choisir_fichier(FileChooserState etat, CString& chemin, bool ouvrir, int ty
     std::vector<CString> choisis;
     if (!ui_services().choose_file(choix, choisis) || choisis.empty())
         return false;
-    if (!dans_dossier_session)
-        etat.documents_offered = true;
+    if (!dans_dossier_session && etat.mark_documents_offered)
+        etat.mark_documents_offered();
     chemin = choisis.front();
     return true;
 }

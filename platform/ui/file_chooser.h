@@ -5,13 +5,17 @@
 
 #include "platform/core/cstring.h"
 
+#include <functional>
+
 class CDocTemplate;
 
 // What the choice needs of the application object.
 struct FileChooserState {
     const CString& session_folder;     // m_dossier_session: empty when none is configured
     const CString& documents_folder;   // m_dossier_documents
-    bool& documents_offered;           // m_dossier_documents_propose: Documents was offered
+    bool documents_offered;            // m_dossier_documents_propose: Documents was offered
+    // Told when a choice outside the session folder is confirmed.
+    std::function<void()> mark_documents_offered;
     const CDocTemplate* doc_template;  // the current mode's template (kind 0)
 };
 

@@ -170,7 +170,8 @@ void CDialog_histo_session_modif::remplit_tableau_excel(SAFEARRAY& tableau, int 
 
 bool CDialog_histo_session_modif::exporte_csv()
 {
-    const ChoixFichierCsv choix{m_hote.code_langue(), m_hote.dossier_documents(), &m_hote.dossier_documents_propose()};
+    const ChoixFichierCsv choix{m_hote.code_langue(), m_hote.dossier_documents(), m_hote.dossier_documents_propose(),
+                                [this] { m_hote.marque_dossier_documents_propose(); }};
     return ecrit_csv_choisi(choix, [this](CTextFileWrite& texte) {
         const CHorodatage maintenant;
         texte << u";" << load_string(IDS_DATE_DEUX_POINTS) << u";" << maintenant.date_texte() << u" "

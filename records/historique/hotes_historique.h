@@ -68,5 +68,6 @@ public:
     virtual bool& avertissement_tableur() = 0;
     virtual CString code_langue() const = 0;
     virtual CString dossier_documents() const = 0;
-    virtual bool& dossier_documents_propose() = 0;
+    virtual bool dossier_documents_propose() const = 0;
+    virtual void marque_dossier_documents_propose() = 0;
 };

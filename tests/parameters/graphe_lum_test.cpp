@@ -58,8 +58,10 @@ TEST(GrapheLuminance, ProfileSavedByteForByteThenTheWindowGoes)
     TempFolder dossier("profil");
     ScriptedHost hote(echec);
     bool confirme = false;
+    const auto lit_confirme = [&confirme] { return confirme; };
+    const auto marque_confirme = [&confirme] { confirme = true; };
     CDialogGrapheLum* d = ouvre_profil({0, 10, 255, 7, 3});
-    d->definit_dossier_documents(CString::FromUtf8(dossier.path().string()), &confirme);
+    d->definit_dossier_documents(CString::FromUtf8(dossier.path().string()), lit_confirme, marque_confirme);
     const fs::path fichier = dossier / "profil.txt";
     hote.expect_file({CString::FromUtf8(fichier.string())});
     ASSERT_TRUE(press(*d, IDOK));
@@ -75,7 +77,7 @@ TEST(GrapheLuminance, ProfileSavedByteForByteThenTheWindowGoes)
 
     // Once a file dialog was confirmed, the chooser opens where the system likes.
     CDialogGrapheLum* e = ouvre_profil({1, 2});
-    e->definit_dossier_documents(CString::FromUtf8(dossier.path().string()), &confirme);
+    e->definit_dossier_documents(CString::FromUtf8(dossier.path().string()), lit_confirme, marque_confirme);
     hote.expect_file({});  // cancelled: no file, the window still goes
     ASSERT_TRUE(press(*e, IDOK));
     EXPECT_TRUE(hote.file_requests.back().folder.IsEmpty());

@@ -17,7 +17,10 @@ struct Application {
     bool propose = false;
     CDocTemplate counter{1100, {}, {}, {}};
     CDocTemplate zones{100, {}, {}, {}};
-    FileChooserState etat(const CDocTemplate* modele) { return {session, documents, propose, modele}; }
+    FileChooserState etat(const CDocTemplate* modele)
+    {
+        return {session, documents, propose, [this] { propose = true; }, modele};
+    }
 };
 
 TEST(ChoisirFichier, SessionFolderIsWhereTheChooserStarts)

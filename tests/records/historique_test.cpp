@@ -72,7 +72,8 @@ public:
     bool& avertissement_tableur() override { return avertissement; }
     CString code_langue() const override { return langue; }
     CString dossier_documents() const override { return documents; }
-    bool& dossier_documents_propose() override { return propose; }
+    bool dossier_documents_propose() const override { return propose; }
+    void marque_dossier_documents_propose() override { propose = true; }
 };
 
 SessionHistorique petite_session()

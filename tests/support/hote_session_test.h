@@ -47,7 +47,8 @@ public:
     CString code_langue() const override { return langue; }
     CString version_firmware() const override { return firmware; }
     CString dossier_documents() const override { return mes_documents; }
-    bool& dossier_documents_propose() override { return documents_propose; }
+    bool dossier_documents_propose() const override { return documents_propose; }
+    void marque_dossier_documents_propose() override { documents_propose = true; }
     void ouvre_session(const CString& chemin) override { sessions_ouvertes.push_back(chemin); }
     void ferme_ecran_accueil() override { ++ecrans_accueil_fermes; }
     void affiche_liste_audit_trail() override { ++listes_audit; }
