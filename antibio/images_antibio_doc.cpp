@@ -237,7 +237,10 @@ bool CAntibioDoc::configure_camera()
     } else {
         c.acquiert_image(cible, zoom, CENTRE_BOITE_AUCUN, CENTRE_BOITE_AUCUN);
     }
-    m_echantillon.m_champ_mm = static_cast<float>(m_hote.reglages().echelle_image() / zoom);
+    // The frame's scale; an imported picture on show keeps its import's,
+    // which its zones are measured with.
+    m_echantillon.m_champ_mm =
+        champ_apres_camera(m_image_direct, m_echantillon.m_champ_mm, m_hote.reglages().echelle_image(), zoom);
     const int gelose = m_parametre ? m_parametre->m_gelose : 1;
     c.configure(gelose == 2 || gelose == 3 ? 2 : 1, 0, rayon_boite_pixels());
     return resultat;

@@ -546,9 +546,8 @@ bool CCompteurDoc::configure_camera()
     } else {
         camera_video->acquiert_image(*trame, ratio, CENTRE_BOITE_AUCUN, CENTRE_BOITE_AUCUN);
     }
-    // The frame's scale; an imported picture on show keeps its own.
-    if (m_image_camera)
-        m_echantillon.m_champ_mm = static_cast<float>(reglages.echelle_image() / static_cast<double>(ratio));
+    m_echantillon.m_champ_mm =
+        champ_apres_camera(m_image_camera, m_echantillon.m_champ_mm, reglages.echelle_image(), ratio);
     const Cparametre* parametre = parametre_courant();
     int mode = 0;
     int drapeau = 0;

@@ -23,12 +23,7 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QKeyEvent>
-#include <QBoxLayout>
-#include <QGridLayout>
-#include <QLayout>
 #include <QLineEdit>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QSlider>
 
@@ -130,77 +125,10 @@ QLineEdit* CReglagesCompteurView::edit_dilution() const
 void CReglagesCompteurView::Create(QWidget* parent)
 {
     CFormView::Create(parent);
-    if (QLayout* disposition = widget()->layout())
-        m_marges_haut_bas = disposition->contentsMargins().top();
-    defile_sous_comptage();
+    m_disposition.installe(widget(), control(IDC_ENREGISTRER_ECHANTILLON), control(IDC_CADRE_RESUME_PARAMETRE));
     installe_filtre_entree();
     connecte_parametres();
     connecte_comptage();
-}
-
-// The rows below COUNT and SAVE (sets, summary, sensitivity, debris,
-// limits) scroll in the room the pane leaves, by the wheel or their bar;
-// the sample's rows, COUNT and SAVE above them stay in sight.
-void CReglagesCompteurView::defile_sous_comptage()
-{
-    auto* externe = qobject_cast<QBoxLayout*>(widget()->layout());
-    QWidget* enregistrer = control(IDC_ENREGISTRER_ECHANTILLON);
-    QGridLayout* grille = externe && externe->count() > 0 ? qobject_cast<QGridLayout*>(externe->itemAt(0)->layout()) : nullptr;
-    if (!grille || !enregistrer)
-        return;
-    int rangee_boutons = -1;
-    for (int i = 0; i < grille->count(); ++i) {
-        QLayoutItem* item = grille->itemAt(i);
-        if (item->widget() == enregistrer || (item->layout() && item->layout()->indexOf(enregistrer) >= 0)) {
-            int colonne = 0, hauteur = 0, largeur = 0;
-            grille->getItemPosition(i, &rangee_boutons, &colonne, &hauteur, &largeur);
-        }
-    }
-    if (rangee_boutons < 0)
-        return;
-    auto* contenu = new QWidget;
-    auto* bas = new QGridLayout(contenu);
-    bas->setContentsMargins(0, 0, 0, 0);
-    bas->setHorizontalSpacing(grille->horizontalSpacing());
-    bas->setVerticalSpacing(grille->verticalSpacing());
-    for (int i = grille->count() - 1; i >= 0; --i) {
-        int rangee = 0, colonne = 0, hauteur = 0, largeur = 0;
-        grille->getItemPosition(i, &rangee, &colonne, &hauteur, &largeur);
-        if (rangee <= rangee_boutons)
-            continue;
-        QLayoutItem* item = grille->takeAt(i);
-        if (QWidget* w = item->widget()) {
-            bas->addWidget(w, rangee - rangee_boutons - 1, colonne, hauteur, largeur);
-            delete item;
-        } else if (QLayout* l = item->layout()) {
-            bas->addLayout(l, rangee - rangee_boutons - 1, colonne, hauteur, largeur);
-        } else {
-            delete item;
-        }
-    }
-    bas->setRowStretch(bas->rowCount(), 1);
-    auto* defile = new QScrollArea(widget());
-    defile->setObjectName(QStringLiteral("defilement_reglages"));
-    defile->setFrameShape(QFrame::NoFrame);
-    defile->setWidgetResizable(true);
-    defile->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    defile->setWidget(contenu);
-    // Its width is that of its rows and its bar: the block keeps the width
-    // of the rows it holds; its height is what the pane leaves.
-    defile->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
-    defile->setMinimumWidth(contenu->sizeHint().width() + defile->verticalScrollBar()->sizeHint().width());
-    contenu->setAutoFillBackground(false);
-    defile->viewport()->setAutoFillBackground(false);
-    // The colour plane draws itself whole: a scroll repaints the rows
-    // rather than moving their old pixels.
-    QObject::connect(defile->verticalScrollBar(), &QScrollBar::valueChanged, contenu, [contenu] { contenu->update(); });
-    externe->insertWidget(1, defile, 1);
-    // The stretch below the rows goes: the scrolled rows take the height.
-    for (int i = externe->count() - 1; i >= 0; --i)
-        if (QLayoutItem* item = externe->itemAt(i); item->spacerItem()) {
-            delete externe->takeAt(i);
-            break;
-        }
 }
 
 // Enter in the form's edits goes to the view (COUNT or SAVE).
@@ -849,19 +777,9 @@ bool CReglagesCompteurView::modele_k40() const { return hote().reglages().modele
 
 void CReglagesCompteurView::OnSize(UINT, int cx, int)
 {
-    QLayout* disposition = widget() ? widget()->layout() : nullptr;
-    if (!disposition || !control(IDC_ENREGISTRER_ECHANTILLON))
+    if (!widget() || !control(IDC_ENREGISTRER_ECHANTILLON))
         return;
-    // The block keeps its natural width and starts 10 pixels from the
-    // plate: the room left over lies beyond it, not between the plate and
-    // the controls.
-    disposition->setContentsMargins(0, m_marges_haut_bas, 0, m_marges_haut_bas);
-    const int bloc = disposition->sizeHint().width();
-    constexpr int gauche = 10;
-    disposition->setContentsMargins(gauche, m_marges_haut_bas, std::max(0, cx - gauche - bloc), m_marges_haut_bas);
-    // The margin that fills the pane is no part of what the form needs: a
-    // narrower pane gets the form's own width, not the last one.
-    widget()->setMinimumWidth(gauche + bloc);
+    m_disposition.ajuste(cx);
     Invalidate();
 }
 

@@ -10,6 +10,7 @@
 #include "model/reglages/editeur_compteur.h"
 #include "controls/drag_drop_combo.h"
 #include "counter/compteur_doc.h"
+#include "counter/disposition_reglages.h"
 #include "parameters/couleurs/color_lab.h"
 #include "platform/ui/doc.h"
 
@@ -216,8 +217,7 @@ private:
     bool m_initialise = false;
     // Controls written by the view itself do not move the trackbars.
     bool m_ecriture_interne = false;
-    int m_marges_haut_bas = 0;
-    void defile_sous_comptage();
+    DispositionReglages m_disposition;
     CDragDropComboBoxEx m_presets;
     CColorLab m_couleurs;
     std::map<int, int> m_images;

@@ -16,3 +16,8 @@ void CCapture_video_Nulle::donne_dimensions(int& largeur, int& hauteur) const
     largeur = m_image.largeur();
     hauteur = m_image.hauteur();
 }
+
+float champ_apres_camera(bool image_camera, float champ, double echelle_plaque, double zoom)
+{
+    return image_camera ? static_cast<float>(echelle_plaque / zoom) : champ;
+}

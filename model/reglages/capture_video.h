@@ -65,3 +65,9 @@ public:
 private:
     CSimple_image_DIB m_image;
 };
+
+// The width in mm of the picture a session shows once the camera is set up
+// for `zoom`: the camera's frame covers the plate scale over the zoom; a
+// picture from a file keeps `champ`, the width its import gave it, whatever
+// the camera (the plate scale is the camera's, not the file's).
+float champ_apres_camera(bool image_camera, float champ, double echelle_plaque, double zoom);

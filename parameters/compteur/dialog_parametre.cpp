@@ -10,6 +10,7 @@
 #include "platform/core/resources.h"
 #include "platform/ui/cmd_target.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/event_filter.h"
 #include "platform/ui/qt_convert.h"
 #include "resource_ids.h"
 
@@ -25,6 +26,7 @@
 #include <QStyleOptionFrame>
 #include <QTimer>
 
+#include <set>
 #include <utility>
 
 namespace {
@@ -687,26 +689,65 @@ void CDialog_parametre::ajoute_classe(int k)
     ouvre_choix_couleur(k);
 }
 
+// Beside the entry's swatch, one width away.
+CPoint CDialog_parametre::place_choix_couleur(int k)
+{
+    CRect r;
+    m_cadres[static_cast<size_t>(k)].GetWindowRect(&r);
+    return {2 * r.right - r.left, r.top};
+}
+
 void CDialog_parametre::ouvre_choix_couleur(int k)
 {
-    CCadrecolore& cadre = m_cadres[static_cast<size_t>(k)];
-    const COLORREF c = cadre.donne_couleur();
-    CRect r;
-    cadre.GetWindowRect(&r);
-    const int x = 2 * r.right - r.left;  // beside the swatch, one width away
-    const int y = r.top;
+    const COLORREF c = m_cadres[static_cast<size_t>(k)].donne_couleur();
+    const CPoint place = place_choix_couleur(k);
     m_classe_coloree = k;
     if (m_choix_couleur) {
         m_choix_couleur->definit_couleur(GetRValue(c), GetGValue(c), GetBValue(c));
         m_choix_couleur->affiche_couleur();
-        m_choix_couleur->deplace(x, y);
+        m_choix_couleur->deplace(place.x, place.y);
         return;
     }
     auto choix = std::make_unique<CRGBcolorcontrol>(this);
     choix->definit_couleur(GetRValue(c), GetGValue(c), GetBValue(c));
-    choix->deplace(x, y);
+    choix->deplace(place.x, place.y);
     if (choix->Create(this))
         m_choix_couleur = std::move(choix);
+    suit_cadres();
+}
+
+// The open range dialog follows its swatch: the editor moves, grows by an
+// entry's row or lays its page out again, and the dialog goes with it.
+void CDialog_parametre::suit_cadres()
+{
+    QWidget* fenetre = dialog();
+    if (m_suivi_cadres || !fenetre)
+        return;
+    m_suivi_cadres = true;
+    std::set<QWidget*> suivis;
+    for (CCadrecolore& cadre : m_cadres)
+        for (QWidget* w = cadre.widget(); w; w = w->isWindow() ? nullptr : w->parentWidget())
+            suivis.insert(w);
+    for (QWidget* w : suivis)
+        new EventFilter(w, [this, fenetre = QPointer<QWidget>(fenetre)](QEvent* e) {
+            if ((e->type() == QEvent::Move || e->type() == QEvent::Resize) && fenetre && !m_replace_choix) {
+                m_replace_choix = true;
+                QTimer::singleShot(0, fenetre, [this] {
+                    m_replace_choix = false;
+                    replace_choix_couleur();
+                });
+            }
+            return false;
+        });
+}
+
+void CDialog_parametre::replace_choix_couleur()
+{
+    if (!m_choix_couleur || !m_choix_couleur->dialog() || !m_choix_couleur->dialog()->isVisible())
+        return;
+    const CPoint place = place_choix_couleur(m_classe_coloree);
+    if (place != m_choix_couleur->position())
+        m_choix_couleur->deplace(place.x, place.y);
 }
 
 void CDialog_parametre::detruit_choix_couleur()

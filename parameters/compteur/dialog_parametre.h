@@ -138,6 +138,12 @@ private:
     // A colour-range dialog closed from its own button: deleted once its click is over.
     std::unique_ptr<CRGBcolorcontrol> m_choix_ferme;
     int m_classe_coloree = 0;
+    // The range dialog follows its swatch (watched once the dialog opens).
+    bool m_suivi_cadres = false;
+    bool m_replace_choix = false;
+    CPoint place_choix_couleur(int k);
+    void suit_cadres();
+    void replace_choix_couleur();
     QPointer<QMovie> m_animation;
     std::array<CString, NOMBRE_COULEURS_MARQUAGE> m_noms_marqueur;
     int m_image_haut = 0;

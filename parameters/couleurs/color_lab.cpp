@@ -6,8 +6,6 @@
 #include <QPainter>
 #include <QWidget>
 
-void CColorLab::prepare_fenetre() { widget()->setAttribute(Qt::WA_OpaquePaintEvent); }
-
 bool CColorLab::evenement(QEvent* e)
 {
     if (e->type() != QEvent::Paint)

@@ -27,8 +27,8 @@ public:
     int derniere_erreur() const { return m_erreur; }
 
 protected:
+    // Only the plane inside its outline is painted: the form shows around it.
     bool evenement(QEvent* e) override;
-    void prepare_fenetre() override;
 
 private:
     // Builds the background and the outline for W x H; throws the error code

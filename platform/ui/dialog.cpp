@@ -164,7 +164,15 @@ QRect frame_of(const QWidget* window)
 // past the screen later, or shrink and keep the place of its larger size.
 class FitOnScreen final : public QObject {
 public:
-    explicit FitOnScreen(QDialog* dialog) : QObject(dialog), m_dialog(dialog) {}
+    // `minimum`: the least size it gave the dialog, invalid when the
+    // program gave it its own.
+    FitOnScreen(QDialog* dialog, bool scrolled, QSize minimum)
+        : QObject(dialog), m_dialog(dialog), m_scrolled(scrolled), m_minimum(minimum)
+    {
+        dialog->installEventFilter(this);
+    }
+    // Its controls went into a scroll area: it keeps the size it has.
+    void scrolled() { m_scrolled = true; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override
@@ -193,10 +201,11 @@ protected:
             break;
         case QEvent::Show:
             // The size the program gave it when that is not its content's:
-            // never less later.
-            if (!m_shown && m_dialog->size() != m_dialog->sizeHint().expandedTo(m_dialog->minimumSizeHint()))
-                m_base = m_dialog->size();
-            m_shown = true;
+            // never less later (none, 0 x 0, when it showed at its content's).
+            if (!m_base.isValid())
+                m_base = m_dialog->size() != m_dialog->sizeHint().expandedTo(m_dialog->minimumSizeHint())
+                             ? m_dialog->size()
+                             : QSize(0, 0);
             schedule();
             break;
         case QEvent::Move:
@@ -237,26 +246,23 @@ private:
         m_content_changed = false;
         const QSize room = dialog_room(d);
         QSize needed = d->sizeHint().expandedTo(d->minimumSizeHint());
-        if (!d->property("fit_scrolled").toBool() &&
-            (needed.width() > room.width() || needed.height() > room.height())) {
-            if (scroll_when_too_large(d)) {
-                d->setProperty("fit_scrolled", true);
-                needed = d->size();
-            }
+        if (!m_scrolled && (needed.width() > room.width() || needed.height() > room.height()) &&
+            scroll_when_too_large(d)) {
+            m_scrolled = true;
+            needed = d->size();
         }
         // Its content's size (never below the size it opened with) when
         // that changed (a page shown, the other hidden) or when it is larger
         // than the screen (grown while the content changed, the window
         // manager's late echoes of that); else the size the user gave it.
         const bool too_large = d->width() > room.width() || d->height() > room.height();
-        const bool to_content = (too_large || content_changed) && !d->property("fit_scrolled").toBool();
+        const bool to_content = (too_large || content_changed) && !m_scrolled;
         const QSize wanted = (to_content ? needed.expandedTo(m_base) : d->size()).boundedTo(room);
         // Its least size follows its content, unless the program gave it one.
         if (d->layout() && d->layout()->sizeConstraint() == QLayout::SetNoConstraint &&
-            d->minimumSize() == d->property("fit_minimum").toSize()) {
-            const QSize minimum = d->minimumSizeHint().boundedTo(room);
-            d->setMinimumSize(minimum);
-            d->setProperty("fit_minimum", minimum);
+            d->minimumSize() == m_minimum) {
+            m_minimum = d->minimumSizeHint().boundedTo(room);
+            d->setMinimumSize(m_minimum);
         }
         if (wanted != d->size())
             d->resize(wanted);
@@ -275,8 +281,10 @@ private:
     }
 
     QDialog* m_dialog;
+    bool m_scrolled;
+    QSize m_minimum;
+    // Invalid until it first shows.
     QSize m_base;
-    bool m_shown = false;
     int m_passes = 2;
     // Where it was last, framed, neither maximised nor minimised.
     QRect m_normal;
@@ -311,11 +319,14 @@ void fit_to_screen(QDialog* dialog)
 {
     if (!dialog)
         return;
-    if (scroll_when_too_large(dialog))
-        dialog->setProperty("fit_scrolled", true);
-    if (dialog->property("fit_watched").toBool())
-        return;
-    dialog->setProperty("fit_watched", true);
+    const bool scrolled = scroll_when_too_large(dialog);
+    for (QObject* child : dialog->children())
+        if (auto* fit = dynamic_cast<FitOnScreen*>(child)) {
+            if (scrolled)
+                fit->scrolled();
+            return;
+        }
+    QSize minimum;
     // The window's size is this filter's: the layout no longer grows it on
     // its own while a page changes (shown before the other is hidden),
     // which the window manager would echo back late.
@@ -324,13 +335,13 @@ void fit_to_screen(QDialog* dialog)
         // (the layout's own least size is not one).
         const bool own = !dialog->minimumSize().isEmpty() && dialog->minimumSize() != dialog->minimumSizeHint() &&
                          dialog->minimumSize() != layout->minimumSize();
-        const QSize minimum = own ? QSize(-1, -1) : dialog->minimumSizeHint().boundedTo(dialog_room(dialog));
+        if (!own)
+            minimum = dialog->minimumSizeHint().boundedTo(dialog_room(dialog));
         if (minimum.isValid())
             dialog->setMinimumSize(minimum);
-        dialog->setProperty("fit_minimum", minimum);
         layout->setSizeConstraint(QLayout::SetNoConstraint);
     }
-    dialog->installEventFilter(new FitOnScreen(dialog));
+    new FitOnScreen(dialog, scrolled, minimum);
 }
 
 ModalHost& modal_host() { return g_host ? *g_host : g_qt_host; }

@@ -869,6 +869,33 @@ bool memes_pixels(const CSimple_image_DIB& a, const fs::path& fichier)
     return true;
 }
 
+// An imported plate is measured at its import's scale: the instrument's
+// camera framing meanwhile, and a change of the set that sets the camera up
+// again, leave its zones as the plain import measured them.
+TEST_F(ReglagesAntibio, AnImportedPlateKeepsItsScaleWhenTheSetSetsTheCameraUp)
+{
+    Session& s = ouvre_avec_plaque("plaque.png");
+    s.reglages.OnCmdMsg(IDC_ANALYSE, BN_CLICKED, nullptr);
+    ASSERT_EQ(s.doc.echantillons().size(), 1u);
+    const CEchantillon_antibio simple = *s.doc.echantillons().back();
+    ASSERT_GT(simple.m_nombre_zones, 0);
+    s.doc.definit_occupe(false);
+
+    // The camera frames a plate of its own, at the camera's scale.
+    hote.branche_instrument(MODELE_SANS_INSTRUMENT).show(plaque_de(640));
+    ASSERT_NE(hote.r.echelle_image(), simple.m_champ_mm);
+    // The set's disc size entered again in the editor.
+    notifications.signale_modif_parametre(0, MODIF_DIAMETRE_DISQUE);
+    ASSERT_FALSE(s.doc.image_direct());
+    s.reglages.OnCmdMsg(IDC_ANALYSE, BN_CLICKED, nullptr);
+    ASSERT_EQ(s.doc.echantillons().size(), 2u);
+    const CEchantillon_antibio& apres = *s.doc.echantillons().back();
+    EXPECT_FLOAT_EQ(apres.m_champ_mm, simple.m_champ_mm);
+    ASSERT_EQ(apres.m_nombre_zones, simple.m_nombre_zones);
+    for (int i = 0; i < simple.m_parametre.m_nombre_antibiotiques; ++i)
+        EXPECT_FLOAT_EQ(apres.m_rayons_zones[i], simple.m_rayons_zones[i]) << i;
+}
+
 TEST_F(ReglagesAntibio, ImportExportAndBackToTheLiveImage)
 {
     Session& s = ouvre();

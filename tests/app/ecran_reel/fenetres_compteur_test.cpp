@@ -110,20 +110,34 @@ protected:
         photographie(principale(), nom);
     }
 
-    // The plate takes the room the form leaves: no wide empty band between
-    // the image pane and the form's controls.
+    // The form centred in its column and as wide as the column lets it be:
+    // no wide empty band between the plate and the controls, nor beyond
+    // them; on the larger screen every row in sight without a scroll bar.
     void verifie_bande(const QString& nom)
     {
         QWidget* image = cadre()->interne().GetPane(0, 0)->widget();
         QWidget* volet = formulaire().widget();
         int gauche = volet->width();
+        int droite = 0;
         for (QWidget* w : volet->findChildren<QWidget*>())
             if (w->isVisibleTo(volet) && (qobject_cast<QAbstractButton*>(w) || qobject_cast<QLineEdit*>(w) ||
-                                          qobject_cast<QComboBox*>(w)))
-                gauche = std::min(gauche, w->mapTo(volet, QPoint(0, 0)).x());
+                                          qobject_cast<QComboBox*>(w))) {
+                const int x = w->mapTo(volet, QPoint(0, 0)).x();
+                gauche = std::min(gauche, x);
+                droite = std::max(droite, x + w->width());
+            }
         const int bande = volet->mapTo(principale(), QPoint(gauche, 0)).x() -
                           image->mapTo(principale(), QPoint(image->width(), 0)).x();
+        const int au_dela = volet->width() - droite;
         EXPECT_LE(bande, 40) << nom.toStdString() << ": an empty band of " << bande << " px beside the plate";
+        EXPECT_LE(au_dela, 40) << nom.toStdString() << ": an empty band of " << au_dela << " px beyond the form";
+        EXPECT_NEAR(gauche, au_dela, 2) << nom.toStdString() << ": the form is not centred in its column";
+        if (ecran_virtuel().hauteur < 1080)
+            return;
+        for (QScrollArea* s : volet->findChildren<QScrollArea*>()) {
+            EXPECT_EQ(s->verticalScrollBar()->maximum(), 0)
+                << nom.toStdString() << ": a scroll bar on a form whose rows all fit";
+        }
     }
 };
 

@@ -20,6 +20,7 @@
 #include <QTabBar>
 #include <QWidget>
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -75,6 +76,16 @@ QPoint a_cote(CCadrecolore& cadre)
     CRect r;
     cadre.GetWindowRect(&r);
     return {2 * r.right - r.left, r.top};
+}
+
+// Where the range dialog stands for an entry: beside its swatch, pulled
+// back whole onto the screen.
+QPoint a_cote_sur_ecran(CCadrecolore& cadre, const QWidget* plage)
+{
+    const QPoint p = a_cote(cadre);
+    const QRect zone = available_area(plage);
+    const QSize taille = plage->frameGeometry().size();
+    return {std::min(p.x(), zone.right() + 1 - taille.width()), std::min(p.y(), zone.bottom() + 1 - taille.height())};
 }
 
 // The colour the range dialog's red, green and blue edits read.
@@ -306,7 +317,6 @@ TEST_F(PageCouleur, ThreeClassesAndAnExcludedColour)
     // For entry 3: beside its swatch, which shows the pick.
     EXPECT_EQ(plage_montree()->pos(), a_cote(d.cadre(3)));
     EXPECT_EQ(d.cadre(3).donne_couleur(), RGB(90, 160, 60));
-    const QPoint place = plage_montree()->pos();
     CWnd plage(plage_montree());
     capture(d, "parametre_couleur");
     capture(plage, "parametre_couleur_plage");
@@ -314,10 +324,17 @@ TEST_F(PageCouleur, ThreeClassesAndAnExcludedColour)
     d.sur_couleur_image(RGB(10, 20, 30));
     ASSERT_EQ(plage_montree(), plage.widget());
     EXPECT_EQ(couleur_saisie(plage), RGB(10, 20, 30));
-    // It stays where it was put, whole on the screen (the editor may have
-    // grown by the new class's row meanwhile).
-    EXPECT_EQ(plage_montree()->pos(), place);
-    EXPECT_LE(plage_montree()->geometry().bottom(), available_area(plage_montree()).bottom());
+    // It follows its swatch, whole on the screen: once the editor grew by
+    // the new class's row, and when the editor moves.
+    QApplication::processEvents();
+    QApplication::processEvents();
+    EXPECT_EQ(plage_montree()->pos(), a_cote_sur_ecran(d.cadre(3), plage_montree()));
+    QWidget* editeur = d.widget()->window();
+    editeur->move(editeur->pos() + QPoint(25, 15));
+    QApplication::processEvents();
+    QApplication::processEvents();
+    EXPECT_EQ(plage_montree()->pos(), a_cote_sur_ecran(d.cadre(3), plage_montree()));
+    EXPECT_TRUE(available_area(plage_montree()).contains(plage_montree()->frameGeometry()));
     EXPECT_EQ(d.cadre(3).donne_couleur(), RGB(90, 160, 60));
     // A page change by the user closes it.
     qobject_cast<QTabBar*>(d.onglets().widget())->setCurrentIndex(PAGE_AFFICHAGE);
