@@ -226,31 +226,32 @@ BENCHMARK(BM_Attente_Compte2048)
     ->UseRealTime();
 
 // COUNT from the second click on: the document's engine counted a plate of
-// the same size before, and each timed click imports its picture anew (a new
-// picture, so the engine prepares it again in the buffers it keeps). On one
-// thread and on all.
+// the same size before, and each timed click imports the next of the four
+// plates in turn (a new picture, so the engine prepares it again in the
+// buffers it keeps). On every thread and on one.
 void BM_Attente_Recompte2048(benchmark::State& state)
 {
-    const int i = static_cast<int>(state.range(0));
-    const Threads threads(static_cast<int>(state.range(1)));
-    const std::string chemin = fichier_plaque_2048(i);
-    state.SetLabel(fs::path(plaques_tiff().at(static_cast<std::size_t>(i))).filename().string());
+    const Threads threads(static_cast<int>(state.range(0)));
+    const int nombre = static_cast<int>(plaques_tiff().size());
+    std::vector<std::string> fichiers;
+    for (int i = 0; i < nombre; ++i)
+        fichiers.push_back(fichier_plaque_2048(i));
     CComptage_colonies moteur;
     Etapes avant;
-    ResultatCompte r = compte_fichier(chemin, moteur, avant, false);
+    compte_fichier(fichiers.back(), moteur, avant, false);
     Etapes etapes;
+    int colonies = 0;
+    std::size_t k = 0;
     const PicMemoire pic;
-    for (auto _ : state)
-        r = compte_fichier(chemin, moteur, etapes, false);
+    for (auto _ : state) {
+        colonies += compte_fichier(fichiers[k], moteur, etapes, false).total;
+        k = (k + 1) % fichiers.size();
+    }
     pic.rapporte(state);
     etapes.rapporte(state);
-    state.counters["colonies"] = r.total;
+    state.counters["colonies_per_count"] = static_cast<double>(colonies) / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_Attente_Recompte2048)
-    ->ArgsProduct({{0, 1, 2, 3}, {0, 1}})
-    ->ArgNames({"plate", "threads"})
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+BENCHMARK(BM_Attente_Recompte2048)->Arg(0)->Arg(1)->ArgName("threads")->Iterations(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // --- ANALYSE ---------------------------------------------------------------
 
