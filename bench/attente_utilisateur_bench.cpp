@@ -12,6 +12,7 @@
 
 #include "analysis/antibio/analyse_antibiogramme.h"
 #include "analysis/comptage/comptage_colonies.h"
+#include "analysis/comptage/memoire_comptage.h"
 #include "analysis/image/regles_fichiers_image.h"
 #include "analysis/image/reechantillonnage.h"
 #include "analysis/image/simple_image_dib.h"
@@ -162,8 +163,10 @@ CEchantillon_compteur echantillon_plaques()
 // runs it: the import, the working copy, the dish edge (automatic outline),
 // the request built from the sample, the count with its result picture, the
 // count adopted by the sample with its concentrations and diameters, and the
-// kept working picture.
-ResultatCompte compte_fichier(const std::string& chemin, Etapes& etapes, bool garde_image)
+// kept working picture. The engine is the document's (or the batch lane's):
+// it keeps its working buffers from one count to the next.
+ResultatCompte compte_fichier(const std::string& chemin, CComptage_colonies& moteur, Etapes& etapes,
+                              bool garde_image)
 {
     RecordingUi ui;
     CSimple_image_DIB image;
@@ -174,7 +177,6 @@ ResultatCompte compte_fichier(const std::string& chemin, Etapes& etapes, bool ga
     CEchantillon_compteur echantillon = echantillon_plaques();
     CDemande_comptage demande = demande_comptage(echantillon, nullptr, false);
     demande.source = &travail;
-    CComptage_colonies moteur;
     etapes.mesure("dish_edge", [&] {
         int centre[2] = {0, 0};
         int rayon = 0;
@@ -208,8 +210,10 @@ void BM_Attente_Compte2048(benchmark::State& state)
     Etapes etapes;
     ResultatCompte r;
     const PicMemoire pic;
-    for (auto _ : state)
-        r = compte_fichier(chemin, etapes, garde);
+    for (auto _ : state) {
+        CComptage_colonies moteur;
+        r = compte_fichier(chemin, moteur, etapes, garde);
+    }
     pic.rapporte(state);
     etapes.rapporte(state);
     state.counters["colonies"] = r.total;
@@ -220,6 +224,34 @@ BENCHMARK(BM_Attente_Compte2048)
     ->ArgNames({"plate", "keep"})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+// COUNT from the second click on: the document's engine counted a plate of
+// the same size before, and each timed click imports the next of the four
+// plates in turn (a new picture, so the engine prepares it again in the
+// buffers it keeps). On every thread and on one.
+void BM_Attente_Recompte2048(benchmark::State& state)
+{
+    const Threads threads(static_cast<int>(state.range(0)));
+    const int nombre = static_cast<int>(plaques_tiff().size());
+    std::vector<std::string> fichiers;
+    for (int i = 0; i < nombre; ++i)
+        fichiers.push_back(fichier_plaque_2048(i));
+    CComptage_colonies moteur;
+    Etapes avant;
+    compte_fichier(fichiers.back(), moteur, avant, false);
+    Etapes etapes;
+    int colonies = 0;
+    std::size_t k = 0;
+    const PicMemoire pic;
+    for (auto _ : state) {
+        colonies += compte_fichier(fichiers[k], moteur, etapes, false).total;
+        k = (k + 1) % fichiers.size();
+    }
+    pic.rapporte(state);
+    etapes.rapporte(state);
+    state.counters["colonies_per_count"] = static_cast<double>(colonies) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_Attente_Recompte2048)->Arg(0)->Arg(1)->ArgName("threads")->Iterations(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // --- ANALYSE ---------------------------------------------------------------
 
@@ -309,12 +341,19 @@ BENCHMARK(BM_Attente_Analyse)->Arg(0)->Arg(1)->ArgName("picture")->Unit(benchmar
 // --- Batch -----------------------------------------------------------------
 
 // 20 plate files of 2048 (the shared plates in turn), each imported and
-// counted by an engine of its own; `lanes` plates at a time, each plate's
-// engine sharing the remaining threads.
+// counted by the engine of its lane; `lanes` plates at a time, each lane's
+// engine sharing the remaining threads. lanes 0: as many as the cores, no
+// more than the free memory holds at what one lane needs (its count, the
+// imported picture and its working copy).
 void BM_Attente_Lot20(benchmark::State& state)
 {
-    const int voies = static_cast<int>(state.range(0));
     const int coeurs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    const std::size_t octets_voie =
+        octets_comptage(2048, 2048, comptage_test::parametres_plaques()) + 2 * std::size_t(2048) * 2048 * 3;
+    const int voies = state.range(0) > 0 ? static_cast<int>(state.range(0))
+                                         : voies_lot(coeurs, memoire_disponible(), octets_voie);
+    state.counters["lanes"] = voies;
+    state.counters["lane_MiB"] = static_cast<double>(octets_voie) / (1 << 20);
     const int par_voie = std::max(1, coeurs / voies);
     constexpr int NOMBRE = 20;
     std::vector<std::string> fichiers;
@@ -330,8 +369,9 @@ void BM_Attente_Lot20(benchmark::State& state)
             fils.emplace_back([&] {
                 const Threads threads(par_voie);
                 Etapes etapes;
+                CComptage_colonies moteur;  // the lane's own, kept from plate to plate
                 for (int k = suivant++; k < NOMBRE; k = suivant++)
-                    somme += compte_fichier(fichiers[static_cast<std::size_t>(k)], etapes, false).total;
+                    somme += compte_fichier(fichiers[static_cast<std::size_t>(k)], moteur, etapes, false).total;
             });
         for (std::thread& f : fils)
             f.join();
@@ -342,6 +382,6 @@ void BM_Attente_Lot20(benchmark::State& state)
     state.counters["plates_per_s"] = benchmark::Counter(NOMBRE * static_cast<double>(state.iterations()),
                                                         benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_Attente_Lot20)->Arg(1)->Arg(4)->Arg(8)->ArgName("lanes")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Attente_Lot20)->Arg(1)->Arg(4)->Arg(8)->Arg(0)->ArgName("lanes")->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

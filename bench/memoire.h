@@ -3,6 +3,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstddef>
 #include <fstream>
 #include <string>
 
@@ -15,6 +16,17 @@ inline long memoire_kio(const char* champ)
     while (std::getline(f, ligne))
         if (ligne.compare(0, cle.size(), cle) == 0)
             return std::stol(ligne.substr(cle.size()));
+    return 0;
+}
+
+// Memory the machine has free for new work, in bytes ("MemAvailable").
+inline std::size_t memoire_disponible()
+{
+    std::ifstream f("/proc/meminfo");
+    std::string ligne;
+    while (std::getline(f, ligne))
+        if (ligne.rfind("MemAvailable:", 0) == 0)
+            return static_cast<std::size_t>(std::stoll(ligne.substr(13))) * 1024;
     return 0;
 }
 

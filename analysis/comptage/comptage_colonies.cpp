@@ -69,6 +69,20 @@ CSchema_detecteurs schema_detecteurs(int milieu, int hauteur)
     return s;
 }
 
+bool fond_aplani(int type)
+{
+    return type == ENSEMENCEMENT_PETRIFILM || type == ENSEMENCEMENT_SANITA_KUN || type == ENSEMENCEMENT_COMPACT_DRY ||
+           type == ENSEMENCEMENT_MEMBRANES || type == ENSEMENCEMENT_SUPPORT_53;
+}
+
+bool image_lissee_lue(int milieu, int type_ensemencement, int hauteur)
+{
+    CReglages_detection r;
+    const bool ponderee = reglages_detection(milieu, type_ensemencement, r) && r.ponderee;
+    return schema_detecteurs(milieu, hauteur).nombre == 0 || fond_aplani(type_ensemencement) ||
+           milieu == MILIEU_GVPC_BCYE || ponderee;
+}
+
 bool reglages_detection(int milieu, int type_ensemencement, CReglages_detection& r)
 {
     switch (milieu) {
@@ -112,11 +126,10 @@ bool reglages_detection(int milieu, int type_ensemencement, CReglages_detection&
 
 CComptage_colonies::CComptage_colonies() : m_tampons_aplanissement(std::make_unique<CTampons_aplanissement>()) {}
 
-// The detectors go first: they borrow the masks and pictures below them.
+// The detector goes first: it borrows the masks and pictures below it.
 CComptage_colonies::~CComptage_colonies()
 {
     m_detecteur.reset();
-    m_detecteur_demi.reset();
 }
 
 const CSimple_image_DIB& CComptage_colonies::image_comptee() const
@@ -152,18 +165,16 @@ CEtape_comptage CComptage_colonies::etape()
 
 namespace {
 
-// A detector on `image`: the previous one of the same size made over again
-// (its buffers reused, which on large pictures saves most of a rebuild's
-// time), or a new one. Both give the same planes, integrals and maps.
+// A detector on `image`: the previous one made over again (its buffers
+// reused, which on large pictures saves most of a rebuild's time and every
+// fresh page), or a new one. Both give the same planes, integrals and maps.
 std::unique_ptr<CDetecteur_colonies> detecteur_sur(std::unique_ptr<CDetecteur_colonies> precedent,
                                                    const CSimple_image_DIB& image, int mode_plans, BYTE* masque)
 {
-    if (precedent != nullptr && precedent->m_largeur == image.largeur() && precedent->m_hauteur == image.hauteur()) {
-        precedent->m_mode_plans = mode_plans;
-        precedent->prepare_plans(image, masque);
+    if (precedent != nullptr) {
+        precedent->prepare(image, mode_plans, masque);
         return precedent;
     }
-    precedent.reset();
     return std::make_unique<CDetecteur_colonies>(image, mode_plans, masque);
 }
 
@@ -187,7 +198,6 @@ void CComptage_colonies::prepare()
     // Everything of the last rebuild goes; the buffers of the same size are
     // taken over rather than freed and allocated again.
     std::unique_ptr<CDetecteur_colonies> detecteur = std::move(m_detecteur);
-    std::unique_ptr<CDetecteur_colonies> detecteur_demi = std::move(m_detecteur_demi);
     std::unique_ptr<CSimple_image_DIB> lissee = std::move(m_image_lissee);
     std::unique_ptr<CSimple_image_DIB> demi = std::move(m_image_demi);
     m_image_aplanie.reset();
@@ -195,43 +205,55 @@ void CComptage_colonies::prepare()
     m_masque_mire_demi.clear();
     m_deux_detecteurs = false;
 
-    // Kept only where a detector segments on it; otherwise it goes with
-    // this call.
-    lissee = image_de_taille(std::move(lissee), W, H);
-    m_image_source->lisse_moyenne_3x3(*lissee);
+    // The smoothed picture is made only where something reads it: the
+    // flattening, the detector of the medium that detects on it, the
+    // colour-weighted segmentation. It is kept only for the last two;
+    // otherwise it goes with this call.
+    const int type = m_parametre.m_type_ensemencement;
+    const CSchema_detecteurs s = schema_detecteurs(milieu, H);
+    CReglages_detection reglages;
+    const bool ponderee = reglages_detection(milieu, type, reglages) && reglages.ponderee;
+    if (image_lissee_lue(milieu, type, H)) {
+        lissee = image_de_taille(std::move(lissee), W, H);
+        m_image_source->lisse_moyenne_3x3(*lissee);
+    } else {
+        lissee.reset();
+    }
 
     if (milieu != MILIEU_PERSONNALISE) {
         m_masque_mire.assign(static_cast<std::size_t>(W) * H, 0);
         construit_masque_mire(m_masque_mire.data(), W, H, *m_mire);
     }
 
-    const int type = m_parametre.m_type_ensemencement;
     const CSimple_image_DIB* image_detecteur = m_image_source;
-    if (type == ENSEMENCEMENT_PETRIFILM || type == ENSEMENCEMENT_SANITA_KUN || type == ENSEMENCEMENT_COMPACT_DRY ||
-        type == ENSEMENCEMENT_MEMBRANES || type == ENSEMENCEMENT_SUPPORT_53) {
+    if (fond_aplani(type)) {
         aplanit_fond(*lissee);
         image_detecteur = m_image_aplanie.get();
     } else if (milieu == MILIEU_GVPC_BCYE) {
         image_detecteur = lissee.get();
     }
 
-    const CSchema_detecteurs s = schema_detecteurs(milieu, H);
     if (s.nombre == 0) {
         aplanit_fond(*lissee);
         return;
     }
-    m_image_lissee = std::move(lissee);
+    if (ponderee || image_detecteur == lissee.get())
+        m_image_lissee = std::move(lissee);
     if (s.nombre == 2 && H >= 768) {
+        // The large colonies are detected first on the half picture, by the
+        // detector that then takes the whole picture in the same storage:
+        // only the half picture's colony mask is kept for the segmentation.
         m_deux_detecteurs = true;
-        m_detecteur = detecteur_sur(std::move(detecteur), *image_detecteur, 1, m_masque_mire.data());
-        m_detecteur->calcule_cartes(s.taille_min, 7 * s.taille_min);
         const int w = W / 2, h = H / 2;
         m_image_demi = image_de_taille(std::move(demi), w, h);
         image_detecteur->reduit_moitie(*m_image_demi);
         m_masque_mire_demi.assign(static_cast<std::size_t>(w) * h, 0);
         construit_masque_mire(m_masque_mire_demi.data(), w, h, m_mire->echelle(0.5f));
-        m_detecteur_demi = detecteur_sur(std::move(detecteur_demi), *m_image_demi, 1, m_masque_mire_demi.data());
-        m_detecteur_demi->calcule_cartes(7 * s.taille_min / 2, s.taille_max / 2);
+        detecteur = detecteur_sur(std::move(detecteur), *m_image_demi, 1, m_masque_mire_demi.data());
+        detecteur->calcule_cartes(7 * s.taille_min / 2, s.taille_max / 2);
+        detecte_demi(*detecteur);
+        m_detecteur = detecteur_sur(std::move(detecteur), *image_detecteur, 1, m_masque_mire.data());
+        m_detecteur->calcule_cartes(s.taille_min, 7 * s.taille_min);
     } else {
         m_deux_detecteurs = s.nombre == 2;
         m_detecteur = detecteur_sur(std::move(detecteur), *image_detecteur, s.nombre == 2 ? 1 : s.mode_plans,

@@ -15,6 +15,7 @@
 #include "analysis/comptage/parametres_comptage.h"
 #include "analysis/contour/contour_comptage.h"
 #include "analysis/image/simple_image_dib.h"
+#include "platform/core/large_buffer.h"
 #include "platform/core/types.h"
 
 #include <cstdint>
@@ -98,8 +99,13 @@ struct CSchema_detecteurs {
 };
 
 CSchema_detecteurs schema_detecteurs(int milieu, int hauteur);
+// True for the plating types whose background is flattened before detection.
+bool fond_aplani(int type_ensemencement);
 // False for the media counted without a detector.
 bool reglages_detection(int milieu, int type_ensemencement, CReglages_detection& reglages);
+// True where a count reads the smoothed picture: the flattening, the
+// detector of the medium that detects on it, the colour-weighted segmentation.
+bool image_lissee_lue(int milieu, int type_ensemencement, int hauteur);
 
 class CComptage_colonies {
 public:
@@ -153,6 +159,8 @@ public:
     // engine holds a dish outline (the concentrations need one): asked
     // before, so that only a real failure raises.
     bool a_compte() const { return m_comptage_fait.has_value(); }
+    // Bytes of the working buffers the engine keeps for its next count.
+    std::size_t octets_tampons() const;
     bool a_contour() const { return m_mire != nullptr; }
     // Concentrations and diameters of the last count (its outline, picture
     // size and set, whatever was located since).
@@ -178,6 +186,8 @@ private:
     void aplanit_fond(const CSimple_image_DIB& image);
     void segmente(const CSimple_image_DIB& image);
     void segmente_detecteur(const CSimple_image_DIB& image);
+    // The half picture's colonies, into m_masque_detection_demi.
+    void detecte_demi(CDetecteur_colonies& detecteur);
     void segmente_seuil(const CSimple_image_DIB& image);
     void segmente_multiresolution(const CSimple_image_DIB& image);
     void classe(const CEtape_comptage& etape);
@@ -239,7 +249,6 @@ private:
     std::unique_ptr<CSimple_image_DIB> m_image_lissee;
     std::unique_ptr<CSimple_image_DIB> m_image_aplanie;
     std::unique_ptr<CDetecteur_colonies> m_detecteur;
-    std::unique_ptr<CDetecteur_colonies> m_detecteur_demi;
     bool m_deux_detecteurs = false;
     // Buffers the detectors borrow: the engine owns them, so that a rebuild
     // frees them whether or not a detector was made.
@@ -248,6 +257,10 @@ private:
     std::unique_ptr<CSimple_image_DIB> m_image_demi;
     COLORREF m_couleur_fond = 0;
     bool m_grille = false;
+    // The detector's output masks, kept from count to count; the half
+    // picture's is made with the preparation.
+    LargeVector<BYTE> m_masque_detection;
+    LargeVector<BYTE> m_masque_detection_demi;
     // The flattening's buffers, kept from count to count whatever the
     // preparation: the Fourier spectra alone are 200 MB at 2048 pixels.
     std::unique_ptr<CTampons_aplanissement> m_tampons_aplanissement;

@@ -220,23 +220,18 @@ void dilate_masque(BYTE* masque, int largeur, int hauteur)
         }
 }
 
-void double_masque(const BYTE* demi, BYTE* plein, int largeur, int hauteur)
+void ajoute_masque_double(const BYTE* demi, BYTE* plein, int largeur, int hauteur)
 {
     const int w = largeur / 2, h = hauteur / 2;
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             const BYTE v = demi[static_cast<std::size_t>(y) * w + x];
             BYTE* p = plein + static_cast<std::size_t>(2 * y) * largeur + 2 * x;
-            p[0] = p[1] = v;
-            p[largeur] = p[largeur + 1] = v;
+            p[0] |= v;
+            p[1] |= v;
+            p[largeur] |= v;
+            p[largeur + 1] |= v;
         }
-}
-
-void fusionne_masques(BYTE* dest, const BYTE* source, int largeur, int hauteur)
-{
-    const std::size_t n = static_cast<std::size_t>(largeur) * hauteur;
-    for (std::size_t i = 0; i < n; ++i)
-        dest[i] |= source[i];
 }
 
 void dessine_grille(BYTE* pixels, int largeur, int hauteur)

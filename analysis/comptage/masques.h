@@ -38,11 +38,9 @@ void ferme_masque(BYTE* masque, int largeur, int hauteur);
 // Dilation by the diamond of radius 2, in place; the two-pixel border is kept.
 void dilate_masque(BYTE* masque, int largeur, int hauteur);
 
-// Each pixel of the (largeur / 2) x (hauteur / 2) mask fills its 2 x 2 block
-// of the full mask.
-void double_masque(const BYTE* demi, BYTE* plein, int largeur, int hauteur);
-// dest |= source over largeur x hauteur bytes.
-void fusionne_masques(BYTE* dest, const BYTE* source, int largeur, int hauteur);
+// Each pixel of the (largeur / 2) x (hauteur / 2) mask is or-ed into its
+// 2 x 2 block of the largeur x hauteur mask.
+void ajoute_masque_double(const BYTE* demi, BYTE* plein, int largeur, int hauteur);
 
 // The grid symbol in the top-left corner of a 24-bit picture.
 void dessine_grille(BYTE* pixels, int largeur, int hauteur);

@@ -27,32 +27,31 @@ int mode_filtre_plaque(const CParametres_comptage& p)
 
 void CComptage_colonies::segmente_detecteur(const CSimple_image_DIB& image)
 {
-    (void)image;
     const int W = m_largeur, H = m_hauteur;
-    if (m_detecteur == nullptr || m_image_lissee == nullptr || m_detecteur->m_largeur != W ||
-        m_detecteur->m_hauteur != H)
+    if (m_detecteur == nullptr || m_detecteur->m_largeur != W || m_detecteur->m_hauteur != H)
         throw std::logic_error("segmente_detecteur: the detector was not built for this picture");
     CReglages_detection r;
     if (!reglages_detection(m_parametre.m_milieu, m_parametre.m_type_ensemencement, r))
         throw std::logic_error("segmente_detecteur: growth medium without a detector");
+    // The colour-weighted segmentation reads the smoothed picture; the other
+    // reads no pixel.
+    if (r.ponderee && m_image_lissee == nullptr)
+        throw std::logic_error("segmente_detecteur: the smoothed picture was not built for this picture");
+    const BYTE* pixels = r.ponderee ? m_image_lissee->pixels() : image.pixels();
 
-    // Whole-picture masks in huge pages: fresh 4 KiB pages cost more to
-    // fault in than the masks cost to compute.
-    LargeVector<BYTE> masque(static_cast<std::size_t>(W) * H, 0);
-    const CContour_comptage demi = H >= 768 ? m_mire->echelle(0.5f) : CContour_comptage{};
+    // The engine's masks, cleared: a count of the same size touches no
+    // fresh page.
+    LargeVector<BYTE>& masque = m_masque_detection;
+    masque.assign(static_cast<std::size_t>(W) * H, 0);
     const bool trainee = m_parametre.m_type_ensemencement != ENSEMENCEMENT_SPIRALE;
     const CContour_comptage& mire = *m_mire;
     m_detecteur->detecte_colonies(masque.data(), r.polarite, r.sensibilite, r.validation, trainee,
                                   [&mire](int x, int y) { return mire.contient(x, y); });
 
-    if (m_deux_detecteurs && H >= 768 && m_detecteur_demi != nullptr) {
-        const int w = W / 2, h = H / 2;
-        LargeVector<BYTE> masque_demi(static_cast<std::size_t>(w) * h, 0);
-        m_detecteur_demi->detecte_colonies(masque_demi.data(), r.polarite, r.sensibilite, r.validation, trainee,
-                                           [&demi](int x, int y) { return demi.contient(x, y); });
-        LargeVector<BYTE> double_demi(static_cast<std::size_t>(W) * H, 0);
-        double_masque(masque_demi.data(), double_demi.data(), W, H);
-        fusionne_masques(masque.data(), double_demi.data(), W, H);
+    if (m_deux_detecteurs && H >= 768) {
+        if (m_masque_detection_demi.size() != static_cast<std::size_t>(W / 2) * (H / 2))
+            throw std::logic_error("segmente_detecteur: the half picture was not detected");
+        ajoute_masque_double(m_masque_detection_demi.data(), masque.data(), W, H);
     }
 
     const int mode = r.polarite == 0 ? mode_filtre_plaque(m_parametre) : 0;
@@ -67,7 +66,7 @@ void CComptage_colonies::segmente_detecteur(const CSimple_image_DIB& image)
         applique_mire(masque.data(), masque.data(), W, H, mire);
         applique_mire_etiquettes(m_analyse.m_relief.data(), m_analyse.m_relief.data(), W, H, mire);
     }
-    m_analyse.segmente(m_image_lissee->pixels(), m_couleur_fond, masque.data(), W, H, false, mode, r.ponderee,
+    m_analyse.segmente(pixels, m_couleur_fond, masque.data(), W, H, false, mode, r.ponderee,
                        r.ponderee, m_detecteur->m_carte_claire.data(), m_detecteur->m_taille_claire.data());
 
     if (m_parametre.m_milieu == MILIEU_BAIRD_PARKER) {
@@ -81,6 +80,19 @@ void CComptage_colonies::segmente_detecteur(const CSimple_image_DIB& image)
                     dish[i] = 0;
         m_detecteur->prepare_plans(*m_image_seconde, dish);
     }
+}
+
+void CComptage_colonies::detecte_demi(CDetecteur_colonies& detecteur)
+{
+    CReglages_detection r;
+    if (!reglages_detection(m_parametre.m_milieu, m_parametre.m_type_ensemencement, r))
+        throw std::logic_error("detecte_demi: growth medium without a detector");
+    const CContour_comptage demi = m_mire->echelle(0.5f);
+    const bool trainee = m_parametre.m_type_ensemencement != ENSEMENCEMENT_SPIRALE;
+    // The detection writes the mask whole.
+    m_masque_detection_demi.resize(static_cast<std::size_t>(detecteur.m_largeur) * detecteur.m_hauteur);
+    detecteur.detecte_colonies(m_masque_detection_demi.data(), r.polarite, r.sensibilite, r.validation, trainee,
+                               [&demi](int x, int y) { return demi.contient(x, y); });
 }
 
 void CComptage_colonies::segmente_seuil(const CSimple_image_DIB& image)

@@ -41,7 +41,7 @@ CPoint CDetecteur_colonies::cherche_carre(int cote_min, int cote_max) const
     const int W = m_largeur, H = m_hauteur;
     const double N = double(W) * H;
     const somme_plan* sommes[3] = {m_somme_rouge.data(), m_somme_vert.data(), m_somme_bleu.data()};
-    const somme_carres* carres[3] = {m_carres_rouge.data(), m_carres_vert.data(), m_carres_bleu.data()};
+    const VueCarres carres[3] = {m_carres_rouge.vue(), m_carres_vert.vue(), m_carres_bleu.vue()};
     const std::size_t dernier = std::size_t(W) * H - 1;
     Totaux tot;
     for (int p = 0; p < nb_plans; ++p) {
@@ -109,7 +109,7 @@ CPoint CDetecteur_colonies::cherche_carre_bande(int cote) const
     const int hauteur_bande = to_int_trunc(79.5 * W / 100);
     const int decalage = to_int_trunc(2.75 * W / 100);
     const somme_plan* sommes[3] = {m_somme_rouge.data(), m_somme_vert.data(), m_somme_bleu.data()};
-    const somme_carres* carres[3] = {m_carres_rouge.data(), m_carres_vert.data(), m_carres_bleu.data()};
+    const VueCarres carres[3] = {m_carres_rouge.vue(), m_carres_vert.vue(), m_carres_bleu.vue()};
     const double b2 = double(b) * b;
 
     double meilleur = 0.0;

@@ -59,8 +59,8 @@ struct Cartes {
 // A box sum as a double. The sums are exact whole numbers far below 2^63, so
 // the signed conversion (one instruction) gives the same double as the
 // unsigned one.
-template <typename T>
-inline double somme_double(const T* integrale, std::ptrdiff_t i, const Coins& k)
+template <typename Table>
+inline double somme_double(const Table& integrale, std::ptrdiff_t i, const Coins& k)
 {
     return double(static_cast<std::int64_t>(somme_coins(integrale, i, k)));
 }
@@ -124,7 +124,7 @@ inline void statistique_paire(const Noyau& n, std::ptrdiff_t i, std::ptrdiff_t j
 // the doubles that somme_coins and somme_double give pixel by pixel.
 #define ZENT_CIBLE_HUIT __attribute__((target("avx2,avx512f,avx512dq")))
 
-static_assert(sizeof(somme_plan) == 4 && sizeof(somme_carres) == 8, "the vector box sums read these widths");
+static_assert(sizeof(somme_plan) == 4, "the vector box sums read this width");
 
 ZENT_CIBLE_HUIT inline __m256i lit_huit(const void* p)
 {
@@ -149,12 +149,21 @@ ZENT_CIBLE_HUIT inline __m512d sommes_voisines(const somme_plan* t, std::ptrdiff
     return _mm512_maskz_cvtepu32_pd(tout, s);
 }
 
-ZENT_CIBLE_HUIT inline __m512d sommes_voisines(const somme_carres* t, std::ptrdiff_t i, const Coins& k)
+// Eight consecutive sums of squares, whole: the low words widened, the high
+// bytes above them.
+ZENT_CIBLE_HUIT inline __m512i carres_huit(const VueCarres& t, std::ptrdiff_t j)
 {
-    const __m512i s = _mm512_add_epi64(_mm512_sub_epi64(_mm512_sub_epi64(_mm512_loadu_si512(t + i + k.a),
-                                                                           _mm512_loadu_si512(t + i + k.b)),
-                                                          _mm512_loadu_si512(t + i + k.c)),
-                                         _mm512_loadu_si512(t + i + k.d));
+    const __m512i bas = _mm512_maskz_cvtepu32_epi64(tout, lit_huit(t.bas + j));
+    const __m512i haut =
+        _mm512_maskz_cvtepu8_epi64(tout, _mm_loadl_epi64(reinterpret_cast<const __m128i*>(t.haut + j)));
+    return _mm512_or_si512(_mm512_maskz_slli_epi64(tout, haut, 32), bas);
+}
+
+ZENT_CIBLE_HUIT inline __m512d sommes_voisines(const VueCarres& t, std::ptrdiff_t i, const Coins& k)
+{
+    const __m512i s = _mm512_add_epi64(
+        _mm512_sub_epi64(_mm512_sub_epi64(carres_huit(t, i + k.a), carres_huit(t, i + k.b)), carres_huit(t, i + k.c)),
+        carres_huit(t, i + k.d));
     // Exact: a box sum of squares is far below 2^53.
     return _mm512_maskz_cvtepi64_pd(tout, s);
 }

@@ -9,6 +9,7 @@
 // side at which each pixel scored best; the detection then grows colonies from
 // the local maxima of one map.
 
+#include "analysis/detecteur/integrale_carres.h"
 #include "platform/core/large_buffer.h"
 #include "platform/core/types.h"
 
@@ -31,9 +32,8 @@ using contient_point = std::function<bool(int x, int y)>;
 
 // Integral images of a plane's values: 32 bits hold every sum of bytes over
 // a picture of up to 16,843,009 pixels (the import stops at 2048 x 2048);
-// the squares need 64.
+// the squares need 40 (see IntegraleCarres).
 using somme_plan = std::uint32_t;
-using somme_carres = std::uint64_t;
 // Window side stored in the size maps.
 using taille_fenetre = std::int16_t;
 
@@ -53,22 +53,30 @@ public:
     CDetecteur_colonies(const CDetecteur_colonies&) = delete;
     CDetecteur_colonies& operator=(const CDetecteur_colonies&) = delete;
 
+    // Made over for another picture of any size (with its mask or null), as
+    // a new detector on it would be: the buffers keep their storage where it
+    // is large enough, and the maps are emptied until the next sweep.
+    void prepare(const CSimple_image_DIB& image, int mode_plans, unsigned char* masque);
     // Rebuilds the planes and integral images from another picture of the same
     // size (and another mask or null); the maps are kept.
     void prepare_plans(const unsigned char* pixels, unsigned char* masque);
     void prepare_plans(const CSimple_image_DIB& image, unsigned char* masque);
     void calcule_integrales();
+    // Bytes of the planes, integral images and maps the detector holds.
+    std::size_t octets() const;
 
     // Box sums: the box of odd sides cote_x, cote_y centred on the pixel. The
     // caller keeps the box and the row above / column left of it inside the
-    // picture.
+    // picture. integrale: a plane's sums or squares.
     template <typename T>
     double somme_boite(const T* integrale, int indice, int cote_x, int cote_y) const;
+    double somme_boite(VueCarres integrale, int indice, int cote_x, int cote_y) const;
     double compte_masque(int indice, int cote_x, int cote_y) const;
     // The box clipped to the picture, and its area (rows top + 1 .. bottom,
     // columns left + 1 .. right of the clipped corners).
     template <typename T>
     double somme_rectangle(const T* integrale, int indice, int cote_x, int cote_y, double& aire) const;
+    double somme_rectangle(VueCarres integrale, int indice, int cote_x, int cote_y, double& aire) const;
 
     // Square-window contrast of inner side cote and outer side cote_exterieur
     // (odd, larger). moyennes, when given, receives six doubles: inner means of
@@ -141,7 +149,7 @@ public:
     LargeVector<double> m_carte_claire, m_carte_sombre;
     LargeVector<taille_fenetre> m_taille_claire, m_taille_sombre;
     LargeVector<somme_plan> m_somme_rouge, m_somme_vert, m_somme_bleu;
-    LargeVector<somme_carres> m_carres_rouge, m_carres_vert, m_carres_bleu;
+    IntegraleCarres m_carres_rouge, m_carres_vert, m_carres_bleu;
     LargeVector<std::int32_t> m_integrale_masque; // empty without a mask
     int m_mode_plans;
     int m_mode_polarite = 0;
@@ -153,10 +161,14 @@ private:
     friend struct AccesDetecteur; // the tests reach the steps of the detection
 
     std::size_t nombre_pixels() const;
+    // Sets the picture size and sizes the planes and integral images for it.
+    void dimensionne(int largeur, int hauteur);
     // Sum over the inclusive rectangle x0..x1, y0..y1 (inside the picture).
     template <typename T>
     T somme_zone(const T* integrale, int x0, int y0, int x1, int y1) const;
     std::int64_t compte_zone(int x0, int y0, int x1, int y1) const;
+    template <typename Table>
+    double somme_rectangle_de(const Table& integrale, int indice, int cote_x, int cote_y, double& aire) const;
     bool boite_dans_image(int x, int y, int cote_x, int cote_y) const;
     // Kernel of the square statistic for inner side cote, outer side cote_exterieur.
     detecteur::Noyau noyau_carre(int cote, int cote_exterieur) const;

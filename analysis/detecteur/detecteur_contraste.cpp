@@ -30,9 +30,9 @@ Noyau CDetecteur_colonies::noyau_carre(int cote, int cote_exterieur) const
     n.sommes[0] = m_somme_rouge.data();
     n.sommes[1] = m_somme_vert.data();
     n.sommes[2] = m_somme_bleu.data();
-    n.carres[0] = m_carres_rouge.data();
-    n.carres[1] = m_carres_vert.data();
-    n.carres[2] = m_carres_bleu.data();
+    n.carres[0] = m_carres_rouge.vue();
+    n.carres[1] = m_carres_vert.vue();
+    n.carres[2] = m_carres_bleu.vue();
     n.masque = m_integrale_masque.empty() ? nullptr : m_integrale_masque.data();
     n.interieur = coins_boite(cote, cote, m_largeur);
     n.exterieur = coins_boite(cote_exterieur, cote_exterieur, m_largeur);

@@ -56,8 +56,7 @@ int CDetecteur_colonies::fait_croitre(int x, int y, int c, bool test_trainee,
     const int indice = y * m_largeur + x;
     const somme_plan* sommes[3] = {m_somme_rouge.data(), m_somme_vert.data(),
                                       m_somme_bleu.data()};
-    const somme_carres* carres[3] = {m_carres_rouge.data(), m_carres_vert.data(),
-                                      m_carres_bleu.data()};
+    const VueCarres carres[3] = {m_carres_rouge.vue(), m_carres_vert.vue(), m_carres_bleu.vue()};
     const unsigned char* plans[3] = {m_plan_rouge.data(), m_plan_vert.data(), m_plan_bleu.data()};
     std::int64_t n_in = std::int64_t(compte_masque(indice, c, c));
     const std::int64_t n_out = std::int64_t(compte_masque(indice, o, o));

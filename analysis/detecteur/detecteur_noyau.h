@@ -2,9 +2,12 @@
 // The square-window statistic as one inline kernel, shared by the sweep (which
 // calls it millions of times with fixed sides) and by the single measurements.
 
+#include "analysis/detecteur/integrale_carres.h"
+
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 namespace detecteur {
 
@@ -28,17 +31,19 @@ inline Coins coins_boite(int cote_x, int cote_y, std::ptrdiff_t largeur)
             -(hy + 1) * largeur - hx - 1};
 }
 
-// Unsigned wrap-around cancels out: a box sum is never negative.
-template <typename T>
-inline T somme_coins(const T* integrale, std::ptrdiff_t i, const Coins& k)
+// Unsigned wrap-around cancels out: a box sum is never negative. integrale:
+// a pointer to the sums or a VueCarres.
+template <typename Table>
+inline auto somme_coins(const Table& integrale, std::ptrdiff_t i, const Coins& k)
 {
-    return integrale[i + k.a] - integrale[i + k.b] - integrale[i + k.c] + integrale[i + k.d];
+    using T = std::remove_cvref_t<decltype(integrale[0])>;
+    return T(integrale[i + k.a] - integrale[i + k.b] - integrale[i + k.c] + integrale[i + k.d]);
 }
 
 // Everything the statistic needs for one pair of inner and outer boxes.
 struct Noyau {
     const somme_plan* sommes[3] = {};
-    const somme_carres* carres[3] = {};
+    VueCarres carres[3] = {};
     const std::int32_t* masque = nullptr; // mask integral, or null: geometric counts
     Coins interieur, exterieur;
     // Geometric counts and weight, used without a mask.

@@ -9,8 +9,11 @@
 #include <cmath>
 #include <limits>
 #include <stdexcept>
+#include <type_traits>
 
 namespace {
+
+constexpr int nb_plans_max = 3;
 
 // Logarithmic plane transform: spreads the dark levels where colonies on dark
 // agar differ most. 0 and 1 give 0, 255 gives 255.
@@ -33,7 +36,7 @@ const std::array<unsigned char, 256>& table_logarithme()
 // change nothing in them.
 struct Integrale {
     somme_plan* sommes;
-    somme_carres* carres;
+    IntegraleCarres* carres;
     const unsigned char* valeurs;
 };
 
@@ -48,7 +51,8 @@ void integre(const Integrale* plans, int nb_plans, std::int32_t* integrale_masqu
         for (int k = 0; k < nb_plans; ++k) {
             const unsigned char* v = plans[k].valeurs + ligne;
             somme_plan* s = plans[k].sommes + ligne;
-            somme_carres* q = plans[k].carres + ligne;
+            std::uint32_t* q_bas = plans[k].carres->bas() + ligne;
+            std::uint8_t* q_haut = plans[k].carres->haut() + ligne;
             somme_plan cumul = 0;
             somme_carres cumul_carres = 0;
             for (int x = 0; x < largeur; ++x) {
@@ -58,7 +62,8 @@ void integre(const Integrale* plans, int nb_plans, std::int32_t* integrale_masqu
                     cumul_carres += a * a;
                 }
                 s[x] = cumul;
-                q[x] = cumul_carres;
+                q_bas[x] = std::uint32_t(cumul_carres);
+                q_haut[x] = std::uint8_t(cumul_carres >> 32);
             }
         }
         if (integrale_masque != nullptr) {
@@ -70,23 +75,30 @@ void integre(const Integrale* plans, int nb_plans, std::int32_t* integrale_masqu
             }
         }
     }
-    // Columns in bands of 64 (a few cache lines per row and array).
+    // Columns in bands of 64 (a few cache lines per row and array); the
+    // squares' running sums of a band are held whole.
     constexpr int bande = 64;
     const int nb_bandes = (largeur + bande - 1) / bande;
 #pragma omp parallel for schedule(static) if (n >= detecteur::pixels_parallele_min)
     for (int b = 0; b < nb_bandes; ++b) {
         const int x0 = b * bande, x1 = std::min(largeur, x0 + bande);
-        for (int y = 1; y < hauteur; ++y) {
+        somme_carres cumuls[nb_plans_max][bande] = {};
+        for (int y = 0; y < hauteur; ++y) {
             const std::size_t ligne = std::size_t(y) * largeur;
             for (int k = 0; k < nb_plans; ++k) {
                 somme_plan* s = plans[k].sommes + ligne;
-                somme_carres* q = plans[k].carres + ligne;
+                std::uint32_t* q_bas = plans[k].carres->bas() + ligne;
+                std::uint8_t* q_haut = plans[k].carres->haut() + ligne;
                 for (int x = x0; x < x1; ++x) {
-                    s[x] += s[x - largeur];
-                    q[x] += q[x - largeur];
+                    if (y > 0)
+                        s[x] += s[x - largeur];
+                    somme_carres& c = cumuls[k][x - x0];
+                    c += somme_carres(q_haut[x]) << 32 | q_bas[x];
+                    q_bas[x] = std::uint32_t(c);
+                    q_haut[x] = std::uint8_t(c >> 32);
                 }
             }
-            if (integrale_masque != nullptr) {
+            if (integrale_masque != nullptr && y > 0) {
                 std::int32_t* s = integrale_masque + ligne;
                 for (int x = x0; x < x1; ++x)
                     s[x] += s[x - largeur];
@@ -99,22 +111,36 @@ void integre(const Integrale* plans, int nb_plans, std::int32_t* integrale_masqu
 
 CDetecteur_colonies::CDetecteur_colonies(const unsigned char* pixels, int largeur, int hauteur,
                                          int mode_plans, unsigned char* masque)
-    : m_pixels(pixels), m_hauteur(hauteur), m_largeur(largeur), m_mode_plans(mode_plans)
+    : m_pixels(pixels), m_hauteur(0), m_largeur(0), m_mode_plans(mode_plans)
 {
-    if (pixels == nullptr || largeur <= 0 || hauteur <= 0)
+    if (pixels == nullptr)
+        throw std::invalid_argument("colony detector: empty picture");
+    dimensionne(largeur, hauteur);
+    prepare_plans(pixels, masque);
+}
+
+void CDetecteur_colonies::dimensionne(int largeur, int hauteur)
+{
+    if (largeur <= 0 || hauteur <= 0)
         throw std::invalid_argument("colony detector: empty picture");
     if (static_cast<unsigned long long>(largeur) * static_cast<unsigned long long>(hauteur) >
         std::numeric_limits<somme_plan>::max() / 255)
         throw std::invalid_argument("colony detector: picture too large for its integral images");
+    if (largeur != m_largeur || hauteur != m_hauteur) {
+        for (auto* carte : {&m_carte_claire, &m_carte_sombre})
+            carte->clear();
+        for (auto* taille : {&m_taille_claire, &m_taille_sombre})
+            taille->clear();
+    }
+    m_largeur = largeur;
+    m_hauteur = hauteur;
     const std::size_t n = nombre_pixels();
-    m_plan_rouge.resize(n);
-    m_plan_vert.resize(n);
-    m_plan_bleu.resize(n);
+    for (auto* plan : {&m_plan_rouge, &m_plan_vert, &m_plan_bleu})
+        plan->resize(n);
     for (auto* integrale : {&m_somme_rouge, &m_somme_vert, &m_somme_bleu})
         integrale->resize(n);
     for (auto* integrale : {&m_carres_rouge, &m_carres_vert, &m_carres_bleu})
         integrale->resize(n);
-    prepare_plans(pixels, masque);
 }
 
 namespace {
@@ -135,6 +161,14 @@ CDetecteur_colonies::CDetecteur_colonies(const CSimple_image_DIB& image, int mod
 {
 }
 
+void CDetecteur_colonies::prepare(const CSimple_image_DIB& image, int mode_plans, unsigned char* masque)
+{
+    image_couleur(image);
+    dimensionne(image.largeur(), image.hauteur());
+    m_mode_plans = mode_plans;
+    prepare_plans(image.pixels(), masque);
+}
+
 void CDetecteur_colonies::prepare_plans(const CSimple_image_DIB& image, unsigned char* masque)
 {
     if (image_couleur(image).largeur() != m_largeur || image.hauteur() != m_hauteur)
@@ -143,6 +177,24 @@ void CDetecteur_colonies::prepare_plans(const CSimple_image_DIB& image, unsigned
 }
 
 CDetecteur_colonies::~CDetecteur_colonies() = default;
+
+namespace {
+
+template <typename T>
+std::size_t octets_de(const LargeVector<T>& v)
+{
+    return v.capacity() * sizeof(T);
+}
+
+} // namespace
+
+std::size_t CDetecteur_colonies::octets() const
+{
+    return octets_de(m_plan_rouge) + octets_de(m_plan_vert) + octets_de(m_plan_bleu) + octets_de(m_carte_claire) +
+           octets_de(m_carte_sombre) + octets_de(m_taille_claire) + octets_de(m_taille_sombre) +
+           octets_de(m_somme_rouge) + octets_de(m_somme_vert) + octets_de(m_somme_bleu) + m_carres_rouge.octets() +
+           m_carres_vert.octets() + m_carres_bleu.octets() + octets_de(m_integrale_masque);
+}
 
 std::size_t CDetecteur_colonies::nombre_pixels() const
 {
@@ -182,25 +234,41 @@ void CDetecteur_colonies::prepare_plans(const unsigned char* pixels, unsigned ch
 
 void CDetecteur_colonies::calcule_integrales()
 {
-    const Integrale plans[] = {{m_somme_rouge.data(), m_carres_rouge.data(), m_plan_rouge.data()},
-                               {m_somme_vert.data(), m_carres_vert.data(), m_plan_vert.data()},
-                               {m_somme_bleu.data(), m_carres_bleu.data(), m_plan_bleu.data()}};
+    const Integrale plans[] = {{m_somme_rouge.data(), &m_carres_rouge, m_plan_rouge.data()},
+                               {m_somme_vert.data(), &m_carres_vert, m_plan_vert.data()},
+                               {m_somme_bleu.data(), &m_carres_bleu, m_plan_bleu.data()}};
     if (m_masque != nullptr)
         m_integrale_masque.resize(nombre_pixels());
     integre(plans, 3, m_masque != nullptr ? m_integrale_masque.data() : nullptr, m_largeur, m_hauteur, m_masque);
 }
 
-template <typename T>
-double CDetecteur_colonies::somme_boite(const T* integrale, int indice, int cote_x, int cote_y) const
+namespace {
+
+// Sum of the box of odd sides cote_x, cote_y centred on pixel indice, from a
+// pointer to the sums or a VueCarres.
+template <typename Table>
+double somme_boite_de(const Table& integrale, std::ptrdiff_t largeur, int indice, int cote_x, int cote_y)
 {
+    using T = std::remove_cvref_t<decltype(integrale[0])>;
     const int hx = (cote_x - 1) / 2, hy = (cote_y - 1) / 2;
-    const std::ptrdiff_t w = m_largeur;
-    const std::ptrdiff_t bas = indice + hy * w, haut = indice - (hy + 1) * w;
+    const std::ptrdiff_t bas = indice + hy * largeur, haut = indice - (hy + 1) * largeur;
     // Unsigned wrap-around cancels: the true sum is never negative.
     return double(T(integrale[bas + hx] - integrale[bas - hx - 1] - integrale[haut + hx] + integrale[haut - hx - 1]));
 }
+
+} // namespace
+
+template <typename T>
+double CDetecteur_colonies::somme_boite(const T* integrale, int indice, int cote_x, int cote_y) const
+{
+    return somme_boite_de(integrale, m_largeur, indice, cote_x, cote_y);
+}
 template double CDetecteur_colonies::somme_boite(const somme_plan*, int, int, int) const;
-template double CDetecteur_colonies::somme_boite(const somme_carres*, int, int, int) const;
+
+double CDetecteur_colonies::somme_boite(VueCarres integrale, int indice, int cote_x, int cote_y) const
+{
+    return somme_boite_de(integrale, m_largeur, indice, cote_x, cote_y);
+}
 
 double CDetecteur_colonies::compte_masque(int indice, int cote_x, int cote_y) const
 {
@@ -228,7 +296,6 @@ T CDetecteur_colonies::somme_zone(const T* integrale, int x0, int y0, int x1, in
     return s;
 }
 template somme_plan CDetecteur_colonies::somme_zone(const somme_plan*, int, int, int, int) const;
-template somme_carres CDetecteur_colonies::somme_zone(const somme_carres*, int, int, int, int) const;
 
 std::int64_t CDetecteur_colonies::compte_zone(int x0, int y0, int x1, int y1) const
 {
@@ -255,10 +322,11 @@ bool CDetecteur_colonies::boite_dans_image(int x, int y, int cote_x, int cote_y)
     return x - hx - 1 >= 0 && y - hy - 1 >= 0 && x + hx < m_largeur && y + hy < m_hauteur;
 }
 
-template <typename T>
-double CDetecteur_colonies::somme_rectangle(const T* integrale, int indice, int cote_x, int cote_y,
-                                            double& aire) const
+template <typename Table>
+double CDetecteur_colonies::somme_rectangle_de(const Table& integrale, int indice, int cote_x, int cote_y,
+                                               double& aire) const
 {
+    using T = std::remove_cvref_t<decltype(integrale[0])>;
     const int x = indice % m_largeur, y = indice / m_largeur;
     const int bas = std::min(y + cote_y / 2, m_hauteur - 1);
     const int haut = std::max(y + cote_y / 2 - cote_y, 0);
@@ -273,5 +341,16 @@ double CDetecteur_colonies::somme_rectangle(const T* integrale, int indice, int 
     return double(T(integrale[bas * w + droite] - integrale[bas * w + gauche] - integrale[haut * w + droite] +
                     integrale[haut * w + gauche]));
 }
+
+template <typename T>
+double CDetecteur_colonies::somme_rectangle(const T* integrale, int indice, int cote_x, int cote_y, double& aire) const
+{
+    return somme_rectangle_de(integrale, indice, cote_x, cote_y, aire);
+}
 template double CDetecteur_colonies::somme_rectangle(const somme_plan*, int, int, int, double&) const;
-template double CDetecteur_colonies::somme_rectangle(const somme_carres*, int, int, int, double&) const;
+
+double CDetecteur_colonies::somme_rectangle(VueCarres integrale, int indice, int cote_x, int cote_y,
+                                            double& aire) const
+{
+    return somme_rectangle_de(integrale, indice, cote_x, cote_y, aire);
+}

@@ -29,6 +29,8 @@ public:
 
     // Buffer `canal` (0..2) of at least n values, made on first use.
     fftw_complex* tampon(int canal, std::size_t n);
+    // Bytes of the buffers made so far.
+    std::size_t octets() const { return (m_taille[0] + m_taille[1] + m_taille[2]) * sizeof(fftw_complex); }
 
 private:
     fftw_complex* m_tampons[3] = {};

@@ -265,13 +265,11 @@ TEST(Morphologie, DiamondDilationLeavesTheTwoPixelBorder)
 
 TEST(Morphologie, DoublingAndMerging)
 {
+    // An odd side: the last row and column have no half pixel and stay as they were.
     const std::vector<BYTE> demi = masque_texte({"#.", ".#"});
-    std::vector<BYTE> plein(16, 0);
-    double_masque(demi.data(), plein.data(), 4, 4);
-    EXPECT_EQ(plein, masque_texte({"##..", "##..", "..##", "..##"}));
-    std::vector<BYTE> autre = masque_texte({"...#", "....", "....", "#..."});
-    fusionne_masques(plein.data(), autre.data(), 4, 4);
-    EXPECT_EQ(plein, masque_texte({"##.#", "##..", "..##", "#.##"}));
+    std::vector<BYTE> plein = masque_texte({"...#.", ".....", ".....", "#....", "....#"});
+    ajoute_masque_double(demi.data(), plein.data(), 5, 5);
+    EXPECT_EQ(plein, masque_texte({"##.#.", "##...", "..##.", "#.##.", "....#"}));
 }
 
 TEST(Grille, StrokeThicknessFollowsTheHeight)

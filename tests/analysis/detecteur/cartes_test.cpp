@@ -1,6 +1,7 @@
 // The multi-scale sweep against a sweep written with the direct statistic.
 
 #include "analysis/detecteur/detecteur_colonies.h"
+#include "analysis/image/simple_image_dib.h"
 #include "tests/analysis/detecteur/image_test.h"
 #include "tests/analysis/detecteur/reference.h"
 #include "tests/analysis/detecteur/threads_test.h"
@@ -189,6 +190,54 @@ TEST(Cartes, MapsDoNotDependOnTheNumberOfThreads)
     EXPECT_TRUE(un.m_carte_sombre == plusieurs.m_carte_sombre);
     EXPECT_TRUE(un.m_taille_claire == plusieurs.m_taille_claire);
     EXPECT_TRUE(un.m_taille_sombre == plusieurs.m_taille_sombre);
+}
+
+// The engine makes one detector over for pictures of other sizes (the half
+// picture, then the whole one, count after count): the planes, integrals,
+// maps and detected colonies must be those of a new detector on the picture,
+// whether the storage shrinks or grows, and a sweep's maps of the other size
+// must not be taken for this picture's.
+TEST(Cartes, DetectorMadeOverForAnotherSizeIsANewOne)
+{
+    const auto image = [](int n) {
+        const essai::Image im = essai::image_contrastee(n, n, 31);
+        CSimple_image_DIB dib(n, n, 24);
+        std::copy(im.bgr.begin(), im.bgr.end(), dib.pixels());
+        return dib;
+    };
+    const CSimple_image_DIB petite = image(90), grande = image(160);
+    auto masque_petite = essai::masque_cercle(90, 90, 45, 45, 40);
+    auto masque_grande = essai::masque_cercle(160, 160, 80, 80, 74);
+    const auto detecte = [](CDetecteur_colonies& d, int n) {
+        std::vector<unsigned char> sortie(std::size_t(n) * n);
+        d.detecte_colonies(sortie.data(), 0, 55, 50.0, true, {});
+        return sortie;
+    };
+    struct Etape {
+        const CSimple_image_DIB& image;
+        unsigned char* masque;
+        int mode;
+    };
+    const Etape etapes[] = {{grande, masque_grande.data(), 1}, {petite, masque_petite.data(), 0},
+                            {grande, nullptr, 1}, {petite, masque_petite.data(), 1}};
+    CDetecteur_colonies refait(petite, 1, masque_petite.data());
+    refait.calcule_cartes(3, 21);
+    for (const Etape& e : etapes) {
+        const int n = e.image.largeur();
+        SCOPED_TRACE(n);
+        refait.prepare(e.image, e.mode, e.masque);
+        EXPECT_TRUE(refait.m_carte_claire.empty()) << "maps of the last sweep kept";
+        CDetecteur_colonies neuf(e.image, e.mode, e.masque);
+        EXPECT_TRUE(neuf.m_plan_vert == refait.m_plan_vert);
+        EXPECT_TRUE(neuf.m_somme_bleu == refait.m_somme_bleu);
+        EXPECT_EQ(neuf.m_carres_rouge[std::size_t(n) * n - 1], refait.m_carres_rouge[std::size_t(n) * n - 1]);
+        EXPECT_TRUE(neuf.m_integrale_masque == refait.m_integrale_masque);
+        neuf.calcule_cartes(3, 21);
+        refait.calcule_cartes(3, 21);
+        EXPECT_TRUE(neuf.m_carte_claire == refait.m_carte_claire);
+        EXPECT_TRUE(neuf.m_taille_sombre == refait.m_taille_sombre);
+        EXPECT_EQ(detecte(neuf, n), detecte(refait, n));
+    }
 }
 
 } // namespace

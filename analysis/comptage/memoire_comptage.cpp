@@ -1,0 +1,77 @@
+#include "analysis/comptage/memoire_comptage.h"
+
+#include "analysis/aplanissement/aplanissement_fond.h"
+#include "analysis/codes/codes_analyse.h"
+#include "analysis/comptage/comptage_colonies.h"
+#include "analysis/detecteur/detecteur_colonies.h"
+
+#include <algorithm>
+
+namespace {
+
+// Per pixel of a detector's picture: three planes of bytes, their sums (4
+// bytes), their squares (5), the mask's integral (4), two score maps (8) and
+// two size maps (2).
+constexpr std::size_t octets_detecteur = 3 + 3 * 4 + 3 * 5 + 4 + 2 * 8 + 2 * 2;
+
+template <typename T>
+std::size_t octets_de(const T& v)
+{
+    return v.capacity() * sizeof(typename T::value_type);
+}
+
+std::size_t octets_image(const std::unique_ptr<CSimple_image_DIB>& image)
+{
+    return image != nullptr && !image->est_vide() ? static_cast<std::size_t>(image->taille_octets()) : 0;
+}
+
+}  // namespace
+
+std::size_t octets_comptage(int largeur, int hauteur, const CParametres_comptage& parametres)
+{
+    if (largeur <= 0 || hauteur <= 0)
+        return 0;
+    const std::size_t n = static_cast<std::size_t>(largeur) * static_cast<std::size_t>(hauteur);
+    // The result picture, the dish mask, the labels and heights; the smoothed
+    // picture where it is read.
+    std::size_t octets = n * (3 + 1 + 2 * sizeof(int));
+    if (image_lissee_lue(parametres.m_milieu, parametres.m_type_ensemencement, hauteur))
+        octets += 3 * n;
+    const CSchema_detecteurs s = schema_detecteurs(parametres.m_milieu, hauteur);
+    if (s.nombre > 0) {
+        octets += n * (octets_detecteur + 1);  // and the detection's mask
+        if (s.nombre == 2 && hauteur >= 768) {
+            // The half picture and its dish and detection masks (its
+            // detection is made in the whole picture's detector).
+            const std::size_t demi = static_cast<std::size_t>(largeur / 2) * static_cast<std::size_t>(hauteur / 2);
+            octets += demi * (3 + 1 + 1);
+        }
+    }
+    if (s.nombre == 0 || fond_aplani(parametres.m_type_ensemencement)) {
+        // The flattened picture, and the flattening's square transform: the
+        // picture and its background as floats, three complex spectra.
+        const auto N = static_cast<std::size_t>(std::max(taille_transformee(std::max(largeur, hauteur)), 1));
+        octets += 3 * n + N * N * (3 * sizeof(float) * 2 + 3 * 2 * sizeof(double));
+    }
+    return octets;
+}
+
+int voies_lot(int coeurs, std::size_t disponible, std::size_t par_voie)
+{
+    int voies = std::max(coeurs, 1);
+    if (par_voie > 0)
+        voies = static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(voies), disponible / par_voie));
+    return std::max(voies, 1);
+}
+
+std::size_t CComptage_colonies::octets_tampons() const
+{
+    std::size_t octets = octets_image(m_image_lissee) + octets_image(m_image_aplanie) + octets_image(m_image_demi) +
+                         octets_de(m_masque_mire) + octets_de(m_masque_mire_demi) + octets_de(m_masque_detection) +
+                         octets_de(m_masque_detection_demi) + octets_de(m_analyse.m_etiquettes) +
+                         octets_de(m_analyse.m_relief);
+    if (m_detecteur != nullptr)
+        octets += m_detecteur->octets();
+    const CTampons_aplanissement& a = *m_tampons_aplanissement;
+    return octets + octets_de(a.image) + octets_de(a.fond) + a.fourier.octets();
+}

@@ -1,0 +1,16 @@
+#pragma once
+// The memory a count needs, for sizing the lanes of a batch: each lane keeps
+// an engine whose buffers stay from plate to plate, so the lanes that run at
+// once must fit in the memory the machine has free, whatever its cores.
+
+#include "analysis/comptage/parametres_comptage.h"
+
+#include <cstddef>
+
+// Bytes a count of a largeur x hauteur picture with the set `parametres`
+// holds at its peak: the buffers the engine keeps and the result picture.
+std::size_t octets_comptage(int largeur, int hauteur, const CParametres_comptage& parametres);
+
+// Lanes of a batch: one per core, no more than `disponible` bytes hold at
+// `par_voie` each, and at least one.
+int voies_lot(int coeurs, std::size_t disponible, std::size_t par_voie);
