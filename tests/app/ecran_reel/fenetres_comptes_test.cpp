@@ -24,20 +24,6 @@ namespace {
 constexpr const char16_t* k_donne = u"Zeta-given-0002";
 constexpr const char16_t* k_choisi = u"Zeta-chosen-0003";
 
-// A driver that visits the dialog and its tabs under `nom`, then does
-// `puis` (closes it by its title bar's button when none).
-ScriptedHost::Driver visiteur(const QString& nom, ScriptedHost::Driver puis = {})
-{
-    return [nom, puis](CDialog& d) {
-        visite(d.dialog(), nom);
-        visite_onglets(d.dialog(), nom);
-        if (puis)
-            puis(d);
-        else
-            close_window(d);
-    };
-}
-
 // The rules, read and closed by OK.
 void regles_lues(CDialog& d) { EXPECT_TRUE(press(d, IDOK)); }
 

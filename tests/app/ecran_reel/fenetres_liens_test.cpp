@@ -32,11 +32,10 @@ protected:
                        source.nom() + "\nSampleNumberField=sample\nParameterNameField=param\n");
         CZentApp::Services services = m.services();
         services.liens = &liens;
-        m.hote.expect_dialog(IDD_MDP_BDD, [](CDialog& d) {
-            visite(d.dialog(), "lims_mot_de_passe");
+        m.hote.expect_dialog(IDD_MDP_BDD, visiteur("lims_mot_de_passe", [](CDialog& d) {
             EXPECT_TRUE(type_into(d, IDC_MDP_BDD, u"Zent2026"));
             EXPECT_TRUE(press(d, IDOK));
-        });
+        }));
         demarre(services, {}, [&](CZentApp& a) { liens.attache(a.reglages()); });
     }
 
@@ -62,14 +61,8 @@ TEST_F(FenetresLims, ThePasswordAtTheStartAndTheServiceInputsOfBothModes)
     EXPECT_TRUE(app->reglages().bdd_valide());
     EXPECT_TRUE(app->reglages().bdd_antibio_valide());
     // The counter's serial number, on Ctrl+Alt+Shift+S.
-    bool ouvert = false;
-    m.hote.expect_dialog(IDD_SAISIE_VALEURS, [&](CDialog& d) {
-        ouvert = true;
-        visite(d.dialog(), "compteur_numero_serie");
-        close_window(d);
-    });
+    m.hote.expect_dialog(IDD_SAISIE_VALEURS, visiteur("compteur_numero_serie"));
     touche(principale(), Qt::Key_S);
-    EXPECT_TRUE(ouvert);
     ASSERT_TRUE(m.hote.done());
 
     m.hote.expect_box(IDS_REGLES_NON_INSTALLEES, IDOK);  // no rules file on this machine
@@ -82,14 +75,8 @@ TEST_F(FenetresLims, ThePasswordAtTheStartAndTheServiceInputsOfBothModes)
     };
     for (const Cas& c : {Cas{Qt::Key_O, "zones_distorsion"}, Cas{Qt::Key_U, "zones_diametre_etalon"}}) {
         SCOPED_TRACE(c.nom);
-        ouvert = false;
-        m.hote.expect_dialog(IDD_SAISIE_VALEURS, [&](CDialog& d) {
-            ouvert = true;
-            visite(d.dialog(), c.nom);
-            close_window(d);
-        });
+        m.hote.expect_dialog(IDD_SAISIE_VALEURS, visiteur(c.nom));
         touche(principale(), c.cle);
-        EXPECT_TRUE(ouvert);
         ASSERT_TRUE(m.hote.done());
     }
 }

@@ -49,6 +49,20 @@ inline void visite_onglets(QWidget* fenetre, const QString& nom)
     }
 }
 
+// A driver that visits the dialog and its tabs under `nom`, then does
+// `puis` (closes it by its title bar's button when none).
+inline ScriptedHost::Driver visiteur(const QString& nom, ScriptedHost::Driver puis = {})
+{
+    return [nom, puis](CDialog& d) {
+        visite(d.dialog(), nom);
+        visite_onglets(d.dialog(), nom);
+        if (puis)
+            puis(d);
+        else
+            close_window(d);
+    };
+}
+
 class ProgrammeALEcran : public ::testing::Test {
 protected:
     void SetUp() override
