@@ -30,24 +30,12 @@
 #include <QSlider>
 #include <QWheelEvent>
 
-namespace fs = std::filesystem;
-
 namespace {
 
 class FenetresCompteur : public ProgrammeALEcran {
 protected:
     CWnd& formulaire() { return *cadre()->interne().GetPane(0, 1); }
     CDialog_parametre* editeur() { return dynamic_cast<CDialog_parametre*>(editeur_compteur_ouvert()); }
-
-    // A square plate imported through the Import command.
-    void importe()
-    {
-        const fs::path chemin = m.racine() / "plaque.tif";
-        ASSERT_TRUE(synthetic::write_tiff(chemin, synthetic::smooth_picture(600, 600), synthetic::TiffForm::rgb));
-        m.hote.expect_file({CString::FromUtf8(chemin.string())});
-        ASSERT_TRUE(execute_command(*app->cadre_principal(), ID_IMPORTER_IMAGE));
-        traite_evenements();
-    }
 
     // The settings form: every control in sight, or brought there by the
     // mouse wheel over the form, with COUNT and SAVE in sight all along.

@@ -9,10 +9,13 @@
 
 #include "app/cadres.h"
 #include "app/main_window.h"
+#include "tests/support/image_files.h"
+#include "tests/support/synthetic_plate.h"
 
 #include <QDialog>
 #include <QTabBar>
 
+#include <functional>
 #include <numeric>
 
 // The window's faults on the screen as they are now, and its picture.
@@ -46,16 +49,45 @@ inline void visite_onglets(QWidget* fenetre, const QString& nom)
     }
 }
 
+// A driver that visits the dialog and its tabs under `nom`, then does
+// `puis` (closes it by its title bar's button when none).
+inline ScriptedHost::Driver visiteur(const QString& nom, ScriptedHost::Driver puis = {})
+{
+    return [nom, puis](CDialog& d) {
+        visite(d.dialog(), nom);
+        visite_onglets(d.dialog(), nom);
+        if (puis)
+            puis(d);
+        else
+            close_window(d);
+    };
+}
+
 class ProgrammeALEcran : public ::testing::Test {
 protected:
     void SetUp() override
     {
         if (!ecran_virtuel().indisponible.empty())
             GTEST_SKIP() << "no virtual screen with a window manager: " << ecran_virtuel().indisponible;
+        demarre(m.services());
+    }
+    // Starts the program on this machine with `services`, between the boxes
+    // of a first start the dialogs `connexion` expects (the login), then
+    // shows its main window maximised. `avant` is given the program before
+    // it starts (the links' settings).
+    void demarre(const CZentApp::Services& services, const std::function<void()>& connexion = {},
+                 const std::function<void(CZentApp&)>& avant = {})
+    {
         m.hauteur_ecran = ecran_virtuel().hauteur;
-        m.hote.expect_box(IDS_AUDIT_TRAIL_EFFACE, IDOK).expect_box(IDS_ASTUCE, IDOK);
-        app = std::make_unique<CZentApp>(m.services());
+        m.hote.expect_box(IDS_AUDIT_TRAIL_EFFACE, IDOK);
+        if (connexion)
+            connexion();
+        m.hote.expect_box(IDS_ASTUCE, IDOK);
+        app = std::make_unique<CZentApp>(services);
+        if (avant)
+            avant(*app);
         ASSERT_TRUE(app->InitInstance());
+        ASSERT_TRUE(m.hote.done());
         app->definit_droit_edition(true);
         principale()->showMaximized();
         ASSERT_TRUE(attend_fenetre_placee(principale()));
@@ -71,6 +103,15 @@ protected:
         app->ExitInstance();
         app.reset();
         EXPECT_TRUE(m.hote.done());
+    }
+    // A square plate imported through the Import command.
+    void importe()
+    {
+        const std::filesystem::path chemin = m.racine() / "plaque.tif";
+        ASSERT_TRUE(synthetic::write_tiff(chemin, synthetic::smooth_picture(600, 600), synthetic::TiffForm::rgb));
+        m.hote.expect_file({CString::FromUtf8(chemin.string())});
+        ASSERT_TRUE(execute_command(*app->cadre_principal(), ID_IMPORTER_IMAGE));
+        traite_evenements();
     }
     QWidget* principale() const { return app->fenetre_principale()->widget()->window(); }
     CCadreSession* cadre() const { return dynamic_cast<CCadreSession*>(app->cadre_principal()->MDIGetActive()); }
