@@ -13,7 +13,6 @@
 #include "platform/core/guarded_ptr.h"
 #include "platform/ui/dialog.h"
 
-#include <QPointer>
 
 #include <memory>
 #include <string>
@@ -36,7 +35,6 @@ public:
     bool OnInitDialog() override;
     void OnOK() override;
     void OnCancel() override;
-    void OnSize(int cx, int cy);
     // Plots the buffer: creates the curve the first time, later only
     // replaces its points.
     void actualise_courbe();
@@ -45,6 +43,7 @@ public:
     int m_nb_points;
     CString m_titre;
     CLinePlot m_graphe;
+    // OK's distances from the window's right and bottom edges.
     int m_ecart_x = 0;
     int m_ecart_y = 0;
 
@@ -62,6 +61,5 @@ private:
     std::unique_ptr<unsigned char[]> m_tampon;
     CString m_dossier_documents;
     bool* m_dossier_confirme = nullptr;
-    QPointer<QObject> m_filtre;
     bool m_fermeture_demandee = false;
 };

@@ -30,24 +30,12 @@
 #include <QSlider>
 #include <QWheelEvent>
 
-namespace fs = std::filesystem;
 
 namespace {
 
 class FenetresCompteur : public ProgrammeALEcran {
 protected:
-    CWnd& formulaire() { return *cadre()->interne().GetPane(0, 1); }
     CDialog_parametre* editeur() { return dynamic_cast<CDialog_parametre*>(editeur_compteur_ouvert()); }
-
-    // A square plate imported through the Import command.
-    void importe()
-    {
-        const fs::path chemin = m.racine() / "plaque.tif";
-        ASSERT_TRUE(synthetic::write_tiff(chemin, synthetic::smooth_picture(600, 600), synthetic::TiffForm::rgb));
-        m.hote.expect_file({CString::FromUtf8(chemin.string())});
-        ASSERT_TRUE(execute_command(*app->cadre_principal(), ID_IMPORTER_IMAGE));
-        traite_evenements();
-    }
 
     // The settings form: every control in sight, or brought there by the
     // mouse wheel over the form, with COUNT and SAVE in sight all along.
@@ -162,7 +150,7 @@ TEST_F(FenetresCompteur, TheDialogsOfTheMenusAndKeys)
         UINT dialogue;
         const char* nom;
     };
-    importe();
+    importe_plaque();
     for (const Cas& c : {Cas{ID_LISTE_AUDIT_TRAIL, IDD_LISTE_AUDIT_TRAIL, "liste_audit_trail"},
                          Cas{ID_HISTORIQUE_SESSION, IDD_HISTO_SESSION_MODIF, "historique_session"},
                          Cas{ID_COMPTES_UTILISATEURS, IDD_GESTION_COMPTES, "gestion_comptes"},
@@ -267,7 +255,7 @@ TEST_F(FenetresCompteur, TheParameterEditorOnEveryTab)
 
 TEST_F(FenetresCompteur, TheRecordOfACountedSample)
 {
-    importe();
+    importe_plaque();
     ASSERT_TRUE(press(formulaire(), IDC_COMPTER));
     ASSERT_TRUE(press(formulaire(), IDC_ENREGISTRER_ECHANTILLON));
     auto* doc = dynamic_cast<CCompteurDoc*>(app->document_actif());

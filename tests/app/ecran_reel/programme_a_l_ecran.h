@@ -2,17 +2,26 @@
 // The program started on the virtual screen of this folder's main, its main
 // window maximised as a user has it, and what the cases do to each window
 // they open: wait for the window manager to place it, state its faults,
-// photograph it.
+// photograph it; a plate imported into the counter session, the switch to
+// the inhibition-zone mode.
 
 #include "tests/app/ecran_reel/ecran_virtuel.h"
 #include "tests/app/machine.h"
+#include "tests/app/programme_maximise.h"
 
+#include "antibio/antibio_doc.h"
+#include "antibio/reglages_antibio_view.h"
 #include "app/cadres.h"
 #include "app/main_window.h"
+#include "platform/ui/frame.h"
+#include "resource_ids.h"
+#include "tests/support/image_files.h"
 
 #include <QDialog>
 #include <QTabBar>
+#include <QTimer>
 
+#include <filesystem>
 #include <numeric>
 
 // The window's faults on the screen as they are now, and its picture.
@@ -53,29 +62,52 @@ protected:
         if (!ecran_virtuel().indisponible.empty())
             GTEST_SKIP() << "no virtual screen with a window manager: " << ecran_virtuel().indisponible;
         m.hauteur_ecran = ecran_virtuel().hauteur;
-        m.hote.expect_box(IDS_AUDIT_TRAIL_EFFACE, IDOK).expect_box(IDS_ASTUCE, IDOK);
-        app = std::make_unique<CZentApp>(m.services());
-        ASSERT_TRUE(app->InitInstance());
-        app->definit_droit_edition(true);
-        principale()->showMaximized();
+        ASSERT_TRUE(demarre_maximise(m, app));
         ASSERT_TRUE(attend_fenetre_placee(principale()));
     }
     void TearDown() override
     {
         if (!app)
             return;
-        for (CDocTemplate* t : {app->modele_compteur(), app->modele_antibio()})
-            for (const auto& d : t->documents())
-                d->SetModifiedFlag(false);
-        app->ferme_programme();
-        app->ExitInstance();
+        ferme_sans_enregistrer(*app);
         app.reset();
+        // The program left by ending the event loops: until the application's
+        // own loop has run again, every loop started after (a message box's,
+        // a file chooser's) would end at once. It runs, for no time.
+        QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+        QCoreApplication::exec();
         EXPECT_TRUE(m.hote.done());
     }
     QWidget* principale() const { return app->fenetre_principale()->widget()->window(); }
+    // The counter session's settings form.
+    CWnd& formulaire() { return *cadre()->interne().GetPane(0, 1); }
+    // A square plate imported into the counter session through the Import command.
+    void importe_plaque()
+    {
+        const std::filesystem::path chemin = m.racine() / "plaque.tif";
+        ASSERT_TRUE(synthetic::write_tiff(chemin, synthetic::smooth_picture(600, 600), synthetic::TiffForm::rgb));
+        m.hote.expect_file({CString::FromUtf8(chemin.string())});
+        ASSERT_TRUE(execute_command(*app->cadre_principal(), ID_IMPORTER_IMAGE));
+        traite_evenements();
+    }
+    // The inhibition-zone mode, switched to by the Mode menu's command: its
+    // session, with its settings form in `reglages`.
+    void passe_en_zones()
+    {
+        // The factory's set follows a standard not installed here: told once.
+        m.hote.expect_box(IDS_REGLES_NON_INSTALLEES, IDOK);
+        execute_command(*app->cadre_principal(), ID_CHANGER_MODE);
+        traite_evenements();
+        zones = dynamic_cast<CAntibioDoc*>(app->document_actif());
+        ASSERT_NE(zones, nullptr);
+        reglages = dynamic_cast<CReglagesAntibioView*>(zones->vue_reglages_antibio());
+        ASSERT_NE(reglages, nullptr);
+    }
     CCadreSession* cadre() const { return dynamic_cast<CCadreSession*>(app->cadre_principal()->MDIGetActive()); }
     QString nom(const char* n) const { return QString::fromUtf8(n); }
 
     Machine m;
     std::unique_ptr<CZentApp> app;
+    CAntibioDoc* zones = nullptr;
+    CReglagesAntibioView* reglages = nullptr;
 };
