@@ -1,6 +1,7 @@
 // The file choosers and message boxes of both modes as the window manager
 // places them, shown by Qt as a user sees them: the chooser of each command
-// of the Session menu that asks for a file, the question to save a changed
+// of the Session menu that asks for a file and of the Export buttons of the
+// system information and the session history, the question to save a changed
 // session, the box of a sample without a number under manual numbering, and
 // the error box of a picture that cannot be read.
 
@@ -9,9 +10,6 @@
 
 #include "counter/compteur_doc.h"
 #include "platform/core/paths.h"
-#include "tests/support/window/real_file_chooser.h"
-
-#include <QFileDialog>
 #include <QTest>
 
 #include <fstream>
@@ -35,41 +33,60 @@ constexpr Choix k_choix[] = {{ID_IMPORTER_IMAGE, "importer_image"},
                              {ID_EXPORTER_PDF, "exporter_pdf"},
                              {ID_EXPORTER_AUDIT_TRAIL, "exporter_audit_trail"}};
 
+struct ChoixDeDialogue {
+    UINT commande;
+    UINT dialogue;
+    int bouton;
+    const char* nom;
+    UINT avant = 0;  // a dialog shown before the chooser
+};
+// The menus' dialogs with a button that asks for a file.
+constexpr ChoixDeDialogue k_choix_de_dialogues[] = {
+    {ID_INFOS_SYSTEME, IDD_INFOS_SYSTEME, IDC_EXPORTER, "infos_systeme_exporter"},
+    {ID_HISTORIQUE_SESSION, IDD_HISTO_SESSION_MODIF, IDC_EXPORTE_HISTORIQUE, "historique_session_exporter",
+     IDD_ERREUR_TABLEUR}};
+
 fs::path photo_zones() { return fs::path(ZENT_TESTDATA_DIR) / "antibiograms" / "box-8.jpg"; }
 
 class ChoixEtBoites : public ProgrammeALEcran {
 protected:
     // Each command's chooser, visited as `mode`_choix_<command> and cancelled.
-    void visite_choix(const QString& mode)
+    void visite_choix_des_menus(const QString& mode)
     {
         for (const Choix& c : k_choix) {
             SCOPED_TRACE(c.nom);
-            RealFileChooser choix(m.hote, [](const std::string& e) { ADD_FAILURE() << e; });
             const QString nom = QStringLiteral("%1_choix_%2").arg(mode, c.nom);
-            choix.expect([nom](QFileDialog& d) {
-                visite(&d, nom);
-                d.reject();
-            });
             if (c.avant)
-                m.hote.expect_dialog(c.avant, [&](CDialog& d) {
-                    visite(d.dialog(), QStringLiteral("%1_avant_choix_%2").arg(mode, c.nom));
-                    press(d, IDOK);
-                });
-            EXPECT_TRUE(execute_command(*app->cadre_principal(), c.commande));
-            traite_evenements();
-            EXPECT_EQ(choix.shown.size(), 1u);
+                attend_avant(c.avant, nom);
+            EXPECT_TRUE(visite_choix(nom, [&] { EXPECT_TRUE(execute_command(*app->cadre_principal(), c.commande)); }));
             ASSERT_TRUE(m.hote.done());
         }
     }
-    // A counted plate saved as the session's first sample.
-    void compte_et_enregistre()
+    // The chooser of each dialog's button, visited as
+    // `mode`_choix_<dialog> and cancelled.
+    void visite_choix_de_dialogues(const QString& mode)
     {
-        importe_plaque();
-        ASSERT_TRUE(press(formulaire(), IDC_COMPTER));
-        ASSERT_TRUE(press(formulaire(), IDC_ENREGISTRER_ECHANTILLON));
-        auto* doc = dynamic_cast<CCompteurDoc*>(app->document_actif());
-        ASSERT_NE(doc, nullptr);
-        ASSERT_EQ(doc->nombre_echantillons(), 1);
+        for (const ChoixDeDialogue& c : k_choix_de_dialogues) {
+            SCOPED_TRACE(c.nom);
+            const QString nom = QStringLiteral("%1_choix_%2").arg(mode, c.nom);
+            m.hote.expect_dialog(c.dialogue, [&](CDialog& d) {
+                if (c.avant)
+                    attend_avant(c.avant, nom);
+                EXPECT_TRUE(visite_choix(nom, [&] { EXPECT_TRUE(press(d, c.bouton)); }));
+                d.EndDialog(IDCANCEL);
+            });
+            EXPECT_TRUE(execute_command(*app->cadre_principal(), c.commande));
+            traite_evenements();
+            ASSERT_TRUE(m.hote.done());
+        }
+    }
+    // The dialog `dialogue` shown before the chooser `nom`, visited and closed with OK.
+    void attend_avant(UINT dialogue, const QString& nom)
+    {
+        m.hote.expect_dialog(dialogue, [nom](CDialog& d) {
+            visite(d.dialog(), nom + QStringLiteral("_avant"));
+            press(d, IDOK);
+        });
     }
     // The zone photograph imported (it is not square: told) and analysed.
     void analyse_zones()
@@ -99,7 +116,8 @@ protected:
 TEST_F(ChoixEtBoites, TheFileChoosersOfTheCounterMode)
 {
     compte_et_enregistre();
-    visite_choix(nom("compteur"));
+    visite_choix_des_menus(nom("compteur"));
+    visite_choix_de_dialogues(nom("compteur"));
 }
 
 TEST_F(ChoixEtBoites, TheFileChoosersOfTheZoneMode)
@@ -108,7 +126,8 @@ TEST_F(ChoixEtBoites, TheFileChoosersOfTheZoneMode)
         GTEST_SKIP() << "no test photograph at " << photo_zones();
     passe_en_zones();
     analyse_zones();
-    visite_choix(nom("zones"));
+    visite_choix_des_menus(nom("zones"));
+    visite_choix_de_dialogues(nom("zones"));
 }
 
 TEST_F(ChoixEtBoites, TheMessageBoxesOfTheCounterMode)

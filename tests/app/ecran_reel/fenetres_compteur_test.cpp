@@ -255,21 +255,11 @@ TEST_F(FenetresCompteur, TheParameterEditorOnEveryTab)
 
 TEST_F(FenetresCompteur, TheRecordOfACountedSample)
 {
-    importe_plaque();
-    ASSERT_TRUE(press(formulaire(), IDC_COMPTER));
-    ASSERT_TRUE(press(formulaire(), IDC_ENREGISTRER_ECHANTILLON));
-    auto* doc = dynamic_cast<CCompteurDoc*>(app->document_actif());
-    ASSERT_NE(doc, nullptr);
-    ASSERT_EQ(doc->nombre_echantillons(), 1);
+    compte_et_enregistre();
     verifie_formulaire(nom("compteur_formulaire_compte"));
-    const CResultats_compteur& liste = CRapportCompteurView::de_document(doc)->resultats();
-    bool ouvert = false;
-    m.hote.expect_dialog(IDD_ECHANTILLON_COMPTEUR, [&](CDialog& fiche) {
-        ouvert = true;
+    ouvre_fiche_compteur([&](CDialog& fiche) {
         visite(fiche.dialog(), nom("fiche_compteur"));
         visite_onglets(fiche.dialog(), nom("fiche_compteur"));
         fiche.EndDialog(IDCANCEL);
     });
-    double_click_row(*liste.arbre(), liste.table().ligne_echantillon(0));
-    EXPECT_TRUE(ouvert);
 }

@@ -7,15 +7,11 @@
 #include "tests/app/ecran_reel/programme_a_l_ecran.h"
 
 #include "antibio/rapport_antibio_view.h"
-#include "counter/compteur_doc.h"
-#include "counter/rapport_compteur_view.h"
 #include "platform/core/paths.h"
 #include "tests/support/results_list.h"
-#include "tests/support/window/real_file_chooser.h"
 #include "tests/support/window/shown_windows.h"
 
 #include <QAbstractButton>
-#include <QFileDialog>
 
 namespace fs = std::filesystem;
 
@@ -26,16 +22,10 @@ fs::path photo_zones() { return fs::path(ZENT_TESTDATA_DIR) / "antibiograms" / "
 class Fiches : public ProgrammeALEcran {
 protected:
     // The chooser button `bouton` of `fiche` opens, visited as `nom` and cancelled.
-    void visite_choix(CDialog& fiche, int bouton, const QString& nom)
+    void visite_choix_de(CDialog& fiche, int bouton, const QString& nom)
     {
-        RealFileChooser choix(m.hote, [](const std::string& e) { ADD_FAILURE() << e; });
-        choix.expect([nom](QFileDialog& d) {
-            visite(&d, nom);
-            d.reject();
-        });
-        EXPECT_TRUE(press(fiche, bouton)) << nom.toStdString();
-        traite_evenements();
-        EXPECT_EQ(choix.shown.size(), 1u) << nom.toStdString();
+        EXPECT_TRUE(visite_choix(nom, [&] { EXPECT_TRUE(press(fiche, bouton)) << nom.toStdString(); }))
+            << nom.toStdString();
     }
     // The modal dialog `dialogue` button `bouton` of `fiche` opens, visited
     // as `nom` and cancelled.
@@ -82,16 +72,8 @@ protected:
 
 TEST_F(Fiches, TheCounterRecordAndTheWindowsOfItsButtons)
 {
-    importe_plaque();
-    ASSERT_TRUE(press(formulaire(), IDC_COMPTER));
-    ASSERT_TRUE(press(formulaire(), IDC_ENREGISTRER_ECHANTILLON));
-    auto* doc = dynamic_cast<CCompteurDoc*>(app->document_actif());
-    ASSERT_NE(doc, nullptr);
-    ASSERT_EQ(doc->nombre_echantillons(), 1);
-    const CResultats_compteur& liste = CRapportCompteurView::de_document(doc)->resultats();
-    bool ouvert = false;
-    m.hote.expect_dialog(IDD_ECHANTILLON_COMPTEUR, [&](CDialog& fiche) {
-        ouvert = true;
+    compte_et_enregistre();
+    ouvre_fiche_compteur([&](CDialog& fiche) {
         visite(fiche.dialog(), nom("fiche_compteur"));
         visite_onglets(fiche.dialog(), nom("fiche_compteur"));
 
@@ -110,8 +92,8 @@ TEST_F(Fiches, TheCounterRecordAndTheWindowsOfItsButtons)
         }
         visite_dialogue(fiche, IDC_EC_HISTORIQUE, IDD_HISTO_MODIF, nom("fiche_compteur_historique"));
         visite_impression(fiche, IDC_EC_IMPRIME, nom("fiche_compteur_impression"));
-        visite_choix(fiche, IDC_EC_PDF, nom("fiche_compteur_choix_pdf"));
-        visite_choix(fiche, IDC_EC_EXPORTE_IMAGE, nom("fiche_compteur_choix_image"));
+        visite_choix_de(fiche, IDC_EC_PDF, nom("fiche_compteur_choix_pdf"));
+        visite_choix_de(fiche, IDC_EC_EXPORTE_IMAGE, nom("fiche_compteur_choix_image"));
 
         // A review's signature is confirmed first.
         {
@@ -123,8 +105,6 @@ TEST_F(Fiches, TheCounterRecordAndTheWindowsOfItsButtons)
         // REVIEW takes a new number with its reason.
         visite_commentaire(fiche, IDC_EC_NUMERO, IDC_EC_REVISE, nom("fiche_compteur_commentaire"));
     });
-    double_click_row(*liste.arbre(), liste.table().ligne_echantillon(0));
-    EXPECT_TRUE(ouvert);
     EXPECT_TRUE(m.hote.done());
 }
 
@@ -147,8 +127,8 @@ TEST_F(Fiches, TheZoneRecordAndTheWindowsOfItsButtons)
         visite_onglets(fiche.dialog(), nom("fiche_zones"));
         visite_dialogue(fiche, IDC_FA_HISTORIQUE, IDD_HISTO_MODIF, nom("fiche_zones_historique"));
         visite_impression(fiche, IDC_FA_IMPRIME, nom("fiche_zones_impression"));
-        visite_choix(fiche, IDC_FA_PDF, nom("fiche_zones_choix_pdf"));
-        visite_choix(fiche, IDC_FA_EXPORTE_IMAGE, nom("fiche_zones_choix_image"));
+        visite_choix_de(fiche, IDC_FA_PDF, nom("fiche_zones_choix_pdf"));
+        visite_choix_de(fiche, IDC_FA_EXPORTE_IMAGE, nom("fiche_zones_choix_image"));
         visite_commentaire(fiche, IDC_FA_NUMERO, IDOK, nom("fiche_zones_commentaire"));
     });
     double_click_row(*grille.arbre(), grille.table().ligne_echantillon(0));

@@ -2,8 +2,9 @@
 // The program started on the virtual screen of this folder's main, its main
 // window maximised as a user has it, and what the cases do to each window
 // they open: wait for the window manager to place it, state its faults,
-// photograph it; a plate imported into the counter session, the switch to
-// the inhibition-zone mode.
+// photograph it; a plate imported, counted and saved in the counter session
+// and its record opened, a file chooser shown for real, the switch to the
+// inhibition-zone mode.
 
 #include "tests/app/ecran_reel/ecran_virtuel.h"
 #include "tests/app/machine.h"
@@ -13,11 +14,16 @@
 #include "antibio/reglages_antibio_view.h"
 #include "app/cadres.h"
 #include "app/main_window.h"
+#include "counter/compteur_doc.h"
+#include "counter/rapport_compteur_view.h"
 #include "platform/ui/frame.h"
 #include "resource_ids.h"
 #include "tests/support/image_files.h"
+#include "tests/support/results_list.h"
+#include "tests/support/window/real_file_chooser.h"
 
 #include <QDialog>
+#include <QFileDialog>
 #include <QTabBar>
 #include <QTimer>
 
@@ -89,6 +95,45 @@ protected:
         m.hote.expect_file({CString::FromUtf8(chemin.string())});
         ASSERT_TRUE(execute_command(*app->cadre_principal(), ID_IMPORTER_IMAGE));
         traite_evenements();
+    }
+    // A counted plate saved as the counter session's first sample.
+    void compte_et_enregistre()
+    {
+        importe_plaque();
+        ASSERT_TRUE(press(formulaire(), IDC_COMPTER));
+        ASSERT_TRUE(press(formulaire(), IDC_ENREGISTRER_ECHANTILLON));
+        auto* doc = dynamic_cast<CCompteurDoc*>(app->document_actif());
+        ASSERT_NE(doc, nullptr);
+        ASSERT_EQ(doc->nombre_echantillons(), 1);
+    }
+    // The record of the counter session's first sample, opened by a double
+    // click on its row and handed to `conduite`.
+    void ouvre_fiche_compteur(const ScriptedHost::Driver& conduite)
+    {
+        auto* doc = dynamic_cast<CCompteurDoc*>(app->document_actif());
+        ASSERT_NE(doc, nullptr);
+        const CResultats_compteur& liste = CRapportCompteurView::de_document(doc)->resultats();
+        bool ouvert = false;
+        m.hote.expect_dialog(IDD_ECHANTILLON_COMPTEUR, [&](CDialog& fiche) {
+            ouvert = true;
+            conduite(fiche);
+        });
+        double_click_row(*liste.arbre(), liste.table().ligne_echantillon(0));
+        EXPECT_TRUE(ouvert);
+    }
+    // A real file chooser for the next one the program shows, visited as
+    // `nom` and cancelled; true when it came.
+    template <class Action>
+    bool visite_choix(const QString& nom, Action action)
+    {
+        RealFileChooser choix(m.hote, [](const std::string& e) { ADD_FAILURE() << e; });
+        choix.expect([nom](QFileDialog& d) {
+            visite(&d, nom);
+            d.reject();
+        });
+        action();
+        traite_evenements();
+        return choix.shown.size() == 1;
     }
     // The inhibition-zone mode, switched to by the Mode menu's command: its
     // session, with its settings form in `reglages`.

@@ -13,10 +13,10 @@
 #include "parameters/dialog_graphe_lum.h"
 #include "platform/ui/controls.h"
 #include "tests/parameters/antibio/faux_antibio.h"
-#include "tests/support/window/real_file_chooser.h"
 
 #include <QComboBox>
-#include <QFileDialog>
+
+#include <functional>
 
 namespace {
 
@@ -34,6 +34,17 @@ protected:
         auto lien = std::make_unique<LienEnregistre>();
         lien->type = 2;
         app->reglages().installe_lien_instrument(std::move(lien));
+    }
+    // A second set: the first one copied by the wizard that `bouton` of
+    // `vue` opens, its pages walked with `suivant` to the end.
+    void copie_par_assistant(CWnd& vue, int bouton, const std::function<CWnd*()>& editeur, int suivant)
+    {
+        ASSERT_TRUE(press(vue, bouton));
+        for (int page = 0; page < 8 && editeur(); ++page) {
+            ASSERT_TRUE(press(*editeur(), suivant)) << page;
+            traite_evenements();
+        }
+        ASSERT_EQ(editeur(), nullptr);
     }
     // Another set chosen in the list `liste` of `vue` with the arrow keys,
     // as a user does: the reminder it brings, visited as `nom` and closed
@@ -61,15 +72,8 @@ protected:
 
 TEST_F(RappelEtProfil, TheSettingsReminderOfTheCounterMode)
 {
-    // A second set, the first one's copy made by the wizard.
-    ASSERT_TRUE(press(formulaire(), IDC_DUPLIQUER_PARAMETRE));
-    for (int page = 0; page < 8 && editeur_compteur_ouvert(); ++page) {
-        auto* editeur = dynamic_cast<CWnd*>(editeur_compteur_ouvert());
-        ASSERT_NE(editeur, nullptr);
-        ASSERT_TRUE(press(*editeur, IDOK)) << page;
-        traite_evenements();
-    }
-    ASSERT_EQ(editeur_compteur_ouvert(), nullptr);
+    copie_par_assistant(formulaire(), IDC_DUPLIQUER_PARAMETRE,
+                        [] { return dynamic_cast<CWnd*>(editeur_compteur_ouvert()); }, IDOK);
     relie_instrument();
     visite_rappel(formulaire(), IDC_LISTE_PRESETS, nom("compteur_rappel_reglages"));
 }
@@ -77,14 +81,8 @@ TEST_F(RappelEtProfil, TheSettingsReminderOfTheCounterMode)
 TEST_F(RappelEtProfil, TheSettingsReminderOfTheZoneMode)
 {
     passe_en_zones();
-    ASSERT_TRUE(press(*reglages, IDC_DUPLIQUE_PARAMETRE_ANTIBIO));
-    for (int page = 0; page < 8 && editeur_antibio(); ++page) {
-        auto* editeur = dynamic_cast<CWnd*>(editeur_antibio());
-        ASSERT_NE(editeur, nullptr);
-        ASSERT_TRUE(press(*editeur, IDC_ENREGISTRER_ANTIBIO)) << page;
-        traite_evenements();
-    }
-    ASSERT_EQ(editeur_antibio(), nullptr);
+    copie_par_assistant(*reglages, IDC_DUPLIQUE_PARAMETRE_ANTIBIO,
+                        [] { return dynamic_cast<CWnd*>(editeur_antibio()); }, IDC_ENREGISTRER_ANTIBIO);
     relie_instrument();
     visite_rappel(*reglages, IDC_LISTE_PARAMETRES_ANTIBIO, nom("zones_rappel_reglages"));
 }
@@ -97,14 +95,8 @@ TEST_F(RappelEtProfil, TheLuminanceProfileAndTheChooserOfItsOk)
         CDialogGrapheLum* profil = profil_luminosite_ouvert();
         ASSERT_NE(profil, nullptr) << commande;
         visite(profil->widget(), QStringLiteral("compteur_profil_luminosite_%1").arg(commande));
-        RealFileChooser choix(m.hote, [](const std::string& e) { ADD_FAILURE() << e; });
-        choix.expect([](QFileDialog& d) {
-            visite(&d, QStringLiteral("compteur_profil_luminosite_choix"));
-            d.reject();
-        });
-        EXPECT_TRUE(press(*profil, IDOK));
-        traite_evenements();
-        EXPECT_EQ(choix.shown.size(), 1u);
+        EXPECT_TRUE(visite_choix(QStringLiteral("compteur_profil_luminosite_%1_choix").arg(commande),
+                                 [&] { EXPECT_TRUE(press(*profil, IDOK)); }));
         EXPECT_EQ(profil_luminosite_ouvert(), nullptr);
     }
 }
