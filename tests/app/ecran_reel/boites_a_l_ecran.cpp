@@ -39,6 +39,8 @@ BoitesALEcran::~BoitesALEcran()
     set_printer_host(&m_imprimantes);
     for (const Attendue& a : m_attendues)
         ADD_FAILURE() << a.nom.toStdString() << " expected but not shown";
+    if (m_visitees != m_montrees)
+        ADD_FAILURE() << m_montrees - m_visitees << " box(es) or print dialog(s) closed before they were visited";
 }
 
 BoitesALEcran& BoitesALEcran::attend_boite(int id, int reponse, const QString& nom)
@@ -60,8 +62,10 @@ int BoitesALEcran::message_box(const CString& text, unsigned style, int string_i
         return m_services.message_box(text, style, string_id, caption);
     const Attendue a = m_attendues.front();
     m_attendues.pop_front();
+    ++m_montrees;
     ShowWatch garde([](QDialog& d) { return qobject_cast<QMessageBox*>(&d) != nullptr; },
-                    [a](QDialog& d) {
+                    [this, a](QDialog& d) {
+                        ++m_visitees;
                         visite(&d, a.nom);
                         QAbstractButton* bouton = static_cast<QMessageBox&>(d).button(bouton_de(a.reponse));
                         EXPECT_NE(bouton, nullptr) << a.nom.toStdString() << ": no button for the answer";
@@ -83,8 +87,10 @@ std::unique_ptr<QPrinter> BoitesALEcran::choose_printer(const CString& title)
         return m_imprimantes.choose_printer(title);
     const Attendue a = m_attendues.front();
     m_attendues.pop_front();
+    ++m_montrees;
     ShowWatch garde([](QDialog& d) { return qobject_cast<QAbstractPrintDialog*>(&d) != nullptr; },
-                    [a](QDialog& d) {
+                    [this, a](QDialog& d) {
+                        ++m_visitees;
                         visite(&d, a.nom);
                         d.reject();
                     },

@@ -26,7 +26,8 @@ public:
     BoitesALEcran& attend_boite(int id, int reponse, const QString& nom);
     // The next print dialog shows, is visited as `nom` and cancelled.
     BoitesALEcran& attend_impression(const QString& nom);
-    bool fini() const { return m_attendues.empty(); }
+    // Every box and dialog expected was shown and visited.
+    bool fini() const { return m_attendues.empty() && m_visitees == m_montrees; }
 
     int message_box(const CString& text, unsigned style, int string_id, const CString& caption) override;
     bool choose_file(FileChoice& choice, std::vector<CString>& chosen) override;
@@ -51,4 +52,6 @@ private:
     PrinterHost& m_imprimantes;
     QtUiServices m_qt;
     std::deque<Attendue> m_attendues;
+    int m_montrees = 0;
+    int m_visitees = 0;
 };

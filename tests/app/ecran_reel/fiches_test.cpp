@@ -54,15 +54,7 @@ protected:
     void visite_commentaire(CDialog& fiche, int numero, int bouton, const QString& nom)
     {
         fiche.SetDlgItemText(numero, u"renumbered-7");
-        bool ouvert = false;
-        m.hote.expect_dialog(IDD_AJOUT_COMMENTAIRE, [&](CDialog& d) {
-            ouvert = true;
-            visite(d.dialog(), nom);
-            d.EndDialog(IDCANCEL);
-        });
-        EXPECT_TRUE(press(fiche, bouton)) << nom.toStdString();
-        traite_evenements();
-        EXPECT_TRUE(ouvert) << nom.toStdString();
+        visite_dialogue(fiche, bouton, IDD_AJOUT_COMMENTAIRE, nom);
         EXPECT_FALSE(fiche.ended()) << nom.toStdString();
         fiche.EndDialog(IDCANCEL);
     }
