@@ -1,6 +1,5 @@
 #include "parameters/dialog_graphe_lum.h"
 
-#include "platform/ui/event_filter.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/file.h"
 #include "platform/core/message_format.h"
@@ -12,8 +11,7 @@
 
 #include <QCoreApplication>
 #include <QDialog>
-#include <QLayout>
-#include <QResizeEvent>
+#include <QBoxLayout>
 
 #include <algorithm>
 #include <cstdio>
@@ -26,6 +24,7 @@ namespace {
 constexpr int k_largeur = 489;
 constexpr int k_hauteur = 341;
 constexpr int k_marge = 20;
+constexpr int k_marge_bas = 11;
 
 } // namespace
 
@@ -51,7 +50,6 @@ CDialogGrapheLum::CDialogGrapheLum(const CString& titre, int nb_points, CWnd* pa
 
 CDialogGrapheLum::~CDialogGrapheLum()
 {
-    delete m_filtre.data();
     DestroyWindow();
 }
 
@@ -67,37 +65,23 @@ bool CDialogGrapheLum::OnInitDialog()
 {
     QDialog* d = dialog();
     QWidget* ok = control(IDOK);
-    // The button and the plot are placed by hand and follow the window's
-    // size as the distances measured here say.
+    // The plot takes the room above OK, at the template's size at least, and
+    // follows the window's size; OK keeps its corner.
     delete d->layout();
     d->setSizeGripEnabled(true);
+    const QSize bouton = ok->sizeHint();
+    m_ecart_x = k_marge + bouton.width();
+    m_ecart_y = k_marge_bas + bouton.height();
+    m_graphe.Create(CRect(k_marge, k_marge, k_largeur - k_marge, k_hauteur - m_ecart_y - k_marge), 0, this,
+                    k_id_graphe);
+    m_graphe.widget()->setMinimumSize(k_largeur - 2 * k_marge, k_hauteur - m_ecart_y - 2 * k_marge);
+    auto* colonne = new QVBoxLayout(d);
+    colonne->setContentsMargins(k_marge, k_marge, k_marge, k_marge_bas);
+    colonne->setSpacing(k_marge);
+    colonne->addWidget(m_graphe.widget(), 1);
+    colonne->addWidget(ok, 0, Qt::AlignRight);
     d->resize(k_largeur, k_hauteur);
-    ok->resize(ok->sizeHint());
-    ok->move(k_largeur - 11 - ok->width(), k_hauteur - 11 - ok->height());
-
-    CRect client(0, 0, d->width(), d->height());
-    m_ecart_x = client.right - ok->x();
-    m_ecart_y = client.bottom - ok->y();
-    m_graphe.Create(CRect(k_marge, k_marge, client.right - k_marge, ok->y() - k_marge), 0, this, k_id_graphe);
-    if (!m_filtre)
-        m_filtre = new EventFilter(d, [this](QEvent* e) {
-            if (e->type() == QEvent::Resize) {
-                const QSize s = static_cast<QResizeEvent*>(e)->size();
-                OnSize(s.width(), s.height());
-            }
-            return false;
-        });
     return true;
-}
-
-void CDialogGrapheLum::OnSize(int cx, int cy)
-{
-    if (!m_graphe.IsWindow())
-        return;
-    if (QWidget* ok = control(IDOK))
-        ok->move(cx - m_ecart_x, cy - m_ecart_y);
-    m_graphe.MoveWindow(CRect(k_marge, k_marge, cx - k_marge, cy - m_ecart_y - k_marge));
-    m_graphe.Invalidate();
 }
 
 std::vector<PointCourbe> CDialogGrapheLum::points() const

@@ -13,8 +13,6 @@
 #include "platform/core/guarded_ptr.h"
 #include "platform/ui/dialog.h"
 
-#include <QPointer>
-
 #include <functional>
 #include <memory>
 #include <string>
@@ -38,7 +36,6 @@ public:
     bool OnInitDialog() override;
     void OnOK() override;
     void OnCancel() override;
-    void OnSize(int cx, int cy);
     // Plots the buffer: creates the curve the first time, later only
     // replaces its points.
     void actualise_courbe();
@@ -47,6 +44,7 @@ public:
     int m_nb_points;
     CString m_titre;
     CLinePlot m_graphe;
+    // OK's distances from the window's right and bottom edges.
     int m_ecart_x = 0;
     int m_ecart_y = 0;
 
@@ -65,6 +63,5 @@ private:
     CString m_dossier_documents;
     std::function<bool()> m_dossier_confirme;
     std::function<void()> m_marque_dossier_confirme;
-    QPointer<QObject> m_filtre;
     bool m_fermeture_demandee = false;
 };

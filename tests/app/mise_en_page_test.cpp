@@ -7,6 +7,7 @@
 
 #include "tests/app/layout_faults.h"
 #include "tests/app/machine.h"
+#include "tests/app/programme_maximise.h"
 
 #include "antibio/antibio_doc.h"
 #include "app/cadres.h"
@@ -54,22 +55,13 @@ protected:
             GTEST_SKIP() << "run with a 1366x768 or 1920x1080 screen (the MiseEnPage entries of ctest)";
         suffixe = QStringLiteral("_%1x%2").arg(ecran.width()).arg(ecran.height());
         m.hauteur_ecran = screen->geometry().height();
-        m.hote.expect_box(IDS_AUDIT_TRAIL_EFFACE, IDOK).expect_box(IDS_ASTUCE, IDOK);
-        app = std::make_unique<CZentApp>(m.services());
-        ASSERT_TRUE(app->InitInstance());
-        app->definit_droit_edition(true);
-        principale()->showMaximized();
+        ASSERT_TRUE(demarre_maximise(m, app));
         traite_evenements();
     }
     void TearDown() override
     {
-        if (!app)
-            return;
-        for (CDocTemplate* t : {app->modele_compteur(), app->modele_antibio()})
-            for (const auto& d : t->documents())
-                d->SetModifiedFlag(false);
-        app->ferme_programme();
-        app->ExitInstance();
+        if (app)
+            ferme_sans_enregistrer(*app);
     }
     QWidget* principale() const { return app->fenetre_principale()->widget()->window(); }
     QMdiSubWindow* sous_fenetre() const { return app->cadre_principal()->mdi_area()->activeSubWindow(); }

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QMessageBox>
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
@@ -229,7 +230,9 @@ std::vector<std::string> fautes_a_l_ecran(QWidget* fenetre)
         fautes.push_back(nom + ": frame " + decrit(cadre) + " outside the available area " + decrit(zone));
     // A dialog sized to its content: not much larger than what its
     // controls ask for (a wizard's page left behind leaves no empty room).
-    if (qobject_cast<QDialog*>(fenetre) && !(fenetre->windowState() & Qt::WindowMaximized)) {
+    // A message box Qt sizes itself to its text, which its hint does not tell.
+    if (qobject_cast<QDialog*>(fenetre) && !qobject_cast<QMessageBox*>(fenetre) &&
+        !(fenetre->windowState() & Qt::WindowMaximized)) {
         const QSize contenu = fenetre->sizeHint().expandedTo(fenetre->minimumSizeHint());
         if (fenetre->height() > contenu.height() + 100 || fenetre->width() > contenu.width() + 100)
             fautes.push_back(nom + ": " + std::to_string(fenetre->width()) + 'x' + std::to_string(fenetre->height()) +

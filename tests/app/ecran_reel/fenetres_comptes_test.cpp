@@ -133,7 +133,7 @@ TEST_F(FenetresComptes, TheStartsLoginLockUnlockAndForcedChangeThenTheCounterMod
     EXPECT_EQ(app->nom_utilisateur(), CString(k_analyste_anna.nom));
 
     // anna signs the review of a counted sample: her password asked again.
-    importe();
+    importe_plaque();
     if (HasFatalFailure())
         return;
     CWnd& formulaire = *cadre()->interne().GetPane(0, 1);

@@ -34,7 +34,6 @@ namespace {
 
 class FenetresCompteur : public ProgrammeALEcran {
 protected:
-    CWnd& formulaire() { return *cadre()->interne().GetPane(0, 1); }
     CDialog_parametre* editeur() { return dynamic_cast<CDialog_parametre*>(editeur_compteur_ouvert()); }
 
     // The settings form: every control in sight, or brought there by the
@@ -164,7 +163,7 @@ TEST_F(FenetresCompteur, TheDialogsOfTheMenusAndKeys)
         UINT dialogue;
         const char* nom;
     };
-    importe();
+    importe_plaque();
     for (const Cas& c : {Cas{ID_LISTE_AUDIT_TRAIL, IDD_LISTE_AUDIT_TRAIL, "liste_audit_trail"},
                          Cas{ID_HISTORIQUE_SESSION, IDD_HISTO_SESSION_MODIF, "historique_session"},
                          Cas{ID_COMPTES_UTILISATEURS, IDD_GESTION_COMPTES, "gestion_comptes"},
@@ -269,21 +268,11 @@ TEST_F(FenetresCompteur, TheParameterEditorOnEveryTab)
 
 TEST_F(FenetresCompteur, TheRecordOfACountedSample)
 {
-    importe();
-    ASSERT_TRUE(press(formulaire(), IDC_COMPTER));
-    ASSERT_TRUE(press(formulaire(), IDC_ENREGISTRER_ECHANTILLON));
-    auto* doc = dynamic_cast<CCompteurDoc*>(app->document_actif());
-    ASSERT_NE(doc, nullptr);
-    ASSERT_EQ(doc->nombre_echantillons(), 1);
+    compte_et_enregistre();
     verifie_formulaire(nom("compteur_formulaire_compte"));
-    const CResultats_compteur& liste = CRapportCompteurView::de_document(doc)->resultats();
-    bool ouvert = false;
-    m.hote.expect_dialog(IDD_ECHANTILLON_COMPTEUR, [&](CDialog& fiche) {
-        ouvert = true;
+    ouvre_fiche_compteur([&](CDialog& fiche) {
         visite(fiche.dialog(), nom("fiche_compteur"));
         visite_onglets(fiche.dialog(), nom("fiche_compteur"));
         fiche.EndDialog(IDCANCEL);
     });
-    double_click_row(*liste.arbre(), liste.table().ligne_echantillon(0));
-    EXPECT_TRUE(ouvert);
 }

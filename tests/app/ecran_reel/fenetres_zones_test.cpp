@@ -23,16 +23,8 @@ protected:
     void SetUp() override
     {
         ProgrammeALEcran::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        // The factory's set follows a standard not installed here: told once.
-        m.hote.expect_box(IDS_REGLES_NON_INSTALLEES, IDOK);
-        execute_command(*app->cadre_principal(), ID_CHANGER_MODE);
-        traite_evenements();
-        doc = dynamic_cast<CAntibioDoc*>(app->document_actif());
-        ASSERT_NE(doc, nullptr);
-        reglages = dynamic_cast<CReglagesAntibioView*>(doc->vue_reglages_antibio());
-        ASSERT_NE(reglages, nullptr);
+        if (!IsSkipped() && !HasFatalFailure())
+            passe_en_zones();
     }
     CDialog* editeur() const { return dynamic_cast<CDialog*>(editeur_antibio()); }
     // Presses `id` on whichever tab of the editor shows it.
@@ -48,9 +40,6 @@ protected:
             }
         return false;
     }
-
-    CAntibioDoc* doc = nullptr;
-    CReglagesAntibioView* reglages = nullptr;
 };
 
 } // namespace

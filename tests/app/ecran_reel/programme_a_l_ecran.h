@@ -2,19 +2,33 @@
 // The program started on the virtual screen of this folder's main, its main
 // window maximised as a user has it, and what the cases do to each window
 // they open: wait for the window manager to place it, state its faults,
-// photograph it.
+// photograph it; a plate imported, counted and saved in the counter session
+// and its record opened, a file chooser shown for real, the switch to the
+// inhibition-zone mode.
 
 #include "tests/app/ecran_reel/ecran_virtuel.h"
 #include "tests/app/machine.h"
+#include "tests/app/programme_maximise.h"
 
+#include "antibio/antibio_doc.h"
+#include "antibio/reglages_antibio_view.h"
 #include "app/cadres.h"
 #include "app/main_window.h"
+#include "counter/compteur_doc.h"
+#include "counter/rapport_compteur_view.h"
+#include "platform/ui/frame.h"
+#include "resource_ids.h"
 #include "tests/support/image_files.h"
+#include "tests/support/results_list.h"
 #include "tests/support/synthetic_plate.h"
+#include "tests/support/window/real_file_chooser.h"
 
 #include <QDialog>
+#include <QFileDialog>
 #include <QTabBar>
+#include <QTimer>
 
+#include <filesystem>
 #include <functional>
 #include <numeric>
 
@@ -79,33 +93,28 @@ protected:
                  const std::function<void(CZentApp&)>& avant = {})
     {
         m.hauteur_ecran = ecran_virtuel().hauteur;
-        m.hote.expect_box(IDS_AUDIT_TRAIL_EFFACE, IDOK);
-        if (connexion)
-            connexion();
-        m.hote.expect_box(IDS_ASTUCE, IDOK);
-        app = std::make_unique<CZentApp>(services);
-        if (avant)
-            avant(*app);
-        ASSERT_TRUE(app->InitInstance());
+        ASSERT_TRUE(demarre_maximise(m, app, services, connexion, avant));
         ASSERT_TRUE(m.hote.done());
-        app->definit_droit_edition(true);
-        principale()->showMaximized();
         ASSERT_TRUE(attend_fenetre_placee(principale()));
     }
     void TearDown() override
     {
         if (!app)
             return;
-        for (CDocTemplate* t : {app->modele_compteur(), app->modele_antibio()})
-            for (const auto& d : t->documents())
-                d->SetModifiedFlag(false);
-        app->ferme_programme();
-        app->ExitInstance();
+        ferme_sans_enregistrer(*app);
         app.reset();
+        // The program left by ending the event loops: until the application's
+        // own loop has run again, every loop started after (a message box's,
+        // a file chooser's) would end at once. It runs, for no time.
+        QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+        QCoreApplication::exec();
         EXPECT_TRUE(m.hote.done());
     }
-    // A square plate imported through the Import command.
-    void importe()
+    QWidget* principale() const { return app->fenetre_principale()->widget()->window(); }
+    // The counter session's settings form.
+    CWnd& formulaire() { return *cadre()->interne().GetPane(0, 1); }
+    // A square plate imported into the counter session through the Import command.
+    void importe_plaque()
     {
         const std::filesystem::path chemin = m.racine() / "plaque.tif";
         ASSERT_TRUE(synthetic::write_tiff(chemin, synthetic::smooth_picture(600, 600), synthetic::TiffForm::rgb));
@@ -113,10 +122,63 @@ protected:
         ASSERT_TRUE(execute_command(*app->cadre_principal(), ID_IMPORTER_IMAGE));
         traite_evenements();
     }
-    QWidget* principale() const { return app->fenetre_principale()->widget()->window(); }
+    // A counted plate saved as the counter session's first sample.
+    void compte_et_enregistre()
+    {
+        importe_plaque();
+        ASSERT_TRUE(press(formulaire(), IDC_COMPTER));
+        ASSERT_TRUE(press(formulaire(), IDC_ENREGISTRER_ECHANTILLON));
+        auto* doc = dynamic_cast<CCompteurDoc*>(app->document_actif());
+        ASSERT_NE(doc, nullptr);
+        ASSERT_EQ(doc->nombre_echantillons(), 1);
+    }
+    // The record of the counter session's first sample, opened by a double
+    // click on its row and handed to `conduite`.
+    void ouvre_fiche_compteur(const ScriptedHost::Driver& conduite)
+    {
+        auto* doc = dynamic_cast<CCompteurDoc*>(app->document_actif());
+        ASSERT_NE(doc, nullptr);
+        const CResultats_compteur& liste = CRapportCompteurView::de_document(doc)->resultats();
+        bool ouvert = false;
+        m.hote.expect_dialog(IDD_ECHANTILLON_COMPTEUR, [&](CDialog& fiche) {
+            ouvert = true;
+            conduite(fiche);
+        });
+        double_click_row(*liste.arbre(), liste.table().ligne_echantillon(0));
+        EXPECT_TRUE(ouvert);
+    }
+    // A real file chooser for the next one the program shows, visited as
+    // `nom` and cancelled; true when it came.
+    template <class Action>
+    bool visite_choix(const QString& nom, Action action)
+    {
+        RealFileChooser choix(m.hote, [](const std::string& e) { ADD_FAILURE() << e; });
+        choix.expect([nom](QFileDialog& d) {
+            visite(&d, nom);
+            d.reject();
+        });
+        action();
+        traite_evenements();
+        return choix.shown.size() == 1;
+    }
+    // The inhibition-zone mode, switched to by the Mode menu's command: its
+    // session, with its settings form in `reglages`.
+    void passe_en_zones()
+    {
+        // The factory's set follows a standard not installed here: told once.
+        m.hote.expect_box(IDS_REGLES_NON_INSTALLEES, IDOK);
+        execute_command(*app->cadre_principal(), ID_CHANGER_MODE);
+        traite_evenements();
+        zones = dynamic_cast<CAntibioDoc*>(app->document_actif());
+        ASSERT_NE(zones, nullptr);
+        reglages = dynamic_cast<CReglagesAntibioView*>(zones->vue_reglages_antibio());
+        ASSERT_NE(reglages, nullptr);
+    }
     CCadreSession* cadre() const { return dynamic_cast<CCadreSession*>(app->cadre_principal()->MDIGetActive()); }
     QString nom(const char* n) const { return QString::fromUtf8(n); }
 
     Machine m;
     std::unique_ptr<CZentApp> app;
+    CAntibioDoc* zones = nullptr;
+    CReglagesAntibioView* reglages = nullptr;
 };

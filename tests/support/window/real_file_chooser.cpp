@@ -2,6 +2,7 @@
 
 #include "platform/ui/qt_convert.h"
 #include "tests/support/window/scripted_host.h"
+#include "tests/support/window/show_watch.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -9,65 +10,12 @@
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 
 #include <cstdio>
 #include <cstdlib>
 
 namespace {
-
-// Hands the chooser to its driver once it is on screen, from inside its own
-// event loop.
-class ShowWatch final : public QObject {
-public:
-    ShowWatch(RealFileChooser::Driver driver, std::vector<RealFileChooser::Shown>& shown,
-              std::function<void(const std::string&)> fail)
-        : m_driver(std::move(driver)), m_shown(shown), m_fail(std::move(fail))
-    {
-        qApp->installEventFilter(this);
-    }
-    ~ShowWatch() override { qApp->removeEventFilter(this); }
-
-protected:
-    bool eventFilter(QObject* object, QEvent* event) override
-    {
-        auto* dialog = qobject_cast<QFileDialog*>(object);
-        if (!dialog || event->type() != QEvent::Show || !m_driver)
-            return false;
-        m_shown.push_back({dialog->directory().absolutePath(), dialog->nameFilters(), dialog->selectedNameFilter()});
-        QPointer<QFileDialog> guarded(dialog);
-        QMetaObject::invokeMethod(
-            dialog,
-            [driver = std::move(m_driver), guarded, fail = m_fail] {
-                if (guarded)
-                    driver(*guarded);
-                // A chooser the driver could not close would wait for ever.
-                QMetaObject::invokeMethod(
-                    qApp,
-                    [guarded, fail] {
-                        if (!guarded || !guarded->isVisible())
-                            return;
-                        fail("the file chooser stayed open after its driver");
-                        while (QWidget* modal = QApplication::activeModalWidget()) {
-                            if (modal == guarded.data())
-                                break;
-                            modal->close();
-                        }
-                        guarded->reject();
-                    },
-                    Qt::QueuedConnection);
-            },
-            Qt::QueuedConnection);
-        m_driver = nullptr;
-        return false;
-    }
-
-private:
-    RealFileChooser::Driver m_driver;
-    std::vector<RealFileChooser::Shown>& m_shown;
-    std::function<void(const std::string&)> m_fail;
-};
 
 void key(QWidget* target, int k)
 {
@@ -117,7 +65,14 @@ bool RealFileChooser::choose_file(FileChoice& choice, std::vector<CString>& chos
     QGuiApplication::setQuitOnLastWindowClosed(false);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::removePostedEvents(qApp, QEvent::Quit);
-    ShowWatch watch(std::move(m_queue.front()), shown, m_fail);
+    ShowWatch watch([](QDialog& d) { return qobject_cast<QFileDialog*>(&d) != nullptr; },
+                    [driver = std::move(m_queue.front()), this](QDialog& d) {
+                        auto& chooser = static_cast<QFileDialog&>(d);
+                        shown.push_back({chooser.directory().absolutePath(), chooser.nameFilters(),
+                                         chooser.selectedNameFilter()});
+                        driver(chooser);
+                    },
+                    m_fail);
     m_queue.pop_front();
     const bool answer = m_qt.choose_file(choice, chosen);
     QGuiApplication::setQuitOnLastWindowClosed(quits);
