@@ -9,6 +9,7 @@
 #include "analysis/boite/detection_boite.h"
 #include "analysis/image/simple_image_dib.h"
 #include "antibio/hote_antibio.h"
+#include "model/antibio/analyse_plaque_antibio.h"
 #include "model/antibio/corrections_antibio.h"
 #include "model/antibio/regles_antibiotiques.h"
 #include "model/antibio/session_antibio.h"
@@ -107,6 +108,9 @@ public:
     // save) and the manual corrections audited.
     void definit_occupe(bool occupe);
     bool verifie_eclairage(BYTE haute, BYTE basse, BYTE fond);
+    // ANALYSE of the current picture with the working sample's number and
+    // comment, through the zone model's workflow (analyse_plaque_doc.cpp).
+    ResultatAnalyseAntibio analyse_plaque();
     // After ANALYSE recorded a sample: with automatic save on, the first
     // sample saves the whole session, later ones are appended to the file
     // when it holds the rest of the list in the latest layout.
@@ -236,6 +240,8 @@ public:
     void attache_vue_reglages(VueReglagesAntibio* vue) { m_vue_reglages = vue; }
 
 private:
+    // What ANALYSE reaches of this document and of the program.
+    class AccesAnalyse;
     void enregistre_commandes();
     // The picture chooser of the import and of the batch run.
     bool choisit_image(std::vector<CString>& choisis);
