@@ -242,6 +242,8 @@ public:
 private:
     // What ANALYSE reaches of this document and of the program.
     class AccesAnalyse;
+    // The batch run's steps (commandes_antibio_doc.cpp).
+    class PasLot;
     void enregistre_commandes();
     // The picture chooser of the import and of the batch run.
     bool choisit_image(std::vector<CString>& choisis);
