@@ -130,7 +130,7 @@ void CAntibioDoc::OnExporterImage()
         return;
     // While a sample is reviewed the working copy holds the analysed plate.
     if (!m_occupe || !m_image_travail)
-        m_image_travail = std::make_unique<CSimple_image_DIB>(*image);
+        definit_image_analysee(*image);
     if (m_image_direct && !camera().image_brute()) {
         CSimple_image_DIB relief(m_image_travail->largeur(), m_image_travail->hauteur(), 24);
         m_image_travail->applique_relief(relief);

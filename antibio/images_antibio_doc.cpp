@@ -161,6 +161,22 @@ void CAntibioDoc::prepare_image_analyse(CSimple_image_DIB& destination)
     copie_image_analyse(*image_courante(), destination, m_image_direct, camera().modele_camera());
 }
 
+void CAntibioDoc::definit_image_analysee(const CSimple_image_DIB& image)
+{
+    if (m_image_travail)
+        *m_image_travail = image;
+    else
+        m_image_travail = std::make_unique<CSimple_image_DIB>(image);
+}
+
+const CSimple_image_DIB* CAntibioDoc::relief_direct(const CSimple_image_DIB& trame)
+{
+    if (!m_image_relief || m_image_relief->largeur() != trame.largeur() || m_image_relief->hauteur() != trame.hauteur())
+        m_image_relief = std::make_unique<CSimple_image_DIB>(trame.largeur(), trame.hauteur(), 24);
+    trame.applique_relief(*m_image_relief);
+    return m_image_relief.get();
+}
+
 CString CAntibioDoc::copie_image_resultat()
 {
     const CString& dossier = m_hote.reglages().chemin_image_antibio();

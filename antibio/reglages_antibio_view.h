@@ -23,6 +23,7 @@ class CAntibioDoc;
 class CEchantillon_antibio;
 class Cliste_parametre_antibio;
 class Cparametre_antibio;
+struct NotificationAntibio;
 struct ResultatAnalyseAntibio;
 
 // Re-applies the current set, then opens the editor (a command of the form's
@@ -125,7 +126,7 @@ private:
     // The set at the document's index, or none.
     Cparametre_antibio* parametre_liste(int indice) const;
     // Hints of the report view (the views other than this one and the canvas).
-    void maj_vue_rapport(LPARAM hint, std::intptr_t objet);
+    void maj_vue_rapport(const NotificationAntibio& notification);
     void montre_image(int id, int ressource);
     // The lighting reminder of a set just picked, under its condition.
     void rappel_eclairage();

@@ -76,16 +76,15 @@ ResultatAnalyseAntibio AnalysePlaqueAntibio::enregistre(CEchantillon_antibio& e,
         session.note_creation(maintenant.date_texte(), maintenant.heure_texte(), in.utilisateur,
                               load_string(IDS_CREATION_SESSION));
     }
-    AnalyseAntibiogramme analyse;
-    analyse.largeur = travail.largeur();
-    analyse.hauteur = travail.hauteur();
-    analyse.nombre = r.nombre;
-    analyse.trouves = mesure.trouves;
-    analyse.rayon_disque = r.rayon_disque;
-    analyse.etalon = in.etalon;
-    analyse.eclairage_non_conforme = in.image_direct && !in.eclairage_conforme;
-    analyse.utilisateur = in.utilisateur;
-    analyse.moment = m_acces.horloge.maintenant();
+    const AnalyseAntibiogramme analyse{.largeur = travail.largeur(),
+                                       .hauteur = travail.hauteur(),
+                                       .nombre = r.nombre,
+                                       .trouves = mesure.trouves,
+                                       .rayon_disque = r.rayon_disque,
+                                       .etalon = in.etalon,
+                                       .eclairage_non_conforme = in.image_direct && !in.eclairage_conforme,
+                                       .utilisateur = in.utilisateur,
+                                       .moment = m_acces.horloge.maintenant()};
     r.interpretation = interprete_analyse(e, r.disques.data(), analyse, in.parametre, in.regles);
     for (const CString& ligne : r.interpretation.audit)
         m_acces.audit.ajoute_audit_trail(in.utilisateur, ligne);

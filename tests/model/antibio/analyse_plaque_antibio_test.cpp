@@ -8,6 +8,7 @@
 #include "platform/core/resources.h"
 #include "resource_ids.h"
 #include "tests/model/antibio/ports_analyse_antibio.h"
+#include "tests/support/antibiogram_references.h"
 #include "tests/support/fake_services.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +17,6 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <string>
 
@@ -48,24 +48,6 @@ Cparametre_antibio jeu(int places, const std::vector<CRegle_antibiotique>& regle
     for (size_t i = 0; i < regles.size(); ++i)
         p.m_antibiotiques[i] = regles[i].m_code;
     return p;
-}
-
-// Reference zone diameters (mm) of one picture, by disc name.
-std::map<std::string, double> references(const std::string& fichier)
-{
-    std::map<std::string, double> r;
-    std::ifstream f(ZENT_TESTDATA_DIR "/antibiograms/reference-diameters.csv");
-    std::string ligne;
-    std::getline(f, ligne);
-    while (std::getline(f, ligne)) {
-        const std::size_t a = ligne.find(',');
-        const std::size_t b = ligne.find(',', a + 1);
-        const std::size_t c = ligne.find(',', b + 1);
-        if (a == std::string::npos || b == std::string::npos || ligne.substr(0, a) != fichier)
-            continue;
-        r[ligne.substr(a + 1, b - a - 1)] = std::stod(ligne.substr(b + 1, c - b - 1));
-    }
-    return r;
 }
 
 } // namespace
@@ -103,7 +85,7 @@ TEST(AnalysePlaqueAntibio, Box8MeasuredInterpretedAndRecordedAgainstItsReference
     ASSERT_EQ(ports.echantillons.size(), 1u);
     const CEchantillon_antibio& enregistre = *ports.echantillons.back();
     EXPECT_EQ(enregistre.m_nombre_zones, 4);
-    const std::map<std::string, double> ref = references("box-8.jpg");
+    const std::map<std::string, double> ref = reference_diameters("box-8.jpg");
     EXPECT_NEAR(2.0 * enregistre.m_rayons_zones[2], ref.at("VA5"), 1.0);
     EXPECT_EQ(enregistre.m_interpretations[2], CString(u"S"));
     EXPECT_EQ(enregistre.m_codes_antibiotiques[2], CString(u"VA"));
