@@ -6,6 +6,7 @@
 #include "model/reglages/camera_presente.h"
 #include "model/reglages/capture_video.h"
 #include "model/reglages/fichiers_parametres.h"
+#include "model/reglages/notifications_parametres.h"
 #include "model/reglages/reglages_modes.h"
 #include "platform/core/regular_file.h"
 #include "platform/core/error_report.h"
@@ -511,10 +512,19 @@ void CAntibioDoc::OnEmpreinteRegles()
 
 // ---- the mode's set-list notifications
 
+// The set list's notification arrives as an integer; from here on it is typed
+// (a modification packs the set's index low and its kind high).
 void CAntibioDoc::maj_vue_reglages(int hint, std::intptr_t objet)
 {
-    if (auto* vue = dynamic_cast<CView*>(m_vue_reglages))
-        vue->OnUpdate(nullptr, hint, reinterpret_cast<CObject*>(objet));
+    auto* vue = dynamic_cast<CView*>(m_vue_reglages);
+    if (!vue)
+        return;
+    const NotificationAntibio n =
+        hint == MAJ_PARAMETRE_MODIFIE
+            ? NotificationAntibio::de_parametre(hint, static_cast<int>(objet & 0xFFFF),
+                                                static_cast<int>((objet >> 16) & 0xFFFF))
+            : NotificationAntibio::de_parametre(hint, static_cast<int>(objet));
+    vue->OnUpdate(nullptr, hint, const_cast<NotificationAntibio*>(&n));
 }
 
 void CAntibioDoc::applique_colonnes()

@@ -9,6 +9,8 @@
 #include "analysis/boite/detection_boite.h"
 #include "analysis/image/simple_image_dib.h"
 #include "antibio/hote_antibio.h"
+#include "antibio/notification_antibio.h"
+#include "model/antibio/analyse_plaque_antibio.h"
 #include "model/antibio/corrections_antibio.h"
 #include "model/antibio/regles_antibiotiques.h"
 #include "model/antibio/session_antibio.h"
@@ -31,8 +33,8 @@ class CImageAntibioView;
 class CRapportAntibioView;
 class CCapture_video;
 
-// Update hints of the document's views (the value rides as the hint object's
-// place, an integer).
+// Update hints of the document's views; the zone, discs or set concerned ride
+// in a NotificationAntibio.
 enum IndiceMajAntibio : LPARAM {
     MAJ_REMPLIT_LISTE = 0,           // the report view fills its results list
     MAJ_ECHANTILLON_ENREGISTRE = 1,  // a sample was recorded
@@ -107,6 +109,9 @@ public:
     // save) and the manual corrections audited.
     void definit_occupe(bool occupe);
     bool verifie_eclairage(BYTE haute, BYTE basse, BYTE fond);
+    // ANALYSE of the current picture with the working sample's number and
+    // comment, through the zone model's workflow (analyse_plaque_doc.cpp).
+    ResultatAnalyseAntibio analyse_plaque();
     // After ANALYSE recorded a sample: with automatic save on, the first
     // sample saves the whole session, later ones are appended to the file
     // when it holds the rest of the list in the latest layout.
@@ -130,6 +135,12 @@ public:
     VueReglagesAntibio* vue_reglages_antibio() override { return m_vue_reglages; }
     CReglesAntibio& regles() { return m_etat_regles; }
     void OnEmpreinteRegles();
+
+    // Every view but `sauf` told of `n`.
+    void notifie(const NotificationAntibio& n, CView* sauf = nullptr)
+    {
+        UpdateAllViews(sauf, n.nature, const_cast<NotificationAntibio*>(&n));
+    }
 
     // ---- the mode's set-list notifications (DocumentParametres)
     void maj_vue_reglages(int hint, std::intptr_t objet) override;
@@ -225,8 +236,14 @@ public:
     bool erreur_bdd() const { return m_erreur_bdd; }
     void definit_erreur_bdd(bool erreur) { m_erreur_bdd = erreur; }
     // The picture side: see images_antibio_doc.cpp.
-    std::unique_ptr<CSimple_image_DIB>& image_travail() { return m_image_travail; }
-    std::unique_ptr<CSimple_image_DIB>& image_relief() { return m_image_relief; }
+    // The working copy ANALYSE measured (null without a picture).
+    const CSimple_image_DIB* image_analysee() const { return m_image_travail.get(); }
+    // The working copy becomes a copy of `image`, in the same buffer when
+    // there is one (the canvas may show it).
+    void definit_image_analysee(const CSimple_image_DIB& image);
+    // The live frame shown in relief, in the relief copy kept at its size.
+    const CSimple_image_DIB* relief_direct(const CSimple_image_DIB& trame);
+    const CSimple_image_DIB* image_relief() const { return m_image_relief.get(); }
     CDetection_boite& detection_boite() { return m_detection_boite; }
     // The views attach themselves (null when they go).
     CImageAntibioView* vue_image() const { return m_vue_image; }
@@ -236,6 +253,10 @@ public:
     void attache_vue_reglages(VueReglagesAntibio* vue) { m_vue_reglages = vue; }
 
 private:
+    // What ANALYSE reaches of this document and of the program.
+    class AccesAnalyse;
+    // The batch run's steps (commandes_antibio_doc.cpp).
+    class PasLot;
     void enregistre_commandes();
     // The picture chooser of the import and of the batch run.
     bool choisit_image(std::vector<CString>& choisis);

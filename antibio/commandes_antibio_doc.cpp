@@ -8,6 +8,7 @@
 #include "antibio/image_antibio_view.h"
 #include "antibio/rapport_antibio_view.h"
 #include "antibio/reglages_antibio_view.h"
+#include "model/antibio/lot_antibio.h"
 #include "model/compteur/commandes_compteur.h"
 #include "model/reglages/capture_video.h"
 #include "model/reglages/choix_image.h"
@@ -27,9 +28,7 @@
 #include <QEvent>
 #include <QKeyEvent>
 
-#include <algorithm>
 #include <cstdlib>
-#include <filesystem>
 
 namespace {
 
@@ -131,7 +130,7 @@ void CAntibioDoc::OnExporterImage()
         return;
     // While a sample is reviewed the working copy holds the analysed plate.
     if (!m_occupe || !m_image_travail)
-        m_image_travail = std::make_unique<CSimple_image_DIB>(*image);
+        definit_image_analysee(*image);
     if (m_image_direct && !camera().image_brute()) {
         CSimple_image_DIB relief(m_image_travail->largeur(), m_image_travail->hauteur(), 24);
         m_image_travail->applique_relief(relief);
@@ -170,43 +169,67 @@ void CAntibioDoc::OnChangerMode()
     hote.nouvelle_session_compteur();
 }
 
+// The batch run's steps on this document, its views and the program.
+class CAntibioDoc::PasLot final : public PasLotAntibio {
+public:
+    explicit PasLot(CAntibioDoc& doc) : m_doc(doc), m_formulaire(doc.vue_formulaire()) {}
+    ~PasLot() override { fin_lot(); }
+
+    void choisit_parametre(int indice) override
+    {
+        m_doc.m_index_parametre = indice;
+        if (m_formulaire)
+            m_formulaire->choisit_parametre(indice);
+    }
+    void parametre_inconnu(const CString& nom_dossier) override
+    {
+        message_box(IDS_ERREUR_NOM_REGLAGE, MB_OK, {nom_dossier});
+    }
+    void debut_lot() override
+    {
+        qApp->installEventFilter(&m_touches);
+        m_filtre = true;
+    }
+    void fin_lot() override
+    {
+        if (m_filtre)
+            qApp->removeEventFilter(&m_touches);
+        m_filtre = false;
+    }
+    void importe_image(const CString& chemin) override
+    {
+        m_doc.importe_fichier_image(chemin, false);
+        if (m_doc.m_vue_image)
+            m_doc.m_vue_image->fenetre().UpdateWindow();
+    }
+    void analyse(const CString& numero) override
+    {
+        m_doc.m_numero_echantillon.decompose(numero);
+        if (m_formulaire)
+            m_formulaire->sur_analyse();
+    }
+    bool arret_demande() override
+    {
+        // The queue is served between pictures; keys are held back.
+        QApplication::processEvents();
+        return m_touches.arret || m_doc.m_hote.fin_programme() || !m_doc.m_hote.document_actif(&m_doc);
+    }
+    void enregistre_session() override { m_doc.DoSave({}, true); }
+
+private:
+    CAntibioDoc& m_doc;
+    CReglagesAntibioView* m_formulaire;
+    FiltreTouchesLot m_touches;
+    bool m_filtre = false;
+};
+
 void CAntibioDoc::analyse_dossier()
 {
     std::vector<CString> choisis;
     if (!choisit_image(choisis))
         return;
-    const CString chemin = choisis.front();
-    const CString dossier = chemin.Left(std::max(0, chemin.ReverseFind(u'/')));
-    const CString nom_dossier = dossier.Mid(dossier.ReverseFind(u'/') + 1);
-    CReglagesAntibioView* formulaire = vue_formulaire();
-    const int indice = liste_parametres_antibio().cherche_nom(nom_dossier);
-    if (indice >= 0) {
-        m_index_parametre = indice;
-        // As a choice in the combo: the set with its standard's rules, so
-        // that the batch interprets without the editor having been opened.
-        if (formulaire)
-            formulaire->choisit_parametre(indice);
-    } else {
-        message_box(IDS_ERREUR_NOM_REGLAGE, MB_OK, {nom_dossier});
-    }
-    // The counter's batch listing: png, bmp, then jpg, each by name (no
-    // medium of its own here).
-    FiltreTouchesLot touches;
-    qApp->installEventFilter(&touches);
-    for (const std::filesystem::path& fichier : fichiers_lot(to_fs_path(dossier), 0)) {
-        importe_fichier_image(from_fs_path(fichier), false);
-        if (m_vue_image)
-            m_vue_image->fenetre().UpdateWindow();
-        m_numero_echantillon.decompose(nom_lot(fichier));
-        if (formulaire)
-            formulaire->sur_analyse();
-        // The queue is served between pictures; keys are held back.
-        QApplication::processEvents();
-        if (touches.arret || m_hote.fin_programme() || !m_hote.document_actif(this))
-            break;
-    }
-    qApp->removeEventFilter(&touches);
-    DoSave({}, true);
+    PasLot pas(*this);
+    LotAntibio(pas).execute(choisis.front(), liste_parametres_antibio());
 }
 
 void CAntibioDoc::OnAnalyseEtalon()

@@ -64,16 +64,12 @@ void CImageAntibioView::OnUpdate(CView*, LPARAM hint, CObject*)
     if (hint == MAJ_NOUVELLE_IMAGE) {
         const CSimple_image_DIB* image = doc->image_courante();
         bool analyse = false;
-        if (doc->occupe() && doc->image_travail()) {
-            image = doc->image_travail().get();
+        if (doc->occupe() && doc->image_analysee()) {
+            image = doc->image_analysee();
             analyse = true;
         } else if (doc->image_direct() && !image->est_vide() && !doc->camera().image_brute()) {
             // The live frame is shown in relief.
-            if (!doc->image_relief() || doc->image_relief()->largeur() != image->largeur() ||
-                doc->image_relief()->hauteur() != image->hauteur())
-                doc->image_relief() = std::make_unique<CSimple_image_DIB>(image->largeur(), image->hauteur(), 24);
-            image->applique_relief(*doc->image_relief());
-            image = doc->image_relief().get();
+            image = doc->relief_direct(*image);
         }
         m_fenetre.definit_image(image, doc->echantillon_travail().m_champ_mm, analyse, doc->image_direct());
         m_fenetre.Invalidate(false);
@@ -188,7 +184,7 @@ void CImageAntibioView::sur_diametre_zone(const CNotif_zone& n)
             static_cast<float>(doc->echantillon_travail().m_champ_mm * n.rayon / e->m_hauteur_image);
     d.drapeaux[CImageAntibioWnd::F_ZONE_EDITEE] = 1;
     doc->SetModifiedFlag(true);
-    doc->UpdateAllViews(nullptr, MAJ_ZONE_MODIFIEE, reinterpret_cast<CObject*>(static_cast<std::intptr_t>(n.index)));
+    doc->notifie(NotificationAntibio::de_zone(MAJ_ZONE_MODIFIEE, n.index));
     redonne_disques(*e);
     ecrit_lims(*e);
 }
@@ -228,8 +224,7 @@ void CImageAntibioView::sur_disques_modifies(const CNotif_disques& n)
         e->m_disques[i].drapeaux[CImageAntibioWnd::F_INTERPRETE] = e->m_codes_antibiotiques[i].IsEmpty() ? 0 : 1;
     }
     doc->SetModifiedFlag(true);
-    ChangementDisques changement{n.changement, n.index};
-    doc->UpdateAllViews(nullptr, MAJ_DISQUES, reinterpret_cast<CObject*>(&changement));
+    doc->notifie(NotificationAntibio::de_disques(MAJ_DISQUES, n.changement, n.index));
     // The canvas's labels follow their discs too.
     for (int i = 0; i < nombre; ++i) {
         const bool antibiotique = !e->m_codes_antibiotiques[i].IsEmpty();

@@ -9,12 +9,6 @@
 class CAntibioDoc;
 class CEchantillon_antibio;
 
-// The change and disc of hint 12 (discs added or removed).
-struct ChangementDisques {
-    int changement = 0;  // 0 added, 1 removed
-    int index = 0;
-};
-
 class CImageAntibioView : public CView {
 public:
     // The ANALYSE button of the settings view and the sample number of the

@@ -1,5 +1,7 @@
 #include "antibio/image_antibio_wnd.h"
 
+#include "antibio/canevas_fiche.h"
+
 #include "analysis/antibio/analyse_antibiogramme.h"
 #include "analysis/antibio/numerotation.h"
 #include "analysis/image/simple_image_dib.h"
@@ -994,3 +996,13 @@ void CImageAntibioWnd::OnRButtonDown(CPoint point)
     if (m_environnement.sur_disques)
         m_environnement.sur_disques(notif);
 }
+
+bool CImageAntibioWnd::abandonne_deplacement()
+{
+    if (!m_deplace_zone && !m_deplace_disque)
+        return false;
+    OnChar(27);
+    return true;
+}
+
+std::unique_ptr<CanevasZones> cree_canevas_zones() { return std::make_unique<CImageAntibioWnd>(); }

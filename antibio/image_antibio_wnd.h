@@ -7,6 +7,7 @@
 // The image view and the sample-record dialog both embed it.
 
 #include "analysis/antibio/disque_antibiotique.h"
+#include "controls/canevas_zones.h"
 #include "controls/controles_sur_image.h"
 #include "model/antibio/placement_libelles.h"
 #include "model/mire.h"
@@ -20,60 +21,9 @@
 #include <memory>
 #include <vector>
 
-class CCom_Zent;
 class CSimple_image_DIB;
-struct BoiteDetectee;
 
-// Notification codes of the canvas to its parent.
-enum : int {
-    NOTIF_ZONE_DIAMETRE = -5,        // CNotif_zone: a ring was dragged to a new radius
-    NOTIF_DISQUE_DEPLACE = -6,       // CNotif_zone: a disc was dragged to a new centre
-    CMD_DOUBLE_CLIC_ZONES = -7,      // double click; the image point is kept
-    NOTIF_DISQUE_AJOUT_RETRAIT = -8, // CNotif_disques: a disc added or removed
-};
-// CMD_FIN_ACTION (-10), end of a mouse, key, zoom or button action: controls/controles_sur_image.h.
-
-// A ring or disc drag ended: values, delivered at once to the parent.
-struct CNotif_zone {
-    UINT id = 0;        // the canvas's control id
-    int code = 0;       // NOTIF_ZONE_DIAMETRE or NOTIF_DISQUE_DEPLACE
-    int index = 0;      // disc slot
-    double rayon = 0;   // new zone radius, image pixels (rings only)
-    int x = 0, y = 0;   // the disc's centre, image pixels
-};
-
-// A right click added or removed a disc: the whole table after the change.
-struct CNotif_disques {
-    UINT id = 0;
-    int code = NOTIF_DISQUE_AJOUT_RETRAIT;
-    CDisque_antibiotique disques[NOMBRE_ANTIBIOTIQUES_MAX];
-    int changement = 0;  // 0 added, 1 removed
-    int index = 0;       // the disc concerned (its place after reordering for an addition)
-};
-
-// What the canvas asks of its surroundings; an empty function answers false.
-struct EnvironnementCanevasAntibio {
-    std::function<CCom_Zent*()> lien_instrument;
-    std::function<bool()> modele_k40;
-    std::function<bool()> editeur_antibio_ouvert;
-    std::function<bool()> editeur_compteur_ouvert;
-    // The lights may be switched from the canvas.
-    std::function<bool()> droit_eclairage;
-    // A square control-plate analysis is under way.
-    std::function<bool()> etalon_carre;
-    // The hourglass: the canvas is the document's own and the camera not ready.
-    std::function<bool()> attente_camera;
-    // A picture dropped on the canvas, imported by the canvas's own document.
-    std::function<void(const CString&)> depot;
-    // Editing: the user's edit right, the dish found by the live detection
-    // (the 16-disc plate's rows), and the receivers of the notifications.
-    std::function<bool()> droit_edition;
-    std::function<BoiteDetectee()> boite;
-    std::function<void(const CNotif_zone&)> sur_zone;
-    std::function<void(const CNotif_disques&)> sur_disques;
-};
-
-class CImageAntibioWnd : public CWnd {
+class CImageAntibioWnd : public CWnd, public CanevasZones {
 public:
     enum : int {
         ID_CANEVAS = 1000,
@@ -100,20 +50,28 @@ public:
 
     // The visible child window `id` over `rect` of `parent`, with its
     // on-image controls.
-    bool Create(CWnd* parent, const CRect& rect, UINT id = ID_CANEVAS);
+    bool Create(CWnd* parent, const CRect& rect, UINT id = ID_CANEVAS) override;
     EnvironnementCanevasAntibio m_environnement;
 
+    // ---- the record's face (CanevasZones)
+    QWidget* widget() const override { return CWnd::widget(); }
+    void oublie_fenetre() override { Attach(nullptr); }
+    void redessine() override { Invalidate(false); }
+    EnvironnementCanevasAntibio& environnement() override { return m_environnement; }
+    CDisque_antibiotique* table_disques() override { return m_disques; }
+    bool abandonne_deplacement() override;
+
     // ---- setters
-    void definit_image(const CSimple_image_DIB* image, float champ_mm, bool analyse, bool direct);
-    void definit_disques(const CDisque_antibiotique* disques, int rayon_disque, int nombre);
-    void copie_indicateurs_disques(const CDisque_antibiotique* disques, int nombre);
+    void definit_image(const CSimple_image_DIB* image, float champ_mm, bool analyse, bool direct) override;
+    void definit_disques(const CDisque_antibiotique* disques, int rayon_disque, int nombre) override;
+    void copie_indicateurs_disques(const CDisque_antibiotique* disques, int nombre) override;
     void definit_textes_zone(int zone, const CString& code, int seuil_r, int seuil_s, int bas, int haut,
-                             const CString& sans_interpretation, const CString& marque);
-    void definit_standard(int norme) { m_norme = norme; }
-    void definit_nombre_antibiotiques(int nombre);
+                             const CString& sans_interpretation, const CString& marque) override;
+    void definit_standard(int norme) override { m_norme = norme; }
+    void definit_nombre_antibiotiques(int nombre) override;
     // A 1000 x 1000 picture of the drawing in report mode (only the picture
     // when `complet` is false), whatever the zoom and pan.
-    QImage dessine_bitmap(bool complet);
+    QImage dessine_bitmap(bool complet) override;
 
     // ---- drawing
     void dessine(CDC& dc, int cote, bool image_seule, bool rapport);
@@ -133,7 +91,7 @@ public:
     void zoom_avant(CPoint point);
     void zoom_arriere(CPoint point);
     // Wheel notches of 120 about `point` (client); only inside the client.
-    void zoom_molette(int delta, CPoint point);
+    void zoom_molette(int delta, CPoint point) override;
 
     // ---- controls
     void cree_controles();
@@ -199,7 +157,7 @@ public:
     float m_echelle = 1;
     CPoint m_decalage;
     CRect m_source;  // left, top and side (right - left) in image pixels
-    const CSimple_image_DIB* image() const { return m_image; }
+    const CSimple_image_DIB* image() const override { return m_image; }
 
     CControlZoom m_zoom;
     CControlSurImage m_bouton_surimpressions{ID_SURIMPRESSIONS};

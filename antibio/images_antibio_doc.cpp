@@ -13,7 +13,6 @@
 #include "platform/core/resources.h"
 #include "resource_ids.h"
 
-#include <cstring>
 
 namespace {
 
@@ -159,19 +158,23 @@ void CAntibioDoc::importe_fichier_image(const CString& chemin, bool avise_recadr
 
 void CAntibioDoc::prepare_image_analyse(CSimple_image_DIB& destination)
 {
-    CSimple_image_DIB* image = image_courante();
-    if (image->est_vide() || destination.est_vide())
-        return;
-    const int modele = camera().modele_camera();
-    if (m_image_direct && (modele == 1 || modele == 4)) {
-        if (modele == 1)
-            image->corrige_aberration_chromatique(destination, -0.0014583333333333332, 0.0017708333333333332);
-        else
-            image->corrige_aberration_chromatique(destination, -0.0022916666666666667, 0.0026041666666666665);
-        return;
-    }
-    const int n = std::min(destination.taille_octets(), image->taille_octets());
-    std::memcpy(destination.pixels(), image->pixels(), static_cast<size_t>(n));
+    copie_image_analyse(*image_courante(), destination, m_image_direct, camera().modele_camera());
+}
+
+void CAntibioDoc::definit_image_analysee(const CSimple_image_DIB& image)
+{
+    if (m_image_travail)
+        *m_image_travail = image;
+    else
+        m_image_travail = std::make_unique<CSimple_image_DIB>(image);
+}
+
+const CSimple_image_DIB* CAntibioDoc::relief_direct(const CSimple_image_DIB& trame)
+{
+    if (!m_image_relief || m_image_relief->largeur() != trame.largeur() || m_image_relief->hauteur() != trame.hauteur())
+        m_image_relief = std::make_unique<CSimple_image_DIB>(trame.largeur(), trame.hauteur(), 24);
+    trame.applique_relief(*m_image_relief);
+    return m_image_relief.get();
 }
 
 CString CAntibioDoc::copie_image_resultat()

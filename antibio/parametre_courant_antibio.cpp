@@ -49,7 +49,7 @@ void CReglagesAntibioView::applique_modification_parametre(int nature)
         break;
     case MODIF_BACTERIE:
         if (dernier && change_bacterie(*dernier, p->m_indice_bacterie, liste_bacteries))
-            maj_vue_rapport(MAJ_BACTERIE, 0);
+            maj_vue_rapport(NotificationAntibio(MAJ_BACTERIE));
         break;
     case MODIF_DISPOSITION:
     case MODIF_DIAMETRE_DISQUE:
@@ -60,7 +60,7 @@ void CReglagesAntibioView::applique_modification_parametre(int nature)
             applique_norme(*dernier, *p);
             if (doc->vue_image())
                 doc->vue_image()->fenetre().definit_standard(p->m_norme);
-            maj_vue_rapport(MAJ_NORME, 0);
+            maj_vue_rapport(NotificationAntibio(MAJ_NORME));
         }
         break;
     default:
@@ -83,10 +83,11 @@ void CReglagesAntibioView::applique_regles_modifiees(CAntibioDoc& doc, Cparametr
                                          g->m_non_interpretation, g->m_marque);
     if (dernier) {
         for (int i = 0; i < n; ++i)
-            maj_vue_rapport(applique_regle_position(*dernier, i, regle_position(p, i, doc.regles_antibiotiques()))
-                                ? MAJ_ANTIBIOTIQUE_CHANGE
-                                : MAJ_REGLE_PERDUE,
-                            i);
+            maj_vue_rapport(NotificationAntibio::de_zone(
+                applique_regle_position(*dernier, i, regle_position(p, i, doc.regles_antibiotiques()))
+                    ? MAJ_ANTIBIOTIQUE_CHANGE
+                    : MAJ_REGLE_PERDUE,
+                i));
         if (canevas) {
             canevas->copie_indicateurs_disques(dernier->m_disques, n);
             canevas->definit_disques(dernier->m_disques, dernier->m_rayon_disques, n);

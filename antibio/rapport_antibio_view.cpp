@@ -51,7 +51,12 @@ constexpr Note k_notes[] = {{IDC_NOTE_ETOILE, NOTE_ETOILE},
                             {IDC_NOTE_B, NOTE_B}};
 
 
-int zone_de(CObject* objet) { return static_cast<int>(reinterpret_cast<std::intptr_t>(objet)); }
+// The zone a notification concerns (-1: none, which the handlers ignore).
+int zone_de(const CObject* objet)
+{
+    const NotificationAntibio* n = NotificationAntibio::de(objet);
+    return n ? n->zone : -1;
+}
 
 } // namespace
 

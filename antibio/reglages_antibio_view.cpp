@@ -482,7 +482,10 @@ void CReglagesAntibioView::sur_supprime_parametre()
     if (NotificationsAntibio* n = notifications_antibio()) {
         n->signale_suppression_parametre(indice + 1);
     } else {
-        OnUpdate(nullptr, MAJ_PARAMETRE_SUPPRIME, reinterpret_cast<CObject*>(static_cast<std::intptr_t>(indice + 1)));
+    {
+        const NotificationAntibio suppression = NotificationAntibio::de_parametre(MAJ_PARAMETRE_SUPPRIME, indice + 1);
+        OnUpdate(nullptr, MAJ_PARAMETRE_SUPPRIME, const_cast<NotificationAntibio*>(&suppression));
+    }
         enregistre_parametres_antibio(doc->hote().reglages(), *m_liste);
     }
     // The views let go of it above; the working sample keeps its own copy.
@@ -516,21 +519,19 @@ void CReglagesAntibioView::OnUpdate(CView*, LPARAM hint, CObject* objet_hint)
     CAntibioDoc* doc = document();
     if (!doc || !m_initialise)
         return;
-    const auto objet = reinterpret_cast<std::intptr_t>(objet_hint);
+    const NotificationAntibio* n = NotificationAntibio::de(objet_hint);
+    const int indice = n ? n->indice : 0;
     switch (hint) {
-    case MAJ_PARAMETRE_AJOUTE: sur_parametre_ajoute(*doc, static_cast<int>(objet)); break;
-    case MAJ_PARAMETRE_SUPPRIME: sur_parametre_supprime(*doc, static_cast<int>(objet)); break;
-    case MAJ_PARAMETRE_RENOMME: sur_parametre_renomme(static_cast<int>(objet)); break;
-    case MAJ_PARAMETRE_MODIFIE: {
-        const int indice = static_cast<int>(objet & 0xFFFF);
-        const int nature = static_cast<int>((objet >> 16) & 0xFFFF);
-        if (indice == doc->indice_parametre())
-            applique_modification_parametre(nature);
+    case MAJ_PARAMETRE_AJOUTE: sur_parametre_ajoute(*doc, indice); break;
+    case MAJ_PARAMETRE_SUPPRIME: sur_parametre_supprime(*doc, indice); break;
+    case MAJ_PARAMETRE_RENOMME: sur_parametre_renomme(indice); break;
+    case MAJ_PARAMETRE_MODIFIE:
+        if (n && indice == doc->indice_parametre())
+            applique_modification_parametre(n->modification);
         break;
-    }
     case MAJ_PARAMETRE_SELECTIONNE:
     case MAJ_PARAMETRES_REINITIALISES:
-        sur_parametre_selectionne(*doc, static_cast<int>(objet), hint == MAJ_PARAMETRES_REINITIALISES);
+        sur_parametre_selectionne(*doc, indice, hint == MAJ_PARAMETRES_REINITIALISES);
         break;
     case MAJ_PARAMETRES_REORDONNES:
         remplit_combo_parametres();
@@ -779,12 +780,12 @@ void CReglagesAntibioView::rappel_eclairage()
     montre_rappel_eclairage(rappel, true);
 }
 
-void CReglagesAntibioView::maj_vue_rapport(LPARAM hint, std::intptr_t objet)
+void CReglagesAntibioView::maj_vue_rapport(const NotificationAntibio& n)
 {
     CAntibioDoc* doc = document();
     if (!doc)
         return;
     for (CView* vue : doc->views())
         if (vue != this && vue != doc->vue_image())
-            vue->OnUpdate(nullptr, hint, reinterpret_cast<CObject*>(objet));
+            vue->OnUpdate(nullptr, n.nature, const_cast<NotificationAntibio*>(&n));
 }

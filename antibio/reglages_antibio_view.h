@@ -23,7 +23,8 @@ class CAntibioDoc;
 class CEchantillon_antibio;
 class Cliste_parametre_antibio;
 class Cparametre_antibio;
-struct InterpretationAnalyse;
+struct NotificationAntibio;
+struct ResultatAnalyseAntibio;
 
 // Re-applies the current set, then opens the editor (a command of the form's
 // own, not a control of its dialog).
@@ -90,22 +91,11 @@ public:
     // ---- ANALYSE (analyse_antibio.cpp)
     // Command 130.
     void sur_analyse();
-    // Finds and orders the discs and measures their zones on the working
-    // picture: the discs found and their common radius, full-resolution pixels.
-    void analyse_disques(int largeur, int hauteur, CEchantillon_antibio& echantillon, CDisque_antibiotique* disques,
-                         int nombre_antibiotiques, int& trouves, int& rayon_disque);
-    // Millimetres, history and audit, interpretation (decided by the model),
-    // canvas, result picture, and the sample appended to the session.
-    void interprete_resultats(int largeur, int hauteur, CEchantillon_antibio& echantillon,
-                              CDisque_antibiotique* disques, int nombre_antibiotiques, int trouves,
-                              int rayon_disque);
-    void montre_analyse(const InterpretationAnalyse& resultat, float champ_mm,
-                        CDisque_antibiotique* disques, int n, int rayon_disque);
-    void enregistre_image_analyse(CEchantillon_antibio& echantillon);
+    // The report view's number and comment become the sample's; without a
+    // number the user may go on with "???" or type one (false).
     bool prend_numero_et_commentaire(CEchantillon_antibio& echantillon);
-    bool choisit_fichier_session();
-    void enregistre_analyse(int largeur, int hauteur, CEchantillon_antibio& echantillon,
-                            CDisque_antibiotique* disques, int n, int trouves, int rayon);
+    // The recorded plate on the canvas: discs, rules' texts, legend, picture.
+    void montre_analyse(const ResultatAnalyseAntibio& resultat);
 
     // A new current set chosen (combo, LIMS, batch folder): applied, shown,
     // its rules loaded and linked, and an open editor follows.
@@ -136,7 +126,7 @@ private:
     // The set at the document's index, or none.
     Cparametre_antibio* parametre_liste(int indice) const;
     // Hints of the report view (the views other than this one and the canvas).
-    void maj_vue_rapport(LPARAM hint, std::intptr_t objet);
+    void maj_vue_rapport(const NotificationAntibio& notification);
     void montre_image(int id, int ressource);
     // The lighting reminder of a set just picked, under its condition.
     void rappel_eclairage();

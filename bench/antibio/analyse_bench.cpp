@@ -111,7 +111,7 @@ void BM_ImageResultat2048(benchmark::State& state)
     banc.reglages.OnCmdMsg(IDC_ANALYSE, BN_CLICKED, nullptr);
     const CString chemin = from_fs_path(banc.racine / "data" / "ea_bench.png");
     for (auto _ : state)
-        benchmark::DoNotOptimize(banc.doc->image_travail()->enregistre_image(chemin, FORMAT_IMAGE_PNG));
+        benchmark::DoNotOptimize(banc.doc->image_analysee()->enregistre_image(chemin, FORMAT_IMAGE_PNG));
 }
 BENCHMARK(BM_ImageResultat2048)->Unit(benchmark::kMillisecond);
 

@@ -2,6 +2,8 @@
 
 #include "model/reglages/export_image_session.h"
 #include "analysis/image/simple_image_dib.h"
+#include "antibio/canevas_fiche.h"
+#include "controls/controles_sur_image.h"
 #include "antibio/antibio_doc.h"
 #include "model/antibio/corrections_antibio.h"
 #include "model/antibio/fiche_antibio.h"
@@ -50,8 +52,8 @@ constexpr int k_exports[] = {IDC_FA_IMPRIME, IDC_FA_LIBELLE_IMPRIME, IDC_FA_PDF,
 
 CDialog_echantillon_antibio::CDialog_echantillon_antibio(NavigationEchantillonsAntibio& liste, CAntibioDoc& document,
                                                          EnregistreDialogueOuvert enregistre_ouvert)
-    : CDialog(IDD_ECHANTILLON_ANTIBIO), m_liste_resultats(liste), m_document(document),
-      m_enregistre_ouvert(std::move(enregistre_ouvert))
+    : CDialog(IDD_ECHANTILLON_ANTIBIO), m_canevas(cree_canevas_zones()), m_fenetre_image(*m_canevas),
+      m_liste_resultats(liste), m_document(document), m_enregistre_ouvert(std::move(enregistre_ouvert))
 {
     on_command(IDC_FA_HISTORIQUE, [this] { OnHistorique(); });
     on_command(IDC_FA_RESTAURE, [this] { OnRestaure(); });
@@ -59,7 +61,7 @@ CDialog_echantillon_antibio::CDialog_echantillon_antibio(NavigationEchantillonsA
     on_command(IDC_FA_PDF, [this] { OnExportePdf(); });
     on_command(IDC_FA_EXPORTE_IMAGE, [this] { OnExporteImage(); });
     on_notify(IDC_FA_NUMERO, EN_KILLFOCUS, [this] { OnSortieNumero(); });
-    EnvironnementCanevasAntibio& e = m_fenetre_image.m_environnement;
+    EnvironnementCanevasAntibio& e = m_fenetre_image.environnement();
     e.droit_edition = [this] { return droit_edition(); };
     e.sur_zone = [this](const CNotif_zone& n) {
         if (n.code == NOTIF_ZONE_DIAMETRE)
@@ -164,7 +166,7 @@ bool CDialog_echantillon_antibio::OnInitDialog()
     m_fenetre_image.Create(this, CRect(0, 0, 100, 100), IDC_FA_IMAGE);
     // The canvas's window goes with the dialog's: the canvas must not delete
     // it a second time.
-    QObject::connect(m_fenetre_image.widget(), &QObject::destroyed, [this] { m_fenetre_image.Attach(nullptr); });
+    QObject::connect(m_fenetre_image.widget(), &QObject::destroyed, [this] { m_fenetre_image.oublie_fenetre(); });
     if (cadre) {
         cadre->setObjectName(QString());
         m_fenetre_image.widget()->setParent(cadre);
@@ -336,7 +338,7 @@ void CDialog_echantillon_antibio::affiche_echantillon()
         if (CWnd* w = GetDlgItem(id))
             w->ShowWindow(supprime ? SW_SHOW : SW_HIDE);
     remplit_liste_zones();
-    m_fenetre_image.Invalidate(false);
+    m_fenetre_image.redessine();
 }
 
 void CDialog_echantillon_antibio::remplit_liste_zones()
@@ -436,10 +438,8 @@ void CDialog_echantillon_antibio::OnEnregistre()
 
 void CDialog_echantillon_antibio::OnAnnule()
 {
-    if (m_fenetre_image.m_deplace_zone || m_fenetre_image.m_deplace_disque) {
-        m_fenetre_image.OnChar(27);
+    if (m_fenetre_image.abandonne_deplacement())
         return;
-    }
     if (m_echantillon && m_echantillon_reference)
         annule_modifications();
     EndDialog(IDCANCEL);
@@ -612,7 +612,7 @@ void CDialog_echantillon_antibio::OnNotifDisques(const CNotif_disques& n)
 {
     if (!m_echantillon)
         return;
-    applique_disques(*m_echantillon, n.disques, n.changement, m_fenetre_image.m_disques);
+    applique_disques(*m_echantillon, n.disques, n.changement, m_fenetre_image.table_disques());
     Invalidate(false);
     m_echantillon->m_commentaire = commentaire_saisi();
     remplit_liste_zones();

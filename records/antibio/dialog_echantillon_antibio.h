@@ -8,7 +8,7 @@
 // saves or moves on.
 
 #include "antibio/dialogue_echantillon_antibio.h"
-#include "antibio/image_antibio_wnd.h"
+#include "controls/canevas_zones.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/dialog.h"
 #include "records/dialogue_echantillon_ouvert.h"
@@ -84,7 +84,9 @@ public:
     CEchantillon_antibio* echantillon() const { return m_echantillon; }
     const CEchantillon_antibio* reference() const { return m_echantillon_reference.get(); }
     const CSimple_image_DIB* image() const { return m_image.get(); }
-    CImageAntibioWnd m_fenetre_image;
+    // The zone mode's canvas, through its face (before the reference to it).
+    std::unique_ptr<CanevasZones> m_canevas;
+    CanevasZones& m_fenetre_image;
     CString m_commentaire_numero;
 
 private:

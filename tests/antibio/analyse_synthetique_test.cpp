@@ -70,17 +70,6 @@ protected:
             ++n;
         return n;
     }
-    // A disc table of the given zone diameters (mm) on a 960-pixel picture.
-    static std::vector<CDisque_antibiotique> table(const std::vector<double>& diametres_mm)
-    {
-        std::vector<CDisque_antibiotique> t(NOMBRE_ANTIBIOTIQUES_MAX);
-        for (size_t i = 0; i < diametres_mm.size(); ++i) {
-            t[i].x = 100 + 50 * static_cast<int>(i);
-            t[i].y = 480;
-            t[i].rayon_zone = std::round(diametres_mm[i] / 2 * TAILLE / CHAMP_MM);
-        }
-        return t;
-    }
     static CString ligne_diametres(const CEchantillon_antibio& e, int premier, int dernier)
     {
         CString texte;
@@ -201,8 +190,10 @@ TEST_F(AnalyseSynthetique, TwelveDiscsOfWhichSixHaveNoRule)
     EXPECT_EQ(e.m_historique[0].m_texte, ligne_diametres(e, 7, 12));
 }
 
-// The interpretation step on disc tables given to it.
-TEST_F(AnalyseSynthetique, DiameterLinesControlPlateAndLightingNote)
+// The control plate through its command (the diameter lines and the
+// lighting note of tables given to the recording step are the zone model's
+// workflow test's).
+TEST_F(AnalyseSynthetique, ControlPlateThroughItsCommand)
 {
     ouvre(16, {});
     if (HasFatalFailure())
@@ -210,26 +201,6 @@ TEST_F(AnalyseSynthetique, DiameterLinesControlPlateAndLightingNote)
     CEchantillon_antibio& e = doc->echantillon_travail();
     e.m_champ_mm = static_cast<float>(CHAMP_MM);
     e.m_numero = u"T";
-
-    // 9 and 16 found: two and three lines; the second line always holds
-    // places 7 to 12.
-    struct Cas {
-        int trouves;
-        std::vector<std::pair<int, int>> lignes;
-    };
-    for (const Cas& c : {Cas{9, {{1, 6}, {7, 12}}}, Cas{16, {{1, 6}, {7, 12}, {13, 16}}}}) {
-        std::vector<double> d(static_cast<size_t>(c.trouves), 12.0);
-        std::vector<CDisque_antibiotique> t = table(d);
-        const size_t avant = hote.entrees.size();
-        reglages.interprete_resultats(TAILLE, TAILLE, e, t.data(), c.trouves, c.trouves, 32);
-        const CEchantillon_antibio& dernier = *doc->echantillons().back();
-        std::vector<CString> attendu{u"Automatic analysis of sample N°T with settings \"Fixture\""};
-        for (const auto& [premier, fin] : c.lignes)
-            attendu.push_back(ligne_diametres(dernier, premier, fin));
-        EXPECT_EQ(audit_depuis(avant), attendu) << c.trouves;
-        ASSERT_EQ(dernier.m_historique.size(), 1u);
-        EXPECT_EQ(dernier.m_historique[0].m_texte, attendu.back());
-    }
 
     // Control plate, analysed through its command: 10, 11, 16 and 19 mm are
     // S, 13 mm R, whatever the rules. The set's discs are numbered in rows,
@@ -251,19 +222,6 @@ TEST_F(AnalyseSynthetique, DiameterLinesControlPlateAndLightingNote)
             EXPECT_TRUE(dernier.m_codes_antibiotiques[i].IsEmpty());
         }
     }
-
-    // A live picture whose lighting does not conform: a second history
-    // entry, not audited.
-    doc->change_image(nullptr);  // back to the live picture
-    ASSERT_TRUE(doc->image_direct());
-    doc->definit_eclairage_conforme(false);
-    std::vector<CDisque_antibiotique> t = table({12});
-    const size_t avant = hote.entrees.size();
-    reglages.interprete_resultats(TAILLE, TAILLE, e, t.data(), 1, 1, 32);
-    const CEchantillon_antibio& dernier = *doc->echantillons().back();
-    ASSERT_EQ(dernier.m_historique.size(), 2u);
-    EXPECT_EQ(dernier.m_historique[1].m_texte, load_string(IDS_ECLAIRAGE_NON_CONFORME));
-    EXPECT_EQ(audit_depuis(avant).size(), 2u);
 }
 
 } // namespace

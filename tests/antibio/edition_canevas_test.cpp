@@ -290,13 +290,14 @@ protected:
         void OnUpdate(CView*, LPARAM hint, CObject* objet) override
         {
             hints.push_back(static_cast<int>(hint));
-            if (hint == MAJ_DISQUES)
-                changement = *reinterpret_cast<ChangementDisques*>(objet);
-            if (hint == MAJ_ZONE_MODIFIEE)
-                zone = static_cast<int>(reinterpret_cast<std::intptr_t>(objet));
+            const NotificationAntibio* n = NotificationAntibio::de(objet);
+            if (hint == MAJ_DISQUES && n)
+                changement = n->changement;
+            if (hint == MAJ_ZONE_MODIFIEE && n)
+                zone = n->zone;
         }
         std::vector<int> hints;
-        ChangementDisques changement;
+        int changement = -1;
         int zone = -1;
     };
 
@@ -345,7 +346,7 @@ TEST_F(EditionVue, RingMoveAndTableChangesReachTheLastSample)
     EXPECT_EQ(dernier().m_nombre_zones, 1);
     EXPECT_EQ(dernier().m_disques[0].x, 600);
     EXPECT_EQ(temoin.hints.back(), MAJ_DISQUES);
-    EXPECT_EQ(temoin.changement.changement, 1);
+    EXPECT_EQ(temoin.changement, 1);
     EXPECT_EQ(doc->origine_disques(), (OrigineDisques{1, -1, -1, -1, -1, -1}));
     EXPECT_TRUE(doc->IsModified());
     // The row is written again after the removal (its diameters are the

@@ -370,13 +370,13 @@ TEST_F(VueImage, NewImageHintGivesTheWorkingCopyWhileBusyElseTheCurrentImage)
     ASSERT_GT(CSimple_image_DIB(480, 480, 24).enregistre_image(fichier, FORMAT_IMAGE_PNG), 0);
     ASSERT_TRUE(doc->change_image(&fichier, false));
     ASSERT_FALSE(doc->image_direct());
-    doc->image_travail() = std::make_unique<CSimple_image_DIB>(480, 480, 24);
+    doc->definit_image_analysee(CSimple_image_DIB(480, 480, 24));
     doc->UpdateAllViews(nullptr, MAJ_NOUVELLE_IMAGE);
     EXPECT_EQ(vue.fenetre().image(), doc->image_courante());
     EXPECT_FALSE(vue.fenetre().m_analyse);
     doc->definit_occupe(true);
     doc->UpdateAllViews(nullptr, MAJ_NOUVELLE_IMAGE);
-    EXPECT_EQ(vue.fenetre().image(), doc->image_travail().get());
+    EXPECT_EQ(vue.fenetre().image(), doc->image_analysee());
     EXPECT_TRUE(vue.fenetre().m_analyse);
     doc->definit_occupe(false);
 }
@@ -398,7 +398,7 @@ TEST_F(VueImage, LiveFrameWithoutRawImagesIsShownInRelief)
     ASSERT_TRUE(doc->image_direct());  // a new session shows the live picture
     doc->UpdateAllViews(nullptr, MAJ_NOUVELLE_IMAGE);
     ASSERT_NE(doc->image_relief(), nullptr);
-    EXPECT_EQ(vue.fenetre().image(), doc->image_relief().get());
+    EXPECT_EQ(vue.fenetre().image(), doc->image_relief());
     EXPECT_TRUE(vue.fenetre().m_direct);
 }
 

@@ -119,17 +119,17 @@ TEST_F(ImagesAntibio, ImportedPictureSetsTheImageFieldByItsWidth)
 TEST_F(ImagesAntibio, WorkingCopyFollowsThePictureSize)
 {
     CAntibioDoc& d = nouveau();
-    EXPECT_EQ(d.image_travail(), nullptr);
+    EXPECT_EQ(d.image_analysee(), nullptr);
     d.importe_fichier_image(image("a.png", 480));
-    ASSERT_NE(d.image_travail(), nullptr);
-    const CSimple_image_DIB* premiere = d.image_travail().get();
+    ASSERT_NE(d.image_analysee(), nullptr);
+    const CSimple_image_DIB* premiere = d.image_analysee();
     EXPECT_EQ(premiere->largeur(), 480);
     EXPECT_EQ(premiere->bits(), 24);
     d.importe_fichier_image(image("b.png", 480));
-    EXPECT_EQ(d.image_travail().get(), premiere);
+    EXPECT_EQ(d.image_analysee(), premiere);
     d.importe_fichier_image(image("c.png", 960));
-    ASSERT_NE(d.image_travail(), nullptr);
-    EXPECT_EQ(d.image_travail()->largeur(), 960);
+    ASSERT_NE(d.image_analysee(), nullptr);
+    EXPECT_EQ(d.image_analysee()->largeur(), 960);
     // Each import ends with hint 5.
     EXPECT_EQ(vue.hints, (std::vector<int>{MAJ_NOUVELLE_IMAGE, MAJ_NOUVELLE_IMAGE, MAJ_NOUVELLE_IMAGE}));
 }
@@ -164,7 +164,7 @@ TEST_F(ImagesAntibio, UndecodableFileKeepsEverything)
 {
     CAntibioDoc& d = nouveau();
     d.importe_fichier_image(image("good.png", 480));
-    const CSimple_image_DIB* travail = d.image_travail().get();
+    const CSimple_image_DIB* travail = d.image_analysee();
     const float champ = d.echantillon_travail().m_champ_mm;
     vue.hints.clear();
     const fs::path mauvais = racine / "bad.png";
@@ -172,7 +172,7 @@ TEST_F(ImagesAntibio, UndecodableFileKeepsEverything)
     ui.expect_box(IDS_ECHEC_OUVERTURE_IMAGE, IDOK);
     d.importe_fichier_image(from_fs_path(mauvais));
     EXPECT_EQ(d.image_courante()->largeur(), 480);
-    EXPECT_EQ(d.image_travail().get(), travail);
+    EXPECT_EQ(d.image_analysee(), travail);
     EXPECT_EQ(d.echantillon_travail().m_champ_mm, champ);
     EXPECT_TRUE(vue.hints.empty());
     // The attempt is audited all the same.
@@ -189,7 +189,7 @@ TEST_F(ImagesAntibio, CameraImageWhileLiveDoesNothing)
     // Back to the (null) camera: its empty frame replaces the working copy.
     EXPECT_TRUE(d.change_image(nullptr));
     EXPECT_TRUE(d.image_direct());
-    EXPECT_EQ(d.image_travail(), nullptr);
+    EXPECT_EQ(d.image_analysee(), nullptr);
     EXPECT_EQ(vue.hints, (std::vector<int>{MAJ_NOUVELLE_IMAGE}));
 }
 
@@ -331,7 +331,7 @@ TEST_F(ImagesAntibio, LiveFramesDetectTheDishFrameItAndAChangedFrameCancelsTheZo
     spec.dish_mm = 90;
     c.trame = synthetic::make_dish_frame(spec).image;
     CAntibioDoc& d = nouveau();
-    ASSERT_NE(d.image_travail(), nullptr);
+    ASSERT_NE(d.image_analysee(), nullptr);
     // Frames until the dish is found (stability first, then the attempts).
     for (int i = 0; i < 12 && !d.detection_boite().m_detection_faite; ++i)
         d.sur_image_camera();
@@ -349,7 +349,7 @@ TEST_F(ImagesAntibio, LiveFramesDetectTheDishFrameItAndAChangedFrameCancelsTheZo
     for (int i = 0; i < 8 && !d.detection_boite().m_confirmee; ++i)
         d.sur_image_camera();
     ASSERT_TRUE(d.detection_boite().m_confirmee);
-    EXPECT_EQ(std::memcmp(d.image_travail()->pixels(), c.trame.pixels(), static_cast<size_t>(c.trame.taille_octets())),
+    EXPECT_EQ(std::memcmp(d.image_analysee()->pixels(), c.trame.pixels(), static_cast<size_t>(c.trame.taille_octets())),
               0);
     // The plate is taken away: the zoom is cancelled.
     c.trame.remplit(30);
@@ -386,13 +386,17 @@ TEST_F(ImagesAntibio, LiveFrameChangeTest)
     };
     remplit(c.trame, 0);
     CAntibioDoc& d = nouveau();
-    ASSERT_NE(d.image_travail(), nullptr);
-    remplit(*d.image_travail(), 0);
+    ASSERT_NE(d.image_analysee(), nullptr);
+    CSimple_image_DIB travail;
+    remplit(travail, 0);
+    d.definit_image_analysee(travail);
     EXPECT_FALSE(d.image_direct_modifiee());
-    remplit(*d.image_travail(), 17);
+    remplit(travail, 17);
+    d.definit_image_analysee(travail);
     EXPECT_TRUE(d.image_direct_modifiee());
     // Flat frames: changed exactly when one of them is not flat.
-    d.image_travail()->remplit(80);
+    travail.remplit(80);
+    d.definit_image_analysee(travail);
     EXPECT_TRUE(d.image_direct_modifiee());
     c.trame.remplit(80);
     EXPECT_FALSE(d.image_direct_modifiee());
@@ -400,11 +404,12 @@ TEST_F(ImagesAntibio, LiveFrameChangeTest)
     c.trame = CSimple_image_DIB(8, 8, 24);
     for (int i = 0; i < 64; ++i)
         c.trame.pixels()[3 * i + 1] = static_cast<unsigned char>(i * 4);
-    d.image_travail() = std::make_unique<CSimple_image_DIB>(8, 8, 24);
-    std::memcpy(d.image_travail()->pixels(), c.trame.pixels(), 8 * 8 * 3);
+    travail = c.trame;
+    d.definit_image_analysee(travail);
     EXPECT_FALSE(d.image_direct_modifiee());
     for (int i = 0; i < 64; ++i)
-        d.image_travail()->pixels()[3 * i + 1] = static_cast<unsigned char>(255 - i * 4);
+        travail.pixels()[3 * i + 1] = static_cast<unsigned char>(255 - i * 4);
+    d.definit_image_analysee(travail);
     EXPECT_TRUE(d.image_direct_modifiee());
 }
 

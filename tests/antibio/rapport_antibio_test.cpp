@@ -89,7 +89,7 @@ struct Rapport {
     QLineEdit& numero() { return *qobject_cast<QLineEdit*>(vue->GetDlgItem(IDC_NUMERO_ANTIBIO)->widget()); }
     void hint(LPARAM h, int zone = 0)
     {
-        doc.UpdateAllViews(nullptr, h, reinterpret_cast<CObject*>(static_cast<std::intptr_t>(zone)));
+        doc.notifie(NotificationAntibio::de_zone(h, zone));
     }
 
     CAntibioDoc doc;

@@ -648,7 +648,9 @@ TEST_F(ReglagesAntibio, LimsRowOnARealDataSource)
 struct RapportEnregistre final : CView {
     void OnUpdate(CView*, LPARAM hint, CObject* objet) override
     {
-        hints.emplace_back(int(hint), int(reinterpret_cast<std::intptr_t>(objet)));
+        // The zone the notification names (0 for none).
+        const NotificationAntibio* n = NotificationAntibio::de(objet);
+        hints.emplace_back(int(hint), n && n->zone >= 0 ? n->zone : 0);
     }
     std::vector<std::pair<int, int>> hints;
 };
@@ -931,8 +933,8 @@ TEST_F(ReglagesAntibio, ImportExportAndBackToTheLiveImage)
     EXPECT_TRUE(memes_pixels(*s.doc.image_courante(), libre));
     s.reglages.sur_analyse();
     ASSERT_TRUE(s.doc.occupe());
-    ASSERT_TRUE(s.doc.image_travail());
-    CSimple_image_DIB travail = *s.doc.image_travail();
+    ASSERT_TRUE(s.doc.image_analysee());
+    CSimple_image_DIB travail = *s.doc.image_analysee();
     ui.expect_file({from_fs_path(occupe)});
     s.doc.OnCmdMsg(ID_EXPORTER_IMAGE, BN_CLICKED, nullptr);
     EXPECT_TRUE(memes_pixels(travail, occupe));

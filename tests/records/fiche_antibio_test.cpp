@@ -3,6 +3,7 @@
 // root, with a recording stand-in for the results list.
 
 #include "records/antibio/dialog_echantillon_antibio.h"
+#include "antibio/image_antibio_wnd.h"
 
 #include "antibio/antibio_doc.h"
 #include "antibio/image_antibio_view.h"
@@ -273,7 +274,7 @@ TEST_F(FicheAntibio, ShowsTheRecordAndARingDragReinterpretsTheZone)
         QWidget* canevas = d.m_fenetre_image.widget();
         EXPECT_EQ(canevas->width(), canevas->height());
         EXPECT_GT(canevas->width(), 100);
-        EXPECT_EQ(d.m_fenetre_image.m_disques[0].x, a.m_disques[0].x);
+        EXPECT_EQ(d.m_fenetre_image.table_disques()[0].x, a.m_disques[0].x);
         capture(d, "fiche_antibio");
         // Never smaller than first laid out; larger, the canvas grows and stays square.
         QWidget* q = d.widget();
@@ -286,13 +287,13 @@ TEST_F(FicheAntibio, ShowsTheRecordAndARingDragReinterpretsTheZone)
 
         // A ring dragged to 15.6 mm: 16 retained, between R 14 and S 17 and
         // in the uncertainty range 15 to 16 of EUCAST.
-        d.m_fenetre_image.m_environnement.sur_zone(
+        d.m_fenetre_image.environnement().sur_zone(
             {IDC_FA_IMAGE, NOTIF_ZONE_DIAMETRE, 0, rayon_pixels(a, 15.6), a.m_disques[0].x, a.m_disques[0].y});
         EXPECT_EQ(rangees(zones)[0], "AMP Ampicillin|15.6|16 (Manual)|R ATU");
         EXPECT_EQ(a.m_disques[0].categorie, CATEGORIE_R);
-        EXPECT_DOUBLE_EQ(d.m_fenetre_image.m_disques[0].rayon_zone, rayon_pixels(a, 15.6));
+        EXPECT_DOUBLE_EQ(d.m_fenetre_image.table_disques()[0].rayon_zone, rayon_pixels(a, 15.6));
         // Then to 21 mm: susceptible.
-        d.m_fenetre_image.m_environnement.sur_zone(
+        d.m_fenetre_image.environnement().sur_zone(
             {IDC_FA_IMAGE, NOTIF_ZONE_DIAMETRE, 0, rayon_pixels(a, 21.0), a.m_disques[0].x, a.m_disques[0].y});
         EXPECT_EQ(rangees(zones)[0], "AMP Ampicillin|21.0|21 (Manual)|S");
 
@@ -302,7 +303,7 @@ TEST_F(FicheAntibio, ShowsTheRecordAndARingDragReinterpretsTheZone)
         QWheelEvent roue(q->mapFromGlobal(centre), centre, QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
                          Qt::NoScrollPhase, false);
         QApplication::sendEvent(q, &roue);
-        EXPECT_GT(d.m_fenetre_image.m_pas_zoom, 0);
+        EXPECT_GT(dynamic_cast<CImageAntibioWnd&>(d.m_fenetre_image).m_pas_zoom, 0);
         d.OnCmdMsg(IDC_FA_IMAGE, CMD_FIN_ACTION, nullptr);
         EXPECT_EQ(q->focusWidget(), d.control(IDOK));
 
@@ -334,7 +335,7 @@ TEST_F(FicheAntibio, DiscsAddedAndRemovedReinterpretEveryPresentZone)
     const int n = a.m_nombre_zones;
     ASSERT_LT(n, 6);
     ouvre(a, [&](CDialog_echantillon_antibio& d) {
-        CImageAntibioWnd& c = d.m_fenetre_image;
+        auto& c = dynamic_cast<CImageAntibioWnd&>(d.m_fenetre_image);
         CNotif_disques ajout;
         ajout.id = IDC_FA_IMAGE;
         for (int i = 0; i < NOMBRE_ANTIBIOTIQUES_MAX; ++i)
@@ -380,9 +381,9 @@ TEST_F(FicheAntibio, AMovedDiscIsKeptAndTraced)
     CEchantillon_antibio& a = A();
     const int x = a.m_disques[1].x;
     ouvre(a, [&](CDialog_echantillon_antibio& d) {
-        d.m_fenetre_image.m_environnement.sur_zone(
+        d.m_fenetre_image.environnement().sur_zone(
             {IDC_FA_IMAGE, NOTIF_DISQUE_DEPLACE, 1, 0.0, x + 12, a.m_disques[1].y});
-        EXPECT_EQ(d.m_fenetre_image.m_disques[1].x, x + 12);
+        EXPECT_EQ(d.m_fenetre_image.table_disques()[1].x, x + 12);
         press(d, IDOK);
     });
     EXPECT_EQ(a.m_disques[1].x, x + 12);
@@ -398,7 +399,7 @@ TEST_F(FicheAntibio, EscapeCancelsTheDragThenCloseUndoesTheRecord)
     CEchantillon_antibio& a = A();
     const CEchantillon_antibio avant = a;
     const INT_PTR r = ouvre(a, [&](CDialog_echantillon_antibio& d) {
-        CImageAntibioWnd& c = d.m_fenetre_image;
+        auto& c = dynamic_cast<CImageAntibioWnd&>(d.m_fenetre_image);
         c.m_environnement.sur_zone({IDC_FA_IMAGE, NOTIF_DISQUE_DEPLACE, 0, 0.0, a.m_disques[0].x + 9, a.m_disques[0].y});
         // A press on the ring of a measured zone starts dragging it.
         int k = 0;
@@ -431,7 +432,7 @@ TEST_F(FicheAntibio, CancelAfterMovingOnUndoesOnlyTheSecondRecord)
     const CEchantillon_antibio b_avant = b;
     ouvre(a, [&](CDialog_echantillon_antibio& d) {
         type_into(d, IDC_FA_COMMENTAIRE, u"seen twice");
-        d.m_fenetre_image.m_environnement.sur_zone(
+        d.m_fenetre_image.environnement().sur_zone(
             {IDC_FA_IMAGE, NOTIF_DISQUE_DEPLACE, 0, 0.0, a.m_disques[0].x + 7, a.m_disques[0].y});
         EXPECT_TRUE(d.navigue(VK_DOWN));
         EXPECT_EQ(d.echantillon(), &b);

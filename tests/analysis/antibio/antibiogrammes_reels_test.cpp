@@ -4,13 +4,13 @@
 
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "analysis/antibio/analyse_antibiogramme.h"
 #include "platform/core/cstring.h"
+#include "tests/support/antibiogram_references.h"
 #include "tests/support/fake_services.h"
 
 namespace {
@@ -23,24 +23,6 @@ CSimple_image_DIB importe(const char* nom)
     const bool lue = image.importe_image(CString::FromUtf8(std::string(ZENT_TESTDATA_DIR "/antibiograms/") + nom));
     EXPECT_TRUE(lue) << nom;
     return image;
-}
-
-// Reference zone diameters (mm) of one picture, by disc name.
-std::map<std::string, double> references(const std::string& fichier)
-{
-    std::map<std::string, double> r;
-    std::ifstream f(ZENT_TESTDATA_DIR "/antibiograms/reference-diameters.csv");
-    std::string ligne;
-    std::getline(f, ligne);
-    while (std::getline(f, ligne)) {
-        const std::size_t a = ligne.find(',');
-        const std::size_t b = ligne.find(',', a + 1);
-        const std::size_t c = ligne.find(',', b + 1);
-        if (a == std::string::npos || b == std::string::npos || ligne.substr(0, a) != fichier)
-            continue;
-        r[ligne.substr(a + 1, b - a - 1)] = std::stod(ligne.substr(b + 1, c - b - 1));
-    }
-    return r;
 }
 
 // Zone diameter in millimetres, the paper disc (6 mm) giving the scale.
@@ -84,7 +66,7 @@ TEST(AntibiogrammesReels, Box8FourDiscsAndTheirZones)
         int x, y;
     };
     const Disque attendus[] = {{"NOR10", 1246, 629}, {"CN30", 1165, 1048}, {"VA5", 764, 958}, {"AMP2", 856, 539}};
-    const std::map<std::string, double> ref = references("box-8.jpg");
+    const std::map<std::string, double> ref = reference_diameters("box-8.jpg");
     for (int i = 0; i < 4; ++i) {
         EXPECT_NEAR(d[i].x, attendus[i].x, 4) << attendus[i].nom;
         EXPECT_NEAR(d[i].y, attendus[i].y, 4) << attendus[i].nom;
@@ -122,7 +104,7 @@ TEST(AntibiogrammesReels, PhantomZonesOf25mm)
     std::vector<CDisque_antibiotique> d(16);
     const ResultatAntibiogramme r = analyse_antibiogramme(image, p, boite, d.data());
     ASSERT_EQ(r.nombre, 16);
-    const double reference = references("phantom-25mm.jpg").at("all");
+    const double reference = reference_diameters("phantom-25mm.jpg").at("all");
     for (int i = 0; i < 16; ++i) {
         const double mm = diametre_mm(d[i], r.rayon);
         std::printf("phantom disc %2d at (%4d, %4d): zone radius %6.2f px  diameter %5.2f mm  reference %.1f mm\n",

@@ -1,0 +1,34 @@
+#include "model/antibio/lot_antibio.h"
+
+#include "model/compteur/commandes_compteur.h"
+#include "model/reglages/liste_parametre.h"
+#include "platform/core/paths.h"
+
+#include <algorithm>
+
+ResultatLotAntibio LotAntibio::execute(const CString& image_choisie, const Cliste_parametre_antibio& jeux)
+{
+    const CString dossier = image_choisie.Left(std::max(0, image_choisie.ReverseFind(u'/')));
+    const CString nom_dossier = dossier.Mid(dossier.ReverseFind(u'/') + 1);
+    // As a choice in the combo: the set with its standard's rules, so that
+    // the batch interprets without the editor having been opened.
+    if (const int indice = jeux.cherche_nom(nom_dossier); indice >= 0)
+        m_pas.choisit_parametre(indice);
+    else
+        m_pas.parametre_inconnu(nom_dossier);
+    ResultatLotAntibio r;
+    m_pas.debut_lot();
+    // The counter's batch listing, without a medium of its own here.
+    for (const std::filesystem::path& fichier : fichiers_lot(to_fs_path(dossier), 0)) {
+        m_pas.importe_image(from_fs_path(fichier));
+        m_pas.analyse(nom_lot(fichier));
+        ++r.analysees;
+        if (m_pas.arret_demande()) {
+            r.arrete = true;
+            break;
+        }
+    }
+    m_pas.fin_lot();
+    m_pas.enregistre_session();
+    return r;
+}
