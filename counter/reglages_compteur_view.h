@@ -178,12 +178,8 @@ private:
     int mode_fonctionnement() const;
     bool modele_k40() const;
     bool spirale_refusee() const;
-    void enregistre_images_travail(const Cparametre& courant);
-    void compte_echantillon(const Cparametre& courant, bool robot);
-    // The steps of SAVE (enregistre_resultat).
-    bool prend_numero_enregistre(bool robot);
-    bool transmet_lims_robot();
-    void ecrit_sorties_echantillon(bool bdd_reussie);
+    // The count's totals on the canvas.
+    void montre_totaux();
     void enregistre_liste_parametres();
     // Hints 2, 3, 4, 6, 10, 11 of the set list.
     void sur_maj_parametre(LPARAM hint, std::intptr_t objet);
