@@ -120,9 +120,9 @@ public:
     void montre_dilution(const CString& texte);
 
     // ---- the form
-    void sur_modif_param(unsigned nature);
+    void sur_modif_param(int nature);
     // Its steps: the display, the counting area, the camera, the recount.
-    void montre_modif_affichage(unsigned nature, const Cparametre& parametre);
+    void montre_modif_affichage(int nature, const Cparametre& parametre);
     void replace_zone_apres_modif(bool ensemencement);
     void reconfigure_apres_modif(bool milieu, const Cparametre& parametre);
     void recompte_apres_modif();
