@@ -8,7 +8,9 @@
 #include "counter/image_compteur_view.h"
 #include "counter/rapport_compteur_view.h"
 #include "counter/reglages_compteur_view.h"
+#include "counter/liens_flux_doc.h"
 #include "model/compteur/commandes_compteur.h"
+#include "model/compteur/flux_compte_force.h"
 #include "model/reglages/camera_presente.h"
 #include "model/compteur/regles_reglages_compteur.h"
 #include "model/parametre.h"
@@ -203,72 +205,43 @@ void CCompteurDoc::OnForcerCompte()
     }
     if (!m_hote.droit_edition())
         return;
-    // The number the user typed, checked.
+    CReglages_application& reglages = m_hote.reglages();
     auto* vue = dynamic_cast<CReglagesCompteurView*>(m_vue_reglages);
-    if (vue ? !vue->test_numero() : !verifie_numero_echantillon()) {
+    EntreeCompteForce entree;
+    entree.parametre = parametre;
+    entree.numero = vue ? vue->GetDlgItemText(IDC_NUMERO_ECHANTILLON) : m_echantillon.m_numero;
+    entree.utilisateur = reglages.nom_utilisateur();
+    entree.separateur = separateur_decimal();
+    entree.semi_automatique = reglages.mode_fonctionnement() == MODE_SEMI_AUTOMATIQUE;
+    entree.sauvegarde = reglages.chemin_sca().IsEmpty() && reglages.sauvegarde_automatique();
+    entree.export_csv = !reglages.GetProfileString(u"ColonyCounter", u"Export_CSV").IsEmpty();
+    entree.nombre_exclusions = m_session.m_exclusions.GetCount();
+    entree.chemin_sca = reglages.chemin_sca();
+    entree.mode_robot = reglages.mode_robot();
+    entree.nombre_images_session = reglages.nombre_images_session();
+    DialogueCompteForce dialogue;
+    dialogue.confirme_numero_vide = confirme_numero_vide;
+    dialogue.saisit = [parametre](int n) -> std::optional<CompteForce> {
+        const std::vector<CString> libelles = libelles_classes(*parametre, n);
+        CDialog_force_compte saisie(n, &libelles);
+        if (saisie.DoModal() != IDOK)
+            return std::nullopt;
+        CompteForce compte;
+        compte.total = saisie.m_total;
+        std::copy(saisie.m_comptes.begin(), saisie.m_comptes.end(), compte.classes.begin());
+        compte.commentaire = saisie.m_commentaire;
+        return compte;
+    };
+    MagasinDoc magasin(*this, reglages);
+    LimsDoc lims(*this, reglages.lien_bdd());
+    // A refused number: "??????" for another one.
+    if (force_compte(m_echantillon, entree, dialogue, magasin, m_hote.audit(), &lims) ==
+        IssueCompteForce::numero_refuse) {
         if (vue)
             vue->refuse_numero();
         else
             m_echantillon.m_numero = u"??????";
-        return;
     }
-    CReglages_application& reglages = m_hote.reglages();
-    // Asked before anything is written: a cancel leaves nothing anywhere.
-    const bool sauvegarde = reglages.chemin_sca().IsEmpty() && reglages.sauvegarde_automatique();
-    if (sauvegarde && !choisit_fichier_session())
-        return;
-    // The counts by class, typed in the dialog.
-    CEchantillon_compteur& e = m_echantillon;
-    e.m_parametre = *parametre;
-    const int n = parametre->nombre_classes();
-    e.m_nombre_classes = n;
-    const std::vector<CString> libelles = libelles_classes(*parametre, n);
-    CDialog_force_compte dialogue(n, &libelles);
-    if (dialogue.DoModal() != IDOK)
-        return;
-    // The typed counts become the sample's result.
-    CompteForce saisie;
-    saisie.total = dialogue.m_total;
-    saisie.nombre_classes = std::min(n, NB_CLASSES_FORCEES_MAX);
-    std::copy(dialogue.m_comptes.begin(), dialogue.m_comptes.end(), saisie.classes.begin());
-    saisie.commentaire = dialogue.m_commentaire;
-    applique_compte_force(e, saisie);
-    e.note_corrections_manuelles();
-    e.note_limites_ufc();
-    // The LIMS row, and the picture copied beside it.
-    if (reglages.mode_fonctionnement() == MODE_SEMI_AUTOMATIQUE && met_a_jour_bdd())
-        copie_image_echantillon(reglages.extension_image());
-    // The sample recorded, in the session file when it saves by itself.
-    if (sauvegarde)
-        enregistre_echantillon();
-    else
-        ajoute_echantillon();
-    // The automatic CSV file's line.
-    if (!reglages.GetProfileString(u"ColonyCounter", u"Export_CSV").IsEmpty())
-        ecrit_ligne_csv();
-    // A session of a fixed number of pictures ends with its last one.
-    if (!reglages.chemin_sca().IsEmpty() && reglages.mode_robot() == ROBOT_ABSENT &&
-        nombre_echantillons() == reglages.nombre_images_session())
-        post_command(ID_FIN_SESSION_COMPTEUR);
-    // The lists and the audit trail (recording moved the working sample on: the recorded copy is named.)
-    UpdateAllViews(nullptr, HINT_COMPTEUR_ECHANTILLON_AJOUTE);
-    const CEchantillon_compteur& enregistre = *m_session.m_echantillons.back();
-    AuditSink& audit = m_hote.audit();
-    const CString& utilisateur = reglages.nom_utilisateur();
-    audit.ajoute_audit_trail(utilisateur, format_message(load_string(IDS_AUDIT_ENUMERATION_FORCEE),
-                                                         {enregistre.m_numero, enregistre.m_parametre.m_nom, load_string(IDS_COMPTE_FORCE_AUDIT)}));
-    audit.ajoute_audit_trail(utilisateur, format_message(load_string(IDS_AUDIT_NOMBRE_COLONIES),
-                                                         {enregistre.m_nombre_ufc, enregistre.m_colonies_ajoutees.GetCount(),
-                                                          enregistre.m_colonies_supprimees.GetCount()}));
-    audit.ajoute_audit_trail(utilisateur,
-                             format_message(load_string(IDS_AUDIT_DILUTION_CONCENTRATION),
-                                            {enregistre.m_taux_dilution.texte(separateur_decimal()),
-                                             CString::Formatted(u"%3.3E", static_cast<double>(enregistre.m_concentration)),
-                                             m_session.m_exclusions.GetCount()}));
-    if (!saisie.commentaire.IsEmpty())
-        audit.ajoute_audit_trail(utilisateur,
-                                 format_message(load_string(IDS_AUDIT_COMMENTAIRES), {saisie.commentaire}));
-    signale_images_non_ecrites();
 }
 
 // ---- mode and options

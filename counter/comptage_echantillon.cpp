@@ -6,12 +6,12 @@
 
 #include "analysis/image/regles_fichiers_image.h"
 #include "counter/image_compteur_view.h"
+#include "counter/liens_flux_doc.h"
 #include "model/adaptateurs_moteur/exclusions_comptage.h"
-#include "model/adaptateurs_moteur/mire_comptage.h"
-#include "model/adaptateurs_moteur/resultats_comptage.h"
-#include "model/compteur/comptage_compteur.h"
+#include "model/compteur/flux_comptage.h"
+#include "model/compteur/flux_enregistrement.h"
+#include "model/compteur/images_compteur.h"
 #include "model/compteur/regles_reglages_compteur.h"
-#include "model/compteur/sauvegarde_compteur.h"
 #include "model/echantillons/nom_image_echantillon.h"
 #include "model/reglages/reglages_application.h"
 #include "model/reglages/reglages_modes.h"
@@ -26,12 +26,19 @@
 #include <QComboBox>
 #include <QLineEdit>
 
-#include <algorithm>
-#include <exception>
+#include <optional>
 
 namespace {
 
 constexpr const char16_t* NUMERO_INCONNU = u"??????";
+
+// The K40 counts a spiral plate only when the picture is wider than the dish.
+bool spirale_refusee_k40(CCompteurDoc& doc, const Cparametre* parametre, bool k40)
+{
+    if (!parametre || !k40 || parametre->m_type_ensemencement != ENSEMENCEMENT_SPIRALE)
+        return false;
+    return !(doc.image_affichee()->largeur() > 2 * doc.mire().m_rayon);
+}
 
 } // namespace
 
@@ -40,10 +47,7 @@ void CReglagesCompteurView::journal_robot(const CString& texte) const { CConnect
 bool CReglagesCompteurView::spirale_refusee() const
 {
     CCompteurDoc* doc = GetDocument();
-    const Cparametre* parametre = parametre_courant();
-    if (!doc || !parametre || !modele_k40() || parametre->m_type_ensemencement != ENSEMENCEMENT_SPIRALE)
-        return false;
-    return !(doc->image_affichee()->largeur() > 2 * doc->mire().m_rayon);
+    return doc && spirale_refusee_k40(*doc, parametre_courant(), modele_k40());
 }
 
 void CReglagesCompteurView::definit_bouton_defaut(int id)
@@ -185,6 +189,55 @@ void CReglagesCompteurView::compte_et_affiche()
     debug_output(u"fin compte_et_affiche\n");
 }
 
+namespace {
+
+// What COUNT does to the document's pictures around the engine.
+class PosteDoc final : public PosteComptage {
+public:
+    PosteDoc(CCompteurDoc& doc, HoteCompteur& hote, const Cparametre& courant, bool k40)
+        : m_doc(doc), m_hote(hote), m_courant(courant), m_k40(k40)
+    {
+    }
+    // The working pictures kept with the sample when "Record image option" is on.
+    void enregistre_images_travail() override
+    {
+        CEchantillon_compteur& echantillon = m_doc.echantillon();
+        echantillon.m_images[0] = CImage_echantillon();
+        echantillon.m_images[1] = CImage_echantillon();
+        if (!m_hote.enregistre_images())
+            return;
+        const CReglages_application& reglages = m_hote.reglages();
+        const int rang = m_doc.nombre_echantillons() + 1;
+        const auto ecrit = [&](int k, const CSimple_image_DIB& image) {
+            CImage_echantillon& cible = echantillon.m_images[k];
+            cible.chemin = join_path(reglages.dossier_donnees(),
+                                     nom_image_compteur(reglages.nom_utilisateur(), m_doc.numero_document(), rang,
+                                                        k == 0 ? u'A' : u'B')
+                                         .nom(echantillon.m_numero));
+            cible.taille = image.enregistre_image(cible.chemin, FORMAT_IMAGE_PNG);
+            m_doc.note_fichier_ecrit(cible.chemin);
+        };
+        ecrit(0, *m_doc.image_travail());
+        if (m_courant.m_milieu == MILIEU_BAIRD_PARKER && m_doc.image_travail_b())
+            ecrit(1, *m_doc.image_travail_b());
+    }
+    void localise_mire() override { m_doc.determine_mire_auto(); }
+    const CMire& mire() const override { return m_doc.mire(); }
+    bool spirale_refusee() const override { return spirale_refusee_k40(m_doc, &m_courant, m_k40); }
+    void attente(bool active) override { ui_services().wait_cursor(active); }
+    void montre_apercu() override { m_doc.set_preview(true); }
+
+private:
+    CCompteurDoc& m_doc;
+    HoteCompteur& m_hote;
+    const Cparametre& m_courant;
+    bool m_k40;
+};
+
+} // namespace
+
+// The engine counts the document's working pictures with the current set's
+// sensitivity and debris size; the count becomes the working sample's.
 void CReglagesCompteurView::lance_comptage()
 {
     CCompteurDoc* doc = GetDocument();
@@ -193,81 +246,38 @@ void CReglagesCompteurView::lance_comptage()
         return;
     CReglages_application& reglages = hote().reglages();
     CCapture_video* camera = doc->image_camera() ? reglages.camera() : nullptr;
-    const bool robot = mode_fonctionnement() == MODE_CHAINE_ROBOT;
-
+    std::optional<CameraDoc> camera_flux;
     if (camera)
-        camera->suspend_acquisition(0);
-    if (robot && reglages.robot()) {
-        reglages.robot()->envoie_termine();
-        journal_robot(u"La photo a été prise");
-    }
-    enregistre_images_travail(*courant);
-    ui_services().wait_cursor(true);
-    if (localise_mire_avant_comptage(hote().calcul_mire_automatique(), doc->image_comptee(), modele_k40(),
-                                     courant->m_type_ensemencement == ENSEMENCEMENT_SPIRALE,
-                                     doc->diametre_mesure().has_value()))
-        doc->determine_mire_auto();
-    if (!spirale_refusee())
-        compte_echantillon(*courant, robot);
-    ui_services().wait_cursor(false);
-    if (camera)
-        camera->suspend_acquisition(1);
-    doc->note_compte_enregistre(false);
-}
-
-// The working pictures kept with the sample when "Record image option" is on.
-void CReglagesCompteurView::enregistre_images_travail(const Cparametre& courant)
-{
-    CCompteurDoc* doc = GetDocument();
-    CEchantillon_compteur& echantillon = doc->echantillon();
-    echantillon.m_images[0] = CImage_echantillon();
-    echantillon.m_images[1] = CImage_echantillon();
-    if (!hote().enregistre_images())
-        return;
-    const CReglages_application& reglages = hote().reglages();
-    const int rang = doc->nombre_echantillons() + 1;
-    const auto ecrit = [&](int k, const CSimple_image_DIB& image) {
-        CImage_echantillon& cible = echantillon.m_images[k];
-        cible.chemin = join_path(reglages.dossier_donnees(),
-                                 nom_image_compteur(reglages.nom_utilisateur(), doc->numero_document(), rang,
-                                                    k == 0 ? u'A' : u'B')
-                                     .nom(echantillon.m_numero));
-        cible.taille = image.enregistre_image(cible.chemin, FORMAT_IMAGE_PNG);
-        doc->note_fichier_ecrit(cible.chemin);
-    };
-    ecrit(0, *doc->image_travail());
-    if (courant.m_milieu == MILIEU_BAIRD_PARKER && doc->image_travail_b())
-        ecrit(1, *doc->image_travail_b());
-}
-
-// The engine counts the document's working pictures with the current set's
-// sensitivity and debris size; the count becomes the working sample's.
-void CReglagesCompteurView::compte_echantillon(const Cparametre& courant, bool robot)
-{
-    CCompteurDoc* doc = GetDocument();
-    CEchantillon_compteur& echantillon = doc->echantillon();
+        camera_flux.emplace(*camera);
+    RobotDoc robot(reglages.robot(), hote());
+    PosteDoc poste(*doc, hote(), *courant, modele_k40());
     if (!m_exclusions)
         m_exclusions = std::make_unique<CZones_liste_exclusions>(doc->session().m_exclusions);
-    CDemande_comptage demande = demande_comptage(echantillon, m_exclusions.get(), modele_k40());
-    demande.source = doc->image_travail();
-    demande.seconde = courant.m_milieu == MILIEU_BAIRD_PARKER ? doc->image_travail_b() : nullptr;
-    demande.mire = contour_comptage(doc->mire());
-    if (doc->diametre_mesure() && *doc->diametre_mesure() > 0)
-        demande.diametre_defaut = static_cast<int>(*doc->diametre_mesure());
-    demande.sensibilite = courant.m_sensibilite;
-    demande.taille_debris = courant.m_diametre_debris;
-    try {
-        CResultat_comptage resultat = doc->comptage().compte(demande);
-        if (robot)
-            journal_robot(u"on a compté");
-        adopte_comptage(echantillon, resultat, courant.nombre_classes());
-        *doc->image_resultat() = std::move(resultat.image);
-        reapplique_corrections();
-        calcule_resultats();
-    } catch (const std::exception& e) {
-        ui_services().wait_cursor(false);
-        message_box(IDS_COMPTAGE_IMPOSSIBLE, MB_OK | MB_ICONEXCLAMATION, {CString::FromUtf8(e.what())});
-    }
+
+    EntreeComptage entree;
+    entree.parametre = courant;
+    entree.image = doc->image_travail();
+    entree.image_b = doc->image_travail_b();
+    entree.image_resultat = doc->image_resultat();
+    entree.exclusions = m_exclusions.get();
+    entree.largeur = doc->image_affichee()->largeur();
+    // An imported picture covers what its width says (the camera's field is
+    // the document's, set with the camera).
+    if (!doc->image_camera())
+        entree.champ_mm = largeur_mm_image(entree.largeur);
+    entree.apercu = doc->image_comptee();
+    entree.robot = mode_fonctionnement() == MODE_CHAINE_ROBOT;
+    entree.modele_k40 = modele_k40();
+    entree.calcul_mire_automatique = hote().calcul_mire_automatique();
+    entree.diametre_mesure = doc->diametre_mesure();
+    entree.prorata = hote().concentration_surface();
+    FluxComptage flux(doc->comptage(), poste, camera_flux ? &*camera_flux : nullptr, &robot);
+    const ResultatComptage resultat = flux.compte(doc->echantillon(), entree);
+    if (resultat.resultats.calcule)
+        montre_totaux();
+    for (const CString& erreur : resultat.erreurs)
+        message_box(IDS_COMPTAGE_IMPOSSIBLE, MB_OK | MB_ICONEXCLAMATION, {erreur});
+    doc->note_compte_enregistre(false);
 }
 
 void CReglagesCompteurView::reapplique_corrections()
@@ -283,19 +293,21 @@ void CReglagesCompteurView::calcule_resultats()
     CCompteurDoc* doc = GetDocument();
     if (!doc)
         return;
-    CEchantillon_compteur& echantillon = doc->echantillon();
-    const int largeur = doc->image_affichee()->largeur();
-    if (largeur <= 0 || !(echantillon.m_champ_mm > 0))
-        return;
-    echantillon.m_prorata = hote().concentration_surface();
-    try {
-        calcule_resultats_comptage(doc->comptage(), echantillon, largeur, m_exclusions.get(), false);
-    } catch (const std::exception& e) {
-        message_box(IDS_COMPTAGE_IMPOSSIBLE, MB_OK | MB_ICONEXCLAMATION, {CString::FromUtf8(e.what())});
-    }
-    echantillon.evalue_limites_ufc();
+    const ResultatCalcul resultat =
+        calcule_resultats_echantillon(doc->comptage(), doc->echantillon(), doc->image_affichee()->largeur(),
+                                      m_exclusions.get(), hote().concentration_surface());
+    if (!resultat.erreur.IsEmpty())
+        message_box(IDS_COMPTAGE_IMPOSSIBLE, MB_OK | MB_ICONEXCLAMATION, {resultat.erreur});
+    if (resultat.calcule)
+        montre_totaux();
+}
+
+// The canvas's totals from the working sample.
+void CReglagesCompteurView::montre_totaux()
+{
+    CCompteurDoc* doc = GetDocument();
     if (doc->vue_image())
-        doc->vue_image()->canvas().definit_totaux(echantillon.m_nombre_ufc, echantillon.m_concentration);
+        doc->vue_image()->canvas().definit_totaux(doc->echantillon().m_nombre_ufc, doc->echantillon().m_concentration);
 }
 
 void CReglagesCompteurView::recompte_apercu(bool complet)
@@ -354,103 +366,41 @@ bool CReglagesCompteurView::enregistre_resultat()
 {
     CCompteurDoc* doc = GetDocument();
     CReglages_application& reglages = hote().reglages();
-    CEchantillon_compteur& echantillon = doc->echantillon();
-    const bool robot = mode_fonctionnement() == MODE_CHAINE_ROBOT;
-    if (!prend_numero_enregistre(robot))
-        return false;
+    EntreeEnregistrement entree;
+    entree.mode = mode_fonctionnement();
+    entree.numero = GetDlgItemText(IDC_NUMERO_ECHANTILLON);
+    entree.commentaire = GetDlgItemText(IDC_COMMENTAIRE_COMPTEUR);
+    entree.utilisateur = reglages.nom_utilisateur();
+    entree.separateur = separateur_decimal();
+    entree.sauvegarde = reglages.chemin_sca().IsEmpty() && reglages.sauvegarde_automatique();
+    entree.apercu = doc->image_comptee();
+    entree.prorata = hote().concentration_surface();
+    entree.spirale_refusee = spirale_refusee();
+    entree.erreur_bdd = doc->erreur_bdd();
+    entree.export_csv = !reglages.GetProfileString(u"ColonyCounter", u"Export_CSV").IsEmpty();
+    entree.nombre_exclusions = doc->session().m_exclusions.GetCount();
+    entree.chemin_sca = reglages.chemin_sca();
+    entree.mode_robot = reglages.mode_robot();
+    entree.mode_session = reglages.mode_fonctionnement();
 
-    // The session file comes first: a cancel leaves nothing written anywhere.
-    const bool sauvegarde = reglages.chemin_sca().IsEmpty() && reglages.sauvegarde_automatique();
-    if (sauvegarde && !doc->choisit_fichier_session()) {
-        if (robot && reglages.robot())
-            repond_robot(*reglages.robot(), CODE_ROBOT_ECHEC);
-        return true;
-    }
-    if (recompte_avant_enregistrement(doc->image_comptee(), echantillon.m_prorata, hote().concentration_surface())) {
-        if (robot) {
-            CCapture_video* camera = reglages.camera();
-            attend_camera([camera] { return !camera || camera->image_prete(); },
-                          [this](int ms) { hote().laisse_passer(ms); },
-                          [this](const CString& ligne) { journal_robot(ligne); });
-        }
-        compte_et_affiche();
-    }
+    FormulaireEnregistrement formulaire;
+    formulaire.confirme_numero_vide = confirme_numero_vide;
+    formulaire.montre_numero = [this](const CString& numero) { SetDlgItemText(IDC_NUMERO_ECHANTILLON, numero); };
+    formulaire.recompte = [this] { compte_et_affiche(); };
 
-    const CString commentaire = GetDlgItemText(IDC_COMMENTAIRE_COMPTEUR);
-    prepare_commentaire(echantillon, commentaire);
-    for (const CString& ligne : lignes_audit_enregistrement(echantillon, commentaire, separateur_decimal(),
-                                                            doc->session().m_exclusions.GetCount()))
-        audit(ligne);
-    const bool bdd_reussie = transmet_lims_robot();
-    if (sauvegarde)
-        doc->enregistre_echantillon();
-    else
-        doc->ajoute_echantillon();
-    ecrit_sorties_echantillon(bdd_reussie);
-    doc->signale_images_non_ecrites();
-    return true;
-}
-
-// The robot's number in the robot chain, else the typed one checked; a
-// refused number or a spiral plate the K40 cannot count stops SAVE.
-bool CReglagesCompteurView::prend_numero_enregistre(bool robot)
-{
-    CCompteurDoc* doc = GetDocument();
-    CReglages_application& reglages = hote().reglages();
-    if (robot) {
-        if (reglages.robot())
-            doc->echantillon().m_numero = reglages.robot()->prend_numero();
-    } else if (!test_numero()) {
+    MagasinDoc magasin(*doc, reglages);
+    LimsDoc lims(*doc, reglages.lien_bdd());
+    RobotDoc robot(reglages.robot(), hote());
+    std::optional<CameraDoc> camera;
+    if (reglages.camera())
+        camera.emplace(*reglages.camera());
+    FluxEnregistrement flux(magasin, hote().audit(), &lims, &robot, camera ? &*camera : nullptr);
+    // The number refused (or the spiral plate the instrument cannot count):
+    // the number field shows "??????" for another one.
+    const ResultatEnregistrement resultat = flux.enregistre(doc->echantillon(), entree, formulaire);
+    if (resultat.issue == IssueEnregistrement::numero_refuse) {
         refuse_numero();
         return false;
     }
-    if (spirale_refusee()) {
-        refuse_numero();
-        return false;
-    }
-    SetDlgItemText(IDC_NUMERO_ECHANTILLON, doc->echantillon().m_numero);
     return true;
-}
-
-// The LIMS row written in the robot chain and the semi-automatic mode, then
-// the robot told what to do with the plate. False when the LIMS update failed.
-bool CReglagesCompteurView::transmet_lims_robot()
-{
-    const int mode = mode_fonctionnement();
-    if (mode != MODE_CHAINE_ROBOT && mode != MODE_SEMI_AUTOMATIQUE)
-        return true;
-    CCompteurDoc* doc = GetDocument();
-    CReglages_application& reglages = hote().reglages();
-    if (mode == MODE_CHAINE_ROBOT && doc->erreur_bdd())
-        efface_resultats(doc->echantillon());
-    const bool reussie = doc->met_a_jour_bdd();
-    if (mode == MODE_CHAINE_ROBOT && reglages.robot()) {
-        const bool source = reglages.lien_bdd() && reglages.lien_bdd()->dsn_existe();
-        bool a_conserver = false;
-        if (source && !doc->erreur_bdd()) {
-            journal_robot(u"a conserver : " + reglages.lien_bdd()->m_code_germe);
-            a_conserver = reglages.lien_bdd()->est_a_conserver();
-        }
-        repond_robot(*reglages.robot(), code_resultat_robot(doc->erreur_bdd(), reussie, source, a_conserver,
-                                                            doc->echantillon().m_nombre_ufc));
-    }
-    return reussie;
-}
-
-// The recorded sample's own files (CSV line, picture copy, JSON), its row in
-// the report view, and the session's roll-over when it is full.
-void CReglagesCompteurView::ecrit_sorties_echantillon(bool bdd_reussie)
-{
-    CCompteurDoc* doc = GetDocument();
-    CReglages_application& reglages = hote().reglages();
-    if (!reglages.GetProfileString(u"ColonyCounter", u"Export_CSV").IsEmpty())
-        doc->ecrit_ligne_csv();
-    if (bdd_reussie) {
-        doc->copie_image_echantillon(reglages.extension_image());
-        doc->exporte_json(doc->echantillon());
-    }
-    doc->UpdateAllViews(nullptr, HINT_COMPTEUR_ECHANTILLON_AJOUTE);
-    if (session_complete(reglages.chemin_sca(), reglages.mode_robot(), reglages.mode_fonctionnement(),
-                         doc->nombre_echantillons(), reglages.nombre_images_session()))
-        post_command(ID_FIN_SESSION_COMPTEUR);
 }

@@ -1,6 +1,7 @@
 #include "counter/compteur_doc.h"
 
 #include "counter/rapport_compteur_view.h"
+#include "model/compteur/flux_enregistrement.h"
 #include "model/compteur/garde_fichier_session.h"
 #include "model/compteur/nom_session.h"
 #include "model/reglages/liens_externes.h"
@@ -389,18 +390,12 @@ bool CCompteurDoc::verifie_eclairage(BYTE haut, BYTE bas, BYTE fond)
     return conforme;
 }
 
-bool CCompteurDoc::verifie_numero_echantillon()
+bool confirme_numero_vide()
 {
-    CString& numero = m_echantillon.m_numero;
-    if (numero.GetLength() >= 2 && numero[0] == u'X' && numero[numero.GetLength() - 1] == u'X')
-        numero = numero.Mid(1, numero.GetLength() - 2);
-    if (!numero.IsEmpty())
-        return true;
-    if (message_box(IDS_NUMERO_NON_DEFINI, MB_OKCANCEL | MB_ICONEXCLAMATION) == IDCANCEL)
-        return false;
-    numero = u"??????";
-    return true;
+    return message_box(IDS_NUMERO_NON_DEFINI, MB_OKCANCEL | MB_ICONEXCLAMATION) != IDCANCEL;
 }
+
+bool CCompteurDoc::verifie_numero_echantillon() { return verifie_numero(m_echantillon.m_numero, confirme_numero_vide); }
 
 void CCompteurDoc::ajoute_a_la_liste(std::unique_ptr<CEchantillon_compteur> echantillon)
 {

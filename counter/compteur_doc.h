@@ -51,6 +51,9 @@ inline constexpr UINT COMMANDE_IMAGE_CAMERA = 32900;
 // The instrument link's report that the white balance was written.
 inline constexpr UINT COMMANDE_BALANCE_BLANCS = 32923;
 
+// The user confirms that an empty sample number is recorded as "??????".
+bool confirme_numero_vide();
+
 class CCompteurDoc : public CDocument, public DocumentParametres, public DocumentCompteurEditeur {
 public:
     explicit CCompteurDoc(HoteCompteur& hote);

@@ -6,6 +6,7 @@
 
 #include "analysis/image/regles_fichiers_image.h"
 #include "model/compteur/enregistrement.h"
+#include "model/compteur/estampille_echantillon.h"
 #include "model/compteur/export_csv.h"
 #include "model/compteur/json_echantillon.h"
 #include "model/echantillons/images_incluses.h"
@@ -68,52 +69,20 @@ void CCompteurDoc::ajoute_echantillon()
 
     if (m_numero_code_barre)
         applique_code_barre();
-    const auto maintenant = clock_service().now();
-    const CEntree_historique analyse =
-        entree_historique(maintenant, reglages.nom_utilisateur(), load_string(IDS_ANALYSE_ECHANTILLON));
-
-    if (m_session.nombre() == 0) {
-        m_session.m_date_creation = analyse.m_date;
-        m_session.m_heure_creation = analyse.m_heure;
-        m_session.m_utilisateur_creation = reglages.nom_utilisateur();
-        m_session.m_commentaire_creation = load_string(IDS_CREATION_SESSION);
-    }
-    m_echantillon.m_valide =
-        reglages.mode_robot() >= ROBOT_HOTE && reglages.mode_fonctionnement() == MODE_SEMI_AUTOMATIQUE;
-    m_echantillon.m_hauteur_image = m_image_travail ? m_image_travail->hauteur() : 0;
-    m_echantillon.m_largeur_image = m_image_travail ? m_image_travail->largeur() : 0;
-    m_echantillon.m_mire.copie(m_mire);
-
-    m_echantillon.m_historique.clear();
-    m_echantillon.m_historique.push_back(analyse);
-    if (m_image_camera && !m_eclairage_conforme) {
-        CEntree_historique eclairage = analyse;
-        eclairage.m_texte = load_string(IDS_ECLAIRAGE_NON_CONFORME);
-        m_echantillon.m_historique.push_back(eclairage);
-    }
-    m_echantillon.m_nombre_modifications = static_cast<int>(m_echantillon.m_historique.size());
-
-    Cparametre& copie = m_echantillon.m_parametre;
-    if (const Cparametre* courant = parametre_courant()) {
-        copie.m_ufc_min = courant->m_ufc_min;
-        copie.m_ufc_max = courant->m_ufc_max;
-        copie.m_ufc_caracteristiques_min = courant->m_ufc_caracteristiques_min;
-        copie.m_ufc_caracteristiques_max = courant->m_ufc_caracteristiques_max;
-        copie.m_limites = courant->m_limites;
-        copie.m_diametre_debris = courant->m_diametre_debris;
-        copie.m_sensibilite = courant->m_sensibilite;
-        if (reglages.modele() == u"K40") {
-            copie.m_diametre_boite = courant->m_diametre_boite != 0.0f
-                                         ? courant->m_diametre_boite
-                                         : static_cast<float>(m_diametre_mesure.value_or(0));
-            copie.calcule_surface();
-        }
-    }
-    if (copie.m_nom == NOM_PARAMETRE_GYRELLO)
-        copie.m_nom = u"**" + m_nom_parametre_precedent;
-
-    m_echantillon.m_date_comptage = analyse.m_date;
-    m_echantillon.m_heure_comptage = analyse.m_heure;
+    EstampilleEchantillon estampille;
+    estampille.moment = clock_service().now();
+    estampille.utilisateur = reglages.nom_utilisateur();
+    estampille.valide = reglages.mode_robot() >= ROBOT_HOTE && reglages.mode_fonctionnement() == MODE_SEMI_AUTOMATIQUE;
+    estampille.hauteur_image = m_image_travail ? m_image_travail->hauteur() : 0;
+    estampille.largeur_image = m_image_travail ? m_image_travail->largeur() : 0;
+    estampille.mire = &m_mire;
+    estampille.courant = parametre_courant();
+    estampille.modele_k40 = reglages.modele() == u"K40";
+    estampille.diametre_mesure = m_diametre_mesure.value_or(0);
+    estampille.eclairage_non_conforme = m_image_camera && !m_eclairage_conforme;
+    estampille.nom_parametre_precedent = m_nom_parametre_precedent;
+    estampille_echantillon(m_echantillon, m_session, estampille);
+    const Cparametre& copie = m_echantillon.m_parametre;
 
     m_echantillon.m_images[0] = {};
     m_echantillon.m_images[1] = {};

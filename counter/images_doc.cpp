@@ -7,6 +7,7 @@
 #include "analysis/image/regles_fichiers_image.h"
 #include "model/adaptateurs_moteur/parametre_comptage.h"
 #include "model/compteur/images_compteur.h"
+#include "model/compteur/localisation_mire.h"
 #include "model/reglages/capture_video.h"
 #include "model/reglages/choix_image.h"
 #include "model/reglages/com_zent.h"
@@ -258,71 +259,8 @@ void CCompteurDoc::determine_mire_auto()
     const Cparametre* parametre = parametre_courant();
     if (!parametre || !m_image_travail)
         return;
-    const int a = m_image_travail->largeur();
-    const double s = m_echantillon.m_champ_mm;
-    if (!(s > 0) || a <= 0)
-        return;
-    const int type = parametre->m_type_ensemencement;
-    const bool k40 = instrument().k40;
-    CDemande_comptage demande;
-    demande.source = m_image_travail.get();
-    demande.seconde = m_image_travail_b.get();
-    demande.cote_mm = static_cast<float>(s);
-    demande.parametres = parametres_comptage(m_echantillon.m_parametre);
-    demande.diametre_defaut = static_cast<int>(m_diametre_mesure.value_or(0));
-    demande.modele_k40 = k40;
-    const double mesure = m_diametre_mesure.value_or(0);
-    int centre[2] = {0, 0};
-    switch (type) {
-    case ENSEMENCEMENT_SPIRALE:
-    case ENSEMENCEMENT_MANUEL: {
-        int rayon = 0;
-        unsigned interieur = 0;
-        if (k40) {
-            // The instrument frames the dish: a centred guess, whose centre
-            // the fit keeps (the live detection's centre is the camera's).
-            centre[0] = centre[1] = a / 2;
-            rayon = static_cast<int>(a * mesure / s * 0.5 + 0.5);
-        }
-        m_comptage.detecte_bords(demande, centre, rayon, interieur);
-        m_mire.m_centre = CPoint{centre[0], centre[1]};
-        if (type == ENSEMENCEMENT_MANUEL)
-            m_mire.m_rayon = static_cast<int>(interieur);
-        if (k40)
-            m_diametre_mesure = rayon * s * 2 / a;
-        break;
-    }
-    case ENSEMENCEMENT_PETRIFILM:
-    case ENSEMENCEMENT_COMPACT_DRY:
-    case ENSEMENCEMENT_MEMBRANES:
-    case ENSEMENCEMENT_SUPPORT_53: {
-        double diametre = 0;
-        const bool cherche = !k40 || (type == ENSEMENCEMENT_MEMBRANES && mesure > 80);
-        if (!cherche) {
-            centre[0] = centre[1] = a / 2;
-            diametre = type == ENSEMENCEMENT_PETRIFILM     ? 50.9
-                       : type == ENSEMENCEMENT_COMPACT_DRY ? 52.6
-                       : type == ENSEMENCEMENT_MEMBRANES   ? 46.9
-                                                           : 53.9;
-        } else if (!m_comptage.detecte_support(demande, centre, diametre)) {
-            return;
-        }
-        m_mire.m_centre = CPoint{centre[0], centre[1]};
-        m_mire.m_rayon = static_cast<int>(a * diametre / s * 0.5 + 0.5);
-        break;
-    }
-    case ENSEMENCEMENT_SANITA_KUN: {
-        double cote = 0;
-        if (!m_comptage.detecte_support(demande, centre, cote))
-            return;
-        const int e = static_cast<int>(a * cote / s + a * 3.9 / 100 + 0.5) / 2;
-        const int cx = std::clamp(centre[0], e, std::max(e, a - e - 1));
-        const int cy = std::clamp(centre[1], e, std::max(e, a - e - 1));
-        m_mire.m_rectangle = CRect(cx - e, cy - e, cx + e, cy + e);
-        break;
-    }
-    default: break;
-    }
+    ::localise_mire(m_comptage, m_mire, m_diametre_mesure, m_echantillon,
+                    {m_image_travail.get(), m_image_travail_b.get(), parametre->m_type_ensemencement, instrument().k40});
 }
 
 void CCompteurDoc::set_preview(bool apercu)

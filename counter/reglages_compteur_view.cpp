@@ -445,10 +445,9 @@ void CReglagesCompteurView::OnUpdate(CView*, LPARAM hint, CObject* objet)
     case 0:
     case HINT_COMPTEUR_IDENTIFICATION: affiche_identification(hint == HINT_COMPTEUR_IDENTIFICATION); break;
     case MAJ_PARAMETRE_MODIFIE: {
-        const auto valeur = static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(objet));
-        const int indice = static_cast<int>(valeur & 0xFFFF);
-        if (indice == doc->indice_parametre())
-            sur_modif_param(valeur >> 16);
+        const ModifParametre modif = lit_modif_parametre(reinterpret_cast<std::intptr_t>(objet));
+        if (modif.indice == doc->indice_parametre())
+            sur_modif_param(modif.nature);
         break;
     }
     case HINT_COMPTEUR_DILUTION: calcule_resultats(); break;
@@ -472,27 +471,27 @@ void CReglagesCompteurView::OnUpdate(CView*, LPARAM hint, CObject* objet)
     }
 }
 
-void CReglagesCompteurView::sur_modif_param(unsigned nature)
+void CReglagesCompteurView::sur_modif_param(int nature)
 {
-    debug_output_format(u"CReglagesCompteurView::sur_modif_param :code: %d\n", static_cast<int>(nature));
+    debug_output_format(u"CReglagesCompteurView::sur_modif_param :code: %d\n", nature);
     CCompteurDoc* doc = GetDocument();
     Cparametre* parametre = parametre_courant();
     if (!doc || !parametre)
         return;
     doc->echantillon().m_parametre.copie(*parametre);
     switch (nature) {
-    case 1: doc->echantillon().evalue_limites_ufc(); return;
-    case 2:
+    case MODIF_LIMITES: doc->echantillon().evalue_limites_ufc(); return;
+    case MODIF_VOLUME:
         if (doc->image_comptee())
             calcule_resultats();
         return;
-    case 3:
-    case 4:
-    case 6: montre_modif_affichage(nature, *parametre); return;
-    case 7:
-    case 9: replace_zone_apres_modif(nature == 9); break;
-    case 8:
-    case 10: reconfigure_apres_modif(nature == 10, *parametre); break;
+    case MODIF_MARQUAGE:
+    case MODIF_COULEURS:
+    case MODIF_AFFICHAGE: montre_modif_affichage(nature, *parametre); return;
+    case MODIF_DIAMETRE:
+    case MODIF_ENSEMENCEMENT: replace_zone_apres_modif(nature == MODIF_ENSEMENCEMENT); break;
+    case MODIF_CAMERA:
+    case MODIF_MILIEU: reconfigure_apres_modif(nature == MODIF_MILIEU, *parametre); break;
     default: return;
     }
     if (doc->actif())
@@ -501,12 +500,12 @@ void CReglagesCompteurView::sur_modif_param(unsigned nature)
 
 // Marking, colours or display changed: the form shows them and a preview is
 // counted again (not in the automatic chain).
-void CReglagesCompteurView::montre_modif_affichage(unsigned nature, const Cparametre& parametre)
+void CReglagesCompteurView::montre_modif_affichage(int nature, const Cparametre& parametre)
 {
     CCompteurDoc* doc = GetDocument();
-    if (nature == 3)
+    if (nature == MODIF_MARQUAGE)
         montre_image(IDC_IMAGE_AFFICHAGE, image_affichage(parametre.m_type_marquage));
-    if (nature == 4) {
+    if (nature == MODIF_COULEURS) {
         affiche_parametres();
         affiche_couleurs();
         affiche_images();

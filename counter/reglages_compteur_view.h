@@ -121,9 +121,9 @@ public:
     void montre_dilution(const CString& texte);
 
     // ---- the form
-    void sur_modif_param(unsigned nature);
+    void sur_modif_param(int nature);
     // Its steps: the display, the counting area, the camera, the recount.
-    void montre_modif_affichage(unsigned nature, const Cparametre& parametre);
+    void montre_modif_affichage(int nature, const Cparametre& parametre);
     void replace_zone_apres_modif(bool ensemencement);
     void reconfigure_apres_modif(bool milieu, const Cparametre& parametre);
     void recompte_apres_modif();
@@ -179,12 +179,8 @@ private:
     int mode_fonctionnement() const;
     bool modele_k40() const;
     bool spirale_refusee() const;
-    void enregistre_images_travail(const Cparametre& courant);
-    void compte_echantillon(const Cparametre& courant, bool robot);
-    // The steps of SAVE (enregistre_resultat).
-    bool prend_numero_enregistre(bool robot);
-    bool transmet_lims_robot();
-    void ecrit_sorties_echantillon(bool bdd_reussie);
+    // The count's totals on the canvas.
+    void montre_totaux();
     void enregistre_liste_parametres();
     // Hints 2, 3, 4, 6, 10, 11 of the set list.
     void sur_maj_parametre(LPARAM hint, std::intptr_t objet);

@@ -44,9 +44,9 @@ float volume_limite_cercles(const CParametres_comptage& p, int j, int d, bool re
     return (volume_secteurs(p, j - 1) / (10.0f * x) + volume_secteurs(p, j) / x) / 1000.0f;
 }
 
-// count / A(volume), or the not-computable mark when there is nothing to
-// divide by.
-float concentration(int compte, float volume, const AppliqueDilution& taux)
+}  // namespace
+
+float concentration_ufc(int compte, float volume, const AppliqueDilution& taux)
 {
     if (!(volume > 0.0f) || !std::isfinite(volume))
         return concentration_non_calculable;
@@ -56,8 +56,6 @@ float concentration(int compte, float volume, const AppliqueDilution& taux)
     const float c = static_cast<float>(static_cast<long double>(compte) / a);
     return std::isfinite(c) ? c : concentration_non_calculable;
 }
-
-}  // namespace
 
 void calcule_concentrations(const CEtape_comptage& e, const int* limites, bool surface, float fraction, int total,
                             int nb_classes, const int* par_categorie, const BYTE* classes_volume,
@@ -73,7 +71,7 @@ void calcule_concentrations(const CEtape_comptage& e, const int* limites, bool s
             return cercles ? volume_limite_cercles(p, j, d, reduite) : volume_limite_secteurs(p, j, d);
         };
         for (int i = 0; i <= nb_classes && nb_classes != 0 && i < 9; ++i)
-            concentrations[i] = concentration(par_categorie[i], v(limites[i]), taux);
+            concentrations[i] = concentration_ufc(par_categorie[i], v(limites[i]), taux);
         volume = v(limites[9]);
     } else {
         volume = p.m_volume_inocule;
@@ -96,10 +94,10 @@ void calcule_concentrations(const CEtape_comptage& e, const int* limites, bool s
         }
         for (int i = 0; i <= nb_classes && nb_classes != 0; ++i) {
             const bool propre = i == 0 || (classes_volume != nullptr && classes_volume[i - 1] != 0);
-            concentrations[i] = concentration(par_categorie[i], propre ? volume : p.m_volume_inocule, taux);
+            concentrations[i] = concentration_ufc(par_categorie[i], propre ? volume : p.m_volume_inocule, taux);
         }
     }
-    concentration_totale = concentration(total, volume, taux);
+    concentration_totale = concentration_ufc(total, volume, taux);
 }
 
 void calcule_diametres(const CParametres_comptage& parametres, const std::vector<CMarque_colonie>& liste,

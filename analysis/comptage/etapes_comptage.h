@@ -24,6 +24,13 @@ inline constexpr float concentration_non_calculable = -1.0f;
 // The sample's dilution rate applied to a volume in mL.
 using AppliqueDilution = std::function<long double(float volume)>;
 
+// CFU per mL, the one rule of every concentration of the program: `compte`
+// over the diluted volume its colonies grew from (`volume` in mL through the
+// sample's dilution rate); concentration_non_calculable when the volume or
+// the diluted volume is not a positive finite number, or the quotient is not
+// finite.
+float concentration_ufc(int compte, float volume, const AppliqueDilution& taux);
+
 // Spiral-count limits: categories 0..8, then the total's.
 inline constexpr int nombre_limites_spirale = 10;
 inline constexpr int limite_spirale_total = 9;

@@ -58,6 +58,17 @@ void recompte_spirale_gardant_classes(CComptage_colonies& moteur, CEchantillon_c
             e.m_ufc_classe[c] = sauves[c];
 }
 
+AppliqueDilution dilution_echantillon(const CEchantillon_compteur& echantillon)
+{
+    const CTauxDilution& taux = echantillon.m_taux_dilution;
+    return [&taux](float volume) { return taux.applique(volume); };
+}
+
+float concentration_echantillon(const CEchantillon_compteur& echantillon, int compte, float volume)
+{
+    return concentration_ufc(compte, volume, dilution_echantillon(echantillon));
+}
+
 bool calcule_resultats_comptage(CComptage_colonies& moteur, CEchantillon_compteur& e, int cote_pixels,
                                 const CZones_exclues* exclusions, bool garde_classes_forcees)
 {
@@ -77,9 +88,8 @@ bool calcule_resultats_comptage(CComptage_colonies& moteur, CEchantillon_compteu
     BYTE automatiques[NOMBRE_CLASSES_MAX + 1] = {};
     for (int i = 0; i <= NOMBRE_CLASSES_MAX; ++i)
         automatiques[i] = e.m_automatique_classe[i] ? 1 : 0;
-    const CTauxDilution& taux = e.m_taux_dilution;
     moteur.calcule_concentrations(e.m_prorata, facteur, e.m_nombre_ufc, e.m_nombre_classes, e.m_ufc_classe,
-                                  automatiques, [&taux](float volume) { return taux.applique(volume); }, e.m_volume,
+                                  automatiques, dilution_echantillon(e), e.m_volume,
                                   e.m_concentration, e.m_concentration_classe);
     const std::vector<CMarque_colonie> liste(e.m_colonies_detectees.begin(), e.m_colonies_detectees.end());
     CDiametres_colonies global;

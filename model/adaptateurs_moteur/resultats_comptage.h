@@ -18,6 +18,12 @@ double mm_par_pixel(double champ_mm, int cote_pixels);
 // that scale (0 without a scale).
 double debris_pixels(const CEchantillon_compteur& echantillon, int cote_pixels);
 
+// The sample's dilution rate as the engine applies it to a volume.
+AppliqueDilution dilution_echantillon(const CEchantillon_compteur& echantillon);
+// CFU per mL of `compte` colonies grown from `volume` mL of the sample, at
+// its dilution rate (concentration_ufc).
+float concentration_echantillon(const CEchantillon_compteur& echantillon, int compte, float volume);
+
 // The request for a count of `echantillon` with its own set copy, outline,
 // scale and relief option; the caller gives the pictures (and may take the
 // sensitivity, debris size and default dish diameter from elsewhere).

@@ -1,6 +1,6 @@
 #include "model/compteur/commandes_compteur.h"
 
-#include "analysis/comptage/etapes_comptage.h"
+#include "model/adaptateurs_moteur/resultats_comptage.h"
 #include "model/echantillons/echantillon_compteur.h"
 #include "platform/core/file.h"
 #include "platform/core/paths.h"
@@ -15,13 +15,6 @@
 
 namespace {
 
-float concentration(int compte, long double diviseur)
-{
-    if (diviseur == 0.0L || !std::isfinite(static_cast<double>(diviseur)))
-        return concentration_non_calculable;
-    return static_cast<float>(static_cast<long double>(compte) / diviseur);
-}
-
 CString minuscules(CString texte)
 {
     texte.MakeLower();
@@ -33,21 +26,20 @@ CString minuscules(CString texte)
 void applique_compte_force(CEchantillon_compteur& e, const CompteForce& saisie)
 {
     const float reference = e.m_parametre.m_volume_inocule;
-    const long double diviseur = e.m_taux_dilution.applique(reference);
     const int n = std::clamp(saisie.nombre_classes, 0, NOMBRE_CLASSES_MAX);
     e.m_nombre_classes = n;
     e.m_nombre_ufc = saisie.total;
-    e.m_concentration = concentration(saisie.total, diviseur);
+    e.m_concentration = concentration_echantillon(e, saisie.total, reference);
     e.m_commentaire = saisie.commentaire;
     // Summed wide: seven classes of up to INT_MAX each.
     long long somme = 0;
     for (int c = 1; c <= n; ++c) {
         e.m_ufc_classe[c] = saisie.classes[static_cast<size_t>(c - 1)];
-        e.m_concentration_classe[c] = concentration(e.m_ufc_classe[c], diviseur);
+        e.m_concentration_classe[c] = concentration_echantillon(e, e.m_ufc_classe[c], reference);
         somme += e.m_ufc_classe[c];
     }
     e.m_ufc_classe[0] = static_cast<int>(std::max<long long>(0, saisie.total - somme));
-    e.m_concentration_classe[0] = concentration(e.m_ufc_classe[0], diviseur);
+    e.m_concentration_classe[0] = concentration_echantillon(e, e.m_ufc_classe[0], reference);
     e.m_compte_automatique = false;
     std::fill(std::begin(e.m_automatique_classe), std::end(e.m_automatique_classe), false);
     e.m_diametres = CDiametres{};

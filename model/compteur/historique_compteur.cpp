@@ -1,6 +1,6 @@
 #include "model/compteur/historique_compteur.h"
 
-#include "analysis/comptage/etapes_comptage.h"
+#include "model/adaptateurs_moteur/resultats_comptage.h"
 #include "model/compteur/enregistrement.h"
 #include "model/spirale.h"
 #include "platform/core/message_format.h"
@@ -199,15 +199,11 @@ void concentrations_forcees(CEchantillon_compteur& e)
                                                      p.m_grille_standard, p.m_volumes_secteurs) * 0.001f
                              : p.m_volume_inocule;
     e.m_volume = volume;
-    const long double v = volume > 0.0f ? e.m_taux_dilution.applique(volume) : 0.0L;
-    const auto concentration = [v](int compte) {
-        return v > 0.0L ? static_cast<float>(static_cast<long double>(compte) / v) : concentration_non_calculable;
-    };
-    e.m_concentration = concentration(e.m_nombre_ufc);
+    e.m_concentration = concentration_echantillon(e, e.m_nombre_ufc, volume);
     e.m_diametres = CDiametres();
     const int n = std::min(e.m_nombre_classes, NOMBRE_CLASSES_MAX);
     for (int c = 0; c <= n; ++c) {
-        e.m_concentration_classe[c] = concentration(e.m_ufc_classe[c]);
+        e.m_concentration_classe[c] = concentration_echantillon(e, e.m_ufc_classe[c], volume);
         if (c >= 1)
             e.m_diametres_classe[c] = CDiametres();
     }

@@ -11,6 +11,21 @@
 
 class Cliste_parametre;
 
+// Change kinds of a colony-counter set, passed with every commit of the
+// editor (the settings views re-apply by kind).
+enum NATURE_MODIF_PARAMETRE : int {
+    MODIF_ECLAIRAGE = 0,   // lighting or background: the file only
+    MODIF_LIMITES = 1,     // the CFU limits
+    MODIF_VOLUME = 2,
+    MODIF_MARQUAGE = 3,
+    MODIF_COULEURS = 4,
+    MODIF_AFFICHAGE = 6,
+    MODIF_DIAMETRE = 7,
+    MODIF_CAMERA = 8,      // the camera's framing
+    MODIF_ENSEMENCEMENT = 9,
+    MODIF_MILIEU = 10,
+};
+
 // The settings view of a colony-counter document.
 class VueReglagesCompteur {
 public:

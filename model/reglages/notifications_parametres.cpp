@@ -8,15 +8,21 @@ namespace {
 NotificationsCompteur* g_compteur = nullptr;
 NotificationsAntibio* g_antibio = nullptr;
 
-std::intptr_t makelong(int bas, int haut)
-{
-    return std::intptr_t(std::uint32_t(std::uint16_t(bas)) | (std::uint32_t(std::uint16_t(haut)) << 16));
-}
-
 template <class Liste>
 constexpr bool est_compteur = std::is_same_v<Liste, Cliste_parametre>;
 
 } // namespace
+
+std::intptr_t code_modif_parametre(ModifParametre modif)
+{
+    return std::intptr_t(std::uint32_t(std::uint16_t(modif.indice)) | (std::uint32_t(std::uint16_t(modif.nature)) << 16));
+}
+
+ModifParametre lit_modif_parametre(std::intptr_t objet)
+{
+    const auto valeur = static_cast<std::uint32_t>(objet);
+    return {static_cast<int>(valeur & 0xFFFF), static_cast<int>(valeur >> 16)};
+}
 
 template <class Liste>
 NotificationsParametres<Liste>::NotificationsParametres(const CReglages_application& app, Liste& liste,
@@ -67,7 +73,7 @@ template <class Liste>
 void NotificationsParametres<Liste>::signale_modif_parametre(int indice, int nature)
 {
     if (nature != 0)
-        envoie(MAJ_PARAMETRE_MODIFIE, makelong(indice, nature));
+        envoie(MAJ_PARAMETRE_MODIFIE, code_modif_parametre({indice, nature}));
     enregistre();
 }
 

@@ -21,11 +21,21 @@ enum MAJ_PARAMETRE : int {
     MAJ_PARAMETRE_AJOUTE = 2,
     MAJ_PARAMETRE_SUPPRIME = 3,
     MAJ_PARAMETRE_RENOMME = 4,
-    MAJ_PARAMETRE_MODIFIE = 5,      // object: MAKELONG(index, change kind)
+    MAJ_PARAMETRE_MODIFIE = 5,      // object: code_modif_parametre(index, change kind)
     MAJ_PARAMETRE_SELECTIONNE = 6,
     MAJ_PARAMETRES_REORDONNES = 10,
     MAJ_PARAMETRES_REINITIALISES = 11,  // object: the index of the set to select
 };
+
+// A set of the list changed, and the kind of change (the mode's
+// NATURE_MODIF_...): the object of MAJ_PARAMETRE_MODIFIE, coded in one
+// integer (the index in the low 16 bits, the kind in the high ones).
+struct ModifParametre {
+    int indice = 0;
+    int nature = 0;
+};
+std::intptr_t code_modif_parametre(ModifParametre modif);
+ModifParametre lit_modif_parametre(std::intptr_t objet);
 
 inline constexpr int IDD_DIALOG_PARAMETRE = 1137;
 inline constexpr int IDD_DIALOG_PARAMETRE_ANTIBIO = 387;

@@ -8,6 +8,7 @@
 // The window forwards its controls here and redisplays from the set.
 
 #include "model/parametre.h"
+#include "model/reglages/editeur_compteur.h"
 #include "parameters/edition_parametres.h"
 #include "platform/core/cstring.h"
 
@@ -17,17 +18,6 @@
 class CCom_Zent;
 class Cliste_parametre;
 class DocumentCompteurEditeur;
-
-// Change kinds passed with every commit (the views re-apply by kind).
-enum NATURE_MODIF_PARAMETRE : int {
-    MODIF_ECLAIRAGE = 0,
-    MODIF_VOLUME = 2,
-    MODIF_MARQUAGE = 3,
-    MODIF_COULEURS = 4,
-    MODIF_DIAMETRE = 7,
-    MODIF_ENSEMENCEMENT = 9,
-    MODIF_MILIEU = 10,
-};
 
 // Pages of the editor.
 enum PAGE_PARAMETRE : int {

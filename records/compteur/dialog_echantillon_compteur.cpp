@@ -2,11 +2,13 @@
 
 #include "counter/compteur_doc.h"
 #include "counter/legende_canvas.h"
+#include "counter/liens_flux_doc.h"
 #include "counter/resultats_compteur.h"
 #include "model/adaptateurs_moteur/mire_comptage.h"
 #include "model/adaptateurs_moteur/parametre_comptage.h"
 #include "model/adaptateurs_moteur/recompte_spirale.h"
 #include "model/adaptateurs_moteur/resultats_comptage.h"
+#include "model/compteur/flux_recompte.h"
 #include "model/compteur/historique_compteur.h"
 #include "model/compteur/revision_compteur.h"
 #include "model/reglages/capture_video.h"
@@ -50,6 +52,7 @@
 #include <cstdlib>
 #include <exception>
 #include <iterator>
+#include <optional>
 
 namespace {
 
@@ -642,47 +645,21 @@ void CDialog_echantillon_compteur::recompte(bool complet)
     (void)complet;  // the engine's front is given the record's settings at every count
     if (!m_echantillon || !m_image_a || !m_comptage)
         return;
-    CEchantillon_compteur& e = *m_echantillon;
     ui_services().wait_cursor(true);
     CCompteurDoc* doc = document();
     CCapture_video* camera =
         doc && doc->image_camera() && hote() ? hote()->reglages().camera() : nullptr;
+    std::optional<CameraDoc> camera_flux;
     if (camera)
-        camera->suspend_acquisition(0);
-    int sauves[NOMBRE_CATEGORIES_MAX];
-    std::copy(std::begin(e.m_ufc_classe), std::end(e.m_ufc_classe), sauves);
-
-    CDemande_comptage demande =
-        demande_comptage(e, m_zones_exclues.get(), hote() && hote()->reglages().modele() == u"K40");
-    demande.source = m_image_a.get();
-    demande.seconde = m_image_b ? m_image_b.get()
-                                : (e.m_parametre.m_milieu == MILIEU_BAIRD_PARKER ? m_image_a.get() : nullptr);
-    try {
-        CResultat_comptage resultat = m_comptage->compte(demande);
-        applique_comptage(e, resultat);
-        if (m_image_travail)
-            *m_image_travail = std::move(resultat.image);
-        if (e.m_parametre.m_type_ensemencement == ENSEMENCEMENT_SPIRALE)
-            recompte_spirale();
-        else
-            e.applique_corrections_manuelles();
-        // Forced class counts survive a recount.
-        for (int c = 1; c <= std::min(e.m_nombre_classes, NOMBRE_CLASSES_MAX); ++c)
-            if (!e.m_automatique_classe[c])
-                e.m_ufc_classe[c] = sauves[c];
-    } catch (const std::exception& x) {
-        ui_services().wait_cursor(false);
-        message_box(IDS_COMPTAGE_IMPOSSIBLE, MB_OK | MB_ICONEXCLAMATION, {CString::FromUtf8(x.what())});
-    }
-    if (camera)
-        camera->suspend_acquisition(1);
+        camera_flux.emplace(*camera);
+    const ResultatCalcul resultat =
+        recompte_fiche(*m_comptage, *m_echantillon,
+                       {m_image_a.get(), m_image_b.get(), m_image_travail.get(), m_zones_exclues.get(),
+                        hote() && hote()->reglages().modele() == u"K40"},
+                       camera_flux ? &*camera_flux : nullptr);
     ui_services().wait_cursor(false);
-}
-
-void CDialog_echantillon_compteur::recompte_spirale()
-{
-    CEchantillon_compteur& e = *m_echantillon;
-    recompte_spirale_gardant_classes(*m_comptage, e, debris_pixels(e, e.m_hauteur_image), m_zones_exclues.get());
+    if (!resultat.erreur.IsEmpty())
+        message_box(IDS_COMPTAGE_IMPOSSIBLE, MB_OK | MB_ICONEXCLAMATION, {resultat.erreur});
 }
 
 void CDialog_echantillon_compteur::recompte_et_affiche(bool complet)
@@ -703,16 +680,9 @@ void CDialog_echantillon_compteur::actualise_comptes()
     m_remplissage = false;
     SetDlgItemText(IDC_EC_COMPTE_FORCE, e.m_compte_automatique ? CString() : load_string(IDS_COMPTE_FORCE_AUDIT));
     const int n = std::clamp(e.m_nombre_classes, 0, NOMBRE_CLASSES_MAX);
-    if (e.m_compte_automatique) {
-        try {
-            // The record's scale is its recorded picture height.
-            calcule_resultats_comptage(*m_comptage, e, e.m_hauteur_image, m_zones_exclues.get(), true);
-        } catch (const std::exception& x) {
-            message_box(IDS_COMPTAGE_IMPOSSIBLE, MB_OK | MB_ICONEXCLAMATION, {CString::FromUtf8(x.what())});
-        }
-    } else {
-        concentrations_forcees(e);
-    }
+    if (const ResultatCalcul resultat = calcule_resultats_fiche(*m_comptage, e, m_zones_exclues.get());
+        !resultat.erreur.IsEmpty())
+        message_box(IDS_COMPTAGE_IMPOSSIBLE, MB_OK | MB_ICONEXCLAMATION, {resultat.erreur});
     const CString total = CString::Formatted(u"%d", e.m_nombre_ufc);
     if (GetDlgItemText(IDC_EC_NOMBRE) != total)
         SetDlgItemText(IDC_EC_NOMBRE, total);

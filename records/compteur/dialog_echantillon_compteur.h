@@ -74,10 +74,6 @@ public:
     // ---- corrections and counts
     void recompte(bool complet);
     void recompte_et_affiche(bool complet);
-    // Spiral records: the ring areas counted again from the engine's last
-    // count without the removed marks, corrections applied once, forced
-    // class counts kept. Throws as the engine does before any count.
-    void recompte_spirale();
     void actualise_comptes();
     void force_compte(int total, bool repartition);
     void repartit_compte_force();

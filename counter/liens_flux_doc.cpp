@@ -1,0 +1,48 @@
+#include "counter/liens_flux_doc.h"
+
+#include "counter/compteur_doc.h"
+#include "counter/reglages_compteur_view.h"
+#include "model/compteur/sauvegarde_compteur.h"
+#include "model/reglages/capture_video.h"
+#include "model/reglages/liens_externes.h"
+#include "model/reglages/reglages_application.h"
+#include "platform/ui/cmd_target.h"
+
+void CameraDoc::suspend(bool suspendue) { m_camera.suspend_acquisition(suspendue ? 0 : 1); }
+bool CameraDoc::image_prete() const { return m_camera.image_prete(); }
+
+CString RobotDoc::prend_numero() { return m_robot ? m_robot->prend_numero() : CString(); }
+void RobotDoc::photo_prise()
+{
+    if (m_robot)
+        m_robot->envoie_termine();
+}
+void RobotDoc::repond(int code)
+{
+    if (m_robot)
+        repond_robot(*m_robot, code);
+}
+void RobotDoc::journal(const CString& ligne) { CConnectionTCPIP::ecrit_log(ligne); }
+void RobotDoc::laisse_passer(int ms) { m_hote.laisse_passer(ms); }
+
+bool LimsDoc::met_a_jour() { return m_doc.met_a_jour_bdd(); }
+bool LimsDoc::source() const { return m_lien && m_lien->dsn_existe(); }
+CString LimsDoc::code_germe() const { return m_lien ? m_lien->m_code_germe : CString(); }
+bool LimsDoc::a_conserver() const { return m_lien && m_lien->est_a_conserver(); }
+
+bool MagasinDoc::choisit_fichier() { return m_doc.choisit_fichier_session(); }
+void MagasinDoc::enregistre(bool sauvegarde)
+{
+    if (sauvegarde)
+        m_doc.enregistre_echantillon();
+    else
+        m_doc.ajoute_echantillon();
+}
+void MagasinDoc::ecrit_ligne_csv() { m_doc.ecrit_ligne_csv(); }
+void MagasinDoc::copie_images() { m_doc.copie_image_echantillon(m_reglages.extension_image()); }
+void MagasinDoc::exporte_json() { m_doc.exporte_json(m_doc.echantillon()); }
+void MagasinDoc::signale_ajout() { m_doc.UpdateAllViews(nullptr, HINT_COMPTEUR_ECHANTILLON_AJOUTE); }
+void MagasinDoc::termine_session() { post_command(ID_FIN_SESSION_COMPTEUR); }
+void MagasinDoc::signale_images_non_ecrites() { m_doc.signale_images_non_ecrites(); }
+int MagasinDoc::nombre_echantillons() const { return m_doc.nombre_echantillons(); }
+const CEchantillon_compteur& MagasinDoc::dernier_echantillon() const { return *m_doc.echantillons().back(); }

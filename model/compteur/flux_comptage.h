@@ -1,0 +1,73 @@
+#pragma once
+// COUNT of the counter settings form, in order and without a window: the
+// camera paused, the robot told the photo was taken, the working pictures
+// kept, the dish outline located when the rules ask it, the engine's count
+// of the working pictures with the set's sensitivity and debris size made
+// the working sample's, the preview's hand corrections applied again, the
+// preview shown, then the concentrations and diameters at the picture's
+// scale. The form gathers the inputs and shows the result.
+
+#include "analysis/comptage/comptage_colonies.h"
+#include "model/echantillons/echantillon_compteur.h"
+#include "platform/core/cstring.h"
+
+#include <optional>
+#include <vector>
+
+class CameraCompteur;
+class Cparametre;
+class PosteComptage;
+class RobotCompteur;
+
+// The figures of a count or a correction (calcule_resultats_echantillon).
+struct ResultatCalcul {
+    bool calcule = false;   // a scale and a picture width: the figures are the sample's
+    CString erreur;         // the engine's failure, empty when none
+};
+
+// The working sample's concentrations, diameters and count limits at the
+// picture's scale: `largeur` is the displayed picture's width in pixels,
+// `prorata` the "Concentration option". Nothing without a width or a
+// field in mm.
+ResultatCalcul calcule_resultats_echantillon(CComptage_colonies& moteur, CEchantillon_compteur& echantillon,
+                                             int largeur, const CZones_exclues* exclusions, bool prorata);
+
+// What one COUNT reads.
+struct EntreeComptage {
+    const Cparametre* parametre = nullptr;          // the current set
+    const CSimple_image_DIB* image = nullptr;       // working picture A
+    const CSimple_image_DIB* image_b = nullptr;     // working picture B, or null
+    CSimple_image_DIB* image_resultat = nullptr;    // receives the painted count
+    const CZones_exclues* exclusions = nullptr;     // the session's zones
+    int largeur = 0;                                // the displayed picture's width in pixels
+    float champ_mm = 0;                             // the mm the picture's width covers; 0: the sample's own
+    bool apercu = false;                            // a count is shown: its corrections are kept
+    bool robot = false;                             // the automatic chain
+    bool modele_k40 = false;
+    bool calcul_mire_automatique = false;           // "Calcul mire option"
+    std::optional<double> diametre_mesure;          // mm, the dish the live detection measured
+    bool prorata = false;                           // "Concentration option"
+};
+
+struct ResultatComptage {
+    bool compte = false;               // the engine counted: the sample holds the count
+    bool refuse = false;               // a spiral plate the instrument cannot count
+    ResultatCalcul resultats;          // the figures after the count
+    std::vector<CString> erreurs;      // what the user is told, in order
+};
+
+class FluxComptage {
+public:
+    FluxComptage(CComptage_colonies& moteur, PosteComptage& poste, CameraCompteur* camera, RobotCompteur* robot)
+        : m_moteur(moteur), m_poste(poste), m_camera(camera), m_robot(robot)
+    {
+    }
+    // Counts the working pictures into `echantillon`.
+    ResultatComptage compte(CEchantillon_compteur& echantillon, const EntreeComptage& entree);
+
+private:
+    CComptage_colonies& m_moteur;
+    PosteComptage& m_poste;
+    CameraCompteur* m_camera;
+    RobotCompteur* m_robot;
+};

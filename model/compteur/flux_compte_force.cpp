@@ -1,0 +1,74 @@
+#include "model/compteur/flux_compte_force.h"
+
+#include "model/compteur/flux_enregistrement.h"
+#include "model/compteur/liens_flux_compteur.h"
+#include "model/echantillons/echantillon_compteur.h"
+#include "model/parametre.h"
+#include "model/reglages/reglages_application.h"
+#include "platform/core/message_format.h"
+#include "platform/core/resources.h"
+#include "platform/core/services.h"
+#include "resource_ids.h"
+
+#include <algorithm>
+
+namespace {
+
+// The dialog takes at most seven classes.
+constexpr int CLASSES_FORCEES_MAX = 7;
+
+void audite(AuditSink& audit, const CEchantillon_compteur& e, const EntreeCompteForce& entree,
+            const CString& commentaire)
+{
+    const CString& u = entree.utilisateur;
+    audit.ajoute_audit_trail(u, format_message(load_string(IDS_AUDIT_ENUMERATION_FORCEE),
+                                               {e.m_numero, e.m_parametre.m_nom, load_string(IDS_COMPTE_FORCE_AUDIT)}));
+    audit.ajoute_audit_trail(u, format_message(load_string(IDS_AUDIT_NOMBRE_COLONIES),
+                                               {e.m_nombre_ufc, e.m_colonies_ajoutees.GetCount(),
+                                                e.m_colonies_supprimees.GetCount()}));
+    audit.ajoute_audit_trail(
+        u, format_message(load_string(IDS_AUDIT_DILUTION_CONCENTRATION),
+                          {e.m_taux_dilution.texte(entree.separateur),
+                           CString::Formatted(u"%3.3E", static_cast<double>(e.m_concentration)),
+                           entree.nombre_exclusions}));
+    if (!commentaire.IsEmpty())
+        audit.ajoute_audit_trail(u, format_message(load_string(IDS_AUDIT_COMMENTAIRES), {commentaire}));
+}
+
+} // namespace
+
+IssueCompteForce force_compte(CEchantillon_compteur& e, const EntreeCompteForce& entree,
+                              const DialogueCompteForce& dialogue, MagasinSession& magasin, AuditSink& audit,
+                              LimsCompteur* lims)
+{
+    e.m_numero = entree.numero;
+    if (!verifie_numero(e.m_numero, dialogue.confirme_numero_vide))
+        return IssueCompteForce::numero_refuse;
+    // Asked before anything is written: a cancel leaves nothing anywhere.
+    if (entree.sauvegarde && !magasin.choisit_fichier())
+        return IssueCompteForce::annule;
+    const Cparametre& parametre = *entree.parametre;
+    e.m_parametre = parametre;
+    const int n = parametre.nombre_classes();
+    e.m_nombre_classes = n;
+    std::optional<CompteForce> saisie = dialogue.saisit ? dialogue.saisit(n) : std::nullopt;
+    if (!saisie)
+        return IssueCompteForce::annule;
+    saisie->nombre_classes = std::min(n, CLASSES_FORCEES_MAX);
+    applique_compte_force(e, *saisie);
+    e.note_corrections_manuelles();
+    e.note_limites_ufc();
+    // The LIMS row, and the picture copied beside it.
+    if (entree.semi_automatique && lims && lims->met_a_jour())
+        magasin.copie_images();
+    magasin.enregistre(entree.sauvegarde);
+    if (entree.export_csv)
+        magasin.ecrit_ligne_csv();
+    if (!entree.chemin_sca.IsEmpty() && entree.mode_robot == ROBOT_ABSENT &&
+        magasin.nombre_echantillons() == entree.nombre_images_session)
+        magasin.termine_session();
+    magasin.signale_ajout();
+    audite(audit, magasin.dernier_echantillon(), entree, saisie->commentaire);
+    magasin.signale_images_non_ecrites();
+    return IssueCompteForce::enregistre;
+}

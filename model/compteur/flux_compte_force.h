@@ -1,0 +1,47 @@
+#pragma once
+// The forced count (F5), in order and without a window: the typed number
+// checked, the session file chosen before anything is written, the counts
+// typed by class in the force-count dialog made the working sample's, the
+// LIMS row and the picture copies in the semi-automatic mode, the record,
+// the CSV line, the session's roll-over, the lists told, the audit lines
+// and the pictures that could not be written.
+
+#include "model/compteur/commandes_compteur.h"
+#include "platform/core/cstring.h"
+
+#include <functional>
+#include <optional>
+
+class AuditSink;
+class CEchantillon_compteur;
+class Cparametre;
+class LimsCompteur;
+class MagasinSession;
+
+struct EntreeCompteForce {
+    const Cparametre* parametre = nullptr;  // the current set
+    CString numero;                         // the typed number
+    CString utilisateur;
+    char16_t separateur = u'.';
+    bool semi_automatique = false;          // the LIMS row is written
+    bool sauvegarde = false;                // each recording saves the session file
+    bool export_csv = false;
+    int nombre_exclusions = 0;
+    // A session folder of a fixed number of pictures, without a robot,
+    // ends with its last one.
+    CString chemin_sca;
+    int mode_robot = 0;
+    int nombre_images_session = 0;
+};
+
+struct DialogueCompteForce {
+    std::function<bool()> confirme_numero_vide;
+    // The counts typed for `nombre_classes` classes; nothing when cancelled.
+    std::function<std::optional<CompteForce>(int nombre_classes)> saisit;
+};
+
+enum class IssueCompteForce { numero_refuse, annule, enregistre };
+
+IssueCompteForce force_compte(CEchantillon_compteur& echantillon, const EntreeCompteForce& entree,
+                              const DialogueCompteForce& dialogue, MagasinSession& magasin, AuditSink& audit,
+                              LimsCompteur* lims);
