@@ -512,18 +512,16 @@ void CAntibioDoc::OnEmpreinteRegles()
 
 // ---- the mode's set-list notifications
 
-// The set list's notification arrives as an integer; from here on it is typed
-// (a modification packs the set's index low and its kind high).
+// The set list's notification arrives as an integer; from here on it is typed.
 void CAntibioDoc::maj_vue_reglages(int hint, std::intptr_t objet)
 {
     auto* vue = dynamic_cast<CView*>(m_vue_reglages);
     if (!vue)
         return;
-    const NotificationAntibio n =
-        hint == MAJ_PARAMETRE_MODIFIE
-            ? NotificationAntibio::de_parametre(hint, static_cast<int>(objet & 0xFFFF),
-                                                static_cast<int>((objet >> 16) & 0xFFFF))
-            : NotificationAntibio::de_parametre(hint, static_cast<int>(objet));
+    const ModifParametre modif = lit_modif_parametre(objet);
+    const NotificationAntibio n = hint == MAJ_PARAMETRE_MODIFIE
+                                      ? NotificationAntibio::de_parametre(hint, modif.indice, modif.nature)
+                                      : NotificationAntibio::de_parametre(hint, static_cast<int>(objet));
     vue->OnUpdate(nullptr, hint, const_cast<NotificationAntibio*>(&n));
 }
 

@@ -382,6 +382,7 @@ bool CReglagesCompteurView::enregistre_resultat()
     entree.chemin_sca = reglages.chemin_sca();
     entree.mode_robot = reglages.mode_robot();
     entree.mode_session = reglages.mode_fonctionnement();
+    entree.nombre_images_session = reglages.nombre_images_session();
 
     FormulaireEnregistrement formulaire;
     formulaire.confirme_numero_vide = confirme_numero_vide;
