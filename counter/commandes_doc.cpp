@@ -210,15 +210,8 @@ void CCompteurDoc::OnForcerCompte()
     EntreeCompteForce entree;
     entree.parametre = parametre;
     entree.numero = vue ? vue->GetDlgItemText(IDC_NUMERO_ECHANTILLON) : m_echantillon.m_numero;
-    entree.utilisateur = reglages.nom_utilisateur();
-    entree.separateur = separateur_decimal();
     entree.semi_automatique = reglages.mode_fonctionnement() == MODE_SEMI_AUTOMATIQUE;
-    entree.sauvegarde = reglages.chemin_sca().IsEmpty() && reglages.sauvegarde_automatique();
-    entree.export_csv = !reglages.GetProfileString(u"ColonyCounter", u"Export_CSV").IsEmpty();
-    entree.nombre_exclusions = m_session.m_exclusions.GetCount();
-    entree.chemin_sca = reglages.chemin_sca();
-    entree.mode_robot = reglages.mode_robot();
-    entree.nombre_images_session = reglages.nombre_images_session();
+    entree.reglages = reglages_enregistrement(reglages, *this);
     DialogueCompteForce dialogue;
     dialogue.confirme_numero_vide = confirme_numero_vide;
     dialogue.saisit = [parametre](int n) -> std::optional<CompteForce> {

@@ -370,19 +370,12 @@ bool CReglagesCompteurView::enregistre_resultat()
     entree.mode = mode_fonctionnement();
     entree.numero = GetDlgItemText(IDC_NUMERO_ECHANTILLON);
     entree.commentaire = GetDlgItemText(IDC_COMMENTAIRE_COMPTEUR);
-    entree.utilisateur = reglages.nom_utilisateur();
-    entree.separateur = separateur_decimal();
-    entree.sauvegarde = reglages.chemin_sca().IsEmpty() && reglages.sauvegarde_automatique();
     entree.apercu = doc->image_comptee();
     entree.prorata = hote().concentration_surface();
     entree.spirale_refusee = spirale_refusee();
     entree.erreur_bdd = doc->erreur_bdd();
-    entree.export_csv = !reglages.GetProfileString(u"ColonyCounter", u"Export_CSV").IsEmpty();
-    entree.nombre_exclusions = doc->session().m_exclusions.GetCount();
-    entree.chemin_sca = reglages.chemin_sca();
-    entree.mode_robot = reglages.mode_robot();
     entree.mode_session = reglages.mode_fonctionnement();
-    entree.nombre_images_session = reglages.nombre_images_session();
+    entree.reglages = reglages_enregistrement(reglages, *doc);
 
     FormulaireEnregistrement formulaire;
     formulaire.confirme_numero_vide = confirme_numero_vide;

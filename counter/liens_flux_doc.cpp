@@ -2,6 +2,7 @@
 
 #include "counter/compteur_doc.h"
 #include "counter/reglages_compteur_view.h"
+#include "model/compteur/regles_reglages_compteur.h"
 #include "model/compteur/sauvegarde_compteur.h"
 #include "model/reglages/capture_video.h"
 #include "model/reglages/liens_externes.h"
@@ -46,3 +47,17 @@ void MagasinDoc::termine_session() { post_command(ID_FIN_SESSION_COMPTEUR); }
 void MagasinDoc::signale_images_non_ecrites() { m_doc.signale_images_non_ecrites(); }
 int MagasinDoc::nombre_echantillons() const { return m_doc.nombre_echantillons(); }
 const CEchantillon_compteur& MagasinDoc::dernier_echantillon() const { return *m_doc.echantillons().back(); }
+
+ReglagesEnregistrement reglages_enregistrement(CReglages_application& reglages, const CCompteurDoc& doc)
+{
+    ReglagesEnregistrement r;
+    r.utilisateur = reglages.nom_utilisateur();
+    r.separateur = separateur_decimal();
+    r.sauvegarde = reglages.chemin_sca().IsEmpty() && reglages.sauvegarde_automatique();
+    r.export_csv = !reglages.GetProfileString(u"ColonyCounter", u"Export_CSV").IsEmpty();
+    r.nombre_exclusions = doc.session().m_exclusions.GetCount();
+    r.chemin_sca = reglages.chemin_sca();
+    r.mode_robot = reglages.mode_robot();
+    r.nombre_images_session = reglages.nombre_images_session();
+    return r;
+}

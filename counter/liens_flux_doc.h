@@ -3,6 +3,7 @@
 // interfaces of the COUNT and SAVE workflows (model/compteur/flux_*.h).
 
 #include "model/compteur/liens_flux_compteur.h"
+#include "model/compteur/reglages_enregistrement.h"
 
 class CBDDCommunication;
 class CCapture_video;
@@ -10,6 +11,10 @@ class CCompteurDoc;
 class CConnectionTCPIP;
 class CReglages_application;
 class HoteCompteur;
+
+// What SAVE and the forced count read of the settings and of the document's
+// session.
+ReglagesEnregistrement reglages_enregistrement(CReglages_application& reglages, const CCompteurDoc& doc);
 
 class CameraDoc final : public CameraCompteur {
 public:

@@ -20,7 +20,7 @@ constexpr int CLASSES_FORCEES_MAX = 7;
 void audite(AuditSink& audit, const CEchantillon_compteur& e, const EntreeCompteForce& entree,
             const CString& commentaire)
 {
-    const CString& u = entree.utilisateur;
+    const CString& u = entree.reglages.utilisateur;
     audit.ajoute_audit_trail(u, format_message(load_string(IDS_AUDIT_ENUMERATION_FORCEE),
                                                {e.m_numero, e.m_parametre.m_nom, load_string(IDS_COMPTE_FORCE_AUDIT)}));
     audit.ajoute_audit_trail(u, format_message(load_string(IDS_AUDIT_NOMBRE_COLONIES),
@@ -28,9 +28,9 @@ void audite(AuditSink& audit, const CEchantillon_compteur& e, const EntreeCompte
                                                 e.m_colonies_supprimees.GetCount()}));
     audit.ajoute_audit_trail(
         u, format_message(load_string(IDS_AUDIT_DILUTION_CONCENTRATION),
-                          {e.m_taux_dilution.texte(entree.separateur),
+                          {e.m_taux_dilution.texte(entree.reglages.separateur),
                            CString::Formatted(u"%3.3E", static_cast<double>(e.m_concentration)),
-                           entree.nombre_exclusions}));
+                           entree.reglages.nombre_exclusions}));
     if (!commentaire.IsEmpty())
         audit.ajoute_audit_trail(u, format_message(load_string(IDS_AUDIT_COMMENTAIRES), {commentaire}));
 }
@@ -45,7 +45,7 @@ IssueCompteForce force_compte(CEchantillon_compteur& e, const EntreeCompteForce&
     if (!verifie_numero(e.m_numero, dialogue.confirme_numero_vide))
         return IssueCompteForce::numero_refuse;
     // Asked before anything is written: a cancel leaves nothing anywhere.
-    if (entree.sauvegarde && !magasin.choisit_fichier())
+    if (entree.reglages.sauvegarde && !magasin.choisit_fichier())
         return IssueCompteForce::annule;
     const Cparametre& parametre = *entree.parametre;
     e.m_parametre = parametre;
@@ -61,11 +61,11 @@ IssueCompteForce force_compte(CEchantillon_compteur& e, const EntreeCompteForce&
     // The LIMS row, and the picture copied beside it.
     if (entree.semi_automatique && lims && lims->met_a_jour())
         magasin.copie_images();
-    magasin.enregistre(entree.sauvegarde);
-    if (entree.export_csv)
+    magasin.enregistre(entree.reglages.sauvegarde);
+    if (entree.reglages.export_csv)
         magasin.ecrit_ligne_csv();
-    if (!entree.chemin_sca.IsEmpty() && entree.mode_robot == ROBOT_ABSENT &&
-        magasin.nombre_echantillons() == entree.nombre_images_session)
+    if (!entree.reglages.chemin_sca.IsEmpty() && entree.reglages.mode_robot == ROBOT_ABSENT &&
+        magasin.nombre_echantillons() == entree.reglages.nombre_images_session)
         magasin.termine_session();
     magasin.signale_ajout();
     audite(audit, magasin.dernier_echantillon(), entree, saisie->commentaire);

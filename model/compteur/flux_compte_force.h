@@ -7,6 +7,7 @@
 // and the pictures that could not be written.
 
 #include "model/compteur/commandes_compteur.h"
+#include "model/compteur/reglages_enregistrement.h"
 #include "platform/core/cstring.h"
 
 #include <functional>
@@ -21,17 +22,10 @@ class MagasinSession;
 struct EntreeCompteForce {
     const Cparametre* parametre = nullptr;  // the current set
     CString numero;                         // the typed number
-    CString utilisateur;
-    char16_t separateur = u'.';
     bool semi_automatique = false;          // the LIMS row is written
-    bool sauvegarde = false;                // each recording saves the session file
-    bool export_csv = false;
-    int nombre_exclusions = 0;
-    // A session folder of a fixed number of pictures, without a robot,
-    // ends with its last one.
-    CString chemin_sca;
-    int mode_robot = 0;
-    int nombre_images_session = 0;
+    // A session folder of a fixed number of pictures, without a robot, ends
+    // with its last one.
+    ReglagesEnregistrement reglages;
 };
 
 struct DialogueCompteForce {

@@ -46,7 +46,7 @@ ResultatEnregistrement FluxEnregistrement::enregistre(CEchantillon_compteur& e, 
         formulaire.montre_numero(e.m_numero);
 
     // The session file comes first: a cancel leaves nothing written anywhere.
-    if (entree.sauvegarde && !m_magasin.choisit_fichier()) {
+    if (entree.reglages.sauvegarde && !m_magasin.choisit_fichier()) {
         if (robot && m_robot && m_robot->present())
             m_robot->repond(CODE_ROBOT_ECHEC);
         resultat.issue = IssueEnregistrement::annule;
@@ -70,22 +70,22 @@ ResultatEnregistrement FluxEnregistrement::enregistre(CEchantillon_compteur& e, 
 
     prepare_commentaire(e, entree.commentaire);
     for (const CString& ligne :
-         lignes_audit_enregistrement(e, entree.commentaire, entree.separateur, entree.nombre_exclusions))
-        m_audit.ajoute_audit_trail(entree.utilisateur, ligne);
+         lignes_audit_enregistrement(e, entree.commentaire, entree.reglages.separateur, entree.reglages.nombre_exclusions))
+        m_audit.ajoute_audit_trail(entree.reglages.utilisateur, ligne);
     resultat.bdd_reussie = transmet_lims_robot(e, entree);
-    m_magasin.enregistre(entree.sauvegarde);
+    m_magasin.enregistre(entree.reglages.sauvegarde);
 
     // The recorded sample's own files, its row in the lists, and the
     // session's roll-over when it is full.
-    if (entree.export_csv)
+    if (entree.reglages.export_csv)
         m_magasin.ecrit_ligne_csv();
     if (resultat.bdd_reussie) {
         m_magasin.copie_images();
         m_magasin.exporte_json();
     }
     m_magasin.signale_ajout();
-    if (session_complete(entree.chemin_sca, entree.mode_robot, entree.mode_session, m_magasin.nombre_echantillons(),
-                         entree.nombre_images_session))
+    if (session_complete(entree.reglages.chemin_sca, entree.reglages.mode_robot, entree.mode_session, m_magasin.nombre_echantillons(),
+                         entree.reglages.nombre_images_session))
         m_magasin.termine_session();
     m_magasin.signale_images_non_ecrites();
     resultat.issue = IssueEnregistrement::enregistre;

@@ -9,6 +9,7 @@
 // shows the result; what the sequence reaches outside the model comes
 // through narrow interfaces (liens_flux_compteur.h).
 
+#include "model/compteur/reglages_enregistrement.h"
 #include "platform/core/cstring.h"
 
 #include <functional>
@@ -25,20 +26,12 @@ struct EntreeEnregistrement {
     int mode = 0;                  // the operating mode (MODE_CHAINE_ROBOT, MODE_SEMI_AUTOMATIQUE, ...)
     CString numero;                // the typed number (the robot's in the chain)
     CString commentaire;           // the typed comment
-    CString utilisateur;           // who records, for the audit trail
-    char16_t separateur = u'.';    // the locale's decimal sign
-    bool sauvegarde = false;       // each SAVE saves the session file
     bool apercu = false;           // a count is shown
     bool prorata = false;          // the present "Concentration option"
     bool spirale_refusee = false;  // a spiral plate the instrument cannot count
     bool erreur_bdd = false;       // the sample's LIMS row could not be read
-    bool export_csv = false;       // an automatic CSV file is configured
-    int nombre_exclusions = 0;     // the session's exclusion zones
-    // The roll-over rule's settings (session_complete).
-    CString chemin_sca;
-    int mode_robot = 0;
-    int mode_session = 0;          // the settings' own operating mode
-    int nombre_images_session = 0;
+    int mode_session = 0;          // the settings' own operating mode (the roll-over)
+    ReglagesEnregistrement reglages;
 };
 
 // What the sequence asks of the form on its way.

@@ -226,10 +226,11 @@ Cparametre parametre_plaques(float diametre = 90.0f)
 // present options and the automatic CSV file on.
 EntreeEnregistrement entree_sauvegarde(int mode, const CString& numero)
 {
-    return {.mode = mode, .numero = numero, .commentaire = u"checked", .utilisateur = u"lab", .separateur = u'.',
-            .sauvegarde = true, .apercu = true, .prorata = true, .spirale_refusee = false, .erreur_bdd = false,
-            .export_csv = true, .nombre_exclusions = 0, .chemin_sca = {}, .mode_robot = ROBOT_ABSENT,
-            .mode_session = mode, .nombre_images_session = 0};
+    return {.mode = mode, .numero = numero, .commentaire = u"checked", .apercu = true, .prorata = true,
+            .spirale_refusee = false, .erreur_bdd = false, .mode_session = mode,
+            .reglages = {.utilisateur = u"lab", .separateur = u'.', .sauvegarde = true, .export_csv = true,
+                         .nombre_exclusions = 0, .chemin_sca = {}, .mode_robot = ROBOT_ABSENT,
+                         .nombre_images_session = 0}};
 }
 
 class FluxCompteur : public ::testing::Test {
@@ -393,8 +394,8 @@ TEST_F(FluxCompteur, SaveCountsAgainAStalePreviewAndRollsAFullSessionOver)
     ASSERT_TRUE(p.compte(parametre_plaques()).compte);
     p.travail.m_prorata = false;
     EntreeEnregistrement entree = entree_sauvegarde(MODE_AUTONOME, u"A-3");
-    entree.chemin_sca = from_fs_path(m_dossier / "sessions");
-    entree.nombre_images_session = 1;
+    entree.reglages.chemin_sca = from_fs_path(m_dossier / "sessions");
+    entree.reglages.nombre_images_session = 1;
     LimsFaux lims;
     const ResultatEnregistrement r = p.enregistre(entree, &lims, nullptr);
     EXPECT_TRUE(r.recompte);
@@ -415,10 +416,10 @@ TEST_F(FluxCompteur, ForcedCountRecordsTheTypedCounts)
     EntreeCompteForce entree;
     entree.parametre = &parametre;
     entree.numero = u"F-1";
-    entree.utilisateur = u"lab";
+    entree.reglages.utilisateur = u"lab";
     entree.semi_automatique = true;
-    entree.sauvegarde = true;
-    entree.export_csv = true;
+    entree.reglages.sauvegarde = true;
+    entree.reglages.export_csv = true;
     DialogueCompteForce dialogue;
     dialogue.saisit = [](int) -> std::optional<CompteForce> { return std::nullopt; };
 
