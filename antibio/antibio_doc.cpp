@@ -2,6 +2,7 @@
 
 #include "antibio/image_antibio_view.h"
 #include "antibio/rapport_antibio_view.h"
+#include "antibio/reglages_antibio_view.h"
 
 #include "model/reglages/camera_presente.h"
 #include "model/reglages/capture_video.h"
@@ -512,17 +513,10 @@ void CAntibioDoc::OnEmpreinteRegles()
 
 // ---- the mode's set-list notifications
 
-// The set list's notification arrives as an integer; from here on it is typed.
-void CAntibioDoc::maj_vue_reglages(int hint, std::intptr_t objet)
+void CAntibioDoc::maj_vue_reglages(NotificationParametre notification)
 {
-    auto* vue = dynamic_cast<CView*>(m_vue_reglages);
-    if (!vue)
-        return;
-    const ModifParametre modif = lit_modif_parametre(objet);
-    const NotificationAntibio n = hint == MAJ_PARAMETRE_MODIFIE
-                                      ? NotificationAntibio::de_parametre(hint, modif.indice, modif.nature)
-                                      : NotificationAntibio::de_parametre(hint, static_cast<int>(objet));
-    vue->OnUpdate(nullptr, hint, const_cast<NotificationAntibio*>(&n));
+    if (CReglagesAntibioView* vue = vue_formulaire())
+        vue->maj_parametres(notification);
 }
 
 void CAntibioDoc::applique_colonnes()

@@ -33,8 +33,8 @@ class CImageAntibioView;
 class CRapportAntibioView;
 class CCapture_video;
 
-// Update hints of the document's views; the zone, discs or set concerned ride
-// in a NotificationAntibio.
+// Update hints of the document's views; the zone or discs concerned ride in
+// a NotificationAntibio.
 enum IndiceMajAntibio : LPARAM {
     MAJ_REMPLIT_LISTE = 0,           // the report view fills its results list
     MAJ_ECHANTILLON_ENREGISTRE = 1,  // a sample was recorded
@@ -143,7 +143,7 @@ public:
     }
 
     // ---- the mode's set-list notifications (DocumentParametres)
-    void maj_vue_reglages(int hint, std::intptr_t objet) override;
+    void maj_vue_reglages(NotificationParametre notification) override;
     bool actif() const override { return m_actif; }
     int indice_parametre() const override { return m_index_parametre; }
     // The editor is centred on the report view.

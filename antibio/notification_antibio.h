@@ -1,8 +1,8 @@
 #pragma once
 // A change of a zone session told to its views, typed: what changed (a hint
-// of IndiceMajAntibio or of the set list's notifications) and the zone,
-// discs or set it concerns. It rides as the hint object of UpdateAllViews and
-// OnUpdate, so that a view reads the zone or the set by name.
+// of IndiceMajAntibio) and the zone or discs it concerns. It rides as the
+// hint object of UpdateAllViews and OnUpdate, so that a view reads the zone
+// by name.
 
 #include "platform/ui/doc.h"
 
@@ -23,15 +23,6 @@ struct NotificationAntibio final : CObject {
         n.disque = disque;
         return n;
     }
-    // A set of the list: its index (one more for a removal) and, for a
-    // modification, its kind.
-    static NotificationAntibio de_parametre(LPARAM nature, int indice, int modification = 0)
-    {
-        NotificationAntibio n(nature);
-        n.indice = indice;
-        n.modification = modification;
-        return n;
-    }
     // The notification a hint object carries; null for none.
     static const NotificationAntibio* de(const CObject* objet) { return dynamic_cast<const NotificationAntibio*>(objet); }
 
@@ -39,6 +30,4 @@ struct NotificationAntibio final : CObject {
     int zone = -1;
     int changement = 0;
     int disque = -1;
-    int indice = 0;
-    int modification = 0;
 };

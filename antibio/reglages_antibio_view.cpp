@@ -482,10 +482,7 @@ void CReglagesAntibioView::sur_supprime_parametre()
     if (NotificationsAntibio* n = notifications_antibio()) {
         n->signale_suppression_parametre(indice + 1);
     } else {
-    {
-        const NotificationAntibio suppression = NotificationAntibio::de_parametre(MAJ_PARAMETRE_SUPPRIME, indice + 1);
-        OnUpdate(nullptr, MAJ_PARAMETRE_SUPPRIME, const_cast<NotificationAntibio*>(&suppression));
-    }
+        maj_parametres({MAJ_PARAMETRE_SUPPRIME, indice + 1});
         enregistre_parametres_antibio(doc->hote().reglages(), *m_liste);
     }
     // The views let go of it above; the working sample keeps its own copy.
@@ -508,42 +505,46 @@ void CReglagesAntibioView::sur_reinitialise_parametres()
     if (NotificationsAntibio* n = notifications_antibio())
         n->signale_reinitialisation_parametres(0);
     else
-        OnUpdate(nullptr, MAJ_PARAMETRES_REINITIALISES, nullptr);
+        maj_parametres({MAJ_PARAMETRES_REINITIALISES, 0});
     audit(load_string(IDS_AUDIT_REINITIALISATION));
 }
 
 // ---- hints
 
-void CReglagesAntibioView::OnUpdate(CView*, LPARAM hint, CObject* objet_hint)
+void CReglagesAntibioView::OnUpdate(CView*, LPARAM hint, CObject*)
 {
     CAntibioDoc* doc = document();
     if (!doc || !m_initialise)
         return;
-    const NotificationAntibio* n = NotificationAntibio::de(objet_hint);
-    const int indice = n ? n->indice : 0;
-    switch (hint) {
-    case MAJ_PARAMETRE_AJOUTE: sur_parametre_ajoute(*doc, indice); break;
-    case MAJ_PARAMETRE_SUPPRIME: sur_parametre_supprime(*doc, indice); break;
-    case MAJ_PARAMETRE_RENOMME: sur_parametre_renomme(indice); break;
-    case MAJ_PARAMETRE_MODIFIE:
-        if (n && indice == doc->indice_parametre())
-            applique_modification_parametre(n->modification);
-        break;
-    case MAJ_PARAMETRE_SELECTIONNE:
-    case MAJ_PARAMETRES_REINITIALISES:
-        sur_parametre_selectionne(*doc, indice, hint == MAJ_PARAMETRES_REINITIALISES);
-        break;
-    case MAJ_PARAMETRES_REORDONNES:
-        remplit_combo_parametres();
-        suit_parametre_courant();
-        break;
-    case MAJ_DROITS:
+    if (hint == MAJ_DROITS) {
         if (EditeurParametresAntibio* editeur = editeur_antibio(); editeur && !doc->hote().droit_reglages())
             editeur->ferme_systeme();
         applique_droits();
         remplit_liste_parametres();
+    }
+}
+
+void CReglagesAntibioView::maj_parametres(NotificationParametre n)
+{
+    CAntibioDoc* doc = document();
+    if (!doc || !m_initialise)
+        return;
+    switch (n.nature) {
+    case MAJ_PARAMETRE_AJOUTE: sur_parametre_ajoute(*doc, n.indice); break;
+    case MAJ_PARAMETRE_SUPPRIME: sur_parametre_supprime(*doc, n.indice); break;
+    case MAJ_PARAMETRE_RENOMME: sur_parametre_renomme(n.indice); break;
+    case MAJ_PARAMETRE_MODIFIE:
+        // Only the documents working with that set.
+        if (n.indice == doc->indice_parametre())
+            applique_modification_parametre(n.modification);
         break;
-    default:
+    case MAJ_PARAMETRE_SELECTIONNE:
+    case MAJ_PARAMETRES_REINITIALISES:
+        sur_parametre_selectionne(*doc, n.indice, n.nature == MAJ_PARAMETRES_REINITIALISES);
+        break;
+    case MAJ_PARAMETRES_REORDONNES:
+        remplit_combo_parametres();
+        suit_parametre_courant();
         break;
     }
 }

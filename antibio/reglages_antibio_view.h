@@ -42,6 +42,8 @@ public:
     void Create(QWidget* parent) override;
     void OnInitialUpdate() override;
     void OnUpdate(CView* sender, LPARAM hint, CObject* hint_object) override;
+    // The set list's notifications (the document hands them here).
+    void maj_parametres(NotificationParametre notification);
     void OnSize(UINT type, int cx, int cy) override;
     bool OnMouseWheel(UINT flags, short delta, CPoint point) override;
 

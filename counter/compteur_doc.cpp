@@ -1,6 +1,7 @@
 #include "counter/compteur_doc.h"
 
 #include "counter/rapport_compteur_view.h"
+#include "counter/reglages_compteur_view.h"
 #include "model/compteur/flux_enregistrement.h"
 #include "model/compteur/garde_fichier_session.h"
 #include "model/compteur/nom_session.h"
@@ -417,10 +418,10 @@ bool CCompteurDoc::ajoute_echantillon_fichier()
 
 // ---- what the parameter-set notifications and the editor reach
 
-void CCompteurDoc::maj_vue_reglages(int hint, std::intptr_t objet)
+void CCompteurDoc::maj_vue_reglages(NotificationParametre notification)
 {
-    if (auto* vue = dynamic_cast<CView*>(m_vue_reglages))
-        vue->OnUpdate(nullptr, hint, reinterpret_cast<CObject*>(objet));
+    if (auto* vue = dynamic_cast<CReglagesCompteurView*>(m_vue_reglages))
+        vue->maj_parametres(notification);
 }
 
 CRect CCompteurDoc::rect_vue_ecran() const

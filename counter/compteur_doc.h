@@ -128,7 +128,7 @@ public:
     HoteCompteur& hote() const { return m_hote; }
 
     // ---- what the parameter-set notifications and the editor reach
-    void maj_vue_reglages(int hint, std::intptr_t objet) override;
+    void maj_vue_reglages(NotificationParametre notification) override;
     bool actif() const override { return m_actif; }
     int indice_parametre() const override { return m_index_parametre; }
     CRect rect_vue_ecran() const override;

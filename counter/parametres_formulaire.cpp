@@ -389,7 +389,7 @@ void CReglagesCompteurView::sur_suppression_parametre()
     if (NotificationsCompteur* n = notifications_compteur()) {
         n->signale_suppression_parametre(indice + 1);
     } else {
-        OnUpdate(nullptr, MAJ_PARAMETRE_SUPPRIME, reinterpret_cast<CObject*>(std::intptr_t(indice + 1)));
+        maj_parametres({MAJ_PARAMETRE_SUPPRIME, indice + 1});
         enregistre_liste_parametres();
     }
 }
@@ -411,19 +411,20 @@ void CReglagesCompteurView::sur_reinitialisation_parametres()
         if (NotificationsCompteur* n = notifications_compteur())
             n->signale_reinitialisation_parametres(indice);
         else
-            OnUpdate(nullptr, MAJ_PARAMETRES_REINITIALISES, reinterpret_cast<CObject*>(std::intptr_t(indice)));
+            maj_parametres({MAJ_PARAMETRES_REINITIALISES, indice});
     }
     audit(load_string(IDS_AUDIT_REINITIALISATION));
 }
 
 // ---- the set list's hints
 
-void CReglagesCompteurView::sur_maj_parametre(LPARAM hint, std::intptr_t objet)
+void CReglagesCompteurView::sur_maj_parametre(NotificationParametre notification)
 {
     CCompteurDoc* doc = GetDocument();
     if (!doc || !m_initialise)
         return;
-    const int n = static_cast<int>(objet);
+    const int n = notification.indice;
+    const MAJ_PARAMETRE hint = notification.nature;
     switch (hint) {
     case MAJ_PARAMETRE_AJOUTE: sur_parametre_ajoute(n); return;
     case MAJ_PARAMETRE_SUPPRIME: sur_parametre_supprime(n); return;

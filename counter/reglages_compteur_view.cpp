@@ -435,7 +435,7 @@ void CReglagesCompteurView::affiche_identification(bool avec_dilution)
         selectionne_dilution(doc->echantillon().m_taux_dilution.texte(separateur_decimal()));
 }
 
-void CReglagesCompteurView::OnUpdate(CView*, LPARAM hint, CObject* objet)
+void CReglagesCompteurView::OnUpdate(CView*, LPARAM hint, CObject*)
 {
     debug_output_format(u"CReglagesCompteurView::OnUpdate:lHint: %d\n", static_cast<int>(hint));
     CCompteurDoc* doc = GetDocument();
@@ -444,12 +444,6 @@ void CReglagesCompteurView::OnUpdate(CView*, LPARAM hint, CObject* objet)
     switch (hint) {
     case 0:
     case HINT_COMPTEUR_IDENTIFICATION: affiche_identification(hint == HINT_COMPTEUR_IDENTIFICATION); break;
-    case MAJ_PARAMETRE_MODIFIE: {
-        const ModifParametre modif = lit_modif_parametre(reinterpret_cast<std::intptr_t>(objet));
-        if (modif.indice == doc->indice_parametre())
-            sur_modif_param(modif.nature);
-        break;
-    }
     case HINT_COMPTEUR_DILUTION: calcule_resultats(); break;
     case HINT_COMPTEUR_TOUT:
         // A login that lost the settings right closes the open editor.
@@ -459,16 +453,22 @@ void CReglagesCompteurView::OnUpdate(CView*, LPARAM hint, CObject* objet)
         applique_droits();
         remplit_liste_parametres();
         break;
-    case MAJ_PARAMETRE_AJOUTE:
-    case MAJ_PARAMETRE_SUPPRIME:
-    case MAJ_PARAMETRE_RENOMME:
-    case MAJ_PARAMETRE_SELECTIONNE:
-    case MAJ_PARAMETRES_REORDONNES:
-    case MAJ_PARAMETRES_REINITIALISES:
-        sur_maj_parametre(hint, reinterpret_cast<std::intptr_t>(objet));
-        break;
     default: break;
     }
+}
+
+void CReglagesCompteurView::maj_parametres(NotificationParametre n)
+{
+    CCompteurDoc* doc = GetDocument();
+    if (!doc)
+        return;
+    // A modification concerns only the documents working with that set.
+    if (n.nature == MAJ_PARAMETRE_MODIFIE) {
+        if (n.indice == doc->indice_parametre())
+            sur_modif_param(n.modification);
+        return;
+    }
+    sur_maj_parametre(n);
 }
 
 void CReglagesCompteurView::sur_modif_param(int nature)

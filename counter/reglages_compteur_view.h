@@ -59,6 +59,8 @@ public:
     void Create(QWidget* parent) override;
     void OnInitialUpdate() override;
     void OnUpdate(CView* sender, LPARAM hint, CObject* hint_object) override;
+    // The set list's notifications (the document hands them here).
+    void maj_parametres(NotificationParametre notification);
     void OnTimer(UINT_PTR id) override;
     void OnSize(UINT type, int cx, int cy) override;
     bool OnMouseWheel(UINT flags, short delta, CPoint point) override;
@@ -182,8 +184,8 @@ private:
     // The count's totals on the canvas.
     void montre_totaux();
     void enregistre_liste_parametres();
-    // Hints 2, 3, 4, 6, 10, 11 of the set list.
-    void sur_maj_parametre(LPARAM hint, std::intptr_t objet);
+    // Those of the set list's notifications other than a modification.
+    void sur_maj_parametre(NotificationParametre notification);
     // The combo's current item back on the document's set.
     void reselectionne_preset();
     // Selection and recount of the set at `indice` (hints 2, 3, 6, 11).

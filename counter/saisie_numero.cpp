@@ -128,7 +128,7 @@ void CReglagesCompteurView::signale_parametre_special_ajoute()
     if (NotificationsCompteur* n = notifications_compteur()) {
         n->signale_ajout_parametre();
     } else {
-        OnUpdate(nullptr, MAJ_PARAMETRE_AJOUTE, nullptr);
+        maj_parametres({MAJ_PARAMETRE_AJOUTE});
         enregistre_liste_parametres();
     }
 }

@@ -13,17 +13,6 @@ constexpr bool est_compteur = std::is_same_v<Liste, Cliste_parametre>;
 
 } // namespace
 
-std::intptr_t code_modif_parametre(ModifParametre modif)
-{
-    return std::intptr_t(std::uint32_t(std::uint16_t(modif.indice)) | (std::uint32_t(std::uint16_t(modif.nature)) << 16));
-}
-
-ModifParametre lit_modif_parametre(std::intptr_t objet)
-{
-    const auto valeur = static_cast<std::uint32_t>(objet);
-    return {static_cast<int>(valeur & 0xFFFF), static_cast<int>(valeur >> 16)};
-}
-
 template <class Liste>
 NotificationsParametres<Liste>::NotificationsParametres(const CReglages_application& app, Liste& liste,
                                                         FenetresParametres<Liste>& fenetres)
@@ -32,11 +21,11 @@ NotificationsParametres<Liste>::NotificationsParametres(const CReglages_applicat
 }
 
 template <class Liste>
-void NotificationsParametres<Liste>::envoie(int hint, std::intptr_t objet, bool inactifs_seulement)
+void NotificationsParametres<Liste>::envoie(NotificationParametre notification, bool inactifs_seulement)
 {
     for (DocumentParametres* doc : m_fenetres.documents())
         if (!inactifs_seulement || !doc->actif())
-            doc->maj_vue_reglages(hint, objet);
+            doc->maj_vue_reglages(notification);
 }
 
 template <class Liste>
@@ -51,21 +40,21 @@ void NotificationsParametres<Liste>::enregistre()
 template <class Liste>
 void NotificationsParametres<Liste>::signale_ajout_parametre()
 {
-    envoie(MAJ_PARAMETRE_AJOUTE, 0);
+    envoie({MAJ_PARAMETRE_AJOUTE});
     enregistre();
 }
 
 template <class Liste>
 void NotificationsParametres<Liste>::signale_suppression_parametre(int indice)
 {
-    envoie(MAJ_PARAMETRE_SUPPRIME, indice);
+    envoie({MAJ_PARAMETRE_SUPPRIME, indice});
     enregistre();
 }
 
 template <class Liste>
 void NotificationsParametres<Liste>::signale_renommage_parametre(int indice)
 {
-    envoie(MAJ_PARAMETRE_RENOMME, indice);
+    envoie({MAJ_PARAMETRE_RENOMME, indice});
     enregistre();
 }
 
@@ -73,21 +62,21 @@ template <class Liste>
 void NotificationsParametres<Liste>::signale_modif_parametre(int indice, int nature)
 {
     if (nature != 0)
-        envoie(MAJ_PARAMETRE_MODIFIE, code_modif_parametre({indice, nature}));
+        envoie({MAJ_PARAMETRE_MODIFIE, indice, nature});
     enregistre();
 }
 
 template <class Liste>
 void NotificationsParametres<Liste>::signale_ordre_parametres()
 {
-    envoie(MAJ_PARAMETRES_REORDONNES, 0, true);
+    envoie({MAJ_PARAMETRES_REORDONNES}, true);
     enregistre();
 }
 
 template <class Liste>
 void NotificationsParametres<Liste>::signale_reinitialisation_parametres(int indice)
 {
-    envoie(MAJ_PARAMETRES_REINITIALISES, indice);
+    envoie({MAJ_PARAMETRES_REINITIALISES, indice});
 }
 
 template <class Liste>
@@ -98,7 +87,7 @@ void NotificationsParametres<Liste>::ferme_dialogue_parametre(int indice)
         m_editeur.reset();
     }
     if (indice != -1) {
-        envoie(MAJ_PARAMETRE_SELECTIONNE, indice);
+        envoie({MAJ_PARAMETRE_SELECTIONNE, indice});
         enregistre();
     }
     m_fenetres.etat_instrument();

@@ -10,32 +10,36 @@
 #include "model/reglages/fichiers_parametres.h"
 #include "platform/core/types.h"
 
-#include <cstdint>
 #include <memory>
 #include <vector>
 
 class CReglages_application;
 
-// Hints of the settings views (lHint of OnUpdate; the sender is null).
+// What changed in the set list, told to each document's settings view.
 enum MAJ_PARAMETRE : int {
     MAJ_PARAMETRE_AJOUTE = 2,
     MAJ_PARAMETRE_SUPPRIME = 3,
     MAJ_PARAMETRE_RENOMME = 4,
-    MAJ_PARAMETRE_MODIFIE = 5,      // object: code_modif_parametre(index, change kind)
+    MAJ_PARAMETRE_MODIFIE = 5,
     MAJ_PARAMETRE_SELECTIONNE = 6,
     MAJ_PARAMETRES_REORDONNES = 10,
-    MAJ_PARAMETRES_REINITIALISES = 11,  // object: the index of the set to select
+    MAJ_PARAMETRES_REINITIALISES = 11,
 };
 
-// A set of the list changed, and the kind of change (the mode's
-// NATURE_MODIF_...): the object of MAJ_PARAMETRE_MODIFIE, coded in one
-// integer (the index in the low 16 bits, the kind in the high ones).
-struct ModifParametre {
+// One notification of the set list, handed by value to each document.
+struct NotificationParametre {
+    MAJ_PARAMETRE nature = MAJ_PARAMETRE_AJOUTE;
+    // The set concerned: the one added, renamed, modified or selected; one
+    // more than the removed one's; the set every document selects after a
+    // reset; 0 for a reorder.
     int indice = 0;
-    int nature = 0;
+    // MAJ_PARAMETRE_MODIFIE only: the mode's kind of change
+    // (NATURE_MODIF_PARAMETRE for the colony counter, NATURE_MODIF_ANTIBIO
+    // for the zones); 0 otherwise.
+    int modification = 0;
+
+    bool operator==(const NotificationParametre&) const = default;
 };
-std::intptr_t code_modif_parametre(ModifParametre modif);
-ModifParametre lit_modif_parametre(std::intptr_t objet);
 
 inline constexpr int IDD_DIALOG_PARAMETRE = 1137;
 inline constexpr int IDD_DIALOG_PARAMETRE_ANTIBIO = 387;
@@ -44,8 +48,8 @@ inline constexpr int IDD_DIALOG_PARAMETRE_ANTIBIO = 387;
 class DocumentParametres {
 public:
     virtual ~DocumentParametres() = default;
-    // Calls its settings view's OnUpdate with the hint.
-    virtual void maj_vue_reglages(int hint, std::intptr_t objet) = 0;
+    // Hands the notification to its settings view.
+    virtual void maj_vue_reglages(NotificationParametre notification) = 0;
     // Set while it is the active document.
     virtual bool actif() const = 0;
     // Index of its current set.
@@ -116,7 +120,7 @@ public:
     void oublie_editeur() { m_editeur.reset(); }
 
 private:
-    void envoie(int hint, std::intptr_t objet, bool inactifs_seulement = false);
+    void envoie(NotificationParametre notification, bool inactifs_seulement = false);
     void enregistre();
 
     const CReglages_application& m_app;

@@ -89,8 +89,7 @@ void choisit_milieu_des_plaques(Session& s, int milieu = MILIEU_PCA_TSA_FOND_BLA
     parametre->m_milieu = milieu;
     parametre->m_diametre_boite = 90.0f;
     parametre->calcule_surface();
-    s.vue->OnUpdate(nullptr, MAJ_PARAMETRE_MODIFIE,
-                    reinterpret_cast<CObject*>(std::uintptr_t{(9u << 16) | unsigned(s.doc->indice_parametre())}));
+    s.doc->maj_vue_reglages({MAJ_PARAMETRE_MODIFIE, s.doc->indice_parametre(), MODIF_ENSEMENCEMENT});
 }
 
 bool contient(const std::vector<std::string>& lignes, const std::string& texte)

@@ -47,8 +47,7 @@ TEST(DialogueEchantillonApplication, DoubleClickKeyboardNavigationAndValidation)
     parametre->m_milieu = MILIEU_PCA_TSA_FOND_BLANC;
     parametre->m_diametre_boite = 90.0f;
     parametre->calcule_surface();
-    form->OnUpdate(nullptr, MAJ_PARAMETRE_MODIFIE,
-                   reinterpret_cast<CObject*>(std::uintptr_t{(9u << 16) | unsigned(doc->indice_parametre())}));
+    doc->maj_vue_reglages({MAJ_PARAMETRE_MODIFIE, doc->indice_parametre(), MODIF_ENSEMENCEMENT});
 
     // Two plates counted and recorded.
     const fs::path session = m.racine() / "essai.sca";

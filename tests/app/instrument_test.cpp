@@ -162,7 +162,7 @@ TEST_F(Instrument, ExitStopsTheCameraOnceBeforeDeletingIt)
 namespace {
 
 struct DocumentSeul final : DocumentParametres {
-    void maj_vue_reglages(int, std::intptr_t) override {}
+    void maj_vue_reglages(NotificationParametre) override {}
     bool actif() const override { return true; }
     int indice_parametre() const override { return 0; }
     CRect rect_vue_ecran() const override { return {0, 0, 100, 100}; }

@@ -79,7 +79,7 @@ public:
     }
     CSize taille_ecran() const override { return {1920, 1080}; }
     void etat_instrument() override {}
-    void maj_vue_reglages(int, std::intptr_t) override {}
+    void maj_vue_reglages(NotificationParametre) override {}
     bool actif() const override { return true; }
     int indice_parametre() const override { return 0; }
     CRect rect_vue_ecran() const override { return {0, 0, 100, 100}; }

@@ -375,7 +375,7 @@ TEST_F(Presets, PicturesAndColourDisplayFollowTheSet)
     // The tolerance radius of the colour sensitivity, on both sides of 32.
     for (int s : {0, 31, 32, 100}) {
         set(1).m_sensibilite_couleur = s;
-        un.vue.OnUpdate(nullptr, MAJ_PARAMETRE_MODIFIE, reinterpret_cast<CObject*>(std::uintptr_t{(4u << 16) | 1u}));
+        un.vue.maj_parametres({MAJ_PARAMETRE_MODIFIE, 1, MODIF_COULEURS});
         const double attendu =
             s < 32 ? 3.2 * std::exp(s / 22.0) + 4.0 * s / 31.0 : 10.0 * std::exp(s / 44.0) - (300.0 - 3 * s) / 69.0;
         EXPECT_NEAR(rayon_tolerance_sensibilite(s), attendu, 1e-9) << s;
@@ -383,7 +383,7 @@ TEST_F(Presets, PicturesAndColourDisplayFollowTheSet)
     }
     // A marking change (kind 3) redraws the display picture.
     set(1).m_type_marquage = 2;
-    un.vue.OnUpdate(nullptr, MAJ_PARAMETRE_MODIFIE, reinterpret_cast<CObject*>(std::uintptr_t{(3u << 16) | 1u}));
+    un.vue.maj_parametres({MAJ_PARAMETRE_MODIFIE, 1, MODIF_MARQUAGE});
     EXPECT_EQ(un.vue.image_affichee(IDC_IMAGE_AFFICHAGE), 2420);
 }
 

@@ -520,22 +520,24 @@ TEST_F(Formulaire, ParameterChangeKindsRecountOrNot)
     ASSERT_TRUE(clique(IDC_COMPTER));
     ASSERT_TRUE(doc.image_comptee());
     struct Cas {
-        unsigned nature;
+        NATURE_MODIF_PARAMETRE nature;
         bool recompte;
     };
-    // Kinds that recount in preview, and those that only re-apply.
-    const Cas cas[] = {{1, false}, {2, false}, {5, false}, {6, true}, {7, true}, {9, true}, {3, true}};
+    // Kinds that recount in preview, and those that only re-apply (5 is
+    // no kind at all).
+    const Cas cas[] = {{MODIF_LIMITES, false},      {MODIF_VOLUME, false},   {NATURE_MODIF_PARAMETRE(5), false},
+                       {MODIF_AFFICHAGE, true},     {MODIF_DIAMETRE, true},  {MODIF_ENSEMENCEMENT, true},
+                       {MODIF_MARQUAGE, true}};
     for (const Cas& c : cas) {
         SCOPED_TRACE(c.nature);
         doc.echantillon().m_nombre_ufc = -7;
-        const auto objet = static_cast<std::uintptr_t>((c.nature << 16) | static_cast<unsigned>(doc.indice_parametre()));
-        vue.OnUpdate(nullptr, MAJ_PARAMETRE_MODIFIE, reinterpret_cast<CObject*>(objet));
+        doc.maj_vue_reglages({MAJ_PARAMETRE_MODIFIE, doc.indice_parametre(), c.nature});
         EXPECT_EQ(doc.echantillon().m_nombre_ufc != -7, c.recompte);
         EXPECT_TRUE(doc.image_comptee() || !c.recompte);
     }
     // Another set's change is not this document's.
     doc.echantillon().m_nombre_ufc = -7;
-    vue.OnUpdate(nullptr, MAJ_PARAMETRE_MODIFIE, reinterpret_cast<CObject*>(std::uintptr_t{(6u << 16) | 1u}));
+    doc.maj_vue_reglages({MAJ_PARAMETRE_MODIFIE, 1, MODIF_AFFICHAGE});
     EXPECT_EQ(doc.echantillon().m_nombre_ufc, -7);
 
     // A sensitivity change in the robot chain while in preview: stored and

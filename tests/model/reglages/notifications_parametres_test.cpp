@@ -1,6 +1,7 @@
 #include "model/reglages/notifications_parametres.h"
 #include "model/reglages/reglages_application.h"
 #include "tests/model/reglages/machine_temporaire.h"
+#include "tests/support/notification_printer.h"
 #include "tests/support/resource_root.h"
 
 #include <gtest/gtest.h>
@@ -8,12 +9,12 @@
 namespace {
 
 struct DocumentEnregistre final : DocumentParametres {
-    void maj_vue_reglages(int hint, std::intptr_t objet) override { hints.push_back({hint, objet}); }
+    void maj_vue_reglages(NotificationParametre n) override { hints.push_back(n); }
     bool actif() const override { return est_actif; }
     int indice_parametre() const override { return indice; }
     CRect rect_vue_ecran() const override { return vue; }
     void applique_colonnes() override { ++colonnes; }
-    std::vector<std::pair<int, std::intptr_t>> hints;
+    std::vector<NotificationParametre> hints;
     bool est_actif = false;
     int indice = 0;
     CRect vue{0, 0, 800, 600};
@@ -89,7 +90,7 @@ struct Notifications : ::testing::Test {
 
 TEST_F(Notifications, HintsReachTheDocumentsAndTheListIsSaved)
 {
-    using H = std::vector<std::pair<int, std::intptr_t>>;
+    using H = std::vector<NotificationParametre>;
     n.signale_modif_parametre(3, 0);
     EXPECT_TRUE(fichier_ecrit());
     EXPECT_TRUE(fenetres.docs[0].hints.empty());
@@ -98,17 +99,25 @@ TEST_F(Notifications, HintsReachTheDocumentsAndTheListIsSaved)
     n.signale_suppression_parametre(2);
     n.signale_renommage_parametre(1);
     n.signale_modif_parametre(3, 7);
-    EXPECT_EQ(fenetres.docs[0].hints, (H{{2, 0}, {3, 2}, {4, 1}, {5, 0x70003}}));
+    EXPECT_EQ(fenetres.docs[0].hints, (H{{MAJ_PARAMETRE_AJOUTE, 0},
+                                         {MAJ_PARAMETRE_SUPPRIME, 2},
+                                         {MAJ_PARAMETRE_RENOMME, 1},
+                                         {MAJ_PARAMETRE_MODIFIE, 3, 7}}));
     EXPECT_EQ(fenetres.docs[1].hints, fenetres.docs[0].hints);
 
     n.signale_ordre_parametres();
-    EXPECT_EQ(fenetres.docs[0].hints.back(), (std::pair<int, std::intptr_t>{10, 0}));
-    EXPECT_EQ(fenetres.docs[2].hints.back(), (std::pair<int, std::intptr_t>{10, 0}));
+    EXPECT_EQ(fenetres.docs[0].hints.back(), (NotificationParametre{MAJ_PARAMETRES_REORDONNES, 0}));
+    EXPECT_EQ(fenetres.docs[2].hints.back(), (NotificationParametre{MAJ_PARAMETRES_REORDONNES, 0}));
     EXPECT_EQ(fenetres.docs[1].hints.size(), 4u);
 
     n.propage_colonnes_resultats();
     EXPECT_EQ(fenetres.docs[0].colonnes + fenetres.docs[1].colonnes + fenetres.docs[2].colonnes, 2);
     EXPECT_EQ(fenetres.docs[1].colonnes, 0);
+
+    // A reset reaches every document with the set each selects.
+    n.signale_reinitialisation_parametres(2);
+    for (const DocumentEnregistre& d : fenetres.docs)
+        EXPECT_EQ(d.hints.back(), (NotificationParametre{MAJ_PARAMETRES_REINITIALISES, 2}));
 }
 
 TEST_F(Notifications, EditorOpensCentredOnceAndCloses)
@@ -137,7 +146,7 @@ TEST_F(Notifications, EditorOpensCentredOnceAndCloses)
 
     n.ouvre_dialogue_parametre(0);
     n.ferme_dialogue_parametre(0);
-    EXPECT_EQ(fenetres.docs[2].hints, (std::vector<std::pair<int, std::intptr_t>>{{6, 0}}));
+    EXPECT_EQ(fenetres.docs[2].hints, (std::vector<NotificationParametre>{{MAJ_PARAMETRE_SELECTIONNE, 0}}));
     EXPECT_TRUE(fichier_ecrit());
 }
 

@@ -17,6 +17,7 @@
 #include "security/audit/md5.h"
 #include "tests/antibio/hote_test.h"
 #include "tests/parameters/antibio/faux_antibio.h"
+#include "tests/support/notification_printer.h"
 
 #include <gtest/gtest.h>
 
@@ -42,7 +43,7 @@ const CString MD5_EUCAST = u"c70fc83d3edb294f9ff12d24f537b797";
 void echec(const std::string& m) { ADD_FAILURE() << m; }
 
 using Lignes = std::vector<std::string>;
-using Hints = std::vector<std::pair<int, std::intptr_t>>;
+using Hints = std::vector<NotificationParametre>;
 
 struct FenetreAntibio : testing::Test, FenetresParametres<Cliste_parametre_antibio>, DocumentParametres {
     FenetreAntibio()
@@ -108,14 +109,14 @@ struct FenetreAntibio : testing::Test, FenetresParametres<Cliste_parametre_antib
     CSize taille_ecran() const override { return {1600, 1200}; }
     void etat_instrument() override { ++etats_instrument; }
     // DocumentParametres: the recording settings view follows the hints.
-    void maj_vue_reglages(int hint, std::intptr_t objet) override
+    void maj_vue_reglages(NotificationParametre n) override
     {
-        hints.push_back({hint, objet});
-        if (hint == MAJ_PARAMETRE_AJOUTE)
+        hints.push_back(n);
+        if (n.nature == MAJ_PARAMETRE_AJOUTE)
             prend(0);
-        else if (hint == MAJ_PARAMETRE_SELECTIONNE)
-            prend(int(objet));
-        else if (hint == MAJ_PARAMETRE_SUPPRIME)
+        else if (n.nature == MAJ_PARAMETRE_SELECTIONNE)
+            prend(n.indice);
+        else if (n.nature == MAJ_PARAMETRE_SUPPRIME)
             prend(liste.IsEmpty() ? -1 : 0);
     }
     bool actif() const override { return true; }
@@ -155,7 +156,7 @@ struct FenetreAntibio : testing::Test, FenetresParametres<Cliste_parametre_antib
     {
         Hints h;
         for (const auto& x : hints)
-            if (x.first == MAJ_PARAMETRE_MODIFIE)
+            if (x.nature == MAJ_PARAMETRE_MODIFIE)
                 h.push_back(x);
         return h;
     }
@@ -225,7 +226,7 @@ TEST_F(FenetreAntibio, CreationModeWalksThePagesThenWritesTheCreationLine)
     d.nouveau_parametre(false);
     EXPECT_EQ(d.GetDlgItemText(IDC_NOM_PARAMETRE_ANTIBIO).ToUtf8(), "New setting 1");
     EXPECT_EQ(liste.GetCount(), 4);
-    EXPECT_EQ(hints.front(), (std::pair<int, std::intptr_t>{MAJ_PARAMETRE_AJOUTE, 0}));
+    EXPECT_EQ(hints.front(), (NotificationParametre{MAJ_PARAMETRE_AJOUTE, 0}));
     for (int p = 0; p < 3; ++p) {
         SCOPED_TRACE(p);
         EXPECT_EQ(d.page_courante(), p);
@@ -252,9 +253,9 @@ TEST_F(FenetreAntibio, CreationModeWalksThePagesThenWritesTheCreationLine)
     EXPECT_EQ(audit(), (Lignes{"bob|Create new settings: \"New setting 1\""}));
     EXPECT_TRUE(fichier_contient(u"New setting 1"));
     EXPECT_EQ(liste.element(0)->m_norme, 2);
-    EXPECT_EQ(modifs(), (Hints{{MAJ_PARAMETRE_MODIFIE, MAKELONG(0, 7)},
-                               {MAJ_PARAMETRE_MODIFIE, MAKELONG(0, 8)},
-                               {MAJ_PARAMETRE_MODIFIE, MAKELONG(0, 10)}}));
+    EXPECT_EQ(modifs(), (Hints{{MAJ_PARAMETRE_MODIFIE, 0, MODIF_ANTIBIOTIQUES},
+                               {MAJ_PARAMETRE_MODIFIE, 0, MODIF_BACTERIE},
+                               {MAJ_PARAMETRE_MODIFIE, 0, MODIF_NORME}}));
 }
 
 TEST_F(FenetreAntibio, ATypedNameNamesTheNewSetAndACopyTakesTheChanges)
@@ -331,7 +332,7 @@ TEST_F(FenetreAntibio, SaveOfAPersistedSetWritesItsLinesInOrder)
                            "bob|Antibiotic 12: TZP (Was before: )",
                        }));
     EXPECT_TRUE(fichier_contient(u"Blood 2"));
-    EXPECT_EQ(hints.back().first, MAJ_PARAMETRE_RENOMME);
+    EXPECT_EQ(hints.back().nature, MAJ_PARAMETRE_RENOMME);
 }
 
 TEST_F(FenetreAntibio, RenamingAloneGivesTheHeaderWithTheNewName)
@@ -374,9 +375,9 @@ TEST_F(FenetreAntibio, CancelOfAChangedSetRestoresReloadsAndSelects)
     // The rules of the restored bacterium: CIP has a rule for A, none for B.
     EXPECT_EQ(doc->regles_antibiotiques()[1].m_code, CString(u"CIP"));
     EXPECT_EQ(doc->regles_antibiotiques()[1].m_seuil_s, 25);
-    EXPECT_EQ(hints, (Hints{{MAJ_PARAMETRE_MODIFIE, MAKELONG(0, 7)},
-                            {MAJ_PARAMETRE_MODIFIE, MAKELONG(0, 8)},
-                            {MAJ_PARAMETRE_MODIFIE, MAKELONG(0, 9)},
+    EXPECT_EQ(hints, (Hints{{MAJ_PARAMETRE_MODIFIE, 0, MODIF_ANTIBIOTIQUES},
+                            {MAJ_PARAMETRE_MODIFIE, 0, MODIF_BACTERIE},
+                            {MAJ_PARAMETRE_MODIFIE, 0, MODIF_DISPOSITION},
                             {MAJ_PARAMETRE_SELECTIONNE, 0}}));
     EXPECT_TRUE(audit().empty());
 }
@@ -396,9 +397,8 @@ TEST_F(FenetreAntibio, CancelAfterACreationRemovesTheNewSet)
         EXPECT_EQ(liste.GetCount(), 3);
         EXPECT_FALSE(fichier_contient(u"New setting 1"));
         // No set carries the kept name any more: the views drop the one they added.
-        const std::pair<int, std::intptr_t> dernier =
-            renomme ? std::pair<int, std::intptr_t>{MAJ_PARAMETRE_SUPPRIME, 0}
-                    : std::pair<int, std::intptr_t>{MAJ_PARAMETRE_SELECTIONNE, 1};
+        const NotificationParametre dernier = renomme ? NotificationParametre{MAJ_PARAMETRE_SUPPRIME, 0}
+                                                      : NotificationParametre{MAJ_PARAMETRE_SELECTIONNE, 1};
         EXPECT_EQ(hints.back(), dernier);
         EXPECT_EQ(doc->parametre(), liste.element(renomme ? 0 : 1));
     }
@@ -481,9 +481,9 @@ TEST_F(FenetreAntibio, StandardChoiceResolvesAgainstTheNewRules)
     EXPECT_EQ(d.item<CComboBox>(IDC_ANTIBIOTIQUE_2)->GetLBText(d.item<CComboBox>(IDC_ANTIBIOTIQUE_2)->GetCurSel()).ToUtf8(),
               "Select antibiotic");
     EXPECT_EQ(d.item<CComboBox>(IDC_ANTIBIOTIQUE_7)->GetCurSel(), -1);
-    EXPECT_EQ(hints, (Hints{{MAJ_PARAMETRE_MODIFIE, MAKELONG(0, 7)},
-                            {MAJ_PARAMETRE_MODIFIE, MAKELONG(0, 8)},
-                            {MAJ_PARAMETRE_MODIFIE, MAKELONG(0, 10)}}));
+    EXPECT_EQ(hints, (Hints{{MAJ_PARAMETRE_MODIFIE, 0, MODIF_ANTIBIOTIQUES},
+                            {MAJ_PARAMETRE_MODIFIE, 0, MODIF_BACTERIE},
+                            {MAJ_PARAMETRE_MODIFIE, 0, MODIF_NORME}}));
     EXPECT_NE(std::find(vue_appels.begin(), vue_appels.end(), "vue affiche_standard"), vue_appels.end());
 }
 

@@ -49,8 +49,8 @@ std::vector<int> indices(const Cparametre& p)
 int hints_de_nature(const Document& doc, int nature)
 {
     int n = 0;
-    for (const auto& [hint, objet] : doc.hints)
-        n += hint == MAJ_PARAMETRE_MODIFIE && ((objet >> 16) & 0xFFFF) == nature;
+    for (const NotificationParametre& h : doc.hints)
+        n += h.nature == MAJ_PARAMETRE_MODIFIE && h.modification == nature;
     return n;
 }
 

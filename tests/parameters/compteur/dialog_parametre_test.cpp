@@ -47,11 +47,11 @@ TEST_F(FenetreParametre, CreationModeWalksThePagesThenWritesTheCreationLine)
     EXPECT_FALSE(fichier_contient(u"Common"));
     EXPECT_EQ(liste.element(0)->m_milieu, 8);
     ASSERT_FALSE(doc.hints.empty());
-    EXPECT_EQ(doc.hints.front().first, MAJ_PARAMETRE_AJOUTE);
-    const std::vector<std::pair<int, std::intptr_t>> modifs(doc.hints.begin() + 1, doc.hints.end());
-    EXPECT_EQ(modifs, (std::vector<std::pair<int, std::intptr_t>>{{MAJ_PARAMETRE_MODIFIE, MAKELONG(0, 2)},
-                                                                   {MAJ_PARAMETRE_MODIFIE, MAKELONG(0, 9)},
-                                                                   {MAJ_PARAMETRE_MODIFIE, MAKELONG(0, 10)}}));
+    EXPECT_EQ(doc.hints.front().nature, MAJ_PARAMETRE_AJOUTE);
+    const std::vector<NotificationParametre> modifs(doc.hints.begin() + 1, doc.hints.end());
+    EXPECT_EQ(modifs, (std::vector<NotificationParametre>{{MAJ_PARAMETRE_MODIFIE, 0, MODIF_VOLUME},
+                                                          {MAJ_PARAMETRE_MODIFIE, 0, MODIF_ENSEMENCEMENT},
+                                                          {MAJ_PARAMETRE_MODIFIE, 0, MODIF_MILIEU}}));
 }
 
 TEST_F(FenetreParametre, SaveOfAPersistedSetWritesTheFieldLines)
@@ -141,8 +141,7 @@ TEST_F(FenetreParametre, CancelAfterCreationRemovesTheNewSet)
     ASSERT_TRUE(press(d, IDCANCEL));
     termine();
     EXPECT_EQ(liste.GetCount(), 3);
-    EXPECT_EQ(doc.hints.back().first, MAJ_PARAMETRE_SELECTIONNE);
-    EXPECT_EQ(doc.hints.back().second, 1);
+    EXPECT_EQ(doc.hints.back(), (NotificationParametre{MAJ_PARAMETRE_SELECTIONNE, 1}));
 }
 
 TEST_F(FenetreParametre, CancelAfterCreationWithTheEarlierSetGoneLeavesNoTrace)
@@ -154,7 +153,7 @@ TEST_F(FenetreParametre, CancelAfterCreationWithTheEarlierSetGoneLeavesNoTrace)
     termine();
     EXPECT_EQ(liste.GetCount(), 3);
     EXPECT_FALSE(fichier_contient(u"New setting 1"));
-    EXPECT_EQ(doc.hints.back(), (std::pair<int, std::intptr_t>{MAJ_PARAMETRE_SUPPRIME, 0}));
+    EXPECT_EQ(doc.hints.back(), (NotificationParametre{MAJ_PARAMETRE_SUPPRIME, 0}));
 }
 
 TEST_F(FenetreParametre, SpiralVolumesThroughTheDialog)
@@ -170,7 +169,7 @@ TEST_F(FenetreParametre, SpiralVolumesThroughTheDialog)
     });
     ASSERT_TRUE(press(d, IDC_VOLUMES_SPIRALE));
     EXPECT_EQ(liste.element(0)->m_volume_spirale, 100.0f);
-    EXPECT_EQ(doc.hints.back(), (std::pair<int, std::intptr_t>{MAJ_PARAMETRE_MODIFIE, MAKELONG(0, 2)}));
+    EXPECT_EQ(doc.hints.back(), (NotificationParametre{MAJ_PARAMETRE_MODIFIE, 0, MODIF_VOLUME}));
     ASSERT_TRUE(press(d, IDOK));
     termine();
     ASSERT_GE(audit.lignes.size(), 3u);
@@ -184,7 +183,7 @@ TEST_F(FenetreParametre, RenamingGivesAFreeName)
     ASSERT_TRUE(type_into(d, IDC_NOM_PARAMETRE, u"BETA"));
     d.sur_modif_nom();
     EXPECT_EQ(d.GetDlgItemText(IDC_NOM_PARAMETRE).ToUtf8(), "BETA 2");
-    EXPECT_EQ(doc.hints.back().first, MAJ_PARAMETRE_RENOMME);
+    EXPECT_EQ(doc.hints.back().nature, MAJ_PARAMETRE_RENOMME);
 }
 
 TEST_F(FenetreParametre, SetNotPersistedReachesTheViewsNotTheFile)
@@ -192,7 +191,7 @@ TEST_F(FenetreParametre, SetNotPersistedReachesTheViewsNotTheFile)
     CDialog_parametre& d = ouvre(2, false);
     EXPECT_FALSE(d.GetDlgItem(IDOK)->IsWindowEnabled());
     ASSERT_TRUE(type_into(d, IDC_VOLUME_INOCULE, u"3"));
-    EXPECT_EQ(doc.hints.back(), (std::pair<int, std::intptr_t>{MAJ_PARAMETRE_MODIFIE, MAKELONG(2, 2)}));
+    EXPECT_EQ(doc.hints.back(), (NotificationParametre{MAJ_PARAMETRE_MODIFIE, 2, MODIF_VOLUME}));
     EXPECT_FALSE(fichier_contient(u"Common"));
     close_window(d);
     termine();

@@ -16,6 +16,7 @@
 #include "platform/core/paths.h"
 #include "tests/support/window/scripted_host.h"
 #include "tests/support/files.h"
+#include "tests/support/notification_printer.h"
 #include "tests/support/resource_root.h"
 
 #include <gtest/gtest.h>
@@ -34,12 +35,12 @@ namespace essai_parametre {
 inline void echec(const std::string& m) { ADD_FAILURE() << m; }
 
 struct Document final : DocumentParametres {
-    void maj_vue_reglages(int hint, std::intptr_t objet) override { hints.push_back({hint, objet}); }
+    void maj_vue_reglages(NotificationParametre n) override { hints.push_back(n); }
     bool actif() const override { return true; }
     int indice_parametre() const override { return indice; }
     CRect rect_vue_ecran() const override { return {0, 0, 800, 600}; }
     void applique_colonnes() override {}
-    std::vector<std::pair<int, std::intptr_t>> hints;
+    std::vector<NotificationParametre> hints;
     int indice = 0;
 };
 
