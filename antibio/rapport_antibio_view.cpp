@@ -3,6 +3,7 @@
 #include "antibio/antibio_doc.h"
 #include "antibio/image_antibio_view.h"
 #include "controls/grille_resultats.h"
+#include "model/antibio/changement_zone_rapport.h"
 #include "model/antibio/colonnes_resultats_antibio.h"
 #include "model/antibio/zones_rapport.h"
 #include "model/reglages/liste_bacteries.h"
@@ -29,6 +30,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -286,53 +288,38 @@ void CRapportAntibioView::zone_modifiee(int z)
 void CRapportAntibioView::antibiotique_change(int z)
 {
     CAntibioDoc* doc = document();
-    CEchantillon_antibio* e = dernier();
-    if (!e || z < 0 || z >= NOMBRE_ANTIBIOTIQUES_MAX)
-        return;
-    const int norme = doc->parametre() ? doc->parametre()->m_norme : e->m_parametre.m_norme;
-    const int code = reinterprete_zone_antibiotique(*e, z, norme);
-    if (doc->vue_image())
-        doc->vue_image()->fenetre().m_disques[z].categorie = code;
-    if (e->m_disques[z].x != 0) {
-        const bool interpretee = zone_interpretee(*e, z);
-        if (m_resultats.mode_affichage() == MODE_DETAILS) {
-            const int ligne = ligne_dernier();
-            m_resultats.ecrit_cellule(ligne, 3 * z + 2, e->m_noms_antibiotiques[z]);
-            m_resultats.ecrit_cellule(ligne, 3 * z + 4, interpretee ? e->m_interpretations[z] : CString());
-        }
-        else if (m_resultats.mode_affichage() == MODE_MULTILIGNES) {
-            const int ligne = m_resultats.table().ligne_zone(static_cast<long>(doc->echantillons().size()) - 1, z);
-            if (ligne >= 0) {
-                m_resultats.ecrit_cellule(ligne, COL_ANTIBIOTIQUE, e->m_noms_antibiotiques[z]);
-                m_resultats.ecrit_cellule(ligne, COL_CATEGORIE, interpretee ? e->m_interpretations[z] : CString());
-                m_resultats.ecrit_cellule(ligne, COL_SEUILS, interpretee ? texte_seuils_zone(*e, z) : CString());
-                m_resultats.ecrit_cellule(ligne, COL_INCERTITUDE,
-                                          interpretee ? texte_incertitude_zone(*e, z) : CString());
-            }
-            affiche_notes();
-        }
+    if (CEchantillon_antibio* e = dernier()) {
+        const std::optional<int> norme =
+            doc->parametre() ? std::optional<int>(doc->parametre()->m_norme) : std::nullopt;
+        montre_zone(z, change_antibiotique_zone(*e, z, norme));
     }
-    doc->SetModifiedFlag(true);
 }
 
 void CRapportAntibioView::regle_perdue(int z)
 {
+    if (CEchantillon_antibio* e = dernier())
+        montre_zone(z, perd_regle_zone(*e, z));
+}
+
+// What the model gave back of zone z: the canvas's disc and the cells of
+// the display shown (the icons show no text).
+void CRapportAntibioView::montre_zone(int z, const ResultatZoneRapport& r)
+{
     CAntibioDoc* doc = document();
-    CEchantillon_antibio* e = dernier();
-    if (!e || z < 0 || z >= NOMBRE_ANTIBIOTIQUES_MAX)
+    if (!r.applique)
         return;
-    efface_zone(*e, z);
-    const CString espace = u" ";
+    if (doc->vue_image())
+        doc->vue_image()->fenetre().m_disques[z].categorie = r.categorie;
     if (m_resultats.mode_affichage() == MODE_DETAILS) {
         const int ligne = ligne_dernier();
-        m_resultats.ecrit_cellule(ligne, 3 * z + 2, espace);
-        m_resultats.ecrit_cellule(ligne, 3 * z + 4, espace);
+        for (const CelluleZone& c : r.details)
+            m_resultats.ecrit_cellule(ligne, c.colonne, c.texte);
     }
-    else if (m_resultats.mode_affichage() == MODE_MULTILIGNES) {
+    else if (m_resultats.mode_affichage() == MODE_MULTILIGNES && !r.multilignes.empty()) {
         const int ligne = m_resultats.table().ligne_zone(static_cast<long>(doc->echantillons().size()) - 1, z);
         if (ligne >= 0)
-            for (int c : {COL_ANTIBIOTIQUE, COL_CATEGORIE, COL_SEUILS, COL_INCERTITUDE})
-                m_resultats.ecrit_cellule(ligne, c, espace);
+            for (const CelluleZone& c : r.multilignes)
+                m_resultats.ecrit_cellule(ligne, c.colonne, c.texte);
         affiche_notes();
     }
     doc->SetModifiedFlag(true);

@@ -14,6 +14,7 @@
 #include <memory>
 
 class CAntibioDoc;
+struct ResultatZoneRapport;
 class QObject;
 
 class CRapportAntibioView : public CFormView {
@@ -72,6 +73,7 @@ private:
     void zone_modifiee(int z);
     void antibiotique_change(int z);
     void regle_perdue(int z);
+    void montre_zone(int z, const ResultatZoneRapport& resultat);
     void disques_modifies();
     // The last sample's rows: its details row, its multi-line sample row.
     int ligne_dernier() const;

@@ -1,0 +1,50 @@
+#include "model/antibio/changement_zone_rapport.h"
+
+#include "model/antibio/table_resultats_antibio.h"
+#include "model/antibio/zones_rapport.h"
+
+namespace {
+
+bool valide(int z) { return z >= 0 && z < NOMBRE_ANTIBIOTIQUES_MAX; }
+
+// Zone z's columns of the details display: its antibiotic and its category.
+int colonne_antibiotique_details(int z) { return 3 * z + 2; }
+int colonne_categorie_details(int z) { return 3 * z + 4; }
+
+} // namespace
+
+ResultatZoneRapport change_antibiotique_zone(CEchantillon_antibio& e, int z, std::optional<int> norme_document)
+{
+    ResultatZoneRapport r;
+    if (!valide(z))
+        return r;
+    r.applique = true;
+    r.categorie = reinterprete_zone_antibiotique(e, z, norme_document.value_or(e.m_parametre.m_norme));
+    r.interpretee = zone_interpretee(e, z);
+    if (e.m_disques[z].x == 0)
+        return r;
+    const CString categorie = r.interpretee ? e.m_interpretations[z] : CString();
+    r.details = {{colonne_antibiotique_details(z), e.m_noms_antibiotiques[z]},
+                 {colonne_categorie_details(z), categorie}};
+    r.multilignes = {{COL_ANTIBIOTIQUE, e.m_noms_antibiotiques[z]},
+                     {COL_CATEGORIE, categorie},
+                     {COL_SEUILS, r.interpretee ? texte_seuils_zone(e, z) : CString()},
+                     {COL_INCERTITUDE, r.interpretee ? texte_incertitude_zone(e, z) : CString()}};
+    return r;
+}
+
+ResultatZoneRapport perd_regle_zone(CEchantillon_antibio& e, int z)
+{
+    ResultatZoneRapport r;
+    if (!valide(z))
+        return r;
+    efface_zone(e, z);
+    r.applique = true;
+    r.categorie = e.m_disques[z].categorie;
+    r.interpretee = zone_interpretee(e, z);
+    const CString espace = u" ";
+    r.details = {{colonne_antibiotique_details(z), espace}, {colonne_categorie_details(z), espace}};
+    for (int c : {COL_ANTIBIOTIQUE, COL_CATEGORIE, COL_SEUILS, COL_INCERTITUDE})
+        r.multilignes.push_back({c, espace});
+    return r;
+}

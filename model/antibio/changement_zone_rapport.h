@@ -1,0 +1,41 @@
+#pragma once
+// A zone of the report's last sample takes another antibiotic, or loses its
+// rule, after an edit of the current set: the zone re-interpreted or
+// cleared in the sample, and everything the report shows of it given back
+// at once (the disc's category code, the cells of each display), so that
+// the report view only writes them.
+
+#include "model/echantillons/echantillon_antibio.h"
+#include "platform/core/cstring.h"
+
+#include <optional>
+#include <vector>
+
+// One cell of a results row: its column and text.
+struct CelluleZone {
+    int colonne = 0;
+    CString texte;
+
+    bool operator==(const CelluleZone&) const = default;
+};
+
+struct ResultatZoneRapport {
+    // False: zone out of range, the sample is untouched and nothing shows.
+    bool applique = false;
+    // The code the canvas's disc takes (-1: not interpreted).
+    int categorie = -1;
+    bool interpretee = false;
+    // The cells of the sample's row (details display) and of the zone's row
+    // (multi-line display); none when the zone holds no disc.
+    std::vector<CelluleZone> details;
+    std::vector<CelluleZone> multilignes;
+};
+
+// The antibiotic of zone z changed and has a rule: the zone is
+// re-interpreted under `norme_document`, the standard of the document's
+// current set (none: the sample's own).
+ResultatZoneRapport change_antibiotique_zone(CEchantillon_antibio& e, int z, std::optional<int> norme_document);
+
+// Zone z lost its rule: it is cleared and its antibiotic and result cells
+// show a single space.
+ResultatZoneRapport perd_regle_zone(CEchantillon_antibio& e, int z);
