@@ -6,10 +6,12 @@
 
 #include "antibio/antibio_doc.h"
 #include "antibio/image_antibio_view.h"
+#include "antibio/rapport_antibio_view.h"
 #include "antibio/reglages_antibio_view.h"
 #include "links/lims/bdd_communication.h"
 
 #include "model/antibio/indexe_regles.h"
+#include "model/antibio/table_resultats_antibio.h"
 #include "model/reglages/fichiers_parametres.h"
 #include "model/reglages/notifications_parametres.h"
 #include "platform/core/archive.h"
@@ -709,6 +711,46 @@ TEST_F(ReglagesAntibio, EditsOfTheSetReachTheSampleUnderReview)
     CAntibioDoc relu(hote);
     ASSERT_TRUE(relu.OnOpenDocument(from_fs_path(racine / "sessions" / (s.doc.GetTitle().ToUtf8() + ".bio"))));
     EXPECT_EQ(relu.echantillons().size(), 1u);
+    s.doc.RemoveView(&rapport);
+}
+
+// The report grid and the canvas show what a set's antibiotic change made of
+// the sample under review: one zone lost its rule, another took a new one.
+TEST_F(ReglagesAntibio, AntibioticChangeOfTheSetShowsInTheReportAndOnTheCanvas)
+{
+    Session& s = ouvre();
+    CRapportAntibioView rapport;
+    rapport.Create(&s.fenetre);
+    s.doc.AddView(&rapport);
+    rapport.OnInitialUpdate();
+    const CString fichier = from_fs_path(racine / "plaque.png");
+    ASSERT_NE(plaque_de(400).enregistre_image(fichier, FORMAT_IMAGE_PNG), 0);
+    s.doc.importe_fichier_image(fichier);
+    s.reglages.OnCmdMsg(IDC_ANALYSE, BN_CLICKED, nullptr);
+    ASSERT_EQ(s.doc.echantillons().size(), 1u);
+    const CEchantillon_antibio& e = *s.doc.echantillons().back();
+    ASSERT_NE(e.m_disques[1].x, 0);
+
+    Cparametre_antibio& urine = *liste().element(0);
+    urine.m_antibiotiques[0] = u"XYZ";
+    urine.m_antibiotiques[1] = u"CIP";
+    s.reglages.indexe_antibiotiques();
+    notifications.signale_modif_parametre(0, MODIF_ANTIBIOTIQUES);
+
+    const TableResultatsAntibio& table = rapport.resultats().table();
+    const int perdue = table.ligne_zone(0, 0), changee = table.ligne_zone(0, 1);
+    ASSERT_GE(perdue, 0);
+    ASSERT_GE(changee, 0);
+    for (int c : {COL_ANTIBIOTIQUE, COL_CATEGORIE, COL_SEUILS, COL_INCERTITUDE})
+        EXPECT_EQ(table.lignes[size_t(perdue)].texte(c), CString(u" ")) << c;
+    EXPECT_EQ(table.lignes[size_t(changee)].texte(COL_ANTIBIOTIQUE), CString(u"CIP Ciprofloxacin"));
+    EXPECT_EQ(table.lignes[size_t(changee)].texte(COL_CATEGORIE), e.m_interpretations[1]);
+    EXPECT_EQ(table.lignes[size_t(changee)].texte(COL_SEUILS), texte_seuils_zone(e, 1));
+    // The canvas's discs take the sample's categories.
+    for (int z : {0, 1})
+        EXPECT_EQ(s.image.fenetre().m_disques[z].categorie, e.m_disques[z].categorie) << z;
+    EXPECT_EQ(e.m_disques[0].categorie, -1);
+    EXPECT_TRUE(s.doc.IsModified());
     s.doc.RemoveView(&rapport);
 }
 
