@@ -308,6 +308,7 @@ CResultat_comptage CComptage_colonies::compte(const CDemande_comptage& demande)
     PrepareePour pour;
     pour.source = demande.source;
     pour.seconde = demande.seconde;
+    pour.pixels = demande.source->pixels();
     pour.largeur = m_largeur;
     pour.hauteur = m_hauteur;
     pour.milieu = m_parametre.m_milieu;
@@ -316,6 +317,7 @@ CResultat_comptage CComptage_colonies::compte(const CDemande_comptage& demande)
     pour.empreinte = empreinte_pixels(demande.source) ^ (empreinte_pixels(demande.seconde) * 3);
     const PrepareePour* avant = m_preparee_pour ? &*m_preparee_pour : nullptr;
     const bool reutilise = avant != nullptr && avant->source == pour.source && avant->seconde == pour.seconde &&
+                           avant->pixels == pour.pixels &&
                            avant->empreinte == pour.empreinte && avant->largeur == pour.largeur &&
                            avant->hauteur == pour.hauteur && avant->milieu == pour.milieu &&
                            avant->type_ensemencement == pour.type_ensemencement &&

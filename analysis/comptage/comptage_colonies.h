@@ -240,6 +240,8 @@ private:
     struct PrepareePour {
         const CSimple_image_DIB* source = nullptr;
         const CSimple_image_DIB* seconde = nullptr;
+        // The source's pixel buffer: the detector reads its planes there.
+        const BYTE* pixels = nullptr;
         std::uint64_t empreinte = 0;  // of the pictures' pixels
         int largeur = 0, hauteur = 0;
         int milieu = 0, type_ensemencement = 0;
