@@ -179,6 +179,7 @@ public:
 
 private:
     // --- The stages of a count, in their order ------------------------------
+    // resultat: replaced by the counted picture with the colonies painted.
     void compte_images(const CSimple_image_DIB& source, const CSimple_image_DIB* seconde,
                        CSimple_image_DIB& resultat, bool relief, bool reconstruit, int* total, int* par_categorie,
                        std::vector<CMarque_colonie>* liste);
@@ -255,8 +256,6 @@ private:
     // Buffers the detectors borrow: the engine owns them, so that a rebuild
     // frees them whether or not a detector was made.
     std::vector<BYTE> m_masque_mire;
-    std::vector<BYTE> m_masque_mire_demi;
-    std::unique_ptr<CSimple_image_DIB> m_image_demi;
     COLORREF m_couleur_fond = 0;
     bool m_grille = false;
     // The detector's output masks, kept from count to count; the half

@@ -66,8 +66,8 @@ int voies_lot(int coeurs, std::size_t disponible, std::size_t par_voie)
 
 std::size_t CComptage_colonies::octets_tampons() const
 {
-    std::size_t octets = octets_image(m_image_lissee) + octets_image(m_image_aplanie) + octets_image(m_image_demi) +
-                         octets_de(m_masque_mire) + octets_de(m_masque_mire_demi) + octets_de(m_masque_detection) +
+    std::size_t octets = octets_image(m_image_lissee) + octets_image(m_image_aplanie) + 
+                         octets_de(m_masque_mire) + octets_de(m_masque_detection) +
                          octets_de(m_masque_detection_demi) + octets_de(m_analyse.m_etiquettes) +
                          octets_de(m_analyse.m_relief);
     if (m_detecteur != nullptr)

@@ -62,7 +62,14 @@ public:
     // size (and another mask or null); the maps are kept.
     void prepare_plans(const unsigned char* pixels, unsigned char* masque);
     void prepare_plans(const CSimple_image_DIB& image, unsigned char* masque);
+    // Makes the integral images again from the picture and the mask, the
+    // squares' too when they were released.
     void calcule_integrales();
+    // Releases the squares' integral images (a third of the detector) for a
+    // stage that does not read them; until calcule_integrales or the next
+    // preparation, nothing that measures a contrast or grows a colony may run.
+    void libere_carres();
+    bool carres_presents() const { return m_carres_rouge.size() == nombre_pixels(); }
     // Bytes of the planes, integral images and maps the detector holds.
     std::size_t octets() const;
 

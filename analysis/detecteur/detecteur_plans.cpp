@@ -235,9 +235,17 @@ void CDetecteur_colonies::calcule_integrales()
     const Integrale plans[] = {{m_somme_rouge.data(), &m_carres_rouge, m_pixels + 2, m_table_plans},
                                {m_somme_vert.data(), &m_carres_vert, m_pixels + 1, m_table_plans},
                                {m_somme_bleu.data(), &m_carres_bleu, m_pixels, m_table_plans}};
+    for (auto* integrale : {&m_carres_rouge, &m_carres_vert, &m_carres_bleu})
+        integrale->resize(nombre_pixels());
     if (m_masque != nullptr)
         m_integrale_masque.resize(nombre_pixels());
     integre(plans, 3, m_masque != nullptr ? m_integrale_masque.data() : nullptr, m_largeur, m_hauteur, m_masque);
+}
+
+void CDetecteur_colonies::libere_carres()
+{
+    for (auto* integrale : {&m_carres_rouge, &m_carres_vert, &m_carres_bleu})
+        integrale->libere();
 }
 
 namespace {
