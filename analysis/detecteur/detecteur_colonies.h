@@ -151,7 +151,8 @@ public:
     // Members in the program's order; the engine and the segmentation read the
     // maps and the mask pointer directly.
     // Whole-picture buffers are sized once per picture size and reused by
-    // the next preparation and sweep, which write them in full.
+    // the next preparation and sweep, which write them in full; the squares'
+    // integral images may be released between (libere_carres).
     const unsigned char* m_pixels;
     const unsigned char* m_table_plans = nullptr; // plane value of each byte
     float m_facteur_trainee = 0.35f;
