@@ -3,26 +3,9 @@
 #include <cstdint>
 #include <sys/mman.h>
 
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
-
 namespace {
 
 constexpr std::size_t huge_page = std::size_t(2) << 20;
-
-// The whole-picture blocks the heap gives (pictures, masks, label images)
-// are mapped on their own from 1 MiB up, and leave the process when freed.
-// Left to itself, glibc raises that threshold to the size of the largest
-// mapped block freed so far: the next blocks of a few MiB then come from the
-// heap, where they stay resident once freed, and a count's peak stands on
-// top of them.
-[[maybe_unused]] const bool heap_threshold_fixed = [] {
-#if defined(__GLIBC__)
-    ::mallopt(M_MMAP_THRESHOLD, 1 << 20);
-#endif
-    return true;
-}();
 
 std::size_t whole_huge_pages(std::size_t bytes)
 {
