@@ -199,10 +199,8 @@ void CComptage_colonies::prepare()
     // taken over rather than freed and allocated again.
     std::unique_ptr<CDetecteur_colonies> detecteur = std::move(m_detecteur);
     std::unique_ptr<CSimple_image_DIB> lissee = std::move(m_image_lissee);
-    std::unique_ptr<CSimple_image_DIB> demi = std::move(m_image_demi);
     m_image_aplanie.reset();
     m_masque_mire.clear();
-    m_masque_mire_demi.clear();
     m_deux_detecteurs = false;
 
     // The smoothed picture is made only where something reads it: the
@@ -242,14 +240,16 @@ void CComptage_colonies::prepare()
     if (s.nombre == 2 && H >= 768) {
         // The large colonies are detected first on the half picture, by the
         // detector that then takes the whole picture in the same storage:
-        // only the half picture's colony mask is kept for the segmentation.
+        // only the half picture's colony mask is kept for the segmentation;
+        // the half picture and its dish mask go before the whole picture's
+        // sweep, whose detection is the count's peak.
         m_deux_detecteurs = true;
         const int w = W / 2, h = H / 2;
-        m_image_demi = image_de_taille(std::move(demi), w, h);
-        image_detecteur->reduit_moitie(*m_image_demi);
-        m_masque_mire_demi.assign(static_cast<std::size_t>(w) * h, 0);
-        construit_masque_mire(m_masque_mire_demi.data(), w, h, m_mire->echelle(0.5f));
-        detecteur = detecteur_sur(std::move(detecteur), *m_image_demi, 1, m_masque_mire_demi.data());
+        const auto image_demi = std::make_unique<CSimple_image_DIB>(w, h, 24);
+        image_detecteur->reduit_moitie(*image_demi);
+        std::vector<BYTE> masque_mire_demi(static_cast<std::size_t>(w) * h, 0);
+        construit_masque_mire(masque_mire_demi.data(), w, h, m_mire->echelle(0.5f));
+        detecteur = detecteur_sur(std::move(detecteur), *image_demi, 1, masque_mire_demi.data());
         detecteur->calcule_cartes(7 * s.taille_min / 2, s.taille_max / 2);
         detecte_demi(*detecteur);
         m_detecteur = detecteur_sur(std::move(detecteur), *image_detecteur, 1, m_masque_mire.data());
@@ -308,6 +308,7 @@ CResultat_comptage CComptage_colonies::compte(const CDemande_comptage& demande)
     PrepareePour pour;
     pour.source = demande.source;
     pour.seconde = demande.seconde;
+    pour.pixels = demande.source->pixels();
     pour.largeur = m_largeur;
     pour.hauteur = m_hauteur;
     pour.milieu = m_parametre.m_milieu;
@@ -316,16 +317,13 @@ CResultat_comptage CComptage_colonies::compte(const CDemande_comptage& demande)
     pour.empreinte = empreinte_pixels(demande.source) ^ (empreinte_pixels(demande.seconde) * 3);
     const PrepareePour* avant = m_preparee_pour ? &*m_preparee_pour : nullptr;
     const bool reutilise = avant != nullptr && avant->source == pour.source && avant->seconde == pour.seconde &&
+                           avant->pixels == pour.pixels &&
                            avant->empreinte == pour.empreinte && avant->largeur == pour.largeur &&
                            avant->hauteur == pour.hauteur && avant->milieu == pour.milieu &&
                            avant->type_ensemencement == pour.type_ensemencement &&
                            meme_contour(avant->mire, pour.mire);
 
     CResultat_comptage r;
-    {
-        const ChronoEtape chrono(duree(&CDurees_comptage::image));
-        r.image = CSimple_image_DIB(m_largeur, m_hauteur, 24);
-    }
     r.par_categorie.assign(static_cast<std::size_t>(std::max(m_parametre.m_nombre_categories, 0)), 0);
     m_preparee_pour.reset();
     compte_images(*demande.source, demande.seconde, r.image, demande.relief, !reutilise, &r.total,
@@ -367,8 +365,8 @@ void CComptage_colonies::compte_images(const CSimple_image_DIB& source, const CS
     m_largeur = source.largeur();
     m_hauteur = source.hauteur();
     const int W = m_largeur, H = m_hauteur;
-    if (source.bits() != 24 || resultat.bits() != 24 || resultat.largeur() != W || resultat.hauteur() != H)
-        throw std::invalid_argument("compte: the pictures must be 24-bit and of the same size");
+    if (source.bits() != 24)
+        throw std::invalid_argument("compte: the picture must be 24-bit");
     const int n = m_parametre.m_nombre_categories;
     if (n < 1)
         throw std::invalid_argument("compte: the parameter set has no category");
@@ -382,15 +380,18 @@ void CComptage_colonies::compte_images(const CSimple_image_DIB& source, const CS
         throw std::invalid_argument("compte: the counted picture differs in size from the source");
 
     {
+        const ChronoEtape chrono(duree(&CDurees_comptage::segmentation));
+        segmente(image);
+    }
+    {
+        // The result picture is made after the segmentation, which reads
+        // nothing of it: its storage does not add to the detection's.
         const ChronoEtape chrono(duree(&CDurees_comptage::image));
+        resultat = CSimple_image_DIB(W, H, 24);
         if (relief)
             image.applique_relief(resultat);
         else
             std::memcpy(resultat.pixels(), image.pixels(), static_cast<std::size_t>(W) * H * 3);
-    }
-    {
-        const ChronoEtape chrono(duree(&CDurees_comptage::segmentation));
-        segmente(image);
     }
     {
         const ChronoEtape chrono(duree(&CDurees_comptage::mesure));

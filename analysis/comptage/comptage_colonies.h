@@ -179,6 +179,7 @@ public:
 
 private:
     // --- The stages of a count, in their order ------------------------------
+    // resultat: replaced by the counted picture with the colonies painted.
     void compte_images(const CSimple_image_DIB& source, const CSimple_image_DIB* seconde,
                        CSimple_image_DIB& resultat, bool relief, bool reconstruit, int* total, int* par_categorie,
                        std::vector<CMarque_colonie>* liste);
@@ -240,6 +241,8 @@ private:
     struct PrepareePour {
         const CSimple_image_DIB* source = nullptr;
         const CSimple_image_DIB* seconde = nullptr;
+        // The source's pixel buffer: the detector reads its planes there.
+        const BYTE* pixels = nullptr;
         std::uint64_t empreinte = 0;  // of the pictures' pixels
         int largeur = 0, hauteur = 0;
         int milieu = 0, type_ensemencement = 0;
@@ -253,8 +256,6 @@ private:
     // Buffers the detectors borrow: the engine owns them, so that a rebuild
     // frees them whether or not a detector was made.
     std::vector<BYTE> m_masque_mire;
-    std::vector<BYTE> m_masque_mire_demi;
-    std::unique_ptr<CSimple_image_DIB> m_image_demi;
     COLORREF m_couleur_fond = 0;
     bool m_grille = false;
     // The detector's output masks, kept from count to count; the half

@@ -9,10 +9,10 @@
 
 namespace {
 
-// Per pixel of a detector's picture: three planes of bytes, their sums (4
-// bytes), their squares (5), the mask's integral (4), two score maps (8) and
-// two size maps (2).
-constexpr std::size_t octets_detecteur = 3 + 3 * 4 + 3 * 5 + 4 + 2 * 8 + 2 * 2;
+// Per pixel of a detector's picture: the sums of its three planes (4 bytes),
+// their squares (5), the mask's integral (4), two score maps (8) and two size
+// maps (2).
+constexpr std::size_t octets_detecteur = 3 * 4 + 3 * 5 + 4 + 2 * 8 + 2 * 2;
 
 template <typename T>
 std::size_t octets_de(const T& v)
@@ -66,8 +66,8 @@ int voies_lot(int coeurs, std::size_t disponible, std::size_t par_voie)
 
 std::size_t CComptage_colonies::octets_tampons() const
 {
-    std::size_t octets = octets_image(m_image_lissee) + octets_image(m_image_aplanie) + octets_image(m_image_demi) +
-                         octets_de(m_masque_mire) + octets_de(m_masque_mire_demi) + octets_de(m_masque_detection) +
+    std::size_t octets = octets_image(m_image_lissee) + octets_image(m_image_aplanie) + 
+                         octets_de(m_masque_mire) + octets_de(m_masque_detection) +
                          octets_de(m_masque_detection_demi) + octets_de(m_analyse.m_etiquettes) +
                          octets_de(m_analyse.m_relief);
     if (m_detecteur != nullptr)

@@ -38,6 +38,10 @@ void CComptage_colonies::segmente_detecteur(const CSimple_image_DIB& image)
     if (r.ponderee && m_image_lissee == nullptr)
         throw std::logic_error("segmente_detecteur: the smoothed picture was not built for this picture");
     const BYTE* pixels = r.ponderee ? m_image_lissee->pixels() : image.pixels();
+    // A count that reuses its preparation finds the squares released by the
+    // last one.
+    if (!m_detecteur->carres_presents())
+        m_detecteur->calcule_integrales();
 
     // The engine's masks, cleared: a count of the same size touches no
     // fresh page.
@@ -66,6 +70,11 @@ void CComptage_colonies::segmente_detecteur(const CSimple_image_DIB& image)
         applique_mire(masque.data(), masque.data(), W, H, mire);
         applique_mire_etiquettes(m_analyse.m_relief.data(), m_analyse.m_relief.data(), W, H, mire);
     }
+    // Nothing from here to the end of the count reads the squares' integral
+    // images (the halo search makes them again with the second picture's
+    // planes): their storage goes before the segmentation's own buffers
+    // come, which lowers the count's peak by a third of the detector.
+    m_detecteur->libere_carres();
     m_analyse.segmente(pixels, m_couleur_fond, masque.data(), W, H, false, mode, r.ponderee,
                        r.ponderee, m_detecteur->m_carte_claire.data(), m_detecteur->m_taille_claire.data());
 

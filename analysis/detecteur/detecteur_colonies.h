@@ -40,7 +40,8 @@ using taille_fenetre = std::int16_t;
 class CDetecteur_colonies {
 public:
     // pixels: 24-bit packed rows, top row first, bytes blue, green, red; kept,
-    // not copied. masque: width x height bytes, 1 inside the dish, or null;
+    // not copied, and read again by the growth and the radial profiles: they
+    // stay valid and unchanged while the detector is used. masque: width x height bytes, 1 inside the dish, or null;
     // kept, never freed here. mode_plans: 1 logarithmic planes, 0 raw bytes.
     // Throws std::invalid_argument on a null buffer or a non-positive size.
     CDetecteur_colonies(const unsigned char* pixels, int largeur, int hauteur, int mode_plans,
@@ -61,9 +62,24 @@ public:
     // size (and another mask or null); the maps are kept.
     void prepare_plans(const unsigned char* pixels, unsigned char* masque);
     void prepare_plans(const CSimple_image_DIB& image, unsigned char* masque);
+    // Makes the integral images again from the picture and the mask, the
+    // squares' too when they were released.
     void calcule_integrales();
+    // Releases the squares' integral images (a third of the detector) for a
+    // stage that does not read them; until calcule_integrales or the next
+    // preparation, nothing that measures a contrast or grows a colony may run.
+    void libere_carres();
+    bool carres_presents() const { return m_carres_rouge.size() == nombre_pixels(); }
     // Bytes of the planes, integral images and maps the detector holds.
     std::size_t octets() const;
+
+    // Value of plane p (0 red, 1 green, 2 blue) at pixel indice: the picture's
+    // byte, or its logarithm in the logarithmic mode. Read from the picture
+    // rather than held, which spares a buffer of three bytes a pixel.
+    unsigned char valeur_plan(int p, std::ptrdiff_t indice) const
+    {
+        return m_table_plans[m_pixels[3 * indice + 2 - p]];
+    }
 
     // Box sums: the box of odd sides cote_x, cote_y centred on the pixel. The
     // caller keeps the box and the row above / column left of it inside the
@@ -135,9 +151,10 @@ public:
     // Members in the program's order; the engine and the segmentation read the
     // maps and the mask pointer directly.
     // Whole-picture buffers are sized once per picture size and reused by
-    // the next preparation and sweep, which write them in full.
+    // the next preparation and sweep, which write them in full; the squares'
+    // integral images may be released between (libere_carres).
     const unsigned char* m_pixels;
-    LargeVector<unsigned char> m_plan_rouge, m_plan_vert, m_plan_bleu;
+    const unsigned char* m_table_plans = nullptr; // plane value of each byte
     float m_facteur_trainee = 0.35f;
     int m_hauteur;
     int m_largeur;

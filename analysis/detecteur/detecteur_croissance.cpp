@@ -57,7 +57,6 @@ int CDetecteur_colonies::fait_croitre(int x, int y, int c, bool test_trainee,
     const somme_plan* sommes[3] = {m_somme_rouge.data(), m_somme_vert.data(),
                                       m_somme_bleu.data()};
     const VueCarres carres[3] = {m_carres_rouge.vue(), m_carres_vert.vue(), m_carres_bleu.vue()};
-    const unsigned char* plans[3] = {m_plan_rouge.data(), m_plan_vert.data(), m_plan_bleu.data()};
     std::int64_t n_in = std::int64_t(compte_masque(indice, c, c));
     const std::int64_t n_out = std::int64_t(compte_masque(indice, o, o));
     std::int64_t n_ring = n_out - n_in;
@@ -87,14 +86,14 @@ int CDetecteur_colonies::fait_croitre(int x, int y, int c, bool test_trainee,
         const auto note = [&](int pixel, const double* diviseur) {
             double s = 0;
             for (int p = 0; p < 3; ++p) {
-                const double v = plans[p][pixel];
+                const double v = valeur_plan(p, pixel);
                 s += delta[p] * (std::abs(v - m_in[p]) - std::abs(v - m_ring[p])) / diviseur[p];
             }
             return s;
         };
         const auto deplace = [&](int pixel, int vers_anneau) {
             for (int p = 0; p < 3; ++p) {
-                const std::int64_t v = plans[p][pixel];
+                const std::int64_t v = valeur_plan(p, pixel);
                 s_in[p] += vers_anneau ? -v : v;
                 s_ring[p] += vers_anneau ? v : -v;
             }

@@ -165,7 +165,6 @@ void CDetecteur_colonies::profil_radial(int x, int y, int diametre_min, int diam
     const int nb_bins = r_ext + 1;
     std::vector<std::int64_t> compte(nb_bins, 0), seul(nb_bins, 0);
     std::vector<std::int64_t> somme(3 * nb_bins, 0), carre(3 * nb_bins, 0);
-    const unsigned char* plans[3] = {m_plan_rouge.data(), m_plan_vert.data(), m_plan_bleu.data()};
     for (int j = -r_ext; j <= r_ext; ++j) {
         for (int i = -r_ext; i <= r_ext; ++i) {
             const int rho = distance_arrondie(std::abs(i), std::abs(j));
@@ -191,7 +190,7 @@ void CDetecteur_colonies::profil_radial(int x, int y, int diametre_min, int diam
                 continue;
             ++compte[rho];
             for (int p = 0; p < 3; ++p) {
-                const std::int64_t v = plans[p][pixel];
+                const std::int64_t v = valeur_plan(p, pixel);
                 somme[3 * rho + p] += v;
                 carre[3 * rho + p] += v * v;
             }

@@ -30,14 +30,27 @@ const std::array<unsigned char, 256>& table_logarithme()
     return table;
 }
 
+// Raw planes: each byte is its own value.
+const std::array<unsigned char, 256>& table_identite()
+{
+    static const std::array<unsigned char, 256> table = [] {
+        std::array<unsigned char, 256> t{};
+        for (int v = 0; v < 256; ++v)
+            t[v] = static_cast<unsigned char>(v);
+        return t;
+    }();
+    return table;
+}
+
 // Integral images of the kept values: row running sums of f(x, y) over the
 // pixels the mask keeps, then running sums down the columns. Rows are summed
 // in parallel, then bands of columns; the sums are integers, so the threads
-// change nothing in them.
+// change nothing in them. A plane's value at pixel i is table[octets[3 i]].
 struct Integrale {
     somme_plan* sommes;
     IntegraleCarres* carres;
-    const unsigned char* valeurs;
+    const unsigned char* octets;
+    const unsigned char* table;
 };
 
 void integre(const Integrale* plans, int nb_plans, std::int32_t* integrale_masque, int largeur, int hauteur,
@@ -49,7 +62,8 @@ void integre(const Integrale* plans, int nb_plans, std::int32_t* integrale_masqu
         const std::size_t ligne = std::size_t(y) * largeur;
         const unsigned char* m = masque != nullptr ? masque + ligne : nullptr;
         for (int k = 0; k < nb_plans; ++k) {
-            const unsigned char* v = plans[k].valeurs + ligne;
+            const unsigned char* o = plans[k].octets + 3 * ligne;
+            const unsigned char* table = plans[k].table;
             somme_plan* s = plans[k].sommes + ligne;
             std::uint32_t* q_bas = plans[k].carres->bas() + ligne;
             std::uint8_t* q_haut = plans[k].carres->haut() + ligne;
@@ -57,8 +71,9 @@ void integre(const Integrale* plans, int nb_plans, std::int32_t* integrale_masqu
             somme_carres cumul_carres = 0;
             for (int x = 0; x < largeur; ++x) {
                 if (m == nullptr || m[x] != 0) {
-                    const somme_carres a = v[x];
-                    cumul += v[x];
+                    const unsigned char v = table[o[3 * x]];
+                    const somme_carres a = v;
+                    cumul += v;
                     cumul_carres += a * a;
                 }
                 s[x] = cumul;
@@ -135,8 +150,6 @@ void CDetecteur_colonies::dimensionne(int largeur, int hauteur)
     m_largeur = largeur;
     m_hauteur = hauteur;
     const std::size_t n = nombre_pixels();
-    for (auto* plan : {&m_plan_rouge, &m_plan_vert, &m_plan_bleu})
-        plan->resize(n);
     for (auto* integrale : {&m_somme_rouge, &m_somme_vert, &m_somme_bleu})
         integrale->resize(n);
     for (auto* integrale : {&m_carres_rouge, &m_carres_vert, &m_carres_bleu})
@@ -190,7 +203,7 @@ std::size_t octets_de(const LargeVector<T>& v)
 
 std::size_t CDetecteur_colonies::octets() const
 {
-    return octets_de(m_plan_rouge) + octets_de(m_plan_vert) + octets_de(m_plan_bleu) + octets_de(m_carte_claire) +
+    return octets_de(m_carte_claire) +
            octets_de(m_carte_sombre) + octets_de(m_taille_claire) + octets_de(m_taille_sombre) +
            octets_de(m_somme_rouge) + octets_de(m_somme_vert) + octets_de(m_somme_bleu) + m_carres_rouge.octets() +
            m_carres_vert.octets() + m_carres_bleu.octets() + octets_de(m_integrale_masque);
@@ -213,33 +226,26 @@ void CDetecteur_colonies::prepare_plans(const unsigned char* pixels, unsigned ch
         LargeVector<std::int32_t>().swap(m_integrale_masque);
     m_masque = masque;
     m_pixels = pixels;
-    const auto& table = table_logarithme();
-    const bool logarithme = m_mode_plans == 1;
-    const int largeur = m_largeur, hauteur = m_hauteur;
-    unsigned char* rouge = m_plan_rouge.data();
-    unsigned char* vert = m_plan_vert.data();
-    unsigned char* bleu = m_plan_bleu.data();
-#pragma omp parallel for schedule(static) if ((long long)n >= detecteur::pixels_parallele_min)
-    for (int y = 0; y < hauteur; ++y) {
-        const std::size_t debut = std::size_t(y) * largeur, fin = debut + largeur;
-        for (std::size_t i = debut; i < fin; ++i) {
-            const unsigned char* p = pixels + 3 * i;
-            bleu[i] = logarithme ? table[p[0]] : p[0];
-            vert[i] = logarithme ? table[p[1]] : p[1];
-            rouge[i] = logarithme ? table[p[2]] : p[2];
-        }
-    }
+    m_table_plans = (m_mode_plans == 1 ? table_logarithme() : table_identite()).data();
     calcule_integrales();
 }
 
 void CDetecteur_colonies::calcule_integrales()
 {
-    const Integrale plans[] = {{m_somme_rouge.data(), &m_carres_rouge, m_plan_rouge.data()},
-                               {m_somme_vert.data(), &m_carres_vert, m_plan_vert.data()},
-                               {m_somme_bleu.data(), &m_carres_bleu, m_plan_bleu.data()}};
+    const Integrale plans[] = {{m_somme_rouge.data(), &m_carres_rouge, m_pixels + 2, m_table_plans},
+                               {m_somme_vert.data(), &m_carres_vert, m_pixels + 1, m_table_plans},
+                               {m_somme_bleu.data(), &m_carres_bleu, m_pixels, m_table_plans}};
+    for (auto* integrale : {&m_carres_rouge, &m_carres_vert, &m_carres_bleu})
+        integrale->resize(nombre_pixels());
     if (m_masque != nullptr)
         m_integrale_masque.resize(nombre_pixels());
     integre(plans, 3, m_masque != nullptr ? m_integrale_masque.data() : nullptr, m_largeur, m_hauteur, m_masque);
+}
+
+void CDetecteur_colonies::libere_carres()
+{
+    for (auto* integrale : {&m_carres_rouge, &m_carres_vert, &m_carres_bleu})
+        integrale->libere();
 }
 
 namespace {

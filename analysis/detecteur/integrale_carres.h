@@ -27,6 +27,12 @@ public:
         m_bas.resize(n);
         m_haut.resize(n);
     }
+    // Gives the storage back.
+    void libere()
+    {
+        LargeVector<std::uint32_t>().swap(m_bas);
+        LargeVector<std::uint8_t>().swap(m_haut);
+    }
     std::size_t size() const { return m_bas.size(); }
     std::size_t octets() const { return m_bas.capacity() * sizeof(std::uint32_t) + m_haut.capacity(); }
     void ecrit(std::size_t i, somme_carres v)

@@ -1,11 +1,16 @@
 #include "platform/core/large_buffer.h"
 
-#include <cstdlib>
+#include <cstdint>
 #include <sys/mman.h>
 
 namespace {
 
 constexpr std::size_t huge_page = std::size_t(2) << 20;
+
+std::size_t whole_huge_pages(std::size_t bytes)
+{
+    return (bytes + huge_page - 1) / huge_page * huge_page;
+}
 
 }  // namespace
 
@@ -15,13 +20,25 @@ void* allocate_large(std::size_t bytes)
         return ::operator new(bytes);
     // Whole huge pages, aligned on one, and advised as such: the kernel then
     // maps them in 2 MiB steps. Without transparent huge pages the advice is
-    // refused and the block works as ordinary memory.
-    const std::size_t size = (bytes + huge_page - 1) / huge_page * huge_page;
-    if (size < bytes)
+    // refused and the block works as ordinary memory. The block is mapped
+    // here rather than taken from the heap so that releasing it gives its
+    // pages back at once: a freed heap block can stay resident, and the next
+    // peak then stands on top of it.
+    const std::size_t size = whole_huge_pages(bytes);
+    if (size < bytes || size > std::size_t(-1) - huge_page)
         throw std::bad_alloc();
-    void* block = std::aligned_alloc(huge_page, size);
-    if (block == nullptr)
+    void* mapped = ::mmap(nullptr, size + huge_page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED)
         throw std::bad_alloc();
+    // The aligned part is kept; the margins before and after it go.
+    const auto start = reinterpret_cast<std::uintptr_t>(mapped);
+    const std::uintptr_t aligned = (start + huge_page - 1) / huge_page * huge_page;
+    const std::size_t before = aligned - start;
+    if (before > 0)
+        ::munmap(mapped, before);
+    if (before < huge_page)
+        ::munmap(reinterpret_cast<void*>(aligned + size), huge_page - before);
+    void* block = reinterpret_cast<void*>(aligned);
     ::madvise(block, size, MADV_HUGEPAGE);
     return block;
 }
@@ -33,5 +50,5 @@ void release_large(void* block, std::size_t bytes) noexcept
     if (bytes < huge_page)
         ::operator delete(block);
     else
-        std::free(block);
+        ::munmap(block, whole_huge_pages(bytes));
 }

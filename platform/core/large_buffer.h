@@ -1,13 +1,13 @@
 #pragma once
-// Storage for whole-picture working buffers (planes, integral images, maps).
+// Storage for whole-picture working buffers (integral images, maps, masks).
 //
-// Two differences from std::vector's own storage, both for speed on large
-// pictures: blocks of 2 MiB and more are asked for in huge pages, which cuts
-// the page faults of a freshly allocated buffer by a factor of 512; and
-// resizing does not value-initialise, so a buffer that is written in full
-// before it is read is not first filled with zeros. New elements of a resize
-// are indeterminate: only use LargeVector for buffers every reader finds
-// written.
+// Differences from std::vector's own storage, for speed and memory on large
+// pictures: blocks of 2 MiB and more are mapped on their own in huge pages,
+// which cuts the page faults of a freshly allocated buffer by a factor of
+// 512, and leave the process as soon as they are released; and resizing does
+// not value-initialise, so a buffer that is written in full before it is
+// read is not first filled with zeros. New elements of a resize are
+// indeterminate: only use LargeVector for buffers every reader finds written.
 
 #include <cstddef>
 #include <new>

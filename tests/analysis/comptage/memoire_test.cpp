@@ -29,7 +29,12 @@ TEST_P(Memoire, EstimateCoversWhatTheEngineKeeps)
     comptage_test::Comptage t(spec);
     t.parametres.m_milieu = c.milieu;
     t.compte();
-    const std::size_t tenus = t.moteur.octets_tampons() + static_cast<std::size_t>(t.resultat.taille_octets());
+    // The squares' integral images (5 bytes a pixel per plane) are made again
+    // by each count and released before its segmentation: they belong to its
+    // working set though the engine does not keep them.
+    const std::size_t carres = std::size_t(c.taille) * std::size_t(c.taille) * 3 * 5;
+    const std::size_t tenus =
+        t.moteur.octets_tampons() + static_cast<std::size_t>(t.resultat.taille_octets()) + carres;
     const std::size_t estimes = octets_comptage(c.taille, c.taille, t.parametres);
     EXPECT_GE(estimes, tenus);
     EXPECT_LE(static_cast<double>(estimes), 1.1 * static_cast<double>(tenus));

@@ -252,6 +252,24 @@ TEST(CompteMoteur, APictureChangedInPlaceIsPreparedAgain)
               comptage_test::empreinte_comptage(neuf.liste, neuf.resultat, neuf.moteur.analyse()));
 }
 
+// The detector reads its planes in the source's pixel buffer: the same
+// picture given a new buffer (the old one freed) is prepared again rather
+// than counted from the freed one, and counts the same.
+TEST(CompteMoteur, APictureGivenANewBufferIsPreparedAgain)
+{
+    Comptage t(petite_plaque(6));
+    t.compte();
+    const std::uint64_t avant = comptage_test::empreinte_comptage(t.liste, t.resultat, t.moteur.analyse());
+    const BYTE* ancien = t.plaque.image.pixels();
+    {
+        CSimple_image_DIB copie = t.plaque.image;
+        t.plaque.image = std::move(copie);
+    }
+    ASSERT_NE(t.plaque.image.pixels(), ancien);
+    t.compte();
+    EXPECT_EQ(comptage_test::empreinte_comptage(t.liste, t.resultat, t.moteur.analyse()), avant);
+}
+
 TEST(CompteMoteur, DefaultDishDiameterAndCallerSetUnchanged)
 {
     CParametres_comptage p;

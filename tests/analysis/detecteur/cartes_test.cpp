@@ -228,7 +228,8 @@ TEST(Cartes, DetectorMadeOverForAnotherSizeIsANewOne)
         refait.prepare(e.image, e.mode, e.masque);
         EXPECT_TRUE(refait.m_carte_claire.empty()) << "maps of the last sweep kept";
         CDetecteur_colonies neuf(e.image, e.mode, e.masque);
-        EXPECT_TRUE(neuf.m_plan_vert == refait.m_plan_vert);
+        for (std::ptrdiff_t i = 0; i < std::ptrdiff_t(n) * n; ++i)
+            ASSERT_EQ(neuf.valeur_plan(1, i), refait.valeur_plan(1, i)) << i;
         EXPECT_TRUE(neuf.m_somme_bleu == refait.m_somme_bleu);
         EXPECT_EQ(neuf.m_carres_rouge[std::size_t(n) * n - 1], refait.m_carres_rouge[std::size_t(n) * n - 1]);
         EXPECT_TRUE(neuf.m_integrale_masque == refait.m_integrale_masque);

@@ -47,16 +47,16 @@ TEST(Contraste, PlaneTransformKeepsOrMapsBytesLogarithmically)
         CDetecteur_colonies d(im.bgr.data(), 10, 1, mode, nullptr);
         const reference::Scene sc(im.bgr.data(), 10, 1, mode);
         for (int i = 0; i < 10; ++i) {
-            EXPECT_EQ(sc.valeur(0, i, 0), d.m_plan_rouge[i]) << "mode " << mode << " byte " << octets[i];
-            EXPECT_EQ(sc.valeur(1, i, 0), d.m_plan_vert[i]);
-            EXPECT_EQ(sc.valeur(2, i, 0), d.m_plan_bleu[i]);
+            EXPECT_EQ(sc.valeur(0, i, 0), d.valeur_plan(0, i)) << "mode " << mode << " byte " << octets[i];
+            EXPECT_EQ(sc.valeur(1, i, 0), d.valeur_plan(1, i));
+            EXPECT_EQ(sc.valeur(2, i, 0), d.valeur_plan(2, i));
         }
     }
     // The fixed points of the logarithmic planes.
     CDetecteur_colonies d(im.bgr.data(), 10, 1, 1, nullptr);
-    EXPECT_EQ(0, d.m_plan_rouge[0]);
-    EXPECT_EQ(0, d.m_plan_rouge[1]);
-    EXPECT_EQ(255, d.m_plan_rouge[9]);
+    EXPECT_EQ(0, d.valeur_plan(0, 0));
+    EXPECT_EQ(0, d.valeur_plan(0, 1));
+    EXPECT_EQ(255, d.valeur_plan(0, 9));
 }
 
 TEST(Contraste, BoxSumsAndMaskCountsMatchDirectSums)
