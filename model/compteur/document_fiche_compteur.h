@@ -1,22 +1,16 @@
 #pragma once
 // The counter session as the sample record reaches it, below the modes'
-// windows: the application's services, the session's file names, the JSON
-// results file and the robot chain's count of records awaiting validation.
-// The counter document answers it; the record reads and corrects the
-// samples themselves through the results list.
+// windows: beyond what both modes' records reach, the JSON results file and
+// the robot chain's count of records awaiting validation. The counter
+// document answers it; the record reads and corrects the samples themselves
+// through the results list.
 
-#include "model/reglages/hote_session.h"
-#include "platform/core/cstring.h"
+#include "model/reglages/document_fiche.h"
 
 class CEchantillon_compteur;
 
-class DocumentFicheCompteur {
+class DocumentFicheCompteur : public DocumentFiche {
 public:
-    virtual ~DocumentFicheCompteur() = default;
-    virtual HoteSession& hote() const = 0;
-    // The session's file and title (the record's printed header).
-    virtual CString chemin_session() const = 0;
-    virtual CString titre_session() const = 0;
     // The session's picture is the camera's (a recount suspends it).
     virtual bool image_camera() const = 0;
     // The user confirms a signature: the question, or the password with
