@@ -12,6 +12,7 @@
 #include "antibio/notification_antibio.h"
 #include "model/antibio/analyse_plaque_antibio.h"
 #include "model/antibio/corrections_antibio.h"
+#include "model/antibio/document_fiche_antibio.h"
 #include "model/antibio/regles_antibiotiques.h"
 #include "model/antibio/session_antibio.h"
 #include "model/echantillons/echantillon_antibio.h"
@@ -67,12 +68,22 @@ float lit_distorsion(const CString& texte, char16_t signe_decimal);
 // `longueur`, "," written ".".
 CString texte_instrument(CString valeur, int longueur);
 
-class CAntibioDoc : public CDocument, public DocumentEditeurAntibio, public DocumentParametres {
+class CAntibioDoc : public CDocument,
+                    public DocumentEditeurAntibio,
+                    public DocumentParametres,
+                    public DocumentFicheAntibio {
 public:
     explicit CAntibioDoc(HoteAntibio& hote);
     ~CAntibioDoc() override;
 
-    HoteAntibio& hote() const { return m_hote; }
+    HoteAntibio& hote() const override { return m_hote; }
+
+    // ---- what the sample record reaches (DocumentFicheAntibio)
+    CString chemin_session() const override { return GetPathName(); }
+    CString titre_session() const override { return GetTitle(); }
+    bool session_modifiee() const override { return IsModified(); }
+    void marque_session_modifiee(bool modifiee) override { SetModifiedFlag(modifiee); }
+    void enregistre_session() override { DoSave(GetPathName(), true); }
 
     // ---- framework
     bool OnNewDocument() override;
@@ -172,7 +183,7 @@ public:
 
     // ---- LIMS
     void ecrit_lims(const CEchantillon_antibio& echantillon);
-    void enregistre_echantillon_bdd(const CEchantillon_antibio& echantillon);
+    void enregistre_echantillon_bdd(const CEchantillon_antibio& echantillon) override;
 
     void audite_corrections();
 

@@ -1,5 +1,6 @@
 #include "app/fiche_antibio_application.h"
 
+#include "antibio/antibio_doc.h"
 #include "antibio/rapport_antibio_view.h"
 #include "app/zent_app.h"
 #include "records/antibio/dialog_echantillon_antibio.h"

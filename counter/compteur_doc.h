@@ -10,6 +10,7 @@
 #include "analysis/comptage/comptage_colonies.h"
 #include "analysis/image/simple_image_dib.h"
 #include "counter/hote_compteur.h"
+#include "model/compteur/document_fiche_compteur.h"
 #include "model/compteur/session_compteur.h"
 #include "model/compteur/verrou_session.h"
 #include "model/compteur/zone_comptage.h"
@@ -54,7 +55,10 @@ inline constexpr UINT COMMANDE_BALANCE_BLANCS = 32923;
 // The user confirms that an empty sample number is recorded as "??????".
 bool confirme_numero_vide();
 
-class CCompteurDoc : public CDocument, public DocumentParametres, public DocumentCompteurEditeur {
+class CCompteurDoc : public CDocument,
+                     public DocumentParametres,
+                     public DocumentCompteurEditeur,
+                     public DocumentFicheCompteur {
 public:
     explicit CCompteurDoc(HoteCompteur& hote);
     ~CCompteurDoc() override;
@@ -112,7 +116,7 @@ public:
     // working sample is a new record and takes the first free name; a
     // recorded sample exported again (review, validation) replaces the file
     // it was given.
-    void exporte_json(const CEchantillon_compteur& echantillon);
+    void exporte_json(const CEchantillon_compteur& echantillon) override;
     // One array of colony objects of a list, under `cle` of `arbre`.
     void ajoute_colonies_json(const CEchantillon_compteur& echantillon, const CListe_colonies& liste,
                               bool diametres, boost::property_tree::ptree& arbre, const std::string& cle);
@@ -125,7 +129,12 @@ public:
     int nombre_echantillons() const { return m_session.nombre(); }
     const std::vector<std::unique_ptr<CEchantillon_compteur>>& echantillons() const { return m_session.m_echantillons; }
 
-    HoteCompteur& hote() const { return m_hote; }
+    HoteCompteur& hote() const override { return m_hote; }
+
+    // ---- what the sample record reaches (DocumentFicheCompteur)
+    CString chemin_session() const override { return GetPathName(); }
+    CString titre_session() const override { return GetTitle(); }
+    bool confirme_signature() override;
 
     // ---- what the parameter-set notifications and the editor reach
     void maj_vue_reglages(NotificationParametre notification) override;
@@ -212,8 +221,8 @@ public:
     CSession_compteur& session() { return m_session; }
     const CSession_compteur& session() const { return m_session; }
     // Samples still to validate in this run (-1: no validation run).
-    int nombre_a_valider() const { return m_nombre_a_valider; }
-    void note_echantillon_valide() { --m_nombre_a_valider; }
+    int nombre_a_valider() const override { return m_nombre_a_valider; }
+    void note_echantillon_valide() override { --m_nombre_a_valider; }
     // The two plate pictures.
     CSimple_image_DIB* images() { return m_images; }
     const CSimple_image_DIB* images() const { return m_images; }

@@ -1,5 +1,6 @@
 #include "counter/confirmation_signature.h"
 
+#include "counter/compteur_doc.h"
 #include "counter/hote_compteur.h"
 #include "model/reglages/reglages_application.h"
 #include "platform/core/resources.h"
@@ -13,3 +14,5 @@ bool confirme_signature(HoteCompteur& hote)
     return ui_services().message_box(load_string(IDS_CONFIRME_SIGNATURE), MB_YESNO | MB_ICONEXCLAMATION,
                                      IDS_CONFIRME_SIGNATURE) == IDYES;
 }
+
+bool CCompteurDoc::confirme_signature() { return ::confirme_signature(m_hote); }

@@ -2,6 +2,7 @@
 // its painting. Editing: image_wnd_edition.cpp; geometry: geometrie_canvas.cpp.
 
 #include "counter/image_wnd.h"
+#include "counter/canevas_fiche_compteur.h"
 #include "platform/ui/screen.h"
 
 #include "analysis/image/espaces_couleur.h"
@@ -576,3 +577,5 @@ void CImageWnd::met_curseur(int curseur)
     w->setCursor(forme);
 }
 
+
+std::unique_ptr<CanevasColonies> cree_canevas_colonies() { return std::make_unique<CImageWnd>(); }

@@ -13,6 +13,7 @@
 // RecepteurNotifColonie when the parent is one. Any window can be its parent
 // (the image view, the counter sample dialog).
 
+#include "controls/canevas_colonies.h"
 #include "controls/controles_sur_image.h"
 #include "model/exclusion.h"
 #include "model/liste_colonies.h"
@@ -29,17 +30,7 @@
 class CSimple_image_DIB;
 struct CClasse_couleur;
 
-// Codes the canvas sends its parent (command id: the canvas's control id).
-enum : int {
-    CMD_MIRE_MODIFIEE = -1,
-    CMD_EXCLUSION_FERMEE = -3,
-    CMD_EXCLUSION_ANNULEE = -4,
-    NOTIF_COLONIE_AJOUTEE = -5,
-    NOTIF_COLONIE_SUPPRIMEE = -6,
-    NOTIF_COLONIE_RESTAUREE = -7,
-    CMD_DOUBLE_CLIC = -8,
-};
-// CMD_FIN_ACTION (-10) after each action: controls/controles_sur_image.h.
+// The codes and colony records it sends its parent: controls/canevas_colonies.h.
 
 // Control id of the canvas in its parent (and of its zoom control in it).
 inline constexpr UINT ID_CANVAS_COMPTEUR = 1000;
@@ -51,22 +42,6 @@ inline constexpr double UNITES_EXCLUSION = 10000.0;
 // The label timer.
 inline constexpr UINT_PTR TIMER_LIBELLE = 1;
 inline constexpr UINT DUREE_LIBELLE_ZOOM_MS = 1800;
-
-// One colony mark added, removed or restored by hand. The canvas hands it
-// to its parent during the call and destroys it afterwards.
-struct CNotif_colonie {
-    CWnd* window = nullptr;
-    UINT id = 0;
-    int code = 0;
-    int categorie = 0;
-    BYTE compte = 0;
-};
-
-class RecepteurNotifColonie {
-public:
-    virtual ~RecepteurNotifColonie() = default;
-    virtual void OnNotifColonie(const CNotif_colonie& notif) = 0;
-};
 
 // The canvas's geometry: the plate square of side `cote_image` shown in a
 // display square of side `cote_affichage`, zoomed by 1.25 per level and
@@ -97,32 +72,37 @@ struct GeometrieCanvas {
     static int niveau_max_pour(int hauteur);
 };
 
-class CImageWnd : public CWnd {
+class CImageWnd : public CWnd, public CanevasColonies {
 public:
     CImageWnd();
     ~CImageWnd() override;
 
     // Creates the canvas as a visible child `id` of `parent` over `rect`.
-    bool Create(CWnd* parent, UINT id, const CRect& rect);
+    bool Create(CWnd* parent, UINT id, const CRect& rect) override;
     CWnd* parent() const { return m_parent; }
+
+    // ---- the record's face (CanevasColonies)
+    QWidget* widget() const override { return CWnd::widget(); }
+    void redessine() override { Invalidate(); }
+    void definit_legende(const Cparametre& p) override;
 
     // ---- what the owner gives ----
     void definit_image(CSimple_image_DIB* image, float largeur_mm, bool resultat, bool camera, bool vue_normale,
-                       CSimple_image_DIB* image_a, CSimple_image_DIB* image_b);
-    void definit_mire(const CMire& mire);
+                       CSimple_image_DIB* image_a, CSimple_image_DIB* image_b) override;
+    void definit_mire(const CMire& mire) override;
     void definit_categories(int nombre, const CClasse_couleur* classes, bool style, const COLORREF paire[2]);
     void definit_categories_couleurs(int nombre, const COLORREF (*paires)[2], bool style, const COLORREF paire[2]);
     void definit_noms_categories(int nombre, const CString* noms);
-    void affiche_categorie(int indice, bool visible);
-    void definit_listes(CListe_colonies* detectees, CListe_colonies* ajoutees, CListe_colonies* supprimees);
-    void definit_exclusions(CListe_exclusions* exclusions) { m_exclusions = exclusions; }
+    void affiche_categorie(int indice, bool visible) override;
+    void definit_listes(CListe_colonies* detectees, CListe_colonies* ajoutees, CListe_colonies* supprimees) override;
+    void definit_exclusions(CListe_exclusions* exclusions) override { m_exclusions = exclusions; }
     // Editing by hand is allowed (the user's edit right).
-    void definit_droit_edition(bool droit) { m_droit_edition = droit; }
+    void definit_droit_edition(bool droit) override { m_droit_edition = droit; }
 
     // The picture drawn into a new side x side (1000) picture, whole image,
     // no controls: the normal view (marks when the result is shown) with
     // `marques`, the working view without. Null picture on failure.
-    QImage dessine_bitmap(bool marques, int cote = 1000);
+    QImage dessine_bitmap(bool marques, int cote = 1000) override;
     // Draws the canvas into `dc` of side `cote`.
     void dessine(CDC& dc, int cote, bool vue_travail, bool mode_bitmap);
 
@@ -133,8 +113,8 @@ public:
     void OnMouseMove(bool bouton_gauche, CPoint point);
     void OnLButtonDblClk(CPoint point);
     // Wheel delta (120 a step) at a client point.
-    void zoom_molette(int delta, CPoint point);
-    void OnChar(int touche);
+    void zoom_molette(int delta, CPoint point) override;
+    void OnChar(int touche) override;
     void OnTimer(UINT_PTR id) override;
     void OnSize(int cx, int cy);
     // Files dropped on the canvas (local paths, in order).
@@ -143,18 +123,18 @@ public:
 
     // Commands of the on-image controls.
     void bascule_image();
-    void commence_exclusion();
+    void commence_exclusion() override;
     void supprime_exclusion();
     void zoom_controle(bool avant);
     void actualise_controles_image();
 
     // ---- state read by the owners ----
-    const CMire& mire() const { return m_mire; }
-    CPoint point_double_clic() const { return m_point_double_clic; }
-    bool dessin_exclusion() const { return m_dessin_exclusion; }
+    const CMire& mire() const override { return m_mire; }
+    CPoint point_double_clic() const override { return m_point_double_clic; }
+    bool dessin_exclusion() const override { return m_dessin_exclusion; }
     bool vue_normale() const { return m_vue_normale; }
     int image_travail() const { return m_image_travail; }
-    bool resultat() const { return m_resultat; }
+    bool resultat() const override { return m_resultat; }
     int hauteur_image() const { return m_geo.cote_image; }
     float largeur_mm() const { return m_largeur_mm; }
     int nombre_categories() const { return m_nombre_categories; }
@@ -166,7 +146,7 @@ public:
 
     // Counts for the legend (written by the settings view), then a repaint:
     // the marks of the new count are drawn with them.
-    void definit_totaux(int total, float concentration);
+    void definit_totaux(int total, float concentration) override;
     int m_total = 0;
     float m_concentration = 0.0f;
     // The controls are shown (instrument link of the USB kind).

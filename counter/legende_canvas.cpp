@@ -53,3 +53,5 @@ void definit_legende_canvas(CImageWnd& canvas, const Cparametre& p)
     }
 }
 
+
+void CImageWnd::definit_legende(const Cparametre& p) { definit_legende_canvas(*this, p); }

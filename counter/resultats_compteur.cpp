@@ -63,6 +63,8 @@ CResultats_compteur::~CResultats_compteur() = default;
 
 CCompteurDoc* CResultats_compteur::document() const { return m_vue.document(); }
 
+DocumentFicheCompteur* CResultats_compteur::document_fiche() const { return document(); }
+
 void CResultats_compteur::initialise(int mode)
 {
     prepare(mode, NB_IMAGES_FIXES, image_fixe, true, actions_liste(*this));

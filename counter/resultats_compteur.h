@@ -20,6 +20,7 @@
 #include <vector>
 
 class CCompteurDoc;
+class DocumentFicheCompteur;
 class CHorodatage;
 class CRapportCompteurView;
 class CTextFileWrite;
@@ -80,6 +81,8 @@ public:
     // The sample a row stands for; null for an average row.
     CEchantillon_compteur* echantillon_de_ligne(int ligne) const;
     CCompteurDoc* document() const;
+    // The session as the record dialog reaches it; null without a document.
+    DocumentFicheCompteur* document_fiche() const;
 
     // The record dialog (none until it is built).
     FabriqueDialogueEchantillon m_fabrique_dialogue;

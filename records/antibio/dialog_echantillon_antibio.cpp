@@ -4,8 +4,8 @@
 #include "analysis/image/simple_image_dib.h"
 #include "antibio/canevas_fiche.h"
 #include "controls/controles_sur_image.h"
-#include "antibio/antibio_doc.h"
 #include "model/antibio/corrections_antibio.h"
+#include "model/antibio/document_fiche_antibio.h"
 #include "model/antibio/fiche_antibio.h"
 #include "model/compteur/enregistrement.h"
 #include "platform/core/message_format.h"
@@ -50,7 +50,8 @@ constexpr int k_exports[] = {IDC_FA_IMPRIME, IDC_FA_LIBELLE_IMPRIME, IDC_FA_PDF,
 
 } // namespace
 
-CDialog_echantillon_antibio::CDialog_echantillon_antibio(NavigationEchantillonsAntibio& liste, CAntibioDoc& document,
+CDialog_echantillon_antibio::CDialog_echantillon_antibio(NavigationEchantillonsAntibio& liste,
+                                                         DocumentFicheAntibio& document,
                                                          EnregistreDialogueOuvert enregistre_ouvert)
     : CDialog(IDD_ECHANTILLON_ANTIBIO), m_canevas(cree_canevas_zones()), m_fenetre_image(*m_canevas),
       m_liste_resultats(liste), m_document(document), m_enregistre_ouvert(std::move(enregistre_ouvert))
@@ -412,9 +413,9 @@ void CDialog_echantillon_antibio::OnSortieNumero()
 
 void CDialog_echantillon_antibio::document_modifie()
 {
-    m_document.SetModifiedFlag(true);
-    if (m_document.hote().reglages().sauvegarde_automatique() && !m_document.GetPathName().IsEmpty())
-        m_document.DoSave(m_document.GetPathName(), true);
+    m_document.marque_session_modifiee(true);
+    if (m_document.hote().reglages().sauvegarde_automatique() && !m_document.chemin_session().IsEmpty())
+        m_document.enregistre_session();
 }
 
 void CDialog_echantillon_antibio::OnEnregistre()
@@ -551,7 +552,7 @@ void CDialog_echantillon_antibio::ajoute_historique(bool commentaire_seul, const
 {
     if (!m_echantillon || !m_echantillon_reference)
         return;
-    HoteAntibio& hote = m_document.hote();
+    HoteSession& hote = m_document.hote();
     const CEntree_historique modele =
         entree_historique(clock_service().now(), hote.reglages().nom_utilisateur(), CString());
     const std::vector<CString> textes =
@@ -618,12 +619,12 @@ void CDialog_echantillon_antibio::OnNotifDisques(const CNotif_disques& n)
     remplit_liste_zones();
 }
 
-FabriqueDialogueEchantillonAntibio fabrique_fiche_antibio(std::function<CAntibioDoc*()> document,
+FabriqueDialogueEchantillonAntibio fabrique_fiche_antibio(std::function<DocumentFicheAntibio*()> document,
                                                           EnregistreDialogueOuvert enregistre_ouvert)
 {
     return [document = std::move(document), enregistre_ouvert = std::move(enregistre_ouvert)](
                NavigationEchantillonsAntibio& liste) -> std::unique_ptr<DialogueEchantillonAntibio> {
-        CAntibioDoc* doc = document ? document() : nullptr;
+        DocumentFicheAntibio* doc = document ? document() : nullptr;
         if (!doc)
             return nullptr;
         return std::make_unique<CDialog_echantillon_antibio>(liste, *doc, enregistre_ouvert);

@@ -17,7 +17,7 @@
 #include <functional>
 #include <memory>
 
-class CAntibioDoc;
+class DocumentFicheAntibio;
 class CEchantillon_antibio;
 class CSimple_image_DIB;
 class QObject;
@@ -34,7 +34,7 @@ class CDialog_echantillon_antibio final : public CDialog,
 public:
     // `document` is the session of the list's samples: its user, rights,
     // audit trail, automatic save and LIMS write.
-    CDialog_echantillon_antibio(NavigationEchantillonsAntibio& liste, CAntibioDoc& document,
+    CDialog_echantillon_antibio(NavigationEchantillonsAntibio& liste, DocumentFicheAntibio& document,
                                 EnregistreDialogueOuvert enregistre_ouvert = {});
     ~CDialog_echantillon_antibio() override;
 
@@ -121,7 +121,7 @@ private:
     void desenregistre();
 
     NavigationEchantillonsAntibio& m_liste_resultats;
-    CAntibioDoc& m_document;
+    DocumentFicheAntibio& m_document;
     EnregistreDialogueOuvert m_enregistre_ouvert;
     bool m_enregistre = false;
     CEchantillon_antibio* m_echantillon = nullptr;
@@ -134,5 +134,5 @@ private:
 
 // The factory the results lists install: the record dialog on the list, for
 // the document `document()` gives at that moment (none: no dialog).
-FabriqueDialogueEchantillonAntibio fabrique_fiche_antibio(std::function<CAntibioDoc*()> document,
+FabriqueDialogueEchantillonAntibio fabrique_fiche_antibio(std::function<DocumentFicheAntibio*()> document,
                                                           EnregistreDialogueOuvert enregistre_ouvert);

@@ -3,8 +3,8 @@
 #include "records/antibio/dialog_echantillon_antibio.h"
 
 #include "analysis/image/simple_image_dib.h"
-#include "antibio/antibio_doc.h"
-#include "antibio/hote_antibio.h"
+#include "model/antibio/document_fiche_antibio.h"
+#include "model/echantillons/echantillon_antibio.h"
 #include "records/rapports/rapports_echantillons.h"
 #include "resource_ids.h"
 
@@ -23,14 +23,14 @@ bool CDialog_echantillon_antibio::montre_pour_export(CEchantillon_antibio& proch
 
 ServicesRapport CDialog_echantillon_antibio::services_rapport() const
 {
-    HoteAntibio& h = m_document.hote();
+    HoteSession& h = m_document.hote();
     ServicesRapport s;
     s.reglages = &h.reglages();
     s.audit = &h.audit();
     s.langue = h.code_langue();
     s.choisir_fichier_pdf = [&h](CString& chemin) { return h.choisir_fichier_pdf(chemin); };
-    s.chemin_document = m_document.GetPathName();
-    s.titre_document = m_document.GetTitle();
+    s.chemin_document = m_document.chemin_session();
+    s.titre_document = m_document.titre_session();
     return s;
 }
 
@@ -94,10 +94,10 @@ void CDialog_echantillon_antibio::construit_pdf(const CString& nom, int nombre_e
         return;
     // The results list marks the session modified at every move; the export
     // changes nothing, so the session keeps its saved state.
-    const bool modifie_avant = m_document.IsModified();
+    const bool modifie_avant = m_document.session_modifiee();
     NavigationSession<CDialog_echantillon_antibio, CEchantillon_antibio> navigation(*this);
     construit_pdf_antibio(nom, nombre_echantillons, navigation, services_rapport());
     // The walk put back every record it left; the last one too.
     detruit_fenetre_cachee();
-    m_document.SetModifiedFlag(modifie_avant);
+    m_document.marque_session_modifiee(modifie_avant);
 }

@@ -1,13 +1,13 @@
 #include "records/compteur/dialog_echantillon_compteur.h"
 
-#include "counter/compteur_doc.h"
-#include "counter/legende_canvas.h"
+#include "counter/canevas_fiche_compteur.h"
 #include "counter/liens_flux_doc.h"
 #include "counter/resultats_compteur.h"
 #include "model/adaptateurs_moteur/mire_comptage.h"
 #include "model/adaptateurs_moteur/parametre_comptage.h"
 #include "model/adaptateurs_moteur/recompte_spirale.h"
 #include "model/adaptateurs_moteur/resultats_comptage.h"
+#include "model/compteur/document_fiche_compteur.h"
 #include "model/compteur/flux_recompte.h"
 #include "model/compteur/historique_compteur.h"
 #include "model/compteur/revision_compteur.h"
@@ -134,7 +134,8 @@ DispositionEchantillon dispose_echantillon(CSize client, CPoint coin_image, CSiz
 }
 
 CDialog_echantillon_compteur::CDialog_echantillon_compteur(CResultats_compteur& liste)
-    : CDialog(IDD_ECHANTILLON_COMPTEUR, &liste), m_liste_resultats(liste)
+    : CDialog(IDD_ECHANTILLON_COMPTEUR, &liste), m_liste_resultats(liste), m_canevas(cree_canevas_colonies()),
+      m_fenetre_image(*m_canevas)
 {
     on_command(IDOK, [this] { OnOK(); });
     on_command(IDC_EC_REVISE, [this] { OnRevise(false); });
@@ -179,9 +180,9 @@ CDialog_echantillon_compteur::~CDialog_echantillon_compteur()
     libere_echantillon();
 }
 
-CCompteurDoc* CDialog_echantillon_compteur::document() const { return m_liste_resultats.document(); }
+DocumentFicheCompteur* CDialog_echantillon_compteur::document() const { return m_liste_resultats.document_fiche(); }
 
-HoteCompteur* CDialog_echantillon_compteur::hote() const { return document() ? &document()->hote() : nullptr; }
+HoteSession* CDialog_echantillon_compteur::hote() const { return document() ? &document()->hote() : nullptr; }
 
 bool CDialog_echantillon_compteur::droit_edition() const { return hote() && hote()->droit_edition(); }
 
@@ -416,7 +417,7 @@ void CDialog_echantillon_compteur::OnSize(int cx, int cy)
     cadre->setFixedSize(d.cote, d.cote);
     if (m_fenetre_image.widget())
         m_fenetre_image.widget()->setGeometry(0, 0, d.cote, d.cote);
-    m_fenetre_image.Invalidate();
+    m_fenetre_image.redessine();
     m_taille_client = CSize(cx, cy);
 }
 
@@ -508,7 +509,7 @@ void CDialog_echantillon_compteur::affiche_echantillon()
         }
         }
     }
-    definit_legende_canvas(m_fenetre_image, p);
+    m_fenetre_image.definit_legende(p);
     for (int i = 1; i <= n; ++i)
         m_fenetre_image.affiche_categorie(i, e.m_automatique_classe[i]);
     m_fenetre_image.definit_mire(e.m_mire);
@@ -516,7 +517,7 @@ void CDialog_echantillon_compteur::affiche_echantillon()
     m_remplissage = false;
     actualise_comptes();
     applique_activation();
-    m_fenetre_image.Invalidate();
+    m_fenetre_image.redessine();
 }
 
 void CDialog_echantillon_compteur::remplit_classes()
@@ -612,7 +613,7 @@ void CDialog_echantillon_compteur::actualise_boutons_revision()
         montre(id, false);
         active(id, false);
     }
-    HoteCompteur* h = hote();
+    HoteSession* h = hote();
     if (!h)
         return;
     const CReglages_application& r = h->reglages();
@@ -646,7 +647,7 @@ void CDialog_echantillon_compteur::recompte(bool complet)
     if (!m_echantillon || !m_image_a || !m_comptage)
         return;
     ui_services().wait_cursor(true);
-    CCompteurDoc* doc = document();
+    DocumentFicheCompteur* doc = document();
     CCapture_video* camera =
         doc && doc->image_camera() && hote() ? hote()->reglages().camera() : nullptr;
     std::optional<CameraDoc> camera_flux;
@@ -665,7 +666,7 @@ void CDialog_echantillon_compteur::recompte(bool complet)
 void CDialog_echantillon_compteur::recompte_et_affiche(bool complet)
 {
     recompte(complet);
-    m_fenetre_image.Invalidate();
+    m_fenetre_image.redessine();
     actualise_comptes();
 }
 
@@ -704,9 +705,7 @@ void CDialog_echantillon_compteur::actualise_comptes()
     }
     ajuste_colonnes_classes(m_liste_classes);
     if (e.m_compte_automatique) {
-        m_fenetre_image.m_total = e.m_nombre_ufc;
-        m_fenetre_image.m_concentration = e.m_concentration;
-        m_fenetre_image.Invalidate();
+        m_fenetre_image.definit_totaux(e.m_nombre_ufc, e.m_concentration);
     }
     // The count's colour tells a forced count.
     if (CWnd* nombre = GetDlgItem(IDC_EC_NOMBRE)) {
@@ -803,7 +802,7 @@ bool CDialog_echantillon_compteur::fin_edition_classe(int rangee, const CString&
         definit_images_canvas();
         garde = false;
     }
-    m_fenetre_image.Invalidate();
+    m_fenetre_image.redessine();
     return garde;
 }
 

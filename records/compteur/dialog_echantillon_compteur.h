@@ -11,9 +11,9 @@
 
 #include "analysis/comptage/comptage_colonies.h"
 #include "analysis/image/simple_image_dib.h"
+#include "controls/canevas_colonies.h"
 #include "controls/list_ctrl_ex.h"
 #include "counter/dialogue_echantillon.h"
-#include "counter/image_wnd.h"
 #include "model/adaptateurs_moteur/exclusions_comptage.h"
 #include "model/echantillons/echantillon_compteur.h"
 #include "platform/ui/dialog.h"
@@ -26,12 +26,12 @@
 
 #include "records/dialogue_echantillon_ouvert.h"
 
-class CCompteurDoc;
+class DocumentFicheCompteur;
 class CDialog_parametre;
 class CReglages_application;
 class LiaisonEditeurParametre;
 class CResultats_compteur;
-class HoteCompteur;
+class HoteSession;
 struct ServicesRapport;
 
 // The dialog's accelerator table (Ctrl+keypad 0 and 9).
@@ -132,7 +132,7 @@ public:
 
     CEchantillon_compteur* echantillon() const { return m_echantillon; }
     const CEchantillon_compteur* reference() const { return m_echantillon_reference.get(); }
-    CImageWnd& canvas() { return m_fenetre_image; }
+    CanevasColonies& canvas() { return m_fenetre_image; }
     const std::vector<CString>& noms_classes() const { return m_noms_classes; }
 
     // Told when the window opens (true) and closes (false): the application
@@ -149,7 +149,7 @@ private:
     // The session export's step to `prochain`; false when its picture
     // cannot be read.
     bool montre_pour_export(CEchantillon_compteur& prochain);
-    CCompteurDoc* document() const;
+    DocumentFicheCompteur* document() const;
     // The record's print and PDF: what the outputs reach of the application,
     // the window built hidden when the results list asks without showing
     // the dialog, and the number and comment edits read into the record.
@@ -158,7 +158,7 @@ private:
     void detruit_fenetre_cachee();
     void lit_editions();
     void sortie_echantillon(bool pdf);
-    HoteCompteur* hote() const;
+    HoteSession* hote() const;
     bool droit_reglages() const;
     void definit_images_canvas();
     void remplit_classes();
@@ -172,7 +172,8 @@ private:
     CResultats_compteur& m_liste_resultats;
     CEchantillon_compteur* m_echantillon = nullptr;
     std::unique_ptr<CEchantillon_compteur> m_echantillon_reference;
-    CImageWnd m_fenetre_image;
+    std::unique_ptr<CanevasColonies> m_canevas;
+    CanevasColonies& m_fenetre_image;
     std::unique_ptr<CSimple_image_DIB> m_image_a;
     std::unique_ptr<CSimple_image_DIB> m_image_b;
     std::unique_ptr<CSimple_image_DIB> m_image_travail;

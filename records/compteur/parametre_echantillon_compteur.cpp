@@ -5,8 +5,8 @@
 
 #include "records/compteur/dialog_echantillon_compteur.h"
 
-#include "counter/compteur_doc.h"
 #include "model/compteur/parametre_echantillon.h"
+#include "model/reglages/hote_session.h"
 #include "model/reglages/reglages_application.h"
 #include "parameters/compteur/dialog_parametre.h"
 #include "resource_ids.h"
@@ -16,7 +16,7 @@
 
 void CDialog_echantillon_compteur::OnParametres()
 {
-    HoteCompteur* h = hote();
+    HoteSession* h = hote();
     if (!m_echantillon || !h || !widget())
         return;
     if (m_dialogue_parametre) {

@@ -2,8 +2,7 @@
 
 #include "records/compteur/dialog_echantillon_compteur.h"
 
-#include "counter/compteur_doc.h"
-#include "counter/hote_compteur.h"
+#include "model/compteur/document_fiche_compteur.h"
 #include "counter/resultats_compteur.h"
 #include "records/rapports/rapports_echantillons.h"
 #include "resource_ids.h"
@@ -23,15 +22,15 @@ bool CDialog_echantillon_compteur::montre_pour_export(CEchantillon_compteur& pro
 ServicesRapport CDialog_echantillon_compteur::services_rapport() const
 {
     ServicesRapport s;
-    if (HoteCompteur* h = hote()) {
+    if (HoteSession* h = hote()) {
         s.reglages = &h->reglages();
         s.audit = &h->audit();
         s.langue = h->code_langue();
         s.choisir_fichier_pdf = [h](CString& chemin) { return h->choisir_fichier_pdf(chemin); };
     }
-    if (const CCompteurDoc* doc = document()) {
-        s.chemin_document = doc->GetPathName();
-        s.titre_document = doc->GetTitle();
+    if (const DocumentFicheCompteur* doc = document()) {
+        s.chemin_document = doc->chemin_session();
+        s.titre_document = doc->titre_session();
     }
     return s;
 }

@@ -3,8 +3,7 @@
 
 #include "records/compteur/dialog_echantillon_compteur.h"
 
-#include "counter/compteur_doc.h"
-#include "counter/confirmation_signature.h"
+#include "model/compteur/document_fiche_compteur.h"
 #include "counter/resultats_compteur.h"
 #include "model/compteur/enregistrement.h"
 #include "model/compteur/revision_compteur.h"
@@ -60,7 +59,7 @@ void CDialog_echantillon_compteur::OnRevise(bool signe)
 {
     const int bouton = signe ? BOUTON_SIGNER_REVISION : BOUTON_REVISER;
     if (!m_echantillon || !hote() || !dans_son_etape(bouton, *m_echantillon) ||
-        (signe && !confirme_signature(*hote())) || !numero_justifie())
+        (signe && !document()->confirme_signature()) || !numero_justifie())
         return;
     valide_bdd();
     const CHorodatage moment;
@@ -71,7 +70,7 @@ void CDialog_echantillon_compteur::OnRevise(bool signe)
 void CDialog_echantillon_compteur::OnSigne(bool approbation)
 {
     const int bouton = approbation ? BOUTON_SIGNER_APPROBATION : BOUTON_SIGNER_REJET;
-    if (!m_echantillon || !hote() || !dans_son_etape(bouton, *m_echantillon) || !confirme_signature(*hote()))
+    if (!m_echantillon || !hote() || !dans_son_etape(bouton, *m_echantillon) || !document()->confirme_signature())
         return;
     const CHorodatage moment;
     applique_revision(bouton, *m_echantillon, {utilisateur(), moment.date_texte(), moment.heure_texte()},
@@ -92,7 +91,7 @@ void CDialog_echantillon_compteur::valide_bdd()
 {
     m_echantillon->m_commentaire = GetDlgItemText(IDC_EC_COMMENTAIRE);
     ajoute_historique(false, CString());
-    CCompteurDoc* doc = document();
+    DocumentFicheCompteur* doc = document();
     if (doc)
         doc->exporte_json(*m_echantillon);
     CReglages_application* r = hote() ? &hote()->reglages() : nullptr;

@@ -19,6 +19,9 @@ inline RecordingDC paint_canvas(CImageWnd& canvas)
     return dc;
 }
 
+// The same, for the canvas the sample record knows through its face.
+inline RecordingDC paint_canvas(CanevasColonies& canvas) { return paint_canvas(dynamic_cast<CImageWnd&>(canvas)); }
+
 // The first text painted that begins with `start`; empty when none.
 inline CString painted_text(const RecordingDC& dc, const CString& start)
 {
