@@ -41,7 +41,7 @@ ResultatComptage FluxComptage::compte(CEchantillon_compteur& echantillon, const 
         m_robot->photo_prise();
         m_robot->journal(u"La photo a été prise");
     }
-    m_poste.enregistre_images_travail();
+    m_poste.enregistre_images_travail(echantillon);
     m_poste.attente(true);
     if (localise_mire_avant_comptage(entree.calcul_mire_automatique, entree.apercu, entree.modele_k40,
                                      courant->m_type_ensemencement == ENSEMENCEMENT_SPIRALE,

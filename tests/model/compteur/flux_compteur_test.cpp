@@ -132,7 +132,7 @@ public:
     }
 
     // ---- PosteComptage
-    void enregistre_images_travail() override {}
+    void enregistre_images_travail(CEchantillon_compteur&) override {}
     void localise_mire() override
     {
         ::localise_mire(moteur, m_mire, m_diametre, travail,
