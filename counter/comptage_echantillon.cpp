@@ -167,17 +167,18 @@ void CReglagesCompteurView::compte_et_affiche()
     if (!doc || doc->image_affichee()->est_vide())
         return;
     const CReglages_application& reglages = hote().reglages();
-    bool compte_direct = false;
-    if (modele_k40() && doc->image_camera() && reglages.zoom_x() == 0 && reglages.zoom_y() == 0 &&
-        !doc->diametre_mesure()) {
-        doc->definit_champ_mm(static_cast<float>(reglages.echelle_image()));
-        if (hote().calcul_mire_automatique() && doc->image_comptee())
-            compte_direct = true;
-        else
-            doc->place_zone_comptage(doc->image_affichee()->largeur(), true, false);
-    }
+    EntreeEchelle echelle;
+    echelle.modele_k40 = modele_k40();
+    echelle.image_camera = doc->image_camera();
+    echelle.zoom = reglages.zoom_x() != 0 || reglages.zoom_y() != 0;
+    echelle.diametre_mesure = doc->diametre_mesure().has_value();
+    echelle.echelle_image = reglages.echelle_image();
+    echelle.calcul_mire_automatique = hote().calcul_mire_automatique();
+    echelle.apercu = doc->image_comptee();
+    doc->prepare_echelle_comptage(echelle);
+    // A shown count counts its working pictures again; a new one makes them.
     bool image_b = true;
-    if (!compte_direct && !doc->image_comptee() && doc->image_travail()) {
+    if (!doc->image_comptee() && doc->image_travail()) {
         doc->copie_image_travail(*doc->image_travail());
         const Cparametre* parametre = parametre_courant();
         if (parametre && parametre->m_milieu == MILIEU_BAIRD_PARKER && doc->image_travail_b())

@@ -38,6 +38,7 @@ class CZones_exclues;
 class FluxComptage;
 class FluxEnregistrement;
 struct EntreeComptage;
+struct EntreeEchelle;
 struct EntreeEnregistrement;
 struct FormulaireEnregistrement;
 struct ResultatCalcul;
@@ -160,8 +161,9 @@ public:
     void copie_parametre(const Cparametre& parametre);
     // The limit statuses from the set copy's limits.
     void evalue_limites_ufc();
-    // The scale of a picture imported or zoomed: the mm its width covers.
-    void definit_champ_mm(float champ_mm);
+    // The scale COUNT counts at (prepare_echelle_comptage), the counting
+    // zone placed for the displayed picture when it asks.
+    void prepare_echelle_comptage(const EntreeEchelle& entree);
     // A recount of a preview keeps the hand corrections made on it.
     void reapplique_corrections();
     // The engine's count again as the total, before the corrections.

@@ -27,7 +27,12 @@ void CCompteurDoc::copie_parametre(const Cparametre& parametre) { m_echantillon.
 
 void CCompteurDoc::evalue_limites_ufc() { m_echantillon.evalue_limites_ufc(); }
 
-void CCompteurDoc::definit_champ_mm(float champ_mm) { m_echantillon.m_champ_mm = champ_mm; }
+void CCompteurDoc::prepare_echelle_comptage(const EntreeEchelle& entree)
+{
+    // The zone's size is in mm: it is placed at the new scale.
+    if (::prepare_echelle_comptage(m_echantillon, entree))
+        place_zone_comptage(image_affichee()->largeur(), true, false);
+}
 
 void CCompteurDoc::reapplique_corrections()
 {
