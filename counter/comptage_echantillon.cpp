@@ -373,7 +373,6 @@ bool CReglagesCompteurView::enregistre_resultat()
     entree.prorata = hote().concentration_surface();
     entree.spirale_refusee = spirale_refusee();
     entree.erreur_bdd = doc->erreur_bdd();
-    entree.mode_session = reglages.mode_fonctionnement();
     entree.reglages = reglages_enregistrement(reglages, *doc);
 
     FormulaireEnregistrement formulaire;
