@@ -131,14 +131,14 @@ bool CReglagesCompteurView::test_focus(int bouton)
 bool CReglagesCompteurView::test_numero()
 {
     CCompteurDoc* doc = GetDocument();
-    doc->echantillon().m_numero = GetDlgItemText(IDC_NUMERO_ECHANTILLON);
+    doc->definit_numero(GetDlgItemText(IDC_NUMERO_ECHANTILLON));
     return doc->verifie_numero_echantillon();
 }
 
 void CReglagesCompteurView::refuse_numero()
 {
     CCompteurDoc* doc = GetDocument();
-    doc->echantillon().m_numero = NUMERO_INCONNU;
+    doc->definit_numero(NUMERO_INCONNU);
     SetDlgItemText(IDC_NUMERO_ECHANTILLON, NUMERO_INCONNU);
     if (CEdit* numero = edit(IDC_NUMERO_ECHANTILLON)) {
         numero->SetFocus();
@@ -167,17 +167,18 @@ void CReglagesCompteurView::compte_et_affiche()
     if (!doc || doc->image_affichee()->est_vide())
         return;
     const CReglages_application& reglages = hote().reglages();
-    bool compte_direct = false;
-    if (modele_k40() && doc->image_camera() && reglages.zoom_x() == 0 && reglages.zoom_y() == 0 &&
-        !doc->diametre_mesure()) {
-        doc->echantillon().m_champ_mm = static_cast<float>(reglages.echelle_image());
-        if (hote().calcul_mire_automatique() && doc->image_comptee())
-            compte_direct = true;
-        else
-            doc->place_zone_comptage(doc->image_affichee()->largeur(), true, false);
-    }
+    EntreeEchelle echelle;
+    echelle.modele_k40 = modele_k40();
+    echelle.image_camera = doc->image_camera();
+    echelle.zoom = reglages.zoom_x() != 0 || reglages.zoom_y() != 0;
+    echelle.diametre_mesure = doc->diametre_mesure().has_value();
+    echelle.echelle_image = reglages.echelle_image();
+    echelle.calcul_mire_automatique = hote().calcul_mire_automatique();
+    echelle.apercu = doc->image_comptee();
+    doc->prepare_echelle_comptage(echelle);
+    // A shown count counts its working pictures again; a new one makes them.
     bool image_b = true;
-    if (!compte_direct && !doc->image_comptee() && doc->image_travail()) {
+    if (!doc->image_comptee() && doc->image_travail()) {
         doc->copie_image_travail(*doc->image_travail());
         const Cparametre* parametre = parametre_courant();
         if (parametre && parametre->m_milieu == MILIEU_BAIRD_PARKER && doc->image_travail_b())
@@ -199,9 +200,8 @@ public:
     {
     }
     // The working pictures kept with the sample when "Record image option" is on.
-    void enregistre_images_travail() override
+    void enregistre_images_travail(CEchantillon_compteur& echantillon) override
     {
-        CEchantillon_compteur& echantillon = m_doc.echantillon();
         echantillon.m_images[0] = CImage_echantillon();
         echantillon.m_images[1] = CImage_echantillon();
         if (!m_hote.enregistre_images())
@@ -272,7 +272,7 @@ void CReglagesCompteurView::lance_comptage()
     entree.diametre_mesure = doc->diametre_mesure();
     entree.prorata = hote().concentration_surface();
     FluxComptage flux(doc->comptage(), poste, camera_flux ? &*camera_flux : nullptr, &robot);
-    const ResultatComptage resultat = flux.compte(doc->echantillon(), entree);
+    const ResultatComptage resultat = doc->compte(flux, entree);
     if (resultat.resultats.calcule)
         montre_totaux();
     for (const CString& erreur : resultat.erreurs)
@@ -284,7 +284,7 @@ void CReglagesCompteurView::reapplique_corrections()
 {
     CCompteurDoc* doc = GetDocument();
     if (doc->image_comptee())
-        doc->echantillon().applique_corrections_manuelles(CEchantillon_compteur::RepriseCorrections::apercu);
+        doc->reapplique_corrections();
     doc->set_preview(true);
 }
 
@@ -294,8 +294,7 @@ void CReglagesCompteurView::calcule_resultats()
     if (!doc)
         return;
     const ResultatCalcul resultat =
-        calcule_resultats_echantillon(doc->comptage(), doc->echantillon(), doc->image_affichee()->largeur(),
-                                      m_exclusions.get(), hote().concentration_surface());
+        doc->calcule_resultats(doc->image_affichee()->largeur(), m_exclusions.get(), hote().concentration_surface());
     if (!resultat.erreur.IsEmpty())
         message_box(IDS_COMPTAGE_IMPOSSIBLE, MB_OK | MB_ICONEXCLAMATION, {resultat.erreur});
     if (resultat.calcule)
@@ -337,7 +336,7 @@ void CReglagesCompteurView::OnRecalculeResultats()
     CCompteurDoc* doc = GetDocument();
     if (!doc)
         return;
-    doc->echantillon().m_nombre_ufc = doc->echantillon().m_colonies_detectees.GetCount();
+    doc->remet_total_detecte();
     reapplique_corrections();
     calcule_resultats();
 }
@@ -374,7 +373,6 @@ bool CReglagesCompteurView::enregistre_resultat()
     entree.prorata = hote().concentration_surface();
     entree.spirale_refusee = spirale_refusee();
     entree.erreur_bdd = doc->erreur_bdd();
-    entree.mode_session = reglages.mode_fonctionnement();
     entree.reglages = reglages_enregistrement(reglages, *doc);
 
     FormulaireEnregistrement formulaire;
@@ -391,7 +389,7 @@ bool CReglagesCompteurView::enregistre_resultat()
     FluxEnregistrement flux(magasin, hote().audit(), &lims, &robot, camera ? &*camera : nullptr);
     // The number refused (or the spiral plate the instrument cannot count):
     // the number field shows "??????" for another one.
-    const ResultatEnregistrement resultat = flux.enregistre(doc->echantillon(), entree, formulaire);
+    const ResultatEnregistrement resultat = doc->enregistre(flux, entree, formulaire);
     if (resultat.issue == IssueEnregistrement::numero_refuse) {
         refuse_numero();
         return false;

@@ -33,6 +33,18 @@ class CCapture_video;
 class CCom_Zent;
 class CException;
 class CImageCompteurView;
+class CImageWnd;
+class CTauxDilution;
+class CZones_exclues;
+class FluxComptage;
+class FluxEnregistrement;
+struct EntreeComptage;
+struct EntreeEchelle;
+struct EntreeEnregistrement;
+struct FormulaireEnregistrement;
+struct ResultatCalcul;
+struct ResultatComptage;
+struct ResultatEnregistrement;
 class Cparametre;
 
 // Update hints of the counter views.
@@ -146,6 +158,41 @@ public:
     bool image_camera() const override { return m_image_camera; }
     VueReglagesCompteur* vue_reglages() override { return m_vue_reglages; }
 
+    // ---- the working sample's operations (echantillon_travail_doc.cpp)
+    // The number, dilution and inoculated volume the form or a link gave.
+    void definit_numero(const CString& numero);
+    void definit_dilution(const CTauxDilution& dilution);
+    void definit_volume_inocule(float volume);
+    // The copy of the current set the sample keeps: its name after a
+    // rename, its CFU limits, or the whole set.
+    void definit_nom_parametre(const CString& nom);
+    void prend_limites_parametre(const Cparametre& parametre);
+    void copie_parametre(const Cparametre& parametre);
+    // The limit statuses from the set copy's limits.
+    void evalue_limites_ufc();
+    // The scale COUNT counts at (prepare_echelle_comptage), the counting
+    // zone placed for the displayed picture when it asks.
+    void prepare_echelle_comptage(const EntreeEchelle& entree);
+    // A recount of a preview keeps the hand corrections made on it.
+    void reapplique_corrections();
+    // The engine's count again as the total, before the corrections.
+    void remet_total_detecte();
+    // The canvas's hand corrections, by class: a colony added (or restored)
+    // counted or not (`halo`: the halo value of a Baird-Parker class 1
+    // colony), one removed, and the additions of a picture not counted
+    // dropped.
+    void ajoute_colonie_manuelle(int classe, bool compte, bool halo);
+    void retire_colonie_manuelle(int classe, bool compte);
+    void oublie_colonies_ajoutees();
+    // The canvas edits the sample's colony lists in place.
+    void montre_colonies(CImageWnd& canvas);
+    // The sample's figures at the picture's scale (calcule_resultats_echantillon).
+    ResultatCalcul calcule_resultats(int largeur, const CZones_exclues* exclusions, bool prorata);
+    // COUNT and SAVE of the working sample.
+    ResultatComptage compte(FluxComptage& flux, const EntreeComptage& entree);
+    ResultatEnregistrement enregistre(FluxEnregistrement& flux, const EntreeEnregistrement& entree,
+                                      const FormulaireEnregistrement& formulaire);
+
     // ---- plate pictures and the counting zone (images_doc.cpp)
     // Command ID_IMPORTER_IMAGE: the picture chooser, then importe_fichier_image.
     void OnImporterImage();
@@ -215,8 +262,8 @@ public:
     void choisit_parametre(Cparametre* parametre) { m_parametre = parametre; }
     bool eclairage_conforme() const { return m_eclairage_conforme; }
     void note_eclairage_conforme(bool conforme) { m_eclairage_conforme = conforme; }
-    // The working sample being counted.
-    CEchantillon_compteur& echantillon() { return m_echantillon; }
+    // The working sample being counted; it changes only through the
+    // operations below (echantillon_travail_doc.cpp).
     const CEchantillon_compteur& echantillon() const { return m_echantillon; }
     CSession_compteur& session() { return m_session; }
     const CSession_compteur& session() const { return m_session; }
@@ -273,6 +320,9 @@ public:
     void mode_zone_manuelle();
 
 private:
+    // Test fixtures set the working sample up directly.
+    friend struct WorkingSampleAccess;
+
     int m_numero_document = 0;
     // The image and settings views, set by each at its first update.
     CImageCompteurView* m_vue_image = nullptr;

@@ -63,8 +63,7 @@ void CImageCompteurView::OnInitialUpdate()
     m_canvas.definit_image(doc->image_affichee(), doc->echantillon().m_champ_mm, true, doc->image_camera(), true,
                            nullptr, nullptr);
     m_canvas.definit_exclusions(&doc->session().m_exclusions);
-    m_canvas.definit_listes(&doc->echantillon().m_colonies_detectees, &doc->echantillon().m_colonies_ajoutees,
-                            &doc->echantillon().m_colonies_supprimees);
+    doc->montre_colonies(m_canvas);
     m_canvas.definit_droit_edition(doc->hote().droit_edition());
     m_canvas.Create(this, ID_CANVAS_COMPTEUR, client);
     OnUpdate(nullptr, HINT_COMPTEUR_IMAGE, nullptr);
@@ -162,28 +161,19 @@ void CImageCompteurView::OnNotifColonie(const CNotif_colonie& notif)
     CCompteurDoc* doc = document();
     if (!doc)
         return;
-    CEchantillon_compteur& e = doc->echantillon();
     const int c = std::clamp(notif.categorie, 0, NOMBRE_CATEGORIES_MAX - 1);
     if (notif.code == NOTIF_COLONIE_AJOUTEE || notif.code == NOTIF_COLONIE_RESTAUREE) {
         if (!doc->image_comptee()) {
-            e.m_colonies_ajoutees.RemoveAll();
+            doc->oublie_colonies_ajoutees();
             return;
         }
-        if (notif.compte)
-            ++e.m_nombre_ufc;
-        ++e.m_ufc_classe[c];
+        // A class 1 colony added on Baird-Parker is one with a halo.
         const Cparametre* p = doc->parametre_courant();
-        if (notif.code == NOTIF_COLONIE_AJOUTEE && notif.categorie == 1 && p && p->m_milieu == MILIEU_BAIRD_PARKER &&
-            !e.m_colonies_ajoutees.IsEmpty()) {
-            CMarque_colonie* derniere = nullptr;
-            for (CMarque_colonie& m : e.m_colonies_ajoutees)
-                derniere = &m;
-            derniere->valeur = 1;
-        }
+        doc->ajoute_colonie_manuelle(c, notif.compte,
+                                     notif.code == NOTIF_COLONIE_AJOUTEE && notif.categorie == 1 && p &&
+                                         p->m_milieu == MILIEU_BAIRD_PARKER);
     } else if (notif.code == NOTIF_COLONIE_SUPPRIMEE) {
-        if (notif.compte)
-            --e.m_nombre_ufc;
-        --e.m_ufc_classe[c];
+        doc->retire_colonie_manuelle(c, notif.compte);
     } else {
         return;
     }

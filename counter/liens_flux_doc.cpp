@@ -58,6 +58,7 @@ ReglagesEnregistrement reglages_enregistrement(CReglages_application& reglages, 
     r.nombre_exclusions = doc.session().m_exclusions.GetCount();
     r.chemin_sca = reglages.chemin_sca();
     r.mode_robot = reglages.mode_robot();
+    r.mode_fonctionnement = reglages.mode_fonctionnement();
     r.nombre_images_session = reglages.nombre_images_session();
     return r;
 }

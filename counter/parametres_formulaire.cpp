@@ -179,18 +179,17 @@ bool CReglagesCompteurView::selectionne_parametre(Cparametre* parametre)
     if (!premier)
         doc->UpdateAllViews(nullptr, HINT_COMPTEUR_IDENTIFICATION);
 
-    Cparametre& copie = doc->echantillon().m_parametre;
-    prend_limites(copie, *parametre);
+    doc->prend_limites_parametre(*parametre);
     affiche_parametres();
 
-    const bool zone = zone_a_recalculer(premier, *parametre, copie);
+    const bool zone = zone_a_recalculer(premier, *parametre, doc->echantillon().m_parametre);
     if (zone)
         place_zone_parametre(*parametre, premier);
 
     applique_droits();
     if (doc->image_camera() && !doc->image_affichee()->est_vide())
         doc->configure_camera();
-    copie.copie(*parametre);
+    doc->copie_parametre(*parametre);
     nom_parametre_defaut = parametre->m_nom;
     affiche_images();
     affiche_couleurs();
@@ -511,6 +510,6 @@ void CReglagesCompteurView::sur_parametre_renomme(int n)
     if (doc->actif())
         if (const Cparametre* courant = parametre_courant()) {
             nom_parametre_defaut = courant->m_nom;
-            doc->echantillon().m_parametre.m_nom = courant->m_nom;
+            doc->definit_nom_parametre(courant->m_nom);
         }
 }

@@ -406,7 +406,7 @@ void CReglagesCompteurView::sur_dilution(bool selection)
     } else {
         texte = liste->GetWindowText();
     }
-    doc->echantillon().m_taux_dilution = CTauxDilution(texte, false, separateur_decimal());
+    doc->definit_dilution(CTauxDilution(texte, false, separateur_decimal()));
     if (doc->image_comptee())
         doc->UpdateAllViews(nullptr, HINT_COMPTEUR_DILUTION);
 }
@@ -420,7 +420,7 @@ void CReglagesCompteurView::affiche_identification(bool avec_dilution)
     if (numero.GetLength() >= 2 && numero[0] == u'X' && numero[numero.GetLength() - 1] == u'X')
         numero = numero.Mid(1, numero.GetLength() - 2);
     const bool change = numero != doc->echantillon().m_numero;
-    doc->echantillon().m_numero = numero;
+    doc->definit_numero(numero);
     SetDlgItemText(IDC_NUMERO_ECHANTILLON, numero);
     // A new number reads its LIMS settings in the semi-automatic mode; an
     // empty one waits for the user.
@@ -478,9 +478,9 @@ void CReglagesCompteurView::sur_modif_param(int nature)
     Cparametre* parametre = parametre_courant();
     if (!doc || !parametre)
         return;
-    doc->echantillon().m_parametre.copie(*parametre);
+    doc->copie_parametre(*parametre);
     switch (nature) {
-    case MODIF_LIMITES: doc->echantillon().evalue_limites_ufc(); return;
+    case MODIF_LIMITES: doc->evalue_limites_ufc(); return;
     case MODIF_VOLUME:
         if (doc->image_comptee())
             calcule_resultats();
@@ -703,8 +703,8 @@ void CReglagesCompteurView::sur_case_limites()
             parametre->m_ufc_caracteristiques_max = 0;
             SetDlgItemInt(IDC_UFC_CARACTERISTIQUES_MAX, 0);
         }
-        doc->echantillon().m_parametre.copie(*parametre);
-        doc->echantillon().evalue_limites_ufc();
+        doc->copie_parametre(*parametre);
+        doc->evalue_limites_ufc();
     }
     enregistre_liste_parametres();
 }
@@ -745,8 +745,8 @@ void CReglagesCompteurView::applique_timer(UINT_PTR id)
         m_ecriture_interne = false;
     }
     if (effet.limites) {
-        doc->echantillon().m_parametre.copie(*parametre);
-        doc->echantillon().evalue_limites_ufc();
+        doc->copie_parametre(*parametre);
+        doc->evalue_limites_ufc();
     }
     if (effet.recompte && doc->image_comptee())
         lance_comptage();

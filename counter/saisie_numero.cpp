@@ -65,7 +65,7 @@ void CReglagesCompteurView::sur_numero_quitte()
     const CString texte = GetDlgItemText(IDC_NUMERO_ECHANTILLON);
     if (texte == doc->echantillon().m_numero)
         return;
-    doc->echantillon().m_numero = texte;
+    doc->definit_numero(texte);
     if (mode_fonctionnement() == MODE_SEMI_AUTOMATIQUE && !texte.IsEmpty())
         reglage_depuis_bdd();
 }
@@ -79,7 +79,7 @@ bool CReglagesCompteurView::lit_code_barre(const CString& texte)
         int denominateur = 1;
         for (int i = 0; i < *exposant; ++i)
             denominateur *= 10;
-        doc->echantillon().m_taux_dilution = CTauxDilution(1, denominateur);
+        doc->definit_dilution(CTauxDilution(1, denominateur));
         if (CComboBox* liste = combo(IDC_LISTE_DILUTIONS))
             liste->SetCurSel(liste->FindStringExact(-1, doc->echantillon().m_taux_dilution.texte(separateur_decimal())));
         definit_bouton_defaut(IDC_ENREGISTRER_ECHANTILLON);
@@ -108,7 +108,7 @@ void CReglagesCompteurView::lit_message_ensemenceur(const CString& texte, bool u
 
     const ChampsEnsemenceur champs = champs_ensemenceur(contenu_ensemenceur(texte, utf8));
     const CTauxDilution dilution(champs[2], false, separateur_decimal());
-    doc->echantillon().m_taux_dilution = dilution;
+    doc->definit_dilution(dilution);
     SetDlgItemText(IDC_NUMERO_ECHANTILLON, champs[0]);
 
     if (const std::optional<EffetEnsemenceur> effet = prepare_parametre_special(liste, special.indice, champs, dilution)) {
@@ -138,7 +138,7 @@ void CReglagesCompteurView::applique_effet_ensemenceur(Cparametre* gyrello, cons
                                                        const CString& nom_demande)
 {
     CCompteurDoc* doc = GetDocument();
-    doc->echantillon().m_taux_dilution = effet.dilution;
+    doc->definit_dilution(effet.dilution);
     if (effet.type_mire != 0)
         doc->mire().m_type = effet.type_mire;
     selectionne_parametre(gyrello);
@@ -203,10 +203,9 @@ void CReglagesCompteurView::applique_reglage_lims(const ReglageLims& reglage)
     doc->choisit_indice_parametre(reglage.indice_parametre);
     m_presets.SetCurSel(reglage.indice_parametre + 1);
     selectionne_parametre(hote().parametres().element(reglage.indice_parametre));
-    CEchantillon_compteur& echantillon = doc->echantillon();
     if (reglage.volume)
-        echantillon.m_parametre.m_volume_inocule = *reglage.volume;
-    echantillon.m_taux_dilution = reglage.dilution;
+        doc->definit_volume_inocule(*reglage.volume);
+    doc->definit_dilution(reglage.dilution);
     if (!reglage.texte_dilution.IsEmpty())
         montre_dilution(reglage.texte_dilution);
 }

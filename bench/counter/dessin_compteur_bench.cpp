@@ -6,9 +6,8 @@
 #include "bench/plaques_2048.h"
 #include "counter/compteur_doc.h"
 #include "counter/image_compteur_view.h"
-#include "model/adaptateurs_moteur/mire_comptage.h"
-#include "model/adaptateurs_moteur/resultats_comptage.h"
-#include "model/compteur/comptage_compteur.h"
+#include "model/compteur/flux_comptage.h"
+#include "model/compteur/liens_flux_compteur.h"
 #include "platform/core/paths.h"
 #include "tests/analysis/comptage/plaques_reelles.h"
 #include "tests/support/files.h"
@@ -31,6 +30,22 @@ public:
     void affiche_eclairage() override {}
 };
 
+// What COUNT does to the document's pictures around the engine: nothing
+// but the outline already placed.
+class PosteBench final : public PosteComptage {
+public:
+    explicit PosteBench(const CMire& mire) : m_mire(mire) {}
+    void enregistre_images_travail(CEchantillon_compteur&) override {}
+    void localise_mire() override {}
+    const CMire& mire() const override { return m_mire; }
+    bool spirale_refusee() const override { return false; }
+    void attente(bool) override {}
+    void montre_apercu() override {}
+
+private:
+    const CMire& m_mire;
+};
+
 void BM_DessinComptage2048(benchmark::State& state)
 {
     TempFolder dossier{"zent_bench_dessin"};
@@ -41,6 +56,7 @@ void BM_DessinComptage2048(benchmark::State& state)
     set->m_type_ensemencement = p.m_type_ensemencement;
     set->m_diametre_boite = p.m_diametre_boite;
     set->m_milieu = p.m_milieu;
+    const Cparametre* courant = set.get();
     hote.parametres().ajoute(std::move(set));
     CCompteurDoc doc(hote);
     doc.OnNewDocument();
@@ -58,28 +74,28 @@ void BM_DessinComptage2048(benchmark::State& state)
     vue.OnInitialUpdate();
     fenetre.show();
 
-    // COUNT: the working copy, the engine on it with the dish outline, the
-    // count adopted by the working sample, the canvas told.
-    CEchantillon_compteur& e = doc.echantillon();
-    e.m_parametre.m_type_ensemencement = p.m_type_ensemencement;
-    e.m_parametre.m_diametre_boite = p.m_diametre_boite;
-    e.m_parametre.m_milieu = p.m_milieu;
-    e.m_champ_mm = 90.0f;
+    // COUNT through its workflow: the working copy, the engine on it with
+    // the dish outline, the count adopted by the working sample, the canvas
+    // told.
+    doc.copie_parametre(*courant);
     doc.copie_image_travail(*doc.image_travail());
-    CDemande_comptage demande = demande_comptage(e, nullptr, false);
-    demande.source = doc.image_travail();
     // The dish outline of the plate tests, as the user's outline.
     const CContour_comptage contour = comptage_test::contour_plaque(*doc.image_travail());
     doc.mire().m_type = contour.m_type;
     doc.mire().m_centre = CPoint(contour.m_centre.x, contour.m_centre.y);
     doc.mire().m_rayon = contour.m_rayon;
-    demande.mire = contour_comptage(doc.mire());
-    CResultat_comptage r = doc.comptage().compte(demande);
-    adopte_comptage(e, r, e.m_parametre.nombre_classes());
-    calcule_resultats_comptage(doc.comptage(), e, doc.image_travail()->largeur(), nullptr, false);
-    *doc.image_resultat() = std::move(r.image);
+    PosteBench poste(doc.mire());
+    EntreeComptage entree;
+    entree.parametre = courant;
+    entree.image = doc.image_travail();
+    entree.image_resultat = doc.image_resultat();
+    entree.largeur = doc.image_travail()->largeur();
+    entree.champ_mm = 90.0f;
+    FluxComptage flux(doc.comptage(), poste, nullptr, nullptr);
+    doc.compte(flux, entree);
     doc.set_preview(true);
     doc.UpdateAllViews(nullptr, HINT_COMPTEUR_IMAGE);
+    const CEchantillon_compteur& e = doc.echantillon();
     vue.canvas().definit_totaux(e.m_nombre_ufc, e.m_concentration);
 
     QWidget* canvas = vue.canvas().widget();

@@ -26,6 +26,14 @@ ResultatCalcul calcule_resultats_echantillon(CComptage_colonies& moteur, CEchant
     return resultat;
 }
 
+bool prepare_echelle_comptage(CEchantillon_compteur& echantillon, const EntreeEchelle& entree)
+{
+    if (!entree.modele_k40 || !entree.image_camera || entree.zoom || entree.diametre_mesure)
+        return false;
+    echantillon.m_champ_mm = static_cast<float>(entree.echelle_image);
+    return !(entree.calcul_mire_automatique && entree.apercu);
+}
+
 ResultatComptage FluxComptage::compte(CEchantillon_compteur& echantillon, const EntreeComptage& entree)
 {
     ResultatComptage resultat;
@@ -41,7 +49,7 @@ ResultatComptage FluxComptage::compte(CEchantillon_compteur& echantillon, const 
         m_robot->photo_prise();
         m_robot->journal(u"La photo a été prise");
     }
-    m_poste.enregistre_images_travail();
+    m_poste.enregistre_images_travail(echantillon);
     m_poste.attente(true);
     if (localise_mire_avant_comptage(entree.calcul_mire_automatique, entree.apercu, entree.modele_k40,
                                      courant->m_type_ensemencement == ENSEMENCEMENT_SPIRALE,

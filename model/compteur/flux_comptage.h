@@ -32,6 +32,24 @@ struct ResultatCalcul {
 ResultatCalcul calcule_resultats_echantillon(CComptage_colonies& moteur, CEchantillon_compteur& echantillon,
                                              int largeur, const CZones_exclues* exclusions, bool prorata);
 
+// What COUNT reads of the picture's scale before the working pictures are made.
+struct EntreeEchelle {
+    bool modele_k40 = false;
+    bool image_camera = false;             // the live camera's picture, not an imported one
+    bool zoom = false;                     // the camera zooms on a configured point
+    bool diametre_mesure = false;          // the live detection measured the dish
+    double echelle_image = 0;              // mm, the settings' plate scale
+    bool calcul_mire_automatique = false;  // "Calcul mire option"
+    bool apercu = false;                   // a count is shown
+};
+
+// On a K40's live picture, neither zoomed nor with a measured dish, the
+// picture covers the settings' plate scale: it becomes the sample's field
+// at each COUNT, whatever field the sample held. True when the counting
+// zone is then placed for the picture before the count; a shown count with
+// the automatic outline is counted again at once.
+bool prepare_echelle_comptage(CEchantillon_compteur& echantillon, const EntreeEchelle& entree);
+
 // What one COUNT reads.
 struct EntreeComptage {
     const Cparametre* parametre = nullptr;          // the current set

@@ -64,8 +64,7 @@ IssueCompteForce force_compte(CEchantillon_compteur& e, const EntreeCompteForce&
     magasin.enregistre(entree.reglages.sauvegarde);
     if (entree.reglages.export_csv)
         magasin.ecrit_ligne_csv();
-    if (!entree.reglages.chemin_sca.IsEmpty() && entree.reglages.mode_robot == ROBOT_ABSENT &&
-        magasin.nombre_echantillons() == entree.reglages.nombre_images_session)
+    if (session_complete(entree.reglages, magasin.nombre_echantillons(), BasculeChaine::exclue))
         magasin.termine_session();
     magasin.signale_ajout();
     audite(audit, magasin.dernier_echantillon(), entree, saisie->commentaire);

@@ -23,8 +23,8 @@ struct EntreeCompteForce {
     const Cparametre* parametre = nullptr;  // the current set
     CString numero;                         // the typed number
     bool semi_automatique = false;          // the LIMS row is written
-    // A session folder of a fixed number of pictures, without a robot, ends
-    // with its last one.
+    // A session folder of a fixed number of pictures ends with its last
+    // one, without a robot only (session_complete).
     ReglagesEnregistrement reglages;
 };
 

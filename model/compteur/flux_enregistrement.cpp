@@ -84,8 +84,7 @@ ResultatEnregistrement FluxEnregistrement::enregistre(CEchantillon_compteur& e, 
         m_magasin.exporte_json();
     }
     m_magasin.signale_ajout();
-    if (session_complete(entree.reglages.chemin_sca, entree.reglages.mode_robot, entree.mode_session, m_magasin.nombre_echantillons(),
-                         entree.reglages.nombre_images_session))
+    if (session_complete(entree.reglages, m_magasin.nombre_echantillons(), BasculeChaine::comprise))
         m_magasin.termine_session();
     m_magasin.signale_images_non_ecrites();
     resultat.issue = IssueEnregistrement::enregistre;

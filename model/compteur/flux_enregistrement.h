@@ -30,7 +30,6 @@ struct EntreeEnregistrement {
     bool prorata = false;          // the present "Concentration option"
     bool spirale_refusee = false;  // a spiral plate the instrument cannot count
     bool erreur_bdd = false;       // the sample's LIMS row could not be read
-    int mode_session = 0;          // the settings' own operating mode (the roll-over)
     ReglagesEnregistrement reglages;
 };
 

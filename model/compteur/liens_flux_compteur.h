@@ -81,8 +81,9 @@ public:
 class PosteComptage {
 public:
     virtual ~PosteComptage() = default;
-    // The working pictures kept with the sample ("Record image option").
-    virtual void enregistre_images_travail() = 0;
+    // The working pictures kept with `echantillon` ("Record image option"):
+    // their paths and write results filled in, emptied when not kept.
+    virtual void enregistre_images_travail(CEchantillon_compteur& echantillon) = 0;
     // The dish outline located by the engine on the working picture.
     virtual void localise_mire() = 0;
     virtual const CMire& mire() const = 0;

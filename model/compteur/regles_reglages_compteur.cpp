@@ -18,16 +18,6 @@ int code_resultat_robot(bool erreur_bdd, bool maj_reussie, bool source_bdd, bool
     return total > 0 ? 1 : 2;
 }
 
-bool session_complete(const CString& chemin_sca, int mode_robot, int mode_fonctionnement, int nombre,
-                      int nombre_images_session)
-{
-    if (chemin_sca.IsEmpty())
-        return false;
-    if (mode_robot != ROBOT_ABSENT && mode_fonctionnement != MODE_CHAINE_ROBOT)
-        return false;
-    return nombre == nombre_images_session;
-}
-
 int attend_camera(const std::function<bool()>& prete, const std::function<void(int ms)>& attend,
                   const std::function<void(const CString&)>& journal)
 {

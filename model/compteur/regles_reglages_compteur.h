@@ -18,12 +18,6 @@
 inline constexpr int CODE_ROBOT_ECHEC = 5;
 int code_resultat_robot(bool erreur_bdd, bool maj_reussie, bool source_bdd, bool a_conserver, int total);
 
-// Whether the SAVE that brought the session to `nombre` samples starts a new
-// session: a session folder, no robot configured or the automatic chain, and
-// the configured size reached.
-bool session_complete(const CString& chemin_sca, int mode_robot, int mode_fonctionnement, int nombre,
-                      int nombre_images_session);
-
 // The camera's settling wait before the recount of the automatic chain:
 // waits of 600 ms while the camera is not ready, one wait of 500 ms, then
 // again 600 ms waits while not ready; the two rounds share a limit of 20

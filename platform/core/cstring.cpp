@@ -166,18 +166,6 @@ UChar32 fold(UChar32 c) { return u_foldCase(c, U_FOLD_CASE_DEFAULT); }
 
 } // namespace
 
-char16_t char_upper(char16_t c) noexcept
-{
-    const UChar32 m = u_toupper(c);
-    return U_IS_BMP(m) ? static_cast<char16_t>(m) : c;
-}
-
-char16_t char_lower(char16_t c) noexcept
-{
-    const UChar32 m = u_tolower(c);
-    return U_IS_BMP(m) ? static_cast<char16_t>(m) : c;
-}
-
 std::u16string fold_case(std::u16string_view text)
 {
     std::u16string out;

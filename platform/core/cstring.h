@@ -156,11 +156,6 @@ private:
     std::u16string m_s;
 };
 
-// Case mapping of one UTF-16 unit (Latin, Greek, Cyrillic); stands in for the
-// locale-aware upper/lower of the original platform.
-char16_t char_upper(char16_t c) noexcept;
-char16_t char_lower(char16_t c) noexcept;
-
 // The text on the simple case folding, code point by code point: two texts
 // fold to the same string exactly when CompareNoCase finds them equal (a key
 // for case-insensitive lookups).

@@ -14,6 +14,7 @@
 #include "model/parametre.h"
 #include "resource_ids.h"
 #include "tests/support/window/canvas_painting.h"
+#include "tests/counter/working_sample.h"
 
 #include <QApplication>
 #include <QDir>
@@ -108,8 +109,8 @@ TEST_F(CanvasCompteur, PlateACountedInTheCounterFrame)
     CResultat_comptage r = doc->comptage().compte(demande);
     EXPECT_GT(r.total, 0);
     for (const CMarque_colonie& c : r.colonies)
-        doc->echantillon().m_colonies_detectees.AddTail(c);
-    doc->echantillon().m_nombre_ufc = r.total;
+        working_sample(*doc).m_colonies_detectees.AddTail(c);
+    working_sample(*doc).m_nombre_ufc = r.total;
     *doc->image_resultat() = r.image;
     doc->set_preview(true);
     CImageWnd& canvas = doc->vue_image()->canvas();

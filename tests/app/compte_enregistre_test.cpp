@@ -26,6 +26,7 @@
 #include "tests/support/xlsx_reader.h"
 #include "tests/support/results_list.h"
 #include "tests/support/default_button.h"
+#include "tests/counter/working_sample.h"
 
 #include <boost/property_tree/json_parser.hpp>
 #include <boost/property_tree/ptree.hpp>
@@ -219,7 +220,7 @@ TEST(CompteEnregistre, ImportCountCorrectSaveAndReopen)
     EXPECT_LE(std::abs(compte - 69), 7) << compte;  // within 10 % of the hand counts
 
     // A right click removes one mark, as the canvas does.
-    CEchantillon_compteur& travail = s.doc->echantillon();
+    CEchantillon_compteur& travail = working_sample(*s.doc);
     const CMarque_colonie retiree = *travail.m_colonies_detectees.begin();
     travail.m_colonies_supprimees.AddTail(retiree);
     CListe_colonies reste;

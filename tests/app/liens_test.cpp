@@ -18,6 +18,7 @@
 #include "resource_ids.h"
 #include "tests/links/robot_factice.h"
 #include "tests/links/source_odbc.h"
+#include "tests/counter/working_sample.h"
 
 #include <QMainWindow>
 #include <QTest>
@@ -187,7 +188,7 @@ TEST(LiensApplication, TheRobotsPlateIsCountedAndRecordedUnderItsNumber)
     // The plate under the camera (the null camera: an imported picture):
     // brown colonies on a pale agar.
     s.doc->parametre_courant()->m_milieu = MILIEU_PCA_TSA_FOND_BLANC;
-    s.doc->echantillon().m_parametre.m_milieu = MILIEU_PCA_TSA_FOND_BLANC;
+    working_sample(*s.doc).m_parametre.m_milieu = MILIEU_PCA_TSA_FOND_BLANC;
     s.doc->importe_fichier_image(CString::FromUtf8(std::string(ZENT_TESTDATA_DIR) + "/plates/plate-H.tif"));
 
     robot.ecrit("#HELLO$");

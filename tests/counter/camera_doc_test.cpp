@@ -14,6 +14,7 @@
 #include "tests/support/dish_frames.h"
 #include "tests/support/fake_camera.h"
 #include "tests/support/image_files.h"
+#include "tests/counter/working_sample.h"
 
 #include <gtest/gtest.h>
 
@@ -141,7 +142,7 @@ TEST_F(Camera, AFrameOfAnotherPlateInPreviewCancelsTheZoom)
     doc.copie_image_travail(*doc.image_travail());
     doc.set_preview(true);
     // SAVE after the count: the next number waits for another plate.
-    doc.echantillon().m_compte_automatique = true;
+    working_sample(doc).m_compte_automatique = true;
     doc.ajoute_echantillon();
     doc.numero_echantillon().decompose(u"5");
     // The same plate with fresh sensor noise: still the counted picture.

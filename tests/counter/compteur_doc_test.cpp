@@ -13,6 +13,7 @@
 #include "tests/model/compteur/sessions_test_outils.h"
 #include "tests/support/fake_services.h"
 #include "tests/support/files.h"
+#include "tests/counter/working_sample.h"
 
 #include <gtest/gtest.h>
 
@@ -345,10 +346,10 @@ TEST_F(Document, ARecordedSampleIsAppendedOnlyToTheFileAsTheDocumentLeftIt)
 TEST_F(Document, SampleNumberAndLightingChecks)
 {
     CCompteurDoc doc(hote);
-    doc.echantillon().m_numero = u"X12X";
+    working_sample(doc).m_numero = u"X12X";
     EXPECT_TRUE(doc.verifie_numero_echantillon());
     EXPECT_EQ(doc.echantillon().m_numero, CString(u"12"));
-    doc.echantillon().m_numero = u"";
+    working_sample(doc).m_numero = u"";
     ui.expect_box(IDS_NUMERO_NON_DEFINI, IDCANCEL).expect_box(IDS_NUMERO_NON_DEFINI, IDOK);
     EXPECT_FALSE(doc.verifie_numero_echantillon());
     EXPECT_TRUE(doc.verifie_numero_echantillon());

@@ -24,6 +24,7 @@
 #include "tests/support/files.h"
 #include "tests/support/image_files.h"
 #include "tests/support/settings_file.h"
+#include "tests/counter/working_sample.h"
 
 #include <boost/property_tree/json_parser.hpp>
 #include <boost/property_tree/ptree.hpp>
@@ -69,7 +70,7 @@ protected:
             doc.importe_image(&static_cast<const CString&>(from_fs_path(chemin)));
         ASSERT_TRUE(doc.image_travail());
         doc.copie_image_travail(*doc.image_travail());
-        CEchantillon_compteur& e = doc.echantillon();
+        CEchantillon_compteur& e = working_sample(doc);
         e.m_parametre = *doc.parametre_courant();
         e.m_numero = numero;
         e.m_nombre_ufc = ufc;
@@ -266,8 +267,8 @@ TEST_F(Enregistrement, ASampleNotCountedPreparesTheNextNumberAtOnce)
 {
     auto doc = nouveau();
     compte(*doc, u"7", 4);
-    doc->echantillon().m_compte_automatique = false;  // forced
-    doc->echantillon().m_commentaire = u"forced";
+    working_sample(*doc).m_compte_automatique = false;  // forced
+    working_sample(*doc).m_commentaire = u"forced";
     doc->numero_echantillon().decompose(u"7");
     ASSERT_TRUE(doc->enregistre_echantillon());
     EXPECT_FALSE(doc->compte_enregistre());
@@ -402,10 +403,10 @@ TEST_F(Lims, TheResultsGoToTheSamplesOwnRowOnly)
     // The recordset was left on another sample's row.
     ASSERT_EQ(hote.reglages().lien_bdd()->lit_echantillon(u"S1"), 1);
     compte(*doc, u"S2", 25);
-    doc->echantillon().m_commentaire = u"fine";
-    doc->echantillon().m_nombre_classes = 1;
-    doc->echantillon().m_ufc_classe[1] = 20;
-    doc->echantillon().m_automatique_classe[1] = true;
+    working_sample(*doc).m_commentaire = u"fine";
+    working_sample(*doc).m_nombre_classes = 1;
+    working_sample(*doc).m_ufc_classe[1] = 20;
+    working_sample(*doc).m_automatique_classe[1] = true;
     EXPECT_TRUE(doc->met_a_jour_bdd());
     EXPECT_EQ(valeur("ufc_auto", "S2"), "25");
     EXPECT_EQ(valeur("ufcml_auto", "S2"), "250.0");
@@ -435,9 +436,9 @@ TEST_F(Lims, AHalfCountedPlateWithTheConcentrationOptionCountsDouble)
 {
     auto doc = nouveau();
     compte(*doc, u"S1", 25);
-    doc->echantillon().m_prorata = true;
-    doc->echantillon().m_parametre.m_volume_inocule = 1.0f;
-    doc->echantillon().m_volume = 0.5f;
+    working_sample(*doc).m_prorata = true;
+    working_sample(*doc).m_parametre.m_volume_inocule = 1.0f;
+    working_sample(*doc).m_volume = 0.5f;
     EXPECT_TRUE(doc->met_a_jour_bdd());
     EXPECT_EQ(valeur("ufc_auto", "S1"), "50");
 }
@@ -446,7 +447,7 @@ TEST_F(Lims, ACorrectedCountFillsTheManualColumnsInSemiAutomaticMode)
 {
     auto doc = nouveau();
     compte(*doc, u"S1", 30);
-    doc->echantillon().m_compte_automatique = false;
+    working_sample(*doc).m_compte_automatique = false;
     hote.reglages().definit_mode_robot(ROBOT_HOTE);
     EXPECT_TRUE(doc->met_a_jour_bdd());
     EXPECT_EQ(valeur("ufc_man", "S1"), "30");
@@ -457,7 +458,7 @@ TEST_F(Lims, ACorrectedCountFillsTheManualColumnsInSemiAutomaticMode)
     // Stand-alone mode never asks for the manual columns.
     hote.reglages().definit_mode_fonctionnement(MODE_AUTONOME);
     compte(*doc, u"S2", 31);
-    doc->echantillon().m_compte_automatique = false;
+    working_sample(*doc).m_compte_automatique = false;
     hote.reglages().definit_mode_robot(ROBOT_ABSENT);
     EXPECT_TRUE(doc->met_a_jour_bdd());
     EXPECT_EQ(valeur("ufc_auto", "S2"), "31");

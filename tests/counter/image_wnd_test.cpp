@@ -23,6 +23,7 @@
 #include "tests/support/recording_counter_editor.h"
 #include "tests/support/recording_dc.h"
 #include "tests/support/synthetic_plate.h"
+#include "tests/counter/working_sample.h"
 
 #include <QApplication>
 #include <QMimeData>
@@ -127,10 +128,10 @@ protected:
         int classe = 0;
         for (const synthetic::ColonyTruth& c : m_plaque.colonies) {
             const CMarque_colonie m = marque(static_cast<int>(c.x), static_cast<int>(c.y), ++classe);
-            doc.echantillon().m_colonies_detectees.AddTail(m);
-            ++doc.echantillon().m_ufc_classe[m.classe];
+            working_sample(doc).m_colonies_detectees.AddTail(m);
+            ++working_sample(doc).m_ufc_classe[m.classe];
         }
-        doc.echantillon().m_nombre_ufc = 3;
+        working_sample(doc).m_nombre_ufc = 3;
         doc.UpdateAllViews(nullptr, HINT_COMPTEUR_IMAGE);
         vue.codes.clear();
     }
@@ -725,7 +726,7 @@ TEST_F(Canvas, LegendByGrowthMedium)
     Cparametre& p = *doc.parametre_courant();
     // A mark of category 0 beside the fixture's three of classes 1, 2 and 3.
     const CPoint zero{440, 60};
-    doc.echantillon().m_colonies_detectees.AddTail(marque(zero.x, zero.y, 0));
+    working_sample(doc).m_colonies_detectees.AddTail(marque(zero.x, zero.y, 0));
     const CPoint classes[3] = {{100, 100}, {300, 120}, {200, 350}};
     for (const Cas& c : cas) {
         for (int indice = 0; indice < 5; ++indice) {

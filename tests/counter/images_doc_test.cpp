@@ -12,6 +12,7 @@
 #include "tests/support/image_files.h"
 #include "tests/support/synthetic_plate.h"
 #include "tests/support/settings_file.h"
+#include "tests/counter/working_sample.h"
 
 #include <gtest/gtest.h>
 
@@ -64,7 +65,7 @@ protected:
     // next picture.
     void enregistre_compte()
     {
-        doc.echantillon().m_compte_automatique = true;
+        working_sample(doc).m_compte_automatique = true;
         doc.ajoute_echantillon();
     }
 
@@ -117,7 +118,7 @@ TEST_F(Images, TheNextNumberIsPreparedOnlyAfterARecordedCount)
     doc.importe_fichier_image(image("a.png", 480));
     EXPECT_EQ(doc.numero_echantillon().m_numero_complet, CString(u"A-0041"));
     enregistre_compte();
-    doc.echantillon().m_commentaire = u"old";
+    working_sample(doc).m_commentaire = u"old";
     doc.importe_fichier_image(image("a.png", 480));
     EXPECT_EQ(doc.numero_echantillon().m_numero_complet, CString(u"A-0042"));
     EXPECT_TRUE(doc.echantillon().m_commentaire.IsEmpty());
@@ -179,7 +180,7 @@ TEST_F(Images, CopiesIntoTheImageFolder)
 {
     doc.importe_fichier_image(image("a.png", 480));
     doc.copie_image_travail(*doc.image_travail());
-    doc.echantillon().m_numero = u"12/3";
+    working_sample(doc).m_numero = u"12/3";
     fs::create_directories(racine / "img");
     for (const CString& dossier : {from_fs_path(racine / "img"), from_fs_path(racine / "img") + u"/"}) {
         write_settings_file(hote.reglages(), {{u"ColonyCounter", u"ImagePath", dossier}});
@@ -193,7 +194,7 @@ TEST_F(Images, CopiesIntoTheImageFolder)
     // A second plate of the same sample keeps the first one's copy.
     doc.copie_image_echantillon(u"JPG");
     const std::string premiere = read_file(racine / "img" / "12-3.jpg");
-    doc.echantillon().m_parametre.m_milieu = MILIEU_BAIRD_PARKER;
+    working_sample(doc).m_parametre.m_milieu = MILIEU_BAIRD_PARKER;
     doc.copie_image_echantillon(u"JPG");
     EXPECT_EQ(read_file(racine / "img" / "12-3.jpg"), premiere);
     EXPECT_TRUE(fs::exists(racine / "img" / "12-3_2.jpg"));
@@ -228,9 +229,9 @@ TEST_F(Images, PreviewOffActsOnceAndZoomCancelPreparesTheDeferredNumber)
     doc.importe_fichier_image(image("a.png", 480));
     doc.set_preview(true);
     CMarque_colonie marque;
-    doc.echantillon().m_colonies_detectees.AddTail(marque);
-    doc.echantillon().m_colonies_ajoutees.AddTail(marque);
-    doc.echantillon().m_colonies_supprimees.AddTail(marque);
+    working_sample(doc).m_colonies_detectees.AddTail(marque);
+    working_sample(doc).m_colonies_ajoutees.AddTail(marque);
+    working_sample(doc).m_colonies_supprimees.AddTail(marque);
     doc.note_compte_enregistre(true);
     vue.hints.clear();
     doc.set_preview(false);
@@ -264,8 +265,8 @@ TEST_F(Images, AutomaticOutlineOnSyntheticPlates)
     Cparametre& set = *hote.parametres().element(0);
     set.m_type_ensemencement = ENSEMENCEMENT_SPIRALE;
     doc.importe_fichier_image(fichier_image("spirale.png", plaque.image));
-    doc.echantillon().m_champ_mm = 88.9f;
-    doc.echantillon().m_parametre.m_type_ensemencement = ENSEMENCEMENT_SPIRALE;
+    working_sample(doc).m_champ_mm = 88.9f;
+    working_sample(doc).m_parametre.m_type_ensemencement = ENSEMENCEMENT_SPIRALE;
     doc.copie_image_travail(*doc.image_travail());
     doc.determine_mire_auto();
     EXPECT_LE(std::abs(doc.mire().m_centre.x - plaque.dish_x), 2.0);
@@ -280,9 +281,9 @@ TEST_F(Images, AutomaticOutlineOnSyntheticPlates)
     carre.random.count = 0;
     synthetic::Plate support = synthetic::make_plate(carre);
     set.m_type_ensemencement = ENSEMENCEMENT_SANITA_KUN;
-    doc.echantillon().m_parametre.m_type_ensemencement = ENSEMENCEMENT_SANITA_KUN;
+    working_sample(doc).m_parametre.m_type_ensemencement = ENSEMENCEMENT_SANITA_KUN;
     doc.importe_fichier_image(fichier_image("support.png", support.image));
-    doc.echantillon().m_champ_mm = 88.9f;
+    working_sample(doc).m_champ_mm = 88.9f;
     doc.copie_image_travail(*doc.image_travail());
     doc.determine_mire_auto();
     const CPoint centre = doc.mire().m_rectangle.CenterPoint();
@@ -300,7 +301,7 @@ TEST_F(Images, OnTheK40TheDishIsFramedByTheInstrument)
     CSimple_image_DIB gris(400, 400, 24);
     std::fill(gris.pixels(), gris.pixels() + 400 * 400 * 3, 120);
     doc.importe_fichier_image(fichier_image("gris.png", gris));
-    doc.echantillon().m_champ_mm = 100.0f;
+    working_sample(doc).m_champ_mm = 100.0f;
     doc.copie_image_travail(*doc.image_travail());
     // Fixed supports: centred, with their nominal diameters.
     for (const auto& [type, rayon] : {std::pair{ENSEMENCEMENT_PETRIFILM, 102}, std::pair{ENSEMENCEMENT_COMPACT_DRY, 105},

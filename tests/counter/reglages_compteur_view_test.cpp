@@ -20,6 +20,7 @@
 #include "tests/support/synthetic_plate.h"
 #include "tests/support/default_button.h"
 #include "tests/support/settings_file.h"
+#include "tests/counter/working_sample.h"
 
 #include <gtest/gtest.h>
 
@@ -530,13 +531,13 @@ TEST_F(Formulaire, ParameterChangeKindsRecountOrNot)
                        {MODIF_MARQUAGE, true}};
     for (const Cas& c : cas) {
         SCOPED_TRACE(c.nature);
-        doc.echantillon().m_nombre_ufc = -7;
+        working_sample(doc).m_nombre_ufc = -7;
         doc.maj_vue_reglages({MAJ_PARAMETRE_MODIFIE, doc.indice_parametre(), c.nature});
         EXPECT_EQ(doc.echantillon().m_nombre_ufc != -7, c.recompte);
         EXPECT_TRUE(doc.image_comptee() || !c.recompte);
     }
     // Another set's change is not this document's.
-    doc.echantillon().m_nombre_ufc = -7;
+    working_sample(doc).m_nombre_ufc = -7;
     doc.maj_vue_reglages({MAJ_PARAMETRE_MODIFIE, 1, MODIF_AFFICHAGE});
     EXPECT_EQ(doc.echantillon().m_nombre_ufc, -7);
 
@@ -557,7 +558,7 @@ TEST_F(Formulaire, WorkerEndRecomputesTheTotalFromTheDetectedList)
     importe_plaque(10);
     ASSERT_TRUE(clique(IDC_COMPTER));
     const int detectees = doc.echantillon().m_colonies_detectees.GetCount();
-    doc.echantillon().m_nombre_ufc = 0;
+    working_sample(doc).m_nombre_ufc = 0;
     vue.OnRecalculeResultats();
     EXPECT_EQ(doc.echantillon().m_nombre_ufc, detectees);
 }
@@ -674,7 +675,7 @@ protected:
         for (int j = 0; j < NOMBRE_RAYONS_MIRE; ++j)
             doc.mire().m_rayons[j] = synthetic::spiral_ring_radius(j);
         ASSERT_TRUE(clique(IDC_COMPTER));
-        CEchantillon_compteur& e = doc.echantillon();
+        CEchantillon_compteur& e = working_sample(doc);
         ASSERT_EQ(e.m_nombre_ufc, c.compte);
         const float volume = e.m_volume;
         ASSERT_GT(volume, 0.0f);
@@ -762,7 +763,7 @@ TEST_F(FormulaireEditeur, AnImportWhileTheEditorIsOpenCountsAtOnce)
             notifications.ouvre_dialogue_parametre(static_cast<unsigned char>(c.editeur));
         EXPECT_EQ(doc.editeur_compteur_ouvert(), c.editeur >= 0);
         temoin.hints.clear();
-        doc.echantillon().m_nombre_ufc = -1;
+        working_sample(doc).m_nombre_ufc = -1;
         importe_plaque(9);
         EXPECT_EQ(doc.image_comptee(), c.compte);
         EXPECT_EQ(doc.echantillon().m_nombre_ufc > 0, c.compte);

@@ -17,6 +17,7 @@
 #include "resource_ids.h"
 #include "tests/support/manual_timers.h"
 #include "tests/support/default_button.h"
+#include "tests/counter/working_sample.h"
 
 #include <gtest/gtest.h>
 
@@ -75,7 +76,7 @@ TEST_F(SaisieNumero, BarCodeLayoutsSetTheDilutionAndTheDefaultButton)
     };
     for (const Cas& c : cas) {
         SCOPED_TRACE(CString(c.code).ToUtf8());
-        doc.echantillon().m_taux_dilution = CTauxDilution(1, 7);
+        working_sample(doc).m_taux_dilution = CTauxDilution(1, 7);
         vue.definit_bouton_defaut(IDC_COMPTER);
         ASSERT_TRUE(type_into(vue, IDC_NUMERO_ECHANTILLON, c.code));
         EXPECT_TRUE(is_default_button(vue, c.reconnu ? IDC_ENREGISTRER_ECHANTILLON : IDC_COMPTER));

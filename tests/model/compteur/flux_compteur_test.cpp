@@ -132,7 +132,7 @@ public:
     }
 
     // ---- PosteComptage
-    void enregistre_images_travail() override {}
+    void enregistre_images_travail(CEchantillon_compteur&) override {}
     void localise_mire() override
     {
         ::localise_mire(moteur, m_mire, m_diametre, travail,
@@ -227,10 +227,10 @@ Cparametre parametre_plaques(float diametre = 90.0f)
 EntreeEnregistrement entree_sauvegarde(int mode, const CString& numero)
 {
     return {.mode = mode, .numero = numero, .commentaire = u"checked", .apercu = true, .prorata = true,
-            .spirale_refusee = false, .erreur_bdd = false, .mode_session = mode,
+            .spirale_refusee = false, .erreur_bdd = false,
             .reglages = {.utilisateur = u"lab", .separateur = u'.', .sauvegarde = true, .export_csv = true,
                          .nombre_exclusions = 0, .chemin_sca = {}, .mode_robot = ROBOT_ABSENT,
-                         .nombre_images_session = 0}};
+                         .mode_fonctionnement = mode, .nombre_images_session = 0}};
 }
 
 class FluxCompteur : public ::testing::Test {

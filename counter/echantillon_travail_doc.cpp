@@ -1,0 +1,86 @@
+// The working sample's operations: each change the form, the canvas, a link
+// or a workflow makes to the sample being counted, named, so that nothing
+// else holds it writable.
+
+#include "counter/compteur_doc.h"
+
+#include "counter/image_wnd.h"
+#include "model/compteur/choix_parametre_compteur.h"
+#include "model/compteur/flux_comptage.h"
+#include "model/compteur/flux_enregistrement.h"
+#include "model/parametre.h"
+
+void CCompteurDoc::definit_numero(const CString& numero) { m_echantillon.m_numero = numero; }
+
+void CCompteurDoc::definit_dilution(const CTauxDilution& dilution) { m_echantillon.m_taux_dilution = dilution; }
+
+void CCompteurDoc::definit_volume_inocule(float volume) { m_echantillon.m_parametre.m_volume_inocule = volume; }
+
+void CCompteurDoc::definit_nom_parametre(const CString& nom) { m_echantillon.m_parametre.m_nom = nom; }
+
+void CCompteurDoc::prend_limites_parametre(const Cparametre& parametre)
+{
+    prend_limites(m_echantillon.m_parametre, parametre);
+}
+
+void CCompteurDoc::copie_parametre(const Cparametre& parametre) { m_echantillon.m_parametre.copie(parametre); }
+
+void CCompteurDoc::evalue_limites_ufc() { m_echantillon.evalue_limites_ufc(); }
+
+void CCompteurDoc::prepare_echelle_comptage(const EntreeEchelle& entree)
+{
+    // The zone's size is in mm: it is placed at the new scale.
+    if (::prepare_echelle_comptage(m_echantillon, entree))
+        place_zone_comptage(image_affichee()->largeur(), true, false);
+}
+
+void CCompteurDoc::reapplique_corrections()
+{
+    m_echantillon.applique_corrections_manuelles(CEchantillon_compteur::RepriseCorrections::apercu);
+}
+
+void CCompteurDoc::remet_total_detecte() { m_echantillon.m_nombre_ufc = m_echantillon.m_colonies_detectees.GetCount(); }
+
+void CCompteurDoc::ajoute_colonie_manuelle(int classe, bool compte, bool halo)
+{
+    if (compte)
+        ++m_echantillon.m_nombre_ufc;
+    ++m_echantillon.m_ufc_classe[classe];
+    if (halo && !m_echantillon.m_colonies_ajoutees.IsEmpty()) {
+        CMarque_colonie* derniere = nullptr;
+        for (CMarque_colonie& m : m_echantillon.m_colonies_ajoutees)
+            derniere = &m;
+        derniere->valeur = 1;
+    }
+}
+
+void CCompteurDoc::retire_colonie_manuelle(int classe, bool compte)
+{
+    if (compte)
+        --m_echantillon.m_nombre_ufc;
+    --m_echantillon.m_ufc_classe[classe];
+}
+
+void CCompteurDoc::oublie_colonies_ajoutees() { m_echantillon.m_colonies_ajoutees.RemoveAll(); }
+
+void CCompteurDoc::montre_colonies(CImageWnd& canvas)
+{
+    canvas.definit_listes(&m_echantillon.m_colonies_detectees, &m_echantillon.m_colonies_ajoutees,
+                          &m_echantillon.m_colonies_supprimees);
+}
+
+ResultatCalcul CCompteurDoc::calcule_resultats(int largeur, const CZones_exclues* exclusions, bool prorata)
+{
+    return calcule_resultats_echantillon(m_comptage, m_echantillon, largeur, exclusions, prorata);
+}
+
+ResultatComptage CCompteurDoc::compte(FluxComptage& flux, const EntreeComptage& entree)
+{
+    return flux.compte(m_echantillon, entree);
+}
+
+ResultatEnregistrement CCompteurDoc::enregistre(FluxEnregistrement& flux, const EntreeEnregistrement& entree,
+                                                const FormulaireEnregistrement& formulaire)
+{
+    return flux.enregistre(m_echantillon, entree, formulaire);
+}
