@@ -209,14 +209,12 @@ protected:
             schedule();
             break;
         case QEvent::Move:
-            // The window manager framed and placed the window; or it, or the
-            // program, moved it later (a late placement may put the frame
-            // past the screen's edge): back inside.
+            // The window manager framed and placed the window.
             if (!m_framed && frame_of(m_dialog) != m_dialog->geometry() && m_dialog->windowHandle() &&
-                m_dialog->windowHandle()->frameMargins() != QMargins())
+                m_dialog->windowHandle()->frameMargins() != QMargins()) {
                 m_framed = true;
-            if (m_framed)
                 schedule();
+            }
             break;
         case QEvent::Hide:
             m_framed = false;
