@@ -11,6 +11,7 @@
 #include "counter/liens_flux_doc.h"
 #include "model/compteur/commandes_compteur.h"
 #include "model/compteur/flux_compte_force.h"
+#include "model/compteur/flux_enregistrement.h"
 #include "model/reglages/camera_presente.h"
 #include "model/compteur/regles_reglages_compteur.h"
 #include "model/parametre.h"
@@ -233,7 +234,7 @@ void CCompteurDoc::OnForcerCompte()
         if (vue)
             vue->refuse_numero();
         else
-            m_echantillon.m_numero = u"??????";
+            m_echantillon.m_numero = NUMERO_INCONNU;
     }
 }
 

@@ -30,7 +30,6 @@
 
 namespace {
 
-constexpr const char16_t* NUMERO_INCONNU = u"??????";
 
 // The K40 counts a spiral plate only when the picture is wider than the dish.
 bool spirale_refusee_k40(CCompteurDoc& doc, const Cparametre* parametre, bool k40)

@@ -4,6 +4,7 @@
 // Leaving a class raises the total to the classes' sum; leaving the total
 // cuts the classes, in order, so that they never add up to more.
 
+#include "model/compteur/commandes_compteur.h"
 #include "platform/ui/dialog.h"
 
 #include <array>
@@ -11,7 +12,6 @@
 
 // A sample holds its counts as ints.
 inline constexpr int COMPTE_FORCE_MAX = 2147483647;
-inline constexpr int NB_CLASSES_FORCEES_MAX = 7;
 
 class CDialog_force_compte : public CDialog {
 public:

@@ -12,11 +12,14 @@
 
 class CEchantillon_compteur;
 
+// Colour classes a forced count may split its total over.
+inline constexpr int NB_CLASSES_FORCEES_MAX = 7;
+
 // What the force-count dialog gives back.
 struct CompteForce {
     int total = 0;
     int nombre_classes = 0;          // classes 1..n entered
-    std::array<int, 7> classes{};    // counts of classes 1..7
+    std::array<int, NB_CLASSES_FORCEES_MAX> classes{};  // counts of classes 1..7
     CString commentaire;
 };
 

@@ -15,7 +15,6 @@
 namespace {
 
 // The dialog takes at most seven classes.
-constexpr int CLASSES_FORCEES_MAX = 7;
 
 void audite(AuditSink& audit, const CEchantillon_compteur& e, const EntreeCompteForce& entree,
             const CString& commentaire)
@@ -54,7 +53,7 @@ IssueCompteForce force_compte(CEchantillon_compteur& e, const EntreeCompteForce&
     std::optional<CompteForce> saisie = dialogue.saisit ? dialogue.saisit(n) : std::nullopt;
     if (!saisie)
         return IssueCompteForce::annule;
-    saisie->nombre_classes = std::min(n, CLASSES_FORCEES_MAX);
+    saisie->nombre_classes = std::min(n, NB_CLASSES_FORCEES_MAX);
     applique_compte_force(e, *saisie);
     e.note_corrections_manuelles();
     e.note_limites_ufc();

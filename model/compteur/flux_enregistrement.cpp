@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr const char16_t* NUMERO_INCONNU = u"??????";
 
 } // namespace
 

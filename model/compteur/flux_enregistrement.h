@@ -60,6 +60,9 @@ struct ResultatEnregistrement {
 // "??????". False when the user refused the empty number.
 bool verifie_numero(CString& numero, const std::function<bool()>& confirme_vide);
 
+// The number a sample takes when none was given.
+inline constexpr const char16_t* NUMERO_INCONNU = u"??????";
+
 class FluxEnregistrement {
 public:
     FluxEnregistrement(MagasinSession& magasin, AuditSink& audit, LimsCompteur* lims, RobotCompteur* robot,
