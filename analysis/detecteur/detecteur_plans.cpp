@@ -97,23 +97,29 @@ void integre(const Integrale* plans, int nb_plans, std::int32_t* integrale_masqu
 #pragma omp parallel for schedule(static) if (n >= detecteur::pixels_parallele_min)
     for (int b = 0; b < nb_bandes; ++b) {
         const int x0 = b * bande, x1 = std::min(largeur, x0 + bande);
+        // Row 0 is its own running sum: it only seeds the squares' sums.
         somme_carres cumuls[nb_plans_max][bande] = {};
-        for (int y = 0; y < hauteur; ++y) {
+        for (int k = 0; k < nb_plans; ++k) {
+            const std::uint32_t* q_bas = plans[k].carres->bas();
+            const std::uint8_t* q_haut = plans[k].carres->haut();
+            for (int x = x0; x < x1; ++x)
+                cumuls[k][x - x0] = somme_carres(q_haut[x]) << 32 | q_bas[x];
+        }
+        for (int y = 1; y < hauteur; ++y) {
             const std::size_t ligne = std::size_t(y) * largeur;
             for (int k = 0; k < nb_plans; ++k) {
                 somme_plan* s = plans[k].sommes + ligne;
                 std::uint32_t* q_bas = plans[k].carres->bas() + ligne;
                 std::uint8_t* q_haut = plans[k].carres->haut() + ligne;
                 for (int x = x0; x < x1; ++x) {
-                    if (y > 0)
-                        s[x] += s[x - largeur];
+                    s[x] += s[x - largeur];
                     somme_carres& c = cumuls[k][x - x0];
                     c += somme_carres(q_haut[x]) << 32 | q_bas[x];
                     q_bas[x] = std::uint32_t(c);
                     q_haut[x] = std::uint8_t(c >> 32);
                 }
             }
-            if (integrale_masque != nullptr && y > 0) {
+            if (integrale_masque != nullptr) {
                 std::int32_t* s = integrale_masque + ligne;
                 for (int x = x0; x < x1; ++x)
                     s[x] += s[x - largeur];
