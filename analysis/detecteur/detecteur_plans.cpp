@@ -46,6 +46,8 @@ const std::array<unsigned char, 256>& table_identite()
 // pixels the mask keeps, then running sums down the columns. Rows are summed
 // in parallel, then bands of columns; the sums are integers, so the threads
 // change nothing in them. A plane's value at pixel i is table[octets[3 i]].
+// Without avec_sommes only the squares are made: the sums and the mask
+// integral outlive the squares' release.
 struct Integrale {
     somme_plan* sommes;
     IntegraleCarres* carres;
@@ -53,6 +55,7 @@ struct Integrale {
     const unsigned char* table;
 };
 
+template <bool avec_sommes>
 void integre(const Integrale* plans, int nb_plans, std::int32_t* integrale_masque, int largeur, int hauteur,
              const unsigned char* masque)
 {
@@ -76,12 +79,13 @@ void integre(const Integrale* plans, int nb_plans, std::int32_t* integrale_masqu
                     cumul += v;
                     cumul_carres += a * a;
                 }
-                s[x] = cumul;
+                if constexpr (avec_sommes)
+                    s[x] = cumul;
                 q_bas[x] = std::uint32_t(cumul_carres);
                 q_haut[x] = std::uint8_t(cumul_carres >> 32);
             }
         }
-        if (integrale_masque != nullptr) {
+        if (avec_sommes && integrale_masque != nullptr) {
             std::int32_t* s = integrale_masque + ligne;
             std::int32_t cumul = 0;
             for (int x = 0; x < largeur; ++x) {
@@ -112,14 +116,15 @@ void integre(const Integrale* plans, int nb_plans, std::int32_t* integrale_masqu
                 std::uint32_t* q_bas = plans[k].carres->bas() + ligne;
                 std::uint8_t* q_haut = plans[k].carres->haut() + ligne;
                 for (int x = x0; x < x1; ++x) {
-                    s[x] += s[x - largeur];
+                    if constexpr (avec_sommes)
+                        s[x] += s[x - largeur];
                     somme_carres& c = cumuls[k][x - x0];
                     c += somme_carres(q_haut[x]) << 32 | q_bas[x];
                     q_bas[x] = std::uint32_t(c);
                     q_haut[x] = std::uint8_t(c >> 32);
                 }
             }
-            if (integrale_masque != nullptr) {
+            if (avec_sommes && integrale_masque != nullptr) {
                 std::int32_t* s = integrale_masque + ligne;
                 for (int x = x0; x < x1; ++x)
                     s[x] += s[x - largeur];
@@ -236,16 +241,21 @@ void CDetecteur_colonies::prepare_plans(const unsigned char* pixels, unsigned ch
     calcule_integrales();
 }
 
-void CDetecteur_colonies::calcule_integrales()
+void CDetecteur_colonies::calcule_integrales(bool carres_seuls)
 {
     const Integrale plans[] = {{m_somme_rouge.data(), &m_carres_rouge, m_pixels + 2, m_table_plans},
                                {m_somme_vert.data(), &m_carres_vert, m_pixels + 1, m_table_plans},
                                {m_somme_bleu.data(), &m_carres_bleu, m_pixels, m_table_plans}};
     for (auto* integrale : {&m_carres_rouge, &m_carres_vert, &m_carres_bleu})
         integrale->resize(nombre_pixels());
+    if (carres_seuls) {
+        integre<false>(plans, 3, nullptr, m_largeur, m_hauteur, m_masque);
+        return;
+    }
     if (m_masque != nullptr)
         m_integrale_masque.resize(nombre_pixels());
-    integre(plans, 3, m_masque != nullptr ? m_integrale_masque.data() : nullptr, m_largeur, m_hauteur, m_masque);
+    integre<true>(plans, 3, m_masque != nullptr ? m_integrale_masque.data() : nullptr, m_largeur, m_hauteur,
+                  m_masque);
 }
 
 void CDetecteur_colonies::libere_carres()
