@@ -231,8 +231,10 @@ void CComptage_colonies::prepare()
         image_detecteur = lissee.get();
     }
 
+    // Without a detector the count reads only the flattened picture.
     if (s.nombre == 0) {
-        aplanit_fond(*lissee);
+        if (!fond_aplani(type))
+            aplanit_fond(*lissee);
         return;
     }
     if (ponderee || image_detecteur == lissee.get())

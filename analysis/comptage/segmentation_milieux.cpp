@@ -39,9 +39,9 @@ void CComptage_colonies::segmente_detecteur(const CSimple_image_DIB& image)
         throw std::logic_error("segmente_detecteur: the smoothed picture was not built for this picture");
     const BYTE* pixels = r.ponderee ? m_image_lissee->pixels() : image.pixels();
     // A count that reuses its preparation finds the squares released by the
-    // last one.
+    // last one, and only them.
     if (!m_detecteur->carres_presents())
-        m_detecteur->calcule_integrales();
+        m_detecteur->calcule_integrales(true);
 
     // The engine's masks, cleared: a count of the same size touches no
     // fresh page.

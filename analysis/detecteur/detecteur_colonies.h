@@ -62,9 +62,10 @@ public:
     // size (and another mask or null); the maps are kept.
     void prepare_plans(const unsigned char* pixels, unsigned char* masque);
     void prepare_plans(const CSimple_image_DIB& image, unsigned char* masque);
-    // Makes the integral images again from the picture and the mask, the
-    // squares' too when they were released.
-    void calcule_integrales();
+    // Makes the integral images again from the picture and the mask; with
+    // carres_seuls, only the squares' (after libere_carres, the sums and the
+    // mask integral still stand).
+    void calcule_integrales(bool carres_seuls = false);
     // Releases the squares' integral images (a third of the detector) for a
     // stage that does not read them; until calcule_integrales or the next
     // preparation, nothing that measures a contrast or grows a colony may run.

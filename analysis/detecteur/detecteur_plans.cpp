@@ -46,6 +46,8 @@ const std::array<unsigned char, 256>& table_identite()
 // pixels the mask keeps, then running sums down the columns. Rows are summed
 // in parallel, then bands of columns; the sums are integers, so the threads
 // change nothing in them. A plane's value at pixel i is table[octets[3 i]].
+// Without avec_sommes only the squares are made: the sums and the mask
+// integral outlive the squares' release.
 struct Integrale {
     somme_plan* sommes;
     IntegraleCarres* carres;
@@ -53,6 +55,7 @@ struct Integrale {
     const unsigned char* table;
 };
 
+template <bool avec_sommes>
 void integre(const Integrale* plans, int nb_plans, std::int32_t* integrale_masque, int largeur, int hauteur,
              const unsigned char* masque)
 {
@@ -76,12 +79,13 @@ void integre(const Integrale* plans, int nb_plans, std::int32_t* integrale_masqu
                     cumul += v;
                     cumul_carres += a * a;
                 }
-                s[x] = cumul;
+                if constexpr (avec_sommes)
+                    s[x] = cumul;
                 q_bas[x] = std::uint32_t(cumul_carres);
                 q_haut[x] = std::uint8_t(cumul_carres >> 32);
             }
         }
-        if (integrale_masque != nullptr) {
+        if (avec_sommes && integrale_masque != nullptr) {
             std::int32_t* s = integrale_masque + ligne;
             std::int32_t cumul = 0;
             for (int x = 0; x < largeur; ++x) {
@@ -97,15 +101,22 @@ void integre(const Integrale* plans, int nb_plans, std::int32_t* integrale_masqu
 #pragma omp parallel for schedule(static) if (n >= detecteur::pixels_parallele_min)
     for (int b = 0; b < nb_bandes; ++b) {
         const int x0 = b * bande, x1 = std::min(largeur, x0 + bande);
+        // Row 0 is its own running sum: it only seeds the squares' sums.
         somme_carres cumuls[nb_plans_max][bande] = {};
-        for (int y = 0; y < hauteur; ++y) {
+        for (int k = 0; k < nb_plans; ++k) {
+            const std::uint32_t* q_bas = plans[k].carres->bas();
+            const std::uint8_t* q_haut = plans[k].carres->haut();
+            for (int x = x0; x < x1; ++x)
+                cumuls[k][x - x0] = somme_carres(q_haut[x]) << 32 | q_bas[x];
+        }
+        for (int y = 1; y < hauteur; ++y) {
             const std::size_t ligne = std::size_t(y) * largeur;
             for (int k = 0; k < nb_plans; ++k) {
                 somme_plan* s = plans[k].sommes + ligne;
                 std::uint32_t* q_bas = plans[k].carres->bas() + ligne;
                 std::uint8_t* q_haut = plans[k].carres->haut() + ligne;
                 for (int x = x0; x < x1; ++x) {
-                    if (y > 0)
+                    if constexpr (avec_sommes)
                         s[x] += s[x - largeur];
                     somme_carres& c = cumuls[k][x - x0];
                     c += somme_carres(q_haut[x]) << 32 | q_bas[x];
@@ -113,7 +124,7 @@ void integre(const Integrale* plans, int nb_plans, std::int32_t* integrale_masqu
                     q_haut[x] = std::uint8_t(c >> 32);
                 }
             }
-            if (integrale_masque != nullptr && y > 0) {
+            if (avec_sommes && integrale_masque != nullptr) {
                 std::int32_t* s = integrale_masque + ligne;
                 for (int x = x0; x < x1; ++x)
                     s[x] += s[x - largeur];
@@ -230,16 +241,21 @@ void CDetecteur_colonies::prepare_plans(const unsigned char* pixels, unsigned ch
     calcule_integrales();
 }
 
-void CDetecteur_colonies::calcule_integrales()
+void CDetecteur_colonies::calcule_integrales(bool carres_seuls)
 {
     const Integrale plans[] = {{m_somme_rouge.data(), &m_carres_rouge, m_pixels + 2, m_table_plans},
                                {m_somme_vert.data(), &m_carres_vert, m_pixels + 1, m_table_plans},
                                {m_somme_bleu.data(), &m_carres_bleu, m_pixels, m_table_plans}};
     for (auto* integrale : {&m_carres_rouge, &m_carres_vert, &m_carres_bleu})
         integrale->resize(nombre_pixels());
+    if (carres_seuls) {
+        integre<false>(plans, 3, nullptr, m_largeur, m_hauteur, m_masque);
+        return;
+    }
     if (m_masque != nullptr)
         m_integrale_masque.resize(nombre_pixels());
-    integre(plans, 3, m_masque != nullptr ? m_integrale_masque.data() : nullptr, m_largeur, m_hauteur, m_masque);
+    integre<true>(plans, 3, m_masque != nullptr ? m_integrale_masque.data() : nullptr, m_largeur, m_hauteur,
+                  m_masque);
 }
 
 void CDetecteur_colonies::libere_carres()

@@ -35,11 +35,6 @@ public:
     }
     std::size_t size() const { return m_bas.size(); }
     std::size_t octets() const { return m_bas.capacity() * sizeof(std::uint32_t) + m_haut.capacity(); }
-    void ecrit(std::size_t i, somme_carres v)
-    {
-        m_bas[i] = std::uint32_t(v);
-        m_haut[i] = std::uint8_t(v >> 32);
-    }
     somme_carres operator[](std::size_t i) const { return vue()[std::ptrdiff_t(i)]; }
     VueCarres vue() const { return {m_bas.data(), m_haut.data()}; }
     std::uint32_t* bas() { return m_bas.data(); }

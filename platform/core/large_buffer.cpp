@@ -36,8 +36,8 @@ void* allocate_large(std::size_t bytes)
     const std::size_t before = aligned - start;
     if (before > 0)
         ::munmap(mapped, before);
-    if (before < huge_page)
-        ::munmap(reinterpret_cast<void*>(aligned + size), huge_page - before);
+    // before < huge_page, so some margin is always left after the block.
+    ::munmap(reinterpret_cast<void*>(aligned + size), huge_page - before);
     void* block = reinterpret_cast<void*>(aligned);
     ::madvise(block, size, MADV_HUGEPAGE);
     return block;
