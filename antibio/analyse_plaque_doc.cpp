@@ -1,21 +1,19 @@
 // The zone document's answers to ANALYSE's workflow: its session, files,
-// LIMS row and clock, and the inputs read from the document and the program
+// LIMS row, and the inputs read from the document and the program
 // when ANALYSE is pressed.
 
 #include "antibio/antibio_doc.h"
 
 #include "analysis/image/regles_fichiers_image.h"
 #include "model/reglages/capture_video.h"
-#include "platform/core/timestamp.h"
 
 class CAntibioDoc::AccesAnalyse final : public SessionAnalyseAntibio,
                                         public FichiersAnalyseAntibio,
-                                        public LimsAntibio,
-                                        public HorlogeAnalyse {
+                                        public LimsAntibio {
 public:
     explicit AccesAnalyse(CAntibioDoc& doc) : m_doc(doc) {}
 
-    AccesAnalyseAntibio acces() { return {*this, *this, m_doc.m_hote.audit(), *this, *this}; }
+    AccesAnalyseAntibio acces() { return {*this, *this, m_doc.m_hote.audit(), *this}; }
 
     // ---- session
     int nombre_echantillons() const override { return static_cast<int>(m_doc.m_echantillons.size()); }
@@ -64,9 +62,8 @@ public:
     void invalide_dossier_donnees() override { m_doc.invalide_dossier_donnees(); }
     void copie_image_resultat() override { m_doc.copie_image_resultat(); }
 
-    // ---- LIMS and clock
+    // ---- LIMS
     void ecrit_lims(const CEchantillon_antibio& echantillon) override { m_doc.ecrit_lims(echantillon); }
-    CHorodatage maintenant() const override { return CHorodatage(); }
 
 private:
     CAntibioDoc& m_doc;

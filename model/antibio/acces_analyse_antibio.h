@@ -1,11 +1,11 @@
 #pragma once
 // What ANALYSE and the batch run reach outside the zone model, each as narrow
-// as one step needs: the open session, the files it keeps, the LIMS and the
-// clock. The zone mode's document answers them; tests give fakes.
+// as one step needs: the open session, the files it keeps and the LIMS; the
+// time is the platform's clock. The zone mode's document answers them; tests
+// give fakes.
 
 #include "model/antibio/corrections_antibio.h"
 #include "platform/core/cstring.h"
-#include "platform/core/timestamp.h"
 
 #include <memory>
 
@@ -53,10 +53,4 @@ class LimsAntibio {
 public:
     virtual ~LimsAntibio() = default;
     virtual void ecrit_lims(const CEchantillon_antibio& echantillon) = 0;
-};
-
-class HorlogeAnalyse {
-public:
-    virtual ~HorlogeAnalyse() = default;
-    virtual CHorodatage maintenant() const = 0;
 };

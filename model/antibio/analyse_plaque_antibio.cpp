@@ -5,6 +5,7 @@
 #include "platform/core/paths.h"
 #include "platform/core/resources.h"
 #include "platform/core/services.h"
+#include "platform/core/timestamp.h"
 #include "resource_ids.h"
 
 #include <algorithm>
@@ -71,8 +72,9 @@ ResultatAnalyseAntibio AnalysePlaqueAntibio::enregistre(CEchantillon_antibio& e,
     r.nombre = std::clamp(in.parametre.m_nombre_antibiotiques, 0, NOMBRE_ANTIBIOTIQUES_MAX);
     r.rayon_disque = mesure.rayon_disque;
     r.disques = mesure.disques;
+    // One moment for the creation stamp, the history and the copy's date.
+    const CHorodatage maintenant;
     if (session.nombre_echantillons() == 0) {
-        const CHorodatage maintenant = m_acces.horloge.maintenant();
         session.note_creation(maintenant.date_texte(), maintenant.heure_texte(), in.utilisateur,
                               load_string(IDS_CREATION_SESSION));
     }
@@ -84,7 +86,7 @@ ResultatAnalyseAntibio AnalysePlaqueAntibio::enregistre(CEchantillon_antibio& e,
                                        .etalon = in.etalon,
                                        .eclairage_non_conforme = in.image_direct && !in.eclairage_conforme,
                                        .utilisateur = in.utilisateur,
-                                       .moment = m_acces.horloge.maintenant()};
+                                       .moment = maintenant};
     r.interpretation = interprete_analyse(e, r.disques.data(), analyse, in.parametre, in.regles);
     for (const CString& ligne : r.interpretation.audit)
         m_acces.audit.ajoute_audit_trail(in.utilisateur, ligne);
@@ -93,7 +95,6 @@ ResultatAnalyseAntibio AnalysePlaqueAntibio::enregistre(CEchantillon_antibio& e,
     e.m_nombre_modifications = static_cast<int>(e.m_historique.size());
 
     auto copie = std::make_unique<CEchantillon_antibio>(e);
-    const CHorodatage maintenant = m_acces.horloge.maintenant();
     copie->m_date_analyse = maintenant.date_texte();
     copie->m_heure_analyse = maintenant.heure_texte();
     const CEchantillon_antibio& enregistre = *copie;

@@ -50,7 +50,6 @@ struct AccesAnalyseAntibio {
     FichiersAnalyseAntibio& fichiers;
     AuditSink& audit;
     LimsAntibio& lims;
-    const HorlogeAnalyse& horloge;
 };
 
 // The discs found on a plate: the table (the first `nombre` of the set's

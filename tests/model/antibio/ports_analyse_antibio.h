@@ -5,21 +5,24 @@
 
 #include "model/antibio/analyse_plaque_antibio.h"
 #include "platform/core/services.h"
+#include "tests/support/fake_services.h"
 
 #include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
 
-// The fakes' clock: one fixed moment.
-inline CHorodatage moment_fixe()
+// The moment the fakes' clock shows.
+inline std::chrono::system_clock::time_point instant_fixe()
 {
-    return CHorodatage(std::chrono::system_clock::time_point(std::chrono::seconds(1765700000)));
+    return std::chrono::system_clock::time_point(std::chrono::seconds(1765700000));
 }
+inline CHorodatage moment_fixe() { return CHorodatage(instant_fixe()); }
 
 // Every port answered, each call written into one journal so that the order
 // of the steps shows.
-struct Ports final : SessionAnalyseAntibio, FichiersAnalyseAntibio, LimsAntibio, HorlogeAnalyse, AuditSink {
+struct Ports final : SessionAnalyseAntibio, FichiersAnalyseAntibio, LimsAntibio, AuditSink {
+    ManualClock horloge{instant_fixe()};  // the platform's clock, held still while the ports live
     std::vector<std::string> journal;
     std::vector<std::unique_ptr<CEchantillon_antibio>> echantillons;
     std::unique_ptr<CSimple_image_DIB> travail;
@@ -27,7 +30,7 @@ struct Ports final : SessionAnalyseAntibio, FichiersAnalyseAntibio, LimsAntibio,
     bool choix_accepte = true;
     bool occupe = false;
 
-    AccesAnalyseAntibio acces() { return {*this, *this, *this, *this, *this}; }
+    AccesAnalyseAntibio acces() { return {*this, *this, *this, *this}; }
 
     int nombre_echantillons() const override { return static_cast<int>(echantillons.size()); }
     void note_creation(const CString& date, const CString&, const CString& utilisateur, const CString&) override
@@ -70,7 +73,6 @@ struct Ports final : SessionAnalyseAntibio, FichiersAnalyseAntibio, LimsAntibio,
         journal.push_back("lims");
         lims.push_back(e.m_numero);
     }
-    CHorodatage maintenant() const override { return moment_fixe(); }
     void ajoute_audit_trail(CString, CString message) override
     {
         journal.push_back("audit");
