@@ -107,13 +107,14 @@ public:
     int m_largeur = 0;
     int m_hauteur = 0;
     // Height map (empty when absent): distance to the background, then the
-    // contour marks once they are marked.
-    std::vector<int> m_relief;
+    // contour marks once they are marked. Whole-picture buffers are in huge
+    // pages: their 4 KiB page faults would cost more than the segmentation.
+    MappedVector<int> m_relief;
     bool m_distance_ponderee = false;
     int m_nb_colonies = 0;
     // Label image (empty when absent): 0 background, +k / -k colony k, -k
     // only at the centre pixel of colony k.
-    std::vector<int> m_etiquettes;
+    MappedVector<int> m_etiquettes;
     std::vector<int> m_centres;
     std::vector<COLORREF> m_couleurs;
     std::vector<int> m_rayons;
@@ -143,7 +144,7 @@ public:
 
     // Elongated-zone filter on the zone-label image (W * H) whose next free
     // label is n: removes zones and renumbers the others, n follows.
-    void filtre_zones_allongees(std::vector<int>& zones, int& n, const double* reponse,
+    void filtre_zones_allongees(MappedVector<int>& zones, int& n, const double* reponse,
                                 const std::int16_t* auxiliaire);
 
 private:
@@ -154,7 +155,7 @@ private:
         // Neighbour differences: at most 442 (the rounded distance of black to
         // white in R, G, B), so 16 bits hold them.
         LargeVector<std::uint16_t> droite, bas, bas_gauche, bas_droite;
-        std::vector<int> zones;                                // zone labels
+        MappedVector<int> zones;                               // zone labels
         std::vector<int> plages, debuts;  // runs of the weighted distance's inner pixels
         Tampons() = default;
         Tampons(const Tampons&) {}
@@ -164,8 +165,8 @@ private:
     };
     Tampons m_tampons;
 
-    int etiquette_zones(std::vector<int>& zones) const;
-    std::vector<int> monte_sommets(const std::vector<int>& zones);
+    int etiquette_zones(MappedVector<int>& zones) const;
+    std::vector<int> monte_sommets(const MappedVector<int>& zones);
     void renumerote(const std::vector<int>& maxima, const CTable_equivalences& table);
 };
 

@@ -50,7 +50,7 @@ void CAnalyse_colonies::segmente(const BYTE* pixels, COLORREF reference, BYTE* m
     separe_colonies(fusion, reponse, auxiliaire);
 }
 
-int CAnalyse_colonies::etiquette_zones(std::vector<int>& zones) const
+int CAnalyse_colonies::etiquette_zones(MappedVector<int>& zones) const
 {
     const int W = m_largeur;
     const int H = m_hauteur;
@@ -104,7 +104,7 @@ int CAnalyse_colonies::etiquette_zones(std::vector<int>& zones) const
     return suivante;
 }
 
-std::vector<int> CAnalyse_colonies::monte_sommets(const std::vector<int>& zones)
+std::vector<int> CAnalyse_colonies::monte_sommets(const MappedVector<int>& zones)
 {
     const int W = m_largeur;
     const int H = m_hauteur;
@@ -202,7 +202,7 @@ void CAnalyse_colonies::separe_colonies(bool fusion, const double* reponse, cons
         h[y * W + W - 1] = 0;
     }
 
-    std::vector<int>& zones = m_tampons.zones;
+    MappedVector<int>& zones = m_tampons.zones;
     int nb_zones = etiquette_zones(zones);
     if (W <= 960 && H <= 960 && m_mode_forme != 0)
         filtre_zones_allongees(zones, nb_zones, reponse, auxiliaire);

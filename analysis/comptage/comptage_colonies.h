@@ -255,7 +255,7 @@ private:
     bool m_deux_detecteurs = false;
     // Buffers the detectors borrow: the engine owns them, so that a rebuild
     // frees them whether or not a detector was made.
-    std::vector<BYTE> m_masque_mire;
+    MappedVector<BYTE> m_masque_mire;
     COLORREF m_couleur_fond = 0;
     bool m_grille = false;
     // The detector's output masks, kept from count to count; the half

@@ -3,33 +3,17 @@
 // the rules of regles_fichiers_image.h. Each works on the file's bytes in
 // memory and never reads outside them; a damaged file gives false.
 
+#include "platform/core/large_buffer.h"
+
 #include <cstddef>
 #include <memory>
 #include <new>
 #include <vector>
 
-// An allocator whose resize leaves new bytes uninitialised: picture and file
-// buffers are written whole right after, and clearing 12 MB first costs as
-// much as decoding it.
-template <typename T>
-struct AllocateurBrut : std::allocator<T> {
-    using std::allocator<T>::allocator;
-    template <typename U>
-    struct rebind {
-        using other = AllocateurBrut<U>;
-    };
-    template <typename U>
-    void construct(U* p) noexcept
-    {
-        ::new (static_cast<void*>(p)) U;
-    }
-    template <typename U, typename... A>
-    void construct(U* p, A&&... a)
-    {
-        ::new (static_cast<void*>(p)) U(std::forward<A>(a)...);
-    }
-};
-using OctetsBruts = std::vector<unsigned char, AllocateurBrut<unsigned char>>;
+// Picture and file buffers, in huge pages and not cleared on resize: they
+// are written whole right after, and clearing 12 MB first costs as much as
+// decoding it.
+using OctetsBruts = LargeVector<unsigned char>;
 
 struct ImageDecodee {
     int largeur = 0;

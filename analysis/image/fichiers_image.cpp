@@ -104,14 +104,20 @@ bool CSimple_image_DIB::importe_image(const CString& chemin, bool avise_recadrag
     const int haut = (image.hauteur - cote) / 2;
     const int cible = std::min(cote, COTE_MAX_IMAGE);
 
-    CSimple_image_DIB nouvelle(cible, cible, 24);
-    const long long pas = static_cast<long long>(image.largeur) * 3;
-    const unsigned char* source = image.bgr.data() + haut * pas + 3LL * gauche;
-    if (cote > cible) {
-        reechantillonne_bicubique(source, pas, cote, nouvelle.pixels(), cible);
+    // A square picture of the kept size is taken over as decoded.
+    CSimple_image_DIB nouvelle;
+    if (image.largeur == cote && image.hauteur == cote && cote == cible) {
+        nouvelle = CSimple_image_DIB(cote, cote, std::move(image.bgr));
     } else {
-        for (int y = 0; y < cote; ++y)
-            std::memcpy(nouvelle.ligne(y), source + y * pas, static_cast<size_t>(cote) * 3);
+        nouvelle = CSimple_image_DIB(cible, cible, 24);
+        const long long pas = static_cast<long long>(image.largeur) * 3;
+        const unsigned char* source = image.bgr.data() + haut * pas + 3LL * gauche;
+        if (cote > cible) {
+            reechantillonne_bicubique(source, pas, cote, nouvelle.pixels(), cible);
+        } else {
+            for (int y = 0; y < cote; ++y)
+                std::memcpy(nouvelle.ligne(y), source + y * pas, static_cast<size_t>(cote) * 3);
+        }
     }
     nouvelle.m_entete.biSizeImage = static_cast<DWORD>(nouvelle.taille_octets());
     *this = std::move(nouvelle);

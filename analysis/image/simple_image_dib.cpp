@@ -20,9 +20,8 @@ CSimple_image_DIB::CSimple_image_DIB()
     m_entete.biSizeImage = 0;
 }
 
-CSimple_image_DIB::CSimple_image_DIB(int largeur, int hauteur, int bits)
+void CSimple_image_DIB::entete_pour(int largeur, int hauteur, int bits, long long taille)
 {
-    const long long taille = octets_image(largeur, hauteur, bits);
     m_entete.biSize = 40;
     m_entete.biWidth = largeur;
     m_entete.biHeight = -hauteur;
@@ -30,20 +29,34 @@ CSimple_image_DIB::CSimple_image_DIB(int largeur, int hauteur, int bits)
     m_entete.biBitCount = static_cast<WORD>(bits);
     m_entete.biCompression = BI_RGB;
     m_entete.biSizeImage = static_cast<DWORD>(taille + 40);
-    m_pixels = std::make_unique_for_overwrite<unsigned char[]>(static_cast<size_t>(taille));
+}
+
+CSimple_image_DIB::CSimple_image_DIB(int largeur, int hauteur, int bits)
+{
+    const long long taille = octets_image(largeur, hauteur, bits);
+    entete_pour(largeur, hauteur, bits, taille);
+    m_pixels.resize(static_cast<size_t>(taille));
+    m_alloue = true;
+}
+
+CSimple_image_DIB::CSimple_image_DIB(int largeur, int hauteur, LargeVector<unsigned char>&& bgr)
+    : m_pixels(std::move(bgr)), m_alloue(true)
+{
+    entete_pour(largeur, hauteur, 24, octets_image(largeur, hauteur, 24));
 }
 
 CSimple_image_DIB::CSimple_image_DIB(const CSimple_image_DIB& autre) : m_entete(autre.m_entete)
 {
-    if (autre.m_pixels) {
+    if (autre.m_alloue) {
         const size_t taille = static_cast<size_t>(autre.taille_octets());
-        m_pixels = std::make_unique_for_overwrite<unsigned char[]>(taille);
-        std::memcpy(m_pixels.get(), autre.m_pixels.get(), taille);
+        m_pixels.resize(taille);
+        m_alloue = true;
+        std::memcpy(m_pixels.data(), autre.m_pixels.data(), taille);
     }
 }
 
 CSimple_image_DIB::CSimple_image_DIB(CSimple_image_DIB&& autre) noexcept
-    : m_entete(autre.m_entete), m_pixels(std::move(autre.m_pixels))
+    : m_entete(autre.m_entete), m_pixels(std::move(autre.m_pixels)), m_alloue(std::exchange(autre.m_alloue, false))
 {
 }
 
@@ -61,6 +74,7 @@ CSimple_image_DIB& CSimple_image_DIB::operator=(CSimple_image_DIB&& autre) noexc
     if (this != &autre) {
         m_entete = autre.m_entete;
         m_pixels = std::move(autre.m_pixels);
+        m_alloue = std::exchange(autre.m_alloue, false);
     }
     return *this;
 }
@@ -81,11 +95,12 @@ int CSimple_image_DIB::taille_octets() const
 
 void CSimple_image_DIB::remplit(unsigned char valeur)
 {
-    if (m_pixels)
-        std::memset(m_pixels.get(), valeur, static_cast<size_t>(taille_octets()));
+    if (m_alloue)
+        std::memset(m_pixels.data(), valeur, static_cast<size_t>(taille_octets()));
 }
 
 void CSimple_image_DIB::libere_pixels()
 {
-    m_pixels.reset();
+    m_pixels = {};
+    m_alloue = false;
 }

@@ -8,6 +8,7 @@
 
 #include "platform/core/bitmap.h"
 #include "platform/core/cstring.h"
+#include "platform/core/large_buffer.h"
 
 #include <memory>
 
@@ -34,9 +35,9 @@ public:
     // Bytes per pixel: bits / 8, and 1 below 8 bits.
     int octets_par_pixel() const { return bits() < 8 ? 1 : bits() / 8; }
     int taille_octets() const;
-    bool est_vide() const { return m_pixels == nullptr; }
-    unsigned char* pixels() { return m_pixels.get(); }
-    const unsigned char* pixels() const { return m_pixels.get(); }
+    bool est_vide() const { return !m_alloue; }
+    unsigned char* pixels() { return m_alloue ? m_pixels.data() : nullptr; }
+    const unsigned char* pixels() const { return m_alloue ? m_pixels.data() : nullptr; }
     // Start of row y (0 = top).
     unsigned char* ligne(int y) { return pixels() + static_cast<long long>(y) * largeur() * octets_par_pixel(); }
     const unsigned char* ligne(int y) const { return pixels() + static_cast<long long>(y) * largeur() * octets_par_pixel(); }
@@ -102,9 +103,17 @@ public:
     CString exporte_image(ContexteExport& contexte, const CString& nom = CString()) const;
 
 private:
+    // A 24-bit picture that takes over a decoded buffer of largeur x hauteur
+    // pixels.
+    CSimple_image_DIB(int largeur, int hauteur, LargeVector<unsigned char>&& bgr);
+    // The header of a top-down picture of that size.
+    void entete_pour(int largeur, int hauteur, int bits, long long taille);
     void extrait_canal(int canal, int hauteur, int largeur, CSimple_image_DIB& dest) const;
 
     BITMAPINFOHEADER m_entete;
     // Left uninitialised when made: every maker writes or fills the pixels.
-    std::unique_ptr<unsigned char[]> m_pixels;
+    // In huge pages: a plate picture is 12 MB, whose page faults cost more
+    // than decoding it.
+    LargeVector<unsigned char> m_pixels;
+    bool m_alloue = false;  // a picture of no pixel still has its buffer
 };

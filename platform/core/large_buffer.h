@@ -10,6 +10,7 @@
 // indeterminate: only use LargeVector for buffers every reader finds written.
 
 #include <cstddef>
+#include <memory>
 #include <new>
 #include <type_traits>
 #include <utility>
@@ -20,13 +21,15 @@
 void* allocate_large(std::size_t bytes);
 void release_large(void* block, std::size_t bytes) noexcept;
 
+// Storage in blocks of allocate_large; elements initialised as std::vector's
+// own allocator does.
 template <typename T>
-struct LargeAllocator {
+struct LargePagesAllocator {
     using value_type = T;
 
-    LargeAllocator() = default;
+    LargePagesAllocator() = default;
     template <typename U>
-    LargeAllocator(const LargeAllocator<U>&) noexcept
+    LargePagesAllocator(const LargePagesAllocator<U>&) noexcept
     {
     }
 
@@ -38,7 +41,23 @@ struct LargeAllocator {
     }
     void deallocate(T* p, std::size_t n) noexcept { release_large(p, n * sizeof(T)); }
 
-    // Default construction leaves trivial elements uninitialised.
+    template <typename U>
+    bool operator==(const LargePagesAllocator<U>&) const noexcept
+    {
+        return true;
+    }
+};
+
+// The same storage; default construction leaves trivial elements
+// uninitialised.
+template <typename T>
+struct LargeAllocator : LargePagesAllocator<T> {
+    LargeAllocator() = default;
+    template <typename U>
+    LargeAllocator(const LargeAllocator<U>&) noexcept
+    {
+    }
+
     template <typename U>
     void construct(U* p) noexcept(std::is_nothrow_default_constructible_v<U>)
     {
@@ -49,13 +68,29 @@ struct LargeAllocator {
     {
         ::new (static_cast<void*>(p)) U(std::forward<A>(a)...);
     }
-
-    template <typename U>
-    bool operator==(const LargeAllocator<U>&) const noexcept
-    {
-        return true;
-    }
 };
 
 template <typename T>
 using LargeVector = std::vector<T, LargeAllocator<T>>;
+// A std::vector in every way but its storage: for whole-picture buffers whose
+// code relies on resize and construction clearing them.
+template <typename T>
+using MappedVector = std::vector<T, LargePagesAllocator<T>>;
+
+// A block of allocate_large owned as by std::unique_ptr<T[]>, its elements
+// left uninitialised.
+struct LargeBlockRelease {
+    std::size_t bytes = 0;
+    void operator()(void* block) const noexcept { release_large(block, bytes); }
+};
+template <typename T>
+using LargeArray = std::unique_ptr<T[], LargeBlockRelease>;
+
+template <typename T>
+LargeArray<T> make_large_array(std::size_t n)
+{
+    static_assert(std::is_trivially_default_constructible_v<T> && std::is_trivially_destructible_v<T>);
+    if (n > std::size_t(-1) / sizeof(T))
+        throw std::bad_array_new_length();
+    return LargeArray<T>(static_cast<T*>(allocate_large(n * sizeof(T))), LargeBlockRelease{n * sizeof(T)});
+}

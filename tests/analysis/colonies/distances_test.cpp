@@ -45,7 +45,7 @@ TEST(TransformeeDistance, ReplacesAnEarlierMapAndIgnoresTheMaskOnTheBorder)
                                       0, 41, 82, 41, 0,  //
                                       0, 41, 41, 41, 0,  //
                                       0, 0,  0,  0,  0};
-    EXPECT_EQ(a.m_relief, attendu);
+    EXPECT_EQ(en_vecteur(a.m_relief), attendu);
 }
 
 // 7 x 7 picture of one colour with a mask over the whole interior.
@@ -84,7 +84,7 @@ TEST(DistancePonderee, GrowsFromTheMaskEdgeWithStepCosts)
                                       0, 1, 7, 7,  7, 1, 0,  //
                                       0, 1, 1, 1,  1, 1, 0,  //
                                       0, 0, 0, 0,  0, 0, 0};
-    EXPECT_EQ(a.m_relief, attendu);
+    EXPECT_EQ(en_vecteur(a.m_relief), attendu);
     // The edge is written back into the caller's mask.
     EXPECT_EQ(p.masque[1 * 7 + 1], 2);
     EXPECT_EQ(p.masque[1 * 7 + 3], 2);

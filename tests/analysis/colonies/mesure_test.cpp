@@ -16,7 +16,7 @@ CAnalyse_colonies etiquetee(int W, int H, std::vector<int> etiquettes, int n)
     CAnalyse_colonies a;
     a.m_largeur = W;
     a.m_hauteur = H;
-    a.m_etiquettes = std::move(etiquettes);
+    a.m_etiquettes.assign(etiquettes.begin(), etiquettes.end());
     a.m_nb_colonies = n;
     for (int p = 0; p < W * H; ++p)
         if (a.m_etiquettes[p] < 0)
@@ -50,7 +50,7 @@ TEST(Contours, OuterAndContactMarks)
                                       0, E, 0, C, C, 0, E, 0, 0,  //
                                       0, E, E, C, C, E, E, 0, 0,  //
                                       0, 0, 0, 0, 0, 0, 0, 0, 0};
-    EXPECT_EQ(a.m_relief, attendu);
+    EXPECT_EQ(en_vecteur(a.m_relief), attendu);
     EXPECT_EQ(a.m_surfaces, (std::vector<int>{9, 9}));
     EXPECT_EQ(a.m_barycentres, (std::vector<CPoint>{{2, 2}, {5, 2}}));
     EXPECT_EQ(a.m_valeurs, (std::vector<int>{0, 0}));
@@ -117,12 +117,12 @@ TEST(GardeRayon, DropsRadiiUpToTheThresholdAndRenumbers)
     EXPECT_EQ(a.m_centres, (std::vector<int>{7, 11}));
     EXPECT_EQ(a.m_couleurs, (std::vector<COLORREF>{RGB(1, 0, 0), RGB(3, 0, 0)}));
     EXPECT_EQ(a.m_barycentres, (std::vector<CPoint>{{1, 1}, {4, 1}}));
-    EXPECT_EQ(a.m_etiquettes, (std::vector<int>{0, 0, 0, 0, 0, 0, 0, -1, 0, 0, 2, -2, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(en_vecteur(a.m_etiquettes), (std::vector<int>{0, 0, 0, 0, 0, 0, 0, -1, 0, 0, 2, -2, 0, 0, 0, 0, 0, 0}));
 
     CAnalyse_colonies b = trois_colonies();
     b.garde_rayon(12);
     EXPECT_EQ(b.m_nb_colonies, 0);
-    EXPECT_EQ(b.m_etiquettes, std::vector<int>(18, 0));
+    EXPECT_EQ(en_vecteur(b.m_etiquettes), std::vector<int>(18, 0));
 }
 
 TEST(DoubleResolution, BlocksCentresAndMeasures)
@@ -178,7 +178,7 @@ TEST(FusionneResolutions, CoarseColoniesWinAndCoveredFineOnesDisappear)
 
     grossiere.fusionne_resolutions(fine);
     EXPECT_EQ(fine.m_nb_colonies, 2);
-    EXPECT_EQ(fine.m_etiquettes, (std::vector<int>{0, 0, 0, 0, 0, 0, 0, 0,    //
+    EXPECT_EQ(en_vecteur(fine.m_etiquettes), (std::vector<int>{0, 0, 0, 0, 0, 0, 0, 0,    //
                                                    0, 1, -1, 1, 0, 0, 0, -2,  //
                                                    0, 0, 0, 0, 0, 0, 0, 0}));
     EXPECT_EQ(fine.m_centres, (std::vector<int>{10, 15}));

@@ -28,6 +28,12 @@ inline void ajoute_disque(std::vector<BYTE>& masque, int W, int cx, int cy, int 
                 masque[static_cast<size_t>(y) * W + x] = 1;
 }
 
+// A whole-picture buffer of the analysis as a plain vector, to compare.
+inline std::vector<int> en_vecteur(const MappedVector<int>& v)
+{
+    return {v.begin(), v.end()};
+}
+
 // An analysis whose height map is the given one, split into colonies.
 inline CAnalyse_colonies separe(int W, int H, std::vector<int> relief, bool fusion = false,
                                bool ponderee = false)
@@ -35,7 +41,7 @@ inline CAnalyse_colonies separe(int W, int H, std::vector<int> relief, bool fusi
     CAnalyse_colonies a;
     a.m_largeur = W;
     a.m_hauteur = H;
-    a.m_relief = std::move(relief);
+    a.m_relief.assign(relief.begin(), relief.end());
     a.m_distance_ponderee = ponderee;
     a.separe_colonies(fusion, nullptr, nullptr);
     return a;

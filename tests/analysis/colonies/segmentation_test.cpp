@@ -38,7 +38,7 @@ TEST(Segmentation, EmptyMaskGivesNoColony)
     a.segmente(nullptr, couleur_absente, masque.data(), W, H, false, 0, false, false, nullptr, nullptr);
     EXPECT_EQ(a.m_nb_colonies, 0);
     EXPECT_TRUE(a.m_centres.empty());
-    EXPECT_EQ(a.m_etiquettes, std::vector<int>(W * H, 0));
+    EXPECT_EQ(en_vecteur(a.m_etiquettes), std::vector<int>(W * H, 0));
 }
 
 TEST(Segmentation, BorderPixelsAreNeverLabelled)
@@ -194,7 +194,7 @@ TEST(Renumbering, ColoniesNumberedInOrderOfTheirMaxima)
                                       0, 2, -2, 0, 0, 0, 0, 0, 0, 0, 0, 0,  //
                                       0, 0, 0, 0, 3, 3, -3, 0, 0, 0, 0, 0,  //
                                       0, 0, 0, 0, 0, 0, 0, 0, 0,  0, 0, 0};
-    EXPECT_EQ(a.m_etiquettes, attendu);
+    EXPECT_EQ(en_vecteur(a.m_etiquettes), attendu);
 }
 
 TEST(Segmentation, TwoDiscsJoinedByANeckStaySeparate)
