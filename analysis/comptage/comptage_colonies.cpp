@@ -168,14 +168,17 @@ namespace {
 // A detector on `image`: the previous one made over again (its buffers
 // reused, which on large pictures saves most of a rebuild's time and every
 // fresh page), or a new one. Both give the same planes, integrals and maps.
+// pixels_reserves: see the detector's constructor.
 std::unique_ptr<CDetecteur_colonies> detecteur_sur(std::unique_ptr<CDetecteur_colonies> precedent,
-                                                   const CSimple_image_DIB& image, int mode_plans, BYTE* masque)
+                                                   const CSimple_image_DIB& image, int mode_plans, BYTE* masque,
+                                                   std::size_t pixels_reserves = 0)
 {
     if (precedent != nullptr) {
+        precedent->reserve(pixels_reserves);
         precedent->prepare(image, mode_plans, masque);
         return precedent;
     }
-    return std::make_unique<CDetecteur_colonies>(image, mode_plans, masque);
+    return std::make_unique<CDetecteur_colonies>(image, mode_plans, masque, pixels_reserves);
 }
 
 // A 24-bit picture of the given size, reusing the previous one's buffer.
@@ -244,14 +247,17 @@ void CComptage_colonies::prepare()
         // detector that then takes the whole picture in the same storage:
         // only the half picture's colony mask is kept for the segmentation;
         // the half picture and its dish mask go before the whole picture's
-        // sweep, whose detection is the count's peak.
+        // sweep, whose detection is the count's peak. The half picture's
+        // buffers are the start of the whole picture's: its pages serve
+        // twice.
         m_deux_detecteurs = true;
         const int w = W / 2, h = H / 2;
         const auto image_demi = std::make_unique<CSimple_image_DIB>(w, h, 24);
         image_detecteur->reduit_moitie(*image_demi);
         std::vector<BYTE> masque_mire_demi(static_cast<std::size_t>(w) * h, 0);
         construit_masque_mire(masque_mire_demi.data(), w, h, m_mire->echelle(0.5f));
-        detecteur = detecteur_sur(std::move(detecteur), *image_demi, 1, masque_mire_demi.data());
+        detecteur = detecteur_sur(std::move(detecteur), *image_demi, 1, masque_mire_demi.data(),
+                                  static_cast<std::size_t>(W) * H);
         detecteur->calcule_cartes(7 * s.taille_min / 2, s.taille_max / 2);
         detecte_demi(*detecteur);
         m_detecteur = detecteur_sur(std::move(detecteur), *image_detecteur, 1, m_masque_mire.data());

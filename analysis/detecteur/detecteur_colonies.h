@@ -49,7 +49,11 @@ public:
     // The same on a 24-bit image (kept by its pixel pointer: the image must
     // outlive the detector and keep its buffer). Throws std::invalid_argument
     // on an empty or non-24-bit image.
-    CDetecteur_colonies(const CSimple_image_DIB& image, int mode_plans, unsigned char* masque);
+    // pixels_reserves: storage taken first for pictures of up to that many
+    // pixels, so that a larger picture prepared next reuses the pages of this
+    // one rather than fresh ones.
+    CDetecteur_colonies(const CSimple_image_DIB& image, int mode_plans, unsigned char* masque,
+                        std::size_t pixels_reserves = 0);
     ~CDetecteur_colonies();
     CDetecteur_colonies(const CDetecteur_colonies&) = delete;
     CDetecteur_colonies& operator=(const CDetecteur_colonies&) = delete;
@@ -58,6 +62,9 @@ public:
     // a new detector on it would be: the buffers keep their storage where it
     // is large enough, and the maps are emptied until the next sweep.
     void prepare(const CSimple_image_DIB& image, int mode_plans, unsigned char* masque);
+    // Storage for pictures of up to `pixels` pixels, taken now (see the
+    // constructor); the buffers keep their contents.
+    void reserve(std::size_t pixels);
     // Rebuilds the planes and integral images from another picture of the same
     // size (and another mask or null); the maps are kept.
     void prepare_plans(const unsigned char* pixels, unsigned char* masque);

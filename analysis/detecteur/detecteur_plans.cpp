@@ -179,10 +179,25 @@ const CSimple_image_DIB& image_couleur(const CSimple_image_DIB& image)
 } // namespace
 
 CDetecteur_colonies::CDetecteur_colonies(const CSimple_image_DIB& image, int mode_plans,
-                                         unsigned char* masque)
-    : CDetecteur_colonies(image_couleur(image).pixels(), image.largeur(), image.hauteur(),
-                          mode_plans, masque)
+                                         unsigned char* masque, std::size_t pixels_reserves)
+    : m_pixels(image_couleur(image).pixels()), m_hauteur(0), m_largeur(0), m_mode_plans(mode_plans)
 {
+    reserve(pixels_reserves);
+    dimensionne(image.largeur(), image.hauteur());
+    prepare_plans(image.pixels(), masque);
+}
+
+void CDetecteur_colonies::reserve(std::size_t pixels)
+{
+    for (auto* carte : {&m_carte_claire, &m_carte_sombre})
+        carte->reserve(pixels);
+    for (auto* taille : {&m_taille_claire, &m_taille_sombre})
+        taille->reserve(pixels);
+    for (auto* integrale : {&m_somme_rouge, &m_somme_vert, &m_somme_bleu})
+        integrale->reserve(pixels);
+    for (auto* integrale : {&m_carres_rouge, &m_carres_vert, &m_carres_bleu})
+        integrale->reserve(pixels);
+    m_integrale_masque.reserve(pixels);
 }
 
 void CDetecteur_colonies::prepare(const CSimple_image_DIB& image, int mode_plans, unsigned char* masque)

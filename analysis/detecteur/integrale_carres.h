@@ -27,6 +27,12 @@ public:
         m_bas.resize(n);
         m_haut.resize(n);
     }
+    // Storage for n pixels, taken now.
+    void reserve(std::size_t n)
+    {
+        m_bas.reserve(n);
+        m_haut.reserve(n);
+    }
     // Gives the storage back.
     void libere()
     {

@@ -195,8 +195,9 @@ TEST(Cartes, MapsDoNotDependOnTheNumberOfThreads)
 // The engine makes one detector over for pictures of other sizes (the half
 // picture, then the whole one, count after count): the planes, integrals,
 // maps and detected colonies must be those of a new detector on the picture,
-// whether the storage shrinks or grows, and a sweep's maps of the other size
-// must not be taken for this picture's.
+// whether the storage shrinks or grows (here into storage reserved for the
+// larger picture beforehand, as the engine does), and a sweep's maps of the
+// other size must not be taken for this picture's.
 TEST(Cartes, DetectorMadeOverForAnotherSizeIsANewOne)
 {
     const auto image = [](int n) {
@@ -220,7 +221,7 @@ TEST(Cartes, DetectorMadeOverForAnotherSizeIsANewOne)
     };
     const Etape etapes[] = {{grande, masque_grande.data(), 1}, {petite, masque_petite.data(), 0},
                             {grande, nullptr, 1}, {petite, masque_petite.data(), 1}};
-    CDetecteur_colonies refait(petite, 1, masque_petite.data());
+    CDetecteur_colonies refait(petite, 1, masque_petite.data(), std::size_t(160) * 160);
     refait.calcule_cartes(3, 21);
     for (const Etape& e : etapes) {
         const int n = e.image.largeur();
