@@ -49,7 +49,7 @@ public:
     // reponse / auxiliaire: the detector's response and size maps (W * H),
     // or null; only the elongated-zone filter reads them.
     void segmente(const BYTE* pixels, COLORREF reference, BYTE* masque, int largeur, int hauteur,
-                  bool fusion, int mode, bool couleur, bool ponderee, const double* reponse,
+                  bool fusion, int mode, bool couleur, bool ponderee, const float* reponse,
                   const std::int16_t* auxiliaire);
 
     // Colour-weighted distance from the mask edge into the height map.
@@ -58,7 +58,7 @@ public:
     // The splitting of the height map into colonies (a new label image, the
     // centres and N); segmente ends with it. The border of the height map is
     // cleared first: border pixels count as background.
-    void separe_colonies(bool fusion, const double* reponse, const std::int16_t* auxiliaire);
+    void separe_colonies(bool fusion, const float* reponse, const std::int16_t* auxiliaire);
 
     // --- Measurement, filters and merges ----------------------------------
 
@@ -144,7 +144,7 @@ public:
 
     // Elongated-zone filter on the zone-label image (W * H) whose next free
     // label is n: removes zones and renumbers the others, n follows.
-    void filtre_zones_allongees(MappedVector<int>& zones, int& n, const double* reponse,
+    void filtre_zones_allongees(MappedVector<int>& zones, int& n, const float* reponse,
                                 const std::int16_t* auxiliaire);
 
 private:

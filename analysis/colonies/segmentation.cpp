@@ -20,7 +20,7 @@ constexpr int direction_dy[8] = {-1, -1, -1, 0, 1, 1, 1, 0};
 
 void CAnalyse_colonies::segmente(const BYTE* pixels, COLORREF reference, BYTE* masque, int largeur,
                                  int hauteur, bool fusion, int mode, bool couleur, bool ponderee,
-                                 const double* reponse, const std::int16_t* auxiliaire)
+                                 const float* reponse, const std::int16_t* auxiliaire)
 {
     if (largeur <= 0 || hauteur <= 0)
         throw std::invalid_argument("segmente: empty image");
@@ -179,7 +179,7 @@ std::vector<int> CAnalyse_colonies::monte_sommets(const MappedVector<int>& zones
     return maxima;
 }
 
-void CAnalyse_colonies::separe_colonies(bool fusion, const double* reponse, const std::int16_t* auxiliaire)
+void CAnalyse_colonies::separe_colonies(bool fusion, const float* reponse, const std::int16_t* auxiliaire)
 {
     const int W = m_largeur;
     const int H = m_hauteur;

@@ -10,9 +10,10 @@
 namespace {
 
 // Per pixel of a detector's picture: the sums of its three planes (4 bytes),
-// their squares (5), the mask's integral (4), two score maps (8) and two size
-// maps (2).
-constexpr std::size_t octets_detecteur = 3 * 4 + 3 * 5 + 4 + 2 * 8 + 2 * 2;
+// their squares (5), the mask's integral (4), two score maps and two size
+// maps.
+constexpr std::size_t octets_detecteur =
+    3 * sizeof(somme_plan) + 3 * 5 + 4 + 2 * sizeof(score_carte) + 2 * sizeof(taille_fenetre);
 
 template <typename T>
 std::size_t octets_de(const T& v)

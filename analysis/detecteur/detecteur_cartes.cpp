@@ -30,8 +30,8 @@ struct Echelle {
 
 // The maps of the sweep.
 struct Cartes {
-    double* claire;
-    double* sombre;
+    score_carte* claire;
+    score_carte* sombre;
     taille_fenetre* taille_claire;
     taille_fenetre* taille_sombre;
 
@@ -41,7 +41,7 @@ struct Cartes {
     void note(std::ptrdiff_t i, const double t[3], double score, int cote) const
     {
         const int positifs = (t[0] > 0) + (t[1] > 0) + (t[2] > 0);
-        const double note = 256 * score;
+        const score_carte note = score_carte(256 * score);
         if (positifs >= 2) {
             if (note > claire[i]) {
                 claire[i] = note;
@@ -300,8 +300,8 @@ void CDetecteur_colonies::calcule_cartes(int taille_min, int taille_max)
 #pragma omp for schedule(dynamic, 2)
         for (int y = 0; y < hauteur; ++y) {
             const std::ptrdiff_t ligne = std::ptrdiff_t(y) * largeur;
-            std::fill(cartes.claire + ligne, cartes.claire + ligne + largeur, 0.0);
-            std::fill(cartes.sombre + ligne, cartes.sombre + ligne + largeur, 0.0);
+            std::fill(cartes.claire + ligne, cartes.claire + ligne + largeur, score_carte(0));
+            std::fill(cartes.sombre + ligne, cartes.sombre + ligne + largeur, score_carte(0));
             std::fill(cartes.taille_claire + ligne, cartes.taille_claire + ligne + largeur, 0);
             std::fill(cartes.taille_sombre + ligne, cartes.taille_sombre + ligne + largeur, 0);
             for (const Echelle& e : echelles) {

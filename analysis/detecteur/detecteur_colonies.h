@@ -36,6 +36,10 @@ using contient_point = std::function<bool(int x, int y)>;
 using somme_plan = std::uint32_t;
 // Window side stored in the size maps.
 using taille_fenetre = std::int16_t;
+// Score stored in the score maps: single precision holds a score times 256,
+// which is only compared with thresholds and with its neighbours, and halves
+// the largest buffers of a count.
+using score_carte = float;
 
 class CDetecteur_colonies {
 public:
@@ -130,7 +134,7 @@ public:
 
     // Local maxima of a map above seuil among 4 or 8 neighbours, raster order.
     // Replaces the list; returns its length.
-    int maxima_locaux(const double* carte, std::vector<CPoint>& liste, double seuil,
+    int maxima_locaux(const score_carte* carte, std::vector<CPoint>& liste, double seuil,
                       int voisins) const;
     bool valide_germe(int indice, int cote, double seuil) const;
 
@@ -171,7 +175,7 @@ public:
     // A side is below 4,104: its outer box fits in the picture, whose smaller
     // side is at most the square root of the largest area allowed. A seed's
     // tag adds one for the time of a detection: 16 bits hold every side.
-    LargeVector<double> m_carte_claire, m_carte_sombre;
+    LargeVector<score_carte> m_carte_claire, m_carte_sombre;
     LargeVector<taille_fenetre> m_taille_claire, m_taille_sombre;
     LargeVector<somme_plan> m_somme_rouge, m_somme_vert, m_somme_bleu;
     IntegraleCarres m_carres_rouge, m_carres_vert, m_carres_bleu;

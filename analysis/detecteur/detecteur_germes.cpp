@@ -24,7 +24,7 @@ constexpr int voisins_dy[8] = {0, 0, 1, -1, -1, 1, -1, 1};
 
 } // namespace
 
-int CDetecteur_colonies::maxima_locaux(const double* carte, std::vector<CPoint>& liste,
+int CDetecteur_colonies::maxima_locaux(const score_carte* carte, std::vector<CPoint>& liste,
                                        double seuil, int voisins) const
 {
     liste.clear();
@@ -114,8 +114,8 @@ bool CDetecteur_colonies::verifie_contraste_large(int x, int y, int cote,
 bool CDetecteur_colonies::rejette_polarite_opposee(int x, int y, int cote, int cote_ext,
                                                   int polarite) const
 {
-    const double* carte = polarite == 0 ? m_carte_claire.data() : m_carte_sombre.data();
-    const double* autre = polarite == 0 ? m_carte_sombre.data() : m_carte_claire.data();
+    const score_carte* carte = polarite == 0 ? m_carte_claire.data() : m_carte_sombre.data();
+    const score_carte* autre = polarite == 0 ? m_carte_sombre.data() : m_carte_claire.data();
     const taille_fenetre* autre_taille =
         polarite == 0 ? m_taille_sombre.data() : m_taille_claire.data();
     const int indice = y * m_largeur + x;
@@ -170,7 +170,7 @@ void CDetecteur_colonies::detecte_colonies(unsigned char* masque_sortie, int pol
     m_seuil_validation = seuil_validation;
     std::memset(masque_sortie, 0, n);
 
-    const double* carte = polarite == 0 ? m_carte_claire.data() : m_carte_sombre.data();
+    const score_carte* carte = polarite == 0 ? m_carte_claire.data() : m_carte_sombre.data();
     taille_fenetre* tailles = polarite == 0 ? m_taille_claire.data() : m_taille_sombre.data();
 
     std::vector<CPoint> candidats;

@@ -153,13 +153,13 @@ TEST(FiltreZonesAllongees, RepetitionsFromTheDetectorMaps)
     for (const Cas c : {Cas{0, true}, Cas{7, true}, Cas{8, false}}) {
         Zones zones;
         const int trainee = zones.tangentielle(0, 175, 4);
-        std::vector<double> reponse(cote * cote, 0.0);
+        std::vector<float> reponse(cote * cote, 0.0f);
         std::vector<std::int16_t> taille(cote * cote, std::int16_t(c.taille_germes));
         for (int i = 1; i < 36; ++i) {
             const double a = i * std::numbers::pi / 18;
             const int x = 200 + static_cast<int>(std::lround(175 * std::cos(a)));
             const int y = 200 + static_cast<int>(std::lround(175 * std::sin(a)));
-            reponse[y * cote + x] = 150.5;
+            reponse[y * cote + x] = 150.5f;
         }
         CAnalyse_colonies a;
         a.m_largeur = cote;

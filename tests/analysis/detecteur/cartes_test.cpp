@@ -14,7 +14,7 @@
 namespace {
 
 struct Cartes {
-    std::vector<double> claire, sombre;
+    std::vector<score_carte> claire, sombre;
     std::vector<int> taille_claire, taille_sombre;
 };
 
@@ -28,7 +28,8 @@ int exterieur(int c)
 Cartes balayage_reference(const reference::Scene& sc, int taille_min, int taille_max)
 {
     const int w = sc.largeur, h = sc.hauteur;
-    Cartes r{std::vector<double>(w * h), std::vector<double>(w * h), std::vector<int>(w * h), std::vector<int>(w * h)};
+    Cartes r{std::vector<score_carte>(w * h), std::vector<score_carte>(w * h), std::vector<int>(w * h),
+             std::vector<int>(w * h)};
     int c = taille_max % 2 == 0 ? taille_max - 1 : taille_max;
     for (int j = 0; c >= taille_min; ++j) {
         const int b = exterieur(c), demi = (b - 1) / 2;
@@ -41,9 +42,10 @@ Cartes balayage_reference(const reference::Scene& sc, int taille_min, int taille
                     continue;
                 const reference::Resultat st = reference::contraste_carre(sc, x, y, c, b, false);
                 const bool claire = (st.t[0] > 0) + (st.t[1] > 0) + (st.t[2] > 0) >= 2;
-                double& note = claire ? r.claire[i] : r.sombre[i];
-                if (256 * st.score > note) {
-                    note = 256 * st.score;
+                // The maps keep a score in their own precision.
+                score_carte& note = claire ? r.claire[i] : r.sombre[i];
+                if (score_carte(256 * st.score) > note) {
+                    note = score_carte(256 * st.score);
                     (claire ? r.taille_claire : r.taille_sombre)[i] = c;
                 }
             }
@@ -52,12 +54,14 @@ Cartes balayage_reference(const reference::Scene& sc, int taille_min, int taille
     return r;
 }
 
+// The direct statistic may differ from the sweep's in its last bits, which
+// can round a score to the neighbouring single-precision value.
 void compare(const Cartes& attendu, const CDetecteur_colonies& d)
 {
+    const auto proches = [](double a, double b) { return std::abs(a - b) <= 1e-6 * std::max(1.0, a); };
     int differences = 0;
     for (std::size_t i = 0; i < attendu.claire.size() && differences < 5; ++i) {
-        const bool ok = std::abs(attendu.claire[i] - d.m_carte_claire[i]) <= 1e-9 * std::max(1.0, attendu.claire[i]) &&
-                        std::abs(attendu.sombre[i] - d.m_carte_sombre[i]) <= 1e-9 * std::max(1.0, attendu.sombre[i]) &&
+        const bool ok = proches(attendu.claire[i], d.m_carte_claire[i]) && proches(attendu.sombre[i], d.m_carte_sombre[i]) &&
                         attendu.taille_claire[i] == d.m_taille_claire[i] && attendu.taille_sombre[i] == d.m_taille_sombre[i];
         if (!ok) {
             ++differences;
@@ -116,10 +120,10 @@ TEST(Cartes, SweepScoresAreTheSinglePixelStatisticToTheBit)
                     double t[3];
                     const double score = 256 * d.contraste(i, c, b, false, t[0], t[1], t[2]);
                     const bool claire = (t[0] > 0) + (t[1] > 0) + (t[2] > 0) >= 2;
-                    const double attendu = score > 0 ? score : 0.0;
+                    const score_carte attendu = score > 0 ? score_carte(score) : 0;
                     ASSERT_EQ(claire ? d.m_carte_claire[i] : d.m_carte_sombre[i], attendu)
                         << n << " " << avec_masque << " at " << x << "," << y;
-                    EXPECT_EQ(claire ? d.m_carte_sombre[i] : d.m_carte_claire[i], 0.0);
+                    EXPECT_EQ(claire ? d.m_carte_sombre[i] : d.m_carte_claire[i], 0);
                     ++mesures;
                 }
             EXPECT_GT(mesures, 100);

@@ -12,7 +12,7 @@
 
 namespace {
 
-std::vector<CPoint> maxima(const std::vector<double>& carte, int n, double seuil, int voisins)
+std::vector<CPoint> maxima(const std::vector<score_carte>& carte, int n, double seuil, int voisins)
 {
     essai::Image im(n, n, 100, 100, 100);
     CDetecteur_colonies d(im.bgr.data(), n, n, 0, nullptr);
@@ -45,7 +45,7 @@ TEST(Germes, LocalMaximaBeatTheirNeighboursAndTheFirstOfAPlateauWins)
         {"first row and column are never candidates", {{0, 4, 9}, {4, 0, 9}, {1, 1, 2}}, 1, 8, {{1, 1}}},
     };
     for (const auto& k : cas) {
-        std::vector<double> carte(n * n, 0.0);
+        std::vector<score_carte> carte(n * n, 0);
         for (const Valeur& v : k.valeurs)
             carte[v.y * n + v.x] = v.v;
         EXPECT_EQ(k.attendus, maxima(carte, n, k.seuil, k.voisins)) << k.nom;
