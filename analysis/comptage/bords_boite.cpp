@@ -18,6 +18,9 @@
 
 namespace {
 
+// Pictures of fewer pixels are worked on one thread.
+constexpr long long pixels_parallele_min = 16384;
+
 // Rim point of a corner from the profile entry b of a segment of m pixels.
 void point_entree(int direction, int b, int m, int W, int H, int point[2])
 {
@@ -187,6 +190,8 @@ void CComptage_colonies::gradient_radial(CSimple_image_DIB& dest) const
     const BYTE* s = source.pixels();
     BYTE* d = dest.pixels();
     const std::ptrdiff_t ligne = static_cast<std::ptrdiff_t>(W) * 3;
+    // Each row writes its own pixels only.
+#pragma omp parallel for schedule(static) if (static_cast<long long>(W) * H >= pixels_parallele_min)
     for (int y = 1; y <= H - 2; ++y) {
         for (int x = 1; x <= W - 2; ++x) {
             const double dx = x - W / 2, dy = y - H / 2;
@@ -217,29 +222,55 @@ std::vector<double> CComptage_colonies::profil_radial_contraste(const CSimple_im
         return score;
     const int W = image.largeur(), H = image.hauteur();
     const std::size_t nr = static_cast<std::size_t>(R);
-    std::vector<double> sommes(3 * nr, 0.0);
-    std::vector<double> nombres(nr, 0.0);
-    double total[3] = {}, carres[3] = {}, N = 0.0;
+    // Whole-number sums, exact in any order: the rows are summed by several
+    // threads and the totals are the same as on one.
+    std::vector<std::int64_t> sommes_ent(3 * nr, 0), nombres_ent(nr, 0);
+    std::int64_t total_ent[3] = {}, carres_ent[3] = {}, N_ent = 0;
     const BYTE* pixels = image.pixels();
-    for (int y = 0; y < H; ++y) {
-        for (int x = 0; x < W; ++x) {
-            const double dx = x - cx, dy = y - cy;
-            const int k = to_int_trunc(std::sqrt(dx * dx + dy * dy + 0.5));
-            if (k < 0 || k >= R)
-                continue;
-            const BYTE* p = pixels + (static_cast<std::size_t>(y) * W + x) * 3;
-            const std::size_t i = static_cast<std::size_t>(k);
-            nombres[i] += 1;
-            N += 1;
-            for (int c = 0; c < 3; ++c) {
-                sommes[3 * i + c] += p[c];
-                total[c] += p[c];
-                carres[c] += double(p[c]) * p[c];
+#pragma omp parallel if (static_cast<long long>(W) * H >= pixels_parallele_min)
+    {
+        std::vector<std::int64_t> s_fil(3 * nr, 0), n_fil(nr, 0);
+        std::int64_t t_fil[3] = {}, q_fil[3] = {}, N_fil = 0;
+#pragma omp for schedule(static) nowait
+        for (int y = 0; y < H; ++y) {
+            for (int x = 0; x < W; ++x) {
+                const double dx = x - cx, dy = y - cy;
+                const int k = to_int_trunc(std::sqrt(dx * dx + dy * dy + 0.5));
+                if (k < 0 || k >= R)
+                    continue;
+                const BYTE* p = pixels + (static_cast<std::size_t>(y) * W + x) * 3;
+                const std::size_t i = static_cast<std::size_t>(k);
+                n_fil[i] += 1;
+                N_fil += 1;
+                for (int c = 0; c < 3; ++c) {
+                    s_fil[3 * i + c] += p[c];
+                    t_fil[c] += p[c];
+                    q_fil[c] += std::int64_t(p[c]) * p[c];
+                }
             }
         }
+#pragma omp critical
+        {
+            for (std::size_t i = 0; i < nr; ++i)
+                nombres_ent[i] += n_fil[i];
+            for (std::size_t i = 0; i < 3 * nr; ++i)
+                sommes_ent[i] += s_fil[i];
+            for (int c = 0; c < 3; ++c) {
+                total_ent[c] += t_fil[c];
+                carres_ent[c] += q_fil[c];
+            }
+            N_ent += N_fil;
+        }
     }
-    if (N == 0.0)
+    if (N_ent == 0)
         return score;
+    std::vector<double> sommes(sommes_ent.begin(), sommes_ent.end()), nombres(nombres_ent.begin(), nombres_ent.end());
+    const double N = double(N_ent);
+    double total[3], carres[3];
+    for (int c = 0; c < 3; ++c) {
+        total[c] = double(total_ent[c]);
+        carres[c] = double(carres_ent[c]);
+    }
     double sigma[3];
     for (int c = 0; c < 3; ++c) {
         const double m = total[c] / N;
