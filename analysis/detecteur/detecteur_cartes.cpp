@@ -176,51 +176,16 @@ ZENT_CIBLE_HUIT inline __m512d sommes_voisines(const std::int32_t* t, std::ptrdi
     return _mm512_maskz_cvtepi32_pd(tout, s);
 }
 
-// calcule_statistique for eight pixels at once, one per lane of AVX-512: the
-// same box sums, then the same operations in the same order, each
-// IEEE-rounded in its lane as the scalar one is (no fused multiply-add), so
-// the results are the same to the bit. `voisins`: the eight pixels are
-// consecutive columns of one row, their sums read as vectors.
-ZENT_CIBLE_HUIT void statistique_huit(const Noyau& n, const std::ptrdiff_t* indices, bool voisins, double t[3][8],
-                                      double score[8])
+// calcule_statistique for the eight pixels of one row from column i on, one
+// per lane of AVX-512: the same box sums, read as vectors, then the same
+// operations in the same order, each IEEE-rounded in its lane as the scalar
+// one is (no fused multiply-add), so the results are the same to the bit.
+ZENT_CIBLE_HUIT inline void statistique_huit(const Noyau& n, std::ptrdiff_t i, __m512d t[3], __m512d& score)
 {
-    alignas(64) double a_in[8], a_out[8];
-    alignas(64) double a_s_in[3][8], a_s_out[3][8], a_q_out[3][8];
-    __m512d v_s_in[3], v_s_out[3], v_q_out[3];
-    if (voisins) {
-        const std::ptrdiff_t i = indices[0];
-        if (n.masque != nullptr) {
-            _mm512_store_pd(a_in, sommes_voisines(n.masque, i, n.interieur));
-            _mm512_store_pd(a_out, sommes_voisines(n.masque, i, n.exterieur));
-        }
-        for (int p = 0; p < 3; ++p) {
-            v_s_in[p] = sommes_voisines(n.sommes[p], i, n.interieur);
-            v_s_out[p] = sommes_voisines(n.sommes[p], i, n.exterieur);
-            v_q_out[p] = sommes_voisines(n.carres[p], i, n.exterieur);
-        }
-    } else {
-        for (int l = 0; l < 8; ++l) {
-            const std::ptrdiff_t i = indices[l];
-            if (n.masque != nullptr) {
-                a_in[l] = double(somme_coins(n.masque, i, n.interieur));
-                a_out[l] = double(somme_coins(n.masque, i, n.exterieur));
-            }
-            for (int p = 0; p < 3; ++p) {
-                a_s_in[p][l] = somme_double(n.sommes[p], i, n.interieur);
-                a_s_out[p][l] = somme_double(n.sommes[p], i, n.exterieur);
-                a_q_out[p][l] = somme_double(n.carres[p], i, n.exterieur);
-            }
-        }
-        for (int p = 0; p < 3; ++p) {
-            v_s_in[p] = _mm512_load_pd(a_s_in[p]);
-            v_s_out[p] = _mm512_load_pd(a_s_out[p]);
-            v_q_out[p] = _mm512_load_pd(a_q_out[p]);
-        }
-    }
     __m512d n_in, n_out, n_ring, poids;
     if (n.masque != nullptr) {
-        n_in = _mm512_load_pd(a_in);
-        n_out = _mm512_load_pd(a_out);
+        n_in = sommes_voisines(n.masque, i, n.interieur);
+        n_out = sommes_voisines(n.masque, i, n.exterieur);
         n_ring = _mm512_sub_pd(n_out, n_in);
         poids = _mm512_div_pd(racine_huit(_mm512_mul_pd(n_ring, n_in)), n_out);
     } else {
@@ -231,11 +196,10 @@ ZENT_CIBLE_HUIT void statistique_huit(const Noyau& n, const std::ptrdiff_t* indi
     }
     const __m512d un = _mm512_set1_pd(1.0);
     const __m512d n_out_4 = _mm512_sub_pd(n_out, _mm512_set1_pd(4.0));
-    __m512d tp[3];
     for (int p = 0; p < 3; ++p) {
-        const __m512d s_in = v_s_in[p];
-        const __m512d s_out = v_s_out[p];
-        const __m512d q_out = v_q_out[p];
+        const __m512d s_in = sommes_voisines(n.sommes[p], i, n.interieur);
+        const __m512d s_out = sommes_voisines(n.sommes[p], i, n.exterieur);
+        const __m512d q_out = sommes_voisines(n.carres[p], i, n.exterieur);
         const __m512d sigma =
             racine_huit(_mm512_div_pd(_mm512_sub_pd(q_out, _mm512_div_pd(_mm512_mul_pd(s_out, s_out), n_out)),
                                          n_out_4));
@@ -244,12 +208,64 @@ ZENT_CIBLE_HUIT void statistique_huit(const Noyau& n, const std::ptrdiff_t* indi
         const __m512d valeur = _mm512_div_pd(_mm512_mul_pd(ecart, poids), sigma);
         // 0 where the spread is at most 1 (a NaN spread keeps its NaN).
         const __mmask8 plat = _mm512_cmp_pd_mask(sigma, un, _CMP_LE_OQ);
-        tp[p] = _mm512_mask_blend_pd(plat, valeur, _mm512_setzero_pd());
-        _mm512_storeu_pd(t[p], tp[p]);
+        t[p] = _mm512_mask_blend_pd(plat, valeur, _mm512_setzero_pd());
     }
-    const __m512d somme = _mm512_add_pd(_mm512_add_pd(_mm512_mul_pd(tp[0], tp[0]), _mm512_mul_pd(tp[1], tp[1])),
-                                        _mm512_mul_pd(tp[2], tp[2]));
-    _mm512_storeu_pd(score, racine_huit(_mm512_div_pd(somme, _mm512_set1_pd(3.0))));
+    const __m512d somme = _mm512_add_pd(_mm512_add_pd(_mm512_mul_pd(t[0], t[0]), _mm512_mul_pd(t[1], t[1])),
+                                        _mm512_mul_pd(t[2], t[2]));
+    score = racine_huit(_mm512_div_pd(somme, _mm512_set1_pd(3.0)));
+}
+
+// Cartes::note for the lanes of `visites` among the eight pixels from i on,
+// with the same comparisons; claire and sombre: their scores before the side.
+ZENT_CIBLE_HUIT inline void note_huit(const Cartes& c, std::ptrdiff_t i, __mmask8 visites, __m512d claire,
+                                      __m512d sombre, const __m512d t[3], __m512d score, int cote)
+{
+    const __m512d zero = _mm512_setzero_pd();
+    const __mmask8 p0 = _mm512_cmp_pd_mask(t[0], zero, _CMP_GT_OQ);
+    const __mmask8 p1 = _mm512_cmp_pd_mask(t[1], zero, _CMP_GT_OQ);
+    const __mmask8 p2 = _mm512_cmp_pd_mask(t[2], zero, _CMP_GT_OQ);
+    const __mmask8 claires = __mmask8((p0 & p1) | (p0 & p2) | (p1 & p2));
+    const __m512d note = _mm512_mul_pd(_mm512_set1_pd(256.0), score);
+    const __mmask8 plus_claire = __mmask8(visites & claires & _mm512_cmp_pd_mask(note, claire, _CMP_GT_OQ));
+    const __mmask8 plus_sombre = __mmask8(visites & ~claires & _mm512_cmp_pd_mask(note, sombre, _CMP_GT_OQ));
+    _mm512_mask_storeu_pd(c.claire + i, plus_claire, note);
+    _mm512_mask_storeu_pd(c.sombre + i, plus_sombre, note);
+    static_assert(sizeof(taille_fenetre) == 2, "the sides are stored as 16-bit words");
+    const __m512i taille = _mm512_set1_epi64(cote);
+    _mm512_mask_cvtepi64_storeu_epi16(c.taille_claire + i, plus_claire, taille);
+    _mm512_mask_cvtepi64_storeu_epi16(c.taille_sombre + i, plus_sombre, taille);
+}
+
+// One side over the columns debut .. fin - 1 of a row (at least eight), in
+// blocks of eight consecutive columns, the last one moved back to end at fin:
+// a block with a pixel to visit is measured whole, its sums read as vectors,
+// and only the pixels to visit are noted. A pixel's maps are its own, so it
+// meets the sides in the same order and gets the same scores as one by one.
+ZENT_CIBLE_HUIT void balaye_huit(const Echelle& e, const Cartes& cartes, const unsigned char* masque,
+                                 std::ptrdiff_t ligne, int debut, int fin)
+{
+    const __m512d seuil = _mm512_set1_pd(e.seuil);
+    for (int x = debut; x < fin; x += 8) {
+        const int x0 = std::min(x, fin - 8);
+        const std::ptrdiff_t i = ligne + x0;
+        // The lanes the block before already noted are dropped.
+        __mmask8 visites = __mmask8(0xFF << (x - x0));
+        if (masque != nullptr) {
+            const __m512i m =
+                _mm512_maskz_cvtepu8_epi64(tout, _mm_loadl_epi64(reinterpret_cast<const __m128i*>(masque + i)));
+            visites &= _mm512_test_epi64_mask(m, m);
+        }
+        const __m512d claire = _mm512_loadu_pd(cartes.claire + i);
+        const __m512d sombre = _mm512_loadu_pd(cartes.sombre + i);
+        if (!e.complet)
+            visites &= __mmask8(_mm512_cmp_pd_mask(claire, seuil, _CMP_GT_OQ) |
+                                _mm512_cmp_pd_mask(sombre, seuil, _CMP_GT_OQ));
+        if (visites == 0)
+            continue;
+        __m512d t[3], score;
+        statistique_huit(e.noyau, i, t, score);
+        note_huit(cartes, i, visites, claire, sombre, t, score, e.cote);
+    }
 }
 
 #endif
@@ -308,8 +324,15 @@ void CDetecteur_colonies::calcule_cartes(int taille_min, int taille_max)
                 const int h = e.demi;
                 if (y < h + 1 || y >= hauteur - h - 1)
                     continue;
+                const int debut = h + 1, fin = largeur - h - 1;
+#if defined(__x86_64__)
+                if (huit_voies && fin - debut >= 8) {
+                    balaye_huit(e, cartes, masque, ligne, debut, fin);
+                    continue;
+                }
+#endif
                 int nb = 0;
-                for (int x = h + 1; x < largeur - h - 1; ++x) {
+                for (int x = debut; x < fin; ++x) {
                     const std::ptrdiff_t i = ligne + x;
                     if (masque != nullptr && masque[i] == 0)
                         continue;
@@ -318,21 +341,6 @@ void CDetecteur_colonies::calcule_cartes(int taille_min, int taille_max)
                     colonnes[std::size_t(nb++)] = x;
                 }
                 int k = 0;
-#if defined(__x86_64__)
-                if (huit_voies)
-                    for (; k + 8 <= nb; k += 8) {
-                        std::ptrdiff_t indices[8];
-                        for (int l = 0; l < 8; ++l)
-                            indices[l] = ligne + colonnes[std::size_t(k + l)];
-                        double t[3][8], score[8];
-                        const bool voisins = colonnes[std::size_t(k + 7)] - colonnes[std::size_t(k)] == 7;
-                        statistique_huit(e.noyau, indices, voisins, t, score);
-                        for (int l = 0; l < 8; ++l) {
-                            const double t_l[3] = {t[0][l], t[1][l], t[2][l]};
-                            cartes.note(indices[l], t_l, score[l], e.cote);
-                        }
-                    }
-#endif
 #if defined(__SSE2__)
                 for (; k + 1 < nb; k += 2) {
                     const std::ptrdiff_t i = ligne + colonnes[std::size_t(k)];
