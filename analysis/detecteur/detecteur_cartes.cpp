@@ -1,58 +1,21 @@
 // Multi-scale sweep: the bright and dark score maps with their window sides.
 
-#include "analysis/detecteur/detecteur_colonies.h"
-#include "analysis/detecteur/detecteur_noyau.h"
+#include "analysis/detecteur/balayage.h"
 #include "analysis/detecteur/detecteur_outils.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 #include "platform/core/vector_width.h"
 
-#if defined(__x86_64__)
-#include <immintrin.h>
-#elif defined(__SSE2__)
+#if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
 using namespace detecteur;
 
 namespace {
-
-// One window side of the sweep with everything its pixels need.
-struct Echelle {
-    Noyau noyau;
-    int cote;
-    int demi;      // half the outer side: the margin the windows need
-    bool complet;  // visits every pixel, not only those that responded
-    double seuil;  // response a pixel needs to be refined at a sparse side
-};
-
-// The maps of the sweep.
-struct Cartes {
-    score_carte* claire;
-    score_carte* sombre;
-    taille_fenetre* taille_claire;
-    taille_fenetre* taille_sombre;
-
-    // Keeps the better score of pixel i: bright when at least two planes are
-    // brighter inside, dark otherwise. A tie keeps the larger side, visited
-    // first. NaN never passes.
-    void note(std::ptrdiff_t i, const double t[3], double score, int cote) const
-    {
-        const int positifs = (t[0] > 0) + (t[1] > 0) + (t[2] > 0);
-        const score_carte note = score_carte(256 * score);
-        if (positifs >= 2) {
-            if (note > claire[i]) {
-                claire[i] = note;
-                taille_claire[i] = taille_fenetre(cote);
-            }
-        } else if (note > sombre[i]) {
-            sombre[i] = note;
-            taille_sombre[i] = taille_fenetre(cote);
-        }
-    }
-};
 
 #if defined(__SSE2__)
 
@@ -116,144 +79,6 @@ inline void statistique_paire(const Noyau& n, std::ptrdiff_t i, std::ptrdiff_t j
     score_j = v[1];
 }
 
-#if defined(__x86_64__)
-
-// Box sums of eight neighbouring pixels (one row, consecutive columns) from
-// their integral image, as doubles: the corners are eight consecutive entries,
-// read as vectors; the wrap-around arithmetic and the exact conversions give
-// the doubles that somme_coins and somme_double give pixel by pixel.
-#define ZENT_CIBLE_HUIT __attribute__((target("avx2,avx512f,avx512dq")))
-
-static_assert(sizeof(somme_plan) == 4, "the vector box sums read this width");
-
-ZENT_CIBLE_HUIT inline __m256i lit_huit(const void* p)
-{
-    return _mm256_loadu_si256(static_cast<const __m256i*>(p));
-}
-
-// The unmasked square root and conversions of the compiler's header read an
-// undefined vector (a warning); with every lane selected the zero-masked forms
-// compute the same.
-constexpr __mmask8 tout = 0xFF;
-
-ZENT_CIBLE_HUIT inline __m512d racine_huit(__m512d x)
-{
-    return _mm512_maskz_sqrt_pd(tout, x);
-}
-
-ZENT_CIBLE_HUIT inline __m512d sommes_voisines(const somme_plan* t, std::ptrdiff_t i, const Coins& k)
-{
-    const __m256i s = _mm256_add_epi32(
-        _mm256_sub_epi32(_mm256_sub_epi32(lit_huit(t + i + k.a), lit_huit(t + i + k.b)), lit_huit(t + i + k.c)),
-        lit_huit(t + i + k.d));
-    return _mm512_maskz_cvtepu32_pd(tout, s);
-}
-
-// Eight consecutive sums of squares, whole: the low words widened, the high
-// bytes above them.
-ZENT_CIBLE_HUIT inline __m512i carres_huit(const VueCarres& t, std::ptrdiff_t j)
-{
-    const __m512i bas = _mm512_maskz_cvtepu32_epi64(tout, lit_huit(t.bas + j));
-    const __m512i haut =
-        _mm512_maskz_cvtepu8_epi64(tout, _mm_loadl_epi64(reinterpret_cast<const __m128i*>(t.haut + j)));
-    return _mm512_or_si512(_mm512_maskz_slli_epi64(tout, haut, 32), bas);
-}
-
-ZENT_CIBLE_HUIT inline __m512d sommes_voisines(const VueCarres& t, std::ptrdiff_t i, const Coins& k)
-{
-    const __m512i s = _mm512_add_epi64(
-        _mm512_sub_epi64(_mm512_sub_epi64(carres_huit(t, i + k.a), carres_huit(t, i + k.b)), carres_huit(t, i + k.c)),
-        carres_huit(t, i + k.d));
-    // Exact: a box sum of squares is far below 2^53.
-    return _mm512_maskz_cvtepi64_pd(tout, s);
-}
-
-ZENT_CIBLE_HUIT inline __m512d sommes_voisines(const std::int32_t* t, std::ptrdiff_t i, const Coins& k)
-{
-    const __m256i s = _mm256_add_epi32(
-        _mm256_sub_epi32(_mm256_sub_epi32(lit_huit(t + i + k.a), lit_huit(t + i + k.b)), lit_huit(t + i + k.c)),
-        lit_huit(t + i + k.d));
-    return _mm512_maskz_cvtepi32_pd(tout, s);
-}
-
-// calcule_statistique for eight pixels at once, one per lane of AVX-512: the
-// same box sums, then the same operations in the same order, each
-// IEEE-rounded in its lane as the scalar one is (no fused multiply-add), so
-// the results are the same to the bit. `voisins`: the eight pixels are
-// consecutive columns of one row, their sums read as vectors.
-ZENT_CIBLE_HUIT void statistique_huit(const Noyau& n, const std::ptrdiff_t* indices, bool voisins, double t[3][8],
-                                      double score[8])
-{
-    alignas(64) double a_in[8], a_out[8];
-    alignas(64) double a_s_in[3][8], a_s_out[3][8], a_q_out[3][8];
-    __m512d v_s_in[3], v_s_out[3], v_q_out[3];
-    if (voisins) {
-        const std::ptrdiff_t i = indices[0];
-        if (n.masque != nullptr) {
-            _mm512_store_pd(a_in, sommes_voisines(n.masque, i, n.interieur));
-            _mm512_store_pd(a_out, sommes_voisines(n.masque, i, n.exterieur));
-        }
-        for (int p = 0; p < 3; ++p) {
-            v_s_in[p] = sommes_voisines(n.sommes[p], i, n.interieur);
-            v_s_out[p] = sommes_voisines(n.sommes[p], i, n.exterieur);
-            v_q_out[p] = sommes_voisines(n.carres[p], i, n.exterieur);
-        }
-    } else {
-        for (int l = 0; l < 8; ++l) {
-            const std::ptrdiff_t i = indices[l];
-            if (n.masque != nullptr) {
-                a_in[l] = double(somme_coins(n.masque, i, n.interieur));
-                a_out[l] = double(somme_coins(n.masque, i, n.exterieur));
-            }
-            for (int p = 0; p < 3; ++p) {
-                a_s_in[p][l] = somme_double(n.sommes[p], i, n.interieur);
-                a_s_out[p][l] = somme_double(n.sommes[p], i, n.exterieur);
-                a_q_out[p][l] = somme_double(n.carres[p], i, n.exterieur);
-            }
-        }
-        for (int p = 0; p < 3; ++p) {
-            v_s_in[p] = _mm512_load_pd(a_s_in[p]);
-            v_s_out[p] = _mm512_load_pd(a_s_out[p]);
-            v_q_out[p] = _mm512_load_pd(a_q_out[p]);
-        }
-    }
-    __m512d n_in, n_out, n_ring, poids;
-    if (n.masque != nullptr) {
-        n_in = _mm512_load_pd(a_in);
-        n_out = _mm512_load_pd(a_out);
-        n_ring = _mm512_sub_pd(n_out, n_in);
-        poids = _mm512_div_pd(racine_huit(_mm512_mul_pd(n_ring, n_in)), n_out);
-    } else {
-        n_in = _mm512_set1_pd(n.n_in);
-        n_out = _mm512_set1_pd(n.n_out);
-        n_ring = _mm512_set1_pd(n.n_ring);
-        poids = _mm512_set1_pd(n.poids);
-    }
-    const __m512d un = _mm512_set1_pd(1.0);
-    const __m512d n_out_4 = _mm512_sub_pd(n_out, _mm512_set1_pd(4.0));
-    __m512d tp[3];
-    for (int p = 0; p < 3; ++p) {
-        const __m512d s_in = v_s_in[p];
-        const __m512d s_out = v_s_out[p];
-        const __m512d q_out = v_q_out[p];
-        const __m512d sigma =
-            racine_huit(_mm512_div_pd(_mm512_sub_pd(q_out, _mm512_div_pd(_mm512_mul_pd(s_out, s_out), n_out)),
-                                         n_out_4));
-        const __m512d ecart =
-            _mm512_sub_pd(_mm512_div_pd(s_in, n_in), _mm512_div_pd(_mm512_sub_pd(s_out, s_in), n_ring));
-        const __m512d valeur = _mm512_div_pd(_mm512_mul_pd(ecart, poids), sigma);
-        // 0 where the spread is at most 1 (a NaN spread keeps its NaN).
-        const __mmask8 plat = _mm512_cmp_pd_mask(sigma, un, _CMP_LE_OQ);
-        tp[p] = _mm512_mask_blend_pd(plat, valeur, _mm512_setzero_pd());
-        _mm512_storeu_pd(t[p], tp[p]);
-    }
-    const __m512d somme = _mm512_add_pd(_mm512_add_pd(_mm512_mul_pd(tp[0], tp[0]), _mm512_mul_pd(tp[1], tp[1])),
-                                        _mm512_mul_pd(tp[2], tp[2]));
-    _mm512_storeu_pd(score, racine_huit(_mm512_div_pd(somme, _mm512_set1_pd(3.0))));
-}
-
-#endif
-
 #endif
 
 } // namespace
@@ -295,7 +120,8 @@ void CDetecteur_colonies::calcule_cartes(int taille_min, int taille_max)
 #pragma omp parallel if ((long long)n >= pixels_parallele_min)
     {
         // The columns of one row that a side visits, gathered first so that
-        // they are measured two at a time.
+        // they are measured two at a time (the eight-lane sweep walks the row
+        // in blocks instead).
         std::vector<int> colonnes(std::size_t(std::max(largeur, 1)));
 #pragma omp for schedule(dynamic, 2)
         for (int y = 0; y < hauteur; ++y) {
@@ -308,8 +134,15 @@ void CDetecteur_colonies::calcule_cartes(int taille_min, int taille_max)
                 const int h = e.demi;
                 if (y < h + 1 || y >= hauteur - h - 1)
                     continue;
+                const int debut = h + 1, fin = largeur - h - 1;
+#if defined(__x86_64__)
+                if (huit_voies && fin - debut >= 8) {
+                    balaye_huit(e, cartes, masque, ligne, debut, fin);
+                    continue;
+                }
+#endif
                 int nb = 0;
-                for (int x = h + 1; x < largeur - h - 1; ++x) {
+                for (int x = debut; x < fin; ++x) {
                     const std::ptrdiff_t i = ligne + x;
                     if (masque != nullptr && masque[i] == 0)
                         continue;
@@ -318,21 +151,6 @@ void CDetecteur_colonies::calcule_cartes(int taille_min, int taille_max)
                     colonnes[std::size_t(nb++)] = x;
                 }
                 int k = 0;
-#if defined(__x86_64__)
-                if (huit_voies)
-                    for (; k + 8 <= nb; k += 8) {
-                        std::ptrdiff_t indices[8];
-                        for (int l = 0; l < 8; ++l)
-                            indices[l] = ligne + colonnes[std::size_t(k + l)];
-                        double t[3][8], score[8];
-                        const bool voisins = colonnes[std::size_t(k + 7)] - colonnes[std::size_t(k)] == 7;
-                        statistique_huit(e.noyau, indices, voisins, t, score);
-                        for (int l = 0; l < 8; ++l) {
-                            const double t_l[3] = {t[0][l], t[1][l], t[2][l]};
-                            cartes.note(indices[l], t_l, score[l], e.cote);
-                        }
-                    }
-#endif
 #if defined(__SSE2__)
                 for (; k + 1 < nb; k += 2) {
                     const std::ptrdiff_t i = ligne + colonnes[std::size_t(k)];

@@ -5,6 +5,7 @@
 #include "tests/analysis/detecteur/image_test.h"
 #include "tests/analysis/detecteur/reference.h"
 #include "tests/analysis/detecteur/threads_test.h"
+#include "platform/core/vector_width.h"
 
 #include <gtest/gtest.h>
 
@@ -194,6 +195,33 @@ TEST(Cartes, MapsDoNotDependOnTheNumberOfThreads)
     EXPECT_TRUE(un.m_carte_sombre == plusieurs.m_carte_sombre);
     EXPECT_TRUE(un.m_taille_claire == plusieurs.m_taille_claire);
     EXPECT_TRUE(un.m_taille_sombre == plusieurs.m_taille_sombre);
+}
+
+// The widest vectors measure a row in blocks of eight columns, the last one
+// moved back over the one before, and note only the pixels a side visits; the
+// narrowest measure the visited pixels two by two. Every map must be the same
+// to the bit, with and without a mask, on rows whose length is no multiple of
+// eight.
+TEST(Cartes, MapsDoNotDependOnTheVectorWidth)
+{
+    const int largeur = 203, hauteur = 61;
+    const essai::Image im = essai::image_contrastee(largeur, hauteur, 17);
+    auto masque = essai::masque_cercle(largeur, hauteur, 101, 30, 70);
+    for (const bool avec_masque : {false, true}) {
+        SCOPED_TRACE(avec_masque ? "mask" : "no mask");
+        unsigned char* m = avec_masque ? masque.data() : nullptr;
+        CDetecteur_colonies large(im.bgr.data(), largeur, hauteur, 1, m);
+        CDetecteur_colonies etroit(im.bgr.data(), largeur, hauteur, 1, m);
+        large.calcule_cartes(3, 25);
+        {
+            const platform::VectorWidthCap deux(platform::VectorWidth::w2);
+            etroit.calcule_cartes(3, 25);
+        }
+        EXPECT_TRUE(large.m_carte_claire == etroit.m_carte_claire);
+        EXPECT_TRUE(large.m_carte_sombre == etroit.m_carte_sombre);
+        EXPECT_TRUE(large.m_taille_claire == etroit.m_taille_claire);
+        EXPECT_TRUE(large.m_taille_sombre == etroit.m_taille_sombre);
+    }
 }
 
 // The engine makes one detector over for pictures of other sizes (the half
