@@ -7,6 +7,7 @@
 #include <QBoxLayout>
 #include <QDialog>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
@@ -177,6 +178,14 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override
     {
+        // Shown on the screen: the fit it held back runs now.
+        if (e->type() == QEvent::Expose && watched == m_dialog->windowHandle()) {
+            if (m_unexposed && m_dialog->windowHandle()->isExposed()) {
+                m_unexposed = false;
+                schedule();
+            }
+            return false;
+        }
         if (watched != m_dialog)
             return false;
         switch (e->type()) {
@@ -200,6 +209,10 @@ protected:
             schedule();
             break;
         case QEvent::Show:
+            if (QWindow* handle = m_dialog->windowHandle(); handle && handle != m_handle) {
+                m_handle = handle;
+                handle->installEventFilter(this);
+            }
             // The size the program gave it when that is not its content's:
             // never less later (none, 0 x 0, when it showed at its content's).
             if (!m_base.isValid())
@@ -242,6 +255,14 @@ private:
         const Qt::WindowStates state = d->windowState();
         if (!d->isVisible() || (state & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)))
             return;
+        // Until the window manager has framed, placed and mapped it, the
+        // window's position is one of the framing's passing ones (openbox
+        // first reparents it into a new frame at the screen's corner): a
+        // resize or a move now would send the window there for good.
+        if (QWindow* handle = d->windowHandle(); handle && !handle->isExposed()) {
+            m_unexposed = true;
+            return;
+        }
         const bool content_changed = m_content_changed;
         m_content_changed = false;
         const QSize room = dialog_room(d);
@@ -291,6 +312,10 @@ private:
     bool m_pending = false;
     bool m_content_changed = false;
     bool m_framed = false;
+    // A fit waits for the window to show on the screen.
+    bool m_unexposed = false;
+    // The platform window it watches for that.
+    QPointer<QWindow> m_handle;
 };
 
 } // namespace

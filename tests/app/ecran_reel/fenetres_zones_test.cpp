@@ -78,6 +78,13 @@ TEST_F(FenetresZones, TheParameterEditorAtSixAndSixteenDiscs)
             continue;
         ASSERT_NE(editeur(), nullptr) << bouton;
         visite(editeur()->widget(), QStringLiteral("editeur_zones_change_%1").arg(bouton));
+        // Where the program placed it, centred on the report view; not
+        // where the window manager's framing passed it by (the corner).
+        const CRect vue = zones->rect_vue_ecran();
+        const QRect cadre = cadre_de(editeur()->widget());
+        EXPECT_TRUE(QRect(vue.left, vue.top, vue.Width(), vue.Height()).contains(cadre.center()))
+            << bouton << ": frame at " << cadre.x() << ',' << cadre.y() << " off the report view at " << vue.left << ','
+            << vue.top << ' ' << vue.Width() << 'x' << vue.Height();
         ASSERT_TRUE(press(*editeur(), IDC_ANNULER_ANTIBIO));
         traite_evenements();
     }
