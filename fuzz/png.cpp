@@ -2,6 +2,9 @@
 
 #include "fuzz/picture_decoder.h"
 
+#include <tuple>
+#include <vector>
+
 ZENT_FUZZ_TARGET(data, size)
 {
     zent_fuzz::check_decoder(decode_png, data, size);

@@ -6,9 +6,6 @@
 #include "platform/core/large_buffer.h"
 
 #include <cstddef>
-#include <memory>
-#include <new>
-#include <vector>
 
 // Picture and file buffers, in huge pages and not cleared on resize: they
 // are written whole right after, and clearing 12 MB first costs as much as

@@ -10,7 +10,6 @@
 // indeterminate: only use LargeVector for buffers every reader finds written.
 
 #include <cstddef>
-#include <memory>
 #include <new>
 #include <type_traits>
 #include <utility>
@@ -77,20 +76,3 @@ using LargeVector = std::vector<T, LargeAllocator<T>>;
 template <typename T>
 using MappedVector = std::vector<T, LargePagesAllocator<T>>;
 
-// A block of allocate_large owned as by std::unique_ptr<T[]>, its elements
-// left uninitialised.
-struct LargeBlockRelease {
-    std::size_t bytes = 0;
-    void operator()(void* block) const noexcept { release_large(block, bytes); }
-};
-template <typename T>
-using LargeArray = std::unique_ptr<T[], LargeBlockRelease>;
-
-template <typename T>
-LargeArray<T> make_large_array(std::size_t n)
-{
-    static_assert(std::is_trivially_default_constructible_v<T> && std::is_trivially_destructible_v<T>);
-    if (n > std::size_t(-1) / sizeof(T))
-        throw std::bad_array_new_length();
-    return LargeArray<T>(static_cast<T*>(allocate_large(n * sizeof(T))), LargeBlockRelease{n * sizeof(T)});
-}
