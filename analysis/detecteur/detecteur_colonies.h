@@ -47,15 +47,15 @@ public:
     // not copied, and read again by the growth and the radial profiles: they
     // stay valid and unchanged while the detector is used. masque: width x height bytes, 1 inside the dish, or null;
     // kept, never freed here. mode_plans: 1 logarithmic planes, 0 raw bytes.
-    // Throws std::invalid_argument on a null buffer or a non-positive size.
-    CDetecteur_colonies(const unsigned char* pixels, int largeur, int hauteur, int mode_plans,
-                        unsigned char* masque);
-    // The same on a 24-bit image (kept by its pixel pointer: the image must
-    // outlive the detector and keep its buffer). Throws std::invalid_argument
-    // on an empty or non-24-bit image.
     // pixels_reserves: storage taken first for pictures of up to that many
     // pixels, so that a larger picture prepared next reuses the pages of this
     // one rather than fresh ones.
+    // Throws std::invalid_argument on a null buffer or a non-positive size.
+    CDetecteur_colonies(const unsigned char* pixels, int largeur, int hauteur, int mode_plans,
+                        unsigned char* masque, std::size_t pixels_reserves = 0);
+    // The same on a 24-bit image (kept by its pixel pointer: the image must
+    // outlive the detector and keep its buffer). Throws std::invalid_argument
+    // on an empty or non-24-bit image.
     CDetecteur_colonies(const CSimple_image_DIB& image, int mode_plans, unsigned char* masque,
                         std::size_t pixels_reserves = 0);
     ~CDetecteur_colonies();

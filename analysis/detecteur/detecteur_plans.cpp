@@ -136,11 +136,12 @@ void integre(const Integrale* plans, int nb_plans, std::int32_t* integrale_masqu
 } // namespace
 
 CDetecteur_colonies::CDetecteur_colonies(const unsigned char* pixels, int largeur, int hauteur,
-                                         int mode_plans, unsigned char* masque)
+                                         int mode_plans, unsigned char* masque, std::size_t pixels_reserves)
     : m_pixels(pixels), m_hauteur(0), m_largeur(0), m_mode_plans(mode_plans)
 {
     if (pixels == nullptr)
         throw std::invalid_argument("colony detector: empty picture");
+    reserve(pixels_reserves);
     dimensionne(largeur, hauteur);
     prepare_plans(pixels, masque);
 }
@@ -180,11 +181,9 @@ const CSimple_image_DIB& image_couleur(const CSimple_image_DIB& image)
 
 CDetecteur_colonies::CDetecteur_colonies(const CSimple_image_DIB& image, int mode_plans,
                                          unsigned char* masque, std::size_t pixels_reserves)
-    : m_pixels(image_couleur(image).pixels()), m_hauteur(0), m_largeur(0), m_mode_plans(mode_plans)
+    : CDetecteur_colonies(image_couleur(image).pixels(), image.largeur(), image.hauteur(), mode_plans, masque,
+                          pixels_reserves)
 {
-    reserve(pixels_reserves);
-    dimensionne(image.largeur(), image.hauteur());
-    prepare_plans(image.pixels(), masque);
 }
 
 void CDetecteur_colonies::reserve(std::size_t pixels)
