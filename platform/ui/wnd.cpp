@@ -12,12 +12,16 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QRadioButton>
 #include <QSlider>
 #include <QTabBar>
 #include <QTreeWidget>
+
+#include <utility>
+#include <vector>
 
 CWnd::~CWnd() = default;
 
@@ -158,7 +162,23 @@ bool CWnd::EnableWindow(bool enable)
     if (!m_widget)
         return false;
     const bool was_disabled = !m_widget->isEnabled();
+    // Qt disables the windows a widget owns with it; a box or dialog being
+    // answered over this window must stay answerable, as it does when its
+    // owner is disabled on Windows.
+    // Each keeps its focus (the disabling takes it away).
+    std::vector<std::pair<QPointer<QWidget>, QPointer<QWidget>>> answerable;
+    if (!enable)
+        for (QWidget* w : m_widget->findChildren<QWidget*>())
+            if (w->isWindow() && w->isModal() && w->isVisible() && w->isEnabled())
+                answerable.emplace_back(w, w->focusWidget());
     m_widget->setEnabled(enable);
+    for (const auto& [window, focus] : answerable) {
+        if (!window)
+            continue;
+        window->setEnabled(true);
+        if (focus)
+            focus->setFocus(Qt::OtherFocusReason);
+    }
     return was_disabled;
 }
 

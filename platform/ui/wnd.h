@@ -50,6 +50,8 @@ public:
     void CheckDlgButton(int id, int check);
     int IsDlgButtonChecked(int id) const;
 
+    // Disabling leaves enabled the modal windows this one owns that are on
+    // the screen (a box or dialog being answered). True when it was disabled.
     bool EnableWindow(bool enable = true);
     bool IsWindowEnabled() const;
     bool ShowWindow(int command);

@@ -6,9 +6,20 @@
 #include "links/robot/decoupeur_messages.h"
 #include "platform/core/timestamp.h"
 #include "platform/core/trace.h"
+#include "tests/links/reglages_liens.h"
 #include "tests/links/robot_factice.h"
 #include "tests/support/files.h"
 #include "tests/support/fake_services.h"
+
+#include "platform/ui/dialog.h"
+#include "platform/ui/qt_ui_services.h"
+#include "platform/ui/wnd.h"
+
+#include <QApplication>
+#include <QMainWindow>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -503,6 +514,58 @@ TEST_F(Robot, UnresolvableHostIsNotStarted)
     EXPECT_FALSE(l.initialise(u"127.0.0.1", 70000));
     EXPECT_FALSE(l.demarre_reception());
     EXPECT_TRUE(l.initialise(u"localhost", 4000));
+}
+
+// ---------------------------------------------------------------- the program's windows
+
+// The robot's greeting disables the main window for the chain; a box that
+// was on the screen before it (the start-up hint) is still answered, by
+// Return, and the main window stays disabled after it.
+TEST(RobotFenetres, ABoxOpenWhenTheRobotGreetsIsStillAnswered)
+{
+    ReglagesLiens r;
+    r.regle(CONFIGURATION_COMPTEUR);
+    r.reglages->lit_configuration();
+    ASSERT_TRUE(r.reglages->bdd_valide());
+    QMainWindow principale;
+    CWnd cadre(&principale);
+    set_main_wnd(&cadre);
+    struct Fin {
+        ~Fin() { set_main_wnd(nullptr); }
+    } fin;
+    principale.show();
+    RobotFactice robot;
+    r.liens.m_delais_robot = DelaisRobot{0ms, 50ms, 2s, 20ms};
+    std::unique_ptr<CConnectionTCPIP> lien = r.liens.cree_robot();
+    ASSERT_TRUE(lien->initialise(u"127.0.0.1", robot.port()));
+    ASSERT_TRUE(lien->demarre_reception());
+    ASSERT_TRUE(robot.attend_connexion());
+
+    bool boite_active = false;
+    QTimer::singleShot(0, [&] {
+        auto* boite = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(boite, nullptr);
+        robot.ecrit("#HELLO$");
+        // The session change is posted before the reply is sent.
+        EXPECT_TRUE(robot.attend_recu("#HELLO$"));
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(principale.isEnabled());
+        boite_active = boite->isEnabled();
+        QTest::keyClick(boite->focusWidget() ? boite->focusWidget() : boite, Qt::Key_Return);
+        if (boite->isVisible()) {
+            ADD_FAILURE() << "Return left the box open";
+            boite->done(QMessageBox::Cancel);
+        }
+    });
+    QtUiServices boites;
+    EXPECT_EQ(boites.message_box(u"Hint", MB_OK | MB_ICONINFORMATION, 0, u""), IDOK);
+    EXPECT_TRUE(boite_active);
+    EXPECT_FALSE(principale.isEnabled());
+    EXPECT_EQ(r.reglages->mode_robot(), 1);
+
+    // Whatever the link still posts runs while the settings live.
+    lien.reset();
+    QCoreApplication::processEvents();
 }
 
 // ---------------------------------------------------------------- trace log
