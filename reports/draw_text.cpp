@@ -3,6 +3,10 @@
 #include "platform/core/clock_time.h"
 #include "platform/core/codepage.h"
 #include "platform/core/services.h"
+#include "reports/police_unicode_pdf.h"
+
+#include <algorithm>
+#include <limits>
 
 #include <chrono>
 #include <cmath>
@@ -60,44 +64,157 @@ void dessine_texte_dc(const CDrawObject& objet, CString texte, int page, CDC* dc
 
 bool est_langue(const CString& langue, const char16_t* code) { return langue.view() == code; }
 
-// Only characters up to U+00FF: what Helvetica in ISO 8859-15 can show.
-bool texte_latin(const CString& texte)
-{
-    for (char16_t c : texte.view())
-        if (c > 0xFF)
-            return false;
-    return true;
-}
-
 double points(int taille_dixiemes) { return taille_dixiemes / 10.0; }
 
-}  // namespace
+// The fonts a text can be written with.
+enum class FamillePdf { latin, latin_1252, japonais, chinois, russe, unicode, unicode_large };
 
-PolicePdf choisit_police_pdf(const CString& nom, const CString& texte, const CString& langue, int s)
+PolicePdf police_famille(FamillePdf f, int s, HPDF_FontDef unicode)
 {
     PolicePdf p;
-    const bool jpn = est_langue(langue, u"JPN");
-    const bool chs = est_langue(langue, u"CHS");
-    const bool rus = est_langue(langue, u"RUS");
-    const bool multiligne = nom.view() == u"Multiligne";
-    const bool latin = multiligne ? !(jpn || chs || rus) : texte_latin(texte);
     p.taille = points(s);
-    if (latin) {
+    switch (f) {
+    case FamillePdf::latin: p.espacement = 0.0; break;
+    case FamillePdf::latin_1252:
+        p.encodage = "CP1252";
+        p.code_page = codepage_windows_1252;
         p.espacement = 0.0;
-    } else if (jpn) {
+        break;
+    case FamillePdf::japonais:
         p.police = "MS-PMincho";
         p.encodage = "90msp-RKSJ-H";
         p.code_page = 932;
-    } else if (chs) {
+        break;
+    case FamillePdf::chinois:
         p.police = "SimSun";
         p.encodage = "GB-EUC-H";
         p.code_page = 936;
-    } else if (rus) {
+        break;
+    case FamillePdf::russe:
         p.police = "Times-Roman";
         p.encodage = "CP1251";
         p.code_page = 1251;
         p.taille = points(s - 10);
         p.espacement = 4.4;
+        break;
+    case FamillePdf::unicode:
+    case FamillePdf::unicode_large:
+        p.police = unicode->base_font;
+        p.encodage = "UTF-8";
+        p.code_page = CP_UTF8;
+        p.unicode = unicode;
+        break;
+    }
+    return p;
+}
+
+// Calls `f` with each character of the text (a surrogate pair as one).
+template <class F>
+void pour_chaque_caractere(std::u16string_view texte, F&& f)
+{
+    for (size_t i = 0; i < texte.size(); ++i) {
+        const char16_t c = texte[i];
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < texte.size() && texte[i + 1] >= 0xDC00 && texte[i + 1] <= 0xDFFF) {
+            f(static_cast<char32_t>(0x10000 + ((c - 0xD800) << 10) + (texte[i + 1] - 0xDC00)), texte.substr(i, 2));
+            ++i;
+        } else {
+            f(static_cast<char32_t>(c), texte.substr(i, 1));
+        }
+    }
+}
+
+bool montre(const PolicePdf& p, char32_t c, std::u16string_view unite)
+{
+    if (p.unicode)
+        return glyphe_unicode_pdf(p.unicode, c);
+    // A lone surrogate is no character of any code page.
+    if (c >= 0xD800 && c <= 0xDFFF)
+        return false;
+    bool perte = false;
+    encode_codepage(unite, p.code_page, &perte);
+    return !perte;
+}
+
+// How many characters of the text the font cannot show.
+size_t manquants(const PolicePdf& p, std::u16string_view texte)
+{
+    if (!p.unicode) {
+        bool perte = false;
+        encode_codepage(texte, p.code_page, &perte);
+        if (!perte)
+            return 0;
+    }
+    size_t n = 0;
+    pour_chaque_caractere(texte, [&](char32_t c, std::u16string_view unite) { n += montre(p, c, unite) ? 0 : 1; });
+    return n;
+}
+
+}  // namespace
+
+CString remplacant_pdf(char32_t c)
+{
+    return CString::Formatted(u"<U+%04X>", static_cast<unsigned>(c));
+}
+
+std::string octets_texte_pdf(const CString& texte, const PolicePdf& police)
+{
+    if (manquants(police, texte.view()) == 0)
+        return encode_codepage(texte.view(), police.code_page);
+    std::u16string ecrit;
+    ecrit.reserve(static_cast<size_t>(texte.GetLength()));
+    pour_chaque_caractere(texte.view(), [&](char32_t c, std::u16string_view unite) {
+        if (montre(police, c, unite))
+            ecrit += unite;
+        else
+            ecrit += remplacant_pdf(c).view();
+    });
+    return encode_codepage(ecrit, police.code_page, nullptr, ' ');
+}
+
+PolicePdf choisit_police_pdf(const CString& nom, const CString& texte, const CString& langue, int s, HPDF_Doc pdf)
+{
+    const bool jpn = est_langue(langue, u"JPN");
+    const bool chs = est_langue(langue, u"CHS");
+    const bool rus = est_langue(langue, u"RUS");
+    const bool multiligne = nom.view() == u"Multiligne";
+    std::vector<FamillePdf> ordre;
+    const auto ajoute = [&ordre](FamillePdf f) {
+        if (std::find(ordre.begin(), ordre.end(), f) == ordre.end())
+            ordre.push_back(f);
+    };
+    const std::optional<FamillePdf> de_la_langue =
+        jpn ? std::optional(FamillePdf::japonais) : chs ? std::optional(FamillePdf::chinois)
+                                                       : rus ? std::optional(FamillePdf::russe) : std::nullopt;
+    if (multiligne && de_la_langue)
+        ajoute(*de_la_langue);
+    ajoute(FamillePdf::latin);
+    ajoute(FamillePdf::latin_1252);
+    if (de_la_langue)
+        ajoute(*de_la_langue);
+    ajoute(FamillePdf::unicode);
+    ajoute(FamillePdf::unicode_large);
+    ajoute(FamillePdf::japonais);
+    ajoute(FamillePdf::chinois);
+    ajoute(FamillePdf::russe);
+
+    PolicePdf p;
+    size_t moins = std::numeric_limits<size_t>::max();
+    for (FamillePdf f : ordre) {
+        HPDF_FontDef unicode = nullptr;
+        if (f == FamillePdf::unicode || f == FamillePdf::unicode_large) {
+            unicode = police_unicode_pdf(
+                pdf, f == FamillePdf::unicode ? FICHIER_POLICE_UNICODE_PDF : FICHIER_POLICE_UNICODE_LARGE_PDF);
+            if (!unicode)
+                continue;
+        }
+        const PolicePdf essai = police_famille(f, s, unicode);
+        const size_t n = manquants(essai, texte.view());
+        if (n < moins) {
+            p = essai;
+            moins = n;
+        }
+        if (n == 0)
+            break;
     }
 
     const int longueur = texte.GetLength();
@@ -149,6 +266,12 @@ std::string coupe_texte_code_page(const std::string& texte, size_t octets, unsig
 {
     if (octets >= texte.size())
         return texte;
+    if (code_page == CP_UTF8) {
+        // Back to the first byte of a character.
+        while (octets > 0 && (static_cast<unsigned char>(texte[octets]) & 0xC0) == 0x80)
+            --octets;
+        return texte.substr(0, octets);
+    }
     if (code_page != 932 && code_page != 936)
         return texte.substr(0, octets);
     size_t i = 0;
@@ -195,7 +318,7 @@ void CDrawField::DrawPdf(int page_number, HPDF_Page* pdf_page, HPDF_Doc* pdf, CS
     const int y1 = y_pdf(page, m_top);
     const int y2 = y_pdf(page, m_bottom);
 
-    const PolicePdf choix = choisit_police_pdf(m_name, m_text, language, m_font_size);
+    const PolicePdf choix = choisit_police_pdf(m_name, m_text, language, m_font_size, *pdf);
     HPDF_Font police = HPDF_GetFont(*pdf, choix.police, choix.encodage);
     if (!police)
         return;
@@ -206,7 +329,7 @@ void CDrawField::DrawPdf(int page_number, HPDF_Page* pdf_page, HPDF_Doc* pdf, CS
 
     CString texte = m_text;
     ReplaceTags(page_number, texte);
-    std::string octets = encode_codepage(texte.view(), choix.code_page, nullptr, ' ');
+    std::string octets = octets_texte_pdf(texte, choix);
     if (octets.empty())
         return;
     HPDF_Page_BeginText(page);
@@ -230,8 +353,8 @@ double CDrawField::largeur_texte_pdf(int page_number, HPDF_Page page, HPDF_Doc p
     ReplaceTags(page_number, texte);
     if (CString blanc = texte; blanc.Trim().IsEmpty())
         return 0;
-    const PolicePdf choix = choisit_police_pdf(m_name, m_text, language, m_font_size);
-    const std::string octets = encode_codepage(texte.view(), choix.code_page, nullptr, ' ');
+    const PolicePdf choix = choisit_police_pdf(m_name, m_text, language, m_font_size, pdf);
+    const std::string octets = octets_texte_pdf(texte, choix);
     HPDF_Font police = HPDF_GetFont(pdf, choix.police, choix.encodage);
     if (octets.empty() || !police)
         return 0;

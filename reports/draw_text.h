@@ -27,18 +27,34 @@ void remplace_tags_texte(int page, CString& texte);
 
 // The font, encoding and code page a field's text is written with on a PDF
 // page, with its size in points and the character spacing to set (none:
-// the spacing in force stays).
+// the spacing in force stays). `unicode`: the TrueType font written in UTF-8
+// (code page 65001) when the text is written with it.
 struct PolicePdf {
     const char* police = "Helvetica";
     const char* encodage = "ISO8859-15";
     unsigned code_page = 28605;
     double taille = 0;
     std::optional<double> espacement;
+    HPDF_FontDef unicode = nullptr;
 };
-PolicePdf choisit_police_pdf(const CString& nom, const CString& texte, const CString& langue, int taille);
+// The first font that shows every character of the text, tried in this
+// order: Helvetica in ISO 8859-15, then in Windows-1252 (typographic quotes),
+// the language's own font (JPN, CHS, RUS; tried first for a "Multiligne"
+// field in those languages), the TrueType fonts of police_unicode_pdf (only
+// with a document `pdf`, which loads them), then the Japanese, Chinese and
+// Cyrillic fonts. When none shows them all: the one that misses the fewest.
+PolicePdf choisit_police_pdf(const CString& nom, const CString& texte, const CString& langue, int taille,
+                             HPDF_Doc pdf = nullptr);
+
+// The stand-in written for a character the chosen PDF font cannot show: its
+// code point, "<U+2603>".
+CString remplacant_pdf(char32_t c);
+// The text in the bytes the font is written with; every character it
+// cannot show is written as its stand-in, so that none is lost.
+std::string octets_texte_pdf(const CString& texte, const PolicePdf& police);
 
 // The text in bytes of a code page, cut to at most `octets` bytes without
-// splitting a double-byte character.
+// splitting a double-byte or UTF-8 character.
 std::string coupe_texte_code_page(const std::string& texte, size_t octets, unsigned code_page);
 
 // Writes a converted text through `place`, which returns how many

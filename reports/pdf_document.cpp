@@ -50,7 +50,8 @@ CDocumentPdf::CDocumentPdf(const CString& language, bool compression)
     if (HPDF_SetCompressionMode(m_doc, compression ? HPDF_COMP_ALL : HPDF_COMP_NONE) != HPDF_OK ||
         HPDF_SetPageLayout(m_doc, HPDF_PAGE_LAYOUT_ONE_COLUMN) != HPDF_OK || HPDF_UseJPFonts(m_doc) != HPDF_OK ||
         HPDF_UseJPEncodings(m_doc) != HPDF_OK || HPDF_UseCNSEncodings(m_doc) != HPDF_OK ||
-        HPDF_UseCNSFonts(m_doc) != HPDF_OK || HPDF_SetCurrentEncoder(m_doc, encodeur_langue(language)) != HPDF_OK)
+        HPDF_UseCNSFonts(m_doc) != HPDF_OK || HPDF_UseUTFEncodings(m_doc) != HPDF_OK ||
+        HPDF_SetCurrentEncoder(m_doc, encodeur_langue(language)) != HPDF_OK)
         fail(HPDF_GetError(m_doc) ? HPDF_GetError(m_doc) : HPDF_INVALID_DOCUMENT, HPDF_GetErrorDetail(m_doc));
 }
 

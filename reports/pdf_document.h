@@ -1,7 +1,8 @@
 #pragma once
 // The PDF documents the program writes: one libharu document with
 // compression, a one-column layout, the Japanese and simplified-Chinese fonts
-// and encodings, and landscape A4 pages of 842 x 595 points.
+// and encodings, the UTF-8 encoding (for the TrueType font of texts no
+// standard font shows), and landscape A4 pages of 842 x 595 points.
 //
 // libharu's errors never throw: the first one is recorded (code, detail) and
 // libharu refuses further work on the document. The caller checks ok() or

@@ -777,6 +777,19 @@ TEST_F(RapportPdf, OnePagePerThirtyFourLines)
     capture_pdf(pdf("deux.pdf"), "rapport_audit_trail");
 }
 
+// Every character of the trail reaches its PDF: typographic quotes, Western
+// letters, a user name beyond Latin-1.
+TEST_F(RapportPdf, EveryCharacterOfTheTrailIsWritten)
+{
+    rapport.demarre();
+    hote.trail().ajoute_audit_trail(u"\u0141ukasz", u"Change current user\u2019s password \u201Cx\u201D \u00E9 \u00DF \u00D8 \u00B5");
+    hote.pdf_choisis = {from_fs_path(pdf("signes.pdf"))};
+    rapport.vue->exporte_audit_trail_pdf(hote.trail().chemin_audit_trail());
+    const std::string texte = texte_pdf(pdf("signes.pdf"));
+    for (const char* attendu : {"\u0141ukasz", "Change current user\u2019s password \u201Cx\u201D \u00E9 \u00DF \u00D8 \u00B5"})
+        EXPECT_NE(texte.find(attendu), std::string::npos) << attendu << "\n" << texte;
+}
+
 TEST_F(RapportPdf, LongLinesCountDouble)
 {
     rapport.demarre();

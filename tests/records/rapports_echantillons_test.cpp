@@ -224,44 +224,55 @@ TEST_F(RapportsEchantillons, EveryValueOfACounterRecordIsWrittenWhole)
     e.m_nombre_ufc = 123456;
     e.m_concentration = 1.23456e7f;
     e.m_parametre.m_nom = u"PCA 1 mL spread, 37 C";
-    const RapportEchantillon rapport = remplit_rapport_compteur(e, contexte_page(services, 1, 1));
-    const CString* aire = rapport.texte(u"Surface %");
-    ASSERT_NE(aire, nullptr);
-    ASSERT_EQ(aire->ToUtf8().substr(0, 6), "93.015");
+    {
+        const RapportEchantillon rapport = remplit_rapport_compteur(e, contexte_page(services, 1, 1));
+        const CString* aire = rapport.texte(u"Surface %");
+        ASSERT_NE(aire, nullptr);
+        ASSERT_EQ(aire->ToUtf8().substr(0, 6), "93.015");
+    }
+    // Every character: typographic quotes, Western letters, beyond Latin-1.
+    CEchantillon_compteur signes = compteur(u"S\u2019\u201C\u00E9\u201D\u00DF\u00D8\u00B5\u0141");
+    signes.m_commentaire = u"\u0141\u00F3d\u017A \u201Cchecked\u201D";
+    signes.m_parametre.m_nom = u"PCA \u00B5L \u00D8 90";
+    signes.m_historique.front().m_utilisateur = u"\u0141ukasz";
 
     struct Route {
         const char* nom;
-        std::function<bool(const fs::path&)> ecrit;
+        std::function<bool(const CEchantillon_compteur&, const fs::path&)> ecrit;
     };
-    FausseNavigation<CEchantillon_compteur> session({e, e});
     const Route routes[] = {
-        {"record PDF", [&](const fs::path& p) {
+        {"record PDF", [&](const CEchantillon_compteur& r, const fs::path& p) {
              choisit(p);
-             return exporte_pdf_echantillon_compteur(e, plaque, services);
+             return exporte_pdf_echantillon_compteur(r, plaque, services);
          }},
-        {"session PDF", [&](const fs::path& p) {
+        {"session PDF", [&](const CEchantillon_compteur& r, const fs::path& p) {
+             FausseNavigation<CEchantillon_compteur> session({r, r});
              return construit_pdf_compteur(from_fs_path(p), 2, session, services);
          }},
     };
-    for (const Route& r : routes) {
-        SCOPED_TRACE(r.nom);
-        const fs::path p = pdf(std::string(r.nom) + ".pdf");
-        ASSERT_TRUE(r.ecrit(p));
-        // Words as the page shows them, each line's blanks made single.
-        std::string texte = texte_pdf(p, 1);
-        std::string simple;
-        for (char c : texte)
-            if (!(c == ' ' && !simple.empty() && simple.back() == ' '))
-                simple += c;
-        EXPECT_EQ(simple.find("..."), std::string::npos) << simple;
-        for (const ChampRapport& champ : rapport.champs) {
-            const std::string valeur = champ.texte.ToUtf8();
-            if (valeur.empty() || champ.nom.Find(u"Titre") == 0)
-                continue;
-            EXPECT_NE(simple.find(valeur), std::string::npos) << champ.nom.ToUtf8() << " \"" << valeur << "\"\n"
-                                                               << simple;
+    for (const CEchantillon_compteur* echantillon : {&e, &signes}) {
+        const RapportEchantillon rapport = remplit_rapport_compteur(*echantillon, contexte_page(services, 1, 1));
+        for (const Route& r : routes) {
+            SCOPED_TRACE(std::string(r.nom) + " " + echantillon->m_numero.ToUtf8());
+            const fs::path p = pdf(std::string(r.nom) + ".pdf");
+            ASSERT_TRUE(r.ecrit(*echantillon, p));
+            // Words as the page shows them, each line's blanks made single.
+            std::string texte = texte_pdf(p, 1);
+            std::string simple;
+            for (char c : texte)
+                if (!(c == ' ' && !simple.empty() && simple.back() == ' '))
+                    simple += c;
+            EXPECT_EQ(simple.find("..."), std::string::npos) << simple;
+            for (const ChampRapport& champ : rapport.champs) {
+                const std::string valeur = champ.texte.ToUtf8();
+                if (valeur.empty() || champ.nom.Find(u"Titre") == 0)
+                    continue;
+                EXPECT_NE(simple.find(valeur), std::string::npos) << champ.nom.ToUtf8() << " \"" << valeur << "\"\n"
+                                                                   << simple;
+            }
+            if (echantillon == &e)
+                capture_pdf(p, std::string("valeurs_entieres_") + (r.nom[0] == 'r' ? "fiche" : "session"));
         }
-        capture_pdf(p, std::string("valeurs_entieres_") + (r.nom[0] == 'r' ? "fiche" : "session"));
     }
 }
 

@@ -4,9 +4,15 @@
 #include "outils_rapport.h"
 #include "platform/core/codepage.h"
 #include "platform/core/locale_info.h"
+#include "platform/core/paths.h"
 #include "reports/draw_text.h"
+#include "tests/support/files.h"
 
 #include <gtest/gtest.h>
+
+#include <cctype>
+#include <cstring>
+#include <string>
 
 namespace {
 
@@ -164,6 +170,14 @@ TEST(TextesRapport, PdfFontsByLanguageAndField)
         {"Norme of 20", u"FRA", u"Norme", lettres(20), 110, "Helvetica", "ISO8859-15", 11, 0},
         {"Multiligne in Chinese, ASCII text", u"CHS", u"Multiligne", u"Audit trail", 100, "SimSun", "GB-EUC-H", 10, -1},
         {"long Japanese comment", u"JPN", u"Commentaires", lettres(300, u'\u30B3'), 100, "MS-PMincho", "90msp-RKSJ-H", 10, -1},
+        // Characters the first choice lacks take the first font that has them.
+        {"typographic quotes", u"ENU", u"Nom", u"user\u2019s \u201Cfirst\u201D", 120, "Helvetica", "CP1252", 12, 0},
+        {"Japanese text in English", u"ENU", u"Nom", japonais, 120, "MS-PMincho", "90msp-RKSJ-H", 12, -1},
+        // Helvetica's widths first; the font with more scripts after.
+        {"Polish name", u"FRA", u"Nom", u"\u0141ukasz", 120, "LiberationSans", "UTF-8", 12, -1},
+        {"Georgian name", u"ENU", u"Nom", u"\u10D0\u10DC\u10D0", 120, "DejaVuSans", "UTF-8", 12, -1},
+        {"Multiligne in Japanese, French accents", u"JPN", u"Multiligne", u"\u00E9t\u00E9", 100, "Helvetica",
+         "ISO8859-15", 10, 0},
     };
     for (const CasPolice& c : cas) {
         SCOPED_TRACE(c.nom);
@@ -177,7 +191,7 @@ TEST(TextesRapport, PdfFontsByLanguageAndField)
         ASSERT_TRUE(p.document.ok()) << std::hex << p.document.error_code();
         HPDF_Font police = HPDF_Page_GetCurrentFont(p.page);
         ASSERT_NE(police, nullptr);
-        EXPECT_STREQ(HPDF_Font_GetFontName(police), c.police);
+        EXPECT_EQ(std::string(HPDF_Font_GetFontName(police)).substr(0, std::strlen(c.police)), c.police);
         EXPECT_STREQ(HPDF_Font_GetEncodingName(police), c.encodage);
         EXPECT_NEAR(HPDF_Page_GetCurrentFontSize(p.page), c.points, 1e-4);
         const std::string contenu = p.contenu();
@@ -194,6 +208,47 @@ TEST(TextesRapport, PdfFontsByLanguageAndField)
             EXPECT_EQ(contenu.find(" Tc\n", flux), std::string::npos) << contenu.substr(flux, 200);
         }
         EXPECT_NE(contenu.find("BT\n"), std::string::npos);
+    }
+}
+
+// Every character reaches the page: in a font that has it, or as its code
+// point where no font the program writes with has it.
+TEST(TextesRapport, EveryCharacterIsWrittenOrStoodInFor)
+{
+    struct Cas {
+        const char* nom;
+        const char16_t* langue;
+        std::u16string champ;
+        std::u16string texte;
+        const char* lu;  // what a PDF reader extracts
+    } const cas[] = {
+        {"apostrophe", u"ENU", u"Nom", u"Change current user\u2019s password", "Change current user\u2019s password"},
+        {"Western letters", u"FRA", u"Commentaires", u"\u201C\u00E9\u201D \u00DF \u00D8 \u00B5 \u20AC",
+         "\u201C\u00E9\u201D \u00DF \u00D8 \u00B5 \u20AC"},
+        {"Central European", u"ENU", u"Nom", u"\u0141\u00F3d\u017A \u0160", "\u0141\u00F3d\u017A \u0160"},
+        {"Cyrillic in English", u"ENU", u"Multiligne", u"\u0411\u0430\u043A\u0442\u0435\u0440\u0438\u0438",
+         "\u0411\u0430\u043A\u0442\u0435\u0440\u0438\u0438"},
+        {"Greek and Latin in Russian", u"RUS", u"Multiligne", u"\u00B5 \u03B1 \u00E9", "\u00B5 \u03B1 \u00E9"},
+        {"Armenian and a snowman", u"ENU", u"Nom", u"\u0531 \u2603", "\u0531 \u2603"},
+        {"no font has all", u"ENU", u"Nom", u"\u0141\u4E2D", "\u0141<U+4E2D>"},
+        {"beyond the first plane", u"ENU", u"Nom", u"a\U0001F9EB", "a<U+1F9EB>"},
+    };
+    TempFolder dossier;
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        const ObjetModele m = *analyse_ligne_modele(u"report_field:0.2,0.3,11.5,2.0,," + c.champ + u",0,Arial,120,0,0,0,0,0,0,0;");
+        CDrawField champ(m);
+        champ.SetText(CString(c.texte));
+        PagePdf p(c.langue);
+        champ.DrawPdf(1, &p.page, &p.document.doc(), c.langue);
+        const std::filesystem::path fichier = dossier.path() / "texte.pdf";
+        ASSERT_TRUE(p.document.save(from_fs_path(fichier))) << std::hex << p.document.error_code();
+        // The extraction lays blanks out its own way: the characters count.
+        const auto sans_blancs = [](std::string t) {
+            std::erase_if(t, [](char b) { return std::isspace(static_cast<unsigned char>(b)) != 0; });
+            return t;
+        };
+        EXPECT_EQ(sans_blancs(texte_pdf(fichier)), sans_blancs(c.lu));
     }
 }
 
