@@ -449,9 +449,13 @@ TEST(ParcoursAntibio, TheReferencePlateKeysAnalyseAgainstTheReferenceDiameters)
     spec.zone_mm = {5.5, 8, 6, 6.5, 9.5, 5};
     const fs::path plaque = p.m.racine() / "etalon.png";
     ASSERT_GT(synthetic::make_antibiogram(spec).image.enregistre_image(from_fs_path(plaque), FORMAT_IMAGE_PNG), 0);
-    p.m.hote.expect_file({from_fs_path(plaque)});
-    ASSERT_TRUE(execute_command(*p.app->cadre_principal(), ID_IMPORTER_IMAGE));
-    traite_evenements();
+    // Session > Import image of the plate.
+    const auto importe = [&] {
+        p.m.hote.expect_file({from_fs_path(plaque)});
+        EXPECT_TRUE(execute_command(*p.app->cadre_principal(), ID_IMPORTER_IMAGE));
+        traite_evenements();
+    };
+    importe();
 
     // Ctrl+Alt+Shift+E: No leaves the session as it is.
     p.m.hote.expect_box(IDS_QUESTION_ANALYSE_ETALON, IDNO);
@@ -477,9 +481,7 @@ TEST(ParcoursAntibio, TheReferencePlateKeysAnalyseAgainstTheReferenceDiameters)
 
     // Ctrl+Alt+Shift+Q on the picture imported again (the sample above no
     // longer under review): five analyses of the square plate, by the rules.
-    p.m.hote.expect_file({from_fs_path(plaque)});
-    ASSERT_TRUE(execute_command(*p.app->cadre_principal(), ID_IMPORTER_IMAGE));
-    traite_evenements();
+    importe();
     p.m.hote.expect_box(IDS_QUESTION_ANALYSE_ETALON_CARREE, IDYES);
     touche_service(p, Qt::Key_Q);
     ASSERT_TRUE(p.m.hote.done());
