@@ -28,6 +28,18 @@ QString vers_qstring(const CString& texte)
 
 CEditDilution::CEditDilution(QWidget* parent) : QLineEdit(parent), m_filtre(separateur_locale()) {}
 
+CEditDilution* CEditDilution::installe(QComboBox* combo)
+{
+    if (!combo || !combo->isEditable())
+        return nullptr;
+    auto* edit = new CEditDilution;
+    combo->setLineEdit(edit);
+    // The combo's items are not completed as the user types: a typed rate
+    // is taken as typed (1/5 never becomes 1/50).
+    combo->setCompleter(nullptr);
+    return edit;
+}
+
 void CEditDilution::keyPressEvent(QKeyEvent* event)
 {
     const QString texte = event->text();

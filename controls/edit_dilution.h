@@ -8,6 +8,8 @@
 
 #include <QLineEdit>
 
+class QComboBox;
+
 class CEditDilution : public QLineEdit {
     Q_OBJECT
 
@@ -16,6 +18,10 @@ public:
     explicit CEditDilution(QWidget* parent = nullptr);
 
     char16_t separateur() const { return m_filtre.separateur(); }
+
+    // Puts a dilution edit in place of the own edit of the editable combo
+    // box `combo`, which owns it from then on; null when there is no such combo.
+    static CEditDilution* installe(QComboBox* combo);
 
     // Inside a combo box: the typed rate in its own form, found in the list
     // or added to it, and selected. Text that is no usable rate stays as it is.

@@ -4,6 +4,8 @@
 
 #include "counter/reglages_compteur_view.h"
 
+#include "controls/edit_dilution.h"
+
 #include "model/adaptateurs_moteur/exclusions_comptage.h"
 #include "model/compteur/choix_parametre_compteur.h"
 #include "model/compteur/regles_reglages_compteur.h"
@@ -125,6 +127,8 @@ QLineEdit* CReglagesCompteurView::edit_dilution() const
 void CReglagesCompteurView::Create(QWidget* parent)
 {
     CFormView::Create(parent);
+    // Only a rate's characters are typed in the dilution list's edit.
+    CEditDilution::installe(qobject_cast<QComboBox*>(control(IDC_LISTE_DILUTIONS)));
     m_disposition.installe(widget(), control(IDC_ENREGISTRER_ECHANTILLON), control(IDC_CADRE_RESUME_PARAMETRE));
     installe_filtre_entree();
     connecte_parametres();
@@ -141,12 +145,9 @@ void CReglagesCompteurView::installe_filtre_entree()
             w->installEventFilter(filtre);
     if (QLineEdit* e = edit_dilution())
         e->installEventFilter(filtre);
-    // The combo box holds the focus for its edit; its items are not
-    // completed as the user types (a typed rate is taken as typed).
-    if (auto* box = qobject_cast<QComboBox*>(control(IDC_LISTE_DILUTIONS))) {
+    // The combo box holds the focus for its edit.
+    if (QWidget* box = control(IDC_LISTE_DILUTIONS))
         box->installEventFilter(filtre);
-        box->setCompleter(nullptr);
-    }
 }
 
 // The parameter-set side and the sample number.

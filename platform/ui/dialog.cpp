@@ -1,6 +1,7 @@
 #include "platform/ui/dialog.h"
 
 #include "platform/ui/controls.h"
+#include "platform/ui/program_size.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -85,6 +86,9 @@ QRect available_area(const QWidget* window)
 }
 
 namespace {
+
+// The window's property holding the size the program gave it.
+constexpr const char* k_size_given = "zent_size_given";
 
 // The screen area of a dialog: that of its parent's window when it has one.
 QRect dialog_area(const QWidget* dialog)
@@ -278,7 +282,9 @@ private:
         // manager's late echoes of that); else the size the user gave it.
         const bool too_large = d->width() > room.width() || d->height() > room.height();
         const bool to_content = (too_large || content_changed) && !m_scrolled;
-        const QSize wanted = (to_content ? needed.expandedTo(m_base) : d->size()).boundedTo(room);
+        // A size the program gave it on purpose stays its least.
+        const QSize wanted =
+            (to_content ? needed.expandedTo(m_base).expandedTo(size_given(d)) : d->size()).boundedTo(room);
         // Its least size follows its content, unless the program gave it one.
         if (d->layout() && d->layout()->sizeConstraint() == QLayout::SetNoConstraint &&
             d->minimumSize() == m_minimum) {
@@ -367,6 +373,17 @@ void fit_to_screen(QDialog* dialog)
         layout->setSizeConstraint(QLayout::SetNoConstraint);
     }
     new FitOnScreen(dialog, scrolled, minimum);
+}
+
+void keep_size_given(QWidget* window, QSize size)
+{
+    if (window && window->isWindow())
+        window->setProperty(k_size_given, size);
+}
+
+QSize size_given(const QWidget* window)
+{
+    return window ? window->property(k_size_given).toSize() : QSize();
 }
 
 ModalHost& modal_host() { return g_host ? *g_host : g_qt_host; }

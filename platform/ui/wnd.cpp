@@ -1,6 +1,7 @@
 #include "platform/ui/wnd.h"
 
 #include "platform/ui/controls.h"
+#include "platform/ui/program_size.h"
 #include "platform/ui/qt_convert.h"
 #include "platform/ui/qt_timer_service.h"
 
@@ -277,8 +278,13 @@ void CWnd::GetWindowRect(CRect* rect) const
 
 void CWnd::MoveWindow(int x, int y, int width, int height, bool)
 {
-    if (m_widget)
-        m_widget->setGeometry(x, y, width, height);
+    if (!m_widget)
+        return;
+    m_widget->setGeometry(x, y, width, height);
+    // A window the program sizes keeps that size through the fits to its
+    // content that follow.
+    if (m_widget->isWindow())
+        keep_size_given(m_widget, QSize(width, height));
 }
 
 int CWnd::MessageBox(const CString& text, const CString& caption, unsigned style)

@@ -1,5 +1,6 @@
 #include "records/compteur/dialog_echantillon_compteur.h"
 
+#include "controls/edit_dilution.h"
 #include "counter/canevas_fiche_compteur.h"
 #include "counter/liens_flux_doc.h"
 #include "counter/resultats_compteur.h"
@@ -327,6 +328,8 @@ bool CDialog_echantillon_compteur::OnInitDialog()
     for (int id : {IDC_EC_CURSEUR_SENSIBILITE, IDC_EC_CURSEUR_DEBRIS})
         if (auto* c = item<CSliderCtrl>(id))
             c->SetRange(1, 100);
+    // Only a rate's characters are typed in the dilution list's edit.
+    CEditDilution::installe(qobject_cast<QComboBox*>(control(IDC_EC_DILUTION)));
     if (auto* combo = item<CComboBox>(IDC_EC_DILUTION)) {
         combo->AddString(u"1");
         for (int n = 1; n <= 12; ++n)

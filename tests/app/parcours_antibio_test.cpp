@@ -11,6 +11,8 @@
 #include "antibio/rapport_antibio_view.h"
 #include "antibio/reglages_antibio_view.h"
 #include "app/main_window.h"
+#include "analysis/image/regles_fichiers_image.h"
+#include "model/antibio/interpretation_antibio.h"
 #include "model/reglages/editeur_antibio.h"
 #include "model/reglages/fichiers_parametres.h"
 #include "platform/core/resources.h"
@@ -23,8 +25,10 @@
 #include "tests/reports/outils_rapport.h"
 #include "tests/support/resource_root.h"
 #include "tests/support/results_list.h"
+#include "tests/support/synthetic_antibiogram.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QMainWindow>
 #include <QTest>
@@ -409,6 +413,81 @@ TEST(ParcoursAntibio, TheDigestKeyShowsTheNameAndTheMd5OfAChosenFile)
     p.m.hote.expect_file({from_fs_path(regles)}).expect_box_text(u"CUSTOM.csv\n" + *md5, IDOK);
     touche->trigger();
     EXPECT_TRUE(p.m.hote.done());
+}
+
+namespace {
+
+// A service key of the zone mode's accelerators, Ctrl+Alt+Shift with `cle`,
+// pressed in the active main window where the focus is.
+void touche_service(ParcoursAntibio& p, int cle)
+{
+    QWidget* principale = p.app->cadre_principal()->main_window();
+    principale->activateWindow();
+    QApplication::setActiveWindow(principale);
+    QWidget* cible = QApplication::focusWidget() ? QApplication::focusWidget() : principale;
+    appuie(cible, cle, Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier);
+    traite_evenements();
+}
+
+} // namespace
+
+// The reference-plate analyses from their keys, on a control plate of 960
+// pixels (an 88.9 mm field) whose zones are 11, 16, 12, 13, 19 and 10 mm
+// wide: against the reference diameters each is S when one of them admits
+// it and R when none does, whatever the set's rules say. The square plate's
+// key analyses the plate five times.
+TEST(ParcoursAntibio, TheReferencePlateKeysAnalyseAgainstTheReferenceDiameters)
+{
+    ParcoursAntibio p;
+    p.ouvre_zones_avec_le_jeu();
+    ASSERT_FALSE(testing::Test::HasFatalFailure());
+    synthetic::AntibiogramSpec spec;
+    spec.size = 960;
+    spec.image_mm = 88.9;
+    spec.seed = 5;
+    spec.ring_start_deg = 20;
+    spec.zone_mm = {5.5, 8, 6, 6.5, 9.5, 5};
+    const fs::path plaque = p.m.racine() / "etalon.png";
+    ASSERT_GT(synthetic::make_antibiogram(spec).image.enregistre_image(from_fs_path(plaque), FORMAT_IMAGE_PNG), 0);
+    // Session > Import image of the plate.
+    const auto importe = [&] {
+        p.m.hote.expect_file({from_fs_path(plaque)});
+        EXPECT_TRUE(execute_command(*p.app->cadre_principal(), ID_IMPORTER_IMAGE));
+        traite_evenements();
+    };
+    importe();
+
+    // Ctrl+Alt+Shift+E: No leaves the session as it is.
+    p.m.hote.expect_box(IDS_QUESTION_ANALYSE_ETALON, IDNO);
+    touche_service(p, Qt::Key_E);
+    ASSERT_TRUE(p.m.hote.done());
+    EXPECT_TRUE(p.doc->echantillons().empty());
+    p.m.hote.expect_box(IDS_QUESTION_ANALYSE_ETALON, IDYES);
+    touche_service(p, Qt::Key_E);
+    ASSERT_TRUE(p.m.hote.done());
+    ASSERT_EQ(p.doc->echantillons().size(), 1u);
+    EXPECT_FALSE(p.doc->analyse_etalon());
+    const CEchantillon_antibio& e = p.dernier();
+    ASSERT_EQ(e.m_nombre_zones, 6);
+    std::map<int, std::string> categories;
+    for (int i = 0; i < e.m_nombre_zones; ++i) {
+        categories[diametre_entier(2 * e.m_rayons_zones[i])] = e.m_interpretations[i].ToUtf8();
+        EXPECT_EQ(e.m_disques[i].categorie, e.m_interpretations[i] == u"S" ? CATEGORIE_S : CATEGORIE_R) << i;
+        // The set's rules are not looked at.
+        EXPECT_TRUE(e.m_codes_antibiotiques[i].IsEmpty()) << i;
+    }
+    EXPECT_EQ(categories,
+              (std::map<int, std::string>{{10, "S"}, {11, "S"}, {12, "R"}, {13, "R"}, {16, "S"}, {19, "S"}}));
+
+    // Ctrl+Alt+Shift+Q on the picture imported again (the sample above no
+    // longer under review): five analyses of the square plate, by the rules.
+    importe();
+    p.m.hote.expect_box(IDS_QUESTION_ANALYSE_ETALON_CARREE, IDYES);
+    touche_service(p, Qt::Key_Q);
+    ASSERT_TRUE(p.m.hote.done());
+    ASSERT_EQ(p.doc->echantillons().size(), 6u);
+    EXPECT_FALSE(p.doc->analyse_etalon_carree());
+    EXPECT_FALSE(p.dernier().m_codes_antibiotiques[0].IsEmpty());
 }
 
 namespace {

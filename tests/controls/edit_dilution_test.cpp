@@ -81,4 +81,29 @@ TEST(EditDilution, OutsideAComboTheTextStaysAsTyped)
     EXPECT_EQ(edit.text(), QString("1/100"));
 }
 
+// Put in place of an editable combo's own edit, it filters the keys typed in
+// the combo and nothing the user types is completed from the list: 1/5 stays
+// 1/5 beside 1/50.
+TEST(EditDilution, InstalledInAnEditableComboOnly)
+{
+    QComboBox fixe;
+    EXPECT_EQ(CEditDilution::installe(&fixe), nullptr);
+    EXPECT_EQ(CEditDilution::installe(nullptr), nullptr);
+
+    QComboBox combo;
+    combo.setEditable(true);
+    combo.addItems({"1", "1/50"});
+    CEditDilution* edit = CEditDilution::installe(&combo);
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(combo.lineEdit(), edit);
+    edit->clear();
+    QTest::keyClicks(&combo, "1/5x");
+    EXPECT_EQ(edit->text(), QString("1/5"));
+    QFocusEvent sortie(QEvent::FocusOut);
+    QCoreApplication::sendEvent(&combo, &sortie);
+    EXPECT_EQ(edit->text(), QString("1/5"));
+    EXPECT_EQ(combo.count(), 3);
+    EXPECT_EQ(combo.currentIndex(), 2);
+}
+
 }  // namespace

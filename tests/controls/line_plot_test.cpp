@@ -401,32 +401,6 @@ TEST(TraceImpression, OnePageOnThePrinter)
 
 } // namespace
 
-namespace {
-
-// A surface that notes where each text lands, from its measured size.
-class TextesDC final : public CMemoryDC {
-public:
-    using CMemoryDC::CMemoryDC;
-    std::vector<std::pair<std::string, CRect>> textes;
-
-protected:
-    int draw_text(const CString& text, CRect& rect, UINT format) override
-    {
-        const CSize e = GetTextExtent(text);
-        // The turned y title is drawn about the origin: not among the others.
-        if (!text.IsEmpty() && rect.left >= 0 && rect.top >= 0) {
-            const int x = (format & DT_RIGHT) ? rect.right - e.cx
-                          : (format & DT_CENTER) ? (rect.left + rect.right - e.cx) / 2 : rect.left;
-            const int y = (format & DT_BOTTOM) ? rect.bottom - e.cy
-                          : (format & DT_VCENTER) ? (rect.top + rect.bottom - e.cy) / 2 : rect.top;
-            textes.emplace_back(text.ToUtf8(), CRect(x, y, x + e.cx, y + e.cy));
-        }
-        return CMemoryDC::draw_text(text, rect, format);
-    }
-};
-
-} // namespace
-
 // Whatever the size and the number of divisions, every text of the plot is
 // whole and apart from the others: the readout, the ticks, the titles.
 TEST(Trace, TextsNeverOverlap)
@@ -441,19 +415,19 @@ TEST(Trace, TextsNeverOverlap)
         t.plot.m_y_divisions = c.divisions;
         t.plot.AddCurve(u"Measured", RGB(0, 0, 255), 0, rampe(256, 0.7f, -5));
         t.plot.AddCurve(u"Smoothed", RGB(255, 0, 0), 0, rampe(256, 0.6f, -5));
-        TextesDC dc(c.largeur, c.hauteur);
+        TextBoxesDC dc(c.largeur, c.hauteur);
         t.plot.OnPaint(dc, CRect(0, 0, c.largeur, c.hauteur));
         t.plot.OnMouseMove(plot_layout(t.plot, CSize(c.largeur, c.hauteur)).plot.CenterPoint(), false);
-        dc.textes.clear();
+        dc.texts.clear();
         t.plot.OnPaint(dc, CRect(0, 0, c.largeur, c.hauteur));
-        ASSERT_GT(dc.textes.size(), 6u);
-        for (size_t i = 0; i < dc.textes.size(); ++i) {
-            const auto& [texte, r] = dc.textes[i];
+        ASSERT_GT(dc.texts.size(), 6u);
+        for (size_t i = 0; i < dc.texts.size(); ++i) {
+            const auto& [texte, r] = dc.texts[i];
             EXPECT_LE(r.right, c.largeur) << texte;
-            for (size_t j = i + 1; j < dc.textes.size(); ++j) {
-                const CRect& o = dc.textes[j].second;
+            for (size_t j = i + 1; j < dc.texts.size(); ++j) {
+                const CRect& o = dc.texts[j].second;
                 EXPECT_FALSE(r.left < o.right && o.left < r.right && r.top < o.bottom && o.top < r.bottom)
-                    << texte << " and " << dc.textes[j].first;
+                    << texte << " and " << dc.texts[j].first;
             }
         }
     }

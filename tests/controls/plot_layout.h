@@ -12,6 +12,8 @@
 #include <QWidget>
 
 #include <array>
+#include <string>
+#include <utility>
 #include <vector>
 
 struct PlotLayout {
@@ -53,6 +55,28 @@ protected:
 };
 
 } // namespace plot_layout_detail
+
+// A surface that notes where each text lands, from its measured size (the
+// turned y title, drawn about the origin, is left out).
+class TextBoxesDC final : public CMemoryDC {
+public:
+    using CMemoryDC::CMemoryDC;
+    std::vector<std::pair<std::string, CRect>> texts;
+
+protected:
+    int draw_text(const CString& text, CRect& rect, UINT format) override
+    {
+        const CSize e = GetTextExtent(text);
+        if (!text.IsEmpty() && rect.left >= 0 && rect.top >= 0) {
+            const int x = (format & DT_RIGHT) ? rect.right - e.cx
+                          : (format & DT_CENTER) ? (rect.left + rect.right - e.cx) / 2 : rect.left;
+            const int y = (format & DT_BOTTOM) ? rect.bottom - e.cy
+                          : (format & DT_VCENTER) ? (rect.top + rect.bottom - e.cy) / 2 : rect.top;
+            texts.emplace_back(text.ToUtf8(), CRect(x, y, x + e.cx, y + e.cy));
+        }
+        return CMemoryDC::draw_text(text, rect, format);
+    }
+};
 
 inline PlotLayout plot_layout(CLinePlot& plot, CSize size = {})
 {

@@ -13,6 +13,7 @@
 #include "platform/core/profile.h"
 #include "platform/ui/controls.h"
 #include "tests/support/window/scripted_host.h"
+#include "tests/support/window/typed_dilutions.h"
 #include "resource_ids.h"
 #include "tests/support/manual_timers.h"
 #include "tests/support/recording_counter_editor.h"
@@ -314,6 +315,23 @@ TEST_F(Formulaire, DilutionListPersistsAndShortListsAreCompleted)
     // A dilution typed in the combo reaches the working sample.
     ASSERT_TRUE(type_into(vue, IDC_LISTE_DILUTIONS, u"1/30"));
     EXPECT_EQ(doc.echantillon().m_taux_dilution.texte().ToUtf8(), "1/30");
+}
+
+// Rates typed key by key into the dilution list, then Tab: only a rate's
+// characters get through, the rate's own text is shown, listed once and
+// selected, and the working sample takes it; the sample recorded keeps it.
+TEST_F(Formulaire, ATypedDilutionIsFilteredNormalisedListedAndRecorded)
+{
+    demarre();
+    importe_plaque();
+    check_typed_dilutions(vue, IDC_LISTE_DILUTIONS, [this] { return doc.echantillon().m_taux_dilution.texte(); });
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(type_into(vue, IDC_LISTE_DILUTIONS, u"0.0500"));
+    ASSERT_TRUE(press_key(vue, Qt::Key_Tab));
+    ASSERT_TRUE(clique(IDC_COMPTER));
+    ASSERT_TRUE(clique(IDC_ENREGISTRER_ECHANTILLON));
+    ASSERT_EQ(doc.nombre_echantillons(), 1);
+    EXPECT_EQ(doc.echantillons().back()->m_taux_dilution.texte(), CString(u"0.05"));
 }
 
 TEST(FormulaireDilutions, EighteenItemsComeBackAtTheNextStart)

@@ -17,6 +17,7 @@
 #include "platform/ui/qt_convert.h"
 #include "tests/support/window/canvas_painting.h"
 #include "tests/support/window/scripted_host.h"
+#include "tests/support/window/typed_dilutions.h"
 #include "resource_ids.h"
 #include "tests/counter/hote_test.h"
 #include "tests/records/fiche_ligne.h"
@@ -606,6 +607,23 @@ TEST_F(EchantillonCompteur, KeysGoToTheClassListDuringAnEdit)
         EXPECT_EQ(dlg.echantillon(), &echantillon(0));
         press(dlg, IDCANCEL);
     });
+}
+
+// Rates typed key by key into the record's dilution list, then Tab: only a
+// rate's characters get through, the rate's own text is shown, listed once
+// and selected, and the record takes it; OK keeps it.
+TEST_F(EchantillonCompteur, ATypedDilutionIsFilteredNormalisedListedAndKept)
+{
+    seul(enregistrement(plaque(racine / "data", "plate-A"), u"S1", 1));
+    doc.SetModifiedFlag(false);
+    ouvre(0, [&](CDialog_echantillon_compteur& dlg) {
+        check_typed_dilutions(dlg, IDC_EC_DILUTION, [&] { return echantillon(0).m_taux_dilution.texte(); });
+        EXPECT_TRUE(type_into(dlg, IDC_EC_DILUTION, u"0.0500"));
+        EXPECT_TRUE(press_key(dlg, Qt::Key_Tab));
+        dlg.OnCmdMsg(IDOK, 0, nullptr);
+    });
+    EXPECT_EQ(echantillon(0).m_taux_dilution.texte(), CString(u"0.05"));
+    EXPECT_TRUE(doc.IsModified());
 }
 
 TEST_F(EchantillonCompteur, CtrlNumericKeypad9)

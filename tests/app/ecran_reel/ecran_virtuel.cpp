@@ -1,5 +1,7 @@
 #include "tests/app/ecran_reel/ecran_virtuel.h"
 
+#include "platform/ui/program_size.h"
+
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -229,11 +231,13 @@ std::vector<std::string> fautes_a_l_ecran(QWidget* fenetre)
     if (!zone.contains(cadre))
         fautes.push_back(nom + ": frame " + decrit(cadre) + " outside the available area " + decrit(zone));
     // A dialog sized to its content: not much larger than what its
-    // controls ask for (a wizard's page left behind leaves no empty room).
+    // controls ask for (a wizard's page left behind leaves no empty room),
+    // or than the size the program gave it on purpose.
     // A message box Qt sizes itself to its text, which its hint does not tell.
     if (qobject_cast<QDialog*>(fenetre) && !qobject_cast<QMessageBox*>(fenetre) &&
         !(fenetre->windowState() & Qt::WindowMaximized)) {
-        const QSize contenu = fenetre->sizeHint().expandedTo(fenetre->minimumSizeHint());
+        const QSize contenu =
+            fenetre->sizeHint().expandedTo(fenetre->minimumSizeHint()).expandedTo(size_given(fenetre));
         if (fenetre->height() > contenu.height() + 100 || fenetre->width() > contenu.width() + 100)
             fautes.push_back(nom + ": " + std::to_string(fenetre->width()) + 'x' + std::to_string(fenetre->height()) +
                              " for a content of " + std::to_string(contenu.width()) + 'x' +

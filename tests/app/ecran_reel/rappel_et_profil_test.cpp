@@ -12,6 +12,8 @@
 #include "model/reglages/reglages_application.h"
 #include "parameters/dialog_graphe_lum.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/dialog.h"
+#include "tests/controls/plot_layout.h"
 #include "tests/parameters/antibio/faux_antibio.h"
 
 #include <QComboBox>
@@ -87,6 +89,9 @@ TEST_F(RappelEtProfil, TheSettingsReminderOfTheZoneMode)
     visite_rappel(*reglages, IDC_LISTE_PARAMETRES_ANTIBIO, nom("zones_rappel_reglages"));
 }
 
+// The profile opens at the size the program gives it (782 x 494, within
+// the screen), and every text of its plot, the readout of the point under
+// the mouse too, lies whole inside the plot, itself inside the window.
 TEST_F(RappelEtProfil, TheLuminanceProfileAndTheChooserOfItsOk)
 {
     importe_plaque();
@@ -95,6 +100,17 @@ TEST_F(RappelEtProfil, TheLuminanceProfileAndTheChooserOfItsOk)
         CDialogGrapheLum* profil = profil_luminosite_ouvert();
         ASSERT_NE(profil, nullptr) << commande;
         visite(profil->widget(), QStringLiteral("compteur_profil_luminosite_%1").arg(commande));
+        QWidget* fenetre = profil->widget()->window();
+        EXPECT_EQ(fenetre->size(), QSize(782, 494).boundedTo(dialog_room(fenetre)));
+        QWidget* trace = profil->m_graphe.widget();
+        EXPECT_TRUE(fenetre->rect().contains(QRect(trace->mapTo(fenetre, QPoint(0, 0)), trace->size())));
+        profil->m_graphe.OnMouseMove(plot_layout(profil->m_graphe).plot.CenterPoint(), false);
+        TextBoxesDC dc(trace->width(), trace->height());
+        profil->m_graphe.OnPaint(dc, CRect(0, 0, trace->width(), trace->height()));
+        ASSERT_GT(dc.texts.size(), 6u);
+        for (const auto& [texte, r] : dc.texts)
+            EXPECT_TRUE(r.left >= 0 && r.top >= 0 && r.right <= trace->width() && r.bottom <= trace->height())
+                << texte << " at " << r.left << "," << r.top << "-" << r.right << "," << r.bottom;
         EXPECT_TRUE(visite_choix(QStringLiteral("compteur_profil_luminosite_%1_choix").arg(commande),
                                  [&] { EXPECT_TRUE(press(*profil, IDOK)); }));
         EXPECT_EQ(profil_luminosite_ouvert(), nullptr);
