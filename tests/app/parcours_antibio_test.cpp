@@ -24,8 +24,6 @@
 #include "tests/support/resource_root.h"
 #include "tests/support/results_list.h"
 
-#include <boost/property_tree/ptree.hpp>
-
 #include <QAction>
 #include <QComboBox>
 #include <QMainWindow>
@@ -155,10 +153,17 @@ struct ParcoursAntibio {
     // ANALYSE: the session's one sample.
     void importe_et_analyse()
     {
+        analyse_une_autre();
+        ASSERT_EQ(doc->echantillons().size(), 1u);
+    }
+    // The same, in a session that may hold samples: one more.
+    void analyse_une_autre()
+    {
+        const size_t avant = doc->echantillons().size();
         m.hote.expect_file({from_fs_path(box8)}).expect_box(IDS_IMAGE_NON_CARREE, IDOK);
         ASSERT_TRUE(execute_command(*app->cadre_principal(), ID_IMPORTER_IMAGE));
         ASSERT_TRUE(press(*reglages, IDC_ANALYSE));
-        ASSERT_EQ(doc->echantillons().size(), 1u);
+        ASSERT_EQ(doc->echantillons().size(), avant + 1);
     }
     // Saved as `session`, closed, and opened again from the Session menu.
     void enregistre_ferme_rouvre(const fs::path& session)
@@ -663,6 +668,8 @@ TEST(ParcoursAntibio, ASetMadeDuringAReviewNeverChangesTheRecordedSample)
         EXPECT_EQ(p.doc->date_creation() + u" " + p.doc->heure_creation(), creation);
         EXPECT_EQ(analyses(p.m.messages()), analyses_avant);
         if (!c.confirme) {
+            // The review goes on, on the lab's set and its rules.
+            EXPECT_TRUE(p.doc->occupe());
             ASSERT_NE(p.doc->parametre(), nullptr);
             EXPECT_EQ(p.doc->parametre()->m_nom, NOM_JEU);
             EXPECT_EQ(p.reglages->combo().combo()->currentText(), to_qt(NOM_JEU));
@@ -677,9 +684,7 @@ TEST(ParcoursAntibio, ASetMadeDuringAReviewNeverChangesTheRecordedSample)
     ASSERT_FALSE(testing::Test::HasFatalFailure());
 
     // The next plate, right after: the lab's antibiotics and categories.
-    p.m.hote.expect_file({from_fs_path(box8)}).expect_box(IDS_IMAGE_NON_CARREE, IDOK);
-    ASSERT_TRUE(execute_command(*p.app->cadre_principal(), ID_IMPORTER_IMAGE));
-    ASSERT_TRUE(press(*p.reglages, IDC_ANALYSE));
+    p.analyse_une_autre();
     ASSERT_EQ(p.doc->echantillons().size(), 2u);
     const CEchantillon_antibio& suivant = *p.doc->echantillons().back();
     EXPECT_EQ(suivant.m_parametre.m_nom, NOM_JEU);
@@ -900,11 +905,8 @@ TEST(ParcoursAntibio, TheHandCorrectionCountsGoWhenTheReviewEnds)
     ASSERT_FALSE(testing::Test::HasFatalFailure());
     for (const bool par_la_fiche : {true, false}) {
         SCOPED_TRACE(par_la_fiche ? "record opened and closed" : "next picture");
-        const size_t echantillons = p.doc->echantillons().size();
-        p.m.hote.expect_file({from_fs_path(box8)}).expect_box(IDS_IMAGE_NON_CARREE, IDOK);
-        ASSERT_TRUE(execute_command(*p.app->cadre_principal(), ID_IMPORTER_IMAGE));
-        ASSERT_TRUE(press(*p.reglages, IDC_ANALYSE));
-        ASSERT_EQ(p.doc->echantillons().size(), echantillons + 1);
+        p.analyse_une_autre();
+        ASSERT_FALSE(testing::Test::HasFatalFailure());
         ASSERT_TRUE(p.doc->occupe());
         SourisCanevas souris{p, p.doc->vue_image()->fenetre()};
         const CDisque_antibiotique premier = p.dernier().m_disques[0];
@@ -935,31 +937,6 @@ TEST(ParcoursAntibio, TheHandCorrectionCountsGoWhenTheReviewEnds)
 
 namespace {
 
-void commandes_menu_antibio(const boost::property_tree::ptree& items, std::vector<UINT>& out)
-{
-    for (const auto& [cle, item] : items) {
-        if (const auto sous = item.get_child_optional("items"))
-            commandes_menu_antibio(*sous, out);
-        else if (const int id = item.get<int>("id", 0); id > 0)
-            out.push_back(static_cast<UINT>(id));
-    }
-}
-
-// The commands of the zone mode's menu and keys.
-std::vector<UINT> commandes_antibio()
-{
-    std::vector<UINT> ids;
-    if (const auto* menu = resources().find(ResourceType::menu, IDR_ANTIBIO))
-        if (const auto items = menu->get_child_optional("items"))
-            commandes_menu_antibio(*items, ids);
-    if (const auto* touches = resources().find(ResourceType::accelerator, IDR_ANTIBIO))
-        for (const auto& [cle, entree] : *touches)
-            ids.push_back(static_cast<UINT>(entree.get<int>("id", 0)));
-    std::sort(ids.begin(), ids.end());
-    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
-    return ids;
-}
-
 } // namespace
 
 // A session of two recorded samples, saved, the second under review: every
@@ -978,9 +955,7 @@ TEST(ParcoursAntibio, CommandsSetsAndEditorPagesLeaveTheRecordedSamplesAndTheSes
     ASSERT_FALSE(testing::Test::HasFatalFailure());
     p.importe_et_analyse();
     ASSERT_FALSE(testing::Test::HasFatalFailure());
-    p.m.hote.expect_file({from_fs_path(box8)}).expect_box(IDS_IMAGE_NON_CARREE, IDOK);
-    ASSERT_TRUE(execute_command(*p.app->cadre_principal(), ID_IMPORTER_IMAGE));
-    ASSERT_TRUE(press(*p.reglages, IDC_ANALYSE));
+    p.analyse_une_autre();
     ASSERT_EQ(p.doc->echantillons().size(), 2u);
     const fs::path session = p.m.racine() / "review.bio";
     p.m.hote.expect_file({from_fs_path(session)});
@@ -1008,7 +983,7 @@ TEST(ParcoursAntibio, CommandsSetsAndEditorPagesLeaveTheRecordedSamplesAndTheSes
             ID_OPTION_IMAGES, ID_NUMEROTATION_AUTO, ID_NUMEROTATION_MANUELLE, ID_SAUVEGARDE_AUTO,
             ID_SAUVEGARDE_MANUELLE, ID_MODE_SEMI_AUTOMATIQUE, ID_MODE_AUTONOME};
         std::vector<UINT> faites;
-        for (const UINT id : commandes_antibio()) {
+        for (const UINT id : commandes_menus_touches(IDR_ANTIBIO)) {
             if (hors.count(id) || !command_state(*p.app->cadre_principal(), id).enabled())
                 continue;
             SCOPED_TRACE(id);

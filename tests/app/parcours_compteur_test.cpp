@@ -20,8 +20,6 @@
 #include "resource_ids.h"
 #include "tests/support/results_list.h"
 
-#include <boost/property_tree/ptree.hpp>
-
 #include <QApplication>
 #include <QComboBox>
 #include <QMdiArea>
@@ -333,31 +331,6 @@ INSTANTIATE_TEST_SUITE_P(Plaques, ParcoursCompteur, ::testing::Values("plate-A.t
 
 namespace {
 
-void commandes_menu_compteur(const boost::property_tree::ptree& items, std::vector<UINT>& out)
-{
-    for (const auto& [cle, item] : items) {
-        if (const auto sous = item.get_child_optional("items"))
-            commandes_menu_compteur(*sous, out);
-        else if (const int id = item.get<int>("id", 0); id > 0)
-            out.push_back(static_cast<UINT>(id));
-    }
-}
-
-// The commands of the counter mode's menu and keys.
-std::vector<UINT> commandes_compteur()
-{
-    std::vector<UINT> ids;
-    if (const auto* menu = resources().find(ResourceType::menu, IDR_PRINCIPAL))
-        if (const auto items = menu->get_child_optional("items"))
-            commandes_menu_compteur(*items, ids);
-    if (const auto* touches = resources().find(ResourceType::accelerator, IDR_PRINCIPAL))
-        for (const auto& [cle, entree] : *touches)
-            ids.push_back(static_cast<UINT>(entree.get<int>("id", 0)));
-    std::sort(ids.begin(), ids.end());
-    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
-    return ids;
-}
-
 size_t analyses(const std::vector<std::string>& messages)
 {
     return static_cast<size_t>(std::count_if(messages.begin(), messages.end(), [](const std::string& l) {
@@ -404,7 +377,7 @@ TEST_P(ProprietesCompteur, CommandsSetsAndEditorPagesLeaveTheRecordedSamplesAndT
             ID_CONCENTRATION_TOTALE, ID_ZONE_AUTOMATIQUE, ID_ZONE_MANUELLE, ID_SAUVEGARDE_AUTO,
             ID_SAUVEGARDE_MANUELLE, ID_MODE_SEMI_AUTOMATIQUE, ID_MODE_AUTONOME};
         std::vector<UINT> faites;
-        for (const UINT id : commandes_compteur()) {
+        for (const UINT id : commandes_menus_touches(IDR_PRINCIPAL)) {
             if (hors.count(id) || !command_state(*app->cadre_principal(), id).enabled())
                 continue;
             SCOPED_TRACE(id);
