@@ -2,7 +2,6 @@
 #include "platform/ui/screen.h"
 
 #include "antibio/antibio_doc.h"
-#include "model/antibio/zones_rapport.h"
 #include "analysis/boite/detection_boite.h"
 #include "model/reglages/capture_video.h"
 #include "platform/ui/frame.h"
@@ -212,20 +211,18 @@ void CImageAntibioView::sur_disques_modifies(const CNotif_disques& n)
         return;
     const int nombre = std::clamp(e->m_parametre.m_nombre_antibiotiques, 0, NOMBRE_ANTIBIOTIQUES_MAX);
     doc->definit_origine_disques(origine_apres(e->m_disques, doc->origine_disques(), n.disques, nombre));
-    // The canvas reordered its discs: each disc takes its own antibiotic and
-    // zone values along to its new slot.
-    suit_disques_deplaces(*e, origine_apres(e->m_disques, {}, n.disques, nombre), nombre);
     e->m_nombre_zones += n.changement == 0 ? 1 : -1;
-    // The canvas flagged its slots by the antibiotics they held before it
-    // reordered them: each disc is interpreted by the antibiotic it took
-    // along, before the grid and the other views read the sample.
+    // The canvas reordered its discs around the plate: each place keeps the
+    // set's antibiotic of that place, so a disc added by hand carries the
+    // antibiotic of the place it stands in and every disc after it the one
+    // of its own new place. The grid re-interprets every place below.
     for (int i = 0; i < nombre; ++i) {
         e->m_disques[i] = n.disques[i];
         e->m_disques[i].drapeaux[CImageAntibioWnd::F_INTERPRETE] = e->m_codes_antibiotiques[i].IsEmpty() ? 0 : 1;
     }
     doc->SetModifiedFlag(true);
     doc->notifie(NotificationAntibio::de_disques(MAJ_DISQUES, n.changement, n.index));
-    // The canvas's labels follow their discs too.
+    // The canvas's labels are the places' antibiotics.
     for (int i = 0; i < nombre; ++i) {
         const bool antibiotique = !e->m_codes_antibiotiques[i].IsEmpty();
         m_fenetre.definit_textes_zone(i, antibiotique ? e->m_codes_antibiotiques[i] : CString(), e->m_seuils_bas[i],

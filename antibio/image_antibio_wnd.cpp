@@ -196,6 +196,12 @@ void CImageAntibioWnd::definit_image(const CSimple_image_DIB* image, float champ
     m_champ = champ_mm;
     m_analyse = analyse;
     m_direct = direct;
+    if (!analyse) {
+        // A plain picture: nothing of a past review (its discs, its hand
+        // corrections) stays to be drawn over it.
+        std::fill(std::begin(m_disques), std::end(m_disques), CDisque_antibiotique{});
+        m_ajouts_manuels = m_suppressions_manuelles = 0;
+    }
     initialise_zoom(reinitialise);
     if (CCom_Zent* l = lien())
         l->type_liaison();

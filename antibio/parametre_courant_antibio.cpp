@@ -7,15 +7,21 @@
 
 #include "antibio/antibio_doc.h"
 #include "antibio/image_antibio_view.h"
+#include "antibio/rapport_antibio_view.h"
 #include "model/antibio/indexe_regles.h"
 #include "model/antibio/interpretation_antibio.h"
 #include "model/antibio/modification_parametre_antibio.h"
+#include "model/antibio/modifications_antibio.h"
 #include "model/antibio/parametre_lims_antibio.h"
 #include "model/reglages/capture_video.h"
 #include "model/reglages/fichiers_parametres.h"
 #include "platform/core/message_box.h"
+#include "platform/core/message_format.h"
+#include "platform/core/timestamp.h"
 #include "platform/core/resources.h"
 #include "resource_ids.h"
+
+#include <utility>
 
 void CReglagesAntibioView::codes_antibiotiques_depuis_index()
 {
@@ -35,38 +41,103 @@ void CReglagesAntibioView::indexe_bacterie()
         ::indexe_bacterie(*doc->parametre(), liste_bacteries);
 }
 
+CEchantillon_antibio* CReglagesAntibioView::echantillon_en_revue() const
+{
+    CAntibioDoc* doc = document();
+    return doc && doc->occupe() && !doc->echantillons().empty() ? doc->echantillons().back().get() : nullptr;
+}
+
 void CReglagesAntibioView::applique_modification_parametre(int nature)
 {
     CAntibioDoc* doc = document();
     Cparametre_antibio* p = doc ? doc->parametre() : nullptr;
     if (!p)
         return;
-    CEchantillon_antibio* dernier =
-        doc->occupe() && !doc->echantillons().empty() ? doc->echantillons().back().get() : nullptr;
+    if (CEchantillon_antibio* dernier = echantillon_en_revue()) {
+        // The sample under review is a record: an edit of the set being made
+        // (or a set being created) never reaches it. The change waits for
+        // Save, and only when the sample was analysed with this set; the
+        // canvas and the working copy of the set stay on the record's.
+        switch (nature) {
+        case MODIF_ANTIBIOTIQUES:
+            efface_antibiotiques_sans_regle(*p, doc->regles_antibiotiques());
+            [[fallthrough]];
+        case MODIF_BACTERIE:
+        case MODIF_NORME:
+        case MODIF_DISPOSITION:
+        case MODIF_DIAMETRE_DISQUE:
+            if (dernier->m_parametre.m_nom == p->m_nom) {
+                m_natures_en_attente |= 1u << nature;
+                m_echantillon_en_attente = dernier;
+            }
+            break;
+        default:
+            break;
+        }
+        return;
+    }
     switch (nature) {
     case MODIF_ANTIBIOTIQUES:
-        applique_regles_modifiees(*doc, *p, dernier);
-        break;
-    case MODIF_BACTERIE:
-        if (dernier && change_bacterie(*dernier, p->m_indice_bacterie, liste_bacteries))
-            maj_vue_rapport(NotificationAntibio(MAJ_BACTERIE));
+        applique_regles_modifiees(*doc, *p, nullptr);
         break;
     case MODIF_DISPOSITION:
     case MODIF_DIAMETRE_DISQUE:
         applique_plaque_modifiee(*doc, *p, nature);
         break;
-    case MODIF_NORME:
-        if (dernier) {
-            applique_norme(*dernier, *p);
-            if (doc->vue_image())
-                doc->vue_image()->fenetre().definit_standard(p->m_norme);
-            maj_vue_rapport(NotificationAntibio(MAJ_NORME));
-        }
-        break;
     default:
         break;
     }
     doc->echantillon_travail().m_parametre.copie(*p);
+}
+
+void CReglagesAntibioView::fin_edition_parametre(bool confirme)
+{
+    const unsigned natures = std::exchange(m_natures_en_attente, 0u);
+    const CEchantillon_antibio* vise = std::exchange(m_echantillon_en_attente, nullptr);
+    CAntibioDoc* doc = document();
+    Cparametre_antibio* p = doc ? doc->parametre() : nullptr;
+    CEchantillon_antibio* dernier = echantillon_en_revue();
+    if (!confirme || natures == 0 || !p || !dernier || dernier != vise)
+        return;
+    applique_modifications_confirmees(*doc, *p, *dernier, natures);
+}
+
+void CReglagesAntibioView::applique_modifications_confirmees(CAntibioDoc& doc, Cparametre_antibio& p,
+                                                             CEchantillon_antibio& dernier, unsigned natures)
+{
+    const auto nature = [natures](int n) { return (natures & (1u << n)) != 0; };
+    if (nature(MODIF_DISPOSITION) || nature(MODIF_DIAMETRE_DISQUE)) {
+        // Another plate: the record keeps what was measured on its own; the
+        // review ends and the next ANALYSE measures the plate on the new one.
+        doc.definit_occupe(false);
+        doc.echantillon_travail().m_parametre.copie(p);
+        applique_plaque_modifiee(doc, p, nature(MODIF_DISPOSITION) ? MODIF_DISPOSITION : MODIF_DIAMETRE_DISQUE);
+        return;
+    }
+    // One change of the record, in its history and the trail; its row says
+    // so. The list is rebuilt first: the zone updates below patch its cells.
+    ajoute_modification_antibio(dernier, format_message(load_string(IDS_AUDIT_MODIF_PARAMETRE), {p.m_nom}),
+                                auteur_a(doc.hote().reglages().nom_utilisateur(), CHorodatage()),
+                                doc.hote().audit());
+    if (CRapportAntibioView* rapport = CRapportAntibioView::de_document(&doc))
+        rapport->resultats().remplit(false);
+    if (nature(MODIF_ANTIBIOTIQUES)) {
+        for (int i = 0; i < NOMBRE_ANTIBIOTIQUES_MAX; ++i) {
+            dernier.m_parametre.m_antibiotiques[i] = p.m_antibiotiques[i];
+            dernier.m_parametre.m_codes_antibiotiques[i] = p.m_codes_antibiotiques[i];
+        }
+        applique_regles_modifiees(doc, p, &dernier);
+    }
+    if (nature(MODIF_BACTERIE) && change_bacterie(dernier, p.m_indice_bacterie, liste_bacteries))
+        maj_vue_rapport(NotificationAntibio(MAJ_BACTERIE));
+    if (nature(MODIF_NORME)) {
+        applique_norme(dernier, p);
+        if (doc.vue_image())
+            doc.vue_image()->fenetre().definit_standard(p.m_norme);
+        maj_vue_rapport(NotificationAntibio(MAJ_NORME));
+    }
+    doc.SetModifiedFlag(true);
+    doc.echantillon_travail().m_parametre.copie(p);
 }
 
 // The canvas shows each position's rule; the sample under review (when one
@@ -98,28 +169,13 @@ void CReglagesAntibioView::applique_regles_modifiees(CAntibioDoc& doc, Cparametr
 }
 
 // A new plate layout or disc size: the live picture is set up again and the
-// sample under review measured again under the changed set.
+// canvas takes the layout. A recorded sample is never measured again here.
 void CReglagesAntibioView::applique_plaque_modifiee(CAntibioDoc& doc, const Cparametre_antibio& p, int nature)
 {
+    (void)nature;
     doc.adapte_images_direct();
     if (const CSimple_image_DIB* trame = doc.camera().image_courante(); trame && !trame->est_vide())
         doc.configure_camera();
-    // Only when its plate layout or disc size really changed: a Cancel
-    // restoring them leaves it, its values and the trail as they were.
-    const bool plaque_identique = !doc.echantillons().empty() && meme_plaque(*doc.echantillons().back(), p);
-    if (doc.occupe() && !plaque_identique) {
-        doc.definit_occupe(false);
-        if (nature == MODIF_DISPOSITION)
-            doc.echantillon_travail().m_parametre.m_nombre_antibiotiques = p.m_nombre_antibiotiques;
-        else
-            doc.echantillon_travail().m_parametre.m_diametre_disque = p.m_diametre_disque;
-        // The sample goes and is measured again under the changed set;
-        // the next save writes the session whole.
-        if (!doc.echantillons().empty())
-            doc.retire_echantillon(doc.echantillons().size() - 1);
-        if (!doc.image_direct() || doc.camera().image_prete())
-            sur_analyse();
-    }
     if (doc.vue_image()) {
         doc.vue_image()->fenetre().definit_nombre_antibiotiques(p.m_nombre_antibiotiques);
         doc.vue_image()->OnUpdate(nullptr, MAJ_NOUVELLE_IMAGE, nullptr);

@@ -63,6 +63,7 @@ public:
 
     // The results grid as it stands (rows, table, widgets).
     const CResultats_antibio& resultats() const { return m_resultats; }
+    CResultats_antibio& resultats() { return m_resultats; }
     // The record dialog the grid opens (none: no record, print or PDF).
     void definit_fabrique_dialogue(FabriqueDialogueEchantillonAntibio fabrique);
     // The settings view's look-up of a sample number in the LIMS; set by

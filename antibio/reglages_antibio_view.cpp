@@ -348,6 +348,11 @@ void CReglagesAntibioView::lie_regles()
     }
     indexe_antibiotiques();
     indexe_bacterie();
+    // The working copy of a set just applied takes its rule rows too, so a
+    // later return to the same set is no change of set (a review goes on).
+    CEchantillon_antibio& travail = doc->echantillon_travail();
+    if (!doc->occupe() && travail.m_parametre.m_nom == p->m_nom)
+        travail.m_parametre.copie(*p);
 }
 
 void CReglagesAntibioView::affiche_images()
@@ -620,6 +625,9 @@ void CReglagesAntibioView::sur_parametre_selectionne(CAntibioDoc& document, int 
         selectionne_combo(doc->indice_parametre() + 1);
         applique_parametre_courant();
         affiche_images();
+        // The set's own rules, so the next ANALYSE interprets with them (a
+        // cancelled creation leaves the created set's rules loaded).
+        charge_regles_parametre();
         if (doc->actif())
             rappel_eclairage();
     } else {

@@ -81,6 +81,10 @@ public:
     void indexe_antibiotiques() override;
     void indexe_bacterie() override;
     void applique_modification_parametre(int nature);
+    // The editor closes on the document's set: confirmed (Save) or not. Only
+    // a confirmed edit of the set the sample under review was analysed with
+    // reaches that sample, as one audited edit of it.
+    void fin_edition_parametre(bool confirme) override;
     // The LIMS row of the working sample's number may name a set.
     void parametre_depuis_lims();
 
@@ -108,6 +112,12 @@ private:
     // the sample under review.
     void applique_regles_modifiees(CAntibioDoc& doc, Cparametre_antibio& p, CEchantillon_antibio* dernier);
     void applique_plaque_modifiee(CAntibioDoc& doc, const Cparametre_antibio& p, int nature);
+    // The last recorded sample while the document reviews it; none otherwise.
+    CEchantillon_antibio* echantillon_en_revue() const;
+    // The confirmed kinds applied to the sample under review, then recorded
+    // as a change of it.
+    void applique_modifications_confirmees(CAntibioDoc& doc, Cparametre_antibio& p, CEchantillon_antibio& dernier,
+                                           unsigned natures);
     // The hints of the set list, one step each.
     void sur_parametre_ajoute(CAntibioDoc& document, int indice);
     void sur_parametre_supprime(CAntibioDoc& document, int position);
@@ -148,4 +158,8 @@ private:
     QFont m_police_grasse;
     bool m_initialise = false;
     std::function<void()> m_au_premier_affichage;
+    // Kinds of change (one bit each) the editor made to the set of the
+    // sample under review, waiting for Save; and that sample.
+    unsigned m_natures_en_attente = 0;
+    const CEchantillon_antibio* m_echantillon_en_attente = nullptr;
 };

@@ -93,6 +93,7 @@ void EditionParametres<Parametre, Liste>::enregistre(const CString& texte_nom)
         return;
     renomme(texte_nom);
     ecrit_lignes(m_liaison.nom_parametre_courant());
+    avant_fermeture(true);
     ferme_avec(-1);
 }
 
@@ -119,6 +120,7 @@ void EditionParametres<Parametre, Liste>::annule()
         if (m_etat_edition == ETAT_EDITION_MODIFIE)
             apres_restauration();
     }
+    avant_fermeture(false);
     ferme_avec(m_etat_edition == ETAT_EDITION_INCHANGE ? -1 : m_index_parametre);
 }
 

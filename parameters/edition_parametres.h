@@ -99,6 +99,8 @@ protected:
     virtual void lit_controles() {}
     // Cancel gave a changed set its kept values back; the close follows.
     virtual void apres_restauration() {}
+    // Save (`confirme`) or Cancel of a set of the list, just before the close.
+    virtual void avant_fermeture(bool confirme) { (void)confirme; }
     // Another set became the edited one; `premiere`: the editor's binding.
     virtual void apres_liaison(bool premiere) { (void)premiere; }
 

@@ -38,10 +38,3 @@ void efface_zone(CEchantillon_antibio& e, int z);
 std::vector<int> reinterprete_zones_disques(CEchantillon_antibio& e, int antibiotiques, int norme_document,
                                             const std::vector<CRegle_antibiotique>& regles);
 
-// Discs were added or removed on the canvas and the table reordered:
-// `source[i]` is the slot whose disc slot i now holds, -1 for an added disc or
-// an empty slot. Each disc keeps its own antibiotic (the set's row and name
-// the sample keeps for it) and its zone's values; the slots marked -1 take the
-// rows left free, in their order, so an added disc takes the first free
-// antibiotic. Slots from `nombre` on are not touched.
-void suit_disques_deplaces(CEchantillon_antibio& e, const std::vector<int>& source, int nombre);

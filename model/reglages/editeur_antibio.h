@@ -42,6 +42,9 @@ public:
     virtual void affiche_milieu() = 0;
     virtual void affiche_disposition() = 0;
     virtual void affiche_eclairage() = 0;
+    // The editor closes on the document's current set, saved (`confirme`)
+    // or cancelled.
+    virtual void fin_edition_parametre(bool confirme) { (void)confirme; }
 };
 
 // What the editor needs of the active inhibition-zone document, whose

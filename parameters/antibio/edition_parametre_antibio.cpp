@@ -95,6 +95,12 @@ void EditionParametreAntibio::apres_restauration()
         change(nature);
 }
 
+void EditionParametreAntibio::avant_fermeture(bool confirme)
+{
+    if (VueReglagesAntibio* v = vue())
+        v->fin_edition_parametre(confirme);
+}
+
 void EditionParametreAntibio::choisit_norme(int norme)
 {
     Cparametre_antibio& p = *m_parametre;

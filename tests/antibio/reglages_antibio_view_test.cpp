@@ -657,7 +657,10 @@ struct RapportEnregistre final : CView {
     std::vector<std::pair<int, int>> hints;
 };
 
-TEST_F(ReglagesAntibio, EditsOfTheSetReachTheSampleUnderReview)
+// Edits of the set of the sample under review reach it once the editor is
+// saved, as one change of the record; a new plate layout never measures the
+// recorded sample again: the review ends and the session keeps it.
+TEST_F(ReglagesAntibio, EditsOfTheSetReachTheSampleUnderReviewOnceSaved)
 {
     hote.r.definit_sauvegarde_automatique(true);
     Session& s = ouvre();
@@ -670,14 +673,22 @@ TEST_F(ReglagesAntibio, EditsOfTheSetReachTheSampleUnderReview)
     ASSERT_EQ(s.doc.echantillons().size(), 1u);
     ASSERT_TRUE(s.doc.occupe());
     const CEchantillon_antibio& e = *s.doc.echantillons().back();
+    const CEchantillon_antibio analyse(e);
     Cparametre_antibio& urine = *liste().element(0);
 
-    // Kind 7: position 2 now CIP, position 1 an unknown code.
+    // Kind 7: position 2 now CIP, position 1 an unknown code; nothing
+    // reaches the record before Save, nor after a Cancel.
     urine.m_antibiotiques[0] = u"XYZ";
     urine.m_antibiotiques[1] = u"CIP";
     s.reglages.indexe_antibiotiques();
     rapport.hints.clear();
     notifications.signale_modif_parametre(0, MODIF_ANTIBIOTIQUES);
+    EXPECT_TRUE(e.est_egal(analyse));
+    EXPECT_TRUE(rapport.hints.empty());
+    s.reglages.fin_edition_parametre(false);
+    EXPECT_TRUE(e.est_egal(analyse));
+    notifications.signale_modif_parametre(0, MODIF_ANTIBIOTIQUES);
+    s.reglages.fin_edition_parametre(true);
     EXPECT_EQ(e.m_codes_antibiotiques[1], CString(u"CIP"));
     EXPECT_EQ(e.m_noms_antibiotiques[1], CString(u"CIP Ciprofloxacin"));
     EXPECT_EQ(e.m_seuils_bas[1], 22);
@@ -689,28 +700,38 @@ TEST_F(ReglagesAntibio, EditsOfTheSetReachTheSampleUnderReview)
     EXPECT_EQ(rapport.hints[0], std::make_pair(int(MAJ_REGLE_PERDUE), 0));
     EXPECT_EQ(rapport.hints[1], std::make_pair(int(MAJ_ANTIBIOTIQUE_CHANGE), 1));
     EXPECT_EQ(s.doc.echantillon_travail().m_parametre.m_antibiotiques[1], CString(u"CIP"));
+    // One change of the record, named after the set.
+    ASSERT_EQ(e.m_historique.size(), analyse.m_historique.size() + 1);
+    EXPECT_EQ(e.m_historique.back().m_texte, CString(u"Change settings \"Urine\""));
+    EXPECT_EQ(e.m_nombre_modifications, analyse.m_nombre_modifications + 1);
 
     // Kind 8 and 10.
     urine.m_indice_bacterie = 2;
+    urine.m_norme = NORME_EUCAST;
     rapport.hints.clear();
     notifications.signale_modif_parametre(0, MODIF_BACTERIE);
-    EXPECT_EQ(e.m_parametre.m_bacterie, CString(u"Bacterium B"));
-    urine.m_norme = NORME_EUCAST;
     notifications.signale_modif_parametre(0, MODIF_NORME);
+    EXPECT_TRUE(rapport.hints.empty());
+    s.reglages.fin_edition_parametre(true);
+    EXPECT_EQ(e.m_parametre.m_bacterie, CString(u"Bacterium B"));
     EXPECT_EQ(e.m_norme, CString(u"EUCAST"));
     EXPECT_EQ(e.m_parametre.m_norme, NORME_EUCAST);
     EXPECT_EQ(rapport.hints, (std::vector<std::pair<int, int>>{{MAJ_BACTERIE, 0}, {MAJ_NORME, 0}}));
 
-    // Kind 9: the sample is measured again; the session holds it once.
+    // Kind 9: the review ends; the recorded sample stays as measured.
+    const CEchantillon_antibio avant_plaque(e);
     urine.m_nombre_antibiotiques = 7;
     notifications.signale_modif_parametre(0, MODIF_DISPOSITION);
-    ASSERT_EQ(s.doc.echantillons().size(), 1u);
-    EXPECT_EQ(s.doc.echantillons().back()->m_parametre.m_nombre_antibiotiques, 7);
     EXPECT_TRUE(s.doc.occupe());
-    s.doc.definit_occupe(false);
+    s.reglages.fin_edition_parametre(true);
+    ASSERT_EQ(s.doc.echantillons().size(), 1u);
+    EXPECT_TRUE(s.doc.echantillons().back()->est_egal(avant_plaque));
+    EXPECT_EQ(s.doc.echantillons().back()->m_parametre.m_nombre_antibiotiques, 6);
+    EXPECT_FALSE(s.doc.occupe());
     CAntibioDoc relu(hote);
     ASSERT_TRUE(relu.OnOpenDocument(from_fs_path(racine / "sessions" / (s.doc.GetTitle().ToUtf8() + ".bio"))));
-    EXPECT_EQ(relu.echantillons().size(), 1u);
+    ASSERT_EQ(relu.echantillons().size(), 1u);
+    EXPECT_EQ(relu.echantillons().back()->m_codes_antibiotiques[1], CString(u"CIP"));
     s.doc.RemoveView(&rapport);
 }
 
@@ -736,6 +757,7 @@ TEST_F(ReglagesAntibio, AntibioticChangeOfTheSetShowsInTheReportAndOnTheCanvas)
     urine.m_antibiotiques[1] = u"CIP";
     s.reglages.indexe_antibiotiques();
     notifications.signale_modif_parametre(0, MODIF_ANTIBIOTIQUES);
+    s.reglages.fin_edition_parametre(true);
 
     const TableResultatsAntibio& table = rapport.resultats().table();
     const int perdue = table.ligne_zone(0, 0), changee = table.ligne_zone(0, 1);

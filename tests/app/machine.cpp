@@ -7,7 +7,10 @@
 #include "app/main_window.h"
 #include "links/instrument/com_zent_usb.h"
 #include "tests/links/instrument_simule.h"
+#include "platform/core/resources.h"
 #include "platform/ui/menu.h"
+
+#include <boost/property_tree/ptree.hpp>
 
 #include <QApplication>
 #include <QMainWindow>
@@ -248,4 +251,32 @@ void appuie(QWidget* cible, int touche, Qt::KeyboardModifiers modificateurs, boo
     QApplication::sendEvent(cible, &bas);
     QKeyEvent haut(QEvent::KeyRelease, touche, modificateurs, QString(), repetition);
     QApplication::sendEvent(cible, &haut);
+}
+
+namespace {
+
+void commandes_items(const boost::property_tree::ptree& items, std::vector<UINT>& out)
+{
+    for (const auto& [cle, item] : items) {
+        if (const auto sous = item.get_child_optional("items"))
+            commandes_items(*sous, out);
+        else if (const int id = item.get<int>("id", 0); id > 0)
+            out.push_back(static_cast<UINT>(id));
+    }
+}
+
+} // namespace
+
+std::vector<UINT> commandes_menus_touches(int table)
+{
+    std::vector<UINT> ids;
+    if (const auto* menu = resources().find(ResourceType::menu, table))
+        if (const auto items = menu->get_child_optional("items"))
+            commandes_items(*items, ids);
+    if (const auto* touches = resources().find(ResourceType::accelerator, table))
+        for (const auto& [cle, entree] : *touches)
+            ids.push_back(static_cast<UINT>(entree.get<int>("id", 0)));
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    return ids;
 }

@@ -170,6 +170,9 @@ QToolBar* barre_outils(CZentApp& app);
 // main frame's own), told by the commands of its items.
 UINT menu_montre(CZentApp& app);
 
+// The commands of a mode's menu and accelerator table (IDR_PRINCIPAL,
+// IDR_ANTIBIO), each once, in order.
+std::vector<UINT> commandes_menus_touches(int table);
 // Runs the pending events a few times (replies of local sockets, queued calls).
 void traite_evenements(int tours = 5);
 // Sends a key press and release to `cible`, as the user's keyboard does.

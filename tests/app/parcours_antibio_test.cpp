@@ -40,6 +40,7 @@
 #include <numbers>
 #include <optional>
 #include <ostream>
+#include <set>
 
 namespace fs = std::filesystem;
 
@@ -156,10 +157,17 @@ struct ParcoursAntibio {
     // ANALYSE: the session's one sample.
     void importe_et_analyse()
     {
+        analyse_une_autre();
+        ASSERT_EQ(doc->echantillons().size(), 1u);
+    }
+    // The same, in a session that may hold samples: one more.
+    void analyse_une_autre()
+    {
+        const size_t avant = doc->echantillons().size();
         m.hote.expect_file({from_fs_path(box8)}).expect_box(IDS_IMAGE_NON_CARREE, IDOK);
         ASSERT_TRUE(execute_command(*app->cadre_principal(), ID_IMPORTER_IMAGE));
         ASSERT_TRUE(press(*reglages, IDC_ANALYSE));
-        ASSERT_EQ(doc->echantillons().size(), 1u);
+        ASSERT_EQ(doc->echantillons().size(), avant + 1);
     }
     // Saved as `session`, closed, and opened again from the Session menu.
     void enregistre_ferme_rouvre(const fs::path& session)
@@ -229,7 +237,8 @@ TEST(ParcoursAntibio, ASessionKeepsItsPicturesAndEveryDiscItsAntibioticThroughSa
     EXPECT_GT(e.m_rayons_zones[0], avant_anneau);
 
     // A disc added by a right click between the plate's centre and its
-    // first disc: every disc found keeps its antibiotic, zone and category.
+    // first disc: every disc found keeps its zone; each disc carries the
+    // antibiotic of the place it now stands in, with its category.
     const auto avant = zones_par_disque(e);
     const int cx = (e.m_disques[0].x + e.m_disques[1].x + e.m_disques[2].x + e.m_disques[3].x) / 4;
     const int cy = (e.m_disques[0].y + e.m_disques[1].y + e.m_disques[2].y + e.m_disques[3].y) / 4;
@@ -242,12 +251,14 @@ TEST(ParcoursAntibio, ASessionKeepsItsPicturesAndEveryDiscItsAntibioticThroughSa
     ASSERT_EQ(apres.size(), 5u);
     for (const auto& [centre, zone] : avant) {
         ASSERT_TRUE(apres.count(centre));
-        EXPECT_EQ(apres[centre].code, zone.code);
-        EXPECT_EQ(apres[centre].interpretation, zone.interpretation);
         EXPECT_FLOAT_EQ(apres[centre].rayon, zone.rayon);
     }
-    for (int i = 0; i < 5; ++i)
+    const CString places[] = {u"AMP", u"GEN", u"NOR", u"VA", u""};
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(e.m_codes_antibiotiques[i], places[i]) << i;
+        EXPECT_EQ(e.m_interpretations[i].IsEmpty(), places[i].IsEmpty()) << i;
         EXPECT_EQ(canevas.m_codes[i], e.m_codes_antibiotiques[i]) << i;
+    }
 
     // Saved, closed, opened again from the Session menu.
     p.enregistre_ferme_rouvre(p.m.racine() / "zones.bio");
@@ -554,9 +565,10 @@ std::vector<LigneZone> lignes_fiche(CDialog& fiche)
 } // namespace
 
 // The box-8 plate with the lab's four antibiotics: a disc added where it
-// sorts first, and one removed on a plate that has an added disc; after each
-// step every zone row of the live grid names the antibiotic its disc has on
-// the canvas, and equals the record's rows and the reopened session's.
+// sorts first (it carries the first place's antibiotic), and one removed on a
+// plate that has an added disc; after each step every zone row of the live
+// grid names the antibiotic its disc has on the canvas, and equals the
+// record's rows and the reopened session's.
 TEST(ParcoursAntibio, TheLiveGridFollowsTheDiscsThroughAdditionsAndRemovals)
 {
     if (!fs::exists(box8))
@@ -626,7 +638,7 @@ TEST(ParcoursAntibio, TheLiveGridFollowsTheDiscsThroughAdditionsAndRemovals)
     const std::vector<LigneZone> ajout = lignes_grille(p.rapport()->resultats(), 0);
     ASSERT_EQ(ajout.size(), 5u);
     suit_les_disques(ajout);
-    EXPECT_EQ(ajout[0].antibiotique, "");
+    EXPECT_EQ(ajout[0].antibiotique, "AMP2 Ampicillin 2");
     const auto amp2 = std::find_if(ajout.begin(), ajout.end(), [](const LigneZone& l) {
         return l.antibiotique == "AMP2 Ampicillin 2";
     });
@@ -647,7 +659,7 @@ TEST(ParcoursAntibio, TheLiveGridFollowsTheDiscsThroughAdditionsAndRemovals)
     const std::vector<LigneZone> retrait = lignes_grille(p.rapport()->resultats(), 1);
     ASSERT_EQ(retrait.size(), 4u);
     suit_les_disques(retrait);
-    EXPECT_EQ(std::count_if(retrait.begin(), retrait.end(), [](const LigneZone& l) { return !l.categorie.empty(); }), 3);
+    EXPECT_EQ(std::count_if(retrait.begin(), retrait.end(), [](const LigneZone& l) { return !l.categorie.empty(); }), 4);
     EXPECT_EQ(fiche(1), comme_fiche(retrait));
 
     // Saved, closed and opened again: the same rows.
@@ -656,4 +668,480 @@ TEST(ParcoursAntibio, TheLiveGridFollowsTheDiscsThroughAdditionsAndRemovals)
     EXPECT_EQ(lignes_grille(p.rapport()->resultats(), 0), ajout);
     EXPECT_EQ(lignes_grille(p.rapport()->resultats(), 1), retrait);
     EXPECT_TRUE(p.m.hote.done());
+}
+
+namespace {
+
+// A user's choice in a list of a window: the item, then its notification.
+bool choisit_item(CWnd& fenetre, int id, int item)
+{
+    auto* box = qobject_cast<QComboBox*>(fenetre.control(id));
+    if (!box || !box->isEnabled() || item >= box->count())
+        return false;
+    box->setCurrentIndex(item);
+    emit box->activated(item);
+    return true;
+}
+
+CDialog* editeur_ouvert() { return dynamic_cast<CDialog*>(editeur_antibio()); }
+
+// Lines of the trail that record an analysis.
+size_t analyses(const std::vector<std::string>& messages)
+{
+    return static_cast<size_t>(std::count_if(messages.begin(), messages.end(), [](const std::string& l) {
+        return l.find("Automatic analysis") != std::string::npos;
+    }));
+}
+
+} // namespace
+
+// A set made during the review of a recorded sample, by "+" or by the
+// duplicate button, with 16 discs chosen on its third page: neither Cancel
+// nor Save changes the sample, the session's creation or the analyses of the
+// trail; Cancel returns the form to the lab's set and its rules, and the next
+// plate is interpreted with them at once.
+TEST(ParcoursAntibio, ASetMadeDuringAReviewNeverChangesTheRecordedSample)
+{
+    if (!fs::exists(box8))
+        GTEST_SKIP() << "no test photographs at " << box8;
+    ParcoursAntibio p;
+    p.ouvre_zones_avec_le_jeu();
+    ASSERT_FALSE(testing::Test::HasFatalFailure());
+    p.importe_et_analyse();
+    ASSERT_FALSE(testing::Test::HasFatalFailure());
+    ASSERT_TRUE(p.doc->occupe());
+    const CEchantillon_antibio avant(p.dernier());
+    const CEchantillon_antibio* adresse = &p.dernier();
+    const CString creation = p.doc->date_creation() + u" " + p.doc->heure_creation();
+    const size_t analyses_avant = analyses(p.m.messages());
+
+    struct Cas {
+        const char* nom;
+        int bouton;
+        bool confirme;
+    };
+    const auto essaie = [&](const Cas& c) {
+        SCOPED_TRACE(c.nom);
+        const int jeux = liste_parametres_antibio().GetCount();
+        ASSERT_TRUE(press(*p.reglages, c.bouton));
+        CDialog* editeur = editeur_ouvert();
+        ASSERT_NE(editeur, nullptr);
+        // Next twice: the sample page; 16 discs.
+        ASSERT_TRUE(press(*editeur, IDC_ENREGISTRER_ANTIBIO));
+        ASSERT_TRUE(press(*editeur, IDC_ENREGISTRER_ANTIBIO));
+        ASSERT_TRUE(press(*editeur, IDC_NOMBRE_16));
+        traite_evenements();
+        if (c.confirme) {
+            ASSERT_TRUE(press(*editeur, IDC_ENREGISTRER_ANTIBIO));  // Next: lighting
+            ASSERT_TRUE(press(*editeur, IDC_ENREGISTRER_ANTIBIO));  // Save
+        } else {
+            ASSERT_TRUE(press(*editeur, IDC_ANNULER_ANTIBIO));
+        }
+        traite_evenements();
+        EXPECT_EQ(editeur_ouvert(), nullptr);
+        EXPECT_EQ(liste_parametres_antibio().GetCount(), jeux + (c.confirme ? 1 : 0));
+
+        ASSERT_EQ(p.doc->echantillons().size(), 1u);
+        EXPECT_EQ(&p.dernier(), adresse);
+        EXPECT_TRUE(p.dernier().est_egal(avant));
+        EXPECT_EQ(p.doc->date_creation() + u" " + p.doc->heure_creation(), creation);
+        EXPECT_EQ(analyses(p.m.messages()), analyses_avant);
+        if (!c.confirme) {
+            // The review goes on, on the lab's set and its rules.
+            EXPECT_TRUE(p.doc->occupe());
+            ASSERT_NE(p.doc->parametre(), nullptr);
+            EXPECT_EQ(p.doc->parametre()->m_nom, NOM_JEU);
+            EXPECT_EQ(p.reglages->combo().combo()->currentText(), to_qt(NOM_JEU));
+            EXPECT_EQ(p.doc->regles_antibiotiques().size(), 4u);
+        }
+    };
+    essaie({"new set saved", IDC_NOUVEAU_PARAMETRE_ANTIBIO, true});
+    essaie({"duplicate saved", IDC_DUPLIQUE_PARAMETRE_ANTIBIO, true});
+    p.choisit_jeu();
+    essaie({"new set cancelled", IDC_NOUVEAU_PARAMETRE_ANTIBIO, false});
+    essaie({"duplicate cancelled", IDC_DUPLIQUE_PARAMETRE_ANTIBIO, false});
+    ASSERT_FALSE(testing::Test::HasFatalFailure());
+
+    // The next plate, right after: the lab's antibiotics and categories.
+    p.analyse_une_autre();
+    ASSERT_EQ(p.doc->echantillons().size(), 2u);
+    const CEchantillon_antibio& suivant = *p.doc->echantillons().back();
+    EXPECT_EQ(suivant.m_parametre.m_nom, NOM_JEU);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_FALSE(suivant.m_codes_antibiotiques[i].IsEmpty()) << i;
+        EXPECT_FALSE(suivant.m_interpretations[i].IsEmpty()) << i;
+    }
+    EXPECT_TRUE(p.doc->echantillons().front()->est_egal(avant));
+    EXPECT_TRUE(p.m.hote.done());
+}
+
+// The set's antibiotic of the first place changed by its form's "Change"
+// button while the sample is reviewed: the sample keeps its antibiotic until
+// Save; Cancel leaves it whole; Save makes it one change of the record, in
+// its history, the trail and its row of the list.
+TEST(ParcoursAntibio, AConfirmedAntibioticChangeIsOneAuditedEditOfTheReviewedSample)
+{
+    if (!fs::exists(box8))
+        GTEST_SKIP() << "no test photographs at " << box8;
+    ParcoursAntibio p;
+    p.ouvre_zones_avec_le_jeu();
+    ASSERT_FALSE(testing::Test::HasFatalFailure());
+    p.importe_et_analyse();
+    ASSERT_FALSE(testing::Test::HasFatalFailure());
+    const CEchantillon_antibio avant(p.dernier());
+    ASSERT_EQ(avant.m_codes_antibiotiques[0], CString(u"AMP"));
+    const CResultats_antibio& grille = p.rapport()->resultats();
+    const auto commentaire = [&] {
+        return grille.arbre()->topLevelItem(grille.table().ligne_echantillon(0))->text(COL_COMMENTAIRE).toStdString();
+    };
+    ASSERT_NE(commentaire(), "Record was later modified");
+
+    for (const bool confirme : {false, true}) {
+        SCOPED_TRACE(confirme ? "saved" : "cancelled");
+        const size_t lignes = p.m.messages().size();
+        ASSERT_TRUE(press(*p.reglages, IDC_CHANGE_ANTIBIOTIQUES));
+        CDialog* editeur = editeur_ouvert();
+        ASSERT_NE(editeur, nullptr);
+        // Place 1: Vancomycin (the fourth rule).
+        ASSERT_TRUE(choisit_item(*editeur, IDC_ANTIBIOTIQUE_1, 4));
+        traite_evenements();
+        EXPECT_TRUE(p.dernier().est_egal(avant));
+        ASSERT_TRUE(press(*editeur, confirme ? IDC_ENREGISTRER_ANTIBIO : IDC_ANNULER_ANTIBIO));
+        traite_evenements();
+        ASSERT_EQ(editeur_ouvert(), nullptr);
+        ASSERT_EQ(p.doc->echantillons().size(), 1u);
+        if (!confirme) {
+            EXPECT_TRUE(p.dernier().est_egal(avant));
+            EXPECT_EQ(p.m.messages().size(), lignes);
+            EXPECT_NE(commentaire(), "Record was later modified");
+            continue;
+        }
+        const CEchantillon_antibio& e = p.dernier();
+        EXPECT_EQ(e.m_codes_antibiotiques[0], CString(u"VA"));
+        EXPECT_FALSE(e.m_interpretations[0].IsEmpty());
+        for (int i = 1; i < 4; ++i)
+            EXPECT_EQ(e.m_codes_antibiotiques[i], avant.m_codes_antibiotiques[i]) << i;
+        ASSERT_EQ(e.m_historique.size(), avant.m_historique.size() + 1);
+        EXPECT_EQ(e.m_historique.back().m_texte, CString(u"Change settings \"Lab four\""));
+        EXPECT_EQ(e.m_nombre_modifications, avant.m_nombre_modifications + 1);
+        const std::vector<std::string> messages = p.m.messages();
+        EXPECT_NE(std::find(messages.begin() + static_cast<std::ptrdiff_t>(lignes), messages.end(),
+                            "Sample N° " + e.m_numero.ToUtf8() + ". Change settings \"Lab four\""),
+                  messages.end());
+        EXPECT_EQ(commentaire(), "Record was later modified");
+        EXPECT_TRUE(p.doc->IsModified());
+    }
+    EXPECT_TRUE(p.m.hote.done());
+}
+
+namespace {
+
+// The plate of the running session's canvas, clicked as the mouse does.
+struct SourisCanevas {
+    ParcoursAntibio& p;
+    CImageAntibioWnd& canevas;
+
+    QPoint client(int x, int y) const
+    {
+        return QPoint(static_cast<int>((x - canevas.m_source.left) * canevas.m_echelle + 0.5),
+                      static_cast<int>((y - canevas.m_source.top) * canevas.m_echelle + 0.5));
+    }
+    void clic_droit(int x, int y) const
+    {
+        QTest::mouseClick(canevas.widget(), Qt::RightButton, {}, client(x, y));
+        traite_evenements();
+    }
+    // The plate's centre and the mean distance of the discs from it.
+    std::pair<CPoint, double> cercle() const
+    {
+        const CEchantillon_antibio& e = p.dernier();
+        const CPoint c(canevas.image()->largeur() / 2, canevas.m_hauteur_image / 2);
+        double r = 0;
+        int n = 0;
+        for (int i = 0; i < NOMBRE_ANTIBIOTIQUES_MAX; ++i)
+            if (e.m_disques[i].x != 0)
+                r += std::hypot(e.m_disques[i].x - c.x, e.m_disques[i].y - c.y), ++n;
+        return {c, n ? r / n : 0};
+    }
+    // A point of the plate at `degres` clockwise from the top, inside the
+    // ring of discs, clear of every disc.
+    CPoint libre(double degres) const
+    {
+        const auto [c, r] = cercle();
+        const double t = (degres - 90) * std::numbers::pi / 180;
+        return {c.x + static_cast<int>(0.6 * r * std::cos(t)), c.y + static_cast<int>(0.6 * r * std::sin(t))};
+    }
+};
+
+// Slot of the record nearest to (x, y).
+int slot_proche(const CEchantillon_antibio& e, int x, int y)
+{
+    int meilleur = -1;
+    double d = 1e9;
+    for (int i = 0; i < NOMBRE_ANTIBIOTIQUES_MAX; ++i)
+        if (e.m_disques[i].x != 0 && std::hypot(e.m_disques[i].x - x, e.m_disques[i].y - y) < d)
+            d = std::hypot(e.m_disques[i].x - x, e.m_disques[i].y - y), meilleur = i;
+    return meilleur;
+}
+
+} // namespace
+
+// Discs added and removed by right clicks after ANALYSE, in several orders:
+// after every click each disc of the record carries the antibiotic the
+// lab's set gives the place it stands in (the set's antibiotics follow the
+// plate's order, the places without one carry none), with its category when
+// it has one; the canvas labels it so; a disc put back where one was removed
+// carries that disc's antibiotic again.
+TEST(ParcoursAntibio, EveryDiscAddedOrRemovedByHandCarriesTheAntibioticOfItsPlace)
+{
+    if (!fs::exists(box8))
+        GTEST_SKIP() << "no test photographs at " << box8;
+    ParcoursAntibio p;
+    p.ouvre_zones_avec_le_jeu();
+    ASSERT_FALSE(testing::Test::HasFatalFailure());
+    const std::vector<CString> places = {u"AMP", u"GEN", u"NOR", u"VA", u"", u""};
+
+    struct Pas {
+        char action;     // 'a' add at an angle, 'r' remove a slot, 'b' put back the last removed
+        double valeur;   // degrees clockwise from the top, or the slot
+    };
+    struct Cas {
+        const char* nom;
+        std::vector<Pas> pas;
+    };
+    const Cas cas[] = {
+        {"add, remove, add", {{'a', 200}, {'r', 1}, {'a', 100}}},
+        {"added before the first disc", {{'a', 10}}},
+        {"one removed and put back", {{'r', 2}, {'b', 0}}},
+        {"two removed, put back the other way round", {{'r', 0}, {'r', 1}, {'b', 0}, {'b', 0}}},
+        {"removed, added elsewhere, put back", {{'r', 3}, {'a', 150}, {'b', 0}}},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        // A new session of the same plate.
+        ASSERT_TRUE(execute_command(*p.app->cadre_principal(), ID_NOUVELLE_SESSION));
+        traite_evenements();
+        p.suit_document();
+        ASSERT_FALSE(testing::Test::HasFatalFailure());
+        p.choisit_jeu();
+        ASSERT_FALSE(testing::Test::HasFatalFailure());
+        p.importe_et_analyse();
+        ASSERT_FALSE(testing::Test::HasFatalFailure());
+        const CEchantillon_antibio analyse(p.dernier());
+        ASSERT_EQ(analyse.m_nombre_zones, 4);
+        SourisCanevas souris{p, p.doc->vue_image()->fenetre()};
+        std::vector<CPoint> retires;
+        for (const Pas& pas : c.pas) {
+            const CEchantillon_antibio& e = p.dernier();
+            const int avant = e.m_nombre_zones;
+            if (pas.action == 'r') {
+                const CDisque_antibiotique& d = e.m_disques[static_cast<int>(pas.valeur)];
+                retires.emplace_back(d.x, d.y);
+                souris.clic_droit(d.x, d.y);
+                EXPECT_EQ(e.m_nombre_zones, avant - 1);
+            } else {
+                CPoint ou = pas.action == 'a' ? souris.libre(pas.valeur) : retires.back();
+                if (pas.action == 'b')
+                    retires.pop_back();
+                souris.clic_droit(ou.x, ou.y);
+                ASSERT_EQ(e.m_nombre_zones, avant + 1);
+                const int ajoute = souris.canevas.m_index_modifie;
+                ASSERT_GE(ajoute, 0);
+                EXPECT_EQ(e.m_codes_antibiotiques[ajoute], places[static_cast<size_t>(ajoute)]) << ajoute;
+            }
+            int disques = 0;
+            for (int i = 0; i < static_cast<int>(places.size()); ++i) {
+                if (e.m_disques[i].x == 0)
+                    continue;
+                ++disques;
+                EXPECT_EQ(e.m_codes_antibiotiques[i], places[static_cast<size_t>(i)]) << i;
+                EXPECT_EQ(e.m_interpretations[i].IsEmpty(), places[static_cast<size_t>(i)].IsEmpty()) << i;
+                EXPECT_EQ(souris.canevas.m_codes[i], e.m_codes_antibiotiques[i]) << i;
+            }
+            EXPECT_EQ(disques, e.m_nombre_zones);
+        }
+        // Every removed disc put back and none added elsewhere: each disc
+        // carries the antibiotic the analysis gave it.
+        if (std::none_of(c.pas.begin(), c.pas.end(), [](const Pas& pas) { return pas.action == 'a'; }))
+            for (int i = 0; i < analyse.m_nombre_zones; ++i) {
+                const int j = slot_proche(p.dernier(), analyse.m_disques[i].x, analyse.m_disques[i].y);
+                ASSERT_GE(j, 0);
+                EXPECT_EQ(p.dernier().m_codes_antibiotiques[j], analyse.m_codes_antibiotiques[i]) << i;
+            }
+        p.doc->SetModifiedFlag(false);
+    }
+}
+
+// Once the review of a corrected sample ends (its record opened and closed,
+// or the next picture imported), the canvas shows the plain picture without
+// the counts of hand additions and removals.
+TEST(ParcoursAntibio, TheHandCorrectionCountsGoWhenTheReviewEnds)
+{
+    if (!fs::exists(box8))
+        GTEST_SKIP() << "no test photographs at " << box8;
+    ParcoursAntibio p;
+    p.ouvre_zones_avec_le_jeu();
+    ASSERT_FALSE(testing::Test::HasFatalFailure());
+    for (const bool par_la_fiche : {true, false}) {
+        SCOPED_TRACE(par_la_fiche ? "record opened and closed" : "next picture");
+        p.analyse_une_autre();
+        ASSERT_FALSE(testing::Test::HasFatalFailure());
+        ASSERT_TRUE(p.doc->occupe());
+        SourisCanevas souris{p, p.doc->vue_image()->fenetre()};
+        const CDisque_antibiotique premier = p.dernier().m_disques[0];
+        souris.clic_droit(premier.x, premier.y);
+        const CPoint ou = souris.libre(200);
+        souris.clic_droit(ou.x, ou.y);
+        souris.canevas.widget()->grab();
+        ASSERT_EQ(souris.canevas.m_ajouts_manuels, 1);
+        ASSERT_EQ(souris.canevas.m_suppressions_manuelles, 1);
+
+        if (par_la_fiche) {
+            p.m.hote.expect_dialog(IDD_ECHANTILLON_ANTIBIO, [](CDialog& d) { d.OnCmdMsg(IDCANCEL, 0, nullptr); });
+            const CResultats_antibio& grille = p.rapport()->resultats();
+            double_click_row(*grille.arbre(),
+                             grille.table().ligne_echantillon(static_cast<long>(p.doc->echantillons().size()) - 1));
+        } else {
+            p.m.hote.expect_file({from_fs_path(box8)}).expect_box(IDS_IMAGE_NON_CARREE, IDOK);
+            ASSERT_TRUE(execute_command(*p.app->cadre_principal(), ID_IMPORTER_IMAGE));
+        }
+        traite_evenements();
+        EXPECT_FALSE(p.doc->occupe());
+        souris.canevas.widget()->grab();
+        EXPECT_EQ(souris.canevas.m_ajouts_manuels, 0);
+        EXPECT_EQ(souris.canevas.m_suppressions_manuelles, 0);
+        EXPECT_TRUE(p.m.hote.done());
+    }
+}
+
+namespace {
+
+} // namespace
+
+// A session of two recorded samples, saved, the second under review: every
+// command of the mode's menus and keys that does not edit a sample, opened
+// and cancelled; every set button and editor page, opened, changed and
+// cancelled; a set created and one duplicated, each confirmed with 16 discs.
+// The recorded samples, their interpretation, the session's creation and
+// the session file are the same afterwards, and the trail records no
+// analysis.
+TEST(ParcoursAntibio, CommandsSetsAndEditorPagesLeaveTheRecordedSamplesAndTheSessionFile)
+{
+    if (!fs::exists(box8))
+        GTEST_SKIP() << "no test photographs at " << box8;
+    ParcoursAntibio p;
+    p.ouvre_zones_avec_le_jeu();
+    ASSERT_FALSE(testing::Test::HasFatalFailure());
+    p.importe_et_analyse();
+    ASSERT_FALSE(testing::Test::HasFatalFailure());
+    p.analyse_une_autre();
+    ASSERT_EQ(p.doc->echantillons().size(), 2u);
+    const fs::path session = p.m.racine() / "review.bio";
+    p.m.hote.expect_file({from_fs_path(session)});
+    ASSERT_TRUE(execute_command(*p.app->cadre_principal(), ID_ENREGISTRER_SESSION));
+    traite_evenements();
+    ASSERT_TRUE(p.m.hote.done());
+    ASSERT_TRUE(fs::exists(session));
+    ASSERT_TRUE(p.doc->occupe());
+
+    std::vector<CEchantillon_antibio> avant;
+    for (const auto& e : p.doc->echantillons())
+        avant.push_back(*e);
+    const std::string fichier = read_file(session);
+    const CString creation = p.doc->date_creation() + u" " + p.doc->heure_creation();
+    const size_t analyses_avant = analyses(p.m.messages());
+    CAntibioDoc* const doc = p.doc;
+
+    {
+        // Whatever a command asks is answered by Cancel (No for a question).
+        ScriptedHost utilisateur([](const std::string&) {});
+        const std::set<UINT> hors = {
+            ID_NOUVELLE_SESSION, ID_ENREGISTRER_SESSION, ID_APP_EXIT, ID_MODE_COMPTEUR, ID_MODE_ANTIBIO,
+            ID_ANALYSE_DOSSIER,   // records samples
+            // Options of the program, not windows to open and cancel.
+            ID_OPTION_IMAGES, ID_NUMEROTATION_AUTO, ID_NUMEROTATION_MANUELLE, ID_SAUVEGARDE_AUTO,
+            ID_SAUVEGARDE_MANUELLE, ID_MODE_SEMI_AUTOMATIQUE, ID_MODE_AUTONOME};
+        std::vector<UINT> faites;
+        for (const UINT id : commandes_menus_touches(IDR_ANTIBIO)) {
+            if (hors.count(id) || !command_state(*p.app->cadre_principal(), id).enabled())
+                continue;
+            SCOPED_TRACE(id);
+            execute_command(*p.app->cadre_principal(), id);
+            traite_evenements();
+            if (CDialog* editeur = editeur_ouvert())
+                press(*editeur, IDC_ANNULER_ANTIBIO);
+            traite_evenements();
+            ASSERT_EQ(p.app->document_actif(), doc);
+            faites.push_back(id);
+        }
+        EXPECT_GT(faites.size(), 15u);
+
+        // The set buttons and each page of the editor: a field changed, then
+        // Cancel; the "< Add... >" entry; delete and reset refused.
+        struct Page {
+            int bouton, champ;
+        };
+        for (const Page page : {Page{IDC_CHANGE_STANDARD, IDC_NORME_EUCAST}, Page{IDC_CHANGE_MILIEU, IDC_GELOSE_SANG},
+                                Page{IDC_CHANGE_ANTIBIOTIQUES, IDC_NOMBRE_16},
+                                Page{IDC_CHANGE_ANTIBIOTIQUES, IDC_ANTIBIOTIQUE_1},
+                                Page{IDC_CHANGE_ECLAIRAGE, IDC_ECLAIRAGE_HAUT}}) {
+            SCOPED_TRACE(page.champ);
+            ASSERT_TRUE(press(*p.reglages, page.bouton));
+            CDialog* editeur = editeur_ouvert();
+            ASSERT_NE(editeur, nullptr);
+            if (page.champ == IDC_ANTIBIOTIQUE_1)
+                EXPECT_TRUE(choisit_item(*editeur, page.champ, 3));
+            else
+                press(*editeur, page.champ);
+            traite_evenements();
+            ASSERT_TRUE(press(*editeur, IDC_ANNULER_ANTIBIO));
+            traite_evenements();
+            ASSERT_EQ(editeur_ouvert(), nullptr);
+        }
+        QComboBox* jeux_form = p.reglages->combo().combo();
+        ASSERT_NE(jeux_form, nullptr);
+        jeux_form->setCurrentIndex(0);
+        emit jeux_form->activated(0);
+        traite_evenements();
+        if (CDialog* editeur = editeur_ouvert())
+            press(*editeur, IDC_ANNULER_ANTIBIO);
+        traite_evenements();
+        const int jeux = liste_parametres_antibio().GetCount();
+        press(*p.reglages, IDC_SUPPRIME_PARAMETRE_ANTIBIO);
+        press(*p.reglages, IDC_REINITIALISE_PARAMETRES_ANTIBIO);
+        traite_evenements();
+        EXPECT_EQ(liste_parametres_antibio().GetCount(), jeux);
+        EXPECT_EQ(p.doc->parametre()->m_nom, NOM_JEU);
+
+        // A set created and one duplicated, through every page, 16 discs.
+        for (const int bouton : {IDC_NOUVEAU_PARAMETRE_ANTIBIO, IDC_DUPLIQUE_PARAMETRE_ANTIBIO}) {
+            SCOPED_TRACE(bouton);
+            ASSERT_TRUE(press(*p.reglages, bouton));
+            CDialog* editeur = editeur_ouvert();
+            ASSERT_NE(editeur, nullptr);
+            ASSERT_TRUE(press(*editeur, IDC_ENREGISTRER_ANTIBIO));
+            ASSERT_TRUE(press(*editeur, IDC_ENREGISTRER_ANTIBIO));
+            ASSERT_TRUE(press(*editeur, IDC_NOMBRE_16));
+            traite_evenements();
+            ASSERT_TRUE(press(*editeur, IDC_ENREGISTRER_ANTIBIO));
+            ASSERT_TRUE(press(*editeur, IDC_ENREGISTRER_ANTIBIO));
+            traite_evenements();
+            ASSERT_EQ(editeur_ouvert(), nullptr);
+        }
+        EXPECT_EQ(liste_parametres_antibio().GetCount(), jeux + 2);
+        ASSERT_EQ(p.app->document_actif(), doc);
+    }
+
+    ASSERT_EQ(p.doc->echantillons().size(), avant.size());
+    for (size_t i = 0; i < avant.size(); ++i) {
+        const CEchantillon_antibio& e = *p.doc->echantillons()[i];
+        EXPECT_TRUE(e.est_egal(avant[i])) << i;
+        for (int z = 0; z < NOMBRE_ANTIBIOTIQUES_MAX; ++z) {
+            EXPECT_EQ(e.m_codes_antibiotiques[z], avant[i].m_codes_antibiotiques[z]) << i << " " << z;
+            EXPECT_EQ(e.m_interpretations[z], avant[i].m_interpretations[z]) << i << " " << z;
+        }
+    }
+    EXPECT_EQ(p.doc->date_creation() + u" " + p.doc->heure_creation(), creation);
+    EXPECT_EQ(analyses(p.m.messages()), analyses_avant);
+    EXPECT_EQ(read_file(session), fichier);
 }

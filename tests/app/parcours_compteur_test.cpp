@@ -15,6 +15,7 @@
 #include "model/reglages/editeur_compteur.h"
 #include "model/reglages/liste_parametre.h"
 #include "parameters/compteur/dialog_parametre.h"
+#include "platform/core/resources.h"
 #include "platform/ui/controls.h"
 #include "resource_ids.h"
 #include "tests/support/results_list.h"
@@ -28,6 +29,7 @@
 #include <cmath>
 #include <iomanip>
 #include <iostream>
+#include <set>
 #include <sstream>
 
 namespace fs = std::filesystem;
@@ -326,3 +328,94 @@ INSTANTIATE_TEST_SUITE_P(Plaques, ParcoursCompteur, ::testing::Values("plate-A.t
                          [](const ::testing::TestParamInfo<const char*>& info) {
                              return std::string(info.param[6] == 'A' ? "PlateA" : "PlateS");
                          });
+
+namespace {
+
+size_t analyses(const std::vector<std::string>& messages)
+{
+    return static_cast<size_t>(std::count_if(messages.begin(), messages.end(), [](const std::string& l) {
+        return l.find("Sample N") == 0;
+    }));
+}
+
+using ProprietesCompteur = ParcoursCompteur;
+
+} // namespace
+
+// A session of two recorded samples, saved by their SAVE: every command of
+// the mode's menus and keys that does not edit a sample, opened and
+// cancelled; each "Change" of the form opened and cancelled; delete and
+// factory reset refused; a set made by the wizard and one duplicated, each
+// confirmed. The recorded samples, the session's file and the trail's
+// sample lines are the same afterwards.
+TEST_P(ProprietesCompteur, CommandsSetsAndEditorPagesLeaveTheRecordedSamplesAndTheSessionFile)
+{
+    importe();
+    compte();
+    enregistre();
+    importe();
+    compte();
+    enregistre();
+    ASSERT_FALSE(testing::Test::HasFatalFailure());
+    ASSERT_EQ(doc->nombre_echantillons(), 2);
+    ASSERT_TRUE(fs::exists(session()));
+    std::vector<CEchantillon_compteur> avant;
+    for (const auto& e : doc->echantillons())
+        avant.push_back(*e);
+    const std::string fichier = read_file(session());
+    const size_t lignes_echantillons = analyses(m.messages());
+    CCompteurDoc* const session_ouverte = doc;
+
+    {
+        // Whatever a command asks is answered by Cancel (No for a question).
+        ScriptedHost utilisateur([](const std::string&) {});
+        const std::set<UINT> hors = {
+            ID_NOUVELLE_SESSION, ID_ENREGISTRER_SESSION, ID_APP_EXIT, ID_MODE_COMPTEUR, ID_MODE_ANTIBIO,
+            ID_FORCER_COMPTE, ID_COMPTE_LOT,  // record samples
+            // Options of the program, not windows to open and cancel.
+            ID_OPTION_IMAGES, ID_NUMEROTATION_AUTO, ID_NUMEROTATION_MANUELLE, ID_CONCENTRATION_SURFACE,
+            ID_CONCENTRATION_TOTALE, ID_ZONE_AUTOMATIQUE, ID_ZONE_MANUELLE, ID_SAUVEGARDE_AUTO,
+            ID_SAUVEGARDE_MANUELLE, ID_MODE_SEMI_AUTOMATIQUE, ID_MODE_AUTONOME};
+        std::vector<UINT> faites;
+        for (const UINT id : commandes_menus_touches(IDR_PRINCIPAL)) {
+            if (hors.count(id) || !command_state(*app->cadre_principal(), id).enabled())
+                continue;
+            SCOPED_TRACE(id);
+            execute_command(*app->cadre_principal(), id);
+            traite_evenements();
+            if (CDialog_parametre* e = editeur())
+                press(*e, IDCANCEL);
+            traite_evenements();
+            ASSERT_EQ(app->document_actif(), session_ouverte);
+            faites.push_back(id);
+        }
+        EXPECT_GT(faites.size(), 15u);
+
+        for (const int bouton : {IDC_CHANGER_ENSEMENCEMENT, IDC_CHANGER_MILIEU, IDC_CHANGER_AFFICHAGE,
+                                 IDC_CHANGER_ECLAIRAGE, IDC_CHANGER_COULEUR}) {
+            SCOPED_TRACE(bouton);
+            clique(bouton);
+            CDialog_parametre* e = editeur();
+            ASSERT_NE(e, nullptr);
+            ASSERT_TRUE(press(*e, IDCANCEL));
+            QApplication::processEvents();
+            ASSERT_EQ(editeur(), nullptr);
+        }
+        clique(IDC_SUPPRIMER_PARAMETRE);
+        clique(IDC_REINITIALISER_PARAMETRES);
+        traite_evenements();
+    }
+    cree_par_assistant(IDC_AJOUTER_PARAMETRE);
+    cree_par_assistant(IDC_DUPLIQUER_PARAMETRE);
+    ASSERT_EQ(app->document_actif(), session_ouverte);
+
+    ASSERT_EQ(doc->nombre_echantillons(), static_cast<int>(avant.size()));
+    for (size_t i = 0; i < avant.size(); ++i) {
+        EXPECT_TRUE(doc->echantillons()[i]->est_egal(avant[i])) << i;
+        EXPECT_EQ(champs_differents(avant[i], *doc->echantillons()[i]), std::vector<std::string>{}) << i;
+    }
+    EXPECT_EQ(analyses(m.messages()), lignes_echantillons);
+    EXPECT_EQ(read_file(session()), fichier);
+}
+
+INSTANTIATE_TEST_SUITE_P(Plaque, ProprietesCompteur, ::testing::Values("plate-A.tif"));

@@ -30,31 +30,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void commandes_menu(const boost::property_tree::ptree& items, std::set<UINT>& out)
-{
-    for (const auto& [cle, item] : items) {
-        if (const auto sous = item.get_child_optional("items"))
-            commandes_menu(*sous, out);
-        else if (const int id = item.get<int>("id", 0); id > 0)
-            out.insert(static_cast<UINT>(id));
-    }
-}
-
 // The commands of both modes' menus and accelerator tables.
 std::set<UINT> commandes_ressources()
 {
     std::set<UINT> ids;
     for (int table : {IDR_PRINCIPAL, IDR_ANTIBIO}) {
-        const auto* menu = resources().find(ResourceType::menu, table);
-        EXPECT_NE(menu, nullptr) << table;
-        if (menu)
-            if (const auto items = menu->get_child_optional("items"))
-                commandes_menu(*items, ids);
-        const auto* touches = resources().find(ResourceType::accelerator, table);
-        EXPECT_NE(touches, nullptr) << table;
-        if (touches)
-            for (const auto& [cle, entree] : *touches)
-                ids.insert(static_cast<UINT>(entree.get<int>("id", 0)));
+        EXPECT_NE(resources().find(ResourceType::menu, table), nullptr) << table;
+        EXPECT_NE(resources().find(ResourceType::accelerator, table), nullptr) << table;
+        for (const UINT id : commandes_menus_touches(table))
+            ids.insert(id);
     }
     return ids;
 }
