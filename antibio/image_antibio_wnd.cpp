@@ -631,7 +631,7 @@ void CImageAntibioWnd::dessine(CDC& dc, int S, bool image_seule, bool rapport)
             }
             // The texts over every ring, none over another.
             const double taille_police = 40 * f / 960 * s;
-            for (const TexteDisque& t : textes_disques(s, pan)) {
+            for (const TexteDisque& t : textes_disques(s, pan, S, rapport)) {
                 dessine_texte_contour(dc, t.libelle, entier(t.place_libelle.gauche), entier(t.place_libelle.haut),
                                       taille_police, PALETTE[C_DISQUE], PALETTE[C_CONTOUR]);
                 dessine_texte_contour(dc, t.diametre, entier(t.place_diametre.gauche), entier(t.place_diametre.haut),
@@ -681,7 +681,25 @@ void CImageAntibioWnd::dessine(CDC& dc, int S, bool image_seule, bool rapport)
     }
 }
 
-std::vector<CImageAntibioWnd::TexteDisque> CImageAntibioWnd::textes_disques(float s, CPoint pan) const
+std::vector<RectangleTexte> CImageAntibioWnd::controles_dessines() const
+{
+    const auto carre = [](const ElementSurImage& e) {
+        return RectangleTexte{double(e.x), double(e.y), double(e.taille), double(e.taille)};
+    };
+    std::vector<RectangleTexte> controles{carre(m_zoom)};
+    if (m_analyse)
+        controles.push_back(carre(m_bouton_surimpressions));
+    CCom_Zent* l = lien();
+    if (l && l->type_liaison() == LIAISON_USB && appelle(m_environnement.editeur_antibio_ouvert) && m_direct)
+        for (const ElementSurImage* b : {static_cast<const ElementSurImage*>(&m_bouton_fond),
+                                         static_cast<const ElementSurImage*>(&m_bouton_lumiere_basse),
+                                         static_cast<const ElementSurImage*>(&m_bouton_lumiere_haute)})
+            controles.push_back(carre(*b));
+    return controles;
+}
+
+std::vector<CImageAntibioWnd::TexteDisque> CImageAntibioWnd::textes_disques(float s, CPoint pan, int cote,
+                                                                           bool rapport) const
 {
     const double f = m_hauteur_image;
     const double taille_police = 40 * f / 960 * s;
@@ -705,7 +723,13 @@ std::vector<CImageAntibioWnd::TexteDisque> CImageAntibioWnd::textes_disques(floa
         preferes.diametres.push_back({gauche, double(entier((d.y + 45 * f / 960) * s - pan.y)), double(m.cx), double(m.cy)});
         textes.push_back(t);
     }
-    const TextesDisques places = place_textes_disques(preferes, std::max(1.0, taille_police / 4), 12);
+    const double pas = std::max(1.0, taille_police / 4);
+    EspaceTextes espace;
+    espace.cadre = {0, 0, double(cote), double(cote)};
+    espace.marge = pas;
+    if (!rapport)
+        espace.obstacles = controles_dessines();
+    const TextesDisques places = place_textes_disques(preferes, pas, 12, espace);
     for (size_t k = 0; k < textes.size(); ++k) {
         textes[k].place_libelle = places.libelles[k];
         textes[k].place_diametre = places.diametres[k];

@@ -76,13 +76,17 @@ public:
     // ---- drawing
     void dessine(CDC& dc, int cote, bool image_seule, bool rapport);
     // The code (or number) and the diameter of every disc present, where the
-    // drawing at scale `s` and pan `pan` puts them (client pixels).
+    // drawing at scale `s` and pan `pan` on a canvas `cote` pixels square
+    // puts them (client pixels): inside the canvas and, on the screen (not
+    // `rapport`), clear of the controls drawn over it.
     struct TexteDisque {
         int disque = 0;
         CString libelle, diametre;
         RectangleTexte place_libelle, place_diametre;
     };
-    std::vector<TexteDisque> textes_disques(float s, CPoint pan) const;
+    std::vector<TexteDisque> textes_disques(float s, CPoint pan, int cote, bool rapport) const;
+    // The controls drawn over the canvas on the screen now (client pixels).
+    std::vector<RectangleTexte> controles_dessines() const;
     // The colour of an interpreted ring.
     static COLORREF couleur_categorie(int categorie, double rayon_zone);
 

@@ -753,6 +753,10 @@ void CReglagesAntibioView::OnSize(UINT, int cx, int)
     const int bloc = largeur_formulaire();
     const int gauche = bloc < cx ? (cx - bloc) / 2 : MARGE_GAUCHE;
     disposition->setContentsMargins(gauche, marges.top(), std::max(0, cx - gauche - bloc), marges.bottom());
+    // The margins of a wide pane are no least width: the view narrows
+    // again with its pane (a frame restored from maximised) rather than
+    // leaving its pane a scroll bar.
+    widget()->setMinimumWidth(bloc + MARGE_GAUCHE);
     Invalidate();
 }
 

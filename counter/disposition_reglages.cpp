@@ -13,6 +13,7 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -42,6 +43,25 @@ public:
 
 private:
     QPointer<QScrollArea> m_defile;
+};
+
+// The wheel over the summary of the set standing beside the rows: the rows
+// beside it do not move under the user's eyes (nor "Preset parameters" leave
+// the view); the summary, laid out to fit the pane's height, has nothing to
+// bring in sight.
+class RoueRetenue final : public QObject {
+public:
+    RoueRetenue(QObject* parent, std::shared_ptr<const bool> a_cote) : QObject(parent), m_a_cote(std::move(a_cote)) {}
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() != QEvent::Wheel || !*m_a_cote)
+            return false;
+        e->accept();
+        return true;
+    }
+
+private:
+    std::shared_ptr<const bool> m_a_cote;
 };
 
 // The row of `grille` that holds `w`, directly or in a row of its own; -1
@@ -101,8 +121,10 @@ bool DispositionReglages::installe(QWidget* formulaire, QWidget* enregistrer, QW
             delete item;
         }
     }
-    if (m_ligne_resume >= 0)
+    if (m_ligne_resume >= 0) {
         m_resume = resume;
+        resume->installEventFilter(new RoueRetenue(resume, m_a_cote));
+    }
     // The rows keep to the top of the scrolled part: the height left over
     // lies below them.
     m_gauche->addItem(new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Expanding), m_gauche->rowCount(), 0);
@@ -167,9 +189,9 @@ void DispositionReglages::ajuste(int largeur)
         return;
     const int une_colonne = largeur_bloc(false);
     const int deux_colonnes = m_resume ? largeur_bloc(true) : une_colonne;
-    m_a_cote = m_resume && largeur - 2 * MARGE >= deux_colonnes;
-    place_resume(m_a_cote);
-    const int bloc = std::max(m_a_cote ? deux_colonnes : une_colonne, largeur - 2 * MARGE);
+    *m_a_cote = m_resume && largeur - 2 * MARGE >= deux_colonnes;
+    place_resume(*m_a_cote);
+    const int bloc = std::max(*m_a_cote ? deux_colonnes : une_colonne, largeur - 2 * MARGE);
     const int gauche = std::max(0, decalage_centrage(bloc, largeur, 0));
     m_externe->setContentsMargins(gauche, m_marges_haut_bas, std::max(0, largeur - gauche - bloc), m_marges_haut_bas);
     // What the form needs is its one-column block: a narrower pane puts the

@@ -9,6 +9,8 @@
 
 #include <QPointer>
 
+#include <memory>
+
 class QBoxLayout;
 class QGridLayout;
 class QLayout;
@@ -24,7 +26,7 @@ public:
     // Lays the form out in a pane `largeur` pixels wide.
     void ajuste(int largeur);
     // The summary stands beside the other rows.
-    bool resume_a_cote() const { return m_a_cote; }
+    bool resume_a_cote() const { return *m_a_cote; }
 
 private:
     void place_resume(bool a_cote);
@@ -42,5 +44,6 @@ private:
     QPointer<QWidget> m_resume;
     int m_ligne_resume = -1;
     int m_marges_haut_bas = 0;
-    bool m_a_cote = false;
+    // Shared with the summary's wheel filter, which may outlive this object.
+    std::shared_ptr<bool> m_a_cote = std::make_shared<bool>(false);
 };

@@ -13,11 +13,24 @@ struct RectangleTexte {
     friend bool operator==(const RectangleTexte&, const RectangleTexte&) = default;
 };
 
-// Places the texts in the order given, each at its preferred rectangle moved
-// by the nearest offset (whole steps of `pas` across and down, at most
-// `pas_max` steps either way) where it covers none of the texts placed
-// before it; a text that finds no such place keeps its preferred one.
-std::vector<RectangleTexte> place_textes(const std::vector<RectangleTexte>& preferes, double pas, int pas_max);
+// Where the texts may go: wholly inside `cadre`, `marge` clear of its edges,
+// over none of the `obstacles` (the controls drawn over the canvas). A
+// `cadre` without width places anywhere.
+struct EspaceTextes {
+    RectangleTexte cadre;
+    double marge = 0;
+    std::vector<RectangleTexte> obstacles;
+};
+
+// Places the texts in the order given, each at its preferred rectangle
+// (first brought inside the space's frame) moved by the nearest offset
+// (whole steps of `pas` across and down, at most `pas_max` steps either way)
+// where it stays in the space and covers none of its obstacles nor the texts
+// placed before it. In a space with a frame or obstacles, a text with no
+// such place within reach looks up to three times farther. A text that
+// finds no place keeps its preferred one, inside the frame.
+std::vector<RectangleTexte> place_textes(const std::vector<RectangleTexte>& preferes, double pas, int pas_max,
+                                         const EspaceTextes& espace = {});
 
 // The texts of the discs: every disc's diameter first (read as the results),
 // then every code or number, each kind in the discs' order.
@@ -25,4 +38,5 @@ struct TextesDisques {
     std::vector<RectangleTexte> libelles;
     std::vector<RectangleTexte> diametres;
 };
-TextesDisques place_textes_disques(const TextesDisques& preferes, double pas, int pas_max);
+TextesDisques place_textes_disques(const TextesDisques& preferes, double pas, int pas_max,
+                                   const EspaceTextes& espace = {});

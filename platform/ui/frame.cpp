@@ -12,7 +12,9 @@
 #include <QTimer>
 #include <QScrollArea>
 #include <QSplitter>
+#include <QStyle>
 #include <QVBoxLayout>
+#include <QWindowStateChangeEvent>
 
 #include <algorithm>
 #include <functional>
@@ -448,6 +450,44 @@ void refresh_main_title(QMdiArea* area)
         window->setWindowTitle(title);
 }
 
+// The restored (neither maximised nor minimised) children, cascaded in the
+// main window's client: each one title bar below and to the right of the one
+// before, the active one on top, all of one size that keeps the last one
+// wholly inside. Where the client holds fewer steps than there are windows,
+// the cascade starts again at the top left, so that no window falls below
+// its least size or out of the client.
+void cascade_restored(QMdiArea* area)
+{
+    if (!area)
+        return;
+    QList<QMdiSubWindow*> windows;
+    for (QMdiSubWindow* s : area->subWindowList(QMdiArea::CreationOrder))
+        if (s->isVisible() && !(s->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized)))
+            windows.push_back(s);
+    if (windows.isEmpty())
+        return;
+    QMdiSubWindow* active = area->activeSubWindow();
+    if (windows.removeOne(active))
+        windows.push_back(active);
+    const QRect room = area->viewport()->rect();
+    const int step = std::max(16, windows.front()->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, windows.front()));
+    QSize least(0, 0);
+    for (const QMdiSubWindow* s : windows)
+        least = least.expandedTo(s->minimumSize());
+    least = least.boundedTo(room.size());
+    const int places = static_cast<int>(std::max<qsizetype>(
+        1, std::min<qsizetype>({windows.size(), 1 + (room.width() - least.width()) / step,
+                                1 + (room.height() - least.height()) / step})));
+    const QSize size = room.size() - QSize((places - 1) * step, (places - 1) * step);
+    // The last ones of the order are the last of the cascade.
+    const qsizetype first = (places - windows.size() % places) % places;
+    for (qsizetype i = 0; i < windows.size(); ++i) {
+        const int place = static_cast<int>((first + i) % places);
+        windows[i]->setGeometry(QRect(room.topLeft() + QPoint(place * step, place * step), size));
+        windows[i]->raise();
+    }
+}
+
 } // namespace
 
 // The MDI window of a child frame: closing asks the document first.
@@ -469,7 +509,14 @@ protected:
     void changeEvent(QEvent* e) override
     {
         QMdiSubWindow::changeEvent(e);
-        if (e->type() == QEvent::WindowStateChange && !(windowState() & (Qt::WindowMaximized | Qt::WindowMinimized)))
+        if (e->type() != QEvent::WindowStateChange || (windowState() & (Qt::WindowMaximized | Qt::WindowMinimized)))
+            return;
+        // Restored from maximised: every restored window takes its place
+        // in the cascade, each showing its whole frame (as maximised, its
+        // commands in sight).
+        if (static_cast<QWindowStateChangeEvent*>(e)->oldState() & Qt::WindowMaximized)
+            QTimer::singleShot(0, this, [this] { cascade_restored(mdiArea()); });
+        else
             QTimer::singleShot(0, this, [this] { keep_in_area(); });
     }
 

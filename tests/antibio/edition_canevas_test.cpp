@@ -215,7 +215,7 @@ TEST_F(Edition, NoDiscTextCoversAnotherOnASixteenDiscPlate)
     canevas.definit_disques(d, 20, 16);
     for (int i = 0; i < 16; ++i)
         canevas.definit_textes_zone(i, CString::Formatted(u"AMC%d", 10 * i), 10, 20, 0, 0, {}, {});
-    const auto textes = canevas.textes_disques(canevas.m_echelle, canevas.m_decalage);
+    const auto textes = canevas.textes_disques(canevas.m_echelle, canevas.m_decalage, 480, false);
     ASSERT_EQ(textes.size(), 16u);
     for (size_t i = 0; i < textes.size(); ++i) {
         EXPECT_EQ(textes[i].libelle, CString::Formatted(u"AMC%d", 10 * static_cast<int>(i)));

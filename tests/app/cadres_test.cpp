@@ -11,12 +11,17 @@
 #include "platform/ui/frame.h"
 #include "resource_ids.h"
 
+#include <QApplication>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QTest>
+#include <QWheelEvent>
+
+#include <initializer_list>
 
 namespace {
 
@@ -144,6 +149,46 @@ TEST_F(Cadres, RestoredSessionFrameKeepsAUsableSize)
 
     std::filesystem::create_directories(ZENT_SCREENSHOT_DIR);
     EXPECT_TRUE(fenetre->grab().toImage().save(QString(ZENT_SCREENSHOT_DIR) + "/session_window_restored.png"));
+}
+
+// The counter form on a window too short for its rows: the wheel over the
+// rows scrolls them; over the summary of the set standing beside them it
+// moves nothing, so that "Preset parameters" stays in sight.
+TEST_F(Cadres, TheWheelOverTheSummaryBesideTheRowsLeavesThemInPlace)
+{
+    auto* doc = dynamic_cast<CCompteurDoc*>(app->document_actif());
+    ASSERT_NE(doc, nullptr);
+    CReglagesCompteurView* vue = nullptr;
+    for (CView* v : doc->views())
+        if (auto* r = dynamic_cast<CReglagesCompteurView*>(v))
+            vue = r;
+    ASSERT_NE(vue, nullptr);
+    auto* fenetre = app->cadre_principal()->main_window();
+    fenetre->showNormal();
+    fenetre->resize(1920, 560);
+    if (QMdiSubWindow* fille = app->cadre_principal()->mdi_area()->activeSubWindow())
+        fille->showMaximized();
+    traite_evenements();
+    auto* defile = vue->widget()->findChild<QScrollArea*>(QStringLiteral("defilement_reglages"));
+    QWidget* resume = vue->control(IDC_CADRE_RESUME_PARAMETRE);
+    QWidget* presets = vue->control(IDC_LISTE_PRESETS);
+    ASSERT_TRUE(defile && resume && presets);
+    QScrollBar* barre = defile->verticalScrollBar();
+    ASSERT_GT(barre->maximum(), 0) << "the rows fit: nothing to scroll";
+    ASSERT_NE(resume->mapTo(defile->widget(), QPoint(0, 0)).x(), presets->mapTo(defile->widget(), QPoint(0, 0)).x())
+        << "the summary is not beside the rows";
+    const auto roue = [](QWidget* sous) {
+        const QPoint ici = sous->rect().center();
+        QWheelEvent e(QPointF(ici), QPointF(sous->mapToGlobal(ici)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(sous, &e);
+    };
+    for (QWidget* sous : std::initializer_list<QWidget*>{resume, vue->control(IDC_CHANGER_MILIEU)}) {
+        roue(sous);
+        EXPECT_EQ(barre->value(), 0) << sous->objectName().toStdString();
+    }
+    roue(defile->viewport());
+    EXPECT_GT(barre->value(), 0) << "the wheel over the rows does not scroll them";
 }
 
 // The counter's image pane keeps square, bounded by the screen, and a square

@@ -99,7 +99,7 @@ protected:
 
     // The form centred in its column and as wide as the column lets it be:
     // no wide empty band between the plate and the controls, nor beyond
-    // them; on the larger screen every row in sight without a scroll bar.
+    // them; every row in sight without a scroll bar.
     void verifie_bande(const QString& nom)
     {
         QWidget* image = cadre()->interne().GetPane(0, 0)->widget();
@@ -119,8 +119,6 @@ protected:
         EXPECT_LE(bande, 40) << nom.toStdString() << ": an empty band of " << bande << " px beside the plate";
         EXPECT_LE(au_dela, 40) << nom.toStdString() << ": an empty band of " << au_dela << " px beyond the form";
         EXPECT_NEAR(gauche, au_dela, 2) << nom.toStdString() << ": the form is not centred in its column";
-        if (ecran_virtuel().hauteur < 1080)
-            return;
         for (QScrollArea* s : volet->findChildren<QScrollArea*>()) {
             EXPECT_EQ(s->verticalScrollBar()->maximum(), 0)
                 << nom.toStdString() << ": a scroll bar on a form whose rows all fit";
@@ -136,23 +134,17 @@ TEST_F(FenetresCompteur, TheMainWindowItsSettingsFormAndItsRestoredSessions)
     verifie_formulaire(nom("compteur_formulaire"));
     verifie_bande(nom("compteur_formulaire"));
 
-    // Two sessions, restored side by side then maximised again.
-    execute_command(*app->cadre_principal(), ID_NOUVELLE_SESSION);
+    // Two sessions, restored then maximised again.
+    verifie_cadres_restaures(nom("compteur_sessions"),
+                             {IDC_COMPTER, IDC_ENREGISTRER_ECHANTILLON, IDC_CHANGER_COULEUR, IDC_REVISER, IDC_SIGNER_REVISION,
+                              IDC_SIGNER_APPROBATION, IDC_SIGNER_REJET},
+                             {IDC_COMPTER, IDC_ENREGISTRER_ECHANTILLON});
     ASSERT_EQ(app->modele_compteur()->documents().size(), 2u);
-    QMdiArea* zone = app->cadre_principal()->mdi_area();
-    zone->activeSubWindow()->showNormal();
-    visite(principale(), nom("compteur_sessions_restaurees"));
-    const QRect client = zone->viewport()->rect();
-    for (QMdiSubWindow* s : zone->subWindowList())
-        EXPECT_TRUE(client.contains(s->geometry()))
-            << s->windowTitle().toStdString() << " restored outside the main window's client";
     for (const auto& d : app->modele_compteur()->documents())
         if (auto* doc = dynamic_cast<CCompteurDoc*>(&*d)) {
             const QWidget* liste = CRapportCompteurView::de_document(doc)->widget();
             EXPECT_GE(liste->height(), 60) << "a results list " << liste->height() << " px tall";
         }
-    zone->activeSubWindow()->showMaximized();
-    visite(principale(), nom("compteur_sessions_maximisees"));
     verifie_formulaire(nom("compteur_formulaire_seconde_session"));
 }
 

@@ -71,6 +71,14 @@ TEST_F(FenetresZones, TheMainWindowAndTheDialogsOfTheMenus)
     }
 }
 
+TEST_F(FenetresZones, TwoSessionsRestoredAndMaximised)
+{
+    verifie_cadres_restaures(nom("zones_sessions"),
+                             {IDC_ANALYSE, IDC_CHANGE_ANTIBIOTIQUES, IDC_CHANGE_MILIEU, IDC_CHANGE_STANDARD,
+                              IDC_CHANGE_ECLAIRAGE, IDC_NUMERO_ANTIBIO, IDC_COMMENTAIRE_ANTIBIO},
+                             {IDC_ANALYSE, IDC_NUMERO_ANTIBIO});
+}
+
 TEST_F(FenetresZones, TheParameterEditorAtSixAndSixteenDiscs)
 {
     for (int bouton : {IDC_CHANGE_STANDARD, IDC_CHANGE_MILIEU, IDC_CHANGE_ANTIBIOTIQUES, IDC_CHANGE_ECLAIRAGE}) {

@@ -25,11 +25,18 @@
 
 #include <QDialog>
 #include <QFileDialog>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTimer>
 
 #include <filesystem>
+#include <algorithm>
 #include <functional>
+#include <initializer_list>
 #include <numeric>
 
 // The window's faults on the screen as they are now, and its picture.
@@ -173,6 +180,72 @@ protected:
         ASSERT_NE(zones, nullptr);
         reglages = dynamic_cast<CReglagesAntibioView*>(zones->vue_reglages_antibio());
         ASSERT_NE(reglages, nullptr);
+    }
+    // A second session of the mode in force opened by its command, then
+    // the session frames restored (as by the restore button of the
+    // maximised frame) and maximised again: each time every frame lies in
+    // the main window's client without a scroll bar, and each frame shows
+    // every one of `commandes` it holds wholly inside it, none cut by a
+    // parent; `obligatoires` are held by every frame. Photographed as `nom`.
+    void verifie_cadres_restaures(const QString& nom, std::initializer_list<int> commandes,
+                                  std::initializer_list<int> obligatoires)
+    {
+        ASSERT_TRUE(execute_command(*app->cadre_principal(), ID_NOUVELLE_SESSION));
+        traite_evenements();
+        QMdiArea* zone = app->cadre_principal()->mdi_area();
+        ASSERT_EQ(zone->subWindowList().size(), 2);
+        const auto verifie = [&](const std::string& quand, bool maximise) {
+            const QRect client = zone->viewport()->rect();
+            EXPECT_FALSE(zone->horizontalScrollBar()->isVisible()) << quand << ": a scroll bar under the frames";
+            EXPECT_FALSE(zone->verticalScrollBar()->isVisible()) << quand << ": a scroll bar beside the frames";
+            for (QMdiSubWindow* s : zone->subWindowList()) {
+                const std::string cadre = quand + ", frame \"" + s->windowTitle().toStdString() + "\"";
+                if (maximise && s != zone->activeSubWindow())
+                    continue;
+                EXPECT_TRUE(client.contains(s->geometry()))
+                    << cadre << ": " << s->width() << 'x' << s->height() << " at " << s->x() << ',' << s->y()
+                    << " outside the client of " << client.width() << 'x' << client.height();
+                const QRect interieur = s->contentsRect();
+                // Its panes as wide as their content: none scrolls sideways.
+                for (QScrollArea* a : s->findChildren<QScrollArea*>())
+                    EXPECT_FALSE(a->horizontalScrollBar()->isVisible())
+                        << cadre << ": a scroll bar under the pane of " << a->widget()->metaObject()->className();
+                for (int id : commandes) {
+                    QWidget* w = nullptr;
+                    for (QWidget* c : s->findChildren<QWidget*>(QString::number(id)))
+                        if (c->isVisibleTo(s))
+                            w = c;
+                    const bool obligatoire = std::find(obligatoires.begin(), obligatoires.end(), id) != obligatoires.end();
+                    if (!w) {
+                        EXPECT_FALSE(obligatoire) << cadre << ": command " << id << " missing";
+                        continue;
+                    }
+                    const std::string quoi =
+                        cadre + ": command " + std::to_string(id) + " \"" + w->property("text").toString().toStdString() + "\"";
+                    EXPECT_TRUE(interieur.contains(QRect(w->mapTo(s, QPoint(0, 0)), w->size()))) << quoi << " outside its frame";
+                    for (QWidget* p = w->parentWidget(); p && p != s; p = p->parentWidget())
+                        if (!p->rect().contains(QRect(w->mapTo(p, QPoint(0, 0)), w->size()))) {
+                            ADD_FAILURE() << quoi << " cut by its parent " << p->metaObject()->className() << ' '
+                                          << p->objectName().toStdString();
+                            break;
+                        }
+                    // Its text whole: the button is as wide as its text asks.
+                    if (auto* b = qobject_cast<QPushButton*>(w)) {
+                        EXPECT_GE(b->width(), b->minimumSizeHint().width()) << quoi << " narrower than its text";
+                    }
+                }
+            }
+        };
+        zone->activeSubWindow()->showNormal();
+        traite_evenements();
+        for (QMdiSubWindow* s : zone->subWindowList())
+            EXPECT_FALSE(s->isMaximized()) << s->windowTitle().toStdString() << " still maximised";
+        visite(principale(), nom + QStringLiteral("_restaurees"));
+        verifie("restored", false);
+        zone->activeSubWindow()->showMaximized();
+        traite_evenements();
+        visite(principale(), nom + QStringLiteral("_maximisees"));
+        verifie("maximised", true);
     }
     CCadreSession* cadre() const { return dynamic_cast<CCadreSession*>(app->cadre_principal()->MDIGetActive()); }
     QString nom(const char* n) const { return QString::fromUtf8(n); }

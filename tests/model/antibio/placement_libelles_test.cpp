@@ -114,3 +114,40 @@ TEST(PlacementLibelles, EachTextTakesTheNearestFreePlace)
     const std::vector<RectangleTexte> bloque = place_textes({{0, 0, 100, 100}, {10, 10, 10, 10}}, 5, 2);
     EXPECT_EQ(bloque[1], (RectangleTexte{10, 10, 10, 10}));
 }
+
+// Texts kept inside the canvas, clear of its edges and of the controls drawn
+// over it, each moved the least that does it.
+TEST(PlacementLibelles, TextsStayInTheSpaceClearOfItsObstacles)
+{
+    EspaceTextes espace;
+    espace.cadre = {0, 0, 400, 400};
+    espace.marge = 5;
+    espace.obstacles = {{330, 330, 60, 60}};  // a control in the bottom-right corner
+    struct Cas {
+        const char* quoi;
+        RectangleTexte prefere;
+    };
+    const Cas cas[] = {
+        {"past the right edge", {360, 100, 78, 23}},
+        {"touching the right edge", {322, 100, 78, 23}},
+        {"above the top", {100, -10, 40, 23}},
+        {"left of the canvas", {-30, 200, 40, 23}},
+        {"under the control", {320, 350, 78, 23}},
+        {"past the bottom-right corner, under the control", {380, 390, 78, 23}},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.quoi);
+        const std::vector<RectangleTexte> places = place_textes({c.prefere}, 5, 12, espace);
+        ASSERT_EQ(places.size(), 1u);
+        const RectangleTexte& r = places[0];
+        EXPECT_GE(r.gauche, 5);
+        EXPECT_GE(r.haut, 5);
+        EXPECT_LE(r.gauche + r.largeur, 395);
+        EXPECT_LE(r.haut + r.hauteur, 395);
+        EXPECT_FALSE(r.recouvre(espace.obstacles[0]));
+        EXPECT_EQ(r.largeur, c.prefere.largeur);
+        EXPECT_LE(deplacement(r, c.prefere), 5 * 36 * std::sqrt(2.0));
+    }
+    // A text in the clear stays where it is.
+    EXPECT_EQ(place_textes({{100, 100, 40, 23}}, 5, 12, espace)[0], (RectangleTexte{100, 100, 40, 23}));
+}
