@@ -41,6 +41,9 @@ bool demande_verrou_occupe(const std::string& verrou, const std::string& detente
 
 void installe_attente_verrous()
 {
+    // A new application object has not been asked to end (a run in a test
+    // may follow one that was).
+    note_end_requested(false);
     set_lock_busy_handler(demande_verrou_occupe);
 }
 
