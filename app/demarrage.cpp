@@ -9,6 +9,7 @@
 #include "model/compteur/export_csv.h"
 #include "model/reglages/liste_bacteries.h"
 #include "model/reglages/reglages_modes.h"
+#include "platform/core/file_lock.h"
 #include "platform/core/identity.h"
 #include "platform/core/locale_info.h"
 #include "platform/core/message_box.h"
@@ -72,7 +73,12 @@ bool CZentApp::InitInstance()
 {
     m_en_demarrage = true;
     oublie_regles_signalees();
-    const bool ok = demarre();
+    bool ok = false;
+    {
+        // The settings the start writes go to the file once, at its end.
+        const ProfileBatch reglages;
+        ok = demarre();
+    }
     m_en_demarrage = false;
     return ok;
 }
@@ -99,12 +105,21 @@ bool CZentApp::demarre()
     lit_reglages_csv();
     lit_configuration_modes();
     ouvre_audit_trail();
+    // The system's end, or a user who gave up waiting for a lock, ends the
+    // start there.
+    const auto fin_demandee = [this] { return m_fin_systeme || end_requested(); };
+    if (fin_demandee())
+        return echec_demarrage();
     if (!charge_comptes()) {
+        if (fin_demandee())
+            return echec_demarrage();
         ferme_ecran_accueil();
         message_box(IDS_COMPTES_CORROMPUS, MB_ICONERROR);
         return echec_demarrage();
     }
     prepare_dossier_donnees();
+    if (fin_demandee())
+        return echec_demarrage();
     signale_reglages_refuses();
     cree_lien_instrument();
     note_demarrage();
@@ -255,9 +270,10 @@ bool CZentApp::charge_comptes()
 // earlier run left there go.
 void CZentApp::prepare_dossier_donnees()
 {
-    m_reglages.etablit_dossier_donnees();
-    if (m_reglages.dossier_donnees_valide())
-        m_reglages.chemin_fichier_ini_donnees();
+    // A refused name is left as it is: nothing is looked for through it.
+    if (!m_reglages.etablit_dossier_donnees())
+        return;
+    m_reglages.chemin_fichier_ini_donnees();
     m_reglages.efface_images_temporaires(m_reglages.dossier_donnees());
 }
 

@@ -11,6 +11,7 @@
 #include "analysis/parallelisme/attente_threads.h"
 #include "links/liens_reels.h"
 
+#include "platform/core/file_lock.h"
 #include "platform/core/services.h"
 #include "platform/ui/qt_ui_services.h"
 
@@ -34,6 +35,8 @@ constexpr unsigned DELAI_FIN_S = 20;
 
 void sur_signal(int)
 {
+    // A wait for a lock held by another process gives up at once.
+    note_end_requested();
     const char c = 1;
     const ssize_t r = ::write(g_signal_fd[0], &c, 1);
     (void)r;

@@ -4,10 +4,12 @@
 
 #include "app/main_window.h"
 #include "app/zent_app.h"
+#include "platform/core/file_lock.h"
 
 #include "platform/core/message_box.h"
 #include "platform/core/message_format.h"
 #include "platform/core/paths.h"
+#include "platform/core/profile.h"
 #include "platform/core/resources.h"
 #include "platform/core/trace.h"
 
@@ -146,6 +148,8 @@ void CZentApp::fin_systeme()
     if (m_fin_systeme)
         return;
     m_fin_systeme = true;
+    // From now on no lock held by another process is waited for.
+    note_end_requested();
     const int copiees = ecrit_copies_recuperation(true);
     ajoute_audit_trail(nom_utilisateur(), format_message(load_string(IDS_AUDIT_FIN_SYSTEME), {copiees}));
     // Every loop returns, a modal one included; a loop started later returns at once.
@@ -160,6 +164,7 @@ void CZentApp::termine_apres_fin_systeme()
     // What changed while the loops returned is in the copies too (traced
     // only for a session copied now for the first time).
     ecrit_copies_recuperation(false);
+    const ProfileBatch reglages;  // the windows' settings, written once
     for (const auto& t : templates())
         while (!t->documents().empty())
             t->documents().back()->OnCloseDocument();

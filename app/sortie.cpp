@@ -6,6 +6,7 @@
 
 #include "model/reglages/reglages_modes.h"
 #include "platform/core/paths.h"
+#include "platform/core/profile.h"
 #include "platform/core/shared_access.h"
 #include "platform/core/trace.h"
 
@@ -36,7 +37,9 @@ bool CZentApp::ferme_programme()
         m_en_fermeture = false;
         return false;
     }
-    // Each session closes through its own path (its lock file goes with it).
+    // Each session closes through its own path (its lock file goes with it);
+    // the settings their windows keep are written once.
+    const ProfileBatch reglages;
     for (const auto& t : templates())
         while (!t->documents().empty())
             t->documents().back()->OnCloseDocument();
@@ -69,6 +72,8 @@ int CZentApp::ExitInstance()
     }
     debug_output(u"Fin de l'appli\n");
     if (!m_echec_initialisation) {
+        // The exit's settings go to the file in one write.
+        const ProfileBatch reglages;
         WriteProfileInt(SECTION, u"Record image option", m_enregistre_images ? 1 : 0);
         WriteProfileInt(SECTION, u"Automatic numbering option", m_numerotation_automatique ? 1 : 0);
         WriteProfileInt(SECTION, u"Concentration option", m_concentration_surface ? 1 : 0);

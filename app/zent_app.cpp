@@ -2,6 +2,7 @@
 // services every part uses (active document, refresh of all views, rights).
 
 #include "app/zent_app.h"
+#include "app/verrou_occupe.h"
 #include "app/audit_non_ouvert.h"
 #include "app/dialogue_compte_reglages.h"
 #include "app/notifications_compteur_application.h"
@@ -45,6 +46,7 @@ CZentApp::CZentApp(Services services)
 {
     enregistre_commandes();
     m_editeur_antibio = std::make_unique<EditeurAntibioApplication>(*this);
+    installe_attente_verrous();
 }
 
 CZentApp::~CZentApp()
@@ -52,6 +54,7 @@ CZentApp::~CZentApp()
     // Documents closed here were neither saved nor given up: their recovery
     // copies stay.
     m_en_destruction = true;
+    retire_attente_verrous();
     if (qApp)
         qApp->removeEventFilter(this);
     // The parameter editor of the run goes while the documents it edits for remain.

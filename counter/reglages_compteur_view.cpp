@@ -17,6 +17,7 @@
 #include "parameters/compteur/edition_parametre.h"
 #include "platform/core/locale_info.h"
 #include "platform/core/message_format.h"
+#include "platform/core/profile.h"
 #include "platform/core/resources.h"
 #include "platform/core/trace.h"
 #include "platform/ui/controls.h"
@@ -376,6 +377,8 @@ void CReglagesCompteurView::enregistre_dilutions()
     if (!liste || !m_hote)
         return;
     CReglages_application& reglages = m_hote->reglages();
+    // The list is one change of the settings: one write of the file.
+    const ProfileBatch lot;
     reglages.WriteProfileInt(SECTION, u"Nb element dilution", liste->GetCount());
     for (int i = 0; i < liste->GetCount(); ++i)
         reglages.WriteProfileString(SECTION, cle_dilution(i), liste->GetLBText(i));

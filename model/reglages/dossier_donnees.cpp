@@ -6,6 +6,8 @@
 
 #include "platform/core/identity.h"
 #include "platform/core/message_format.h"
+#include "platform/core/profile.h"
+#include "platform/core/regular_file.h"
 #include "platform/core/resources.h"
 #include "platform/core/shared_access.h"
 #include "resource_ids.h"
@@ -46,6 +48,8 @@ CString CReglages_application::dossier_commun() const
 // data folder moves there, unless the common folder holds one already.
 void CReglages_application::chemin_fichier_ini_donnees()
 {
+    // Changes still held for the file it was go there before it moves.
+    flush_profile_writes();
     const CString fichier = join_path(m_dossier_donnees, nom_fichier_ini());
     if (!sous_dossier(m_dossier_donnees, paths().folder(Folder::common_app_data))) {
         m_chemin_ini = fichier;
@@ -93,13 +97,19 @@ int CReglages_application::cree_dossier_donnees(Folder base)
     m_dossier_donnees = join_path(dossier_base, NOM_DOSSIER_DONNEES);
     const fs::path dossier = to_fs_path(m_dossier_donnees);
     m_erreur_systeme.clear();
-    if (fs::is_directory(dossier, m_erreur_systeme)) {
-        migre_fichiers_parametres();
-        return 0;
-    }
-    if (fs::exists(fs::symlink_status(dossier, m_erreur_systeme))) {
-        if (!fs::remove(dossier, m_erreur_systeme))
-            return 1;
+    // Whatever else has the folder's name (a file, a link, a device) is not
+    // the program's to delete: the name is refused and left as it is. A link
+    // is followed to a folder only where no one else could have planted it.
+    const fs::file_status nomme = fs::symlink_status(dossier, m_erreur_systeme);
+    if (fs::exists(nomme)) {
+        const bool lien_refuse =
+            fs::is_symlink(nomme) && folder_writable_by_others(folder_of_path(dossier.string()));
+        if (!lien_refuse && fs::is_directory(dossier, m_erreur_systeme)) {
+            migre_fichiers_parametres();
+            return 0;
+        }
+        m_erreur_systeme = std::make_error_code(lien_refuse ? std::errc::permission_denied : std::errc::not_a_directory);
+        return 1;
     }
     // Folders under the common data are shared with the program's group;
     // a user's own folder stays private to that user.

@@ -12,6 +12,7 @@
 #include "model/reglages/reglages_application.h"
 #include "platform/core/identity.h"
 #include "platform/core/message_box.h"
+#include "platform/core/profile.h"
 #include "resource_ids.h"
 
 #include <filesystem>
@@ -68,6 +69,8 @@ void CReglages_application::importe_reglages_compte_windows()
 
 bool CReglages_application::migre_reglages_compte(CString utilisateur, CString domaine)
 {
+    // The settings file is copied as a file: what is held for it first.
+    flush_profile_writes();
     // No name typed: the user chose the own settings.
     utilisateur.Trim();
     if (utilisateur.IsEmpty())
@@ -133,6 +136,8 @@ bool CReglages_application::migre_reglages_compte(CString utilisateur, CString d
 
 bool CReglages_application::migre_reglages_utilisateur()
 {
+    // The settings file is copied as a file: what is held for it first.
+    flush_profile_writes();
     m_dossier_donnees_valide = choisit_dossier_donnees();
     if (!m_dossier_donnees_valide)
         return false;

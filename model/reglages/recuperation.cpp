@@ -2,6 +2,10 @@
 
 #include "platform/core/file.h"
 #include "platform/core/paths.h"
+#include "platform/core/regular_file.h"
+
+#include <cerrno>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -28,6 +32,17 @@ bool existe_fichier(const CString& chemin)
 {
     std::error_code ec;
     return std::filesystem::is_regular_file(to_fs_path(chemin), ec);
+}
+
+// Only a file the program could have written goes: anything else at the
+// name (a device, a pipe, a link and the file it leads to) stays as it is.
+bool efface_fichier_regulier(const CString& chemin)
+{
+    std::string cible;
+    const std::string nom = chemin.ToUtf8();
+    if (check_replaceable(nom, cible) != 0 || cible != nom)
+        return false;
+    return ::unlink(nom.c_str()) == 0 || errno == ENOENT;
 }
 
 } // namespace
@@ -87,11 +102,10 @@ std::vector<CopieRecuperation> CListe_recuperation::lit() const
 
 void CListe_recuperation::ecrit(const std::vector<CopieRecuperation>& copies) const
 {
-    if (copies.empty()) {
-        std::error_code ec;
-        std::filesystem::remove(to_fs_path(m_chemin), ec);
+    // An empty list goes; where it cannot (a link to the list), it is
+    // emptied through the rule of every write.
+    if (copies.empty() && efface_fichier_regulier(m_chemin))
         return;
-    }
     std::string texte;
     for (const CopieRecuperation& c : copies) {
         // A tab or a line end in a title would split the line.
@@ -117,9 +131,7 @@ void CListe_recuperation::note(const CopieRecuperation& copie) const
 
 bool CListe_recuperation::retire(const CString& copie) const
 {
-    std::error_code ec;
-    std::filesystem::remove(to_fs_path(copie), ec);
-    if (ec)
+    if (!efface_fichier_regulier(copie))
         return false;
     std::vector<CopieRecuperation> copies = lit();
     std::erase_if(copies, [&](const CopieRecuperation& c) { return c.copie == copie; });

@@ -4,11 +4,101 @@
 #include "platform/core/regular_file.h"
 #include "platform/core/shared_access.h"
 
+#include <atomic>
 #include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <ctime>
+#include <fstream>
+#include <sstream>
+
 #include <fcntl.h>
+#include <sys/sysmacros.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+namespace {
+
+std::atomic<LockBusyHandler> g_busy_handler{nullptr};
+std::atomic<long long> g_bound_ms{5000};
+volatile std::sig_atomic_t g_end_requested = 0;
+
+// The kernel's list names a lock's file by its device and inode.
+std::string locks_entry_key(int fd)
+{
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        return {};
+    char key[64];
+    std::snprintf(key, sizeof key, "%02x:%02x:%llu", major(st.st_dev), minor(st.st_dev),
+                  static_cast<unsigned long long>(st.st_ino));
+    return key;
+}
+
+// A lock taken without waiting: a lock held by another process (a second
+// copy of the program, a hung one, a lab's own script) is waited for in
+// steps, so that the wait has a bound and an end of the program stops it.
+bool wait_for_lock(int fd, const std::string& lock_path)
+{
+    using clock = std::chrono::steady_clock;
+    auto deadline = clock::now() + lock_wait_bound();
+    for (;;) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            return true;
+        if (errno == EINTR)
+            continue;
+        if (errno != EWOULDBLOCK)
+            return false;
+        if (end_requested()) {
+            errno = EWOULDBLOCK;
+            return false;
+        }
+        if (clock::now() >= deadline) {
+            const LockBusyHandler handler = g_busy_handler.load();
+            if (!handler || !handler(lock_path, lock_holder(fd))) {
+                errno = EWOULDBLOCK;
+                return false;
+            }
+            deadline = clock::now() + lock_wait_bound();
+            continue;
+        }
+        const timespec step{0, 10'000'000};
+        ::nanosleep(&step, nullptr);
+    }
+}
+
+} // namespace
+
+void set_lock_busy_handler(LockBusyHandler handler) { g_busy_handler = handler; }
+
+void set_lock_wait_bound(std::chrono::milliseconds bound) { g_bound_ms = bound.count(); }
+
+std::chrono::milliseconds lock_wait_bound() { return std::chrono::milliseconds(g_bound_ms.load()); }
+
+void note_end_requested(bool requested) { g_end_requested = requested ? 1 : 0; }
+
+bool end_requested() { return g_end_requested != 0; }
+
+std::string lock_holder(int fd)
+{
+    const std::string key = locks_entry_key(fd);
+    std::ifstream locks("/proc/locks");
+    std::string line;
+    while (!key.empty() && std::getline(locks, line)) {
+        // "1: FLOCK  ADVISORY  WRITE 1234 08:01:5678 0 EOF"; waiters are
+        // marked "->" and are not the holder.
+        std::istringstream fields(line);
+        std::string number, kind, mode, access, pid, file;
+        if (!(fields >> number >> kind) || kind == "->" || !(fields >> mode >> access >> pid >> file) || file != key)
+            continue;
+        std::ifstream comm("/proc/" + pid + "/comm");
+        std::string name;
+        std::getline(comm, name);
+        return name.empty() ? "process " + pid : "process " + pid + " (" + name + ")";
+    }
+    return {};
+}
 
 FileLock::FileLock(const std::string& lock_path)
 {
@@ -37,12 +127,11 @@ FileLock::FileLock(const std::string& lock_path)
         m_fd = -1;
         return;
     }
-    while (::flock(m_fd, LOCK_EX) != 0) {
-        if (errno != EINTR) {
-            ::close(m_fd);
-            m_fd = -1;
-            return;
-        }
+    if (!wait_for_lock(m_fd, lock_path)) {
+        const int e = errno;
+        ::close(m_fd);
+        m_fd = -1;
+        errno = e;
     }
 }
 

@@ -4,12 +4,36 @@
 
 #include <string>
 
+#include <chrono>
+#include <sys/types.h>
+
+// What a wait for a lock held by another process does once its bound has
+// passed: true to wait another bound, false to give up (the lock is then
+// not taken). `holder` names who holds it, as far as it can be told.
+using LockBusyHandler = bool (*)(const std::string& lock_path, const std::string& holder);
+
+// The program's answer to a lock that stays held: asks the user (null: the
+// wait gives up). The bound is how long a lock is waited for before that.
+void set_lock_busy_handler(LockBusyHandler handler);
+void set_lock_wait_bound(std::chrono::milliseconds bound);
+std::chrono::milliseconds lock_wait_bound();
+
+// Set when the system ends the program (safe in a signal handler): from
+// then on a lock is tried once and never waited for.
+void note_end_requested(bool requested = true);
+bool end_requested();
+
+// The process holding a lock on the file open as `fd` ("process 123
+// (name)"), from the kernel's list of locks; empty when it cannot be told.
+std::string lock_holder(int fd);
+
 class FileLock {
 public:
-    // Blocks until the lock is held; creates the lock file when needed, as a
-    // shared file (0660, the program's group). locked() is false when the
-    // lock could not be taken: the caller must then report an error and
-    // write nothing.
+    // Waits until the lock is held, never without bound: past the bound the
+    // busy handler is asked, and an end of the program gives up at once.
+    // Creates the lock file when needed, as a shared file (0660, the
+    // program's group). locked() is false when the lock could not be
+    // taken: the caller must then report an error and write nothing.
     explicit FileLock(const std::string& lock_path);
     ~FileLock();
     FileLock(const FileLock&) = delete;

@@ -4,7 +4,9 @@
 #include "platform/core/exceptions.h"
 #include "platform/core/file.h"
 #include "platform/core/file_lock.h"
+#include "platform/core/message_box.h"
 #include "platform/core/regular_file.h"
+#include "resource_ids.h"
 
 #include <cerrno>
 #include <chrono>
@@ -30,6 +32,9 @@ struct Line {
 
 struct ProfileText {
     Encoding encoding = Encoding::utf8;
+    // The file's own line end, kept when it is written back: a file of LF
+    // lines rewritten with CR LF would grow by a byte a line.
+    bool lf_only = false;
     std::vector<Line> lines;
 };
 
@@ -123,6 +128,8 @@ ProfileText parse(const std::string& bytes)
     } else {
         text = decode_codepage(bytes, codepage_windows_1252);
     }
+    const size_t first_break = text.find_first_of(u"\r\n");
+    out.lf_only = first_break != std::u16string::npos && text[first_break] == u'\n';
     size_t start = 0;
     for (size_t i = 0; i <= text.size(); ++i) {
         if (i < text.size() && text[i] != u'\r' && text[i] != u'\n')
@@ -141,7 +148,7 @@ std::string serialise(const ProfileText& profile)
     std::u16string text;
     for (const Line& line : profile.lines) {
         text += line.text.view();
-        text += u"\r\n";
+        text += profile.lf_only ? u"\n" : u"\r\n";
     }
     if (profile.encoding == Encoding::utf16le) {
         std::string out = "\xFF\xFE";
@@ -341,13 +348,221 @@ std::string lock_path_of(const CString& path)
     return folder + "/." + name + ".lock";
 }
 
-std::mutex& write_mutex()
+// Recursive: a box shown while a write waits (a lock held by another
+// program) runs the event loop, which may write settings of its own.
+std::recursive_mutex& write_mutex()
 {
-    static std::mutex m;
+    static std::recursive_mutex m;
     return m;
 }
 
+// One change asked of a file: a value set, a key deleted (no value), a
+// section deleted (no key).
+struct Change {
+    CString section;
+    std::optional<CString> key;
+    std::optional<CString> value;
+};
+
+// False when the change leaves the file as it was (a deletion of what is
+// not there).
+bool apply(ProfileText& p, const Change& change)
+{
+    const char16_t* section = change.section.c_str();
+    size_t header = find_section(p, section);
+    if (!change.key || !change.value) {
+        if (header == std::string::npos)
+            return false;  // nothing to delete
+        if (!change.key) {
+            // Every copy of the section goes.
+            while (header != std::string::npos) {
+                p.lines.erase(p.lines.begin() + static_cast<std::ptrdiff_t>(header),
+                              p.lines.begin() + static_cast<std::ptrdiff_t>(section_end(p, header)));
+                header = find_section(p, section);
+            }
+        } else {
+            size_t end = section_end(p, header);
+            for (size_t i = header + 1; i < end;) {
+                if (p.lines[i].kind == Line::key && same_name(p.lines[i].name, change.key->c_str())) {
+                    p.lines.erase(p.lines.begin() + static_cast<std::ptrdiff_t>(i));
+                    --end;
+                } else {
+                    ++i;
+                }
+            }
+        }
+        return true;
+    }
+    const CString& key_name = *change.key;
+    const CString& value_text = *change.value;
+    if (header == std::string::npos) {
+        if (!p.lines.empty() && !p.lines.back().text.IsEmpty())
+            p.lines.push_back(classify(CString()));
+        p.lines.push_back(classify(u"[" + change.section + u"]"));
+        p.lines.push_back(classify(key_name + u"=" + value_text));
+        return true;
+    }
+    const size_t end = section_end(p, header);
+    size_t insert_at = header + 1;
+    for (size_t i = header + 1; i < end; ++i) {
+        Line& line = p.lines[i];
+        if (line.kind == Line::key && same_name(line.name, key_name.c_str())) {
+            line = classify(line.name + u"=" + value_text);  // keeps the file's spelling of the key
+            return true;
+        }
+        CString t = line.text;
+        if (!t.Trim().IsEmpty())
+            insert_at = i + 1;
+    }
+    p.lines.insert(p.lines.begin() + static_cast<std::ptrdiff_t>(insert_at), classify(key_name + u"=" + value_text));
+    return true;
+}
+
+// A write refused because the file would pass the limit is told once per
+// file and run, with no lock held (the box runs the event loop).
+void tell_too_large(const std::vector<CString>& paths)
+{
+    static std::mutex told_mutex;
+    static std::unordered_set<std::string> told;
+    for (const CString& path : paths) {
+        {
+            std::lock_guard<std::mutex> lock(told_mutex);
+            if (!told.insert(path.ToUtf8()).second)
+                continue;
+        }
+        message_box(IDS_REGLAGES_NON_ECRITS, MB_OK | MB_ICONWARNING, {path});
+    }
+}
+
+// Applies the changes to the file as it is now and writes it once, whole or
+// not at all. The read-modify-write is serialised, through a lock file
+// beside the settings file, with the other running copies of the program:
+// two copies writing keys at once would otherwise lose updates. A file the
+// program could not read again is never written.
+bool write_changes(const CString& path, const std::vector<Change>& changes, std::vector<CString>& too_large)
+{
+    const FileLock file_lock(lock_path_of(path));
+    if (!file_lock.locked())
+        return false;
+    std::optional<ProfileText> loaded = load_for_change(path);
+    if (!loaded)
+        return false;
+    bool changed = false;
+    for (const Change& change : changes)
+        changed = apply(*loaded, change) || changed;
+    if (!changed)
+        return true;  // nothing to write, no file made
+    const std::string bytes = serialise(*loaded);
+    if (bytes.size() > PROFILE_MAX_BYTES) {
+        // Never a file the next start would refuse to read.
+        too_large.push_back(path);
+        return false;
+    }
+    try {
+        atomic_write(path, bytes);
+    } catch (const CFileException&) {
+        return false;
+    }
+    remember_own_write(path, bytes);
+    return true;
+}
+
+// Changes held while a ProfileBatch is open, by file; `view` is the file
+// as the changes make it, what every read sees meanwhile.
+struct PendingFile {
+    CString path;
+    std::vector<Change> changes;
+    std::shared_ptr<const IndexedProfile> view;
+};
+
+int g_batch_depth = 0;  // under write_mutex
+
+std::map<std::string, PendingFile>& pending_files()
+{
+    static std::map<std::string, PendingFile> files;
+    return files;
+}
+
+std::shared_ptr<const IndexedProfile> pending_view(const CString& path)
+{
+    std::lock_guard<std::recursive_mutex> lock(write_mutex());
+    const auto found = pending_files().find(path.ToUtf8());
+    return found == pending_files().end() ? nullptr : found->second.view;
+}
+
+// The parsed file as this program's reads must see it: with the changes
+// not yet written.
+std::shared_ptr<const IndexedProfile> load_seen(const CString& path, LoadStatus& status)
+{
+    if (std::shared_ptr<const IndexedProfile> view = pending_view(path)) {
+        status = LoadStatus::read;
+        return view;
+    }
+    return load(path, status);
+}
+
+bool hold_change(const CString& path, Change change)
+{
+    PendingFile& pending = pending_files()[path.ToUtf8()];
+    ProfileText text;
+    if (pending.view) {
+        text = pending.view->text();
+    } else {
+        std::optional<ProfileText> loaded = load_for_change(path);
+        if (!loaded) {
+            pending_files().erase(path.ToUtf8());
+            return false;
+        }
+        text = std::move(*loaded);
+        pending.path = path;
+    }
+    apply(text, change);
+    pending.changes.push_back(std::move(change));
+    pending.view = std::make_shared<const IndexedProfile>(std::move(text));
+    return true;
+}
+
+// Writes what is held; write_mutex held.
+bool flush_pending(std::vector<CString>& too_large)
+{
+    bool all = true;
+    std::map<std::string, PendingFile> files;
+    files.swap(pending_files());
+    for (const auto& [name, pending] : files)
+        all = write_changes(pending.path, pending.changes, too_large) && all;
+    return all;
+}
+
 } // namespace
+
+ProfileBatch::ProfileBatch()
+{
+    std::lock_guard<std::recursive_mutex> lock(write_mutex());
+    ++g_batch_depth;
+}
+
+ProfileBatch::~ProfileBatch()
+{
+    std::vector<CString> too_large;
+    {
+        std::lock_guard<std::recursive_mutex> lock(write_mutex());
+        if (--g_batch_depth == 0)
+            flush_pending(too_large);
+    }
+    tell_too_large(too_large);
+}
+
+bool flush_profile_writes()
+{
+    std::vector<CString> too_large;
+    bool all = true;
+    {
+        std::lock_guard<std::recursive_mutex> lock(write_mutex());
+        all = flush_pending(too_large);
+    }
+    tell_too_large(too_large);
+    return all;
+}
 
 CString GetPrivateProfileString(const char16_t* section, const char16_t* key, const char16_t* default_value,
                                 const CString& path, int size)
@@ -358,7 +573,7 @@ CString GetPrivateProfileString(const char16_t* section, const char16_t* key, co
     result.TrimRight(u" \t");
     if (section && key) {
         LoadStatus status = LoadStatus::read;
-        const std::shared_ptr<const IndexedProfile> p = load(path, status);
+        const std::shared_ptr<const IndexedProfile> p = load_seen(path, status);
         if (const CString* value = p ? p->value(CString(section), CString(key)) : nullptr) {
             result = *value;
             const int n = result.GetLength();
@@ -408,72 +623,21 @@ bool WritePrivateProfileString(const char16_t* section, const char16_t* key, con
     value_text.Replace(u'\r', u' ');
     value_text.Replace(u'\n', u' ');
 
-    // The read-modify-write is serialised between threads and, through a lock
-    // file beside the settings file, between running copies of the program:
-    // two copies writing keys at once would otherwise lose updates.
-    std::lock_guard<std::mutex> lock(write_mutex());
-    const FileLock file_lock(lock_path_of(path));
-    if (!file_lock.locked())
-        return false;
-    std::optional<ProfileText> loaded = load_for_change(path);
-    if (!loaded)
-        return false;
-    ProfileText& p = *loaded;
-    size_t header = find_section(p, section);
-
-    if (!key || !value) {
-        if (header == std::string::npos)
-            return true;  // nothing to delete
-        if (!key) {
-            // Every copy of the section goes.
-            while (header != std::string::npos) {
-                p.lines.erase(p.lines.begin() + static_cast<std::ptrdiff_t>(header),
-                              p.lines.begin() + static_cast<std::ptrdiff_t>(section_end(p, header)));
-                header = find_section(p, section);
-            }
-        } else {
-            size_t end = section_end(p, header);
-            for (size_t i = header + 1; i < end;) {
-                if (p.lines[i].kind == Line::key && same_name(p.lines[i].name, key)) {
-                    p.lines.erase(p.lines.begin() + static_cast<std::ptrdiff_t>(i));
-                    --end;
-                } else {
-                    ++i;
-                }
-            }
-        }
-    } else if (header == std::string::npos) {
-        if (!p.lines.empty() && !p.lines.back().text.IsEmpty())
-            p.lines.push_back(classify(CString()));
-        p.lines.push_back(classify(u"[" + section_name + u"]"));
-        p.lines.push_back(classify(key_name + u"=" + value_text));
-    } else {
-        const size_t end = section_end(p, header);
-        size_t insert_at = header + 1;
-        bool replaced = false;
-        for (size_t i = header + 1; i < end; ++i) {
-            Line& line = p.lines[i];
-            if (line.kind == Line::key && same_name(line.name, key)) {
-                line = classify(line.name + u"=" + value_text);  // keeps the file's spelling of the key
-                replaced = true;
-                break;
-            }
-            CString t = line.text;
-            if (!t.Trim().IsEmpty())
-                insert_at = i + 1;
-        }
-        if (!replaced)
-            p.lines.insert(p.lines.begin() + static_cast<std::ptrdiff_t>(insert_at), classify(key_name + u"=" + value_text));
+    Change change{section_name, std::nullopt, std::nullopt};
+    if (key)
+        change.key = key_name;
+    if (key && value)
+        change.value = value_text;
+    std::vector<CString> too_large;
+    bool written = true;
+    {
+        std::lock_guard<std::recursive_mutex> lock(write_mutex());
+        if (g_batch_depth > 0)
+            return hold_change(path, std::move(change));
+        written = write_changes(path, {change}, too_large);
     }
-
-    const std::string bytes = serialise(p);
-    try {
-        atomic_write(path, bytes);
-    } catch (const CFileException&) {
-        return false;
-    }
-    remember_own_write(path, bytes);
-    return true;
+    tell_too_large(too_large);
+    return written;
 }
 
 // Names match without regard to case; the first spelling met is kept.
@@ -495,7 +659,7 @@ std::vector<CString> profile_section_names(const CString& path)
 {
     UniqueNames names;
     LoadStatus status = LoadStatus::read;
-    const std::shared_ptr<const IndexedProfile> parsed = load(path, status);
+    const std::shared_ptr<const IndexedProfile> parsed = load_seen(path, status);
     if (!parsed)
         return {};
     for (const Line& line : parsed->text().lines) {
@@ -510,7 +674,7 @@ std::vector<CString> profile_key_names(const CString& section, const CString& pa
 {
     UniqueNames names;
     LoadStatus status = LoadStatus::read;
-    const std::shared_ptr<const IndexedProfile> parsed = load(path, status);
+    const std::shared_ptr<const IndexedProfile> parsed = load_seen(path, status);
     const ProfileText* p = parsed ? &parsed->text() : nullptr;
     const size_t header = p ? find_section(*p, section) : std::string::npos;
     if (header == std::string::npos)

@@ -54,12 +54,31 @@ CString GetPrivateProfileString(const char16_t* section, const char16_t* key, co
 int GetPrivateProfileInt(const char16_t* section, const char16_t* key, int default_value, const CString& path);
 
 // Sets a value (creating the file, section or key as needed), deletes the key
-// when value is null, the whole section when key is null. False when the
-// file cannot be read or written or a name cannot be stored (a section name
+// when value is null, the whole section when key is null. The file keeps its
+// line ends; a change that would make it larger than PROFILE_MAX_BYTES is
+// not written (the user is told once). False when the file cannot be read
+// or written or a name cannot be stored (a section name
 // with ']' or a line break, a key with '=' or a line break); line breaks in a
 // value become blanks so that a value can never add lines of its own.
 bool WritePrivateProfileString(const char16_t* section, const char16_t* key, const char16_t* value,
                                const CString& path);
+
+// A change set: while one is open, WritePrivateProfileString keeps its
+// changes in memory (every read of this program sees them) and the end of
+// the outermost one writes each changed file once, whole or not at all,
+// under its lock, onto the file as it is then. Start-up and exit write a
+// hundred keys: one replacement of the file each instead of one a key.
+class ProfileBatch {
+public:
+    ProfileBatch();
+    ~ProfileBatch();
+    ProfileBatch(const ProfileBatch&) = delete;
+    ProfileBatch& operator=(const ProfileBatch&) = delete;
+};
+
+// Writes the changes held so far (before the file itself is copied or
+// moved). False when a file could not be written.
+bool flush_profile_writes();
 
 // Section names in file order, and the keys of one section.
 std::vector<CString> profile_section_names(const CString& path);

@@ -10,6 +10,7 @@
 #include "platform/core/message_box.h"
 #include "platform/core/message_format.h"
 #include "platform/core/resources.h"
+#include "resource_ids.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -118,16 +119,18 @@ bool ecrit_a(int fd, off_t position, const std::string& octets)
 }
 
 // Writes a whole file under a temporary name in the same folder, then gives
-// it `cible`; with `remplace` false an existing file is never replaced.
+// it `nom`; with `remplace` false an existing file is never replaced.
 bool ecrit_fichier_entier(const std::string& nom, const std::string& octets, bool remplace)
 {
-    // The name itself is replaced, a link at it never followed (its target
-    // stays as it is); a folder, device, pipe or socket there is refused.
-    const std::string cible = nom;
-    struct stat nomme {};
-    if (remplace && ::lstat(nom.c_str(), &nomme) == 0 && !S_ISREG(nomme.st_mode) && !S_ISLNK(nomme.st_mode)) {
-        errno = S_ISDIR(nomme.st_mode) ? EISDIR : ENXIO;
-        return false;
+    // Only a regular file is replaced, under the rule of every shared file:
+    // a folder, device, pipe, socket or dangling link at the name is refused,
+    // and so is any link where others can write the folder.
+    std::string cible = nom;
+    if (remplace) {
+        if (const int refus = check_replaceable(nom, cible)) {
+            errno = refus;
+            return false;
+        }
     }
     std::string temporaire;
     const int fd = open_temporary_beside(cible, temporaire);
@@ -137,9 +140,7 @@ bool ecrit_fichier_entier(const std::string& nom, const std::string& octets, boo
     bool ok = ecrit_tout(fd, octets) && ::fsync(fd) == 0;
     if (ok) {
         if (remplace) {
-            const int refus = ::lstat(cible.c_str(), &nomme) == 0 && !S_ISREG(nomme.st_mode) && !S_ISLNK(nomme.st_mode)
-                                  ? ENXIO
-                                  : 0;
+            const int refus = check_replace_target(cible);
             ok = refus == 0 && ::rename(temporaire.c_str(), cible.c_str()) == 0;
             if (refus)
                 errno = refus;
@@ -240,6 +241,26 @@ bool ecrit_en_deux_temps(int fd, off_t position, const std::string& octets, int 
     return ecrit_a(fd, position, octets.substr(0, moitie)) && coupure(etape) && ecrit_tout(fd, octets.substr(moitie));
 }
 
+// 0 when the name is free or a regular file the rule lets the program
+// replace; else the refusal's errno.
+int nom_refuse(const CString& chemin)
+{
+    std::string cible;
+    return check_replaceable(os(chemin), cible);
+}
+
+// The record goes once its append is done; what else has its name (a
+// device, a link planted in the shared folder) is not the program's to
+// delete.
+void efface_ajout_prevu(const std::string& chemin)
+{
+    const int erreur = errno;
+    std::string cible;
+    if (check_replaceable(chemin, cible) == 0)
+        ::unlink(chemin.c_str());
+    errno = erreur;
+}
+
 bool ecrit_ajout_prevu(const std::string& chemin, const AjoutPrevu& ajout)
 {
     const int fd = open_regular(chemin, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW, 0660);
@@ -299,7 +320,8 @@ int (*CAuditTrail::s_coupure)(int etape) = nullptr;
 void CAuditTrail::signale_echec_ecriture(int erreur)
 {
     debug_output(u"Failing write to audit-trail\n");
-    if (!m_hote.fenetre_principale_existe() || m_echec_signale || m_boite_echec_ouverte)
+    // A program that is ending shows no box.
+    if (!m_hote.fenetre_principale_existe() || m_echec_signale || m_boite_echec_ouverte || end_requested())
         return;
     m_echec_signale = true;
     m_boite_echec_ouverte = true;
@@ -339,6 +361,10 @@ void CAuditTrail::ajoute_audit_trail(CString user, CString message)
         return;
     }
     acheve_ajout_interrompu();
+    if (const int refus = nom_refuse(m_chemin_audit_trail)) {
+        signale_echec_ecriture(refus);
+        return;
+    }
 
     const CString stockee = lit_hash_audit_trail(m_chemin_audit_trail);
     if (stockee != m_hash.GetHashString() || fichier_change()) {
@@ -395,8 +421,11 @@ bool CAuditTrail::ecrit_ligne_audit_trail(const CString& nouvelle_empreinte, con
     };
     const fs::path dossier(os(m_dossier));
     std::error_code ec;
-    if (fs::exists(dossier, ec) && !fs::is_directory(dossier, ec))
-        fs::remove(dossier, ec);
+    // Whatever else has the folder's name is not the program's to delete.
+    if (fs::exists(fs::symlink_status(dossier, ec)) && !fs::is_directory(dossier, ec)) {
+        errno = ENOTDIR;
+        return echec(-1);
+    }
     if (!fs::is_directory(dossier, ec)) {
         if (!fs::create_directories(dossier, ec)) {
             errno = ec ? ec.value() : EIO;
@@ -422,7 +451,7 @@ bool CAuditTrail::ecrit_ligne_audit_trail(const CString& nouvelle_empreinte, con
     if (!ecrit_ajout_prevu(prevu, ajout)) {
         // Without the record the append still goes on where there is room.
         const int erreur = errno;
-        ::unlink(prevu.c_str());
+        efface_ajout_prevu(prevu);
         errno = erreur;
         if (erreur == ENOSPC || erreur == EDQUOT)
             return echec(fd);
@@ -431,7 +460,7 @@ bool CAuditTrail::ecrit_ligne_audit_trail(const CString& nouvelle_empreinte, con
     if (!ecrit_en_deux_temps(fd, fin, ajout.entree, 3)) {
         const int erreur = errno;
         (void)::ftruncate(fd, fin); // drop a partly written entry
-        ::unlink(prevu.c_str());
+        efface_ajout_prevu(prevu);
         errno = erreur;
         return echec(fd);
     }
@@ -441,12 +470,12 @@ bool CAuditTrail::ecrit_ligne_audit_trail(const CString& nouvelle_empreinte, con
         const int erreur = errno;
         (void)::ftruncate(fd, fin);
         ecrit_a(fd, k_position_empreinte, ajout.ancienne);
-        ::unlink(prevu.c_str());
+        efface_ajout_prevu(prevu);
         errno = erreur;
         return echec(fd);
     }
     (void)coupure(6);
-    ::unlink(prevu.c_str());
+    efface_ajout_prevu(prevu);
     (void)coupure(7);
     if (::close(fd) != 0) {
         m_erreur = errno;
@@ -489,7 +518,7 @@ void CAuditTrail::acheve_ajout_interrompu()
     }
     if (fd >= 0)
         ::close(fd);
-    ::unlink(prevu.c_str());
+    efface_ajout_prevu(prevu);
 }
 
 CString CAuditTrail::calcule_hash_audit_trail(const CString& chemin)
@@ -623,9 +652,8 @@ void CAuditTrail::sauvegarde_audit_trail()
     std::string octets;
     if (!lit_octets(os(chemin_dans_dossier(k_nom_trail)), octets))
         return;
-    // Temporary file and rename: the backup is whole, and a link planted at
-    // its name is replaced rather than followed.
-    // Every user's exit replaces it: a shared file like the trail.
+    // Temporary file and rename: the backup is whole. Every user's exit
+    // replaces it: a shared file like the trail, under the same rule.
     if (ecrit_fichier_entier(os(m_sauvegarde), octets, true))
         share_with_program_group(m_sauvegarde);
 }
@@ -637,12 +665,25 @@ void CAuditTrail::verification_demarrage()
     FileLock verrou(os(chemin_verrou()));
     if (!verrou.locked()) {
         // Verifying, archiving or recreating without the lock could take
-        // another copy's append for tampering: reported, nothing touched.
+        // another copy's append for tampering: reported, nothing touched
+        // (the user who ended the program waiting for it knows).
+        if (end_requested())
+            return;
         m_hote.ferme_ecran_accueil();
         message_box(CString(u"Failing write to audit-trail") + u"\n\n" + cause_echec(errno, m_dossier), MB_ICONERROR);
         return;
     }
     acheve_ajout_interrompu();
+    // Something else at the trail's name (a dangling link, a device...) is
+    // neither taken for a deleted trail nor replaced: it is named, and left.
+    m_chemin_audit_trail = chemin_dans_dossier(k_nom_trail);
+    if (const int refus = nom_refuse(m_chemin_audit_trail)) {
+        m_hote.ferme_ecran_accueil();
+        message_box(IDS_AUDIT_TRAIL_REFUSE, MB_ICONERROR,
+                    {m_chemin_audit_trail, CString::FromUtf8(std::strerror(refus))});
+        m_echec_signale = true;  // told: the entries that fail go without a box each
+        return;
+    }
     FileTime ecriture{};
     const bool trouve = trouve_audit_trail(ecriture);
     int etat = 2;

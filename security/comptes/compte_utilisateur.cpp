@@ -178,8 +178,6 @@ bool CComptesUtilisateurs::enregistre_comptes_utilisateurs()
     const fs::path chemin = to_fs_path(m_chemin_comptes);
     const CString dossier = from_fs_path(chemin.parent_path());
     std::error_code ec;
-    if (fs::exists(chemin.parent_path(), ec) && !fs::is_directory(chemin.parent_path(), ec))
-        fs::remove(chemin.parent_path(), ec);
     bool ecrit = make_shared_folder(dossier) || fs::is_directory(chemin.parent_path(), ec);
     if (ecrit) {
         // Without the lock another copy may be writing: an error, never a

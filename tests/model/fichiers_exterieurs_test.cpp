@@ -1,11 +1,14 @@
 // Names that are not regular files where the program keeps its files: the
 // wisdom, a settings file, the parameter sets, the accounts, the audit trail
-// and a session. Each is read and written through the program's own routes;
-// nothing but a regular file is read or replaced, and nothing blocks.
+// and its backup, the locks beside the shared files, the recovery list and
+// a session. Each is read and written through the program's own routes;
+// nothing but a regular file is read, replaced or deleted, and nothing
+// blocks.
 
 #include "analysis/fourier/plans_fftw.h"
 #include "model/compteur/session_compteur.h"
 #include "model/reglages/liste_parametre.h"
+#include "model/reglages/recuperation.h"
 #include "platform/core/archive.h"
 #include "platform/core/file.h"
 #include "platform/core/profile.h"
@@ -15,10 +18,12 @@
 #include "tests/support/fake_services.h"
 #include "tests/support/files.h"
 #include "tests/support/outside_files.h"
+#include "resource_ids.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 
 namespace fs = std::filesystem;
 
@@ -42,7 +47,18 @@ struct Route {
     const char* nom;
     const char* fichier;  // the name the program uses
     std::function<Effet(const fs::path&)> parcours;
+    // A lock file is never taken through a link, even to a regular file.
+    bool lien_suivi = true;
 };
+
+// A trail just made in `dossier`, its bytes in `octets`.
+std::unique_ptr<CAuditTrail> trail_cree(const fs::path& dossier, AuditTrailHost& hote, std::string& octets)
+{
+    auto trail = std::make_unique<CAuditTrail>(from_fs_path(dossier), from_fs_path(dossier / "svg_at_vel.zip"), hote);
+    trail->cree_audit_trail();
+    octets = read_file(dossier / "zent_audit_trail.log");
+    return trail;
+}
 
 const std::string k_contenu = "[ColonyCounter]\r\nLanguage=FRA\r\n";
 
@@ -111,6 +127,60 @@ std::vector<Route> routes()
              e.ecrit = trail.ecrit_ligne_audit_trail(empreinte, empreinte, u"entry\r\n") || e.ecrit;
              return e;
          }},
+        {"audit trail backup", "svg_at_vel.zip",
+         [](const fs::path& p) {
+             // The exit copies the trail over it.
+             Effet e;
+             HoteTrail hote;
+             std::string octets;
+             trail_cree(p.parent_path(), hote, octets)->sauvegarde_audit_trail();
+             e.ecrit = fs::is_regular_file(p) && read_file(p) == octets;
+             return e;
+         }},
+        {"audit trail lock", ".zent_audit_trail.lock",
+         [](const fs::path& p) {
+             // An entry is appended only under the lock.
+             Effet e;
+             HoteTrail hote;
+             std::string octets;
+             trail_cree(p.parent_path(), hote, octets)->ajoute_audit_trail(u"user", u"entry");
+             e.ecrit = read_file(p.parent_path() / "zent_audit_trail.log").size() > octets.size();
+             return e;
+         },
+         false},
+        {"settings lock", ".ZENT_VELMORANTICS.INI.lock",
+         [](const fs::path& p) {
+             Effet e;
+             e.ecrit = WritePrivateProfileString(u"ColonyCounter", u"Counter session", u"1",
+                                                 from_fs_path(p.parent_path() / "ZENT_VELMORANTICS.INI"));
+             return e;
+         },
+         false},
+        {"accounts lock", ".zent_user_account.lock",
+         [](const fs::path& p) {
+             Effet e;
+             CComptesUtilisateurs comptes(from_fs_path(p.parent_path() / "zent_user_account.lock"));
+             e.ecrit = comptes.enregistre_comptes_utilisateurs();
+             return e;
+         },
+         false},
+        {"recovery list", "recovery.lst",
+         [](const fs::path& p) {
+             // A copy given up empties the list (which goes); a copy noted
+             // writes it.
+             Effet e;
+             const CListe_recuperation liste(from_fs_path(p));
+             e.lu = !liste.lit().empty();
+             liste.retire(from_fs_path(p.parent_path() / "gone.sca.recovery"));
+             write_file(p.parent_path() / "plates.sca.recovery", "copy");
+             try {
+                 liste.note({true, from_fs_path(p.parent_path() / "plates.sca"), u"plates",
+                             from_fs_path(p.parent_path() / "plates.sca.recovery")});
+                 e.ecrit = true;
+             } catch (const CException&) {
+             }
+             return e;
+         }},
         {"session", "session.sca",
          [](const fs::path& p) {
              Effet e;
@@ -167,24 +237,9 @@ TEST(FichiersExterieurs, OnlyRegularFilesAreReadOrReplacedAndNothingBlocks)
             // The accounts' folder is made shared (group-writable) by their
             // save: a link there is refused like any other name.
             const bool partage = (fs::status(dossier.path()).permissions() & fs::perms::group_write) != fs::perms::none;
-            const bool reguliere =
-                genre == OutsideKind::regular || (genre == OutsideKind::link_to_regular && !partage);
-            // The trail's own writer replaces a link at its names by the
-            // file, never following it: the link's target stays as it was.
-            const bool lien = genre == OutsideKind::link_to_regular || genre == OutsideKind::link_to_fifo ||
-                              genre == OutsideKind::link_to_device || genre == OutsideKind::dangling_link;
-            if (std::string(route.nom) == "audit trail" && lien) {
-                EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(nom))) << kind_name(genre);
-                const fs::path cible_lien = nom.string() + ".target";
-                if (genre == OutsideKind::dangling_link)
-                    EXPECT_FALSE(fs::exists(fs::symlink_status(cible_lien)));
-                else
-                    EXPECT_TRUE(outside_name_intact(genre == OutsideKind::link_to_regular ? OutsideKind::regular
-                                                    : genre == OutsideKind::link_to_fifo  ? OutsideKind::fifo
-                                                                                           : OutsideKind::device,
-                                                    cible_lien))
-                        << kind_name(genre);
-            } else if (reguliere) {
+            const bool reguliere = genre == OutsideKind::regular ||
+                                   (genre == OutsideKind::link_to_regular && !partage && route.lien_suivi);
+            if (reguliere) {
                 EXPECT_TRUE(effet.ecrit) << route.nom << " as a " << kind_name(genre);
                 EXPECT_TRUE(outside_name_intact(genre, nom)) << route.nom << " as a " << kind_name(genre);
             } else {
@@ -210,11 +265,40 @@ TEST(FichiersExterieurs, ALinkInAFolderOthersWriteIsNeitherReadNorFollowed)
         ASSERT_TRUE(make_outside_name(OutsideKind::link_to_regular, nom, k_contenu, pourquoi)) << pourquoi;
         const Effet effet = route.parcours(nom);
         EXPECT_FALSE(effet.lu) << route.nom;
-        // The trail's writer replaces the link itself (never its target).
-        if (std::string(route.nom) != "audit trail") {
-            EXPECT_FALSE(effet.ecrit) << route.nom;
-            EXPECT_TRUE(fs::is_symlink(nom)) << route.nom;
-        }
+        EXPECT_FALSE(effet.ecrit) << route.nom;
+        EXPECT_TRUE(fs::is_symlink(nom)) << route.nom;
         EXPECT_EQ(read_file(nom.string() + ".target"), k_contenu) << route.nom;
+    }
+}
+
+// The start finds something else at the trail's name: it says so once,
+// naming the file and why, and neither takes it for a deleted trail nor
+// writes a new one there; the exit's backup copies nothing.
+TEST(FichiersExterieurs, TheStartNamesATrailItCannotUseAndLeavesItAsItIs)
+{
+    for (const OutsideKind genre : non_regular_kinds()) {
+        if (genre == OutsideKind::link_to_regular)
+            continue;  // the trail itself, in the user's own folder
+        RecordingUi ui;
+        TempFolder dossier;
+        fs::permissions(dossier.path(), fs::perms::owner_all, fs::perm_options::replace);
+        const fs::path nom = dossier.path() / "zent_audit_trail.log";
+        std::string pourquoi;
+        if (!make_outside_name(genre, nom, k_contenu, pourquoi)) {
+            std::cout << "[ SKIPPED  ] the trail as a " << kind_name(genre) << ": " << pourquoi << "\n";
+            continue;
+        }
+        const fs::path cible = genre == OutsideKind::link_to_fifo ? fs::path(nom.string() + ".target") : nom;
+        const PipeBlockBound borne({cible});
+        HoteTrail hote;
+        CAuditTrail trail(from_fs_path(dossier.path()), from_fs_path(dossier.path() / "svg_at_vel.zip"), hote);
+        trail.verification_demarrage();
+        trail.entree_demarrage(u"user", u"");
+        trail.sortie(u"user", u"");
+        EXPECT_FALSE(borne.fired()) << kind_name(genre);
+        ASSERT_EQ(ui.ids(), std::vector<int>{IDS_AUDIT_TRAIL_REFUSE}) << kind_name(genre);
+        EXPECT_NE(ui.boxes[0].text.Find(from_fs_path(nom)), -1) << kind_name(genre);
+        EXPECT_TRUE(outside_name_intact(genre, nom)) << kind_name(genre);
+        EXPECT_FALSE(fs::exists(fs::symlink_status(dossier.path() / "svg_at_vel.zip"))) << kind_name(genre);
     }
 }

@@ -1,5 +1,7 @@
 #include "platform/core/profile.h"
+#include "tests/support/fake_services.h"
 #include "tests/support/files.h"
+#include "resource_ids.h"
 
 #include <gtest/gtest.h>
 
@@ -176,14 +178,15 @@ TEST_F(ProfileTest, FileEncodings)
     struct Case {
         const char* name;
         std::string bytes;
-        std::string written_prefix;  // how the file starts after a write
+        std::string written_prefix;  // how the file starts after a write (its own line ends)
     };
     const Case cases[] = {
-        {"UTF-8", "[A]\nname=Caf\xC3\xA9 \xE2\x82\xAC\n", "[A]\r\nname=Caf\xC3\xA9"},
+        {"UTF-8", "[A]\nname=Caf\xC3\xA9 \xE2\x82\xAC\n", "[A]\nname=Caf\xC3\xA9"},
         {"UTF-8 with mark", "\xEF\xBB\xBF[A]\nname=Caf\xC3\xA9 \xE2\x82\xAC\n", "\xEF\xBB\xBF[A]"},
-        {"Windows-1252", "[A]\nname=Caf\xE9 \x80\n", "[A]\r\nname=Caf\xC3\xA9"},
+        {"Windows-1252", "[A]\nname=Caf\xE9 \x80\n", "[A]\nname=Caf\xC3\xA9"},
         {"UTF-16LE", std::string("\xFF\xFE[\0A\0]\0\n\0n\0a\0m\0e\0=\0C\0a\0f\0\xE9\0 \0\xAC\x20\n\0", 34),
-         std::string("\xFF\xFE[\0A\0]\0\r\0\n\0", 12)},
+         std::string("\xFF\xFE[\0A\0]\0\n\0", 10)},
+        {"UTF-8, CR LF", "[A]\r\nname=Caf\xC3\xA9 \xE2\x82\xAC\r\n", "[A]\r\nname=Caf\xC3\xA9"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -269,4 +272,53 @@ TEST_F(ProfileTest, TheFirstSectionAndKeyOfANameAnswer)
     EXPECT_EQ(get(u"A", u"only"), CString(u"DEF"));
     EXPECT_EQ(get(u"B", u"X"), CString(u"3"));
     EXPECT_EQ(get(u"\u00e9T\u00c9", u"CL\u00c9"), CString(u"6"));
+}
+
+// A file of LF lines just under the limit, as a lab's editor leaves it: read,
+// changed and written back, it keeps its line ends, stays under the limit
+// and reads again. A change that would take it past the limit is not
+// written (the file keeps its bytes) and is told once.
+TEST_F(ProfileTest, AFileNearTheLimitIsNeverWrittenPastIt)
+{
+    RecordingUi ui;
+    std::string texte = "[ColonyCounter]\nLanguage=FRA\n";
+    for (int i = 0; texte.size() + 40 < PROFILE_MAX_BYTES; ++i)
+        texte += "Key" + std::to_string(i) + "=a value of the lab\n";
+    put(texte);
+    ASSERT_LT(texte.size(), PROFILE_MAX_BYTES);
+    ASSERT_TRUE(WritePrivateProfileString(u"ColonyCounter", u"Language", u"ENU", ini));
+    const std::string ecrit = bytes();
+    EXPECT_LE(ecrit.size(), PROFILE_MAX_BYTES);
+    EXPECT_EQ(ecrit.find('\r'), std::string::npos);
+    EXPECT_FALSE(profile_too_large(ini));
+    EXPECT_EQ(get(u"ColonyCounter", u"Language"), u"ENU");
+    EXPECT_EQ(get(u"ColonyCounter", u"Key7"), u"a value of the lab");
+
+    const std::string longue(100, 'x');
+    for (int fois = 0; fois < 2; ++fois)
+        EXPECT_FALSE(WritePrivateProfileString(u"ColonyCounter", u"Comment", CString::FromUtf8(longue).c_str(), ini));
+    EXPECT_EQ(bytes(), ecrit);
+    ASSERT_EQ(ui.ids(), std::vector<int>{IDS_REGLAGES_NON_ECRITS});
+    EXPECT_NE(ui.boxes[0].text.Find(ini), -1);
+}
+
+// A change set: every read sees its changes at once; the file is written
+// once, at its end, onto the file as it is then (a key another copy wrote
+// meanwhile is kept).
+TEST_F(ProfileTest, AChangeSetWritesTheFileOnceAtItsEnd)
+{
+    put("[A]\r\nx=1\r\n");
+    {
+        const ProfileBatch lot;
+        for (const char16_t* cle : {u"y", u"z", u"w"})
+            EXPECT_TRUE(WritePrivateProfileString(u"A", cle, u"2", ini));
+        EXPECT_TRUE(WritePrivateProfileString(u"A", u"x", nullptr, ini));
+        EXPECT_TRUE(WritePrivateProfileString(u"B", u"v", u"3", ini));
+        EXPECT_EQ(get(u"A", u"z"), u"2");
+        EXPECT_EQ(get(u"A", u"x"), u"DEF");
+        EXPECT_EQ(profile_section_names(ini).size(), 2u);
+        EXPECT_EQ(bytes(), "[A]\r\nx=1\r\n");
+        put("[A]\r\nx=1\r\n[C]\r\nfrom another copy=1\r\n");
+    }
+    EXPECT_EQ(bytes(), "[A]\r\ny=2\r\nz=2\r\nw=2\r\n[C]\r\nfrom another copy=1\r\n\r\n[B]\r\nv=3\r\n");
 }

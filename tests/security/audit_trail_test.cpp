@@ -365,13 +365,15 @@ TEST_F(AuditTrailTest, StartAndExitEntriesAndTheExitCopy)
     trail->verification_demarrage();
     trail->entree_demarrage(u"alice", u"K5-0042");
     const fs::path copie = racine / "docs" / "svg_at_vel.zip";
-    fs::create_symlink(racine / "elsewhere", copie); // replaced, never followed
+    fs::create_symlink(racine / "elsewhere", copie); // neither followed nor replaced
     trail->sortie(u"alice", u"K5-0042");
     const std::u16string texte = from_utf16le(read_file(live()));
     EXPECT_NE(texte.find(u"alice - Start ZENT software S/N K5-0042\r\n"), std::u16string::npos);
     EXPECT_NE(texte.find(u"alice - Quit ZENT software S/N K5-0042\r\n"), std::u16string::npos);
-    EXPECT_FALSE(fs::is_symlink(copie));
+    EXPECT_TRUE(fs::is_symlink(copie));
     EXPECT_FALSE(fs::exists(racine / "elsewhere"));
+    fs::remove(copie);
+    trail->sortie(u"alice", u"K5-0042");
     EXPECT_EQ(read_file(copie), read_file(live()));
     // Without an instrument no serial number is named, and no "S/N" either.
     trail->entree_demarrage(u"bob", u"");

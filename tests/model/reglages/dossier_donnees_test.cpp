@@ -3,6 +3,8 @@
 #include "tests/model/reglages/machine_temporaire.h"
 #include "tests/support/resource_root.h"
 #include "tests/support/fake_instrument.h"
+#include "tests/support/files.h"
+#include "tests/support/outside_files.h"
 #include "resource_ids.h"
 
 #include <gtest/gtest.h>
@@ -61,13 +63,39 @@ TEST_F(DossierDonnees, FolderDependsOnTheAdministratorRightAndTheAccounts)
     EXPECT_TRUE(machine.ui.boxes.empty());
 }
 
-TEST_F(DossierDonnees, AFileInTheWayIsReplacedAndAFolderThatCannotBeMadeIsReported)
+// Whatever else has the data folder's name, in a user's folder as in the
+// common one, is not the program's: refused with a message that names it,
+// and left as it is.
+TEST_F(DossierDonnees, ANameThatIsNotAFolderIsRefusedAndLeftAsItIs)
 {
-    machine.ecrit("home/.local/share/ZentK5", "in the way");
-    EXPECT_TRUE(app.choisit_dossier_donnees());
-    EXPECT_TRUE(fs::is_directory(machine.racine / "home/.local/share/ZentK5"));
+    for (const bool commun : {false, true}) {
+        machine.administrateur(commun);
+        const std::string dossier = commun ? "common/ZentK5" : "home/.local/share/ZentK5";
+        std::vector<OutsideKind> genres = non_regular_kinds();
+        genres.insert(genres.begin(), OutsideKind::regular);
+        for (const OutsideKind genre : genres) {
+            if (genre == OutsideKind::folder)
+                continue;
+            SCOPED_TRACE(dossier + " as a " + kind_name(genre));
+            fs::create_directories((machine.racine / dossier).parent_path());
+            std::string pourquoi;
+            if (!make_outside_name(genre, machine.racine / dossier, "a lab's own file", pourquoi)) {
+                std::cout << "[ SKIPPED  ] " << kind_name(genre) << ": " << pourquoi << "\n";
+                continue;
+            }
+            machine.ui.boxes.clear();
+            EXPECT_FALSE(app.choisit_dossier_donnees());
+            ASSERT_EQ(machine.ui.ids(), std::vector<int>{IDS_DOSSIER_INACCESSIBLE});
+            EXPECT_NE(machine.ui.boxes[0].text.Find(machine.chemin(dossier)), -1);
+            EXPECT_TRUE(outside_name_intact(genre, machine.racine / dossier));
+            if (genre == OutsideKind::regular || genre == OutsideKind::link_to_regular)
+                EXPECT_EQ(read_file(machine.racine / dossier), "a lab's own file");
+        }
+    }
+}
 
-    fs::remove_all(machine.racine / "home");
+TEST_F(DossierDonnees, AFolderThatCannotBeMadeIsReported)
+{
     machine.ecrit("home/.local/share", "not a folder");
     EXPECT_FALSE(app.choisit_dossier_donnees());
     ASSERT_EQ(machine.ui.ids(), std::vector<int>{IDS_DOSSIER_NON_CREE});
