@@ -4,12 +4,14 @@
 #include "antibio/rapport_antibio_view.h"
 #include "antibio/reglages_antibio_view.h"
 
+#include "model/echantillons/session_non_lue.h"
 #include "model/reglages/camera_presente.h"
 #include "model/reglages/capture_video.h"
 #include "model/reglages/fichiers_parametres.h"
 #include "model/reglages/notifications_parametres.h"
 #include "model/reglages/reglages_modes.h"
 #include "platform/core/regular_file.h"
+#include "platform/core/error_naming.h"
 #include "platform/core/error_report.h"
 #include "platform/core/timestamp.h"
 #include "platform/core/locale_info.h"
@@ -186,6 +188,8 @@ bool CAntibioDoc::OnSaveDocument(const CString& path)
         message_box(IDS_NOM_FICHIER_INVALIDE, MB_OK | MB_ICONEXCLAMATION);
         return false;
     }
+    if (refuse_enregistrement_session_non_lue(path))
+        return false;
     m_enregistre_images = m_hote.enregistre_images();
     if (!m_enregistre_images && m_nombre_images > 0)
         m_enregistre_images = ui_services().message_box(load_string(IDS_SESSION_AVEC_IMAGES),
@@ -238,13 +242,8 @@ void CAntibioDoc::ReportSaveLoadException(const CString& path, const CException*
 {
     m_hote.ferme_ecran_accueil();
     CString texte = load_string(message_defaut);
-    if (e) {
-        CString detail = e->GetErrorMessage();
-        // File errors name their file already; archive errors do not.
-        if (detail.Find(path) < 0)
-            detail = path + u": " + detail;
-        texte += u"\n" + detail;
-    }
+    if (e)
+        texte += u"\n" + error_message_naming(*e, path);
     ui_services().message_box(texte, MB_OK | MB_ICONEXCLAMATION, message_defaut, {});
 }
 

@@ -109,6 +109,15 @@ public:
     // A picture this document wrote (a result or working copy): deleted when
     // the session closes.
     void note_image_propre(const CString& chemin) { m_images_propres.insert(chemin); }
+    // The pictures this document wrote, which its close then leaves where
+    // they are (the system ends the program and no copy of the session
+    // could be written).
+    std::vector<CString> garde_images_propres()
+    {
+        std::vector<CString> images(m_images_propres.begin(), m_images_propres.end());
+        m_images_propres.clear();
+        return images;
+    }
     // The slot of the analysed sample each slot of the last sample holds
     // (-1: added in the review); the canvas handlers keep it up to date.
     void definit_origine_disques(OrigineDisques origine) { m_origine_disques = std::move(origine); }

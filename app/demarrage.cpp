@@ -10,6 +10,7 @@
 #include "model/reglages/liste_bacteries.h"
 #include "model/reglages/reglages_modes.h"
 #include "platform/core/file_lock.h"
+#include "platform/core/error_report.h"
 #include "platform/core/identity.h"
 #include "platform/core/locale_info.h"
 #include "platform/core/message_box.h"
@@ -114,7 +115,7 @@ bool CZentApp::demarre()
         if (fin_demandee())
             return echec_demarrage();
         ferme_ecran_accueil();
-        message_box(IDS_COMPTES_CORROMPUS, MB_ICONERROR);
+        signale_comptes_illisibles();
         return echec_demarrage();
     }
     prepare_dossier_donnees();
@@ -138,13 +139,16 @@ bool CZentApp::demarre()
     return true;
 }
 
+CString CZentApp::dossier_execution() const
+{
+    return m_services.dossier_instance.IsEmpty() ? user_runtime_folder() : m_services.dossier_instance;
+}
+
 // One copy per logged-on user; a second start of the same user hands its
 // session to the first.
 bool CZentApp::prend_instance_unique()
 {
-    const CString dossier_instance =
-        m_services.dossier_instance.IsEmpty() ? user_runtime_folder() : m_services.dossier_instance;
-    m_instance = std::make_unique<InstanceUnique>(dossier_instance, NOM_INSTANCE_UNIQUE, [this](const CString& chemin) {
+    m_instance = std::make_unique<InstanceUnique>(dossier_execution(), NOM_INSTANCE_UNIQUE, [this](const CString& chemin) {
         active_instance();
         if (!chemin.IsEmpty())
             OnDDECommand(u"[open(\"" + chemin + u"\")]");
@@ -258,6 +262,18 @@ void CZentApp::ouvre_audit_trail()
 }
 
 // The account store; false when it cannot be read, and nobody may then work.
+// Said once, naming the file: a store that is missing or is not a regular
+// file is not a damaged one, and reinstalling would not mend its name.
+void CZentApp::signale_comptes_illisibles()
+{
+    const CString& chemin = m_comptes_store.chemin();
+    if (const int erreur = m_comptes_store.erreur_lecture())
+        message_box(IDS_COMPTES_ILLISIBLES, MB_ICONERROR, {chemin, system_error_text(erreur)});
+    else
+        ui_services().message_box(load_string(IDS_COMPTES_CORROMPUS) + u"\n\n" + chemin, MB_ICONERROR,
+                                  IDS_COMPTES_CORROMPUS, CString());
+}
+
 bool CZentApp::charge_comptes()
 {
     if (!m_comptes_store.charge_comptes_utilisateurs())
@@ -274,7 +290,7 @@ void CZentApp::prepare_dossier_donnees()
     if (!m_reglages.etablit_dossier_donnees())
         return;
     m_reglages.chemin_fichier_ini_donnees();
-    m_reglages.efface_images_temporaires(m_reglages.dossier_donnees());
+    m_reglages.efface_images_temporaires(m_reglages.dossier_donnees(), images_perdues());
 }
 
 // A settings file too large to be read is named to the user; every value

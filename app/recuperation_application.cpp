@@ -6,6 +6,10 @@
 #include "app/zent_app.h"
 #include "platform/core/file_lock.h"
 
+#include "antibio/antibio_doc.h"
+#include "counter/compteur_doc.h"
+#include "platform/core/shared_access.h"
+
 #include "platform/core/message_box.h"
 #include "platform/core/message_format.h"
 #include "platform/core/paths.h"
@@ -16,6 +20,7 @@
 #include <QCoreApplication>
 #include <QMainWindow>
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -38,6 +43,43 @@ CListe_recuperation CZentApp::liste_recuperation() const
     const CString dossier = dossier_utilisable(m_reglages.dossier_donnees()) ? m_reglages.dossier_donnees()
                                                                              : paths().folder(Folder::user_app_data);
     return CListe_recuperation(join_path(dossier, u"recovery.lst"));
+}
+
+// Where a copy and its line go when the usual place cannot take them (a full
+// data or session folder): the user's own data folder, documents and
+// runtime folder, each on a disk of its own more often than not.
+std::vector<CString> CZentApp::dossiers_secours() const
+{
+    std::vector<CString> dossiers;
+    for (const CString& d : {m_reglages.dossier_donnees(), paths().folder(Folder::user_app_data),
+                             paths().folder(Folder::documents), dossier_execution()})
+        if (dossier_utilisable(d) && std::find(dossiers.begin(), dossiers.end(), d) == dossiers.end())
+            dossiers.push_back(d);
+    return dossiers;
+}
+
+std::vector<CListe_recuperation> CZentApp::listes_recuperation() const
+{
+    std::vector<CListe_recuperation> listes{liste_recuperation()};
+    for (const CString& d : dossiers_secours()) {
+        const CString chemin = join_path(d, u"zent-recovery.lst");
+        if (chemin != listes.front().chemin())
+            listes.emplace_back(chemin);
+    }
+    return listes;
+}
+
+bool CZentApp::note_recuperation(const CopieRecuperation& copie) const
+{
+    for (const CListe_recuperation& liste : listes_recuperation()) {
+        try {
+            liste.note(copie);
+            return true;
+        } catch (const CException&) {
+            debug_output(u"recovery list not written: " + liste.chemin());
+        }
+    }
+    return false;
 }
 
 CString CZentApp::copie_recuperation(const CDocument* document) const
@@ -70,7 +112,6 @@ void CZentApp::demarre_recuperation()
 
 int CZentApp::ecrit_copies_recuperation(bool fin)
 {
-    const CListe_recuperation liste = liste_recuperation();
     int copiees = 0;
     for (const auto& t : templates()) {
         for (const auto& d : t->documents()) {
@@ -86,25 +127,31 @@ int CZentApp::ecrit_copies_recuperation(bool fin)
             if (nouvelle)
                 copie = chemin_copie_recuperation(document.GetPathName(), document.GetTitle(), dossier_copies(document));
             bool ecrite = document.SaveRecoveryCopy(copie);
-            if (!ecrite && nouvelle && !document.GetPathName().IsEmpty()) {
-                // A session folder this user cannot write: the data folder.
+            if (!ecrite && nouvelle) {
+                // A session folder this user cannot write, or a full disk:
+                // the other folders in turn.
                 CString nom = document.GetPathName();
-                nom = nom.Mid(nom.ReverseFind(u'/') + 1);
-                copie = chemin_copie_recuperation(CString(), nom, dossier_copies(document));
-                ecrite = document.SaveRecoveryCopy(copie);
+                nom = nom.IsEmpty() ? document.GetTitle() : nom.Mid(nom.ReverseFind(u'/') + 1);
+                for (const CString& dossier : dossiers_secours()) {
+                    const CString autre = chemin_copie_recuperation(CString(), nom, dossier);
+                    if (autre == copie)
+                        continue;
+                    copie = autre;
+                    if ((ecrite = document.SaveRecoveryCopy(copie)))
+                        break;
+                }
             }
+            const bool compteur = t.get() == modele_compteur();
             if (!ecrite) {
                 ajoute_audit_trail(nom_utilisateur(),
                                    format_message(load_string(IDS_AUDIT_COPIE_NON_ECRITE), {nom_session(document)}));
+                if (fin)
+                    garde_images_perdues(document, compteur);
                 continue;
             }
-            try {
-                liste.note({t.get() == modele_compteur(), document.GetPathName(), document.GetTitle(), copie});
-            } catch (const CException&) {
-                // The copy is there; without its line the next start cannot
-                // offer it, which the trail says.
-                debug_output(u"recovery list not written: " + liste.chemin());
-            }
+            // The copy is there; without its line the next start cannot
+            // offer it.
+            (void)note_recuperation({compteur, document.GetPathName(), document.GetTitle(), copie});
             m_copies_recuperation[&document] = copie;
             ++copiees;
             if (nouvelle || fin)
@@ -115,6 +162,19 @@ int CZentApp::ecrit_copies_recuperation(bool fin)
     return copiees;
 }
 
+// No copy of the session could be written anywhere as the program ends:
+// its working pictures stay where they are, and the next start says what
+// was lost and where the pictures are.
+void CZentApp::garde_images_perdues(CDocument& document, bool compteur)
+{
+    CopieRecuperation perte{compteur, document.GetPathName(), document.GetTitle(), CString()};
+    if (auto* doc = dynamic_cast<CCompteurDoc*>(&document))
+        perte.images = doc->garde_fichiers_ecrits();
+    else if (auto* doc_antibio = dynamic_cast<CAntibioDoc*>(&document))
+        perte.images = doc_antibio->garde_images_propres();
+    (void)note_recuperation(perte);
+}
+
 void CZentApp::retire_copie(const CDocument& document, int id_audit)
 {
     const auto it = m_copies_recuperation.find(&document);
@@ -122,7 +182,10 @@ void CZentApp::retire_copie(const CDocument& document, int id_audit)
         return;
     const CString copie = it->second;
     m_copies_recuperation.erase(it);
-    if (liste_recuperation().retire(copie))
+    bool retiree = false;
+    for (const CListe_recuperation& liste : listes_recuperation())
+        retiree = liste.retire(copie) || retiree;
+    if (retiree)
         ajoute_audit_trail(nom_utilisateur(), format_message(load_string(id_audit), {nom_session(document), copie}));
 }
 
@@ -172,10 +235,67 @@ void CZentApp::termine_apres_fin_systeme()
         m_fenetre->main_window()->close();
 }
 
+// The pictures a loss kept, in the data folder where the start clears the
+// working pictures: taken into a folder of their own beside them, which the
+// user is shown.
+std::vector<CString> CZentApp::images_perdues() const
+{
+    std::vector<CString> images;
+    for (const CListe_recuperation& liste : listes_recuperation())
+        for (const CopieRecuperation& c : liste.lit())
+            images.insert(images.end(), c.images.begin(), c.images.end());
+    return images;
+}
+
+void CZentApp::signale_perte(const CListe_recuperation& liste, const CopieRecuperation& perte)
+{
+    const CString nom = nom_session(perte.session, perte.titre);
+    CString dossier;
+    CString gardees;
+    for (const CString& image : perte.images) {
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(to_fs_path(image), ec))
+            continue;
+        CString chemin = image;
+        if (dossier.IsEmpty()) {
+            const CString parent = image.Left(std::max(image.ReverseFind(u'/'), 0));
+            dossier = join_path(parent, u"Recovered pictures");
+            make_shared_folder(dossier);
+        }
+        const CString cible = join_path(dossier, image.Mid(image.ReverseFind(u'/') + 1));
+        std::filesystem::rename(to_fs_path(image), to_fs_path(cible), ec);
+        if (!ec)
+            chemin = cible;
+        gardees += u"\n" + chemin;
+    }
+    ajoute_audit_trail(nom_utilisateur(), format_message(load_string(IDS_AUDIT_RECUPERATION_PERDUE), {nom}));
+    if (gardees.IsEmpty())
+        message_box(IDS_RECUPERATION_PERDUE_SANS_IMAGE, MB_OK | MB_ICONEXCLAMATION, {nom});
+    else
+        message_box(IDS_RECUPERATION_PERDUE, MB_OK | MB_ICONEXCLAMATION, {nom, gardees});
+    liste.oublie_perte(perte);
+}
+
 void CZentApp::propose_recuperation()
 {
-    const CListe_recuperation liste = liste_recuperation();
+    // A copy noted in two lists (a restored copy noted again) is offered once.
+    std::vector<CString> proposees;
+    for (const CListe_recuperation& liste : listes_recuperation())
+        propose_recuperation(liste, proposees);
+}
+
+void CZentApp::propose_recuperation(const CListe_recuperation& liste, std::vector<CString>& proposees)
+{
     for (const CopieRecuperation& c : liste.lit()) {
+        if (!c.perte()) {
+            if (std::find(proposees.begin(), proposees.end(), c.copie) != proposees.end())
+                continue;
+            proposees.push_back(c.copie);
+        }
+        if (c.perte()) {
+            signale_perte(liste, c);
+            continue;
+        }
         const CString nom = nom_session(c.session, c.titre);
         const CString utilisateur = nom_utilisateur();
         ajoute_audit_trail(utilisateur,

@@ -136,8 +136,14 @@ public:
     // The copies the last runs left, offered one by one: restore, discard or
     // keep for later.
     void propose_recuperation();
+    void propose_recuperation(const CListe_recuperation& liste, std::vector<CString>& proposees);
     // The list of the recovery copies, in the data folder.
     CListe_recuperation liste_recuperation() const;
+    // That list, then those of the other folders a copy may go to when the
+    // data folder cannot take it.
+    std::vector<CListe_recuperation> listes_recuperation() const;
+    // The pictures that the losses the last runs noted kept in place.
+    std::vector<CString> images_perdues() const;
     // The recovery copy of a document, empty when it has none.
     CString copie_recuperation(const CDocument* document) const;
     void OnDocumentSaved(CDocument& document) override;
@@ -323,6 +329,7 @@ private:
     void lit_configuration_modes();
     void ouvre_audit_trail();
     bool charge_comptes();
+    void signale_comptes_illisibles();
     void prepare_dossier_donnees();
     void signale_reglages_refuses();
     void cree_lien_instrument();
@@ -414,6 +421,12 @@ private:
     void demarre_recuperation();
     void retire_copie(const CDocument& document, int id_audit);
     CString dossier_copies(const CDocument& document) const;
+    // The user's runtime folder (the services' one in tests).
+    CString dossier_execution() const;
+    std::vector<CString> dossiers_secours() const;
+    bool note_recuperation(const CopieRecuperation& copie) const;
+    void garde_images_perdues(CDocument& document, bool compteur);
+    void signale_perte(const CListe_recuperation& liste, const CopieRecuperation& perte);
 };
 
 // The application object while one exists.

@@ -9,7 +9,9 @@
 #include "model/reglages/liste_parametre.h"
 #include "model/reglages/reglages_application.h"
 #include "model/reglages/reglages_modes.h"
+#include "model/echantillons/session_non_lue.h"
 #include "platform/core/archive.h"
+#include "platform/core/error_naming.h"
 #include "platform/core/error_report.h"
 #include "platform/core/file.h"
 #include "platform/core/message_box.h"
@@ -116,6 +118,15 @@ void CCompteurDoc::supprime_fichiers_ecrits()
         }
     m_fichiers_ecrits.clear();
     m_session.m_fichiers_ecrits.clear();
+}
+
+std::vector<CString> CCompteurDoc::garde_fichiers_ecrits()
+{
+    std::vector<CString> fichiers = m_fichiers_ecrits;
+    fichiers.insert(fichiers.end(), m_session.m_fichiers_ecrits.begin(), m_session.m_fichiers_ecrits.end());
+    m_fichiers_ecrits.clear();
+    m_session.m_fichiers_ecrits.clear();
+    return fichiers;
 }
 
 void CCompteurDoc::DeleteContents()
@@ -305,6 +316,8 @@ CString CCompteurDoc::nom_fichier_propose() const
 
 bool CCompteurDoc::OnSaveDocument(const CString& chemin)
 {
+    if (refuse_enregistrement_session_non_lue(chemin))
+        return false;
     CFile fichier;
     CFileException erreur;
     if (!fichier.Open(chemin, CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive, &erreur)) {
@@ -368,7 +381,7 @@ void CCompteurDoc::ReportSaveLoadException(const CString& chemin, const CExcepti
     m_hote.ferme_ecran_accueil();
     CString texte = load_string(id_defaut);
     if (e)
-        texte += u"\n" + e->GetErrorMessage();
+        texte += u"\n" + error_message_naming(*e, chemin);
     else if (!chemin.IsEmpty())
         texte += u"\n" + chemin;
     ui_services().message_box(texte, MB_OK | MB_ICONEXCLAMATION, id_defaut);

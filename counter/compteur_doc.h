@@ -140,6 +140,10 @@ public:
     Cparametre* parametre_courant() const;
     int nombre_echantillons() const { return m_session.nombre(); }
     const std::vector<std::unique_ptr<CEchantillon_compteur>>& echantillons() const { return m_session.m_echantillons; }
+    // The working pictures this document wrote, which its close then leaves
+    // where they are (the system ends the program and no copy of the session
+    // could be written).
+    std::vector<CString> garde_fichiers_ecrits();
 
     HoteCompteur& hote() const override { return m_hote; }
 

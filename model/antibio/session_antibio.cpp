@@ -1,5 +1,6 @@
 #include "model/antibio/session_antibio.h"
 
+#include "model/echantillons/chiffres_plausibles.h"
 #include "platform/core/archive.h"
 #include "platform/core/paths.h"
 
@@ -68,6 +69,7 @@ SessionAntibioLue lit_une_fois(CArchive& ar, bool chaine_robot, CDocument_echant
         auto echantillon = std::make_unique<CEchantillon_antibio>();
         doc.m_nombre_echantillons = i;
         echantillon->serialise(ar, &doc);
+        verifie_chiffres_lus(*echantillon, ar.GetFile()->GetFilePath(), i + 1);
         lu.echantillons.push_back(std::move(echantillon));
     }
     lu.positions.fin = position(ar);

@@ -1,5 +1,6 @@
 #include "model/compteur/session_compteur.h"
 
+#include "model/echantillons/chiffres_plausibles.h"
 #include "model/reglages/liste_parametre.h"
 #include "platform/core/archive.h"
 #include "platform/core/file.h"
@@ -121,6 +122,7 @@ void CSession_compteur::lit(CArchive& ar, const Cliste_parametre* liste, int ech
             for (const CImage_echantillon& image : echantillon->m_images)
                 if (image.taille != 0 && !image.chemin.IsEmpty())
                     m_fichiers_ecrits.push_back(image.chemin);
+        verifie_chiffres_lus(*echantillon, nom_fichier, static_cast<int>(m_echantillons.size() - premier) + 1);
         try {
             ajoute_sans_vignettes(std::move(echantillon));
         } catch (...) {

@@ -165,7 +165,7 @@ void CReglages_application::migre_fichiers_parametres()
     autorise_acces_tous(v4);
 }
 
-void CReglages_application::efface_images_temporaires(CString dossier)
+void CReglages_application::efface_images_temporaires(CString dossier, const std::vector<CString>& garder)
 {
     std::error_code ec;
     const uid_t moi = geteuid();
@@ -175,6 +175,8 @@ void CReglages_application::efface_images_temporaires(CString dossier)
         // Pictures of other users sharing the folder are theirs to delete.
         if (!porte_extension_image(chemin.filename()) || lstat(chemin.c_str(), &etat) != 0 || etat.st_uid != moi ||
             S_ISDIR(etat.st_mode))
+            continue;
+        if (std::find(garder.begin(), garder.end(), from_fs_path(chemin)) != garder.end())
             continue;
         std::error_code ignore;
         fs::remove(chemin, ignore);

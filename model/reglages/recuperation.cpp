@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -84,9 +85,17 @@ std::vector<CopieRecuperation> CListe_recuperation::lit_tout() const
             fin = texte.size();
         const auto c = champs(texte.substr(debut, fin - debut));
         debut = fin + 1;
-        if (c.size() != 4 || (c[0] != "C" && c[0] != "A") || c[3].empty())
+        // A copy's line has four fields; a loss has no copy, and its kept
+        // pictures follow.
+        if (c.size() < 4 || (c[0] != "C" && c[0] != "A") || (c.size() > 4 && !c[3].empty()))
             continue;
-        out.push_back({c[0] == "C", CString::FromUtf8(c[1]), CString::FromUtf8(c[2]), CString::FromUtf8(c[3])});
+        CopieRecuperation copie{c[0] == "C", CString::FromUtf8(c[1]), CString::FromUtf8(c[2]), CString::FromUtf8(c[3])};
+        for (size_t i = 4; i < c.size(); ++i)
+            if (!c[i].empty())
+                copie.images.push_back(CString::FromUtf8(c[i]));
+        if (copie.perte() && copie.session.IsEmpty() && copie.titre.IsEmpty())
+            continue;
+        out.push_back(std::move(copie));
     }
     return out;
 }
@@ -95,7 +104,7 @@ std::vector<CopieRecuperation> CListe_recuperation::lit() const
 {
     std::vector<CopieRecuperation> out;
     for (CopieRecuperation& c : lit_tout())
-        if (existe_fichier(c.copie))
+        if (c.perte() || existe_fichier(c.copie))
             out.push_back(std::move(c));
     return out;
 }
@@ -116,7 +125,10 @@ void CListe_recuperation::ecrit(const std::vector<CopieRecuperation>& copies) co
             return t.ToUtf8();
         };
         texte += std::string(c.compteur ? "C" : "A") + '\t' + propre(c.session) + '\t' + propre(c.titre) + '\t' +
-                 propre(c.copie) + '\n';
+                 propre(c.copie);
+        for (const CString& image : c.images)
+            texte += '\t' + propre(image);
+        texte += '\n';
     }
     atomic_write(m_chemin, texte);
 }
@@ -124,16 +136,21 @@ void CListe_recuperation::ecrit(const std::vector<CopieRecuperation>& copies) co
 void CListe_recuperation::note(const CopieRecuperation& copie) const
 {
     std::vector<CopieRecuperation> copies = lit();
-    std::erase_if(copies, [&](const CopieRecuperation& c) { return c.copie == copie.copie; });
+    std::erase_if(copies, [&](const CopieRecuperation& c) {
+        return copie.perte() ? c == copie : c.copie == copie.copie;
+    });
     copies.push_back(copie);
     ecrit(copies);
 }
 
 bool CListe_recuperation::retire(const CString& copie) const
 {
+    std::vector<CopieRecuperation> copies = lit();
     if (!efface_fichier_regulier(copie))
         return false;
-    std::vector<CopieRecuperation> copies = lit();
+    // A list that never held it is not written.
+    if (std::none_of(copies.begin(), copies.end(), [&](const CopieRecuperation& c) { return c.copie == copie; }))
+        return true;
     std::erase_if(copies, [&](const CopieRecuperation& c) { return c.copie == copie; });
     try {
         ecrit(copies);
@@ -141,4 +158,16 @@ bool CListe_recuperation::retire(const CString& copie) const
         // The copy is gone: its line is skipped at the next reading.
     }
     return true;
+}
+
+void CListe_recuperation::oublie_perte(const CopieRecuperation& perte) const
+{
+    std::vector<CopieRecuperation> copies = lit();
+    if (std::erase(copies, perte) == 0)
+        return;
+    try {
+        ecrit(copies);
+    } catch (const CException&) {
+        // Told again at the next start.
+    }
 }

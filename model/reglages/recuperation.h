@@ -31,8 +31,12 @@ struct CopieRecuperation {
     bool compteur = true;  // the mode of the session: colony counter, else inhibition zones
     CString session;       // the session's own file; empty: never saved
     CString titre;         // the session's title when it was copied
-    CString copie;         // the copy
+    CString copie;         // the copy; empty: none could be written (a loss)
+    // For a loss: the working pictures of the session's samples, kept where
+    // the program wrote them.
+    std::vector<CString> images;
 
+    bool perte() const { return copie.IsEmpty(); }
     bool operator==(const CopieRecuperation&) const = default;
 };
 
@@ -42,14 +46,15 @@ struct CopieRecuperation {
 CString chemin_copie_recuperation(const CString& session, const CString& titre, const CString& dossier);
 
 // The list of the copies the program left, one line each (mode, session,
-// title, copy; tab-separated UTF-8), replaced whole at each change.
+// title, copy, then the kept pictures of a loss; tab-separated UTF-8),
+// replaced whole at each change.
 class CListe_recuperation {
 public:
     explicit CListe_recuperation(CString chemin) : m_chemin(std::move(chemin)) {}
     const CString& chemin() const { return m_chemin; }
 
-    // The entries whose copy is still there, in the order they were noted;
-    // a line that cannot be read is skipped.
+    // The entries whose copy is still there, and the losses, in the order
+    // they were noted; a line that cannot be read is skipped.
     std::vector<CopieRecuperation> lit() const;
     // Adds the entry, replacing one of the same copy. Throws CFileException
     // when the list cannot be written.
@@ -57,6 +62,8 @@ public:
     // Deletes the copy and removes its entry; false when the copy could not
     // be deleted (the entry stays, so that the copy is not forgotten).
     bool retire(const CString& copie) const;
+    // Removes a loss once the user was told of it.
+    void oublie_perte(const CopieRecuperation& perte) const;
 
 private:
     std::vector<CopieRecuperation> lit_tout() const;

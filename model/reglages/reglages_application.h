@@ -111,7 +111,8 @@ public:
     int cree_dossier_donnees(Folder base);
     void migre_fichiers_parametres();
     // Deletes this user's working pictures (png, bmp, jpg) directly in the folder.
-    void efface_images_temporaires(CString dossier);
+    // `garder`: pictures a loss kept there for the user, left as they are.
+    void efface_images_temporaires(CString dossier, const std::vector<CString>& garder = {});
     void importe_reglages_compte_windows();
     // The settings of the machine's user `utilisateur` (their home folder from
     // the identity service): all taken over, or the user is told why not.

@@ -341,6 +341,15 @@ void CAuditTrail::signale_echec_archive()
                 MB_ICONERROR);
 }
 
+// A corrupted trail that could not be archived is kept as the evidence it
+// is; nothing is traced on it, and the entries that follow close the program
+// without saying it again.
+void CAuditTrail::signale_corruption_non_archivee()
+{
+    m_trail_refuse = true;
+    message_box(IDS_AUDIT_TRAIL_CORROMPU_NON_ARCHIVE, MB_ICONERROR, {m_chemin_audit_trail, m_dossier});
+}
+
 void CAuditTrail::ajoute_audit_trail(CString user, CString message)
 {
     // An entry is one line whatever the caller passes: a line break inside a
@@ -348,6 +357,11 @@ void CAuditTrail::ajoute_audit_trail(CString user, CString message)
     for (CString* t : {&user, &message}) {
         t->Replace(u'\r', u' ');
         t->Replace(u'\n', u' ');
+    }
+    if (m_trail_refuse) {
+        if (m_hote.fenetre_principale_existe())
+            m_hote.demande_fermeture();
+        return;
     }
     const CHorodatage maintenant;
     const CString ligne = maintenant.date_texte() + u" - " + maintenant.heure_texte() + u" - " + user + u" - " + message;
@@ -691,14 +705,19 @@ void CAuditTrail::verification_demarrage()
     if (trouve) {
         etat = verifie_audit_trail(m_chemin_audit_trail) ? 1 : 0;
         if (changement_de_mois(ecriture)) {
+            // Said once the archive is known to be made or not.
+            const bool archivee = archive_audit_trail(false, ecriture);
+            if (archivee)
+                cree_audit_trail();
             if (etat == 1) {
                 m_hote.ferme_ecran_accueil();
-                signale_corruption();
-            }
-            if (archive_audit_trail(false, ecriture))
-                cree_audit_trail();
-            else
+                if (archivee)
+                    signale_corruption();
+                else
+                    signale_corruption_non_archivee();
+            } else if (!archivee) {
                 signale_echec_archive();
+            }
             etat = 0;
         }
         nouveau = etat == 1;
@@ -706,13 +725,13 @@ void CAuditTrail::verification_demarrage()
     if (!trouve || nouveau) {
         m_hote.ferme_ecran_accueil();
         if (etat == 1) {
-            signale_corruption();
             // The corrupted file is evidence: it is replaced only once copied.
             if (!archive_audit_trail(true, ecriture)) {
-                signale_echec_archive();
+                signale_corruption_non_archivee();
                 controle_anciens_audit_trails();
                 return;
             }
+            signale_corruption();
         } else {
             message_box(IDS_AUDIT_TRAIL_EFFACE, MB_ICONEXCLAMATION);
         }

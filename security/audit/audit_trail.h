@@ -110,6 +110,7 @@ private:
     void signale_echec_ecriture(int erreur);
     void signale_corruption();
     void signale_echec_archive();
+    void signale_corruption_non_archivee();
 
     // Size and time of the live trail as this program last wrote or read it:
     // a change behind its back is then caught at the next append, not only
@@ -133,4 +134,8 @@ private:
     int m_erreur = 0; // errno of the last failed write
     bool m_echec_signale = false;
     bool m_boite_echec_ouverte = false;
+    // The start found a trail it can neither use nor replace, and said so:
+    // nothing can be traced, and each entry asks the program to close
+    // without saying it again.
+    bool m_trail_refuse = false;
 };

@@ -6,15 +6,20 @@
 #include "platform/core/message_box.h"
 #include "platform/core/paths.h"
 #include "platform/core/profile.h"
+#include "platform/core/regular_file.h"
 #include "platform/core/shared_access.h"
 #include "platform/core/textfile.h"
 #include "security/audit/md5.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <optional>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -222,9 +227,13 @@ bool CComptesUtilisateurs::lit_magasin()
 {
     m_nb_comptes = 0;
     m_comptes.clear();
-    std::error_code ec;
-    if (!fs::is_regular_file(to_fs_path(m_chemin_comptes), ec))
+    m_erreur_lecture = 0;
+    const int fd = open_regular(m_chemin_comptes.ToUtf8(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        m_erreur_lecture = errno;
         return false;
+    }
+    ::close(fd);
     CTextFileRead lecteur(m_chemin_comptes);
     if (!lecteur.IsOpen())
         return false;

@@ -63,6 +63,10 @@ public:
     // Reads the store, under the writers' lock; true when it exists and
     // matches its digest. The records read stay in m_comptes either way.
     bool charge_comptes_utilisateurs();
+    // Why the last read found no store to read: the system's error for a
+    // name that is missing or not a regular file (a folder, a device, a
+    // pipe, a link refused); 0 when the file was read, matching or not.
+    int erreur_lecture() const { return m_erreur_lecture; }
 
     const CString& chemin() const { return m_chemin_comptes; }
 
@@ -74,6 +78,7 @@ private:
     bool lit_magasin();
 
     CString m_chemin_comptes;
+    int m_erreur_lecture = 0;
     std::vector<CCompte_utilisateur> m_lus; // the store as last read or written
 };
 

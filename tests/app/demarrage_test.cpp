@@ -145,7 +145,7 @@ TEST(Application, MissingAccountStoreStopsTheStart)
 {
     Machine m;
     fs::remove(m.magasin_comptes());
-    m.hote.expect_box(IDS_AUDIT_TRAIL_EFFACE, IDOK).expect_box(IDS_COMPTES_CORROMPUS, IDOK);
+    m.hote.expect_box(IDS_AUDIT_TRAIL_EFFACE, IDOK).expect_box(IDS_COMPTES_ILLISIBLES, IDOK);
     CZentApp app(m.services());
     EXPECT_FALSE(app.InitInstance());
     EXPECT_TRUE(app.echec_initialisation());

@@ -6,6 +6,7 @@
 #include "tests/app/machine.h"
 
 #include "app/main_window.h"
+#include "model/antibio/session_antibio.h"
 #include "model/compteur/session_compteur.h"
 #include "platform/core/profile.h"
 #include "platform/ui/cmd_target.h"
@@ -15,6 +16,9 @@
 #include "resource_ids.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <limits>
 
 namespace fs = std::filesystem;
 
@@ -121,7 +125,7 @@ TEST_F(SessionAbimee, IsRefusedAndNothingWritesOverIt)
     // Save As onto the refused file, through the command.
     CDocument* session = app->document_actif();
     ASSERT_NE(session, nullptr);
-    m.hote.expect_file({from_fs_path(chemin)}).expect_box(IDS_NOM_FICHIER_INVALIDE, IDOK);
+    m.hote.expect_file({from_fs_path(chemin)}).expect_box(IDS_SESSION_NON_LUE_PROTEGEE, IDOK);
     execute_command(*app->cadre_principal(), ID_ENREGISTRER_SESSION_SOUS);
     traite_evenements();
     EXPECT_TRUE(m.hote.done());
@@ -131,10 +135,116 @@ TEST_F(SessionAbimee, IsRefusedAndNothingWritesOverIt)
     // and the exit does not go through with it.
     session->SetPathName(from_fs_path(chemin));
     session->SetModifiedFlag(true);
-    m.hote.expect_box(AFX_IDP_ASK_TO_SAVE, IDYES).expect_box(IDS_NOM_FICHIER_INVALIDE, IDOK);
+    m.hote.expect_box(AFX_IDP_ASK_TO_SAVE, IDYES).expect_box(IDS_SESSION_NON_LUE_PROTEGEE, IDOK);
     app->ferme_programme();
     traite_evenements();
     EXPECT_TRUE(m.hote.done());
     EXPECT_EQ(read_file(chemin), octets);
     session->SetModifiedFlag(false);
+}
+
+namespace {
+
+// A sample record whose figures no count gives, as a changed byte leaves it.
+struct CasInvraisemblable {
+    const char* nom;
+    std::function<void(CEchantillon_compteur&)> compteur;  // null: an inhibition-zone record
+    std::function<void(CEchantillon_antibio&)> antibio;
+};
+
+const CasInvraisemblable CAS_INVRAISEMBLABLES[] = {
+    {"negative count", [](CEchantillon_compteur& e) { e.m_nombre_ufc = -201326592; }, {}},
+    {"count beyond the picture's pixels",
+     [](CEchantillon_compteur& e) {
+         e.m_hauteur_image = 100;
+         e.m_largeur_image = 100;
+         e.m_nombre_ufc = 10001;
+     },
+     {}},
+    {"negative class count", [](CEchantillon_compteur& e) { e.m_ufc_classe[1] = -192279344; }, {}},
+    {"negative volume", [](CEchantillon_compteur& e) { e.m_volume = -2.7e8f; }, {}},
+    {"negative dilution", [](CEchantillon_compteur& e) { e.m_taux_dilution = CTauxDilution(-1, 100); }, {}},
+    {"dilution over zero", [](CEchantillon_compteur& e) { e.m_taux_dilution = CTauxDilution(1, 0); }, {}},
+    {"number with control characters", [](CEchantillon_compteur& e) { e.m_numero = CString(u"S\x01\x02"); }, {}},
+    {"concentration not a number",
+     [](CEchantillon_compteur& e) { e.m_concentration = std::numeric_limits<float>::quiet_NaN(); }, {}},
+    {"infinite scale", [](CEchantillon_compteur& e) { e.m_champ_mm = std::numeric_limits<float>::infinity(); }, {}},
+    {"infinite zone radius", {},
+     [](CEchantillon_antibio& e) { e.m_rayons_zones[0] = std::numeric_limits<float>::infinity(); }},
+    {"negative picture size", {}, [](CEchantillon_antibio& e) { e.m_hauteur_image = -480; }},
+};
+
+// Three samples S1..S3, the second changed by `cas`, stored as a session of
+// its mode.
+fs::path session_invraisemblable(const fs::path& dossier, const CasInvraisemblable& cas)
+{
+    if (cas.compteur) {
+        const fs::path chemin = dossier / "plates.sca";
+        CSession_compteur session;
+        session.m_vignettes = false;
+        for (const char16_t* numero : {u"S1", u"S2", u"S3"}) {
+            auto e = std::make_unique<CEchantillon_compteur>();
+            e->m_numero = numero;
+            e->m_nombre_ufc = 42;
+            e->m_volume = 0.1f;
+            if (e->m_numero == u"S2")
+                cas.compteur(*e);
+            session.ajoute_a_la_liste(std::move(e));
+        }
+        session.enregistre(from_fs_path(chemin), u"Default parameters", 0);
+        return chemin;
+    }
+    const fs::path chemin = dossier / "plates.bio";
+    std::vector<std::unique_ptr<CEchantillon_antibio>> echantillons;
+    std::vector<const CEchantillon_antibio*> liste;
+    for (const char16_t* numero : {u"S1", u"S2", u"S3"}) {
+        auto e = std::make_unique<CEchantillon_antibio>();
+        e->m_numero = numero;
+        if (e->m_numero == u"S2")
+            cas.antibio(*e);
+        liste.push_back(e.get());
+        echantillons.push_back(std::move(e));
+    }
+    CDocument_echantillons doc;
+    doc.m_images_incluses = false;
+    enregistre_session_antibio(from_fs_path(chemin), EnteteSessionAntibio(), liste, doc);
+    return chemin;
+}
+
+} // namespace
+
+// A record whose figures no laboratory can measure, opened from the shell as
+// from the Open command: the session is refused with a message naming the
+// file and the sample; none of its samples is in the program to be saved,
+// exported or sent; Save As onto the file is refused, and it stays as it was.
+TEST_F(SessionAbimee, ASampleWithImpossibleFiguresIsRefusedAndNamed)
+{
+    for (const CasInvraisemblable& cas : CAS_INVRAISEMBLABLES) {
+        SCOPED_TRACE(cas.nom);
+        const fs::path dossier = m.racine() / "cas" / cas.nom;
+        fs::create_directories(dossier);
+        const fs::path chemin = session_invraisemblable(dossier, cas);
+        const std::string octets = read_file(chemin);
+        const size_t vues = m.hote.boxes.size();
+        m.hote.expect_box(IDS_ECHEC_OUVERTURE_DOCUMENT, IDOK);
+        app->OnDDECommand(u"[open(\"" + from_fs_path(chemin) + u"\")]");
+        traite_evenements();
+        ASSERT_TRUE(m.hote.done());
+        ASSERT_EQ(m.hote.boxes.size(), vues + 1);
+        const CString texte = m.hote.boxes.back().text;
+        EXPECT_GE(texte.Find(from_fs_path(chemin)), 0) << texte.ToUtf8();
+        EXPECT_GE(texte.Find(u"record 2 "), 0) << texte.ToUtf8();
+        if (cas.compteur && std::string(cas.nom) != "number with control characters") {
+            EXPECT_GE(texte.Find(u"\"S2\""), 0) << texte.ToUtf8();
+        }
+
+        CDocument* session = app->document_actif();
+        ASSERT_NE(session, nullptr);
+        EXPECT_NE(session->GetPathName(), from_fs_path(chemin));
+        m.hote.expect_file({from_fs_path(chemin)}).expect_box(IDS_SESSION_NON_LUE_PROTEGEE, IDOK);
+        execute_command(*app->cadre_principal(), ID_ENREGISTRER_SESSION_SOUS);
+        traite_evenements();
+        EXPECT_TRUE(m.hote.done());
+        EXPECT_EQ(read_file(chemin), octets);
+    }
 }

@@ -25,6 +25,8 @@
 #include <chrono>
 #include <csignal>
 #include <map>
+#include <fstream>
+#include <sys/mount.h>
 #include <sys/wait.h>
 
 extern char** environ;
@@ -192,6 +194,131 @@ TEST(FinSysteme, SigtermWithAnUnsavedSampleEndsAndTheNextStartRestoresIt)
         EXPECT_TRUE(contient(apres, "Recovered session \"" + copies[0].titre.ToUtf8() + "\" restored"));
         EXPECT_TRUE(contient(apres, "Recovery copy \"" + copies[0].copie.ToUtf8() + "\" of session \"" +
                                         copies[0].titre.ToUtf8() + "\" removed: the session was saved"));
+        app.ferme_programme();
+        app.ExitInstance();
+    }
+}
+
+namespace {
+
+// A small file system of its own at `dossier` (a tmpfs: needs the right to
+// mount), taken away with the test.
+class DisquePlein {
+public:
+    explicit DisquePlein(const fs::path& dossier) : m_dossier(dossier)
+    {
+        fs::create_directories(dossier);
+        m_monte = ::mount("tmpfs", dossier.c_str(), "tmpfs", 0, "size=64m,mode=0770") == 0;
+    }
+    ~DisquePlein()
+    {
+        if (m_monte)
+            ::umount2(m_dossier.c_str(), MNT_DETACH);
+    }
+    bool monte() const { return m_monte; }
+    // Fills what is left of it.
+    void remplit() const
+    {
+        std::ofstream f(m_dossier / "filler", std::ios::binary);
+        const std::string bloc(1 << 16, 'x');
+        while (f.write(bloc.data(), static_cast<std::streamsize>(bloc.size())) && f.flush()) {
+        }
+    }
+    void libere() const { fs::remove(m_dossier / "filler"); }
+
+private:
+    fs::path m_dossier;
+    bool m_monte = false;
+};
+
+} // namespace
+
+// The same end on a full data folder (the session folder in it): the copy
+// cannot be written there, so it goes to the user's own data folder, with
+// its line in a list there; the next start, with room again, offers it and
+// the restored session holds the sample.
+TEST(FinSysteme, SigtermOnAFullDiskKeepsTheSessionElsewhereAndTheNextStartRestoresIt)
+{
+    if (!est_administrateur())
+        GTEST_SKIP() << "mounting a small file system needs the administrator";
+    SourceOdbc source;
+    source.tables_lims();
+    RobotFactice robot;
+    Machine m;
+    m.identite.name = system_identity().user_name();
+    m.identite.superuser = system_identity().is_superuser();
+    m.identite.groups = system_identity().group_names();
+    const fs::path racine = m.racine();
+    const fs::path donnees = racine / "common/ZentK5";
+    const DisquePlein disque(donnees);
+    if (!disque.monte())
+        GTEST_SKIP() << "no tmpfs could be mounted here";
+    const fs::path sca = donnees / "sca";
+    fs::create_directories(sca);
+    fs::create_directories(racine / "etc");
+    write_file(racine / "etc/ZENT_VELMORANTICS.INI",
+               "[ColonyCounter]\nIPRobot=127.0.0.1\nportRobot=" + std::to_string(robot.port()) +
+                   "\nBDDTableName=resultats\nSCAPath=" + sca.string() + "\nBDDDriver=" + source.nom() +
+                   "\nSampleNumberField=sample\nAgarCodeField=medium\nDilutionRateField=dilution\n");
+    ASSERT_TRUE(installe_dossier_machine(racine / "common"));
+    const SessionBureau session = session_bureau(racine / "home", racine / "run");
+    const fs::path donnees_utilisateur = racine / "home/.local/share";
+    fs::create_directories(donnees_utilisateur);
+
+    {
+        std::vector<std::string> env = session.environnement(racine);
+        env.push_back("ZENT_RESOURCES=" + ressources_avec_image(racine).string());
+        ProcessusProgramme p(environnement_avec(env), false);
+        ASSERT_TRUE(p.lance());
+        ASSERT_TRUE(attend_robot(robot, p)) << "the program never reached the robot";
+        robot.ecrit("#HELLO$");
+        ASSERT_TRUE(attend_reponse(robot, p, "#HELLO$"));
+        robot.ecrit("#NUMBER,R7$");
+        ASSERT_TRUE(attend_reponse(robot, p, "#ACKNUM,R7$"));
+        robot.ecrit("#PLACE$");
+        ASSERT_TRUE(attend_reponse(robot, p, "#COUNT,")) << robot.recu();
+
+        disque.remplit();
+        p.signale(SIGTERM);
+        const std::optional<int> statut = p.attend_fin(DELAI_PROCESSUS);
+        ASSERT_TRUE(statut.has_value()) << "still running after SIGTERM";
+        EXPECT_TRUE(WIFEXITED(*statut)) << *statut;
+    }
+
+    // No copy on the full disk; one in the user's own data folder, listed
+    // there and traced.
+    EXPECT_TRUE(CListe_recuperation(from_fs_path(donnees / "recovery.lst")).lit().empty());
+    const std::vector<CopieRecuperation> copies =
+        CListe_recuperation(from_fs_path(donnees_utilisateur / "zent-recovery.lst")).lit();
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_FALSE(copies[0].perte());
+    EXPECT_EQ(fs::path(copies[0].copie.ToUtf8()).parent_path(), donnees_utilisateur);
+    EXPECT_TRUE(contient(m.messages(), "Recovery copy of session \"" + copies[0].titre.ToUtf8() + "\" written: \"" +
+                                           copies[0].copie.ToUtf8() + "\""));
+
+    // The next start, with room again: the copy is offered by its path and
+    // restored with its sample.
+    disque.libere();
+    write_file(racine / "etc/ZENT_VELMORANTICS.INI", "[ColonyCounter]\n");
+    {
+        CZentApp app(m.services());
+        m.hote.expect_box(IDS_RECUPERATION_PROPOSEE, IDYES).expect_box(IDS_ASTUCE, IDOK);
+        ASSERT_TRUE(app.InitInstance());
+        EXPECT_TRUE(m.hote.done());
+        const auto offre = std::find_if(m.hote.boxes.begin(), m.hote.boxes.end(),
+                                        [](const auto& b) { return b.string_id == IDS_RECUPERATION_PROPOSEE; });
+        ASSERT_NE(offre, m.hote.boxes.end());
+        EXPECT_GE(offre->text.Find(copies[0].copie), 0) << offre->text.ToUtf8();
+        CCompteurDoc* restauree = nullptr;
+        for (const auto& d : app.modele_compteur()->documents())
+            if (auto* doc = dynamic_cast<CCompteurDoc*>(d.get()); doc && doc->nombre_echantillons() > 0)
+                restauree = doc;
+        ASSERT_NE(restauree, nullptr);
+        ASSERT_EQ(restauree->nombre_echantillons(), 1);
+        const CEchantillon_compteur& echantillon = *restauree->echantillons().front();
+        EXPECT_EQ(echantillon.m_numero, CString(u"R7"));
+        EXPECT_TRUE(restauree->IsModified());
+        restauree->SetModifiedFlag(false);
         app.ferme_programme();
         app.ExitInstance();
     }

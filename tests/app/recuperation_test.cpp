@@ -15,6 +15,11 @@
 #include "resource_ids.h"
 
 #include <algorithm>
+#include <fstream>
+#include <string>
+
+#include <sys/mount.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -29,9 +34,12 @@ bool contient(const std::vector<std::string>& lignes, const std::string& texte)
 // A start of the program on `m`; the end asked by the system is noted
 // instead of stopping the test's event loops.
 struct Demarrage {
-    explicit Demarrage(Machine& m) : machine(m)
+    // `dossier_execution`: the user's runtime folder, when not the machine's.
+    explicit Demarrage(Machine& m, const CString& dossier_execution = {}) : machine(m)
     {
         CZentApp::Services s = m.services();
+        if (!dossier_execution.IsEmpty())
+            s.dossier_instance = dossier_execution;
         s.arrete_boucles = [this] { boucles_arretees = true; };
         app = std::make_unique<CZentApp>(std::move(s));
     }
@@ -196,5 +204,107 @@ TEST(Recuperation, TheNextStartRestoresDiscardsOrKeepsTheCopy)
             EXPECT_EQ(liste(m).lit(), copies);
             EXPECT_TRUE(contient(m.messages(), "Recovered session " + nom + " kept for later"));
         }
+    }
+}
+
+namespace {
+
+// The user's home on a small file system of its own (a tmpfs: needs the
+// right to mount), the user's runtime folder (`run`) in it, nearly full: a line of
+// a list still fits, a copy of a session with its picture does not.
+class HomePlein {
+public:
+    explicit HomePlein(const fs::path& home) : m_home(home)
+    {
+        fs::create_directories(home);
+        m_monte = ::mount("tmpfs", home.c_str(), "tmpfs", 0, "size=16m,mode=0700") == 0;
+        if (!m_monte)
+            return;
+        fs::create_directories(home / ".local/share/ZentK5");
+        fs::create_directories(home / "Documents");
+        fs::create_directories(home / "run");
+        fs::permissions(home / "run", fs::perms::owner_all, fs::perm_options::replace);
+    }
+    ~HomePlein()
+    {
+        if (m_monte)
+            ::umount2(m_home.c_str(), MNT_DETACH);
+    }
+    bool monte() const { return m_monte; }
+    void remplit() const
+    {
+        write_file(m_home / "reserve", std::string(64 * 1024, 'r'));
+        std::ofstream f(m_home / "filler", std::ios::binary);
+        const std::string bloc(1 << 16, 'x');
+        while (f.write(bloc.data(), static_cast<std::streamsize>(bloc.size())) && f.flush()) {
+        }
+        f.close();
+        fs::remove(m_home / "reserve");
+    }
+    void libere() const { fs::remove(m_home / "filler"); }
+
+private:
+    fs::path m_home;
+    bool m_monte = false;
+};
+
+} // namespace
+
+// The end asked by the system when no copy of the session can be written
+// anywhere: the working picture of the unsaved sample is not deleted, the
+// loss is noted; the next start, with room again, keeps the picture from
+// the clearing of the working pictures, takes it into a folder of its own
+// and tells the user what was lost and where the picture is.
+TEST(Recuperation, WhenNoCopyCanBeWrittenThePicturesAreKeptAndTheNextStartSaysSo)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "mounting a small file system needs the administrator";
+    Machine m;
+    const HomePlein home(m.racine() / "home");
+    if (!home.monte())
+        GTEST_SKIP() << "no tmpfs could be mounted here";
+    const fs::path donnees = m.racine() / "home/.local/share/ZentK5";
+    CString titre;
+    std::vector<fs::path> images;
+    {
+        m.hote.expect_box(IDS_AUDIT_TRAIL_EFFACE, IDOK).expect_box(IDS_ASTUCE, IDOK);
+        Demarrage d(m, from_fs_path(m.racine() / "home/run"));
+        ASSERT_TRUE(d.app->InitInstance());
+        d.enregistre_echantillon();
+        titre = d.doc()->GetTitle();
+        for (const auto& e : fs::directory_iterator(donnees))
+            if (e.is_regular_file() && e.path().filename().string().rfind("e_", 0) == 0)
+                images.push_back(e.path());
+        ASSERT_FALSE(images.empty());
+        home.remplit();
+        d.fin_systeme();
+    }
+    for (const fs::path& image : images)
+        EXPECT_TRUE(fs::exists(image)) << image;
+    EXPECT_TRUE(contient(m.messages(), "Recovery copy of session \"" + titre.ToUtf8() + "\" could not be written"));
+
+    home.libere();
+    m.hote.expect_box(IDS_RECUPERATION_PERDUE, IDOK).expect_box(IDS_ASTUCE, IDOK);
+    {
+        Demarrage d(m);
+        ASSERT_TRUE(d.app->InitInstance());
+        EXPECT_TRUE(m.hote.done());
+    }
+    const auto boite = std::find_if(m.hote.boxes.begin(), m.hote.boxes.end(),
+                                    [](const auto& b) { return b.string_id == IDS_RECUPERATION_PERDUE; });
+    ASSERT_NE(boite, m.hote.boxes.end());
+    EXPECT_GE(boite->text.Find(titre), 0) << boite->text.ToUtf8();
+    for (const fs::path& image : images) {
+        const fs::path gardee = donnees / "Recovered pictures" / image.filename();
+        EXPECT_TRUE(fs::is_regular_file(gardee)) << gardee;
+        EXPECT_GE(boite->text.Find(from_fs_path(gardee)), 0) << boite->text.ToUtf8();
+    }
+    EXPECT_TRUE(contient(m.messages(), "Unsaved changes of session \"" + titre.ToUtf8() + "\" lost"));
+    // Said once: the start after says nothing more of it.
+    m.hote.expect_box(IDS_ASTUCE, IDOK);
+    {
+        Demarrage d(m);
+        ASSERT_TRUE(d.app->InitInstance());
+        EXPECT_TRUE(m.hote.done());
     }
 }

@@ -1,0 +1,97 @@
+#include "model/echantillons/chiffres_plausibles.h"
+
+#include "analysis/comptage/etapes_comptage.h"
+#include "analysis/image/regles_fichiers_image.h"
+#include "model/echantillons/echantillon_antibio.h"
+#include "model/echantillons/echantillon_compteur.h"
+#include "platform/core/message_format.h"
+#include "platform/core/resources.h"
+#include "resource_ids.h"
+
+#include <cmath>
+
+namespace {
+
+bool mesure(double x) { return std::isfinite(x) && x >= 0; }
+
+// A concentration, or the mark of one that could not be computed.
+bool concentration(float c) { return mesure(c) || c == concentration_non_calculable; }
+
+// A number is typed, scanned or sent by a LIMS: never a control character,
+// half of a surrogate pair or a non-character.
+bool numero_lisible(const CString& numero)
+{
+    const std::u16string_view t = numero.view();
+    for (size_t i = 0; i < t.size(); ++i) {
+        const char16_t c = t[i];
+        if (c < 0x20 || c == 0x7F || c == 0xFFFE || c == 0xFFFF)
+            return false;
+        if (c >= 0xD800 && c <= 0xDBFF) {
+            if (i + 1 >= t.size() || t[i + 1] < 0xDC00 || t[i + 1] > 0xDFFF)
+                return false;
+            ++i;
+        } else if (c >= 0xDC00 && c <= 0xDFFF) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The picture's size as recorded: none (0) or what an import accepts.
+bool taille_image(int hauteur, int largeur)
+{
+    return hauteur >= 0 && largeur >= 0 &&
+           static_cast<long long>(hauteur) * static_cast<long long>(largeur) <= PIXELS_MAX_DECODAGE;
+}
+
+bool dilution(const CTauxDilution& taux)
+{
+    if (taux.m_type < DILUTION_FRACTION || taux.m_type > DILUTION_PUISSANCE)
+        return false;
+    const long double valeur = taux.applique(1.0f);
+    return std::isfinite(valeur) && valeur >= 0;
+}
+
+bool diametres(const CDiametres& d) { return mesure(d.moyen) && mesure(d.min) && mesure(d.max); }
+
+} // namespace
+
+bool chiffres_plausibles(const CEchantillon_compteur& e)
+{
+    if (!numero_lisible(e.m_numero) || !taille_image(e.m_hauteur_image, e.m_largeur_image))
+        return false;
+    // A colony takes at least a pixel of the picture it was counted on.
+    const long long pixels = static_cast<long long>(e.m_hauteur_image) * e.m_largeur_image;
+    const auto compte = [&](int n) { return n >= 0 && (pixels == 0 || n <= pixels); };
+    if (!compte(e.m_nombre_ufc) || !concentration(e.m_concentration) || !mesure(e.m_volume) || !mesure(e.m_champ_mm) ||
+        !dilution(e.m_taux_dilution) || !diametres(e.m_diametres))
+        return false;
+    for (int i = 0; i < NOMBRE_CATEGORIES_MAX; ++i)
+        if (!compte(e.m_ufc_classe[i]) || !concentration(e.m_concentration_classe[i]))
+            return false;
+    for (const CDiametres& d : e.m_diametres_classe)
+        if (!diametres(d))
+            return false;
+    for (const CImage_echantillon& image : e.m_images)
+        if (image.taille < 0)
+            return false;
+    return true;
+}
+
+bool chiffres_plausibles(const CEchantillon_antibio& e)
+{
+    if (!numero_lisible(e.m_numero) || !taille_image(e.m_hauteur_image, e.m_largeur_image) || e.m_taille_image < 0 ||
+        !mesure(e.m_champ_mm) || e.m_rayon_disques < 0 || e.m_nombre_zones < 0 ||
+        e.m_nombre_zones > NOMBRE_ANTIBIOTIQUES_MAX)
+        return false;
+    // -1 stands for a zone not measured.
+    for (const float rayon : e.m_rayons_zones)
+        if (!std::isfinite(rayon) || rayon < -1.0f)
+            return false;
+    return true;
+}
+
+CString CEchantillonInvraisemblable::GetErrorMessage() const
+{
+    return format_message(load_string(IDS_ECHANTILLON_INVRAISEMBLABLE), {m_strFileName, m_numero, m_rang});
+}

@@ -1,0 +1,46 @@
+#pragma once
+// Figures a laboratory can measure. The session formats carry no checksum, so
+// a changed byte inside a record reads as another record: a count of minus
+// two hundred million, a volume of -2.7e8, a dilution that is not a number.
+// A record read from a file is held against what a count, a volume, a
+// dilution or a picture can be; one that is not is damage, and the file is
+// refused with the sample named rather than shown, saved or exported.
+
+#include "platform/core/cstring.h"
+#include "platform/core/exceptions.h"
+
+class CEchantillon_compteur;
+class CEchantillon_antibio;
+
+// True when every figure of the record could come from a count: counts,
+// volume, dilution, diameters and scale finite and not negative,
+// concentrations too or marked as not computable, picture sizes within what an import takes, counts not beyond
+// the picture's pixels, a sample number without control characters.
+bool chiffres_plausibles(const CEchantillon_compteur& echantillon);
+// The same for an inhibition-zone record: zone radii (-1: no zone), disc
+// radius, scale, picture size and number.
+bool chiffres_plausibles(const CEchantillon_antibio& echantillon);
+
+// The refusal of a session file holding a record whose figures no
+// laboratory can measure: names the file, the sample's number and its rank
+// in the file.
+class CEchantillonInvraisemblable : public CArchiveException {
+public:
+    CEchantillonInvraisemblable(const CString& fichier, const CString& numero, int rang)
+        : CArchiveException(genericException, fichier), m_numero(numero), m_rang(rang)
+    {
+    }
+    CString GetErrorMessage() const override;
+
+    CString m_numero;
+    int m_rang;  // from 1
+};
+
+// Throws CEchantillonInvraisemblable when the record read as the `rang`-th
+// of `fichier` is not plausible.
+template <class Echantillon>
+void verifie_chiffres_lus(const Echantillon& echantillon, const CString& fichier, int rang)
+{
+    if (!chiffres_plausibles(echantillon))
+        throw CEchantillonInvraisemblable(fichier, echantillon.m_numero, rang);
+}

@@ -1,0 +1,121 @@
+// The messages of the start about the shared files it cannot use: each says
+// once what happened, to which file, and what the user can do; the name is
+// left as it was.
+
+#include "tests/app/machine.h"
+
+#include "app/main_window.h"
+#include "tests/support/files.h"
+#include "tests/support/outside_files.h"
+#include "resource_ids.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <iostream>
+#include <optional>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+int nombre_boites(const Machine& m, int id)
+{
+    return static_cast<int>(std::count_if(m.hote.boxes.begin(), m.hote.boxes.end(),
+                                          [&](const auto& b) { return b.string_id == id; }));
+}
+
+} // namespace
+
+// The accounts store missing, damaged, or a name of another kind: the start
+// stops on one box naming the file, which says "corrupted" only of a store
+// whose content was altered.
+TEST(MessagesFichiers, TheAccountsStoreIsNamedWithItsCause)
+{
+    struct Cas {
+        const char* nom;
+        std::optional<OutsideKind> genre;  // nothing: a regular file with altered content
+        bool absent;
+        int message;
+    };
+    const Cas cas[] = {
+        {"missing", std::nullopt, true, IDS_COMPTES_ILLISIBLES},
+        {"altered content", std::nullopt, false, IDS_COMPTES_CORROMPUS},
+        {"folder", OutsideKind::folder, false, IDS_COMPTES_ILLISIBLES},
+        {"named pipe", OutsideKind::fifo, false, IDS_COMPTES_ILLISIBLES},
+        {"device", OutsideKind::device, false, IDS_COMPTES_ILLISIBLES},
+        {"socket", OutsideKind::socket, false, IDS_COMPTES_ILLISIBLES},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        Machine m;
+        const fs::path nom = m.magasin_comptes();
+        fs::remove(nom);
+        if (c.genre) {
+            std::string pourquoi;
+            if (!make_outside_name(*c.genre, nom, {}, pourquoi)) {
+                std::cout << "[ SKIPPED  ] accounts as a " << c.nom << ": " << pourquoi << "\n";
+                continue;
+            }
+        } else if (!c.absent) {
+            write_file(nom, "0123456789abcdef0123456789abcdef\nadmin;x;1\n");
+        }
+        const std::string avant = c.genre || c.absent ? std::string() : read_file(nom);
+        m.hote.expect_box(IDS_AUDIT_TRAIL_EFFACE, IDOK).expect_box(c.message, IDOK);
+        {
+            CZentApp app(m.services());
+            EXPECT_FALSE(app.InitInstance());
+            EXPECT_TRUE(m.hote.done());
+            app.ExitInstance();
+        }
+        EXPECT_EQ(nombre_boites(m, c.message), 1);
+        EXPECT_GE(m.hote.boxes.back().text.Find(from_fs_path(nom)), 0) << m.hote.boxes.back().text.ToUtf8();
+        if (c.message == IDS_COMPTES_ILLISIBLES) {
+            EXPECT_LT(m.hote.boxes.back().text.Find(u"corrupted"), 0);
+        }
+        if (c.genre) {
+            EXPECT_TRUE(outside_name_intact(*c.genre, nom)) << c.nom;
+        } else if (!c.absent) {
+            EXPECT_EQ(read_file(nom), avant);
+        } else {
+            EXPECT_FALSE(fs::exists(fs::symlink_status(nom)));
+        }
+    }
+}
+
+// The live trail's name held by a folder, a pipe, a device or a socket: one
+// box at the start names it, never "corrupted" nor "archived"; nothing is
+// archived or put in its place, and the exit says nothing more.
+TEST(MessagesFichiers, ATrailOfAnotherKindIsNamedOnce)
+{
+    for (const OutsideKind genre : {OutsideKind::folder, OutsideKind::fifo, OutsideKind::device, OutsideKind::socket}) {
+        SCOPED_TRACE(kind_name(genre));
+        Machine m;
+        std::string pourquoi;
+        if (!make_outside_name(genre, m.trail(), {}, pourquoi)) {
+            std::cout << "[ SKIPPED  ] trail as a " << kind_name(genre) << ": " << pourquoi << "\n";
+            continue;
+        }
+        m.hote.expect_box(IDS_AUDIT_TRAIL_REFUSE, IDOK).expect_box(0, IDOK);
+        {
+            CZentApp app(m.services());
+            app.InitInstance();
+            app.ferme_programme();
+            app.ExitInstance();
+        }
+        EXPECT_EQ(nombre_boites(m, IDS_AUDIT_TRAIL_REFUSE), 1);
+        EXPECT_EQ(nombre_boites(m, IDS_AUDIT_TRAIL_CORROMPU), 0);
+        EXPECT_EQ(nombre_boites(m, IDS_AUDIT_TRAIL_EFFACE), 0);
+        for (const auto& b : m.hote.boxes) {
+            EXPECT_LT(b.text.Find(u"is archived"), 0) << b.text.ToUtf8();
+            EXPECT_LT(b.text.Find(u"could not be archived"), 0) << b.text.ToUtf8();
+        }
+        const auto boite = std::find_if(m.hote.boxes.begin(), m.hote.boxes.end(),
+                                        [](const auto& b) { return b.string_id == IDS_AUDIT_TRAIL_REFUSE; });
+        ASSERT_NE(boite, m.hote.boxes.end());
+        EXPECT_GE(boite->text.Find(from_fs_path(m.trail())), 0) << boite->text.ToUtf8();
+        EXPECT_TRUE(outside_name_intact(genre, m.trail()));
+        for (const auto& e : fs::directory_iterator(m.commun()))
+            EXPECT_EQ(e.path().filename().string().find("_C.log"), std::string::npos) << e.path();
+    }
+}
