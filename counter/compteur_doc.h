@@ -21,6 +21,7 @@
 
 #include <boost/property_tree/ptree_fwd.hpp>
 
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
@@ -113,10 +114,12 @@ public:
     // (in full, or by appending the new record). False when nothing was
     // recorded (the file choice was cancelled); a save that fails is shown
     // by the save itself, the sample stays in the session.
-    bool enregistre_echantillon();
+    // The record carries `moment`, the time of its SAVE (now when none is
+    // given), whatever a box shown meanwhile held up.
+    bool enregistre_echantillon(std::optional<std::chrono::system_clock::time_point> moment = std::nullopt);
     // Stamps the working sample and appends a copy of it to the session
     // (no save).
-    void ajoute_echantillon();
+    void ajoute_echantillon(std::optional<std::chrono::system_clock::time_point> moment = std::nullopt);
     // A 32-character bar code as the sample number: the number becomes
     // characters 22 to 31, "-" and characters 9 to 12; the code goes to the
     // comment.
@@ -127,8 +130,11 @@ public:
     // The JSON results file of a sample in the "JSONPath" folder. The
     // working sample is a new record and takes the first free name; a
     // recorded sample exported again (review, validation) replaces the file
-    // it was given.
+    // it was given, also after the session was closed and opened again.
     void exporte_json(const CEchantillon_compteur& echantillon) override;
+    // The sample's place among the session's samples of its number, from 1;
+    // 0 when it is not a recorded sample.
+    int rang_du_numero(const CEchantillon_compteur& echantillon) const;
     // One array of colony objects of a list, under `cle` of `arbre`.
     void ajoute_colonies_json(const CEchantillon_compteur& echantillon, const CListe_colonies& liste,
                               bool diametres, boost::property_tree::ptree& arbre, const std::string& cle);

@@ -42,12 +42,12 @@ bool CCompteurDoc::choisit_fichier_session()
     return true;
 }
 
-bool CCompteurDoc::enregistre_echantillon()
+bool CCompteurDoc::enregistre_echantillon(std::optional<std::chrono::system_clock::time_point> moment)
 {
     if (!choisit_fichier_session())
         return false;
     const bool deja_modifie = IsModified();
-    ajoute_echantillon();
+    ajoute_echantillon(moment);
     const bool complete = m_sauvegarde_complete || deja_modifie || m_session.nombre() == 1 ||
                           m_session.m_version_fichier != CSession_compteur::VERSION_FICHIER ||
                           GetPathName().IsEmpty();
@@ -59,7 +59,7 @@ bool CCompteurDoc::enregistre_echantillon()
     return true;
 }
 
-void CCompteurDoc::ajoute_echantillon()
+void CCompteurDoc::ajoute_echantillon(std::optional<std::chrono::system_clock::time_point> moment)
 {
     CReglages_application& reglages = m_hote.reglages();
     const bool compte = m_echantillon.m_compte_automatique;
@@ -70,7 +70,7 @@ void CCompteurDoc::ajoute_echantillon()
     if (m_numero_code_barre)
         applique_code_barre();
     EstampilleEchantillon estampille;
-    estampille.moment = clock_service().now();
+    estampille.moment = moment.value_or(clock_service().now());
     estampille.utilisateur = reglages.nom_utilisateur();
     estampille.valide = reglages.mode_robot() >= ROBOT_HOTE && reglages.mode_fonctionnement() == MODE_SEMI_AUTOMATIQUE;
     estampille.hauteur_image = m_image_travail ? m_image_travail->hauteur() : 0;
@@ -208,13 +208,21 @@ void CCompteurDoc::exporte_json(const CEchantillon_compteur& echantillon)
     if (dossier.IsEmpty() || !std::filesystem::is_directory(to_fs_path(dossier), erreur))
         return;
     const CSimple_image_DIB* image = image_affichee();
-    const std::string texte = texte_json_echantillon(echantillon, image->est_vide() ? 0 : image->hauteur());
+    // The sample's scale is its own picture's, not that of whatever the
+    // document shows now (nothing, in a session opened again).
+    const std::string texte =
+        texte_json_echantillon(echantillon, hauteur_image_json(echantillon, image->est_vide() ? 0 : image->hauteur()));
     // Two plates may share a number: only the sample's own file is replaced.
     const CString cle = dossier + u"\n" + echantillon.m_numero + u"\n" + echantillon.m_date_comptage + u" " +
                         echantillon.m_heure_comptage;
     const auto connu = m_fichiers_json.find(cle);
-    const bool nouveau = &echantillon == &m_echantillon || connu == m_fichiers_json.end();
-    const CString fichier = nouveau ? nom_fichier_json(dossier, echantillon.m_numero) : connu->second;
+    CString fichier;
+    if (&echantillon != &m_echantillon && connu != m_fichiers_json.end())
+        fichier = connu->second;
+    else if (&echantillon != &m_echantillon)
+        fichier = fichier_json_enregistre(dossier, echantillon.m_numero, rang_du_numero(echantillon));
+    if (fichier.IsEmpty())
+        fichier = nom_fichier_json(dossier, echantillon.m_numero);
     try {
         atomic_write(fichier, texte);
         m_fichiers_json[cle] = fichier;
@@ -222,6 +230,18 @@ void CCompteurDoc::exporte_json(const CEchantillon_compteur& echantillon)
         // Nothing in the program reads these files: a failure is only traced.
         debug_output(u"JSON: " + e.GetErrorMessage());
     }
+}
+
+int CCompteurDoc::rang_du_numero(const CEchantillon_compteur& echantillon) const
+{
+    int rang = 0;
+    for (const auto& e : m_session.m_echantillons) {
+        if (e->m_numero == echantillon.m_numero)
+            ++rang;
+        if (e.get() == &echantillon)
+            return rang;
+    }
+    return 0;
 }
 
 void CCompteurDoc::ajoute_colonies_json(const CEchantillon_compteur& echantillon, const CListe_colonies& liste,

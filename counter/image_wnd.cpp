@@ -3,6 +3,7 @@
 
 #include "counter/image_wnd.h"
 #include "counter/canevas_fiche_compteur.h"
+#include "model/compteur/marque_concentration.h"
 #include "platform/ui/screen.h"
 
 #include "analysis/image/espaces_couleur.h"
@@ -456,7 +457,7 @@ void CImageWnd::dessine(CDC& dc, int cote, bool vue_travail, bool mode_bitmap)
             if (m_ajoutees)
                 marques.dessine(*m_ajoutees, m_visibles.data(), true, dc);
             const COLORREF vert = RGB(22, 61, 26);
-            dessine_libelle(dc, CString::Formatted(u"%s : %3.3E", load_string(IDS_COLONNE_UFC_ML), m_concentration),
+            dessine_libelle(dc, load_string(IDS_COLONNE_UFC_ML) + u" : " + texte_concentration(m_concentration),
                             cote * 3 / 100, cote * 2 / 100, t, vert, false, true);
             dessine_libelle(dc, CString::Formatted(u"%s : %d", load_string(IDS_UFC), m_total), cote * 3 / 100,
                             cote * 8 / 100, t, vert, false, true);

@@ -32,12 +32,12 @@ CString LimsDoc::code_germe() const { return m_lien ? m_lien->m_code_germe : CSt
 bool LimsDoc::a_conserver() const { return m_lien && m_lien->est_a_conserver(); }
 
 bool MagasinDoc::choisit_fichier() { return m_doc.choisit_fichier_session(); }
-void MagasinDoc::enregistre(bool sauvegarde)
+void MagasinDoc::enregistre(bool sauvegarde, std::chrono::system_clock::time_point moment)
 {
     if (sauvegarde)
-        m_doc.enregistre_echantillon();
+        m_doc.enregistre_echantillon(moment);
     else
-        m_doc.ajoute_echantillon();
+        m_doc.ajoute_echantillon(moment);
 }
 void MagasinDoc::ecrit_ligne_csv() { m_doc.ecrit_ligne_csv(); }
 void MagasinDoc::copie_images() { m_doc.copie_image_echantillon(m_reglages.extension_image()); }

@@ -59,7 +59,7 @@ class MagasinDoc final : public MagasinSession {
 public:
     MagasinDoc(CCompteurDoc& doc, const CReglages_application& reglages) : m_doc(doc), m_reglages(reglages) {}
     bool choisit_fichier() override;
-    void enregistre(bool sauvegarde) override;
+    void enregistre(bool sauvegarde, std::chrono::system_clock::time_point moment) override;
     void ecrit_ligne_csv() override;
     void copie_images() override;
     void exporte_json() override;

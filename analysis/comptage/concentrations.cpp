@@ -4,6 +4,7 @@
 
 #include "analysis/comptage/etapes_comptage.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -48,7 +49,7 @@ float volume_limite_cercles(const CParametres_comptage& p, int j, int d, bool re
 
 float concentration_ufc(int compte, float volume, const AppliqueDilution& taux)
 {
-    if (!(volume > 0.0f) || !std::isfinite(volume))
+    if (compte < 0 || !(volume > 0.0f) || !std::isfinite(volume))
         return concentration_non_calculable;
     const long double a = taux(volume);
     if (!(a > 0.0L))
@@ -77,18 +78,24 @@ void calcule_concentrations(const CEtape_comptage& e, const int* limites, bool s
         volume = p.m_volume_inocule;
         if (surface) {
             const CContour_comptage& mire = e.mire;
-            float s;
+            float zone;
             if (mire.est_rectangle())
-                s = static_cast<float>(mire.m_rectangle.right - mire.m_rectangle.left) *
-                    static_cast<float>(mire.m_rectangle.bottom - mire.m_rectangle.top);
+                zone = static_cast<float>(mire.m_rectangle.right - mire.m_rectangle.left) *
+                       static_cast<float>(mire.m_rectangle.bottom - mire.m_rectangle.top);
             else
-                s = static_cast<float>(mire.m_rayon) * static_cast<float>(mire.m_rayon) * pi_simple;
+                zone = static_cast<float>(mire.m_rayon) * static_cast<float>(mire.m_rayon) * pi_simple;
+            float s = zone;
             if (e.exclusions != nullptr)
                 s -= static_cast<float>(e.exclusions->aire_dans_mire(mire, e.hauteur));
             const float h = static_cast<float>(e.hauteur);
+            // The plated volume covers the whole dish: the set's countable
+            // surface, or the counting zone when the zone found on the picture
+            // is larger (a dish wider than the set says). The counted part is
+            // never more than the dish.
+            const float boite = std::max(h * h * fraction, zone);
             // No picture scale (no height, or a zero part of the picture):
             // no volume rather than a division by zero.
-            volume = fraction > 0.0f && h > 0.0f && s > 0.0f ? s * p.m_volume_inocule / (h * h * fraction) : 0.0f;
+            volume = fraction > 0.0f && h > 0.0f && s > 0.0f ? s * p.m_volume_inocule / boite : 0.0f;
             if (!std::isfinite(volume))
                 volume = 0.0f;
         }

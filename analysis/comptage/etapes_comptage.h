@@ -26,10 +26,17 @@ using AppliqueDilution = std::function<long double(float volume)>;
 
 // CFU per mL, the one rule of every concentration of the program: `compte`
 // over the diluted volume its colonies grew from (`volume` in mL through the
-// sample's dilution rate); concentration_non_calculable when the volume or
-// the diluted volume is not a positive finite number, or the quotient is not
-// finite.
+// sample's dilution rate); concentration_non_calculable when the count is
+// negative, the volume or the diluted volume is not a positive finite
+// number, or the quotient is not finite. Every other result is a finite
+// figure of 0 or more.
 float concentration_ufc(int compte, float volume, const AppliqueDilution& taux);
+
+// A figure concentration_ufc gives, and not its "not computable" mark.
+inline bool concentration_calculable(float concentration)
+{
+    return concentration >= 0.0f && concentration <= 3.4028235e38f;
+}
 
 // Spiral-count limits: categories 0..8, then the total's.
 inline constexpr int nombre_limites_spirale = 10;

@@ -4,6 +4,7 @@
 #include "platform/core/resources.h"
 #include "resource_ids.h"
 
+#include <cmath>
 #include <sql.h>
 #include <sqlext.h>
 
@@ -267,8 +268,13 @@ void InstructionOdbc::execute(const CString& sql, const std::vector<ValeurOdbc>&
             r = SQLBindParameter(m_stmt, n, SQL_PARAM_INPUT, SQL_C_SLONG, SQL_INTEGER, 0, 0, &entiers[i], 0, nullptr);
             break;
         case TypeValeur::reel:
-            reels[i] = v.reel;
-            r = SQLBindParameter(m_stmt, n, SQL_PARAM_INPUT, SQL_C_FLOAT, SQL_REAL, 0, 0, &reels[i], 0, nullptr);
+            // A value that is no number (a figure that could not be
+            // computed) goes as NULL: the row holds no figure rather than a
+            // false one.
+            reels[i] = std::isfinite(v.reel) ? v.reel : 0.0f;
+            longueurs[i] = std::isfinite(v.reel) ? static_cast<SQLLEN>(sizeof(SQLREAL)) : SQL_NULL_DATA;
+            r = SQLBindParameter(m_stmt, n, SQL_PARAM_INPUT, SQL_C_FLOAT, SQL_REAL, 0, 0, &reels[i], 0,
+                                 &longueurs[i]);
             break;
         case TypeValeur::horodatage:
             if (v.temps.GetTime() == 0) {

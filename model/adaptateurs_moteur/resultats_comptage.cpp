@@ -69,6 +69,12 @@ float concentration_echantillon(const CEchantillon_compteur& echantillon, int co
     return concentration_ufc(compte, volume, dilution_echantillon(echantillon));
 }
 
+bool taux_donne_concentration(const CTauxDilution& taux)
+{
+    return concentration_ufc(1, 1.0f, [&taux](float volume) { return taux.applique(volume); }) !=
+           concentration_non_calculable;
+}
+
 bool calcule_resultats_comptage(CComptage_colonies& moteur, CEchantillon_compteur& e, int cote_pixels,
                                 const CZones_exclues* exclusions, bool garde_classes_forcees)
 {

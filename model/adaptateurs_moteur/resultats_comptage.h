@@ -23,6 +23,10 @@ AppliqueDilution dilution_echantillon(const CEchantillon_compteur& echantillon);
 // CFU per mL of `compte` colonies grown from `volume` mL of the sample, at
 // its dilution rate (concentration_ufc).
 float concentration_echantillon(const CEchantillon_compteur& echantillon, int compte, float volume);
+// A rate that gives a concentration: a count of one in one mL at that rate
+// is a figure, not the "not computable" mark (a rate of 0, a negative or an
+// overflowing one is not).
+bool taux_donne_concentration(const CTauxDilution& taux);
 
 // The request for a count of `echantillon` with its own set copy, outline,
 // scale and relief option; the caller gives the pictures (and may take the

@@ -1,7 +1,9 @@
 #include "model/compteur/export_csv.h"
 
+#include "analysis/comptage/etapes_comptage.h"
 #include "model/cellule_csv.h"
 #include "model/compteur/enregistrement.h"
+#include "model/compteur/marque_concentration.h"
 #include "model/echantillons/echantillon_compteur.h"
 #include "model/reglages/reglages_application.h"
 #include "platform/core/exceptions.h"
@@ -55,6 +57,13 @@ CString nombre(const char16_t* format, const Args&... args)
     if (!signe.IsEmpty() && signe != u".")
         texte.Replace(u".", signe);
     return texte;
+}
+
+// A concentration in the user's decimal sign; the mark as its words.
+CString concentration_csv(float concentration)
+{
+    return concentration_calculable(concentration) ? nombre(u"%3.3E", static_cast<double>(concentration))
+                                                   : texte_concentration(concentration);
 }
 
 std::string utf8(const CString& texte) { return texte.ToUtf8(); }
@@ -169,7 +178,7 @@ CString construit_ligne_export_csv(const CEchantillon_compteur& e)
     if (e.m_prorata && !spirale && e.m_compte_automatique && pourcentage)
         compte = compte_plaque_entiere(compte, *pourcentage);
     v[CSV_UFC] = CString::Formatted(u"%d", compte);
-    v[CSV_UFC_ML] = nombre(u"%3.3E", static_cast<double>(e.m_concentration));
+    v[CSV_UFC_ML] = concentration_csv(e.m_concentration);
     if (!spirale && e.m_compte_automatique && pourcentage)
         v[CSV_SURFACE] = nombre(u"%f", static_cast<double>(*pourcentage));
     if ((p.m_milieu == MILIEU_PERSONNALISE || p.m_milieu == MILIEU_YM) && e.m_compte_automatique)
@@ -203,7 +212,7 @@ CString construit_ligne_export_csv(const CEchantillon_compteur& e)
         ligne.ajoute(r.entetes_classes[static_cast<size_t>(2 * (c - 1))],
                      presente ? CString::Formatted(u"%d", e.m_ufc_classe[c]) : CString());
         ligne.ajoute(r.entetes_classes[static_cast<size_t>(2 * (c - 1) + 1)],
-                     presente ? nombre(u"%3.3E", static_cast<double>(e.m_concentration_classe[c])) : CString());
+                     presente ? concentration_csv(e.m_concentration_classe[c]) : CString());
     }
     return ligne.termine();
 }

@@ -2,6 +2,7 @@
 
 #include "model/compteur/flux_enregistrement.h"
 #include "model/compteur/liens_flux_compteur.h"
+#include "model/compteur/marque_concentration.h"
 #include "model/echantillons/echantillon_compteur.h"
 #include "model/parametre.h"
 #include "model/reglages/reglages_application.h"
@@ -28,8 +29,7 @@ void audite(AuditSink& audit, const CEchantillon_compteur& e, const EntreeCompte
     audit.ajoute_audit_trail(
         u, format_message(load_string(IDS_AUDIT_DILUTION_CONCENTRATION),
                           {e.m_taux_dilution.texte(entree.reglages.separateur),
-                           CString::Formatted(u"%3.3E", static_cast<double>(e.m_concentration)),
-                           entree.reglages.nombre_exclusions}));
+                           texte_concentration(e.m_concentration), entree.reglages.nombre_exclusions}));
     if (!commentaire.IsEmpty())
         audit.ajoute_audit_trail(u, format_message(load_string(IDS_AUDIT_COMMENTAIRES), {commentaire}));
 }
@@ -57,16 +57,19 @@ IssueCompteForce force_compte(CEchantillon_compteur& e, const EntreeCompteForce&
     applique_compte_force(e, *saisie);
     e.note_corrections_manuelles();
     e.note_limites_ufc();
+    // One time for the count: its audit lines and its record, whatever box
+    // the LIMS step holds up in between.
+    const auto moment = clock_service().now();
+    audite(audit, e, entree, saisie->commentaire);
     // The LIMS row, and the picture copied beside it.
     if (entree.semi_automatique && lims && lims->met_a_jour())
         magasin.copie_images();
-    magasin.enregistre(entree.reglages.sauvegarde);
+    magasin.enregistre(entree.reglages.sauvegarde, moment);
     if (entree.reglages.export_csv)
         magasin.ecrit_ligne_csv();
     if (session_complete(entree.reglages, magasin.nombre_echantillons(), BasculeChaine::exclue))
         magasin.termine_session();
     magasin.signale_ajout();
-    audite(audit, magasin.dernier_echantillon(), entree, saisie->commentaire);
     magasin.signale_images_non_ecrites();
     return IssueCompteForce::enregistre;
 }

@@ -67,12 +67,15 @@ ResultatEnregistrement FluxEnregistrement::enregistre(CEchantillon_compteur& e, 
         resultat.recompte = true;
     }
 
+    // One time for the SAVE: its audit lines and its record, whatever box
+    // the LIMS step holds up in between.
+    const auto moment = clock_service().now();
     prepare_commentaire(e, entree.commentaire);
     for (const CString& ligne :
          lignes_audit_enregistrement(e, entree.commentaire, entree.reglages.separateur, entree.reglages.nombre_exclusions))
         m_audit.ajoute_audit_trail(entree.reglages.utilisateur, ligne);
     resultat.bdd_reussie = transmet_lims_robot(e, entree);
-    m_magasin.enregistre(entree.reglages.sauvegarde);
+    m_magasin.enregistre(entree.reglages.sauvegarde, moment);
 
     // The recorded sample's own files, its row in the lists, and the
     // session's roll-over when it is full.

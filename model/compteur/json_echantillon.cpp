@@ -5,6 +5,7 @@
 #include "platform/core/clock_time.h"
 #include "platform/core/codepage.h"
 #include "platform/core/paths.h"
+#include "platform/core/regular_file.h"
 #include "platform/core/services.h"
 
 #include <boost/property_tree/json_parser.hpp>
@@ -126,4 +127,40 @@ std::string texte_json_echantillon(const CEchantillon_compteur& e, int hauteur_i
 CString nom_fichier_json(const CString& dossier, const CString& numero)
 {
     return nom_libre(join_path(dossier, nettoie_nom_fichier(numero)), {u".json"}) + u".json";
+}
+
+CString fichier_json_enregistre(const CString& dossier, const CString& numero, int rang)
+{
+    if (rang < 1)
+        return {};
+    const CString base = join_path(dossier, nettoie_nom_fichier(numero));
+    const CString fichier = (rang == 1 ? base : base + CString::Formatted(u"_%d", rang)) + u".json";
+    std::string contenu;
+    int erreur = 0;
+    if (!read_regular_file(fichier, contenu, erreur, 64 * 1024 * 1024))
+        return {};
+    // The number's line as the writer puts it.
+    pt::ptree seul;
+    seul.put("image_id", ansi(numero));
+    std::ostringstream flux;
+    pt::write_json(flux, seul, true);
+    const std::string texte = retire_guillemets_json(flux.str());
+    const size_t debut = texte.find("\"image_id\"");
+    const size_t fin = texte.find('\n', debut);
+    if (debut == std::string::npos || fin == std::string::npos)
+        return {};
+    const std::string ligne = texte.substr(debut, fin - debut);
+    const size_t trouve = contenu.find(ligne);
+    // The whole value: followed by the end of its line, not by more of a
+    // longer number.
+    if (trouve == std::string::npos ||
+        (trouve + ligne.size() < contenu.size() && contenu[trouve + ligne.size()] != '\r' &&
+         contenu[trouve + ligne.size()] != '\n' && contenu[trouve + ligne.size()] != ','))
+        return {};
+    return fichier;
+}
+
+int hauteur_image_json(const CEchantillon_compteur& echantillon, int hauteur_affichee)
+{
+    return echantillon.m_hauteur_image > 0 ? echantillon.m_hauteur_image : hauteur_affichee;
 }

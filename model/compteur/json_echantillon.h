@@ -33,3 +33,14 @@ std::string retire_guillemets_json(const std::string& texte);
 // and ".json"; another plate's file of the same number is never replaced:
 // the first free "_2", "_3"...
 CString nom_fichier_json(const CString& dossier, const CString& numero);
+
+// The file a recorded sample wrote before its session was opened again: the
+// sample is the `rang`-th (from 1) of its number in the session, and its
+// file the `rang`-th name of that number's series (N.json, N_2.json...) when
+// that file is there and holds that number. Empty otherwise.
+CString fichier_json_enregistre(const CString& dossier, const CString& numero, int rang);
+
+// The picture height the scale of a sample's file is taken from: the
+// sample's own recorded picture, else `hauteur_affichee` (the picture the
+// document shows).
+int hauteur_image_json(const CEchantillon_compteur& echantillon, int hauteur_affichee);

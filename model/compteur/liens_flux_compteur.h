@@ -7,6 +7,8 @@
 
 #include "platform/core/cstring.h"
 
+#include <chrono>
+
 class CEchantillon_compteur;
 class CMire;
 
@@ -57,9 +59,9 @@ public:
     // The session file a recording goes to, asked first when the user names
     // files and the session has none yet; false when the user cancelled.
     virtual bool choisit_fichier() = 0;
-    // The working sample stamped and appended to the session, the session
-    // file saved too when `sauvegarde`.
-    virtual void enregistre(bool sauvegarde) = 0;
+    // The working sample stamped with `moment` (the time of its SAVE) and
+    // appended to the session, the session file saved too when `sauvegarde`.
+    virtual void enregistre(bool sauvegarde, std::chrono::system_clock::time_point moment) = 0;
     // The recorded sample's line of the automatic CSV file.
     virtual void ecrit_ligne_csv() = 0;
     // The copies of the working pictures in the image folder.

@@ -1,5 +1,6 @@
 #include "model/compteur/reglage_lims.h"
 
+#include "model/adaptateurs_moteur/resultats_comptage.h"
 #include "model/reglages/liens_externes.h"
 #include "model/reglages/liste_parametre.h"
 #include "platform/core/message_box.h"
@@ -69,7 +70,7 @@ void lit_ligne(CBDDCommunication& lien, const CString& numero, const Cliste_para
         return;
     }
     CTauxDilution taux;
-    if (!CTauxDilution::analyse(lien.m_taux_dilution, true, u'.', taux)) {
+    if (!CTauxDilution::analyse(lien.m_taux_dilution, true, u'.', taux) || !taux_donne_concentration(taux)) {
         // The neutral rate, said with the value sent; the row keeps its text.
         ajoute_erreur(r, format_message(load_string(IDS_LIMS_DILUTION_INVALIDE), {lien.m_taux_dilution, echantillon}));
         r.texte_dilution = r.dilution.texte(separateur);

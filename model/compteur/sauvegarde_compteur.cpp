@@ -1,5 +1,6 @@
 #include "model/compteur/sauvegarde_compteur.h"
 
+#include "model/compteur/marque_concentration.h"
 #include "model/echantillons/echantillon_compteur.h"
 #include "model/reglages/liens_externes.h"
 #include "platform/core/message_format.h"
@@ -29,7 +30,7 @@ std::vector<CString> lignes_audit_enregistrement(const CEchantillon_compteur& e,
                        {e.m_nombre_ufc, e.m_colonies_ajoutees.GetCount(), e.m_colonies_supprimees.GetCount()}),
         format_message(load_string(IDS_AUDIT_DILUTION_CONCENTRATION),
                        {e.m_taux_dilution.texte(separateur),
-                        CString::Formatted(u"%3.3E", static_cast<double>(e.m_concentration)), nombre_exclusions}),
+                        texte_concentration(e.m_concentration), nombre_exclusions}),
     };
     if (!commentaire.IsEmpty())
         lignes.push_back(format_message(load_string(IDS_AUDIT_COMMENTAIRES), {commentaire}));

@@ -1,6 +1,7 @@
 #include "model/compteur/table_resultats.h"
 
 #include "analysis/codes/codes_analyse.h"
+#include "model/compteur/marque_concentration.h"
 #include "platform/core/message_format.h"
 #include "platform/core/resources.h"
 #include "resource_ids.h"
@@ -144,7 +145,7 @@ private:
         t[2] = CString::Formatted(u"%d", e.m_nombre_ufc);
         t[3] = e.m_taux_dilution.texte(m_options.separateur);
         t[4] = CString::Formatted(u"%f", static_cast<double>(spirale ? e.m_volume : e.m_parametre.m_volume_inocule));
-        t[5] = exposant(e.m_concentration);
+        t[5] = texte_concentration(e.m_concentration);
         if (!spirale && automatique) {
             t[6] = prorata(e.m_nombre_ufc, aire);
             t[7] = CString::Formatted(u"%f", aire);
@@ -167,7 +168,7 @@ private:
             m_table.nombre_colonnes = std::max(m_table.nombre_colonnes, NB_COLONNES_FIXES + 2 * classes);
             for (int c = 1; c <= classes; ++c) {
                 t[NB_COLONNES_FIXES + 2 * (c - 1)] = CString::Formatted(u"%d", e.m_ufc_classe[c]);
-                t[NB_COLONNES_FIXES + 2 * (c - 1) + 1] = exposant(e.m_concentration_classe[c]);
+                t[NB_COLONNES_FIXES + 2 * (c - 1) + 1] = texte_concentration(e.m_concentration_classe[c]);
             }
         }
         else if (m_table.mode == MODE_MULTILIGNES && !e.m_supprime) {
@@ -179,7 +180,7 @@ private:
                 auto& tc = lc.textes;
                 tc[COLONNE_CLASSE] = nom_classe(e, c);
                 tc[2] = CString::Formatted(u"%d", e.m_ufc_classe[c]);
-                tc[5] = exposant(e.m_concentration_classe[c]);
+                tc[5] = texte_concentration(e.m_concentration_classe[c]);
                 if (e.m_automatique_classe[c])
                     tc[6] = prorata(e.m_ufc_classe[c], aire);
                 tc[10] = load_string(e.m_automatique_classe[c] ? IDS_COMPTE_AUTOMATIQUE : IDS_COMPTE_FORCE);

@@ -1,6 +1,7 @@
 #include "model/rapports/rapport_compteur.h"
 
 #include "analysis/codes/codes_analyse.h"
+#include "model/compteur/marque_concentration.h"
 #include "model/compteur/table_resultats.h"
 #include "model/echantillons/echantillon_compteur.h"
 #include "platform/core/message_format.h"
@@ -69,7 +70,7 @@ RapportEchantillon remplit_rapport_compteur(const CEchantillon_compteur& e, cons
     r.ajoute(u"Nb UFC", CString::Formatted(u"%d", e.m_nombre_ufc));
     r.ajoute(u"Taux Dilution", e.m_taux_dilution.texte());
     r.ajoute(u"Volume", CString::Formatted(u"%f", static_cast<double>(spirale ? e.m_volume : p.m_volume_inocule)));
-    r.ajoute(u"Concentration", CString::Formatted(u"%3.3E", static_cast<double>(e.m_concentration)));
+    r.ajoute(u"Concentration", texte_concentration(e.m_concentration));
     if (!e.m_reviseur.IsEmpty())
         r.ajoute(u"Nom", e.m_reviseur);
     else
@@ -104,8 +105,8 @@ RapportEchantillon remplit_rapport_compteur(const CEchantillon_compteur& e, cons
         if (classe_forcee)
             r.ajoute(numero(u"Si_force %d", c),
                      load_string(e.m_automatique_classe[c] ? IDS_COMPTE_AUTOMATIQUE : IDS_COMPTE_FORCE));
-        r.ajoute(numero(u"Concentr %d", c), CString::Formatted(u"%3.3E %s", static_cast<double>(e.m_concentration_classe[c]),
-                                                               load_string(IDS_COLONNE_UFC_ML)));
+        r.ajoute(numero(u"Concentr %d", c),
+                 texte_concentration(e.m_concentration_classe[c]) + u" " + load_string(IDS_COLONNE_UFC_ML));
     }
     if (classe_forcee)
         r.ajoute(u"Categorie forcee", load_string(IDS_RAPPORT_LEGENDE_FORCE));

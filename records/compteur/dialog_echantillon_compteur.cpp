@@ -4,6 +4,7 @@
 #include "counter/canevas_fiche_compteur.h"
 #include "counter/liens_flux_doc.h"
 #include "counter/resultats_compteur.h"
+#include "model/compteur/marque_concentration.h"
 #include "model/adaptateurs_moteur/mire_comptage.h"
 #include "model/adaptateurs_moteur/parametre_comptage.h"
 #include "model/adaptateurs_moteur/recompte_spirale.h"
@@ -80,7 +81,6 @@ bool statut_modifiable(int statut)
     return statut == STATUT_NON_REVISE || statut == STATUT_REVISE || statut == STATUT_REJETE;
 }
 
-CString format_concentration(float c) { return CString::Formatted(u"%3.3E", static_cast<double>(c)); }
 
 // A typed count that is not a number counts as 0.
 int entier_tape(const CString& t) { return std::atoi(t.ToUtf8().c_str()); }
@@ -694,7 +694,7 @@ void CDialog_echantillon_compteur::actualise_comptes()
     actualise_boutons_revision();
     if (e.m_supprime || !droit_edition())
         active(IDOK, false);
-    SetDlgItemText(IDC_EC_UFC, format_concentration(e.m_concentration));
+    SetDlgItemText(IDC_EC_UFC, texte_concentration(e.m_concentration));
     for (int r = 0; r < n && r < m_liste_classes.GetItemCount(); ++r) {
         const int c = r + 1;
         m_liste_classes.SetItemText(r, 1, CString::Formatted(u"%d", e.m_ufc_classe[c]));
@@ -703,7 +703,7 @@ void CDialog_echantillon_compteur::actualise_comptes()
                                           m_liste_classes.default_colors().texte);
         else
             m_liste_classes.SetCellColors(r, 1, FOND_CLASSE_FORCEE, TEXTE_CLASSE_FORCEE);
-        m_liste_classes.SetItemText(r, 2, format_concentration(e.m_concentration_classe[c]));
+        m_liste_classes.SetItemText(r, 2, texte_concentration(e.m_concentration_classe[c]));
         m_liste_classes.SetItemText(r, 3, load_string(e.m_automatique_classe[c] ? IDS_COMPTE_AUTOMATIQUE : IDS_COMPTE_FORCE));
     }
     ajuste_colonnes_classes(m_liste_classes);

@@ -273,12 +273,11 @@ TEST(CompteEnregistre, ImportCountCorrectSaveAndReopen)
     // The separator is the locale's list separator.
     const std::string sep(1, lignes_csv.size() > 6 ? lignes_csv[6] : ';');
     EXPECT_EQ(lignes_csv.rfind("Sample" + sep + "Count\r\n\"1\"" + sep, 0), 0u) << lignes_csv;
-    // Whole plate: the set's 90 mm dish over the area counted, the outline of
-    // 465 px on a picture of 1000 px taken as 100 mm wide (46.5 mm): on this
-    // plate the outline is larger than the nominal dish, so the column is
-    // below the count.
-    const int plaque_entiere = static_cast<int>((compte - 1) * (45.0 * 45.0) / (46.5 * 46.5) + 0.5);
-    EXPECT_LT(plaque_entiere, compte - 1);
+    // Whole plate: the outline of 465 px on a picture of 1000 px taken as
+    // 100 mm wide (46.5 mm) is larger than the set's 90 mm dish: the counted
+    // part is the whole dish, and the column is the count itself (never a
+    // smaller figure than the colonies counted).
+    const int plaque_entiere = compte - 1;
     EXPECT_EQ(lignes_csv, "Sample" + sep + "Count\r\n\"1\"" + sep + std::to_string(plaque_entiere) + "\r\n");
 
     // A second SAVE does nothing.

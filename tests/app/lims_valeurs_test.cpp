@@ -1,7 +1,8 @@
 // Values of a LIMS row that are no volume or no dilution rate, read through
 // the semi-automatic mode's route (a SQLite database through the SQLite ODBC
 // driver, the sample number typed into the form): the set's volume and the
-// rate 1 are used, and a box gives the value sent and the value used.
+// rate 1 are used, and a box gives the value sent and the value used. A rate
+// that gives no concentration (0, negative) is no rate.
 
 #include "tests/app/compteur_lims.h"
 
@@ -39,6 +40,21 @@ TEST(LimsValeurs, UnusableVolumesAndDilutionsAreToldAndNeverUsed)
          {u"The LIMS sent the dilution \"NaN\" for sample = V6: it is not a dilution rate. The dilution 1 is used."}},
         {"V7", "0.25", "'1/0'", 0.25f, 1,
          {u"The LIMS sent the dilution \"1/0\" for sample = V7: it is not a dilution rate. The dilution 1 is used."}},
+        // Rates that give no concentration are no rates either.
+        {"V9", "0.25", "'0'", 0.25f, 1,
+         {u"The LIMS sent the dilution \"0\" for sample = V9: it is not a dilution rate. The dilution 1 is used."}},
+        {"V10", "0.25", "'0/10'", 0.25f, 1,
+         {u"The LIMS sent the dilution \"0/10\" for sample = V10: it is not a dilution rate. The dilution 1 is "
+          u"used."}},
+        {"V11", "0.25", "'-1/100'", 0.25f, 1,
+         {u"The LIMS sent the dilution \"-1/100\" for sample = V11: it is not a dilution rate. The dilution 1 is "
+          u"used."}},
+        {"V12", "0.25", "'-0.01'", 0.25f, 1,
+         {u"The LIMS sent the dilution \"-0.01\" for sample = V12: it is not a dilution rate. The dilution 1 is "
+          u"used."}},
+        {"V13", "0.25", "'0e-3'", 0.25f, 1,
+         {u"The LIMS sent the dilution \"0e-3\" for sample = V13: it is not a dilution rate. The dilution 1 is "
+          u"used."}},
         {"V8", "'abc'", "'1/0'", 2.0f, 1,
          {u"The LIMS sent the volume \"abc\" for sample = V8: it is not a usable volume (a number above 0). "
           u"The volume of the parameter set, 2, is used.",

@@ -4,10 +4,13 @@
 // or changed by the editor's wizard just before the count; the factory sets;
 // Enter's preview; the record dialog's recount, before and after the
 // session is saved, closed and opened again), each driven by the user's
-// commands, buttons and dialogs. The records are compared field by field.
+// commands, buttons and dialogs. The records are compared field by field,
+// and with them the JSON results files: one per sample, whose scale is the
+// first route's.
 
 #include "tests/app/machine.h"
 
+#include "analysis/comptage/etapes_comptage.h"
 #include "app/main_window.h"
 #include "counter/compteur_doc.h"
 #include "counter/rapport_compteur_view.h"
@@ -27,6 +30,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <map>
+#include <set>
 #include <iomanip>
 #include <iostream>
 #include <set>
@@ -58,6 +64,20 @@ std::vector<Champ> champs(const CEchantillon_compteur& e)
             {"min diameter", e.m_diametres.min},
             {"max diameter", e.m_diametres.max},
             {"scale mm", e.m_champ_mm}};
+}
+
+// The JSON results files in `dossier`, and the scale each one gives.
+std::map<fs::path, double> echelles_json(const fs::path& dossier)
+{
+    std::map<fs::path, double> echelles;
+    for (const auto& f : fs::directory_iterator(dossier)) {
+        std::ifstream flux(f.path());
+        const std::string texte((std::istreambuf_iterator<char>(flux)), std::istreambuf_iterator<char>());
+        const std::string cle = "\"px_per_mm_ratio\": ";
+        const size_t p = texte.find(cle);
+        echelles[f.path().filename()] = p == std::string::npos ? -1.0 : std::stod(texte.substr(p + cle.size()));
+    }
+    return echelles;
 }
 
 // The names of the fields where `b` differs from `a`.
@@ -96,6 +116,9 @@ protected:
         fs::create_directories(m.ini().parent_path());
         write_file(m.ini(), "[ColonyCounter]\nAutomatic save option=1\nFreeFileName=1\nRecord image option=1\n"
                             "Excel warning=0\n");
+        fs::create_directories(json());
+        fs::create_directories(m.racine() / "etc");
+        write_file(m.racine() / "etc/ZENT_VELMORANTICS.INI", "[ColonyCounter]\nJSONPath=" + json().string() + "/\n");
         m.hote.expect_box(IDS_AUDIT_TRAIL_EFFACE, IDOK).expect_box(IDS_ASTUCE, IDOK);
         app = std::make_unique<CZentApp>(m.services());
         ASSERT_TRUE(app->InitInstance());
@@ -143,6 +166,7 @@ protected:
         return *doc->echantillons().back();
     }
     fs::path session() const { return m.racine() / "plates.sca"; }
+    fs::path json() const { return m.racine() / "json"; }
 
     CDialog_parametre* editeur() { return dynamic_cast<CDialog_parametre*>(editeur_compteur_ouvert()); }
     // The editor's wizard: even plating in a 90 mm dish, "Dark colonies",
@@ -227,7 +251,14 @@ TEST_P(ParcoursCompteur, EveryRouteRecordsThePlateAsThePlainRouteDoes)
     importe();
     compte();
     const std::string premiere = "import, COUNT, SAVE";
+    const std::map<fs::path, double> avant_premiere = echelles_json(json());
     note(premiere, enregistre(), "");
+    // Its JSON file, and the scale the first route gives it.
+    std::map<fs::path, double> fichier_premiere = echelles_json(json());
+    for (const auto& [nom, echelle] : avant_premiere)
+        fichier_premiere.erase(nom);
+    ASSERT_EQ(fichier_premiere.size(), 1u);
+    EXPECT_GT(fichier_premiere.begin()->second, 0.0);
 
     // The same set made again by the wizard after the import.
     importe();
@@ -273,6 +304,14 @@ TEST_P(ParcoursCompteur, EveryRouteRecordsThePlateAsThePlainRouteDoes)
     ASSERT_EQ(doc->GetPathName(), from_fs_path(session()));
     recompte_dans_la_fiche(1);
     note("save, close, reopen, recount", *doc->echantillons()[1], premiere);
+    // The reopened sample's review replaced its own file, at its own scale.
+    {
+        const std::map<fs::path, double> echelles = echelles_json(json());
+        EXPECT_EQ(static_cast<int>(echelles.size()), doc->nombre_echantillons());
+        const auto f = echelles.find(fichier_premiere.begin()->first);
+        ASSERT_NE(f, echelles.end());
+        EXPECT_NEAR(f->second, fichier_premiere.begin()->second, 1e-3);
+    }
 
     // A change in the editor after a count: the dish diameter. The set
     // changes on purpose; the record is the plain route's with that set.
@@ -322,6 +361,51 @@ TEST_P(ParcoursCompteur, EveryRouteRecordsThePlateAsThePlainRouteDoes)
     }
     // The sets the routes change on purpose do change the record.
     EXPECT_FALSE(champs_differents(table[0].fiche, table[1].fiche).empty());
+    // No route records a negative or infinite concentration: a figure, or
+    // the "not computable" mark.
+    for (const Ligne& l : table)
+        EXPECT_TRUE(concentration_calculable(l.fiche.m_concentration) ||
+                    l.fiche.m_concentration == concentration_non_calculable)
+            << l.route << ": " << l.fiche.m_concentration;
+    // One JSON file per sample, every one at the scale of the first route's
+    // pictures.
+    const std::map<fs::path, double> echelles = echelles_json(json());
+    EXPECT_EQ(static_cast<int>(echelles.size()), doc->nombre_echantillons());
+    for (const auto& [nom, echelle] : echelles)
+        EXPECT_NEAR(echelle, fichier_premiere.begin()->second, 1e-3) << nom;
+}
+
+// The area is the counted part of the dish: the counting zone found on the
+// picture, less the exclusions, over the dish (the set's countable surface,
+// or the zone itself when it is the larger). With the factory set and with
+// dish sizes around the plate's own, recorded through COUNT and SAVE, it
+// stays within 0-100 %.
+TEST_P(ParcoursCompteur, TheCountedAreaNeverExceedsTheDish)
+{
+    const auto aire = [](const CEchantillon_compteur& e) {
+        return static_cast<double>(e.m_volume) * 100.0 / static_cast<double>(e.m_parametre.m_volume_inocule);
+    };
+    importe();
+    compte();
+    {
+        const CEchantillon_compteur& e = enregistre();
+        std::cout << "factory set (86 mm): area " << aire(e) << " %\n";
+        EXPECT_GT(aire(e), 0.0);
+        EXPECT_LE(aire(e), 100.0);
+    }
+    cree_par_assistant(IDC_AJOUTER_PARAMETRE);
+    for (const char16_t* diametre : {u"80", u"84", u"86", u"88", u"90", u"92", u"95", u"100"}) {
+        const std::string nom = CString(diametre).ToUtf8();
+        SCOPED_TRACE(nom + " mm");
+        importe();
+        change_diametre(diametre);
+        compte();
+        const CEchantillon_compteur& e = enregistre();
+        std::cout << nom << " mm: area " << aire(e) << " %\n";
+        EXPECT_GT(aire(e), 0.0);
+        EXPECT_LE(aire(e), 100.0);
+        EXPECT_TRUE(concentration_calculable(e.m_concentration));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Plaques, ParcoursCompteur, ::testing::Values("plate-A.tif", "plate-S.tif"),

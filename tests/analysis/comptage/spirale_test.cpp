@@ -421,6 +421,43 @@ TEST(Concentrations, CountedPartOfTheDishAndPerClassVolumes)
     EXPECT_FLOAT_EQ(concentration, 47.0f / (0.1f / 100));
 }
 
+// The counted part is never more than the dish: an outline wider than the
+// dish the set names counts as the whole dish (the plated volume), less its
+// exclusions; a narrower one as its share of the set's dish.
+TEST(Concentrations, TheCountedPartNeverExceedsTheDish)
+{
+    struct Cas {
+        int rayon;        // outline radius in pixels (400-pixel picture)
+        float fraction;   // the set's countable surface over the picture's
+        bool exclusion;   // a 20 x 20 pixel exclusion inside the outline
+        float part;       // expected share of the plated volume
+    };
+    const float disque = 100.0f * 100.0f * 3.14159265f / (400.0f * 400.0f);  // radius 100 over the picture
+    const Cas cas[] = {
+        {100, disque, false, 1.0f},
+        {100, disque * 1.1f, false, 1.0f / 1.1f},
+        {105, disque, false, 1.0f},
+        {120, disque, false, 1.0f},
+        {120, disque, true, 1.0f - 400.0f / (120.0f * 120.0f * 3.14159265f)},
+        {95, disque, false, 0.9025f},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(testing::Message() << "radius " << c.rayon << ", fraction " << c.fraction);
+        Etalement t;
+        t.mire.m_rayon = c.rayon;
+        if (c.exclusion) {
+            t.zones.m_polygones.push_back({{5000, 5000}, {5500, 5000}, {5500, 5500}, {5000, 5500}});
+            t.exclusions = &t.zones;
+        }
+        const int par_categorie[1] = {10};
+        float volume = 0, concentration = 0;
+        calcule_concentrations(t.etape(), t.limites, true, c.fraction, 10, 0, par_categorie, nullptr, au_centieme,
+                               volume, concentration, nullptr);
+        EXPECT_NEAR(volume / 0.1f, c.part, 1e-4);
+        EXPECT_LE(volume, 0.1f);
+    }
+}
+
 TEST(Concentrations, NoVolumeGivesNotComputableNeverInfinity)
 {
     struct Cas {

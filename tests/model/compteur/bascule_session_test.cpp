@@ -20,7 +20,7 @@ namespace {
 class MagasinCompte final : public MagasinSession {
 public:
     bool choisit_fichier() override { return true; }
-    void enregistre(bool) override
+    void enregistre(bool, std::chrono::system_clock::time_point) override
     {
         ++m_nombre;
         ++m_rang;

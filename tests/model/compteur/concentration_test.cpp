@@ -29,6 +29,11 @@ TEST(Concentration, TheForcedCountTheRecordAndTheEngineAgree)
         {58, -1.0f, CTauxDilution(1, 1), concentration_non_calculable},  // not a volume
         {58, std::numeric_limits<float>::infinity(), CTauxDilution(1, 1), concentration_non_calculable},
         {std::numeric_limits<int>::max(), 1e-30f, CTauxDilution(1, 1), concentration_non_calculable},  // overflows
+        // Rates that give no concentration: never a negative or infinite figure.
+        {58, 1.0f, CTauxDilution(0, 1), concentration_non_calculable},
+        {58, 1.0f, CTauxDilution(-1, 100), concentration_non_calculable},
+        {58, 1.0f, CTauxDilution(-0.01f), concentration_non_calculable},
+        {58, 1.0f, CTauxDilution(0.0f), concentration_non_calculable},
     };
     for (const Cas& c : cas) {
         SCOPED_TRACE(testing::Message() << c.compte << " in " << c.volume << " mL");

@@ -149,10 +149,10 @@ public:
         ++choix;
         return !annule_choix;
     }
-    void enregistre(bool sauvegarde) override
+    void enregistre(bool sauvegarde, std::chrono::system_clock::time_point moment) override
     {
         EstampilleEchantillon estampille;
-        estampille.moment = std::chrono::system_clock::now();
+        estampille.moment = moment;
         estampille.utilisateur = u"lab";
         estampille.largeur_image = m_travail.largeur();
         estampille.hauteur_image = m_travail.hauteur();

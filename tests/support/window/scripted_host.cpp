@@ -96,6 +96,13 @@ ScriptedHost& ScriptedHost::expect_box(int string_id, int answer)
     return *this;
 }
 
+ScriptedHost& ScriptedHost::expect_box(int string_id, int answer, std::function<void()> while_shown)
+{
+    expect_box(string_id, answer);
+    m_queue.back().while_shown = std::move(while_shown);
+    return *this;
+}
+
 ScriptedHost& ScriptedHost::expect_box_text(const CString& text, int answer)
 {
     Expectation e;
@@ -134,7 +141,10 @@ int ScriptedHost::message_box(const CString& text, unsigned style, int string_id
         const bool matches = e.by_text ? e.text == text : (e.id == 0 || e.id == string_id);
         if (matches) {
             const int answer = e.answer;
+            const std::function<void()> while_shown = e.while_shown;
             m_queue.pop_front();
+            if (while_shown)
+                while_shown();
             return answer;
         }
     }

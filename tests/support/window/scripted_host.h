@@ -54,6 +54,9 @@ public:
 
     // A box of string `string_id` (0: any), answered with `answer`.
     ScriptedHost& expect_box(int string_id, int answer);
+    // The same, `while_shown` running before the answer (the user takes
+    // time to read it, a clock moves on).
+    ScriptedHost& expect_box(int string_id, int answer, std::function<void()> while_shown);
     // A box whose text is exactly `text`.
     ScriptedHost& expect_box_text(const CString& text, int answer);
     ScriptedHost& expect_dialog(UINT template_id, Driver driver);
@@ -94,6 +97,7 @@ private:
         CString text;
         int answer = IDOK;
         Driver driver;
+        std::function<void()> while_shown;
         std::vector<CString> paths;
         std::string describe() const;
     };
