@@ -271,7 +271,6 @@ TEST(ChoixFichiers, TheTypesOfferedAreInTheInterfacesLanguage)
         {"counter: current image", false, ID_EXPORTER_IMAGE, false,
          {"Windows Bitmap (*.bmp)", "Portable Network Graphics (*.png)", "JPEG (*.jpg *.jpeg)"}},
     };
-    RealFileChooser choix(p.m.hote, [](const std::string& m) { ADD_FAILURE() << m; });
     for (const Cas& c : cas) {
         SCOPED_TRACE(c.nom);
         if (c.zones == p.app->mode_compteur()) {
@@ -287,11 +286,14 @@ TEST(ChoixFichiers, TheTypesOfferedAreInTheInterfacesLanguage)
         }
         if (c.avis_tableur)
             p.m.hote.expect_dialog(IDD_ERREUR_TABLEUR, [](CDialog& d) { press(d, IDOK); });
-        choix.expect(cancel_chooser());
-        const size_t montres = choix.shown.size();
+        p.m.hote.expect_file({});
+        const size_t demandes = p.m.hote.file_requests.size();
         EXPECT_TRUE(p.commande(c.commande));
-        ASSERT_EQ(choix.shown.size(), montres + 1);
-        EXPECT_EQ(choix.shown.back().filters, c.types);
+        ASSERT_EQ(p.m.hote.file_requests.size(), demandes + 1);
+        // The types as the program's chooser shows them.
+        QStringList types;
+        qt_file_filter(p.m.hote.file_requests.back().filter, &types);
+        EXPECT_EQ(types, c.types);
         EXPECT_TRUE(p.m.hote.done());
     }
 }
