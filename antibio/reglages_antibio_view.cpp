@@ -301,6 +301,8 @@ void CReglagesAntibioView::applique_parametre_courant()
     if (!p)
         return;
     doc->definit_parametre(p);
+    // The set in use is the one the next start begins with (written at exit).
+    nom_parametre_defaut_antibio = p->m_nom;
     if (doc->vue_image())
         doc->vue_image()->fenetre().definit_nombre_antibiotiques(p->m_nombre_antibiotiques);
     if (precedent) {
@@ -567,6 +569,7 @@ void CReglagesAntibioView::sur_parametre_ajoute(CAntibioDoc& document, int indic
         doc->definit_indice_parametre(indice);
         selectionne_combo(i);
         doc->definit_parametre(p);
+        nom_parametre_defaut_antibio = p->m_nom;
         affiche_images();
         charge_regles_parametre();
     } else {
@@ -612,6 +615,10 @@ void CReglagesAntibioView::sur_parametre_renomme(int indice)
             box->setItemText(position, to_qt(p->m_nom));
         selectionne_combo(selection);
     }
+    // The set in use keeps being found by its new name at the next start.
+    CAntibioDoc* doc = document();
+    if (doc && doc->actif() && doc->parametre())
+        nom_parametre_defaut_antibio = doc->parametre()->m_nom;
 }
 
 // Another set chosen, or the list reloaded: the active document (any

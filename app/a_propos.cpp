@@ -1,6 +1,7 @@
 #include "app/a_propos.h"
 
 #include "model/export_tableur.h"
+#include "model/reglages/nom_produit.h"
 #include "platform/core/message_format.h"
 #include "platform/core/resources.h"
 #include "platform/ui/controls.h"
@@ -35,6 +36,6 @@ bool CAboutDlg::OnInitDialog()
         if (!octets.empty() && picture.loadFromData(octets.data(), static_cast<int>(octets.size())))
             image->set_picture(picture);
     }
-    SetWindowText(format_message(load_string(IDS_TITRE_A_PROPOS), {m_modele}));
+    SetWindowText(format_message(load_string(IDS_TITRE_A_PROPOS), {nom_produit(m_modele)}));
     return true;
 }

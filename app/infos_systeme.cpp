@@ -256,7 +256,7 @@ void CCaract_systDlg::OnExporter()
     FileChoice choix;
     choix.open = false;
     choix.default_extension = u"txt";
-    choix.filter = u"Text files(*.txt)| *.txt||";
+    choix.filter = load_string(IDS_FILTRE_TEXTE);
     std::vector<CString> chemins;
     if (!ui_services().choose_file(choix, chemins) || chemins.empty())
         return;

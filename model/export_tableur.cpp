@@ -1,6 +1,7 @@
 #include "model/export_tableur.h"
 
 #include "model/cellule_csv.h"
+#include "model/reglages/nom_produit.h"
 #include "platform/core/clock_time.h"
 #include "platform/core/message_format.h"
 #include "platform/core/resources.h"
@@ -147,11 +148,8 @@ CString texte_versions(const CString& modele, const CString& version_firmware)
     } catch (const std::exception&) {
         // No version data: the version stays empty.
     }
-    // "ZENT" and the model are two words; without a firmware version the
-    // line ends with the product version.
-    CString texte = format_message(load_string(IDS_VERSIONS),
-                                   {modele.IsEmpty() || modele.Left(1) == u" " ? modele : u" " + modele, version,
-                                    version_firmware});
+    // Without a firmware version the line ends with the product version.
+    CString texte = format_message(load_string(IDS_VERSIONS), {nom_produit(modele), version, version_firmware});
     texte.TrimRight();
     return texte;
 }

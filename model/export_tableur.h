@@ -7,8 +7,9 @@
 #include "platform/core/cstring.h"
 #include "platform/core/locale_info.h"
 
-// Text IDS_VERSIONS with the instrument model, the program's product version (empty
-// when the version data cannot be read) and the firmware version.
+// Text IDS_VERSIONS with the product name (nom_produit of the instrument
+// model), the program's product version (empty when the version data cannot
+// be read) and the firmware version.
 CString texte_versions(const CString& modele, const CString& version_firmware);
 
 // The title block: the versions line, the operator, and for a workbook the

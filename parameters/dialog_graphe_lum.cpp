@@ -119,7 +119,7 @@ void CDialogGrapheLum::enregistre()
     FileChoice choix;
     choix.open = false;
     choix.overwrite_prompt = true;
-    choix.filter = load_string(IDS_FILTRE_PROFIL);
+    choix.filter = load_string(IDS_FILTRE_TEXTE);
     choix.default_extension = u".txt";
     if (!m_dossier_confirme || !m_dossier_confirme())
         choix.folder = m_dossier_documents.IsEmpty() ? paths().folder(Folder::documents) : m_dossier_documents;

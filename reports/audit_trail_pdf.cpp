@@ -10,6 +10,7 @@
 #include "platform/core/services.h"
 #include "reports/draw_picture.h"
 #include "reports/logo_rapport.h"
+#include "reports/ouverture_fichier.h"
 #include "reports/pdf_document.h"
 #include "reports/report_generator.h"
 #include "resource_ids.h"
@@ -74,14 +75,14 @@ void exporte_audit_trail_pdf(const ContexteAuditTrailPdf& contexte, const CStrin
     const int pages_fichier = pages_par_fichier > 0 ? pages_par_fichier : PAGES_PAR_FICHIER_AUDIT;
     if (static_cast<int>(pages.size()) <= pages_fichier) {
         if (ecrit_pdf_audit_trail(contexte, nom, pages, 0, date, pages_fichier))
-            ui_services().shell_open(nom, u"open");
+            ouvre_fichier_ecrit(nom);
         return;
     }
     const int fichiers = nombre_fichiers_audit(static_cast<int>(pages.size()), pages_fichier);
     for (int i = 1; i <= fichiers; ++i) {
         const CString nom_partie = nom_fichier_audit(nom, i);
         if (ecrit_pdf_audit_trail(contexte, nom_partie, pages, i - 1, date, pages_fichier))
-            ui_services().shell_open(nom_partie, u"open");
+            ouvre_fichier_ecrit(nom_partie);
     }
 }
 

@@ -117,7 +117,7 @@ bool ecrit_csv_choisi(const ChoixFichierCsv& choix, const std::function<void(CTe
     FileChoice demande;
     demande.open = false;
     demande.overwrite_prompt = true;
-    demande.filter = u"Comma Separated Values (*.CSV)|*.csv|Texte (*.TXT)|*.txt||";
+    demande.filter = load_string(IDS_FILTRE_CSV);
     demande.filter_index = 1;
     demande.default_extension = u".csv";
     if (!choix.dossier_documents_propose)

@@ -13,8 +13,7 @@ CString CSimple_image_DIB::exporte_image(ContexteExport& contexte, const CString
         FileChoice choix;
         choix.open = false;
         choix.overwrite_prompt = true;
-        choix.filter = u"Windows Bitmap (*.BMP)|*.bmp|Portable Network Graphics (*.PNG)|*.png|"
-                       u"JPEG (*.JPG, *.JPEG)|*.jpg;*.jpeg||";
+        choix.filter = load_string(IDS_FILTRE_EXPORT_IMAGE);
         choix.filter_index = 1;
         choix.default_extension = u".bmp";
         // No name proposed: the folder's name is no picture's name.
@@ -32,7 +31,7 @@ CString CSimple_image_DIB::exporte_image(ContexteExport& contexte, const CString
     const CString extension = point < 0 ? CString() : nom.Mid(point + 1);
     int ecrits;
     if (extension.CompareNoCase(u"BMP") == 0)
-        ecrits = ecrit_bmp(nom);
+        ecrits = ecrit_bmp(nom, LignesBmp::de_bas_en_haut);
     else if (extension.CompareNoCase(u"PNG") == 0)
         ecrits = enregistre_image(nom, FORMAT_IMAGE_PNG);
     else

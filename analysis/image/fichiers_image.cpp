@@ -153,19 +153,23 @@ bool CSimple_image_DIB::lit_bmp(const CString& chemin)
         signale(IDS_DIMENSIONS_IMAGE, IDS_ERREUR_SYSTEME);
         return false;
     }
-    // The pixels must lie within both the declared size and the real one; a
-    // file shorter than it declares was cut.
-    const size_t besoin = static_cast<size_t>(taille_octets());
+    // A bottom-up file is an ordinary bitmap, its rows padded to 4 bytes; a
+    // top-down one is the program's own, rows end to end. The pixels must lie
+    // within both the declared size and the real one; a file shorter than it
+    // declares was cut.
+    const size_t pas = static_cast<size_t>(largeur) * 3;
+    const size_t pas_fichier = hauteur < 0 ? pas : (pas + 3) / 4 * 4;
+    const size_t besoin = pas_fichier * static_cast<size_t>(h) - (pas_fichier - pas);
     const size_t fin = taille_declaree;
     if (fin > o.size() || fin < debut_pixels || fin - debut_pixels < besoin) {
         signale(IDS_ECHEC_OUVERTURE_IMAGE, IDS_ERREUR_SYSTEME, chemin);
         return false;
     }
-    const size_t pas = static_cast<size_t>(largeur) * 3;
     for (long long y = 0; y < h; ++y) {
         // A bottom-up file stores its top row last.
         const long long ligne_fichier = hauteur < 0 ? y : h - 1 - y;
-        std::memcpy(ligne(static_cast<int>(y)), &o[debut_pixels + static_cast<size_t>(ligne_fichier) * pas], pas);
+        std::memcpy(ligne(static_cast<int>(y)), &o[debut_pixels + static_cast<size_t>(ligne_fichier) * pas_fichier],
+                    pas);
     }
     return true;
 }
@@ -187,11 +191,19 @@ bool CSimple_image_DIB::lit_png(const CString& chemin)
     return true;
 }
 
-int CSimple_image_DIB::ecrit_bmp(const CString& chemin) const
+int CSimple_image_DIB::ecrit_bmp(const CString& chemin, LignesBmp lignes) const
 {
     if (est_vide() || bits() != 24)
         return 0;
-    const std::uint32_t pixels = static_cast<std::uint32_t>(taille_octets());
+    const bool montantes = lignes == LignesBmp::de_bas_en_haut;
+    const size_t pas = static_cast<size_t>(largeur()) * 3;
+    const size_t pas_fichier = montantes ? (pas + 3) / 4 * 4 : pas;
+    const std::uint32_t pixels = static_cast<std::uint32_t>(montantes ? pas_fichier * hauteur() : taille_octets());
+    BITMAPINFOHEADER entete = m_entete;
+    if (montantes) {
+        entete.biHeight = hauteur();
+        entete.biSizeImage = pixels;
+    }
     std::vector<unsigned char> o;
     o.reserve(TAILLE_ENTETES_BMP + pixels);
     o.push_back('B');
@@ -199,8 +211,15 @@ int CSimple_image_DIB::ecrit_bmp(const CString& chemin) const
     ajoute_u32_le(o, TAILLE_ENTETES_BMP + pixels);
     ajoute_u32_le(o, 0);
     ajoute_u32_le(o, TAILLE_ENTETES_BMP);
-    ajoute_entete_info(o, m_entete);
-    o.insert(o.end(), this->pixels(), this->pixels() + pixels);
+    ajoute_entete_info(o, entete);
+    if (montantes) {
+        for (int y = hauteur() - 1; y >= 0; --y) {
+            o.insert(o.end(), ligne(y), ligne(y) + pas);
+            o.insert(o.end(), pas_fichier - pas, 0);
+        }
+    } else {
+        o.insert(o.end(), this->pixels(), this->pixels() + pixels);
+    }
     return ecrit_fichier(chemin, o) ? static_cast<int>(o.size()) : 0;
 }
 

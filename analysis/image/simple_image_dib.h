@@ -93,8 +93,12 @@ public:
     // 24-bit buffer, whose size must match the file's.
     bool lit_bmp(const CString& chemin);
     bool lit_png(const CString& chemin);
-    // Writes a top-down 24-bit BMP; bytes written, 0 on failure.
-    int ecrit_bmp(const CString& chemin) const;
+    // Writes a 24-bit BMP; bytes written, 0 on failure. The sample records
+    // keep their pictures top-down, the layout they always had; an export
+    // for other programs takes the usual bottom-up one (positive height,
+    // last row first, rows padded to 4 bytes), which every viewer reads.
+    enum class LignesBmp { de_haut_en_bas, de_bas_en_haut };
+    int ecrit_bmp(const CString& chemin, LignesBmp lignes = LignesBmp::de_haut_en_bas) const;
     // Writes in FORMAT_IMAGE_JPEG or FORMAT_IMAGE_PNG; file size, 0 on failure.
     int enregistre_image(const CString& chemin, int format) const;
     // The "Export current image" command: asks for a name unless one is given,

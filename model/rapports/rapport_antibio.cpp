@@ -157,7 +157,7 @@ RapportEchantillon remplit_rapport_antibio(const CEchantillon_antibio& e, const 
     for (const char16_t* nom : {u"Titre Diametre", u"Titre Diametre 2"})
         r.ajoute(nom, load_string(IDS_RAPPORT_DIAMETRE_RETENU));
     r.ajoute(u"Titre Min Max", load_string(IDS_RAPPORT_MIN_MAX));
-    r.ajoute(u"Titre Image 2", format_message(load_string(IDS_RAPPORT_ANALYSE_AVEC), {contexte.modele, contexte.version}));
+    r.ajoute(u"Titre Image 2", titre_analyse(contexte));
     const std::array<LigneLegende, 7> lignes = legende(e.m_parametre.m_norme);
     for (size_t i = 0; i < lignes.size(); ++i)
         if (lignes[i].abreviation != 0)

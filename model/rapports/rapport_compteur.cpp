@@ -4,7 +4,6 @@
 #include "model/compteur/marque_concentration.h"
 #include "model/compteur/table_resultats.h"
 #include "model/echantillons/echantillon_compteur.h"
-#include "platform/core/message_format.h"
 #include "platform/core/resources.h"
 #include "resource_ids.h"
 
@@ -61,7 +60,7 @@ RapportEchantillon remplit_rapport_compteur(const CEchantillon_compteur& e, cons
         r.ajoute(u"Titre Date et Heure Validation", titre_date);
     r.ajoute(u"Titre Image 1", load_string(IDS_RAPPORT_TITRE_ECHANTILLON));
     if (automatique)
-        r.ajoute(u"Titre Image 2", format_message(load_string(IDS_RAPPORT_ANALYSE_AVEC), {contexte.modele, contexte.version}));
+        r.ajoute(u"Titre Image 2", titre_analyse(contexte));
     for (int c = 1; c <= classes; ++c)
         r.ajoute(numero(u"Titre Couleur %d", c), nom_classe(e, c) + u" :");
     r.ajoute(u"Titre Page", texte_page_rapport(contexte.page, contexte.pages));
@@ -112,5 +111,7 @@ RapportEchantillon remplit_rapport_compteur(const CEchantillon_compteur& e, cons
         r.ajoute(u"Categorie forcee", load_string(IDS_RAPPORT_LEGENDE_FORCE));
     ajoute_champs_fichier(r, contexte);
     r.image_avec = automatique;
+    if (classes < 5)
+        r.objets_omis.push_back(OBJET_SEPARATEUR_CLASSES);
     return r;
 }

@@ -1,5 +1,7 @@
 #include "model/rapports/rapport_echantillon.h"
 
+#include "model/reglages/nom_produit.h"
+#include "platform/core/message_format.h"
 #include "platform/core/resources.h"
 #include "resource_ids.h"
 
@@ -24,3 +26,8 @@ void ajoute_champs_fichier(RapportEchantillon& rapport, const ContexteRapport& c
 }
 
 CString texte_page_rapport(int page, int pages) { return CString::Formatted(u"%d / %d", page, pages); }
+
+CString titre_analyse(const ContexteRapport& contexte)
+{
+    return format_message(load_string(IDS_RAPPORT_ANALYSE_AVEC), {nom_produit(contexte.modele), contexte.version});
+}

@@ -18,6 +18,8 @@ struct RapportEchantillon {
     // The canvas with its results ("Image avec"); the picture without them
     // ("Image sans") and the logo are always shown.
     bool image_avec = true;
+    // Named drawings of the template this page leaves out.
+    std::vector<CString> objets_omis;
 
     void ajoute(const CString& nom, const CString& texte) { champs.push_back({nom, texte}); }
     // The text given to field `nom` (the last one when set twice); null when
@@ -48,3 +50,5 @@ inline constexpr const char16_t* OBJET_IMAGE_SANS = u"Image sans";
 void ajoute_champs_fichier(RapportEchantillon& rapport, const ContexteRapport& contexte);
 // "%d / %d" of the page and the count.
 CString texte_page_rapport(int page, int pages);
+// "Titre Image 2": the product that analysed the picture, and its version.
+CString titre_analyse(const ContexteRapport& contexte);

@@ -1,7 +1,9 @@
 #include "platform/ui/file_chooser.h"
 
+#include "platform/core/resources.h"
 #include "platform/core/services.h"
 #include "platform/ui/doc_template.h"
+#include "resource_ids.h"
 
 #include <filesystem>
 
@@ -12,7 +14,7 @@ bool choisir_fichier(FileChooserState etat, CString& chemin, bool ouvrir, int ty
         etat.doc_template->GetDocString(nom_filtre, CDocTemplate::filterName);
         etat.doc_template->GetDocString(extension, CDocTemplate::filterExt);
     } else if (type == PDF_FILE) {
-        nom_filtre = u"PDF file (*.pdf)";
+        nom_filtre = load_string(IDS_FILTRE_PDF);
         extension = u".pdf";
     }
 

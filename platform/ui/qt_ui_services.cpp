@@ -11,13 +11,34 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QMessageBox>
+#include <QMimeDatabase>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QUrl>
 
+#include <optional>
+
 namespace {
 
 QWidget* owner() { return AfxGetMainWnd() ? AfxGetMainWnd()->widget() : QApplication::activeWindow(); }
+
+// The desktop's default application for a MIME type, as xdg-open will use
+// it: its .desktop name, empty when the desktop names none; nothing when the
+// desktop could not be asked (no xdg-mime, a failure, or no answer within a
+// few seconds).
+std::optional<QString> desktop_application(const QString& mime_type)
+{
+    QProcess query;
+    query.start(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"), mime_type});
+    if (!query.waitForStarted(5000))
+        return std::nullopt;
+    if (!query.waitForFinished(5000) || query.exitStatus() != QProcess::NormalExit || query.exitCode() != 0) {
+        query.kill();
+        query.waitForFinished(1000);
+        return std::nullopt;
+    }
+    return QString::fromUtf8(query.readAllStandardOutput()).trimmed();
+}
 
 } // namespace
 
@@ -154,21 +175,23 @@ QUrl shell_open_url(const CString& path)
 bool QtUiServices::shell_open(const CString& path, const CString&)
 {
     // Only opening is offered by the desktop; printing goes through the program.
-    return QDesktopServices::openUrl(shell_open_url(path));
+    const QUrl url = shell_open_url(path);
+    return desktop_may_open(url) && QDesktopServices::openUrl(url);
+}
+
+bool desktop_may_open(const QUrl& url)
+{
+    if (!url.isLocalFile())
+        return true;
+    const QString type = QMimeDatabase().mimeTypeForFile(url.toLocalFile()).name();
+    const std::optional<QString> application = desktop_application(type);
+    return !application || !application->isEmpty();
 }
 
 CString QtUiServices::default_application(const CString& mime_type)
 {
-    // The desktop's own answer, as xdg-open will use it; no answer within a few
-    // seconds counts as none.
-    QProcess query;
-    query.start(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"), to_qt(mime_type)});
-    if (!query.waitForFinished(5000) || query.exitStatus() != QProcess::NormalExit || query.exitCode() != 0) {
-        query.kill();
-        query.waitForFinished(1000);
-        return {};
-    }
-    return from_qt(QString::fromUtf8(query.readAllStandardOutput()).trimmed());
+    // No answer counts as none.
+    return from_qt(desktop_application(to_qt(mime_type)).value_or(QString()));
 }
 
 void QtUiServices::wait_cursor(bool on)

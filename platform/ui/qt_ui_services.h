@@ -27,6 +27,12 @@ private:
 // anything else as a local file.
 QUrl shell_open_url(const CString& path);
 
+// False when the desktop names no application for a local file's type.
+// xdg-open, once started, fails on its own for such a file and the caller
+// would never know, so it is not started. True for an address, and when the
+// desktop cannot be asked (the launcher then tries).
+bool desktop_may_open(const QUrl& url);
+
 // Turns a filter of the original form "Name (*.a;*.b)|*.a;*.b|...||" into
 // Qt's "Name (*.a *.b);;..." list; `names` receives one Qt filter per pair.
 QString qt_file_filter(const CString& filter, QStringList* names = nullptr);

@@ -99,6 +99,9 @@ void prepare_generateur(CReportGenerator& generateur, const PageRapport& page, c
     generateur.LoadFromResource(page.modele, SECTION_ORDINAIRE);
     for (const ChampRapport& champ : page.rapport.champs)
         generateur.SetFieldText(champ.nom, champ.texte);
+    for (const CString& nom : page.rapport.objets_omis)
+        for (const auto& section : generateur.GetContainers())
+            std::erase_if(section->objects, [&nom](const auto& objet) { return objet && objet->GetName() == nom; });
     place_image(generateur, OBJET_LOGO, logo);
     place_image(generateur, OBJET_IMAGE_SANS, page.image_sans);
     if (page.rapport.image_avec)

@@ -19,6 +19,7 @@
 #include "platform/core/paths.h"
 #include "platform/core/resources.h"
 #include "tests/support/window/scripted_host.h"
+#include "model/reglages/reglages_modes.h"
 #include "resource_ids.h"
 #include "security/audit/md5.h"
 #include "tests/antibio/hote_test.h"
@@ -166,6 +167,9 @@ struct ReglagesAntibio : testing::Test, FenetresParametres<Cliste_parametre_anti
         for (const char* f : {"CASFM_2024-01.csv", "EUCAST_2024-01.csv"})
             fs::copy_file(REGLES / f, racine / "factory/Antibiotic Rules" / f);
         liste().vide();
+        // Each test's documents start on the first set, whatever set an
+        // earlier test left in use.
+        nom_parametre_defaut_antibio = CString();
         ajoute(u"Urine", NORME_CASFM, u"Bacterium A", {u"AMX", u"CIP", u"GEN", u"", u"XYZ", u"AMX"}, 6);
         ajoute(u"Blood", NORME_EUCAST, u"Bacterium B", {u"TZP"}, 16);
         ajoute(u"Common", NORME_CASFM, u"", {}, 7);

@@ -16,6 +16,8 @@
 
 #include <QFileDialog>
 
+#include <cstdint>
+#include <cstring>
 #include <fstream>
 
 namespace fs = std::filesystem;
@@ -230,10 +232,68 @@ TEST(ChoixFichiers, ExportCurrentImageWritesTheChosenType)
         EXPECT_TRUE(p.commande(ID_EXPORTER_IMAGE));
         const fs::path ecrit = dossier / c.fichier;
         ASSERT_TRUE(fs::exists(ecrit));
-        const std::string debut = read_file(ecrit).substr(0, std::string(c.signature).size());
-        EXPECT_EQ(debut, c.signature);
+        const std::string octets = read_file(ecrit);
+        EXPECT_EQ(octets.substr(0, std::string(c.signature).size()), c.signature);
+        if (std::string(c.signature) == "BM") {
+            // The usual bottom-up bitmap, which every viewer reads.
+            ASSERT_GE(octets.size(), 26u);
+            std::int32_t hauteur = 0;
+            std::memcpy(&hauteur, octets.data() + 22, sizeof hauteur);
+            EXPECT_GT(hauteur, 0);
+        }
     }
     // Nothing else was written.
     EXPECT_EQ(std::distance(fs::directory_iterator(dossier), fs::directory_iterator()),
               static_cast<std::ptrdiff_t>(std::size(cas)));
+}
+
+// The types a chooser offers read in the interface's language (English
+// here), on every route that writes a file: the spreadsheet's CSV of both
+// modes, the PDF report, the picture export.
+TEST(ChoixFichiers, TheTypesOfferedAreInTheInterfacesLanguage)
+{
+    if (!fs::exists(plaque_a))
+        GTEST_SKIP() << "no test photographs under " << ZENT_TESTDATA_DIR;
+    Programme p;
+    const QStringList csv{"Comma Separated Values (*.csv)", "Text files (*.txt)"};
+    struct Cas {
+        const char* nom;
+        bool zones;
+        UINT commande;
+        bool avis_tableur;  // the notice that no spreadsheet application is there
+        QStringList types;
+    };
+    const Cas cas[] = {
+        {"zones: session to a spreadsheet", true, ID_EXPORTER_EXCEL, true, csv},
+        {"zones: audit trail in PDF", true, ID_EXPORTER_AUDIT_TRAIL, false, {"PDF file (*.pdf)"}},
+        {"counter: session to a spreadsheet", false, ID_EXPORTER_EXCEL, true, csv},
+        {"counter: audit trail in PDF", false, ID_EXPORTER_AUDIT_TRAIL, false, {"PDF file (*.pdf)"}},
+        {"counter: current image", false, ID_EXPORTER_IMAGE, false,
+         {"Windows Bitmap (*.bmp)", "Portable Network Graphics (*.png)", "JPEG (*.jpg *.jpeg)"}},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        if (c.zones == p.app->mode_compteur()) {
+            if (c.zones)
+                p.m.hote.expect_box(IDS_REGLES_NON_INSTALLEES, IDOK);  // no rules file on this machine
+            ASSERT_TRUE(p.commande(ID_CHANGER_MODE));
+            traite_evenements();
+            ASSERT_EQ(p.app->mode_compteur(), !c.zones);
+            if (!c.zones) {
+                p.m.hote.expect_file({from_fs_path(plaque_a)});
+                ASSERT_TRUE(p.commande(ID_IMPORTER_IMAGE));
+            }
+        }
+        if (c.avis_tableur)
+            p.m.hote.expect_dialog(IDD_ERREUR_TABLEUR, [](CDialog& d) { press(d, IDOK); });
+        p.m.hote.expect_file({});
+        const size_t demandes = p.m.hote.file_requests.size();
+        EXPECT_TRUE(p.commande(c.commande));
+        ASSERT_EQ(p.m.hote.file_requests.size(), demandes + 1);
+        // The types as the program's chooser shows them.
+        QStringList types;
+        qt_file_filter(p.m.hote.file_requests.back().filter, &types);
+        EXPECT_EQ(types, c.types);
+        EXPECT_TRUE(p.m.hote.done());
+    }
 }

@@ -14,10 +14,12 @@
 #include "parameters/dialog_graphe_lum.h"
 #include "model/antibio/session_antibio.h"
 #include "platform/core/locale_info.h"
+#include "platform/core/version_info.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/qt_convert.h"
 #include "platform/ui/qt_ui_services.h"
 #include "accounts/dialog_liste_audit_trail.h"
+#include "reports/publication_classeur.h"
 #include "resource_ids.h"
 #include "tests/support/image_files.h"
 #include "tests/support/settings_file.h"
@@ -355,15 +357,63 @@ TEST_F(Commandes, AuditTrailPdfFromAnInhibitionZoneSession)
         EXPECT_EQ(std::count(ecrits.begin(), ecrits.end(), "Exporting PDF file \"" + pdf.string() + "\""), 1) << pdf;
 }
 
+// On a desktop with no application for the file's type, an export the
+// program opens once written tells the user where it was written, in both
+// modes and for the workbook as for the PDF report.
+TEST_F(Commandes, AnExportNoApplicationOpensTellsWhereItWasWritten)
+{
+    m.hote.desktop_opens = false;
+    m.hote.default_applications[type_mime_xlsx] = u"libreoffice-calc.desktop";
+    struct Cas {
+        const char* nom;
+        bool zones;
+        UINT commande;
+        bool choix;        // a file chooser asks for the name
+        int message;
+    };
+    const Cas cas[] = {
+        {"counter: audit trail in PDF", false, ID_EXPORTER_AUDIT_TRAIL, true, IDS_FICHIER_NON_OUVERT},
+        {"counter: session workbook", false, ID_EXPORTER_EXCEL, false, IDS_CLASSEUR_NON_OUVERT},
+        {"zones: audit trail in PDF", true, ID_EXPORTER_AUDIT_TRAIL, true, IDS_FICHIER_NON_OUVERT},
+        {"zones: session workbook", true, ID_EXPORTER_EXCEL, false, IDS_CLASSEUR_NON_OUVERT},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        if (c.zones && app->mode_compteur()) {
+            m.hote.expect_box(IDS_REGLES_NON_INSTALLEES, IDOK);  // no rules file on this machine
+            ASSERT_TRUE(execute_command(*app->cadre_principal(), ID_CHANGER_MODE));
+            traite_evenements();
+            ASSERT_FALSE(app->mode_compteur());
+        }
+        const fs::path pdf = m.racine() / (std::string(c.zones ? "zones" : "counter") + ".pdf");
+        if (c.choix)
+            m.hote.expect_file({from_fs_path(pdf)});
+        const size_t ouverts = m.hote.opened.size();
+        const size_t boites = m.hote.boxes.size();
+        m.hote.expect_box(c.message, IDOK);
+        EXPECT_TRUE(execute_command(*app->cadre_principal(), c.commande));
+        EXPECT_TRUE(m.hote.done());
+        ASSERT_EQ(m.hote.opened.size(), ouverts + 1);
+        const CString ecrit = m.hote.opened.back();
+        EXPECT_TRUE(fs::is_regular_file(to_fs_path(ecrit))) << ecrit.ToUtf8();
+        if (c.choix)
+            EXPECT_EQ(ecrit, from_fs_path(pdf));
+        ASSERT_EQ(m.hote.boxes.size(), boites + 1);
+        // The box names the file, whole.
+        EXPECT_GE(m.hote.boxes.back().text.Find(ecrit), 0) << m.hote.boxes.back().text.ToUtf8();
+    }
+}
+
 TEST_F(Commandes, AboutBoxNamesModelVersionsAndPicture)
 {
     // No instrument reports a firmware version: the line ends with the
-    // program's own version.
+    // program's own version. Without an instrument the product is "ZENT"
+    // alone: no model text follows it.
     CString sans_firmware;
     m.hote.expect_dialog(CAboutDlg::IDD, [&sans_firmware](CDialog& d) {
-        EXPECT_EQ(d.GetWindowText(), CString(u"About ZENTNo instrument"));
+        EXPECT_EQ(d.GetWindowText(), CString(u"About ZENT"));
         sans_firmware = d.GetDlgItemText(IDC_VERSIONS);
-        EXPECT_EQ(sans_firmware.Left(21), CString(u"ZENT No instrument, v"));
+        EXPECT_EQ(sans_firmware, u"ZENT, version " + CInfo_version().version_produit());
         EXPECT_NE(sans_firmware.Right(1), CString(u" "));
         EXPECT_EQ(d.GetDlgItemText(IDC_NOYAU).Right(3), CString(u"1.2"));
         fs::create_directories(ZENT_SCREENSHOT_DIR);
@@ -380,6 +430,19 @@ TEST_F(Commandes, AboutBoxNamesModelVersionsAndPicture)
     CAboutDlg avec_firmware(app->modele(), u"2.7");
     avec_firmware.DoModal();
     EXPECT_TRUE(m.hote.done());
+    // An instrument's model follows the product's name, in the title as in
+    // the versions line.
+    for (const char16_t* modele : {u"K3", u"K5", u"K12", u"K40"}) {
+        const CString produit = u"ZENT " + CString(modele);
+        m.hote.expect_dialog(CAboutDlg::IDD, [&produit](CDialog& d) {
+            EXPECT_EQ(d.GetWindowText(), u"About " + produit);
+            EXPECT_EQ(d.GetDlgItemText(IDC_VERSIONS).Left(produit.GetLength() + 10), produit + u", version ");
+            press(d, IDOK);
+        });
+        CAboutDlg instrument(modele, CString());
+        instrument.DoModal();
+        EXPECT_TRUE(m.hote.done()) << produit.ToUtf8();
+    }
     struct Cas {
         const char16_t* modele;
         int bitmap;

@@ -423,7 +423,8 @@ TEST(CompteEnregistre, WhatTheUserSeesIsWhatIsRecordedAndExported)
     const std::string compte = std::to_string(e.m_nombre_ufc);
     const std::string concentration = CString::Formatted(u"%3.3E", static_cast<double>(e.m_concentration)).ToUtf8();
     const std::string version = CInfo_version().version_produit().ToUtf8();
-    const std::string titre = "ZENT " + CString(MODELE_SANS_INSTRUMENT).ToUtf8() + ", version " + version;
+    // Without an instrument the product is "ZENT" alone.
+    const std::string titre = "ZENT, version " + version;
     ASSERT_FALSE(version.empty());
     EXPECT_TRUE(e.est_compte_automatique());
 
@@ -499,9 +500,7 @@ TEST(CompteEnregistre, WhatTheUserSeesIsWhatIsRecordedAndExported)
         const std::string texte = texte_pdf(pdf);
         EXPECT_NE(texte.find(concentration), std::string::npos) << texte;
         // The header under the analysed image, whole: the version number too.
-        EXPECT_NE(texte.find("Sample analysed with ZENT " + CString(MODELE_SANS_INSTRUMENT).ToUtf8() + "\u00AE, version " +
-                             version),
-                  std::string::npos)
+        EXPECT_NE(texte.find("Sample analysed with ZENT\u00AE, version " + version), std::string::npos)
             << texte;
         EXPECT_EQ(texte.find("Forced"), std::string::npos);
         EXPECT_NE(texte.find(compte), std::string::npos);

@@ -7,6 +7,7 @@
 
 #include "app/a_propos.h"
 #include "app/main_window.h"
+#include "model/reglages/nom_produit.h"
 #include "links/instrument/com_zent_usb.h"
 #include "platform/core/version_info.h"
 #include "reports/publication_classeur.h"
@@ -45,7 +46,8 @@ TEST(IdentiteInstrument, TheTrailTheAboutBoxAndTheExportTitleNameWhatTheInstrume
 
         const CString version = CInfo_version().version_produit();
         ASSERT_FALSE(version.IsEmpty());
-        CString titre = u"ZENT " + app->modele() + u", version " + version;
+        // No instrument: the product is "ZENT" alone, without the model text.
+        CString titre = nom_produit(app->modele()) + u", version " + version;
         if (*c.firmware)
             titre += CString(u" ") + c.firmware;
 

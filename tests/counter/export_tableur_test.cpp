@@ -131,12 +131,9 @@ protected:
     CRapportCompteurView* vue = nullptr;
 };
 
-// The versions line of this build: the model, the product version, the firmware.
-std::string versions()
-{
-    return "ZENT " + CString(MODELE_SANS_INSTRUMENT).ToUtf8() + ", version " + CInfo_version().version_produit().ToUtf8() +
-           " 2.7";
-}
+// The versions line of this build: the product (no instrument: "ZENT"
+// alone), the product version, the firmware.
+std::string versions() { return "ZENT, version " + CInfo_version().version_produit().ToUtf8() + " 2.7"; }
 
 const std::string lignes_point_virgule =
     "Sample N\xB0;Approval;Count;Dilution;V (mL);Class 1;CFU/mL 1;Class 2;CFU/mL 2;CFU/mL;CFU Prorata;Area (%);"
@@ -212,7 +209,7 @@ TEST_F(ExportSession, CsvFilesByteForByteBySeparatorAndLanguage)
     // The chooser: CSV or text; the Documents folder until one was chosen.
     ASSERT_EQ(ui.file_requests.size(), 4u);
     EXPECT_FALSE(ui.file_requests[0].open);
-    EXPECT_EQ(ui.file_requests[0].filter, CString(u"Comma Separated Values (*.CSV)|*.csv|Texte (*.TXT)|*.txt||"));
+    EXPECT_EQ(ui.file_requests[0].filter, CString(u"Comma Separated Values (*.CSV)|*.csv|Text files (*.TXT)|*.txt||"));
     EXPECT_EQ(ui.file_requests[0].folder, CString(u"/documents"));
     EXPECT_TRUE(ui.file_requests[1].folder.IsEmpty());
     EXPECT_TRUE(ui.opened.empty());

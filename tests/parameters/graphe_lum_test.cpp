@@ -70,7 +70,7 @@ TEST(GrapheLuminance, ProfileSavedByteForByteThenTheWindowGoes)
     EXPECT_FALSE(choix.open);
     EXPECT_TRUE(choix.overwrite_prompt);
     EXPECT_EQ(choix.folder, CString::FromUtf8(dossier.path().string()));
-    EXPECT_EQ(choix.filter, CString(u"Texte (*.txt)|*.txt||"));
+    EXPECT_EQ(choix.filter, CString(u"Text files (*.txt)|*.txt||"));
     EXPECT_TRUE(confirme);
     EXPECT_EQ(lit(fichier), "0; 0\r\n1; 10\r\n2; 255\r\n3; 7\r\n4; 3\r\n");
     attend_fermeture(d);

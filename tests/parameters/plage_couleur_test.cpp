@@ -284,3 +284,4 @@ TEST(PlageCouleur, OpeningAgainKeepsTheWindowAndPullsItBackOnScreen)
 }
 
 } // namespace
+

@@ -286,7 +286,7 @@ TEST_F(ExportHistorique, CsvFilesByteForByte)
     const FileChoice& premier = hote.file_requests[0];
     EXPECT_FALSE(premier.open);
     EXPECT_TRUE(premier.overwrite_prompt);
-    EXPECT_EQ(premier.filter, CString(u"Comma Separated Values (*.CSV)|*.csv|Texte (*.TXT)|*.txt||"));
+    EXPECT_EQ(premier.filter, CString(u"Comma Separated Values (*.CSV)|*.csv|Text files (*.TXT)|*.txt||"));
     EXPECT_EQ(premier.filter_index, 1);
     EXPECT_EQ(premier.default_extension, CString(u".csv"));
     EXPECT_EQ(premier.folder, CString(u"/home/marie/Documents"));

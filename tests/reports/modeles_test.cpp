@@ -65,7 +65,7 @@ std::vector<std::u16string> noms_compteur()
         u"Volume", u"Titre Sensibilite", u"Sensibilite", u"Titre Surface %", u"Surface %", u"Compte force",
         u"Titre Concentration", u"Concentration", u"Categorie forcee", u"Titre Commentaires", u"Commentaires",
         u"Titre Nom Valideur", u"Nom Valideur", u"Titre Date et Heure Validation", u"Date et Heure Validation",
-        u"Titre Image 1", u"Titre Image 2", u"Titre Fichier", u"Fichier", u"Titre Page"};
+        u"Titre Image 1", u"Titre Image 2", u"Titre Fichier", u"Fichier", u"Titre Page", u"Separateur Couleurs"};
     for (int i = 1; i <= 7; ++i)
         for (const char* p : {"Titre Couleur ", "Compte ", "Si_force ", "Concentr "})
             noms.push_back(u16(p + std::to_string(i)));

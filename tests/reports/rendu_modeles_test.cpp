@@ -79,10 +79,10 @@ std::map<std::u16string, std::string> textes_francais(CReportGenerator& g)
     propre(u"Bacterie", BACTERIE);
     propre(u"Titre Page", "Page [%page%]");
     propre(u"Commentaires", "Colonies tr\xC3\xA8s \xC3\xA9tal\xC3\xA9" "es, \xC5\x93uvre r\xC3\xA9" "alis\xC3\xA9" "e");
-    // The header under the analysed image, with the longest model name (no
-    // instrument): whole, version number included.
+    // The header under the analysed image, with the longest product name:
+    // whole, version number included.
     propre(u"Titre Image 2", format_message(load_string(IDS_RAPPORT_ANALYSE_AVEC),
-                                            {CString(u"No instrument"), CInfo_version().version_produit()})
+                                            {CString(u"ZENT K12"), CInfo_version().version_produit()})
                                  .ToUtf8());
     propre(u"Multiligne", "12/12/2026 08:00 Connexion de l'op\xC3\xA9rateur \xC3\x89lise");
     return t;

@@ -98,3 +98,49 @@ TEST_F(ExportImage, AFailedWriteIsReportedAndNotAudited)
     EXPECT_EQ(IDS_ECHEC_ENREGISTREMENT_DOCUMENT, ui.boxes[0].string_id);
     EXPECT_EQ(u"Failed to save document.", ui.boxes[0].text);
 }
+
+// An exported bitmap is the usual bottom-up one: positive height, the last
+// row first, each row padded to 4 bytes; the program reads it back as it was.
+TEST_F(ExportImage, ABitmapIsWrittenBottomUpAndReadsBack)
+{
+    const auto u32 = [](const std::vector<unsigned char>& o, size_t i) {
+        return static_cast<std::uint32_t>(o[i] | (o[i + 1] << 8) | (o[i + 2] << 16)) |
+               (static_cast<std::uint32_t>(o[i + 3]) << 24);
+    };
+    struct Cas {
+        int largeur, hauteur;
+        size_t pas;  // bytes of a row in the file
+    };
+    for (const Cas c : {Cas{8, 8, 24}, Cas{5, 3, 16}}) {
+        SCOPED_TRACE(std::to_string(c.largeur) + " x " + std::to_string(c.hauteur));
+        CSimple_image_DIB source(c.largeur, c.hauteur, 24);
+        for (int y = 0; y < c.hauteur; ++y)
+            for (int x = 0; x < c.largeur * 3; ++x)
+                source.ligne(y)[x] = static_cast<unsigned char>(10 * y + x);
+        const auto fichier = dossier / (std::to_string(c.largeur) + ".bmp");
+        ASSERT_EQ(chemin(fichier), source.exporte_image(contexte, chemin(fichier)));
+        const std::vector<unsigned char> o = read_bytes(fichier);
+        const size_t pixels = c.pas * static_cast<size_t>(c.hauteur);
+        ASSERT_EQ(o.size(), 54 + pixels);
+        EXPECT_EQ(u32(o, 2), 54 + pixels);
+        EXPECT_EQ(static_cast<std::int32_t>(u32(o, 18)), c.largeur);
+        EXPECT_EQ(static_cast<std::int32_t>(u32(o, 22)), c.hauteur) << "bottom-up: a positive height";
+        EXPECT_EQ(u32(o, 34), pixels);
+        for (int y = 0; y < c.hauteur; ++y) {
+            const size_t debut = 54 + static_cast<size_t>(c.hauteur - 1 - y) * c.pas;
+            for (int x = 0; x < c.largeur * 3; ++x)
+                ASSERT_EQ(o[debut + static_cast<size_t>(x)], source.ligne(y)[x]) << "row " << y;
+            for (size_t x = static_cast<size_t>(c.largeur) * 3; x < c.pas; ++x)
+                EXPECT_EQ(o[debut + x], 0) << "padding of row " << y;
+        }
+        CSimple_image_DIB relue(c.largeur, c.hauteur, 24);
+        ASSERT_TRUE(relue.lit_bmp(chemin(fichier)));
+        EXPECT_TRUE(std::equal(source.pixels(), source.pixels() + source.taille_octets(), relue.pixels()));
+    }
+    // Opened as a picture: the top row stays on top.
+    CSimple_image_DIB importee;
+    ASSERT_TRUE(importee.importe_image(chemin(dossier / "8.bmp")));
+    EXPECT_EQ(importee.ligne(0)[0], 0);
+    EXPECT_EQ(importee.ligne(7)[0], 70);
+    EXPECT_TRUE(ui.boxes.empty());
+}

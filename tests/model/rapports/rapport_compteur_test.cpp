@@ -6,6 +6,8 @@
 #include "analysis/codes/codes_analyse.h"
 #include "model/echantillons/echantillon_compteur.h"
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -208,3 +210,25 @@ TEST(RapportCompteur, AZeroInoculatedVolumeGivesNoProrata)
 }
 
 } // namespace
+
+// The line between the two columns of colour classes stands only where a
+// fifth class fills the second column; a plate without classes leaves the
+// block empty.
+TEST(RapportCompteur, TheClassSeparatorIsDrawnOnlyBesideAFifthClass)
+{
+    for (const int classes : {0, 3, 4, 5, 7}) {
+        SCOPED_TRACE(classes);
+        CEchantillon_compteur e = automatique();
+        e.m_nombre_classes = classes;
+        e.m_parametre.m_nombre_classes_definies = classes;
+        for (int c = 0; c < classes; ++c) {
+            e.m_parametre.m_indices_classes[c] = c;
+            e.m_parametre.m_classes[c].m_presente = true;
+            e.m_automatique_classe[c + 1] = true;
+        }
+        const RapportEchantillon r = remplit_rapport_compteur(e, contexte());
+        const bool omis = std::find(r.objets_omis.begin(), r.objets_omis.end(), CString(OBJET_SEPARATEUR_CLASSES)) !=
+                          r.objets_omis.end();
+        EXPECT_EQ(omis, classes < 5);
+    }
+}

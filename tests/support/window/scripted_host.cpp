@@ -222,7 +222,7 @@ std::unique_ptr<QPrinter> ScriptedHost::choose_printer(const CString& title)
 bool ScriptedHost::shell_open(const CString& path, const CString&)
 {
     opened.push_back(path);
-    return true;
+    return desktop_opens;
 }
 
 INT_PTR ScriptedHost::run_modal(CDialog& dialog)

@@ -48,6 +48,7 @@ public:
     std::vector<UINT> dialogs;            // every modal dialog run, by number
     std::vector<FileChoice> file_requests;
     std::vector<CString> opened;          // shell_open
+    bool desktop_opens = true;            // false: no application opens what shell_open gets
     std::map<CString, CString> default_applications; // MIME type -> desktop application
     CString clipboard;
     int wait_depth = 0;
