@@ -151,7 +151,7 @@ int CZentApp::ecrit_copies_recuperation(bool fin)
             }
             // The copy is there; without its line the next start cannot
             // offer it.
-            (void)note_recuperation({compteur, document.GetPathName(), document.GetTitle(), copie});
+            (void)note_recuperation({compteur, document.GetPathName(), document.GetTitle(), copie, {}});
             m_copies_recuperation[&document] = copie;
             ++copiees;
             if (nouvelle || fin)
@@ -167,7 +167,7 @@ int CZentApp::ecrit_copies_recuperation(bool fin)
 // was lost and where the pictures are.
 void CZentApp::garde_images_perdues(CDocument& document, bool compteur)
 {
-    CopieRecuperation perte{compteur, document.GetPathName(), document.GetTitle(), CString()};
+    CopieRecuperation perte{compteur, document.GetPathName(), document.GetTitle(), CString(), {}};
     if (auto* doc = dynamic_cast<CCompteurDoc*>(&document))
         perte.images = doc->garde_fichiers_ecrits();
     else if (auto* doc_antibio = dynamic_cast<CAntibioDoc*>(&document))

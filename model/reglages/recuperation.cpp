@@ -89,7 +89,7 @@ std::vector<CopieRecuperation> CListe_recuperation::lit_tout() const
         // pictures follow.
         if (c.size() < 4 || (c[0] != "C" && c[0] != "A") || (c.size() > 4 && !c[3].empty()))
             continue;
-        CopieRecuperation copie{c[0] == "C", CString::FromUtf8(c[1]), CString::FromUtf8(c[2]), CString::FromUtf8(c[3])};
+        CopieRecuperation copie{c[0] == "C", CString::FromUtf8(c[1]), CString::FromUtf8(c[2]), CString::FromUtf8(c[3]), {}};
         for (size_t i = 4; i < c.size(); ++i)
             if (!c[i].empty())
                 copie.images.push_back(CString::FromUtf8(c[i]));

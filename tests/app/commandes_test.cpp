@@ -396,8 +396,9 @@ TEST_F(Commandes, AnExportNoApplicationOpensTellsWhereItWasWritten)
         ASSERT_EQ(m.hote.opened.size(), ouverts + 1);
         const CString ecrit = m.hote.opened.back();
         EXPECT_TRUE(fs::is_regular_file(to_fs_path(ecrit))) << ecrit.ToUtf8();
-        if (c.choix)
+        if (c.choix) {
             EXPECT_EQ(ecrit, from_fs_path(pdf));
+        }
         ASSERT_EQ(m.hote.boxes.size(), boites + 1);
         // The box names the file, whole.
         EXPECT_GE(m.hote.boxes.back().text.Find(ecrit), 0) << m.hote.boxes.back().text.ToUtf8();

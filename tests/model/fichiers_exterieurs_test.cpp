@@ -175,7 +175,7 @@ std::vector<Route> routes()
              write_file(p.parent_path() / "plates.sca.recovery", "copy");
              try {
                  liste.note({true, from_fs_path(p.parent_path() / "plates.sca"), u"plates",
-                             from_fs_path(p.parent_path() / "plates.sca.recovery")});
+                             from_fs_path(p.parent_path() / "plates.sca.recovery"), {}});
                  e.ecrit = true;
              } catch (const CException&) {
              }

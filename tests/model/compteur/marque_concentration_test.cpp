@@ -33,7 +33,8 @@ TEST(MarqueConcentration, OnlyAFigureOfZeroOrMoreIsShownAndSentAsOne)
         EXPECT_EQ(texte_concentration(c.concentration), CString(c.texte));
         const float lims = concentration_lims(c.concentration);
         EXPECT_EQ(std::isfinite(lims), c.envoyee);
-        if (c.envoyee)
+        if (c.envoyee) {
             EXPECT_EQ(lims, c.concentration);
+        }
     }
 }

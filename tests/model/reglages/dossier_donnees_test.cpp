@@ -88,8 +88,9 @@ TEST_F(DossierDonnees, ANameThatIsNotAFolderIsRefusedAndLeftAsItIs)
             ASSERT_EQ(machine.ui.ids(), std::vector<int>{IDS_DOSSIER_INACCESSIBLE});
             EXPECT_NE(machine.ui.boxes[0].text.Find(machine.chemin(dossier)), -1);
             EXPECT_TRUE(outside_name_intact(genre, machine.racine / dossier));
-            if (genre == OutsideKind::regular || genre == OutsideKind::link_to_regular)
+            if (genre == OutsideKind::regular || genre == OutsideKind::link_to_regular) {
                 EXPECT_EQ(read_file(machine.racine / dossier), "a lab's own file");
+            }
         }
     }
 }

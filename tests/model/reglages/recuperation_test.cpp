@@ -32,9 +32,9 @@ TEST(Recuperation, TheListKeepsEachCopyOnceAndForgetsWhatIsGone)
     const CListe_recuperation liste(from_fs_path(dossier / "recovery.lst"));
     EXPECT_TRUE(liste.lit().empty());
 
-    const CopieRecuperation a{true, u"", u"Session1", from_fs_path(dossier.write("Session1.recovery", "a"))};
+    const CopieRecuperation a{true, u"", u"Session1", from_fs_path(dossier.write("Session1.recovery", "a")), {}};
     const CopieRecuperation b{false, from_fs_path(dossier / "z.bio"), u"z\tbio",
-                              from_fs_path(dossier.write("z.bio.recovery", "b"))};
+                              from_fs_path(dossier.write("z.bio.recovery", "b")), {}};
     liste.note(a);
     liste.note(b);
     CopieRecuperation a2 = a;
