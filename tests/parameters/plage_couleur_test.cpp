@@ -285,3 +285,14 @@ TEST(PlageCouleur, OpeningAgainKeepsTheWindowAndPullsItBackOnScreen)
 
 } // namespace
 
+
+// The colour of a colony is the one the count found: the hint says COUNT
+// comes first, since a double click on a picture not yet counted picks
+// nothing.
+TEST(PlageCouleur, TheHintSaysToCountFirst)
+{
+    ParentEnregistreur parent;
+    CRGBcolorcontrol d(&parent);
+    ASSERT_TRUE(d.Create(&parent));
+    EXPECT_EQ(texte(d, IDC_AIDE_PIPETTE).Left(12), CString(u"COUNT first,"));
+}
