@@ -96,6 +96,20 @@ bool attend_reponse(RobotFactice& robot, ProcessusProgramme& p, const std::strin
     return false;
 }
 
+// The robot chain: a number, the plate placed; the program counts it,
+// records it into its session (not saved: the chain saves at the session's
+// roll-over) and answers with the count.
+void compte_plaque_du_robot(RobotFactice& robot, ProcessusProgramme& p)
+{
+    ASSERT_TRUE(attend_robot(robot, p)) << "the program never reached the robot";
+    robot.ecrit("#HELLO$");
+    ASSERT_TRUE(attend_reponse(robot, p, "#HELLO$"));
+    robot.ecrit("#NUMBER,R7$");
+    ASSERT_TRUE(attend_reponse(robot, p, "#ACKNUM,R7$"));
+    robot.ecrit("#PLACE$");
+    ASSERT_TRUE(attend_reponse(robot, p, "#COUNT,")) << robot.recu();
+}
+
 bool contient(const std::vector<std::string>& lignes, const std::string& texte)
 {
     return std::any_of(lignes.begin(), lignes.end(),
@@ -131,16 +145,8 @@ TEST(FinSysteme, SigtermWithAnUnsavedSampleEndsAndTheNextStartRestoresIt)
         env.push_back("ZENT_RESOURCES=" + ressources_avec_image(racine).string());
         ProcessusProgramme p(environnement_avec(env), false);
         ASSERT_TRUE(p.lance());
-        ASSERT_TRUE(attend_robot(robot, p)) << "the program never reached the robot";
-        // The robot chain: a number, the plate placed; the program counts it,
-        // records it into its session (not saved: the chain saves at the
-        // session's roll-over) and answers with the count.
-        robot.ecrit("#HELLO$");
-        ASSERT_TRUE(attend_reponse(robot, p, "#HELLO$"));
-        robot.ecrit("#NUMBER,R7$");
-        ASSERT_TRUE(attend_reponse(robot, p, "#ACKNUM,R7$"));
-        robot.ecrit("#PLACE$");
-        ASSERT_TRUE(attend_reponse(robot, p, "#COUNT,")) << robot.recu();
+        compte_plaque_du_robot(robot, p);
+        ASSERT_FALSE(testing::Test::HasFatalFailure());
 
         p.signale(SIGTERM);
         const std::optional<int> statut = p.attend_fin(DELAI_PROCESSUS);
@@ -270,13 +276,8 @@ TEST(FinSysteme, SigtermOnAFullDiskKeepsTheSessionElsewhereAndTheNextStartRestor
         env.push_back("ZENT_RESOURCES=" + ressources_avec_image(racine).string());
         ProcessusProgramme p(environnement_avec(env), false);
         ASSERT_TRUE(p.lance());
-        ASSERT_TRUE(attend_robot(robot, p)) << "the program never reached the robot";
-        robot.ecrit("#HELLO$");
-        ASSERT_TRUE(attend_reponse(robot, p, "#HELLO$"));
-        robot.ecrit("#NUMBER,R7$");
-        ASSERT_TRUE(attend_reponse(robot, p, "#ACKNUM,R7$"));
-        robot.ecrit("#PLACE$");
-        ASSERT_TRUE(attend_reponse(robot, p, "#COUNT,")) << robot.recu();
+        compte_plaque_du_robot(robot, p);
+        ASSERT_FALSE(testing::Test::HasFatalFailure());
 
         disque.remplit();
         p.signale(SIGTERM);
