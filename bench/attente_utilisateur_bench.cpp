@@ -4,7 +4,7 @@
 // result picture, the count adopted by the sample and its figures, the kept
 // PNG); ANALYSE of the 12-megapixel box-8.jpg and of a 2048 antibiogram
 // (import, working copy, the engine, the sample's interpretation, the result
-// PNG); a batch of 20 plates. Each prints its stages in milliseconds (the
+// PNG); a batch of 20 plates through the batch workflow (LotCompteur). Each prints its stages in milliseconds (the
 // engines' own stages prefixed engine_ / analysis_) and the process's peak
 // resident memory during the run (peak_MiB) beside what it held before
 // (base_MiB). The drawing on screen is in the window benches
@@ -20,6 +20,12 @@
 #include "model/antibio/analyse_echantillon_antibio.h"
 #include "model/antibio/regles_antibiotiques.h"
 #include "model/compteur/comptage_compteur.h"
+#include "model/compteur/flux_enregistrement.h"
+#include "model/compteur/liens_flux_compteur.h"
+#include "model/compteur/lot_compteur.h"
+#include "model/reglages/liste_parametre.h"
+#include "model/reglages/reglages_application.h"
+#include "platform/core/system_memory.h"
 #include "model/parametre_antibio.h"
 #include "tests/analysis/comptage/plaques_reelles.h"
 #include "tests/support/fake_services.h"
@@ -34,7 +40,6 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <cstdio>
@@ -340,48 +345,118 @@ BENCHMARK(BM_Attente_Analyse)->Arg(0)->Arg(1)->ArgName("picture")->Unit(benchmar
 
 // --- Batch -----------------------------------------------------------------
 
-// 20 plate files of 2048 (the shared plates in turn), each imported and
-// counted by the engine of its lane; `lanes` plates at a time, each lane's
-// engine sharing the remaining threads. lanes 0: as many as the cores, no
-// more than the free memory holds at what one lane needs (its count, the
-// imported picture and its working copy).
+// The batch's document side for the bench: the plates' set, and each
+// counted plate recorded through the SAVE workflow into a session kept in
+// memory (no file is written: the bench times the counting and the order).
+class PasBench final : public PasLotCompteur, public MagasinSession {
+public:
+    explicit PasBench(EtatLot etat) : m_etat(std::move(etat)) {}
+    void choisit_parametre(int) override {}
+    void parametre_inconnu(const CString&) override {}
+    std::optional<EtatLot> etat_lot() override { return m_etat; }
+    bool enregistre(PlaqueLot& plaque, const CString& commentaire) override
+    {
+        m_travail = &plaque.echantillon;
+        FormulaireEnregistrement formulaire;
+        EntreeEnregistrement entree;
+        entree.mode = MODE_AUTONOME;
+        entree.numero = plaque.numero;
+        entree.commentaire = commentaire;
+        entree.apercu = true;
+        entree.prorata = m_etat.prorata;
+        entree.reglages.utilisateur = u"lab";
+        FluxEnregistrement(*this, m_audit, nullptr, nullptr, nullptr).enregistre(plaque.echantillon, entree, formulaire);
+        return true;
+    }
+    void image_illisible(const CString&) override {}
+    bool arret_demande() override { return false; }
+    void enregistre_session() override {}
+
+    bool choisit_fichier() override { return true; }
+    void enregistre(bool, std::chrono::system_clock::time_point) override
+    {
+        colonies += m_travail->m_nombre_ufc;
+        ++m_nombre;
+    }
+    void ecrit_ligne_csv() override {}
+    void copie_images() override {}
+    void exporte_json() override {}
+    void signale_ajout() override {}
+    void termine_session() override {}
+    void signale_images_non_ecrites() override {}
+    int nombre_echantillons() const override { return m_nombre; }
+    const CEchantillon_compteur& dernier_echantillon() const override { return *m_travail; }
+
+    int colonies = 0;
+
+private:
+    EtatLot m_etat;
+    RecordingAudit m_audit;
+    CEchantillon_compteur* m_travail = nullptr;
+    int m_nombre = 0;
+};
+
+// A folder named after the set holding 20 plate files of 2048 (the shared
+// plates in turn); made once.
+fs::path dossier_lot20()
+{
+    static const fs::path dossier = [] {
+        const fs::path d = dossier_bench() / "Plates";
+        fs::create_directories(d);
+        for (int k = 0; k < 20; ++k) {
+            const fs::path cible = d / ("plaque_" + std::to_string(100 + k) + ".png");
+            if (!fs::exists(cible))
+                fs::copy_file(fichier_plaque_2048(k % static_cast<int>(plaques_tiff().size())), cible);
+        }
+        return d;
+    }();
+    return dossier;
+}
+
+// Ctrl+Shift+F11 on those 20 plates through the batch workflow: each plate
+// imported and counted in a lane (the dish edge located, the engine, the
+// count adopted with its figures), recorded in file order through SAVE.
+// lanes 0: as many as voies_lot allows with the machine's free memory. The
+// peak memory of the run beside what the lanes were allowed.
 void BM_Attente_Lot20(benchmark::State& state)
 {
-    const int coeurs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-    const std::size_t octets_voie =
-        octets_comptage(2048, 2048, comptage_test::parametres_plaques()) + 2 * std::size_t(2048) * 2048 * 3;
-    const int voies = state.range(0) > 0 ? static_cast<int>(state.range(0))
-                                         : voies_lot(coeurs, memoire_disponible(), octets_voie);
-    state.counters["lanes"] = voies;
-    state.counters["lane_MiB"] = static_cast<double>(octets_voie) / (1 << 20);
-    const int par_voie = std::max(1, coeurs / voies);
-    constexpr int NOMBRE = 20;
-    std::vector<std::string> fichiers;
-    for (int i = 0; i < NOMBRE; ++i)
-        fichiers.push_back(fichier_plaque_2048(i % static_cast<int>(plaques_tiff().size())));
-    int total = 0;
+    RecordingUi ui;
+    auto parametre = std::make_unique<Cparametre>();
+    const CParametres_comptage p = comptage_test::parametres_plaques();
+    parametre->m_nom = u"Plates";
+    parametre->m_type_ensemencement = p.m_type_ensemencement;
+    parametre->m_diametre_boite = p.m_diametre_boite;
+    parametre->m_milieu = p.m_milieu;
+    parametre->calcule_surface();
+    EtatLot etat;
+    etat.parametre = *parametre;
+    etat.echantillon.m_parametre.copie(etat.parametre);
+    etat.largeur = 2048;
+    etat.exclusions = std::make_shared<CListe_exclusions>();
+    etat.calcul_mire_automatique = true;
+    Cliste_parametre jeux;
+    jeux.ajoute(std::move(parametre));
+    const fs::path dossier = dossier_lot20();
+    const CString choisi = CString::FromUtf8((dossier / "plaque_100.png").string());
+    const std::size_t disponible = available_memory();
+    int voies = 0, colonies = 0;
     const PicMemoire pic;
     for (auto _ : state) {
-        std::atomic<int> suivant{0};
-        std::atomic<int> somme{0};
-        std::vector<std::thread> fils;
-        for (int v = 0; v < voies; ++v)
-            fils.emplace_back([&] {
-                const Threads threads(par_voie);
-                Etapes etapes;
-                CComptage_colonies moteur;  // the lane's own, kept from plate to plate
-                for (int k = suivant++; k < NOMBRE; k = suivant++)
-                    somme += compte_fichier(fichiers[static_cast<std::size_t>(k)], moteur, etapes, false).total;
-            });
-        for (std::thread& f : fils)
-            f.join();
-        total = somme;
+        PasBench pas(etat);
+        const ResultatLotCompteur r = LotCompteur(pas, disponible).execute(choisi, jeux, static_cast<int>(state.range(0)));
+        if (r.enregistrees != 20)
+            state.SkipWithError("plates missed");
+        voies = r.voies;
+        colonies = pas.colonies;
     }
     pic.rapporte(state);
-    state.counters["colonies"] = total;
-    state.counters["plates_per_s"] = benchmark::Counter(NOMBRE * static_cast<double>(state.iterations()),
+    state.counters["lanes"] = voies;
+    state.counters["lane_MiB"] = static_cast<double>(octets_voie_lot(etat.parametre)) / (1 << 20);
+    state.counters["allowed_MiB"] = static_cast<double>(voies) * static_cast<double>(octets_voie_lot(etat.parametre)) / (1 << 20);
+    state.counters["colonies"] = colonies;
+    state.counters["plates_per_s"] = benchmark::Counter(20 * static_cast<double>(state.iterations()),
                                                         benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_Attente_Lot20)->Arg(1)->Arg(4)->Arg(8)->Arg(0)->ArgName("lanes")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Attente_Lot20)->Arg(1)->Arg(4)->Arg(0)->ArgName("lanes")->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

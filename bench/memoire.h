@@ -19,17 +19,6 @@ inline long memoire_kio(const char* champ)
     return 0;
 }
 
-// Memory the machine has free for new work, in bytes ("MemAvailable").
-inline std::size_t memoire_disponible()
-{
-    std::ifstream f("/proc/meminfo");
-    std::string ligne;
-    while (std::getline(f, ligne))
-        if (ligne.rfind("MemAvailable:", 0) == 0)
-            return static_cast<std::size_t>(std::stoll(ligne.substr(13))) * 1024;
-    return 0;
-}
-
 // The peak resident memory from now on (the kernel resets it on "5").
 class PicMemoire {
 public:

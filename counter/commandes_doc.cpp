@@ -9,6 +9,7 @@
 #include "counter/rapport_compteur_view.h"
 #include "counter/reglages_compteur_view.h"
 #include "counter/liens_flux_doc.h"
+#include "counter/lot_compteur_doc.h"
 #include "model/compteur/commandes_compteur.h"
 #include "model/compteur/flux_compte_force.h"
 #include "model/compteur/flux_enregistrement.h"
@@ -28,6 +29,7 @@
 #include "platform/core/message_format.h"
 #include "platform/core/paths.h"
 #include "platform/core/resources.h"
+#include "platform/core/system_memory.h"
 #include "platform/ui/cmd_target.h"
 #include "platform/ui/dialogs/value_entry_dialog.h"
 #include "counter/dialog_force_compte.h"
@@ -335,49 +337,12 @@ void CCompteurDoc::OnModeAutonome()
 
 void CCompteurDoc::OnCompteLot()
 {
-    // A picture of the batch folder.
+    // A picture of the batch folder, whose name names the set.
     CString choisi;
     if (!choisit_image(choisi))
         return;
-    // The folder names the set.
-    const std::filesystem::path dossier = to_fs_path(choisi).parent_path();
-    const CString nom = from_fs_path(dossier.filename());
-    Cliste_parametre& liste = m_hote.parametres();
-    const int indice = liste.cherche_nom(nom);
-    auto* vue = dynamic_cast<CReglagesCompteurView*>(m_vue_reglages);
-    if (indice < 0) {
-        message_box(IDS_ERREUR_NOM_REGLAGE, MB_OK, {nom});
-    } else {
-        m_index_parametre = indice;
-        m_parametre = liste.element(indice);
-        if (vue)
-            vue->selectionne_parametre(indice);
-    }
-    if (!vue)
-        return;
-    // Each picture of the set's medium counted and recorded in turn.
-    const Cparametre* parametre = parametre_courant();
-    for (const std::filesystem::path& fichier : fichiers_lot(dossier, parametre ? parametre->m_milieu : 0)) {
-        const CString numero = nom_lot(fichier);
-        importe_fichier_image(from_fs_path(fichier));
-        UpdateAllViews(nullptr, HINT_COMPTEUR_IMAGE);
-        m_numero_echantillon.decompose(numero);
-        m_echantillon.m_numero = numero;
-        UpdateAllViews(nullptr, HINT_COMPTEUR_IDENTIFICATION);
-        const int manuel = compte_manuel_nom(numero);
-        const int avant = nombre_echantillons();
-        if (vue->enregistre_resultat() && nombre_echantillons() > avant) {
-            CEchantillon_compteur& dernier = *m_session.m_echantillons.back();
-            dernier.m_commentaire =
-                commentaire_lot(manuel, compte_automatique_lot(dernier), pourcentage_lot(dernier));
-            UpdateAllViews(nullptr, HINT_COMPTEUR_ECHANTILLON_AJOUTE);
-        }
-        // Escape, a quit or another active document end the batch unsaved.
-        if (!m_hote.traite_evenements_lot() || m_hote.document_actif() != this)
-            return;
-    }
-    // The batch ends by saving its session.
-    DoSave(CString(), true);
+    PasLotDoc pas(*this);
+    LotCompteur(pas, available_memory()).execute(choisi, m_hote.parametres());
 }
 
 // ---- the instrument's calibration and service commands

@@ -198,27 +198,9 @@ public:
         : m_doc(doc), m_hote(hote), m_courant(courant), m_k40(k40)
     {
     }
-    // The working pictures kept with the sample when "Record image option" is on.
     void enregistre_images_travail(CEchantillon_compteur& echantillon) override
     {
-        echantillon.m_images[0] = CImage_echantillon();
-        echantillon.m_images[1] = CImage_echantillon();
-        if (!m_hote.enregistre_images())
-            return;
-        const CReglages_application& reglages = m_hote.reglages();
-        const int rang = m_doc.nombre_echantillons() + 1;
-        const auto ecrit = [&](int k, const CSimple_image_DIB& image) {
-            CImage_echantillon& cible = echantillon.m_images[k];
-            cible.chemin = join_path(reglages.dossier_donnees(),
-                                     nom_image_compteur(reglages.nom_utilisateur(), m_doc.numero_document(), rang,
-                                                        k == 0 ? u'A' : u'B')
-                                         .nom(echantillon.m_numero));
-            cible.taille = image.enregistre_image(cible.chemin, FORMAT_IMAGE_PNG);
-            m_doc.note_fichier_ecrit(cible.chemin);
-        };
-        ecrit(0, *m_doc.image_travail());
-        if (m_courant.m_milieu == MILIEU_BAIRD_PARKER && m_doc.image_travail_b())
-            ecrit(1, *m_doc.image_travail_b());
+        m_doc.enregistre_images_travail(echantillon, m_courant);
     }
     void localise_mire() override { m_doc.determine_mire_auto(); }
     const CMire& mire() const override { return m_doc.mire(); }
@@ -363,32 +345,15 @@ void CReglagesCompteurView::OnBnClickedSave()
 bool CReglagesCompteurView::enregistre_resultat()
 {
     CCompteurDoc* doc = GetDocument();
-    CReglages_application& reglages = hote().reglages();
-    EntreeEnregistrement entree;
-    entree.mode = mode_fonctionnement();
-    entree.numero = GetDlgItemText(IDC_NUMERO_ECHANTILLON);
-    entree.commentaire = GetDlgItemText(IDC_COMMENTAIRE_COMPTEUR);
-    entree.apercu = doc->image_comptee();
-    entree.prorata = hote().concentration_surface();
-    entree.spirale_refusee = spirale_refusee();
-    entree.erreur_bdd = doc->erreur_bdd();
-    entree.reglages = reglages_enregistrement(reglages, *doc);
-
     FormulaireEnregistrement formulaire;
     formulaire.confirme_numero_vide = confirme_numero_vide;
     formulaire.montre_numero = [this](const CString& numero) { SetDlgItemText(IDC_NUMERO_ECHANTILLON, numero); };
     formulaire.recompte = [this] { compte_et_affiche(); };
-
-    MagasinDoc magasin(*doc, reglages);
-    LimsDoc lims(*doc, reglages.lien_bdd());
-    RobotDoc robot(reglages.robot(), hote());
-    std::optional<CameraDoc> camera;
-    if (reglages.camera())
-        camera.emplace(*reglages.camera());
-    FluxEnregistrement flux(magasin, hote().audit(), &lims, &robot, camera ? &*camera : nullptr);
     // The number refused (or the spiral plate the instrument cannot count):
     // the number field shows "??????" for another one.
-    const ResultatEnregistrement resultat = doc->enregistre(flux, entree, formulaire);
+    const ResultatEnregistrement resultat =
+        doc->sauvegarde_travail(GetDlgItemText(IDC_NUMERO_ECHANTILLON), GetDlgItemText(IDC_COMMENTAIRE_COMPTEUR),
+                                spirale_refusee(), formulaire);
     if (resultat.issue == IssueEnregistrement::numero_refuse) {
         refuse_numero();
         return false;

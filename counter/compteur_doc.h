@@ -198,10 +198,18 @@ public:
     void montre_colonies(CImageWnd& canvas);
     // The sample's figures at the picture's scale (calcule_resultats_echantillon).
     ResultatCalcul calcule_resultats(int largeur, const CZones_exclues* exclusions, bool prorata);
+    // The working pictures kept with `echantillon` when "Record image
+    // option" is on (their paths and write results), emptied when not.
+    void enregistre_images_travail(CEchantillon_compteur& echantillon, const Cparametre& courant);
     // COUNT and SAVE of the working sample.
     ResultatComptage compte(FluxComptage& flux, const EntreeComptage& entree);
     ResultatEnregistrement enregistre(FluxEnregistrement& flux, const EntreeEnregistrement& entree,
                                       const FormulaireEnregistrement& formulaire);
+    // SAVE of the working sample with the number and comment typed, through
+    // the SAVE workflow and the document's links; `formulaire` answers its
+    // questions.
+    ResultatEnregistrement sauvegarde_travail(const CString& numero, const CString& commentaire, bool spirale_refusee,
+                                              const FormulaireEnregistrement& formulaire);
 
     // ---- plate pictures and the counting zone (images_doc.cpp)
     // Command ID_IMPORTER_IMAGE: the picture chooser, then importe_fichier_image.
@@ -316,7 +324,8 @@ public:
     void OnSauvegardeAutomatique(bool automatique);
     void OnModeSemiAutomatique();
     void OnModeAutonome();
-    // Ctrl+Shift+F11: counts every picture of a folder named after a set.
+    // Ctrl+Shift+F11: counts every picture of a folder named after a set
+    // and records each (the batch workflow, LotCompteur).
     void OnCompteLot();
     // The instrument's calibration and service commands.
     void OnCalibrationPixels();
@@ -332,6 +341,8 @@ public:
 private:
     // Test fixtures set the working sample up directly.
     friend struct WorkingSampleAccess;
+    // The batch's steps on this document.
+    friend class PasLotDoc;
 
     int m_numero_document = 0;
     // The image and settings views, set by each at its first update.
@@ -388,6 +399,10 @@ private:
     // template's extension.
     CString nom_fichier_propose() const;
     void refait_images_travail();
+    // An imported picture (and its second one, or an empty picture) shown in
+    // place of the present one, as an import does after decoding.
+    void prend_images_importees(CSimple_image_DIB image, CSimple_image_DIB seconde);
+    void suit_nouvelle_image(int largeur, int taille);
     InstrumentZone instrument() const;
     CCapture_video* camera() const;
     // The instrument link when it is the USB link; else null.

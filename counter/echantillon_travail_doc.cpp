@@ -5,10 +5,14 @@
 #include "counter/compteur_doc.h"
 
 #include "counter/image_wnd.h"
+#include "counter/liens_flux_doc.h"
 #include "model/compteur/choix_parametre_compteur.h"
 #include "model/compteur/flux_comptage.h"
 #include "model/compteur/flux_enregistrement.h"
 #include "model/parametre.h"
+#include "model/reglages/reglages_application.h"
+
+#include <optional>
 
 void CCompteurDoc::definit_numero(const CString& numero) { m_echantillon.m_numero = numero; }
 
@@ -83,4 +87,29 @@ ResultatEnregistrement CCompteurDoc::enregistre(FluxEnregistrement& flux, const 
                                                 const FormulaireEnregistrement& formulaire)
 {
     return flux.enregistre(m_echantillon, entree, formulaire);
+}
+
+ResultatEnregistrement CCompteurDoc::sauvegarde_travail(const CString& numero, const CString& commentaire,
+                                                        bool spirale_refusee, const FormulaireEnregistrement& formulaire)
+{
+    CReglages_application& reglages = m_hote.reglages();
+    EntreeEnregistrement entree;
+    const int mode = reglages.mode_fonctionnement();
+    entree.mode = mode == MODE_SANS_ROBOT ? MODE_AUTONOME : mode;
+    entree.numero = numero;
+    entree.commentaire = commentaire;
+    entree.apercu = image_comptee();
+    entree.prorata = m_hote.concentration_surface();
+    entree.spirale_refusee = spirale_refusee;
+    entree.erreur_bdd = erreur_bdd();
+    entree.reglages = reglages_enregistrement(reglages, *this);
+
+    MagasinDoc magasin(*this, reglages);
+    LimsDoc lims(*this, reglages.lien_bdd());
+    RobotDoc robot(reglages.robot(), m_hote);
+    std::optional<CameraDoc> camera;
+    if (reglages.camera())
+        camera.emplace(*reglages.camera());
+    FluxEnregistrement flux(magasin, m_hote.audit(), &lims, &robot, camera ? &*camera : nullptr);
+    return enregistre(flux, entree, formulaire);
 }

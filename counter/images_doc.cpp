@@ -7,6 +7,7 @@
 #include "analysis/image/regles_fichiers_image.h"
 #include "model/adaptateurs_moteur/parametre_comptage.h"
 #include "model/compteur/images_compteur.h"
+#include "model/echantillons/nom_image_echantillon.h"
 #include "model/compteur/localisation_mire.h"
 #include "model/reglages/capture_video.h"
 #include "model/reglages/choix_image.h"
@@ -15,6 +16,7 @@
 #include "model/reglages/reglages_modes.h"
 #include "platform/core/message_box.h"
 #include "platform/core/message_format.h"
+#include "platform/core/paths.h"
 #include "platform/core/resources.h"
 #include "platform/core/services.h"
 #include "platform/core/trace.h"
@@ -145,56 +147,74 @@ void CCompteurDoc::prepare_numero_suivant()
 
 void CCompteurDoc::importe_image(const CString* chemin)
 {
-    const CSimple_image_DIB* affichee = image_affichee();
-    const int largeur = affichee->largeur();
-    const int taille = affichee->est_vide() ? 0 : affichee->taille_octets();
-
     if (chemin) {
         // Decoded aside: a file that cannot be read changes nothing.
         CSimple_image_DIB image;
         if (!image.importe_image(*chemin))
             return;
-        m_images[0] = std::move(image);
-        m_image_camera = false;
-        oublie_boite();
-        m_image_brute.reset();
-        if (CCapture_video* camera_video = camera())
-            camera_video->suspend_acquisition(0);
-        m_echantillon.m_champ_mm = largeur_mm_image(m_images[0].largeur());
-        m_images[1] = CSimple_image_DIB();
+        CSimple_image_DIB seconde;
         const Cparametre* parametre = parametre_courant();
         if (parametre && parametre->m_milieu == MILIEU_BAIRD_PARKER) {
-            CSimple_image_DIB seconde;
             const CString chemin_b = chemin_image_b(*chemin);
             std::error_code erreur;
-            if (std::filesystem::exists(to_fs_path(chemin_b), erreur) && seconde.importe_image(chemin_b) &&
-                seconde.largeur() == m_images[0].largeur())
-                m_images[1] = std::move(seconde);
+            if (!std::filesystem::exists(to_fs_path(chemin_b), erreur) || !seconde.importe_image(chemin_b) ||
+                seconde.largeur() != image.largeur())
+                seconde = CSimple_image_DIB();
         }
-    } else {
-        // Back to the camera. The null camera's frame has no pixels: then
-        // only the flag changes and the imported pictures stay.
-        if (m_image_camera)
+        prend_images_importees(std::move(image), std::move(seconde));
+        if (compte_si_editeur_ouvert && compte_si_editeur_ouvert())
             return;
-        m_image_camera = true;
-        CCapture_video* camera_video = camera();
-        const CSimple_image_DIB* trame = camera_video ? camera_video->image_courante() : nullptr;
-        if (trame && !trame->est_vide()) {
-            camera_video->suspend_acquisition(1);
-            copie_pixels(*trame, m_image_camera_courante);
-            configure_camera();
-            if (camera_video->image_brute())
-                m_image_brute.reset();
-            else
-                m_image_brute = std::make_unique<CSimple_image_DIB>(m_image_camera_courante.largeur(),
-                                                                    m_image_camera_courante.hauteur(), 24);
-            m_detection_boite.reinitialise_stabilite();
-            oublie_boite();
-            m_images[0].libere_pixels();
-            m_images[1].libere_pixels();
-        }
+        UpdateAllViews(nullptr, HINT_COMPTEUR_IMAGE);
+        return;
     }
+    // Back to the camera. The null camera's frame has no pixels: then only
+    // the flag changes and the imported pictures stay.
+    if (m_image_camera)
+        return;
+    const CSimple_image_DIB* affichee = image_affichee();
+    const int largeur = affichee->largeur();
+    const int taille = affichee->est_vide() ? 0 : affichee->taille_octets();
+    m_image_camera = true;
+    CCapture_video* camera_video = camera();
+    const CSimple_image_DIB* trame = camera_video ? camera_video->image_courante() : nullptr;
+    if (trame && !trame->est_vide()) {
+        camera_video->suspend_acquisition(1);
+        copie_pixels(*trame, m_image_camera_courante);
+        configure_camera();
+        if (camera_video->image_brute())
+            m_image_brute.reset();
+        else
+            m_image_brute = std::make_unique<CSimple_image_DIB>(m_image_camera_courante.largeur(),
+                                                                m_image_camera_courante.hauteur(), 24);
+        m_detection_boite.reinitialise_stabilite();
+        oublie_boite();
+        m_images[0].libere_pixels();
+        m_images[1].libere_pixels();
+    }
+    suit_nouvelle_image(largeur, taille);
+    UpdateAllViews(nullptr, HINT_COMPTEUR_IMAGE);
+}
 
+void CCompteurDoc::prend_images_importees(CSimple_image_DIB image, CSimple_image_DIB seconde)
+{
+    const CSimple_image_DIB* affichee = image_affichee();
+    const int largeur = affichee->largeur();
+    const int taille = affichee->est_vide() ? 0 : affichee->taille_octets();
+    m_images[0] = std::move(image);
+    m_image_camera = false;
+    oublie_boite();
+    m_image_brute.reset();
+    if (CCapture_video* camera_video = camera())
+        camera_video->suspend_acquisition(0);
+    m_echantillon.m_champ_mm = largeur_mm_image(m_images[0].largeur());
+    m_images[1] = std::move(seconde);
+    suit_nouvelle_image(largeur, taille);
+}
+
+// The working pictures, the preview, the next number and the zone follow a
+// new picture shown in place of one of `largeur` pixels and `taille` bytes.
+void CCompteurDoc::suit_nouvelle_image(int largeur, int taille)
+{
     const CSimple_image_DIB* nouvelle = image_affichee();
     if ((nouvelle->est_vide() ? 0 : nouvelle->taille_octets()) != taille)
         refait_images_travail();
@@ -202,9 +222,6 @@ void CCompteurDoc::importe_image(const CString* chemin)
     prepare_numero_suivant();
     if (nouvelle->largeur() != largeur)
         sur_changement_taille_image(largeur, false);
-    if (chemin && compte_si_editeur_ouvert && compte_si_editeur_ouvert())
-        return;
-    UpdateAllViews(nullptr, HINT_COMPTEUR_IMAGE);
 }
 
 void CCompteurDoc::sur_changement_taille_image(int largeur_precedente, bool garde_zone)
@@ -645,4 +662,26 @@ bool CCompteurDoc::zoom_auto()
     UpdateAllViews(nullptr, HINT_COMPTEUR_IMAGE);
     debug_output(u"zoom\n");
     return true;
+}
+
+void CCompteurDoc::enregistre_images_travail(CEchantillon_compteur& echantillon, const Cparametre& courant)
+{
+    echantillon.m_images[0] = CImage_echantillon();
+    echantillon.m_images[1] = CImage_echantillon();
+    if (!m_hote.enregistre_images() || !m_image_travail)
+        return;
+    const CReglages_application& reglages = m_hote.reglages();
+    const int rang = nombre_echantillons() + 1;
+    const auto ecrit = [&](int k, const CSimple_image_DIB& image) {
+        CImage_echantillon& cible = echantillon.m_images[k];
+        cible.chemin = join_path(reglages.dossier_donnees(),
+                                 nom_image_compteur(reglages.nom_utilisateur(), numero_document(), rang,
+                                                    k == 0 ? u'A' : u'B')
+                                     .nom(echantillon.m_numero));
+        cible.taille = image.enregistre_image(cible.chemin, FORMAT_IMAGE_PNG);
+        note_fichier_ecrit(cible.chemin);
+    };
+    ecrit(0, *m_image_travail);
+    if (courant.m_milieu == MILIEU_BAIRD_PARKER && m_image_travail_b)
+        ecrit(1, *m_image_travail_b);
 }

@@ -7,6 +7,10 @@
 
 #include <algorithm>
 
+#ifdef _OPENMP
+#include <omp.h>
+#endif
+
 namespace {
 
 // Per pixel of a detector's picture: the sums of its three planes (4 bytes),
@@ -63,6 +67,15 @@ int voies_lot(int coeurs, std::size_t disponible, std::size_t par_voie)
     if (par_voie > 0)
         voies = static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(voies), disponible / par_voie));
     return std::max(voies, 1);
+}
+
+void definit_fils_voie(int fils)
+{
+#ifdef _OPENMP
+    omp_set_num_threads(std::max(fils, 1));
+#else
+    (void)fils;
+#endif
 }
 
 std::size_t CComptage_colonies::octets_tampons() const

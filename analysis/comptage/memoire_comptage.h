@@ -14,3 +14,7 @@ std::size_t octets_comptage(int largeur, int hauteur, const CParametres_comptage
 // Lanes of a batch: one per core, no more than `disponible` bytes hold at
 // `par_voie` each, and at least one.
 int voies_lot(int coeurs, std::size_t disponible, std::size_t par_voie);
+
+// The analysis threads each count of the calling lane may use, so that the
+// lanes together keep to the machine's cores (OpenMP's setting is per thread).
+void definit_fils_voie(int fils);

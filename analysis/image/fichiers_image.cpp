@@ -2,6 +2,7 @@
 // JPEG writers (rules in regles_fichiers_image.h).
 #include "analysis/image/decodage.h"
 #include "analysis/image/encodage.h"
+#include "analysis/image/import_silencieux.h"
 #include "analysis/image/octets_le.h"
 #include "analysis/image/reechantillonnage.h"
 #include "analysis/image/regles_fichiers_image.h"
@@ -19,8 +20,13 @@
 
 namespace {
 
+// Imports of this thread told nothing (ImportSilencieux).
+thread_local int silence = 0;
+
 void signale(int id, int titre, const CString& insertion = CString())
 {
+    if (silence > 0)
+        return;
     ui_services().message_box(format_message(load_string(id), {insertion}), MB_ICONINFORMATION, id,
                               load_string(titre));
 }
@@ -53,6 +59,9 @@ void ajoute_entete_info(std::vector<unsigned char>& o, const BITMAPINFOHEADER& e
 constexpr std::uint32_t TAILLE_ENTETES_BMP = BMP_FILE_HEADER_SIZE + 40;
 
 }  // namespace
+
+ImportSilencieux::ImportSilencieux() { ++silence; }
+ImportSilencieux::~ImportSilencieux() { --silence; }
 
 bool lit_fichier_image(const CString& chemin, OctetsBruts& octets, CString& erreur)
 {

@@ -1,6 +1,6 @@
 #include "model/antibio/lot_antibio.h"
 
-#include "model/compteur/commandes_compteur.h"
+#include "model/compteur/lot_compteur.h"
 #include "model/reglages/liste_parametre.h"
 #include "platform/core/paths.h"
 

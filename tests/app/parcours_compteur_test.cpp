@@ -11,6 +11,8 @@
 #include "tests/app/machine.h"
 
 #include "analysis/comptage/etapes_comptage.h"
+#include "analysis/image/regles_fichiers_image.h"
+#include "analysis/image/simple_image_dib.h"
 #include "app/main_window.h"
 #include "counter/compteur_doc.h"
 #include "counter/rapport_compteur_view.h"
@@ -26,6 +28,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QMdiArea>
+#include <QMainWindow>
 #include <QMdiSubWindow>
 
 #include <algorithm>
@@ -282,6 +285,32 @@ TEST_P(ParcoursCompteur, EveryRouteRecordsThePlateAsThePlainRouteDoes)
         ASSERT_EQ(doc->nombre_echantillons(), avant + 1);
     }
     note("import, Enter (preview), Enter", *doc->echantillons().back(), premiere);
+
+    // Ctrl+Shift+F11 through the main window's keys, on a folder named after
+    // the set holding the plate (a PNG picture: the same pixels); the
+    // session saved at the end.
+    {
+        const fs::path dossier = m.racine() / "lot" / doc->parametre_courant()->m_nom.ToUtf8();
+        fs::create_directories(dossier);
+        CSimple_image_DIB plaque;
+        ASSERT_TRUE(plaque.importe_image(chemin_plaque(GetParam())));
+        const fs::path image = dossier / "batch_0.png";
+        ASSERT_GT(plaque.enregistre_image(from_fs_path(image), FORMAT_IMAGE_PNG), 0);
+        const int avant = doc->nombre_echantillons();
+        // The picture naming the folder; at the end the session's name is
+        // asked, as for Save as: the same file.
+        m.hote.expect_file({from_fs_path(image)}).expect_file({from_fs_path(session())});
+        QMainWindow* fenetre = app->cadre_principal()->main_window();
+        fenetre->activateWindow();
+        QApplication::setActiveWindow(fenetre);
+        appuie(QApplication::focusWidget() ? QApplication::focusWidget() : fenetre, Qt::Key_F11,
+               Qt::ControlModifier | Qt::ShiftModifier);
+        EXPECT_TRUE(m.hote.done());
+        ASSERT_EQ(doc->nombre_echantillons(), avant + 1);
+        EXPECT_EQ(doc->echantillons().back()->m_numero, CString(u"batch_0"));
+        EXPECT_FALSE(doc->IsModified());
+    }
+    note("Ctrl+Shift+F11 on the set's folder", *doc->echantillons().back(), premiere);
 
     // The first record recounted in its dialog (row 1: after the factory
     // set's record).

@@ -291,7 +291,11 @@ TEST_F(Commandes, BatchCountsEveryPictureOfASetFolderAndSavesTheSession)
     EXPECT_EQ(e[1]->m_commentaire.Left(14), CString(u"manuel : 0 : a"));
     EXPECT_EQ(e[2]->m_commentaire.Left(14), CString(u"manuel : 0 : a"));
     EXPECT_GT(e[1]->m_nombre_ufc, 0);
-    EXPECT_EQ(e[1]->m_commentaire.Right(26), CString(u" : diff : compte auto != 0"));
+    // The batch comment is SAVE's comment: in the record, with what SAVE
+    // notes after it, and in the audit trail of each recording.
+    EXPECT_GE(e[1]->m_commentaire.Find(u" : diff : compte auto != 0 .. "), 0) << e[1]->m_commentaire.ToUtf8();
+    EXPECT_EQ(audits(u"manuel : 12 : a"), 1);
+    EXPECT_EQ(audits(u"manuel : 0 : a"), 2);
     EXPECT_EQ(hote.tours_lot, 3);
     EXPECT_TRUE(fs::exists(session));
     EXPECT_FALSE(doc.IsModified());

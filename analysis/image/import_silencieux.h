@@ -1,0 +1,13 @@
+#pragma once
+// Picture imports that tell nothing: while one of these lives on a thread,
+// CSimple_image_DIB::importe_image on that thread shows no message of a
+// failure or a crop (a batch's counting lanes have no window; the batch
+// tells of a picture that could not be read when its turn comes).
+
+class ImportSilencieux {
+public:
+    ImportSilencieux();
+    ~ImportSilencieux();
+    ImportSilencieux(const ImportSilencieux&) = delete;
+    ImportSilencieux& operator=(const ImportSilencieux&) = delete;
+};

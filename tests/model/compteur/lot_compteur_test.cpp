@@ -1,0 +1,375 @@
+// The counter's batch COUNT without a window: its listing rules (numbers,
+// manual counts, comments, file order), and the run on a folder of the
+// shared plates, recorded in file order with the same records and audit
+// lines as one COUNT and SAVE of each plate, whatever the lanes.
+
+#include "model/compteur/lot_compteur.h"
+
+#include "analysis/image/import_silencieux.h"
+#include "analysis/image/regles_fichiers_image.h"
+#include "model/compteur/flux_enregistrement.h"
+#include "model/compteur/images_compteur.h"
+#include "model/compteur/liens_flux_compteur.h"
+#include "model/compteur/localisation_mire.h"
+#include "model/compteur/session_compteur.h"
+#include "model/reglages/liste_parametre.h"
+#include "model/reglages/reglages_application.h"
+#include "platform/core/paths.h"
+#include "tests/support/fake_services.h"
+#include "tests/support/files.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+TEST(CompteLot, ManualCountsAndComments)
+{
+    struct Cas {
+        const char16_t* nom;
+        int manuel;
+    };
+    for (const Cas& c : {Cas{u"a_12", 12}, Cas{u"b_0", 0}, Cas{u"c", 0}, Cas{u"x_1_7", 7}, Cas{u"plate_", 0},
+                         Cas{u"d_x3", 0}}) {
+        SCOPED_TRACE(CString(c.nom).ToUtf8());
+        EXPECT_EQ(compte_manuel_nom(c.nom), c.manuel);
+    }
+    EXPECT_EQ(commentaire_lot(12, 9.0, 50.0),
+              CString(u"manuel : 12 : auto : 9.000000 : aire : 50.000000% : diff : 0.250000"));
+    EXPECT_EQ(commentaire_lot(0, 4.0, 100.0),
+              CString(u"manuel : 0 : auto : 4.000000 : aire : 100.000000% : diff : compte auto != 0"));
+    EXPECT_EQ(commentaire_lot(0, 0.0, 100.0),
+              CString(u"manuel : 0 : auto : 0.000000 : aire : 100.000000% : diff : 0.000000"));
+}
+
+TEST(CompteLot, AutomaticCountIsBroughtToTheWholePlate)
+{
+    CEchantillon_compteur e;
+    e.m_parametre.m_volume_inocule = 1.0f;
+    e.m_volume = 0.5f;
+    e.m_nombre_ufc = 30;
+    e.m_ufc_classe[1] = 4;
+    EXPECT_DOUBLE_EQ(compte_automatique_lot(e), 60.0);
+    EXPECT_DOUBLE_EQ(pourcentage_lot(e), 50.0);
+    e.m_parametre.m_milieu = 5;
+    EXPECT_DOUBLE_EQ(compte_automatique_lot(e), 8.0);
+}
+
+TEST(CompteLot, FilesByKindThenNameAndSecondPicturesSkippedForHaloMedia)
+{
+    TempFolder dossier{"zlot"};
+    for (const char* nom : {"z_1.png", "A_2.PNG", "b_0.bmp", "c.jpg", "c (2).jpg", "notes.txt", "d.jpeg"})
+        dossier.write(nom, "x");
+    fs::create_directories(dossier / "sub.png");
+    std::vector<std::string> noms;
+    for (const fs::path& p : fichiers_lot(dossier.path(), 0))
+        noms.push_back(p.filename().string());
+    EXPECT_EQ(noms, (std::vector<std::string>{"A_2.PNG", "z_1.png", "b_0.bmp", "c (2).jpg", "c.jpg"}));
+    noms.clear();
+    for (const fs::path& p : fichiers_lot(dossier.path(), 23))
+        noms.push_back(p.filename().string());
+    EXPECT_EQ(noms, (std::vector<std::string>{"A_2.PNG", "z_1.png", "b_0.bmp", "c.jpg"}));
+    EXPECT_EQ(nom_lot(dossier / "a_12.png"), CString(u"a_12"));
+}
+
+namespace {
+
+// The plates' set, as the editor's wizard makes it: even plating in a 90 mm
+// dish, dark colonies (the set the single-plate workflow tests count with).
+std::unique_ptr<Cparametre> parametre_plaques()
+{
+    auto p = std::make_unique<Cparametre>();
+    p->m_nom = u"Plates";
+    p->m_type_ensemencement = ENSEMENCEMENT_MANUEL;
+    p->m_diametre_boite = 90.0f;
+    p->m_milieu = MILIEU_PERSONNALISE;
+    p->m_type_milieu_personnalise = 1;
+    p->m_eclairage_haut = 1;
+    p->m_eclairage_bas = 1;
+    p->m_fond = 1;
+    p->calcule_surface();
+    return p;
+}
+
+// SAVE of a counted plate in the stand-alone mode, nothing written but the
+// session's list.
+EntreeEnregistrement entree_sauvegarde(const CString& numero, const CString& commentaire)
+{
+    EntreeEnregistrement e;
+    e.mode = MODE_AUTONOME;
+    e.numero = numero;
+    e.commentaire = commentaire;
+    e.apercu = true;
+    e.prorata = true;
+    e.reglages.utilisateur = u"lab";
+    e.reglages.separateur = u'.';
+    return e;
+}
+
+// What a record of the batch is compared on.
+struct Fiche {
+    CString numero, commentaire;
+    int ufc = 0, colonies = 0;
+    float concentration = 0, champ = 0;
+    bool operator==(const Fiche&) const = default;
+};
+void PrintTo(const Fiche& f, std::ostream* os)
+{
+    *os << f.numero.ToUtf8() << " " << f.ufc << " CFU " << f.colonies << " colonies " << f.concentration << " \""
+        << f.commentaire.ToUtf8() << "\"";
+}
+
+// The session's store and the audit trail every route records into.
+class Magasin : public MagasinSession {
+public:
+    bool choisit_fichier() override { return true; }
+    void enregistre(bool, std::chrono::system_clock::time_point) override
+    {
+        session.ajoute_a_la_liste(std::make_unique<CEchantillon_compteur>(*travail));
+    }
+    void ecrit_ligne_csv() override {}
+    void copie_images() override {}
+    void exporte_json() override {}
+    void signale_ajout() override {}
+    void termine_session() override {}
+    void signale_images_non_ecrites() override {}
+    int nombre_echantillons() const override { return session.nombre(); }
+    const CEchantillon_compteur& dernier_echantillon() const override { return *session.m_echantillons.back(); }
+
+    // SAVE of `echantillon` through the SAVE workflow.
+    void sauve(CEchantillon_compteur& echantillon, const CString& numero, const CString& commentaire)
+    {
+        travail = &echantillon;
+        FormulaireEnregistrement formulaire;
+        formulaire.confirme_numero_vide = [] { return true; };
+        formulaire.recompte = [this] { ++recomptes; };
+        FluxEnregistrement(*this, audit, nullptr, nullptr, nullptr)
+            .enregistre(echantillon, entree_sauvegarde(numero, commentaire), formulaire);
+    }
+    std::vector<Fiche> fiches() const
+    {
+        std::vector<Fiche> v;
+        for (const auto& e : session.m_echantillons)
+            v.push_back({e->m_numero, e->m_commentaire, e->m_nombre_ufc, e->m_colonies_detectees.GetCount(),
+                         e->m_concentration, e->m_champ_mm});
+        return v;
+    }
+    std::vector<CString> lignes_audit() const
+    {
+        std::vector<CString> v;
+        for (const auto& [utilisateur, ligne] : audit.entries)
+            v.push_back(ligne);
+        return v;
+    }
+
+    CSession_compteur session;
+    RecordingAudit audit;
+    CEchantillon_compteur* travail = nullptr;
+    int recomptes = 0;
+};
+
+// The document's side of the run.
+class PasFaux final : public PasLotCompteur, public Magasin {
+public:
+    explicit PasFaux(EtatLot etat) : m_etat(std::move(etat)) {}
+    void choisit_parametre(int indice) override { choisis.push_back(indice); }
+    void parametre_inconnu(const CString& nom) override { inconnus.push_back(nom); }
+    std::optional<EtatLot> etat_lot() override { return m_etat; }
+    bool enregistre(PlaqueLot& plaque, const CString& commentaire) override
+    {
+        EXPECT_TRUE(plaque.comptage.compte) << plaque.numero.ToUtf8();
+        sauve(plaque.echantillon, plaque.numero, commentaire);
+        return true;
+    }
+    void image_illisible(const CString& chemin) override { illisibles.push_back(chemin); }
+    bool arret_demande() override { return ++tours == arret_apres; }
+    void enregistre_session() override { ++sauvegardes; }
+
+    std::vector<int> choisis;
+    std::vector<CString> inconnus, illisibles;
+    int tours = 0, arret_apres = -1, sauvegardes = 0;
+
+private:
+    EtatLot m_etat;
+};
+
+struct PlaqueDossier {
+    const char* source;  // shared plate
+    const char* nom;     // its picture in the batch folder
+};
+
+class Lot : public ::testing::Test {
+protected:
+    // The shared plates written as PNG pictures (lossless: the pixels the
+    // single-plate route reads from the TIFF files) in a folder named after
+    // the set, listed out of order, with a picture that cannot be read.
+    Lot()
+    {
+        fs::create_directories(m_dossier);
+        for (const PlaqueDossier& p : plaques) {
+            CSimple_image_DIB image;
+            EXPECT_TRUE(image.importe_image(CString::FromUtf8(std::string(ZENT_TESTDATA_DIR) + "/plates/" + p.source)));
+            const fs::path chemin = m_dossier / p.nom;
+            EXPECT_GT(image.enregistre_image(from_fs_path(chemin),
+                                             chemin.extension() == ".png" ? FORMAT_IMAGE_PNG : FORMAT_IMAGE_JPEG),
+                      0);
+            m_largeur = image.largeur();
+        }
+        std::ofstream(m_dossier / "c_5.png") << "not a picture";
+        m_jeux.ajoute(std::make_unique<Cparametre>());
+        m_jeux.ajoute(parametre_plaques());
+        m_etat.parametre = *m_jeux.element(1);
+        m_etat.echantillon.m_parametre.copie(m_etat.parametre);
+        m_etat.largeur = m_largeur;
+        m_etat.exclusions = std::make_shared<CListe_exclusions>();
+        m_etat.calcul_mire_automatique = true;
+        m_etat.prorata = true;
+    }
+
+    // One COUNT and one SAVE of each plate through the single-plate
+    // workflows, from the same working sample, in file order.
+    void un_par_un(Magasin& m)
+    {
+        for (const fs::path& fichier : fichiers_lot(m_dossier, m_etat.parametre.m_milieu)) {
+            CSimple_image_DIB image;
+            const ImportSilencieux silence;
+            if (!image.importe_image(from_fs_path(fichier)))
+                continue;
+            CEchantillon_compteur e = m_etat.echantillon;
+            e.m_numero = nom_lot(fichier);
+            Plaque p(image, m_etat, e);
+            EntreeComptage entree;
+            entree.parametre = &m_etat.parametre;
+            entree.image = &p.travail;
+            entree.image_resultat = &p.resultat;
+            entree.largeur = image.largeur();
+            entree.champ_mm = largeur_mm_image(image.largeur());
+            entree.calcul_mire_automatique = true;
+            entree.prorata = true;
+            EXPECT_TRUE(FluxComptage(p.moteur, p, nullptr, nullptr).compte(e, entree).compte);
+            m.sauve(e, e.m_numero,
+                    commentaire_lot(compte_manuel_nom(e.m_numero), compte_automatique_lot(e), pourcentage_lot(e)));
+        }
+    }
+
+    static constexpr PlaqueDossier plaques[] = {
+        {"plate-H.tif", "h_9.png"}, {"plate-A.tif", "a_69.png"}, {"plate-E.tif", "e_56.jpg"}};
+    TempFolder m_racine{"zlotc"};
+    fs::path m_dossier = m_racine / "Plates";
+    Cliste_parametre m_jeux;
+    EtatLot m_etat;
+    int m_largeur = 0;
+
+private:
+    // COUNT's side of one plate of the single-plate route.
+    struct Plaque final : PosteComptage {
+        Plaque(const CSimple_image_DIB& image, const EtatLot& etat, const CEchantillon_compteur& echantillon)
+            : travail(image), resultat(image), m_mire(etat.mire), m_etat(etat), m_echantillon(echantillon)
+        {
+        }
+        void enregistre_images_travail(CEchantillon_compteur&) override {}
+        void localise_mire() override
+        {
+            ::localise_mire(moteur, m_mire, m_diametre, m_echantillon,
+                            {&travail, nullptr, m_etat.parametre.m_type_ensemencement, false});
+        }
+        const CMire& mire() const override { return m_mire; }
+        bool spirale_refusee() const override { return false; }
+        void attente(bool) override {}
+        void montre_apercu() override {}
+        CComptage_colonies moteur;
+        CSimple_image_DIB travail, resultat;
+
+    private:
+        CMire m_mire;
+        std::optional<double> m_diametre;
+        const EtatLot& m_etat;
+        const CEchantillon_compteur& m_echantillon;
+    };
+};
+
+} // namespace
+
+// Every readable picture recorded in file order (png, then jpg), under its
+// name, with the batch comment, the same records and audit lines as one
+// COUNT and SAVE of each plate; the picture that cannot be read told and
+// skipped; the session saved at the end. One lane or three: the same.
+TEST_F(Lot, RecordsInFileOrderWhatOneCountAndSaveOfEachPlateRecords)
+{
+    Magasin reference;
+    un_par_un(reference);
+    ASSERT_EQ(reference.session.nombre(), 3);
+    for (const int voies : {1, 3}) {
+        SCOPED_TRACE(voies);
+        PasFaux pas(m_etat);
+        const ResultatLotCompteur r =
+            LotCompteur(pas, std::size_t(1) << 40, 8).execute(from_fs_path(m_dossier / "h_9.png"), m_jeux, voies);
+        EXPECT_EQ(pas.choisis, std::vector<int>{1});
+        EXPECT_TRUE(pas.inconnus.empty());
+        EXPECT_EQ(r.voies, voies);
+        EXPECT_EQ(r.enregistrees, 3);
+        EXPECT_FALSE(r.arrete);
+        EXPECT_EQ(pas.sauvegardes, 1);
+        EXPECT_EQ(pas.tours, 4);  // a stop is asked after each picture
+        EXPECT_EQ(pas.recomptes, 0);
+        EXPECT_EQ(pas.illisibles, std::vector<CString>{from_fs_path(m_dossier / "c_5.png")});
+        const std::vector<Fiche> fiches = pas.fiches();
+        ASSERT_EQ(fiches.size(), 3u);
+        EXPECT_EQ(fiches[0].numero, CString(u"a_69"));
+        EXPECT_EQ(fiches[1].numero, CString(u"h_9"));
+        EXPECT_EQ(fiches[2].numero, CString(u"e_56"));
+        // plate-A's count as the single-plate workflow tests pin it.
+        EXPECT_EQ(fiches[0].ufc, 58);
+        EXPECT_EQ(fiches[0].commentaire.Left(15), CString(u"manuel : 69 : a"));
+        EXPECT_EQ(fiches, reference.fiches());
+        EXPECT_EQ(pas.lignes_audit(), reference.lignes_audit());
+    }
+}
+
+// A stop asked after the first picture: the plates counted ahead are
+// dropped, nothing more is recorded and the session is not saved. A folder
+// that names no set is told and the present set kept.
+TEST_F(Lot, AStopEndsTheRunUnsavedAndAnUnknownFolderKeepsTheSet)
+{
+    const fs::path autre = m_racine / "Unknown";
+    fs::create_directories(autre);
+    fs::copy_file(m_dossier / "h_9.png", autre / "h_9.png");
+    fs::copy_file(m_dossier / "a_69.png", autre / "a_69.png");
+    PasFaux pas(m_etat);
+    pas.arret_apres = 1;
+    const ResultatLotCompteur r = LotCompteur(pas, std::size_t(1) << 40, 8).execute(from_fs_path(autre / "a_69.png"), m_jeux, 2);
+    EXPECT_TRUE(pas.choisis.empty());
+    EXPECT_EQ(pas.inconnus, std::vector<CString>{u"Unknown"});
+    EXPECT_TRUE(r.arrete);
+    EXPECT_EQ(r.enregistrees, 1);
+    EXPECT_EQ(pas.session.nombre(), 1);
+    EXPECT_EQ(pas.sauvegardes, 0);
+}
+
+// The lanes: one per core, no more than the free memory holds at what one
+// lane needs, never more than the pictures (four here, none readable: the
+// lanes are sized before any picture is read).
+TEST_F(Lot, LanesFollowCoresAndFreeMemory)
+{
+    const fs::path dossier = m_racine / "Lanes";
+    fs::create_directories(dossier);
+    for (const char* nom : {"a.png", "b.png", "c.png", "d.png"})
+        std::ofstream(dossier / nom) << "not a picture";
+    const std::size_t voie = octets_voie_lot(m_etat.parametre);
+    EXPECT_GT(voie, std::size_t(2) * 2048 * 2048 * 3);
+    struct Cas {
+        std::size_t disponible;
+        int coeurs, voies;
+    };
+    for (const Cas& c : {Cas{voie * 100, 8, 4}, Cas{voie * 2 + 1, 8, 2}, Cas{0, 8, 1}, Cas{voie * 100, 2, 2}}) {
+        SCOPED_TRACE(c.disponible / voie);
+        PasFaux pas(m_etat);
+        const ResultatLotCompteur r = LotCompteur(pas, c.disponible, c.coeurs).execute(from_fs_path(dossier / "a.png"), m_jeux);
+        EXPECT_EQ(r.voies, c.voies);
+        EXPECT_EQ(pas.illisibles.size(), 4u);
+    }
+}
