@@ -10,7 +10,6 @@
 #include "model/adaptateurs_moteur/exclusions_comptage.h"
 #include "model/compteur/flux_comptage.h"
 #include "model/compteur/flux_enregistrement.h"
-#include "model/compteur/images_compteur.h"
 #include "model/compteur/regles_reglages_compteur.h"
 #include "model/echantillons/nom_image_echantillon.h"
 #include "model/reglages/reglages_application.h"
@@ -162,30 +161,8 @@ void CReglagesCompteurView::OnBnClickedCount()
 
 void CReglagesCompteurView::compte_et_affiche()
 {
-    CCompteurDoc* doc = GetDocument();
-    if (!doc || doc->image_affichee()->est_vide())
-        return;
-    const CReglages_application& reglages = hote().reglages();
-    EntreeEchelle echelle;
-    echelle.modele_k40 = modele_k40();
-    echelle.image_camera = doc->image_camera();
-    echelle.zoom = reglages.zoom_x() != 0 || reglages.zoom_y() != 0;
-    echelle.diametre_mesure = doc->diametre_mesure().has_value();
-    echelle.echelle_image = reglages.echelle_image();
-    echelle.calcul_mire_automatique = hote().calcul_mire_automatique();
-    echelle.apercu = doc->image_comptee();
-    doc->prepare_echelle_comptage(echelle);
-    // A shown count counts its working pictures again; a new one makes them.
-    bool image_b = true;
-    if (!doc->image_comptee() && doc->image_travail()) {
-        doc->copie_image_travail(*doc->image_travail());
-        const Cparametre* parametre = parametre_courant();
-        if (parametre && parametre->m_milieu == MILIEU_BAIRD_PARKER && doc->image_travail_b())
-            image_b = doc->prepare_image_b(*doc->image_travail_b());
-    }
     debug_output(u"debut compte_et_affiche\n");
-    if (image_b)
-        lance_comptage();
+    compte(true);
     debug_output(u"fin compte_et_affiche\n");
 }
 
@@ -207,6 +184,15 @@ public:
     bool spirale_refusee() const override { return spirale_refusee_k40(m_doc, &m_courant, m_k40); }
     void attente(bool active) override { ui_services().wait_cursor(active); }
     void montre_apercu() override { m_doc.set_preview(true); }
+    void place_zone_comptage() override { m_doc.place_zone_comptage(m_doc.image_affichee()->largeur(), true, false); }
+    bool prepare_images_travail(bool image_b) override
+    {
+        if (!m_doc.image_travail())
+            return true;
+        m_doc.copie_image_travail(*m_doc.image_travail());
+        // B's result decides whether to count (A's is not looked at).
+        return !image_b || !m_doc.image_travail_b() || m_doc.prepare_image_b(*m_doc.image_travail_b());
+    }
 
 private:
     CCompteurDoc& m_doc;
@@ -219,11 +205,16 @@ private:
 
 // The engine counts the document's working pictures with the current set's
 // sensitivity and debris size; the count becomes the working sample's.
-void CReglagesCompteurView::lance_comptage()
+void CReglagesCompteurView::lance_comptage() { compte(false); }
+
+// The form gathers what COUNT reads, the counter's COUNT workflow counts
+// (with the picture's scale and working pictures first when `complet`),
+// and the form shows the totals and what went wrong.
+void CReglagesCompteurView::compte(bool complet)
 {
     CCompteurDoc* doc = GetDocument();
     const Cparametre* courant = parametre_courant();
-    if (!doc || !courant || !doc->image_travail() || !doc->image_resultat())
+    if (!doc || !courant || doc->image_affichee()->est_vide() || !doc->image_travail() || !doc->image_resultat())
         return;
     CReglages_application& reglages = hote().reglages();
     CCapture_video* camera = doc->image_camera() ? reglages.camera() : nullptr;
@@ -242,10 +233,9 @@ void CReglagesCompteurView::lance_comptage()
     entree.image_resultat = doc->image_resultat();
     entree.exclusions = m_exclusions.get();
     entree.largeur = doc->image_affichee()->largeur();
-    // An imported picture covers what its width says (the camera's field is
-    // the document's, set with the camera).
-    if (!doc->image_camera())
-        entree.champ_mm = largeur_mm_image(entree.largeur);
+    entree.image_camera = doc->image_camera();
+    entree.zoom = reglages.zoom_x() != 0 || reglages.zoom_y() != 0;
+    entree.echelle_image = reglages.echelle_image();
     entree.apercu = doc->image_comptee();
     entree.robot = mode_fonctionnement() == MODE_CHAINE_ROBOT;
     entree.modele_k40 = modele_k40();
@@ -253,7 +243,9 @@ void CReglagesCompteurView::lance_comptage()
     entree.diametre_mesure = doc->diametre_mesure();
     entree.prorata = hote().concentration_surface();
     FluxComptage flux(doc->comptage(), poste, camera_flux ? &*camera_flux : nullptr, &robot);
-    const ResultatComptage resultat = doc->compte(flux, entree);
+    const ResultatComptage resultat = doc->compte(flux, entree, complet);
+    if (resultat.sans_comptage)
+        return;
     if (resultat.resultats.calcule)
         montre_totaux();
     for (const CString& erreur : resultat.erreurs)
@@ -292,24 +284,37 @@ void CReglagesCompteurView::montre_totaux()
 
 void CReglagesCompteurView::recompte_apercu(bool complet)
 {
+    EtatRecompte etat;
+    etat.occasion = OccasionRecompte::parametre_choisi;
+    etat.zone_replacee = complet;
+    recompte(etat);
+}
+
+// A shown count counted again as decide_recompte says for the occasion,
+// then the image view redrawn when it says so.
+void CReglagesCompteurView::recompte(EtatRecompte etat)
+{
     CCompteurDoc* doc = GetDocument();
     if (!doc)
         return;
-    if (doc->image_comptee()) {
+    const CReglages_application& reglages = hote().reglages();
+    const Cparametre* parametre = parametre_courant();
+    etat.apercu = doc->image_comptee();
+    etat.image_camera = doc->image_camera();
+    if (etat.apercu && etat.image_camera && etat.occasion != OccasionRecompte::affichage_modifie)
+        etat.camera_prete = reglages.camera() && reglages.camera()->image_prete();
+    etat.robot = mode_fonctionnement() == MODE_CHAINE_ROBOT;
+    etat.milieu_b = parametre && parametre->m_milieu == MILIEU_BAIRD_PARKER;
+    etat.lien_autre_que_usb = doc->lien_autre_que_usb();
+    const DecisionRecompte decision = decide_recompte(etat);
+    if (decision.quitte_apercu)
         doc->set_preview(false);
-        CCapture_video* camera = hote().reglages().camera();
-        if (doc->image_camera() && camera) {
-            if (camera->image_prete()) {
-                if (complet)
-                    compte_et_affiche();
-                else
-                    lance_comptage();
-            }
-        } else {
-            lance_comptage();
-        }
-    }
-    doc->UpdateAllViews(nullptr, HINT_COMPTEUR_IMAGE);
+    if (decision.recompte == Recompte::complet)
+        compte_et_affiche();
+    else if (decision.recompte == Recompte::comptage)
+        lance_comptage();
+    if (decision.rafraichit)
+        doc->UpdateAllViews(nullptr, HINT_COMPTEUR_IMAGE);
 }
 
 void CReglagesCompteurView::OnRecalculeResultats()

@@ -10,6 +10,7 @@
 #include "analysis/comptage/comptage_colonies.h"
 #include "analysis/image/simple_image_dib.h"
 #include "counter/hote_compteur.h"
+#include "counter/vue_reglages_compteur.h"
 #include "model/compteur/document_fiche_compteur.h"
 #include "model/compteur/session_compteur.h"
 #include "model/compteur/verrou_session.h"
@@ -166,7 +167,21 @@ public:
     void applique_colonnes() override;
     bool image_comptee() const override { return m_apercu; }
     bool image_camera() const override { return m_image_camera; }
-    VueReglagesCompteur* vue_reglages() override { return m_vue_reglages; }
+    // An instrument link other than the USB one: the lights of a paired
+    // plate's picture B are not switched from here.
+    bool lien_autre_que_usb() const;
+    VueReglagesCompteur* vue_reglages() { return m_vue_reglages; }
+    // The editor's asks go to the document's form, when it has one.
+    void compte_et_affiche() override
+    {
+        if (m_vue_reglages)
+            m_vue_reglages->compte_et_affiche();
+    }
+    void affiche_eclairage() override
+    {
+        if (m_vue_reglages)
+            m_vue_reglages->affiche_eclairage();
+    }
 
     // ---- the working sample's operations (echantillon_travail_doc.cpp)
     // The number, dilution and inoculated volume the form or a link gave.
@@ -180,9 +195,6 @@ public:
     void copie_parametre(const Cparametre& parametre);
     // The limit statuses from the set copy's limits.
     void evalue_limites_ufc();
-    // The scale COUNT counts at (prepare_echelle_comptage), the counting
-    // zone placed for the displayed picture when it asks.
-    void prepare_echelle_comptage(const EntreeEchelle& entree);
     // A recount of a preview keeps the hand corrections made on it.
     void reapplique_corrections();
     // The engine's count again as the total, before the corrections.
@@ -201,8 +213,9 @@ public:
     // The working pictures kept with `echantillon` when "Record image
     // option" is on (their paths and write results), emptied when not.
     void enregistre_images_travail(CEchantillon_compteur& echantillon, const Cparametre& courant);
-    // COUNT and SAVE of the working sample.
-    ResultatComptage compte(FluxComptage& flux, const EntreeComptage& entree);
+    // COUNT (the whole order when `complet`, else the engine's step) and
+    // SAVE of the working sample.
+    ResultatComptage compte(FluxComptage& flux, const EntreeComptage& entree, bool complet);
     ResultatEnregistrement enregistre(FluxEnregistrement& flux, const EntreeEnregistrement& entree,
                                       const FormulaireEnregistrement& formulaire);
     // SAVE of the working sample with the number and comment typed, through

@@ -1,7 +1,5 @@
 #include "counter/disposition_reglages.h"
 
-#include "model/compteur/regles_reglages_compteur.h"
-
 #include <QAbstractSlider>
 #include <QApplication>
 #include <QBoxLayout>
@@ -80,6 +78,14 @@ int rangee_de(QGridLayout* grille, QWidget* w)
 }
 
 } // namespace
+
+int decalage_centrage(int bloc, int largeur, int gauche)
+{
+    int decalage = largeur / 2 - bloc / 2 - gauche;
+    if (largeur < bloc)
+        decalage += (bloc - largeur) / 2 + 10;
+    return decalage;
+}
 
 bool DispositionReglages::installe(QWidget* formulaire, QWidget* enregistrer, QWidget* resume)
 {

@@ -17,6 +17,12 @@ class QLayout;
 class QScrollArea;
 class QWidget;
 
+// Horizontal shift of every control of the form so that the block (from the
+// comment label's left edge, `gauche`, to the right edge of SAVE, width
+// `bloc`) is centred in a view `largeur` wide, or starts 10 pixels from its
+// left edge when the view is narrower than the block.
+int decalage_centrage(int bloc, int largeur, int gauche);
+
 class DispositionReglages {
 public:
     // Splits the form built from its template in `formulaire` below the row

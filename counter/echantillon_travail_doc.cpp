@@ -31,13 +31,6 @@ void CCompteurDoc::copie_parametre(const Cparametre& parametre) { m_echantillon.
 
 void CCompteurDoc::evalue_limites_ufc() { m_echantillon.evalue_limites_ufc(); }
 
-void CCompteurDoc::prepare_echelle_comptage(const EntreeEchelle& entree)
-{
-    // The zone's size is in mm: it is placed at the new scale.
-    if (::prepare_echelle_comptage(m_echantillon, entree))
-        place_zone_comptage(image_affichee()->largeur(), true, false);
-}
-
 void CCompteurDoc::reapplique_corrections()
 {
     m_echantillon.applique_corrections_manuelles(CEchantillon_compteur::RepriseCorrections::apercu);
@@ -47,22 +40,12 @@ void CCompteurDoc::remet_total_detecte() { m_echantillon.m_nombre_ufc = m_echant
 
 void CCompteurDoc::ajoute_colonie_manuelle(int classe, bool compte, bool halo)
 {
-    if (compte)
-        ++m_echantillon.m_nombre_ufc;
-    ++m_echantillon.m_ufc_classe[classe];
-    if (halo && !m_echantillon.m_colonies_ajoutees.IsEmpty()) {
-        CMarque_colonie* derniere = nullptr;
-        for (CMarque_colonie& m : m_echantillon.m_colonies_ajoutees)
-            derniere = &m;
-        derniere->valeur = 1;
-    }
+    m_echantillon.compte_colonie_manuelle(classe, 1, compte, halo);
 }
 
 void CCompteurDoc::retire_colonie_manuelle(int classe, bool compte)
 {
-    if (compte)
-        --m_echantillon.m_nombre_ufc;
-    --m_echantillon.m_ufc_classe[classe];
+    m_echantillon.compte_colonie_manuelle(classe, -1, compte, false);
 }
 
 void CCompteurDoc::oublie_colonies_ajoutees() { m_echantillon.m_colonies_ajoutees.RemoveAll(); }
@@ -78,9 +61,9 @@ ResultatCalcul CCompteurDoc::calcule_resultats(int largeur, const CZones_exclues
     return calcule_resultats_echantillon(m_comptage, m_echantillon, largeur, exclusions, prorata);
 }
 
-ResultatComptage CCompteurDoc::compte(FluxComptage& flux, const EntreeComptage& entree)
+ResultatComptage CCompteurDoc::compte(FluxComptage& flux, const EntreeComptage& entree, bool complet)
 {
-    return flux.compte(m_echantillon, entree);
+    return complet ? flux.compte_et_affiche(m_echantillon, entree) : flux.compte(m_echantillon, entree);
 }
 
 ResultatEnregistrement CCompteurDoc::enregistre(FluxEnregistrement& flux, const EntreeEnregistrement& entree,

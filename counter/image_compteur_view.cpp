@@ -7,6 +7,7 @@
 #include "counter/compteur_doc.h"
 #include "counter/legende_canvas.h"
 #include "model/parametre.h"
+#include "counter/vue_reglages_compteur.h"
 #include "model/reglages/editeur_compteur.h"
 #include "model/reglages/reglages_application.h"
 #include "model/reglages/reglages_modes.h"
@@ -167,11 +168,9 @@ void CImageCompteurView::OnNotifColonie(const CNotif_colonie& notif)
             doc->oublie_colonies_ajoutees();
             return;
         }
-        // A class 1 colony added on Baird-Parker is one with a halo.
-        const Cparametre* p = doc->parametre_courant();
         doc->ajoute_colonie_manuelle(c, notif.compte,
-                                     notif.code == NOTIF_COLONIE_AJOUTEE && notif.categorie == 1 && p &&
-                                         p->m_milieu == MILIEU_BAIRD_PARKER);
+                                     notif.code == NOTIF_COLONIE_AJOUTEE &&
+                                         doc->echantillon().colonie_a_halo(notif.categorie));
     } else if (notif.code == NOTIF_COLONIE_SUPPRIMEE) {
         doc->retire_colonie_manuelle(c, notif.compte);
     } else {

@@ -77,6 +77,8 @@ CCom_Zent* CCompteurDoc::lien_usb() const
     return lien && lien->type_liaison() == LIAISON_USB ? lien : nullptr;
 }
 
+bool CCompteurDoc::lien_autre_que_usb() const { return m_hote.reglages().lien_instrument() && !lien_usb(); }
+
 void CCompteurDoc::oublie_boite()
 {
     m_detection_boite.reinitialise();
@@ -206,7 +208,7 @@ void CCompteurDoc::prend_images_importees(CSimple_image_DIB image, CSimple_image
     m_image_brute.reset();
     if (CCapture_video* camera_video = camera())
         camera_video->suspend_acquisition(0);
-    m_echantillon.m_champ_mm = largeur_mm_image(m_images[0].largeur());
+    fixe_champ_image(m_echantillon, m_image_camera, m_images[0].largeur());
     m_images[1] = std::move(seconde);
     suit_nouvelle_image(largeur, taille);
 }
@@ -453,9 +455,7 @@ bool CCompteurDoc::actualise_echelle_image()
         }
         return true;
     }
-    // An imported picture covers what its width says, whatever the set or
-    // the camera's zoom: the camera's plate scale is for the camera's frame.
-    m_echantillon.m_champ_mm = largeur_mm_image(m_images[0].largeur());
+    fixe_champ_image(m_echantillon, m_image_camera, m_images[0].largeur());
     return true;
 }
 
@@ -576,8 +576,7 @@ void CCompteurDoc::OnImageCamera()
     if (!prete || !editeur_compteur_ouvert || !editeur_compteur_ouvert())
         return;
     const Cparametre* parametre = parametre_courant();
-    const CCom_Zent* lien = reglages.lien_instrument();
-    if (parametre && parametre->m_milieu == MILIEU_BAIRD_PARKER && lien && !lien_usb())
+    if (parametre && parametre->m_milieu == MILIEU_BAIRD_PARKER && lien_autre_que_usb())
         return;
     if (camera_video->image_prete() && m_detection_boite.image_stable(m_image_camera_courante) &&
         compte_si_editeur_ouvert)

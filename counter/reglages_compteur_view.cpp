@@ -499,7 +499,7 @@ void CReglagesCompteurView::sur_modif_param(int nature)
     default: return;
     }
     if (doc->actif())
-        recompte_apres_modif();
+        recompte_apres_modif(nature == MODIF_DIAMETRE);
 }
 
 // Marking, colours or display changed: the form shows them and a preview is
@@ -516,9 +516,9 @@ void CReglagesCompteurView::montre_modif_affichage(int nature, const Cparametre&
     }
     if (!doc->actif())
         return;
-    if (doc->image_comptee() && mode_fonctionnement() != MODE_CHAINE_ROBOT)
-        lance_comptage();
-    doc->UpdateAllViews(nullptr, HINT_COMPTEUR_IMAGE);
+    EtatRecompte etat;
+    etat.occasion = OccasionRecompte::affichage_modifie;
+    recompte(etat);
 }
 
 // The dish size or the inoculation changed: the counting area is placed
@@ -553,18 +553,12 @@ void CReglagesCompteurView::reconfigure_apres_modif(bool milieu, const Cparametr
 
 // A preview is counted again with the changed set (from the camera once it
 // is ready); without one, the picture shows the change.
-void CReglagesCompteurView::recompte_apres_modif()
+void CReglagesCompteurView::recompte_apres_modif(bool diametre)
 {
-    CCompteurDoc* doc = GetDocument();
-    if (doc->image_comptee()) {
-        doc->set_preview(false);
-        if (!doc->image_camera())
-            lance_comptage();
-        else if (hote().reglages().camera() && hote().reglages().camera()->image_prete())
-            compte_et_affiche();
-    } else {
-        doc->UpdateAllViews(nullptr, HINT_COMPTEUR_IMAGE);
-    }
+    EtatRecompte etat;
+    etat.occasion = OccasionRecompte::parametre_modifie;
+    etat.diametre_modifie = diametre;
+    recompte(etat);
 }
 
 // ---- counting parameters typed in the form

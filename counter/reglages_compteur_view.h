@@ -7,6 +7,8 @@
 // The view keeps no result of its own: it reads and writes the document and
 // its working sample.
 
+#include "counter/vue_reglages_compteur.h"
+#include "model/compteur/flux_comptage.h"
 #include "model/reglages/editeur_compteur.h"
 #include "controls/drag_drop_combo.h"
 #include "counter/compteur_doc.h"
@@ -81,6 +83,8 @@ public:
     void lance_comptage();
     void reapplique_corrections();
     void calcule_resultats();
+    // A shown count counted again when another set is chosen (`complet`:
+    // its counting zone was placed again).
     void recompte_apercu(bool complet);
     void OnBnClickedSave();
     // False when the sample number was refused (nothing recorded).
@@ -128,7 +132,7 @@ public:
     void montre_modif_affichage(int nature, const Cparametre& parametre);
     void replace_zone_apres_modif(bool ensemencement);
     void reconfigure_apres_modif(bool milieu, const Cparametre& parametre);
-    void recompte_apres_modif();
+    void recompte_apres_modif(bool diametre);
     // Steps of choosing a set.
     void place_zone_parametre(const Cparametre& parametre, bool premier);
     // The set list's hints, one step each.
@@ -183,6 +187,11 @@ private:
     bool spirale_refusee() const;
     // The count's totals on the canvas.
     void montre_totaux();
+    // COUNT through the counter's workflow; `complet` makes the working
+    // pictures from the shown one first (compte_et_affiche).
+    void compte(bool complet);
+    // The recount an occasion of the form asks (decide_recompte).
+    void recompte(EtatRecompte etat);
     void enregistre_liste_parametres();
     // Those of the set list's notifications other than a modification.
     void sur_maj_parametre(NotificationParametre notification);

@@ -5,6 +5,7 @@
 #include "bench/counter/hote_bench.h"
 #include "bench/plaques_2048.h"
 #include "counter/compteur_doc.h"
+#include "counter/vue_reglages_compteur.h"
 #include "counter/image_compteur_view.h"
 #include "model/compteur/flux_comptage.h"
 #include "model/compteur/liens_flux_compteur.h"
@@ -41,6 +42,8 @@ public:
     bool spirale_refusee() const override { return false; }
     void attente(bool) override {}
     void montre_apercu() override {}
+    void place_zone_comptage() override {}
+    bool prepare_images_travail(bool) override { return true; }
 
 private:
     const CMire& m_mire;
@@ -90,9 +93,8 @@ void BM_DessinComptage2048(benchmark::State& state)
     entree.image = doc.image_travail();
     entree.image_resultat = doc.image_resultat();
     entree.largeur = doc.image_travail()->largeur();
-    entree.champ_mm = 90.0f;
     FluxComptage flux(doc.comptage(), poste, nullptr, nullptr);
-    doc.compte(flux, entree);
+    doc.compte(flux, entree, false);
     doc.set_preview(true);
     doc.UpdateAllViews(nullptr, HINT_COMPTEUR_IMAGE);
     const CEchantillon_compteur& e = doc.echantillon();

@@ -3,6 +3,7 @@
 #include "model/adaptateurs_moteur/mire_comptage.h"
 #include "model/adaptateurs_moteur/resultats_comptage.h"
 #include "model/compteur/comptage_compteur.h"
+#include "model/compteur/images_compteur.h"
 #include "model/compteur/liens_flux_compteur.h"
 #include "model/parametre.h"
 
@@ -34,6 +35,57 @@ bool prepare_echelle_comptage(CEchantillon_compteur& echantillon, const EntreeEc
     return !(entree.calcul_mire_automatique && entree.apercu);
 }
 
+DecisionRecompte decide_recompte(const EtatRecompte& etat)
+{
+    DecisionRecompte decision;
+    if (etat.occasion == OccasionRecompte::affichage_modifie) {
+        if (etat.apercu && !etat.robot)
+            decision.recompte = Recompte::comptage;
+        decision.rafraichit = true;
+        return decision;
+    }
+    decision.rafraichit = etat.occasion == OccasionRecompte::parametre_choisi || !etat.apercu;
+    if (!etat.apercu)
+        return decision;
+    decision.quitte_apercu = true;
+    if (!etat.image_camera) {
+        decision.recompte = Recompte::comptage;
+        return decision;
+    }
+    if (!etat.camera_prete)
+        return decision;
+    if (etat.occasion == OccasionRecompte::parametre_choisi)
+        decision.recompte = etat.zone_replacee ? Recompte::complet : Recompte::comptage;
+    else if (etat.milieu_b && etat.diametre_modifie)
+        decision.recompte = Recompte::comptage;
+    else if (!(etat.milieu_b && etat.lien_autre_que_usb))
+        decision.recompte = Recompte::complet;
+    return decision;
+}
+
+ResultatComptage FluxComptage::compte_et_affiche(CEchantillon_compteur& echantillon, const EntreeComptage& entree)
+{
+    if (!entree.parametre || !entree.image)
+        return {};
+    EntreeEchelle echelle;
+    echelle.modele_k40 = entree.modele_k40;
+    echelle.image_camera = entree.image_camera;
+    echelle.zoom = entree.zoom;
+    echelle.diametre_mesure = entree.diametre_mesure.has_value();
+    echelle.echelle_image = entree.echelle_image;
+    echelle.calcul_mire_automatique = entree.calcul_mire_automatique;
+    echelle.apercu = entree.apercu;
+    if (prepare_echelle_comptage(echantillon, echelle))
+        m_poste.place_zone_comptage();
+    // A shown count counts its working pictures again; a new one makes them.
+    if (!entree.apercu && !m_poste.prepare_images_travail(entree.parametre->m_milieu == MILIEU_BAIRD_PARKER)) {
+        ResultatComptage resultat;
+        resultat.sans_comptage = true;
+        return resultat;
+    }
+    return compte(echantillon, entree);
+}
+
 ResultatComptage FluxComptage::compte(CEchantillon_compteur& echantillon, const EntreeComptage& entree)
 {
     ResultatComptage resultat;
@@ -41,8 +93,7 @@ ResultatComptage FluxComptage::compte(CEchantillon_compteur& echantillon, const 
     if (!courant || !entree.image || !entree.image_resultat)
         return resultat;
     // The scale is the picture's, whatever set or route came before.
-    if (entree.champ_mm > 0)
-        echantillon.m_champ_mm = entree.champ_mm;
+    fixe_champ_image(echantillon, entree.image_camera, entree.largeur);
     if (m_camera)
         m_camera->suspend(true);
     if (entree.robot && m_robot && m_robot->present()) {

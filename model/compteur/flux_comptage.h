@@ -1,5 +1,7 @@
 #pragma once
 // COUNT of the counter settings form, in order and without a window: the
+// picture's scale prepared, the working pictures made from the shown picture
+// (a shown count counts its own again), then the count itself: the
 // camera paused, the robot told the photo was taken, the working pictures
 // kept, the dish outline located when the rules ask it, the engine's count
 // of the working pictures with the set's sensitivity and debris size made
@@ -58,7 +60,9 @@ struct EntreeComptage {
     CSimple_image_DIB* image_resultat = nullptr;    // receives the painted count
     const CZones_exclues* exclusions = nullptr;     // the session's zones
     int largeur = 0;                                // the displayed picture's width in pixels
-    float champ_mm = 0;                             // the mm the picture's width covers; 0: the sample's own
+    bool image_camera = false;                      // the live camera's picture, not an imported one
+    bool zoom = false;                              // the camera zooms on a configured point
+    double echelle_image = 0;                       // mm, the settings' plate scale
     bool apercu = false;                            // a count is shown: its corrections are kept
     bool robot = false;                             // the automatic chain
     bool modele_k40 = false;
@@ -70,9 +74,44 @@ struct EntreeComptage {
 struct ResultatComptage {
     bool compte = false;               // the engine counted: the sample holds the count
     bool refuse = false;               // a spiral plate the instrument cannot count
+    bool sans_comptage = false;        // picture B of a paired plate could not be made: nothing was tried
     ResultatCalcul resultats;          // the figures after the count
     std::vector<CString> erreurs;      // what the user is told, in order
 };
+
+// When a shown count is counted again before the picture is shown, for
+// each occasion of the settings form.
+enum class OccasionRecompte {
+    parametre_choisi,    // another set chosen (or the form opened on one)
+    affichage_modifie,   // the set's marking, colours or display changed
+    parametre_modifie,   // its dish, camera framing, inoculation or medium changed
+};
+enum class Recompte {
+    aucun,
+    comptage,  // the working pictures counted again
+    complet,   // COUNT: the working pictures made again from the picture first
+};
+struct EtatRecompte {
+    OccasionRecompte occasion = OccasionRecompte::parametre_choisi;
+    bool apercu = false;              // a count is shown
+    bool image_camera = false;        // the live camera's picture
+    bool camera_prete = false;        // a camera reports a steady frame (false without one)
+    bool robot = false;               // the automatic chain
+    bool zone_replacee = false;       // parametre_choisi: the counting zone was placed again
+    bool diametre_modifie = false;    // parametre_modifie: the dish size changed
+    bool milieu_b = false;            // the set pairs a picture B (growth-medium code 23)
+    bool lien_autre_que_usb = false;  // an instrument link other than the USB one
+};
+struct DecisionRecompte {
+    bool quitte_apercu = false;  // the preview left before the recount
+    Recompte recompte = Recompte::aucun;
+    bool rafraichit = false;     // the image view redrawn from the document
+};
+// Only a shown count is counted again. A live picture waits for a steady
+// frame; a new frame of a paired plate needs the lights a USB instrument
+// switches. A change of display recounts the working pictures as they are,
+// outside the automatic chain.
+DecisionRecompte decide_recompte(const EtatRecompte& etat);
 
 class FluxComptage {
 public:
@@ -80,7 +119,12 @@ public:
         : m_moteur(moteur), m_poste(poste), m_camera(camera), m_robot(robot)
     {
     }
-    // Counts the working pictures into `echantillon`.
+    // COUNT: the scale of the picture (prepare_echelle_comptage), the
+    // working pictures made unless a count is shown, then compte. Nothing
+    // is counted when picture B of a paired plate could not be made.
+    ResultatComptage compte_et_affiche(CEchantillon_compteur& echantillon, const EntreeComptage& entree);
+    // Counts the working pictures into `echantillon` (the engine's step of
+    // COUNT, and the recount of a shown count).
     ResultatComptage compte(CEchantillon_compteur& echantillon, const EntreeComptage& entree);
 
 private:

@@ -168,29 +168,6 @@ void ajoute_entrees_historique(CEchantillon_compteur& e, const std::vector<CStri
     }
 }
 
-bool repartit_compte_force(CEchantillon_compteur& e)
-{
-    const int n = std::min(e.m_nombre_classes, NOMBRE_CLASSES_MAX);
-    if (e.m_compte_automatique || n < 1)
-        return false;
-    if (e.m_nombre_ufc == 9999) {
-        for (int c = 0; c <= n; ++c)
-            e.m_ufc_classe[c] = 9999;
-        return true;
-    }
-    bool coupe = false;
-    int somme = 0;
-    for (int c = 1; c <= n; ++c) {
-        if (somme + e.m_ufc_classe[c] > e.m_nombre_ufc) {
-            e.m_ufc_classe[c] = std::max(0, e.m_nombre_ufc - somme);
-            coupe = true;
-        }
-        somme += e.m_ufc_classe[c];
-    }
-    e.m_ufc_classe[0] = e.m_nombre_ufc - somme;
-    return coupe;
-}
-
 void concentrations_forcees(CEchantillon_compteur& e)
 {
     const Cparametre& p = e.m_parametre;

@@ -28,9 +28,6 @@ void ajoute_entrees_historique(CEchantillon_compteur& e, const std::vector<CStri
 
 // ---- forced counts
 
-// Clips the class counts of a forced record to its total (class 0 takes
-// what is left); 9999 forces every class to 9999. True when a class changed.
-bool repartit_compte_force(CEchantillon_compteur& e);
 // The volume behind the concentrations of a forced record (mL): the
 // counted spiral volume for spiral plating, else the set's inoculated
 // volume; then the concentrations from the total and class counts. A volume

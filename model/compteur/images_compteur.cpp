@@ -2,6 +2,7 @@
 
 #include "analysis/image/regles_fichiers_image.h"
 #include "analysis/image/simple_image_dib.h"
+#include "model/echantillons/echantillon_compteur.h"
 #include "model/echantillons/images_incluses.h"
 #include "platform/core/paths.h"
 
@@ -19,6 +20,12 @@ float largeur_mm_image(int largeur)
     case 2048: return 158.0f;
     default: return 100.0f;
     }
+}
+
+void fixe_champ_image(CEchantillon_compteur& echantillon, bool image_camera, int largeur)
+{
+    if (!image_camera)
+        echantillon.m_champ_mm = largeur_mm_image(largeur);
 }
 
 CString chemin_image_b(const CString& chemin)

@@ -9,10 +9,16 @@
 
 #include <vector>
 
+class CEchantillon_compteur;
 class CSimple_image_DIB;
 
 // Width in mm of an imported picture of `largeur` pixels.
 float largeur_mm_image(int largeur);
+
+// The field of the sample's picture: an imported picture covers what its
+// width says, whatever the set or the camera's zoom; the live camera's
+// field is the one set with the camera, left as it is.
+void fixe_champ_image(CEchantillon_compteur& echantillon, bool image_camera, int largeur);
 
 // The second picture of a growth-medium code 23 plate: " (2)" before the
 // extension (the last dot of the file name), or at the end without one.

@@ -96,4 +96,10 @@ public:
     virtual void attente(bool active) = 0;
     // The count is shown as the preview (before its figures are computed).
     virtual void montre_apercu() = 0;
+    // The counting zone placed again for the shown picture (its size is in
+    // mm and the picture's scale changed).
+    virtual void place_zone_comptage() = 0;
+    // The working pictures made from the shown picture: A, and B of a paired
+    // plate when `image_b`. False when B could not be made: nothing is counted.
+    virtual bool prepare_images_travail(bool image_b) = 0;
 };

@@ -170,7 +170,7 @@ PlaqueLot compte_plaque_lot(const EtatLot& etat, const CZones_exclues* exclusion
     CEchantillon_compteur& e = p.echantillon;
     e = etat.echantillon;
     e.m_numero = p.numero;
-    e.m_champ_mm = largeur_mm_image(largeur);
+    fixe_champ_image(e, false, largeur);
     e.m_colonies_detectees.RemoveAll();
     e.m_colonies_ajoutees.RemoveAll();
     e.m_colonies_supprimees.RemoveAll();

@@ -103,14 +103,6 @@ int position_debris(float mm) { return static_cast<int>(mm * 20 + 0.5f); }
 
 bool limites_coherentes(int minimum, int maximum) { return maximum == 0 || maximum >= minimum; }
 
-int decalage_centrage(int bloc, int largeur, int gauche)
-{
-    int decalage = largeur / 2 - bloc / 2 - gauche;
-    if (largeur < bloc)
-        decalage += (bloc - largeur) / 2 + 10;
-    return decalage;
-}
-
 char16_t separateur_decimal()
 {
     const CString& signe = current_locale().decimal_sign;

@@ -52,9 +52,3 @@ int position_debris(float mm);
 
 // A limit pair applies when its maximum is 0 (none) or not below its minimum.
 bool limites_coherentes(int minimum, int maximum);
-
-// Horizontal shift of every control of the form so that the block (from the
-// comment label's left edge, `gauche`, to the right edge of SAVE, width
-// `bloc`) is centred in a view `largeur` wide, or starts 10 pixels from its
-// left edge when the view is narrower than the block.
-int decalage_centrage(int bloc, int largeur, int gauche);

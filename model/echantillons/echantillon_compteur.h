@@ -14,6 +14,7 @@
 #include "model/taux_dilution.h"
 #include "platform/core/cstring.h"
 
+#include <optional>
 #include <vector>
 
 class CArchive;
@@ -60,6 +61,34 @@ public:
     enum class RepriseCorrections { recompte, apercu };
     void applique_corrections_manuelles(RepriseCorrections reprise = RepriseCorrections::recompte);
     bool est_compte_automatique() const;
+
+    // ---- corrections of a count by hand (the record dialog's)
+    // What a correction did beyond the counts, for the canvas to follow.
+    struct EffetCorrection {
+        bool applique = false;             // the sample changed
+        bool devient_force = false;        // now forced: every category hidden, picture A alone
+        bool devient_automatique = false;  // automatic again: the result with pictures A and B
+        bool recompte = false;             // the record is to be counted again
+    };
+    // A forced total in place of the count (the same total of a forced count
+    // changes nothing); `repartition` spreads it over the classes.
+    EffetCorrection force_total(int total, bool repartition);
+    // Clips the class counts of a forced count to its total (class 0 takes
+    // what is left); 9999 forces every class to 9999. True when a class changed.
+    bool repartit_compte_force();
+    // A class count (1 to the number of classes) typed, or emptied (no
+    // value): the class is then counted again. Typing the last automatic
+    // class forces the whole count to the sum of the classes.
+    EffetCorrection corrige_classe(int classe, std::optional<int> compte);
+    // The counts of classes 1 to the number of classes, summed.
+    int somme_classes() const;
+    // A colony mark of `categorie` added or restored (`pas` 1) or removed
+    // (-1) on the canvas; `compte`: it counts in the total; `halo`: the
+    // newest added mark is a colony with a halo (value 1).
+    void compte_colonie_manuelle(int categorie, int pas, bool compte, bool halo);
+    // A colony added by hand in category 1 of a Baird-Parker set has a halo.
+    bool colonie_a_halo(int categorie) const;
+
     int type_image(int index) const;
     // Reads picture A (index 0) or B (1) into `image`, already created with
     // the recorded width and height at 24 bits. A picture of the first

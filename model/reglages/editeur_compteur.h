@@ -1,10 +1,10 @@
 #pragma once
-// The colony-counter parameter-set editor and the counter document's
-// settings view as they reach each other: the view drives the open editor
-// (new and duplicated sets, switching sets, pages, a colour picked on the
-// image), the editor asks the active document's view to count the image
-// when colonies are to be picked on it and to redraw its lighting pictures.
-// Both windows are the window layer's; tests put recording fakes here.
+// The colony-counter parameter-set editor and the counter document as they
+// reach each other: the document's form drives the open editor (new and
+// duplicated sets, switching sets, pages, a colour picked on the image), the
+// editor asks the active document to count the image when colonies are to
+// be picked on it and to redraw its lighting pictures. Both sides are the
+// window layer's; tests put recording fakes here.
 
 #include "model/reglages/notifications_parametres.h"
 #include "platform/core/types.h"
@@ -26,26 +26,6 @@ enum NATURE_MODIF_PARAMETRE : int {
     MODIF_MILIEU = 10,
 };
 
-// The settings view of a colony-counter document.
-class VueReglagesCompteur {
-public:
-    virtual ~VueReglagesCompteur() = default;
-    // Counts the document's current image and redraws the results.
-    virtual void compte_et_affiche() = 0;
-    // Redraws its lighting pictures from the current set.
-    virtual void affiche_eclairage() = 0;
-    // What the image view asks after a correction on the canvas: the
-    // working sample's results changed (its hint 7); become the frame's
-    // active view; put the focus where the user goes on (the default button
-    // when a sample number is proposed, else the sample-number edit).
-    virtual void resultats_modifies() {}
-    virtual void active() {}
-    virtual void focus_apres_action() {}
-    // The document entered or left preview: what Enter does next (record a
-    // previewed count, or count) and where the focus goes.
-    virtual void suit_apercu(bool /*apercu*/) {}
-};
-
 // The active colony-counter document, as the editor sees it.
 class DocumentCompteurEditeur {
 public:
@@ -54,7 +34,11 @@ public:
     virtual bool image_comptee() const = 0;
     // It shows the live camera image (not an imported picture).
     virtual bool image_camera() const = 0;
-    virtual VueReglagesCompteur* vue_reglages() = 0;
+    // Counts its current image and shows the count (what the Color page
+    // needs before colonies are picked on the picture).
+    virtual void compte_et_affiche() = 0;
+    // Its form redraws the lighting pictures from the current set.
+    virtual void affiche_eclairage() = 0;
 };
 
 // The editor window of the colony-counter mode, as its openers and the

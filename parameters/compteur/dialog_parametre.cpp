@@ -451,8 +451,7 @@ void CDialog_parametre::compte_pour_couleurs(int page)
     if (!m_edition.m_mode_creation || page != PAGE_COULEUR)
         return;
     if (DocumentCompteurEditeur* doc = m_dehors.document_compteur_actif(); doc && !doc->image_comptee())
-        if (VueReglagesCompteur* vue = doc->vue_reglages())
-            vue->compte_et_affiche();
+        doc->compte_et_affiche();
 }
 
 void CDialog_parametre::affiche_ensemencement()
@@ -938,8 +937,7 @@ void CDialog_parametre::affiche_eclairage()
     montre_image_eclairage(IDC_IMAGE_ECLAIRAGE_HAUT, images.haut, m_image_haut);
     montre_image_eclairage(IDC_IMAGE_ECLAIRAGE_BAS, images.bas, m_image_bas);
     if (doc)
-        if (VueReglagesCompteur* vue = doc->vue_reglages())
-            vue->affiche_eclairage();
+        doc->affiche_eclairage();
 }
 
 void CDialog_parametre::sur_lumiere_haute()

@@ -478,7 +478,7 @@ void CDialog_echantillon_compteur::affiche_echantillon()
     // The engine and the canvas.
     m_zones_exclues = std::make_unique<CZones_liste_exclusions>(e.m_exclusions);
     if (e.m_compte_automatique && m_image_a)
-        recompte(true);
+        recompte();
     definit_images_canvas();
     m_fenetre_image.definit_exclusions(&e.m_exclusions);
     m_fenetre_image.definit_listes(&e.m_colonies_detectees, &e.m_colonies_ajoutees, &e.m_colonies_supprimees);
@@ -644,9 +644,10 @@ void CDialog_echantillon_compteur::actualise_boutons_revision()
 
 // ---- counts
 
-void CDialog_echantillon_compteur::recompte(bool complet)
+// The engine is given the record's sensitivity, debris size and outline at
+// every count and reuses by itself what it prepared for the same picture.
+void CDialog_echantillon_compteur::recompte()
 {
-    (void)complet;  // the engine's front is given the record's settings at every count
     if (!m_echantillon || !m_image_a || !m_comptage)
         return;
     ui_services().wait_cursor(true);
@@ -666,9 +667,9 @@ void CDialog_echantillon_compteur::recompte(bool complet)
         message_box(IDS_COMPTAGE_IMPOSSIBLE, MB_OK | MB_ICONEXCLAMATION, {resultat.erreur});
 }
 
-void CDialog_echantillon_compteur::recompte_et_affiche(bool complet)
+void CDialog_echantillon_compteur::recompte_et_affiche()
 {
-    recompte(complet);
+    recompte();
     m_fenetre_image.redessine();
     actualise_comptes();
 }
@@ -725,32 +726,30 @@ void CDialog_echantillon_compteur::actualise_comptes()
 void CDialog_echantillon_compteur::force_compte(int total, bool repartition)
 {
     CEchantillon_compteur& e = *m_echantillon;
-    if (total == e.m_nombre_ufc && !(e.m_compte_automatique && repartition))
+    const CEchantillon_compteur::EffetCorrection effet = e.force_total(total, repartition);
+    if (!effet.applique)
         return;
-    if (e.m_compte_automatique) {
-        e.m_compte_automatique = false;
-        for (int c = 0; c <= NOMBRE_CLASSES_MAX; ++c) {
-            e.m_automatique_classe[c] = false;
-            m_fenetre_image.affiche_categorie(c, false);
-        }
-        e.m_colonies_ajoutees.RemoveAll();
-        definit_images_canvas();
-    }
-    e.m_nombre_ufc = total;
-    if (repartition) {
-        ::repartit_compte_force(e);
-        if (e.m_nombre_classes < 1) {
-            m_remplissage = true;
-            SetDlgItemText(IDC_EC_NOMBRE, CString::Formatted(u"%d", total));
-            m_remplissage = false;
-        }
+    if (effet.devient_force)
+        montre_compte_force();
+    if (repartition && e.m_nombre_classes < 1) {
+        m_remplissage = true;
+        SetDlgItemText(IDC_EC_NOMBRE, CString::Formatted(u"%d", total));
+        m_remplissage = false;
     }
     actualise_comptes();
 }
 
+// A count become forced shows picture A alone, no category marked.
+void CDialog_echantillon_compteur::montre_compte_force()
+{
+    for (int c = 0; c <= NOMBRE_CLASSES_MAX; ++c)
+        m_fenetre_image.affiche_categorie(c, false);
+    definit_images_canvas();
+}
+
 void CDialog_echantillon_compteur::repartit_compte_force()
 {
-    if (m_echantillon && ::repartit_compte_force(*m_echantillon))
+    if (m_echantillon && m_echantillon->repartit_compte_force())
         actualise_comptes();
 }
 
@@ -766,45 +765,21 @@ bool CDialog_echantillon_compteur::fin_edition_classe(int rangee, const CString&
         return true;
     CString t = texte;
     t.Trim();
-    bool garde = true;
-    if (!t.IsEmpty()) {
-        const bool etait_automatique = e.m_automatique_classe[c];
-        e.m_automatique_classe[c] = false;
-        e.m_ufc_classe[c] = entier_tape(t);
-        bool encore = false;
-        for (int i = 1; i <= e.m_nombre_classes && i <= NOMBRE_CLASSES_MAX; ++i)
-            encore = encore || e.m_automatique_classe[i];
-        if (encore) {
-            if (etait_automatique) {
-                CListe_colonies reste;
-                for (const CMarque_colonie& m : e.m_colonies_ajoutees)
-                    if (m.classe != c)
-                        reste.AddTail(m);
-                e.m_colonies_ajoutees = reste;
-            }
-        } else if (e.m_compte_automatique) {
-            e.m_compte_automatique = false;
-            int somme = 0;
-            for (int i = 1; i <= e.m_nombre_classes && i <= NOMBRE_CLASSES_MAX; ++i)
-                somme += e.m_ufc_classe[i];
-            e.m_nombre_ufc = somme;
-            e.m_colonies_ajoutees.RemoveAll();
-            definit_images_canvas();
-        }
-        m_fenetre_image.affiche_categorie(c, false);
-        actualise_comptes();
-    } else {
-        e.m_automatique_classe[c] = true;
-        if (!e.m_compte_automatique) {
-            e.m_compte_automatique = true;
-            e.m_automatique_classe[0] = true;
-            definit_images_canvas();
-        }
-        m_fenetre_image.affiche_categorie(c, true);
-        recompte_et_affiche(true);
+    const bool vide = t.IsEmpty();
+    const CEchantillon_compteur::EffetCorrection effet =
+        e.corrige_classe(c, vide ? std::nullopt : std::optional<int>(entier_tape(t)));
+    // Forced: picture A alone; automatic again: the result with A and B.
+    if (effet.devient_force || effet.devient_automatique)
         definit_images_canvas();
-        garde = false;
+    m_fenetre_image.affiche_categorie(c, vide);
+    if (effet.recompte) {
+        recompte_et_affiche();
+        definit_images_canvas();
+    } else {
+        actualise_comptes();
     }
+    // An emptied cell is rewritten by the update.
+    const bool garde = !vide;
     m_fenetre_image.redessine();
     return garde;
 }
@@ -814,21 +789,11 @@ void CDialog_echantillon_compteur::OnNotifColonie(const CNotif_colonie& notif)
     if (!m_echantillon || !m_echantillon->m_compte_automatique)
         return;
     CEchantillon_compteur& e = *m_echantillon;
-    const int c = std::clamp(notif.categorie, 0, NOMBRE_CATEGORIES_MAX - 1);
-    const int pas = notif.code == NOTIF_COLONIE_SUPPRIMEE ? -1 : 1;
     if (notif.code != NOTIF_COLONIE_AJOUTEE && notif.code != NOTIF_COLONIE_RESTAUREE &&
         notif.code != NOTIF_COLONIE_SUPPRIMEE)
         return;
-    if (notif.compte)
-        e.m_nombre_ufc += pas;
-    e.m_ufc_classe[c] += pas;
-    if (notif.code == NOTIF_COLONIE_AJOUTEE && notif.categorie == 1 &&
-        e.m_parametre.m_milieu == MILIEU_BAIRD_PARKER && !e.m_colonies_ajoutees.IsEmpty()) {
-        CMarque_colonie* derniere = nullptr;
-        for (CMarque_colonie& m : e.m_colonies_ajoutees)
-            derniere = &m;
-        derniere->valeur = 1;
-    }
+    e.compte_colonie_manuelle(notif.categorie, notif.code == NOTIF_COLONIE_SUPPRIMEE ? -1 : 1, notif.compte,
+                              notif.code == NOTIF_COLONIE_AJOUTEE && e.colonie_a_halo(notif.categorie));
     e.m_commentaire = GetDlgItemText(IDC_EC_COMMENTAIRE);
     actualise_comptes();
 }
@@ -865,7 +830,7 @@ void CDialog_echantillon_compteur::OnCurseurSensibilite()
     SetDlgItemText(IDC_EC_SENSIBILITE, CString::Formatted(u"%d", s->GetPos()));
     m_remplissage = false;
     if (m_echantillon->m_compte_automatique)
-        recompte_et_affiche(false);
+        recompte_et_affiche();
 }
 
 void CDialog_echantillon_compteur::OnPasSensibilite(int pas)
@@ -901,7 +866,7 @@ void CDialog_echantillon_compteur::OnEditSensibilite()
         s->SetPos(v);
     m_remplissage = false;
     if (m_echantillon->m_compte_automatique)
-        recompte_et_affiche(false);
+        recompte_et_affiche();
 }
 
 void CDialog_echantillon_compteur::OnCurseurDebris()
@@ -917,7 +882,7 @@ void CDialog_echantillon_compteur::OnCurseurDebris()
     SetDlgItemText(IDC_EC_DEBRIS, CString::Formatted(u"%.2f", static_cast<double>(taille)));
     m_remplissage = false;
     if (m_echantillon->m_compte_automatique)
-        recompte_et_affiche(false);
+        recompte_et_affiche();
 }
 
 void CDialog_echantillon_compteur::OnPasDebris(int pas)
@@ -956,7 +921,7 @@ void CDialog_echantillon_compteur::OnEditDebris()
         s->SetPos(static_cast<int>(v * 20 + 0.5));
     m_remplissage = false;
     if (m_echantillon->m_compte_automatique)
-        recompte_et_affiche(false);
+        recompte_et_affiche();
 }
 
 void CDialog_echantillon_compteur::OnDilution(bool selection)
@@ -987,7 +952,7 @@ void CDialog_echantillon_compteur::OnEditNombre()
         e.m_automatique_classe[c] = true;
         m_fenetre_image.affiche_categorie(c, true);
     }
-    recompte_et_affiche(true);
+    recompte_et_affiche();
     definit_images_canvas();
 }
 
@@ -999,13 +964,13 @@ void CDialog_echantillon_compteur::OnMireModifiee()
     m_echantillon->m_mire.copie(m_fenetre_image.mire());
     m_echantillon->m_mire.m_drapeau = drapeau;
     if (m_echantillon->m_compte_automatique)
-        recompte_et_affiche(true);
+        recompte_et_affiche();
 }
 
 void CDialog_echantillon_compteur::OnExclusion()
 {
     if (m_echantillon && m_echantillon->m_compte_automatique)
-        recompte_et_affiche(true);
+        recompte_et_affiche();
 }
 
 void CDialog_echantillon_compteur::OnFinAction()

@@ -72,10 +72,12 @@ public:
     bool editable() const;
 
     // ---- corrections and counts
-    void recompte(bool complet);
-    void recompte_et_affiche(bool complet);
+    void recompte();
+    void recompte_et_affiche();
     void actualise_comptes();
+    // The corrections are the record's own operations; the dialog shows them.
     void force_compte(int total, bool repartition);
+    void montre_compte_force();
     void repartit_compte_force();
     // End of an edit of the class list's count column: true keeps the text.
     bool fin_edition_classe(int rangee, const CString& texte, bool accepte);

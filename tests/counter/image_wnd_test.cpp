@@ -12,6 +12,7 @@
 #include "model/parametre.h"
 #include "model/adaptateurs_moteur/mire_comptage.h"
 #include "model/adaptateurs_moteur/parametre_comptage.h"
+#include "counter/vue_reglages_compteur.h"
 #include "model/reglages/editeur_compteur.h"
 #include "model/reglages/reglages_modes.h"
 #include "platform/core/cursor_ids.h"

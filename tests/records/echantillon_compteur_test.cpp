@@ -804,7 +804,7 @@ TEST_F(EchantillonCompteur, MarksRemovedFromASpiralPlateBringInTheNextRing)
             verifie(c.apres_ajout, 2, 1);
             // A full recount, and the list refreshed again: the corrections
             // apply once.
-            dlg.recompte_et_affiche(true);
+            dlg.recompte_et_affiche();
             verifie(c.apres_ajout, 2, 1);
             dlg.actualise_comptes();
             verifie(c.apres_ajout, 2, 1);

@@ -104,7 +104,6 @@ public:
         entree.image = &m_travail;
         entree.image_resultat = &m_resultat;
         entree.largeur = m_image.largeur();
-        entree.champ_mm = largeur_mm_image(m_image.largeur());
         entree.apercu = m_apercu;
         entree.calcul_mire_automatique = true;
         entree.prorata = true;
@@ -142,6 +141,12 @@ public:
     bool spirale_refusee() const override { return false; }
     void attente(bool) override {}
     void montre_apercu() override { m_apercu = true; }
+    void place_zone_comptage() override {}
+    bool prepare_images_travail(bool) override
+    {
+        m_travail = m_image;
+        return true;
+    }
 
     // ---- MagasinSession
     bool choisit_fichier() override

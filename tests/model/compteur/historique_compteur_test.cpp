@@ -172,14 +172,14 @@ TEST(HistoriqueCompteur, SplitOfAForcedTotal)
         for (size_t i = 0; i < c.classes.size(); ++i)
             e.m_ufc_classe[i + 1] = c.classes[i];
         e.m_nombre_ufc = c.total;
-        EXPECT_EQ(repartit_compte_force(e), c.coupe);
+        EXPECT_EQ(e.repartit_compte_force(), c.coupe);
         for (size_t i = 0; i < c.attendues.size(); ++i)
             EXPECT_EQ(e.m_ufc_classe[i], c.attendues[i]) << "class " << i;
     }
     // An automatic record, or one without class, is left alone.
     CEchantillon_compteur a = automatique(2, {5, 6});
     a.m_nombre_ufc = 3;
-    EXPECT_FALSE(repartit_compte_force(a));
+    EXPECT_FALSE(a.repartit_compte_force());
     EXPECT_EQ(a.m_ufc_classe[2], 6);
 }
 

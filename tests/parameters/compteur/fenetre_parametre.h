@@ -53,10 +53,8 @@ struct Audit final : AuditSink {
     std::vector<std::string> lignes;
 };
 
-// The active counter document's settings view, recording what the editor asks.
-struct VueEnregistree final : VueReglagesCompteur {
-    void compte_et_affiche() override { ++comptes; }
-    void affiche_eclairage() override { ++eclairages; }
+// What the editor asks the active counter document to show.
+struct VueEnregistree {
     int comptes = 0;
     int eclairages = 0;
 };
@@ -64,7 +62,8 @@ struct VueEnregistree final : VueReglagesCompteur {
 struct DocumentCompteur final : DocumentCompteurEditeur {
     bool image_comptee() const override { return comptee; }
     bool image_camera() const override { return camera; }
-    VueReglagesCompteur* vue_reglages() override { return &vue; }
+    void compte_et_affiche() override { ++vue.comptes; }
+    void affiche_eclairage() override { ++vue.eclairages; }
     bool comptee = true;
     bool camera = true;
     VueEnregistree vue;
