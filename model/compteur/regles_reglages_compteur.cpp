@@ -113,6 +113,5 @@ int decalage_centrage(int bloc, int largeur, int gauche)
 
 char16_t separateur_decimal()
 {
-    const CString& signe = current_locale().decimal_sign;
-    return signe.IsEmpty() ? u'.' : signe[0];
+    return current_locale().decimal_char();
 }
