@@ -4,6 +4,7 @@
 #include "antibio/rapport_antibio_view.h"
 #include "antibio/reglages_antibio_view.h"
 
+#include "model/compteur/nom_session.h"
 #include "model/echantillons/session_non_lue.h"
 #include "model/reglages/camera_presente.h"
 #include "model/reglages/capture_video.h"
@@ -79,12 +80,7 @@ bool CAntibioDoc::OnNewDocument()
     m_positions = PositionsSessionAntibio();
     if (m_hote.reglages().sauvegarde_automatique() && !m_hote.nom_fichier_libre()) {
         // Automatic saves need a name: the date and time of creation.
-        const std::time_t t = std::chrono::system_clock::to_time_t(clock_service().now());
-        std::tm tm {};
-        localtime_r(&t, &tm);
-        char titre[129];
-        std::strftime(titre, sizeof titre, "%Y-%m-%d-%H-%M-%S", &tm);
-        SetTitle(CString(titre));
+        SetTitle(titre_horodate(clock_service().now()));
     }
     return true;
 }
@@ -139,11 +135,7 @@ bool CAntibioDoc::OnOpenDocument(const CString& path)
     m_positions = lu.positions;
 
     if (m_hote.numerotation_automatique() && !m_echantillons.empty()) {
-        CString numero = m_echantillons.back()->m_numero;
-        if (numero.GetLength() >= 2 && numero[0] == u'X' && numero[numero.GetLength() - 1] == u'X')
-            numero = numero.Mid(1, numero.GetLength() - 2);
-        m_numero_echantillon.decompose(numero);
-        m_numero_echantillon.incremente();
+        m_numero_echantillon.suit(m_echantillons.back()->m_numero);
     }
     m_hote.mode_compteur(false);
     audit(IDS_AUDIT_OUVERTURE_SESSION, path);

@@ -9,9 +9,9 @@
 #include "antibio/rapport_antibio_view.h"
 #include "antibio/reglages_antibio_view.h"
 #include "model/antibio/lot_antibio.h"
-#include "model/compteur/commandes_compteur.h"
 #include "model/reglages/capture_video.h"
 #include "model/reglages/choix_image.h"
+#include "security/audit/copie_audit_trail.h"
 #include "security/comptes/droits.h"
 #include "model/reglages/fichiers_parametres.h"
 #include "model/reglages/notifications_parametres.h"
@@ -289,7 +289,7 @@ void CAntibioDoc::OnSaisieDistorsion()
     saisie.DoModal();
     if (saisie.m_valeur.IsEmpty())
         return;
-    m_hote.definit_distorsion(lit_distorsion(saisie.m_valeur, current_locale().decimal_sign.IsEmpty() ? u'.' : current_locale().decimal_sign[0]));
+    m_hote.definit_distorsion(lit_distorsion(saisie.m_valeur, current_locale().decimal_char()));
     m_hote.envoie_distorsion(texte_instrument(saisie.m_valeur, 6));
 }
 

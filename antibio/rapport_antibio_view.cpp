@@ -6,6 +6,7 @@
 #include "model/antibio/changement_zone_rapport.h"
 #include "model/antibio/colonnes_resultats_antibio.h"
 #include "model/antibio/zones_rapport.h"
+#include "model/numero_echantillon.h"
 #include "model/reglages/liste_bacteries.h"
 #include "model/reglages/notifications_parametres.h"
 #include "model/reglages/reglages_modes.h"
@@ -186,10 +187,7 @@ void CRapportAntibioView::OnUpdate(CView*, LPARAM hint, CObject* objet)
     if (!doc)
         return;
     if (hint == MAJ_REMPLIT_LISTE || hint == MAJ_ECHANTILLON_SUIVANT) {
-        CString numero = doc->numero_echantillon().m_numero_complet;
-        const int n = numero.GetLength();
-        if (n >= 2 && numero[0] == u'X' && numero[n - 1] == u'X')
-            numero = numero.Mid(1, n - 2);
+        const CString numero = numero_sans_marques(doc->numero_echantillon().m_numero_complet);
         const bool change = numero != doc->echantillon_travail().m_numero;
         doc->echantillon_travail().m_numero = numero;
         ecrit_numero(numero);

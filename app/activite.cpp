@@ -57,8 +57,7 @@ bool descendant(QObject* objet, QWidget* fenetre)
 
 QChar CZentApp::signe_decimal()
 {
-    const CString& signe = current_locale().decimal_sign;
-    return signe.IsEmpty() ? QChar('.') : QChar(signe.GetAt(0));
+    return QChar(current_locale().decimal_char());
 }
 
 bool CZentApp::eventFilter(QObject* objet, QEvent* e)

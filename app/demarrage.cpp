@@ -21,6 +21,7 @@
 #include "platform/core/runtime_folder.h"
 #include "platform/ui/qt_convert.h"
 #include "resource_ids.h"
+#include "security/audit/copie_audit_trail.h"
 
 #include <QAbstractEventDispatcher>
 #include <QAction>
@@ -256,7 +257,7 @@ void CZentApp::lit_configuration_modes()
 void CZentApp::ouvre_audit_trail()
 {
     m_audit = std::make_unique<CAuditTrail>(m_reglages.dossier_commun(),
-                                            join_path(paths().folder(Folder::common_documents), u"svg_at_vel.zip"),
+                                            chemin_sauvegarde_audit_trail(),
                                             *this);
     m_audit->verification_demarrage();
 }

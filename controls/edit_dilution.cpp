@@ -7,12 +7,6 @@
 
 namespace {
 
-char16_t separateur_locale()
-{
-    const CString& signe = current_locale().decimal_sign;
-    return signe.IsEmpty() ? u'.' : signe[0];
-}
-
 CString vers_cstring(const QString& texte)
 {
     return CString(std::u16string_view(reinterpret_cast<const char16_t*>(texte.utf16()),
@@ -26,7 +20,7 @@ QString vers_qstring(const CString& texte)
 
 }  // namespace
 
-CEditDilution::CEditDilution(QWidget* parent) : QLineEdit(parent), m_filtre(separateur_locale()) {}
+CEditDilution::CEditDilution(QWidget* parent) : QLineEdit(parent), m_filtre(current_locale().decimal_char()) {}
 
 CEditDilution* CEditDilution::installe(QComboBox* combo)
 {

@@ -10,7 +10,7 @@
 #include "counter/reglages_compteur_view.h"
 #include "counter/liens_flux_doc.h"
 #include "counter/lot_compteur_doc.h"
-#include "model/compteur/commandes_compteur.h"
+#include "model/compteur/compte_force.h"
 #include "model/compteur/flux_compte_force.h"
 #include "model/compteur/flux_enregistrement.h"
 #include "model/reglages/camera_presente.h"
@@ -34,6 +34,7 @@
 #include "platform/ui/dialogs/value_entry_dialog.h"
 #include "counter/dialog_force_compte.h"
 #include "resource_ids.h"
+#include "security/audit/copie_audit_trail.h"
 #include "security/comptes/droits.h"
 
 #include <algorithm>

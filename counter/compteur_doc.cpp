@@ -231,11 +231,7 @@ bool CCompteurDoc::OnOpenDocument(const CString& chemin)
     release_unread_file(chemin);
     SetModifiedFlag(false);
     if (m_hote.numerotation_automatique() && m_session.nombre() > 0) {
-        CString numero = m_session.m_echantillons.back()->m_numero;
-        if (numero.GetLength() >= 2 && numero[0] == u'X' && numero[numero.GetLength() - 1] == u'X')
-            numero = numero.Mid(1, numero.GetLength() - 2);
-        m_numero_echantillon.decompose(numero);
-        m_numero_echantillon.incremente();
+        m_numero_echantillon.suit(m_session.m_echantillons.back()->m_numero);
     }
     m_hote.mode_compteur();
     trace_fichier(m_hote, IDS_AUDIT_OUVERTURE_SESSION, chemin);

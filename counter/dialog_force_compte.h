@@ -4,7 +4,7 @@
 // Leaving a class raises the total to the classes' sum; leaving the total
 // cuts the classes, in order, so that they never add up to more.
 
-#include "model/compteur/commandes_compteur.h"
+#include "model/compteur/compte_force.h"
 #include "platform/ui/dialog.h"
 
 #include <array>

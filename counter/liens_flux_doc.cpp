@@ -2,8 +2,9 @@
 
 #include "counter/compteur_doc.h"
 #include "counter/reglages_compteur_view.h"
+#include "model/compteur/export_csv.h"
+#include "model/compteur/flux_enregistrement.h"
 #include "model/compteur/regles_reglages_compteur.h"
-#include "model/compteur/sauvegarde_compteur.h"
 #include "model/reglages/capture_video.h"
 #include "model/reglages/liens_externes.h"
 #include "model/reglages/reglages_application.h"
@@ -54,7 +55,7 @@ ReglagesEnregistrement reglages_enregistrement(CReglages_application& reglages, 
     r.utilisateur = reglages.nom_utilisateur();
     r.separateur = separateur_decimal();
     r.sauvegarde = reglages.chemin_sca().IsEmpty() && reglages.sauvegarde_automatique();
-    r.export_csv = !reglages.GetProfileString(u"ColonyCounter", u"Export_CSV").IsEmpty();
+    r.export_csv = export_csv_actif();
     r.nombre_exclusions = doc.session().m_exclusions.GetCount();
     r.chemin_sca = reglages.chemin_sca();
     r.mode_robot = reglages.mode_robot();

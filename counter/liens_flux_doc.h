@@ -3,7 +3,7 @@
 // interfaces of the COUNT and SAVE workflows (model/compteur/flux_*.h).
 
 #include "model/compteur/liens_flux_compteur.h"
-#include "model/compteur/reglages_enregistrement.h"
+#include "model/compteur/flux_enregistrement.h"
 
 class CBDDCommunication;
 class CCapture_video;

@@ -10,6 +10,7 @@
 #include "model/compteur/choix_parametre_compteur.h"
 #include "model/compteur/regles_reglages_compteur.h"
 #include "model/compteur/saisie_reglage.h"
+#include "model/numero_echantillon.h"
 #include "model/reglages/fichiers_parametres.h"
 #include "model/reglages/liste_parametre.h"
 #include "model/reglages/notifications_parametres.h"
@@ -420,9 +421,7 @@ void CReglagesCompteurView::sur_dilution(bool selection)
 void CReglagesCompteurView::affiche_identification(bool avec_dilution)
 {
     CCompteurDoc* doc = GetDocument();
-    CString numero = doc->numero_echantillon().m_numero_complet;
-    if (numero.GetLength() >= 2 && numero[0] == u'X' && numero[numero.GetLength() - 1] == u'X')
-        numero = numero.Mid(1, numero.GetLength() - 2);
+    const CString numero = numero_sans_marques(doc->numero_echantillon().m_numero_complet);
     const bool change = numero != doc->echantillon().m_numero;
     doc->definit_numero(numero);
     SetDlgItemText(IDC_NUMERO_ECHANTILLON, numero);

@@ -5,11 +5,13 @@
 #include "platform/core/clock_time.h"
 #include "platform/core/message_format.h"
 #include "platform/core/resources.h"
+#include "platform/core/services.h"
 #include "platform/core/textfile.h"
 #include "platform/core/version_info.h"
 #include "resource_ids.h"
 
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <exception>
@@ -136,9 +138,27 @@ int jours_du_mois(int annee, int mois)
     return mois == 2 && bissextile(annee) ? 29 : jours[mois - 1];
 }
 
-constexpr double serie_1970 = 25569;  // days from 30 December 1899 to 1 January 1970
-
 } // namespace
+
+double serie_jour(int annee, int mois, int jour)
+{
+    const auto jours_depuis_1970 = [](long y, long m, long d) {
+        y -= m <= 2;
+        const long era = (y >= 0 ? y : y - 399) / 400;
+        const long yoe = y - era * 400;
+        const long doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+        const long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+        return era * 146097 + doe - 719468;
+    };
+    return static_cast<double>(jours_depuis_1970(annee, mois, jour) - jours_depuis_1970(1899, 12, 30));
+}
+
+double serie_aujourdhui_utc()
+{
+    const auto secondes = std::chrono::duration_cast<std::chrono::seconds>(clock_service().now().time_since_epoch());
+    const std::tm utc = utc_calendar(secondes.count());
+    return serie_jour(utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday);
+}
 
 CString texte_versions(const CString& modele, const CString& version_firmware)
 {
@@ -197,10 +217,7 @@ double serie_date(const CString& texte, const CString& format, const Locale& loc
     if (c.annee < 100 || c.annee > 9999 || c.mois < 1 || c.mois > 12 || c.jour < 1 ||
         c.jour > jours_du_mois(c.annee, c.mois))
         return -1.0;
-    const std::optional<std::int64_t> s = from_utc_calendar(calendar_of(c.annee, c.mois, c.jour, 0, 0, 0, 0));
-    if (!s)
-        return -1.0;
-    return static_cast<double>(*s / 86400) + serie_1970;
+    return serie_jour(c.annee, c.mois, c.jour);
 }
 
 double serie_heure(const CString& texte, const Locale& locale)

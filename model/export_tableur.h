@@ -53,6 +53,13 @@ struct CelluleTableur {
 // (string IDS_FORMAT_DATE) when it is the US or the French one, else the locale's.
 CString format_lecture_date(const Locale& locale = current_locale());
 
+// The serial of a civil date (proleptic Gregorian): days since 30 December
+// 1899, the origin every spreadsheet date counts from.
+double serie_jour(int annee, int mois, int jour);
+// Today by the UTC calendar, at midnight, as a serial date: the date a
+// workbook export is stamped with.
+double serie_aujourdhui_utc();
+
 // A date text as the serial of that day; 0.0 for a text that is not a date in
 // `format`, -1.0 for a date that does not exist (month 13, 31 April).
 double serie_date(const CString& texte, const CString& format, const Locale& locale = current_locale());

@@ -62,3 +62,22 @@ void CNumero_echantillon::vide()
     m_prefixe.Empty();
     m_numero_complet.Empty();
 }
+
+const CString& CNumero_echantillon::suit(const CString& dernier_numero)
+{
+    decompose(numero_sans_marques(dernier_numero));
+    return incremente();
+}
+
+CString numero_marque_supprime(const CString& numero)
+{
+    return u"X" + numero + u"X";
+}
+
+CString numero_sans_marques(const CString& numero)
+{
+    const int n = numero.GetLength();
+    if (n >= 2 && numero[0] == u'X' && numero[n - 1] == u'X')
+        return numero.Mid(1, n - 2);
+    return numero;
+}

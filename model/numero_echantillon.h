@@ -16,8 +16,17 @@ public:
     // returns the whole number.
     const CString& incremente();
     void vide();
+    // The number proposed after a session's last sample when it is opened:
+    // that number without its deletion marks, plus one.
+    const CString& suit(const CString& dernier_numero);
 
     CString m_chiffres;
     CString m_prefixe;
     CString m_numero_complet;
 };
+
+// A deleted sample's number is stored as "X" + number + "X".
+CString numero_marque_supprime(const CString& numero);
+// The number without those marks: the first and last character go only when
+// both are "X", so that an unmarked number never loses a character.
+CString numero_sans_marques(const CString& numero);

@@ -1,5 +1,6 @@
 #include "reports/automation.h"
 
+#include "model/export_tableur.h"
 #include "platform/core/services.h"
 
 #include <cstdio>
@@ -90,16 +91,7 @@ void VariantClear(VARIANT* value)
 
 double date_ole(int annee, int mois, int jour, int heure, int minute, int seconde)
 {
-    // Days from the civil calendar (proleptic Gregorian), then from 30 December 1899.
-    const int y = annee - (mois <= 2 ? 1 : 0);
-    const int era = (y >= 0 ? y : y - 399) / 400;
-    const int yoe = y - era * 400;
-    const int m = mois + (mois > 2 ? -3 : 9);
-    const int doy = (153 * m + 2) / 5 + jour - 1;
-    const int doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    const long jours_depuis_1970 = static_cast<long>(era) * 146097 + doe - 719468;
-    constexpr long decalage_1899 = 25569;  // 30 December 1899 to 1 January 1970
-    return static_cast<double>(jours_depuis_1970 + decalage_1899) + (heure * 3600 + minute * 60 + seconde) / 86400.0;
+    return serie_jour(annee, mois, jour) + (heure * 3600 + minute * 60 + seconde) / 86400.0;
 }
 
 namespace {

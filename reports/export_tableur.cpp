@@ -19,14 +19,6 @@ namespace {
 
 constexpr int ligne_entete = 6;
 
-// Today by the UTC calendar, at midnight, as a serial date.
-double aujourdhui_utc()
-{
-    const auto secondes = std::chrono::duration_cast<std::chrono::seconds>(clock_service().now().time_since_epoch());
-    const std::tm utc = utc_calendar(secondes.count());
-    return date_ole(utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday);
-}
-
 void pose(SAFEARRAY& tableau, long ligne, long colonne, const VARIANT& valeur)
 {
     if (tableau.contient(ligne, colonne))
@@ -79,7 +71,7 @@ void exporte_classeur(IDispatch* application, ListeExportable& liste, const Titr
     pose(*tableau, 2, 1, VARIANT::texte(libelle_operateur()));
     pose(*tableau, 2, 2, VARIANT::texte(titre.operateur));
     pose(*tableau, 3, 1, VARIANT::texte(load_string(IDS_DATE_DEUX_POINTS)));
-    pose(*tableau, 3, 2, VARIANT::date_ole(aujourdhui_utc()));
+    pose(*tableau, 3, 2, VARIANT::date_ole(serie_aujourdhui_utc()));
     pose(*tableau, 4, 1, VARIANT::texte(load_string(IDS_SESSION_DEUX_POINTS)));
     pose(*tableau, 4, 2, VARIANT::texte(titre.session));
     VARIANT valeur = VARIANT::tableau(tableau);

@@ -1,22 +1,9 @@
 #include "model/antibio/cellules_tableur_antibio.h"
 
 #include "model/cellule_csv.h"
+#include "model/export_tableur.h"
 
 namespace {
-
-// Days from 30 December 1899 to a civil date (proleptic Gregorian).
-long jours_depuis_1899(int a, int m, int j)
-{
-    const auto jours_civils = [](long y, long mo, long d) {
-        y -= mo <= 2;
-        const long era = (y >= 0 ? y : y - 399) / 400;
-        const long yoe = y - era * 400;
-        const long doy = (153 * (mo + (mo > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-        const long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-        return era * 146097 + doe - 719468;
-    };
-    return jours_civils(a, m, j) - jours_civils(1899, 12, 30);
-}
 
 // Reads an unsigned number of at most `max` digits at `i`.
 bool nombre(const CString& t, int& i, int max, int& valeur)
@@ -73,7 +60,7 @@ std::optional<double> lit_date_tableur(const CString& texte, const CString& form
     }
     if (i != texte.GetLength() || a < 1900 || m < 1 || m > 12 || j < 1 || j > 31)
         return std::nullopt;
-    return static_cast<double>(jours_depuis_1899(a, m, j));
+    return serie_jour(a, m, j);
 }
 
 std::optional<double> lit_heure_tableur(const CString& texte)

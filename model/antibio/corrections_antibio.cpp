@@ -1,5 +1,6 @@
 #include "model/antibio/corrections_antibio.h"
 
+#include "platform/core/locale_info.h"
 #include "platform/core/message_format.h"
 #include "platform/core/resources.h"
 #include "resource_ids.h"
@@ -88,15 +89,15 @@ void remplit_lims(CBDDCommunicationAntibio& lien, const CEchantillon_antibio& e,
     lien.m_commentaires = e.m_commentaire;
     const int n = std::clamp(e.m_nombre_zones, 0,
                              std::min<int>(NOMBRE_ANTIBIOTIQUES_MAX, CBDDCommunicationAntibio::NOMBRE_DISQUES));
+    Locale texte_local;
+    texte_local.decimal_sign = signe_decimal;
     for (int i = 0; i < CBDDCommunicationAntibio::NOMBRE_DISQUES; ++i) {
         const size_t k = static_cast<size_t>(i);
         const bool numerique = lien.m_diametre_numerique[k];
         if (i < n) {
             // A numeric column always takes a point, whatever the locale.
-            CString diametre = texte_diametre(e.m_rayons_zones[i]);
-            if (!numerique && signe_decimal != u".")
-                diametre = diametre.SpanExcluding(u".") + signe_decimal + diametre.Mid(diametre.Find(u'.') + 1);
-            lien.m_diametre[k] = diametre;
+            const CString diametre = texte_diametre(e.m_rayons_zones[i]);
+            lien.m_diametre[k] = numerique ? diametre : texte_local.with_decimal_sign(diametre);
             lien.m_sensibilite[k] = e.m_interpretations[i];
             lien.m_nom_antibiotique[k] = e.m_noms_antibiotiques[i];
         } else {

@@ -118,14 +118,6 @@ bool numero_a_justifier(const CEchantillon_antibio& e, const CEchantillon_antibi
     return e.m_numero != reference.m_numero && !reference.m_supprime;
 }
 
-CString numero_sans_marques(const CString& numero)
-{
-    const int n = numero.GetLength();
-    if (n >= 2 && numero[0] == u'X' && numero[n - 1] == u'X')
-        return numero.Mid(1, n - 2);
-    return numero;
-}
-
 std::vector<CString> modifications_fiche_antibio(const CEchantillon_antibio& e, const CEchantillon_antibio& r,
                                                  const CString& justification_numero)
 {

@@ -46,9 +46,6 @@ void applique_disques(CEchantillon_antibio& e, const CDisque_antibiotique* disqu
 // Whether a change of number needs a justification: not when the number is
 // the reference's, nor when the reference is a deleted record.
 bool numero_a_justifier(const CEchantillon_antibio& e, const CEchantillon_antibio& reference);
-// The number of a restored record: the two "X" marks taken off, only when
-// both are there.
-CString numero_sans_marques(const CString& numero);
 
 // The texts of the history entries that say how the record differs from its
 // reference copy, in order: the renumbering and its justification, discs

@@ -1,6 +1,6 @@
 #include "model/antibio/modifications_antibio.h"
 
-#include "model/compteur/table_resultats.h"
+#include "model/numero_echantillon.h"
 #include "platform/core/resources.h"
 #include "resource_ids.h"
 
@@ -33,9 +33,7 @@ bool restaure_echantillon_antibio(CEchantillon_antibio& e, const AuteurModificat
     if (!e.m_supprime)
         return false;
     e.m_supprime = false;
-    const int n = e.m_numero.GetLength();
-    if (n >= 2 && e.m_numero[0] == u'X' && e.m_numero[n - 1] == u'X')
-        e.m_numero = numero_restaure(e.m_numero);
+    e.m_numero = numero_sans_marques(e.m_numero);
     ajoute_modification_antibio(e, load_string(IDS_ENREGISTREMENT_RESTAURE), auteur, audit);
     return true;
 }

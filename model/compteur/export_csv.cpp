@@ -52,18 +52,14 @@ CString separateur()
 template <typename... Args>
 CString nombre(const char16_t* format, const Args&... args)
 {
-    CString texte = CString::Formatted(format, args...);
-    const CString& signe = current_locale().decimal_sign;
-    if (!signe.IsEmpty() && signe != u".")
-        texte.Replace(u".", signe);
-    return texte;
+    return current_locale().with_decimal_sign(CString::Formatted(format, args...));
 }
 
 // A concentration in the user's decimal sign; the mark as its words.
 CString concentration_csv(float concentration)
 {
-    return concentration_calculable(concentration) ? nombre(u"%3.3E", static_cast<double>(concentration))
-                                                   : texte_concentration(concentration);
+    const CString texte = texte_concentration(concentration);
+    return concentration_calculable(concentration) ? current_locale().with_decimal_sign(texte) : texte;
 }
 
 std::string utf8(const CString& texte) { return texte.ToUtf8(); }
@@ -166,7 +162,7 @@ CString construit_ligne_export_csv(const CEchantillon_compteur& e)
     const Cparametre& p = e.m_parametre;
     const bool spirale = p.m_type_ensemencement == ENSEMENCEMENT_SPIRALE;
     const std::optional<float> pourcentage = pourcentage_compte(e);
-    const char16_t decimal = current_locale().decimal_sign.IsEmpty() ? u'.' : current_locale().decimal_sign[0];
+    const char16_t decimal = current_locale().decimal_char();
 
     std::array<CString, NOMBRE_COLONNES_CSV> v;
     v[CSV_NUMERO] = guillemets_csv(e.m_numero);

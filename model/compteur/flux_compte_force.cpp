@@ -2,39 +2,12 @@
 
 #include "model/compteur/flux_enregistrement.h"
 #include "model/compteur/liens_flux_compteur.h"
-#include "model/compteur/marque_concentration.h"
 #include "model/echantillons/echantillon_compteur.h"
 #include "model/parametre.h"
 #include "model/reglages/reglages_application.h"
-#include "platform/core/message_format.h"
-#include "platform/core/resources.h"
 #include "platform/core/services.h"
-#include "resource_ids.h"
 
 #include <algorithm>
-
-namespace {
-
-// The dialog takes at most seven classes.
-
-void audite(AuditSink& audit, const CEchantillon_compteur& e, const EntreeCompteForce& entree,
-            const CString& commentaire)
-{
-    const CString& u = entree.reglages.utilisateur;
-    audit.ajoute_audit_trail(u, format_message(load_string(IDS_AUDIT_ENUMERATION_FORCEE),
-                                               {e.m_numero, e.m_parametre.m_nom, load_string(IDS_COMPTE_FORCE_AUDIT)}));
-    audit.ajoute_audit_trail(u, format_message(load_string(IDS_AUDIT_NOMBRE_COLONIES),
-                                               {e.m_nombre_ufc, e.m_colonies_ajoutees.GetCount(),
-                                                e.m_colonies_supprimees.GetCount()}));
-    audit.ajoute_audit_trail(
-        u, format_message(load_string(IDS_AUDIT_DILUTION_CONCENTRATION),
-                          {e.m_taux_dilution.texte(entree.reglages.separateur),
-                           texte_concentration(e.m_concentration), entree.reglages.nombre_exclusions}));
-    if (!commentaire.IsEmpty())
-        audit.ajoute_audit_trail(u, format_message(load_string(IDS_AUDIT_COMMENTAIRES), {commentaire}));
-}
-
-} // namespace
 
 IssueCompteForce force_compte(CEchantillon_compteur& e, const EntreeCompteForce& entree,
                               const DialogueCompteForce& dialogue, MagasinSession& magasin, AuditSink& audit,
@@ -60,7 +33,9 @@ IssueCompteForce force_compte(CEchantillon_compteur& e, const EntreeCompteForce&
     // One time for the count: its audit lines and its record, whatever box
     // the LIMS step holds up in between.
     const auto moment = clock_service().now();
-    audite(audit, e, entree, saisie->commentaire);
+    for (const CString& ligne : lignes_audit_enregistrement(e, saisie->commentaire, entree.reglages.separateur,
+                                                            entree.reglages.nombre_exclusions, true))
+        audit.ajoute_audit_trail(entree.reglages.utilisateur, ligne);
     // The LIMS row, and the picture copied beside it.
     if (entree.semi_automatique && lims && lims->met_a_jour())
         magasin.copie_images();

@@ -6,8 +6,8 @@
 // the CSV line, the session's roll-over, the lists told, the audit lines
 // and the pictures that could not be written.
 
-#include "model/compteur/commandes_compteur.h"
-#include "model/compteur/reglages_enregistrement.h"
+#include "model/compteur/compte_force.h"
+#include "model/compteur/flux_enregistrement.h"
 #include "platform/core/cstring.h"
 
 #include <functional>

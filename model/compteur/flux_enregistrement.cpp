@@ -1,21 +1,79 @@
 #include "model/compteur/flux_enregistrement.h"
 
 #include "model/compteur/liens_flux_compteur.h"
+#include "model/compteur/marque_concentration.h"
 #include "model/compteur/regles_reglages_compteur.h"
-#include "model/compteur/sauvegarde_compteur.h"
 #include "model/echantillons/echantillon_compteur.h"
+#include "model/numero_echantillon.h"
+#include "model/reglages/liens_externes.h"
 #include "model/reglages/reglages_application.h"
+#include "platform/core/message_format.h"
+#include "platform/core/resources.h"
 #include "platform/core/services.h"
+#include "resource_ids.h"
 
-namespace {
+bool session_complete(const ReglagesEnregistrement& r, int nombre, BasculeChaine chaine)
+{
+    if (r.chemin_sca.IsEmpty())
+        return false;
+    const bool chaine_comprise = chaine == BasculeChaine::comprise && r.mode_fonctionnement == MODE_CHAINE_ROBOT;
+    if (r.mode_robot != ROBOT_ABSENT && !chaine_comprise)
+        return false;
+    return nombre == r.nombre_images_session;
+}
 
+bool recompte_avant_enregistrement(bool apercu, bool prorata_du_compte, bool prorata_actuel)
+{
+    return !apercu || prorata_du_compte != prorata_actuel;
+}
 
-} // namespace
+void prepare_commentaire(CEchantillon_compteur& echantillon, const CString& commentaire)
+{
+    echantillon.m_commentaire = commentaire;
+    if (!commentaire.IsEmpty())
+        echantillon.m_commentaire += u" .. ";
+    echantillon.note_corrections_manuelles();
+    echantillon.note_limites_ufc();
+}
+
+std::vector<CString> lignes_audit_enregistrement(const CEchantillon_compteur& e, const CString& commentaire,
+                                                 char16_t separateur, int nombre_exclusions, bool compte_force)
+{
+    std::vector<CString> lignes{
+        compte_force ? format_message(load_string(IDS_AUDIT_ENUMERATION_FORCEE),
+                                      {e.m_numero, e.m_parametre.m_nom, load_string(IDS_COMPTE_FORCE_AUDIT)})
+                     : format_message(load_string(IDS_AUDIT_ENUMERATION), {e.m_numero, e.m_parametre.m_nom}),
+        format_message(load_string(IDS_AUDIT_NOMBRE_COLONIES),
+                       {e.m_nombre_ufc, e.m_colonies_ajoutees.GetCount(), e.m_colonies_supprimees.GetCount()}),
+        format_message(load_string(IDS_AUDIT_DILUTION_CONCENTRATION),
+                       {e.m_taux_dilution.texte(separateur),
+                        texte_concentration(e.m_concentration), nombre_exclusions}),
+    };
+    if (!commentaire.IsEmpty())
+        lignes.push_back(format_message(load_string(IDS_AUDIT_COMMENTAIRES), {commentaire}));
+    return lignes;
+}
+
+void efface_resultats(CEchantillon_compteur& e)
+{
+    e.m_nombre_ufc = 0;
+    e.m_concentration = 0;
+    for (int c = 0; c <= e.m_nombre_classes && c < NOMBRE_CATEGORIES_MAX; ++c) {
+        e.m_ufc_classe[c] = 0;
+        e.m_concentration_classe[c] = 0;
+    }
+}
+
+void repond_robot(CConnectionTCPIP& robot, int code)
+{
+    robot.code_resultat(code);
+    robot.envoie_compte(code);
+    robot.code_resultat(CODE_ROBOT_AUCUN);
+}
 
 bool verifie_numero(CString& numero, const std::function<bool()>& confirme_vide)
 {
-    if (numero.GetLength() >= 2 && numero[0] == u'X' && numero[numero.GetLength() - 1] == u'X')
-        numero = numero.Mid(1, numero.GetLength() - 2);
+    numero = numero_sans_marques(numero);
     if (!numero.IsEmpty())
         return true;
     if (!confirme_vide || !confirme_vide())

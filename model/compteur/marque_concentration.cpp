@@ -6,11 +6,16 @@
 
 #include <limits>
 
+CString chiffre_concentration(double concentration)
+{
+    return CString::Formatted(u"%3.3E", concentration);
+}
+
 CString texte_concentration(float concentration)
 {
     if (!concentration_calculable(concentration))
         return load_string(IDS_CONCENTRATION_NON_CALCULABLE);
-    return CString::Formatted(u"%3.3E", static_cast<double>(concentration));
+    return chiffre_concentration(concentration);
 }
 
 float concentration_lims(float concentration)

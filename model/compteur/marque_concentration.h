@@ -5,7 +5,11 @@
 
 #include "platform/core/cstring.h"
 
-// "%3.3E" of a figure; the words "not computable" for the mark.
+// The one text of a CFU/mL figure ("%3.3E": 1.234E+05), for every list,
+// record, report and export that shows one.
+CString chiffre_concentration(double concentration);
+// That text of a computed concentration; the words "not computable" for the
+// mark.
 CString texte_concentration(float concentration);
 
 // A concentration as a LIMS column receives it: the figure, or no value

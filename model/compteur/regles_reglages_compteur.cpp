@@ -105,6 +105,5 @@ bool limites_coherentes(int minimum, int maximum) { return maximum == 0 || maxim
 
 char16_t separateur_decimal()
 {
-    const CString& signe = current_locale().decimal_sign;
-    return signe.IsEmpty() ? u'.' : signe[0];
+    return current_locale().decimal_char();
 }

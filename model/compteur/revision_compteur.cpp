@@ -1,5 +1,6 @@
 #include "model/compteur/revision_compteur.h"
 
+#include "model/numero_echantillon.h"
 #include "platform/core/timestamp.h"
 #include "platform/core/message_format.h"
 #include "platform/core/resources.h"
@@ -114,7 +115,7 @@ bool restaure_echantillon(CEchantillon_compteur& e, const AuteurModification& au
     if (!e.m_supprime)
         return false;
     e.m_supprime = false;
-    e.m_numero = numero_restaure(e.m_numero);
+    e.m_numero = numero_sans_marques(e.m_numero);
     ajoute_modification(e, load_string(IDS_ENREGISTREMENT_RESTAURE), auteur, audit);
     return true;
 }

@@ -20,8 +20,6 @@ constexpr int k_titres[NB_COLONNES_FIXES] = {
     IDS_COLONNE_DATE, IDS_COLONNE_HEURE, IDS_COLONNE_COMPTE_PAR, IDS_COLONNE_REVISION,
 };
 
-CString exposant(double valeur) { return CString::Formatted(u"%3.3E", valeur); }
-
 int nombre_classes(const CEchantillon_compteur& e) { return std::clamp(e.m_nombre_classes, 0, NOMBRE_CLASSES_MAX); }
 
 // Counted share of the plate in percent; 0 when the plated volume is 0.
@@ -221,7 +219,7 @@ private:
         if (m_v[c] == 0)
             return {};
         const double v = m_n[c] / m_v[c];
-        return std::isfinite(v) ? exposant(v) : CString();
+        return std::isfinite(v) ? chiffre_concentration(v) : CString();
     }
 
     void ferme_groupe(const CEchantillon_compteur& dernier)
@@ -260,7 +258,7 @@ private:
             // A summed weight of 0 leaves the cell empty.
             const float moyenne = static_cast<float>(somme_nombres) / somme_poids;
             if (somme_poids != 0 && std::isfinite(moyenne))
-                l.textes[5] = exposant(moyenne);
+                l.textes[5] = chiffre_concentration(moyenne);
             if (m_table.mode == MODE_DETAILS) {
                 for (int c = 1; c <= m_classes_groupe; ++c)
                     l.textes[NB_COLONNES_FIXES + 2 * (c - 1) + 1] = moyenne_classe(c);
@@ -402,9 +400,3 @@ TableResultats construit_table_resultats(const std::vector<std::unique_ptr<CEcha
     return Constructeur(echantillons, mode, options).construit();
 }
 
-CString numero_marque_supprime(const CString& numero) { return u"X" + numero + u"X"; }
-
-CString numero_restaure(const CString& numero)
-{
-    return numero.GetLength() >= 2 ? numero.Mid(1, numero.GetLength() - 2) : CString();
-}

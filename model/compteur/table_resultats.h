@@ -107,6 +107,3 @@ ImageResultat image_classe(const CEchantillon_compteur& e, int classe);
 TableResultats construit_table_resultats(const std::vector<std::unique_ptr<CEchantillon_compteur>>& echantillons,
                                           int mode, const OptionsResultats& options = {});
 
-// A number marked as deleted: "X" + number + "X", and back.
-CString numero_marque_supprime(const CString& numero);
-CString numero_restaure(const CString& numero);

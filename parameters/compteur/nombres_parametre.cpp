@@ -7,15 +7,6 @@
 
 namespace {
 
-CString avec_signe_local(CString texte)
-{
-    const CString& signe = current_locale().decimal_sign;
-    const int point = texte.Find(u'.');
-    if (point < 0 || signe == u".")
-        return texte;
-    return texte.Left(point) + signe + texte.Mid(point + 1);
-}
-
 bool chiffre(char16_t c)
 {
     return c >= u'0' && c <= u'9';
@@ -25,12 +16,12 @@ bool chiffre(char16_t c)
 
 CString texte_g(double valeur)
 {
-    return avec_signe_local(CString::Formatted(u"%g", valeur));
+    return current_locale().with_decimal_sign(CString::Formatted(u"%g", valeur));
 }
 
 CString texte_2f(double valeur)
 {
-    return avec_signe_local(CString::Formatted(u"%#.2f", valeur));
+    return current_locale().with_decimal_sign(CString::Formatted(u"%#.2f", valeur));
 }
 
 double lit_decimal(const CString& texte)

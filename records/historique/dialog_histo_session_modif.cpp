@@ -1,6 +1,7 @@
 #include "records/historique/dialog_histo_session_modif.h"
 
 #include "model/cellule_csv.h"
+#include "model/export_tableur.h"
 #include "platform/core/file.h"
 #include "platform/core/timestamp.h"
 #include "platform/core/message_box.h"
@@ -135,11 +136,7 @@ void CDialog_histo_session_modif::exporte_excel(IDispatch* application)
     auto tableau = std::make_shared<SAFEARRAY>(lignes, colonnes);
     if (colonnes >= 2) {
         tableau->at(1, 1) = VARIANT::texte(load_string(IDS_DATE_DEUX_POINTS));
-        // Today by the UTC calendar, at midnight.
-        const std::time_t maintenant = std::chrono::system_clock::to_time_t(clock_service().now());
-        std::tm utc{};
-        gmtime_r(&maintenant, &utc);
-        tableau->at(1, 2) = VARIANT::date_ole(date_ole(utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday));
+        tableau->at(1, 2) = VARIANT::date_ole(serie_aujourdhui_utc());
     }
     remplit_tableau_excel(*tableau, 3);
 

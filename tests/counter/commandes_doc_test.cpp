@@ -164,6 +164,43 @@ TEST_F(Commandes, ForceCountRecordsTheTypedCountsWithClassZeroTheRest)
     EXPECT_TRUE(commandes.empty());
 }
 
+// Whether a recording adds its automatic CSV line is what the settings said
+// at start-up: a later change of "Export_CSV" in the INI file waits for the
+// next start, for the forced count as for SAVE.
+TEST_F(Commandes, TheAutomaticCsvIsTheOneConfiguredAtStartUp)
+{
+    struct Cas {
+        const char* nom;
+        bool au_demarrage;
+        bool apres;
+    };
+    const Cas cas[] = {{"configured, then removed", true, false}, {"added after start-up", false, true}};
+    int numero = 0;
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        const fs::path csv = racine / (std::to_string(numero) + ".csv");
+        CReglages_application& r = hote.reglages();
+        r.WriteProfileString(u"ColonyCounter", u"Export_CSV", c.au_demarrage ? from_fs_path(csv) : CString());
+        r.WriteProfileString(u"ColonyCounter", u"SampleNumberField", u"N");
+        ASSERT_TRUE(lit_reglages_export_csv(r));
+        r.WriteProfileString(u"ColonyCounter", u"Export_CSV", c.apres ? from_fs_path(csv) : CString());
+        importe();
+        vue.SetDlgItemText(IDC_NUMERO_ECHANTILLON, CString::Formatted(u"F%d", ++numero));
+        ui.expect_dialog(IDD_FORCE_COMPTE, [](CDialog& d) {
+            EXPECT_TRUE(type_into(d, IDC_EDIT_TOTAL, u"3"));
+            press(d, IDOK);
+        });
+        commande(ID_FORCER_COMPTE);
+        ASSERT_EQ(doc.nombre_echantillons(), numero);
+        if (c.au_demarrage) {
+            EXPECT_EQ(read_file(csv), "N\r\n\"F1\"\r\n");
+        } else {
+            EXPECT_FALSE(fs::exists(csv));
+        }
+    }
+    definit_reglages_export_csv({});
+}
+
 TEST_F(Commandes, ForceCountFillingTheSessionPostsTheRollOver)
 {
     write_settings_file(hote.reglages(), {{u"ColonyCounter", u"SCAPath", from_fs_path(racine.path())},

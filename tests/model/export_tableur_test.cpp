@@ -7,12 +7,34 @@
 #include "model/export_tableur.h"
 #include "model/reglages/reglages_modes.h"
 #include "platform/core/textfile.h"
+#include "tests/support/fake_services.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
 constexpr double jour_2026_12_01 = 46357;  // serial of 1 December 2026
+
+// Every spreadsheet date counts days from 30 December 1899, across leap days
+// and centuries; today is the UTC day, whatever the hour.
+TEST(ExportTableur, SerialDaysAndToday)
+{
+    struct Cas {
+        int annee, mois, jour;
+        double serie;
+    };
+    const Cas cas[] = {{1899, 12, 30, 0},    {1900, 1, 1, 2},     {1970, 1, 1, 25569},
+                       {2000, 2, 29, 36585}, {2000, 3, 1, 36586}, {2026, 12, 1, jour_2026_12_01},
+                       {2100, 3, 1, 73110},  {1800, 1, 1, -36522}};
+    for (const Cas& c : cas) {
+        EXPECT_EQ(serie_jour(c.annee, c.mois, c.jour), c.serie) << c.annee << "-" << c.mois << "-" << c.jour;
+    }
+    // 1 December 2026 at 23:59:30 UTC is still that day.
+    ManualClock horloge(std::chrono::system_clock::time_point(std::chrono::seconds(1796169570)));
+    EXPECT_EQ(serie_aujourdhui_utc(), jour_2026_12_01);
+    horloge.advance(std::chrono::seconds(30));
+    EXPECT_EQ(serie_aujourdhui_utc(), jour_2026_12_01 + 1);
+}
 
 TEST(ExportTableur, DatesAndTimesFromTheListsTexts)
 {

@@ -45,4 +45,41 @@ TEST(NumeroEchantillon, SplitsIntoPrefixAndDigitsAndCountsOnFromTheLastNumber)
     EXPECT_TRUE(numero.m_prefixe.IsEmpty() && numero.m_chiffres.IsEmpty() && numero.m_numero_complet.IsEmpty());
 }
 
+// The deletion marks go on whole and come off only when both are there: a
+// number never loses a character it did not get from a deletion.
+TEST(NumeroEchantillon, DeletionMarksComeOffOnlyWhenBothAreThere)
+{
+    EXPECT_EQ(numero_marque_supprime(u"12"), CString(u"X12X"));
+    EXPECT_EQ(numero_marque_supprime(u""), CString(u"XX"));
+    struct Cas {
+        const char16_t* numero;
+        const char16_t* sans_marques;
+    };
+    const Cas cas[] = {
+        {u"X12X", u"12"},   {u"XX12XX", u"X12X"}, {u"XX", u""},   {u"X12", u"X12"},
+        {u"12X", u"12X"},   {u"12", u"12"},       {u"X", u"X"},   {u"", u""},
+        {u"x12x", u"x12x"},  // the mark is a capital
+    };
+    for (const Cas& c : cas) {
+        EXPECT_EQ(numero_sans_marques(c.numero), CString(c.sans_marques)) << CString(c.numero).ToUtf8();
+        EXPECT_EQ(numero_sans_marques(numero_marque_supprime(c.numero)), CString(c.numero));
+    }
+}
+
+// Opening a session proposes the number after its last sample's, deleted or
+// not.
+TEST(NumeroEchantillon, FollowsTheLastNumberWithoutItsMarks)
+{
+    struct Cas {
+        const char16_t* dernier;
+        const char16_t* propose;
+    };
+    const Cas cas[] = {{u"A-0041", u"A-0042"}, {u"XA-0041X", u"A-0042"}, {u"X9X", u"10"}, {u"XX", u"1"}, {u"X41", u"X42"}};
+    for (const Cas& c : cas) {
+        CNumero_echantillon numero(u"old-5");
+        EXPECT_EQ(numero.suit(c.dernier), CString(c.propose)) << CString(c.dernier).ToUtf8();
+        EXPECT_EQ(numero.m_numero_complet, CString(c.propose));
+    }
+}
+
 }  // namespace

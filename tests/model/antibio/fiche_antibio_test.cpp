@@ -231,11 +231,6 @@ TEST(FicheAntibio, NumberJustificationAndRestore)
     EXPECT_TRUE(numero_a_justifier(e, r));
     r.m_supprime = true;
     EXPECT_FALSE(numero_a_justifier(e, r));
-    EXPECT_EQ(numero_sans_marques(u"X12X"), CString(u"12"));
-    EXPECT_EQ(numero_sans_marques(u"XX"), CString(u""));
-    EXPECT_EQ(numero_sans_marques(u"X12"), CString(u"X12"));
-    EXPECT_EQ(numero_sans_marques(u"12"), CString(u"12"));
-    EXPECT_EQ(numero_sans_marques(u"X"), CString(u"X"));
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 // SAVE and the forced count roll a full session over at the same sample,
 // through the one rule; only the automatic chain's recordings differ.
 
-#include "model/compteur/commandes_compteur.h"
+#include "model/compteur/compte_force.h"
 #include "model/compteur/flux_compte_force.h"
 #include "model/compteur/flux_enregistrement.h"
 #include "model/compteur/liens_flux_compteur.h"

@@ -5,7 +5,7 @@
 
 #include "analysis/comptage/etapes_comptage.h"
 #include "model/adaptateurs_moteur/resultats_comptage.h"
-#include "model/compteur/commandes_compteur.h"
+#include "model/compteur/compte_force.h"
 #include "model/compteur/historique_compteur.h"
 #include "model/echantillons/echantillon_compteur.h"
 

@@ -38,3 +38,19 @@ TEST(MarqueConcentration, OnlyAFigureOfZeroOrMoreIsShownAndSentAsOne)
         }
     }
 }
+
+// The figure of a record and of a list's averages: three decimals and a
+// signed exponent of at least two digits, whatever its size.
+TEST(MarqueConcentration, OneFigureTextForRecordsAndAverages)
+{
+    struct Cas {
+        double valeur;
+        const char16_t* texte;
+    };
+    const Cas cas[] = {
+        {123456.0, u"1.235E+05"}, {0.001, u"1.000E-03"}, {2.5e120, u"2.500E+120"}, {7.0, u"7.000E+00"}};
+    for (const Cas& c : cas) {
+        EXPECT_EQ(chiffre_concentration(c.valeur), CString(c.texte)) << c.valeur;
+    }
+    EXPECT_EQ(texte_concentration(123456.0f), chiffre_concentration(123456.0f));
+}

@@ -1,8 +1,7 @@
 // The counter form's rules without a window: the robot's result code, the
-// session roll-over, the camera's settling wait, the dilution list, the
+// camera's settling wait, the dilution list, the
 // parameter bounds and the centring of the form.
 
-#include "model/compteur/reglages_enregistrement.h"
 #include "model/compteur/regles_reglages_compteur.h"
 
 #include <gtest/gtest.h>
@@ -31,30 +30,6 @@ TEST(ReglesReglagesCompteur, RobotResultCodes)
     for (const Cas& c : cas)
         EXPECT_EQ(code_resultat_robot(c.erreur_bdd, c.maj, c.source, c.garde, c.total), c.code)
             << c.erreur_bdd << c.maj << c.source << c.garde << c.total;
-}
-
-TEST(ReglesReglagesCompteur, SessionRollOver)
-{
-    const auto reglages = [](const CString& chemin, int robot, int mode) {
-        ReglagesEnregistrement r;
-        r.chemin_sca = chemin;
-        r.mode_robot = robot;
-        r.mode_fonctionnement = mode;
-        r.nombre_images_session = 10;
-        return r;
-    };
-    for (BasculeChaine chaine : {BasculeChaine::comprise, BasculeChaine::exclue}) {
-        const int c = static_cast<int>(chaine);
-        EXPECT_TRUE(session_complete(reglages(u"/sca/", -99, 3), 10, chaine)) << c;
-        EXPECT_FALSE(session_complete(reglages(u"/sca/", -99, 3), 9, chaine)) << c;
-        EXPECT_FALSE(session_complete(reglages(u"/sca/", -99, 3), 11, chaine)) << c;
-        EXPECT_FALSE(session_complete(reglages(u"", -99, 3), 10, chaine)) << c;
-        // A robot configured: outside its automatic chain nothing rolls over.
-        EXPECT_FALSE(session_complete(reglages(u"/sca/", 0, 3), 10, chaine)) << c;
-    }
-    // In the automatic chain only the recordings that include it do.
-    EXPECT_TRUE(session_complete(reglages(u"/sca/", 0, 1), 10, BasculeChaine::comprise));
-    EXPECT_FALSE(session_complete(reglages(u"/sca/", 0, 1), 10, BasculeChaine::exclue));
 }
 
 TEST(ReglesReglagesCompteur, CameraWaitSharesTwentyWaitsBetweenItsTwoRounds)

@@ -318,11 +318,4 @@ TEST(TableResultats, ClassImagesByType)
     }
 }
 
-TEST(TableResultats, DeletionMarks)
-{
-    EXPECT_EQ(numero_marque_supprime(u"12"), u"X12X");
-    EXPECT_EQ(numero_restaure(u"X12X"), u"12");
-    EXPECT_EQ(numero_restaure(u"XX12XX"), u"X12X");
-}
-
 } // namespace

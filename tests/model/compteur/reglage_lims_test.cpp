@@ -1,5 +1,7 @@
+// The LIMS row read before a count: the set, volume and dilution it names,
+// and every failure told with its caption.
+
 #include "model/compteur/reglage_lims.h"
-#include "model/compteur/sauvegarde_compteur.h"
 
 #include "model/echantillons/echantillon_compteur.h"
 #include "model/reglages/liens_externes.h"
@@ -14,80 +16,6 @@
 #include <vector>
 
 namespace {
-
-TEST(SauvegardeCompteur, CountsAgainUnlessThePreviewShowsACountWithTheSameOption)
-{
-    EXPECT_TRUE(recompte_avant_enregistrement(false, true, true));
-    EXPECT_TRUE(recompte_avant_enregistrement(true, false, true));
-    EXPECT_TRUE(recompte_avant_enregistrement(true, true, false));
-    EXPECT_FALSE(recompte_avant_enregistrement(true, true, true));
-    EXPECT_FALSE(recompte_avant_enregistrement(true, false, false));
-}
-
-TEST(SauvegardeCompteur, CommentAndAuditLines)
-{
-    CEchantillon_compteur e;
-    e.m_numero = u"S7";
-    e.m_parametre.m_nom = u"PCA";
-    e.m_nombre_ufc = 42;
-    e.m_taux_dilution = CTauxDilution(1, 100);
-    e.m_concentration = 4200.0f;
-
-    prepare_commentaire(e, u"");
-    const std::vector<CString> sans = lignes_audit_enregistrement(e, u"", u',', 2);
-    ASSERT_EQ(sans.size(), 3u);
-    EXPECT_NE(sans[0].Find(u"S7"), -1);
-    EXPECT_NE(sans[0].Find(u"PCA"), -1);
-    EXPECT_NE(sans[1].Find(u"42"), -1);
-    EXPECT_NE(sans[2].Find(u"4.200E+03"), -1);
-
-    prepare_commentaire(e, u"halo");
-    EXPECT_EQ(e.m_commentaire.Left(8), CString(u"halo .. "));
-    const std::vector<CString> avec = lignes_audit_enregistrement(e, u"halo", u',', 2);
-    ASSERT_EQ(avec.size(), 4u);
-    EXPECT_NE(avec[3].Find(u"halo"), -1);
-}
-
-TEST(SauvegardeCompteur, UnreadLimsRowClearsTheResultClassesOnly)
-{
-    CEchantillon_compteur e;
-    e.m_nombre_ufc = 9;
-    e.m_concentration = 90.0f;
-    e.m_nombre_classes = 2;
-    for (int c = 0; c < NOMBRE_CATEGORIES_MAX; ++c) {
-        e.m_ufc_classe[c] = c + 1;
-        e.m_concentration_classe[c] = 10.0f * (c + 1);
-    }
-    efface_resultats(e);
-    EXPECT_EQ(e.m_nombre_ufc, 0);
-    EXPECT_EQ(e.m_concentration, 0.0f);
-    for (int c = 0; c <= 2; ++c) {
-        EXPECT_EQ(e.m_ufc_classe[c], 0) << c;
-        EXPECT_EQ(e.m_concentration_classe[c], 0.0f) << c;
-    }
-    EXPECT_EQ(e.m_ufc_classe[3], 4);
-}
-
-class RobotEnregistreur final : public CConnectionTCPIP {
-public:
-    bool initialise(const CString&, int) override { return true; }
-    bool demarre_reception() override { return true; }
-    bool envoie_compte(int code) override
-    {
-        envoyes.push_back({code, code_resultat()});
-        return true;
-    }
-    std::vector<std::pair<int, int>> envoyes;  // code sent, result code at that time
-};
-
-TEST(SauvegardeCompteur, TheRobotGetsTheCodeWhileItIsSetAndThenNone)
-{
-    RobotEnregistreur robot;
-    repond_robot(robot, CODE_ROBOT_ECHEC);
-    ASSERT_EQ(robot.envoyes.size(), 1u);
-    EXPECT_EQ(robot.envoyes[0], std::make_pair(5, 5));
-    EXPECT_EQ(robot.code_resultat(), CODE_ROBOT_AUCUN);
-}
 
 // A LIMS link whose row and failures the test sets.
 class LienLims final : public CBDDCommunication {
