@@ -135,6 +135,9 @@ public:
     }
     void attente(bool) override {}
     void montre_apercu() override {}
+    // The lane places the zone and makes the working pictures before it counts.
+    void place_zone_comptage() override {}
+    bool prepare_images_travail(bool) override { return true; }
 
 private:
     PlaqueLot& m_plaque;
@@ -197,7 +200,6 @@ PlaqueLot compte_plaque_lot(const EtatLot& etat, const CZones_exclues* exclusion
     entree.image_resultat = &p.resultat;
     entree.exclusions = exclusions;
     entree.largeur = largeur;
-    entree.champ_mm = e.m_champ_mm;
     entree.robot = etat.robot;
     entree.modele_k40 = etat.modele_k40;
     entree.calcul_mire_automatique = etat.calcul_mire_automatique;

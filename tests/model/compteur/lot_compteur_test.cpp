@@ -247,10 +247,9 @@ protected:
             entree.image = &p.travail;
             entree.image_resultat = &p.resultat;
             entree.largeur = image.largeur();
-            entree.champ_mm = largeur_mm_image(image.largeur());
             entree.calcul_mire_automatique = true;
             entree.prorata = true;
-            EXPECT_TRUE(FluxComptage(p.moteur, p, nullptr, nullptr).compte(e, entree).compte);
+            EXPECT_TRUE(FluxComptage(p.moteur, p, nullptr, nullptr).compte_et_affiche(e, entree).compte);
             m.sauve(e, e.m_numero,
                     commentaire_lot(compte_manuel_nom(e.m_numero), compte_automatique_lot(e), pourcentage_lot(e)));
         }
@@ -272,6 +271,9 @@ private:
         {
         }
         void enregistre_images_travail(CEchantillon_compteur&) override {}
+        // The working picture is made with the plate; the zone is the set's.
+        void place_zone_comptage() override {}
+        bool prepare_images_travail(bool) override { return true; }
         void localise_mire() override
         {
             ::localise_mire(moteur, m_mire, m_diametre, m_echantillon,
