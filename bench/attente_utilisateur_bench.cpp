@@ -421,12 +421,17 @@ fs::path dossier_lot20()
 void BM_Attente_Lot20(benchmark::State& state)
 {
     RecordingUi ui;
+    // The plates' set as the editor's wizard makes it (the workflow tests'):
+    // even plating in a 90 mm dish, dark colonies.
     auto parametre = std::make_unique<Cparametre>();
-    const CParametres_comptage p = comptage_test::parametres_plaques();
     parametre->m_nom = u"Plates";
-    parametre->m_type_ensemencement = p.m_type_ensemencement;
-    parametre->m_diametre_boite = p.m_diametre_boite;
-    parametre->m_milieu = p.m_milieu;
+    parametre->m_type_ensemencement = ENSEMENCEMENT_MANUEL;
+    parametre->m_diametre_boite = 90.0f;
+    parametre->m_milieu = MILIEU_PERSONNALISE;
+    parametre->m_type_milieu_personnalise = 1;
+    parametre->m_eclairage_haut = 1;
+    parametre->m_eclairage_bas = 1;
+    parametre->m_fond = 1;
     parametre->calcule_surface();
     EtatLot etat;
     etat.parametre = *parametre;

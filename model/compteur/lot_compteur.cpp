@@ -189,7 +189,7 @@ PlaqueLot compte_plaque_lot(const EtatLot& etat, const CZones_exclues* exclusion
     p.travail = p.image;
     if (baird_parker(etat))
         p.travail_b = p.image_b.est_vide() ? p.image : p.image_b;
-    p.resultat = CSimple_image_DIB(largeur, p.image.hauteur(), 24);
+    // The result picture is the engine's, taken over by the count.
 
     PosteLot poste(p, etat, moteur);
     FluxComptage flux(moteur, poste, nullptr, nullptr);
@@ -211,9 +211,12 @@ PlaqueLot compte_plaque_lot(const EtatLot& etat, const CZones_exclues* exclusion
 std::size_t octets_voie_lot(const Cparametre& parametre)
 {
     const std::size_t image = static_cast<std::size_t>(COTE_MAX_IMAGE) * COTE_MAX_IMAGE * 3;
-    // The imported picture and its working copy, twice on Baird-Parker; the
-    // result picture is the count's.
-    const std::size_t images = (parametre.m_milieu == MILIEU_BAIRD_PARKER ? 4 : 2) * image;
+    const std::size_t fichiers = parametre.m_milieu == MILIEU_BAIRD_PARKER ? 2 : 1;
+    // Besides the count (its buffers and result picture): for each picture
+    // file the decoder's buffer, the imported picture and its working copy;
+    // and the lane's previous plate waiting its turn to be recorded (its
+    // pictures and its result).
+    const std::size_t images = fichiers * 3 * image + (fichiers * 2 + 1) * image;
     return octets_comptage(COTE_MAX_IMAGE, COTE_MAX_IMAGE, parametres_comptage(parametre)) + images;
 }
 

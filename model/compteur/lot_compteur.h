@@ -84,8 +84,9 @@ struct PlaqueLot {
 PlaqueLot compte_plaque_lot(const EtatLot& etat, const CZones_exclues* exclusions, const std::filesystem::path& fichier,
                             CComptage_colonies& moteur);
 
-// Bytes one lane holds at its peak at most: the count of a picture of the
-// largest side an import gives, the imported pictures and working copies.
+// Bytes one lane holds at its peak at most, at the largest side an import
+// gives: the count, the pictures being imported and counted, and the plate
+// counted before waiting its turn.
 std::size_t octets_voie_lot(const Cparametre& parametre);
 
 // ---- the run
