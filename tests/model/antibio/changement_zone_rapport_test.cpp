@@ -33,6 +33,16 @@ struct Cas {
     Cellules multilignes;
 };
 
+// What the report is given back is what the case expects.
+void verifie(const Cas& c, const ResultatZoneRapport& r)
+{
+    EXPECT_EQ(r.applique, c.applique);
+    EXPECT_EQ(r.categorie, c.categorie);
+    EXPECT_EQ(r.interpretee, c.interpretee);
+    EXPECT_EQ(r.details, c.details);
+    EXPECT_EQ(r.multilignes, c.multilignes);
+}
+
 } // namespace
 
 TEST(ChangementZoneRapport, AntibioticChangeGivesWhatTheReportShows)
@@ -76,11 +86,7 @@ TEST(ChangementZoneRapport, AntibioticChangeGivesWhatTheReportShows)
         c.prepare(*e);
         const CEchantillon_antibio avant = *e;
         const ResultatZoneRapport r = change_antibiotique_zone(*e, c.zone, c.norme_document);
-        EXPECT_EQ(r.applique, c.applique);
-        EXPECT_EQ(r.categorie, c.categorie);
-        EXPECT_EQ(r.interpretee, c.interpretee);
-        EXPECT_EQ(r.details, c.details);
-        EXPECT_EQ(r.multilignes, c.multilignes);
+        verifie(c, r);
         if (c.applique) {
             // The sample keeps what the report shows.
             EXPECT_EQ(e->m_disques[c.zone].categorie, r.categorie);
@@ -153,11 +159,7 @@ TEST(ChangementZoneRapport, DraggedRingGivesItsDiametersAndResult)
         auto e = echantillon_antibio_test(u"1", 2);
         c.prepare(*e);
         const ResultatZoneRapport r = zone_editee_rapport(*e, c.zone);
-        EXPECT_EQ(r.applique, c.applique);
-        EXPECT_EQ(r.categorie, c.categorie);
-        EXPECT_EQ(r.interpretee, c.interpretee);
-        EXPECT_EQ(r.details, c.details);
-        EXPECT_EQ(r.multilignes, c.multilignes);
+        verifie(c, r);
         if (c.applique) {
             EXPECT_EQ(e->m_disques[c.zone].categorie, r.categorie);
         }
