@@ -3,6 +3,7 @@
 
 #include "antibio/antibio_doc.h"
 #include "analysis/boite/detection_boite.h"
+#include "model/echelle.h"
 #include "model/reglages/capture_video.h"
 #include "platform/ui/frame.h"
 
@@ -180,7 +181,7 @@ void CImageAntibioView::sur_diametre_zone(const CNotif_zone& n)
     d.rayon_zone = n.rayon;
     if (e->m_hauteur_image > 0)
         e->m_rayons_zones[n.index] =
-            static_cast<float>(doc->echantillon_travail().m_champ_mm * n.rayon / e->m_hauteur_image);
+            static_cast<float>(pixels_en_mm(n.rayon, doc->echantillon_travail().m_champ_mm, e->m_hauteur_image));
     d.drapeaux[CImageAntibioWnd::F_ZONE_EDITEE] = 1;
     doc->SetModifiedFlag(true);
     doc->notifie(NotificationAntibio::de_zone(MAJ_ZONE_MODIFIEE, n.index));

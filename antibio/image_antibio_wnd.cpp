@@ -7,6 +7,7 @@
 #include "analysis/image/simple_image_dib.h"
 #include "model/antibio/interpretation_antibio.h"
 #include "model/antibio/placement_libelles.h"
+#include "model/echelle.h"
 #include "antibio/textes_canevas.h"
 #include "model/reglages/com_zent.h"
 #include "platform/core/message_format.h"
@@ -712,7 +713,7 @@ std::vector<CImageAntibioWnd::TexteDisque> CImageAntibioWnd::textes_disques(floa
         TexteDisque t;
         t.disque = i;
         t.libelle = d.drapeaux[F_INTERPRETE] ? m_codes[i] : CString::Formatted(u"%d", i + 1);
-        const double mm = f > 0 ? 2 * d.rayon_zone * m_champ / f : 0;
+        const double mm = 2 * pixels_en_mm(d.rayon_zone, m_champ, m_hauteur_image);
         t.diametre = CString::Formatted(appelle(m_environnement.etalon_carre) ? u"%.2f mm" : u"%.1f mm", mm);
         // The code above the disc, the diameter below it, both from just
         // left of its centre.

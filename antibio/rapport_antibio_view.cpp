@@ -254,33 +254,9 @@ void CRapportAntibioView::OnUpdate(CView*, LPARAM hint, CObject* objet)
 
 void CRapportAntibioView::zone_modifiee(int z)
 {
-    CAntibioDoc* doc = document();
-    CEchantillon_antibio* e = dernier();
-    if (!e || z < 0 || z >= NOMBRE_ANTIBIOTIQUES_MAX)
-        return;
-    const TextesZoneModifiee t = reinterprete_zone_editee(*e, z);
-    const bool interpretee = zone_interpretee(*e, z);
-    if (m_resultats.mode_affichage() == MODE_DETAILS) {
-        const int ligne = ligne_dernier();
-        m_resultats.ecrit_cellule(ligne, 3 * z + 3, t.diametre);
-        if (interpretee)
-            m_resultats.ecrit_cellule(ligne, 3 * z + 4, e->m_interpretations[z]);
-    }
-    else if (m_resultats.mode_affichage() == MODE_MULTILIGNES) {
-        const int ligne = m_resultats.table().ligne_zone(static_cast<long>(doc->echantillons().size()) - 1, z);
-        if (ligne >= 0) {
-            if (interpretee) {
-                m_resultats.ecrit_cellule(ligne, COL_CATEGORIE, e->m_interpretations[z]);
-                m_resultats.ecrit_cellule(ligne, COL_SEUILS, texte_seuils_zone(*e, z));
-                m_resultats.ecrit_cellule(ligne, COL_INCERTITUDE, texte_incertitude_zone(*e, z));
-            }
-            m_resultats.ecrit_cellule(ligne, COL_DIAMETRE, t.diametre);
-            m_resultats.ecrit_cellule(ligne, COL_RETENU, t.retenu);
-            m_resultats.ecrit_cellule(ligne, COL_COMMENTAIRE, texte_auto_manuel(*e, z));
-        }
-        affiche_notes();
-    }
-    doc->SetModifiedFlag(true);
+    // The canvas classified the dragged ring itself: its disc keeps that code.
+    if (CEchantillon_antibio* e = dernier())
+        montre_zone(z, zone_editee_rapport(*e, z), false);
 }
 
 void CRapportAntibioView::antibiotique_change(int z)
@@ -299,14 +275,14 @@ void CRapportAntibioView::regle_perdue(int z)
         montre_zone(z, perd_regle_zone(*e, z));
 }
 
-// What the model gave back of zone z: the canvas's disc and the cells of
-// the display shown (the icons show no text).
-void CRapportAntibioView::montre_zone(int z, const ResultatZoneRapport& r)
+// What the model gave back of zone z: the canvas's disc (when `canevas`)
+// and the cells of the display shown (the icons show no text).
+void CRapportAntibioView::montre_zone(int z, const ResultatZoneRapport& r, bool canevas)
 {
     CAntibioDoc* doc = document();
     if (!r.applique)
         return;
-    if (doc->vue_image())
+    if (canevas && doc->vue_image())
         doc->vue_image()->fenetre().m_disques[z].categorie = r.categorie;
     if (m_resultats.mode_affichage() == MODE_DETAILS) {
         const int ligne = ligne_dernier();

@@ -74,7 +74,7 @@ private:
     void zone_modifiee(int z);
     void antibiotique_change(int z);
     void regle_perdue(int z);
-    void montre_zone(int z, const ResultatZoneRapport& resultat);
+    void montre_zone(int z, const ResultatZoneRapport& resultat, bool canevas = true);
     void disques_modifies();
     // The last sample's rows: its details row, its multi-line sample row.
     int ligne_dernier() const;

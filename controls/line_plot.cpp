@@ -269,33 +269,6 @@ void CLinePlot::SetCurveData(int index, const PointCourbe* points)
     }
 }
 
-void CLinePlot::SetCurveName(int index, const CString& name)
-{
-    if (index >= 0 && index < curve_count()) {
-        m_curves[static_cast<size_t>(index)].name = name;
-        Invalidate(false);
-    }
-}
-
-void CLinePlot::SetCurveColor(int index, COLORREF color)
-{
-    if (index >= 0 && index < curve_count()) {
-        m_curves[static_cast<size_t>(index)].color = color;
-        Invalidate(false);
-    }
-}
-
-void CLinePlot::SetCurveStyle(int index, int style)
-{
-    if (index >= 0 && index < curve_count()) {
-        m_curves[static_cast<size_t>(index)].style = style;
-        Invalidate(false);
-    }
-}
-
-COLORREF CLinePlot::GetCurveColor(int index) const { return curve(index).color; }
-const std::vector<PointCourbe>& CLinePlot::GetCurveData(int index) const { return curve(index).points; }
-
 bool CLinePlot::set_limit(int which, float value)
 {
     const bool x = which == lim_x_min || which == lim_x_max;

@@ -39,11 +39,6 @@ public:
     bool RemoveCurve(int index);
     void RemoveAllCurves();
     void SetCurveData(int index, const PointCourbe* points);
-    void SetCurveName(int index, const CString& name);
-    void SetCurveColor(int index, COLORREF color);
-    void SetCurveStyle(int index, int style);
-    COLORREF GetCurveColor(int index) const;
-    const std::vector<PointCourbe>& GetCurveData(int index) const;
     const CPlotData& curve(int index) const { return m_curves.at(static_cast<size_t>(index)); }
     int curve_count() const { return static_cast<int>(m_curves.size()); }
 

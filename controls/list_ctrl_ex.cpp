@@ -754,14 +754,6 @@ void CListCtrlEx::fin_demandee(QWidget* editeur, QAbstractItemDelegate::EndEditH
     }
 }
 
-bool CListCtrlEx::GetEditText(CString& text) const
-{
-    if (!m_current || !m_current->editor)
-        return false;
-    text = m_current->editor->GetWindowText();
-    return true;
-}
-
 void CListCtrlEx::end_edit_request(bool keep) { EndEdit(keep); }
 
 bool CListCtrlEx::double_click(int row, int column)

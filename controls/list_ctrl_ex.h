@@ -153,7 +153,6 @@ public:
     bool EditCell(int row, int column);
     void EndEdit(bool update);
     bool IsEditing() const { return m_current.has_value(); }
-    bool GetEditText(CString& text) const;
     // Scrolls the cell into view; its editor rectangle in `rect` (may be null).
     bool EnsureCellVisible(int row, int column, CRect* rect);
     // Asked for a first row when a forward key reaches an empty list;

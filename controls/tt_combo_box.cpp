@@ -195,26 +195,6 @@ void CTTComboBox::SetItemTip(int item, const CString* text)
 
 void CTTComboBox::SetToolTipDelay(int ms) { bulle().delai = ms; }
 
-CWnd* CTTComboBox::GetEditWindow()
-{
-    QComboBox* c = combo();
-    if (!c || !c->lineEdit())
-        return nullptr;
-    if (!m_edit_wnd)
-        m_edit_wnd = std::make_unique<CEdit>(c->lineEdit());
-    return m_edit_wnd.get();
-}
-
-CWnd* CTTComboBox::GetListWindow()
-{
-    QComboBox* c = combo();
-    if (!c)
-        return nullptr;
-    if (!m_list_wnd)
-        m_list_wnd = std::make_unique<CWnd>(c->view());
-    return m_list_wnd.get();
-}
-
 bool CTTComboBox::ShowTip(int zone)
 {
     QComboBox* c = combo();

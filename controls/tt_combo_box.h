@@ -37,8 +37,6 @@ public:
     void SetDropAlignment(int mode) { m_alignment = mode; }
     void EnableToolTips(bool on) { m_tips_enabled = on; }
     static void SetToolTipDelay(int ms);
-    CWnd* GetEditWindow();
-    CWnd* GetListWindow();
 
     // The place whose text a tooltip shows: the box (-1), the typed text
     // (-2) or a drop-down item (its index).
@@ -62,5 +60,4 @@ private:
     std::map<int, CString> m_tips;
     int m_hovered = -1;
     QPointer<QObject> m_filter;
-    std::unique_ptr<CWnd> m_edit_wnd, m_list_wnd;
 };

@@ -265,11 +265,3 @@ void CMire::dessine(CDC& dc) const
     dc.SelectObject(ancien);
 }
 
-void CMire::dessine_cercles(CDC& dc, int rayon) const
-{
-    const CPen ancien = dc.SelectObject(CPen(PS_SOLID, 1, RGB(255, 0, 0)));
-    cercle(dc, m_centre, rayon);
-    dc.SelectObject(CPen(PS_SOLID, 1, RGB(255, 0, 0)));
-    cercle(dc, m_centre, m_rayon + 1);
-    dc.SelectObject(ancien);
-}

@@ -29,8 +29,6 @@ public:
     // or 0.
     int poignee_rectangle(int x, int y, int tolerance) const;
     void dessine(CDC& dc) const;
-    // A circle of the given radius and one just outside the dish.
-    void dessine_cercles(CDC& dc, int rayon) const;
 
     bool est_cercle() const;  // kinds with a centre and a radius
 

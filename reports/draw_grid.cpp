@@ -34,7 +34,6 @@ int CDrawGrid::IsItalic(CString& text) { return retire_tag(text, TAG_ITALIQUE); 
 int CDrawGrid::IsBoldSeparator(CString& text) { return retire_tag(text, TAG_SEPARATEUR_GRAS); }
 int CDrawGrid::IsSeparator(CString& text) { return retire_tag(text, TAG_SEPARATEUR); }
 int CDrawGrid::IsDoubleSeparator(CString& text) { return retire_tag(text, TAG_DOUBLE_SEPARATEUR); }
-bool CDrawGrid::IsPageBreak(const CString& text) const { return text.view() == TAG_SAUT_PAGE; }
 
 int CDrawGrid::RowsPerPage() const { return rangees_par_page(m_rows_per_inch, GetHeight()); }
 

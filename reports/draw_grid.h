@@ -84,7 +84,6 @@ public:
     virtual int IsBoldSeparator(CString& text);
     virtual int IsSeparator(CString& text);
     virtual int IsDoubleSeparator(CString& text);
-    virtual bool IsPageBreak(const CString& text) const;
 
     void Reset() override { m_rows.clear(); }
     void Draw(int page, CDC* dc, int resolution) override;

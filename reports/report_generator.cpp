@@ -185,12 +185,6 @@ int CReportGenerator::GetGridColumnCount(const CString& name, int section) const
     return grille ? grille->GetColumnCount() : -1;
 }
 
-void CReportGenerator::AddObject(std::unique_ptr<CDrawObject> object, int section)
-{
-    if (object && section >= 0 && section < GetSectionCount())
-        m_sections[static_cast<size_t>(section)]->objects.push_back(std::move(object));
-}
-
 bool CReportGenerator::SetFieldText(const CString& name, const CString& text)
 {
     m_last_error.Empty();

@@ -58,7 +58,6 @@ public:
     virtual CString GetObjectName(int object, int section) const;
     virtual int GetObjectType(const CString& name, int section) const;
     virtual int GetGridColumnCount(const CString& name, int section) const;
-    virtual void AddObject(std::unique_ptr<CDrawObject> object, int section);
     virtual bool LoadFromString(const CString& text, int type);
     // Reads the whole open file as template text (UTF-8 when valid, else
     // Windows-1252).

@@ -266,7 +266,3 @@ int indice_couleur_nommee(COLORREF couleur)
     const int secteur = std::clamp(to_int_trunc((hsv[0] + 30) / 60), 0, 6);
     return par_secteur[secteur] + (valeur > 67 ? 1 : 0);
 }
-
-void couleur_identite(void*, void*)
-{
-}

@@ -33,7 +33,5 @@ COLORREF couleur_contrastee(COLORREF couleur);
 COLORREF couleur_vive(COLORREF couleur);
 // Index 0..15 of the colour's name (string 1214 + index: "Black" ... "White").
 int indice_couleur_nommee(COLORREF couleur);
-// Called by the colour widgets after an HSL to RGB conversion; does nothing.
-void couleur_identite(void* premier, void* second);
 
 // First string number of the sixteen colour names.

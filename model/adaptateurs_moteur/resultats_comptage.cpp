@@ -8,11 +8,6 @@
 #include <iterator>
 #include <vector>
 
-double mm_par_pixel(double champ_mm, int cote_pixels)
-{
-    return champ_mm > 0 && cote_pixels > 0 ? champ_mm / cote_pixels : 0.0;
-}
-
 double debris_pixels(const CEchantillon_compteur& echantillon, int cote_pixels)
 {
     const double champ = echantillon.m_champ_mm;

@@ -6,13 +6,7 @@
 
 #include "analysis/comptage/comptage_colonies.h"
 #include "model/echantillons/echantillon_compteur.h"
-
-// Millimetres of plate per pixel: the sample's field (`m_champ_mm`, the
-// plate covered by the picture's side) over that side in pixels; 0 when
-// either is not positive. Counted pictures are square, so the side is the
-// same one whichever the caller holds: the settings form passes the
-// displayed picture's width, a record its recorded height.
-double mm_par_pixel(double champ_mm, int cote_pixels);
+#include "model/echelle.h"
 
 // The colonies' smallest diameter in pixels: the sample's debris size at
 // that scale (0 without a scale).

@@ -2,6 +2,7 @@
 
 #include "model/antibio/indexe_regles.h"
 #include "model/antibio/interpretation_antibio.h"
+#include "model/echelle.h"
 #include "model/antibio/regles_antibiotiques.h"
 #include "platform/core/message_format.h"
 #include "platform/core/resources.h"
@@ -85,7 +86,7 @@ InterpretationAnalyse interprete_analyse(CEchantillon_antibio& e, CDisque_antibi
     e.m_hauteur_image = a.hauteur;
     for (int i = 0; i < NOMBRE_ANTIBIOTIQUES_MAX; ++i) {
         const CDisque_antibiotique& d = disques[i];
-        e.m_rayons_zones[i] = i < n ? static_cast<float>(double(e.m_champ_mm) * d.rayon_zone / a.hauteur) : 0.0f;
+        e.m_rayons_zones[i] = i < n ? static_cast<float>(pixels_en_mm(d.rayon_zone, e.m_champ_mm, a.hauteur)) : 0.0f;
         CDisque_antibiotique copie = d;
         copie.drapeaux[3] = copie.drapeaux[4] = 0;
         e.m_disques[i] = i < n ? copie : CDisque_antibiotique();

@@ -33,7 +33,21 @@ ResultatAnalyseAntibio AnalysePlaqueAntibio::execute(CEchantillon_antibio& e)
     const EntreeAnalyseAntibio& in = m_entree;
     CSimple_image_DIB& travail = m_acces.session.image_analyse(in.image.largeur(), in.image.hauteur());
     copie_image_analyse(in.image, travail, in.image_direct, in.modele_camera);
+    const MesureAntibio mesure = analyse_disques(e, travail);
 
+    // The first sample of a new session with "Automatic save" asks for the
+    // session's file; a cancel records nothing. Its first full save replaces
+    // the file whole, so nothing is deleted here.
+    if (in.sauvegarde_automatique && m_acces.session.nombre_echantillons() == 0 && in.nom_fichier_libre &&
+        !in.fichier_nomme && !m_acces.fichiers.choisit_fichier_session())
+        return {};
+    return enregistre(e, travail, mesure);
+}
+
+MesureAntibio AnalysePlaqueAntibio::analyse_disques(const CEchantillon_antibio& e,
+                                                   const CSimple_image_DIB& travail) const
+{
+    const EntreeAnalyseAntibio& in = m_entree;
     // The whole table cleared: nothing of an earlier plate survives.
     MesureAntibio mesure;
     ParametresAntibiogramme a;
@@ -46,14 +60,7 @@ ResultatAnalyseAntibio AnalysePlaqueAntibio::execute(CEchantillon_antibio& e)
     const ResultatAntibiogramme r = analyse_antibiogramme(travail, a, in.boite, mesure.disques.data());
     mesure.trouves = r.nombre;
     mesure.rayon_disque = r.rayon;
-
-    // The first sample of a new session with "Automatic save" asks for the
-    // session's file; a cancel records nothing. Its first full save replaces
-    // the file whole, so nothing is deleted here.
-    if (in.sauvegarde_automatique && m_acces.session.nombre_echantillons() == 0 && in.nom_fichier_libre &&
-        !in.fichier_nomme && !m_acces.fichiers.choisit_fichier_session())
-        return {};
-    return enregistre(e, travail, mesure);
+    return mesure;
 }
 
 // The measured plate recorded: the session's creation stamp for its first
@@ -78,10 +85,29 @@ ResultatAnalyseAntibio AnalysePlaqueAntibio::enregistre(CEchantillon_antibio& e,
         session.note_creation(maintenant.date_texte(), maintenant.heure_texte(), in.utilisateur,
                               load_string(IDS_CREATION_SESSION));
     }
+    r.trouves = mesure.trouves;
+    const CEchantillon_antibio& enregistre = interprete_resultats(e, travail, r, maintenant);
+    r.enregistre = true;
+    session.definit_origine_disques({});
+    session.enregistre_apres_analyse();
+    if (in.lims) {
+        m_acces.lims.ecrit_lims(enregistre);
+        m_acces.fichiers.copie_image_resultat();
+    }
+    session.definit_occupe(true);
+    return r;
+}
+
+const CEchantillon_antibio& AnalysePlaqueAntibio::interprete_resultats(CEchantillon_antibio& e,
+                                                                      const CSimple_image_DIB& travail,
+                                                                      ResultatAnalyseAntibio& r,
+                                                                      const CHorodatage& maintenant)
+{
+    const EntreeAnalyseAntibio& in = m_entree;
     const AnalyseAntibiogramme analyse{.largeur = travail.largeur(),
                                        .hauteur = travail.hauteur(),
                                        .nombre = r.nombre,
-                                       .trouves = mesure.trouves,
+                                       .trouves = r.trouves,
                                        .rayon_disque = r.rayon_disque,
                                        .etalon = in.etalon,
                                        .eclairage_non_conforme = in.image_direct && !in.eclairage_conforme,
@@ -98,16 +124,8 @@ ResultatAnalyseAntibio AnalysePlaqueAntibio::enregistre(CEchantillon_antibio& e,
     copie->m_date_analyse = maintenant.date_texte();
     copie->m_heure_analyse = maintenant.heure_texte();
     const CEchantillon_antibio& enregistre = *copie;
-    session.ajoute_echantillon_analyse(std::move(copie));
-    r.enregistre = true;
-    session.definit_origine_disques({});
-    session.enregistre_apres_analyse();
-    if (in.lims) {
-        m_acces.lims.ecrit_lims(enregistre);
-        m_acces.fichiers.copie_image_resultat();
-    }
-    session.definit_occupe(true);
-    return r;
+    m_acces.session.ajoute_echantillon_analyse(std::move(copie));
+    return enregistre;
 }
 
 // The analysed picture kept in the data folder when "Record image option" is

@@ -15,6 +15,7 @@
 #include <vector>
 
 class AuditSink;
+class CHorodatage;
 class CSimple_image_DIB;
 struct CRegle_antibiotique;
 
@@ -67,6 +68,7 @@ struct ResultatAnalyseAntibio {
     float champ_mm = 0;
     int norme = 0;
     int nombre = 0;           // discs looked for
+    int trouves = 0;          // discs found
     int rayon_disque = 0;     // pixels
     std::array<CDisque_antibiotique, NOMBRE_ANTIBIOTIQUES_MAX> disques{};
     InterpretationAnalyse interpretation;
@@ -85,6 +87,18 @@ public:
     // (the session's file already settled).
     ResultatAnalyseAntibio enregistre(CEchantillon_antibio& echantillon, const CSimple_image_DIB& travail,
                                       const MesureAntibio& mesure);
+
+    // The analysis driver: the set's discs found, ordered and their zones
+    // measured on the working copy `travail`, at the sample's field.
+    MesureAntibio analyse_disques(const CEchantillon_antibio& echantillon, const CSimple_image_DIB& travail) const;
+    // After the measure: the zones in mm and interpreted, the analysis and
+    // its diameters in the history and the audit trail, the picture kept,
+    // and a copy of the sample (dated `maintenant`) added to the session.
+    // `r` holds the measure and receives the interpretation; the copy
+    // recorded is returned.
+    const CEchantillon_antibio& interprete_resultats(CEchantillon_antibio& echantillon,
+                                                     const CSimple_image_DIB& travail, ResultatAnalyseAntibio& r,
+                                                     const CHorodatage& maintenant);
 
 private:
     void enregistre_image(CEchantillon_antibio& e, const CSimple_image_DIB& travail);

@@ -7,10 +7,6 @@ namespace {
 
 bool valide(int z) { return z >= 0 && z < NOMBRE_ANTIBIOTIQUES_MAX; }
 
-// Zone z's columns of the details display: its antibiotic and its category.
-int colonne_antibiotique_details(int z) { return 3 * z + 2; }
-int colonne_categorie_details(int z) { return 3 * z + 4; }
-
 } // namespace
 
 ResultatZoneRapport change_antibiotique_zone(CEchantillon_antibio& e, int z, std::optional<int> norme_document)
@@ -46,5 +42,27 @@ ResultatZoneRapport perd_regle_zone(CEchantillon_antibio& e, int z)
     r.details = {{colonne_antibiotique_details(z), espace}, {colonne_categorie_details(z), espace}};
     for (int c : {COL_ANTIBIOTIQUE, COL_CATEGORIE, COL_SEUILS, COL_INCERTITUDE})
         r.multilignes.push_back({c, espace});
+    return r;
+}
+
+ResultatZoneRapport zone_editee_rapport(CEchantillon_antibio& e, int z)
+{
+    ResultatZoneRapport r;
+    if (!valide(z))
+        return r;
+    const TextesZoneModifiee t = reinterprete_zone_editee(e, z);
+    r.applique = true;
+    r.categorie = e.m_disques[z].categorie;
+    r.interpretee = zone_interpretee(e, z);
+    r.details = {{colonne_diametre_details(z), t.diametre}};
+    if (r.interpretee) {
+        r.details.push_back({colonne_categorie_details(z), e.m_interpretations[z]});
+        r.multilignes = {{COL_CATEGORIE, e.m_interpretations[z]},
+                         {COL_SEUILS, texte_seuils_zone(e, z)},
+                         {COL_INCERTITUDE, texte_incertitude_zone(e, z)}};
+    }
+    r.multilignes.push_back({COL_DIAMETRE, t.diametre});
+    r.multilignes.push_back({COL_RETENU, t.retenu});
+    r.multilignes.push_back({COL_COMMENTAIRE, texte_auto_manuel(e, z)});
     return r;
 }

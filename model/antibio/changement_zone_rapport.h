@@ -1,9 +1,10 @@
 #pragma once
-// A zone of the report's last sample takes another antibiotic, or loses its
-// rule, after an edit of the current set: the zone re-interpreted or
-// cleared in the sample, and everything the report shows of it given back
-// at once (the disc's category code, the cells of each display), so that
-// the report view only writes them.
+// A zone of the report's last sample changed: its ring was dragged on the
+// canvas, or it takes another antibiotic or loses its rule after an edit of
+// the current set. The zone is re-interpreted or cleared in the sample, and
+// everything the report shows of it is given back at once (the disc's
+// category code, the cells of each display), so that the report view only
+// writes them.
 
 #include "model/echantillons/echantillon_antibio.h"
 #include "platform/core/cstring.h"
@@ -39,3 +40,9 @@ ResultatZoneRapport change_antibiotique_zone(CEchantillon_antibio& e, int z, std
 // Zone z lost its rule: it is cleared and its antibiotic and result cells
 // show a single space.
 ResultatZoneRapport perd_regle_zone(CEchantillon_antibio& e, int z);
+
+// The ring of zone z was dragged (the zone's radius in pixels changed): the
+// zone is re-interpreted as reinterprete_zone_editee does; the cells are its
+// diameter texts and comment, and its category, breakpoints and range when
+// it is interpreted. The canvas keeps its own category for the disc.
+ResultatZoneRapport zone_editee_rapport(CEchantillon_antibio& e, int z);

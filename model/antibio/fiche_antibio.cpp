@@ -1,6 +1,7 @@
 #include "model/antibio/fiche_antibio.h"
 
 #include "model/antibio/corrections_antibio.h"
+#include "model/echelle.h"
 #include "platform/core/message_format.h"
 #include "platform/core/resources.h"
 #include "platform/core/services.h"
@@ -16,9 +17,7 @@ bool emplacement(int i) { return i >= 0 && i < NOMBRE_ANTIBIOTIQUES_MAX; }
 // height, rather than a division by zero).
 float rayon_mm(const CEchantillon_antibio& e, double rayon_pixels)
 {
-    if (e.m_hauteur_image <= 0)
-        return 0.0f;
-    return static_cast<float>(static_cast<double>(e.m_champ_mm) * rayon_pixels / e.m_hauteur_image);
+    return static_cast<float>(pixels_en_mm(rayon_pixels, e.m_champ_mm, e.m_hauteur_image));
 }
 
 void sans_categorie(CEchantillon_antibio& e, int i)
@@ -45,18 +44,8 @@ ResultatZone reinterprete_zone_fiche(CEchantillon_antibio& e, int i)
 {
     if (!emplacement(i))
         return {};
-    SeuilsZone s;
-    s.seuil_r = e.m_seuils_bas[i];
-    s.seuil_s = e.m_seuils_haut[i];
-    s.bas = e.m_seuils_bas_2[i];
-    s.haut = e.m_seuils_haut_2[i];
-    s.marque = e.m_remarques[i];
-    s.sans_interpretation = e.m_notes_regles[i];
-    const ResultatZone r = interprete_zone(diametre_retenu(e.m_rayons_zones[i]), s, e.m_parametre.m_norme,
-                                           VarianteInterpretation::fiche);
-    e.m_interpretations[i] = r.texte;
-    e.m_disques[i].categorie = r.code;
-    return r;
+    return reinterprete_zone_echantillon(e, i, diametre_retenu(e.m_rayons_zones[i]), e.m_parametre.m_norme,
+                                         VarianteInterpretation::fiche);
 }
 
 bool applique_rayon_zone(CEchantillon_antibio& e, int i, double rayon_pixels)

@@ -1,5 +1,6 @@
 #include "model/antibio/interpretation_antibio.h"
 
+#include "model/echelle.h"
 #include "platform/core/numeric.h"
 #include "platform/core/resources.h"
 #include "resource_ids.h"
@@ -24,6 +25,18 @@ SeuilsZone SeuilsZone::de_regle(const CRegle_antibiotique& regle)
     return s;
 }
 
+SeuilsZone SeuilsZone::de_echantillon(const CEchantillon_antibio& e, int z)
+{
+    SeuilsZone s;
+    s.seuil_r = e.m_seuils_bas[z];
+    s.seuil_s = e.m_seuils_haut[z];
+    s.bas = e.m_seuils_bas_2[z];
+    s.haut = e.m_seuils_haut_2[z];
+    s.marque = e.m_remarques[z];
+    s.sans_interpretation = e.m_notes_regles[z];
+    return s;
+}
+
 int diametre_entier(float diametre_mm)
 {
     const float D = std::round(diametre_mm * 10.0f) / 10.0f;
@@ -32,9 +45,7 @@ int diametre_entier(float diametre_mm)
 
 int diametre_entier(double rayon_pixels, double champ_mm, int hauteur_image)
 {
-    if (hauteur_image <= 0)
-        return 0;
-    const double D = std::round(2 * rayon_pixels * champ_mm / hauteur_image * 10) / 10;
+    const double D = std::round(2 * pixels_en_mm(rayon_pixels, champ_mm, hauteur_image) * 10) / 10;
     return to_int_trunc(D + 0.5);
 }
 
@@ -166,4 +177,15 @@ ResultatZone interprete_etalon(int d)
         if (!(d > ref + 0.3) && !(ref - 0.3 > d))
             return {CATEGORIE_S, load_string(IDS_CATEGORIE_S)};
     return {CATEGORIE_R, load_string(IDS_CATEGORIE_R)};
+}
+
+ResultatZone reinterprete_zone_echantillon(CEchantillon_antibio& e, int z, int d, int norme,
+                                           VarianteInterpretation variante, bool sdd_hors_clsi,
+                                           int norme_s_seul_sous_s)
+{
+    const ResultatZone r =
+        interprete_zone(d, SeuilsZone::de_echantillon(e, z), norme, variante, sdd_hors_clsi, norme_s_seul_sous_s);
+    e.m_interpretations[z] = r.texte;
+    e.m_disques[z].categorie = r.code;
+    return r;
 }

@@ -7,6 +7,7 @@
 // given as a variant.
 
 #include "model/antibio/regles_antibiotiques.h"
+#include "model/echantillons/echantillon_antibio.h"
 #include "platform/core/cstring.h"
 
 // Category codes stored in every disc record and sample.
@@ -48,6 +49,8 @@ struct SeuilsZone {
     CString sans_interpretation;
 
     static SeuilsZone de_regle(const CRegle_antibiotique& regle);
+    // The copy sample `e` keeps of zone z's rule (z a slot of the sample).
+    static SeuilsZone de_echantillon(const CEchantillon_antibio& e, int z);
 };
 
 struct ResultatZone {
@@ -81,3 +84,11 @@ ResultatZone interprete_zone(int d, const SeuilsZone& seuils, int norme, Variant
 // The control-plate interpretation: S when d lies within 0.3 mm of one of
 // the reference diameters, R otherwise.
 ResultatZone interprete_etalon(int d);
+
+// Zone z of a sample (z a slot) interpreted again at integer diameter `d`
+// against the breakpoints, range, mark and note the sample keeps: the
+// category text and code are written into the sample and returned. The
+// record dialog and the report view both go through it.
+ResultatZone reinterprete_zone_echantillon(CEchantillon_antibio& e, int z, int d, int norme,
+                                           VarianteInterpretation variante, bool sdd_hors_clsi = false,
+                                           int norme_s_seul_sous_s = -1);

@@ -208,10 +208,11 @@ TableResultatsAntibio construit_table_resultats_antibio(
                 if (e.m_disques[z].x < 2)
                     continue;
                 if (zone_interpretee(e, z)) {
-                    l.textes[static_cast<size_t>(2 + 3 * z)] = e.m_noms_antibiotiques[z];
-                    l.textes[static_cast<size_t>(4 + 3 * z)] = e.m_interpretations[z];
+                    l.textes[static_cast<size_t>(colonne_antibiotique_details(z))] = e.m_noms_antibiotiques[z];
+                    l.textes[static_cast<size_t>(colonne_categorie_details(z))] = e.m_interpretations[z];
                 }
-                l.textes[static_cast<size_t>(3 + 3 * z)] = texte_diametre_zone(e, z, options.etalon_carree);
+                l.textes[static_cast<size_t>(colonne_diametre_details(z))] =
+                    texte_diametre_zone(e, z, options.etalon_carree);
             }
             ecrit_fin(l.textes, n - NB_COLONNES_FIN_ANTIBIO, e);
             continue;

@@ -23,6 +23,10 @@ inline constexpr int NB_COLONNES_MULTILIGNES_ANTIBIO = 14;
 // Details: two leading columns, three per antibiotic, six trailing.
 inline constexpr int NB_COLONNES_FIN_ANTIBIO = 6;
 int nombre_colonnes_details_antibio(int antibiotiques);
+// Zone z's three columns of the details display.
+constexpr int colonne_antibiotique_details(int z) { return 2 + 3 * z; }
+constexpr int colonne_diametre_details(int z) { return 3 + 3 * z; }
+constexpr int colonne_categorie_details(int z) { return 4 + 3 * z; }
 
 // Multi-line columns.
 enum COLONNE_MULTILIGNES_ANTIBIO : int {

@@ -2,49 +2,32 @@
 
 #include "model/antibio/analyse_echantillon_antibio.h"
 #include "model/antibio/interpretation_antibio.h"
+#include "model/echelle.h"
 #include "platform/core/numeric.h"
 
 #include <algorithm>
 
 namespace {
 
-SeuilsZone seuils(const CEchantillon_antibio& e, int z)
-{
-    SeuilsZone s;
-    s.seuil_r = e.m_seuils_bas[z];
-    s.seuil_s = e.m_seuils_haut[z];
-    s.bas = e.m_seuils_bas_2[z];
-    s.haut = e.m_seuils_haut_2[z];
-    s.marque = e.m_remarques[z];
-    s.sans_interpretation = e.m_notes_regles[z];
-    return s;
-}
-
-void applique(CEchantillon_antibio& e, int z, const ResultatZone& r)
-{
-    e.m_interpretations[z] = r.texte;
-    e.m_disques[z].categorie = r.code;
-}
-
 bool valide(int z) { return z >= 0 && z < NOMBRE_ANTIBIOTIQUES_MAX; }
 
 } // namespace
 
-float diametre_zone_pixels(const CEchantillon_antibio& e, int z)
+float diametre_zone_mm(const CEchantillon_antibio& e, int z)
 {
-    if (!valide(z) || e.m_hauteur_image <= 0)
+    if (!valide(z))
         return 0;
-    return 2.0f * static_cast<float>(e.m_disques[z].rayon_zone) * e.m_champ_mm / static_cast<float>(e.m_hauteur_image);
+    return 2.0f * pixels_en_mm(static_cast<float>(e.m_disques[z].rayon_zone), e.m_champ_mm, e.m_hauteur_image);
 }
 
 TextesZoneModifiee reinterprete_zone_editee(CEchantillon_antibio& e, int z)
 {
     if (!valide(z))
         return {};
-    const float diametre = diametre_zone_pixels(e, z);
+    const float diametre = diametre_zone_mm(e, z);
     const int d = diametre_entier(diametre);
     if (e.m_disques[z].drapeaux[0])
-        applique(e, z, interprete_zone(d, seuils(e, z), e.m_parametre.m_norme, VarianteInterpretation::rapport));
+        reinterprete_zone_echantillon(e, z, d, e.m_parametre.m_norme, VarianteInterpretation::rapport);
     return {CString::Formatted(u"%.1f", static_cast<double>(diametre)), CString::Formatted(u"%d", d)};
 }
 
@@ -52,9 +35,9 @@ int reinterprete_zone_antibiotique(CEchantillon_antibio& e, int z, int norme_doc
 {
     if (!valide(z))
         return CATEGORIE_NON_INTERPRETEE;
-    const int d = diametre_entier(diametre_zone_pixels(e, z));
-    applique(e, z, interprete_zone(d, seuils(e, z), norme_document, VarianteInterpretation::rapport, true,
-                                   e.m_parametre.m_norme));
+    const int d = diametre_entier(diametre_zone_mm(e, z));
+    reinterprete_zone_echantillon(e, z, d, norme_document, VarianteInterpretation::rapport, true,
+                                  e.m_parametre.m_norme);
     return e.m_disques[z].categorie;
 }
 
@@ -73,7 +56,7 @@ std::vector<int> reinterprete_zones_disques(CEchantillon_antibio& e, int antibio
     const int n = std::clamp(antibiotiques, 0, NOMBRE_ANTIBIOTIQUES_MAX);
     std::vector<int> codes(static_cast<size_t>(n), CATEGORIE_NON_INTERPRETEE);
     for (int z = 0; z < n; ++z) {
-        const float diametre = diametre_zone_pixels(e, z);
+        const float diametre = diametre_zone_mm(e, z);
         e.m_rayons_zones[z] = diametre / 2;
         const int d = to_int_trunc(diametre + 0.5f);
         const int k = e.m_parametre.m_codes_antibiotiques[z];
@@ -84,8 +67,8 @@ std::vector<int> reinterprete_zones_disques(CEchantillon_antibio& e, int antibio
         applique_regle(e, z, regles[static_cast<size_t>(k - 1)]);
         // The grid shows a zone as interpreted by this flag.
         e.m_disques[z].drapeaux[0] = 1;
-        applique(e, z, interprete_zone(d, seuils(e, z), norme_document, VarianteInterpretation::rapport, false,
-                                       e.m_parametre.m_norme));
+        reinterprete_zone_echantillon(e, z, d, norme_document, VarianteInterpretation::rapport, false,
+                                      e.m_parametre.m_norme);
         codes[static_cast<size_t>(z)] = e.m_disques[z].categorie;
     }
     return codes;

@@ -11,7 +11,7 @@
 
 // Diameter of zone z in mm (single precision) from its disc's radius in
 // pixels, the sample's image field and height; 0 without a height.
-float diametre_zone_pixels(const CEchantillon_antibio& e, int z);
+float diametre_zone_mm(const CEchantillon_antibio& e, int z);
 
 // A ring was dragged (hint 7): the diameter text ("%.1f") and the retained
 // text ("%d"); an interpreted zone is re-interpreted with the sample's own

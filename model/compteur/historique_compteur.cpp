@@ -2,6 +2,7 @@
 
 #include "model/adaptateurs_moteur/resultats_comptage.h"
 #include "model/compteur/enregistrement.h"
+#include "model/echelle.h"
 #include "model/spirale.h"
 #include "platform/core/message_format.h"
 #include "platform/core/resources.h"
@@ -20,7 +21,7 @@ CString entier(int n) { return CString::Formatted(u"%d", n); }
 // Diameter of the counting area in mm; 0 for an old record without scale.
 CString diametre_zone(const CEchantillon_compteur& e)
 {
-    const double d = e.m_hauteur_image > 0 ? 2.0 * e.m_mire.m_rayon * e.m_champ_mm / e.m_hauteur_image : 0.0;
+    const double d = 2 * pixels_en_mm(static_cast<double>(e.m_mire.m_rayon), e.m_champ_mm, e.m_hauteur_image);
     return CString::Formatted(u"%.1f", d);
 }
 

@@ -2,6 +2,7 @@
 
 #include "model/echantillons/echantillon_compteur.h"
 #include "model/echantillons/images_incluses.h"
+#include "model/echelle.h"
 #include "platform/core/clock_time.h"
 #include "platform/core/codepage.h"
 #include "platform/core/paths.h"
@@ -49,10 +50,7 @@ void ajoute_colonies_json(const CEchantillon_compteur& echantillon, const CListe
             const float diametre = 2.0f * std::sqrt(static_cast<float>(marque.surface) / pi);
             colonie.put("diameter_px", static_cast<int>(diametre + 0.5f));
             // A record without its picture height has no scale.
-            const float mm = echantillon.m_hauteur_image > 0
-                                 ? diametre * echantillon.m_champ_mm / static_cast<float>(echantillon.m_hauteur_image)
-                                 : 0.0f;
-            colonie.put("diameter_mm", mm);
+            colonie.put("diameter_mm", pixels_en_mm(diametre, echantillon.m_champ_mm, echantillon.m_hauteur_image));
         }
         colonie.put("x", marque.x);
         colonie.put("y", marque.y);

@@ -35,17 +35,6 @@ bool existe_fichier(const CString& chemin)
     return std::filesystem::is_regular_file(to_fs_path(chemin), ec);
 }
 
-// Only a file the program could have written goes: anything else at the
-// name (a device, a pipe, a link and the file it leads to) stays as it is.
-bool efface_fichier_regulier(const CString& chemin)
-{
-    std::string cible;
-    const std::string nom = chemin.ToUtf8();
-    if (check_replaceable(nom, cible) != 0 || cible != nom)
-        return false;
-    return ::unlink(nom.c_str()) == 0 || errno == ENOENT;
-}
-
 } // namespace
 
 ReglagesRecuperation reglages_recuperation(bool sauvegarde_automatique)
@@ -112,8 +101,9 @@ std::vector<CopieRecuperation> CListe_recuperation::lit() const
 void CListe_recuperation::ecrit(const std::vector<CopieRecuperation>& copies) const
 {
     // An empty list goes; where it cannot (a link to the list), it is
-    // emptied through the rule of every write.
-    if (copies.empty() && efface_fichier_regulier(m_chemin))
+    // emptied through the rule of every write. Anything else at the name (a
+    // device, a pipe) stays as it is.
+    if (copies.empty() && remove_replaceable(m_chemin.ToUtf8(), OwnLink::keep) == 0)
         return;
     std::string texte;
     for (const CopieRecuperation& c : copies) {
@@ -146,7 +136,9 @@ void CListe_recuperation::note(const CopieRecuperation& copie) const
 bool CListe_recuperation::retire(const CString& copie) const
 {
     std::vector<CopieRecuperation> copies = lit();
-    if (!efface_fichier_regulier(copie))
+    // Only a copy the program could have written goes; a link and the file
+    // it leads to stay.
+    if (remove_replaceable(copie.ToUtf8(), OwnLink::keep) != 0)
         return false;
     // A list that never held it is not written.
     if (std::none_of(copies.begin(), copies.end(), [&](const CopieRecuperation& c) { return c.copie == copie; }))

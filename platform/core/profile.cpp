@@ -72,7 +72,6 @@ public:
         return line == keys.end() ? nullptr : &m_text.lines[line->second].value;
     }
 
-    std::size_t line_count() const override { return m_text.lines.size(); }
     const ProfileText& text() const { return m_text; }
 
 private:

@@ -39,7 +39,6 @@ public:
     // The value as it stands in the file (trimmed, quotes kept) of the first
     // `key` of the first `section`; null when absent.
     virtual const CString* value(const CString& section, const CString& key) const = 0;
-    virtual std::size_t line_count() const = 0;
 };
 
 // The value, cut to size - 1 characters (the platform's buffer of `size`

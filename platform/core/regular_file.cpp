@@ -140,6 +140,19 @@ int check_replace_target(const std::string& target)
     return S_ISREG(st.st_mode) ? 0 : refusal_for(st.st_mode);
 }
 
+int remove_replaceable(const std::string& path, OwnLink link)
+{
+    const int saved = errno;
+    std::string target;
+    int result = check_replaceable(path, target);
+    if (result == 0 && target != path && link == OwnLink::keep)
+        result = ELOOP;
+    if (result == 0 && ::unlink(path.c_str()) != 0 && errno != ENOENT)
+        result = errno;
+    errno = saved;
+    return result;
+}
+
 bool read_regular_file(const std::string& path, std::string& bytes, int& os_error, std::size_t limit, int extra_flags)
 {
     bytes.clear();

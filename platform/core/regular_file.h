@@ -46,6 +46,21 @@ int check_replaceable(const std::string& path, std::string& target);
 // 0 when absent or a regular file.
 int check_replace_target(const std::string& target);
 
+// What remove_replaceable does with a link at the name that the rule allows
+// (in a folder only its owner can write, leading to a regular file).
+enum class OwnLink {
+    keep,    // it stays (the caller writes through it instead)
+    remove,  // the link itself goes, never the file it leads to
+};
+
+// Removes the name `path` only when it is a regular file the program may
+// replace (check_replaceable): a device, a pipe, a socket, a folder, a
+// dangling link or a link where others can write the folder stays, and so
+// does an allowed link under OwnLink::keep. 0 when the name is gone or was
+// never there, else why it stays (ELOOP for a link kept). errno is left as
+// it was.
+int remove_replaceable(const std::string& path, OwnLink link);
+
 // Reads a whole file under the rule. False with the errno in `os_error`
 // (EFBIG when the file is longer than `limit`). `extra_flags` adds open(2)
 // flags, e.g. O_NOFOLLOW for a file in a folder another user owns.

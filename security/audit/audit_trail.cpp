@@ -249,17 +249,12 @@ int nom_refuse(const CString& chemin)
     return check_replaceable(os(chemin), cible);
 }
 
-// The record goes once its append is done; what else has its name (a
-// device, a link planted in the shared folder) is not the program's to
-// delete.
-void efface_ajout_prevu(const std::string& chemin)
-{
-    const int erreur = errno;
-    std::string cible;
-    if (check_replaceable(chemin, cible) == 0)
-        ::unlink(chemin.c_str());
-    errno = erreur;
-}
+// The record goes once its append is done: one left behind would be
+// completed again at the next start, cutting the trail back to its place.
+// A link the owner left at its name goes with it (never the file it leads
+// to); what else has its name (a device, a link planted in the shared
+// folder) is not the program's to delete.
+void efface_ajout_prevu(const std::string& chemin) { (void)remove_replaceable(chemin, OwnLink::remove); }
 
 bool ecrit_ajout_prevu(const std::string& chemin, const AjoutPrevu& ajout)
 {

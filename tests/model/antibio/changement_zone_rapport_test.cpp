@@ -33,6 +33,16 @@ struct Cas {
     Cellules multilignes;
 };
 
+// What the report is given back is what the case expects.
+void verifie(const Cas& c, const ResultatZoneRapport& r)
+{
+    EXPECT_EQ(r.applique, c.applique);
+    EXPECT_EQ(r.categorie, c.categorie);
+    EXPECT_EQ(r.interpretee, c.interpretee);
+    EXPECT_EQ(r.details, c.details);
+    EXPECT_EQ(r.multilignes, c.multilignes);
+}
+
 } // namespace
 
 TEST(ChangementZoneRapport, AntibioticChangeGivesWhatTheReportShows)
@@ -76,11 +86,7 @@ TEST(ChangementZoneRapport, AntibioticChangeGivesWhatTheReportShows)
         c.prepare(*e);
         const CEchantillon_antibio avant = *e;
         const ResultatZoneRapport r = change_antibiotique_zone(*e, c.zone, c.norme_document);
-        EXPECT_EQ(r.applique, c.applique);
-        EXPECT_EQ(r.categorie, c.categorie);
-        EXPECT_EQ(r.interpretee, c.interpretee);
-        EXPECT_EQ(r.details, c.details);
-        EXPECT_EQ(r.multilignes, c.multilignes);
+        verifie(c, r);
         if (c.applique) {
             // The sample keeps what the report shows.
             EXPECT_EQ(e->m_disques[c.zone].categorie, r.categorie);
@@ -118,5 +124,64 @@ TEST(ChangementZoneRapport, LostRuleClearsTheZoneAndShowsSpaces)
         auto e = echantillon_antibio_test(u"1", 2);
         EXPECT_FALSE(perd_regle_zone(*e, z).applique) << z;
         EXPECT_EQ(e->m_interpretations[1], u"S");
+    }
+}
+
+TEST(ChangementZoneRapport, DraggedRingGivesItsDiametersAndResult)
+{
+    // Zone 1 dragged to 26 mm (130 px at 100 mm over 1000 px), marked edited;
+    // the norme column is not used by a ring edit.
+    const auto anneau = [](bool interpretee) {
+        return [interpretee](CEchantillon_antibio& e) {
+            e.m_disques[1].drapeaux[0] = interpretee ? 1 : 0;
+            e.m_disques[1].drapeaux[3] = 1;
+            e.m_disques[1].categorie = 5;
+            e.m_disques[1].rayon_zone = 130.0;
+        };
+    };
+    const Cas cas[] = {
+        {"interpreted: S past the S breakpoint", anneau(true), 1, std::nullopt, true, 2, true,
+         Cellules{{6, u"26.0"}, {7, u"S"}},
+         Cellules{{COL_CATEGORIE, u"S"},
+                  {COL_SEUILS, u"18 / 25"},
+                  {COL_INCERTITUDE, u""},
+                  {COL_DIAMETRE, u"26.0"},
+                  {COL_RETENU, u"26"},
+                  {COL_COMMENTAIRE, u"Manual"}}},
+        // Not interpreted: the result stays as it was, the diameters change.
+        {"not interpreted", anneau(false), 1, std::nullopt, true, 5, false, Cellules{{6, u"26.0"}},
+         Cellules{{COL_DIAMETRE, u"26.0"}, {COL_RETENU, u"26"}, {COL_COMMENTAIRE, u"Manual"}}},
+        {"zone below the range", anneau(true), -1, std::nullopt, false, -1, false, {}, {}},
+        {"zone past the range", anneau(true), NOMBRE_ANTIBIOTIQUES_MAX, std::nullopt, false, -1, false, {}, {}},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        auto e = echantillon_antibio_test(u"1", 2);
+        c.prepare(*e);
+        const ResultatZoneRapport r = zone_editee_rapport(*e, c.zone);
+        verifie(c, r);
+        if (c.applique) {
+            EXPECT_EQ(e->m_disques[c.zone].categorie, r.categorie);
+        }
+    }
+}
+
+// The details cells a zone's change gives are the ones the grid builds
+// again from the changed sample.
+TEST(ChangementZoneRapport, DetailsCellsAreTheGridsColumns)
+{
+    const std::function<ResultatZoneRapport(CEchantillon_antibio&)> changements[] = {
+        [](CEchantillon_antibio& e) { return zone_editee_rapport(e, 1); },
+        [](CEchantillon_antibio& e) { return change_antibiotique_zone(e, 1, std::nullopt); },
+    };
+    for (const auto& change : changements) {
+        std::vector<std::unique_ptr<CEchantillon_antibio>> echantillons;
+        echantillons.push_back(echantillon_antibio_test(u"1", 2));
+        const ResultatZoneRapport r = change(*echantillons[0]);
+        ASSERT_FALSE(r.details.empty());
+        const TableResultatsAntibio table = construit_table_resultats_antibio(echantillons, MODE_DETAILS, {});
+        ASSERT_EQ(table.lignes.size(), 1u);
+        for (const CelluleZone& c : r.details)
+            EXPECT_EQ(table.lignes[0].textes[static_cast<size_t>(c.colonne)], c.texte) << c.colonne;
     }
 }
