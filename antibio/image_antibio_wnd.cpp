@@ -8,7 +8,7 @@
 #include "model/antibio/interpretation_antibio.h"
 #include "model/antibio/placement_libelles.h"
 #include "antibio/textes_canevas.h"
-#include "model/reglages/com_zent.h"
+#include "model/liens/com_zent.h"
 #include "platform/core/message_format.h"
 #include "platform/core/numeric.h"
 #include "platform/core/resources.h"
