@@ -5,7 +5,7 @@
 #include "antibio/antibio_doc.h"
 
 #include "analysis/image/regles_fichiers_image.h"
-#include "model/reglages/capture_video.h"
+#include "model/camera/capture_video.h"
 
 class CAntibioDoc::AccesAnalyse final : public SessionAnalyseAntibio,
                                         public FichiersAnalyseAntibio,

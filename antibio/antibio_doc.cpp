@@ -6,8 +6,8 @@
 
 #include "model/compteur/nom_session.h"
 #include "model/echantillons/session_non_lue.h"
-#include "model/reglages/camera_presente.h"
-#include "model/reglages/capture_video.h"
+#include "model/camera/camera_presente.h"
+#include "model/camera/capture_video.h"
 #include "model/reglages/fichiers_parametres.h"
 #include "model/reglages/notifications_parametres.h"
 #include "model/reglages/reglages_modes.h"
@@ -61,7 +61,7 @@ CAntibioDoc::CAntibioDoc(HoteAntibio& hote)
     on_update_command_ui(ID_AFFICHE_IMAGE_CAMERA, [this](CCmdUI& ui) {
         ui.Enable(m_image_camera_disponible && camera_presente(m_hote.reglages()));
     });
-    if (const CSimple_image_DIB* trame = camera().image_courante(); trame && !trame->est_vide()) {
+    if (const CSimple_image_DIB* trame = camera().trame_courante(); trame && !trame->est_vide()) {
         m_image_travail = std::make_unique<CSimple_image_DIB>(trame->largeur(), trame->hauteur(), 24);
         if (!camera().image_brute())
             m_image_relief = std::make_unique<CSimple_image_DIB>(trame->largeur(), trame->hauteur(), 24);

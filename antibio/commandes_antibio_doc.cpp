@@ -4,13 +4,13 @@
 
 #include "antibio/antibio_doc.h"
 
-#include "model/reglages/export_image_session.h"
+#include "model/fichiers/export_image_session.h"
 #include "antibio/image_antibio_view.h"
 #include "antibio/rapport_antibio_view.h"
 #include "antibio/reglages_antibio_view.h"
 #include "model/antibio/lot_antibio.h"
-#include "model/reglages/capture_video.h"
-#include "model/reglages/choix_image.h"
+#include "model/camera/capture_video.h"
+#include "model/fichiers/choix_image.h"
 #include "security/audit/copie_audit_trail.h"
 #include "security/comptes/droits.h"
 #include "model/reglages/fichiers_parametres.h"

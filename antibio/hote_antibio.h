@@ -3,7 +3,7 @@
 // both modes share: its mode flag, the parameter editors, the light buttons,
 // the counter session it may open and the calibration typed in.
 
-#include "model/reglages/hote_session.h"
+#include "model/session/hote_session.h"
 
 class CDocument;
 

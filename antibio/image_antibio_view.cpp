@@ -4,7 +4,7 @@
 #include "antibio/antibio_doc.h"
 #include "analysis/boite/detection_boite.h"
 #include "model/echelle.h"
-#include "model/reglages/capture_video.h"
+#include "model/camera/capture_video.h"
 #include "platform/ui/frame.h"
 
 #include <QGuiApplication>

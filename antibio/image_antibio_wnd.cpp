@@ -9,7 +9,7 @@
 #include "model/antibio/placement_libelles.h"
 #include "model/echelle.h"
 #include "antibio/textes_canevas.h"
-#include "model/reglages/com_zent.h"
+#include "model/liens/com_zent.h"
 #include "platform/core/message_format.h"
 #include "platform/core/numeric.h"
 #include "platform/core/resources.h"

@@ -8,7 +8,7 @@
 #include "analysis/image/regles_fichiers_image.h"
 #include "antibio/image_antibio_view.h"
 #include "model/compteur/images_compteur.h"
-#include "model/reglages/capture_video.h"
+#include "model/camera/capture_video.h"
 #include "platform/core/message_format.h"
 #include "platform/core/resources.h"
 #include "resource_ids.h"
@@ -61,7 +61,7 @@ bool CAntibioDoc::modele_k40() const { return m_hote.reglages().modele() == CStr
 CSimple_image_DIB* CAntibioDoc::image_courante()
 {
     if (m_image_direct) {
-        CSimple_image_DIB* trame = camera().image_courante();
+        CSimple_image_DIB* trame = camera().trame_courante();
         if (trame)
             return trame;
     }
@@ -85,7 +85,7 @@ void CAntibioDoc::prepare_numero_suivant()
 bool CAntibioDoc::change_image(const CString* chemin, bool avise_recadrage)
 {
     const int taille_avant = taille_octets(image_courante());
-    CSimple_image_DIB* trame = camera().image_courante();
+    CSimple_image_DIB* trame = camera().trame_courante();
     const bool trame_pleine = trame && !trame->est_vide();
     if (chemin) {
         // Decoded aside: a picture that does not decode leaves the document
@@ -230,7 +230,7 @@ bool CAntibioDoc::configure_camera()
         return true;
     const double zoom = facteur_zoom(true);
     CCapture_video& c = camera();
-    CSimple_image_DIB* trame = c.image_courante();
+    CSimple_image_DIB* trame = c.trame_courante();
     CSimple_image_DIB vide;
     CSimple_image_DIB& cible = trame ? *trame : vide;
     bool resultat = true;
@@ -251,12 +251,12 @@ bool CAntibioDoc::configure_camera()
 
 bool CAntibioDoc::adapte_images_direct()
 {
-    CSimple_image_DIB* trame = camera().image_courante();
+    CSimple_image_DIB* trame = camera().trame_courante();
     if (!m_image_direct || !trame || trame->est_vide())
         return true;
     const int largeur = trame->largeur();
     const bool ok = configure_camera();
-    trame = camera().image_courante();
+    trame = camera().trame_courante();
     if (ok && trame && !trame->est_vide() && trame->largeur() != largeur) {
         m_image_travail = std::make_unique<CSimple_image_DIB>(trame->largeur(), trame->hauteur(), 24);
         m_image_relief.reset();
@@ -298,7 +298,7 @@ void CAntibioDoc::sur_image_camera()
     if (!m_image_direct)
         return;
     CCapture_video& c = camera();
-    CSimple_image_DIB* trame = c.image_courante();
+    CSimple_image_DIB* trame = c.trame_courante();
     if (!trame || trame->est_vide())
         return;
     if (m_occupe || m_detection_boite.m_confirmee) {

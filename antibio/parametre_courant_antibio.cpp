@@ -13,7 +13,7 @@
 #include "model/antibio/modification_parametre_antibio.h"
 #include "model/antibio/modifications_antibio.h"
 #include "model/antibio/parametre_lims_antibio.h"
-#include "model/reglages/capture_video.h"
+#include "model/camera/capture_video.h"
 #include "model/reglages/fichiers_parametres.h"
 #include "platform/core/message_box.h"
 #include "platform/core/message_format.h"
@@ -174,7 +174,7 @@ void CReglagesAntibioView::applique_plaque_modifiee(CAntibioDoc& doc, const Cpar
 {
     (void)nature;
     doc.adapte_images_direct();
-    if (const CSimple_image_DIB* trame = doc.camera().image_courante(); trame && !trame->est_vide())
+    if (const CSimple_image_DIB* trame = doc.camera().trame_courante(); trame && !trame->est_vide())
         doc.configure_camera();
     if (doc.vue_image()) {
         doc.vue_image()->fenetre().definit_nombre_antibiotiques(p.m_nombre_antibiotiques);

@@ -6,7 +6,7 @@
 
 #include "antibio/antibio_doc.h"
 #include "antibio/image_antibio_view.h"
-#include "model/reglages/capture_video.h"
+#include "model/camera/capture_video.h"
 #include "model/reglages/fichiers_parametres.h"
 #include "model/reglages/notifications_parametres.h"
 #include "model/reglages/reglages_modes.h"

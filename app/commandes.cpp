@@ -6,7 +6,7 @@
 #include "app/main_window.h"
 #include "app/zent_app.h"
 #include "accounts/commandes_comptes.h"
-#include "model/reglages/camera_presente.h"
+#include "model/camera/camera_presente.h"
 
 #include "platform/core/message_box.h"
 #include "platform/core/paths.h"

@@ -12,7 +12,7 @@
 #include "app/audit_non_ouvert.h"
 #include "app/historique_session_application.h"
 #include "app/zent_app.h"
-#include "model/reglages/hote_session.h"
+#include "model/session/hote_session.h"
 #include "platform/core/trace.h"
 #include "platform/ui/file_chooser.h"
 #include "records/compagnons/dialog_erreur_tableur.h"

@@ -5,7 +5,7 @@
 #include "model/compteur/flux_enregistrement.h"
 #include "model/compteur/garde_fichier_session.h"
 #include "model/compteur/nom_session.h"
-#include "model/reglages/liens_externes.h"
+#include "model/liens/liens_externes.h"
 #include "model/reglages/liste_parametre.h"
 #include "model/reglages/reglages_application.h"
 #include "model/reglages/reglages_modes.h"

@@ -5,7 +5,7 @@
 // signature login and the switch to the other mode. The application
 // implements it; tests give a fake.
 
-#include "model/reglages/hote_session.h"
+#include "model/session/hote_session.h"
 #include "platform/core/cstring.h"
 #include "platform/ui/event_wait.h"
 

@@ -3,15 +3,15 @@
 
 #include "counter/compteur_doc.h"
 
-#include "model/reglages/export_image_session.h"
+#include "model/fichiers/export_image_session.h"
 #include "analysis/image/regles_fichiers_image.h"
 #include "model/adaptateurs_moteur/parametre_comptage.h"
 #include "model/compteur/images_compteur.h"
 #include "model/echantillons/nom_image_echantillon.h"
 #include "model/compteur/localisation_mire.h"
-#include "model/reglages/capture_video.h"
-#include "model/reglages/choix_image.h"
-#include "model/reglages/com_zent.h"
+#include "model/camera/capture_video.h"
+#include "model/fichiers/choix_image.h"
+#include "model/liens/com_zent.h"
 #include "model/reglages/reglages_application.h"
 #include "model/reglages/reglages_modes.h"
 #include "platform/core/message_box.h"
@@ -178,7 +178,7 @@ void CCompteurDoc::importe_image(const CString* chemin)
     const int taille = affichee->est_vide() ? 0 : affichee->taille_octets();
     m_image_camera = true;
     CCapture_video* camera_video = camera();
-    const CSimple_image_DIB* trame = camera_video ? camera_video->image_courante() : nullptr;
+    const CSimple_image_DIB* trame = camera_video ? camera_video->trame_courante() : nullptr;
     if (trame && !trame->est_vide()) {
         camera_video->suspend_acquisition(1);
         copie_pixels(*trame, m_image_camera_courante);
@@ -444,7 +444,7 @@ bool CCompteurDoc::actualise_echelle_image()
         if (image_affichee()->est_vide() || !configure_camera())
             return false;
         CCapture_video* camera_video = camera();
-        const CSimple_image_DIB* trame = camera_video->image_courante();
+        const CSimple_image_DIB* trame = camera_video->trame_courante();
         const int precedente = m_image_camera_courante.largeur();
         if (trame && !trame->est_vide() && trame->largeur() != precedente) {
             copie_pixels(*trame, m_image_camera_courante);
@@ -483,7 +483,7 @@ bool CCompteurDoc::image_couleur_differente()
 bool CCompteurDoc::configure_camera()
 {
     CCapture_video* camera_video = camera();
-    CSimple_image_DIB* trame = camera_video ? camera_video->image_courante() : nullptr;
+    CSimple_image_DIB* trame = camera_video ? camera_video->trame_courante() : nullptr;
     if (m_hote.document_actif() != this || !trame)
         return false;
     const CReglages_application& reglages = m_hote.reglages();
@@ -535,7 +535,7 @@ void CCompteurDoc::OnImageCamera()
     if (++m_nombre_images_camera % IMAGES_PAR_TRACE_DEBIT == 0)
         trace_debit_images();
     CCapture_video* camera_video = camera();
-    const CSimple_image_DIB* trame = camera_video ? camera_video->image_courante() : nullptr;
+    const CSimple_image_DIB* trame = camera_video ? camera_video->trame_courante() : nullptr;
     if (!m_image_camera || !trame || trame->est_vide())
         return;
     copie_pixels(*trame, m_image_camera_courante);

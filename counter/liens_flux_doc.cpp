@@ -5,8 +5,8 @@
 #include "model/compteur/export_csv.h"
 #include "model/compteur/flux_enregistrement.h"
 #include "model/compteur/regles_reglages_compteur.h"
-#include "model/reglages/capture_video.h"
-#include "model/reglages/liens_externes.h"
+#include "model/camera/capture_video.h"
+#include "model/liens/liens_externes.h"
 #include "model/reglages/reglages_application.h"
 #include "platform/ui/cmd_target.h"
 
@@ -30,7 +30,7 @@ void RobotDoc::laisse_passer(int ms) { m_hote.laisse_passer(ms); }
 bool LimsDoc::met_a_jour() { return m_doc.met_a_jour_bdd(); }
 bool LimsDoc::source() const { return m_lien && m_lien->dsn_existe(); }
 CString LimsDoc::code_germe() const { return m_lien ? m_lien->m_code_germe : CString(); }
-bool LimsDoc::a_conserver() const { return m_lien && m_lien->est_a_conserver(); }
+bool LimsDoc::a_conserver() const { return m_lien && m_lien->code_milieu_a_conserver(); }
 
 bool MagasinDoc::choisit_fichier() { return m_doc.choisit_fichier_session(); }
 void MagasinDoc::enregistre(bool sauvegarde, std::chrono::system_clock::time_point moment)

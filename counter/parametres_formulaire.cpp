@@ -6,7 +6,7 @@
 #include "counter/reglages_compteur_view.h"
 
 #include "model/compteur/choix_parametre_compteur.h"
-#include "model/reglages/com_zent.h"
+#include "model/liens/com_zent.h"
 #include "model/reglages/fichiers_parametres.h"
 #include "model/reglages/liste_parametre.h"
 #include "model/reglages/notifications_parametres.h"

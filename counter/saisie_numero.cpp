@@ -8,7 +8,7 @@
 #include "model/compteur/message_ensemenceur.h"
 #include "model/compteur/reglage_lims.h"
 #include "model/compteur/regles_reglages_compteur.h"
-#include "model/reglages/liens_externes.h"
+#include "model/liens/liens_externes.h"
 #include "model/reglages/liste_parametre.h"
 #include "model/reglages/notifications_parametres.h"
 #include "model/reglages/reglages_application.h"

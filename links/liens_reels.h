@@ -3,7 +3,7 @@
 // dialog) and the robot link over TCP, posting to the main window.
 
 #include "links/robot/connexion_tcpip.h"
-#include "model/reglages/liens_externes.h"
+#include "model/liens/liens_externes.h"
 
 class CReglages_application;
 

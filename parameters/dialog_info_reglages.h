@@ -5,7 +5,7 @@
 // parameter-set editor of the mode ("Parameters" ends the dialog with -1;
 // the caller then posts command ID_OUVRE_EDITEUR_PARAMETRES to the main window).
 
-#include "model/reglages/com_zent.h"  // LIAISON_USB: the link type that never shows the reminder
+#include "model/liens/com_zent.h"  // LIAISON_USB: the link type that never shows the reminder
 #include "platform/ui/dialog.h"
 #include "resource_ids.h"
 

@@ -12,7 +12,7 @@
 // the GUI thread and in place when the command is handled.
 
 #include "links/instrument/transport_hid.h"
-#include "model/reglages/com_zent.h"
+#include "model/liens/com_zent.h"
 #include "platform/core/cstring.h"
 
 #include <atomic>

@@ -3,7 +3,7 @@
 // login and stored password) and the inhibition-zone mode's.
 
 #include "links/lims/recordset_lims.h"
-#include "model/reglages/liens_externes.h"
+#include "model/liens/liens_externes.h"
 #include "model/reglages/reglages_application.h"
 
 #include <functional>

@@ -4,7 +4,7 @@
 // UTF-8 through the narrow API. Every failure raises CDBException with the
 // driver's diagnostics.
 
-#include "model/reglages/liens_externes.h"
+#include "model/liens/liens_externes.h"
 #include "platform/core/cstring.h"
 #include "platform/core/time_value.h"
 

@@ -20,7 +20,7 @@
 // accepts and closes is not called in a tight loop.
 
 #include "links/robot/decoupeur_messages.h"
-#include "model/reglages/liens_externes.h"
+#include "model/liens/liens_externes.h"
 
 #include <atomic>
 #include <chrono>

@@ -5,7 +5,7 @@
 // at analysis time, followed through removals, additions and reordering.
 
 #include "model/echantillons/echantillon_antibio.h"
-#include "model/reglages/liens_externes.h"
+#include "model/liens/liens_externes.h"
 
 #include <vector>
 

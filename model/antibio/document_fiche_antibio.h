@@ -4,7 +4,7 @@
 // its save under its own name and the LIMS row of a sample. The zone
 // document answers it.
 
-#include "model/reglages/document_fiche.h"
+#include "model/session/document_fiche.h"
 
 class CEchantillon_antibio;
 

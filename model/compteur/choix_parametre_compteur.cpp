@@ -1,6 +1,6 @@
 #include "model/compteur/choix_parametre_compteur.h"
 
-#include "model/reglages/copie_fichier.h"
+#include "model/fichiers/copie_fichier.h"
 #include "model/spirale.h"
 #include "platform/core/paths.h"
 

@@ -5,7 +5,7 @@
 // document answers it; the record reads and corrects the samples themselves
 // through the results list.
 
-#include "model/reglages/document_fiche.h"
+#include "model/session/document_fiche.h"
 
 class CEchantillon_compteur;
 

@@ -2,7 +2,7 @@
 
 #include "model/compteur/marque_concentration.h"
 #include "model/echantillons/echantillon_compteur.h"
-#include "model/reglages/liens_externes.h"
+#include "model/liens/liens_externes.h"
 #include "platform/core/clock_time.h"
 #include "platform/core/timestamp.h"
 

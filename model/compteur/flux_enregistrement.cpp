@@ -5,7 +5,7 @@
 #include "model/compteur/regles_reglages_compteur.h"
 #include "model/echantillons/echantillon_compteur.h"
 #include "model/numero_echantillon.h"
-#include "model/reglages/liens_externes.h"
+#include "model/liens/liens_externes.h"
 #include "model/reglages/reglages_application.h"
 #include "platform/core/message_format.h"
 #include "platform/core/resources.h"

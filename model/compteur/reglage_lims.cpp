@@ -1,7 +1,7 @@
 #include "model/compteur/reglage_lims.h"
 
 #include "model/adaptateurs_moteur/resultats_comptage.h"
-#include "model/reglages/liens_externes.h"
+#include "model/liens/liens_externes.h"
 #include "model/reglages/liste_parametre.h"
 #include "platform/core/message_box.h"
 #include "platform/core/message_format.h"

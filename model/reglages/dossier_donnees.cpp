@@ -1,7 +1,7 @@
 // The data folder: its choice and creation, the first-use copies into it,
 // the deletion of working pictures and the lookup of shipped files.
 
-#include "model/reglages/copie_fichier.h"
+#include "model/fichiers/copie_fichier.h"
 #include "model/reglages/reglages_application.h"
 
 #include "platform/core/identity.h"

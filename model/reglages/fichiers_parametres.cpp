@@ -1,6 +1,6 @@
 #include "model/reglages/fichiers_parametres.h"
 
-#include "model/reglages/copie_fichier.h"
+#include "model/fichiers/copie_fichier.h"
 #include "model/reglages/reglages_application.h"
 #include "platform/core/archive.h"
 #include "platform/core/identity.h"

@@ -7,7 +7,7 @@
 // imported. Nothing is taken over unless every file that must be can be read;
 // the user is told by name what could not be imported.
 
-#include "model/reglages/copie_fichier.h"
+#include "model/fichiers/copie_fichier.h"
 #include "model/reglages/fichiers_parametres.h"
 #include "model/reglages/reglages_application.h"
 #include "platform/core/identity.h"

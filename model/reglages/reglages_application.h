@@ -19,9 +19,9 @@
 //   program folder (shipped factory files)    dossier_programme(), the
 //                                             resource folder's "factory"
 
-#include "model/reglages/com_zent.h"
-#include "model/reglages/liens_externes.h"
-#include "model/reglages/recuperation.h"
+#include "model/liens/com_zent.h"
+#include "model/liens/liens_externes.h"
+#include "model/recuperation/recuperation.h"
 #include "platform/core/cstring.h"
 #include "platform/core/paths.h"
 #include "platform/core/services.h"

@@ -5,7 +5,7 @@
 // instrument, and what Save writes and Cancel restores. The edit states,
 // renaming, new sets and switching are both editors' (EditionParametres).
 
-#include "model/reglages/com_zent.h"
+#include "model/liens/com_zent.h"
 #include "model/reglages/editeur_antibio.h"
 #include "parameters/edition_parametres.h"
 

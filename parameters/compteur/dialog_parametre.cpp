@@ -1,7 +1,7 @@
 #include "parameters/compteur/dialog_parametre.h"
 
 #include "analysis/codes/codes_analyse.h"
-#include "model/reglages/com_zent.h"
+#include "model/liens/com_zent.h"
 #include "model/reglages/liste_parametre.h"
 #include "parameters/compteur/classes_couleur.h"
 #include "parameters/compteur/nombres_parametre.h"

@@ -1,7 +1,7 @@
 #include "records/antibio/dialog_echantillon_antibio.h"
 
 #include "model/numero_echantillon.h"
-#include "model/reglages/export_image_session.h"
+#include "model/fichiers/export_image_session.h"
 #include "analysis/image/simple_image_dib.h"
 #include "antibio/canevas_fiche.h"
 #include "controls/controles_sur_image.h"

@@ -6,7 +6,7 @@
 #include "records/compteur/dialog_echantillon_compteur.h"
 
 #include "model/compteur/parametre_echantillon.h"
-#include "model/reglages/hote_session.h"
+#include "model/session/hote_session.h"
 #include "model/reglages/reglages_application.h"
 #include "parameters/compteur/dialog_parametre.h"
 #include "resource_ids.h"

@@ -7,7 +7,7 @@
 
 #include "model/antibio/interpretation_antibio.h"
 #include "model/reglages/fichiers_parametres.h"
-#include "model/reglages/liens_externes.h"
+#include "model/liens/liens_externes.h"
 #include "tests/support/window/scripted_host.h"
 #include "tests/antibio/hote_test.h"
 

@@ -7,7 +7,7 @@
 #include "antibio/image_antibio_view.h"
 #include "antibio/image_antibio_wnd.h"
 
-#include "model/reglages/capture_video.h"
+#include "model/camera/capture_video.h"
 #include "model/reglages/fichiers_parametres.h"
 #include "platform/core/resources.h"
 #include "platform/ui/frame.h"
@@ -385,7 +385,7 @@ TEST_F(VueImage, NewImageHintGivesTheWorkingCopyWhileBusyElseTheCurrentImage)
 class CameraRelief final : public CCapture_video_Nulle {
 public:
     CameraRelief() { m_trame = CSimple_image_DIB(64, 64, 24); }
-    CSimple_image_DIB* image_courante() override { return &m_trame; }
+    CSimple_image_DIB* trame_courante() override { return &m_trame; }
     bool image_brute() const override { return false; }
     CSimple_image_DIB m_trame;
 };

@@ -4,7 +4,7 @@
 #include "antibio/antibio_doc.h"
 
 #include "analysis/image/regles_fichiers_image.h"
-#include "model/reglages/capture_video.h"
+#include "model/camera/capture_video.h"
 #include "model/reglages/fichiers_parametres.h"
 #include "platform/core/paths.h"
 #include "platform/core/resources.h"

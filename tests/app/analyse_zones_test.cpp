@@ -43,12 +43,8 @@ TEST(AnalyseZones, Box8AnalysedThenCorrectedInTheFrame)
     m.hote.expect_box(IDS_AUDIT_TRAIL_EFFACE, IDOK).expect_box(IDS_ASTUCE, IDOK);
     CZentApp app(m.services());
     ASSERT_TRUE(app.InitInstance());
-    // The counter session's own switch: it closes and a zone session opens
-    // (no rules file on this machine: the zone form says so).
-    m.hote.expect_box(IDS_REGLES_NON_INSTALLEES, IDOK);
-    execute_command(*app.cadre_principal(), ID_CHANGER_MODE);
-    traite_evenements();
-    auto* doc = dynamic_cast<CAntibioDoc*>(app.document_actif());
+    // The counter session's own switch: it closes and a zone session opens.
+    CAntibioDoc* doc = passe_en_zones(m, app);
     ASSERT_NE(doc, nullptr);
     ASSERT_NE(doc->vue_image(), nullptr);
     CReglagesAntibioView* reglages = nullptr;

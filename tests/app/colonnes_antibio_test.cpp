@@ -30,9 +30,7 @@ TEST(ColonnesAntibioApplication, HeaderWidthOfOneSessionReachesTheOtherSessions)
     m.hote.expect_box(IDS_AUDIT_TRAIL_EFFACE, IDOK).expect_box(IDS_ASTUCE, IDOK);
     CZentApp app(m.services());
     ASSERT_TRUE(app.InitInstance());
-    m.hote.expect_box(IDS_REGLES_NON_INSTALLEES, IDOK);  // no rules file on this machine
-    execute_command(*app.cadre_principal(), ID_CHANGER_MODE);
-    traite_evenements();
+    ASSERT_NE(passe_en_zones(m, app), nullptr);
     execute_command(*app.cadre_principal(), ID_NOUVELLE_SESSION);
     traite_evenements();
     ASSERT_EQ(app.modele_antibio()->documents().size(), 2u);

@@ -57,9 +57,7 @@ TEST(CommandesCamera, DisplayCameraImageNeedsACameraInBothModes)
         ASSERT_TRUE(app.InitInstance());
         CCmdTarget& cadre = *app.cadre_principal();
         if (c.zones) {
-            m.hote.expect_box(IDS_REGLES_NON_INSTALLEES, IDOK);
-            execute_command(cadre, ID_CHANGER_MODE);
-            traite_evenements();
+            ASSERT_NE(passe_en_zones(m, app), nullptr);
         }
         // Nothing imported yet: nothing to go back from.
         EXPECT_FALSE(command_state(cadre, ID_AFFICHE_IMAGE_CAMERA).enabled());

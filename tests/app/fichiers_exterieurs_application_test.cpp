@@ -85,21 +85,32 @@ TEST(FichiersExterieursApplication, ASettingsFileOverTheLimitIsRefusedAndKept)
 
 namespace {
 
+// A counter session of three samples S1..S3 (42 CFU in 0.1 ml), `change`
+// applied to S2, saved at `chemin`.
+void enregistre_trois_echantillons(const fs::path& chemin,
+                                   const std::function<void(CEchantillon_compteur&)>& change = {})
+{
+    CSession_compteur session;
+    session.m_vignettes = false;
+    for (const char16_t* numero : {u"S1", u"S2", u"S3"}) {
+        auto e = std::make_unique<CEchantillon_compteur>();
+        e->m_numero = numero;
+        e->m_nombre_ufc = 42;
+        e->m_volume = 0.1f;
+        if (change && e->m_numero == u"S2")
+            change(*e);
+        session.ajoute_a_la_liste(std::move(e));
+    }
+    session.enregistre(from_fs_path(chemin), u"Default parameters", 0);
+}
+
 class SessionAbimee : public ProgrammeDemarre {
 protected:
     // A three-sample session with one byte of its header changed.
     fs::path session_abimee()
     {
         const fs::path chemin = m.racine() / "plates.sca";
-        CSession_compteur session;
-        session.m_vignettes = false;
-        for (const char16_t* numero : {u"S1", u"S2", u"S3"}) {
-            auto e = std::make_unique<CEchantillon_compteur>();
-            e->m_numero = numero;
-            e->m_nombre_ufc = 42;
-            session.ajoute_a_la_liste(std::move(e));
-        }
-        session.enregistre(from_fs_path(chemin), u"Default parameters", 0);
+        enregistre_trois_echantillons(chemin);
         std::string octets = read_file(chemin);
         octets[10] = static_cast<char>(octets[10] ^ 0x20);
         write_file(chemin, octets);
@@ -180,18 +191,7 @@ fs::path session_invraisemblable(const fs::path& dossier, const CasInvraisemblab
 {
     if (cas.compteur) {
         const fs::path chemin = dossier / "plates.sca";
-        CSession_compteur session;
-        session.m_vignettes = false;
-        for (const char16_t* numero : {u"S1", u"S2", u"S3"}) {
-            auto e = std::make_unique<CEchantillon_compteur>();
-            e->m_numero = numero;
-            e->m_nombre_ufc = 42;
-            e->m_volume = 0.1f;
-            if (e->m_numero == u"S2")
-                cas.compteur(*e);
-            session.ajoute_a_la_liste(std::move(e));
-        }
-        session.enregistre(from_fs_path(chemin), u"Default parameters", 0);
+        enregistre_trois_echantillons(chemin, cas.compteur);
         return chemin;
     }
     const fs::path chemin = dossier / "plates.bio";

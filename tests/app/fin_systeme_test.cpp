@@ -12,7 +12,7 @@
 
 #include "app/main_window.h"
 #include "counter/compteur_doc.h"
-#include "model/reglages/recuperation.h"
+#include "model/recuperation/recuperation.h"
 #include "platform/core/identity.h"
 #include "resource_ids.h"
 #include "tests/links/robot_factice.h"

@@ -4,10 +4,12 @@
 #include "security/audit/md5.h"
 #include "security/comptes/compte_utilisateur.h"
 
+#include "antibio/antibio_doc.h"
 #include "app/main_window.h"
 #include "links/instrument/com_zent_usb.h"
 #include "tests/links/instrument_simule.h"
 #include "platform/core/resources.h"
+#include "platform/ui/cmd_target.h"
 #include "platform/ui/menu.h"
 
 #include <boost/property_tree/ptree.hpp>
@@ -237,6 +239,14 @@ UINT menu_montre(CZentApp& app)
             ecart_min = ecart.size(), meilleur = id;
     }
     return meilleur;
+}
+
+CAntibioDoc* passe_en_zones(Machine& m, CZentApp& app)
+{
+    m.hote.expect_box(IDS_REGLES_NON_INSTALLEES, IDOK);
+    execute_command(*app.cadre_principal(), ID_CHANGER_MODE);
+    traite_evenements();
+    return dynamic_cast<CAntibioDoc*>(app.document_actif());
 }
 
 void traite_evenements(int tours)

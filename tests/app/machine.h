@@ -5,8 +5,8 @@
 // boxes and dialogs the test expects.
 
 #include "app/zent_app.h"
-#include "model/reglages/capture_video.h"
-#include "model/reglages/liens_externes.h"
+#include "model/camera/capture_video.h"
+#include "model/liens/liens_externes.h"
 #include "platform/core/paths.h"
 #include "tests/support/window/scripted_host.h"
 #include "resource_ids.h"
@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+class CAntibioDoc;
 class CCom_Zent_Usb;
 class InstrumentSimule;
 
@@ -159,6 +160,12 @@ protected:
 std::unique_ptr<CCom_Zent_Usb> lien_simule(CZentApp& app, InstrumentSimule& instrument);
 // Gives the running program such a link and returns it.
 CCom_Zent_Usb* installe_lien_simule(CZentApp& app, InstrumentSimule& instrument);
+
+// Switches the started program to the zone mode by its command. The
+// factory's default set follows a published standard whose rules file is
+// not installed on a test machine: the form says so once. The zone
+// session then active, or null.
+CAntibioDoc* passe_en_zones(Machine& m, CZentApp& app);
 
 // Lets the running session expire and logs in as `compte` (the store of
 // Machine::magasin_comptes_connexions).

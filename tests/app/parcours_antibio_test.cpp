@@ -99,13 +99,9 @@ struct ParcoursAntibio {
         m.hote.expect_box(IDS_ASTUCE, IDOK);
         ASSERT_TRUE(app->InitInstance());
     }
-    // The factory's default set follows a published standard, not installed
-    // here: the form says so once.
     void passe_en_zones()
     {
-        m.hote.expect_box(IDS_REGLES_NON_INSTALLEES, IDOK);
-        execute_command(*app->cadre_principal(), ID_CHANGER_MODE);
-        traite_evenements();
+        ::passe_en_zones(m, *app);
         suit_document();
     }
     void suit_document()
@@ -187,6 +183,30 @@ struct ParcoursAntibio {
     CEchantillon_antibio& dernier() { return *doc->echantillons().back(); }
 };
 
+// A zone session opened with the lab's set, box-8's photograph at hand.
+class ZonesAvecLeJeu : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!fs::exists(box8))
+            GTEST_SKIP() << "no test photographs at " << box8;
+        p.ouvre_zones_avec_le_jeu();
+    }
+    ParcoursAntibio p;
+};
+
+// The same session with box-8 imported and analysed: its last sample.
+class ZonesAnalysees : public ZonesAvecLeJeu {
+protected:
+    void SetUp() override
+    {
+        ZonesAvecLeJeu::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        p.importe_et_analyse();
+    }
+};
+
 struct Zone {
     CString code, interpretation;
     float rayon;
@@ -206,13 +226,8 @@ std::map<std::pair<int, int>, Zone> zones_par_disque(const CEchantillon_antibio&
 
 } // namespace
 
-TEST(ParcoursAntibio, ASessionKeepsItsPicturesAndEveryDiscItsAntibioticThroughSaveAndReopen)
+TEST_F(ZonesAvecLeJeu, ASessionKeepsItsPicturesAndEveryDiscItsAntibioticThroughSaveAndReopen)
 {
-    if (!fs::exists(box8))
-        GTEST_SKIP() << "no test photographs at " << box8;
-    ParcoursAntibio p;
-    p.ouvre_zones_avec_le_jeu();
-    ASSERT_FALSE(testing::Test::HasFatalFailure());
     EXPECT_TRUE(p.m.hote.done());
     ASSERT_EQ(p.doc->regles_antibiotiques().size(), 4u);
 
@@ -341,15 +356,8 @@ TEST(ParcoursAntibio, ABatchOfAFolderInterpretsEveryPictureWithoutAClick)
     }
 }
 
-TEST(ParcoursAntibio, CancelInTheEditorAfterAMediumChangeLeavesTheSampleAndTheTrail)
+TEST_F(ZonesAnalysees, CancelInTheEditorAfterAMediumChangeLeavesTheSampleAndTheTrail)
 {
-    if (!fs::exists(box8))
-        GTEST_SKIP() << "no test photographs at " << box8;
-    ParcoursAntibio p;
-    p.ouvre_zones_avec_le_jeu();
-    ASSERT_FALSE(testing::Test::HasFatalFailure());
-    p.importe_et_analyse();
-    ASSERT_FALSE(testing::Test::HasFatalFailure());
     const CEchantillon_antibio avant(p.dernier());
     const CEchantillon_antibio* adresse = &p.dernier();
     const std::vector<std::string> trail = p.m.entrees();
@@ -380,11 +388,8 @@ TEST(ParcoursAntibio, TheMissingRulesNoticeComesOnceAcrossModeSwitchesAndNewSess
     m.hote.expect_box(IDS_AUDIT_TRAIL_EFFACE, IDOK).expect_box(IDS_ASTUCE, IDOK);
     CZentApp app(m.services());
     ASSERT_TRUE(app.InitInstance());
-    m.hote.expect_box(IDS_REGLES_NON_INSTALLEES, IDOK);
-    execute_command(*app.cadre_principal(), ID_CHANGER_MODE);
-    traite_evenements();
+    ASSERT_NE(passe_en_zones(m, app), nullptr);
     ASSERT_TRUE(m.hote.done());
-    ASSERT_NE(dynamic_cast<CAntibioDoc*>(app.document_actif()), nullptr);
     // New session, back to the counter and to the zones again: no box (the
     // scripted host fails on any it does not expect).
     execute_command(*app.cadre_principal(), ID_NOUVELLE_SESSION);
@@ -700,15 +705,8 @@ size_t analyses(const std::vector<std::string>& messages)
 // nor Save changes the sample, the session's creation or the analyses of the
 // trail; Cancel returns the form to the lab's set and its rules, and the next
 // plate is interpreted with them at once.
-TEST(ParcoursAntibio, ASetMadeDuringAReviewNeverChangesTheRecordedSample)
+TEST_F(ZonesAnalysees, ASetMadeDuringAReviewNeverChangesTheRecordedSample)
 {
-    if (!fs::exists(box8))
-        GTEST_SKIP() << "no test photographs at " << box8;
-    ParcoursAntibio p;
-    p.ouvre_zones_avec_le_jeu();
-    ASSERT_FALSE(testing::Test::HasFatalFailure());
-    p.importe_et_analyse();
-    ASSERT_FALSE(testing::Test::HasFatalFailure());
     ASSERT_TRUE(p.doc->occupe());
     const CEchantillon_antibio avant(p.dernier());
     const CEchantillon_antibio* adresse = &p.dernier();
@@ -779,15 +777,8 @@ TEST(ParcoursAntibio, ASetMadeDuringAReviewNeverChangesTheRecordedSample)
 // button while the sample is reviewed: the sample keeps its antibiotic until
 // Save; Cancel leaves it whole; Save makes it one change of the record, in
 // its history, the trail and its row of the list.
-TEST(ParcoursAntibio, AConfirmedAntibioticChangeIsOneAuditedEditOfTheReviewedSample)
+TEST_F(ZonesAnalysees, AConfirmedAntibioticChangeIsOneAuditedEditOfTheReviewedSample)
 {
-    if (!fs::exists(box8))
-        GTEST_SKIP() << "no test photographs at " << box8;
-    ParcoursAntibio p;
-    p.ouvre_zones_avec_le_jeu();
-    ASSERT_FALSE(testing::Test::HasFatalFailure());
-    p.importe_et_analyse();
-    ASSERT_FALSE(testing::Test::HasFatalFailure());
     const CEchantillon_antibio avant(p.dernier());
     ASSERT_EQ(avant.m_codes_antibiotiques[0], CString(u"AMP"));
     const CResultats_antibio& grille = p.rapport()->resultats();
@@ -892,13 +883,8 @@ int slot_proche(const CEchantillon_antibio& e, int x, int y)
 // plate's order, the places without one carry none), with its category when
 // it has one; the canvas labels it so; a disc put back where one was removed
 // carries that disc's antibiotic again.
-TEST(ParcoursAntibio, EveryDiscAddedOrRemovedByHandCarriesTheAntibioticOfItsPlace)
+TEST_F(ZonesAvecLeJeu, EveryDiscAddedOrRemovedByHandCarriesTheAntibioticOfItsPlace)
 {
-    if (!fs::exists(box8))
-        GTEST_SKIP() << "no test photographs at " << box8;
-    ParcoursAntibio p;
-    p.ouvre_zones_avec_le_jeu();
-    ASSERT_FALSE(testing::Test::HasFatalFailure());
     const std::vector<CString> places = {u"AMP", u"GEN", u"NOR", u"VA", u"", u""};
 
     struct Pas {
@@ -975,13 +961,8 @@ TEST(ParcoursAntibio, EveryDiscAddedOrRemovedByHandCarriesTheAntibioticOfItsPlac
 // Once the review of a corrected sample ends (its record opened and closed,
 // or the next picture imported), the canvas shows the plain picture without
 // the counts of hand additions and removals.
-TEST(ParcoursAntibio, TheHandCorrectionCountsGoWhenTheReviewEnds)
+TEST_F(ZonesAvecLeJeu, TheHandCorrectionCountsGoWhenTheReviewEnds)
 {
-    if (!fs::exists(box8))
-        GTEST_SKIP() << "no test photographs at " << box8;
-    ParcoursAntibio p;
-    p.ouvre_zones_avec_le_jeu();
-    ASSERT_FALSE(testing::Test::HasFatalFailure());
     for (const bool par_la_fiche : {true, false}) {
         SCOPED_TRACE(par_la_fiche ? "record opened and closed" : "next picture");
         p.analyse_une_autre();
@@ -1025,15 +1006,8 @@ namespace {
 // The recorded samples, their interpretation, the session's creation and
 // the session file are the same afterwards, and the trail records no
 // analysis.
-TEST(ParcoursAntibio, CommandsSetsAndEditorPagesLeaveTheRecordedSamplesAndTheSessionFile)
+TEST_F(ZonesAnalysees, CommandsSetsAndEditorPagesLeaveTheRecordedSamplesAndTheSessionFile)
 {
-    if (!fs::exists(box8))
-        GTEST_SKIP() << "no test photographs at " << box8;
-    ParcoursAntibio p;
-    p.ouvre_zones_avec_le_jeu();
-    ASSERT_FALSE(testing::Test::HasFatalFailure());
-    p.importe_et_analyse();
-    ASSERT_FALSE(testing::Test::HasFatalFailure());
     p.analyse_une_autre();
     ASSERT_EQ(p.doc->echantillons().size(), 2u);
     const fs::path session = p.m.racine() / "review.bio";

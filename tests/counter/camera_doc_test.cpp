@@ -6,8 +6,8 @@
 #include "counter/compteur_doc.h"
 
 #include "hote_test.h"
-#include "model/reglages/capture_video.h"
-#include "model/reglages/com_zent.h"
+#include "model/camera/capture_video.h"
+#include "model/liens/com_zent.h"
 #include "model/reglages/reglages_modes.h"
 #include "tests/support/window/scripted_host.h"
 #include "resource_ids.h"

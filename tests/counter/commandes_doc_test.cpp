@@ -12,7 +12,7 @@
 #include "hote_test.h"
 
 #include "model/compteur/export_csv.h"
-#include "model/reglages/liens_externes.h"
+#include "model/liens/liens_externes.h"
 #include "model/reglages/liste_parametre.h"
 #include "model/reglages/reglages_application.h"
 #include "model/reglages/reglages_modes.h"

@@ -8,7 +8,7 @@
 #include "analysis/fourier/plans_fftw.h"
 #include "model/compteur/session_compteur.h"
 #include "model/reglages/liste_parametre.h"
-#include "model/reglages/recuperation.h"
+#include "model/recuperation/recuperation.h"
 #include "platform/core/archive.h"
 #include "platform/core/file.h"
 #include "platform/core/profile.h"

@@ -3,7 +3,7 @@
 // what the documents ask of it: acquisitions, framings, suspensions.
 
 #include "analysis/image/simple_image_dib.h"
-#include "model/reglages/capture_video.h"
+#include "model/camera/capture_video.h"
 
 #include <cstring>
 #include <vector>
@@ -23,7 +23,7 @@ public:
         acquisitions.push_back({echelle, x, y});
         return acquisition_reussie;
     }
-    CSimple_image_DIB* image_courante() override { return &trame; }
+    CSimple_image_DIB* trame_courante() override { return &trame; }
     void donne_dimensions(int& largeur, int& hauteur) const override
     {
         largeur = trame.largeur();

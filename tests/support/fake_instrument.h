@@ -3,7 +3,7 @@
 // test plugs in, found by the settings' own model detection from the model
 // code its camera reports, and LIMS links that never open (no robot).
 
-#include "model/reglages/liens_externes.h"
+#include "model/liens/liens_externes.h"
 #include "model/reglages/reglages_application.h"
 #include "tests/support/fake_camera.h"
 

@@ -4,7 +4,7 @@
 // folders, and counts of the program commands the documents ask for. Each
 // mode's host adds its own members and its audit trail.
 
-#include "model/reglages/hote_session.h"
+#include "model/session/hote_session.h"
 #include "model/reglages/reglages_application.h"
 #include "tests/support/fake_identity.h"
 #include "tests/support/fake_instrument.h"

@@ -1,6 +1,6 @@
 #include "model/antibio/parametre_lims_antibio.h"
 
-#include "model/reglages/liens_externes.h"
+#include "model/liens/liens_externes.h"
 #include "model/reglages/liste_parametre.h"
 #include "platform/core/message_box.h"
 #include "resource_ids.h"

@@ -1,7 +1,7 @@
 #include "model/compteur/enregistrement.h"
 
 #include "model/echantillons/echantillon_compteur.h"
-#include "model/reglages/liens_externes.h"
+#include "model/liens/liens_externes.h"
 #include "tests/platform_core/time_zone.h"
 
 #include <gtest/gtest.h>

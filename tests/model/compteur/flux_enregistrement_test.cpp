@@ -6,7 +6,7 @@
 #include "model/compteur/regles_reglages_compteur.h"
 
 #include "model/echantillons/echantillon_compteur.h"
-#include "model/reglages/liens_externes.h"
+#include "model/liens/liens_externes.h"
 #include "model/reglages/liste_parametre.h"
 #include "platform/core/message_box.h"
 #include "platform/core/resources.h"

@@ -1,4 +1,3 @@
-#include "model/compteur/nom_session.h"
 #include "model/compteur/verrou_session.h"
 
 #include "platform/core/paths.h"
@@ -153,29 +152,6 @@ TEST(VerrouSession, ALockThatCannotBeMadeLeavesNothingToRemove)
     write_file(dossier / "missing" / "run1.loc", nom_utf16(u"bob"));
     verrou.libere();
     EXPECT_EQ(read_file(dossier / "missing" / "run1.loc"), nom_utf16(u"bob"));
-}
-
-TEST(NomSession, TitleFromTheClockAndThePathInTheSessionFolder)
-{
-    EXPECT_EQ(titre_horodate(local_time_point(2024, 3, 7, 14, 5, 9)), CString(u"2024-03-07-14-05-09"));
-    EXPECT_EQ(chemin_session_dossier(u"/S", u"2024-03-07-14-05-09"), CString(u"/S/2024-03-07-14-05-09.sca"));
-    EXPECT_EQ(chemin_session_dossier(u"/S", u"run.sca"), CString(u"/S/run.sca"));
-    EXPECT_EQ(chemin_session_dossier(u"/S", u"run.SCA"), CString(u"/S/run.SCA.sca"));
-    EXPECT_EQ(chemin_session_ancienne(u"/S/run1.sca"), CString(u"/S/run1_Old.sca"));
-}
-
-TEST(NomSession, TheOldNameNeverReplacesAFile)
-{
-    TempFolder dossier;
-    write_file(dossier / "a.sca", "new");
-    write_file(dossier / "a_Old.sca", "old");
-    EXPECT_FALSE(renomme_sans_remplacer(from_fs_path(dossier / "a.sca"), from_fs_path(dossier / "a_Old.sca")));
-    EXPECT_EQ(read_file(dossier / "a_Old.sca"), "old");
-    EXPECT_EQ(read_file(dossier / "a.sca"), "new");
-    fs::remove(dossier / "a_Old.sca");
-    EXPECT_TRUE(renomme_sans_remplacer(from_fs_path(dossier / "a.sca"), from_fs_path(dossier / "a_Old.sca")));
-    EXPECT_EQ(read_file(dossier / "a_Old.sca"), "new");
-    EXPECT_FALSE(fs::exists(dossier / "a.sca"));
 }
 
 } // namespace

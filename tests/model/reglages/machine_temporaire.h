@@ -3,7 +3,7 @@
 // one root, a user whose administrator right the test chooses, recorded
 // message boxes, and recording fakes of the links.
 
-#include "model/reglages/liens_externes.h"
+#include "model/liens/liens_externes.h"
 #include "platform/core/paths.h"
 #include "tests/support/files.h"
 #include "tests/support/fake_identity.h"

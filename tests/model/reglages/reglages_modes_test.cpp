@@ -1,5 +1,5 @@
 #include "analysis/fourier/plans_fftw.h"
-#include "model/reglages/copie_fichier.h"
+#include "model/fichiers/copie_fichier.h"
 #include "model/reglages/fichiers_parametres.h"
 #include "model/reglages/reglages_application.h"
 #include "model/reglages/reglages_modes.h"

@@ -4,7 +4,7 @@
 // does), the instrument link, and a document with a rules table.
 
 #include "model/antibio/indexe_regles.h"
-#include "model/reglages/com_zent.h"
+#include "model/liens/com_zent.h"
 #include "model/reglages/editeur_antibio.h"
 
 #include <string>

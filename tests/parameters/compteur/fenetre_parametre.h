@@ -5,7 +5,7 @@
 // instrument link a fake that is absent unless a test makes one, and the
 // list file is written in the data folder of a temporary machine.
 
-#include "model/reglages/com_zent.h"
+#include "model/liens/com_zent.h"
 #include "model/reglages/editeur_compteur.h"
 #include "model/reglages/fichiers_parametres.h"
 #include "model/reglages/liste_parametre.h"

@@ -1,6 +1,6 @@
-#include "model/reglages/choix_image.h"
+#include "model/fichiers/choix_image.h"
 
-#include "model/reglages/hote_session.h"
+#include "model/session/hote_session.h"
 #include "platform/core/resources.h"
 #include "platform/core/services.h"
 #include "resource_ids.h"

@@ -1,4 +1,4 @@
-#include "model/reglages/capture_video.h"
+#include "model/camera/capture_video.h"
 #include "model/reglages/reglages_application.h"
 
 #include <gtest/gtest.h>
@@ -16,9 +16,9 @@ TEST(CameraNulle, AnswersNoCameraWithAnEmptyReadyFrame)
     EXPECT_TRUE(camera->image_prete());
     EXPECT_TRUE(camera->image_brute());
 
-    CSimple_image_DIB* trame = camera->image_courante();
+    CSimple_image_DIB* trame = camera->trame_courante();
     ASSERT_NE(trame, nullptr);
-    EXPECT_EQ(trame, camera->image_courante()); // always the same frame
+    EXPECT_EQ(trame, camera->trame_courante()); // always the same frame
     EXPECT_TRUE(trame->est_vide());
     EXPECT_EQ(trame->pixels(), nullptr);
     EXPECT_EQ(trame->entete().biWidth, 480);
@@ -36,8 +36,8 @@ TEST(CameraNulle, AnswersNoCameraWithAnEmptyReadyFrame)
     camera->suspend_acquisition(1);
     camera->commande_service();
     camera->arrete();
-    EXPECT_TRUE(camera->image_courante()->est_vide());
-    EXPECT_EQ(camera->image_courante()->largeur(), 480);
+    EXPECT_TRUE(camera->trame_courante()->est_vide());
+    EXPECT_EQ(camera->trame_courante()->largeur(), 480);
 }
 
 TEST(CameraNulle, AcquisitionSucceedsAndLeavesTheImage)

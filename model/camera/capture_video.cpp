@@ -1,6 +1,6 @@
 // The null camera's empty frame.
 
-#include "model/reglages/capture_video.h"
+#include "model/camera/capture_video.h"
 
 CCapture_video_Nulle::CCapture_video_Nulle()
     : m_image(COTE_IMAGE, COTE_IMAGE, 24)

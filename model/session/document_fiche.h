@@ -3,7 +3,7 @@
 // the modes' windows: the application's services and the session's file
 // names (the printed record's header). Each mode's face adds its own.
 
-#include "model/reglages/hote_session.h"
+#include "model/session/hote_session.h"
 #include "platform/core/cstring.h"
 
 class DocumentFiche {

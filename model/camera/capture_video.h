@@ -22,7 +22,7 @@ public:
     // Grabs a frame into `image` (scale, dish centre or CENTRE_BOITE_AUCUN).
     virtual bool acquiert_image(CSimple_image_DIB& image, double echelle, int centre_x, int centre_y) = 0;
     // The current frame; owned by the camera.
-    virtual CSimple_image_DIB* image_courante() = 0;
+    virtual CSimple_image_DIB* trame_courante() = 0;
     virtual void donne_dimensions(int& largeur, int& hauteur) const = 0;
     // Stops the camera; the application calls it once, before deleting it.
     virtual void arrete() = 0;
@@ -51,7 +51,7 @@ public:
 
     int type_camera() const override { return 0; }
     bool acquiert_image(CSimple_image_DIB&, double, int, int) override { return true; }
-    CSimple_image_DIB* image_courante() override { return &m_image; }
+    CSimple_image_DIB* trame_courante() override { return &m_image; }
     void donne_dimensions(int& largeur, int& hauteur) const override;
     void arrete() override {}
     const BITMAPINFOHEADER& entete_image() const override { return m_image.entete(); }

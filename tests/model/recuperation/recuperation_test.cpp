@@ -1,7 +1,7 @@
 // The names of recovery copies, their list in the data folder, and the
 // recovery interval that the automatic-save option sets.
 
-#include "model/reglages/recuperation.h"
+#include "model/recuperation/recuperation.h"
 #include "model/reglages/reglages_application.h"
 
 #include "platform/core/paths.h"

@@ -1,9 +1,9 @@
-#include "model/reglages/export_image_session.h"
+#include "model/fichiers/export_image_session.h"
 
 #include "analysis/image/export_image.h"
 #include "analysis/image/simple_image_dib.h"
 #include "model/compteur/images_compteur.h"
-#include "model/reglages/hote_session.h"
+#include "model/session/hote_session.h"
 #include "model/reglages/reglages_application.h"
 
 CString exporte_image_session(HoteSession& hote, const CSimple_image_DIB& image, const CSimple_image_DIB* seconde)

@@ -3,7 +3,6 @@
 #include "security/audit/md5.h"
 #include "security/comptes/compte_utilisateur.h"
 #include "security/comptes/droits.h"
-#include "security/comptes/regles_mot_de_passe.h"
 
 #include "tests/support/fake_services.h"
 #include "tests/support/files.h"
@@ -278,62 +277,6 @@ TEST_F(ComptesTest, StoreIsNotWrittenWithoutTheLock)
     EXPECT_EQ(read_file(to_fs_path(chemin)), avant);
 }
 
-TEST(Droits, ByLevelWithAccounts)
-{
-    const auto aucun_groupe = [](const CString&) { return false; };
-    const struct {
-        int niveau;
-        Droits_utilisateur attendu;
-    } cas[] = {
-        {NIVEAU_MANAGER_ADMIN, {true, true, true, false}},
-        {NIVEAU_ANALYSTE, {true, false, false, false}},
-        {NIVEAU_LECTEUR, {false, false, false, false}},
-        {NIVEAU_ADMINISTRATEUR, {false, false, false, false}},
-        {NIVEAU_MANAGER, {true, true, true, false}},
-        {NIVEAU_APPROBATEUR, {false, false, false, true}},
-        {NIVEAU_AUCUN, {false, false, false, false}},
-        {6, {false, false, false, false}},
-    };
-    for (const auto& c : cas)
-        EXPECT_EQ(calcule_droits(2, c.niveau, aucun_groupe), c.attendu) << c.niveau;
-}
-
-TEST(Droits, ByGroupsWithoutAccounts)
-{
-    const struct {
-        std::set<std::u16string> groupes;
-        Droits_utilisateur attendu;
-    } cas[] = {
-        {{}, {true, true, true, false}},
-        {{k_groupe_utilisateur_limite}, {true, false, false, false}},
-        {{k_groupe_lecteur_donnees}, {false, false, false, false}},
-        {{k_groupe_approbateur}, {false, false, false, true}},
-        {{k_groupe_utilisateur_limite, k_groupe_approbateur}, {false, false, false, true}},
-    };
-    for (const auto& c : cas) {
-        const auto membre = [&](const CString& g) { return c.groupes.count(g.str()) > 0; };
-        // One entry (the built-in account alone) counts as no accounts; the level is ignored.
-        EXPECT_EQ(calcule_droits(1, NIVEAU_MANAGER_ADMIN, membre), c.attendu);
-        EXPECT_EQ(calcule_droits(0, NIVEAU_AUCUN, membre), c.attendu);
-    }
-}
-
-TEST(MotDePasse, Rules)
-{
-    const struct {
-        const char16_t* mdp;
-        bool accepte;
-    } cas[] = {
-        {u"abcdefghijk1", true},  {u"abcdefghij1", false}, {u"123456789012", false},
-        {u"abcdefghijkl", false}, {u"hello world 1", true}, {u"alice", false},
-    };
-    for (const auto& c : cas)
-        EXPECT_EQ(respecte_regles_mot_de_passe(u"alice", c.mdp), c.accepte) << CString(c.mdp).ToUtf8();
-    EXPECT_FALSE(respecte_regles_mot_de_passe(u"alice12345678", u"alice12345678"));
-    EXPECT_FALSE(mot_de_passe_different(u"alice", u"old-pass-123", u"old-pass-123"));
-    EXPECT_TRUE(mot_de_passe_different(u"alice", u"old-pass-123", u"new-pass-123"));
-}
-
 TEST(MotDePasse, ExpiryByPolicy)
 {
     using std::chrono::system_clock;
@@ -387,20 +330,6 @@ TEST_F(ComptesTest, PoliciesAndBuiltInDigestFromTheSettingsFile)
     EXPECT_EQ(empreinte_compte_integre(ini), CString(u"0123456789abcdef0123456789abcdef"));
     WritePrivateProfileString(k_section_securite, k_cle_empreinte_integre, u"not a digest", ini);
     EXPECT_EQ(empreinte_compte_integre(ini), CString(k_empreinte_integre_usine));
-}
-
-TEST(Politiques, CodesAndTheirMeaning)
-{
-    const PolitiquesComptes p;
-    EXPECT_EQ(p.m_delai_expiration_mdp, 3);
-    EXPECT_EQ(p.m_temps_inactivite, 3);
-    EXPECT_EQ(p.m_nb_max_tentatives, 2);
-    EXPECT_EQ(duree_inactivite_ms(0), 900000);
-    EXPECT_EQ(duree_inactivite_ms(2), 3600000);
-    EXPECT_EQ(duree_inactivite_ms(3), 0);
-    EXPECT_EQ(tentatives_avant_verrouillage(0), 3);
-    EXPECT_EQ(tentatives_avant_verrouillage(1), 5);
-    EXPECT_EQ(tentatives_avant_verrouillage(2), 0);
 }
 
 } // namespace

@@ -4,7 +4,7 @@
 // (ODBC, sockets, the instrument) are built on them elsewhere, and tests
 // give recording fakes.
 
-#include "model/reglages/capture_video.h"
+#include "model/camera/capture_video.h"
 #include "platform/core/cstring.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/time_value.h"
@@ -58,6 +58,8 @@ public:
     // True when the medium code of the current row is one of the codes to
     // keep (exact, case-sensitive).
     virtual bool est_a_conserver() = 0;
+    // The robot chain's recording asks the same of its sample's row.
+    bool code_milieu_a_conserver() { return est_a_conserver(); }
     // The configured data source is known to the driver manager.
     virtual bool dsn_existe() { return false; }
     virtual bool IsOpen() const { return false; }

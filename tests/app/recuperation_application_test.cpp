@@ -9,7 +9,7 @@
 #include "app/main_window.h"
 #include "counter/compteur_doc.h"
 #include "counter/reglages_compteur_view.h"
-#include "model/reglages/recuperation.h"
+#include "model/recuperation/recuperation.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/doc_template.h"
 #include "resource_ids.h"

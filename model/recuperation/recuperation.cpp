@@ -1,4 +1,4 @@
-#include "model/reglages/recuperation.h"
+#include "model/recuperation/recuperation.h"
 
 #include "platform/core/file.h"
 #include "platform/core/paths.h"

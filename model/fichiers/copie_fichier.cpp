@@ -1,4 +1,4 @@
-#include "model/reglages/copie_fichier.h"
+#include "model/fichiers/copie_fichier.h"
 
 #include "platform/core/exceptions.h"
 #include "platform/core/file.h"
