@@ -30,6 +30,7 @@
 #include "tests/analysis/comptage/plaques_reelles.h"
 #include "tests/support/fake_services.h"
 #include "tests/support/image_files.h"
+#include "tests/support/parametre_plaques.h"
 #include "tests/support/synthetic_antibiogram.h"
 
 #include "bench/memoire.h"
@@ -421,18 +422,8 @@ fs::path dossier_lot20()
 void BM_Attente_Lot20(benchmark::State& state)
 {
     RecordingUi ui;
-    // The plates' set as the editor's wizard makes it (the workflow tests'):
-    // even plating in a 90 mm dish, dark colonies.
-    auto parametre = std::make_unique<Cparametre>();
-    parametre->m_nom = u"Plates";
-    parametre->m_type_ensemencement = ENSEMENCEMENT_MANUEL;
-    parametre->m_diametre_boite = 90.0f;
-    parametre->m_milieu = MILIEU_PERSONNALISE;
-    parametre->m_type_milieu_personnalise = 1;
-    parametre->m_eclairage_haut = 1;
-    parametre->m_eclairage_bas = 1;
-    parametre->m_fond = 1;
-    parametre->calcule_surface();
+    // The plates' set as the editor's wizard makes it (the workflow tests').
+    auto parametre = std::make_unique<Cparametre>(parametre_plaques());
     EtatLot etat;
     etat.parametre = *parametre;
     etat.echantillon.m_parametre.copie(etat.parametre);

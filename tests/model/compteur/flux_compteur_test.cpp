@@ -23,6 +23,7 @@
 #include "platform/core/locale_info.h"
 #include "tests/support/fake_services.h"
 #include "tests/support/files.h"
+#include "tests/support/parametre_plaques.h"
 
 #include <gtest/gtest.h>
 
@@ -208,24 +209,6 @@ private:
     std::optional<double> m_diametre;
     bool m_apercu = false;
 };
-
-// The plates' set, as the editor's wizard makes it: even plating in a 90 mm
-// dish, dark colonies.
-Cparametre parametre_plaques(float diametre = 90.0f)
-{
-    Cparametre p;
-    p.m_nom = u"Plates";
-    p.m_type_ensemencement = ENSEMENCEMENT_MANUEL;
-    p.m_diametre_boite = diametre;
-    p.m_milieu = MILIEU_PERSONNALISE;
-    p.m_type_milieu_personnalise = 1;
-    // Dark colonies: lit from above and below, on the dark background.
-    p.m_eclairage_haut = 1;
-    p.m_eclairage_bas = 1;
-    p.m_fond = 1;
-    p.calcule_surface();
-    return p;
-}
 
 // SAVE with each recording saved, a comment, the preview counted with the
 // present options and the automatic CSV file on.

@@ -17,6 +17,7 @@
 #include "platform/core/paths.h"
 #include "tests/support/fake_services.h"
 #include "tests/support/files.h"
+#include "tests/support/parametre_plaques.h"
 
 #include <gtest/gtest.h>
 
@@ -77,23 +78,6 @@ TEST(CompteLot, FilesByKindThenNameAndSecondPicturesSkippedForHaloMedia)
 }
 
 namespace {
-
-// The plates' set, as the editor's wizard makes it: even plating in a 90 mm
-// dish, dark colonies (the set the single-plate workflow tests count with).
-std::unique_ptr<Cparametre> parametre_plaques()
-{
-    auto p = std::make_unique<Cparametre>();
-    p->m_nom = u"Plates";
-    p->m_type_ensemencement = ENSEMENCEMENT_MANUEL;
-    p->m_diametre_boite = 90.0f;
-    p->m_milieu = MILIEU_PERSONNALISE;
-    p->m_type_milieu_personnalise = 1;
-    p->m_eclairage_haut = 1;
-    p->m_eclairage_bas = 1;
-    p->m_fond = 1;
-    p->calcule_surface();
-    return p;
-}
 
 // SAVE of a counted plate in the stand-alone mode, nothing written but the
 // session's list.
@@ -221,7 +205,7 @@ protected:
         }
         std::ofstream(m_dossier / "c_5.png") << "not a picture";
         m_jeux.ajoute(std::make_unique<Cparametre>());
-        m_jeux.ajoute(parametre_plaques());
+        m_jeux.ajoute(std::make_unique<Cparametre>(parametre_plaques()));
         m_etat.parametre = *m_jeux.element(1);
         m_etat.echantillon.m_parametre.copie(m_etat.parametre);
         m_etat.largeur = m_largeur;
