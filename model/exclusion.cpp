@@ -54,7 +54,7 @@ void CExclusion::Serialize(CArchive& ar)
     m_fermee = true;
 }
 
-void CExclusion::copie(const CExclusion& autre)
+void CExclusion::copie_nouvelle(const CExclusion& autre)
 {
     m_points = autre.m_points;
     m_fermee = autre.m_fermee;
@@ -212,7 +212,7 @@ void CListe_exclusions::copie(const CListe_exclusions& autre)
     const std::list<std::shared_ptr<CExclusion>> polygones = autre.m_polygones;
     for (const auto& polygone : polygones) {
         auto nouveau = std::make_shared<CExclusion>();
-        nouveau->copie(*polygone);
+        nouveau->copie_nouvelle(*polygone);
         m_polygones.push_back(std::move(nouveau));
     }
 }

@@ -33,7 +33,8 @@ public:
 
     // int n, then n x (int x, int y); a polygon read back is closed.
     void Serialize(CArchive& ar);
-    void copie(const CExclusion& autre);
+    // The deep copy of a list's polygon: its points and closed flag.
+    void copie_nouvelle(const CExclusion& autre);
     bool est_egal(const CExclusion& autre) const;
     // Adds a vertex while the user draws; the polygon closes instead when
     // the click falls within 1/128 of the screen diagonal of the first

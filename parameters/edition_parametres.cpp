@@ -71,12 +71,17 @@ void EditionParametres<Parametre, Liste>::ecrit_audit_en_attente()
 template <class Parametre, class Liste>
 void EditionParametres<Parametre, Liste>::ecrit_lignes(const CString& nom)
 {
-    if (m_etat_edition == ETAT_EDITION_MODIFIE) {
-        for (const CString& ligne : lignes_modification(nom))
-            m_liaison.ajoute_audit_trail(ligne);
-    } else if (m_etat_edition == ETAT_EDITION_CREE) {
+    if (m_etat_edition == ETAT_EDITION_MODIFIE)
+        ecrit_audit_parametre(nom);
+    else if (m_etat_edition == ETAT_EDITION_CREE)
         m_liaison.ajoute_audit_trail(ligne_creation());
-    }
+}
+
+template <class Parametre, class Liste>
+void EditionParametres<Parametre, Liste>::ecrit_audit_parametre(const CString& nom)
+{
+    for (const CString& ligne : lignes_modification(nom))
+        m_liaison.ajoute_audit_trail(ligne);
 }
 
 template <class Parametre, class Liste>

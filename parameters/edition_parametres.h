@@ -123,6 +123,8 @@ private:
     // the creation line; _en_attente only for a set the file keeps, and
     // under its own name (the document may stand on another set by then).
     void ecrit_lignes(const CString& nom);
+    // The audit lines of a changed set (state 1), header first, under `nom`.
+    void ecrit_audit_parametre(const CString& nom);
     void ecrit_audit_en_attente();
     void ferme_avec(int indice);
 };

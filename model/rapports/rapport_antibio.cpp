@@ -140,7 +140,7 @@ CString texte_seuils_antibio(int seuil_r, int seuil_s, const CString& marques, i
     return seuil(seuil_r) + u" / " + seuil(seuil_s) + suffixe(marques, categorie);
 }
 
-RapportEchantillon remplit_rapport_antibio(const CEchantillon_antibio& e, const ContexteRapport& contexte)
+RapportEchantillon remplit_rapport(const CEchantillon_antibio& e, const ContexteRapport& contexte)
 {
     RapportEchantillon r;
     r.ajoute(u"Titre Num Echantillon_antibio", titre(IDS_NUMERO_ECHANTILLON));

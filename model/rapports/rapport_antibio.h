@@ -16,4 +16,4 @@ int modele_rapport_antibio(int nombre_antibiotiques);
 // the rule's marks for category `categorie`.
 CString texte_seuils_antibio(int seuil_r, int seuil_s, const CString& marques, int categorie);
 
-RapportEchantillon remplit_rapport_antibio(const CEchantillon_antibio& echantillon, const ContexteRapport& contexte);
+RapportEchantillon remplit_rapport(const CEchantillon_antibio& echantillon, const ContexteRapport& contexte);

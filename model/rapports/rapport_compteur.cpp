@@ -18,7 +18,7 @@ CString numero(const char16_t* format, int n) { return CString::Formatted(format
 
 } // namespace
 
-RapportEchantillon remplit_rapport_compteur(const CEchantillon_compteur& e, const ContexteRapport& contexte)
+RapportEchantillon remplit_rapport(const CEchantillon_compteur& e, const ContexteRapport& contexte)
 {
     RapportEchantillon r;
     const Cparametre& p = e.m_parametre;

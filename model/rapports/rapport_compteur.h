@@ -11,4 +11,4 @@ inline constexpr int MODELE_RAPPORT_COMPTEUR = 1309;
 // fifth class is there to be separated.
 inline constexpr const char16_t* OBJET_SEPARATEUR_CLASSES = u"Separateur Couleurs";
 
-RapportEchantillon remplit_rapport_compteur(const CEchantillon_compteur& echantillon, const ContexteRapport& contexte);
+RapportEchantillon remplit_rapport(const CEchantillon_compteur& echantillon, const ContexteRapport& contexte);

@@ -16,7 +16,7 @@ FabriquePage page_compteur(const std::function<const CEchantillon_compteur&()>& 
 {
     return [echantillon, dessin](const ContexteRapport& contexte, PageRapport& page) {
         page.modele = MODELE_RAPPORT_COMPTEUR;
-        page.rapport = remplit_rapport_compteur(echantillon(), contexte);
+        page.rapport = remplit_rapport(echantillon(), contexte);
         page.image_sans = dessin(false);
         if (page.rapport.image_avec)
             page.image_avec = dessin(true);
@@ -37,7 +37,7 @@ FabriquePage page_antibio(const std::function<const CEchantillon_antibio&()>& ec
                 MB_OK | MB_ICONEXCLAMATION, IDS_RAPPORT_SANS_MODELE, load_string(IDS_ATTENTION));
             return false;
         }
-        page.rapport = remplit_rapport_antibio(e, contexte);
+        page.rapport = remplit_rapport(e, contexte);
         page.image_sans = dessin(false);
         page.image_avec = dessin(true);
         return true;

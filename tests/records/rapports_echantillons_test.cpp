@@ -225,7 +225,7 @@ TEST_F(RapportsEchantillons, EveryValueOfACounterRecordIsWrittenWhole)
     e.m_concentration = 1.23456e7f;
     e.m_parametre.m_nom = u"PCA 1 mL spread, 37 C";
     {
-        const RapportEchantillon rapport = remplit_rapport_compteur(e, contexte_page(services, 1, 1));
+        const RapportEchantillon rapport = remplit_rapport(e, contexte_page(services, 1, 1));
         const CString* aire = rapport.texte(u"Surface %");
         ASSERT_NE(aire, nullptr);
         ASSERT_EQ(aire->ToUtf8().substr(0, 6), "93.015");
@@ -251,7 +251,7 @@ TEST_F(RapportsEchantillons, EveryValueOfACounterRecordIsWrittenWhole)
          }},
     };
     for (const CEchantillon_compteur* echantillon : {&e, &signes}) {
-        const RapportEchantillon rapport = remplit_rapport_compteur(*echantillon, contexte_page(services, 1, 1));
+        const RapportEchantillon rapport = remplit_rapport(*echantillon, contexte_page(services, 1, 1));
         for (const Route& r : routes) {
             SCOPED_TRACE(std::string(r.nom) + " " + echantillon->m_numero.ToUtf8());
             const fs::path p = pdf(std::string(r.nom) + ".pdf");

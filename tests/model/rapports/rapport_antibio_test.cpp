@@ -64,7 +64,7 @@ TEST(RapportAntibio, RecordFieldsAndDiscLines)
     c.titre_document = u"Session 2";
     c.modele = u"K5";
     c.version = u"4.2";
-    const RapportEchantillon r = remplit_rapport_antibio(enregistrement(), c);
+    const RapportEchantillon r = remplit_rapport(enregistrement(), c);
     const std::pair<const char16_t*, const char16_t*> attendus[] = {
         {u"Titre Num Echantillon_antibio", u"Sample N° :"},
         {u"Num Echantillon_antibio", u"AB-3"},
@@ -111,7 +111,7 @@ TEST(RapportAntibio, ALabelIsPlacedAsIsAndAZeroThresholdBecomesTwoDashes)
     e.m_seuils_haut[0] = 22;
     e.m_seuils_bas[1] = 0;
     e.m_seuils_haut[1] = 0;
-    const RapportEchantillon r = remplit_rapport_antibio(e, {});
+    const RapportEchantillon r = remplit_rapport(e, {});
     EXPECT_EQ(champ(r, u"Titre Code 1"), u"%s%d %1 : ");
     EXPECT_EQ(champ(r, u"S 1"), u"%n");
     EXPECT_EQ(champ(r, u"MinMax 1"), u"-- / 22");
@@ -137,7 +137,7 @@ TEST(RapportAntibio, LegendPerStandard)
         {9, {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}},
     };
     for (const Cas& c : cas) {
-        const RapportEchantillon r = remplit_rapport_antibio(enregistrement(c.norme), {});
+        const RapportEchantillon r = remplit_rapport(enregistrement(c.norme), {});
         for (int i = 0; i < 7; ++i) {
             const CString nom = CString::Formatted(u"Titre Legende %d", i + 1);
             SCOPED_TRACE(utf16_to_utf8(nom.view()) + " of standard " + std::to_string(c.norme));
@@ -191,7 +191,7 @@ TEST(RapportAntibio, SuffixesAndNotesByMarksAndCategory)
         CEchantillon_antibio e = enregistrement();
         e.m_remarques[2] = c.marques;
         e.m_disques[2].categorie = c.categorie;
-        const RapportEchantillon r = remplit_rapport_antibio(e, {});
+        const RapportEchantillon r = remplit_rapport(e, {});
         EXPECT_EQ(champ(r, u"MinMax 3"), u"");
         for (int k = 0; k < 3; ++k)
             if (c.notes[k])
@@ -205,11 +205,11 @@ TEST(RapportAntibio, ADamagedDiscCountIsBounded)
 {
     CEchantillon_antibio e = enregistrement();
     e.m_nombre_zones = 40;
-    const RapportEchantillon r = remplit_rapport_antibio(e, {});
+    const RapportEchantillon r = remplit_rapport(e, {});
     EXPECT_NE(r.texte(u"Titre Code 16"), nullptr);
     EXPECT_EQ(r.texte(u"Titre Code 17"), nullptr);
     e.m_nombre_zones = -3;
-    EXPECT_EQ(remplit_rapport_antibio(e, {}).texte(u"Titre Code 1"), nullptr);
+    EXPECT_EQ(remplit_rapport(e, {}).texte(u"Titre Code 1"), nullptr);
 }
 
 } // namespace

@@ -69,7 +69,7 @@ ContexteRapport contexte()
 
 TEST(RapportCompteur, AnAutomaticRecordWithThreeClasses)
 {
-    const RapportEchantillon r = remplit_rapport_compteur(automatique(), contexte());
+    const RapportEchantillon r = remplit_rapport(automatique(), contexte());
     EXPECT_TRUE(r.image_avec);
     const std::pair<const char16_t*, const char16_t*> attendus[] = {
         {u"Titre Num Echantillon", u"Sample N° :"},
@@ -111,7 +111,7 @@ TEST(RapportCompteur, AForcedCountShowsNeitherAreaNorSensitivityAndMarksItsClass
 {
     CEchantillon_compteur e = automatique();
     e.m_automatique_classe[2] = false;  // class 2 forced: the record is forced
-    const RapportEchantillon r = remplit_rapport_compteur(e, contexte());
+    const RapportEchantillon r = remplit_rapport(e, contexte());
     EXPECT_FALSE(r.image_avec);
     EXPECT_EQ(champ(r, u"Compte force"), u"Forced count");
     EXPECT_EQ(champ(r, u"Si_force 1"), u"A");
@@ -125,7 +125,7 @@ TEST(RapportCompteur, AForcedCountShowsNeitherAreaNorSensitivityAndMarksItsClass
     // A total typed by hand over automatic classes: forced, no class marks.
     CEchantillon_compteur total = automatique();
     total.m_compte_automatique = false;
-    const RapportEchantillon t = remplit_rapport_compteur(total, contexte());
+    const RapportEchantillon t = remplit_rapport(total, contexte());
     EXPECT_EQ(champ(t, u"Compte force"), u"Forced count");
     EXPECT_EQ(t.texte(u"Si_force 1"), nullptr);
     EXPECT_EQ(t.texte(u"Categorie forcee"), nullptr);
@@ -154,7 +154,7 @@ TEST(RapportCompteur, ReviewAndValidationSignatures)
         e.m_approbateur = c.approbateur;
         e.m_date_approbation = u"03/02/2026";
         e.m_heure_approbation = u"09:30:00";
-        const RapportEchantillon r = remplit_rapport_compteur(e, contexte());
+        const RapportEchantillon r = remplit_rapport(e, contexte());
         SCOPED_TRACE(c.statut);
         EXPECT_EQ(champ(r, u"Titre Nom"), CString(c.titre_nom));
         EXPECT_EQ(champ(r, u"Nom"), u"rita");
@@ -178,7 +178,7 @@ TEST(RapportCompteur, WithoutHistoryOrFileAndInSpiral)
     ContexteRapport c = contexte();
     c.chemin_document.Empty();
     c.titre_document = u"Session 4";
-    RapportEchantillon r = remplit_rapport_compteur(e, c);
+    RapportEchantillon r = remplit_rapport(e, c);
     EXPECT_EQ(champ(r, u"Nom"), u"");
     EXPECT_EQ(champ(r, u"Date et Heure"), u"");
     EXPECT_EQ(champ(r, u"Titre Fichier"), u"Session :");
@@ -190,12 +190,12 @@ TEST(RapportCompteur, WithoutHistoryOrFileAndInSpiral)
     // sensitivity, a ready-made medium does not.
     e.m_parametre.m_type_ensemencement = ENSEMENCEMENT_SPIRALE;
     e.m_parametre.m_milieu = MILIEU_YM;
-    r = remplit_rapport_compteur(e, c);
+    r = remplit_rapport(e, c);
     EXPECT_EQ(champ(r, u"Volume"), u"0.500000");
     EXPECT_EQ(r.texte(u"Surface %"), nullptr);
     EXPECT_EQ(champ(r, u"Sensibilite"), u"62");
     e.m_parametre.m_milieu = MILIEU_PETRIFILM_EC_CC;
-    r = remplit_rapport_compteur(e, c);
+    r = remplit_rapport(e, c);
     EXPECT_EQ(r.texte(u"Sensibilite"), nullptr);
     EXPECT_EQ(champ(r, u"Titre Couleur 1"), u"E. Coli :");
 }
@@ -204,7 +204,7 @@ TEST(RapportCompteur, AZeroInoculatedVolumeGivesNoProrata)
 {
     CEchantillon_compteur e = automatique();
     e.m_parametre.m_volume_inocule = 0.0f;
-    const RapportEchantillon r = remplit_rapport_compteur(e, contexte());
+    const RapportEchantillon r = remplit_rapport(e, contexte());
     EXPECT_EQ(champ(r, u"Surface %"), u"0.000000");
     EXPECT_EQ(champ(r, u"Nb UFC Prorata"), u"");
 }
@@ -226,7 +226,7 @@ TEST(RapportCompteur, TheClassSeparatorIsDrawnOnlyBesideAFifthClass)
             e.m_parametre.m_classes[c].m_presente = true;
             e.m_automatique_classe[c + 1] = true;
         }
-        const RapportEchantillon r = remplit_rapport_compteur(e, contexte());
+        const RapportEchantillon r = remplit_rapport(e, contexte());
         const bool omis = std::find(r.objets_omis.begin(), r.objets_omis.end(), CString(OBJET_SEPARATEUR_CLASSES)) !=
                           r.objets_omis.end();
         EXPECT_EQ(omis, classes < 5);
