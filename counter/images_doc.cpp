@@ -156,13 +156,8 @@ void CCompteurDoc::importe_image(const CString* chemin)
             return;
         CSimple_image_DIB seconde;
         const Cparametre* parametre = parametre_courant();
-        if (parametre && parametre->m_milieu == MILIEU_BAIRD_PARKER) {
-            const CString chemin_b = chemin_image_b(*chemin);
-            std::error_code erreur;
-            if (!std::filesystem::exists(to_fs_path(chemin_b), erreur) || !seconde.importe_image(chemin_b) ||
-                seconde.largeur() != image.largeur())
-                seconde = CSimple_image_DIB();
-        }
+        if (parametre && parametre->m_milieu == MILIEU_BAIRD_PARKER)
+            seconde = importe_image_b(*chemin, image);
         prend_images_importees(std::move(image), std::move(seconde));
         if (compte_si_editeur_ouvert && compte_si_editeur_ouvert())
             return;

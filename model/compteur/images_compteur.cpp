@@ -37,6 +37,17 @@ CString chemin_image_b(const CString& chemin)
     return chemin.Left(point) + u" (2)" + chemin.Mid(point);
 }
 
+CSimple_image_DIB importe_image_b(const CString& chemin, const CSimple_image_DIB& image)
+{
+    const CString chemin_b = chemin_image_b(chemin);
+    std::error_code erreur;
+    CSimple_image_DIB seconde;
+    if (!std::filesystem::exists(to_fs_path(chemin_b), erreur) || !seconde.importe_image(chemin_b) ||
+        seconde.largeur() != image.largeur())
+        return CSimple_image_DIB();
+    return seconde;
+}
+
 CopiesImage noms_copies_image(const CString& dossier, const CString& numero, const CString& extension)
 {
     CopiesImage copies;

@@ -23,6 +23,9 @@ void fixe_champ_image(CEchantillon_compteur& echantillon, bool image_camera, int
 // The second picture of a growth-medium code 23 plate: " (2)" before the
 // extension (the last dot of the file name), or at the end without one.
 CString chemin_image_b(const CString& chemin);
+// That second picture beside the imported one `image` from `chemin`: empty
+// when it is missing, unreadable or of another width.
+CSimple_image_DIB importe_image_b(const CString& chemin, const CSimple_image_DIB& image);
 
 // Where the copies of a sample's pictures go in the image folder: the
 // sample's number cleaned for file names, then ".jpg" ("JPG") or ".png"

@@ -161,14 +161,8 @@ PlaqueLot compte_plaque_lot(const EtatLot& etat, const CZones_exclues* exclusion
         return p;
     p.importee = true;
     // As an import: the second picture beside the first, of the same width.
-    if (baird_parker(etat)) {
-        const CString chemin_b = chemin_image_b(chemin);
-        std::error_code erreur;
-        CSimple_image_DIB seconde;
-        if (fs::exists(to_fs_path(chemin_b), erreur) && seconde.importe_image(chemin_b) &&
-            seconde.largeur() == p.image.largeur())
-            p.image_b = std::move(seconde);
-    }
+    if (baird_parker(etat))
+        p.image_b = importe_image_b(chemin, p.image);
     const int largeur = p.image.largeur();
     CEchantillon_compteur& e = p.echantillon;
     e = etat.echantillon;
