@@ -16,6 +16,7 @@
 #include "model/reglages/fichiers_parametres.h"
 #include "model/reglages/notifications_parametres.h"
 #include "parameters/dialog_info_reglages.h"
+#include "platform/core/number_text.h"
 #include "platform/core/locale_info.h"
 #include "platform/core/message_box.h"
 #include "platform/core/message_format.h"
@@ -258,20 +259,15 @@ void CAntibioDoc::OnInfoCalibration()
 {
     const ValeursCalibration e = m_hote.valeurs_calibration();
     message_box(IDS_VALEURS_CALIBRATION, MB_OK | MB_ICONEXCLAMATION,
-                {e.diametre_plaque_etalon, e.valeur_compensation, CString::Formatted(u"%f", double(e.distorsion)),
+                {e.diametre_plaque_etalon, e.valeur_compensation, show_number(u"%f", double(e.distorsion)),
                  e.balance_blancs[0], e.balance_blancs[1]});
 }
 
 float lit_distorsion(const CString& texte, char16_t signe_decimal)
 {
     // The number is read up to the first character that is not part of it,
-    // with the locale's decimal sign.
-    CString t = texte;
-    if (signe_decimal != u'.') {
-        t.Replace(u'.', u'\x1');
-        t.Replace(signe_decimal, u'.');
-    }
-    return static_cast<float>(std::atof(t.ToUtf8().c_str()));
+    // with the locale's decimal sign or '.'.
+    return static_cast<float>(read_leading_number(texte.view(), signe_decimal).value_or(0.0));
 }
 
 CString texte_instrument(CString valeur, int longueur)

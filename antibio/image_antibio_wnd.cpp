@@ -11,6 +11,7 @@
 #include "antibio/textes_canevas.h"
 #include "model/liens/com_zent.h"
 #include "platform/core/message_format.h"
+#include "platform/core/number_text.h"
 #include "platform/core/numeric.h"
 #include "platform/core/resources.h"
 #include "platform/ui/painter_dc.h"
@@ -657,7 +658,7 @@ void CImageAntibioWnd::dessine(CDC& dc, int S, bool image_seule, bool rapport)
                                 {S / 100, 95 * S / 100}, true, h, PALETTE[C_COMPTES], 127);
         if (m_libelle_zoom && !rapport) {
             const int hz = std::min(MulDiv(S, 20, 480), MulDiv(resolution_verticale(), 20, 768));
-            dessine_texte_cadre(dc, CString::Formatted(u"Zoom x %.2f", static_cast<double>(m_facteur_zoom)),
+            dessine_texte_cadre(dc, u"Zoom x " + show_number(u"%.2f", static_cast<double>(m_facteur_zoom)),
                                 {95 * S / 100, 2 * S / 100}, false, hz, PALETTE[C_CONTOUR], 127);
         }
     } else {
@@ -714,7 +715,7 @@ std::vector<CImageAntibioWnd::TexteDisque> CImageAntibioWnd::textes_disques(floa
         t.disque = i;
         t.libelle = d.drapeaux[F_INTERPRETE] ? m_codes[i] : CString::Formatted(u"%d", i + 1);
         const double mm = 2 * pixels_en_mm(d.rayon_zone, m_champ, m_hauteur_image);
-        t.diametre = CString::Formatted(appelle(m_environnement.etalon_carre) ? u"%.2f mm" : u"%.1f mm", mm);
+        t.diametre = show_number(appelle(m_environnement.etalon_carre) ? u"%.2f" : u"%.1f", mm) + u" mm";
         // The code above the disc, the diameter below it, both from just
         // left of its centre.
         const double gauche = entier((d.x - 18 * f / 960) * s - pan.x);

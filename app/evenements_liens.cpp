@@ -12,6 +12,7 @@
 #include "counter/image_compteur_view.h"
 
 #include "model/reglages/editeur_compteur.h"
+#include "platform/core/number_text.h"
 #include "platform/core/timestamp.h"
 #include "platform/core/message_box.h"
 #include "platform/core/resources.h"
@@ -115,7 +116,7 @@ void CZentApp::OnCalibrationProgrammee()
 
 void CZentApp::OnDistorsionProgrammee()
 {
-    message_box(IDS_DISTORSION, MB_OK, {CString::Formatted(u"%f", static_cast<double>(m_distorsion))});
+    message_box(IDS_DISTORSION, MB_OK, {show_number(u"%f", static_cast<double>(m_distorsion))});
 }
 
 void CZentApp::OnErreurCamera() { message_box(IDS_ERREUR_CAMERA, MB_OK); }

@@ -1,6 +1,7 @@
 #include "app/infos_systeme.h"
 
 #include "platform/core/message_format.h"
+#include "platform/core/number_text.h"
 #include "platform/core/paths.h"
 #include "platform/core/resources.h"
 #include "platform/core/textfile.h"
@@ -86,7 +87,7 @@ CString texte_charge_linux()
         std::this_thread::sleep_for(std::chrono::seconds(1));
         somme += usage.lit_charge();
     }
-    return CString::Formatted(u"%.2f", static_cast<double>(somme / 10));
+    return show_number(u"%.2f", static_cast<double>(somme / 10));
 }
 
 CString texte_memoire_linux()

@@ -1,5 +1,6 @@
 #include "controls/line_plot.h"
 
+#include "platform/core/number_text.h"
 #include "platform/core/numeric.h"
 #include "platform/ui/painter_dc.h"
 #include "platform/ui/qt_convert.h"
@@ -57,7 +58,7 @@ CString nombre(float v, int decimales)
 {
     CString format;
     format.Format(u"%%0.%uf", static_cast<unsigned>(std::max(0, decimales)));
-    return CString::Formatted(format, static_cast<double>(v));
+    return show_number(format, static_cast<double>(v));
 }
 
 // Screen coordinate of value v on an axis of `pixels` for the view (lo, hi).
@@ -768,12 +769,11 @@ void CLinePlot::ApplyLimitEdit()
     if (!m_edit || m_edit->isHidden())
         return;
     m_edit->hide();
-    const std::string texte = m_edit->text().trimmed().toStdString();
-    char* fin = nullptr;
-    const double valeur = std::strtod(texte.c_str(), &fin);
+    const std::optional<double> lu = read_whole_number(from_qt(m_edit->text()));
     // Text that is no number leaves the limit as it was.
-    if (texte.empty() || *fin != '\0' || !std::isfinite(static_cast<float>(valeur)))
+    if (!lu || !std::isfinite(static_cast<float>(*lu)))
         return;
+    const double valeur = *lu;
     const CPoint centre = from_qt(m_edit->geometry()).CenterPoint();
     for (int i = 0; i < 4; ++i)
         if (m_limit_labels[static_cast<size_t>(i)].PtInRect(centre)) {

@@ -27,6 +27,7 @@
 #include "platform/core/locale_info.h"
 #include "platform/core/message_box.h"
 #include "platform/core/message_format.h"
+#include "platform/core/number_text.h"
 #include "platform/core/paths.h"
 #include "platform/core/resources.h"
 #include "platform/core/system_memory.h"
@@ -385,7 +386,7 @@ void CCompteurDoc::OnValeursCalibration()
     const ValeursCalibration v = m_hote.valeurs_calibration();
     message_box(IDS_VALEURS_CALIBRATION, MB_OK | MB_ICONEXCLAMATION,
                 {v.diametre_plaque_etalon, v.valeur_compensation,
-                 CString::Formatted(u"%f", static_cast<double>(v.distorsion)), v.balance_blancs[0],
+                 show_number(u"%f", static_cast<double>(v.distorsion)), v.balance_blancs[0],
                  v.balance_blancs[1]});
 }
 

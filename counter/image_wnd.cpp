@@ -4,6 +4,7 @@
 #include "counter/image_wnd.h"
 #include "counter/canevas_fiche_compteur.h"
 #include "model/compteur/marque_concentration.h"
+#include "platform/core/number_text.h"
 #include "platform/ui/screen.h"
 
 #include "analysis/image/espaces_couleur.h"
@@ -457,7 +458,7 @@ void CImageWnd::dessine(CDC& dc, int cote, bool vue_travail, bool mode_bitmap)
             if (m_ajoutees)
                 marques.dessine(*m_ajoutees, m_visibles.data(), true, dc);
             const COLORREF vert = RGB(22, 61, 26);
-            dessine_libelle(dc, load_string(IDS_COLONNE_UFC_ML) + u" : " + texte_concentration(m_concentration),
+            dessine_libelle(dc, load_string(IDS_COLONNE_UFC_ML) + u" : " + texte_concentration(m_concentration, current_locale()),
                             cote * 3 / 100, cote * 2 / 100, t, vert, false, true);
             dessine_libelle(dc, CString::Formatted(u"%s : %d", load_string(IDS_UFC), m_total), cote * 3 / 100,
                             cote * 8 / 100, t, vert, false, true);
@@ -481,13 +482,13 @@ void CImageWnd::dessine(CDC& dc, int cote, bool vue_travail, bool mode_bitmap)
             const CString mm = load_string(IDS_MM);
             const double par_pixel = m_largeur_mm / static_cast<double>(std::max(1, h));
             if (m_mire.est_cercle()) {
-                dessine_libelle(dc, CString::Formatted(u"\u00D8 %.1f %s", 2.0 * m_mire.m_rayon * par_pixel, mm),
+                dessine_libelle(dc, u"\u00D8 " + show_number(u"%.1f", 2.0 * m_mire.m_rayon * par_pixel) + u" " + mm,
                                 cote * 95 / 100, cote * 2 / 100, t, violet, true, true);
             } else if (m_mire.m_type == MIRE_RECTANGLE) {
                 CRect b1, b2;
-                dessine_libelle(dc, CString::Formatted(u"      %.1f %s", m_mire.m_rectangle.Width() * par_pixel, mm),
+                dessine_libelle(dc, u"      " + show_number(u"%.1f", m_mire.m_rectangle.Width() * par_pixel) + u" " + mm,
                                 cote * 95 / 100, cote * 2 / 100, t, violet, true, true, &b1);
-                dessine_libelle(dc, CString::Formatted(u"   %.1f %s", m_mire.m_rectangle.Height() * par_pixel, mm),
+                dessine_libelle(dc, u"   " + show_number(u"%.1f", m_mire.m_rectangle.Height() * par_pixel) + u" " + mm,
                                 cote * 95 / 100, cote * 7 / 100, t, violet, true, true, &b2);
                 // The arrows in the labels' leading blanks.
                 const CPen ancien = dc.SelectObject(CPen(PS_SOLID, std::max(1, t / 8), violet));
@@ -501,7 +502,7 @@ void CImageWnd::dessine(CDC& dc, int cote, bool vue_travail, bool mode_bitmap)
         }
     }
     if (m_mode_libelle == 2 && !mode_bitmap)
-        dessine_libelle(dc, CString::Formatted(u"Zoom x %.2f", double(geo.facteur)), cote * 95 / 100, cote * 2 / 100,
+        dessine_libelle(dc, u"Zoom x " + show_number(u"%.2f", double(geo.facteur)), cote * 95 / 100, cote * 2 / 100,
                         t, RGB(128, 0, 128), true, true);
 
     // The exclusion polygons, in units of the picture's side.

@@ -57,14 +57,7 @@ private:
     CReglagesCompteurView* m_vue;
 };
 
-// The leading number of a text, as the original form's atof/atoi read it.
-float lit_reel(const CString& texte)
-{
-    CString t = texte;
-    t.Replace(separateur_decimal(), u'.');
-    return static_cast<float>(std::atof(t.ToUtf8().c_str()));
-}
-
+// The leading integer of a text, as atoi reads it (no decimal sign).
 int lit_entier(const CString& texte) { return std::atoi(texte.ToUtf8().c_str()); }
 
 // The edit and the set's field behind each typing pause's timer.
@@ -324,10 +317,7 @@ void CReglagesCompteurView::affiche_parametres()
         return;
     m_ecriture_interne = true;
     SetDlgItemInt(IDC_SENSIBILITE, parametre->m_sensibilite);
-    CString debris;
-    debris.Format(u"%.2f", static_cast<double>(parametre->m_diametre_debris));
-    debris.Replace(u'.', separateur_decimal());
-    SetDlgItemText(IDC_TAILLE_DEBRIS, debris);
+    SetDlgItemText(IDC_TAILLE_DEBRIS, texte_debris(parametre->m_diametre_debris));
     SetDlgItemInt(IDC_UFC_MIN, parametre->m_ufc_min);
     SetDlgItemInt(IDC_UFC_MAX, parametre->m_ufc_max);
     SetDlgItemInt(IDC_UFC_CARACTERISTIQUES_MIN, parametre->m_ufc_caracteristiques_min);
@@ -382,7 +372,7 @@ void CReglagesCompteurView::enregistre_dilutions()
     const ProfileBatch lot;
     reglages.WriteProfileInt(SECTION, u"Nb element dilution", liste->GetCount());
     for (int i = 0; i < liste->GetCount(); ++i)
-        reglages.WriteProfileString(SECTION, cle_dilution(i), liste->GetLBText(i));
+        reglages.WriteProfileString(SECTION, cle_dilution(i), dilution_enregistree(liste->GetLBText(i), separateur_decimal()));
 }
 
 void CReglagesCompteurView::selectionne_dilution(const CString& texte)
@@ -586,12 +576,10 @@ void CReglagesCompteurView::sur_debris()
     Cparametre* parametre = parametre_courant();
     if (!parametre)
         return;
-    float valeur = lit_reel(texte);
-    if (borne_debris(valeur)) {
-        CString corrige;
-        corrige.Format(u"%3.1f", static_cast<double>(valeur));
-        corrige.Replace(u'.', separateur_decimal());
-        SetDlgItemText(IDC_TAILLE_DEBRIS, corrige);
+    const DebrisTape tape = lit_debris(texte);
+    const float valeur = tape.mm;
+    if (tape.corrige) {
+        SetDlgItemText(IDC_TAILLE_DEBRIS, texte_debris_corrige(valeur));
         return;
     }
     if (valeur == parametre->m_diametre_debris)
@@ -614,7 +602,6 @@ void CReglagesCompteurView::sur_plus_moins(int id)
 {
     const int sensibilite = curseur(IDC_CURSEUR_SENSIBILITE)->GetPos();
     const int debris = curseur(IDC_CURSEUR_DEBRIS)->GetPos();
-    CString texte;
     switch (id) {
     case IDC_BOUTON_SENSIBILITE_MOINS:
         if (sensibilite > 0)
@@ -625,23 +612,15 @@ void CReglagesCompteurView::sur_plus_moins(int id)
             SetDlgItemInt(IDC_SENSIBILITE, sensibilite + 1);
         break;
     case IDC_DEBRIS_MOINS:
-        if (debris / 20.0 > 0) {
-            texte.Format(u"%.2f", debris / 20.0 - 0.05);
-            texte.Replace(u'.', separateur_decimal());
-            SetDlgItemText(IDC_TAILLE_DEBRIS, texte);
+    case IDC_DEBRIS_PLUS: {
+        const int pas = id == IDC_DEBRIS_PLUS ? 1 : -1;
+        if (const std::optional<CString> texte = texte_pas_debris(debris, pas)) {
+            SetDlgItemText(IDC_TAILLE_DEBRIS, *texte);
             const QSignalBlocker bloque(control(IDC_CURSEUR_DEBRIS));
-            curseur(IDC_CURSEUR_DEBRIS)->SetPos(debris - 1);
+            curseur(IDC_CURSEUR_DEBRIS)->SetPos(debris + pas);
         }
         break;
-    case IDC_DEBRIS_PLUS:
-        if (debris / 20.0 < DEBRIS_MAX_MM) {
-            texte.Format(u"%.2f", debris / 20.0 + 0.05);
-            texte.Replace(u'.', separateur_decimal());
-            SetDlgItemText(IDC_TAILLE_DEBRIS, texte);
-            const QSignalBlocker bloque(control(IDC_CURSEUR_DEBRIS));
-            curseur(IDC_CURSEUR_DEBRIS)->SetPos(debris + 1);
-        }
-        break;
+    }
     default: break;
     }
 }
@@ -657,13 +636,9 @@ void CReglagesCompteurView::sur_curseur(int id)
             SetDlgItemInt(IDC_SENSIBILITE, position);
         return;
     }
-    const float mm = static_cast<float>(position / 20.0);
-    if (mm != parametre->m_diametre_debris) {
-        CString texte;
-        texte.Format(u"%.2f", static_cast<double>(mm));
-        texte.Replace(u'.', separateur_decimal());
-        SetDlgItemText(IDC_TAILLE_DEBRIS, texte);
-    }
+    const float mm = debris_de_position(position);
+    if (mm != parametre->m_diametre_debris)
+        SetDlgItemText(IDC_TAILLE_DEBRIS, texte_debris(mm));
 }
 
 void CReglagesCompteurView::sur_case_limites()
@@ -731,7 +706,7 @@ void CReglagesCompteurView::applique_timer(UINT_PTR id)
         return;
     }
     const CString texte = GetDlgItemText(s->id_edit);
-    const double valeur = s->champ == ReglageSaisi::debris ? double(lit_reel(texte)) : double(lit_entier(texte));
+    const double valeur = s->champ == ReglageSaisi::debris ? double(lit_debris(texte).mm) : double(lit_entier(texte));
     const EffetSaisie effet =
         applique_saisie(*parametre, s->champ, valeur, mode_fonctionnement() == MODE_CHAINE_ROBOT);
     for (const CString& ligne : effet.audit)

@@ -83,3 +83,12 @@ CString cellule_csv(const CString& texte, const CString& separateur)
         return guillemets_csv(texte);
     return protege_formule_csv(texte);
 }
+
+CString nombre_csv(const CString& nombre, const CString& separateur)
+{
+    if (separateur != u";" || !est_nombre_csv(nombre))
+        return nombre;
+    CString t = nombre;
+    t.Replace(u'.', u',');
+    return t;
+}

@@ -1,6 +1,7 @@
 #pragma once
-// The cell rules every CSV file of the program follows: quoting, and the
-// protection of cells a spreadsheet would take for a formula.
+// The cell rules every CSV file of the program follows: quoting, the
+// protection of cells a spreadsheet would take for a formula, and the
+// decimal sign of its figures.
 
 #include "platform/core/cstring.h"
 
@@ -25,3 +26,9 @@ CString sur_une_ligne_csv(const CString& texte);
 // double quotes (see guillemets_csv) when it holds the separator or a double
 // quote, else with the formula protection alone.
 CString cellule_csv(const CString& texte, const CString& separateur);
+
+// A figure written with '.' as a cell of a file whose values are separated
+// by `separateur`: where the separator is ';' the decimal sign is ',' (what a
+// spreadsheet of a locale writing ',' reads as a number), else '.'. Texts
+// that are no number are returned as they are.
+CString nombre_csv(const CString& nombre, const CString& separateur);

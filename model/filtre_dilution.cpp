@@ -10,11 +10,12 @@ bool CFiltre_dilution::accepte(char16_t caractere, const CString& reste) const
     if (caractere == u'-') {
         interdits = u"/-";
     } else if (caractere == u'/') {
-        interdits = CString(u"/eE-") + m_separateur;
+        interdits = CString(u"/eE-.") + m_separateur;
     } else if (caractere == u'e' || caractere == u'E') {
         interdits = u"/eE";
-    } else if (caractere == m_separateur) {
-        interdits = CString(u"/") + m_separateur;
+    } else if (caractere == m_separateur || caractere == u'.') {
+        // The desktop's sign and '.' alike, one of them once.
+        interdits = CString(u"/.") + m_separateur;
     } else {
         return false;
     }

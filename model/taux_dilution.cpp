@@ -1,9 +1,9 @@
 #include "model/taux_dilution.h"
 
 #include "platform/core/archive.h"
+#include "platform/core/number_text.h"
 
 #include <bit>
-#include <charconv>
 #include <climits>
 #include <cmath>
 #include <optional>
@@ -62,55 +62,6 @@ std::optional<int> lit_entier(std::u16string_view t, bool* chiffres = nullptr)
     if (valeur > INT_MAX || valeur < INT_MIN)
         return std::nullopt;
     return static_cast<int>(valeur);
-}
-
-// A decimal number read as the C runtime reads it: blanks, sign, digits with
-// one decimal separator, an optional exponent (e or E) when digits follow it.
-// Independent of the process locale. Nothing when no digit starts the text.
-std::optional<double> lit_reel(std::u16string_view t, char16_t separateur)
-{
-    size_t i = saute_blancs(t, 0);
-    std::string ascii;
-    if (i < t.size() && (t[i] == u'+' || t[i] == u'-')) {
-        if (t[i] == u'-')
-            ascii += '-';
-        ++i;
-    }
-    bool chiffres = false;
-    for (; i < t.size() && est_chiffre(t[i]); ++i) {
-        ascii += static_cast<char>(t[i]);
-        chiffres = true;
-    }
-    if (i < t.size() && t[i] == separateur) {
-        ++i;
-        ascii += '.';
-        for (; i < t.size() && est_chiffre(t[i]); ++i) {
-            ascii += static_cast<char>(t[i]);
-            chiffres = true;
-        }
-    }
-    if (!chiffres)
-        return std::nullopt;
-    if (i < t.size() && (t[i] == u'e' || t[i] == u'E')) {
-        size_t j = i + 1;
-        std::string exposant = "e";
-        if (j < t.size() && (t[j] == u'+' || t[j] == u'-'))
-            exposant += static_cast<char>(t[j++]);
-        bool vu = false;
-        for (; j < t.size() && est_chiffre(t[j]); ++j) {
-            // Beyond a few digits the value is 0 or infinite anyway.
-            if (exposant.size() < 8)
-                exposant += static_cast<char>(t[j]);
-            vu = true;
-        }
-        if (vu)
-            ascii += exposant;
-    }
-    double valeur = 0.0;
-    const auto [fin, erreur] = std::from_chars(ascii.data(), ascii.data() + ascii.size(), valeur);
-    if (erreur != std::errc() || fin != ascii.data() + ascii.size())
-        return std::nullopt;
-    return valeur;
 }
 
 // Multiplies (or divides) by ten, one step at a time as the rate always did;
@@ -196,7 +147,7 @@ bool CTauxDilution::analyse(const CString& texte, bool locale_c, char16_t separa
 
     const size_t e = t.find(u'e');
     if (e != std::u16string_view::npos) {
-        const std::optional<double> lu = lit_reel(t.substr(0, e), sep);
+        const std::optional<double> lu = read_leading_number(t.substr(0, e), sep);
         const std::optional<int> k = lit_entier(t.substr(e + 1));
         if (!lu || !k || *k > EXPOSANT_MAX || *k < -EXPOSANT_MAX)
             return false;
@@ -221,7 +172,7 @@ bool CTauxDilution::analyse(const CString& texte, bool locale_c, char16_t separa
         return true;
     }
 
-    const std::optional<double> lu = lit_reel(t, sep);
+    const std::optional<double> lu = read_leading_number(t, sep);
     if (!lu)
         return false;
     const float nombre = static_cast<float>(*lu);

@@ -75,9 +75,7 @@ int caracteres_affiches(const CClasseur::Cellule& c, const CString& format)
     }
     if (c.genre == CClasseur::Cellule::Genre::date)
         return format == CClasseur::format_heure ? 8 : 10;
-    char tampon[32];
-    const int n = std::snprintf(tampon, sizeof tampon, "%.10g", c.nombre);
-    return std::max(n, format.GetLength());
+    return std::max(CString::Formatted(u"%.10g", c.nombre).GetLength(), format.GetLength());
 }
 
 // Column widths, in characters of the default font, from what the columns

@@ -2,6 +2,7 @@
 
 #include "platform/core/locale_info.h"
 #include "platform/core/message_format.h"
+#include "platform/core/number_text.h"
 #include "platform/core/resources.h"
 #include "resource_ids.h"
 
@@ -23,11 +24,9 @@ int borne(int n) { return std::clamp(n, 0, static_cast<int>(NOMBRE_ANTIBIOTIQUES
 
 } // namespace
 
-CString texte_diametre(float rayon_mm)
+CString texte_diametre(float rayon_mm, const Locale& locale)
 {
-    char tampon[64];
-    std::snprintf(tampon, sizeof tampon, "%.1f", 2.0 * static_cast<double>(rayon_mm));
-    return CString(tampon);
+    return show_number(u"%.1f", 2.0 * static_cast<double>(rayon_mm), locale);
 }
 
 CString liste_diametres(const CEchantillon_antibio& e, int n)

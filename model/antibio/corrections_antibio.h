@@ -6,6 +6,7 @@
 
 #include "model/echantillons/echantillon_antibio.h"
 #include "model/liens/liens_externes.h"
+#include "platform/core/locale_info.h"
 
 #include <vector>
 
@@ -20,8 +21,9 @@ using OrigineDisques = std::vector<int>;
 std::vector<CString> messages_corrections(const CEchantillon_antibio& reference, const CEchantillon_antibio& revu,
                                           const OrigineDisques& origine, int nombre_antibiotiques);
 
-// "%.1f" of a zone's diameter in mm (twice its radius), with a point.
-CString texte_diametre(float rayon_mm);
+// "%.1f" of a zone's diameter in mm (twice its radius), with a point; a
+// window passes the user's conventions.
+CString texte_diametre(float rayon_mm, const Locale& locale = Locale::c());
 // "Ø1 : 18.0 mm. Ø2 : 22.5 mm. " for the first `n` zones of `e`.
 CString liste_diametres(const CEchantillon_antibio& e, int n);
 

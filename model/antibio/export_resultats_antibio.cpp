@@ -2,6 +2,7 @@
 
 #include "model/antibio/colonnes_resultats_antibio.h"
 #include "model/antibio/cellules_tableur_antibio.h"
+#include "model/cellule_csv.h"
 #include "model/reglages/reglages_modes.h"
 #include "platform/core/textfile.h"
 
@@ -49,7 +50,10 @@ void ecrit_csv_resultats_antibio(CTextFileWrite& f, const TableResultatsAntibio&
             continue;
         ligne.Empty();
         for (size_t i = 0; i < colonnes.size(); ++i)
-            ligne += (i ? s : CString()) + cellule_csv_tableur(l.texte(colonnes[i]), sep, colonne_plage(t, colonnes[i]));
+            ligne += (i ? s : CString()) +
+                     cellule_csv_tableur(colonne_nombre(t, colonnes[i]) ? nombre_csv(l.texte(colonnes[i]), s)
+                                                                       : l.texte(colonnes[i]),
+                                         sep, colonne_plage(t, colonnes[i]));
         f.WriteString(ligne);
         f.WriteEndl();
     }

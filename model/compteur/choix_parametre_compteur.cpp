@@ -2,6 +2,7 @@
 
 #include "model/fichiers/copie_fichier.h"
 #include "model/spirale.h"
+#include "platform/core/number_text.h"
 #include "platform/core/paths.h"
 
 #include <sys/stat.h>
@@ -286,7 +287,8 @@ ChampsEnsemenceur champs_ensemenceur(const CString& contenu)
 EffetEnsemenceur applique_ensemenceur(Cparametre& s, const ChampsEnsemenceur& champs, const CTauxDilution& dilution)
 {
     EffetEnsemenceur effet{dilution, 0};
-    const float volume = static_cast<float>(std::atof(champs[3].ToUtf8().c_str()));
+    // The message's number as atof reads it in the C locale.
+    const float volume = static_cast<float>(read_leading_number(champs[3].view(), u'.').value_or(0.0));
     const CString& boite = champs[4];
     if (boite == u"0")
         s.m_diametre_boite = 55.0f;

@@ -42,6 +42,23 @@ CelluleTableur nombre_ou_texte(const CString& texte)
     return CelluleTableur::de_texte(texte);
 }
 
+// The columns whose cells are figures with decimals.
+bool colonne_decimale(const TableResultats& table, int colonne)
+{
+    switch (colonne) {
+    case 4:
+    case 5:
+    case 7:
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+        return true;
+    default:
+        return colonne >= NB_COLONNES_FIXES && table.mode == MODE_DETAILS && (colonne - NB_COLONNES_FIXES) % 2 != 0;
+    }
+}
+
 CelluleTableur cellule(const TableResultats& table, const LigneResultat& ligne, int colonne, const Locale& locale,
                         const CString& format_date)
 {
@@ -49,6 +66,8 @@ CelluleTableur cellule(const TableResultats& table, const LigneResultat& ligne, 
     if (brut.IsEmpty())
         return {};
     const CString texte = sur_une_ligne_csv(brut);
+    if (colonne_decimale(table, colonne))
+        return nombre_ou_texte(texte);
     switch (colonne) {
     case 0:
         // A long number keeps its zeros as a text; the mark is the
@@ -58,14 +77,6 @@ CelluleTableur cellule(const TableResultats& table, const LigneResultat& ligne, 
         return ligne.donnee == LIGNE_MOYENNE ? CelluleTableur::de_texte(texte) : entier_ou_texte(texte);
     case COLONNE_DILUTION:
         return CelluleTableur::de_texte(protege_fraction(texte, locale.decimal_sign));
-    case 4:
-    case 5:
-    case 7:
-    case 11:
-    case 12:
-    case 13:
-    case 14:
-        return nombre_ou_texte(texte);
     case 6:
         return entier_ou_texte(texte);
     case 8:
@@ -78,7 +89,7 @@ CelluleTableur cellule(const TableResultats& table, const LigneResultat& ligne, 
         break;
     }
     if (colonne >= NB_COLONNES_FIXES && table.mode == MODE_DETAILS)
-        return (colonne - NB_COLONNES_FIXES) % 2 == 0 ? entier_ou_texte(texte) : nombre_ou_texte(texte);
+        return entier_ou_texte(texte);
     return CelluleTableur::de_texte(texte);
 }
 
@@ -143,6 +154,8 @@ CString texte_csv_resultats(const TableResultats& table, const Locale& locale)
             CString t = sur_une_ligne_csv(l.texte(c));
             if (c == COLONNE_DILUTION)
                 t = protege_fraction(t, locale.decimal_sign);
+            else if (colonne_decimale(table, c))
+                t = nombre_csv(t, separateur);
             texte += cellule_csv(t, separateur);
         }
         texte += u"\r\n";

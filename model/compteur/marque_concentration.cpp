@@ -1,21 +1,22 @@
 #include "model/compteur/marque_concentration.h"
 
 #include "analysis/comptage/etapes_comptage.h"
+#include "platform/core/number_text.h"
 #include "platform/core/resources.h"
 #include "resource_ids.h"
 
 #include <limits>
 
-CString chiffre_concentration(double concentration)
+CString chiffre_concentration(double concentration, const Locale& locale)
 {
-    return CString::Formatted(u"%3.3E", concentration);
+    return show_number(u"%3.3E", concentration, locale);
 }
 
-CString texte_concentration(float concentration)
+CString texte_concentration(float concentration, const Locale& locale)
 {
     if (!concentration_calculable(concentration))
         return load_string(IDS_CONCENTRATION_NON_CALCULABLE);
-    return chiffre_concentration(concentration);
+    return chiffre_concentration(concentration, locale);
 }
 
 float concentration_lims(float concentration)

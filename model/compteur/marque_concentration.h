@@ -4,13 +4,15 @@
 // as a negative figure.
 
 #include "platform/core/cstring.h"
+#include "platform/core/locale_info.h"
 
 // The one text of a CFU/mL figure ("%3.3E": 1.234E+05), for every list,
-// record, report and export that shows one.
-CString chiffre_concentration(double concentration);
+// record, report and export that shows one; a window passes the user's
+// conventions (1,234E+05 on a desktop writing ','), the rest keep the point.
+CString chiffre_concentration(double concentration, const Locale& locale = Locale::c());
 // That text of a computed concentration; the words "not computable" for the
 // mark.
-CString texte_concentration(float concentration);
+CString texte_concentration(float concentration, const Locale& locale = Locale::c());
 
 // A concentration as a LIMS column receives it: the figure, or no value
 // (NaN, written as NULL) for the mark, so that the row never holds a

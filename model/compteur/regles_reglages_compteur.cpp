@@ -2,6 +2,7 @@
 
 #include "model/reglages/reglages_application.h"
 #include "platform/core/locale_info.h"
+#include "platform/core/number_text.h"
 
 #include <algorithm>
 
@@ -62,6 +63,21 @@ CString cle_dilution(int indice)
     return cle;
 }
 
+CString dilution_affichee(const CString& texte_fichier, char16_t separateur)
+{
+    CString t = texte_fichier;
+    t.Replace(u'.', separateur);
+    t.Replace(u',', separateur);
+    return t;
+}
+
+CString dilution_enregistree(const CString& texte_liste, char16_t separateur)
+{
+    CString t = texte_liste;
+    t.Replace(separateur, u'.');
+    return t;
+}
+
 std::vector<CString> liste_dilutions(int nombre, const std::function<CString(const CString&, const CString&)>& lit,
                                      char16_t separateur)
 {
@@ -70,7 +86,8 @@ std::vector<CString> liste_dilutions(int nombre, const std::function<CString(con
     std::vector<CString> liste;
     for (int i = 0; i < nombre; ++i) {
         const bool standard = i < static_cast<int>(table.size());
-        const CString valeur = lit(cle_dilution(i), standard ? table[static_cast<size_t>(i)] : CString());
+        const CString valeur =
+            dilution_affichee(lit(cle_dilution(i), standard ? table[static_cast<size_t>(i)] : CString()), separateur);
         // Beyond the built-in table a missing key has no text to stand for it.
         if (!valeur.IsEmpty() || standard)
             liste.push_back(valeur);
@@ -99,7 +116,29 @@ bool borne_debris(float& mm)
     return false;
 }
 
-int position_debris(float mm) { return static_cast<int>(mm * 20 + 0.5f); }
+int position_debris(float mm) { return static_cast<int>(mm * PAS_DEBRIS_PAR_MM + 0.5f); }
+
+float debris_de_position(int position) { return static_cast<float>(position) / PAS_DEBRIS_PAR_MM; }
+
+CString texte_debris(float mm) { return show_number(u"%.2f", static_cast<double>(mm)); }
+
+CString texte_debris_corrige(float mm) { return show_number(u"%3.1f", static_cast<double>(mm)); }
+
+std::optional<CString> texte_pas_debris(int position, int pas)
+{
+    const double mm = static_cast<double>(position) / PAS_DEBRIS_PAR_MM;
+    if ((pas < 0 && mm > 0) || (pas > 0 && mm < DEBRIS_MAX_MM))
+        return show_number(u"%.2f", mm + pas * (1.0 / PAS_DEBRIS_PAR_MM));
+    return std::nullopt;
+}
+
+DebrisTape lit_debris(const CString& texte)
+{
+    DebrisTape d;
+    d.mm = static_cast<float>(read_number(texte));
+    d.corrige = borne_debris(d.mm);
+    return d;
+}
 
 bool limites_coherentes(int minimum, int maximum) { return maximum == 0 || maximum >= minimum; }
 

@@ -2,11 +2,12 @@
 // The rules of the counter settings form that need no window: the robot's
 // result code, the session roll-over, the camera's settling wait of the
 // robot chain, the dilution list of the settings file, the bounds of the
-// form's counting parameters and the centring of the form.
+// form's counting parameters (the debris size in both windows that edit it) and the centring of the form.
 
 #include "platform/core/cstring.h"
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 // Result code answered to the robot after SAVE in the automatic chain:
@@ -30,14 +31,19 @@ int attend_camera(const std::function<bool()>& prete, const std::function<void(i
                   const std::function<void(const CString&)>& journal);
 
 // The dilution list of the form: n = "Nb element dilution" (at least 16)
-// items "Taux dilution %d", each defaulting to the built-in table (whose
-// 0.5 is written with the locale's decimal sign). `lit`(key, default) reads
-// one key. A key beyond the built-in table that is missing is left out.
+// items "Taux dilution %d", each defaulting to the built-in table, shown
+// with the decimal sign `separateur`. `lit`(key, default) reads one key. A
+// key beyond the built-in table that is missing is left out.
 inline constexpr int NOMBRE_DILUTIONS_STANDARD = 16;
 std::vector<CString> dilutions_standard(char16_t separateur);
 std::vector<CString> liste_dilutions(int nombre, const std::function<CString(const CString& cle, const CString& defaut)>& lit,
                                      char16_t separateur);
 CString cle_dilution(int indice);
+// The settings file keeps every dilution with '.', whatever the desktop that
+// wrote it; a file written earlier with ',' is read as well. The list shows
+// them with the desktop's decimal sign `separateur`.
+CString dilution_affichee(const CString& texte_fichier, char16_t separateur);
+CString dilution_enregistree(const CString& texte_liste, char16_t separateur);
 // The decimal sign of the locale in force, as one character.
 char16_t separateur_decimal();
 
@@ -47,8 +53,25 @@ inline constexpr int SENSIBILITE_MAX = 100;
 inline constexpr float DEBRIS_MAX_MM = 5.0f;
 bool borne_sensibilite(int& valeur);
 bool borne_debris(float& mm);
-// The debris trackbar's position for a size in mm (0.05 mm a step).
+// The debris trackbar's position for a size in mm (0.05 mm a step), and
+// the size of a position.
+inline constexpr int PAS_DEBRIS_PAR_MM = 20;
 int position_debris(float mm);
+float debris_de_position(int position);
+// A debris size as its edit shows it ("0,50" on a desktop writing ','), and
+// as it shows a size borne_debris corrected ("5,0").
+CString texte_debris(float mm);
+CString texte_debris_corrige(float mm);
+// The size one step (`pas` -1 or +1) from the trackbar's `position`, as its
+// edit shows it; nothing at either end of the range.
+std::optional<CString> texte_pas_debris(int position, int pas);
+// A typed debris size (the desktop's decimal sign or '.'), held to the range;
+// `corrige` when it was out of it.
+struct DebrisTape {
+    float mm = 0;
+    bool corrige = false;
+};
+DebrisTape lit_debris(const CString& texte);
 
 // A limit pair applies when its maximum is 0 (none) or not below its minimum.
 bool limites_coherentes(int minimum, int maximum);

@@ -1,13 +1,19 @@
 #include "parameters/compteur/audit_parametre.h"
 
 #include "model/reglages/audit_parametres.h"
-#include "parameters/compteur/nombres_parametre.h"
 #include "platform/core/message_format.h"
 #include "platform/core/resources.h"
 #include "platform/core/types.h"
 #include "resource_ids.h"
 
 namespace {
+
+// The trail is shared by every desktop of the machine: its numbers take a
+// point whatever the user's decimal sign.
+CString nombre_audit(double valeur)
+{
+    return CString::Formatted(u"%g", valeur);
+}
 
 void ligne_si(std::vector<CString>& lignes, bool change, int id, std::initializer_list<FormatArg> args)
 {
@@ -89,11 +95,11 @@ std::vector<CString> lignes_audit_parametre(const Cparametre& n, const Cparametr
     ligne_si(lignes, n.m_type_ensemencement != a.m_type_ensemencement, IDS_AUDIT_TYPE_ENSEMENCEMENT,
              {nom_type_ensemencement(n.m_type_ensemencement), nom_type_ensemencement(a.m_type_ensemencement)});
     ligne_si(lignes, n.m_diametre_boite != a.m_diametre_boite, IDS_AUDIT_DIAMETRE,
-             {texte_g(n.m_diametre_boite), texte_g(a.m_diametre_boite)});
+             {nombre_audit(n.m_diametre_boite), nombre_audit(a.m_diametre_boite)});
     ligne_si(lignes, n.m_volume_inocule != a.m_volume_inocule, IDS_AUDIT_VOLUME_INOCULE,
-             {texte_g(n.m_volume_inocule), texte_g(a.m_volume_inocule)});
+             {nombre_audit(n.m_volume_inocule), nombre_audit(a.m_volume_inocule)});
     ligne_si(lignes, n.m_volume_spirale != a.m_volume_spirale, IDS_AUDIT_VOLUME_SPIRALE,
-             {texte_g(n.m_volume_spirale), texte_g(a.m_volume_spirale)});
+             {nombre_audit(n.m_volume_spirale), nombre_audit(a.m_volume_spirale)});
     ligne_si(lignes, n.m_ensemenceur != a.m_ensemenceur, IDS_AUDIT_ENSEMENCEUR,
              {nom_ensemenceur(n.m_ensemenceur), nom_ensemenceur(a.m_ensemenceur)});
     ligne_si(lignes, n.m_mode_depot != a.m_mode_depot, IDS_AUDIT_MODE_DEPOT,
@@ -102,7 +108,7 @@ std::vector<CString> lignes_audit_parametre(const Cparametre& n, const Cparametr
              {nom_grille(n.m_grille_standard), nom_grille(a.m_grille_standard)});
     for (int s = 0; s < NOMBRE_VOLUMES_SECTEURS; ++s)
         ligne_si(lignes, n.m_volumes_secteurs[s] != a.m_volumes_secteurs[s], IDS_AUDIT_VOLUME_SECTEUR,
-                 {s + 1, texte_g(n.m_volumes_secteurs[s]), texte_g(a.m_volumes_secteurs[s])});
+                 {s + 1, nombre_audit(n.m_volumes_secteurs[s]), nombre_audit(a.m_volumes_secteurs[s])});
     ligne_si(lignes,
              // the colony kind only names a customised medium
              n.m_milieu != a.m_milieu || (n.m_milieu == MILIEU_PERSONNALISE &&

@@ -295,15 +295,17 @@ bool CDialog_spiral::stocke()
         if (combo(IDC_TYPE_ENSEMENCEUR)->GetCurSel() < 0 || combo(IDC_MODE_DEPOT)->GetCurSel() < 0)
             return false;
         p.m_ensemenceur = code_selectionne();
-        p.m_volume_spirale = static_cast<float>(lit_decimal(m_texte_volume));
+        p.m_volume_spirale = static_cast<float>(valeur_champ(m_texte_volume, p.m_volume_spirale, texte_g));
         p.m_mode_depot = m_mode;
         for (int k = 0; k < m_nombre_secteurs && k < NOMBRE_SECTEURS_MAX; ++k)
-            p.m_volumes_secteurs[k] = static_cast<float>(lit_decimal(GetDlgItemText(IDC_VOLUME_SECTEUR_1 + k)));
+            p.m_volumes_secteurs[k] = static_cast<float>(
+                valeur_champ(GetDlgItemText(IDC_VOLUME_SECTEUR_1 + k), p.m_volumes_secteurs[k], texte_2f));
         return true;
     }
     p.m_ensemenceur = ENSEMENCEUR_AUTRE;
     for (int k = 0; k < m_nombre_secteurs && k < NOMBRE_AUTRES; ++k) {
-        const float v = static_cast<float>(lit_decimal(GetDlgItemText(IDC_VOLUME_AUTRE_1 + k)));
+        const float v = static_cast<float>(
+            valeur_champ(GetDlgItemText(IDC_VOLUME_AUTRE_1 + k), p.m_volumes_secteurs[k], texte_2f));
         if (v <= 0.0f) {
             message_box(IDS_VOLUME_SECTEUR_NUL, MB_OK, {k + 1});
             GetDlgItem(IDC_VOLUME_AUTRE_1 + k)->SetFocus();

@@ -9,6 +9,10 @@
 CString texte_g(double valeur);
 // "%#.2f" with the locale's decimal sign.
 CString texte_2f(double valeur);
-// The leading decimal number of the text (blanks skipped, optional sign,
-// either the locale's decimal sign or none), 0 when the text starts with none.
+// The leading number of the text (the locale's decimal sign or '.'), 0 when
+// the text starts with none.
 double lit_decimal(const CString& texte);
+// The value a field gives back on OK: `actuelle` itself while the field
+// still shows it as `montre` wrote it (an untouched field writes nothing,
+// not even its rounding), else the number typed.
+double valeur_champ(const CString& texte, double actuelle, CString (*montre)(double));

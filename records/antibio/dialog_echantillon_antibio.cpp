@@ -10,6 +10,7 @@
 #include "model/antibio/fiche_antibio.h"
 #include "model/compteur/enregistrement.h"
 #include "platform/core/message_format.h"
+#include "platform/core/number_text.h"
 #include "platform/core/resources.h"
 #include "platform/core/services.h"
 #include "platform/ui/event_filter.h"
@@ -357,7 +358,7 @@ void CDialog_echantillon_antibio::remplit_liste_zones()
                                load_string(d.drapeaux[DISQUE_ZONE_EDITEE] ? IDS_ZONE_MANUELLE : IDS_ZONE_AUTO) + u")";
         const bool present = d.drapeaux[DISQUE_PRESENT] != 0;
         const int rangee = m_liste_zones.InsertItem(i, present ? e.m_noms_antibiotiques[i] : CString::Formatted(u"%d", i + 1));
-        m_liste_zones.SetItemText(rangee, 1, texte_diametre(e.m_rayons_zones[i]));
+        m_liste_zones.SetItemText(rangee, 1, texte_diametre(e.m_rayons_zones[i], current_locale()));
         m_liste_zones.SetItemText(rangee, 2, retenu);
         m_liste_zones.SetItemText(rangee, 3, present ? e.m_interpretations[i] : CString());
     }

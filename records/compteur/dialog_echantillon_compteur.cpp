@@ -18,6 +18,7 @@
 #include "parameters/compteur/dialog_parametre.h"
 #include "parameters/couleurs/cadre_couleur.h"
 #include "model/fichiers/export_image_session.h"
+#include "platform/core/number_text.h"
 #include "platform/core/timestamp.h"
 #include "platform/core/message_box.h"
 #include "platform/core/message_format.h"
@@ -450,8 +451,8 @@ void CDialog_echantillon_compteur::affiche_echantillon()
     if (auto* s = item<CSliderCtrl>(IDC_EC_CURSEUR_SENSIBILITE))
         s->SetPos(p.m_sensibilite);
     if (auto* s = item<CSliderCtrl>(IDC_EC_CURSEUR_DEBRIS))
-        s->SetPos(static_cast<int>(p.m_diametre_debris * 20.0f));
-    SetDlgItemText(IDC_EC_DEBRIS, CString::Formatted(u"%.2f", static_cast<double>(p.m_diametre_debris)));
+        s->SetPos(position_debris(p.m_diametre_debris));
+    SetDlgItemText(IDC_EC_DEBRIS, texte_debris(p.m_diametre_debris));
     CheckDlgButton(IDC_EC_LIMITES, p.m_limites ? BST_CHECKED : BST_UNCHECKED);
     for (int id : {IDC_TITRE_LIMITES_TOTAL, IDC_TITRE_MINIMUM, IDC_UFC_MIN, IDC_UFC_MAX, IDC_UFC_CARACTERISTIQUES_MIN,
                    IDC_UFC_CARACTERISTIQUES_MAX, IDC_TITRE_MAXIMUM, IDC_TITRE_LIMITES_CARACTERISTIQUES})
@@ -695,7 +696,7 @@ void CDialog_echantillon_compteur::actualise_comptes()
     actualise_boutons_revision();
     if (e.m_supprime || !droit_edition())
         active(IDOK, false);
-    SetDlgItemText(IDC_EC_UFC, texte_concentration(e.m_concentration));
+    SetDlgItemText(IDC_EC_UFC, texte_concentration(e.m_concentration, current_locale()));
     for (int r = 0; r < n && r < m_liste_classes.GetItemCount(); ++r) {
         const int c = r + 1;
         m_liste_classes.SetItemText(r, 1, CString::Formatted(u"%d", e.m_ufc_classe[c]));
@@ -704,7 +705,7 @@ void CDialog_echantillon_compteur::actualise_comptes()
                                           m_liste_classes.default_colors().texte);
         else
             m_liste_classes.SetCellColors(r, 1, FOND_CLASSE_FORCEE, TEXTE_CLASSE_FORCEE);
-        m_liste_classes.SetItemText(r, 2, texte_concentration(e.m_concentration_classe[c]));
+        m_liste_classes.SetItemText(r, 2, texte_concentration(e.m_concentration_classe[c], current_locale()));
         m_liste_classes.SetItemText(r, 3, load_string(e.m_automatique_classe[c] ? IDS_COMPTE_AUTOMATIQUE : IDS_COMPTE_FORCE));
     }
     ajuste_colonnes_classes(m_liste_classes);
@@ -874,12 +875,12 @@ void CDialog_echantillon_compteur::OnCurseurDebris()
     auto* s = item<CSliderCtrl>(IDC_EC_CURSEUR_DEBRIS);
     if (m_remplissage || !m_echantillon || !s)
         return;
-    const float taille = static_cast<float>(s->GetPos()) / 20.0f;
+    const float taille = debris_de_position(s->GetPos());
     if (std::fabs(taille - m_echantillon->m_parametre.m_diametre_debris) < 1e-6f)
         return;
     m_echantillon->m_parametre.m_diametre_debris = taille;
     m_remplissage = true;
-    SetDlgItemText(IDC_EC_DEBRIS, CString::Formatted(u"%.2f", static_cast<double>(taille)));
+    SetDlgItemText(IDC_EC_DEBRIS, texte_debris(taille));
     m_remplissage = false;
     if (m_echantillon->m_compte_automatique)
         recompte_et_affiche();
@@ -890,35 +891,27 @@ void CDialog_echantillon_compteur::OnPasDebris(int pas)
     auto* s = item<CSliderCtrl>(IDC_EC_CURSEUR_DEBRIS);
     if (!m_echantillon || !s)
         return;
-    const double position = s->GetPos() / 20.0;
-    if ((pas < 0 && position > 0) || (pas > 0 && position < DEBRIS_MAX_MM))
-        SetDlgItemText(IDC_EC_DEBRIS, CString::Formatted(u"%.2f", position + 0.05 * pas));
+    if (const std::optional<CString> texte = texte_pas_debris(s->GetPos(), pas))
+        SetDlgItemText(IDC_EC_DEBRIS, *texte);
 }
 
 void CDialog_echantillon_compteur::OnEditDebris()
 {
     if (m_remplissage || !m_echantillon)
         return;
-    CString t = GetDlgItemText(IDC_EC_DEBRIS);
-    t.Replace(u",", u".");
-    double v = std::strtod(t.ToUtf8().c_str(), nullptr);
-    if (v > DEBRIS_MAX_MM) {
-        v = DEBRIS_MAX_MM;
+    const DebrisTape tape = lit_debris(GetDlgItemText(IDC_EC_DEBRIS));
+    const float v = tape.mm;
+    if (tape.corrige) {
         m_remplissage = true;
-        SetDlgItemText(IDC_EC_DEBRIS, u"5.0");
-        m_remplissage = false;
-    } else if (v < 0) {
-        v = 0;
-        m_remplissage = true;
-        SetDlgItemText(IDC_EC_DEBRIS, u"0.0");
+        SetDlgItemText(IDC_EC_DEBRIS, texte_debris_corrige(v));
         m_remplissage = false;
     }
-    if (std::fabs(v - m_echantillon->m_parametre.m_diametre_debris) <= 0.001)
+    if (std::fabs(v - m_echantillon->m_parametre.m_diametre_debris) <= 0.001f)
         return;
-    m_echantillon->m_parametre.m_diametre_debris = static_cast<float>(v);
+    m_echantillon->m_parametre.m_diametre_debris = v;
     m_remplissage = true;
     if (auto* s = item<CSliderCtrl>(IDC_EC_CURSEUR_DEBRIS))
-        s->SetPos(static_cast<int>(v * 20 + 0.5));
+        s->SetPos(position_debris(v));
     m_remplissage = false;
     if (m_echantillon->m_compte_automatique)
         recompte_et_affiche();

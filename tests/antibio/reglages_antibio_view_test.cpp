@@ -28,6 +28,8 @@
 #include "analysis/image/regles_fichiers_image.h"
 #include "tests/support/synthetic_antibiogram.h"
 
+#include "tests/support/desktop_locale.h"
+
 #include <gtest/gtest.h>
 
 #include <QComboBox>
@@ -1063,8 +1065,41 @@ TEST_F(ReglagesAntibio, DistortionAndStandardDiameterInputs)
         EXPECT_EQ(hote.appels_application, (std::vector<CString>{c.lu, c.envoye}));
     }
     set_current_locale(avant);
-    saisit(ID_SAISIE_DISTORSION, distorsion, {});
-    EXPECT_TRUE(hote.appels_application.empty());
+    // The typed numbers on a C and on a French desktop: the value the
+    // program takes follows the desktop's sign or '.', the instrument gets
+    // the text with '.'.
+    const struct {
+        const char* bureau;
+        const char16_t* tape;
+        const char16_t* lu;
+        CString envoye;
+    } bureaux[] = {
+        {"C.UTF-8", u"0,5", u"distortion 0", CString(u"CD 0.5\0\0\0", 9)},
+        {"fr_FR.UTF-8", u"0,5", u"distortion 0.5", CString(u"CD 0.5\0\0\0", 9)},
+        {"C.UTF-8", u"0.5", u"distortion 0.5", CString(u"CD 0.5\0\0\0", 9)},
+        {"fr_FR.UTF-8", u"0.5", u"distortion 0.5", CString(u"CD 0.5\0\0\0", 9)},
+        {"C.UTF-8", u"1,25", u"distortion 1", CString(u"CD 1.25\0\0", 9)},
+        {"fr_FR.UTF-8", u"1,25", u"distortion 1.25", CString(u"CD 1.25\0\0", 9)},
+        {"C.UTF-8", u"86,5", u"distortion 86", CString(u"CD 86.5\0\0", 9)},
+        {"fr_FR.UTF-8", u"86,5", u"distortion 86.5", CString(u"CD 86.5\0\0", 9)},
+        {"C.UTF-8", u"1e-3", u"distortion 0.001", CString(u"CD 1e-3\0\0", 9)},
+        {"fr_FR.UTF-8", u"1e-3", u"distortion 0.001", CString(u"CD 1e-3\0\0", 9)},
+        {"fr_FR.UTF-8", u"12", u"distortion 12", CString(u"CD 12\0\0\0\0", 9)},
+        {"fr_FR.UTF-8", u"abc", u"distortion 0", CString(u"CD abc\0\0\0", 9)},
+    };
+    for (const auto& c : bureaux) {
+        const DesktopLocale desktop(c.bureau);
+        ASSERT_TRUE(desktop.available()) << c.bureau << ": run scripts/install-deps";
+        SCOPED_TRACE(std::string(c.bureau) + " " + CString(c.tape).ToUtf8());
+        saisit(ID_SAISIE_DISTORSION, distorsion, c.tape);
+        EXPECT_EQ(hote.appels_application, (std::vector<CString>{c.lu, c.envoye}));
+    }
+    // An empty field: the box ends and nothing changes.
+    for (const char* bureau : {"C.UTF-8", "fr_FR.UTF-8"}) {
+        const DesktopLocale desktop(bureau);
+        saisit(ID_SAISIE_DISTORSION, distorsion, {});
+        EXPECT_TRUE(hote.appels_application.empty());
+    }
 
     // The standard plate: the plate scale from the picture's width, the
     // sample's scale from it.

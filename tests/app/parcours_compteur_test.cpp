@@ -20,6 +20,7 @@
 #include "model/reglages/editeur_compteur.h"
 #include "model/reglages/liste_parametre.h"
 #include "parameters/compteur/dialog_parametre.h"
+#include "platform/core/number_text.h"
 #include "platform/core/resources.h"
 #include "platform/ui/controls.h"
 #include "resource_ids.h"
@@ -78,7 +79,11 @@ std::map<fs::path, double> echelles_json(const fs::path& dossier)
         const std::string texte((std::istreambuf_iterator<char>(flux)), std::istreambuf_iterator<char>());
         const std::string cle = "\"px_per_mm_ratio\": ";
         const size_t p = texte.find(cle);
-        echelles[f.path().filename()] = p == std::string::npos ? -1.0 : std::stod(texte.substr(p + cle.size()));
+        // Read as JSON writes it, whatever the desktop the test runs on.
+        echelles[f.path().filename()] =
+            p == std::string::npos
+                ? -1.0
+                : read_leading_number(CString::FromUtf8(texte.substr(p + cle.size())).view(), u'.').value_or(-1.0);
     }
     return echelles;
 }

@@ -23,6 +23,8 @@
 #include "tests/support/settings_file.h"
 #include "tests/counter/working_sample.h"
 
+#include "tests/support/desktop_locale.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -231,6 +233,54 @@ TEST_F(Formulaire, TypedParametersAreBoundedAppliedAfterTheLastKeystrokeAndAudit
     EXPECT_EQ(audits(u"Sensitivity : 4 "), 0);
     // The parameter file was written.
     EXPECT_TRUE(fs::exists(to_fs_path(chemin_parametres(hote.reglages()))));
+}
+
+// The debris size typed key by key on a C and on a French desktop: the
+// field's text, the trackbar, the set and the trail's line (one form of
+// figure whatever the desktop).
+TEST_F(Formulaire, DebrisSizeTypedOnACAndAFrenchDesktop)
+{
+    demarre();
+    struct Cas {
+        const char16_t* tape;
+        float c, fr;                       // the size kept
+        const char16_t *montre_c, *montre_fr;  // the field's text afterwards
+    };
+    const Cas cas[] = {
+        {u"0,5", 0, 0.5f, u"0,5", u"0,5"},    {u"0.5", 0.5f, 0.5f, u"0.5", u"0.5"},
+        {u"86,5", 5, 5, u"5.0", u"5,0"},      {u"1e-3", 0.001f, 0.001f, u"1e-3", u"1e-3"},
+        {u"1,25", 1, 1.25f, u"1,25", u"1,25"}, {u"12", 5, 5, u"5.0", u"5,0"},
+        {u"", 0, 0, u"", u""},                 {u"abc", 0, 0, u"abc", u"abc"},
+    };
+    for (const char* bureau : {"C.UTF-8", "fr_FR.UTF-8"}) {
+        const DesktopLocale desktop(bureau);
+        ASSERT_TRUE(desktop.available()) << bureau << ": run scripts/install-deps";
+        const bool francais = std::string(bureau) != "C.UTF-8";
+        for (const Cas& c : cas) {
+            SCOPED_TRACE(std::string(bureau) + " \"" + CString(c.tape).ToUtf8() + "\"");
+            const float avant = courant().m_diametre_debris;
+            const int lignes = static_cast<int>(hote.entrees().size());
+            ASSERT_TRUE(type_into(vue, IDC_TAILLE_DEBRIS, c.tape));
+            minuteries.advance(750);
+            const float attendu = francais ? c.fr : c.c;
+            EXPECT_EQ(texte(IDC_TAILLE_DEBRIS), CString(francais ? c.montre_fr : c.montre_c));
+            EXPECT_EQ(courant().m_diametre_debris, attendu);
+            EXPECT_EQ(vue.item<CSliderCtrl>(IDC_CURSEUR_DEBRIS)->GetPos(), position_debris(attendu));
+            const CString ligne = CString::Formatted(u"Min diameter of colonies: %f (was before: %f)",
+                                                     static_cast<double>(attendu), static_cast<double>(avant));
+            EXPECT_EQ(audits(ligne), attendu == avant ? 0 : 1) << ligne.ToUtf8();
+            EXPECT_EQ(static_cast<int>(hote.entrees().size()) - lignes, attendu == avant ? 0 : 2);
+        }
+        // The buttons step 0.05 mm and show the step in the desktop's sign.
+        ASSERT_TRUE(type_into(vue, IDC_TAILLE_DEBRIS, u"1"));
+        minuteries.advance(750);
+        ASSERT_TRUE(clique(IDC_DEBRIS_PLUS));
+        EXPECT_EQ(texte(IDC_TAILLE_DEBRIS), CString(francais ? u"1,05" : u"1.05"));
+        minuteries.advance(750);
+        EXPECT_FLOAT_EQ(courant().m_diametre_debris, 1.05f);
+        ASSERT_TRUE(type_into(vue, IDC_TAILLE_DEBRIS, u"0"));
+        minuteries.advance(750);
+    }
 }
 
 TEST_F(Formulaire, LimitPairsApplyOnlyWhenConsistentAndTheBoxCorrectsThem)

@@ -103,6 +103,9 @@ TEST(TauxDilution, DoesNotDependOnTheProcessLocale)
     EXPECT_FLOAT_EQ(virgule.nombre(), 0.25f);
     EXPECT_EQ(virgule.texte(u','), CString(u"0,25"));
     EXPECT_EQ(CTauxDilution(CString(u"2,5e-3"), false, u',').texte(u','), CString(u"2,5e-3"));
+    // ... and a point typed or written on any desktop reads the same.
+    EXPECT_FLOAT_EQ(CTauxDilution(CString(u"0.25"), false, u',').nombre(), 0.25f);
+    EXPECT_EQ(CTauxDilution(CString(u"2.5e-3"), false, u',').texte(u','), CString(u"2,5e-3"));
     // In the "C" locale the comma ends the number.
     EXPECT_TRUE(CTauxDilution(CString(u"0,25"), true).est_egal(CTauxDilution(0, 1)));
 
@@ -233,10 +236,14 @@ TEST(FiltreDilution, LetsThroughOnlyTheCharactersOfTheThreeForms)
         EXPECT_EQ(filtre.accepte(c.caractere, c.reste), c.accepte)
             << CString(c.reste).ToUtf8() << " + " << static_cast<int>(c.caractere);
 
+    // On a desktop writing ',' the point is taken too, once.
     const CFiltre_dilution virgule(u',');
     EXPECT_TRUE(virgule.accepte(u',', u"0"));
-    EXPECT_FALSE(virgule.accepte(u'.', u"0"));
+    EXPECT_TRUE(virgule.accepte(u'.', u"0"));
+    EXPECT_FALSE(virgule.accepte(u'.', u"0,5"));
+    EXPECT_FALSE(virgule.accepte(u',', u"0.5"));
     EXPECT_FALSE(virgule.accepte(u'/', u"0,5"));
+    EXPECT_FALSE(virgule.accepte(u'/', u"0.5"));
 }
 
 TEST(FiltreDilution, NormalisesTypedTextOrLeavesItAlone)
@@ -249,6 +256,7 @@ TEST(FiltreDilution, NormalisesTypedTextOrLeavesItAlone)
     EXPECT_FALSE(filtre.normalise(u"1/0").has_value());
     EXPECT_FALSE(filtre.normalise(u"1e-99999").has_value());
     EXPECT_EQ(CFiltre_dilution(u',').normalise(u"0,50"), CString(u"0,5"));
+    EXPECT_EQ(CFiltre_dilution(u',').normalise(u"0.50"), CString(u"0,5"));
 }
 
 }  // namespace

@@ -36,6 +36,8 @@
 #include <QTreeWidget>
 #include <QWidget>
 
+#include "tests/support/desktop_locale.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -290,6 +292,47 @@ TEST_F(EchantillonCompteur, SensitivityAndDebris)
     });
     // Cancel put the record back.
     EXPECT_EQ(r.m_parametre.m_sensibilite, 50);
+}
+
+// The record's debris size typed on a C and on a French desktop: the text,
+// the trackbar and the record follow the number the desktop's user means.
+TEST_F(EchantillonCompteur, DebrisTypedOnACAndAFrenchDesktop)
+{
+    auto e = enregistrement(plaque(racine / "data", "plate-E"), u"S1", 2);
+    e->m_compte_automatique = false;  // no recount between the keys
+    CEchantillon_compteur& r = *e;
+    seul(std::move(e));
+    struct Cas {
+        const char16_t* tape;
+        float c, fr;
+    };
+    const Cas cas[] = {{u"2", 2, 2},      {u"0,6", 0, 0.6f},   {u"0.5", 0.5f, 0.5f}, {u"", 0, 0},
+                       {u"1,25", 1, 1.25f}, {u"12", 5, 5},      {u"abc", 0, 0},       {u"1e-3", 0.001f, 0.001f}};
+    for (const char* bureau : {"C.UTF-8", "fr_FR.UTF-8"}) {
+        const DesktopLocale desktop(bureau);
+        ASSERT_TRUE(desktop.available()) << bureau << ": run scripts/install-deps";
+        const bool francais = std::string(bureau) != "C.UTF-8";
+        ouvre(0, [&](CDialog_echantillon_compteur& dlg) {
+            // Shown in the desktop's sign.
+            EXPECT_EQ(texte(dlg, IDC_EC_DEBRIS), CString(francais ? u"0,00" : u"0.00"));
+            for (const Cas& c : cas) {
+                SCOPED_TRACE(std::string(bureau) + " \"" + CString(c.tape).ToUtf8() + "\"");
+                EXPECT_TRUE(type_into(dlg, IDC_EC_DEBRIS, c.tape));
+                const float attendu = francais ? c.fr : c.c;
+                EXPECT_EQ(r.m_parametre.m_diametre_debris, attendu);
+                EXPECT_EQ(dlg.item<CSliderCtrl>(IDC_EC_CURSEUR_DEBRIS)->GetPos(), position_debris(attendu));
+                EXPECT_EQ(texte(dlg, IDC_EC_DEBRIS),
+                          attendu == 5 ? CString(francais ? u"5,0" : u"5.0") : CString(c.tape));
+            }
+            dlg.item<CSliderCtrl>(IDC_EC_CURSEUR_DEBRIS)->SetPos(12);
+            EXPECT_EQ(texte(dlg, IDC_EC_DEBRIS), CString(francais ? u"0,60" : u"0.60"));
+            EXPECT_TRUE(press(dlg, IDC_EC_DEBRIS_PLUS));
+            EXPECT_EQ(texte(dlg, IDC_EC_DEBRIS), CString(francais ? u"0,65" : u"0.65"));
+            EXPECT_FLOAT_EQ(r.m_parametre.m_diametre_debris, 0.65f);
+            press(dlg, IDCANCEL);
+        });
+        EXPECT_EQ(r.m_parametre.m_diametre_debris, 0.0f);
+    }
 }
 
 TEST_F(EchantillonCompteur, ForcedCounts)

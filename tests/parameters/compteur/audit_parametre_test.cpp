@@ -142,7 +142,7 @@ TEST(AuditParametre, ThirteenSectorsAndTheirOrderAmongFields)
     EXPECT_EQ(l[15], "Growth medium: MRS (was before: PCA/TSA)");
 }
 
-TEST(AuditParametre, DecimalsFollowTheLocaleAndCreationLine)
+TEST(AuditParametre, DecimalsArePointsOnEveryDesktopAndCreationLine)
 {
     Locale francais;
     francais.decimal_sign = u",";
@@ -150,7 +150,7 @@ TEST(AuditParametre, DecimalsFollowTheLocaleAndCreationLine)
     Cparametre ancien;
     Cparametre nouveau(ancien);
     nouveau.m_volume_inocule = 2.5f;
-    EXPECT_EQ(lignes(nouveau, ancien).at(1), "Inoculated volume: 2,5 mL (was before: 1 mL)");
+    EXPECT_EQ(lignes(nouveau, ancien).at(1), "Inoculated volume: 2.5 mL (was before: 1 mL)");
     set_current_locale(Locale::c());
 
     nouveau.m_nom = u"New setting 1";
