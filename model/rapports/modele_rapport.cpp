@@ -1,8 +1,8 @@
 #include "model/rapports/modele_rapport.h"
 
 #include "platform/core/codepage.h"
+#include "platform/core/number_text.h"
 
-#include <charconv>
 #include <climits>
 #include <string>
 
@@ -159,50 +159,8 @@ ObjetModele objet_grille(const Valeurs& v)
 
 double lit_decimal_modele(std::u16string_view valeur) noexcept
 {
-    size_t i = 0;
-    while (i < valeur.size() && est_blanc(valeur[i]))
-        ++i;
-    std::string nombre;
-    if (i < valeur.size() && (valeur[i] == u'+' || valeur[i] == u'-')) {
-        if (valeur[i] == u'-')
-            nombre += '-';
-        ++i;
-    }
-    bool chiffres = false;
-    while (i < valeur.size() && est_chiffre(valeur[i])) {
-        nombre += static_cast<char>(valeur[i++]);
-        chiffres = true;
-    }
-    if (i < valeur.size() && valeur[i] == u'.') {
-        nombre += '.';
-        ++i;
-        while (i < valeur.size() && est_chiffre(valeur[i])) {
-            nombre += static_cast<char>(valeur[i++]);
-            chiffres = true;
-        }
-    }
-    if (!chiffres)
-        return 0.0;
-    // An exponent counts only when digits follow it.
-    if (i < valeur.size() && (valeur[i] == u'e' || valeur[i] == u'E')) {
-        size_t j = i + 1;
-        std::string exposant = "e";
-        if (j < valeur.size() && (valeur[j] == u'+' || valeur[j] == u'-'))
-            exposant += static_cast<char>(valeur[j++]);
-        if (j < valeur.size() && est_chiffre(valeur[j])) {
-            while (j < valeur.size() && est_chiffre(valeur[j]))
-                exposant += static_cast<char>(valeur[j++]);
-            nombre += exposant;
-        }
-    }
-    double resultat = 0.0;
-    const char* debut = nombre.data();
-    if (*debut == '-')
-        ++debut;
-    const auto r = std::from_chars(debut, nombre.data() + nombre.size(), resultat);
-    if (r.ec == std::errc::result_out_of_range)
-        resultat = 0.0;
-    return nombre[0] == '-' ? -resultat : resultat;
+    // The template files write '.', whatever desktop reads them.
+    return read_leading_number(valeur, u'.').value_or(0.0);
 }
 
 int lit_entier_modele(std::u16string_view valeur) noexcept

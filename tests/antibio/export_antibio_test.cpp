@@ -135,9 +135,10 @@ TEST_F(ExportAntibio, CsvFilesByteForByte)
     const CString entete = u"Sample N°;Bacteria (Microbe);Antibiotic;Calculated Ø (mm);Retained Ø (mm);Category;"
                            u"Min/Max;ATU/ZIT;Parameters;Standard;Comment;Date;Time;Validated by\r\n";
     const CString a = u"'=1+1;E. coli;;;;;;;Set AB;EUCAST v13;\"two - lines; \"\"quoted\"\"\";01/02/2026;10:11:13;bob\r\n"
-                      u";;A0 Name0;20.0;20;S;18 / 25;;;;Auto;;;\r\n";
+                      u";;A0 Name0;20,0;20;S;18 / 25;;;;Auto;;;\r\n";
     const CString c = u"X8;E. coli;;;;;;;Set AB;EUCAST v13;ok;01/02/2026;10:11:13;bob\r\n"
-                      u";;A0 Name0;20.0;20;S;18 / 25;;;;Auto;;;\r\n";
+                      u";;A0 Name0;20,0;20;S;18 / 25;;;;Auto;;;\r\n";
+    // The separator is ';': the diameters take ','.
     const CString attendu = titre + entete + a + c;
     // No spreadsheet application: the warning, then the chooser.
     for (const char* langue : {"ENU", "JPN"}) {

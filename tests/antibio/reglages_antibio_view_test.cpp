@@ -1031,7 +1031,6 @@ TEST_F(ReglagesAntibio, ImportExportAndBackToTheLiveImage)
 TEST_F(ReglagesAntibio, DistortionAndStandardDiameterInputs)
 {
     Session& s = ouvre_avec_plaque("etalon.png");
-    const Locale avant = current_locale();
     const auto saisit = [&](UINT commande, const CString& libelle, const CString& texte) {
         ui.expect_dialog(IDD_SAISIE_VALEURS, [&](CDialog& d) {
             EXPECT_EQ(d.GetDlgItemText(IDC_LIBELLE), libelle);
@@ -1046,25 +1045,6 @@ TEST_F(ReglagesAntibio, DistortionAndStandardDiameterInputs)
         s.doc.OnCmdMsg(commande, BN_CLICKED, nullptr);
     };
     const CString distorsion = u"Please, enter distortion coefficient :";
-    const struct {
-        const char16_t* signe;
-        const char16_t* tape;
-        const char16_t* lu;
-        CString envoye;
-    } cas[] = {
-        {u",", u"0,5", u"distortion 0.5", CString(u"CD 0.5\0\0\0", 9)},
-        {u".", u"0,5", u"distortion 0", CString(u"CD 0.5\0\0\0", 9)},
-        {u".", u"1.0125", u"distortion 1.0125", CString(u"CD 1.0125")},
-    };
-    for (const auto& c : cas) {
-        SCOPED_TRACE(CString(c.tape).ToUtf8());
-        Locale l = avant;
-        l.decimal_sign = c.signe;
-        set_current_locale(l);
-        saisit(ID_SAISIE_DISTORSION, distorsion, c.tape);
-        EXPECT_EQ(hote.appels_application, (std::vector<CString>{c.lu, c.envoye}));
-    }
-    set_current_locale(avant);
     // The typed numbers on a C and on a French desktop: the value the
     // program takes follows the desktop's sign or '.', the instrument gets
     // the text with '.'.
@@ -1086,6 +1066,7 @@ TEST_F(ReglagesAntibio, DistortionAndStandardDiameterInputs)
         {"fr_FR.UTF-8", u"1e-3", u"distortion 0.001", CString(u"CD 1e-3\0\0", 9)},
         {"fr_FR.UTF-8", u"12", u"distortion 12", CString(u"CD 12\0\0\0\0", 9)},
         {"fr_FR.UTF-8", u"abc", u"distortion 0", CString(u"CD abc\0\0\0", 9)},
+        {"C.UTF-8", u"1.0125", u"distortion 1.0125", CString(u"CD 1.0125")},
     };
     for (const auto& c : bureaux) {
         const DesktopLocale desktop(c.bureau);
@@ -1119,7 +1100,8 @@ TEST(CommandesAntibio, DistortionIsReadWithTheLocalesDecimalSign)
     EXPECT_FLOAT_EQ(lit_distorsion(u"0,5", u','), 0.5f);
     EXPECT_FLOAT_EQ(lit_distorsion(u"0,5", u'.'), 0.0f);
     EXPECT_FLOAT_EQ(lit_distorsion(u"0.5", u'.'), 0.5f);
-    EXPECT_FLOAT_EQ(lit_distorsion(u"0.5", u','), 0.0f);
+    // '.' is read on every desktop.
+    EXPECT_FLOAT_EQ(lit_distorsion(u"0.5", u','), 0.5f);
     EXPECT_EQ(texte_instrument(u"0,5", 6), CString(u"0.5\0\0\0", 6));
     EXPECT_EQ(texte_instrument(u"1234567", 6), CString(u"1234567"));
     EXPECT_EQ(texte_instrument(u"75", 3), CString(u"75\0", 3));

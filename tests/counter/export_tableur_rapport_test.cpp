@@ -135,15 +135,17 @@ protected:
 // alone), the product version, the firmware.
 std::string versions() { return "ZENT, version " + CInfo_version().version_produit().ToUtf8() + " 2.7"; }
 
+// Where the list separator is ';' the figures take ',' (a spreadsheet of
+// such a locale reads them as numbers).
 const std::string lignes_point_virgule =
     "Sample N\xB0;Approval;Count;Dilution;V (mL);Class 1;CFU/mL 1;Class 2;CFU/mL 2;CFU/mL;CFU Prorata;Area (%);"
     "Sensitivity;Auto/Forced;mean CFU \xD8 (mm);min CFU \xD8 (mm);max CFU \xD8 (mm);Debris \xD8 (mm);Comment;Date;Time;"
     "Counted by;Review\r\n"
-    "0042;;120;1,0/20;1.000000;;;;;2.400E+03;;;;F;;;;0.00;first line - second line;12/01/2026;08:30:00;;\r\n"
-    "0042;;15;1e-2;1.000000;;;;;1.500E+03;;;;F;;;;0.00;a - b;12/01/2026;08:30:00;;\r\n"
-    "0042;;'--- Average ---;;;;;;;2.250E+03;;;;;;;;;;;;;\r\n"
-    "X12;;7;1;1.000000;;;;;7.000E+00;;;;F;;;;0.00;'=1+2;12/01/2026;08:30:00;;\r\n"
-    "000123456789;;33;1;1.000000;20;2.000E+01;13;1.300E+03;3.300E+01;;;;F;;;;0.00;\"say \"\"hi\"\"; ok\";12/01/2026;"
+    "0042;;120;1,0/20;1,000000;;;;;2,400E+03;;;;F;;;;0,00;first line - second line;12/01/2026;08:30:00;;\r\n"
+    "0042;;15;1e-2;1,000000;;;;;1,500E+03;;;;F;;;;0,00;a - b;12/01/2026;08:30:00;;\r\n"
+    "0042;;'--- Average ---;;;;;;;2,250E+03;;;;;;;;;;;;;\r\n"
+    "X12;;7;1;1,000000;;;;;7,000E+00;;;;F;;;;0,00;'=1+2;12/01/2026;08:30:00;;\r\n"
+    "000123456789;;33;1;1,000000;20;2,000E+01;13;1,300E+03;3,300E+01;;;;F;;;;0,00;\"say \"\"hi\"\"; ok\";12/01/2026;"
     "08:30:00;;\r\n";
 
 const std::string lignes_virgule =

@@ -8,6 +8,7 @@
 
 #include "formulaire_test.h"
 #include "hote_test.h"
+#include "model/compteur/regles_reglages_compteur.h"
 #include "model/reglages/notifications_parametres.h"
 #include "model/reglages/reglages_modes.h"
 #include "platform/core/profile.h"
@@ -248,7 +249,8 @@ TEST_F(Formulaire, DebrisSizeTypedOnACAndAFrenchDesktop)
     };
     const Cas cas[] = {
         {u"0,5", 0, 0.5f, u"0,5", u"0,5"},    {u"0.5", 0.5f, 0.5f, u"0.5", u"0.5"},
-        {u"86,5", 5, 5, u"5.0", u"5,0"},      {u"1e-3", 0.001f, 0.001f, u"1e-3", u"1e-3"},
+        // "8" is corrected to 5 mm at once, the keys after it add to "5.0".
+        {u"86,5", 5, 5, u"5.0,5", u"5,0,5"},  {u"1e-3", 0.001f, 0.001f, u"1e-3", u"1e-3"},
         {u"1,25", 1, 1.25f, u"1,25", u"1,25"}, {u"12", 5, 5, u"5.0", u"5,0"},
         {u"", 0, 0, u"", u""},                 {u"abc", 0, 0, u"abc", u"abc"},
     };
@@ -258,7 +260,11 @@ TEST_F(Formulaire, DebrisSizeTypedOnACAndAFrenchDesktop)
         const bool francais = std::string(bureau) != "C.UTF-8";
         for (const Cas& c : cas) {
             SCOPED_TRACE(std::string(bureau) + " \"" + CString(c.tape).ToUtf8() + "\"");
+            // From 3 mm, a size no case keeps.
+            ASSERT_TRUE(type_into(vue, IDC_TAILLE_DEBRIS, u"3"));
+            minuteries.advance(750);
             const float avant = courant().m_diametre_debris;
+            ASSERT_EQ(avant, 3.0f);
             const int lignes = static_cast<int>(hote.entrees().size());
             ASSERT_TRUE(type_into(vue, IDC_TAILLE_DEBRIS, c.tape));
             minuteries.advance(750);
@@ -266,10 +272,11 @@ TEST_F(Formulaire, DebrisSizeTypedOnACAndAFrenchDesktop)
             EXPECT_EQ(texte(IDC_TAILLE_DEBRIS), CString(francais ? c.montre_fr : c.montre_c));
             EXPECT_EQ(courant().m_diametre_debris, attendu);
             EXPECT_EQ(vue.item<CSliderCtrl>(IDC_CURSEUR_DEBRIS)->GetPos(), position_debris(attendu));
+            // One pair of lines: the set's name, then the size in one form.
             const CString ligne = CString::Formatted(u"Min diameter of colonies: %f (was before: %f)",
                                                      static_cast<double>(attendu), static_cast<double>(avant));
-            EXPECT_EQ(audits(ligne), attendu == avant ? 0 : 1) << ligne.ToUtf8();
-            EXPECT_EQ(static_cast<int>(hote.entrees().size()) - lignes, attendu == avant ? 0 : 2);
+            ASSERT_EQ(static_cast<int>(hote.entrees().size()) - lignes, 2);
+            EXPECT_GE(hote.entrees().back().Find(ligne), 0) << hote.entrees().back().ToUtf8();
         }
         // The buttons step 0.05 mm and show the step in the desktop's sign.
         ASSERT_TRUE(type_into(vue, IDC_TAILLE_DEBRIS, u"1"));

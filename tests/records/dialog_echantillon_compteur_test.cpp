@@ -8,6 +8,7 @@
 #include "counter/rapport_compteur_view.h"
 #include "counter/resultats_compteur.h"
 #include "model/compteur/historique_compteur.h"
+#include "model/compteur/regles_reglages_compteur.h"
 #include "model/reglages/reglages_application.h"
 #include "platform/core/archive.h"
 #include "platform/core/file.h"
