@@ -36,7 +36,9 @@ void connexion_demarrage(ContexteComptes& ctx)
     CReglages_application& reglages = ctx.reglages;
     if (ctx.nb_comptes() >= 2) {
         ctx.hote.ferme_ecran_accueil();
-        etat.m_politiques.m_nb_max_tentatives = reglages.GetProfileInt(k_section_politiques, k_cle_nb_max_tentatives, 2);
+        // The three policies as the settings file holds them; only the
+        // attempts code matters before the login.
+        etat.m_politiques = lit_politiques(reglages.chemin_ini());
         {
             CDialogConnexion dlg(ctx, ctx.hote.fenetre_principale());
             if (dlg.DoModal() != IDOK) {
@@ -44,7 +46,6 @@ void connexion_demarrage(ContexteComptes& ctx)
                 return;
             }
         }
-        etat.m_politiques.m_delai_expiration_mdp = reglages.GetProfileInt(k_section_politiques, k_cle_delai_expiration, 3);
         if (changement_mot_de_passe_du(ctx.utilisateur_courant(), etat.m_date_mot_de_passe,
                                        etat.m_politiques.m_delai_expiration_mdp, clock_service().now())) {
             CDialogExpirationMotDePasse dlg(ctx);
@@ -53,7 +54,6 @@ void connexion_demarrage(ContexteComptes& ctx)
                 return;
             }
         }
-        etat.m_politiques.m_temps_inactivite = reglages.GetProfileInt(k_section_politiques, k_cle_temps_inactivite, 3);
         etat.m_dossier_sessions = reglages.GetProfileString(k_section_politiques, k_cle_dossier_sessions, u"");
         std::error_code ec;
         if (!etat.m_dossier_sessions.IsEmpty() && !std::filesystem::exists(to_fs_path(etat.m_dossier_sessions), ec))

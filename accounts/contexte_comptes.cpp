@@ -35,22 +35,10 @@ void ContexteComptes::calcule_droits()
 
 CString ContexteComptes::empreinte_integre() const { return empreinte_compte_integre(reglages.chemin_ini()); }
 
-int limite_tentatives(int code)
-{
-    switch (code) {
-    case 1:
-        return 5;
-    case 2:
-        return 0;
-    default:
-        return 3;
-    }
-}
-
 EchecMotDePasse compte_echec_mot_de_passe(ContexteComptes& ctx, int index, const CString& nom)
 {
     EchecMotDePasse r;
-    const int limite = limite_tentatives(ctx.etat.m_politiques.m_nb_max_tentatives);
+    const int limite = tentatives_avant_verrouillage(ctx.etat.m_politiques.m_nb_max_tentatives);
     if (index <= 0 || index >= ctx.nb_comptes() || limite == 0)
         return r;
     CCompte_utilisateur& c = ctx.comptes.m_comptes[static_cast<size_t>(index)];

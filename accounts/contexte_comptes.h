@@ -82,10 +82,6 @@ struct ContexteComptes {
     CString empreinte_integre() const;
 };
 
-// Failed logins that lock an account under an attempts code; 0 never locks.
-// A code written by hand outside 0..2 locks after 3, the strictest policy.
-int limite_tentatives(int code);
-
 // What a wrong password did to its account.
 struct EchecMotDePasse {
     bool compte = false;     // counted towards the lock-out

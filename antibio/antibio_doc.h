@@ -55,9 +55,9 @@ enum IndiceMajAntibio : LPARAM {
 // Posted by the camera once per new live frame.
 enum : UINT { ID_TRAME_CAMERA = 32900 };
 // The menu item that goes back to the live picture is ID_AFFICHE_IMAGE_CAMERA (menu resource).
-// The reference-plate analyses, ID_ANALYSE_ETALON and
-// ID_ANALYSE_ETALON_CARREE, are commands without a menu item or key of their
-// own (a language file's table may give them one).
+// The reference-plate analyses are ID_ANALYSE_ETALON and
+// ID_ANALYSE_ETALON_CARREE, reached by their keys Ctrl+Alt+Shift+E and
+// Ctrl+Alt+Shift+Q (accelerator resource) and by no menu item.
 
 class CReglagesAntibioView;
 

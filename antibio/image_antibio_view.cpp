@@ -3,7 +3,7 @@
 
 #include "antibio/antibio_doc.h"
 #include "analysis/boite/detection_boite.h"
-#include "model/echelle.h"
+#include "model/antibio/fiche_antibio.h"
 #include "model/camera/capture_video.h"
 #include "platform/ui/frame.h"
 
@@ -173,16 +173,8 @@ void CImageAntibioView::sur_diametre_zone(const CNotif_zone& n)
 {
     CAntibioDoc* doc = document();
     CEchantillon_antibio* e = dernier_echantillon();
-    if (!e || n.index < 0 || n.index >= NOMBRE_ANTIBIOTIQUES_MAX || n.rayon == e->m_disques[n.index].rayon_zone)
+    if (!e || !applique_anneau(*e, n.index, n.x, n.y, n.rayon))
         return;
-    CDisque_antibiotique& d = e->m_disques[n.index];
-    d.x = n.x;
-    d.y = n.y;
-    d.rayon_zone = n.rayon;
-    if (e->m_hauteur_image > 0)
-        e->m_rayons_zones[n.index] =
-            static_cast<float>(pixels_en_mm(n.rayon, doc->echantillon_travail().m_champ_mm, e->m_hauteur_image));
-    d.drapeaux[CImageAntibioWnd::F_ZONE_EDITEE] = 1;
     doc->SetModifiedFlag(true);
     doc->notifie(NotificationAntibio::de_zone(MAJ_ZONE_MODIFIEE, n.index));
     redonne_disques(*e);
@@ -192,14 +184,8 @@ void CImageAntibioView::sur_diametre_zone(const CNotif_zone& n)
 void CImageAntibioView::sur_disque_deplace(const CNotif_zone& n)
 {
     CEchantillon_antibio* e = dernier_echantillon();
-    if (!e || n.index < 0 || n.index >= NOMBRE_ANTIBIOTIQUES_MAX)
+    if (!e || !applique_disque_deplace(*e, n.index, n.x, n.y))
         return;
-    CDisque_antibiotique& d = e->m_disques[n.index];
-    if (d.x == n.x && d.y == n.y)
-        return;
-    d.x = n.x;
-    d.y = n.y;
-    d.drapeaux[CImageAntibioWnd::F_DEPLACE] = 1;
     document()->SetModifiedFlag(true);
     redonne_disques(*e);
 }
@@ -210,17 +196,13 @@ void CImageAntibioView::sur_disques_modifies(const CNotif_disques& n)
     CEchantillon_antibio* e = dernier_echantillon();
     if (!e)
         return;
-    const int nombre = std::clamp(e->m_parametre.m_nombre_antibiotiques, 0, NOMBRE_ANTIBIOTIQUES_MAX);
+    const int nombre = nombre_antibiotiques_fiche(*e);
     doc->definit_origine_disques(origine_apres(e->m_disques, doc->origine_disques(), n.disques, nombre));
-    e->m_nombre_zones += n.changement == 0 ? 1 : -1;
     // The canvas reordered its discs around the plate: each place keeps the
     // set's antibiotic of that place, so a disc added by hand carries the
     // antibiotic of the place it stands in and every disc after it the one
     // of its own new place. The grid re-interprets every place below.
-    for (int i = 0; i < nombre; ++i) {
-        e->m_disques[i] = n.disques[i];
-        e->m_disques[i].drapeaux[CImageAntibioWnd::F_INTERPRETE] = e->m_codes_antibiotiques[i].IsEmpty() ? 0 : 1;
-    }
+    applique_ordre_disques(*e, n.disques, n.changement);
     doc->SetModifiedFlag(true);
     doc->notifie(NotificationAntibio::de_disques(MAJ_DISQUES, n.changement, n.index));
     // The canvas's labels are the places' antibiotics.

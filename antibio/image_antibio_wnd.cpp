@@ -226,7 +226,7 @@ void CImageAntibioWnd::copie_indicateurs_disques(const CDisque_antibiotique* dis
 {
     const int n = std::clamp(nombre, 0, NOMBRE_ANTIBIOTIQUES_MAX);
     for (int i = 0; i < n; ++i)
-        m_disques[i].drapeaux[F_INTERPRETE] = disques[i].drapeaux[F_INTERPRETE];
+        m_disques[i].drapeaux[DISQUE_INTERPRETE] = disques[i].drapeaux[DISQUE_INTERPRETE];
 }
 
 void CImageAntibioWnd::definit_textes_zone(int zone, const CString& code, int seuil_r, int seuil_s, int bas, int haut,
@@ -614,13 +614,13 @@ void CImageAntibioWnd::dessine(CDC& dc, int S, bool image_seule, bool rapport)
                 const CDisque_antibiotique& d = m_disques[i];
                 if (d.x == 0)
                     continue;
-                dessine_cercle(dc, d, m_rayon_disque, d.drapeaux[F_DEPLACE] != 0, PALETTE[C_DISQUE], s, pan);
+                dessine_cercle(dc, d, m_rayon_disque, d.drapeaux[DISQUE_DEPLACE] != 0, PALETTE[C_DISQUE], s, pan);
                 const double rayon = d.rayon_zone == 0 ? m_rayon_disque : d.rayon_zone;
-                const bool edite = d.drapeaux[F_ZONE_EDITEE] != 0;
+                const bool edite = d.drapeaux[DISQUE_ZONE_EDITEE] != 0;
                 const COLORREF anneau =
-                    d.drapeaux[F_INTERPRETE] ? couleur_categorie(d.categorie, d.rayon_zone) : PALETTE[C_AUTRE];
+                    d.drapeaux[DISQUE_INTERPRETE] ? couleur_categorie(d.categorie, d.rayon_zone) : PALETTE[C_AUTRE];
                 dessine_cercle(dc, d, rayon, edite, anneau, s, pan);
-                if (d.drapeaux[F_AJOUTE]) {
+                if (d.drapeaux[DISQUE_AJOUTE]) {
                     const CPen ancien = dc.SelectObject(CPen(PS_SOLID, 2, PALETTE[C_DISQUE]));
                     const int cx = entier(d.x * s - pan.x + 0.5), cy = entier(d.y * s - pan.y + 0.5);
                     const int r = entier(m_rayon_disque * s);
@@ -642,8 +642,8 @@ void CImageAntibioWnd::dessine(CDC& dc, int S, bool image_seule, bool rapport)
         }
         int ajouts = 0, suppressions = 0;
         for (const CDisque_antibiotique& d : m_disques) {
-            ajouts += d.drapeaux[F_AJOUTE] ? 1 : 0;
-            suppressions += d.drapeaux[F_SUPPRIME] ? 1 : 0;
+            ajouts += d.drapeaux[DISQUE_AJOUTE] ? 1 : 0;
+            suppressions += d.drapeaux[DISQUE_SUPPRIME] ? 1 : 0;
         }
         m_ajouts_manuels = ajouts;
         m_suppressions_manuelles = suppressions;
@@ -713,7 +713,7 @@ std::vector<CImageAntibioWnd::TexteDisque> CImageAntibioWnd::textes_disques(floa
             continue;
         TexteDisque t;
         t.disque = i;
-        t.libelle = d.drapeaux[F_INTERPRETE] ? m_codes[i] : CString::Formatted(u"%d", i + 1);
+        t.libelle = d.drapeaux[DISQUE_INTERPRETE] ? m_codes[i] : CString::Formatted(u"%d", i + 1);
         const double mm = 2 * pixels_en_mm(d.rayon_zone, m_champ, m_hauteur_image);
         t.diametre = show_number(appelle(m_environnement.etalon_carre) ? u"%.2f" : u"%.1f", mm) + u" mm";
         // The code above the disc, the diameter below it, both from just
@@ -979,12 +979,12 @@ void CImageAntibioWnd::OnRButtonDown(CPoint point)
             for (int k = i; k < c - 1; ++k)
                 m_disques[k] = m_disques[k + 1];
             CDisque_antibiotique& vide = m_disques[c - 1];
-            const bool marque = !retire.drapeaux[F_AJOUTE] || retire.drapeaux[F_SUPPRIME];
+            const bool marque = !retire.drapeaux[DISQUE_AJOUTE] || retire.drapeaux[DISQUE_SUPPRIME];
             vide = CDisque_antibiotique();
             vide.angle = -1;
             vide.categorie = -1;
-            vide.drapeaux[F_INTERPRETE] = 1;
-            vide.drapeaux[F_SUPPRIME] = marque ? 1 : 0;
+            vide.drapeaux[DISQUE_INTERPRETE] = 1;
+            vide.drapeaux[DISQUE_SUPPRIME] = marque ? 1 : 0;
             m_suppression = true;
             notif.changement = 1;
             notif.index = i;
@@ -995,14 +995,14 @@ void CImageAntibioWnd::OnRButtonDown(CPoint point)
     }
     if (!m_suppression && c < n) {
         CDisque_antibiotique& e = m_disques[c];
-        const std::uint8_t supprime = e.drapeaux[F_SUPPRIME];
+        const std::uint8_t supprime = e.drapeaux[DISQUE_SUPPRIME];
         e = CDisque_antibiotique();
         e.x = P.x;
         e.y = P.y;
         e.categorie = -1;
-        e.drapeaux[F_AJOUTE] = 1;
-        e.drapeaux[F_ZONE_EDITEE] = 1;
-        e.drapeaux[F_SUPPRIME] = supprime;
+        e.drapeaux[DISQUE_AJOUTE] = 1;
+        e.drapeaux[DISQUE_ZONE_EDITEE] = 1;
+        e.drapeaux[DISQUE_SUPPRIME] = supprime;
         m_ajout = true;
         notif.changement = 0;
         ++c;
@@ -1020,7 +1020,7 @@ void CImageAntibioWnd::OnRButtonDown(CPoint point)
             if (m_disques[i].x == P.x && m_disques[i].y == P.y)
                 notif.index = m_index_modifie = i;
     for (int i = 0; i < n; ++i) {
-        m_disques[i].drapeaux[F_INTERPRETE] = !m_codes[i].IsEmpty();
+        m_disques[i].drapeaux[DISQUE_INTERPRETE] = !m_codes[i].IsEmpty();
         reclasse_zone(i);
         notif.disques[i] = m_disques[i];
     }

@@ -10,6 +10,7 @@
 #include "controls/canevas_zones.h"
 #include "controls/controles_sur_image.h"
 #include "model/antibio/placement_libelles.h"
+#include "model/echantillons/drapeaux_disque.h"
 #include "model/mire.h"
 #include "model/parametre_antibio.h"
 #include "platform/ui/wnd.h"
@@ -40,8 +41,6 @@ public:
         C_S, C_I, C_R, C_DISQUE, C_NS, C_AUTRE, C_CONTOUR, C_SDD, C_COMPTES, C_NC, C_NOI, NOMBRE_COULEURS
     };
     static const COLORREF PALETTE[NOMBRE_COULEURS];
-    // Flags of a disc entry (its drapeaux).
-    enum : int { F_INTERPRETE = 0, F_AJOUTE = 1, F_SUPPRIME = 2, F_ZONE_EDITEE = 3, F_DEPLACE = 4 };
 
     CImageAntibioWnd();
     ~CImageAntibioWnd() override;

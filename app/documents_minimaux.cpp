@@ -1,6 +1,8 @@
-// The documents of the modes with the minimal views each has until its own
-// are built: the counter's session document and the inhibition-zone
-// document, each in front of three plain panes.
+// The document templates of the two modes: the colony-counter session with
+// its settings form, picture and report views, and the inhibition-zone
+// document with its own three views. The counter's plain template (a bare
+// document in front of blank panes, whose settings pane runs the start-up
+// login) builds the counter's frame without a session, for the frame's tests.
 
 #include "antibio/antibio_doc.h"
 #include "antibio/audit_trail_pdf_antibio.h"

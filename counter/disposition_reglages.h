@@ -32,7 +32,6 @@ public:
     // Lays the form out in a pane `largeur` pixels wide.
     void ajuste(int largeur);
     // The summary stands beside the other rows.
-    bool resume_a_cote() const { return *m_a_cote; }
 
 private:
     void place_resume(bool a_cote);

@@ -63,7 +63,7 @@ std::size_t octets_comptage(int largeur, int hauteur, const CParametres_comptage
 
 int voies_lot(int coeurs, std::size_t disponible, std::size_t par_voie)
 {
-    int voies = std::max(coeurs, 1);
+    int voies = std::clamp(coeurs, 1, k_voies_lot_max);
     if (par_voie > 0)
         voies = static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(voies), disponible / par_voie));
     return std::max(voies, 1);

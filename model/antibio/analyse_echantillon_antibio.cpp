@@ -2,6 +2,7 @@
 
 #include "model/antibio/indexe_regles.h"
 #include "model/antibio/interpretation_antibio.h"
+#include "model/echantillons/drapeaux_disque.h"
 #include "model/echelle.h"
 #include "model/antibio/regles_antibiotiques.h"
 #include "platform/core/message_format.h"
@@ -37,7 +38,7 @@ TextesZone interprete_disque(CEchantillon_antibio& e, CDisque_antibiotique& d, i
         e.m_interpretations[i] = r.texte;
         d.categorie = r.code;
         efface_regle(e, i);
-        d.drapeaux[0] = 1;
+        d.drapeaux[DISQUE_INTERPRETE] = 1;
         return {};
     }
     const int ligne = ligne_regle(p.m_antibiotiques[i], regles);
@@ -47,7 +48,7 @@ TextesZone interprete_disque(CEchantillon_antibio& e, CDisque_antibiotique& d, i
         e.m_noms_antibiotiques[i].Empty();
         e.m_interpretations[i].Empty();
         d.categorie = CATEGORIE_NON_INTERPRETEE;
-        d.drapeaux[0] = 0;
+        d.drapeaux[DISQUE_INTERPRETE] = 0;
         return {};
     }
     const CRegle_antibiotique& regle = regles[static_cast<size_t>(ligne - 1)];
@@ -56,7 +57,7 @@ TextesZone interprete_disque(CEchantillon_antibio& e, CDisque_antibiotique& d, i
         interprete_zone(entier, SeuilsZone::de_regle(regle), p.m_norme, VarianteInterpretation::analyse);
     e.m_interpretations[i] = resultat.texte;
     d.categorie = resultat.code;
-    d.drapeaux[0] = 1;
+    d.drapeaux[DISQUE_INTERPRETE] = 1;
     return {regle.m_code,    regle.m_seuil_r,           regle.m_seuil_s, regle.m_atu_bas,
             regle.m_atu_haut, regle.m_non_interpretation, regle.m_marque};
 }
@@ -88,7 +89,7 @@ InterpretationAnalyse interprete_analyse(CEchantillon_antibio& e, CDisque_antibi
         const CDisque_antibiotique& d = disques[i];
         e.m_rayons_zones[i] = i < n ? static_cast<float>(pixels_en_mm(d.rayon_zone, e.m_champ_mm, a.hauteur)) : 0.0f;
         CDisque_antibiotique copie = d;
-        copie.drapeaux[3] = copie.drapeaux[4] = 0;
+        copie.drapeaux[DISQUE_ZONE_EDITEE] = copie.drapeaux[DISQUE_DEPLACE] = 0;
         e.m_disques[i] = i < n ? copie : CDisque_antibiotique();
     }
     e.m_nombre_zones = a.trouves;
@@ -123,7 +124,7 @@ InterpretationAnalyse interprete_analyse(CEchantillon_antibio& e, CDisque_antibi
         resultat.zones[static_cast<size_t>(i)] = interprete_disque(e, disques[i], i, a.etalon, p, regles);
     for (int i = 0; i < n; ++i) {
         e.m_disques[i].categorie = disques[i].categorie;
-        e.m_disques[i].drapeaux[0] = disques[i].drapeaux[0];
+        e.m_disques[i].drapeaux[DISQUE_INTERPRETE] = disques[i].drapeaux[DISQUE_INTERPRETE];
     }
     if (const CString mot = mot_norme_echantillon(p.m_norme); !mot.IsEmpty())
         e.m_norme = mot;

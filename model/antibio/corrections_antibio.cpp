@@ -1,5 +1,6 @@
 #include "model/antibio/corrections_antibio.h"
 
+#include "model/echantillons/drapeaux_disque.h"
 #include "platform/core/locale_info.h"
 #include "platform/core/message_format.h"
 #include "platform/core/number_text.h"
@@ -10,8 +11,6 @@
 #include <cstdio>
 
 namespace {
-
-constexpr std::uint8_t AJOUTE = 1, SUPPRIME = 2;  // flag bytes of a disc record
 
 int origine_de(const OrigineDisques& origine, int i)
 {
@@ -44,10 +43,10 @@ std::vector<CString> messages_corrections(const CEchantillon_antibio& r, const C
     int ajoutes = 0, supprimes = 0;
     for (int i = 0; i < borne(nombre_antibiotiques); ++i) {
         const int j = origine_de(origine, i);
-        const bool avant_ajoute = j >= 0 && j < NOMBRE_ANTIBIOTIQUES_MAX && r.m_disques[j].drapeaux[AJOUTE] == 1;
-        const bool avant_supprime = j >= 0 && j < NOMBRE_ANTIBIOTIQUES_MAX && r.m_disques[j].drapeaux[SUPPRIME] == 1;
-        ajoutes += l.m_disques[i].drapeaux[AJOUTE] == 1 && !avant_ajoute ? 1 : 0;
-        supprimes += l.m_disques[i].drapeaux[SUPPRIME] == 1 && !avant_supprime ? 1 : 0;
+        const bool avant_ajoute = j >= 0 && j < NOMBRE_ANTIBIOTIQUES_MAX && r.m_disques[j].drapeaux[DISQUE_AJOUTE] == 1;
+        const bool avant_supprime = j >= 0 && j < NOMBRE_ANTIBIOTIQUES_MAX && r.m_disques[j].drapeaux[DISQUE_SUPPRIME] == 1;
+        ajoutes += l.m_disques[i].drapeaux[DISQUE_AJOUTE] == 1 && !avant_ajoute ? 1 : 0;
+        supprimes += l.m_disques[i].drapeaux[DISQUE_SUPPRIME] == 1 && !avant_supprime ? 1 : 0;
     }
     if (ajoutes > 0)
         messages.push_back(format_message(load_string(IDS_DISQUES_AJOUTES), {ajoutes}));

@@ -56,10 +56,24 @@ bool applique_rayon_zone(CEchantillon_antibio& e, int i, double rayon_pixels)
     d.rayon_zone = rayon_pixels;
     e.m_rayons_zones[i] = rayon_mm(e, rayon_pixels);
     d.drapeaux[DISQUE_ZONE_EDITEE] = 1;
-    if (d.drapeaux[DISQUE_PRESENT])
+    if (d.drapeaux[DISQUE_INTERPRETE])
         reinterprete_zone_fiche(e, i);
     else
         sans_categorie(e, i);
+    return true;
+}
+
+bool applique_anneau(CEchantillon_antibio& e, int i, int x, int y, double rayon_pixels)
+{
+    if (!emplacement(i) || e.m_disques[i].rayon_zone == rayon_pixels)
+        return false;
+    CDisque_antibiotique& d = e.m_disques[i];
+    d.x = x;
+    d.y = y;
+    d.rayon_zone = rayon_pixels;
+    if (e.m_hauteur_image > 0)
+        e.m_rayons_zones[i] = rayon_mm(e, rayon_pixels);
+    d.drapeaux[DISQUE_ZONE_EDITEE] = 1;
     return true;
 }
 
@@ -88,7 +102,7 @@ void applique_disques(CEchantillon_antibio& e, const CDisque_antibiotique* disqu
     for (int i = 0; i < n; ++i) {
         e.m_disques[i] = disques[i];
         e.m_rayons_zones[i] = rayon_mm(e, disques[i].rayon_zone);
-        if (e.m_disques[i].drapeaux[DISQUE_PRESENT]) {
+        if (e.m_disques[i].drapeaux[DISQUE_INTERPRETE]) {
             reinterprete_zone_fiche(e, i);
         } else {
             sans_categorie(e, i);
@@ -99,6 +113,16 @@ void applique_disques(CEchantillon_antibio& e, const CDisque_antibiotique* disqu
         }
         if (canevas)
             canevas[i].categorie = e.m_disques[i].categorie;
+    }
+}
+
+void applique_ordre_disques(CEchantillon_antibio& e, const CDisque_antibiotique* disques, int changement)
+{
+    e.m_nombre_zones += changement == 0 ? 1 : -1;
+    const int n = nombre_antibiotiques_fiche(e);
+    for (int i = 0; i < n; ++i) {
+        e.m_disques[i] = disques[i];
+        e.m_disques[i].drapeaux[DISQUE_INTERPRETE] = e.m_codes_antibiotiques[i].IsEmpty() ? 0 : 1;
     }
 }
 

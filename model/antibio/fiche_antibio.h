@@ -5,15 +5,13 @@
 // record, and the history of changes written when the user saves or moves on.
 
 #include "model/antibio/interpretation_antibio.h"
+#include "model/echantillons/drapeaux_disque.h"
 #include "model/echantillons/echantillon_antibio.h"
 #include "platform/core/cstring.h"
 
 #include <vector>
 
 class AuditSink;
-
-// Bytes of a disc entry as the canvas keeps them.
-enum : int { DISQUE_PRESENT = 0, DISQUE_AJOUTE = 1, DISQUE_SUPPRIME = 2, DISQUE_ZONE_EDITEE = 3, DISQUE_DEPLACE = 4 };
 
 // The whole-millimetre diameter shown, interpreted and reported for a zone
 // radius in mm: twice the radius rounded to 0.1 mm (halves away from zero),
@@ -33,6 +31,12 @@ ResultatZone reinterprete_zone_fiche(CEchantillon_antibio& e, int i);
 // is the same or `i` is no slot. The zone is marked edited by hand; a present
 // disc is interpreted again, another loses its category.
 bool applique_rayon_zone(CEchantillon_antibio& e, int i, double rayon_pixels);
+// A ring dragged on the session's plate picture: the disc takes the ring's
+// centre and radius, marked edited by hand, and the zone's diameter in mm
+// follows from the sample's own picture field and height (kept as it was
+// without a height). The report interprets the zone again. False (nothing
+// changed) when the radius is the same or `i` is no slot.
+bool applique_anneau(CEchantillon_antibio& e, int i, int x, int y, double rayon_pixels);
 // A disc dragged to a new centre: false when it did not move or `i` is no
 // slot; the disc is marked moved.
 bool applique_disque_deplace(CEchantillon_antibio& e, int i, int x, int y);
@@ -42,6 +46,11 @@ bool applique_disque_deplace(CEchantillon_antibio& e, int i, int x, int y);
 // of the others. `canevas` (the canvas's own table) receives the same codes.
 void applique_disques(CEchantillon_antibio& e, const CDisque_antibiotique* disques, int changement,
                       CDisque_antibiotique* canevas);
+
+// The same on the session's plate picture: the discs found change by one and
+// every entry below the antibiotic count is taken from the canvas, marked
+// interpreted when its place has an antibiotic (the report interprets them).
+void applique_ordre_disques(CEchantillon_antibio& e, const CDisque_antibiotique* disques, int changement);
 
 // Whether a change of number needs a justification: not when the number is
 // the reference's, nor when the reference is a deleted record.

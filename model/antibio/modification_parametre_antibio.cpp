@@ -3,6 +3,7 @@
 #include "model/antibio/analyse_echantillon_antibio.h"
 #include "model/antibio/indexe_regles.h"
 #include "model/antibio/interpretation_antibio.h"
+#include "model/echantillons/drapeaux_disque.h"
 
 const CRegle_antibiotique* regle_position(const Cparametre_antibio& p, int i,
                                           const std::vector<CRegle_antibiotique>& regles)
@@ -23,7 +24,7 @@ bool applique_regle_position(CEchantillon_antibio& e, int i, const CRegle_antibi
 {
     if (regle) {
         applique_regle(e, i, *regle);
-        e.m_disques[i].drapeaux[0] = 1;
+        e.m_disques[i].drapeaux[DISQUE_INTERPRETE] = 1;
         return true;
     }
     e.m_codes_antibiotiques[i].Empty();
@@ -33,7 +34,7 @@ bool applique_regle_position(CEchantillon_antibio& e, int i, const CRegle_antibi
     e.m_interpretations[i].Empty();
     e.m_seuils_bas[i] = e.m_seuils_haut[i] = 0;
     e.m_seuils_bas_2[i] = e.m_seuils_haut_2[i] = 0;
-    e.m_disques[i].drapeaux[0] = 0;
+    e.m_disques[i].drapeaux[DISQUE_INTERPRETE] = 0;
     return false;
 }
 

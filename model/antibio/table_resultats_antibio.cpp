@@ -2,6 +2,7 @@
 
 #include "model/antibio/interpretation_antibio.h"
 #include "model/cellule_csv.h"
+#include "model/echantillons/drapeaux_disque.h"
 #include "platform/core/message_format.h"
 #include "platform/core/resources.h"
 #include "resource_ids.h"
@@ -9,10 +10,6 @@
 #include <algorithm>
 
 namespace {
-
-// Flags of a disc record.
-constexpr int DRAPEAU_INTERPRETE = 0;
-constexpr int DRAPEAU_ZONE_EDITEE = 3;
 
 int nombre_antibiotiques(const CEchantillon_antibio& e)
 {
@@ -95,7 +92,7 @@ int TableResultatsAntibio::ligne_zone(long indice, int zone) const
     return it == lignes_zones.end() ? -1 : it->second;
 }
 
-bool zone_interpretee(const CEchantillon_antibio& e, int z) { return e.m_disques[z].drapeaux[DRAPEAU_INTERPRETE] != 0; }
+bool zone_interpretee(const CEchantillon_antibio& e, int z) { return e.m_disques[z].drapeaux[DISQUE_INTERPRETE] != 0; }
 
 CString texte_diametre_zone(const CEchantillon_antibio& e, int z, bool etalon_carree)
 {
@@ -123,7 +120,7 @@ CString texte_incertitude_zone(const CEchantillon_antibio& e, int z)
 
 CString texte_auto_manuel(const CEchantillon_antibio& e, int z)
 {
-    return load_string(e.m_disques[z].drapeaux[DRAPEAU_ZONE_EDITEE] ? IDS_ZONE_MANUELLE : IDS_ZONE_AUTO);
+    return load_string(e.m_disques[z].drapeaux[DISQUE_ZONE_EDITEE] ? IDS_ZONE_MANUELLE : IDS_ZONE_AUTO);
 }
 
 CString texte_norme(const CEchantillon_antibio& e) { return e.m_norme + e.m_libelle_regles; }

@@ -2,6 +2,7 @@
 
 #include "model/antibio/analyse_echantillon_antibio.h"
 #include "model/antibio/interpretation_antibio.h"
+#include "model/echantillons/drapeaux_disque.h"
 #include "model/echelle.h"
 #include "platform/core/numeric.h"
 
@@ -26,7 +27,7 @@ TextesZoneModifiee reinterprete_zone_editee(CEchantillon_antibio& e, int z)
         return {};
     const float diametre = diametre_zone_mm(e, z);
     const int d = diametre_entier(diametre);
-    if (e.m_disques[z].drapeaux[0])
+    if (e.m_disques[z].drapeaux[DISQUE_INTERPRETE])
         reinterprete_zone_echantillon(e, z, d, e.m_parametre.m_norme, VarianteInterpretation::rapport);
     return {CString::Formatted(u"%.1f", static_cast<double>(diametre)), CString::Formatted(u"%d", d)};
 }
@@ -66,7 +67,7 @@ std::vector<int> reinterprete_zones_disques(CEchantillon_antibio& e, int antibio
         }
         applique_regle(e, z, regles[static_cast<size_t>(k - 1)]);
         // The grid shows a zone as interpreted by this flag.
-        e.m_disques[z].drapeaux[0] = 1;
+        e.m_disques[z].drapeaux[DISQUE_INTERPRETE] = 1;
         reinterprete_zone_echantillon(e, z, d, norme_document, VarianteInterpretation::rapport, false,
                                       e.m_parametre.m_norme);
         codes[static_cast<size_t>(z)] = e.m_disques[z].categorie;

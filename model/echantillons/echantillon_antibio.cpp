@@ -1,5 +1,6 @@
 #include "model/echantillons/echantillon_antibio.h"
 
+#include "model/echantillons/drapeaux_disque.h"
 #include "model/echantillons/images_incluses.h"
 #include "model/echantillons/nom_image_echantillon.h"
 #include "platform/core/archive.h"
@@ -151,9 +152,9 @@ void CEchantillon_antibio::ecrit_ligne(CArchive& ar, int i) const
 {
     const CDisque_antibiotique& d = m_disques[i];
     ar << static_cast<int>(d.x) << static_cast<int>(d.y) << d.angle << d.rayon_zone << static_cast<int>(d.categorie);
-    ar << (d.drapeaux[0] != 0) << (d.drapeaux[1] != 0) << (d.drapeaux[2] != 0);
+    ar << (d.drapeaux[DISQUE_INTERPRETE] != 0) << (d.drapeaux[DISQUE_AJOUTE] != 0) << (d.drapeaux[DISQUE_SUPPRIME] != 0);
     ar << m_rayons_zones[i] << m_noms_antibiotiques[i] << m_codes_antibiotiques[i] << m_interpretations[i];
-    ar << m_seuils_bas[i] << m_seuils_haut[i] << (d.drapeaux[3] != 0) << m_remarques[i];
+    ar << m_seuils_bas[i] << m_seuils_haut[i] << (d.drapeaux[DISQUE_ZONE_EDITEE] != 0) << m_remarques[i];
     ar << m_seuils_bas_2[i] << m_seuils_haut_2[i] << m_notes_regles[i];
 }
 
@@ -172,7 +173,7 @@ void CEchantillon_antibio::ecrit(CArchive& ar, const CDocument_echantillons& doc
     ar << m_hauteur_image << m_largeur_image << m_date_analyse << m_heure_analyse << m_champ_mm;
     ar << m_norme << m_libelle_regles;
     for (int i = 0; i < n; ++i)
-        ar << (m_disques[i].drapeaux[4] != 0);
+        ar << (m_disques[i].drapeaux[DISQUE_DEPLACE] != 0);
     image.ecrit_octets(ar);
 }
 
@@ -209,7 +210,7 @@ void CEchantillon_antibio::lit_ligne(CArchive& ar, int i, int version)
         return;
     if (version >= 333) {
         ar >> drapeau;
-        d.drapeaux[3] = drapeau ? 1 : 0;
+        d.drapeaux[DISQUE_ZONE_EDITEE] = drapeau ? 1 : 0;
     }
     if (version >= 337)
         ar >> m_remarques[i];
@@ -262,7 +263,7 @@ void CEchantillon_antibio::lit_fin(CArchive& ar, const CDocument_echantillons& d
         bool drapeau = false;
         for (int i = 0; i < m_parametre.m_nombre_antibiotiques; ++i) {
             ar >> drapeau;
-            m_disques[i].drapeaux[4] = drapeau ? 1 : 0;
+            m_disques[i].drapeaux[DISQUE_DEPLACE] = drapeau ? 1 : 0;
         }
     } else {
         m_norme = load_string(IDS_MES_DONNEES);

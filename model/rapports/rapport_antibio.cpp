@@ -2,6 +2,7 @@
 
 #include "model/antibio/interpretation_antibio.h"
 #include "model/antibio/regles_antibiotiques.h"
+#include "model/echantillons/drapeaux_disque.h"
 #include "model/echantillons/echantillon_antibio.h"
 #include "platform/core/message_format.h"
 #include "platform/core/resources.h"
@@ -177,7 +178,7 @@ RapportEchantillon remplit_rapport(const CEchantillon_antibio& e, const Contexte
     const CString mm = load_string(IDS_RAPPORT_MM);
     for (int j = 0; j < disques; ++j) {
         const int n = j + 1;
-        const bool present = e.m_disques[j].drapeaux[0] != 0;
+        const bool present = e.m_disques[j].drapeaux[DISQUE_INTERPRETE] != 0;
         const int categorie = e.m_disques[j].categorie;
         // Labels and categories are data: placed as they stand.
         r.ajoute(CString::Formatted(u"Titre Code %d", n),

@@ -356,7 +356,7 @@ void CDialog_echantillon_antibio::remplit_liste_zones()
         const CDisque_antibiotique& d = e.m_disques[i];
         const CString retenu = CString::Formatted(u"%d", diametre_retenu(e.m_rayons_zones[i])) + u" (" +
                                load_string(d.drapeaux[DISQUE_ZONE_EDITEE] ? IDS_ZONE_MANUELLE : IDS_ZONE_AUTO) + u")";
-        const bool present = d.drapeaux[DISQUE_PRESENT] != 0;
+        const bool present = d.drapeaux[DISQUE_INTERPRETE] != 0;
         const int rangee = m_liste_zones.InsertItem(i, present ? e.m_noms_antibiotiques[i] : CString::Formatted(u"%d", i + 1));
         m_liste_zones.SetItemText(rangee, 1, texte_diametre(e.m_rayons_zones[i], current_locale()));
         m_liste_zones.SetItemText(rangee, 2, retenu);

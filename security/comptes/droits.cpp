@@ -69,12 +69,12 @@ int duree_inactivite_ms(int code)
 int tentatives_avant_verrouillage(int code)
 {
     switch (code) {
-    case 0:
-        return 3;
     case 1:
         return 5;
-    default:
+    case 2:
         return 0;
+    default:
+        return 3;
     }
 }
 

@@ -60,5 +60,7 @@ bool ecrit_politique(const char16_t* cle, int code, const CString& chemin_ini);
 
 // Idle period of a time code in milliseconds; 0 for "never".
 int duree_inactivite_ms(int code);
-// Failed logins that lock an account; 0 for "never lock".
+// Failed logins that lock an account under an attempts code; 0 for "never
+// lock". A code written by hand outside 0..2 locks after 3, the strictest
+// policy: an edited settings file never turns the lock-out off.
 int tentatives_avant_verrouillage(int code);

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 using E = EntreeAudit;
@@ -86,6 +88,53 @@ TEST_F(Connexion, EachWrongAttemptIsAnsweredAndCountedByThePolicy)
         EXPECT_EQ(p.reglages.nom_utilisateur(), CString(u"anna")); // nobody logged in
         // Reset the count for the next case.
         machine.installe_admin_bob_mia();
+    }
+}
+
+// The start-up login reads the attempts code from the settings file and
+// locks after the failures it allows; a code written by hand outside the
+// three the account list writes locks after 3.
+TEST_F(Connexion, TheStartUpLoginLocksAfterTheAttemptsOfTheCodeInTheSettingsFile)
+{
+    const struct Cas {
+        const char16_t* code; // nullptr: no such key
+        int limite;           // 0: never locks (six failures tried)
+    } cas[] = {{nullptr, 0}, {u"0", 3}, {u"1", 5}, {u"2", 0}, {u"3", 3}, {u"-1", 3}, {u"7", 3}, {u"three", 3}};
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.code ? CString(c.code).ToUtf8() : std::string("absent"));
+        machine.installe_admin_bob_mia();
+        Programme p(machine);
+        if (c.code) {
+            ASSERT_TRUE(p.reglages.WriteProfileString(k_section_politiques, k_cle_nb_max_tentatives, c.code));
+        }
+        const int essais = c.limite > 0 ? c.limite : 6;
+        const size_t avant = machine.entrees_audit().size();
+        ScriptedHost host(signale_echec);
+        host.expect_dialog(IDD_CONNEXION, [&](CDialog& d) {
+            for (int k = 0; k < essais; ++k)
+                connecte(d, u"bob", u"not-the-password");
+            close_window(d);
+        });
+        for (int k = 1; k < essais; ++k)
+            host.expect_box(c.limite > 0 ? IDS_TENTATIVES_RESTANTES : IDS_MAUVAIS_MOT_DE_PASSE, IDOK);
+        if (c.limite > 0)
+            host.expect_dialog(IDD_VERROUILLAGE, [](CDialog& d) { close_window(d); });
+        else
+            host.expect_box(IDS_MAUVAIS_MOT_DE_PASSE, IDOK);
+        connexion_demarrage(p.ctx);
+        EXPECT_TRUE(p.etat.m_echec_init); // the login was closed
+        if (c.limite > 0) {
+            const CString restantes = CString::Formatted(u"you have %d attempt(s)", c.limite - 1);
+            EXPECT_NE(host.boxes.at(0).text.Find(restantes), -1) << host.boxes.at(0).text.ToUtf8();
+        }
+        const CCompte_utilisateur bob = machine.relit_comptes().m_comptes.at(2);
+        EXPECT_EQ(bob.m_verrouille, c.limite > 0 ? 1 : 0);
+        EXPECT_EQ(bob.m_nb_tentatives, 0);
+        const std::vector<E> audit = entrees(avant);
+        const bool trace_verrou = std::any_of(audit.begin(), audit.end(), [](const E& e) {
+            return e.message.Find(u"has been locked due to excessive attempts") != -1;
+        });
+        EXPECT_EQ(trace_verrou, c.limite > 0);
     }
 }
 

@@ -149,10 +149,10 @@ TEST_F(Edition, RightClickRemovesThenAddsAndAFullTableAddsNothing)
     // The last used entry is empty and marked removed.
     const CDisque_antibiotique& vide = disques[0].disques[4];
     EXPECT_EQ(vide.x, 0);
-    EXPECT_EQ(vide.drapeaux[CImageAntibioWnd::F_SUPPRIME], 1);
+    EXPECT_EQ(vide.drapeaux[DISQUE_SUPPRIME], 1);
     // Interpreted flags follow the zone codes held for each place.
-    EXPECT_EQ(disques[0].disques[3].drapeaux[CImageAntibioWnd::F_INTERPRETE], 1);
-    EXPECT_EQ(disques[0].disques[4].drapeaux[CImageAntibioWnd::F_INTERPRETE], 0);
+    EXPECT_EQ(disques[0].disques[3].drapeaux[DISQUE_INTERPRETE], 1);
+    EXPECT_EQ(disques[0].disques[4].drapeaux[DISQUE_INTERPRETE], 0);
 
     // A click away from every disc adds one, numbered in its place.
     const CPoint p = client(480 + 250, 480);  // right of the centre: between discs 1 and 2
@@ -162,8 +162,8 @@ TEST_F(Edition, RightClickRemovesThenAddsAndAFullTableAddsNothing)
     const CDisque_antibiotique& ajoute = disques[1].disques[disques[1].index];
     EXPECT_EQ(ajoute.x, 730);
     EXPECT_EQ(ajoute.y, 480);
-    EXPECT_EQ(ajoute.drapeaux[CImageAntibioWnd::F_AJOUTE], 1);
-    EXPECT_EQ(ajoute.drapeaux[CImageAntibioWnd::F_ZONE_EDITEE], 1);
+    EXPECT_EQ(ajoute.drapeaux[DISQUE_AJOUTE], 1);
+    EXPECT_EQ(ajoute.drapeaux[DISQUE_ZONE_EDITEE], 1);
     // Clockwise from the top, the top disc last: 60, 90 (new), 180, 240, 0 degrees.
     EXPECT_EQ(disques[1].index, 1);
 
@@ -264,6 +264,7 @@ protected:
         vue.OnInitialUpdate();
         auto e = std::make_unique<CEchantillon_antibio>();
         e->m_hauteur_image = 960;
+        e->m_champ_mm = 88.9f;
         e->m_parametre.m_nombre_antibiotiques = 6;
         e->m_rayon_disques = 20;
         e->m_nombre_zones = 2;
@@ -318,7 +319,7 @@ TEST_F(EditionVue, RingMoveAndTableChangesReachTheLastSample)
     vue.sur_diametre_zone(z);
     EXPECT_EQ(dernier().m_disques[1].rayon_zone, 108);
     EXPECT_FLOAT_EQ(dernier().m_rayons_zones[1], static_cast<float>(88.9f * 108.0 / 960));
-    EXPECT_EQ(dernier().m_disques[1].drapeaux[CImageAntibioWnd::F_ZONE_EDITEE], 1);
+    EXPECT_EQ(dernier().m_disques[1].drapeaux[DISQUE_ZONE_EDITEE], 1);
     EXPECT_EQ(temoin.hints, (std::vector<int>{MAJ_ZONE_MODIFIEE}));
     EXPECT_EQ(temoin.zone, 1);
     EXPECT_EQ(vue.fenetre().m_disques[1].rayon_zone, 108);
@@ -333,7 +334,7 @@ TEST_F(EditionVue, RingMoveAndTableChangesReachTheLastSample)
     z.code = NOTIF_DISQUE_DEPLACE, z.index = 0, z.x = 310, z.y = 290;
     vue.sur_disque_deplace(z);
     EXPECT_EQ(dernier().m_disques[0].x, 310);
-    EXPECT_EQ(dernier().m_disques[0].drapeaux[CImageAntibioWnd::F_DEPLACE], 1);
+    EXPECT_EQ(dernier().m_disques[0].drapeaux[DISQUE_DEPLACE], 1);
     EXPECT_EQ(temoin.hints.size(), 1u);
     // A moved disc keeps its zone: nothing to write.
     EXPECT_EQ(lignes_lims->size(), 1u);
@@ -353,6 +354,38 @@ TEST_F(EditionVue, RingMoveAndTableChangesReachTheLastSample)
     // report view's, recomputed on hint 12 before the write).
     ASSERT_EQ(lignes_lims->size(), 2u);
     EXPECT_EQ(lignes_lims->back().Left(3), CString(u"S7:"));
+}
+
+// A recorded sample keeps the picture field it was analysed with: a ring
+// dragged on it after the session is read back is measured with that field,
+// whatever picture the working sample holds now.
+TEST_F(EditionVue, ARingDraggedOnAReopenedSampleIsMeasuredWithItsOwnField)
+{
+    const CString fichier = from_fs_path(racine.path() / "relue.bio");
+    ASSERT_TRUE(doc->OnSaveDocument(fichier));
+    const struct Cas {
+        const char* quoi;
+        float champ_travail;
+    } cas[] = {{"the same field", 88.9f}, {"a narrower picture", 60.0f}, {"a wider picture", 120.0f}};
+    double rayon = 100;
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.quoi);
+        ASSERT_TRUE(doc->OnOpenDocument(fichier));
+        ASSERT_EQ(doc->echantillons().size(), 1u);
+        ASSERT_EQ(dernier().m_champ_mm, 88.9f);
+        doc->echantillon_travail().m_champ_mm = c.champ_travail;
+        CNotif_zone z;
+        z.code = NOTIF_ZONE_DIAMETRE, z.index = 1, z.rayon = ++rayon, z.x = 600, z.y = 600;
+        // The canvas reports the released ring to its view.
+        vue.fenetre().m_environnement.sur_zone(z);
+        EXPECT_EQ(dernier().m_disques[1].rayon_zone, rayon);
+        EXPECT_FLOAT_EQ(dernier().m_rayons_zones[1], static_cast<float>(static_cast<double>(88.9f) * rayon / 960));
+        EXPECT_EQ(dernier().m_disques[1].drapeaux[DISQUE_ZONE_EDITEE], 1);
+        // The LIMS row carries the same diameter, 2 x 88.9 x radius / 960 mm.
+        ASSERT_FALSE(lignes_lims->empty());
+        const CString diametre = CString::Formatted(u",%.1f", 2 * 88.9 * rayon / 960);
+        EXPECT_NE(lignes_lims->back().Find(diametre), -1) << lignes_lims->back().ToUtf8();
+    }
 }
 
 } // namespace

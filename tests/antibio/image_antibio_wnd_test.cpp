@@ -152,7 +152,7 @@ struct Plaque {
             d[i].y = 480;
             d[i].rayon_zone = 30;
             d[i].categorie = categories[i];
-            d[i].drapeaux[CImageAntibioWnd::F_INTERPRETE] = categories[i] != -1;
+            d[i].drapeaux[DISQUE_INTERPRETE] = categories[i] != -1;
         }
         c.definit_nombre_antibiotiques(12);
         c.definit_disques(d, 10, 12);
@@ -225,11 +225,11 @@ TEST_F(Canevas, EditedAndMovedEntriesAreDashedAndManualCountsShown)
     CDisque_antibiotique d[NOMBRE_ANTIBIOTIQUES_MAX];
     for (int i = 0; i < 4; ++i)
         d[i].x = 100 + 200 * i, d[i].y = 300, d[i].rayon_zone = 40, d[i].categorie = 2, d[i].drapeaux[0] = 1;
-    d[0].drapeaux[CImageAntibioWnd::F_ZONE_EDITEE] = 1;
-    d[1].drapeaux[CImageAntibioWnd::F_DEPLACE] = 1;
-    d[2].drapeaux[CImageAntibioWnd::F_AJOUTE] = 1;
-    d[3].drapeaux[CImageAntibioWnd::F_AJOUTE] = 1;
-    d[9].drapeaux[CImageAntibioWnd::F_SUPPRIME] = 1;  // a removed slot outside the count still counts
+    d[0].drapeaux[DISQUE_ZONE_EDITEE] = 1;
+    d[1].drapeaux[DISQUE_DEPLACE] = 1;
+    d[2].drapeaux[DISQUE_AJOUTE] = 1;
+    d[3].drapeaux[DISQUE_AJOUTE] = 1;
+    d[9].drapeaux[DISQUE_SUPPRIME] = 1;  // a removed slot outside the count still counts
     canevas.definit_nombre_antibiotiques(4);
     canevas.definit_disques(d, 10, NOMBRE_ANTIBIOTIQUES_MAX);
     canevas.definit_image(&image, 88.9f, true, false);
@@ -263,8 +263,8 @@ TEST_F(Canevas, ManualCorrectionCountsReadOnAWhitePlate)
     const auto pixels_sombres = [&](bool corrections) {
         CDisque_antibiotique d[NOMBRE_ANTIBIOTIQUES_MAX];
         d[0].x = 240, d[0].y = 200, d[0].rayon_zone = 40, d[0].categorie = 2, d[0].drapeaux[0] = 1;
-        d[0].drapeaux[CImageAntibioWnd::F_AJOUTE] = corrections;
-        d[5].drapeaux[CImageAntibioWnd::F_SUPPRIME] = corrections;
+        d[0].drapeaux[DISQUE_AJOUTE] = corrections;
+        d[5].drapeaux[DISQUE_SUPPRIME] = corrections;
         canevas.definit_nombre_antibiotiques(1);
         canevas.definit_disques(d, 10, NOMBRE_ANTIBIOTIQUES_MAX);
         canevas.definit_image(&image, 88.9f, true, false);
@@ -427,12 +427,12 @@ TEST_F(Canevas, Screenshots)
         d[i].y = static_cast<int>(s.y + 0.5);
         d[i].rayon_zone = i == 4 ? 0 : s.zone_radius;
         d[i].categorie = categories[i];
-        d[i].drapeaux[CImageAntibioWnd::F_INTERPRETE] = categories[i] != -1;
+        d[i].drapeaux[DISQUE_INTERPRETE] = categories[i] != -1;
         canevas.definit_textes_zone(i, codes[i], 0, 0, 0, 0, {}, {});
     }
-    d[2].drapeaux[CImageAntibioWnd::F_ZONE_EDITEE] = 1;
-    d[6].drapeaux[CImageAntibioWnd::F_AJOUTE] = 1;
-    d[3].drapeaux[CImageAntibioWnd::F_DEPLACE] = 1;
+    d[2].drapeaux[DISQUE_ZONE_EDITEE] = 1;
+    d[6].drapeaux[DISQUE_AJOUTE] = 1;
+    d[3].drapeaux[DISQUE_DEPLACE] = 1;
     canevas.definit_nombre_antibiotiques(8);
     canevas.definit_disques(d, static_cast<int>(plaque.source_radius + 0.5), 8);
     canevas.definit_image(&image, 88.9f, true, false);

@@ -343,7 +343,7 @@ TEST_F(FicheAntibio, DiscsAddedAndRemovedReinterpretEveryPresentZone)
         CDisque_antibiotique& nouveau = ajout.disques[n];
         nouveau.x = a.m_disques[0].x + 40, nouveau.y = a.m_disques[0].y + 40;
         nouveau.rayon_zone = rayon_pixels(a, 12.0);
-        nouveau.drapeaux[DISQUE_PRESENT] = 0;
+        nouveau.drapeaux[DISQUE_INTERPRETE] = 0;
         nouveau.drapeaux[DISQUE_AJOUTE] = 1;
         ajout.changement = 0;
         ajout.index = n;
@@ -538,7 +538,7 @@ TEST_F(FicheAntibio, ADeletedRecordIsRestoredWithoutItsMarks)
 TEST_F(FicheAntibio, NoDiscAndAbsentDiscRows)
 {
     CEchantillon_antibio& a = A();
-    a.m_disques[0].drapeaux[DISQUE_PRESENT] = 0;
+    a.m_disques[0].drapeaux[DISQUE_INTERPRETE] = 0;
     ouvre(a, [&](CDialog_echantillon_antibio& d) {
         CListCtrl& zones = *d.item<CListCtrl>(IDC_FA_ZONES);
         EXPECT_EQ(zones.GetItemText(0, 0), CString(u"1"));

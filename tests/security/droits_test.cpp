@@ -7,6 +7,7 @@
 
 #include <set>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -59,9 +60,11 @@ TEST(Politiques, CodesAndTheirMeaning)
     EXPECT_EQ(duree_inactivite_ms(0), 900000);
     EXPECT_EQ(duree_inactivite_ms(2), 3600000);
     EXPECT_EQ(duree_inactivite_ms(3), 0);
-    EXPECT_EQ(tentatives_avant_verrouillage(0), 3);
-    EXPECT_EQ(tentatives_avant_verrouillage(1), 5);
-    EXPECT_EQ(tentatives_avant_verrouillage(2), 0);
+    // Codes 0 to 2 as the account list writes them; any other (a settings
+    // file edited by hand) locks after 3.
+    const std::pair<int, int> tentatives[] = {{0, 3}, {1, 5}, {2, 0}, {3, 3}, {-1, 3}, {7, 3}};
+    for (const auto& [code, limite] : tentatives)
+        EXPECT_EQ(tentatives_avant_verrouillage(code), limite) << code;
 }
 
 } // namespace

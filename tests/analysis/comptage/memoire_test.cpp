@@ -46,7 +46,7 @@ INSTANTIATE_TEST_SUITE_P(Milieux, Memoire,
                                            Cas{"un_detecteur", 704, MILIEU_MRS}),
                          [](const auto& info) { return std::string(info.param.nom); });
 
-TEST(Memoire, LanesFollowTheCoresUntilMemoryRunsShort)
+TEST(Memoire, LanesFollowTheCoresUpToFourUntilMemoryRunsShort)
 {
     constexpr std::size_t Mio = std::size_t(1) << 20;
     const struct {
@@ -54,11 +54,13 @@ TEST(Memoire, LanesFollowTheCoresUntilMemoryRunsShort)
         std::size_t disponible, par_voie;
         int voies;
     } cas[] = {
-        {8, 16384 * Mio, 250 * Mio, 8},  // memory enough: the cores decide
-        {8, 1000 * Mio, 250 * Mio, 4},   // memory short: what it holds
+        {8, 16384 * Mio, 250 * Mio, 4},  // memory enough: four lanes fill the memory bus
+        {64, 16384 * Mio, 250 * Mio, 4}, // more cores change nothing
+        {3, 16384 * Mio, 250 * Mio, 3},  // fewer cores than that: the cores decide
+        {8, 750 * Mio, 250 * Mio, 3},    // memory short: what it holds
         {8, 100 * Mio, 250 * Mio, 1},    // not even one: one lane still runs
         {0, 16384 * Mio, 250 * Mio, 1},  // no core reported
-        {4, 16384 * Mio, 0, 4},          // nothing to hold
+        {2, 16384 * Mio, 0, 2},          // nothing to hold
     };
     for (const auto& k : cas)
         EXPECT_EQ(k.voies, voies_lot(k.coeurs, k.disponible, k.par_voie)) << k.coeurs << " " << k.disponible;

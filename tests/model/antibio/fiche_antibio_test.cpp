@@ -44,7 +44,7 @@ CEchantillon_antibio fiche()
         e.m_noms_antibiotiques[i] = noms[i];
         e.m_disques[i].x = 200 + 100 * i;
         e.m_disques[i].y = 300;
-        e.m_disques[i].drapeaux[DISQUE_PRESENT] = 1;
+        e.m_disques[i].drapeaux[DISQUE_INTERPRETE] = 1;
         e.m_rayons_zones[i] = 9.0f + i;
         e.m_disques[i].rayon_zone = 10.0 * e.m_rayons_zones[i];
         e.m_seuils_bas[i] = 17, e.m_seuils_haut[i] = 20;
@@ -181,7 +181,7 @@ TEST(FicheAntibio, CanvasCorrectionsOnTheRecord)
     EXPECT_EQ(e.m_disques[0].categorie, CATEGORIE_I);
     EXPECT_EQ(e.m_interpretations[0], CString(u"I"));
     // A disc that is not present loses its category.
-    e.m_disques[1].drapeaux[DISQUE_PRESENT] = 0;
+    e.m_disques[1].drapeaux[DISQUE_INTERPRETE] = 0;
     e.m_interpretations[1] = u"S";
     ASSERT_TRUE(applique_rayon_zone(e, 1, 120.0));
     EXPECT_EQ(e.m_disques[1].categorie, CATEGORIE_NON_INTERPRETEE);
