@@ -76,9 +76,10 @@ bool CZentApp::eventFilter(QObject* objet, QEvent* e)
 
     if (type == QEvent::KeyPress) {
         auto* touche = static_cast<QKeyEvent*>(e);
-        // Record navigation: cursor block only (not the keypad), no repeats.
+        // Record navigation: cursor block only (not the keypad), no repeats;
+        // with Alt the key is the control's own (Alt+Down opens a list).
         if (m_hwnd_dialogue_echantillon && !touche->isAutoRepeat() &&
-            !(touche->modifiers() & Qt::KeypadModifier)) {
+            !(touche->modifiers() & (Qt::KeypadModifier | Qt::AltModifier))) {
             const int vk = touche_navigation(touche->key());
             if (vk && descendant(objet, m_hwnd_dialogue_echantillon->fenetre()) &&
                 m_hwnd_dialogue_echantillon->navigue(vk)) {

@@ -81,6 +81,7 @@ bool CZentApp::InitInstance()
         const ProfileBatch reglages;
         ok = demarre();
     }
+    m_boites_devant_accueil.reset();
     m_en_demarrage = false;
     return ok;
 }
@@ -165,8 +166,11 @@ void CZentApp::montre_ecran_accueil()
     if (!m_services.ecran_accueil)
         return;
     m_splash = std::make_unique<CSplashFactory>();
-    if (!m_splash->cree())
+    if (!m_splash->cree()) {
         m_splash.reset();
+        return;
+    }
+    m_boites_devant_accueil = std::make_unique<BoitesDevantAccueil>([this] { ferme_ecran_accueil(); });
 }
 
 void CZentApp::cree_fenetre_principale()

@@ -123,3 +123,40 @@ bool CSplashFactory::ferme(CWnd* fenetre)
     m_fenetre = nullptr;
     return true;
 }
+
+BoitesDevantAccueil::BoitesDevantAccueil(std::function<void()> ferme_accueil)
+    : m_ferme_accueil(std::move(ferme_accueil)), m_services(ui_services()), m_hote(modal_host())
+{
+    set_ui_services(this);
+    set_modal_host(this);
+}
+
+BoitesDevantAccueil::~BoitesDevantAccueil()
+{
+    set_ui_services(&m_services);
+    set_modal_host(&m_hote);
+}
+
+int BoitesDevantAccueil::message_box(const CString& text, unsigned style, int string_id, const CString& caption)
+{
+    m_ferme_accueil();
+    return m_services.message_box(text, style, string_id, caption);
+}
+
+bool BoitesDevantAccueil::choose_file(FileChoice& choice, std::vector<CString>& chosen)
+{
+    m_ferme_accueil();
+    return m_services.choose_file(choice, chosen);
+}
+
+UINT BoitesDevantAccueil::track_popup_menu(const std::vector<MenuItem>& items, CPoint screen)
+{
+    m_ferme_accueil();
+    return m_services.track_popup_menu(items, screen);
+}
+
+INT_PTR BoitesDevantAccueil::run_modal(CDialog& dialog)
+{
+    m_ferme_accueil();
+    return m_hote.run_modal(dialog);
+}

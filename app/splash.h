@@ -6,8 +6,12 @@
 // thread busy.
 
 #include "platform/core/cstring.h"
+#include "platform/core/services.h"
+#include "platform/ui/dialog.h"
 
 #include <QPixmap>
+
+#include <functional>
 #include <QPointer>
 #include <QWidget>
 
@@ -64,4 +68,33 @@ public:
 
 private:
     QPointer<CSplashWnd> m_fenetre;
+};
+
+// While it is installed (the start), a message box, a file chooser or a
+// modal dialog first closes the splash screen through `ferme_accueil`, then
+// goes to the services and the modal host it found: the splash stays on top
+// of every window and would hide the question. Removed, it puts those back.
+class BoitesDevantAccueil final : public UiServices, public ModalHost {
+public:
+    explicit BoitesDevantAccueil(std::function<void()> ferme_accueil);
+    ~BoitesDevantAccueil() override;
+    BoitesDevantAccueil(const BoitesDevantAccueil&) = delete;
+    BoitesDevantAccueil& operator=(const BoitesDevantAccueil&) = delete;
+
+    int message_box(const CString& text, unsigned style, int string_id, const CString& caption) override;
+    bool choose_file(FileChoice& choice, std::vector<CString>& chosen) override;
+    void set_clipboard_text(const CString& text) override { m_services.set_clipboard_text(text); }
+    bool shell_open(const CString& path, const CString& verb) override { return m_services.shell_open(path, verb); }
+    CString default_application(const CString& mime_type) override
+    {
+        return m_services.default_application(mime_type);
+    }
+    void wait_cursor(bool on) override { m_services.wait_cursor(on); }
+    UINT track_popup_menu(const std::vector<MenuItem>& items, CPoint screen) override;
+    INT_PTR run_modal(CDialog& dialog) override;
+
+private:
+    std::function<void()> m_ferme_accueil;
+    UiServices& m_services;
+    ModalHost& m_hote;
 };

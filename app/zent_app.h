@@ -34,6 +34,7 @@
 class CMainWindow;
 class EditeurAntibioApplication;
 class CSplashFactory;
+class BoitesDevantAccueil;
 class InstanceUnique;
 class QWidget;
 
@@ -400,6 +401,8 @@ private:
     std::unique_ptr<EditeurAntibioApplication> m_editeur_antibio;
     std::unique_ptr<CMainWindow> m_fenetre;
     std::unique_ptr<CSplashFactory> m_splash;
+    // The start's boxes close the splash first (installed with it).
+    std::unique_ptr<BoitesDevantAccueil> m_boites_devant_accueil;
     std::unique_ptr<InstanceUnique> m_instance;
     std::unique_ptr<CAuditTrail> m_audit;
     CComptesUtilisateurs m_comptes_store;

@@ -89,6 +89,7 @@ namespace {
 
 // The window's property holding the size the program gave it.
 constexpr const char* k_size_given = "zent_size_given";
+constexpr const char* k_size_through_content = "zent_size_through_content";
 
 // The screen area of a dialog: that of its parent's window when it has one.
 QRect dialog_area(const QWidget* dialog)
@@ -281,7 +282,7 @@ private:
         // than the screen (grown while the content changed, the window
         // manager's late echoes of that); else the size the user gave it.
         const bool too_large = d->width() > room.width() || d->height() > room.height();
-        const bool to_content = (too_large || content_changed) && !m_scrolled;
+        const bool to_content = (too_large || content_changed) && !m_scrolled && !keeps_size_through_content(d);
         // A size the program gave it on purpose stays its least.
         const QSize wanted =
             (to_content ? needed.expandedTo(m_base).expandedTo(size_given(d)) : d->size()).boundedTo(room);
@@ -384,6 +385,17 @@ void keep_size_given(QWidget* window, QSize size)
 QSize size_given(const QWidget* window)
 {
     return window ? window->property(k_size_given).toSize() : QSize();
+}
+
+void keep_size_through_content(QWidget* window)
+{
+    if (window && window->isWindow())
+        window->setProperty(k_size_through_content, true);
+}
+
+bool keeps_size_through_content(const QWidget* window)
+{
+    return window && window->property(k_size_through_content).toBool();
 }
 
 ModalHost& modal_host() { return g_host ? *g_host : g_qt_host; }

@@ -486,6 +486,31 @@ void cascade_restored(QMdiArea* area)
         windows[i]->setGeometry(QRect(room.topLeft() + QPoint(place * step, place * step), size));
         windows[i]->raise();
     }
+    // A maximised active window stays over the restored ones: the window
+    // toolkit restores the one it leaves when another takes the maximised
+    // place, and that one must not come back in front of the active one.
+    if (active && active->isVisible() && active->isMaximized())
+        active->raise();
+}
+
+// After the active window went: the one last active before it takes its
+// place, maximised when the one that went was, so that the window in front
+// is always the active one (the toolkit may leave none active).
+void activate_next(QMdiArea* area, QMdiSubWindow* gone, bool maximised)
+{
+    if (!area || (area->activeSubWindow() && area->activeSubWindow() != gone))
+        return;
+    const QList<QMdiSubWindow*> history = area->subWindowList(QMdiArea::ActivationHistoryOrder);
+    for (qsizetype i = history.size(); i-- > 0;) {
+        QMdiSubWindow* s = history[i];
+        if (s == gone || !s->isVisible())
+            continue;
+        if (maximised && !s->isMaximized())
+            s->showMaximized();
+        area->setActiveSubWindow(s);
+        s->raise();
+        return;
+    }
 }
 
 } // namespace
@@ -555,9 +580,13 @@ CMDIChildWnd::~CMDIChildWnd()
     if (m_mdi)
         m_mdi->remove_child(this);
     if (auto* sub = static_cast<ChildWindow*>(m_sub.data())) {
+        const bool was_active = area && (area->activeSubWindow() == sub || area->currentSubWindow() == sub);
+        const bool maximised = sub->isMaximized();
         sub->detach();
         sub->hide();
         sub->deleteLater();
+        if (was_active)
+            activate_next(area, sub, maximised);
     } else {
         delete widget();
     }

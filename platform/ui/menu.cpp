@@ -104,12 +104,23 @@ bool load_menu_bar(QMainWindow* window, int menu_id, CCmdTarget& root)
     const pt::ptree* entry = resources().find(ResourceType::menu, menu_id);
     if (!entry || !window)
         return false;
-    auto* bar = new QMenuBar(window);
+    // The window's bar is emptied and filled again rather than replaced:
+    // what the window toolkit keeps in it stays (a maximised child window's
+    // restore and close buttons in its corner).
+    auto* bar = qobject_cast<QMenuBar*>(window->menuWidget());
+    if (bar) {
+        for (QAction* action : bar->actions())
+            if (QMenu* menu = action->menu())
+                menu->deleteLater();
+        bar->clear();
+    } else {
+        bar = new QMenuBar(window);
+        window->setMenuBar(bar);
+    }
     for (const auto& [key, popup] : children(*entry, "items")) {
         QMenu* menu = bar->addMenu(menu_text(to_qt(CString::FromUtf8(popup.get<std::string>("text", "")))));
         fill_menu(menu, children(popup, "items"), root);
     }
-    window->setMenuBar(bar);
     return true;
 }
 

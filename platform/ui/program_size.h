@@ -10,3 +10,9 @@ class QWidget;
 void keep_size_given(QWidget* window, QSize size);
 // The size the program gave `window`; invalid when it gave none.
 QSize size_given(const QWidget* window);
+
+// A window whose own layout takes what its content asks (its controls scroll
+// or wrap in the room it has): its content's changes no longer resize it,
+// only the screen's area bounds it.
+void keep_size_through_content(QWidget* window);
+bool keeps_size_through_content(const QWidget* window);

@@ -29,6 +29,7 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/menu.h"
+#include "platform/ui/program_size.h"
 #include "platform/ui/qt_convert.h"
 #include "records/compagnons/dialog_ajout_comm.h"
 #include "records/historique/dialog_histo_modif.h"
@@ -37,6 +38,7 @@
 #include <QComboBox>
 #include <QIcon>
 #include <QImage>
+#include <QLabel>
 #include <QPalette>
 #include <QPixmap>
 #include <QEvent>
@@ -65,16 +67,19 @@ constexpr int COTE_IMAGE_INITIAL = 480;
 // The class list's columns at their narrowest: class, count, CFU/mL, Auto/Forced.
 constexpr int LARGEURS_COLONNES_CLASSES[] = {140, 60, 90, 60};
 
-// The class list's columns as wide as their titles and texts, the list as
-// wide as its columns: nothing cut, no scroll bar across.
-void ajuste_colonnes_classes(CListCtrl& liste)
+// The class list's columns as wide as their titles and texts. As the dialog
+// opens, the list takes the width of its columns (nothing cut, no scroll bar
+// across); after that it keeps its place in the dialog, and a column grown
+// by a recount scrolls across in it.
+void ajuste_colonnes_classes(CListCtrl& liste, bool largeur_liste)
 {
     auto* arbre = qobject_cast<QTreeWidget*>(liste.widget());
     if (!arbre)
         return;
     for (int c = 0; c < arbre->columnCount() && c < static_cast<int>(std::size(LARGEURS_COLONNES_CLASSES)); ++c)
         arbre->setColumnWidth(c, std::max(LARGEURS_COLONNES_CLASSES[c], column_content_width(*arbre, c)));
-    arbre->setMinimumWidth(width_for_columns(*arbre));
+    if (largeur_liste)
+        arbre->setMinimumWidth(width_for_columns(*arbre));
 }
 
 bool statut_modifiable(int statut)
@@ -298,6 +303,10 @@ void CDialog_echantillon_compteur::create_window(QWidget* parent)
     cadre->setParent(nullptr);
     cadre->setParent(w);
     cadre->setFixedSize(COTE_IMAGE_INITIAL, COTE_IMAGE_INITIAL);
+    // The forced count's notice comes and goes with the count: it wraps in
+    // the column rather than widen it.
+    if (auto* avis = qobject_cast<QLabel*>(control(IDC_EC_COMPTE_FORCE)))
+        avis->setWordWrap(true);
     auto* dialogue = new QVBoxLayout(w);
     auto* ligne = new QHBoxLayout;
     ligne->addWidget(cadre, 0, Qt::AlignTop | Qt::AlignLeft);
@@ -345,7 +354,7 @@ bool CDialog_echantillon_compteur::OnInitDialog()
         m_liste_classes.SetColumnReadOnly(c);
     if (auto* arbre = qobject_cast<QTreeWidget*>(m_liste_classes.widget())) {
         arbre->setIconSize(QSize(32, 32)), arbre->setMinimumHeight(4 * 36 + 30);
-        ajuste_colonnes_classes(m_liste_classes);
+        ajuste_colonnes_classes(m_liste_classes, true);
     }
     m_edition_classe = std::make_unique<CEdit>(control(IDC_EC_EDITION_CLASSE));
     m_liste_classes.SetColumnEditor(
@@ -378,6 +387,9 @@ bool CDialog_echantillon_compteur::OnInitDialog()
     widget()->adjustSize();
     m_taille_initiale = CSize(widget()->width(), widget()->height());
     widget()->setMinimumSize(widget()->size());
+    // Its size is the plate's and the column's: a recount or a typed rate
+    // changes texts in the column, which wrap or scroll there.
+    keep_size_through_content(widget());
     m_taille_client = m_taille_initiale;
     if (cadre) {
         m_coin_image = CPoint(cadre->x(), cadre->y());
@@ -708,7 +720,7 @@ void CDialog_echantillon_compteur::actualise_comptes()
         m_liste_classes.SetItemText(r, 2, texte_concentration(e.m_concentration_classe[c], current_locale()));
         m_liste_classes.SetItemText(r, 3, load_string(e.m_automatique_classe[c] ? IDS_COMPTE_AUTOMATIQUE : IDS_COMPTE_FORCE));
     }
-    ajuste_colonnes_classes(m_liste_classes);
+    ajuste_colonnes_classes(m_liste_classes, m_taille_client.cx == 0);
     if (e.m_compte_automatique) {
         m_fenetre_image.definit_totaux(e.m_nombre_ufc, e.m_concentration);
     }

@@ -553,6 +553,9 @@ TEST_F(Commandes, CursorKeysMoveTheOpenRecordOnly)
                         Cas{Qt::Key_PageUp, Qt::NoModifier, false, 0x21},
                         Cas{Qt::Key_PageDown, Qt::NoModifier, false, 0x22},
                         Cas{Qt::Key_Up, Qt::KeypadModifier, false, 0}, Cas{Qt::Key_Down, Qt::NoModifier, true, 0},
+                        Cas{Qt::Key_Down, Qt::AltModifier, false, 0}, Cas{Qt::Key_Up, Qt::AltModifier, false, 0},
+                        Cas{Qt::Key_PageDown, Qt::AltModifier, false, 0},
+                        Cas{Qt::Key_Down, Qt::ControlModifier, false, 0x28},
                         Cas{Qt::Key_Left, Qt::NoModifier, false, 0}}) {
         SCOPED_TRACE(c.touche);
         dialogue.touches.clear();

@@ -227,3 +227,44 @@ TEST(Application, UnreadableResourcesAreToldAndTheProgramEnds)
     set_resources(nullptr);
     EXPECT_TRUE(charge_ressources_demarrage());
 }
+
+// The splash stays on top of every window: a box or a dialog of the start
+// closes it first, so that the question is never behind it.
+TEST(Application, TheStartsBoxesAndDialogsAreNeverBehindTheSplash)
+{
+    Machine m;
+    CZentApp::Services services = m.services();
+    services.ecran_accueil = true;
+    // While the box is up: a splash was made (it goes only once the events
+    // run again) and none is in sight.
+    const auto verifie = [](const char* quoi) {
+        bool fait = false;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (dynamic_cast<CSplashWnd*>(w)) {
+                fait = true;
+                EXPECT_FALSE(w->isVisible()) << quoi << " is behind the splash";
+            }
+        EXPECT_TRUE(fait) << "no splash before " << quoi;
+    };
+    // The first start's box about the missing trail, then a start whose
+    // login dialog comes first.
+    {
+        m.hote.expect_box(IDS_AUDIT_TRAIL_EFFACE, IDOK, [&] { verifie("the trail's box"); }).expect_box(IDS_ASTUCE, IDOK);
+        CZentApp app(services);
+        ASSERT_TRUE(app.InitInstance());
+        EXPECT_TRUE(m.hote.done());
+        app.ExitInstance();
+    }
+    traite_evenements();
+    m.magasin_deux_comptes();
+    bool connexion = false;
+    m.hote.expect_dialog(IDD_CONNEXION, [&](CDialog& d) {
+        connexion = true;
+        verifie("the login dialog");
+        close_window(d);
+    });
+    CZentApp app(services);
+    EXPECT_FALSE(app.InitInstance());
+    EXPECT_TRUE(connexion);
+    app.ExitInstance();
+}

@@ -76,7 +76,7 @@ TEST(DialogueEchantillonApplication, DoubleClickKeyboardNavigationAndValidation)
     m.hote.expect_dialog(IDD_ECHANTILLON_COMPTEUR, [&](CDialog& d) {
         ASSERT_NE(app.dialogue_echantillon(), nullptr);
         EXPECT_EQ(app.dialogue_echantillon()->fenetre(), d.widget());
-        verifie_bas_vers_suivant(d, IDC_EC_NUMERO, u"1", u"2");
+        verifie_bas_vers_suivant(d, IDC_EC_NUMERO, u"1", u"2", IDC_EC_DILUTION);
         EXPECT_EQ(d.GetDlgItemText(IDC_EC_NOMBRE), CString::Formatted(u"%d", compte_2));
         EXPECT_TRUE(press(d, IDC_EC_FORCE_ZERO));
         d.OnCmdMsg(IDOK, 0, nullptr);

@@ -12,6 +12,10 @@
 #include "tests/support/window/shown_windows.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
 
 namespace fs = std::filesystem;
 
@@ -96,6 +100,68 @@ TEST_F(Fiches, TheCounterRecordAndTheWindowsOfItsButtons)
         }
         // REVIEW takes a new number with its reason.
         visite_commentaire(fiche, IDC_EC_NUMERO, IDC_EC_REVISE, nom("fiche_compteur_commentaire"));
+    });
+    EXPECT_TRUE(m.hote.done());
+}
+
+TEST_F(Fiches, TheCounterRecordKeepsItsSizeThroughTypedDilutionsAndRecounts)
+{
+    compte_et_enregistre();
+    ouvre_fiche_compteur([&](CDialog& fiche) {
+        QWidget* fenetre = fiche.dialog();
+        visite(fenetre, nom("fiche_compteur_taille"));
+        const QSize taille = fenetre->size();
+        auto* dilution = qobject_cast<QComboBox*>(fiche.control(IDC_EC_DILUTION));
+        ASSERT_NE(dilution, nullptr);
+        ASSERT_NE(dilution->lineEdit(), nullptr);
+        // Each control as wide as it shows, wholly across the dialog: none
+        // pushed or cut past its right edge.
+        const auto tout_dedans = [&](const std::string& quand) {
+            for (QWidget* w : fenetre->findChildren<QWidget*>()) {
+                if (!w->isVisibleTo(fenetre) || w->objectName().isEmpty() || !w->objectName().front().isDigit())
+                    continue;
+                const int gauche = w->mapTo(fenetre, QPoint(0, 0)).x();
+                EXPECT_TRUE(gauche >= 0 && gauche + w->width() <= fenetre->width())
+                    << quand << ": control " << w->objectName().toStdString() << " \""
+                    << w->property("text").toString().toStdString() << "\" at " << gauche << ".." << gauche + w->width()
+                    << " outside the dialog's width " << fenetre->width();
+                for (QWidget* p = w->parentWidget(); p && p != fenetre; p = p->parentWidget()) {
+                    const int x = w->mapTo(p, QPoint(0, 0)).x();
+                    if (x < 0 || x + w->width() > p->width()) {
+                        ADD_FAILURE() << quand << ": control " << w->objectName().toStdString() << " cut across by "
+                                      << p->metaObject()->className();
+                        break;
+                    }
+                }
+            }
+        };
+        tout_dedans("as it opens");
+        struct Etape {
+            const char* dilution;  // typed into the list's edit; null: a recount
+            int bouton;            // pressed for a recount (debris) or a forced count
+        };
+        for (const Etape& e : {Etape{"1/5", 0}, Etape{"1e-12", 0}, Etape{nullptr, IDC_EC_DEBRIS_PLUS},
+                               Etape{"0.000001", 0}, Etape{nullptr, IDC_EC_FORCE_9999}, Etape{"123456789/7", 0},
+                               Etape{nullptr, IDC_EC_FORCE_ZERO}, Etape{nullptr, IDC_EC_DEBRIS_MOINS}, Etape{"1", 0},
+                               Etape{"1e-9", 0}}) {
+            const std::string quand = e.dilution ? std::string("dilution ") + e.dilution : "recount " + std::to_string(e.bouton);
+            if (e.dilution) {
+                QLineEdit* champ = dilution->lineEdit();
+                champ->setFocus();
+                champ->selectAll();
+                QTest::keyClick(champ, Qt::Key_Backspace);
+                QTest::keyClicks(champ, QString::fromLatin1(e.dilution));
+            } else {
+                EXPECT_TRUE(press(fiche, e.bouton)) << quand;
+            }
+            traite_evenements();
+            ASSERT_TRUE(attend_fenetre_placee(fenetre)) << quand;
+            EXPECT_EQ(fenetre->size(), taille) << quand << ": " << fenetre->width() << 'x' << fenetre->height()
+                                               << " instead of " << taille.width() << 'x' << taille.height();
+            tout_dedans(quand);
+        }
+        visite(fenetre, nom("fiche_compteur_taille_apres"));
+        fiche.EndDialog(IDCANCEL);
     });
     EXPECT_TRUE(m.hote.done());
 }
