@@ -356,6 +356,19 @@ TEST(ParcoursAntibio, ABatchOfAFolderInterpretsEveryPictureWithoutAClick)
             EXPECT_FALSE(e->m_interpretations[i].IsEmpty()) << i;
         }
     }
+
+    // A second batch, from another folder of the set's name: its Save As
+    // proposes the session's own file in its own folder, not the batch's.
+    const fs::path autre = p.m.racine() / "more" / NOM_JEU.ToUtf8();
+    fs::create_directories(autre);
+    fs::copy_file(box8, autre / "B1.jpg");
+    p.m.hote.expect_file({from_fs_path(autre / "B1.jpg")}).expect_file({from_fs_path(session)});
+    ASSERT_TRUE(execute_command(*p.app->cadre_principal(), ID_ANALYSE_DOSSIER));
+    EXPECT_TRUE(p.m.hote.done());
+    EXPECT_EQ(p.doc->echantillons().size(), 4u);
+    ASSERT_FALSE(p.m.hote.file_requests.empty());
+    EXPECT_EQ(p.m.hote.file_requests.back().folder, from_fs_path(session.parent_path()));
+    EXPECT_EQ(p.m.hote.file_requests.back().file_name, from_fs_path(session.filename()));
 }
 
 TEST_F(ZonesAnalysees, CancelInTheEditorAfterAMediumChangeLeavesTheSampleAndTheTrail)
