@@ -568,3 +568,30 @@ TEST_P(ProprietesCompteur, CommandsSetsAndEditorPagesLeaveTheRecordedSamplesAndT
 }
 
 INSTANTIATE_TEST_SUITE_P(Plaque, ProprietesCompteur, ::testing::Values("plate-A.tif"));
+
+// One picture imported once, then COUNT and SAVE three times, the record
+// opened from the list and closed between: three records of the same figures.
+TEST_P(ProprietesCompteur, APictureCountedAgainGivesTheSameRecordEachTime)
+{
+    cree_par_assistant(IDC_AJOUTER_PARAMETRE);
+    importe();
+    ASSERT_FALSE(testing::Test::HasFatalFailure());
+    CRapportCompteurView* rapport = CRapportCompteurView::de_document(doc);
+    ASSERT_NE(rapport, nullptr);
+    std::vector<CEchantillon_compteur> fiches;
+    for (int fois = 0; fois < 3; ++fois) {
+        SCOPED_TRACE(fois);
+        compte();
+        fiches.push_back(enregistre());
+        ASSERT_FALSE(testing::Test::HasFatalFailure());
+        m.hote.expect_dialog(IDD_ECHANTILLON_COMPTEUR, [](CDialog& d) { d.OnCmdMsg(IDCANCEL, 0, nullptr); });
+        const CResultats_compteur& liste = rapport->resultats();
+        double_click_row(*liste.arbre(), liste.table().ligne_echantillon(doc->nombre_echantillons() - 1));
+        traite_evenements();
+        ASSERT_TRUE(m.hote.done());
+    }
+    ASSERT_GT(fiches.front().m_nombre_ufc, 0);
+    for (size_t i = 1; i < fiches.size(); ++i)
+        EXPECT_EQ(champs_differents(fiches.front(), fiches[i]), std::vector<std::string>{})
+            << i << "\n  " << decrit(fiches[i]) << "\nagainst\n  " << decrit(fiches.front());
+}
