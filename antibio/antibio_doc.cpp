@@ -21,6 +21,7 @@
 #include "platform/core/paths.h"
 #include "platform/core/resources.h"
 #include "platform/ui/doc_template.h"
+#include "platform/ui/file_chooser.h"
 #include "resource_ids.h"
 #include "security/audit/md5.h"
 
@@ -270,10 +271,11 @@ bool CAntibioDoc::DoSave(const CString& path, bool replace)
             if (GetDocTemplate() && GetDocTemplate()->GetDocString(filtre_nom, CDocTemplate::filterName))
                 choix.filter = filtre_nom + u"|*" + extension + u"||";
             choix.default_extension = extension;
-            choix.file_name = nom_de(proposition);
             const CString dossier = m_hote.dossier_session();
             choix.folder = !dossier.IsEmpty() ? dossier
                                              : (m_hote.dossier_documents_propose() ? CString() : m_hote.dossier_documents());
+            // A session with its file proposes that file, in its folder.
+            propose_file(choix, proposition);
             std::vector<CString> choisis;
             if (!ui_services().choose_file(choix, choisis) || choisis.empty())
                 return false;

@@ -246,12 +246,17 @@ void CAntibioDoc::OnAnalyseEtalon()
 void CAntibioDoc::OnAnalyseEtalonCarree()
 {
     m_analyse_etalon_carree = true;
-    if (message_box(IDS_QUESTION_ANALYSE_ETALON_CARREE, MB_YESNO | MB_ICONSTOP) == IDYES)
+    if (message_box(IDS_QUESTION_ANALYSE_ETALON_CARREE, MB_YESNO | MB_ICONSTOP) == IDYES) {
+        // A sample still under review would refuse the first pass: its
+        // review ends here, as each pass ends its own, so that the five
+        // samples are five analyses of the plate.
+        annule_zoom(true);
         for (int i = 0; i < 5; ++i) {
             if (CReglagesAntibioView* formulaire = vue_formulaire())
                 formulaire->sur_analyse();
             annule_zoom(true);
         }
+    }
     m_analyse_etalon_carree = false;
 }
 

@@ -283,7 +283,10 @@ void CAntibioDoc::annule_zoom(bool garde_cadrage)
         m_echantillon.m_commentaire.Empty();
         UpdateAllViews(nullptr, MAJ_ECHANTILLON_SUIVANT);
     }
-    if (m_detection_boite.m_detection_faite) {
+    // The dish found on an imported picture belongs to that picture: every
+    // ANALYSE of it masks the same dish, so ending its review keeps it. Only
+    // the camera's framing starts again.
+    if (m_image_direct && m_detection_boite.m_detection_faite) {
         m_detection_boite.m_detection_faite = false;
         m_detection_boite.m_confirmee = false;
         m_detection_boite.m_diametre = 0;

@@ -132,8 +132,10 @@ void CReglagesAntibioView::applique_modifications_confirmees(CAntibioDoc& doc, C
         maj_vue_rapport(NotificationAntibio(MAJ_BACTERIE));
     if (nature(MODIF_NORME)) {
         applique_norme(dernier, p);
-        if (doc.vue_image())
+        if (doc.vue_image()) {
             doc.vue_image()->fenetre().definit_standard(p.m_norme);
+            doc.vue_image()->fenetre().Invalidate(false);
+        }
         maj_vue_rapport(NotificationAntibio(MAJ_NORME));
     }
     doc.SetModifiedFlag(true);
@@ -164,8 +166,9 @@ void CReglagesAntibioView::applique_regles_modifiees(CAntibioDoc& doc, Cparametr
             canevas->definit_disques(dernier->m_disques, dernier->m_rayon_disques, n);
         }
     }
-    if (doc.vue_image())
-        doc.vue_image()->Invalidate();
+    // The canvas window covers its view: it is the one painted again.
+    if (canevas)
+        canevas->Invalidate(false);
 }
 
 // A new plate layout or disc size: the live picture is set up again and the

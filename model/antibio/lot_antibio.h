@@ -1,9 +1,9 @@
 #pragma once
 // The batch ANALYSE of a folder, every step in its order and without a
 // window: the set named after the folder made current, then each picture of
-// the folder (png, bmp, then jpg, by name) imported and analysed under the
-// number its name gives, until the user stops the run; the session is then
-// saved. The zone document answers the steps.
+// the folder (by kind, then by name, as the counter's batch lists them)
+// imported and analysed under the number its name gives, until the user
+// stops the run; the session is then saved. The zone document answers the steps.
 
 #include "platform/core/cstring.h"
 

@@ -77,8 +77,14 @@ CString nom_lot(const fs::path& fichier) { return from_fs_path(fichier.stem()); 
 
 std::vector<fs::path> fichiers_lot(const fs::path& dossier, int code_milieu)
 {
+    // The first three kinds in the batch's long-standing order; then every
+    // other kind the import's chooser offers, so that no picture of the
+    // folder is passed over in silence (one the import cannot read is named
+    // when its turn comes).
+    const std::vector<std::vector<CString>> sortes = {
+        {u".png"}, {u".bmp"}, {u".jpg", u".jpeg"}, {u".tif", u".tiff"}, {u".gif"}};
     std::vector<fs::path> resultat;
-    for (const char16_t* extension : {u".png", u".bmp", u".jpg"}) {
+    for (const std::vector<CString>& extensions : sortes) {
         std::vector<fs::path> groupe;
         std::error_code erreur;
         for (fs::directory_iterator it(dossier, erreur), fin; !erreur && it != fin; it.increment(erreur)) {
@@ -86,7 +92,7 @@ std::vector<fs::path> fichiers_lot(const fs::path& dossier, int code_milieu)
             if (!it->is_regular_file(e))
                 continue;
             const fs::path& chemin = it->path();
-            if (minuscules(from_fs_path(chemin.extension())) != extension)
+            if (std::ranges::find(extensions, minuscules(from_fs_path(chemin.extension()))) == extensions.end())
                 continue;
             if (code_milieu == MILIEU_BAIRD_PARKER && nom_lot(chemin).Right(4) == u" (2)")
                 continue;

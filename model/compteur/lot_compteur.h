@@ -1,7 +1,7 @@
 #pragma once
 // The batch COUNT of a folder, every step in its order and without a window:
 // the set named after the folder made current, then each picture of the
-// folder (png, bmp, then jpg, by name; see fichiers_lot) counted in parallel
+// folder (by kind, then by name; see fichiers_lot) counted in parallel
 // lanes and recorded strictly in file order under the number its name gives,
 // through the same SAVE as a COUNT and SAVE of that plate, until the user
 // stops the run; the session is then saved. The counter document answers the
@@ -36,9 +36,10 @@ CString commentaire_lot(int manuel, double automatique, double pourcentage);
 double compte_automatique_lot(const CEchantillon_compteur& echantillon);
 double pourcentage_lot(const CEchantillon_compteur& echantillon);
 
-// The pictures of a batch: "*.png", then "*.bmp", then "*.jpg" files of the
-// folder (extension compared without case), each group in name order
-// (a directory listing has no order of its own). For growth-medium code 23
+// The pictures of a batch: the folder's PNG, then BMP, JPEG, TIFF and GIF
+// files (".png", ".bmp", ".jpg" or ".jpeg", ".tif" or ".tiff", ".gif",
+// compared without case), each kind in name order (a directory listing has
+// no order of its own). For growth-medium code 23
 // a stem ending in " (2)" is the second picture of another file: skipped.
 std::vector<std::filesystem::path> fichiers_lot(const std::filesystem::path& dossier, int code_milieu);
 // The stem of a batch picture: its file name without the extension.

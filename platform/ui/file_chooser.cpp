@@ -31,13 +31,16 @@ bool choisir_fichier(FileChooserState etat, CString& chemin, bool ouvrir, int ty
         std::error_code ec;
         if (!std::filesystem::is_directory(std::filesystem::path(etat.session_folder.ToUtf8()), ec))
             return false;  // a configured folder that is gone: the caller sees a cancel
-        // The chooser starts in the session folder; the path is only an output.
+        // The chooser starts in the session folder; the path is only an
+        // output, but for a session that has its file: Save As proposes it.
         choix.folder = etat.session_folder;
+        if (!ouvrir && type == SESSION_FILE && chemin.Find(u'/') >= 0)
+            propose_file(choix, chemin);
     } else {
         // Documents is offered once per run; afterwards the last folder used.
         if (!etat.documents_offered)
             choix.folder = etat.documents_folder;
-        choix.file_name = chemin;
+        propose_file(choix, chemin);
     }
 
     std::vector<CString> choisis;
@@ -47,4 +50,12 @@ bool choisir_fichier(FileChooserState etat, CString& chemin, bool ouvrir, int ty
         etat.mark_documents_offered();
     chemin = choisis.front();
     return true;
+}
+
+void propose_file(FileChoice& choice, const CString& path)
+{
+    const int slash = path.ReverseFind(u'/');
+    if (slash > 0)
+        choice.folder = path.Left(slash);
+    choice.file_name = path.Mid(slash + 1);
 }

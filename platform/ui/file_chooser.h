@@ -25,3 +25,9 @@ enum { SESSION_FILE = 0, PDF_FILE = 1 };
 // a session of the template, 1: a PDF file, other: no filter. With a session
 // folder configured but missing, nothing is shown and the answer is false.
 bool choisir_fichier(FileChooserState etat, CString& chemin, bool ouvrir, int type);
+
+struct FileChoice;
+
+// The file a chooser proposes: a full path opens it in that file's folder on
+// its name; a bare name is proposed in the chooser's own folder.
+void propose_file(FileChoice& choice, const CString& path);

@@ -23,6 +23,7 @@
 #include "tests/links/source_odbc.h"
 #include "tests/reports/outils_rapport.h"
 #include "tests/support/recording_dc.h"
+#include "tests/support/window/canvas_painting.h"
 #include "tests/support/xlsx_reader.h"
 #include "tests/support/results_list.h"
 #include "tests/support/default_button.h"
@@ -98,17 +99,6 @@ bool contient(const std::vector<std::string>& lignes, const std::string& texte)
     return std::any_of(lignes.begin(), lignes.end(),
                        [&](const std::string& l) { return l.find(texte) != std::string::npos; });
 }
-
-// Counts the paints the canvas's window receives.
-class Peintures final : public QObject {
-public:
-    bool eventFilter(QObject*, QEvent* e) override
-    {
-        nombre += e->type() == QEvent::Paint;
-        return false;
-    }
-    int nombre = 0;
-};
 
 // What the canvas draws: its two legend lines and its colony marks (each
 // mark has one ring, all of one size; the outline's circle is larger).
@@ -335,7 +325,7 @@ TEST(CompteEnregistre, WhatTheUserSeesIsWhatIsRecordedAndExported)
     fenetre->resize(1920, 1080);
     traite_evenements();
     CImageWnd& canvas = s.doc->vue_image()->canvas();
-    Peintures peintures;
+    PaintCounter peintures;
     canvas.widget()->installEventFilter(&peintures);
     const CEchantillon_compteur& travail = s.doc->echantillon();
 
@@ -347,9 +337,9 @@ TEST(CompteEnregistre, WhatTheUserSeesIsWhatIsRecordedAndExported)
     ASSERT_TRUE(s.doc->image_comptee());
     const auto verifie_canvas = [&](const char* etape) {
         SCOPED_TRACE(etape);
-        const int avant = peintures.nombre;
+        const int avant = peintures.paints;
         traite_evenements();
-        EXPECT_GT(peintures.nombre, avant);
+        EXPECT_GT(peintures.paints, avant);
         const Dessin d = dessin_canvas(canvas);
         EXPECT_EQ(d.ufc, CString::Formatted(u"CFU : %d", travail.m_nombre_ufc));
         EXPECT_EQ(d.ufc_ml, CString::Formatted(u"CFU/mL : %3.3E", static_cast<double>(travail.m_concentration)));

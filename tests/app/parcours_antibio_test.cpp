@@ -23,9 +23,11 @@
 #include "records/antibio/dialog_echantillon_antibio.h"
 #include "resource_ids.h"
 #include "tests/reports/outils_rapport.h"
+#include "tests/support/recording_dc.h"
 #include "tests/support/resource_root.h"
 #include "tests/support/results_list.h"
 #include "tests/support/synthetic_antibiogram.h"
+#include "tests/support/window/canvas_painting.h"
 
 #include <QAction>
 #include <QApplication>
@@ -354,6 +356,19 @@ TEST(ParcoursAntibio, ABatchOfAFolderInterpretsEveryPictureWithoutAClick)
             EXPECT_FALSE(e->m_interpretations[i].IsEmpty()) << i;
         }
     }
+
+    // A second batch, from another folder of the set's name: its Save As
+    // proposes the session's own file in its own folder, not the batch's.
+    const fs::path autre = p.m.racine() / "more" / NOM_JEU.ToUtf8();
+    fs::create_directories(autre);
+    fs::copy_file(box8, autre / "B1.jpg");
+    p.m.hote.expect_file({from_fs_path(autre / "B1.jpg")}).expect_file({from_fs_path(session)});
+    ASSERT_TRUE(execute_command(*p.app->cadre_principal(), ID_ANALYSE_DOSSIER));
+    EXPECT_TRUE(p.m.hote.done());
+    EXPECT_EQ(p.doc->echantillons().size(), 4u);
+    ASSERT_FALSE(p.m.hote.file_requests.empty());
+    EXPECT_EQ(p.m.hote.file_requests.back().folder, from_fs_path(session.parent_path()));
+    EXPECT_EQ(p.m.hote.file_requests.back().file_name, from_fs_path(session.filename()));
 }
 
 TEST_F(ZonesAnalysees, CancelInTheEditorAfterAMediumChangeLeavesTheSampleAndTheTrail)
@@ -787,6 +802,11 @@ TEST_F(ZonesAnalysees, AConfirmedAntibioticChangeIsOneAuditedEditOfTheReviewedSa
     };
     ASSERT_NE(commentaire(), "Record was later modified");
 
+    QMainWindow* principale = p.app->cadre_principal()->main_window();
+    principale->showNormal();
+    traite_evenements();
+    PaintCounter peintures;
+    p.doc->vue_image()->fenetre().widget()->installEventFilter(&peintures);
     for (const bool confirme : {false, true}) {
         SCOPED_TRACE(confirme ? "saved" : "cancelled");
         const size_t lignes = p.m.messages().size();
@@ -797,6 +817,8 @@ TEST_F(ZonesAnalysees, AConfirmedAntibioticChangeIsOneAuditedEditOfTheReviewedSa
         ASSERT_TRUE(choisit_item(*editeur, IDC_ANTIBIOTIQUE_1, 4));
         traite_evenements();
         EXPECT_TRUE(p.dernier().est_egal(avant));
+        traite_evenements();
+        const int peint = peintures.paints;
         ASSERT_TRUE(press(*editeur, confirme ? IDC_ENREGISTRER_ANTIBIO : IDC_ANNULER_ANTIBIO));
         traite_evenements();
         ASSERT_EQ(editeur_ouvert(), nullptr);
@@ -821,6 +843,29 @@ TEST_F(ZonesAnalysees, AConfirmedAntibioticChangeIsOneAuditedEditOfTheReviewedSa
                   messages.end());
         EXPECT_EQ(commentaire(), "Record was later modified");
         EXPECT_TRUE(p.doc->IsModified());
+
+        // The canvas, painted again right away: the new antibiotic's code
+        // over the first disc, its ring in the colour of the new category.
+        EXPECT_GT(peintures.paints, peint);
+        CImageAntibioWnd& canevas = p.doc->vue_image()->fenetre();
+        RecordingDC dc;
+        canevas.dessine(dc, 960, false, false);
+        std::set<std::string> textes;
+        for (const RecordingDC::Texte& t : dc.textes)
+            textes.insert(t.texte.ToUtf8());
+        EXPECT_TRUE(textes.contains("VA"));
+        EXPECT_FALSE(textes.contains("AMP"));
+        std::multiset<COLORREF> anneaux, attendus;
+        for (const RecordingDC::Trace& t : dc.de_forme(RecordingDC::Forme::arc))
+            anneaux.insert(t.stylo.color);
+        for (int i = 0; i < e.m_parametre.m_nombre_antibiotiques; ++i) {
+            const CDisque_antibiotique& d = e.m_disques[i];
+            EXPECT_EQ(canevas.m_disques[i].categorie, d.categorie) << i;
+            if (d.x != 0 && d.drapeaux[CImageAntibioWnd::F_INTERPRETE])
+                attendus.insert(CImageAntibioWnd::couleur_categorie(d.categorie, d.rayon_zone));
+        }
+        for (const COLORREF c : attendus)
+            EXPECT_GE(anneaux.count(c), attendus.count(c)) << std::hex << c;
     }
     EXPECT_TRUE(p.m.hote.done());
 }
@@ -1118,4 +1163,79 @@ TEST_F(ZonesAnalysees, CommandsSetsAndEditorPagesLeaveTheRecordedSamplesAndTheSe
     EXPECT_EQ(p.doc->date_creation() + u" " + p.doc->heure_creation(), creation);
     EXPECT_EQ(analyses(p.m.messages()), analyses_avant);
     EXPECT_EQ(read_file(session), fichier);
+}
+
+namespace {
+
+// A recorded sample as the record holds it, but for what names one record
+// among others: its number, comment, picture file and history.
+CEchantillon_antibio sans_identite(const CEchantillon_antibio& e)
+{
+    CEchantillon_antibio copie(e);
+    copie.m_numero.Empty();
+    copie.m_commentaire.Empty();
+    copie.m_chemin_image.Empty();
+    copie.m_taille_image = 0;
+    return copie;
+}
+
+// The review of the last sample ended as a user ends it: its record opened
+// from the list and closed.
+void termine_revue(ParcoursAntibio& p)
+{
+    p.m.hote.expect_dialog(IDD_ECHANTILLON_ANTIBIO, [](CDialog& d) { d.OnCmdMsg(IDCANCEL, 0, nullptr); });
+    const CResultats_antibio& grille = p.rapport()->resultats();
+    double_click_row(*grille.arbre(),
+                     grille.table().ligne_echantillon(static_cast<long>(p.doc->echantillons().size()) - 1));
+    traite_evenements();
+}
+
+} // namespace
+
+// One picture imported once and analysed again and again, the review ended
+// between, by ANALYSE or by the square reference plate's key: every record
+// is the first one's, zone for zone.
+TEST_F(ZonesAvecLeJeu, APictureAnalysedAgainGivesTheSameRecordEachTime)
+{
+    const fs::path fantome = fs::path(ZENT_TESTDATA_DIR) / "antibiograms" / "phantom-25mm.jpg";
+    ASSERT_TRUE(fs::exists(fantome));
+    struct Cas {
+        const char* route;
+        fs::path photo;
+        bool touche;  // Ctrl+Alt+Shift+Q instead of the ANALYSE button
+    };
+    for (const Cas& c : {Cas{"ANALYSE, box-8", box8, false}, Cas{"ANALYSE, phantom", fantome, false},
+                         Cas{"square reference plate key, box-8", box8, true}}) {
+        SCOPED_TRACE(c.route);
+        const size_t debut = p.doc->echantillons().size();
+        // A sample of the previous picture may still be under review.
+        p.m.hote.expect_file({from_fs_path(c.photo)}).expect_box(IDS_IMAGE_NON_CARREE, IDOK);
+        ASSERT_TRUE(execute_command(*p.app->cadre_principal(), ID_IMPORTER_IMAGE));
+        traite_evenements();
+        ASSERT_TRUE(press(*p.reglages, IDC_ANALYSE));
+        ASSERT_EQ(p.doc->echantillons().size(), debut + 1);
+        const CEchantillon_antibio premier = sans_identite(p.dernier());
+        ASSERT_GT(premier.m_nombre_zones, 0);
+        if (c.touche) {
+            // Its five samples, the first one's under review when the key is
+            // pressed.
+            p.m.hote.expect_box(IDS_QUESTION_ANALYSE_ETALON_CARREE, IDYES);
+            touche_service(p, Qt::Key_Q);
+            ASSERT_EQ(p.doc->echantillons().size(), debut + 6);
+        } else {
+            for (int fois = 0; fois < 2; ++fois) {
+                termine_revue(p);
+                EXPECT_FALSE(p.doc->occupe());
+                ASSERT_TRUE(press(*p.reglages, IDC_ANALYSE));
+                ASSERT_EQ(p.doc->echantillons().size(), debut + 2 + static_cast<size_t>(fois));
+            }
+        }
+        for (size_t i = debut + 1; i < p.doc->echantillons().size(); ++i) {
+            const CEchantillon_antibio encore = sans_identite(*p.doc->echantillons()[i]);
+            EXPECT_TRUE(encore.est_egal(premier)) << "sample " << i;
+            for (int z = 0; z < premier.m_nombre_zones; ++z)
+                EXPECT_EQ(encore.m_rayons_zones[z], premier.m_rayons_zones[z]) << "sample " << i << " zone " << z;
+        }
+        EXPECT_TRUE(p.m.hote.done());
+    }
 }

@@ -144,10 +144,11 @@ protected:
         vue = doc ? dynamic_cast<CReglagesCompteurView*>(doc->vue_reglages()) : nullptr;
     }
 
-    // Session > Import image, answered with the plate.
-    void importe()
+    // Session > Import image, answered with the plate (or another picture).
+    void importe() { importe(chemin_plaque(GetParam())); }
+    void importe(const CString& image)
     {
-        m.hote.expect_file({chemin_plaque(GetParam())});
+        m.hote.expect_file({image});
         ASSERT_TRUE(execute_command(*app->cadre_principal(), ID_IMPORTER_IMAGE));
         ASSERT_FALSE(doc->image_comptee());
     }
@@ -292,30 +293,65 @@ TEST_P(ParcoursCompteur, EveryRouteRecordsThePlateAsThePlainRouteDoes)
     note("import, Enter (preview), Enter", *doc->echantillons().back(), premiere);
 
     // Ctrl+Shift+F11 through the main window's keys, on a folder named after
-    // the set holding the plate (a PNG picture: the same pixels); the
-    // session saved at the end.
-    {
-        const fs::path dossier = m.racine() / "lot" / doc->parametre_courant()->m_nom.ToUtf8();
+    // the set holding the plate as a TIFF file (the plate's own), a PNG file
+    // (the same pixels) or a JPEG file (its own pixels: compared with that
+    // file imported, counted and saved); a file the import cannot read is
+    // named. The batch ends with Save As, proposing the session's own file.
+    CSimple_image_DIB plaque;
+    ASSERT_TRUE(plaque.importe_image(chemin_plaque(GetParam())));
+    const fs::path jpeg = m.racine() / "copie.jpg";
+    ASSERT_GT(plaque.enregistre_image(from_fs_path(jpeg), FORMAT_IMAGE_JPEG), 0);
+    importe(from_fs_path(jpeg));
+    compte();
+    note("JPEG copy: import, COUNT, SAVE", enregistre(), "");
+    struct Lot {
+        const char* route;
+        const char* image;
+        const char* reference;
+        const char* illisible;  // a damaged file beside the picture, or none
+    };
+    for (const Lot& l : {Lot{"Ctrl+Shift+F11 on a TIFF folder", "batch_0.tif", premiere.c_str(), "damaged.tiff"},
+                         Lot{"Ctrl+Shift+F11 on a PNG folder", "batch_0.png", premiere.c_str(), nullptr},
+                         Lot{"Ctrl+Shift+F11 on a JPEG folder", "batch_0.jpg", "JPEG copy: import, COUNT, SAVE",
+                             "damaged.gif"}}) {
+        SCOPED_TRACE(l.route);
+        const fs::path dossier = m.racine() / l.route / doc->parametre_courant()->m_nom.ToUtf8();
         fs::create_directories(dossier);
-        CSimple_image_DIB plaque;
-        ASSERT_TRUE(plaque.importe_image(chemin_plaque(GetParam())));
-        const fs::path image = dossier / "batch_0.png";
-        ASSERT_GT(plaque.enregistre_image(from_fs_path(image), FORMAT_IMAGE_PNG), 0);
+        const fs::path image = dossier / l.image;
+        if (image.extension() == ".tif")
+            fs::copy_file(to_fs_path(chemin_plaque(GetParam())), image);
+        else if (image.extension() == ".png")
+            ASSERT_GT(plaque.enregistre_image(from_fs_path(image), FORMAT_IMAGE_PNG), 0);
+        else
+            fs::copy_file(jpeg, image);
         const int avant = doc->nombre_echantillons();
         // The picture naming the folder; at the end the session's name is
         // asked, as for Save as: the same file.
-        m.hote.expect_file({from_fs_path(image)}).expect_file({from_fs_path(session())});
+        m.hote.expect_file({from_fs_path(image)});
+        if (l.illisible) {
+            write_file(dossier / l.illisible, "not a picture");
+            m.hote.expect_box(IDS_ECHEC_OUVERTURE_IMAGE, IDOK);
+        }
+        m.hote.expect_file({from_fs_path(session())});
         QMainWindow* fenetre = app->cadre_principal()->main_window();
         fenetre->activateWindow();
         QApplication::setActiveWindow(fenetre);
         appuie(QApplication::focusWidget() ? QApplication::focusWidget() : fenetre, Qt::Key_F11,
                Qt::ControlModifier | Qt::ShiftModifier);
         EXPECT_TRUE(m.hote.done());
+        if (l.illisible) {
+            ASSERT_FALSE(m.hote.boxes.empty());
+            const std::string texte = m.hote.boxes.back().text.ToUtf8();
+            EXPECT_NE(texte.find((dossier / l.illisible).string()), std::string::npos) << texte;
+        }
+        ASSERT_FALSE(m.hote.file_requests.empty());
+        EXPECT_EQ(m.hote.file_requests.back().folder, from_fs_path(session().parent_path()));
+        EXPECT_EQ(m.hote.file_requests.back().file_name, from_fs_path(session().filename()));
         ASSERT_EQ(doc->nombre_echantillons(), avant + 1);
         EXPECT_EQ(doc->echantillons().back()->m_numero, CString(u"batch_0"));
         EXPECT_FALSE(doc->IsModified());
+        note(l.route, *doc->echantillons().back(), l.reference);
     }
-    note("Ctrl+Shift+F11 on the set's folder", *doc->echantillons().back(), premiere);
 
     // The first record recounted in its dialog (row 1: after the factory
     // set's record).
@@ -537,3 +573,30 @@ TEST_P(ProprietesCompteur, CommandsSetsAndEditorPagesLeaveTheRecordedSamplesAndT
 }
 
 INSTANTIATE_TEST_SUITE_P(Plaque, ProprietesCompteur, ::testing::Values("plate-A.tif"));
+
+// One picture imported once, then COUNT and SAVE three times, the record
+// opened from the list and closed between: three records of the same figures.
+TEST_P(ProprietesCompteur, APictureCountedAgainGivesTheSameRecordEachTime)
+{
+    cree_par_assistant(IDC_AJOUTER_PARAMETRE);
+    importe();
+    ASSERT_FALSE(testing::Test::HasFatalFailure());
+    CRapportCompteurView* rapport = CRapportCompteurView::de_document(doc);
+    ASSERT_NE(rapport, nullptr);
+    std::vector<CEchantillon_compteur> fiches;
+    for (int fois = 0; fois < 3; ++fois) {
+        SCOPED_TRACE(fois);
+        compte();
+        fiches.push_back(enregistre());
+        ASSERT_FALSE(testing::Test::HasFatalFailure());
+        m.hote.expect_dialog(IDD_ECHANTILLON_COMPTEUR, [](CDialog& d) { d.OnCmdMsg(IDCANCEL, 0, nullptr); });
+        const CResultats_compteur& liste = rapport->resultats();
+        double_click_row(*liste.arbre(), liste.table().ligne_echantillon(doc->nombre_echantillons() - 1));
+        traite_evenements();
+        ASSERT_TRUE(m.hote.done());
+    }
+    ASSERT_GT(fiches.front().m_nombre_ufc, 0);
+    for (size_t i = 1; i < fiches.size(); ++i)
+        EXPECT_EQ(champs_differents(fiches.front(), fiches[i]), std::vector<std::string>{})
+            << i << "\n  " << decrit(fiches[i]) << "\nagainst\n  " << decrit(fiches.front());
+}

@@ -63,17 +63,20 @@ TEST(CompteLot, AutomaticCountIsBroughtToTheWholePlate)
 TEST(CompteLot, FilesByKindThenNameAndSecondPicturesSkippedForHaloMedia)
 {
     TempFolder dossier{"zlot"};
-    for (const char* nom : {"z_1.png", "A_2.PNG", "b_0.bmp", "c.jpg", "c (2).jpg", "notes.txt", "d.jpeg"})
+    for (const char* nom : {"z_1.png", "A_2.PNG", "b_0.bmp", "c.jpg", "c (2).jpg", "notes.txt", "d.jpeg", "e.TIF",
+                            "f.tiff", "g.gif", "h.tif.txt"})
         dossier.write(nom, "x");
     fs::create_directories(dossier / "sub.png");
     std::vector<std::string> noms;
     for (const fs::path& p : fichiers_lot(dossier.path(), 0))
         noms.push_back(p.filename().string());
-    EXPECT_EQ(noms, (std::vector<std::string>{"A_2.PNG", "z_1.png", "b_0.bmp", "c (2).jpg", "c.jpg"}));
+    EXPECT_EQ(noms, (std::vector<std::string>{"A_2.PNG", "z_1.png", "b_0.bmp", "c (2).jpg", "c.jpg", "d.jpeg",
+                                              "e.TIF", "f.tiff", "g.gif"}));
     noms.clear();
     for (const fs::path& p : fichiers_lot(dossier.path(), 23))
         noms.push_back(p.filename().string());
-    EXPECT_EQ(noms, (std::vector<std::string>{"A_2.PNG", "z_1.png", "b_0.bmp", "c.jpg"}));
+    EXPECT_EQ(noms,
+              (std::vector<std::string>{"A_2.PNG", "z_1.png", "b_0.bmp", "c.jpg", "d.jpeg", "e.TIF", "f.tiff", "g.gif"}));
     EXPECT_EQ(nom_lot(dossier / "a_12.png"), CString(u"a_12"));
 }
 

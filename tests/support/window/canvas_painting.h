@@ -6,9 +6,23 @@
 #include "counter/image_wnd.h"
 #include "tests/support/recording_dc.h"
 
+#include <QEvent>
+#include <QObject>
 #include <QWidget>
 
 #include <algorithm>
+
+// Counts the paints a window receives (install it as the window's event
+// filter): what a user sees is only what was painted.
+class PaintCounter final : public QObject {
+public:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        paints += e->type() == QEvent::Paint;
+        return false;
+    }
+    int paints = 0;
+};
 
 inline RecordingDC paint_canvas(CImageWnd& canvas)
 {
