@@ -164,9 +164,13 @@ void CDialogGestionComptesUtilisateurs::OnOK()
     oublie_saisies();
     m_ctx.enregistre_comptes();
     if (m_mode == MODE_PREMIER_ADMINISTRATEUR) {
+        // The creator works on as the new administrator. The rights this run
+        // started with stay until the program ends, so that what is open can
+        // still be counted and saved; the next start asks for a login.
         m_ctx.etat.m_connexion_faite = true;
         m_ctx.etat.m_niveau_acces = comptes.m_comptes[1].m_niveau_acces;
-        m_ctx.etat.m_droits = Droits_utilisateur{};
+        m_ctx.etat.m_date_mot_de_passe = comptes.m_comptes[1].m_date_mot_de_passe;
+        m_ctx.reglages.definit_nom_utilisateur(m_utilisateur);
     }
     EndDialog(IDOK);
 }

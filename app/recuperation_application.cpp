@@ -8,6 +8,7 @@
 
 #include "antibio/antibio_doc.h"
 #include "counter/compteur_doc.h"
+#include "platform/core/regular_file.h"
 #include "platform/core/shared_access.h"
 
 #include "platform/core/message_box.h"
@@ -124,22 +125,28 @@ int CZentApp::ecrit_copies_recuperation(bool fin)
             }
             CString copie = copie_recuperation(&document);
             const bool nouvelle = copie.IsEmpty();
-            if (nouvelle)
-                copie = chemin_copie_recuperation(document.GetPathName(), document.GetTitle(), dossier_copies(document));
-            bool ecrite = document.SaveRecoveryCopy(copie);
-            if (!ecrite && nouvelle) {
-                // A session folder this user cannot write, or a full disk:
-                // the other folders in turn.
+            bool ecrite = false;
+            if (nouvelle) {
+                // A name of its own: another user's session, or a copy kept
+                // for later, may have the same title. A session folder this
+                // user cannot write, or a full disk: the other folders in turn.
                 CString nom = document.GetPathName();
                 nom = nom.IsEmpty() ? document.GetTitle() : nom.Mid(nom.ReverseFind(u'/') + 1);
-                for (const CString& dossier : dossiers_secours()) {
-                    const CString autre = chemin_copie_recuperation(CString(), nom, dossier);
-                    if (autre == copie)
+                std::vector<CString> essais{
+                    chemin_copie_recuperation(document.GetPathName(), document.GetTitle(), dossier_copies(document))};
+                for (const CString& dossier : dossiers_secours())
+                    essais.push_back(chemin_copie_recuperation(CString(), nom, dossier));
+                for (const CString& essai : essais) {
+                    copie = reserve_copie_recuperation(essai);
+                    if (copie.IsEmpty())
                         continue;
-                    copie = autre;
                     if ((ecrite = document.SaveRecoveryCopy(copie)))
                         break;
+                    remove_replaceable(copie.ToUtf8(), OwnLink::keep);
+                    copie.Empty();
                 }
+            } else {
+                ecrite = document.SaveRecoveryCopy(copie);
             }
             const bool compteur = t.get() == modele_compteur();
             if (!ecrite) {
@@ -151,7 +158,7 @@ int CZentApp::ecrit_copies_recuperation(bool fin)
             }
             // The copy is there; without its line the next start cannot
             // offer it.
-            (void)note_recuperation({compteur, document.GetPathName(), document.GetTitle(), copie, {}});
+            (void)note_recuperation({compteur, document.GetPathName(), document.GetTitle(), copie, {}, auteur_courant()});
             m_copies_recuperation[&document] = copie;
             ++copiees;
             if (nouvelle || fin)
@@ -167,7 +174,7 @@ int CZentApp::ecrit_copies_recuperation(bool fin)
 // was lost and where the pictures are.
 void CZentApp::garde_images_perdues(CDocument& document, bool compteur)
 {
-    CopieRecuperation perte{compteur, document.GetPathName(), document.GetTitle(), CString(), {}};
+    CopieRecuperation perte{compteur, document.GetPathName(), document.GetTitle(), CString(), {}, auteur_courant()};
     if (auto* doc = dynamic_cast<CCompteurDoc*>(&document))
         perte.images = doc->garde_fichiers_ecrits();
     else if (auto* doc_antibio = dynamic_cast<CAntibioDoc*>(&document))
@@ -286,7 +293,12 @@ void CZentApp::propose_recuperation()
 
 void CZentApp::propose_recuperation(const CListe_recuperation& liste, std::vector<CString>& proposees)
 {
+    const AuteurCopie moi = auteur_courant();
     for (const CopieRecuperation& c : liste.lit()) {
+        // Another user's copy, and one of a program still running, are
+        // neither offered nor touched.
+        if (droit_copie(c, moi) != DroitCopie::proposer)
+            continue;
         if (!c.perte()) {
             if (std::find(proposees.begin(), proposees.end(), c.copie) != proposees.end())
                 continue;
@@ -300,9 +312,13 @@ void CZentApp::propose_recuperation(const CListe_recuperation& liste, std::vecto
         const CString utilisateur = nom_utilisateur();
         ajoute_audit_trail(utilisateur,
                            format_message(load_string(IDS_AUDIT_RECUPERATION_PROPOSEE), {nom, c.copie}));
-        const int reponse = ui_services().message_box(
+        int reponse = ui_services().message_box(
             format_message(load_string(IDS_RECUPERATION_PROPOSEE), {nom, c.copie}),
             MB_YESNOCANCEL | MB_ICONQUESTION, IDS_RECUPERATION_PROPOSEE, CString());
+        // The system ended the program while the question was open: nobody
+        // answered, the copy stays for a later start.
+        if (m_fin_systeme || end_requested())
+            reponse = IDCANCEL;
         if (reponse == IDNO) {
             if (liste.retire(c.copie))
                 ajoute_audit_trail(utilisateur,
@@ -331,6 +347,15 @@ void CZentApp::propose_recuperation(const CListe_recuperation& liste, std::vecto
         }
         document->SetModifiedFlag(true);
         m_copies_recuperation[document] = c.copie;
+        // From now on the copy is this program's: not offered to another
+        // start while this one runs.
+        CopieRecuperation reprise = c;
+        reprise.auteur = moi;
+        try {
+            liste.note(reprise);
+        } catch (const CException&) {
+            debug_output(u"recovery list not written: " + liste.chemin());
+        }
         ajoute_audit_trail(utilisateur,
                            format_message(load_string(IDS_AUDIT_RECUPERATION_RESTAUREE), {nom, c.copie}));
         if (m_fenetre)

@@ -198,3 +198,10 @@ long NavigationEchantillons::dernier()
     m_courant = fin;
     return cherche(fin, -1);
 }
+
+int droit_manquant_revision(int bouton, bool droit_edition, bool droit_approbation)
+{
+    if (bouton == BOUTON_REVISER || bouton == BOUTON_SIGNER_REVISION)
+        return droit_edition ? 0 : IDS_REVISION_SANS_DROIT;
+    return droit_approbation ? 0 : IDS_APPROBATION_SANS_DROIT;
+}

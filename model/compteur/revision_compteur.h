@@ -70,6 +70,11 @@ struct BoutonsRevision {
 BoutonsRevision boutons_revision_visibles(int nombre_comptes, int niveau_acces, bool droit_edition,
                                            bool droit_approbation);
 
+// The message naming the right the button needs when the user has it not
+// (the edit right for a review, the approval right for an approval or a
+// rejection); 0 when the user may.
+int droit_manquant_revision(int bouton, bool droit_edition, bool droit_approbation);
+
 // The samples the record dialog walks through: not deleted, with a picture.
 bool echantillon_navigable(const CEchantillon_compteur& e);
 // The walk of the record dialog from the current sample index (-1: none).

@@ -1,13 +1,19 @@
 #include "model/recuperation/recuperation.h"
 
 #include "platform/core/file.h"
+#include "platform/core/file_lock.h"
+#include "platform/core/identity.h"
+#include "platform/core/process_stamp.h"
 #include "platform/core/paths.h"
 #include "platform/core/regular_file.h"
 
 #include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <optional>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -35,7 +41,62 @@ bool existe_fichier(const CString& chemin)
     return std::filesystem::is_regular_file(to_fs_path(chemin), ec);
 }
 
+// The lock of the list, beside it: ".<list>.lock".
+std::string verrou_liste(const CString& liste)
+{
+    const std::filesystem::path p = to_fs_path(liste);
+    return (p.parent_path() / ("." + p.filename().string() + ".lock")).string();
+}
+
+// Whether the file at `chemin` belongs to this process's user; nothing when
+// there is no file.
+std::optional<bool> fichier_a_moi(const CString& chemin)
+{
+    struct stat etat {};
+    if (chemin.IsEmpty() || ::lstat(chemin.ToUtf8().c_str(), &etat) != 0)
+        return std::nullopt;
+    return etat.st_uid == ::geteuid();
+}
+
 } // namespace
+
+AuteurCopie auteur_courant()
+{
+    return {identity().user_name(), identity().machine_name(), current_process_stamp()};
+}
+
+DroitCopie droit_copie(const CopieRecuperation& copie, const AuteurCopie& moi)
+{
+    if (copie.auteur.utilisateur.IsEmpty()) {
+        std::optional<bool> a_moi = fichier_a_moi(copie.copie);
+        if (!a_moi && !copie.images.empty())
+            a_moi = fichier_a_moi(copie.images.front());
+        return a_moi.value_or(true) ? DroitCopie::proposer : DroitCopie::autre_auteur;
+    }
+    if (copie.auteur.utilisateur != moi.utilisateur || copie.auteur.machine != moi.machine)
+        return DroitCopie::autre_auteur;
+    if (copie.auteur.processus == moi.processus || process_stamp_alive(copie.auteur.processus))
+        return DroitCopie::autre_programme;
+    return DroitCopie::proposer;
+}
+
+CString reserve_copie_recuperation(const CString& chemin)
+{
+    const CString suffixe = u".recovery";
+    const CString base = chemin.Right(suffixe.GetLength()) == suffixe ? chemin.Left(chemin.GetLength() - suffixe.GetLength())
+                                                                      : chemin;
+    for (int n = 1; n < 1000; ++n) {
+        const CString essai = n == 1 ? chemin : base + CString::Formatted(u" (%d)", n) + suffixe;
+        const int fd = ::open(essai.ToUtf8().c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0660);
+        if (fd >= 0) {
+            ::close(fd);
+            return essai;
+        }
+        if (errno != EEXIST)
+            return CString();
+    }
+    return CString();
+}
 
 ReglagesRecuperation reglages_recuperation(bool sauvegarde_automatique)
 {
@@ -72,13 +133,23 @@ std::vector<CopieRecuperation> CListe_recuperation::lit_tout() const
         size_t fin = texte.find('\n', debut);
         if (fin == std::string::npos)
             fin = texte.size();
-        const auto c = champs(texte.substr(debut, fin - debut));
+        auto c = champs(texte.substr(debut, fin - debut));
         debut = fin + 1;
+        // The owner, when the line has one, comes before the session.
+        AuteurCopie auteur;
+        if (c.size() >= 4 && (c[0] == "C+" || c[0] == "A+")) {
+            auteur = {CString::FromUtf8(c[1]), CString::FromUtf8(c[2]), c[3]};
+            c.erase(c.begin() + 1, c.begin() + 4);
+            c[0].pop_back();
+            if (auteur.utilisateur.IsEmpty())
+                continue;
+        }
         // A copy's line has four fields; a loss has no copy, and its kept
         // pictures follow.
         if (c.size() < 4 || (c[0] != "C" && c[0] != "A") || (c.size() > 4 && !c[3].empty()))
             continue;
-        CopieRecuperation copie{c[0] == "C", CString::FromUtf8(c[1]), CString::FromUtf8(c[2]), CString::FromUtf8(c[3]), {}};
+        CopieRecuperation copie{c[0] == "C", CString::FromUtf8(c[1]), CString::FromUtf8(c[2]), CString::FromUtf8(c[3]),
+                                {}, auteur};
         for (size_t i = 4; i < c.size(); ++i)
             if (!c[i].empty())
                 copie.images.push_back(CString::FromUtf8(c[i]));
@@ -114,7 +185,11 @@ void CListe_recuperation::ecrit(const std::vector<CopieRecuperation>& copies) co
             t.Replace(u'\r', u' ');
             return t.ToUtf8();
         };
-        texte += std::string(c.compteur ? "C" : "A") + '\t' + propre(c.session) + '\t' + propre(c.titre) + '\t' +
+        texte += c.compteur ? "C" : "A";
+        if (!c.auteur.utilisateur.IsEmpty())
+            texte += "+\t" + propre(c.auteur.utilisateur) + '\t' + propre(c.auteur.machine) + '\t' +
+                     propre(CString::FromUtf8(c.auteur.processus));
+        texte += '\t' + propre(c.session) + '\t' + propre(c.titre) + '\t' +
                  propre(c.copie);
         for (const CString& image : c.images)
             texte += '\t' + propre(image);
@@ -125,6 +200,9 @@ void CListe_recuperation::ecrit(const std::vector<CopieRecuperation>& copies) co
 
 void CListe_recuperation::note(const CopieRecuperation& copie) const
 {
+    const FileLock verrou(verrou_liste(m_chemin));
+    if (!verrou.locked())
+        throw CFileException(CFileException::sharingViolation, -1, m_chemin);
     std::vector<CopieRecuperation> copies = lit();
     std::erase_if(copies, [&](const CopieRecuperation& c) {
         return copie.perte() ? c == copie : c.copie == copie.copie;
@@ -135,11 +213,16 @@ void CListe_recuperation::note(const CopieRecuperation& copie) const
 
 bool CListe_recuperation::retire(const CString& copie) const
 {
+    // Without the lock the copy still goes; its line is skipped at the next
+    // reading.
+    const FileLock verrou(verrou_liste(m_chemin));
     std::vector<CopieRecuperation> copies = lit();
     // Only a copy the program could have written goes; a link and the file
     // it leads to stay.
     if (remove_replaceable(copie.ToUtf8(), OwnLink::keep) != 0)
         return false;
+    if (!verrou.locked())
+        return true;
     // A list that never held it is not written.
     if (std::none_of(copies.begin(), copies.end(), [&](const CopieRecuperation& c) { return c.copie == copie; }))
         return true;
@@ -154,6 +237,9 @@ bool CListe_recuperation::retire(const CString& copie) const
 
 void CListe_recuperation::oublie_perte(const CopieRecuperation& perte) const
 {
+    const FileLock verrou(verrou_liste(m_chemin));
+    if (!verrou.locked())
+        return;
     std::vector<CopieRecuperation> copies = lit();
     if (std::erase(copies, perte) == 0)
         return;

@@ -10,6 +10,7 @@
 
 #include "platform/core/cstring.h"
 
+#include <string>
 #include <vector>
 
 // How often the open sessions are copied: the automatic save keeps sessions
@@ -26,6 +27,18 @@ struct ReglagesRecuperation {
 };
 ReglagesRecuperation reglages_recuperation(bool sauvegarde_automatique);
 
+// Who wrote a copy: the user and the machine of the program, and that
+// program's process (its stamp), so that a copy is offered only to its own
+// user, and never while the program that writes it still runs.
+struct AuteurCopie {
+    CString utilisateur;
+    CString machine;
+    std::string processus;
+    bool operator==(const AuteurCopie&) const = default;
+};
+// This program's user, machine and process.
+AuteurCopie auteur_courant();
+
 // One recovery copy and the session it stands for.
 struct CopieRecuperation {
     bool compteur = true;  // the mode of the session: colony counter, else inhibition zones
@@ -35,6 +48,8 @@ struct CopieRecuperation {
     // For a loss: the working pictures of the session's samples, kept where
     // the program wrote them.
     std::vector<CString> images;
+    // Empty in a line written before copies had an owner.
+    AuteurCopie auteur = {};
 
     bool perte() const { return copie.IsEmpty(); }
     bool operator==(const CopieRecuperation&) const = default;
@@ -45,9 +60,27 @@ struct CopieRecuperation {
 // becomes '_').
 CString chemin_copie_recuperation(const CString& session, const CString& titre, const CString& dossier);
 
+// What a start may do with a listed copy.
+enum class DroitCopie {
+    proposer,        // the user's own, left by a program that ended
+    autre_programme, // the user's own, of a program still running
+    autre_auteur,    // another user's or another machine's: left as it is
+};
+// A line without an owner belongs to the owner of its file (the copy, else
+// the first kept picture); with neither, to whoever starts.
+DroitCopie droit_copie(const CopieRecuperation& copie, const AuteurCopie& moi);
+
+// A name for a new copy at `chemin` that no other copy takes: `chemin` when
+// nothing is there, else "<name> (2).recovery", "(3)", ... The name is
+// taken at once by an empty file (no other program can choose it); empty
+// when none could be taken.
+CString reserve_copie_recuperation(const CString& chemin);
+
 // The list of the copies the program left, one line each (mode, session,
 // title, copy, then the kept pictures of a loss; tab-separated UTF-8),
-// replaced whole at each change.
+// replaced whole at each change, under a lock shared by the programs of all
+// the users of the folder. A line with an owner has the mode marked "+" and
+// the owner's user, machine and process before the session.
 class CListe_recuperation {
 public:
     explicit CListe_recuperation(CString chemin) : m_chemin(std::move(chemin)) {}

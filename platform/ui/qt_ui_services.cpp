@@ -113,10 +113,12 @@ int QtUiServices::message_box(const CString& text, unsigned style, int, const CS
     for (const auto& c : choices)
         if (c.button == pressed)
             return c.result;
-    // Closed without a button: the cancelling answer when there is one.
-    for (const auto& c : choices)
-        if (c.result == IDCANCEL || c.result == IDNO)
-            return c.result;
+    // Closed without a button (Escape, the window's close, the program's
+    // end): Cancel where the box has it, else No.
+    for (const int cancelling : {IDCANCEL, IDNO})
+        for (const auto& c : choices)
+            if (c.result == cancelling)
+                return c.result;
     return choices.front().result;
 }
 

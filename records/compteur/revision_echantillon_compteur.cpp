@@ -44,6 +44,15 @@ bool dans_son_etape(int bouton, const CEchantillon_compteur& e)
     return false;
 }
 
+// A user without the right the button needs is told which.
+bool droit_accorde(int bouton, const HoteSession& hote)
+{
+    const int manquant = droit_manquant_revision(bouton, hote.droit_edition(), hote.droit_approbation());
+    if (manquant != 0)
+        message_box(manquant, MB_OK | MB_ICONEXCLAMATION);
+    return manquant == 0;
+}
+
 } // namespace
 
 // Before a review or a validation: a drawing on the canvas is abandoned,
@@ -59,7 +68,7 @@ bool CDialog_echantillon_compteur::numero_justifie()
 void CDialog_echantillon_compteur::OnRevise(bool signe)
 {
     const int bouton = signe ? BOUTON_SIGNER_REVISION : BOUTON_REVISER;
-    if (!m_echantillon || !hote() || !dans_son_etape(bouton, *m_echantillon) ||
+    if (!m_echantillon || !hote() || !droit_accorde(bouton, *hote()) || !dans_son_etape(bouton, *m_echantillon) ||
         (signe && !document()->confirme_signature()) || !numero_justifie())
         return;
     valide_bdd();
@@ -71,7 +80,8 @@ void CDialog_echantillon_compteur::OnRevise(bool signe)
 void CDialog_echantillon_compteur::OnSigne(bool approbation)
 {
     const int bouton = approbation ? BOUTON_SIGNER_APPROBATION : BOUTON_SIGNER_REJET;
-    if (!m_echantillon || !hote() || !dans_son_etape(bouton, *m_echantillon) || !document()->confirme_signature())
+    if (!m_echantillon || !hote() || !droit_accorde(bouton, *hote()) || !dans_son_etape(bouton, *m_echantillon) ||
+        !document()->confirme_signature())
         return;
     const CHorodatage moment;
     applique_revision(bouton, *m_echantillon, {utilisateur(), moment.date_texte(), moment.heure_texte()},

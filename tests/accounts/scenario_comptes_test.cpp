@@ -57,6 +57,7 @@ TEST(ScenarioComptes, FromTheFirstAdministratorToALockedAccountAndAForcedChange)
         EXPECT_TRUE(p.etat.m_connexion_faite);
         EXPECT_EQ(p.etat.m_politiques.m_nb_max_tentatives, 2);
         EXPECT_TRUE(p.etat.m_droits.droit_reglages); // from the user's groups
+        const Droits_utilisateur droits_avant = p.etat.m_droits;
         ASSERT_EQ(p.hote.titres.size(), 1u);
         EXPECT_EQ(p.hote.titres[0], CString(u"ZENT No instrument - ZK5-0042 - anna"));
 
@@ -84,8 +85,10 @@ TEST(ScenarioComptes, FromTheFirstAdministratorToALockedAccountAndAForcedChange)
 
         EXPECT_EQ(p.reglages.nb_comptes(), 2);
         EXPECT_EQ(p.etat.m_niveau_acces, NIVEAU_ADMINISTRATEUR);
-        EXPECT_EQ(p.etat.m_droits, Droits_utilisateur{});
-        EXPECT_EQ(p.reglages.nom_utilisateur(), CString(u"anna"));
+        // The creator works on as the administrator, with the rights the run
+        // started with (what is open can still be saved).
+        EXPECT_EQ(p.etat.m_droits, droits_avant);
+        EXPECT_EQ(p.reglages.nom_utilisateur(), CString(u"admin"));
         const CComptesUtilisateurs store = machine.relit_comptes();
         ASSERT_EQ(store.m_nb_comptes, 2);
         EXPECT_EQ(store.m_comptes[0], compte_integre(k_empreinte_integre_usine, machine.horloge.now()));
@@ -105,7 +108,7 @@ TEST(ScenarioComptes, FromTheFirstAdministratorToALockedAccountAndAForcedChange)
         EXPECT_EQ(nouveau.DoModal(), IDOK);
         EXPECT_EQ(machine.relit_comptes().m_comptes.at(2).m_date_mot_de_passe, CString(k_date_changement_force));
         EXPECT_EQ(machine.entrees_audit(), (std::vector<E>{{u"anna", u"Create user account  Administrator \"admin\""},
-                                                           {u"anna", u"Create user account  Analyst \"bob\""}}));
+                                                           {u"admin", u"Create user account  Analyst \"bob\""}}));
     }
 
     // --- Second run: the 3-attempt policy; bob locks himself out, the

@@ -26,8 +26,13 @@
 #include <csignal>
 #include <map>
 #include <fstream>
+#include <grp.h>
+#include <poll.h>
+#include <sys/inotify.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 extern char** environ;
 
@@ -323,4 +328,205 @@ TEST(FinSysteme, SigtermOnAFullDiskKeepsTheSessionElsewhereAndTheNextStartRestor
         app.ferme_programme();
         app.ExitInstance();
     }
+}
+
+namespace {
+
+// Two users of the machine, in its program's shared group and among its
+// administrators (so that both work in the machine's data folder).
+struct DeuxUtilisateurs {
+    UtilisateurSysteme a;
+    UtilisateurSysteme b;
+};
+
+std::optional<DeuxUtilisateurs> deux_utilisateurs(const fs::path& commun)
+{
+    struct stat etat {};
+    const group* administrateurs = ::getgrnam("sudo");
+    if (::stat(commun.c_str(), &etat) != 0 || !administrateurs)
+        return std::nullopt;
+    const std::vector<gid_t> groupes{etat.st_gid, administrateurs->gr_gid};
+    return DeuxUtilisateurs{{64301, etat.st_gid, groupes}, {64302, etat.st_gid, groupes}};
+}
+
+// Gives `dossier` and what it holds to `uid`.
+void donne(const fs::path& dossier, uid_t uid)
+{
+    ASSERT_EQ(::chown(dossier.c_str(), uid, static_cast<gid_t>(-1)), 0);
+    for (const auto& e : fs::recursive_directory_iterator(dossier))
+        ASSERT_EQ(::lchown(e.path().c_str(), uid, static_cast<gid_t>(-1)), 0);
+}
+
+// What the test itself made in the shared folder, shared as the program
+// shares its files: the group's, readable and writable by it.
+void partage_avec_le_groupe(const fs::path& dossier, gid_t groupe)
+{
+    const auto partage = [groupe](const fs::path& p) {
+        ASSERT_EQ(::lchown(p.c_str(), static_cast<uid_t>(-1), groupe), 0);
+        fs::permissions(p, fs::perms::group_read | fs::perms::group_write | fs::perms::group_exec,
+                        fs::perm_options::add);
+    };
+    partage(dossier);
+    for (const auto& e : fs::recursive_directory_iterator(dossier))
+        partage(e.path());
+}
+
+// Waits, within the bound, for an entry of the trail holding every one of
+// `textes`, while `p` runs.
+bool attend_entree(const Machine& m, ProcessusProgramme& p, const std::vector<std::string>& textes)
+{
+    const auto trouvee = [&] {
+        for (const std::string& e : m.entrees())
+            if (std::all_of(textes.begin(), textes.end(),
+                            [&](const std::string& t) { return e.find(t) != std::string::npos; }))
+                return true;
+        return false;
+    };
+    const int notification = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+    ::inotify_add_watch(notification, m.commun().c_str(), IN_CLOSE_WRITE | IN_MOVED_TO | IN_MODIFY);
+    bool vue = false;
+    for (auto fin = std::chrono::steady_clock::now() + DELAI_PROCESSUS;
+         !(vue = trouvee()) && p.en_cours() && std::chrono::steady_clock::now() < fin;) {
+        pollfd attente{notification, POLLIN, 0};
+        if (::poll(&attente, 1, 1000) > 0) {
+            char tampon[4096];
+            while (::read(notification, tampon, sizeof tampon) > 0) {
+            }
+        }
+    }
+    ::close(notification);
+    return vue || trouvee();
+}
+
+} // namespace
+
+// Two users' programs on one machine folder. A's program counts a plate
+// from the robot and the system ends it: its copy is listed. A starts again
+// and is offered the copy; while that program runs, B's program starts,
+// ends and starts again: B is offered only B's own copy, never A's, and
+// nothing of A's is deleted. A's program is then killed. At A's next start
+// A is offered the copy and the restored session holds the sample.
+TEST(FinSysteme, EachUserOfOneMachineFolderIsOfferedOnlyTheirOwnCopy)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to run the programs as two users";
+    SourceOdbc source;
+    source.tables_lims();
+    fs::permissions(source.dossier().path(), fs::perms::all, fs::perm_options::add);
+    fs::permissions(source.base(), fs::perms::all & ~fs::perms::others_exec & ~fs::perms::group_exec &
+                                       ~fs::perms::owner_exec);
+    RobotFactice robot;
+    Machine m;
+    const fs::path racine = m.racine();
+    fs::permissions(racine, fs::perms::others_read | fs::perms::others_exec, fs::perm_options::add);
+    ASSERT_TRUE(installe_dossier_machine(racine / "common"));
+    const std::optional<DeuxUtilisateurs> u = deux_utilisateurs(racine / "common");
+    if (!u)
+        GTEST_SKIP() << "no administrators' group on this machine";
+    partage_avec_le_groupe(racine / "common", u->a.gid);
+    const fs::path sca = racine / "sca";
+    fs::create_directories(sca);
+    donne(sca, u->a.uid);
+    fs::create_directories(racine / "etc-robot");
+    write_file(racine / "etc-robot/ZENT_VELMORANTICS.INI",
+               "[ColonyCounter]\nIPRobot=127.0.0.1\nportRobot=" + std::to_string(robot.port()) +
+                   "\nBDDTableName=resultats\nSCAPath=" + sca.string() + "\nBDDDriver=" + source.nom() +
+                   "\nSampleNumberField=sample\nAgarCodeField=medium\nDilutionRateField=dilution\n");
+    fs::create_directories(racine / "etc");
+    write_file(racine / "etc/ZENT_VELMORANTICS.INI", "[ColonyCounter]\n");
+    const fs::path ressources = ressources_avec_image(racine);
+    // Each user's desktop session, in their own home.
+    const auto environnement = [&](const UtilisateurSysteme& qui, const char* nom, bool robot_lims) {
+        const SessionBureau s =
+            session_bureau(racine / (std::string("home-") + nom), racine / (std::string("run-") + nom));
+        donne(s.home, qui.uid);
+        donne(s.run, qui.uid);
+        std::vector<std::string> env = s.environnement(racine);
+        env.push_back("ZENT_RESOURCES=" + ressources.string());
+        if (robot_lims)
+            env.push_back("ZENT_SYSTEM_SETTINGS=" + (racine / "etc-robot").string());
+        return environnement_avec(env);
+    };
+    const std::string nom_a = std::to_string(u->a.uid);
+    const std::string nom_b = std::to_string(u->b.uid);
+
+    // A counts a plate; the system ends the program.
+    {
+        ProcessusProgramme p(environnement(u->a, "a", true), false, u->a);
+        ASSERT_TRUE(p.lance());
+        compte_plaque_du_robot(robot, p);
+        ASSERT_FALSE(testing::Test::HasFatalFailure());
+        p.signale(SIGTERM);
+        ASSERT_TRUE(p.attend_fin(DELAI_PROCESSUS).has_value()) << "still running after SIGTERM";
+    }
+    const fs::path donnees = racine / "common/ZentK5";
+    const CListe_recuperation liste(from_fs_path(donnees / "recovery.lst"));
+    const std::vector<CopieRecuperation> copies_a = liste.lit();
+    ASSERT_EQ(copies_a.size(), 1u);
+    const CopieRecuperation copie_a = copies_a[0];
+    EXPECT_EQ(copie_a.auteur.utilisateur, CString::FromUtf8(nom_a));
+    const std::string chemin_a = copie_a.copie.ToUtf8();
+
+    // B's own copy, left by an earlier run of B's.
+    const fs::path fichier_b = donnees / "Session of B.recovery";
+    write_file(fichier_b, "b");
+    ASSERT_EQ(::chown(fichier_b.c_str(), u->b.uid, u->b.gid), 0);
+    liste.note({true, u"", u"Session of B", from_fs_path(fichier_b), {},
+                {CString::FromUtf8(nom_b), identity().machine_name(), ""}});
+    partage_avec_le_groupe(donnees, u->a.gid);
+
+    // A starts again: offered A's copy, the program waits for the answer.
+    ProcessusProgramme a(environnement(u->a, "a", false), true, u->a);
+    ASSERT_TRUE(a.lance());
+    ASSERT_TRUE(attend_entree(m, a, {nom_a + " - ", "offered", chemin_a}));
+
+    // B starts, ends, and starts again while A's program runs: each time
+    // offered B's own copy only.
+    for (int demarrage = 1; demarrage <= 2; ++demarrage) {
+        SCOPED_TRACE(demarrage);
+        ProcessusProgramme b(environnement(u->b, "b", false), true, u->b);
+        ASSERT_TRUE(b.lance());
+        ASSERT_TRUE(attend_entree(m, b, {nom_b + " - ", "offered", fichier_b.string()}));
+        b.signale(SIGTERM);
+        ASSERT_TRUE(b.attend_fin(DELAI_PROCESSUS).has_value()) << "still running after SIGTERM";
+        EXPECT_TRUE(fs::exists(chemin_a));
+    }
+    ASSERT_TRUE(a.en_cours());
+    a.signale(SIGKILL);
+    ASSERT_TRUE(a.attend_fin(DELAI_PROCESSUS).has_value());
+
+    // Nothing of B's names A's copy; A's copy and its line are still there.
+    for (const std::string& e : m.entrees())
+        EXPECT_FALSE(e.find(nom_b + " - ") != std::string::npos && e.find(chemin_a) != std::string::npos) << e;
+    EXPECT_TRUE(fs::exists(chemin_a));
+    const std::vector<CopieRecuperation> restantes = liste.lit();
+    EXPECT_EQ(std::count(restantes.begin(), restantes.end(), copie_a), 1);
+
+    // A's next start (in-process, as A on this machine): offered A's copy
+    // alone, which restores the sample.
+    m.identite.name = CString::FromUtf8(nom_a);
+    m.identite.machine = system_identity().machine_name();
+    m.identite.superuser = true;
+    {
+        CZentApp app(m.services());
+        m.hote.expect_box(IDS_RECUPERATION_PROPOSEE, IDYES).expect_box(IDS_ASTUCE, IDOK);
+        ASSERT_TRUE(app.InitInstance());
+        EXPECT_TRUE(m.hote.done());
+        const auto offre = std::find_if(m.hote.boxes.begin(), m.hote.boxes.end(),
+                                        [](const auto& b) { return b.string_id == IDS_RECUPERATION_PROPOSEE; });
+        ASSERT_NE(offre, m.hote.boxes.end());
+        EXPECT_GE(offre->text.Find(copie_a.copie), 0) << offre->text.ToUtf8();
+        CCompteurDoc* restauree = nullptr;
+        for (const auto& d : app.modele_compteur()->documents())
+            if (auto* doc = dynamic_cast<CCompteurDoc*>(d.get()); doc && doc->nombre_echantillons() > 0)
+                restauree = doc;
+        ASSERT_NE(restauree, nullptr);
+        ASSERT_EQ(restauree->nombre_echantillons(), 1);
+        EXPECT_EQ(restauree->echantillons().front()->m_numero, CString(u"R7"));
+        restauree->SetModifiedFlag(false);
+        app.ferme_programme();
+        app.ExitInstance();
+    }
+    // B's copy stays for B.
+    EXPECT_TRUE(fs::exists(fichier_b));
 }

@@ -5,7 +5,11 @@
 
 #include "tests/app/machine.h"
 
+#include "tests/app/clic_formulaire.h"
+
 #include "app/main_window.h"
+#include "counter/compteur_doc.h"
+#include "counter/reglages_compteur_view.h"
 
 #include "model/parametre.h"
 #include "model/reglages/fichiers_parametres.h"
@@ -32,6 +36,23 @@ protected:
         write_file(bob() / "ZENT_VELMORANTICS.INI", "[General]\nDeviceName=Bob's bench\n");
         // The running user's own settings.
         app->WriteProfileString(u"General", u"DeviceName", u"Anna's bench");
+    }
+
+    CCompteurDoc* session() const { return dynamic_cast<CCompteurDoc*>(app->document_actif()); }
+
+    // A plate imported, counted and recorded into the session on the screen
+    // through the form's buttons.
+    void enregistre_plaque(const char* plaque)
+    {
+        auto* formulaire = dynamic_cast<CReglagesCompteurView*>(session()->vue_reglages());
+        ASSERT_NE(formulaire, nullptr);
+        m.hote.expect_file({CString::FromUtf8(std::string(ZENT_TESTDATA_DIR) + "/plates/" + plaque)});
+        ASSERT_TRUE(execute_command(*app->cadre_principal(), ID_IMPORTER_IMAGE));
+        ASSERT_TRUE(formulaire->GetDlgItem(IDC_COMPTER)->IsWindowEnabled());
+        clique(*formulaire, IDC_COMPTER);
+        ASSERT_TRUE(formulaire->GetDlgItem(IDC_ENREGISTRER_ECHANTILLON)->IsWindowEnabled());
+        clique(*formulaire, IDC_ENREGISTRER_ECHANTILLON);
+        ASSERT_TRUE(m.hote.done());
     }
 
     fs::path bob() const { return m.racine() / "bob/.local/share/ZentK5"; }
@@ -94,6 +115,40 @@ TEST_F(PremierAdministrateur, TheNamedUsersSettingsGoWithTheAccounts)
     EXPECT_EQ(app->chemin_ini(), from_fs_path(m.commun() / "ZENT_VELMORANTICS.INI"));
     EXPECT_EQ(app->GetProfileString(u"General", u"DeviceName"), CString(u"Bob's bench"));
     EXPECT_EQ(sets_au_redemarrage(), std::vector<CString>{u"Bob's set"});
+}
+
+// Records not yet saved when the first administrator is made: the creator
+// works on as the administrator, records more and saves the session.
+TEST_F(PremierAdministrateur, TheOpenSessionIsCountedAndSavedAfterwards)
+{
+    enregistre_plaque("plate-H.tif");
+    enregistre_plaque("plate-E.tif");
+    ASSERT_EQ(session()->nombre_echantillons(), 2);
+    ASSERT_TRUE(session()->IsModified());
+
+    cree_administrateur(u"bob");
+    ASSERT_TRUE(m.hote.done());
+    EXPECT_EQ(app->nom_utilisateur(), CString(k_premier.nom));
+    enregistre_plaque("plate-A.tif");
+    ASSERT_EQ(session()->nombre_echantillons(), 3);
+
+    const fs::path fichier = m.racine() / "avant-comptes.sca";
+    m.hote.expect_file({from_fs_path(fichier)});
+    ASSERT_TRUE(execute_command(*app->cadre_principal(), ID_ENREGISTRER_SESSION));
+    ASSERT_TRUE(m.hote.done());
+    EXPECT_FALSE(session()->IsModified());
+    const std::vector<std::string> messages = m.messages();
+    EXPECT_EQ(std::count_if(messages.begin(), messages.end(),
+                            [](const std::string& l) { return l.find("cannot be saved") != std::string::npos; }),
+              0);
+
+    // The file holds the three records.
+    session()->OnCloseDocument();
+    m.hote.expect_file({from_fs_path(fichier)});
+    ASSERT_TRUE(execute_command(*app->cadre_principal(), ID_OUVRIR_SESSION));
+    ASSERT_TRUE(m.hote.done());
+    ASSERT_NE(session(), nullptr);
+    EXPECT_EQ(session()->nombre_echantillons(), 3);
 }
 
 TEST_F(PremierAdministrateur, ANameNobodyHasIsToldAndTheOwnSettingsAreKept)

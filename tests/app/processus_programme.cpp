@@ -1,6 +1,7 @@
 #include "tests/app/processus_programme.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -41,7 +42,8 @@ std::vector<std::string> SessionBureau::environnement(const fs::path& racine) co
     };
 }
 
-ProcessusProgramme::ProcessusProgramme(std::vector<std::string> env, bool muet)
+ProcessusProgramme::ProcessusProgramme(std::vector<std::string> env, bool muet,
+                                       const std::optional<UtilisateurSysteme>& utilisateur)
 {
     std::vector<char*> envp;
     for (std::string& e : env)
@@ -49,15 +51,33 @@ ProcessusProgramme::ProcessusProgramme(std::vector<std::string> env, bool muet)
     envp.push_back(nullptr);
     std::string programme = ZENT_PROGRAM;
     char* argv[] = {programme.data(), nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (muet) {
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    if (utilisateur) {
+        // Between fork and exec only calls that are safe in a child of a
+        // threaded process.
+        const int nul = muet ? ::open("/dev/null", O_WRONLY | O_CLOEXEC) : -1;
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            if (::setgroups(utilisateur->groupes.size(), utilisateur->groupes.data()) != 0 ||
+                ::setgid(utilisateur->gid) != 0 || ::setuid(utilisateur->uid) != 0)
+                ::_exit(126);
+            if (nul >= 0 && (::dup2(nul, 1) < 0 || ::dup2(nul, 2) < 0))
+                ::_exit(126);
+            ::execve(programme.c_str(), argv, envp.data());
+            ::_exit(127);
+        }
+        if (nul >= 0)
+            ::close(nul);
+    } else {
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        if (muet) {
+            posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+            posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        }
+        if (::posix_spawn(&m_pid, programme.c_str(), &actions, nullptr, argv, envp.data()) != 0)
+            m_pid = -1;
+        posix_spawn_file_actions_destroy(&actions);
     }
-    if (::posix_spawn(&m_pid, programme.c_str(), &actions, nullptr, argv, envp.data()) != 0)
-        m_pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
     if (m_pid > 0)
         m_pidfd = static_cast<int>(::syscall(SYS_pidfd_open, m_pid, 0));
 }

@@ -27,13 +27,21 @@ struct SessionBureau {
 };
 SessionBureau session_bureau(const std::filesystem::path& home, const std::filesystem::path& run);
 
+// Another user of the machine (needs root to become): its ids and groups.
+struct UtilisateurSysteme {
+    uid_t uid;
+    gid_t gid;
+    std::vector<gid_t> groupes;
+};
+
 // The program in its process, waited for with a bound; killed when the
 // test ends before it does.
 class ProcessusProgramme {
 public:
     // `env` is the process's whole environment; `muet` sends its output to
-    // /dev/null.
-    ProcessusProgramme(std::vector<std::string> env, bool muet);
+    // /dev/null; with `utilisateur`, the program runs as that user.
+    ProcessusProgramme(std::vector<std::string> env, bool muet,
+                       const std::optional<UtilisateurSysteme>& utilisateur = std::nullopt);
     ~ProcessusProgramme();
     ProcessusProgramme(const ProcessusProgramme&) = delete;
     ProcessusProgramme& operator=(const ProcessusProgramme&) = delete;

@@ -5,11 +5,34 @@
 #include "model/reglages/reglages_application.h"
 
 #include "platform/core/paths.h"
+#include "platform/core/process_stamp.h"
 #include "tests/support/files.h"
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
 namespace fs = std::filesystem;
+
+namespace {
+
+// The stamp of the process that started this one: a program still running.
+std::string stamp_of_parent()
+{
+    const std::string moi = current_process_stamp();
+    std::ifstream in("/proc/" + std::to_string(::getppid()) + "/stat");
+    std::string ligne;
+    std::getline(in, ligne);
+    std::istringstream champs(ligne.substr(ligne.rfind(')') + 1));
+    std::string champ;
+    for (int i = 3; i <= 22; ++i)
+        champs >> champ;
+    return moi.substr(0, moi.find('/')) + "/" + std::to_string(::getppid()) + "/" + champ;
+}
+
+} // namespace
 
 TEST(Recuperation, ACopyGoesBesideItsSessionOrInTheFolderOfNewSessions)
 {
@@ -70,4 +93,59 @@ TEST(Recuperation, TheIntervalFollowsTheAutomaticSaveOption)
                   automatique ? INTERVALLE_RECUPERATION_MS : INTERVALLE_RECUPERATION_SANS_SAUVEGARDE_MS);
         EXPECT_EQ(configurations, 1);
     }
+}
+
+// Each copy belongs to the user and machine whose program wrote it, and is
+// offered only once that program has ended; a line written before copies
+// had an owner belongs to the owner of its file.
+TEST(Recuperation, ACopyIsOfferedOnlyToItsOwnUserOnceItsProgramEnded)
+{
+    TempFolder dossier;
+    const CListe_recuperation liste(from_fs_path(dossier / "recovery.lst"));
+    const AuteurCopie moi{u"anna", u"bench-1", current_process_stamp()};
+    // This process, started at another moment: the same number, an ended program.
+    const std::string fini = moi.processus.substr(0, moi.processus.rfind('/')) + "/1";
+    struct Cas {
+        const char* nom;
+        AuteurCopie auteur;
+        DroitCopie attendu;
+    };
+    const Cas cas[] = {
+        {"own, ended", {u"anna", u"bench-1", fini}, DroitCopie::proposer},
+        {"own, another boot", {u"anna", u"bench-1", "0-0/" + std::to_string(::getpid()) + "/1"}, DroitCopie::proposer},
+        {"own, no process", {u"anna", u"bench-1", ""}, DroitCopie::proposer},
+        {"own, this program", moi, DroitCopie::autre_programme},
+        {"own, running", {u"anna", u"bench-1", stamp_of_parent()}, DroitCopie::autre_programme},
+        {"another user's, ended", {u"bob", u"bench-1", fini}, DroitCopie::autre_auteur},
+        {"another machine's, ended", {u"anna", u"bench-2", fini}, DroitCopie::autre_auteur},
+        {"no owner, own file", {}, DroitCopie::proposer},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        const CopieRecuperation copie{true, u"", u"Session1", from_fs_path(dossier.write(c.nom, "x")), {}, c.auteur};
+        liste.note(copie);
+        // The owner is kept by the list, tabs and all.
+        const std::vector<CopieRecuperation> lues = liste.lit();
+        ASSERT_FALSE(lues.empty());
+        EXPECT_EQ(lues.back(), copie);
+        EXPECT_EQ(droit_copie(lues.back(), moi), c.attendu);
+    }
+    // A line of an earlier version (no owner) is still read.
+    write_file(dossier / "recovery.lst", "C\t\tOld\t" + (dossier / "own, ended").string() + "\n");
+    ASSERT_EQ(liste.lit().size(), 1u);
+    EXPECT_EQ(liste.lit()[0].titre, CString(u"Old"));
+    EXPECT_EQ(droit_copie(liste.lit()[0], moi), DroitCopie::proposer);
+}
+
+// A new copy never takes the name of another one: the next free name is
+// taken at once.
+TEST(Recuperation, ANewCopyTakesAFreeName)
+{
+    TempFolder dossier;
+    const CString premiere = from_fs_path(dossier / "Session1.recovery");
+    EXPECT_EQ(reserve_copie_recuperation(premiere), premiere);
+    EXPECT_TRUE(fs::exists(dossier / "Session1.recovery"));
+    EXPECT_EQ(reserve_copie_recuperation(premiere), from_fs_path(dossier / "Session1 (2).recovery"));
+    EXPECT_EQ(reserve_copie_recuperation(premiere), from_fs_path(dossier / "Session1 (3).recovery"));
+    EXPECT_TRUE(reserve_copie_recuperation(from_fs_path(dossier / "nowhere/Session1.recovery")).IsEmpty());
 }
