@@ -21,6 +21,9 @@
 
 #include <QMainWindow>
 
+#include <algorithm>
+#include <utility>
+
 // The refresh of the instrument state everywhere. Nothing without a USB
 // instrument link: every document's canvas shows the instrument controls
 // again and its lighting is checked against its set, then the open
@@ -142,14 +145,26 @@ void CZentApp::OnRobotNumero()
 bool CZentApp::boite_robot(const CString& texte, const std::function<void()>& affiche)
 {
     if (m_boite_robot_ouverte) {
-        CConnectionTCPIP::ecrit_log(texte + u" (non affiche : une boite du robot est ouverte)");
+        auto& non_affichees = m_boites_robot_non_affichees;
+        const auto meme = std::find_if(non_affichees.begin(), non_affichees.end(),
+                                       [&](const auto& boite) { return boite.first == texte; });
+        if (meme != non_affichees.end())
+            ++meme->second;
+        else
+            non_affichees.emplace_back(texte, 1);
         return false;
     }
     m_boite_robot_ouverte = true;
     struct Ferme {
-        bool& ouverte;
-        ~Ferme() { ouverte = false; }
-    } ferme{m_boite_robot_ouverte};
+        CZentApp& app;
+        ~Ferme()
+        {
+            app.m_boite_robot_ouverte = false;
+            for (const auto& [texte, nombre] : std::exchange(app.m_boites_robot_non_affichees, {}))
+                CConnectionTCPIP::ecrit_log(
+                    CString::Formatted(u"%s (non affiche : une boite du robot etait ouverte) : %d fois", texte, nombre));
+        }
+    } ferme{*this};
     affiche();
     return true;
 }
@@ -202,4 +217,7 @@ void CZentApp::OnFinSession()
     OnNouvelleSession();
 }
 
-void CZentApp::OnRobotMemeNumero() { message_box(IDS_ROBOT_MEME_NUMERO, MB_OK); }
+void CZentApp::OnRobotMemeNumero()
+{
+    boite_robot(load_string(IDS_ROBOT_MEME_NUMERO), [this] { message_box(IDS_ROBOT_MEME_NUMERO, MB_OK); });
+}

@@ -346,7 +346,9 @@ private:
     void active(UINT id, bool actif);
     // Shows a box of the robot link unless one is open: the open box's loop
     // dispatches the robot's later events, which would stack a box each. A
-    // box not shown is written to the robot trace. False when not shown.
+    // box not shown is counted, and the robot trace gets one line per text
+    // with its count once the open box closes (a flood of boxes cannot fill
+    // the day's trace). False when not shown.
     bool boite_robot(const CString& texte, const std::function<void()>& affiche);
 
     CString m_session_ligne_commande;
@@ -416,6 +418,9 @@ private:
     bool m_en_demarrage = false;
     bool m_quitter_apres_demarrage = false;
     bool m_boite_robot_ouverte = false;
+    // The robot's boxes not shown while one was open: text and count, in
+    // the order they first came.
+    std::vector<std::pair<CString, int>> m_boites_robot_non_affichees;
     // Recovery: the copy of each document that has one; the end asked by the
     // system (copies are then kept at close); the object being destroyed.
     std::map<const CDocument*, CString> m_copies_recuperation;

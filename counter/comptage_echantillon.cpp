@@ -149,6 +149,7 @@ void CReglagesCompteurView::OnBnClickedCount()
     CCompteurDoc* doc = GetDocument();
     if (!doc || !test_focus(IDC_COMPTER))
         return;
+    signale_dilution_saisie();
     if (mode_fonctionnement() == MODE_SEMI_AUTOMATIQUE) {
         if (!test_numero()) {
             refuse_numero();
@@ -341,8 +342,11 @@ void CReglagesCompteurView::OnBnClickedSave()
     } else {
         passe = test_focus(IDC_ENREGISTRER_ECHANTILLON);
     }
-    if (passe && !doc->image_affichee()->est_vide() && !doc->compte_enregistre())
+    if (passe && !doc->image_affichee()->est_vide() && !doc->compte_enregistre()) {
+        if (!robot)
+            signale_dilution_saisie();
         enregistre_resultat();
+    }
     if (robot)
         journal_robot(u"On sort de la fonction comptage");
 }

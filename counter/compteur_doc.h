@@ -187,6 +187,12 @@ public:
     // The number, dilution and inoculated volume the form or a link gave.
     void definit_numero(const CString& numero);
     void definit_dilution(const CTauxDilution& dilution);
+    // The dilution given (by the LIMS row or typed) was no rate and the rate
+    // 1 took its place: `message` is what the user was told, empty when the
+    // dilution was not replaced. The sample recorded at the rate 1 keeps it
+    // in its history and the audit trail.
+    void note_dilution_remplacee(const CString& message) { m_dilution_remplacee = message; }
+    CString dilution_remplacee() const;
     void definit_volume_inocule(float volume);
     // The copy of the current set the sample keeps: its name after a
     // rename, its CFU limits, or the whole set.
@@ -393,6 +399,7 @@ private:
     CVerrou_session m_verrou;
     CString m_nom_parametre_precedent;
     bool m_erreur_bdd = false;
+    CString m_dilution_remplacee;
     bool m_profil_horizontal = false;
     int m_centre_calibration_x = 0;
     int m_centre_calibration_y = 0;

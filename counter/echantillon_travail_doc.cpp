@@ -18,6 +18,12 @@ void CCompteurDoc::definit_numero(const CString& numero) { m_echantillon.m_numer
 
 void CCompteurDoc::definit_dilution(const CTauxDilution& dilution) { m_echantillon.m_taux_dilution = dilution; }
 
+CString CCompteurDoc::dilution_remplacee() const
+{
+    // A rate chosen since then is the user's own.
+    return m_echantillon.m_taux_dilution.est_egal(CTauxDilution(1, 1)) ? m_dilution_remplacee : CString();
+}
+
 void CCompteurDoc::definit_volume_inocule(float volume) { m_echantillon.m_parametre.m_volume_inocule = volume; }
 
 void CCompteurDoc::definit_nom_parametre(const CString& nom) { m_echantillon.m_parametre.m_nom = nom; }
@@ -85,6 +91,7 @@ ResultatEnregistrement CCompteurDoc::sauvegarde_travail(const CString& numero, c
     entree.prorata = m_hote.concentration_surface();
     entree.spirale_refusee = spirale_refusee;
     entree.erreur_bdd = erreur_bdd();
+    entree.dilution_remplacee = dilution_remplacee();
     entree.reglages = reglages_enregistrement(reglages, *this);
 
     MagasinDoc magasin(*this, reglages);

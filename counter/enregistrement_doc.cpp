@@ -81,6 +81,8 @@ void CCompteurDoc::ajoute_echantillon(std::optional<std::chrono::system_clock::t
     estampille.diametre_mesure = m_diametre_mesure.value_or(0);
     estampille.eclairage_non_conforme = m_image_camera && !m_eclairage_conforme;
     estampille.nom_parametre_precedent = m_nom_parametre_precedent;
+    estampille.dilution_remplacee = dilution_remplacee();
+    m_dilution_remplacee.Empty();
     estampille_echantillon(m_echantillon, m_session, estampille);
     const Cparametre& copie = m_echantillon.m_parametre;
 

@@ -8,6 +8,7 @@
 
 #include "model/adaptateurs_moteur/exclusions_comptage.h"
 #include "model/compteur/choix_parametre_compteur.h"
+#include "model/compteur/dilution_refusee.h"
 #include "model/compteur/regles_reglages_compteur.h"
 #include "model/compteur/saisie_reglage.h"
 #include "model/numero_echantillon.h"
@@ -18,8 +19,10 @@
 #include "parameters/compteur/edition_parametre.h"
 #include "platform/core/locale_info.h"
 #include "platform/core/message_format.h"
+#include "platform/core/message_box.h"
 #include "platform/core/profile.h"
 #include "platform/core/resources.h"
+#include "platform/core/services.h"
 #include "platform/core/trace.h"
 #include "platform/ui/controls.h"
 #include "resource_ids.h"
@@ -401,9 +404,36 @@ void CReglagesCompteurView::sur_dilution(bool selection)
     } else {
         texte = liste->GetWindowText();
     }
+    if (texte != m_dilution_signalee)
+        m_dilution_signalee.Empty();
     doc->definit_dilution(CTauxDilution(texte, false, separateur_decimal()));
     if (doc->image_comptee())
         doc->UpdateAllViews(nullptr, HINT_COMPTEUR_DILUTION);
+}
+
+void CReglagesCompteurView::signale_dilution_saisie()
+{
+    CCompteurDoc* doc = GetDocument();
+    CComboBox* liste = combo(IDC_LISTE_DILUTIONS);
+    if (!doc || !liste)
+        return;
+    const CString texte = liste->GetWindowText();
+    // An empty field has always meant the rate 1.
+    if (texte.IsEmpty() || texte == m_dilution_signalee)
+        return;
+    const DilutionSaisie jugement = juge_dilution_saisie(texte, separateur_decimal());
+    if (jugement == DilutionSaisie::utilisable)
+        return;
+    const CString message = message_dilution_saisie(jugement, texte);
+    ui_services().message_box(message, MB_OK | MB_ICONEXCLAMATION);
+    if (jugement == DilutionSaisie::sans_concentration) {
+        m_dilution_signalee = texte;
+        return;
+    }
+    const CTauxDilution neutre(1, 1);
+    montre_dilution(neutre.texte(separateur_decimal()));
+    doc->definit_dilution(neutre);
+    doc->note_dilution_remplacee(message);
 }
 
 // ---- hints

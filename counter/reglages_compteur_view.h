@@ -177,6 +177,9 @@ private:
     void sur_limite(int id, UINT_PTR timer, int Cparametre::*champ);
     void sur_case_limites();
     void sur_dilution(bool selection);
+    // COUNT and SAVE tell a typed dilution that is no rate (then replaced by
+    // 1 in the field) or gives no concentration, once for a text.
+    void signale_dilution_saisie();
     void sur_plus_moins(int id);
     void sur_curseur(int id);
     void applique_timer(UINT_PTR id);
@@ -230,4 +233,6 @@ private:
     std::map<int, int> m_images;
     // The sample-number edit's limit is the form's own (50 characters).
     bool m_limite_numero = false;
+    // The typed dilution last told as giving no concentration.
+    CString m_dilution_signalee;
 };

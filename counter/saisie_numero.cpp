@@ -169,6 +169,7 @@ void CReglagesCompteurView::reglage_depuis_bdd()
         return;
     CReglages_application& reglages = hote().reglages();
     doc->note_erreur_bdd(false);
+    doc->note_dilution_remplacee({});
     const bool robot = reglages.mode_robot() >= ROBOT_HOTE;
     if (robot)
         journal_robot(u"On entre dans la fonction de reglage");
@@ -183,6 +184,7 @@ void CReglagesCompteurView::reglage_depuis_bdd()
     for (const MessageLims& m : reglage.messages)
         signale_bdd(m.titre, m.texte, m.icone);
     doc->note_erreur_bdd(reglage.erreur_bdd);
+    doc->note_dilution_remplacee(reglage.dilution_remplacee);
     reglages.definit_bdd_valide(reglage.bdd_valide);
     if (reglage.indice_parametre >= 0)
         applique_reglage_lims(reglage);

@@ -72,7 +72,7 @@ ZENT_FUZZ_TARGET(data, size)
     DecoupeurMessages decoupeur;
     for (const std::string& message : decoupeur.ajoute(flux)) {
         commandes.clear();
-        lien.traite(message, numeros);
+        lien.traite(message, sorte_message(message), numeros);
         if (commandes.size() > 2)
             std::abort();  // a number repeated, and the number itself, at most
     }

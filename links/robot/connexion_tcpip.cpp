@@ -20,8 +20,6 @@ namespace {
 
 constexpr size_t TAILLE_RECEPTION = 1024;
 
-CString texte_1252(std::string_view octets) { return CString(decode_codepage(octets, codepage_windows_1252)); }
-
 int millisecondes(std::chrono::milliseconds d)
 {
     return static_cast<int>(std::clamp<long long>(d.count(), 0, 24LL * 3600 * 1000));
@@ -279,6 +277,7 @@ void CConnectionTCPIP_Socket::boucle_reception()
         ecrit_log(u"Etablissement de la connexion");
         etape("connexion");
         DecoupeurMessages decoupeur;
+        JournalReception journal([](const CString& ligne) { ecrit_log(ligne); });
         bool perdu = false;
         size_t non_lus_avant = 0;
         std::int64_t non_lus_depuis = etablie;
@@ -316,6 +315,7 @@ void CConnectionTCPIP_Socket::boucle_reception()
                            {m_reveil, POLLIN, 0},
                            {m_reveil_envoi, POLLIN, 0}};
             const int n = ::poll(p, 3, millisecondes(m_env.delais.controle_lims));
+            journal.fin_lecture(maintenant_ms());
             if (n < 0 && errno == EINTR)
                 continue;
             if (m_arret)
@@ -341,12 +341,13 @@ void CConnectionTCPIP_Socket::boucle_reception()
                 perdu = true;
                 break;
             }
-            const std::string_view octets(tampon, static_cast<size_t>(recu));
-            CString texte = texte_1252(octets);
-            ecrit_log(u"reception : " + texte.TrimRight());
-            for (const std::string& message : decoupeur.ajoute(octets))
-                traite(message, numeros);
+            for (const std::string& message : decoupeur.ajoute(std::string_view(tampon, static_cast<size_t>(recu)))) {
+                const SorteMessage sorte = sorte_message(message);
+                journal.recoit(message, sorte, maintenant_ms());
+                traite(message, sorte, numeros);
+            }
         }
+        journal.ecrit_inconnus();
         ferme_socket();
         if (m_arret)
             return;
@@ -369,24 +370,11 @@ void CConnectionTCPIP_Socket::boucle_reception()
     }
 }
 
-void CConnectionTCPIP_Socket::traite(const std::string& octets, CString numeros[2])
+void CConnectionTCPIP_Socket::traite(const std::string& octets, SorteMessage sorte, CString numeros[2])
 {
-    if (octets.size() > DecoupeurMessages::TAILLE_MAX) {
-        // Never cut into a shorter number and acknowledged as such.
-        ecrit_log(CString::Formatted(u"message refuse : plus de %d octets",
-                                     static_cast<int>(DecoupeurMessages::TAILLE_MAX)));
-        poste(WM_ROBOT_MESSAGE_INCONNU);
-        return;
-    }
-    if (octets.find('\0') != std::string::npos) {
-        // No message of the protocol holds a NUL: never read as a number.
-        ecrit_log(u"message refuse : octet nul");
-        poste(WM_ROBOT_MESSAGE_INCONNU);
-        return;
-    }
-    const CString message = texte_1252(octets);
-    CString prefixe = message.Left(7);
-    if (prefixe.MakeUpper() == u"#NUMBER") {
+    switch (sorte) {
+    case SorteMessage::numero: {
+        const CString message = texte_message(octets);
         const int longueur = message.GetLength();
         const CString numero = longueur >= 9 ? message.Mid(8, longueur - 9) : CString();
         if (numero == numeros[0] && numero == numeros[1])
@@ -396,23 +384,30 @@ void CConnectionTCPIP_Socket::traite(const std::string& octets, CString numeros[
         envoie(u"ACKNUM," + numero);
         recoit_numero(numero);
         poste(WM_ROBOT_NUMERO_RECU);
-    } else if (message == u"#HELLO$") {
+        break;
+    }
+    case SorteMessage::bonjour:
         poste_appel([f = m_env.session] {
             if (f)
                 f(true);
         });
         envoie(u"HELLO");
-    } else if (message == u"#BYE$") {
+        break;
+    case SorteMessage::au_revoir:
         poste_appel([f = m_env.session] {
             if (f)
                 f(false);
         });
-    } else if (message == u"#PLACE$") {
+        break;
+    case SorteMessage::place:
         if (numero_en_attente())
             poste(WM_ROBOT_COMPTE);
-    } else if (message == u"#REMOVED$") {
+        break;
+    case SorteMessage::retiree:
         poste(WM_ROBOT_FIN_BOITE);
-    } else {
+        break;
+    case SorteMessage::inconnu:
         poste(WM_ROBOT_MESSAGE_INCONNU);
+        break;
     }
 }

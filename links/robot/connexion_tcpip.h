@@ -20,6 +20,7 @@
 // accepts and closes is not called in a tight loop.
 
 #include "links/robot/decoupeur_messages.h"
+#include "links/robot/messages_robot.h"
 #include "model/liens/liens_externes.h"
 
 #include <atomic>
@@ -97,9 +98,10 @@ public:
     bool connecte() const { return m_connecte.load(); }
     // Connection attempts made so far (tests).
     int tentatives() const { return m_tentatives.load(); }
-    // Handles one message the framer cut (the receiving thread; the fuzz
-    // target); numeros holds the last two sample numbers received.
-    void traite(const std::string& message, CString numeros[2]);
+    // Handles one message the framer cut, of the kind sorte_message gives
+    // (the receiving thread; the fuzz target); numeros holds the last two
+    // sample numbers received.
+    void traite(const std::string& message, SorteMessage sorte, CString numeros[2]);
 
 private:
     void boucle_reception();

@@ -1,6 +1,6 @@
 #include "model/compteur/enregistrement.h"
 
-#include "model/compteur/marque_concentration.h"
+#include "model/compteur/dilution_refusee.h"
 #include "model/echantillons/echantillon_compteur.h"
 #include "model/liens/liens_externes.h"
 #include "platform/core/clock_time.h"
@@ -65,8 +65,10 @@ void remplit_lims_compteur(CBDDCommunication& lien, const CEchantillon_compteur&
                 comptes_classes[c] = compte_plaque_entiere(comptes_classes[c], *pourcentage);
         }
     }
+    // Each figure the row receives is the one of the row's own dilution.
+    const auto concentration = [&](float c) { return concentration_ligne_lims(c, e.m_taux_dilution, lien); };
     lien.m_ufc_auto = compte;
-    lien.m_ufc_ml_auto = concentration_lims(e.m_concentration);
+    lien.m_ufc_ml_auto = concentration(e.m_concentration);
     lien.m_heure_controle = contexte.heure;
     lien.m_id_appareil = contexte.appareil;
     if (e.m_parametre.m_type_ensemencement == ENSEMENCEMENT_SPIRALE)
@@ -74,15 +76,15 @@ void remplit_lims_compteur(CBDDCommunication& lien, const CEchantillon_compteur&
     lien.m_commentaires = e.m_commentaire;
     for (int c = 0; c < classes; ++c) {
         lien.m_classes[static_cast<size_t>(c)].ufc_auto = comptes_classes[c];
-        lien.m_classes[static_cast<size_t>(c)].ufc_ml_auto = concentration_lims(e.m_concentration_classe[c + 1]);
+        lien.m_classes[static_cast<size_t>(c)].ufc_ml_auto = concentration(e.m_concentration_classe[c + 1]);
     }
     if (contexte.colonnes_manuelles) {
         lien.m_ufc_man = compte;
-        lien.m_ufc_ml_man = concentration_lims(e.m_concentration);
+        lien.m_ufc_ml_man = concentration(e.m_concentration);
         lien.m_heure_validation = contexte.heure;
         for (int c = 0; c < classes; ++c) {
             lien.m_classes[static_cast<size_t>(c)].ufc_man = comptes_classes[c];
-            lien.m_classes[static_cast<size_t>(c)].ufc_ml_man = concentration_lims(e.m_concentration_classe[c + 1]);
+            lien.m_classes[static_cast<size_t>(c)].ufc_ml_man = concentration(e.m_concentration_classe[c + 1]);
         }
     }
     if (contexte.operateur)

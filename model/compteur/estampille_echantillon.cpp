@@ -24,11 +24,15 @@ void estampille_echantillon(CEchantillon_compteur& e, CSession_compteur& session
 
     e.m_historique.clear();
     e.m_historique.push_back(analyse);
-    if (s.eclairage_non_conforme) {
-        CEntree_historique eclairage = analyse;
-        eclairage.m_texte = load_string(IDS_ECLAIRAGE_NON_CONFORME);
-        e.m_historique.push_back(eclairage);
-    }
+    const auto note = [&](const CString& texte) {
+        CEntree_historique entree = analyse;
+        entree.m_texte = texte;
+        e.m_historique.push_back(entree);
+    };
+    if (s.eclairage_non_conforme)
+        note(load_string(IDS_ECLAIRAGE_NON_CONFORME));
+    if (!s.dilution_remplacee.IsEmpty())
+        note(s.dilution_remplacee);
     e.m_nombre_modifications = static_cast<int>(e.m_historique.size());
 
     Cparametre& copie = e.m_parametre;

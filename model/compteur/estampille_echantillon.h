@@ -26,6 +26,7 @@ struct EstampilleEchantillon {
     double diametre_mesure = 0;          // mm, the live detection's dish (0: none)
     bool eclairage_non_conforme = false; // a camera picture under lights found not conform
     CString nom_parametre_precedent;     // the set before the spiral plater's
+    CString dilution_remplacee;          // what the user was told of a dilution replaced by 1, or empty
 };
 
 void estampille_echantillon(CEchantillon_compteur& echantillon, CSession_compteur& session,

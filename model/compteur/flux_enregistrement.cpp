@@ -132,6 +132,8 @@ ResultatEnregistrement FluxEnregistrement::enregistre(CEchantillon_compteur& e, 
     for (const CString& ligne :
          lignes_audit_enregistrement(e, entree.commentaire, entree.reglages.separateur, entree.reglages.nombre_exclusions))
         m_audit.ajoute_audit_trail(entree.reglages.utilisateur, ligne);
+    if (!entree.dilution_remplacee.IsEmpty())
+        m_audit.ajoute_audit_trail(entree.reglages.utilisateur, entree.dilution_remplacee);
     resultat.bdd_reussie = transmet_lims_robot(e, entree);
     m_magasin.enregistre(entree.reglages.sauvegarde, moment);
 

@@ -90,6 +90,7 @@ struct EntreeEnregistrement {
     bool prorata = false;          // the present "Concentration option"
     bool spirale_refusee = false;  // a spiral plate the instrument cannot count
     bool erreur_bdd = false;       // the sample's LIMS row could not be read
+    CString dilution_remplacee;    // the dilution given was replaced by 1: what the user was told, else empty
     ReglagesEnregistrement reglages;
 };
 

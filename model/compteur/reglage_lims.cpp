@@ -1,6 +1,6 @@
 #include "model/compteur/reglage_lims.h"
 
-#include "model/adaptateurs_moteur/resultats_comptage.h"
+#include "model/compteur/dilution_refusee.h"
 #include "model/liens/liens_externes.h"
 #include "model/reglages/liste_parametre.h"
 #include "platform/core/message_box.h"
@@ -66,17 +66,21 @@ void lit_ligne(CBDDCommunication& lien, const CString& numero, const Cliste_para
     if (lien.m_nom_champs_TauxDilution.IsEmpty())
         return;
     if (lien.m_taux_dilution.IsEmpty()) {
-        ajoute_erreur(r, format_message(load_string(IDS_ERREUR_DILUTION_BDD), {echantillon}));
+        r.dilution_remplacee = format_message(load_string(IDS_ERREUR_DILUTION_BDD), {echantillon});
+        ajoute_erreur(r, r.dilution_remplacee);
         return;
     }
-    CTauxDilution taux;
-    if (!CTauxDilution::analyse(lien.m_taux_dilution, true, u'.', taux) || !taux_donne_concentration(taux)) {
-        // The neutral rate, said with the value sent; the row keeps its text.
-        ajoute_erreur(r, format_message(load_string(IDS_LIMS_DILUTION_INVALIDE), {lien.m_taux_dilution, echantillon}));
+    const std::optional<CTauxDilution> taux = dilution_utilisable(lien.m_taux_dilution, true, u'.');
+    if (!taux) {
+        // The neutral rate, said with the value sent; the row keeps its text
+        // (and so gets no concentration) and the record says so.
+        r.dilution_remplacee =
+            format_message(load_string(IDS_LIMS_DILUTION_INVALIDE), {lien.m_taux_dilution, echantillon});
+        ajoute_erreur(r, r.dilution_remplacee);
         r.texte_dilution = r.dilution.texte(separateur);
         return;
     }
-    r.dilution = taux;
+    r.dilution = *taux;
     lien.m_taux_dilution = r.dilution.texte(separateur);
     r.texte_dilution = lien.m_taux_dilution;
 }

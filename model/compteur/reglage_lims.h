@@ -29,6 +29,7 @@ struct ReglageLims {
     std::optional<float> volume;    // the plated volume (not for a spiral set)
     CTauxDilution dilution;         // the sample's dilution once a set is chosen
     CString texte_dilution;         // the rate read, as the form's list writes it
+    CString dilution_remplacee;     // the row's dilution was no rate: what the user is told, else empty
     CString erreur;                 // what is missing or unusable in the row (one line each), or empty
 };
 

@@ -71,7 +71,8 @@ TEST(ConcentrationNonCalculable, NoRouteRecordsOrSendsANegativeOrInfiniteFigure)
     };
 
     // The LIMS sends the dilution 0: refused and told, the rate 1 used; the
-    // figure recorded and sent is a concentration.
+    // figure recorded is a concentration, and the row, whose dilution is
+    // still 0, gets none.
     m.hote.expect_box_text(
         u"The LIMS sent the dilution \"0\" for sample = L0: it is not a dilution rate. The dilution 1 is used.", IDOK);
     numero(u"L0");
@@ -80,13 +81,14 @@ TEST(ConcentrationNonCalculable, NoRouteRecordsOrSendsANegativeOrInfiniteFigure)
     clique(*vue, IDC_ENREGISTRER_ECHANTILLON);
     ASSERT_EQ(lims.doc->nombre_echantillons(), 1);
     verifie("LIMS dilution 0", *lims.doc->echantillons().back(), false);
-    EXPECT_NE(envoye("L0"), "NULL");
-    EXPECT_GE(std::stod(envoye("L0")), 0.0);
+    EXPECT_EQ(envoye("L0"), "NULL");
 
     // The dilution 0 typed into the form: COUNT and SAVE record the mark,
     // the audit trail and the LIMS say it has no figure.
     numero(u"C0");
     ASSERT_TRUE(type_into(*vue, IDC_LISTE_DILUTIONS, u"0"));
+    m.hote.expect_box_text(
+        u"The dilution \"0\" gives no concentration: the concentration is recorded as not computable.", IDOK);
     clique(*vue, IDC_COMPTER);
     clique(*vue, IDC_ENREGISTRER_ECHANTILLON);
     ASSERT_EQ(lims.doc->nombre_echantillons(), 2);

@@ -19,9 +19,14 @@
 #include "tests/links/robot_factice.h"
 #include "tests/links/source_odbc.h"
 #include "tests/counter/working_sample.h"
+#include "tests/links/valeur_sqlite.h"
+
+#include "platform/core/trace.h"
 
 #include <QMainWindow>
 #include <QTest>
+
+#include <algorithm>
 
 namespace fs = std::filesystem;
 
@@ -99,30 +104,60 @@ int occurrences(const std::string& texte, const std::string& motif)
     return n;
 }
 
+// The program with its LIMS (`colonnes`: column keys after the required
+// ones) and a fake robot, its robot trace in the machine's "sca" folder.
+struct ChaineRobot {
+    explicit ChaineRobot(const std::string& colonnes = {})
+        : a(m,
+            "[ColonyCounter]\nIPRobot=127.0.0.1\nportRobot=" + std::to_string(robot.port()) +
+                "\nBDDTableName=resultats\nSCAPath=" + sca.string() + "\nBDDDriver=" + source.nom() +
+                "\nSampleNumberField=sample\nAgarCodeField=medium\nDilutionRateField=dilution\n" + colonnes,
+            DelaisRobot{0ms, 50ms, 2s, 20ms})
+    {
+        source.tables_lims();
+    }
+    // The program started and connected to the robot.
+    void demarre()
+    {
+        ASSERT_TRUE(app.InitInstance());
+        ASSERT_TRUE(robot.attend_connexion());
+    }
+    // The robot's greeting, answered: the chain's session is open.
+    void salue()
+    {
+        robot.ecrit("#HELLO$");
+        ASSERT_TRUE(robot.attend_recu("#HELLO$"));
+        traite_evenements();
+    }
+
+    SourceOdbc source;
+    RobotFactice robot;
+    Machine m;
+    fs::path sca = [this] {
+        fs::create_directories(m.racine() / "sca");
+        return m.racine() / "sca";
+    }();
+    ApplicationLiens a;
+    CZentApp& app = a.app;
+};
+
 } // namespace
 
 // A robot floods the program with unknown messages and drops the connection
 // while the link's box is open: the open box stays the only one, the others
-// go to the robot trace. With no box open, a lost connection shows its box.
+// are counted in the robot trace. With no box open, a lost connection shows
+// its box.
 TEST(LiensApplication, ARobotFloodShowsOneBoxAtATime)
 {
-    SourceOdbc source;
-    source.tables_lims();
-    RobotFactice robot;
-    Machine m;
-    const fs::path sca = m.racine() / "sca";
-    fs::create_directories(sca);
-    ApplicationLiens a(m,
-                       "[ColonyCounter]\nIPRobot=127.0.0.1\nportRobot=" + std::to_string(robot.port()) +
-                           "\nBDDTableName=resultats\nSCAPath=" + sca.string() + "\nBDDDriver=" + source.nom() +
-                           "\nSampleNumberField=sample\nAgarCodeField=medium\nDilutionRateField=dilution\n",
-                       DelaisRobot{0ms, 50ms, 2s, 20ms});
-    CZentApp& app = a.app;
-    ASSERT_TRUE(app.InitInstance());
-    ASSERT_TRUE(robot.attend_connexion());
-    robot.ecrit("#HELLO$");
-    ASSERT_TRUE(robot.attend_recu("#HELLO$"));
-    traite_evenements();
+    ChaineRobot c;
+    c.demarre();
+    ASSERT_FALSE(testing::Test::HasFatalFailure());
+    c.salue();
+    ASSERT_FALSE(testing::Test::HasFatalFailure());
+    Machine& m = c.m;
+    RobotFactice& robot = c.robot;
+    CZentApp& app = c.app;
+    const fs::path& sca = c.sca;
 
     BoitesModales boites(m.hote);
     const size_t boites_avant = m.hote.boxes.size();
@@ -143,8 +178,12 @@ TEST(LiensApplication, ARobotFloodShowsOneBoxAtATime)
     EXPECT_EQ(boites.ouvertes_au_plus, 1);
     EXPECT_EQ(m.hote.boxes.size() - boites_avant, 1u);
     const std::string journal = journal_robot(sca);
-    EXPECT_EQ(occurrences(journal, " : Erreur (non affiche : une boite du robot est ouverte)"), 29) << journal;
-    EXPECT_EQ(occurrences(journal, " : Connection to robot failed (non affiche : une boite du robot est ouverte)"), 1)
+    // One line per text, with its count, once the box is closed.
+    EXPECT_EQ(occurrences(journal, " : Erreur (non affiche : une boite du robot etait ouverte) : 29 fois\r\n"), 1)
+        << journal;
+    EXPECT_EQ(occurrences(journal, " : Connection to robot failed (non affiche : une boite du robot etait ouverte) : "
+                                   "1 fois\r\n"),
+              1)
         << journal;
 
     // No box open: a lost connection shows its box, once.
@@ -155,6 +194,142 @@ TEST(LiensApplication, ARobotFloodShowsOneBoxAtATime)
     EXPECT_TRUE(m.hote.done());
     EXPECT_EQ(m.hote.boxes.size() - boites_avant, 2u);
 
+    app.ferme_programme();
+    app.ExitInstance();
+}
+
+// The same number 30 times in a row: the repeated-number box comes from the
+// third on, one at a time; those that come while it is open are counted in
+// the robot trace.
+TEST(LiensApplication, RepeatedNumbersShowOneBoxAtATime)
+{
+    ChaineRobot c;
+    c.demarre();
+    ASSERT_FALSE(testing::Test::HasFatalFailure());
+    c.salue();
+    ASSERT_FALSE(testing::Test::HasFatalFailure());
+    Machine& m = c.m;
+    RobotFactice& robot = c.robot;
+    CZentApp& app = c.app;
+
+    BoitesModales boites(m.hote);
+    const size_t boites_avant = m.hote.boxes.size();
+    std::string numeros;
+    for (int i = 0; i < 30; ++i)
+        numeros += "#NUMBER,X$";
+    // Every number is handled before the first box opens.
+    ASSERT_TRUE(robot.ecrit(numeros + "#NUMBER,FIN$"));
+    ASSERT_TRUE(robot.attend_recu("#ACKNUM,FIN$"));
+    m.hote.expect_box(IDS_ROBOT_MEME_NUMERO, IDOK);
+    traite_evenements();
+    EXPECT_TRUE(m.hote.done());
+    EXPECT_EQ(boites.ouvertes_au_plus, 1);
+    EXPECT_EQ(m.hote.boxes.size() - boites_avant, 1u);
+    const std::string journal = journal_robot(c.sca);
+    EXPECT_EQ(occurrences(journal, " : Same sample number processed 3 times in a row (non affiche : une boite du robot "
+                                   "etait ouverte) : 27 fois\r\n"),
+              1)
+        << journal;
+    EXPECT_EQ(occurrences(journal, " : reception : #NUMBER,X$\r\n"), 30);
+
+    // The box closed, the next third number shows it again.
+    m.hote.expect_box(IDS_ROBOT_MEME_NUMERO, IDOK);
+    ASSERT_TRUE(robot.ecrit("#NUMBER,Y$#NUMBER,Y$#NUMBER,Y$#NUMBER,FIN2$"));
+    ASSERT_TRUE(robot.attend_recu("#ACKNUM,FIN2$"));
+    traite_evenements();
+    EXPECT_TRUE(m.hote.done());
+    EXPECT_EQ(m.hote.boxes.size() - boites_avant, 2u);
+
+    app.ferme_programme();
+    app.ExitInstance();
+}
+
+// A peer floods the link with 200,000 messages outside the protocol (more
+// than the day's trace could hold a line each), then the robot runs a plate
+// cycle. The junk is traced as counts and one box; every message of the
+// cycle has its line. The sample's LIMS row holds a dilution that is no
+// rate: the chain's journal and the record say it was replaced by 1, and the
+// row gets the count and no concentration.
+TEST(LiensApplication, AJunkFloodLeavesEveryMessageOfThePlateCycleInTheTrace)
+{
+    ChaineRobot c("UFCAutoField=ufc_auto\nUFCPermLAutoField=ufcml_auto\n");
+    c.source.execute("INSERT INTO resultats (sample, medium, dilution) VALUES ('R7', 'PCA', '-1/100')");
+    c.demarre();
+    ASSERT_FALSE(testing::Test::HasFatalFailure());
+    Machine& m = c.m;
+    RobotFactice& robot = c.robot;
+    CZentApp& app = c.app;
+    const fs::path& sca = c.sca;
+    const SourceOdbc& source = c.source;
+    auto* doc = dynamic_cast<CCompteurDoc*>(app.document_actif());
+    ASSERT_NE(doc, nullptr);
+    auto* vue = dynamic_cast<CReglagesCompteurView*>(doc->vue_reglages());
+    ASSERT_NE(vue, nullptr);
+    // The set the row's medium names: brown colonies on a pale agar.
+    Cparametre pca = jeu(u"PCA");
+    pca.m_milieu = MILIEU_PCA_TSA_FOND_BLANC;
+    liste_parametres_compteur().ajoute(std::make_unique<Cparametre>(pca));
+    vue->remplit_liste_parametres();
+    doc->importe_fichier_image(CString::FromUtf8(std::string(ZENT_TESTDATA_DIR) + "/plates/plate-H.tif"));
+
+    constexpr int JUNK = 200000;
+    std::string flot;
+    for (int i = 0; i < JUNK; ++i)
+        flot += "#junk" + std::to_string(i % 1000) + "$";
+    ASSERT_TRUE(robot.ecrit(flot));
+    BoitesModales boites(m.hote);
+    m.hote.expect_box_text(u"Erreur", IDOK);
+    // The cycle: the greeting comes after the whole flood.
+    robot.ecrit("#HELLO$");
+    ASSERT_TRUE(robot.attend_recu("#HELLO$"));
+    traite_evenements();
+    EXPECT_TRUE(m.hote.done());
+    EXPECT_EQ(boites.ouvertes_au_plus, 1);
+    ASSERT_EQ(app.reglages().mode_fonctionnement(), 1);
+    robot.ecrit("#NUMBER,R7$");
+    ASSERT_TRUE(robot.attend_recu("#ACKNUM,R7$"));
+    traite_evenements();
+    robot.ecrit("#PLACE$");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return doc->nombre_echantillons() == 1; }, 5000));
+    ASSERT_TRUE(robot.attend_recu("#DONE$"));
+    ASSERT_TRUE(robot.attend_recu("#COUNT,"));
+    const CEchantillon_compteur& e = *doc->echantillons().front();
+    EXPECT_EQ(e.m_numero, CString(u"R7"));
+
+    const std::string journal = journal_robot(sca);
+    for (const char* ligne : {" : reception : #HELLO$\r\n", " : emission : HELLO\r\n",
+                              " : reception : #NUMBER,R7$\r\n", " : emission : ACKNUM,R7\r\n",
+                              " : reception : #PLACE$\r\n", " : emission : DONE\r\n", " : emission : COUNT,"})
+        EXPECT_EQ(occurrences(journal, ligne), 1) << ligne;
+    EXPECT_EQ(journal.find(CString(DAILY_TRACE_FULL).ToUtf8()), std::string::npos);
+    // Every junk message is in a count, none on a line of its own.
+    int comptes = 0;
+    const std::string motif = " : reception : ";
+    for (size_t i = journal.find(motif); i != std::string::npos; i = journal.find(motif, i + 1)) {
+        const std::string reste = journal.substr(i + motif.size(), 40);
+        if (reste.find(" message(s) hors protocole, le premier : #junk") != std::string::npos)
+            comptes += std::stoi(reste);
+    }
+    EXPECT_EQ(comptes, JUNK);
+    EXPECT_EQ(occurrences(journal, " : reception : #junk"), 0);
+    EXPECT_LT(journal.size(), 1u << 20);
+
+    // The row's dilution was no rate: the count goes, no concentration; the
+    // chain's journal and the record say the dilution was replaced.
+    const CString refus =
+        u"The LIMS sent the dilution \"-1/100\" for sample = R7: it is not a dilution rate. The dilution 1 is used.";
+    EXPECT_TRUE(std::any_of(e.m_historique.begin(), e.m_historique.end(),
+                            [&](const CEntree_historique& h) { return h.m_texte == refus; }));
+    EXPECT_EQ(valeur_sqlite(source.base(), "SELECT ufc_auto FROM resultats WHERE sample = 'R7'"),
+              std::to_string(e.m_nombre_ufc));
+    EXPECT_EQ(valeur_sqlite(source.base(), "SELECT ufcml_auto FROM resultats WHERE sample = 'R7'"), "NULL");
+    std::string journal_lims;
+    for (const auto& f : fs::directory_iterator(sca))
+        if (f.path().extension() == ".log" && !f.path().string().ends_with("_tcpip.log"))
+            journal_lims += read_file(f.path());
+    EXPECT_NE(journal_lims.find(refus.ToUtf8()), std::string::npos) << journal_lims;
+
+    m.hote.expect_box(61709, IDNO);
     app.ferme_programme();
     app.ExitInstance();
 }

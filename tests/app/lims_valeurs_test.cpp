@@ -2,16 +2,58 @@
 // the semi-automatic mode's route (a SQLite database through the SQLite ODBC
 // driver, the sample number typed into the form): the set's volume and the
 // rate 1 are used, and a box gives the value sent and the value used. A rate
-// that gives no concentration (0, negative) is no rate.
+// that gives no concentration (0, negative) is no rate. The plate is then
+// counted and saved: the row gets its count, and a concentration only for
+// the dilution it holds itself (none where that dilution was refused); the
+// record says the dilution was replaced. A dilution typed into the form
+// that gives no figure is told the same way at COUNT.
 
+#include "tests/app/clic_formulaire.h"
 #include "tests/app/compteur_lims.h"
+#include "tests/links/valeur_sqlite.h"
 
+#include "analysis/comptage/etapes_comptage.h"
 #include "counter/compteur_doc.h"
 #include "counter/reglages_compteur_view.h"
+#include "model/echantillons/echantillon_compteur.h"
 #include "platform/ui/controls.h"
 #include "resource_ids.h"
 
+#include <algorithm>
 #include <cmath>
+#include <string>
+
+namespace {
+
+const char* const CHAMPS = "SampleNumberField=sample\nAgarCodeField=medium\nVolField=volume\nDilutionRateField=dilution"
+                           "\nUFCAutoField=ufc_auto\nUFCPermLAutoField=ufcml_auto\n";
+
+// What the sample's row holds in `colonne`, as SQLite gives it ("NULL": no value).
+std::string colonne_ligne(const SourceOdbc& source, const std::string& colonne, const std::string& numero)
+{
+    return valeur_sqlite(source.base(), "SELECT " + colonne + " FROM resultats WHERE sample = '" + numero + "'");
+}
+
+bool dans_historique(const CEchantillon_compteur& e, const CString& texte)
+{
+    return std::any_of(e.m_historique.begin(), e.m_historique.end(),
+                       [&](const CEntree_historique& h) { return h.m_texte == texte; });
+}
+
+// COUNT and SAVE with the form's buttons; the sample recorded.
+const CEchantillon_compteur* compte_et_enregistre(CompteurLims& lims)
+{
+    const int avant = lims.doc->nombre_echantillons();
+    clique(*lims.vue, IDC_COMPTER);
+    clique(*lims.vue, IDC_ENREGISTRER_ECHANTILLON);
+    if (lims.doc->nombre_echantillons() != avant + 1) {
+        ADD_FAILURE() << "not recorded";
+        return nullptr;
+    }
+    return lims.doc->echantillons().back().get();
+}
+
+} // namespace
 
 TEST(LimsValeurs, UnusableVolumesAndDilutionsAreToldAndNeverUsed)
 {
@@ -66,8 +108,7 @@ TEST(LimsValeurs, UnusableVolumesAndDilutionsAreToldAndNeverUsed)
         source.execute(std::string("INSERT INTO resultats (sample, medium, volume, dilution) VALUES ('") + c.numero +
                        "', 'Agar set', " + c.volume + ", " + c.dilution + ")");
     Machine m;
-    CompteurLims lims(m, source,
-                      "SampleNumberField=sample\nAgarCodeField=medium\nVolField=volume\nDilutionRateField=dilution\n");
+    CompteurLims lims(m, source, CHAMPS);
     Cparametre agar = jeu(u"Agar set");
     agar.m_volume_inocule = 2.0f;
     lims.demarre({agar});
@@ -93,7 +134,98 @@ TEST(LimsValeurs, UnusableVolumesAndDilutionsAreToldAndNeverUsed)
         EXPECT_TRUE(std::isfinite(volume));
         EXPECT_FLOAT_EQ(volume, c.volume_retenu);
         EXPECT_NEAR(static_cast<double>(doc->echantillon().m_taux_dilution.applique(1.0f)), c.taux, c.taux * 1e-6);
+
+        // What lands in the row: the count always; the concentration only
+        // where the row's own dilution was used, else no value, and the
+        // record keeps the box's line on the replaced dilution.
+        const CEchantillon_compteur* e = compte_et_enregistre(lims);
+        ASSERT_NE(e, nullptr);
+        EXPECT_EQ(colonne_ligne(source, "ufc_auto", c.numero), std::to_string(e->m_nombre_ufc));
+        const std::u16string* refus = nullptr;
+        for (const auto& l : c.boite)
+            if (l.find(u"The LIMS sent the dilution") == 0)
+                refus = &l;
+        if (refus) {
+            EXPECT_EQ(colonne_ligne(source, "ufcml_auto", c.numero), "NULL");
+            EXPECT_TRUE(dans_historique(*e, CString(*refus)));
+            const std::vector<std::string> audit = m.messages();
+            EXPECT_NE(std::find(audit.begin(), audit.end(), CString(*refus).ToUtf8()), audit.end())
+                << ::testing::PrintToString(audit);
+        } else {
+            ASSERT_TRUE(concentration_calculable(e->m_concentration));
+            const std::string envoye = colonne_ligne(source, "ufcml_auto", c.numero);
+            ASSERT_NE(envoye, "NULL");
+            EXPECT_NEAR(std::stod(envoye), static_cast<double>(e->m_concentration),
+                        static_cast<double>(e->m_concentration) * 1e-6);
+            EXPECT_EQ(e->m_historique.size(), 1u);
+        }
     }
+    m.hote.expect_box(61709, IDNO);  // the session is not kept
     app.ferme_programme();
     app.ExitInstance();
+}
+
+// A dilution typed into the form that gives no figure is told at COUNT, once:
+// one that is no rate is replaced by 1 in the field and the record says so;
+// one that gives no concentration stays, and the record and the row hold no
+// figure. The row's concentration is that of the row's own dilution.
+TEST(LimsValeurs, TypedDilutionsThatGiveNoFigureAreTold)
+{
+    struct Cas {
+        const char* numero;
+        const char* dilution_ligne;  // SQL literal
+        const char16_t* tapee;
+        const char16_t* boite;
+        const char16_t* champ;       // the field after COUNT
+        bool marque;                 // the record's concentration is "not computable"
+        double facteur_ligne;        // the row's figure / the record's (0: no value)
+    };
+    const Cas cas[] = {
+        {"T1", "'1/100'", u"1e400", u"The dilution \"1e400\" is not a dilution rate. The dilution 1 is used.", u"1",
+         false, 100},
+        {"T2", "'1'", u"1e400", u"The dilution \"1e400\" is not a dilution rate. The dilution 1 is used.", u"1", false,
+         1},
+        {"T3", "'1'", u"-1100",
+         u"The dilution \"-1100\" gives no concentration: the concentration is recorded as not computable.", u"-1100",
+         true, 0},
+        {"T4", "'1/10'", u"0",
+         u"The dilution \"0\" gives no concentration: the concentration is recorded as not computable.", u"0", true,
+         0},
+    };
+    SourceOdbc source;
+    source.tables_lims();
+    for (const Cas& c : cas)
+        source.execute(std::string("INSERT INTO resultats (sample, medium, volume, dilution) VALUES ('") + c.numero +
+                       "', 'Agar set', 1, " + c.dilution_ligne + ")");
+    Machine m;
+    CompteurLims lims(m, source, CHAMPS);
+    lims.demarre({jeu(u"Agar set")});
+    ASSERT_FALSE(testing::Test::HasFatalFailure());
+    CReglagesCompteurView* vue = lims.vue;
+
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.numero);
+        ASSERT_TRUE(type_into(*vue, IDC_NUMERO_ECHANTILLON, CString::FromUtf8(c.numero)));
+        vue->sur_numero_quitte();  // the focus leaves the field
+        ASSERT_TRUE(type_into(*vue, IDC_LISTE_DILUTIONS, c.tapee));
+        m.hote.expect_box_text(c.boite, IDOK);
+        const CEchantillon_compteur* e = compte_et_enregistre(lims);
+        EXPECT_TRUE(m.hote.done());  // told at COUNT only
+        ASSERT_NE(e, nullptr);
+        EXPECT_EQ(vue->item<CComboBox>(IDC_LISTE_DILUTIONS)->GetWindowText(), CString(c.champ));
+        EXPECT_EQ(e->m_concentration == concentration_non_calculable, c.marque) << e->m_concentration;
+        EXPECT_EQ(dans_historique(*e, c.boite), !c.marque);
+        EXPECT_EQ(colonne_ligne(source, "ufc_auto", c.numero), std::to_string(e->m_nombre_ufc));
+        const std::string envoye = colonne_ligne(source, "ufcml_auto", c.numero);
+        if (c.facteur_ligne == 0) {
+            EXPECT_EQ(envoye, "NULL");
+        } else {
+            ASSERT_NE(envoye, "NULL");
+            const double attendu = static_cast<double>(e->m_concentration) * c.facteur_ligne;
+            EXPECT_NEAR(std::stod(envoye), attendu, attendu * 1e-6);
+        }
+    }
+    m.hote.expect_box(61709, IDNO);  // the session is not kept
+    lims.app.ferme_programme();
+    lims.app.ExitInstance();
 }

@@ -4,6 +4,7 @@
 
 #include "links/robot/connexion_tcpip.h"
 #include "links/robot/decoupeur_messages.h"
+#include "links/robot/messages_robot.h"
 #include "platform/core/timestamp.h"
 #include "platform/core/trace.h"
 #include "tests/links/reglages_liens.h"
@@ -261,6 +262,52 @@ TEST_F(Robot, FramingAndMessageTable)
         EXPECT_EQ(reponses, c.reponses);
         l.reset();
     }
+}
+
+// The trace of what came in: each message of the protocol on its own line,
+// in order; anything else counted, a count line covering a second at least
+// and written before the next message of the protocol (or at the end).
+TEST(JournalReception, MessagesOfTheProtocolAreLinesTheRestCounts)
+{
+    std::vector<std::string> lignes;
+    {
+        JournalReception j([&](const CString& l) { lignes.push_back(l.ToUtf8()); });
+        const auto recoit = [&](const std::string& m, std::int64_t t) { j.recoit(m, sorte_message(m), t); };
+        recoit("#HELLO$", 0);
+        for (int i = 0; i < 500; ++i)
+            recoit("#junk" + std::to_string(i) + "$", 10);
+        j.fin_lecture(999);  // less than a second: nothing yet
+        recoit(std::string("#NUMBER,a\0b$", 12), 20);
+        recoit("#" + std::string(2000, 'x'), 30);
+        j.fin_lecture(1010);
+        for (int i = 0; i < 3; ++i)
+            recoit("#junk$", 1100);
+        recoit("#NUMBER,7$", 1200);
+        recoit("#PLACE$", 1200);
+        recoit("#what$", 1300);
+    }
+    const std::vector<std::string> attendu = {
+        "reception : #HELLO$",
+        "reception : 502 message(s) hors protocole, le premier : #junk0$",
+        "reception : 3 message(s) hors protocole, le premier : #junk$",
+        "reception : #NUMBER,7$",
+        "reception : #PLACE$",
+        "reception : 1 message(s) hors protocole, le premier : #what$",
+    };
+    EXPECT_EQ(lignes, attendu);
+}
+
+TEST(JournalReception, AnOverlongMessageShowsItsStartOnly)
+{
+    std::vector<CString> lignes;
+    {
+        JournalReception j([&](const CString& l) { lignes.push_back(l); });
+        const std::string long_message = "#" + std::string(2000, 'x') + "$";
+        j.recoit(long_message, sorte_message(long_message), 0);
+    }
+    ASSERT_EQ(lignes.size(), 1u);
+    EXPECT_EQ(lignes[0], u"reception : 1 message(s) hors protocole, le premier : #" +
+                             CString(std::u16string(JournalReception::APERCU - 1, u'x')) + u"...");
 }
 
 TEST(DecoupeurMessages, CutsTheStream)

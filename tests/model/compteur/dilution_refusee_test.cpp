@@ -1,0 +1,95 @@
+// Dilutions that cannot be used: a typed text that is no rate, or a rate that
+// gives no concentration, and the concentration a LIMS row receives, always
+// that of the dilution the row holds.
+
+#include "model/compteur/dilution_refusee.h"
+
+#include "analysis/comptage/etapes_comptage.h"
+#include "model/liens/liens_externes.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+class Ligne final : public CBDDCommunication {
+public:
+    bool lit_configuration() override { return true; }
+    bool ouvre() override { return true; }
+    bool est_a_conserver() override { return false; }
+};
+
+} // namespace
+
+TEST(DilutionRefusee, TypedTextsAreUsableReplacedOrWithoutConcentration)
+{
+    struct Cas {
+        const char16_t* texte;
+        char16_t separateur;
+        DilutionSaisie jugement;
+    };
+    const Cas cas[] = {
+        {u"1/100", u'.', DilutionSaisie::utilisable},
+        {u"1e-3", u'.', DilutionSaisie::utilisable},
+        {u"0,5", u',', DilutionSaisie::utilisable},
+        {u"1e400", u'.', DilutionSaisie::remplacee},
+        {u"abc", u'.', DilutionSaisie::remplacee},
+        {u"1/0", u'.', DilutionSaisie::remplacee},
+        {u"-1100", u'.', DilutionSaisie::sans_concentration},
+        {u"0", u'.', DilutionSaisie::sans_concentration},
+        {u"-1/100", u'.', DilutionSaisie::sans_concentration},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(CString(c.texte).ToUtf8());
+        const DilutionSaisie j = juge_dilution_saisie(c.texte, c.separateur);
+        EXPECT_EQ(j, c.jugement);
+        EXPECT_EQ(message_dilution_saisie(j, c.texte).IsEmpty(), j == DilutionSaisie::utilisable);
+        EXPECT_EQ(dilution_utilisable(c.texte, false, c.separateur).has_value(), j == DilutionSaisie::utilisable);
+    }
+    EXPECT_EQ(message_dilution_saisie(DilutionSaisie::remplacee, u"1e400"),
+              CString(u"The dilution \"1e400\" is not a dilution rate. The dilution 1 is used."));
+    EXPECT_EQ(message_dilution_saisie(DilutionSaisie::sans_concentration, u"-1100"),
+              CString(u"The dilution \"-1100\" gives no concentration: the concentration is recorded as not "
+                      u"computable."));
+}
+
+TEST(DilutionRefusee, TheRowGetsTheFigureOfItsOwnDilutionOrNone)
+{
+    struct Cas {
+        const char16_t* dilution_ligne;  // the row's column, in the "C" locale
+        CTauxDilution taux;              // the sample's
+        float concentration;             // the sample's
+        double attendu;                  // NaN: no value
+    };
+    const double aucune = std::nan("");
+    const Cas cas[] = {
+        {u"1/100", CTauxDilution(1, 100), 2500.0f, 2500.0},
+        {u"1e-2", CTauxDilution(1, 100), 2500.0f, 2500.0},
+        {u"1/100", CTauxDilution(1, 1), 25.0f, 2500.0},   // counted at 1: brought to the row's 1/100
+        {u"1", CTauxDilution(1, 10), 250.0f, 25.0},
+        {u"-1/100", CTauxDilution(1, 1), 25.0f, aucune},   // refused: the rate 1 was used
+        {u"0", CTauxDilution(1, 1), 25.0f, aucune},
+        {u"1/0", CTauxDilution(1, 1), 25.0f, aucune},
+        {u"NaN", CTauxDilution(1, 1), 25.0f, aucune},
+        {u"abc", CTauxDilution(1, 1), 25.0f, aucune},
+        {u"", CTauxDilution(1, 1), 25.0f, aucune},
+        {u"1", CTauxDilution(-1100.0f), concentration_non_calculable, aucune},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(CString(c.dilution_ligne).ToUtf8());
+        Ligne ligne;
+        ligne.m_nom_champs_TauxDilution = u"dilution";
+        ligne.m_taux_dilution = c.dilution_ligne;
+        const float envoye = concentration_ligne_lims(c.concentration, c.taux, ligne);
+        if (std::isnan(c.attendu))
+            EXPECT_TRUE(std::isnan(envoye)) << envoye;
+        else
+            EXPECT_NEAR(static_cast<double>(envoye), c.attendu, c.attendu * 1e-6);
+    }
+    // Without a dilution column the sample's own figure, or no value for the mark.
+    Ligne sans_colonne;
+    sans_colonne.m_taux_dilution = u"abc";
+    EXPECT_EQ(concentration_ligne_lims(25.0f, CTauxDilution(1, 1), sans_colonne), 25.0f);
+    EXPECT_TRUE(std::isnan(concentration_ligne_lims(concentration_non_calculable, CTauxDilution(1, 1), sans_colonne)));
+}
