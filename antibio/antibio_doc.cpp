@@ -312,10 +312,8 @@ void CAntibioDoc::DeleteContents()
 {
     // Only the working pictures this document wrote: a path read from a
     // session may name another session's copy.
-    for (const CString& chemin : m_images_propres) {
-        std::error_code ec;
-        std::filesystem::remove(to_fs_path(chemin), ec);
-    }
+    for (const CString& chemin : m_images_propres)
+        (void)remove_replaceable(chemin.ToUtf8(), OwnLink::remove);
     m_images_propres.clear();
     m_echantillons.clear();
     m_nombre_images = 0;

@@ -8,8 +8,11 @@
 #include "accounts/commandes_comptes.h"
 #include "model/camera/camera_presente.h"
 
+#include "platform/core/file_lock.h"
 #include "platform/core/message_box.h"
+#include "platform/core/message_format.h"
 #include "platform/core/paths.h"
+#include "platform/core/profile.h"
 #include "platform/core/resources.h"
 #include "resource_ids.h"
 #include "platform/ui/file_chooser.h"
@@ -183,32 +186,48 @@ void CZentApp::passe_mode_antibio(CDocument* document)
 
 // ---- options ----
 
+// A traced option goes to the settings file when it changes: the trail says
+// it changed only once the file holds it. Where the file cannot be written,
+// the option stays as it was, the user is told which file and why, and the
+// trail says the change was not made.
+bool CZentApp::change_option_tracee(const char16_t* cle, bool valeur, UINT message)
+{
+    const CString texte = load_string(static_cast<int>(message));
+    if (!m_reglages.chemin_ini().IsEmpty() && !WriteProfileInt(u"ColonyCounter", cle, valeur ? 1 : 0)) {
+        const ProfileWriteError refus = last_profile_write_error();
+        ajoute_audit_trail(m_reglages.nom_utilisateur(),
+                           format_message(load_string(IDS_REGLAGE_NON_ECRIT_AUDIT), {texte, refus.file, refus.cause}));
+        if (!end_requested() && !m_fin_systeme)
+            message_box(IDS_REGLAGE_NON_ECRIT, MB_ICONERROR, {refus.file, refus.cause});
+        return false;
+    }
+    ajoute_audit_trail(m_reglages.nom_utilisateur(), texte);
+    return true;
+}
+
 void CZentApp::OnOptionImages()
 {
-    m_enregistre_images = !m_enregistre_images;
-    if (m_enregistre_images) {
-        if (!m_reglages.dossier_donnees_valide())
-            m_enregistre_images = false;
-        ajoute_audit_trail(m_reglages.nom_utilisateur(), load_string(IDS_IMAGES_ACTIVEES));
-    } else {
-        ajoute_audit_trail(m_reglages.nom_utilisateur(), load_string(IDS_IMAGES_DESACTIVEES));
-    }
+    // Asked on without a usable data folder, the option stays off.
+    const bool active = !m_enregistre_images;
+    const bool valeur = active && m_reglages.dossier_donnees_valide();
+    if (change_option_tracee(u"Record image option", valeur, active ? IDS_IMAGES_ACTIVEES : IDS_IMAGES_DESACTIVEES))
+        m_enregistre_images = valeur;
 }
 
 void CZentApp::OnNumerotationAutomatique()
 {
     if (m_numerotation_automatique)
         return;
-    m_numerotation_automatique = true;
-    ajoute_audit_trail(m_reglages.nom_utilisateur(), load_string(IDS_NUMEROTATION_AUTO));
+    if (change_option_tracee(u"Automatic numbering option", true, IDS_NUMEROTATION_AUTO))
+        m_numerotation_automatique = true;
 }
 
 void CZentApp::OnNumerotationManuelle()
 {
     if (!m_numerotation_automatique)
         return;
-    m_numerotation_automatique = false;
-    ajoute_audit_trail(m_reglages.nom_utilisateur(), load_string(IDS_NUMEROTATION_MANUELLE));
+    if (change_option_tracee(u"Automatic numbering option", false, IDS_NUMEROTATION_MANUELLE))
+        m_numerotation_automatique = false;
 }
 
 // ---- help ----

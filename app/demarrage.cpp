@@ -80,6 +80,7 @@ bool CZentApp::InitInstance()
         // The settings the start writes go to the file once, at its end.
         const ProfileBatch reglages;
         ok = demarre();
+        signale_reglages_non_ecrits(flush_profile_writes());
     }
     m_boites_devant_accueil.reset();
     m_en_demarrage = false;
@@ -158,7 +159,16 @@ bool CZentApp::prend_instance_unique()
     if (m_instance->prend(m_session_ligne_commande))
         return true;
     m_instance_secondaire = true;
+    signale_instance_non_prise();
     return false;
+}
+
+// Nothing opens: said, unless a running copy came to the front instead.
+void CZentApp::signale_instance_non_prise()
+{
+    if (m_instance->refus().IsEmpty())
+        return;
+    message_box(IDS_INSTANCE_NON_PRISE, MB_ICONERROR, {m_instance->verrou(), m_instance->refus()});
 }
 
 void CZentApp::montre_ecran_accueil()
@@ -272,8 +282,8 @@ void CZentApp::ouvre_audit_trail()
 void CZentApp::signale_comptes_illisibles()
 {
     const CString& chemin = m_comptes_store.chemin();
-    if (const int erreur = m_comptes_store.erreur_lecture())
-        message_box(IDS_COMPTES_ILLISIBLES, MB_ICONERROR, {chemin, system_error_text(erreur)});
+    if (m_comptes_store.erreur_lecture())
+        message_box(IDS_COMPTES_ILLISIBLES, MB_ICONERROR, {chemin, m_comptes_store.cause_lecture()});
     else
         ui_services().message_box(load_string(IDS_COMPTES_CORROMPUS) + u"\n\n" + chemin, MB_ICONERROR,
                                   IDS_COMPTES_CORROMPUS, CString());
@@ -296,6 +306,21 @@ void CZentApp::prepare_dossier_donnees()
         return;
     m_reglages.chemin_fichier_ini_donnees();
     m_reglages.efface_images_temporaires(m_reglages.dossier_donnees(), images_perdues());
+}
+
+// The settings of a start or an exit that could not be written: said once
+// a run, naming the file (or its lock) and why; not while the program is
+// being ended, nor again for a file already refused as too large.
+void CZentApp::signale_reglages_non_ecrits(bool ecrits)
+{
+    if (ecrits || m_reglages_non_ecrits_signales || end_requested() || m_fin_systeme)
+        return;
+    const ProfileWriteError refus = last_profile_write_error();
+    if (profile_too_large(refus.file))
+        return;  // said at the start, with what the program does about it
+    m_reglages_non_ecrits_signales = true;
+    ferme_ecran_accueil();
+    message_box(IDS_FICHIER_NON_ECRIT, MB_ICONWARNING, {refus.file, refus.cause});
 }
 
 // A settings file too large to be read is named to the user; every value

@@ -13,6 +13,7 @@
 #include <QPointer>
 
 #include <functional>
+#include <string>
 
 class QLocalServer;
 
@@ -26,10 +27,18 @@ public:
     ~InstanceUnique() override;
 
     // True for the first copy (the lock is now held and the socket open);
-    // false when another copy runs, which has then been handed `chemin`.
+    // false when another copy runs, which has then been handed `chemin`, or
+    // when the lock cannot be used (see refus()).
     bool prend(const CString& chemin);
+    // After a false prend(): empty when the running copy took the session;
+    // else the lock file and why nothing opened (held by a process that does
+    // not answer, or a name that is no regular file).
+    const CString& verrou() const { return m_verrou_chemin; }
+    const CString& refus() const { return m_refus; }
 
 private:
+    bool refuse(const std::string& verrou, const std::string& cause);
+    void ecoute();
     void connexion_entrante();
     CString chemin(const char16_t* extension) const;
 
@@ -37,5 +46,7 @@ private:
     CString m_nom;
     Reception m_reception;
     int m_verrou = -1;
+    CString m_verrou_chemin;
+    CString m_refus;
     QPointer<QLocalServer> m_serveur;
 };

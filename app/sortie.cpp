@@ -84,6 +84,7 @@ int CZentApp::ExitInstance()
             enregistre_reglages_compteur(m_reglages);
         else
             enregistre_reglages_antibio(m_reglages);
+        signale_reglages_non_ecrits(flush_profile_writes());
     }
     // The quit entry and the backup copy, also after a failed start-up.
     if (m_audit) {

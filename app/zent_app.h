@@ -158,6 +158,7 @@ public:
 
     // ---- audit trail (AuditSink, AuditTrailHost)
     void ajoute_audit_trail(CString user, CString message) override;
+    bool trace_possible() override;
     bool fenetre_principale_existe() const override;
     void demande_fermeture() override;
     // (also the account dialogs')
@@ -320,6 +321,10 @@ private:
     bool demarre();
     // The phases of the start-up, in the order demarre() runs them.
     bool prend_instance_unique();
+    // Why a second start opened nothing, when no running copy took its session.
+    void signale_instance_non_prise();
+    bool change_option_tracee(const char16_t* cle, bool valeur, UINT message);
+    void signale_reglages_non_ecrits(bool ecrits);
     void montre_ecran_accueil();
     void cree_fenetre_principale();
     bool lit_reglages_machine();
@@ -411,6 +416,7 @@ private:
     ContexteComptes m_contexte;
     QPointer<QToolBar> m_barre_outils;
     bool m_instance_secondaire = false;
+    bool m_reglages_non_ecrits_signales = false;
     UINT m_menu_affiche = 0;
     bool m_menu_manuel_retire = false;
     bool m_sortie_faite = false;

@@ -112,10 +112,8 @@ void CCompteurDoc::supprime_fichiers_ecrits()
     // Only the pictures this document wrote: a path merely read from a
     // file may be another session's picture.
     for (const auto* liste : {&m_fichiers_ecrits, &m_session.m_fichiers_ecrits})
-        for (const CString& chemin : *liste) {
-            std::error_code erreur;
-            std::filesystem::remove(to_fs_path(chemin), erreur);
-        }
+        for (const CString& chemin : *liste)
+            (void)remove_replaceable(chemin.ToUtf8(), OwnLink::remove);
     m_fichiers_ecrits.clear();
     m_session.m_fichiers_ecrits.clear();
 }

@@ -31,6 +31,10 @@ void copie_image_analyse(const CSimple_image_DIB& source, CSimple_image_DIB& des
 ResultatAnalyseAntibio AnalysePlaqueAntibio::execute(CEchantillon_antibio& e)
 {
     const EntreeAnalyseAntibio& in = m_entree;
+    // Nothing recorded untraced: refused (and told) while the trail cannot
+    // take a line.
+    if (!m_acces.audit.trace_possible())
+        return {};
     CSimple_image_DIB& travail = m_acces.session.image_analyse(in.image.largeur(), in.image.hauteur());
     copie_image_analyse(in.image, travail, in.image_direct, in.modele_camera);
     const MesureAntibio mesure = analyse_disques(e, travail);

@@ -22,6 +22,9 @@ bool supprime_echantillon_antibio(CEchantillon_antibio& e, const AuteurModificat
 {
     if (e.m_supprime)
         return false;
+    // Nothing changed untraced; the user was told why.
+    if (!audit.trace_possible())
+        return false;
     e.m_supprime = true;
     ajoute_modification_antibio(e, load_string(IDS_ENREGISTREMENT_SUPPRIME), auteur, audit);
     e.m_numero = numero_marque_supprime(e.m_numero);
@@ -31,6 +34,9 @@ bool supprime_echantillon_antibio(CEchantillon_antibio& e, const AuteurModificat
 bool restaure_echantillon_antibio(CEchantillon_antibio& e, const AuteurModification& auteur, AuditSink& audit)
 {
     if (!e.m_supprime)
+        return false;
+    // Nothing changed untraced; the user was told why.
+    if (!audit.trace_possible())
         return false;
     e.m_supprime = false;
     e.m_numero = numero_sans_marques(e.m_numero);

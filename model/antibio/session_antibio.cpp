@@ -3,8 +3,8 @@
 #include "model/echantillons/chiffres_plausibles.h"
 #include "platform/core/archive.h"
 #include "platform/core/paths.h"
+#include "platform/core/regular_file.h"
 
-#include <filesystem>
 #include <set>
 
 namespace {
@@ -84,8 +84,7 @@ void supprime_fichiers(const std::vector<CString>& chemins, const std::vector<CS
     for (const CString& c : chemins) {
         if (garde.count(c))
             continue;
-        std::error_code ec;
-        std::filesystem::remove(to_fs_path(c), ec);
+        (void)remove_replaceable(c.ToUtf8(), OwnLink::remove);
     }
 }
 

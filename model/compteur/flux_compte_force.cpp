@@ -13,6 +13,8 @@ IssueCompteForce force_compte(CEchantillon_compteur& e, const EntreeCompteForce&
                               const DialogueCompteForce& dialogue, MagasinSession& magasin, AuditSink& audit,
                               LimsCompteur* lims)
 {
+    if (!audit.trace_possible())
+        return IssueCompteForce::annule;  // nothing recorded untraced; the user was told
     e.m_numero = entree.numero;
     if (!verifie_numero(e.m_numero, dialogue.confirme_numero_vide))
         return IssueCompteForce::numero_refuse;

@@ -87,6 +87,14 @@ ResultatEnregistrement FluxEnregistrement::enregistre(CEchantillon_compteur& e, 
 {
     ResultatEnregistrement resultat;
     const bool robot = entree.mode == MODE_CHAINE_ROBOT;
+    // Nothing recorded untraced: refused (and told) while the trail cannot
+    // take a line; the robot's plate is failed rather than left waiting.
+    if (!m_audit.trace_possible()) {
+        if (robot && m_robot && m_robot->present())
+            m_robot->repond(CODE_ROBOT_ECHEC);
+        resultat.issue = IssueEnregistrement::trace_impossible;
+        return resultat;
+    }
     // The robot's number in the chain, else the typed one checked.
     if (robot) {
         if (m_robot && m_robot->present())

@@ -107,6 +107,7 @@ struct FormulaireEnregistrement {
 enum class IssueEnregistrement {
     numero_refuse,  // no usable number: nothing done
     annule,         // the session file choice was cancelled: nothing written
+    trace_impossible,  // the audit trail cannot take a line: nothing done
     enregistre,
 };
 

@@ -104,6 +104,9 @@ bool supprime_echantillon(CEchantillon_compteur& e, const AuteurModification& au
 {
     if (e.m_supprime)
         return false;
+    // Nothing changed untraced; the user was told why.
+    if (!audit.trace_possible())
+        return false;
     e.m_supprime = true;
     ajoute_modification(e, load_string(IDS_ENREGISTREMENT_SUPPRIME), auteur, audit);
     e.m_numero = numero_marque_supprime(e.m_numero);
@@ -113,6 +116,9 @@ bool supprime_echantillon(CEchantillon_compteur& e, const AuteurModification& au
 bool restaure_echantillon(CEchantillon_compteur& e, const AuteurModification& auteur, AuditSink& audit)
 {
     if (!e.m_supprime)
+        return false;
+    // Nothing changed untraced; the user was told why.
+    if (!audit.trace_possible())
         return false;
     e.m_supprime = false;
     e.m_numero = numero_sans_marques(e.m_numero);

@@ -23,3 +23,8 @@ NomImageEchantillon nom_image_compteur(const CString& utilisateur, int document,
                                          const CString& extension = u"png");
 NomImageEchantillon nom_image_antibio(const CString& utilisateur, int document, int rang,
                                         const CString& extension = u"png");
+
+// True for a file name that one of the rules above makes (with a picture
+// extension the program writes: png, bmp or jpg): the working pictures the
+// start may clear from the data folder. Any other name there is the user's.
+bool est_nom_image_travail(const CString& nom_fichier);

@@ -1,6 +1,7 @@
 // The data folder: its choice and creation, the first-use copies into it,
 // the deletion of working pictures and the lookup of shipped files.
 
+#include "model/echantillons/nom_image_echantillon.h"
 #include "model/fichiers/copie_fichier.h"
 #include "model/reglages/reglages_application.h"
 
@@ -27,11 +28,56 @@ bool sous_dossier(const CString& chemin, const CString& dossier)
     return !dossier.IsEmpty() && chemin.Left(prefixe.GetLength()) == prefixe;
 }
 
-bool porte_extension_image(const fs::path& nom)
+// A name the program itself puts in its data folder: its settings file,
+// parameter sets and wisdom, the recovery list and copies, its working
+// pictures, the folder of pictures a loss kept, and the locks and
+// temporaries beside them (".<name>...").
+bool fichier_du_programme(const std::string& nom, const std::string& nom_ini)
 {
-    std::string ext = nom.extension().string();
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-    return ext == ".png" || ext == ".bmp" || ext == ".jpg";
+    static const std::string noms[] = {"wisdom.dat",        "parameters_V6.dat", "parameters_V4.dat",
+                                       "parameters.dat",    "parameters_V3.dat", "recovery.lst",
+                                       "Recovered pictures"};
+    const auto connu = [&](const std::string& n) {
+        return n == nom_ini || std::find(std::begin(noms), std::end(noms), n) != std::end(noms) ||
+               n.ends_with(".recovery") || est_nom_image_travail(CString::FromUtf8(n));
+    };
+    if (connu(nom))
+        return true;
+    if (nom.size() < 2 || nom[0] != '.')
+        return false;
+    const std::string reste = nom.substr(1);
+    return std::any_of(std::begin(noms), std::end(noms),
+                       [&](const std::string& n) { return reste.starts_with(n + "."); }) ||
+           reste.starts_with(nom_ini + ".");
+}
+
+// A link at the data folder's name is used only where the program cannot
+// lose anything through it: it leads to a folder this user owns that holds
+// nothing but the program's own files. 0 when so, else the error to report.
+std::errc refus_lien_dossier(const fs::path& dossier, const std::string& nom_ini, CString& cause)
+{
+    struct stat etat {};
+    if (::stat(dossier.c_str(), &etat) != 0 || !S_ISDIR(etat.st_mode)) {
+        cause = u"it is a link that does not lead to a folder";
+        return std::errc::not_a_directory;
+    }
+    if (etat.st_uid != ::geteuid()) {
+        cause = u"it is a link to a folder another user owns";
+        return std::errc::permission_denied;
+    }
+    std::error_code ec;
+    for (fs::directory_iterator it(dossier, ec), fin; !ec && it != fin; it.increment(ec)) {
+        const std::string nom = it->path().filename().string();
+        if (!fichier_du_programme(nom, nom_ini)) {
+            cause = u"it is a link to a folder that holds files of its own, such as \"" + CString::FromUtf8(nom) + u"\"";
+            return std::errc::directory_not_empty;
+        }
+    }
+    if (ec) {
+        cause = CString::FromUtf8(ec.message());
+        return std::errc::permission_denied;
+    }
+    return std::errc{};
 }
 
 } // namespace
@@ -79,7 +125,10 @@ bool CReglages_application::choisit_dossier_donnees()
     const CString texte = format_message(load_string(r == 1 ? IDS_DOSSIER_INACCESSIBLE : IDS_DOSSIER_NON_CREE),
                                          {m_dossier_donnees});
     CString message;
-    message.Format(u"%s\n%s\n", CString::FromUtf8(m_erreur_systeme.message()), texte);
+    message.Format(u"%s\n%s\n",
+                   m_cause_refus_dossier.IsEmpty() ? CString::FromUtf8(m_erreur_systeme.message())
+                                                   : m_dossier_donnees + u": " + m_cause_refus_dossier,
+                   texte);
     ui_services().message_box(message, MB_OK | MB_ICONINFORMATION, r == 1 ? IDS_DOSSIER_INACCESSIBLE : IDS_DOSSIER_NON_CREE,
                               load_string(IDS_ERREUR_SYSTEME));
     return false;
@@ -100,15 +149,22 @@ int CReglages_application::cree_dossier_donnees(Folder base)
     // Whatever else has the folder's name (a file, a link, a device) is not
     // the program's to delete: the name is refused and left as it is. A link
     // is followed to a folder only where no one else could have planted it.
+    m_cause_refus_dossier.Empty();
     const fs::file_status nomme = fs::symlink_status(dossier, m_erreur_systeme);
     if (fs::exists(nomme)) {
-        const bool lien_refuse =
-            fs::is_symlink(nomme) && folder_writable_by_others(folder_of_path(dossier.string()));
-        if (!lien_refuse && fs::is_directory(dossier, m_erreur_systeme)) {
+        const bool lien = fs::is_symlink(nomme);
+        std::errc refus{};
+        if (lien && folder_writable_by_others(folder_of_path(dossier.string()))) {
+            refus = std::errc::permission_denied;
+            m_cause_refus_dossier = u"it is a link in a folder other users can write to";
+        } else if (lien) {
+            refus = refus_lien_dossier(dossier, nom_fichier_ini().ToUtf8(), m_cause_refus_dossier);
+        }
+        if (refus == std::errc{} && fs::is_directory(dossier, m_erreur_systeme)) {
             migre_fichiers_parametres();
             return 0;
         }
-        m_erreur_systeme = std::make_error_code(lien_refuse ? std::errc::permission_denied : std::errc::not_a_directory);
+        m_erreur_systeme = std::make_error_code(refus != std::errc{} ? refus : std::errc::not_a_directory);
         return 1;
     }
     // Folders under the common data are shared with the program's group;
@@ -172,14 +228,14 @@ void CReglages_application::efface_images_temporaires(CString dossier, const std
     for (fs::directory_iterator it(to_fs_path(dossier), ec), fin; !ec && it != fin; it.increment(ec)) {
         const fs::path& chemin = it->path();
         struct stat etat {};
-        // Pictures of other users sharing the folder are theirs to delete.
-        if (!porte_extension_image(chemin.filename()) || lstat(chemin.c_str(), &etat) != 0 || etat.st_uid != moi ||
-            S_ISDIR(etat.st_mode))
+        // Only the pictures the program names as its own go: a photo of the
+        // user's kept there stays, and so do other users' pictures.
+        if (!est_nom_image_travail(from_fs_path(chemin.filename())) || lstat(chemin.c_str(), &etat) != 0 ||
+            etat.st_uid != moi)
             continue;
         if (std::find(garder.begin(), garder.end(), from_fs_path(chemin)) != garder.end())
             continue;
-        std::error_code ignore;
-        fs::remove(chemin, ignore);
+        (void)remove_replaceable(chemin.string(), OwnLink::remove);
     }
 }
 

@@ -267,4 +267,5 @@ private:
     EnvironnementReglages m_environnement;
     CString m_nom_programme;
     std::error_code m_erreur_systeme; // why the data folder could not be made
+    CString m_cause_refus_dossier;     // the same in words, for a link refused
 };

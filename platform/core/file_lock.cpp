@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <fstream>
 #include <sstream>
@@ -100,6 +101,22 @@ std::string lock_holder(int fd)
     return {};
 }
 
+std::string name_kind_refusal(const std::string& path)
+{
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode))
+        return {};
+    if (S_ISLNK(st.st_mode))
+        return "it is a symbolic link, not a regular file";
+    if (S_ISDIR(st.st_mode))
+        return "it is a folder, not a regular file";
+    if (S_ISFIFO(st.st_mode))
+        return "it is a named pipe, not a regular file";
+    if (S_ISSOCK(st.st_mode))
+        return "it is a socket, not a regular file";
+    return "it is a device, not a regular file";
+}
+
 FileLock::FileLock(const std::string& lock_path)
 {
     // Lock files follow the shared-file rule (mode 0660, the program's group),
@@ -111,24 +128,45 @@ FileLock::FileLock(const std::string& lock_path)
         // An existing lock file is used only when it is a regular file (a
         // pipe there would block the open); never through a link.
         struct stat named {};
-        if (::lstat(lock_path.c_str(), &named) != 0 || !S_ISREG(named.st_mode))
+        if (::lstat(lock_path.c_str(), &named) != 0) {
+            const int e = errno;
+            m_refusal = std::strerror(e);
+            errno = e;
             return;
+        }
+        if (!S_ISREG(named.st_mode)) {
+            m_refusal = name_kind_refusal(lock_path);
+            errno = S_ISDIR(named.st_mode) ? EISDIR : S_ISLNK(named.st_mode) ? ELOOP : ENXIO;
+            return;
+        }
         m_fd = open_regular(lock_path, O_RDWR | O_NOFOLLOW);
         // A lock file left readable only (an older copy of the program made
         // them 0640): taking the lock needs no write access.
         if (m_fd < 0 && errno == EACCES)
             m_fd = open_regular(lock_path, O_RDONLY | O_NOFOLLOW);
     }
-    if (m_fd < 0)
+    if (m_fd < 0) {
+        const int e = errno;
+        m_refusal = std::strerror(e);
+        errno = e;
         return;
+    }
     struct stat st {};
     if (::fstat(m_fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(m_fd);
         m_fd = -1;
+        m_refusal = name_kind_refusal(lock_path);
+        errno = ENXIO;
         return;
     }
     if (!wait_for_lock(m_fd, lock_path)) {
         const int e = errno;
+        if (e == EWOULDBLOCK) {
+            const std::string holder = lock_holder(m_fd);
+            m_refusal = "it is held by " + (holder.empty() ? std::string("another process") : holder);
+        } else {
+            m_refusal = std::strerror(e);
+        }
         ::close(m_fd);
         m_fd = -1;
         errno = e;

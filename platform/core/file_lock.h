@@ -40,10 +40,20 @@ public:
     FileLock& operator=(const FileLock&) = delete;
 
     bool locked() const { return m_fd >= 0; }
+    // Why the lock was not taken, in words for a message that names the lock
+    // file: "it is held by process 123 (flock)", "it is a folder", ...
+    // Empty while locked.
+    const std::string& refusal() const { return m_refusal; }
 
 private:
     int m_fd = -1;
+    std::string m_refusal;
 };
+
+// Why a name that should be a regular file is not one, in words ("it is a
+// symbolic link", "it is a folder", "it is a named pipe", ...); empty for a
+// regular file or a missing name. Links are not followed.
+std::string name_kind_refusal(const std::string& path);
 
 // Locks tied to one open file (not to the process) and independent of the
 // flock locks above and of CFile's sharing: a live writer marks a file it is

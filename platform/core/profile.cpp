@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -433,6 +434,18 @@ void tell_too_large(const std::vector<CString>& paths)
     }
 }
 
+ProfileWriteError& last_write_error()
+{
+    static thread_local ProfileWriteError error;
+    return error;
+}
+
+bool note_write_error(const CString& file, const CString& cause)
+{
+    last_write_error() = {file, cause};
+    return false;
+}
+
 // Applies the changes to the file as it is now and writes it once, whole or
 // not at all. The read-modify-write is serialised, through a lock file
 // beside the settings file, with the other running copies of the program:
@@ -440,27 +453,47 @@ void tell_too_large(const std::vector<CString>& paths)
 // program could not read again is never written.
 bool write_changes(const CString& path, const std::vector<Change>& changes, std::vector<CString>& too_large)
 {
-    const FileLock file_lock(lock_path_of(path));
-    if (!file_lock.locked())
-        return false;
-    std::optional<ProfileText> loaded = load_for_change(path);
-    if (!loaded)
-        return false;
-    bool changed = false;
-    for (const Change& change : changes)
-        changed = apply(*loaded, change) || changed;
+    // Changes the file already holds are neither locked for nor written:
+    // a start or an exit that changes nothing leaves the file as it was.
+    const auto changed_text = [&](std::string& bytes) -> std::optional<bool> {
+        std::optional<ProfileText> loaded = load_for_change(path);
+        if (!loaded)
+            return std::nullopt;
+        const std::string before = serialise(*loaded);
+        for (const Change& change : changes)
+            apply(*loaded, change);
+        bytes = serialise(*loaded);
+        return bytes != before;
+    };
+    const auto unreadable = [&] {
+        const std::string kind = name_kind_refusal(path.ToUtf8());
+        return note_write_error(path, kind.empty() ? CString(u"it could not be read") : CString::FromUtf8(kind));
+    };
+    std::string bytes;
+    std::optional<bool> changed = changed_text(bytes);
     if (!changed)
-        return true;  // nothing to write, no file made
-    const std::string bytes = serialise(*loaded);
+        return unreadable();
+    if (!*changed)
+        return true;
+    const std::string lock_path = lock_path_of(path);
+    const FileLock file_lock(lock_path);
+    if (!file_lock.locked())
+        return note_write_error(CString::FromUtf8(lock_path), CString::FromUtf8(file_lock.refusal()));
+    // Again under the lock, onto the file as another copy may have left it.
+    changed = changed_text(bytes);
+    if (!changed)
+        return unreadable();
+    if (!*changed)
+        return true;
     if (bytes.size() > PROFILE_MAX_BYTES) {
         // Never a file the next start would refuse to read.
         too_large.push_back(path);
-        return false;
+        return note_write_error(path, u"it would be larger than 1 MiB");
     }
     try {
         atomic_write(path, bytes);
-    } catch (const CFileException&) {
-        return false;
+    } catch (const CFileException& e) {
+        return note_write_error(path, CString::FromUtf8(std::strerror(static_cast<int>(e.m_lOsError))));
     }
     remember_own_write(path, bytes);
     return true;
@@ -550,6 +583,8 @@ ProfileBatch::~ProfileBatch()
     }
     tell_too_large(too_large);
 }
+
+ProfileWriteError last_profile_write_error() { return last_write_error(); }
 
 bool flush_profile_writes()
 {

@@ -79,6 +79,15 @@ public:
 // moved). False when a file could not be written.
 bool flush_profile_writes();
 
+// Why the last write of this thread that failed did: the file it could not
+// use (the settings file or the lock beside it) and the cause in words
+// ("it is held by process 123 (flock)", "it is a folder, ...").
+struct ProfileWriteError {
+    CString file;
+    CString cause;
+};
+ProfileWriteError last_profile_write_error();
+
 // Section names in file order, and the keys of one section.
 std::vector<CString> profile_section_names(const CString& path);
 std::vector<CString> profile_key_names(const CString& section, const CString& path);

@@ -119,4 +119,7 @@ class AuditSink {
 public:
     virtual ~AuditSink() = default;
     virtual void ajoute_audit_trail(CString user, CString message) = 0;
+    // Whether an entry can be written now: a change that must be traced is
+    // refused when not, and the user has then been told why.
+    virtual bool trace_possible() { return true; }
 };

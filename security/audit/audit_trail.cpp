@@ -225,6 +225,12 @@ CString cause_echec(int erreur, const CString& dossier)
     }
 }
 
+// The lock that could not be taken, named with the cause.
+CString refus_verrou(const CString& chemin, const FileLock& verrou)
+{
+    return CString::Formatted(u"The lock %s cannot be used: %s.", chemin, CString::FromUtf8(verrou.refusal()));
+}
+
 // A test's cut at this step: false, with errno set, for a write made to fail.
 bool coupure(int etape)
 {
@@ -312,7 +318,7 @@ int (*CAuditTrail::s_coupure)(int etape) = nullptr;
 // Said once, with its cause: every audited action of a full disk would
 // otherwise stop on its own box. Said again once a write went through, and
 // never while such a box is open.
-void CAuditTrail::signale_echec_ecriture(int erreur)
+void CAuditTrail::signale_echec_ecriture(int erreur, const CString& detail)
 {
     debug_output(u"Failing write to audit-trail\n");
     // A program that is ending shows no box.
@@ -320,7 +326,9 @@ void CAuditTrail::signale_echec_ecriture(int erreur)
         return;
     m_echec_signale = true;
     m_boite_echec_ouverte = true;
-    message_box(CString(u"Failing write to audit-trail") + u"\n\n" + cause_echec(erreur, m_dossier), MB_ICONERROR);
+    message_box(CString(u"Failing write to audit-trail") + u"\n\n" +
+                    (detail.IsEmpty() ? cause_echec(erreur, m_dossier) : detail),
+                MB_ICONERROR);
     m_boite_echec_ouverte = false;
 }
 
@@ -366,7 +374,7 @@ void CAuditTrail::ajoute_audit_trail(CString user, CString message)
     FileLock verrou(os(chemin_verrou()));
     if (!verrou.locked()) {
         // Another copy may be appending: the entry is not written blind.
-        signale_echec_ecriture(errno);
+        signale_echec_ecriture(errno, refus_verrou(chemin_verrou(), verrou));
         return;
     }
     acheve_ajout_interrompu();
@@ -396,6 +404,37 @@ void CAuditTrail::ajoute_audit_trail(CString user, CString message)
         m_echec_signale = false;
     else
         signale_echec_ecriture(m_erreur);
+}
+
+void CAuditTrail::signale_ajout_prevu_refuse(const std::string& prevu, int erreur)
+{
+    if (m_ajout_prevu_signale || !m_hote.fenetre_principale_existe() || end_requested())
+        return;
+    m_ajout_prevu_signale = true;
+    const std::string genre = name_kind_refusal(prevu);
+    message_box(IDS_FICHIER_NON_ECRIT, MB_ICONWARNING,
+                {CString::FromUtf8(prevu), CString::FromUtf8(genre.empty() ? std::strerror(erreur) : genre)});
+}
+
+bool CAuditTrail::ecriture_possible(CString& fichier, CString& cause) const
+{
+    const auto refuse = [&](const CString& nom, const std::string& pourquoi) {
+        fichier = nom;
+        cause = CString::FromUtf8(pourquoi);
+        return false;
+    };
+    std::string genre = name_kind_refusal(os(m_dossier));
+    if (!genre.empty() && !fs::is_directory(os(m_dossier)))
+        return refuse(m_dossier, genre);
+    if (!(genre = name_kind_refusal(os(chemin_verrou()))).empty())
+        return refuse(chemin_verrou(), genre);
+    if (const int refus = nom_refuse(m_chemin_audit_trail)) {
+        genre = name_kind_refusal(os(m_chemin_audit_trail));
+        return refuse(m_chemin_audit_trail, genre.empty() ? std::string(std::strerror(refus)) : genre);
+    }
+    if (m_trail_refuse)
+        return refuse(m_chemin_audit_trail, "it was altered outside the program and could not be archived");
+    return true;
 }
 
 void CAuditTrail::retient_etat_fichier()
@@ -458,12 +497,14 @@ bool CAuditTrail::ecrit_ligne_audit_trail(const CString& nouvelle_empreinte, con
     const AjoutPrevu ajout{fin, octets_ligne(ancienne_empreinte), octets_ligne(nouvelle_empreinte), octets_ligne(entree)};
     const std::string prevu = os(chemin_ajout_prevu());
     if (!ecrit_ajout_prevu(prevu, ajout)) {
-        // Without the record the append still goes on where there is room.
+        // Without the record the append still goes on where there is room;
+        // that a cut append could not be finished is said once.
         const int erreur = errno;
         efface_ajout_prevu(prevu);
         errno = erreur;
         if (erreur == ENOSPC || erreur == EDQUOT)
             return echec(fd);
+        signale_ajout_prevu_refuse(prevu, erreur);
     }
     // The entry first, then the digest that covers it.
     if (!ecrit_en_deux_temps(fd, fin, ajout.entree, 3)) {
@@ -663,8 +704,16 @@ void CAuditTrail::sauvegarde_audit_trail()
         return;
     // Temporary file and rename: the backup is whole. Every user's exit
     // replaces it: a shared file like the trail, under the same rule.
-    if (ecrit_fichier_entier(os(m_sauvegarde), octets, true))
+    if (ecrit_fichier_entier(os(m_sauvegarde), octets, true)) {
         share_with_program_group(m_sauvegarde);
+        return;
+    }
+    // No backup written: said, with the name and why.
+    const int erreur = errno;
+    const std::string genre = name_kind_refusal(os(m_sauvegarde));
+    if (!end_requested())
+        message_box(IDS_FICHIER_NON_ECRIT, MB_ICONWARNING,
+                    {m_sauvegarde, CString::FromUtf8(genre.empty() ? std::strerror(erreur) : genre)});
 }
 
 void CAuditTrail::verification_demarrage()
@@ -679,7 +728,9 @@ void CAuditTrail::verification_demarrage()
         if (end_requested())
             return;
         m_hote.ferme_ecran_accueil();
-        message_box(CString(u"Failing write to audit-trail") + u"\n\n" + cause_echec(errno, m_dossier), MB_ICONERROR);
+        message_box(CString(u"Failing write to audit-trail") + u"\n\n" + refus_verrou(chemin_verrou(), verrou),
+                    MB_ICONERROR);
+        m_echec_signale = true;  // told: the entries that fail go without a box each
         return;
     }
     acheve_ajout_interrompu();

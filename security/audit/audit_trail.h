@@ -10,6 +10,7 @@
 #include "resource_ids.h"
 
 #include <chrono>
+#include <string>
 
 // What the trail needs of the running application.
 class AuditTrailHost {
@@ -95,6 +96,12 @@ public:
     // go on). Null in the program.
     static int (*s_coupure)(int etape);
 
+    // False, with the file that stands in the way and why in words, while no
+    // line could be written: the trail's folder, its lock or the trail
+    // itself is a name of another kind (a link for the lock, a folder, a
+    // pipe...), or the trail was refused at the start.
+    bool ecriture_possible(CString& fichier, CString& cause) const;
+
     // The live trail's full path (set by trouve_audit_trail) and its folder.
     const CString& chemin_audit_trail() const { return m_chemin_audit_trail; }
     CString dossier() const { return m_dossier; }
@@ -107,8 +114,11 @@ private:
     // Finishes an append its writer did not (killed half-way), from its
     // record; under the lock, before the trail is read.
     void acheve_ajout_interrompu();
-    void signale_echec_ecriture(int erreur);
+    // `detail`, when given, names the file and the cause instead of the
+    // error's own words.
+    void signale_echec_ecriture(int erreur, const CString& detail = {});
     void signale_corruption();
+    void signale_ajout_prevu_refuse(const std::string& prevu, int erreur);
     void signale_echec_archive();
     void signale_corruption_non_archivee();
 
@@ -134,6 +144,7 @@ private:
     int m_erreur = 0; // errno of the last failed write
     bool m_echec_signale = false;
     bool m_boite_echec_ouverte = false;
+    bool m_ajout_prevu_signale = false;
     // The start found a trail it can neither use nor replace, and said so:
     // nothing can be traced, and each entry asks the program to close
     // without saying it again.

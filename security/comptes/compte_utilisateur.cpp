@@ -14,11 +14,13 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <optional>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -184,13 +186,17 @@ bool CComptesUtilisateurs::enregistre_comptes_utilisateurs()
     const CString dossier = from_fs_path(chemin.parent_path());
     std::error_code ec;
     bool ecrit = make_shared_folder(dossier) || fs::is_directory(chemin.parent_path(), ec);
+    CString cause;
     if (ecrit) {
         // Without the lock another copy may be writing: an error, never a
         // write left to chance.
-        FileLock verrou(chemin_verrou(m_chemin_comptes));
-        if (!verrou.locked())
+        const std::string nom_verrou = chemin_verrou(m_chemin_comptes);
+        FileLock verrou(nom_verrou);
+        if (!verrou.locked()) {
             ecrit = false;
-        else try {
+            cause = CString::Formatted(u" Its lock %s cannot be used: %s.", CString::FromUtf8(nom_verrou),
+                                       CString::FromUtf8(verrou.refusal()));
+        } else try {
             // Another copy may have saved since this one read the store: its
             // changes are kept, and only this copy's own are applied to them.
             CComptesUtilisateurs sur_disque(m_chemin_comptes);
@@ -206,7 +212,8 @@ bool CComptesUtilisateurs::enregistre_comptes_utilisateurs()
         }
     }
     if (!ecrit)
-        message_box(CString::Formatted(u"The user accounts could not be saved in %s.", m_chemin_comptes), MB_ICONERROR);
+        message_box(CString::Formatted(u"The user accounts could not be saved in %s.", m_chemin_comptes) + cause,
+                    MB_ICONERROR);
     return ecrit;
 }
 
@@ -228,15 +235,27 @@ bool CComptesUtilisateurs::lit_magasin()
     m_nb_comptes = 0;
     m_comptes.clear();
     m_erreur_lecture = 0;
-    const int fd = open_regular(m_chemin_comptes.ToUtf8(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        m_erreur_lecture = errno;
+    m_cause_lecture.Empty();
+    const auto refuse = [this](int erreur, const std::string& cause) {
+        m_erreur_lecture = erreur;
+        const std::string genre = name_kind_refusal(m_chemin_comptes.ToUtf8());
+        m_cause_lecture = CString::FromUtf8(!cause.empty() ? cause : !genre.empty() ? genre : std::strerror(erreur));
         return false;
+    };
+    const int fd = open_regular(m_chemin_comptes.ToUtf8(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return refuse(errno, {});
+    // A lock another process holds on the store itself is no damage: the
+    // read below would fail on it, and the file is intact.
+    if (::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+        const std::string detenteur = lock_holder(fd);
+        ::close(fd);
+        return refuse(EWOULDBLOCK, "it is held by " + (detenteur.empty() ? std::string("another process") : detenteur));
     }
     ::close(fd);
     CTextFileRead lecteur(m_chemin_comptes);
     if (!lecteur.IsOpen())
-        return false;
+        return refuse(errno ? errno : EIO, {});
     CString empreinte_stockee;
     lecteur.ReadLine(empreinte_stockee);
     CString lignes;

@@ -67,6 +67,10 @@ public:
     // name that is missing or not a regular file (a folder, a device, a
     // pipe, a link refused); 0 when the file was read, matching or not.
     int erreur_lecture() const { return m_erreur_lecture; }
+    // The same in words for a message naming the file: "it is held by
+    // process 123 (flock)", "it is a folder, not a regular file", or the
+    // system's text.
+    const CString& cause_lecture() const { return m_cause_lecture; }
 
     const CString& chemin() const { return m_chemin_comptes; }
 
@@ -79,6 +83,7 @@ private:
 
     CString m_chemin_comptes;
     int m_erreur_lecture = 0;
+    CString m_cause_lecture;
     std::vector<CCompte_utilisateur> m_lus; // the store as last read or written
 };
 

@@ -6,19 +6,25 @@
 #include "tests/app/machine.h"
 
 #include "app/main_window.h"
+#include "counter/compteur_doc.h"
+#include "counter/reglages_compteur_view.h"
 #include "model/antibio/session_antibio.h"
 #include "model/compteur/session_compteur.h"
 #include "platform/core/profile.h"
 #include "platform/ui/cmd_target.h"
+#include "platform/ui/controls.h"
 #include "platform/ui/doc.h"
 #include "tests/support/files.h"
+#include "tests/support/held_lock.h"
 #include "tests/support/outside_files.h"
 #include "resource_ids.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <limits>
+#include <optional>
 
 namespace fs = std::filesystem;
 
@@ -246,5 +252,170 @@ TEST_F(SessionAbimee, ASampleWithImpossibleFiguresIsRefusedAndNamed)
         traite_evenements();
         EXPECT_TRUE(m.hote.done());
         EXPECT_EQ(read_file(chemin), octets);
+    }
+}
+
+namespace {
+
+// How a lock is made unusable: a name of another kind, or the lock held by
+// another process (`flock`, as a lab's script holds it).
+struct VerrouInutilisable {
+    const char* nom;
+    std::optional<OutsideKind> genre;  // nothing: held
+    const char* cause;                 // what the message says of it
+};
+
+const VerrouInutilisable k_verrous_inutilisables[] = {
+    {"link", OutsideKind::link_to_regular, "symbolic link"},
+    {"folder", OutsideKind::folder, "folder"},
+    {"named pipe", OutsideKind::fifo, "named pipe"},
+    {"held", std::nullopt, "process "},
+};
+
+// Makes the lock `chemin` unusable as `v` says; `tenu` holds it for the held case.
+void rend_inutilisable(const VerrouInutilisable& v, const fs::path& chemin, std::optional<HeldLock>& tenu)
+{
+    fs::create_directories(chemin.parent_path());
+    if (!v.genre) {
+        tenu.emplace(chemin);
+        ASSERT_TRUE(tenu->held());
+        return;
+    }
+    std::string pourquoi;
+    ASSERT_TRUE(make_outside_name(*v.genre, chemin, "lock", pourquoi)) << pourquoi;
+}
+
+// The boxes shown so far whose text names `fichier`.
+std::vector<CString> boites_nommant(const Machine& m, const fs::path& fichier)
+{
+    std::vector<CString> textes;
+    for (const auto& b : m.hote.boxes)
+        if (b.text.Find(from_fs_path(fichier)) != -1)
+            textes.push_back(b.text);
+    return textes;
+}
+
+bool trace_contient(const Machine& m, const std::string& texte)
+{
+    const std::vector<std::string> lignes = m.entrees();
+    return std::any_of(lignes.begin(), lignes.end(),
+                       [&](const std::string& l) { return l.find(texte) != std::string::npos; });
+}
+
+} // namespace
+
+// The single-instance lock held by a process that is no running copy, or a
+// name of another kind: the second start opens nothing and says why, naming
+// the lock; nothing is traced for a start that did not happen.
+TEST(FichiersExterieursApplication, AnUnusableSingleInstanceLockIsToldAndNothingOpens)
+{
+    for (const VerrouInutilisable& v : k_verrous_inutilisables) {
+        SCOPED_TRACE(v.nom);
+        Machine m;
+        const fs::path verrou = m.dossier_instance() / ("." + CString(NOM_INSTANCE_UNIQUE).ToUtf8() + ".lock");
+        std::optional<HeldLock> tenu;
+        rend_inutilisable(v, verrou, tenu);
+        m.hote.expect_box(IDS_INSTANCE_NON_PRISE, IDOK);
+        {
+            CZentApp app(m.services());
+            EXPECT_FALSE(app.InitInstance());
+            EXPECT_TRUE(m.hote.done());
+            app.ExitInstance();
+        }
+        ASSERT_FALSE(m.hote.boxes.empty());
+        const CString texte = m.hote.boxes.back().text;
+        EXPECT_NE(texte.Find(from_fs_path(verrou)), -1) << texte.ToUtf8();
+        EXPECT_NE(texte.Find(CString::FromUtf8(v.cause)), -1) << texte.ToUtf8();
+        if (tenu) {
+            EXPECT_NE(texte.Find(CString::FromUtf8("process " + std::to_string(tenu->pid()))), -1) << texte.ToUtf8();
+        } else {
+            EXPECT_TRUE(outside_name_intact(*v.genre, verrou));
+        }
+        EXPECT_FALSE(fs::exists(m.trail()));
+    }
+}
+
+// The settings lock unusable: turning "Record picture option" off through
+// its command leaves the option and the file as they were, tells the user
+// which file and why, and the trail says the change was not made, never
+// that it was. The start and the exit, which change nothing in the file,
+// neither need the lock nor say anything of it.
+TEST(FichiersExterieursApplication, ASettingIsTracedAsChangedOnlyOnceWritten)
+{
+    for (const VerrouInutilisable& v : k_verrous_inutilisables) {
+        SCOPED_TRACE(v.nom);
+        const BorneAttenteNulle borne;
+        Machine m;
+        fs::create_directories(m.ini().parent_path());
+        const std::string reglages = "[ColonyCounter]\r\nRecord image option=1\r\n";
+        write_file(m.ini(), reglages);
+        m.hote.expect_box(IDS_AUDIT_TRAIL_EFFACE, IDOK).expect_box(IDS_ASTUCE, IDOK);
+        CZentApp app(m.services());
+        ASSERT_TRUE(app.InitInstance());
+        ASSERT_TRUE(app.enregistre_images());
+        const std::string ecrit = read_file(m.ini());
+        const fs::path verrou = m.ini().parent_path() / ".ZENT_VELMORANTICS.INI.lock";
+        std::optional<HeldLock> tenu;
+        rend_inutilisable(v, verrou, tenu);
+        // A held lock is first waited for (and named, with its holder);
+        // the user gives up.
+        if (tenu)
+            m.hote.expect_box(IDS_VERROU_OCCUPE, IDCANCEL);
+        else
+            m.hote.expect_box(IDS_REGLAGE_NON_ECRIT, IDOK);
+        execute_command(*app.cadre_principal(), ID_OPTION_IMAGES);
+        EXPECT_TRUE(m.hote.done());
+        EXPECT_TRUE(app.enregistre_images());
+        EXPECT_EQ(read_file(m.ini()), ecrit);
+        const std::vector<CString> dits = boites_nommant(m, verrou);
+        ASSERT_FALSE(dits.empty());
+        EXPECT_NE(dits.back().Find(CString::FromUtf8(v.cause)), -1) << dits.back().ToUtf8();
+        const std::vector<std::string> messages = m.messages();
+        EXPECT_EQ(std::count(messages.begin(), messages.end(), "Record picture option deactivated"), 0);
+        EXPECT_TRUE(trace_contient(m, "Record picture option deactivated: not done, " + verrou.string()));
+        app.ferme_programme();
+        app.ExitInstance();
+        EXPECT_TRUE(m.hote.done());
+        if (!tenu) {
+            EXPECT_TRUE(outside_name_intact(*v.genre, verrou));
+        }
+    }
+}
+
+// The trail's lock a name of another kind: the start says so once, naming
+// the lock and why; SAVE of a counted plate is then refused, naming them
+// again, and no sample is recorded untraced; the program still closes.
+TEST(FichiersExterieursApplication, WhileNoTrailLineCanBeWrittenNoSampleIsRecorded)
+{
+    for (const VerrouInutilisable& v : k_verrous_inutilisables) {
+        if (!v.genre)
+            continue;  // a held lock is waited for, and its box names it (VerrousOccupes)
+        SCOPED_TRACE(v.nom);
+        Machine m;
+        const fs::path verrou = m.commun() / ".zent_audit_trail.lock";
+        std::optional<HeldLock> tenu;
+        rend_inutilisable(v, verrou, tenu);
+        m.hote.expect_box(0, IDOK).expect_box(IDS_ASTUCE, IDOK);
+        CZentApp app(m.services());
+        ASSERT_TRUE(app.InitInstance());
+        EXPECT_TRUE(m.hote.done());
+        const auto [doc, vue] = importe_plaque(m, app, "plate-H.tif");
+        ASSERT_NE(vue, nullptr);
+        m.hote.expect_box(IDS_TRACE_IMPOSSIBLE, IDOK);
+        vue->item<CButton>(IDC_ENREGISTRER_ECHANTILLON)->SetFocus();
+        ASSERT_TRUE(press(*vue, IDC_ENREGISTRER_ECHANTILLON));
+        EXPECT_TRUE(m.hote.done());
+        EXPECT_EQ(doc->nombre_echantillons(), 0);
+        const std::vector<CString> dits = boites_nommant(m, verrou);
+        ASSERT_EQ(dits.size(), 2u);
+        for (const CString& texte : dits) {
+            EXPECT_NE(texte.Find(CString::FromUtf8(v.cause)), -1) << texte.ToUtf8();
+        }
+        EXPECT_NE(m.hote.boxes.back().text.Find(from_fs_path(verrou)), -1);
+        app.ferme_programme();
+        app.ExitInstance();
+        EXPECT_TRUE(m.hote.done());
+        EXPECT_TRUE(outside_name_intact(*v.genre, verrou));
+        EXPECT_FALSE(fs::exists(m.trail()));
     }
 }

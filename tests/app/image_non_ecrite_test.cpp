@@ -66,12 +66,8 @@ TEST(ImageNonEcrite, SaveOnAFullDiskTellsWhichPicturesWereNotWritten)
         m.hote.expect_box(IDS_AUDIT_TRAIL_EFFACE, IDOK).expect_box(IDS_ASTUCE, IDOK);
         CZentApp app(m.services());
         ASSERT_TRUE(app.InitInstance());
-        auto* doc = dynamic_cast<CCompteurDoc*>(app.document_actif());
-        ASSERT_NE(doc, nullptr);
-        auto* vue = dynamic_cast<CReglagesCompteurView*>(doc->vue_reglages());
+        const auto [doc, vue] = importe_plaque(m, app, "plate-H.tif");
         ASSERT_NE(vue, nullptr);
-        m.hote.expect_file({CString::FromUtf8(std::string(ZENT_TESTDATA_DIR) + "/plates/plate-H.tif")});
-        ASSERT_TRUE(execute_command(*app.cadre_principal(), ID_IMPORTER_IMAGE));
 
         m.hote.expect_box(IDS_IMAGE_NON_ECRITE, IDOK);
         {

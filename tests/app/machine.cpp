@@ -1,11 +1,14 @@
 #include "tests/app/machine.h"
 
+#include "platform/core/file_lock.h"
 #include "platform/core/cstring.h"
 #include "security/audit/md5.h"
 #include "security/comptes/compte_utilisateur.h"
 
 #include "antibio/antibio_doc.h"
 #include "app/main_window.h"
+#include "counter/compteur_doc.h"
+#include "counter/reglages_compteur_view.h"
 #include "links/instrument/com_zent_usb.h"
 #include "tests/links/instrument_simule.h"
 #include "platform/core/resources.h"
@@ -289,4 +292,26 @@ std::vector<UINT> commandes_menus_touches(int table)
     std::sort(ids.begin(), ids.end());
     ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
     return ids;
+}
+
+BorneAttenteNulle::BorneAttenteNulle() { set_lock_wait_bound(std::chrono::milliseconds(0)); }
+
+BorneAttenteNulle::~BorneAttenteNulle()
+{
+    set_lock_wait_bound(std::chrono::milliseconds(5000));
+    note_end_requested(false);
+}
+
+CompteurImporte importe_plaque(Machine& m, CZentApp& app, const char* plaque)
+{
+    CompteurImporte c;
+    c.doc = dynamic_cast<CCompteurDoc*>(app.document_actif());
+    c.vue = c.doc ? dynamic_cast<CReglagesCompteurView*>(c.doc->vue_reglages()) : nullptr;
+    if (!c.vue) {
+        ADD_FAILURE() << "no counter session";
+        return {};
+    }
+    m.hote.expect_file({CString::FromUtf8(std::string(ZENT_TESTDATA_DIR) + "/plates/" + plaque)});
+    EXPECT_TRUE(execute_command(*app.cadre_principal(), ID_IMPORTER_IMAGE));
+    return c;
 }

@@ -28,6 +28,8 @@
 
 class CAntibioDoc;
 class CCom_Zent_Usb;
+class CCompteurDoc;
+class CReglagesCompteurView;
 class InstrumentSimule;
 
 // An account of a test store, with the password it logs in with.
@@ -58,6 +60,8 @@ public:
     std::filesystem::path sauvegarde() const { return racine() / "common" / "Documents" / "svg_at_vel.zip"; }
     // The settings file of the data folder of a user without accounts.
     std::filesystem::path ini() const { return racine() / "home/.local/share/ZentK5/ZENT_VELMORANTICS.INI"; }
+    // The user's runtime folder, of the single-instance lock.
+    std::filesystem::path dossier_instance() const { return m_dossier_instance; }
 
     // The entries of the trail, after its digest and product lines.
     std::vector<std::string> entrees() const;
@@ -122,6 +126,24 @@ private:
 // The program started on a fresh machine: the first start finds no audit
 // trail and shows the tip of the day. Fixtures that need more at the end
 // do it in their own TearDown, then call this one.
+// The started program's counter session and its settings form, once the
+// plate `plaque` of the test data was imported through Session > Import
+// (nulls, and the test failed, when there is none).
+struct CompteurImporte {
+    CCompteurDoc* doc = nullptr;
+    CReglagesCompteurView* vue = nullptr;
+};
+CompteurImporte importe_plaque(Machine& m, CZentApp& app, const char* plaque);
+
+// While alive, a lock held by another process is not waited for: its busy
+// box comes at once.
+struct BorneAttenteNulle {
+    BorneAttenteNulle();
+    ~BorneAttenteNulle();
+    BorneAttenteNulle(const BorneAttenteNulle&) = delete;
+    BorneAttenteNulle& operator=(const BorneAttenteNulle&) = delete;
+};
+
 class ProgrammeDemarre : public ::testing::Test {
 protected:
     void SetUp() override

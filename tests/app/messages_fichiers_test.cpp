@@ -6,6 +6,7 @@
 
 #include "app/main_window.h"
 #include "tests/support/files.h"
+#include "tests/support/held_lock.h"
 #include "tests/support/outside_files.h"
 #include "resource_ids.h"
 
@@ -27,9 +28,9 @@ int nombre_boites(const Machine& m, int id)
 
 } // namespace
 
-// The accounts store missing, damaged, or a name of another kind: the start
-// stops on one box naming the file, which says "corrupted" only of a store
-// whose content was altered.
+// The accounts store missing, damaged, held by another process or a name of
+// another kind: the start stops on one box naming the file and the cause,
+// which says "corrupted" only of a store whose content was altered.
 TEST(MessagesFichiers, TheAccountsStoreIsNamedWithItsCause)
 {
     struct Cas {
@@ -37,30 +38,43 @@ TEST(MessagesFichiers, TheAccountsStoreIsNamedWithItsCause)
         std::optional<OutsideKind> genre;  // nothing: a regular file with altered content
         bool absent;
         int message;
+        const char* cause = "";
+        bool tenu = false;  // the store intact, held by another process
     };
     const Cas cas[] = {
         {"missing", std::nullopt, true, IDS_COMPTES_ILLISIBLES},
         {"altered content", std::nullopt, false, IDS_COMPTES_CORROMPUS},
-        {"folder", OutsideKind::folder, false, IDS_COMPTES_ILLISIBLES},
-        {"named pipe", OutsideKind::fifo, false, IDS_COMPTES_ILLISIBLES},
-        {"device", OutsideKind::device, false, IDS_COMPTES_ILLISIBLES},
-        {"socket", OutsideKind::socket, false, IDS_COMPTES_ILLISIBLES},
+        {"folder", OutsideKind::folder, false, IDS_COMPTES_ILLISIBLES, "folder"},
+        {"named pipe", OutsideKind::fifo, false, IDS_COMPTES_ILLISIBLES, "named pipe"},
+        {"device", OutsideKind::device, false, IDS_COMPTES_ILLISIBLES, "device"},
+        {"socket", OutsideKind::socket, false, IDS_COMPTES_ILLISIBLES, "socket"},
+        {"held by another process", std::nullopt, false, IDS_COMPTES_ILLISIBLES, "held by process ", true},
     };
     for (const Cas& c : cas) {
         SCOPED_TRACE(c.nom);
         Machine m;
         const fs::path nom = m.magasin_comptes();
-        fs::remove(nom);
+        std::optional<HeldLock> tenu;
+        const std::string intact = read_file(nom);
+        if (c.tenu) {
+            tenu.emplace(nom);
+            ASSERT_TRUE(tenu->held());
+        } else {
+            fs::remove(nom);
+        }
         if (c.genre) {
             std::string pourquoi;
             if (!make_outside_name(*c.genre, nom, {}, pourquoi)) {
                 std::cout << "[ SKIPPED  ] accounts as a " << c.nom << ": " << pourquoi << "\n";
                 continue;
             }
-        } else if (!c.absent) {
+        } else if (!c.absent && !c.tenu) {
             write_file(nom, "0123456789abcdef0123456789abcdef\nadmin;x;1\n");
         }
         const std::string avant = c.genre || c.absent ? std::string() : read_file(nom);
+        if (c.tenu) {
+            EXPECT_EQ(avant, intact);
+        }
         m.hote.expect_box(IDS_AUDIT_TRAIL_EFFACE, IDOK).expect_box(c.message, IDOK);
         {
             CZentApp app(m.services());
@@ -72,6 +86,11 @@ TEST(MessagesFichiers, TheAccountsStoreIsNamedWithItsCause)
         EXPECT_GE(m.hote.boxes.back().text.Find(from_fs_path(nom)), 0) << m.hote.boxes.back().text.ToUtf8();
         if (c.message == IDS_COMPTES_ILLISIBLES) {
             EXPECT_LT(m.hote.boxes.back().text.Find(u"corrupted"), 0);
+            EXPECT_NE(m.hote.boxes.back().text.Find(CString::FromUtf8(c.cause)), -1)
+                << m.hote.boxes.back().text.ToUtf8();
+        }
+        if (tenu) {
+            EXPECT_NE(m.hote.boxes.back().text.Find(CString::FromUtf8(std::to_string(tenu->pid()))), -1);
         }
         if (c.genre) {
             EXPECT_TRUE(outside_name_intact(*c.genre, nom)) << c.nom;

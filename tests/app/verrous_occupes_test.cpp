@@ -38,16 +38,6 @@ const VerrouPartage k_verrous[] = {
     {"settings", [](const Machine& m) { return m.ini().parent_path() / ".ZENT_VELMORANTICS.INI.lock"; }},
 };
 
-// The bound of every wait, brought to nothing for the test; put back after.
-struct BorneNulle {
-    BorneNulle() { set_lock_wait_bound(0ms); }
-    ~BorneNulle()
-    {
-        set_lock_wait_bound(5000ms);
-        note_end_requested(false);
-    }
-};
-
 } // namespace
 
 // Each lock held: the box names it and its holder; Retry asks again while it
@@ -56,7 +46,7 @@ TEST(VerrousOccupes, TheStartNamesTheLockAndItsHolderAndCancelEndsTheProgram)
 {
     for (const VerrouPartage& v : k_verrous) {
         SCOPED_TRACE(v.nom);
-        const BorneNulle borne;
+        const BorneAttenteNulle borne;
         Machine m;
         const fs::path verrou = v.chemin(m);
         fs::create_directories(verrou.parent_path());

@@ -41,6 +41,8 @@ public:
 struct Effet {
     bool lu = false;
     bool ecrit = false;
+    // What the program tells of a lock it could not use (its file and why).
+    CString dit;
 };
 
 struct Route {
@@ -58,6 +60,18 @@ std::unique_ptr<CAuditTrail> trail_cree(const fs::path& dossier, AuditTrailHost&
     trail->cree_audit_trail();
     octets = read_file(dossier / "zent_audit_trail.log");
     return trail;
+}
+
+// The words that name the kind of a name in a refusal.
+std::string cause_genre(OutsideKind genre)
+{
+    switch (genre) {
+    case OutsideKind::folder: return "folder";
+    case OutsideKind::fifo: return "named pipe";
+    case OutsideKind::socket: return "socket";
+    case OutsideKind::device: return "device";
+    default: return "symbolic link";
+    }
 }
 
 const std::string k_contenu = "[ColonyCounter]\r\nLanguage=FRA\r\n";
@@ -143,8 +157,12 @@ std::vector<Route> routes()
              Effet e;
              HoteTrail hote;
              std::string octets;
-             trail_cree(p.parent_path(), hote, octets)->ajoute_audit_trail(u"user", u"entry");
+             const std::unique_ptr<CAuditTrail> trail = trail_cree(p.parent_path(), hote, octets);
+             trail->ajoute_audit_trail(u"user", u"entry");
              e.ecrit = read_file(p.parent_path() / "zent_audit_trail.log").size() > octets.size();
+             CString fichier, cause;
+             if (!trail->ecriture_possible(fichier, cause))
+                 e.dit = fichier + u": " + cause;
              return e;
          },
          false},
@@ -153,6 +171,8 @@ std::vector<Route> routes()
              Effet e;
              e.ecrit = WritePrivateProfileString(u"ColonyCounter", u"Counter session", u"1",
                                                  from_fs_path(p.parent_path() / "ZENT_VELMORANTICS.INI"));
+             if (!e.ecrit)
+                 e.dit = last_profile_write_error().file + u": " + last_profile_write_error().cause;
              return e;
          },
          false},
@@ -229,16 +249,25 @@ TEST(FichiersExterieurs, OnlyRegularFilesAreReadOrReplacedAndNothingBlocks)
             }
             const fs::path cible = genre == OutsideKind::link_to_fifo ? fs::path(nom.string() + ".target") : nom;
             Effet effet;
+            const size_t boites = ui.boxes.size();
             {
                 const PipeBlockBound borne({cible});
                 effet = route.parcours(nom);
                 EXPECT_FALSE(borne.fired()) << route.nom << " blocked on a " << kind_name(genre);
             }
+            for (size_t i = boites; i < ui.boxes.size(); ++i)
+                effet.dit += ui.boxes[i].text;
             // The accounts' folder is made shared (group-writable) by their
             // save: a link there is refused like any other name.
             const bool partage = (fs::status(dossier.path()).permissions() & fs::perms::group_write) != fs::perms::none;
             const bool reguliere = genre == OutsideKind::regular ||
                                    (genre == OutsideKind::link_to_regular && !partage && route.lien_suivi);
+            // A lock the program cannot use is told with its file and why.
+            if (!route.lien_suivi && genre != OutsideKind::regular) {
+                EXPECT_NE(effet.dit.Find(from_fs_path(nom)), -1) << route.nom << ": " << effet.dit.ToUtf8();
+                EXPECT_NE(effet.dit.Find(CString::FromUtf8(cause_genre(genre))), -1)
+                    << route.nom << " as a " << kind_name(genre) << ": " << effet.dit.ToUtf8();
+            }
             if (reguliere) {
                 EXPECT_TRUE(effet.ecrit) << route.nom << " as a " << kind_name(genre);
                 EXPECT_TRUE(outside_name_intact(genre, nom)) << route.nom << " as a " << kind_name(genre);

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -321,4 +322,31 @@ TEST_F(ProfileTest, AChangeSetWritesTheFileOnceAtItsEnd)
         put("[A]\r\nx=1\r\n[C]\r\nfrom another copy=1\r\n");
     }
     EXPECT_EQ(bytes(), "[A]\r\ny=2\r\nz=2\r\nw=2\r\n[C]\r\nfrom another copy=1\r\n\r\n[B]\r\nv=3\r\n");
+}
+
+// What the file already says is not written again: neither the file nor its
+// lock is touched, whether one value or a change set says it; the lock is
+// needed, and its refusal named, only for a real change.
+TEST_F(ProfileTest, AChangeTheFileAlreadyHoldsWritesNothing)
+{
+    put("[A]\r\nx=1\r\n; kept\r\n");
+    const fs::path verrou = dir / ".ZENT.INI.lock";
+    fs::create_directories(verrou);  // a lock nobody can take
+    struct stat avant {};
+    ASSERT_EQ(::stat((dir / "ZENT.INI").c_str(), &avant), 0);
+    EXPECT_TRUE(WritePrivateProfileString(u"A", u"x", u"1", ini));
+    EXPECT_TRUE(WritePrivateProfileString(u"A", u"absent", nullptr, ini));
+    {
+        const ProfileBatch lot;
+        EXPECT_TRUE(WritePrivateProfileString(u"a", u"X", u"1", ini));
+    }
+    struct stat apres {};
+    ASSERT_EQ(::stat((dir / "ZENT.INI").c_str(), &apres), 0);
+    EXPECT_EQ(apres.st_ino, avant.st_ino);
+    EXPECT_EQ(bytes(), "[A]\r\nx=1\r\n; kept\r\n");
+
+    EXPECT_FALSE(WritePrivateProfileString(u"A", u"x", u"2", ini));
+    EXPECT_EQ(last_profile_write_error().file, CString::FromUtf8(verrou.string()));
+    EXPECT_NE(last_profile_write_error().cause.Find(u"folder"), -1) << last_profile_write_error().cause.ToUtf8();
+    EXPECT_EQ(bytes(), "[A]\r\nx=1\r\n; kept\r\n");
 }

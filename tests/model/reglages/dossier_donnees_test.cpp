@@ -8,6 +8,8 @@
 #include "resource_ids.h"
 
 #include <gtest/gtest.h>
+
+#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -174,25 +176,104 @@ TEST_F(DossierDonnees, WithAccountsTheParameterFilesGoToTheCommonFolder)
               fs::perms::none);
 }
 
+// Only the pictures the program names as its own go (either mode's, any
+// picture extension it writes); the user's own photos and files, a folder
+// or a subfolder's picture stay, and of a link with a working picture's
+// name only the link goes.
 TEST_F(DossierDonnees, OnlyThisUsersWorkingPicturesAreDeleted)
 {
-    for (const char* nom : {"a.png", "b.BMP", "c.jpg", "keep.dat", "d.jpeg", "sub/e.png"})
+    const char* parties[] = {"e_anna_1_S1_1_A.png", "e_anna_1_S_2_2_B.BMP", "ea_anna_3_Z-9_1.jpg",
+                             "e_my_user_12_S1_7_A.jpg"};
+    const char* restes[] = {"a.png",       "my-own-photo.jpg", "keep.dat",  "d.jpeg",   "sub/e_anna_1_S1_1_A.png",
+                            "photo_1_A.png", "e_anna_1_S1_1_A.tif", "ea_anna.png", "e_anna_1_S1_1_C.png"};
+    for (const char* nom : parties)
         machine.ecrit(std::string("work/") + nom, "x");
-    fs::create_directories(machine.racine / "work/f.png");
+    for (const char* nom : restes)
+        machine.ecrit(std::string("work/") + nom, "x");
+    fs::create_directories(machine.racine / "work/e_anna_2_S1_1_A.png");
+    machine.ecrit("home/photo.png", "the user's");
+    fs::create_symlink(machine.racine / "home/photo.png", machine.racine / "work/e_anna_2_S2_1_A.png");
     const bool root = geteuid() == 0;
     if (root) {
-        machine.ecrit("work/other.png", "x");
-        ASSERT_EQ(chown((machine.racine / "work/other.png").c_str(), 54321, 54321), 0);
+        machine.ecrit("work/e_other_1_S1_1_A.png", "x");
+        ASSERT_EQ(chown((machine.racine / "work/e_other_1_S1_1_A.png").c_str(), 54321, 54321), 0);
     }
     app.efface_images_temporaires(machine.chemin("work"));
-    for (const char* parti : {"a.png", "b.BMP", "c.jpg"})
+    for (const char* parti : parties)
         EXPECT_FALSE(machine.existe(std::string("work/") + parti)) << parti;
-    for (const char* reste : {"keep.dat", "d.jpeg", "sub/e.png", "f.png"})
+    for (const char* reste : restes)
         EXPECT_TRUE(machine.existe(std::string("work/") + reste)) << reste;
+    EXPECT_TRUE(fs::is_directory(machine.racine / "work/e_anna_2_S1_1_A.png"));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(machine.racine / "work/e_anna_2_S2_1_A.png")));
+    EXPECT_EQ(read_file(machine.racine / "home/photo.png"), "the user's");
     if (root) {
-        EXPECT_TRUE(machine.existe("work/other.png"));
+        EXPECT_TRUE(machine.existe("work/e_other_1_S1_1_A.png"));
     }
     app.efface_images_temporaires(machine.chemin("nowhere")); // nothing to do, no error
+}
+
+// The data folder as a link to a folder of the user's: used only when that
+// folder holds nothing but the program's own files, and then nothing of it
+// is deleted but working pictures; otherwise refused with its path and
+// cause, and nothing is written or deleted there.
+TEST(DossierDonneesLien, IsUsedOnlyWhenItHoldsNothingButTheProgramsFiles)
+{
+    struct Cas {
+        const char* nom;
+        std::vector<const char*> fichiers;  // in the folder the link leads to
+        bool utilise;
+    };
+    const Cas cas[] = {
+        {"an empty folder", {}, true},
+        {"the program's files", {"ZENT_VELMORANTICS.INI", "wisdom.dat", "parameters_V6.dat", "e_anna_1_S1_1_A.png",
+                                 ".ZENT_VELMORANTICS.INI.lock", "recovery.lst"},
+         true},
+        {"a photo of the user's", {"wisdom.dat", "photo.jpg"}, false},
+        {"a file of the user's", {"notes.txt"}, false},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        MachineTemporaire machine;
+        FakeInstrumentLinks liens;
+        CReglages_application app = settings_installed_at(machine.racine.path(), liens.environment());
+        app.detecte_modele();
+        machine.administrateur(false);
+        const fs::path cible = machine.racine / "home/mine";
+        fs::create_directories(cible);
+        for (const char* f : c.fichiers)
+            machine.ecrit(std::string("home/mine/") + f, f);
+        fs::create_directories(machine.racine / "home/.local/share");
+        fs::permissions(machine.racine / "home/.local/share", fs::perms::owner_all, fs::perm_options::replace);
+        fs::create_symlink(cible, machine.racine / "home/.local/share/ZentK5");
+        EXPECT_EQ(app.choisit_dossier_donnees(), c.utilise);
+        if (c.utilise) {
+            EXPECT_TRUE(machine.ui.boxes.empty());
+            app.efface_images_temporaires(app.dossier_donnees());
+        } else {
+            ASSERT_EQ(machine.ui.ids(), std::vector<int>{IDS_DOSSIER_INACCESSIBLE});
+            const CString texte = machine.ui.boxes[0].text;
+            EXPECT_NE(texte.Find(machine.chemin("home/.local/share/ZentK5")), -1) << texte.ToUtf8();
+            EXPECT_NE(texte.Find(u"holds files of its own"), -1) << texte.ToUtf8();
+        }
+        EXPECT_TRUE(fs::is_symlink(machine.racine / "home/.local/share/ZentK5"));
+        std::set<std::string> restes;
+        for (const auto& e : fs::directory_iterator(cible))
+            restes.insert(e.path().filename().string());
+        std::set<std::string> attendus(c.fichiers.begin(), c.fichiers.end());
+        attendus.erase("e_anna_1_S1_1_A.png");
+        if (c.utilise) {
+            // What the first use copies in is the program's own.
+            for (const char* ajout : {"parameters_V6.dat", "parameters_V4.dat", "wisdom.dat"})
+                if (restes.count(ajout))
+                    attendus.insert(ajout);
+        }
+        EXPECT_EQ(restes, attendus);
+        for (const char* f : c.fichiers) {
+            if (attendus.count(f)) {
+                EXPECT_EQ(read_file(cible / f), f) << f;
+            }
+        }
+    }
 }
 
 TEST_F(DossierDonnees, ProgramFilesAreFoundByBaseName)

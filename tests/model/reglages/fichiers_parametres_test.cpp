@@ -81,14 +81,14 @@ struct Demarrage : ::testing::Test {
 
 TEST_F(Demarrage, AdministratorThenUserWithoutAccounts)
 {
-    machine.ecrit("common/ZentK5/old.png", "x");
+    machine.ecrit("common/ZentK5/e_anna_1_S1_1_A.png", "x");
     auto admin = demarre(true, 0);
     EXPECT_EQ(admin->dossier_donnees(), machine.chemin("common/ZentK5"));
     // The machine's settings file, in the common folder.
     EXPECT_EQ(admin->chemin_ini(), machine.chemin("common/Zent_Velmorantics/ZENT_VELMORANTICS.INI"));
     for (const char* f : {"parameters_V6.dat", "parameters_V4.dat"})
         EXPECT_TRUE(machine.existe(std::string("common/ZentK5/") + f)) << f;
-    EXPECT_FALSE(machine.existe("common/ZentK5/old.png"));
+    EXPECT_FALSE(machine.existe("common/ZentK5/e_anna_1_S1_1_A.png"));
     EXPECT_EQ(noms(liste_parametres_compteur()), std::vector<CString>{u"Default parameters"});
     EXPECT_EQ(liste_parametres_antibio().GetCount(), 1);
     ajoute(*admin, u"Lab TSA");
