@@ -8,11 +8,28 @@
 #include "platform/core/resources.h"
 #include "resource_ids.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
 
 bool mesure(double x) { return std::isfinite(x) && x >= 0; }
+
+// No plate, dish or picture field measures a metre, and no plate takes a
+// litre of sample.
+constexpr double MESURE_MAX_MM = 1000.0;
+constexpr double VOLUME_MAX_ML = 1000.0;
+
+bool longueur(double mm) { return mesure(mm) && mm <= MESURE_MAX_MM; }
+
+// The side of the picture a record was analysed on, in pixels: its larger
+// recorded side, or, where none is recorded, the largest side an import
+// leaves a picture with.
+long long cote_image(int hauteur, int largeur)
+{
+    const int cote = std::max(hauteur, largeur);
+    return cote > 0 ? cote : COTE_MAX_IMAGE;
+}
 
 // A concentration, or the mark of one that could not be computed.
 bool concentration(float c) { return mesure(c) || c == concentration_non_calculable; }
@@ -60,11 +77,17 @@ bool chiffres_plausibles(const CEchantillon_compteur& e)
 {
     if (!numero_lisible(e.m_numero) || !taille_image(e.m_hauteur_image, e.m_largeur_image))
         return false;
-    // A colony takes at least a pixel of the picture it was counted on.
-    const long long pixels = static_cast<long long>(e.m_hauteur_image) * e.m_largeur_image;
-    const auto compte = [&](int n) { return n >= 0 && (pixels == 0 || n <= pixels); };
-    if (!compte(e.m_nombre_ufc) || !concentration(e.m_concentration) || !mesure(e.m_volume) || !mesure(e.m_champ_mm) ||
-        !dilution(e.m_taux_dilution) || !diametres(e.m_diametres))
+    // A colony takes at least a pixel of the picture it was counted on: its
+    // recorded size, or, where none is recorded, the largest picture the
+    // engine counts (an import brings every picture within
+    // COTE_MAX_IMAGE a side).
+    long long pixels = static_cast<long long>(e.m_hauteur_image) * e.m_largeur_image;
+    if (pixels == 0)
+        pixels = static_cast<long long>(COTE_MAX_IMAGE) * COTE_MAX_IMAGE;
+    const auto compte = [&](int n) { return n >= 0 && n <= pixels; };
+    if (!compte(e.m_nombre_ufc) || !concentration(e.m_concentration) || !mesure(e.m_volume) ||
+        e.m_volume > VOLUME_MAX_ML || !longueur(e.m_champ_mm) || !dilution(e.m_taux_dilution) ||
+        !diametres(e.m_diametres))
         return false;
     for (int i = 0; i < NOMBRE_CATEGORIES_MAX; ++i)
         if (!compte(e.m_ufc_classe[i]) || !concentration(e.m_concentration_classe[i]))
@@ -81,12 +104,14 @@ bool chiffres_plausibles(const CEchantillon_compteur& e)
 bool chiffres_plausibles(const CEchantillon_antibio& e)
 {
     if (!numero_lisible(e.m_numero) || !taille_image(e.m_hauteur_image, e.m_largeur_image) || e.m_taille_image < 0 ||
-        !mesure(e.m_champ_mm) || e.m_rayon_disques < 0 || e.m_nombre_zones < 0 ||
-        e.m_nombre_zones > NOMBRE_ANTIBIOTIQUES_MAX)
+        !longueur(e.m_champ_mm) || e.m_nombre_zones < 0 || e.m_nombre_zones > NOMBRE_ANTIBIOTIQUES_MAX)
         return false;
-    // -1 stands for a zone not measured.
+    // The discs lie on the picture they were found on.
+    if (e.m_rayon_disques < 0 || e.m_rayon_disques > cote_image(e.m_hauteur_image, e.m_largeur_image))
+        return false;
+    // In mm; -1 stands for a zone not measured.
     for (const float rayon : e.m_rayons_zones)
-        if (!std::isfinite(rayon) || rayon < -1.0f)
+        if (!std::isfinite(rayon) || rayon < -1.0f || rayon > MESURE_MAX_MM)
             return false;
     return true;
 }

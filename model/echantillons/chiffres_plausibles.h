@@ -14,11 +14,15 @@ class CEchantillon_antibio;
 
 // True when every figure of the record could come from a count: counts,
 // volume, dilution, diameters and scale finite and not negative,
-// concentrations too or marked as not computable, picture sizes within what an import takes, counts not beyond
-// the picture's pixels, a sample number without control characters.
+// concentrations too or marked as not computable, picture sizes within what
+// an import takes, counts not beyond the pixels of the recorded picture (of
+// the largest picture the engine counts where no size is recorded), a
+// volume of at most a litre, a field of at most a metre, a sample number
+// without control characters.
 bool chiffres_plausibles(const CEchantillon_compteur& echantillon);
-// The same for an inhibition-zone record: zone radii (-1: no zone), disc
-// radius, scale, picture size and number.
+// The same for an inhibition-zone record: zone radii (-1: no zone) of at
+// most a metre, a disc radius within the picture's side, a field of at most
+// a metre, picture size and number.
 bool chiffres_plausibles(const CEchantillon_antibio& echantillon);
 
 // The refusal of a session file holding a record whose figures no

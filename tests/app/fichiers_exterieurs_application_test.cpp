@@ -5,6 +5,7 @@
 
 #include "tests/app/machine.h"
 
+#include "analysis/image/regles_fichiers_image.h"
 #include "app/main_window.h"
 #include "counter/compteur_doc.h"
 #include "counter/reglages_compteur_view.h"
@@ -16,6 +17,7 @@
 #include "platform/ui/doc.h"
 #include "tests/support/files.h"
 #include "tests/support/held_lock.h"
+#include "tests/support/image_files.h"
 #include "tests/support/outside_files.h"
 #include "resource_ids.h"
 
@@ -92,12 +94,14 @@ TEST(FichiersExterieursApplication, ASettingsFileOverTheLimitIsRefusedAndKept)
 namespace {
 
 // A counter session of three samples S1..S3 (42 CFU in 0.1 ml), `change`
-// applied to S2, saved at `chemin`.
+// applied to S2, saved at `chemin`, carrying the samples' pictures or not.
 void enregistre_trois_echantillons(const fs::path& chemin,
-                                   const std::function<void(CEchantillon_compteur&)>& change = {})
+                                   const std::function<void(CEchantillon_compteur&)>& change = {},
+                                   bool images = false)
 {
     CSession_compteur session;
     session.m_vignettes = false;
+    session.m_images_incorporees = images;
     for (const char16_t* numero : {u"S1", u"S2", u"S3"}) {
         auto e = std::make_unique<CEchantillon_compteur>();
         e->m_numero = numero;
@@ -167,7 +171,13 @@ struct CasInvraisemblable {
     const char* nom;
     std::function<void(CEchantillon_compteur&)> compteur;  // null: an inhibition-zone record
     std::function<void(CEchantillon_antibio&)> antibio;
+    // The changed sample keeps its picture: carried in the session, with the
+    // 2048-pixel square it was analysed on as its recorded size. Without,
+    // the record holds neither the picture nor its size.
+    bool image = false;
 };
+
+constexpr float FLOTTANT_ABIME = 1.7e38f;  // a float whose top byte became 0x7F
 
 const CasInvraisemblable CAS_INVRAISEMBLABLES[] = {
     {"negative count", [](CEchantillon_compteur& e) { e.m_nombre_ufc = -201326592; }, {}},
@@ -189,15 +199,52 @@ const CasInvraisemblable CAS_INVRAISEMBLABLES[] = {
     {"infinite zone radius", {},
      [](CEchantillon_antibio& e) { e.m_rayons_zones[0] = std::numeric_limits<float>::infinity(); }},
     {"negative picture size", {}, [](CEchantillon_antibio& e) { e.m_hauteur_image = -480; }},
+    // Figures beyond what a plate holds, on records with and without their
+    // picture: a count is bounded by the pixels of the picture counted, or
+    // of the largest picture the engine counts.
+    {"count 2130706474 without picture", [](CEchantillon_compteur& e) { e.m_nombre_ufc = 2130706474; }, {}},
+    {"count 2130706474 with picture", [](CEchantillon_compteur& e) { e.m_nombre_ufc = 2130706474; }, {}, true},
+    {"count 16777258 without picture", [](CEchantillon_compteur& e) { e.m_nombre_ufc = 16777258; }, {}},
+    {"count 16777258 with picture", [](CEchantillon_compteur& e) { e.m_nombre_ufc = 16777258; }, {}, true},
+    {"class count 16777258 without picture", [](CEchantillon_compteur& e) { e.m_ufc_classe[0] = 16777258; }, {}},
+    {"volume above a litre without picture", [](CEchantillon_compteur& e) { e.m_volume = FLOTTANT_ABIME; }, {}},
+    {"volume above a litre with picture", [](CEchantillon_compteur& e) { e.m_volume = 1001.0f; }, {}, true},
+    {"field above a metre without picture", [](CEchantillon_compteur& e) { e.m_champ_mm = FLOTTANT_ABIME; }, {}},
+    {"field above a metre with picture", [](CEchantillon_compteur& e) { e.m_champ_mm = 1001.0f; }, {}, true},
+    {"disc radius 2130706432 without picture", {}, [](CEchantillon_antibio& e) { e.m_rayon_disques = 2130706432; }},
+    {"disc radius beyond the picture", {}, [](CEchantillon_antibio& e) { e.m_rayon_disques = 2049; }, true},
+    {"zone radius 1.7e38 without picture", {}, [](CEchantillon_antibio& e) { e.m_rayons_zones[2] = FLOTTANT_ABIME; }},
+    {"zone radius above a metre with picture", {}, [](CEchantillon_antibio& e) { e.m_rayons_zones[0] = 1001.0f; },
+     true},
+    {"antibiogram field 1.7e38 with picture", {}, [](CEchantillon_antibio& e) { e.m_champ_mm = FLOTTANT_ABIME; }, true},
 };
+
+// A picture of the plate in `dossier`, for a record that keeps it.
+fs::path image_gardee(const fs::path& dossier)
+{
+    const fs::path chemin = dossier / "plate.png";
+    EXPECT_TRUE(synthetic::write_png(chemin, synthetic::pattern_picture(8, 8), synthetic::PngForm::rgb));
+    return chemin;
+}
 
 // Three samples S1..S3, the second changed by `cas`, stored as a session of
 // its mode.
 fs::path session_invraisemblable(const fs::path& dossier, const CasInvraisemblable& cas)
 {
+    const fs::path fichier_image = cas.image ? image_gardee(dossier) : fs::path();
+    const CString image = cas.image ? from_fs_path(fichier_image) : CString();
+    const int taille = cas.image ? static_cast<int>(fs::file_size(fichier_image)) : 0;
+    const int cote = cas.image ? COTE_MAX_IMAGE : 0;
     if (cas.compteur) {
         const fs::path chemin = dossier / "plates.sca";
-        enregistre_trois_echantillons(chemin, cas.compteur);
+        enregistre_trois_echantillons(
+            chemin,
+            [&](CEchantillon_compteur& e) {
+                e.m_images[0] = {image, taille};
+                e.m_hauteur_image = e.m_largeur_image = cote;
+                cas.compteur(e);
+            },
+            cas.image);
         return chemin;
     }
     const fs::path chemin = dossier / "plates.bio";
@@ -206,13 +253,17 @@ fs::path session_invraisemblable(const fs::path& dossier, const CasInvraisemblab
     for (const char16_t* numero : {u"S1", u"S2", u"S3"}) {
         auto e = std::make_unique<CEchantillon_antibio>();
         e->m_numero = numero;
-        if (e->m_numero == u"S2")
+        if (e->m_numero == u"S2") {
+            e->m_chemin_image = image;
+            e->m_taille_image = taille;
+            e->m_hauteur_image = e->m_largeur_image = cote;
             cas.antibio(*e);
+        }
         liste.push_back(e.get());
         echantillons.push_back(std::move(e));
     }
     CDocument_echantillons doc;
-    doc.m_images_incluses = false;
+    doc.m_images_incluses = cas.image;
     enregistre_session_antibio(from_fs_path(chemin), EnteteSessionAntibio(), liste, doc);
     return chemin;
 }
