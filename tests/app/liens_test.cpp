@@ -306,7 +306,7 @@ TEST(LiensApplication, AJunkFloodLeavesEveryMessageOfThePlateCycleInTheTrace)
     int comptes = 0;
     const std::string motif = " : reception : ";
     for (size_t i = journal.find(motif); i != std::string::npos; i = journal.find(motif, i + 1)) {
-        const std::string reste = journal.substr(i + motif.size(), 40);
+        const std::string reste = journal.substr(i + motif.size(), 80);
         if (reste.find(" message(s) hors protocole, le premier : #junk") != std::string::npos)
             comptes += std::stoi(reste);
     }

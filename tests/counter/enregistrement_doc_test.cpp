@@ -359,8 +359,11 @@ protected:
                        " device VARCHAR(64), comments VARCHAR(255), c1_auto INTEGER, c1_man INTEGER)");
         source.execute("CREATE TRIGGER refuse BEFORE UPDATE ON plaques WHEN NEW.sample = 'S9'"
                        " BEGIN SELECT RAISE(ABORT, 'row is locked'); END");
+        // Each row asks for the dilution 1, the one the samples are counted
+        // at: the row's concentration is that of its own dilution.
         for (const char* n : {"S1", "S2", "S9"})
-            source.execute(std::string("INSERT INTO plaques (sample, comments) VALUES ('") + n + "', 'none')");
+            source.execute(std::string("INSERT INTO plaques (sample, comments, dilution) VALUES ('") + n +
+                           "', 'none', '1')");
         CReglages_application& r = hote.reglages();
         const std::pair<const char16_t*, const char16_t*> cles[] = {
             {u"BDDDriver", u"LIMS_TEST"},         {u"SampleNumberField", u"sample"},

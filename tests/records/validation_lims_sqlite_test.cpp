@@ -55,11 +55,13 @@ protected:
         hote.reglages().definit_bdd_valide(false);
         return l;
     }
+    // Rows asking for the dilution 1, the one the records are counted at (a
+    // row gets the concentration of its own dilution).
     void lignes(std::initializer_list<const char*> numeros)
     {
         for (const char* n : numeros)
             liens.source.execute("INSERT INTO resultats (sample, medium, volume, dilution, comments) VALUES"
-                                 " (?, 'PCA', 0.1, '1/10', 'from the LIMS')",
+                                 " (?, 'PCA', 0.1, '1', 'from the LIMS')",
                                  {ValeurOdbc::de_texte(CString::FromUtf8(n))});
     }
     std::string valeur(const std::string& colonne, const std::string& numero)

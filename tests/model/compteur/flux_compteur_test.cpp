@@ -215,7 +215,7 @@ private:
 EntreeEnregistrement entree_sauvegarde(int mode, const CString& numero)
 {
     return {.mode = mode, .numero = numero, .commentaire = u"checked", .apercu = true, .prorata = true,
-            .spirale_refusee = false, .erreur_bdd = false,
+            .spirale_refusee = false, .erreur_bdd = false, .dilution_remplacee = {},
             .reglages = {.utilisateur = u"lab", .separateur = u'.', .sauvegarde = true, .export_csv = true,
                          .nombre_exclusions = 0, .chemin_sca = {}, .mode_robot = ROBOT_ABSENT,
                          .mode_fonctionnement = mode, .nombre_images_session = 0}};
