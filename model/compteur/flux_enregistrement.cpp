@@ -37,8 +37,10 @@ void prepare_commentaire(CEchantillon_compteur& echantillon, const CString& comm
 }
 
 std::vector<CString> lignes_audit_enregistrement(const CEchantillon_compteur& e, const CString& commentaire,
-                                                 char16_t separateur, int nombre_exclusions, bool compte_force)
+                                                 char16_t /*separateur*/, int nombre_exclusions, bool compte_force)
 {
+    // The trail is shared by every desktop of the machine: the rate keeps
+    // its '.' whatever the user's decimal sign.
     std::vector<CString> lignes{
         compte_force ? format_message(load_string(IDS_AUDIT_ENUMERATION_FORCEE),
                                       {e.m_numero, e.m_parametre.m_nom, load_string(IDS_COMPTE_FORCE_AUDIT)})
@@ -46,7 +48,7 @@ std::vector<CString> lignes_audit_enregistrement(const CEchantillon_compteur& e,
         format_message(load_string(IDS_AUDIT_NOMBRE_COLONIES),
                        {e.m_nombre_ufc, e.m_colonies_ajoutees.GetCount(), e.m_colonies_supprimees.GetCount()}),
         format_message(load_string(IDS_AUDIT_DILUTION_CONCENTRATION),
-                       {e.m_taux_dilution.texte(separateur),
+                       {e.m_taux_dilution.texte(),
                         texte_concentration(e.m_concentration), nombre_exclusions}),
     };
     if (!commentaire.IsEmpty())

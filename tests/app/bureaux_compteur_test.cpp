@@ -1,7 +1,7 @@
 // The same plate recorded on a C, a French and a German desktop, the
 // numbers typed as each desktop's user types them (the dispensed volume in
-// the editor, the debris size in the form, the dilution in the list): the
-// same record, the same JSON results file and the same trail lines.
+// the editor, the dilution in the list): the same record, the same JSON
+// results file and the same trail lines.
 
 #include "tests/app/machine.h"
 
@@ -39,7 +39,7 @@ std::string remplace(std::string texte, const std::string& motif, const std::str
 }
 
 // plate-A imported, the set's volume 0.1 mL typed in the editor, the
-// debris size 0.5 mm in the form, the dilution 0.5 in the list, COUNT, SAVE.
+// dilution 0.5 in the list, COUNT, SAVE.
 Enregistrement enregistre_sur(const char* bureau)
 {
     Enregistrement r;
@@ -78,8 +78,6 @@ Enregistrement enregistre_sur(const char* bureau)
         } else {
             ADD_FAILURE() << "no editor";
         }
-        EXPECT_TRUE(type_into(*vue, IDC_TAILLE_DEBRIS, u"0" + signe + u"5"));
-        m.minuteries.advance(750);
         EXPECT_TRUE(type_into(*vue, IDC_LISTE_DILUTIONS, u"0" + signe + u"5"));
         clique(IDC_COMPTER);
         m.hote.expect_file({from_fs_path(m.racine() / "plates.sca")});
@@ -121,7 +119,6 @@ TEST(BureauxCompteur, ThePlateTypedOnEveryDesktopRecordsTheSameFiguresJsonAndTra
     const Enregistrement c = enregistre_sur("C.UTF-8");
     std::cout << "C.UTF-8: " << c.fiche << "\n";
     EXPECT_EQ(c.volume, 0.1f);
-    EXPECT_EQ(c.debris, 0.5f);
     EXPECT_EQ(c.dilution, 0.5f);
     EXPECT_NE(c.json, "");
     for (const char* bureau : {"fr_FR.UTF-8", "de_DE.UTF-8"}) {

@@ -321,7 +321,8 @@ TEST_F(EchantillonCompteur, DebrisTypedOnACAndAFrenchDesktop)
                 EXPECT_TRUE(type_into(dlg, IDC_EC_DEBRIS, c.tape));
                 const float attendu = francais ? c.fr : c.c;
                 EXPECT_EQ(r.m_parametre.m_diametre_debris, attendu);
-                EXPECT_EQ(dlg.item<CSliderCtrl>(IDC_EC_CURSEUR_DEBRIS)->GetPos(), position_debris(attendu));
+                // The trackbar's lowest position is 1.
+                EXPECT_EQ(dlg.item<CSliderCtrl>(IDC_EC_CURSEUR_DEBRIS)->GetPos(), std::max(1, position_debris(attendu)));
                 EXPECT_EQ(texte(dlg, IDC_EC_DEBRIS),
                           attendu == 5 ? CString(francais ? u"5,0" : u"5.0") : CString(c.tape));
             }
