@@ -66,16 +66,18 @@ TEST(NumberText, TypedNumbersReadTheSameWithEitherDecimalSign)
     const Locale point = with_sign(u"."), comma = with_sign(u",");
     for (const bool french_process : {false, true}) {
         std::optional<FrenchProcessLocale> process;
-        if (french_process)
+        if (french_process) {
             process.emplace();
+        }
         for (const Case& c : cases) {
             SCOPED_TRACE(CString(c.text).ToUtf8() + (french_process ? " (French process locale)" : ""));
             EXPECT_EQ(read_number(c.text, point), c.point);
             EXPECT_EQ(read_number(c.text, comma), c.comma);
             EXPECT_EQ(read_whole_number(c.text, point).has_value(), c.whole_point);
             EXPECT_EQ(read_whole_number(c.text, comma).has_value(), c.whole_comma);
-            if (c.whole_comma)
+            if (c.whole_comma) {
                 EXPECT_EQ(*read_whole_number(c.text, comma), c.comma);
+            }
         }
     }
 }
