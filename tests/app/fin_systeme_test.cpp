@@ -26,7 +26,6 @@
 #include <csignal>
 #include <map>
 #include <fstream>
-#include <grp.h>
 #include <poll.h>
 #include <sys/inotify.h>
 #include <sys/mount.h>
@@ -130,10 +129,12 @@ TEST(FinSysteme, SigtermWithAnUnsavedSampleEndsAndTheNextStartRestoresIt)
     RobotFactice robot;
     Machine m;
     // The process runs as the test's own user: the next start in-process
-    // takes the same identity, so that both choose the same data folder.
+    // takes the same identity (user and machine), so that both choose the
+    // same data folder and the copy the process leaves is its own.
     m.identite.name = system_identity().user_name();
     m.identite.superuser = system_identity().is_superuser();
     m.identite.groups = system_identity().group_names();
+    m.identite.machine = system_identity().machine_name();
     const fs::path racine = m.racine();
     const fs::path sca = racine / "sca";
     fs::create_directories(sca);
@@ -259,6 +260,7 @@ TEST(FinSysteme, SigtermOnAFullDiskKeepsTheSessionElsewhereAndTheNextStartRestor
     m.identite.name = system_identity().user_name();
     m.identite.superuser = system_identity().is_superuser();
     m.identite.groups = system_identity().group_names();
+    m.identite.machine = system_identity().machine_name();
     const fs::path racine = m.racine();
     const fs::path donnees = racine / "common/ZentK5";
     const DisquePlein disque(donnees);
@@ -339,14 +341,19 @@ struct DeuxUtilisateurs {
     UtilisateurSysteme b;
 };
 
+// Nothing when the machine has none of the groups the program takes for its
+// administrators.
 std::optional<DeuxUtilisateurs> deux_utilisateurs(const fs::path& commun)
 {
     struct stat etat {};
-    const group* administrateurs = ::getgrnam("sudo");
-    if (::stat(commun.c_str(), &etat) != 0 || !administrateurs)
+    if (::stat(commun.c_str(), &etat) != 0)
         return std::nullopt;
-    const std::vector<gid_t> groupes{etat.st_gid, administrateurs->gr_gid};
-    return DeuxUtilisateurs{{64301, etat.st_gid, groupes}, {64302, etat.st_gid, groupes}};
+    for (const std::string& nom : group_settings().administrator_groups)
+        if (const std::optional<unsigned> administrateurs = system_identity().group_id(nom)) {
+            const std::vector<gid_t> groupes{etat.st_gid, static_cast<gid_t>(*administrateurs)};
+            return DeuxUtilisateurs{{64301, etat.st_gid, groupes}, {64302, etat.st_gid, groupes}};
+        }
+    return std::nullopt;
 }
 
 // Gives `dossier` and what it holds to `uid`.
@@ -406,8 +413,7 @@ bool attend_entree(const Machine& m, ProcessusProgramme& p, const std::vector<st
 // ends and starts again: B is offered only B's own copy, never A's, and
 // nothing of A's is deleted. A's program is then killed. At A's next start
 // A is offered the copy and the restored session holds the sample.
-// Not yet passing: B's start is not seen offering B's own copy (see the note of this change).
-TEST(FinSysteme, DISABLED_EachUserOfOneMachineFolderIsOfferedOnlyTheirOwnCopy)
+TEST(FinSysteme, EachUserOfOneMachineFolderIsOfferedOnlyTheirOwnCopy)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "needs root to run the programs as two users";
@@ -423,7 +429,8 @@ TEST(FinSysteme, DISABLED_EachUserOfOneMachineFolderIsOfferedOnlyTheirOwnCopy)
     ASSERT_TRUE(installe_dossier_machine(racine / "common"));
     const std::optional<DeuxUtilisateurs> u = deux_utilisateurs(racine / "common");
     if (!u)
-        GTEST_SKIP() << "no administrators' group on this machine";
+        GTEST_SKIP() << "the machine has none of the administrators' groups (sudo, wheel, admin) that would "
+                        "give both users the machine's data folder";
     partage_avec_le_groupe(racine / "common", u->a.gid);
     const fs::path sca = racine / "sca";
     fs::create_directories(sca);
@@ -472,8 +479,10 @@ TEST(FinSysteme, DISABLED_EachUserOfOneMachineFolderIsOfferedOnlyTheirOwnCopy)
     const fs::path fichier_b = donnees / "Session of B.recovery";
     write_file(fichier_b, "b");
     ASSERT_EQ(::chown(fichier_b.c_str(), u->b.uid, u->b.gid), 0);
+    // The machine's own name: the test's identity is a fake one until A's
+    // last start.
     liste.note({true, u"", u"Session of B", from_fs_path(fichier_b), {},
-                {CString::FromUtf8(nom_b), identity().machine_name(), ""}});
+                {CString::FromUtf8(nom_b), system_identity().machine_name(), ""}});
     partage_avec_le_groupe(donnees, u->a.gid);
 
     // A starts again: offered A's copy, the program waits for the answer.

@@ -13,6 +13,7 @@
 #include "app/main_window.h"
 #include "analysis/image/regles_fichiers_image.h"
 #include "model/antibio/interpretation_antibio.h"
+#include "model/echantillons/drapeaux_disque.h"
 #include "model/reglages/editeur_antibio.h"
 #include "model/reglages/fichiers_parametres.h"
 #include "platform/core/resources.h"
@@ -861,7 +862,7 @@ TEST_F(ZonesAnalysees, AConfirmedAntibioticChangeIsOneAuditedEditOfTheReviewedSa
         for (int i = 0; i < e.m_parametre.m_nombre_antibiotiques; ++i) {
             const CDisque_antibiotique& d = e.m_disques[i];
             EXPECT_EQ(canevas.m_disques[i].categorie, d.categorie) << i;
-            if (d.x != 0 && d.drapeaux[CImageAntibioWnd::F_INTERPRETE])
+            if (d.x != 0 && d.drapeaux[DISQUE_INTERPRETE])
                 attendus.insert(CImageAntibioWnd::couleur_categorie(d.categorie, d.rayon_zone));
         }
         for (const COLORREF c : attendus)
