@@ -861,7 +861,7 @@ TEST_F(ZonesAnalysees, AConfirmedAntibioticChangeIsOneAuditedEditOfTheReviewedSa
         for (int i = 0; i < e.m_parametre.m_nombre_antibiotiques; ++i) {
             const CDisque_antibiotique& d = e.m_disques[i];
             EXPECT_EQ(canevas.m_disques[i].categorie, d.categorie) << i;
-            if (d.x != 0 && d.drapeaux[CImageAntibioWnd::F_INTERPRETE])
+            if (d.x != 0 && d.drapeaux[DISQUE_INTERPRETE])
                 attendus.insert(CImageAntibioWnd::couleur_categorie(d.categorie, d.rayon_zone));
         }
         for (const COLORREF c : attendus)
