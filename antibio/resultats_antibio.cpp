@@ -84,7 +84,8 @@ void CResultats_antibio::remplit_arbre()
 
 void CResultats_antibio::remplit_ligne(QTreeWidgetItem& item, const LigneResultatAntibio& l, bool avec_images)
 {
-    textes_ligne(item, l, m_table.nombre_colonnes);
+    textes_ligne(item, l, m_table.nombre_colonnes,
+                 [this](int c, const CString& t) { return texte_affiche_resultats_antibio(m_table, c, t); });
     if (l.fond && m_mode_affichage != MODE_ICONES)
         for (int c = 0; c < m_table.nombre_colonnes; ++c)
             item.setBackground(c, to_qt_color(*l.fond));
@@ -111,7 +112,7 @@ void CResultats_antibio::ecrit_cellule(int ligne, int colonne, const CString& te
         return;
     m_table.lignes[ligne].textes[static_cast<size_t>(colonne)] = texte;
     if (QTreeWidget* t = arbre(); t && ligne < t->topLevelItemCount())
-        t->topLevelItem(ligne)->setText(colonne, to_qt(texte));
+        t->topLevelItem(ligne)->setText(colonne, to_qt(texte_affiche_resultats_antibio(m_table, colonne, texte)));
 }
 
 CEchantillon_antibio* CResultats_antibio::echantillon_de_ligne(int ligne) const

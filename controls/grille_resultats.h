@@ -138,9 +138,10 @@ template <class Echantillons, class Lignes>
 auto echantillon_de_la_ligne(const Echantillons& echantillons, const Lignes& lignes, int ligne)
     -> decltype(echantillons.front().get());
 
-// Texts of a row, centred, and its item data.
-template <class Ligne>
-void textes_ligne(QTreeWidgetItem& item, const Ligne& ligne, int nombre_colonnes);
+// Texts of a row as `affiche(colonne, texte)` shows them, centred, and its
+// item data.
+template <class Ligne, class Affiche>
+void textes_ligne(QTreeWidgetItem& item, const Ligne& ligne, int nombre_colonnes, Affiche affiche);
 
 // A picture resource; a plain drawn mark in `couleur` when it is missing, so
 // that every fixed picture exists.
@@ -172,11 +173,11 @@ CString session_deposee(const std::vector<CString>& chemins, const CString& exte
 void texte_centre(QTreeWidgetItem& item, int colonne, const CString& texte);
 void donnee_ligne(QTreeWidgetItem& item, long donnee);
 
-template <class Ligne>
-void textes_ligne(QTreeWidgetItem& item, const Ligne& ligne, int nombre_colonnes)
+template <class Ligne, class Affiche>
+void textes_ligne(QTreeWidgetItem& item, const Ligne& ligne, int nombre_colonnes, Affiche affiche)
 {
     for (int c = 0; c < nombre_colonnes; ++c)
-        texte_centre(item, c, ligne.texte(c));
+        texte_centre(item, c, affiche(c, ligne.texte(c)));
     donnee_ligne(item, ligne.donnee);
 }
 

@@ -92,3 +92,8 @@ CString nombre_csv(const CString& nombre, const CString& separateur)
     t.Replace(u'.', u',');
     return t;
 }
+
+CString chiffre_affiche(const CString& nombre, const Locale& locale)
+{
+    return est_nombre_csv(nombre) ? locale.with_decimal_sign(nombre) : nombre;
+}

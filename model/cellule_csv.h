@@ -4,6 +4,7 @@
 // decimal sign of its figures.
 
 #include "platform/core/cstring.h"
+#include "platform/core/locale_info.h"
 
 // The text is a number as a spreadsheet reads one: an optional sign, digits
 // with at most one decimal point or comma, an optional exponent.
@@ -32,3 +33,7 @@ CString cellule_csv(const CString& texte, const CString& separateur);
 // spreadsheet of a locale writing ',' reads as a number), else '.'. Texts
 // that are no number are returned as they are.
 CString nombre_csv(const CString& nombre, const CString& separateur);
+
+// A figure of a results table (written with '.') as a window shows it: with
+// the user's decimal sign. Texts that are no number are returned as they are.
+CString chiffre_affiche(const CString& nombre, const Locale& locale);

@@ -25,6 +25,12 @@ bool colonne_plage(const TableResultatsAntibio& t, int c)
 
 } // namespace
 
+CString texte_affiche_resultats_antibio(const TableResultatsAntibio& table, int colonne, const CString& texte,
+                                        const Locale& locale)
+{
+    return colonne_nombre(table, colonne) ? chiffre_affiche(texte, locale) : texte;
+}
+
 std::vector<int> colonnes_exportees_antibio(const TableResultatsAntibio& t)
 {
     std::vector<int> colonnes;

@@ -5,12 +5,18 @@
 // times as values, every other text, the breakpoints too, a text as shown).
 
 #include "model/antibio/table_resultats_antibio.h"
+#include "platform/core/locale_info.h"
 
 #include <vector>
 
 class CTextFileWrite;
 
 // Columns of width above 0, in display order.
+// The text of cell `colonne` as the grid shows it: its diameters with the
+// user's decimal sign.
+CString texte_affiche_resultats_antibio(const TableResultatsAntibio& table, int colonne, const CString& texte,
+                                        const Locale& locale = current_locale());
+
 std::vector<int> colonnes_exportees_antibio(const TableResultatsAntibio& table);
 
 // The header line, then one line per row; deleted samples are left out.

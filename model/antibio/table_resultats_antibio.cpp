@@ -1,5 +1,6 @@
 #include "model/antibio/table_resultats_antibio.h"
 
+#include "model/antibio/export_resultats_antibio.h"
 #include "model/antibio/interpretation_antibio.h"
 #include "model/cellule_csv.h"
 #include "model/echantillons/drapeaux_disque.h"
@@ -241,7 +242,7 @@ TableResultatsAntibio construit_table_resultats_antibio(
     return table;
 }
 
-CString texte_copie_resultats_antibio(const TableResultatsAntibio& table)
+CString texte_copie_resultats_antibio(const TableResultatsAntibio& table, const Locale& locale)
 {
     CString texte;
     const int n = table.nombre_colonnes;
@@ -253,7 +254,7 @@ CString texte_copie_resultats_antibio(const TableResultatsAntibio& table)
             continue;
         }
         for (int c = 0; c < n; ++c) {
-            CString cellule = l.texte(c);
+            CString cellule = texte_affiche_resultats_antibio(table, c, l.texte(c), locale);
             const bool plage = table.mode == MODE_MULTILIGNES && (c == COL_SEUILS || c == COL_INCERTITUDE);
             if (c == table.colonne_commentaire())
                 cellule.Replace(u"\r\n", u" ");

@@ -8,6 +8,7 @@
 #include "model/compteur/table_resultats.h"
 #include "model/echantillons/echantillon_antibio.h"
 #include "platform/core/cstring.h"
+#include "platform/core/locale_info.h"
 #include "platform/core/types.h"
 
 #include <map>
@@ -129,5 +130,6 @@ TableResultatsAntibio construit_table_resultats_antibio(
     const OptionsResultatsAntibio& options = {});
 
 // The clipboard text of the whole table: titles, then one line per row in
-// column-index order; a deleted sample gives an empty line.
-CString texte_copie_resultats_antibio(const TableResultatsAntibio& table);
+// column-index order; a deleted sample gives an empty line. Figures as the
+// grid shows them.
+CString texte_copie_resultats_antibio(const TableResultatsAntibio& table, const Locale& locale = current_locale());

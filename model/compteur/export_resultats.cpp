@@ -114,6 +114,11 @@ CString protege_fraction(const CString& texte, const CString& decimal)
     return texte.Left(barre) + decimal + u"0" + texte.Mid(barre);
 }
 
+CString texte_affiche_resultats(const TableResultats& table, int colonne, const CString& texte, const Locale& locale)
+{
+    return colonne_decimale(table, colonne) ? chiffre_affiche(texte, locale) : texte;
+}
+
 CString texte_presse_papiers(const TableResultats& table, const Locale& locale)
 {
     CString texte;
@@ -127,7 +132,7 @@ CString texte_presse_papiers(const TableResultats& table, const Locale& locale)
         if (l.supprime)
             continue;
         for (int c = 0; c < table.nombre_colonnes; ++c)
-            texte += texte_cellule(l.texte(c), c, locale) + u"\t";
+            texte += texte_cellule(texte_affiche_resultats(table, c, l.texte(c), locale), c, locale) + u"\t";
         texte += u"\r\n";
     }
     return texte;

@@ -28,6 +28,11 @@ CString protege_fraction(const CString& texte, const CString& decimal);
 // The clipboard text: the titles of every column separated by tabs, an empty
 // line, then each kept row, every cell followed by a tab, lines ended by
 // CR LF. Cells are on one line, the fraction protected, formulas marked.
+// The text of cell `colonne` as the list shows it: its figures with the
+// user's decimal sign.
+CString texte_affiche_resultats(const TableResultats& table, int colonne, const CString& texte,
+                                const Locale& locale = current_locale());
+
 CString texte_presse_papiers(const TableResultats& table, const Locale& locale = current_locale());
 
 // The CSV header line and rows, each ended by CR LF, with the locale's list

@@ -4,6 +4,7 @@
 #include "model/compteur/marque_concentration.h"
 #include "model/compteur/table_resultats.h"
 #include "model/echantillons/echantillon_compteur.h"
+#include "platform/core/number_text.h"
 #include "platform/core/resources.h"
 #include "resource_ids.h"
 
@@ -68,8 +69,8 @@ RapportEchantillon remplit_rapport(const CEchantillon_compteur& e, const Context
     r.ajoute(u"Num Echantillon", e.m_numero);
     r.ajoute(u"Nb UFC", CString::Formatted(u"%d", e.m_nombre_ufc));
     r.ajoute(u"Taux Dilution", e.m_taux_dilution.texte());
-    r.ajoute(u"Volume", CString::Formatted(u"%f", static_cast<double>(spirale ? e.m_volume : p.m_volume_inocule)));
-    r.ajoute(u"Concentration", texte_concentration(e.m_concentration));
+    r.ajoute(u"Volume", show_number(u"%f", static_cast<double>(spirale ? e.m_volume : p.m_volume_inocule)));
+    r.ajoute(u"Concentration", texte_concentration(e.m_concentration, current_locale()));
     if (!e.m_reviseur.IsEmpty())
         r.ajoute(u"Nom", e.m_reviseur);
     else
@@ -80,7 +81,7 @@ RapportEchantillon remplit_rapport(const CEchantillon_compteur& e, const Context
         // none, and then no pro-rata count either.
         const double pourcentage =
             p.m_volume_inocule != 0 ? static_cast<double>(e.m_volume) * 100.0 / p.m_volume_inocule : 0.0;
-        r.ajoute(u"Surface %", CString::Formatted(u"%f", pourcentage));
+        r.ajoute(u"Surface %", show_number(u"%f", pourcentage));
         if (e.m_prorata) {
             const double prorata = e.m_nombre_ufc * 100.0 / pourcentage;
             r.ajoute(u"Nb UFC Prorata", std::isfinite(prorata) && std::fabs(prorata) < 2e9
@@ -105,7 +106,7 @@ RapportEchantillon remplit_rapport(const CEchantillon_compteur& e, const Context
             r.ajoute(numero(u"Si_force %d", c),
                      load_string(e.m_automatique_classe[c] ? IDS_COMPTE_AUTOMATIQUE : IDS_COMPTE_FORCE));
         r.ajoute(numero(u"Concentr %d", c),
-                 texte_concentration(e.m_concentration_classe[c]) + u" " + load_string(IDS_COLONNE_UFC_ML));
+                 texte_concentration(e.m_concentration_classe[c], current_locale()) + u" " + load_string(IDS_COLONNE_UFC_ML));
     }
     if (classe_forcee)
         r.ajoute(u"Categorie forcee", load_string(IDS_RAPPORT_LEGENDE_FORCE));

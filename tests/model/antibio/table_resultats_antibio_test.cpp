@@ -5,6 +5,7 @@
 // a deletion.
 
 #include "model/antibio/colonnes_resultats_antibio.h"
+#include "model/antibio/export_resultats_antibio.h"
 #include "model/antibio/modifications_antibio.h"
 #include "model/antibio/table_resultats_antibio.h"
 #include "model/antibio/zones_rapport.h"
@@ -205,6 +206,34 @@ TEST(TableResultatsAntibio, CopyAllText)
     const CString echantillon = u"'=1+1\tE. coli\t\t\t\t\t\t\tSet AB\tEUCAST v13\ttwo lines\t01/02/2026\t10:11:13\tbob\t\r\n";
     const CString zone = u"\t\tA0 Name0\t20.0\t20\tS\t18 / 25.\t\t\t\tAuto\t\t\t\t\r\n";
     EXPECT_EQ(texte, titres + echantillon + zone + u"\r\n");
+}
+
+// On a desktop writing ',' the grid and its clipboard copy show the
+// diameters with ','; the breakpoints, names and counts stay as they are.
+TEST(TableResultatsAntibio, DiametersShownWithTheDesktopsDecimalSign)
+{
+    Session s;
+    s.push_back(echantillon_antibio_test(u"1.5", 1));
+    const TableResultatsAntibio t = construit_table_resultats_antibio(s, MODE_MULTILIGNES);
+    Locale francais;
+    francais.decimal_sign = u",";
+    const struct {
+        int colonne;
+        const char16_t* fr;
+    } cas[] = {
+        {COL_DIAMETRE, u"20,0"},
+        {COL_RETENU, u"20"},
+        {COL_SEUILS, u"18 / 25"},
+        {COL_ANTIBIOTIQUE, u"A0 Name0"},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.colonne);
+        EXPECT_EQ(texte_affiche_resultats_antibio(t, c.colonne, t.lignes[1].texte(c.colonne), francais), c.fr);
+        EXPECT_EQ(texte_affiche_resultats_antibio(t, c.colonne, t.lignes[1].texte(c.colonne), Locale::c()),
+                  t.lignes[1].texte(c.colonne));
+    }
+    EXPECT_EQ(texte_affiche_resultats_antibio(t, 0, t.lignes[0].texte(0), francais), u"1.5");
+    EXPECT_NE(texte_copie_resultats_antibio(t, francais).Find(u"\tA0 Name0\t20,0\t20\tS\t18 / 25.\t"), -1);
 }
 
 TEST(ColonnesResultatsAntibio, ShortGridsUseTheStoredEntriesOfTheirColumns)

@@ -3,6 +3,8 @@
 
 #include "model/compteur/table_resultats.h"
 
+#include "model/compteur/export_resultats.h"
+
 #include "analysis/codes/codes_analyse.h"
 
 #include <gtest/gtest.h>
@@ -215,6 +217,44 @@ TEST(TableResultats, TextsOfARow)
     EXPECT_EQ(l.texte(18), u"carl");
     EXPECT_EQ(l.texte(19), u"Review performed by ana (d h)");
     EXPECT_EQ(l.image, (ImageResultat{ImageResultat::VIGNETTE, 0}));
+}
+
+// On a desktop writing ',' the list and its clipboard copy show every figure
+// with ','; counts, dilutions and texts stay as they are, and the table (that
+// the exports read) keeps '.'.
+TEST(TableResultats, FiguresShownWithTheDesktopsDecimalSign)
+{
+    Echantillons v;
+    auto e = echantillon(u"12.5", u"0.5", 150);
+    e->m_compte_automatique = true;
+    e->m_volume = 0.05f;
+    e->m_parametre.m_volume_inocule = 0.1f;
+    v.push_back(std::move(e));
+    const TableResultats t = construit_table_resultats(v, MODE_DETAILS);
+    Locale francais;
+    francais.decimal_sign = u",";
+    francais.list_separator = u";";
+    const struct {
+        int colonne;
+        const char16_t* c;
+        const char16_t* fr;
+    } cas[] = {
+        {0, u"12.5", u"12.5"},           // the sample number is a text
+        {2, u"150", u"150"},             // a count
+        {4, u"0.100000", u"0,100000"},   // volume
+        {5, u"3.000E+02", u"3,000E+02"}, // CFU/mL
+        {7, u"50.000000", u"50,000000"}, // area %
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.colonne);
+        EXPECT_EQ(t.lignes[0].texte(c.colonne).ToUtf8(), CString(c.c).ToUtf8());
+        EXPECT_EQ(texte_affiche_resultats(t, c.colonne, t.lignes[0].texte(c.colonne), Locale::c()).ToUtf8(),
+                  CString(c.c).ToUtf8());
+        EXPECT_EQ(texte_affiche_resultats(t, c.colonne, t.lignes[0].texte(c.colonne), francais).ToUtf8(),
+                  CString(c.fr).ToUtf8());
+    }
+    EXPECT_NE(texte_presse_papiers(t, francais).Find(u"\t0,100000\t3,000E+02\t"), -1);
+    EXPECT_NE(texte_presse_papiers(t, Locale::c()).Find(u"\t0.100000\t3.000E+02\t"), -1);
 }
 
 std::unique_ptr<CEchantillon_compteur> echantillon_classes(const CString& dilution, int n1, int n2, int statut_carac)

@@ -5,6 +5,7 @@
 
 #include "analysis/codes/codes_analyse.h"
 #include "model/echantillons/echantillon_compteur.h"
+#include "tests/support/desktop_locale.h"
 
 #include <algorithm>
 
@@ -105,6 +106,26 @@ TEST(RapportCompteur, AnAutomaticRecordWithThreeClasses)
     for (const char16_t* absent : {u"Compte force", u"Si_force 1", u"Categorie forcee", u"Titre Nom Valideur",
                                    u"Titre Couleur 4", u"Compte 4", u"Titre Date et Heure Validation"})
         EXPECT_EQ(r.texte(absent), nullptr) << utf16_to_utf8(absent);
+}
+
+// A report printed on a desktop writing ',' shows its figures with ',', as
+// the windows do.
+TEST(RapportCompteur, FiguresWithTheDesktopsDecimalSign)
+{
+    const DesktopLocale bureau("fr_FR.UTF-8");
+    if (!bureau.available())
+        GTEST_SKIP() << "no French locale";
+    const RapportEchantillon r = remplit_rapport(automatique(), contexte());
+    const std::pair<const char16_t*, const char16_t*> attendus[] = {
+        {u"Surface %", u"50,000000"},
+        {u"Volume", u"1,000000"},
+        {u"Concentration", u"1,510E+04"},
+        {u"Concentr 3", u"5,200E+03 CFU/mL"},
+        {u"Nb UFC", u"151"},
+        {u"Taux Dilution", u"1e-2"},
+    };
+    for (const auto& [nom, texte] : attendus)
+        EXPECT_EQ(champ(r, nom), CString(texte)) << utf16_to_utf8(nom);
 }
 
 TEST(RapportCompteur, AForcedCountShowsNeitherAreaNorSensitivityAndMarksItsClasses)
