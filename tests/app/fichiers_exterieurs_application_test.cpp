@@ -528,3 +528,34 @@ TEST(FichiersExterieursApplication, WhileNoTrailLineCanBeWrittenNoRecordEditIsKe
         EXPECT_TRUE(outside_name_intact(*v.genre, verrou));
     }
 }
+
+// The recovery list a name of another kind: the start tells it once, naming
+// the list and why, and leaves it as it is.
+TEST(FichiersExterieursApplication, AnUnusableRecoveryListIsToldWithItsCause)
+{
+    const VerrouInutilisable genres[] = {
+        {"folder", OutsideKind::folder, "folder"},
+        {"named pipe", OutsideKind::fifo, "named pipe"},
+        {"link to a pipe", OutsideKind::link_to_fifo, "symbolic link"},
+    };
+    for (const VerrouInutilisable& v : genres) {
+        SCOPED_TRACE(v.nom);
+        Machine m;
+        const fs::path liste = m.racine() / "home/.local/share/ZentK5/recovery.lst";
+        fs::create_directories(liste.parent_path());
+        std::string pourquoi;
+        ASSERT_TRUE(make_outside_name(*v.genre, liste, "C\tx\ty\tz\n", pourquoi)) << pourquoi;
+        m.hote.expect_box(IDS_AUDIT_TRAIL_EFFACE, IDOK)
+            .expect_box(IDS_LISTE_RECUPERATION_INUTILISABLE, IDOK)
+            .expect_box(IDS_ASTUCE, IDOK);
+        CZentApp app(m.services());
+        ASSERT_TRUE(app.InitInstance());
+        EXPECT_TRUE(m.hote.done());
+        const std::vector<CString> dits = boites_nommant(m, liste);
+        ASSERT_EQ(dits.size(), 1u);
+        EXPECT_NE(dits.front().Find(CString::FromUtf8(v.cause)), -1) << dits.front().ToUtf8();
+        app.ferme_programme();
+        app.ExitInstance();
+        EXPECT_TRUE(outside_name_intact(*v.genre, liste));
+    }
+}
