@@ -84,7 +84,7 @@ void CZentApp::signale_liste_inutilisable(const CListe_recuperation& liste) cons
                              m_listes_signalees.end())
         return;
     m_listes_signalees.push_back(liste.chemin());
-    message_box(IDS_LISTE_RECUPERATION_INUTILISABLE, MB_ICONWARNING, {liste.chemin(), CString::FromUtf8(cause)});
+    message_box(IDS_FICHIER_NON_ECRIT, MB_ICONWARNING, {liste.chemin(), CString::FromUtf8(cause)});
 }
 
 bool CZentApp::note_recuperation(const CopieRecuperation& copie) const

@@ -546,7 +546,7 @@ TEST(FichiersExterieursApplication, AnUnusableRecoveryListIsToldWithItsCause)
         std::string pourquoi;
         ASSERT_TRUE(make_outside_name(*v.genre, liste, "C\tx\ty\tz\n", pourquoi)) << pourquoi;
         m.hote.expect_box(IDS_AUDIT_TRAIL_EFFACE, IDOK)
-            .expect_box(IDS_LISTE_RECUPERATION_INUTILISABLE, IDOK)
+            .expect_box(IDS_FICHIER_NON_ECRIT, IDOK)
             .expect_box(IDS_ASTUCE, IDOK);
         CZentApp app(m.services());
         ASSERT_TRUE(app.InitInstance());
