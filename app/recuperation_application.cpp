@@ -70,6 +70,23 @@ std::vector<CListe_recuperation> CZentApp::listes_recuperation() const
     return listes;
 }
 
+// A recovery list the program cannot use (a folder, a pipe, a link to
+// neither) is told once a run, with its file and why; copies are noted in
+// the next list meanwhile.
+void CZentApp::signale_liste_inutilisable(const CListe_recuperation& liste) const
+{
+    const std::string chemin = liste.chemin().ToUtf8();
+    std::error_code erreur;
+    if (std::filesystem::is_regular_file(chemin, erreur))
+        return;
+    const std::string cause = name_kind_refusal(chemin);
+    if (cause.empty() || std::find(m_listes_signalees.begin(), m_listes_signalees.end(), liste.chemin()) !=
+                             m_listes_signalees.end())
+        return;
+    m_listes_signalees.push_back(liste.chemin());
+    message_box(IDS_FICHIER_NON_ECRIT, MB_ICONWARNING, {liste.chemin(), CString::FromUtf8(cause)});
+}
+
 bool CZentApp::note_recuperation(const CopieRecuperation& copie) const
 {
     for (const CListe_recuperation& liste : listes_recuperation()) {
@@ -78,6 +95,7 @@ bool CZentApp::note_recuperation(const CopieRecuperation& copie) const
             return true;
         } catch (const CException&) {
             debug_output(u"recovery list not written: " + liste.chemin());
+            signale_liste_inutilisable(liste);
         }
     }
     return false;
@@ -287,8 +305,10 @@ void CZentApp::propose_recuperation()
 {
     // A copy noted in two lists (a restored copy noted again) is offered once.
     std::vector<CString> proposees;
-    for (const CListe_recuperation& liste : listes_recuperation())
+    for (const CListe_recuperation& liste : listes_recuperation()) {
+        signale_liste_inutilisable(liste);
         propose_recuperation(liste, proposees);
+    }
 }
 
 void CZentApp::propose_recuperation(const CListe_recuperation& liste, std::vector<CString>& proposees)

@@ -417,6 +417,7 @@ private:
     QPointer<QToolBar> m_barre_outils;
     bool m_instance_secondaire = false;
     bool m_reglages_non_ecrits_signales = false;
+    mutable std::vector<CString> m_listes_signalees;  // recovery lists told unusable
     UINT m_menu_affiche = 0;
     bool m_menu_manuel_retire = false;
     bool m_sortie_faite = false;
@@ -439,6 +440,7 @@ private:
     CString dossier_execution() const;
     std::vector<CString> dossiers_secours() const;
     bool note_recuperation(const CopieRecuperation& copie) const;
+    void signale_liste_inutilisable(const CListe_recuperation& liste) const;
     void garde_images_perdues(CDocument& document, bool compteur);
     void signale_perte(const CListe_recuperation& liste, const CopieRecuperation& perte);
 };

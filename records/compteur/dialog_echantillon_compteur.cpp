@@ -9,6 +9,7 @@
 #include "model/adaptateurs_moteur/parametre_comptage.h"
 #include "model/adaptateurs_moteur/recompte_spirale.h"
 #include "model/adaptateurs_moteur/resultats_comptage.h"
+#include "model/compteur/dilution_refusee.h"
 #include "model/compteur/document_fiche_compteur.h"
 #include "model/compteur/flux_recompte.h"
 #include "model/compteur/historique_compteur.h"
@@ -23,6 +24,7 @@
 #include "platform/core/message_box.h"
 #include "platform/core/message_format.h"
 #include "model/compteur/regles_reglages_compteur.h"
+#include "model/echantillons/chiffres_plausibles.h"
 #include "platform/core/resources.h"
 #include "platform/core/services.h"
 #include "platform/ui/column_widths.h"
@@ -57,6 +59,7 @@
 #include <cstdlib>
 #include <exception>
 #include <iterator>
+#include <limits>
 #include <optional>
 
 namespace {
@@ -88,8 +91,13 @@ bool statut_modifiable(int statut)
 }
 
 
-// A typed count that is not a number counts as 0.
-int entier_tape(const CString& t) { return std::atoi(t.ToUtf8().c_str()); }
+// A typed count that is not a number counts as 0; one beyond an int is
+// held at its bound (and refused as beyond the picture).
+int entier_tape(const CString& t)
+{
+    const long long n = std::strtoll(t.ToUtf8().c_str(), nullptr, 10);
+    return static_cast<int>(std::clamp<long long>(n, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
 
 QImage image_ressource(int id)
 {
@@ -736,9 +744,23 @@ void CDialog_echantillon_compteur::actualise_comptes()
     }
 }
 
+// A count the record could not hold (more colonies than the picture has
+// pixels) would make its session unreadable: refused, the user told.
+bool CDialog_echantillon_compteur::compte_recevable(int compte, const CString& tape, int actuel)
+{
+    const long long max = compte_max(*m_echantillon);
+    if (compte <= max)
+        return true;
+    message_box(IDS_COMPTE_TAPE_TROP_GRAND, MB_OK | MB_ICONEXCLAMATION,
+                {tape, CString::Formatted(u"%lld", max), CString::Formatted(u"%d", actuel)});
+    return false;
+}
+
 void CDialog_echantillon_compteur::force_compte(int total, bool repartition)
 {
     CEchantillon_compteur& e = *m_echantillon;
+    if (!compte_recevable(total, CString::Formatted(u"%d", total), e.m_nombre_ufc))
+        return;
     const CEchantillon_compteur::EffetCorrection effet = e.force_total(total, repartition);
     if (!effet.applique)
         return;
@@ -779,6 +801,8 @@ bool CDialog_echantillon_compteur::fin_edition_classe(int rangee, const CString&
     CString t = texte;
     t.Trim();
     const bool vide = t.IsEmpty();
+    if (!vide && !compte_recevable(entier_tape(t), t, e.m_ufc_classe[c]))
+        return false;
     const CEchantillon_compteur::EffetCorrection effet =
         e.corrige_classe(c, vide ? std::nullopt : std::optional<int>(entier_tape(t)));
     // Forced: picture A alone; automatic again: the result with A and B.
@@ -940,6 +964,30 @@ void CDialog_echantillon_compteur::OnDilution(bool selection)
     actualise_comptes();
 }
 
+// On leaving the record (OK, another record), a typed dilution that is no
+// rate is told and replaced by 1; one that gives no concentration is told
+// and kept ("not computable"), once for a text.
+void CDialog_echantillon_compteur::signale_dilution_saisie()
+{
+    auto* combo = item<CComboBox>(IDC_EC_DILUTION);
+    if (!m_echantillon || !combo || !editable())
+        return;
+    const CString texte = combo->GetWindowText();
+    if (texte == m_dilution_signalee)
+        return;
+    const DilutionDite dite = dit_dilution_saisie(texte, separateur_decimal());
+    if (dite.jugement == DilutionSaisie::sans_concentration)
+        m_dilution_signalee = texte;
+    if (dite.jugement != DilutionSaisie::remplacee)
+        return;
+    const CTauxDilution neutre(1, 1);
+    m_echantillon->m_taux_dilution = neutre;
+    m_remplissage = true;
+    combo->SetWindowText(neutre.texte(separateur_decimal()));
+    m_remplissage = false;
+    actualise_comptes();
+}
+
 void CDialog_echantillon_compteur::OnEditNombre()
 {
     if (m_remplissage || !m_echantillon)
@@ -947,7 +995,13 @@ void CDialog_echantillon_compteur::OnEditNombre()
     CEchantillon_compteur& e = *m_echantillon;
     const CString t = GetDlgItemText(IDC_EC_NOMBRE);
     if (!t.IsEmpty()) {
-        force_compte(entier_tape(t), false);
+        if (compte_recevable(entier_tape(t), t, e.m_nombre_ufc)) {
+            force_compte(entier_tape(t), false);
+        } else {
+            m_remplissage = true;
+            SetDlgItemText(IDC_EC_NOMBRE, CString::Formatted(u"%d", e.m_nombre_ufc));
+            m_remplissage = false;
+        }
         return;
     }
     if (e.m_compte_automatique)
@@ -1019,6 +1073,7 @@ bool CDialog_echantillon_compteur::navigue(int touche)
     e.m_commentaire = GetDlgItemText(IDC_EC_COMMENTAIRE);
     if (!verifie_numero())
         return true;
+    signale_dilution_saisie();
     CEchantillon_compteur* suivant = nullptr;
     switch (touche) {
     case VK_UP: suivant = m_liste_resultats.echantillon_precedent(); break;
@@ -1041,7 +1096,9 @@ bool CDialog_echantillon_compteur::navigue(int touche)
     }
     m_liste_classes.EndEdit(true);
     if (droit_edition() && statut_modifiable(e.m_statut_revision) && !m_sans_historique) {
-        ajoute_historique(false, CString());
+        // Edits that cannot be traced keep the dialog on this record.
+        if (!ajoute_historique(false, CString()))
+            return true;
         if (modifie()) {
             const CHorodatage moment;
             e.m_statut_revision = STATUT_REVISE;
@@ -1121,15 +1178,15 @@ int CDialog_echantillon_compteur::nombre_historique_courant() const
     return m_echantillon ? m_echantillon->m_nombre_modifications : 0;
 }
 
-void CDialog_echantillon_compteur::ajoute_historique(bool commentaire, const CString& texte)
+bool CDialog_echantillon_compteur::ajoute_historique(bool commentaire, const CString& texte)
 {
     if (!m_echantillon || !hote())
-        return;
+        return true;
     std::vector<CString> textes;
     if (commentaire)
         textes.push_back(texte);
     else if (m_echantillon_reference)
         textes = modifications_echantillon(*m_echantillon, *m_echantillon_reference, m_noms_classes,
                                            m_commentaire_numero);
-    ajoute_entrees_historique(*m_echantillon, textes, clock_service().now(), utilisateur(), hote()->audit());
+    return ajoute_entrees_historique(*m_echantillon, textes, clock_service().now(), utilisateur(), hote()->audit());
 }

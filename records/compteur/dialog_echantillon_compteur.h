@@ -77,6 +77,8 @@ public:
     void actualise_comptes();
     // The corrections are the record's own operations; the dialog shows them.
     void force_compte(int total, bool repartition);
+    bool compte_recevable(int compte, const CString& tape, int actuel);
+    void signale_dilution_saisie();
     void montre_compte_force();
     void repartit_compte_force();
     // End of an edit of the class list's count column: true keeps the text.
@@ -84,7 +86,7 @@ public:
     void OnNotifColonie(const CNotif_colonie& notif) override;
 
     // ---- history (also what the history dialog reaches)
-    void ajoute_historique(bool commentaire, const CString& texte) override;
+    bool ajoute_historique(bool commentaire, const CString& texte) override;
     const std::vector<CEntree_historique>& historique_courant() const override;
     int nombre_historique_courant() const override;
     bool droit_edition() const override;
@@ -93,7 +95,7 @@ public:
     void actualise_boutons_revision();
     bool verifie_numero();
     bool numero_justifie();
-    void valide_bdd();
+    bool valide_bdd();
     bool ecrit_validation(CReglages_application& reglages);
     void OnRevise(bool signe);
     void OnSigne(bool approbation);
@@ -191,6 +193,7 @@ private:
     // Set while the controls are filled from the record: their change
     // notifications are not the user's.
     bool m_remplissage = false;
+    CString m_dilution_signalee;  // a typed dilution already told
     bool m_ouvert = false;
     // Set while validation moves on: the visit's history is written.
     bool m_sans_historique = false;
