@@ -40,8 +40,12 @@ TEST(EditDilution, TakesTheSeparatorOfTheLocaleInForce)
     CEditDilution edit;
     set_current_locale(Locale::c());
     EXPECT_EQ(edit.separateur(), u',');
-    QTest::keyClicks(&edit, "0.,5,");
+    QTest::keyClicks(&edit, "0,.5,");
     EXPECT_EQ(edit.text(), QString("0,5"));
+    // '.' is read on every desktop too; a number takes one sign only.
+    edit.clear();
+    QTest::keyClicks(&edit, "0.,5,");
+    EXPECT_EQ(edit.text(), QString("0.5"));
 }
 
 TEST(EditDilution, NormalisesIntoTheComboOnLosingTheFocus)
