@@ -210,6 +210,11 @@ void CZentApp::OnOptionImages()
     // Asked on without a usable data folder, the option stays off.
     const bool active = !m_enregistre_images;
     const bool valeur = active && m_reglages.dossier_donnees_valide();
+    if (valeur == m_enregistre_images) {
+        // Nothing changes: the file is left as it is.
+        ajoute_audit_trail(m_reglages.nom_utilisateur(), load_string(active ? IDS_IMAGES_ACTIVEES : IDS_IMAGES_DESACTIVEES));
+        return;
+    }
     if (change_option_tracee(u"Record image option", valeur, active ? IDS_IMAGES_ACTIVEES : IDS_IMAGES_DESACTIVEES))
         m_enregistre_images = valeur;
 }

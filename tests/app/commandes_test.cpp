@@ -83,6 +83,8 @@ TEST_F(Commandes, PictureOptionWithoutDataFolderStaysOffButIsAudited)
     // The parameter files cannot be written there either: each says so.
     m.hote.expect_box(IDS_DOSSIER_NON_CREE, IDOK).expect_box(0, IDOK).expect_box(0, IDOK);
     m.hote.expect_box(IDS_ASTUCE, IDOK);
+    // Nor can the start's own settings, beside a folder that is not there.
+    m.hote.expect_box(IDS_FICHIER_NON_ECRIT, IDOK);
     app = std::make_unique<CZentApp>(m.services());
     ASSERT_TRUE(app->InitInstance());
     ASSERT_TRUE(m.hote.done());

@@ -404,6 +404,15 @@ TEST(FichiersExterieursApplication, ASettingIsTracedAsChangedOnlyOnceWritten)
         const std::string reglages = "[ColonyCounter]\r\nRecord image option=1\r\n";
         write_file(m.ini(), reglages);
         m.hote.expect_box(IDS_AUDIT_TRAIL_EFFACE, IDOK).expect_box(IDS_ASTUCE, IDOK);
+        {
+            // A first run leaves in the file every setting an exit writes.
+            CZentApp premier(m.services());
+            ASSERT_TRUE(premier.InitInstance());
+            premier.ferme_programme();
+            premier.ExitInstance();
+        }
+        ASSERT_TRUE(m.hote.done());
+        m.hote.expect_box(IDS_ASTUCE, IDOK);
         CZentApp app(m.services());
         ASSERT_TRUE(app.InitInstance());
         ASSERT_TRUE(app.enregistre_images());

@@ -86,6 +86,8 @@ TEST(MessagesFichiers, TheAccountsStoreIsNamedWithItsCause)
         EXPECT_GE(m.hote.boxes.back().text.Find(from_fs_path(nom)), 0) << m.hote.boxes.back().text.ToUtf8();
         if (c.message == IDS_COMPTES_ILLISIBLES) {
             EXPECT_LT(m.hote.boxes.back().text.Find(u"corrupted"), 0);
+        }
+        if (c.message == IDS_COMPTES_ILLISIBLES && *c.cause) {
             EXPECT_NE(m.hote.boxes.back().text.Find(CString::FromUtf8(c.cause)), -1)
                 << m.hote.boxes.back().text.ToUtf8();
         }
