@@ -212,8 +212,6 @@ void CCompteurDoc::OnForcerCompte()
         return;
     CReglages_application& reglages = m_hote.reglages();
     auto* vue = dynamic_cast<CReglagesCompteurView*>(m_vue_reglages);
-    if (vue)
-        vue->signale_dilution_saisie();
     EntreeCompteForce entree;
     entree.parametre = parametre;
     entree.numero = vue ? vue->GetDlgItemText(IDC_NUMERO_ECHANTILLON) : m_echantillon.m_numero;

@@ -419,19 +419,21 @@ void CReglagesCompteurView::signale_dilution_saisie()
         return;
     const CString texte = liste->GetWindowText();
     // An empty field has always meant the rate 1.
-    if (texte == m_dilution_signalee)
+    if (texte.IsEmpty() || texte == m_dilution_signalee)
         return;
-    const DilutionDite dite = dit_dilution_saisie(texte, separateur_decimal());
-    if (dite.jugement == DilutionSaisie::utilisable)
+    const DilutionSaisie jugement = juge_dilution_saisie(texte, separateur_decimal());
+    if (jugement == DilutionSaisie::utilisable)
         return;
-    if (dite.jugement == DilutionSaisie::sans_concentration) {
+    const CString message = message_dilution_saisie(jugement, texte);
+    ui_services().message_box(message, MB_OK | MB_ICONEXCLAMATION);
+    if (jugement == DilutionSaisie::sans_concentration) {
         m_dilution_signalee = texte;
         return;
     }
     const CTauxDilution neutre(1, 1);
     montre_dilution(neutre.texte(separateur_decimal()));
     doc->definit_dilution(neutre);
-    doc->note_dilution_remplacee(dite.message);
+    doc->note_dilution_remplacee(message);
 }
 
 // ---- hints

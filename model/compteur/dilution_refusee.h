@@ -24,14 +24,6 @@ enum class DilutionSaisie {
 DilutionSaisie juge_dilution_saisie(const CString& texte, char16_t separateur);
 // What the user is told of a typed dilution that is not `utilisable`.
 CString message_dilution_saisie(DilutionSaisie jugement, const CString& texte);
-// Judges a typed dilution and, when it is not `utilisable`, tells the user
-// in a box; `message` is the told text. An empty field (the rate 1) is
-// usable.
-struct DilutionDite {
-    DilutionSaisie jugement = DilutionSaisie::utilisable;
-    CString message;
-};
-DilutionDite dit_dilution_saisie(const CString& texte, char16_t separateur);
 
 // The concentration `concentration` of a sample counted at `taux`, as the
 // LIMS row read into `ligne` receives it: brought to the dilution of the

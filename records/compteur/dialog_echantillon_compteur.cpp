@@ -9,7 +9,6 @@
 #include "model/adaptateurs_moteur/parametre_comptage.h"
 #include "model/adaptateurs_moteur/recompte_spirale.h"
 #include "model/adaptateurs_moteur/resultats_comptage.h"
-#include "model/compteur/dilution_refusee.h"
 #include "model/compteur/document_fiche_compteur.h"
 #include "model/compteur/flux_recompte.h"
 #include "model/compteur/historique_compteur.h"
@@ -964,30 +963,6 @@ void CDialog_echantillon_compteur::OnDilution(bool selection)
     actualise_comptes();
 }
 
-// On leaving the record (OK, another record), a typed dilution that is no
-// rate is told and replaced by 1; one that gives no concentration is told
-// and kept ("not computable"), once for a text.
-void CDialog_echantillon_compteur::signale_dilution_saisie()
-{
-    auto* combo = item<CComboBox>(IDC_EC_DILUTION);
-    if (!m_echantillon || !combo || !editable())
-        return;
-    const CString texte = combo->GetWindowText();
-    if (texte == m_dilution_signalee)
-        return;
-    const DilutionDite dite = dit_dilution_saisie(texte, separateur_decimal());
-    if (dite.jugement == DilutionSaisie::sans_concentration)
-        m_dilution_signalee = texte;
-    if (dite.jugement != DilutionSaisie::remplacee)
-        return;
-    const CTauxDilution neutre(1, 1);
-    m_echantillon->m_taux_dilution = neutre;
-    m_remplissage = true;
-    combo->SetWindowText(neutre.texte(separateur_decimal()));
-    m_remplissage = false;
-    actualise_comptes();
-}
-
 void CDialog_echantillon_compteur::OnEditNombre()
 {
     if (m_remplissage || !m_echantillon)
@@ -1073,7 +1048,6 @@ bool CDialog_echantillon_compteur::navigue(int touche)
     e.m_commentaire = GetDlgItemText(IDC_EC_COMMENTAIRE);
     if (!verifie_numero())
         return true;
-    signale_dilution_saisie();
     CEchantillon_compteur* suivant = nullptr;
     switch (touche) {
     case VK_UP: suivant = m_liste_resultats.echantillon_precedent(); break;

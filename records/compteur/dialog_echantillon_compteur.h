@@ -78,7 +78,6 @@ public:
     // The corrections are the record's own operations; the dialog shows them.
     void force_compte(int total, bool repartition);
     bool compte_recevable(int compte, const CString& tape, int actuel);
-    void signale_dilution_saisie();
     void montre_compte_force();
     void repartit_compte_force();
     // End of an edit of the class list's count column: true keeps the text.
@@ -193,7 +192,6 @@ private:
     // Set while the controls are filled from the record: their change
     // notifications are not the user's.
     bool m_remplissage = false;
-    CString m_dilution_signalee;  // a typed dilution already told
     bool m_ouvert = false;
     // Set while validation moves on: the visit's history is written.
     bool m_sans_historique = false;

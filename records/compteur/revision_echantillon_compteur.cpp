@@ -102,7 +102,6 @@ void CDialog_echantillon_compteur::OnOK()
 bool CDialog_echantillon_compteur::valide_bdd()
 {
     m_echantillon->m_commentaire = GetDlgItemText(IDC_EC_COMMENTAIRE);
-    signale_dilution_saisie();
     // Edits that cannot be traced keep the dialog open: the user may try
     // again or cancel them.
     if (!ajoute_historique(false, CString()))

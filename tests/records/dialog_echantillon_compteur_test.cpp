@@ -7,14 +7,12 @@
 #include "counter/compteur_doc.h"
 #include "counter/rapport_compteur_view.h"
 #include "counter/resultats_compteur.h"
-#include "model/compteur/dilution_refusee.h"
 #include "model/compteur/historique_compteur.h"
 #include "model/compteur/regles_reglages_compteur.h"
 #include "model/echantillons/chiffres_plausibles.h"
 #include "model/reglages/reglages_application.h"
 #include "platform/core/archive.h"
 #include "platform/core/file.h"
-#include "analysis/comptage/etapes_comptage.h"
 #include "analysis/image/regles_fichiers_image.h"
 #include "platform/core/paths.h"
 #include "platform/ui/controls.h"
@@ -44,7 +42,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <filesystem>
 #include <map>
 
@@ -468,41 +465,6 @@ TEST_F(EchantillonCompteur, ATypedCountBeyondThePicturesPixelsIsRefused)
             }
             press(dlg, IDCANCEL);
         });
-    }
-}
-
-// A dilution typed into the record that gives no concentration is told at
-// OK, as the settings form tells it: no rate ("1e400": a power of ten no
-// float holds) is replaced by 1, a rate without concentration ("-1100") is
-// kept and recorded as not computable.
-TEST_F(EchantillonCompteur, ATypedDilutionWithoutConcentrationIsToldAtOk)
-{
-    auto e = enregistrement(plaque(racine / "data", "plate-A"), u"S1", 3);
-    CEchantillon_compteur& r = *e;
-    seul(std::move(e));
-    struct Cas {
-        const char16_t* tape;
-        DilutionSaisie jugement;
-        const char16_t* champ;  // the field after OK
-    };
-    const Cas cas[] = {{u"1e400", DilutionSaisie::remplacee, u"1"},
-                       {u"-1100", DilutionSaisie::sans_concentration, u"-1100"}};
-    for (const Cas& c : cas) {
-        SCOPED_TRACE(CString(c.tape).ToUtf8());
-        ouvre(0, [&](CDialog_echantillon_compteur& dlg) {
-            EXPECT_TRUE(type_into(dlg, IDC_EC_DILUTION, c.tape));
-            ui.expect_box_text(message_dilution_saisie(c.jugement, c.tape), IDOK);
-            dlg.OnCmdMsg(IDOK, 0, nullptr);
-            EXPECT_TRUE(ui.done());
-            EXPECT_EQ(texte(dlg, IDC_EC_DILUTION), CString(c.champ));
-        });
-        if (c.jugement == DilutionSaisie::remplacee) {
-            EXPECT_TRUE(r.m_taux_dilution.est_egal(CTauxDilution(1, 1)));
-            EXPECT_TRUE(std::isfinite(r.m_concentration));
-        } else {
-            EXPECT_EQ(r.m_concentration, concentration_non_calculable);
-        }
-        EXPECT_TRUE(chiffres_plausibles(r));
     }
 }
 
