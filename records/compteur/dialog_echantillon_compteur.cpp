@@ -23,7 +23,6 @@
 #include "platform/core/message_box.h"
 #include "platform/core/message_format.h"
 #include "model/compteur/regles_reglages_compteur.h"
-#include "model/echantillons/chiffres_plausibles.h"
 #include "platform/core/resources.h"
 #include "platform/core/services.h"
 #include "platform/ui/column_widths.h"
@@ -58,7 +57,6 @@
 #include <cstdlib>
 #include <exception>
 #include <iterator>
-#include <limits>
 #include <optional>
 
 namespace {
@@ -90,13 +88,8 @@ bool statut_modifiable(int statut)
 }
 
 
-// A typed count that is not a number counts as 0; one beyond an int is
-// held at its bound (and refused as beyond the picture).
-int entier_tape(const CString& t)
-{
-    const long long n = std::strtoll(t.ToUtf8().c_str(), nullptr, 10);
-    return static_cast<int>(std::clamp<long long>(n, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
-}
+// A typed count that is not a number counts as 0.
+int entier_tape(const CString& t) { return std::atoi(t.ToUtf8().c_str()); }
 
 QImage image_ressource(int id)
 {
@@ -743,23 +736,9 @@ void CDialog_echantillon_compteur::actualise_comptes()
     }
 }
 
-// A count the record could not hold (more colonies than the picture has
-// pixels) would make its session unreadable: refused, the user told.
-bool CDialog_echantillon_compteur::compte_recevable(int compte, const CString& tape, int actuel)
-{
-    const long long max = compte_max(*m_echantillon);
-    if (compte <= max)
-        return true;
-    message_box(IDS_COMPTE_TAPE_TROP_GRAND, MB_OK | MB_ICONEXCLAMATION,
-                {tape, CString::Formatted(u"%lld", max), CString::Formatted(u"%d", actuel)});
-    return false;
-}
-
 void CDialog_echantillon_compteur::force_compte(int total, bool repartition)
 {
     CEchantillon_compteur& e = *m_echantillon;
-    if (!compte_recevable(total, CString::Formatted(u"%d", total), e.m_nombre_ufc))
-        return;
     const CEchantillon_compteur::EffetCorrection effet = e.force_total(total, repartition);
     if (!effet.applique)
         return;
@@ -800,8 +779,6 @@ bool CDialog_echantillon_compteur::fin_edition_classe(int rangee, const CString&
     CString t = texte;
     t.Trim();
     const bool vide = t.IsEmpty();
-    if (!vide && !compte_recevable(entier_tape(t), t, e.m_ufc_classe[c]))
-        return false;
     const CEchantillon_compteur::EffetCorrection effet =
         e.corrige_classe(c, vide ? std::nullopt : std::optional<int>(entier_tape(t)));
     // Forced: picture A alone; automatic again: the result with A and B.
@@ -970,13 +947,7 @@ void CDialog_echantillon_compteur::OnEditNombre()
     CEchantillon_compteur& e = *m_echantillon;
     const CString t = GetDlgItemText(IDC_EC_NOMBRE);
     if (!t.IsEmpty()) {
-        if (compte_recevable(entier_tape(t), t, e.m_nombre_ufc)) {
-            force_compte(entier_tape(t), false);
-        } else {
-            m_remplissage = true;
-            SetDlgItemText(IDC_EC_NOMBRE, CString::Formatted(u"%d", e.m_nombre_ufc));
-            m_remplissage = false;
-        }
+        force_compte(entier_tape(t), false);
         return;
     }
     if (e.m_compte_automatique)

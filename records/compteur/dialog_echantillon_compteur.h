@@ -77,7 +77,6 @@ public:
     void actualise_comptes();
     // The corrections are the record's own operations; the dialog shows them.
     void force_compte(int total, bool repartition);
-    bool compte_recevable(int compte, const CString& tape, int actuel);
     void montre_compte_force();
     void repartit_compte_force();
     // End of an edit of the class list's count column: true keeps the text.

@@ -9,7 +9,6 @@
 #include "counter/resultats_compteur.h"
 #include "model/compteur/historique_compteur.h"
 #include "model/compteur/regles_reglages_compteur.h"
-#include "model/echantillons/chiffres_plausibles.h"
 #include "model/reglages/reglages_application.h"
 #include "platform/core/archive.h"
 #include "platform/core/file.h"
@@ -421,51 +420,6 @@ TEST_F(EchantillonCompteur, ForcedCounts)
         QDir().mkpath(ZENT_SCREENSHOT_DIR);
         press(dlg, IDCANCEL);
     });
-}
-
-// A count typed above what the picture can hold (a colony per pixel) would
-// make the session unreadable once saved: the total and a class's cell
-// refuse it with a box saying why, and the record keeps its count.
-TEST_F(EchantillonCompteur, ATypedCountBeyondThePicturesPixelsIsRefused)
-{
-    auto e = enregistrement(plaque(racine / "data", "plate-A"), u"S1", 3);
-    CEchantillon_compteur& r = *e;
-    seul(std::move(e));
-    const long long max = compte_max(r);
-    ASSERT_GT(max, 0);
-    struct Cas {
-        CString tape;
-        bool garde;
-    };
-    const Cas cas[] = {{CString::Formatted(u"%lld", max), true},
-                       {CString::Formatted(u"%lld", max + 1), false},
-                       {u"99999999999", false}};
-    for (const Cas& c : cas) {
-        SCOPED_TRACE(c.tape.ToUtf8());
-        ouvre(0, [&](CDialog_echantillon_compteur& dlg) {
-            const int total = r.m_nombre_ufc;
-            const int classe = r.m_ufc_classe[1];
-            if (!c.garde)
-                ui.expect_box(IDS_COMPTE_TAPE_TROP_GRAND, IDOK);
-            EXPECT_TRUE(type_into(dlg, IDC_EC_NOMBRE, c.tape));
-            EXPECT_TRUE(ui.done());
-            EXPECT_EQ(r.m_nombre_ufc, c.garde ? max : total);
-            EXPECT_EQ(texte(dlg, IDC_EC_NOMBRE), c.garde ? c.tape : CString::Formatted(u"%d", total));
-            EXPECT_TRUE(chiffres_plausibles(r));
-            if (!c.garde) {
-                EXPECT_NE(ui.boxes.back().text.Find(c.tape), -1) << ui.boxes.back().text.ToUtf8();
-                // The same through a class's cell.
-                ASSERT_TRUE(edite_classe(dlg, 0, 1));
-                EXPECT_TRUE(type_into(dlg, IDC_EC_EDITION_CLASSE, c.tape));
-                ui.expect_box(IDS_COMPTE_TAPE_TROP_GRAND, IDOK);
-                termine_edition(dlg, true);
-                EXPECT_TRUE(ui.done());
-                EXPECT_EQ(r.m_ufc_classe[1], classe);
-                EXPECT_TRUE(chiffres_plausibles(r));
-            }
-            press(dlg, IDCANCEL);
-        });
-    }
 }
 
 TEST_F(EchantillonCompteur, AForcedCountHidesEveryClassAClassGivenBackIsShownAlone)
