@@ -250,8 +250,7 @@ void CRapportCompteurView::revise(int bouton)
         boite(message_revision_impossible(bouton), MB_OK | MB_ICONEXCLAMATION);
         return;
     }
-    // Told once for the selection, before any password is asked.
-    if (!h.audit().trace_possible() || (revision_signee(bouton) && !confirme_signature(h)))
+    if (revision_signee(bouton) && !confirme_signature(h))
         return;
     bool change = false;
     for (CEchantillon_compteur* e : echantillons)

@@ -52,6 +52,6 @@ void CDialog_histo_modif::OnAjouteCommentaire()
     texte.Trim();
     if (texte.IsEmpty())
         return;
-    if (m_parent.ajoute_historique(true, texte))
-        remplit_liste();
+    m_parent.ajoute_historique(true, texte);
+    remplit_liste();
 }
