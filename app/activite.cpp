@@ -113,6 +113,10 @@ void CZentApp::activite()
             mise_en_veille(false);
         demarre_timer(TIMER_REPOS, PERIODE_REPOS_MS);
     }
+    // A session expires only once somebody logged in, with accounts to
+    // choose from.
+    if (m_nombre_comptes < 2 || !m_connexion_faite)
+        return;
     if (const int periode = duree_inactivite_ms(m_index_inactivite))
         demarre_timer(TIMER_INACTIVITE, periode);
 }

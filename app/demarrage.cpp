@@ -1,6 +1,7 @@
 // The start-up sequence of the application object.
 
 #include "app/zent_app.h"
+#include "platform/core/process_stamp.h"
 #include "app/notifications_compteur_application.h"
 
 #include "app/instance_unique.h"
@@ -74,6 +75,9 @@ bool CZentApp::echec_demarrage()
 bool CZentApp::InitInstance()
 {
     m_en_demarrage = true;
+    // The copies this start writes are told apart from those of an earlier
+    // start in the same process, which has ended.
+    begin_process_run();
     oublie_regles_signalees();
     bool ok = false;
     {

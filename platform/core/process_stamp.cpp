@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <fstream>
 #include <sstream>
 
@@ -36,15 +37,29 @@ std::string start_of(long pid)
     return field;
 }
 
-} // namespace
+// The runs of the application begun in this process; 0: none yet.
+std::atomic<unsigned> runs{0};
 
-std::string current_process_stamp()
+const std::string& process_only_stamp()
 {
     static const std::string stamp = [] {
         const long pid = static_cast<long>(::getpid());
         return boot_id() + "/" + std::to_string(pid) + "/" + start_of(pid);
     }();
     return stamp;
+}
+
+} // namespace
+
+std::string current_process_stamp()
+{
+    const unsigned run = runs.load();
+    return run == 0 ? process_only_stamp() : process_only_stamp() + "/" + std::to_string(run);
+}
+
+void begin_process_run()
+{
+    ++runs;
 }
 
 bool process_stamp_alive(const std::string& stamp)
@@ -59,6 +74,12 @@ bool process_stamp_alive(const std::string& stamp)
             return false;
         pid = pid * 10 + (stamp[i] - '0');
     }
-    const std::string start = stamp.substr(second + 1);
-    return pid > 0 && !start.empty() && start_of(pid) == start;
+    const size_t third = stamp.find('/', second + 1);
+    const std::string start = stamp.substr(second + 1, third == std::string::npos ? std::string::npos : third - second - 1);
+    if (pid <= 0 || start.empty() || start_of(pid) != start)
+        return false;
+    // This process: alive only as the run going on now.
+    if (stamp == process_only_stamp() || stamp.starts_with(process_only_stamp() + "/"))
+        return stamp == current_process_stamp();
+    return true;
 }

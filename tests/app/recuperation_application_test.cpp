@@ -124,7 +124,7 @@ TEST(Recuperation, UnsavedSessionsAreCopiedAtTheIntervalAndTheCopyGoesWhenSaved)
     const CString copie = d.app->copie_recuperation(doc);
     ASSERT_FALSE(copie.IsEmpty());
     EXPECT_TRUE(fs::exists(copie.ToUtf8()));
-    EXPECT_EQ(liste(m).lit(), (std::vector<CopieRecuperation>{{true, u"", titre, copie, {}}}));
+    EXPECT_EQ(liste(m).lit(), (std::vector<CopieRecuperation>{{true, u"", titre, copie, {}, auteur_courant()}}));
     EXPECT_TRUE(doc->IsModified());
     EXPECT_TRUE(doc->GetPathName().IsEmpty());
     EXPECT_TRUE(contient(m.messages(), "Recovery copy of session \"" + titre.ToUtf8() + "\" written"));
@@ -144,7 +144,7 @@ TEST(Recuperation, UnsavedSessionsAreCopiedAtTheIntervalAndTheCopyGoesWhenSaved)
     const std::string session_avant = read_file(session.ToUtf8());
     d.fin_systeme();
     EXPECT_EQ(read_file(session.ToUtf8()), session_avant);  // never written over
-    EXPECT_EQ(liste(m).lit(), (std::vector<CopieRecuperation>{{true, session, u"essai.sca", session + u".recovery", {}}}));
+    EXPECT_EQ(liste(m).lit(), (std::vector<CopieRecuperation>{{true, session, u"essai.sca", session + u".recovery", {}, auteur_courant()}}));
     const auto messages = m.messages();
     EXPECT_TRUE(contient(messages, "Program ended by the system: 1 session(s) with unsaved changes copied for recovery"));
     EXPECT_EQ(messages.back().rfind("Quit ZENT software", 0), 0u) << messages.back();
@@ -187,7 +187,10 @@ TEST(Recuperation, TheNextStartRestoresDiscardsOrKeepsTheCopy)
             EXPECT_TRUE(restauree->GetPathName().IsEmpty());
             EXPECT_TRUE(restauree->IsModified());
             EXPECT_TRUE(contient(m.messages(), "Recovered session " + nom + " restored"));
-            EXPECT_EQ(liste(m).lit(), copies);
+            // The copy is now this start's own.
+            std::vector<CopieRecuperation> reprises = copies;
+            reprises[0].auteur = auteur_courant();
+            EXPECT_EQ(liste(m).lit(), reprises);
             // Closed without saving, as the user answers: the copy goes.
             m.hote.expect_box(AFX_IDP_ASK_TO_SAVE, IDNO);
             ASSERT_TRUE(d.app->ferme_programme());
