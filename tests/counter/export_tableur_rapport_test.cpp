@@ -166,19 +166,20 @@ TEST_F(ExportSession, CopyAllPutsEveryColumnAndEveryKeptRowOnTheClipboard)
     ASSERT_EQ(ui.menus.size(), 1u);
     ASSERT_FALSE(ui.menus[0].empty());
     EXPECT_EQ(ui.menus[0].back().id, ID_COPIER_TOUT);
+    // The copy shows the figures as the list does, with the desktop's decimal sign.
     const CString attendu =
         u"Sample N°\tApproval\tCount\tDilution\tV (mL)\tCFU/mL\tCFU Prorata\tArea (%)\tSensitivity\tParameters\t"
         u"Auto/Forced\tmean CFU Ø (mm)\tmin CFU Ø (mm)\tmax CFU Ø (mm)\tDebris Ø (mm)\tComment\tDate\tTime\t"
         u"Counted by\tReview\tClass 1\tCFU/mL 1\tClass 2\tCFU/mL 2\r\n"
         u"\r\n"
-        u"0042\t\t120\t1,0/20\t1.000000\t2.400E+03\t\t\t\tSet A\tF\t\t\t\t0.00\tfirst line - second line\t12/01/2026\t"
+        u"0042\t\t120\t1,0/20\t1,000000\t2,400E+03\t\t\t\tSet A\tF\t\t\t\t0,00\tfirst line - second line\t12/01/2026\t"
         u"08:30:00\t\t\t\t\t\t\t\r\n"
-        u"0042\t\t15\t1e-2\t1.000000\t1.500E+03\t\t\t\tSet A\tF\t\t\t\t0.00\ta - b\t12/01/2026\t08:30:00\t\t\t\t\t\t\t"
+        u"0042\t\t15\t1e-2\t1,000000\t1,500E+03\t\t\t\tSet A\tF\t\t\t\t0,00\ta - b\t12/01/2026\t08:30:00\t\t\t\t\t\t\t"
         u"\r\n"
-        u"0042\t\t'--- Average ---\t\t\t2.250E+03\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\r\n"
-        u"X12\t\t7\t1\t1.000000\t7.000E+00\t\t\t\tSet A\tF\t\t\t\t0.00\t'=1+2\t12/01/2026\t08:30:00\t\t\t\t\t\t\t\r\n"
-        u"000123456789\t\t33\t1\t1.000000\t3.300E+01\t\t\t\tSet A\tF\t\t\t\t0.00\tsay \"hi\"; ok\t12/01/2026\t"
-        u"08:30:00\t\t\t20\t2.000E+01\t13\t1.300E+03\t\r\n";
+        u"0042\t\t'--- Average ---\t\t\t2,250E+03\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\r\n"
+        u"X12\t\t7\t1\t1,000000\t7,000E+00\t\t\t\tSet A\tF\t\t\t\t0,00\t'=1+2\t12/01/2026\t08:30:00\t\t\t\t\t\t\t\r\n"
+        u"000123456789\t\t33\t1\t1,000000\t3,300E+01\t\t\t\tSet A\tF\t\t\t\t0,00\tsay \"hi\"; ok\t12/01/2026\t"
+        u"08:30:00\t\t\t20\t2,000E+01\t13\t1,300E+03\t\r\n";
     EXPECT_EQ(ui.clipboard, attendu) << ui.clipboard.ToUtf8();
 }
 
