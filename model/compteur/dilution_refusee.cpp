@@ -3,6 +3,7 @@
 #include "analysis/comptage/etapes_comptage.h"
 #include "model/adaptateurs_moteur/resultats_comptage.h"
 #include "model/compteur/marque_concentration.h"
+#include "model/echantillons/chiffres_plausibles.h"
 #include "model/liens/liens_externes.h"
 #include "platform/core/message_format.h"
 #include "platform/core/resources.h"
@@ -21,8 +22,10 @@ std::optional<CTauxDilution> dilution_utilisable(const CString& texte, bool loca
 
 DilutionSaisie juge_dilution_saisie(const CString& texte, char16_t separateur)
 {
+    // A rate no record can hold (negative) is replaced like a text that is
+    // no rate: the session it went into could not be read again.
     CTauxDilution taux;
-    if (!CTauxDilution::analyse(texte, false, separateur, taux))
+    if (!CTauxDilution::analyse(texte, false, separateur, taux) || !dilution_plausible(taux))
         return DilutionSaisie::remplacee;
     return taux_donne_concentration(taux) ? DilutionSaisie::utilisable : DilutionSaisie::sans_concentration;
 }

@@ -18,7 +18,7 @@ std::optional<CTauxDilution> dilution_utilisable(const CString& texte, bool loca
 // What the form makes of a typed dilution.
 enum class DilutionSaisie {
     utilisable,          // a rate that gives a concentration
-    remplacee,           // no rate: the neutral rate 1 is used
+    remplacee,           // no rate, or one no record holds (negative): the rate 1 is used
     sans_concentration,  // a rate that gives no concentration: "not computable"
 };
 DilutionSaisie juge_dilution_saisie(const CString& texte, char16_t separateur);

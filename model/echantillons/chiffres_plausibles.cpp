@@ -61,17 +61,17 @@ bool taille_image(int hauteur, int largeur)
            static_cast<long long>(hauteur) * static_cast<long long>(largeur) <= PIXELS_MAX_DECODAGE;
 }
 
-bool dilution(const CTauxDilution& taux)
+bool diametres(const CDiametres& d) { return mesure(d.moyen) && mesure(d.min) && mesure(d.max); }
+
+} // namespace
+
+bool dilution_plausible(const CTauxDilution& taux)
 {
     if (taux.m_type < DILUTION_FRACTION || taux.m_type > DILUTION_PUISSANCE)
         return false;
     const long double valeur = taux.applique(1.0f);
     return std::isfinite(valeur) && valeur >= 0;
 }
-
-bool diametres(const CDiametres& d) { return mesure(d.moyen) && mesure(d.min) && mesure(d.max); }
-
-} // namespace
 
 bool chiffres_plausibles(const CEchantillon_compteur& e)
 {
@@ -86,7 +86,7 @@ bool chiffres_plausibles(const CEchantillon_compteur& e)
         pixels = static_cast<long long>(COTE_MAX_IMAGE) * COTE_MAX_IMAGE;
     const auto compte = [&](int n) { return n >= 0 && n <= pixels; };
     if (!compte(e.m_nombre_ufc) || !concentration(e.m_concentration) || !mesure(e.m_volume) ||
-        e.m_volume > VOLUME_MAX_ML || !longueur(e.m_champ_mm) || !dilution(e.m_taux_dilution) ||
+        e.m_volume > VOLUME_MAX_ML || !longueur(e.m_champ_mm) || !dilution_plausible(e.m_taux_dilution) ||
         !diametres(e.m_diametres))
         return false;
     for (int i = 0; i < NOMBRE_CATEGORIES_MAX; ++i)

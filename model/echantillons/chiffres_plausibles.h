@@ -11,6 +11,11 @@
 
 class CEchantillon_compteur;
 class CEchantillon_antibio;
+class CTauxDilution;
+
+// A rate a record can hold: a known form, finite and not negative (0 is a
+// rate whose concentration is "not computable").
+bool dilution_plausible(const CTauxDilution& taux);
 
 // True when every figure of the record could come from a count: counts,
 // volume, dilution, diameters and scale finite and not negative,

@@ -15,6 +15,7 @@
 #include "analysis/comptage/etapes_comptage.h"
 #include "counter/compteur_doc.h"
 #include "counter/reglages_compteur_view.h"
+#include "model/echantillons/chiffres_plausibles.h"
 #include "model/echantillons/echantillon_compteur.h"
 #include "platform/ui/controls.h"
 #include "resource_ids.h"
@@ -166,9 +167,9 @@ TEST(LimsValeurs, UnusableVolumesAndDilutionsAreToldAndNeverUsed)
 }
 
 // A dilution typed into the form that gives no figure is told at COUNT, once:
-// one that is no rate is replaced by 1 in the field and the record says so;
-// one that gives no concentration stays, and the record and the row hold no
-// figure. The row's concentration is that of the row's own dilution.
+// one that is no rate, or a negative one, is replaced by 1 in the field and
+// the record says so; 0 stays, and the record and the row hold no figure.
+// Every record can be read again. The row's concentration is that of the row's own dilution.
 TEST(LimsValeurs, TypedDilutionsThatGiveNoFigureAreTold)
 {
     struct Cas {
@@ -185,9 +186,8 @@ TEST(LimsValeurs, TypedDilutionsThatGiveNoFigureAreTold)
          false, 100},
         {"T2", "'1'", u"1e400", u"The dilution \"1e400\" is not a dilution rate. The dilution 1 is used.", u"1", false,
          1},
-        {"T3", "'1'", u"-1100",
-         u"The dilution \"-1100\" gives no concentration: the concentration is recorded as not computable.", u"-1100",
-         true, 0},
+        {"T3", "'1'", u"-1100", u"The dilution \"-1100\" is not a dilution rate. The dilution 1 is used.", u"1", false,
+         1},
         {"T4", "'1/10'", u"0",
          u"The dilution \"0\" gives no concentration: the concentration is recorded as not computable.", u"0", true,
          0},
@@ -215,6 +215,7 @@ TEST(LimsValeurs, TypedDilutionsThatGiveNoFigureAreTold)
         EXPECT_EQ(vue->item<CComboBox>(IDC_LISTE_DILUTIONS)->GetWindowText(), CString(c.champ));
         EXPECT_EQ(e->m_concentration == concentration_non_calculable, c.marque) << e->m_concentration;
         EXPECT_EQ(dans_historique(*e, c.boite), !c.marque);
+        EXPECT_TRUE(chiffres_plausibles(*e));
         EXPECT_EQ(colonne_ligne(source, "ufc_auto", c.numero), std::to_string(e->m_nombre_ufc));
         const std::string envoye = colonne_ligne(source, "ufcml_auto", c.numero);
         if (c.facteur_ligne == 0) {

@@ -36,9 +36,9 @@ TEST(DilutionRefusee, TypedTextsAreUsableReplacedOrWithoutConcentration)
         {u"1e400", u'.', DilutionSaisie::remplacee},
         {u"abc", u'.', DilutionSaisie::remplacee},
         {u"1/0", u'.', DilutionSaisie::remplacee},
-        {u"-1100", u'.', DilutionSaisie::sans_concentration},
+        {u"-1100", u'.', DilutionSaisie::remplacee},
         {u"0", u'.', DilutionSaisie::sans_concentration},
-        {u"-1/100", u'.', DilutionSaisie::sans_concentration},
+        {u"-1/100", u'.', DilutionSaisie::remplacee},
     };
     for (const Cas& c : cas) {
         SCOPED_TRACE(CString(c.texte).ToUtf8());
@@ -49,8 +49,8 @@ TEST(DilutionRefusee, TypedTextsAreUsableReplacedOrWithoutConcentration)
     }
     EXPECT_EQ(message_dilution_saisie(DilutionSaisie::remplacee, u"1e400"),
               CString(u"The dilution \"1e400\" is not a dilution rate. The dilution 1 is used."));
-    EXPECT_EQ(message_dilution_saisie(DilutionSaisie::sans_concentration, u"-1100"),
-              CString(u"The dilution \"-1100\" gives no concentration: the concentration is recorded as not "
+    EXPECT_EQ(message_dilution_saisie(DilutionSaisie::sans_concentration, u"0"),
+              CString(u"The dilution \"0\" gives no concentration: the concentration is recorded as not "
                       u"computable."));
 }
 
