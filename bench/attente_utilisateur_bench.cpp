@@ -418,7 +418,7 @@ fs::path dossier_lot20()
 // imported and counted in a lane (the dish edge located, the engine, the
 // count adopted with its figures), recorded in file order through SAVE.
 // lanes 0: as many as voies_lot chooses with the machine's cores and free
-// memory; 8 shows what the lanes past its choice cost. The peak memory of the
+// memory; 6 and 8 show what the lanes past its choice cost. The peak memory of the
 // run beside what the lanes were allowed.
 void BM_Attente_Lot20(benchmark::State& state)
 {
@@ -460,6 +460,6 @@ void BM_Attente_Lot20(benchmark::State& state)
     state.counters["plates_per_s"] = benchmark::Counter(20 * static_cast<double>(state.iterations()),
                                                         benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_Attente_Lot20)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Arg(0)->ArgName("lanes")->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Attente_Lot20)->Arg(1)->Arg(2)->Arg(4)->Arg(6)->Arg(8)->Arg(0)->ArgName("lanes")->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
