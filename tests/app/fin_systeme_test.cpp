@@ -120,6 +120,31 @@ bool contient(const std::vector<std::string>& lignes, const std::string& texte)
                        [&](const std::string& l) { return l.find(texte) != std::string::npos; });
 }
 
+// A start that is offered the recovery copy `copie` by its path, accepts it
+// and finds its unsaved sample R7 back, modified.
+void redemarre_et_restaure(Machine& m, const CString& copie)
+{
+    CZentApp app(m.services());
+    m.hote.expect_box(IDS_RECUPERATION_PROPOSEE, IDYES).expect_box(IDS_ASTUCE, IDOK);
+    ASSERT_TRUE(app.InitInstance());
+    EXPECT_TRUE(m.hote.done());
+    const auto offre = std::find_if(m.hote.boxes.begin(), m.hote.boxes.end(),
+                                    [](const auto& b) { return b.string_id == IDS_RECUPERATION_PROPOSEE; });
+    ASSERT_NE(offre, m.hote.boxes.end());
+    EXPECT_GE(offre->text.Find(copie), 0) << offre->text.ToUtf8();
+    CCompteurDoc* restauree = nullptr;
+    for (const auto& d : app.modele_compteur()->documents())
+        if (auto* doc = dynamic_cast<CCompteurDoc*>(d.get()); doc && doc->nombre_echantillons() > 0)
+            restauree = doc;
+    ASSERT_NE(restauree, nullptr);
+    ASSERT_EQ(restauree->nombre_echantillons(), 1);
+    EXPECT_EQ(restauree->echantillons().front()->m_numero, CString(u"R7"));
+    EXPECT_TRUE(restauree->IsModified());
+    restauree->SetModifiedFlag(false);
+    app.ferme_programme();
+    app.ExitInstance();
+}
+
 } // namespace
 
 TEST(FinSysteme, SigtermWithAnUnsavedSampleEndsAndTheNextStartRestoresIt)
@@ -308,28 +333,7 @@ TEST(FinSysteme, SigtermOnAFullDiskKeepsTheSessionElsewhereAndTheNextStartRestor
     // restored with its sample.
     disque.libere();
     write_file(racine / "etc/ZENT_VELMORANTICS.INI", "[ColonyCounter]\n");
-    {
-        CZentApp app(m.services());
-        m.hote.expect_box(IDS_RECUPERATION_PROPOSEE, IDYES).expect_box(IDS_ASTUCE, IDOK);
-        ASSERT_TRUE(app.InitInstance());
-        EXPECT_TRUE(m.hote.done());
-        const auto offre = std::find_if(m.hote.boxes.begin(), m.hote.boxes.end(),
-                                        [](const auto& b) { return b.string_id == IDS_RECUPERATION_PROPOSEE; });
-        ASSERT_NE(offre, m.hote.boxes.end());
-        EXPECT_GE(offre->text.Find(copies[0].copie), 0) << offre->text.ToUtf8();
-        CCompteurDoc* restauree = nullptr;
-        for (const auto& d : app.modele_compteur()->documents())
-            if (auto* doc = dynamic_cast<CCompteurDoc*>(d.get()); doc && doc->nombre_echantillons() > 0)
-                restauree = doc;
-        ASSERT_NE(restauree, nullptr);
-        ASSERT_EQ(restauree->nombre_echantillons(), 1);
-        const CEchantillon_compteur& echantillon = *restauree->echantillons().front();
-        EXPECT_EQ(echantillon.m_numero, CString(u"R7"));
-        EXPECT_TRUE(restauree->IsModified());
-        restauree->SetModifiedFlag(false);
-        app.ferme_programme();
-        app.ExitInstance();
-    }
+    redemarre_et_restaure(m, copies[0].copie);
 }
 
 namespace {
@@ -517,26 +521,7 @@ TEST(FinSysteme, EachUserOfOneMachineFolderIsOfferedOnlyTheirOwnCopy)
     m.identite.name = CString::FromUtf8(nom_a);
     m.identite.machine = system_identity().machine_name();
     m.identite.superuser = true;
-    {
-        CZentApp app(m.services());
-        m.hote.expect_box(IDS_RECUPERATION_PROPOSEE, IDYES).expect_box(IDS_ASTUCE, IDOK);
-        ASSERT_TRUE(app.InitInstance());
-        EXPECT_TRUE(m.hote.done());
-        const auto offre = std::find_if(m.hote.boxes.begin(), m.hote.boxes.end(),
-                                        [](const auto& b) { return b.string_id == IDS_RECUPERATION_PROPOSEE; });
-        ASSERT_NE(offre, m.hote.boxes.end());
-        EXPECT_GE(offre->text.Find(copie_a.copie), 0) << offre->text.ToUtf8();
-        CCompteurDoc* restauree = nullptr;
-        for (const auto& d : app.modele_compteur()->documents())
-            if (auto* doc = dynamic_cast<CCompteurDoc*>(d.get()); doc && doc->nombre_echantillons() > 0)
-                restauree = doc;
-        ASSERT_NE(restauree, nullptr);
-        ASSERT_EQ(restauree->nombre_echantillons(), 1);
-        EXPECT_EQ(restauree->echantillons().front()->m_numero, CString(u"R7"));
-        restauree->SetModifiedFlag(false);
-        app.ferme_programme();
-        app.ExitInstance();
-    }
+    redemarre_et_restaure(m, copie_a.copie);
     // B's copy stays for B.
     EXPECT_TRUE(fs::exists(fichier_b));
 }

@@ -27,6 +27,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <optional>
 
 namespace fs = std::filesystem;
 
@@ -141,32 +142,40 @@ struct ChaineRobot {
     CZentApp& app = a.app;
 };
 
+// The chain started and greeted by the robot; the boxes are watched from
+// then on.
+class LiensApplicationSaluee : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(c.demarre());
+        ASSERT_NO_FATAL_FAILURE(c.salue());
+        boites.emplace(m.hote);
+        boites_avant = m.hote.boxes.size();
+    }
+
+    ChaineRobot c;
+    Machine& m = c.m;
+    RobotFactice& robot = c.robot;
+    CZentApp& app = c.app;
+    std::optional<BoitesModales> boites;
+    size_t boites_avant = 0;
+};
+
 } // namespace
 
 // A robot floods the program with unknown messages and drops the connection
 // while the link's box is open: the open box stays the only one, the others
 // are counted in the robot trace. With no box open, a lost connection shows
 // its box.
-TEST(LiensApplication, ARobotFloodShowsOneBoxAtATime)
+TEST_F(LiensApplicationSaluee, ARobotFloodShowsOneBoxAtATime)
 {
-    ChaineRobot c;
-    c.demarre();
-    ASSERT_FALSE(testing::Test::HasFatalFailure());
-    c.salue();
-    ASSERT_FALSE(testing::Test::HasFatalFailure());
-    Machine& m = c.m;
-    RobotFactice& robot = c.robot;
-    CZentApp& app = c.app;
-    const fs::path& sca = c.sca;
-
-    BoitesModales boites(m.hote);
-    const size_t boites_avant = m.hote.boxes.size();
     std::string flot;
     for (int i = 0; i < 30; ++i)
         flot += "#junk" + std::to_string(i) + "$";
     ASSERT_TRUE(robot.ecrit(flot + "#NUMBER,FIN$"));
     ASSERT_TRUE(robot.attend_recu("#ACKNUM,FIN$"));
-    boites.pendant = [&] {
+    boites->pendant = [&] {
         // What comes while the first box is open: the rest of the flood,
         // then the lost connection (posted before the link calls again).
         robot.ferme_client();
@@ -175,9 +184,9 @@ TEST(LiensApplication, ARobotFloodShowsOneBoxAtATime)
     m.hote.expect_box_text(u"Erreur", IDOK);
     traite_evenements();
     EXPECT_TRUE(m.hote.done());
-    EXPECT_EQ(boites.ouvertes_au_plus, 1);
+    EXPECT_EQ(boites->ouvertes_au_plus, 1);
     EXPECT_EQ(m.hote.boxes.size() - boites_avant, 1u);
-    const std::string journal = journal_robot(sca);
+    const std::string journal = journal_robot(c.sca);
     // One line per text, with its count, once the box is closed.
     EXPECT_EQ(occurrences(journal, " : Erreur (non affiche : une boite du robot etait ouverte) : 29 fois\r\n"), 1)
         << journal;
@@ -201,19 +210,8 @@ TEST(LiensApplication, ARobotFloodShowsOneBoxAtATime)
 // The same number 30 times in a row: the repeated-number box comes from the
 // third on, one at a time; those that come while it is open are counted in
 // the robot trace.
-TEST(LiensApplication, RepeatedNumbersShowOneBoxAtATime)
+TEST_F(LiensApplicationSaluee, RepeatedNumbersShowOneBoxAtATime)
 {
-    ChaineRobot c;
-    c.demarre();
-    ASSERT_FALSE(testing::Test::HasFatalFailure());
-    c.salue();
-    ASSERT_FALSE(testing::Test::HasFatalFailure());
-    Machine& m = c.m;
-    RobotFactice& robot = c.robot;
-    CZentApp& app = c.app;
-
-    BoitesModales boites(m.hote);
-    const size_t boites_avant = m.hote.boxes.size();
     std::string numeros;
     for (int i = 0; i < 30; ++i)
         numeros += "#NUMBER,X$";
@@ -223,7 +221,7 @@ TEST(LiensApplication, RepeatedNumbersShowOneBoxAtATime)
     m.hote.expect_box(IDS_ROBOT_MEME_NUMERO, IDOK);
     traite_evenements();
     EXPECT_TRUE(m.hote.done());
-    EXPECT_EQ(boites.ouvertes_au_plus, 1);
+    EXPECT_EQ(boites->ouvertes_au_plus, 1);
     EXPECT_EQ(m.hote.boxes.size() - boites_avant, 1u);
     const std::string journal = journal_robot(c.sca);
     EXPECT_EQ(occurrences(journal, " : Same sample number processed 3 times in a row (non affiche : une boite du robot "
