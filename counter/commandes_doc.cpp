@@ -212,10 +212,13 @@ void CCompteurDoc::OnForcerCompte()
         return;
     CReglages_application& reglages = m_hote.reglages();
     auto* vue = dynamic_cast<CReglagesCompteurView*>(m_vue_reglages);
+    if (vue)
+        vue->signale_dilution_saisie();
     EntreeCompteForce entree;
     entree.parametre = parametre;
     entree.numero = vue ? vue->GetDlgItemText(IDC_NUMERO_ECHANTILLON) : m_echantillon.m_numero;
     entree.semi_automatique = reglages.mode_fonctionnement() == MODE_SEMI_AUTOMATIQUE;
+    entree.dilution_remplacee = dilution_remplacee();
     entree.reglages = reglages_enregistrement(reglages, *this);
     DialogueCompteForce dialogue;
     dialogue.confirme_numero_vide = confirme_numero_vide;

@@ -417,23 +417,13 @@ void CReglagesCompteurView::signale_dilution_saisie()
     CComboBox* liste = combo(IDC_LISTE_DILUTIONS);
     if (!doc || !liste)
         return;
-    const CString texte = liste->GetWindowText();
-    // An empty field has always meant the rate 1.
-    if (texte.IsEmpty() || texte == m_dilution_signalee)
+    const DilutionDite dite = dit_dilution_saisie(liste->GetWindowText(), separateur_decimal(), m_dilution_signalee);
+    if (dite.jugement != DilutionSaisie::remplacee)
         return;
-    const DilutionSaisie jugement = juge_dilution_saisie(texte, separateur_decimal());
-    if (jugement == DilutionSaisie::utilisable)
-        return;
-    const CString message = message_dilution_saisie(jugement, texte);
-    ui_services().message_box(message, MB_OK | MB_ICONEXCLAMATION);
-    if (jugement == DilutionSaisie::sans_concentration) {
-        m_dilution_signalee = texte;
-        return;
-    }
     const CTauxDilution neutre(1, 1);
     montre_dilution(neutre.texte(separateur_decimal()));
     doc->definit_dilution(neutre);
-    doc->note_dilution_remplacee(message);
+    doc->note_dilution_remplacee(dite.message);
 }
 
 // ---- hints

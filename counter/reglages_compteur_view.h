@@ -58,6 +58,11 @@ public:
     CReglagesCompteurView();
     ~CReglagesCompteurView() override;
 
+    // COUNT, SAVE and the forced count tell a typed dilution that is no rate
+    // (then replaced by 1 in the field) or gives no concentration, once for
+    // a text.
+    void signale_dilution_saisie();
+
     void Create(QWidget* parent) override;
     void OnInitialUpdate() override;
     void OnUpdate(CView* sender, LPARAM hint, CObject* hint_object) override;
@@ -177,9 +182,6 @@ private:
     void sur_limite(int id, UINT_PTR timer, int Cparametre::*champ);
     void sur_case_limites();
     void sur_dilution(bool selection);
-    // COUNT and SAVE tell a typed dilution that is no rate (then replaced by
-    // 1 in the field) or gives no concentration, once for a text.
-    void signale_dilution_saisie();
     void sur_plus_moins(int id);
     void sur_curseur(int id);
     void applique_timer(UINT_PTR id);

@@ -7,6 +7,7 @@
 #include "model/liens/liens_externes.h"
 #include "platform/core/message_format.h"
 #include "platform/core/resources.h"
+#include "platform/core/services.h"
 #include "resource_ids.h"
 
 #include <cmath>
@@ -41,6 +42,21 @@ CString message_dilution_saisie(DilutionSaisie jugement, const CString& texte)
         break;
     }
     return {};
+}
+
+DilutionDite dit_dilution_saisie(const CString& texte, char16_t separateur, CString& connue)
+{
+    DilutionDite dite;
+    if (texte.IsEmpty() || texte == connue)
+        return dite;
+    dite.jugement = juge_dilution_saisie(texte, separateur);
+    if (dite.jugement == DilutionSaisie::utilisable)
+        return dite;
+    dite.message = message_dilution_saisie(dite.jugement, texte);
+    ui_services().message_box(dite.message, MB_OK | MB_ICONEXCLAMATION);
+    if (dite.jugement == DilutionSaisie::sans_concentration)
+        connue = texte;
+    return dite;
 }
 
 float concentration_ligne_lims(float concentration, const CTauxDilution& taux, const CBDDCommunication& ligne)

@@ -24,6 +24,18 @@ enum class DilutionSaisie {
 DilutionSaisie juge_dilution_saisie(const CString& texte, char16_t separateur);
 // What the user is told of a typed dilution that is not `utilisable`.
 CString message_dilution_saisie(DilutionSaisie jugement, const CString& texte);
+// A typed dilution judged when a count or a record keeps it, and told in a
+// box when it is not `utilisable`; `message` is the told text. `connue` is
+// the text the user already knows of (told before, or the record's own
+// rate as shown): that text is not judged again, and a rate without
+// concentration becomes known once told. An empty field (the rate 1) is
+// usable. For `remplacee` the caller shows and uses the rate 1 and notes
+// `message` where the record's history and the audit trail take it.
+struct DilutionDite {
+    DilutionSaisie jugement = DilutionSaisie::utilisable;
+    CString message;
+};
+DilutionDite dit_dilution_saisie(const CString& texte, char16_t separateur, CString& connue);
 
 // The concentration `concentration` of a sample counted at `taux`, as the
 // LIMS row read into `ligne` receives it: brought to the dilution of the

@@ -38,6 +38,8 @@ IssueCompteForce force_compte(CEchantillon_compteur& e, const EntreeCompteForce&
     for (const CString& ligne : lignes_audit_enregistrement(e, saisie->commentaire, entree.reglages.separateur,
                                                             entree.reglages.nombre_exclusions, true))
         audit.ajoute_audit_trail(entree.reglages.utilisateur, ligne);
+    if (!entree.dilution_remplacee.IsEmpty())
+        audit.ajoute_audit_trail(entree.reglages.utilisateur, entree.dilution_remplacee);
     // The LIMS row, and the picture copied beside it.
     if (entree.semi_automatique && lims && lims->met_a_jour())
         magasin.copie_images();

@@ -23,6 +23,7 @@ struct EntreeCompteForce {
     const Cparametre* parametre = nullptr;  // the current set
     CString numero;                         // the typed number
     bool semi_automatique = false;          // the LIMS row is written
+    CString dilution_remplacee;             // the typed dilution was replaced by 1: what the user was told, else empty
     // A session folder of a fixed number of pictures ends with its last
     // one, without a robot only (session_complete).
     ReglagesEnregistrement reglages;

@@ -73,17 +73,18 @@ bool dilution_plausible(const CTauxDilution& taux)
     return std::isfinite(valeur) && valeur >= 0;
 }
 
+long long compte_max(const CEchantillon_compteur& e)
+{
+    // An import brings every picture within COTE_MAX_IMAGE a side.
+    const long long pixels = static_cast<long long>(e.m_hauteur_image) * e.m_largeur_image;
+    return pixels != 0 ? pixels : static_cast<long long>(COTE_MAX_IMAGE) * COTE_MAX_IMAGE;
+}
+
 bool chiffres_plausibles(const CEchantillon_compteur& e)
 {
     if (!numero_lisible(e.m_numero) || !taille_image(e.m_hauteur_image, e.m_largeur_image))
         return false;
-    // A colony takes at least a pixel of the picture it was counted on: its
-    // recorded size, or, where none is recorded, the largest picture the
-    // engine counts (an import brings every picture within
-    // COTE_MAX_IMAGE a side).
-    long long pixels = static_cast<long long>(e.m_hauteur_image) * e.m_largeur_image;
-    if (pixels == 0)
-        pixels = static_cast<long long>(COTE_MAX_IMAGE) * COTE_MAX_IMAGE;
+    const long long pixels = compte_max(e);
     const auto compte = [&](int n) { return n >= 0 && n <= pixels; };
     if (!compte(e.m_nombre_ufc) || !concentration(e.m_concentration) || !mesure(e.m_volume) ||
         e.m_volume > VOLUME_MAX_ML || !longueur(e.m_champ_mm) || !dilution_plausible(e.m_taux_dilution) ||

@@ -25,6 +25,11 @@ bool dilution_plausible(const CTauxDilution& taux);
 // volume of at most a litre, a field of at most a metre, a sample number
 // without control characters.
 bool chiffres_plausibles(const CEchantillon_compteur& echantillon);
+// The largest count a record can hold: a colony takes at least a pixel of
+// the picture it was counted on (its recorded size or, where none is
+// recorded, the largest picture the engine counts). A count typed above it
+// would make the session unreadable.
+long long compte_max(const CEchantillon_compteur& echantillon);
 // The same for an inhibition-zone record: zone radii (-1: no zone) of at
 // most a metre, a disc radius within the picture's side, a field of at most
 // a metre, picture size and number.

@@ -9,6 +9,7 @@
 #include "model/adaptateurs_moteur/parametre_comptage.h"
 #include "model/adaptateurs_moteur/recompte_spirale.h"
 #include "model/adaptateurs_moteur/resultats_comptage.h"
+#include "model/compteur/dilution_refusee.h"
 #include "model/compteur/document_fiche_compteur.h"
 #include "model/compteur/flux_recompte.h"
 #include "model/compteur/historique_compteur.h"
@@ -23,6 +24,7 @@
 #include "platform/core/message_box.h"
 #include "platform/core/message_format.h"
 #include "model/compteur/regles_reglages_compteur.h"
+#include "model/echantillons/chiffres_plausibles.h"
 #include "platform/core/resources.h"
 #include "platform/core/services.h"
 #include "platform/ui/column_widths.h"
@@ -57,6 +59,7 @@
 #include <cstdlib>
 #include <exception>
 #include <iterator>
+#include <limits>
 #include <optional>
 
 namespace {
@@ -88,8 +91,13 @@ bool statut_modifiable(int statut)
 }
 
 
-// A typed count that is not a number counts as 0.
-int entier_tape(const CString& t) { return std::atoi(t.ToUtf8().c_str()); }
+// A typed count that is not a number counts as 0; one beyond an int is
+// held at its bound (and refused as beyond the picture).
+int entier_tape(const CString& t)
+{
+    const long long n = std::strtoll(t.ToUtf8().c_str(), nullptr, 10);
+    return static_cast<int>(std::clamp<long long>(n, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
 
 QImage image_ressource(int id)
 {
@@ -477,6 +485,7 @@ void CDialog_echantillon_compteur::affiche_echantillon()
     SetDlgItemInt(IDC_UFC_CARACTERISTIQUES_MAX, p.m_ufc_caracteristiques_max);
     if (auto* combo = item<CComboBox>(IDC_EC_DILUTION)) {
         const CString texte = e.m_taux_dilution.texte(separateur_decimal());
+        m_dilution_signalee = texte;  // the record's own rate is not told again
         const int i = combo->FindStringExact(-1, texte);
         if (i >= 0)
             combo->SetCurSel(i);
@@ -736,9 +745,23 @@ void CDialog_echantillon_compteur::actualise_comptes()
     }
 }
 
+// A count the record could not hold (more colonies than the picture has
+// pixels) would make its session unreadable: refused, the user told.
+bool CDialog_echantillon_compteur::compte_recevable(int compte, const CString& tape, int actuel)
+{
+    const long long max = compte_max(*m_echantillon);
+    if (compte <= max)
+        return true;
+    message_box(IDS_COMPTE_TAPE_TROP_GRAND, MB_OK | MB_ICONEXCLAMATION,
+                {tape, CString::Formatted(u"%lld", max), CString::Formatted(u"%d", actuel)});
+    return false;
+}
+
 void CDialog_echantillon_compteur::force_compte(int total, bool repartition)
 {
     CEchantillon_compteur& e = *m_echantillon;
+    if (!compte_recevable(total, CString::Formatted(u"%d", total), e.m_nombre_ufc))
+        return;
     const CEchantillon_compteur::EffetCorrection effet = e.force_total(total, repartition);
     if (!effet.applique)
         return;
@@ -779,6 +802,17 @@ bool CDialog_echantillon_compteur::fin_edition_classe(int rangee, const CString&
     CString t = texte;
     t.Trim();
     const bool vide = t.IsEmpty();
+    if (!vide) {
+        const int n = entier_tape(t);
+        if (!compte_recevable(n, t, e.m_ufc_classe[c]))
+            return false;
+        // The last automatic class typed makes the total the sum of the
+        // classes, which must fit the picture too: tried on a copy.
+        CEchantillon_compteur essai(e);
+        essai.corrige_classe(c, n);
+        if (!compte_recevable(essai.m_nombre_ufc, CString::Formatted(u"%d", essai.m_nombre_ufc), e.m_ufc_classe[c]))
+            return false;
+    }
     const CEchantillon_compteur::EffetCorrection effet =
         e.corrige_classe(c, vide ? std::nullopt : std::optional<int>(entier_tape(t)));
     // Forced: picture A alone; automatic again: the result with A and B.
@@ -940,6 +974,27 @@ void CDialog_echantillon_compteur::OnDilution(bool selection)
     actualise_comptes();
 }
 
+// On leaving the record (OK, another record), a typed dilution is judged as
+// the settings form judges it: no rate, or one no record holds, is told and
+// replaced by 1, and the record's history and the audit trail say so; one
+// without concentration is told once and kept ("not computable").
+void CDialog_echantillon_compteur::signale_dilution_saisie()
+{
+    auto* combo = item<CComboBox>(IDC_EC_DILUTION);
+    if (!m_echantillon || !combo || !editable())
+        return;
+    const DilutionDite dite = dit_dilution_saisie(combo->GetWindowText(), separateur_decimal(), m_dilution_signalee);
+    if (dite.jugement != DilutionSaisie::remplacee)
+        return;
+    const CTauxDilution neutre(1, 1);
+    m_echantillon->m_taux_dilution = neutre;
+    m_remplissage = true;
+    combo->SetWindowText(neutre.texte(separateur_decimal()));
+    m_remplissage = false;
+    actualise_comptes();
+    ajoute_historique(true, dite.message);
+}
+
 void CDialog_echantillon_compteur::OnEditNombre()
 {
     if (m_remplissage || !m_echantillon)
@@ -947,7 +1002,13 @@ void CDialog_echantillon_compteur::OnEditNombre()
     CEchantillon_compteur& e = *m_echantillon;
     const CString t = GetDlgItemText(IDC_EC_NOMBRE);
     if (!t.IsEmpty()) {
-        force_compte(entier_tape(t), false);
+        if (compte_recevable(entier_tape(t), t, e.m_nombre_ufc)) {
+            force_compte(entier_tape(t), false);
+        } else {
+            m_remplissage = true;
+            SetDlgItemText(IDC_EC_NOMBRE, CString::Formatted(u"%d", e.m_nombre_ufc));
+            m_remplissage = false;
+        }
         return;
     }
     if (e.m_compte_automatique)
@@ -1019,6 +1080,7 @@ bool CDialog_echantillon_compteur::navigue(int touche)
     e.m_commentaire = GetDlgItemText(IDC_EC_COMMENTAIRE);
     if (!verifie_numero())
         return true;
+    signale_dilution_saisie();
     CEchantillon_compteur* suivant = nullptr;
     switch (touche) {
     case VK_UP: suivant = m_liste_resultats.echantillon_precedent(); break;

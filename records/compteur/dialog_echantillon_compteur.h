@@ -77,6 +77,10 @@ public:
     void actualise_comptes();
     // The corrections are the record's own operations; the dialog shows them.
     void force_compte(int total, bool repartition);
+    // False, the user told, for a count beyond what the record's picture
+    // can hold.
+    bool compte_recevable(int compte, const CString& tape, int actuel);
+    void signale_dilution_saisie();
     void montre_compte_force();
     void repartit_compte_force();
     // End of an edit of the class list's count column: true keeps the text.
@@ -191,6 +195,7 @@ private:
     // Set while the controls are filled from the record: their change
     // notifications are not the user's.
     bool m_remplissage = false;
+    CString m_dilution_signalee;  // the dilution text the user knows of: told, or the record's own
     bool m_ouvert = false;
     // Set while validation moves on: the visit's history is written.
     bool m_sans_historique = false;

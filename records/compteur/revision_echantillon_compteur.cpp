@@ -101,6 +101,7 @@ void CDialog_echantillon_compteur::OnOK()
 void CDialog_echantillon_compteur::valide_bdd()
 {
     m_echantillon->m_commentaire = GetDlgItemText(IDC_EC_COMMENTAIRE);
+    signale_dilution_saisie();
     ajoute_historique(false, CString());
     DocumentFicheCompteur* doc = document();
     if (doc)

@@ -97,9 +97,11 @@ TEST(ConcentrationNonCalculable, NoRouteRecordsOrSendsANegativeOrInfiniteFigure)
     EXPECT_TRUE(contient(m.entrees(), "Concentration: not computable CFU / mL")) << ::testing::PrintToString(m.entrees());
     EXPECT_FALSE(contient(m.entrees(), "-1.000E+00"));
 
-    // The forced count at the dilution 0.
+    // The forced count at the dilution 0, told as COUNT tells it.
     numero(u"F0");
     ASSERT_TRUE(type_into(*vue, IDC_LISTE_DILUTIONS, u"0"));
+    m.hote.expect_box_text(
+        u"The dilution \"0\" gives no concentration: the concentration is recorded as not computable.", IDOK);
     m.hote.expect_dialog(IDD_FORCE_COMPTE, [](CDialog& d) {
         EXPECT_TRUE(type_into(d, IDC_EDIT_TOTAL, u"12"));
         EXPECT_TRUE(press(d, IDOK));

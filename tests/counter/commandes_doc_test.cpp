@@ -11,7 +11,10 @@
 #include "formulaire_test.h"
 #include "hote_test.h"
 
+#include "analysis/comptage/etapes_comptage.h"
+#include "model/compteur/dilution_refusee.h"
 #include "model/compteur/export_csv.h"
+#include "model/echantillons/chiffres_plausibles.h"
 #include "model/liens/liens_externes.h"
 #include "model/reglages/liste_parametre.h"
 #include "model/reglages/reglages_application.h"
@@ -28,8 +31,11 @@
 #include "parameters/dialog_info_reglages.h"
 #include "platform/ui/dialogs/value_entry_dialog.h"
 #include "tests/support/settings_file.h"
+#include "tests/support/desktop_locale.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <QApplication>
 #include <QLineEdit>
@@ -300,6 +306,74 @@ TEST_F(Commandes, ForceCountRefusals)
     commande(ID_FORCER_COMPTE);
     EXPECT_EQ(doc.nombre_echantillons(), 0);
     EXPECT_EQ(audits(u"Forced count"), 0);
+}
+
+// A dilution typed into the form is judged before the forced count, as COUNT
+// judges it: no rate, or a negative one, is told, replaced by 1 in the field
+// and the record, and the record's history and the trail say so; 0 is told
+// and the count recorded "not computable"; a rate is taken without a word.
+// Every record passes the session reader's check, and the session saved
+// opens again.
+TEST_F(Commandes, ForceCountJudgesTheTypedDilutionFirst)
+{
+    importe();
+    struct Cas {
+        const char* bureau;
+        const char16_t* tapee;
+        DilutionSaisie jugement;
+        double taux;  // the record's rate
+    };
+    const Cas cas[] = {
+        {"C.UTF-8", u"1e400", DilutionSaisie::remplacee, 1},
+        {"C.UTF-8", u"-1100", DilutionSaisie::remplacee, 1},
+        {"C.UTF-8", u"0", DilutionSaisie::sans_concentration, 0},
+        {"C.UTF-8", u"1/100", DilutionSaisie::utilisable, 0.01},
+        {"fr_FR.UTF-8", u"1.5", DilutionSaisie::utilisable, 1.5},
+        {"fr_FR.UTF-8", u"-1100", DilutionSaisie::remplacee, 1},
+        {"fr_FR.UTF-8", u"0", DilutionSaisie::sans_concentration, 0},
+    };
+    int n = 0;
+    for (const Cas& c : cas) {
+        const DesktopLocale desktop(c.bureau);
+        ASSERT_TRUE(desktop.available()) << c.bureau << ": run scripts/install-deps";
+        SCOPED_TRACE(std::string(c.bureau) + " \"" + CString(c.tapee).ToUtf8() + "\"");
+        const CString numero = CString::Formatted(u"F%d", ++n);
+        vue.SetDlgItemText(IDC_NUMERO_ECHANTILLON, numero);
+        ASSERT_TRUE(type_into(vue, IDC_LISTE_DILUTIONS, c.tapee));
+        const CString message = message_dilution_saisie(c.jugement, c.tapee);
+        const int traces = c.jugement == DilutionSaisie::utilisable ? 0 : audits(message);
+        if (c.jugement != DilutionSaisie::utilisable)
+            ui.expect_box_text(message, IDOK);
+        ui.expect_dialog(IDD_FORCE_COMPTE, [](CDialog& d) {
+            EXPECT_TRUE(type_into(d, IDC_EDIT_TOTAL, u"12"));
+            press(d, IDOK);
+        });
+        commande(ID_FORCER_COMPTE);
+        EXPECT_TRUE(ui.done());
+        ASSERT_EQ(doc.nombre_echantillons(), n);
+        const CEchantillon_compteur& e = *doc.echantillons().back();
+        EXPECT_EQ(e.m_numero, numero);
+        EXPECT_EQ(e.m_nombre_ufc, 12);
+        EXPECT_NEAR(static_cast<double>(e.m_taux_dilution.applique(1.0f)), c.taux, 1e-6);
+        EXPECT_EQ(e.m_concentration == concentration_non_calculable,
+                  c.jugement == DilutionSaisie::sans_concentration) << e.m_concentration;
+        const bool remplacee = c.jugement == DilutionSaisie::remplacee;
+        if (remplacee) {
+            EXPECT_EQ(vue.item<CComboBox>(IDC_LISTE_DILUTIONS)->GetWindowText(), CString(u"1"));
+        }
+        if (c.jugement != DilutionSaisie::utilisable) {
+            const bool note = std::any_of(e.m_historique.begin(), e.m_historique.end(),
+                                          [&](const CEntree_historique& h) { return h.m_texte == message; });
+            EXPECT_EQ(note, remplacee);
+            EXPECT_EQ(audits(message), traces + (remplacee ? 1 : 0));
+        }
+        EXPECT_TRUE(chiffres_plausibles(e));
+    }
+    const CString chemin = from_fs_path(racine / "forces.sca");
+    ASSERT_TRUE(doc.OnSaveDocument(chemin));
+    CCompteurDoc relu(hote);
+    ASSERT_TRUE(relu.OnOpenDocument(chemin));
+    EXPECT_EQ(relu.nombre_echantillons(), n);
 }
 
 // ---- batch count

@@ -7,11 +7,16 @@
 #include "counter/compteur_doc.h"
 #include "counter/rapport_compteur_view.h"
 #include "counter/resultats_compteur.h"
+#include "model/compteur/dilution_refusee.h"
 #include "model/compteur/historique_compteur.h"
 #include "model/compteur/regles_reglages_compteur.h"
+#include "model/echantillons/chiffres_plausibles.h"
 #include "model/reglages/reglages_application.h"
 #include "platform/core/archive.h"
 #include "platform/core/file.h"
+#include "platform/core/message_format.h"
+#include "platform/core/resources.h"
+#include "analysis/comptage/etapes_comptage.h"
 #include "analysis/image/regles_fichiers_image.h"
 #include "platform/core/paths.h"
 #include "platform/ui/controls.h"
@@ -30,6 +35,9 @@
 #include "tests/reports/outils_rapport.h"
 
 #include <QApplication>
+#include <QLineEdit>
+#include <QComboBox>
+#include <QClipboard>
 #include <QDir>
 #include <QScrollBar>
 #include <QImage>
@@ -41,6 +49,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <map>
 
@@ -420,6 +430,192 @@ TEST_F(EchantillonCompteur, ForcedCounts)
         QDir().mkpath(ZENT_SCREENSHOT_DIR);
         press(dlg, IDCANCEL);
     });
+}
+
+// A count typed above what the picture can hold (a colony per pixel) would
+// make the session unreadable once saved: the total and a class's cell
+// refuse it with a box saying why, and the record keeps what it held. The
+// picture is small (110 x 110) so that its bound fits the five figures of
+// the total's field. The total is forced key by key: a refused last key
+// leaves the count of the keys before it. The second class is typed (100):
+// the first one typed makes the total the sum of both, held to the bound
+// too.
+TEST_F(EchantillonCompteur, ATypedCountBeyondThePicturesPixelsIsRefused)
+{
+    constexpr int cote = 110;
+    auto e = enregistrement(plaque(racine / "data", "plate-A", cote), u"S1", 2, cote);
+    e->m_automatique_classe[2] = false;
+    e->m_ufc_classe[2] = 100;
+    CEchantillon_compteur& r = *e;
+    seul(std::move(e));
+    const long long max = compte_max(r);
+    ASSERT_EQ(max, cote * cote);
+    enum Route { total, classe };
+    constexpr long long enorme = 99999999999;  // beyond an int
+    struct Cas {
+        const char* bureau;
+        Route route;
+        long long au_dela;  // typed: the route's bound + au_dela, or enorme
+        bool garde;
+    };
+    // The total's field holds five figures: a number beyond an int is
+    // typed into a class's cell.
+    const Cas cas[] = {{"C.UTF-8", total, 0, true},       {"C.UTF-8", total, 1, false},
+                       {"C.UTF-8", classe, 0, true},      {"C.UTF-8", classe, 1, false},
+                       {"C.UTF-8", classe, enorme, false}, {"fr_FR.UTF-8", total, 1, false},
+                       {"fr_FR.UTF-8", classe, enorme, false}, {"fr_FR.UTF-8", total, 0, true}};
+    for (const Cas& c : cas) {
+        const DesktopLocale desktop(c.bureau);
+        ASSERT_TRUE(desktop.available()) << c.bureau << ": run scripts/install-deps";
+        ouvre(0, [&](CDialog_echantillon_compteur& dlg) {
+            ASSERT_EQ(r.m_ufc_classe[2], 100);
+            const long long borne = c.route == total ? max : max - 100;
+            const long long nombre = c.au_dela == enorme ? enorme : borne + c.au_dela;
+            const CString tape = CString::Formatted(u"%lld", nombre);
+            SCOPED_TRACE(std::string(c.bureau) + (c.route == total ? " total " : " class ") + tape.ToUtf8());
+            const CEchantillon_compteur avant(r);
+            // The count the box names: the typed one, or the total it makes.
+            const CString dit = c.route == classe && nombre <= max ? CString::Formatted(u"%lld", nombre + 100) : tape;
+            // What the record holds when the box comes: for the total, the
+            // count of the keys before the last.
+            const int reste = c.route == total ? std::atoi(tape.Left(tape.GetLength() - 1).ToUtf8().c_str())
+                                               : r.m_ufc_classe[1];
+            if (!c.garde)
+                ui.expect_box_text(format_message(load_string(IDS_COMPTE_TAPE_TROP_GRAND),
+                                                  {dit, CString::Formatted(u"%lld", max), CString::Formatted(u"%d", reste)}),
+                                   IDOK);
+            if (c.route == total) {
+                EXPECT_TRUE(type_into(dlg, IDC_EC_NOMBRE, tape));
+                EXPECT_EQ(r.m_nombre_ufc, c.garde ? max : reste);
+                EXPECT_EQ(texte(dlg, IDC_EC_NOMBRE), c.garde ? tape : CString::Formatted(u"%d", reste));
+            } else {
+                ASSERT_TRUE(edite_classe(dlg, 0, 1));
+                EXPECT_TRUE(type_into(dlg, IDC_EC_EDITION_CLASSE, tape));
+                termine_edition(dlg, true);
+                EXPECT_EQ(r.m_ufc_classe[1], c.garde ? borne : avant.m_ufc_classe[1]);
+                EXPECT_EQ(r.m_nombre_ufc, c.garde ? max : avant.m_nombre_ufc);
+                EXPECT_EQ(texte_classe(dlg, 0, 1), CString::Formatted(u"%d", r.m_ufc_classe[1]));
+            }
+            EXPECT_TRUE(ui.done());
+            EXPECT_TRUE(chiffres_plausibles(r));
+            press(dlg, IDCANCEL);
+        });
+    }
+}
+
+// Text pasted into the edit of control `id` in place of its own (Ctrl+V):
+// what the keys' filter keeps out gets in this way.
+bool colle_dans(CWnd& d, int id, const CString& texte)
+{
+    auto* liste = qobject_cast<QComboBox*>(d.control(id));
+    QLineEdit* edit = liste ? liste->lineEdit() : qobject_cast<QLineEdit*>(d.control(id));
+    if (!edit || !edit->isEnabled())
+        return false;
+    QApplication::clipboard()->setText(to_qt(texte));
+    edit->setFocus(Qt::OtherFocusReason);
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    return edit->text() == to_qt(texte);
+}
+
+// A dilution typed or pasted into the record is judged when the record keeps
+// it (OK, or the move to the next record), as the settings form judges it:
+// no rate, or a negative one, is told in the LIMS's words and replaced by 1
+// (the field shows 1, the history and the trail say so); 0 is told and kept,
+// the concentration "not computable"; a rate is kept without a word, on a
+// French desktop in either decimal sign. The record's own rate is not told
+// again. Every record kept passes the session reader's check, and the saved
+// session opens again with it.
+TEST_F(EchantillonCompteur, ATypedDilutionWithoutConcentrationIsToldAtOk)
+{
+    for (const char16_t* numero : {u"S1", u"S2"})
+        doc.ajoute_a_la_liste(enregistrement(plaque(racine / "data", "plate-A"), numero, 3));
+    vue->OnInitialUpdate();
+    CEchantillon_compteur& r = echantillon(0);
+    enum Saisie { tapee, collee, aucune };
+    enum Fin { revue, suivant };  // REVIEW keeps the record of a lab without robot
+    struct Cas {
+        const char* bureau;
+        Saisie saisie;
+        const char16_t* texte;
+        Fin fin;
+        DilutionSaisie jugement;
+        double taux;  // the record's rate after
+    };
+    const Cas cas[] = {
+        {"C.UTF-8", tapee, u"1e400", revue, DilutionSaisie::remplacee, 1},
+        {"C.UTF-8", collee, u"abc", suivant, DilutionSaisie::remplacee, 1},
+        {"C.UTF-8", tapee, u"-1100", revue, DilutionSaisie::remplacee, 1},
+        {"C.UTF-8", collee, u"-1/100", revue, DilutionSaisie::remplacee, 1},
+        {"C.UTF-8", tapee, u"0", suivant, DilutionSaisie::sans_concentration, 0},
+        {"C.UTF-8", aucune, u"0", revue, DilutionSaisie::sans_concentration, 0},  // the record's own: not told
+        {"C.UTF-8", tapee, u"1/100", revue, DilutionSaisie::utilisable, 0.01},
+        {"C.UTF-8", tapee, u"1.5", revue, DilutionSaisie::utilisable, 1.5},
+        {"fr_FR.UTF-8", tapee, u"1/100", suivant, DilutionSaisie::utilisable, 0.01},
+        {"fr_FR.UTF-8", tapee, u"1,5", revue, DilutionSaisie::utilisable, 1.5},
+        {"fr_FR.UTF-8", tapee, u"0", revue, DilutionSaisie::sans_concentration, 0},
+        {"fr_FR.UTF-8", tapee, u"1.5", revue, DilutionSaisie::utilisable, 1.5},
+        {"fr_FR.UTF-8", tapee, u"-1100", suivant, DilutionSaisie::remplacee, 1},
+        {"fr_FR.UTF-8", collee, u"1e400", revue, DilutionSaisie::remplacee, 1},
+    };
+    const auto fois = [](const std::vector<CString>& lignes, const CString& texte) {
+        return std::count_if(lignes.begin(), lignes.end(), [&](const CString& l) { return l.Find(texte) >= 0; });
+    };
+    const auto historique = [&] {
+        std::vector<CString> textes;
+        for (const CEntree_historique& h : r.m_historique)
+            textes.push_back(h.m_texte);
+        return textes;
+    };
+    for (const Cas& c : cas) {
+        const DesktopLocale desktop(c.bureau);
+        ASSERT_TRUE(desktop.available()) << c.bureau << ": run scripts/install-deps";
+        SCOPED_TRACE(std::string(c.bureau) + " \"" + CString(c.texte).ToUtf8() + "\"");
+        const CString message = message_dilution_saisie(c.jugement, c.texte);
+        const auto dans_historique = fois(historique(), message);
+        const auto dans_trace = fois(hote.entrees(), u"Sample N° S1. " + message);
+        const bool dite = c.saisie != aucune && c.jugement != DilutionSaisie::utilisable;
+        ouvre(0, [&](CDialog_echantillon_compteur& dlg) {
+            if (c.saisie == tapee) {
+                EXPECT_TRUE(type_into(dlg, IDC_EC_DILUTION, c.texte));
+            } else if (c.saisie == collee) {
+                EXPECT_TRUE(colle_dans(dlg, IDC_EC_DILUTION, c.texte));
+            }
+            if (dite)
+                ui.expect_box_text(message, IDOK);
+            if (c.fin == suivant) {
+                EXPECT_TRUE(dlg.navigue(VK_DOWN));
+                EXPECT_TRUE(ui.done());
+                EXPECT_EQ(dlg.echantillon(), &echantillon(1));
+                close_window(dlg);
+            } else {
+                EXPECT_TRUE(press(dlg, IDC_EC_REVISE));
+                EXPECT_TRUE(ui.done());
+                if (c.jugement == DilutionSaisie::remplacee) {
+                    EXPECT_EQ(texte(dlg, IDC_EC_DILUTION), CString(u"1"));
+                }
+            }
+        });
+        EXPECT_NEAR(static_cast<double>(r.m_taux_dilution.applique(1.0f)), c.taux, 1e-6);
+        if (c.jugement == DilutionSaisie::sans_concentration) {
+            EXPECT_EQ(r.m_concentration, concentration_non_calculable);
+        } else {
+            EXPECT_TRUE(std::isfinite(r.m_concentration) && r.m_concentration >= 0) << r.m_concentration;
+        }
+        const bool remplacee = c.saisie != aucune && c.jugement == DilutionSaisie::remplacee;
+        if (c.jugement != DilutionSaisie::utilisable) {
+            EXPECT_EQ(fois(historique(), message), dans_historique + (remplacee ? 1 : 0));
+            EXPECT_EQ(fois(hote.entrees(), u"Sample N° S1. " + message), dans_trace + (remplacee ? 1 : 0));
+        }
+        EXPECT_TRUE(chiffres_plausibles(r));
+        // Saved and opened again as the program opens a session file.
+        const CString chemin = from_fs_path(racine / "dilution.sca");
+        ASSERT_TRUE(doc.OnSaveDocument(chemin));
+        CCompteurDoc relu(hote);
+        ASSERT_TRUE(relu.OnOpenDocument(chemin));
+        ASSERT_EQ(relu.session().nombre(), 2);
+        EXPECT_TRUE(relu.session().m_echantillons[0]->m_taux_dilution.est_egal(r.m_taux_dilution));
+    }
 }
 
 TEST_F(EchantillonCompteur, AForcedCountHidesEveryClassAClassGivenBackIsShownAlone)

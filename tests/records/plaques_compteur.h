@@ -22,12 +22,12 @@
 // (internal to each test file: other record tests have plates of their own size)
 constexpr int COTE = 320;  // the plates are made small: the tests count often
 
-// A plate of the test data as a recorded picture: cut square, made small,
-// written as a PNG file of the data folder.
-inline std::filesystem::path plaque(const std::filesystem::path& dossier, const std::string& nom)
+// A plate of the test data as a recorded picture: cut square, made small
+// (`cote` pixels a side), written as a PNG file of the data folder.
+inline std::filesystem::path plaque(const std::filesystem::path& dossier, const std::string& nom, int cote = COTE)
 {
     namespace fs = std::filesystem;
-    const fs::path sortie = dossier / (nom + ".png");
+    const fs::path sortie = dossier / (nom + (cote == COTE ? std::string() : "-" + std::to_string(cote)) + ".png");
     if (fs::exists(sortie))
         return sortie;
     CSimple_image_DIB image;
@@ -35,7 +35,7 @@ inline std::filesystem::path plaque(const std::filesystem::path& dossier, const 
     const fs::path brut = dossier / (nom + "-brut.png");
     EXPECT_GT(image.enregistre_image(from_fs_path(brut), FORMAT_IMAGE_PNG), 0);
     QImage q(QString::fromStdString(brut.string()));
-    q = q.scaled(COTE, COTE, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).convertToFormat(QImage::Format_RGB888);
+    q = q.scaled(cote, cote, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).convertToFormat(QImage::Format_RGB888);
     EXPECT_TRUE(q.save(QString::fromStdString(sortie.string())));
     return sortie;
 }
@@ -60,10 +60,10 @@ inline Cparametre parametre(int classes)
     return p;
 }
 
-// An automatic record of `image` with `classes` colour classes, its outline
-// a circle inside the dish.
+// An automatic record of `image` (`cote` pixels a side) with `classes`
+// colour classes, its outline a circle inside the dish.
 inline std::unique_ptr<CEchantillon_compteur> enregistrement(const std::filesystem::path& image, const CString& numero,
-                                                             int classes)
+                                                             int classes, int cote = COTE)
 {
     auto e = std::make_unique<CEchantillon_compteur>();
     e->m_numero = numero;
@@ -74,11 +74,11 @@ inline std::unique_ptr<CEchantillon_compteur> enregistrement(const std::filesyst
         a = true;
     e->m_images[0].chemin = from_fs_path(image);
     e->m_images[0].taille = static_cast<int>(std::filesystem::file_size(image));
-    e->m_largeur_image = e->m_hauteur_image = COTE;
+    e->m_largeur_image = e->m_hauteur_image = cote;
     e->m_champ_mm = 90.0f;
     e->m_volume = 1.0f;
     e->m_mire.m_type = MIRE_CERCLE;
-    e->m_mire.m_centre = CPoint(COTE * 495 / 1000, COTE * 495 / 1000);
-    e->m_mire.m_rayon = COTE * 465 / 1000;
+    e->m_mire.m_centre = CPoint(cote * 495 / 1000, cote * 495 / 1000);
+    e->m_mire.m_rayon = cote * 465 / 1000;
     return e;
 }
