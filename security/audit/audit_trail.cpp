@@ -437,6 +437,15 @@ bool CAuditTrail::ecriture_possible(CString& fichier, CString& cause) const
     return true;
 }
 
+bool CAuditTrail::trace_possible()
+{
+    CString fichier, cause;
+    if (ecriture_possible(fichier, cause))
+        return true;
+    message_box(IDS_TRACE_IMPOSSIBLE, MB_ICONERROR, {fichier, cause});
+    return false;
+}
+
 void CAuditTrail::retient_etat_fichier()
 {
     struct stat st{};

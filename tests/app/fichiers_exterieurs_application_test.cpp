@@ -8,6 +8,7 @@
 #include "analysis/image/regles_fichiers_image.h"
 #include "app/main_window.h"
 #include "counter/compteur_doc.h"
+#include "counter/rapport_compteur_view.h"
 #include "counter/reglages_compteur_view.h"
 #include "model/antibio/session_antibio.h"
 #include "model/compteur/session_compteur.h"
@@ -20,6 +21,8 @@
 #include "tests/support/image_files.h"
 #include "tests/support/outside_files.h"
 #include "resource_ids.h"
+#include "tests/app/clic_formulaire.h"
+#include "tests/support/results_list.h"
 
 #include <gtest/gtest.h>
 
@@ -477,5 +480,91 @@ TEST(FichiersExterieursApplication, WhileNoTrailLineCanBeWrittenNoSampleIsRecord
         EXPECT_TRUE(m.hote.done());
         EXPECT_TRUE(outside_name_intact(*v.genre, verrou));
         EXPECT_FALSE(fs::exists(m.trail()));
+    }
+}
+
+// A recorded sample, then the trail's lock made a name of another kind: the
+// edits of its record dialog (comment, forced count) are not kept untraced.
+// OK is refused with a box naming the lock and why, the dialog stays open,
+// and once cancelled the sample and the trail are as they were.
+TEST(FichiersExterieursApplication, WhileNoTrailLineCanBeWrittenNoRecordEditIsKept)
+{
+    for (const VerrouInutilisable& v : k_verrous_inutilisables) {
+        if (!v.genre)
+            continue;  // a held lock is waited for, and its box names it (VerrousOccupes)
+        SCOPED_TRACE(v.nom);
+        Machine m;
+        fs::create_directories(m.ini().parent_path());
+        write_file(m.ini(), "[ColonyCounter]\nAutomatic save option=1\nFreeFileName=1\nRecord image option=1\n");
+        m.hote.expect_box(IDS_AUDIT_TRAIL_EFFACE, IDOK).expect_box(IDS_ASTUCE, IDOK);
+        CZentApp app(m.services());
+        ASSERT_TRUE(app.InitInstance());
+        const auto [doc, vue] = importe_plaque(m, app, "plate-H.tif");
+        ASSERT_NE(vue, nullptr);
+        clique(*vue, IDC_COMPTER);
+        m.hote.expect_file({from_fs_path(m.racine() / "essai.sca")});
+        clique(*vue, IDC_ENREGISTRER_ECHANTILLON);
+        ASSERT_EQ(doc->nombre_echantillons(), 1);
+        const CEchantillon_compteur avant = *doc->echantillons()[0];
+        ASSERT_NE(avant.m_nombre_ufc, 0);
+        const std::string trail = read_file(m.trail());
+        const fs::path verrou = m.commun() / ".zent_audit_trail.lock";
+        std::optional<HeldLock> tenu;
+        rend_inutilisable(v, verrou, tenu);
+
+        const CResultats_compteur& liste = CRapportCompteurView::de_document(doc)->resultats();
+        m.hote.expect_dialog(IDD_ECHANTILLON_COMPTEUR, [&](CDialog& d) {
+            d.SetDlgItemText(IDC_EC_COMMENTAIRE, u"checked twice");
+            EXPECT_TRUE(press(d, IDC_EC_FORCE_ZERO));
+            m.hote.expect_box(IDS_TRACE_IMPOSSIBLE, IDOK);
+            d.OnCmdMsg(IDOK, 0, nullptr);
+            EXPECT_TRUE(m.hote.done());
+            EXPECT_NE(app.dialogue_echantillon(), nullptr) << "the dialog closed on edits it could not trace";
+            d.OnCmdMsg(IDCANCEL, 0, nullptr);
+        });
+        double_click_row(*liste.arbre(), liste.table().ligne_echantillon(0));
+        EXPECT_TRUE(m.hote.done());
+        const CEchantillon_compteur& apres = *doc->echantillons()[0];
+        EXPECT_EQ(apres.m_nombre_ufc, avant.m_nombre_ufc);
+        EXPECT_EQ(apres.m_commentaire, avant.m_commentaire);
+        EXPECT_EQ(apres.m_nombre_modifications, avant.m_nombre_modifications);
+        EXPECT_EQ(read_file(m.trail()), trail);
+        const std::vector<CString> dits = boites_nommant(m, verrou);
+        ASSERT_EQ(dits.size(), 1u);
+        EXPECT_NE(dits.front().Find(CString::FromUtf8(v.cause)), -1) << dits.front().ToUtf8();
+        app.ferme_programme();
+        app.ExitInstance();
+        EXPECT_TRUE(outside_name_intact(*v.genre, verrou));
+    }
+}
+
+// The recovery list a name of another kind: the start tells it once, naming
+// the list and why, and leaves it as it is.
+TEST(FichiersExterieursApplication, AnUnusableRecoveryListIsToldWithItsCause)
+{
+    const VerrouInutilisable genres[] = {
+        {"folder", OutsideKind::folder, "folder"},
+        {"named pipe", OutsideKind::fifo, "named pipe"},
+        {"link to a pipe", OutsideKind::link_to_fifo, "symbolic link"},
+    };
+    for (const VerrouInutilisable& v : genres) {
+        SCOPED_TRACE(v.nom);
+        Machine m;
+        const fs::path liste = m.racine() / "home/.local/share/ZentK5/recovery.lst";
+        fs::create_directories(liste.parent_path());
+        std::string pourquoi;
+        ASSERT_TRUE(make_outside_name(*v.genre, liste, "C\tx\ty\tz\n", pourquoi)) << pourquoi;
+        m.hote.expect_box(IDS_AUDIT_TRAIL_EFFACE, IDOK)
+            .expect_box(IDS_FICHIER_NON_ECRIT, IDOK)
+            .expect_box(IDS_ASTUCE, IDOK);
+        CZentApp app(m.services());
+        ASSERT_TRUE(app.InitInstance());
+        EXPECT_TRUE(m.hote.done());
+        const std::vector<CString> dits = boites_nommant(m, liste);
+        ASSERT_EQ(dits.size(), 1u);
+        EXPECT_NE(dits.front().Find(CString::FromUtf8(v.cause)), -1) << dits.front().ToUtf8();
+        app.ferme_programme();
+        app.ExitInstance();
+        EXPECT_TRUE(outside_name_intact(*v.genre, liste));
     }
 }
