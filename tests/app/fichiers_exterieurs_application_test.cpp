@@ -26,6 +26,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QTest>
+#include <QTreeWidget>
+
 #include <algorithm>
 #include <functional>
 #include <limits>
@@ -490,17 +493,18 @@ TEST(FichiersExterieursApplication, WhileNoTrailLineCanBeWrittenNoSampleIsRecord
 TEST(FichiersExterieursApplication, WhileNoTrailLineCanBeWrittenNoRecordEditIsKept)
 {
     for (const VerrouInutilisable& v : k_verrous_inutilisables) {
-        if (!v.genre)
-            continue;  // a held lock is waited for, and its box names it (VerrousOccupes)
         SCOPED_TRACE(v.nom);
+        const BorneAttenteNulle borne;
         Machine m;
         fs::create_directories(m.ini().parent_path());
         write_file(m.ini(), "[ColonyCounter]\nAutomatic save option=1\nFreeFileName=1\nRecord image option=1\n");
         m.hote.expect_box(IDS_AUDIT_TRAIL_EFFACE, IDOK).expect_box(IDS_ASTUCE, IDOK);
         CZentApp app(m.services());
         ASSERT_TRUE(app.InitInstance());
-        const auto [doc, vue] = importe_plaque(m, app, "plate-H.tif");
+        // A plate that gives colonies, so that "Force 0" changes the count.
+        const auto [doc, vue] = importe_plaque(m, app, "plate-A.tif");
         ASSERT_NE(vue, nullptr);
+        choisit_milieu_des_plaques(*doc);
         clique(*vue, IDC_COMPTER);
         m.hote.expect_file({from_fs_path(m.racine() / "essai.sca")});
         clique(*vue, IDC_ENREGISTRER_ECHANTILLON);
@@ -516,6 +520,9 @@ TEST(FichiersExterieursApplication, WhileNoTrailLineCanBeWrittenNoRecordEditIsKe
         m.hote.expect_dialog(IDD_ECHANTILLON_COMPTEUR, [&](CDialog& d) {
             d.SetDlgItemText(IDC_EC_COMMENTAIRE, u"checked twice");
             EXPECT_TRUE(press(d, IDC_EC_FORCE_ZERO));
+            // A held lock is first waited for; the user gives up.
+            if (tenu)
+                m.hote.expect_box(IDS_VERROU_OCCUPE, IDCANCEL);
             m.hote.expect_box(IDS_TRACE_IMPOSSIBLE, IDOK);
             d.OnCmdMsg(IDOK, 0, nullptr);
             EXPECT_TRUE(m.hote.done());
@@ -530,11 +537,89 @@ TEST(FichiersExterieursApplication, WhileNoTrailLineCanBeWrittenNoRecordEditIsKe
         EXPECT_EQ(apres.m_nombre_modifications, avant.m_nombre_modifications);
         EXPECT_EQ(read_file(m.trail()), trail);
         const std::vector<CString> dits = boites_nommant(m, verrou);
-        ASSERT_EQ(dits.size(), 1u);
-        EXPECT_NE(dits.front().Find(CString::FromUtf8(v.cause)), -1) << dits.front().ToUtf8();
+        ASSERT_EQ(dits.size(), tenu ? 2u : 1u);
+        EXPECT_NE(dits.back().Find(CString::FromUtf8(v.cause)), -1) << dits.back().ToUtf8();
+        EXPECT_FALSE(app.fin_systeme_demandee());
+        // The exit's line cannot be written either, and is told.
+        if (tenu)
+            tenu->release();
+        else
+            m.hote.expect_box(0, IDOK);
         app.ferme_programme();
         app.ExitInstance();
-        EXPECT_TRUE(outside_name_intact(*v.genre, verrou));
+        if (!tenu) {
+            EXPECT_TRUE(outside_name_intact(*v.genre, verrou));
+        }
+    }
+}
+
+// The trail's lock held by another process after the start: a command that
+// records or changes a sample waits for it, and when the user gives up the
+// wait the command is refused with a box naming the lock and its holder;
+// nothing is recorded or changed, nothing reaches the trail, and the program
+// goes on.
+TEST(FichiersExterieursApplication, AGivenUpWaitForTheTrailsLockRefusesTheCommand)
+{
+    struct Commande {
+        const char* nom;
+        bool enregistre_avant;  // the counted plate recorded while the lock was free
+        std::function<void(const CompteurImporte&)> envoie;
+        std::function<bool(const CCompteurDoc&)> inchange;
+    };
+    const Commande commandes[] = {
+        {"SAVE of the counted plate", false,
+         [](const CompteurImporte& c) {
+             c.vue->item<CButton>(IDC_ENREGISTRER_ECHANTILLON)->SetFocus();
+             EXPECT_TRUE(press(*c.vue, IDC_ENREGISTRER_ECHANTILLON));
+         },
+         [](const CCompteurDoc& doc) { return doc.nombre_echantillons() == 0; }},
+        {"Delete key on the recorded sample", true,
+         [](const CompteurImporte& c) {
+             QTreeWidget* arbre = CRapportCompteurView::de_document(c.doc)->resultats().arbre();
+             arbre->clearSelection();
+             arbre->topLevelItem(0)->setSelected(true);
+             QTest::keyClick(arbre, Qt::Key_Delete);
+         },
+         [](const CCompteurDoc& doc) {
+             return doc.nombre_echantillons() == 1 && !doc.echantillons()[0]->m_supprime;
+         }},
+    };
+    for (const Commande& c : commandes) {
+        SCOPED_TRACE(c.nom);
+        const BorneAttenteNulle borne;
+        Machine m;
+        m.hote.expect_box(IDS_AUDIT_TRAIL_EFFACE, IDOK).expect_box(IDS_ASTUCE, IDOK);
+        CZentApp app(m.services());
+        ASSERT_TRUE(app.InitInstance());
+        const CompteurImporte plaque = importe_plaque(m, app, "plate-A.tif");
+        ASSERT_NE(plaque.vue, nullptr);
+        choisit_milieu_des_plaques(*plaque.doc);
+        clique(*plaque.vue, IDC_COMPTER);
+        if (c.enregistre_avant) {
+            clique(*plaque.vue, IDC_ENREGISTRER_ECHANTILLON);
+            ASSERT_EQ(plaque.doc->nombre_echantillons(), 1);
+        }
+        ASSERT_TRUE(m.hote.done());
+        const std::string trail = read_file(m.trail());
+        const fs::path verrou = m.commun() / ".zent_audit_trail.lock";
+        HeldLock tenu(verrou);
+        ASSERT_TRUE(tenu.held());
+        m.hote.expect_box(IDS_VERROU_OCCUPE, IDCANCEL).expect_box(IDS_TRACE_IMPOSSIBLE, IDOK);
+        c.envoie(plaque);
+        EXPECT_TRUE(m.hote.done());
+        EXPECT_TRUE(c.inchange(*plaque.doc));
+        EXPECT_EQ(read_file(m.trail()), trail);
+        EXPECT_FALSE(app.fin_systeme_demandee()) << "giving up a command's wait ended the program";
+        ASSERT_FALSE(m.hote.boxes.empty());
+        const CString refus = m.hote.boxes.back().text;
+        EXPECT_NE(refus.Find(from_fs_path(verrou)), -1) << refus.ToUtf8();
+        EXPECT_NE(refus.Find(CString::FromUtf8("process " + std::to_string(tenu.pid()))), -1) << refus.ToUtf8();
+        tenu.release();
+        if (c.enregistre_avant)
+            m.hote.expect_box(AFX_IDP_ASK_TO_SAVE, IDNO);
+        app.ferme_programme();
+        app.ExitInstance();
+        EXPECT_TRUE(m.hote.done());
     }
 }
 
