@@ -653,3 +653,75 @@ TEST(FichiersExterieursApplication, AnUnusableRecoveryListIsToldWithItsCause)
         EXPECT_TRUE(outside_name_intact(*v.genre, liste));
     }
 }
+
+// A data folder the start could not use: the picture option asked on stays
+// off, the user is told which folder and why, and the trail says the change
+// was not made, never that it was.
+TEST(FichiersExterieursApplication, PictureOptionWithoutDataFolderStaysOffAndIsTracedAsNotDone)
+{
+    struct DossierInutilisable {
+        const char* nom;
+        void (*prepare)(const Machine&);
+        std::vector<int> boites_demarrage;
+        const char* cause;
+    };
+    const DossierInutilisable cas[] = {
+        // A file lies where the user's application data should be; the
+        // parameter files cannot be written there either, each says so, and
+        // nor can the start's own settings.
+        {"a file in place of the application data",
+         [](const Machine& m) {
+             fs::remove_all(m.racine() / "home/.local/share");
+             write_file(m.racine() / "home/.local/share", "");
+         },
+         {IDS_DOSSIER_NON_CREE, 0, 0, IDS_ASTUCE, IDS_FICHIER_NON_ECRIT}, "directory"},
+        // A link to a folder of the user's own files is refused; the
+        // settings then go to a machine folder this machine does not have.
+        {"a link to a folder of the user's",
+         [](const Machine& m) {
+             const fs::path photos = m.racine() / "home/photos";
+             fs::create_directories(photos);
+             write_file(photos / "photo.jpg", "jpeg");
+             fs::remove_all(m.ini().parent_path());
+             fs::create_directory_symlink(photos, m.ini().parent_path());
+         },
+         {IDS_DOSSIER_INACCESSIBLE, IDS_ASTUCE, IDS_FICHIER_NON_ECRIT}, "photo.jpg"},
+    };
+    for (const DossierInutilisable& c : cas) {
+        SCOPED_TRACE(c.nom);
+        Machine m;
+        m.hote.expect_box(IDS_AUDIT_TRAIL_EFFACE, IDOK).expect_box(IDS_ASTUCE, IDOK);
+        {
+            CZentApp premier(m.services());
+            ASSERT_TRUE(premier.InitInstance());
+            execute_command(*premier.cadre_principal(), ID_OPTION_IMAGES); // switched off by the user
+            ASSERT_FALSE(premier.enregistre_images());
+            premier.ferme_programme();
+            premier.ExitInstance();
+        }
+        const fs::path dossier = m.ini().parent_path();
+        c.prepare(m);
+        for (const int boite : c.boites_demarrage)
+            m.hote.expect_box(boite, IDOK);
+        CZentApp app(m.services());
+        ASSERT_TRUE(app.InitInstance());
+        ASSERT_TRUE(m.hote.done());
+        m.hote.expect_box(IDS_REGLAGE_NON_ECRIT, IDOK);
+        execute_command(*app.cadre_principal(), ID_OPTION_IMAGES);
+        EXPECT_TRUE(m.hote.done());
+        EXPECT_FALSE(app.enregistre_images());
+        const CString dit = m.hote.boxes.back().text;
+        EXPECT_NE(dit.Find(from_fs_path(dossier)), -1) << dit.ToUtf8();
+        EXPECT_NE(dit.Find(CString::FromUtf8(c.cause)), -1) << dit.ToUtf8();
+        const std::vector<std::string> traces = m.messages();
+        ASSERT_FALSE(traces.empty());
+        EXPECT_EQ(traces.back().rfind("Record picture option activated: not done, " + dossier.string() +
+                                          " could not be used (",
+                                      0),
+                  0u)
+            << traces.back();
+        EXPECT_EQ(std::count(traces.begin(), traces.end(), "Record picture option activated"), 0);
+        app.ferme_programme();
+        app.ExitInstance();
+    }
+}
