@@ -192,31 +192,38 @@ void CZentApp::passe_mode_antibio(CDocument* document)
 // trail says the change was not made.
 bool CZentApp::change_option_tracee(const char16_t* cle, bool valeur, UINT message)
 {
-    const CString texte = load_string(static_cast<int>(message));
     if (!m_reglages.chemin_ini().IsEmpty() && !WriteProfileInt(u"ColonyCounter", cle, valeur ? 1 : 0)) {
         const ProfileWriteError refus = last_profile_write_error();
-        ajoute_audit_trail(m_reglages.nom_utilisateur(),
-                           format_message(load_string(IDS_REGLAGE_NON_ECRIT_AUDIT), {texte, refus.file, refus.cause}));
-        if (!end_requested() && !m_fin_systeme)
-            message_box(IDS_REGLAGE_NON_ECRIT, MB_ICONERROR, {refus.file, refus.cause});
+        option_non_changee(message, refus.file, refus.cause);
         return false;
     }
-    ajoute_audit_trail(m_reglages.nom_utilisateur(), texte);
+    ajoute_audit_trail(m_reglages.nom_utilisateur(), load_string(static_cast<int>(message)));
     return true;
+}
+
+// The trail says the change was not made, and the user is told which file
+// stood in the way and why.
+void CZentApp::option_non_changee(UINT message, const CString& fichier, const CString& cause)
+{
+    ajoute_audit_trail(m_reglages.nom_utilisateur(),
+                       format_message(load_string(IDS_REGLAGE_NON_ECRIT_AUDIT),
+                                      {load_string(static_cast<int>(message)), fichier, cause}));
+    if (!end_requested() && !m_fin_systeme)
+        message_box(IDS_REGLAGE_NON_ECRIT, MB_ICONERROR, {fichier, cause});
 }
 
 void CZentApp::OnOptionImages()
 {
-    // Asked on without a usable data folder, the option stays off.
+    // Asked on without a usable data folder, the option stays off: pictures
+    // have nowhere to go.
     const bool active = !m_enregistre_images;
-    const bool valeur = active && m_reglages.dossier_donnees_valide();
-    if (valeur == m_enregistre_images) {
-        // Nothing changes: the file is left as it is.
-        ajoute_audit_trail(m_reglages.nom_utilisateur(), load_string(active ? IDS_IMAGES_ACTIVEES : IDS_IMAGES_DESACTIVEES));
+    if (active && !m_reglages.dossier_donnees_valide()) {
+        option_non_changee(IDS_IMAGES_ACTIVEES, m_reglages.dossier_donnees(),
+                           m_reglages.cause_dossier_donnees_invalide());
         return;
     }
-    if (change_option_tracee(u"Record image option", valeur, active ? IDS_IMAGES_ACTIVEES : IDS_IMAGES_DESACTIVEES))
-        m_enregistre_images = valeur;
+    if (change_option_tracee(u"Record image option", active, active ? IDS_IMAGES_ACTIVEES : IDS_IMAGES_DESACTIVEES))
+        m_enregistre_images = active;
 }
 
 void CZentApp::OnNumerotationAutomatique()

@@ -1,7 +1,8 @@
 // A lock another process keeps past the wait's bound (a second copy of the
 // program busy, a hung one, a lab's script): the user is told which lock
 // and who holds it, and chooses to wait on or to end the program as the
-// system's end does (sessions copied for recovery first).
+// system's end does (sessions copied for recovery first); within a command
+// that asked for the lock, giving up refuses that command only.
 
 #include "app/verrou_occupe.h"
 #include "app/zent_app.h"
@@ -32,7 +33,9 @@ bool demande_verrou_occupe(const std::string& verrou, const std::string& detente
                                   MB_RETRYCANCEL | MB_ICONWARNING, IDS_VERROU_OCCUPE, load_string(IDS_ATTENTION));
     if (reponse == IDRETRY && !end_requested())
         return true;
-    if (!app->fin_systeme_demandee())
+    // A command that asked gives up alone and says so; elsewhere (the start,
+    // the exit) nothing can go on without the lock.
+    if (!lock_wait_for_command() && !app->fin_systeme_demandee())
         app->fin_systeme();
     return false;
 }

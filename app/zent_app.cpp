@@ -106,14 +106,7 @@ void CZentApp::ajoute_audit_trail(CString user, CString message)
 
 // A sample is never recorded or changed untraced: while no line can reach
 // the trail, the command is refused, naming the file in the way and why.
-bool CZentApp::trace_possible()
-{
-    CString fichier, cause;
-    if (!m_audit || m_audit->ecriture_possible(fichier, cause))
-        return true;
-    message_box(IDS_TRACE_IMPOSSIBLE, MB_ICONERROR, {fichier, cause});
-    return false;
-}
+bool CZentApp::trace_possible() { return !m_audit || m_audit->trace_possible(); }
 
 bool CZentApp::fenetre_principale_existe() const { return m_fenetre != nullptr; }
 

@@ -324,6 +324,7 @@ private:
     // Why a second start opened nothing, when no running copy took its session.
     void signale_instance_non_prise();
     bool change_option_tracee(const char16_t* cle, bool valeur, UINT message);
+    void option_non_changee(UINT message, const CString& fichier, const CString& cause);
     void signale_reglages_non_ecrits(bool ecrits);
     void montre_ecran_accueil();
     void cree_fenetre_principale();

@@ -250,7 +250,8 @@ void CRapportCompteurView::revise(int bouton)
         boite(message_revision_impossible(bouton), MB_OK | MB_ICONEXCLAMATION);
         return;
     }
-    if (revision_signee(bouton) && !confirme_signature(h))
+    // Told once for the selection, before any password is asked.
+    if (!h.audit().trace_possible() || (revision_signee(bouton) && !confirme_signature(h)))
         return;
     bool change = false;
     for (CEchantillon_compteur* e : echantillons)

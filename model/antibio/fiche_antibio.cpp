@@ -182,9 +182,12 @@ std::vector<CString> modifications_fiche_antibio(const CEchantillon_antibio& e, 
     return textes;
 }
 
-void ajoute_entrees_historique(CEchantillon_antibio& e, const std::vector<CString>& textes,
+bool ajoute_entrees_historique(CEchantillon_antibio& e, const std::vector<CString>& textes,
                                const CEntree_historique& modele, AuditSink& audit)
 {
+    // Nothing changed untraced; the user was told why.
+    if (!textes.empty() && !audit.trace_possible())
+        return false;
     for (const CString& texte : textes) {
         CEntree_historique entree = modele;
         entree.m_texte = texte;
@@ -194,4 +197,5 @@ void ajoute_entrees_historique(CEchantillon_antibio& e, const std::vector<CStrin
     for (const CString& texte : textes)
         audit.ajoute_audit_trail(modele.m_utilisateur,
                                  load_string(IDS_NUMERO_ECHANTILLON) + u" " + e.m_numero + u". " + texte);
+    return true;
 }

@@ -64,6 +64,7 @@ std::vector<CString> modifications_fiche_antibio(const CEchantillon_antibio& e, 
                                                  const CString& justification_numero);
 // Appends one entry per text, each a copy of `modele` (date, time, UTC
 // moment, user) with the text, and writes each to the audit trail as
-// "Sample N° <number>. <text>" under the entry's user.
-void ajoute_entrees_historique(CEchantillon_antibio& e, const std::vector<CString>& textes,
+// "Sample N° <number>. <text>" under the entry's user. False, nothing added
+// and the user told why, while no audit line can be written.
+bool ajoute_entrees_historique(CEchantillon_antibio& e, const std::vector<CString>& textes,
                                const CEntree_historique& modele, AuditSink& audit);

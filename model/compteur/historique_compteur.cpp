@@ -157,16 +157,20 @@ std::vector<CString> modifications_echantillon(const CEchantillon_compteur& r, c
     return t;
 }
 
-void ajoute_entrees_historique(CEchantillon_compteur& e, const std::vector<CString>& textes,
+bool ajoute_entrees_historique(CEchantillon_compteur& e, const std::vector<CString>& textes,
                                std::chrono::system_clock::time_point moment, const CString& utilisateur,
                                AuditSink& audit)
 {
+    // Nothing changed untraced; the user was told why.
+    if (!textes.empty() && !audit.trace_possible())
+        return false;
     for (const CString& t : textes) {
         e.m_historique.push_back(entree_historique(moment, utilisateur, t));
         ++e.m_nombre_modifications;
         audit.ajoute_audit_trail(utilisateur,
                                  load_string(IDS_NUMERO_ECHANTILLON) + u" " + e.m_numero + u". " + t);
     }
+    return true;
 }
 
 void concentrations_forcees(CEchantillon_compteur& e)

@@ -21,8 +21,9 @@ std::vector<CString> modifications_echantillon(const CEchantillon_compteur& r, c
                                                const CString& justification);
 
 // Appends one entry per text, all stamped with the same moment and user,
-// and writes their audit lines. Typed text is data, never a format.
-void ajoute_entrees_historique(CEchantillon_compteur& e, const std::vector<CString>& textes,
+// and writes their audit lines. Typed text is data, never a format. False,
+// nothing added and the user told why, while no audit line can be written.
+bool ajoute_entrees_historique(CEchantillon_compteur& e, const std::vector<CString>& textes,
                                std::chrono::system_clock::time_point moment, const CString& utilisateur,
                                AuditSink& audit);
 

@@ -134,6 +134,15 @@ bool CReglages_application::choisit_dossier_donnees()
     return false;
 }
 
+CString CReglages_application::cause_dossier_donnees_invalide() const
+{
+    if (m_dossier_donnees_valide)
+        return {};
+    if (!m_cause_refus_dossier.IsEmpty())
+        return m_cause_refus_dossier;
+    return CString::FromUtf8(m_erreur_systeme ? m_erreur_systeme.message() : std::string("it could not be made"));
+}
+
 bool CReglages_application::etablit_dossier_donnees()
 {
     m_dossier_donnees_valide = choisit_dossier_donnees();

@@ -197,6 +197,8 @@ public:
     // --- data folder: reads ---
     const CString& dossier_donnees() const { return m_dossier_donnees; }
     bool dossier_donnees_valide() const { return m_dossier_donnees_valide; }
+    // Why the data folder could not be used, in words; empty when it can.
+    CString cause_dossier_donnees_invalide() const;
     const CString& dossier_programme() const { return m_dossier_programme; }
     // --- data folder: writes ---
     // Chooses and makes the data folder (choisit_dossier_donnees) and keeps

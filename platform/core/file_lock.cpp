@@ -24,6 +24,7 @@ namespace {
 std::atomic<LockBusyHandler> g_busy_handler{nullptr};
 std::atomic<long long> g_bound_ms{5000};
 volatile std::sig_atomic_t g_end_requested = 0;
+thread_local int t_command_waits = 0;
 
 // The kernel's list names a lock's file by its device and inode.
 std::string locks_entry_key(int fd)
@@ -76,6 +77,12 @@ void set_lock_busy_handler(LockBusyHandler handler) { g_busy_handler = handler; 
 void set_lock_wait_bound(std::chrono::milliseconds bound) { g_bound_ms = bound.count(); }
 
 std::chrono::milliseconds lock_wait_bound() { return std::chrono::milliseconds(g_bound_ms.load()); }
+
+CommandLockWait::CommandLockWait() { ++t_command_waits; }
+
+CommandLockWait::~CommandLockWait() { --t_command_waits; }
+
+bool lock_wait_for_command() { return t_command_waits > 0; }
 
 void note_end_requested(bool requested) { g_end_requested = requested ? 1 : 0; }
 

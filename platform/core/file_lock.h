@@ -18,6 +18,18 @@ void set_lock_busy_handler(LockBusyHandler handler);
 void set_lock_wait_bound(std::chrono::milliseconds bound);
 std::chrono::milliseconds lock_wait_bound();
 
+// While alive on its thread, a user who gives up a lock's wait gives up the
+// command that asked for the lock, not the program: the busy handler then
+// only refuses (see lock_wait_for_command).
+class CommandLockWait {
+public:
+    CommandLockWait();
+    ~CommandLockWait();
+    CommandLockWait(const CommandLockWait&) = delete;
+    CommandLockWait& operator=(const CommandLockWait&) = delete;
+};
+bool lock_wait_for_command();
+
 // Set when the system ends the program (safe in a signal handler): from
 // then on a lock is tried once and never waited for.
 void note_end_requested(bool requested = true);

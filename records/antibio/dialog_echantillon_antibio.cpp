@@ -432,7 +432,9 @@ void CDialog_echantillon_antibio::OnEnregistre()
         return;
     }
     if (!e.est_egal(*m_echantillon_reference)) {
-        ajoute_historique(false, CString());
+        // Edits that cannot be traced keep the dialog open.
+        if (!ajoute_historique(false, CString()))
+            return;
         if (m_document.hote().reglages().lien_bdd_antibio())
             m_document.enregistre_echantillon_bdd(e);
     }
@@ -503,7 +505,11 @@ bool CDialog_echantillon_antibio::navigue(int touche)
         revient(touche);
         return true;
     }
-    ajoute_historique(false, CString());
+    // Edits that cannot be traced keep the dialog on this record.
+    if (!ajoute_historique(false, CString())) {
+        revient(touche);
+        return true;
+    }
     if (!e.est_egal(*m_echantillon_reference)) {
         m_liste_resultats.remplit(false);
         document_modifie();
@@ -550,17 +556,17 @@ int CDialog_echantillon_antibio::nombre_historique_courant() const
     return m_echantillon ? m_echantillon->m_nombre_modifications : 0;
 }
 
-void CDialog_echantillon_antibio::ajoute_historique(bool commentaire_seul, const CString& commentaire)
+bool CDialog_echantillon_antibio::ajoute_historique(bool commentaire_seul, const CString& commentaire)
 {
     if (!m_echantillon || !m_echantillon_reference)
-        return;
+        return true;
     HoteSession& hote = m_document.hote();
     const CEntree_historique modele =
         entree_historique(clock_service().now(), hote.reglages().nom_utilisateur(), CString());
     const std::vector<CString> textes =
         commentaire_seul ? std::vector<CString>{commentaire}
                          : modifications_fiche_antibio(*m_echantillon, *m_echantillon_reference, m_commentaire_numero);
-    ajoute_entrees_historique(*m_echantillon, textes, modele, hote.audit());
+    return ajoute_entrees_historique(*m_echantillon, textes, modele, hote.audit());
 }
 
 void CDialog_echantillon_antibio::OnHistorique()

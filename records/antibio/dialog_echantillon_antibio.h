@@ -55,7 +55,7 @@ public:
     int nombre_historique_courant() const override;
     // With `commentaire_seul`, one entry with `commentaire`; otherwise the
     // entries of what differs from the reference copy. Each with its audit line.
-    void ajoute_historique(bool commentaire_seul, const CString& commentaire) override;
+    bool ajoute_historique(bool commentaire_seul, const CString& commentaire) override;
     bool droit_edition() const override;
 
     // ---- window

@@ -1103,7 +1103,9 @@ bool CDialog_echantillon_compteur::navigue(int touche)
     }
     m_liste_classes.EndEdit(true);
     if (droit_edition() && statut_modifiable(e.m_statut_revision) && !m_sans_historique) {
-        ajoute_historique(false, CString());
+        // Edits that cannot be traced keep the dialog on this record.
+        if (!ajoute_historique(false, CString()))
+            return true;
         if (modifie()) {
             const CHorodatage moment;
             e.m_statut_revision = STATUT_REVISE;
@@ -1183,15 +1185,15 @@ int CDialog_echantillon_compteur::nombre_historique_courant() const
     return m_echantillon ? m_echantillon->m_nombre_modifications : 0;
 }
 
-void CDialog_echantillon_compteur::ajoute_historique(bool commentaire, const CString& texte)
+bool CDialog_echantillon_compteur::ajoute_historique(bool commentaire, const CString& texte)
 {
     if (!m_echantillon || !hote())
-        return;
+        return true;
     std::vector<CString> textes;
     if (commentaire)
         textes.push_back(texte);
     else if (m_echantillon_reference)
         textes = modifications_echantillon(*m_echantillon, *m_echantillon_reference, m_noms_classes,
                                            m_commentaire_numero);
-    ajoute_entrees_historique(*m_echantillon, textes, clock_service().now(), utilisateur(), hote()->audit());
+    return ajoute_entrees_historique(*m_echantillon, textes, clock_service().now(), utilisateur(), hote()->audit());
 }

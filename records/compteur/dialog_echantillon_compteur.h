@@ -88,7 +88,7 @@ public:
     void OnNotifColonie(const CNotif_colonie& notif) override;
 
     // ---- history (also what the history dialog reaches)
-    void ajoute_historique(bool commentaire, const CString& texte) override;
+    bool ajoute_historique(bool commentaire, const CString& texte) override;
     const std::vector<CEntree_historique>& historique_courant() const override;
     int nombre_historique_courant() const override;
     bool droit_edition() const override;
@@ -97,7 +97,7 @@ public:
     void actualise_boutons_revision();
     bool verifie_numero();
     bool numero_justifie();
-    void valide_bdd();
+    bool valide_bdd();
     bool ecrit_validation(CReglages_application& reglages);
     void OnRevise(bool signe);
     void OnSigne(bool approbation);

@@ -68,10 +68,11 @@ bool CDialog_echantillon_compteur::numero_justifie()
 void CDialog_echantillon_compteur::OnRevise(bool signe)
 {
     const int bouton = signe ? BOUTON_SIGNER_REVISION : BOUTON_REVISER;
+    // Told before any password is asked.
     if (!m_echantillon || !hote() || !droit_accorde(bouton, *hote()) || !dans_son_etape(bouton, *m_echantillon) ||
-        (signe && !document()->confirme_signature()) || !numero_justifie())
+        !hote()->audit().trace_possible() || (signe && !document()->confirme_signature()) || !numero_justifie() ||
+        !valide_bdd())
         return;
-    valide_bdd();
     const CHorodatage moment;
     applique_revision(bouton, *m_echantillon, {utilisateur(), moment.date_texte(), moment.heure_texte()},
                       hote()->audit());
@@ -81,12 +82,12 @@ void CDialog_echantillon_compteur::OnSigne(bool approbation)
 {
     const int bouton = approbation ? BOUTON_SIGNER_APPROBATION : BOUTON_SIGNER_REJET;
     if (!m_echantillon || !hote() || !droit_accorde(bouton, *hote()) || !dans_son_etape(bouton, *m_echantillon) ||
-        !document()->confirme_signature())
+        !hote()->audit().trace_possible() || !document()->confirme_signature())
         return;
     const CHorodatage moment;
-    applique_revision(bouton, *m_echantillon, {utilisateur(), moment.date_texte(), moment.heure_texte()},
-                      hote()->audit());
-    EndDialog(IDOK);
+    if (applique_revision(bouton, *m_echantillon, {utilisateur(), moment.date_texte(), moment.heure_texte()},
+                          hote()->audit()))
+        EndDialog(IDOK);
 }
 
 void CDialog_echantillon_compteur::OnOK()
@@ -98,18 +99,21 @@ void CDialog_echantillon_compteur::OnOK()
 
 // History and JSON file of the visit; without a robot link (or stand-alone)
 // the end of the dialog.
-void CDialog_echantillon_compteur::valide_bdd()
+bool CDialog_echantillon_compteur::valide_bdd()
 {
     m_echantillon->m_commentaire = GetDlgItemText(IDC_EC_COMMENTAIRE);
     signale_dilution_saisie();
-    ajoute_historique(false, CString());
+    // Edits that cannot be traced keep the dialog open: the user may try
+    // again or cancel them.
+    if (!ajoute_historique(false, CString()))
+        return false;
     DocumentFicheCompteur* doc = document();
     if (doc)
         doc->exporte_json(*m_echantillon);
     CReglages_application* r = hote() ? &hote()->reglages() : nullptr;
     if (!r || !doc || r->mode_robot() == ROBOT_ABSENT || r->mode_fonctionnement() == MODE_AUTONOME) {
         EndDialog(IDOK);
-        return;
+        return true;
     }
     if (ecrit_validation(*r) && !m_echantillon->m_valide) {
         doc->note_echantillon_valide();
@@ -123,9 +127,10 @@ void CDialog_echantillon_compteur::valide_bdd()
         navigue(VK_DOWN);
         m_sans_historique = false;
         if (m_echantillon != courant)
-            return;
+            return true;
     }
     EndDialog(IDOK);
+    return true;
 }
 
 // The record's values into its LIMS row. True only when the row was written.

@@ -52,6 +52,6 @@ void CDialog_histo_modif::OnAjouteCommentaire()
     texte.Trim();
     if (texte.IsEmpty())
         return;
-    m_parent.ajoute_historique(true, texte);
-    remplit_liste();
+    if (m_parent.ajoute_historique(true, texte))
+        remplit_liste();
 }

@@ -20,7 +20,7 @@ public:
     virtual int nombre_historique_courant() const = 0;
     // With `commentaire` true, appends `texte` as a plain comment stamped with
     // the present date, time and user.
-    virtual void ajoute_historique(bool commentaire, const CString& texte) = 0;
+    virtual bool ajoute_historique(bool commentaire, const CString& texte) = 0;
     // The logged-in user may change records.
     virtual bool droit_edition() const = 0;
 };

@@ -437,6 +437,25 @@ bool CAuditTrail::ecriture_possible(CString& fichier, CString& cause) const
     return true;
 }
 
+bool CAuditTrail::trace_possible()
+{
+    CString fichier, cause;
+    if (!ecriture_possible(fichier, cause)) {
+        message_box(IDS_TRACE_IMPOSSIBLE, MB_ICONERROR, {fichier, cause});
+        return false;
+    }
+    // The lock held by another process: waited for, and the user may give
+    // up the command (never the program) rather than record it untraced.
+    std::error_code ec;
+    fs::create_directories(os(m_dossier), ec);
+    const CommandLockWait attente_commande;
+    const FileLock verrou(os(chemin_verrou()));
+    if (verrou.locked())
+        return true;
+    message_box(IDS_TRACE_IMPOSSIBLE, MB_ICONERROR, {chemin_verrou(), CString::FromUtf8(verrou.refusal())});
+    return false;
+}
+
 void CAuditTrail::retient_etat_fichier()
 {
     struct stat st{};

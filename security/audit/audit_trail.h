@@ -101,6 +101,10 @@ public:
     // itself is a name of another kind (a link for the lock, a folder, a
     // pipe...), or the trail was refused at the start.
     bool ecriture_possible(CString& fichier, CString& cause) const;
+    // The same, telling the user which file stands in the way and why; a
+    // lock held by another process is waited for, and a wait the user gives
+    // up refuses the command that asked.
+    bool trace_possible() override;
 
     // The live trail's full path (set by trouve_audit_trail) and its folder.
     const CString& chemin_audit_trail() const { return m_chemin_audit_trail; }

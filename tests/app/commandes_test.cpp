@@ -69,32 +69,6 @@ TEST_F(Commandes, WebSiteOpensAsItsAddress)
     EXPECT_EQ(shell_open_url(m.hote.opened[0]).toString(), QString("https://www.velmorantics.com"));
 }
 
-TEST_F(Commandes, PictureOptionWithoutDataFolderStaysOffButIsAudited)
-{
-    execute_command(*app->cadre_principal(), ID_OPTION_IMAGES); // switched off by the user
-    ASSERT_FALSE(app->enregistre_images());
-    // The next start cannot make the data folder: a file lies where the
-    // user's application data should be.
-    app->ferme_programme();
-    app->ExitInstance();
-    app.reset();
-    fs::remove_all(m.racine() / "home/.local/share");
-    write_file(m.racine() / "home/.local/share", "");
-    // The parameter files cannot be written there either: each says so.
-    m.hote.expect_box(IDS_DOSSIER_NON_CREE, IDOK).expect_box(0, IDOK).expect_box(0, IDOK);
-    m.hote.expect_box(IDS_ASTUCE, IDOK);
-    // Nor can the start's own settings, beside a folder that is not there.
-    m.hote.expect_box(IDS_FICHIER_NON_ECRIT, IDOK);
-    app = std::make_unique<CZentApp>(m.services());
-    ASSERT_TRUE(app->InitInstance());
-    ASSERT_TRUE(m.hote.done());
-    execute_command(*app->cadre_principal(), ID_OPTION_IMAGES);
-    EXPECT_FALSE(app->enregistre_images());
-    EXPECT_EQ(messages(), (std::vector<std::string>{"Record picture option deactivated",
-                                                    "Quit ZENT software", "Start ZENT software",
-                                                    "Record picture option activated"}));
-}
-
 // Without a counter session to answer it, the switch only changes the mode
 // the next new session takes (the session's own switch closes it: see the
 // counter command tests).

@@ -80,20 +80,6 @@ void importe(Machine& m, CZentApp& app, const CString& chemin)
     EXPECT_TRUE(execute_command(*app.cadre_principal(), ID_IMPORTER_IMAGE));
 }
 
-// The shipped set is a spread plate on PCA/TSA; the test plates show brown
-// colonies on a pale agar in 90 mm dishes: the user picks that medium and
-// dish size in the parameter editor, which tells the form (kind 9).
-void choisit_milieu_des_plaques(Session& s, int milieu = MILIEU_PCA_TSA_FOND_BLANC)
-{
-    Cparametre* parametre = s.doc->parametre_courant();
-    ASSERT_NE(parametre, nullptr);
-    EXPECT_EQ(parametre->m_type_ensemencement, ENSEMENCEMENT_MANUEL);
-    parametre->m_milieu = milieu;
-    parametre->m_diametre_boite = 90.0f;
-    parametre->calcule_surface();
-    s.doc->maj_vue_reglages({MAJ_PARAMETRE_MODIFIE, s.doc->indice_parametre(), MODIF_ENSEMENCEMENT});
-}
-
 bool contient(const std::vector<std::string>& lignes, const std::string& texte)
 {
     return std::any_of(lignes.begin(), lignes.end(),
@@ -149,7 +135,7 @@ TEST(CompteEnregistre, TheFourPlatesCountedAsAUserCountsThem)
     ASSERT_TRUE(app.InitInstance());
     Session s = session_active(app);
     ASSERT_NE(s.vue, nullptr);
-    choisit_milieu_des_plaques(s);
+    choisit_milieu_des_plaques(*s.doc);
     std::vector<double> erreurs;
     for (const Plaque& p : plaques) {
         importe(m, app, chemin_plaque(p.fichier));
@@ -194,7 +180,7 @@ TEST(CompteEnregistre, ImportCountCorrectSaveAndReopen)
     ASSERT_TRUE(app.InitInstance());
     Session s = session_active(app);
     ASSERT_NE(s.vue, nullptr);
-    choisit_milieu_des_plaques(s);
+    choisit_milieu_des_plaques(*s.doc);
 
     // Import and COUNT: the preview with the totals on the canvas.
     importe(m, app, chemin_plaque("plate-A.tif"));
@@ -316,7 +302,7 @@ TEST(CompteEnregistre, WhatTheUserSeesIsWhatIsRecordedAndExported)
     // The customised medium "Dark colonies" (brown colonies on the pale
     // agar): the form offers its sensitivity.
     s.doc->parametre_courant()->m_type_milieu_personnalise = 1;
-    choisit_milieu_des_plaques(s, MILIEU_PERSONNALISE);
+    choisit_milieu_des_plaques(*s.doc, MILIEU_PERSONNALISE);
     // A typed value is applied 750 ms after the last keystroke: on the
     // machine's clock, moved by the test.
     s.vue->set_timer_service(&m.minuteries);

@@ -8,6 +8,7 @@
 #include "analysis/image/regles_fichiers_image.h"
 #include "app/main_window.h"
 #include "counter/compteur_doc.h"
+#include "counter/rapport_compteur_view.h"
 #include "counter/reglages_compteur_view.h"
 #include "model/antibio/session_antibio.h"
 #include "model/compteur/session_compteur.h"
@@ -20,8 +21,13 @@
 #include "tests/support/image_files.h"
 #include "tests/support/outside_files.h"
 #include "resource_ids.h"
+#include "tests/app/clic_formulaire.h"
+#include "tests/support/results_list.h"
 
 #include <gtest/gtest.h>
+
+#include <QTest>
+#include <QTreeWidget>
 
 #include <algorithm>
 #include <functional>
@@ -477,5 +483,245 @@ TEST(FichiersExterieursApplication, WhileNoTrailLineCanBeWrittenNoSampleIsRecord
         EXPECT_TRUE(m.hote.done());
         EXPECT_TRUE(outside_name_intact(*v.genre, verrou));
         EXPECT_FALSE(fs::exists(m.trail()));
+    }
+}
+
+// A recorded sample, then the trail's lock made a name of another kind: the
+// edits of its record dialog (comment, forced count) are not kept untraced.
+// OK is refused with a box naming the lock and why, the dialog stays open,
+// and once cancelled the sample and the trail are as they were.
+TEST(FichiersExterieursApplication, WhileNoTrailLineCanBeWrittenNoRecordEditIsKept)
+{
+    for (const VerrouInutilisable& v : k_verrous_inutilisables) {
+        SCOPED_TRACE(v.nom);
+        const BorneAttenteNulle borne;
+        Machine m;
+        fs::create_directories(m.ini().parent_path());
+        write_file(m.ini(), "[ColonyCounter]\nAutomatic save option=1\nFreeFileName=1\nRecord image option=1\n");
+        m.hote.expect_box(IDS_AUDIT_TRAIL_EFFACE, IDOK).expect_box(IDS_ASTUCE, IDOK);
+        CZentApp app(m.services());
+        ASSERT_TRUE(app.InitInstance());
+        // A plate that gives colonies, so that "Force 0" changes the count.
+        const auto [doc, vue] = importe_plaque(m, app, "plate-A.tif");
+        ASSERT_NE(vue, nullptr);
+        choisit_milieu_des_plaques(*doc);
+        clique(*vue, IDC_COMPTER);
+        m.hote.expect_file({from_fs_path(m.racine() / "essai.sca")});
+        clique(*vue, IDC_ENREGISTRER_ECHANTILLON);
+        ASSERT_EQ(doc->nombre_echantillons(), 1);
+        const CEchantillon_compteur avant = *doc->echantillons()[0];
+        ASSERT_NE(avant.m_nombre_ufc, 0);
+        const std::string trail = read_file(m.trail());
+        const fs::path verrou = m.commun() / ".zent_audit_trail.lock";
+        std::optional<HeldLock> tenu;
+        rend_inutilisable(v, verrou, tenu);
+
+        const CResultats_compteur& liste = CRapportCompteurView::de_document(doc)->resultats();
+        m.hote.expect_dialog(IDD_ECHANTILLON_COMPTEUR, [&](CDialog& d) {
+            d.SetDlgItemText(IDC_EC_COMMENTAIRE, u"checked twice");
+            EXPECT_TRUE(press(d, IDC_EC_FORCE_ZERO));
+            // A held lock is first waited for; the user gives up.
+            if (tenu)
+                m.hote.expect_box(IDS_VERROU_OCCUPE, IDCANCEL);
+            m.hote.expect_box(IDS_TRACE_IMPOSSIBLE, IDOK);
+            d.OnCmdMsg(IDOK, 0, nullptr);
+            EXPECT_TRUE(m.hote.done());
+            EXPECT_NE(app.dialogue_echantillon(), nullptr) << "the dialog closed on edits it could not trace";
+            d.OnCmdMsg(IDCANCEL, 0, nullptr);
+        });
+        double_click_row(*liste.arbre(), liste.table().ligne_echantillon(0));
+        EXPECT_TRUE(m.hote.done());
+        const CEchantillon_compteur& apres = *doc->echantillons()[0];
+        EXPECT_EQ(apres.m_nombre_ufc, avant.m_nombre_ufc);
+        EXPECT_EQ(apres.m_commentaire, avant.m_commentaire);
+        EXPECT_EQ(apres.m_nombre_modifications, avant.m_nombre_modifications);
+        EXPECT_EQ(read_file(m.trail()), trail);
+        const std::vector<CString> dits = boites_nommant(m, verrou);
+        ASSERT_EQ(dits.size(), tenu ? 2u : 1u);
+        EXPECT_NE(dits.back().Find(CString::FromUtf8(v.cause)), -1) << dits.back().ToUtf8();
+        EXPECT_FALSE(app.fin_systeme_demandee());
+        // The exit's line cannot be written either, and is told.
+        if (tenu)
+            tenu->release();
+        else
+            m.hote.expect_box(0, IDOK);
+        app.ferme_programme();
+        app.ExitInstance();
+        if (!tenu) {
+            EXPECT_TRUE(outside_name_intact(*v.genre, verrou));
+        }
+    }
+}
+
+// The trail's lock held by another process after the start: a command that
+// records or changes a sample waits for it, and when the user gives up the
+// wait the command is refused with a box naming the lock and its holder;
+// nothing is recorded or changed, nothing reaches the trail, and the program
+// goes on.
+TEST(FichiersExterieursApplication, AGivenUpWaitForTheTrailsLockRefusesTheCommand)
+{
+    struct Commande {
+        const char* nom;
+        bool enregistre_avant;  // the counted plate recorded while the lock was free
+        std::function<void(const CompteurImporte&)> envoie;
+        std::function<bool(const CCompteurDoc&)> inchange;
+    };
+    const Commande commandes[] = {
+        {"SAVE of the counted plate", false,
+         [](const CompteurImporte& c) {
+             c.vue->item<CButton>(IDC_ENREGISTRER_ECHANTILLON)->SetFocus();
+             EXPECT_TRUE(press(*c.vue, IDC_ENREGISTRER_ECHANTILLON));
+         },
+         [](const CCompteurDoc& doc) { return doc.nombre_echantillons() == 0; }},
+        {"Delete key on the recorded sample", true,
+         [](const CompteurImporte& c) {
+             QTreeWidget* arbre = CRapportCompteurView::de_document(c.doc)->resultats().arbre();
+             arbre->clearSelection();
+             arbre->topLevelItem(0)->setSelected(true);
+             QTest::keyClick(arbre, Qt::Key_Delete);
+         },
+         [](const CCompteurDoc& doc) {
+             return doc.nombre_echantillons() == 1 && !doc.echantillons()[0]->m_supprime;
+         }},
+    };
+    for (const Commande& c : commandes) {
+        SCOPED_TRACE(c.nom);
+        const BorneAttenteNulle borne;
+        Machine m;
+        m.hote.expect_box(IDS_AUDIT_TRAIL_EFFACE, IDOK).expect_box(IDS_ASTUCE, IDOK);
+        CZentApp app(m.services());
+        ASSERT_TRUE(app.InitInstance());
+        const CompteurImporte plaque = importe_plaque(m, app, "plate-A.tif");
+        ASSERT_NE(plaque.vue, nullptr);
+        choisit_milieu_des_plaques(*plaque.doc);
+        clique(*plaque.vue, IDC_COMPTER);
+        if (c.enregistre_avant) {
+            clique(*plaque.vue, IDC_ENREGISTRER_ECHANTILLON);
+            ASSERT_EQ(plaque.doc->nombre_echantillons(), 1);
+        }
+        ASSERT_TRUE(m.hote.done());
+        const std::string trail = read_file(m.trail());
+        const fs::path verrou = m.commun() / ".zent_audit_trail.lock";
+        HeldLock tenu(verrou);
+        ASSERT_TRUE(tenu.held());
+        m.hote.expect_box(IDS_VERROU_OCCUPE, IDCANCEL).expect_box(IDS_TRACE_IMPOSSIBLE, IDOK);
+        c.envoie(plaque);
+        EXPECT_TRUE(m.hote.done());
+        EXPECT_TRUE(c.inchange(*plaque.doc));
+        EXPECT_EQ(read_file(m.trail()), trail);
+        EXPECT_FALSE(app.fin_systeme_demandee()) << "giving up a command's wait ended the program";
+        ASSERT_FALSE(m.hote.boxes.empty());
+        const CString refus = m.hote.boxes.back().text;
+        EXPECT_NE(refus.Find(from_fs_path(verrou)), -1) << refus.ToUtf8();
+        EXPECT_NE(refus.Find(CString::FromUtf8("process " + std::to_string(tenu.pid()))), -1) << refus.ToUtf8();
+        tenu.release();
+        if (c.enregistre_avant)
+            m.hote.expect_box(AFX_IDP_ASK_TO_SAVE, IDNO);
+        app.ferme_programme();
+        app.ExitInstance();
+        EXPECT_TRUE(m.hote.done());
+    }
+}
+
+// The recovery list a name of another kind: the start tells it once, naming
+// the list and why, and leaves it as it is.
+TEST(FichiersExterieursApplication, AnUnusableRecoveryListIsToldWithItsCause)
+{
+    const VerrouInutilisable genres[] = {
+        {"folder", OutsideKind::folder, "folder"},
+        {"named pipe", OutsideKind::fifo, "named pipe"},
+        {"link to a pipe", OutsideKind::link_to_fifo, "symbolic link"},
+    };
+    for (const VerrouInutilisable& v : genres) {
+        SCOPED_TRACE(v.nom);
+        Machine m;
+        const fs::path liste = m.racine() / "home/.local/share/ZentK5/recovery.lst";
+        fs::create_directories(liste.parent_path());
+        std::string pourquoi;
+        ASSERT_TRUE(make_outside_name(*v.genre, liste, "C\tx\ty\tz\n", pourquoi)) << pourquoi;
+        m.hote.expect_box(IDS_AUDIT_TRAIL_EFFACE, IDOK)
+            .expect_box(IDS_FICHIER_NON_ECRIT, IDOK)
+            .expect_box(IDS_ASTUCE, IDOK);
+        CZentApp app(m.services());
+        ASSERT_TRUE(app.InitInstance());
+        EXPECT_TRUE(m.hote.done());
+        const std::vector<CString> dits = boites_nommant(m, liste);
+        ASSERT_EQ(dits.size(), 1u);
+        EXPECT_NE(dits.front().Find(CString::FromUtf8(v.cause)), -1) << dits.front().ToUtf8();
+        app.ferme_programme();
+        app.ExitInstance();
+        EXPECT_TRUE(outside_name_intact(*v.genre, liste));
+    }
+}
+
+// A data folder the start could not use: the picture option asked on stays
+// off, the user is told which folder and why, and the trail says the change
+// was not made, never that it was.
+TEST(FichiersExterieursApplication, PictureOptionWithoutDataFolderStaysOffAndIsTracedAsNotDone)
+{
+    struct DossierInutilisable {
+        const char* nom;
+        void (*prepare)(const Machine&);
+        std::vector<int> boites_demarrage;
+        const char* cause;
+    };
+    const DossierInutilisable cas[] = {
+        // A file lies where the user's application data should be; the
+        // parameter files cannot be written there either, each says so, and
+        // nor can the start's own settings.
+        {"a file in place of the application data",
+         [](const Machine& m) {
+             fs::remove_all(m.racine() / "home/.local/share");
+             write_file(m.racine() / "home/.local/share", "");
+         },
+         {IDS_DOSSIER_NON_CREE, 0, 0, IDS_ASTUCE, IDS_FICHIER_NON_ECRIT}, "directory"},
+        // A link to a folder of the user's own files is refused; the
+        // settings then go to a machine folder this machine does not have.
+        {"a link to a folder of the user's",
+         [](const Machine& m) {
+             const fs::path photos = m.racine() / "home/photos";
+             fs::create_directories(photos);
+             write_file(photos / "photo.jpg", "jpeg");
+             fs::remove_all(m.ini().parent_path());
+             fs::create_directory_symlink(photos, m.ini().parent_path());
+         },
+         {IDS_DOSSIER_INACCESSIBLE, IDS_ASTUCE, IDS_FICHIER_NON_ECRIT}, "photo.jpg"},
+    };
+    for (const DossierInutilisable& c : cas) {
+        SCOPED_TRACE(c.nom);
+        Machine m;
+        m.hote.expect_box(IDS_AUDIT_TRAIL_EFFACE, IDOK).expect_box(IDS_ASTUCE, IDOK);
+        {
+            CZentApp premier(m.services());
+            ASSERT_TRUE(premier.InitInstance());
+            execute_command(*premier.cadre_principal(), ID_OPTION_IMAGES); // switched off by the user
+            ASSERT_FALSE(premier.enregistre_images());
+            premier.ferme_programme();
+            premier.ExitInstance();
+        }
+        const fs::path dossier = m.ini().parent_path();
+        c.prepare(m);
+        for (const int boite : c.boites_demarrage)
+            m.hote.expect_box(boite, IDOK);
+        CZentApp app(m.services());
+        ASSERT_TRUE(app.InitInstance());
+        ASSERT_TRUE(m.hote.done());
+        m.hote.expect_box(IDS_REGLAGE_NON_ECRIT, IDOK);
+        execute_command(*app.cadre_principal(), ID_OPTION_IMAGES);
+        EXPECT_TRUE(m.hote.done());
+        EXPECT_FALSE(app.enregistre_images());
+        const CString dit = m.hote.boxes.back().text;
+        EXPECT_NE(dit.Find(from_fs_path(dossier)), -1) << dit.ToUtf8();
+        EXPECT_NE(dit.Find(CString::FromUtf8(c.cause)), -1) << dit.ToUtf8();
+        const std::vector<std::string> traces = m.messages();
+        ASSERT_FALSE(traces.empty());
+        EXPECT_EQ(traces.back().rfind("Record picture option activated: not done, " + dossier.string() +
+                                          " could not be used (",
+                                      0),
+                  0u)
+            << traces.back();
+        EXPECT_EQ(std::count(traces.begin(), traces.end(), "Record picture option activated"), 0);
+        app.ferme_programme();
+        app.ExitInstance();
     }
 }

@@ -302,6 +302,17 @@ BorneAttenteNulle::~BorneAttenteNulle()
     note_end_requested(false);
 }
 
+void choisit_milieu_des_plaques(CCompteurDoc& doc, int milieu)
+{
+    Cparametre* parametre = doc.parametre_courant();
+    ASSERT_NE(parametre, nullptr);
+    EXPECT_EQ(parametre->m_type_ensemencement, ENSEMENCEMENT_MANUEL);
+    parametre->m_milieu = milieu;
+    parametre->m_diametre_boite = 90.0f;
+    parametre->calcule_surface();
+    doc.maj_vue_reglages({MAJ_PARAMETRE_MODIFIE, doc.indice_parametre(), MODIF_ENSEMENCEMENT});
+}
+
 CompteurImporte importe_plaque(Machine& m, CZentApp& app, const char* plaque)
 {
     CompteurImporte c;

@@ -4,6 +4,7 @@
 // administrator rights, manual timers and the scripted host answering the
 // boxes and dialogs the test expects.
 
+#include "analysis/codes/codes_analyse.h"
 #include "app/zent_app.h"
 #include "model/camera/capture_video.h"
 #include "model/liens/liens_externes.h"
@@ -134,6 +135,10 @@ struct CompteurImporte {
     CReglagesCompteurView* vue = nullptr;
 };
 CompteurImporte importe_plaque(Machine& m, CZentApp& app, const char* plaque);
+// The shipped set is a spread plate on PCA/TSA; the test plates show brown
+// colonies on a pale agar in 90 mm dishes: the user picks that medium (or
+// `milieu`) and dish size in the parameter editor, which tells the form.
+void choisit_milieu_des_plaques(CCompteurDoc& doc, int milieu = MILIEU_PCA_TSA_FOND_BLANC);
 
 // While alive, a lock held by another process is not waited for: its busy
 // box comes at once.

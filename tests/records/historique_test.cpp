@@ -49,13 +49,14 @@ public:
 
     const std::vector<CEntree_historique>& historique_courant() const override { return entrees; }
     int nombre_historique_courant() const override { return nombre; }
-    void ajoute_historique(bool commentaire, const CString& texte) override
+    bool ajoute_historique(bool commentaire, const CString& texte) override
     {
         EXPECT_TRUE(commentaire);
         ajouts.push_back(texte);
         entrees.resize(static_cast<std::size_t>(nombre));
         entrees.push_back(entree(u"12/13/2026", u"09:30:05", u"marie", texte.c_str()));
         ++nombre;
+        return true;
     }
     bool droit_edition() const override { return droit; }
 };
