@@ -34,8 +34,7 @@ CString chemin_plaque(const char* fichier)
 TEST(DialogueEchantillonApplication, DoubleClickKeyboardNavigationAndValidation)
 {
     Machine m;
-    fs::create_directories(m.ini().parent_path());
-    write_file(m.ini(), "[ColonyCounter]\nAutomatic save option=1\nFreeFileName=1\nRecord image option=1\n");
+    ecrit_reglages_images(m);
     m.hote.expect_box(IDS_AUDIT_TRAIL_EFFACE, IDOK).expect_box(IDS_ASTUCE, IDOK);
     CZentApp app(m.services());
     ASSERT_TRUE(app.InitInstance());

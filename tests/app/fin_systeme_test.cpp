@@ -26,6 +26,7 @@
 #include <csignal>
 #include <map>
 #include <fstream>
+#include <functional>
 #include <poll.h>
 #include <sys/inotify.h>
 #include <sys/mount.h>
@@ -121,8 +122,10 @@ bool contient(const std::vector<std::string>& lignes, const std::string& texte)
 }
 
 // A start that is offered the recovery copy `copie` by its path, accepts it
-// and finds its unsaved sample R7 back, modified.
-void redemarre_et_restaure(Machine& m, const CString& copie)
+// and finds its unsaved sample R7 back, modified; `ensuite` goes on with the
+// restored session before the program ends.
+void redemarre_et_restaure(Machine& m, const CString& copie,
+                           const std::function<void(CZentApp&, CCompteurDoc&)>& ensuite = {})
 {
     CZentApp app(m.services());
     m.hote.expect_box(IDS_RECUPERATION_PROPOSEE, IDYES).expect_box(IDS_ASTUCE, IDOK);
@@ -140,6 +143,8 @@ void redemarre_et_restaure(Machine& m, const CString& copie)
     ASSERT_EQ(restauree->nombre_echantillons(), 1);
     EXPECT_EQ(restauree->echantillons().front()->m_numero, CString(u"R7"));
     EXPECT_TRUE(restauree->IsModified());
+    if (ensuite)
+        ensuite(app, *restauree);
     restauree->SetModifiedFlag(false);
     app.ferme_programme();
     app.ExitInstance();
@@ -204,26 +209,14 @@ TEST(FinSysteme, SigtermWithAnUnsavedSampleEndsAndTheNextStartRestoresIt)
     // The next start (in-process, on the same machine, no robot): the offer,
     // answered "restore".
     write_file(racine / "etc/ZENT_VELMORANTICS.INI", "[ColonyCounter]\n");
-    {
-        CZentApp app(m.services());
-        m.hote.expect_box(IDS_RECUPERATION_PROPOSEE, IDYES).expect_box(IDS_ASTUCE, IDOK);
-        ASSERT_TRUE(app.InitInstance());
-        EXPECT_TRUE(m.hote.done());
-        CCompteurDoc* restauree = nullptr;
-        for (const auto& d : app.modele_compteur()->documents())
-            if (auto* doc = dynamic_cast<CCompteurDoc*>(d.get()); doc && doc->nombre_echantillons() > 0)
-                restauree = doc;
-        ASSERT_NE(restauree, nullptr);
-        ASSERT_EQ(restauree->nombre_echantillons(), 1);
-        EXPECT_EQ(restauree->echantillons().front()->m_numero, CString(u"R7"));
-        EXPECT_TRUE(restauree->IsModified());
-        EXPECT_TRUE(restauree->GetPathName().IsEmpty());
-        EXPECT_EQ(restauree->GetTitle(), copies[0].titre);
-        EXPECT_EQ(app.copie_recuperation(restauree), copies[0].copie);
+    redemarre_et_restaure(m, copies[0].copie, [&](CZentApp& app, CCompteurDoc& restauree) {
+        EXPECT_TRUE(restauree.GetPathName().IsEmpty());
+        EXPECT_EQ(restauree.GetTitle(), copies[0].titre);
+        EXPECT_EQ(app.copie_recuperation(&restauree), copies[0].copie);
 
         // Saved: the copy goes.
         const CString chemin = from_fs_path(sca / "restauree.sca");
-        ASSERT_TRUE(restauree->DoSave(chemin));
+        ASSERT_TRUE(restauree.DoSave(chemin));
         EXPECT_FALSE(fs::exists(copies[0].copie.ToUtf8()));
         EXPECT_TRUE(CListe_recuperation(from_fs_path(donnees / "recovery.lst")).lit().empty());
         const std::vector<std::string> apres = m.messages();
@@ -231,9 +224,7 @@ TEST(FinSysteme, SigtermWithAnUnsavedSampleEndsAndTheNextStartRestoresIt)
         EXPECT_TRUE(contient(apres, "Recovered session \"" + copies[0].titre.ToUtf8() + "\" restored"));
         EXPECT_TRUE(contient(apres, "Recovery copy \"" + copies[0].copie.ToUtf8() + "\" of session \"" +
                                         copies[0].titre.ToUtf8() + "\" removed: the session was saved"));
-        app.ferme_programme();
-        app.ExitInstance();
-    }
+    });
 }
 
 namespace {

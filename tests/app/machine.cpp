@@ -1,4 +1,5 @@
 #include "tests/app/machine.h"
+#include "tests/support/files.h"
 
 #include "platform/core/file_lock.h"
 #include "platform/core/cstring.h"
@@ -300,6 +301,12 @@ BorneAttenteNulle::~BorneAttenteNulle()
 {
     set_lock_wait_bound(std::chrono::milliseconds(5000));
     note_end_requested(false);
+}
+
+void ecrit_reglages_images(const Machine& m)
+{
+    std::filesystem::create_directories(m.ini().parent_path());
+    write_file(m.ini(), "[ColonyCounter]\nAutomatic save option=1\nFreeFileName=1\nRecord image option=1\n");
 }
 
 void choisit_milieu_des_plaques(CCompteurDoc& doc, int milieu)

@@ -135,6 +135,9 @@ struct CompteurImporte {
     CReglagesCompteurView* vue = nullptr;
 };
 CompteurImporte importe_plaque(Machine& m, CZentApp& app, const char* plaque);
+// The user's settings of a machine whose samples keep their pictures and
+// are saved sample by sample under free names.
+void ecrit_reglages_images(const Machine& m);
 // The shipped set is a spread plate on PCA/TSA; the test plates show brown
 // colonies on a pale agar in 90 mm dishes: the user picks that medium (or
 // `milieu`) and dish size in the parameter editor, which tells the form.
