@@ -40,7 +40,8 @@ bool choisir_fichier(FileChooserState etat, CString& chemin, bool ouvrir, int ty
         // Documents is offered once per run; afterwards the last folder used.
         if (!etat.documents_offered)
             choix.folder = etat.documents_folder;
-        // A save proposes its file in that file's folder.
+        // An open starts on the given name; a save proposes its file in
+        // that file's folder.
         if (ouvrir)
             choix.file_name = chemin;
         else

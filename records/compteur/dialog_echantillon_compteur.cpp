@@ -801,10 +801,10 @@ bool CDialog_echantillon_compteur::fin_edition_classe(int rangee, const CString&
         return true;
     CString t = texte;
     t.Trim();
-    const bool vide = t.IsEmpty();
-    if (!vide) {
-        const int n = entier_tape(t);
-        if (!compte_recevable(n, t, e.m_ufc_classe[c]))
+    // Empty: the class is counted automatically again.
+    const std::optional<int> n = t.IsEmpty() ? std::nullopt : std::optional<int>(entier_tape(t));
+    if (n) {
+        if (!compte_recevable(*n, t, e.m_ufc_classe[c]))
             return false;
         // The last automatic class typed makes the total the sum of the
         // classes, which must fit the picture too: tried on a copy.
@@ -813,12 +813,11 @@ bool CDialog_echantillon_compteur::fin_edition_classe(int rangee, const CString&
         if (!compte_recevable(essai.m_nombre_ufc, CString::Formatted(u"%d", essai.m_nombre_ufc), e.m_ufc_classe[c]))
             return false;
     }
-    const CEchantillon_compteur::EffetCorrection effet =
-        e.corrige_classe(c, vide ? std::nullopt : std::optional<int>(entier_tape(t)));
+    const CEchantillon_compteur::EffetCorrection effet = e.corrige_classe(c, n);
     // Forced: picture A alone; automatic again: the result with A and B.
     if (effet.devient_force || effet.devient_automatique)
         definit_images_canvas();
-    m_fenetre_image.affiche_categorie(c, vide);
+    m_fenetre_image.affiche_categorie(c, !n);
     if (effet.recompte) {
         recompte_et_affiche();
         definit_images_canvas();
@@ -826,7 +825,7 @@ bool CDialog_echantillon_compteur::fin_edition_classe(int rangee, const CString&
         actualise_comptes();
     }
     // An emptied cell is rewritten by the update.
-    const bool garde = !vide;
+    const bool garde = n.has_value();
     m_fenetre_image.redessine();
     return garde;
 }
@@ -1002,8 +1001,8 @@ void CDialog_echantillon_compteur::OnEditNombre()
     CEchantillon_compteur& e = *m_echantillon;
     const CString t = GetDlgItemText(IDC_EC_NOMBRE);
     if (!t.IsEmpty()) {
-        if (compte_recevable(entier_tape(t), t, e.m_nombre_ufc)) {
-            force_compte(entier_tape(t), false);
+        if (const int n = entier_tape(t); compte_recevable(n, t, e.m_nombre_ufc)) {
+            force_compte(n, false);
         } else {
             m_remplissage = true;
             SetDlgItemText(IDC_EC_NOMBRE, CString::Formatted(u"%d", e.m_nombre_ufc));
