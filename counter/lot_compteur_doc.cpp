@@ -33,8 +33,11 @@ void PasLotDoc::parametre_inconnu(const CString& nom_dossier)
 std::optional<EtatLot> PasLotDoc::etat_lot()
 {
     const Cparametre* parametre = m_doc.parametre_courant();
-    if (!dynamic_cast<CReglagesCompteurView*>(m_doc.m_vue_reglages) || !parametre)
+    auto* vue = dynamic_cast<CReglagesCompteurView*>(m_doc.m_vue_reglages);
+    if (!vue || !parametre)
         return std::nullopt;
+    // Every plate takes the form's dilution: judged first, as COUNT does.
+    vue->signale_dilution_saisie();
     // As before a new picture's COUNT: no count shown.
     m_doc.set_preview(false);
     const CReglages_application& reglages = m_doc.m_hote.reglages();

@@ -412,6 +412,30 @@ TEST_F(Commandes, BatchCountsEveryPictureOfASetFolderAndSavesTheSession)
     EXPECT_FALSE(doc.IsModified());
 }
 
+// A dilution typed into the form is judged before a batch as before COUNT:
+// a negative one is told and replaced by 1, so no plate of the batch holds a
+// rate the session reader refuses.
+TEST_F(Commandes, BatchJudgesTheTypedDilutionFirst)
+{
+    const fs::path dossier = racine / "Set B";
+    const fs::path premier = ecrit_plaque(dossier / "a_12.png", 12);
+    ecrit_plaque(dossier / "b_0.bmp", 9);
+    ASSERT_TRUE(type_into(vue, IDC_LISTE_DILUTIONS, u"-1100"));
+    hote.libre = true;
+    hote.choix.push_back(from_fs_path(racine / "lot.sca"));
+    ui.expect_file({from_fs_path(premier)});
+    ui.expect_box_text(message_dilution_saisie(DilutionSaisie::remplacee, u"-1100"), IDOK);
+    hote.actif = &doc;
+    commande(ID_COMPTE_LOT);
+    EXPECT_TRUE(ui.done());
+    EXPECT_EQ(vue.item<CComboBox>(IDC_LISTE_DILUTIONS)->GetWindowText(), CString(u"1"));
+    ASSERT_EQ(doc.nombre_echantillons(), 2);
+    for (const auto& e : doc.echantillons()) {
+        EXPECT_FLOAT_EQ(e->m_taux_dilution.applique(1.0f), 1.0f);
+        EXPECT_TRUE(chiffres_plausibles(*e));
+    }
+}
+
 TEST_F(Commandes, BatchWarnsOfAFolderThatNamesNoSetAndEscapeStopsUnsaved)
 {
     const fs::path dossier = racine / "Unknown";
