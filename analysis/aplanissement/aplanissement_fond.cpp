@@ -21,7 +21,7 @@ constexpr int tailles[] = {128, 144, 162, 192, 216, 256, 288, 324, 384, 432, 486
 // picture at offset (mx, my).
 struct Tampon {
     int N = 0, mx = 0, my = 0, W = 0, H = 0;
-    std::vector<float>& v;
+    MappedVector<float>& v;
 
     float* pixel(int x, int y) { return &v[3 * (static_cast<std::size_t>(y) * N + x)]; }
     bool dans_image(int x, int y) const { return x >= mx && x < mx + W && y >= my && y < my + H; }
@@ -166,7 +166,7 @@ bool CAplanissement_fond::aplanit_spectre(CSimple_image_DIB& destination)
 
     // 3. The background: the low frequencies, with a printed texture's
     // frequencies kept out of the filter when one is found.
-    std::vector<float>& F = m_tampons->fond;
+    MappedVector<float>& F = m_tampons->fond;
     bool texture = false;
     {
         CTransformee_fourier transformee(t.v.data(), N, N, true, m_tampons->fourier);

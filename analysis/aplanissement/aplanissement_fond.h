@@ -8,6 +8,7 @@
 
 #include "analysis/contour/contour_comptage.h"
 #include "analysis/fourier/transformee_fourier.h"
+#include "platform/core/large_buffer.h"
 
 #include <vector>
 
@@ -17,8 +18,8 @@ class CSimple_image_DIB;
 // the filtered background), kept by an owner that flattens picture after
 // picture; each flattening writes them whole before reading them.
 struct CTampons_aplanissement {
-    std::vector<float> image;
-    std::vector<float> fond;
+    MappedVector<float> image;
+    MappedVector<float> fond;
     CTampons_fourier fourier;
 };
 

@@ -4,6 +4,7 @@
 
 #include "analysis/fourier/transformee_fourier.h"
 
+#include "platform/core/large_buffer.h"
 #include "platform/core/numeric.h"
 
 #include <algorithm>
@@ -21,18 +22,48 @@ struct Pic {
     double valeur = 0;
 };
 
-// Circular moving average of 31 values along one line of n values spaced by
-// `pas`, written to `sortie` at the same places; a running sum.
-void moyenne_circulaire(const float* entree, float* sortie, int n, std::size_t pas)
+constexpr int demi_moyenne = 15;  // the moving averages span 2 x 15 + 1 values
+
+std::size_t circulaire(int i, int n) { return static_cast<std::size_t>(((i % n) + n) % n); }
+
+// Circular moving average of 31 values along each row of an n x n array; a
+// running sum.
+void moyenne_lignes(const float* entree, float* sortie, int n)
 {
-    constexpr int demi = 15;
-    auto val = [&](int i) { return static_cast<double>(entree[static_cast<std::size_t>(((i % n) + n) % n) * pas]); };
-    double somme = 0;
-    for (int j = -demi; j <= demi; ++j)
-        somme += val(j);
+    for (int r = 0; r < n; ++r) {
+        const float* e = entree + static_cast<std::size_t>(r) * n;
+        float* s = sortie + static_cast<std::size_t>(r) * n;
+        auto val = [&](int i) { return static_cast<double>(e[circulaire(i, n)]); };
+        double somme = 0;
+        for (int j = -demi_moyenne; j <= demi_moyenne; ++j)
+            somme += val(j);
+        for (int i = 0; i < n; ++i) {
+            s[i] = static_cast<float>(somme / (2 * demi_moyenne + 1));
+            somme += val(i + demi_moyenne + 1) - val(i - demi_moyenne);
+        }
+    }
+}
+
+// The same down each column, every column's running sum carried along one
+// row at a time: the array is read row by row rather than a column's stride
+// apart, and each column's sum takes the same terms in the same order.
+void moyenne_colonnes(const float* entree, float* sortie, int n)
+{
+    const std::size_t largeur = static_cast<std::size_t>(n);
+    std::vector<double> sommes(largeur, 0.0);
+    for (int j = -demi_moyenne; j <= demi_moyenne; ++j) {
+        const float* e = entree + circulaire(j, n) * largeur;
+        for (std::size_t c = 0; c < largeur; ++c)
+            sommes[c] += static_cast<double>(e[c]);
+    }
     for (int i = 0; i < n; ++i) {
-        sortie[static_cast<std::size_t>(i) * pas] = static_cast<float>(somme / (2 * demi + 1));
-        somme += val(i + demi + 1) - val(i - demi);
+        float* s = sortie + static_cast<std::size_t>(i) * largeur;
+        const float* entrant = entree + circulaire(i + demi_moyenne + 1, n) * largeur;
+        const float* sortant = entree + circulaire(i - demi_moyenne, n) * largeur;
+        for (std::size_t c = 0; c < largeur; ++c) {
+            s[c] = static_cast<float>(sommes[c] / (2 * demi_moyenne + 1));
+            sommes[c] += static_cast<double>(entrant[c]) - static_cast<double>(sortant[c]);
+        }
     }
 }
 
@@ -58,7 +89,8 @@ bool CTransformee_fourier::detecte_motif_periodique()
     const std::size_t N = static_cast<std::size_t>(n) * n;
 
     // 1. Mean power of the three channels, each rounded to single precision.
-    std::vector<float> P(N), M(N);
+    // Whole-spectrum arrays, each written in full before it is read.
+    LargeVector<float> P(N), M(N);
     for (std::size_t i = 0; i < N; ++i) {
         float s = 0.0f;
         for (int canal = 0; canal < 3; ++canal) {
@@ -73,19 +105,16 @@ bool CTransformee_fourier::detecte_motif_periodique()
     // swamp its surroundings.
     const float zero = P[0];
     P[0] = P[1];
-    std::vector<float> lignes(N);
-    for (int r = 0; r < n; ++r)
-        moyenne_circulaire(&P[static_cast<std::size_t>(r) * n], &lignes[static_cast<std::size_t>(r) * n], n, 1);
-    for (int c = 0; c < n; ++c)
-        moyenne_circulaire(&lignes[static_cast<std::size_t>(c)], &M[static_cast<std::size_t>(c)], n,
-                           static_cast<std::size_t>(n));
+    LargeVector<float> lignes(N);
+    moyenne_lignes(P.data(), lignes.data(), n);
+    moyenne_colonnes(lignes.data(), M.data(), n);
     P[0] = zero;
 
     // 3. Peaks of P / M among the low frequencies, in a block with the zero
     // frequency at (h, h). Divisions by zero give infinities, as they may.
     const int h = 3 * n / 16;
     const int cote = 6 * n / 16;
-    std::vector<double> bloc(static_cast<std::size_t>(cote) * cote, 0.0);
+    MappedVector<double> bloc(static_cast<std::size_t>(cote) * cote, 0.0);
     for (int v = -h; v < h; ++v)
         for (int u = -h; u < h; ++u) {
             const std::size_t i = static_cast<std::size_t>(v < 0 ? v + n : v) * n + (u < 0 ? u + n : u);

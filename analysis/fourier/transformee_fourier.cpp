@@ -3,6 +3,7 @@
 #include "analysis/fourier/transformee_fourier.h"
 
 #include "analysis/fourier/plans_fftw.h"
+#include "platform/core/large_buffer.h"
 
 #include <cstring>
 #include <new>
@@ -11,27 +12,46 @@
 
 namespace {
 
+// A whole picture's spectrum is mapped in huge pages, as the other
+// whole-picture buffers are: a fresh count would otherwise fault it in 4 KiB
+// at a time. Smaller ones keep FFTW's own alignment.
+constexpr std::size_t octets_grands = std::size_t(2) << 20;
+
 fftw_complex* alloue(std::size_t n)
 {
-    auto* p = static_cast<fftw_complex*>(fftw_malloc(n * sizeof(fftw_complex)));
+    const std::size_t octets = n * sizeof(fftw_complex);
+    if (octets >= octets_grands)
+        return static_cast<fftw_complex*>(allocate_large(octets));
+    auto* p = static_cast<fftw_complex*>(fftw_malloc(octets));
     if (p == nullptr)
         throw std::bad_alloc();
     return p;
+}
+
+void libere_tampon(fftw_complex* p, std::size_t n) noexcept
+{
+    if (p == nullptr)
+        return;
+    const std::size_t octets = n * sizeof(fftw_complex);
+    if (octets >= octets_grands)
+        release_large(p, octets);
+    else
+        fftw_free(p);
 }
 
 }  // namespace
 
 CTampons_fourier::~CTampons_fourier()
 {
-    for (fftw_complex* t : m_tampons)
-        fftw_free(t);
+    for (int canal = 0; canal < 3; ++canal)
+        libere_tampon(m_tampons[canal], m_taille[canal]);
 }
 
 fftw_complex* CTampons_fourier::tampon(int canal, std::size_t n)
 {
     fftw_complex*& t = m_tampons[canal];
     if (t == nullptr || m_taille[canal] < n) {
-        fftw_free(t);
+        libere_tampon(t, m_taille[canal]);
         t = nullptr;
         m_taille[canal] = 0;
         t = alloue(n);
@@ -105,9 +125,10 @@ fftw_complex* CTransformee_fourier::tampon(int canal)
 void CTransformee_fourier::libere()
 {
     if (!m_empruntes) {
-        fftw_free(m_spectre);
-        fftw_free(m_spectre_2);
-        fftw_free(m_spectre_1);
+        const std::size_t n = static_cast<std::size_t>(m_largeur) * static_cast<std::size_t>(m_hauteur);
+        libere_tampon(m_spectre, n);
+        libere_tampon(m_spectre_2, n);
+        libere_tampon(m_spectre_1, n);
     }
     m_empruntes = false;
     m_spectre = m_spectre_2 = m_spectre_1 = nullptr;
@@ -118,18 +139,10 @@ void CTransformee_fourier::libere()
     m_trois_canaux = false;
 }
 
-void CTransformee_fourier::inverse(std::vector<float>& sortie, int& largeur, int& hauteur)
+void CTransformee_fourier::inverse_dans(float* sortie)
 {
-    largeur = m_largeur;
-    hauteur = m_hauteur;
-    if (m_spectre == nullptr) {
-        sortie.clear();
-        largeur = hauteur = 0;
-        return;
-    }
     const std::size_t n = static_cast<std::size_t>(m_largeur) * static_cast<std::size_t>(m_hauteur);
     const int k = canaux();
-    sortie.resize(n * static_cast<std::size_t>(k));
     for (int canal = 0; canal < k; ++canal) {
         fftw_complex* t = tampon(canal);
         fftw_execute_dft(m_plan_inverse, t, t);

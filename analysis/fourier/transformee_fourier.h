@@ -58,7 +58,20 @@ public:
     // one float per pixel, or three (blue, green, red). Not normalised: each
     // value is the filtered image value times largeur x hauteur. An empty
     // object gives no values and sizes 0.
-    void inverse(std::vector<float>& sortie, int& largeur, int& hauteur);
+    template <typename Valeurs>
+    void inverse(Valeurs& sortie, int& largeur, int& hauteur)
+    {
+        largeur = m_largeur;
+        hauteur = m_hauteur;
+        if (m_spectre == nullptr) {
+            sortie.clear();
+            largeur = hauteur = 0;
+            return;
+        }
+        sortie.resize(static_cast<std::size_t>(m_largeur) * static_cast<std::size_t>(m_hauteur) *
+                      static_cast<std::size_t>(canaux()));
+        inverse_dans(sortie.data());
+    }
 
     // Radial Butterworth filter of cut-off radius a x max(largeur / 2,
     // hauteur / 2) and order `ordre`: type 0 low-pass, type 1 high-pass.
@@ -98,4 +111,7 @@ private:
     void transforme(const float* valeurs, int largeur, int hauteur, bool trois_canaux, CTampons_fourier* tampons);
     bool m_empruntes = false;  // the spectra belong to a CTampons_fourier
     fftw_complex* tampon(int canal);  // spectre, writable
+    // Every channel back in place; the real parts into `sortie`, which holds
+    // largeur x hauteur x canaux() values.
+    void inverse_dans(float* sortie);
 };
