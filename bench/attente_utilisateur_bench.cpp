@@ -23,8 +23,10 @@
 #include "model/compteur/flux_enregistrement.h"
 #include "model/compteur/liens_flux_compteur.h"
 #include "model/compteur/lot_compteur.h"
+#include "model/compteur/releve_voies.h"
 #include "model/reglages/liste_parametre.h"
 #include "model/reglages/reglages_application.h"
+#include "platform/core/paths.h"
 #include "platform/core/system_memory.h"
 #include "model/parametre_antibio.h"
 #include "tests/analysis/comptage/plaques_reelles.h"
@@ -437,16 +439,32 @@ void BM_Attente_Lot20(benchmark::State& state)
     const CString choisi = CString::FromUtf8((dossier / "plaque_100.png").string());
     const std::size_t disponible = available_memory();
     int voies = 0, colonies = 0;
+    // lanes:0 takes the lanes the program would: chosen from the machine's
+    // record of its batches, which its first batches make.
+    const int forcees = static_cast<int>(state.range(0));
+    const CString releve = CString::FromUtf8((dossier_bench() / "lanes.dat").string());
+    fs::remove(to_fs_path(releve));
+    auto lot = [&](PasBench& pas) {
+        LotCompteur l(pas, disponible);
+        if (forcees == 0)
+            l.mesure_dans(releve);
+        return l.execute(choisi, jeux, forcees);
+    };
     // The lanes' transform plans are measured once, as the program's wisdom
-    // file keeps them from one run to the next: not part of a batch's time.
-    {
+    // file keeps them from one run to the next, and the record learnt the
+    // same way: neither is part of a batch's time.
+    const int plafond = voies_possibles(static_cast<int>(std::max(1u, std::thread::hardware_concurrency())), disponible,
+                                        octets_voie_lot(etat.parametre));
+    for (int essai = 0; essai < 8; ++essai) {
         PasBench pas(etat);
-        LotCompteur(pas, disponible).execute(choisi, jeux, static_cast<int>(state.range(0)));
+        const int prises = lot(pas).voies;
+        if (forcees != 0 || lit_releve_voies(releve).choisit(plafond) == prises)
+            break;
     }
     const PicMemoire pic;
     for (auto _ : state) {
         PasBench pas(etat);
-        const ResultatLotCompteur r = LotCompteur(pas, disponible).execute(choisi, jeux, static_cast<int>(state.range(0)));
+        const ResultatLotCompteur r = lot(pas);
         if (r.enregistrees != 20)
             state.SkipWithError("plates missed");
         voies = r.voies;

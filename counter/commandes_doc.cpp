@@ -347,7 +347,12 @@ void CCompteurDoc::OnCompteLot()
     if (!choisit_image(choisi))
         return;
     PasLotDoc pas(*this);
-    LotCompteur(pas, available_memory()).execute(choisi, m_hote.parametres());
+    LotCompteur lot(pas, available_memory());
+    // The lanes are learnt per machine, in its data folder beside FFTW's
+    // wisdom.
+    if (const CReglages_application& reglages = m_hote.reglages(); reglages.dossier_donnees_valide())
+        lot.mesure_dans(join_path(reglages.dossier_donnees(), u"lanes.dat"));
+    lot.execute(choisi, m_hote.parametres());
 }
 
 // ---- the instrument's calibration and service commands

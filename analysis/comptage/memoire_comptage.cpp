@@ -61,12 +61,17 @@ std::size_t octets_comptage(int largeur, int hauteur, const CParametres_comptage
     return octets;
 }
 
-int voies_lot(int coeurs, std::size_t disponible, std::size_t par_voie)
+int voies_possibles(int coeurs, std::size_t disponible, std::size_t par_voie)
 {
-    int voies = std::clamp(coeurs, 1, k_voies_lot_max);
+    int voies = std::max(coeurs, 1);
     if (par_voie > 0)
         voies = static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(voies), disponible / par_voie));
     return std::max(voies, 1);
+}
+
+int voies_lot(int coeurs, std::size_t disponible, std::size_t par_voie)
+{
+    return std::min(voies_possibles(coeurs, disponible, par_voie), k_voies_lot_max);
 }
 
 void definit_fils_voie(int fils)

@@ -11,14 +11,18 @@
 // holds at its peak: the buffers the engine keeps and the result picture.
 std::size_t octets_comptage(int largeur, int hauteur, const CParametres_comptage& parametres);
 
-// Lanes past which a batch counts no more plates per second. A count streams
-// whole-picture buffers through memory, so the lanes share the memory bus
-// rather than the cores: on 8 cores four lanes of two threads count as fast
-// as eight of one, and each further lane only holds another engine's buffers.
+// Lanes a batch takes on a machine that has measured none (see
+// ReleveVoies): four lanes of two threads count about as fast as eight of
+// one on some 8-core machines, where each further lane only holds another
+// engine's buffers.
 constexpr int k_voies_lot_max = 4;
 
-// Lanes of a batch: one per core up to k_voies_lot_max, no more than
-// `disponible` bytes hold at `par_voie` each, and at least one.
+// Lanes the machine can hold: one per core, no more than `disponible` bytes
+// hold at `par_voie` each, and at least one.
+int voies_possibles(int coeurs, std::size_t disponible, std::size_t par_voie);
+
+// Lanes of a batch that measures nothing: voies_possibles, at most
+// k_voies_lot_max.
 int voies_lot(int coeurs, std::size_t disponible, std::size_t par_voie);
 
 // The analysis threads each count of the calling lane may use, so that the

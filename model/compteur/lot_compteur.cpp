@@ -9,11 +9,13 @@
 #include "model/compteur/images_compteur.h"
 #include "model/compteur/liens_flux_compteur.h"
 #include "model/compteur/localisation_mire.h"
+#include "model/compteur/releve_voies.h"
 #include "model/reglages/liste_parametre.h"
 #include "platform/core/paths.h"
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <condition_variable>
 #include <exception>
@@ -318,8 +320,10 @@ ResultatLotCompteur LotCompteur::execute(const CString& image_choisie, const Cli
         return r;
     const std::vector<fs::path> fichiers = fichiers_lot(dossier, etat->parametre.m_milieu);
     const int coeurs = m_coeurs > 0 ? m_coeurs : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    const std::size_t par_voie = octets_voie_lot(etat->parametre);
     if (voies <= 0)
-        voies = voies_lot(coeurs, m_disponible, octets_voie_lot(etat->parametre));
+        voies = m_releve.IsEmpty() ? voies_lot(coeurs, m_disponible, par_voie)
+                                   : lit_releve_voies(m_releve).choisit(voies_possibles(coeurs, m_disponible, par_voie));
     voies = std::clamp(voies, 1, std::max(1, static_cast<int>(fichiers.size())));
     r.voies = voies;
     const int fils = std::max(1, coeurs / voies);
@@ -327,6 +331,9 @@ ResultatLotCompteur LotCompteur::execute(const CString& image_choisie, const Cli
     const CListe_exclusions aucune;
     const CZones_liste_exclusions exclusions(etat->exclusions ? *etat->exclusions : aucune);
     FileLot file(fichiers.size(), voies);
+    const auto debut = std::chrono::steady_clock::now();
+    double pixels = 0;
+    std::size_t comptees = 0;
     std::vector<std::jthread> lanes;
     // Declared after the lanes: on any way out they are stopped first, then
     // joined.
@@ -348,6 +355,8 @@ ResultatLotCompteur LotCompteur::execute(const CString& image_choisie, const Cli
         if (!plaque.importee) {
             m_pas.image_illisible(from_fs_path(plaque.fichier));
         } else {
+            pixels += static_cast<double>(plaque.image.largeur()) * plaque.image.hauteur();
+            ++comptees;
             const CString commentaire =
                 commentaire_lot(compte_manuel_nom(plaque.numero), compte_automatique_lot(plaque.echantillon),
                                 pourcentage_lot(plaque.echantillon));
@@ -364,6 +373,9 @@ ResultatLotCompteur LotCompteur::execute(const CString& image_choisie, const Cli
     }
     file.arrete();
     lanes.clear();
+    if (!m_releve.IsEmpty() && comptees >= 2 * static_cast<std::size_t>(voies))
+        note_releve_voies(m_releve, voies, pixels,
+                          std::chrono::duration<double>(std::chrono::steady_clock::now() - debut).count());
     m_pas.enregistre_session();
     return r;
 }

@@ -128,13 +128,19 @@ public:
         : m_pas(pas), m_disponible(disponible), m_coeurs(coeurs)
     {
     }
+    // The machine's record of its batches' speed (see ReleveVoies): the
+    // lanes are chosen from it, and a run through the whole folder that
+    // kept every lane busy (two plates a lane at least) adds its measure.
+    void mesure_dans(const CString& fichier_releve) { m_releve = fichier_releve; }
     // `image_choisie`: the picture the user chose, naming its folder;
     // `jeux`: the sets, one of which may bear the folder's name. `voies`
-    // forces the lanes (0: as many as voies_lot allows).
+    // forces the lanes (0: as the record chooses, or as voies_lot allows
+    // without one).
     ResultatLotCompteur execute(const CString& image_choisie, const Cliste_parametre& jeux, int voies = 0);
 
 private:
     PasLotCompteur& m_pas;
     std::size_t m_disponible;
     int m_coeurs;
+    CString m_releve;
 };

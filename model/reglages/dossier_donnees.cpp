@@ -29,14 +29,14 @@ bool sous_dossier(const CString& chemin, const CString& dossier)
 }
 
 // A name the program itself puts in its data folder: its settings file,
-// parameter sets and wisdom, the recovery list and copies, its working
+// parameter sets, wisdom and batch lanes, the recovery list and copies, its working
 // pictures, the folder of pictures a loss kept, and the locks and
 // temporaries beside them (".<name>...").
 bool fichier_du_programme(const std::string& nom, const std::string& nom_ini)
 {
     static const std::string noms[] = {"wisdom.dat",        "parameters_V6.dat", "parameters_V4.dat",
                                        "parameters.dat",    "parameters_V3.dat", "recovery.lst",
-                                       "Recovered pictures"};
+                                       "Recovered pictures", "lanes.dat"};
     const auto connu = [&](const std::string& n) {
         return n == nom_ini || std::find(std::begin(noms), std::end(noms), n) != std::end(noms) ||
                n.ends_with(".recovery") || est_nom_image_travail(CString::FromUtf8(n));

@@ -14,6 +14,7 @@
 #include "analysis/comptage/etapes_comptage.h"
 #include "model/compteur/dilution_refusee.h"
 #include "model/compteur/export_csv.h"
+#include "model/compteur/releve_voies.h"
 #include "model/echantillons/chiffres_plausibles.h"
 #include "model/liens/liens_externes.h"
 #include "model/reglages/liste_parametre.h"
@@ -387,9 +388,16 @@ TEST_F(Commandes, BatchCountsEveryPictureOfASetFolderAndSavesTheSession)
     hote.libre = true;
     const fs::path session = racine / "lot.sca";
     hote.choix.push_back(from_fs_path(session));
+    // The machine's record of its batches, in its data folder: one lane is
+    // the fastest it measured, so the three plates keep that lane busy and
+    // the batch adds its measure.
+    const CString releve = join_path(hote.r.dossier_donnees(), u"lanes.dat");
+    write_file(to_fs_path(releve), "ZENT batch lanes 1\nbatches 2\n1 9 1\n2 3 2\n");
     ui.expect_file({from_fs_path(premier)});
     hote.actif = &doc;
     commande(ID_COMPTE_LOT);
+    EXPECT_EQ(lit_releve_voies(releve).lots(), 3);
+    EXPECT_EQ(lit_releve_voies(releve).mesures().at(1).lot, 3);
 
     EXPECT_EQ(doc.parametre_courant()->m_nom, CString(u"Set B"));
     EXPECT_EQ(vue.item<CComboBox>(IDC_LISTE_PRESETS)->GetCurSel(), 2);  // item 0 is "< Add... >"

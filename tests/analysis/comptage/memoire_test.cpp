@@ -52,18 +52,20 @@ TEST(Memoire, LanesFollowTheCoresUpToFourUntilMemoryRunsShort)
     const struct {
         int coeurs;
         std::size_t disponible, par_voie;
-        int voies;
+        int voies, possibles;
     } cas[] = {
-        {8, 16384 * Mio, 250 * Mio, 4},  // memory enough: four lanes fill the memory bus
-        {64, 16384 * Mio, 250 * Mio, 4}, // more cores change nothing
-        {3, 16384 * Mio, 250 * Mio, 3},  // fewer cores than that: the cores decide
-        {8, 750 * Mio, 250 * Mio, 3},    // memory short: what it holds
-        {8, 100 * Mio, 250 * Mio, 1},    // not even one: one lane still runs
-        {0, 16384 * Mio, 250 * Mio, 1},  // no core reported
-        {2, 16384 * Mio, 0, 2},          // nothing to hold
+        {8, 16384 * Mio, 250 * Mio, 4, 8},    // memory enough: four lanes until the machine measured more
+        {64, 16384 * Mio, 250 * Mio, 4, 64},  // more cores: more lanes possible, four first
+        {3, 16384 * Mio, 250 * Mio, 3, 3},    // fewer cores than that: the cores decide
+        {8, 750 * Mio, 250 * Mio, 3, 3},      // memory short: what it holds
+        {8, 100 * Mio, 250 * Mio, 1, 1},      // not even one: one lane still runs
+        {0, 16384 * Mio, 250 * Mio, 1, 1},    // no core reported
+        {2, 16384 * Mio, 0, 2, 2},            // nothing to hold
     };
-    for (const auto& k : cas)
+    for (const auto& k : cas) {
         EXPECT_EQ(k.voies, voies_lot(k.coeurs, k.disponible, k.par_voie)) << k.coeurs << " " << k.disponible;
+        EXPECT_EQ(k.possibles, voies_possibles(k.coeurs, k.disponible, k.par_voie)) << k.coeurs << " " << k.disponible;
+    }
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "model/compteur/images_compteur.h"
 #include "model/compteur/liens_flux_compteur.h"
 #include "model/compteur/localisation_mire.h"
+#include "model/compteur/releve_voies.h"
 #include "model/compteur/session_compteur.h"
 #include "model/reglages/liste_parametre.h"
 #include "model/reglages/reglages_application.h"
@@ -360,5 +361,65 @@ TEST_F(Lot, LanesFollowCoresAndFreeMemory)
         const ResultatLotCompteur r = LotCompteur(pas, c.disponible, c.coeurs).execute(from_fs_path(dossier / "a.png"), m_jeux);
         EXPECT_EQ(r.voies, c.voies);
         EXPECT_EQ(pas.illisibles.size(), 4u);
+    }
+}
+
+// With the machine's record the lanes are the record's choice within what
+// the cores and memory allow (never more than the pictures); without a
+// record, or with a damaged one, as a first batch takes them.
+TEST_F(Lot, TheMachinesRecordChoosesTheLanes)
+{
+    const fs::path dossier = m_racine / "Lanes";
+    fs::create_directories(dossier);
+    for (const char* nom : {"a.png", "b.png", "c.png", "d.png", "e.png", "f.png", "g.png", "h.png"})
+        std::ofstream(dossier / nom) << "not a picture";
+    const std::size_t voie = octets_voie_lot(m_etat.parametre);
+    struct Cas {
+        const char* releve;
+        std::size_t disponible;
+        int coeurs, voies;
+    };
+    const std::string entete = "ZENT batch lanes 1\nbatches 3\n";
+    for (const Cas& c : {Cas{nullptr, voie * 100, 8, 4}, Cas{"garbage", voie * 100, 8, 4},
+                         Cas{"4 3.4 1\n8 3.9 2\n2 2.0 3\n", voie * 100, 8, 8},
+                         Cas{"4 3.64 1\n8 3.47 2\n2 2.1 3\n", voie * 100, 8, 4},
+                         Cas{"4 3.4 1\n8 3.9 2\n2 2.0 3\n", voie * 6 + 1, 8, 6},
+                         Cas{"4 3.4 1\n8 3.9 2\n16 4.5 3\n", voie * 100, 16, 8}}) {
+        SCOPED_TRACE(c.releve ? c.releve : "none");
+        const fs::path fichier = m_racine / "lanes.dat";
+        fs::remove(fichier);
+        if (c.releve)
+            write_file(fichier, std::string(c.releve) == "garbage" ? std::string(c.releve) : entete + c.releve);
+        PasFaux pas(m_etat);
+        LotCompteur lot(pas, c.disponible, c.coeurs);
+        lot.mesure_dans(from_fs_path(fichier));
+        EXPECT_EQ(lot.execute(from_fs_path(dossier / "a.png"), m_jeux).voies, c.voies);
+    }
+}
+
+// A batch through the whole folder that gave every lane two plates adds its
+// measure to the record; one that could not (too few plates for its lanes,
+// or stopped) leaves the record as it was.
+TEST_F(Lot, ABatchThatKeptEveryLaneBusyIsNoted)
+{
+    const fs::path fichier = m_racine / "lanes.dat";
+    struct Cas {
+        int voies, arret_apres;
+        bool notee;
+    };
+    for (const Cas& c : {Cas{1, -1, true}, Cas{2, -1, false}, Cas{1, 2, false}}) {
+        SCOPED_TRACE(c.voies * 10 + c.arret_apres);
+        fs::remove(fichier);
+        PasFaux pas(m_etat);
+        pas.arret_apres = c.arret_apres;
+        LotCompteur lot(pas, std::size_t(1) << 40, 8);
+        lot.mesure_dans(from_fs_path(fichier));
+        lot.execute(from_fs_path(m_dossier / "h_9.png"), m_jeux, c.voies);
+        const ReleveVoies releve = lit_releve_voies(from_fs_path(fichier));
+        EXPECT_EQ(releve.lots(), c.notee ? 1 : 0);
+        if (c.notee) {
+            ASSERT_EQ(releve.mesures().count(c.voies), 1u);
+            EXPECT_GT(releve.mesures().at(c.voies).debit, 0.0);
+        }
     }
 }
