@@ -14,13 +14,13 @@ namespace {
 
 // A whole picture's spectrum is mapped in huge pages, as the other
 // whole-picture buffers are: a fresh count would otherwise fault it in 4 KiB
-// at a time. Smaller ones keep FFTW's own alignment.
-constexpr std::size_t octets_grands = std::size_t(2) << 20;
+// at a time. Smaller ones keep FFTW's own alignment, which the heap's may
+// not give.
 
 fftw_complex* alloue(std::size_t n)
 {
     const std::size_t octets = n * sizeof(fftw_complex);
-    if (octets >= octets_grands)
+    if (octets >= huge_page_bytes)
         return static_cast<fftw_complex*>(allocate_large(octets));
     auto* p = static_cast<fftw_complex*>(fftw_malloc(octets));
     if (p == nullptr)
@@ -33,7 +33,7 @@ void libere_tampon(fftw_complex* p, std::size_t n) noexcept
     if (p == nullptr)
         return;
     const std::size_t octets = n * sizeof(fftw_complex);
-    if (octets >= octets_grands)
+    if (octets >= huge_page_bytes)
         release_large(p, octets);
     else
         fftw_free(p);

@@ -39,8 +39,7 @@ int message_revision_impossible(int bouton)
 
 bool applique_revision(int bouton, CEchantillon_compteur& e, const AuteurModification& auteur, AuditSink& audit)
 {
-    // Nothing signed untraced; the user was told why.
-    if (!revision_eligible(bouton, e) || !audit.trace_possible())
+    if (!revision_eligible(bouton, e))
         return false;
     static constexpr int k_statuts[] = {STATUT_REVISE, STATUT_REVISION_SIGNEE, STATUT_APPROUVE, STATUT_REJETE};
     e.m_statut_revision = k_statuts[bouton];

@@ -40,8 +40,9 @@ bool revision_signee(int bouton);
 int message_revision_impossible(int bouton);
 // Moves an eligible sample to the button's status, names the reviewer or
 // approver with the date and time, and adds the history entry with its audit
-// line. False (and nothing changed) when the sample is not eligible, or
-// while no audit line can be written (the user told why).
+// line. False (and nothing changed) when the sample is not eligible. The
+// command asks AuditSink::trace_possible first, once, before any password:
+// nothing is signed untraced.
 bool applique_revision(int bouton, CEchantillon_compteur& e, const AuteurModification& auteur, AuditSink& audit);
 
 // A history entry with the text as comment; the change count grows by one;

@@ -15,8 +15,13 @@
 #include <utility>
 #include <vector>
 
-// At least `bytes` of storage aligned for any scalar type; throws
-// std::bad_alloc. Release with release_large and the same size.
+// Blocks of this size and more are mapped in huge pages; smaller ones come
+// from the heap.
+constexpr std::size_t huge_page_bytes = std::size_t(2) << 20;
+
+// At least `bytes` of storage aligned for any scalar type (on a huge page
+// from huge_page_bytes up); throws std::bad_alloc. Release with
+// release_large and the same size.
 void* allocate_large(std::size_t bytes);
 void release_large(void* block, std::size_t bytes) noexcept;
 

@@ -311,6 +311,13 @@ CString CAuditTrail::chemin_dans_dossier(const CString& nom) const { return m_do
 // run at once, so neither takes the other's entry for tampering.
 CString CAuditTrail::chemin_verrou() const { return chemin_dans_dossier(u".zent_audit_trail.lock"); }
 
+FileLock CAuditTrail::prend_verrou() const
+{
+    std::error_code ec;
+    fs::create_directories(os(m_dossier), ec);
+    return FileLock(os(chemin_verrou()));
+}
+
 CString CAuditTrail::chemin_ajout_prevu() const { return chemin_dans_dossier(u".zent_audit_trail.pending"); }
 
 int (*CAuditTrail::s_coupure)(int etape) = nullptr;
@@ -369,9 +376,7 @@ void CAuditTrail::ajoute_audit_trail(CString user, CString message)
     const CHorodatage maintenant;
     const CString ligne = maintenant.date_texte() + u" - " + maintenant.heure_texte() + u" - " + user + u" - " + message;
 
-    std::error_code ec;
-    fs::create_directories(os(m_dossier), ec);
-    FileLock verrou(os(chemin_verrou()));
+    const FileLock verrou = prend_verrou();
     if (!verrou.locked()) {
         // Another copy may be appending: the entry is not written blind.
         signale_echec_ecriture(errno, refus_verrou(chemin_verrou(), verrou));
@@ -446,10 +451,8 @@ bool CAuditTrail::trace_possible()
     }
     // The lock held by another process: waited for, and the user may give
     // up the command (never the program) rather than record it untraced.
-    std::error_code ec;
-    fs::create_directories(os(m_dossier), ec);
     const CommandLockWait attente_commande;
-    const FileLock verrou(os(chemin_verrou()));
+    const FileLock verrou = prend_verrou();
     if (verrou.locked())
         return true;
     message_box(IDS_TRACE_IMPOSSIBLE, MB_ICONERROR, {chemin_verrou(), CString::FromUtf8(verrou.refusal())});

@@ -5,6 +5,7 @@
 // the end, so the file is never reread while the running digest agrees.
 
 #include "platform/core/cstring.h"
+#include "platform/core/file_lock.h"
 #include "platform/core/services.h"
 #include "security/audit/md5.h"
 #include "resource_ids.h"
@@ -113,6 +114,8 @@ public:
 private:
     CString chemin_dans_dossier(const CString& nom) const;
     CString chemin_verrou() const;
+    // The trail's lock, its folder made first when missing.
+    FileLock prend_verrou() const;
     // The record of the append in progress, beside the trail.
     CString chemin_ajout_prevu() const;
     // Finishes an append its writer did not (killed half-way), from its
