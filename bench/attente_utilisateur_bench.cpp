@@ -458,7 +458,7 @@ void BM_Attente_Lot20(benchmark::State& state)
     for (int essai = 0; essai < 8; ++essai) {
         PasBench pas(etat);
         const int prises = lot(pas).voies;
-        if (forcees != 0 || lit_releve_voies(releve).choisit(plafond) == prises)
+        if (forcees != 0 || lit_releve_voies(releve).choisit(plafond, 20) == prises)
             break;
     }
     const PicMemoire pic;

@@ -321,9 +321,10 @@ ResultatLotCompteur LotCompteur::execute(const CString& image_choisie, const Cli
     const std::vector<fs::path> fichiers = fichiers_lot(dossier, etat->parametre.m_milieu);
     const int coeurs = m_coeurs > 0 ? m_coeurs : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     const std::size_t par_voie = octets_voie_lot(etat->parametre);
-    if (voies <= 0)
-        voies = m_releve.IsEmpty() ? voies_lot(coeurs, m_disponible, par_voie)
-                                   : lit_releve_voies(m_releve).choisit(voies_possibles(coeurs, m_disponible, par_voie));
+    if (voies <= 0 && m_releve.IsEmpty())
+        voies = voies_lot(coeurs, m_disponible, par_voie);
+    else if (voies <= 0)
+        voies = lit_releve_voies(m_releve).choisit(voies_possibles(coeurs, m_disponible, par_voie), fichiers.size());
     voies = std::clamp(voies, 1, std::max(1, static_cast<int>(fichiers.size())));
     r.voies = voies;
     const int fils = std::max(1, coeurs / voies);
@@ -373,7 +374,7 @@ ResultatLotCompteur LotCompteur::execute(const CString& image_choisie, const Cli
     }
     file.arrete();
     lanes.clear();
-    if (!m_releve.IsEmpty() && comptees >= 2 * static_cast<std::size_t>(voies))
+    if (!m_releve.IsEmpty() && ReleveVoies::mesurable(voies, comptees))
         note_releve_voies(m_releve, voies, pixels,
                           std::chrono::duration<double>(std::chrono::steady_clock::now() - debut).count());
     m_pas.enregistre_session();

@@ -130,7 +130,7 @@ public:
     }
     // The machine's record of its batches' speed (see ReleveVoies): the
     // lanes are chosen from it, and a run through the whole folder that
-    // kept every lane busy (two plates a lane at least) adds its measure.
+    // kept every lane busy (ReleveVoies::mesurable) adds its measure.
     void mesure_dans(const CString& fichier_releve) { m_releve = fichier_releve; }
     // `image_choisie`: the picture the user chose, naming its folder;
     // `jeux`: the sets, one of which may bear the folder's name. `voies`

@@ -57,7 +57,7 @@ void ecrit_nombre(std::string& texte, T valeur)
 
 }  // namespace
 
-int ReleveVoies::choisit(int plafond) const
+int ReleveVoies::choisit(int plafond, std::size_t plaques) const
 {
     plafond = std::max(plafond, 1);
     const std::vector<int> e = echelons(plafond);
@@ -77,7 +77,7 @@ int ReleveVoies::choisit(int plafond) const
         ++i;
     auto a_essayer = [&](int voies) {
         const Mesure* m = mesure(voies);
-        return m == nullptr || m_lots - m->lot >= k_lots_avant_nouvel_essai;
+        return mesurable(voies, plaques) && (m == nullptr || m_lots - m->lot >= k_lots_avant_nouvel_essai);
     };
     if (i + 1 < e.size() && a_essayer(e[i + 1]))
         return e[i + 1];

@@ -10,6 +10,7 @@
 
 #include "platform/core/cstring.h"
 
+#include <cstddef>
 #include <map>
 #include <string>
 #include <string_view>
@@ -23,9 +24,14 @@ public:
         int lot = 0;
     };
 
-    // The lanes of the next batch out of 1 .. `plafond` (what the cores and
-    // the free memory allow): with nothing measured yet, up to four.
-    int choisit(int plafond) const;
+    // The lanes of a batch of `plaques` pictures out of 1 .. `plafond` (what
+    // the cores and the free memory allow): with nothing measured yet, up to
+    // four. A lane count is tried only on a batch that can measure it.
+    int choisit(int plafond, std::size_t plaques) const;
+
+    // A batch measures its lanes only when each lane counts two plates at
+    // least: a lane's first plate also holds its start.
+    static bool mesurable(int voies, std::size_t plaques) { return plaques >= 2 * static_cast<std::size_t>(voies); }
 
     // A batch counted `pixels` pixels in `secondes` in `voies` lanes.
     // Nonsense (no time, no pixels, no lane) is not noted.

@@ -365,14 +365,15 @@ TEST_F(Lot, LanesFollowCoresAndFreeMemory)
 }
 
 // With the machine's record the lanes are the record's choice within what
-// the cores and memory allow (never more than the pictures); without a
-// record, or with a damaged one, as a first batch takes them.
+// the cores and memory allow, for a batch of twelve pictures (never more
+// lanes than pictures); without a record, or with a damaged one, as a first
+// batch takes them.
 TEST_F(Lot, TheMachinesRecordChoosesTheLanes)
 {
     const fs::path dossier = m_racine / "Lanes";
     fs::create_directories(dossier);
-    for (const char* nom : {"a.png", "b.png", "c.png", "d.png", "e.png", "f.png", "g.png", "h.png"})
-        std::ofstream(dossier / nom) << "not a picture";
+    for (const char c : std::string_view("abcdefghijkl"))
+        std::ofstream(dossier / (std::string(1, c) + ".png")) << "not a picture";
     const std::size_t voie = octets_voie_lot(m_etat.parametre);
     struct Cas {
         const char* releve;
@@ -384,7 +385,8 @@ TEST_F(Lot, TheMachinesRecordChoosesTheLanes)
                          Cas{"4 3.4 1\n8 3.9 2\n2 2.0 3\n", voie * 100, 8, 8},
                          Cas{"4 3.64 1\n8 3.47 2\n2 2.1 3\n", voie * 100, 8, 4},
                          Cas{"4 3.4 1\n8 3.9 2\n2 2.0 3\n", voie * 6 + 1, 8, 6},
-                         Cas{"4 3.4 1\n8 3.9 2\n16 4.5 3\n", voie * 100, 16, 8}}) {
+                         Cas{"4 3.64 1\n2 2.1 2\n", voie * 100, 8, 4},  // twelve pictures cannot measure eight lanes
+                         Cas{"4 3.4 1\n8 3.9 2\n16 4.5 3\n", voie * 100, 16, 12}}) {
         SCOPED_TRACE(c.releve ? c.releve : "none");
         const fs::path fichier = m_racine / "lanes.dat";
         fs::remove(fichier);

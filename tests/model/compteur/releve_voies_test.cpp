@@ -37,13 +37,15 @@ ReleveVoies releve(const std::vector<Essai>& essais)
 
 // Two 8-core machines: on one four lanes count fastest and eight cost memory
 // for nothing; on the other eight count fastest. Each finds its own after
-// trying the counts next to the first batch's.
+// trying the counts next to the first batch's, each on a batch with plates
+// enough to measure it.
 TEST(ReleveVoies, EachMachineTriesItsWayToItsFastestLanes)
 {
     struct Cas {
         const char* nom;
         std::vector<Essai> essais;
         int plafond, voies;
+        std::size_t plaques = 100;  // the batch's pictures
     };
     const std::vector<Cas> cas = {
         {"nothing measured: four lanes", {}, 8, 4},
@@ -59,10 +61,14 @@ TEST(ReleveVoies, EachMachineTriesItsWayToItsFastestLanes)
         {"two cores", {{2, 1.5}, {1, 0.9}}, 2, 2},
         {"eight slow long ago: tried again", {{8, 3.47, 60}, {4, 3.64}, {2, 2.1}}, 8, 8},
         {"eight slow lately: not tried again", {{8, 3.47, 10}, {4, 3.64}, {2, 2.1}}, 8, 4},
+        {"eight plates cannot measure eight lanes: two tried", {{4, 3.64}}, 8, 2, 8},
+        {"nor fifteen, with two measured", {{4, 3.64}, {2, 2.1}}, 8, 4, 15},
+        {"fifteen plates neither", {{4, 3.40}, {8, 3.90}}, 16, 8, 15},
+        {"three plates: the fastest, two not tried", {{4, 3.64}, {8, 3.47}}, 8, 4, 3},
     };
     for (const Cas& c : cas) {
         SCOPED_TRACE(c.nom);
-        EXPECT_EQ(releve(c.essais).choisit(c.plafond), c.voies);
+        EXPECT_EQ(releve(c.essais).choisit(c.plafond, c.plaques), c.voies);
     }
 }
 
