@@ -118,4 +118,10 @@ TEST(ReleveVoies, TheFileReadsBackAndDamageGivesAnEmptyRecord)
     EXPECT_EQ(ecrit.lots(), 2);
     EXPECT_DOUBLE_EQ(ecrit.mesures().at(4).debit, 4.0);
     EXPECT_DOUBLE_EQ(ecrit.mesures().at(8).debit, 4.5);
+
+    // A record that cannot be written (another user's, a folder gone) stays
+    // as it was and the batch goes on.
+    const CString ailleurs = from_fs_path(dossier / "absent" / "lanes.dat");
+    EXPECT_NO_THROW(note_releve_voies(ailleurs, 4, 8e6, 2.0));
+    EXPECT_TRUE(lit_releve_voies(ailleurs).mesures().empty());
 }
