@@ -5,6 +5,7 @@
 #include "antibio/reglages_antibio_view.h"
 
 #include "model/compteur/nom_session.h"
+#include "model/echantillons/fichier_session.h"
 #include "model/echantillons/session_non_lue.h"
 #include "model/camera/camera_presente.h"
 #include "model/camera/capture_video.h"
@@ -109,6 +110,7 @@ bool CAntibioDoc::OnOpenDocument(const CString& path)
     // A file opened but not read whole is never written over in this run.
     bool ouvert = false;
     try {
+        verifie_fichier_session(path);
         CFile fichier(path, CFile::modeRead | CFile::shareDenyWrite);
         ouvert = true;
         lu = lit_session_antibio(fichier, m_hote.reglages().mode_robot() != ROBOT_ABSENT, contexte_echantillons());
@@ -119,6 +121,7 @@ bool CAntibioDoc::OnOpenDocument(const CString& path)
         return false;
     }
     release_unread_file(path);
+    signale_session_changee(path);
     if (lu.entete.a_nom_parametre) {
         const int index = liste_parametres_antibio().cherche_nom(lu.entete.nom_parametre);
         m_index_parametre = index >= 0 ? index : 0;
@@ -198,6 +201,7 @@ bool CAntibioDoc::OnSaveDocument(const CString& path)
         ui_services().wait_cursor(false);
         m_version_fichier = VERSION_SESSION_ANTIBIO;
         m_positions = p;
+        note_session_ecrite(path);
         SetModifiedFlag(false);
         return true;
     } catch (const CFileException& e) {
@@ -436,6 +440,7 @@ bool CAntibioDoc::ecrit_dernier(EcritureIncrementale ecriture)
     } catch (const CException&) {
         return false;
     }
+    note_session_ecrite(GetPathName());
     SetModifiedFlag(false);
     audit(IDS_AUDIT_ENREGISTREMENT_SESSION, GetPathName());
     return true;

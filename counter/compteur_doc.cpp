@@ -9,6 +9,8 @@
 #include "model/reglages/liste_parametre.h"
 #include "model/reglages/reglages_application.h"
 #include "model/reglages/reglages_modes.h"
+#include "model/echantillons/empreinte_session.h"
+#include "model/echantillons/fichier_session.h"
 #include "model/echantillons/session_non_lue.h"
 #include "platform/core/archive.h"
 #include "platform/core/error_naming.h"
@@ -199,6 +201,7 @@ bool CCompteurDoc::OnOpenDocument(const CString& chemin)
     // A file opened but not read whole is never written over in this run.
     bool ouvert = false;
     try {
+        verifie_fichier_session(chemin);
         CFile fichier(chemin, CFile::modeRead | CFile::shareDenyWrite);
         ouvert = true;
         CArchive ar(&fichier, CArchive::load);
@@ -227,6 +230,7 @@ bool CCompteurDoc::OnOpenDocument(const CString& chemin)
         return false;
     }
     release_unread_file(chemin);
+    signale_session_changee(chemin);
     SetModifiedFlag(false);
     if (m_hote.numerotation_automatique() && m_session.nombre() > 0) {
         m_numero_echantillon.suit(m_session.m_echantillons.back()->m_numero);
@@ -287,8 +291,11 @@ bool CCompteurDoc::DoSave(const CString& chemin, bool remplace)
         m_chemin_verrou.GetLength() >= 4) {
         const CString ouverte = m_chemin_verrou.Left(m_chemin_verrou.GetLength() - 4) + u".sca";
         const CString ancienne = chemin_session_ancienne(ouverte);
-        if (renomme_sans_remplacer(ouverte, ancienne) && GetPathName() == ouverte)
-            SetPathName(ancienne);
+        if (renomme_sans_remplacer(ouverte, ancienne)) {
+            deplace_empreinte_session(ouverte, ancienne);
+            if (GetPathName() == ouverte)
+                SetPathName(ancienne);
+        }
     }
     return true;
 }
@@ -341,6 +348,7 @@ bool CCompteurDoc::OnSaveDocument(const CString& chemin)
         return false;
     }
     ui_services().wait_cursor(false);
+    note_session_ecrite(chemin);
     SetModifiedFlag(false);
     return true;
 }
@@ -418,6 +426,7 @@ bool CCompteurDoc::ajoute_echantillon_fichier()
     m_session.m_images_incorporees = m_hote.enregistre_images();
     if (!m_session.ajoute_dernier_echantillon(GetPathName()))
         return false;
+    note_session_ecrite(GetPathName());
     SetModifiedFlag(false);
     trace_fichier(m_hote, IDS_AUDIT_ENREGISTREMENT_SESSION, GetPathName());
     return true;

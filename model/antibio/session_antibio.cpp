@@ -1,6 +1,7 @@
 #include "model/antibio/session_antibio.h"
 
 #include "model/echantillons/chiffres_plausibles.h"
+#include "model/echantillons/fichier_session.h"
 #include "platform/core/archive.h"
 #include "platform/core/paths.h"
 #include "platform/core/regular_file.h"
@@ -51,6 +52,10 @@ SessionAntibioLue lit_une_fois(CArchive& ar, bool chaine_robot, CDocument_echant
         e.version = VERSION_SANS_ENTETE;
         e.a_nom_parametre = false;
     }
+    // A later program's layout would be misread, and a header below the
+    // first one is damage.
+    if (e.version > VERSION_SESSION_ANTIBIO || e.version < VERSION_SANS_ENTETE)
+        AfxThrowArchiveException(CArchiveException::badSchema, ar.GetFile()->GetFilePath());
     lu.positions.version = e.version;
     lu.positions.nombre = position(ar);
     int nombre = 0;
@@ -63,19 +68,63 @@ SessionAntibioLue lit_une_fois(CArchive& ar, bool chaine_robot, CDocument_echant
         ar >> e.date_creation >> e.heure_creation >> e.utilisateur_creation >> e.commentaire_creation;
     doc.m_version = e.version;
     lu.echantillons.reserve(static_cast<size_t>(nombre));
+    const auto lit_echantillon = [&] {
+        auto echantillon = std::make_unique<CEchantillon_antibio>();
+        doc.m_nombre_echantillons = static_cast<int>(lu.echantillons.size());
+        echantillon->serialise(ar, &doc);
+        verifie_chiffres_lus(*echantillon, ar.GetFile()->GetFilePath(), static_cast<int>(lu.echantillons.size()) + 1);
+        lu.echantillons.push_back(std::move(echantillon));
+    };
     for (int i = 0; i < nombre; ++i) {
         if (i == nombre - 1)
             lu.positions.dernier = position(ar);
-        auto echantillon = std::make_unique<CEchantillon_antibio>();
-        doc.m_nombre_echantillons = i;
-        echantillon->serialise(ar, &doc);
-        verifie_chiffres_lus(*echantillon, ar.GetFile()->GetFilePath(), i + 1);
-        lu.echantillons.push_back(std::move(echantillon));
+        lit_echantillon();
     }
     lu.positions.fin = position(ar);
     lu.positions.echantillons = nombre;
+    // Bytes after the counted records. An append writes its record before
+    // the count: one cut short or failed leaves whole records not yet
+    // counted, then at most a part of one; those records are the session's,
+    // the rest is dropped (the next append cuts it). A file without header
+    // was never appended to: bytes after its records mean it is no session
+    // read by the right rules (a file of zeros reads as an empty one).
+    if (ar.bytes_left() != 0) {
+        const size_t comptes = lu.echantillons.size();
+        if (!e.a_nom_parametre)
+            AfxThrowArchiveException(CArchiveException::genericException, ar.GetFile()->GetFilePath());
+        try {
+            while (ar.bytes_left() != 0)
+                lit_echantillon();
+        } catch (const CArchiveException&) {
+            // Not a whole record: dropped, with anything after it.
+        }
+        // The file is not what a store of this list writes: the next save
+        // is a whole one.
+        if (lu.echantillons.size() != comptes)
+            lu.positions.version = 0;
+    }
     lu.images_ecrites = ecrites;
     return lu;
+}
+
+// Inside the handler of a reading's failure: the refusal that says what
+// the file is.
+[[noreturn]] void refuse_lue(CFile& fichier, std::uint64_t debut)
+{
+    bool entete = false;
+    try {
+        fichier.Seek(static_cast<std::int64_t>(debut), CFile::begin);
+        CArchive ar(&fichier, CArchive::load);
+        CString texte;
+        ar >> texte;
+        entete = texte.Left(MAGIQUE.GetLength()) == MAGIQUE;
+    } catch (const CException&) {
+    }
+    try {
+        throw;
+    } catch (const CArchiveException& e) {
+        refuse_session_illisible(fichier, e, entete);
+    }
 }
 
 void supprime_fichiers(const std::vector<CString>& chemins, const std::vector<CString>& garder = {})
@@ -141,7 +190,7 @@ SessionAntibioLue lit_session_antibio(CFile& fichier, bool robot_configure, cons
         }
         if (!autre_lecture) {
             supprime_fichiers(ecrites_premiere);
-            throw;
+            refuse_lue(fichier, debut);
         }
         std::vector<CString> ecrites_seconde;
         try {
@@ -154,7 +203,7 @@ SessionAntibioLue lit_session_antibio(CFile& fichier, bool robot_configure, cons
             supprime_fichiers(ecrites_premiere);
             supprime_fichiers(ecrites_seconde);
         }
-        throw;
+        refuse_lue(fichier, debut);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "model/compteur/session_compteur.h"
 
 #include "model/echantillons/chiffres_plausibles.h"
+#include "model/echantillons/fichier_session.h"
 #include "model/reglages/liste_parametre.h"
 #include "platform/core/archive.h"
 #include "platform/core/file.h"
@@ -67,10 +68,21 @@ void CSession_compteur::ecrit(CArchive& ar, const CString& nom_parametre, int ec
 
 void CSession_compteur::lit(CArchive& ar, const Cliste_parametre* liste, int echelle)
 {
+    bool entete = false;
+    try {
+        lit_tout(ar, liste, echelle, entete);
+    } catch (const CArchiveException& e) {
+        refuse_session_illisible(*ar.GetFile(), e, entete);
+    }
+}
+
+void CSession_compteur::lit_tout(CArchive& ar, const Cliste_parametre* liste, int echelle, bool& a_entete)
+{
     const CString nom_fichier = ar.GetFile() ? ar.GetFile()->GetFilePath() : CString();
     CString entete;
     ar >> entete;
     const std::optional<int> version = version_entete(entete);
+    a_entete = version.has_value();
     const int v = version.value_or(100);
     // A later program's file would be misread, and saving it again would
     // lose what this one does not know: refused.

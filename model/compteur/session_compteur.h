@@ -45,7 +45,8 @@ public:
     // (no header: version 100). `liste` names the sets (null: set 0); a set
     // name it lacks selects set 0. Throws CArchiveException on a damaged
     // file, one with bytes after its last record included; the samples read
-    // so far stay in the list.
+    // so far stay in the list. The exception says what the file is
+    // (CSessionRefusee) or which record holds impossible figures.
     void lit(CArchive& ar, const Cliste_parametre* liste, int echelle);
 
     // The version written in a header string; nothing when the string is
@@ -97,6 +98,9 @@ public:
     std::vector<CString> m_fichiers_ecrits;
 
 private:
+    // lit() without telling what a file it cannot read is; `entete`: the
+    // file began with a session header.
+    void lit_tout(CArchive& ar, const Cliste_parametre* liste, int echelle, bool& entete);
     void ajoute_sans_vignettes(std::unique_ptr<CEchantillon_compteur> echantillon);
     void cree_vignettes_depuis(size_t premier);
 };

@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -61,9 +63,137 @@ bool taille_image(int hauteur, int largeur)
            static_cast<long long>(hauteur) * static_cast<long long>(largeur) <= PIXELS_MAX_DECODAGE;
 }
 
-bool diametres(const CDiametres& d) { return mesure(d.moyen) && mesure(d.min) && mesure(d.max); }
+// A colony's diameter: on the dish, so within the field the picture covers
+// (twice it for a square picture's diagonal, with room) and a metre.
+bool diametres(const CDiametres& d, double champ_mm)
+{
+    const double borne = champ_mm > 0 ? std::min(MESURE_MAX_MM, 2 * champ_mm) : MESURE_MAX_MM;
+    const auto dans = [&](double x) { return mesure(x) && x <= borne; };
+    // Statistics of one set of colonies: the mean lies between the extremes
+    // (within their rounding), or the set is empty (all 0).
+    return dans(d.moyen) && dans(d.min) && dans(d.max) && d.min <= d.max * (1 + 1e-9) &&
+           d.moyen >= d.min * (1 - 1e-9) && d.moyen <= d.max * (1 + 1e-9);
+}
+
+int chiffre(char16_t c) { return c >= u'0' && c <= u'9' ? c - u'0' : -1; }
+
+// The numbers of a text and what stands between them.
+struct Champs {
+    std::vector<long long> nombres;
+    std::vector<int> chiffres;  // digits of each number
+    std::u16string_view avant, apres;
+    std::vector<char16_t> separateurs;
+    bool valide = true;
+};
+
+Champs champs(std::u16string_view t)
+{
+    Champs c;
+    size_t i = 0;
+    while (i < t.size() && chiffre(t[i]) < 0)
+        ++i;
+    c.avant = t.substr(0, i);
+    size_t fin = t.size();
+    while (fin > i && chiffre(t[fin - 1]) < 0)
+        --fin;
+    c.apres = t.substr(fin);
+    while (i < fin) {
+        long long n = 0;
+        int k = 0;
+        while (i < fin && chiffre(t[i]) >= 0) {
+            if (k < 9)
+                n = n * 10 + chiffre(t[i]);
+            ++k;
+            ++i;
+        }
+        c.nombres.push_back(n);
+        c.chiffres.push_back(k);
+        if (i < fin) {
+            c.separateurs.push_back(t[i]);
+            ++i;
+            if (i < fin && chiffre(t[i]) < 0)
+                c.valide = false;  // two characters between numbers
+        }
+    }
+    return c;
+}
+
+bool jour_valide(long long annee, long long mois, long long jour)
+{
+    static constexpr int JOURS[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (mois < 1 || mois > 12 || jour < 1 || jour > JOURS[mois - 1])
+        return false;
+    const bool bissextile = (annee % 4 == 0 && annee % 100 != 0) || annee % 400 == 0;
+    return !(mois == 2 && jour == 29 && !bissextile);
+}
+
+// Text around the figures of a date or a time: words (a month's or the
+// afternoon's), blanks and punctuation, never a control character.
+bool entourage(std::u16string_view t)
+{
+    if (t.size() > 16)
+        return false;
+    for (const char16_t c : t)
+        if (c < 0x20 || c == 0x7F || c == 0xFFFE || c == 0xFFFF || (c >= 0xD800 && c <= 0xDFFF))
+            return false;
+    return true;
+}
 
 } // namespace
+
+bool date_plausible(const CString& texte)
+{
+    const std::u16string_view t = texte.view();
+    if (t.empty())
+        return true;
+    const Champs c = champs(t);
+    if (!c.valide || c.nombres.size() != 3 || !entourage(c.avant) || !entourage(c.apres) ||
+        c.separateurs[0] != c.separateurs[1] || (c.separateurs[0] != u'/' && c.separateurs[0] != u'.' &&
+                                                 c.separateurs[0] != u'-'))
+        return false;
+    // The year in four figures, first or last; day and month in either
+    // order (the language's date form decides it).
+    const auto a = c.nombres;
+    if (c.chiffres[0] == 4 && c.chiffres[1] <= 2 && c.chiffres[2] <= 2)
+        return jour_valide(a[0], a[1], a[2]) || jour_valide(a[0], a[2], a[1]);
+    if (c.chiffres[2] == 4 && c.chiffres[0] <= 2 && c.chiffres[1] <= 2)
+        return jour_valide(a[2], a[0], a[1]) || jour_valide(a[2], a[1], a[0]);
+    return false;
+}
+
+bool heure_plausible(const CString& texte)
+{
+    const std::u16string_view t = texte.view();
+    if (t.empty())
+        return true;
+    const Champs c = champs(t);
+    if (!c.valide || c.nombres.size() < 2 || c.nombres.size() > 3 || !entourage(c.avant) || !entourage(c.apres))
+        return false;
+    for (const char16_t s : c.separateurs)
+        if (s != u':' && s != u'.' && s != u'h')
+            return false;
+    if (c.chiffres[0] > 2 || c.nombres[0] > 23 || c.chiffres[1] != 2 || c.nombres[1] > 59)
+        return false;
+    return c.nombres.size() == 2 || (c.chiffres[2] == 2 && c.nombres[2] <= 60);
+}
+
+bool seuil_plausible(int seuil_mm) { return seuil_mm >= -MESURE_MAX_MM && seuil_mm <= MESURE_MAX_MM; }
+
+bool concentration_coherente(const CEchantillon_compteur& e)
+{
+    const float c = e.m_concentration;
+    // Not computed (the mark, or the 1 a record holds until its figures are
+    // first computed), or cleared with its count.
+    if (c == concentration_non_calculable || c == 1.0f || (c == 0.0f && e.m_nombre_ufc == 0))
+        return true;
+    const float attendue = concentration_ufc(e.m_nombre_ufc, e.m_volume,
+                                             [&](float volume) { return e.m_taux_dilution.applique(volume); });
+    if (attendue == concentration_non_calculable)
+        return c == 0.0f;
+    // The same computation gives the same float; a file of an older
+    // version derived its volume from the concentration, within rounding.
+    return std::fabs(static_cast<double>(c) - attendue) <= 1e-4 * std::max(std::fabs(static_cast<double>(attendue)), 1e-30);
+}
 
 bool dilution_plausible(const CTauxDilution& taux)
 {
@@ -88,17 +218,53 @@ bool chiffres_plausibles(const CEchantillon_compteur& e)
     const auto compte = [&](int n) { return n >= 0 && n <= pixels; };
     if (!compte(e.m_nombre_ufc) || !concentration(e.m_concentration) || !mesure(e.m_volume) ||
         e.m_volume > VOLUME_MAX_ML || !longueur(e.m_champ_mm) || !dilution_plausible(e.m_taux_dilution) ||
-        !diametres(e.m_diametres))
+        !diametres(e.m_diametres, e.m_champ_mm) || !concentration_coherente(e))
         return false;
     for (int i = 0; i < NOMBRE_CATEGORIES_MAX; ++i)
         if (!compte(e.m_ufc_classe[i]) || !concentration(e.m_concentration_classe[i]))
             return false;
     for (const CDiametres& d : e.m_diametres_classe)
-        if (!diametres(d))
+        if (!diametres(d, e.m_champ_mm))
             return false;
     for (const CImage_echantillon& image : e.m_images)
-        if (image.taille < 0)
+        // A picture kept has the size it was counted at.
+        if (image.taille < 0 || (image.taille > 0 && (e.m_hauteur_image <= 0 || e.m_largeur_image <= 0)))
             return false;
+    // The codes a review and the limits set.
+    if (e.m_statut_revision < STATUT_NON_REVISE || e.m_statut_revision > STATUT_REJETE)
+        return false;
+    for (const int statut : {e.m_statut_limite_total, e.m_statut_limite_caracteristique})
+        if (statut < LIMITE_DEPASSEE || statut > LIMITE_NON_ATTEINTE)
+            return false;
+    for (const CString* date : {&e.m_date_comptage, &e.m_date_revision, &e.m_date_approbation})
+        if (!date_plausible(*date))
+            return false;
+    for (const CString* heure : {&e.m_heure_comptage, &e.m_heure_revision, &e.m_heure_approbation})
+        if (!heure_plausible(*heure))
+            return false;
+    for (const CEntree_historique& entree : e.m_historique)
+        if (!date_plausible(entree.m_date) || !heure_plausible(entree.m_heure))
+            return false;
+    // Marks and the dish outline lie on the picture: within twice its side,
+    // as pictures of the first cameras were cut to a square after they
+    // were counted (the marks keep their places).
+    const long long cote = cote_image(e.m_hauteur_image, e.m_largeur_image);
+    const auto sur_image = [&](long long x, long long y) { return x >= 0 && y >= 0 && x <= 2 * cote && y <= 2 * cote; };
+    for (const CListe_colonies* liste : {&e.m_colonies_ajoutees, &e.m_colonies_supprimees})
+        for (const CMarque_colonie& m : *liste)
+            if (!sur_image(m.x, m.y) || m.rayon < 0 || m.rayon > cote || m.surface < 0 ||
+                m.surface > static_cast<long long>(cote) * cote)
+                return false;
+    const CMire& mire = e.m_mire;
+    const auto dans_cadre = [&](long long v) { return v >= -cote && v <= 2 * cote; };
+    if (!dans_cadre(mire.m_centre.x) || !dans_cadre(mire.m_centre.y) || mire.m_rayon < 0 || mire.m_rayon > 2 * cote)
+        return false;
+    for (const int r : mire.m_rayons)
+        if (r < 0 || r > 2 * cote)
+            return false;
+    if (!dans_cadre(mire.m_rectangle.left) || !dans_cadre(mire.m_rectangle.top) ||
+        !dans_cadre(mire.m_rectangle.right) || !dans_cadre(mire.m_rectangle.bottom))
+        return false;
     return true;
 }
 
@@ -107,12 +273,29 @@ bool chiffres_plausibles(const CEchantillon_antibio& e)
     if (!numero_lisible(e.m_numero) || !taille_image(e.m_hauteur_image, e.m_largeur_image) || e.m_taille_image < 0 ||
         !longueur(e.m_champ_mm) || e.m_nombre_zones < 0 || e.m_nombre_zones > NOMBRE_ANTIBIOTIQUES_MAX)
         return false;
+    if (e.m_taille_image > 0 && (e.m_hauteur_image <= 0 || e.m_largeur_image <= 0))
+        return false;
     // The discs lie on the picture they were found on.
-    if (e.m_rayon_disques < 0 || e.m_rayon_disques > cote_image(e.m_hauteur_image, e.m_largeur_image))
+    const long long cote = cote_image(e.m_hauteur_image, e.m_largeur_image);
+    if (e.m_rayon_disques < 0 || e.m_rayon_disques > cote)
         return false;
     // In mm; -1 stands for a zone not measured.
     for (const float rayon : e.m_rayons_zones)
         if (!std::isfinite(rayon) || rayon < -1.0f || rayon > MESURE_MAX_MM)
+            return false;
+    for (const CDisque_antibiotique& d : e.m_disques)
+        if (d.x < 0 || d.y < 0 || d.x > cote || d.y > cote || !std::isfinite(d.angle) ||
+            !std::isfinite(d.rayon_zone) || d.rayon_zone < -1.0 || d.rayon_zone > 2.0 * cote)
+            return false;
+    // Breakpoints are zone diameters in mm.
+    for (int i = 0; i < NOMBRE_ANTIBIOTIQUES_MAX; ++i)
+        if (!seuil_plausible(e.m_seuils_bas[i]) || !seuil_plausible(e.m_seuils_haut[i]) ||
+            !seuil_plausible(e.m_seuils_bas_2[i]) || !seuil_plausible(e.m_seuils_haut_2[i]))
+            return false;
+    if (!date_plausible(e.m_date_analyse) || !heure_plausible(e.m_heure_analyse))
+        return false;
+    for (const CEntree_historique& entree : e.m_historique)
+        if (!date_plausible(entree.m_date) || !heure_plausible(entree.m_heure))
             return false;
     return true;
 }

@@ -35,6 +35,28 @@ long long compte_max(const CEchantillon_compteur& echantillon);
 // a metre, picture size and number.
 bool chiffres_plausibles(const CEchantillon_antibio& echantillon);
 
+// What the fields of a record can hold, beside the figures above. Every
+// record a session reader takes is held to this table:
+// - dates and times (of the count or analysis, review, approval, history
+//   entries): empty, or a real day (day and month in either order, the year
+//   in four figures) and a real time (hour, minutes, seconds) between words
+//   of the language's forms;
+// - the review status and the limit statuses: one of their defined codes;
+// - colony diameters: within the dish's field (twice it at most, a metre at
+//   most), the mean between the extremes; colony marks and the dish outline
+//   on the picture; a picture kept with its recorded size;
+// - disc positions and zone radii on the picture; breakpoints, zone
+//   diameters in mm, within a metre;
+// - the total concentration: the one the count, the volume and the dilution
+//   give (concentration_coherente).
+bool date_plausible(const CString& texte);
+bool heure_plausible(const CString& texte);
+bool seuil_plausible(int seuil_mm);
+// The recorded total concentration is the one its count, volume and dilution
+// give: not computable, never computed (1), cleared with its count (0), or
+// that figure.
+bool concentration_coherente(const CEchantillon_compteur& echantillon);
+
 // The refusal of a session file holding a record whose figures no
 // laboratory can measure: names the file, the sample's number and its rank
 // in the file.

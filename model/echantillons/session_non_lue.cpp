@@ -1,13 +1,73 @@
 #include "model/echantillons/session_non_lue.h"
 
+#include "model/echantillons/empreinte_session.h"
 #include "platform/core/message_box.h"
 #include "platform/core/regular_file.h"
 #include "resource_ids.h"
+
+#include <filesystem>
+#include <mutex>
+#include <set>
+#include <string>
+#include <system_error>
+
+namespace {
+
+// The files told as changed in this run, by their resolved path.
+std::string cle(const CString& chemin)
+{
+    std::error_code erreur;
+    const std::filesystem::path p = std::filesystem::weakly_canonical(std::filesystem::path(chemin.ToUtf8()), erreur);
+    return erreur ? chemin.ToUtf8() : p.string();
+}
+
+std::mutex& verrou_changees()
+{
+    static std::mutex m;
+    return m;
+}
+
+std::set<std::string>& changees()
+{
+    static std::set<std::string> s;
+    return s;
+}
+
+bool changee(const CString& chemin)
+{
+    std::lock_guard<std::mutex> l(verrou_changees());
+    return changees().count(cle(chemin)) != 0;
+}
+
+} // namespace
 
 bool refuse_enregistrement_session_non_lue(const CString& chemin)
 {
     if (chemin.IsEmpty() || !unread_file_protected(chemin.ToUtf8()))
         return false;
-    message_box(IDS_SESSION_NON_LUE_PROTEGEE, MB_OK | MB_ICONEXCLAMATION, {chemin});
+    message_box(changee(chemin) ? IDS_SESSION_CHANGEE_PROTEGEE : IDS_SESSION_NON_LUE_PROTEGEE,
+                MB_OK | MB_ICONEXCLAMATION, {chemin});
     return true;
+}
+
+bool signale_session_changee(const CString& chemin)
+{
+    if (verifie_empreinte_session(chemin) != EtatEmpreinte::changee) {
+        std::lock_guard<std::mutex> l(verrou_changees());
+        changees().erase(cle(chemin));
+        return false;
+    }
+    {
+        std::lock_guard<std::mutex> l(verrou_changees());
+        changees().insert(cle(chemin));
+    }
+    protect_unread_file(chemin);
+    message_box(IDS_SESSION_CHANGEE, MB_OK | MB_ICONEXCLAMATION, {chemin});
+    return true;
+}
+
+void note_session_ecrite(const CString& chemin)
+{
+    if (!chemin.IsEmpty())
+        note_empreinte_session(chemin);
 }

@@ -1,9 +1,20 @@
 #pragma once
-// A session file that was opened but not read whole stays as it is for the
-// rest of the run: a save aimed at it is refused with a message that says so,
-// rather than with the system's "access denied".
+// A session file that was opened but not read whole, or that changed
+// outside the program since its last save, stays as it is for the rest of
+// the run: a save aimed at it (Ctrl+S, Save As onto it, an automatic save,
+// the append of a record, the exit) is refused with a message that says
+// why, rather than with the system's "access denied". The session itself
+// can always be saved under a new name.
 
 #include "platform/core/cstring.h"
 
 // True, after telling the user, when `chemin` is such a file.
 bool refuse_enregistrement_session_non_lue(const CString& chemin);
+
+// After a session file was read whole: when it has changed outside the
+// program since its last save (empreinte_session), tells the user and keeps
+// it from being written over for the run. True when told.
+bool signale_session_changee(const CString& chemin);
+
+// After the program wrote the session file: its digest follows.
+void note_session_ecrite(const CString& chemin);

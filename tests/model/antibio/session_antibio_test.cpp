@@ -25,6 +25,9 @@ CEchantillon_antibio echantillon(const CString& numero, int zones = 6, const CSt
     e.m_nombre_zones = zones;
     e.m_chemin_image = image;
     e.m_taille_image = taille;
+    // A kept picture was analysed at its size.
+    if (taille > 0)
+        e.m_hauteur_image = e.m_largeur_image = 1000;
     for (int i = 0; i < 6; ++i) {
         e.m_disques[i].x = 100 + i;
         e.m_rayons_zones[i] = 10.0f + static_cast<float>(i);

@@ -113,7 +113,7 @@ TEST(FichiersBureaux, ParameterSetAndSessionReadTheSameOnEveryDesktop)
         e->m_parametre.m_diametre_debris = 0.5f;
         e->m_parametre.m_volumes_secteurs[1] = 2.58f;
         e->m_taux_dilution = CTauxDilution(u"0.5", false, separateur_decimal());
-        e->m_concentration = 612.8f;
+        e->m_concentration = 820.0f;  // 41 CFU in 0.1 mL at 0.5
         session.ajoute_a_la_liste(std::move(e));
     };
     Octets session_c, set_c;
@@ -147,7 +147,7 @@ TEST(FichiersBureaux, ParameterSetAndSessionReadTheSameOnEveryDesktop)
             EXPECT_EQ(e.m_parametre.m_diametre_debris, 0.5f);
             EXPECT_EQ(e.m_parametre.m_volumes_secteurs[1], 2.58f);
             EXPECT_EQ(e.m_taux_dilution.nombre(), 0.5f);
-            EXPECT_EQ(e.m_concentration, 612.8f);
+            EXPECT_EQ(e.m_concentration, 820.0f);
             Cparametre p;
             lit(set_octets, [&](CArchive& ar) { p.Serialize(ar); });
             EXPECT_TRUE(p.est_egal(e.m_parametre));

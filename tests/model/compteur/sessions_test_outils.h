@@ -3,6 +3,7 @@
 // pictures where a load of the session would write them back, and a session
 // file on disk.
 
+#include "analysis/comptage/etapes_comptage.h"
 #include "model/compteur/session_compteur.h"
 #include "platform/core/paths.h"
 #include "tests/support/files.h"
@@ -42,7 +43,10 @@ inline std::unique_ptr<CEchantillon_compteur> echantillon_test(int rang, const s
     e->m_nombre_ufc = 40 + rang;
     e->m_compte_automatique = true;
     e->m_taux_dilution = CTauxDilution(1, 10);
-    e->m_concentration = 400.0f + static_cast<float>(rang);
+    // Figures that hold together: the count in 0.1 mL at 1/10.
+    e->m_volume = 0.1f;
+    e->m_concentration = concentration_ufc(e->m_nombre_ufc, e->m_volume,
+                                           [&](float volume) { return e->m_taux_dilution.applique(volume); });
     e->m_nombre_classes = 2;
     for (int i = 0; i <= 2; ++i)
         e->m_ufc_classe[i] = 10 * rang + i;

@@ -3,6 +3,7 @@
 
 #include "model/echantillons/chiffres_plausibles.h"
 
+#include "analysis/comptage/etapes_comptage.h"
 #include "analysis/image/regles_fichiers_image.h"
 #include "model/echantillons/echantillon_antibio.h"
 #include "model/echantillons/echantillon_compteur.h"
@@ -108,6 +109,152 @@ TEST(ChiffresPlausibles, AnInhibitionZoneRecordIsHeldAgainstItsPictureAndField)
         CEchantillon_antibio e;
         e.m_champ_mm = 88.9f;
         e.m_rayons_zones[0] = 12.5f;
+        cas.change(e);
+        EXPECT_EQ(chiffres_plausibles(e), cas.plausible);
+    }
+}
+
+namespace {
+
+// A counted record as the program keeps it: 9 CFU in 0.1 mL at 1/1, counted
+// on a 200-pixel picture of a 90 mm field, reviewed.
+CEchantillon_compteur compte_revu()
+{
+    CEchantillon_compteur e;
+    e.m_nombre_ufc = 9;
+    e.m_volume = 0.1f;
+    e.m_concentration = concentration_ufc(9, 0.1f, [](float v) { return static_cast<long double>(v); });
+    e.m_champ_mm = 90.0f;
+    e.m_hauteur_image = e.m_largeur_image = 200;
+    e.m_date_comptage = u"12/15/2026";
+    e.m_heure_comptage = u"16:05:32";
+    e.m_statut_revision = STATUT_REVISE;
+    e.m_diametres = {1.5, 0.8, 2.4};
+    return e;
+}
+
+// What the byte-change sweep of a session found taken as figures, and the
+// forms the program's own dates and times take on every desktop.
+const CasCompteur CAS_CHAMPS_COMPTEUR[] = {
+    {"as recorded", [](CEchantillon_compteur&) {}, true},
+    {"day and month of a French desktop", [](CEchantillon_compteur& e) { e.m_date_comptage = u"15/12/2026"; }, true},
+    {"year first", [](CEchantillon_compteur& e) { e.m_date_comptage = u"2026-12-15"; }, true},
+    {"no date", [](CEchantillon_compteur& e) { e.m_date_comptage = CString(); }, true},
+    {"a 29 February", [](CEchantillon_compteur& e) { e.m_date_comptage = u"02/29/2028"; }, true},
+    {"a 29 February of no leap year", [](CEchantillon_compteur& e) { e.m_date_comptage = u"02/29/2026"; }, false},
+    {"month 15", [](CEchantillon_compteur& e) { e.m_date_comptage = u"22/15/2026"; }, false},
+    {"a date with a letter for a figure", [](CEchantillon_compteur& e) { e.m_date_comptage = u"12/1\u8030/2026"; },
+     false},
+    {"time of the afternoon", [](CEchantillon_compteur& e) { e.m_heure_comptage = u"4:05:32 PM"; }, true},
+    {"time without seconds", [](CEchantillon_compteur& e) { e.m_heure_comptage = u"16:05"; }, true},
+    {"a time with a character for a figure", [](CEchantillon_compteur& e) { e.m_heure_comptage = u"16:05:3\u8030"; },
+     false},
+    {"hour 26", [](CEchantillon_compteur& e) { e.m_heure_revision = u"26:05:32"; }, false},
+    {"a history entry's date", [](CEchantillon_compteur& e) {
+         CEntree_historique h;
+         h.m_date = u"12/32/2026";
+         h.m_heure = u"16:05:32";
+         e.m_historique.push_back(h);
+     }, false},
+    {"review status 255", [](CEchantillon_compteur& e) { e.m_statut_revision = 255; }, false},
+    {"review status rejected", [](CEchantillon_compteur& e) { e.m_statut_revision = STATUT_REJETE; }, true},
+    {"review status INT_MIN", [](CEchantillon_compteur& e) { e.m_statut_revision = -2147483647 - 1; }, false},
+    {"limit status 3", [](CEchantillon_compteur& e) { e.m_statut_limite_total = 3; }, false},
+    {"maximum colony diameter of 127,795.2 mm",
+     [](CEchantillon_compteur& e) { e.m_diametres.max = 127795.2; }, false},
+    {"a colony wider than twice the field", [](CEchantillon_compteur& e) { e.m_diametres_classe[1] = {190, 190, 190}; },
+     false},
+    {"mean below the smallest", [](CEchantillon_compteur& e) { e.m_diametres = {0.5, 0.8, 2.4}; }, false},
+    {"count 9 -> 32,777 at 90 CFU/mL", [](CEchantillon_compteur& e) { e.m_nombre_ufc = 32777; }, false},
+    {"concentration 90 -> 91", [](CEchantillon_compteur& e) { e.m_concentration = 91.0f; }, false},
+    {"dilution 0 beside a concentration", [](CEchantillon_compteur& e) { e.m_taux_dilution = CTauxDilution(0, 1); },
+     false},
+    {"dilution 0, concentration not computable",
+     [](CEchantillon_compteur& e) {
+         e.m_taux_dilution = CTauxDilution(0, 1);
+         e.m_concentration = concentration_non_calculable;
+     },
+     true},
+    {"cleared count", [](CEchantillon_compteur& e) {
+         e.m_nombre_ufc = 0;
+         e.m_concentration = 0;
+     }, true},
+    {"a kept picture of size 0 x 0",
+     [](CEchantillon_compteur& e) {
+         e.m_images[0] = {u"/data/plate.png", 1234};
+         e.m_hauteur_image = e.m_largeur_image = 0;
+     },
+     false},
+    {"an added mark off the picture",
+     [](CEchantillon_compteur& e) {
+         CMarque_colonie m;
+         m.x = 65310;
+         m.y = 10;
+         e.m_colonies_ajoutees.AddTail(m);
+     },
+     false},
+    {"an added mark on the picture",
+     [](CEchantillon_compteur& e) {
+         CMarque_colonie m;
+         m.x = 199;
+         m.y = 10;
+         e.m_colonies_ajoutees.AddTail(m);
+     },
+     true},
+    {"a dish outline far off the picture", [](CEchantillon_compteur& e) { e.m_mire.m_centre = CPoint(100, 65380); },
+     false},
+};
+
+CEchantillon_antibio zones_lues()
+{
+    CEchantillon_antibio e;
+    e.m_hauteur_image = e.m_largeur_image = 150;
+    e.m_champ_mm = 88.9f;
+    e.m_date_analyse = u"12/15/2026";
+    e.m_heure_analyse = u"16:05:32";
+    e.m_disques[0] = {75, 75, 0.5f, 40.0, 2, {}};
+    e.m_seuils_bas[0] = 14;
+    e.m_seuils_haut[0] = 17;
+    e.m_rayons_zones[0] = 12.5f;
+    return e;
+}
+
+const CasAntibio CAS_CHAMPS_ANTIBIO[] = {
+    {"as recorded", [](CEchantillon_antibio&) {}, true},
+    {"a disc at x = 65,310 on a 150-pixel picture", [](CEchantillon_antibio& e) { e.m_disques[0].x = 65310; }, false},
+    {"a disc at the picture's edge", [](CEchantillon_antibio& e) { e.m_disques[0].x = 150; }, true},
+    {"breakpoint 65,294", [](CEchantillon_antibio& e) { e.m_seuils_haut[0] = 65294; }, false},
+    {"breakpoint -2,147,483,629", [](CEchantillon_antibio& e) { e.m_seuils_bas_2[3] = -2147483629; }, false},
+    {"a negative range bound", [](CEchantillon_antibio& e) { e.m_seuils_bas_2[0] = -1; }, true},
+    {"zone radius -8.3e304 px", [](CEchantillon_antibio& e) { e.m_disques[0].rayon_zone = -8.3e304; }, false},
+    {"zone radius beyond the picture", [](CEchantillon_antibio& e) { e.m_disques[0].rayon_zone = 301; }, false},
+    {"analysis date month 15", [](CEchantillon_antibio& e) { e.m_date_analyse = u"22/15/2026"; }, false},
+    {"analysis time 16:05:3x", [](CEchantillon_antibio& e) { e.m_heure_analyse = u"16:05:3\u8030"; }, false},
+    {"a kept picture of size 0 x 0",
+     [](CEchantillon_antibio& e) {
+         e.m_taille_image = 1234;
+         e.m_hauteur_image = e.m_largeur_image = 0;
+     },
+     false},
+};
+
+} // namespace
+
+TEST(ChiffresPlausibles, EveryFieldACounterReaderTakesIsHeldToWhatARecordCanHold)
+{
+    for (const CasCompteur& cas : CAS_CHAMPS_COMPTEUR) {
+        SCOPED_TRACE(cas.nom);
+        CEchantillon_compteur e = compte_revu();
+        cas.change(e);
+        EXPECT_EQ(chiffres_plausibles(e), cas.plausible);
+    }
+}
+
+TEST(ChiffresPlausibles, EveryFieldAZoneReaderTakesIsHeldToWhatARecordCanHold)
+{
+    for (const CasAntibio& cas : CAS_CHAMPS_ANTIBIO) {
+        SCOPED_TRACE(cas.nom);
+        CEchantillon_antibio e = zones_lues();
         cas.change(e);
         EXPECT_EQ(chiffres_plausibles(e), cas.plausible);
     }

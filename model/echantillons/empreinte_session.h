@@ -1,0 +1,49 @@
+#pragma once
+// Whether a session file (.sca, .bio) is as the program last wrote it.
+//
+// Each time the program has written a session file (a whole save, the
+// append of a record, the rewrite of the last record), it writes beside it
+// `<session file>.digest`: a small text file of its own holding the
+// session's length and its SHA-256, written whole (a temporary renamed over
+// it). The session file itself is unchanged: its readers, older programs
+// and appends see the format as it always was. On opening, a session whose
+// digest file is there and is the program's is held to it: another length
+// or another digest means the file changed outside the program since its
+// last save (or a write of it was cut short). A session without a digest
+// file (written before, or by another copy) opens as it always did.
+//
+// The digest tells a change; it is not a seal: whoever removes the digest
+// file, or writes both, is not caught.
+
+#include "platform/core/cstring.h"
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+enum class EtatEmpreinte {
+    absente,   // no digest file of the program's: nothing to compare
+    conforme,  // the file is as the program last wrote it
+    changee,   // another length or another digest
+};
+
+// The digest file of a session file.
+CString chemin_empreinte(const CString& session);
+
+// Compares the session file with its digest file.
+EtatEmpreinte verifie_empreinte_session(const CString& session);
+// The same for a session's bytes and the content of its digest file (what a
+// checking tool or a test holds in memory).
+EtatEmpreinte verifie_empreinte_session(std::span<const std::uint8_t> session, std::string_view empreinte);
+// The content of the digest file of a session of these bytes.
+std::string texte_empreinte_session(std::span<const std::uint8_t> session);
+
+// After the program wrote the session file: its digest file now describes
+// it. A digest file that is not the program's is left as it is (the session
+// then has none); when the new one cannot be written, the former one goes,
+// so that a save never makes its own file look changed.
+void note_empreinte_session(const CString& session);
+
+// The session file was renamed by the program: its digest file follows.
+void deplace_empreinte_session(const CString& de, const CString& vers);

@@ -1,0 +1,237 @@
+// Every byte of a two-sample session, outside its kept pictures, changed
+// five ways (0x00, 0xFF, +1, -1, bit 7), each copy read by the program's own
+// readers: no copy opens with a figure the record table refuses, and every
+// copy whose figures differ from the original's is refused or told as
+// changed outside the program (its digest file, written when the program
+// saved it, no longer matches). Without a digest file the table alone
+// stands: the counts of copies opened with changed figures are printed.
+
+#include "tests/model/echantillons/sessions_deux_echantillons.h"
+
+#include "model/antibio/session_antibio.h"
+#include "model/compteur/session_compteur.h"
+#include "model/echantillons/chiffres_plausibles.h"
+#include "model/echantillons/empreinte_session.h"
+#include "platform/core/archive.h"
+#include "platform/core/file.h"
+#include "tests/support/files.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Octets = std::vector<std::uint8_t>;
+
+Octets octets_de(const fs::path& chemin)
+{
+    const std::string s = read_file(chemin);
+    return Octets(s.begin(), s.end());
+}
+
+// What a reading gives: nothing when refused, else the session as the
+// program would write it again (its figures, whole), and the figures the
+// record table is held to.
+struct Lecture {
+    bool refusee = true;
+    Octets figures;
+    bool plausible = true;
+};
+
+// The re-written form of a session, pictures left out (they are outside
+// the sweep); their paths and sizes as read are added.
+template <class Ecrit>
+Octets forme_ecrite(Ecrit&& ecrit)
+{
+    CMemFile memoire;
+    {
+        CArchive ar(&memoire, CArchive::store);
+        ecrit(ar);
+        ar.Close();
+    }
+    return memoire.Detach();
+}
+
+void ajoute(Octets& o, const CString& texte, int taille)
+{
+    const std::string t = texte.ToUtf8() + "|" + std::to_string(taille) + "|";
+    o.insert(o.end(), t.begin(), t.end());
+}
+
+Lecture lit_compteur(const Octets& octets)
+{
+    Lecture l;
+    CSession_compteur session;
+    try {
+        lit_session_compteur(octets, session);
+    } catch (const CArchiveException&) {
+        return l;
+    }
+    l.refusee = false;
+    for (const auto& e : session.m_echantillons)
+        l.plausible = l.plausible && chiffres_plausibles(*e);
+    try {
+        l.figures = forme_ecrite([&](CArchive& ar) { session.ecrit(ar, u"set", 0); });
+    } catch (const std::exception&) {
+        l.figures = {0xEE};  // not written again: certainly not the original's
+    }
+    for (const auto& e : session.m_echantillons)
+        for (const CImage_echantillon& image : e->m_images)
+            ajoute(l.figures, image.chemin, image.taille);
+    return l;
+}
+
+Lecture lit_antibio(const Octets& octets)
+{
+    Lecture l;
+    SessionAntibioLue lu;
+    try {
+        lu = lit_session_antibio(octets, false);
+    } catch (const CArchiveException&) {
+        return l;
+    }
+    l.refusee = false;
+    std::vector<const CEchantillon_antibio*> liste;
+    for (const auto& e : lu.echantillons) {
+        l.plausible = l.plausible && chiffres_plausibles(*e);
+        liste.push_back(e.get());
+    }
+    try {
+        CDocument_echantillons doc;
+        l.figures = forme_ecrite([&](CArchive& ar) { ecrit_session_antibio(ar, lu.entete, liste, doc); });
+    } catch (const std::exception&) {
+        l.figures = {0xEE};
+    }
+    // The header's own fields: a version read differently is a change.
+    ajoute(l.figures, lu.entete.nom_parametre, lu.entete.version);
+    for (const auto& e : lu.echantillons)
+        ajoute(l.figures, e->m_chemin_image, e->m_taille_image);
+    return l;
+}
+
+// Where the kept pictures' bytes stand in the file.
+std::vector<std::pair<size_t, size_t>> places_images(const Octets& fichier, const std::vector<fs::path>& images)
+{
+    std::vector<std::pair<size_t, size_t>> places;
+    for (const fs::path& image : images) {
+        const Octets motif = octets_de(image);
+        const auto it = std::search(fichier.begin(), fichier.end(), motif.begin(), motif.end());
+        EXPECT_NE(it, fichier.end()) << image;
+        if (it != fichier.end())
+            places.emplace_back(static_cast<size_t>(it - fichier.begin()),
+                                static_cast<size_t>(it - fichier.begin()) + motif.size());
+    }
+    return places;
+}
+
+struct Tableau {
+    int copies = 0;
+    int refusees = 0;
+    int dites = 0;                  // opened, told as changed (digest)
+    int dites_memes_chiffres = 0;   // of which the figures are the original's
+    int sans_empreinte_changees = 0;  // no digest file: opened with changed figures, no word
+    int sans_empreinte_inchangees = 0;
+    int invraisemblables = 0;       // opened with a figure the table refuses
+    int changees_non_dites = 0;     // opened with changed figures, not told
+};
+
+Tableau balaie(const Octets& original, const std::vector<std::pair<size_t, size_t>>& images,
+               const std::function<Lecture(const Octets&)>& lit)
+{
+    const Lecture reference = lit(original);
+    EXPECT_FALSE(reference.refusee);
+    EXPECT_TRUE(reference.plausible);
+    const std::string empreinte = texte_empreinte_session(original);
+    EXPECT_EQ(verifie_empreinte_session(original, empreinte), EtatEmpreinte::conforme);
+
+    const std::function<std::uint8_t(std::uint8_t)> manieres[] = {
+        [](std::uint8_t) { return std::uint8_t{0x00}; },
+        [](std::uint8_t) { return std::uint8_t{0xFF}; },
+        [](std::uint8_t o) { return static_cast<std::uint8_t>(o + 1); },
+        [](std::uint8_t o) { return static_cast<std::uint8_t>(o - 1); },
+        [](std::uint8_t o) { return static_cast<std::uint8_t>(o ^ 0x80); },
+    };
+    Tableau t;
+    Octets copie = original;
+    for (size_t i = 0; i < original.size(); ++i) {
+        if (std::any_of(images.begin(), images.end(), [&](const auto& p) { return i >= p.first && i < p.second; }))
+            continue;
+        for (const auto& maniere : manieres) {
+            const std::uint8_t change = maniere(original[i]);
+            if (change == original[i])
+                continue;
+            copie[i] = change;
+            ++t.copies;
+            const Lecture l = lit(copie);
+            if (l.refusee) {
+                ++t.refusees;
+            } else {
+                const bool memes = l.figures == reference.figures;
+                if (!l.plausible) {
+                    ++t.invraisemblables;
+                    ADD_FAILURE() << "byte " << i << " -> " << int(change) << ": opened with a figure no record holds";
+                }
+                if (verifie_empreinte_session(copie, empreinte) == EtatEmpreinte::changee) {
+                    ++t.dites;
+                    t.dites_memes_chiffres += memes ? 1 : 0;
+                } else if (!memes) {
+                    ++t.changees_non_dites;
+                    ADD_FAILURE() << "byte " << i << " -> " << int(change) << ": changed figures, not told";
+                }
+                // The same copy without its digest file: as before this change.
+                (memes ? t.sans_empreinte_inchangees : t.sans_empreinte_changees) += 1;
+            }
+            copie[i] = original[i];
+        }
+    }
+    return t;
+}
+
+void montre(const char* nom, const Tableau& t)
+{
+    std::cout << nom << ": " << t.copies << " copies; refused " << t.refusees << ", told as changed " << t.dites
+              << " (of which same figures " << t.dites_memes_chiffres << "), opened unchanged untold "
+              << (t.copies - t.refusees - t.dites) << "; without digest file: opened with changed figures "
+              << t.sans_empreinte_changees << ", opened with the same figures " << t.sans_empreinte_inchangees
+              << "; impossible figures opened " << t.invraisemblables << "\n";
+}
+
+} // namespace
+
+TEST(BalayageOctets, CounterSessionEveryChangedByteIsRefusedOrTold)
+{
+    TempFolder dossier;
+    const fs::path chemin = session_compteur_deux_echantillons(dossier.path());
+    const Octets original = octets_de(chemin);
+    const auto images = places_images(original, {dossier / "plate1.png", dossier / "plate2.png"});
+    ASSERT_EQ(images.size(), 2u);
+    const Tableau t = balaie(original, images, lit_compteur);
+    montre(".sca", t);
+    EXPECT_GT(t.copies, 1000);
+    EXPECT_EQ(t.invraisemblables, 0);
+    EXPECT_EQ(t.changees_non_dites, 0);
+}
+
+TEST(BalayageOctets, ZoneSessionEveryChangedByteIsRefusedOrTold)
+{
+    TempFolder dossier;
+    const fs::path chemin = session_antibio_deux_echantillons(dossier.path());
+    const Octets original = octets_de(chemin);
+    const auto images = places_images(original, {dossier / "plate11.png", dossier / "plate12.png"});
+    ASSERT_EQ(images.size(), 2u);
+    const Tableau t = balaie(original, images, lit_antibio);
+    montre(".bio", t);
+    EXPECT_GT(t.copies, 1000);
+    EXPECT_EQ(t.invraisemblables, 0);
+    EXPECT_EQ(t.changees_non_dites, 0);
+}
