@@ -75,6 +75,8 @@ protected:
         e.m_numero = numero;
         e.m_nombre_ufc = ufc;
         e.m_compte_automatique = true;
+        // The figures a count gives: the colonies in 0.1 mL.
+        e.m_volume = 0.1f;
         e.m_concentration = static_cast<float>(ufc) * 10.0f;
         e.m_colonies_detectees.RemoveAll();
         CMarque_colonie m;
