@@ -310,6 +310,8 @@ void CZentApp::prepare_dossier_donnees()
         return;
     m_reglages.chemin_fichier_ini_donnees();
     m_reglages.efface_images_temporaires(m_reglages.dossier_donnees(), images_perdues());
+    // Room for the note of a loss at an end on a full disk.
+    (void)reserve_place_recuperation(reserve_recuperation());
 }
 
 // The settings of a start or an exit that could not be written: said once

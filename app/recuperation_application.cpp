@@ -41,8 +41,8 @@ CString nom_session(const CDocument& document) { return nom_session(document.Get
 
 CListe_recuperation CZentApp::liste_recuperation() const
 {
-    const CString dossier = dossier_utilisable(m_reglages.dossier_donnees()) ? m_reglages.dossier_donnees()
-                                                                             : paths().folder(Folder::user_app_data);
+    const CString donnees = m_reglages.dossier_donnees_utilisable();
+    const CString dossier = dossier_utilisable(donnees) ? donnees : paths().folder(Folder::user_app_data);
     return CListe_recuperation(join_path(dossier, u"recovery.lst"));
 }
 
@@ -52,11 +52,44 @@ CListe_recuperation CZentApp::liste_recuperation() const
 std::vector<CString> CZentApp::dossiers_secours() const
 {
     std::vector<CString> dossiers;
-    for (const CString& d : {m_reglages.dossier_donnees(), paths().folder(Folder::user_app_data),
+    for (const CString& d : {m_reglages.dossier_donnees_utilisable(), paths().folder(Folder::user_app_data),
                              paths().folder(Folder::documents), dossier_execution()})
         if (dossier_utilisable(d) && std::find(dossiers.begin(), dossiers.end(), d) == dossiers.end())
             dossiers.push_back(d);
     return dossiers;
+}
+
+// The folders where this program puts its copies and working pictures: a
+// listed copy or picture anywhere else is none of its own.
+std::vector<CString> CZentApp::lieux_recuperation() const
+{
+    std::vector<CString> lieux = dossiers_secours();
+    for (const CString& d : {m_reglages.chemin_sca(), m_dossier_session, m_reglages.dossier_donnees_utilisable()})
+        if (!d.IsEmpty())
+            lieux.push_back(d);
+    return lieux;
+}
+
+// Whether this program may act on a listed entry of this user's; a line
+// naming anything else is left as it is, and traced once a run.
+bool CZentApp::entree_recevable(const CListe_recuperation& liste, const CopieRecuperation& copie)
+{
+    const RefusEntree refus = refus_entree_recuperation(copie, lieux_recuperation());
+    if (!refus.refusee())
+        return true;
+    const CString trace = liste.chemin() + u"\n" + refus.chemin;
+    if (std::find(m_lignes_ignorees.begin(), m_lignes_ignorees.end(), trace) == m_lignes_ignorees.end()) {
+        m_lignes_ignorees.push_back(trace);
+        ajoute_audit_trail(nom_utilisateur(), format_message(load_string(IDS_AUDIT_LIGNE_RECUPERATION_IGNOREE),
+                                                             {liste.chemin(), refus.chemin, refus.cause}));
+    }
+    return false;
+}
+
+// The room kept beside this user's recovery list for an end on a full disk.
+CString CZentApp::reserve_recuperation() const
+{
+    return chemin_reserve_recuperation(liste_recuperation().chemin(), auteur_courant().utilisateur);
 }
 
 std::vector<CListe_recuperation> CZentApp::listes_recuperation() const
@@ -112,7 +145,7 @@ CString CZentApp::copie_recuperation(const CDocument* document) const
 CString CZentApp::dossier_copies(const CDocument& document) const
 {
     (void)document;
-    for (const CString& dossier : {m_reglages.chemin_sca(), m_dossier_session, m_reglages.dossier_donnees()})
+    for (const CString& dossier : {m_reglages.chemin_sca(), m_dossier_session, m_reglages.dossier_donnees_utilisable()})
         if (dossier_utilisable(dossier))
             return dossier;
     return paths().folder(Folder::user_app_data);
@@ -143,8 +176,9 @@ int CZentApp::ecrit_copies_recuperation(bool fin)
             }
             CString copie = copie_recuperation(&document);
             const bool nouvelle = copie.IsEmpty();
-            bool ecrite = false;
-            if (nouvelle) {
+            const auto ecrit_copie = [&] {
+                if (!nouvelle)
+                    return document.SaveRecoveryCopy(copie);
                 // A name of its own: another user's session, or a copy kept
                 // for later, may have the same title. A session folder this
                 // user cannot write, or a full disk: the other folders in turn.
@@ -158,14 +192,19 @@ int CZentApp::ecrit_copies_recuperation(bool fin)
                     copie = reserve_copie_recuperation(essai);
                     if (copie.IsEmpty())
                         continue;
-                    if ((ecrite = document.SaveRecoveryCopy(copie)))
-                        break;
+                    if (document.SaveRecoveryCopy(copie))
+                        return true;
                     remove_replaceable(copie.ToUtf8(), OwnLink::keep);
                     copie.Empty();
                 }
-            } else {
-                ecrite = document.SaveRecoveryCopy(copie);
-            }
+                return false;
+            };
+            bool ecrite = ecrit_copie();
+            // No place could take it as the program ends: the room kept for
+            // this is given back, for the copy if it fits, else for the
+            // note of the loss.
+            if (!ecrite && fin && libere_place_recuperation(reserve_recuperation()))
+                ecrite = ecrit_copie();
             const bool compteur = t.get() == modele_compteur();
             if (!ecrite) {
                 ajoute_audit_trail(nom_utilisateur(),
@@ -238,6 +277,10 @@ void CZentApp::fin_systeme()
     m_fin_systeme = true;
     // From now on no lock held by another process is waited for.
     note_end_requested();
+    // A full disk: the room kept for this end is given back first, for the
+    // copies, their lines and the trail's.
+    if (const CString reserve = reserve_recuperation(); disque_plein_recuperation(reserve))
+        (void)libere_place_recuperation(reserve);
     const int copiees = ecrit_copies_recuperation(true);
     ajoute_audit_trail(nom_utilisateur(), format_message(load_string(IDS_AUDIT_FIN_SYSTEME), {copiees}));
     // Every loop returns, a modal one included; a loop started later returns at once.
@@ -316,8 +359,9 @@ void CZentApp::propose_recuperation(const CListe_recuperation& liste, std::vecto
     const AuteurCopie moi = auteur_courant();
     for (const CopieRecuperation& c : liste.lit()) {
         // Another user's copy, and one of a program still running, are
-        // neither offered nor touched.
-        if (droit_copie(c, moi) != DroitCopie::proposer)
+        // neither offered nor touched; nor is a line that names what is not
+        // the program's.
+        if (droit_copie(c, moi) != DroitCopie::proposer || !entree_recevable(liste, c))
             continue;
         if (!c.perte()) {
             if (std::find(proposees.begin(), proposees.end(), c.copie) != proposees.end())

@@ -145,6 +145,9 @@ public:
     std::vector<CListe_recuperation> listes_recuperation() const;
     // The pictures that the losses the last runs noted kept in place.
     std::vector<CString> images_perdues() const;
+    std::vector<CString> lieux_recuperation() const;
+    CString reserve_recuperation() const;
+    bool entree_recevable(const CListe_recuperation& liste, const CopieRecuperation& copie);
     // The recovery copy of a document, empty when it has none.
     CString copie_recuperation(const CDocument* document) const;
     void OnDocumentSaved(CDocument& document) override;
@@ -419,6 +422,7 @@ private:
     bool m_instance_secondaire = false;
     bool m_reglages_non_ecrits_signales = false;
     mutable std::vector<CString> m_listes_signalees;  // recovery lists told unusable
+    std::vector<CString> m_lignes_ignorees;   // recovery list lines traced as not the program's
     UINT m_menu_affiche = 0;
     bool m_menu_manuel_retire = false;
     bool m_sortie_faite = false;

@@ -24,7 +24,13 @@ NomImageEchantillon nom_image_compteur(const CString& utilisateur, int document,
 NomImageEchantillon nom_image_antibio(const CString& utilisateur, int document, int rang,
                                         const CString& extension = u"png");
 
-// True for a file name that one of the rules above makes (with a picture
-// extension the program writes: png, bmp or jpg): the working pictures the
-// start may clear from the data folder. Any other name there is the user's.
-bool est_nom_image_travail(const CString& nom_fichier);
+// True for a file name that one of the rules above makes for `utilisateur`
+// (its file-safe name exactly, digits where the rule writes digits, a
+// picture extension the program writes: png, bmp or jpg): the working
+// pictures the start may clear from the data folder. Any other name there,
+// another user's picture among them, is not this user's to remove.
+bool est_nom_image_travail(const CString& nom_fichier, const CString& utilisateur);
+
+// True for a name of the form above whoever the user: the pictures a loss
+// kept, which carry the name of the user who worked then.
+bool a_forme_image_travail(const CString& nom_fichier);

@@ -1,5 +1,7 @@
 #include "model/recuperation/recuperation.h"
 
+#include "model/echantillons/nom_image_echantillon.h"
+
 #include "platform/core/file.h"
 #include "platform/core/file_lock.h"
 #include "platform/core/identity.h"
@@ -9,7 +11,9 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -58,7 +62,128 @@ std::optional<bool> fichier_a_moi(const CString& chemin)
     return etat.st_uid == ::geteuid();
 }
 
+// The id of the program's user (a user without a name in the system's
+// database is named by its id).
+uid_t uid_utilisateur()
+{
+    const std::string nom = identity().user_name().ToUtf8();
+    std::vector<char> tampon(16384);
+    passwd pw{};
+    passwd* trouve = nullptr;
+    if (::getpwnam_r(nom.c_str(), &pw, tampon.data(), tampon.size(), &trouve) == 0 && trouve)
+        return trouve->pw_uid;
+    if (!nom.empty() && std::all_of(nom.begin(), nom.end(), [](char c) { return c >= '0' && c <= '9'; }) &&
+        nom.size() < 10)
+        return static_cast<uid_t>(std::stoul(nom));
+    return ::geteuid();
+}
+
+// Why `chemin` is no regular file of this user's with a name the program
+// gives, in words; empty when it is one.
+CString refus_fichier(const CString& chemin, bool (*nom_du_programme)(const CString&), uid_t proprietaire)
+{
+    const std::filesystem::path p = to_fs_path(chemin);
+    if (!p.is_absolute() || p.filename().empty() || p.lexically_normal() != p)
+        return u"is not a full path";
+    if (!nom_du_programme(from_fs_path(p.filename())))
+        return u"is no name the program gives";
+    struct stat etat {};
+    if (::lstat(p.c_str(), &etat) != 0)
+        return {};  // nothing there to act on
+    if (!S_ISREG(etat.st_mode)) {
+        const std::string genre = name_kind_refusal(p.string());
+        return CString::FromUtf8(genre.empty() ? std::string("is not a regular file") : genre);
+    }
+    if (etat.st_uid != proprietaire)
+        return u"belongs to another user";
+    return {};
+}
+
+bool dans_lieu(const CString& chemin, const std::vector<CString>& lieux)
+{
+    const std::filesystem::path parent = to_fs_path(chemin).parent_path();
+    return std::any_of(lieux.begin(), lieux.end(), [&](const CString& lieu) {
+        return !lieu.IsEmpty() && to_fs_path(lieu).lexically_normal() == parent.lexically_normal();
+    });
+}
+
+bool nom_copie(const CString& nom) { return nom.GetLength() > 9 && nom.Right(9) == CString(u".recovery"); }
+
+bool nom_image(const CString& nom) { return a_forme_image_travail(nom); }
+
 } // namespace
+
+RefusEntree refus_entree_recuperation(const CopieRecuperation& copie, const std::vector<CString>& lieux)
+{
+    const auto refus = [](const CString& chemin, const CString& cause) { return RefusEntree{chemin, cause}; };
+    if (!copie.perte()) {
+        if (const CString cause = refus_fichier(copie.copie, &nom_copie, uid_utilisateur()); !cause.IsEmpty())
+            return refus(copie.copie, cause);
+        // Beside its session: "<session>.recovery", "<session> (2).recovery", ...
+        const std::filesystem::path session = to_fs_path(copie.session);
+        const std::string nom = to_fs_path(copie.copie).filename().string();
+        const std::string base = session.filename().string();
+        const bool a_cote = !copie.session.IsEmpty() && to_fs_path(copie.copie).parent_path() == session.parent_path() &&
+                            !base.empty() && nom.starts_with(base) &&
+                            (nom == base + ".recovery" || nom.starts_with(base + " ("));
+        if (!a_cote && !dans_lieu(copie.copie, lieux))
+            return refus(copie.copie, u"is outside the places of the recovery copies");
+    }
+    for (const CString& image : copie.images) {
+        if (const CString cause = refus_fichier(image, &nom_image, uid_utilisateur()); !cause.IsEmpty())
+            return refus(image, cause);
+        if (!dans_lieu(image, lieux))
+            return refus(image, u"is outside the places of the working pictures");
+    }
+    return {};
+}
+
+CString chemin_reserve_recuperation(const CString& liste, const CString& utilisateur)
+{
+    const std::filesystem::path p = to_fs_path(liste);
+    std::string nom = utilisateur.ToUtf8();
+    for (char& c : nom)
+        if (c == '/' || c == '\0')
+            c = '-';
+    return from_fs_path(p.parent_path() / ("." + p.filename().string() + "." + nom + ".reserve"));
+}
+
+bool reserve_place_recuperation(const CString& reserve)
+{
+    const std::string chemin = reserve.ToUtf8();
+    struct stat etat {};
+    if (::lstat(chemin.c_str(), &etat) == 0)
+        return S_ISREG(etat.st_mode) && etat.st_uid == ::geteuid() && etat.st_size >= TAILLE_RESERVE_RECUPERATION;
+    const int fd = ::open(chemin.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    const bool faite = ::posix_fallocate(fd, 0, TAILLE_RESERVE_RECUPERATION) == 0 && ::fsync(fd) == 0;
+    ::close(fd);
+    if (!faite)
+        ::unlink(chemin.c_str());
+    return faite;
+}
+
+bool libere_place_recuperation(const CString& reserve)
+{
+    if (!refus_fichier(reserve, [](const CString& nom) { return nom.Right(8) == CString(u".reserve"); }, ::geteuid())
+             .IsEmpty())
+        return false;
+    struct stat etat {};
+    if (::lstat(reserve.ToUtf8().c_str(), &etat) != 0)
+        return false;
+    return ::unlink(reserve.ToUtf8().c_str()) == 0;
+}
+
+bool disque_plein_recuperation(const CString& reserve)
+{
+    struct statvfs disque {};
+    const std::string dossier = to_fs_path(reserve).parent_path().string();
+    if (::statvfs(dossier.c_str(), &disque) != 0)
+        return false;
+    return static_cast<unsigned long long>(disque.f_bavail) * disque.f_frsize <
+           static_cast<unsigned long long>(TAILLE_RESERVE_RECUPERATION);
+}
 
 AuteurCopie auteur_courant()
 {
@@ -217,9 +342,9 @@ bool CListe_recuperation::retire(const CString& copie) const
     // reading.
     const FileLock verrou(verrou_liste(m_chemin));
     std::vector<CopieRecuperation> copies = lit();
-    // Only a copy the program could have written goes; a link and the file
-    // it leads to stay.
-    if (remove_replaceable(copie.ToUtf8(), OwnLink::keep) != 0)
+    // Only a copy the program could have written goes: a file of this
+    // user's with a copy's name; a link and the file it leads to stay.
+    if (!refus_fichier(copie, &nom_copie, uid_utilisateur()).IsEmpty() || remove_replaceable(copie.ToUtf8(), OwnLink::keep) != 0)
         return false;
     if (!verrou.locked())
         return true;

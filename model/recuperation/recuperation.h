@@ -70,6 +70,35 @@ enum class DroitCopie {
 // the first kept picture); with neither, to whoever starts.
 DroitCopie droit_copie(const CopieRecuperation& copie, const AuteurCopie& moi);
 
+// Why a listed entry is none the program may offer, load, move or delete:
+// its copy, or a picture kept by a loss, is not a file the program wrote
+// for this user in its own places ("lieux": the folders where it puts copies
+// and working pictures; a copy may also sit beside its own session), or is
+// a link, a folder, another user's file or a name the program does not
+// give. No cause when the entry is one of its own.
+struct RefusEntree {
+    CString chemin;  // the file named
+    CString cause;   // in words: "is a symbolic link", "belongs to another user", ...
+    bool refusee() const { return !cause.IsEmpty(); }
+};
+RefusEntree refus_entree_recuperation(const CopieRecuperation& copie, const std::vector<CString>& lieux);
+
+// A little room kept beside a recovery list, for the end of a run on a full
+// disk: when no copy of a session can be written anywhere, the room is given
+// back so that the loss is still noted (the list's line, the trail's lines)
+// and the next start can tell the user. One file a user:
+// ".<list>.<user>.reserve", made whole or not at all.
+inline constexpr long TAILLE_RESERVE_RECUPERATION = 256 * 1024;
+CString chemin_reserve_recuperation(const CString& liste, const CString& utilisateur);
+// Makes the room where it is missing; false when it could not be made.
+bool reserve_place_recuperation(const CString& reserve);
+// Gives the room back (only this user's regular file); true when there was
+// room to give.
+bool libere_place_recuperation(const CString& reserve);
+// True when the disk of the room has less free than the room holds: the
+// end then gives the room back before it writes anything.
+bool disque_plein_recuperation(const CString& reserve);
+
 // A name for a new copy at `chemin` that no other copy takes: `chemin` when
 // nothing is there, else "<name> (2).recovery", "(3)", ... The name is
 // taken at once by an empty file (no other program can choose it); empty

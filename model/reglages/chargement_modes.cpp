@@ -10,7 +10,8 @@
 void charge_reglages_compteur(CReglages_application& app)
 {
     charge_parametres(app);
-    importe_wisdom_fftw(join_path(app.dossier_donnees(), u"wisdom.dat"));
+    if (const CString dossier = app.dossier_donnees_utilisable(); !dossier.IsEmpty())
+        importe_wisdom_fftw(join_path(dossier, u"wisdom.dat"));
     ferme_editeurs_compteur();
     lit_reglages_compteur(app);
 }

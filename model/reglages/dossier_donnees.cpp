@@ -32,14 +32,14 @@ bool sous_dossier(const CString& chemin, const CString& dossier)
 // parameter sets, wisdom and batch lanes, the recovery list and copies, its working
 // pictures, the folder of pictures a loss kept, and the locks and
 // temporaries beside them (".<name>...").
-bool fichier_du_programme(const std::string& nom, const std::string& nom_ini)
+bool fichier_du_programme(const std::string& nom, const std::string& nom_ini, const CString& utilisateur)
 {
     static const std::string noms[] = {"wisdom.dat",        "parameters_V6.dat", "parameters_V4.dat",
                                        "parameters.dat",    "parameters_V3.dat", "recovery.lst",
                                        "Recovered pictures", "lanes.dat"};
     const auto connu = [&](const std::string& n) {
         return n == nom_ini || std::find(std::begin(noms), std::end(noms), n) != std::end(noms) ||
-               n.ends_with(".recovery") || est_nom_image_travail(CString::FromUtf8(n));
+               n.ends_with(".recovery") || est_nom_image_travail(CString::FromUtf8(n), utilisateur);
     };
     if (connu(nom))
         return true;
@@ -54,7 +54,8 @@ bool fichier_du_programme(const std::string& nom, const std::string& nom_ini)
 // A link at the data folder's name is used only where the program cannot
 // lose anything through it: it leads to a folder this user owns that holds
 // nothing but the program's own files. 0 when so, else the error to report.
-std::errc refus_lien_dossier(const fs::path& dossier, const std::string& nom_ini, CString& cause)
+std::errc refus_lien_dossier(const fs::path& dossier, const std::string& nom_ini, const CString& utilisateur,
+                             CString& cause)
 {
     struct stat etat {};
     if (::stat(dossier.c_str(), &etat) != 0 || !S_ISDIR(etat.st_mode)) {
@@ -68,7 +69,7 @@ std::errc refus_lien_dossier(const fs::path& dossier, const std::string& nom_ini
     std::error_code ec;
     for (fs::directory_iterator it(dossier, ec), fin; !ec && it != fin; it.increment(ec)) {
         const std::string nom = it->path().filename().string();
-        if (!fichier_du_programme(nom, nom_ini)) {
+        if (!fichier_du_programme(nom, nom_ini, utilisateur)) {
             cause = u"it is a link to a folder that holds files of its own, such as \"" + CString::FromUtf8(nom) + u"\"";
             return std::errc::directory_not_empty;
         }
@@ -120,6 +121,7 @@ bool CReglages_application::choisit_dossier_donnees()
 {
     const Folder base = (est_administrateur() || m_nb_comptes > 1) ? Folder::common_app_data : Folder::user_app_data;
     const int r = cree_dossier_donnees(base);
+    m_dossier_donnees_refuse = r != 0;
     if (r == 0)
         return true;
     const CString texte = format_message(load_string(r == 1 ? IDS_DOSSIER_INACCESSIBLE : IDS_DOSSIER_NON_CREE),
@@ -167,7 +169,7 @@ int CReglages_application::cree_dossier_donnees(Folder base)
             refus = std::errc::permission_denied;
             m_cause_refus_dossier = u"it is a link in a folder other users can write to";
         } else if (lien) {
-            refus = refus_lien_dossier(dossier, nom_fichier_ini().ToUtf8(), m_cause_refus_dossier);
+            refus = refus_lien_dossier(dossier, nom_fichier_ini().ToUtf8(), m_nom_utilisateur, m_cause_refus_dossier);
         }
         if (refus == std::errc{} && fs::is_directory(dossier, m_erreur_systeme)) {
             migre_fichiers_parametres();
@@ -237,14 +239,15 @@ void CReglages_application::efface_images_temporaires(CString dossier, const std
     for (fs::directory_iterator it(to_fs_path(dossier), ec), fin; !ec && it != fin; it.increment(ec)) {
         const fs::path& chemin = it->path();
         struct stat etat {};
-        // Only the pictures the program names as its own go: a photo of the
-        // user's kept there stays, and so do other users' pictures.
-        if (!est_nom_image_travail(from_fs_path(chemin.filename())) || lstat(chemin.c_str(), &etat) != 0 ||
-            etat.st_uid != moi)
+        // Only the pictures the program names as this user's own go, and
+        // only as the files it wrote: a photo of the user's with a name
+        // near them, a link and another user's picture stay.
+        if (!est_nom_image_travail(from_fs_path(chemin.filename()), m_nom_utilisateur) ||
+            lstat(chemin.c_str(), &etat) != 0 || !S_ISREG(etat.st_mode) || etat.st_uid != moi)
             continue;
         if (std::find(garder.begin(), garder.end(), from_fs_path(chemin)) != garder.end())
             continue;
-        (void)remove_replaceable(chemin.string(), OwnLink::remove);
+        (void)remove_replaceable(chemin.string(), OwnLink::keep);
     }
 }
 

@@ -14,9 +14,14 @@ constexpr const char16_t* FICHIER_COMPTEUR = u"parameters_V6.dat";
 constexpr const char16_t* FICHIER_ANTIBIO = u"parameters_V4.dat";
 constexpr int TAILLE_MESSAGE_MAX = 1024;
 
+// Empty where the user's sets would go into a refused data folder: nothing
+// is read or written through it.
 CString chemin_propre(const CReglages_application& app, const char16_t* nom)
 {
-    return join_path(app.nb_comptes() >= 2 ? app.dossier_commun() : app.dossier_donnees(), nom);
+    if (app.nb_comptes() >= 2)
+        return join_path(app.dossier_commun(), nom);
+    const CString dossier = app.dossier_donnees_utilisable();
+    return dossier.IsEmpty() ? CString() : join_path(dossier, nom);
 }
 
 CString chemin_commun(const CReglages_application& app, const char16_t* nom)
@@ -71,7 +76,12 @@ void charge_mode(const CReglages_application& app, Liste& liste, const CString& 
     const auto lit = [&](CArchive& ar, Liste& l, bool p) { return charge(app, ar, l, p); };
     liste.vide();
     bool endommage = false;
-    if (fichier_existe(chemin)) {
+    if (chemin.IsEmpty()) {
+        // No data folder to keep the user's sets: the factory's serve.
+        endommage = true;
+        if (fichier_existe(usine) && lit_fichier(usine, liste, true, lit))
+            liste.vide();
+    } else if (fichier_existe(chemin)) {
         if (const auto erreur = lit_fichier(chemin, liste, true, lit)) {
             // The damaged file stays as it is until the user saves a change;
             // the factory sets serve meanwhile.
@@ -98,6 +108,8 @@ void charge_mode(const CReglages_application& app, Liste& liste, const CString& 
 template <class Liste>
 void enregistre_mode(const CReglages_application& app, const Liste& liste, const CString& chemin)
 {
+    if (chemin.IsEmpty())
+        return;  // a refused data folder, told at the start: nothing is written through it
     CFile fichier;
     CFileException erreur;
     if (!fichier.Open(chemin, CFile::modeCreate | CFile::modeReadWrite, &erreur)) {

@@ -197,6 +197,9 @@ public:
     // --- data folder: reads ---
     const CString& dossier_donnees() const { return m_dossier_donnees; }
     bool dossier_donnees_valide() const { return m_dossier_donnees_valide; }
+    // The data folder where it may be used; empty where it was refused or
+    // could not be made: nothing is read or written through its name then.
+    CString dossier_donnees_utilisable() const { return m_dossier_donnees_refuse ? CString() : m_dossier_donnees; }
     // Why the data folder could not be used, in words; empty when it can.
     CString cause_dossier_donnees_invalide() const;
     const CString& dossier_programme() const { return m_dossier_programme; }
@@ -257,6 +260,7 @@ private:
     // Data folder
     CString m_dossier_donnees;
     bool m_dossier_donnees_valide = false;
+    bool m_dossier_donnees_refuse = false;  // the last choice of the data folder failed
     CString m_dossier_programme; // shipped factory files
     CString m_utilisateur_windows;
     CString m_domaine_windows;

@@ -181,5 +181,6 @@ void ecrit_reglages_antibio(CReglages_application& app)
 
 void enregistre_fichier_wisdom(const CReglages_application& app)
 {
-    exporte_wisdom_fftw(join_path(app.dossier_donnees(), u"wisdom.dat"));
+    if (const CString dossier = app.dossier_donnees_utilisable(); !dossier.IsEmpty())
+        exporte_wisdom_fftw(join_path(dossier, u"wisdom.dat"));
 }

@@ -21,6 +21,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -223,10 +224,25 @@ bool CComptesUtilisateurs::charge_comptes_utilisateurs()
     // holds the file, and a read then would fail as a damaged store. Where
     // the lock cannot be made (a folder this user cannot write), the read
     // goes on without it.
+    // A lock that is there but cannot be used (a folder, a pipe, a link, a
+    // file without rights) is told as the store would be, with its file and
+    // why: the accounts are not read without it.
     std::error_code ec;
     std::optional<FileLock> verrou;
-    if (fs::is_directory(to_fs_path(m_chemin_comptes).parent_path(), ec))
-        verrou.emplace(chemin_verrou(m_chemin_comptes));
+    if (fs::is_directory(to_fs_path(m_chemin_comptes).parent_path(), ec)) {
+        const std::string nom_verrou = chemin_verrou(m_chemin_comptes);
+        verrou.emplace(nom_verrou);
+        const int erreur = errno;
+        struct stat etat {};
+        if (!verrou->locked() && ::lstat(nom_verrou.c_str(), &etat) == 0) {
+            m_nb_comptes = 0;
+            m_comptes.clear();
+            m_erreur_lecture = erreur ? erreur : EACCES;
+            m_cause_lecture = CString::Formatted(u"its lock %s cannot be used: %s", CString::FromUtf8(nom_verrou),
+                                                 CString::FromUtf8(verrou->refusal()));
+            return false;
+        }
+    }
     return lit_magasin();
 }
 

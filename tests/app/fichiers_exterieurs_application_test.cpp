@@ -32,7 +32,11 @@
 #include <algorithm>
 #include <functional>
 #include <limits>
+#include <map>
 #include <optional>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -722,5 +726,115 @@ TEST(FichiersExterieursApplication, PictureOptionWithoutDataFolderStaysOffAndIsT
         EXPECT_EQ(std::count(traces.begin(), traces.end(), "Record picture option activated"), 0);
         app.ferme_programme();
         app.ExitInstance();
+    }
+}
+
+namespace {
+
+// What a folder holds, without following links: each name's kind, its
+// modification time and, for a regular file, its bytes.
+std::map<std::string, std::string> contenu_dossier(const fs::path& dossier)
+{
+    std::map<std::string, std::string> contenu;
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(dossier, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec)) {
+        struct stat etat {};
+        if (::lstat(it->path().c_str(), &etat) != 0)
+            continue;
+        std::string valeur = std::to_string(etat.st_mode & S_IFMT) + " " + std::to_string(etat.st_mtim.tv_sec) + "." +
+                             std::to_string(etat.st_mtim.tv_nsec) + " " + std::to_string(etat.st_uid);
+        if (S_ISREG(etat.st_mode))
+            valeur += " " + read_file(it->path());
+        else if (S_ISLNK(etat.st_mode))
+            valeur += " -> " + fs::read_symlink(it->path()).string();
+        contenu[fs::relative(it->path(), dossier).string()] = valeur;
+    }
+    return contenu;
+}
+
+} // namespace
+
+// The start clears only this user's working pictures, by the names the
+// program gives them, and the exit writes or removes nothing else: the
+// user's photos named near them, a link, another user's picture stay as they
+// were. A data folder that is a link to a folder of such photos, or to any
+// folder of the user's, is refused and told: nothing is written or removed
+// behind it (its list of files, their bytes and times stay).
+TEST(FichiersExterieursApplication, TheStartAndTheExitRemoveOrWriteNothingButTheProgramsOwnFiles)
+{
+    const std::vector<std::string> photos = {"e_paris_2019_trip_1_A.jpg", "ea_beach_2020_day_3.png",
+                                             "E_X_1_Y_2_B.PNG", "e_rome_2020_walk_2_B.png"};
+    struct Cas {
+        const char* nom;
+        bool lien;                       // the data folder a link to home/photos
+        std::vector<std::string> autres;  // in the folder besides the photos
+        std::vector<int> boites;          // of the start, after the trail's
+    };
+    const Cas cas[] = {
+        {"the user's photos in the data folder", false, {}, {IDS_ASTUCE}},
+        {"a link to a folder of such photos only", true, {}, {IDS_DOSSIER_INACCESSIBLE, IDS_ASTUCE}},
+        {"a link to a folder of the user's", true, {"photo.jpg", "notes.txt"}, {IDS_DOSSIER_INACCESSIBLE, IDS_ASTUCE}},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        Machine m;
+        const fs::path donnees = dossier_donnees(m);
+        const fs::path dossier = c.lien ? m.racine() / "home/photos" : donnees;
+        fs::create_directories(dossier);
+        fs::permissions(dossier, fs::perms::owner_all, fs::perm_options::replace);
+        for (const std::string& nom : photos)
+            write_file(dossier / nom, "the user's " + nom);
+        for (const std::string& nom : c.autres)
+            write_file(dossier / nom, "the user's " + nom);
+        write_file(m.racine() / "home/portrait.png", "the user's portrait");
+        fs::create_symlink(m.racine() / "home/portrait.png", dossier / "e_link_1_x_2_A.png");
+        // Another user's working picture, by its name (and, as the
+        // administrator, by its owner too).
+        write_file(dossier / "e_bob_1_S1_1_A.png", "bob's");
+        if (::geteuid() == 0) {
+            write_file(dossier / "e_anna_1_S9_1_A.png", "another's");
+            ASSERT_EQ(::chown((dossier / "e_anna_1_S9_1_A.png").c_str(), 54321, 54321), 0);
+        }
+        // This user's working picture left by an earlier run: the start's
+        // to clear, where the folder is the program's.
+        if (!c.lien)
+            write_file(dossier / "e_anna_1_S1_1_A.png", "left by a run");
+        if (c.lien) {
+            fs::create_directories(donnees.parent_path());
+            fs::create_directory_symlink(dossier, donnees);
+        }
+        std::map<std::string, std::string> avant = contenu_dossier(dossier);
+        avant.erase("e_anna_1_S1_1_A.png");
+
+        m.hote.expect_box(IDS_AUDIT_TRAIL_EFFACE, IDOK);
+        for (const int boite : c.boites)
+            m.hote.expect_box(boite, IDOK);
+        {
+            CZentApp app(m.services());
+            ASSERT_TRUE(app.InitInstance());
+            EXPECT_TRUE(m.hote.done());
+            EXPECT_FALSE(fs::exists(dossier / "e_anna_1_S1_1_A.png"));
+            app.ferme_programme();
+            app.ExitInstance();
+        }
+        EXPECT_EQ(read_file(m.racine() / "home/portrait.png"), "the user's portrait");
+        if (c.lien) {
+            EXPECT_TRUE(fs::is_symlink(donnees));
+            EXPECT_EQ(contenu_dossier(dossier), avant);
+            const auto refus = std::find_if(m.hote.boxes.begin(), m.hote.boxes.end(),
+                                            [](const auto& b) { return b.string_id == IDS_DOSSIER_INACCESSIBLE; });
+            ASSERT_NE(refus, m.hote.boxes.end());
+            EXPECT_GE(refus->text.Find(from_fs_path(donnees)), 0) << refus->text.ToUtf8();
+        } else {
+            // The program's own files (settings, parameter sets, ...) are
+            // added; nothing of the user's changes.
+            const std::map<std::string, std::string> apres = contenu_dossier(dossier);
+            for (const auto& [nom, valeur] : avant) {
+                const auto it = apres.find(nom);
+                ASSERT_NE(it, apres.end()) << nom;
+                EXPECT_EQ(it->second, valeur) << nom;
+            }
+        }
     }
 }

@@ -329,6 +329,175 @@ TEST(FinSysteme, SigtermOnAFullDiskKeepsTheSessionElsewhereAndTheNextStartRestor
 
 namespace {
 
+// The machine folder, the user's home and (when asked) the user's runtime
+// folder on one small file system of their own (a tmpfs mounted at
+// `racine`/disk, each folder bound at its usual place: needs the right to
+// mount), every mount taken away with the test, a failed one included.
+class DisqueDeLaMachine {
+public:
+    DisqueDeLaMachine(const fs::path& racine, const std::vector<std::string>& dossiers) : m_disque(racine / "disk")
+    {
+        fs::create_directories(m_disque);
+        if (::mount("tmpfs", m_disque.c_str(), "tmpfs", 0, "size=16m,mode=0755") != 0)
+            return;
+        m_montes.push_back(m_disque);
+        for (const std::string& d : dossiers) {
+            fs::create_directories(m_disque / d);
+            fs::create_directories(racine / d);
+            if (::mount((m_disque / d).c_str(), (racine / d).c_str(), nullptr, MS_BIND, nullptr) != 0)
+                return;
+            m_montes.push_back(racine / d);
+        }
+        m_monte = true;
+    }
+    ~DisqueDeLaMachine()
+    {
+        for (auto it = m_montes.rbegin(); it != m_montes.rend(); ++it)
+            ::umount2(it->c_str(), MNT_DETACH);
+    }
+    bool monte() const { return m_monte; }
+    void remplit() const
+    {
+        std::ofstream f(m_disque / "filler", std::ios::binary);
+        const std::string bloc(1 << 16, 'x');
+        while (f.write(bloc.data(), static_cast<std::streamsize>(bloc.size())) && f.flush()) {
+        }
+        f.close();
+        // What a block left is taken too.
+        std::ofstream reste(m_disque / "filler-end", std::ios::binary);
+        while (reste.put('x') && reste.flush()) {
+        }
+    }
+    void libere() const
+    {
+        fs::remove(m_disque / "filler");
+        fs::remove(m_disque / "filler-end");
+    }
+
+private:
+    fs::path m_disque;
+    std::vector<fs::path> m_montes;
+    bool m_monte = false;
+};
+
+// The working pictures of this user in `dossier`.
+std::vector<fs::path> images_travail(const fs::path& dossier)
+{
+    std::vector<fs::path> images;
+    for (const auto& e : fs::directory_iterator(dossier))
+        if (e.is_regular_file() && e.path().filename().string().rfind("e_", 0) == 0)
+            images.push_back(e.path());
+    return images;
+}
+
+} // namespace
+
+// The machine folder (the data folder and the session folder in it) and the
+// user's home on one full disk as the system ends the program with a counted
+// sample not yet saved. Where the user's runtime folder is on another disk,
+// the copy goes there and the next start, with room again, offers it. Where
+// it is on the full disk too, nothing can take the copy: the exit says so in
+// the trail, the sample's working picture stays, and the next start tells
+// the user what was lost and where the picture is. No sample is lost untold.
+TEST(FinSysteme, SigtermOnAFullMachineAndHomeLosesNoSampleUntold)
+{
+    if (!est_administrateur() || ::geteuid() != 0)
+        GTEST_SKIP() << "mounting a small file system needs the administrator";
+    for (const bool execution_pleine : {false, true}) {
+        SCOPED_TRACE(execution_pleine ? "the runtime folder on the full disk" : "the runtime folder elsewhere");
+        SourceOdbc source;
+        source.tables_lims();
+        RobotFactice robot;
+        Machine m;
+        m.identite.name = system_identity().user_name();
+        m.identite.superuser = system_identity().is_superuser();
+        m.identite.groups = system_identity().group_names();
+        m.identite.machine = system_identity().machine_name();
+        const fs::path racine = m.racine();
+        std::vector<std::string> dossiers = {"common", "home"};
+        if (execution_pleine)
+            dossiers.push_back("run");
+        const DisqueDeLaMachine disque(racine, dossiers);
+        if (!disque.monte())
+            GTEST_SKIP() << "no tmpfs could be mounted here";
+        const fs::path donnees = racine / "common/ZentK5";
+        const fs::path sca = donnees / "sca";
+        fs::create_directories(sca);
+        fs::create_directories(racine / "etc");
+        write_file(racine / "etc/ZENT_VELMORANTICS.INI",
+                   "[ColonyCounter]\nIPRobot=127.0.0.1\nportRobot=" + std::to_string(robot.port()) +
+                       "\nBDDTableName=resultats\nSCAPath=" + sca.string() + "\nBDDDriver=" + source.nom() +
+                       "\nSampleNumberField=sample\nAgarCodeField=medium\nDilutionRateField=dilution\n");
+        ASSERT_TRUE(installe_dossier_machine(racine / "common"));
+        // The next start in-process takes the same runtime folder.
+        const fs::path run = execution_pleine ? racine / "run" : m.dossier_instance();
+        const SessionBureau session = session_bureau(racine / "home", run);
+        std::vector<fs::path> images;
+        {
+            std::vector<std::string> env = session.environnement(racine);
+            env.push_back("ZENT_RESOURCES=" + ressources_avec_image(racine).string());
+            ProcessusProgramme p(environnement_avec(env), false);
+            ASSERT_TRUE(p.lance());
+            compte_plaque_du_robot(robot, p);
+            ASSERT_FALSE(testing::Test::HasFatalFailure());
+            images = images_travail(donnees);
+            ASSERT_FALSE(images.empty());
+
+            disque.remplit();
+            p.signale(SIGTERM);
+            const std::optional<int> statut = p.attend_fin(DELAI_PROCESSUS);
+            ASSERT_TRUE(statut.has_value()) << "still running after SIGTERM";
+            EXPECT_TRUE(WIFEXITED(*statut)) << *statut;
+        }
+        for (const fs::path& image : images)
+            EXPECT_TRUE(fs::is_regular_file(image)) << image;
+        disque.libere();
+        write_file(racine / "etc/ZENT_VELMORANTICS.INI", "[ColonyCounter]\n");
+
+        if (!execution_pleine) {
+            // The copy in the runtime folder, listed there and traced.
+            const std::vector<CopieRecuperation> copies =
+                CListe_recuperation(from_fs_path(run / "zent-recovery.lst")).lit();
+            ASSERT_EQ(copies.size(), 1u);
+            EXPECT_FALSE(copies[0].perte());
+            EXPECT_EQ(fs::path(copies[0].copie.ToUtf8()).parent_path(), run);
+            EXPECT_TRUE(contient(m.messages(), "Recovery copy of session \"" + copies[0].titre.ToUtf8() +
+                                                   "\" written: \"" + copies[0].copie.ToUtf8() + "\""));
+            redemarre_et_restaure(m, copies[0].copie);
+            continue;
+        }
+        // No copy anywhere; the loss noted in the data folder's list and
+        // the trail.
+        const std::vector<CopieRecuperation> notes = CListe_recuperation(from_fs_path(donnees / "recovery.lst")).lit();
+        ASSERT_EQ(notes.size(), 1u);
+        EXPECT_TRUE(notes[0].perte());
+        const CString titre = notes[0].titre;
+        EXPECT_TRUE(contient(m.messages(), "Recovery copy of session \"" + titre.ToUtf8() + "\" could not be written"));
+
+        // The next start, with room again, tells what was lost and where
+        // the sample's picture is kept.
+        m.hote.expect_box(IDS_RECUPERATION_PERDUE, IDOK).expect_box(IDS_ASTUCE, IDOK);
+        {
+            CZentApp app(m.services());
+            ASSERT_TRUE(app.InitInstance());
+            EXPECT_TRUE(m.hote.done());
+            app.ferme_programme();
+            app.ExitInstance();
+        }
+        const auto boite = std::find_if(m.hote.boxes.begin(), m.hote.boxes.end(),
+                                        [](const auto& b) { return b.string_id == IDS_RECUPERATION_PERDUE; });
+        ASSERT_NE(boite, m.hote.boxes.end());
+        EXPECT_GE(boite->text.Find(titre), 0) << boite->text.ToUtf8();
+        for (const fs::path& image : images) {
+            const fs::path gardee = donnees / "Recovered pictures" / image.filename();
+            EXPECT_TRUE(fs::is_regular_file(gardee)) << gardee;
+            EXPECT_GE(boite->text.Find(from_fs_path(gardee)), 0) << boite->text.ToUtf8();
+        }
+    }
+}
+
+namespace {
+
 // Two users of the machine, in its program's shared group and among its
 // administrators (so that both work in the machine's data folder).
 struct DeuxUtilisateurs {

@@ -16,6 +16,8 @@
 #include <iostream>
 #include <optional>
 
+#include <unistd.h>
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -101,6 +103,62 @@ TEST(MessagesFichiers, TheAccountsStoreIsNamedWithItsCause)
         } else {
             EXPECT_FALSE(fs::exists(fs::symlink_status(nom)));
         }
+    }
+}
+
+// The accounts' lock (beside the store) a name of another kind or a file
+// without rights: the start stops on one box naming the lock and why, as it
+// does for the store, never reads the accounts without it, and leaves the
+// lock and the store as they were.
+TEST(MessagesFichiers, TheAccountsLockIsNamedWithItsCause)
+{
+    struct Cas {
+        const char* nom;
+        std::optional<OutsideKind> genre;  // nothing: a regular file without rights
+        const char* cause;
+    };
+    const Cas cas[] = {
+        {"folder", OutsideKind::folder, "folder"},
+        {"named pipe", OutsideKind::fifo, "named pipe"},
+        {"link", OutsideKind::link_to_regular, "symbolic link"},
+        {"dangling link", OutsideKind::dangling_link, "symbolic link"},
+        {"file without rights", std::nullopt, "Permission denied"},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        Machine m;
+        const fs::path verrou = m.magasin_comptes().parent_path() / ".zent_user_account.lock";
+        const std::string magasin = read_file(m.magasin_comptes());
+        if (c.genre) {
+            std::string pourquoi;
+            ASSERT_TRUE(make_outside_name(*c.genre, verrou, "lock", pourquoi)) << pourquoi;
+        } else {
+            if (::geteuid() == 0) {
+                std::cout << "[ SKIPPED  ] the accounts' lock without rights: the administrator opens any file\n";
+                continue;
+            }
+            write_file(verrou, "");
+            fs::permissions(verrou, fs::perms::none, fs::perm_options::replace);
+        }
+        m.hote.expect_box(IDS_AUDIT_TRAIL_EFFACE, IDOK).expect_box(IDS_COMPTES_ILLISIBLES, IDOK);
+        {
+            CZentApp app(m.services());
+            EXPECT_FALSE(app.InitInstance());
+            EXPECT_TRUE(m.hote.done());
+            app.ExitInstance();
+        }
+        EXPECT_EQ(nombre_boites(m, IDS_COMPTES_ILLISIBLES), 1);
+        const CString texte = m.hote.boxes.back().text;
+        EXPECT_GE(texte.Find(from_fs_path(verrou)), 0) << texte.ToUtf8();
+        EXPECT_GE(texte.Find(CString::FromUtf8(c.cause)), 0) << texte.ToUtf8();
+        EXPECT_LT(texte.Find(u"corrupted"), 0) << texte.ToUtf8();
+        if (c.genre) {
+            EXPECT_TRUE(outside_name_intact(*c.genre, verrou));
+        } else {
+            EXPECT_EQ(fs::status(verrou).permissions() & fs::perms::all, fs::perms::none);
+            fs::permissions(verrou, fs::perms::owner_all, fs::perm_options::replace);
+        }
+        EXPECT_EQ(read_file(m.magasin_comptes()), magasin);
     }
 }
 

@@ -149,3 +149,88 @@ TEST(Recuperation, ANewCopyTakesAFreeName)
     EXPECT_EQ(reserve_copie_recuperation(premiere), from_fs_path(dossier / "Session1 (3).recovery"));
     EXPECT_TRUE(reserve_copie_recuperation(from_fs_path(dossier / "nowhere/Session1.recovery")).IsEmpty());
 }
+
+// The entries a start may act on: a copy or a kept picture the program
+// wrote for this user in its own places. Anything else a line names is
+// refused with its path and why, and ending such a "copy" deletes nothing.
+TEST(Recuperation, OnlyTheProgramsOwnCopiesAndPicturesAreActedOn)
+{
+    TempFolder dossier;
+    const std::filesystem::path lieu = dossier.path() / "data";
+    const std::filesystem::path ailleurs = dossier.path() / "elsewhere";
+    std::filesystem::create_directories(lieu);
+    std::filesystem::create_directories(ailleurs);
+    write_file(lieu / "s.recovery", "copy");
+    write_file(ailleurs / "x.sca", "session");
+    write_file(ailleurs / "x.sca.recovery", "copy beside its session");
+    write_file(ailleurs / "x.sca (2).recovery", "second copy beside its session");
+    write_file(ailleurs / "y.recovery", "copy elsewhere");
+    write_file(lieu / "my-session.sca", "the user's session");
+    write_file(lieu / "e_anna_1_S1_1_A.png", "picture");
+    write_file(ailleurs / "e_anna_1_S1_1_A.png", "picture elsewhere");
+    write_file(lieu / "holiday.png", "photo");
+    std::filesystem::create_symlink(lieu / "my-session.sca", lieu / "l.recovery");
+    std::filesystem::create_symlink(lieu / "holiday.png", lieu / "e_anna_2_S1_1_A.png");
+    std::filesystem::create_directories(lieu / "d.recovery");
+    const CString l = from_fs_path(lieu);
+    const auto p = [](const std::filesystem::path& f) { return from_fs_path(f); };
+    const bool root = ::geteuid() == 0;
+    if (root) {
+        write_file(lieu / "o.recovery", "another user's");
+        ASSERT_EQ(::chown((lieu / "o.recovery").c_str(), 54321, 54321), 0);
+    }
+    struct Cas {
+        const char* nom;
+        CopieRecuperation entree;
+        const char* cause;  // empty: acted on
+    };
+    std::vector<Cas> cas = {
+        {"a copy in a place", {true, u"", u"s", p(lieu / "s.recovery"), {}, {}}, ""},
+        {"a copy beside its session", {true, p(ailleurs / "x.sca"), u"x", p(ailleurs / "x.sca.recovery"), {}, {}}, ""},
+        {"a second copy beside its session",
+         {true, p(ailleurs / "x.sca"), u"x", p(ailleurs / "x.sca (2).recovery"), {}, {}},
+         ""},
+        {"a loss's picture in a place", {true, u"", u"t", u"", {p(lieu / "e_anna_1_S1_1_A.png")}, {}}, ""},
+        {"a copy outside the places", {true, u"", u"y", p(ailleurs / "y.recovery"), {}, {}}, "outside"},
+        {"a copy beside another session",
+         {true, p(ailleurs / "z.sca"), u"y", p(ailleurs / "y.recovery"), {}, {}},
+         "outside"},
+        {"a session of the user's", {true, u"", u"m", p(lieu / "my-session.sca"), {}, {}}, "no name"},
+        {"a relative path", {true, u"", u"r", u"s.recovery", {}, {}}, "full path"},
+        {"a path through ..", {true, u"", u"r", p(lieu / "../data/s.recovery"), {}, {}}, "full path"},
+        {"a link", {true, u"", u"l", p(lieu / "l.recovery"), {}, {}}, "symbolic link"},
+        {"a folder", {true, u"", u"d", p(lieu / "d.recovery"), {}, {}}, "folder"},
+        {"a loss's picture that is a link", {true, u"", u"t", u"", {p(lieu / "e_anna_2_S1_1_A.png")}, {}},
+         "symbolic link"},
+        {"a loss's picture outside the places",
+         {true, u"", u"t", u"", {p(ailleurs / "e_anna_1_S1_1_A.png")}, {}},
+         "outside"},
+        {"a loss's photo of the user's", {true, u"", u"t", u"", {p(lieu / "holiday.png")}, {}}, "no name"},
+    };
+    if (root)
+        cas.push_back({"another user's file", {true, u"", u"o", p(lieu / "o.recovery"), {}, {}}, "another user"});
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        const RefusEntree refus = refus_entree_recuperation(c.entree, {l});
+        EXPECT_EQ(refus.refusee(), *c.cause != '\0') << refus.cause.ToUtf8();
+        if (*c.cause) {
+            EXPECT_NE(refus.cause.Find(CString::FromUtf8(c.cause)), -1) << refus.cause.ToUtf8();
+            EXPECT_FALSE(refus.chemin.IsEmpty());
+        }
+    }
+
+    // Ending a listed "copy" that is no copy of the program's deletes
+    // nothing, and its line stays.
+    const CListe_recuperation liste(p(lieu / "recovery.lst"));
+    for (const char* nom : {"my-session.sca", "l.recovery", "d.recovery"}) {
+        SCOPED_TRACE(nom);
+        liste.note({true, u"", CString::FromUtf8(nom), p(lieu / nom), {}, {}});
+        EXPECT_FALSE(liste.retire(p(lieu / nom)));
+        EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(lieu / nom)));
+    }
+    EXPECT_EQ(read_file(lieu / "my-session.sca"), "the user's session");
+    EXPECT_TRUE(std::filesystem::is_symlink(lieu / "l.recovery"));
+    EXPECT_TRUE(std::filesystem::is_directory(lieu / "d.recovery"));
+    EXPECT_TRUE(liste.retire(p(lieu / "s.recovery")));
+    EXPECT_FALSE(std::filesystem::exists(lieu / "s.recovery"));
+}

@@ -180,23 +180,37 @@ TEST_F(DossierDonnees, WithAccountsTheParameterFilesGoToTheCommonFolder)
 // picture extension it writes); the user's own photos and files, a folder
 // or a subfolder's picture stay, and of a link with a working picture's
 // name only the link goes.
+// The start removes only what it wrote: this user's working pictures by the
+// exact names it gives them (the user's file-safe name, digits where it
+// writes digits), as regular files of this user's. A photo with a name near
+// them, another user's picture, a link and a folder stay.
 TEST_F(DossierDonnees, OnlyThisUsersWorkingPicturesAreDeleted)
 {
+    app.definit_nom_utilisateur(u"anna");
     const char* parties[] = {"e_anna_1_S1_1_A.png", "e_anna_1_S_2_2_B.BMP", "ea_anna_3_Z-9_1.jpg",
-                             "e_my_user_12_S1_7_A.jpg"};
+                             "e_anna_12_S1_7_A.jpg", "e_anna_4__1_A.png", "ea_anna_2_a_b_12.png"};
     const char* restes[] = {"a.png",       "my-own-photo.jpg", "keep.dat",  "d.jpeg",   "sub/e_anna_1_S1_1_A.png",
-                            "photo_1_A.png", "e_anna_1_S1_1_A.tif", "ea_anna.png", "e_anna_1_S1_1_C.png"};
+                            "photo_1_A.png", "e_anna_1_S1_1_A.tif", "ea_anna.png", "e_anna_1_S1_1_C.png",
+                            // the user's photos, named near the program's names
+                            "e_paris_2019_trip_1_A.jpg", "ea_beach_2020_day_3.png", "E_X_1_Y_2_B.PNG",
+                            "E_ANNA_1_S1_1_A.png", "e_annabel_1_S1_1_A.png", "e_anna_x1_S1_1_A.png",
+                            "e_anna_1_S1_x_A.png", "ea_anna_1_S1_1_A.png.txt",
+                            // another user's working pictures, by their names
+                            "e_my_user_12_S1_7_A.jpg", "ea_bob_3_Z-9_1.jpg"};
     for (const char* nom : parties)
         machine.ecrit(std::string("work/") + nom, "x");
     for (const char* nom : restes)
         machine.ecrit(std::string("work/") + nom, "x");
     fs::create_directories(machine.racine / "work/e_anna_2_S1_1_A.png");
     machine.ecrit("home/photo.png", "the user's");
+    // Links with the program's names, and one with a name near them.
     fs::create_symlink(machine.racine / "home/photo.png", machine.racine / "work/e_anna_2_S2_1_A.png");
+    fs::create_symlink(machine.racine / "home/photo.png", machine.racine / "work/e_link_1_x_2_A.png");
+    fs::create_symlink(machine.racine / "home/gone.png", machine.racine / "work/e_anna_2_S3_1_A.png");
     const bool root = geteuid() == 0;
     if (root) {
-        machine.ecrit("work/e_other_1_S1_1_A.png", "x");
-        ASSERT_EQ(chown((machine.racine / "work/e_other_1_S1_1_A.png").c_str(), 54321, 54321), 0);
+        machine.ecrit("work/e_anna_1_S9_1_A.png", "x");
+        ASSERT_EQ(chown((machine.racine / "work/e_anna_1_S9_1_A.png").c_str(), 54321, 54321), 0);
     }
     app.efface_images_temporaires(machine.chemin("work"));
     for (const char* parti : parties)
@@ -204,12 +218,19 @@ TEST_F(DossierDonnees, OnlyThisUsersWorkingPicturesAreDeleted)
     for (const char* reste : restes)
         EXPECT_TRUE(machine.existe(std::string("work/") + reste)) << reste;
     EXPECT_TRUE(fs::is_directory(machine.racine / "work/e_anna_2_S1_1_A.png"));
-    EXPECT_FALSE(fs::exists(fs::symlink_status(machine.racine / "work/e_anna_2_S2_1_A.png")));
+    for (const char* lien : {"e_anna_2_S2_1_A.png", "e_link_1_x_2_A.png", "e_anna_2_S3_1_A.png"})
+        EXPECT_TRUE(fs::is_symlink(machine.racine / "work" / lien)) << lien;
     EXPECT_EQ(read_file(machine.racine / "home/photo.png"), "the user's");
     if (root) {
-        EXPECT_TRUE(machine.existe("work/e_other_1_S1_1_A.png"));
+        EXPECT_TRUE(machine.existe("work/e_anna_1_S9_1_A.png"));
     }
     app.efface_images_temporaires(machine.chemin("nowhere")); // nothing to do, no error
+
+    // Without a user's name nothing is taken for a working picture.
+    app.definit_nom_utilisateur(u"");
+    machine.ecrit("work/e__1_S1_1_A.png", "x");
+    app.efface_images_temporaires(machine.chemin("work"));
+    EXPECT_TRUE(machine.existe("work/e__1_S1_1_A.png"));
 }
 
 // The data folder as a link to a folder of the user's: used only when that
@@ -230,6 +251,10 @@ TEST(DossierDonneesLien, IsUsedOnlyWhenItHoldsNothingButTheProgramsFiles)
          true},
         {"a photo of the user's", {"wisdom.dat", "photo.jpg"}, false},
         {"a file of the user's", {"notes.txt"}, false},
+        // Names near the program's are the user's own photos.
+        {"the user's photos named like working pictures", {"e_paris_2019_trip_1_A.jpg", "e_rome_2020_walk_2_B.png"},
+         false},
+        {"another user's working picture", {"e_bob_1_S1_1_A.png"}, false},
     };
     for (const Cas& c : cas) {
         SCOPED_TRACE(c.nom);
@@ -237,6 +262,7 @@ TEST(DossierDonneesLien, IsUsedOnlyWhenItHoldsNothingButTheProgramsFiles)
         FakeInstrumentLinks liens;
         CReglages_application app = settings_installed_at(machine.racine.path(), liens.environment());
         app.detecte_modele();
+        app.definit_nom_utilisateur(u"anna");
         machine.administrateur(false);
         const fs::path cible = machine.racine / "home/mine";
         fs::create_directories(cible);
