@@ -4,6 +4,7 @@
 
 #include "antibio/antibio_doc.h"
 
+#include "model/session/valeurs_calibration.h"
 #include "model/fichiers/export_image_session.h"
 #include "antibio/image_antibio_view.h"
 #include "antibio/rapport_antibio_view.h"
@@ -263,9 +264,7 @@ void CAntibioDoc::OnAnalyseEtalonCarree()
 void CAntibioDoc::OnInfoCalibration()
 {
     const ValeursCalibration e = m_hote.valeurs_calibration();
-    message_box(IDS_VALEURS_CALIBRATION, MB_OK | MB_ICONEXCLAMATION,
-                {e.diametre_plaque_etalon, e.valeur_compensation, show_number(u"%f", double(e.distorsion)),
-                 e.balance_blancs[0], e.balance_blancs[1]});
+    affiche_valeurs_calibration(e);
 }
 
 float lit_distorsion(const CString& texte, char16_t signe_decimal)

@@ -287,13 +287,13 @@ void CRapportAntibioView::montre_zone(int z, const ResultatZoneRapport& r, bool 
     if (m_resultats.mode_affichage() == MODE_DETAILS) {
         const int ligne = ligne_dernier();
         for (const CelluleZone& c : r.details)
-            m_resultats.ecrit_cellule(ligne, c.colonne, c.texte);
+            m_resultats.ecrit_cellule(ligne, c.colonne, c.texte, c.chiffre);
     }
     else if (m_resultats.mode_affichage() == MODE_MULTILIGNES && !r.multilignes.empty()) {
         const int ligne = m_resultats.table().ligne_zone(static_cast<long>(doc->echantillons().size()) - 1, z);
         if (ligne >= 0)
             for (const CelluleZone& c : r.multilignes)
-                m_resultats.ecrit_cellule(ligne, c.colonne, c.texte);
+                m_resultats.ecrit_cellule(ligne, c.colonne, c.texte, c.chiffre);
         affiche_notes();
     }
     doc->SetModifiedFlag(true);

@@ -61,9 +61,7 @@ void CResultats_antibio::remplit(bool changement_mode)
     const EtatListe avant = m_affichage.etat();
     const long donnee_avant = avant.ligne >= 0 && avant.ligne < nombre_lignes() ? m_table.lignes[avant.ligne].donnee : -1;
 
-    OptionsResultatsAntibio options;
-    options.etalon_carree = doc->analyse_etalon_carree();
-    m_table = construit_table_resultats_antibio(doc->echantillons(), m_mode_affichage, options);
+    m_table = construit_table_resultats_antibio(doc->echantillons(), m_mode_affichage);
     remplit_arbre();
     m_vue.montre_notes(m_table.notes);
 
@@ -85,7 +83,7 @@ void CResultats_antibio::remplit_arbre()
 void CResultats_antibio::remplit_ligne(QTreeWidgetItem& item, const LigneResultatAntibio& l, bool avec_images)
 {
     textes_ligne(item, l, m_table.nombre_colonnes,
-                 [this](int c, const CString& t) { return texte_affiche_resultats_antibio(m_table, c, t); });
+                 [&l](int c, const CString&) { return texte_affiche_resultats_antibio(l, c); });
     if (l.fond && m_mode_affichage != MODE_ICONES)
         for (int c = 0; c < m_table.nombre_colonnes; ++c)
             item.setBackground(c, to_qt_color(*l.fond));
@@ -106,13 +104,16 @@ void CResultats_antibio::applique_colonnes()
                                   });
 }
 
-void CResultats_antibio::ecrit_cellule(int ligne, int colonne, const CString& texte)
+void CResultats_antibio::ecrit_cellule(int ligne, int colonne, const CString& texte, const ChiffreResultat& chiffre)
 {
     if (ligne < 0 || ligne >= nombre_lignes() || colonne < 0 || colonne >= m_table.nombre_colonnes)
         return;
-    m_table.lignes[ligne].textes[static_cast<size_t>(colonne)] = texte;
+    LigneResultatAntibio& l = m_table.lignes[ligne];
+    l.textes[static_cast<size_t>(colonne)] = texte;
+    if (static_cast<size_t>(colonne) < l.chiffres.size())
+        l.chiffres[static_cast<size_t>(colonne)] = chiffre;
     if (QTreeWidget* t = arbre(); t && ligne < t->topLevelItemCount())
-        t->topLevelItem(ligne)->setText(colonne, to_qt(texte_affiche_resultats_antibio(m_table, colonne, texte)));
+        t->topLevelItem(ligne)->setText(colonne, to_qt(texte_affiche_resultats_antibio(l, colonne)));
 }
 
 CEchantillon_antibio* CResultats_antibio::echantillon_de_ligne(int ligne) const
@@ -175,7 +176,6 @@ void CResultats_antibio::exporte_csv(CTextFileWrite& fichier, char16_t separateu
 void CResultats_antibio::exporte_excel(SAFEARRAY& tableau, int premiere_ligne) const
 {
     const std::vector<int> colonnes = colonnes_exportees_antibio(m_table);
-    const CString format_date = load_string(IDS_FORMAT_DATE);
     const auto place = [&](long ligne, long colonne, VARIANT v) {
         if (tableau.contient(ligne, colonne))
             tableau.at(ligne, colonne) = std::move(v);
@@ -189,7 +189,7 @@ void CResultats_antibio::exporte_excel(SAFEARRAY& tableau, int premiere_ligne) c
             continue;
         ++ligne;
         for (size_t i = 0; i < colonnes.size(); ++i) {
-            const CelluleClasseur c = cellule_classeur_antibio(m_table, r, colonnes[i], format_date);
+            const CelluleClasseur c = cellule_classeur_antibio(m_table, r, colonnes[i]);
             VARIANT v;
             if (c.genre == CelluleClasseur::texte)
                 v = VARIANT::texte(c.chaine);

@@ -66,7 +66,7 @@ public:
     void exporte_excel(SAFEARRAY& tableau, int premiere_ligne) const;
 
     // A cell rewritten in place (the table and the widget).
-    void ecrit_cellule(int ligne, int colonne, const CString& texte);
+    void ecrit_cellule(int ligne, int colonne, const CString& texte, const ChiffreResultat& chiffre = {});
     int nombre_lignes() const { return static_cast<int>(m_table.lignes.size()); }
     const TableResultatsAntibio& table() const { return m_table; }
     CEchantillon_antibio* echantillon_de_ligne(int ligne) const;

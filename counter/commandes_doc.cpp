@@ -10,6 +10,7 @@
 #include "counter/reglages_compteur_view.h"
 #include "counter/liens_flux_doc.h"
 #include "counter/lot_compteur_doc.h"
+#include "model/session/valeurs_calibration.h"
 #include "model/compteur/compte_force.h"
 #include "model/compteur/flux_compte_force.h"
 #include "model/compteur/flux_enregistrement.h"
@@ -392,10 +393,7 @@ void CCompteurDoc::OnNumeroSerie()
 void CCompteurDoc::OnValeursCalibration()
 {
     const ValeursCalibration v = m_hote.valeurs_calibration();
-    message_box(IDS_VALEURS_CALIBRATION, MB_OK | MB_ICONEXCLAMATION,
-                {v.diametre_plaque_etalon, v.valeur_compensation,
-                 show_number(u"%f", static_cast<double>(v.distorsion)), v.balance_blancs[0],
-                 v.balance_blancs[1]});
+    affiche_valeurs_calibration(v);
 }
 
 void CCompteurDoc::OnBalanceBlancsProgrammee()

@@ -137,7 +137,7 @@ void CResultats_compteur::remplit_arbre()
 void CResultats_compteur::remplit_ligne(QTreeWidgetItem& item, const LigneResultat& l, bool avec_images)
 {
     textes_ligne(item, l, m_table.nombre_colonnes,
-                 [this](int c, const CString& t) { return texte_affiche_resultats(m_table, c, t); });
+                 [&l](int c, const CString&) { return texte_affiche_resultats(l, c); });
     if (avec_images)
         item.setIcon(0, icone(l.image));
     if (m_mode_affichage == MODE_ICONES)

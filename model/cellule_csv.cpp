@@ -84,16 +84,4 @@ CString cellule_csv(const CString& texte, const CString& separateur)
     return protege_formule_csv(texte);
 }
 
-CString nombre_csv(const CString& nombre, const CString& separateur)
-{
-    if (separateur != u";" || !est_nombre_csv(nombre))
-        return nombre;
-    CString t = nombre;
-    t.Replace(u'.', u',');
-    return t;
-}
-
-CString chiffre_affiche(const CString& nombre, const Locale& locale)
-{
-    return est_nombre_csv(nombre) ? locale.with_decimal_sign(nombre) : nombre;
-}
+CString signe_decimal_csv(const CString& separateur) { return separateur == u";" ? u"," : u"."; }

@@ -28,12 +28,7 @@ CString sur_une_ligne_csv(const CString& texte);
 // quote, else with the formula protection alone.
 CString cellule_csv(const CString& texte, const CString& separateur);
 
-// A figure written with '.' as a cell of a file whose values are separated
-// by `separateur`: where the separator is ';' the decimal sign is ',' (what a
-// spreadsheet of a locale writing ',' reads as a number), else '.'. Texts
-// that are no number are returned as they are.
-CString nombre_csv(const CString& nombre, const CString& separateur);
-
-// A figure of a results table (written with '.') as a window shows it: with
-// the user's decimal sign. Texts that are no number are returned as they are.
-CString chiffre_affiche(const CString& nombre, const Locale& locale);
+// The decimal sign of the figures of a file whose values are separated by
+// `separateur`: ',' where the separator is ';' (what a spreadsheet of a
+// locale writing ',' reads as a number), else '.'.
+CString signe_decimal_csv(const CString& separateur);

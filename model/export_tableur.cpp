@@ -10,12 +10,10 @@
 #include "platform/core/version_info.h"
 #include "resource_ids.h"
 
-#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <exception>
-#include <limits>
 #include <string>
 
 namespace {
@@ -235,42 +233,4 @@ double serie_heure(const CString& texte, const Locale& locale)
     if (heure > 23 || c.minute > 59 || seconde > 59)
         return -1.0;
     return (heure * 3600 + c.minute * 60 + seconde) / 86400.0;
-}
-
-bool lit_nombre_texte(const CString& texte, double& valeur)
-{
-    CString t = texte;
-    t.Replace(u",", u".");
-    t.Trim();
-    if (t.IsEmpty())
-        return false;
-    const std::string s = t.ToUtf8();
-    const char* debut = s.data();
-    if (*debut == '+')
-        ++debut;
-    double v = 0;
-    const auto [fin, erreur] = std::from_chars(debut, s.data() + s.size(), v);
-    if (erreur != std::errc() || fin != s.data() + s.size() || !std::isfinite(v))
-        return false;
-    valeur = v;
-    return true;
-}
-
-bool lit_entier_texte(const CString& texte, long& valeur)
-{
-    CString t = texte;
-    t.Trim();
-    if (t.IsEmpty())
-        return false;
-    const std::string s = t.ToUtf8();
-    const char* debut = s.data();
-    if (*debut == '+')
-        ++debut;
-    long long v = 0;
-    const auto [fin, erreur] = std::from_chars(debut, s.data() + s.size(), v);
-    if (erreur != std::errc() || fin != s.data() + s.size() || v < std::numeric_limits<std::int32_t>::min() ||
-        v > std::numeric_limits<std::int32_t>::max())
-        return false;
-    valeur = static_cast<long>(v);
-    return true;
 }

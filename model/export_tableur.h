@@ -1,8 +1,8 @@
 #pragma once
 // The rules every session spreadsheet export shares, whatever the mode: the
 // title block above the rows, the encoding of the CSV file by language, and
-// the typed cells a workbook receives (dates and times read back from the
-// texts a list shows).
+// the typed cells a workbook receives (dates and times as serial values of
+// the record's date and time texts).
 
 #include "platform/core/cstring.h"
 #include "platform/core/locale_info.h"
@@ -66,11 +66,3 @@ double serie_date(const CString& texte, const CString& format, const Locale& loc
 // A time text (the locale's time format) as its fraction of a day, with the
 // same failure values.
 double serie_heure(const CString& texte, const Locale& locale = current_locale());
-
-// The number a text holds as the C runtime reads one, "," taken as ".";
-// false when the text does not start with a number or has more after it
-// than blanks.
-bool lit_nombre_texte(const CString& texte, double& valeur);
-// The integer at the start of a text (leading blanks skipped); false when
-// there is none or more than blanks follow.
-bool lit_entier_texte(const CString& texte, long& valeur);

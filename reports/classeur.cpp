@@ -1,5 +1,7 @@
 #include "reports/classeur.h"
 
+#include "platform/core/locale_info.h"
+
 #include <xlsxwriter.h>
 
 #include <algorithm>
@@ -182,6 +184,10 @@ CString CClasseur::format_effectif(int ligne, int colonne) const
 
 bool CClasseur::ecrit_xlsx(const std::string& chemin, const std::string& dossier_travail, CString& erreur) const
 {
+    // The library writes a cell's number with printf: on a desktop whose
+    // decimal sign is ',' the workbook would hold "16,3", which no
+    // spreadsheet reads.
+    const ThreadCNumbers nombres_c;
     std::string travail = dossier_travail;
     lxw_workbook_options options{};
     options.tmpdir = travail.empty() ? nullptr : travail.data();

@@ -1,11 +1,17 @@
 #include "model/antibio/changement_zone_rapport.h"
 
 #include "model/antibio/table_resultats_antibio.h"
+#include "model/antibio/interpretation_antibio.h"
 #include "model/antibio/zones_rapport.h"
 
 namespace {
 
 bool valide(int z) { return z >= 0 && z < NOMBRE_ANTIBIOTIQUES_MAX; }
+
+CelluleZone cellule_chiffre(int colonne, const ChiffreResultat& chiffre)
+{
+    return {colonne, texte_chiffre(chiffre, u"."), chiffre};
+}
 
 } // namespace
 
@@ -50,19 +56,22 @@ ResultatZoneRapport zone_editee_rapport(CEchantillon_antibio& e, int z)
     ResultatZoneRapport r;
     if (!valide(z))
         return r;
-    const TextesZoneModifiee t = reinterprete_zone_editee(e, z);
+    reinterprete_zone_editee(e, z);
+    const float mm = diametre_zone_mm(e, z);
+    const ChiffreResultat diametre = chiffre_simple(mm, u"%.1f");
+    const ChiffreResultat retenu{ChiffreResultat::Genre::entier, static_cast<double>(diametre_entier(mm)), u"%d", false};
     r.applique = true;
     r.categorie = e.m_disques[z].categorie;
     r.interpretee = zone_interpretee(e, z);
-    r.details = {{colonne_diametre_details(z), t.diametre}};
+    r.details = {cellule_chiffre(colonne_diametre_details(z), diametre)};
     if (r.interpretee) {
         r.details.push_back({colonne_categorie_details(z), e.m_interpretations[z]});
         r.multilignes = {{COL_CATEGORIE, e.m_interpretations[z]},
                          {COL_SEUILS, texte_seuils_zone(e, z)},
                          {COL_INCERTITUDE, texte_incertitude_zone(e, z)}};
     }
-    r.multilignes.push_back({COL_DIAMETRE, t.diametre});
-    r.multilignes.push_back({COL_RETENU, t.retenu});
+    r.multilignes.push_back(cellule_chiffre(COL_DIAMETRE, diametre));
+    r.multilignes.push_back(cellule_chiffre(COL_RETENU, retenu));
     r.multilignes.push_back({COL_COMMENTAIRE, texte_auto_manuel(e, z)});
     return r;
 }

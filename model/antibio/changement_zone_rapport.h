@@ -6,18 +6,22 @@
 // category code, the cells of each display), so that the report view only
 // writes them.
 
+#include "model/compteur/table_resultats.h"
 #include "model/echantillons/echantillon_antibio.h"
 #include "platform/core/cstring.h"
 
 #include <optional>
 #include <vector>
 
-// One cell of a results row: its column and text.
+// One cell of a results row: its column, its text and, for a figure, the
+// figure itself (the grid shows it and the exports write it from there).
 struct CelluleZone {
     int colonne = 0;
     CString texte;
+    ChiffreResultat chiffre{};
 
-    bool operator==(const CelluleZone&) const = default;
+    // Two cells that show the same text in the same column.
+    bool operator==(const CelluleZone& autre) const { return colonne == autre.colonne && texte == autre.texte; }
 };
 
 struct ResultatZoneRapport {

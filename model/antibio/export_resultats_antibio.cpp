@@ -6,29 +6,25 @@
 #include "model/reglages/reglages_modes.h"
 #include "platform/core/textfile.h"
 
-#include <charconv>
-#include <string>
 
 namespace {
-
-bool colonne_nombre(const TableResultatsAntibio& t, int c)
-{
-    if (t.mode == MODE_MULTILIGNES)
-        return c == COL_DIAMETRE || c == COL_RETENU;
-    return t.mode == MODE_DETAILS && c >= 3 && c % 3 == 0 && c <= t.nombre_colonnes - NB_COLONNES_FIN_ANTIBIO;
-}
 
 bool colonne_plage(const TableResultatsAntibio& t, int c)
 {
     return t.mode == MODE_MULTILIGNES && (c == COL_SEUILS || c == COL_INCERTITUDE);
 }
 
+bool chiffre_montre(const ChiffreResultat& c)
+{
+    return c.genre == ChiffreResultat::Genre::entier || c.genre == ChiffreResultat::Genre::decimal;
+}
+
 } // namespace
 
-CString texte_affiche_resultats_antibio(const TableResultatsAntibio& table, int colonne, const CString& texte,
-                                        const Locale& locale)
+CString texte_affiche_resultats_antibio(const LigneResultatAntibio& ligne, int colonne, const Locale& locale)
 {
-    return colonne_nombre(table, colonne) ? chiffre_affiche(texte, locale) : texte;
+    const ChiffreResultat& chiffre = ligne.chiffre(colonne);
+    return chiffre_montre(chiffre) ? texte_chiffre(chiffre, locale.decimal_sign) : ligne.texte(colonne);
 }
 
 std::vector<int> colonnes_exportees_antibio(const TableResultatsAntibio& t)
@@ -46,6 +42,7 @@ void ecrit_csv_resultats_antibio(CTextFileWrite& f, const TableResultatsAntibio&
 {
     const std::vector<int> colonnes = colonnes_exportees_antibio(t);
     const CString s(std::u16string_view(&sep, 1));
+    const CString decimal = signe_decimal_csv(s);
     CString ligne;
     for (size_t i = 0; i < colonnes.size(); ++i)
         ligne += (i ? s : CString()) + cellule_csv_tableur(t.titres[static_cast<size_t>(colonnes[i])], sep);
@@ -55,33 +52,31 @@ void ecrit_csv_resultats_antibio(CTextFileWrite& f, const TableResultatsAntibio&
         if (l.supprime)
             continue;
         ligne.Empty();
-        for (size_t i = 0; i < colonnes.size(); ++i)
+        for (size_t i = 0; i < colonnes.size(); ++i) {
+            const int c = colonnes[i];
+            const ChiffreResultat& chiffre = l.chiffre(c);
             ligne += (i ? s : CString()) +
-                     cellule_csv_tableur(colonne_nombre(t, colonnes[i]) ? nombre_csv(l.texte(colonnes[i]), s)
-                                                                       : l.texte(colonnes[i]),
-                                         sep, colonne_plage(t, colonnes[i]));
+                     cellule_csv_tableur(chiffre_montre(chiffre) ? texte_chiffre(chiffre, decimal) : l.texte(c), sep,
+                                         colonne_plage(t, c));
+        }
         f.WriteString(ligne);
         f.WriteEndl();
     }
 }
 
-CelluleClasseur cellule_classeur_antibio(const TableResultatsAntibio& t, int ligne, int c,
-                                          const CString& format_date)
+CelluleClasseur cellule_classeur_antibio(const TableResultatsAntibio& t, int ligne, int c)
 {
-    const CString& texte = t.lignes.at(static_cast<size_t>(ligne)).texte(c);
+    const LigneResultatAntibio& l = t.lignes.at(static_cast<size_t>(ligne));
+    const ChiffreResultat& chiffre = l.chiffre(c);
+    switch (chiffre.genre) {
+    case ChiffreResultat::Genre::entier:
+    case ChiffreResultat::Genre::decimal: return {CelluleClasseur::nombre, {}, valeur_classeur(chiffre)};
+    case ChiffreResultat::Genre::date:
+    case ChiffreResultat::Genre::heure: return {CelluleClasseur::date, {}, chiffre.valeur};
+    case ChiffreResultat::Genre::aucun: break;
+    }
+    const CString& texte = l.texte(c);
     if (texte.IsEmpty())
         return {};
-    if (colonne_nombre(t, c)) {
-        const std::string u = texte.ToUtf8();
-        double v = 0;
-        const auto [fin, ec] = std::from_chars(u.data(), u.data() + u.size(), v);
-        if (ec == std::errc() && fin == u.data() + u.size())
-            return {CelluleClasseur::nombre, {}, v};
-        return {CelluleClasseur::texte, texte, 0};
-    }
-    if (c == t.colonne_date())
-        return {CelluleClasseur::date, {}, lit_date_tableur(texte, format_date).value_or(0.0)};
-    if (c == t.colonne_heure())
-        return {CelluleClasseur::date, {}, lit_heure_tableur(texte).value_or(0.0)};
     return {CelluleClasseur::texte, texte, 0};
 }

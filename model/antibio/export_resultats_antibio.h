@@ -3,6 +3,8 @@
 // take (shown ones, in display order), its CSV lines, and each cell as a
 // workbook value (diameters, calculated and retained, as numbers, dates and
 // times as values, every other text, the breakpoints too, a text as shown).
+// Each formats the rows' figures by its own rule; none reads a shown text
+// back.
 
 #include "model/antibio/table_resultats_antibio.h"
 #include "platform/core/locale_info.h"
@@ -11,15 +13,16 @@
 
 class CTextFileWrite;
 
-// Columns of width above 0, in display order.
-// The text of cell `colonne` as the grid shows it: its diameters with the
+// The text of cell `colonne` as the grid shows it: its figures with the
 // user's decimal sign.
-CString texte_affiche_resultats_antibio(const TableResultatsAntibio& table, int colonne, const CString& texte,
+CString texte_affiche_resultats_antibio(const LigneResultatAntibio& ligne, int colonne,
                                         const Locale& locale = current_locale());
 
+// Columns of width above 0, in display order.
 std::vector<int> colonnes_exportees_antibio(const TableResultatsAntibio& table);
 
-// The header line, then one line per row; deleted samples are left out.
+// The header line, then one line per row; deleted samples are left out. The
+// rows' figures take the decimal sign the separator calls for.
 void ecrit_csv_resultats_antibio(CTextFileWrite& fichier, const TableResultatsAntibio& table, char16_t separateur);
 
 struct CelluleClasseur {
@@ -27,7 +30,7 @@ struct CelluleClasseur {
     CString chaine;
     double valeur = 0;  // number, or serial date (a time alone below 1)
 };
-// Cell (ligne, colonne) of the grid for the workbook; dates are read with the
-// resource date format `format_date`. Unreadable dates and times give 0.
-CelluleClasseur cellule_classeur_antibio(const TableResultatsAntibio& table, int ligne, int colonne,
-                                          const CString& format_date);
+// Cell (ligne, colonne) of the grid for the workbook: the row's figures as
+// numbers, its dates and times as serial values, every other cell (a date
+// that does not read as one too) as its text.
+CelluleClasseur cellule_classeur_antibio(const TableResultatsAntibio& table, int ligne, int colonne);

@@ -1,6 +1,7 @@
 #include "model/antibio/table_resultats_antibio.h"
 
 #include "model/antibio/export_resultats_antibio.h"
+#include "model/antibio/cellules_tableur_antibio.h"
 #include "model/antibio/interpretation_antibio.h"
 #include "model/cellule_csv.h"
 #include "model/echantillons/drapeaux_disque.h"
@@ -9,6 +10,7 @@
 #include "resource_ids.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -22,21 +24,44 @@ int zones_trouvees(const CEchantillon_antibio& e) { return std::clamp(e.m_nombre
 
 CString seuil(int valeur) { return valeur == 0 ? CString(u"--") : CString::Formatted(u"%d", valeur); }
 
+// The cell shows a figure: its text with '.', and the figure.
+void pose(LigneResultatAntibio& l, int colonne, const ChiffreResultat& chiffre)
+{
+    l.textes[static_cast<size_t>(colonne)] = texte_chiffre(chiffre, u".");
+    l.chiffres[static_cast<size_t>(colonne)] = chiffre;
+}
+
+// A date or time text of the grid and, when it reads as one, its serial
+// value (a workbook's dates are numbers).
+void pose_date(LigneResultatAntibio& l, int colonne, const CString& texte)
+{
+    l.textes[static_cast<size_t>(colonne)] = texte;
+    if (const std::optional<double> serie = lit_date_tableur(texte, load_string(IDS_FORMAT_DATE)))
+        l.chiffres[static_cast<size_t>(colonne)] = {ChiffreResultat::Genre::date, *serie, u"", false};
+}
+void pose_heure(LigneResultatAntibio& l, int colonne, const CString& texte)
+{
+    l.textes[static_cast<size_t>(colonne)] = texte;
+    if (const std::optional<double> serie = lit_heure_tableur(texte))
+        l.chiffres[static_cast<size_t>(colonne)] = {ChiffreResultat::Genre::heure, *serie, u"", false};
+}
+
 // The last history entry names who validated and when; without one, the
 // sample's own date and time.
-void ecrit_fin(std::vector<CString>& t, int premiere, const CEchantillon_antibio& e)
+void ecrit_fin(LigneResultatAntibio& l, int premiere, const CEchantillon_antibio& e)
 {
+    std::vector<CString>& t = l.textes;
     t[premiere] = e.m_parametre.m_nom;
     t[premiere + 1] = texte_norme(e);
     t[premiere + 2] = e.m_nombre_modifications <= 1 ? e.m_commentaire : load_string(IDS_ENREGISTREMENT_MODIFIE);
     if (e.m_historique.empty()) {
-        t[premiere + 3] = e.m_date_analyse;
-        t[premiere + 4] = e.m_heure_analyse;
+        pose_date(l, premiere + 3, e.m_date_analyse);
+        pose_heure(l, premiere + 4, e.m_heure_analyse);
     }
     else {
         const CEntree_historique& h = e.m_historique.back();
-        t[premiere + 3] = h.m_date;
-        t[premiere + 4] = h.m_heure;
+        pose_date(l, premiere + 3, h.m_date);
+        pose_heure(l, premiere + 4, h.m_heure);
         t[premiere + 5] = h.m_utilisateur;
     }
 }
@@ -79,6 +104,12 @@ const CString& LigneResultatAntibio::texte(int colonne) const
     return colonne >= 0 && colonne < static_cast<int>(textes.size()) ? textes[colonne] : vide;
 }
 
+const ChiffreResultat& LigneResultatAntibio::chiffre(int colonne) const
+{
+    static const ChiffreResultat aucun;
+    return colonne >= 0 && colonne < static_cast<int>(chiffres.size()) ? chiffres[colonne] : aucun;
+}
+
 int TableResultatsAntibio::ligne_echantillon(long indice) const
 {
     for (size_t i = 0; i < lignes.size(); ++i)
@@ -95,15 +126,21 @@ int TableResultatsAntibio::ligne_zone(long indice, int zone) const
 
 bool zone_interpretee(const CEchantillon_antibio& e, int z) { return e.m_disques[z].drapeaux[DISQUE_INTERPRETE] != 0; }
 
-CString texte_diametre_zone(const CEchantillon_antibio& e, int z, bool etalon_carree)
+ChiffreResultat chiffre_diametre_zone(const CEchantillon_antibio& e, int z)
 {
-    const double d = 2.0 * static_cast<double>(e.m_rayons_zones[z]);
-    return CString::Formatted(etalon_carree ? u"%.2f" : u"%.1f", d);
+    return chiffre_simple(2 * e.m_rayons_zones[z], u"%.1f");
 }
+
+ChiffreResultat chiffre_diametre_retenu(const CEchantillon_antibio& e, int z)
+{
+    return {ChiffreResultat::Genre::entier, static_cast<double>(diametre_entier(2 * e.m_rayons_zones[z])), u"%d", false};
+}
+
+CString texte_diametre_zone(const CEchantillon_antibio& e, int z) { return texte_chiffre(chiffre_diametre_zone(e, z), u"."); }
 
 CString texte_diametre_retenu(const CEchantillon_antibio& e, int z)
 {
-    return CString::Formatted(u"%d", diametre_entier(2 * e.m_rayons_zones[z]));
+    return texte_chiffre(chiffre_diametre_retenu(e, z), u".");
 }
 
 CString texte_seuils_zone(const CEchantillon_antibio& e, int z)
@@ -165,8 +202,7 @@ std::vector<CString> titres_details_antibio(int antibiotiques)
 }
 
 TableResultatsAntibio construit_table_resultats_antibio(
-    const std::vector<std::unique_ptr<CEchantillon_antibio>>& echantillons, int mode,
-    const OptionsResultatsAntibio& options)
+    const std::vector<std::unique_ptr<CEchantillon_antibio>>& echantillons, int mode)
 {
     TableResultatsAntibio table;
     table.mode = mode;
@@ -186,6 +222,7 @@ TableResultatsAntibio construit_table_resultats_antibio(
         const CEchantillon_antibio& e = *echantillons[indice];
         LigneResultatAntibio& l = table.lignes.emplace_back();
         l.textes.resize(static_cast<size_t>(n));
+        l.chiffres.resize(static_cast<size_t>(n));
         l.donnee = static_cast<long>(indice);
         l.supprime = e.m_supprime;
         if (e.m_supprime)
@@ -209,13 +246,12 @@ TableResultatsAntibio construit_table_resultats_antibio(
                     l.textes[static_cast<size_t>(colonne_antibiotique_details(z))] = e.m_noms_antibiotiques[z];
                     l.textes[static_cast<size_t>(colonne_categorie_details(z))] = e.m_interpretations[z];
                 }
-                l.textes[static_cast<size_t>(colonne_diametre_details(z))] =
-                    texte_diametre_zone(e, z, options.etalon_carree);
+                pose(l, colonne_diametre_details(z), chiffre_diametre_zone(e, z));
             }
-            ecrit_fin(l.textes, n - NB_COLONNES_FIN_ANTIBIO, e);
+            ecrit_fin(l, n - NB_COLONNES_FIN_ANTIBIO, e);
             continue;
         }
-        ecrit_fin(l.textes, COL_PARAMETRES, e);
+        ecrit_fin(l, COL_PARAMETRES, e);
         if (e.m_supprime)
             continue;
         for (int z = 0; z < zones_trouvees(e); ++z) {
@@ -224,11 +260,12 @@ TableResultatsAntibio construit_table_resultats_antibio(
             table.lignes_zones[{static_cast<long>(indice), z}] = static_cast<int>(table.lignes.size());
             LigneResultatAntibio& lz = table.lignes.emplace_back();
             lz.textes.resize(static_cast<size_t>(n));
+            lz.chiffres.resize(static_cast<size_t>(n));
             lz.donnee = static_cast<long>(indice);
             lz.zone = z;
             lz.image = {ImageResultat::FIXE, -1};
-            lz.textes[COL_DIAMETRE] = texte_diametre_zone(e, z, options.etalon_carree);
-            lz.textes[COL_RETENU] = texte_diametre_retenu(e, z);
+            pose(lz, COL_DIAMETRE, chiffre_diametre_zone(e, z));
+            pose(lz, COL_RETENU, chiffre_diametre_retenu(e, z));
             lz.textes[COL_COMMENTAIRE] = texte_auto_manuel(e, z);
             if (zone_interpretee(e, z)) {
                 lz.textes[COL_ANTIBIOTIQUE] = e.m_noms_antibiotiques[z];
@@ -254,7 +291,7 @@ CString texte_copie_resultats_antibio(const TableResultatsAntibio& table, const 
             continue;
         }
         for (int c = 0; c < n; ++c) {
-            CString cellule = texte_affiche_resultats_antibio(table, c, l.texte(c), locale);
+            CString cellule = texte_affiche_resultats_antibio(l, c, locale);
             const bool plage = table.mode == MODE_MULTILIGNES && (c == COL_SEUILS || c == COL_INCERTITUDE);
             if (c == table.colonne_commentaire())
                 cellule.Replace(u"\r\n", u" ");

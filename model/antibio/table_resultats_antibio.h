@@ -74,7 +74,11 @@ struct EffetMarque {
 EffetMarque effet_marque(const CString& marque, int categorie);
 
 struct LigneResultatAntibio {
+    // One text per column; a figure's text is written with '.'.
     std::vector<CString> textes;
+    // One entry per column: the figure the cell shows (the diameters, the
+    // date and time), Genre::aucun for a text.
+    std::vector<ChiffreResultat> chiffres;
     long donnee = -1;  // index of the sample in the session (deleted ones counted)
     int zone = -1;     // multi-line zone row: the zone's index
     // FIXE: an IMAGE_RESULTAT_ANTIBIO; VIGNETTE: the sample's thumbnails.
@@ -83,6 +87,7 @@ struct LigneResultatAntibio {
     std::optional<COLORREF> fond;
 
     const CString& texte(int colonne) const;
+    const ChiffreResultat& chiffre(int colonne) const;
 };
 
 struct TableResultatsAntibio {
@@ -103,13 +108,13 @@ struct TableResultatsAntibio {
     int colonne_heure() const { return nombre_colonnes - 2; }
 };
 
-struct OptionsResultatsAntibio {
-    // The square reference-plate analysis runs: diameters with two decimals.
-    bool etalon_carree = false;
-};
-
+// The figures of zone z of a sample: its calculated diameter (mm, shown
+// with one decimal in every session, whatever analysis ran when the grid
+// was filled) and its retained one (whole mm).
+ChiffreResultat chiffre_diametre_zone(const CEchantillon_antibio& e, int z);
+ChiffreResultat chiffre_diametre_retenu(const CEchantillon_antibio& e, int z);
 // Cell texts of zone z of a sample.
-CString texte_diametre_zone(const CEchantillon_antibio& e, int z, bool etalon_carree);
+CString texte_diametre_zone(const CEchantillon_antibio& e, int z);
 CString texte_diametre_retenu(const CEchantillon_antibio& e, int z);
 CString texte_seuils_zone(const CEchantillon_antibio& e, int z);
 CString texte_incertitude_zone(const CEchantillon_antibio& e, int z);
@@ -126,8 +131,7 @@ std::vector<CString> titres_multilignes_antibio();
 std::vector<CString> titres_details_antibio(int antibiotiques);
 
 TableResultatsAntibio construit_table_resultats_antibio(
-    const std::vector<std::unique_ptr<CEchantillon_antibio>>& echantillons, int mode,
-    const OptionsResultatsAntibio& options = {});
+    const std::vector<std::unique_ptr<CEchantillon_antibio>>& echantillons, int mode);
 
 // The clipboard text of the whole table: titles, then one line per row in
 // column-index order; a deleted sample gives an empty line. Figures as the

@@ -18,6 +18,12 @@ bool applique_code_barre(CString& numero, CString& commentaire)
     return true;
 }
 
+double surface_comptee(const CEchantillon_compteur& echantillon)
+{
+    const double plaque = echantillon.m_parametre.m_volume_inocule;
+    return plaque != 0 ? static_cast<double>(echantillon.m_volume) * 100.0 / plaque : 0.0;
+}
+
 std::optional<float> pourcentage_compte(const CEchantillon_compteur& echantillon)
 {
     const float reference = echantillon.m_parametre.m_volume_inocule;

@@ -21,9 +21,14 @@ inline constexpr const char16_t* NOM_PARAMETRE_GYRELLO = u"**Gyrello**";
 // comment. Other numbers are left alone; false then.
 bool applique_code_barre(CString& numero, CString& commentaire);
 
-// The part of the plate that was counted, in percent: the counted volume
-// x 100 / the plated volume of the set copy. Nothing when either is 0 (or
-// the result is not a finite positive number): no rescaling then.
+// The sample's area: the part of the plate that was counted, in percent,
+// the counted volume x 100 / the plated volume of the set copy, in double
+// from the record's figures; 0 when the plated volume is 0. The one figure
+// the results lists, the CSV files and the reports show.
+double surface_comptee(const CEchantillon_compteur& echantillon);
+// The same part in single precision, as a pro-rata count is brought to the
+// whole plate with: nothing when either volume is 0 (or the result is not a
+// finite positive number), no rescaling then.
 std::optional<float> pourcentage_compte(const CEchantillon_compteur& echantillon);
 // A count brought to the whole plate: count x 100 / percentage + 0.5,
 // truncated.

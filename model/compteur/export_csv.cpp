@@ -176,7 +176,7 @@ CString construit_ligne_export_csv(const CEchantillon_compteur& e)
     v[CSV_UFC] = CString::Formatted(u"%d", compte);
     v[CSV_UFC_ML] = concentration_csv(e.m_concentration);
     if (!spirale && e.m_compte_automatique && pourcentage)
-        v[CSV_SURFACE] = nombre(u"%f", static_cast<double>(*pourcentage));
+        v[CSV_SURFACE] = nombre(u"%f", surface_comptee(e));
     if ((p.m_milieu == MILIEU_PERSONNALISE || p.m_milieu == MILIEU_YM) && e.m_compte_automatique)
         v[CSV_SENSIBILITE] = CString::Formatted(u"%3d", p.m_sensibilite);
     v[CSV_PARAMETRE] = guillemets_csv(p.m_nom);

@@ -3,8 +3,6 @@
 #include "model/cellule_csv.h"
 #include "model/compteur/colonnes_resultats.h"
 #include "model/reglages/reglages_modes.h"
-#include "platform/core/resources.h"
-#include "resource_ids.h"
 
 #include <algorithm>
 
@@ -26,70 +24,26 @@ bool chiffres_seuls(const CString& texte)
            std::all_of(texte.view().begin(), texte.view().end(), [](char16_t c) { return c >= u'0' && c <= u'9'; });
 }
 
-CelluleTableur entier_ou_texte(const CString& texte)
+CelluleTableur cellule(const LigneResultat& ligne, int colonne, const Locale& locale)
 {
-    long v = 0;
-    if (lit_entier_texte(texte, v))
-        return {CelluleTableur::Genre::entier, {}, static_cast<double>(v)};
-    return CelluleTableur::de_texte(texte);
-}
-
-CelluleTableur nombre_ou_texte(const CString& texte)
-{
-    double v = 0;
-    if (lit_nombre_texte(texte, v))
-        return {CelluleTableur::Genre::nombre, {}, v};
-    return CelluleTableur::de_texte(texte);
-}
-
-// The columns whose cells are figures with decimals.
-bool colonne_decimale(const TableResultats& table, int colonne)
-{
-    switch (colonne) {
-    case 4:
-    case 5:
-    case 7:
-    case 11:
-    case 12:
-    case 13:
-    case 14:
-        return true;
-    default:
-        return colonne >= NB_COLONNES_FIXES && table.mode == MODE_DETAILS && (colonne - NB_COLONNES_FIXES) % 2 != 0;
+    const ChiffreResultat& chiffre = ligne.chiffre(colonne);
+    switch (chiffre.genre) {
+    case ChiffreResultat::Genre::entier: return {CelluleTableur::Genre::entier, {}, chiffre.valeur};
+    case ChiffreResultat::Genre::decimal: return {CelluleTableur::Genre::nombre, {}, valeur_classeur(chiffre)};
+    case ChiffreResultat::Genre::date:
+    case ChiffreResultat::Genre::heure: return {CelluleTableur::Genre::date, {}, chiffre.valeur};
+    case ChiffreResultat::Genre::aucun: break;
     }
-}
-
-CelluleTableur cellule(const TableResultats& table, const LigneResultat& ligne, int colonne, const Locale& locale,
-                        const CString& format_date)
-{
     const CString& brut = ligne.texte(colonne);
     if (brut.IsEmpty())
         return {};
     const CString texte = sur_une_ligne_csv(brut);
-    if (colonne_decimale(table, colonne))
-        return nombre_ou_texte(texte);
-    switch (colonne) {
-    case 0:
+    if (colonne == COLONNE_NUMERO)
         // A long number keeps its zeros as a text; the mark is the
         // spreadsheet's, not part of the value.
         return CelluleTableur::de_texte(texte.GetLength() >= 12 && chiffres_seuls(texte) ? u"'" + texte : texte);
-    case 2:
-        return ligne.donnee == LIGNE_MOYENNE ? CelluleTableur::de_texte(texte) : entier_ou_texte(texte);
-    case COLONNE_DILUTION:
+    if (colonne == COLONNE_DILUTION)
         return CelluleTableur::de_texte(protege_fraction(texte, locale.decimal_sign));
-    case 6:
-        return entier_ou_texte(texte);
-    case 8:
-        return texte == load_string(IDS_LIGNE_MOYENNE) ? CelluleTableur::de_texte(texte) : entier_ou_texte(texte);
-    case 16:
-        return {CelluleTableur::Genre::date, {}, serie_date(texte, format_date, locale)};
-    case 17:
-        return {CelluleTableur::Genre::date, {}, serie_heure(texte, locale)};
-    default:
-        break;
-    }
-    if (colonne >= NB_COLONNES_FIXES && table.mode == MODE_DETAILS)
-        return entier_ou_texte(texte);
     return CelluleTableur::de_texte(texte);
 }
 
@@ -114,9 +68,12 @@ CString protege_fraction(const CString& texte, const CString& decimal)
     return texte.Left(barre) + decimal + u"0" + texte.Mid(barre);
 }
 
-CString texte_affiche_resultats(const TableResultats& table, int colonne, const CString& texte, const Locale& locale)
+CString texte_affiche_resultats(const LigneResultat& ligne, int colonne, const Locale& locale)
 {
-    return colonne_decimale(table, colonne) ? chiffre_affiche(texte, locale) : texte;
+    const ChiffreResultat& chiffre = ligne.chiffre(colonne);
+    if (chiffre.genre == ChiffreResultat::Genre::entier || chiffre.genre == ChiffreResultat::Genre::decimal)
+        return texte_chiffre(chiffre, locale.decimal_sign);
+    return ligne.texte(colonne);
 }
 
 CString texte_presse_papiers(const TableResultats& table, const Locale& locale)
@@ -132,7 +89,7 @@ CString texte_presse_papiers(const TableResultats& table, const Locale& locale)
         if (l.supprime)
             continue;
         for (int c = 0; c < table.nombre_colonnes; ++c)
-            texte += texte_cellule(texte_affiche_resultats(table, c, l.texte(c), locale), c, locale) + u"\t";
+            texte += texte_cellule(texte_affiche_resultats(l, c, locale), c, locale) + u"\t";
         texte += u"\r\n";
     }
     return texte;
@@ -156,11 +113,14 @@ CString texte_csv_resultats(const TableResultats& table, const Locale& locale)
             if (i > 0)
                 texte += separateur;
             const int c = colonnes[i];
-            CString t = sur_une_ligne_csv(l.texte(c));
-            if (c == COLONNE_DILUTION)
-                t = protege_fraction(t, locale.decimal_sign);
-            else if (colonne_decimale(table, c))
-                t = nombre_csv(t, separateur);
+            const ChiffreResultat& chiffre = l.chiffre(c);
+            CString t;
+            if (chiffre.genre == ChiffreResultat::Genre::entier || chiffre.genre == ChiffreResultat::Genre::decimal)
+                t = texte_chiffre(chiffre, signe_decimal_csv(separateur));
+            else if (c == COLONNE_DILUTION)
+                t = protege_fraction(sur_une_ligne_csv(l.texte(c)), locale.decimal_sign);
+            else
+                t = sur_une_ligne_csv(l.texte(c));
             texte += cellule_csv(t, separateur);
         }
         texte += u"\r\n";
@@ -172,7 +132,6 @@ std::vector<std::vector<CelluleTableur>> cellules_tableur_resultats(const TableR
                                                                      const Locale& locale)
 {
     const std::vector<int> colonnes = colonnes_exportees(table);
-    const CString format_date = format_lecture_date(locale);
     std::vector<std::vector<CelluleTableur>> lignes;
     auto& titres = lignes.emplace_back();
     for (int c : colonnes)
@@ -182,7 +141,7 @@ std::vector<std::vector<CelluleTableur>> cellules_tableur_resultats(const TableR
             continue;
         auto& rangee = lignes.emplace_back();
         for (int c : colonnes)
-            rangee.push_back(cellule(table, l, c, locale, format_date));
+            rangee.push_back(cellule(l, c, locale));
     }
     return lignes;
 }

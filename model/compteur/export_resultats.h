@@ -2,7 +2,8 @@
 // What the counter results list gives its outputs: the clipboard copy of
 // every row, the CSV rows and the typed cells of a workbook. All read the row
 // table the list shows and the column layout it shows it with, so what
-// leaves the program is what the list displays.
+// leaves the program is what the list displays; each formats the rows'
+// figures by its own rule, none reads a shown text back.
 //
 // Rows of deleted samples are left out everywhere. The clipboard takes every
 // column in index order; the CSV and workbook rows take the columns whose
@@ -30,8 +31,7 @@ CString protege_fraction(const CString& texte, const CString& decimal);
 // CR LF. Cells are on one line, the fraction protected, formulas marked.
 // The text of cell `colonne` as the list shows it: its figures with the
 // user's decimal sign.
-CString texte_affiche_resultats(const TableResultats& table, int colonne, const CString& texte,
-                                const Locale& locale = current_locale());
+CString texte_affiche_resultats(const LigneResultat& ligne, int colonne, const Locale& locale = current_locale());
 
 CString texte_presse_papiers(const TableResultats& table, const Locale& locale = current_locale());
 
@@ -41,7 +41,7 @@ CString texte_presse_papiers(const TableResultats& table, const Locale& locale =
 CString texte_csv_resultats(const TableResultats& table, const Locale& locale = current_locale());
 
 // The workbook rows: the titles, then one row per kept row, each with the
-// exported columns. Texts stay texts (sample numbers always), counts and
-// concentrations are numbers, dates and times serial values.
+// exported columns. Texts stay texts (sample numbers always), the rows'
+// figures are numbers, dates and times serial values.
 std::vector<std::vector<CelluleTableur>> cellules_tableur_resultats(const TableResultats& table,
                                                                      const Locale& locale = current_locale());

@@ -6,6 +6,7 @@
 #include "analysis/image/regles_fichiers_image.h"
 #include "model/adaptateurs_moteur/exclusions_comptage.h"
 #include "model/adaptateurs_moteur/parametre_comptage.h"
+#include "model/compteur/enregistrement.h"
 #include "model/compteur/images_compteur.h"
 #include "model/compteur/liens_flux_compteur.h"
 #include "model/compteur/localisation_mire.h"
@@ -69,11 +70,7 @@ double compte_automatique_lot(const CEchantillon_compteur& e)
            static_cast<double>(e.m_volume);
 }
 
-double pourcentage_lot(const CEchantillon_compteur& e)
-{
-    const double reference = e.m_parametre.m_volume_inocule;
-    return reference == 0.0 ? 0.0 : static_cast<double>(e.m_volume) * 100.0 / reference;
-}
+double pourcentage_lot(const CEchantillon_compteur& e) { return surface_comptee(e); }
 
 CString nom_lot(const fs::path& fichier) { return from_fs_path(fichier.stem()); }
 
@@ -184,7 +181,7 @@ PlaqueLot compte_plaque_lot(const EtatLot& etat, const CZones_exclues* exclusion
     if (largeur != etat.largeur) {
         ZoneMemorisee zone = etat.zone;
         place_zone_comptage(p.mire, zone, etat.parametre, {p.image.hauteur(), e.m_champ_mm}, etat.largeur, false,
-                            false);
+                            false, etat.anneaux ? &*etat.anneaux : nullptr);
         p.mire.m_drapeau = !etat.calcul_mire_automatique;
     }
     // The working pictures of a new count.
@@ -315,9 +312,11 @@ ResultatLotCompteur LotCompteur::execute(const CString& image_choisie, const Cli
         m_pas.choisit_parametre(indice);
     else
         m_pas.parametre_inconnu(nom_dossier);
-    const std::optional<EtatLot> etat = m_pas.etat_lot();
+    std::optional<EtatLot> etat = m_pas.etat_lot();
     if (!etat)
         return r;
+    if (etat->parametre.m_type_ensemencement == ENSEMENCEMENT_SPIRALE && !etat->anneaux)
+        etat->anneaux = anneaux_spirale_parametre(etat->parametre);
     const std::vector<fs::path> fichiers = fichiers_lot(dossier, etat->parametre.m_milieu);
     const int coeurs = m_coeurs > 0 ? m_coeurs : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     const std::size_t par_voie = octets_voie_lot(etat->parametre);

@@ -55,6 +55,10 @@ struct EtatLot {
     CEchantillon_compteur echantillon; // the working sample (settings, dilution, set copy)
     CMire mire;                        // the counting zone
     ZoneMemorisee zone;                // the zone remembered across pictures
+    // A spiral set's rings, taken before the lanes start (the tables they
+    // come from are the program's, written by every taking); none: taken
+    // from the tables at each plate.
+    std::optional<AnneauxSpirale> anneaux;
     int largeur = 0;                   // width of the picture shown before the batch
     std::shared_ptr<const CListe_exclusions> exclusions;  // a copy of the session's excluded zones
     bool modele_k40 = false;

@@ -1,13 +1,18 @@
 #include "model/compteur/table_resultats.h"
 
 #include "analysis/codes/codes_analyse.h"
+#include "analysis/comptage/etapes_comptage.h"
+#include "model/compteur/enregistrement.h"
 #include "model/compteur/marque_concentration.h"
+#include "model/export_tableur.h"
+#include "platform/core/number_text.h"
 #include "platform/core/message_format.h"
 #include "platform/core/resources.h"
 #include "resource_ids.h"
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
 
 namespace {
@@ -22,31 +27,58 @@ constexpr int k_titres[NB_COLONNES_FIXES] = {
 
 int nombre_classes(const CEchantillon_compteur& e) { return std::clamp(e.m_nombre_classes, 0, NOMBRE_CLASSES_MAX); }
 
-// Counted share of the plate in percent; 0 when the plated volume is 0.
-double surface(const CEchantillon_compteur& e)
+using Genre = ChiffreResultat::Genre;
+
+ChiffreResultat entier(int n, const char16_t* forme = u"%d") { return {Genre::entier, static_cast<double>(n), forme}; }
+ChiffreResultat decimal(double v, const char16_t* forme) { return {Genre::decimal, v, forme}; }
+ChiffreResultat diametre(double d) { return decimal(d, u"%.2f"); }
+
+// The cell shows a figure: its text with '.', and the figure.
+void pose(LigneResultat& l, int colonne, const ChiffreResultat& chiffre)
 {
-    const double plaque = e.m_parametre.m_volume_inocule;
-    return plaque != 0 ? e.m_volume * 100.0 / plaque : 0.0;
+    l.textes[colonne] = texte_chiffre(chiffre, u".");
+    l.chiffres[colonne] = chiffre;
 }
 
-// round(count x 100 / area); empty when the area gives no finite number.
-CString prorata(int nombre, double aire)
+// A concentration of the record: its figure, or the words for the mark.
+void pose_concentration(LigneResultat& l, int colonne, float c)
+{
+    if (concentration_calculable(c))
+        pose(l, colonne, chiffre_simple(c, u"%3.3E"));
+    else
+        l.textes[colonne] = texte_concentration(c);
+}
+
+// round(count x 100 / area); nothing when the area gives no finite number.
+void pose_prorata(LigneResultat& l, int colonne, int nombre, double aire)
 {
     const double v = nombre * 100.0 / aire;
-    if (!std::isfinite(v))
-        return {};
-    return CString::Formatted(u"%d", static_cast<int>(v + 0.5));
+    if (std::isfinite(v) && std::fabs(v) < 2e9)
+        pose(l, colonne, entier(static_cast<int>(v + 0.5)));
 }
 
-CString diametre(double d) { return CString::Formatted(u"%.2f", d); }
-
-void ecrit_diametres(std::vector<CString>& t, const CDiametres& d)
+void ecrit_diametres(LigneResultat& l, const CDiametres& d)
 {
     if (d.moyen == 0)
         return;
-    t[11] = diametre(d.moyen);
-    t[12] = diametre(d.min);
-    t[13] = diametre(d.max);
+    pose(l, 11, diametre(d.moyen));
+    pose(l, 12, diametre(d.min));
+    pose(l, 13, diametre(d.max));
+}
+
+// The count's date and time: the record's texts, and their serial values
+// when they can be read (a workbook's dates are numbers).
+void pose_moment(LigneResultat& l, const CString& date, const CString& heure)
+{
+    l.textes[16] = date;
+    l.textes[17] = heure;
+    if (const double serie = serie_date(date, format_lecture_date()); serie > 0)
+        l.chiffres[16] = {Genre::date, serie, u"", false};
+    // 0 is both midnight and "no time": only a text starting with a digit
+    // is a time there.
+    const double fraction = serie_heure(heure);
+    if (fraction > 0 || (fraction == 0 && !heure.IsEmpty() && heure[0] >= u'0' && heure[0] <= u'9'))
+        l.chiffres[17] = {Genre::heure, fraction, u"", false};
 }
 
 struct Enregistrement {
@@ -94,8 +126,10 @@ public:
             else
                 m_table.titres[c] = titre_colonne_classe((c - NB_COLONNES_FIXES) / 2 + 1, (c - NB_COLONNES_FIXES) % 2 == 1);
         }
-        for (LigneResultat& l : m_table.lignes)
+        for (LigneResultat& l : m_table.lignes) {
             l.textes.resize(m_table.nombre_colonnes);
+            l.chiffres.resize(m_table.nombre_colonnes);
+        }
         return std::move(m_table);
     }
 
@@ -117,6 +151,7 @@ private:
     {
         m_table.lignes.emplace_back();
         m_table.lignes.back().textes.resize(NB_COLONNES_FIXES + 2 * NOMBRE_CLASSES_MAX);
+        m_table.lignes.back().chiffres.resize(NB_COLONNES_FIXES + 2 * NOMBRE_CLASSES_MAX);
         return m_table.lignes.back();
     }
 
@@ -125,7 +160,7 @@ private:
         const CEchantillon_compteur& e = *m_echantillons[indice];
         const bool spirale = e.m_parametre.m_type_ensemencement == ENSEMENCEMENT_SPIRALE;
         const bool automatique = e.est_compte_automatique();
-        const double aire = surface(e);
+        const double aire = surface_comptee(e);
 
         LigneResultat& l = nouvelle_ligne();
         l.donnee = static_cast<long>(indice);
@@ -140,23 +175,22 @@ private:
             t[1] = load_string(e.m_valide ? IDS_VALIDE : IDS_EN_ATTENTE);
         else
             t[1] = texte_approbation(e);
-        t[2] = CString::Formatted(u"%d", e.m_nombre_ufc);
+        pose(l, 2, entier(e.m_nombre_ufc));
         t[3] = e.m_taux_dilution.texte(m_options.separateur);
-        t[4] = CString::Formatted(u"%f", static_cast<double>(spirale ? e.m_volume : e.m_parametre.m_volume_inocule));
-        t[5] = texte_concentration(e.m_concentration);
+        pose(l, 4, chiffre_simple(spirale ? e.m_volume : e.m_parametre.m_volume_inocule, u"%f"));
+        pose_concentration(l, 5, e.m_concentration);
         if (!spirale && automatique) {
-            t[6] = prorata(e.m_nombre_ufc, aire);
-            t[7] = CString::Formatted(u"%f", aire);
+            pose_prorata(l, 6, e.m_nombre_ufc, aire);
+            pose(l, 7, decimal(aire, u"%f"));
         }
         if (automatique && (e.m_parametre.m_milieu == MILIEU_PERSONNALISE || e.m_parametre.m_milieu == MILIEU_YM))
-            t[8] = CString::Formatted(u"%3d", e.m_parametre.m_sensibilite);
+            pose(l, 8, entier(e.m_parametre.m_sensibilite, u"%3d"));
         t[9] = e.m_parametre.m_nom;
         t[10] = load_string(automatique ? IDS_COMPTE_AUTOMATIQUE : IDS_COMPTE_FORCE);
-        ecrit_diametres(t, e.m_diametres);
-        t[14] = diametre(e.m_parametre.m_diametre_debris);
+        ecrit_diametres(l, e.m_diametres);
+        pose(l, 14, chiffre_simple(e.m_parametre.m_diametre_debris, u"%.2f"));
         t[15] = e.m_commentaire;
-        t[16] = e.m_date_comptage;
-        t[17] = e.m_heure_comptage;
+        pose_moment(l, e.m_date_comptage, e.m_heure_comptage);
         if (e.m_nombre_modifications >= 1 && !e.m_historique.empty())
             t[18] = e.m_historique.front().m_utilisateur;
         t[19] = texte_revision(e);
@@ -165,8 +199,8 @@ private:
         if (m_table.mode == MODE_DETAILS) {
             m_table.nombre_colonnes = std::max(m_table.nombre_colonnes, NB_COLONNES_FIXES + 2 * classes);
             for (int c = 1; c <= classes; ++c) {
-                t[NB_COLONNES_FIXES + 2 * (c - 1)] = CString::Formatted(u"%d", e.m_ufc_classe[c]);
-                t[NB_COLONNES_FIXES + 2 * (c - 1) + 1] = texte_concentration(e.m_concentration_classe[c]);
+                pose(l, NB_COLONNES_FIXES + 2 * (c - 1), entier(e.m_ufc_classe[c]));
+                pose_concentration(l, NB_COLONNES_FIXES + 2 * (c - 1) + 1, e.m_concentration_classe[c]);
             }
         }
         else if (m_table.mode == MODE_MULTILIGNES && !e.m_supprime) {
@@ -177,12 +211,12 @@ private:
                 lc.image = image_classe(e, c);
                 auto& tc = lc.textes;
                 tc[COLONNE_CLASSE] = nom_classe(e, c);
-                tc[2] = CString::Formatted(u"%d", e.m_ufc_classe[c]);
-                tc[5] = texte_concentration(e.m_concentration_classe[c]);
+                pose(lc, 2, entier(e.m_ufc_classe[c]));
+                pose_concentration(lc, 5, e.m_concentration_classe[c]);
                 if (e.m_automatique_classe[c])
-                    tc[6] = prorata(e.m_ufc_classe[c], aire);
+                    pose_prorata(lc, 6, e.m_ufc_classe[c], aire);
                 tc[10] = load_string(e.m_automatique_classe[c] ? IDS_COMPTE_AUTOMATIQUE : IDS_COMPTE_FORCE);
-                ecrit_diametres(tc, e.m_diametres_classe[c]);
+                ecrit_diametres(lc, e.m_diametres_classe[c]);
             }
         }
     }
@@ -213,13 +247,14 @@ private:
         }
     }
 
-    // Class average; empty when the summed volume gives no finite number.
-    CString moyenne_classe(int c) const
+    // Class average; nothing when the summed volume gives no finite number.
+    void pose_moyenne_classe(LigneResultat& l, int colonne, int c) const
     {
         if (m_v[c] == 0)
-            return {};
+            return;
         const double v = m_n[c] / m_v[c];
-        return std::isfinite(v) ? chiffre_concentration(v) : CString();
+        if (std::isfinite(v))
+            pose(l, colonne, decimal(v, u"%3.3E"));
     }
 
     void ferme_groupe(const CEchantillon_compteur& dernier)
@@ -258,10 +293,10 @@ private:
             // A summed weight of 0 leaves the cell empty.
             const float moyenne = static_cast<float>(somme_nombres) / somme_poids;
             if (somme_poids != 0 && std::isfinite(moyenne))
-                l.textes[5] = chiffre_concentration(moyenne);
+                pose(l, 5, chiffre_simple(moyenne, u"%3.3E"));
             if (m_table.mode == MODE_DETAILS) {
                 for (int c = 1; c <= m_classes_groupe; ++c)
-                    l.textes[NB_COLONNES_FIXES + 2 * (c - 1) + 1] = moyenne_classe(c);
+                    pose_moyenne_classe(l, NB_COLONNES_FIXES + 2 * (c - 1) + 1, c);
             }
             else if (m_table.mode == MODE_MULTILIGNES && m_compteur_a >= 2 && m_compteur_b >= 1) {
                 for (int c = 1; c <= m_classes_groupe; ++c) {
@@ -271,7 +306,7 @@ private:
                     lc.image = image_classe(dernier, c);
                     lc.textes[COLONNE_CLASSE] = nom_classe(dernier, c);
                     lc.textes[2] = load_string(IDS_LIGNE_MOYENNE);
-                    lc.textes[5] = moyenne_classe(c);
+                    pose_moyenne_classe(lc, 5, c);
                 }
             }
         }
@@ -304,6 +339,51 @@ const CString& LigneResultat::texte(int colonne) const
 {
     static const CString vide;
     return colonne >= 0 && colonne < static_cast<int>(textes.size()) ? textes[colonne] : vide;
+}
+
+const ChiffreResultat& LigneResultat::chiffre(int colonne) const
+{
+    static const ChiffreResultat aucun;
+    return colonne >= 0 && colonne < static_cast<int>(chiffres.size()) ? chiffres[colonne] : aucun;
+}
+
+ChiffreResultat chiffre_simple(float valeur, const char16_t* forme)
+{
+    return {Genre::decimal, static_cast<double>(valeur), forme, true};
+}
+
+double valeur_classeur(const ChiffreResultat& chiffre)
+{
+    return chiffre.simple ? valeur_enregistree(static_cast<float>(chiffre.valeur)) : chiffre.valeur;
+}
+
+double valeur_enregistree(float valeur)
+{
+    if (!std::isfinite(valeur))
+        return valeur;
+    char texte[64];
+    const auto fin = std::to_chars(texte, texte + sizeof texte, valeur).ptr;
+    double v = 0;
+    std::from_chars(texte, fin, v);
+    return v;
+}
+
+CString texte_chiffre(const ChiffreResultat& chiffre, const CString& decimal)
+{
+    switch (chiffre.genre) {
+    case Genre::entier:
+        return CString::Formatted(chiffre.forme, static_cast<int>(chiffre.valeur));
+    case Genre::decimal: {
+        Locale signe = Locale::c();
+        signe.decimal_sign = decimal;
+        return show_number(chiffre.forme, chiffre.valeur, signe);
+    }
+    case Genre::aucun:
+    case Genre::date:
+    case Genre::heure:
+        break;
+    }
+    return {};
 }
 
 int TableResultats::ligne_echantillon(long indice) const

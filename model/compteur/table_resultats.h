@@ -21,6 +21,8 @@ enum MODE_AFFICHAGE : int {
     MODE_MULTILIGNES = 2,
 };
 
+// The sample number's column.
+inline constexpr int COLONNE_NUMERO = 0;
 // Item data of an average row (and of its class rows).
 inline constexpr long LIGNE_MOYENNE = -1;
 inline constexpr int NB_COLONNES_FIXES = 20;
@@ -53,9 +55,44 @@ struct ImageResultat {
     friend bool operator==(const ImageResultat&, const ImageResultat&) = default;
 };
 
+// A figure of a row as the record holds it, with the form it is shown in:
+// each output formats it by its own rule (a list with the desktop's decimal
+// sign, a CSV file with the sign its separator calls for, a workbook as a
+// number), and none reads a shown text back.
+struct ChiffreResultat {
+    enum class Genre { aucun, entier, decimal, date, heure };
+    Genre genre = Genre::aucun;
+    // entier and decimal: the figure; date: the serial day; heure: the
+    // fraction of a day.
+    double valeur = 0;
+    // How it is shown: a printf form ("%d", "%3d", "%f", "%.2f", "%3.3E").
+    const char16_t* forme = u"%d";
+    // The record holds it in single precision (valeur is that float).
+    bool simple = false;
+};
+
+// A decimal figure the record holds in single precision.
+ChiffreResultat chiffre_simple(float valeur, const char16_t* forme);
+
+// A single-precision figure of a record as the double it stands for: its
+// shortest decimal form (1.1f gives 1.1, not 1.100000023841858).
+double valeur_enregistree(float valeur);
+// The figure as a workbook cell holds it: a single-precision one by its
+// shortest decimal form (texts are formatted from the exact value, as every
+// other output of the record formats it).
+double valeur_classeur(const ChiffreResultat& chiffre);
+
+// A figure as text with `decimal` as its decimal sign; empty for none.
+// Dates and times are shown by the row's text, not from here.
+CString texte_chiffre(const ChiffreResultat& chiffre, const CString& decimal);
+
 struct LigneResultat {
-    // One text per column of the table (empty where nothing is written).
+    // One text per column of the table (empty where nothing is written);
+    // a figure's text is written with '.'.
     std::vector<CString> textes;
+    // One entry per column: the figure the cell shows (Genre::aucun for a
+    // text: a number, a name, a dilution, an average row's label).
+    std::vector<ChiffreResultat> chiffres;
     // Index of the sample in the session (deleted ones counted), or
     // LIGNE_MOYENNE.
     long donnee = LIGNE_MOYENNE;
@@ -66,6 +103,7 @@ struct LigneResultat {
     bool ligne_classe = false;
 
     const CString& texte(int colonne) const;
+    const ChiffreResultat& chiffre(int colonne) const;
 };
 
 struct TableResultats {

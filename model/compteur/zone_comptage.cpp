@@ -105,8 +105,14 @@ AnneauxSpirale anneaux_spirale(int code_etaleur, int mode_depot, bool grande_boi
     return anneaux;
 }
 
+AnneauxSpirale anneaux_spirale_parametre(const Cparametre& parametre)
+{
+    return anneaux_spirale(parametre.m_ensemenceur, parametre.m_mode_depot,
+                           static_cast<int>(parametre.m_diametre_boite) >= 130);
+}
+
 void place_zone_comptage(CMire& mire, ZoneMemorisee& memoire, const Cparametre& parametre, ImageZone image,
-                         int largeur_reference, bool redimensionne, bool centre)
+                         int largeur_reference, bool redimensionne, bool centre, const AnneauxSpirale* donnes)
 {
     const int h = image.hauteur;
     const double s = image.largeur_mm;
@@ -141,8 +147,7 @@ void place_zone_comptage(CMire& mire, ZoneMemorisee& memoire, const Cparametre& 
         mire.m_type = !parametre.m_grille_standard                         ? MIRE_SPIRALE_ENTIERE
                       : (code == 3 || code == 4)                            ? MIRE_SPIRALE_QUADRANTS
                                                                             : MIRE_SPIRALE_QUADRANTS_AUTRES;
-        const AnneauxSpirale anneaux =
-            anneaux_spirale(code, parametre.m_mode_depot, static_cast<int>(parametre.m_diametre_boite) >= 130);
+        const AnneauxSpirale anneaux = donnes ? *donnes : anneaux_spirale_parametre(parametre);
         std::fill(std::begin(mire.m_rayons), std::end(mire.m_rayons), 0);
         for (int i = 0; i < anneaux.nombre; ++i)
             mire.m_rayons[i] = static_cast<int>(h * static_cast<double>(anneaux.rayons[i]) / s);

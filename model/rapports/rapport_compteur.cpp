@@ -1,6 +1,7 @@
 #include "model/rapports/rapport_compteur.h"
 
 #include "analysis/codes/codes_analyse.h"
+#include "model/compteur/enregistrement.h"
 #include "model/compteur/marque_concentration.h"
 #include "model/compteur/table_resultats.h"
 #include "model/echantillons/echantillon_compteur.h"
@@ -79,8 +80,7 @@ RapportEchantillon remplit_rapport(const CEchantillon_compteur& e, const Context
     if (surface) {
         // The counted share of the plate; a set without plated volume has
         // none, and then no pro-rata count either.
-        const double pourcentage =
-            p.m_volume_inocule != 0 ? static_cast<double>(e.m_volume) * 100.0 / p.m_volume_inocule : 0.0;
+        const double pourcentage = surface_comptee(e);
         r.ajoute(u"Surface %", show_number(u"%f", pourcentage));
         if (e.m_prorata) {
             const double prorata = e.m_nombre_ufc * 100.0 / pourcentage;

@@ -3,6 +3,7 @@
 #include <langinfo.h>
 #include <locale.h>
 #include <mutex>
+#include <new>
 
 namespace {
 
@@ -55,4 +56,25 @@ void set_current_locale(const Locale& locale)
 {
     std::lock_guard lock(g_mutex);
     g_locale = locale;
+}
+
+ThreadCNumbers::ThreadCNumbers()
+{
+    // The process locale's other categories, its numbers as "C".
+    const locale_t process = duplocale(LC_GLOBAL_LOCALE);
+    if (process == static_cast<locale_t>(nullptr))
+        throw std::bad_alloc();
+    const locale_t c = newlocale(LC_NUMERIC_MASK, "C", process);
+    if (c == static_cast<locale_t>(nullptr)) {
+        freelocale(process);
+        throw std::bad_alloc();
+    }
+    m_c = c;
+    m_previous = uselocale(c);
+}
+
+ThreadCNumbers::~ThreadCNumbers()
+{
+    uselocale(static_cast<locale_t>(m_previous));
+    freelocale(static_cast<locale_t>(m_c));
 }

@@ -29,3 +29,19 @@ public:
 // The conventions in force: the C ones until set_current_locale installs others.
 const Locale& current_locale();
 void set_current_locale(const Locale& locale);
+
+// While it lives, the calling thread formats and reads numbers by the "C"
+// locale whatever the process locale is: for a library that writes a file's
+// numbers with printf (a workbook's cells must hold "16.3" on every
+// desktop). Other threads keep the process locale.
+class ThreadCNumbers {
+public:
+    ThreadCNumbers();
+    ~ThreadCNumbers();
+    ThreadCNumbers(const ThreadCNumbers&) = delete;
+    ThreadCNumbers& operator=(const ThreadCNumbers&) = delete;
+
+private:
+    void* m_c = nullptr;
+    void* m_previous = nullptr;
+};

@@ -13,6 +13,7 @@
 #include "platform/ui/controls.h"
 #include "reports/publication_classeur.h"
 #include "tests/antibio/hote_test.h"
+#include "tests/support/desktop_locale.h"
 #include "tests/support/fake_services.h"
 #include "tests/support/session_antibio_test.h"
 #include "tests/support/xlsx_reader.h"
@@ -230,6 +231,61 @@ TEST_F(ExportAntibio, WorkbookOfEightAntibioticsAndMultiLineTexts)
     EXPECT_EQ(m.text("K7").substr(0, 3), "two");
     EXPECT_NE(m.text("K7").find("lines; \"quoted\""), std::string::npos);
     EXPECT_EQ(m.find("L8"), nullptr);
+}
+
+// A workbook written on any desktop holds its figures as numbers with '.':
+// read back cell by cell in both displays, the diameters are numbers equal
+// to the record's and the date and time are numbers.
+TEST_F(ExportAntibio, TheWorkbookHoldsTheRecordsFiguresOnEveryDesktop)
+{
+    ui.default_applications[type_mime_xlsx] = u"libreoffice-calc.desktop";
+    auto e = echantillon_antibio_test(u"S1", 2);
+    e->m_rayons_zones[0] = 8.15f;
+    e->m_rayons_zones[1] = 7.234f;
+    doc->ajoute_echantillon(std::move(e));
+    vue->OnInitialUpdate();
+    const double date = 46024.0;  // 2 January 2026
+    const double heure = (10 * 3600 + 11 * 60 + 13) / 86400.0;
+    for (const char* bureau : {"C.UTF-8", "fr_FR.UTF-8", "ru_RU.UTF-8"}) {
+        SCOPED_TRACE(bureau);
+        const DesktopLocale desktop(bureau);
+        ASSERT_TRUE(desktop.available()) << bureau << ": run scripts/install-deps";
+        ui.opened.clear();
+        mode(MODE_DETAILS);
+        vue->exporte_tableur();
+        mode(MODE_MULTILIGNES);
+        vue->exporte_tableur();
+        ASSERT_EQ(ui.opened.size(), 2u);
+        // read_xlsx refuses a number cell that is not in the XML form.
+        const XlsxSheet d = read_xlsx(ui.opened[0].ToUtf8()).sheets.at(0);
+        const XlsxSheet m = read_xlsx(ui.opened[1].ToUtf8()).sheets.at(0);
+        const struct {
+            const XlsxSheet& feuille;
+            const char* adresse;
+            double valeur;
+            const char* format;
+        } attendus[] = {
+            {d, "D7", 16.3, "General"},  // calculated diameters
+            {d, "G7", 14.468, "General"},
+            {d, "L7", date, "m/d/yyyy"},
+            {d, "M7", heure, "hh:mm:ss"},
+            {m, "D8", 16.3, "General"},  // calculated, then retained
+            {m, "E8", 16, "General"},
+            {m, "D9", 14.468, "General"},
+            {m, "E9", 15, "General"},  // 14.468: 14.5 to the tenth, then + 0.5
+            {m, "L7", date, "m/d/yyyy"},
+            {m, "M7", heure, "hh:mm:ss"},
+        };
+        for (const auto& a : attendus) {
+            SCOPED_TRACE(a.adresse);
+            const XlsxCell& c = a.feuille.at(a.adresse);
+            ASSERT_EQ(c.kind, XlsxCell::Kind::number) << c.text;
+            EXPECT_DOUBLE_EQ(c.number, a.valeur);
+            EXPECT_EQ(c.format, a.format);
+        }
+        EXPECT_EQ(d.text("D6"), "\xC3\x98 1 (mm)");
+        EXPECT_EQ(m.text("D6"), "Calculated \xC3\x98 (mm)");
+    }
 }
 
 TEST_F(ExportAntibio, TheDocumentsExportCommandsReachTheReportPane)

@@ -866,9 +866,9 @@ TEST_F(ReglagesAntibio, ReferencePlatesModeSwitchAndServiceInputs)
     s.doc.OnCmdMsg(ID_ANALYSE_ETALON_CARREE, BN_CLICKED, nullptr);
     EXPECT_FALSE(s.doc.analyse_etalon_carree());
 
-    // Calibration values.
-    ui.expect_box_text(u"Standard plate circle diameter :  pixels.\nCompensation lighting value : .\nDistortion "
-                       u"coefficient : 0.000000.\nRed gain : 0.\nBlue gain : 0.",
+    // Calibration values: those the instrument has not given are told.
+    ui.expect_box_text(u"Standard plate circle diameter : unknown pixels.\nCompensation lighting value : "
+                       u"unknown.\nDistortion coefficient : 0.000000.\nRed gain : 0.\nBlue gain : 0.",
                        IDOK);
     s.doc.OnCmdMsg(ID_INFO_CALIBRATION, BN_CLICKED, nullptr);
 
@@ -894,6 +894,10 @@ TEST_F(ReglagesAntibio, ReferencePlatesModeSwitchAndServiceInputs)
 TEST_F(ReglagesAntibio, SquareReferencePlateAnalysesFiveTimes)
 {
     Session& s = ouvre_avec_plaque("carree.png");
+    CRapportAntibioView rapport;
+    rapport.Create(&s.fenetre);
+    s.doc.AddView(&rapport);
+    rapport.OnInitialUpdate();
     ui.expect_box(IDS_QUESTION_ANALYSE_ETALON_CARREE, IDYES);
     s.doc.OnCmdMsg(ID_ANALYSE_ETALON_CARREE, BN_CLICKED, nullptr);
     // Each run records the plate, then the zoom is cancelled (the document
@@ -905,6 +909,27 @@ TEST_F(ReglagesAntibio, SquareReferencePlateAnalysesFiveTimes)
     EXPECT_EQ(std::set<std::string>(numeros.begin(), numeros.end()).size(), 5u);
     EXPECT_FALSE(s.doc.occupe());
     EXPECT_FALSE(s.doc.analyse_etalon_carree());
+
+    // The grid shows every calculated diameter with its one decimal after
+    // the analysis as after a reopening: the analysis that ran when the
+    // grid was filled does not change how the session's figures read.
+    const auto diametres = [](const TableResultatsAntibio& table) {
+        std::vector<std::string> textes;
+        for (const LigneResultatAntibio& l : table.lignes)
+            if (l.zone >= 0)
+                textes.push_back(l.texte(COL_DIAMETRE).ToUtf8());
+        return textes;
+    };
+    const std::vector<std::string> apres = diametres(rapport.resultats().table());
+    ASSERT_FALSE(apres.empty());
+    for (const std::string& d : apres) {
+        const size_t point = d.find('.');
+        ASSERT_NE(point, std::string::npos) << d;
+        EXPECT_EQ(d.size() - point - 1, 1u) << d;
+    }
+    rapport.OnInitialUpdate();
+    EXPECT_EQ(diametres(rapport.resultats().table()), apres);
+    s.doc.RemoveView(&rapport);
 }
 
 TEST_F(ReglagesAntibio, ExitClosesTheCounterLimsRecordsetFirst)

@@ -592,6 +592,13 @@ TEST_F(Commandes, CalibrationAndServiceCommandsDoNothingAfterTheirQuestion)
     commande(ID_VALEURS_CALIBRATION);
     EXPECT_EQ(ui.boxes.back().icon(), unsigned(MB_ICONEXCLAMATION));
     commande(COMMANDE_BALANCE_BLANCS);
+
+    // Values the instrument has not given yet are told, not left blank.
+    hote.calibration = {};
+    ui.expect_box_text(u"Standard plate circle diameter : unknown pixels.\nCompensation lighting value : unknown.\n"
+                       u"Distortion coefficient : 0.000000.\nRed gain : 0.\nBlue gain : 0.",
+                       IDOK);
+    commande(ID_VALEURS_CALIBRATION);
 }
 
 TEST_F(Commandes, ThinCommandsReachTheApplication)

@@ -7,6 +7,7 @@
 #include "counter/rapport_compteur_view.h"
 #include "hote_test.h"
 
+#include "model/compteur/enregistrement.h"
 #include "model/export_tableur.h"
 #include "model/reglages/reglages_application.h"
 #include "model/reglages/reglages_modes.h"
@@ -19,6 +20,7 @@
 #include "reports/classeur.h"
 #include "reports/publication_classeur.h"
 #include "resource_ids.h"
+#include "tests/support/desktop_locale.h"
 #include "tests/support/fake_services.h"
 #include "tests/support/files.h"
 #include "tests/support/utf16_text.h"
@@ -360,3 +362,68 @@ TEST_F(ExportSession, TheSessionLineNamesTheSavedFile)
 }
 
 } // namespace
+
+// The desktops a workbook is written on: C, and two that write ',' in their
+// numbers (the C library's printf among them).
+const char* const k_bureaux_classeur[] = {"C.UTF-8", "fr_FR.UTF-8", "ru_RU.UTF-8"};
+
+// A workbook written on any desktop holds its figures as numbers with '.':
+// read back cell by cell, every figure cell is a number equal to the
+// record's, and the date and time are numbers.
+TEST_F(ExportSession, TheWorkbookHoldsTheRecordsFiguresOnEveryDesktop)
+{
+    auto e = echantillon(u"0077", u"1", 57, u"decimals");
+    e->m_compte_automatique = true;
+    e->m_parametre.m_volume_inocule = 1.25f;
+    e->m_volume = 1.1626913f;
+    e->m_parametre.m_diametre_debris = 0.35f;
+    e->m_concentration = 45.6789f;
+    e->m_diametres = {1.2345, 0.5, 2.75};
+    e->m_heure_comptage = u"16:35:19";
+    const CEchantillon_compteur& enregistre = *e;
+    doc.ajoute_a_la_liste(std::move(e));
+    mode(MODE_MULTILIGNES);
+    mode(MODE_DETAILS);
+    ui.default_applications[type_mime_xlsx] = u"libreoffice-calc.desktop";
+
+    for (const char* bureau : k_bureaux_classeur) {
+        SCOPED_TRACE(bureau);
+        const DesktopLocale desktop(bureau);
+        ASSERT_TRUE(desktop.available()) << bureau << ": run scripts/install-deps";
+        ui.opened.clear();
+        exporte();
+        ASSERT_EQ(ui.opened.size(), 1u);
+        // read_xlsx refuses a number cell that is not in the XML form.
+        const XlsxSheet s = read_xlsx(ui.opened[0].ToUtf8()).sheets.at(0);
+        const auto col = colonnes_par_titre(s);
+        const int ligne = s.last_row();  // the sample added last
+        ASSERT_EQ(s.text(col.at("Sample N\xC2\xB0") + std::to_string(ligne)), "0077");
+        const struct {
+            const char* titre;
+            double valeur;
+            const char* format;
+        } attendus[] = {
+            {"Count", 57, "General"},
+            {"V (mL)", 1.25, "General"},
+            {"CFU/mL", 45.6789, "General"},
+            {"CFU Prorata", 61, "General"},  // 57 x 100 / 93.01530...
+            {"Area (%)", surface_comptee(enregistre), "General"},
+            {"mean CFU \xC3\x98 (mm)", 1.2345, "General"},
+            {"min CFU \xC3\x98 (mm)", 0.5, "General"},
+            {"max CFU \xC3\x98 (mm)", 2.75, "General"},
+            {"Debris \xC3\x98 (mm)", 0.35, "General"},
+            {"Date", date_ole(2026, 12, 1), "m/d/yyyy"},
+            {"Time", (16 * 3600 + 35 * 60 + 19) / 86400.0, "hh:mm:ss"},
+        };
+        for (const auto& a : attendus) {
+            SCOPED_TRACE(a.titre);
+            const XlsxCell& c = s.at(col.at(a.titre) + std::to_string(ligne));
+            ASSERT_EQ(c.kind, XlsxCell::Kind::number) << c.text;
+            EXPECT_DOUBLE_EQ(c.number, a.valeur);
+            EXPECT_EQ(c.format, a.format);
+        }
+        // The figures of the rows before it, and the average row's label.
+        EXPECT_DOUBLE_EQ(s.at(col.at("CFU/mL") + "9").number, 2250);
+        EXPECT_EQ(s.text(col.at("Count") + "9"), "--- Average ---");
+    }
+}

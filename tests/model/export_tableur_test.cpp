@@ -1,9 +1,11 @@
 // The rules the session spreadsheet exports share: date and time texts read
-// back, numbers read from cell texts, the CSV encoding by language, the
-// title lines, and the workbook typing of the counter results.
+// as values, the CSV encoding by language, the title lines, and the
+// workbook typing of the counter results.
 
 #include "model/compteur/export_resultats.h"
 #include "model/compteur/colonnes_resultats.h"
+#include "model/compteur/table_resultats.h"
+#include "analysis/codes/codes_analyse.h"
 #include "model/export_tableur.h"
 #include "model/reglages/reglages_modes.h"
 #include "platform/core/textfile.h"
@@ -79,22 +81,6 @@ TEST(ExportTableur, DatesAndTimesFromTheListsTexts)
     EXPECT_DOUBLE_EQ(serie_heure(u"23:59:59", Locale::c()), 86399 / 86400.0);
 }
 
-TEST(ExportTableur, NumbersAsTheCRuntimeReadsThem)
-{
-    double d = -5;
-    long n = -5;
-    EXPECT_TRUE(lit_nombre_texte(u"2.400E+03", d));
-    EXPECT_DOUBLE_EQ(d, 2400);
-    EXPECT_TRUE(lit_nombre_texte(u"1,500000", d));
-    EXPECT_DOUBLE_EQ(d, 1.5);
-    for (const char16_t* t : {u"", u"1.0/10", u"1e-2x", u"INF", u"abc", u"1,000.5"})
-        EXPECT_FALSE(lit_nombre_texte(t, d)) << CString(t).ToUtf8();
-    EXPECT_TRUE(lit_entier_texte(u" 50", n));
-    EXPECT_EQ(n, 50);
-    for (const char16_t* t : {u"", u"--- Average ---", u"12a", u"99999999999"})
-        EXPECT_FALSE(lit_entier_texte(t, n)) << CString(t).ToUtf8();
-}
-
 TEST(ExportTableur, EncodingTitleLinesAndSessionName)
 {
     for (const char16_t* l : {u"FRA", u"ENU", u"", u"fra"})
@@ -119,49 +105,69 @@ TEST(ExportTableur, FractionProtectionBeforeTheFirstSlash)
     EXPECT_EQ(protege_fraction(u"1e-2", u"."), CString(u"1e-2"));
 }
 
-// A details table of one sample row and one average row, the typing of
-// the cells the fixture session of the window tests does not reach.
+std::unique_ptr<CEchantillon_compteur> echantillon(const CString& dilution, int nombre)
+{
+    auto e = std::make_unique<CEchantillon_compteur>();
+    e->m_numero = u"012345678901";
+    e->m_taux_dilution = CTauxDilution(dilution, true);
+    e->m_nombre_ufc = nombre;
+    e->m_volume = 0.875f;
+    e->m_statut_limite_total = LIMITE_RESPECTEE;
+    e->m_parametre.m_nom = u"Set A";
+    e->m_concentration = static_cast<float>(nombre / e->m_taux_dilution.applique(1.0f));
+    return e;
+}
+
+// Two samples at two dilutions and their average row, the typing of the
+// cells the fixture session of the window tests does not reach: each
+// figure of the rows is a number, each text a text, and no cell is read
+// back from a text.
 TEST(ExportTableur, WorkbookTypingOfTheCounterColumns)
 {
     colonnes_par_defaut(true);
-    TableResultats t;
-    t.nombre_colonnes = NB_COLONNES_FIXES;
-    t.titres.resize(NB_COLONNES_FIXES, u"t");
-    LigneResultat l;
-    l.donnee = 0;
-    l.textes.resize(NB_COLONNES_FIXES);
-    l.textes[0] = u"012345678901";
-    l.textes[2] = u"12";
-    l.textes[6] = u"40";
-    l.textes[7] = u"87.500000";
-    l.textes[8] = u" 50";
-    l.textes[11] = u"1.25";
-    l.textes[16] = u"not a date";
-    LigneResultat m = l;
-    m.donnee = LIGNE_MOYENNE;
-    m.textes[0] = u"0042";
-    m.textes[2] = u"--- Average ---";
-    m.textes[8] = u"--- Average ---";
-    t.lignes = {l, m};
+    std::vector<std::unique_ptr<CEchantillon_compteur>> echantillons;
+    echantillons.push_back(echantillon(u"1", 12));
+    CEchantillon_compteur& e = *echantillons.back();
+    e.m_compte_automatique = true;
+    e.m_parametre.m_milieu = MILIEU_PERSONNALISE;
+    e.m_parametre.m_sensibilite = 50;
+    e.m_diametres = {1.25, 1.0, 1.5};
+    e.m_date_comptage = u"not a date";
+    e.m_heure_comptage = u"08:30:00";
+    echantillons.push_back(echantillon(u"1/10", 3));
+    const TableResultats t = construit_table_resultats(echantillons, MODE_DETAILS);
+    ASSERT_EQ(t.lignes.size(), 3u);
+    ASSERT_EQ(t.lignes[2].donnee, LIGNE_MOYENNE);
     const std::vector<int> colonnes = colonnes_exportees(t);
     const auto lignes = cellules_tableur_resultats(t, Locale::c());
-    ASSERT_EQ(lignes.size(), 3u);
+    ASSERT_EQ(lignes.size(), 4u);
     const auto de = [&](size_t ligne, int colonne) {
         const auto i = std::find(colonnes.begin(), colonnes.end(), colonne) - colonnes.begin();
         return lignes[ligne].at(static_cast<size_t>(i));
     };
     using G = CelluleTableur::Genre;
     EXPECT_EQ(de(1, 0), CelluleTableur::de_texte(u"'012345678901"));  // the spreadsheet's text mark
-    EXPECT_EQ(de(2, 0), CelluleTableur::de_texte(u"0042"));
+    EXPECT_EQ(de(3, 0), CelluleTableur::de_texte(u"'012345678901"));
     EXPECT_EQ(de(1, 2), (CelluleTableur{G::entier, {}, 12}));
-    EXPECT_EQ(de(2, 2), CelluleTableur::de_texte(u"--- Average ---"));
-    EXPECT_EQ(de(1, 6), (CelluleTableur{G::entier, {}, 40}));
+    EXPECT_EQ(de(3, 2), CelluleTableur::de_texte(u"--- Average ---"));
+    EXPECT_EQ(de(1, 3), CelluleTableur::de_texte(u"1"));  // a dilution is a text
+    EXPECT_EQ(de(1, 4), (CelluleTableur{G::nombre, {}, 1.0}));
+    EXPECT_EQ(de(1, 5), (CelluleTableur{G::nombre, {}, 12.0}));
+    // The average: (12 + 3) / (0.875 + 0.0875), in single precision.
+    EXPECT_EQ(de(3, 5).genre, G::nombre);
+    EXPECT_NEAR(de(3, 5).valeur, 15.0 / 0.9625, 1e-4);
+    EXPECT_EQ(de(1, 6), (CelluleTableur{G::entier, {}, 14}));  // 12 x 100 / 87.5, rounded
     EXPECT_EQ(de(1, 7), (CelluleTableur{G::nombre, {}, 87.5}));
     EXPECT_EQ(de(1, 8), (CelluleTableur{G::entier, {}, 50}));
-    EXPECT_EQ(de(2, 8), CelluleTableur::de_texte(u"--- Average ---"));
+    EXPECT_EQ(de(3, 8), CelluleTableur{});
     EXPECT_EQ(de(1, 11), (CelluleTableur{G::nombre, {}, 1.25}));
-    EXPECT_EQ(de(1, 16), (CelluleTableur{G::date, {}, 0.0}));
+    EXPECT_EQ(de(1, 14), (CelluleTableur{G::nombre, {}, 0.0}));
     EXPECT_EQ(de(1, 15), CelluleTableur{});
+    // A date that does not read as one stays its text; the time is a value.
+    EXPECT_EQ(de(1, 16), CelluleTableur::de_texte(u"not a date"));
+    EXPECT_EQ(de(1, 17), (CelluleTableur{G::date, {}, 8.5 / 24}));
+    // Nothing is a text that a shown figure would be.
+    EXPECT_EQ(de(2, 2), (CelluleTableur{G::entier, {}, 3}));
 }
 
 } // namespace

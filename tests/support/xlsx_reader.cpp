@@ -5,6 +5,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -14,6 +15,22 @@
 #include <stdexcept>
 
 namespace {
+
+// A number of the file as a spreadsheet reads one, whatever the process
+// locale: the XML number form with '.', nothing else in the text ("16,3" is
+// no number in a workbook).
+double xml_number(const std::string& text, const std::string& where)
+{
+    double v = 0;
+    const char* end = text.data() + text.size();
+    const char* begin = text.data();
+    if (begin != end && *begin == '+')
+        ++begin;
+    const auto [ptr, ec] = std::from_chars(begin, end, v);
+    if (text.empty() || ec != std::errc() || ptr != end)
+        throw std::runtime_error("xlsx: " + where + " holds \"" + text + "\", not a number");
+    return v;
+}
 
 std::uint32_t le(const std::string& data, std::size_t at, int bytes)
 {
@@ -344,7 +361,7 @@ XlsxWorkbook read_xlsx(const std::filesystem::path& path)
             if (width.empty())
                 continue;
             for (int k = std::stoi(attr(col, "min")); k <= std::stoi(attr(col, "max")); ++k)
-                sheet.widths[k] = std::stod(width);
+                sheet.widths[k] = xml_number(width, "a column width");
         }
         for (const xmlNode* row = child(child(xmlDocGetRootElement(sheet_doc.get()), "sheetData"), "row"); row;
              row = row->next) {
@@ -373,13 +390,13 @@ XlsxWorkbook read_xlsx(const std::filesystem::path& path)
                     cell.text = v ? content(v) : "";
                 } else if (type == "b") {
                     cell.kind = XlsxCell::Kind::boolean;
-                    cell.number = v ? std::stod(content(v)) : 0;
+                    cell.number = v ? xml_number(content(v), "cell " + attr(c, "r")) : 0;
                 } else if (type == "e") {
                     cell.kind = XlsxCell::Kind::error;
                     cell.text = v ? content(v) : "";
                 } else if (v) {
                     cell.kind = XlsxCell::Kind::number;
-                    cell.number = std::stod(content(v));
+                    cell.number = xml_number(content(v), "cell " + attr(c, "r"));
                 } else if (cell.formula.empty()) {
                     continue;  // a formatted blank holds no value
                 }

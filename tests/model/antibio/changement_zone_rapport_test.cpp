@@ -179,9 +179,14 @@ TEST(ChangementZoneRapport, DetailsCellsAreTheGridsColumns)
         echantillons.push_back(echantillon_antibio_test(u"1", 2));
         const ResultatZoneRapport r = change(*echantillons[0]);
         ASSERT_FALSE(r.details.empty());
-        const TableResultatsAntibio table = construit_table_resultats_antibio(echantillons, MODE_DETAILS, {});
+        const TableResultatsAntibio table = construit_table_resultats_antibio(echantillons, MODE_DETAILS);
         ASSERT_EQ(table.lignes.size(), 1u);
-        for (const CelluleZone& c : r.details)
+        for (const CelluleZone& c : r.details) {
             EXPECT_EQ(table.lignes[0].textes[static_cast<size_t>(c.colonne)], c.texte) << c.colonne;
+            // A figure cell carries its figure, as the grid's own does.
+            const ChiffreResultat& attendu = table.lignes[0].chiffre(c.colonne);
+            EXPECT_EQ(c.chiffre.genre, attendu.genre) << c.colonne;
+            EXPECT_EQ(c.chiffre.valeur, attendu.valeur) << c.colonne;
+        }
     }
 }

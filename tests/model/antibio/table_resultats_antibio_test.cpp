@@ -55,7 +55,7 @@ TEST(TableResultatsAntibio, DetailsGridsHaveTwoPlusThreeKPlusSixColumns)
     }
 }
 
-TEST(TableResultatsAntibio, DetailsCellsOfEmptyUninterpretedAndSquarePlateZones)
+TEST(TableResultatsAntibio, DetailsCellsOfEmptyAndUninterpretedZones)
 {
     Session s;
     s.push_back(echantillon_antibio_test(u"1", 6));
@@ -70,10 +70,9 @@ TEST(TableResultatsAntibio, DetailsCellsOfEmptyUninterpretedAndSquarePlateZones)
     EXPECT_EQ(t.lignes[0].texte(3 + 6), u"22.0");
     EXPECT_TRUE(t.lignes[0].texte(4 + 6).IsEmpty());
     EXPECT_EQ(t.lignes[0].texte(3 + 9), u"14.5");
-    OptionsResultatsAntibio carree;
-    carree.etalon_carree = true;
-    t = construit_table_resultats_antibio(s, MODE_DETAILS, carree);
-    EXPECT_EQ(t.lignes[0].texte(3 + 9), u"14.47");
+    // The figure behind the text is the record's whole diameter.
+    EXPECT_EQ(t.lignes[0].chiffre(3 + 9).genre, ChiffreResultat::Genre::decimal);
+    EXPECT_EQ(valeur_classeur(t.lignes[0].chiffre(3 + 9)), 14.468);
 }
 
 TEST(TableResultatsAntibio, MultiLineRowsForFilledSlotsOnly)
@@ -228,11 +227,10 @@ TEST(TableResultatsAntibio, DiametersShownWithTheDesktopsDecimalSign)
     };
     for (const auto& c : cas) {
         SCOPED_TRACE(c.colonne);
-        EXPECT_EQ(texte_affiche_resultats_antibio(t, c.colonne, t.lignes[1].texte(c.colonne), francais), c.fr);
-        EXPECT_EQ(texte_affiche_resultats_antibio(t, c.colonne, t.lignes[1].texte(c.colonne), Locale::c()),
-                  t.lignes[1].texte(c.colonne));
+        EXPECT_EQ(texte_affiche_resultats_antibio(t.lignes[1], c.colonne, francais), c.fr);
+        EXPECT_EQ(texte_affiche_resultats_antibio(t.lignes[1], c.colonne, Locale::c()), t.lignes[1].texte(c.colonne));
     }
-    EXPECT_EQ(texte_affiche_resultats_antibio(t, 0, t.lignes[0].texte(0), francais), u"1.5");
+    EXPECT_EQ(texte_affiche_resultats_antibio(t.lignes[0], 0, francais), u"1.5");
     EXPECT_NE(texte_copie_resultats_antibio(t, francais).Find(u"\tA0 Name0\t20,0\t20\tS\t18 / 25.\t"), -1);
 }
 

@@ -248,10 +248,8 @@ TEST(TableResultats, FiguresShownWithTheDesktopsDecimalSign)
     for (const auto& c : cas) {
         SCOPED_TRACE(c.colonne);
         EXPECT_EQ(t.lignes[0].texte(c.colonne).ToUtf8(), CString(c.c).ToUtf8());
-        EXPECT_EQ(texte_affiche_resultats(t, c.colonne, t.lignes[0].texte(c.colonne), Locale::c()).ToUtf8(),
-                  CString(c.c).ToUtf8());
-        EXPECT_EQ(texte_affiche_resultats(t, c.colonne, t.lignes[0].texte(c.colonne), francais).ToUtf8(),
-                  CString(c.fr).ToUtf8());
+        EXPECT_EQ(texte_affiche_resultats(t.lignes[0], c.colonne, Locale::c()).ToUtf8(), CString(c.c).ToUtf8());
+        EXPECT_EQ(texte_affiche_resultats(t.lignes[0], c.colonne, francais).ToUtf8(), CString(c.fr).ToUtf8());
     }
     EXPECT_NE(texte_presse_papiers(t, francais).Find(u"\t0,100000\t3,000E+02\t"), -1);
     EXPECT_NE(texte_presse_papiers(t, Locale::c()).Find(u"\t0.100000\t3.000E+02\t"), -1);

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <vector>
+
 namespace {
 
 Cparametre set(int type, float diametre = 90.0f, int code = 0, bool grille = true, int mode = 0)
@@ -60,6 +63,31 @@ TEST(ZoneComptage, PlaterFiveKeepsTheTablesForItsOtherModes)
     EXPECT_EQ(garde.nombre, 12);
     EXPECT_FLOAT_EQ(garde.rayons[6], 61.5f);
     EXPECT_FLOAT_EQ(anneaux_spirale(5, 0, false).rayons[6], 40.0f);
+}
+
+// A zone placed with rings taken before (a batch's lanes place theirs so)
+// reads and writes none of the program's tables, and is the zone the
+// tables give.
+TEST(ZoneComptage, RingsTakenBeforeGiveTheSameZoneAndLeaveTheTablesAlone)
+{
+    const Cparametre p = set(ENSEMENCEMENT_SPIRALE, 150, 2, true);
+    reinitialise_anneaux_spirale();
+    CMire par_tables;
+    ZoneMemorisee memoire;
+    place_zone_comptage(par_tables, memoire, p, {2048, 158.0f}, 2048, true, false);
+
+    reinitialise_anneaux_spirale();
+    const AnneauxSpirale pris = anneaux_spirale_parametre(p);
+    reinitialise_anneaux_spirale();
+    CMire donnes;
+    ZoneMemorisee memoire_donnes;
+    place_zone_comptage(donnes, memoire_donnes, p, {2048, 158.0f}, 2048, true, false, &pris);
+    EXPECT_EQ(std::vector<int>(std::begin(donnes.m_rayons), std::end(donnes.m_rayons)),
+              std::vector<int>(std::begin(par_tables.m_rayons), std::end(par_tables.m_rayons)));
+    EXPECT_EQ(donnes.m_rayon, par_tables.m_rayon);
+    EXPECT_EQ(donnes.m_type, par_tables.m_type);
+    // The tables were not written: plater 5's other modes still find zeros.
+    EXPECT_EQ(anneaux_spirale(5, 1, true).rayons[6], 0.0f);
 }
 
 TEST(ZoneComptage, CirclesAndSquaresByInoculationType)
