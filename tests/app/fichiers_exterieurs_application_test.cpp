@@ -669,15 +669,15 @@ TEST(FichiersExterieursApplication, PictureOptionWithoutDataFolderStaysOffAndIsT
         const char* cause;
     };
     const DossierInutilisable cas[] = {
-        // A file lies where the user's application data should be; the
-        // parameter files cannot be written there either, each says so, and
-        // nor can the start's own settings.
+        // A file lies where the user's application data should be: said
+        // once; the parameter files are not tried there (the factory sets
+        // serve), and the start's own settings cannot be written.
         {"a file in place of the application data",
          [](const Machine& m) {
              fs::remove_all(m.racine() / "home/.local/share");
              write_file(m.racine() / "home/.local/share", "");
          },
-         {IDS_DOSSIER_NON_CREE, 0, 0, IDS_ASTUCE, IDS_FICHIER_NON_ECRIT}, "directory"},
+         {IDS_DOSSIER_NON_CREE, IDS_ASTUCE, IDS_FICHIER_NON_ECRIT}, "directory"},
         // A link to a folder of the user's own files is refused; the
         // settings then go to a machine folder this machine does not have.
         {"a link to a folder of the user's",
@@ -773,8 +773,12 @@ TEST(FichiersExterieursApplication, TheStartAndTheExitRemoveOrWriteNothingButThe
     };
     const Cas cas[] = {
         {"the user's photos in the data folder", false, {}, {IDS_ASTUCE}},
-        {"a link to a folder of such photos only", true, {}, {IDS_DOSSIER_INACCESSIBLE, IDS_ASTUCE}},
-        {"a link to a folder of the user's", true, {"photo.jpg", "notes.txt"}, {IDS_DOSSIER_INACCESSIBLE, IDS_ASTUCE}},
+        // Refused: the settings then go to a machine folder this machine
+        // does not have, which is said too.
+        {"a link to a folder of such photos only", true, {},
+         {IDS_DOSSIER_INACCESSIBLE, IDS_ASTUCE, IDS_FICHIER_NON_ECRIT}},
+        {"a link to a folder of the user's", true, {"photo.jpg", "notes.txt"},
+         {IDS_DOSSIER_INACCESSIBLE, IDS_ASTUCE, IDS_FICHIER_NON_ECRIT}},
     };
     for (const Cas& c : cas) {
         SCOPED_TRACE(c.nom);
@@ -813,11 +817,11 @@ TEST(FichiersExterieursApplication, TheStartAndTheExitRemoveOrWriteNothingButThe
         {
             CZentApp app(m.services());
             ASSERT_TRUE(app.InitInstance());
-            EXPECT_TRUE(m.hote.done());
             EXPECT_FALSE(fs::exists(dossier / "e_anna_1_S1_1_A.png"));
             app.ferme_programme();
             app.ExitInstance();
         }
+        EXPECT_TRUE(m.hote.done());
         EXPECT_EQ(read_file(m.racine() / "home/portrait.png"), "the user's portrait");
         if (c.lien) {
             EXPECT_TRUE(fs::is_symlink(donnees));
