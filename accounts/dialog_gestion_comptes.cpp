@@ -164,13 +164,15 @@ void CDialogGestionComptesUtilisateurs::OnOK()
     oublie_saisies();
     m_ctx.enregistre_comptes();
     if (m_mode == MODE_PREMIER_ADMINISTRATEUR) {
-        // The creator works on as the new administrator. The rights this run
-        // started with stay until the program ends, so that what is open can
-        // still be counted and saved; the next start asks for a login.
+        // The creator works on under the application's user name, which the
+        // trail lines, the records and the title keep: nobody logged in as
+        // the new account. Its level stands for this run's rights until the
+        // program ends, so that what is open can still be counted and saved
+        // (and no settings view asks for a login meanwhile); the next start
+        // asks for one.
         m_ctx.etat.m_connexion_faite = true;
         m_ctx.etat.m_niveau_acces = comptes.m_comptes[1].m_niveau_acces;
         m_ctx.etat.m_date_mot_de_passe = comptes.m_comptes[1].m_date_mot_de_passe;
-        m_ctx.reglages.definit_nom_utilisateur(m_utilisateur);
     }
     EndDialog(IDOK);
 }

@@ -155,17 +155,31 @@ bool CZentApp::boite_robot(const CString& texte, const std::function<void()>& af
         return false;
     }
     m_boite_robot_ouverte = true;
-    struct Ferme {
-        CZentApp& app;
-        ~Ferme()
-        {
-            app.m_boite_robot_ouverte = false;
-            for (const auto& [texte, nombre] : std::exchange(app.m_boites_robot_non_affichees, {}))
-                CConnectionTCPIP::ecrit_log(
-                    CString::Formatted(u"%s (non affiche : une boite du robot etait ouverte) : %d fois", texte, nombre));
-        }
-    } ferme{*this};
-    affiche();
+    std::vector<std::pair<CString, int>> non_affichees;
+    {
+        struct Ferme {
+            CZentApp& app;
+            std::vector<std::pair<CString, int>>& non_affichees;
+            ~Ferme()
+            {
+                app.m_boite_robot_ouverte = false;
+                non_affichees = std::exchange(app.m_boites_robot_non_affichees, {});
+                for (const auto& [texte, nombre] : non_affichees)
+                    CConnectionTCPIP::ecrit_log(CString::Formatted(
+                        u"%s (non affiche : une boite du robot etait ouverte) : %d fois", texte, nombre));
+            }
+        } ferme{*this, non_affichees};
+        affiche();
+    }
+    // A repeated number the user was not told of because another robot box
+    // was open is told now, with the times it came.
+    const CString meme_numero = load_string(IDS_ROBOT_MEME_NUMERO);
+    if (texte != meme_numero)
+        for (const auto& [attendu, nombre] : non_affichees)
+            if (attendu == meme_numero)
+                boite_robot(meme_numero, [this, n = nombre] {
+                    message_box(IDS_ROBOT_MEME_NUMERO_NON_AFFICHE, MB_OK | MB_ICONWARNING, {n});
+                });
     return true;
 }
 

@@ -5,7 +5,9 @@
 #include "counter/compteur_doc.h"
 
 #include "analysis/image/regles_fichiers_image.h"
+#include "model/compteur/dilution_refusee.h"
 #include "model/compteur/enregistrement.h"
+#include "model/compteur/regles_reglages_compteur.h"
 #include "model/compteur/estampille_echantillon.h"
 #include "model/compteur/export_csv.h"
 #include "model/compteur/json_echantillon.h"
@@ -185,6 +187,10 @@ bool CCompteurDoc::met_a_jour_bdd()
                 boite(IDS_ERREUR_LECTURE_BDD, texte);
             return false;
         }
+        // The row's dilution, told before the row is written.
+        dit_dilution_ligne_lims(numero, m_echantillon.m_taux_dilution, m_echantillon.m_concentration, *lien,
+                                {chaine, reglages.chemin_sca(), separateur_decimal(), reglages.nom_utilisateur()},
+                                m_hote.audit());
         ContexteLims contexte;
         temps_courant(contexte.heure, m_hote.heure_utc());
         contexte.appareil = m_hote.nom_appareil().IsEmpty() ? m_hote.numero_serie() : m_hote.nom_appareil();

@@ -15,6 +15,8 @@ FormatFichierImage detecte_format(const unsigned char* o, size_t n)
     if (n >= 4 && ((o[0] == 'I' && o[1] == 'I' && (o[2] == 42 || o[2] == 43) && o[3] == 0) ||
                    (o[0] == 'M' && o[1] == 'M' && o[2] == 0 && (o[3] == 42 || o[3] == 43))))
         return FormatFichierImage::tiff;
+    if (n >= 6 && (std::memcmp(o, "GIF87a", 6) == 0 || std::memcmp(o, "GIF89a", 6) == 0))
+        return FormatFichierImage::gif;
     return FormatFichierImage::inconnu;
 }
 
@@ -27,6 +29,7 @@ bool decode_image(const OctetsBruts& octets, ImageDecodee& image)
     case FormatFichierImage::png: return decode_png(o, n, image);
     case FormatFichierImage::jpeg: return decode_jpeg(o, n, image);
     case FormatFichierImage::tiff: return decode_tiff(o, n, image);
+    case FormatFichierImage::gif: return decode_gif(o, n, image);
     case FormatFichierImage::inconnu: break;
     }
     return false;

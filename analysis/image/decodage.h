@@ -18,7 +18,7 @@ struct ImageDecodee {
     OctetsBruts bgr;  // largeur * hauteur * 3 bytes, top row first
 };
 
-enum class FormatFichierImage { inconnu, bmp, png, jpeg, tiff };
+enum class FormatFichierImage { inconnu, bmp, png, jpeg, tiff, gif };
 
 // The format the first bytes announce.
 FormatFichierImage detecte_format(const unsigned char* octets, size_t taille);
@@ -27,6 +27,7 @@ bool decode_bmp(const unsigned char* octets, size_t taille, ImageDecodee& image)
 bool decode_png(const unsigned char* octets, size_t taille, ImageDecodee& image);
 bool decode_jpeg(const unsigned char* octets, size_t taille, ImageDecodee& image);
 bool decode_tiff(const unsigned char* octets, size_t taille, ImageDecodee& image);
+bool decode_gif(const unsigned char* octets, size_t taille, ImageDecodee& image);
 
 class CString;
 // The whole picture file (at most OCTETS_MAX_FICHIER_IMAGE bytes), or false

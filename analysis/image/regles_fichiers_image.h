@@ -3,12 +3,14 @@
 // the import, how decoded pictures become 24-bit pixels, the resampling
 // kernel and the encoder settings.
 //
-// Decoding (libpng, libjpeg-turbo, libtiff; BMP is our own reader):
+// Decoding (libpng, libjpeg-turbo, libtiff, giflib; BMP is our own reader):
 //  - palettes are expanded to their colours; grey is replicated into blue,
 //    green and red; 16-bit samples keep their high byte; an alpha channel is
 //    dropped (not composited) and PNG transparency chunks are ignored; no
 //    gamma or colour-profile correction is applied; CMYK JPEGs (Adobe,
-//    inverted) are converted with R = C K / 255 and the like.
+//    inverted) are converted with R = C K / 255 and the like. A GIF is its
+//    first frame on its logical screen (the background colour around it);
+//    its transparency is ignored too.
 //  - the decoded picture is cropped to the centred square, side rounded down
 //    to a multiple of 4 (an odd surplus goes on the right or bottom side) and
 //    resampled to COTE_MAX_IMAGE when larger.
@@ -19,7 +21,9 @@
 //    PIXELS_PAR_OCTET_MAX_JPEG pixels); a PNG's rows, deflated, at least one
 //    byte per EXPANSION_MAX_DEFLATE of them; the strips or tiles of a TIFF
 //    must lie in the file and unpack to at most EXPANSION_MAX_TIFF times
-//    their bytes (Deflate reaches 1032, LZW about 1400, JPEG 1536).
+//    their bytes (Deflate reaches 1032, LZW about 1400, JPEG 1536); a GIF's
+//    screen at most EXPANSION_MAX_LZW pixels a byte of its file (one 12-bit
+//    code stands for at most 4,096 pixels).
 //  - a picture with damaged or missing data is refused, never shown with the
 //    decoder's grey filling (libjpeg's data warnings, any libtiff error, a
 //    libtiff warning of its JPEG codec).
@@ -43,6 +47,7 @@ constexpr long long OCTETS_MAX_FICHIER_IMAGE = 1LL << 30;     // 1 GiB
 constexpr long long PIXELS_PAR_OCTET_MAX_JPEG = 512;
 constexpr long long EXPANSION_MAX_DEFLATE = 1032;
 constexpr long long EXPANSION_MAX_TIFF = 4096;
+constexpr long long EXPANSION_MAX_LZW = 4096 * 8 / 12;
 constexpr int QUALITE_JPEG = 90;
 constexpr int LARGEUR_PNG_COMPRESSION_RAPIDE = 1200;
 

@@ -2,7 +2,12 @@
 
 #include "platform/core/message_format.h"
 #include "platform/core/resources.h"
+#include "platform/ui/cmd_target.h"
+#include "platform/ui/event_wait.h"
 #include "resource_ids.h"
+
+#include <QCoreApplication>
+#include <QThread>
 
 #include <condition_variable>
 #include <deque>
@@ -12,6 +17,9 @@
 #include <thread>
 
 namespace {
+
+// How long a call waits as it is before the window is served and told.
+constexpr auto ATTENTE_MUETTE = std::chrono::milliseconds(200);
 
 struct Tache {
     ExecutantOdbc::Travail travail;
@@ -95,7 +103,32 @@ void ExecutantOdbc::execute(Echeance echeance, Travail travail)
     std::unique_lock lock(m_etat->mutex);
     m_etat->file.push_back(tache);
     m_etat->cv.notify_all();
-    if (!m_etat->cv.wait_until(lock, echeance, [&] { return tache->finie; })) {
+    const auto finie = [&] { return tache->finie; };
+    // A quick answer is waited for as it is; a longer wait on the GUI
+    // thread keeps the window painted and says what it waits for, holding
+    // back the user's input and the posted commands, so that nothing starts
+    // another write meanwhile. The deadline is the same.
+    const auto muette = std::min(echeance, std::chrono::steady_clock::now() + ATTENTE_MUETTE);
+    if (!m_etat->cv.wait_until(lock, muette, finie) && std::chrono::steady_clock::now() < echeance) {
+        QCoreApplication* application = QCoreApplication::instance();
+        if (application != nullptr && QThread::currentThread() == application->thread()) {
+            lock.unlock();
+            {
+                const PostedCommandsHeld commandes_retenues;
+                const long long restent = std::chrono::ceil<std::chrono::seconds>(echeance - std::chrono::steady_clock::now()).count();
+                wait_showing_busy(format_message(load_string(IDS_LIMS_ATTENTE), {std::max(1LL, restent)}),
+                                  [&] {
+                                      const std::lock_guard garde(m_etat->mutex);
+                                      return tache->finie;
+                                  },
+                                  echeance);
+            }
+            lock.lock();
+        } else {
+            m_etat->cv.wait_until(lock, echeance, finie);
+        }
+    }
+    if (!tache->finie) {
         tache->abandonnee = true;
         const long long secondes = (delai_odbc().count() + 999) / 1000;
         throw CDBException(format_message(load_string(IDS_LIMS_SANS_REPONSE), {secondes}));

@@ -155,15 +155,17 @@ void CConnectionTCPIP_Socket::poste_appel(std::function<void()> appel)
     });
 }
 
-bool CConnectionTCPIP_Socket::envoie(const CString& texte)
+bool CConnectionTCPIP_Socket::envoie(const CString& texte, bool tracee)
 {
-    ecrit_log(u"emission : " + texte);
+    if (tracee)
+        ecrit_log(u"emission : " + texte);
     const std::string octets = encode_codepage((u"#" + texte + u"$").view(), codepage_windows_1252);
     std::lock_guard lock(m_mutex_envoi);
     if (m_socket < 0)
         return false;
     if (m_file_envoi.size() + octets.size() > LIMITE_ENVOI) {
-        ecrit_log(u"emission refusee : le robot ne lit plus");
+        if (tracee)
+            ecrit_log(u"emission refusee : le robot ne lit plus");
         return false;
     }
     const bool vide = m_file_envoi.empty();
@@ -343,11 +345,11 @@ void CConnectionTCPIP_Socket::boucle_reception()
             }
             for (const std::string& message : decoupeur.ajoute(std::string_view(tampon, static_cast<size_t>(recu)))) {
                 const SorteMessage sorte = sorte_message(message);
-                journal.recoit(message, sorte, maintenant_ms());
-                traite(message, sorte, numeros);
+                const bool tracee = journal.recoit(message, sorte, maintenant_ms());
+                traite(message, sorte, numeros, tracee);
             }
         }
-        journal.ecrit_inconnus();
+        journal.ecrit_comptes();
         ferme_socket();
         if (m_arret)
             return;
@@ -370,7 +372,7 @@ void CConnectionTCPIP_Socket::boucle_reception()
     }
 }
 
-void CConnectionTCPIP_Socket::traite(const std::string& octets, SorteMessage sorte, CString numeros[2])
+void CConnectionTCPIP_Socket::traite(const std::string& octets, SorteMessage sorte, CString numeros[2], bool tracee)
 {
     switch (sorte) {
     case SorteMessage::numero: {
@@ -381,7 +383,7 @@ void CConnectionTCPIP_Socket::traite(const std::string& octets, SorteMessage sor
             poste(WM_ROBOT_NUMERO_REPETE);
         numeros[1] = numeros[0];
         numeros[0] = numero;
-        envoie(u"ACKNUM," + numero);
+        envoie(u"ACKNUM," + numero, tracee);
         recoit_numero(numero);
         poste(WM_ROBOT_NUMERO_RECU);
         break;
@@ -391,7 +393,7 @@ void CConnectionTCPIP_Socket::traite(const std::string& octets, SorteMessage sor
             if (f)
                 f(true);
         });
-        envoie(u"HELLO");
+        envoie(u"HELLO", tracee);
         break;
     case SorteMessage::au_revoir:
         poste_appel([f = m_env.session] {

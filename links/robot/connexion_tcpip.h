@@ -93,15 +93,17 @@ public:
 
     // Sends "#" + texte + "$" whole, or queues what the socket does not take
     // at once; false when there is no connection, the robot has gone or the
-    // queue is full. Never waits.
-    bool envoie(const CString& texte);
+    // queue is full. Never waits. Traced unless `tracee` is false (the reply
+    // to a message the trace only counts).
+    bool envoie(const CString& texte, bool tracee = true);
     bool connecte() const { return m_connecte.load(); }
     // Connection attempts made so far (tests).
     int tentatives() const { return m_tentatives.load(); }
     // Handles one message the framer cut, of the kind sorte_message gives
     // (the receiving thread; the fuzz target); numeros holds the last two
-    // sample numbers received.
-    void traite(const std::string& message, SorteMessage sorte, CString numeros[2]);
+    // sample numbers received; `tracee`: the message has its trace line
+    // (its reply then has one too).
+    void traite(const std::string& message, SorteMessage sorte, CString numeros[2], bool tracee = true);
 
 private:
     void boucle_reception();

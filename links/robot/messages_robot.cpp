@@ -26,33 +26,66 @@ SorteMessage sorte_message(const std::string& octets)
 
 CString texte_message(const std::string& octets) { return CString(decode_codepage(octets, codepage_windows_1252)); }
 
-void JournalReception::recoit(const std::string& octets, SorteMessage sorte, std::int64_t maintenant_ms)
+bool JournalReception::recoit(const std::string& octets, SorteMessage sorte, std::int64_t maintenant_ms)
 {
-    if (sorte != SorteMessage::inconnu) {
-        ecrit_inconnus();
-        m_ecrit(u"reception : " + texte_message(octets));
-        return;
+    if (sorte == SorteMessage::inconnu) {
+        compte(m_inconnus, octets, maintenant_ms);
+        return false;
     }
-    if (m_inconnus == 0) {
-        // Only the start of it: a message may be a kilobyte of junk.
-        const std::string apercu = octets.substr(0, APERCU);
-        m_premier = texte_message(apercu) + (octets.size() > apercu.size() ? u"..." : u"");
-        m_debut_ms = maintenant_ms;
+    if (maintenant_ms - m_seconde_ms >= PERIODE_MS) {
+        m_seconde_ms = maintenant_ms;
+        m_lignes_seconde = 0;
     }
-    ++m_inconnus;
+    const bool repete = octets == m_dernier && m_lignes_seconde > 0;
+    if (repete || m_lignes_seconde >= MESSAGES_PAR_SECONDE || (octets.size() > MESSAGE_COURT && trace_pleine())) {
+        compte(m_surnombre, octets, maintenant_ms);
+        return false;
+    }
+    ecrit_comptes();
+    m_ecrit(u"reception : " + texte_message(octets));
+    m_dernier = octets;
+    ++m_lignes_seconde;
+    return true;
 }
+
+void JournalReception::compte(Compte& c, const std::string& octets, std::int64_t maintenant_ms)
+{
+    if (c.nombre == 0) {
+        // Only the start of it: a message may be a kilobyte long.
+        const std::string apercu = octets.substr(0, APERCU);
+        c.premier = texte_message(apercu) + (octets.size() > apercu.size() ? u"..." : u"");
+        c.debut_ms = maintenant_ms;
+    }
+    ++c.nombre;
+}
+
+bool JournalReception::trace_pleine()
+{
+    return (m_taille_trace ? m_taille_trace() : tcpip_log_size()) >= PART_TRACE;
+}
+
+std::int64_t JournalReception::periode() { return trace_pleine() ? PERIODE_LONGUE_MS : PERIODE_MS; }
 
 void JournalReception::fin_lecture(std::int64_t maintenant_ms)
 {
-    if (m_inconnus > 0 && maintenant_ms - m_debut_ms >= PERIODE_MS)
-        ecrit_inconnus();
+    for (Compte* c : {&m_inconnus, &m_surnombre})
+        if (c->nombre > 0 && maintenant_ms - c->debut_ms >= periode()) {
+            ecrit_comptes();
+            return;
+        }
 }
 
-void JournalReception::ecrit_inconnus()
+void JournalReception::ecrit_comptes()
 {
-    if (m_inconnus == 0)
+    ecrit_compte(m_inconnus, u"hors protocole");
+    ecrit_compte(m_surnombre, u"du protocole repetes ou en surnombre, sans ligne ni reponse tracee");
+}
+
+void JournalReception::ecrit_compte(Compte& c, const char16_t* quoi)
+{
+    if (c.nombre == 0)
         return;
-    m_ecrit(CString::Formatted(u"reception : %d message(s) hors protocole, le premier : %s", m_inconnus, m_premier));
-    m_inconnus = 0;
-    m_premier.Empty();
+    m_ecrit(CString::Formatted(u"reception : %d message(s) %s, le premier : %s", c.nombre, quoi, c.premier));
+    c.nombre = 0;
+    c.premier.Empty();
 }

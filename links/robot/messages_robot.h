@@ -1,13 +1,18 @@
 #pragma once
 // The robot's messages as the link receives them: the kind of each message
 // the framer cut, and the robot trace of what came in. Each message of the
-// protocol is a trace line of its own; anything else a peer sends is only
-// counted: a count line covers a second at least, and is written before the
-// next message of the protocol, so the trace keeps the order. A flood of junk
-// thus costs a few lines a second, and the day's trace, whose size is capped,
-// keeps every message of the protocol.
+// protocol is a trace line of its own, unless it repeats the one before
+// within a second, overruns the lines a second may take, or, once the day's
+// trace is half full, is longer than any message of a plate cycle; those,
+// and anything a peer sends outside the protocol, are only counted: a count
+// line covers a second at least (a minute once the trace is half full), and
+// is written before the next line of a message, so the trace keeps the
+// order. A flood, of junk or of well-formed messages, thus costs a few lines
+// a second, and the day's trace, whose size is capped, keeps room for the
+// plate cycles that follow.
 
 #include "platform/core/cstring.h"
+#include "platform/core/trace.h"
 
 #include <cstdint>
 #include <functional>
@@ -28,27 +33,58 @@ CString texte_message(const std::string& octets);
 
 class JournalReception {
 public:
-    // `ecrit` writes one trace line (the robot trace log).
-    explicit JournalReception(std::function<void(const CString&)> ecrit) : m_ecrit(std::move(ecrit)) {}
-    ~JournalReception() { ecrit_inconnus(); }
+    // `ecrit` writes one trace line (the robot trace log); `taille_trace`
+    // gives today's trace size so far (null: the robot trace log's).
+    explicit JournalReception(std::function<void(const CString&)> ecrit,
+                              std::function<std::uint64_t()> taille_trace = {})
+        : m_ecrit(std::move(ecrit)), m_taille_trace(std::move(taille_trace))
+    {
+    }
+    ~JournalReception() { ecrit_comptes(); }
     JournalReception(const JournalReception&) = delete;
     JournalReception& operator=(const JournalReception&) = delete;
 
-    // A message received at `maintenant_ms` (a monotonic clock).
-    void recoit(const std::string& octets, SorteMessage sorte, std::int64_t maintenant_ms);
-    // Between reads: the count of unknown messages is written once a second
-    // has passed since the first of them.
+    // A message received at `maintenant_ms` (a monotonic clock). True when
+    // it has a line of its own (its reply then has one too); false when it
+    // is only counted: an unknown message; a message of the protocol that
+    // repeats the last one written within the same second, that comes
+    // after MESSAGES_PAR_SECONDE lines in that second, or, once today's
+    // trace holds PART_TRACE bytes, that is longer than MESSAGE_COURT.
+    bool recoit(const std::string& octets, SorteMessage sorte, std::int64_t maintenant_ms);
+    // Between reads: the counts are written once their period has passed
+    // since the first message of each.
     void fin_lecture(std::int64_t maintenant_ms);
-    // Writes the count of unknown messages not yet written, if any.
-    void ecrit_inconnus();
+    // Writes the counts not yet written, if any.
+    void ecrit_comptes();
 
     static constexpr std::int64_t PERIODE_MS = 1000;
-    // How much of the first unknown message of a count the line shows.
+    // Once today's trace holds PART_TRACE bytes, a count line covers a
+    // minute at least.
+    static constexpr std::int64_t PERIODE_LONGUE_MS = 60000;
+    static constexpr int MESSAGES_PAR_SECONDE = 10;
+    static constexpr std::uint64_t PART_TRACE = DAILY_TRACE_LIMIT / 2;
+    static constexpr std::size_t MESSAGE_COURT = 128;
+    // How much of the first message of a count the line shows.
     static constexpr int APERCU = 64;
 
 private:
+    // Messages not written, counted: their number, the start of the first
+    // and when it came.
+    struct Compte {
+        int nombre = 0;
+        CString premier;
+        std::int64_t debut_ms = 0;
+    };
+    void compte(Compte& c, const std::string& octets, std::int64_t maintenant_ms);
+    void ecrit_compte(Compte& c, const char16_t* quoi);
+    bool trace_pleine();
+    std::int64_t periode();
+
     std::function<void(const CString&)> m_ecrit;
-    int m_inconnus = 0;
-    CString m_premier;
-    std::int64_t m_debut_ms = 0;
+    std::function<std::uint64_t()> m_taille_trace;
+    Compte m_inconnus;     // outside the protocol
+    Compte m_surnombre;    // of the protocol, repeated or beyond the limits
+    std::string m_dernier; // the last message of the protocol written
+    std::int64_t m_seconde_ms = 0;
+    int m_lignes_seconde = 0;
 };

@@ -8,8 +8,10 @@
 #include "platform/core/message_format.h"
 #include "platform/core/resources.h"
 #include "platform/core/services.h"
+#include "platform/core/trace.h"
 #include "resource_ids.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -59,20 +61,52 @@ DilutionDite dit_dilution_saisie(const CString& texte, char16_t separateur, CStr
     return dite;
 }
 
-float concentration_ligne_lims(float concentration, const CTauxDilution& taux, const CBDDCommunication& ligne)
+DilutionLigneLims compare_dilution_ligne_lims(const CTauxDilution& taux, const CBDDCommunication& ligne)
 {
     if (ligne.m_nom_champs_TauxDilution.IsEmpty())
-        return concentration_lims(concentration);
+        return DilutionLigneLims::sans_colonne;
     const std::optional<CTauxDilution> taux_ligne = dilution_utilisable(ligne.m_taux_dilution, true, u'.');
-    if (!taux_ligne || !concentration_calculable(concentration))
-        return std::numeric_limits<float>::quiet_NaN();
+    if (!taux_ligne)
+        return DilutionLigneLims::refusee;
     if (taux_ligne->est_egal(taux))
-        return concentration;
-    // The same count and volume at the row's dilution: the figure scales
-    // with the inverse of the dilution factor.
-    const long double facteur = taux.applique(1.0f) / taux_ligne->applique(1.0f);
-    const long double valeur = static_cast<long double>(concentration) * facteur;
-    if (!std::isfinite(valeur) || valeur > static_cast<long double>(std::numeric_limits<float>::max()))
+        return DilutionLigneLims::egale;
+    // One rate in two forms: equal to a float's precision.
+    const long double a = taux_ligne->applique(1.0f), b = taux.applique(1.0f);
+    return std::fabs(a - b) <= 1e-6L * std::max(std::fabs(a), std::fabs(b)) ? DilutionLigneLims::egale
+                                                                             : DilutionLigneLims::differente;
+}
+
+float concentration_ligne_lims(float concentration, const CBDDCommunication& ligne)
+{
+    if (!ligne.m_nom_champs_TauxDilution.IsEmpty() && !dilution_utilisable(ligne.m_taux_dilution, true, u'.'))
         return std::numeric_limits<float>::quiet_NaN();
-    return static_cast<float>(valeur);
+    return concentration_lims(concentration);
+}
+
+CString dit_dilution_ligne_lims(const CString& numero, const CTauxDilution& taux, float concentration,
+                                const CBDDCommunication& ligne, const DitLigneLims& contexte, AuditSink& audit)
+{
+    const CString echantillon = ligne.m_nom_champs_CodeDataMatrix + u" = " + numero;
+    CString texte;
+    switch (compare_dilution_ligne_lims(taux, ligne)) {
+    case DilutionLigneLims::differente:
+        // No figure goes (the record's mark was told when it was counted).
+        if (!concentration_calculable(concentration))
+            return texte;
+        texte = format_message(load_string(IDS_LIMS_DILUTION_DIFFERENTE),
+                               {echantillon, ligne.m_taux_dilution, taux.texte(contexte.separateur)});
+        if (contexte.chaine)
+            ecrit_journal(contexte.chemin_sca, texte);
+        else
+            ui_services().message_box(texte, MB_OK | MB_ICONINFORMATION, IDS_LIMS_DILUTION_DIFFERENTE);
+        break;
+    case DilutionLigneLims::refusee:
+        texte = format_message(load_string(IDS_LIMS_DILUTION_SANS_CONCENTRATION), {echantillon, ligne.m_taux_dilution});
+        break;
+    case DilutionLigneLims::sans_colonne:
+    case DilutionLigneLims::egale:
+        return texte;
+    }
+    audit.ajoute_audit_trail(contexte.utilisateur, texte);
+    return texte;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // Dilution rates that cannot be used: a rate the LIMS sent or the user typed
 // that is no rate, or that gives no concentration, and the concentration a
-// LIMS row receives, which is always the one of the dilution that row holds.
+// LIMS row receives: the record's own, none where the row's dilution was
+// refused.
 
 #include "model/taux_dilution.h"
 #include "platform/core/cstring.h"
@@ -37,9 +38,31 @@ struct DilutionDite {
 };
 DilutionDite dit_dilution_saisie(const CString& texte, char16_t separateur, CString& connue);
 
-// The concentration `concentration` of a sample counted at `taux`, as the
-// LIMS row read into `ligne` receives it: brought to the dilution of the
-// row's own dilution column; no value (NaN, written as NULL) when that
-// column holds no usable rate or the figure cannot be computed. Without a
-// dilution column, the sample's figure.
-float concentration_ligne_lims(float concentration, const CTauxDilution& taux, const CBDDCommunication& ligne);
+// How the dilution of the LIMS row read into `ligne` stands to the
+// record's rate `taux`: no dilution column, the same rate (whatever its
+// form: 1/100 and 1e-2 are one rate), another rate, or no usable rate.
+enum class DilutionLigneLims { sans_colonne, egale, differente, refusee };
+DilutionLigneLims compare_dilution_ligne_lims(const CTauxDilution& taux, const CBDDCommunication& ligne);
+
+// The concentration `concentration` of a record as the LIMS row read into
+// `ligne` receives it: the record's own figure, whatever the row's
+// dilution; no value (NaN, written as NULL) when the row's dilution column
+// holds no usable rate (the record used 1 in its place) or the figure cannot
+// be computed.
+float concentration_ligne_lims(float concentration, const CBDDCommunication& ligne);
+
+class AuditSink;
+// Said before the row read into `ligne` is written with the record of
+// sample `numero` counted at `taux`, of concentration `concentration`: a
+// row of another dilution that gets the record's figure is told (a box, or
+// in the robot chain a line of the journal in `chemin_sca`) and the trail
+// says that the record's figure was sent; a row whose dilution is no rate,
+// that no concentration was sent. The text said, or empty.
+struct DitLigneLims {
+    bool chaine = false;           // the robot chain: no box
+    CString chemin_sca;            // its journal's folder
+    char16_t separateur = u'.';    // the desktop's, for the record's rate
+    CString utilisateur;           // the trail line's
+};
+CString dit_dilution_ligne_lims(const CString& numero, const CTauxDilution& taux, float concentration,
+                                const CBDDCommunication& ligne, const DitLigneLims& contexte, AuditSink& audit);

@@ -71,8 +71,9 @@ void remplit_lims_compteur(CBDDCommunication& lien, const CEchantillon_compteur&
                 comptes_classes[c] = compte_plaque_entiere(comptes_classes[c], *pourcentage);
         }
     }
-    // Each figure the row receives is the one of the row's own dilution.
-    const auto concentration = [&](float c) { return concentration_ligne_lims(c, e.m_taux_dilution, lien); };
+    // Each figure the row receives is the record's (none where the row's
+    // dilution was refused).
+    const auto concentration = [&](float c) { return concentration_ligne_lims(c, lien); };
     lien.m_ufc_auto = compte;
     lien.m_ufc_ml_auto = concentration(e.m_concentration);
     lien.m_heure_controle = contexte.heure;

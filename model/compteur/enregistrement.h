@@ -49,7 +49,7 @@ struct ContexteLims {
 };
 // Assigns the sample's results to the members of the link's row (only the
 // columns the link has configured are written by it). The row must have been
-// read: its concentrations are those of the row's own dilution, none when
-// the row holds no usable rate (concentration_ligne_lims).
+// read: its concentrations are the record's own, none when the row holds no
+// usable rate (concentration_ligne_lims).
 void remplit_lims_compteur(CBDDCommunication& lien, const CEchantillon_compteur& echantillon,
                            const ContexteLims& contexte);

@@ -221,6 +221,19 @@ void write_tcpip_log(const CString& texte)
                       *g_tcpip_version + maintenant.heure_texte() + u" : ", texte);
 }
 
+std::uint64_t tcpip_log_size()
+{
+    CString chemin;
+    {
+        std::lock_guard lock(g_tcpip_mutex);
+        if (g_tcpip_folder.IsEmpty())
+            return 0;
+        chemin = daily_trace_name(g_tcpip_folder, CHorodatage(), u"_tcpip.log");
+    }
+    struct stat st {};
+    return ::stat(chemin.ToUtf8().c_str(), &st) == 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
+}
+
 void set_debug_trace_folder(std::function<CString()> data_folder)
 {
     std::lock_guard lock(g_debug_mutex);

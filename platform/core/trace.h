@@ -57,6 +57,8 @@ void set_tcpip_log_folder(const CString& dossier_sessions);
 // at the first line; by default the program's version data.
 void set_tcpip_log_version(std::function<CString()> version);
 void write_tcpip_log(const CString& texte);
+// The size of today's robot trace log so far (0 when there is none).
+std::uint64_t tcpip_log_size();
 
 // ---- Debug timing trace
 // Where debug.txt goes: the data folder the function returns, asked at the

@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QObject>
 
+#include <deque>
 #include <mutex>
 
 void CCmdTarget::on_notify(UINT id, int code, std::function<void()> handler)
@@ -85,21 +86,52 @@ public:
     {
         if (e->type() != CommandEvent::kind())
             return QObject::event(e);
-        if (auto& call = static_cast<CommandEvent*>(e)->call) {
-            call();
+        auto* commande = static_cast<CommandEvent*>(e);
+        // Held: kept in order for later. An empty call only wakes the
+        // mailbox once the hold ends.
+        if (held > 0) {
+            if (commande->call || commande->command != 0)
+                waiting.push_back({commande->command, std::move(commande->call)});
             return true;
         }
+        // What waited runs first, in the order it came.
+        while (!waiting.empty() && held == 0) {
+            Waiting w = std::move(waiting.front());
+            waiting.pop_front();
+            run(w.command, w.call);
+        }
+        if (held > 0) {
+            waiting.push_back({commande->command, std::move(commande->call)});
+            return true;
+        }
+        run(commande->command, commande->call);
+        return true;
+    }
+    void run(UINT command, const std::function<void()>& call)
+    {
+        if (call) {
+            call();
+            return;
+        }
+        if (command == 0)
+            return;
         std::function<void(UINT)> receiver;
         {
             std::lock_guard lock(mutex);
             receiver = this->receiver;
         }
         if (receiver)
-            receiver(static_cast<CommandEvent*>(e)->command);
-        return true;
+            receiver(command);
     }
     std::mutex mutex;
     std::function<void(UINT)> receiver;
+    // GUI thread only.
+    struct Waiting {
+        UINT command = 0;
+        std::function<void()> call;
+    };
+    int held = 0;
+    std::deque<Waiting> waiting;
 };
 
 std::mutex g_mailbox_mutex;
@@ -136,4 +168,20 @@ void post_call(std::function<void()> call)
 {
     if (CommandMailbox* box = mailbox())
         QCoreApplication::postEvent(box, new CommandEvent(std::move(call)));
+}
+
+PostedCommandsHeld::PostedCommandsHeld()
+{
+    if (CommandMailbox* box = mailbox())
+        ++box->held;
+}
+
+PostedCommandsHeld::~PostedCommandsHeld()
+{
+    CommandMailbox* box = mailbox();
+    if (!box || --box->held > 0 || box->waiting.empty())
+        return;
+    // Woken by an empty call: what waited then runs before anything posted
+    // after it.
+    QCoreApplication::postEvent(box, new CommandEvent(std::function<void()>()));
 }

@@ -107,3 +107,14 @@ void post_command(UINT id);
 // Runs `call` on the GUI thread, in order with the commands posted by the
 // same thread (a link's state changes travel with its commands).
 void post_call(std::function<void()> call);
+// While one lives (on the GUI thread), the commands and calls posted to the
+// main window are kept, in order; they run after the last one ends, before
+// anything posted later. A wait inside a piece of work that must not be
+// interleaved (a LIMS write) keeps the window served without running them.
+class PostedCommandsHeld {
+public:
+    PostedCommandsHeld();
+    ~PostedCommandsHeld();
+    PostedCommandsHeld(const PostedCommandsHeld&) = delete;
+    PostedCommandsHeld& operator=(const PostedCommandsHeld&) = delete;
+};

@@ -1,7 +1,11 @@
 #include "platform/ui/event_wait.h"
 
+#include "platform/ui/qt_convert.h"
+
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QProgressDialog>
 #include <QTimer>
 
 #include <algorithm>
@@ -49,6 +53,40 @@ bool wait_handling_events_until(const std::function<bool()>& done, int ms)
         QTimer reveil;
         reveil.setSingleShot(true);
         reveil.start(static_cast<int>(reste));
+        QCoreApplication::processEvents(sauf_utilisateur | QEventLoop::WaitForMoreEvents);
+    }
+}
+
+bool wait_showing_busy(const CString& text, const std::function<bool()>& done,
+                       std::chrono::steady_clock::time_point deadline)
+{
+    using horloge = std::chrono::steady_clock;
+    const auto reste = [&] {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(deadline - horloge::now()).count();
+    };
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr)
+        return wait_handling_events_until(done, static_cast<int>(std::max<long long>(0, reste())));
+    QProgressDialog boite(to_qt(text), QString(), 0, 0, QApplication::activeWindow());
+    boite.setObjectName(QStringLiteral("busy_box"));
+    boite.setWindowTitle(QApplication::applicationDisplayName());
+    boite.setCancelButton(nullptr);
+    boite.setMinimumDuration(0);
+    boite.setAutoClose(false);
+    boite.setAutoReset(false);
+    boite.show();
+    constexpr auto sauf_utilisateur = QEventLoop::ExcludeUserInputEvents;
+    for (;;) {
+        QCoreApplication::processEvents(sauf_utilisateur);
+        if (done())
+            return true;
+        const long long ms = reste();
+        if (ms <= 0)
+            return false;
+        // Sleeps until an event comes, and looks again every 20 ms at most:
+        // the work that ends posts nothing.
+        QTimer reveil;
+        reveil.setSingleShot(true);
+        reveil.start(static_cast<int>(std::min<long long>(ms, 20)));
         QCoreApplication::processEvents(sauf_utilisateur | QEventLoop::WaitForMoreEvents);
     }
 }

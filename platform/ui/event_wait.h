@@ -4,6 +4,9 @@
 // served, the user's own input is held back until the wait ends, so that a
 // wait inside a command cannot start that command again.
 
+#include "platform/core/cstring.h"
+
+#include <chrono>
 #include <functional>
 
 // Lets `ms` milliseconds go by (none: only the events already pending).
@@ -13,3 +16,10 @@ void wait_handling_events(int ms);
 // The same until `done` holds or `ms` milliseconds went by, whichever comes
 // first; `done` is looked at after each batch of events. True when it held.
 bool wait_handling_events_until(const std::function<bool()>& done, int ms);
+
+// The same until `done` holds or `deadline` passes, with a box on the screen
+// that says `text` over a busy bar (objectName "busy_box") while it waits:
+// the window is painted and its timers run, and the user sees what the
+// program waits for. True when `done` held.
+bool wait_showing_busy(const CString& text, const std::function<bool()>& done,
+                       std::chrono::steady_clock::time_point deadline);

@@ -6,6 +6,7 @@
 #include "model/compteur/document_fiche_compteur.h"
 #include "counter/resultats_compteur.h"
 #include "model/compteur/enregistrement.h"
+#include "model/compteur/regles_reglages_compteur.h"
 #include "model/compteur/dilution_refusee.h"
 #include "model/compteur/revision_compteur.h"
 #include "model/reglages/reglages_application.h"
@@ -163,6 +164,11 @@ bool CDialog_echantillon_compteur::ecrit_validation(CReglages_application& r)
         r.definit_bdd_valide(lien->IsOpen());
         return false;
     }
+    // The row's dilution, told before the row is written.
+    dit_dilution_ligne_lims(e.m_numero, e.m_taux_dilution, e.m_concentration, *lien,
+                            {r.mode_fonctionnement() == MODE_CHAINE_ROBOT, r.chemin_sca(), separateur_decimal(),
+                             utilisateur()},
+                            hote()->audit());
     try {
         CTime maintenant;
         temps_courant(maintenant, hote()->heure_utc());
@@ -171,7 +177,7 @@ bool CDialog_echantillon_compteur::ecrit_validation(CReglages_application& r)
         const CString utilisateur_courant = utilisateur();
         lien->ecrit_echantillon(e.m_numero, [&](CBDDCommunication& l) {
             l.m_ufc_man = prorata ? compte_entier(e.m_nombre_ufc, ratio) : e.m_nombre_ufc;
-            l.m_ufc_ml_man = concentration_ligne_lims(e.m_concentration, e.m_taux_dilution, l);
+            l.m_ufc_ml_man = concentration_ligne_lims(e.m_concentration, l);
             l.m_heure_validation = maintenant;
             l.m_operateur_validation = utilisateur_courant;
             if (!l.m_nom_champs_Volume.IsEmpty() && p.m_type_ensemencement == ENSEMENCEMENT_SPIRALE)
@@ -180,7 +186,7 @@ bool CDialog_echantillon_compteur::ecrit_validation(CReglages_application& r)
                 const int n = e.m_ufc_classe[c + 1];
                 l.m_classes[static_cast<size_t>(c)].ufc_man = prorata ? compte_entier(n, ratio) : n;
                 l.m_classes[static_cast<size_t>(c)].ufc_ml_man =
-                    concentration_ligne_lims(e.m_concentration_classe[c + 1], e.m_taux_dilution, l);
+                    concentration_ligne_lims(e.m_concentration_classe[c + 1], l);
             }
         });
         write_tcpip_log(u"On a fini d'ecrire dans la bdd");

@@ -85,10 +85,12 @@ TEST(ScenarioComptes, FromTheFirstAdministratorToALockedAccountAndAForcedChange)
 
         EXPECT_EQ(p.reglages.nb_comptes(), 2);
         EXPECT_EQ(p.etat.m_niveau_acces, NIVEAU_ADMINISTRATEUR);
-        // The creator works on as the administrator, with the rights the run
-        // started with (what is open can still be saved).
+        // The creator works on under the application's user name, with the
+        // rights the run started with (what is open can still be saved); the
+        // title still names that user.
         EXPECT_EQ(p.etat.m_droits, droits_avant);
-        EXPECT_EQ(p.reglages.nom_utilisateur(), CString(u"admin"));
+        EXPECT_EQ(p.reglages.nom_utilisateur(), CString(u"anna"));
+        EXPECT_EQ(p.hote.titres.back(), CString(u"ZENT No instrument - ZK5-0042 - anna"));
         const CComptesUtilisateurs store = machine.relit_comptes();
         ASSERT_EQ(store.m_nb_comptes, 2);
         EXPECT_EQ(store.m_comptes[0], compte_integre(k_empreinte_integre_usine, machine.horloge.now()));
@@ -97,8 +99,8 @@ TEST(ScenarioComptes, FromTheFirstAdministratorToALockedAccountAndAForcedChange)
         EXPECT_EQ(store.m_comptes[1].m_niveau_acces, NIVEAU_ADMINISTRATEUR);
         EXPECT_EQ(store.m_comptes[1].m_date_mot_de_passe, maintenant); // logs in without a forced change
 
-        // A further account, made by the administrator: it must choose its
-        // own password at its first login.
+        // A further account, made by the creator in the same run: it must
+        // choose its own password at its first login.
         host.expect_dialog(CDialogGestionComptesUtilisateurs::IDD, [](CDialog& d) {
             EXPECT_TRUE(d.control(IDC_TITRE_NOUVEAU)->isVisibleTo(d.widget()));
             EXPECT_EQ(d.GetDlgItemText(IDC_COMBO_TITRE), CString(u"Analyst"));
@@ -108,7 +110,7 @@ TEST(ScenarioComptes, FromTheFirstAdministratorToALockedAccountAndAForcedChange)
         EXPECT_EQ(nouveau.DoModal(), IDOK);
         EXPECT_EQ(machine.relit_comptes().m_comptes.at(2).m_date_mot_de_passe, CString(k_date_changement_force));
         EXPECT_EQ(machine.entrees_audit(), (std::vector<E>{{u"anna", u"Create user account  Administrator \"admin\""},
-                                                           {u"admin", u"Create user account  Analyst \"bob\""}}));
+                                                           {u"anna", u"Create user account  Analyst \"bob\""}}));
     }
 
     // --- Second run: the 3-attempt policy; bob locks himself out, the

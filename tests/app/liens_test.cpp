@@ -209,7 +209,8 @@ TEST_F(LiensApplicationSaluee, ARobotFloodShowsOneBoxAtATime)
 
 // The same number 30 times in a row: the repeated-number box comes from the
 // third on, one at a time; those that come while it is open are counted in
-// the robot trace.
+// the robot trace, where the number has one line and the 29 repeats of the
+// same second a count (each once had its own line).
 TEST_F(LiensApplicationSaluee, RepeatedNumbersShowOneBoxAtATime)
 {
     std::string numeros;
@@ -228,7 +229,11 @@ TEST_F(LiensApplicationSaluee, RepeatedNumbersShowOneBoxAtATime)
                                    "etait ouverte) : 27 fois\r\n"),
               1)
         << journal;
-    EXPECT_EQ(occurrences(journal, " : reception : #NUMBER,X$\r\n"), 30);
+    EXPECT_EQ(occurrences(journal, " : reception : #NUMBER,X$\r\n"), 1);
+    EXPECT_EQ(occurrences(journal, " : reception : 29 message(s) du protocole repetes ou en surnombre, sans ligne ni "
+                                   "reponse tracee, le premier : #NUMBER,X$\r\n"),
+              1)
+        << journal;
 
     // The box closed, the next third number shows it again.
     m.hote.expect_box(IDS_ROBOT_MEME_NUMERO, IDOK);
@@ -237,6 +242,38 @@ TEST_F(LiensApplicationSaluee, RepeatedNumbersShowOneBoxAtATime)
     traite_evenements();
     EXPECT_TRUE(m.hote.done());
     EXPECT_EQ(m.hote.boxes.size() - boites_avant, 2u);
+
+    app.ferme_programme();
+    app.ExitInstance();
+}
+
+// Repeated numbers that come while another robot box is open ("Connection
+// to robot failed"): once that box closes, the repeated-number box comes,
+// once, with the times it was not shown.
+TEST_F(LiensApplicationSaluee, ARepeatedNumberBehindAnotherBoxIsShownWhenItCloses)
+{
+    boites->pendant = [&] {
+        // The robot comes back while the failure's box is open and sends
+        // one number five times: three warnings.
+        ASSERT_TRUE(robot.attend_connexion(2));
+        ASSERT_TRUE(robot.ecrit("#HELLO$#NUMBER,Z$#NUMBER,Z$#NUMBER,Z$#NUMBER,Z$#NUMBER,Z$#NUMBER,FIN$"));
+        ASSERT_TRUE(robot.attend_recu("#ACKNUM,FIN$"));
+    };
+    m.hote.expect_box(IDS_ROBOT_ECHEC, IDOK);
+    m.hote.expect_box(IDS_ROBOT_MEME_NUMERO_NON_AFFICHE, IDOK);
+    robot.ferme_client();
+    traite_evenements();
+    EXPECT_TRUE(m.hote.done());
+    EXPECT_EQ(boites->ouvertes_au_plus, 1);
+    ASSERT_EQ(m.hote.boxes.size() - boites_avant, 2u);
+    EXPECT_EQ(m.hote.boxes.back().text,
+              CString(u"Same sample number processed 3 times in a row: told 3 time(s) while another robot box was "
+                      u"open."));
+    const std::string journal = journal_robot(c.sca);
+    EXPECT_EQ(occurrences(journal, " : Same sample number processed 3 times in a row (non affiche : une boite du robot "
+                                   "etait ouverte) : 3 fois\r\n"),
+              1)
+        << journal;
 
     app.ferme_programme();
     app.ExitInstance();

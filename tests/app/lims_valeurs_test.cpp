@@ -3,9 +3,9 @@
 // driver, the sample number typed into the form): the set's volume and the
 // rate 1 are used, and a box gives the value sent and the value used. A rate
 // that gives no concentration (0, negative) is no rate. The plate is then
-// counted and saved: the row gets its count, and a concentration only for
-// the dilution it holds itself (none where that dilution was refused); the
-// record says the dilution was replaced. A dilution typed into the form
+// counted and saved: the row gets its count, and the record's concentration
+// (none where the row's dilution was refused); the record says the dilution
+// was replaced. A dilution typed into the form
 // that gives no figure is told the same way at COUNT.
 
 #include "tests/app/clic_formulaire.h"
@@ -169,7 +169,7 @@ TEST(LimsValeurs, UnusableVolumesAndDilutionsAreToldAndNeverUsed)
 // A dilution typed into the form that gives no figure is told at COUNT, once:
 // one that is no rate, or a negative one, is replaced by 1 in the field and
 // the record says so; 0 stays, and the record and the row hold no figure.
-// Every record can be read again. The row's concentration is that of the row's own dilution.
+// Every record can be read again. The row's concentration is the record's.
 TEST(LimsValeurs, TypedDilutionsThatGiveNoFigureAreTold)
 {
     struct Cas {
@@ -183,7 +183,7 @@ TEST(LimsValeurs, TypedDilutionsThatGiveNoFigureAreTold)
     };
     const Cas cas[] = {
         {"T1", "'1/100'", u"1e400", u"The dilution \"1e400\" is not a dilution rate. The dilution 1 is used.", u"1",
-         false, 100},
+         false, 1},
         {"T2", "'1'", u"1e400", u"The dilution \"1e400\" is not a dilution rate. The dilution 1 is used.", u"1", false,
          1},
         {"T3", "'1'", u"-1100", u"The dilution \"-1100\" is not a dilution rate. The dilution 1 is used.", u"1", false,
@@ -209,8 +209,12 @@ TEST(LimsValeurs, TypedDilutionsThatGiveNoFigureAreTold)
         vue->sur_numero_quitte();  // the focus leaves the field
         ASSERT_TRUE(type_into(*vue, IDC_LISTE_DILUTIONS, c.tapee));
         m.hote.expect_box_text(c.boite, IDOK);
+        // A record at 1 for a row at 1/100 (a figure goes): told at SAVE,
+        // before the row is written; the mark (at 0) sends no figure.
+        if (!c.marque && std::string(c.dilution_ligne) != "'" + CString(c.champ).ToUtf8() + "'")
+            m.hote.expect_box(IDS_LIMS_DILUTION_DIFFERENTE, IDOK);
         const CEchantillon_compteur* e = compte_et_enregistre(lims);
-        EXPECT_TRUE(m.hote.done());  // told at COUNT only
+        EXPECT_TRUE(m.hote.done());  // told at COUNT only, and at SAVE of the row's dilution
         ASSERT_NE(e, nullptr);
         EXPECT_EQ(vue->item<CComboBox>(IDC_LISTE_DILUTIONS)->GetWindowText(), CString(c.champ));
         EXPECT_EQ(e->m_concentration == concentration_non_calculable, c.marque) << e->m_concentration;
@@ -225,6 +229,103 @@ TEST(LimsValeurs, TypedDilutionsThatGiveNoFigureAreTold)
             const double attendu = static_cast<double>(e->m_concentration) * c.facteur_ligne;
             EXPECT_NEAR(std::stod(envoye), attendu, attendu * 1e-6);
         }
+    }
+    m.hote.expect_box(61709, IDNO);  // the session is not kept
+    lims.app.ferme_programme();
+    lims.app.ExitInstance();
+}
+
+// The row gets the record's own concentration whatever dilution it holds:
+// a row whose dilution differs from the record's (a dilution typed into the
+// form after the number) is told in a box at SAVE, before the row is
+// written, and the trail says the record's figure was sent; the same rate
+// in another form is no difference; a row whose dilution is no rate (told
+// when the number was read: the record used 1) gets no concentration, and
+// the trail says so.
+TEST(LimsValeurs, TheRowGetsTheRecordsConcentrationWhateverItsDilution)
+{
+    struct Cas {
+        const char* numero;
+        const char* dilution_ligne;  // SQL literal
+        const char16_t* tapee;       // typed into the form after the number, or nothing
+        const char16_t* dit;         // told at SAVE (a box), or nothing
+        const char16_t* trail;       // the trail's line of the write, or nothing
+        bool valeur;                 // the row gets the record's figure (else NULL)
+    };
+    const Cas cas[] = {
+        {"D1", "'1/10'", u"1/100",
+         u"The LIMS row of sample = D1 holds the dilution \"1/10\"; the record's dilution is 1/100. The record's "
+         u"concentration is written to the row.",
+         nullptr, true},
+        {"D2", "'1/10'", nullptr, nullptr, nullptr, true},
+        {"D3", "'0.1'", u"1/10", nullptr, nullptr, true},
+        {"D4", "'1e-3'", u"1/10",
+         u"The LIMS row of sample = D4 holds the dilution \"1e-3\"; the record's dilution is 1/10. The record's "
+         u"concentration is written to the row.",
+         nullptr, true},
+        {"D5", "'abc'", nullptr, nullptr,
+         u"The LIMS row of sample = D5 holds the dilution \"abc\", which is not a dilution rate: no concentration "
+         u"is written to the row.",
+         false},
+    };
+    SourceOdbc source;
+    source.tables_lims();
+    for (const Cas& c : cas)
+        source.execute(std::string("INSERT INTO resultats (sample, medium, volume, dilution) VALUES ('") + c.numero +
+                       "', 'Agar set', 1, " + c.dilution_ligne + ")");
+    Machine m;
+    CompteurLims lims(m, source, CHAMPS);
+    lims.demarre({jeu(u"Agar set")});
+    ASSERT_FALSE(testing::Test::HasFatalFailure());
+    CReglagesCompteurView* vue = lims.vue;
+
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.numero);
+        if (!c.valeur)
+            m.hote.expect_box_text(u"The LIMS sent the dilution \"abc\" for sample = D5: it is not a dilution rate. "
+                                   u"The dilution 1 is used.",
+                                   IDOK);  // told when the number is read
+        ASSERT_TRUE(type_into(*vue, IDC_NUMERO_ECHANTILLON, CString::FromUtf8(c.numero)));
+        vue->sur_numero_quitte();  // the focus leaves the field
+        EXPECT_TRUE(m.hote.done());
+        if (c.tapee)
+            ASSERT_TRUE(type_into(*vue, IDC_LISTE_DILUTIONS, c.tapee));
+        // The box comes while the row still holds nothing of the sample.
+        bool ligne_vide_a_la_boite = false;
+        if (c.dit)
+            m.hote.expect_box(IDS_LIMS_DILUTION_DIFFERENTE, IDOK, [&] {
+                ligne_vide_a_la_boite = colonne_ligne(source, "ufc_auto", c.numero) == "NULL";
+            });
+        const size_t lignes_avant = m.messages().size();
+        const CEchantillon_compteur* e = compte_et_enregistre(lims);
+        EXPECT_TRUE(m.hote.done());
+        ASSERT_NE(e, nullptr);
+        EXPECT_EQ(ligne_vide_a_la_boite, c.dit != nullptr);
+        if (c.dit) {
+            ASSERT_FALSE(m.hote.boxes.empty());
+            EXPECT_EQ(m.hote.boxes.back().text, CString(c.dit));
+        }
+        EXPECT_EQ(colonne_ligne(source, "ufc_auto", c.numero), std::to_string(e->m_nombre_ufc));
+        const std::string envoye = colonne_ligne(source, "ufcml_auto", c.numero);
+        if (c.valeur) {
+            ASSERT_TRUE(concentration_calculable(e->m_concentration));
+            ASSERT_NE(envoye, "NULL");
+            EXPECT_NEAR(std::stod(envoye), static_cast<double>(e->m_concentration),
+                        static_cast<double>(e->m_concentration) * 1e-6);
+        } else {
+            EXPECT_EQ(envoye, "NULL");
+        }
+        // The trail's lines of this count and save: the one of the row's
+        // dilution exactly when there is one to say.
+        const std::vector<std::string> audit = m.messages();
+        const std::vector<std::string> nouvelles(audit.begin() + static_cast<long>(lignes_avant), audit.end());
+        const char16_t* attendue = c.dit ? c.dit : c.trail;
+        const auto dit_la_ligne = [&](const std::string& l) { return l.find("The LIMS row of") == 0; };
+        EXPECT_EQ(std::count_if(nouvelles.begin(), nouvelles.end(), dit_la_ligne), attendue ? 1 : 0)
+            << ::testing::PrintToString(nouvelles);
+        if (attendue)
+            EXPECT_NE(std::find(nouvelles.begin(), nouvelles.end(), CString(attendue).ToUtf8()), nouvelles.end())
+                << ::testing::PrintToString(nouvelles);
     }
     m.hote.expect_box(61709, IDNO);  // the session is not kept
     lims.app.ferme_programme();

@@ -1,14 +1,17 @@
 // A LIMS database that another program holds locked (the sqlite3 shell, in a
 // process of its own, inside BEGIN EXCLUSIVE), reached through the SQLite
-// ODBC driver with the shipped time-out: the window never waits longer than
-// the time-out (plus a second) at start-up or at SAVE, as a watchdog ticking
-// on the GUI thread sees it; the database's message is shown; once the lock
-// goes nothing is recorded twice and the link answers again.
+// ODBC driver with the shipped time-out: the program gives up at the
+// time-out, at start-up or at SAVE, and the window is served all the while
+// (a watchdog ticking on the GUI thread never waits more than a few
+// seconds; at SAVE a box says the program waits for the LIMS and the main
+// window repaints); the database's message is shown; once the lock goes
+// nothing is recorded twice and the link answers again.
 
 #include "tests/app/boites_modales.h"
 #include "tests/app/compteur_lims.h"
 #include "tests/app/clic_formulaire.h"
 
+#include "app/main_window.h"
 #include "counter/compteur_doc.h"
 #include "counter/reglages_compteur_view.h"
 #include "links/lims/odbc.h"
@@ -17,6 +20,8 @@
 #include "tests/links/source_odbc.h"
 #include "tests/links/verrou_sqlite_externe.h"
 
+#include <QApplication>
+#include <QProgressDialog>
 #include <QTimer>
 
 #include <algorithm>
@@ -55,6 +60,54 @@ private:
     std::chrono::steady_clock::time_point m_dernier;
     std::chrono::steady_clock::duration m_plus_long{};
 };
+
+// What the screen shows while the GUI thread waits: every 20 ms, the busy
+// box's text when one is up (the first seen), and a repaint asked of
+// `fenetre`, whose paints are counted while the box is up.
+class PendantLAttente final : public QObject {
+public:
+    explicit PendantLAttente(QWidget* fenetre) : m_fenetre(fenetre)
+    {
+        m_fenetre->installEventFilter(this);
+        m_minuterie.setInterval(20);
+        QObject::connect(&m_minuterie, &QTimer::timeout, [this] { regarde(); });
+        m_minuterie.start();
+    }
+    ~PendantLAttente() override { m_fenetre->removeEventFilter(this); }
+    QString texte_boite;
+    int peintures_pendant = 0;
+
+private:
+    QWidget* boite_visible() const
+    {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == QStringLiteral("busy_box") && w->isVisible())
+                return w;
+        return nullptr;
+    }
+    void regarde()
+    {
+        if (QWidget* boite = boite_visible()) {
+            if (texte_boite.isEmpty())
+                if (auto* p = qobject_cast<QProgressDialog*>(boite))
+                    texte_boite = p->labelText();
+            m_fenetre->update();
+        }
+    }
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (o == m_fenetre && e->type() == QEvent::Paint && boite_visible())
+            ++peintures_pendant;
+        return false;
+    }
+    QWidget* m_fenetre;
+    QTimer m_minuterie;
+};
+
+// The longest time between two ticks of the GUI thread while the LIMS is
+// held (the rest of the start-up or the SAVE included, on a busy machine):
+// the window is served all along, never for the time-out.
+constexpr auto SERVIE = 3s;
 
 constexpr auto DELAI_LIVRE = 15s;
 constexpr auto MARGE = 1s;
@@ -98,7 +151,7 @@ TEST(LimsVerrouillee, StartUpWaitsAtMostTheTimeOutAndShowsTheDatabasesMessage)
     std::cout << "longest GUI wait at start-up: " << attente.count() << " ms (start-up took "
               << std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - debut).count()
               << " ms)\n";
-    EXPECT_LE(attente, DELAI_LIVRE + MARGE);
+    EXPECT_LE(attente, SERVIE);
     EXPECT_TRUE(m.hote.done());
     ASSERT_FALSE(m.hote.boxes.empty());
     EXPECT_TRUE(contient(m.hote.boxes.front().text, "database is locked")) << m.hote.boxes.front().text.ToUtf8();
@@ -138,11 +191,25 @@ TEST(LimsVerrouillee, SaveWaitsAtMostTheTimeOutAndNothingIsRecordedTwiceOnceTheL
     BoitesModales boites(m.hote);
     m.hote.expect_box(IDS_ERREUR_ECRITURE_BDD, IDOK);
     ChienDeGarde chien;
+    QWidget* fenetre = app.cadre_principal()->main_window();
+    ASSERT_TRUE(fenetre->isVisible());
+    PendantLAttente ecran(fenetre);
+    const auto debut = std::chrono::steady_clock::now();
     clique(*vue, IDC_ENREGISTRER_ECHANTILLON);
+    const auto duree = std::chrono::steady_clock::now() - debut;
     const auto attente = chien.le_plus_long();
     RecordProperty("longest_gui_wait_ms_save", static_cast<int>(attente.count()));
-    std::cout << "longest GUI wait at SAVE: " << attente.count() << " ms\n";
-    EXPECT_LE(attente, DELAI_LIVRE + MARGE);
+    std::cout << "longest GUI wait at SAVE: " << attente.count() << " ms, the SAVE took "
+              << std::chrono::duration_cast<std::chrono::milliseconds>(duree).count() << " ms\n";
+    // The SAVE waited for the time-out, and no longer; the window was served
+    // all along: timers ticked, the busy box said what it waited for, the
+    // main window repainted.
+    EXPECT_LE(duree, DELAI_LIVRE + MARGE);
+    EXPECT_GE(duree, DELAI_LIVRE - MARGE);
+    EXPECT_LE(attente, SERVIE);
+    EXPECT_TRUE(ecran.texte_boite.startsWith(QStringLiteral("Waiting for the LIMS database (at most ")))
+        << ecran.texte_boite.toStdString();
+    EXPECT_GT(ecran.peintures_pendant, 0);
     EXPECT_TRUE(m.hote.done());
     ASSERT_FALSE(m.hote.boxes.empty());
     EXPECT_TRUE(contient(m.hote.boxes.back().text, "database is locked")) << m.hote.boxes.back().text.ToUtf8();

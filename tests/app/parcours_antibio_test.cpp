@@ -12,6 +12,7 @@
 #include "antibio/reglages_antibio_view.h"
 #include "app/main_window.h"
 #include "analysis/image/regles_fichiers_image.h"
+#include "analysis/image/simple_image_dib.h"
 #include "model/antibio/interpretation_antibio.h"
 #include "model/echantillons/drapeaux_disque.h"
 #include "model/reglages/editeur_antibio.h"
@@ -24,6 +25,7 @@
 #include "records/antibio/dialog_echantillon_antibio.h"
 #include "resource_ids.h"
 #include "tests/reports/outils_rapport.h"
+#include "tests/support/image_files.h"
 #include "tests/support/recording_dc.h"
 #include "tests/support/resource_root.h"
 #include "tests/support/results_list.h"
@@ -39,6 +41,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <numbers>
 #include <optional>
@@ -1238,5 +1241,60 @@ TEST_F(ZonesAvecLeJeu, APictureAnalysedAgainGivesTheSameRecordEachTime)
                 EXPECT_EQ(encore.m_rayons_zones[z], premier.m_rayons_zones[z]) << "sample " << i << " zone " << z;
         }
         EXPECT_TRUE(p.m.hote.done());
+    }
+}
+
+// box-8 in 256 colours, as a PNG and as a GIF: the GIF imported and
+// analysed, and the GIF of a batch, record what the PNG imported and
+// analysed does, zone for zone.
+TEST_F(ZonesAvecLeJeu, AGifRecordsWhatThePngOfTheSamePictureDoes)
+{
+    CSimple_image_DIB plaque;
+    ASSERT_TRUE(plaque.importe_image(from_fs_path(box8), false));
+    synthetic::Picture image{plaque.largeur(), plaque.hauteur(), {}};
+    image.bgr.assign(plaque.pixels(), plaque.pixels() + plaque.taille_octets());
+    image = synthetic::with_256_colours(image);
+    const fs::path png = p.m.racine() / "box-8-256.png";
+    const fs::path dossier = p.m.racine() / "plates" / NOM_JEU.ToUtf8();
+    fs::create_directories(dossier);
+    const fs::path gif = dossier / "G1.gif";
+    ASSERT_TRUE(synthetic::write_png(png, image, synthetic::PngForm::rgb));
+    ASSERT_TRUE(synthetic::write_gif(gif, image));
+
+    const auto importe_et_analyse = [&](const fs::path& fichier) {
+        const size_t avant = p.doc->echantillons().size();
+        p.m.hote.expect_file({from_fs_path(fichier)});
+        EXPECT_TRUE(execute_command(*p.app->cadre_principal(), ID_IMPORTER_IMAGE));
+        traite_evenements();
+        EXPECT_TRUE(press(*p.reglages, IDC_ANALYSE));
+        EXPECT_EQ(p.doc->echantillons().size(), avant + 1);
+    };
+    const auto par_lot = [&](const fs::path& fichier) {
+        const size_t avant = p.doc->echantillons().size();
+        const fs::path session = p.m.racine() / "gif.bio";
+        p.m.hote.expect_file({from_fs_path(fichier)}).expect_file({from_fs_path(session)});
+        EXPECT_TRUE(execute_command(*p.app->cadre_principal(), ID_ANALYSE_DOSSIER));
+        EXPECT_EQ(p.doc->echantillons().size(), avant + 1);
+    };
+    struct Route {
+        const char* nom;
+        std::function<void(const fs::path&)> suit;
+        fs::path fichier;
+    };
+    std::optional<CEchantillon_antibio> reference;
+    for (const Route& r : {Route{"PNG: import, ANALYSE", importe_et_analyse, png},
+                           Route{"GIF: import, ANALYSE", importe_et_analyse, gif},
+                           Route{"GIF: Ctrl+Shift+F11 on the set's folder", par_lot, gif}}) {
+        SCOPED_TRACE(r.nom);
+        r.suit(r.fichier);
+        ASSERT_TRUE(p.m.hote.done());
+        const CEchantillon_antibio e = sans_identite(p.dernier());
+        ASSERT_GT(e.m_nombre_zones, 0);
+        if (!reference) {
+            reference = e;
+            continue;
+        }
+        EXPECT_TRUE(e.est_egal(*reference));
+        EXPECT_EQ(zones_par_disque(e), zones_par_disque(*reference));
     }
 }

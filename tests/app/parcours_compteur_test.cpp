@@ -24,6 +24,7 @@
 #include "platform/core/resources.h"
 #include "platform/ui/controls.h"
 #include "resource_ids.h"
+#include "tests/support/image_files.h"
 #include "tests/support/results_list.h"
 
 #include <QApplication>
@@ -294,9 +295,10 @@ TEST_P(ParcoursCompteur, EveryRouteRecordsThePlateAsThePlainRouteDoes)
 
     // Ctrl+Shift+F11 through the main window's keys, on a folder named after
     // the set holding the plate as a TIFF file (the plate's own), a PNG file
-    // (the same pixels) or a JPEG file (its own pixels: compared with that
-    // file imported, counted and saved); a file the import cannot read is
-    // named. The batch ends with Save As, proposing the session's own file.
+    // (the same pixels), a JPEG file (its own pixels: compared with that
+    // file imported, counted and saved) or a GIF file (the plate in 256
+    // colours: compared with the PNG of that picture imported, counted and
+    // saved); a file the import cannot read is named. The batch ends with Save As, proposing the session's own file.
     CSimple_image_DIB plaque;
     ASSERT_TRUE(plaque.importe_image(chemin_plaque(GetParam())));
     const fs::path jpeg = m.racine() / "copie.jpg";
@@ -304,6 +306,24 @@ TEST_P(ParcoursCompteur, EveryRouteRecordsThePlateAsThePlainRouteDoes)
     importe(from_fs_path(jpeg));
     compte();
     note("JPEG copy: import, COUNT, SAVE", enregistre(), "");
+    // The plate in 256 colours, as a PNG and as a GIF: the GIF records what
+    // the PNG of the same picture does.
+    const fs::path png_256 = m.racine() / "copie-256.png";
+    const fs::path gif_256 = m.racine() / "copie-256.gif";
+    {
+        synthetic::Picture p{plaque.largeur(), plaque.hauteur(), {}};
+        p.bgr.assign(plaque.pixels(), plaque.pixels() + plaque.taille_octets());
+        p = synthetic::with_256_colours(p);
+        ASSERT_TRUE(synthetic::write_png(png_256, p, synthetic::PngForm::rgb));
+        ASSERT_TRUE(synthetic::write_gif(gif_256, p));
+    }
+    const std::string png_256_route = "256-colour PNG copy: import, COUNT, SAVE";
+    importe(from_fs_path(png_256));
+    compte();
+    note(png_256_route, enregistre(), "");
+    importe(from_fs_path(gif_256));
+    compte();
+    note("256-colour GIF copy: import, COUNT, SAVE", enregistre(), png_256_route);
     struct Lot {
         const char* route;
         const char* image;
@@ -313,7 +333,8 @@ TEST_P(ParcoursCompteur, EveryRouteRecordsThePlateAsThePlainRouteDoes)
     for (const Lot& l : {Lot{"Ctrl+Shift+F11 on a TIFF folder", "batch_0.tif", premiere.c_str(), "damaged.tiff"},
                          Lot{"Ctrl+Shift+F11 on a PNG folder", "batch_0.png", premiere.c_str(), nullptr},
                          Lot{"Ctrl+Shift+F11 on a JPEG folder", "batch_0.jpg", "JPEG copy: import, COUNT, SAVE",
-                             "damaged.gif"}}) {
+                             "damaged.gif"},
+                         Lot{"Ctrl+Shift+F11 on a GIF folder", "batch_0.gif", png_256_route.c_str(), "damaged.png"}}) {
         SCOPED_TRACE(l.route);
         const fs::path dossier = m.racine() / l.route / doc->parametre_courant()->m_nom.ToUtf8();
         fs::create_directories(dossier);
@@ -322,6 +343,8 @@ TEST_P(ParcoursCompteur, EveryRouteRecordsThePlateAsThePlainRouteDoes)
             fs::copy_file(to_fs_path(chemin_plaque(GetParam())), image);
         else if (image.extension() == ".png")
             ASSERT_GT(plaque.enregistre_image(from_fs_path(image), FORMAT_IMAGE_PNG), 0);
+        else if (image.extension() == ".gif")
+            fs::copy_file(gif_256, image);
         else
             fs::copy_file(jpeg, image);
         const int avant = doc->nombre_echantillons();

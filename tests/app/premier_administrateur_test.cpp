@@ -16,6 +16,9 @@
 #include "model/reglages/liste_parametre.h"
 #include "platform/core/archive.h"
 #include "platform/core/file.h"
+#include "platform/ui/qt_convert.h"
+
+#include <QMainWindow>
 
 namespace fs = std::filesystem;
 
@@ -118,7 +121,9 @@ TEST_F(PremierAdministrateur, TheNamedUsersSettingsGoWithTheAccounts)
 }
 
 // Records not yet saved when the first administrator is made: the creator
-// works on as the administrator, records more and saves the session.
+// works on under the application's user name (the trail's lines, the new
+// record and the title keep it, nobody logged in as the new account),
+// records more and saves the session.
 TEST_F(PremierAdministrateur, TheOpenSessionIsCountedAndSavedAfterwards)
 {
     enregistre_plaque("plate-H.tif");
@@ -126,11 +131,19 @@ TEST_F(PremierAdministrateur, TheOpenSessionIsCountedAndSavedAfterwards)
     ASSERT_EQ(session()->nombre_echantillons(), 2);
     ASSERT_TRUE(session()->IsModified());
 
+    const CString systeme = app->nom_utilisateur();
+    ASSERT_FALSE(systeme.IsEmpty());
+    ASSERT_NE(systeme, CString(k_premier.nom));
     cree_administrateur(u"bob");
     ASSERT_TRUE(m.hote.done());
-    EXPECT_EQ(app->nom_utilisateur(), CString(k_premier.nom));
+    const size_t lignes_avant = m.entrees().size();
+    EXPECT_EQ(app->nom_utilisateur(), systeme);
+    EXPECT_TRUE(app->cadre_principal()->main_window()->windowTitle().endsWith(to_qt(u" - " + systeme)))
+        << app->cadre_principal()->main_window()->windowTitle().toStdString();
     enregistre_plaque("plate-A.tif");
     ASSERT_EQ(session()->nombre_echantillons(), 3);
+    for (const CEntree_historique& h : session()->echantillons().back()->m_historique)
+        EXPECT_EQ(h.m_utilisateur, systeme) << h.m_texte.ToUtf8();
 
     const fs::path fichier = m.racine() / "avant-comptes.sca";
     m.hote.expect_file({from_fs_path(fichier)});
@@ -141,6 +154,19 @@ TEST_F(PremierAdministrateur, TheOpenSessionIsCountedAndSavedAfterwards)
     EXPECT_EQ(std::count_if(messages.begin(), messages.end(),
                             [](const std::string& l) { return l.find("cannot be saved") != std::string::npos; }),
               0);
+    // Every trail line after the creation, the record's and the save's among
+    // them, under the application's user name.
+    const std::vector<std::string> entrees = m.entrees();
+    ASSERT_GT(entrees.size(), lignes_avant + 1);
+    for (size_t i = lignes_avant; i < entrees.size(); ++i) {
+        const std::string& l = entrees[i];
+        // "date - time - user - message"
+        const size_t apres_date = l.find(" - ");
+        const size_t debut_utilisateur = l.find(" - ", apres_date + 3);
+        const size_t fin_utilisateur = l.find(" - ", debut_utilisateur + 3);
+        ASSERT_NE(fin_utilisateur, std::string::npos) << l;
+        EXPECT_EQ(l.substr(debut_utilisateur + 3, fin_utilisateur - debut_utilisateur - 3), systeme.ToUtf8()) << l;
+    }
 
     // The file holds the three records.
     session()->OnCloseDocument();

@@ -362,7 +362,7 @@ protected:
         source.execute("CREATE TRIGGER refuse BEFORE UPDATE ON plaques WHEN NEW.sample = 'S9'"
                        " BEGIN SELECT RAISE(ABORT, 'row is locked'); END");
         // Each row asks for the dilution 1, the one the samples are counted
-        // at: the row's concentration is that of its own dilution.
+        // at (a row of another dilution is told before it is written).
         for (const char* n : {"S1", "S2", "S9"})
             source.execute(std::string("INSERT INTO plaques (sample, comments, dilution) VALUES ('") + n +
                            "', 'none', '1')");

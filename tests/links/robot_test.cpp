@@ -297,6 +297,61 @@ TEST(JournalReception, MessagesOfTheProtocolAreLinesTheRestCounts)
     EXPECT_EQ(lignes, attendu);
 }
 
+// Messages of the protocol that repeat the last one written within its
+// second, that come after the lines a second may take, or that are longer
+// than any message of a plate cycle once the day's trace is half full, are
+// counted as junk is; the messages after them have their lines again.
+TEST(JournalReception, RepeatedOverrunningOrLongMessagesAreCounted)
+{
+    std::vector<std::string> lignes;
+    std::uint64_t taille = 0;
+    std::vector<bool> tracees;
+    {
+        JournalReception j([&](const CString& l) { lignes.push_back(l.ToUtf8()); }, [&] { return taille; });
+        const auto recoit = [&](const std::string& m, std::int64_t t) {
+            tracees.push_back(j.recoit(m, sorte_message(m), t));
+        };
+        const std::string long_numero = "#NUMBER," + std::string(906, '9') + "$";  // 915 bytes
+        recoit("#NUMBER,1$", 0);
+        recoit("#NUMBER,1$", 10);  // the same within its second: counted
+        recoit("#NUMBER,1$", 20);
+        recoit("#PLACE$", 30);     // another: the count, then its line
+        for (int i = 0; i < 30; ++i)
+            recoit("#NUMBER," + std::to_string(100 + i) + "$", 40);  // 10 lines in this second at most
+        j.fin_lecture(1040);
+        recoit("#NUMBER,1$", 2000);   // a new second: a line again, even the same message
+        recoit(long_numero, 2100);    // long, but the trace has room: a line
+        taille = JournalReception::PART_TRACE;
+        recoit(long_numero + "", 4000);  // the trace half full: a long message is counted
+        recoit("#REMOVED$", 4010);       // a short one still has its line
+        recoit(long_numero, 4020);
+        j.fin_lecture(5020);  // a second: the count waits for a minute now
+        recoit(long_numero, 6000);
+        j.fin_lecture(64000);
+        recoit("#BYE$", 64010);
+    }
+    const std::string apercu = "#NUMBER," + std::string(JournalReception::APERCU - 8, '9') + "...";
+    const std::string surnombre = " message(s) du protocole repetes ou en surnombre, sans ligne ni reponse tracee, "
+                                  "le premier : ";
+    const std::vector<std::string> attendu = {
+        "reception : #NUMBER,1$",
+        "reception : 2" + surnombre + "#NUMBER,1$",
+        "reception : #PLACE$",
+        "reception : #NUMBER,100$", "reception : #NUMBER,101$", "reception : #NUMBER,102$",
+        "reception : #NUMBER,103$", "reception : #NUMBER,104$", "reception : #NUMBER,105$",
+        "reception : #NUMBER,106$", "reception : #NUMBER,107$",
+        "reception : 22" + surnombre + "#NUMBER,108$",
+        "reception : #NUMBER,1$",
+        "reception : #NUMBER," + std::string(906, '9') + "$",
+        "reception : 1" + surnombre + apercu,
+        "reception : #REMOVED$",
+        "reception : 2" + surnombre + apercu,
+        "reception : #BYE$",
+    };
+    EXPECT_EQ(lignes, attendu);
+    EXPECT_EQ(std::count(tracees.begin(), tracees.end(), true), 14);
+}
+
 TEST(JournalReception, AnOverlongMessageShowsItsStartOnly)
 {
     std::vector<CString> lignes;
@@ -671,6 +726,73 @@ TEST_F(JournalTcpip, TwoThreadsLeaveWholeLines)
     }
     EXPECT_EQ(robot, 1000);
     EXPECT_EQ(gui, 1000);
+}
+
+// A robot that floods the link with well-formed 915-byte numbers, then runs
+// a real plate cycle a second later: the
+// flood costs a few lines (ten numbers of its second, then counts), every
+// message of the cycle and its reply is in the trace, and the trace stays far
+// below the day's limit (the flood once filled the 16 MB in seconds and the
+// cycle was not traced).
+TEST_F(JournalTcpip, AFloodOfLongNumbersLeavesRoomForThePlateCycleThatFollows)
+{
+    Evenements ev;
+    RobotFactice robot;
+    std::atomic<std::int64_t> temps{0};
+    EnvironnementRobot e;
+    e.poste_commande = [&](unsigned id) { ev.ajoute(std::to_string(id)); };
+    e.poste_appel = [](std::function<void()> f) { f(); };
+    e.horloge_ms = [&] { return temps.load(); };
+    e.delais = DelaisRobot{0ms, 20ms, 2s, 10ms};
+    constexpr int FLOT = 20000;  // 18 MB
+    {
+        CConnectionTCPIP_Socket l(std::move(e));
+        ASSERT_TRUE(l.initialise(u"127.0.0.1", robot.port()));
+        ASSERT_TRUE(l.demarre_reception());
+        ASSERT_TRUE(robot.attend_connexion());
+        const std::string numero = "#NUMBER," + std::string(906, '5') + "$";
+        ASSERT_EQ(numero.size(), 915u);
+        std::string lot;
+        for (int i = 0; i < 100; ++i)
+            lot += numero;
+        for (int envoyes = 0; envoyes < FLOT; envoyes += 100) {
+            ASSERT_TRUE(robot.ecrit(lot));
+            ASSERT_TRUE(ev.attend(NUMERO, envoyes + 100));
+        }
+        // A second later, the plate cycle.
+        temps += 1500;
+        robot.ecrit("#HELLO$");
+        ASSERT_TRUE(robot.attend_recu("#HELLO$"));
+        robot.ecrit("#NUMBER,4711$");
+        ASSERT_TRUE(ev.attend(NUMERO, FLOT + 1));
+        robot.ecrit("#PLACE$");
+        ASSERT_TRUE(ev.attend(COMPTE));
+        EXPECT_TRUE(l.envoie_termine());
+        EXPECT_EQ(l.prend_numero(), CString(u"4711"));
+        EXPECT_TRUE(l.envoie_compte(3));
+        robot.ecrit("#REMOVED$");
+        ASSERT_TRUE(ev.attend(FIN_BOITE));
+    }
+    const std::string contenu = lit("12-09-2026_tcpip.log");
+    for (const char* attendu : {" : reception : #HELLO$\r\n", " : emission : HELLO\r\n",
+                                " : reception : #NUMBER,4711$\r\n", " : emission : ACKNUM,4711\r\n",
+                                " : reception : #PLACE$\r\n", " : emission : DONE\r\n", " : emission : COUNT,3\r\n",
+                                " : reception : #REMOVED$\r\n"})
+        EXPECT_NE(contenu.find(attendu), std::string::npos) << attendu;
+    EXPECT_EQ(contenu.find(CString(DAILY_TRACE_FULL).ToUtf8()), std::string::npos);
+    EXPECT_LT(contenu.size(), 64u * 1024u);
+    // Every number of the flood is on a line of its own or in a count.
+    int lignes = 0, comptes = 0;
+    const std::string motif = " : reception : ";
+    for (size_t i = contenu.find(motif); i != std::string::npos; i = contenu.find(motif, i + 1)) {
+        const std::string reste = contenu.substr(i + motif.size(), 120);
+        if (reste.rfind("#NUMBER,55555", 0) == 0)
+            ++lignes;
+        else if (reste.find(" message(s) du protocole repetes ou en surnombre") != std::string::npos)
+            comptes += std::stoi(reste);
+    }
+    EXPECT_EQ(lignes + comptes, FLOT);
+    EXPECT_LE(lignes, JournalReception::MESSAGES_PAR_SECONDE);
 }
 
 TEST_F(JournalTcpip, NoSessionFolderNoFile)

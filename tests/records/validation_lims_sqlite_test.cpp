@@ -56,7 +56,7 @@ protected:
         return l;
     }
     // Rows asking for the dilution 1, the one the records are counted at (a
-    // row gets the concentration of its own dilution).
+    // row of another dilution is told before it is written).
     void lignes(std::initializer_list<const char*> numeros)
     {
         for (const char* n : numeros)

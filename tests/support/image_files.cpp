@@ -5,6 +5,7 @@
 #include <jpeglib.h>
 #include <png.h>
 #include <tiffio.h>
+#include <gif_lib.h>
 
 #include <algorithm>
 #include <array>
@@ -162,6 +163,78 @@ bool write_png(const std::filesystem::path& file, const Picture& picture, PngFor
     png_write_end(png, info);
     png_destroy_write_struct(&png, &info);
     return std::fclose(f) == 0;
+}
+
+bool write_gif(const std::filesystem::path& file, const Picture& picture, bool interlaced)
+{
+    const Palette palette = palette_of(picture, 256);
+    int error = 0;
+    GifFileType* gif = EGifOpenFileName(file.c_str(), false, &error);
+    if (!gif)
+        return false;
+    // giflib wants a power of two palette.
+    int size = 2;
+    while (size < static_cast<int>(palette.colours.size()))
+        size *= 2;
+    std::vector<GifColorType> colours(static_cast<size_t>(size), GifColorType{0, 0, 0});
+    for (size_t i = 0; i < palette.colours.size(); ++i)
+        colours[i] = {palette.colours[i][2], palette.colours[i][1], palette.colours[i][0]};
+    ColorMapObject* map = GifMakeMapObject(size, colours.data());
+    bool ok = map && EGifPutScreenDesc(gif, picture.width, picture.height, 8, 0, map) != GIF_ERROR &&
+              EGifPutImageDesc(gif, 0, 0, picture.width, picture.height, interlaced, nullptr) != GIF_ERROR;
+    std::vector<int> rows;
+    if (interlaced) {
+        for (const auto& [start, step] : {std::pair{0, 8}, std::pair{4, 8}, std::pair{2, 4}, std::pair{1, 2}})
+            for (int y = start; y < picture.height; y += step)
+                rows.push_back(y);
+    } else {
+        for (int y = 0; y < picture.height; ++y)
+            rows.push_back(y);
+    }
+    std::vector<GifPixelType> line(static_cast<size_t>(picture.width));
+    for (size_t r = 0; r < rows.size() && ok; ++r) {
+        std::copy_n(&palette.indices[static_cast<size_t>(rows[r]) * picture.width], picture.width, line.data());
+        ok = EGifPutLine(gif, line.data(), picture.width) != GIF_ERROR;
+    }
+    GifFreeMapObject(map);
+    return EGifCloseFile(gif, &error) != GIF_ERROR && ok;
+}
+
+Picture with_256_colours(const Picture& picture)
+{
+    const auto box = [](const unsigned char* p) { return (p[0] >> 4) << 8 | (p[1] >> 4) << 4 | (p[2] >> 4); };
+    std::vector<size_t> counts(4096, 0);
+    for (size_t i = 0; i < picture.bgr.size(); i += 3)
+        ++counts[static_cast<size_t>(box(&picture.bgr[i]))];
+    std::vector<int> order(4096);
+    for (int i = 0; i < 4096; ++i)
+        order[static_cast<size_t>(i)] = i;
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return counts[a] > counts[b]; });
+    const auto centre = [](int b, int channel) { return ((b >> (8 - 4 * channel)) & 15) * 16 + 8; };
+    std::vector<int> kept;
+    for (int i = 0; i < 256 && counts[static_cast<size_t>(order[static_cast<size_t>(i)])] > 0; ++i)
+        kept.push_back(order[static_cast<size_t>(i)]);
+    // Each box's nearest kept colour, once.
+    std::vector<int> nearest(4096);
+    for (int b = 0; b < 4096; ++b) {
+        long best = -1;
+        for (int k : kept) {
+            long d = 0;
+            for (int c = 0; c < 3; ++c)
+                d += (centre(b, c) - centre(k, c)) * (centre(b, c) - centre(k, c));
+            if (best < 0 || d < best) {
+                best = d;
+                nearest[static_cast<size_t>(b)] = k;
+            }
+        }
+    }
+    Picture q = picture;
+    for (size_t i = 0; i < q.bgr.size(); i += 3) {
+        const int k = nearest[static_cast<size_t>(box(&q.bgr[i]))];
+        for (int c = 0; c < 3; ++c)
+            q.bgr[i + static_cast<size_t>(c)] = static_cast<unsigned char>(centre(k, c));
+    }
+    return q;
 }
 
 bool write_tiff(const std::filesystem::path& file, const Picture& picture, TiffForm form)

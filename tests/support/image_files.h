@@ -34,6 +34,12 @@ bool write_png(const std::filesystem::path& file, const Picture& picture, PngFor
 bool write_tiff(const std::filesystem::path& file, const Picture& picture, TiffForm form);
 bool write_jpeg(const std::filesystem::path& file, const Picture& picture, bool grey, int quality = 95,
                 bool progressive = false);
+// GIF through giflib: the picture's distinct colours (at most 256) as the
+// global palette, one frame covering the screen, optionally interlaced.
+bool write_gif(const std::filesystem::path& file, const Picture& picture, bool interlaced = false);
+// The picture in at most 256 colours (the most frequent 4-bit-a-channel
+// boxes, each pixel given the nearest of their colours), for GIF files.
+Picture with_256_colours(const Picture& picture);
 std::vector<unsigned char> bmp_bytes(const Picture& picture, BmpForm form);
 bool write_bytes(const std::filesystem::path& file, const std::vector<unsigned char>& bytes);
 std::vector<unsigned char> read_bytes(const std::filesystem::path& file);

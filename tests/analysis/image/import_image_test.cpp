@@ -106,6 +106,8 @@ TEST_F(ImportImage, EveryFormCroppedToItsCentredSquare)
         {"jpeg.tif", [&](auto f) { return write_tiff(f, doux, TiffForm::rgb_jpeg); }, &doux, 8},
         {"colour.jpg", [&](auto f) { return write_jpeg(f, doux, false); }, &doux, 8},
         {"grey.jpg", [&](auto f) { return write_jpeg(f, doux, true); }, &doux_en_gris, 4},
+        {"palette.gif", [&](auto f) { return write_gif(f, palette); }, &palette, 0},
+        {"interlaced.gif", [&](auto f) { return write_gif(f, palette, true); }, &palette, 0},
         {"bottom-up.bmp", [&](auto f) { return write_bytes(f, bmp_bytes(couleur, BmpForm::bgr24_bottom_up)); }, &couleur, 0},
         {"top-down.bmp", [&](auto f) { return write_bytes(f, bmp_bytes(couleur, BmpForm::bgr24_top_down)); }, &couleur, 0},
         {"32.bmp", [&](auto f) { return write_bytes(f, bmp_bytes(couleur, BmpForm::bgr32)); }, &couleur, 0},
@@ -403,6 +405,19 @@ TEST_F(ImportImage, DamagedPicturesAndTinyFilesDeclaringHugeOnesAreRefused)
     const Octets tiff = octets_de("d.tif", [&](auto f) { return write_tiff(f, doux, TiffForm::rgb_deflate); });
     const Octets png = octets_de("s.png", [&](auto f) { return write_png(f, doux, PngForm::rgb); });
     const Octets bmp = bmp_bytes(doux, BmpForm::bgr24_bottom_up);
+    const Octets gif = octets_de("s.gif", [&](auto f) { return write_gif(f, with_256_colours(doux)); });
+    // A GIF's screen (bytes 6 to 9) and its first frame's size (bytes 5 to
+    // 8 of the image descriptor, right after the global palette).
+    const auto taille_gif = [](Octets o, size_t position, unsigned largeur, unsigned hauteur) {
+        o[position] = largeur & 0xFF;
+        o[position + 1] = largeur >> 8;
+        o[position + 2] = hauteur & 0xFF;
+        o[position + 3] = hauteur >> 8;
+        return o;
+    };
+    ASSERT_EQ(gif[10] & 0x80, 0x80);  // a global palette
+    const size_t trame_gif = 13 + (3u << ((gif[10] & 7) + 1));
+    EXPECT_EQ(gif[trame_gif], 0x2C);
 
     Octets tiff_geant = octets_de("g.tif", [&](auto f) { return write_tiff(f, pattern_picture(16, 16), TiffForm::rgb_jpeg); });
     for (const unsigned tag : {256u, 257u, 278u})
@@ -427,6 +442,10 @@ TEST_F(ImportImage, DamagedPicturesAndTinyFilesDeclaringHugeOnesAreRefused)
         {"png cut at 70 %", tronque(png, 0.7)},
         {"png, 64 bytes zeroed", mis_a_zero(png, png.size() / 2)},
         {"bmp cut at 90 %", tronque(bmp, 0.9)},
+        {"gif cut at 70 %", tronque(gif, 0.7)},
+        {"gif cut after its palette", Octets(gif.begin(), gif.begin() + static_cast<long>(trame_gif))},
+        {"gif screen declaring 11000 x 11000", taille_gif(gif, 6, 11000, 11000)},
+        {"gif frame larger than its screen", taille_gif(gif, trame_gif + 5, 97, 80)},
         {"bmp with a zeroed header", mis_a_zero(bmp, 0, 20)},
         {"baseline jpeg header declaring 11000 x 11000", jpeg_geant(write_jpeg(dossier / "b.jpg", pattern_picture(16, 16), true, 90) ? read_bytes(dossier / "b.jpg") : Octets{}, 0xC0)},
         {"progressive jpeg header declaring 11000 x 11000", jpeg_geant(write_jpeg(dossier / "q.jpg", pattern_picture(16, 16), true, 90, true) ? read_bytes(dossier / "q.jpg") : Octets{}, 0xC2)},
@@ -438,7 +457,8 @@ TEST_F(ImportImage, DamagedPicturesAndTinyFilesDeclaringHugeOnesAreRefused)
         verifie_refus(c.octets);
     }
     for (const auto& [nom, octets] : {std::pair{"the photo", photo}, std::pair{"jpeg", jpeg}, std::pair{"progressive", progressif},
-                                      std::pair{"tiff", tiff_jpeg}, std::pair{"png", png}}) {
+                                      std::pair{"tiff", tiff_jpeg}, std::pair{"png", png},
+                                      std::pair{"gif", gif}}) {
         SCOPED_TRACE(nom);
         ASSERT_TRUE(write_bytes(dossier / "sain", octets));
         CSimple_image_DIB image;

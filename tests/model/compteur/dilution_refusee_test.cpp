@@ -1,6 +1,6 @@
 // Dilutions that cannot be used: a typed text that is no rate, or a rate that
-// gives no concentration, and the concentration a LIMS row receives, always
-// that of the dilution the row holds.
+// gives no concentration, and the concentration a LIMS row receives: the
+// record's own, none where the row's dilution was refused.
 
 #include "model/compteur/dilution_refusee.h"
 
@@ -54,42 +54,52 @@ TEST(DilutionRefusee, TypedTextsAreUsableReplacedOrWithoutConcentration)
                       u"computable."));
 }
 
-TEST(DilutionRefusee, TheRowGetsTheFigureOfItsOwnDilutionOrNone)
+// The row gets the record's own figure whatever its dilution (a record of
+// 250 CFU/mL at 1/10 once sent 25 to a row at 1), none when the row's
+// dilution is no rate; the comparison tells a row of another rate apart
+// from the same rate in another form.
+TEST(DilutionRefusee, TheRowGetsTheRecordsFigureOrNoneWhenItsDilutionIsRefused)
 {
     struct Cas {
         const char16_t* dilution_ligne;  // the row's column, in the "C" locale
-        CTauxDilution taux;              // the sample's
-        float concentration;             // the sample's
+        CTauxDilution taux;              // the record's
+        float concentration;             // the record's
         double attendu;                  // NaN: no value
+        DilutionLigneLims comparaison;
     };
     const double aucune = std::nan("");
+    using D = DilutionLigneLims;
     const Cas cas[] = {
-        {u"1/100", CTauxDilution(1, 100), 2500.0f, 2500.0},
-        {u"1e-2", CTauxDilution(1, 100), 2500.0f, 2500.0},
-        {u"1/100", CTauxDilution(1, 1), 25.0f, 2500.0},   // counted at 1: brought to the row's 1/100
-        {u"1", CTauxDilution(1, 10), 250.0f, 25.0},
-        {u"-1/100", CTauxDilution(1, 1), 25.0f, aucune},   // refused: the rate 1 was used
-        {u"0", CTauxDilution(1, 1), 25.0f, aucune},
-        {u"1/0", CTauxDilution(1, 1), 25.0f, aucune},
-        {u"NaN", CTauxDilution(1, 1), 25.0f, aucune},
-        {u"abc", CTauxDilution(1, 1), 25.0f, aucune},
-        {u"", CTauxDilution(1, 1), 25.0f, aucune},
-        {u"1", CTauxDilution(-1100.0f), concentration_non_calculable, aucune},
+        {u"1/100", CTauxDilution(1, 100), 2500.0f, 2500.0, D::egale},
+        {u"1e-2", CTauxDilution(1, 100), 2500.0f, 2500.0, D::egale},
+        {u"0.01", CTauxDilution(1, 100), 2500.0f, 2500.0, D::egale},
+        {u"1/100", CTauxDilution(1, 1), 25.0f, 25.0, D::differente},
+        {u"1", CTauxDilution(1, 10), 250.0f, 250.0, D::differente},
+        {u"1/1000", CTauxDilution(1, 100), 2500.0f, 2500.0, D::differente},
+        {u"-1/100", CTauxDilution(1, 1), 25.0f, aucune, D::refusee},   // refused: the rate 1 was used
+        {u"0", CTauxDilution(1, 1), 25.0f, aucune, D::refusee},
+        {u"1/0", CTauxDilution(1, 1), 25.0f, aucune, D::refusee},
+        {u"NaN", CTauxDilution(1, 1), 25.0f, aucune, D::refusee},
+        {u"abc", CTauxDilution(1, 100), 25.0f, aucune, D::refusee},
+        {u"", CTauxDilution(1, 1), 25.0f, aucune, D::refusee},
+        {u"1", CTauxDilution(-1100.0f), concentration_non_calculable, aucune, D::differente},
     };
     for (const Cas& c : cas) {
         SCOPED_TRACE(CString(c.dilution_ligne).ToUtf8());
         Ligne ligne;
         ligne.m_nom_champs_TauxDilution = u"dilution";
         ligne.m_taux_dilution = c.dilution_ligne;
-        const float envoye = concentration_ligne_lims(c.concentration, c.taux, ligne);
+        EXPECT_EQ(compare_dilution_ligne_lims(c.taux, ligne), c.comparaison);
+        const float envoye = concentration_ligne_lims(c.concentration, ligne);
         if (std::isnan(c.attendu))
             EXPECT_TRUE(std::isnan(envoye)) << envoye;
         else
-            EXPECT_NEAR(static_cast<double>(envoye), c.attendu, c.attendu * 1e-6);
+            EXPECT_EQ(static_cast<double>(envoye), c.attendu);
     }
-    // Without a dilution column the sample's own figure, or no value for the mark.
+    // Without a dilution column the record's own figure, or no value for the mark.
     Ligne sans_colonne;
     sans_colonne.m_taux_dilution = u"abc";
-    EXPECT_EQ(concentration_ligne_lims(25.0f, CTauxDilution(1, 1), sans_colonne), 25.0f);
-    EXPECT_TRUE(std::isnan(concentration_ligne_lims(concentration_non_calculable, CTauxDilution(1, 1), sans_colonne)));
+    EXPECT_EQ(compare_dilution_ligne_lims(CTauxDilution(1, 10), sans_colonne), DilutionLigneLims::sans_colonne);
+    EXPECT_EQ(concentration_ligne_lims(25.0f, sans_colonne), 25.0f);
+    EXPECT_TRUE(std::isnan(concentration_ligne_lims(concentration_non_calculable, sans_colonne)));
 }
