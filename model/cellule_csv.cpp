@@ -1,5 +1,7 @@
 #include "model/cellule_csv.h"
 
+#include "platform/core/number_text.h"
+
 namespace {
 
 bool chiffre(char16_t c) { return c >= u'0' && c <= u'9'; }
@@ -88,12 +90,10 @@ CString nombre_csv(const CString& nombre, const CString& separateur)
 {
     if (separateur != u";" || !est_nombre_csv(nombre))
         return nombre;
-    CString t = nombre;
-    t.Replace(u'.', u',');
-    return t;
+    return with_decimal_sign(nombre, u',');
 }
 
 CString chiffre_affiche(const CString& nombre, const Locale& locale)
 {
-    return est_nombre_csv(nombre) ? locale.with_decimal_sign(nombre) : nombre;
+    return est_nombre_csv(nombre) ? with_decimal_sign(nombre, locale) : nombre;
 }
