@@ -26,6 +26,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -61,9 +62,9 @@ enum : UINT { ID_TRAME_CAMERA = 32900 };
 
 class CReglagesAntibioView;
 
-// The distortion coefficient typed in, read as a number with the locale's
-// decimal sign (up to the first character that is not part of it).
-float lit_distorsion(const CString& texte, char16_t signe_decimal);
+// The distortion coefficient typed in, read whole with the locale's decimal
+// sign or '.'; nothing when the text is not one number.
+std::optional<float> lit_distorsion(const CString& texte, char16_t signe_decimal);
 // The text of a value for the instrument: padded with NUL characters to
 // `longueur`, "," written ".".
 CString texte_instrument(CString valeur, int longueur);

@@ -12,6 +12,7 @@
 #include "model/antibio/lot_antibio.h"
 #include "model/camera/capture_video.h"
 #include "model/fichiers/choix_image.h"
+#include "model/saisie_nombre.h"
 #include "security/audit/copie_audit_trail.h"
 #include "security/comptes/droits.h"
 #include "model/reglages/fichiers_parametres.h"
@@ -30,7 +31,6 @@
 #include <QEvent>
 #include <QKeyEvent>
 
-#include <cstdlib>
 
 namespace {
 
@@ -267,11 +267,12 @@ void CAntibioDoc::OnInfoCalibration()
     affiche_valeurs_calibration(e);
 }
 
-float lit_distorsion(const CString& texte, char16_t signe_decimal)
+std::optional<float> lit_distorsion(const CString& texte, char16_t signe_decimal)
 {
-    // The number is read up to the first character that is not part of it,
-    // with the locale's decimal sign or '.'.
-    return static_cast<float>(read_leading_number(texte.view(), signe_decimal).value_or(0.0));
+    Locale bureau;
+    bureau.decimal_sign = CString(signe_decimal);
+    const std::optional<double> lu = read_whole_number(texte, bureau);
+    return lu ? std::optional<float>(static_cast<float>(*lu)) : std::nullopt;
 }
 
 CString texte_instrument(CString valeur, int longueur)
@@ -286,10 +287,16 @@ void CAntibioDoc::OnSaisieDistorsion()
 {
     CDialogSaisieValeurs saisie(load_string(IDS_SAISIE_DISTORSION), SAISIE_DISTORSION);
     saisie.m_type = SAISIE_DISTORSION;
-    saisie.DoModal();
-    if (saisie.m_valeur.IsEmpty())
+    if (saisie.DoModal() != IDOK)
         return;
-    m_hote.definit_distorsion(lit_distorsion(saisie.m_valeur, current_locale().decimal_char()));
+    // A text that is not one number is told; the coefficient stays.
+    const std::optional<float> distorsion = lit_distorsion(saisie.m_valeur, current_locale().decimal_char());
+    if (!distorsion) {
+        dit_nombre_refuse(IDS_CHAMP_DISTORSION, saisie.m_valeur,
+                          show_number(u"%g", static_cast<double>(m_hote.valeurs_calibration().distorsion)));
+        return;
+    }
+    m_hote.definit_distorsion(*distorsion);
     m_hote.envoie_distorsion(texte_instrument(saisie.m_valeur, 6));
 }
 
@@ -297,10 +304,16 @@ void CAntibioDoc::OnSaisieDiametreEtalon()
 {
     CDialogSaisieValeurs saisie(load_string(IDS_SAISIE_DIAMETRE_ETALON), SAISIE_DIAMETRE_ETALON);
     saisie.m_type = SAISIE_DIAMETRE_ETALON;
-    saisie.DoModal();
-    if (saisie.m_valeur.IsEmpty())
+    if (saisie.DoModal() != IDOK)
         return;
-    const int pixels = std::atoi(saisie.m_valeur.ToUtf8().c_str());
+    // A text that is not one whole number is told; the diameter stays.
+    const std::optional<int> lu = read_whole_int(saisie.m_valeur.view());
+    if (!lu) {
+        dit_nombre_refuse(IDS_CHAMP_DIAMETRE_ETALON, saisie.m_valeur,
+                          m_hote.valeurs_calibration().diametre_plaque_etalon, true);
+        return;
+    }
+    const int pixels = *lu;
     m_hote.definit_diametre_etalon(pixels);
     CReglages_application& r = m_hote.reglages();
     r.definit_diametre_cercle_etalon(pixels);

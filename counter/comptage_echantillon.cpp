@@ -98,6 +98,9 @@ void CReglagesCompteurView::suit_apercu(bool apercu)
 
 void CReglagesCompteurView::sur_entree()
 {
+    // Enter in a number field judges its text first, as leaving it does.
+    if (CWnd* focus = GetFocus(); focus && !juge_champ(focus->GetDlgCtrlID()))
+        return;
     if (m_bouton_defaut == IDC_COMPTER)
         OnBnClickedCount();
     else if (m_bouton_defaut == IDC_ENREGISTRER_ECHANTILLON)

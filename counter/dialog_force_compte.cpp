@@ -1,6 +1,7 @@
 #include "counter/dialog_force_compte.h"
 
 #include "platform/core/message_format.h"
+#include "platform/core/number_text.h"
 #include "platform/core/resources.h"
 #include "platform/ui/controls.h"
 #include "resource_ids.h"
@@ -19,22 +20,15 @@ namespace {
 constexpr int k_premier_libelle = IDC_LIBELLE_CLASSE_1;  // 2434..2440
 constexpr int k_premier_edit = IDC_EDIT_CLASSE_1;        // 2441..2447
 
-// The count in an edit's text: digits only (a huge one stays huge, held at
-// a bound far above any count); nothing when empty or anything else.
+// The count in an edit's text: one whole number, not negative (a huge one
+// stays huge, held at a bound far above any count, so sums never
+// overflow); nothing for any other text.
 std::optional<std::int64_t> compte_texte(const CString& texte)
 {
-    CString copie = texte;
-    const std::string s = copie.Trim().ToUtf8();
-    if (s.empty())
+    const std::optional<long long> v = read_whole_integer_held(texte.view(), std::int64_t{1} << 40);
+    if (!v || *v < 0)
         return std::nullopt;
-    constexpr std::int64_t borne = std::int64_t{1} << 40;
-    std::int64_t v = 0;
-    for (char c : s) {
-        if (c < '0' || c > '9')
-            return std::nullopt;
-        v = std::min(borne, v * 10 + (c - '0'));
-    }
-    return v;
+    return static_cast<std::int64_t>(*v);
 }
 
 // The value an edit stands for while the user types: what it holds, 0 when

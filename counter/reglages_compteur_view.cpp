@@ -12,6 +12,7 @@
 #include "model/compteur/regles_reglages_compteur.h"
 #include "model/compteur/saisie_reglage.h"
 #include "model/numero_echantillon.h"
+#include "model/saisie_nombre.h"
 #include "model/reglages/fichiers_parametres.h"
 #include "model/reglages/liste_parametre.h"
 #include "model/reglages/notifications_parametres.h"
@@ -20,6 +21,7 @@
 #include "platform/core/locale_info.h"
 #include "platform/core/message_format.h"
 #include "platform/core/message_box.h"
+#include "platform/core/number_text.h"
 #include "platform/core/profile.h"
 #include "platform/core/resources.h"
 #include "platform/core/services.h"
@@ -35,7 +37,7 @@
 #include <QSlider>
 
 #include <cmath>
-#include <cstdlib>
+#include <optional>
 
 namespace {
 
@@ -60,30 +62,64 @@ private:
     CReglagesCompteurView* m_vue;
 };
 
-// The leading integer of a text, as atoi reads it (no decimal sign).
-int lit_entier(const CString& texte) { return std::atoi(texte.ToUtf8().c_str()); }
-
-// The edit and the set's field behind each typing pause's timer.
+// The edit, the set's field and the field's name behind each typing
+// pause's timer.
 struct Saisie {
     UINT_PTR timer;
     int id_edit;
     ReglageSaisi champ;
+    int id_nom;
+    int Cparametre::*limite;  // the limit fields' member
+};
+
+constexpr Saisie SAISIES[] = {
+    {TIMER_SENSIBILITE, IDC_SENSIBILITE, ReglageSaisi::sensibilite, IDS_CHAMP_SENSIBILITE, nullptr},
+    {TIMER_DEBRIS, IDC_TAILLE_DEBRIS, ReglageSaisi::debris, IDS_CHAMP_TAILLE_DEBRIS, nullptr},
+    {TIMER_UFC_MIN, IDC_UFC_MIN, ReglageSaisi::ufc_min, IDS_CHAMP_UFC_MIN, &Cparametre::m_ufc_min},
+    {TIMER_UFC_MAX, IDC_UFC_MAX, ReglageSaisi::ufc_max, IDS_CHAMP_UFC_MAX, &Cparametre::m_ufc_max},
+    {TIMER_UFC_CARACTERISTIQUES_MIN, IDC_UFC_CARACTERISTIQUES_MIN, ReglageSaisi::ufc_caracteristiques_min,
+     IDS_CHAMP_UFC_CARACTERISTIQUES_MIN, &Cparametre::m_ufc_caracteristiques_min},
+    {TIMER_UFC_CARACTERISTIQUES_MAX, IDC_UFC_CARACTERISTIQUES_MAX, ReglageSaisi::ufc_caracteristiques_max,
+     IDS_CHAMP_UFC_CARACTERISTIQUES_MAX, &Cparametre::m_ufc_caracteristiques_max},
 };
 
 const Saisie* saisie_du_minuteur(UINT_PTR id)
 {
-    static const Saisie saisies[] = {
-        {TIMER_SENSIBILITE, IDC_SENSIBILITE, ReglageSaisi::sensibilite},
-        {TIMER_DEBRIS, IDC_TAILLE_DEBRIS, ReglageSaisi::debris},
-        {TIMER_UFC_MIN, IDC_UFC_MIN, ReglageSaisi::ufc_min},
-        {TIMER_UFC_MAX, IDC_UFC_MAX, ReglageSaisi::ufc_max},
-        {TIMER_UFC_CARACTERISTIQUES_MIN, IDC_UFC_CARACTERISTIQUES_MIN, ReglageSaisi::ufc_caracteristiques_min},
-        {TIMER_UFC_CARACTERISTIQUES_MAX, IDC_UFC_CARACTERISTIQUES_MAX, ReglageSaisi::ufc_caracteristiques_max},
-    };
-    for (const Saisie& s : saisies)
+    for (const Saisie& s : SAISIES)
         if (s.timer == id)
             return &s;
     return nullptr;
+}
+
+const Saisie* saisie_de_l_edit(int id)
+{
+    for (const Saisie& s : SAISIES)
+        if (s.id_edit == id)
+            return &s;
+    return nullptr;
+}
+
+// A typed integer, read whole: nothing for any other text.
+std::optional<int> lit_entier(const CString& texte) { return read_whole_int(texte.view()); }
+
+// The typed value of a field, read whole; nothing when its text is not one
+// number (a whole one but for the debris size).
+std::optional<double> valeur_tapee(ReglageSaisi champ, const CString& texte)
+{
+    if (champ == ReglageSaisi::debris) {
+        const std::optional<DebrisTape> d = lit_debris(texte);
+        return d ? std::optional<double>(d->mm) : std::nullopt;
+    }
+    const std::optional<int> v = lit_entier(texte);
+    return v ? std::optional<double>(*v) : std::nullopt;
+}
+
+// The set's value of a field as the field shows it.
+CString texte_du_champ(const Cparametre& p, const Saisie& s)
+{
+    if (s.champ == ReglageSaisi::debris)
+        return texte_debris(p.m_diametre_debris);
+    return CString::Formatted(u"%d", s.limite ? p.*s.limite : p.m_sensibilite);
 }
 
 } // namespace
@@ -191,7 +227,11 @@ void CReglagesCompteurView::connecte_comptage()
     on_notify(IDC_SENSIBILITE, EN_KILLFOCUS, [this] {
         CCompteurDoc* doc = GetDocument();
         definit_bouton_defaut(doc && doc->image_comptee() ? IDC_ENREGISTRER_ECHANTILLON : IDC_COMPTER);
+        juge_champ(IDC_SENSIBILITE);
     });
+    for (const Saisie& s : SAISIES)
+        if (s.id_edit != IDC_SENSIBILITE)
+            on_notify(s.id_edit, EN_KILLFOCUS, [this, id = s.id_edit] { juge_champ(id); });
     on_command(IDC_LIMITES_UFC, [this] { sur_case_limites(); });
     on_notify(IDC_LISTE_DILUTIONS, CBN_EDITCHANGE, [this] { sur_dilution(false); });
     on_notify(IDC_LISTE_DILUTIONS, CBN_SELCHANGE, [this] { sur_dilution(true); });
@@ -576,37 +616,38 @@ void CReglagesCompteurView::sur_sensibilite()
 {
     const CString texte = GetDlgItemText(IDC_SENSIBILITE);
     Cparametre* parametre = parametre_courant();
-    if (texte.IsEmpty() || !parametre)
+    const std::optional<int> lu = lit_entier(texte);
+    // A text that is not one whole number waits: it is told when the field is left.
+    if (!lu || !parametre)
         return;
-    int valeur = lit_entier(texte);
+    int valeur = *lu;
     if (borne_sensibilite(valeur)) {
         SetDlgItemInt(IDC_SENSIBILITE, valeur);
         return;  // the rewrite comes back here
     }
-    if (valeur == parametre->m_sensibilite)
-        return;
-    SetTimer(TIMER_SENSIBILITE, DELAI_EDITION_MS);
-    const QSignalBlocker bloque(control(IDC_CURSEUR_SENSIBILITE));
-    curseur(IDC_CURSEUR_SENSIBILITE)->SetPos(valeur);
+    {
+        const QSignalBlocker bloque(control(IDC_CURSEUR_SENSIBILITE));
+        curseur(IDC_CURSEUR_SENSIBILITE)->SetPos(valeur);
+    }
+    if (valeur != parametre->m_sensibilite)
+        SetTimer(TIMER_SENSIBILITE, DELAI_EDITION_MS);
 }
 
 void CReglagesCompteurView::sur_debris()
 {
-    const CString texte = GetDlgItemText(IDC_TAILLE_DEBRIS);
     Cparametre* parametre = parametre_courant();
-    if (!parametre)
+    const std::optional<DebrisTape> lu = lit_debris(GetDlgItemText(IDC_TAILLE_DEBRIS));
+    // A text that is not one number waits: it is told when the field is left.
+    // A size out of the range is corrected once the typing pauses, so the
+    // keys typed after it never add to a corrected text.
+    if (!lu || !parametre)
         return;
-    const DebrisTape tape = lit_debris(texte);
-    const float valeur = tape.mm;
-    if (tape.corrige) {
-        SetDlgItemText(IDC_TAILLE_DEBRIS, texte_debris_corrige(valeur));
-        return;
+    {
+        const QSignalBlocker bloque(control(IDC_CURSEUR_DEBRIS));
+        curseur(IDC_CURSEUR_DEBRIS)->SetPos(position_debris(lu->mm));
     }
-    if (valeur == parametre->m_diametre_debris)
-        return;
-    SetTimer(TIMER_DEBRIS, DELAI_EDITION_MS);
-    const QSignalBlocker bloque(control(IDC_CURSEUR_DEBRIS));
-    curseur(IDC_CURSEUR_DEBRIS)->SetPos(position_debris(valeur));
+    if (lu->corrige || lu->mm != parametre->m_diametre_debris)
+        SetTimer(TIMER_DEBRIS, DELAI_EDITION_MS);
 }
 
 void CReglagesCompteurView::sur_limite(int id, UINT_PTR timer, int Cparametre::*champ)
@@ -614,7 +655,8 @@ void CReglagesCompteurView::sur_limite(int id, UINT_PTR timer, int Cparametre::*
     Cparametre* parametre = parametre_courant();
     if (!parametre || m_ecriture_interne)
         return;
-    if (lit_entier(GetDlgItemText(id)) != parametre->*champ)
+    const std::optional<int> lu = lit_entier(GetDlgItemText(id));
+    if (lu && *lu != parametre->*champ)
         SetTimer(timer, DELAI_EDITION_MS);
 }
 
@@ -675,9 +717,16 @@ void CReglagesCompteurView::sur_case_limites()
                          {load_string(parametre->m_limites ? IDS_LIMITES_ACTIVES : IDS_LIMITES_INACTIVES),
                           load_string(avant ? IDS_LIMITES_ACTIVES : IDS_LIMITES_INACTIVES)}));
     if (parametre->m_limites) {
-        // A negative minimum becomes 0, a maximum below its minimum 0.
+        // A negative minimum becomes 0, a maximum below its minimum 0; a
+        // field that holds no whole number shows the set's value again.
         const auto lit = [this](int id, int& champ) {
-            champ = lit_entier(GetDlgItemText(id));
+            const std::optional<int> lu = lit_entier(GetDlgItemText(id));
+            if (!lu) {
+                m_ecriture_interne = true;
+                SetDlgItemInt(id, champ);
+                m_ecriture_interne = false;
+            }
+            champ = lu.value_or(champ);
             if (champ < 0) {
                 champ = 0;
                 SetDlgItemInt(id, 0);
@@ -726,11 +775,17 @@ void CReglagesCompteurView::applique_timer(UINT_PTR id)
         return;
     }
     const CString texte = GetDlgItemText(s->id_edit);
-    const double valeur = s->champ == ReglageSaisi::debris ? double(lit_debris(texte).mm) : double(lit_entier(texte));
+    // Only one number is applied: any other text waits for the field to be left.
+    const std::optional<double> valeur = valeur_tapee(s->champ, texte);
+    if (!valeur)
+        return;
     const EffetSaisie effet =
-        applique_saisie(*parametre, s->champ, valeur, mode_fonctionnement() == MODE_CHAINE_ROBOT);
+        applique_saisie(*parametre, s->champ, *valeur, mode_fonctionnement() == MODE_CHAINE_ROBOT);
     for (const CString& ligne : effet.audit)
         audit(ligne);
+    // A size out of the range shows its corrected value once applied.
+    if (s->champ == ReglageSaisi::debris && lit_debris(texte)->corrige)
+        SetDlgItemText(s->id_edit, texte_debris_corrige(parametre->m_diametre_debris));
     if (effet.remis_a_zero) {
         m_ecriture_interne = true;
         SetDlgItemInt(s->id_edit, 0);
@@ -744,6 +799,26 @@ void CReglagesCompteurView::applique_timer(UINT_PTR id)
         lance_comptage();
     if (effet.enregistre)
         enregistre_liste_parametres();
+}
+
+bool CReglagesCompteurView::juge_champ(int id)
+{
+    const Saisie* s = saisie_de_l_edit(id);
+    const Cparametre* parametre = parametre_courant();
+    if (!s || !parametre || !m_initialise)
+        return true;
+    const CString texte = GetDlgItemText(id);
+    if (valeur_tapee(s->champ, texte))
+        return true;
+    KillTimer(s->timer);
+    // The field shows its value again before the box takes the focus, so the
+    // box's own focus change finds a number there.
+    const CString garde = texte_du_champ(*parametre, *s);
+    m_ecriture_interne = true;
+    SetDlgItemText(id, garde);
+    m_ecriture_interne = false;
+    dit_nombre_refuse(s->id_nom, texte, garde, s->champ != ReglageSaisi::debris);
+    return false;
 }
 
 void CReglagesCompteurView::enregistre_liste_parametres()

@@ -184,6 +184,9 @@ private:
     void sur_dilution(bool selection);
     void sur_plus_moins(int id);
     void sur_curseur(int id);
+    // A field left (or Enter in it) with a text that is not one number: the
+    // user is told, the field shows the set's value again. False then.
+    bool juge_champ(int id);
     void applique_timer(UINT_PTR id);
     void audit(const CString& message);
     void journal_robot(const CString& texte) const;

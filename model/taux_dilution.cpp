@@ -90,13 +90,6 @@ void refuse_non_fini(float v)
         throw CArchiveException(CArchiveException::badIndex);
 }
 
-// Replaces the '.' of the locale-independent formatting by the user's one.
-CString avec_separateur(CString texte, char16_t separateur)
-{
-    if (separateur != u'.')
-        texte.Replace(u'.', separateur);
-    return texte;
-}
 
 }  // namespace
 
@@ -240,7 +233,7 @@ CString CTauxDilution::texte(char16_t separateur) const
         return CString::Formatted(u"%d/%d", numerateur(), m_denominateur);
     }
     case DILUTION_NOMBRE: {
-        CString t = avec_separateur(CString::Formatted(u"%f", nombre()), separateur);
+        CString t = with_decimal_sign(CString::Formatted(u"%f", nombre()), separateur);
         if (t.Find(separateur) >= 0) {
             t.TrimRight(CString(u"0"));
             t.TrimRight(CString(separateur));
@@ -248,7 +241,7 @@ CString CTauxDilution::texte(char16_t separateur) const
         return t;
     }
     default:
-        return avec_separateur(CString::Formatted(u"%ge-%d", nombre(), m_denominateur), separateur);
+        return with_decimal_sign(CString::Formatted(u"%ge-%d", nombre(), m_denominateur), separateur);
     }
 }
 

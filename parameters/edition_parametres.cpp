@@ -80,7 +80,12 @@ void EditionParametres<Parametre, Liste>::ecrit_lignes(const CString& nom)
 template <class Parametre, class Liste>
 void EditionParametres<Parametre, Liste>::ecrit_audit_parametre(const CString& nom)
 {
-    for (const CString& ligne : lignes_modification(nom))
+    // A set that ends as it was writes nothing, not even the heading line
+    // (which alone tells a new name).
+    const std::vector<CString> lignes = lignes_modification(nom);
+    if (lignes.size() <= 1 && (!m_copie_parametre || m_parametre->m_nom == m_copie_parametre->m_nom))
+        return;
+    for (const CString& ligne : lignes)
         m_liaison.ajoute_audit_trail(ligne);
 }
 

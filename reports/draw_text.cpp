@@ -2,6 +2,7 @@
 
 #include "platform/core/clock_time.h"
 #include "platform/core/codepage.h"
+#include "platform/core/number_text.h"
 #include "platform/core/services.h"
 #include "reports/police_unicode_pdf.h"
 
@@ -236,7 +237,7 @@ PolicePdf choisit_police_pdf(const CString& nom, const CString& texte, const CSt
         bool chiffres = !numero.empty() && numero.size() <= 2 && numero.front() != u'0';
         for (char16_t c : numero)
             chiffres = chiffres && c >= u'0' && c <= u'9';
-        const int k = chiffres ? std::stoi(std::string(numero.begin(), numero.end())) : 0;
+        const int k = chiffres ? read_whole_int(numero).value_or(0) : 0;
         if (k >= 1 && k <= 16) {
             if (longueur > 70)
                 p.taille = points(s - 25);

@@ -95,7 +95,7 @@ void remplit_lims(CBDDCommunicationAntibio& lien, const CEchantillon_antibio& e,
         if (i < n) {
             // A numeric column always takes a point, whatever the locale.
             const CString diametre = texte_diametre(e.m_rayons_zones[i]);
-            lien.m_diametre[k] = numerique ? diametre : texte_local.with_decimal_sign(diametre);
+            lien.m_diametre[k] = numerique ? diametre : with_decimal_sign(diametre, texte_local);
             lien.m_sensibilite[k] = e.m_interpretations[i];
             lien.m_nom_antibiotique[k] = e.m_noms_antibiotiques[i];
         } else {

@@ -9,6 +9,7 @@
 #include "platform/core/exceptions.h"
 #include "platform/core/file.h"
 #include "platform/core/locale_info.h"
+#include "platform/core/number_text.h"
 #include "platform/core/resources.h"
 #include "resource_ids.h"
 
@@ -52,14 +53,14 @@ CString separateur()
 template <typename... Args>
 CString nombre(const char16_t* format, const Args&... args)
 {
-    return current_locale().with_decimal_sign(CString::Formatted(format, args...));
+    return with_decimal_sign(CString::Formatted(format, args...));
 }
 
 // A concentration in the user's decimal sign; the mark as its words.
 CString concentration_csv(float concentration)
 {
     const CString texte = texte_concentration(concentration);
-    return concentration_calculable(concentration) ? current_locale().with_decimal_sign(texte) : texte;
+    return concentration_calculable(concentration) ? with_decimal_sign(texte) : texte;
 }
 
 std::string utf8(const CString& texte) { return texte.ToUtf8(); }

@@ -49,8 +49,7 @@ std::vector<CString> dilutions_standard(char16_t separateur)
     }
     CString demi;
     demi.Format(u"%3.1f", 0.5);
-    demi.Replace(u'.', separateur);
-    table.push_back(demi);
+    table.push_back(with_decimal_sign(demi, separateur));
     table.push_back(u"1/5");
     table.push_back(u"1/50");
     return table;
@@ -65,8 +64,7 @@ CString cle_dilution(int indice)
 
 CString dilution_affichee(const CString& texte_fichier, char16_t separateur)
 {
-    CString t = texte_fichier;
-    t.Replace(u'.', separateur);
+    CString t = with_decimal_sign(texte_fichier, separateur);
     t.Replace(u',', separateur);
     return t;
 }
@@ -132,10 +130,13 @@ std::optional<CString> texte_pas_debris(int position, int pas)
     return std::nullopt;
 }
 
-DebrisTape lit_debris(const CString& texte)
+std::optional<DebrisTape> lit_debris(const CString& texte)
 {
+    const std::optional<double> lu = read_whole_number(texte);
+    if (!lu)
+        return std::nullopt;
     DebrisTape d;
-    d.mm = static_cast<float>(read_number(texte));
+    d.mm = static_cast<float>(*lu);
     d.corrige = borne_debris(d.mm);
     return d;
 }

@@ -66,12 +66,12 @@ CString texte_debris_corrige(float mm);
 // edit shows it; nothing at either end of the range.
 std::optional<CString> texte_pas_debris(int position, int pas);
 // A typed debris size (the desktop's decimal sign or '.'), held to the range;
-// `corrige` when it was out of it.
+// `corrige` when it was out of it. Nothing when the text is not one number.
 struct DebrisTape {
     float mm = 0;
     bool corrige = false;
 };
-DebrisTape lit_debris(const CString& texte);
+std::optional<DebrisTape> lit_debris(const CString& texte);
 
 // A limit pair applies when its maximum is 0 (none) or not below its minimum.
 bool limites_coherentes(int minimum, int maximum);

@@ -27,11 +27,14 @@ constexpr Limite LIMITES[] = {
 
 EffetSaisie applique_saisie(Cparametre& p, ReglageSaisi champ, double valeur, bool robot)
 {
+    // A value that ends as it was is no change: no line, nothing done.
     EffetSaisie effet;
     effet.audit.push_back(format_message(load_string(IDS_AUDIT_MODIF_PARAMETRE), {p.m_nom}));
     if (champ == ReglageSaisi::sensibilite) {
         int v = static_cast<int>(valeur);
         borne_sensibilite(v);
+        if (v == p.m_sensibilite)
+            return {};
         effet.audit.push_back(format_message(load_string(IDS_AUDIT_SENSIBILITE), {entier(v), entier(p.m_sensibilite)}));
         p.m_sensibilite = v;
         effet.recompte = !robot;
@@ -41,6 +44,8 @@ EffetSaisie applique_saisie(Cparametre& p, ReglageSaisi champ, double valeur, bo
     if (champ == ReglageSaisi::debris) {
         float mm = static_cast<float>(valeur);
         borne_debris(mm);
+        if (mm == p.m_diametre_debris)
+            return {};
         effet.audit.push_back(format_message(load_string(IDS_AUDIT_TAILLE_DEBRIS), {reel(mm), reel(p.m_diametre_debris)}));
         p.m_diametre_debris = mm;
         effet.recompte = true;
@@ -49,6 +54,8 @@ EffetSaisie applique_saisie(Cparametre& p, ReglageSaisi champ, double valeur, bo
     }
     const Limite& l = LIMITES[static_cast<int>(champ) - static_cast<int>(ReglageSaisi::ufc_min)];
     int v = static_cast<int>(valeur);
+    if (v == p.*l.champ)
+        return {};
     effet.audit.push_back(format_message(load_string(l.id_audit), {entier(v), entier(p.*l.champ)}));
     if (v < 0) {
         v = 0;

@@ -20,5 +20,6 @@ struct EffetSaisie {
 
 // `valeur` is the typed number (a whole number for all but the debris size,
 // mm). `robot`: the automatic chain, where a new sensitivity waits for the
-// next count.
+// next count. A value that is the field's own (after its bounds) changes
+// nothing and writes no line.
 EffetSaisie applique_saisie(Cparametre& p, ReglageSaisi champ, double valeur, bool robot);

@@ -2,6 +2,7 @@
 
 #include "analysis/codes/codes_analyse.h"
 #include "model/liens/com_zent.h"
+#include "model/saisie_nombre.h"
 #include "model/reglages/liste_parametre.h"
 #include "parameters/compteur/classes_couleur.h"
 #include "parameters/compteur/nombres_parametre.h"
@@ -26,6 +27,7 @@
 #include <QStyleOptionFrame>
 #include <QTimer>
 
+#include <optional>
 #include <set>
 #include <utility>
 
@@ -166,6 +168,7 @@ void CDialog_parametre::installe()
     on_notify(IDC_DIAMETRE_BOITE, EN_CHANGE, [this] {
         if (m_affichage)
             return;
+        garde_valeur(IDC_DIAMETRE_BOITE);
         if (auto texte = m_edition.modif_diametre(GetDlgItemText(IDC_DIAMETRE_BOITE))) {
             m_affichage = true;
             SetDlgItemText(IDC_DIAMETRE_BOITE, *texte);
@@ -173,9 +176,13 @@ void CDialog_parametre::installe()
         }
     });
     on_notify(IDC_VOLUME_INOCULE, EN_CHANGE, [this] {
-        if (!m_affichage)
-            m_edition.modif_volume(GetDlgItemText(IDC_VOLUME_INOCULE));
+        if (m_affichage)
+            return;
+        garde_valeur(IDC_VOLUME_INOCULE);
+        m_edition.modif_volume(GetDlgItemText(IDC_VOLUME_INOCULE));
     });
+    for (int id : {IDC_DIAMETRE_BOITE, IDC_VOLUME_INOCULE})
+        on_notify(id, EN_KILLFOCUS, [this, id] { juge_champ(id); });
     on_notify(IDC_NOM_PARAMETRE, EN_KILLFOCUS, [this] { sur_modif_nom(); });
     on_command(IDC_VOLUMES_SPIRALE, [this] { sur_volumes(); });
     on_command(IDOK, [this] { sur_enregistrer(); });
@@ -461,6 +468,7 @@ void CDialog_parametre::affiche_ensemencement()
     SetDlgItemText(IDC_VOLUME_INOCULE, texte_g(p.m_volume_inocule));
     SetDlgItemText(IDC_DIAMETRE_BOITE, texte_g(p.m_diametre_boite));
     m_affichage = false;
+    m_texte_entree.clear();
     for (const TypeBouton& t : k_types) {
         CheckDlgButton(t.id, t.type == p.m_type_ensemencement ? BST_CHECKED : BST_UNCHECKED);
         image(t.image)->SetCheck(t.type == p.m_type_ensemencement);
@@ -526,8 +534,36 @@ void CDialog_parametre::selectionne_onglet(int page)
 
 // --- commands ---
 
+void CDialog_parametre::garde_valeur(int id)
+{
+    const Cparametre* p = m_edition.parametre();
+    if (p && !m_texte_entree.contains(id))
+        m_texte_entree[id] = texte_g(id == IDC_DIAMETRE_BOITE ? p->m_diametre_boite : p->m_volume_inocule);
+}
+
+bool CDialog_parametre::juge_champ(int id)
+{
+    const Cparametre* p = m_edition.parametre();
+    const CString texte = GetDlgItemText(id);
+    const auto entree = m_texte_entree.find(id);
+    const std::optional<CString> avant =
+        entree == m_texte_entree.end() ? std::nullopt : std::optional<CString>(entree->second);
+    m_texte_entree.erase(id);
+    if (!p || lit_decimal(texte))
+        return true;
+    const bool diametre = id == IDC_DIAMETRE_BOITE;
+    const CString garde = avant.value_or(texte_g(diametre ? p->m_diametre_boite : p->m_volume_inocule));
+    // Shown again as typed: the set takes the value back as from a key.
+    SetDlgItemText(id, garde);
+    m_texte_entree.erase(id);
+    dit_nombre_refuse(diametre ? IDS_CHAMP_DIAMETRE_BOITE : IDS_CHAMP_VOLUME_INOCULE, texte, garde);
+    return false;
+}
+
 void CDialog_parametre::sur_enregistrer()
 {
+    if (!juge_champ(IDC_DIAMETRE_BOITE) || !juge_champ(IDC_VOLUME_INOCULE))
+        return;
     synchronise_mode();
     if (!m_edition.enregistrable())
         return;
@@ -560,6 +596,8 @@ void CDialog_parametre::sur_annuler()
 
 void CDialog_parametre::sur_fermeture()
 {
+    juge_champ(IDC_DIAMETRE_BOITE);
+    juge_champ(IDC_VOLUME_INOCULE);
     synchronise_mode();
     m_edition.ferme(GetDlgItemText(IDC_NOM_PARAMETRE));
 }

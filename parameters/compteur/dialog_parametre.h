@@ -132,6 +132,14 @@ private:
     CSTabCtrl m_onglets;
     std::map<int, std::unique_ptr<CBitmapButtonXP>> m_images;  // picture buttons by id
     bool m_affichage = false;  // the edits are being filled: no change
+    // The dish diameter's and the volume's figures before the user's first
+    // key since the field was last judged: what a text that is no number
+    // gives back when the field is left.
+    std::map<int, CString> m_texte_entree;
+    void garde_valeur(int id);
+    // A number field left, or OK, with a text that is not one number: the
+    // user is told and the field's value of its entry is applied again.
+    bool juge_champ(int id);
     std::array<CCadrecolore, NOMBRE_ENTREES_CLASSES> m_cadres;
     CColorLab m_plan;
     std::unique_ptr<CRGBcolorcontrol> m_choix_couleur;

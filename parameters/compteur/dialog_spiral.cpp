@@ -1,6 +1,7 @@
 #include "parameters/compteur/dialog_spiral.h"
 
 #include "model/parametre.h"
+#include "model/saisie_nombre.h"
 #include "model/spirale.h"
 #include "parameters/compteur/dialog_parametre.h"
 #include "parameters/compteur/audit_parametre.h"
@@ -223,7 +224,7 @@ void CDialog_spiral::place_texte_volume(bool garde)
         m_texte_volume = volumes->GetLBText(0);
     }
     m_remplissage = false;
-    calcule_volumes(lit_decimal(m_texte_volume));
+    calcule_volumes(lit_decimal(m_texte_volume).value_or(0.0));
 }
 
 void CDialog_spiral::sur_selection_volume()
@@ -234,7 +235,7 @@ void CDialog_spiral::sur_selection_volume()
     if (volumes->GetCurSel() < 0)
         return;
     m_texte_volume = volumes->GetLBText(volumes->GetCurSel());
-    calcule_volumes(lit_decimal(m_texte_volume));
+    calcule_volumes(lit_decimal(m_texte_volume).value_or(0.0));
 }
 
 void CDialog_spiral::sur_saisie_volume()
@@ -249,7 +250,7 @@ void CDialog_spiral::sur_saisie_volume()
         return;
     }
     m_texte_volume = volumes->GetWindowText();
-    calcule_volumes(lit_decimal(m_texte_volume));
+    calcule_volumes(lit_decimal(m_texte_volume).value_or(0.0));
 }
 
 void CDialog_spiral::sur_fabricant(bool fabricant)
@@ -276,15 +277,29 @@ void CDialog_spiral::sur_grille(bool standard)
     m_standard = standard;
     const FacteursGrille f = facteurs_grille(code_selectionne(), m_mode, standard);
     auto multiplie = [this](int id, double facteur) {
-        const CString texte = GetDlgItemText(id);
-        if (!texte.IsEmpty())
-            SetDlgItemText(id, texte_2f(lit_decimal(texte) * facteur));
+        // A text that is not one number is left as typed, judged at OK.
+        if (const std::optional<double> v = lit_decimal(GetDlgItemText(id)))
+            SetDlgItemText(id, texte_2f(*v * facteur));
     };
     for (int k = 0; k < NOMBRE_SECTEURS_MAX; ++k)
         multiplie(IDC_VOLUME_SECTEUR_1 + k, f.fabricant);
     for (int k = 0; k < NOMBRE_AUTRES; ++k)
         multiplie(IDC_VOLUME_AUTRE_1 + k, f.autres);
     diagramme_defaut();
+}
+
+bool CDialog_spiral::volume_accepte(int id, float actuel)
+{
+    const CString texte = GetDlgItemText(id);
+    // An empty area is one of 0, refused by its own rule.
+    if (texte.IsEmpty() || valeur_champ(texte, actuel, texte_2f))
+        return true;
+    const CString garde = texte_2f(actuel);
+    SetDlgItemText(id, garde);
+    dit_nombre_refuse(IDS_CHAMP_VOLUME_SECTEUR, texte, garde);
+    if (CWnd* w = GetDlgItem(id))
+        w->SetFocus();
+    return false;
 }
 
 bool CDialog_spiral::stocke()
@@ -294,18 +309,30 @@ bool CDialog_spiral::stocke()
     if (m_fabricant) {
         if (combo(IDC_TYPE_ENSEMENCEUR)->GetCurSel() < 0 || combo(IDC_MODE_DEPOT)->GetCurSel() < 0)
             return false;
+        // Every field is one number before anything is taken.
+        const std::optional<double> spirale = valeur_champ(m_texte_volume, p.m_volume_spirale, texte_g);
+        if (!spirale) {
+            dit_nombre_refuse(IDS_CHAMP_VOLUME_SPIRALE, m_texte_volume, texte_g(p.m_volume_spirale));
+            return false;
+        }
+        for (int k = 0; k < m_nombre_secteurs && k < NOMBRE_SECTEURS_MAX; ++k)
+            if (!volume_accepte(IDC_VOLUME_SECTEUR_1 + k, p.m_volumes_secteurs[k]))
+                return false;
         p.m_ensemenceur = code_selectionne();
-        p.m_volume_spirale = static_cast<float>(valeur_champ(m_texte_volume, p.m_volume_spirale, texte_g));
+        p.m_volume_spirale = static_cast<float>(*spirale);
         p.m_mode_depot = m_mode;
         for (int k = 0; k < m_nombre_secteurs && k < NOMBRE_SECTEURS_MAX; ++k)
             p.m_volumes_secteurs[k] = static_cast<float>(
-                valeur_champ(GetDlgItemText(IDC_VOLUME_SECTEUR_1 + k), p.m_volumes_secteurs[k], texte_2f));
+                *valeur_champ(GetDlgItemText(IDC_VOLUME_SECTEUR_1 + k), p.m_volumes_secteurs[k], texte_2f));
         return true;
     }
+    for (int k = 0; k < m_nombre_secteurs && k < NOMBRE_AUTRES; ++k)
+        if (!volume_accepte(IDC_VOLUME_AUTRE_1 + k, p.m_volumes_secteurs[k]))
+            return false;
     p.m_ensemenceur = ENSEMENCEUR_AUTRE;
     for (int k = 0; k < m_nombre_secteurs && k < NOMBRE_AUTRES; ++k) {
         const float v = static_cast<float>(
-            valeur_champ(GetDlgItemText(IDC_VOLUME_AUTRE_1 + k), p.m_volumes_secteurs[k], texte_2f));
+            valeur_champ(GetDlgItemText(IDC_VOLUME_AUTRE_1 + k), p.m_volumes_secteurs[k], texte_2f).value_or(0.0));
         if (v <= 0.0f) {
             message_box(IDS_VOLUME_SECTEUR_NUL, MB_OK, {k + 1});
             GetDlgItem(IDC_VOLUME_AUTRE_1 + k)->SetFocus();

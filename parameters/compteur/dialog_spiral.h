@@ -39,6 +39,9 @@ private:
     void sur_grille(bool standard);
     // Stores the values into the set; false when the dialog must stay open.
     bool stocke();
+    // True when field `id` holds one number (or still shows `actuel`); else
+    // the user is told and the field shows `actuel` again.
+    bool volume_accepte(int id, float actuel);
 
     Cparametre* m_parametre;
     int m_nombre_secteurs = 0;

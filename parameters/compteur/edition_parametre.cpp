@@ -5,6 +5,7 @@
 #include "parameters/compteur/audit_parametre.h"
 #include "parameters/compteur/classes_couleur.h"
 #include "parameters/compteur/nombres_parametre.h"
+#include "platform/core/number_text.h"
 #include "platform/core/resources.h"
 #include "platform/core/trace.h"
 #include "platform/core/types.h"
@@ -211,7 +212,12 @@ void EditionParametre::choisit_milieu(int code, int genre)
 std::optional<CString> EditionParametre::modif_diametre(const CString& texte)
 {
     Cparametre& p = *m_parametre;
-    float valeur = static_cast<float>(lit_decimal(texte));
+    // A text that is not one number changes nothing; the window tells it
+    // when the field is left.
+    const std::optional<double> lu = lit_decimal(texte);
+    if (!lu)
+        return std::nullopt;
+    float valeur = static_cast<float>(*lu);
     std::optional<CString> a_afficher;
     if (valeur > DIAMETRE_MAX) {
         valeur = DIAMETRE_MAX;
@@ -228,7 +234,10 @@ std::optional<CString> EditionParametre::modif_diametre(const CString& texte)
 
 void EditionParametre::modif_volume(const CString& texte)
 {
-    const float valeur = static_cast<float>(lit_decimal(texte));
+    const std::optional<double> lu = lit_decimal(texte);
+    if (!lu)
+        return;
+    const float valeur = static_cast<float>(*lu);
     if (valeur > 0.0f && valeur != m_parametre->m_volume_inocule) {
         m_parametre->m_volume_inocule = valeur;
         change(MODIF_VOLUME);
@@ -311,13 +320,12 @@ bool EditionParametre::change_sensibilite(int valeur)
 
 std::optional<CString> EditionParametre::saisit_sensibilite(const CString& texte)
 {
-    // Digits only (the edit takes nothing else); 0 when empty.
-    long valeur = 0;
-    for (char16_t ch : texte.str()) {
-        if (ch < u'0' || ch > u'9')
-            break;
-        valeur = std::min(valeur * 10 + (ch - u'0'), 1000L);
-    }
+    // Digits only (the edit takes nothing else), 0 when empty; a huge number
+    // is held at 100.
+    const std::optional<long long> lu = read_whole_integer_held(texte.view(), 1000);
+    if (!lu && !texte.IsEmpty())
+        return std::nullopt;
+    long long valeur = std::max(lu.value_or(0), 0LL);
     std::optional<CString> affiche;
     if (valeur > 100) {
         valeur = 100;

@@ -12,12 +12,14 @@ CString texte_2f(double valeur)
     return show_number(u"%#.2f", valeur);
 }
 
-double lit_decimal(const CString& texte)
+std::optional<double> lit_decimal(const CString& texte)
 {
-    return read_number(texte);
+    return read_whole_number(texte);
 }
 
-double valeur_champ(const CString& texte, double actuelle, CString (*montre)(double))
+std::optional<double> valeur_champ(const CString& texte, double actuelle, CString (*montre)(double))
 {
-    return texte == montre(actuelle) ? actuelle : lit_decimal(texte);
+    if (texte == montre(actuelle))
+        return actuelle;
+    return lit_decimal(texte);
 }

@@ -1,6 +1,7 @@
 #include "parameters/couleurs/rgb_color_control.h"
 
 #include "analysis/image/espaces_couleur.h"
+#include "platform/core/number_text.h"
 #include "platform/core/numeric.h"
 
 #include <QBoxLayout>
@@ -11,7 +12,7 @@
 
 #include <algorithm>
 #include <climits>
-#include <cstdlib>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -19,15 +20,14 @@ namespace {
 constexpr int k_edits[6] = {IDC_EDIT_ROUGE, IDC_EDIT_VERT, IDC_EDIT_BLEU,
                             IDC_EDIT_TEINTE, IDC_EDIT_LUMINOSITE, IDC_EDIT_SATURATION};
 
-// The whole number at the start of a text, 0 when there is none.
+// The whole number at the start of a text (a colour's value while it is
+// typed: the edit keeps the text), 0 when there is none.
 int entier_texte(const CString& texte)
 {
-    const std::string s = texte.ToUtf8();
-    char* fin = nullptr;
-    const long long v = std::strtoll(s.c_str(), &fin, 10);
-    if (fin == s.c_str())
-        return 0;
-    return static_cast<int>(std::clamp<long long>(v, INT_MIN, INT_MAX));
+    const std::optional<long long> v = read_whole_integer_held(texte.view(), INT_MAX);
+    if (v)
+        return static_cast<int>(*v);
+    return static_cast<int>(std::clamp<long long>(read_leading_integer(texte.view()).value_or(0), INT_MIN, INT_MAX));
 }
 
 CString nombre(int v) { return CString::Formatted(u"%d", v); }

@@ -39,13 +39,6 @@ char16_t Locale::decimal_char() const
     return decimal_sign.IsEmpty() ? u'.' : decimal_sign[0];
 }
 
-CString Locale::with_decimal_sign(CString number) const
-{
-    if (!decimal_sign.IsEmpty() && decimal_sign != u".")
-        number.Replace(u".", decimal_sign);
-    return number;
-}
-
 const Locale& current_locale()
 {
     std::lock_guard lock(g_mutex);

@@ -22,8 +22,6 @@ public:
     // The decimal sign as one character, '.' when the locale gives none:
     // what a typed number is read with.
     char16_t decimal_char() const;
-    // A number the C library formatted (with '.') in this decimal sign.
-    CString with_decimal_sign(CString number) const;
 };
 
 // The conventions in force: the C ones until set_current_locale installs others.

@@ -1,6 +1,8 @@
 #include "platform/core/number_text.h"
 
+#include <algorithm>
 #include <charconv>
+#include <limits>
 #include <string>
 
 namespace {
@@ -68,11 +70,6 @@ std::optional<double> read_leading_number(std::u16string_view t, char16_t decima
     return value;
 }
 
-double read_number(const CString& text, const Locale& locale)
-{
-    return read_leading_number(text.view(), locale.decimal_char()).value_or(0.0);
-}
-
 std::optional<double> read_whole_number(const CString& text, const Locale& locale)
 {
     const std::u16string_view t = text.view();
@@ -85,7 +82,84 @@ std::optional<double> read_whole_number(const CString& text, const Locale& local
     return value;
 }
 
+std::optional<long long> read_leading_integer(std::u16string_view t, size_t* used)
+{
+    size_t i = 0;
+    while (i < t.size() && is_blank(t[i]))
+        ++i;
+    std::string ascii;
+    if (i < t.size() && (t[i] == u'+' || t[i] == u'-')) {
+        if (t[i] == u'-')
+            ascii += '-';
+        ++i;
+    }
+    if (!take_digits(t, i, ascii))
+        return std::nullopt;
+    long long value = 0;
+    const auto [end, error] = std::from_chars(ascii.data(), ascii.data() + ascii.size(), value);
+    if (error != std::errc() || end != ascii.data() + ascii.size())
+        return std::nullopt;
+    if (used)
+        *used = i;
+    return value;
+}
+
+std::optional<long long> read_whole_integer(std::u16string_view t)
+{
+    size_t used = 0;
+    const std::optional<long long> value = read_leading_integer(t, &used);
+    while (used < t.size() && is_blank(t[used]))
+        ++used;
+    if (!value || used != t.size())
+        return std::nullopt;
+    return value;
+}
+
+std::optional<int> read_whole_int(std::u16string_view t)
+{
+    const std::optional<long long> value = read_whole_integer(t);
+    if (!value || *value < std::numeric_limits<int>::min() || *value > std::numeric_limits<int>::max())
+        return std::nullopt;
+    return static_cast<int>(*value);
+}
+
+std::optional<long long> read_whole_integer_held(std::u16string_view t, long long bound)
+{
+    // A bound beyond a tenth of a long long's range is held there, so the
+    // running value never overflows.
+    bound = std::clamp(bound, 0LL, std::numeric_limits<long long>::max() / 10);
+    size_t i = 0;
+    while (i < t.size() && is_blank(t[i]))
+        ++i;
+    bool negative = false;
+    if (i < t.size() && (t[i] == u'+' || t[i] == u'-'))
+        negative = t[i++] == u'-';
+    const size_t start = i;
+    long long value = 0;
+    for (; i < t.size() && is_digit(t[i]); ++i)
+        value = std::min(bound, value * 10 + (t[i] - u'0'));
+    if (i == start)
+        return std::nullopt;
+    while (i < t.size() && is_blank(t[i]))
+        ++i;
+    if (i != t.size())
+        return std::nullopt;
+    return negative ? -value : value;
+}
+
+CString with_decimal_sign(CString number, char16_t decimal_sign)
+{
+    if (decimal_sign != u'.')
+        number.Replace(u'.', decimal_sign);
+    return number;
+}
+
+CString with_decimal_sign(CString number, const Locale& locale)
+{
+    return with_decimal_sign(std::move(number), locale.decimal_char());
+}
+
 CString show_number(const char16_t* format, double value, const Locale& locale)
 {
-    return locale.with_decimal_sign(CString::Formatted(format, value));
+    return with_decimal_sign(CString::Formatted(format, value), locale);
 }

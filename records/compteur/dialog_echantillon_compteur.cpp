@@ -944,7 +944,11 @@ void CDialog_echantillon_compteur::OnEditDebris()
 {
     if (m_remplissage || !m_echantillon)
         return;
-    const DebrisTape tape = lit_debris(GetDlgItemText(IDC_EC_DEBRIS));
+    // A text that is not one number changes nothing.
+    const std::optional<DebrisTape> lu = lit_debris(GetDlgItemText(IDC_EC_DEBRIS));
+    if (!lu)
+        return;
+    const DebrisTape tape = *lu;
     const float v = tape.mm;
     if (tape.corrige) {
         m_remplissage = true;

@@ -30,6 +30,9 @@
 
 #include "tests/support/desktop_locale.h"
 
+#include <optional>
+#include <utility>
+
 #include <gtest/gtest.h>
 
 #include <QComboBox>
@@ -1070,35 +1073,51 @@ TEST_F(ReglagesAntibio, DistortionAndStandardDiameterInputs)
         s.doc.OnCmdMsg(commande, BN_CLICKED, nullptr);
     };
     const CString distorsion = u"Please, enter distortion coefficient :";
-    // The typed numbers on a C and on a French desktop: the value the
-    // program takes follows the desktop's sign or '.', the instrument gets
-    // the text with '.'.
+    // The typed-number table on desktops writing '.' and ','. A number is
+    // read whole with the desktop's sign or '.', the instrument gets the text
+    // with '.'; any other text (an empty one too) is told in the field's
+    // words and nothing is set or sent.
     const struct {
-        const char* bureau;
         const char16_t* tape;
-        const char16_t* lu;
-        CString envoye;
-    } bureaux[] = {
-        {"C.UTF-8", u"0,5", u"distortion 0", CString(u"CD 0.5\0\0\0", 9)},
-        {"fr_FR.UTF-8", u"0,5", u"distortion 0.5", CString(u"CD 0.5\0\0\0", 9)},
-        {"C.UTF-8", u"0.5", u"distortion 0.5", CString(u"CD 0.5\0\0\0", 9)},
-        {"fr_FR.UTF-8", u"0.5", u"distortion 0.5", CString(u"CD 0.5\0\0\0", 9)},
-        {"C.UTF-8", u"1,25", u"distortion 1", CString(u"CD 1.25\0\0", 9)},
-        {"fr_FR.UTF-8", u"1,25", u"distortion 1.25", CString(u"CD 1.25\0\0", 9)},
-        {"C.UTF-8", u"86,5", u"distortion 86", CString(u"CD 86.5\0\0", 9)},
-        {"fr_FR.UTF-8", u"86,5", u"distortion 86.5", CString(u"CD 86.5\0\0", 9)},
-        {"C.UTF-8", u"1e-3", u"distortion 0.001", CString(u"CD 1e-3\0\0", 9)},
-        {"fr_FR.UTF-8", u"1e-3", u"distortion 0.001", CString(u"CD 1e-3\0\0", 9)},
-        {"fr_FR.UTF-8", u"12", u"distortion 12", CString(u"CD 12\0\0\0\0", 9)},
-        {"fr_FR.UTF-8", u"abc", u"distortion 0", CString(u"CD abc\0\0\0", 9)},
-        {"C.UTF-8", u"1.0125", u"distortion 1.0125", CString(u"CD 1.0125")},
+        std::optional<std::pair<const char16_t*, CString>> point, virgule;  // what is set, what is sent
+    } cas[] = {
+        {u"86,5", {}, {{u"distortion 86.5", CString(u"CD 86.5\0\0", 9)}}},
+        {u"86.5", {{u"distortion 86.5", CString(u"CD 86.5\0\0", 9)}}, {{u"distortion 86.5", CString(u"CD 86.5\0\0", 9)}}},
+        {u"0,5", {}, {{u"distortion 0.5", CString(u"CD 0.5\0\0\0", 9)}}},
+        {u"1,25", {}, {{u"distortion 1.25", CString(u"CD 1.25\0\0", 9)}}},
+        {u"1e-3", {{u"distortion 0.001", CString(u"CD 1e-3\0\0", 9)}}, {{u"distortion 0.001", CString(u"CD 1e-3\0\0", 9)}}},
+        {u"abc", {}, {}},
+        {u"", {}, {}},
+        {u"0,5x", {}, {}},
+        {u"12", {{u"distortion 12", CString(u"CD 12\0\0\0\0", 9)}}, {{u"distortion 12", CString(u"CD 12\0\0\0\0", 9)}}},
     };
-    for (const auto& c : bureaux) {
-        const DesktopLocale desktop(c.bureau);
-        ASSERT_TRUE(desktop.available()) << c.bureau << ": run scripts/install-deps";
-        SCOPED_TRACE(std::string(c.bureau) + " " + CString(c.tape).ToUtf8());
-        saisit(ID_SAISIE_DISTORSION, distorsion, c.tape);
-        EXPECT_EQ(hote.appels_application, (std::vector<CString>{c.lu, c.envoye}));
+    const auto tape_et_valide = [&](const CString& texte, bool refuse) {
+        ui.expect_dialog(IDD_SAISIE_VALEURS, [&](CDialog& d) {
+            EXPECT_TRUE(type_into(d, IDC_VALEUR, texte));
+            press(d, IDOK);
+        });
+        if (refuse)
+            ui.expect_box(IDS_NOMBRE_REFUSE, IDOK);
+        hote.appels_application.clear();
+        s.doc.OnCmdMsg(ID_SAISIE_DISTORSION, BN_CLICKED, nullptr);
+    };
+    for (const char* bureau : {"C.UTF-8", "de_CH.UTF-8", "fr_FR.UTF-8", "ru_RU.UTF-8"}) {
+        const DesktopLocale desktop(bureau);
+        ASSERT_TRUE(desktop.available()) << bureau << ": run scripts/install-deps";
+        const bool virgule = std::string(bureau) == "fr_FR.UTF-8" || std::string(bureau) == "ru_RU.UTF-8";
+        for (const auto& c : cas) {
+            SCOPED_TRACE(std::string(bureau) + " \"" + CString(c.tape).ToUtf8() + "\"");
+            const auto& attendu = virgule ? c.virgule : c.point;
+            tape_et_valide(c.tape, !attendu);
+            if (attendu) {
+                EXPECT_EQ(hote.appels_application, (std::vector<CString>{attendu->first, attendu->second}));
+            } else {
+                EXPECT_TRUE(hote.appels_application.empty());
+                ASSERT_FALSE(ui.boxes.empty());
+                const std::string dit = ui.boxes.back().text.ToUtf8();
+                EXPECT_EQ(dit.rfind("Distortion coefficient: \"" + CString(c.tape).ToUtf8() + "\" is not a number", 0), 0u) << dit;
+            }
+        }
     }
     // An empty field: the box ends and nothing changes.
     for (const char* bureau : {"C.UTF-8", "fr_FR.UTF-8"}) {
@@ -1118,15 +1137,28 @@ TEST_F(ReglagesAntibio, DistortionAndStandardDiameterInputs)
                     static_cast<float>(hote.r.echelle_image() / s.doc.facteur_zoom(false)));
     saisit(ID_SAISIE_DIAMETRE_ETALON, diametre, {});
     EXPECT_TRUE(hote.appels_application.empty());
+    // A diameter that is not one whole number is told; nothing is set or sent.
+    for (const char16_t* texte : {u"75,5", u"75.5", u"7e1", u"abc", u""}) {
+        SCOPED_TRACE(CString(texte).ToUtf8());
+        ui.expect_dialog(IDD_SAISIE_VALEURS, [&](CDialog& d) {
+            EXPECT_TRUE(type_into(d, IDC_VALEUR, texte));
+            press(d, IDOK);
+        });
+        ui.expect_box(IDS_ENTIER_REFUSE, IDOK);
+        hote.appels_application.clear();
+        s.doc.OnCmdMsg(ID_SAISIE_DIAMETRE_ETALON, BN_CLICKED, nullptr);
+        EXPECT_TRUE(hote.appels_application.empty());
+    }
+    EXPECT_DOUBLE_EQ(hote.r.echelle_image(), largeur * 70.0 / 75.0);
 }
 
 TEST(CommandesAntibio, DistortionIsReadWithTheLocalesDecimalSign)
 {
-    EXPECT_FLOAT_EQ(lit_distorsion(u"0,5", u','), 0.5f);
-    EXPECT_FLOAT_EQ(lit_distorsion(u"0,5", u'.'), 0.0f);
-    EXPECT_FLOAT_EQ(lit_distorsion(u"0.5", u'.'), 0.5f);
+    EXPECT_EQ(lit_distorsion(u"0,5", u','), 0.5f);
+    EXPECT_EQ(lit_distorsion(u"0,5", u'.'), std::nullopt);  // never cut to 0
+    EXPECT_EQ(lit_distorsion(u"0.5", u'.'), 0.5f);
     // '.' is read on every desktop.
-    EXPECT_FLOAT_EQ(lit_distorsion(u"0.5", u','), 0.5f);
+    EXPECT_EQ(lit_distorsion(u"0.5", u','), 0.5f);
     EXPECT_EQ(texte_instrument(u"0,5", 6), CString(u"0.5\0\0\0", 6));
     EXPECT_EQ(texte_instrument(u"1234567", 6), CString(u"1234567"));
     EXPECT_EQ(texte_instrument(u"75", 3), CString(u"75\0", 3));

@@ -30,8 +30,11 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QWidget>
+
+#include <optional>
 
 namespace {
 
@@ -212,11 +215,12 @@ TEST_F(Formulaire, TypedParametersAreBoundedAppliedAfterTheLastKeystrokeAndAudit
     for (const Cas& c : cas) {
         SCOPED_TRACE(CString(c.tape).ToUtf8());
         ASSERT_TRUE(type_into(vue, c.id, c.tape));
-        EXPECT_EQ(texte(c.id), CString(c.affiche));
         minuteries.advance(749);
         EXPECT_EQ(audits(c.audit), 0);
         minuteries.advance(1);
         EXPECT_EQ(audits(c.audit), 1);
+        // A size out of the range is corrected once the typing pauses.
+        EXPECT_EQ(texte(c.id), CString(c.affiche));
     }
     EXPECT_EQ(courant().m_sensibilite, 100);
     EXPECT_EQ(courant().m_diametre_debris, 0.0f);
@@ -236,58 +240,136 @@ TEST_F(Formulaire, TypedParametersAreBoundedAppliedAfterTheLastKeystrokeAndAudit
     EXPECT_TRUE(fs::exists(to_fs_path(chemin_parametres(hote.reglages()))));
 }
 
-// The debris size typed key by key on a C and on a French desktop: the
-// field's text, the trackbar, the set and the trail's line (one form of
-// figure whatever the desktop).
-TEST_F(Formulaire, DebrisSizeTypedOnACAndAFrenchDesktop)
+// The typed-number table key by key into the form's debris size and
+// sensitivity on four desktops: a number is applied once the typing pauses
+// (a size out of the range corrected then, so no key typed after it adds to
+// a corrected text); a text that is not one number applies nothing and is
+// told, in the field's words, when the field is left, the field showing the
+// set's value again. The trail gets one pair of lines per applied value, in
+// one form of figure whatever the desktop, and nothing else.
+TEST_F(Formulaire, NumbersTypedIntoTheFormOnEveryDesktop)
 {
+    sensibilite_reglable();
     demarre();
     struct Cas {
+        int id;
         const char16_t* tape;
-        float c, fr;                       // the size kept
-        const char16_t *montre_c, *montre_fr;  // the field's text afterwards
+        std::optional<float> point, virgule;  // the value kept; nothing: told
+        bool corrige;                          // held to the range at the pause
     };
     const Cas cas[] = {
-        {u"0,5", 0, 0.5f, u"0,5", u"0,5"},    {u"0.5", 0.5f, 0.5f, u"0.5", u"0.5"},
-        // "8" is corrected to 5 mm at once, the keys after it add to "5.0".
-        {u"86,5", 5, 5, u"5.0,5", u"5,0,5"},  {u"1e-3", 0.001f, 0.001f, u"1e-3", u"1e-3"},
-        {u"1,25", 1, 1.25f, u"1,25", u"1,25"}, {u"12", 5, 5, u"5.0", u"5,0"},
-        {u"", 0, 0, u"", u""},                 {u"abc", 0, 0, u"abc", u"abc"},
+        {IDC_TAILLE_DEBRIS, u"86,5", {}, 5.0f, true},      {IDC_TAILLE_DEBRIS, u"86.5", 5.0f, 5.0f, true},
+        {IDC_TAILLE_DEBRIS, u"0,5", {}, 0.5f, false},      {IDC_TAILLE_DEBRIS, u"0.5", 0.5f, 0.5f, false},
+        {IDC_TAILLE_DEBRIS, u"1,25", {}, 1.25f, false},    {IDC_TAILLE_DEBRIS, u"1e-3", 0.001f, 0.001f, false},
+        {IDC_TAILLE_DEBRIS, u"abc", {}, {}, false},        {IDC_TAILLE_DEBRIS, u"", {}, {}, false},
+        {IDC_TAILLE_DEBRIS, u"0,5x", {}, {}, false},       {IDC_TAILLE_DEBRIS, u"12", 5.0f, 5.0f, true},
+        {IDC_SENSIBILITE, u"86,5", {}, {}, false},         {IDC_SENSIBILITE, u"86.5", {}, {}, false},
+        {IDC_SENSIBILITE, u"1e-3", {}, {}, false},         {IDC_SENSIBILITE, u"abc", {}, {}, false},
+        {IDC_SENSIBILITE, u"", {}, {}, false},             {IDC_SENSIBILITE, u"0,5x", {}, {}, false},
+        {IDC_SENSIBILITE, u"12", 12.0f, 12.0f, false},
     };
-    for (const char* bureau : {"C.UTF-8", "fr_FR.UTF-8"}) {
+    for (const char* bureau : {"C.UTF-8", "de_CH.UTF-8", "fr_FR.UTF-8", "ru_RU.UTF-8"}) {
         const DesktopLocale desktop(bureau);
         ASSERT_TRUE(desktop.available()) << bureau << ": run scripts/install-deps";
-        const bool francais = std::string(bureau) != "C.UTF-8";
+        const bool virgule = std::string(bureau) == "fr_FR.UTF-8" || std::string(bureau) == "ru_RU.UTF-8";
+        const auto signe = [virgule](CString t) {
+            if (virgule)
+                t.Replace(u'.', u',');
+            return t;
+        };
         for (const Cas& c : cas) {
-            SCOPED_TRACE(std::string(bureau) + " \"" + CString(c.tape).ToUtf8() + "\"");
-            // From 3 mm, a size no case keeps.
+            const bool debris = c.id == IDC_TAILLE_DEBRIS;
+            SCOPED_TRACE(std::string(bureau) + (debris ? " debris \"" : " sensitivity \"") + CString(c.tape).ToUtf8() + "\"");
+            // From 3 mm and 40, values no case keeps.
             ASSERT_TRUE(type_into(vue, IDC_TAILLE_DEBRIS, u"3"));
+            ASSERT_TRUE(type_into(vue, IDC_SENSIBILITE, u"40"));
             minuteries.advance(750);
-            const float avant = courant().m_diametre_debris;
-            ASSERT_EQ(avant, 3.0f);
-            const int lignes = static_cast<int>(hote.entrees().size());
-            ASSERT_TRUE(type_into(vue, IDC_TAILLE_DEBRIS, c.tape));
+            ASSERT_EQ(courant().m_diametre_debris, 3.0f);
+            ASSERT_EQ(courant().m_sensibilite, 40);
+            const Cparametre avant = courant();
+            const size_t lignes = hote.entrees().size();
+            ASSERT_TRUE(type_into(vue, c.id, c.tape));
             minuteries.advance(750);
-            const float attendu = francais ? c.fr : c.c;
-            EXPECT_EQ(texte(IDC_TAILLE_DEBRIS), CString(francais ? c.montre_fr : c.montre_c));
-            EXPECT_EQ(courant().m_diametre_debris, attendu);
-            EXPECT_EQ(vue.item<CSliderCtrl>(IDC_CURSEUR_DEBRIS)->GetPos(), position_debris(attendu));
-            // One pair of lines: the set's name, then the size in one form.
-            const CString ligne = CString::Formatted(u"Min diameter of colonies: %f (was before: %f)",
-                                                     static_cast<double>(attendu), static_cast<double>(avant));
-            ASSERT_EQ(static_cast<int>(hote.entrees().size()) - lignes, 2);
+            const std::optional<float> lu = virgule ? c.virgule : c.point;
+            const float garde = debris ? avant.m_diametre_debris : static_cast<float>(avant.m_sensibilite);
+            if (lu) {
+                // Applied at the pause, shown as typed or as corrected.
+                EXPECT_EQ(texte(c.id), c.corrige ? signe(u"5.0") : CString(c.tape));
+            } else {
+                // Nothing applied while the field holds the text.
+                EXPECT_EQ(texte(c.id), CString(c.tape));
+                EXPECT_EQ(hote.entrees().size(), lignes);
+                ui.expect_box(debris ? IDS_NOMBRE_REFUSE : IDS_ENTIER_REFUSE, IDOK);
+            }
+            // The field is left: the focus goes to COUNT.
+            vue.item<CButton>(IDC_COMPTER)->SetFocus();
+            QApplication::processEvents();
+            const float attendu = lu.value_or(garde);
+            if (debris) {
+                EXPECT_EQ(courant().m_diametre_debris, attendu);
+                EXPECT_EQ(vue.item<CSliderCtrl>(IDC_CURSEUR_DEBRIS)->GetPos(), position_debris(attendu));
+            } else {
+                EXPECT_EQ(courant().m_sensibilite, static_cast<int>(attendu));
+                EXPECT_EQ(vue.item<CSliderCtrl>(IDC_CURSEUR_SENSIBILITE)->GetPos(), static_cast<int>(attendu));
+            }
+            if (!lu) {
+                ASSERT_FALSE(ui.boxes.empty());
+                const std::string dit = ui.boxes.back().text.ToUtf8();
+                const std::string nom = debris ? "Min diameter of colonies (mm): \"" : "Sensitivity: \"";
+                EXPECT_EQ(dit.rfind(nom + CString(c.tape).ToUtf8() + "\" is not a", 0), 0u) << dit;
+                EXPECT_EQ(texte(c.id), debris ? signe(u"3.00") : CString(u"40"));
+                minuteries.advance(750);
+                EXPECT_EQ(hote.entrees().size(), lignes);
+                continue;
+            }
+            // One pair of lines: the set's name, then the value in one form.
+            const CString ligne = debris ? CString::Formatted(u"Min diameter of colonies: %f (was before: %f)",
+                                                              static_cast<double>(attendu), 3.0)
+                                         : CString::Formatted(u"Sensitivity : %d (was before: 40)", static_cast<int>(attendu));
+            ASSERT_EQ(hote.entrees().size() - lignes, 2u);
             EXPECT_GE(hote.entrees().back().Find(ligne), 0) << hote.entrees().back().ToUtf8();
         }
         // The buttons step 0.05 mm and show the step in the desktop's sign.
         ASSERT_TRUE(type_into(vue, IDC_TAILLE_DEBRIS, u"1"));
         minuteries.advance(750);
         ASSERT_TRUE(clique(IDC_DEBRIS_PLUS));
-        EXPECT_EQ(texte(IDC_TAILLE_DEBRIS), CString(francais ? u"1,05" : u"1.05"));
+        EXPECT_EQ(texte(IDC_TAILLE_DEBRIS), signe(u"1.05"));
         minuteries.advance(750);
         EXPECT_FLOAT_EQ(courant().m_diametre_debris, 1.05f);
-        ASSERT_TRUE(type_into(vue, IDC_TAILLE_DEBRIS, u"0"));
-        minuteries.advance(750);
     }
+}
+
+// Typing over part of the debris size: the keys after a size out of the
+// range never join a corrected text ("5.0,5" once), and a value typed back
+// to the set's own writes no line.
+TEST_F(Formulaire, DebrisTypedOverASelectionAndBackToItsValue)
+{
+    demarre();
+    ASSERT_TRUE(type_into(vue, IDC_TAILLE_DEBRIS, u"0.50"));
+    minuteries.advance(750);
+    ASSERT_EQ(courant().m_diametre_debris, 0.5f);
+    auto* edit = qobject_cast<QLineEdit*>(vue.control(IDC_TAILLE_DEBRIS));
+    ASSERT_NE(edit, nullptr);
+    edit->setFocus();
+    edit->setSelection(0, 2);  // "0."
+    for (const QChar ch : QString("5,5")) {
+        QKeyEvent bas(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(edit, &bas);
+    }
+    EXPECT_EQ(texte(IDC_TAILLE_DEBRIS), CString(u"5,550"));
+    const size_t lignes = hote.entrees().size();
+    minuteries.advance(750);
+    EXPECT_EQ(hote.entrees().size(), lignes);
+    EXPECT_EQ(courant().m_diametre_debris, 0.5f);
+    ui.expect_box(IDS_NOMBRE_REFUSE, IDOK);
+    vue.item<CButton>(IDC_COMPTER)->SetFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(texte(IDC_TAILLE_DEBRIS), CString(u"0.50"));
+    // A pause on a value typed back to the set's own: no line.
+    ASSERT_TRUE(type_into(vue, IDC_TAILLE_DEBRIS, u"0.6"));
+    ASSERT_TRUE(type_into(vue, IDC_TAILLE_DEBRIS, u"0.5"));
+    minuteries.advance(750);
+    EXPECT_EQ(hote.entrees().size(), lignes);
 }
 
 TEST_F(Formulaire, LimitPairsApplyOnlyWhenConsistentAndTheBoxCorrectsThem)

@@ -1,4 +1,5 @@
 #include "platform/core/locale_info.h"
+#include "platform/core/number_text.h"
 
 #include <gtest/gtest.h>
 
@@ -19,14 +20,14 @@ TEST(LocaleInfo, DecimalSignWithItsPointFallback)
         {u",", u',', u"1,500E+03"},
         {u"", u'.', u"1.500E+03"},  // no sign: the point stays, never dropped
         {u"\u066B", u'\u066B', u"1\u066B500E+03"},
-        {u",,", u',', u"1,,500E+03"},  // a longer sign is written whole
+        {u",,", u',', u"1,500E+03"},  // a longer sign: its first unit, the one read back
     };
     for (const Cas& c : cas) {
         Locale locale;
         locale.decimal_sign = c.signe;
         EXPECT_EQ(locale.decimal_char(), c.caractere) << CString(c.signe).ToUtf8();
-        EXPECT_EQ(locale.with_decimal_sign(u"1.500E+03"), CString(c.nombre)) << CString(c.signe).ToUtf8();
-        EXPECT_EQ(locale.with_decimal_sign(u"1500"), CString(u"1500"));
+        EXPECT_EQ(with_decimal_sign(u"1.500E+03", locale), CString(c.nombre)) << CString(c.signe).ToUtf8();
+        EXPECT_EQ(with_decimal_sign(u"1500", locale), CString(u"1500"));
     }
 }
 

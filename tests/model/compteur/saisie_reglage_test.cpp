@@ -82,4 +82,30 @@ TEST(SaisieReglage, EachLimitGoesToItsFieldAndAppliesOnlyWhenCoherent)
     }
 }
 
+// A value that ends as the field's own (after its bounds) changes nothing
+// and writes no line, not even the set's name.
+TEST(SaisieReglage, AnUnchangedValueWritesNoLine)
+{
+    struct Cas {
+        ReglageSaisi champ;
+        double valeur;
+    };
+    Cparametre p = jeu();
+    p.m_sensibilite = 100;
+    p.m_diametre_debris = 5.0f;
+    p.m_ufc_min = 30;
+    const Cas cas[] = {
+        {ReglageSaisi::sensibilite, 100}, {ReglageSaisi::sensibilite, 250},  // held to 100
+        {ReglageSaisi::debris, 5.0},      {ReglageSaisi::debris, 9.5},       // held to 5 mm
+        {ReglageSaisi::ufc_min, 30},
+    };
+    for (const Cas& c : cas) {
+        const Cparametre avant = p;
+        const EffetSaisie e = applique_saisie(p, c.champ, c.valeur, false);
+        EXPECT_TRUE(e.audit.empty()) << c.valeur;
+        EXPECT_FALSE(e.recompte || e.enregistre || e.limites || e.remis_a_zero) << c.valeur;
+        EXPECT_TRUE(p.est_egal(avant)) << c.valeur;
+    }
+}
+
 } // namespace

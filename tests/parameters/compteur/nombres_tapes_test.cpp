@@ -15,28 +15,34 @@ using namespace essai_parametre;
 
 namespace {
 
-// The trail's line about a field (the first one starting with `debut`),
-// empty when there is none.
-std::string ligne(const std::vector<std::string>& lignes, const std::string& debut)
+// The desktops a typed number is tried on: two writing '.', two writing ','
+// (de_CH and ru_RU group digits with a sign of their own, never read).
+const char* const k_bureaux[] = {"C.UTF-8", "de_CH.UTF-8", "fr_FR.UTF-8", "ru_RU.UTF-8"};
+
+bool virgule(const char* bureau)
 {
-    const auto l = std::find_if(lignes.begin(), lignes.end(), [&](const std::string& t) { return t.rfind(debut, 0) == 0; });
-    return l == lignes.end() ? std::string() : *l;
+    return std::string(bureau) == "fr_FR.UTF-8" || std::string(bureau) == "ru_RU.UTF-8";
 }
 
+// What a typed text gives on a desktop writing '.' and on one writing ',':
+// the value the set keeps, or nothing when the text is not one number (the
+// user is told, the set keeps its value).
 struct Tape {
     const char16_t* texte;
-    float c, fr;  // what the set keeps on a C and on a French desktop
+    std::optional<float> point, virgule;
 };
 
-// Dish diameter (86 mm before, kept below 10 mm) and dispensed volume (1 mL
-// before, kept unless above 0).
+// Dish diameter (86 mm before; a number below 10 mm is not taken) and
+// dispensed volume (1 mL before; a number not above 0 is not taken).
 const Tape k_diametres[] = {
-    {u"0,5", 86, 86}, {u"0.5", 86, 86}, {u"86,5", 86, 86.5f}, {u"1e-3", 86, 86},
-    {u"1,25", 86, 86}, {u"12", 12, 12}, {u"", 86, 86},       {u"abc", 86, 86},
+    {u"86,5", {}, 86.5f}, {u"86.5", 86.5f, 86.5f}, {u"0,5", {}, 86.0f}, {u"1,25", {}, 86.0f},
+    {u"1e-3", 86.0f, 86.0f}, {u"abc", {}, {}},     {u"", {}, {}},       {u"0,5x", {}, {}},
+    {u"12", 12.0f, 12.0f},
 };
 const Tape k_volumes[] = {
-    {u"0,5", 1, 0.5f}, {u"0.5", 0.5f, 0.5f}, {u"86,5", 86, 86.5f}, {u"1e-3", 0.001f, 0.001f},
-    {u"1,25", 1, 1.25f}, {u"12", 12, 12},    {u"", 1, 1},           {u"abc", 1, 1},
+    {u"86,5", {}, 86.5f},      {u"86.5", 86.5f, 86.5f}, {u"0,5", {}, 0.5f}, {u"1,25", {}, 1.25f},
+    {u"1e-3", 0.001f, 0.001f}, {u"abc", {}, {}},         {u"", {}, {}},      {u"0,5x", {}, {}},
+    {u"12", 12.0f, 12.0f},
 };
 
 // The figure as the editor shows it on a desktop, and as the trail writes it.
@@ -51,12 +57,18 @@ std::string trace(float v) { return CString::Formatted(u"%g", static_cast<double
 
 } // namespace
 
-TEST_F(FenetreParametre, NumbersTypedIntoTheEditorOnACAndAFrenchDesktop)
+// The typed-number table key by key into the dish diameter and the volume,
+// on four desktops: a text that is not one number is told at OK in the
+// field's words, the field shows the figure it had when the user entered
+// it, the set keeps its value and the editor stays open; a number is kept
+// whole (never cut at the first character it does not read) and traced
+// once; a set that ends unchanged writes no line at all.
+TEST_F(FenetreParametre, NumbersTypedIntoTheEditorOnEveryDesktop)
 {
-    for (const char* bureau : {"C.UTF-8", "fr_FR.UTF-8"}) {
+    for (const char* bureau : k_bureaux) {
         const DesktopLocale desktop(bureau);
         ASSERT_TRUE(desktop.available()) << bureau << ": run scripts/install-deps";
-        const bool francais = std::string(bureau) != "C.UTF-8";
+        const bool francais = virgule(bureau);
         struct Champ {
             int id;
             const Tape* cas;
@@ -65,32 +77,53 @@ TEST_F(FenetreParametre, NumbersTypedIntoTheEditorOnACAndAFrenchDesktop)
             float avant;
             std::string audit;  // the trail line's start
             std::string unite;
+            std::string nom;    // the field's words in the refusal
         } const champs[] = {
             {IDC_DIAMETRE_BOITE, k_diametres, std::size(k_diametres), &Cparametre::m_diametre_boite, 86,
-             "Petri dish diameter : ", " mm  (was before: "},
+             "Petri dish diameter : ", " mm  (was before: ", "Petri dish diameter (mm)"},
             {IDC_VOLUME_INOCULE, k_volumes, std::size(k_volumes), &Cparametre::m_volume_inocule, 1,
-             "Inoculated volume: ", " mL (was before: "},
+             "Inoculated volume: ", " mL (was before: ", "Inoculated volume (mL)"},
         };
         for (const Champ& champ : champs)
             for (size_t i = 0; i < champ.n; ++i) {
                 const Tape& c = champ.cas[i];
-                SCOPED_TRACE(std::string(bureau) + " " + std::to_string(champ.id) + " \"" + CString(c.texte).ToUtf8() + "\"");
+                const std::string tape = CString(c.texte).ToUtf8();
+                SCOPED_TRACE(std::string(bureau) + " " + std::to_string(champ.id) + " \"" + tape + "\"");
                 Cparametre& p = *liste.element(1);
                 p.m_diametre_boite = 86;
                 p.m_volume_inocule = 1;
                 audit.lignes.clear();
+                const std::optional<float> lu = francais ? c.virgule : c.point;
                 CDialog_parametre& d = ouvre(1, false);
                 ASSERT_TRUE(type_into(d, champ.id, c.texte));
                 EXPECT_EQ(d.GetDlgItemText(champ.id), CString(c.texte));
+                if (!lu) {
+                    host.expect_box(IDS_NOMBRE_REFUSE, IDOK);
+                    ASSERT_TRUE(press(d, IDOK));
+                    ASSERT_FALSE(host.boxes.empty());
+                    const std::string dit = host.boxes.back().text.ToUtf8();
+                    EXPECT_EQ(dit.rfind(champ.nom + ": \"" + tape + "\" is not a number", 0), 0u) << dit;
+                    // Still open, the field showing its figure again.
+                    EXPECT_EQ(d.GetDlgItemText(champ.id).ToUtf8(), montre(champ.avant, francais));
+                    EXPECT_EQ(p.*champ.valeur, champ.avant);
+                }
                 ASSERT_TRUE(press(d, IDOK));
                 termine();
-                const float attendu = francais ? c.fr : c.c;
+                EXPECT_TRUE(host.done());
+                const float attendu = lu.value_or(champ.avant);
                 EXPECT_EQ(p.*champ.valeur, attendu);
-                const std::string l = ligne(audit.lignes, champ.audit);
-                if (attendu == champ.avant)
-                    EXPECT_EQ(l, "");
+                // The other field never moves.
+                if (champ.id == IDC_DIAMETRE_BOITE)
+                    EXPECT_EQ(p.m_volume_inocule, 1.0f);
                 else
-                    EXPECT_EQ(l, champ.audit + trace(attendu) + champ.unite + trace(champ.avant) + (champ.id == IDC_DIAMETRE_BOITE ? " mm)" : " mL)"));
+                    EXPECT_EQ(p.m_diametre_boite, 86.0f);
+                if (attendu == champ.avant)
+                    EXPECT_EQ(audit.lignes, std::vector<std::string>{});
+                else
+                    EXPECT_EQ(audit.lignes,
+                              (std::vector<std::string>{"Change settings \"Beta\"",
+                                                        champ.audit + trace(attendu) + champ.unite + trace(champ.avant) +
+                                                            (champ.id == IDC_DIAMETRE_BOITE ? " mm)" : " mL)")}));
                 // Opened again, the field shows the kept figure in the
                 // desktop's sign.
                 CDialog_parametre& encore = ouvre(1, false);
@@ -189,4 +222,32 @@ TEST(NombresSpirale, OtherPlatersAreasTypedWithEitherSign)
         });
         execute_dialogue_spiral(p, nullptr);
     }
+}
+
+// An area that is not one number on the desktop ("1,5" where '.' is the
+// sign, letters, an empty field) is told at OK in the field's words, shown
+// again as it was, and the dialog stays open: nothing of the set moves.
+TEST(NombresSpirale, AnAreaThatIsNotOneNumberIsToldAndKept)
+{
+    for (const char* bureau : {"C.UTF-8", "de_CH.UTF-8", "ru_RU.UTF-8"})
+        for (const char16_t* tape : {u"1,5x", u"abc", u"", u"1.5.0"}) {
+            const DesktopLocale desktop(bureau);
+            ASSERT_TRUE(desktop.available()) << bureau;
+            SCOPED_TRACE(std::string(bureau) + " \"" + CString(tape).ToUtf8() + "\"");
+            Cparametre p = spirale(ENSEMENCEUR_AUTRE, true);
+            const Cparametre avant(p);
+            ScriptedHost host(echoue);
+            host.expect_dialog(IDD_DIALOG_SPIRAL, [&](CDialog& d) {
+                const CString montre = d.GetDlgItemText(IDC_VOLUME_AUTRE_1 + 2);
+                ASSERT_TRUE(type_into(d, IDC_VOLUME_AUTRE_1 + 2, tape));
+                host.expect_box(IDS_NOMBRE_REFUSE, IDOK);
+                press(d, IDOK);
+                ASSERT_FALSE(host.boxes.empty());
+                EXPECT_EQ(host.boxes.back().text.ToUtf8().rfind("Sector volume (mL): \"" + CString(tape).ToUtf8() + "\"", 0), 0u);
+                EXPECT_EQ(d.GetDlgItemText(IDC_VOLUME_AUTRE_1 + 2), montre);
+                press(d, IDCANCEL);
+            });
+            EXPECT_FALSE(execute_dialogue_spiral(p, nullptr));
+            EXPECT_TRUE(p.est_egal(avant));
+        }
 }
