@@ -4,8 +4,11 @@
 #include "antibio/rapport_antibio_view.h"
 #include "antibio/reglages_antibio_view.h"
 
+#include "model/antibio/fiche_antibio.h"
+#include "model/compteur/enregistrement.h"
 #include "model/compteur/nom_session.h"
 #include "model/echantillons/fichier_session.h"
+#include "model/modification_tracee.h"
 #include "model/echantillons/session_non_lue.h"
 #include "model/camera/camera_presente.h"
 #include "model/camera/capture_video.h"
@@ -300,9 +303,24 @@ bool CAntibioDoc::DoSave(const CString& path, bool replace)
     }
     const bool propre = chemin == GetPathName();
     const PositionsSessionAntibio avant = m_positions;
-    if (!OnSaveDocument(chemin))
+    // One traced edit: the file is kept only once its line is written; the
+    // document's file state and modified flag go back with it otherwise.
+    const int version_avant = m_version_fichier;
+    const bool images_avant = m_enregistre_images;
+    const bool modifie = IsModified();
+    ModificationFichierSession enregistrement(
+        chemin, [&] { return OnSaveDocument(chemin); },
+        {{m_hote.reglages().nom_utilisateur(),
+          format_message(load_string(IDS_AUDIT_ENREGISTREMENT_SESSION), {nom_de(chemin), dossier_de(chemin)})}});
+    const IssueModification issue = applique_modification(m_hote.audit(), enregistrement);
+    if (issue == IssueModification::sans_trace) {
+        m_positions = avant;
+        m_version_fichier = version_avant;
+        m_enregistre_images = images_avant;
+        SetModifiedFlag(modifie);
+    }
+    if (issue != IssueModification::faite)
         return false;
-    audit(IDS_AUDIT_ENREGISTREMENT_SESSION, chemin);
     if (replace && !propre)
         SetPathName(chemin);
     else if (!propre)
@@ -384,6 +402,9 @@ void CAntibioDoc::definit_occupe(bool occupe)
     m_occupe = occupe;
     if (occupe)
         return;
+    // The review's corrections in the record's history with their lines,
+    // before the record is saved.
+    audite_corrections();
     if (IsModified() && m_hote.reglages().sauvegarde_automatique()) {
         const int n = static_cast<int>(m_echantillons.size());
         if (GetPathName().IsEmpty())
@@ -391,7 +412,6 @@ void CAntibioDoc::definit_occupe(bool occupe)
         else if (!(fichier_contient(n) && n > 0 && reecrit_dernier_echantillon()))
             DoSave(GetPathName(), true);
     }
-    audite_corrections();
     if (m_image_direct)
         m_detection_boite.reinitialise_stabilite();
 }
@@ -580,7 +600,14 @@ void CAntibioDoc::audite_corrections()
         return;
     const int antibiotiques = m_parametre ? m_parametre->m_nombre_antibiotiques
                                           : m_echantillons.back()->m_parametre.m_nombre_antibiotiques;
-    for (const CString& message :
-         messages_corrections(m_echantillon, *m_echantillons.back(), m_origine_disques, antibiotiques))
-        m_hote.audit().ajoute_audit_trail(m_hote.reglages().nom_utilisateur(), message);
+    // One traced edit: the entries and their lines, or neither.
+    const std::vector<CString> messages =
+        messages_corrections(m_echantillon, *m_echantillons.back(), m_origine_disques, antibiotiques);
+    if (messages.empty())
+        return;
+    if (ajoute_entrees_historique(*m_echantillons.back(), messages,
+                                  entree_historique(clock_service().now(), m_hote.reglages().nom_utilisateur(),
+                                                    CString()),
+                                  m_hote.audit()))
+        SetModifiedFlag(true);
 }

@@ -26,8 +26,9 @@ public:
     virtual CEchantillon_antibio* dernier_echantillon() = 0;
     // Refills the list from the document, keeping selection and scroll.
     virtual void remplit(bool changement_mode) = 0;
-    // History entry with the text of string `id_texte`, and its audit line.
-    virtual void ajoute_modification(CEchantillon_antibio* echantillon, UINT id_texte) = 0;
+    // Restores a deleted sample, as the list's own Restore does: one traced
+    // edit (its history entry and line, or nothing). False when refused.
+    virtual bool restaure(CEchantillon_antibio& echantillon) = 0;
 };
 
 // What the results list uses of the record dialog.

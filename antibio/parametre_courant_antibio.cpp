@@ -116,9 +116,11 @@ void CReglagesAntibioView::applique_modifications_confirmees(CAntibioDoc& doc, C
     }
     // One change of the record, in its history and the trail; its row says
     // so. The list is rebuilt first: the zone updates below patch its cells.
-    ajoute_modification_antibio(dernier, format_message(load_string(IDS_AUDIT_MODIF_PARAMETRE), {p.m_nom}),
-                                auteur_a(doc.hote().reglages().nom_utilisateur(), CHorodatage()),
-                                doc.hote().audit());
+    // A line that cannot be written leaves the record on its own set.
+    if (!ajoute_modification_antibio(dernier, format_message(load_string(IDS_AUDIT_MODIF_PARAMETRE), {p.m_nom}),
+                                     auteur_a(doc.hote().reglages().nom_utilisateur(), CHorodatage()),
+                                     doc.hote().audit()))
+        return;
     if (CRapportAntibioView* rapport = CRapportAntibioView::de_document(&doc))
         rapport->resultats().remplit(false);
     if (nature(MODIF_ANTIBIOTIQUES)) {

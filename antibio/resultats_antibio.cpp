@@ -127,14 +127,6 @@ AuteurModification CResultats_antibio::auteur() const
     return auteur_a(document()->hote().reglages().nom_utilisateur(), CHorodatage());
 }
 
-void CResultats_antibio::ajoute_modification(CEchantillon_antibio* echantillon, UINT id_texte)
-{
-    if (!echantillon || !document())
-        return;
-    ajoute_modification_antibio(*echantillon, load_string(static_cast<int>(id_texte)), auteur(),
-                                document()->hote().audit());
-}
-
 void CResultats_antibio::apres_modification(bool remplace)
 {
     CAntibioDoc* doc = document();

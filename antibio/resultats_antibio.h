@@ -41,6 +41,7 @@ public:
     // Once, after control 163 was taken as this grid's window.
     void initialise(int mode);
     // Rebuilds every row from the document; keeps selection and scroll.
+    bool restaure(CEchantillon_antibio& e) override;
     void remplit(bool changement_mode) override;
     // Order and widths from the shared layout (nothing in icon mode).
     void applique_colonnes();
@@ -50,7 +51,6 @@ public:
     CEchantillon_antibio* echantillon_suivant() override;
     CEchantillon_antibio* echantillon_precedent() override;
     CEchantillon_antibio* dernier_echantillon() override;
-    void ajoute_modification(CEchantillon_antibio* echantillon, UINT id_texte) override;
 
     // What the user does.
     void OnKeyDown(UINT touche);
@@ -78,7 +78,6 @@ public:
 private:
     friend class ListeResultats;
     // The row clicks' hooks (liste_resultats.h).
-    bool restaure(CEchantillon_antibio& e);
     std::function<void()> suite_copie() { return [this] { copie_presse_papiers(); }; }
     void avant_fiche();
     void numero_propose_modifie();

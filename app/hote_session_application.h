@@ -89,9 +89,10 @@ public:
         }
         return v;
     }
-    void ajoute_audit_trail(CString utilisateur, CString message) override
+    bool ajoute_audit_trail(CString utilisateur, CString message) override
     {
         trace_audit_non_ouvert(utilisateur, message);
+        return true;
     }
 
 protected:

@@ -96,12 +96,19 @@ bool CZentApp::WriteProfileString(const char16_t* section, const char16_t* cle, 
 
 // ---- audit trail ----
 
-void CZentApp::ajoute_audit_trail(CString user, CString message)
+bool CZentApp::ajoute_audit_trail(CString user, CString message)
 {
     if (m_audit)
-        m_audit->ajoute_audit_trail(std::move(user), std::move(message));
-    else
-        trace_audit_non_ouvert(user, message);
+        return m_audit->ajoute_audit_trail(std::move(user), std::move(message));
+    trace_audit_non_ouvert(user, message);
+    return true;
+}
+
+std::unique_ptr<AuditUnit> CZentApp::open_unit()
+{
+    if (m_audit)
+        return m_audit->open_unit();
+    return AuditSink::open_unit();
 }
 
 // A sample is never recorded or changed untraced: while no line can reach

@@ -160,8 +160,9 @@ public:
     bool WriteProfileString(const char16_t* section, const char16_t* cle, const char16_t* valeur);
 
     // ---- audit trail (AuditSink, AuditTrailHost)
-    void ajoute_audit_trail(CString user, CString message) override;
+    bool ajoute_audit_trail(CString user, CString message) override;
     bool trace_possible() override;
+    std::unique_ptr<AuditUnit> open_unit() override;
     bool fenetre_principale_existe() const override;
     void demande_fermeture() override;
     // (also the account dialogs')

@@ -4,6 +4,7 @@
 #include "counter/reglages_compteur_view.h"
 #include "model/compteur/flux_enregistrement.h"
 #include "model/compteur/garde_fichier_session.h"
+#include "model/modification_tracee.h"
 #include "model/compteur/nom_session.h"
 #include "model/liens/liens_externes.h"
 #include "model/reglages/liste_parametre.h"
@@ -29,6 +30,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 namespace {
@@ -277,9 +279,22 @@ bool CCompteurDoc::DoSave(const CString& chemin, bool remplace)
         }
     }
 
-    if (!OnSaveDocument(nom))
+    // One traced edit: the file is kept only once its line is written; the
+    // session's file state and modified flag go back with it otherwise.
+    std::optional<GardeFichierSession> garde(std::in_place, m_session);
+    const bool modifie = IsModified();
+    ModificationFichierSession enregistrement(
+        nom, [&] { return OnSaveDocument(nom); },
+        {{m_hote.reglages().nom_utilisateur(),
+          format_message(load_string(IDS_AUDIT_ENREGISTREMENT_SESSION), {nom_de(nom), dossier_de(nom)})}});
+    const IssueModification issue = applique_modification(m_hote.audit(), enregistrement);
+    if (issue != IssueModification::sans_trace)
+        garde->conserve();
+    if (issue != IssueModification::faite) {
+        garde.reset();
+        SetModifiedFlag(modifie);
         return false;
-    trace_fichier(m_hote, IDS_AUDIT_ENREGISTREMENT_SESSION, nom);
+    }
     if (remplace)
         SetPathName(nom);
 

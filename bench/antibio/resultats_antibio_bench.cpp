@@ -44,7 +44,7 @@ public:
     void mode_compteur(bool) override {}
     bool document_actif(const CDocument*) const override { return true; }
     void ferme_ecran_accueil() override {}
-    void ajoute_audit_trail(CString, CString) override {}
+    bool ajoute_audit_trail(CString, CString) override { return true; }
 
 private:
     CReglages_application m_reglages;

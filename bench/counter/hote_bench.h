@@ -30,7 +30,7 @@ public:
     bool dossier_documents_propose() const override { return m_propose; }
     void marque_dossier_documents_propose() override { m_propose = true; }
     bool calcul_mire_automatique() const override { return false; }
-    void ajoute_audit_trail(CString, CString) override {}
+    bool ajoute_audit_trail(CString, CString) override { return true; }
     bool choisir_fichier_pdf(CString& chemin) override
     {
         chemin = pdf;

@@ -1,4 +1,5 @@
 #include "model/antibio/analyse_plaque_antibio.h"
+#include "model/modification_tracee.h"
 
 #include "analysis/image/regles_fichiers_image.h"
 #include "model/echantillons/nom_image_echantillon.h"
@@ -90,19 +91,21 @@ ResultatAnalyseAntibio AnalysePlaqueAntibio::enregistre(CEchantillon_antibio& e,
                               load_string(IDS_CREATION_SESSION));
     }
     r.trouves = mesure.trouves;
-    const CEchantillon_antibio& enregistre = interprete_resultats(e, travail, r, maintenant);
+    const CEchantillon_antibio* enregistre = interprete_resultats(e, travail, r, maintenant);
+    if (!enregistre)
+        return {};
     r.enregistre = true;
     session.definit_origine_disques({});
     session.enregistre_apres_analyse();
     if (in.lims) {
-        m_acces.lims.ecrit_lims(enregistre);
+        m_acces.lims.ecrit_lims(*enregistre);
         m_acces.fichiers.copie_image_resultat();
     }
     session.definit_occupe(true);
     return r;
 }
 
-const CEchantillon_antibio& AnalysePlaqueAntibio::interprete_resultats(CEchantillon_antibio& e,
+const CEchantillon_antibio* AnalysePlaqueAntibio::interprete_resultats(CEchantillon_antibio& e,
                                                                       const CSimple_image_DIB& travail,
                                                                       ResultatAnalyseAntibio& r,
                                                                       const CHorodatage& maintenant)
@@ -118,17 +121,27 @@ const CEchantillon_antibio& AnalysePlaqueAntibio::interprete_resultats(CEchantil
                                        .utilisateur = in.utilisateur,
                                        .moment = maintenant};
     r.interpretation = interprete_analyse(e, r.disques.data(), analyse, in.parametre, in.regles);
-    for (const CString& ligne : r.interpretation.audit)
-        m_acces.audit.ajoute_audit_trail(in.utilisateur, ligne);
-    enregistre_image(e, travail);
-    // The file stores the history's length in this count.
-    e.m_nombre_modifications = static_cast<int>(e.m_historique.size());
-
-    auto copie = std::make_unique<CEchantillon_antibio>(e);
-    copie->m_date_analyse = maintenant.date_texte();
-    copie->m_heure_analyse = maintenant.heure_texte();
-    const CEchantillon_antibio& enregistre = *copie;
-    m_acces.session.ajoute_echantillon_analyse(std::move(copie));
+    // One traced edit: the sample is recorded only once its lines are written.
+    const CEchantillon_antibio* enregistre = nullptr;
+    ModificationFonctions ajout;
+    ajout.donne_lignes = [&] {
+        std::vector<AuditLine> lignes;
+        for (const CString& ligne : r.interpretation.audit)
+            lignes.push_back({in.utilisateur, ligne});
+        return lignes;
+    };
+    ajout.rend_definitive = [&] {
+        enregistre_image(e, travail);
+        // The file stores the history's length in this count.
+        e.m_nombre_modifications = static_cast<int>(e.m_historique.size());
+        auto copie = std::make_unique<CEchantillon_antibio>(e);
+        copie->m_date_analyse = maintenant.date_texte();
+        copie->m_heure_analyse = maintenant.heure_texte();
+        enregistre = copie.get();
+        m_acces.session.ajoute_echantillon_analyse(std::move(copie));
+        return true;
+    };
+    applique_modification(m_acces.audit, ajout);
     return enregistre;
 }
 

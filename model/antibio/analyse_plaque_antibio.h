@@ -95,8 +95,9 @@ public:
     // its diameters in the history and the audit trail, the picture kept,
     // and a copy of the sample (dated `maintenant`) added to the session.
     // `r` holds the measure and receives the interpretation; the copy
-    // recorded is returned.
-    const CEchantillon_antibio& interprete_resultats(CEchantillon_antibio& echantillon,
+    // recorded is returned; null, nothing recorded, when its lines could not
+    // be written (one traced edit).
+    const CEchantillon_antibio* interprete_resultats(CEchantillon_antibio& echantillon,
                                                      const CSimple_image_DIB& travail, ResultatAnalyseAntibio& r,
                                                      const CHorodatage& maintenant);
 

@@ -1,4 +1,5 @@
 #include "model/antibio/fiche_antibio.h"
+#include "model/modification_tracee.h"
 
 #include "model/antibio/corrections_antibio.h"
 #include "model/echelle.h"
@@ -185,17 +186,18 @@ std::vector<CString> modifications_fiche_antibio(const CEchantillon_antibio& e, 
 bool ajoute_entrees_historique(CEchantillon_antibio& e, const std::vector<CString>& textes,
                                const CEntree_historique& modele, AuditSink& audit)
 {
-    // Nothing changed untraced; the user was told why.
-    if (!textes.empty() && !audit.trace_possible())
-        return false;
-    for (const CString& texte : textes) {
-        CEntree_historique entree = modele;
-        entree.m_texte = texte;
-        e.m_historique.push_back(entree);
-        ++e.m_nombre_modifications;
-    }
-    for (const CString& texte : textes)
-        audit.ajoute_audit_trail(modele.m_utilisateur,
-                                 load_string(IDS_NUMERO_ECHANTILLON) + u" " + e.m_numero + u". " + texte);
-    return true;
+    if (textes.empty())
+        return true;
+    return modifie_echantillon<CEchantillon_antibio>(
+               audit, e, [&](CEchantillon_antibio& x, std::vector<AuditLine>& lignes) {
+                   for (const CString& texte : textes) {
+                       CEntree_historique entree = modele;
+                       entree.m_texte = texte;
+                       x.m_historique.push_back(entree);
+                       ++x.m_nombre_modifications;
+                       lignes.push_back({modele.m_utilisateur,
+                                         load_string(IDS_NUMERO_ECHANTILLON) + u" " + x.m_numero + u". " + texte});
+                   }
+                   return true;
+               }) == IssueModification::faite;
 }

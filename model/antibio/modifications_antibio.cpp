@@ -1,11 +1,15 @@
 #include "model/antibio/modifications_antibio.h"
 
+#include "model/modification_tracee.h"
 #include "model/numero_echantillon.h"
 #include "platform/core/resources.h"
 #include "resource_ids.h"
 
-void ajoute_modification_antibio(CEchantillon_antibio& e, const CString& texte, const AuteurModification& auteur,
-                                 AuditSink& audit)
+namespace {
+
+// The history entry and its line "Sample N° <number>. <text>".
+void note_modification(CEchantillon_antibio& e, const CString& texte, const AuteurModification& auteur,
+                       std::vector<AuditLine>& lignes)
 {
     CEntree_historique entree;
     entree.m_date = auteur.date;
@@ -14,32 +18,42 @@ void ajoute_modification_antibio(CEchantillon_antibio& e, const CString& texte, 
     entree.m_texte = texte;
     e.m_historique.push_back(entree);
     ++e.m_nombre_modifications;
-    audit.ajoute_audit_trail(auteur.utilisateur,
-                             load_string(IDS_NUMERO_ECHANTILLON) + CString::Formatted(u" %s. ", e.m_numero) + texte);
+    lignes.push_back({auteur.utilisateur, load_string(IDS_NUMERO_ECHANTILLON) + CString::Formatted(u" %s. ", e.m_numero) + texte});
+}
+
+bool faite(IssueModification issue) { return issue == IssueModification::faite; }
+
+} // namespace
+
+bool ajoute_modification_antibio(CEchantillon_antibio& e, const CString& texte, const AuteurModification& auteur,
+                                 AuditSink& audit)
+{
+    return faite(modifie_echantillon<CEchantillon_antibio>(audit, e, [&](CEchantillon_antibio& x, std::vector<AuditLine>& lignes) {
+        note_modification(x, texte, auteur, lignes);
+        return true;
+    }));
 }
 
 bool supprime_echantillon_antibio(CEchantillon_antibio& e, const AuteurModification& auteur, AuditSink& audit)
 {
     if (e.m_supprime)
         return false;
-    // Nothing changed untraced; the user was told why.
-    if (!audit.trace_possible())
-        return false;
-    e.m_supprime = true;
-    ajoute_modification_antibio(e, load_string(IDS_ENREGISTREMENT_SUPPRIME), auteur, audit);
-    e.m_numero = numero_marque_supprime(e.m_numero);
-    return true;
+    return faite(modifie_echantillon<CEchantillon_antibio>(audit, e, [&](CEchantillon_antibio& x, std::vector<AuditLine>& lignes) {
+        x.m_supprime = true;
+        note_modification(x, load_string(IDS_ENREGISTREMENT_SUPPRIME), auteur, lignes);
+        x.m_numero = numero_marque_supprime(x.m_numero);
+        return true;
+    }));
 }
 
 bool restaure_echantillon_antibio(CEchantillon_antibio& e, const AuteurModification& auteur, AuditSink& audit)
 {
     if (!e.m_supprime)
         return false;
-    // Nothing changed untraced; the user was told why.
-    if (!audit.trace_possible())
-        return false;
-    e.m_supprime = false;
-    e.m_numero = numero_sans_marques(e.m_numero);
-    ajoute_modification_antibio(e, load_string(IDS_ENREGISTREMENT_RESTAURE), auteur, audit);
-    return true;
+    return faite(modifie_echantillon<CEchantillon_antibio>(audit, e, [&](CEchantillon_antibio& x, std::vector<AuditLine>& lignes) {
+        x.m_supprime = false;
+        x.m_numero = numero_sans_marques(x.m_numero);
+        note_modification(x, load_string(IDS_ENREGISTREMENT_RESTAURE), auteur, lignes);
+        return true;
+    }));
 }

@@ -9,8 +9,9 @@
 #include "platform/core/services.h"
 
 // History entry with `texte`; the change count grows by one; audit line
-// "Sample N° <number>. <text>" under the user.
-void ajoute_modification_antibio(CEchantillon_antibio& e, const CString& texte, const AuteurModification& auteur,
+// "Sample N° <number>. <text>" under the user; one traced edit (false,
+// nothing changed, when the line could not be written).
+bool ajoute_modification_antibio(CEchantillon_antibio& e, const CString& texte, const AuteurModification& auteur,
                                  AuditSink& audit);
 // False (nothing changes) for a sample already deleted.
 bool supprime_echantillon_antibio(CEchantillon_antibio& e, const AuteurModification& auteur, AuditSink& audit);

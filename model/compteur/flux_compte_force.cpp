@@ -3,6 +3,7 @@
 #include "model/compteur/flux_enregistrement.h"
 #include "model/compteur/liens_flux_compteur.h"
 #include "model/echantillons/echantillon_compteur.h"
+#include "model/modification_tracee.h"
 #include "model/parametre.h"
 #include "model/reglages/reglages_application.h"
 #include "platform/core/services.h"
@@ -34,16 +35,27 @@ IssueCompteForce force_compte(CEchantillon_compteur& e, const EntreeCompteForce&
     e.note_limites_ufc();
     // One time for the count: its audit lines and its record, whatever box
     // the LIMS step holds up in between.
+    // One traced edit: recorded only once its lines are written.
     const auto moment = clock_service().now();
-    for (const CString& ligne : lignes_audit_enregistrement(e, saisie->commentaire, entree.reglages.separateur,
-                                                            entree.reglages.nombre_exclusions, true))
-        audit.ajoute_audit_trail(entree.reglages.utilisateur, ligne);
-    if (!entree.dilution_remplacee.IsEmpty())
-        audit.ajoute_audit_trail(entree.reglages.utilisateur, entree.dilution_remplacee);
-    // The LIMS row, and the picture copied beside it.
-    if (entree.semi_automatique && lims && lims->met_a_jour())
-        magasin.copie_images();
-    magasin.enregistre(entree.reglages.sauvegarde, moment);
+    ModificationFonctions enregistrement;
+    enregistrement.donne_lignes = [&] {
+        std::vector<AuditLine> lignes;
+        for (const CString& ligne : lignes_audit_enregistrement(e, saisie->commentaire, entree.reglages.separateur,
+                                                                entree.reglages.nombre_exclusions, true))
+            lignes.push_back({entree.reglages.utilisateur, ligne});
+        if (!entree.dilution_remplacee.IsEmpty())
+            lignes.push_back({entree.reglages.utilisateur, entree.dilution_remplacee});
+        return lignes;
+    };
+    enregistrement.rend_definitive = [&] {
+        // The LIMS row, and the picture copied beside it.
+        if (entree.semi_automatique && lims && lims->met_a_jour())
+            magasin.copie_images();
+        magasin.enregistre(entree.reglages.sauvegarde, moment);
+        return true;
+    };
+    if (applique_modification(audit, enregistrement) != IssueModification::faite)
+        return IssueCompteForce::annule;
     if (entree.reglages.export_csv)
         magasin.ecrit_ligne_csv();
     if (session_complete(entree.reglages, magasin.nombre_echantillons(), BasculeChaine::exclue))

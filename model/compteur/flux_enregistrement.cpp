@@ -4,6 +4,7 @@
 #include "model/compteur/marque_concentration.h"
 #include "model/compteur/regles_reglages_compteur.h"
 #include "model/echantillons/echantillon_compteur.h"
+#include "model/modification_tracee.h"
 #include "model/numero_echantillon.h"
 #include "model/liens/liens_externes.h"
 #include "model/reglages/reglages_application.h"
@@ -137,15 +138,36 @@ ResultatEnregistrement FluxEnregistrement::enregistre(CEchantillon_compteur& e, 
 
     // One time for the SAVE: its audit lines and its record, whatever box
     // the LIMS step holds up in between.
+    // One traced edit: the sample is recorded only once its lines are
+    // written, under the trail held from the check through the record.
     const auto moment = clock_service().now();
-    prepare_commentaire(e, entree.commentaire);
-    for (const CString& ligne :
-         lignes_audit_enregistrement(e, entree.commentaire, entree.reglages.separateur, entree.reglages.nombre_exclusions))
-        m_audit.ajoute_audit_trail(entree.reglages.utilisateur, ligne);
-    if (!entree.dilution_remplacee.IsEmpty())
-        m_audit.ajoute_audit_trail(entree.reglages.utilisateur, entree.dilution_remplacee);
-    resultat.bdd_reussie = transmet_lims_robot(e, entree);
-    m_magasin.enregistre(entree.reglages.sauvegarde, moment);
+    const CEchantillon_compteur avant = e;
+    ModificationFonctions enregistrement;
+    enregistrement.fait = [&] {
+        prepare_commentaire(e, entree.commentaire);
+        return true;
+    };
+    enregistrement.donne_lignes = [&] {
+        std::vector<AuditLine> lignes;
+        for (const CString& ligne : lignes_audit_enregistrement(e, entree.commentaire, entree.reglages.separateur,
+                                                                entree.reglages.nombre_exclusions))
+            lignes.push_back({entree.reglages.utilisateur, ligne});
+        if (!entree.dilution_remplacee.IsEmpty())
+            lignes.push_back({entree.reglages.utilisateur, entree.dilution_remplacee});
+        return lignes;
+    };
+    enregistrement.defait = [&] { e = avant; };
+    enregistrement.rend_definitive = [&] {
+        resultat.bdd_reussie = transmet_lims_robot(e, entree);
+        m_magasin.enregistre(entree.reglages.sauvegarde, moment);
+        return true;
+    };
+    if (applique_modification(m_audit, enregistrement) != IssueModification::faite) {
+        if (robot && m_robot && m_robot->present())
+            m_robot->repond(CODE_ROBOT_ECHEC);
+        resultat.issue = IssueEnregistrement::trace_impossible;
+        return resultat;
+    }
 
     // The recorded sample's own files, its row in the lists, and the
     // session's roll-over when it is full.

@@ -20,17 +20,22 @@ public:
     }
     ~GardeFichierSession()
     {
+        if (!m_rend)
+            return;
         m_session.m_version_fichier = m_version;
         m_session.m_position_nombre = m_position;
         m_session.m_longueur_fichier = m_longueur;
         m_session.m_images_incorporees = m_images_incorporees;
         m_session.m_document = std::move(m_document);
     }
+    // The session's state of now is kept: nothing is put back.
+    void conserve() { m_rend = false; }
     GardeFichierSession(const GardeFichierSession&) = delete;
     GardeFichierSession& operator=(const GardeFichierSession&) = delete;
 
 private:
     CSession_compteur& m_session;
+    bool m_rend = true;
     int m_version;
     std::uint64_t m_position;
     std::uint64_t m_longueur;

@@ -1,4 +1,5 @@
 #include "model/compteur/historique_compteur.h"
+#include "model/modification_tracee.h"
 
 #include "model/adaptateurs_moteur/resultats_comptage.h"
 #include "model/compteur/enregistrement.h"
@@ -161,16 +162,17 @@ bool ajoute_entrees_historique(CEchantillon_compteur& e, const std::vector<CStri
                                std::chrono::system_clock::time_point moment, const CString& utilisateur,
                                AuditSink& audit)
 {
-    // Nothing changed untraced; the user was told why.
-    if (!textes.empty() && !audit.trace_possible())
-        return false;
-    for (const CString& t : textes) {
-        e.m_historique.push_back(entree_historique(moment, utilisateur, t));
-        ++e.m_nombre_modifications;
-        audit.ajoute_audit_trail(utilisateur,
-                                 load_string(IDS_NUMERO_ECHANTILLON) + u" " + e.m_numero + u". " + t);
-    }
-    return true;
+    if (textes.empty())
+        return true;
+    return modifie_echantillon<CEchantillon_compteur>(
+               audit, e, [&](CEchantillon_compteur& x, std::vector<AuditLine>& lignes) {
+                   for (const CString& t : textes) {
+                       x.m_historique.push_back(entree_historique(moment, utilisateur, t));
+                       ++x.m_nombre_modifications;
+                       lignes.push_back({utilisateur, load_string(IDS_NUMERO_ECHANTILLON) + u" " + x.m_numero + u". " + t});
+                   }
+                   return true;
+               }) == IssueModification::faite;
 }
 
 void concentrations_forcees(CEchantillon_compteur& e)

@@ -1,4 +1,5 @@
 #include "model/compteur/revision_compteur.h"
+#include "model/modification_tracee.h"
 
 #include "model/numero_echantillon.h"
 #include "platform/core/timestamp.h"
@@ -37,26 +38,6 @@ int message_revision_impossible(int bouton)
     return bouton == BOUTON_REVISER ? IDS_REVISION_IMPOSSIBLE : IDS_SIGNATURE_IMPOSSIBLE;
 }
 
-bool applique_revision(int bouton, CEchantillon_compteur& e, const AuteurModification& auteur, AuditSink& audit)
-{
-    if (!revision_eligible(bouton, e))
-        return false;
-    static constexpr int k_statuts[] = {STATUT_REVISE, STATUT_REVISION_SIGNEE, STATUT_APPROUVE, STATUT_REJETE};
-    e.m_statut_revision = k_statuts[bouton];
-    if (bouton == BOUTON_REVISER || bouton == BOUTON_SIGNER_REVISION) {
-        e.m_reviseur = auteur.utilisateur;
-        e.m_date_revision = auteur.date;
-        e.m_heure_revision = auteur.heure;
-    }
-    else {
-        e.m_approbateur = auteur.utilisateur;
-        e.m_date_approbation = auteur.date;
-        e.m_heure_approbation = auteur.heure;
-    }
-    ajoute_modification_revision(e, auteur, audit);
-    return true;
-}
-
 namespace {
 
 void ajoute_entree(CEchantillon_compteur& e, const CString& texte, const AuteurModification& auteur)
@@ -70,14 +51,54 @@ void ajoute_entree(CEchantillon_compteur& e, const CString& texte, const AuteurM
     e.m_historique.push_back(entree);
 }
 
-} // namespace
-
-void ajoute_modification(CEchantillon_compteur& e, const CString& texte, const AuteurModification& auteur,
-                         AuditSink& audit)
+// The history entry and its line "Sample N° <number>. <text>".
+void note_modification(CEchantillon_compteur& e, const CString& texte, const AuteurModification& auteur,
+                       std::vector<AuditLine>& lignes)
 {
     ajoute_entree(e, texte, auteur);
-    audit.ajoute_audit_trail(auteur.utilisateur,
-                             load_string(IDS_NUMERO_ECHANTILLON) + CString::Formatted(u" %s. ", e.m_numero) + texte);
+    lignes.push_back({auteur.utilisateur, load_string(IDS_NUMERO_ECHANTILLON) + CString::Formatted(u" %s. ", e.m_numero) + texte});
+}
+
+void note_revision(CEchantillon_compteur& e, const AuteurModification& auteur, std::vector<AuditLine>& lignes)
+{
+    const CString texte = commentaire_revision(e);
+    ajoute_entree(e, texte, auteur);
+    lignes.push_back({auteur.utilisateur, texte});
+}
+
+bool faite(IssueModification issue) { return issue == IssueModification::faite; }
+
+} // namespace
+
+bool applique_revision(int bouton, CEchantillon_compteur& e, const AuteurModification& auteur, AuditSink& audit)
+{
+    if (!revision_eligible(bouton, e))
+        return false;
+    return faite(modifie_echantillon<CEchantillon_compteur>(audit, e, [&](CEchantillon_compteur& x, std::vector<AuditLine>& lignes) {
+        static constexpr int k_statuts[] = {STATUT_REVISE, STATUT_REVISION_SIGNEE, STATUT_APPROUVE, STATUT_REJETE};
+        x.m_statut_revision = k_statuts[bouton];
+        if (bouton == BOUTON_REVISER || bouton == BOUTON_SIGNER_REVISION) {
+            x.m_reviseur = auteur.utilisateur;
+            x.m_date_revision = auteur.date;
+            x.m_heure_revision = auteur.heure;
+        }
+        else {
+            x.m_approbateur = auteur.utilisateur;
+            x.m_date_approbation = auteur.date;
+            x.m_heure_approbation = auteur.heure;
+        }
+        note_revision(x, auteur, lignes);
+        return true;
+    }));
+}
+
+bool ajoute_modification(CEchantillon_compteur& e, const CString& texte, const AuteurModification& auteur,
+                         AuditSink& audit)
+{
+    return faite(modifie_echantillon<CEchantillon_compteur>(audit, e, [&](CEchantillon_compteur& x, std::vector<AuditLine>& lignes) {
+        note_modification(x, texte, auteur, lignes);
+        return true;
+    }));
 }
 
 CString commentaire_revision(const CEchantillon_compteur& e)
@@ -93,37 +114,36 @@ CString commentaire_revision(const CEchantillon_compteur& e)
     return format_message(load_string(id), {e.m_numero});
 }
 
-void ajoute_modification_revision(CEchantillon_compteur& e, const AuteurModification& auteur, AuditSink& audit)
+bool ajoute_modification_revision(CEchantillon_compteur& e, const AuteurModification& auteur, AuditSink& audit)
 {
-    const CString texte = commentaire_revision(e);
-    ajoute_entree(e, texte, auteur);
-    audit.ajoute_audit_trail(auteur.utilisateur, texte);
+    return faite(modifie_echantillon<CEchantillon_compteur>(audit, e, [&](CEchantillon_compteur& x, std::vector<AuditLine>& lignes) {
+        note_revision(x, auteur, lignes);
+        return true;
+    }));
 }
 
 bool supprime_echantillon(CEchantillon_compteur& e, const AuteurModification& auteur, AuditSink& audit)
 {
     if (e.m_supprime)
         return false;
-    // Nothing changed untraced; the user was told why.
-    if (!audit.trace_possible())
-        return false;
-    e.m_supprime = true;
-    ajoute_modification(e, load_string(IDS_ENREGISTREMENT_SUPPRIME), auteur, audit);
-    e.m_numero = numero_marque_supprime(e.m_numero);
-    return true;
+    return faite(modifie_echantillon<CEchantillon_compteur>(audit, e, [&](CEchantillon_compteur& x, std::vector<AuditLine>& lignes) {
+        x.m_supprime = true;
+        note_modification(x, load_string(IDS_ENREGISTREMENT_SUPPRIME), auteur, lignes);
+        x.m_numero = numero_marque_supprime(x.m_numero);
+        return true;
+    }));
 }
 
 bool restaure_echantillon(CEchantillon_compteur& e, const AuteurModification& auteur, AuditSink& audit)
 {
     if (!e.m_supprime)
         return false;
-    // Nothing changed untraced; the user was told why.
-    if (!audit.trace_possible())
-        return false;
-    e.m_supprime = false;
-    e.m_numero = numero_sans_marques(e.m_numero);
-    ajoute_modification(e, load_string(IDS_ENREGISTREMENT_RESTAURE), auteur, audit);
-    return true;
+    return faite(modifie_echantillon<CEchantillon_compteur>(audit, e, [&](CEchantillon_compteur& x, std::vector<AuditLine>& lignes) {
+        x.m_supprime = false;
+        x.m_numero = numero_sans_marques(x.m_numero);
+        note_modification(x, load_string(IDS_ENREGISTREMENT_RESTAURE), auteur, lignes);
+        return true;
+    }));
 }
 
 BoutonsRevision boutons_revision_visibles(int nombre_comptes, int niveau_acces, bool droit_edition,

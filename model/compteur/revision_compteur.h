@@ -40,18 +40,19 @@ bool revision_signee(int bouton);
 int message_revision_impossible(int bouton);
 // Moves an eligible sample to the button's status, names the reviewer or
 // approver with the date and time, and adds the history entry with its audit
-// line. False (and nothing changed) when the sample is not eligible. The
-// command asks AuditSink::trace_possible first, once, before any password:
-// nothing is signed untraced.
+// line, as one traced edit (applique_modification). False (and nothing
+// changed) when the sample is not eligible or no line could be written.
+// The command asks AuditSink::trace_possible first, before any password.
 bool applique_revision(int bouton, CEchantillon_compteur& e, const AuteurModification& auteur, AuditSink& audit);
 
 // A history entry with the text as comment; the change count grows by one;
-// audit line "Sample N° <number>. <text>" under the user.
-void ajoute_modification(CEchantillon_compteur& e, const CString& texte, const AuteurModification& auteur,
+// audit line "Sample N° <number>. <text>" under the user; one traced edit:
+// false, nothing changed, when the line could not be written.
+bool ajoute_modification(CEchantillon_compteur& e, const CString& texte, const AuteurModification& auteur,
                          AuditSink& audit);
 // The history entry of the sample's review status (texts 2763 to 2766 of
 // old, empty for any other status); the audit line is the comment alone.
-void ajoute_modification_revision(CEchantillon_compteur& e, const AuteurModification& auteur, AuditSink& audit);
+bool ajoute_modification_revision(CEchantillon_compteur& e, const AuteurModification& auteur, AuditSink& audit);
 CString commentaire_revision(const CEchantillon_compteur& e);
 
 // Marks a sample deleted ("X" + number + "X", history "Record deleted").

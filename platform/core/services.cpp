@@ -29,6 +29,32 @@ UiServices& ui_services()
     return *g_ui;
 }
 
+namespace {
+
+class SinkUnit final : public AuditUnit {
+public:
+    explicit SinkUnit(AuditSink& sink) : m_sink(sink) {}
+    bool write(const std::vector<AuditLine>& lines) override
+    {
+        bool written = true;
+        for (const AuditLine& line : lines)
+            written = m_sink.ajoute_audit_trail(line.user, line.message) && written;
+        return written;
+    }
+
+private:
+    AuditSink& m_sink;
+};
+
+} // namespace
+
+std::unique_ptr<AuditUnit> AuditSink::open_unit()
+{
+    if (!trace_possible())
+        return nullptr;
+    return std::make_unique<SinkUnit>(*this);
+}
+
 void set_ui_services(UiServices* services) { g_ui = services; }
 
 Clock& clock_service() { return *g_clock; }

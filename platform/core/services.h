@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 // Message-box results and styles keep the numeric values of the original
@@ -114,12 +115,35 @@ public:
     virtual bool running(int id) const = 0;
 };
 
+// One line of the trail: the user's name and the message.
+struct AuditLine {
+    CString user;
+    CString message;
+};
+
+// The trail held for one change, from the check through its lines: while it
+// lives no other process writes the trail, so nothing can come between the
+// check and the lines.
+class AuditUnit {
+public:
+    virtual ~AuditUnit() = default;
+    // Writes every line as one append: all of them or none. False when they
+    // could not be written; the user has then been told which file and why.
+    virtual bool write(const std::vector<AuditLine>& lines) = 0;
+};
+
 // Where every traced change goes: one entry with the user's name and a message.
 class AuditSink {
 public:
     virtual ~AuditSink() = default;
-    virtual void ajoute_audit_trail(CString user, CString message) = 0;
-    // Whether an entry can be written now: a change that must be traced is
-    // refused when not, and the user has then been told why.
+    // True when the line was written.
+    virtual bool ajoute_audit_trail(CString user, CString message) = 0;
+    // Whether an entry can be written now, without holding the trail: a
+    // courtesy check before asking the user anything (a password). The
+    // change itself goes through open_unit.
     virtual bool trace_possible() { return true; }
+    // The trail held for one change; null when no line can be written now,
+    // the user then told which file and why. By default the check above,
+    // then each line through ajoute_audit_trail.
+    virtual std::unique_ptr<AuditUnit> open_unit();
 };

@@ -580,10 +580,12 @@ void CDialog_echantillon_antibio::OnRestaure()
     if (!m_echantillon || !m_echantillon->m_supprime)
         return;
     CEchantillon_antibio& e = *m_echantillon;
-    e.m_supprime = false;
-    e.m_numero = numero_sans_marques(e.m_numero);
+    // One traced edit, the list's own: refused (and told), nothing changes.
+    if (!m_liste_resultats.restaure(e))
+        return;
+    // Kept with its line: a Cancel after it goes back to the restored record.
+    m_echantillon_reference = std::make_unique<CEchantillon_antibio>(e);
     SetDlgItemText(IDC_FA_NUMERO, e.m_numero);
-    m_liste_resultats.ajoute_modification(&e, IDS_ENREGISTREMENT_RESTAURE);
     document_modifie();
     m_liste_resultats.remplit(false);
     affiche_echantillon();

@@ -1110,12 +1110,9 @@ bool CDialog_echantillon_compteur::navigue(int touche)
         if (!ajoute_historique(false, CString()))
             return true;
         if (modifie()) {
-            const CHorodatage moment;
-            e.m_statut_revision = STATUT_REVISE;
-            e.m_reviseur = utilisateur();
-            e.m_date_revision = moment.date_texte();
-            e.m_heure_revision = moment.heure_texte();
-            m_liste_resultats.ajoute_modification_revision(&e, moment);
+            // The record reviewed as one traced edit, or the dialog stays.
+            if (!applique_revision(BOUTON_REVISER, e, auteur_a(utilisateur(), CHorodatage()), hote()->audit()))
+                return true;
             apres_modification();
         }
     }
@@ -1157,6 +1154,8 @@ void CDialog_echantillon_compteur::OnRestaure()
     const CHorodatage moment;
     if (!restaure_echantillon(e, {utilisateur(), moment.date_texte(), moment.heure_texte()}, hote()->audit()))
         return;
+    // Kept with its line: a Cancel after it goes back to the restored record.
+    m_echantillon_reference = std::make_unique<CEchantillon_compteur>(e);
     SetDlgItemText(IDC_EC_NUMERO, e.m_numero);
     apres_modification();
     affiche_echantillon();

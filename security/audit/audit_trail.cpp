@@ -18,6 +18,7 @@
 #include <ctime>
 #include <fcntl.h>
 #include <filesystem>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -311,13 +312,6 @@ CString CAuditTrail::chemin_dans_dossier(const CString& nom) const { return m_do
 // run at once, so neither takes the other's entry for tampering.
 CString CAuditTrail::chemin_verrou() const { return chemin_dans_dossier(u".zent_audit_trail.lock"); }
 
-FileLock CAuditTrail::prend_verrou() const
-{
-    std::error_code ec;
-    fs::create_directories(os(m_dossier), ec);
-    return FileLock(os(chemin_verrou()));
-}
-
 CString CAuditTrail::chemin_ajout_prevu() const { return chemin_dans_dossier(u".zent_audit_trail.pending"); }
 
 int (*CAuditTrail::s_coupure)(int etape) = nullptr;
@@ -360,32 +354,59 @@ void CAuditTrail::signale_corruption_non_archivee()
     message_box(IDS_AUDIT_TRAIL_CORROMPU_NON_ARCHIVE, MB_ICONERROR, {m_chemin_audit_trail, m_dossier});
 }
 
-void CAuditTrail::ajoute_audit_trail(CString user, CString message)
+bool CAuditTrail::ajoute_audit_trail(CString user, CString message)
+{
+    return ajoute_lignes({AuditLine{std::move(user), std::move(message)}}, false);
+}
+
+bool CAuditTrail::ajoute_lignes(std::vector<AuditLine> lignes, bool pour_unite)
 {
     // An entry is one line whatever the caller passes: a line break inside a
     // name or message would make the next start-up see a corrupted trail.
-    for (CString* t : {&user, &message}) {
-        t->Replace(u'\r', u' ');
-        t->Replace(u'\n', u' ');
+    for (AuditLine& l : lignes) {
+        for (CString* t : {&l.user, &l.message}) {
+            t->Replace(u'\r', u' ');
+            t->Replace(u'\n', u' ');
+        }
     }
     if (m_trail_refuse) {
         if (m_hote.fenetre_principale_existe())
             m_hote.demande_fermeture();
-        return;
+        return false;
     }
+    if (lignes.empty())
+        return true;
+    // Under a unit, the change the line belongs to is refused: told each time.
+    const auto refuse = [&](const CString& fichier, const CString& cause) {
+        debug_output(u"Failing write to audit-trail\n");
+        if (!end_requested())
+            message_box(IDS_TRACE_IMPOSSIBLE, MB_ICONERROR, {fichier, cause});
+        return false;
+    };
     const CHorodatage maintenant;
-    const CString ligne = maintenant.date_texte() + u" - " + maintenant.heure_texte() + u" - " + user + u" - " + message;
 
-    const FileLock verrou = prend_verrou();
-    if (!verrou.locked()) {
-        // Another copy may be appending: the entry is not written blind.
-        signale_echec_ecriture(errno, refus_verrou(chemin_verrou(), verrou));
-        return;
+    // Under a unit the lock is already held: taking it again from another
+    // open file of this process would wait on ourselves.
+    std::optional<FileLock> verrou;
+    if (m_unites_ouvertes == 0) {
+        std::error_code ec;
+        fs::create_directories(os(m_dossier), ec);
+        verrou.emplace(os(chemin_verrou()));
+        if (!verrou->locked()) {
+            // Another copy may be appending: the entry is not written blind.
+            const int erreur = errno;
+            if (pour_unite)
+                return refuse(chemin_verrou(), CString::FromUtf8(verrou->refusal()));
+            signale_echec_ecriture(erreur, refus_verrou(chemin_verrou(), *verrou));
+            return false;
+        }
     }
     acheve_ajout_interrompu();
     if (const int refus = nom_refuse(m_chemin_audit_trail)) {
+        if (pour_unite)
+            return refuse(m_chemin_audit_trail, CString::FromUtf8(std::strerror(refus)));
         signale_echec_ecriture(refus);
-        return;
+        return false;
     }
 
     const CString stockee = lit_hash_audit_trail(m_chemin_audit_trail);
@@ -397,18 +418,28 @@ void CAuditTrail::ajoute_audit_trail(CString user, CString message)
                 signale_corruption();
                 m_hote.demande_fermeture();
             }
-            return;
+            return false;
         }
     }
     const CString ancienne = m_hash.GetHashString() + u"\n";
-    m_hash.AddData(ligne);
+    CString entree;
+    for (const AuditLine& l : lignes) {
+        const CString ligne =
+            maintenant.date_texte() + u" - " + maintenant.heure_texte() + u" - " + l.user + u" - " + l.message;
+        m_hash.AddData(ligne);
+        entree += ligne + u"\n";
+    }
     const CString nouvelle = m_hash.GetHashString() + u"\n";
-    const bool ecrit = ecrit_ligne_audit_trail(nouvelle, ancienne, ligne + u"\n");
+    const bool ecrit = ecrit_ligne_audit_trail(nouvelle, ancienne, entree);
     retient_etat_fichier();
-    if (ecrit)
+    if (ecrit) {
         m_echec_signale = false;
-    else
-        signale_echec_ecriture(m_erreur);
+        return true;
+    }
+    if (pour_unite)
+        return refuse(m_chemin_audit_trail, CString::FromUtf8(std::strerror(m_erreur)));
+    signale_echec_ecriture(m_erreur);
+    return false;
 }
 
 void CAuditTrail::signale_ajout_prevu_refuse(const std::string& prevu, int erreur)
@@ -442,22 +473,59 @@ bool CAuditTrail::ecriture_possible(CString& fichier, CString& cause) const
     return true;
 }
 
-bool CAuditTrail::trace_possible()
+class CAuditTrail::Unite final : public AuditUnit {
+public:
+    explicit Unite(CAuditTrail& trail) : m_trail(trail)
+    {
+        if (m_trail.m_unites_ouvertes == 0) {
+            std::error_code ec;
+            fs::create_directories(os(m_trail.m_dossier), ec);
+            m_verrou.emplace(os(m_trail.chemin_verrou()));
+        }
+    }
+    ~Unite() override
+    {
+        if (m_compte)
+            --m_trail.m_unites_ouvertes;
+    }
+    // False, with why, when the lock could not be taken.
+    bool tenue(CString& refus)
+    {
+        if (m_verrou && !m_verrou->locked()) {
+            refus = CString::FromUtf8(m_verrou->refusal());
+            return false;
+        }
+        m_compte = true;
+        ++m_trail.m_unites_ouvertes;
+        return true;
+    }
+    bool write(const std::vector<AuditLine>& lines) override { return m_trail.ajoute_lignes(lines, true); }
+
+private:
+    CAuditTrail& m_trail;
+    std::optional<FileLock> m_verrou;
+    bool m_compte = false;
+};
+
+std::unique_ptr<AuditUnit> CAuditTrail::open_unit()
 {
     CString fichier, cause;
     if (!ecriture_possible(fichier, cause)) {
         message_box(IDS_TRACE_IMPOSSIBLE, MB_ICONERROR, {fichier, cause});
-        return false;
+        return nullptr;
     }
     // The lock held by another process: waited for, and the user may give
     // up the command (never the program) rather than record it untraced.
     const CommandLockWait attente_commande;
-    const FileLock verrou = prend_verrou();
-    if (verrou.locked())
-        return true;
-    message_box(IDS_TRACE_IMPOSSIBLE, MB_ICONERROR, {chemin_verrou(), CString::FromUtf8(verrou.refusal())});
-    return false;
+    auto unite = std::make_unique<Unite>(*this);
+    CString refus;
+    if (unite->tenue(refus))
+        return unite;
+    message_box(IDS_TRACE_IMPOSSIBLE, MB_ICONERROR, {chemin_verrou(), refus});
+    return nullptr;
 }
+
+bool CAuditTrail::trace_possible() { return open_unit() != nullptr; }
 
 void CAuditTrail::retient_etat_fichier()
 {

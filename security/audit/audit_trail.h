@@ -40,7 +40,9 @@ public:
     // spaces) and the new digest, under the lock shared by every copy of the
     // program. When the file no longer matches its digest nothing is written;
     // with the main window up, the user is told and the program asked to close.
-    void ajoute_audit_trail(CString user, CString message) override;
+    // True when the line was written; a failure is told once (a full disk
+    // would otherwise stop every audited action on its own box).
+    bool ajoute_audit_trail(CString user, CString message) override;
     // Appends `entree` at the end, then writes `nouvelle_empreinte` over the
     // digest line; creates the folder and the file when missing. What it is
     // about to do is recorded first, so that an append cut short is finished
@@ -106,16 +108,28 @@ public:
     // lock held by another process is waited for, and a wait the user gives
     // up refuses the command that asked.
     bool trace_possible() override;
+    // The same check, then the lock kept until the unit goes: its lines are
+    // written under that one take, all in one append, and a line that
+    // cannot be written (a full disk, any write error) is told each time,
+    // naming the trail and the cause, for the change it refuses. A unit
+    // opened while another is alive in this program shares its lock.
+    std::unique_ptr<AuditUnit> open_unit() override;
 
     // The live trail's full path (set by trouve_audit_trail) and its folder.
     const CString& chemin_audit_trail() const { return m_chemin_audit_trail; }
     CString dossier() const { return m_dossier; }
 
 private:
+    class Unite;
+    friend class Unite;
+    // Appends `lignes` as one entry, under the lock a unit holds, else one
+    // taken here. `pour_unite`: a failure is told every time, naming the
+    // trail, rather than once.
+    bool ajoute_lignes(std::vector<AuditLine> lignes, bool pour_unite);
+    int m_unites_ouvertes = 0;  // units alive: the lock is held by the first
+
     CString chemin_dans_dossier(const CString& nom) const;
     CString chemin_verrou() const;
-    // The trail's lock, its folder made first when missing.
-    FileLock prend_verrou() const;
     // The record of the append in progress, beside the trail.
     CString chemin_ajout_prevu() const;
     // Finishes an append its writer did not (killed half-way), from its

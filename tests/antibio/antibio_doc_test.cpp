@@ -505,9 +505,13 @@ TEST_F(AntibioDoc, EndOfReviewAuditsTheCorrections)
     d->ajoute_echantillon(std::move(e));
     d->definit_occupe(true);
     d->echantillons().back()->m_rayons_zones[1] = 12.0f;
+    const size_t historique = d->echantillons().back()->m_historique.size();
     d->definit_occupe(false);
-    EXPECT_EQ(hote.entrees, (std::vector<CString>{
-                                u"bob|Inhibition zone n°2 GEN manually changed. Previous diameter : 22.0 mm. New diameter : 24.0 mm"}));
+    // A change of the record: in its history, with its line naming it.
+    const CString texte = u"Inhibition zone n°2 GEN manually changed. Previous diameter : 22.0 mm. New diameter : 24.0 mm";
+    EXPECT_EQ(hote.entrees, (std::vector<CString>{u"bob|Sample N° " + d->echantillons().back()->m_numero + u". " + texte}));
+    ASSERT_EQ(d->echantillons().back()->m_historique.size(), historique + 1);
+    EXPECT_EQ(d->echantillons().back()->m_historique.back().m_texte, texte);
     d->definit_occupe(false);
     EXPECT_EQ(hote.entrees.size(), 1u);
 }

@@ -38,7 +38,11 @@ struct HoteTestAntibio final : HoteSessionTest<HoteAntibio>, AuditSink {
         return !pdf.IsEmpty();
     }
     void avertit_tableur_absent() override { ++avertissements; }
-    void ajoute_audit_trail(CString user, CString message) override { entrees.push_back(user + u"|" + message); }
+    bool ajoute_audit_trail(CString user, CString message) override
+    {
+        entrees.push_back(user + u"|" + message);
+        return true;
+    }
     // What the document's commands ask of the application, in order.
     void ferme_programme() override { appels_application.push_back(u"exit"); }
     void nouvelle_session_compteur() override { appels_application.push_back(u"counter session"); }

@@ -11,6 +11,7 @@
 #include "antibio/reglages_antibio_view.h"
 #include "model/antibio/corrections_antibio.h"
 #include "model/antibio/fiche_antibio.h"
+#include "model/antibio/modifications_antibio.h"
 #include "model/echantillons/document_echantillons.h"
 #include "model/reglages/reglages_modes.h"
 #include "model/reglages/fichiers_parametres.h"
@@ -74,13 +75,10 @@ public:
         return va(premier(static_cast<int>(m_doc->echantillons().size()) - 1, -1));
     }
     void remplit(bool) override { appels.push_back("remplit"); }
-    void ajoute_modification(CEchantillon_antibio* e, UINT id) override
+    bool restaure(CEchantillon_antibio& e) override
     {
-        appels.push_back("modification " + std::to_string(id));
-        CEntree_historique entree;
-        entree.m_utilisateur = m_hote.r.nom_utilisateur();
-        entree.m_texte = load_string(static_cast<int>(id));
-        ajoute_entrees_historique(*e, {entree.m_texte}, entree, m_hote);
+        appels.push_back("restaure");
+        return restaure_echantillon_antibio(e, {m_hote.r.nom_utilisateur(), u"", u""}, m_hote);
     }
 
     int courant = 0;
@@ -529,7 +527,7 @@ TEST_F(FicheAntibio, ADeletedRecordIsRestoredWithoutItsMarks)
     });
     EXPECT_FALSE(a.m_supprime);
     EXPECT_EQ(a.m_numero, numero);
-    EXPECT_EQ(liste.appels, (std::vector<std::string>{"modification " + std::to_string(IDS_ENREGISTREMENT_RESTAURE), "remplit"}));
+    EXPECT_EQ(liste.appels, (std::vector<std::string>{"restaure", "remplit"}));
     // The restore is the list's entry; Save writes no renumbering.
     EXPECT_EQ(hote.entrees, (std::vector<CString>{u"bob|Sample N° " + numero + u". Record restored"}));
     EXPECT_TRUE(doc->IsModified());
@@ -798,7 +796,7 @@ TEST(FabriqueFicheAntibio, NeedsADocument)
         CEchantillon_antibio* echantillon_precedent() override { return nullptr; }
         CEchantillon_antibio* dernier_echantillon() override { return nullptr; }
         void remplit(bool) override {}
-        void ajoute_modification(CEchantillon_antibio*, UINT) override {}
+        bool restaure(CEchantillon_antibio&) override { return false; }
     } liste;
     EXPECT_EQ(fabrique_fiche_antibio([] { return nullptr; }, {})(liste), nullptr);
     TempFolder racine;

@@ -9,6 +9,9 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -392,3 +395,71 @@ TEST_F(AuditTrailTest, LongEntryStillVerifies)
 }
 
 } // namespace
+
+namespace {
+
+// Whether another process can take the trail's lock at once.
+bool verrou_libre_ailleurs(const fs::path& verrou)
+{
+    const pid_t enfant = ::fork();
+    if (enfant == 0) {
+        const int fd = ::open(verrou.c_str(), O_RDWR | O_CREAT, 0660);
+        ::_exit(fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? 0 : 1);
+    }
+    int etat = 0;
+    ::waitpid(enfant, &etat, 0);
+    return WIFEXITED(etat) && WEXITSTATUS(etat) == 0;
+}
+
+} // namespace
+
+// One traced edit holds the trail from its check through its lines: no
+// other process takes the lock in between; its lines go in one append, all
+// or none; a line this program writes meanwhile shares the lock rather than
+// waiting on itself; and each failed write is told, naming the trail and
+// the cause, for the change it refuses.
+TEST_F(AuditTrailTest, AUnitHoldsTheLockFromTheCheckThroughItsLines)
+{
+    trail->verification_demarrage();
+    const fs::path verrou = dossier / ".zent_audit_trail.lock";
+    ASSERT_TRUE(verrou_libre_ailleurs(verrou));
+    {
+        const std::unique_ptr<AuditUnit> unite = trail->open_unit();
+        ASSERT_NE(unite, nullptr);
+        EXPECT_FALSE(verrou_libre_ailleurs(verrou));
+        EXPECT_TRUE(trail->ajoute_audit_trail(u"alice", u"meanwhile"));
+        EXPECT_TRUE(unite->write({{u"alice", u"first"}, {u"alice", u"second"}}));
+        EXPECT_FALSE(verrou_libre_ailleurs(verrou));
+        const std::u16string texte = from_utf16le(read_file(live()).substr(2));
+        EXPECT_NE(texte.find(u" - alice - first\r\n05/14/2024 - 12:00:00 - alice - second\r\n"), std::u16string::npos);
+    }
+    EXPECT_TRUE(verrou_libre_ailleurs(verrou));
+    EXPECT_FALSE(trail->verifie_audit_trail(trail->chemin_audit_trail()));
+
+    const struct {
+        int erreur, etape;
+    } cas[] = {{ENOSPC, 3}, {EDQUOT, 1}, {EIO, 5}};
+    static int erreur_injectee, etape_injectee;
+    CAuditTrail::s_coupure = [](int e) { return e == etape_injectee ? erreur_injectee : 0; };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.erreur);
+        erreur_injectee = c.erreur;
+        etape_injectee = c.etape;
+        const std::string avant = read_file(live());
+        ui.boxes.clear();
+        const std::unique_ptr<AuditUnit> unite = trail->open_unit();
+        ASSERT_NE(unite, nullptr);
+        // Told each time: each refuses a change.
+        for (int i = 0; i < 2; ++i)
+            EXPECT_FALSE(unite->write({{u"alice", u"lost"}, {u"alice", u"lost too"}}));
+        ASSERT_EQ(ui.ids(), (std::vector<int>{IDS_TRACE_IMPOSSIBLE, IDS_TRACE_IMPOSSIBLE}));
+        EXPECT_GE(ui.boxes[0].text.Find(CString::FromUtf8(live().string())), 0) << ui.boxes[0].text.ToUtf8();
+        EXPECT_GE(ui.boxes[0].text.Find(CString::FromUtf8(std::strerror(c.erreur))), 0) << ui.boxes[0].text.ToUtf8();
+        EXPECT_EQ(read_file(live()), avant);
+        // The plain append says so too.
+        EXPECT_FALSE(trail->ajoute_audit_trail(u"alice", u"lost"));
+    }
+    CAuditTrail::s_coupure = nullptr;
+    EXPECT_TRUE(trail->ajoute_audit_trail(u"alice", u"written"));
+    EXPECT_FALSE(trail->verifie_audit_trail(trail->chemin_audit_trail()));
+}

@@ -55,14 +55,21 @@ private:
     UiServices* m_previous = nullptr;
 };
 
-// Records every audit entry as (user, message).
+// Records every audit entry as (user, message). A test may refuse the
+// trail (no unit opens) or make its writes fail.
 class RecordingAudit final : public AuditSink {
 public:
     std::vector<std::pair<CString, CString>> entries;
-    void ajoute_audit_trail(CString user, CString message) override
+    bool refused = false;       // open_unit gives nothing, trace_possible is false
+    bool writes_fail = false;   // every line fails, nothing recorded
+    bool ajoute_audit_trail(CString user, CString message) override
     {
+        if (writes_fail)
+            return false;
         entries.emplace_back(std::move(user), std::move(message));
+        return true;
     }
+    bool trace_possible() override { return !refused; }
 };
 
 // A clock that moves only when told; installed for the object's lifetime.

@@ -73,10 +73,11 @@ struct Ports final : SessionAnalyseAntibio, FichiersAnalyseAntibio, LimsAntibio,
         journal.push_back("lims");
         lims.push_back(e.m_numero);
     }
-    void ajoute_audit_trail(CString, CString message) override
+    bool ajoute_audit_trail(CString, CString message) override
     {
         journal.push_back("audit");
         audit.push_back(message);
+        return true;
     }
 };
 

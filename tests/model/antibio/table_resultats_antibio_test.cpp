@@ -19,7 +19,11 @@ namespace {
 using Session = std::vector<std::unique_ptr<CEchantillon_antibio>>;
 
 struct AuditTest final : AuditSink {
-    void ajoute_audit_trail(CString user, CString message) override { lignes.push_back(user + u"|" + message); }
+    bool ajoute_audit_trail(CString user, CString message) override
+    {
+        lignes.push_back(user + u"|" + message);
+        return true;
+    }
     std::vector<CString> lignes;
 };
 

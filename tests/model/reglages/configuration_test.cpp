@@ -8,7 +8,11 @@
 namespace {
 
 struct AuditEnregistre final : AuditSink {
-    void ajoute_audit_trail(CString user, CString message) override { entrees.push_back(user + u": " + message); }
+    bool ajoute_audit_trail(CString user, CString message) override
+    {
+        entrees.push_back(user + u": " + message);
+        return true;
+    }
     std::vector<CString> entrees;
 };
 

@@ -45,10 +45,11 @@ struct Document final : DocumentParametres {
 };
 
 struct Audit final : AuditSink {
-    void ajoute_audit_trail(CString user, CString message) override
+    bool ajoute_audit_trail(CString user, CString message) override
     {
         EXPECT_EQ(user.ToUtf8(), "tester");
         lignes.push_back(message.ToUtf8());
+        return true;
     }
     std::vector<std::string> lignes;
 };

@@ -1,0 +1,133 @@
+#pragma once
+// One traced edit: every change of a recorded sample or of a session file,
+// in both modes and from every window, goes through applique_modification.
+// The window (or the flow) builds the change as a ModificationTracee; the
+// model applies it under the audit trail held once, from the check through
+// the lines, so that the change, its history entry and its trail lines are
+// one unit: when a line cannot be written (the lock held by another process
+// and the wait given up, a lock or trail of another kind, a full disk, any
+// write error) the change is undone and the user told which file and why.
+//
+// The rule for a record dialog's Cancel follows from it: each change a
+// dialog keeps goes through here when it is kept, with its line; Cancel
+// then undoes, through here too, only what the dialog changed in the
+// window, so the record and the trail are left as they were before the
+// dialog, except for changes already kept with their lines.
+
+#include "platform/core/services.h"
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+class ModificationTracee {
+public:
+    virtual ~ModificationTracee() = default;
+    // Makes the change: a record's fields and history, a session file
+    // written beside its name. False when it cannot be made: nothing is
+    // then changed, and the change has told the user why.
+    virtual bool applique() = 0;
+    // Its trail lines, once applied; none: nothing to trace (no change).
+    virtual std::vector<AuditLine> lignes() const = 0;
+    // Undoes what applique did: its lines could not be written.
+    virtual void annule() = 0;
+    // Makes the change final once its lines are written (a session file
+    // given its name). False when that failed (the change told why).
+    virtual bool valide() { return true; }
+};
+
+enum class IssueModification {
+    faite,        // applied, its lines written
+    sans_trace,   // no line could be written: nothing changed (the user told)
+    refusee,      // the change itself could not be made: nothing changed
+    non_validee,  // its lines written, but the change could not be made final
+};
+
+// The one entry: holds the trail (AuditSink::open_unit), applies the
+// change, writes its lines as one append, undoes the change when they could
+// not be written, and makes it final when they were.
+IssueModification applique_modification(AuditSink& audit, ModificationTracee& modification);
+
+// A change of one record in memory: `change` makes it (and adds the
+// history entry) and gives its lines; on any failure the record is put
+// back whole, as it was before. False from `change`: refused, the record
+// put back.
+template <class Echantillon>
+class ModificationEchantillon final : public ModificationTracee {
+public:
+    using Change = std::function<bool(Echantillon&, std::vector<AuditLine>&)>;
+    ModificationEchantillon(Echantillon& echantillon, Change change)
+        : m_echantillon(echantillon), m_change(std::move(change))
+    {
+    }
+    bool applique() override
+    {
+        m_avant = m_echantillon;
+        if (m_change(m_echantillon, m_lignes))
+            return true;
+        annule();
+        return false;
+    }
+    std::vector<AuditLine> lignes() const override { return m_lignes; }
+    void annule() override
+    {
+        if (m_avant)
+            m_echantillon = *m_avant;
+        m_lignes.clear();
+    }
+
+private:
+    Echantillon& m_echantillon;
+    Change m_change;
+    std::optional<Echantillon> m_avant;
+    std::vector<AuditLine> m_lignes;
+};
+
+template <class Echantillon>
+IssueModification modifie_echantillon(AuditSink& audit, Echantillon& echantillon,
+                                      typename ModificationEchantillon<Echantillon>::Change change)
+{
+    ModificationEchantillon<Echantillon> modification(echantillon, std::move(change));
+    return applique_modification(audit, modification);
+}
+
+// A change made by functions: for a flow whose change is not one record
+// (a sample added to a session, a session file written).
+class ModificationFonctions final : public ModificationTracee {
+public:
+    std::function<bool()> fait;
+    std::function<std::vector<AuditLine>()> donne_lignes;
+    std::function<void()> defait;
+    std::function<bool()> rend_definitive;
+
+    bool applique() override { return !fait || fait(); }
+    std::vector<AuditLine> lignes() const override { return donne_lignes ? donne_lignes() : std::vector<AuditLine>{}; }
+    void annule() override
+    {
+        if (defait)
+            defait();
+    }
+    bool valide() override { return !rend_definitive || rend_definitive(); }
+};
+
+// A session file written whole at `chemin` by `ecrit` (false: not written,
+// the user told why), replacing it under its name as every whole-file write
+// of the program does (a temporary file, then a rename), traced by `lignes`: the file that was at that name is
+// kept aside until the lines are written, put back when they cannot be (a
+// file that was not there is removed), and let go once they are.
+class ModificationFichierSession final : public ModificationTracee {
+public:
+    ModificationFichierSession(CString chemin, std::function<bool()> ecrit, std::vector<AuditLine> lignes);
+    ~ModificationFichierSession() override;
+    bool applique() override;
+    std::vector<AuditLine> lignes() const override { return m_lignes; }
+    void annule() override;
+    bool valide() override;
+
+private:
+    CString m_chemin;
+    std::function<bool()> m_ecrit;
+    std::vector<AuditLine> m_lignes;
+    std::string m_de_cote;  // the former file, kept aside; empty: there was none
+    bool m_ecrit_fait = false;
+};

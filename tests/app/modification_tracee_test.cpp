@@ -1,0 +1,592 @@
+// One traced edit, as a property over the commands that change a recorded
+// sample or a session file, each driven through the user's own route (the
+// command, the key, the button), in each state of the audit trail: usable;
+// its lock held by another process and the wait given up; its lock a
+// folder; its append failing on a full disk. After each, the record, its
+// history, the saved session and the trail agree: a change kept has its
+// line, a line has its change, and a session file on disk reopens with the
+// figures the program shows.
+
+#include "tests/app/clic_formulaire.h"
+#include "tests/app/machine.h"
+
+#include "antibio/antibio_doc.h"
+#include "app/main_window.h"
+#include "antibio/rapport_antibio_view.h"
+#include "antibio/reglages_antibio_view.h"
+#include "counter/compteur_doc.h"
+#include "counter/rapport_compteur_view.h"
+#include "counter/reglages_compteur_view.h"
+#include "model/antibio/session_antibio.h"
+#include "model/compteur/session_compteur.h"
+#include "records/antibio/dialog_echantillon_antibio.h"
+#include "platform/core/paths.h"
+#include "platform/ui/cmd_target.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/doc.h"
+#include "resource_ids.h"
+#include "security/audit/audit_trail.h"
+#include "tests/support/files.h"
+#include "tests/support/held_lock.h"
+#include "tests/support/outside_files.h"
+#include "tests/support/results_list.h"
+
+#include <gtest/gtest.h>
+
+#include <QTest>
+#include <QTreeWidget>
+
+#include <cerrno>
+#include <functional>
+#include <optional>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The states of the trail a command meets.
+enum class EtatTrail { utilisable, verrou_tenu, verrou_dossier, disque_plein };
+
+struct Etat {
+    const char* nom;
+    EtatTrail etat;
+};
+
+const Etat k_etats[] = {
+    {"trail usable", EtatTrail::utilisable},
+    {"lock held by another process, wait given up", EtatTrail::verrou_tenu},
+    {"lock a folder", EtatTrail::verrou_dossier},
+    {"append fails, disk full", EtatTrail::disque_plein},
+};
+
+// Puts the trail in `etat` for as long as it lives, and expects the boxes a
+// refused command shows there.
+class TrailDansEtat {
+public:
+    TrailDansEtat(Machine& m, EtatTrail etat) : m_m(m), m_etat(etat)
+    {
+        const fs::path verrou = m.commun() / ".zent_audit_trail.lock";
+        switch (etat) {
+        case EtatTrail::utilisable: break;
+        case EtatTrail::verrou_tenu:
+            m_tenu.emplace(verrou);
+            EXPECT_TRUE(m_tenu->held());
+            break;
+        case EtatTrail::verrou_dossier: {
+            fs::remove(verrou);
+            std::string pourquoi;
+            EXPECT_TRUE(make_outside_name(OutsideKind::folder, verrou, "lock", pourquoi)) << pourquoi;
+            break;
+        }
+        case EtatTrail::disque_plein:
+            // The entry's write fails as on a full disk.
+            CAuditTrail::s_coupure = [](int e) { return e == 3 ? ENOSPC : 0; };
+            break;
+        }
+    }
+    ~TrailDansEtat() { retablit(); }
+    bool refuse() const { return m_etat != EtatTrail::utilisable; }
+    // The boxes of one refused command.
+    void attend_refus() const
+    {
+        if (m_etat == EtatTrail::verrou_tenu)
+            m_m.hote.expect_box(IDS_VERROU_OCCUPE, IDCANCEL);
+        if (refuse())
+            m_m.hote.expect_box(IDS_TRACE_IMPOSSIBLE, IDOK);
+    }
+    // The trail usable again.
+    void retablit()
+    {
+        CAuditTrail::s_coupure = nullptr;
+        if (m_tenu)
+            m_tenu->release();
+        m_tenu.reset();
+        if (m_etat == EtatTrail::verrou_dossier) {
+            std::error_code ec;
+            fs::remove_all(m_m.commun() / ".zent_audit_trail.lock", ec);
+        }
+    }
+
+private:
+    Machine& m_m;
+    EtatTrail m_etat;
+    std::optional<HeldLock> m_tenu;
+};
+
+// What is compared of a record: its figures, state and history.
+struct Figures {
+    CString numero;
+    int ufc = 0;
+    bool supprime = false;
+    int statut = 0;
+    int modifications = 0;
+    size_t historique = 0;
+    CString commentaire;
+    friend bool operator==(const Figures&, const Figures&) = default;
+};
+
+std::ostream& operator<<(std::ostream& o, const Figures& f)
+{
+    return o << f.numero.ToUtf8() << " ufc=" << f.ufc << " supprime=" << f.supprime << " statut=" << f.statut
+             << " modifications=" << f.modifications << " historique=" << f.historique << " commentaire=\""
+             << f.commentaire.ToUtf8() << "\"";
+}
+
+Figures figures(const CEchantillon_compteur& e)
+{
+    return {e.m_numero, e.m_nombre_ufc, e.m_supprime, e.m_statut_revision, e.m_nombre_modifications,
+            e.m_historique.size(), e.m_commentaire};
+}
+
+std::vector<Figures> figures(const std::vector<std::unique_ptr<CEchantillon_compteur>>& echantillons)
+{
+    std::vector<Figures> f;
+    for (const auto& e : echantillons)
+        f.push_back(figures(*e));
+    return f;
+}
+
+// The samples of the session file at `chemin`, read as opening it does.
+std::vector<Figures> relit(const fs::path& chemin)
+{
+    const std::string octets = read_file(chemin);
+    CSession_compteur session;
+    try {
+        lit_session_compteur(std::span(reinterpret_cast<const std::uint8_t*>(octets.data()), octets.size()), session);
+    } catch (...) {
+        ADD_FAILURE() << chemin << " does not reopen";
+        return {};
+    }
+    return figures(session.m_echantillons);
+}
+
+// A file's bytes, or nothing when absent.
+std::optional<std::string> contenu(const fs::path& chemin)
+{
+    if (!fs::exists(chemin))
+        return std::nullopt;
+    return read_file(chemin);
+}
+
+// The counter mode on a fresh machine, with one plate counted and
+// recorded (saved sample by sample into essai.sca).
+struct SceneCompteur {
+    Machine m;
+    std::unique_ptr<CZentApp> app;
+    CompteurImporte plaque;
+    fs::path fichier;
+
+    void demarre()
+    {
+        // Saved by Save session, under a name the user chooses.
+        std::filesystem::create_directories(m.ini().parent_path());
+        write_file(m.ini(), "[ColonyCounter]\nAutomatic save option=0\nFreeFileName=1\nRecord image option=1\n");
+        m.hote.expect_box(IDS_AUDIT_TRAIL_EFFACE, IDOK).expect_box(IDS_ASTUCE, IDOK);
+        app = std::make_unique<CZentApp>(m.services());
+        ASSERT_TRUE(app->InitInstance());
+        plaque = importe_plaque(m, *app, "plate-A.tif");
+        ASSERT_NE(plaque.vue, nullptr);
+        choisit_milieu_des_plaques(*plaque.doc);
+        clique(*plaque.vue, IDC_COMPTER);
+        clique(*plaque.vue, IDC_ENREGISTRER_ECHANTILLON);
+        ASSERT_EQ(plaque.doc->nombre_echantillons(), 1);
+        fichier = m.racine() / "essai.sca";
+        m.hote.expect_file({from_fs_path(fichier)});
+        execute_command(*app->cadre_principal(), ID_ENREGISTRER_SESSION);
+        ASSERT_TRUE(fs::exists(fichier));
+        ASSERT_TRUE(m.hote.done());
+    }
+    void ferme()
+    {
+        for (const auto& d : app->modele_compteur()->documents())
+            d->SetModifiedFlag(false);
+        app->ferme_programme();
+        app->ExitInstance();
+    }
+    CRapportCompteurView& liste() const { return *CRapportCompteurView::de_document(plaque.doc); }
+    void selectionne(int rang) const
+    {
+        QTreeWidget* arbre = liste().resultats().arbre();
+        arbre->clearSelection();
+        arbre->topLevelItem(liste().resultats().table().ligne_echantillon(rang))->setSelected(true);
+    }
+    // Deletes the first sample by the Delete key of its row.
+    void supprime_premier() const
+    {
+        selectionne(0);
+        QTest::keyClick(liste().resultats().arbre(), Qt::Key_Delete);
+    }
+};
+
+// A command of the counter mode: what it needs first (trail usable), then
+// the user's route to it; `fragment` is in the line it writes.
+struct CommandeCompteur {
+    const char* nom;
+    bool change_fiches;  // a record changes (else: a file)
+    std::function<void(SceneCompteur&)> prepare;
+    std::function<void(SceneCompteur&, const TrailDansEtat&)> envoie;
+    const char* fragment;
+};
+
+const CommandeCompteur k_commandes_compteur[] = {
+    {"Ctrl+S (Save session)", false, {},
+     [](SceneCompteur& s, const TrailDansEtat& t) {
+         t.attend_refus();
+         execute_command(*s.app->cadre_principal(), ID_ENREGISTRER_SESSION);
+     },
+     "Save session file"},
+    {"Save session as", false, {},
+     [](SceneCompteur& s, const TrailDansEtat& t) {
+         s.fichier = s.m.racine() / "copie.sca";
+         s.m.hote.expect_file({from_fs_path(s.fichier)});
+         t.attend_refus();
+         execute_command(*s.app->cadre_principal(), ID_ENREGISTRER_SESSION_SOUS);
+     },
+     "Save session file"},
+    {"SAVE of a second plate", true, {},
+     [](SceneCompteur& s, const TrailDansEtat& t) {
+         clique(*s.plaque.vue, IDC_COMPTER);
+         t.attend_refus();
+         s.plaque.vue->item<CButton>(IDC_ENREGISTRER_ECHANTILLON)->SetFocus();
+         press(*s.plaque.vue, IDC_ENREGISTRER_ECHANTILLON);
+     },
+     "Number of colonies"},
+    {"Delete key on the recorded sample", true, {},
+     [](SceneCompteur& s, const TrailDansEtat& t) {
+         t.attend_refus();
+         s.supprime_premier();
+     },
+     "Record deleted"},
+    {"record dialog: Restore, then Cancel", true, [](SceneCompteur& s) { s.supprime_premier(); },
+     [](SceneCompteur& s, const TrailDansEtat& t) {
+         s.m.hote.expect_dialog(IDD_ECHANTILLON_COMPTEUR, [&](CDialog& d) {
+             t.attend_refus();
+             EXPECT_TRUE(press(d, IDC_EC_RESTAURE));
+             d.OnCmdMsg(IDCANCEL, 0, nullptr);
+         });
+         double_click_row(*s.liste().resultats().arbre(), s.liste().resultats().table().ligne_echantillon(0));
+     },
+     "Record restored"},
+    {"record dialog: a forced count, then OK", true, {},
+     [](SceneCompteur& s, const TrailDansEtat& t) {
+         s.m.hote.expect_dialog(IDD_ECHANTILLON_COMPTEUR, [&](CDialog& d) {
+             EXPECT_TRUE(press(d, IDC_EC_FORCE_ZERO));
+             t.attend_refus();
+             d.OnCmdMsg(IDOK, 0, nullptr);
+             // Refused: the dialog stays, and Cancel leaves the record.
+             if (t.refuse())
+                 d.OnCmdMsg(IDCANCEL, 0, nullptr);
+         });
+         double_click_row(*s.liste().resultats().arbre(), s.liste().resultats().table().ligne_echantillon(0));
+     },
+     "manual (forced)"},
+    {"record dialog: a forced count, then Cancel", false, {},
+     [](SceneCompteur& s, const TrailDansEtat&) {
+         s.m.hote.expect_dialog(IDD_ECHANTILLON_COMPTEUR, [&](CDialog& d) {
+             EXPECT_TRUE(press(d, IDC_EC_FORCE_ZERO));
+             d.OnCmdMsg(IDCANCEL, 0, nullptr);
+         });
+         double_click_row(*s.liste().resultats().arbre(), s.liste().resultats().table().ligne_echantillon(0));
+     },
+     nullptr},
+};
+
+bool contient(const std::vector<std::string>& lignes, const char* fragment)
+{
+    return std::any_of(lignes.begin(), lignes.end(),
+                       [&](const std::string& l) { return l.find(fragment) != std::string::npos; });
+}
+
+} // namespace
+
+TEST(ModificationTracee, EveryCounterCommandKeepsItsChangeOnlyWithItsLine)
+{
+    for (const CommandeCompteur& c : k_commandes_compteur) {
+        for (const Etat& e : k_etats) {
+            SCOPED_TRACE(std::string(c.nom) + ", " + e.nom);
+            const BorneAttenteNulle borne;
+            SceneCompteur s;
+            s.demarre();
+            ASSERT_FALSE(testing::Test::HasFatalFailure());
+            if (c.prepare)
+                c.prepare(s);
+            ASSERT_TRUE(s.m.hote.done());
+            const std::vector<Figures> avant = figures(s.plaque.doc->session().m_echantillons);
+            const std::string trail_avant = read_file(s.m.trail());
+            const size_t lignes_avant = s.m.entrees().size();
+            const fs::path fichier_avant = s.fichier;
+            const std::optional<std::string> session_avant = contenu(s.fichier);
+            {
+                TrailDansEtat trail(s.m, e.etat);
+                c.envoie(s, trail);
+                EXPECT_TRUE(s.m.hote.done());
+                const std::vector<Figures> apres = figures(s.plaque.doc->session().m_echantillons);
+                EXPECT_TRUE(s.m.trail_intact());
+                if (trail.refuse()) {
+                    // Nothing kept, nothing traced; the file as it was.
+                    EXPECT_EQ(apres, avant);
+                    EXPECT_EQ(read_file(s.m.trail()), trail_avant);
+                    EXPECT_EQ(contenu(s.fichier), s.fichier == fichier_avant ? session_avant : std::nullopt);
+                    EXPECT_FALSE(s.app->fin_systeme_demandee());
+                    if (c.fragment) {
+                        ASSERT_FALSE(s.m.hote.boxes.empty());
+                        EXPECT_EQ(s.m.hote.boxes.back().string_id, IDS_TRACE_IMPOSSIBLE);
+                    }
+                } else {
+                    const std::vector<std::string> lignes = s.m.entrees();
+                    if (c.fragment) {
+                        if (c.change_fiches)
+                            EXPECT_NE(apres, avant);
+                        else
+                            EXPECT_TRUE(fs::exists(s.fichier));
+                        EXPECT_GT(lignes.size(), lignes_avant);
+                        if (lignes.size() > lignes_avant)
+                            EXPECT_TRUE(contient({lignes.begin() + static_cast<long>(lignes_avant), lignes.end()},
+                                                 c.fragment));
+                    } else {
+                        // A Cancel: nothing changed, nothing traced.
+                        EXPECT_EQ(apres, avant);
+                        EXPECT_EQ(lignes.size(), lignes_avant);
+                    }
+                }
+                trail.retablit();
+            }
+            // What is on disk reopens with the figures the program shows
+            // once the session is saved.
+            s.m.hote.expect_file({from_fs_path(s.m.racine() / "final.sca")});
+            execute_command(*s.app->cadre_principal(), ID_ENREGISTRER_SESSION_SOUS);
+            EXPECT_TRUE(s.m.hote.done());
+            EXPECT_EQ(relit(s.m.racine() / "final.sca"), figures(s.plaque.doc->session().m_echantillons));
+            s.ferme();
+        }
+    }
+}
+
+namespace {
+
+fs::path photo(const char* nom) { return fs::path(ZENT_TESTDATA_DIR) / "antibiograms" / nom; }
+
+struct FiguresZone {
+    CString numero;
+    bool supprime = false;
+    int modifications = 0;
+    size_t historique = 0;
+    CString commentaire;
+    std::vector<float> rayons;
+    friend bool operator==(const FiguresZone&, const FiguresZone&) = default;
+};
+
+std::ostream& operator<<(std::ostream& o, const FiguresZone& f)
+{
+    o << f.numero.ToUtf8() << " supprime=" << f.supprime << " modifications=" << f.modifications
+      << " historique=" << f.historique << " commentaire=\"" << f.commentaire.ToUtf8() << "\" rayons=";
+    for (float r : f.rayons)
+        o << r << ' ';
+    return o;
+}
+
+std::vector<FiguresZone> figures_zones(const std::vector<std::unique_ptr<CEchantillon_antibio>>& echantillons)
+{
+    std::vector<FiguresZone> f;
+    for (const auto& e : echantillons) {
+        FiguresZone z{e->m_numero, e->m_supprime, e->m_nombre_modifications, e->m_historique.size(),
+                      e->m_commentaire, {}};
+        for (int i = 0; i < e->m_nombre_zones && i < NOMBRE_ANTIBIOTIQUES_MAX; ++i)
+            z.rayons.push_back(e->m_rayons_zones[i]);
+        f.push_back(std::move(z));
+    }
+    return f;
+}
+
+std::vector<FiguresZone> relit_zones(const fs::path& chemin)
+{
+    const std::string octets = read_file(chemin);
+    try {
+        return figures_zones(
+            lit_session_antibio(std::span(reinterpret_cast<const std::uint8_t*>(octets.data()), octets.size()), false)
+                .echantillons);
+    } catch (...) {
+        ADD_FAILURE() << chemin << " does not reopen";
+        return {};
+    }
+}
+
+// The zone mode on a fresh machine, with one plate analysed.
+struct SceneZones {
+    Machine m;
+    std::unique_ptr<CZentApp> app;
+    CAntibioDoc* doc = nullptr;
+    fs::path fichier;
+
+    void demarre()
+    {
+        m.hote.expect_box(IDS_AUDIT_TRAIL_EFFACE, IDOK).expect_box(IDS_ASTUCE, IDOK);
+        app = std::make_unique<CZentApp>(m.services());
+        ASSERT_TRUE(app->InitInstance());
+        m.hote.expect_box(IDS_REGLES_NON_INSTALLEES, IDOK);
+        execute_command(*app->cadre_principal(), ID_CHANGER_MODE);
+        traite_evenements();
+        doc = dynamic_cast<CAntibioDoc*>(app->document_actif());
+        ASSERT_NE(doc, nullptr);
+        CReglagesAntibioView* reglages = nullptr;
+        for (CView* v : doc->views())
+            if (auto* r = dynamic_cast<CReglagesAntibioView*>(v))
+                reglages = r;
+        ASSERT_NE(reglages, nullptr);
+        m.hote.expect_box(IDS_IMAGE_NON_CARREE, IDOK);
+        doc->importe_fichier_image(from_fs_path(photo("box-8.jpg")));
+        reglages->OnCmdMsg(IDC_ANALYSE, BN_CLICKED, nullptr);
+        ASSERT_EQ(doc->echantillons().size(), 1u);
+        // The session has its file.
+        fichier = m.racine() / "zones.bio";
+        m.hote.expect_file({from_fs_path(fichier)});
+        execute_command(*app->cadre_principal(), ID_ENREGISTRER_SESSION);
+        ASSERT_TRUE(fs::exists(fichier));
+        ASSERT_TRUE(m.hote.done());
+    }
+    void ferme()
+    {
+        for (const auto& d : app->modele_antibio()->documents())
+            d->SetModifiedFlag(false);
+        app->ferme_programme();
+        app->ExitInstance();
+    }
+    const CResultats_antibio& grille() const { return CRapportAntibioView::de_document(doc)->resultats(); }
+    void selectionne(int rang) const
+    {
+        QTreeWidget* arbre = grille().arbre();
+        arbre->clearSelection();
+        arbre->topLevelItem(grille().table().ligne_echantillon(rang))->setSelected(true);
+    }
+    void supprime_premier() const
+    {
+        selectionne(0);
+        QTest::keyClick(grille().arbre(), Qt::Key_Delete);
+    }
+    void ouvre_fiche() const { double_click_row(*grille().arbre(), grille().table().ligne_echantillon(0)); }
+};
+
+struct CommandeZones {
+    const char* nom;
+    std::function<void(SceneZones&)> prepare;
+    std::function<void(SceneZones&, const TrailDansEtat&)> envoie;
+    const char* fragment;
+};
+
+const CommandeZones k_commandes_zones[] = {
+    {"Ctrl+S (Save session)", {},
+     [](SceneZones& s, const TrailDansEtat& t) {
+         t.attend_refus();
+         execute_command(*s.app->cadre_principal(), ID_ENREGISTRER_SESSION);
+     },
+     "Save session file"},
+    {"Save session as", {},
+     [](SceneZones& s, const TrailDansEtat& t) {
+         s.fichier = s.m.racine() / "copie.bio";
+         s.m.hote.expect_file({from_fs_path(s.fichier)});
+         t.attend_refus();
+         execute_command(*s.app->cadre_principal(), ID_ENREGISTRER_SESSION_SOUS);
+     },
+     "Save session file"},
+    {"Delete key on the recorded sample", {},
+     [](SceneZones& s, const TrailDansEtat& t) {
+         t.attend_refus();
+         s.supprime_premier();
+     },
+     "Record deleted"},
+    {"record dialog: Restore, then Cancel", [](SceneZones& s) { s.supprime_premier(); },
+     [](SceneZones& s, const TrailDansEtat& t) {
+         s.m.hote.expect_dialog(IDD_ECHANTILLON_ANTIBIO, [&](CDialog& d) {
+             t.attend_refus();
+             EXPECT_TRUE(press(d, IDC_FA_RESTAURE));
+             // Cancel is hidden while the record is deleted; the close button.
+             d.OnCmdMsg(IDCANCEL, 0, nullptr);
+         });
+         s.ouvre_fiche();
+     },
+     "Record restored"},
+    {"record dialog: a ring dragged, then OK", {},
+     [](SceneZones& s, const TrailDansEtat& t) {
+         s.m.hote.expect_dialog(IDD_ECHANTILLON_ANTIBIO, [&](CDialog& d) {
+             auto& fiche = dynamic_cast<CDialog_echantillon_antibio&>(d);
+             const CEchantillon_antibio& e = *s.doc->echantillons()[0];
+             fiche.m_fenetre_image.environnement().sur_zone({IDC_FA_IMAGE, NOTIF_ZONE_DIAMETRE, 0,
+                                                            e.m_disques[0].rayon_zone * 1.25, e.m_disques[0].x,
+                                                            e.m_disques[0].y});
+             t.attend_refus();
+             d.OnCmdMsg(IDOK, 0, nullptr);
+             if (t.refuse())
+                 d.OnCmdMsg(IDCANCEL, 0, nullptr);
+         });
+         s.ouvre_fiche();
+     },
+     "manually changed"},
+    {"record dialog: a ring dragged, then Cancel", {},
+     [](SceneZones& s, const TrailDansEtat&) {
+         s.m.hote.expect_dialog(IDD_ECHANTILLON_ANTIBIO, [&](CDialog& d) {
+             auto& fiche = dynamic_cast<CDialog_echantillon_antibio&>(d);
+             const CEchantillon_antibio& e = *s.doc->echantillons()[0];
+             fiche.m_fenetre_image.environnement().sur_zone({IDC_FA_IMAGE, NOTIF_ZONE_DIAMETRE, 0,
+                                                            e.m_disques[0].rayon_zone * 1.25, e.m_disques[0].x,
+                                                            e.m_disques[0].y});
+             d.OnCmdMsg(IDCANCEL, 0, nullptr);
+         });
+         s.ouvre_fiche();
+     },
+     nullptr},
+};
+
+} // namespace
+
+TEST(ModificationTracee, EveryZoneCommandKeepsItsChangeOnlyWithItsLine)
+{
+    if (!fs::exists(photo("box-8.jpg")))
+        GTEST_SKIP() << "no test photographs at " << photo("");
+    for (const CommandeZones& c : k_commandes_zones) {
+        for (const Etat& e : k_etats) {
+            SCOPED_TRACE(std::string(c.nom) + ", " + e.nom);
+            const BorneAttenteNulle borne;
+            SceneZones s;
+            s.demarre();
+            ASSERT_FALSE(testing::Test::HasFatalFailure());
+            if (c.prepare)
+                c.prepare(s);
+            ASSERT_TRUE(s.m.hote.done());
+            const std::vector<FiguresZone> avant = figures_zones(s.doc->echantillons());
+            const std::string trail_avant = read_file(s.m.trail());
+            const size_t lignes_avant = s.m.entrees().size();
+            const fs::path fichier_avant = s.fichier;
+            const std::optional<std::string> session_avant = contenu(s.fichier);
+            {
+                TrailDansEtat trail(s.m, e.etat);
+                c.envoie(s, trail);
+                EXPECT_TRUE(s.m.hote.done());
+                const std::vector<FiguresZone> apres = figures_zones(s.doc->echantillons());
+                EXPECT_TRUE(s.m.trail_intact());
+                if (trail.refuse()) {
+                    EXPECT_EQ(apres, avant);
+                    EXPECT_EQ(read_file(s.m.trail()), trail_avant);
+                    EXPECT_EQ(contenu(s.fichier), s.fichier == fichier_avant ? session_avant : std::nullopt);
+                    EXPECT_FALSE(s.app->fin_systeme_demandee());
+                } else {
+                    const std::vector<std::string> lignes = s.m.entrees();
+                    if (c.fragment) {
+                        EXPECT_GT(lignes.size(), lignes_avant);
+                        if (lignes.size() > lignes_avant)
+                            EXPECT_TRUE(contient({lignes.begin() + static_cast<long>(lignes_avant), lignes.end()},
+                                                 c.fragment));
+                    } else {
+                        EXPECT_EQ(apres, avant);
+                        EXPECT_EQ(lignes.size(), lignes_avant);
+                    }
+                }
+                trail.retablit();
+            }
+            s.m.hote.expect_file({from_fs_path(s.m.racine() / "final.bio")});
+            execute_command(*s.app->cadre_principal(), ID_ENREGISTRER_SESSION_SOUS);
+            EXPECT_TRUE(s.m.hote.done());
+            EXPECT_EQ(relit_zones(s.m.racine() / "final.bio"), figures_zones(s.doc->echantillons()));
+            s.ferme();
+        }
+    }
+}
