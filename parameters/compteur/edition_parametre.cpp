@@ -1,5 +1,6 @@
 #include "parameters/compteur/edition_parametre.h"
 
+#include "model/compteur/regles_reglages_compteur.h"
 #include "model/reglages/liste_parametre.h"
 #include "model/spirale.h"
 #include "parameters/compteur/audit_parametre.h"
@@ -295,7 +296,7 @@ bool EditionParametre::renomme_classe(int k, const CString& texte)
 bool EditionParametre::pas_sensibilite(int pas)
 {
     const int s = m_parametre->m_sensibilite_couleur;
-    if ((pas < 0 && s <= 1) || (pas > 0 && s >= 100))
+    if ((pas < 0 && s <= SENSIBILITE_MIN) || (pas > 0 && s >= SENSIBILITE_MAX))
         return false;
     return change_sensibilite(s + pas);
 }
@@ -311,19 +312,21 @@ bool EditionParametre::change_sensibilite(int valeur)
 
 std::optional<CString> EditionParametre::saisit_sensibilite(const CString& texte)
 {
-    // Digits only (the edit takes nothing else); 0 when empty.
-    long valeur = 0;
+    // Digits only (the edit takes nothing else); an empty field waits for
+    // the next key.
+    if (texte.IsEmpty())
+        return std::nullopt;
+    int valeur = 0;
     for (char16_t ch : texte.str()) {
         if (ch < u'0' || ch > u'9')
             break;
-        valeur = std::min(valeur * 10 + (ch - u'0'), 1000L);
+        valeur = std::min(valeur * 10 + (ch - u'0'), 1000);
     }
+    // The bounds of every sensitivity a window takes.
     std::optional<CString> affiche;
-    if (valeur > 100) {
-        valeur = 100;
-        affiche = CString(u"100");
-    }
-    change_sensibilite(static_cast<int>(valeur));
+    if (borne_sensibilite(valeur))
+        affiche = CString::Formatted(u"%d", valeur);
+    change_sensibilite(valeur);
     return affiche;
 }
 
