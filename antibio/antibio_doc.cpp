@@ -5,8 +5,11 @@
 #include "antibio/reglages_antibio_view.h"
 
 #include "model/antibio/fiche_antibio.h"
+#include "model/antibio/modifications_antibio.h"
 #include "model/compteur/enregistrement.h"
 #include "model/compteur/nom_session.h"
+#include "model/compteur/revision_compteur.h"
+#include "model/echantillons/entree_historique.h"
 #include "model/echantillons/fichier_session.h"
 #include "model/modification_tracee.h"
 #include "model/echantillons/session_non_lue.h"
@@ -562,17 +565,25 @@ void CAntibioDoc::ecrit_lims(const CEchantillon_antibio& echantillon)
     CBDDCommunicationAntibio* lien = r.lien_bdd_antibio();
     if (m_erreur_bdd || !lien)
         return;
-    const auto boite = [](const CString& texte, int titre) {
+    // A row not written is told, and kept in the record's history and the
+    // trail with its cause.
+    const auto non_ecrit = [&](const CString& texte, int titre) {
         ui_services().message_box(texte, MB_OK | MB_ICONEXCLAMATION, titre, load_string(titre));
+        for (const auto& e : m_echantillons)
+            if (e.get() == &echantillon) {
+                ajoute_modification_antibio(*e, texte_lims_non_ecrit(texte), auteur_a(r.nom_utilisateur(), CHorodatage()),
+                                            m_hote.audit());
+                SetModifiedFlag(true);
+            }
     };
     // Always the sample's own row, never whichever row is current.
     try {
         if (lien->lit_echantillon(echantillon.m_numero) <= 0) {
-            boite(lien->m_nom_champs_CodeDataMatrix + u" = " + echantillon.m_numero, IDS_ERREUR_LECTURE_BDD);
+            non_ecrit(lien->m_nom_champs_CodeDataMatrix + u" = " + echantillon.m_numero, IDS_ERREUR_LECTURE_BDD);
             return;
         }
     } catch (const CDBException& e) {
-        boite(e.m_strError, IDS_ERREUR_LECTURE_BDD);
+        non_ecrit(e.m_strError, IDS_ERREUR_LECTURE_BDD);
         return;
     }
     CTime heure;
@@ -584,7 +595,7 @@ void CAntibioDoc::ecrit_lims(const CEchantillon_antibio& echantillon)
             remplit_lims(l, echantillon, r.nom_utilisateur(), heure, bacterie, appareil, current_locale().decimal_sign);
         });
     } catch (const CDBException& e) {
-        boite(e.m_strError, IDS_ERREUR_ECRITURE_BDD);
+        non_ecrit(e.m_strError, IDS_ERREUR_ECRITURE_BDD);
     }
 }
 

@@ -129,6 +129,12 @@ public:
     // Clearing the flag ends the review: the session is saved (automatic
     // save) and the manual corrections audited.
     void definit_occupe(bool occupe);
+    // Ends the review of the last analysed plate when one is open, by
+    // whatever route (another picture, another set or plate): the record
+    // saved and its corrections audited (definit_occupe), and the next
+    // sample's number prepared as an import prepares it, so that the next
+    // ANALYSE never takes the number again.
+    void termine_revue();
     bool verifie_eclairage(BYTE haute, BYTE basse, BYTE fond);
     // ANALYSE of the current picture with the working sample's number and
     // comment, through the zone model's workflow (analyse_plaque_doc.cpp).

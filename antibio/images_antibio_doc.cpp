@@ -82,6 +82,15 @@ void CAntibioDoc::prepare_numero_suivant()
         m_numero_echantillon.vide();
 }
 
+void CAntibioDoc::termine_revue()
+{
+    if (!m_occupe)
+        return;
+    prepare_numero_suivant();
+    UpdateAllViews(nullptr, MAJ_ECHANTILLON_SUIVANT);
+    definit_occupe(false);
+}
+
 bool CAntibioDoc::change_image(const CString* chemin, bool avise_recadrage)
 {
     const int taille_avant = taille_octets(image_courante());
@@ -131,11 +140,7 @@ void CAntibioDoc::fin_changement_image(int taille_avant)
             m_image_travail = std::make_unique<CSimple_image_DIB>(image->largeur(), image->hauteur(), 24);
         donne_image_canevas(image);
     }
-    if (m_occupe) {
-        prepare_numero_suivant();
-        UpdateAllViews(nullptr, MAJ_ECHANTILLON_SUIVANT);
-    }
-    definit_occupe(false);
+    termine_revue();
     UpdateAllViews(nullptr, MAJ_NOUVELLE_IMAGE);
 }
 

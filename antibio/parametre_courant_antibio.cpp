@@ -109,7 +109,7 @@ void CReglagesAntibioView::applique_modifications_confirmees(CAntibioDoc& doc, C
     if (nature(MODIF_DISPOSITION) || nature(MODIF_DIAMETRE_DISQUE)) {
         // Another plate: the record keeps what was measured on its own; the
         // review ends and the next ANALYSE measures the plate on the new one.
-        doc.definit_occupe(false);
+        doc.termine_revue();
         doc.echantillon_travail().m_parametre.copie(p);
         applique_plaque_modifiee(doc, p, nature(MODIF_DISPOSITION) ? MODIF_DISPOSITION : MODIF_DIAMETRE_DISQUE);
         return;

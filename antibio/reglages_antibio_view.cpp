@@ -315,8 +315,7 @@ void CReglagesAntibioView::applique_parametre_courant()
     }
     applique_eclairage(precedent == nullptr);
     doc->adapte_images_direct();
-    if (doc->occupe())
-        doc->definit_occupe(false);
+    doc->termine_revue();
     doc->UpdateAllViews(nullptr, MAJ_NOUVELLE_IMAGE);
     applique_droits();
     doc->echantillon_travail().m_parametre.copie(*p);

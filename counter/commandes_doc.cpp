@@ -220,12 +220,15 @@ void CCompteurDoc::OnForcerCompte()
     entree.numero = vue ? vue->GetDlgItemText(IDC_NUMERO_ECHANTILLON) : m_echantillon.m_numero;
     entree.semi_automatique = reglages.mode_fonctionnement() == MODE_SEMI_AUTOMATIQUE;
     entree.dilution_remplacee = dilution_remplacee();
+    // The size the record will hold (estampille_echantillon), which bounds its counts.
+    entree.hauteur_image = m_image_travail ? m_image_travail->hauteur() : 0;
+    entree.largeur_image = m_image_travail ? m_image_travail->largeur() : 0;
     entree.reglages = reglages_enregistrement(reglages, *this);
     DialogueCompteForce dialogue;
     dialogue.confirme_numero_vide = confirme_numero_vide;
-    dialogue.saisit = [parametre](int n) -> std::optional<CompteForce> {
+    dialogue.saisit = [parametre](int n, long long compte_max) -> std::optional<CompteForce> {
         const std::vector<CString> libelles = libelles_classes(*parametre, n);
-        CDialog_force_compte saisie(n, &libelles);
+        CDialog_force_compte saisie(n, &libelles, compte_max);
         if (saisie.DoModal() != IDOK)
             return std::nullopt;
         CompteForce compte;

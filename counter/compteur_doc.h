@@ -400,6 +400,9 @@ private:
     CString m_nom_parametre_precedent;
     bool m_erreur_bdd = false;
     CString m_dilution_remplacee;
+    // The LIMS row of the sample being recorded could not be written: the
+    // text its record's history and the trail take (met_a_jour_bdd), else empty.
+    CString m_lims_non_ecrit;
     bool m_profil_horizontal = false;
     int m_centre_calibration_x = 0;
     int m_centre_calibration_y = 0;

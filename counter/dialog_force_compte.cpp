@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <optional>
 
 namespace {
@@ -39,10 +40,13 @@ CString texte(std::int64_t v) { return CString::Formatted(u"%lld", static_cast<l
 
 } // namespace
 
-CDialog_force_compte::CDialog_force_compte(int nb_classes, const std::vector<CString>* noms_classes, CWnd* parent)
+CDialog_force_compte::CDialog_force_compte(int nb_classes, const std::vector<CString>* noms_classes,
+                                           long long compte_max, CWnd* parent)
     : CDialog(nb_classes <= 0 ? IDD_FORCE_COMPTE : IDD_FORCE_COMPTE_CLASSES, parent),
       m_nb_classes(std::clamp(nb_classes, 0, NB_CLASSES_FORCEES_MAX)),
-      m_noms_classes(noms_classes)
+      m_noms_classes(noms_classes),
+      // A sample holds its counts as ints.
+      m_compte_max(std::clamp<long long>(compte_max, 0, std::numeric_limits<int>::max()))
 {
     if (m_nb_classes > 0) {
         for (int k = 0; k < NB_CLASSES_FORCEES_MAX; ++k)
@@ -129,7 +133,7 @@ void CDialog_force_compte::sur_sortie_classe()
         somme += valeur(*this, k_premier_edit + k);
     if (valeur(*this, IDC_EDIT_TOTAL) < somme) {
         SetDlgItemText(IDC_EDIT_TOTAL, texte(somme));
-        m_total = static_cast<int>(std::min<std::int64_t>(somme, COMPTE_FORCE_MAX));
+        m_total = static_cast<int>(std::min<std::int64_t>(somme, m_compte_max));
     }
     CWnd* focus = GetFocus();
     if (focus && focus->GetDlgCtrlID() == IDC_EDIT_TOTAL)
@@ -146,7 +150,7 @@ void CDialog_force_compte::sur_sortie_total()
         if (cumul + v > total) {
             v = total - cumul;
             SetDlgItemText(k_premier_edit + k, texte(v));
-            m_comptes[static_cast<size_t>(k)] = static_cast<int>(std::min<std::int64_t>(v, COMPTE_FORCE_MAX));
+            m_comptes[static_cast<size_t>(k)] = static_cast<int>(std::min<std::int64_t>(v, m_compte_max));
         }
         cumul += v;
     }
@@ -162,11 +166,16 @@ void CDialog_force_compte::OnOK()
             ids.push_back(k_premier_edit + k);
     std::vector<int> valeurs;
     for (int id : ids) {
-        const auto v = compte_texte(GetDlgItemText(id));
-        if (!v || *v > COMPTE_FORCE_MAX) {
+        const CString tape = GetDlgItemText(id);
+        const auto v = compte_texte(tape);
+        if (!v || *v > m_compte_max) {
+            // A number above the bound is told with its cause: more
+            // colonies than the picture has pixels, which no session reads.
+            const int id_message = v ? IDS_COMPTE_FORCE_TROP_GRAND : AFX_IDP_PARSE_INT_RANGE;
             const CString message =
-                format_message(load_string(AFX_IDP_PARSE_INT_RANGE), {CString(u"0"), texte(COMPTE_FORCE_MAX)});
-            ui_services().message_box(message, MB_OK | MB_ICONEXCLAMATION, AFX_IDP_PARSE_INT_RANGE);
+                v ? format_message(load_string(id_message), {CString(tape).Trim(), texte(m_compte_max)})
+                  : format_message(load_string(id_message), {CString(u"0"), texte(m_compte_max)});
+            ui_services().message_box(message, MB_OK | MB_ICONEXCLAMATION, id_message);
             if (auto* edit = item<CEdit>(id))
                 GotoDlgCtrl(edit);
             return;

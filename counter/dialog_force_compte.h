@@ -10,18 +10,18 @@
 #include <array>
 #include <vector>
 
-// A sample holds its counts as ints.
-inline constexpr int COMPTE_FORCE_MAX = 2147483647;
-
 class CDialog_force_compte : public CDialog {
 public:
     // Template of the total alone when `nb_classes` is 0 or less; more than
-    // seven classes show seven.
-    CDialog_force_compte(int nb_classes, const std::vector<CString>* noms_classes, CWnd* parent = nullptr);
+    // seven classes show seven. `compte_max`: the largest count the record
+    // can hold (compte_max of its picture), what the session reader takes.
+    CDialog_force_compte(int nb_classes, const std::vector<CString>* noms_classes, long long compte_max,
+                         CWnd* parent = nullptr);
 
     bool OnInitDialog() override;
-    // VALIDATE: every count must be a whole number of 0 to 2,147,483,647,
-    // else the range message shows and the dialog stays open.
+    // VALIDATE: every count must be a whole number of 0 to the record's
+    // bound, else the user is told (the range, or the picture's pixels for
+    // a number above them) and the dialog stays open on that count.
     void OnOK() override;
 
     void sur_sortie_classe();
@@ -34,4 +34,5 @@ public:
 
 private:
     const std::vector<CString>* m_noms_classes;
+    long long m_compte_max;
 };

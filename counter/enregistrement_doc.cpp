@@ -10,6 +10,7 @@
 #include "model/compteur/regles_reglages_compteur.h"
 #include "model/compteur/estampille_echantillon.h"
 #include "model/compteur/export_csv.h"
+#include "model/compteur/historique_compteur.h"
 #include "model/compteur/json_echantillon.h"
 #include "model/echantillons/images_incluses.h"
 #include "model/echantillons/nom_image_echantillon.h"
@@ -116,7 +117,12 @@ void CCompteurDoc::ajoute_echantillon(std::optional<std::chrono::system_clock::t
 
     auto echantillon = std::make_unique<CEchantillon_compteur>(m_echantillon);
     echantillon->m_exclusions.partage(m_session.m_exclusions);
+    CEchantillon_compteur& enregistre = *echantillon;
     ajoute_a_la_liste(std::move(echantillon));
+    // A LIMS row not written is part of the record's story.
+    if (!m_lims_non_ecrit.IsEmpty())
+        ajoute_entrees_historique(enregistre, {std::exchange(m_lims_non_ecrit, {})}, estampille.moment,
+                                  reglages.nom_utilisateur(), m_hote.audit());
     SetModifiedFlag(true);
 
     if (camera)
@@ -166,9 +172,11 @@ bool CCompteurDoc::met_a_jour_bdd()
     const auto boite = [](int titre, const CString& texte) {
         ui_services().message_box(texte, MB_OK | MB_ICONEXCLAMATION, titre, load_string(titre));
     };
+    m_lims_non_ecrit.Empty();
     const auto erreur_ecriture = [&](const CString& texte) {
         trace(IDS_ERREUR_ECRITURE_BDD, texte);
         boite(IDS_ERREUR_ECRITURE_BDD, texte);
+        m_lims_non_ecrit = texte_lims_non_ecrit(texte);
         return false;
     };
 
@@ -185,6 +193,7 @@ bool CCompteurDoc::met_a_jour_bdd()
                 ecrit_journal(reglages.chemin_sca(), texte);
             else
                 boite(IDS_ERREUR_LECTURE_BDD, texte);
+            m_lims_non_ecrit = texte_lims_non_ecrit(texte);
             return false;
         }
         // The row's dilution, told before the row is written.

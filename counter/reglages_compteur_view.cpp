@@ -283,7 +283,7 @@ void CReglagesCompteurView::regle_curseurs()
 {
     const QSignalBlocker a(control(IDC_CURSEUR_SENSIBILITE));
     const QSignalBlocker b(control(IDC_CURSEUR_DEBRIS));
-    curseur(IDC_CURSEUR_SENSIBILITE)->SetRange(1, SENSIBILITE_MAX);
+    curseur(IDC_CURSEUR_SENSIBILITE)->SetRange(SENSIBILITE_MIN, SENSIBILITE_MAX);
     curseur(IDC_CURSEUR_DEBRIS)->SetRange(0, 100);
 }
 
@@ -666,7 +666,7 @@ void CReglagesCompteurView::sur_plus_moins(int id)
     const int debris = curseur(IDC_CURSEUR_DEBRIS)->GetPos();
     switch (id) {
     case IDC_BOUTON_SENSIBILITE_MOINS:
-        if (sensibilite > 0)
+        if (sensibilite > SENSIBILITE_MIN)
             SetDlgItemInt(IDC_SENSIBILITE, sensibilite - 1);
         break;
     case IDC_BOUTON_SENSIBILITE_PLUS:
@@ -709,45 +709,44 @@ void CReglagesCompteurView::sur_case_limites()
     Cparametre* parametre = parametre_courant();
     if (!doc || !parametre)
         return;
-    const int avant = parametre->m_limites;
-    parametre->m_limites = IsDlgButtonChecked(IDC_LIMITES_UFC) == BST_CHECKED ? 1 : 0;
+    // Nothing changed untraced: the box goes back, the user told.
+    if (!hote().audit().trace_possible()) {
+        CheckDlgButton(IDC_LIMITES_UFC, parametre->m_limites ? BST_CHECKED : BST_UNCHECKED);
+        return;
+    }
+    static constexpr int champs[] = {IDC_UFC_MIN, IDC_UFC_MAX, IDC_UFC_CARACTERISTIQUES_MIN,
+                                     IDC_UFC_CARACTERISTIQUES_MAX};
+    static constexpr int Cparametre::*valeurs[] = {&Cparametre::m_ufc_min, &Cparametre::m_ufc_max,
+                                                    &Cparametre::m_ufc_caracteristiques_min,
+                                                    &Cparametre::m_ufc_caracteristiques_max};
+    // A field that holds no whole number shows the set's value again and
+    // counts as that value.
+    std::array<int, 4> tapees{};
+    for (size_t i = 0; i < tapees.size(); ++i) {
+        const std::optional<int> lu = lit_entier(GetDlgItemText(champs[i]));
+        if (!lu) {
+            m_ecriture_interne = true;
+            SetDlgItemInt(champs[i], parametre->*valeurs[i]);
+            m_ecriture_interne = false;
+        }
+        tapees[i] = lu.value_or(parametre->*valeurs[i]);
+    }
+    const EffetCaseLimites effet =
+        applique_case_limites(*parametre, IsDlgButtonChecked(IDC_LIMITES_UFC) == BST_CHECKED, tapees);
     active_limites();
-    audit(format_message(load_string(IDS_AUDIT_MODIF_PARAMETRE), {parametre->m_nom}));
-    audit(format_message(load_string(IDS_AUDIT_LIMITES_UFC),
-                         {load_string(parametre->m_limites ? IDS_LIMITES_ACTIVES : IDS_LIMITES_INACTIVES),
-                          load_string(avant ? IDS_LIMITES_ACTIVES : IDS_LIMITES_INACTIVES)}));
-    if (parametre->m_limites) {
-        // A negative minimum becomes 0, a maximum below its minimum 0; a
-        // field that holds no whole number shows the set's value again.
-        const auto lit = [this](int id, int& champ) {
-            const std::optional<int> lu = lit_entier(GetDlgItemText(id));
-            if (!lu) {
-                m_ecriture_interne = true;
-                SetDlgItemInt(id, champ);
-                m_ecriture_interne = false;
-            }
-            champ = lu.value_or(champ);
-            if (champ < 0) {
-                champ = 0;
-                SetDlgItemInt(id, 0);
-            }
-        };
-        lit(IDC_UFC_MIN, parametre->m_ufc_min);
-        lit(IDC_UFC_MAX, parametre->m_ufc_max);
-        lit(IDC_UFC_CARACTERISTIQUES_MIN, parametre->m_ufc_caracteristiques_min);
-        lit(IDC_UFC_CARACTERISTIQUES_MAX, parametre->m_ufc_caracteristiques_max);
-        if (parametre->m_ufc_max < parametre->m_ufc_min) {
-            parametre->m_ufc_max = 0;
-            SetDlgItemInt(IDC_UFC_MAX, 0);
-        }
-        if (parametre->m_ufc_caracteristiques_max < parametre->m_ufc_caracteristiques_min) {
-            parametre->m_ufc_caracteristiques_max = 0;
-            SetDlgItemInt(IDC_UFC_CARACTERISTIQUES_MAX, 0);
-        }
+    for (const CString& ligne : effet.audit)
+        audit(ligne);
+    m_ecriture_interne = true;
+    for (size_t i = 0; i < tapees.size(); ++i)
+        if (effet.remis_a_zero[i])
+            SetDlgItemInt(champs[i], 0);
+    m_ecriture_interne = false;
+    if (effet.limites) {
         doc->copie_parametre(*parametre);
         doc->evalue_limites_ufc();
     }
-    enregistre_liste_parametres();
+    if (effet.enregistre)
+        enregistre_liste_parametres();
 }
 
 void CReglagesCompteurView::OnTimer(UINT_PTR id)

@@ -38,6 +38,9 @@ TextesZone interprete_disque(CEchantillon_antibio& e, CDisque_antibiotique& d, i
         e.m_interpretations[i] = r.texte;
         d.categorie = r.code;
         efface_regle(e, i);
+        // Named by the set in force, never by an earlier analysis.
+        e.m_noms_antibiotiques[i] = p.m_antibiotiques[i];
+        e.m_notes_regles[i].Empty();
         d.drapeaux[DISQUE_INTERPRETE] = 1;
         return {};
     }

@@ -6,6 +6,12 @@
 #include <algorithm>
 #include <iterator>
 
+bool compte_force_recevable(const CompteForce& saisie, long long compte_max)
+{
+    const auto dans = [compte_max](int n) { return n >= 0 && n <= compte_max; };
+    return dans(saisie.total) && std::all_of(saisie.classes.begin(), saisie.classes.end(), dans);
+}
+
 void applique_compte_force(CEchantillon_compteur& e, const CompteForce& saisie)
 {
     const int n = std::clamp(saisie.nombre_classes, 0, NOMBRE_CLASSES_MAX);

@@ -19,6 +19,10 @@ struct CompteForce {
     CString commentaire;
 };
 
+// True when no count of `saisie` (its total, its classes) is above
+// `compte_max` nor negative.
+bool compte_force_recevable(const CompteForce& saisie, long long compte_max);
+
 // The working sample takes the entered counts: total, per-class counts,
 // class 0 = the rest; the automatic flags cleared, the colony diameters
 // zeroed; its volume and concentrations as every forced record's

@@ -33,11 +33,13 @@ DilutionSaisie juge_dilution_saisie(const CString& texte, char16_t separateur)
     return taux_donne_concentration(taux) ? DilutionSaisie::utilisable : DilutionSaisie::sans_concentration;
 }
 
-CString message_dilution_saisie(DilutionSaisie jugement, const CString& texte)
+CString message_dilution_saisie(DilutionSaisie jugement, const CString& texte, const CString& gardee)
 {
     switch (jugement) {
     case DilutionSaisie::remplacee:
         return format_message(load_string(IDS_DILUTION_SAISIE_INVALIDE), {texte});
+    case DilutionSaisie::refusee:
+        return format_message(load_string(IDS_DILUTION_SAISIE_REFUSEE), {texte, gardee});
     case DilutionSaisie::sans_concentration:
         return format_message(load_string(IDS_DILUTION_SAISIE_SANS_CONCENTRATION), {texte});
     case DilutionSaisie::utilisable:
@@ -46,7 +48,8 @@ CString message_dilution_saisie(DilutionSaisie jugement, const CString& texte)
     return {};
 }
 
-DilutionDite dit_dilution_saisie(const CString& texte, char16_t separateur, CString& connue)
+DilutionDite dit_dilution_saisie(const CString& texte, char16_t separateur, CString& connue,
+                                 const CTauxDilution* precedent)
 {
     DilutionDite dite;
     if (texte.IsEmpty() || texte == connue)
@@ -54,10 +57,18 @@ DilutionDite dit_dilution_saisie(const CString& texte, char16_t separateur, CStr
     dite.jugement = juge_dilution_saisie(texte, separateur);
     if (dite.jugement == DilutionSaisie::utilisable)
         return dite;
-    dite.message = message_dilution_saisie(dite.jugement, texte);
+    CString gardee;
+    if (dite.jugement == DilutionSaisie::remplacee && precedent) {
+        dite.jugement = DilutionSaisie::refusee;
+        dite.taux = *precedent;
+        gardee = precedent->texte(separateur);
+    }
+    dite.message = message_dilution_saisie(dite.jugement, texte, gardee);
     ui_services().message_box(dite.message, MB_OK | MB_ICONEXCLAMATION);
     if (dite.jugement == DilutionSaisie::sans_concentration)
         connue = texte;
+    else if (dite.jugement == DilutionSaisie::refusee)
+        connue = gardee;
     return dite;
 }
 

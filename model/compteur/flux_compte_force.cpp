@@ -2,6 +2,7 @@
 
 #include "model/compteur/flux_enregistrement.h"
 #include "model/compteur/liens_flux_compteur.h"
+#include "model/echantillons/chiffres_plausibles.h"
 #include "model/echantillons/echantillon_compteur.h"
 #include "model/modification_tracee.h"
 #include "model/parametre.h"
@@ -26,8 +27,11 @@ IssueCompteForce force_compte(CEchantillon_compteur& e, const EntreeCompteForce&
     e.m_parametre = parametre;
     const int n = parametre.nombre_classes();
     e.m_nombre_classes = n;
-    std::optional<CompteForce> saisie = dialogue.saisit ? dialogue.saisit(n) : std::nullopt;
-    if (!saisie)
+    // What the session reader would refuse is never recorded: the dialog
+    // holds the user to the bound, and a count beyond it is not taken.
+    const long long borne = compte_max(entree.hauteur_image, entree.largeur_image);
+    std::optional<CompteForce> saisie = dialogue.saisit ? dialogue.saisit(n, borne) : std::nullopt;
+    if (!saisie || !compte_force_recevable(*saisie, borne))
         return IssueCompteForce::annule;
     saisie->nombre_classes = std::min(n, NB_CLASSES_FORCEES_MAX);
     applique_compte_force(e, *saisie);

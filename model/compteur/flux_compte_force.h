@@ -24,6 +24,8 @@ struct EntreeCompteForce {
     CString numero;                         // the typed number
     bool semi_automatique = false;          // the LIMS row is written
     CString dilution_remplacee;             // the typed dilution was replaced by 1: what the user was told, else empty
+    int hauteur_image = 0;                  // the picture the record will hold (0 x 0: none)
+    int largeur_image = 0;
     // A session folder of a fixed number of pictures ends with its last
     // one, without a robot only (session_complete).
     ReglagesEnregistrement reglages;
@@ -31,8 +33,10 @@ struct EntreeCompteForce {
 
 struct DialogueCompteForce {
     std::function<bool()> confirme_numero_vide;
-    // The counts typed for `nombre_classes` classes; nothing when cancelled.
-    std::function<std::optional<CompteForce>(int nombre_classes)> saisit;
+    // The counts typed for `nombre_classes` classes, none above
+    // `compte_max` (the session reader's bound for the record's picture);
+    // nothing when cancelled.
+    std::function<std::optional<CompteForce>(int nombre_classes, long long compte_max)> saisit;
 };
 
 enum class IssueCompteForce { numero_refuse, annule, enregistre };

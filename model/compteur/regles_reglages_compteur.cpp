@@ -95,9 +95,10 @@ std::vector<CString> liste_dilutions(int nombre, const std::function<CString(con
 
 bool borne_sensibilite(int& valeur)
 {
-    if (valeur <= SENSIBILITE_MAX)
+    const int bornee = std::clamp(valeur, SENSIBILITE_MIN, SENSIBILITE_MAX);
+    if (bornee == valeur)
         return false;
-    valeur = SENSIBILITE_MAX;
+    valeur = bornee;
     return true;
 }
 

@@ -47,8 +47,11 @@ CString dilution_enregistree(const CString& texte_liste, char16_t separateur);
 // The decimal sign of the locale in force, as one character.
 char16_t separateur_decimal();
 
-// The bounds of the form's counting parameters. Each returns true when the
-// value was corrected (the edit then shows the corrected text).
+// The bounds of the counting parameters, the one rule of every window that
+// takes them (the settings form, the record dialog, the set editor's colour
+// sensitivity). Each returns true when the value was corrected (the edit
+// then shows the corrected text). A sensitivity is 1 to 100.
+inline constexpr int SENSIBILITE_MIN = 1;
 inline constexpr int SENSIBILITE_MAX = 100;
 inline constexpr float DEBRIS_MAX_MM = 5.0f;
 bool borne_sensibilite(int& valeur);

@@ -5,6 +5,9 @@
 #include "platform/core/resources.h"
 #include "resource_ids.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
 
 CString entier(int v) { return CString::Formatted(u"%d", v); }
@@ -65,6 +68,28 @@ EffetSaisie applique_saisie(Cparametre& p, ReglageSaisi champ, double valeur, bo
     const bool total = champ == ReglageSaisi::ufc_min || champ == ReglageSaisi::ufc_max;
     effet.limites = total ? limites_coherentes(p.m_ufc_min, p.m_ufc_max)
                           : limites_coherentes(p.m_ufc_caracteristiques_min, p.m_ufc_caracteristiques_max);
+    effet.enregistre = effet.limites;
+    return effet;
+}
+
+EffetCaseLimites applique_case_limites(Cparametre& p, bool actives, const std::array<int, 4>& tapees)
+{
+    EffetCaseLimites effet;
+    const int avant = p.m_limites;
+    p.m_limites = actives ? 1 : 0;
+    const auto etat = [](int limites) { return load_string(limites ? IDS_LIMITES_ACTIVES : IDS_LIMITES_INACTIVES); };
+    effet.audit.push_back(format_message(load_string(IDS_AUDIT_MODIF_PARAMETRE), {p.m_nom}));
+    effet.audit.push_back(format_message(load_string(IDS_AUDIT_LIMITES_UFC), {etat(p.m_limites), etat(avant)}));
+    if (!actives) {
+        effet.enregistre = true;
+        return effet;
+    }
+    for (size_t i = 0; i < std::size(LIMITES); ++i) {
+        effet.remis_a_zero[i] = tapees[i] < 0;
+        p.*LIMITES[i].champ = std::max(tapees[i], 0);
+    }
+    effet.limites = limites_coherentes(p.m_ufc_min, p.m_ufc_max) &&
+                    limites_coherentes(p.m_ufc_caracteristiques_min, p.m_ufc_caracteristiques_max);
     effet.enregistre = effet.limites;
     return effet;
 }

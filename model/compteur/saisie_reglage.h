@@ -6,6 +6,7 @@
 #include "model/parametre.h"
 #include "platform/core/cstring.h"
 
+#include <array>
 #include <vector>
 
 enum class ReglageSaisi { sensibilite, debris, ufc_min, ufc_max, ufc_caracteristiques_min, ufc_caracteristiques_max };
@@ -23,3 +24,18 @@ struct EffetSaisie {
 // next count. A value that is the field's own (after its bounds) changes
 // nothing and writes no line.
 EffetSaisie applique_saisie(Cparametre& p, ReglageSaisi champ, double valeur, bool robot);
+
+// The CFU limits switched on (`actives`) or off, with the four limit fields
+// as they read (`tapees`, in the order of ReglageSaisi from ufc_min). Each
+// limit is taken by the rule of a typed one: a negative limit becomes 0
+// (`remis_a_zero`: the edit shows it); a pair whose maximum is below its
+// minimum (limites_coherentes) is kept in the set as typed but applies to
+// nothing and is not written until corrected, exactly as when typed.
+// `audit`: the set's change, then the switch's new and old state.
+struct EffetCaseLimites {
+    std::vector<CString> audit;
+    std::array<bool, 4> remis_a_zero{};
+    bool limites = false;     // both pairs apply: the sample's copy follows and is evaluated again
+    bool enregistre = false;  // the list file is written
+};
+EffetCaseLimites applique_case_limites(Cparametre& p, bool actives, const std::array<int, 4>& tapees);

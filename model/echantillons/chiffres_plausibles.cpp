@@ -203,12 +203,14 @@ bool dilution_plausible(const CTauxDilution& taux)
     return std::isfinite(valeur) && valeur >= 0;
 }
 
-long long compte_max(const CEchantillon_compteur& e)
+long long compte_max(int hauteur, int largeur)
 {
     // An import brings every picture within COTE_MAX_IMAGE a side.
-    const long long pixels = static_cast<long long>(e.m_hauteur_image) * e.m_largeur_image;
+    const long long pixels = static_cast<long long>(hauteur) * largeur;
     return pixels != 0 ? pixels : static_cast<long long>(COTE_MAX_IMAGE) * COTE_MAX_IMAGE;
 }
+
+long long compte_max(const CEchantillon_compteur& e) { return compte_max(e.m_hauteur_image, e.m_largeur_image); }
 
 bool chiffres_plausibles(const CEchantillon_compteur& e)
 {

@@ -30,6 +30,10 @@ bool chiffres_plausibles(const CEchantillon_compteur& echantillon);
 // recorded, the largest picture the engine counts). A count typed above it
 // would make the session unreadable.
 long long compte_max(const CEchantillon_compteur& echantillon);
+// The same bound for a record still to be made of a picture of
+// `hauteur` x `largeur` pixels (0 x 0: no picture), which it will record:
+// what a window lets the user type is what the reader takes back.
+long long compte_max(int hauteur, int largeur);
 // The same for an inhibition-zone record: zone radii (-1: no zone) of at
 // most a metre, a disc radius within the picture's side, a field of at most
 // a metre, picture size and number.

@@ -40,3 +40,8 @@ struct CEntree_historique {
     void ecrit(CArchive& ar) const;
     void lit(CArchive& ar);
 };
+
+// The text of a sample's history entry and trail line when its LIMS row
+// could not be written (at SAVE or at validation), with the cause given by
+// the database or the link.
+CString texte_lims_non_ecrit(const CString& cause);

@@ -1,5 +1,7 @@
 #include "parameters/compteur/dialog_parametre.h"
 
+#include "model/compteur/regles_reglages_compteur.h"
+
 #include "analysis/codes/codes_analyse.h"
 #include "model/liens/com_zent.h"
 #include "model/saisie_nombre.h"
@@ -382,7 +384,7 @@ void CDialog_parametre::prepare_couleurs()
     }
     if (auto* curseur = item<CSliderCtrl>(IDC_SENSIBILITE_CURSEUR)) {
         m_affichage = true;  // the range moves the position: not the user's
-        curseur->SetRange(1, 100);
+        curseur->SetRange(SENSIBILITE_MIN, SENSIBILITE_MAX);
         m_affichage = false;
     }
     if (auto* edit = item<CEdit>(IDC_SENSIBILITE_COULEUR))

@@ -1,5 +1,6 @@
 #include "parameters/compteur/edition_parametre.h"
 
+#include "model/compteur/regles_reglages_compteur.h"
 #include "model/reglages/liste_parametre.h"
 #include "model/spirale.h"
 #include "parameters/compteur/audit_parametre.h"
@@ -304,7 +305,7 @@ bool EditionParametre::renomme_classe(int k, const CString& texte)
 bool EditionParametre::pas_sensibilite(int pas)
 {
     const int s = m_parametre->m_sensibilite_couleur;
-    if ((pas < 0 && s <= 1) || (pas > 0 && s >= 100))
+    if ((pas < 0 && s <= SENSIBILITE_MIN) || (pas > 0 && s >= SENSIBILITE_MAX))
         return false;
     return change_sensibilite(s + pas);
 }
@@ -320,18 +321,19 @@ bool EditionParametre::change_sensibilite(int valeur)
 
 std::optional<CString> EditionParametre::saisit_sensibilite(const CString& texte)
 {
-    // Digits only (the edit takes nothing else), 0 when empty; a huge number
-    // is held at 100.
-    const std::optional<long long> lu = read_whole_integer_held(texte.view(), 1000);
-    if (!lu && !texte.IsEmpty())
+    // Digits only (the edit takes nothing else); an empty field waits for
+    // the next key.
+    if (texte.IsEmpty())
         return std::nullopt;
-    long long valeur = std::max(lu.value_or(0), 0LL);
+    const std::optional<long long> lu = read_whole_integer_held(texte.view(), 1000);
+    if (!lu)
+        return std::nullopt;
+    int valeur = static_cast<int>(std::max(*lu, 0LL));
+    // The bounds of every sensitivity a window takes.
     std::optional<CString> affiche;
-    if (valeur > 100) {
-        valeur = 100;
-        affiche = CString(u"100");
-    }
-    change_sensibilite(static_cast<int>(valeur));
+    if (borne_sensibilite(valeur))
+        affiche = CString::Formatted(u"%d", valeur);
+    change_sensibilite(valeur);
     return affiche;
 }
 

@@ -48,6 +48,7 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QResizeEvent>
+#include <QScopedValueRollback>
 #include <QScrollArea>
 #include <QStyle>
 #include <QTreeWidget>
@@ -177,8 +178,7 @@ CDialog_echantillon_compteur::CDialog_echantillon_compteur(CResultats_compteur& 
     on_notify(IDC_EC_DEBRIS, EN_CHANGE, [this] { OnEditDebris(); });
     on_notify(IDC_EC_DILUTION, CBN_SELCHANGE, [this] { OnDilution(true); });
     on_notify(IDC_EC_DILUTION, CBN_EDITCHANGE, [this] { OnDilution(false); });
-    on_notify(IDC_EC_NOMBRE, EN_CHANGE, [this] { OnEditNombre(); });
-    on_notify(IDC_EC_NOMBRE, EN_KILLFOCUS, [this] { repartit_compte_force(); });
+    on_notify(IDC_EC_NOMBRE, EN_KILLFOCUS, [this] { OnSortieNombre(); });
     on_notify(IDC_EC_IMAGE, CMD_MIRE_MODIFIEE, [this] { OnMireModifiee(); });
     on_notify(IDC_EC_IMAGE, CMD_EXCLUSION_FERMEE, [this] { OnExclusion(); });
     on_notify(IDC_EC_IMAGE, CMD_FIN_ACTION, [this] { OnFinAction(); });
@@ -343,9 +343,10 @@ bool CDialog_echantillon_compteur::OnInitDialog()
     // The controls' notifications while they are set up are not the user's.
     m_remplissage = true;
     m_comptage = std::make_unique<CComptage_colonies>();
-    for (int id : {IDC_EC_CURSEUR_SENSIBILITE, IDC_EC_CURSEUR_DEBRIS})
-        if (auto* c = item<CSliderCtrl>(id))
-            c->SetRange(1, 100);
+    if (auto* c = item<CSliderCtrl>(IDC_EC_CURSEUR_SENSIBILITE))
+        c->SetRange(SENSIBILITE_MIN, SENSIBILITE_MAX);
+    if (auto* c = item<CSliderCtrl>(IDC_EC_CURSEUR_DEBRIS))
+        c->SetRange(1, 100);
     // Only a rate's characters are typed in the dilution list's edit.
     CEditDilution::installe(qobject_cast<QComboBox*>(control(IDC_EC_DILUTION)));
     if (auto* combo = item<CComboBox>(IDC_EC_DILUTION)) {
@@ -486,6 +487,7 @@ void CDialog_echantillon_compteur::affiche_echantillon()
     if (auto* combo = item<CComboBox>(IDC_EC_DILUTION)) {
         const CString texte = e.m_taux_dilution.texte(separateur_decimal());
         m_dilution_signalee = texte;  // the record's own rate is not told again
+        m_dilution_prise = e.m_taux_dilution;
         const int i = combo->FindStringExact(-1, texte);
         if (i >= 0)
             combo->SetCurSel(i);
@@ -885,7 +887,7 @@ void CDialog_echantillon_compteur::OnPasSensibilite(int pas)
     if (!m_echantillon || !s)
         return;
     const int v = s->GetPos() + pas;
-    if (v < 1 || v > 100)
+    if (v < SENSIBILITE_MIN || v > SENSIBILITE_MAX)
         return;
     s->SetPos(v);  // the slider's notification applies it
 }
@@ -898,13 +900,12 @@ void CDialog_echantillon_compteur::OnEditSensibilite()
     if (t.IsEmpty())
         return;
     int v = entier_tape(t);
-    if (v > 100) {
-        v = 100;
+    if (borne_sensibilite(v)) {
         m_remplissage = true;
-        SetDlgItemText(IDC_EC_SENSIBILITE, u"100");
+        SetDlgItemText(IDC_EC_SENSIBILITE, CString::Formatted(u"%d", v));
         m_remplissage = false;
     }
-    if (v < 1 || v == m_echantillon->m_parametre.m_sensibilite)
+    if (v == m_echantillon->m_parametre.m_sensibilite)
         return;
     m_echantillon->m_parametre.m_sensibilite = v;
     m_remplissage = true;
@@ -974,48 +975,58 @@ void CDialog_echantillon_compteur::OnDilution(bool selection)
     const int i = combo->GetCurSel();
     const CString texte = selection && i >= 0 ? combo->GetLBText(i) : combo->GetWindowText();
     m_echantillon->m_taux_dilution = CTauxDilution(texte, false, separateur_decimal());
+    // A rate chosen in the list is whole: the rate a refused text gives back.
+    if (selection && i >= 0)
+        m_dilution_prise = m_echantillon->m_taux_dilution;
     actualise_comptes();
 }
 
-// On leaving the record (OK, another record), a typed dilution is judged as
-// the settings form judges it: no rate, or one no record holds, is told and
-// replaced by 1, and the record's history and the audit trail say so; one
-// without concentration is told once and kept ("not computable").
-void CDialog_echantillon_compteur::signale_dilution_saisie()
+// A typed dilution is judged when the record is kept (OK, REVIEW, another
+// record) by the rule of every typed dilution: no rate, or one no record
+// holds, is told and the record keeps its previous rate; one without
+// concentration is told once and kept ("not computable").
+bool CDialog_echantillon_compteur::prend_dilution_tapee()
 {
     auto* combo = item<CComboBox>(IDC_EC_DILUTION);
     if (!m_echantillon || !combo || !editable())
-        return;
-    const DilutionDite dite = dit_dilution_saisie(combo->GetWindowText(), separateur_decimal(), m_dilution_signalee);
-    if (dite.jugement != DilutionSaisie::remplacee)
-        return;
-    const CTauxDilution neutre(1, 1);
-    m_echantillon->m_taux_dilution = neutre;
+        return true;
+    const DilutionDite dite =
+        dit_dilution_saisie(combo->GetWindowText(), separateur_decimal(), m_dilution_signalee, &m_dilution_prise);
+    if (dite.jugement != DilutionSaisie::refusee) {
+        m_dilution_prise = m_echantillon->m_taux_dilution;
+        return true;
+    }
+    m_echantillon->m_taux_dilution = dite.taux;
     m_remplissage = true;
-    combo->SetWindowText(neutre.texte(separateur_decimal()));
+    combo->SetWindowText(m_dilution_signalee);
     m_remplissage = false;
     actualise_comptes();
-    ajoute_historique(true, dite.message);
+    return false;
 }
 
-void CDialog_echantillon_compteur::OnEditNombre()
+// The count typed in the total's field, once the field is left.
+bool CDialog_echantillon_compteur::prend_nombre_tape()
 {
-    if (m_remplissage || !m_echantillon)
-        return;
+    if (!m_echantillon || !editable())
+        return true;
     CEchantillon_compteur& e = *m_echantillon;
-    const CString t = GetDlgItemText(IDC_EC_NOMBRE);
+    CString t = GetDlgItemText(IDC_EC_NOMBRE);
+    t.Trim();
     if (!t.IsEmpty()) {
-        if (const int n = entier_tape(t); compte_recevable(n, t, e.m_nombre_ufc)) {
+        if (t == CString::Formatted(u"%d", e.m_nombre_ufc))
+            return true;
+        const int n = entier_tape(t);
+        if (compte_recevable(n, t, e.m_nombre_ufc)) {
             force_compte(n, false);
-        } else {
-            m_remplissage = true;
-            SetDlgItemText(IDC_EC_NOMBRE, CString::Formatted(u"%d", e.m_nombre_ufc));
-            m_remplissage = false;
+            return true;
         }
-        return;
+        m_remplissage = true;
+        SetDlgItemText(IDC_EC_NOMBRE, CString::Formatted(u"%d", e.m_nombre_ufc));
+        m_remplissage = false;
+        return false;
     }
     if (e.m_compte_automatique)
-        return;
+        return true;
     e.m_compte_automatique = true;
     for (int c = 0; c <= NOMBRE_CLASSES_MAX; ++c) {
         e.m_automatique_classe[c] = true;
@@ -1023,6 +1034,28 @@ void CDialog_echantillon_compteur::OnEditNombre()
     }
     recompte_et_affiche();
     definit_images_canvas();
+    return true;
+}
+
+bool CDialog_echantillon_compteur::prend_saisies()
+{
+    if (m_jugement)
+        return false;
+    const QScopedValueRollback<bool> jugement(m_jugement, true);
+    return prend_nombre_tape() && prend_dilution_tapee();
+}
+
+void CDialog_echantillon_compteur::OnSortieNombre()
+{
+    // Not once the dialog ends (Cancel put the record back), nor when the
+    // user goes to CANCEL: the record goes back as it was.
+    if (m_remplissage || m_jugement || !m_echantillon || ended())
+        return;
+    if (CWnd* focus = GetFocus(); focus && focus->GetDlgCtrlID() == IDCANCEL)
+        return;
+    const QScopedValueRollback<bool> jugement(m_jugement, true);
+    if (prend_nombre_tape())
+        repartit_compte_force();
 }
 
 void CDialog_echantillon_compteur::OnMireModifiee()
@@ -1083,7 +1116,10 @@ bool CDialog_echantillon_compteur::navigue(int touche)
     e.m_commentaire = GetDlgItemText(IDC_EC_COMMENTAIRE);
     if (!verifie_numero())
         return true;
-    signale_dilution_saisie();
+    if (!prend_saisies()) {
+        e.m_numero = numero;
+        return true;
+    }
     CEchantillon_compteur* suivant = nullptr;
     switch (touche) {
     case VK_UP: suivant = m_liste_resultats.echantillon_precedent(); break;

@@ -80,7 +80,14 @@ public:
     // False, the user told, for a count beyond what the record's picture
     // can hold.
     bool compte_recevable(int compte, const CString& tape, int actuel);
-    void signale_dilution_saisie();
+    // The typed values judged whole, when the field is left or the record
+    // kept (OK, REVIEW, the move to another record), never key by key: the
+    // count (empty: automatic again) and the dilution. A refused one is
+    // told, the field shows the record's previous value again and the
+    // answer is false: the dialog stays open and nothing is written.
+    bool prend_saisies();
+    bool prend_nombre_tape();
+    bool prend_dilution_tapee();
     void montre_compte_force();
     void repartit_compte_force();
     // End of an edit of the class list's count column: true keeps the text.
@@ -98,7 +105,9 @@ public:
     bool verifie_numero();
     bool numero_justifie();
     bool valide_bdd();
-    bool ecrit_validation(CReglages_application& reglages);
+    // The record's values into its LIMS row; false, with what went wrong in
+    // `cause`, when the row was not written.
+    bool ecrit_validation(CReglages_application& reglages, CString& cause);
     void OnRevise(bool signe);
     void OnSigne(bool approbation);
     void OnSortieNumero();
@@ -127,7 +136,7 @@ public:
     void OnPasDebris(int pas);
     void OnEditDebris();
     void OnDilution(bool selection);
-    void OnEditNombre();
+    void OnSortieNombre();
     void OnMireModifiee();
     void OnExclusion();
     void OnFinAction();
@@ -196,6 +205,10 @@ private:
     // notifications are not the user's.
     bool m_remplissage = false;
     CString m_dilution_signalee;  // the dilution text the user knows of: told, or the record's own
+    CTauxDilution m_dilution_prise;  // the record's rate before the typing: what a refused text gives back
+    // Set while a typed value is judged: the focus its box takes is not the
+    // user leaving the field.
+    bool m_jugement = false;
     bool m_ouvert = false;
     // Set while validation moves on: the visit's history is written.
     bool m_sans_historique = false;

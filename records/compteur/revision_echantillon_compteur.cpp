@@ -9,6 +9,7 @@
 #include "model/compteur/regles_reglages_compteur.h"
 #include "model/compteur/dilution_refusee.h"
 #include "model/compteur/revision_compteur.h"
+#include "model/echantillons/entree_historique.h"
 #include "model/reglages/reglages_application.h"
 #include "platform/core/timestamp.h"
 #include "platform/core/message_box.h"
@@ -71,8 +72,8 @@ void CDialog_echantillon_compteur::OnRevise(bool signe)
     const int bouton = signe ? BOUTON_SIGNER_REVISION : BOUTON_REVISER;
     // Told before any password is asked.
     if (!m_echantillon || !hote() || !droit_accorde(bouton, *hote()) || !dans_son_etape(bouton, *m_echantillon) ||
-        !hote()->audit().trace_possible() || (signe && !document()->confirme_signature()) || !numero_justifie() ||
-        !valide_bdd())
+        !hote()->audit().trace_possible() || !prend_saisies() || (signe && !document()->confirme_signature()) ||
+        !numero_justifie() || !valide_bdd())
         return;
     const CHorodatage moment;
     applique_revision(bouton, *m_echantillon, {utilisateur(), moment.date_texte(), moment.heure_texte()},
@@ -93,7 +94,7 @@ void CDialog_echantillon_compteur::OnSigne(bool approbation)
 
 void CDialog_echantillon_compteur::OnOK()
 {
-    if (!m_echantillon || m_echantillon->m_supprime || !numero_justifie())
+    if (!m_echantillon || m_echantillon->m_supprime || !prend_saisies() || !numero_justifie())
         return;
     valide_bdd();
 }
@@ -103,7 +104,9 @@ void CDialog_echantillon_compteur::OnOK()
 bool CDialog_echantillon_compteur::valide_bdd()
 {
     m_echantillon->m_commentaire = GetDlgItemText(IDC_EC_COMMENTAIRE);
-    signale_dilution_saisie();
+    // A typed value refused keeps the dialog open, nothing written.
+    if (!prend_saisies())
+        return false;
     // Edits that cannot be traced keep the dialog open: the user may try
     // again or cancel them.
     if (!ajoute_historique(false, CString()))
@@ -116,9 +119,15 @@ bool CDialog_echantillon_compteur::valide_bdd()
         EndDialog(IDOK);
         return true;
     }
-    if (ecrit_validation(*r) && !m_echantillon->m_valide) {
-        doc->note_echantillon_valide();
-        m_echantillon->m_valide = true;
+    CString cause;
+    if (ecrit_validation(*r, cause)) {
+        if (!m_echantillon->m_valide) {
+            doc->note_echantillon_valide();
+            m_echantillon->m_valide = true;
+        }
+    } else {
+        // The record's history and the trail keep that its row was not written.
+        ajoute_historique(true, texte_lims_non_ecrit(cause));
     }
     // On to the next record awaiting validation, without a second history
     // comparison: this visit's entries are written.
@@ -135,7 +144,7 @@ bool CDialog_echantillon_compteur::valide_bdd()
 }
 
 // The record's values into its LIMS row. True only when the row was written.
-bool CDialog_echantillon_compteur::ecrit_validation(CReglages_application& r)
+bool CDialog_echantillon_compteur::ecrit_validation(CReglages_application& r, CString& cause)
 {
     CEchantillon_compteur& e = *m_echantillon;
     const Cparametre& p = e.m_parametre;
@@ -143,7 +152,8 @@ bool CDialog_echantillon_compteur::ecrit_validation(CReglages_application& r)
     write_tcpip_log(u"On entre dans le processus de validation : " + e.m_numero);
     CBDDCommunication* lien = r.lien_bdd();
     if (!lien) {
-        boite(u"No LIMS link", IDS_CONNEXION_BDD_ECHOUEE, MB_ICONERROR);
+        cause = u"No LIMS link";
+        boite(cause, IDS_CONNEXION_BDD_ECHOUEE, MB_ICONERROR);
         return false;
     }
     if (!r.bdd_valide()) {
@@ -151,15 +161,20 @@ bool CDialog_echantillon_compteur::ecrit_validation(CReglages_application& r)
             r.definit_bdd_valide(lien->ouvre());
         } catch (const CDBException& x) {
             r.definit_bdd_valide(false);
+            cause = x.m_strError;
             boite(x.m_strError, IDS_CONNEXION_BDD_ECHOUEE, MB_ICONERROR);
         }
     }
-    if (!r.bdd_valide())
+    if (!r.bdd_valide()) {
+        if (cause.IsEmpty())
+            cause = load_string(IDS_CONNEXION_BDD_ECHOUEE);
         return false;
+    }
     try {
         // A sample without a row is the write's error below.
         lien->lit_echantillon(e.m_numero);
     } catch (const CDBException& x) {
+        cause = x.m_strError;
         boite(x.m_strError, IDS_ERREUR_LECTURE_BDD, MB_ICONEXCLAMATION);
         r.definit_bdd_valide(lien->IsOpen());
         return false;
@@ -192,6 +207,7 @@ bool CDialog_echantillon_compteur::ecrit_validation(CReglages_application& r)
         write_tcpip_log(u"On a fini d'ecrire dans la bdd");
         return true;
     } catch (const CDBException& x) {
+        cause = x.m_strError;
         boite(x.m_strError, IDS_ERREUR_ECRITURE_BDD, MB_ICONEXCLAMATION);
         ecrit_journal(r.chemin_sca(), load_string(IDS_ERREUR_ECRITURE_BDD));
         ecrit_journal(r.chemin_sca(), x.m_strError);

@@ -11,6 +11,7 @@
 #include "tests/support/files.h"
 #include "tests/links/reglages_liens.h"
 #include "tests/links/valeur_sqlite.h"
+#include "model/echantillons/entree_historique.h"
 #include "tests/support/fake_services.h"
 #include "tests/antibio/hote_test.h"
 
@@ -628,6 +629,27 @@ TEST_F(AntibioDoc, LimsRowOfTheSampleOnlyInARealDatabase)
     d->ecrit_lims(e);
     EXPECT_EQ(colonnes("d1,s1,a1", "12"), "0.0||");
     EXPECT_TRUE(ui.boxes.empty());
+
+    // The LIMS refuses the row: told, and kept in the sample's history and
+    // the trail with the database's cause; the row as it was.
+    liens.source.execute("CREATE TRIGGER verrou BEFORE UPDATE ON antibio WHEN OLD.sample = '12'"
+                         " BEGIN SELECT RAISE(ABORT, 'row locked by the LIMS'); END");
+    const CEchantillon_antibio avant(e);
+    const size_t lignes = hote.entrees.size();
+    ui.expect_box(IDS_ERREUR_ECRITURE_BDD, IDOK);
+    e.m_nombre_zones = 1;
+    d->ecrit_lims(e);
+    EXPECT_TRUE(ui.done());
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_GE(ui.boxes[0].text.Find(u"row locked by the LIMS"), 0) << ui.boxes[0].text.ToUtf8();
+    const CString note = texte_lims_non_ecrit(ui.boxes[0].text);
+    EXPECT_EQ(note.Find(u"Not written to the LIMS: "), 0);
+    ASSERT_EQ(e.m_historique.size(), avant.m_historique.size() + 1);
+    EXPECT_EQ(e.m_historique.back().m_texte, note);
+    EXPECT_EQ(e.m_nombre_modifications, avant.m_nombre_modifications + 1);
+    ASSERT_EQ(hote.entrees.size(), lignes + 1);
+    EXPECT_EQ(hote.entrees.back(), u"bob|Sample N° 12. " + note);
+    EXPECT_EQ(colonnes("d1,s1,a1", "12"), "0.0||");
 }
 
 } // namespace

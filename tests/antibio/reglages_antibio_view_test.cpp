@@ -894,6 +894,91 @@ TEST_F(ReglagesAntibio, ReferencePlatesModeSwitchAndServiceInputs)
     EXPECT_EQ(std::count(hote.entrees.begin(), hote.entrees.end(), CString(u"bob|Colony counter mode activated")), 0);
 }
 
+// Every route that ends a review prepares the next sample's number as an
+// import does: after another set chosen in the list, after the set's plate
+// changed in its editor, or after another picture, the next ANALYSE takes a
+// new number, never the reviewed sample's.
+TEST_F(ReglagesAntibio, EveryRouteEndingAReviewPreparesTheNextNumber)
+{
+    Session& s = ouvre_avec_plaque("plaque.png");
+    enum Route { autre_jeu, plaque_du_jeu, autre_image };
+    const Route routes[] = {autre_jeu, plaque_du_jeu, autre_image, autre_jeu};
+    std::vector<std::string> numeros;
+    const auto analyse = [&] {
+        const size_t avant = s.doc.echantillons().size();
+        s.reglages.OnCmdMsg(IDC_ANALYSE, BN_CLICKED, nullptr);
+        ASSERT_EQ(s.doc.echantillons().size(), avant + 1);
+        ASSERT_TRUE(s.doc.occupe());
+        numeros.push_back(s.doc.echantillons().back()->m_numero.ToUtf8());
+    };
+    for (const Route route : routes) {
+        SCOPED_TRACE(route);
+        analyse();
+        if (HasFatalFailure())
+            return;
+        switch (route) {
+        case autre_jeu:
+            // Positions: the new-set entry, then Urine, Blood, Common.
+            s.choisit(s.selection() == 1 ? 3 : 1);
+            break;
+        case plaque_du_jeu: {
+            const int indice = s.doc.indice_parametre();
+            liste().element(indice)->m_nombre_antibiotiques += 1;
+            notifications.signale_modif_parametre(indice, MODIF_DISPOSITION);
+            s.reglages.fin_edition_parametre(true);
+            break;
+        }
+        case autre_image: {
+            const CString fichier = from_fs_path(racine / "autre.png");
+            ASSERT_NE(plaque_de(400).enregistre_image(fichier, FORMAT_IMAGE_PNG), 0);
+            s.doc.importe_fichier_image(fichier);
+            break;
+        }
+        }
+        EXPECT_FALSE(s.doc.occupe());
+    }
+    analyse();
+    ASSERT_EQ(numeros.size(), std::size(routes) + 1);
+    EXPECT_EQ(std::set<std::string>(numeros.begin(), numeros.end()).size(), numeros.size())
+        << testing::PrintToString(numeros);
+}
+
+// The control plate (Ctrl+Alt+Shift+E) names its discs by the set in force:
+// in a fresh session, and after an ANALYSE with another set whose discs are
+// in another order.
+TEST_F(ReglagesAntibio, TheControlPlateNamesItsDiscsByTheSetInForce)
+{
+    Cparametre_antibio& common = *liste().element(2);
+    const char16_t* ordre[] = {u"GEN", u"AMX", u"", u"CIP", u"AMX", u"XYZ", u"GEN"};
+    for (int i = 0; i < 7; ++i)
+        common.m_antibiotiques[i] = ordre[i];
+    Session& s = ouvre_avec_plaque("plaque.png");
+    const auto controle = [&] {
+        ui.expect_box(IDS_QUESTION_ANALYSE_ETALON, IDYES);
+        s.doc.OnCmdMsg(ID_ANALYSE_ETALON, BN_CLICKED, nullptr);
+        EXPECT_TRUE(ui.done());
+        ASSERT_FALSE(s.doc.echantillons().empty());
+        const CEchantillon_antibio& e = *s.doc.echantillons().back();
+        const Cparametre_antibio& jeu = *s.doc.parametre();
+        ASSERT_GT(e.m_nombre_zones, 0);
+        for (int i = 0; i < e.m_nombre_zones; ++i) {
+            EXPECT_EQ(e.m_noms_antibiotiques[i], jeu.m_antibiotiques[i]) << i;
+            EXPECT_TRUE(e.m_codes_antibiotiques[i].IsEmpty()) << i;
+        }
+    };
+    SCOPED_TRACE("fresh session");
+    controle();
+    s.choisit(3);  // the review ends
+    s.choisit(1);  // Urine
+    ASSERT_FALSE(s.doc.occupe());
+    s.reglages.OnCmdMsg(IDC_ANALYSE, BN_CLICKED, nullptr);
+    ASSERT_EQ(s.doc.echantillons().back()->m_noms_antibiotiques[0].Find(u"AMX "), 0);  // named by its rule
+    s.choisit(3);  // Common
+    ASSERT_EQ(s.doc.parametre(), &common);
+    SCOPED_TRACE("after an analysis with another set");
+    controle();
+}
+
 TEST_F(ReglagesAntibio, SquareReferencePlateAnalysesFiveTimes)
 {
     Session& s = ouvre_avec_plaque("carree.png");

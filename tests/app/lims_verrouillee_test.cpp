@@ -214,6 +214,15 @@ TEST(LimsVerrouillee, SaveWaitsAtMostTheTimeOutAndNothingIsRecordedTwiceOnceTheL
     ASSERT_FALSE(m.hote.boxes.empty());
     EXPECT_TRUE(contient(m.hote.boxes.back().text, "database is locked")) << m.hote.boxes.back().text.ToUtf8();
     ASSERT_EQ(doc->nombre_echantillons(), 1);
+    // The row not written is part of the sample's story: an entry of its
+    // history and a line of the trail, with the database's cause.
+    const CEchantillon_compteur& enregistre = *doc->echantillons().back();
+    ASSERT_FALSE(enregistre.m_historique.empty());
+    const CString note = enregistre.m_historique.back().m_texte;
+    EXPECT_TRUE(contient(note, "Not written to the LIMS: ")) << note.ToUtf8();
+    EXPECT_TRUE(contient(note, "database is locked")) << note.ToUtf8();
+    EXPECT_EQ(enregistre.m_nombre_modifications, static_cast<int>(enregistre.m_historique.size()));
+    EXPECT_EQ(occurrences(m.entrees(), "Sample N° S1. " + note.ToUtf8()), 1);
 
     verrou.libere();
     traite_evenements();

@@ -20,6 +20,7 @@
 #include "model/reglages/liste_parametre.h"
 #include "model/reglages/reglages_application.h"
 #include "model/reglages/reglages_modes.h"
+#include "platform/core/message_format.h"
 #include "platform/core/resources.h"
 #include "platform/ui/cmd_target.h"
 #include "platform/ui/controls.h"
@@ -169,6 +170,68 @@ TEST_F(Commandes, ForceCountRecordsTheTypedCountsWithClassZeroTheRest)
     EXPECT_EQ(read_file(csv), "N,Count\r\n\"S7\",40\r\n");
     QApplication::processEvents();
     EXPECT_TRUE(commandes.empty());
+}
+
+// The forced count (F5) is held to what the session reader takes: no count
+// above the pixels of the picture the record holds. At the bound it is
+// recorded; one more, 5,000,000 or 2^31-1 is refused in the dialog with the
+// cause, which stays open (then cancelled: nothing recorded, no trail line).
+// The saved session opens again with every record.
+TEST_F(Commandes, ForceCountIsHeldToThePixelsOfThePictureTheRecordHolds)
+{
+    definit_reglages_export_csv({});
+    importe();
+    ASSERT_NE(doc.image_travail(), nullptr);
+    const long long max = compte_max(doc.image_travail()->hauteur(), doc.image_travail()->largeur());
+    ASSERT_EQ(max, 300LL * 300);
+    const CString borne = CString::Formatted(u"%lld", max);
+    struct Cas {
+        CString tape;
+        bool pris;
+    };
+    const Cas cas[] = {{borne, true},
+                       {CString::Formatted(u"%lld", max + 1), false},
+                       {u"5000000", false},
+                       {u"2147483647", false},
+                       {CString::Formatted(u"%lld", max - 1), true}};
+    int numero = 0;
+    int enregistres = 0;
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.tape.ToUtf8());
+        const CString n = CString::Formatted(u"F%d", ++numero);
+        vue.SetDlgItemText(IDC_NUMERO_ECHANTILLON, n);
+        const size_t lignes = hote.entrees().size();
+        ui.expect_dialog(IDD_FORCE_COMPTE, [&](CDialog& d) {
+            EXPECT_TRUE(type_into(d, IDC_EDIT_TOTAL, c.tape));
+            if (!c.pris) {
+                ui.expect_box_text(format_message(load_string(IDS_COMPTE_FORCE_TROP_GRAND), {c.tape, borne}), IDOK);
+                press(d, IDOK);
+                EXPECT_FALSE(d.ended());
+                press(d, IDCANCEL);
+                return;
+            }
+            press(d, IDOK);
+        });
+        commande(ID_FORCER_COMPTE);
+        EXPECT_TRUE(ui.done());
+        if (!c.pris) {
+            EXPECT_EQ(doc.nombre_echantillons(), enregistres);
+            EXPECT_EQ(hote.entrees().size(), lignes);
+            continue;
+        }
+        ASSERT_EQ(doc.nombre_echantillons(), ++enregistres);
+        const CEchantillon_compteur& e = *doc.echantillons().back();
+        EXPECT_EQ(e.m_numero, n);
+        EXPECT_EQ(CString::Formatted(u"%d", e.m_nombre_ufc), c.tape);
+        EXPECT_EQ(compte_max(e), max);
+        EXPECT_TRUE(chiffres_plausibles(e));
+    }
+    const CString chemin = from_fs_path(racine / "forces.sca");
+    ASSERT_TRUE(doc.OnSaveDocument(chemin));
+    CCompteurDoc relu(hote);
+    ASSERT_TRUE(relu.OnOpenDocument(chemin));
+    ASSERT_EQ(relu.nombre_echantillons(), enregistres);
+    EXPECT_EQ(relu.echantillons().front()->m_nombre_ufc, max);
 }
 
 // Whether a recording adds its automatic CSV line is what the settings said

@@ -208,7 +208,8 @@ TEST_F(Formulaire, TypedParametersAreBoundedAppliedAfterTheLastKeystrokeAndAudit
         const char16_t* audit;
     };
     const Cas cas[] = {
-        {IDC_SENSIBILITE, u"150", u"100", u"Sensitivity : 100 (was before: 50)"},
+        {IDC_SENSIBILITE, u"0", u"1", u"Sensitivity : 1 (was before: 50)"},  // a sensitivity is 1 to 100
+        {IDC_SENSIBILITE, u"150", u"100", u"Sensitivity : 100 (was before: 1)"},
         {IDC_TAILLE_DEBRIS, u"7", u"5.0", u"Min diameter of colonies: 5.000000 (was before: 0.000000)"},
         {IDC_TAILLE_DEBRIS, u"-1", u"0.0", u"Min diameter of colonies: 0.000000 (was before: 5.000000)"},
     };
@@ -226,7 +227,7 @@ TEST_F(Formulaire, TypedParametersAreBoundedAppliedAfterTheLastKeystrokeAndAudit
     EXPECT_EQ(courant().m_diametre_debris, 0.0f);
     EXPECT_EQ(vue.item<CSliderCtrl>(IDC_CURSEUR_SENSIBILITE)->GetPos(), 100);
     // Each application is one pair: the set's name, then the field.
-    EXPECT_EQ(audits(u"Change settings \"Set A\""), 3);
+    EXPECT_EQ(audits(u"Change settings \"Set A\""), 4);
 
     // Three quick keystrokes, 300 ms apart: one application.
     for (const char16_t* t : {u"4", u"42", u"42"}) {
@@ -372,7 +373,11 @@ TEST_F(Formulaire, DebrisTypedOverASelectionAndBackToItsValue)
     EXPECT_EQ(hote.entrees().size(), lignes);
 }
 
-TEST_F(Formulaire, LimitPairsApplyOnlyWhenConsistentAndTheBoxCorrectsThem)
+// The CFU limits follow one rule, whether typed one by one or read when the
+// box is ticked: a negative limit becomes 0; a pair whose maximum is below
+// its minimum is kept as typed but applies to no sample and is not written
+// until corrected. Ticking the box is traced, and refused untraced.
+TEST_F(Formulaire, LimitPairsApplyOnlyWhenConsistentWhateverTheRoute)
 {
     courant().m_limites = 1;
     demarre();
@@ -388,7 +393,8 @@ TEST_F(Formulaire, LimitPairsApplyOnlyWhenConsistentAndTheBoxCorrectsThem)
     EXPECT_EQ(doc.echantillon().m_parametre.m_ufc_min, 400);
     EXPECT_EQ(doc.echantillon().m_parametre.m_ufc_max, 500);
 
-    // Off, an inconsistent pair typed, on again: the maximum is cleared.
+    // Off, an inconsistent pair typed, on again: the pair is kept as typed
+    // and applies to nothing, as when typed; a negative limit is 0.
     ASSERT_TRUE(press(vue, IDC_LIMITES_UFC));
     EXPECT_EQ(courant().m_limites, 0);
     EXPECT_FALSE(vue.GetDlgItem(IDC_UFC_MAX)->IsWindowEnabled());
@@ -396,15 +402,36 @@ TEST_F(Formulaire, LimitPairsApplyOnlyWhenConsistentAndTheBoxCorrectsThem)
     vue.SetDlgItemText(IDC_UFC_CARACTERISTIQUES_MIN, u"-4");
     ASSERT_TRUE(press(vue, IDC_LIMITES_UFC));
     EXPECT_EQ(courant().m_limites, 1);
-    EXPECT_EQ(courant().m_ufc_max, 0);
-    EXPECT_EQ(texte(IDC_UFC_MAX), CString(u"0"));
+    EXPECT_EQ(courant().m_ufc_max, 100);
+    EXPECT_EQ(texte(IDC_UFC_MAX), CString(u"100"));
     EXPECT_EQ(courant().m_ufc_caracteristiques_min, 0);
     EXPECT_EQ(texte(IDC_UFC_CARACTERISTIQUES_MIN), CString(u"0"));
-    EXPECT_EQ(doc.echantillon().m_parametre.m_ufc_max, 0);
+    EXPECT_EQ(doc.echantillon().m_parametre.m_ufc_min, 400);
+    EXPECT_EQ(doc.echantillon().m_parametre.m_ufc_max, 500);
     EXPECT_EQ(audits(u"Limits for number of colonies: Off (was before: On)"), 1);
     EXPECT_EQ(audits(u"Limits for number of colonies: On (was before: Off)"), 1);
-    // Pending timers of the edits written meanwhile change nothing more.
+    // Pending timers of the edits written meanwhile apply them as typed.
     minuteries.advance(750);
+    // The maximum corrected: the pair applies.
+    ASSERT_TRUE(type_into(vue, IDC_UFC_MAX, u"600"));
+    minuteries.advance(750);
+    EXPECT_EQ(doc.echantillon().m_parametre.m_ufc_max, 600);
+
+    // The trail cannot take a line (its file is a folder): the box goes
+    // back, the user told, nothing changed nor traced.
+    const size_t lignes = hote.entrees().size();
+    const fs::path trail = to_fs_path(hote.chemin_audit_trail());
+    const fs::path garde = trail.string() + ".garde";
+    fs::rename(trail, garde);
+    fs::create_directory(trail);
+    ui.expect_box(IDS_TRACE_IMPOSSIBLE, IDOK);
+    ASSERT_TRUE(press(vue, IDC_LIMITES_UFC));
+    EXPECT_TRUE(ui.done());
+    EXPECT_EQ(courant().m_limites, 1);
+    EXPECT_EQ(vue.IsDlgButtonChecked(IDC_LIMITES_UFC), BST_CHECKED);
+    fs::remove(trail);
+    fs::rename(garde, trail);
+    EXPECT_EQ(hote.entrees().size(), lignes);
 }
 
 TEST_F(Formulaire, PlusMinusButtonsAndTrackbarsStep)

@@ -24,6 +24,9 @@ namespace {
 
 void echec(const std::string& m) { ADD_FAILURE() << m; }
 
+// The bound of a record of a 2048 x 2048 picture, the largest an import leaves.
+constexpr long long PIXELS_2048 = 2048LL * 2048;
+
 // The dialog is the active window, so that focus changes reach its edits.
 void active(CDialog& d)
 {
@@ -87,7 +90,7 @@ TEST(ForceCompte, TotalsAndClassesStayConsistent)
         SCOPED_TRACE(c.quoi);
         ScriptedHost hote(echec);
         const std::vector<CString> noms{u"Red", u"Blue", u"Green", u"A", u"B", u"C", u"D", u"E", u"F"};
-        CDialog_force_compte d(c.nb_classes, &noms);
+        CDialog_force_compte d(c.nb_classes, &noms, PIXELS_2048);
         const UINT modele = c.nb_classes > 0 ? IDD_FORCE_COMPTE_CLASSES : IDD_FORCE_COMPTE;
         hote.expect_dialog(modele, [&c](CDialog& dlg) {
             active(dlg);
@@ -114,7 +117,7 @@ TEST(ForceCompte, ThreeClassesSitWhereRowsFourToSixWould)
             hauteurs_sept[static_cast<size_t>(k)] = d.control(IDC_LIBELLE_CLASSE_1 + k)->geometry().top();
         press(d, IDCANCEL);
     });
-    CDialog_force_compte sept(7, &noms);
+    CDialog_force_compte sept(7, &noms, PIXELS_2048);
     sept.DoModal();
     EXPECT_LT(hauteurs_sept[0], hauteurs_sept[1]);
 
@@ -135,30 +138,87 @@ TEST(ForceCompte, ThreeClassesSitWhereRowsFourToSixWould)
         }
         press(d, IDCANCEL);
     });
-    CDialog_force_compte trois(3, &noms);
+    CDialog_force_compte trois(3, &noms, PIXELS_2048);
     EXPECT_EQ(trois.DoModal(), IDCANCEL);
 }
 
-TEST(ForceCompte, CountAboveTheIntRangeIsRefusedAndTheDialogStaysOpen)
+// A count the record's picture cannot hold (more colonies than pixels) would
+// make the session unreadable once saved: the total and every class are
+// held to the bound the session reader uses, typed key by key, and a
+// refused count keeps the dialog open on it with the cause told. Text that
+// is no count is told with the range.
+TEST(ForceCompte, ACountAboveThePicturesPixelsIsRefusedAndTheDialogStaysOpen)
 {
+    constexpr long long petite = 110LL * 110;
+    constexpr long long int_max = 2147483647;
+    struct Cas {
+        long long borne;
+        int champ;  // IDC_EDIT_TOTAL or a class
+        CString tape;
+        bool pris;
+    };
+    const auto n = [](long long v) { return CString::Formatted(u"%lld", v); };
+    const int K1 = IDC_EDIT_CLASSE_1;
+    const Cas cas[] = {
+        {PIXELS_2048, IDC_EDIT_TOTAL, n(PIXELS_2048), true},
+        {PIXELS_2048, IDC_EDIT_TOTAL, n(PIXELS_2048 + 1), false},
+        {PIXELS_2048, IDC_EDIT_TOTAL, u"5000000", false},
+        {PIXELS_2048, IDC_EDIT_TOTAL, n(int_max), false},
+        {PIXELS_2048, K1 + 1, n(PIXELS_2048 + 1), false},
+        {petite, IDC_EDIT_TOTAL, n(petite), true},
+        {petite, IDC_EDIT_TOTAL, n(petite + 1), false},
+        {petite, K1, n(petite + 1), false},
+        {petite, K1, n(int_max), false},
+        {petite, K1 + 2, n(petite), true},
+        {petite, IDC_EDIT_TOTAL, u"3000000000", false},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(std::to_string(c.borne) + " " + std::to_string(c.champ) + " " + c.tape.ToUtf8());
+        ScriptedHost hote(echec);
+        const std::vector<CString> noms{u"Red", u"Blue", u"Green"};
+        CDialog_force_compte d(3, &noms, c.borne);
+        hote.expect_dialog(IDD_FORCE_COMPTE_CLASSES, [&](CDialog& dlg) {
+            active(dlg);
+            ASSERT_TRUE(type_into(dlg, c.champ, c.tape));
+            if (!c.pris) {
+                hote.expect_box_text(format_message(load_string(IDS_COMPTE_FORCE_TROP_GRAND), {c.tape, n(c.borne)}),
+                                     IDOK);
+                press(dlg, IDOK);
+                EXPECT_FALSE(dlg.ended());
+                EXPECT_TRUE(hote.done());
+                // The dialog stays on the refused count, which the user
+                // corrects to the bound.
+                EXPECT_EQ(QApplication::focusWidget(), dlg.control(c.champ));
+                ASSERT_TRUE(type_into(dlg, c.champ, n(c.borne)));
+            }
+            press(dlg, IDOK);
+        });
+        EXPECT_EQ(d.DoModal(), IDOK);
+        const int pris = static_cast<int>(c.borne);
+        if (c.champ == IDC_EDIT_TOTAL)
+            EXPECT_EQ(d.m_total, pris);
+        else
+            EXPECT_EQ(d.m_comptes[static_cast<size_t>(c.champ - K1)], pris);
+        EXPECT_LE(d.m_total, c.borne);
+        for (const int k : d.m_comptes)
+            EXPECT_LE(k, c.borne);
+        EXPECT_TRUE(hote.done());
+    }
+    // No count at all: told with the range, 0 to the bound.
     ScriptedHost hote(echec);
     hote.expect_dialog(IDD_FORCE_COMPTE, [&hote](CDialog& d) {
-        type_into(d, IDC_EDIT_TOTAL, u"3000000000");
-        hote.expect_box(AFX_IDP_PARSE_INT_RANGE, IDOK);
-        press(d, IDOK);
-        EXPECT_FALSE(d.ended());
-        ASSERT_FALSE(hote.boxes.empty());
-        EXPECT_EQ(hote.boxes.back().text, CString(u"Please enter an integer between 0 and 2147483647."));
         type_into(d, IDC_EDIT_TOTAL, u"");
         hote.expect_box(AFX_IDP_PARSE_INT_RANGE, IDOK);
         press(d, IDOK);
         EXPECT_FALSE(d.ended());
-        type_into(d, IDC_EDIT_TOTAL, u"2147483647");
+        ASSERT_FALSE(hote.boxes.empty());
+        EXPECT_EQ(hote.boxes.back().text, CString(u"Please enter an integer between 0 and 4194304."));
+        type_into(d, IDC_EDIT_TOTAL, u"12");
         press(d, IDOK);
     });
-    CDialog_force_compte d(0, nullptr);
+    CDialog_force_compte d(0, nullptr, PIXELS_2048);
     EXPECT_EQ(d.DoModal(), IDOK);
-    EXPECT_EQ(d.m_total, 2147483647);
+    EXPECT_EQ(d.m_total, 12);
     EXPECT_TRUE(hote.done());
 }
 
@@ -192,9 +252,9 @@ TEST(GalerieCompagnons, PicturesOfTheDialogs)
     CDialog_ajout_comm(&commentaire, &titre).DoModal();
     const std::vector<CString> noms{u"Red", u"Blue", u"Green"};
     hote.expect_dialog(IDD_FORCE_COMPTE_CLASSES, [&](CDialog& d) { enregistre(d, "forced_count_classes"); });
-    CDialog_force_compte(3, &noms).DoModal();
+    CDialog_force_compte(3, &noms, PIXELS_2048).DoModal();
     hote.expect_dialog(IDD_FORCE_COMPTE, [&](CDialog& d) { enregistre(d, "forced_count"); });
-    CDialog_force_compte(0, nullptr).DoModal();
+    CDialog_force_compte(0, nullptr, PIXELS_2048).DoModal();
     bool avertissement = true;
     hote.expect_dialog(IDD_ERREUR_TABLEUR, [&](CDialog& d) {
         QDir().mkpath(ZENT_SCREENSHOT_DIR);

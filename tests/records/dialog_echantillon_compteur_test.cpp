@@ -112,6 +112,14 @@ protected:
         return ouvre_fiche_ligne(ui, vue->resultats(), i, conduite);
     }
     static CString texte(CWnd& d, int id) { return d.GetDlgItemText(id); }
+    // The dialog is the active window, so that the focus leaving a field
+    // reaches it.
+    static void active(CWnd& d)
+    {
+        QWidget* top = d.widget()->window();
+        top->activateWindow();
+        QApplication::setActiveWindow(top);
+    }
     // The class list as the user sees it.
     static QTreeWidget* classes(CWnd& d) { return qobject_cast<QTreeWidget*>(d.control(IDC_EC_CLASSES)); }
     static int lignes_classes(CWnd& d) { return classes(d) ? classes(d)->topLevelItemCount() : -1; }
@@ -282,6 +290,11 @@ TEST_F(EchantillonCompteur, SensitivityAndDebris)
         EXPECT_TRUE(press(dlg, IDC_BOUTON_SENSIBILITE_MOINS));
         EXPECT_EQ(r.m_parametre.m_sensibilite, 39);
         EXPECT_EQ(curseur->GetPos(), 39);
+        // 0 is 1, the bound of every sensitivity a window takes.
+        EXPECT_TRUE(type_into(dlg, IDC_EC_SENSIBILITE, u"0"));
+        EXPECT_EQ(texte(dlg, IDC_EC_SENSIBILITE), CString(u"1"));
+        EXPECT_EQ(r.m_parametre.m_sensibilite, 1);
+        EXPECT_EQ(curseur->GetPos(), 1);
         EXPECT_TRUE(type_into(dlg, IDC_EC_SENSIBILITE, u"150"));
         EXPECT_EQ(texte(dlg, IDC_EC_SENSIBILITE), CString(u"100"));
         EXPECT_EQ(r.m_parametre.m_sensibilite, 100);
@@ -386,8 +399,12 @@ TEST_F(EchantillonCompteur, ForcedCounts)
         // Colonies added on the canvas while forced change nothing.
         dlg.OnNotifColonie(CNotif_colonie{nullptr, IDC_EC_IMAGE, NOTIF_COLONIE_AJOUTEE, 1, 1});
         EXPECT_EQ(r.m_nombre_ufc, 9999);
-        // Emptying the count returns to the automatic count.
+        // Emptying the count returns to the automatic count, once the field
+        // is left.
+        active(dlg);
         EXPECT_TRUE(type_into(dlg, IDC_EC_NOMBRE, u""));
+        EXPECT_FALSE(r.m_compte_automatique);
+        EXPECT_TRUE(press_key(dlg, Qt::Key_Tab));
         EXPECT_TRUE(r.m_compte_automatique);
         EXPECT_EQ(texte(dlg, IDC_EC_NOMBRE), CString::Formatted(u"%d", r.m_nombre_ufc));
         EXPECT_TRUE(dlg.canvas().resultat());
@@ -398,8 +415,9 @@ TEST_F(EchantillonCompteur, ForcedCounts)
     ouvre(1, [&](CDialog_echantillon_compteur& dlg) {
         CEchantillon_compteur& r = echantillon(1);
         EXPECT_TRUE(type_into(dlg, IDC_EC_NOMBRE, u"50"));
-        EXPECT_EQ(r.m_nombre_ufc, 50);
+        EXPECT_NE(r.m_nombre_ufc, 50);  // taken once the field is left
         dlg.OnCmdMsg(IDC_EC_NOMBRE, EN_KILLFOCUS, nullptr);
+        EXPECT_EQ(r.m_nombre_ufc, 50);
         EXPECT_EQ(r.m_ufc_classe[1], 30);
         EXPECT_EQ(r.m_ufc_classe[2], 20);
         EXPECT_EQ(r.m_ufc_classe[3], 0);
@@ -435,9 +453,9 @@ TEST_F(EchantillonCompteur, ForcedCounts)
 // A count typed above what the picture can hold (a colony per pixel) would
 // make the session unreadable once saved: the total and a class's cell
 // refuse it with a box saying why, and the record keeps what it held. The
-// picture is small (110 x 110) so that its bound fits the five figures of
-// the total's field. The total is forced key by key: a refused last key
-// leaves the count of the keys before it. The second class is typed (100):
+// picture is small (110 x 110). The total is typed key by key and judged
+// whole when the field is left: a refused count leaves the record's
+// previous one. The second class is typed (100):
 // the first one typed makes the total the sum of both, held to the bound
 // too.
 TEST_F(EchantillonCompteur, ATypedCountBeyondThePicturesPixelsIsRefused)
@@ -476,16 +494,17 @@ TEST_F(EchantillonCompteur, ATypedCountBeyondThePicturesPixelsIsRefused)
             const CEchantillon_compteur avant(r);
             // The count the box names: the typed one, or the total it makes.
             const CString dit = c.route == classe && nombre <= max ? CString::Formatted(u"%lld", nombre + 100) : tape;
-            // What the record holds when the box comes: for the total, the
-            // count of the keys before the last.
-            const int reste = c.route == total ? std::atoi(tape.Left(tape.GetLength() - 1).ToUtf8().c_str())
-                                               : r.m_ufc_classe[1];
+            // What the record holds when the box comes: what it held before.
+            const int reste = c.route == total ? avant.m_nombre_ufc : r.m_ufc_classe[1];
             if (!c.garde)
                 ui.expect_box_text(format_message(load_string(IDS_COMPTE_TAPE_TROP_GRAND),
                                                   {dit, CString::Formatted(u"%lld", max), CString::Formatted(u"%d", reste)}),
                                    IDOK);
             if (c.route == total) {
+                active(dlg);
                 EXPECT_TRUE(type_into(dlg, IDC_EC_NOMBRE, tape));
+                EXPECT_TRUE(r.est_egal(avant));  // nothing taken key by key
+                EXPECT_TRUE(press_key(dlg, Qt::Key_Tab));
                 EXPECT_EQ(r.m_nombre_ufc, c.garde ? max : reste);
                 EXPECT_EQ(texte(dlg, IDC_EC_NOMBRE), c.garde ? tape : CString::Formatted(u"%d", reste));
             } else {
@@ -500,6 +519,104 @@ TEST_F(EchantillonCompteur, ATypedCountBeyondThePicturesPixelsIsRefused)
             EXPECT_TRUE(chiffres_plausibles(r));
             press(dlg, IDCANCEL);
         });
+    }
+}
+
+// A count typed in the total's field is judged whole, never key by key,
+// when the field is left, REVIEW pressed or the dialog moves to the next
+// record: at the bound (the pixels of the record's picture, what the
+// session reader takes) it is the record's forced count; above it (one
+// more, 2^31-1, or a number whose first keys make the bound) it is refused
+// with the cause, the field shows the record's count again, the dialog
+// stays open on the record and nothing is recorded: the record, its
+// history and the trail are as they were.
+TEST_F(EchantillonCompteur, ATypedCountIsJudgedWholeWhenTheFieldIsLeftOrTheRecordKept)
+{
+    for (const char16_t* numero : {u"S1", u"S2"})
+        doc.ajoute_a_la_liste(enregistrement(plaque(racine / "data", "plate-A"), numero, 0));
+    vue->OnInitialUpdate();
+    CEchantillon_compteur& r = echantillon(0);
+    const long long max = compte_max(r);
+    ASSERT_EQ(max, COTE * COTE);
+    const CString borne = CString::Formatted(u"%lld", max);
+    enum Fin { sortie, revue, suivant };
+    struct Cas {
+        CString tape;
+        Fin fin;
+        bool pris;
+    };
+    const Cas cas[] = {
+        {borne, sortie, true},
+        {borne, revue, true},
+        {borne, suivant, true},
+        {CString::Formatted(u"%lld", max + 1), sortie, false},
+        {CString::Formatted(u"%lld", max + 1), revue, false},
+        {CString::Formatted(u"%lld", max + 1), suivant, false},
+        {u"2147483647", sortie, false},
+        {u"2147483647", revue, false},
+        {borne + u"0", revue, false},  // its first keys make the bound
+        {borne + u"0", suivant, false},
+    };
+    const CEchantillon_compteur depart(r);
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.tape.ToUtf8() + " " + std::to_string(c.fin));
+        r.copie(depart);
+        const CEchantillon_compteur avant(r);
+        const size_t lignes = hote.entrees().size();
+        ASSERT_TRUE(avant.m_compte_automatique);
+        ouvre(0, [&](CDialog_echantillon_compteur& dlg) {
+            active(dlg);
+            // The record as the dialog shows it, counted by its engine.
+            const CEchantillon_compteur ouvert(r);
+            const CString compte = texte(dlg, IDC_EC_NOMBRE);
+            ASSERT_TRUE(type_into(dlg, IDC_EC_NOMBRE, c.tape));
+            EXPECT_TRUE(r.est_egal(ouvert));  // nothing taken key by key
+            if (!c.pris)
+                ui.expect_box_text(format_message(load_string(IDS_COMPTE_TAPE_TROP_GRAND), {c.tape, borne, compte}),
+                                   IDOK);
+            switch (c.fin) {
+            case sortie: EXPECT_TRUE(press_key(dlg, Qt::Key_Tab)); break;
+            case revue: EXPECT_TRUE(press(dlg, IDC_EC_REVISE)); break;
+            case suivant: EXPECT_TRUE(dlg.navigue(VK_DOWN)); break;
+            }
+            EXPECT_TRUE(ui.done());
+            if (!c.pris) {
+                EXPECT_FALSE(dlg.ended());
+                EXPECT_EQ(dlg.echantillon(), &r);
+                EXPECT_TRUE(r.est_egal(ouvert));
+                EXPECT_EQ(texte(dlg, IDC_EC_NOMBRE), compte);
+                EXPECT_EQ(hote.entrees().size(), lignes);
+                press(dlg, IDCANCEL);
+                return;
+            }
+            if (c.fin == sortie) {
+                EXPECT_FALSE(r.m_compte_automatique);
+                EXPECT_EQ(r.m_nombre_ufc, max);
+                press(dlg, IDCANCEL);
+            } else if (c.fin == suivant) {
+                EXPECT_EQ(dlg.echantillon(), &echantillon(1));
+                close_window(dlg);
+            } else {
+                EXPECT_TRUE(dlg.ended());
+            }
+        });
+        EXPECT_TRUE(chiffres_plausibles(r));
+        if (!c.pris || c.fin == sortie) {
+            EXPECT_TRUE(r.est_egal(avant));
+            EXPECT_EQ(r.m_historique.size(), avant.m_historique.size());
+            EXPECT_EQ(hote.entrees().size(), lignes);
+            continue;
+        }
+        EXPECT_FALSE(r.m_compte_automatique);
+        EXPECT_EQ(r.m_nombre_ufc, max);
+        EXPECT_GT(r.m_historique.size(), avant.m_historique.size());
+        // Saved and opened again as the program opens a session file.
+        const CString chemin = from_fs_path(racine / "compte.sca");
+        ASSERT_TRUE(doc.OnSaveDocument(chemin));
+        CCompteurDoc relu(hote);
+        ASSERT_TRUE(relu.OnOpenDocument(chemin));
+        ASSERT_EQ(relu.session().nombre(), 2);
+        EXPECT_EQ(relu.session().m_echantillons[0]->m_nombre_ufc, max);
     }
 }
 
@@ -519,13 +636,14 @@ bool colle_dans(CWnd& d, int id, const CString& texte)
 }
 
 // A dilution typed or pasted into the record is judged when the record keeps
-// it (OK, or the move to the next record), as the settings form judges it:
-// no rate, or a negative one, is told in the LIMS's words and replaced by 1
-// (the field shows 1, the history and the trail say so); 0 is told and kept,
-// the concentration "not computable"; a rate is kept without a word, on a
-// French desktop in either decimal sign. The record's own rate is not told
-// again. Every record kept passes the session reader's check, and the saved
-// session opens again with it.
+// it (REVIEW, or the move to the next record) by the rule of every typed
+// dilution: no rate, or a negative one ("-1100"), is told, the record keeps
+// its previous rate (the field shows it again), the dialog stays open on
+// the record and nothing is written: no history entry, no trail line, no
+// review. 0 is told and kept, the concentration "not computable"; a rate is
+// kept without a word, on a French desktop in either decimal sign. The
+// record's own rate is not told again. Every record kept passes the session
+// reader's check, and the saved session opens again with it.
 TEST_F(EchantillonCompteur, ATypedDilutionWithoutConcentrationIsToldAtOk)
 {
     for (const char16_t* numero : {u"S1", u"S2"})
@@ -540,41 +658,40 @@ TEST_F(EchantillonCompteur, ATypedDilutionWithoutConcentrationIsToldAtOk)
         const char16_t* texte;
         Fin fin;
         DilutionSaisie jugement;
-        double taux;  // the record's rate after
+        double taux;  // the record's rate after; for `refusee` the one before
     };
+    constexpr double avant = -1;
     const Cas cas[] = {
-        {"C.UTF-8", tapee, u"1e400", revue, DilutionSaisie::remplacee, 1},
-        {"C.UTF-8", collee, u"abc", suivant, DilutionSaisie::remplacee, 1},
-        {"C.UTF-8", tapee, u"-1100", revue, DilutionSaisie::remplacee, 1},
-        {"C.UTF-8", collee, u"-1/100", revue, DilutionSaisie::remplacee, 1},
+        {"C.UTF-8", tapee, u"1/100", revue, DilutionSaisie::utilisable, 0.01},
+        {"C.UTF-8", tapee, u"1e400", revue, DilutionSaisie::refusee, avant},
+        {"C.UTF-8", collee, u"abc", suivant, DilutionSaisie::refusee, avant},
+        {"C.UTF-8", tapee, u"-1100", revue, DilutionSaisie::refusee, avant},
+        {"C.UTF-8", collee, u"-1/100", revue, DilutionSaisie::refusee, avant},
         {"C.UTF-8", tapee, u"0", suivant, DilutionSaisie::sans_concentration, 0},
         {"C.UTF-8", aucune, u"0", revue, DilutionSaisie::sans_concentration, 0},  // the record's own: not told
-        {"C.UTF-8", tapee, u"1/100", revue, DilutionSaisie::utilisable, 0.01},
+        {"C.UTF-8", tapee, u"-1100", suivant, DilutionSaisie::refusee, avant},
         {"C.UTF-8", tapee, u"1.5", revue, DilutionSaisie::utilisable, 1.5},
         {"fr_FR.UTF-8", tapee, u"1/100", suivant, DilutionSaisie::utilisable, 0.01},
         {"fr_FR.UTF-8", tapee, u"1,5", revue, DilutionSaisie::utilisable, 1.5},
         {"fr_FR.UTF-8", tapee, u"0", revue, DilutionSaisie::sans_concentration, 0},
         {"fr_FR.UTF-8", tapee, u"1.5", revue, DilutionSaisie::utilisable, 1.5},
-        {"fr_FR.UTF-8", tapee, u"-1100", suivant, DilutionSaisie::remplacee, 1},
-        {"fr_FR.UTF-8", collee, u"1e400", revue, DilutionSaisie::remplacee, 1},
+        {"fr_FR.UTF-8", tapee, u"-1100", suivant, DilutionSaisie::refusee, avant},
+        {"fr_FR.UTF-8", tapee, u"-1100", revue, DilutionSaisie::refusee, avant},
+        {"fr_FR.UTF-8", collee, u"1e400", revue, DilutionSaisie::refusee, avant},
     };
     const auto fois = [](const std::vector<CString>& lignes, const CString& texte) {
         return std::count_if(lignes.begin(), lignes.end(), [&](const CString& l) { return l.Find(texte) >= 0; });
-    };
-    const auto historique = [&] {
-        std::vector<CString> textes;
-        for (const CEntree_historique& h : r.m_historique)
-            textes.push_back(h.m_texte);
-        return textes;
     };
     for (const Cas& c : cas) {
         const DesktopLocale desktop(c.bureau);
         ASSERT_TRUE(desktop.available()) << c.bureau << ": run scripts/install-deps";
         SCOPED_TRACE(std::string(c.bureau) + " \"" + CString(c.texte).ToUtf8() + "\"");
-        const CString message = message_dilution_saisie(c.jugement, c.texte);
-        const auto dans_historique = fois(historique(), message);
-        const auto dans_trace = fois(hote.entrees(), u"Sample N° S1. " + message);
+        const CEchantillon_compteur precedent(r);
+        const size_t lignes = hote.entrees().size();
+        const CString gardee = precedent.m_taux_dilution.texte(separateur_decimal());
+        const CString message = message_dilution_saisie(c.jugement, c.texte, gardee);
         const bool dite = c.saisie != aucune && c.jugement != DilutionSaisie::utilisable;
+        const bool refusee = c.jugement == DilutionSaisie::refusee;
         ouvre(0, [&](CDialog_echantillon_compteur& dlg) {
             if (c.saisie == tapee) {
                 EXPECT_TRUE(type_into(dlg, IDC_EC_DILUTION, c.texte));
@@ -583,29 +700,43 @@ TEST_F(EchantillonCompteur, ATypedDilutionWithoutConcentrationIsToldAtOk)
             }
             if (dite)
                 ui.expect_box_text(message, IDOK);
-            if (c.fin == suivant) {
+            if (c.fin == suivant)
                 EXPECT_TRUE(dlg.navigue(VK_DOWN));
-                EXPECT_TRUE(ui.done());
-                EXPECT_EQ(dlg.echantillon(), &echantillon(1));
-                close_window(dlg);
-            } else {
+            else
+                EXPECT_TRUE(press(dlg, IDC_EC_REVISE));
+            EXPECT_TRUE(ui.done());
+            if (refusee) {
+                // Open on the record, its previous rate shown.
+                EXPECT_FALSE(dlg.ended());
+                EXPECT_EQ(dlg.echantillon(), &r);
+                EXPECT_EQ(texte(dlg, IDC_EC_DILUTION), gardee);
+                EXPECT_TRUE(r.est_egal(precedent));
+                EXPECT_EQ(hote.entrees().size(), lignes);
+                // A second REVIEW keeps the record at that rate, untold.
                 EXPECT_TRUE(press(dlg, IDC_EC_REVISE));
                 EXPECT_TRUE(ui.done());
-                if (c.jugement == DilutionSaisie::remplacee) {
-                    EXPECT_EQ(texte(dlg, IDC_EC_DILUTION), CString(u"1"));
-                }
+                EXPECT_TRUE(dlg.ended());
+            } else if (c.fin == suivant) {
+                EXPECT_EQ(dlg.echantillon(), &echantillon(1));
+                close_window(dlg);
             }
         });
-        EXPECT_NEAR(static_cast<double>(r.m_taux_dilution.applique(1.0f)), c.taux, 1e-6);
-        if (c.jugement == DilutionSaisie::sans_concentration) {
+        const double taux = refusee ? static_cast<double>(precedent.m_taux_dilution.applique(1.0f)) : c.taux;
+        EXPECT_NEAR(static_cast<double>(r.m_taux_dilution.applique(1.0f)), taux, 1e-6);
+        if (refusee)
+            EXPECT_TRUE(r.m_taux_dilution.est_egal(precedent.m_taux_dilution));
+        if (c.jugement == DilutionSaisie::sans_concentration || (refusee && taux == 0)) {
             EXPECT_EQ(r.m_concentration, concentration_non_calculable);
         } else {
             EXPECT_TRUE(std::isfinite(r.m_concentration) && r.m_concentration >= 0) << r.m_concentration;
         }
-        const bool remplacee = c.saisie != aucune && c.jugement == DilutionSaisie::remplacee;
-        if (c.jugement != DilutionSaisie::utilisable) {
-            EXPECT_EQ(fois(historique(), message), dans_historique + (remplacee ? 1 : 0));
-            EXPECT_EQ(fois(hote.entrees(), u"Sample N° S1. " + message), dans_trace + (remplacee ? 1 : 0));
+        // The refused text is nowhere: not in the history, not in the trail.
+        if (refusee) {
+            std::vector<CString> historique;
+            for (const CEntree_historique& h : r.m_historique)
+                historique.push_back(h.m_texte);
+            EXPECT_EQ(fois(historique, c.texte), 0);
+            EXPECT_EQ(fois(hote.entrees(), u"\"" + CString(c.texte) + u"\""), 0);
         }
         EXPECT_TRUE(chiffres_plausibles(r));
         // Saved and opened again as the program opens a session file.

@@ -8,6 +8,7 @@
 
 #include "analysis/codes/codes_analyse.h"
 #include "links/lims/bdd_communication.h"
+#include "model/echantillons/entree_historique.h"
 #include "model/reglages/reglages_application.h"
 #include "platform/core/timestamp.h"
 #include "platform/core/trace.h"
@@ -20,6 +21,7 @@
 #include <boost/property_tree/json_parser.hpp>
 #include <boost/property_tree/ptree.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 
@@ -250,8 +252,18 @@ TEST_F(ValidationLims, FailuresReportTheDatabasesTextAndWriteNothing)
     ASSERT_EQ(j.size(), 2u);
     EXPECT_EQ(j[0], "12:30:05 : DataBase writing Error");
     EXPECT_EQ(j[1], "12:30:05 : " + trace_text(ui.boxes[1].text).ToUtf8());
-    // Validation is no audited action: the trail is as it was.
-    EXPECT_EQ(hote.entrees(), audit);
+    // Each row not written is an entry of its sample's history and a line of
+    // the trail, with the cause the user was shown; nothing else is traced.
+    const std::vector<CString> apres = hote.entrees();
+    ASSERT_EQ(apres.size(), audit.size() + 3);
+    for (int i = 0; i < 3; ++i) {
+        const CEchantillon_compteur& e = echantillon(i);
+        const CString note = texte_lims_non_ecrit(ui.boxes[static_cast<size_t>(i)].text);
+        ASSERT_FALSE(e.m_historique.empty()) << i;
+        EXPECT_EQ(e.m_historique.back().m_texte, note) << i;
+        EXPECT_GE(apres[audit.size() + static_cast<size_t>(i)].Find(u"Sample N° " + e.m_numero + u". " + note), 0)
+            << apres[audit.size() + static_cast<size_t>(i)].ToUtf8();
+    }
 
     // The next try opens the link again and writes the row.
     ouvre(2, [&](CDialog_echantillon_compteur& d) {

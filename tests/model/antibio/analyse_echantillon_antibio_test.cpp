@@ -92,4 +92,31 @@ TEST(AnalyseEchantillonAntibio, EachDiscByItsRuleWithoutRuleOrOnTheStandardPlate
     EXPECT_EQ(etalon.disques[1].drapeaux[0], 1);
 }
 
+// The standard plate's discs are named by the set in force, whatever the
+// working sample held from an earlier analysis with another set, or in a
+// fresh session where it held nothing.
+TEST(AnalyseEchantillonAntibio, TheStandardPlatesDiscsAreNamedByTheSetInForce)
+{
+    const char16_t* avant[] = {u"AMP2 Ampicillin", u"NOR10 Norfloxacin", u"VA5 Vancomycin", u"CN30 Gentamicin"};
+    const char16_t* set[] = {u"NOR10", u"CN30", u"VA5", u"AMP2"};
+    for (const bool analyse_precedente : {true, false}) {
+        SCOPED_TRACE(analyse_precedente ? "after another set's analysis" : "fresh session");
+        Plaque t(4);
+        t.a.etalon = true;
+        for (int i = 0; i < 4; ++i) {
+            t.p.m_antibiotiques[i] = set[i];
+            if (analyse_precedente) {
+                t.e.m_noms_antibiotiques[i] = avant[i];
+                t.e.m_notes_regles[i] = u"noi";
+            }
+        }
+        t.interprete();
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_EQ(t.e.m_noms_antibiotiques[i], CString(set[i])) << i;
+            EXPECT_TRUE(t.e.m_notes_regles[i].IsEmpty()) << i;
+            EXPECT_TRUE(t.e.m_codes_antibiotiques[i].IsEmpty()) << i;
+        }
+    }
+}
+
 } // namespace

@@ -76,7 +76,7 @@ std::vector<int> bascules_compte_force(const ReglagesEnregistrement& reglages)
     entree.numero = u"F-1";
     entree.reglages = reglages;
     DialogueCompteForce dialogue;
-    dialogue.saisit = [](int) -> std::optional<CompteForce> { return CompteForce{12, 0, {}, {}}; };
+    dialogue.saisit = [](int, long long) -> std::optional<CompteForce> { return CompteForce{12, 0, {}, {}}; };
     for (int i = 0; i < ENREGISTREMENTS; ++i) {
         CEchantillon_compteur e;
         EXPECT_EQ(force_compte(e, entree, dialogue, magasin, audit, nullptr), IssueCompteForce::enregistre);

@@ -6,6 +6,7 @@
 
 #include "analysis/comptage/etapes_comptage.h"
 #include "model/liens/liens_externes.h"
+#include "tests/support/fake_services.h"
 
 #include <gtest/gtest.h>
 
@@ -52,6 +53,57 @@ TEST(DilutionRefusee, TypedTextsAreUsableReplacedOrWithoutConcentration)
     EXPECT_EQ(message_dilution_saisie(DilutionSaisie::sans_concentration, u"0"),
               CString(u"The dilution \"0\" gives no concentration: the concentration is recorded as not "
                       u"computable."));
+}
+
+// One rule for every typed dilution: a text that is no rate a record holds
+// is told once; where it edits a recorded sample, the sample's previous rate
+// is kept (and shown: it becomes the known text), elsewhere the rate 1 is
+// used. A rate, the known text and an empty field are not told.
+TEST(DilutionRefusee, ARefusedTextKeepsTheRecordsPreviousRateOrGivesOneWithoutOne)
+{
+    const CTauxDilution precedent(1, 100);
+    struct Cas {
+        const char16_t* texte;
+        char16_t separateur;
+        bool avec_precedent;
+        DilutionSaisie jugement;
+        double taux;  // the rate the caller keeps, for `refusee` and `remplacee`
+        const char16_t* message;
+    };
+    const Cas cas[] = {
+        {u"-1100", u'.', true, DilutionSaisie::refusee, 0.01,
+         u"The dilution \"-1100\" is not a dilution rate a record can hold. The record keeps its dilution 1e-2; "
+         u"nothing was recorded."},
+        {u"abc", u',', true, DilutionSaisie::refusee, 0.01, nullptr},
+        {u"1e400", u'.', true, DilutionSaisie::refusee, 0.01, nullptr},
+        {u"-1100", u'.', false, DilutionSaisie::remplacee, 1,
+         u"The dilution \"-1100\" is not a dilution rate. The dilution 1 is used."},
+        {u"0", u'.', true, DilutionSaisie::sans_concentration, 1, nullptr},
+        {u"1/10", u'.', true, DilutionSaisie::utilisable, 1, nullptr},
+        {u"", u'.', true, DilutionSaisie::utilisable, 1, nullptr},
+        {u"1e-2", u'.', true, DilutionSaisie::utilisable, 1, nullptr},  // the known text
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(CString(c.texte).ToUtf8() + (c.avec_precedent ? " with" : " without"));
+        RecordingUi ui;
+        CString connue = u"1e-2";
+        const DilutionDite dite =
+            dit_dilution_saisie(c.texte, c.separateur, connue, c.avec_precedent ? &precedent : nullptr);
+        EXPECT_EQ(dite.jugement, c.jugement);
+        const bool dit = c.jugement != DilutionSaisie::utilisable;
+        ASSERT_EQ(ui.boxes.size(), dit ? 1u : 0u);
+        if (dit)
+            EXPECT_EQ(ui.boxes[0].text, dite.message);
+        if (c.message)
+            EXPECT_EQ(dite.message, CString(c.message));
+        if (c.jugement == DilutionSaisie::refusee || c.jugement == DilutionSaisie::remplacee)
+            EXPECT_NEAR(static_cast<double>(dite.taux.applique(1.0f)), c.taux, 1e-9);
+        // What the field shows afterwards is not told again.
+        const CString attendue = c.jugement == DilutionSaisie::refusee          ? precedent.texte(c.separateur)
+                                 : c.jugement == DilutionSaisie::sans_concentration ? CString(c.texte)
+                                                                                    : CString(u"1e-2");
+        EXPECT_EQ(connue, attendue);
+    }
 }
 
 // The row gets the record's own figure whatever its dilution (a record of

@@ -409,11 +409,11 @@ TEST_F(FluxCompteur, ForcedCountRecordsTheTypedCounts)
     entree.reglages.sauvegarde = true;
     entree.reglages.export_csv = true;
     DialogueCompteForce dialogue;
-    dialogue.saisit = [](int) -> std::optional<CompteForce> { return std::nullopt; };
+    dialogue.saisit = [](int, long long) -> std::optional<CompteForce> { return std::nullopt; };
 
     EXPECT_EQ(force_compte(p.travail, entree, dialogue, p, p.audit, &lims), IssueCompteForce::annule);
     p.annule_choix = true;
-    dialogue.saisit = [](int) -> std::optional<CompteForce> { return CompteForce{61, 0, {}, u"by hand"}; };
+    dialogue.saisit = [](int, long long) -> std::optional<CompteForce> { return CompteForce{61, 0, {}, u"by hand"}; };
     EXPECT_EQ(force_compte(p.travail, entree, dialogue, p, p.audit, &lims), IssueCompteForce::annule);
     EXPECT_EQ(p.session.nombre(), 0);
     EXPECT_EQ(lims.mises_a_jour, 0);

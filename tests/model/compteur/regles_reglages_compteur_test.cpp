@@ -105,6 +105,12 @@ TEST(ReglesReglagesCompteur, BoundsOfTheFormsParameters)
     EXPECT_EQ(s, 100);
     s = 100;
     EXPECT_FALSE(borne_sensibilite(s));
+    // 1 to 100, in every window that takes a sensitivity.
+    for (const auto& [tapee, bornee] : {std::pair{0, 1}, std::pair{-7, 1}, std::pair{1, 1}, std::pair{37, 37}}) {
+        s = tapee;
+        EXPECT_EQ(borne_sensibilite(s), tapee != bornee) << tapee;
+        EXPECT_EQ(s, bornee) << tapee;
+    }
     float d = 7;
     EXPECT_TRUE(borne_debris(d));
     EXPECT_EQ(d, 5.0f);

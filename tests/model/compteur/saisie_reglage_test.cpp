@@ -108,4 +108,41 @@ TEST(SaisieReglage, AnUnchangedValueWritesNoLine)
     }
 }
 
+// The limits box ticked reads the four fields by the rule of a typed limit:
+// negative is 0, a pair whose maximum is below its minimum is kept as typed
+// but applies to nothing and is not written; unticked, nothing is read.
+TEST(SaisieReglage, TheLimitsBoxReadsTheFieldsByTheRuleOfATypedLimit)
+{
+    struct Cas {
+        bool actives;
+        std::array<int, 4> tapees;
+        std::array<int, 4> gardees;
+        std::array<bool, 4> remis_a_zero;
+        bool applique;
+    };
+    const Cas cas[] = {
+        {true, {30, 300, 5, 50}, {30, 300, 5, 50}, {}, true},
+        {true, {400, 100, 0, 0}, {400, 100, 0, 0}, {}, false},  // the maximum below the minimum: kept, not applied
+        {true, {30, 0, 9, 3}, {30, 0, 9, 3}, {}, false},         // the same for the other pair
+        {true, {-4, 300, 0, -1}, {0, 300, 0, 0}, {true, false, false, true}, true},
+        {false, {400, 100, 0, 0}, {30, 300, 0, 0}, {}, false},  // unticked: the set's limits stay
+    };
+    for (const Cas& c : cas) {
+        Cparametre p = jeu();
+        p.m_limites = c.actives ? 0 : 1;
+        const EffetCaseLimites e = applique_case_limites(p, c.actives, c.tapees);
+        EXPECT_EQ(p.m_limites, c.actives ? 1 : 0);
+        EXPECT_EQ((std::array<int, 4>{p.m_ufc_min, p.m_ufc_max, p.m_ufc_caracteristiques_min,
+                                      p.m_ufc_caracteristiques_max}),
+                  c.gardees);
+        EXPECT_EQ(e.remis_a_zero, c.remis_a_zero);
+        EXPECT_EQ(e.limites, c.applique);
+        EXPECT_EQ(e.enregistre, c.applique || !c.actives);
+        ASSERT_EQ(e.audit.size(), 2u);
+        EXPECT_NE(e.audit[0].Find(u"PCA"), -1);
+        EXPECT_EQ(e.audit[1], CString(c.actives ? u"Limits for number of colonies: On (was before: Off)"
+                                                : u"Limits for number of colonies: Off (was before: On)"));
+    }
+}
+
 } // namespace

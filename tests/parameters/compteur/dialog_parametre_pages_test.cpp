@@ -266,10 +266,15 @@ TEST_F(PageCouleur, SensitivityEditTrackbarAndPlane)
     auto* curseur = d.item<CSliderCtrl>(IDC_SENSIBILITE_CURSEUR);
     ASSERT_NE(curseur, nullptr);
     EXPECT_EQ(curseur->GetPos(), 50);
+    // An empty field waits for the next key; 0 is 1, the bound of every
+    // sensitivity a window takes.
     ASSERT_TRUE(type_into(d, IDC_SENSIBILITE_COULEUR, u""));
-    EXPECT_EQ(liste.element(0)->m_sensibilite_couleur, 0);
+    EXPECT_EQ(liste.element(0)->m_sensibilite_couleur, 50);
+    ASSERT_TRUE(type_into(d, IDC_SENSIBILITE_COULEUR, u"0"));
+    EXPECT_EQ(liste.element(0)->m_sensibilite_couleur, 1);
+    EXPECT_EQ(d.GetDlgItemText(IDC_SENSIBILITE_COULEUR).ToUtf8(), "1");
     EXPECT_EQ(curseur->GetPos(), 1);
-    EXPECT_DOUBLE_EQ(d.plan().m_rayon_tolerance, rayon_tolerance_sensibilite(0));
+    EXPECT_DOUBLE_EQ(d.plan().m_rayon_tolerance, rayon_tolerance_sensibilite(1));
     ASSERT_TRUE(type_into(d, IDC_SENSIBILITE_COULEUR, u"300"));
     EXPECT_EQ(liste.element(0)->m_sensibilite_couleur, 100);
     EXPECT_EQ(d.GetDlgItemText(IDC_SENSIBILITE_COULEUR).ToUtf8(), "100");
@@ -280,7 +285,7 @@ TEST_F(PageCouleur, SensitivityEditTrackbarAndPlane)
     EXPECT_EQ(liste.element(0)->m_sensibilite_couleur, 31);
     EXPECT_EQ(d.GetDlgItemText(IDC_SENSIBILITE_COULEUR).ToUtf8(), "31");
     EXPECT_DOUBLE_EQ(d.plan().m_rayon_tolerance, rayon_tolerance_sensibilite(31));
-    // One commit per keystroke: "", "3", "30", "300", then minus and the trackbar.
+    // One commit per keystroke: "0", "3", "30", "300", then minus and the trackbar.
     EXPECT_EQ(hints_de_nature(doc, MODIF_COULEURS), 6);
     ASSERT_NE(animation(d), nullptr);
     EXPECT_EQ(animation(d)->state(), QMovie::Running);

@@ -482,7 +482,9 @@ TEST_F(Editeur, SensitivityFromButtonsTrackbarAndEdit)
         int valeur;
         std::optional<std::string> affiche;
     };
-    for (const Cas& cas : {Cas{u"", 0, {}}, Cas{u"7", 7, {}}, Cas{u"250", 100, "100"}, Cas{u"100", 100, {}}}) {
+    // An empty field waits for the next key; a sensitivity is 1 to 100.
+    for (const Cas& cas : {Cas{u"", 50, {}}, Cas{u"0", 1, "1"}, Cas{u"7", 7, {}}, Cas{u"250", 100, "100"},
+                           Cas{u"100", 100, {}}}) {
         const auto affiche = ed.saisit_sensibilite(cas.texte);
         EXPECT_EQ(p.m_sensibilite_couleur, cas.valeur);
         EXPECT_EQ(affiche ? std::optional<std::string>(affiche->ToUtf8()) : std::nullopt, cas.affiche);
