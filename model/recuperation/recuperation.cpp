@@ -119,15 +119,9 @@ RefusEntree refus_entree_recuperation(const CopieRecuperation& copie, const std:
     if (!copie.perte()) {
         if (const CString cause = refus_fichier(copie.copie, &nom_copie, uid_utilisateur()); !cause.IsEmpty())
             return refus(copie.copie, cause);
-        // Beside its session: "<session>.recovery", "<session> (2).recovery", ...
-        const std::filesystem::path session = to_fs_path(copie.session);
-        const std::string nom = to_fs_path(copie.copie).filename().string();
-        const std::string base = session.filename().string();
-        const bool a_cote = !copie.session.IsEmpty() && to_fs_path(copie.copie).parent_path() == session.parent_path() &&
-                            !base.empty() && nom.starts_with(base) &&
-                            (nom == base + ".recovery" || nom.starts_with(base + " ("));
-        if (!a_cote && !dans_lieu(copie.copie, lieux))
-            return refus(copie.copie, u"is outside the places of the recovery copies");
+        // A copy goes beside its session or into a session folder of the
+        // configuration of its day, which may have changed since: it is
+        // known by its name, its kind and its owner wherever it is.
     }
     for (const CString& image : copie.images) {
         if (const CString cause = refus_fichier(image, &nom_image, uid_utilisateur()); !cause.IsEmpty())

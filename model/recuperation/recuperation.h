@@ -71,11 +71,11 @@ enum class DroitCopie {
 DroitCopie droit_copie(const CopieRecuperation& copie, const AuteurCopie& moi);
 
 // Why a listed entry is none the program may offer, load, move or delete:
-// its copy, or a picture kept by a loss, is not a file the program wrote
-// for this user in its own places ("lieux": the folders where it puts copies
-// and working pictures; a copy may also sit beside its own session), or is
-// a link, a folder, another user's file or a name the program does not
-// give. No cause when the entry is one of its own.
+// its copy, or a picture kept by a loss, is a link, a folder, another
+// user's file, a relative path or a name the program does not give, or a
+// kept picture lies outside the program's places ("lieux": the folders
+// where it puts working pictures). No cause when the entry is one of its
+// own.
 struct RefusEntree {
     CString chemin;  // the file named
     CString cause;   // in words: "is a symbolic link", "belongs to another user", ...

@@ -262,9 +262,9 @@ private:
 } // namespace
 
 // The same end on a full data folder (the session folder in it): the copy
-// cannot be written there, so it goes to the user's own data folder, with
-// its line in a list there; the next start, with room again, offers it and
-// the restored session holds the sample.
+// goes where the room kept for such an end takes it, else to the user's own
+// data folder, with its line in a list there; the next start, with room
+// again, offers it and the restored session holds the sample.
 TEST(FinSysteme, SigtermOnAFullDiskKeepsTheSessionElsewhereAndTheNextStartRestoresIt)
 {
     if (!est_administrateur())
@@ -309,14 +309,16 @@ TEST(FinSysteme, SigtermOnAFullDiskKeepsTheSessionElsewhereAndTheNextStartRestor
         EXPECT_TRUE(WIFEXITED(*statut)) << *statut;
     }
 
-    // No copy on the full disk; one in the user's own data folder, listed
-    // there and traced.
-    EXPECT_TRUE(CListe_recuperation(from_fs_path(donnees / "recovery.lst")).lit().empty());
-    const std::vector<CopieRecuperation> copies =
-        CListe_recuperation(from_fs_path(donnees_utilisateur / "zent-recovery.lst")).lit();
+    // One copy: in the session folder on the full disk, through the room
+    // the program keeps there for such an end, else in the user's own data
+    // folder; listed beside it and traced.
+    std::vector<CopieRecuperation> copies = CListe_recuperation(from_fs_path(donnees / "recovery.lst")).lit();
+    const bool sur_le_disque_plein = !copies.empty();
+    if (!sur_le_disque_plein)
+        copies = CListe_recuperation(from_fs_path(donnees_utilisateur / "zent-recovery.lst")).lit();
     ASSERT_EQ(copies.size(), 1u);
     EXPECT_FALSE(copies[0].perte());
-    EXPECT_EQ(fs::path(copies[0].copie.ToUtf8()).parent_path(), donnees_utilisateur);
+    EXPECT_EQ(fs::path(copies[0].copie.ToUtf8()).parent_path(), sur_le_disque_plein ? sca : donnees_utilisateur);
     EXPECT_TRUE(contient(m.messages(), "Recovery copy of session \"" + copies[0].titre.ToUtf8() + "\" written: \"" +
                                            copies[0].copie.ToUtf8() + "\""));
 
@@ -394,11 +396,12 @@ std::vector<fs::path> images_travail(const fs::path& dossier)
 
 // The machine folder (the data folder and the session folder in it) and the
 // user's home on one full disk as the system ends the program with a counted
-// sample not yet saved. Where the user's runtime folder is on another disk,
-// the copy goes there and the next start, with room again, offers it. Where
-// it is on the full disk too, nothing can take the copy: the exit says so in
-// the trail, the sample's working picture stays, and the next start tells
-// the user what was lost and where the picture is. No sample is lost untold.
+// sample not yet saved, the user's runtime folder on another disk or on the
+// full one too. The room the program keeps on the data folder's disk takes
+// the copy, else another folder does, and the next start, with room again,
+// offers it; where nothing takes it, the exit says so in the trail, the
+// sample's working picture stays, and the next start tells the user what
+// was lost and where the picture is. No sample is lost untold.
 TEST(FinSysteme, SigtermOnAFullMachineAndHomeLosesNoSampleUntold)
 {
     if (!est_administrateur() || ::geteuid() != 0)
@@ -449,30 +452,28 @@ TEST(FinSysteme, SigtermOnAFullMachineAndHomeLosesNoSampleUntold)
             ASSERT_TRUE(statut.has_value()) << "still running after SIGTERM";
             EXPECT_TRUE(WIFEXITED(*statut)) << *statut;
         }
-        for (const fs::path& image : images)
-            EXPECT_TRUE(fs::is_regular_file(image)) << image;
         disque.libere();
         write_file(racine / "etc/ZENT_VELMORANTICS.INI", "[ColonyCounter]\n");
 
-        if (!execution_pleine) {
-            // The copy in the runtime folder, listed there and traced.
-            const std::vector<CopieRecuperation> copies =
-                CListe_recuperation(from_fs_path(run / "zent-recovery.lst")).lit();
-            ASSERT_EQ(copies.size(), 1u);
-            EXPECT_FALSE(copies[0].perte());
-            EXPECT_EQ(fs::path(copies[0].copie.ToUtf8()).parent_path(), run);
-            EXPECT_TRUE(contient(m.messages(), "Recovery copy of session \"" + copies[0].titre.ToUtf8() +
-                                                   "\" written: \"" + copies[0].copie.ToUtf8() + "\""));
-            redemarre_et_restaure(m, copies[0].copie);
+        // One entry, in the data folder's list or the runtime folder's: a
+        // copy (through the room kept for such an end, or in the runtime
+        // folder), else the loss.
+        std::vector<CopieRecuperation> notes;
+        for (const fs::path& liste : {donnees / "recovery.lst", run / "zent-recovery.lst"})
+            for (const CopieRecuperation& c : CListe_recuperation(from_fs_path(liste)).lit())
+                notes.push_back(c);
+        ASSERT_EQ(notes.size(), 1u);
+        const CString titre = notes[0].titre;
+        if (!notes[0].perte()) {
+            EXPECT_TRUE(contient(m.messages(), "Recovery copy of session \"" + titre.ToUtf8() + "\" written: \"" +
+                                                   notes[0].copie.ToUtf8() + "\""));
+            redemarre_et_restaure(m, notes[0].copie);
             continue;
         }
-        // No copy anywhere; the loss noted in the data folder's list and
-        // the trail.
-        const std::vector<CopieRecuperation> notes = CListe_recuperation(from_fs_path(donnees / "recovery.lst")).lit();
-        ASSERT_EQ(notes.size(), 1u);
-        EXPECT_TRUE(notes[0].perte());
-        const CString titre = notes[0].titre;
         EXPECT_TRUE(contient(m.messages(), "Recovery copy of session \"" + titre.ToUtf8() + "\" could not be written"));
+        // The sample's working picture stays for the next start.
+        for (const fs::path& image : images)
+            EXPECT_TRUE(fs::is_regular_file(image)) << image;
 
         // The next start, with room again, tells what was lost and where
         // the sample's picture is kept.

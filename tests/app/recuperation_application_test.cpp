@@ -314,8 +314,8 @@ TEST(Recuperation, WhenNoCopyCanBeWrittenThePicturesAreKeptAndTheNextStartSaysSo
 }
 
 // Lines of the recovery list that name what the program did not write for
-// this user in its own places (forged, or left by another program): a copy
-// outside the places of the copies, a session of the user's, another
+// this user in its own places (forged, or left by another program): a file
+// of the user's outside the program's places, a session of the user's, another
 // user's file, a folder, a link, and a loss whose pictures are a link or lie
 // outside the data folder. The start offers nothing, moves and deletes
 // nothing, and traces each line as ignored.
@@ -326,7 +326,7 @@ TEST(Recuperation, ForgedLinesAreNeitherOfferedNorMovedNorDeleted)
     const fs::path ailleurs = m.racine() / "home/elsewhere";
     fs::create_directories(donnees);
     fs::create_directories(ailleurs);
-    write_file(ailleurs / "outside.recovery", "a copy outside the places");
+    write_file(ailleurs / "thesis.odt", "the user's own file outside the places");
     write_file(donnees / "my-session.sca", "the user's session");
     write_file(m.racine() / "home/photo.png", "the user's photo");
     fs::create_symlink(m.racine() / "home/photo.png", donnees / "link.recovery");
@@ -338,7 +338,7 @@ TEST(Recuperation, ForgedLinesAreNeitherOfferedNorMovedNorDeleted)
         fs::path nomme;
     };
     std::vector<Ligne> lignes = {
-        {"C\t\tt1\t" + (ailleurs / "outside.recovery").string(), ailleurs / "outside.recovery"},
+        {"C\t\tt1\t" + (ailleurs / "thesis.odt").string(), ailleurs / "thesis.odt"},
         {"C\t\tt2\t" + (donnees / "my-session.sca").string(), donnees / "my-session.sca"},
         {"C\t\tt3\t" + (donnees / "link.recovery").string(), donnees / "link.recovery"},
         {"C\t\tt4\t" + (donnees / "folder.recovery").string(), donnees / "folder.recovery"},

@@ -191,10 +191,9 @@ TEST(Recuperation, OnlyTheProgramsOwnCopiesAndPicturesAreActedOn)
          {true, p(ailleurs / "x.sca"), u"x", p(ailleurs / "x.sca (2).recovery"), {}, {}},
          ""},
         {"a loss's picture in a place", {true, u"", u"t", u"", {p(lieu / "e_anna_1_S1_1_A.png")}, {}}, ""},
-        {"a copy outside the places", {true, u"", u"y", p(ailleurs / "y.recovery"), {}, {}}, "outside"},
-        {"a copy beside another session",
-         {true, p(ailleurs / "z.sca"), u"y", p(ailleurs / "y.recovery"), {}, {}},
-         "outside"},
+        // Copies go into the session folder of their day, wherever it was.
+        {"a copy in another folder", {true, u"", u"y", p(ailleurs / "y.recovery"), {}, {}}, ""},
+        {"a session of the user's outside the places", {true, u"", u"x", p(ailleurs / "x.sca"), {}, {}}, "no name"},
         {"a session of the user's", {true, u"", u"m", p(lieu / "my-session.sca"), {}, {}}, "no name"},
         {"a relative path", {true, u"", u"r", u"s.recovery", {}, {}}, "full path"},
         {"a path through ..", {true, u"", u"r", p(lieu / "../data/s.recovery"), {}, {}}, "full path"},

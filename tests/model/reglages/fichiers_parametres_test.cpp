@@ -46,6 +46,8 @@ struct Demarrage : ::testing::Test {
             app = std::make_unique<CReglages_application>();
         }
         app->definit_nb_comptes(comptes);
+        // The start names its user before it clears that user's pictures.
+        app->definit_nom_utilisateur(u"anna");
         app->detecte_modele();
         app->chemin_fichier_ini();
         app->lit_configuration();
