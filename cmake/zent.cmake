@@ -15,6 +15,19 @@ if(ZENT_SANITIZE)
   target_link_options(zent_options INTERFACE -fsanitize=address,undefined)
 endif()
 
+# ZENT_TSAN builds with ThreadSanitizer (the Qt-free libraries' lane and
+# engine tests run there). The OpenMP runtime is not built with it and would
+# only give false reports: such a build leaves OpenMP out, so the analysis
+# runs its loops on one thread and the lanes are what is checked.
+option(ZENT_TSAN "Build with ThreadSanitizer" OFF)
+if(ZENT_TSAN)
+  if(ZENT_SANITIZE)
+    message(FATAL_ERROR "ZENT_TSAN and ZENT_SANITIZE cannot be in one build")
+  endif()
+  target_compile_options(zent_options INTERFACE -fsanitize=thread -fno-omit-frame-pointer)
+  target_link_options(zent_options INTERFACE -fsanitize=thread)
+endif()
+
 if(ZENT_FUZZ)
   if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     message(FATAL_ERROR "ZENT_FUZZ needs clang (CXX=clang++)")
