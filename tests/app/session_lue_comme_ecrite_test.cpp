@@ -128,13 +128,14 @@ TEST_F(SessionLueCommeEcrite, AnOddFileIsToldByItsKindAndNeverReplaced)
         }
         faits.emplace_back(&f, chemin);
     }
-    const PipeBlockBound borne(tubes);
     std::vector<EtatFichier> avant;
     for (const auto& [f, chemin] : faits)
         avant.push_back(etat(chemin));
 
     for (const auto& [f, chemin] : faits) {
         SCOPED_TRACE(f->nom);
+        // Bounds each case's own steps: a blocked open fails the case.
+        const PipeBlockBound borne(tubes);
         const size_t vues = m.hote.boxes.size();
         m.hote.expect_box(IDS_ECHEC_OUVERTURE_DOCUMENT, IDOK);
         ouvre(chemin);
@@ -160,6 +161,7 @@ TEST_F(SessionLueCommeEcrite, AnOddFileIsToldByItsKindAndNeverReplaced)
         EXPECT_TRUE(session->IsModified());
         session->SetPathName(CString());
         session->SetModifiedFlag(false);
+        EXPECT_FALSE(borne.fired());
     }
     // The exit, then a new start: every file is as it was.
     redemarre();
@@ -170,7 +172,6 @@ TEST_F(SessionLueCommeEcrite, AnOddFileIsToldByItsKindAndNeverReplaced)
         else
             EXPECT_TRUE(meme_etat(etat(faits[i].second), avant[i]));
     }
-    EXPECT_FALSE(borne.fired());
 }
 
 namespace {
@@ -204,12 +205,16 @@ TEST_F(SessionLueCommeEcrite, ASessionSavedAndReopenedOpensWithNoWord)
         for (int tour = 0; tour < 3; ++tour) {
             SCOPED_TRACE(tour);
             const size_t vues = m.hote.boxes.size();
+            // The zone mode says once that the rules file of its default
+            // set's standard is not installed on a test machine.
+            if (mode.zones && tour == 0)
+                m.hote.expect_box(IDS_REGLES_NON_INSTALLEES, IDOK);
             ouvre(chemin);
+            EXPECT_TRUE(m.hote.done());
             CDocument* session = app->document_actif();
             ASSERT_NE(session, nullptr);
             ASSERT_EQ(session->GetPathName(), from_fs_path(chemin));
-            // Nothing said of the file (a zone session may say once that the
-            // rules file of its standard is not installed).
+            // Nothing said of the file.
             for (size_t b = vues; b < m.hote.boxes.size(); ++b)
                 EXPECT_EQ(m.hote.boxes[b].string_id, IDS_REGLES_NON_INSTALLEES) << m.hote.boxes[b].text.ToUtf8();
             EXPECT_EQ(verifie_empreinte_session(from_fs_path(chemin)),
