@@ -12,6 +12,7 @@
 #include "counter/rapport_compteur_view.h"
 #include "counter/reglages_compteur_view.h"
 #include "links/liens_reels.h"
+#include "model/compteur/enregistrement.h"
 #include "model/reglages/fichiers_parametres.h"
 #include "model/reglages/notifications_parametres.h"
 #include "platform/core/version_info.h"
@@ -480,6 +481,100 @@ TEST(CompteEnregistre, WhatTheUserSeesIsWhatIsRecordedAndExported)
             << texte;
         EXPECT_EQ(texte.find("Forced"), std::string::npos);
         EXPECT_NE(texte.find(compte), std::string::npos);
+    }
+
+    app.ferme_programme();
+    app.ExitInstance();
+}
+
+// One plate, one area: plate-A recorded twice in one session (the outline
+// on the dish, so that a part of the plate is counted) shows the same area
+// digits in the list, the session CSV and the automatic CSV, for both
+// samples.
+TEST(CompteEnregistre, OnePlateRecordedTwiceHasOneAreaInTheListAndTheCsvFiles)
+{
+    Machine m;
+    const fs::path auto_csv = m.racine() / "automatique.csv";
+    fs::create_directories(m.racine() / "etc");
+    write_file(m.racine() / "etc/ZENT_VELMORANTICS.INI",
+               "[ColonyCounter]\nExport_CSV=" + auto_csv.string() + "\nSampleNumberField=Sample\nAreaField=Area\n");
+    fs::create_directories(m.ini().parent_path());
+    write_file(m.ini(), "[ColonyCounter]\nAutomatic save option=1\nFreeFileName=1\nRecord image option=0\n"
+                        "Excel warning=0\nConcentration option=1\nExport_CSV=" + auto_csv.string() +
+                            "\nSampleNumberField=Sample\nAreaField=Area\n");
+    m.hote.expect_box(IDS_AUDIT_TRAIL_EFFACE, IDOK).expect_box(IDS_ASTUCE, IDOK);
+    CZentApp app(m.services());
+    ASSERT_TRUE(app.InitInstance());
+    Session s = session_active(app);
+    ASSERT_NE(s.vue, nullptr);
+    choisit_milieu_des_plaques(*s.doc);
+
+    const fs::path session = m.racine() / "surface.sca";
+    for (int i = 0; i < 2; ++i) {
+        importe(m, app, chemin_plaque("plate-A.tif"));
+        clique(*s.vue, IDC_COMPTER);
+        ASSERT_TRUE(s.doc->image_comptee());
+        if (i == 0)
+            m.hote.expect_file({from_fs_path(session)});
+        clique(*s.vue, IDC_ENREGISTRER_ECHANTILLON);
+        EXPECT_TRUE(m.hote.done());
+    }
+    ASSERT_EQ(s.doc->nombre_echantillons(), 2);
+    const CEchantillon_compteur& premier = *s.doc->echantillons()[0];
+    ASSERT_TRUE(premier.est_compte_automatique());
+    const std::string surface = CString::Formatted(u"%f", surface_comptee(premier)).ToUtf8();
+    std::cout << "plate-A: area " << surface << " %\n";
+    // A part of the plate: the figure has decimals to disagree on.
+    EXPECT_NE(surface, "100.000000");
+    EXPECT_NE(surface, "0.000000");
+
+    // The list, as its cells show it.
+    CRapportCompteurView* rapport = CRapportCompteurView::de_document(s.doc);
+    ASSERT_NE(rapport, nullptr);
+    const CResultats_compteur& liste = rapport->resultats();
+    const int colonne_surface = 7;
+    ASSERT_EQ(liste.arbre()->headerItem()->text(colonne_surface).toStdString(), "Area (%)");
+    for (long i = 0; i < 2; ++i) {
+        const QTreeWidgetItem* ligne = liste.arbre()->topLevelItem(liste.table().ligne_echantillon(i));
+        ASSERT_NE(ligne, nullptr);
+        EXPECT_EQ(ligne->text(colonne_surface).toStdString(), surface) << i;
+    }
+
+    // The automatic CSV: the area of each recorded line.
+    const std::string automatique = read_file(auto_csv);
+    const char sep_auto = automatique.size() > 6 ? automatique[6] : ',';
+    std::vector<std::string> aires_auto;
+    for (size_t debut = automatique.find('\n') + 1, fin; debut < automatique.size(); debut = fin + 1) {
+        fin = automatique.find('\n', debut);
+        const std::vector<std::string> c = cellules(automatique.substr(debut, fin - debut), sep_auto);
+        ASSERT_EQ(c.size(), 2u) << automatique;
+        aires_auto.push_back(c[1]);
+    }
+    EXPECT_EQ(aires_auto, (std::vector<std::string>{surface, surface})) << automatique;
+
+    // The session CSV, without a spreadsheet application.
+    const fs::path csv = m.racine() / "session.csv";
+    m.hote.expect_file({from_fs_path(csv)});
+    EXPECT_TRUE(execute_command(*app.cadre_principal(), ID_EXPORTER_EXCEL));
+    ASSERT_TRUE(fs::exists(csv));
+    std::string texte_csv = read_file(csv);
+    std::vector<std::vector<std::string>> lignes_csv;
+    for (size_t debut = 0, fin; debut < texte_csv.size(); debut = fin + 1) {
+        fin = texte_csv.find('\n', debut);
+        if (fin == std::string::npos)
+            fin = texte_csv.size();
+        lignes_csv.push_back(cellules(texte_csv.substr(debut, fin - debut), ','));
+    }
+    size_t entete = 0;
+    while (entete < lignes_csv.size() && (lignes_csv[entete].empty() || lignes_csv[entete][0].find("Sample N") == std::string::npos))
+        ++entete;
+    ASSERT_LT(entete + 2, lignes_csv.size()) << texte_csv;
+    const auto titre = std::find(lignes_csv[entete].begin(), lignes_csv[entete].end(), "Area (%)");
+    ASSERT_NE(titre, lignes_csv[entete].end()) << texte_csv;
+    const size_t k = static_cast<size_t>(titre - lignes_csv[entete].begin());
+    for (size_t i = 1; i <= 2; ++i) {
+        ASSERT_LT(k, lignes_csv[entete + i].size());
+        EXPECT_EQ(lignes_csv[entete + i][k], surface) << i;
     }
 
     app.ferme_programme();
