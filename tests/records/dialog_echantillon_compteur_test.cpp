@@ -35,6 +35,10 @@
 #include "tests/reports/outils_rapport.h"
 
 #include <QApplication>
+
+#include <optional>
+#include <string_view>
+
 #include <QLineEdit>
 #include <QComboBox>
 #include <QClipboard>
@@ -326,28 +330,43 @@ TEST_F(EchantillonCompteur, DebrisTypedOnACAndAFrenchDesktop)
     e->m_compte_automatique = false;  // no recount between the keys
     CEchantillon_compteur& r = *e;
     seul(std::move(e));
+    // The size kept on a desktop writing '.' and on one writing ','; nothing:
+    // the text is not one number and the size stays (never cut to its
+    // leading digits).
     struct Cas {
         const char16_t* tape;
-        float c, fr;
+        std::optional<float> c, fr;
     };
-    const Cas cas[] = {{u"2", 2, 2},      {u"0,6", 0, 0.6f},   {u"0.5", 0.5f, 0.5f}, {u"", 0, 0},
-                       {u"1,25", 1, 1.25f}, {u"12", 5, 5},      {u"abc", 0, 0},       {u"1e-3", 0.001f, 0.001f}};
-    for (const char* bureau : {"C.UTF-8", "fr_FR.UTF-8"}) {
+    const Cas cas[] = {{u"2", 2.0f, 2.0f},     {u"0,6", {}, 0.6f},   {u"0.5", 0.5f, 0.5f}, {u"", {}, {}},
+                       {u"1,25", {}, 1.25f},   {u"12", 5.0f, 5.0f},  {u"abc", {}, {}},     {u"0,5x", {}, {}},
+                       {u"1e-3", 0.001f, 0.001f}};
+    for (const char* bureau : {"C.UTF-8", "de_CH.UTF-8", "fr_FR.UTF-8", "ru_RU.UTF-8"}) {
         const DesktopLocale desktop(bureau);
         ASSERT_TRUE(desktop.available()) << bureau << ": run scripts/install-deps";
-        const bool francais = std::string(bureau) != "C.UTF-8";
+        const bool francais = std::string(bureau) == "fr_FR.UTF-8" || std::string(bureau) == "ru_RU.UTF-8";
         ouvre(0, [&](CDialog_echantillon_compteur& dlg) {
             // Shown in the desktop's sign.
             EXPECT_EQ(texte(dlg, IDC_EC_DEBRIS), CString(francais ? u"0,00" : u"0.00"));
+            float garde = 0;
             for (const Cas& c : cas) {
                 SCOPED_TRACE(std::string(bureau) + " \"" + CString(c.tape).ToUtf8() + "\"");
                 EXPECT_TRUE(type_into(dlg, IDC_EC_DEBRIS, c.tape));
-                const float attendu = francais ? c.fr : c.c;
+                // The record dialog reads each key: a text that is not one
+                // number stores nothing, so what stays is the last text on
+                // the way that was one (judging the field when it is left
+                // is still to come here).
+                std::optional<float> lu = francais ? c.fr : c.c;
+                const std::u16string_view t(c.tape);
+                for (size_t n = t.size(); !lu && n > 0; --n)
+                    if (const auto d = lit_debris(CString(std::u16string(t.substr(0, n)).c_str())))
+                        lu = d->mm;
+                const float attendu = lu.value_or(garde);
+                garde = attendu;
                 EXPECT_EQ(r.m_parametre.m_diametre_debris, attendu);
                 // The trackbar's lowest position is 1.
                 EXPECT_EQ(dlg.item<CSliderCtrl>(IDC_EC_CURSEUR_DEBRIS)->GetPos(), std::max(1, position_debris(attendu)));
                 EXPECT_EQ(texte(dlg, IDC_EC_DEBRIS),
-                          attendu == 5 ? CString(francais ? u"5,0" : u"5.0") : CString(c.tape));
+                          c.tape == std::u16string_view(u"12") ? CString(francais ? u"5,0" : u"5.0") : CString(c.tape));
             }
             dlg.item<CSliderCtrl>(IDC_EC_CURSEUR_DEBRIS)->SetPos(12);
             EXPECT_EQ(texte(dlg, IDC_EC_DEBRIS), CString(francais ? u"0,60" : u"0.60"));
