@@ -21,6 +21,7 @@
 #include "tests/links/verrou_sqlite_externe.h"
 
 #include <QApplication>
+#include <QMainWindow>
 #include <QProgressDialog>
 #include <QTimer>
 
