@@ -620,16 +620,15 @@ void CReglagesCompteurView::sur_sensibilite()
     // A text that is not one whole number waits: it is told when the field is left.
     if (!lu || !parametre)
         return;
+    // A value out of the range is corrected once the typing pauses, so the
+    // keys typed after it never add to a corrected text.
     int valeur = *lu;
-    if (borne_sensibilite(valeur)) {
-        SetDlgItemInt(IDC_SENSIBILITE, valeur);
-        return;  // the rewrite comes back here
-    }
+    const bool corrige = borne_sensibilite(valeur);
     {
         const QSignalBlocker bloque(control(IDC_CURSEUR_SENSIBILITE));
         curseur(IDC_CURSEUR_SENSIBILITE)->SetPos(valeur);
     }
-    if (valeur != parametre->m_sensibilite)
+    if (corrige || valeur != parametre->m_sensibilite)
         SetTimer(TIMER_SENSIBILITE, DELAI_EDITION_MS);
 }
 
@@ -785,6 +784,8 @@ void CReglagesCompteurView::applique_timer(UINT_PTR id)
     // A size out of the range shows its corrected value once applied.
     if (s->champ == ReglageSaisi::debris && lit_debris(texte)->corrige)
         SetDlgItemText(s->id_edit, texte_debris_corrige(parametre->m_diametre_debris));
+    if (int tapee = static_cast<int>(*valeur); s->champ == ReglageSaisi::sensibilite && borne_sensibilite(tapee))
+        SetDlgItemInt(s->id_edit, parametre->m_sensibilite);
     if (effet.remis_a_zero) {
         m_ecriture_interne = true;
         SetDlgItemInt(s->id_edit, 0);

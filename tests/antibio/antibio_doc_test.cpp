@@ -83,11 +83,12 @@ protected:
                 n.push_back(e->m_numero);
         return n;
     }
+    // The files of a folder, but for the digests kept beside the sessions.
     size_t fichiers(const std::string& dossier)
     {
         size_t n = 0;
         for (const auto& e : fs::directory_iterator(racine / dossier))
-            n += e.is_regular_file() ? 1 : 0;
+            n += e.is_regular_file() && e.path().extension() != ".digest" ? 1 : 0;
         return n;
     }
 
@@ -367,6 +368,8 @@ TEST_F(AntibioDoc, ClosingDeletesOnlyItsOwnWorkingPictures)
         a->m_numero = u"A";
         a->m_chemin_image = from_fs_path(autre);
         a->m_taille_image = static_cast<int>(octets.size());
+        a->m_largeur_image = 3;  // the picture's own size, as an analysis records it
+        a->m_hauteur_image = 2;
         d->ajoute_echantillon(std::move(a));
         EXPECT_EQ(d->nombre_images(), 1);
         ASSERT_TRUE(d->DoSave(chemin, true));

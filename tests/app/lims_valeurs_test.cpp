@@ -288,8 +288,9 @@ TEST(LimsValeurs, TheRowGetsTheRecordsConcentrationWhateverItsDilution)
         ASSERT_TRUE(type_into(*vue, IDC_NUMERO_ECHANTILLON, CString::FromUtf8(c.numero)));
         vue->sur_numero_quitte();  // the focus leaves the field
         EXPECT_TRUE(m.hote.done());
-        if (c.tapee)
+        if (c.tapee) {
             ASSERT_TRUE(type_into(*vue, IDC_LISTE_DILUTIONS, c.tapee));
+        }
         // The box comes while the row still holds nothing of the sample.
         bool ligne_vide_a_la_boite = false;
         if (c.dit)
@@ -323,9 +324,10 @@ TEST(LimsValeurs, TheRowGetsTheRecordsConcentrationWhateverItsDilution)
         const auto dit_la_ligne = [&](const std::string& l) { return l.find("The LIMS row of") == 0; };
         EXPECT_EQ(std::count_if(nouvelles.begin(), nouvelles.end(), dit_la_ligne), attendue ? 1 : 0)
             << ::testing::PrintToString(nouvelles);
-        if (attendue)
+        if (attendue) {
             EXPECT_NE(std::find(nouvelles.begin(), nouvelles.end(), CString(attendue).ToUtf8()), nouvelles.end())
                 << ::testing::PrintToString(nouvelles);
+        }
     }
     m.hote.expect_box(61709, IDNO);  // the session is not kept
     lims.app.ferme_programme();

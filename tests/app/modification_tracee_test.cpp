@@ -340,9 +340,10 @@ TEST(ModificationTracee, EveryCounterCommandKeepsItsChangeOnlyWithItsLine)
                         else
                             EXPECT_TRUE(fs::exists(s.fichier));
                         EXPECT_GT(lignes.size(), lignes_avant);
-                        if (lignes.size() > lignes_avant)
+                        if (lignes.size() > lignes_avant) {
                             EXPECT_TRUE(contient({lignes.begin() + static_cast<long>(lignes_avant), lignes.end()},
                                                  c.fragment));
+                        }
                     } else {
                         // A Cancel: nothing changed, nothing traced.
                         EXPECT_EQ(apres, avant);
@@ -572,9 +573,10 @@ TEST(ModificationTracee, EveryZoneCommandKeepsItsChangeOnlyWithItsLine)
                     const std::vector<std::string> lignes = s.m.entrees();
                     if (c.fragment) {
                         EXPECT_GT(lignes.size(), lignes_avant);
-                        if (lignes.size() > lignes_avant)
+                        if (lignes.size() > lignes_avant) {
                             EXPECT_TRUE(contient({lignes.begin() + static_cast<long>(lignes_avant), lignes.end()},
                                                  c.fragment));
+                        }
                     } else {
                         EXPECT_EQ(apres, avant);
                         EXPECT_EQ(lignes.size(), lignes_avant);

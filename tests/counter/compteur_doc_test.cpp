@@ -294,7 +294,7 @@ TEST_F(Document, ADamagedFileIsRefusedWithItsCauseAndLeftAsItWas)
     ui.expect_box(IDS_ECHEC_OUVERTURE_DOCUMENT, IDOK);
     EXPECT_FALSE(ouvre(chemin));
     ASSERT_FALSE(ui.boxes.empty());
-    EXPECT_GE(ui.boxes.back().text.Find(u"end of the file"), 0);
+    EXPECT_GE(ui.boxes.back().text.Find(u"cut short"), 0);
     EXPECT_EQ(octets(chemin), contenu);
     EXPECT_FALSE(fs::exists(racine / "D.loc"));
     EXPECT_EQ(fichiers_donnees(), 0);

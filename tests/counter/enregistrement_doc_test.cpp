@@ -75,8 +75,10 @@ protected:
         e.m_numero = numero;
         e.m_nombre_ufc = ufc;
         e.m_compte_automatique = true;
-        // The figures a count gives: the colonies in 0.1 mL.
+        // The figures a count gives: the colonies in 0.1 mL, the whole
+        // plated volume.
         e.m_volume = 0.1f;
+        e.m_parametre.m_volume_inocule = 0.1f;
         e.m_concentration = static_cast<float>(ufc) * 10.0f;
         e.m_colonies_detectees.RemoveAll();
         CMarque_colonie m;
@@ -203,6 +205,8 @@ TEST_F(Enregistrement, AFileOfTheFormerVersionIsRewrittenAtTheFirstRecording)
     ASSERT_NE(ou, std::string::npos);
     contenu.replace(ou, v641.size(), to_utf16le(u"V640"));
     write_file(racine / "sessions" / "old.sca", contenu);
+    // An older program wrote no digest beside its sessions.
+    fs::remove(racine / "sessions" / "old.sca.digest");
 
     auto doc = rouvre(racine / "sessions" / "old.sca");
     ASSERT_TRUE(doc);

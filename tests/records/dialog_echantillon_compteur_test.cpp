@@ -742,8 +742,9 @@ TEST_F(EchantillonCompteur, ATypedDilutionWithoutConcentrationIsToldAtOk)
         });
         const double taux = refusee ? static_cast<double>(precedent.m_taux_dilution.applique(1.0f)) : c.taux;
         EXPECT_NEAR(static_cast<double>(r.m_taux_dilution.applique(1.0f)), taux, 1e-6);
-        if (refusee)
+        if (refusee) {
             EXPECT_TRUE(r.m_taux_dilution.est_egal(precedent.m_taux_dilution));
+        }
         if (c.jugement == DilutionSaisie::sans_concentration || (refusee && taux == 0)) {
             EXPECT_EQ(r.m_concentration, concentration_non_calculable);
         } else {

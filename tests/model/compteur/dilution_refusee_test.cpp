@@ -92,12 +92,15 @@ TEST(DilutionRefusee, ARefusedTextKeepsTheRecordsPreviousRateOrGivesOneWithoutOn
         EXPECT_EQ(dite.jugement, c.jugement);
         const bool dit = c.jugement != DilutionSaisie::utilisable;
         ASSERT_EQ(ui.boxes.size(), dit ? 1u : 0u);
-        if (dit)
+        if (dit) {
             EXPECT_EQ(ui.boxes[0].text, dite.message);
-        if (c.message)
+        }
+        if (c.message) {
             EXPECT_EQ(dite.message, CString(c.message));
-        if (c.jugement == DilutionSaisie::refusee || c.jugement == DilutionSaisie::remplacee)
+        }
+        if (c.jugement == DilutionSaisie::refusee || c.jugement == DilutionSaisie::remplacee) {
             EXPECT_NEAR(static_cast<double>(dite.taux.applique(1.0f)), c.taux, 1e-9);
+        }
         // What the field shows afterwards is not told again.
         const CString attendue = c.jugement == DilutionSaisie::refusee          ? precedent.texte(c.separateur)
                                  : c.jugement == DilutionSaisie::sans_concentration ? CString(c.texte)

@@ -225,12 +225,13 @@ TEST(NombresSpirale, OtherPlatersAreasTypedWithEitherSign)
 }
 
 // An area that is not one number on the desktop ("1,5" where '.' is the
-// sign, letters, an empty field) is told at OK in the field's words, shown
-// again as it was, and the dialog stays open: nothing of the set moves.
+// sign, letters) is told at OK in the field's words, shown again as it was,
+// and the dialog stays open: nothing of the set moves. (An empty field is
+// told as an area that must be greater than 0.)
 TEST(NombresSpirale, AnAreaThatIsNotOneNumberIsToldAndKept)
 {
     for (const char* bureau : {"C.UTF-8", "de_CH.UTF-8", "ru_RU.UTF-8"})
-        for (const char16_t* tape : {u"1,5x", u"abc", u"", u"1.5.0"}) {
+        for (const char16_t* tape : {u"1,5x", u"abc", u"1.5.0"}) {
             const DesktopLocale desktop(bureau);
             ASSERT_TRUE(desktop.available()) << bureau;
             SCOPED_TRACE(std::string(bureau) + " \"" + CString(tape).ToUtf8() + "\"");
