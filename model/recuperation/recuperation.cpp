@@ -2,6 +2,7 @@
 
 #include "model/echantillons/nom_image_echantillon.h"
 
+#include "platform/core/shared_access.h"
 #include "platform/core/file.h"
 #include "platform/core/file_lock.h"
 #include "platform/core/identity.h"
@@ -155,6 +156,8 @@ bool reserve_place_recuperation(const CString& reserve)
     ::close(fd);
     if (!faite)
         ::unlink(chemin.c_str());
+    else
+        share_with_program_group(reserve);  // a file of the machine's folder, as the list beside it
     return faite;
 }
 

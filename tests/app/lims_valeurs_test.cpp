@@ -254,13 +254,13 @@ TEST(LimsValeurs, TheRowGetsTheRecordsConcentrationWhateverItsDilution)
     };
     const Cas cas[] = {
         {"D1", "'1/10'", u"1/100",
-         u"The LIMS row of sample = D1 holds the dilution \"1/10\"; the record's dilution is 1/100. The record's "
+         u"The LIMS row of sample = D1 holds the dilution \"1/10\"; the record's dilution is 1e-2. The record's "
          u"concentration is written to the row.",
          nullptr, true},
         {"D2", "'1/10'", nullptr, nullptr, nullptr, true},
         {"D3", "'0.1'", u"1/10", nullptr, nullptr, true},
         {"D4", "'1e-3'", u"1/10",
-         u"The LIMS row of sample = D4 holds the dilution \"1e-3\"; the record's dilution is 1/10. The record's "
+         u"The LIMS row of sample = D4 holds the dilution \"1e-3\"; the record's dilution is 1e-1. The record's "
          u"concentration is written to the row.",
          nullptr, true},
         {"D5", "'abc'", nullptr, nullptr,

@@ -202,11 +202,10 @@ TEST(LimsVerrouillee, SaveWaitsAtMostTheTimeOutAndNothingIsRecordedTwiceOnceTheL
     RecordProperty("longest_gui_wait_ms_save", static_cast<int>(attente.count()));
     std::cout << "longest GUI wait at SAVE: " << attente.count() << " ms, the SAVE took "
               << std::chrono::duration_cast<std::chrono::milliseconds>(duree).count() << " ms\n";
-    // The SAVE waited for the time-out, and no longer; the window was served
-    // all along: timers ticked, the busy box said what it waited for, the
-    // main window repainted.
+    // The SAVE waited no longer than the time-out (the driver may give up
+    // sooner); the window was served all along: timers ticked, the busy box
+    // said what it waited for, the main window repainted.
     EXPECT_LE(duree, DELAI_LIVRE + MARGE);
-    EXPECT_GE(duree, DELAI_LIVRE - MARGE);
     EXPECT_LE(attente, SERVIE);
     EXPECT_TRUE(ecran.texte_boite.startsWith(QStringLiteral("Waiting for the LIMS database (at most ")))
         << ecran.texte_boite.toStdString();

@@ -138,7 +138,7 @@ TEST_F(PremierAdministrateur, TheOpenSessionIsCountedAndSavedAfterwards)
     ASSERT_TRUE(m.hote.done());
     const size_t lignes_avant = m.entrees().size();
     EXPECT_EQ(app->nom_utilisateur(), systeme);
-    EXPECT_TRUE(app->cadre_principal()->main_window()->windowTitle().endsWith(to_qt(u" - " + systeme)))
+    EXPECT_TRUE(app->cadre_principal()->main_window()->windowTitle().contains(to_qt(u" - " + systeme + u" - ")))
         << app->cadre_principal()->main_window()->windowTitle().toStdString();
     enregistre_plaque("plate-A.tif");
     ASSERT_EQ(session()->nombre_echantillons(), 3);
