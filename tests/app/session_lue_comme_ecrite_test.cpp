@@ -56,7 +56,8 @@ EtatFichier etat(const fs::path& chemin)
     e.inode = st.st_ino;
     e.taille = st.st_size;
     e.modification = st.st_mtim;
-    const int fd = ::open(chemin.c_str(), O_RDONLY);
+    // Only a regular file is opened: a pipe would wait for a writer.
+    const int fd = S_ISREG(st.st_mode) ? ::open(chemin.c_str(), O_RDONLY | O_NONBLOCK) : -1;
     if (fd >= 0) {
         e.zeros = ::lseek(fd, 0, SEEK_DATA) < 0 && errno == ENXIO;
         ::close(fd);
