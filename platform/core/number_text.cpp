@@ -26,19 +26,27 @@ bool take_digits(std::u16string_view t, size_t& i, std::string& ascii)
     return i > start;
 }
 
-}  // namespace
-
-std::optional<double> read_leading_number(std::u16string_view t, char16_t decimal_sign, size_t* used)
+// Skips the leading blanks and the sign of `t`: the index of what follows,
+// with "-" in `ascii` for a negative number.
+size_t skip_blanks_and_sign(std::u16string_view t, std::string& ascii)
 {
     size_t i = 0;
     while (i < t.size() && is_blank(t[i]))
         ++i;
-    std::string ascii;
     if (i < t.size() && (t[i] == u'+' || t[i] == u'-')) {
         if (t[i] == u'-')
             ascii += '-';
         ++i;
     }
+    return i;
+}
+
+}  // namespace
+
+std::optional<double> read_leading_number(std::u16string_view t, char16_t decimal_sign, size_t* used)
+{
+    std::string ascii;
+    size_t i = skip_blanks_and_sign(t, ascii);
     bool digits = take_digits(t, i, ascii);
     if (i < t.size() && (t[i] == u'.' || t[i] == decimal_sign)) {
         size_t j = i + 1;
@@ -84,15 +92,8 @@ std::optional<double> read_whole_number(const CString& text, const Locale& local
 
 std::optional<long long> read_leading_integer(std::u16string_view t, size_t* used)
 {
-    size_t i = 0;
-    while (i < t.size() && is_blank(t[i]))
-        ++i;
     std::string ascii;
-    if (i < t.size() && (t[i] == u'+' || t[i] == u'-')) {
-        if (t[i] == u'-')
-            ascii += '-';
-        ++i;
-    }
+    size_t i = skip_blanks_and_sign(t, ascii);
     if (!take_digits(t, i, ascii))
         return std::nullopt;
     long long value = 0;
