@@ -245,7 +245,7 @@ void CCompteurDoc::OnForcerCompte()
         if (vue)
             vue->refuse_numero();
         else
-            m_echantillon.m_numero = NUMERO_INCONNU;
+            definit_numero(NUMERO_INCONNU);
     }
 }
 

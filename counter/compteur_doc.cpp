@@ -2,6 +2,7 @@
 
 #include "counter/rapport_compteur_view.h"
 #include "counter/reglages_compteur_view.h"
+#include "model/compteur/echantillon_travail.h"
 #include "model/compteur/flux_enregistrement.h"
 #include "model/compteur/garde_fichier_session.h"
 #include "model/modification_tracee.h"
@@ -64,7 +65,7 @@ CCompteurDoc::CCompteurDoc(HoteCompteur& hote) : m_hote(hote)
     m_numero_document = m_hote.numero_document_suivant();
     CReglages_application& reglages = m_hote.reglages();
     m_dossier_donnees_valide = reglages.dossier_donnees_valide();
-    m_echantillon.m_champ_mm = static_cast<float>(reglages.echelle_image());
+    definit_champ_travail(m_echantillon, static_cast<float>(reglages.echelle_image()));
     // The null camera of this configuration has no frame: no work pictures yet.
     const int indice = m_hote.parametres().cherche_nom(nom_parametre_defaut);
     m_index_parametre = indice < 0 ? 0 : indice;

@@ -7,6 +7,7 @@
 #include "counter/image_wnd.h"
 #include "counter/liens_flux_doc.h"
 #include "model/compteur/choix_parametre_compteur.h"
+#include "model/compteur/echantillon_travail.h"
 #include "model/compteur/flux_comptage.h"
 #include "model/compteur/flux_enregistrement.h"
 #include "model/parametre.h"
@@ -14,9 +15,9 @@
 
 #include <optional>
 
-void CCompteurDoc::definit_numero(const CString& numero) { m_echantillon.m_numero = numero; }
+void CCompteurDoc::definit_numero(const CString& numero) { numerote_echantillon_travail(m_echantillon, numero); }
 
-void CCompteurDoc::definit_dilution(const CTauxDilution& dilution) { m_echantillon.m_taux_dilution = dilution; }
+void CCompteurDoc::definit_dilution(const CTauxDilution& dilution) { dilue_echantillon_travail(m_echantillon, dilution); }
 
 CString CCompteurDoc::dilution_remplacee() const
 {
@@ -24,9 +25,9 @@ CString CCompteurDoc::dilution_remplacee() const
     return m_echantillon.m_taux_dilution.est_egal(CTauxDilution(1, 1)) ? m_dilution_remplacee : CString();
 }
 
-void CCompteurDoc::definit_volume_inocule(float volume) { m_echantillon.m_parametre.m_volume_inocule = volume; }
+void CCompteurDoc::definit_volume_inocule(float volume) { definit_volume_travail(m_echantillon, volume); }
 
-void CCompteurDoc::definit_nom_parametre(const CString& nom) { m_echantillon.m_parametre.m_nom = nom; }
+void CCompteurDoc::definit_nom_parametre(const CString& nom) { nomme_parametre_travail(m_echantillon, nom); }
 
 void CCompteurDoc::prend_limites_parametre(const Cparametre& parametre)
 {
@@ -42,7 +43,7 @@ void CCompteurDoc::reapplique_corrections()
     m_echantillon.applique_corrections_manuelles(CEchantillon_compteur::RepriseCorrections::apercu);
 }
 
-void CCompteurDoc::remet_total_detecte() { m_echantillon.m_nombre_ufc = m_echantillon.m_colonies_detectees.GetCount(); }
+void CCompteurDoc::remet_total_detecte() { ::remet_total_detecte(m_echantillon); }
 
 void CCompteurDoc::ajoute_colonie_manuelle(int classe, bool compte, bool halo)
 {

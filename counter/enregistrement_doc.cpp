@@ -5,6 +5,7 @@
 #include "counter/compteur_doc.h"
 
 #include "analysis/image/regles_fichiers_image.h"
+#include "model/compteur/echantillon_travail.h"
 #include "model/compteur/dilution_refusee.h"
 #include "model/compteur/enregistrement.h"
 #include "model/compteur/regles_reglages_compteur.h"
@@ -89,8 +90,7 @@ void CCompteurDoc::ajoute_echantillon(std::optional<std::chrono::system_clock::t
     estampille_echantillon(m_echantillon, m_session, estampille);
     const Cparametre& copie = m_echantillon.m_parametre;
 
-    m_echantillon.m_images[0] = {};
-    m_echantillon.m_images[1] = {};
+    oublie_images_travail(m_echantillon);
     if (m_hote.enregistre_images()) {
         const int rang = m_session.nombre() + 1;
         const auto chemin = [&](char16_t lettre) {
@@ -98,20 +98,20 @@ void CCompteurDoc::ajoute_echantillon(std::optional<std::chrono::system_clock::t
                              nom_image_compteur(reglages.nom_utilisateur(), m_numero_document, rang, lettre)
                                  .nom(m_echantillon.m_numero));
         };
-        const auto ecrit = [this](const CSimple_image_DIB* image, const CString& chemin, CImage_echantillon& cible) {
-            cible.chemin = chemin;
-            cible.taille = image && !image->est_vide() ? image->enregistre_image(chemin, FORMAT_IMAGE_PNG) : 0;
-            if (cible.taille != 0)
+        const auto ecrit = [this](const CSimple_image_DIB* image, const CString& chemin, int index) {
+            const int taille = image && !image->est_vide() ? image->enregistre_image(chemin, FORMAT_IMAGE_PNG) : 0;
+            note_image_travail(m_echantillon, index, chemin, taille);
+            if (taille != 0)
                 note_fichier_ecrit(chemin);
             else if (image && !image->est_vide())
                 m_images_non_ecrites.emplace_back(m_echantillon.m_numero, chemin);
         };
         if (compte) {
-            ecrit(m_image_travail.get(), chemin(u'A'), m_echantillon.m_images[0]);
+            ecrit(m_image_travail.get(), chemin(u'A'), 0);
             if (copie.m_milieu == MILIEU_BAIRD_PARKER)
-                ecrit(m_image_travail_b.get(), chemin(u'B'), m_echantillon.m_images[1]);
+                ecrit(m_image_travail_b.get(), chemin(u'B'), 1);
         } else {
-            ecrit(image_affichee(), chemin(u'A'), m_echantillon.m_images[0]);
+            ecrit(image_affichee(), chemin(u'A'), 0);
         }
     }
 

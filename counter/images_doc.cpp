@@ -3,6 +3,7 @@
 
 #include "counter/compteur_doc.h"
 
+#include "model/compteur/echantillon_travail.h"
 #include "model/fichiers/export_image_session.h"
 #include "analysis/image/regles_fichiers_image.h"
 #include "model/adaptateurs_moteur/parametre_comptage.h"
@@ -496,8 +497,8 @@ bool CCompteurDoc::configure_camera()
     } else {
         camera_video->acquiert_image(*trame, ratio, CENTRE_BOITE_AUCUN, CENTRE_BOITE_AUCUN);
     }
-    m_echantillon.m_champ_mm =
-        champ_apres_camera(m_image_camera, m_echantillon.m_champ_mm, reglages.echelle_image(), ratio);
+    definit_champ_travail(m_echantillon,
+                          champ_apres_camera(m_image_camera, m_echantillon.m_champ_mm, reglages.echelle_image(), ratio));
     const Cparametre* parametre = parametre_courant();
     int mode = 0;
     int drapeau = 0;
@@ -660,20 +661,18 @@ bool CCompteurDoc::zoom_auto()
 
 void CCompteurDoc::enregistre_images_travail(CEchantillon_compteur& echantillon, const Cparametre& courant)
 {
-    echantillon.m_images[0] = CImage_echantillon();
-    echantillon.m_images[1] = CImage_echantillon();
+    oublie_images_travail(echantillon);
     if (!m_hote.enregistre_images() || !m_image_travail)
         return;
     const CReglages_application& reglages = m_hote.reglages();
     const int rang = nombre_echantillons() + 1;
     const auto ecrit = [&](int k, const CSimple_image_DIB& image) {
-        CImage_echantillon& cible = echantillon.m_images[k];
-        cible.chemin = join_path(reglages.dossier_donnees(),
-                                 nom_image_compteur(reglages.nom_utilisateur(), numero_document(), rang,
-                                                    k == 0 ? u'A' : u'B')
-                                     .nom(echantillon.m_numero));
-        cible.taille = image.enregistre_image(cible.chemin, FORMAT_IMAGE_PNG);
-        note_fichier_ecrit(cible.chemin);
+        const CString chemin = join_path(reglages.dossier_donnees(),
+                                         nom_image_compteur(reglages.nom_utilisateur(), numero_document(), rang,
+                                                            k == 0 ? u'A' : u'B')
+                                             .nom(echantillon.m_numero));
+        note_image_travail(echantillon, k, chemin, image.enregistre_image(chemin, FORMAT_IMAGE_PNG));
+        note_fichier_ecrit(chemin);
     };
     ecrit(0, *m_image_travail);
     if (courant.m_milieu == MILIEU_BAIRD_PARKER && m_image_travail_b)

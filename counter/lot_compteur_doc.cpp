@@ -20,7 +20,7 @@ void PasLotDoc::choisit_parametre(int indice)
 {
     Cliste_parametre& liste = m_doc.m_hote.parametres();
     m_doc.m_index_parametre = indice;
-    m_doc.m_parametre = liste.element(indice);
+    m_doc.choisit_parametre(liste.element(indice));
     if (auto* vue = dynamic_cast<CReglagesCompteurView*>(m_doc.m_vue_reglages))
         vue->selectionne_parametre(indice);
 }
@@ -70,7 +70,7 @@ bool PasLotDoc::enregistre(PlaqueLot& plaque, const CString& commentaire)
     doc.m_numero_echantillon.decompose(plaque.numero);
     // The lane's count becomes the working sample's, as COUNT leaves it.
     doc.m_echantillon = std::move(plaque.echantillon);
-    doc.m_mire = plaque.mire;
+    doc.mire() = plaque.mire;
     doc.m_diametre_mesure = plaque.diametre_mesure;
     if (doc.m_image_travail)
         *doc.m_image_travail = std::move(plaque.travail);
