@@ -10,6 +10,7 @@
 #include "model/adaptateurs_moteur/recompte_spirale.h"
 #include "model/adaptateurs_moteur/resultats_comptage.h"
 #include "model/compteur/dilution_refusee.h"
+#include "model/compteur/edition_fiche_compteur.h"
 #include "model/compteur/document_fiche_compteur.h"
 #include "model/compteur/flux_recompte.h"
 #include "model/compteur/historique_compteur.h"
@@ -25,6 +26,7 @@
 #include "platform/core/message_format.h"
 #include "model/compteur/regles_reglages_compteur.h"
 #include "model/echantillons/chiffres_plausibles.h"
+#include "model/saisie_nombre.h"
 #include "platform/core/resources.h"
 #include "platform/core/services.h"
 #include "platform/ui/column_widths.h"
@@ -92,12 +94,15 @@ bool statut_modifiable(int statut)
 }
 
 
-// A typed count that is not a number counts as 0; one beyond an int is
-// held at its bound (and refused as beyond the picture).
-int entier_tape(const CString& t)
+// A typed count, read whole: nothing for a text that is not one whole
+// number of colonies (letters, a decimal sign, a sign minus); one beyond an
+// int is held at its bound (and refused as beyond the picture).
+std::optional<int> compte_tape(const CString& t)
 {
-    const long long n = std::strtoll(t.ToUtf8().c_str(), nullptr, 10);
-    return static_cast<int>(std::clamp<long long>(n, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+    const std::optional<long long> n = read_whole_integer_held(t.view(), std::numeric_limits<int>::max());
+    if (!n || *n < 0)
+        return std::nullopt;
+    return static_cast<int>(*n);
 }
 
 QImage image_ressource(int id)
@@ -173,9 +178,9 @@ CDialog_echantillon_compteur::CDialog_echantillon_compteur(CResultats_compteur& 
     on_command(IDC_EC_DEBRIS_MOINS, [this] { OnPasDebris(-1); });
     on_command(IDC_EC_DEBRIS_PLUS, [this] { OnPasDebris(1); });
     on_notify(IDC_EC_CURSEUR_SENSIBILITE, SLN_POSCHANGED, [this] { OnCurseurSensibilite(); });
-    on_notify(IDC_EC_SENSIBILITE, EN_CHANGE, [this] { OnEditSensibilite(); });
+    on_notify(IDC_EC_SENSIBILITE, EN_KILLFOCUS, [this] { OnSortieReglage(IDC_EC_SENSIBILITE); });
     on_notify(IDC_EC_CURSEUR_DEBRIS, SLN_POSCHANGED, [this] { OnCurseurDebris(); });
-    on_notify(IDC_EC_DEBRIS, EN_CHANGE, [this] { OnEditDebris(); });
+    on_notify(IDC_EC_DEBRIS, EN_KILLFOCUS, [this] { OnSortieReglage(IDC_EC_DEBRIS); });
     on_notify(IDC_EC_DILUTION, CBN_SELCHANGE, [this] { OnDilution(true); });
     on_notify(IDC_EC_DILUTION, CBN_EDITCHANGE, [this] { OnDilution(false); });
     on_notify(IDC_EC_NOMBRE, EN_KILLFOCUS, [this] { OnSortieNombre(); });
@@ -804,7 +809,11 @@ bool CDialog_echantillon_compteur::fin_edition_classe(int rangee, const CString&
     CString t = texte;
     t.Trim();
     // Empty: the class is counted automatically again.
-    const std::optional<int> n = t.IsEmpty() ? std::nullopt : std::optional<int>(entier_tape(t));
+    const std::optional<int> n = t.IsEmpty() ? std::nullopt : compte_tape(t);
+    if (!t.IsEmpty() && !n) {
+        dit_nombre_refuse(IDS_CHAMP_NOMBRE_COLONIES, t, CString::Formatted(u"%d", e.m_ufc_classe[c]), true);
+        return false;
+    }
     if (n) {
         if (!compte_recevable(*n, t, e.m_ufc_classe[c]))
             return false;
@@ -842,7 +851,7 @@ void CDialog_echantillon_compteur::OnNotifColonie(const CNotif_colonie& notif)
         return;
     e.compte_colonie_manuelle(notif.categorie, notif.code == NOTIF_COLONIE_SUPPRIMEE ? -1 : 1, notif.compte,
                               notif.code == NOTIF_COLONIE_AJOUTEE && e.colonie_a_halo(notif.categorie));
-    e.m_commentaire = GetDlgItemText(IDC_EC_COMMENTAIRE);
+    note_commentaire_fiche(e, GetDlgItemText(IDC_EC_COMMENTAIRE));
     actualise_comptes();
 }
 
@@ -873,7 +882,7 @@ void CDialog_echantillon_compteur::OnCurseurSensibilite()
     auto* s = item<CSliderCtrl>(IDC_EC_CURSEUR_SENSIBILITE);
     if (m_remplissage || !m_echantillon || !s || s->GetPos() == m_echantillon->m_parametre.m_sensibilite)
         return;
-    m_echantillon->m_parametre.m_sensibilite = s->GetPos();
+    definit_sensibilite_fiche(*m_echantillon, s->GetPos());
     m_remplissage = true;
     SetDlgItemText(IDC_EC_SENSIBILITE, CString::Formatted(u"%d", s->GetPos()));
     m_remplissage = false;
@@ -892,28 +901,43 @@ void CDialog_echantillon_compteur::OnPasSensibilite(int pas)
     s->SetPos(v);  // the slider's notification applies it
 }
 
-void CDialog_echantillon_compteur::OnEditSensibilite()
+// The sensitivity typed, judged whole when the field is left or the record
+// kept: a whole number held to its bounds (the field then shows the bound),
+// anything else told, the field showing the record's value again.
+bool CDialog_echantillon_compteur::prend_sensibilite_tapee()
 {
-    if (m_remplissage || !m_echantillon)
-        return;
-    const CString t = GetDlgItemText(IDC_EC_SENSIBILITE);
-    if (t.IsEmpty())
-        return;
-    int v = entier_tape(t);
+    CWnd* champ = GetDlgItem(IDC_EC_SENSIBILITE);
+    if (!m_echantillon || !editable() || !champ || !champ->IsWindowEnabled())
+        return true;
+    const int actuelle = m_echantillon->m_parametre.m_sensibilite;
+    const CString texte = GetDlgItemText(IDC_EC_SENSIBILITE);
+    const CString gardee = CString::Formatted(u"%d", actuelle);
+    if (texte == gardee)
+        return true;
+    const std::optional<long long> lue = read_whole_integer_held(texte.view(), SENSIBILITE_MAX + 1LL);
+    if (!lue) {
+        m_remplissage = true;
+        SetDlgItemText(IDC_EC_SENSIBILITE, gardee);
+        m_remplissage = false;
+        dit_nombre_refuse(IDS_CHAMP_SENSIBILITE, texte, gardee, true);
+        return false;
+    }
+    int v = static_cast<int>(std::clamp<long long>(*lue, SENSIBILITE_MIN - 1LL, SENSIBILITE_MAX + 1LL));
     if (borne_sensibilite(v)) {
         m_remplissage = true;
         SetDlgItemText(IDC_EC_SENSIBILITE, CString::Formatted(u"%d", v));
         m_remplissage = false;
     }
-    if (v == m_echantillon->m_parametre.m_sensibilite)
-        return;
-    m_echantillon->m_parametre.m_sensibilite = v;
+    if (v == actuelle)
+        return true;
+    definit_sensibilite_fiche(*m_echantillon, v);
     m_remplissage = true;
     if (auto* s = item<CSliderCtrl>(IDC_EC_CURSEUR_SENSIBILITE))
         s->SetPos(v);
     m_remplissage = false;
     if (m_echantillon->m_compte_automatique)
         recompte_et_affiche();
+    return true;
 }
 
 void CDialog_echantillon_compteur::OnCurseurDebris()
@@ -924,7 +948,7 @@ void CDialog_echantillon_compteur::OnCurseurDebris()
     const float taille = debris_de_position(s->GetPos());
     if (std::fabs(taille - m_echantillon->m_parametre.m_diametre_debris) < 1e-6f)
         return;
-    m_echantillon->m_parametre.m_diametre_debris = taille;
+    definit_debris_fiche(*m_echantillon, taille);
     m_remplissage = true;
     SetDlgItemText(IDC_EC_DEBRIS, texte_debris(taille));
     m_remplissage = false;
@@ -937,34 +961,71 @@ void CDialog_echantillon_compteur::OnPasDebris(int pas)
     auto* s = item<CSliderCtrl>(IDC_EC_CURSEUR_DEBRIS);
     if (!m_echantillon || !s)
         return;
-    if (const std::optional<CString> texte = texte_pas_debris(s->GetPos(), pas))
-        SetDlgItemText(IDC_EC_DEBRIS, *texte);
+    const std::optional<CString> texte = texte_pas_debris(s->GetPos(), pas);
+    if (!texte)
+        return;
+    m_remplissage = true;
+    SetDlgItemText(IDC_EC_DEBRIS, *texte);
+    m_remplissage = false;
+    if (const std::optional<DebrisTape> lu = lit_debris(*texte))
+        applique_debris(lu->mm);
 }
 
-void CDialog_echantillon_compteur::OnEditDebris()
+// The debris size typed, judged whole when the field is left or the record
+// kept: one number in the desktop's decimal sign or '.', held to its range
+// (the field then shows the bound); anything else told, the field showing
+// the record's size again.
+bool CDialog_echantillon_compteur::prend_debris_tape()
 {
-    if (m_remplissage || !m_echantillon)
-        return;
-    // A text that is not one number changes nothing.
-    const std::optional<DebrisTape> lu = lit_debris(GetDlgItemText(IDC_EC_DEBRIS));
-    if (!lu)
-        return;
-    const DebrisTape tape = *lu;
-    const float v = tape.mm;
-    if (tape.corrige) {
+    CWnd* champ = GetDlgItem(IDC_EC_DEBRIS);
+    if (!m_echantillon || !editable() || !champ || !champ->IsWindowEnabled())
+        return true;
+    const CString gardee = texte_debris(m_echantillon->m_parametre.m_diametre_debris);
+    const CString texte = GetDlgItemText(IDC_EC_DEBRIS);
+    if (texte == gardee)
+        return true;
+    const std::optional<DebrisTape> lu = lit_debris(texte);
+    if (!lu) {
         m_remplissage = true;
-        SetDlgItemText(IDC_EC_DEBRIS, texte_debris_corrige(v));
+        SetDlgItemText(IDC_EC_DEBRIS, gardee);
+        m_remplissage = false;
+        dit_nombre_refuse(IDS_CHAMP_TAILLE_DEBRIS, texte, gardee);
+        return false;
+    }
+    if (lu->corrige) {
+        m_remplissage = true;
+        SetDlgItemText(IDC_EC_DEBRIS, texte_debris_corrige(lu->mm));
         m_remplissage = false;
     }
-    if (std::fabs(v - m_echantillon->m_parametre.m_diametre_debris) <= 0.001f)
+    applique_debris(lu->mm);
+    return true;
+}
+
+void CDialog_echantillon_compteur::applique_debris(float mm)
+{
+    if (std::fabs(mm - m_echantillon->m_parametre.m_diametre_debris) <= 0.001f)
         return;
-    m_echantillon->m_parametre.m_diametre_debris = v;
+    definit_debris_fiche(*m_echantillon, mm);
     m_remplissage = true;
     if (auto* s = item<CSliderCtrl>(IDC_EC_CURSEUR_DEBRIS))
-        s->SetPos(position_debris(v));
+        s->SetPos(position_debris(mm));
     m_remplissage = false;
     if (m_echantillon->m_compte_automatique)
         recompte_et_affiche();
+}
+
+void CDialog_echantillon_compteur::OnSortieReglage(int id)
+{
+    // Not once the dialog ends, nor when the user goes to CANCEL.
+    if (m_remplissage || m_jugement || !m_echantillon || ended())
+        return;
+    if (CWnd* focus = GetFocus(); focus && focus->GetDlgCtrlID() == IDCANCEL)
+        return;
+    const QScopedValueRollback<bool> jugement(m_jugement, true);
+    if (id == IDC_EC_SENSIBILITE)
+        prend_sensibilite_tapee();
+    else
+        prend_debris_tape();
 }
 
 void CDialog_echantillon_compteur::OnDilution(bool selection)
@@ -974,7 +1035,7 @@ void CDialog_echantillon_compteur::OnDilution(bool selection)
         return;
     const int i = combo->GetCurSel();
     const CString texte = selection && i >= 0 ? combo->GetLBText(i) : combo->GetWindowText();
-    m_echantillon->m_taux_dilution = CTauxDilution(texte, false, separateur_decimal());
+    definit_dilution_fiche(*m_echantillon, CTauxDilution(texte, false, separateur_decimal()));
     // A rate chosen in the list is whole: the rate a refused text gives back.
     if (selection && i >= 0)
         m_dilution_prise = m_echantillon->m_taux_dilution;
@@ -996,7 +1057,7 @@ bool CDialog_echantillon_compteur::prend_dilution_tapee()
         m_dilution_prise = m_echantillon->m_taux_dilution;
         return true;
     }
-    m_echantillon->m_taux_dilution = dite.taux;
+    definit_dilution_fiche(*m_echantillon, dite.taux);
     m_remplissage = true;
     combo->SetWindowText(m_dilution_signalee);
     m_remplissage = false;
@@ -1015,23 +1076,23 @@ bool CDialog_echantillon_compteur::prend_nombre_tape()
     if (!t.IsEmpty()) {
         if (t == CString::Formatted(u"%d", e.m_nombre_ufc))
             return true;
-        const int n = entier_tape(t);
-        if (compte_recevable(n, t, e.m_nombre_ufc)) {
-            force_compte(n, false);
+        const CString garde = CString::Formatted(u"%d", e.m_nombre_ufc);
+        const std::optional<int> n = compte_tape(t);
+        if (n && compte_recevable(*n, t, e.m_nombre_ufc)) {
+            force_compte(*n, false);
             return true;
         }
         m_remplissage = true;
-        SetDlgItemText(IDC_EC_NOMBRE, CString::Formatted(u"%d", e.m_nombre_ufc));
+        SetDlgItemText(IDC_EC_NOMBRE, garde);
         m_remplissage = false;
+        if (!n)
+            dit_nombre_refuse(IDS_CHAMP_NOMBRE_COLONIES, t, garde, true);
         return false;
     }
-    if (e.m_compte_automatique)
+    if (!rend_compte_automatique(e))
         return true;
-    e.m_compte_automatique = true;
-    for (int c = 0; c <= NOMBRE_CLASSES_MAX; ++c) {
-        e.m_automatique_classe[c] = true;
+    for (int c = 0; c <= NOMBRE_CLASSES_MAX; ++c)
         m_fenetre_image.affiche_categorie(c, true);
-    }
     recompte_et_affiche();
     definit_images_canvas();
     return true;
@@ -1042,7 +1103,7 @@ bool CDialog_echantillon_compteur::prend_saisies()
     if (m_jugement)
         return false;
     const QScopedValueRollback<bool> jugement(m_jugement, true);
-    return prend_nombre_tape() && prend_dilution_tapee();
+    return prend_nombre_tape() && prend_sensibilite_tapee() && prend_debris_tape() && prend_dilution_tapee();
 }
 
 void CDialog_echantillon_compteur::OnSortieNombre()
@@ -1062,9 +1123,7 @@ void CDialog_echantillon_compteur::OnMireModifiee()
 {
     if (!m_echantillon)
         return;
-    const bool drapeau = m_echantillon->m_mire.m_drapeau;
-    m_echantillon->m_mire.copie(m_fenetre_image.mire());
-    m_echantillon->m_mire.m_drapeau = drapeau;
+    redessine_mire(*m_echantillon, m_fenetre_image.mire());
     if (m_echantillon->m_compte_automatique)
         recompte_et_affiche();
 }
@@ -1099,7 +1158,7 @@ bool CDialog_echantillon_compteur::verifie_numero()
     }
     if (!m_commentaire_numero.IsEmpty())
         return true;
-    r.m_numero = c.m_numero;
+    note_numero_fiche(r, c.m_numero);
     SetDlgItemText(IDC_EC_NUMERO, r.m_numero);
     return false;
 }
@@ -1112,12 +1171,12 @@ bool CDialog_echantillon_compteur::navigue(int touche)
         return false;
     CEchantillon_compteur& e = *m_echantillon;
     const CString numero = e.m_numero;
-    e.m_numero = GetDlgItemText(IDC_EC_NUMERO);
-    e.m_commentaire = GetDlgItemText(IDC_EC_COMMENTAIRE);
+    note_numero_fiche(e, GetDlgItemText(IDC_EC_NUMERO));
+    note_commentaire_fiche(e, GetDlgItemText(IDC_EC_COMMENTAIRE));
     if (!verifie_numero())
         return true;
     if (!prend_saisies()) {
-        e.m_numero = numero;
+        note_numero_fiche(e, numero);
         return true;
     }
     CEchantillon_compteur* suivant = nullptr;
@@ -1129,14 +1188,14 @@ bool CDialog_echantillon_compteur::navigue(int touche)
     default: break;
     }
     if (!suivant || suivant == m_echantillon) {
-        e.m_numero = numero;
+        note_numero_fiche(e, numero);
         return true;
     }
     // The next record is loaded aside first: one that cannot be shown
     // leaves the dialog on this one.
     CDialog_echantillon_compteur essai(m_liste_resultats);
     if (!essai.charge_echantillon(*suivant)) {
-        e.m_numero = numero;
+        note_numero_fiche(e, numero);
         m_liste_resultats.selectionne_courant(m_echantillon);
         return true;
     }

@@ -82,12 +82,15 @@ public:
     bool compte_recevable(int compte, const CString& tape, int actuel);
     // The typed values judged whole, when the field is left or the record
     // kept (OK, REVIEW, the move to another record), never key by key: the
-    // count (empty: automatic again) and the dilution. A refused one is
+    // count (empty: automatic again), the sensitivity, the debris size and
+    // the dilution. A refused one is
     // told, the field shows the record's previous value again and the
     // answer is false: the dialog stays open and nothing is written.
     bool prend_saisies();
     bool prend_nombre_tape();
     bool prend_dilution_tapee();
+    bool prend_sensibilite_tapee();
+    bool prend_debris_tape();
     void montre_compte_force();
     void repartit_compte_force();
     // End of an edit of the class list's count column: true keeps the text.
@@ -131,10 +134,11 @@ public:
     void OnForceSuivant(int total);
     void OnCurseurSensibilite();
     void OnPasSensibilite(int pas);
-    void OnEditSensibilite();
+
     void OnCurseurDebris();
     void OnPasDebris(int pas);
-    void OnEditDebris();
+    // The sensitivity's or the debris size's field (`id`) left.
+    void OnSortieReglage(int id);
     void OnDilution(bool selection);
     void OnSortieNombre();
     void OnMireModifiee();
@@ -176,6 +180,9 @@ private:
     HoteSession* hote() const;
     bool droit_reglages() const;
     void definit_images_canvas();
+    // A debris size from the trackbar's steps or the field: the record's,
+    // the trackbar following, the record counted again.
+    void applique_debris(float mm);
     void remplit_classes();
     void applique_activation();
     void active(int id, bool actif);

@@ -1,6 +1,7 @@
 // Print and PDF of a counter record: the report of the record dialog.
 
 #include "records/compteur/dialog_echantillon_compteur.h"
+#include "model/compteur/edition_fiche_compteur.h"
 
 #include "model/compteur/document_fiche_compteur.h"
 #include "counter/resultats_compteur.h"
@@ -59,8 +60,8 @@ void CDialog_echantillon_compteur::detruit_fenetre_cachee()
 
 void CDialog_echantillon_compteur::lit_editions()
 {
-    m_echantillon->m_numero = GetDlgItemText(IDC_EC_NUMERO);
-    m_echantillon->m_commentaire = GetDlgItemText(IDC_EC_COMMENTAIRE);
+    note_numero_fiche(*m_echantillon, GetDlgItemText(IDC_EC_NUMERO));
+    note_commentaire_fiche(*m_echantillon, GetDlgItemText(IDC_EC_COMMENTAIRE));
 }
 
 void CDialog_echantillon_compteur::sortie_echantillon(bool pdf)

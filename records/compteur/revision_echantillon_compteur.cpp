@@ -2,10 +2,12 @@
 // APPROVAL, SIGN REJECTION, and the validation that ends a visit.
 
 #include "records/compteur/dialog_echantillon_compteur.h"
+#include "model/compteur/edition_fiche_compteur.h"
 
 #include "model/compteur/document_fiche_compteur.h"
 #include "counter/resultats_compteur.h"
 #include "model/compteur/enregistrement.h"
+#include "model/compteur/ligne_validation_lims.h"
 #include "model/compteur/regles_reglages_compteur.h"
 #include "model/compteur/dilution_refusee.h"
 #include "model/compteur/revision_compteur.h"
@@ -31,10 +33,6 @@ void boite(const CString& texte, int titre, unsigned icone)
 {
     ui_services().message_box(texte, MB_OK | icone, titre, load_string(titre));
 }
-
-// A count of a surface-proportional record, for the whole plate: the
-// counted part is `ratio` percent; no ratio, no scaling.
-int compte_entier(int compte, float ratio) { return ratio > 0.0f ? compte_plaque_entiere(compte, ratio) : compte; }
 
 // A record not in the step of `bouton` is refused before any password or
 // confirmation is asked.
@@ -63,7 +61,7 @@ bool CDialog_echantillon_compteur::numero_justifie()
 {
     if (m_fenetre_image.dessin_exclusion())
         m_fenetre_image.OnChar(ECHAP);
-    m_echantillon->m_numero = GetDlgItemText(IDC_EC_NUMERO);
+    note_numero_fiche(*m_echantillon, GetDlgItemText(IDC_EC_NUMERO));
     return verifie_numero();
 }
 
@@ -103,7 +101,7 @@ void CDialog_echantillon_compteur::OnOK()
 // the end of the dialog.
 bool CDialog_echantillon_compteur::valide_bdd()
 {
-    m_echantillon->m_commentaire = GetDlgItemText(IDC_EC_COMMENTAIRE);
+    note_commentaire_fiche(*m_echantillon, GetDlgItemText(IDC_EC_COMMENTAIRE));
     // A typed value refused keeps the dialog open, nothing written.
     if (!prend_saisies())
         return false;
@@ -123,7 +121,7 @@ bool CDialog_echantillon_compteur::valide_bdd()
     if (ecrit_validation(*r, cause)) {
         if (!m_echantillon->m_valide) {
             doc->note_echantillon_valide();
-            m_echantillon->m_valide = true;
+            marque_valide(*m_echantillon);
         }
     } else {
         // The record's history and the trail keep that its row was not written.
@@ -146,9 +144,7 @@ bool CDialog_echantillon_compteur::valide_bdd()
 // The record's values into its LIMS row. True only when the row was written.
 bool CDialog_echantillon_compteur::ecrit_validation(CReglages_application& r, CString& cause)
 {
-    CEchantillon_compteur& e = *m_echantillon;
-    const Cparametre& p = e.m_parametre;
-    const float ratio = p.m_volume_inocule > 0.0f ? e.m_volume * 100.0f / p.m_volume_inocule : 0.0f;
+    const CEchantillon_compteur& e = *m_echantillon;
     write_tcpip_log(u"On entre dans le processus de validation : " + e.m_numero);
     CBDDCommunication* lien = r.lien_bdd();
     if (!lien) {
@@ -187,22 +183,9 @@ bool CDialog_echantillon_compteur::ecrit_validation(CReglages_application& r, CS
     try {
         CTime maintenant;
         temps_courant(maintenant, hote()->heure_utc());
-        const bool prorata = e.m_prorata;
-        const int classes = std::clamp(e.m_nombre_classes, 0, CBDDCommunication::NOMBRE_CLASSES);
         const CString utilisateur_courant = utilisateur();
         lien->ecrit_echantillon(e.m_numero, [&](CBDDCommunication& l) {
-            l.m_ufc_man = prorata ? compte_entier(e.m_nombre_ufc, ratio) : e.m_nombre_ufc;
-            l.m_ufc_ml_man = concentration_ligne_lims(e.m_concentration, l);
-            l.m_heure_validation = maintenant;
-            l.m_operateur_validation = utilisateur_courant;
-            if (!l.m_nom_champs_Volume.IsEmpty() && p.m_type_ensemencement == ENSEMENCEMENT_SPIRALE)
-                l.m_volume = e.m_volume;
-            for (int c = 0; c < classes; ++c) {
-                const int n = e.m_ufc_classe[c + 1];
-                l.m_classes[static_cast<size_t>(c)].ufc_man = prorata ? compte_entier(n, ratio) : n;
-                l.m_classes[static_cast<size_t>(c)].ufc_ml_man =
-                    concentration_ligne_lims(e.m_concentration_classe[c + 1], l);
-            }
+            remplit_ligne_validation(l, e, maintenant, utilisateur_courant);
         });
         write_tcpip_log(u"On a fini d'ecrire dans la bdd");
         return true;
@@ -230,7 +213,7 @@ void CDialog_echantillon_compteur::OnSortieNumero()
     saisie.DoModal();
     m_commentaire_numero.Trim();
     if (!m_commentaire_numero.IsEmpty())
-        m_echantillon->m_numero = texte;
+        note_numero_fiche(*m_echantillon, texte);
     else
         SetDlgItemText(IDC_EC_NUMERO, m_echantillon->m_numero);
 }

@@ -15,6 +15,7 @@
 #include "platform/core/archive.h"
 #include "platform/core/file.h"
 #include "platform/core/message_format.h"
+#include "platform/core/number_text.h"
 #include "platform/core/resources.h"
 #include "analysis/comptage/etapes_comptage.h"
 #include "analysis/image/regles_fichiers_image.h"
@@ -282,6 +283,7 @@ TEST_F(EchantillonCompteur, SensitivityAndDebris)
     CEchantillon_compteur& r = *e;
     seul(std::move(e));
     ouvre(0, [&](CDialog_echantillon_compteur& dlg) {
+        active(dlg);
         auto* curseur = dlg.item<CSliderCtrl>(IDC_EC_CURSEUR_SENSIBILITE);
         ASSERT_NE(curseur, nullptr);
         curseur->SetPos(40);
@@ -296,10 +298,12 @@ TEST_F(EchantillonCompteur, SensitivityAndDebris)
         EXPECT_EQ(curseur->GetPos(), 39);
         // 0 is 1, the bound of every sensitivity a window takes.
         EXPECT_TRUE(type_into(dlg, IDC_EC_SENSIBILITE, u"0"));
+        EXPECT_TRUE(press_key(dlg, Qt::Key_Tab));
         EXPECT_EQ(texte(dlg, IDC_EC_SENSIBILITE), CString(u"1"));
         EXPECT_EQ(r.m_parametre.m_sensibilite, 1);
         EXPECT_EQ(curseur->GetPos(), 1);
         EXPECT_TRUE(type_into(dlg, IDC_EC_SENSIBILITE, u"150"));
+        EXPECT_TRUE(press_key(dlg, Qt::Key_Tab));
         EXPECT_EQ(texte(dlg, IDC_EC_SENSIBILITE), CString(u"100"));
         EXPECT_EQ(r.m_parametre.m_sensibilite, 100);
         EXPECT_EQ(curseur->GetPos(), 100);
@@ -307,6 +311,7 @@ TEST_F(EchantillonCompteur, SensitivityAndDebris)
 
         // Debris: a size above 5 mm is 5 mm.
         EXPECT_TRUE(type_into(dlg, IDC_EC_DEBRIS, u"7"));
+        EXPECT_TRUE(press_key(dlg, Qt::Key_Tab));
         EXPECT_EQ(texte(dlg, IDC_EC_DEBRIS), CString(u"5.0"));
         EXPECT_FLOAT_EQ(r.m_parametre.m_diametre_debris, 5.0f);
         EXPECT_EQ(dlg.item<CSliderCtrl>(IDC_EC_CURSEUR_DEBRIS)->GetPos(), 100);
@@ -322,60 +327,144 @@ TEST_F(EchantillonCompteur, SensitivityAndDebris)
     EXPECT_EQ(r.m_parametre.m_sensibilite, 50);
 }
 
-// The record's debris size typed on a C and on a French desktop: the text,
-// the trackbar and the record follow the number the desktop's user means.
-TEST_F(EchantillonCompteur, DebrisTypedOnACAndAFrenchDesktop)
+// The numbers typed in the record dialog (debris size, sensitivity, count)
+// are read whole, when the field is left or the record kept (REVIEW), never
+// key by key, typed over the field's selected text. A number in the
+// desktop's decimal sign or '.' is taken (held to its range: the field then
+// shows the bound) and traced when the record is kept; anything else
+// ("86,5" on a desktop writing '.', "0,5x", letters, an empty field) is told
+// in the field's words, the field shows the record's value again and
+// nothing is stored, written to the history or traced.
+TEST_F(EchantillonCompteur, TypedNumbersAreJudgedWholeWhenTheFieldIsLeftOrTheRecordKept)
 {
     auto e = enregistrement(plaque(racine / "data", "plate-E"), u"S1", 2);
-    e->m_compte_automatique = false;  // no recount between the keys
+    e->m_compte_automatique = false;  // no recount: the figures stay the typed ones
+    e->m_parametre.m_milieu = MILIEU_PERSONNALISE;  // a set with a sensitivity
+    e->m_parametre.m_type_milieu_personnalise = 1;
+    e->m_parametre.m_diametre_debris = 0.3f;
     CEchantillon_compteur& r = *e;
     seul(std::move(e));
-    // The size kept on a desktop writing '.' and on one writing ','; nothing:
-    // the text is not one number and the size stays (never cut to its
-    // leading digits).
+    const CEchantillon_compteur depart(r);
+    enum Champ { debris, sensibilite, nombre };
+    enum Fin { sortie, revue };
+    // garde: the value stored, nothing when refused; montre: the field's
+    // text once judged (the typed text when null, the record's own value
+    // when refused); filtre: what the keys leave in the field (a
+    // whole-number field lets nothing but digits in, pasted or typed).
     struct Cas {
+        const char* bureau;
+        Champ champ;
         const char16_t* tape;
-        std::optional<float> c, fr;
+        std::optional<double> garde;
+        const char16_t* montre = nullptr;
+        const char16_t* filtre = nullptr;
     };
-    const Cas cas[] = {{u"2", 2.0f, 2.0f},     {u"0,6", {}, 0.6f},   {u"0.5", 0.5f, 0.5f}, {u"", {}, {}},
-                       {u"1,25", {}, 1.25f},   {u"12", 5.0f, 5.0f},  {u"abc", {}, {}},     {u"0,5x", {}, {}},
-                       {u"1e-3", 0.001f, 0.001f}};
-    for (const char* bureau : {"C.UTF-8", "de_CH.UTF-8", "fr_FR.UTF-8", "ru_RU.UTF-8"}) {
-        const DesktopLocale desktop(bureau);
-        ASSERT_TRUE(desktop.available()) << bureau << ": run scripts/install-deps";
-        const bool francais = std::string(bureau) == "fr_FR.UTF-8" || std::string(bureau) == "ru_RU.UTF-8";
-        ouvre(0, [&](CDialog_echantillon_compteur& dlg) {
-            // Shown in the desktop's sign.
-            EXPECT_EQ(texte(dlg, IDC_EC_DEBRIS), CString(francais ? u"0,00" : u"0.00"));
-            float garde = 0;
-            for (const Cas& c : cas) {
-                SCOPED_TRACE(std::string(bureau) + " \"" + CString(c.tape).ToUtf8() + "\"");
-                EXPECT_TRUE(type_into(dlg, IDC_EC_DEBRIS, c.tape));
-                // The record dialog reads each key: a text that is not one
-                // number stores nothing, so what stays is the last text on
-                // the way that was one (judging the field when it is left
-                // is still to come here).
-                std::optional<float> lu = francais ? c.fr : c.c;
-                const std::u16string_view t(c.tape);
-                for (size_t n = t.size(); !lu && n > 0; --n)
-                    if (const auto d = lit_debris(CString(std::u16string(t.substr(0, n)).c_str())))
-                        lu = d->mm;
-                const float attendu = lu.value_or(garde);
-                garde = attendu;
-                EXPECT_EQ(r.m_parametre.m_diametre_debris, attendu);
-                // The trackbar's lowest position is 1.
-                EXPECT_EQ(dlg.item<CSliderCtrl>(IDC_EC_CURSEUR_DEBRIS)->GetPos(), std::max(1, position_debris(attendu)));
-                EXPECT_EQ(texte(dlg, IDC_EC_DEBRIS),
-                          c.tape == std::u16string_view(u"12") ? CString(francais ? u"5,0" : u"5.0") : CString(c.tape));
+    const std::optional<double> refuse;
+    const Cas cas[] = {
+        {"C.UTF-8", debris, u"86,5", refuse},
+        {"C.UTF-8", debris, u"86.5", 5.0, u"5.0"},
+        {"C.UTF-8", debris, u"0,5", refuse},
+        {"C.UTF-8", debris, u"0.5", 0.5},
+        {"C.UTF-8", debris, u"1,25", refuse},
+        {"C.UTF-8", debris, u"1e-3", 0.001},
+        {"C.UTF-8", debris, u"abc", refuse},
+        {"C.UTF-8", debris, u"", refuse},
+        {"C.UTF-8", debris, u"0,5x", refuse},
+        {"fr_FR.UTF-8", debris, u"86,5", 5.0, u"5,0"},
+        {"fr_FR.UTF-8", debris, u"86.5", 5.0, u"5,0"},
+        {"fr_FR.UTF-8", debris, u"0,5", 0.5},
+        {"fr_FR.UTF-8", debris, u"1,25", 1.25},
+        {"fr_FR.UTF-8", debris, u"1e-3", 0.001},
+        {"fr_FR.UTF-8", debris, u"abc", refuse},
+        {"fr_FR.UTF-8", debris, u"", refuse},
+        {"fr_FR.UTF-8", debris, u"0,5x", refuse},
+        {"C.UTF-8", sensibilite, u"40", 40},
+        {"C.UTF-8", sensibilite, u"150", 100, u"100"},
+        {"C.UTF-8", sensibilite, u"0", 1, u"1"},
+        {"fr_FR.UTF-8", sensibilite, u"99999999999999999999", 100, u"100"},
+        {"fr_FR.UTF-8", sensibilite, u"4,5", 45, nullptr, u"45"},
+        {"C.UTF-8", sensibilite, u"40x", 40, nullptr, u"40"},
+        {"C.UTF-8", sensibilite, u"", refuse},
+        {"fr_FR.UTF-8", nombre, u"12", 12},
+        {"C.UTF-8", nombre, u"12x", 12, nullptr, u"12"},
+        {"fr_FR.UTF-8", nombre, u"1,5", 15, nullptr, u"15"},
+        {"C.UTF-8", nombre, u"-5", 5, nullptr, u"5"},
+    };
+    const auto id_de = [](Champ c) {
+        return c == debris ? IDC_EC_DEBRIS : c == sensibilite ? IDC_EC_SENSIBILITE : IDC_EC_NOMBRE;
+    };
+    const auto valeur = [&](Champ c) -> double {
+        return c == debris ? r.m_parametre.m_diametre_debris
+                           : c == sensibilite ? r.m_parametre.m_sensibilite : r.m_nombre_ufc;
+    };
+    // The trail's line of a kept change of the field.
+    const auto ligne_attendue = [](Champ c) {
+        const CString modele = load_string(c == debris ? IDS_MODIF_PARAMETRE
+                                                       : c == sensibilite ? IDS_MODIF_SENSIBILITE
+                                                                          : IDS_MODIF_COMPTE_FORCE);
+        return CString(modele.view().substr(0, std::min(modele.view().find(u'%'), modele.view().size())));
+    };
+    for (const Fin fin : {sortie, revue}) {
+        for (const Cas& c : cas) {
+            SCOPED_TRACE(std::string(c.bureau) + " field " + std::to_string(c.champ) + " \"" +
+                         CString(c.tape).ToUtf8() + "\" " + (fin == sortie ? "left" : "REVIEW"));
+            const DesktopLocale desktop(c.bureau);
+            ASSERT_TRUE(desktop.available()) << c.bureau << ": run scripts/install-deps";
+            r.copie(depart);
+            const CEchantillon_compteur avant(r);
+            const size_t lignes = hote.entrees().size();
+            const int id = id_de(c.champ);
+            ouvre(0, [&](CDialog_echantillon_compteur& dlg) {
+                active(dlg);
+                // The record as the dialog shows it.
+                const CEchantillon_compteur ouvert(r);
+                const CString precedent = texte(dlg, id);
+                const CString tapee = c.filtre ? c.filtre : c.tape;
+                ASSERT_TRUE(type_into(dlg, id, c.tape));
+                // Key by key over the selection: the text as typed, nothing taken.
+                EXPECT_EQ(texte(dlg, id), tapee);
+                EXPECT_TRUE(r.est_egal(ouvert));
+                if (!c.garde) {
+                    const int champ = c.champ == debris        ? IDS_CHAMP_TAILLE_DEBRIS
+                                      : c.champ == sensibilite ? IDS_CHAMP_SENSIBILITE
+                                                               : IDS_CHAMP_NOMBRE_COLONIES;
+                    const CString dit =
+                        c.champ == debris
+                            ? format_message(load_string(IDS_NOMBRE_REFUSE),
+                                             {load_string(champ), tapee, show_number(u"%g", 12.5), precedent})
+                            : format_message(load_string(IDS_ENTIER_REFUSE), {load_string(champ), tapee, precedent});
+                    ui.expect_box_text(dit, IDOK);
+                }
+                EXPECT_TRUE(fin == sortie ? press_key(dlg, Qt::Key_Tab) : press(dlg, IDC_EC_REVISE));
+                EXPECT_TRUE(ui.done());
+                if (!c.garde) {
+                    // The dialog stays on the record as it was.
+                    EXPECT_FALSE(dlg.ended());
+                    EXPECT_EQ(texte(dlg, id), precedent);
+                    EXPECT_TRUE(r.est_egal(ouvert));
+                    press(dlg, IDCANCEL);
+                } else if (fin == sortie) {
+                    EXPECT_NEAR(valeur(c.champ), *c.garde, 1e-6);
+                    EXPECT_EQ(texte(dlg, id), c.montre ? CString(c.montre) : tapee);
+                    EXPECT_TRUE(press(dlg, IDC_EC_REVISE));
+                }
+                EXPECT_TRUE(dlg.ended());
+            });
+            if (!c.garde) {
+                // Nothing stored, nothing in the history or the trail.
+                EXPECT_TRUE(r.est_egal(avant));
+                EXPECT_EQ(hote.entrees().size(), lignes);
+                continue;
             }
-            dlg.item<CSliderCtrl>(IDC_EC_CURSEUR_DEBRIS)->SetPos(12);
-            EXPECT_EQ(texte(dlg, IDC_EC_DEBRIS), CString(francais ? u"0,60" : u"0.60"));
-            EXPECT_TRUE(press(dlg, IDC_EC_DEBRIS_PLUS));
-            EXPECT_EQ(texte(dlg, IDC_EC_DEBRIS), CString(francais ? u"0,65" : u"0.65"));
-            EXPECT_FLOAT_EQ(r.m_parametre.m_diametre_debris, 0.65f);
-            press(dlg, IDCANCEL);
-        });
-        EXPECT_EQ(r.m_parametre.m_diametre_debris, 0.0f);
+            EXPECT_NEAR(valeur(c.champ), *c.garde, 1e-6);
+            EXPECT_GT(r.m_historique.size(), avant.m_historique.size());
+            const std::vector<CString> trail = hote.entrees();
+            ASSERT_GT(trail.size(), lignes);
+            const CString attendue = ligne_attendue(c.champ);
+            EXPECT_TRUE(std::any_of(trail.begin() + static_cast<std::ptrdiff_t>(lignes), trail.end(),
+                                    [&](const CString& l) { return l.Find(attendue) >= 0; }))
+                << attendue.ToUtf8();
+        }
     }
 }
 

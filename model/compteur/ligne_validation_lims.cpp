@@ -1,0 +1,36 @@
+#include "model/compteur/ligne_validation_lims.h"
+
+#include "model/compteur/dilution_refusee.h"
+#include "model/compteur/enregistrement.h"
+#include "model/echantillons/echantillon_compteur.h"
+#include "model/liens/liens_externes.h"
+
+#include <algorithm>
+
+namespace {
+
+// A count of a surface-proportional record, for the whole plate: the
+// counted part is `ratio` percent; no ratio, no scaling.
+int compte_entier(int compte, float ratio) { return ratio > 0.0f ? compte_plaque_entiere(compte, ratio) : compte; }
+
+} // namespace
+
+void remplit_ligne_validation(CBDDCommunication& ligne, const CEchantillon_compteur& e, const CTime& moment,
+                              const CString& utilisateur)
+{
+    const Cparametre& p = e.m_parametre;
+    const float ratio = p.m_volume_inocule > 0.0f ? e.m_volume * 100.0f / p.m_volume_inocule : 0.0f;
+    const bool prorata = e.m_prorata;
+    const int classes = std::clamp(e.m_nombre_classes, 0, CBDDCommunication::NOMBRE_CLASSES);
+    ligne.m_ufc_man = prorata ? compte_entier(e.m_nombre_ufc, ratio) : e.m_nombre_ufc;
+    ligne.m_ufc_ml_man = concentration_ligne_lims(e.m_concentration, ligne);
+    ligne.m_heure_validation = moment;
+    ligne.m_operateur_validation = utilisateur;
+    if (!ligne.m_nom_champs_Volume.IsEmpty() && p.m_type_ensemencement == ENSEMENCEMENT_SPIRALE)
+        ligne.m_volume = e.m_volume;
+    for (int c = 0; c < classes; ++c) {
+        const int n = e.m_ufc_classe[c + 1];
+        ligne.m_classes[static_cast<size_t>(c)].ufc_man = prorata ? compte_entier(n, ratio) : n;
+        ligne.m_classes[static_cast<size_t>(c)].ufc_ml_man = concentration_ligne_lims(e.m_concentration_classe[c + 1], ligne);
+    }
+}
