@@ -6,6 +6,7 @@
 
 #include "antibio/antibio_doc.h"
 #include "antibio/image_antibio_view.h"
+#include "model/antibio/echantillon_travail_antibio.h"
 #include "platform/core/message_box.h"
 #include "platform/core/resources.h"
 #include "platform/core/trace.h"
@@ -48,16 +49,14 @@ void CReglagesAntibioView::sur_analyse()
 bool CReglagesAntibioView::prend_numero_et_commentaire(CEchantillon_antibio& e)
 {
     CAntibioDoc* doc = document();
-    e.m_numero = doc->numero_echantillon().m_numero_complet;
     CString commentaire;
     if (auto* edit = qobject_cast<QLineEdit*>(controle_des_vues(*doc, ID_COMMENTAIRE)))
         commentaire = CString::FromUtf8(edit->text().toStdString());
-    e.m_commentaire = commentaire.IsEmpty() ? load_string(IDS_SANS_COMMENTAIRE) : commentaire;
-    if (!e.m_numero.IsEmpty())
+    if (prend_numero_commentaire_travail(e, doc->numero_echantillon().m_numero_complet, commentaire))
         return true;
     ui_services().wait_cursor(false);
     if (message_box(IDS_NUMERO_NON_DEFINI, MB_OKCANCEL | MB_ICONEXCLAMATION) == IDOK) {
-        e.m_numero = u"???";
+        numero_inconnu_travail(e);
         return true;
     }
     if (auto* edit = qobject_cast<QLineEdit*>(controle_des_vues(*doc, ID_NUMERO_ECHANTILLON))) {

@@ -4,8 +4,10 @@
 #include "antibio/rapport_antibio_view.h"
 #include "antibio/reglages_antibio_view.h"
 
+#include "model/antibio/echantillon_travail_antibio.h"
 #include "model/antibio/fiche_antibio.h"
 #include "model/antibio/modifications_antibio.h"
+#include "model/antibio/revue_antibio.h"
 #include "model/compteur/enregistrement.h"
 #include "model/compteur/nom_session.h"
 #include "model/compteur/revision_compteur.h"
@@ -58,7 +60,7 @@ CAntibioDoc::CAntibioDoc(HoteAntibio& hote)
     m_numero_document = hote.numero_document_suivant();
     m_dossier_donnees_valide = hote.reglages().dossier_donnees_valide();
     m_image_direct = true;
-    m_echantillon.m_champ_mm = static_cast<float>(hote.reglages().echelle_image());
+    definit_champ_travail(m_echantillon, static_cast<float>(hote.reglages().echelle_image()));
     const int index = liste_parametres_antibio().cherche_nom(nom_parametre_defaut_antibio);
     m_index_parametre = index >= 0 ? index : 0;
     if (hote.numerotation_automatique())
@@ -355,8 +357,7 @@ void CAntibioDoc::OnCloseDocument()
 void CAntibioDoc::ajoute_echantillon(std::unique_ptr<CEchantillon_antibio> echantillon)
 {
     if (!echantillon->m_chemin_image.IsEmpty()) {
-        echantillon->m_vignettes[0] = CEchantillon_antibio::cree_vignette(echantillon->m_chemin_image, 64);
-        echantillon->m_vignettes[1] = CEchantillon_antibio::cree_vignette(echantillon->m_chemin_image, 32);
+        echantillon->cree_vignettes();
         ++m_nombre_images;
     }
     m_echantillons.push_back(std::move(echantillon));
@@ -403,8 +404,10 @@ void CAntibioDoc::definit_occupe(bool occupe)
     if (occupe == m_occupe)
         return;
     m_occupe = occupe;
-    if (occupe)
+    if (occupe) {
+        note_avant_revue();
         return;
+    }
     // The review's corrections in the record's history with their lines,
     // before the record is saved.
     audite_corrections();
@@ -605,20 +608,25 @@ void CAntibioDoc::enregistre_echantillon_bdd(const CEchantillon_antibio& echanti
     ecrit_lims(echantillon);
 }
 
+void CAntibioDoc::note_avant_revue()
+{
+    if (!m_echantillons.empty())
+        m_avant_revue = *m_echantillons.back();
+}
+
 void CAntibioDoc::audite_corrections()
 {
     if (m_echantillons.empty())
         return;
     const int antibiotiques = m_parametre ? m_parametre->m_nombre_antibiotiques
                                           : m_echantillons.back()->m_parametre.m_nombre_antibiotiques;
-    // One traced edit: the entries and their lines, or neither.
-    const std::vector<CString> messages =
-        messages_corrections(m_echantillon, *m_echantillons.back(), m_origine_disques, antibiotiques);
-    if (messages.empty())
+    // One traced edit: the entries and their lines, or the corrections undone.
+    const IssueRevue issue = trace_corrections_revue(
+        *m_echantillons.back(), m_echantillon, m_avant_revue, m_origine_disques, antibiotiques,
+        entree_historique(clock_service().now(), m_hote.reglages().nom_utilisateur(), CString()), m_hote.audit());
+    if (issue == IssueRevue::sans_correction)
         return;
-    if (ajoute_entrees_historique(*m_echantillons.back(), messages,
-                                  entree_historique(clock_service().now(), m_hote.reglages().nom_utilisateur(),
-                                                    CString()),
-                                  m_hote.audit()))
-        SetModifiedFlag(true);
+    SetModifiedFlag(true);
+    if (issue == IssueRevue::annulee)
+        UpdateAllViews(nullptr, MAJ_REMPLIT_LISTE);
 }

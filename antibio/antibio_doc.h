@@ -123,6 +123,9 @@ public:
     // (-1: added in the review); the canvas handlers keep it up to date.
     void definit_origine_disques(OrigineDisques origine) { m_origine_disques = std::move(origine); }
     const OrigineDisques& origine_disques() const { return m_origine_disques; }
+    // The last sample, as the review found it, now as it stands: after a
+    // traced change of it during the review (a set change).
+    void note_avant_revue();
 
     // ---- state
     void sur_activation(bool active);
@@ -341,6 +344,9 @@ private:
     PositionsSessionAntibio m_positions;
     std::set<CString> m_images_propres;
     OrigineDisques m_origine_disques;
+    // The last sample as its review found it: what its corrections go back
+    // to when their lines cannot be written.
+    CEchantillon_antibio m_avant_revue;
     std::unique_ptr<CCapture_video> m_camera_nulle;
     std::function<void()> applique_colonnes_resultats;
 };

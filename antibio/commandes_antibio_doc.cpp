@@ -4,6 +4,7 @@
 
 #include "antibio/antibio_doc.h"
 
+#include "model/antibio/echantillon_travail_antibio.h"
 #include "model/session/valeurs_calibration.h"
 #include "model/fichiers/export_image_session.h"
 #include "antibio/image_antibio_view.h"
@@ -319,7 +320,7 @@ void CAntibioDoc::OnSaisieDiametreEtalon()
     r.definit_diametre_cercle_etalon(pixels);
     if (const CSimple_image_DIB* image = image_courante(); image && !image->est_vide())
         r.calcule_echelle_image(image->largeur());
-    m_echantillon.m_champ_mm = static_cast<float>(r.echelle_image() / facteur_zoom(false));
+    definit_champ_travail(m_echantillon, static_cast<float>(r.echelle_image() / facteur_zoom(false)));
     m_hote.envoie_diametre_etalon(texte_instrument(saisie.m_valeur, 3));
 }
 

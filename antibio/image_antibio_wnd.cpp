@@ -248,6 +248,12 @@ void CImageAntibioWnd::definit_nombre_antibiotiques(int nombre)
     m_nombre_antibiotiques = std::clamp(nombre, 0, NOMBRE_ANTIBIOTIQUES_MAX);
 }
 
+void CImageAntibioWnd::definit_categorie_disque(int zone, int categorie)
+{
+    if (zone >= 0 && zone < NOMBRE_ANTIBIOTIQUES_MAX)
+        m_disques[zone].categorie = categorie;
+}
+
 // ---- zoom
 
 void CImageAntibioWnd::initialise_zoom(bool reinitialise)

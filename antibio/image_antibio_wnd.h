@@ -68,6 +68,8 @@ public:
                              const CString& sans_interpretation, const CString& marque) override;
     void definit_standard(int norme) override { m_norme = norme; }
     void definit_nombre_antibiotiques(int nombre) override;
+    // The category drawn for disc `zone` (a slot outside the table: nothing).
+    void definit_categorie_disque(int zone, int categorie);
     // A 1000 x 1000 picture of the drawing in report mode (only the picture
     // when `complet` is false), whatever the zoom and pan.
     QImage dessine_bitmap(bool complet) override;

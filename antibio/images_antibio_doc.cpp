@@ -7,6 +7,7 @@
 
 #include "analysis/image/regles_fichiers_image.h"
 #include "antibio/image_antibio_view.h"
+#include "model/antibio/echantillon_travail_antibio.h"
 #include "model/compteur/images_compteur.h"
 #include "model/camera/capture_video.h"
 #include "platform/core/message_format.h"
@@ -107,9 +108,10 @@ bool CAntibioDoc::change_image(const CString* chemin, bool avise_recadrage)
         m_detection_boite.reinitialise();
         m_image_relief.reset();
         camera().suspend_acquisition(0);
-        m_echantillon.m_champ_mm =
-            trame_pleine ? static_cast<float>(m_hote.reglages().echelle_image() / facteur_zoom(false))
-                         : champ_image_importee(m_image.largeur());
+        definit_champ_travail(m_echantillon,
+                              trame_pleine
+                                  ? static_cast<float>(m_hote.reglages().echelle_image() / facteur_zoom(false))
+                                  : champ_image_importee(m_image.largeur()));
     } else {
         if (m_image_direct)
             return false;
@@ -247,8 +249,8 @@ bool CAntibioDoc::configure_camera()
     }
     // The frame's scale; an imported picture on show keeps its import's,
     // which its zones are measured with.
-    m_echantillon.m_champ_mm =
-        champ_apres_camera(m_image_direct, m_echantillon.m_champ_mm, m_hote.reglages().echelle_image(), zoom);
+    definit_champ_travail(m_echantillon, champ_apres_camera(m_image_direct, m_echantillon.m_champ_mm,
+                                                            m_hote.reglages().echelle_image(), zoom));
     const int gelose = m_parametre ? m_parametre->m_gelose : 1;
     c.configure(gelose == 2 || gelose == 3 ? 2 : 1, 0, rayon_boite_pixels());
     return resultat;

@@ -124,10 +124,7 @@ void CReglagesAntibioView::applique_modifications_confirmees(CAntibioDoc& doc, C
     if (CRapportAntibioView* rapport = CRapportAntibioView::de_document(&doc))
         rapport->resultats().remplit(false);
     if (nature(MODIF_ANTIBIOTIQUES)) {
-        for (int i = 0; i < NOMBRE_ANTIBIOTIQUES_MAX; ++i) {
-            dernier.m_parametre.m_antibiotiques[i] = p.m_antibiotiques[i];
-            dernier.m_parametre.m_codes_antibiotiques[i] = p.m_codes_antibiotiques[i];
-        }
+        prend_antibiotiques_parametre(dernier, p);
         applique_regles_modifiees(doc, p, &dernier);
     }
     if (nature(MODIF_BACTERIE) && change_bacterie(dernier, p.m_indice_bacterie, liste_bacteries))
@@ -140,6 +137,8 @@ void CReglagesAntibioView::applique_modifications_confirmees(CAntibioDoc& doc, C
         }
         maj_vue_rapport(NotificationAntibio(MAJ_NORME));
     }
+    // Traced: the review's corrections, if their lines fail, go back to here.
+    doc.note_avant_revue();
     doc.SetModifiedFlag(true);
     doc.echantillon_travail().m_parametre.copie(p);
 }

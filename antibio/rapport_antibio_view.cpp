@@ -5,6 +5,7 @@
 #include "controls/grille_resultats.h"
 #include "model/antibio/changement_zone_rapport.h"
 #include "model/antibio/colonnes_resultats_antibio.h"
+#include "model/antibio/echantillon_travail_antibio.h"
 #include "model/antibio/zones_rapport.h"
 #include "model/numero_echantillon.h"
 #include "model/reglages/liste_bacteries.h"
@@ -188,8 +189,7 @@ void CRapportAntibioView::OnUpdate(CView*, LPARAM hint, CObject* objet)
         return;
     if (hint == MAJ_REMPLIT_LISTE || hint == MAJ_ECHANTILLON_SUIVANT) {
         const CString numero = numero_sans_marques(doc->numero_echantillon().m_numero_complet);
-        const bool change = numero != doc->echantillon_travail().m_numero;
-        doc->echantillon_travail().m_numero = numero;
+        const bool change = change_numero_travail(doc->echantillon_travail(), numero);
         ecrit_numero(numero);
         if (numero.IsEmpty()) {
             if (CWnd* champ = GetDlgItem(IDC_NUMERO_ANTIBIO))
@@ -283,7 +283,7 @@ void CRapportAntibioView::montre_zone(int z, const ResultatZoneRapport& r, bool 
     if (!r.applique)
         return;
     if (canevas && doc->vue_image())
-        doc->vue_image()->fenetre().m_disques[z].categorie = r.categorie;
+        doc->vue_image()->fenetre().definit_categorie_disque(z, r.categorie);
     if (m_resultats.mode_affichage() == MODE_DETAILS) {
         const int ligne = ligne_dernier();
         for (const CelluleZone& c : r.details)
@@ -310,7 +310,7 @@ void CRapportAntibioView::disques_modifies()
                                    doc->regles_antibiotiques());
     if (doc->vue_image())
         for (size_t z = 0; z < codes.size(); ++z)
-            doc->vue_image()->fenetre().m_disques[z].categorie = codes[z];
+            doc->vue_image()->fenetre().definit_categorie_disque(static_cast<int>(z), codes[z]);
     m_resultats.remplit(false);
     doc->SetModifiedFlag(true);
 }
@@ -358,10 +358,8 @@ void CRapportAntibioView::OnKillFocusNumero()
     if (!doc)
         return;
     const CString texte = GetDlgItemText(IDC_NUMERO_ANTIBIO);
-    if (texte == doc->echantillon_travail().m_numero)
-        return;
-    doc->echantillon_travail().m_numero = texte;
-    recherche_lims(texte);
+    if (change_numero_travail(doc->echantillon_travail(), texte))
+        recherche_lims(texte);
 }
 
 void CRapportAntibioView::OnModeAffichage()

@@ -20,6 +20,33 @@ void efface_antibiotiques_sans_regle(Cparametre_antibio& p, const std::vector<CR
             p.m_antibiotiques[i].Empty();
 }
 
+bool choisit_norme_parametre(Cparametre_antibio& p, int norme)
+{
+    if (p.m_norme == norme)
+        return false;
+    p.m_norme = norme;
+    return true;
+}
+
+bool choisit_antibiotique_parametre(Cparametre_antibio& p, int position, int item,
+                                    const std::vector<CRegle_antibiotique>& regles)
+{
+    if (position < 1 || position > NOMBRE_ANTIBIOTIQUES_MAX || item < 0)
+        return false;
+    p.m_codes_antibiotiques[position - 1] = item;
+    p.m_antibiotiques[position - 1] =
+        item > 0 && item <= static_cast<int>(regles.size()) ? regles[size_t(item - 1)].m_code : CString();
+    return true;
+}
+
+void prend_antibiotiques_parametre(CEchantillon_antibio& e, const Cparametre_antibio& p)
+{
+    for (int i = 0; i < NOMBRE_ANTIBIOTIQUES_MAX; ++i) {
+        e.m_parametre.m_antibiotiques[i] = p.m_antibiotiques[i];
+        e.m_parametre.m_codes_antibiotiques[i] = p.m_codes_antibiotiques[i];
+    }
+}
+
 bool applique_regle_position(CEchantillon_antibio& e, int i, const CRegle_antibiotique* regle)
 {
     if (regle) {

@@ -135,6 +135,12 @@ CVignette CEchantillon_antibio::cree_vignette(const CString& chemin, int cote)
     return ::cree_vignette(chemin, cote);
 }
 
+void CEchantillon_antibio::cree_vignettes()
+{
+    m_vignettes[0] = cree_vignette(m_chemin_image, 64);
+    m_vignettes[1] = cree_vignette(m_chemin_image, 32);
+}
+
 int CEchantillon_antibio::type_image() const
 {
     return ::type_image(m_chemin_image);

@@ -32,6 +32,8 @@ public:
     void serialise(CArchive& ar, CDocument_echantillons* doc);
     int type_image() const;
     static CVignette cree_vignette(const CString& chemin, int cote);
+    // Both thumbnails (64 and 32 pixels) made from the sample's picture.
+    void cree_vignettes();
 
     CString m_numero = u"1";
     CString m_heure_analyse;

@@ -2,6 +2,7 @@
 
 #include "model/antibio/audit_parametre_antibio.h"
 #include "model/antibio/indexe_regles.h"
+#include "model/antibio/modification_parametre_antibio.h"
 #include "model/reglages/audit_parametres.h"
 #include "model/reglages/liste_parametre.h"
 
@@ -104,11 +105,9 @@ void EditionParametreAntibio::avant_fermeture(bool confirme)
 void EditionParametreAntibio::choisit_norme(int norme)
 {
     Cparametre_antibio& p = *m_parametre;
-    if (p.m_norme != norme) {
-        p.m_norme = norme;
+    if (choisit_norme_parametre(p, norme))
         if (VueReglagesAntibio* v = vue())
             v->affiche_standard();
-    }
     // Every choice, the same standard too, reloads the rules: the file may
     // have changed since.
     DocumentEditeurAntibio* doc = m_liaison_antibio.document_actif();
@@ -164,13 +163,8 @@ void EditionParametreAntibio::choisit_type_disque(int type)
 
 void EditionParametreAntibio::choisit_antibiotique(int position, int item)
 {
-    if (position < 1 || position > NOMBRE_ANTIBIOTIQUES_MAX || item < 0)
-        return;
-    const std::vector<CRegle_antibiotique>& r = regles();
-    m_parametre->m_codes_antibiotiques[position - 1] = item;
-    m_parametre->m_antibiotiques[position - 1] =
-        item > 0 && item <= static_cast<int>(r.size()) ? r[size_t(item - 1)].m_code : CString();
-    change(MODIF_ANTIBIOTIQUES);
+    if (choisit_antibiotique_parametre(*m_parametre, position, item, regles()))
+        change(MODIF_ANTIBIOTIQUES);
 }
 
 void EditionParametreAntibio::choisit_bacterie(int item)

@@ -1,6 +1,5 @@
 #include "records/antibio/dialog_echantillon_antibio.h"
 
-#include "model/numero_echantillon.h"
 #include "model/fichiers/export_image_session.h"
 #include "analysis/image/simple_image_dib.h"
 #include "antibio/canevas_fiche.h"
@@ -8,6 +7,7 @@
 #include "model/antibio/corrections_antibio.h"
 #include "model/antibio/document_fiche_antibio.h"
 #include "model/antibio/fiche_antibio.h"
+#include "model/antibio/saisie_fiche_antibio.h"
 #include "model/compteur/enregistrement.h"
 #include "platform/core/message_format.h"
 #include "platform/core/number_text.h"
@@ -386,7 +386,7 @@ bool CDialog_echantillon_antibio::verifie_numero()
     }
     if (!m_commentaire_numero.IsEmpty())
         return true;
-    e.m_numero = m_echantillon_reference->m_numero;
+    prend_numero_fiche(e, m_echantillon_reference->m_numero);
     return false;
 }
 
@@ -408,7 +408,7 @@ void CDialog_echantillon_antibio::OnSortieNumero()
     if (m_commentaire_numero.IsEmpty())
         SetDlgItemText(IDC_FA_NUMERO, e.m_numero);
     else
-        e.m_numero = saisi;
+        prend_numero_fiche(e, saisi);
 }
 
 // ---- Save, Cancel, navigation
@@ -425,8 +425,7 @@ void CDialog_echantillon_antibio::OnEnregistre()
     if (!m_echantillon || m_echantillon->m_supprime)
         return;
     CEchantillon_antibio& e = *m_echantillon;
-    e.m_numero = numero_saisi();
-    e.m_commentaire = commentaire_saisi();
+    prend_saisie_fiche(e, numero_saisi(), commentaire_saisi());
     if (!verifie_numero()) {
         SetDlgItemText(IDC_FA_NUMERO, e.m_numero);
         return;
@@ -452,25 +451,8 @@ void CDialog_echantillon_antibio::OnAnnule()
 
 void CDialog_echantillon_antibio::annule_modifications()
 {
-    CEchantillon_antibio& e = *m_echantillon;
-    const CEchantillon_antibio& r = *m_echantillon_reference;
-    // What the audit trail already holds stays: the entries added while the
-    // record was shown ("Add comments") and a restore.
-    const bool historique = e.m_nombre_modifications > r.m_nombre_modifications;
-    const bool restaure = r.m_supprime && !e.m_supprime;
-    const std::vector<CEntree_historique> entrees = e.m_historique;
-    const int nombre = e.m_nombre_modifications;
-    const CString numero = numero_sans_marques(r.m_numero);
-    e.copie(r);
-    if (historique) {
-        e.m_historique = entrees;
-        e.m_nombre_modifications = nombre;
-    }
-    if (restaure) {
-        e.m_supprime = false;
-        e.m_numero = numero;
-    }
-    if (historique || restaure)
+    // What the audit trail already holds stays.
+    if (annule_fiche(*m_echantillon, *m_echantillon_reference))
         document_modifie();
 }
 
@@ -480,9 +462,8 @@ bool CDialog_echantillon_antibio::navigue(int touche)
         return false;
     CEchantillon_antibio& e = *m_echantillon;
     const CString numero = e.m_numero;
-    e.m_numero = numero_saisi();
     // A comment typed before moving on stays with its record.
-    e.m_commentaire = commentaire_saisi();
+    prend_saisie_fiche(e, numero_saisi(), commentaire_saisi());
     if (!verifie_numero()) {
         SetDlgItemText(IDC_FA_NUMERO, e.m_numero);
         return true;
@@ -496,7 +477,7 @@ bool CDialog_echantillon_antibio::navigue(int touche)
     default: break;
     }
     if (!cible || cible == m_echantillon) {
-        e.m_numero = numero;
+        prend_numero_fiche(e, numero);
         return touche == VK_UP || touche == VK_DOWN || touche == VK_PRIOR || touche == VK_NEXT;
     }
     // The target is shown only with its picture; else this record stays.
@@ -625,7 +606,7 @@ void CDialog_echantillon_antibio::OnNotifDisques(const CNotif_disques& n)
         return;
     applique_disques(*m_echantillon, n.disques, n.changement, m_fenetre_image.table_disques());
     Invalidate(false);
-    m_echantillon->m_commentaire = commentaire_saisi();
+    prend_commentaire_fiche(*m_echantillon, commentaire_saisi());
     remplit_liste_zones();
 }
 

@@ -4,6 +4,7 @@
 
 #include "analysis/image/simple_image_dib.h"
 #include "model/antibio/document_fiche_antibio.h"
+#include "model/antibio/saisie_fiche_antibio.h"
 #include "model/echantillons/echantillon_antibio.h"
 #include "records/rapports/rapports_echantillons.h"
 #include "resource_ids.h"
@@ -62,11 +63,8 @@ void CDialog_echantillon_antibio::sortie_echantillon(bool pdf)
     const bool cachee = cree_fenetre_cachee();
     // The page shows what the dialog shows: the number and comment as typed,
     // which become the record's only when it is saved.
-    CEchantillon_antibio page = *m_echantillon;
-    if (!cachee) {
-        page.m_numero = numero_saisi();
-        page.m_commentaire = commentaire_saisi();
-    }
+    const CEchantillon_antibio page =
+        cachee ? *m_echantillon : page_fiche(*m_echantillon, numero_saisi(), commentaire_saisi());
     const DessinCanevas dessin = [this](bool avec_resultats) {
         return m_fenetre_image.dessine_bitmap(avec_resultats);
     };
