@@ -56,6 +56,9 @@ bool chiffres_plausibles(const CEchantillon_antibio& echantillon);
 //   (concentrations_classes_coherentes).
 bool date_plausible(const CString& texte);
 bool heure_plausible(const CString& texte);
+// A breakpoint in mm, within a metre either way: the one bound of the
+// session readers and of the rules-file reader, so that no breakpoint a
+// session records makes it unreadable.
 bool seuil_plausible(int seuil_mm);
 // The recorded total concentration is the one its count, volume and dilution
 // give: not computable, never computed (1), cleared with its count (0), or
