@@ -64,6 +64,14 @@ float concentration_echantillon(const CEchantillon_compteur& echantillon, int co
     return concentration_ufc(compte, volume, dilution_echantillon(echantillon));
 }
 
+void concentrations_du_volume(CEchantillon_compteur& e)
+{
+    e.m_concentration = concentration_echantillon(e, e.m_nombre_ufc, e.m_volume);
+    const int n = std::min(e.m_nombre_classes, NOMBRE_CLASSES_MAX);
+    for (int c = 0; c <= n && n >= 1; ++c)
+        e.m_concentration_classe[c] = concentration_echantillon(e, e.m_ufc_classe[c], e.m_volume);
+}
+
 bool taux_donne_concentration(const CTauxDilution& taux)
 {
     return concentration_ufc(1, 1.0f, [&taux](float volume) { return taux.applique(volume); }) !=

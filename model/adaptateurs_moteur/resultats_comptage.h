@@ -21,6 +21,11 @@ float concentration_echantillon(const CEchantillon_compteur& echantillon, int co
 // is a figure, not the "not computable" mark (a rate of 0, a negative or an
 // overflowing one is not).
 bool taux_donne_concentration(const CTauxDilution& taux);
+// The total's and the classes' concentrations computed again from their
+// counts in the record's own volume: what a count changed by hand gives
+// where the engine has nothing to compute from (no dish outline, no scale),
+// so that the figures recorded beside a count are always its own.
+void concentrations_du_volume(CEchantillon_compteur& echantillon);
 
 // The request for a count of `echantillon` with its own set copy, outline,
 // scale and relief option; the caller gives the pictures (and may take the

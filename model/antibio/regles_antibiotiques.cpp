@@ -1,5 +1,6 @@
 #include "model/antibio/regles_antibiotiques.h"
 
+#include "model/echantillons/chiffres_plausibles.h"
 #include "platform/core/file.h"
 #include "platform/core/message_box.h"
 #include "platform/core/paths.h"
@@ -196,13 +197,16 @@ void lit_cellule_regle(const CString& c, CRegle_antibiotique& regle)
 }
 
 std::vector<CRegle_antibiotique> lit_regles_antibiotiques(CTextFileRead& fichier, int bacterie_plus_un,
-                                                          const CString& nom_bacterie)
+                                                          const CString& nom_bacterie, int* ligne_refusee)
 {
     std::vector<CRegle_antibiotique> regles;
+    if (ligne_refusee)
+        *ligne_refusee = 0;
     if (!fichier.IsOpen())
         return regles;
     CString ligne;
     fichier.ReadLine(ligne);
+    int numero = 1;
 
     size_t colonne = 2;
     if (bacterie_plus_un != 1) {
@@ -221,6 +225,7 @@ std::vector<CRegle_antibiotique> lit_regles_antibiotiques(CTextFileRead& fichier
     while (!fichier.IsEof()) {
         if (!fichier.ReadLine(ligne))
             break;
+        ++numero;
         if (ligne.IsEmpty())
             continue;
         const std::vector<CString> c = cellules(ligne);
@@ -233,6 +238,14 @@ std::vector<CRegle_antibiotique> lit_regles_antibiotiques(CTextFileRead& fichier
         regle.m_code = c[0];
         regle.m_nom = c[1];
         lit_cellule_regle(cellule, regle);
+        // A session records these as they are: one it could not read back
+        // is never taken.
+        if (!seuil_plausible(regle.m_seuil_r) || !seuil_plausible(regle.m_seuil_s) ||
+            !seuil_plausible(regle.m_atu_bas) || !seuil_plausible(regle.m_atu_haut)) {
+            if (ligne_refusee)
+                *ligne_refusee = numero;
+            return {};
+        }
         regles.push_back(std::move(regle));
     }
     std::stable_sort(regles.begin(), regles.end(),
@@ -241,11 +254,11 @@ std::vector<CRegle_antibiotique> lit_regles_antibiotiques(CTextFileRead& fichier
 }
 
 std::vector<CRegle_antibiotique> lit_regles_antibiotiques(std::span<const std::uint8_t> octets, int bacterie_plus_un,
-                                                          const CString& nom_bacterie)
+                                                          const CString& nom_bacterie, int* ligne_refusee)
 {
     CMemFile memoire(std::vector<std::uint8_t>(octets.begin(), octets.end()));
     CTextFileRead fichier(&memoire);
-    return lit_regles_antibiotiques(fichier, bacterie_plus_un, nom_bacterie);
+    return lit_regles_antibiotiques(fichier, bacterie_plus_un, nom_bacterie, ligne_refusee);
 }
 
 CReglesAntibio::CReglesAntibio(CString dossier_programme, Md5Fichier md5_fichier, EmpreintesRegles empreintes)
@@ -328,5 +341,8 @@ void CReglesAntibio::charge_regles_antibiotiques(int norme, CString& libelle_ver
         return;
     }
     note_regles_lisibles(m_chemin_regles);
-    m_regles = lit_regles_antibiotiques(fichier, bacterie_plus_un, nom_bacterie);
+    int ligne_refusee = 0;
+    m_regles = lit_regles_antibiotiques(fichier, bacterie_plus_un, nom_bacterie, &ligne_refusee);
+    if (ligne_refusee != 0)
+        message_box(IDS_REGLES_HORS_BORNES, MB_OK | MB_ICONEXCLAMATION, {m_chemin_regles, ligne_refusee});
 }

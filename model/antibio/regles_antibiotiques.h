@@ -63,11 +63,15 @@ void lit_cellule_regle(const CString& cellule, CRegle_antibiotique& regle);
 // bacterie_plus_un 1 takes column 2, otherwise the header cell equal to
 // nom_bacterie (blanks and case ignored), column 2 when none is. Sorted by
 // name in ordinal UTF-16 order; equal names keep the file's order.
+// A breakpoint or uncertainty bound of the bacterium's column beyond what a
+// session records (seuil_plausible) refuses the whole table: nothing is
+// returned and `ligne_refusee`, when given, gets that line's number (from 1,
+// the header's; 0 when the table is taken).
 std::vector<CRegle_antibiotique> lit_regles_antibiotiques(CTextFileRead& fichier, int bacterie_plus_un,
-                                                          const CString& nom_bacterie);
+                                                          const CString& nom_bacterie, int* ligne_refusee = nullptr);
 // The same from a file's bytes: the entry point for damaged and random input.
 std::vector<CRegle_antibiotique> lit_regles_antibiotiques(std::span<const std::uint8_t> octets, int bacterie_plus_un,
-                                                          const CString& nom_bacterie);
+                                                          const CString& nom_bacterie, int* ligne_refusee = nullptr);
 
 // The rules state of an inhibition-zone document: which file the set's
 // standard uses, whether it is the recorded one, and the table read from it.
@@ -90,8 +94,10 @@ public:
     // when its digest is not the recorded one or the code is unknown,
     // REGLES_ILLISIBLES when it cannot be read.
     int verifie_md5_regles(int norme) const;
-    // Chooses, checks and reads: a refused file shows message 451 (changed)
-    // or IDS_FICHIER_ABSENT (unreadable; ferme_ecran_accueil first) and empties m_regles.
+    // Chooses, checks and reads: a refused file shows message 451 (changed),
+    // IDS_FICHIER_ABSENT (unreadable; ferme_ecran_accueil first) or
+    // IDS_REGLES_HORS_BORNES (a breakpoint no session can record, file and
+    // line named) and empties m_regles.
     void charge_regles_antibiotiques(int norme, CString& libelle_version, int bacterie_plus_un,
                                      const CString& nom_bacterie, const std::function<void()>& ferme_ecran_accueil = {});
 

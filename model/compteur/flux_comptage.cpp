@@ -14,11 +14,14 @@ ResultatCalcul calcule_resultats_echantillon(CComptage_colonies& moteur, CEchant
                                              int largeur, const CZones_exclues* exclusions, bool prorata)
 {
     ResultatCalcul resultat;
-    if (largeur <= 0 || !(echantillon.m_champ_mm > 0))
+    if (largeur <= 0 || !(echantillon.m_champ_mm > 0)) {
+        concentrations_du_volume(echantillon);
         return resultat;
+    }
     echantillon.m_prorata = prorata;
     try {
-        calcule_resultats_comptage(moteur, echantillon, largeur, exclusions, false);
+        if (!calcule_resultats_comptage(moteur, echantillon, largeur, exclusions, false))
+            concentrations_du_volume(echantillon);
     } catch (const std::exception& e) {
         resultat.erreur = CString::FromUtf8(e.what());
     }

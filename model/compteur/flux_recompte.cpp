@@ -58,6 +58,8 @@ ResultatCalcul calcule_resultats_fiche(CComptage_colonies& moteur, CEchantillon_
     try {
         // The record's scale is its recorded picture height.
         resultat.calcule = calcule_resultats_comptage(moteur, e, e.m_hauteur_image, exclusions, true);
+        if (!resultat.calcule)
+            concentrations_du_volume(e);
     } catch (const std::exception& x) {
         resultat.erreur = CString::FromUtf8(x.what());
     }

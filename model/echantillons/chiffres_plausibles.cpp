@@ -17,6 +17,8 @@ namespace {
 
 bool mesure(double x) { return std::isfinite(x) && x >= 0; }
 
+bool concentration_de(float c, int compte, float volume, const CEchantillon_compteur& e);
+
 // No plate, dish or picture field measures a metre, and no plate takes a
 // litre of sample.
 constexpr double MESURE_MAX_MM = 1000.0;
@@ -186,13 +188,47 @@ bool concentration_coherente(const CEchantillon_compteur& e)
     // first computed), or cleared with its count.
     if (c == concentration_non_calculable || c == 1.0f || (c == 0.0f && e.m_nombre_ufc == 0))
         return true;
-    const float attendue = concentration_ufc(e.m_nombre_ufc, e.m_volume,
-                                             [&](float volume) { return e.m_taux_dilution.applique(volume); });
-    if (attendue == concentration_non_calculable)
-        return c == 0.0f;
     // The same computation gives the same float; a file of an older
     // version derived its volume from the concentration, within rounding.
+    return concentration_de(c, e.m_nombre_ufc, e.m_volume, e);
+}
+
+namespace {
+
+// A recorded concentration is that of `compte` in `volume` at the record's
+// dilution, within the rounding of a file of an older version.
+bool concentration_de(float c, int compte, float volume, const CEchantillon_compteur& e)
+{
+    const float attendue =
+        concentration_ufc(compte, volume, [&](float v) { return e.m_taux_dilution.applique(v); });
+    if (attendue == concentration_non_calculable)
+        return c == 0.0f;
     return std::fabs(static_cast<double>(c) - attendue) <= 1e-4 * std::max(std::fabs(static_cast<double>(attendue)), 1e-30);
+}
+
+} // namespace
+
+bool concentrations_classes_coherentes(const CEchantillon_compteur& e)
+{
+    // Class figures are computed for the classes of a count that has some;
+    // a spiral plate's class volumes come from the rings the count reached,
+    // which the record does not keep.
+    const int n = std::min(e.m_nombre_classes, NOMBRE_CLASSES_MAX);
+    if (n < 1 || e.m_parametre.m_type_ensemencement == ENSEMENCEMENT_SPIRALE)
+        return true;
+    for (int c = 0; c <= n; ++c) {
+        const float x = e.m_concentration_classe[c];
+        // Never computed (0), or not computable.
+        if (x == 0.0f || x == concentration_non_calculable)
+            continue;
+        // A class counted on the counted part of the dish grows from the
+        // record's volume; a class typed by hand from the plated volume
+        // (the same volume when the whole dish is counted).
+        if (!concentration_de(x, e.m_ufc_classe[c], e.m_volume, e) &&
+            !concentration_de(x, e.m_ufc_classe[c], e.m_parametre.m_volume_inocule, e))
+            return false;
+    }
+    return true;
 }
 
 bool dilution_plausible(const CTauxDilution& taux)
@@ -220,7 +256,8 @@ bool chiffres_plausibles(const CEchantillon_compteur& e)
     const auto compte = [&](int n) { return n >= 0 && n <= pixels; };
     if (!compte(e.m_nombre_ufc) || !concentration(e.m_concentration) || !mesure(e.m_volume) ||
         e.m_volume > VOLUME_MAX_ML || !longueur(e.m_champ_mm) || !dilution_plausible(e.m_taux_dilution) ||
-        !diametres(e.m_diametres, e.m_champ_mm) || !concentration_coherente(e))
+        !diametres(e.m_diametres, e.m_champ_mm) || !concentration_coherente(e) ||
+        !concentrations_classes_coherentes(e))
         return false;
     for (int i = 0; i < NOMBRE_CATEGORIES_MAX; ++i)
         if (!compte(e.m_ufc_classe[i]) || !concentration(e.m_concentration_classe[i]))

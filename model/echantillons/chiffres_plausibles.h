@@ -52,14 +52,25 @@ bool chiffres_plausibles(const CEchantillon_antibio& echantillon);
 // - disc positions and zone radii on the picture; breakpoints, zone
 //   diameters in mm, within a metre;
 // - the total concentration: the one the count, the volume and the dilution
-//   give (concentration_coherente).
+//   give (concentration_coherente), and each colour class's the same way
+//   (concentrations_classes_coherentes).
 bool date_plausible(const CString& texte);
 bool heure_plausible(const CString& texte);
+// A breakpoint in mm, within a metre either way: the one bound of the
+// session readers and of the rules-file reader, so that no breakpoint a
+// session records makes it unreadable.
 bool seuil_plausible(int seuil_mm);
 // The recorded total concentration is the one its count, volume and dilution
 // give: not computable, never computed (1), cleared with its count (0), or
 // that figure.
 bool concentration_coherente(const CEchantillon_compteur& echantillon);
+// The same for each colour class of a count with classes: its recorded
+// concentration is not computed (0), not computable, or the one its class
+// count gives in the record's volume (a class counted on the counted part of
+// the dish) or the plated volume (a class typed by hand), at the record's
+// dilution. A spiral plate's class volumes are those of the rings its count
+// reached, which the record does not keep: not held.
+bool concentrations_classes_coherentes(const CEchantillon_compteur& echantillon);
 
 // The refusal of a session file holding a record whose figures no
 // laboratory can measure: names the file, the sample's number and its rank

@@ -328,3 +328,56 @@ TEST(ReglesAntibiotiques, RecordedFileIsReadForItsBacterium)
 }
 
 } // namespace
+
+namespace {
+
+struct CasBorne {
+    const char* nom;
+    const char* cellule;  // of Bacterium B, on line 3
+    bool pris;
+};
+
+} // namespace
+
+// A breakpoint a session could not read back is never taken from a rules
+// file: the lab's table is refused as a whole, its file and line named.
+TEST(ReglesAntibiotiques, ABreakpointNoSessionCanHoldRefusesTheTableNamingItsLine)
+{
+    const CasBorne cas[] = {
+        {"breakpoints of a real zone", "19-22", true},
+        {"a bound of 1000 mm", "19-1000", true},
+        {"a resistant breakpoint of 65,294 mm", "65294-22", false},
+        {"a susceptible breakpoint of 1001 mm", "19-1001", false},
+        {"an uncertainty range beyond a metre", "19->=22(<99999)", false},
+    };
+    for (const CasBorne& c : cas) {
+        SCOPED_TRACE(c.nom);
+        MachineTemporaire machine;
+        machine.ecrit("program/CUSTOM.csv", std::string(";;Bacterium A;Bacterium B\n"
+                                                        "AMX;Amoxicillin;19-22*;22\n"
+                                                        "CTX;Cefotaxime;19-22;") +
+                                                c.cellule + "\nGEN;Gentamicin;17-20;17-20\n");
+        CReglesAntibio regles(machine.chemin("program"), md5(), empreintes_fixture());
+        regles.m_regles = colonne_a();
+        CString libelle;
+        regles.charge_regles_antibiotiques(NORME_PERSONNELLE, libelle, 3, u"Bacterium B");
+        if (c.pris) {
+            EXPECT_TRUE(machine.ui.boxes.empty());
+            EXPECT_EQ(regles.m_regles.size(), 3u);
+            continue;
+        }
+        EXPECT_TRUE(regles.m_regles.empty());
+        ASSERT_EQ(machine.ui.ids(), std::vector<int>{IDS_REGLES_HORS_BORNES});
+        const CString texte = machine.ui.boxes[0].text;
+        EXPECT_NE(texte.Find(machine.chemin("program/CUSTOM.csv")), -1) << texte.ToUtf8();
+        EXPECT_NE(texte.Find(CString(u"line 3 ")), -1) << texte.ToUtf8();
+        // The other bacterium's column holds no such value: it is taken.
+        int ligne = -1;
+        const std::string contenu = machine.lit("program/CUSTOM.csv");
+        const auto octets = std::span(reinterpret_cast<const std::uint8_t*>(contenu.data()), contenu.size());
+        EXPECT_EQ(lit_regles_antibiotiques(octets, 2, u"Bacterium A", &ligne).size(), 3u);
+        EXPECT_EQ(ligne, 0);
+        EXPECT_TRUE(lit_regles_antibiotiques(octets, 3, u"Bacterium B", &ligne).empty());
+        EXPECT_EQ(ligne, 3);
+    }
+}

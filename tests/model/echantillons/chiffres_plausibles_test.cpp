@@ -133,6 +133,20 @@ CEchantillon_compteur compte_revu()
     return e;
 }
 
+// The same count in two colour classes (3 and 6 colonies, none outside
+// them), each class's concentration computed as the program computes it:
+// its count in the record's volume.
+void en_classes(CEchantillon_compteur& e)
+{
+    e.m_nombre_classes = 2;
+    const int comptes[] = {0, 3, 6};
+    for (int c = 0; c <= 2; ++c) {
+        e.m_ufc_classe[c] = comptes[c];
+        e.m_concentration_classe[c] =
+            concentration_ufc(comptes[c], e.m_volume, [](float v) { return static_cast<long double>(v); });
+    }
+}
+
 // What the byte-change sweep of a session found taken as figures, and the
 // forms the program's own dates and times take on every desktop.
 const CasCompteur CAS_CHAMPS_COMPTEUR[] = {
@@ -173,6 +187,61 @@ const CasCompteur CAS_CHAMPS_COMPTEUR[] = {
      [](CEchantillon_compteur& e) {
          e.m_taux_dilution = CTauxDilution(0, 1);
          e.m_concentration = concentration_non_calculable;
+     },
+     true},
+    {"class counts beside their concentrations", [](CEchantillon_compteur& e) { en_classes(e); }, true},
+    {"class count 6 -> 32,774 beside its 60 CFU/mL",
+     [](CEchantillon_compteur& e) {
+         en_classes(e);
+         e.m_ufc_classe[2] = 32774;
+     },
+     false},
+    {"class concentration 30 -> 31",
+     [](CEchantillon_compteur& e) {
+         en_classes(e);
+         e.m_concentration_classe[1] = 31.0f;
+     },
+     false},
+    {"class concentration within the rounding of an older file",
+     [](CEchantillon_compteur& e) {
+         en_classes(e);
+         e.m_concentration_classe[1] *= 1.00005f;
+     },
+     true},
+    {"class typed by hand: its count in the plated volume",
+     [](CEchantillon_compteur& e) {
+         en_classes(e);
+         e.m_parametre.m_volume_inocule = 0.25f;
+         e.m_concentration_classe[2] = 24.0f;
+     },
+     true},
+    {"class concentration never computed", [](CEchantillon_compteur& e) {
+         en_classes(e);
+         e.m_concentration_classe[2] = 0.0f;
+     }, true},
+    {"class concentration not computable", [](CEchantillon_compteur& e) {
+         en_classes(e);
+         e.m_concentration_classe[2] = concentration_non_calculable;
+     }, true},
+    {"class concentration beside a dilution that gives none",
+     [](CEchantillon_compteur& e) {
+         en_classes(e);
+         e.m_taux_dilution = CTauxDilution(0, 1);
+         e.m_concentration = concentration_non_calculable;
+     },
+     false},
+    {"a figure left in a class past the count's classes",
+     [](CEchantillon_compteur& e) {
+         en_classes(e);
+         e.m_ufc_classe[4] = 0;
+         e.m_concentration_classe[4] = 77.0f;
+     },
+     true},
+    {"a spiral plate's class volumes are not recorded",
+     [](CEchantillon_compteur& e) {
+         en_classes(e);
+         e.m_parametre.m_type_ensemencement = ENSEMENCEMENT_SPIRALE;
+         e.m_concentration_classe[2] = 1234.0f;
      },
      true},
     {"cleared count", [](CEchantillon_compteur& e) {

@@ -1,7 +1,8 @@
 #pragma once
 // A colony-counter session (.sca) and an inhibition-zone session (.bio) of
 // two samples each, with their pictures kept in the file, as a lab records
-// them: figures that hold together (9 CFU in 0.1 mL at 1/1 are 90 CFU/mL),
+// them: figures that hold together (9 CFU in 0.1 mL at 1/1 are 90 CFU/mL,
+// and so for each colour class),
 // dates, times, review codes, colony marks and discs on the picture.
 // Small pictures, so that every byte outside them can be changed fast.
 
@@ -35,6 +36,13 @@ inline std::unique_ptr<CEchantillon_compteur> echantillon_compteur_balayage(cons
     e->m_volume = 0.1f;
     e->m_taux_dilution = CTauxDilution(1, 1);
     e->m_concentration = static_cast<float>(9 * rang) / 0.1f;
+    // Two colour classes: 3 and 5 colonies of every 9, 1 in neither.
+    e->m_nombre_classes = 2;
+    const int classes[] = {rang, 3 * rang, 5 * rang};
+    for (int c = 0; c <= 2; ++c) {
+        e->m_ufc_classe[c] = classes[c];
+        e->m_concentration_classe[c] = static_cast<float>(classes[c]) / 0.1f;
+    }
     e->m_champ_mm = 90.0f;
     e->m_hauteur_image = 200;
     e->m_largeur_image = 200;
