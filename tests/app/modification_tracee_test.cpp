@@ -20,7 +20,9 @@
 #include "model/antibio/session_antibio.h"
 #include "model/compteur/session_compteur.h"
 #include "records/antibio/dialog_echantillon_antibio.h"
+#include "platform/core/identity.h"
 #include "platform/core/paths.h"
+#include "security/comptes/droits.h"
 #include "platform/ui/cmd_target.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/doc.h"
@@ -39,6 +41,7 @@
 #include <cerrno>
 #include <functional>
 #include <optional>
+#include <span>
 
 namespace fs = std::filesystem;
 
@@ -86,6 +89,12 @@ public:
     }
     ~TrailDansEtat() { retablit(); }
     bool refuse() const { return m_etat != EtatTrail::utilisable; }
+    // Refused by the check a command makes before asking anything (a
+    // signature, a count): the lock. A full disk is met by the line itself.
+    bool refuse_au_controle() const
+    {
+        return m_etat == EtatTrail::verrou_tenu || m_etat == EtatTrail::verrou_dossier;
+    }
     // The boxes of one refused command.
     void attend_refus() const
     {
@@ -226,15 +235,62 @@ struct CommandeCompteur {
     std::function<void(SceneCompteur&)> prepare;
     std::function<void(SceneCompteur&, const TrailDansEtat&)> envoie;
     const char* fragment;
+    // In no line the command writes (a change dropped by a Cancel).
+    const char* absent;
 };
 
-const CommandeCompteur k_commandes_compteur[] = {
+// The rows of a record dialog opened on the first sample by a double click.
+void ouvre_fiche(SceneCompteur& s, ScriptedHost::Driver conduite)
+{
+    s.m.hote.expect_dialog(IDD_ECHANTILLON_COMPTEUR, std::move(conduite));
+    double_click_row(*s.liste().resultats().arbre(), s.liste().resultats().table().ligne_echantillon(0));
+}
+
+// A button of the results list pressed on the first sample, selected; a
+// signature is confirmed as a user of a machine without accounts does, once
+// the trail passed the check made before asking.
+void revise_premier(SceneCompteur& s, const TrailDansEtat& t, int bouton, bool signee)
+{
+    s.selectionne(0);
+    if (signee && !t.refuse_au_controle())
+        s.m.hote.expect_box(IDS_CONFIRME_SIGNATURE, IDYES);
+    t.attend_refus();
+    EXPECT_TRUE(press(s.liste(), bouton));
+}
+
+// The review signed first (trail usable), then the user made an approver
+// (a member of the approvers' group, without the right to edit).
+void signe_revision_puis_approbateur(SceneCompteur& s)
+{
+    s.selectionne(0);
+    s.m.hote.expect_box(IDS_CONFIRME_SIGNATURE, IDYES);
+    EXPECT_TRUE(press(s.liste(), IDC_SIGNER_REVISION));
+    s.m.identite.groups.push_back(unix_group_name(k_groupe_approbateur));
+    s.app->calcule_droits();
+}
+
+// The approval or rejection by its button in the record dialog.
+void signe_dans_fiche(SceneCompteur& s, const TrailDansEtat& t, int bouton)
+{
+    ouvre_fiche(s, [&](CDialog& d) {
+        if (!t.refuse_au_controle())
+            s.m.hote.expect_box(IDS_CONFIRME_SIGNATURE, IDYES);
+        t.attend_refus();
+        EXPECT_TRUE(press(d, bouton));
+        // Refused: the dialog stays open.
+        if (t.refuse())
+            d.OnCmdMsg(IDCANCEL, 0, nullptr);
+    });
+}
+
+// Saves of the session and of new samples.
+const CommandeCompteur k_compteur_enregistrements[] = {
     {"Ctrl+S (Save session)", false, {},
      [](SceneCompteur& s, const TrailDansEtat& t) {
          t.attend_refus();
          execute_command(*s.app->cadre_principal(), ID_ENREGISTRER_SESSION);
      },
-     "Save session file"},
+     "Save session file", nullptr},
     {"Save session as", false, {},
      [](SceneCompteur& s, const TrailDansEtat& t) {
          s.fichier = s.m.racine() / "copie.sca";
@@ -242,7 +298,7 @@ const CommandeCompteur k_commandes_compteur[] = {
          t.attend_refus();
          execute_command(*s.app->cadre_principal(), ID_ENREGISTRER_SESSION_SOUS);
      },
-     "Save session file"},
+     "Save session file", nullptr},
     {"SAVE of a second plate", true, {},
      [](SceneCompteur& s, const TrailDansEtat& t) {
          clique(*s.plaque.vue, IDC_COMPTER);
@@ -250,26 +306,60 @@ const CommandeCompteur k_commandes_compteur[] = {
          s.plaque.vue->item<CButton>(IDC_ENREGISTRER_ECHANTILLON)->SetFocus();
          press(*s.plaque.vue, IDC_ENREGISTRER_ECHANTILLON);
      },
-     "Number of colonies"},
+     "Number of colonies", nullptr},
+    {"forced count (F5) of a second plate", true, {},
+     [](SceneCompteur& s, const TrailDansEtat& t) {
+         // The trail is checked before the count is asked; a full disk is
+         // met by the line, once the count is typed.
+         if (!t.refuse_au_controle()) {
+             s.m.hote.expect_dialog(IDD_FORCE_COMPTE, [&](CDialog& d) {
+                 EXPECT_TRUE(type_into(d, IDC_EDIT_TOTAL, u"12"));
+                 t.attend_refus();
+                 EXPECT_TRUE(press(d, IDOK));
+             });
+         } else
+             t.attend_refus();
+         execute_command(*s.app->cadre_principal(), ID_FORCER_COMPTE);
+     },
+     "Forced count", nullptr},
+};
+
+// Delete and Restore, by the results list and the record dialog.
+const CommandeCompteur k_compteur_suppressions[] = {
     {"Delete key on the recorded sample", true, {},
      [](SceneCompteur& s, const TrailDansEtat& t) {
          t.attend_refus();
          s.supprime_premier();
      },
-     "Record deleted"},
+     "Record deleted", nullptr},
     {"record dialog: Restore, then Cancel", true, [](SceneCompteur& s) { s.supprime_premier(); },
      [](SceneCompteur& s, const TrailDansEtat& t) {
-         s.m.hote.expect_dialog(IDD_ECHANTILLON_COMPTEUR, [&](CDialog& d) {
+         ouvre_fiche(s, [&](CDialog& d) {
              t.attend_refus();
              EXPECT_TRUE(press(d, IDC_EC_RESTAURE));
              d.OnCmdMsg(IDCANCEL, 0, nullptr);
          });
-         double_click_row(*s.liste().resultats().arbre(), s.liste().resultats().table().ligne_echantillon(0));
      },
-     "Record restored"},
+     "Record restored", nullptr},
+    {"record dialog: Restore kept, a forced count, then Cancel", true,
+     [](SceneCompteur& s) { s.supprime_premier(); },
+     [](SceneCompteur& s, const TrailDansEtat& t) {
+         ouvre_fiche(s, [&](CDialog& d) {
+             t.attend_refus();
+             EXPECT_TRUE(press(d, IDC_EC_RESTAURE));
+             // A record still deleted takes no count.
+             EXPECT_EQ(press(d, IDC_EC_FORCE_ZERO), !t.refuse());
+             d.OnCmdMsg(IDCANCEL, 0, nullptr);
+         });
+     },
+     "Record restored", "manual (forced)"},
+};
+
+// A count forced in the record dialog.
+const CommandeCompteur k_compteur_comptes_fiche[] = {
     {"record dialog: a forced count, then OK", true, {},
      [](SceneCompteur& s, const TrailDansEtat& t) {
-         s.m.hote.expect_dialog(IDD_ECHANTILLON_COMPTEUR, [&](CDialog& d) {
+         ouvre_fiche(s, [&](CDialog& d) {
              EXPECT_TRUE(press(d, IDC_EC_FORCE_ZERO));
              t.attend_refus();
              d.OnCmdMsg(IDOK, 0, nullptr);
@@ -277,18 +367,32 @@ const CommandeCompteur k_commandes_compteur[] = {
              if (t.refuse())
                  d.OnCmdMsg(IDCANCEL, 0, nullptr);
          });
-         double_click_row(*s.liste().resultats().arbre(), s.liste().resultats().table().ligne_echantillon(0));
      },
-     "manual (forced)"},
+     "manual (forced)", nullptr},
     {"record dialog: a forced count, then Cancel", false, {},
      [](SceneCompteur& s, const TrailDansEtat&) {
-         s.m.hote.expect_dialog(IDD_ECHANTILLON_COMPTEUR, [&](CDialog& d) {
+         ouvre_fiche(s, [&](CDialog& d) {
              EXPECT_TRUE(press(d, IDC_EC_FORCE_ZERO));
              d.OnCmdMsg(IDCANCEL, 0, nullptr);
          });
-         double_click_row(*s.liste().resultats().arbre(), s.liste().resultats().table().ligne_echantillon(0));
      },
+     nullptr, nullptr},
+};
+
+// The review and the signatures, by the buttons of the results list.
+const CommandeCompteur k_compteur_revisions[] = {
+    {"REVIEW", true, {},
+     [](SceneCompteur& s, const TrailDansEtat& t) { revise_premier(s, t, IDC_REVISER, false); }, "sample review",
      nullptr},
+    {"SIGN REVIEW", true, {},
+     [](SceneCompteur& s, const TrailDansEtat& t) { revise_premier(s, t, IDC_SIGNER_REVISION, true); },
+     "Signed review", nullptr},
+    {"record dialog: SIGN APPROVAL", true, signe_revision_puis_approbateur,
+     [](SceneCompteur& s, const TrailDansEtat& t) { signe_dans_fiche(s, t, IDC_EC_SIGNE_APPROBATION); },
+     "Signed approval", nullptr},
+    {"record dialog: SIGN REJECTION", true, signe_revision_puis_approbateur,
+     [](SceneCompteur& s, const TrailDansEtat& t) { signe_dans_fiche(s, t, IDC_EC_SIGNE_REJET); },
+     "Signed rejection", nullptr},
 };
 
 bool contient(const std::vector<std::string>& lignes, const char* fragment)
@@ -299,9 +403,11 @@ bool contient(const std::vector<std::string>& lignes, const char* fragment)
 
 } // namespace
 
-TEST(ModificationTracee, EveryCounterCommandKeepsItsChangeOnlyWithItsLine)
+namespace {
+
+void verifie_commandes(std::span<const CommandeCompteur> commandes)
 {
-    for (const CommandeCompteur& c : k_commandes_compteur) {
+    for (const CommandeCompteur& c : commandes) {
         for (const Etat& e : k_etats) {
             SCOPED_TRACE(std::string(c.nom) + ", " + e.nom);
             const BorneAttenteNulle borne;
@@ -341,8 +447,11 @@ TEST(ModificationTracee, EveryCounterCommandKeepsItsChangeOnlyWithItsLine)
                             EXPECT_TRUE(fs::exists(s.fichier));
                         EXPECT_GT(lignes.size(), lignes_avant);
                         if (lignes.size() > lignes_avant) {
-                            EXPECT_TRUE(contient({lignes.begin() + static_cast<long>(lignes_avant), lignes.end()},
-                                                 c.fragment));
+                            const std::vector<std::string> ecrites(lignes.begin() + static_cast<long>(lignes_avant),
+                                                                   lignes.end());
+                            EXPECT_TRUE(contient(ecrites, c.fragment)) << testing::PrintToString(ecrites);
+                            if (c.absent)
+                                EXPECT_FALSE(contient(ecrites, c.absent)) << testing::PrintToString(ecrites);
                         }
                     } else {
                         // A Cancel: nothing changed, nothing traced.
@@ -363,6 +472,25 @@ TEST(ModificationTracee, EveryCounterCommandKeepsItsChangeOnlyWithItsLine)
     }
 }
 
+} // namespace
+
+TEST(ModificationTracee, CounterSavesKeepTheirChangeOnlyWithTheirLine) { verifie_commandes(k_compteur_enregistrements); }
+
+TEST(ModificationTracee, CounterDeleteAndRestoreKeepTheirChangeOnlyWithTheirLine)
+{
+    verifie_commandes(k_compteur_suppressions);
+}
+
+TEST(ModificationTracee, CounterRecordDialogCountsKeepTheirChangeOnlyWithTheirLine)
+{
+    verifie_commandes(k_compteur_comptes_fiche);
+}
+
+TEST(ModificationTracee, CounterReviewAndSignaturesKeepTheirChangeOnlyWithTheirLine)
+{
+    verifie_commandes(k_compteur_revisions);
+}
+
 namespace {
 
 fs::path photo(const char* nom) { return fs::path(ZENT_TESTDATA_DIR) / "antibiograms" / nom; }
@@ -374,6 +502,7 @@ struct FiguresZone {
     size_t historique = 0;
     CString commentaire;
     std::vector<float> rayons;
+    std::vector<std::pair<int, int>> centres;
     friend bool operator==(const FiguresZone&, const FiguresZone&) = default;
 };
 
@@ -383,6 +512,9 @@ std::ostream& operator<<(std::ostream& o, const FiguresZone& f)
       << " historique=" << f.historique << " commentaire=\"" << f.commentaire.ToUtf8() << "\" rayons=";
     for (float r : f.rayons)
         o << r << ' ';
+    o << "centres=";
+    for (const auto& [x, y] : f.centres)
+        o << x << ',' << y << ' ';
     return o;
 }
 
@@ -391,9 +523,11 @@ std::vector<FiguresZone> figures_zones(const std::vector<std::unique_ptr<CEchant
     std::vector<FiguresZone> f;
     for (const auto& e : echantillons) {
         FiguresZone z{e->m_numero, e->m_supprime, e->m_nombre_modifications, e->m_historique.size(),
-                      e->m_commentaire, {}};
-        for (int i = 0; i < e->m_nombre_zones && i < NOMBRE_ANTIBIOTIQUES_MAX; ++i)
+                      e->m_commentaire, {}, {}};
+        for (int i = 0; i < e->m_nombre_zones && i < NOMBRE_ANTIBIOTIQUES_MAX; ++i) {
             z.rayons.push_back(e->m_rayons_zones[i]);
+            z.centres.emplace_back(e->m_disques[i].x, e->m_disques[i].y);
+        }
         f.push_back(std::move(z));
     }
     return f;
@@ -467,6 +601,15 @@ struct SceneZones {
     void ouvre_fiche() const { double_click_row(*grille().arbre(), grille().table().ligne_echantillon(0)); }
 };
 
+// The first disc dragged 12 pixels to the right on the record's canvas.
+void deplace_premier_disque(SceneZones& s, CDialog& d)
+{
+    auto& fiche = dynamic_cast<CDialog_echantillon_antibio&>(d);
+    const CDisque_antibiotique& disque = s.doc->echantillons()[0]->m_disques[0];
+    fiche.m_fenetre_image.environnement().sur_zone(
+        {IDC_FA_IMAGE, NOTIF_DISQUE_DEPLACE, 0, 0.0, disque.x + 12, disque.y});
+}
+
 struct CommandeZones {
     const char* nom;
     std::function<void(SceneZones&)> prepare;
@@ -474,7 +617,8 @@ struct CommandeZones {
     const char* fragment;
 };
 
-const CommandeZones k_commandes_zones[] = {
+// Saves of the session, and the Delete key of the results list.
+const CommandeZones k_zones_enregistrements[] = {
     {"Ctrl+S (Save session)", {},
      [](SceneZones& s, const TrailDansEtat& t) {
          t.attend_refus();
@@ -495,6 +639,10 @@ const CommandeZones k_commandes_zones[] = {
          s.supprime_premier();
      },
      "Record deleted"},
+};
+
+// The record dialog.
+const CommandeZones k_zones_fiche[] = {
     {"record dialog: Restore, then Cancel", [](SceneZones& s) { s.supprime_premier(); },
      [](SceneZones& s, const TrailDansEtat& t) {
          s.m.hote.expect_dialog(IDD_ECHANTILLON_ANTIBIO, [&](CDialog& d) {
@@ -537,13 +685,40 @@ const CommandeZones k_commandes_zones[] = {
      nullptr},
 };
 
+// A disc dragged in the record dialog.
+const CommandeZones k_zones_disques[] = {
+    {"record dialog: a disc dragged, then OK", {},
+     [](SceneZones& s, const TrailDansEtat& t) {
+         s.m.hote.expect_dialog(IDD_ECHANTILLON_ANTIBIO, [&](CDialog& d) {
+             deplace_premier_disque(s, d);
+             t.attend_refus();
+             d.OnCmdMsg(IDOK, 0, nullptr);
+             if (t.refuse())
+                 d.OnCmdMsg(IDCANCEL, 0, nullptr);
+         });
+         s.ouvre_fiche();
+     },
+     "moved"},
+    {"record dialog: a disc dragged, then Cancel", {},
+     [](SceneZones& s, const TrailDansEtat&) {
+         s.m.hote.expect_dialog(IDD_ECHANTILLON_ANTIBIO, [&](CDialog& d) {
+             deplace_premier_disque(s, d);
+             d.OnCmdMsg(IDCANCEL, 0, nullptr);
+         });
+         s.ouvre_fiche();
+     },
+     nullptr},
+};
+
 } // namespace
 
-TEST(ModificationTracee, EveryZoneCommandKeepsItsChangeOnlyWithItsLine)
+namespace {
+
+void verifie_commandes(std::span<const CommandeZones> commandes)
 {
     if (!fs::exists(photo("box-8.jpg")))
         GTEST_SKIP() << "no test photographs at " << photo("");
-    for (const CommandeZones& c : k_commandes_zones) {
+    for (const CommandeZones& c : commandes) {
         for (const Etat& e : k_etats) {
             SCOPED_TRACE(std::string(c.nom) + ", " + e.nom);
             const BorneAttenteNulle borne;
@@ -592,3 +767,14 @@ TEST(ModificationTracee, EveryZoneCommandKeepsItsChangeOnlyWithItsLine)
         }
     }
 }
+
+} // namespace
+
+TEST(ModificationTracee, ZoneSavesAndDeleteKeepTheirChangeOnlyWithTheirLine)
+{
+    verifie_commandes(k_zones_enregistrements);
+}
+
+TEST(ModificationTracee, ZoneRecordDialogKeepsItsChangeOnlyWithItsLine) { verifie_commandes(k_zones_fiche); }
+
+TEST(ModificationTracee, ZoneDiscDraggedKeepsItsChangeOnlyWithItsLine) { verifie_commandes(k_zones_disques); }
