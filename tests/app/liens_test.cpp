@@ -252,18 +252,19 @@ TEST_F(LiensApplicationSaluee, RepeatedNumbersShowOneBoxAtATime)
 // once, with the times it was not shown.
 TEST_F(LiensApplicationSaluee, ARepeatedNumberBehindAnotherBoxIsShownWhenItCloses)
 {
-    GTEST_SKIP() << "the fake robot's dropped connection does not yet bring the failure's box within the test's "
-                    "event loop, so the warning held behind it is not driven here";
     boites->pendant = [&] {
-        // The robot comes back while the failure's box is open and sends
-        // one number five times: three warnings.
-        ASSERT_TRUE(robot.attend_connexion(2));
+        // While the failure's box is open the robot sends one number five
+        // times: three warnings.
         ASSERT_TRUE(robot.ecrit("#HELLO$#NUMBER,Z$#NUMBER,Z$#NUMBER,Z$#NUMBER,Z$#NUMBER,Z$#NUMBER,FIN$"));
         ASSERT_TRUE(robot.attend_recu("#ACKNUM,FIN$"));
     };
     m.hote.expect_box(IDS_ROBOT_ECHEC, IDOK);
     m.hote.expect_box(IDS_ROBOT_MEME_NUMERO_NON_AFFICHE, IDOK);
+    // The robot goes away and comes back: the link posts the lost
+    // connection before it calls again, so its box is pending once the
+    // robot is connected again.
     robot.ferme_client();
+    ASSERT_TRUE(robot.attend_connexion(2));
     traite_evenements();
     EXPECT_TRUE(m.hote.done());
     EXPECT_EQ(boites->ouvertes_au_plus, 1);
