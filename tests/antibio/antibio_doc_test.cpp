@@ -11,6 +11,7 @@
 #include "tests/support/files.h"
 #include "tests/links/reglages_liens.h"
 #include "tests/links/valeur_sqlite.h"
+#include "model/echantillons/drapeaux_disque.h"
 #include "model/echantillons/entree_historique.h"
 #include "tests/support/fake_services.h"
 #include "tests/antibio/hote_test.h"
@@ -496,28 +497,48 @@ TEST_F(AntibioDoc, LimsWriteTargetsTheSamplesOwnRow)
     EXPECT_EQ(l.lus.size(), lus);
 }
 
+// Over the trail's states: a correction made during the review is kept
+// with its history entry and its line, or not kept at all.
 TEST_F(AntibioDoc, EndOfReviewAuditsTheCorrections)
 {
-    auto d = nouveau();
-    d->parametre()->m_nombre_antibiotiques = 6;
-    auto e = std::make_unique<CEchantillon_antibio>();
-    e->m_nombre_zones = 2;
-    e->m_rayons_zones[0] = 10.0f;
-    e->m_rayons_zones[1] = 11.0f;
-    e->m_codes_antibiotiques[1] = u"GEN";
-    d->echantillon_travail() = *e;
-    d->ajoute_echantillon(std::move(e));
-    d->definit_occupe(true);
-    d->echantillons().back()->m_rayons_zones[1] = 12.0f;
-    const size_t historique = d->echantillons().back()->m_historique.size();
-    d->definit_occupe(false);
-    // A change of the record: in its history, with its line naming it.
-    const CString texte = u"Inhibition zone n°2 GEN manually changed. Previous diameter : 22.0 mm. New diameter : 24.0 mm";
-    EXPECT_EQ(hote.entrees, (std::vector<CString>{u"bob|Sample N° " + d->echantillons().back()->m_numero + u". " + texte}));
-    ASSERT_EQ(d->echantillons().back()->m_historique.size(), historique + 1);
-    EXPECT_EQ(d->echantillons().back()->m_historique.back().m_texte, texte);
-    d->definit_occupe(false);
-    EXPECT_EQ(hote.entrees.size(), 1u);
+    for (const bool echoue : {false, true}) {
+        SCOPED_TRACE(echoue ? "the trail's writes fail" : "the trail usable");
+        hote.entrees.clear();
+        hote.trail_echoue = echoue;
+        auto d = nouveau();
+        d->parametre()->m_nombre_antibiotiques = 6;
+        auto e = std::make_unique<CEchantillon_antibio>();
+        e->m_nombre_zones = 2;
+        e->m_rayons_zones[0] = 10.0f;
+        e->m_rayons_zones[1] = 11.0f;
+        e->m_codes_antibiotiques[1] = u"GEN";
+        d->echantillon_travail() = *e;
+        d->ajoute_echantillon(std::move(e));
+        d->definit_occupe(true);
+        const CEchantillon_antibio avant = *d->echantillons().back();
+        d->echantillons().back()->m_rayons_zones[1] = 12.0f;
+        d->echantillons().back()->m_disques[1].drapeaux[DISQUE_ZONE_EDITEE] = 1;
+        const size_t historique = d->echantillons().back()->m_historique.size();
+        d->definit_occupe(false);
+        const CEchantillon_antibio& apres = *d->echantillons().back();
+        if (echoue) {
+            // No line: the record is as the review found it.
+            EXPECT_TRUE(hote.entrees.empty());
+            EXPECT_TRUE(apres.est_egal(avant));
+            EXPECT_EQ(apres.m_historique.size(), historique);
+            EXPECT_EQ(apres.m_disques[1].drapeaux[DISQUE_ZONE_EDITEE], 0);
+            continue;
+        }
+        // A change of the record: in its history, with its line naming it.
+        const CString texte =
+            u"Inhibition zone n°2 GEN manually changed. Previous diameter : 22.0 mm. New diameter : 24.0 mm";
+        EXPECT_EQ(hote.entrees, (std::vector<CString>{u"bob|Sample N° " + apres.m_numero + u". " + texte}));
+        ASSERT_EQ(apres.m_historique.size(), historique + 1);
+        EXPECT_EQ(apres.m_historique.back().m_texte, texte);
+        EXPECT_EQ(apres.m_rayons_zones[1], 12.0f);
+        d->definit_occupe(false);
+        EXPECT_EQ(hote.entrees.size(), 1u);
+    }
 }
 
 TEST_F(AntibioDoc, DigestCommandShowsTheFilesNameAndMd5)

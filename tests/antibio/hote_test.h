@@ -40,6 +40,8 @@ struct HoteTestAntibio final : HoteSessionTest<HoteAntibio>, AuditSink {
     void avertit_tableur_absent() override { ++avertissements; }
     bool ajoute_audit_trail(CString user, CString message) override
     {
+        if (trail_echoue)
+            return false;
         entrees.push_back(user + u"|" + message);
         return true;
     }
@@ -53,6 +55,8 @@ struct HoteTestAntibio final : HoteSessionTest<HoteAntibio>, AuditSink {
 
     // The counter mode was asked for (true) or left.
     bool mode_choisi = true;
+    // Every line of the trail fails to be written (a full disk).
+    bool trail_echoue = false;
     std::vector<CString> entrees;
     std::vector<CString> appels_application;
     CString pdf;
