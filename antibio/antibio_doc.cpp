@@ -287,7 +287,7 @@ bool CAntibioDoc::DoSave(const CString& path, bool replace)
             // A session with its file proposes that file, in its folder.
             propose_file(choix, proposition);
             std::vector<CString> choisis;
-            if (!ui_services().choose_file(choix, choisis) || choisis.empty())
+            if (!choose_file_to_save(choix, choisis))
                 return false;
             m_hote.marque_dossier_documents_propose();
             chemin = choisis.front();
