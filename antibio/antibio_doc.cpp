@@ -463,7 +463,7 @@ bool CAntibioDoc::ecrit_dernier(EcritureIncrementale ecriture)
     } catch (const CException&) {
         return false;
     }
-    note_session_ecrite(GetPathName());
+    note_session_ajoutee(GetPathName(), m_positions.dernier, m_positions.nombre);
     SetModifiedFlag(false);
     audit(IDS_AUDIT_ENREGISTREMENT_SESSION, GetPathName());
     return true;
