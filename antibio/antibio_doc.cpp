@@ -289,7 +289,7 @@ bool CAntibioDoc::DoSave(const CString& path, bool replace)
             // A session with its file proposes that file, in its folder.
             propose_file(choix, proposition);
             std::vector<CString> choisis;
-            if (!ui_services().choose_file(choix, choisis) || choisis.empty())
+            if (!choose_file_to_save(choix, choisis))
                 return false;
             m_hote.marque_dossier_documents_propose();
             chemin = choisis.front();
@@ -466,7 +466,7 @@ bool CAntibioDoc::ecrit_dernier(EcritureIncrementale ecriture)
     } catch (const CException&) {
         return false;
     }
-    note_session_ecrite(GetPathName());
+    note_session_ajoutee(GetPathName(), m_positions.dernier, m_positions.nombre);
     SetModifiedFlag(false);
     audit(IDS_AUDIT_ENREGISTREMENT_SESSION, GetPathName());
     return true;

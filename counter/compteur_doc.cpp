@@ -440,9 +440,10 @@ bool CCompteurDoc::ajoute_echantillon_fichier()
         return false;
     prepare_contexte_echantillons();
     m_session.m_images_incorporees = m_hote.enregistre_images();
+    const std::uint64_t debut = m_session.m_longueur_fichier;
     if (!m_session.ajoute_dernier_echantillon(GetPathName()))
         return false;
-    note_session_ecrite(GetPathName());
+    note_session_ajoutee(GetPathName(), debut, m_session.m_position_nombre);
     SetModifiedFlag(false);
     trace_fichier(m_hote, IDS_AUDIT_ENREGISTREMENT_SESSION, GetPathName());
     return true;

@@ -10,7 +10,10 @@
 // digest file is there and is the program's is held to it: another length
 // or another digest means the file changed outside the program since its
 // last save (or a write of it was cut short). A session without a digest
-// file (written before, or by another copy) opens as it always did.
+// file (written before, or by another copy) opens as it always did. After
+// an append, the record count's 4 bytes are stated apart in the digest file
+// so that the digest follows from the appended bytes alone (see
+// note_empreinte_session_ajout); every byte is held either way.
 //
 // The digest tells a change; it is not a seal: whoever removes the digest
 // file, or writes both, is not caught.
@@ -44,6 +47,15 @@ std::string texte_empreinte_session(std::span<const std::uint8_t> session);
 // then has none); when the new one cannot be written, the former one goes,
 // so that a save never makes its own file look changed.
 void note_empreinte_session(const CString& session);
+
+// After the program appended a record to the session file, or rewrote its
+// last record: the file was cut back to `debut` (the start of that record)
+// and written from there, and the record count at `position_compte`
+// changed. The digest file follows, in its second form (the count's bytes
+// stated apart): the first time in a run over the whole file, then from the
+// state kept at `debut`, over the bytes written alone. The same rule as
+// note_empreinte_session for a digest file that is not the program's.
+void note_empreinte_session_ajout(const CString& session, std::uint64_t debut, std::uint64_t position_compte);
 
 // The session file was renamed by the program: its digest file follows.
 void deplace_empreinte_session(const CString& de, const CString& vers);

@@ -71,3 +71,9 @@ void note_session_ecrite(const CString& chemin)
     if (!chemin.IsEmpty())
         note_empreinte_session(chemin);
 }
+
+void note_session_ajoutee(const CString& chemin, std::uint64_t debut, std::uint64_t position_compte)
+{
+    if (!chemin.IsEmpty())
+        note_empreinte_session_ajout(chemin, debut, position_compte);
+}

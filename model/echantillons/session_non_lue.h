@@ -8,6 +8,8 @@
 
 #include "platform/core/cstring.h"
 
+#include <cstdint>
+
 // True, after telling the user, when `chemin` is such a file.
 bool refuse_enregistrement_session_non_lue(const CString& chemin);
 
@@ -18,3 +20,7 @@ bool signale_session_changee(const CString& chemin);
 
 // After the program wrote the session file: its digest follows.
 void note_session_ecrite(const CString& chemin);
+// After the program appended a record, or rewrote the last one, from
+// `debut`, the record count at `position_compte` changed: its digest
+// follows from the bytes written (note_empreinte_session_ajout).
+void note_session_ajoutee(const CString& chemin, std::uint64_t debut, std::uint64_t position_compte);

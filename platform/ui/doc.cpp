@@ -4,6 +4,7 @@
 #include "platform/core/paths.h"
 #include "platform/ui/dialog_template.h"
 #include "platform/ui/doc_template.h"
+#include "platform/ui/file_chooser.h"
 #include "platform/ui/painter_dc.h"
 
 #include <QKeyEvent>
@@ -158,7 +159,7 @@ bool CDocument::DoSave(const CString& path, bool replace)
         }
         choice.file_name = m_title;
         std::vector<CString> chosen;
-        if (!ui_services().choose_file(choice, chosen) || chosen.empty())
+        if (!choose_file_to_save(choice, chosen))
             return false;
         target = chosen.front();
     }

@@ -1,5 +1,6 @@
 #include "platform/ui/file_chooser.h"
 
+#include "platform/core/regular_file.h"
 #include "platform/core/resources.h"
 #include "platform/core/services.h"
 #include "platform/ui/doc_template.h"
@@ -49,11 +50,23 @@ bool choisir_fichier(FileChooserState etat, CString& chemin, bool ouvrir, int ty
     }
 
     std::vector<CString> choisis;
-    if (!ui_services().choose_file(choix, choisis) || choisis.empty())
+    if (!(ouvrir ? ui_services().choose_file(choix, choisis) : choose_file_to_save(choix, choisis)) || choisis.empty())
         return false;
     if (!dans_dossier_session && etat.mark_documents_offered)
         etat.mark_documents_offered();
     chemin = choisis.front();
+    return true;
+}
+
+bool choose_file_to_save(FileChoice& choice, std::vector<CString>& chosen)
+{
+    choice.open = false;
+    if (!ui_services().choose_file(choice, chosen) || chosen.empty())
+        return false;
+    // Replaced only when the user confirmed it (the chooser asks).
+    if (choice.overwrite_prompt)
+        for (const CString& path : chosen)
+            release_unread_file(path);
     return true;
 }
 

@@ -60,3 +60,42 @@ std::optional<std::string> sha256_fichier(const std::string& chemin)
         return std::nullopt;
     return hex(valeur, longueur);
 }
+
+Sha256Progressif::Sha256Progressif() : m_etat(EVP_MD_CTX_new()), m_bon(false)
+{
+    m_bon = m_etat && EVP_DigestInit_ex(static_cast<EVP_MD_CTX*>(m_etat), EVP_sha256(), nullptr) == 1;
+}
+
+Sha256Progressif::Sha256Progressif(const Sha256Progressif& autre) : m_etat(EVP_MD_CTX_new()), m_bon(false)
+{
+    m_bon = m_etat && autre.m_bon &&
+            EVP_MD_CTX_copy_ex(static_cast<EVP_MD_CTX*>(m_etat), static_cast<const EVP_MD_CTX*>(autre.m_etat)) == 1;
+}
+
+Sha256Progressif& Sha256Progressif::operator=(const Sha256Progressif& autre)
+{
+    if (this != &autre)
+        m_bon = m_etat && autre.m_bon &&
+                EVP_MD_CTX_copy_ex(static_cast<EVP_MD_CTX*>(m_etat), static_cast<const EVP_MD_CTX*>(autre.m_etat)) == 1;
+    return *this;
+}
+
+Sha256Progressif::~Sha256Progressif() { EVP_MD_CTX_free(static_cast<EVP_MD_CTX*>(m_etat)); }
+
+bool Sha256Progressif::ajoute(std::span<const std::uint8_t> octets)
+{
+    m_bon = m_bon && EVP_DigestUpdate(static_cast<EVP_MD_CTX*>(m_etat), octets.data(), octets.size()) == 1;
+    return m_bon;
+}
+
+std::string Sha256Progressif::valeur() const
+{
+    if (!m_bon)
+        return {};
+    Sha256Progressif copie(*this);
+    unsigned char valeur[EVP_MAX_MD_SIZE];
+    unsigned int longueur = 0;
+    if (!copie.m_bon || EVP_DigestFinal_ex(static_cast<EVP_MD_CTX*>(copie.m_etat), valeur, &longueur) != 1)
+        return {};
+    return hex(valeur, longueur);
+}

@@ -141,8 +141,9 @@ protected:
 } // namespace
 
 // Opened from the shell as from the Open command: refused with its message;
-// then neither Save As onto it, nor a session given its name, nor the exit
-// writes over it.
+// then neither a session given its name nor the exit writes over it; only
+// the user choosing that very file in Save As (the chooser confirms its
+// replacement) saves over it.
 TEST_F(SessionAbimee, IsRefusedAndNothingWritesOverIt)
 {
     const fs::path chemin = session_abimee();
@@ -152,15 +153,8 @@ TEST_F(SessionAbimee, IsRefusedAndNothingWritesOverIt)
     traite_evenements();
     EXPECT_TRUE(m.hote.done());
     EXPECT_EQ(read_file(chemin), octets);
-
-    // Save As onto the refused file, through the command.
     CDocument* session = app->document_actif();
     ASSERT_NE(session, nullptr);
-    m.hote.expect_file({from_fs_path(chemin)}).expect_box(IDS_SESSION_NON_LUE_PROTEGEE, IDOK);
-    execute_command(*app->cadre_principal(), ID_ENREGISTRER_SESSION_SOUS);
-    traite_evenements();
-    EXPECT_TRUE(m.hote.done());
-    EXPECT_EQ(read_file(chemin), octets);
 
     // A changed session under that name, then the exit: the save is refused
     // and the exit does not go through with it.
@@ -171,7 +165,16 @@ TEST_F(SessionAbimee, IsRefusedAndNothingWritesOverIt)
     traite_evenements();
     EXPECT_TRUE(m.hote.done());
     EXPECT_EQ(read_file(chemin), octets);
-    session->SetModifiedFlag(false);
+
+    // Save As onto the refused file, through the command: the user chose it.
+    const size_t vues = m.hote.boxes.size();
+    m.hote.expect_file({from_fs_path(chemin)});
+    execute_command(*app->cadre_principal(), ID_ENREGISTRER_SESSION_SOUS);
+    traite_evenements();
+    EXPECT_TRUE(m.hote.done());
+    EXPECT_EQ(m.hote.boxes.size(), vues);
+    EXPECT_NE(read_file(chemin), octets);
+    EXPECT_FALSE(session->IsModified());
 }
 
 namespace {
@@ -283,7 +286,7 @@ fs::path session_invraisemblable(const fs::path& dossier, const CasInvraisemblab
 // A record whose figures no laboratory can measure, opened from the shell as
 // from the Open command: the session is refused with a message naming the
 // file and the sample; none of its samples is in the program to be saved,
-// exported or sent; Save As onto the file is refused, and it stays as it was.
+// exported or sent; it stays as it was until the user chooses it in Save As.
 TEST_F(SessionAbimee, ASampleWithImpossibleFiguresIsRefusedAndNamed)
 {
     for (const CasInvraisemblable& cas : CAS_INVRAISEMBLABLES) {
@@ -308,10 +311,6 @@ TEST_F(SessionAbimee, ASampleWithImpossibleFiguresIsRefusedAndNamed)
         CDocument* session = app->document_actif();
         ASSERT_NE(session, nullptr);
         EXPECT_NE(session->GetPathName(), from_fs_path(chemin));
-        m.hote.expect_file({from_fs_path(chemin)}).expect_box(IDS_SESSION_NON_LUE_PROTEGEE, IDOK);
-        execute_command(*app->cadre_principal(), ID_ENREGISTRER_SESSION_SOUS);
-        traite_evenements();
-        EXPECT_TRUE(m.hote.done());
         EXPECT_EQ(read_file(chemin), octets);
     }
 }

@@ -236,7 +236,8 @@ TEST_F(SessionLueCommeEcrite, ASessionSavedAndReopenedOpensWithNoWord)
 
 // A saved session changed outside the program: told when opened, shown as
 // it now reads; Ctrl+S and the exit leave the file as it is; Save As under a
-// new name keeps the session, and that file opens with no word.
+// new name keeps the session, and that file opens with no word. (Save As
+// onto that very file: the next test.)
 TEST_F(SessionLueCommeEcrite, ASessionChangedOutsideIsToldAndSavedOnlyUnderANewName)
 {
     const fs::path chemin = m.racine() / "suivi.sca";
@@ -272,12 +273,6 @@ TEST_F(SessionLueCommeEcrite, ASessionChangedOutsideIsToldAndSavedOnlyUnderANewN
     EXPECT_TRUE(m.hote.done());
     EXPECT_EQ(read_file(chemin), octets);
 
-    // Save As onto the same file: refused too.
-    m.hote.expect_file({from_fs_path(chemin)}).expect_box(IDS_SESSION_CHANGEE_PROTEGEE, IDOK);
-    commande(ID_ENREGISTRER_SESSION_SOUS);
-    EXPECT_TRUE(m.hote.done());
-    EXPECT_EQ(read_file(chemin), octets);
-
     // The exit: the save it asks for is refused, the exit does not go on.
     m.hote.expect_box(AFX_IDP_ASK_TO_SAVE, IDYES).expect_box(IDS_SESSION_CHANGEE_PROTEGEE, IDOK);
     app->ferme_programme();
@@ -300,4 +295,115 @@ TEST_F(SessionLueCommeEcrite, ASessionChangedOutsideIsToldAndSavedOnlyUnderANewN
     EXPECT_EQ(m.hote.boxes.size(), vues);
     ASSERT_NE(app->document_actif(), nullptr);
     EXPECT_EQ(app->document_actif()->GetPathName(), from_fs_path(nouveau));
+}
+
+namespace {
+
+// A file kept from being written over, and how it came to be: a session
+// changed outside the program (told as it opens), or a file of zeros that
+// is no session (refused; an open session is then given its name).
+struct FichierRefuse {
+    const char* nom;
+    const char* extension;
+    bool changee;  // else zeros
+};
+
+const FichierRefuse FICHIERS_REFUSES[] = {
+    {"a zone session changed outside", ".bio", true},
+    {"zeros as .sca", ".sca", false},
+    {"a counter session changed outside", ".sca", true},
+    {"zeros as .bio", ".bio", false},
+};
+
+} // namespace
+
+// A refused file is replaced only when the user chooses it again in Save
+// As (the chooser has confirmed its replacement): Ctrl+S still leaves it as
+// it is, Save As onto it saves the session there, with its digest, and it
+// then opens with no word.
+TEST_F(SessionLueCommeEcrite, ARefusedFileChosenAgainInSaveAsIsSavedOver)
+{
+    bool regles_dites = false;
+    for (const FichierRefuse& f : FICHIERS_REFUSES) {
+        SCOPED_TRACE(f.nom);
+        const bool zones = std::string(f.extension) == ".bio";
+        const fs::path chemin = m.racine() / (std::string("refus ") + f.nom + f.extension);
+        const CString nom = from_fs_path(chemin);
+        // The zone mode says once in the run that its rules file is not
+        // installed.
+        const auto regles = [&] {
+            if (zones && !regles_dites)
+                m.hote.expect_box(IDS_REGLES_NON_INSTALLEES, IDOK);
+            regles_dites = regles_dites || zones;
+        };
+        if (f.changee) {
+            fs::copy_file(session_ancienne(f.extension), chemin);
+            regles();
+            ouvre(chemin);
+            CDocument* session = app->document_actif();
+            ASSERT_NE(session, nullptr);
+            session->SetModifiedFlag(true);
+            commande(ID_ENREGISTRER_SESSION);
+            ASSERT_TRUE(m.hote.done());
+            session->OnCloseDocument();
+            traite_evenements();
+            std::string octets = read_file(chemin);
+            const std::string commentaire("t\0w\0o\0 \0p\0l\0a\0t\0e\0s\0", 20);
+            const size_t ou = octets.find(commentaire);
+            ASSERT_NE(ou, std::string::npos);
+            octets[ou + 18] = 'r';
+            write_file(chemin, octets);
+            m.hote.expect_box(IDS_SESSION_CHANGEE, IDOK);
+            ouvre(chemin);
+            ASSERT_TRUE(m.hote.done());
+        } else {
+            // A session of the mode open, then the file of zeros refused;
+            // the session is given that name.
+            const fs::path autre = m.racine() / (std::string("autre ") + f.nom + f.extension);
+            fs::copy_file(session_ancienne(f.extension), autre);
+            regles();
+            ouvre(autre);
+            fichier_de_zeros(chemin, 65536);
+            m.hote.expect_box(IDS_ECHEC_OUVERTURE_DOCUMENT, IDOK);
+            ouvre(chemin);
+            ASSERT_TRUE(m.hote.done());
+            ASSERT_NE(app->document_actif(), nullptr);
+            app->document_actif()->SetPathName(nom);
+        }
+        CDocument* session = app->document_actif();
+        ASSERT_NE(session, nullptr);
+        ASSERT_EQ(session->GetPathName(), nom);
+        const std::string avant = read_file(chemin);
+
+        session->SetModifiedFlag(true);
+        m.hote.expect_box(f.changee ? IDS_SESSION_CHANGEE_PROTEGEE : IDS_SESSION_NON_LUE_PROTEGEE, IDOK);
+        commande(ID_ENREGISTRER_SESSION);
+        EXPECT_TRUE(m.hote.done());
+        EXPECT_EQ(read_file(chemin), avant);
+
+        // Chosen again in Save As: saved over.
+        const size_t vues = m.hote.boxes.size();
+        m.hote.expect_file({nom});
+        commande(ID_ENREGISTRER_SESSION_SOUS);
+        EXPECT_TRUE(m.hote.done());
+        EXPECT_EQ(m.hote.boxes.size(), vues);
+        EXPECT_FALSE(session->IsModified());
+        EXPECT_NE(read_file(chemin), avant);
+        EXPECT_EQ(verifie_empreinte_session(nom), EtatEmpreinte::conforme);
+        // Ctrl+S goes on saving there.
+        session->SetModifiedFlag(true);
+        commande(ID_ENREGISTRER_SESSION);
+        EXPECT_EQ(m.hote.boxes.size(), vues);
+        EXPECT_FALSE(session->IsModified());
+        session->OnCloseDocument();
+        traite_evenements();
+
+        ouvre(chemin);
+        EXPECT_EQ(m.hote.boxes.size(), vues);
+        ASSERT_NE(app->document_actif(), nullptr);
+        EXPECT_EQ(app->document_actif()->GetPathName(), nom);
+        app->document_actif()->OnCloseDocument();
+        traite_evenements();
+        m.hote.boxes.clear();
+    }
 }
