@@ -631,8 +631,16 @@ struct SceneZones {
     CAntibioDoc* doc = nullptr;
     fs::path fichier;
 
-    void demarre()
+    CReglagesAntibioView* reglages = nullptr;
+
+    // Saved by Save session (or by each ANALYSE, with `sauvegarde_auto`),
+    // under a name the user chooses.
+    void demarre(bool sauvegarde_auto = false)
     {
+        if (sauvegarde_auto) {
+            std::filesystem::create_directories(m.ini().parent_path());
+            write_file(m.ini(), "[ColonyCounter]\nAutomatic save option=1\nFreeFileName=1\n");
+        }
         m.hote.expect_box(IDS_AUDIT_TRAIL_EFFACE, IDOK).expect_box(IDS_ASTUCE, IDOK);
         app = std::make_unique<CZentApp>(m.services());
         ASSERT_TRUE(app->InitInstance());
@@ -641,21 +649,28 @@ struct SceneZones {
         traite_evenements();
         doc = dynamic_cast<CAntibioDoc*>(app->document_actif());
         ASSERT_NE(doc, nullptr);
-        CReglagesAntibioView* reglages = nullptr;
         for (CView* v : doc->views())
             if (auto* r = dynamic_cast<CReglagesAntibioView*>(v))
                 reglages = r;
         ASSERT_NE(reglages, nullptr);
-        m.hote.expect_box(IDS_IMAGE_NON_CARREE, IDOK);
-        doc->importe_fichier_image(from_fs_path(photo("box-8.jpg")));
-        reglages->OnCmdMsg(IDC_ANALYSE, BN_CLICKED, nullptr);
+        fichier = m.racine() / "zones.bio";
+        analyse([this] { m.hote.expect_file({from_fs_path(fichier)}); });
         ASSERT_EQ(doc->echantillons().size(), 1u);
         // The session has its file.
-        fichier = m.racine() / "zones.bio";
-        m.hote.expect_file({from_fs_path(fichier)});
-        execute_command(*app->cadre_principal(), ID_ENREGISTRER_SESSION);
+        if (!sauvegarde_auto)
+            execute_command(*app->cadre_principal(), ID_ENREGISTRER_SESSION);
         ASSERT_TRUE(fs::exists(fichier));
         ASSERT_TRUE(m.hote.done());
+    }
+    // The test plate imported and analysed; `attentes` expects what the
+    // ANALYSE shows.
+    void analyse(const std::function<void()>& attentes = {})
+    {
+        m.hote.expect_box(IDS_IMAGE_NON_CARREE, IDOK);
+        doc->importe_fichier_image(from_fs_path(photo("box-8.jpg")));
+        if (attentes)
+            attentes();
+        reglages->OnCmdMsg(IDC_ANALYSE, BN_CLICKED, nullptr);
     }
     void ferme()
     {
@@ -856,3 +871,44 @@ TEST(ModificationTracee, ZoneSavesAndDeleteKeepTheirChangeOnlyWithTheirLine)
 TEST(ModificationTracee, ZoneRecordDialogKeepsItsChangeOnlyWithItsLine) { verifie_commandes(k_zones_fiche); }
 
 TEST(ModificationTracee, ZoneDiscDraggedKeepsItsChangeOnlyWithItsLine) { verifie_commandes(k_zones_disques); }
+
+// With automatic save, ANALYSE appends the sample to the session file with
+// its own "Save session file" line; when that line cannot be written, the
+// file keeps the bytes it had and the session stays modified.
+TEST(ModificationTracee, TheZoneSampleAppendedAtAnalyseStaysInTheFileOnlyWithItsLine)
+{
+    if (!fs::exists(photo("box-8.jpg")))
+        GTEST_SKIP() << "no test photographs at " << photo("");
+    SceneZones s;
+    s.demarre(true);
+    ASSERT_FALSE(testing::Test::HasFatalFailure());
+    ASSERT_TRUE(fs::exists(s.fichier));
+
+    size_t sauvegardes = compte(s.m.entrees(), "Save session file");
+    s.analyse();
+    ASSERT_TRUE(s.m.hote.done());
+    ASSERT_EQ(s.doc->echantillons().size(), 2u);
+    EXPECT_EQ(compte(s.m.entrees(), "Save session file"), sauvegardes + 1);
+    EXPECT_FALSE(s.doc->IsModified());
+    EXPECT_EQ(relit_zones(s.fichier), figures_zones(s.doc->echantillons()));
+
+    const std::string avant = read_file(s.fichier);
+    sauvegardes = compte(s.m.entrees(), "Save session file");
+    const size_t lignes = s.m.entrees().size();
+    // The analysis's own lines written, the append's not.
+    s.analyse([&] {
+        s_ecritures_permises = 1;
+        CAuditTrail::s_coupure = coupe_apres;
+        s.m.hote.expect_box(IDS_TRACE_IMPOSSIBLE, IDOK);
+    });
+    CAuditTrail::s_coupure = nullptr;
+    EXPECT_TRUE(s.m.hote.done());
+    EXPECT_TRUE(s.m.trail_intact());
+    ASSERT_EQ(s.doc->echantillons().size(), 3u);
+    EXPECT_GT(s.m.entrees().size(), lignes);
+    EXPECT_EQ(compte(s.m.entrees(), "Save session file"), sauvegardes);
+    EXPECT_TRUE(read_file(s.fichier) == avant) << "the file is not as it was";
+    EXPECT_TRUE(s.doc->IsModified());
+    EXPECT_EQ(relit_zones(s.fichier).size(), 2u);
+    s.ferme();
+}
