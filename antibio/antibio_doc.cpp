@@ -415,7 +415,9 @@ void CAntibioDoc::definit_occupe(bool occupe)
         const int n = static_cast<int>(m_echantillons.size());
         if (GetPathName().IsEmpty())
             DoSave({}, false);
-        else if (!(fichier_contient(n) && n > 0 && reecrit_dernier_echantillon()))
+        // A line that could not be written leaves the file as it was and
+        // the session modified; only a file not as it was left is saved whole.
+        else if (!(fichier_contient(n) && n > 0) || reecrit_dernier_echantillon() == IssueModification::refusee)
             DoSave(GetPathName(), true);
     }
     if (m_image_direct)
@@ -427,7 +429,7 @@ void CAntibioDoc::enregistre_apres_analyse()
     if (!m_hote.reglages().sauvegarde_automatique() || m_echantillons.empty())
         return;
     const int n = static_cast<int>(m_echantillons.size());
-    if (n > 1 && fichier_contient(n - 1) && ajoute_echantillon_fichier())
+    if (n > 1 && fichier_contient(n - 1) && ajoute_echantillon_fichier() != IssueModification::refusee)
         return;
     DoSave(GetPathName(), !GetPathName().IsEmpty());
 }
@@ -450,26 +452,62 @@ void CAntibioDoc::audit(int string_id, const CString& chemin)
                                       format_message(load_string(string_id), {nom_de(chemin), dossier_de(chemin)}));
 }
 
-bool CAntibioDoc::ajoute_echantillon_fichier() { return ecrit_dernier(ajoute_echantillon_session); }
+IssueModification CAntibioDoc::ajoute_echantillon_fichier() { return ecrit_dernier(ajoute_echantillon_session); }
 
-bool CAntibioDoc::reecrit_dernier_echantillon() { return ecrit_dernier(reecrit_dernier_echantillon_session); }
+IssueModification CAntibioDoc::reecrit_dernier_echantillon()
+{
+    return ecrit_dernier(reecrit_dernier_echantillon_session);
+}
 
-bool CAntibioDoc::ecrit_dernier(EcritureIncrementale ecriture)
+IssueModification CAntibioDoc::ecrit_dernier(EcritureIncrementale ecriture)
 {
     if (m_echantillons.empty() || (!m_hote.droit_edition() && !m_hote.droit_approbation()))
-        return false;
+        return IssueModification::refusee;
+    const CString chemin = GetPathName();
     CDocument_echantillons doc = contexte_echantillons();
     // The option in force, whatever an older save decided.
     doc.m_images_incluses = m_hote.enregistre_images();
-    try {
-        ecriture(GetPathName(), *m_echantillons.back(), doc, m_positions, ouvre_fichier_disque);
-    } catch (const CException&) {
-        return false;
+    const PositionsSessionAntibio avant = m_positions;
+    const auto ecrit = [&] {
+        try {
+            ecriture(chemin, *m_echantillons.back(), doc, m_positions, ouvre_fichier_disque);
+        } catch (const CException&) {
+            m_positions = avant;
+            return false;
+        }
+        return true;
+    };
+    const std::vector<AuditLine> lignes{
+        {m_hote.reglages().nom_utilisateur(),
+         format_message(load_string(IDS_AUDIT_ENREGISTREMENT_SESSION), {nom_de(chemin), dossier_de(chemin)})}};
+    IssueModification issue = IssueModification::refusee;
+    if (ecriture == ajoute_echantillon_session) {
+        // Written in place: taken back by cutting the file to its former end.
+        ModificationFonctions ajout;
+        ajout.fait = ecrit;
+        ajout.donne_lignes = [&] { return lignes; };
+        ajout.defait = [&] {
+            try {
+                retire_echantillon_ajoute(chemin, avant);
+                m_positions = avant;
+            } catch (const CException&) {
+                // The file's state unknown: the next save is a full one.
+                m_positions = PositionsSessionAntibio();
+            }
+        };
+        issue = applique_modification(m_hote.audit(), ajout);
+    } else {
+        // Replaced whole: the former file is put back.
+        ModificationFichierSession reecriture(chemin, ecrit, lignes);
+        issue = applique_modification(m_hote.audit(), reecriture);
+        if (issue == IssueModification::sans_trace)
+            m_positions = avant;
     }
-    note_session_ajoutee(GetPathName(), m_positions.dernier, m_positions.nombre);
+    if (issue != IssueModification::faite)
+        return issue;
+    note_session_ajoutee(chemin, m_positions.dernier, m_positions.nombre);
     SetModifiedFlag(false);
-    audit(IDS_AUDIT_ENREGISTREMENT_SESSION, GetPathName());
-    return true;
+    return issue;
 }
 
 // ---- rules

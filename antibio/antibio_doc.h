@@ -17,6 +17,7 @@
 #include "model/antibio/session_antibio.h"
 #include "model/echantillons/echantillon_antibio.h"
 #include "model/mire.h"
+#include "model/modification_tracee.h"
 #include "model/numero_echantillon.h"
 #include "model/parametre_antibio.h"
 #include "resource_ids.h"
@@ -148,8 +149,13 @@ public:
     void enregistre_apres_analyse();
 
     // ---- file
-    bool ajoute_echantillon_fichier();
-    bool reecrit_dernier_echantillon();
+    // The last sample appended to the session file, or the file's last
+    // record rewritten, as one traced edit with its "Save session file"
+    // line: refusee when the file could not be written that way (the caller
+    // saves in full), sans_trace when the line could not be (the file as it
+    // was, the document left modified, the user told).
+    IssueModification ajoute_echantillon_fichier();
+    IssueModification reecrit_dernier_echantillon();
     const PositionsSessionAntibio& positions() const { return m_positions; }
 
     // ---- rules (DocumentRegles for the bacteria list, and the editor's)
@@ -303,7 +309,7 @@ private:
                                           PositionsSessionAntibio&, const OuvreFichier&);
     // Appends or rewrites the last sample; false when the file could not
     // take it (the caller then saves in full).
-    bool ecrit_dernier(EcritureIncrementale ecriture);
+    IssueModification ecrit_dernier(EcritureIncrementale ecriture);
 
     int m_numero_document = 0;
     bool m_actif = true;

@@ -2,6 +2,7 @@
 
 #include "counter/rapport_compteur_view.h"
 #include "counter/reglages_compteur_view.h"
+#include "model/compteur/ajout_session_compteur.h"
 #include "model/compteur/echantillon_travail.h"
 #include "model/compteur/flux_enregistrement.h"
 #include "model/compteur/garde_fichier_session.h"
@@ -45,11 +46,15 @@ CString dossier_de(const CString& chemin)
 
 CString nom_de(const CString& chemin) { return chemin.Mid(chemin.ReverseFind(u'/') + 1); }
 
-// Two writers of the audit line naming a session file and its folder.
+// The audit line naming a session file and its folder.
+CString ligne_fichier(int id, const CString& chemin)
+{
+    return format_message(load_string(id), {nom_de(chemin), dossier_de(chemin)});
+}
+
 void trace_fichier(HoteCompteur& hote, int id, const CString& chemin)
 {
-    hote.audit().ajoute_audit_trail(hote.reglages().nom_utilisateur(),
-                                    format_message(load_string(id), {nom_de(chemin), dossier_de(chemin)}));
+    hote.audit().ajoute_audit_trail(hote.reglages().nom_utilisateur(), ligne_fichier(id, chemin));
 }
 
 bool dossier_existe(const CString& dossier)
@@ -287,7 +292,7 @@ bool CCompteurDoc::DoSave(const CString& chemin, bool remplace)
     ModificationFichierSession enregistrement(
         nom, [&] { return OnSaveDocument(nom); },
         {{m_hote.reglages().nom_utilisateur(),
-          format_message(load_string(IDS_AUDIT_ENREGISTREMENT_SESSION), {nom_de(nom), dossier_de(nom)})}});
+          ligne_fichier(IDS_AUDIT_ENREGISTREMENT_SESSION, nom)}});
     const IssueModification issue = applique_modification(m_hote.audit(), enregistrement);
     if (issue != IssueModification::sans_trace)
         garde->conserve();
@@ -434,19 +439,27 @@ void CCompteurDoc::ajoute_a_la_liste(std::unique_ptr<CEchantillon_compteur> echa
     m_session.ajoute_a_la_liste(std::move(echantillon));
 }
 
-bool CCompteurDoc::ajoute_echantillon_fichier()
+CCompteurDoc::AjoutFichier CCompteurDoc::ajoute_echantillon_fichier()
 {
-    if (GetPathName().IsEmpty())
-        return false;
+    const CString chemin = GetPathName();
+    if (chemin.IsEmpty())
+        return AjoutFichier::refuse;
     prepare_contexte_echantillons();
     m_session.m_images_incorporees = m_hote.enregistre_images();
     const std::uint64_t debut = m_session.m_longueur_fichier;
-    if (!m_session.ajoute_dernier_echantillon(GetPathName()))
-        return false;
-    note_session_ajoutee(GetPathName(), debut, m_session.m_position_nombre);
+    ModificationAjoutSession ajout(m_session, chemin, {{m_hote.reglages().nom_utilisateur(), ligne_fichier(IDS_AUDIT_ENREGISTREMENT_SESSION, chemin)}});
+    switch (applique_modification(m_hote.audit(), ajout)) {
+    case IssueModification::faite:
+    case IssueModification::non_validee:
+        break;
+    case IssueModification::refusee:
+        return AjoutFichier::refuse;
+    case IssueModification::sans_trace:
+        return AjoutFichier::sans_trace;
+    }
+    note_session_ajoutee(chemin, debut, m_session.m_position_nombre);
     SetModifiedFlag(false);
-    trace_fichier(m_hote, IDS_AUDIT_ENREGISTREMENT_SESSION, GetPathName());
-    return true;
+    return AjoutFichier::ajoute;
 }
 
 // ---- what the parameter-set notifications and the editor reach

@@ -99,10 +99,15 @@ public:
 
     // Appends a sample to the session (thumbnails, picture count).
     void ajoute_a_la_liste(std::unique_ptr<CEchantillon_compteur> echantillon);
-    // Appends the last sample to the session file; false when the file is
-    // not as this document left it or could not be written (then saved in
-    // full by the caller).
-    bool ajoute_echantillon_fichier();
+    // Appends the last sample to the session file, as one traced edit with
+    // its "Save session file" line.
+    enum class AjoutFichier {
+        ajoute,      // appended, its line written
+        refuse,      // the file not as this document left it, or not written: saved in full by the caller
+        sans_trace,  // the line could not be written: the file cut back as it was, the document left
+                     // modified (the user told)
+    };
+    AjoutFichier ajoute_echantillon_fichier();
     // A picture file this document wrote: deleted with its contents.
     void note_fichier_ecrit(const CString& chemin);
 

@@ -57,8 +57,10 @@ bool CCompteurDoc::enregistre_echantillon(std::optional<std::chrono::system_cloc
                           GetPathName().IsEmpty();
     m_sauvegarde_complete = false;
     // An append refused (file gone, changed behind the document or not
-    // writable) falls back to the full save, which shows its own failure.
-    if (complete || !ajoute_echantillon_fichier())
+    // writable) falls back to the full save, which shows its own failure;
+    // one whose line could not be written leaves the file as it was and the
+    // session modified (the user was told).
+    if (complete || ajoute_echantillon_fichier() == AjoutFichier::refuse)
         DoSave(GetPathName(), true);
     return true;
 }

@@ -55,7 +55,7 @@ ModificationFichierSession::ModificationFichierSession(CString chemin, std::func
 
 ModificationFichierSession::~ModificationFichierSession()
 {
-    if (!m_de_cote.empty())
+    if (!m_de_cote.empty() && !m_de_cote_garde)
         (void)::unlink(m_de_cote.c_str());
 }
 
@@ -94,6 +94,15 @@ void ModificationFichierSession::annule()
     if (!m_de_cote.empty()) {
         if (::rename(m_de_cote.c_str(), cible.c_str()) == 0)
             m_de_cote.clear();
+        else {
+            const int erreur = errno;
+            // The former file could not be put back under its name: it is
+            // kept where it was set aside, never removed, and the user told
+            // where it is.
+            message_box(IDS_FICHIER_NON_ECRIT, MB_ICONERROR,
+                        {m_chemin, CString::FromUtf8(std::strerror(erreur)) + u"; " + from_fs_path(m_de_cote)});
+            m_de_cote_garde = true;
+        }
     }
     else
         (void)::unlink(cible.c_str());

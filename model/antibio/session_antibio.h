@@ -93,6 +93,12 @@ void ajoute_echantillon_session(const CString& chemin, const CEchantillon_antibi
                                 CDocument_echantillons& doc, PositionsSessionAntibio& positions,
                                 const OuvreFichier& ouvre = ouvre_fichier_disque);
 
+// Takes back an append whose line could not be written: the count put back
+// to the records of `avant` (the positions before the append), then the
+// file cut to its former end. Throws CFileException when that failed.
+void retire_echantillon_ajoute(const CString& chemin, const PositionsSessionAntibio& avant,
+                               const OuvreFichier& ouvre = ouvre_fichier_disque);
+
 // Replaces the file's last record by `echantillon` (longer or shorter) and
 // updates the positions; on a failure the former file stays.
 void reecrit_dernier_echantillon_session(const CString& chemin, const CEchantillon_antibio& echantillon,

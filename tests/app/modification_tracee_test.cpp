@@ -38,6 +38,7 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <cerrno>
 #include <functional>
 #include <optional>
@@ -185,23 +186,29 @@ struct SceneCompteur {
     CompteurImporte plaque;
     fs::path fichier;
 
-    void demarre()
+    // Saved by Save session (or by each SAVE, with `sauvegarde_auto`), under
+    // a name the user chooses.
+    void demarre(bool sauvegarde_auto = false)
     {
-        // Saved by Save session, under a name the user chooses.
         std::filesystem::create_directories(m.ini().parent_path());
-        write_file(m.ini(), "[ColonyCounter]\nAutomatic save option=0\nFreeFileName=1\nRecord image option=1\n");
+        write_file(m.ini(), std::string("[ColonyCounter]\nAutomatic save option=") + (sauvegarde_auto ? "1" : "0") +
+                                "\nFreeFileName=1\nRecord image option=1\n");
         m.hote.expect_box(IDS_AUDIT_TRAIL_EFFACE, IDOK).expect_box(IDS_ASTUCE, IDOK);
         app = std::make_unique<CZentApp>(m.services());
         ASSERT_TRUE(app->InitInstance());
         plaque = importe_plaque(m, *app, "plate-A.tif");
         ASSERT_NE(plaque.vue, nullptr);
         choisit_milieu_des_plaques(*plaque.doc);
-        clique(*plaque.vue, IDC_COMPTER);
-        clique(*plaque.vue, IDC_ENREGISTRER_ECHANTILLON);
-        ASSERT_EQ(plaque.doc->nombre_echantillons(), 1);
         fichier = m.racine() / "essai.sca";
+        clique(*plaque.vue, IDC_COMPTER);
         m.hote.expect_file({from_fs_path(fichier)});
-        execute_command(*app->cadre_principal(), ID_ENREGISTRER_SESSION);
+        if (sauvegarde_auto)
+            clique(*plaque.vue, IDC_ENREGISTRER_ECHANTILLON);
+        else {
+            clique(*plaque.vue, IDC_ENREGISTRER_ECHANTILLON);
+            execute_command(*app->cadre_principal(), ID_ENREGISTRER_SESSION);
+        }
+        ASSERT_EQ(plaque.doc->nombre_echantillons(), 1);
         ASSERT_TRUE(fs::exists(fichier));
         ASSERT_TRUE(m.hote.done());
     }
@@ -474,6 +481,77 @@ void verifie_commandes(std::span<const CommandeCompteur> commandes)
 
 } // namespace
 
+namespace {
+
+// The trail's appends after the first `n` fail as on a full disk.
+int s_ecritures_permises = 0;
+int coupe_apres(int etape)
+{
+    if (etape != 3)
+        return 0;
+    return s_ecritures_permises-- > 0 ? 0 : ENOSPC;
+}
+
+size_t compte(const std::vector<std::string>& lignes, const char* fragment)
+{
+    return static_cast<size_t>(std::count_if(lignes.begin(), lignes.end(), [&](const std::string& l) {
+        return l.find(fragment) != std::string::npos;
+    }));
+}
+
+} // namespace
+
+// With automatic save, SAVE appends the sample to the session file, with
+// its own "Save session file" line. When that line cannot be written (the
+// record's own lines were), the file is cut back to the bytes it had, the
+// session stays modified, and the next SAVE writes it whole.
+TEST(ModificationTracee, TheSampleAppendedAtSaveStaysInTheFileOnlyWithItsLine)
+{
+    SceneCompteur s;
+    s.demarre(true);
+    ASSERT_FALSE(testing::Test::HasFatalFailure());
+    ASSERT_TRUE(fs::exists(s.fichier));
+
+    // Appended, with its line.
+    size_t sauvegardes = compte(s.m.entrees(), "Save session file");
+    clique(*s.plaque.vue, IDC_COMPTER);
+    clique(*s.plaque.vue, IDC_ENREGISTRER_ECHANTILLON);
+    ASSERT_TRUE(s.m.hote.done());
+    ASSERT_EQ(s.plaque.doc->nombre_echantillons(), 2);
+    EXPECT_EQ(compte(s.m.entrees(), "Save session file"), sauvegardes + 1);
+    EXPECT_FALSE(s.plaque.doc->IsModified());
+    EXPECT_EQ(relit(s.fichier), figures(s.plaque.doc->session().m_echantillons));
+
+    // The record's lines written, the append's line not.
+    const std::string avant = read_file(s.fichier);
+    sauvegardes = compte(s.m.entrees(), "Save session file");
+    const size_t enregistrements = compte(s.m.entrees(), "Number of colonies");
+    clique(*s.plaque.vue, IDC_COMPTER);
+    s_ecritures_permises = 1;
+    CAuditTrail::s_coupure = coupe_apres;
+    s.m.hote.expect_box(IDS_TRACE_IMPOSSIBLE, IDOK);
+    clique(*s.plaque.vue, IDC_ENREGISTRER_ECHANTILLON);
+    CAuditTrail::s_coupure = nullptr;
+    EXPECT_TRUE(s.m.hote.done());
+    EXPECT_TRUE(s.m.trail_intact());
+    ASSERT_EQ(s.plaque.doc->nombre_echantillons(), 3);
+    EXPECT_EQ(compte(s.m.entrees(), "Number of colonies"), enregistrements + 1);
+    EXPECT_EQ(compte(s.m.entrees(), "Save session file"), sauvegardes);
+    EXPECT_TRUE(read_file(s.fichier) == avant) << "the file is not as it was";
+    EXPECT_TRUE(s.plaque.doc->IsModified());
+
+    // The next SAVE (Save session is off with automatic save) writes the
+    // session whole, with its line.
+    clique(*s.plaque.vue, IDC_COMPTER);
+    clique(*s.plaque.vue, IDC_ENREGISTRER_ECHANTILLON);
+    EXPECT_TRUE(s.m.hote.done());
+    ASSERT_EQ(s.plaque.doc->nombre_echantillons(), 4);
+    EXPECT_FALSE(s.plaque.doc->IsModified());
+    EXPECT_EQ(compte(s.m.entrees(), "Save session file"), sauvegardes + 1);
+    EXPECT_EQ(relit(s.fichier), figures(s.plaque.doc->session().m_echantillons));
+    s.ferme();
+}
+
 TEST(ModificationTracee, CounterSavesKeepTheirChangeOnlyWithTheirLine) { verifie_commandes(k_compteur_enregistrements); }
 
 TEST(ModificationTracee, CounterDeleteAndRestoreKeepTheirChangeOnlyWithTheirLine)
@@ -553,8 +631,16 @@ struct SceneZones {
     CAntibioDoc* doc = nullptr;
     fs::path fichier;
 
-    void demarre()
+    CReglagesAntibioView* reglages = nullptr;
+
+    // Saved by Save session (or by each ANALYSE, with `sauvegarde_auto`),
+    // under a name the user chooses.
+    void demarre(bool sauvegarde_auto = false)
     {
+        if (sauvegarde_auto) {
+            std::filesystem::create_directories(m.ini().parent_path());
+            write_file(m.ini(), "[ColonyCounter]\nAutomatic save option=1\nFreeFileName=1\n");
+        }
         m.hote.expect_box(IDS_AUDIT_TRAIL_EFFACE, IDOK).expect_box(IDS_ASTUCE, IDOK);
         app = std::make_unique<CZentApp>(m.services());
         ASSERT_TRUE(app->InitInstance());
@@ -563,21 +649,28 @@ struct SceneZones {
         traite_evenements();
         doc = dynamic_cast<CAntibioDoc*>(app->document_actif());
         ASSERT_NE(doc, nullptr);
-        CReglagesAntibioView* reglages = nullptr;
         for (CView* v : doc->views())
             if (auto* r = dynamic_cast<CReglagesAntibioView*>(v))
                 reglages = r;
         ASSERT_NE(reglages, nullptr);
-        m.hote.expect_box(IDS_IMAGE_NON_CARREE, IDOK);
-        doc->importe_fichier_image(from_fs_path(photo("box-8.jpg")));
-        reglages->OnCmdMsg(IDC_ANALYSE, BN_CLICKED, nullptr);
+        fichier = m.racine() / "zones.bio";
+        analyse([this] { m.hote.expect_file({from_fs_path(fichier)}); });
         ASSERT_EQ(doc->echantillons().size(), 1u);
         // The session has its file.
-        fichier = m.racine() / "zones.bio";
-        m.hote.expect_file({from_fs_path(fichier)});
-        execute_command(*app->cadre_principal(), ID_ENREGISTRER_SESSION);
+        if (!sauvegarde_auto)
+            execute_command(*app->cadre_principal(), ID_ENREGISTRER_SESSION);
         ASSERT_TRUE(fs::exists(fichier));
         ASSERT_TRUE(m.hote.done());
+    }
+    // The test plate imported and analysed; `attentes` expects what the
+    // ANALYSE shows.
+    void analyse(const std::function<void()>& attentes = {})
+    {
+        m.hote.expect_box(IDS_IMAGE_NON_CARREE, IDOK);
+        doc->importe_fichier_image(from_fs_path(photo("box-8.jpg")));
+        if (attentes)
+            attentes();
+        reglages->OnCmdMsg(IDC_ANALYSE, BN_CLICKED, nullptr);
     }
     void ferme()
     {
@@ -778,3 +871,44 @@ TEST(ModificationTracee, ZoneSavesAndDeleteKeepTheirChangeOnlyWithTheirLine)
 TEST(ModificationTracee, ZoneRecordDialogKeepsItsChangeOnlyWithItsLine) { verifie_commandes(k_zones_fiche); }
 
 TEST(ModificationTracee, ZoneDiscDraggedKeepsItsChangeOnlyWithItsLine) { verifie_commandes(k_zones_disques); }
+
+// With automatic save, ANALYSE appends the sample to the session file with
+// its own "Save session file" line; when that line cannot be written, the
+// file keeps the bytes it had and the session stays modified.
+TEST(ModificationTracee, TheZoneSampleAppendedAtAnalyseStaysInTheFileOnlyWithItsLine)
+{
+    if (!fs::exists(photo("box-8.jpg")))
+        GTEST_SKIP() << "no test photographs at " << photo("");
+    SceneZones s;
+    s.demarre(true);
+    ASSERT_FALSE(testing::Test::HasFatalFailure());
+    ASSERT_TRUE(fs::exists(s.fichier));
+
+    size_t sauvegardes = compte(s.m.entrees(), "Save session file");
+    s.analyse();
+    ASSERT_TRUE(s.m.hote.done());
+    ASSERT_EQ(s.doc->echantillons().size(), 2u);
+    EXPECT_EQ(compte(s.m.entrees(), "Save session file"), sauvegardes + 1);
+    EXPECT_FALSE(s.doc->IsModified());
+    EXPECT_EQ(relit_zones(s.fichier), figures_zones(s.doc->echantillons()));
+
+    const std::string avant = read_file(s.fichier);
+    sauvegardes = compte(s.m.entrees(), "Save session file");
+    const size_t lignes = s.m.entrees().size();
+    // The analysis's own lines written, the append's not.
+    s.analyse([&] {
+        s_ecritures_permises = 1;
+        CAuditTrail::s_coupure = coupe_apres;
+        s.m.hote.expect_box(IDS_TRACE_IMPOSSIBLE, IDOK);
+    });
+    CAuditTrail::s_coupure = nullptr;
+    EXPECT_TRUE(s.m.hote.done());
+    EXPECT_TRUE(s.m.trail_intact());
+    ASSERT_EQ(s.doc->echantillons().size(), 3u);
+    EXPECT_GT(s.m.entrees().size(), lignes);
+    EXPECT_EQ(compte(s.m.entrees(), "Save session file"), sauvegardes);
+    EXPECT_TRUE(read_file(s.fichier) == avant) << "the file is not as it was";
+    EXPECT_TRUE(s.doc->IsModified());
+    EXPECT_EQ(relit_zones(s.fichier).size(), 2u);
+    s.ferme();
+}

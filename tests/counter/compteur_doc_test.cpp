@@ -225,7 +225,7 @@ TEST_F(Document, AValidatedRobotSessionTakesItsOldNameWithoutReplacingOne)
     EXPECT_EQ(doc->GetPathName(), from_fs_path(racine / "X_Old.sca"));
     // The next append reaches the session's file.
     doc->ajoute_a_la_liste(echantillon_test(3, {}));
-    EXPECT_TRUE(doc->ajoute_echantillon_fichier());
+    EXPECT_EQ(doc->ajoute_echantillon_fichier(), CCompteurDoc::AjoutFichier::ajoute);
     doc.reset();
 
     const CString autre = fichier_session("Y.sca", 1, true);
@@ -322,7 +322,7 @@ TEST_F(Document, ARecordedSampleIsAppendedOnlyToTheFileAsTheDocumentLeftIt)
     const std::string avant = octets(chemin);
     doc->ajoute_a_la_liste(echantillon_test(3, {}));
     doc->SetModifiedFlag();
-    ASSERT_TRUE(doc->ajoute_echantillon_fichier());
+    ASSERT_EQ(doc->ajoute_echantillon_fichier(), CCompteurDoc::AjoutFichier::ajoute);
     EXPECT_FALSE(doc->IsModified());
     const std::string apres = octets(chemin);
     EXPECT_EQ(apres.substr(0, doc->session().m_position_nombre), avant.substr(0, doc->session().m_position_nombre));
@@ -333,7 +333,7 @@ TEST_F(Document, ARecordedSampleIsAppendedOnlyToTheFileAsTheDocumentLeftIt)
     write_file(to_fs_path(chemin), apres + "x");
     doc->ajoute_a_la_liste(echantillon_test(4, {}));
     doc->SetModifiedFlag();
-    EXPECT_FALSE(doc->ajoute_echantillon_fichier());
+    EXPECT_EQ(doc->ajoute_echantillon_fichier(), CCompteurDoc::AjoutFichier::refuse);
     EXPECT_TRUE(doc->IsModified());
     EXPECT_EQ(octets(chemin), apres + "x");
     // A full save writes all four.

@@ -11,6 +11,7 @@
 #include "platform/core/paths.h"
 #include "tests/support/fake_services.h"
 #include "tests/support/files.h"
+#include "resource_ids.h"
 
 #include <gtest/gtest.h>
 
@@ -187,4 +188,37 @@ TEST(ModificationTracee, ASessionFileIsKeptOnlyWithItsLine)
             EXPECT_EQ(fichiers, fs::exists(chemin) ? 1u : 0u);
         }
     }
+}
+
+// The put-back itself refused (the name now a folder, which a file cannot
+// be renamed over): the former file is never removed, it stays where it was
+// set aside, and the user is told the name and where the former file is.
+TEST(ModificationTracee, AFormerSessionFileThatCannotBePutBackIsKept)
+{
+    TempFolder dossier("ztrace");
+    const fs::path chemin = dossier.path() / "essai.sca";
+    write_file(chemin, "former session");
+    {
+        RecordingUi ui;
+        RecordingAudit audit;
+        audit.writes_fail = true;
+        ModificationFichierSession enregistrement(
+            from_fs_path(chemin),
+            [&] {
+                fs::remove(chemin);
+                fs::create_directories(chemin / "occupe");
+                return true;
+            },
+            {{u"alice", u"Save session file \"essai.sca\""}});
+        EXPECT_EQ(applique_modification(audit, enregistrement), IssueModification::sans_trace);
+        ASSERT_EQ(ui.ids(), std::vector<int>{IDS_FICHIER_NON_ECRIT});
+        EXPECT_NE(ui.boxes[0].text.Find(from_fs_path(chemin)), -1) << ui.boxes[0].text.ToUtf8();
+    }
+    // The former bytes, beside the name.
+    std::vector<std::string> gardes;
+    for (const auto& f : fs::directory_iterator(dossier.path()))
+        if (f.is_regular_file())
+            gardes.push_back(read_file(f.path()));
+    EXPECT_EQ(gardes, std::vector<std::string>{"former session"});
+
 }

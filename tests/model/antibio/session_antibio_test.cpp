@@ -272,6 +272,30 @@ TEST(SessionAntibio, AppendsAndRewritesKeepEverySample)
     EXPECT_EQ(read_file(dossier / "full.bio"), read_file(dossier / "s.bio"));
 }
 
+// An append taken back (its line could not be written) leaves the very
+// bytes the file had, and the next append goes on from there.
+TEST(SessionAntibio, AnAppendTakenBackLeavesTheFormerBytes)
+{
+    TempFolder dossier;
+    CDocument_echantillons doc = document(dossier, false);
+    const CString chemin = from_fs_path(dossier / "s.bio");
+    std::vector<CEchantillon_antibio> samples = {echantillon(u"1"), echantillon(u"2")};
+    PositionsSessionAntibio p = enregistre_session_antibio(chemin, entete(), pointeurs(samples), doc);
+    const std::string avant = read_file(dossier / "s.bio");
+    const PositionsSessionAntibio positions_avant = p;
+
+    samples.push_back(echantillon(u"3"));
+    ajoute_echantillon_session(chemin, samples.back(), doc, p);
+    ASSERT_NE(read_file(dossier / "s.bio"), avant);
+    retire_echantillon_ajoute(chemin, positions_avant);
+    EXPECT_TRUE(read_file(dossier / "s.bio") == avant);
+    EXPECT_EQ(numeros(lit_chemin(chemin, doc)), (std::vector<CString>{u"1", u"2"}));
+
+    p = positions_avant;
+    ajoute_echantillon_session(chemin, samples.back(), doc, p);
+    EXPECT_EQ(numeros(lit_chemin(chemin, doc)), (std::vector<CString>{u"1", u"2", u"3"}));
+}
+
 // A file whose writes fail once `limite` bytes went through it.
 class FichierDefaillant final : public CFile {
 public:

@@ -1,11 +1,13 @@
 #include "model/compteur/session_compteur.h"
 #include "model/compteur/garde_fichier_session.h"
+#include "model/compteur/ajout_session_compteur.h"
 
 #include "../archive_outils.h"
 #include "model/reglages/liste_parametre.h"
 #include "platform/core/archive.h"
 #include "platform/core/file.h"
 #include "sessions_test_outils.h"
+#include "tests/support/fake_services.h"
 
 #include <gtest/gtest.h>
 
@@ -309,6 +311,57 @@ TEST_F(Ajout, AWriteFailingAnywhereLeavesTheFileAsItWas)
     EXPECT_EQ(relue.nombre(), 2);
     // Nothing was lost on the session's side either: the append still works.
     EXPECT_TRUE(session.ajoute_dernier_echantillon(from_fs_path(fichier)));
+}
+
+// The append as a traced edit: the file grows only with its line. When the
+// line cannot be written, the file is cut back to the very bytes it had, and
+// the session can append to it again.
+TEST(AjoutTrace, AnAppendIsKeptOnlyWithItsLine)
+{
+    const struct {
+        const char* nom;
+        bool refuse;
+        bool ecriture_echoue;
+        IssueModification issue;
+    } k_cas[] = {
+        {"trail usable", false, false, IssueModification::faite},
+        {"trail refused", true, false, IssueModification::sans_trace},
+        {"line fails", false, true, IssueModification::sans_trace},
+    };
+    const std::vector<AuditLine> ligne{{u"alice", u"Save session file \"run1.sca\""}};
+    for (const auto& c : k_cas) {
+        SCOPED_TRACE(c.nom);
+        TempFolder dossier;
+        const fs::path fichier = dossier / "run1.sca";
+        CSession_compteur session;
+        session_sur_disque(session, dossier.path(), 2);
+        session.enregistre(from_fs_path(fichier), u"Set B", 0);
+        session.ajoute_a_la_liste(echantillon_test(3, image_reecrite(dossier.path(), "S3", 3, 'A')));
+        const Octets avant = octets_fichier(fichier);
+        const std::uint64_t longueur = session.m_longueur_fichier;
+        RecordingAudit audit;
+        audit.refused = c.refuse;
+        audit.writes_fail = c.ecriture_echoue;
+        ModificationAjoutSession ajout(session, from_fs_path(fichier), ligne);
+        EXPECT_EQ(applique_modification(audit, ajout), c.issue);
+        CSession_compteur relue;
+        lit_session_compteur(octets_fichier(fichier), relue);
+        if (c.issue == IssueModification::faite) {
+            EXPECT_EQ(relue.nombre(), 3);
+            ASSERT_EQ(audit.entries.size(), 1u);
+            EXPECT_EQ(audit.entries[0].second, ligne[0].message);
+            continue;
+        }
+        EXPECT_EQ(octets_fichier(fichier), avant);
+        EXPECT_EQ(session.m_longueur_fichier, longueur);
+        EXPECT_EQ(relue.nombre(), 2);
+        EXPECT_TRUE(audit.entries.empty());
+        // The next append, with its line, goes to the same file.
+        RecordingAudit utilisable;
+        ModificationAjoutSession encore(session, from_fs_path(fichier), ligne);
+        EXPECT_EQ(applique_modification(utilisable, encore), IssueModification::faite);
+        EXPECT_EQ(octets_fichier(fichier), ecrit([&](CArchive& ar) { session.ecrit(ar, u"Set B", 0); }));
+    }
 }
 
 TEST_F(Ajout, AFileChangedBehindTheSessionIsNotAppendedTo)
