@@ -234,6 +234,7 @@ void CDialog_parametre::installe_couleurs()
                 affiche_sensibilite(true, false);
     });
     on_notify(IDC_SENSIBILITE_COULEUR, EN_CHANGE, [this] { sur_modif_sensibilite(); });
+    on_notify(IDC_SENSIBILITE_COULEUR, EN_KILLFOCUS, [this] { juge_sensibilite(); });
 }
 
 void CDialog_parametre::charge_image(int id)
@@ -564,7 +565,7 @@ bool CDialog_parametre::juge_champ(int id)
 
 void CDialog_parametre::sur_enregistrer()
 {
-    if (!juge_champ(IDC_DIAMETRE_BOITE) || !juge_champ(IDC_VOLUME_INOCULE))
+    if (!juge_champ(IDC_DIAMETRE_BOITE) || !juge_champ(IDC_VOLUME_INOCULE) || !juge_sensibilite())
         return;
     synchronise_mode();
     if (!m_edition.enregistrable())
@@ -600,6 +601,7 @@ void CDialog_parametre::sur_fermeture()
 {
     juge_champ(IDC_DIAMETRE_BOITE);
     juge_champ(IDC_VOLUME_INOCULE);
+    juge_sensibilite();
     synchronise_mode();
     m_edition.ferme(GetDlgItemText(IDC_NOM_PARAMETRE));
 }
@@ -695,8 +697,10 @@ void CDialog_parametre::affiche_sensibilite(bool edit, bool curseur)
 {
     const int s = m_edition.parametre()->m_sensibilite_couleur;
     m_affichage = true;
-    if (edit)
+    if (edit) {
         SetDlgItemText(IDC_SENSIBILITE_COULEUR, CString::Formatted(u"%d", s));
+        m_texte_entree.erase(IDC_SENSIBILITE_COULEUR);
+    }
     if (curseur)
         if (auto* c = item<CSliderCtrl>(IDC_SENSIBILITE_CURSEUR))
             c->SetPos(s);
@@ -710,13 +714,44 @@ void CDialog_parametre::sur_modif_sensibilite()
     if (m_affichage || !m_edition.parametre())
         return;
     const int avant = m_edition.parametre()->m_sensibilite_couleur;
-    if (auto texte = m_edition.saisit_sensibilite(GetDlgItemText(IDC_SENSIBILITE_COULEUR))) {
-        m_affichage = true;
-        SetDlgItemText(IDC_SENSIBILITE_COULEUR, *texte);
-        m_affichage = false;
-    }
+    // The value before the first key in the field: a text that ends as no
+    // number gives it back, whatever the keys before took.
+    if (!m_texte_entree.contains(IDC_SENSIBILITE_COULEUR))
+        m_texte_entree[IDC_SENSIBILITE_COULEUR] = CString::Formatted(u"%d", avant);
+    // A value out of the bounds is taken bounded at once, and shown so
+    // when the field is left: the keys typed after it never join a
+    // corrected text ("0" then ",5" is not "1,5").
+    m_edition.saisit_sensibilite(GetDlgItemText(IDC_SENSIBILITE_COULEUR));
     if (m_edition.parametre()->m_sensibilite_couleur != avant)
         affiche_sensibilite(false, true);
+}
+
+bool CDialog_parametre::juge_sensibilite()
+{
+    const Cparametre* p = m_edition.parametre();
+    const CString texte = GetDlgItemText(IDC_SENSIBILITE_COULEUR);
+    const auto entree = m_texte_entree.find(IDC_SENSIBILITE_COULEUR);
+    const CString garde =
+        entree != m_texte_entree.end() ? entree->second : CString::Formatted(u"%d", p ? p->m_sensibilite_couleur : 0);
+    m_texte_entree.erase(IDC_SENSIBILITE_COULEUR);
+    if (!p)
+        return true;
+    if (m_edition.lit_sensibilite(texte)) {
+        // The value taken, as the set keeps it (a value out of the bounds
+        // shows its bound).
+        const CString garde_set = CString::Formatted(u"%d", p->m_sensibilite_couleur);
+        if (texte != garde_set) {
+            m_affichage = true;
+            SetDlgItemText(IDC_SENSIBILITE_COULEUR, garde_set);
+            m_affichage = false;
+        }
+        return true;
+    }
+    // Shown again as typed: the set takes the value back as from a key.
+    SetDlgItemText(IDC_SENSIBILITE_COULEUR, garde);
+    m_texte_entree.erase(IDC_SENSIBILITE_COULEUR);
+    dit_nombre_refuse(IDS_CHAMP_SENSIBILITE, texte, garde, true);
+    return false;
 }
 
 void CDialog_parametre::ajoute_classe(int k)

@@ -140,6 +140,10 @@ private:
     // A number field left, or OK, with a text that is not one number: the
     // user is told and the field's value of its entry is applied again.
     bool juge_champ(int id);
+    // The colour sensitivity left or saved: a text that is not one whole
+    // number is told and the field gives back the value it had before the
+    // first key; false then.
+    bool juge_sensibilite();
     std::array<CCadrecolore, NOMBRE_ENTREES_CLASSES> m_cadres;
     CColorLab m_plan;
     std::unique_ptr<CRGBcolorcontrol> m_choix_couleur;

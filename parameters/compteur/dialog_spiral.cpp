@@ -312,7 +312,13 @@ bool CDialog_spiral::stocke()
         // Every field is one number before anything is taken.
         const std::optional<double> spirale = valeur_champ(m_texte_volume, p.m_volume_spirale, texte_g);
         if (!spirale) {
-            dit_nombre_refuse(IDS_CHAMP_VOLUME_SPIRALE, m_texte_volume, texte_g(p.m_volume_spirale));
+            // The field shows the volume the set keeps, and the sectors
+            // follow it, before the user is told.
+            const CString tape = m_texte_volume;
+            const CString garde = texte_g(p.m_volume_spirale);
+            combo(IDC_VOLUME_DEPOSE)->SetWindowText(garde);
+            sur_saisie_volume();
+            dit_nombre_refuse(IDS_CHAMP_VOLUME_SPIRALE, tape, garde);
             return false;
         }
         for (int k = 0; k < m_nombre_secteurs && k < NOMBRE_SECTEURS_MAX; ++k)

@@ -319,13 +319,16 @@ bool EditionParametre::change_sensibilite(int valeur)
     return true;
 }
 
+std::optional<long long> EditionParametre::lit_sensibilite(const CString& texte)
+{
+    return read_whole_integer_held(texte.view(), 1000);
+}
+
 std::optional<CString> EditionParametre::saisit_sensibilite(const CString& texte)
 {
-    // Digits only (the edit takes nothing else); an empty field waits for
-    // the next key.
-    if (texte.IsEmpty())
-        return std::nullopt;
-    const std::optional<long long> lu = read_whole_integer_held(texte.view(), 1000);
+    // A text that is not one whole number (an empty field, "86,5") waits:
+    // it is told when the field is left.
+    const std::optional<long long> lu = lit_sensibilite(texte);
     if (!lu)
         return std::nullopt;
     int valeur = static_cast<int>(std::max(*lu, 0LL));

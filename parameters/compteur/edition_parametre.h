@@ -97,9 +97,13 @@ public:
     bool pas_sensibilite(int pas);
     // The trackbar's position.
     bool change_sensibilite(int valeur);
-    // The sensitivity edit (0 when empty); answers the text it must show
-    // instead when the value was above 100.
+    // The sensitivity edit: a whole number is taken (held to the bounds of
+    // every sensitivity), any other text changes nothing; answers the text
+    // the edit must show instead when the value was out of the bounds.
     std::optional<CString> saisit_sensibilite(const CString& texte);
+    // The sensitivity typed, as one whole number (one far too big held at
+    // 1000); nothing for any other text.
+    static std::optional<long long> lit_sensibilite(const CString& texte);
 
     // --- Display options page ---
     bool choisit_couleur_marqueur(int couleur);

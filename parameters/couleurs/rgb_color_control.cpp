@@ -1,9 +1,11 @@
 #include "parameters/couleurs/rgb_color_control.h"
 
 #include "analysis/image/espaces_couleur.h"
+#include "model/saisie_nombre.h"
 #include "platform/core/number_text.h"
 #include "platform/core/numeric.h"
 
+#include <QApplication>
 #include <QBoxLayout>
 #include <QDialog>
 #include <QGuiApplication>
@@ -20,14 +22,19 @@ namespace {
 constexpr int k_edits[6] = {IDC_EDIT_ROUGE, IDC_EDIT_VERT, IDC_EDIT_BLEU,
                             IDC_EDIT_TEINTE, IDC_EDIT_LUMINOSITE, IDC_EDIT_SATURATION};
 
-// The whole number at the start of a text (a colour's value while it is
-// typed: the edit keeps the text), 0 when there is none.
-int entier_texte(const CString& texte)
+// The names of the six values in what the user is told.
+constexpr int k_champs[6] = {IDS_CHAMP_ROUGE, IDS_CHAMP_VERT, IDS_CHAMP_BLEU,
+                             IDS_CHAMP_TEINTE, IDS_CHAMP_LUMINOSITE, IDS_CHAMP_SATURATION};
+
+// A colour's value as typed: the text as one whole number (one far beyond
+// the range held there, so that it is brought back to the range's end),
+// nothing for any other text ("86,5", "1e-3", letters, an empty field).
+std::optional<int> entier_texte(const CString& texte)
 {
     const std::optional<long long> v = read_whole_integer_held(texte.view(), INT_MAX);
-    if (v)
-        return static_cast<int>(*v);
-    return static_cast<int>(std::clamp<long long>(read_leading_integer(texte.view()).value_or(0), INT_MIN, INT_MAX));
+    if (!v)
+        return std::nullopt;
+    return static_cast<int>(std::clamp<long long>(*v, INT_MIN, INT_MAX));
 }
 
 CString nombre(int v) { return CString::Formatted(u"%d", v); }
@@ -42,9 +49,24 @@ constexpr int k_hauteur_picker = 151;
 CRGBcolorcontrol::CRGBcolorcontrol(CWnd* parent) : CDialog(IDD_PLAGE_COULEUR, parent), m_hote(parent)
 {
     for (int k = 0; k < 3; ++k)
-        on_notify(static_cast<UINT>(k_edits[k]), EN_CHANGE, [this, k] { garde_cascade(k, [this, k] { sur_canal(k); }); });
+        on_notify(static_cast<UINT>(k_edits[k]), EN_CHANGE, [this, k] {
+            note_entree(k);
+            garde_cascade(k, [this, k] { sur_canal(k); });
+        });
     for (int k = 3; k < 6; ++k)
-        on_notify(static_cast<UINT>(k_edits[k]), EN_CHANGE, [this, k] { garde_cascade(k, [this, k] { sur_tsl(k); }); });
+        on_notify(static_cast<UINT>(k_edits[k]), EN_CHANGE, [this, k] {
+            note_entree(k);
+            garde_cascade(k, [this, k] { sur_tsl(k); });
+        });
+    for (int k = 0; k < 6; ++k)
+        on_notify(static_cast<UINT>(k_edits[k]), EN_KILLFOCUS, [this, k] {
+            // Judged when the focus goes to another control of the window;
+            // a text left while the user works in another window waits for
+            // the return or for OK.
+            const QWidget* suivant = QApplication::focusWidget();
+            if (dialog() && suivant && suivant->window() == dialog())
+                juge_champ(k);
+        });
     on_notify(ColorPicker::k_id, ColorPicker::k_notification, [this] { sur_picker(); });
 }
 
@@ -66,6 +88,7 @@ void CRGBcolorcontrol::definit_couleur(int r, int g, int b)
 
 void CRGBcolorcontrol::affiche_couleur()
 {
+    m_entree.reset();
     m_textes[rouge] = nombre(m_rouge);
     m_textes[vert] = nombre(m_vert);
     m_textes[bleu] = nombre(m_bleu);
@@ -126,6 +149,9 @@ bool CRGBcolorcontrol::OnInitDialog()
 
 void CRGBcolorcontrol::OnOK()
 {
+    for (int k = 0; k < 6; ++k)
+        if (!juge_champ(k))
+            return;
     if (m_hote)
         m_hote->OnCmdMsg(IDD_PLAGE_COULEUR, PLAGE_COULEUR_ACCEPTEE, nullptr);
 }
@@ -151,6 +177,8 @@ void CRGBcolorcontrol::pousse_textes()
     // All six edits take their texts first, then each rewritten edit raises
     // its own change handler: every handler so reads a whole state, and the
     // rewrites go on until the six texts agree.
+    const bool pousse = m_pousse;
+    m_pousse = true;
     std::vector<int> changes;
     for (int k = 0; k < 6; ++k) {
         const CString& voulu = m_textes[static_cast<size_t>(k)];
@@ -163,13 +191,18 @@ void CRGBcolorcontrol::pousse_textes()
     }
     for (int id : changes)
         OnCmdMsg(static_cast<UINT>(id), EN_CHANGE, nullptr);
+    m_pousse = pousse;
 }
 
 bool CRGBcolorcontrol::textes_concordent() const
 {
     int v[6];
-    for (int k = 0; k < 6; ++k)
-        v[k] = entier_texte(m_textes[static_cast<size_t>(k)]);
+    for (int k = 0; k < 6; ++k) {
+        const std::optional<int> lu = entier_texte(m_textes[static_cast<size_t>(k)]);
+        if (!lu)
+            return false;
+        v[k] = *lu;
+    }
     for (int k = 0; k < 3; ++k)
         if (v[k] < 0 || v[k] > 255)
             return false;
@@ -208,7 +241,12 @@ void CRGBcolorcontrol::sur_canal(int k)
 {
     lit_textes();
     CString& texte = m_textes[static_cast<size_t>(k)];
-    int v = entier_texte(texte);
+    // A text that is not one whole number changes nothing: it is told when
+    // the field is left.
+    const std::optional<int> lu = entier_texte(texte);
+    if (!lu)
+        return;
+    int v = *lu;
     if (v > 255) {
         texte = u"255";
         v = 255;
@@ -235,7 +273,10 @@ void CRGBcolorcontrol::sur_tsl(int k)
     lit_textes();
     CString& texte = m_textes[static_cast<size_t>(k)];
     const int limite = k == teinte ? 360 : 100;
-    int v = entier_texte(texte);
+    const std::optional<int> lu = entier_texte(texte);
+    if (!lu)
+        return;
+    int v = *lu;
     if (v > limite) {
         texte = nombre(limite);
         v = limite;
@@ -243,9 +284,14 @@ void CRGBcolorcontrol::sur_tsl(int k)
         texte = u"0";
         v = 0;
     }
-    m_teinte = static_cast<float>(k == teinte ? v : entier_texte(m_textes[teinte]));
-    m_luminosite = static_cast<float>(k == luminosite ? v : entier_texte(m_textes[luminosite]));
-    m_saturation = static_cast<float>(k == saturation ? v : entier_texte(m_textes[saturation]));
+    // The other two as they read, or as the colour gives them while their
+    // text is not a number.
+    const auto autre = [this](Texte t) {
+        return static_cast<float>(entier_texte(m_textes[t]).value_or(to_int_trunc(composantes_tsl()[t - teinte])));
+    };
+    m_teinte = k == teinte ? static_cast<float>(v) : autre(teinte);
+    m_luminosite = k == luminosite ? static_cast<float>(v) : autre(luminosite);
+    m_saturation = k == saturation ? static_cast<float>(v) : autre(saturation);
     CComposantes_couleur hsl;
     hsl[0] = m_teinte;
     hsl[1] = m_luminosite;
@@ -269,6 +315,7 @@ void CRGBcolorcontrol::ecrit_rgb()
 
 void CRGBcolorcontrol::sur_picker()
 {
+    m_entree.reset();
     const COLORREF c = m_picker.donne_couleur();
     m_rouge = GetRValue(c);
     m_vert = GetGValue(c);
@@ -284,4 +331,60 @@ void CRGBcolorcontrol::sur_picker()
     m_textes[saturation] = nombre(to_int_trunc(s));
     m_apercu.definit_couleur(m_rouge, m_vert, m_bleu);
     pousse_textes();
+}
+
+CComposantes_couleur CRGBcolorcontrol::composantes_tsl() const
+{
+    CComposantes_couleur hsl;
+    rgb_vers_hsl(donne_couleur(), hsl);
+    return hsl;
+}
+
+void CRGBcolorcontrol::note_entree(int k)
+{
+    // Only the user's first key in a field: the window's own rewrites and a
+    // field already being typed in keep what was there before.
+    if (m_pousse || m_profondeur > 0 || (m_entree && m_entree->champ == k))
+        return;
+    m_entree = Entree{k, donne_couleur(), m_textes};
+}
+
+bool CRGBcolorcontrol::juge_champ(int k)
+{
+    if (!IsWindow())
+        return true;
+    const CString texte = GetDlgItemText(k_edits[k]);
+    if (entier_texte(texte)) {
+        if (m_entree && m_entree->champ == k)
+            m_entree.reset();
+        return true;
+    }
+    // The colour and the six texts go back to what they were before the
+    // first key in the field (the keys before the one that made the text no
+    // number changed nothing that stays), shown before the box takes the
+    // focus, so that the box's own focus change finds a number there.
+    CString garde;
+    if (m_entree && m_entree->champ == k) {
+        const COLORREF c = m_entree->couleur;
+        m_rouge = GetRValue(c);
+        m_vert = GetGValue(c);
+        m_bleu = GetBValue(c);
+        m_textes = m_entree->textes;
+        garde = m_textes[static_cast<size_t>(k)];
+    } else {
+        garde = k < teinte ? nombre(k == rouge ? m_rouge : k == vert ? m_vert : m_bleu)
+                           : nombre(to_int_trunc(composantes_tsl()[k - teinte]));
+        m_textes[static_cast<size_t>(k)] = garde;
+    }
+    m_entree.reset();
+    {
+        // The texts describe the colour again: nothing to handle.
+        const QSignalBlocker silence(control(k_edits[k]));
+        SetDlgItemText(k_edits[k], garde);
+    }
+    pousse_textes();
+    m_picker.definit_couleur(donne_couleur());
+    m_apercu.definit_couleur(m_rouge, m_vert, m_bleu);
+    dit_nombre_refuse(k_champs[k], texte, garde, true);
+    return false;
 }

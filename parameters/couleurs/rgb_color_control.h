@@ -5,6 +5,7 @@
 // the embedded picker; a swatch previews the colour. OK and Cancel go to the
 // parent as command 1260 with code 1 or 2: closing the dialog is the host's.
 
+#include "analysis/image/espaces_couleur.h"
 #include "parameters/couleurs/cadre_couleur.h"
 #include "parameters/couleurs/color_picker.h"
 #include "platform/ui/dialog.h"
@@ -12,6 +13,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <set>
 #include <utility>
 
@@ -57,6 +59,15 @@ private:
     // The six texts are whole numbers in range that describe the colour.
     bool textes_concordent() const;
     void garde_cascade(int edit, const std::function<void()>& traitement);
+    // The colour's hue, lightness and saturation.
+    CComposantes_couleur composantes_tsl() const;
+    // A field left or OK pressed: a text that is not one whole number is
+    // told in the field's words and the field shows again the value the
+    // colour keeps; false then.
+    bool juge_champ(int texte);
+    // Keeps the colour and the texts as they were before the user's first
+    // key in the field `texte`.
+    void note_entree(int texte);
 
     CWnd* m_hote;
     ColorPicker m_picker;
@@ -67,4 +78,11 @@ private:
     CPoint m_position{POSITION_AUCUNE, POSITION_AUCUNE};
     int m_profondeur = 0;
     std::set<std::pair<int, std::array<CString, 6>>> m_etats_vus;
+    struct Entree {
+        int champ;
+        COLORREF couleur;
+        std::array<CString, 6> textes;
+    };
+    std::optional<Entree> m_entree;
+    bool m_pousse = false;  // the window writes its texts
 };

@@ -40,6 +40,7 @@
 #include <QMdiSubWindow>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <map>
 
@@ -489,9 +490,9 @@ TEST(CompteEnregistre, WhatTheUserSeesIsWhatIsRecordedAndExported)
 
 // One plate, one area: plate-A recorded twice in one session (the outline
 // on the dish, so that a part of the plate is counted) shows the same area
-// digits in the list, the session CSV and the automatic CSV, for both
-// samples.
-TEST(CompteEnregistre, OnePlateRecordedTwiceHasOneAreaInTheListAndTheCsvFiles)
+// digits in the list, the session CSV, the automatic CSV and the session's
+// PDF report, for both samples.
+TEST(CompteEnregistre, OnePlateRecordedTwiceHasOneAreaInTheListTheCsvFilesAndThePdf)
 {
     Machine m;
     const fs::path auto_csv = m.racine() / "automatique.csv";
@@ -499,7 +500,9 @@ TEST(CompteEnregistre, OnePlateRecordedTwiceHasOneAreaInTheListAndTheCsvFiles)
     write_file(m.racine() / "etc/ZENT_VELMORANTICS.INI",
                "[ColonyCounter]\nExport_CSV=" + auto_csv.string() + "\nSampleNumberField=Sample\nAreaField=Area\n");
     fs::create_directories(m.ini().parent_path());
-    write_file(m.ini(), "[ColonyCounter]\nAutomatic save option=1\nFreeFileName=1\nRecord image option=0\n"
+    // The pictures recorded: the session's PDF report has a page for each
+    // sample with one.
+    write_file(m.ini(), "[ColonyCounter]\nAutomatic save option=1\nFreeFileName=1\nRecord image option=1\n"
                         "Excel warning=0\nConcentration option=1\nExport_CSV=" + auto_csv.string() +
                             "\nSampleNumberField=Sample\nAreaField=Area\n");
     m.hote.expect_box(IDS_AUDIT_TRAIL_EFFACE, IDOK).expect_box(IDS_ASTUCE, IDOK);
@@ -575,6 +578,30 @@ TEST(CompteEnregistre, OnePlateRecordedTwiceHasOneAreaInTheListAndTheCsvFiles)
     for (size_t i = 1; i <= 2; ++i) {
         ASSERT_LT(k, lignes_csv[entete + i].size());
         EXPECT_EQ(lignes_csv[entete + i][k], surface) << i;
+    }
+
+    // The session's PDF report: one page a sample, each with the same
+    // digits under its area title.
+    const fs::path pdf = m.racine() / "surface.pdf";
+    m.hote.expect_file({from_fs_path(pdf)});
+    EXPECT_TRUE(execute_command(*app.cadre_principal(), ID_EXPORTER_PDF));
+    EXPECT_TRUE(m.hote.done());
+    ASSERT_TRUE(fs::exists(pdf));
+    ASSERT_EQ(pages_pdf(pdf), 2);
+    for (int page = 1; page <= 2; ++page) {
+        const std::string texte = texte_pdf(pdf, page);
+        EXPECT_NE(texte.find("Area (%)"), std::string::npos) << page << "\n" << texte;
+        // Every figure with the area's whole part is the area, digit for digit.
+        const std::string debut = surface.substr(0, surface.find('.') + 1);
+        size_t vus = 0;
+        for (size_t at = texte.find(debut); at != std::string::npos; at = texte.find(debut, at + 1)) {
+            if (at > 0 && std::isdigit(static_cast<unsigned char>(texte[at - 1])))
+                continue;
+            const size_t fin = texte.find_first_not_of("0123456789.", at);
+            EXPECT_EQ(texte.substr(at, fin - at), surface) << page << "\n" << texte;
+            ++vus;
+        }
+        EXPECT_EQ(vus, 1u) << page << "\n" << texte;
     }
 
     app.ferme_programme();

@@ -340,6 +340,77 @@ TEST_F(Formulaire, NumbersTypedIntoTheFormOnEveryDesktop)
     }
 }
 
+// The typed-number table key by key into the four CFU limits on four
+// desktops: a limit is a whole number; any other text applies nothing and
+// writes no line while it is typed or after the pause, and is told in the
+// field's words when the field is left, the field showing the set's limit
+// again and the set whole as it was. A whole number is applied once, with
+// one pair of lines.
+TEST_F(Formulaire, WholeNumbersTypedIntoTheLimitsOnEveryDesktop)
+{
+    courant().m_limites = 1;
+    demarre();
+    struct Limite {
+        int id;
+        int Cparametre::*valeur;
+        const char* nom;    // in the refusal
+        const char* ligne;  // the trail's line, before the figures
+        int bonne;          // a whole number the pair takes
+    } const limites[] = {
+        {IDC_UFC_MIN, &Cparametre::m_ufc_min, "Min number of colonies", "Change min number of colonie: ", 12},
+        {IDC_UFC_MAX, &Cparametre::m_ufc_max, "Max number of colonies", "Change max number of colonies: ", 1200},
+        {IDC_UFC_CARACTERISTIQUES_MIN, &Cparametre::m_ufc_caracteristiques_min, "Min number of characteristic colonies",
+         "Change min number of characteristic colonies: ", 12},
+        {IDC_UFC_CARACTERISTIQUES_MAX, &Cparametre::m_ufc_caracteristiques_max, "Max number of characteristic colonies",
+         "Change max number of characteristic colonies: ", 1200},
+    };
+    const char16_t* const refuses[] = {u"86,5", u"86.5", u"0,5", u"1,25", u"1e-3", u"abc", u"", u"0,5x"};
+    for (const char* bureau : {"C.UTF-8", "de_CH.UTF-8", "fr_FR.UTF-8", "ru_RU.UTF-8"}) {
+        const DesktopLocale desktop(bureau);
+        ASSERT_TRUE(desktop.available()) << bureau << ": run scripts/install-deps";
+        for (const Limite& l : limites) {
+            for (const char16_t* tape : refuses) {
+                SCOPED_TRACE(std::string(bureau) + " " + l.nom + " \"" + CString(tape).ToUtf8() + "\"");
+                const Cparametre avant = courant();
+                const CString montre = texte(l.id);
+                const size_t lignes = hote.entrees().size();
+                ASSERT_TRUE(type_into(vue, l.id, tape));
+                minuteries.advance(750);
+                EXPECT_EQ(texte(l.id), CString(tape));
+                EXPECT_EQ(hote.entrees().size(), lignes);
+                ui.expect_box(IDS_ENTIER_REFUSE, IDOK);
+                vue.item<CButton>(IDC_COMPTER)->SetFocus();
+                QApplication::processEvents();
+                ASSERT_TRUE(ui.done());
+                const std::string dit = ui.boxes.back().text.ToUtf8();
+                EXPECT_EQ(dit.rfind(std::string(l.nom) + ": \"" + CString(tape).ToUtf8() + "\" is not a whole number", 0), 0u)
+                    << dit;
+                EXPECT_EQ(texte(l.id), montre);
+                minuteries.advance(750);
+                EXPECT_TRUE(courant().est_egal(avant));
+                EXPECT_EQ(hote.entrees().size(), lignes);
+            }
+            SCOPED_TRACE(std::string(bureau) + " " + l.nom + " " + std::to_string(l.bonne));
+            const int avant = courant().*l.valeur;
+            const size_t lignes = hote.entrees().size();
+            ASSERT_TRUE(type_into(vue, l.id, CString::Formatted(u"%d", l.bonne)));
+            minuteries.advance(750);
+            vue.item<CButton>(IDC_COMPTER)->SetFocus();
+            QApplication::processEvents();
+            EXPECT_EQ(courant().*l.valeur, l.bonne);
+            if (avant != l.bonne) {
+                ASSERT_EQ(hote.entrees().size() - lignes, 2u);
+                EXPECT_GE(hote.entrees().back().Find(CString::FromUtf8(l.ligne) +
+                                                     CString::Formatted(u"%d (was before: %d)", l.bonne, avant)),
+                          0)
+                    << hote.entrees().back().ToUtf8();
+            } else {
+                EXPECT_EQ(hote.entrees().size(), lignes);
+            }
+        }
+    }
+}
+
 // Typing over part of the debris size: the keys after a size out of the
 // range never join a corrected text ("5.0,5" once), and a value typed back
 // to the set's own writes no line.

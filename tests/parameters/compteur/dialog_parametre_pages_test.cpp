@@ -267,16 +267,26 @@ TEST_F(PageCouleur, SensitivityEditTrackbarAndPlane)
     ASSERT_NE(curseur, nullptr);
     EXPECT_EQ(curseur->GetPos(), 50);
     // An empty field waits for the next key; 0 is 1, the bound of every
-    // sensitivity a window takes.
+    // sensitivity a window takes, taken at once and shown so when the field
+    // is left (a key typed after it never joins the corrected text).
+    QApplication::setActiveWindow(d.widget()->window());
+    const auto quitte = [&] {
+        d.control(IDC_SENSIBILITE_CURSEUR)->setFocus(Qt::MouseFocusReason);
+        QApplication::processEvents();
+    };
     ASSERT_TRUE(type_into(d, IDC_SENSIBILITE_COULEUR, u""));
     EXPECT_EQ(liste.element(0)->m_sensibilite_couleur, 50);
     ASSERT_TRUE(type_into(d, IDC_SENSIBILITE_COULEUR, u"0"));
     EXPECT_EQ(liste.element(0)->m_sensibilite_couleur, 1);
-    EXPECT_EQ(d.GetDlgItemText(IDC_SENSIBILITE_COULEUR).ToUtf8(), "1");
+    EXPECT_EQ(d.GetDlgItemText(IDC_SENSIBILITE_COULEUR).ToUtf8(), "0");
     EXPECT_EQ(curseur->GetPos(), 1);
     EXPECT_DOUBLE_EQ(d.plan().m_rayon_tolerance, rayon_tolerance_sensibilite(1));
+    quitte();
+    EXPECT_EQ(d.GetDlgItemText(IDC_SENSIBILITE_COULEUR).ToUtf8(), "1");
     ASSERT_TRUE(type_into(d, IDC_SENSIBILITE_COULEUR, u"300"));
     EXPECT_EQ(liste.element(0)->m_sensibilite_couleur, 100);
+    EXPECT_EQ(d.GetDlgItemText(IDC_SENSIBILITE_COULEUR).ToUtf8(), "300");
+    quitte();
     EXPECT_EQ(d.GetDlgItemText(IDC_SENSIBILITE_COULEUR).ToUtf8(), "100");
     ASSERT_TRUE(press(d, IDC_SENSIBILITE_MOINS));
     EXPECT_EQ(d.GetDlgItemText(IDC_SENSIBILITE_COULEUR).ToUtf8(), "99");

@@ -4,9 +4,15 @@
 // or '.', the figures are shown with the desktop's sign and the trail keeps
 // one form ('.') whatever the desktop.
 
+#include "analysis/image/espaces_couleur.h"
 #include "parameters/compteur/dialog_spiral.h"
 #include "tests/parameters/compteur/fenetre_parametre.h"
 #include "tests/support/desktop_locale.h"
+#include "platform/ui/controls.h"
+#include "tests/support/window/shown_windows.h"
+
+#include <array>
+#include <functional>
 
 #include <algorithm>
 #include <optional>
@@ -251,4 +257,260 @@ TEST(NombresSpirale, AnAreaThatIsNotOneNumberIsToldAndKept)
             EXPECT_FALSE(execute_dialogue_spiral(p, nullptr));
             EXPECT_TRUE(p.est_egal(avant));
         }
+}
+
+namespace {
+
+// The typed texts of the integer fields: none is one whole number on any
+// desktop, whatever its decimal sign; "40" is.
+const char16_t* const k_non_entiers[] = {u"86,5", u"86.5", u"0,5", u"1,25", u"1e-3", u"abc", u"", u"0,5x"};
+
+// Leaves the field `id` of `fenetre` for `vers`, as a click on it does.
+void quitte(CWnd& fenetre, int vers)
+{
+    fenetre.control(vers)->setFocus(Qt::MouseFocusReason);
+    QApplication::processEvents();
+}
+
+} // namespace
+
+// The typed-number table key by key into the six values of the colour range
+// dialog (red, green, blue 0..255; hue 0..360, lightness, saturation
+// 0..100), opened from the editor's Add button, on four desktops. A text
+// that is not one whole number changes nothing while it is typed and is
+// told in the field's words when the field is left; the colour and the six
+// texts go back to what they were before the first key (the digits typed
+// before the comma are not kept), OK takes that colour and the set records
+// exactly what an untouched dialog records. A whole number is taken.
+TEST_F(FenetreParametre, WholeNumbersTypedIntoTheColourRangeOnEveryDesktop)
+{
+    const int champs[] = {IDC_EDIT_ROUGE, IDC_EDIT_VERT, IDC_EDIT_BLEU,
+                          IDC_EDIT_TEINTE, IDC_EDIT_LUMINOSITE, IDC_EDIT_SATURATION};
+    const char* const noms[] = {"Red", "Green", "Blue", "Hue", "Lightness", "Saturation"};
+    constexpr COLORREF gris = RGB(128, 128, 128);  // what Add offers
+    // Adds class 2 through the range dialog, `saisie` typing into it; the
+    // set and the trail's lines once the editor is closed with OK.
+    struct Fin {
+        Cparametre set;
+        std::vector<std::string> lignes;
+    };
+    const auto ajoute = [&](const std::function<void(CWnd&)>& saisie) {
+        *liste.element(0) = Cparametre();
+        liste.element(0)->m_nom = u"Alpha";
+        audit.lignes.clear();
+        CDialog_parametre& d = ouvre(0, false);
+        d.selectionne_onglet(PAGE_COULEUR);
+        d.affiche_parametre();
+        EXPECT_TRUE(press(d, IDC_AJOUT_CLASSE_2));
+        QWidget* montre = shown_dialog(IDD_PLAGE_COULEUR);
+        EXPECT_NE(montre, nullptr);
+        if (montre) {
+            CWnd plage(montre);
+            montre->activateWindow();
+            QApplication::setActiveWindow(montre);
+            saisie(plage);
+            EXPECT_TRUE(press(plage, IDOK));
+            QApplication::processEvents();
+        }
+        EXPECT_EQ(shown_dialog(IDD_PLAGE_COULEUR), nullptr);
+        EXPECT_TRUE(press(d, IDOK));
+        termine();
+        return Fin{*liste.element(0), audit.lignes};
+    };
+    for (const char* bureau : k_bureaux) {
+        const DesktopLocale desktop(bureau);
+        ASSERT_TRUE(desktop.available()) << bureau << ": run scripts/install-deps";
+        const Fin intact = ajoute([](CWnd&) {});
+        ASSERT_EQ(intact.set.m_classes[2].m_couleur, gris);
+        ASSERT_EQ(intact.lignes.size(), 2u);
+        CComposantes_couleur tsl_gris;
+        rgb_vers_hsl(gris, tsl_gris);
+        for (size_t k = 0; k < std::size(champs); ++k) {
+            const int suivant = champs[(k + 1) % std::size(champs)];
+            for (const char16_t* texte : k_non_entiers) {
+                const std::string tape = CString(texte).ToUtf8();
+                SCOPED_TRACE(std::string(bureau) + " " + noms[k] + " \"" + tape + "\"");
+                std::array<CString, 6> avant;
+                const Fin fin = ajoute([&](CWnd& plage) {
+                    for (size_t i = 0; i < 6; ++i)
+                        avant[i] = plage.GetDlgItemText(champs[i]);
+                    ASSERT_TRUE(type_into(plage, champs[k], texte));
+                    EXPECT_EQ(plage.GetDlgItemText(champs[k]), CString(texte));
+                    host.expect_box(IDS_ENTIER_REFUSE, IDOK);
+                    quitte(plage, suivant);
+                    ASSERT_TRUE(host.done());
+                    const std::string dit = host.boxes.back().text.ToUtf8();
+                    EXPECT_EQ(dit.rfind(std::string(noms[k]) + ": \"" + tape + "\" is not a whole number", 0), 0u)
+                        << dit;
+                    const std::string garde = avant[k].ToUtf8();
+                    EXPECT_EQ(dit.substr(dit.size() - garde.size() - 1), garde + ".") << dit;
+                    for (size_t i = 0; i < 6; ++i)
+                        EXPECT_EQ(plage.GetDlgItemText(champs[i]), avant[i]) << noms[i];
+                });
+                EXPECT_TRUE(fin.set.est_egal(intact.set));
+                EXPECT_EQ(fin.set.m_classes[2].m_couleur, gris);
+                EXPECT_EQ(fin.lignes, intact.lignes);
+            }
+            // A whole number is taken as typed.
+            SCOPED_TRACE(std::string(bureau) + " " + noms[k] + " \"40\"");
+            const Fin fin = ajoute([&](CWnd& plage) {
+                ASSERT_TRUE(type_into(plage, champs[k], u"40"));
+                quitte(plage, suivant);
+                EXPECT_EQ(plage.GetDlgItemText(champs[k]), CString(u"40"));
+            });
+            COLORREF attendue = gris;
+            if (k < 3) {
+                BYTE c[3] = {128, 128, 128};
+                c[k] = 40;
+                attendue = RGB(c[0], c[1], c[2]);
+            } else {
+                CComposantes_couleur tsl = tsl_gris;
+                for (int i = 0; i < 3; ++i)
+                    tsl[i] = static_cast<float>(static_cast<int>(tsl[i]));
+                tsl[static_cast<int>(k) - 3] = 40;
+                attendue = hsl_vers_rgb(tsl);
+            }
+            EXPECT_EQ(fin.set.m_classes[2].m_couleur, attendue);
+            ASSERT_EQ(fin.lignes.size(), 2u);
+            EXPECT_EQ(fin.lignes[1], "Add colour \"" + fin.set.m_classes[2].m_nom.ToUtf8() + "\"" +
+                                         CString::Formatted(u" (R = %d, G = %d, B = %d)", GetRValue(attendue),
+                                                            GetGValue(attendue), GetBValue(attendue))
+                                             .ToUtf8());
+        }
+    }
+}
+
+// The typed-number table key by key into the colour separation sensitivity
+// of the editor's Color page (three characters at most), on four desktops:
+// a text that is not one whole number is told when the field is left, the
+// field and the set go back to the value before the first key (never the
+// digits typed before the comma), and the set, unchanged, writes no line.
+TEST_F(FenetreParametre, WholeNumbersTypedIntoTheColourSensitivityOnEveryDesktop)
+{
+    for (const char* bureau : k_bureaux) {
+        const DesktopLocale desktop(bureau);
+        ASSERT_TRUE(desktop.available()) << bureau << ": run scripts/install-deps";
+        std::vector<const char16_t*> textes(std::begin(k_non_entiers), std::end(k_non_entiers));
+        textes.push_back(u"12");
+        for (const char16_t* texte : textes) {
+            const std::string tape = CString(texte).ToUtf8();
+            SCOPED_TRACE(std::string(bureau) + " \"" + tape + "\"");
+            const bool entier = tape == "12";
+            Cparametre& p = *liste.element(0);
+            p.m_sensibilite_couleur = 50;
+            const Cparametre avant(p);
+            audit.lignes.clear();
+            CDialog_parametre& d = ouvre(0, false);
+            d.selectionne_onglet(PAGE_COULEUR);
+            d.affiche_parametre();
+            QApplication::setActiveWindow(d.widget()->window());
+            ASSERT_TRUE(type_into(d, IDC_SENSIBILITE_COULEUR, texte));
+            // As typed, up to the field's three characters.
+            EXPECT_EQ(d.GetDlgItemText(IDC_SENSIBILITE_COULEUR), CString(texte).Left(3));
+            if (!entier)
+                host.expect_box(IDS_ENTIER_REFUSE, IDOK);
+            quitte(d, IDC_SENSIBILITE_CURSEUR);
+            ASSERT_TRUE(host.done());
+            if (!entier) {
+                const std::string dit = host.boxes.back().text.ToUtf8();
+                EXPECT_EQ(dit.rfind("Sensitivity: \"" + CString(texte).Left(3).ToUtf8() + "\" is not a whole number", 0), 0u)
+                    << dit;
+                EXPECT_EQ(dit.substr(dit.size() - 9), "stays 50.") << dit;
+            }
+            EXPECT_EQ(d.GetDlgItemText(IDC_SENSIBILITE_COULEUR).ToUtf8(), entier ? "12" : "50");
+            EXPECT_EQ(d.item<CSliderCtrl>(IDC_SENSIBILITE_CURSEUR)->GetPos(), entier ? 12 : 50);
+            EXPECT_EQ(p.m_sensibilite_couleur, entier ? 12 : 50);
+            ASSERT_TRUE(press(d, IDOK));
+            termine();
+            Cparametre attendu(avant);
+            if (entier)
+                attendu.m_sensibilite_couleur = 12;
+            EXPECT_TRUE(p.est_egal(attendu));
+            if (entier)
+                EXPECT_EQ(audit.lignes, (std::vector<std::string>{"Change settings \"Alpha\"",
+                                                                  "Colour separation sensitivity: 12 (was before: 50)"}));
+            else
+                EXPECT_EQ(audit.lignes, std::vector<std::string>{});
+        }
+    }
+}
+
+// The typed-number table key by key into the spiral dialog opened from the
+// editor's Spiral volumes button, on four desktops: the deposited volume of
+// a plater that takes one, and an area of another plater. A number is kept
+// whole in the desktop's sign or '.', and traced once at the editor's OK; a
+// text that is not one number is told at OK in the field's words, the
+// field shows the set's figure again, the dialog stays open and, cancelled,
+// leaves the set as it was: the editor's OK then writes no line.
+TEST_F(FenetreParametre, NumbersTypedIntoTheSpiralDialogOnEveryDesktop)
+{
+    struct Champ {
+        int id;
+        int plater;
+        const char* nom;
+        int secteur;  // 0: the deposited volume
+    } const champs[] = {
+        {IDC_VOLUME_DEPOSE, ENSEMENCEUR_GYRELLO_PLUS, "Spiral volume (mL)", 0},
+        {IDC_VOLUME_AUTRE_1 + 2, ENSEMENCEUR_AUTRE, "Sector volume (mL)", 3},
+    };
+    const Tape cas[] = {
+        {u"86,5", {}, 86.5f},      {u"86.5", 86.5f, 86.5f}, {u"0,5", {}, 0.5f}, {u"1,25", {}, 1.25f},
+        {u"1e-3", 0.001f, 0.001f}, {u"abc", {}, {}},         {u"", {}, {}},      {u"0,5x", {}, {}},
+    };
+    for (const char* bureau : k_bureaux) {
+        const DesktopLocale desktop(bureau);
+        ASSERT_TRUE(desktop.available()) << bureau << ": run scripts/install-deps";
+        const bool francais = virgule(bureau);
+        for (const Champ& champ : champs)
+            for (const Tape& c : cas) {
+                const std::string tape = CString(c.texte).ToUtf8();
+                SCOPED_TRACE(std::string(bureau) + " " + champ.nom + " \"" + tape + "\"");
+                Cparametre& p = *liste.element(1);
+                p = spirale(champ.plater, true);
+                p.m_nom = u"Beta";
+                const Cparametre avant(p);
+                const float figure = champ.secteur ? avant.m_volumes_secteurs[champ.secteur - 1] : avant.m_volume_spirale;
+                audit.lignes.clear();
+                const std::optional<float> lu = francais ? c.virgule : c.point;
+                CDialog_parametre& d = ouvre(1, false);
+                host.expect_dialog(IDD_DIALOG_SPIRAL, [&](CDialog& s) {
+                    const CString montre = s.GetDlgItemText(champ.id);
+                    ASSERT_TRUE(type_into(s, champ.id, c.texte));
+                    EXPECT_EQ(s.GetDlgItemText(champ.id), CString(c.texte));
+                    if (lu) {
+                        press(s, IDOK);
+                        return;
+                    }
+                    // An empty area is one of 0, refused by its own rule.
+                    const bool aire_vide = champ.secteur && tape.empty();
+                    host.expect_box(aire_vide ? IDS_VOLUME_SECTEUR_NUL : IDS_NOMBRE_REFUSE, IDOK);
+                    press(s, IDOK);
+                    EXPECT_FALSE(s.ended());
+                    ASSERT_FALSE(host.boxes.empty());
+                    if (!aire_vide) {
+                        const std::string dit = host.boxes.back().text.ToUtf8();
+                        EXPECT_EQ(dit.rfind(std::string(champ.nom) + ": \"" + tape + "\" is not a number", 0), 0u) << dit;
+                        EXPECT_EQ(s.GetDlgItemText(champ.id), montre);
+                    }
+                    press(s, IDCANCEL);
+                });
+                ASSERT_TRUE(press(d, IDC_VOLUMES_SPIRALE));
+                ASSERT_TRUE(press(d, IDOK));
+                termine();
+                EXPECT_TRUE(host.done());
+                if (!lu) {
+                    EXPECT_TRUE(p.est_egal(avant));
+                    EXPECT_EQ(audit.lignes, std::vector<std::string>{});
+                    continue;
+                }
+                EXPECT_EQ(champ.secteur ? p.m_volumes_secteurs[champ.secteur - 1] : p.m_volume_spirale, *lu);
+                const std::string ligne =
+                    champ.secteur ? "Volume of sector 3: " + trace(*lu) + " \u00b5L (was before: " + trace(figure) + " \u00b5L)"
+                                  : "Deposited spiral volume: " + trace(*lu) + " \u00b5L (was before: " + trace(figure) + " \u00b5L)";
+                ASSERT_GE(audit.lignes.size(), 2u);
+                EXPECT_EQ(audit.lignes[0], "Change settings \"Beta\"");
+                EXPECT_NE(std::find(audit.lignes.begin(), audit.lignes.end(), ligne), audit.lignes.end())
+                    << testing::PrintToString(audit.lignes);
+            }
+    }
 }
