@@ -64,12 +64,16 @@ bool wait_handling_events_until(const std::function<bool()>& done, int ms)
 namespace {
 
 // While it lives, the user's input reaches only the menus (the bar and the
-// menus it opens): clicks, keys, wheel, touch and drops aimed at any other
-// widget are dropped, and a window's close button is refused. The menus'
-// keys and the accelerators come to commands, which are suspended.
+// menus it opens) and a modal box that something serving during the wait
+// opened (a timer's question): clicks, keys, wheel, touch and drops aimed at
+// any other widget are dropped, and a window's close button is refused. The
+// menus' keys and the accelerators come to commands, which are suspended.
 class InputOnlyToMenus final : public QObject {
 public:
-    InputOnlyToMenus() { QCoreApplication::instance()->installEventFilter(this); }
+    explicit InputOnlyToMenus(const QWidget* busy_box) : m_busy_box(busy_box)
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
     ~InputOnlyToMenus() override { QCoreApplication::instance()->removeEventFilter(this); }
     InputOnlyToMenus(const InputOnlyToMenus&) = delete;
     InputOnlyToMenus& operator=(const InputOnlyToMenus&) = delete;
@@ -106,10 +110,17 @@ private:
                 return true;
         return false;
     }
+    // Inside a modal box other than the busy box: it must be answered for
+    // the wait to go on.
+    bool in_modal_box(const QWidget* widget) const
+    {
+        const QWidget* modal = QApplication::activeModalWidget();
+        return modal != nullptr && modal != m_busy_box && (widget == modal || modal->isAncestorOf(widget));
+    }
     bool eventFilter(QObject* target, QEvent* event) override
     {
         const auto* widget = qobject_cast<QWidget*>(target);
-        if (widget == nullptr)
+        if (widget == nullptr || in_modal_box(widget))
             return false;
         if (event->type() == QEvent::Close && event->spontaneous()) {
             event->ignore();
@@ -117,6 +128,7 @@ private:
         }
         return user_input(event->type()) && !in_menu(widget);
     }
+    const QWidget* m_busy_box;
 };
 
 } // namespace
@@ -141,7 +153,7 @@ bool wait_showing_busy(const CString& text, const std::function<bool()>& done,
     bool fait = false;
     {
         const CommandsSuspended suspendues;
-        const InputOnlyToMenus vers_les_menus;
+        const InputOnlyToMenus vers_les_menus(&boite);
         for (;;) {
             QCoreApplication::processEvents();
             if (done()) {

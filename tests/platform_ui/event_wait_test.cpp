@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+
 #include <chrono>
 #include <thread>
 #include <vector>
@@ -75,6 +80,33 @@ TEST(WaitShowingBusy, NoCommandRunsDuringTheWaitAndPostedOnesRunAfterIt)
     EXPECT_TRUE(execute_command(cible, COMMANDE));
     EXPECT_EQ(lancees, 1);
     set_command_receiver({});
+}
+
+// A modal box that something serving during the wait opens (a timer's
+// question) takes the user's click: once answered, the wait goes on.
+TEST(WaitShowingBusy, AModalBoxOpenedDuringTheWaitTakesTheUsersClick)
+{
+    bool repondue_au_clic = false;
+    int tours = 0;
+    const bool fait = wait_showing_busy(
+        u"Waiting", [&] {
+            if (++tours > 1)
+                return true;
+            QMessageBox boite(QMessageBox::Question, QStringLiteral("Question"), QStringLiteral("Go on?"),
+                              QMessageBox::Yes | QMessageBox::No);
+            QTimer::singleShot(0, &boite, [&] {
+                QTest::mouseClick(boite.button(QMessageBox::Yes), Qt::LeftButton);
+                repondue_au_clic = !boite.isVisible();
+                // Not answered by the click: closed here, so that the test ends.
+                if (boite.isVisible())
+                    boite.done(QMessageBox::No);
+            });
+            boite.exec();
+            return false;
+        },
+        std::chrono::steady_clock::now() + std::chrono::seconds(5));
+    EXPECT_TRUE(fait);
+    EXPECT_TRUE(repondue_au_clic);
 }
 
 }  // namespace
