@@ -151,6 +151,7 @@ public:
     }
     bool faits = false;
     bool boite_visible_menu_ouvert = false;
+    bool sans_boite_modale = false;
     QMenu* menu = nullptr;
     std::map<int, bool> etats_pendant;
 
@@ -188,6 +189,9 @@ private:
         if (menu == nullptr)
             return;
         boite_visible_menu_ouvert = boite_visible();
+        // The busy box blocks no window: the window system would not bring
+        // a real click to the bar past a modal one.
+        sans_boite_modale = QApplication::activeModalWidget() == nullptr;
         etats_pendant = etats_menu(menu);
         if (QAction* item = action_de(menu->actions(), ID_ENREGISTRER_SESSION))
             item->trigger();
@@ -322,6 +326,7 @@ TEST(LimsVerrouillee, SaveWaitsAtMostTheTimeOutWithTheMenusOpenAndNothingIsRecor
     ASSERT_TRUE(gestes.faits);
     ASSERT_NE(gestes.menu, nullptr);
     EXPECT_TRUE(gestes.boite_visible_menu_ouvert);
+    EXPECT_TRUE(gestes.sans_boite_modale);
     std::map<int, bool> tous_grises = etats_avant;
     for (auto& [id, actif] : tous_grises)
         actif = false;
