@@ -105,9 +105,9 @@ void ExecutantOdbc::execute(Echeance echeance, Travail travail)
     m_etat->cv.notify_all();
     const auto finie = [&] { return tache->finie; };
     // A quick answer is waited for as it is; a longer wait on the GUI
-    // thread keeps the window painted and says what it waits for, holding
-    // back the user's input and the posted commands, so that nothing starts
-    // another write meanwhile. The deadline is the same.
+    // thread keeps the window painted and says what it waits for; the menus
+    // open but no command runs, and the posted commands are held, so that
+    // nothing starts another write meanwhile. The deadline is the same.
     const auto muette = std::min(echeance, std::chrono::steady_clock::now() + ATTENTE_MUETTE);
     if (!m_etat->cv.wait_until(lock, muette, finie) && std::chrono::steady_clock::now() < echeance) {
         QCoreApplication* application = QCoreApplication::instance();

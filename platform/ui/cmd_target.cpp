@@ -47,13 +47,24 @@ bool has_command_handler(CCmdTarget& root, UINT id)
     return root.OnCmdMsg(id, BN_CLICKED, &probe);
 }
 
+namespace {
+// GUI thread only.
+int g_commands_suspended = 0;
+} // namespace
+
+CommandsSuspended::CommandsSuspended() { ++g_commands_suspended; }
+
+CommandsSuspended::~CommandsSuspended() { --g_commands_suspended; }
+
+bool commands_suspended() { return g_commands_suspended > 0; }
+
 CCmdUI command_state(CCmdTarget& root, UINT id)
 {
     CCmdUI ui(id);
     root.OnCmdMsg(id, BN_CLICKED, &ui);
     // An update handler that only sets a check mark does not speak for the
     // enabled state.
-    if (!ui.enable_changed() && !has_command_handler(root, id))
+    if (commands_suspended() || (!ui.enable_changed() && !has_command_handler(root, id)))
         ui.Enable(false);
     return ui;
 }

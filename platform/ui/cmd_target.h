@@ -118,3 +118,20 @@ public:
     PostedCommandsHeld(const PostedCommandsHeld&) = delete;
     PostedCommandsHeld& operator=(const PostedCommandsHeld&) = delete;
 };
+// While one lives (on the GUI thread), no command runs: command_state gives
+// every command disabled, whatever its update handlers say (menus and the
+// toolbar grey it), and execute_command refuses it, whether a menu, a key
+// or a toolbar reached it. The commands posted meanwhile are held, as
+// PostedCommandsHeld does. A wait inside a piece of work that must not be
+// interleaved lets the user open the menus without starting anything.
+class CommandsSuspended {
+public:
+    CommandsSuspended();
+    ~CommandsSuspended();
+    CommandsSuspended(const CommandsSuspended&) = delete;
+    CommandsSuspended& operator=(const CommandsSuspended&) = delete;
+
+private:
+    PostedCommandsHeld m_posted;
+};
+bool commands_suspended();

@@ -1,10 +1,14 @@
 #include "platform/ui/event_wait.h"
 
+#include "platform/ui/cmd_target.h"
+#include "platform/ui/menu.h"
 #include "platform/ui/qt_convert.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QMenu>
+#include <QMenuBar>
 #include <QProgressDialog>
 #include <QTimer>
 
@@ -57,6 +61,78 @@ bool wait_handling_events_until(const std::function<bool()>& done, int ms)
     }
 }
 
+namespace {
+
+// While it lives, the user's input reaches only the menus (the bar and the
+// menus it opens) and a modal box that something serving during the wait
+// opened (a timer's question): clicks, keys, wheel, touch and drops aimed at
+// any other widget are dropped, and a window's close button is refused. The
+// menus' keys and the accelerators come to commands, which are suspended.
+class InputOnlyToMenus final : public QObject {
+public:
+    explicit InputOnlyToMenus(const QWidget* busy_box) : m_busy_box(busy_box)
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    ~InputOnlyToMenus() override { QCoreApplication::instance()->removeEventFilter(this); }
+    InputOnlyToMenus(const InputOnlyToMenus&) = delete;
+    InputOnlyToMenus& operator=(const InputOnlyToMenus&) = delete;
+
+private:
+    static bool user_input(QEvent::Type type)
+    {
+        switch (type) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ContextMenu:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::TabletPress:
+        case QEvent::TabletRelease:
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::Drop:
+        case QEvent::InputMethod:
+            return true;
+        default:
+            return false;
+        }
+    }
+    static bool in_menu(const QWidget* widget)
+    {
+        for (; widget != nullptr; widget = widget->parentWidget())
+            if (qobject_cast<const QMenu*>(widget) != nullptr || qobject_cast<const QMenuBar*>(widget) != nullptr)
+                return true;
+        return false;
+    }
+    // Inside a modal box other than the busy box: it must be answered for
+    // the wait to go on.
+    bool in_modal_box(const QWidget* widget) const
+    {
+        const QWidget* modal = QApplication::activeModalWidget();
+        return modal != nullptr && modal != m_busy_box && (widget == modal || modal->isAncestorOf(widget));
+    }
+    bool eventFilter(QObject* target, QEvent* event) override
+    {
+        const auto* widget = qobject_cast<QWidget*>(target);
+        if (widget == nullptr || in_modal_box(widget))
+            return false;
+        if (event->type() == QEvent::Close && event->spontaneous()) {
+            event->ignore();
+            return true;
+        }
+        return user_input(event->type()) && !in_menu(widget);
+    }
+    const QWidget* m_busy_box;
+};
+
+} // namespace
+
 bool wait_showing_busy(const CString& text, const std::function<bool()>& done,
                        std::chrono::steady_clock::time_point deadline)
 {
@@ -74,19 +150,28 @@ bool wait_showing_busy(const CString& text, const std::function<bool()>& done,
     boite.setAutoClose(false);
     boite.setAutoReset(false);
     boite.show();
-    constexpr auto sauf_utilisateur = QEventLoop::ExcludeUserInputEvents;
-    for (;;) {
-        QCoreApplication::processEvents(sauf_utilisateur);
-        if (done())
-            return true;
-        const long long ms = reste();
-        if (ms <= 0)
-            return false;
-        // Sleeps until an event comes, and looks again every 20 ms at most:
-        // the work that ends posts nothing.
-        QTimer reveil;
-        reveil.setSingleShot(true);
-        reveil.start(static_cast<int>(std::min<long long>(ms, 20)));
-        QCoreApplication::processEvents(sauf_utilisateur | QEventLoop::WaitForMoreEvents);
+    bool fait = false;
+    {
+        const CommandsSuspended suspendues;
+        const InputOnlyToMenus vers_les_menus(&boite);
+        for (;;) {
+            QCoreApplication::processEvents();
+            if (done()) {
+                fait = true;
+                break;
+            }
+            const long long ms = reste();
+            if (ms <= 0)
+                break;
+            // Sleeps until an event comes, and looks again every 20 ms at
+            // most: the work that ends posts nothing.
+            QTimer reveil;
+            reveil.setSingleShot(true);
+            reveil.start(static_cast<int>(std::min<long long>(ms, 20)));
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        }
     }
+    // A menu the user opened during the wait offers its commands again.
+    update_open_menus();
+    return fait;
 }

@@ -1,8 +1,9 @@
 #pragma once
 // Waits on the GUI thread that keep the application alive: the events
 // posted meanwhile (camera frames, link commands, timers, repaints) are
-// served, the user's own input is held back until the wait ends, so that a
-// wait inside a command cannot start that command again.
+// served, the user's own input is held back until the wait ends (but for
+// the menus during wait_showing_busy, whose commands are suspended), so
+// that a wait inside a command cannot start that command again.
 
 #include "platform/core/cstring.h"
 
@@ -20,6 +21,9 @@ bool wait_handling_events_until(const std::function<bool()>& done, int ms);
 // The same until `done` holds or `deadline` passes, with a box on the screen
 // that says `text` over a busy bar (objectName "busy_box") while it waits:
 // the window is painted and its timers run, and the user sees what the
-// program waits for. True when `done` held.
+// program waits for. Unlike the waits above, the user may open the menus
+// meanwhile, but no command runs (CommandsSuspended: greyed, refused by
+// key, posted ones held for after) and no other widget gets the user's
+// input; a window's close button is refused. True when `done` held.
 bool wait_showing_busy(const CString& text, const std::function<bool()>& done,
                        std::chrono::steady_clock::time_point deadline);

@@ -6,6 +6,7 @@
 #include <boost/property_tree/ptree.hpp>
 
 #include <QAction>
+#include <QApplication>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -24,6 +25,8 @@ const pt::ptree& children(const pt::ptree& node, const char* key)
 }
 
 const char* const k_command = "zent_command";
+// The command target a menu's items run through.
+const char* const k_root = "zent_command_root";
 
 } // namespace
 
@@ -77,6 +80,7 @@ void fill_menu(QMenu* menu, const pt::ptree& items, CCmdTarget& root)
         action->setProperty(k_command, id);
         QObject::connect(action, &QAction::triggered, [&root, id] { execute_command(root, static_cast<UINT>(id)); });
     }
+    menu->setProperty(k_root, QVariant::fromValue(static_cast<void*>(&root)));
     QObject::connect(menu, &QMenu::aboutToShow, [menu, &root] { update_menu_state(menu, root); });
 }
 
@@ -97,6 +101,14 @@ void update_menu_state(QMenu* menu, CCmdTarget& root)
         if (state.text_changed())
             action->setText(menu_text(to_qt(state.text())));
     }
+}
+
+void update_open_menus()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* menu = qobject_cast<QMenu*>(widget); menu && menu->isVisible())
+            if (auto* root = static_cast<CCmdTarget*>(menu->property(k_root).value<void*>()))
+                update_menu_state(menu, *root);
 }
 
 bool load_menu_bar(QMainWindow* window, int menu_id, CCmdTarget& root)

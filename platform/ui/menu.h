@@ -32,3 +32,6 @@ bool load_menu_bar(QMainWindow* window, int menu_id, CCmdTarget& root);
 bool load_accelerators(QWidget* window, int table_id, CCmdTarget& root);
 // Brings the enable and check state of every item of `menu` up to date.
 void update_menu_state(QMenu* menu, CCmdTarget& root);
+// The same for every menu of a bar loaded here that is open on the screen
+// (after the commands' state changed while the user had it open).
+void update_open_menus();

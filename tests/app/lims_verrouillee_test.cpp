@@ -20,13 +20,19 @@
 #include "tests/links/source_odbc.h"
 #include "tests/links/verrou_sqlite_externe.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QProgressDialog>
+#include <QTest>
 #include <QTimer>
+#include <QToolBar>
 
 #include <algorithm>
 #include <chrono>
+#include <map>
 
 using namespace std::chrono_literals;
 
@@ -105,6 +111,96 @@ private:
     QTimer m_minuterie;
 };
 
+// The enabled state of each command item of `menu`, by command.
+std::map<int, bool> etats_menu(const QMenu* menu)
+{
+    std::map<int, bool> etats;
+    for (const QAction* a : menu->actions())
+        if (const QVariant id = a->property("zent_command"); id.isValid())
+            etats[id.toInt()] = a->isEnabled();
+    return etats;
+}
+
+// The user opens the main frame's Session menu from its bar, with a click
+// where its title is: the menu that opened (null when none did).
+QMenu* ouvre_menu_session(QMainWindow* fenetre)
+{
+    QMenuBar* barre = fenetre->menuBar();
+    for (QAction* titre : barre->actions())
+        if (titre->menu() != nullptr && titre->text() == QStringLiteral("&Session")) {
+            QTest::mouseClick(barre, Qt::LeftButton, {}, barre->actionGeometry(titre).center());
+            auto* ouvert = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            return ouvert != nullptr && ouvert->isVisible() ? ouvert : nullptr;
+        }
+    return nullptr;
+}
+
+// The commands that write (the record's SAVE, the session's) reached, while
+// the busy box is up, by each of the user's routes: the session's save by its
+// key (the accelerator's action, as the key map fires it), by its toolbar
+// button and by the Session menu's item; the record's SAVE by a click on the
+// form's button. Then the Session menu is opened from the bar and left open.
+// What each found is noted; the wait must run none of them.
+class GestesPendantLAttente final : public QObject {
+public:
+    GestesPendantLAttente(QMainWindow* fenetre, QAbstractButton* enregistrer) : m_fenetre(fenetre), m_bouton(enregistrer)
+    {
+        m_minuterie.setInterval(20);
+        QObject::connect(&m_minuterie, &QTimer::timeout, [this] { regarde(); });
+        m_minuterie.start();
+    }
+    bool faits = false;
+    bool boite_visible_menu_ouvert = false;
+    bool sans_boite_modale = false;
+    QMenu* menu = nullptr;
+    std::map<int, bool> etats_pendant;
+
+private:
+    static QAction* action_de(const QList<QAction*>& actions, int id)
+    {
+        for (QAction* a : actions)
+            if (a->property("zent_command").toInt() == id || a->objectName() == QString::number(id))
+                return a;
+        return nullptr;
+    }
+    static bool boite_visible()
+    {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == QStringLiteral("busy_box") && w->isVisible())
+                return true;
+        return false;
+    }
+    void regarde()
+    {
+        if (faits || !boite_visible())
+            return;
+        faits = true;
+        m_minuterie.stop();
+        // The key: the accelerator table's action of the main window.
+        if (QAction* touche = action_de(m_fenetre->actions(), ID_ENREGISTRER_SESSION))
+            touche->trigger();
+        else
+            ADD_FAILURE() << "no key for the session's save";
+        if (QToolBar* barre = m_fenetre->findChild<QToolBar*>(QString::number(ID_BARRE_OUTILS)))
+            if (QAction* bouton = action_de(barre->actions(), ID_ENREGISTRER_SESSION))
+                bouton->trigger();
+        QTest::mouseClick(m_bouton, Qt::LeftButton);
+        menu = ouvre_menu_session(m_fenetre);
+        if (menu == nullptr)
+            return;
+        boite_visible_menu_ouvert = boite_visible();
+        // The busy box blocks no window: the window system would not bring
+        // a real click to the bar past a modal one.
+        sans_boite_modale = QApplication::activeModalWidget() == nullptr;
+        etats_pendant = etats_menu(menu);
+        if (QAction* item = action_de(menu->actions(), ID_ENREGISTRER_SESSION))
+            item->trigger();
+    }
+    QMainWindow* m_fenetre;
+    QAbstractButton* m_bouton;
+    QTimer m_minuterie;
+};
+
 // The longest time between two ticks of the GUI thread while the LIMS is
 // held (the rest of the start-up or the SAVE included, on a busy machine):
 // the window is served all along, never for the time-out.
@@ -164,10 +260,13 @@ TEST(LimsVerrouillee, StartUpWaitsAtMostTheTimeOutAndShowsTheDatabasesMessage)
 }
 
 // SAVE while the LIMS database is locked: the window waits at most the
-// time-out, the write's failure shows the database's message, the sample is
-// recorded once; once the lock goes, nothing more reaches the LIMS row, a
-// second SAVE records nothing, and the link reads again.
-TEST(LimsVerrouillee, SaveWaitsAtMostTheTimeOutAndNothingIsRecordedTwiceOnceTheLockGoes)
+// time-out; meanwhile the menus open, every command greyed, and no gesture
+// that writes runs (its key, toolbar button, menu item or form button); the
+// write's failure shows the database's message, the sample is recorded
+// once; after the wait the open menu offers its commands again; once the
+// lock goes, nothing more reaches the LIMS row, a second SAVE records
+// nothing, and the link reads again.
+TEST(LimsVerrouillee, SaveWaitsAtMostTheTimeOutWithTheMenusOpenAndNothingIsRecordedTwice)
 {
     ASSERT_EQ(delai_odbc(), DELAI_LIVRE);
     SourceOdbc source;
@@ -195,6 +294,17 @@ TEST(LimsVerrouillee, SaveWaitsAtMostTheTimeOutAndNothingIsRecordedTwiceOnceTheL
     QWidget* fenetre = app.cadre_principal()->main_window();
     ASSERT_TRUE(fenetre->isVisible());
     PendantLAttente ecran(fenetre);
+    // The Session menu as it is outside the wait.
+    auto* cadre = qobject_cast<QMainWindow*>(fenetre);
+    ASSERT_NE(cadre, nullptr);
+    QMenu* menu_avant = ouvre_menu_session(cadre);
+    ASSERT_NE(menu_avant, nullptr);
+    const std::map<int, bool> etats_avant = etats_menu(menu_avant);
+    ASSERT_TRUE(etats_avant.at(ID_ENREGISTRER_SESSION));
+    menu_avant->hide();
+    auto* bouton = qobject_cast<QAbstractButton*>(vue->control(IDC_ENREGISTRER_ECHANTILLON));
+    ASSERT_NE(bouton, nullptr);
+    GestesPendantLAttente gestes(cadre, bouton);
     const auto debut = std::chrono::steady_clock::now();
     clique(*vue, IDC_ENREGISTRER_ECHANTILLON);
     const auto duree = std::chrono::steady_clock::now() - debut;
@@ -210,6 +320,22 @@ TEST(LimsVerrouillee, SaveWaitsAtMostTheTimeOutAndNothingIsRecordedTwiceOnceTheL
     EXPECT_TRUE(ecran.texte_boite.startsWith(QStringLiteral("Waiting for the LIMS database (at most ")))
         << ecran.texte_boite.toStdString();
     EXPECT_GT(ecran.peintures_pendant, 0);
+    // The menu opened during the wait, the busy box still up, every item
+    // greyed; no gesture ran its command (the session's save would have
+    // asked for a file, a second SAVE would have recorded twice).
+    ASSERT_TRUE(gestes.faits);
+    ASSERT_NE(gestes.menu, nullptr);
+    EXPECT_TRUE(gestes.boite_visible_menu_ouvert);
+    EXPECT_TRUE(gestes.sans_boite_modale);
+    std::map<int, bool> tous_grises = etats_avant;
+    for (auto& [id, actif] : tous_grises)
+        actif = false;
+    EXPECT_EQ(gestes.etats_pendant, tous_grises);
+    EXPECT_TRUE(m.hote.file_requests.empty());
+    // After the wait the menu, still open, offers what it offered before.
+    ASSERT_TRUE(gestes.menu->isVisible());
+    EXPECT_EQ(etats_menu(gestes.menu), etats_avant);
+    gestes.menu->hide();
     EXPECT_TRUE(m.hote.done());
     ASSERT_FALSE(m.hote.boxes.empty());
     EXPECT_TRUE(contient(m.hote.boxes.back().text, "database is locked")) << m.hote.boxes.back().text.ToUtf8();
