@@ -21,7 +21,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpressionValidator>
 #include <QSlider>
 #include <QTabBar>
 #include <QToolButton>
@@ -198,8 +197,6 @@ private:
             if (c.has("password"))
                 e->setEchoMode(QLineEdit::Password);
             e->setReadOnly(c.has("readonly"));
-            if (c.has("number"))
-                e->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), e));
             if (c.limit > 0)
                 e->setMaxLength(c.limit);
             if (c.has("uppercase"))

@@ -5,7 +5,7 @@
 //   { "caption": "Input values",
 //     "controls": [
 //       { "id": 201, "kind": "static", "text": "" },
-//       { "id": 202, "kind": "edit", "style": "number" },
+//       { "id": 202, "kind": "edit" },
 //       { "id": 1, "kind": "button", "text": "OK", "style": "default" } ] }
 // A control: "id" (its number, the widget's objectName; -1 or absent for
 // labels nobody addresses), "kind", "text", "style" (words separated by
@@ -14,7 +14,8 @@
 // picture resource name) and, for a group, its own "controls".
 // Kinds and their styles:
 //   static (center, right, border), picture, edit (password, readonly,
-//   number, multiline, uppercase), button (default, inline), icon_button,
+//   multiline, uppercase; no key filter: a typed number is read whole by the
+//   dialog, which tells a text that is not one), button (default, inline), icon_button,
 //   check, radio (group: starts a new set of radio buttons), combo (dropdown:
 //   typed text allowed, sort), listbox, list (a list view in report mode;
 //   single: one row at a time), slider (vertical), tab, progress, group.

@@ -448,17 +448,19 @@ void verifie_commandes(std::span<const CommandeCompteur> commandes)
                 } else {
                     const std::vector<std::string> lignes = s.m.entrees();
                     if (c.fragment) {
-                        if (c.change_fiches)
+                        if (c.change_fiches) {
                             EXPECT_NE(apres, avant);
-                        else
+                        } else {
                             EXPECT_TRUE(fs::exists(s.fichier));
+                        }
                         EXPECT_GT(lignes.size(), lignes_avant);
                         if (lignes.size() > lignes_avant) {
                             const std::vector<std::string> ecrites(lignes.begin() + static_cast<long>(lignes_avant),
                                                                    lignes.end());
                             EXPECT_TRUE(contient(ecrites, c.fragment)) << testing::PrintToString(ecrites);
-                            if (c.absent)
+                            if (c.absent) {
                                 EXPECT_FALSE(contient(ecrites, c.absent)) << testing::PrintToString(ecrites);
+                            }
                         }
                     } else {
                         // A Cancel: nothing changed, nothing traced.

@@ -75,15 +75,16 @@ TEST(DialogTemplates, BadDescriptionsAreRefused)
 TEST(Controls, EditsFollowTheirStyles)
 {
     Form f(R"({ "controls": [
-        { "id": 10, "kind": "edit", "style": "number", "limit": 4 },
+        { "id": 10, "kind": "edit", "limit": 4 },
         { "id": 11, "kind": "edit", "style": "readonly", "text": "fixed" },
         { "id": 12, "kind": "edit", "style": "uppercase" },
         { "id": 13, "kind": "edit", "style": "multiline" },
         { "id": 14, "kind": "edit", "style": "disabled" } ] })");
     f.log_notifications(10, {EN_CHANGE});
-    // Digits only, at most four.
+    // At most four characters, whatever they are: no key is dropped unseen,
+    // the dialog judges the text it reads.
     EXPECT_TRUE(type_into(f, 10, u"12a345"));
-    EXPECT_EQ(f.GetDlgItemText(10), CString(u"1234"));
+    EXPECT_EQ(f.GetDlgItemText(10), CString(u"12a3"));
     EXPECT_FALSE(f.log.empty());
     // The user cannot type into a read-only or disabled edit; the program can set it.
     EXPECT_FALSE(type_into(f, 11, u"changed"));

@@ -204,7 +204,28 @@ TEST(ForceCompte, ACountAboveThePicturesPixelsIsRefusedAndTheDialogStaysOpen)
             EXPECT_LE(k, c.borne);
         EXPECT_TRUE(hote.done());
     }
-    // No count at all: told with the range, 0 to the bound.
+    // A text that is not one whole number, typed key by key (no key is
+    // dropped: "86,5" is not 865), and no count at all: told with the
+    // range, 0 to the bound, and the dialog stays open.
+    for (const char16_t* tape : {u"86,5", u"12x", u"-5", u"1e3", u"1 000"}) {
+        SCOPED_TRACE(CString(tape).ToUtf8());
+        ScriptedHost hote(echec);
+        hote.expect_dialog(IDD_FORCE_COMPTE, [&](CDialog& d) {
+            active(d);
+            ASSERT_TRUE(type_into(d, IDC_EDIT_TOTAL, tape));
+            EXPECT_EQ(d.GetDlgItemText(IDC_EDIT_TOTAL), CString(tape));
+            hote.expect_box_text(u"Please enter an integer between 0 and 4194304.", IDOK);
+            press(d, IDOK);
+            EXPECT_FALSE(d.ended());
+            EXPECT_TRUE(hote.done());
+            type_into(d, IDC_EDIT_TOTAL, u"865");
+            press(d, IDOK);
+        });
+        CDialog_force_compte d(0, nullptr, PIXELS_2048);
+        EXPECT_EQ(d.DoModal(), IDOK);
+        EXPECT_EQ(d.m_total, 865);
+        EXPECT_TRUE(hote.done());
+    }
     ScriptedHost hote(echec);
     hote.expect_dialog(IDD_FORCE_COMPTE, [&hote](CDialog& d) {
         type_into(d, IDC_EDIT_TOTAL, u"");

@@ -349,15 +349,13 @@ TEST_F(EchantillonCompteur, TypedNumbersAreJudgedWholeWhenTheFieldIsLeftOrTheRec
     enum Fin { sortie, revue };
     // garde: the value stored, nothing when refused; montre: the field's
     // text once judged (the typed text when null, the record's own value
-    // when refused); filtre: what the keys leave in the field (a
-    // whole-number field lets nothing but digits in, pasted or typed).
+    // when refused). No key is dropped while typing: "4,5" is not 45.
     struct Cas {
         const char* bureau;
         Champ champ;
         const char16_t* tape;
         std::optional<double> garde;
         const char16_t* montre = nullptr;
-        const char16_t* filtre = nullptr;
     };
     const std::optional<double> refuse;
     const Cas cas[] = {
@@ -382,13 +380,14 @@ TEST_F(EchantillonCompteur, TypedNumbersAreJudgedWholeWhenTheFieldIsLeftOrTheRec
         {"C.UTF-8", sensibilite, u"150", 100, u"100"},
         {"C.UTF-8", sensibilite, u"0", 1, u"1"},
         {"fr_FR.UTF-8", sensibilite, u"99999999999999999999", 100, u"100"},
-        {"fr_FR.UTF-8", sensibilite, u"4,5", 45, nullptr, u"45"},
-        {"C.UTF-8", sensibilite, u"40x", 40, nullptr, u"40"},
+        {"fr_FR.UTF-8", sensibilite, u"4,5", refuse},
+        {"C.UTF-8", sensibilite, u"40x", refuse},
         {"C.UTF-8", sensibilite, u"", refuse},
         {"fr_FR.UTF-8", nombre, u"12", 12},
-        {"C.UTF-8", nombre, u"12x", 12, nullptr, u"12"},
-        {"fr_FR.UTF-8", nombre, u"1,5", 15, nullptr, u"15"},
-        {"C.UTF-8", nombre, u"-5", 5, nullptr, u"5"},
+        {"C.UTF-8", nombre, u"12x", refuse},
+        {"fr_FR.UTF-8", nombre, u"1,5", refuse},
+        {"C.UTF-8", nombre, u"-5", refuse},
+        {"C.UTF-8", nombre, u"1e3", refuse},
     };
     const auto id_de = [](Champ c) {
         return c == debris ? IDC_EC_DEBRIS : c == sensibilite ? IDC_EC_SENSIBILITE : IDC_EC_NOMBRE;
@@ -419,7 +418,7 @@ TEST_F(EchantillonCompteur, TypedNumbersAreJudgedWholeWhenTheFieldIsLeftOrTheRec
                 // The record as the dialog shows it.
                 const CEchantillon_compteur ouvert(r);
                 const CString precedent = texte(dlg, id);
-                const CString tapee = c.filtre ? c.filtre : c.tape;
+                const CString tapee = c.tape;
                 ASSERT_TRUE(type_into(dlg, id, c.tape));
                 // Key by key over the selection: the text as typed, nothing taken.
                 EXPECT_EQ(texte(dlg, id), tapee);
