@@ -103,6 +103,24 @@ protected:
         execute_command(*app->cadre_principal(), id);
         traite_evenements();
     }
+    // The open session saved by Ctrl+S and closed, then one letter of its
+    // comment (`commentaire`, its UTF-16 bytes) changed outside the program
+    // to `lettre`: the figures still hold together, only the digest tells.
+    void sauve_puis_change_dehors(const fs::path& chemin, const std::string& commentaire, char lettre)
+    {
+        CDocument* session = app->document_actif();
+        ASSERT_NE(session, nullptr);
+        session->SetModifiedFlag(true);
+        commande(ID_ENREGISTRER_SESSION);
+        ASSERT_TRUE(m.hote.done());
+        session->OnCloseDocument();
+        traite_evenements();
+        std::string octets = read_file(chemin);
+        const size_t ou = octets.find(commentaire);
+        ASSERT_NE(ou, std::string::npos);
+        octets[ou + 18] = lettre;
+        write_file(chemin, octets);
+    }
     // The last box shown, or an empty text.
     CString derniere_boite() const { return m.hote.boxes.empty() ? CString() : m.hote.boxes.back().text; }
 };
@@ -243,27 +261,15 @@ TEST_F(SessionLueCommeEcrite, ASessionChangedOutsideIsToldAndSavedOnlyUnderANewN
     const fs::path chemin = m.racine() / "suivi.sca";
     fs::copy_file(session_ancienne(".sca"), chemin);
     ouvre(chemin);
-    CDocument* session = app->document_actif();
-    ASSERT_NE(session, nullptr);
-    session->SetModifiedFlag(true);
-    commande(ID_ENREGISTRER_SESSION);
-    ASSERT_TRUE(m.hote.done());
-    session->OnCloseDocument();
-    traite_evenements();
-
-    // One letter of a comment changed: the figures still hold together.
+    ASSERT_NO_FATAL_FAILURE(
+        sauve_puis_change_dehors(chemin, std::string("p\0l\0a\0t\0e\0 \0r\0e\0a\0d\0", 20), 'x'));
     std::string octets = read_file(chemin);
-    const std::string commentaire("p\0l\0a\0t\0e\0 \0r\0e\0a\0d\0", 20);
-    const size_t ou = octets.find(commentaire);
-    ASSERT_NE(ou, std::string::npos);
-    octets[ou + 18] = 'x';
-    write_file(chemin, octets);
 
     m.hote.expect_box(IDS_SESSION_CHANGEE, IDOK);
     ouvre(chemin);
     ASSERT_TRUE(m.hote.done());
     EXPECT_GE(derniere_boite().Find(from_fs_path(chemin)), 0);
-    session = app->document_actif();
+    CDocument* session = app->document_actif();
     ASSERT_NE(session, nullptr);
     ASSERT_EQ(session->GetPathName(), from_fs_path(chemin));
 
@@ -340,19 +346,8 @@ TEST_F(SessionLueCommeEcrite, ARefusedFileChosenAgainInSaveAsIsSavedOver)
             fs::copy_file(session_ancienne(f.extension), chemin);
             regles();
             ouvre(chemin);
-            CDocument* session = app->document_actif();
-            ASSERT_NE(session, nullptr);
-            session->SetModifiedFlag(true);
-            commande(ID_ENREGISTRER_SESSION);
-            ASSERT_TRUE(m.hote.done());
-            session->OnCloseDocument();
-            traite_evenements();
-            std::string octets = read_file(chemin);
-            const std::string commentaire("t\0w\0o\0 \0p\0l\0a\0t\0e\0s\0", 20);
-            const size_t ou = octets.find(commentaire);
-            ASSERT_NE(ou, std::string::npos);
-            octets[ou + 18] = 'r';
-            write_file(chemin, octets);
+            ASSERT_NO_FATAL_FAILURE(
+                sauve_puis_change_dehors(chemin, std::string("t\0w\0o\0 \0p\0l\0a\0t\0e\0s\0", 20), 'r'));
             m.hote.expect_box(IDS_SESSION_CHANGEE, IDOK);
             ouvre(chemin);
             ASSERT_TRUE(m.hote.done());

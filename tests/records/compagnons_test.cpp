@@ -207,7 +207,7 @@ TEST(ForceCompte, ACountAboveThePicturesPixelsIsRefusedAndTheDialogStaysOpen)
     // A text that is not one whole number, typed key by key (no key is
     // dropped: "86,5" is not 865), and no count at all: told with the
     // range, 0 to the bound, and the dialog stays open.
-    for (const char16_t* tape : {u"86,5", u"12x", u"-5", u"1e3", u"1 000"}) {
+    for (const char16_t* tape : {u"86,5", u"12x", u"-5", u"1e3", u"1 000", u""}) {
         SCOPED_TRACE(CString(tape).ToUtf8());
         ScriptedHost hote(echec);
         hote.expect_dialog(IDD_FORCE_COMPTE, [&](CDialog& d) {
@@ -226,21 +226,6 @@ TEST(ForceCompte, ACountAboveThePicturesPixelsIsRefusedAndTheDialogStaysOpen)
         EXPECT_EQ(d.m_total, 865);
         EXPECT_TRUE(hote.done());
     }
-    ScriptedHost hote(echec);
-    hote.expect_dialog(IDD_FORCE_COMPTE, [&hote](CDialog& d) {
-        type_into(d, IDC_EDIT_TOTAL, u"");
-        hote.expect_box(AFX_IDP_PARSE_INT_RANGE, IDOK);
-        press(d, IDOK);
-        EXPECT_FALSE(d.ended());
-        ASSERT_FALSE(hote.boxes.empty());
-        EXPECT_EQ(hote.boxes.back().text, CString(u"Please enter an integer between 0 and 4194304."));
-        type_into(d, IDC_EDIT_TOTAL, u"12");
-        press(d, IDOK);
-    });
-    CDialog_force_compte d(0, nullptr, PIXELS_2048);
-    EXPECT_EQ(d.DoModal(), IDOK);
-    EXPECT_EQ(d.m_total, 12);
-    EXPECT_TRUE(hote.done());
 }
 
 TEST(ErreurTableur, TheBoxClickedTwiceLeavesTheWarningOff)
