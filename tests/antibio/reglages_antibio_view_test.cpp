@@ -1222,17 +1222,22 @@ TEST_F(ReglagesAntibio, DistortionAndStandardDiameterInputs)
                     static_cast<float>(hote.r.echelle_image() / s.doc.facteur_zoom(false)));
     saisit(ID_SAISIE_DIAMETRE_ETALON, diametre, {});
     EXPECT_TRUE(hote.appels_application.empty());
-    // A diameter that is not one whole number is told; nothing is set or sent.
-    for (const char16_t* texte : {u"75,5", u"75.5", u"7e1", u"abc", u""}) {
-        SCOPED_TRACE(CString(texte).ToUtf8());
-        ui.expect_dialog(IDD_SAISIE_VALEURS, [&](CDialog& d) {
-            EXPECT_TRUE(type_into(d, IDC_VALEUR, texte));
-            press(d, IDOK);
-        });
-        ui.expect_box(IDS_ENTIER_REFUSE, IDOK);
-        hote.appels_application.clear();
-        s.doc.OnCmdMsg(ID_SAISIE_DIAMETRE_ETALON, BN_CLICKED, nullptr);
-        EXPECT_TRUE(hote.appels_application.empty());
+    // A diameter that is not one whole number is told on every desktop;
+    // nothing is set or sent.
+    for (const char* bureau : {"C.UTF-8", "de_CH.UTF-8", "fr_FR.UTF-8", "ru_RU.UTF-8"}) {
+        const DesktopLocale desktop(bureau);
+        for (const char16_t* texte :
+             {u"86,5", u"86.5", u"0,5", u"1,25", u"1e-3", u"7e1", u"abc", u"", u"0,5x", u"75,5"}) {
+            SCOPED_TRACE(std::string(bureau) + " \"" + CString(texte).ToUtf8() + "\"");
+            ui.expect_dialog(IDD_SAISIE_VALEURS, [&](CDialog& d) {
+                EXPECT_TRUE(type_into(d, IDC_VALEUR, texte));
+                press(d, IDOK);
+            });
+            ui.expect_box(IDS_ENTIER_REFUSE, IDOK);
+            hote.appels_application.clear();
+            s.doc.OnCmdMsg(ID_SAISIE_DIAMETRE_ETALON, BN_CLICKED, nullptr);
+            EXPECT_TRUE(hote.appels_application.empty());
+        }
     }
     EXPECT_DOUBLE_EQ(hote.r.echelle_image(), largeur * 70.0 / 75.0);
 }

@@ -403,66 +403,73 @@ TEST_F(EchantillonCompteur, TypedNumbersAreJudgedWholeWhenTheFieldIsLeftOrTheRec
                                                                           : IDS_MODIF_COMPTE_FORCE);
         return CString(modele.view().substr(0, std::min(modele.view().find(u'%'), modele.view().size())));
     };
+    // Each row holds on the desktop it names and on the other one writing
+    // the same decimal sign (de_CH as C, ru_RU as fr_FR).
+    const auto jumeau = [](const char* bureau) {
+        return std::string(bureau) == "C.UTF-8" ? "de_CH.UTF-8" : "ru_RU.UTF-8";
+    };
     for (const Fin fin : {sortie, revue}) {
         for (const Cas& c : cas) {
-            SCOPED_TRACE(std::string(c.bureau) + " field " + std::to_string(c.champ) + " \"" +
-                         CString(c.tape).ToUtf8() + "\" " + (fin == sortie ? "left" : "REVIEW"));
-            const DesktopLocale desktop(c.bureau);
-            ASSERT_TRUE(desktop.available()) << c.bureau << ": run scripts/install-deps";
-            r.copie(depart);
-            const CEchantillon_compteur avant(r);
-            const size_t lignes = hote.entrees().size();
-            const int id = id_de(c.champ);
-            ouvre(0, [&](CDialog_echantillon_compteur& dlg) {
-                active(dlg);
-                // The record as the dialog shows it.
-                const CEchantillon_compteur ouvert(r);
-                const CString precedent = texte(dlg, id);
-                const CString tapee = c.tape;
-                ASSERT_TRUE(type_into(dlg, id, c.tape));
-                // Key by key over the selection: the text as typed, nothing taken.
-                EXPECT_EQ(texte(dlg, id), tapee);
-                EXPECT_TRUE(r.est_egal(ouvert));
-                if (!c.garde) {
-                    const int champ = c.champ == debris        ? IDS_CHAMP_TAILLE_DEBRIS
-                                      : c.champ == sensibilite ? IDS_CHAMP_SENSIBILITE
-                                                               : IDS_CHAMP_NOMBRE_COLONIES;
-                    const CString dit =
-                        c.champ == debris
-                            ? format_message(load_string(IDS_NOMBRE_REFUSE),
-                                             {load_string(champ), tapee, show_number(u"%g", 12.5), precedent})
-                            : format_message(load_string(IDS_ENTIER_REFUSE), {load_string(champ), tapee, precedent});
-                    ui.expect_box_text(dit, IDOK);
-                }
-                EXPECT_TRUE(fin == sortie ? press_key(dlg, Qt::Key_Tab) : press(dlg, IDC_EC_REVISE));
-                EXPECT_TRUE(ui.done());
-                if (!c.garde) {
-                    // The dialog stays on the record as it was.
-                    EXPECT_FALSE(dlg.ended());
-                    EXPECT_EQ(texte(dlg, id), precedent);
+            for (const char* bureau : {c.bureau, jumeau(c.bureau)}) {
+                SCOPED_TRACE(std::string(bureau) + " field " + std::to_string(c.champ) + " \"" +
+                             CString(c.tape).ToUtf8() + "\" " + (fin == sortie ? "left" : "REVIEW"));
+                const DesktopLocale desktop(bureau);
+                ASSERT_TRUE(desktop.available()) << bureau << ": run scripts/install-deps";
+                r.copie(depart);
+                const CEchantillon_compteur avant(r);
+                const size_t lignes = hote.entrees().size();
+                const int id = id_de(c.champ);
+                ouvre(0, [&](CDialog_echantillon_compteur& dlg) {
+                    active(dlg);
+                    // The record as the dialog shows it.
+                    const CEchantillon_compteur ouvert(r);
+                    const CString precedent = texte(dlg, id);
+                    const CString tapee = c.tape;
+                    ASSERT_TRUE(type_into(dlg, id, c.tape));
+                    // Key by key over the selection: the text as typed, nothing taken.
+                    EXPECT_EQ(texte(dlg, id), tapee);
                     EXPECT_TRUE(r.est_egal(ouvert));
-                    press(dlg, IDCANCEL);
-                } else if (fin == sortie) {
-                    EXPECT_NEAR(valeur(c.champ), *c.garde, 1e-6);
-                    EXPECT_EQ(texte(dlg, id), c.montre ? CString(c.montre) : tapee);
-                    EXPECT_TRUE(press(dlg, IDC_EC_REVISE));
+                    if (!c.garde) {
+                        const int champ = c.champ == debris        ? IDS_CHAMP_TAILLE_DEBRIS
+                                          : c.champ == sensibilite ? IDS_CHAMP_SENSIBILITE
+                                                                   : IDS_CHAMP_NOMBRE_COLONIES;
+                        const CString dit =
+                            c.champ == debris
+                                ? format_message(load_string(IDS_NOMBRE_REFUSE),
+                                                 {load_string(champ), tapee, show_number(u"%g", 12.5), precedent})
+                                : format_message(load_string(IDS_ENTIER_REFUSE), {load_string(champ), tapee, precedent});
+                        ui.expect_box_text(dit, IDOK);
+                    }
+                    EXPECT_TRUE(fin == sortie ? press_key(dlg, Qt::Key_Tab) : press(dlg, IDC_EC_REVISE));
+                    EXPECT_TRUE(ui.done());
+                    if (!c.garde) {
+                        // The dialog stays on the record as it was.
+                        EXPECT_FALSE(dlg.ended());
+                        EXPECT_EQ(texte(dlg, id), precedent);
+                        EXPECT_TRUE(r.est_egal(ouvert));
+                        press(dlg, IDCANCEL);
+                    } else if (fin == sortie) {
+                        EXPECT_NEAR(valeur(c.champ), *c.garde, 1e-6);
+                        EXPECT_EQ(texte(dlg, id), c.montre ? CString(c.montre) : tapee);
+                        EXPECT_TRUE(press(dlg, IDC_EC_REVISE));
+                    }
+                    EXPECT_TRUE(dlg.ended());
+                });
+                if (!c.garde) {
+                    // Nothing stored, nothing in the history or the trail.
+                    EXPECT_TRUE(r.est_egal(avant));
+                    EXPECT_EQ(hote.entrees().size(), lignes);
+                    continue;
                 }
-                EXPECT_TRUE(dlg.ended());
-            });
-            if (!c.garde) {
-                // Nothing stored, nothing in the history or the trail.
-                EXPECT_TRUE(r.est_egal(avant));
-                EXPECT_EQ(hote.entrees().size(), lignes);
-                continue;
+                EXPECT_NEAR(valeur(c.champ), *c.garde, 1e-6);
+                EXPECT_GT(r.m_historique.size(), avant.m_historique.size());
+                const std::vector<CString> trail = hote.entrees();
+                ASSERT_GT(trail.size(), lignes);
+                const CString attendue = ligne_attendue(c.champ);
+                EXPECT_TRUE(std::any_of(trail.begin() + static_cast<std::ptrdiff_t>(lignes), trail.end(),
+                                        [&](const CString& l) { return l.Find(attendue) >= 0; }))
+                    << attendue.ToUtf8();
             }
-            EXPECT_NEAR(valeur(c.champ), *c.garde, 1e-6);
-            EXPECT_GT(r.m_historique.size(), avant.m_historique.size());
-            const std::vector<CString> trail = hote.entrees();
-            ASSERT_GT(trail.size(), lignes);
-            const CString attendue = ligne_attendue(c.champ);
-            EXPECT_TRUE(std::any_of(trail.begin() + static_cast<std::ptrdiff_t>(lignes), trail.end(),
-                                    [&](const CString& l) { return l.Find(attendue) >= 0; }))
-                << attendue.ToUtf8();
         }
     }
 }
