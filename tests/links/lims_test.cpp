@@ -318,7 +318,13 @@ TEST_F(Lims, ALockedSqliteDatabaseAnswersWithinTheProgramsTimeOut)
             c.appel();
             ADD_FAILURE() << "went through a locked database";
         } catch (const CDBException& e) {
-            EXPECT_NE(e.m_strError.ToUtf8().find("locked"), std::string::npos) << e.m_strError.ToUtf8();
+            // The driver's "locked", or, when the machine is too busy for
+            // the driver to answer first, the program's own time-out: either
+            // way the caller has its error within the time-out.
+            const std::string dit = e.m_strError.ToUtf8();
+            const std::string sans_reponse = load_string(IDS_LIMS_SANS_REPONSE).ToUtf8();
+            const std::string debut_sans_reponse = sans_reponse.substr(0, sans_reponse.find('%'));
+            EXPECT_TRUE(dit.find("locked") != std::string::npos || dit.rfind(debut_sans_reponse, 0) == 0) << dit;
         }
         // Generous: the driver's own wait would take 100 s.
         EXPECT_LT(std::chrono::steady_clock::now() - debut, delai + std::chrono::seconds(2));
