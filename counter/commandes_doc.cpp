@@ -346,6 +346,11 @@ void CCompteurDoc::OnModeAutonome()
 
 void CCompteurDoc::OnCompteLot()
 {
+    // The trail is checked first, as before a forced count: a lock held by
+    // another process given up refuses the batch alone, before any picture
+    // is imported or any line written (never the program).
+    if (!m_hote.audit().trace_possible())
+        return;
     // A picture of the batch folder, whose name names the set.
     CString choisi;
     if (!choisit_image(choisi))

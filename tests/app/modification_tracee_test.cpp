@@ -32,9 +32,12 @@
 #include "tests/support/held_lock.h"
 #include "tests/support/outside_files.h"
 #include "tests/support/results_list.h"
+#include "tests/support/window/shown_windows.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QMainWindow>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -132,6 +135,7 @@ struct Figures {
     int modifications = 0;
     size_t historique = 0;
     CString commentaire;
+    float volume = 0;
     friend bool operator==(const Figures&, const Figures&) = default;
 };
 
@@ -139,13 +143,13 @@ std::ostream& operator<<(std::ostream& o, const Figures& f)
 {
     return o << f.numero.ToUtf8() << " ufc=" << f.ufc << " supprime=" << f.supprime << " statut=" << f.statut
              << " modifications=" << f.modifications << " historique=" << f.historique << " commentaire=\""
-             << f.commentaire.ToUtf8() << "\"";
+             << f.commentaire.ToUtf8() << "\" volume=" << f.volume;
 }
 
 Figures figures(const CEchantillon_compteur& e)
 {
     return {e.m_numero, e.m_nombre_ufc, e.m_supprime, e.m_statut_revision, e.m_nombre_modifications,
-            e.m_historique.size(), e.m_commentaire};
+            e.m_historique.size(), e.m_commentaire, e.m_parametre.m_volume_inocule};
 }
 
 std::vector<Figures> figures(const std::vector<std::unique_ptr<CEchantillon_compteur>>& echantillons)
@@ -402,6 +406,70 @@ const CommandeCompteur k_compteur_revisions[] = {
      "Signed rejection", nullptr},
 };
 
+// The record's own set changed by its Parameters button: the editor beside
+// the record, a volume typed in it, then the record dialog's OK or Cancel.
+void change_volume_dans_fiche(SceneCompteur& s, const TrailDansEtat& t, int fin)
+{
+    ouvre_fiche(s, [&](CDialog& d) {
+        ASSERT_TRUE(press(d, IDC_EC_PARAMETRES));
+        QWidget* fenetre = shown_dialog(IDD_DIALOG_PARAMETRE);
+        ASSERT_NE(fenetre, nullptr);
+        CWnd editeur(fenetre);
+        EXPECT_TRUE(type_into(editeur, IDC_VOLUME_INOCULE, u"9"));
+        if (fin == IDOK)
+            t.attend_refus();
+        d.OnCmdMsg(fin, 0, nullptr);
+        // Refused: the dialog stays, and Cancel leaves the record.
+        if (fin == IDOK && t.refuse())
+            d.OnCmdMsg(IDCANCEL, 0, nullptr);
+    });
+}
+
+// A change of the record's parameter set.
+const CommandeCompteur k_compteur_parametres[] = {
+    {"record dialog: Parameters, a volume typed, then OK", true, {},
+     [](SceneCompteur& s, const TrailDansEtat& t) { change_volume_dans_fiche(s, t, IDOK); },
+     "Dispensed volume changed", nullptr},
+    {"record dialog: Parameters, a volume typed, then Cancel", false, {},
+     [](SceneCompteur& s, const TrailDansEtat& t) { change_volume_dans_fiche(s, t, IDCANCEL); }, nullptr, nullptr},
+};
+
+// The batch: Ctrl+Shift+F11 through the main window's keys, on a folder
+// named after the set, holding one plate; it records the plate and ends by
+// asking the session's name, as Save as does.
+void compte_lot(SceneCompteur& s, const TrailDansEtat& t)
+{
+    const fs::path dossier = s.m.racine() / "lot" / s.plaque.doc->parametre_courant()->m_nom.ToUtf8();
+    fs::create_directories(dossier);
+    const fs::path image = dossier / "lot_0.tif";
+    fs::copy_file(fs::path(ZENT_TESTDATA_DIR) / "plates" / "plate-A.tif", image);
+    // The lock is checked before the folder is asked: refused there, the
+    // batch asks nothing and imports nothing.
+    if (t.refuse_au_controle()) {
+        t.attend_refus();
+    } else {
+        s.m.hote.expect_file({from_fs_path(image)});
+        // On a full disk the import's own line is told failing, as for a
+        // picture imported by hand, then the record is refused.
+        if (t.refuse())
+            s.m.hote.expect_box(0, IDOK);
+        t.attend_refus();
+        s.m.hote.expect_file({from_fs_path(s.fichier)});
+        // The session's save that ends the batch is refused too.
+        if (t.refuse())
+            s.m.hote.expect_box(IDS_TRACE_IMPOSSIBLE, IDOK);
+    }
+    QMainWindow* fenetre = s.app->cadre_principal()->main_window();
+    fenetre->activateWindow();
+    QApplication::setActiveWindow(fenetre);
+    appuie(QApplication::focusWidget() ? QApplication::focusWidget() : fenetre, Qt::Key_F11,
+           Qt::ControlModifier | Qt::ShiftModifier);
+}
+
+const CommandeCompteur k_compteur_lot[] = {
+    {"Ctrl+Shift+F11 on a folder of one plate", true, {}, compte_lot, "Number of colonies", nullptr},
+};
+
 bool contient(const std::vector<std::string>& lignes, const char* fragment)
 {
     return std::any_of(lignes.begin(), lignes.end(),
@@ -570,6 +638,13 @@ TEST(ModificationTracee, CounterReviewAndSignaturesKeepTheirChangeOnlyWithTheirL
 {
     verifie_commandes(k_compteur_revisions);
 }
+
+TEST(ModificationTracee, CounterRecordParameterSetKeepsItsChangeOnlyWithItsLine)
+{
+    verifie_commandes(k_compteur_parametres);
+}
+
+TEST(ModificationTracee, CounterBatchKeepsItsSampleOnlyWithItsLine) { verifie_commandes(k_compteur_lot); }
 
 namespace {
 
