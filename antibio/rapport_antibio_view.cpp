@@ -245,7 +245,10 @@ void CRapportAntibioView::OnUpdate(CView*, LPARAM hint, CObject* objet)
     }
 
     // Every change of the session reaches the LIMS row of the last sample.
-    if (doc->IsModified() && doc->hote().reglages().bdd_antibio_valide())
+    // A sample just recorded is not one: the analysis writes its row itself,
+    // once the session is saved, and a second write here would tell a
+    // failure twice (two boxes, two history entries, two trail lines).
+    if (hint != MAJ_ECHANTILLON_ENREGISTRE && doc->IsModified() && doc->hote().reglages().bdd_antibio_valide())
         if (CEchantillon_antibio* e = dernier())
             doc->ecrit_lims(*e);
 }
