@@ -180,7 +180,6 @@ std::vector<CString> modifications_fiche_antibio(const CEchantillon_antibio& e, 
             textes.push_back(
                 format_message(load_string(IDS_ZONE_MODIFIEE), {j + 1, e.m_noms_antibiotiques[j], avant, apres}));
     }
-    ajoute_commentaire_change(textes, r.m_commentaire, e.m_commentaire);
     return textes;
 }
 

@@ -155,7 +155,6 @@ std::vector<CString> modifications_echantillon(const CEchantillon_compteur& r, c
         t.push_back(texte(IDS_MODIF_SENSIBILITE_COULEUR, {entier(pc.m_sensibilite_couleur), entier(pr.m_sensibilite_couleur)}));
     // 15. and 16. Colour classes.
     classes_de_couleur(r, c, t);
-    ajoute_commentaire_change(t, c.m_commentaire, r.m_commentaire);
     return t;
 }
 

@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <ctime>
-#include <vector>
 
 enum STATUT_REVISION : int {
     STATUT_NON_REVISE = 0,
@@ -46,8 +45,3 @@ struct CEntree_historique {
 // could not be written (at SAVE or at validation), with the cause given by
 // the database or the link.
 CString texte_lims_non_ecrit(const CString& cause);
-
-// A record's comment changed by the user is a change of the record like any
-// other: its history entry and trail line give the former and the new text
-// (each on one line). Adds nothing when the comment is the same.
-void ajoute_commentaire_change(std::vector<CString>& textes, const CString& avant, const CString& apres);
