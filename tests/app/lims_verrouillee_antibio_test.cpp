@@ -4,7 +4,7 @@
 // trail with the database's cause, told once for the one write the
 // analysis attempts; once the lock goes nothing is written or told again.
 
-#include "tests/app/application_liens.h"
+#include "tests/app/zones_lims.h"
 
 #include "antibio/antibio_doc.h"
 #include "antibio/rapport_antibio_view.h"
@@ -39,24 +39,15 @@ TEST(LimsVerrouilleeAntibio, AnAnalysisUnderTheLockTellsItsOneUnwrittenRowOnceAn
     const fs::path box8 = fs::path(ZENT_TESTDATA_DIR) / "antibiograms" / "box-8.jpg";
     if (!fs::exists(box8))
         GTEST_SKIP() << "no test photographs at " << box8;
-    SourceOdbc source;
-    source.tables_lims();
+    ZonesAvecLims z;
+    ASSERT_NO_FATAL_FAILURE(z.demarre());
+    SourceOdbc& source = z.source;
+    Machine& m = z.m;
+    CZentApp& app = z.a->app;
+    CAntibioDoc* doc = z.doc;
+    CReglagesAntibioView* reglages = z.reglages;
+    CRapportAntibioView* rapport = z.rapport;
     source.execute("INSERT INTO antibio (sample, param) VALUES ('Z-1', 'Default parameters')");
-    Machine m;
-    ApplicationLiens a(m, "[Antibio]\nBDDTableNameAntibio=antibio\nBDDDriverAntibio=" + source.nom() +
-                              "\nSampleNumberField=sample\nParameterNameField=param\n");
-    CZentApp& app = a.app;
-    ASSERT_TRUE(app.InitInstance());
-    ASSERT_TRUE(app.reglages().bdd_antibio_valide());
-    m.hote.expect_box(IDS_REGLES_NON_INSTALLEES, IDOK);
-    execute_command(*app.cadre_principal(), ID_CHANGER_MODE);
-    traite_evenements();
-    auto* doc = dynamic_cast<CAntibioDoc*>(app.document_actif());
-    ASSERT_NE(doc, nullptr);
-    auto* reglages = dynamic_cast<CReglagesAntibioView*>(doc->vue_reglages_antibio());
-    ASSERT_NE(reglages, nullptr);
-    CRapportAntibioView* rapport = CRapportAntibioView::de_document(doc);
-    ASSERT_NE(rapport, nullptr);
     m.hote.expect_box(IDS_IMAGE_NON_CARREE, IDOK);
     doc->importe_fichier_image(from_fs_path(box8));
     traite_evenements();

@@ -3,7 +3,7 @@
 // into the report pane reaches the settings form, which takes the set the
 // sample's row names.
 
-#include "tests/app/application_liens.h"
+#include "tests/app/zones_lims.h"
 
 #include "antibio/antibio_doc.h"
 #include "antibio/rapport_antibio_view.h"
@@ -26,24 +26,14 @@ TEST(RechercheLimsAntibio, ANumberTypedInTheReportPaneChoosesTheSetOfItsRow)
     const fs::path box8 = fs::path(ZENT_TESTDATA_DIR) / "antibiograms" / "box-8.jpg";
     if (!fs::exists(box8))
         GTEST_SKIP() << "no test photographs at " << box8;
-    SourceOdbc source;
-    source.tables_lims();
-    Machine m;
-    ApplicationLiens a(m, "[Antibio]\nBDDTableNameAntibio=antibio\nBDDDriverAntibio=" + source.nom() +
-                              "\nSampleNumberField=sample\nParameterNameField=param\n");
-    CZentApp& app = a.app;
-    ASSERT_TRUE(app.InitInstance());
-    ASSERT_TRUE(app.reglages().bdd_antibio_valide());
-
-    m.hote.expect_box(IDS_REGLES_NON_INSTALLEES, IDOK);  // no rules file on this machine
-    execute_command(*app.cadre_principal(), ID_CHANGER_MODE);
-    traite_evenements();
-    auto* doc = dynamic_cast<CAntibioDoc*>(app.document_actif());
-    ASSERT_NE(doc, nullptr);
-    auto* reglages = dynamic_cast<CReglagesAntibioView*>(doc->vue_reglages_antibio());
-    ASSERT_NE(reglages, nullptr);
-    CRapportAntibioView* rapport = CRapportAntibioView::de_document(doc);
-    ASSERT_NE(rapport, nullptr);
+    ZonesAvecLims z;
+    ASSERT_NO_FATAL_FAILURE(z.demarre());
+    SourceOdbc& source = z.source;
+    Machine& m = z.m;
+    CZentApp& app = z.a->app;
+    CAntibioDoc* doc = z.doc;
+    CReglagesAntibioView* reglages = z.reglages;
+    CRapportAntibioView* rapport = z.rapport;
     // A second set beside the machine's own, in the form's combo.
     Cliste_parametre_antibio& liste = liste_parametres_antibio();
     ASSERT_EQ(liste.GetCount(), 1);

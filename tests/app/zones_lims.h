@@ -1,0 +1,47 @@
+#pragma once
+// The zone mode of the program on a test machine whose LIMS is a SQLite
+// database (through the SQLite ODBC driver) holding the zone table, a row
+// per sample number (`sample`) naming its set (`param`). No rules file is
+// installed, which the mode says once when it opens.
+
+#include "tests/app/application_liens.h"
+
+#include "antibio/antibio_doc.h"
+#include "antibio/rapport_antibio_view.h"
+#include "antibio/reglages_antibio_view.h"
+#include "app/main_window.h"
+#include "tests/links/source_odbc.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+struct ZonesAvecLims {
+    SourceOdbc source;
+    Machine m;
+    std::unique_ptr<ApplicationLiens> a;
+    CAntibioDoc* doc = nullptr;
+    CReglagesAntibioView* reglages = nullptr;
+    CRapportAntibioView* rapport = nullptr;
+
+    // The program started and switched to the zone mode, its panes found.
+    // Call through ASSERT_NO_FATAL_FAILURE.
+    void demarre()
+    {
+        source.tables_lims();
+        a = std::make_unique<ApplicationLiens>(m, "[Antibio]\nBDDTableNameAntibio=antibio\nBDDDriverAntibio=" +
+                                                      source.nom() +
+                                                      "\nSampleNumberField=sample\nParameterNameField=param\n");
+        ASSERT_TRUE(a->app.InitInstance());
+        ASSERT_TRUE(a->app.reglages().bdd_antibio_valide());
+        m.hote.expect_box(IDS_REGLES_NON_INSTALLEES, IDOK);
+        execute_command(*a->app.cadre_principal(), ID_CHANGER_MODE);
+        traite_evenements();
+        doc = dynamic_cast<CAntibioDoc*>(a->app.document_actif());
+        ASSERT_NE(doc, nullptr);
+        reglages = dynamic_cast<CReglagesAntibioView*>(doc->vue_reglages_antibio());
+        ASSERT_NE(reglages, nullptr);
+        rapport = CRapportAntibioView::de_document(doc);
+        ASSERT_NE(rapport, nullptr);
+    }
+};
