@@ -25,6 +25,7 @@
 #include "model/reglages/reglages_application.h"
 #include "model/reglages/reglages_modes.h"
 #include "parameters/dialog_info_reglages.h"
+#include "platform/core/file_lock.h"
 #include "platform/core/locale_info.h"
 #include "platform/core/message_box.h"
 #include "platform/core/message_format.h"
@@ -361,6 +362,10 @@ void CCompteurDoc::OnCompteLot()
     // wisdom.
     if (const CReglages_application& reglages = m_hote.reglages(); reglages.dossier_donnees_valide())
         lot.mesure_dans(join_path(reglages.dossier_donnees(), u"lanes.dat"));
+    // The batch is one command: a lock taken by another process after the
+    // check and given up refuses what the batch was doing, never the
+    // program (whose end would drop the pictures not yet recorded).
+    const CommandLockWait attente_commande;
     lot.execute(choisi, m_hote.parametres());
 }
 

@@ -646,6 +646,48 @@ TEST(ModificationTracee, CounterRecordParameterSetKeepsItsChangeOnlyWithItsLine)
 
 TEST(ModificationTracee, CounterBatchKeepsItsSampleOnlyWithItsLine) { verifie_commandes(k_compteur_lot); }
 
+// The trail's lock taken by another process after the batch's check, while
+// the user chooses the folder, and the wait given up: the batch alone is
+// refused, as a command is, never the program; nothing is recorded or saved
+// without its line.
+TEST(ModificationTracee, ALockTakenDuringTheBatchRefusesTheBatchNotTheProgram)
+{
+    const BorneAttenteNulle borne;
+    SceneCompteur s;
+    s.demarre();
+    ASSERT_FALSE(testing::Test::HasFatalFailure());
+    const std::vector<Figures> avant = figures(s.plaque.doc->session().m_echantillons);
+    const std::string trail_avant = read_file(s.m.trail());
+    const std::optional<std::string> session_avant = contenu(s.fichier);
+
+    const fs::path dossier = s.m.racine() / "lot" / s.plaque.doc->parametre_courant()->m_nom.ToUtf8();
+    fs::create_directories(dossier);
+    const fs::path image = dossier / "lot_0.tif";
+    fs::copy_file(fs::path(ZENT_TESTDATA_DIR) / "plates" / "plate-A.tif", image);
+    std::optional<HeldLock> tenu;
+    s.m.hote.expect_file({from_fs_path(image)}, [&] { tenu.emplace(s.m.commun() / ".zent_audit_trail.lock"); });
+    // Each wait given up: the import's line told failing, as for a picture
+    // imported by hand; the record refused; the save that ends the batch
+    // refused.
+    s.m.hote.expect_box(IDS_VERROU_OCCUPE, IDCANCEL).expect_box(0, IDOK);
+    s.m.hote.expect_box(IDS_VERROU_OCCUPE, IDCANCEL).expect_box(IDS_TRACE_IMPOSSIBLE, IDOK);
+    s.m.hote.expect_file({from_fs_path(s.fichier)});
+    s.m.hote.expect_box(IDS_VERROU_OCCUPE, IDCANCEL).expect_box(IDS_TRACE_IMPOSSIBLE, IDOK);
+    QMainWindow* fenetre = s.app->cadre_principal()->main_window();
+    fenetre->activateWindow();
+    QApplication::setActiveWindow(fenetre);
+    appuie(QApplication::focusWidget() ? QApplication::focusWidget() : fenetre, Qt::Key_F11,
+           Qt::ControlModifier | Qt::ShiftModifier);
+    traite_evenements();
+    EXPECT_FALSE(s.app->fin_systeme_demandee());
+    EXPECT_EQ(figures(s.plaque.doc->session().m_echantillons), avant);
+    EXPECT_EQ(read_file(s.m.trail()), trail_avant);
+    EXPECT_EQ(contenu(s.fichier), session_avant);
+    EXPECT_TRUE(s.m.hote.done());
+    tenu.reset();
+    s.ferme();
+}
+
 namespace {
 
 fs::path photo(const char* nom) { return fs::path(ZENT_TESTDATA_DIR) / "antibiograms" / nom; }

@@ -133,6 +133,13 @@ ScriptedHost& ScriptedHost::expect_file(std::vector<CString> paths)
     return *this;
 }
 
+ScriptedHost& ScriptedHost::expect_file(std::vector<CString> paths, std::function<void()> while_shown)
+{
+    expect_file(std::move(paths));
+    m_queue.back().while_shown = std::move(while_shown);
+    return *this;
+}
+
 int ScriptedHost::message_box(const CString& text, unsigned style, int string_id, const CString& caption)
 {
     boxes.push_back({text, style, string_id, caption});
@@ -185,7 +192,10 @@ bool ScriptedHost::choose_file(FileChoice& choice, std::vector<CString>& chosen)
         return false;
     }
     chosen = std::move(m_queue.front().paths);
+    const std::function<void()> while_shown = std::move(m_queue.front().while_shown);
     m_queue.pop_front();
+    if (while_shown)
+        while_shown();
     return !chosen.empty();
 }
 

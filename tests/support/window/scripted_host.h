@@ -63,6 +63,9 @@ public:
     ScriptedHost& expect_dialog(UINT template_id, Driver driver);
     // A file chooser answered with `paths` (empty: the user cancels).
     ScriptedHost& expect_file(std::vector<CString> paths);
+    // The same, `while_shown` running before the answer (another process
+    // acts while the user chooses).
+    ScriptedHost& expect_file(std::vector<CString> paths, std::function<void()> while_shown);
     // A popup menu answered with item `answer` (0: the user dismisses it).
     ScriptedHost& expect_menu(UINT answer);
     // The print dialog answered with a printer writing the PDF file `path`
