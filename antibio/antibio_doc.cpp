@@ -648,19 +648,44 @@ void CAntibioDoc::enregistre_echantillon_bdd(const CEchantillon_antibio& echanti
 
 void CAntibioDoc::note_avant_revue()
 {
+    m_revue_reprise = false;
     if (!m_echantillons.empty())
         m_avant_revue = *m_echantillons.back();
+}
+
+int CAntibioDoc::antibiotiques_revue() const
+{
+    return m_parametre ? m_parametre->m_nombre_antibiotiques
+                       : m_echantillons.back()->m_parametre.m_nombre_antibiotiques;
+}
+
+bool CAntibioDoc::change_parametre_en_revue(const CString& texte, const std::function<void()>& applique)
+{
+    if (m_echantillons.empty())
+        return false;
+    if (!trace_changement_parametre_revue(
+            *m_echantillons.back(), m_revue_reprise ? m_avant_revue : m_echantillon, m_origine_disques,
+            antibiotiques_revue(), texte,
+            entree_historique(clock_service().now(), m_hote.reglages().nom_utilisateur(), CString()), m_hote.audit()))
+        return false;
+    if (applique)
+        applique();
+    // Everything until here has its line: the rest of the review is told
+    // from the record as it now stands, and undone to it.
+    m_avant_revue = *m_echantillons.back();
+    m_revue_reprise = true;
+    m_origine_disques.clear();
+    return true;
 }
 
 void CAntibioDoc::audite_corrections()
 {
     if (m_echantillons.empty())
         return;
-    const int antibiotiques = m_parametre ? m_parametre->m_nombre_antibiotiques
-                                          : m_echantillons.back()->m_parametre.m_nombre_antibiotiques;
     // One traced edit: the entries and their lines, or the corrections undone.
     const IssueRevue issue = trace_corrections_revue(
-        *m_echantillons.back(), m_echantillon, m_avant_revue, m_origine_disques, antibiotiques,
+        *m_echantillons.back(), m_revue_reprise ? m_avant_revue : m_echantillon, m_avant_revue, m_origine_disques,
+        antibiotiques_revue(),
         entree_historique(clock_service().now(), m_hote.reglages().nom_utilisateur(), CString()), m_hote.audit());
     if (issue == IssueRevue::sans_correction)
         return;

@@ -120,13 +120,21 @@ public:
         m_images_propres.clear();
         return images;
     }
-    // The slot of the analysed sample each slot of the last sample holds
-    // (-1: added in the review); the canvas handlers keep it up to date.
+    // The slot of the sample the review's corrections are told against (the
+    // analysed one, or the record as a set change traced during the review
+    // left it) each slot of the last sample holds (-1: added in the
+    // review); the canvas handlers keep it up to date.
     void definit_origine_disques(OrigineDisques origine) { m_origine_disques = std::move(origine); }
     const OrigineDisques& origine_disques() const { return m_origine_disques; }
-    // The last sample, as the review found it, now as it stands: after a
-    // traced change of it during the review (a set change).
+    // The last sample, as the review found it.
     void note_avant_revue();
+    // A set change confirmed while the last sample is reviewed, as one traced
+    // edit: the corrections made so far and the entry `texte`, with their
+    // lines; then `applique` gives the record the set, and the review's
+    // corrections are told from, and undone to, the record as it then
+    // stands. False when the lines could not be written (the user told):
+    // nothing changed, the set not applied.
+    bool change_parametre_en_revue(const CString& texte, const std::function<void()>& applique);
 
     // ---- state
     void sur_activation(bool active);
@@ -211,6 +219,9 @@ public:
     void enregistre_echantillon_bdd(const CEchantillon_antibio& echantillon) override;
 
     void audite_corrections();
+    // The antibiotics a review's corrections are told over (a last sample
+    // is there).
+    int antibiotiques_revue() const;
 
     // ---- the picture (images_antibio_doc.cpp): imported or live
     // The camera's frame while live, else the imported picture.
@@ -350,9 +361,13 @@ private:
     PositionsSessionAntibio m_positions;
     std::set<CString> m_images_propres;
     OrigineDisques m_origine_disques;
-    // The last sample as its review found it: what its corrections go back
-    // to when their lines cannot be written.
+    // The last sample as its review found it, or as a set change traced
+    // during the review left it: what its corrections go back to when their
+    // lines cannot be written.
     CEchantillon_antibio m_avant_revue;
+    // The corrections are told against m_avant_revue (a set change was
+    // traced with those made before it), else against the analysed sample.
+    bool m_revue_reprise = false;
     std::unique_ptr<CCapture_video> m_camera_nulle;
     std::function<void()> applique_colonnes_resultats;
 };

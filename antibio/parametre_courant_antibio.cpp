@@ -11,13 +11,11 @@
 #include "model/antibio/indexe_regles.h"
 #include "model/antibio/interpretation_antibio.h"
 #include "model/antibio/modification_parametre_antibio.h"
-#include "model/antibio/modifications_antibio.h"
 #include "model/antibio/parametre_lims_antibio.h"
 #include "model/camera/capture_video.h"
 #include "model/reglages/fichiers_parametres.h"
 #include "platform/core/message_box.h"
 #include "platform/core/message_format.h"
-#include "platform/core/timestamp.h"
 #include "platform/core/resources.h"
 #include "resource_ids.h"
 
@@ -114,31 +112,33 @@ void CReglagesAntibioView::applique_modifications_confirmees(CAntibioDoc& doc, C
         applique_plaque_modifiee(doc, p, nature(MODIF_DISPOSITION) ? MODIF_DISPOSITION : MODIF_DIAMETRE_DISQUE);
         return;
     }
-    // One change of the record, in its history and the trail; its row says
-    // so. The list is rebuilt first: the zone updates below patch its cells.
-    // A line that cannot be written leaves the record on its own set.
-    if (!ajoute_modification_antibio(dernier, format_message(load_string(IDS_AUDIT_MODIF_PARAMETRE), {p.m_nom}),
-                                     auteur_a(doc.hote().reglages().nom_utilisateur(), CHorodatage()),
-                                     doc.hote().audit()))
+    // One change of the record, in its history and the trail, with the
+    // review's corrections made before it (told under the set they were
+    // made with); its row says so. The list is rebuilt first: the zone
+    // updates below patch its cells. Lines that cannot be written leave the
+    // record on its own set, its corrections still to be told at the end of
+    // the review.
+    const bool fait = doc.change_parametre_en_revue(
+        format_message(load_string(IDS_AUDIT_MODIF_PARAMETRE), {p.m_nom}), [&] {
+            if (CRapportAntibioView* rapport = CRapportAntibioView::de_document(&doc))
+                rapport->resultats().remplit(false);
+            if (nature(MODIF_ANTIBIOTIQUES)) {
+                prend_antibiotiques_parametre(dernier, p);
+                applique_regles_modifiees(doc, p, &dernier);
+            }
+            if (nature(MODIF_BACTERIE) && change_bacterie(dernier, p.m_indice_bacterie, liste_bacteries))
+                maj_vue_rapport(NotificationAntibio(MAJ_BACTERIE));
+            if (nature(MODIF_NORME)) {
+                applique_norme(dernier, p);
+                if (doc.vue_image()) {
+                    doc.vue_image()->fenetre().definit_standard(p.m_norme);
+                    doc.vue_image()->fenetre().Invalidate(false);
+                }
+                maj_vue_rapport(NotificationAntibio(MAJ_NORME));
+            }
+        });
+    if (!fait)
         return;
-    if (CRapportAntibioView* rapport = CRapportAntibioView::de_document(&doc))
-        rapport->resultats().remplit(false);
-    if (nature(MODIF_ANTIBIOTIQUES)) {
-        prend_antibiotiques_parametre(dernier, p);
-        applique_regles_modifiees(doc, p, &dernier);
-    }
-    if (nature(MODIF_BACTERIE) && change_bacterie(dernier, p.m_indice_bacterie, liste_bacteries))
-        maj_vue_rapport(NotificationAntibio(MAJ_BACTERIE));
-    if (nature(MODIF_NORME)) {
-        applique_norme(dernier, p);
-        if (doc.vue_image()) {
-            doc.vue_image()->fenetre().definit_standard(p.m_norme);
-            doc.vue_image()->fenetre().Invalidate(false);
-        }
-        maj_vue_rapport(NotificationAntibio(MAJ_NORME));
-    }
-    // Traced: the review's corrections, if their lines fail, go back to here.
-    doc.note_avant_revue();
     doc.SetModifiedFlag(true);
     doc.echantillon_travail().m_parametre.copie(p);
 }

@@ -6,6 +6,7 @@
 
 #include "model/reglages/notifications_parametres.h"
 #include "parameters/edition_parametres.h"
+#include "platform/core/file_lock.h"
 #include "platform/core/services.h"
 
 #include <functional>
@@ -51,8 +52,12 @@ public:
         if (m_notifications)
             m_notifications->ferme_dialogue_parametre(indice);
     }
+    // A line of the user's edit of a set: a user who gives up waiting for
+    // the trail's lock gives up that line (told as a failing write), never
+    // the program.
     void ajoute_audit_trail(const CString& message) override
     {
+        const CommandLockWait attente_commande;
         m_audit.ajoute_audit_trail(m_sources.utilisateur ? m_sources.utilisateur() : CString(), message);
     }
     CString nom_parametre_courant() override

@@ -2,11 +2,11 @@
 
 #include "model/antibio/fiche_antibio.h"
 
-IssueRevue trace_corrections_revue(CEchantillon_antibio& revu, const CEchantillon_antibio& analyse,
+IssueRevue trace_corrections_revue(CEchantillon_antibio& revu, const CEchantillon_antibio& reference,
                                    const CEchantillon_antibio& avant_revue, const OrigineDisques& origine,
                                    int nombre_antibiotiques, const CEntree_historique& modele, AuditSink& audit)
 {
-    const std::vector<CString> messages = messages_corrections(analyse, revu, origine, nombre_antibiotiques);
+    const std::vector<CString> messages = messages_corrections(reference, revu, origine, nombre_antibiotiques);
     if (messages.empty())
         return IssueRevue::sans_correction;
     if (ajoute_entrees_historique(revu, messages, modele, audit))
@@ -30,4 +30,15 @@ IssueRevue trace_corrections_revue(CEchantillon_antibio& revu, const CEchantillo
     revu.m_nombre_zones = avant_revue.m_nombre_zones;
     revu.m_rayon_disques = avant_revue.m_rayon_disques;
     return IssueRevue::annulee;
+}
+
+bool trace_changement_parametre_revue(CEchantillon_antibio& revu, const CEchantillon_antibio& reference,
+                                      const OrigineDisques& origine, int nombre_antibiotiques,
+                                      const CString& texte, const CEntree_historique& modele, AuditSink& audit)
+{
+    // The corrections are told with the antibiotics they were made under,
+    // before the set changes them.
+    std::vector<CString> textes = messages_corrections(reference, revu, origine, nombre_antibiotiques);
+    textes.push_back(texte);
+    return ajoute_entrees_historique(revu, textes, modele, audit);
 }

@@ -11,6 +11,7 @@
 #include "tests/app/machine.h"
 
 #include "antibio/antibio_doc.h"
+#include "antibio/image_antibio_view.h"
 #include "app/main_window.h"
 #include "antibio/rapport_antibio_view.h"
 #include "antibio/reglages_antibio_view.h"
@@ -20,6 +21,8 @@
 #include "model/antibio/session_antibio.h"
 #include "model/compteur/session_compteur.h"
 #include "records/antibio/dialog_echantillon_antibio.h"
+#include "model/reglages/editeur_antibio.h"
+#include "model/reglages/fichiers_parametres.h"
 #include "platform/core/identity.h"
 #include "platform/core/paths.h"
 #include "security/comptes/droits.h"
@@ -31,12 +34,14 @@
 #include "tests/support/files.h"
 #include "tests/support/held_lock.h"
 #include "tests/support/outside_files.h"
+#include "tests/support/resource_root.h"
 #include "tests/support/results_list.h"
 #include "tests/support/window/shown_windows.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QMainWindow>
 #include <QTest>
 #include <QTreeWidget>
@@ -93,6 +98,7 @@ public:
     }
     ~TrailDansEtat() { retablit(); }
     bool refuse() const { return m_etat != EtatTrail::utilisable; }
+    EtatTrail etat() const { return m_etat; }
     // Refused by the check a command makes before asking anything (a
     // signature, a count): the lock. A full disk is met by the line itself.
     bool refuse_au_controle() const
@@ -700,6 +706,7 @@ struct FiguresZone {
     CString commentaire;
     std::vector<float> rayons;
     std::vector<std::pair<int, int>> centres;
+    std::vector<CString> antibiotiques;
     friend bool operator==(const FiguresZone&, const FiguresZone&) = default;
 };
 
@@ -712,6 +719,9 @@ std::ostream& operator<<(std::ostream& o, const FiguresZone& f)
     o << "centres=";
     for (const auto& [x, y] : f.centres)
         o << x << ',' << y << ' ';
+    o << "antibiotiques=";
+    for (const CString& a : f.antibiotiques)
+        o << a.ToUtf8() << ' ';
     return o;
 }
 
@@ -720,10 +730,11 @@ std::vector<FiguresZone> figures_zones(const std::vector<std::unique_ptr<CEchant
     std::vector<FiguresZone> f;
     for (const auto& e : echantillons) {
         FiguresZone z{e->m_numero, e->m_supprime, e->m_nombre_modifications, e->m_historique.size(),
-                      e->m_commentaire, {}, {}};
+                      e->m_commentaire, {}, {}, {}};
         for (int i = 0; i < e->m_nombre_zones && i < NOMBRE_ANTIBIOTIQUES_MAX; ++i) {
             z.rayons.push_back(e->m_rayons_zones[i]);
             z.centres.emplace_back(e->m_disques[i].x, e->m_disques[i].y);
+            z.antibiotiques.push_back(e->m_codes_antibiotiques[i]);
         }
         f.push_back(std::move(z));
     }
@@ -751,6 +762,10 @@ struct SceneZones {
     fs::path fichier;
 
     CReglagesAntibioView* reglages = nullptr;
+    // Set before demarre: the program installed with the lab's own rules
+    // table of four antibiotics, and the lab's set of them chosen before the
+    // first ANALYSE (a set can then be applied to a sample).
+    bool avec_regles = false;
 
     // Saved by Save session (or by each ANALYSE, with `sauvegarde_auto`),
     // under a name the user chooses.
@@ -761,8 +776,17 @@ struct SceneZones {
             write_file(m.ini(), "[ColonyCounter]\nAutomatic save option=1\nFreeFileName=1\n");
         }
         m.hote.expect_box(IDS_AUDIT_TRAIL_EFFACE, IDOK).expect_box(IDS_ASTUCE, IDOK);
-        app = std::make_unique<CZentApp>(m.services());
+        {
+            std::optional<ResourceRootOverride> installation;
+            if (avec_regles) {
+                installe_regles();
+                installation.emplace(m.racine());
+            }
+            app = std::make_unique<CZentApp>(m.services());
+        }
         ASSERT_TRUE(app->InitInstance());
+        if (avec_regles)
+            cree_jeu_du_labo();
         m.hote.expect_box(IDS_REGLES_NON_INSTALLEES, IDOK);
         execute_command(*app->cadre_principal(), ID_CHANGER_MODE);
         traite_evenements();
@@ -772,6 +796,9 @@ struct SceneZones {
             if (auto* r = dynamic_cast<CReglagesAntibioView*>(v))
                 reglages = r;
         ASSERT_NE(reglages, nullptr);
+        if (avec_regles)
+            choisit_jeu_du_labo();
+        ASSERT_FALSE(testing::Test::HasFatalFailure());
         fichier = m.racine() / "zones.bio";
         analyse([this] { m.hote.expect_file({from_fs_path(fichier)}); });
         ASSERT_EQ(doc->echantillons().size(), 1u);
@@ -811,6 +838,44 @@ struct SceneZones {
         QTest::keyClick(grille().arbre(), Qt::Key_Delete);
     }
     void ouvre_fiche() const { double_click_row(*grille().arbre(), grille().table().ligne_echantillon(0)); }
+
+    static constexpr const char16_t* k_jeu_du_labo = u"Lab four";
+    void installe_regles() const
+    {
+        const fs::path programme = m.racine() / "factory";
+        fs::create_directories(programme);
+        for (const auto& f : fs::directory_iterator(fs::path(ZENT_SOURCE_DIR) / "resources/factory"))
+            fs::copy_file(f.path(), programme / f.path().filename(), fs::copy_options::overwrite_existing);
+        write_file(programme / "CUSTOM.csv", ";;Default\r\nAMP;Ampicillin;14-17\r\nGEN;Gentamicin;17-17\r\n"
+                                             "NOR;Norfloxacin;22-22\r\nVA;Vancomycin;12-12\r\n");
+    }
+    // Six places on the round plate, the table's four antibiotics on the
+    // first four, the lab's own standard.
+    void cree_jeu_du_labo() const
+    {
+        auto p = std::make_unique<Cparametre_antibio>();
+        p->m_nom = k_jeu_du_labo;
+        p->m_norme = 3;
+        p->m_nombre_antibiotiques = 6;
+        const char16_t* codes[] = {u"AMP", u"GEN", u"NOR", u"VA"};
+        for (int i = 0; i < 4; ++i)
+            p->m_antibiotiques[i] = codes[i];
+        liste_parametres_antibio().ajoute(std::move(p));
+        enregistre_parametres_antibio(app->reglages(), liste_parametres_antibio());
+    }
+    // Chosen in the form's list, as a click does.
+    void choisit_jeu_du_labo() const
+    {
+        QComboBox* jeux = reglages->combo().combo();
+        ASSERT_NE(jeux, nullptr);
+        const int position = jeux->findText(QString::fromStdU16String(k_jeu_du_labo));
+        ASSERT_GT(position, 0);
+        jeux->setCurrentIndex(position);
+        emit jeux->activated(position);
+        traite_evenements();
+        ASSERT_NE(doc->parametre(), nullptr);
+        ASSERT_EQ(doc->parametre()->m_nom, CString(k_jeu_du_labo));
+    }
 };
 
 // The first disc dragged 12 pixels to the right on the record's canvas.
@@ -828,6 +893,161 @@ struct CommandeZones {
     std::function<void(SceneZones&, const TrailDansEtat&)> envoie;
     const char* fragment;
 };
+
+// ---- A set change applied to the recorded sample under review: the form's
+// Change button, a place of the set given another antibiotic, the editor's
+// Save; with the review's corrections made before it, and the review's end.
+
+void verifie_commandes(std::span<const CommandeZones> commandes, bool avec_regles);
+
+// The first zone as the analysis measured it, noted before the review's
+// corrections.
+float s_rayon_analyse = 0;
+
+void note_analyse(const SceneZones& s) { s_rayon_analyse = s.doc->echantillons()[0]->m_rayons_zones[0]; }
+
+// The boxes of the editor's own lines (of the set, not of a sample) when the
+// trail refuses them: each line's wait given up, the failing write told once.
+void attend_lignes_jeu_refusees(SceneZones& s, const TrailDansEtat& t, int lignes)
+{
+    if (!t.refuse())
+        return;
+    if (t.etat() != EtatTrail::verrou_tenu) {
+        s.m.hote.expect_box(0, IDOK);
+        return;
+    }
+    for (int i = 0; i < lignes; ++i) {
+        s.m.hote.expect_box(IDS_VERROU_OCCUPE, IDCANCEL);
+        if (i == 0)
+            s.m.hote.expect_box(0, IDOK);
+    }
+}
+
+// The set's first place given Vancomycin (the table's fourth rule), then
+// Save; `t` in force for the editor's Save and what it applies.
+void change_premiere_place(SceneZones& s, const TrailDansEtat* t)
+{
+    ASSERT_TRUE(press(*s.reglages, IDC_CHANGE_ANTIBIOTIQUES));
+    auto* editeur = dynamic_cast<CDialog*>(editeur_antibio());
+    ASSERT_NE(editeur, nullptr);
+    auto* place = qobject_cast<QComboBox*>(editeur->control(IDC_ANTIBIOTIQUE_1));
+    ASSERT_NE(place, nullptr);
+    ASSERT_GT(place->count(), 4);
+    place->setCurrentIndex(4);
+    emit place->activated(4);
+    traite_evenements();
+    if (t) {
+        attend_lignes_jeu_refusees(s, *t, 2);
+        t->attend_refus();
+    }
+    ASSERT_TRUE(press(*editeur, IDC_ENREGISTRER_ANTIBIO));
+    traite_evenements();
+    EXPECT_EQ(editeur_antibio(), nullptr);
+}
+
+// The first ring dragged out on the session's canvas while the sample is
+// reviewed.
+void tire_premier_anneau(SceneZones& s)
+{
+    const CEchantillon_antibio& e = *s.doc->echantillons()[0];
+    s.doc->vue_image()->fenetre().environnement().sur_zone({CImageAntibioWnd::ID_CANEVAS, NOTIF_ZONE_DIAMETRE, 0,
+                                                            e.m_disques[0].rayon_zone * 1.25, e.m_disques[0].x,
+                                                            e.m_disques[0].y});
+    ASSERT_NE(e.m_rayons_zones[0], s_rayon_analyse);
+}
+
+// Another set chosen in the form's list: the review ends; `t`, when the
+// end has corrections to tell.
+void termine_revue(SceneZones& s, const TrailDansEtat* t)
+{
+    QComboBox* jeux = s.reglages->combo().combo();
+    ASSERT_NE(jeux, nullptr);
+    int autre = 1;
+    while (autre < jeux->count() && jeux->itemText(autre) == QString::fromStdU16String(SceneZones::k_jeu_du_labo))
+        ++autre;
+    ASSERT_LT(autre, jeux->count());
+    if (t)
+        t->attend_refus();
+    jeux->setCurrentIndex(autre);
+    emit jeux->activated(autre);
+    traite_evenements();
+    EXPECT_FALSE(s.doc->occupe());
+}
+
+// Lines of the trail about sample `e` holding `fragment`.
+size_t lignes_de(const SceneZones& s, const CEchantillon_antibio& e, const char* fragment)
+{
+    const std::string echantillon = "Sample N° " + e.m_numero.ToUtf8() + ". ";
+    const std::vector<std::string> lignes = s.m.entrees();
+    return static_cast<size_t>(std::count_if(lignes.begin(), lignes.end(), [&](const std::string& l) {
+        return l.find(echantillon) != std::string::npos && l.find(fragment) != std::string::npos;
+    }));
+}
+
+size_t entrees_de(const CEchantillon_antibio& e, const char* fragment)
+{
+    return static_cast<size_t>(std::count_if(e.m_historique.begin(), e.m_historique.end(), [&](const auto& h) {
+        return h.m_texte.ToUtf8().find(fragment) != std::string::npos;
+    }));
+}
+
+// The record's ring and set agree with its history and the trail: the ring
+// kept dragged only with one entry and one line telling it, the set's
+// antibiotic only with its entry and line.
+void verifie_revue_tracee(const SceneZones& s)
+{
+    const CEchantillon_antibio& e = *s.doc->echantillons()[0];
+    const size_t anneaux = entrees_de(e, "manually changed");
+    EXPECT_EQ(anneaux, e.m_rayons_zones[0] != s_rayon_analyse ? 1u : 0u);
+    EXPECT_EQ(lignes_de(s, e, "manually changed"), anneaux);
+    const size_t jeux = entrees_de(e, "Change settings");
+    EXPECT_EQ(jeux, e.m_codes_antibiotiques[0] == u"VA" ? 1u : 0u);
+    EXPECT_EQ(lignes_de(s, e, "Change settings"), jeux);
+}
+
+const CommandeZones k_zones_jeu[] = {
+    {"during the review: the set's first place changed, then Save", {},
+     [](SceneZones& s, const TrailDansEtat& t) {
+         note_analyse(s);
+         change_premiere_place(s, &t);
+         verifie_revue_tracee(s);
+     },
+     "Change settings"},
+    {"during the review: a ring dragged, the set's first place changed, then the review ended", {},
+     [](SceneZones& s, const TrailDansEtat& t) {
+         note_analyse(s);
+         tire_premier_anneau(s);
+         change_premiere_place(s, &t);
+         termine_revue(s, &t);
+         verifie_revue_tracee(s);
+     },
+     "manually changed"},
+    // The set change traced (trail usable), then the review's end, whose
+    // lines the trail may refuse: the ring dragged before the set change
+    // stays, with the line it was given with it, and the end has nothing
+    // left to tell (nothing written, nothing refused).
+    {"a ring dragged and the set changed (traced), then the review ended",
+     [](SceneZones& s) {
+         note_analyse(s);
+         tire_premier_anneau(s);
+         change_premiere_place(s, nullptr);
+         verifie_revue_tracee(s);
+     },
+     [](SceneZones& s, const TrailDansEtat&) {
+         termine_revue(s, nullptr);
+         verifie_revue_tracee(s);
+     },
+     nullptr},
+};
+
+} // namespace
+
+TEST(ModificationTracee, ZoneParameterSetAppliedKeepsItsChangeOnlyWithItsLine)
+{
+    verifie_commandes(k_zones_jeu, true);
+}
+
+namespace {
 
 // Saves of the session, and the Delete key of the results list.
 const CommandeZones k_zones_enregistrements[] = {
@@ -926,7 +1146,7 @@ const CommandeZones k_zones_disques[] = {
 
 namespace {
 
-void verifie_commandes(std::span<const CommandeZones> commandes)
+void verifie_commandes(std::span<const CommandeZones> commandes, bool avec_regles = false)
 {
     if (!fs::exists(photo("box-8.jpg")))
         GTEST_SKIP() << "no test photographs at " << photo("");
@@ -935,6 +1155,7 @@ void verifie_commandes(std::span<const CommandeZones> commandes)
             SCOPED_TRACE(std::string(c.nom) + ", " + e.nom);
             const BorneAttenteNulle borne;
             SceneZones s;
+            s.avec_regles = avec_regles;
             s.demarre();
             ASSERT_FALSE(testing::Test::HasFatalFailure());
             if (c.prepare)

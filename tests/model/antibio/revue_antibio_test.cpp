@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 enum class Trail { utilisable, refuse, ecriture_echoue };
@@ -130,5 +132,113 @@ TEST(RevueAntibio, CorrectionsAreKeptOnlyWithTheirLines)
         else
             EXPECT_TRUE(audit.entries.empty());
         expect_meme_fiche(revu, attendu);
+    }
+}
+
+namespace {
+
+// The second correction of the review, after the set change: disc 2 moved.
+void deplace_disque_2(CEchantillon_antibio& e)
+{
+    e.m_disques[2].x += 30;
+    e.m_disques[2].drapeaux[DISQUE_DEPLACE] = 1;
+}
+
+// The first, before it: zone 1 dragged to a 31.2 mm diameter.
+void tire_zone_1(CEchantillon_antibio& e)
+{
+    e.m_rayons_zones[1] = 15.6f;
+    e.m_disques[1].drapeaux[DISQUE_ZONE_EDITEE] = 1;
+    e.m_interpretations[1] = u"R";
+}
+
+// What the confirmed set gives the record: place 3 takes another
+// antibiotic, interpreted again.
+void applique_jeu(CEchantillon_antibio& e)
+{
+    e.m_codes_antibiotiques[3] = u"B3";
+    e.m_interpretations[3] = u"I";
+}
+
+std::vector<CString> tries(std::vector<CString> v)
+{
+    std::sort(v.begin(), v.end());
+    return v;
+}
+
+} // namespace
+
+// A review with a correction, then a set change confirmed, then another
+// correction, then its end; over the trail's states at the set change and at
+// the end. Whatever the record keeps of its corrections has its entry and
+// line, told once; nothing it was given back has one. A correction made
+// before a traced set change is traced with it, so that an end of review
+// whose lines fail does not leave it without one.
+TEST(RevueAntibio, ACorrectionBeforeASetChangeIsKeptOnlyWithItsLine)
+{
+    const CString k_changement = u"Change settings \"Urine\"";
+    const struct {
+        const char* nom;
+        Trail au_changement, a_la_fin;
+        bool zone_gardee, disque_garde;
+    } cas[] = {
+        {"both usable", Trail::utilisable, Trail::utilisable, true, true},
+        {"end refused", Trail::utilisable, Trail::refuse, true, false},
+        {"end's write fails", Trail::utilisable, Trail::ecriture_echoue, true, false},
+        {"set change refused, end usable", Trail::refuse, Trail::utilisable, true, true},
+        {"set change's write fails, end refused", Trail::ecriture_echoue, Trail::refuse, false, false},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.nom);
+        const CEchantillon_antibio analysee = analyse();
+        CEchantillon_antibio revu = analysee;
+        // As the document keeps them: what the corrections are told against
+        // and what they are undone to.
+        CEchantillon_antibio avant = revu;
+        const CEchantillon_antibio* reference = &analysee;
+
+        tire_zone_1(revu);
+        RecordingAudit au_changement;
+        au_changement.refused = c.au_changement == Trail::refuse;
+        au_changement.writes_fail = c.au_changement == Trail::ecriture_echoue;
+        const bool fait =
+            trace_changement_parametre_revue(revu, *reference, {}, 4, k_changement, modele(), au_changement);
+        EXPECT_EQ(fait, c.au_changement == Trail::utilisable);
+        if (fait) {
+            applique_jeu(revu);
+            avant = revu;
+            reference = &avant;
+        } else {
+            EXPECT_TRUE(revu.m_historique.empty());
+        }
+        deplace_disque_2(revu);
+
+        RecordingAudit a_la_fin;
+        a_la_fin.refused = c.a_la_fin == Trail::refuse;
+        a_la_fin.writes_fail = c.a_la_fin == Trail::ecriture_echoue;
+        trace_corrections_revue(revu, *reference, avant, {}, 4, modele(), a_la_fin);
+
+        EXPECT_EQ(revu.m_rayons_zones[1] == 15.6f, c.zone_gardee);
+        EXPECT_EQ(revu.m_disques[2].x != analysee.m_disques[2].x, c.disque_garde);
+        EXPECT_EQ(revu.m_codes_antibiotiques[3] == u"B3", fait);
+        // The history: the set change's entry when it was traced, and the
+        // corrections the record keeps, each once.
+        std::vector<CString> corrections;
+        size_t changements = 0;
+        for (const CEntree_historique& h : revu.m_historique) {
+            if (h.m_texte == k_changement)
+                ++changements;
+            else
+                corrections.push_back(h.m_texte);
+        }
+        EXPECT_EQ(changements, fait ? 1u : 0u);
+        EXPECT_EQ(tries(corrections), tries(messages_corrections(analysee, revu, {}, 4)));
+        EXPECT_EQ(static_cast<size_t>(revu.m_nombre_modifications), revu.m_historique.size());
+        // Every entry has its line, in order, and no line is without one.
+        std::vector<std::pair<CString, CString>> lignes = au_changement.entries;
+        lignes.insert(lignes.end(), a_la_fin.entries.begin(), a_la_fin.entries.end());
+        ASSERT_EQ(lignes.size(), revu.m_historique.size());
+        for (size_t i = 0; i < lignes.size(); ++i)
+            EXPECT_EQ(lignes[i].second, u"Sample N° 20. " + revu.m_historique[i].m_texte) << i;
     }
 }
