@@ -5,7 +5,7 @@
 // imported and analysed under the number its name gives, until the user
 // stops the run; the session is then saved. A picture the audit trail
 // refuses (no line can be written before it, or its sample's lines are
-// refused) ends the run there, the user told once: nothing is recorded
+// refused) ends the run there, the user told why: nothing is recorded
 // untraced, and the session is not saved behind the refusal. The zone
 // document answers the steps.
 
