@@ -19,6 +19,7 @@
 #include "model/reglages/fichiers_parametres.h"
 #include "model/reglages/notifications_parametres.h"
 #include "parameters/dialog_info_reglages.h"
+#include "platform/core/file_lock.h"
 #include "platform/core/number_text.h"
 #include "platform/core/locale_info.h"
 #include "platform/core/message_box.h"
@@ -199,17 +200,25 @@ public:
             qApp->removeEventFilter(&m_touches);
         m_filtre = false;
     }
+    bool trace_possible() override { return m_doc.m_hote.audit().trace_possible(); }
     void importe_image(const CString& chemin) override
     {
         m_doc.importe_fichier_image(chemin, false);
         if (m_doc.m_vue_image)
             m_doc.m_vue_image->fenetre().UpdateWindow();
     }
-    void analyse(const CString& numero) override
+    bool analyse(const CString& numero) override
     {
         m_doc.m_numero_echantillon.decompose(numero);
-        if (m_formulaire)
-            m_formulaire->sur_analyse();
+        if (!m_formulaire)
+            return true;
+        // What ANALYSE measures: a picture that did not decode leaves the
+        // plate before it, already recorded, under review.
+        const CSimple_image_DIB* image = m_doc.image_courante();
+        const bool mesure = m_doc.parametre() && image && !image->est_vide() && !m_doc.occupe();
+        const size_t avant = m_doc.m_echantillons.size();
+        m_formulaire->sur_analyse();
+        return !mesure || m_doc.m_echantillons.size() > avant;
     }
     bool arret_demande() override
     {
@@ -228,9 +237,18 @@ private:
 
 void CAntibioDoc::analyse_dossier()
 {
+    // The trail is checked first, as before ANALYSE: a lock another process
+    // holds, given up, or a lock or trail of another kind refuses the batch
+    // alone, before the folder is asked or any picture imported.
+    if (!m_hote.audit().trace_possible())
+        return;
     std::vector<CString> choisis;
     if (!choisit_image(choisis))
         return;
+    // A lock taken by another process during the run, its wait given up,
+    // refuses the batch there (each picture's check, its sample's lines),
+    // never the program.
+    const CommandLockWait attente_commande;
     PasLot pas(*this);
     LotAntibio(pas).execute(choisis.front(), liste_parametres_antibio());
 }

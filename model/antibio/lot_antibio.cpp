@@ -20,8 +20,15 @@ ResultatLotAntibio LotAntibio::execute(const CString& image_choisie, const Clist
     m_pas.debut_lot();
     // The counter's batch listing, without a medium of its own here.
     for (const std::filesystem::path& fichier : fichiers_lot(to_fs_path(dossier), 0)) {
+        if (!m_pas.trace_possible()) {
+            r.refuse = true;
+            break;
+        }
         m_pas.importe_image(from_fs_path(fichier));
-        m_pas.analyse(nom_lot(fichier));
+        if (!m_pas.analyse(nom_lot(fichier))) {
+            r.refuse = true;
+            break;
+        }
         ++r.analysees;
         if (m_pas.arret_demande()) {
             r.arrete = true;
@@ -29,6 +36,9 @@ ResultatLotAntibio LotAntibio::execute(const CString& image_choisie, const Clist
         }
     }
     m_pas.fin_lot();
-    m_pas.enregistre_session();
+    // Refused, the save would meet the same trail: the session stays
+    // modified, for the user to save once the trail takes lines again.
+    if (!r.refuse)
+        m_pas.enregistre_session();
     return r;
 }

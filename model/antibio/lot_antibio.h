@@ -3,7 +3,11 @@
 // window: the set named after the folder made current, then each picture of
 // the folder (by kind, then by name, as the counter's batch lists them)
 // imported and analysed under the number its name gives, until the user
-// stops the run; the session is then saved. The zone document answers the steps.
+// stops the run; the session is then saved. A picture the audit trail
+// refuses (no line can be written before it, or its sample's lines are
+// refused) ends the run there, the user told why: nothing is recorded
+// untraced, and the session is not saved behind the refusal. The zone
+// document answers the steps.
 
 #include "platform/core/cstring.h"
 
@@ -21,10 +25,15 @@ public:
     // but for Escape, which asks to stop.
     virtual void debut_lot() = 0;
     virtual void fin_lot() = 0;
+    // Before each picture: false when the trail cannot take a line now (the
+    // user told which file and why).
+    virtual bool trace_possible() = 0;
     // The picture imported and shown.
     virtual void importe_image(const CString& chemin) = 0;
-    // ANALYSE of the imported picture under sample number `numero`.
-    virtual void analyse(const CString& numero) = 0;
+    // ANALYSE of the imported picture under sample number `numero`; false
+    // when the plate was measured but its sample not recorded (its lines
+    // refused, the session's file not given): the user was told why.
+    virtual bool analyse(const CString& numero) = 0;
     // Between two pictures: true when the run stops there (Escape, the
     // program closing, the session no longer the active one).
     virtual bool arret_demande() = 0;
@@ -34,6 +43,7 @@ public:
 struct ResultatLotAntibio {
     int analysees = 0;     // pictures imported and analysed
     bool arrete = false;   // stopped before the folder's end
+    bool refuse = false;   // a picture refused: the run ended there, unsaved
 };
 
 class LotAntibio {

@@ -267,6 +267,14 @@ void appuie(QWidget* cible, int touche, Qt::KeyboardModifiers modificateurs, boo
     QApplication::sendEvent(cible, &haut);
 }
 
+void appuie_fenetre_principale(CZentApp& app, int touche, Qt::KeyboardModifiers modificateurs)
+{
+    QMainWindow* fenetre = app.cadre_principal()->main_window();
+    fenetre->activateWindow();
+    QApplication::setActiveWindow(fenetre);
+    appuie(QApplication::focusWidget() ? QApplication::focusWidget() : fenetre, touche, modificateurs);
+}
+
 namespace {
 
 void commandes_items(const boost::property_tree::ptree& items, std::vector<UINT>& out)

@@ -214,3 +214,6 @@ std::vector<UINT> commandes_menus_touches(int table);
 void traite_evenements(int tours = 5);
 // Sends a key press and release to `cible`, as the user's keyboard does.
 void appuie(QWidget* cible, int touche, Qt::KeyboardModifiers modificateurs = Qt::NoModifier, bool repetition = false);
+// The same key pressed in the program's main window, made active, where its
+// focus is: what the active frame's accelerators take from the keyboard.
+void appuie_fenetre_principale(CZentApp& app, int touche, Qt::KeyboardModifiers modificateurs = Qt::NoModifier);

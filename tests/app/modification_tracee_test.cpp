@@ -324,7 +324,7 @@ const CommandeCompteur k_compteur_enregistrements[] = {
          press(*s.plaque.vue, IDC_ENREGISTRER_ECHANTILLON);
      },
      "Number of colonies", nullptr},
-    {"forced count (F5) of a second plate", true, {},
+    {"the F5 key (forced count) on a second plate", true, {},
      [](SceneCompteur& s, const TrailDansEtat& t) {
          // The trail is checked before the count is asked; a full disk is
          // met by the line, once the count is typed.
@@ -336,7 +336,8 @@ const CommandeCompteur k_compteur_enregistrements[] = {
              });
          } else
              t.attend_refus();
-         execute_command(*s.app->cadre_principal(), ID_FORCER_COMPTE);
+         // The key itself, through the main window's accelerators.
+         appuie_fenetre_principale(*s.app, Qt::Key_F5);
      },
      "Forced count", nullptr},
 };
@@ -440,6 +441,23 @@ const CommandeCompteur k_compteur_parametres[] = {
      [](SceneCompteur& s, const TrailDansEtat& t) { change_volume_dans_fiche(s, t, IDCANCEL); }, nullptr, nullptr},
 };
 
+// What a batch on a folder whose picture is `image` asks, in each state of
+// the trail, up to its sample: the lock is checked before the folder is
+// asked (refused there, the batch asks nothing and imports nothing); on a
+// full disk the import's own line is told failing, as for a picture
+// imported by hand, then the record is refused.
+void attend_lot(Machine& m, const TrailDansEtat& t, const fs::path& image)
+{
+    if (t.refuse_au_controle()) {
+        t.attend_refus();
+        return;
+    }
+    m.hote.expect_file({from_fs_path(image)});
+    if (t.refuse())
+        m.hote.expect_box(0, IDOK);
+    t.attend_refus();
+}
+
 // The batch: Ctrl+Shift+F11 through the main window's keys, on a folder
 // named after the set, holding one plate; it records the plate and ends by
 // asking the session's name, as Save as does.
@@ -449,27 +467,14 @@ void compte_lot(SceneCompteur& s, const TrailDansEtat& t)
     fs::create_directories(dossier);
     const fs::path image = dossier / "lot_0.tif";
     fs::copy_file(fs::path(ZENT_TESTDATA_DIR) / "plates" / "plate-A.tif", image);
-    // The lock is checked before the folder is asked: refused there, the
-    // batch asks nothing and imports nothing.
-    if (t.refuse_au_controle()) {
-        t.attend_refus();
-    } else {
-        s.m.hote.expect_file({from_fs_path(image)});
-        // On a full disk the import's own line is told failing, as for a
-        // picture imported by hand, then the record is refused.
-        if (t.refuse())
-            s.m.hote.expect_box(0, IDOK);
-        t.attend_refus();
+    attend_lot(s.m, t, image);
+    if (!t.refuse_au_controle()) {
         s.m.hote.expect_file({from_fs_path(s.fichier)});
         // The session's save that ends the batch is refused too.
         if (t.refuse())
             s.m.hote.expect_box(IDS_TRACE_IMPOSSIBLE, IDOK);
     }
-    QMainWindow* fenetre = s.app->cadre_principal()->main_window();
-    fenetre->activateWindow();
-    QApplication::setActiveWindow(fenetre);
-    appuie(QApplication::focusWidget() ? QApplication::focusWidget() : fenetre, Qt::Key_F11,
-           Qt::ControlModifier | Qt::ShiftModifier);
+    appuie_fenetre_principale(*s.app, Qt::Key_F11, Qt::ControlModifier | Qt::ShiftModifier);
 }
 
 const CommandeCompteur k_compteur_lot[] = {
@@ -1211,6 +1216,55 @@ TEST(ModificationTracee, ZoneSavesAndDeleteKeepTheirChangeOnlyWithTheirLine)
 TEST(ModificationTracee, ZoneRecordDialogKeepsItsChangeOnlyWithItsLine) { verifie_commandes(k_zones_fiche); }
 
 TEST(ModificationTracee, ZoneDiscDraggedKeepsItsChangeOnlyWithItsLine) { verifie_commandes(k_zones_disques); }
+
+namespace {
+
+// The batch: Ctrl+Shift+F11 through the main window's keys, on a folder
+// named after the set in force, holding one photograph. The trail is
+// checked before the folder is asked; the photograph is recorded under its
+// name, with its lines, and the batch ends by asking the session's name, as
+// Save as does. Refused, the batch ends with one refusal told, nothing of it
+// recorded or saved, and the program running.
+void analyse_lot(SceneZones& s, const TrailDansEtat& t)
+{
+    const fs::path dossier = s.m.racine() / "lot" / s.doc->parametre()->m_nom.ToUtf8();
+    fs::create_directories(dossier);
+    const fs::path image = dossier / "L7.jpg";
+    fs::copy_file(photo("box-8.jpg"), image);
+    const size_t echantillons = s.doc->echantillons().size();
+    const size_t lignes = s.m.entrees().size();
+    const size_t boites = s.m.hote.boxes.size();
+    attend_lot(s.m, t, image);
+    // Refused, the batch ends at its sample, without its save.
+    if (!t.refuse())
+        s.m.hote.expect_file({from_fs_path(s.fichier)});
+    appuie_fenetre_principale(*s.app, Qt::Key_F11, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_FALSE(s.app->fin_systeme_demandee());
+    if (t.refuse()) {
+        EXPECT_EQ(s.doc->echantillons().size(), echantillons);
+        const long refus = std::count_if(s.m.hote.boxes.begin() + static_cast<long>(boites), s.m.hote.boxes.end(),
+                                         [](const auto& b) { return b.string_id == IDS_TRACE_IMPOSSIBLE; });
+        EXPECT_EQ(refus, 1);
+        return;
+    }
+    // The new sample, its lines and the session saved with it.
+    ASSERT_EQ(s.doc->echantillons().size(), echantillons + 1);
+    EXPECT_EQ(s.doc->echantillons().back()->m_numero, CString(u"L7"));
+    const std::vector<std::string> toutes = s.m.entrees();
+    const std::vector<std::string> ecrites(toutes.begin() + static_cast<long>(lignes), toutes.end());
+    EXPECT_TRUE(contient(ecrites, "Importing image")) << testing::PrintToString(ecrites);
+    EXPECT_TRUE(contient(ecrites, "L7 with settings")) << testing::PrintToString(ecrites);
+    EXPECT_TRUE(contient(ecrites, "Save session file")) << testing::PrintToString(ecrites);
+    EXPECT_EQ(relit_zones(s.fichier), figures_zones(s.doc->echantillons()));
+}
+
+const CommandeZones k_zones_lot[] = {
+    {"Ctrl+Shift+F11 on a folder of one photograph", {}, analyse_lot, "Automatic analysis"},
+};
+
+} // namespace
+
+TEST(ModificationTracee, ZoneBatchKeepsItsSamplesOnlyWithTheirLines) { verifie_commandes(k_zones_lot); }
 
 // With automatic save, ANALYSE appends the sample to the session file with
 // its own "Save session file" line; when that line cannot be written, the

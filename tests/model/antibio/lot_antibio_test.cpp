@@ -20,12 +20,33 @@ namespace fs = std::filesystem;
 // Zone radii (mm) of the folder's plates, each far from its breakpoints.
 const std::vector<double> k_zones{9, 7.5, 11, 12.5, 8.2, 10};
 
+// The trail the analyses meet: each line into the ports' journal, until the
+// disk is full (lines refused) or the lock is held by another process (no
+// line at all, the check refusing too).
+struct TrailLot final : AuditSink {
+    Ports& ports;
+    bool plein = false;
+    bool verrouille = false;
+
+    explicit TrailLot(Ports& p) : ports(p) {}
+    bool ajoute_audit_trail(CString utilisateur, CString message) override
+    {
+        if (plein || verrouille)
+            return false;
+        return ports.ajoute_audit_trail(std::move(utilisateur), std::move(message));
+    }
+    bool trace_possible() override { return !verrouille; }
+};
+
 // The steps of the run in a journal; the analyses through the workflow on
 // the picture imported, with the set made current.
 struct Pas final : PasLotAntibio {
     const Cliste_parametre_antibio& jeux;
     std::vector<CRegle_antibiotique> regles;
     Ports ports;
+    TrailLot trail{ports};
+    std::string plein_a;       // the disk full from this picture's import
+    std::string verrou_apres;  // the lock taken once this picture is analysed
     std::vector<std::string> journal;
     CSimple_image_DIB image;
     int indice = -1;
@@ -41,23 +62,30 @@ struct Pas final : PasLotAntibio {
     void parametre_inconnu(const CString& nom) override { journal.push_back("unknown set " + nom.ToUtf8()); }
     void debut_lot() override { journal.push_back("begin"); }
     void fin_lot() override { journal.push_back("end"); }
+    bool trace_possible() override { return trail.trace_possible(); }
     void importe_image(const CString& chemin) override
     {
-        journal.push_back("import " + fs::path(chemin.ToUtf8()).filename().string());
+        const std::string nom = fs::path(chemin.ToUtf8()).filename().string();
+        journal.push_back("import " + nom);
+        if (nom == plein_a)
+            trail.plein = true;
         EXPECT_TRUE(image.importe_image(chemin)) << chemin.ToUtf8();
     }
-    void analyse(const CString& numero) override
+    bool analyse(const CString& numero) override
     {
         journal.push_back("analyse " + numero.ToUtf8());
         if (indice < 0)
-            return;
+            return true;
         EntreeAnalyseAntibio entree(image, *jeux.element(indice), regles);
         entree.utilisateur = u"ana";
         CEchantillon_antibio e;
         e.m_parametre.copie(*jeux.element(indice));
         e.m_numero = numero;
         e.m_champ_mm = 88.9f;
-        AnalysePlaqueAntibio(entree, ports.acces()).execute(e);
+        const bool enregistre = AnalysePlaqueAntibio(entree, {ports, ports, trail, ports}).execute(e).enregistre;
+        if (numero.ToUtf8() == verrou_apres)
+            trail.verrouille = true;
+        return enregistre;
     }
     bool arret_demande() override
     {
@@ -141,4 +169,40 @@ TEST(LotAntibio, StoppedBetweenTwoPicturesAndAFolderWithoutItsSet)
     const ResultatLotAntibio r = LotAntibio(pas).execute(from_fs_path(d.racine / "Unnamed" / "A1.png"), d.jeux);
     EXPECT_EQ(pas.journal.front(), "unknown set Unnamed");
     EXPECT_EQ(r.analysees, 3);
+}
+
+// A picture the trail refuses ends the run there: a full disk refuses the
+// sample's lines, so the sample stays out; a lock held by another process
+// refuses the check before the next picture, which is not imported. Either
+// way no later picture is analysed and the session is not saved behind the
+// refusal; the samples recorded before keep their lines.
+TEST(LotAntibio, APictureTheTrailRefusesEndsTheRunUnsaved)
+{
+    struct Cas {
+        const char* nom;
+        std::string plein_a, verrou_apres;
+        std::vector<std::string> journal;
+    };
+    const Cas cas[] = {
+        {"disk full from B2", "B2.png", "",
+         {"set Lab four", "begin", "import A1.png", "analyse A1", "import B2.png", "analyse B2", "end"}},
+        {"lock held after A1", "", "A1", {"set Lab four", "begin", "import A1.png", "analyse A1", "end"}},
+    };
+    Dossier d;
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        Pas pas(d.jeux);
+        pas.plein_a = c.plein_a;
+        pas.verrou_apres = c.verrou_apres;
+        const ResultatLotAntibio r = LotAntibio(pas).execute(from_fs_path(d.lab / "A1.png"), d.jeux);
+        EXPECT_EQ(pas.journal, c.journal);
+        EXPECT_TRUE(r.refuse);
+        EXPECT_FALSE(r.arrete);
+        EXPECT_EQ(r.analysees, 1);
+        ASSERT_EQ(pas.ports.echantillons.size(), 1u);
+        EXPECT_EQ(pas.ports.echantillons[0]->m_numero.ToUtf8(), "A1");
+        ASSERT_FALSE(pas.ports.audit.empty());
+        for (const CString& ligne : pas.ports.audit)
+            EXPECT_EQ(ligne.ToUtf8().find("B2"), std::string::npos) << ligne.ToUtf8();
+    }
 }
