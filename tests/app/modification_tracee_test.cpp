@@ -684,11 +684,7 @@ TEST(ModificationTracee, ALockTakenDuringTheBatchRefusesTheBatchNotTheProgram)
     s.m.hote.expect_box(IDS_VERROU_OCCUPE, IDCANCEL).expect_box(IDS_TRACE_IMPOSSIBLE, IDOK);
     s.m.hote.expect_file({from_fs_path(s.fichier)});
     s.m.hote.expect_box(IDS_VERROU_OCCUPE, IDCANCEL).expect_box(IDS_TRACE_IMPOSSIBLE, IDOK);
-    QMainWindow* fenetre = s.app->cadre_principal()->main_window();
-    fenetre->activateWindow();
-    QApplication::setActiveWindow(fenetre);
-    appuie(QApplication::focusWidget() ? QApplication::focusWidget() : fenetre, Qt::Key_F11,
-           Qt::ControlModifier | Qt::ShiftModifier);
+    appuie_fenetre_principale(*s.app, Qt::Key_F11, Qt::ControlModifier | Qt::ShiftModifier);
     traite_evenements();
     EXPECT_FALSE(s.app->fin_systeme_demandee());
     EXPECT_EQ(figures(s.plaque.doc->session().m_echantillons), avant);
