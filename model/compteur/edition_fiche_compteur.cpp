@@ -45,5 +45,3 @@ void redessine_mire(CEchantillon_compteur& echantillon, const CMire& mire)
     echantillon.m_mire.copie(mire);
     echantillon.m_mire.m_drapeau = drapeau;
 }
-
-void marque_valide(CEchantillon_compteur& echantillon) { echantillon.m_valide = true; }

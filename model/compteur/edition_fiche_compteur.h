@@ -26,5 +26,3 @@ bool rend_compte_automatique(CEchantillon_compteur& echantillon);
 // The outline as drawn on the canvas; whether the record has one set by
 // hand stays the record's.
 void redessine_mire(CEchantillon_compteur& echantillon, const CMire& mire);
-// The record validated: its LIMS row was written.
-void marque_valide(CEchantillon_compteur& echantillon);

@@ -4,6 +4,9 @@
 #include "model/compteur/enregistrement.h"
 #include "model/echantillons/echantillon_compteur.h"
 #include "model/liens/liens_externes.h"
+#include "model/modification_tracee.h"
+#include "platform/core/resources.h"
+#include "resource_ids.h"
 
 #include <algorithm>
 
@@ -33,4 +36,20 @@ void remplit_ligne_validation(CBDDCommunication& ligne, const CEchantillon_compt
         ligne.m_classes[static_cast<size_t>(c)].ufc_man = prorata ? compte_entier(n, ratio) : n;
         ligne.m_classes[static_cast<size_t>(c)].ufc_ml_man = concentration_ligne_lims(e.m_concentration_classe[c + 1], ligne);
     }
+}
+
+bool note_validation_lims(CEchantillon_compteur& echantillon, std::chrono::system_clock::time_point moment,
+                          const CString& utilisateur, AuditSink& audit)
+{
+    if (echantillon.m_valide)
+        return false;
+    const CString texte = load_string(IDS_VALIDATION_LIMS);
+    return modifie_echantillon<CEchantillon_compteur>(
+               audit, echantillon, [&](CEchantillon_compteur& e, std::vector<AuditLine>& lignes) {
+                   e.m_valide = true;
+                   e.m_historique.push_back(entree_historique(moment, utilisateur, texte));
+                   ++e.m_nombre_modifications;
+                   lignes.push_back({utilisateur, load_string(IDS_NUMERO_ECHANTILLON) + u" " + e.m_numero + u". " + texte});
+                   return true;
+               }) == IssueModification::faite;
 }

@@ -5,9 +5,22 @@
 
 #include "platform/core/cstring.h"
 
+#include <chrono>
+
+class AuditSink;
 class CBDDCommunication;
 class CEchantillon_compteur;
 class CTime;
 
 void remplit_ligne_validation(CBDDCommunication& ligne, const CEchantillon_compteur& echantillon, const CTime& moment,
                               const CString& utilisateur);
+
+// The record validated once its LIMS row is written, as one traced edit: the
+// validated flag, its history entry and its trail line "Sample N° <number>.
+// Validated: results written to the LIMS". When the line cannot be written
+// the flag is not kept (the trail's refusal tells the user the file and the
+// cause): the record stays awaiting validation, and its next validation
+// writes its row again. True when this call validated the record; false when
+// it already was validated (nothing written) or the line could not be.
+bool note_validation_lims(CEchantillon_compteur& echantillon, std::chrono::system_clock::time_point moment,
+                          const CString& utilisateur, AuditSink& audit);

@@ -5,13 +5,32 @@
 #include "platform/core/resources.h"
 #include "resource_ids.h"
 
-CString texte_lims_non_ecrit(const CString& cause)
+namespace {
+
+// A trail line is one line: a database's message or a typed comment may
+// hold line breaks.
+CString sur_une_ligne(const CString& texte)
 {
-    // One line: a database's message may hold line breaks.
-    CString une_ligne = cause;
+    CString une_ligne = texte;
+    une_ligne.Replace(CString(u"\r\n"), CString(u" "));
     une_ligne.Replace(u'\n', u' ');
     une_ligne.Replace(u'\r', u' ');
-    return format_message(load_string(IDS_LIMS_NON_ECRIT), {une_ligne.Trim()});
+    return une_ligne.Trim();
+}
+
+} // namespace
+
+CString texte_lims_non_ecrit(const CString& cause)
+{
+    return format_message(load_string(IDS_LIMS_NON_ECRIT), {sur_une_ligne(cause)});
+}
+
+void ajoute_commentaire_change(std::vector<CString>& textes, const CString& montre, const CString& garde, bool tape)
+{
+    if (!tape || montre == garde)
+        return;
+    textes.insert(textes.begin(),
+                  format_message(load_string(IDS_MODIF_COMMENTAIRE), {sur_une_ligne(montre), sur_une_ligne(garde)}));
 }
 
 void CEntree_historique::copie_textes(const CEntree_historique& autre)

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <ctime>
+#include <vector>
 
 enum STATUT_REVISION : int {
     STATUT_NON_REVISE = 0,
@@ -45,3 +46,14 @@ struct CEntree_historique {
 // could not be written (at SAVE or at validation), with the cause given by
 // the database or the link.
 CString texte_lims_non_ecrit(const CString& cause);
+
+// The entry of a record's comment changed in its record dialog: the former
+// and the new text, each on one line, put first among the entries of the
+// visit. Only the user's own typing makes it: the program also rewrites a
+// comment while the record is shown (the note of the colonies marked by
+// hand, of the counts beyond the set's limits), and such a rewrite follows a
+// change that has an entry of its own. `tape`: the user typed in the comment
+// field since the record was shown; `montre`: the comment then; `garde`: the
+// comment kept. Nothing when the user did not type or the comment kept is
+// the one shown.
+void ajoute_commentaire_change(std::vector<CString>& textes, const CString& montre, const CString& garde, bool tape);

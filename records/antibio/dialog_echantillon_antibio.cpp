@@ -9,6 +9,7 @@
 #include "model/antibio/fiche_antibio.h"
 #include "model/antibio/saisie_fiche_antibio.h"
 #include "model/compteur/enregistrement.h"
+#include "model/echantillons/entree_historique.h"
 #include "platform/core/message_format.h"
 #include "platform/core/number_text.h"
 #include "platform/core/resources.h"
@@ -64,6 +65,10 @@ CDialog_echantillon_antibio::CDialog_echantillon_antibio(NavigationEchantillonsA
     on_command(IDC_FA_PDF, [this] { OnExportePdf(); });
     on_command(IDC_FA_EXPORTE_IMAGE, [this] { OnExporteImage(); });
     on_notify(IDC_FA_NUMERO, EN_KILLFOCUS, [this] { OnSortieNumero(); });
+    on_notify(IDC_FA_COMMENTAIRE, EN_CHANGE, [this] {
+        if (!m_remplissage)
+            m_commentaire_tape = true;
+    });
     EnvironnementCanevasAntibio& e = m_fenetre_image.environnement();
     e.droit_edition = [this] { return droit_edition(); };
     e.sur_zone = [this](const CNotif_zone& n) {
@@ -116,6 +121,7 @@ bool CDialog_echantillon_antibio::charge_echantillon(CEchantillon_antibio& echan
     m_echantillon = &echantillon;
     m_image = lit_image(echantillon);
     m_echantillon_reference = std::make_unique<CEchantillon_antibio>(echantillon);
+    m_commentaire_tape = false;
     return m_image != nullptr;
 }
 
@@ -350,7 +356,9 @@ void CDialog_echantillon_antibio::remplit_liste_zones()
         return;
     const CEchantillon_antibio& e = *m_echantillon;
     m_fenetre_image.definit_nombre_antibiotiques(e.m_parametre.m_nombre_antibiotiques);
+    m_remplissage = true;
     SetDlgItemText(IDC_FA_COMMENTAIRE, e.m_commentaire);
+    m_remplissage = false;
     m_liste_zones.DeleteAllItems();
     for (int i = 0; i < nombre_disques_fiche(e); ++i) {
         const CDisque_antibiotique& d = e.m_disques[i];
@@ -508,6 +516,7 @@ void CDialog_echantillon_antibio::passe_a(CEchantillon_antibio& cible, std::uniq
     m_echantillon = &cible;
     m_image = std::move(image);
     m_echantillon_reference = std::make_unique<CEchantillon_antibio>(cible);
+    m_commentaire_tape = false;
     affiche_echantillon();
 }
 
@@ -544,9 +553,14 @@ bool CDialog_echantillon_antibio::ajoute_historique(bool commentaire_seul, const
     HoteSession& hote = m_document.hote();
     const CEntree_historique modele =
         entree_historique(clock_service().now(), hote.reglages().nom_utilisateur(), CString());
-    const std::vector<CString> textes =
-        commentaire_seul ? std::vector<CString>{commentaire}
-                         : modifications_fiche_antibio(*m_echantillon, *m_echantillon_reference, m_commentaire_numero);
+    std::vector<CString> textes;
+    if (commentaire_seul)
+        textes.push_back(commentaire);
+    else {
+        textes = modifications_fiche_antibio(*m_echantillon, *m_echantillon_reference, m_commentaire_numero);
+        ajoute_commentaire_change(textes, m_echantillon_reference->m_commentaire, m_echantillon->m_commentaire,
+                                  m_commentaire_tape);
+    }
     return ajoute_entrees_historique(*m_echantillon, textes, modele, hote.audit());
 }
 
@@ -566,6 +580,7 @@ void CDialog_echantillon_antibio::OnRestaure()
         return;
     // Kept with its line: a Cancel after it goes back to the restored record.
     m_echantillon_reference = std::make_unique<CEchantillon_antibio>(e);
+    m_commentaire_tape = false;
     SetDlgItemText(IDC_FA_NUMERO, e.m_numero);
     document_modifie();
     m_liste_resultats.remplit(false);

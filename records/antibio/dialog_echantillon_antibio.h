@@ -126,6 +126,12 @@ private:
     bool m_enregistre = false;
     CEchantillon_antibio* m_echantillon = nullptr;
     std::unique_ptr<CEchantillon_antibio> m_echantillon_reference;
+    // Set while the comment field is filled from the record: its change
+    // notification is not the user's.
+    bool m_remplissage = false;
+    // The user typed in the comment field since the record was shown: only
+    // then is a changed comment the user's own change, with its entry.
+    bool m_commentaire_tape = false;
     std::unique_ptr<CSimple_image_DIB> m_image;
     CListCtrl m_liste_zones;
     QObject* m_filtre_cadre = nullptr;

@@ -26,6 +26,7 @@
 #include "platform/core/message_format.h"
 #include "model/compteur/regles_reglages_compteur.h"
 #include "model/echantillons/chiffres_plausibles.h"
+#include "model/echantillons/entree_historique.h"
 #include "model/saisie_nombre.h"
 #include "platform/core/resources.h"
 #include "platform/core/services.h"
@@ -164,6 +165,10 @@ CDialog_echantillon_compteur::CDialog_echantillon_compteur(CResultats_compteur& 
     on_command(IDC_EC_SIGNE_APPROBATION, [this] { OnSigne(true); });
     on_command(IDC_EC_SIGNE_REJET, [this] { OnSigne(false); });
     on_notify(IDC_EC_NUMERO, EN_KILLFOCUS, [this] { OnSortieNumero(); });
+    on_notify(IDC_EC_COMMENTAIRE, EN_CHANGE, [this] {
+        if (!m_remplissage)
+            m_commentaire_tape = true;
+    });
     on_command(IDC_EC_RESTAURE, [this] { OnRestaure(); });
     on_command(IDC_EC_HISTORIQUE, [this] { OnHistorique(); });
     on_command(IDC_EC_EXPORTE_IMAGE, [this] { OnExporteImage(); });
@@ -223,6 +228,7 @@ bool CDialog_echantillon_compteur::editable() const
 bool CDialog_echantillon_compteur::charge_echantillon(CEchantillon_compteur& e)
 {
     m_echantillon = &e;
+    m_commentaire_tape = false;
     m_image_a.reset();
     m_image_b.reset();
     m_image_travail.reset();
@@ -1251,6 +1257,7 @@ void CDialog_echantillon_compteur::OnRestaure()
         return;
     // Kept with its line: a Cancel after it goes back to the restored record.
     m_echantillon_reference = std::make_unique<CEchantillon_compteur>(e);
+    m_commentaire_tape = false;
     SetDlgItemText(IDC_EC_NUMERO, e.m_numero);
     apres_modification();
     affiche_echantillon();
@@ -1289,8 +1296,11 @@ bool CDialog_echantillon_compteur::ajoute_historique(bool commentaire, const CSt
     std::vector<CString> textes;
     if (commentaire)
         textes.push_back(texte);
-    else if (m_echantillon_reference)
+    else if (m_echantillon_reference) {
         textes = modifications_echantillon(*m_echantillon, *m_echantillon_reference, m_noms_classes,
                                            m_commentaire_numero);
+        ajoute_commentaire_change(textes, m_echantillon_reference->m_commentaire, m_echantillon->m_commentaire,
+                                  m_commentaire_tape);
+    }
     return ajoute_entrees_historique(*m_echantillon, textes, clock_service().now(), utilisateur(), hote()->audit());
 }

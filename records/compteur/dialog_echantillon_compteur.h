@@ -211,6 +211,9 @@ private:
     // Set while the controls are filled from the record: their change
     // notifications are not the user's.
     bool m_remplissage = false;
+    // The user typed in the comment field since the record was shown: only
+    // then is a changed comment the user's own change, with its entry.
+    bool m_commentaire_tape = false;
     CString m_dilution_signalee;  // the dilution text the user knows of: told, or the record's own
     CTauxDilution m_dilution_prise;  // the record's rate before the typing: what a refused text gives back
     // Set while a typed value is judged: the focus its box takes is not the

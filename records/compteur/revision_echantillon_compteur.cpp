@@ -119,10 +119,10 @@ bool CDialog_echantillon_compteur::valide_bdd()
     }
     CString cause;
     if (ecrit_validation(*r, cause)) {
-        if (!m_echantillon->m_valide) {
+        // The flag is kept with its history entry and trail line, or not at
+        // all: the record then stays awaiting validation (the user told).
+        if (note_validation_lims(*m_echantillon, clock_service().now(), utilisateur(), hote()->audit()))
             doc->note_echantillon_valide();
-            marque_valide(*m_echantillon);
-        }
     } else {
         // The record's history and the trail keep that its row was not written.
         ajoute_historique(true, texte_lims_non_ecrit(cause));

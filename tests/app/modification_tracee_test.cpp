@@ -1302,3 +1302,58 @@ TEST(ModificationTracee, TheZoneSampleAppendedAtAnalyseStaysInTheFileOnlyWithIts
     EXPECT_EQ(relit_zones(s.fichier).size(), 2u);
     s.ferme();
 }
+
+// ---- A comment typed in a record dialog, in each mode
+
+namespace {
+
+// A comment typed in the counter record dialog, then OK or Cancel; refused
+// at OK, the dialog stays and Cancel leaves the record.
+void commente_fiche_compteur(SceneCompteur& s, const TrailDansEtat& t, int fin)
+{
+    ouvre_fiche(s, [&](CDialog& d) {
+        EXPECT_TRUE(type_into(d, IDC_EC_COMMENTAIRE, u"plate dried at the edge"));
+        if (fin == IDOK)
+            t.attend_refus();
+        d.OnCmdMsg(fin, 0, nullptr);
+        if (fin == IDOK && t.refuse())
+            d.OnCmdMsg(IDCANCEL, 0, nullptr);
+    });
+}
+
+const CommandeCompteur k_commentaires[] = {
+    {"counter record dialog: a comment typed, then OK", true, {},
+     [](SceneCompteur& s, const TrailDansEtat& t) { commente_fiche_compteur(s, t, IDOK); },
+     "to \"plate dried at the edge\"", nullptr},
+    {"counter record dialog: a comment typed, then Cancel", false, {},
+     [](SceneCompteur& s, const TrailDansEtat& t) { commente_fiche_compteur(s, t, IDCANCEL); }, nullptr, nullptr},
+};
+
+// The same in the zone record dialog.
+void commente_fiche_zones(SceneZones& s, const TrailDansEtat& t, int fin)
+{
+    s.m.hote.expect_dialog(IDD_ECHANTILLON_ANTIBIO, [&](CDialog& d) {
+        EXPECT_TRUE(type_into(d, IDC_FA_COMMENTAIRE, u"halo around CN"));
+        if (fin == IDOK)
+            t.attend_refus();
+        d.OnCmdMsg(fin, 0, nullptr);
+        if (fin == IDOK && t.refuse())
+            d.OnCmdMsg(IDCANCEL, 0, nullptr);
+    });
+    s.ouvre_fiche();
+}
+
+const CommandeZones k_commentaires_zones[] = {
+    {"zone record dialog: a comment typed, then OK", {},
+     [](SceneZones& s, const TrailDansEtat& t) { commente_fiche_zones(s, t, IDOK); }, "to \"halo around CN\""},
+    {"zone record dialog: a comment typed, then Cancel", {},
+     [](SceneZones& s, const TrailDansEtat& t) { commente_fiche_zones(s, t, IDCANCEL); }, nullptr},
+};
+
+} // namespace
+
+TEST(ModificationTracee, RecordDialogCommentKeepsItsChangeOnlyWithItsLine)
+{
+    verifie_commandes(k_commentaires);
+    verifie_commandes(k_commentaires_zones);
+}

@@ -5,6 +5,7 @@
 #include "model/antibio/fiche_antibio.h"
 #include "model/antibio/modifications_antibio.h"
 #include "model/compteur/historique_compteur.h"
+#include "model/compteur/ligne_validation_lims.h"
 #include "model/compteur/revision_compteur.h"
 #include "model/echantillons/echantillon_antibio.h"
 #include "model/echantillons/echantillon_compteur.h"
@@ -87,6 +88,8 @@ TEST(ModificationTracee, ARecordChangesOnlyWithItsLine)
              return ajoute_entrees_historique(e, {u"Zone 1 changed", u"Zone 2 changed"}, modele, a);
          },
          false},
+        {"validated once the LIMS row is written",
+         [](auto& e, auto& a) { return note_validation_lims(e, {}, u"alice", a); }, {}, false},
         {"a change of the set",
          {},
          [](auto& e, auto& a) { return ajoute_modification_antibio(e, u"Parameter set changed", k_auteur, a); },

@@ -327,6 +327,7 @@ TEST_F(FicheAntibio, ShowsTheRecordAndARingDragReinterpretsTheZone)
 TEST_F(FicheAntibio, DiscsAddedAndRemovedReinterpretEveryPresentZone)
 {
     CEchantillon_antibio& a = A();
+    const CString commentaire = a.m_commentaire;
     // A stale category the re-interpretation must replace.
     a.m_interpretations[1] = u"stale";
     a.m_disques[1].categorie = CATEGORIE_NOI;
@@ -367,11 +368,13 @@ TEST_F(FicheAntibio, DiscsAddedAndRemovedReinterpretEveryPresentZone)
         press(d, IDOK);
     });
     const std::vector<CEntree_historique>& h = a.m_historique;
-    ASSERT_GE(h.size(), 3u);
+    ASSERT_GE(h.size(), 4u);
+    // The comment typed is the user's change: its entry comes first.
+    EXPECT_EQ(h[h.size() - 4].m_texte, u"Comment changed from \"" + commentaire + u"\" to \"two more zones\"");
     EXPECT_EQ(h[h.size() - 3].m_texte, CString(u"1 disc(s)/well(s)/peni cylinder manually added"));
     EXPECT_EQ(h[h.size() - 2].m_texte, CString(u"1 disc(s)/well(s)/peni cylinder manually removed"));
     EXPECT_EQ(h.back().m_texte.Left(9), CString(u"Ø1 : ") + texte_diametre(a.m_rayons_zones[0]).Left(4));
-    EXPECT_EQ(hote.entrees.size(), 3u);
+    EXPECT_EQ(hote.entrees.size(), 4u);
 }
 
 TEST_F(FicheAntibio, AMovedDiscIsKeptAndTraced)
@@ -447,6 +450,9 @@ TEST_F(FicheAntibio, CancelAfterMovingOnUndoesOnlyTheSecondRecord)
     EXPECT_EQ(a.m_disques[0].drapeaux[DISQUE_DEPLACE], 1);
     ASSERT_FALSE(a.m_historique.empty());
     EXPECT_EQ(a.m_historique.back().m_texte, CString(u"Disc/Well/Peni cylinder n°1 AMP Ampicillin moved"));
+    // The comment typed before moving on has its entry too, first.
+    ASSERT_GE(a.m_historique.size(), 2u);
+    EXPECT_EQ(a.m_historique[a.m_historique.size() - 2].m_texte.Right(12), CString(u"\"seen twice\""));
     EXPECT_TRUE(b.est_egal(b_avant));
     EXPECT_EQ(liste.appels, (std::vector<std::string>{"suivant", "remplit", "suivant"}));
     EXPECT_TRUE(doc->IsModified());

@@ -1325,6 +1325,51 @@ TEST_F(EchantillonCompteur, AForcedClassOfASpiralPlateKeepsItsCount)
     });
 }
 
+// The comment is the user's to change: typed, it is kept with an entry of
+// its own, first of the visit's, and its trail line; rewritten by the
+// program (the note of the colonies marked by hand), it follows the marks'
+// own entry and makes no comment entry.
+TEST_F(EchantillonCompteur, OnlyTheCommentTheUserTypedHasItsOwnEntry)
+{
+    const fs::path image = plaque(racine / "data", "plate-A");
+    doc.ajoute_a_la_liste(enregistrement(image, u"S1", 0));
+    doc.ajoute_a_la_liste(enregistrement(image, u"S2", 0));
+    vue->OnInitialUpdate();
+    const auto textes = [](const CEchantillon_compteur& e) {
+        std::vector<std::string> t;
+        for (const CEntree_historique& h : e.m_historique)
+            t.push_back(h.m_texte.ToUtf8());
+        return t;
+    };
+
+    // A colony marked by hand: the program writes its note in the comment.
+    const CString montre = echantillon(0).m_commentaire;
+    ouvre(0, [&](CDialog_echantillon_compteur& dlg) {
+        ajoute_sur_canevas(dlg, echantillon(0), COTE / 2, COTE / 2);
+        EXPECT_NE(texte(dlg, IDC_EC_COMMENTAIRE), montre);
+        dlg.OnCmdMsg(IDOK, 0, nullptr);
+        EXPECT_TRUE(dlg.ended());
+    });
+    EXPECT_NE(echantillon(0).m_commentaire, montre);
+    EXPECT_EQ(textes(echantillon(0)), std::vector<std::string>{"1 colony(ies) manually added"});
+
+    // Typed, then a colony marked: the comment's entry, with the note the
+    // program added to what was typed, comes first.
+    const CString avant = echantillon(1).m_commentaire;
+    ouvre(1, [&](CDialog_echantillon_compteur& dlg) {
+        EXPECT_TRUE(type_into(dlg, IDC_EC_COMMENTAIRE, u"plate dried .. "));
+        ajoute_sur_canevas(dlg, echantillon(1), COTE / 2, COTE / 2);
+        dlg.OnCmdMsg(IDOK, 0, nullptr);
+        EXPECT_TRUE(dlg.ended());
+    });
+    const CEchantillon_compteur& e = echantillon(1);
+    EXPECT_EQ(e.m_commentaire.Left(15), CString(u"plate dried .. "));
+    CString garde = e.m_commentaire;
+    const std::string entree = "Comment changed from \"" + avant.ToUtf8() + "\" to \"" + garde.Trim().ToUtf8() + "\"";
+    EXPECT_EQ(textes(e), (std::vector<std::string>{entree, "1 colony(ies) manually added"}));
+    EXPECT_TRUE(hote.trace(u"Sample N° S2. " + CString::FromUtf8(entree)));
+}
+
 // The class list's titles ("Auto/Forced" among them) and texts show whole,
 // with three classes and with none; an empty list has no scroll bar.
 TEST_F(EchantillonCompteur, TheClassListShowsItsTitlesWholeAndNoScrollBarWhenEmpty)

@@ -105,9 +105,11 @@ TEST_F(Validation, TheRowIsWrittenAndTheDialogMovesToTheNext)
         EXPECT_FALSE(d.GetDlgItem(IDOK)->IsWindowEnabled());
         close_window(d);
     });
-    // No history entry twice.
-    for (int i = 0; i < 3; ++i)
-        EXPECT_TRUE(echantillon(i).m_historique.empty()) << i;
+    // The validation is each record's one entry: none twice.
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_EQ(echantillon(i).m_historique.size(), 1u) << i;
+        EXPECT_EQ(echantillon(i).m_historique[0].m_texte, CString(u"Validated: results written to the LIMS")) << i;
+    }
 }
 
 TEST_F(Validation, DatabaseFailures)

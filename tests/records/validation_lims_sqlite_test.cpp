@@ -12,6 +12,7 @@
 #include "model/reglages/reglages_application.h"
 #include "platform/core/timestamp.h"
 #include "platform/core/trace.h"
+#include "security/audit/audit_trail.h"
 #include "tests/links/reglages_liens.h"
 #include "tests/links/valeur_sqlite.h"
 #include "tests/platform_core/time_zone.h"
@@ -22,6 +23,7 @@
 #include <boost/property_tree/ptree.hpp>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <fstream>
 
@@ -278,6 +280,46 @@ TEST_F(ValidationLims, FailuresReportTheDatabasesTextAndWriteNothing)
     // A second export of the same sample replaces its own file.
     EXPECT_EQ(json("F3.json"), "F3|Set A");
     EXPECT_EQ(json("F3_2.json"), "<no file>");
+}
+
+// The validated flag is a change of the record: kept with its history entry
+// and its trail line. When that line cannot be written (a full disk), the
+// row is written but the record stays awaiting validation and the user is
+// told; the next validation writes the row again and keeps the flag.
+TEST_F(ValidationLims, TheValidatedFlagIsKeptOnlyWithItsLine)
+{
+    lignes({"T1"});
+    echantillons({u"T1"}, [](CEchantillon_compteur& e) { e.m_prorata = false; });
+    enregistre_et_rouvre();
+    ASSERT_EQ(doc.nombre_a_valider(), 1);
+    const std::vector<CString> avant = hote.entrees();
+    const size_t historique = echantillon(0).m_historique.size();
+
+    CAuditTrail::s_coupure = [](int etape) { return etape == 3 ? ENOSPC : 0; };
+    ouvre(0, [&](CDialog_echantillon_compteur& d) {
+        ui.expect_box(IDS_TRACE_IMPOSSIBLE, IDOK);
+        EXPECT_TRUE(press(d, IDOK));
+        EXPECT_TRUE(d.ended());
+    });
+    CAuditTrail::s_coupure = nullptr;
+    EXPECT_EQ(valeur("\"ufc man\"", "T1"), "12");
+    EXPECT_FALSE(echantillon(0).m_valide);
+    EXPECT_EQ(doc.nombre_a_valider(), 1);
+    EXPECT_EQ(echantillon(0).m_historique.size(), historique);
+    EXPECT_EQ(hote.entrees(), avant);
+
+    ouvre(0, [&](CDialog_echantillon_compteur& d) {
+        EXPECT_TRUE(press(d, IDOK));
+        EXPECT_TRUE(d.ended());
+    });
+    EXPECT_TRUE(echantillon(0).m_valide);
+    EXPECT_EQ(doc.nombre_a_valider(), 0);
+    ASSERT_EQ(echantillon(0).m_historique.size(), historique + 1);
+    EXPECT_EQ(echantillon(0).m_historique.back().m_texte, CString(u"Validated: results written to the LIMS"));
+    EXPECT_EQ(echantillon(0).m_historique.back().m_utilisateur, CString(u"op1"));
+    const std::vector<CString> apres = hote.entrees();
+    ASSERT_EQ(apres.size(), avant.size() + 1);
+    EXPECT_GE(apres.back().Find(u"Sample N° T1. Validated: results written to the LIMS"), 0) << apres.back().ToUtf8();
 }
 
 } // namespace
