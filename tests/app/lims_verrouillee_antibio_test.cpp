@@ -3,10 +3,13 @@
 // written is part of its story, an entry of its history and a line of the
 // trail with the database's cause, told once for the one write the
 // analysis attempts; once the lock goes nothing is written or told again.
+// The same for each correction made on the canvas during the review.
 
 #include "tests/app/zones_lims.h"
+#include "tests/app/souris_canevas_antibio.h"
 
 #include "antibio/antibio_doc.h"
+#include "antibio/image_antibio_view.h"
 #include "antibio/rapport_antibio_view.h"
 #include "antibio/reglages_antibio_view.h"
 #include "app/main_window.h"
@@ -21,6 +24,7 @@
 #include <QLineEdit>
 
 #include <algorithm>
+#include <functional>
 
 namespace fs = std::filesystem;
 
@@ -96,4 +100,108 @@ TEST(LimsVerrouilleeAntibio, AnAnalysisUnderTheLockTellsItsOneUnwrittenRowOnceAn
         d->SetModifiedFlag(false);
     app.ferme_programme();
     app.ExitInstance();
+}
+
+namespace {
+
+// A correction of the analysed sample on the main canvas, made through the
+// mouse; `fois` tells the first one from the second of its kind.
+struct RetoucheCanevas {
+    const char* nom;
+    std::function<void(const SourisCanevasAntibio&, int fois)> fait;
+};
+
+const RetoucheCanevas k_retouches[] = {
+    {"a ring dragged",
+     [](const SourisCanevasAntibio& s, int fois) {
+         const int i = s.anneau_saisissable();
+         ASSERT_GE(i, 0);
+         s.tire_anneau(i, 1.2 + 0.1 * fois);
+     }},
+    {"a disc added by right click",
+     [](const SourisCanevasAntibio& s, int fois) {
+         // First before the first disc, so that the first zone's columns change.
+         const CPoint p = s.libre(fois == 0 ? 10 : 190);
+         s.clic_droit(p.x, p.y);
+     }},
+    {"a disc removed by right click",
+     [](const SourisCanevasAntibio& s, int) {
+         const CDisque_antibiotique d = s.canevas.m_disques[0];
+         s.clic_droit(d.x, d.y);
+     }},
+};
+
+} // namespace
+
+// Each correction made on the main canvas during the review writes the
+// sample's LIMS row once: once written with no lock; under the lock, one
+// box, one history entry and one trail line for the row not written.
+TEST(LimsVerrouilleeAntibio, EachCanvasCorrectionWritesItsRowOnceAndTellsAnUnwrittenRowOnce)
+{
+    const fs::path box8 = fs::path(ZENT_TESTDATA_DIR) / "antibiograms" / "box-8.jpg";
+    if (!fs::exists(box8))
+        GTEST_SKIP() << "no test photographs at " << box8;
+    for (const RetoucheCanevas& r : k_retouches) {
+        SCOPED_TRACE(r.nom);
+        ZonesAvecLims z;
+        ASSERT_NO_FATAL_FAILURE(z.demarre());
+        Machine& m = z.m;
+        CAntibioDoc* doc = z.doc;
+        z.source.execute("INSERT INTO antibio (sample, param) VALUES ('Z-1', 'Default parameters')");
+        // Every write of a row, counted behind the link's back.
+        z.source.execute("CREATE TABLE ecritures (sample VARCHAR(255))");
+        z.source.execute("CREATE TRIGGER compte AFTER UPDATE ON antibio BEGIN"
+                         " INSERT INTO ecritures VALUES (new.sample); END");
+        const auto ecritures = [&] { return valeur_sqlite(z.source.base(), "SELECT COUNT(*) FROM ecritures"); };
+        m.hote.expect_box(IDS_IMAGE_NON_CARREE, IDOK);
+        doc->importe_fichier_image(from_fs_path(box8));
+        traite_evenements();
+        auto* numero = qobject_cast<QLineEdit*>(z.rapport->GetDlgItem(IDC_NUMERO_ANTIBIO)->widget());
+        ASSERT_NE(numero, nullptr);
+        numero->setText(QStringLiteral("Z-1"));
+        z.rapport->OnKillFocusNumero();
+        z.reglages->OnCmdMsg(IDC_ANALYSE, BN_CLICKED, nullptr);
+        ASSERT_TRUE(m.hote.done());
+        ASSERT_EQ(doc->echantillons().size(), 1u);
+        ASSERT_TRUE(doc->occupe());
+        ASSERT_EQ(ecritures(), "1");
+        const SourisCanevasAntibio souris{doc->vue_image()->fenetre()};
+        const CEchantillon_antibio& e = *doc->echantillons().back();
+
+        // No lock: the row written once, with the corrected record.
+        const CEchantillon_antibio avant(e);
+        const size_t boites_avant = m.hote.boxes.size();
+        ASSERT_NO_FATAL_FAILURE(r.fait(souris, 0));
+        ASSERT_FALSE(e.est_egal(avant)) << "the correction did not reach the record";
+        EXPECT_EQ(ecritures(), "2");
+        EXPECT_EQ(m.hote.boxes.size(), boites_avant);
+
+        // Under the lock: the row not written is told once and kept once.
+        const size_t historique = e.m_historique.size();
+        VerrouSqliteExterne verrou(z.source.base());
+        ASSERT_TRUE(verrou.tient()) << verrou.sortie();
+        {
+            BoitesModales boites(m.hote);
+            m.hote.expect_box(IDS_ERREUR_LECTURE_BDD, IDOK);
+            ASSERT_NO_FATAL_FAILURE(r.fait(souris, 1));
+            EXPECT_TRUE(m.hote.done());
+        }
+        EXPECT_EQ(m.hote.boxes.size(), boites_avant + 1);
+        EXPECT_EQ(e.m_historique.size(), historique + 1);
+        const std::string note = e.m_historique.size() > historique ? e.m_historique.back().m_texte.ToUtf8() : "";
+        EXPECT_EQ(note.rfind("Not written to the LIMS: ", 0), 0u) << note;
+        EXPECT_EQ(e.m_nombre_modifications, static_cast<int>(e.m_historique.size()));
+        const std::vector<std::string> entrees = m.entrees();
+        EXPECT_EQ(occurrences(entrees, "Sample N° Z-1. " + note), 1) << ::testing::PrintToString(entrees);
+        EXPECT_EQ(occurrences(entrees, "Not written to the LIMS"), 1) << ::testing::PrintToString(entrees);
+        verrou.libere();
+        traite_evenements();
+        EXPECT_EQ(ecritures(), "2");
+        EXPECT_EQ(m.entrees(), entrees);
+
+        for (const auto& d : z.a->app.modele_antibio()->documents())
+            d->SetModifiedFlag(false);
+        z.a->app.ferme_programme();
+        z.a->app.ExitInstance();
+    }
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The zone mode of the program on a test machine whose LIMS is a SQLite
 // database (through the SQLite ODBC driver) holding the zone table, a row
-// per sample number (`sample`) naming its set (`param`). No rules file is
+// per sample number (`sample`) naming its set (`param`), into which the
+// program writes the operator and the first two zones. No rules file is
 // installed, which the mode says once when it opens.
 
 #include "tests/app/application_liens.h"
@@ -31,7 +32,11 @@ struct ZonesAvecLims {
         source.tables_lims();
         a = std::make_unique<ApplicationLiens>(m, "[Antibio]\nBDDTableNameAntibio=antibio\nBDDDriverAntibio=" +
                                                       source.nom() +
-                                                      "\nSampleNumberField=sample\nParameterNameField=param\n");
+                                                      "\nSampleNumberField=sample\nParameterNameField=param\n"
+                                                      "OperatorNameField=operator\nInhibitionZoneDiameterField1=d1\n"
+                                                      "InhibitionZoneSensitivityField1=s1\nAntibioticNameField1=a1\n"
+                                                      "InhibitionZoneDiameterField2=d2\n"
+                                                      "InhibitionZoneSensitivityField2=s2\nAntibioticNameField2=a2\n");
         ASSERT_TRUE(a->app.InitInstance());
         ASSERT_TRUE(a->app.reglages().bdd_antibio_valide());
         m.hote.expect_box(IDS_REGLES_NON_INSTALLEES, IDOK);
