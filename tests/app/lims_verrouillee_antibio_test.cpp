@@ -16,6 +16,7 @@
 #include "platform/core/paths.h"
 #include "platform/ui/controls.h"
 #include "resource_ids.h"
+#include "security/audit/audit_trail.h"
 #include "tests/app/boites_modales.h"
 #include "tests/links/source_odbc.h"
 #include "tests/links/valeur_sqlite.h"
@@ -24,6 +25,7 @@
 #include <QLineEdit>
 
 #include <algorithm>
+#include <cerrno>
 #include <functional>
 
 namespace fs = std::filesystem;
@@ -204,4 +206,69 @@ TEST(LimsVerrouilleeAntibio, EachCanvasCorrectionWritesItsRowOnceAndTellsAnUnwri
         z.a->app.ferme_programme();
         z.a->app.ExitInstance();
     }
+}
+
+// A ring dragged during the review reaches the LIMS row at once; when the
+// review's line cannot be written at its end (a full disk), the correction
+// is undone and the row goes back with it, in one write: the row and the
+// record agree.
+TEST(LimsVerrouilleeAntibio, ACorrectionUndoneAtTheEndOfTheReviewPutsItsRowBack)
+{
+    const fs::path box8 = fs::path(ZENT_TESTDATA_DIR) / "antibiograms" / "box-8.jpg";
+    if (!fs::exists(box8))
+        GTEST_SKIP() << "no test photographs at " << box8;
+    ZonesAvecLims z;
+    ASSERT_NO_FATAL_FAILURE(z.demarre());
+    Machine& m = z.m;
+    CAntibioDoc* doc = z.doc;
+    // Z-2 is the number the end of the review prepares.
+    z.source.execute("INSERT INTO antibio (sample, param) VALUES ('Z-1', 'Default parameters'),"
+                     " ('Z-2', 'Default parameters')");
+    z.source.execute("CREATE TABLE ecritures (sample VARCHAR(255))");
+    z.source.execute("CREATE TRIGGER compte AFTER UPDATE ON antibio BEGIN"
+                     " INSERT INTO ecritures VALUES (new.sample); END");
+    const auto ecritures = [&] { return valeur_sqlite(z.source.base(), "SELECT COUNT(*) FROM ecritures"); };
+    const auto zones = [&] {
+        return valeur_sqlite(z.source.base(), "SELECT d1 || '|' || d2 FROM antibio WHERE sample = 'Z-1'");
+    };
+    m.hote.expect_box(IDS_IMAGE_NON_CARREE, IDOK);
+    doc->importe_fichier_image(from_fs_path(box8));
+    traite_evenements();
+    auto* numero = qobject_cast<QLineEdit*>(z.rapport->GetDlgItem(IDC_NUMERO_ANTIBIO)->widget());
+    ASSERT_NE(numero, nullptr);
+    numero->setText(QStringLiteral("Z-1"));
+    z.rapport->OnKillFocusNumero();
+    z.reglages->OnCmdMsg(IDC_ANALYSE, BN_CLICKED, nullptr);
+    ASSERT_TRUE(m.hote.done());
+    ASSERT_EQ(doc->echantillons().size(), 1u);
+    const std::string analysees = zones();
+    ASSERT_EQ(ecritures(), "1");
+
+    // The first zone's ring dragged: the row has it.
+    const SourisCanevasAntibio souris{doc->vue_image()->fenetre()};
+    ASSERT_GT(souris.canevas.m_disques[0].rayon_zone, 1.5 * souris.canevas.m_rayon_disque);
+    souris.tire_anneau(0, 1.3);
+    ASSERT_EQ(ecritures(), "2");
+    ASSERT_NE(zones(), analysees);
+
+    // The review ends (the next picture imported) on a full disk: the line
+    // refused, the ring undone, the row put back. The import's own line is
+    // refused too, in its own box.
+    const CEchantillon_antibio& e = *doc->echantillons().back();
+    const size_t historique = e.m_historique.size();
+    CAuditTrail::s_coupure = [](int etape) { return etape == 3 ? ENOSPC : 0; };
+    m.hote.expect_box(IDS_IMAGE_NON_CARREE, IDOK).expect_box(IDS_TRACE_IMPOSSIBLE, IDOK).expect_box(0, IDOK);
+    doc->importe_fichier_image(from_fs_path(box8));
+    traite_evenements();
+    CAuditTrail::s_coupure = nullptr;
+    EXPECT_TRUE(m.hote.done());
+    EXPECT_FALSE(doc->occupe());
+    EXPECT_EQ(e.m_historique.size(), historique);
+    EXPECT_EQ(ecritures(), "3");
+    EXPECT_EQ(zones(), analysees);
+
+    for (const auto& d : z.a->app.modele_antibio()->documents())
+        d->SetModifiedFlag(false);
+    z.a->app.ferme_programme();
+    z.a->app.ExitInstance();
 }
