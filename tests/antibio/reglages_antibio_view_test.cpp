@@ -762,7 +762,7 @@ struct LimsEcritures final : CBDDCommunicationAntibio {
 // a new plate layout (which ends the review) write none.
 TEST_F(ReglagesAntibio, EachSetChangeAppliedToTheSampleUnderReviewWritesItsRowOnce)
 {
-    Session& s = ouvre();
+    Session& s = ouvre_avec_plaque("plaque.png");
     CRapportAntibioView rapport;
     rapport.Create(&s.fenetre);
     s.doc.AddView(&rapport);
@@ -775,9 +775,6 @@ TEST_F(ReglagesAntibio, EachSetChangeAppliedToTheSampleUnderReviewWritesItsRowOn
         ~Retire() { r.installe_lien_bdd_antibio(nullptr); }
     } retire{hote.r};
     hote.r.definit_bdd_antibio_valide(true);
-    const CString fichier = from_fs_path(racine / "plaque.png");
-    ASSERT_NE(plaque_de(400).enregistre_image(fichier, FORMAT_IMAGE_PNG), 0);
-    s.doc.importe_fichier_image(fichier);
     s.reglages.OnCmdMsg(IDC_ANALYSE, BN_CLICKED, nullptr);
     ASSERT_EQ(s.doc.echantillons().size(), 1u);
     ASSERT_TRUE(s.doc.occupe());

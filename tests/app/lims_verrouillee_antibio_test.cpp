@@ -22,7 +22,6 @@
 #include "tests/links/valeur_sqlite.h"
 #include "tests/links/verrou_sqlite_externe.h"
 
-#include <QLineEdit>
 
 #include <algorithm>
 #include <cerrno>
@@ -42,25 +41,16 @@ int occurrences(const std::vector<std::string>& lignes, const std::string& motif
 
 TEST(LimsVerrouilleeAntibio, AnAnalysisUnderTheLockTellsItsOneUnwrittenRowOnceAndWritesNothingAfter)
 {
-    const fs::path box8 = fs::path(ZENT_TESTDATA_DIR) / "antibiograms" / "box-8.jpg";
-    if (!fs::exists(box8))
-        GTEST_SKIP() << "no test photographs at " << box8;
+    if (!fs::exists(ZonesAvecLims::photo_test()))
+        GTEST_SKIP() << "no test photographs at " << ZonesAvecLims::photo_test();
     ZonesAvecLims z;
     ASSERT_NO_FATAL_FAILURE(z.demarre());
     SourceOdbc& source = z.source;
     Machine& m = z.m;
-    CZentApp& app = z.a->app;
     CAntibioDoc* doc = z.doc;
     CReglagesAntibioView* reglages = z.reglages;
-    CRapportAntibioView* rapport = z.rapport;
     source.execute("INSERT INTO antibio (sample, param) VALUES ('Z-1', 'Default parameters')");
-    m.hote.expect_box(IDS_IMAGE_NON_CARREE, IDOK);
-    doc->importe_fichier_image(from_fs_path(box8));
-    traite_evenements();
-    auto* numero = qobject_cast<QLineEdit*>(rapport->GetDlgItem(IDC_NUMERO_ANTIBIO)->widget());
-    ASSERT_NE(numero, nullptr);
-    numero->setText(QStringLiteral("Z-1"));
-    rapport->OnKillFocusNumero();
+    ASSERT_NO_FATAL_FAILURE(z.importe_et_numerote("Z-1"));
     ASSERT_TRUE(m.hote.done());
     ASSERT_FALSE(doc->erreur_bdd());
 
@@ -97,11 +87,7 @@ TEST(LimsVerrouilleeAntibio, AnAnalysisUnderTheLockTellsItsOneUnwrittenRowOnceAn
     EXPECT_EQ(m.entrees(), entrees);
     EXPECT_EQ(valeur_sqlite(source.base(), "SELECT operator FROM antibio WHERE sample = 'Z-1'"), "NULL");
     EXPECT_EQ(valeur_sqlite(source.base(), "SELECT COUNT(*) FROM antibio"), "1");
-
-    for (const auto& d : app.modele_antibio()->documents())
-        d->SetModifiedFlag(false);
-    app.ferme_programme();
-    app.ExitInstance();
+    z.ferme();
 }
 
 namespace {
@@ -140,9 +126,8 @@ const RetoucheCanevas k_retouches[] = {
 // box, one history entry and one trail line for the row not written.
 TEST(LimsVerrouilleeAntibio, EachCanvasCorrectionWritesItsRowOnceAndTellsAnUnwrittenRowOnce)
 {
-    const fs::path box8 = fs::path(ZENT_TESTDATA_DIR) / "antibiograms" / "box-8.jpg";
-    if (!fs::exists(box8))
-        GTEST_SKIP() << "no test photographs at " << box8;
+    if (!fs::exists(ZonesAvecLims::photo_test()))
+        GTEST_SKIP() << "no test photographs at " << ZonesAvecLims::photo_test();
     for (const RetoucheCanevas& r : k_retouches) {
         SCOPED_TRACE(r.nom);
         ZonesAvecLims z;
@@ -150,18 +135,9 @@ TEST(LimsVerrouilleeAntibio, EachCanvasCorrectionWritesItsRowOnceAndTellsAnUnwri
         Machine& m = z.m;
         CAntibioDoc* doc = z.doc;
         z.source.execute("INSERT INTO antibio (sample, param) VALUES ('Z-1', 'Default parameters')");
-        // Every write of a row, counted behind the link's back.
-        z.source.execute("CREATE TABLE ecritures (sample VARCHAR(255))");
-        z.source.execute("CREATE TRIGGER compte AFTER UPDATE ON antibio BEGIN"
-                         " INSERT INTO ecritures VALUES (new.sample); END");
-        const auto ecritures = [&] { return valeur_sqlite(z.source.base(), "SELECT COUNT(*) FROM ecritures"); };
-        m.hote.expect_box(IDS_IMAGE_NON_CARREE, IDOK);
-        doc->importe_fichier_image(from_fs_path(box8));
-        traite_evenements();
-        auto* numero = qobject_cast<QLineEdit*>(z.rapport->GetDlgItem(IDC_NUMERO_ANTIBIO)->widget());
-        ASSERT_NE(numero, nullptr);
-        numero->setText(QStringLiteral("Z-1"));
-        z.rapport->OnKillFocusNumero();
+        z.compte_ecritures();
+        const auto ecritures = [&] { return z.ecritures(); };
+        ASSERT_NO_FATAL_FAILURE(z.importe_et_numerote("Z-1"));
         z.reglages->OnCmdMsg(IDC_ANALYSE, BN_CLICKED, nullptr);
         ASSERT_TRUE(m.hote.done());
         ASSERT_EQ(doc->echantillons().size(), 1u);
@@ -200,11 +176,7 @@ TEST(LimsVerrouilleeAntibio, EachCanvasCorrectionWritesItsRowOnceAndTellsAnUnwri
         traite_evenements();
         EXPECT_EQ(ecritures(), "2");
         EXPECT_EQ(m.entrees(), entrees);
-
-        for (const auto& d : z.a->app.modele_antibio()->documents())
-            d->SetModifiedFlag(false);
-        z.a->app.ferme_programme();
-        z.a->app.ExitInstance();
+        z.ferme();
     }
 }
 
@@ -214,9 +186,8 @@ TEST(LimsVerrouilleeAntibio, EachCanvasCorrectionWritesItsRowOnceAndTellsAnUnwri
 // record agree.
 TEST(LimsVerrouilleeAntibio, ACorrectionUndoneAtTheEndOfTheReviewPutsItsRowBack)
 {
-    const fs::path box8 = fs::path(ZENT_TESTDATA_DIR) / "antibiograms" / "box-8.jpg";
-    if (!fs::exists(box8))
-        GTEST_SKIP() << "no test photographs at " << box8;
+    if (!fs::exists(ZonesAvecLims::photo_test()))
+        GTEST_SKIP() << "no test photographs at " << ZonesAvecLims::photo_test();
     ZonesAvecLims z;
     ASSERT_NO_FATAL_FAILURE(z.demarre());
     Machine& m = z.m;
@@ -224,20 +195,12 @@ TEST(LimsVerrouilleeAntibio, ACorrectionUndoneAtTheEndOfTheReviewPutsItsRowBack)
     // Z-2 is the number the end of the review prepares.
     z.source.execute("INSERT INTO antibio (sample, param) VALUES ('Z-1', 'Default parameters'),"
                      " ('Z-2', 'Default parameters')");
-    z.source.execute("CREATE TABLE ecritures (sample VARCHAR(255))");
-    z.source.execute("CREATE TRIGGER compte AFTER UPDATE ON antibio BEGIN"
-                     " INSERT INTO ecritures VALUES (new.sample); END");
-    const auto ecritures = [&] { return valeur_sqlite(z.source.base(), "SELECT COUNT(*) FROM ecritures"); };
+    z.compte_ecritures();
+    const auto ecritures = [&] { return z.ecritures(); };
     const auto zones = [&] {
         return valeur_sqlite(z.source.base(), "SELECT d1 || '|' || d2 FROM antibio WHERE sample = 'Z-1'");
     };
-    m.hote.expect_box(IDS_IMAGE_NON_CARREE, IDOK);
-    doc->importe_fichier_image(from_fs_path(box8));
-    traite_evenements();
-    auto* numero = qobject_cast<QLineEdit*>(z.rapport->GetDlgItem(IDC_NUMERO_ANTIBIO)->widget());
-    ASSERT_NE(numero, nullptr);
-    numero->setText(QStringLiteral("Z-1"));
-    z.rapport->OnKillFocusNumero();
+    ASSERT_NO_FATAL_FAILURE(z.importe_et_numerote("Z-1"));
     z.reglages->OnCmdMsg(IDC_ANALYSE, BN_CLICKED, nullptr);
     ASSERT_TRUE(m.hote.done());
     ASSERT_EQ(doc->echantillons().size(), 1u);
@@ -258,7 +221,7 @@ TEST(LimsVerrouilleeAntibio, ACorrectionUndoneAtTheEndOfTheReviewPutsItsRowBack)
     const size_t historique = e.m_historique.size();
     CAuditTrail::s_coupure = [](int etape) { return etape == 3 ? ENOSPC : 0; };
     m.hote.expect_box(IDS_IMAGE_NON_CARREE, IDOK).expect_box(IDS_TRACE_IMPOSSIBLE, IDOK).expect_box(0, IDOK);
-    doc->importe_fichier_image(from_fs_path(box8));
+    doc->importe_fichier_image(from_fs_path(ZonesAvecLims::photo_test()));
     traite_evenements();
     CAuditTrail::s_coupure = nullptr;
     EXPECT_TRUE(m.hote.done());
@@ -266,9 +229,5 @@ TEST(LimsVerrouilleeAntibio, ACorrectionUndoneAtTheEndOfTheReviewPutsItsRowBack)
     EXPECT_EQ(e.m_historique.size(), historique);
     EXPECT_EQ(ecritures(), "3");
     EXPECT_EQ(zones(), analysees);
-
-    for (const auto& d : z.a->app.modele_antibio()->documents())
-        d->SetModifiedFlag(false);
-    z.a->app.ferme_programme();
-    z.a->app.ExitInstance();
+    z.ferme();
 }
