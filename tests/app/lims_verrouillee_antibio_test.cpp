@@ -15,12 +15,14 @@
 #include "app/main_window.h"
 #include "platform/core/paths.h"
 #include "platform/ui/controls.h"
+#include "records/antibio/dialog_echantillon_antibio.h"
 #include "resource_ids.h"
 #include "security/audit/audit_trail.h"
 #include "tests/app/boites_modales.h"
 #include "tests/links/source_odbc.h"
 #include "tests/links/valeur_sqlite.h"
 #include "tests/links/verrou_sqlite_externe.h"
+#include "tests/support/results_list.h"
 
 
 #include <algorithm>
@@ -229,5 +231,73 @@ TEST(LimsVerrouilleeAntibio, ACorrectionUndoneAtTheEndOfTheReviewPutsItsRowBack)
     EXPECT_EQ(e.m_historique.size(), historique);
     EXPECT_EQ(ecritures(), "3");
     EXPECT_EQ(zones(), analysees);
+    z.ferme();
+}
+
+// The record dialog's OK writes the changed sample's row once: written with
+// no lock; under the lock one box, one history entry and one trail line.
+// Opening and closing the dialog write nothing more.
+TEST(LimsVerrouilleeAntibio, TheRecordDialogsOkWritesItsRowOnce)
+{
+    if (!fs::exists(ZonesAvecLims::photo_test()))
+        GTEST_SKIP() << "no test photographs at " << ZonesAvecLims::photo_test();
+    ZonesAvecLims z;
+    ASSERT_NO_FATAL_FAILURE(z.demarre(true));
+    Machine& m = z.m;
+    CAntibioDoc* doc = z.doc;
+    // Z-2 is the number the end of the review prepares.
+    z.source.execute("INSERT INTO antibio (sample, param) VALUES ('Z-1', 'Default parameters'),"
+                     " ('Z-2', 'Default parameters')");
+    z.compte_ecritures();
+    ASSERT_NO_FATAL_FAILURE(z.importe_et_numerote("Z-1"));
+    z.reglages->OnCmdMsg(IDC_ANALYSE, BN_CLICKED, nullptr);
+    m.hote.expect_file({from_fs_path(m.racine() / "zones.bio")});
+    execute_command(*z.a->app.cadre_principal(), ID_ENREGISTRER_SESSION);
+    ASSERT_TRUE(m.hote.done());
+    ASSERT_EQ(doc->echantillons().size(), 1u);
+    ASSERT_EQ(z.ecritures(), "1");
+    const CEchantillon_antibio& e = *doc->echantillons().back();
+    // The record opened from its row, the first ring dragged, then OK;
+    // `boite` is the box expected at OK, if any.
+    const auto tire_et_ok = [&](double facteur, int boite) {
+        m.hote.expect_dialog(IDD_ECHANTILLON_ANTIBIO, [&](CDialog& d) {
+            auto& fiche = dynamic_cast<CDialog_echantillon_antibio&>(d);
+            const CDisque_antibiotique disque = e.m_disques[0];
+            fiche.m_fenetre_image.environnement().sur_zone(
+                {IDC_FA_IMAGE, NOTIF_ZONE_DIAMETRE, 0, disque.rayon_zone * facteur, disque.x, disque.y});
+            if (boite)
+                m.hote.expect_box(boite, IDOK);
+            d.OnCmdMsg(IDOK, 0, nullptr);
+        });
+        const CResultats_antibio& grille = z.rapport->resultats();
+        double_click_row(*grille.arbre(), grille.table().ligne_echantillon(0));
+        traite_evenements();
+    };
+
+    const size_t boites_avant = m.hote.boxes.size();
+    tire_et_ok(1.25, 0);
+    EXPECT_TRUE(m.hote.done());
+    EXPECT_EQ(z.ecritures(), "2");
+    EXPECT_EQ(m.hote.boxes.size(), boites_avant);
+
+    VerrouSqliteExterne verrou(z.source.base());
+    ASSERT_TRUE(verrou.tient()) << verrou.sortie();
+    {
+        BoitesModales boites(m.hote);
+        tire_et_ok(1.5, IDS_ERREUR_LECTURE_BDD);
+        EXPECT_TRUE(m.hote.done());
+    }
+    EXPECT_EQ(m.hote.boxes.size(), boites_avant + 1);
+    const auto notes = std::count_if(e.m_historique.begin(), e.m_historique.end(), [](const auto& h) {
+        return h.m_texte.ToUtf8().rfind("Not written to the LIMS: ", 0) == 0;
+    });
+    EXPECT_EQ(notes, 1);
+    EXPECT_EQ(e.m_nombre_modifications, static_cast<int>(e.m_historique.size()));
+    const std::vector<std::string> entrees = m.entrees();
+    EXPECT_EQ(occurrences(entrees, "Not written to the LIMS"), 1) << ::testing::PrintToString(entrees);
+    verrou.libere();
+    traite_evenements();
+    EXPECT_EQ(z.ecritures(), "2");
+    EXPECT_EQ(m.entrees(), entrees);
     z.ferme();
 }

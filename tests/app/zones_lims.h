@@ -33,9 +33,10 @@ struct ZonesAvecLims {
     CReglagesAntibioView* reglages = nullptr;
     CRapportAntibioView* rapport = nullptr;
 
-    // The program started and switched to the zone mode, its panes found.
-    // Call through ASSERT_NO_FATAL_FAILURE.
-    void demarre()
+    // The program started and switched to the zone mode, its panes found;
+    // with `images`, the user's samples keep their pictures (their record
+    // dialogs open). Call through ASSERT_NO_FATAL_FAILURE.
+    void demarre(bool images = false)
     {
         source.tables_lims();
         a = std::make_unique<ApplicationLiens>(m, "[Antibio]\nBDDTableNameAntibio=antibio\nBDDDriverAntibio=" +
@@ -45,6 +46,8 @@ struct ZonesAvecLims {
                                                       "InhibitionZoneSensitivityField1=s1\nAntibioticNameField1=a1\n"
                                                       "InhibitionZoneDiameterField2=d2\n"
                                                       "InhibitionZoneSensitivityField2=s2\nAntibioticNameField2=a2\n");
+        if (images)
+            write_file(m.ini(), "[ColonyCounter]\nRecord image option=1\n");
         ASSERT_TRUE(a->app.InitInstance());
         ASSERT_TRUE(a->app.reglages().bdd_antibio_valide());
         m.hote.expect_box(IDS_REGLES_NON_INSTALLEES, IDOK);
