@@ -138,13 +138,12 @@ TEST(LimsVerrouilleeAntibio, EachCanvasCorrectionWritesItsRowOnceAndTellsAnUnwri
         CAntibioDoc* doc = z.doc;
         z.source.execute("INSERT INTO antibio (sample, param) VALUES ('Z-1', 'Default parameters')");
         z.compte_ecritures();
-        const auto ecritures = [&] { return z.ecritures(); };
         ASSERT_NO_FATAL_FAILURE(z.importe_et_numerote("Z-1"));
         z.reglages->OnCmdMsg(IDC_ANALYSE, BN_CLICKED, nullptr);
         ASSERT_TRUE(m.hote.done());
         ASSERT_EQ(doc->echantillons().size(), 1u);
         ASSERT_TRUE(doc->occupe());
-        ASSERT_EQ(ecritures(), "1");
+        ASSERT_EQ(z.ecritures(), "1");
         const SourisCanevasAntibio souris{doc->vue_image()->fenetre()};
         const CEchantillon_antibio& e = *doc->echantillons().back();
 
@@ -153,7 +152,7 @@ TEST(LimsVerrouilleeAntibio, EachCanvasCorrectionWritesItsRowOnceAndTellsAnUnwri
         const size_t boites_avant = m.hote.boxes.size();
         ASSERT_NO_FATAL_FAILURE(r.fait(souris, 0));
         ASSERT_FALSE(e.est_egal(avant)) << "the correction did not reach the record";
-        EXPECT_EQ(ecritures(), "2");
+        EXPECT_EQ(z.ecritures(), "2");
         EXPECT_EQ(m.hote.boxes.size(), boites_avant);
 
         // Under the lock: the row not written is told once and kept once.
@@ -176,7 +175,7 @@ TEST(LimsVerrouilleeAntibio, EachCanvasCorrectionWritesItsRowOnceAndTellsAnUnwri
         EXPECT_EQ(occurrences(entrees, "Not written to the LIMS"), 1) << ::testing::PrintToString(entrees);
         verrou.libere();
         traite_evenements();
-        EXPECT_EQ(ecritures(), "2");
+        EXPECT_EQ(z.ecritures(), "2");
         EXPECT_EQ(m.entrees(), entrees);
         z.ferme();
     }
@@ -198,7 +197,6 @@ TEST(LimsVerrouilleeAntibio, ACorrectionUndoneAtTheEndOfTheReviewPutsItsRowBack)
     z.source.execute("INSERT INTO antibio (sample, param) VALUES ('Z-1', 'Default parameters'),"
                      " ('Z-2', 'Default parameters')");
     z.compte_ecritures();
-    const auto ecritures = [&] { return z.ecritures(); };
     const auto zones = [&] {
         return valeur_sqlite(z.source.base(), "SELECT d1 || '|' || d2 FROM antibio WHERE sample = 'Z-1'");
     };
@@ -207,13 +205,13 @@ TEST(LimsVerrouilleeAntibio, ACorrectionUndoneAtTheEndOfTheReviewPutsItsRowBack)
     ASSERT_TRUE(m.hote.done());
     ASSERT_EQ(doc->echantillons().size(), 1u);
     const std::string analysees = zones();
-    ASSERT_EQ(ecritures(), "1");
+    ASSERT_EQ(z.ecritures(), "1");
 
     // The first zone's ring dragged: the row has it.
     const SourisCanevasAntibio souris{doc->vue_image()->fenetre()};
     ASSERT_GT(souris.canevas.m_disques[0].rayon_zone, 1.5 * souris.canevas.m_rayon_disque);
     souris.tire_anneau(0, 1.3);
-    ASSERT_EQ(ecritures(), "2");
+    ASSERT_EQ(z.ecritures(), "2");
     ASSERT_NE(zones(), analysees);
 
     // The review ends (the next picture imported) on a full disk: the line
@@ -229,7 +227,7 @@ TEST(LimsVerrouilleeAntibio, ACorrectionUndoneAtTheEndOfTheReviewPutsItsRowBack)
     EXPECT_TRUE(m.hote.done());
     EXPECT_FALSE(doc->occupe());
     EXPECT_EQ(e.m_historique.size(), historique);
-    EXPECT_EQ(ecritures(), "3");
+    EXPECT_EQ(z.ecritures(), "3");
     EXPECT_EQ(zones(), analysees);
     z.ferme();
 }
