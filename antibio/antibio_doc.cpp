@@ -640,6 +640,12 @@ void CAntibioDoc::ecrit_lims(const CEchantillon_antibio& echantillon)
     }
 }
 
+void CAntibioDoc::ecrit_lims_revue(const CEchantillon_antibio& echantillon)
+{
+    if (m_hote.reglages().bdd_antibio_valide())
+        ecrit_lims(echantillon);
+}
+
 void CAntibioDoc::enregistre_echantillon_bdd(const CEchantillon_antibio& echantillon)
 {
     // The write selects the sample's own row first.
@@ -690,6 +696,9 @@ void CAntibioDoc::audite_corrections()
     if (issue == IssueRevue::sans_correction)
         return;
     SetModifiedFlag(true);
-    if (issue == IssueRevue::annulee)
+    if (issue == IssueRevue::annulee) {
         UpdateAllViews(nullptr, MAJ_REMPLIT_LISTE);
+        // The row had the corrections: it goes back with them.
+        ecrit_lims_revue(*m_echantillons.back());
+    }
 }

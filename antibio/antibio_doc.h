@@ -215,7 +215,15 @@ public:
     void exporte_pdf_rapport();
 
     // ---- LIMS
+    // The sample's own row written; a row not written is told once and kept
+    // as an entry of the sample's history with its trail line.
     void ecrit_lims(const CEchantillon_antibio& echantillon);
+    // A change of the sample under review written to its row when the zone
+    // LIMS link is valid. Each route that changes that sample (a ring
+    // dragged, a disc added or removed, a set applied, the review's
+    // corrections undone) calls it once its change is whole: one write per
+    // change, whatever the views are told.
+    void ecrit_lims_revue(const CEchantillon_antibio& echantillon);
     void enregistre_echantillon_bdd(const CEchantillon_antibio& echantillon) override;
 
     void audite_corrections();

@@ -162,13 +162,6 @@ void CImageAntibioView::redonne_disques(const CEchantillon_antibio& e)
     m_fenetre.Invalidate(false);
 }
 
-void CImageAntibioView::ecrit_lims(const CEchantillon_antibio& e)
-{
-    CAntibioDoc* doc = document();
-    if (doc && doc->hote().reglages().bdd_antibio_valide())
-        doc->ecrit_lims(e);
-}
-
 void CImageAntibioView::sur_diametre_zone(const CNotif_zone& n)
 {
     CAntibioDoc* doc = document();
@@ -178,7 +171,8 @@ void CImageAntibioView::sur_diametre_zone(const CNotif_zone& n)
     doc->SetModifiedFlag(true);
     doc->notifie(NotificationAntibio::de_zone(MAJ_ZONE_MODIFIEE, n.index));
     redonne_disques(*e);
-    ecrit_lims(*e);
+    // The row once the report interpreted the zone again.
+    doc->ecrit_lims_revue(*e);
 }
 
 void CImageAntibioView::sur_disque_deplace(const CNotif_zone& n)
@@ -214,7 +208,8 @@ void CImageAntibioView::sur_disques_modifies(const CNotif_disques& n)
     }
     m_fenetre.copie_indicateurs_disques(e->m_disques, nombre);
     m_fenetre.Invalidate(false);
-    ecrit_lims(*e);
+    // The row once the report interpreted every place again.
+    doc->ecrit_lims_revue(*e);
 }
 
 void CImageAntibioView::sur_fin_action()

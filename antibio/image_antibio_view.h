@@ -39,7 +39,6 @@ public:
 private:
     CEchantillon_antibio* dernier_echantillon() const;
     void redonne_disques(const CEchantillon_antibio& echantillon);
-    void ecrit_lims(const CEchantillon_antibio& echantillon);
 
     CImageAntibioWnd m_fenetre;
     int m_dernier_cote = 0;

@@ -141,6 +141,8 @@ void CReglagesAntibioView::applique_modifications_confirmees(CAntibioDoc& doc, C
         return;
     doc.SetModifiedFlag(true);
     doc.echantillon_travail().m_parametre.copie(p);
+    // The sample's LIMS row, once for the whole change.
+    doc.ecrit_lims_revue(dernier);
 }
 
 // The canvas shows each position's rule; the sample under review (when one

@@ -243,14 +243,9 @@ void CRapportAntibioView::OnUpdate(CView*, LPARAM hint, CObject* objet)
     default:
         break;
     }
-
-    // Every change of the session reaches the LIMS row of the last sample.
-    // A sample just recorded is not one: the analysis writes its row itself,
-    // once the session is saved, and a second write here would tell a
-    // failure twice (two boxes, two history entries, two trail lines).
-    if (hint != MAJ_ECHANTILLON_ENREGISTRE && doc->IsModified() && doc->hote().reglages().bdd_antibio_valide())
-        if (CEchantillon_antibio* e = dernier())
-            doc->ecrit_lims(*e);
+    // No hint writes a LIMS row: each change of a sample writes its own row
+    // once (CAntibioDoc::ecrit_lims_revue), so that a row not written is
+    // told once, with one history entry and one trail line.
 }
 
 // ---- one zone of the last sample (hints 7, 10, 11, 12)

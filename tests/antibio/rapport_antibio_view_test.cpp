@@ -1,7 +1,8 @@
 // The inhibition-zone report pane and its results grid on real widgets:
 // display modes, deletion and restore, the record dialog through a scripted
 // stand-in, the column layout shared between documents, the zone hints, the
-// sample-number field, copy all, navigation, dropped files and the LIMS tail.
+// sample-number field, copy all, navigation, dropped files, and no LIMS write
+// on a hint.
 
 #include "antibio/rapport_antibio_view.h"
 #include "model/reglages/notifications_parametres.h"
@@ -533,7 +534,7 @@ TEST_F(VueRapportAntibio, NavigationSkipsDeletedAndPictureLessSamples)
     EXPECT_EQ(journal.appels, std::vector<std::string>{"DoModal"});
 }
 
-TEST_F(VueRapportAntibio, DroppedSessionsAndTheLimsTail)
+TEST_F(VueRapportAntibio, DroppedSessionsAndNoLimsWriteOnAHint)
 {
     Rapport& r = *rapport;
     r.ajoute(u"1", 1);
@@ -545,17 +546,19 @@ TEST_F(VueRapportAntibio, DroppedSessionsAndTheLimsTail)
     EXPECT_EQ(hote.sessions_ouvertes, (std::vector<CString>{u"/data/s.bio"}));
     EXPECT_TRUE(hote.documents_propose);
 
-    // After every hint a modified session writes its last sample to the LIMS.
+    // No hint writes a LIMS row, the session modified or not: each change
+    // of a sample writes its own row once, so a row not written is told once.
     auto lien = std::make_unique<LienLims>();
     LienLims& l = *lien;
     hote.r.installe_lien_bdd_antibio(std::move(lien));
     hote.r.definit_bdd_antibio_valide(true);
-    r.doc.SetModifiedFlag(false);
-    r.hint(MAJ_NOUVELLE_IMAGE);
-    EXPECT_TRUE(l.ecrits.empty());
-    r.doc.SetModifiedFlag(true);
-    r.hint(8);
-    EXPECT_EQ(l.ecrits, (std::vector<CString>{u"1"}));
+    for (const bool modifie : {false, true}) {
+        r.doc.SetModifiedFlag(modifie);
+        for (const LPARAM h : {LPARAM(MAJ_NOUVELLE_IMAGE), LPARAM(MAJ_ECHANTILLON_SUIVANT), LPARAM(MAJ_REMPLIT_LISTE),
+                               LPARAM(MAJ_ZONE_MODIFIEE), LPARAM(MAJ_DROITS), LPARAM(8)})
+            r.hint(h);
+    }
+    EXPECT_TRUE(l.ecrits.empty()) << l.ecrits.size();
     hote.r.installe_lien_bdd_antibio(nullptr);
 }
 

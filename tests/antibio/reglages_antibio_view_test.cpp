@@ -43,6 +43,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <functional>
 #include <set>
 #include <filesystem>
 #include <fstream>
@@ -741,6 +742,82 @@ TEST_F(ReglagesAntibio, EditsOfTheSetReachTheSampleUnderReviewOnceSaved)
     ASSERT_TRUE(relu.OnOpenDocument(from_fs_path(racine / "sessions" / (s.doc.GetTitle().ToUtf8() + ".bio"))));
     ASSERT_EQ(relu.echantillons().size(), 1u);
     EXPECT_EQ(relu.echantillons().back()->m_codes_antibiotiques[1], CString(u"CIP"));
+    s.doc.RemoveView(&rapport);
+}
+
+// A zone LIMS link that records the rows written.
+struct LimsEcritures final : CBDDCommunicationAntibio {
+    bool lit_configuration() override { return true; }
+    bool ouvre() override { return true; }
+    long lit_echantillon(const CString&) override { return 1; }
+    void ecrit_echantillon(const CString& numero, const std::function<void(CBDDCommunicationAntibio&)>&) override
+    {
+        ecrits.push_back(numero);
+    }
+    std::vector<CString> ecrits;
+};
+
+// Each set change applied to the sample under review writes the sample's
+// LIMS row once, however many zones the report is told about; a Cancel and
+// a new plate layout (which ends the review) write none.
+TEST_F(ReglagesAntibio, EachSetChangeAppliedToTheSampleUnderReviewWritesItsRowOnce)
+{
+    Session& s = ouvre_avec_plaque("plaque.png");
+    CRapportAntibioView rapport;
+    rapport.Create(&s.fenetre);
+    s.doc.AddView(&rapport);
+    rapport.OnInitialUpdate();
+    auto lien = std::make_unique<LimsEcritures>();
+    LimsEcritures& l = *lien;
+    hote.r.installe_lien_bdd_antibio(std::move(lien));
+    const struct Retire {
+        CReglages_application& r;
+        ~Retire() { r.installe_lien_bdd_antibio(nullptr); }
+    } retire{hote.r};
+    hote.r.definit_bdd_antibio_valide(true);
+    s.reglages.OnCmdMsg(IDC_ANALYSE, BN_CLICKED, nullptr);
+    ASSERT_EQ(s.doc.echantillons().size(), 1u);
+    ASSERT_TRUE(s.doc.occupe());
+    const CString numero = s.doc.echantillons().back()->m_numero;
+    Cparametre_antibio& urine = *liste().element(0);
+
+    const struct Cas {
+        const char* nom;
+        std::function<void()> edite;
+        std::vector<int> natures;
+        bool confirme;
+        size_t ecritures;
+    } cas[] = {
+        {"antibiotics, cancelled",
+         [&] {
+             urine.m_antibiotiques[1] = u"CIP";
+             s.reglages.indexe_antibiotiques();
+         },
+         {MODIF_ANTIBIOTIQUES}, false, 0},
+        {"antibiotics", [] {}, {MODIF_ANTIBIOTIQUES}, true, 1},
+        {"bacterium and standard",
+         [&] {
+             urine.m_indice_bacterie = 2;
+             urine.m_norme = NORME_EUCAST;
+         },
+         {MODIF_BACTERIE, MODIF_NORME}, true, 1},
+        {"plate layout", [&] { urine.m_nombre_antibiotiques = 7; }, {MODIF_DISPOSITION}, true, 0},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        // A session not saved since the analysis.
+        s.doc.SetModifiedFlag(true);
+        c.edite();
+        l.ecrits.clear();
+        for (const int n : c.natures)
+            notifications.signale_modif_parametre(0, n);
+        s.reglages.fin_edition_parametre(c.confirme);
+        std::vector<std::string> ecrits;
+        for (const CString& n : l.ecrits)
+            ecrits.push_back(n.ToUtf8());
+        EXPECT_EQ(ecrits, std::vector<std::string>(c.ecritures, numero.ToUtf8()));
+    }
+    EXPECT_FALSE(s.doc.occupe());
     s.doc.RemoveView(&rapport);
 }
 

@@ -3,24 +3,31 @@
 // written is part of its story, an entry of its history and a line of the
 // trail with the database's cause, told once for the one write the
 // analysis attempts; once the lock goes nothing is written or told again.
+// The same for each correction made on the canvas during the review.
 
 #include "tests/app/zones_lims.h"
+#include "tests/app/souris_canevas_antibio.h"
 
 #include "antibio/antibio_doc.h"
+#include "antibio/image_antibio_view.h"
 #include "antibio/rapport_antibio_view.h"
 #include "antibio/reglages_antibio_view.h"
 #include "app/main_window.h"
 #include "platform/core/paths.h"
 #include "platform/ui/controls.h"
+#include "records/antibio/dialog_echantillon_antibio.h"
 #include "resource_ids.h"
+#include "security/audit/audit_trail.h"
 #include "tests/app/boites_modales.h"
 #include "tests/links/source_odbc.h"
 #include "tests/links/valeur_sqlite.h"
 #include "tests/links/verrou_sqlite_externe.h"
+#include "tests/support/results_list.h"
 
-#include <QLineEdit>
 
 #include <algorithm>
+#include <cerrno>
+#include <functional>
 
 namespace fs = std::filesystem;
 
@@ -36,25 +43,16 @@ int occurrences(const std::vector<std::string>& lignes, const std::string& motif
 
 TEST(LimsVerrouilleeAntibio, AnAnalysisUnderTheLockTellsItsOneUnwrittenRowOnceAndWritesNothingAfter)
 {
-    const fs::path box8 = fs::path(ZENT_TESTDATA_DIR) / "antibiograms" / "box-8.jpg";
-    if (!fs::exists(box8))
-        GTEST_SKIP() << "no test photographs at " << box8;
+    if (!fs::exists(ZonesAvecLims::photo_test()))
+        GTEST_SKIP() << "no test photographs at " << ZonesAvecLims::photo_test();
     ZonesAvecLims z;
     ASSERT_NO_FATAL_FAILURE(z.demarre());
     SourceOdbc& source = z.source;
     Machine& m = z.m;
-    CZentApp& app = z.a->app;
     CAntibioDoc* doc = z.doc;
     CReglagesAntibioView* reglages = z.reglages;
-    CRapportAntibioView* rapport = z.rapport;
     source.execute("INSERT INTO antibio (sample, param) VALUES ('Z-1', 'Default parameters')");
-    m.hote.expect_box(IDS_IMAGE_NON_CARREE, IDOK);
-    doc->importe_fichier_image(from_fs_path(box8));
-    traite_evenements();
-    auto* numero = qobject_cast<QLineEdit*>(rapport->GetDlgItem(IDC_NUMERO_ANTIBIO)->widget());
-    ASSERT_NE(numero, nullptr);
-    numero->setText(QStringLiteral("Z-1"));
-    rapport->OnKillFocusNumero();
+    ASSERT_NO_FATAL_FAILURE(z.importe_et_numerote("Z-1"));
     ASSERT_TRUE(m.hote.done());
     ASSERT_FALSE(doc->erreur_bdd());
 
@@ -91,9 +89,213 @@ TEST(LimsVerrouilleeAntibio, AnAnalysisUnderTheLockTellsItsOneUnwrittenRowOnceAn
     EXPECT_EQ(m.entrees(), entrees);
     EXPECT_EQ(valeur_sqlite(source.base(), "SELECT operator FROM antibio WHERE sample = 'Z-1'"), "NULL");
     EXPECT_EQ(valeur_sqlite(source.base(), "SELECT COUNT(*) FROM antibio"), "1");
+    z.ferme();
+}
 
-    for (const auto& d : app.modele_antibio()->documents())
-        d->SetModifiedFlag(false);
-    app.ferme_programme();
-    app.ExitInstance();
+namespace {
+
+// A correction of the analysed sample on the main canvas, made through the
+// mouse; `fois` tells the first one from the second of its kind.
+struct RetoucheCanevas {
+    const char* nom;
+    std::function<void(const SourisCanevasAntibio&, int fois)> fait;
+};
+
+const RetoucheCanevas k_retouches[] = {
+    {"a ring dragged",
+     [](const SourisCanevasAntibio& s, int fois) {
+         const int i = s.anneau_saisissable();
+         ASSERT_GE(i, 0);
+         s.tire_anneau(i, 1.2 + 0.1 * fois);
+     }},
+    {"a disc added by right click",
+     [](const SourisCanevasAntibio& s, int fois) {
+         // First before the first disc, so that the first zone's columns change.
+         const CPoint p = s.libre(fois == 0 ? 10 : 190);
+         s.clic_droit(p.x, p.y);
+     }},
+    {"a disc removed by right click",
+     [](const SourisCanevasAntibio& s, int) {
+         const CDisque_antibiotique d = s.canevas.m_disques[0];
+         s.clic_droit(d.x, d.y);
+     }},
+};
+
+} // namespace
+
+// Each correction made on the main canvas during the review writes the
+// sample's LIMS row once: once written with no lock; under the lock, one
+// box, one history entry and one trail line for the row not written.
+TEST(LimsVerrouilleeAntibio, EachCanvasCorrectionWritesItsRowOnceAndTellsAnUnwrittenRowOnce)
+{
+    if (!fs::exists(ZonesAvecLims::photo_test()))
+        GTEST_SKIP() << "no test photographs at " << ZonesAvecLims::photo_test();
+    for (const RetoucheCanevas& r : k_retouches) {
+        SCOPED_TRACE(r.nom);
+        ZonesAvecLims z;
+        ASSERT_NO_FATAL_FAILURE(z.demarre());
+        Machine& m = z.m;
+        CAntibioDoc* doc = z.doc;
+        z.source.execute("INSERT INTO antibio (sample, param) VALUES ('Z-1', 'Default parameters')");
+        z.compte_ecritures();
+        ASSERT_NO_FATAL_FAILURE(z.importe_et_numerote("Z-1"));
+        z.reglages->OnCmdMsg(IDC_ANALYSE, BN_CLICKED, nullptr);
+        ASSERT_TRUE(m.hote.done());
+        ASSERT_EQ(doc->echantillons().size(), 1u);
+        ASSERT_TRUE(doc->occupe());
+        ASSERT_EQ(z.ecritures(), "1");
+        const SourisCanevasAntibio souris{doc->vue_image()->fenetre()};
+        const CEchantillon_antibio& e = *doc->echantillons().back();
+
+        // No lock: the row written once, with the corrected record.
+        const CEchantillon_antibio avant(e);
+        const size_t boites_avant = m.hote.boxes.size();
+        ASSERT_NO_FATAL_FAILURE(r.fait(souris, 0));
+        ASSERT_FALSE(e.est_egal(avant)) << "the correction did not reach the record";
+        EXPECT_EQ(z.ecritures(), "2");
+        EXPECT_EQ(m.hote.boxes.size(), boites_avant);
+
+        // Under the lock: the row not written is told once and kept once.
+        const size_t historique = e.m_historique.size();
+        VerrouSqliteExterne verrou(z.source.base());
+        ASSERT_TRUE(verrou.tient()) << verrou.sortie();
+        {
+            BoitesModales boites(m.hote);
+            m.hote.expect_box(IDS_ERREUR_LECTURE_BDD, IDOK);
+            ASSERT_NO_FATAL_FAILURE(r.fait(souris, 1));
+            EXPECT_TRUE(m.hote.done());
+        }
+        EXPECT_EQ(m.hote.boxes.size(), boites_avant + 1);
+        EXPECT_EQ(e.m_historique.size(), historique + 1);
+        const std::string note = e.m_historique.size() > historique ? e.m_historique.back().m_texte.ToUtf8() : "";
+        EXPECT_EQ(note.rfind("Not written to the LIMS: ", 0), 0u) << note;
+        EXPECT_EQ(e.m_nombre_modifications, static_cast<int>(e.m_historique.size()));
+        const std::vector<std::string> entrees = m.entrees();
+        EXPECT_EQ(occurrences(entrees, "Sample N° Z-1. " + note), 1) << ::testing::PrintToString(entrees);
+        EXPECT_EQ(occurrences(entrees, "Not written to the LIMS"), 1) << ::testing::PrintToString(entrees);
+        verrou.libere();
+        traite_evenements();
+        EXPECT_EQ(z.ecritures(), "2");
+        EXPECT_EQ(m.entrees(), entrees);
+        z.ferme();
+    }
+}
+
+// A ring dragged during the review reaches the LIMS row at once; when the
+// review's line cannot be written at its end (a full disk), the correction
+// is undone and the row goes back with it, in one write: the row and the
+// record agree.
+TEST(LimsVerrouilleeAntibio, ACorrectionUndoneAtTheEndOfTheReviewPutsItsRowBack)
+{
+    if (!fs::exists(ZonesAvecLims::photo_test()))
+        GTEST_SKIP() << "no test photographs at " << ZonesAvecLims::photo_test();
+    ZonesAvecLims z;
+    ASSERT_NO_FATAL_FAILURE(z.demarre());
+    Machine& m = z.m;
+    CAntibioDoc* doc = z.doc;
+    // Z-2 is the number the end of the review prepares.
+    z.source.execute("INSERT INTO antibio (sample, param) VALUES ('Z-1', 'Default parameters'),"
+                     " ('Z-2', 'Default parameters')");
+    z.compte_ecritures();
+    const auto zones = [&] {
+        return valeur_sqlite(z.source.base(), "SELECT d1 || '|' || d2 FROM antibio WHERE sample = 'Z-1'");
+    };
+    ASSERT_NO_FATAL_FAILURE(z.importe_et_numerote("Z-1"));
+    z.reglages->OnCmdMsg(IDC_ANALYSE, BN_CLICKED, nullptr);
+    ASSERT_TRUE(m.hote.done());
+    ASSERT_EQ(doc->echantillons().size(), 1u);
+    const std::string analysees = zones();
+    ASSERT_EQ(z.ecritures(), "1");
+
+    // The first zone's ring dragged: the row has it.
+    const SourisCanevasAntibio souris{doc->vue_image()->fenetre()};
+    ASSERT_GT(souris.canevas.m_disques[0].rayon_zone, 1.5 * souris.canevas.m_rayon_disque);
+    souris.tire_anneau(0, 1.3);
+    ASSERT_EQ(z.ecritures(), "2");
+    ASSERT_NE(zones(), analysees);
+
+    // The review ends (the next picture imported) on a full disk: the line
+    // refused, the ring undone, the row put back. The import's own line is
+    // refused too, in its own box.
+    const CEchantillon_antibio& e = *doc->echantillons().back();
+    const size_t historique = e.m_historique.size();
+    CAuditTrail::s_coupure = [](int etape) { return etape == 3 ? ENOSPC : 0; };
+    m.hote.expect_box(IDS_IMAGE_NON_CARREE, IDOK).expect_box(IDS_TRACE_IMPOSSIBLE, IDOK).expect_box(0, IDOK);
+    doc->importe_fichier_image(from_fs_path(ZonesAvecLims::photo_test()));
+    traite_evenements();
+    CAuditTrail::s_coupure = nullptr;
+    EXPECT_TRUE(m.hote.done());
+    EXPECT_FALSE(doc->occupe());
+    EXPECT_EQ(e.m_historique.size(), historique);
+    EXPECT_EQ(z.ecritures(), "3");
+    EXPECT_EQ(zones(), analysees);
+    z.ferme();
+}
+
+// The record dialog's OK writes the changed sample's row once: written with
+// no lock; under the lock one box, one history entry and one trail line.
+// Opening and closing the dialog write nothing more.
+TEST(LimsVerrouilleeAntibio, TheRecordDialogsOkWritesItsRowOnce)
+{
+    if (!fs::exists(ZonesAvecLims::photo_test()))
+        GTEST_SKIP() << "no test photographs at " << ZonesAvecLims::photo_test();
+    ZonesAvecLims z;
+    ASSERT_NO_FATAL_FAILURE(z.demarre(true));
+    Machine& m = z.m;
+    CAntibioDoc* doc = z.doc;
+    // Z-2 is the number the end of the review prepares.
+    z.source.execute("INSERT INTO antibio (sample, param) VALUES ('Z-1', 'Default parameters'),"
+                     " ('Z-2', 'Default parameters')");
+    z.compte_ecritures();
+    ASSERT_NO_FATAL_FAILURE(z.importe_et_numerote("Z-1"));
+    z.reglages->OnCmdMsg(IDC_ANALYSE, BN_CLICKED, nullptr);
+    m.hote.expect_file({from_fs_path(m.racine() / "zones.bio")});
+    execute_command(*z.a->app.cadre_principal(), ID_ENREGISTRER_SESSION);
+    ASSERT_TRUE(m.hote.done());
+    ASSERT_EQ(doc->echantillons().size(), 1u);
+    ASSERT_EQ(z.ecritures(), "1");
+    const CEchantillon_antibio& e = *doc->echantillons().back();
+    // The record opened from its row, the first ring dragged, then OK;
+    // `boite` is the box expected at OK, if any.
+    const auto tire_et_ok = [&](double facteur, int boite) {
+        m.hote.expect_dialog(IDD_ECHANTILLON_ANTIBIO, [&](CDialog& d) {
+            auto& fiche = dynamic_cast<CDialog_echantillon_antibio&>(d);
+            const CDisque_antibiotique disque = e.m_disques[0];
+            fiche.m_fenetre_image.environnement().sur_zone(
+                {IDC_FA_IMAGE, NOTIF_ZONE_DIAMETRE, 0, disque.rayon_zone * facteur, disque.x, disque.y});
+            if (boite)
+                m.hote.expect_box(boite, IDOK);
+            d.OnCmdMsg(IDOK, 0, nullptr);
+        });
+        const CResultats_antibio& grille = z.rapport->resultats();
+        double_click_row(*grille.arbre(), grille.table().ligne_echantillon(0));
+        traite_evenements();
+    };
+
+    const size_t boites_avant = m.hote.boxes.size();
+    tire_et_ok(1.25, 0);
+    EXPECT_TRUE(m.hote.done());
+    EXPECT_EQ(z.ecritures(), "2");
+    EXPECT_EQ(m.hote.boxes.size(), boites_avant);
+
+    VerrouSqliteExterne verrou(z.source.base());
+    ASSERT_TRUE(verrou.tient()) << verrou.sortie();
+    {
+        BoitesModales boites(m.hote);
+        tire_et_ok(1.5, IDS_ERREUR_LECTURE_BDD);
+        EXPECT_TRUE(m.hote.done());
+    }
+    EXPECT_EQ(m.hote.boxes.size(), boites_avant + 1);
+    const auto notes = std::count_if(e.m_historique.begin(), e.m_historique.end(), [](const auto& h) {
+        return h.m_texte.ToUtf8().rfind("Not written to the LIMS: ", 0) == 0;
+    });
+    EXPECT_EQ(notes, 1);
+    EXPECT_EQ(e.m_nombre_modifications, static_cast<int>(e.m_historique.size()));
+    const std::vector<std::string> entrees = m.entrees();
+    EXPECT_EQ(occurrences(entrees, "Not written to the LIMS"), 1) << ::testing::PrintToString(entrees);
+    verrou.libere();
+    traite_evenements();
+    EXPECT_EQ(z.ecritures(), "2");
+    EXPECT_EQ(m.entrees(), entrees);
+    z.ferme();
 }

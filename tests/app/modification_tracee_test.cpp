@@ -9,6 +9,7 @@
 
 #include "tests/app/clic_formulaire.h"
 #include "tests/app/machine.h"
+#include "tests/app/souris_canevas_antibio.h"
 
 #include "antibio/antibio_doc.h"
 #include "antibio/image_antibio_view.h"
@@ -1117,6 +1118,102 @@ const CommandeZones k_zones_fiche[] = {
      },
      nullptr},
 };
+
+// Discs added and removed by right clicks and a ring dragged, on the main
+// canvas during the review of the analysed sample (its corrections are
+// traced when the review ends: here when the user opens the record and
+// closes it with Cancel), and in the record dialog's canvas (traced at OK).
+
+// The review ended by the record opened from its row and closed with
+// Cancel; the boxes of a refused line come first.
+void termine_revue_par_la_fiche(SceneZones& s, const TrailDansEtat& t)
+{
+    t.attend_refus();
+    s.m.hote.expect_dialog(IDD_ECHANTILLON_ANTIBIO, [](CDialog& d) { d.OnCmdMsg(IDCANCEL, 0, nullptr); });
+    s.ouvre_fiche();
+    EXPECT_FALSE(s.doc->occupe());
+}
+
+// `geste` made with the mouse on the main canvas during the review; it
+// reaches the record at once.
+void corrige_canevas_principal(SceneZones& s, const TrailDansEtat& t,
+                               const std::function<void(const SourisCanevasAntibio&)>& geste)
+{
+    ASSERT_TRUE(s.doc->occupe());
+    const std::vector<FiguresZone> avant = figures_zones(s.doc->echantillons());
+    geste(SourisCanevasAntibio{s.doc->vue_image()->fenetre()});
+    ASSERT_NE(figures_zones(s.doc->echantillons()), avant) << "the correction did not reach the record";
+    termine_revue_par_la_fiche(s, t);
+}
+
+// `geste` made with the mouse on the record dialog's canvas, then OK (and
+// Cancel when OK is refused) or Cancel.
+void corrige_canevas_fiche(SceneZones& s, const TrailDansEtat& t,
+                           const std::function<void(const SourisCanevasAntibio&)>& geste, bool ok)
+{
+    s.m.hote.expect_dialog(IDD_ECHANTILLON_ANTIBIO, [&](CDialog& d) {
+        const std::vector<FiguresZone> avant = figures_zones(s.doc->echantillons());
+        auto& canevas = dynamic_cast<CImageAntibioWnd&>(dynamic_cast<CDialog_echantillon_antibio&>(d).m_fenetre_image);
+        geste(SourisCanevasAntibio{canevas});
+        EXPECT_NE(figures_zones(s.doc->echantillons()), avant) << "the correction did not reach the record";
+        if (ok) {
+            t.attend_refus();
+            d.OnCmdMsg(IDOK, 0, nullptr);
+            if (!t.refuse())
+                return;
+        }
+        d.OnCmdMsg(IDCANCEL, 0, nullptr);
+    });
+    s.ouvre_fiche();
+}
+
+void tire_un_anneau(const SourisCanevasAntibio& souris)
+{
+    const int i = souris.anneau_saisissable();
+    ASSERT_GE(i, 0);
+    souris.tire_anneau(i, 1.25);
+}
+
+void ajoute_un_disque(const SourisCanevasAntibio& souris)
+{
+    const CPoint p = souris.libre(200);
+    souris.clic_droit(p.x, p.y);
+}
+
+void retire_le_premier_disque(const SourisCanevasAntibio& souris)
+{
+    const CDisque_antibiotique d = souris.canevas.m_disques[0];
+    souris.clic_droit(d.x, d.y);
+}
+
+const CommandeZones k_zones_canevas[] = {
+    {"main canvas: a ring dragged, then the review ended", {},
+     [](SceneZones& s, const TrailDansEtat& t) { corrige_canevas_principal(s, t, tire_un_anneau); },
+     "manually changed"},
+    {"main canvas: a disc added by right click, then the review ended", {},
+     [](SceneZones& s, const TrailDansEtat& t) { corrige_canevas_principal(s, t, ajoute_un_disque); },
+     "manually added"},
+    {"main canvas: a disc removed by right click, then the review ended", {},
+     [](SceneZones& s, const TrailDansEtat& t) { corrige_canevas_principal(s, t, retire_le_premier_disque); },
+     "manually removed"},
+    {"record dialog: a disc added by right click, then OK", {},
+     [](SceneZones& s, const TrailDansEtat& t) { corrige_canevas_fiche(s, t, ajoute_un_disque, true); },
+     "manually added"},
+    {"record dialog: a disc removed by right click, then OK", {},
+     [](SceneZones& s, const TrailDansEtat& t) { corrige_canevas_fiche(s, t, retire_le_premier_disque, true); },
+     "manually removed"},
+    {"record dialog: a disc removed by right click, then Cancel", {},
+     [](SceneZones& s, const TrailDansEtat& t) { corrige_canevas_fiche(s, t, retire_le_premier_disque, false); },
+     nullptr},
+};
+
+void verifie_commandes(std::span<const CommandeZones> commandes);
+
+} // namespace
+
+TEST(ModificationTracee, ZoneCanvasDiscsKeepTheirChangeOnlyWithTheirLine) { verifie_commandes(k_zones_canevas); }
+
+namespace {
 
 // A disc dragged in the record dialog.
 const CommandeZones k_zones_disques[] = {

@@ -5,6 +5,7 @@
 // of a folder interprets every picture with the folder's set without a click.
 
 #include "tests/app/machine.h"
+#include "tests/app/souris_canevas_antibio.h"
 
 #include "antibio/antibio_doc.h"
 #include "antibio/image_antibio_view.h"
@@ -876,43 +877,6 @@ TEST_F(ZonesAnalysees, AConfirmedAntibioticChangeIsOneAuditedEditOfTheReviewedSa
 
 namespace {
 
-// The plate of the running session's canvas, clicked as the mouse does.
-struct SourisCanevas {
-    ParcoursAntibio& p;
-    CImageAntibioWnd& canevas;
-
-    QPoint client(int x, int y) const
-    {
-        return QPoint(static_cast<int>((x - canevas.m_source.left) * canevas.m_echelle + 0.5),
-                      static_cast<int>((y - canevas.m_source.top) * canevas.m_echelle + 0.5));
-    }
-    void clic_droit(int x, int y) const
-    {
-        QTest::mouseClick(canevas.widget(), Qt::RightButton, {}, client(x, y));
-        traite_evenements();
-    }
-    // The plate's centre and the mean distance of the discs from it.
-    std::pair<CPoint, double> cercle() const
-    {
-        const CEchantillon_antibio& e = p.dernier();
-        const CPoint c(canevas.image()->largeur() / 2, canevas.m_hauteur_image / 2);
-        double r = 0;
-        int n = 0;
-        for (int i = 0; i < NOMBRE_ANTIBIOTIQUES_MAX; ++i)
-            if (e.m_disques[i].x != 0)
-                r += std::hypot(e.m_disques[i].x - c.x, e.m_disques[i].y - c.y), ++n;
-        return {c, n ? r / n : 0};
-    }
-    // A point of the plate at `degres` clockwise from the top, inside the
-    // ring of discs, clear of every disc.
-    CPoint libre(double degres) const
-    {
-        const auto [c, r] = cercle();
-        const double t = (degres - 90) * std::numbers::pi / 180;
-        return {c.x + static_cast<int>(0.6 * r * std::cos(t)), c.y + static_cast<int>(0.6 * r * std::sin(t))};
-    }
-};
-
 // Slot of the record nearest to (x, y).
 int slot_proche(const CEchantillon_antibio& e, int x, int y)
 {
@@ -964,7 +928,7 @@ TEST_F(ZonesAvecLeJeu, EveryDiscAddedOrRemovedByHandCarriesTheAntibioticOfItsPla
         ASSERT_FALSE(testing::Test::HasFatalFailure());
         const CEchantillon_antibio analyse(p.dernier());
         ASSERT_EQ(analyse.m_nombre_zones, 4);
-        SourisCanevas souris{p, p.doc->vue_image()->fenetre()};
+        const SourisCanevasAntibio souris{p.doc->vue_image()->fenetre()};
         std::vector<CPoint> retires;
         for (const Pas& pas : c.pas) {
             const CEchantillon_antibio& e = p.dernier();
@@ -1017,7 +981,7 @@ TEST_F(ZonesAvecLeJeu, TheHandCorrectionCountsGoWhenTheReviewEnds)
         p.analyse_une_autre();
         ASSERT_FALSE(testing::Test::HasFatalFailure());
         ASSERT_TRUE(p.doc->occupe());
-        SourisCanevas souris{p, p.doc->vue_image()->fenetre()};
+        const SourisCanevasAntibio souris{p.doc->vue_image()->fenetre()};
         const CDisque_antibiotique premier = p.dernier().m_disques[0];
         souris.clic_droit(premier.x, premier.y);
         const CPoint ou = souris.libre(200);

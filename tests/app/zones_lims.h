@@ -1,7 +1,8 @@
 #pragma once
 // The zone mode of the program on a test machine whose LIMS is a SQLite
 // database (through the SQLite ODBC driver) holding the zone table, a row
-// per sample number (`sample`) naming its set (`param`). No rules file is
+// per sample number (`sample`) naming its set (`param`), into which the
+// program writes the operator and the first two zones. No rules file is
 // installed, which the mode says once when it opens.
 
 #include "tests/app/application_liens.h"
@@ -11,10 +12,18 @@
 #include "antibio/reglages_antibio_view.h"
 #include "app/main_window.h"
 #include "tests/links/source_odbc.h"
+#include "tests/links/valeur_sqlite.h"
+#include "platform/core/paths.h"
+#include "platform/ui/controls.h"
+#include "resource_ids.h"
 
 #include <gtest/gtest.h>
 
+#include <QLineEdit>
+
+#include <filesystem>
 #include <memory>
+#include <string>
 
 struct ZonesAvecLims {
     SourceOdbc source;
@@ -24,14 +33,21 @@ struct ZonesAvecLims {
     CReglagesAntibioView* reglages = nullptr;
     CRapportAntibioView* rapport = nullptr;
 
-    // The program started and switched to the zone mode, its panes found.
-    // Call through ASSERT_NO_FATAL_FAILURE.
-    void demarre()
+    // The program started and switched to the zone mode, its panes found;
+    // with `images`, the user's samples keep their pictures (their record
+    // dialogs open). Call through ASSERT_NO_FATAL_FAILURE.
+    void demarre(bool images = false)
     {
         source.tables_lims();
         a = std::make_unique<ApplicationLiens>(m, "[Antibio]\nBDDTableNameAntibio=antibio\nBDDDriverAntibio=" +
                                                       source.nom() +
-                                                      "\nSampleNumberField=sample\nParameterNameField=param\n");
+                                                      "\nSampleNumberField=sample\nParameterNameField=param\n"
+                                                      "OperatorNameField=operator\nInhibitionZoneDiameterField1=d1\n"
+                                                      "InhibitionZoneSensitivityField1=s1\nAntibioticNameField1=a1\n"
+                                                      "InhibitionZoneDiameterField2=d2\n"
+                                                      "InhibitionZoneSensitivityField2=s2\nAntibioticNameField2=a2\n");
+        if (images)
+            write_file(m.ini(), "[ColonyCounter]\nRecord image option=1\n");
         ASSERT_TRUE(a->app.InitInstance());
         ASSERT_TRUE(a->app.reglages().bdd_antibio_valide());
         m.hote.expect_box(IDS_REGLES_NON_INSTALLEES, IDOK);
@@ -43,5 +59,37 @@ struct ZonesAvecLims {
         ASSERT_NE(reglages, nullptr);
         rapport = CRapportAntibioView::de_document(doc);
         ASSERT_NE(rapport, nullptr);
+    }
+    // The test plate imported and `numero` typed in the report pane, its
+    // LIMS look-up done. Call through ASSERT_NO_FATAL_FAILURE.
+    void importe_et_numerote(const char* numero)
+    {
+        m.hote.expect_box(IDS_IMAGE_NON_CARREE, IDOK);
+        doc->importe_fichier_image(from_fs_path(photo_test()));
+        traite_evenements();
+        auto* champ = qobject_cast<QLineEdit*>(rapport->GetDlgItem(IDC_NUMERO_ANTIBIO)->widget());
+        ASSERT_NE(champ, nullptr);
+        champ->setText(QString::fromUtf8(numero));
+        rapport->OnKillFocusNumero();
+    }
+    // Every write of a LIMS row counted behind the link's back, read by
+    // ecritures().
+    void compte_ecritures() const
+    {
+        source.execute("CREATE TABLE ecritures (sample VARCHAR(255))");
+        source.execute("CREATE TRIGGER compte AFTER UPDATE ON antibio BEGIN"
+                       " INSERT INTO ecritures VALUES (new.sample); END");
+    }
+    std::string ecritures() const { return valeur_sqlite(source.base(), "SELECT COUNT(*) FROM ecritures"); }
+    void ferme()
+    {
+        for (const auto& d : a->app.modele_antibio()->documents())
+            d->SetModifiedFlag(false);
+        a->app.ferme_programme();
+        a->app.ExitInstance();
+    }
+    static std::filesystem::path photo_test()
+    {
+        return std::filesystem::path(ZENT_TESTDATA_DIR) / "antibiograms" / "box-8.jpg";
     }
 };
