@@ -900,7 +900,7 @@ struct CommandeZones {
 // Change button, a place of the set given another antibiotic, the editor's
 // Save; with the review's corrections made before it, and the review's end.
 
-void verifie_commandes(std::span<const CommandeZones> commandes, bool avec_regles);
+void verifie_commandes(std::span<const CommandeZones> commandes, bool avec_regles = false);
 
 // The first zone as the analysis measured it, noted before the review's
 // corrections.
@@ -1207,8 +1207,6 @@ const CommandeZones k_zones_canevas[] = {
      nullptr},
 };
 
-void verifie_commandes(std::span<const CommandeZones> commandes);
-
 } // namespace
 
 TEST(ModificationTracee, ZoneCanvasDiscsKeepTheirChangeOnlyWithTheirLine) { verifie_commandes(k_zones_canevas); }
@@ -1244,7 +1242,7 @@ const CommandeZones k_zones_disques[] = {
 
 namespace {
 
-void verifie_commandes(std::span<const CommandeZones> commandes, bool avec_regles = false)
+void verifie_commandes(std::span<const CommandeZones> commandes, bool avec_regles)
 {
     if (!fs::exists(photo("box-8.jpg")))
         GTEST_SKIP() << "no test photographs at " << photo("");
