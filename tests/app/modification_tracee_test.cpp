@@ -143,6 +143,8 @@ struct Figures {
     size_t historique = 0;
     CString commentaire;
     float volume = 0;
+    long double dilution = 0;
+    float debris = 0;
     friend bool operator==(const Figures&, const Figures&) = default;
 };
 
@@ -150,13 +152,15 @@ std::ostream& operator<<(std::ostream& o, const Figures& f)
 {
     return o << f.numero.ToUtf8() << " ufc=" << f.ufc << " supprime=" << f.supprime << " statut=" << f.statut
              << " modifications=" << f.modifications << " historique=" << f.historique << " commentaire=\""
-             << f.commentaire.ToUtf8() << "\" volume=" << f.volume;
+             << f.commentaire.ToUtf8() << "\" volume=" << f.volume << " dilution=" << f.dilution
+             << " debris=" << f.debris;
 }
 
 Figures figures(const CEchantillon_compteur& e)
 {
     return {e.m_numero, e.m_nombre_ufc, e.m_supprime, e.m_statut_revision, e.m_nombre_modifications,
-            e.m_historique.size(), e.m_commentaire, e.m_parametre.m_volume_inocule};
+            e.m_historique.size(), e.m_commentaire, e.m_parametre.m_volume_inocule, e.m_taux_dilution.applique(1.0f),
+            e.m_parametre.m_diametre_debris};
 }
 
 std::vector<Figures> figures(const std::vector<std::unique_ptr<CEchantillon_compteur>>& echantillons)
@@ -374,28 +378,80 @@ const CommandeCompteur k_compteur_suppressions[] = {
      "Record restored", "manual (forced)"},
 };
 
-// A count forced in the record dialog.
+// One edit made in the record dialog, then OK or Cancel. Refused at OK, the
+// dialog stays, and Cancel leaves the record.
+void edite_fiche_compteur(SceneCompteur& s, const TrailDansEtat& t, const std::function<void(CDialog&)>& edite,
+                          int fin)
+{
+    ouvre_fiche(s, [&](CDialog& d) {
+        edite(d);
+        if (fin == IDOK)
+            t.attend_refus();
+        d.OnCmdMsg(fin, 0, nullptr);
+        if (fin == IDOK && t.refuse())
+            d.OnCmdMsg(IDCANCEL, 0, nullptr);
+    });
+}
+
+void force_zero(CDialog& d) { EXPECT_TRUE(press(d, IDC_EC_FORCE_ZERO)); }
+void tape_compte(CDialog& d) { EXPECT_TRUE(type_into(d, IDC_EC_NOMBRE, u"12")); }
+void tape_dilution(CDialog& d) { EXPECT_TRUE(type_into(d, IDC_EC_DILUTION, u"1/100")); }
+void augmente_debris(CDialog& d) { EXPECT_TRUE(press(d, IDC_EC_DEBRIS_PLUS)); }
+void renumerote(CDialog& d) { EXPECT_TRUE(type_into(d, IDC_EC_NUMERO, u"S-77")); }
+// The same, the change justified when the record is kept.
+void justifie_changement(ScriptedHost& hote)
+{
+    hote.expect_dialog(IDD_AJOUT_COMMENTAIRE, [](CDialog& c) {
+        EXPECT_TRUE(type_into(c, IDC_EDIT_COMMENTAIRE, u"label misread"));
+        EXPECT_TRUE(press(c, IDOK));
+    });
+}
+
+// The edits of the record dialog's fields, each with OK and with Cancel:
+// the count.
 const CommandeCompteur k_compteur_comptes_fiche[] = {
     {"record dialog: a forced count, then OK", true, {},
-     [](SceneCompteur& s, const TrailDansEtat& t) {
-         ouvre_fiche(s, [&](CDialog& d) {
-             EXPECT_TRUE(press(d, IDC_EC_FORCE_ZERO));
-             t.attend_refus();
-             d.OnCmdMsg(IDOK, 0, nullptr);
-             // Refused: the dialog stays, and Cancel leaves the record.
-             if (t.refuse())
-                 d.OnCmdMsg(IDCANCEL, 0, nullptr);
-         });
-     },
+     [](SceneCompteur& s, const TrailDansEtat& t) { edite_fiche_compteur(s, t, force_zero, IDOK); },
      "manual (forced)", nullptr},
     {"record dialog: a forced count, then Cancel", false, {},
-     [](SceneCompteur& s, const TrailDansEtat&) {
-         ouvre_fiche(s, [&](CDialog& d) {
-             EXPECT_TRUE(press(d, IDC_EC_FORCE_ZERO));
-             d.OnCmdMsg(IDCANCEL, 0, nullptr);
-         });
-     },
+     [](SceneCompteur& s, const TrailDansEtat& t) { edite_fiche_compteur(s, t, force_zero, IDCANCEL); }, nullptr,
+     nullptr},
+    {"record dialog: a count typed, then OK", true, {},
+     [](SceneCompteur& s, const TrailDansEtat& t) { edite_fiche_compteur(s, t, tape_compte, IDOK); },
+     "manual (forced)", nullptr},
+    {"record dialog: a count typed, then Cancel", false, {},
+     [](SceneCompteur& s, const TrailDansEtat& t) { edite_fiche_compteur(s, t, tape_compte, IDCANCEL); }, nullptr,
+     nullptr},
+};
+
+// The dilution, the debris size and the sample number.
+const CommandeCompteur k_compteur_champs_fiche[] = {
+    {"record dialog: a dilution typed, then OK", true, {},
+     [](SceneCompteur& s, const TrailDansEtat& t) { edite_fiche_compteur(s, t, tape_dilution, IDOK); },
+     "Dilution rate changed", nullptr},
+    {"record dialog: a dilution typed, then Cancel", false, {},
+     [](SceneCompteur& s, const TrailDansEtat& t) { edite_fiche_compteur(s, t, tape_dilution, IDCANCEL); }, nullptr,
+     nullptr},
+    {"record dialog: the debris size raised by its button, then OK", true, {},
+     [](SceneCompteur& s, const TrailDansEtat& t) { edite_fiche_compteur(s, t, augmente_debris, IDOK); },
+     "Some parameter changed", nullptr},
+    {"record dialog: the debris size raised by its button, then Cancel", false, {},
+     [](SceneCompteur& s, const TrailDansEtat& t) { edite_fiche_compteur(s, t, augmente_debris, IDCANCEL); },
      nullptr, nullptr},
+    {"record dialog: the sample number typed, then OK", true, {},
+     [](SceneCompteur& s, const TrailDansEtat& t) {
+         edite_fiche_compteur(
+             s, t,
+             [&](CDialog& d) {
+                 renumerote(d);
+                 justifie_changement(s.m.hote);
+             },
+             IDOK);
+     },
+     "Sample number changed", nullptr},
+    {"record dialog: the sample number typed, then Cancel", false, {},
+     [](SceneCompteur& s, const TrailDansEtat& t) { edite_fiche_compteur(s, t, renumerote, IDCANCEL); }, nullptr,
+     nullptr},
 };
 
 // The review and the signatures, by the buttons of the results list.
@@ -644,6 +700,11 @@ TEST(ModificationTracee, CounterDeleteAndRestoreKeepTheirChangeOnlyWithTheirLine
 TEST(ModificationTracee, CounterRecordDialogCountsKeepTheirChangeOnlyWithTheirLine)
 {
     verifie_commandes(k_compteur_comptes_fiche);
+}
+
+TEST(ModificationTracee, CounterRecordDialogFieldsKeepTheirChangeOnlyWithTheirLine)
+{
+    verifie_commandes(k_compteur_champs_fiche);
 }
 
 TEST(ModificationTracee, CounterReviewAndSignaturesKeepTheirChangeOnlyWithTheirLine)
@@ -1398,22 +1459,16 @@ TEST(ModificationTracee, TheZoneSampleAppendedAtAnalyseStaysInTheFileOnlyWithIts
     s.ferme();
 }
 
-// ---- A comment typed in a record dialog, in each mode
+// ---- A comment typed in a record dialog, in each mode (and the sample
+// number in the zone one)
 
 namespace {
 
-// A comment typed in the counter record dialog, then OK or Cancel; refused
-// at OK, the dialog stays and Cancel leaves the record.
+// A comment typed in the counter record dialog, then OK or Cancel.
 void commente_fiche_compteur(SceneCompteur& s, const TrailDansEtat& t, int fin)
 {
-    ouvre_fiche(s, [&](CDialog& d) {
-        EXPECT_TRUE(type_into(d, IDC_EC_COMMENTAIRE, u"plate dried at the edge"));
-        if (fin == IDOK)
-            t.attend_refus();
-        d.OnCmdMsg(fin, 0, nullptr);
-        if (fin == IDOK && t.refuse())
-            d.OnCmdMsg(IDCANCEL, 0, nullptr);
-    });
+    edite_fiche_compteur(
+        s, t, [](CDialog& d) { EXPECT_TRUE(type_into(d, IDC_EC_COMMENTAIRE, u"plate dried at the edge")); }, fin);
 }
 
 const CommandeCompteur k_commentaires[] = {
@@ -1438,7 +1493,28 @@ void commente_fiche_zones(SceneZones& s, const TrailDansEtat& t, int fin)
     s.ouvre_fiche();
 }
 
-const CommandeZones k_commentaires_zones[] = {
+// A new sample number typed in the zone record dialog, justified when asked,
+// then OK or Cancel.
+void renumerote_fiche_zones(SceneZones& s, const TrailDansEtat& t, int fin)
+{
+    s.m.hote.expect_dialog(IDD_ECHANTILLON_ANTIBIO, [&](CDialog& d) {
+        EXPECT_TRUE(type_into(d, IDC_FA_NUMERO, u"A-77"));
+        if (fin == IDOK) {
+            justifie_changement(s.m.hote);
+            t.attend_refus();
+        }
+        d.OnCmdMsg(fin, 0, nullptr);
+        if (fin == IDOK && t.refuse())
+            d.OnCmdMsg(IDCANCEL, 0, nullptr);
+    });
+    s.ouvre_fiche();
+}
+
+const CommandeZones k_textes_fiche_zones[] = {
+    {"zone record dialog: the sample number typed, then OK", {},
+     [](SceneZones& s, const TrailDansEtat& t) { renumerote_fiche_zones(s, t, IDOK); }, "Sample number changed"},
+    {"zone record dialog: the sample number typed, then Cancel", {},
+     [](SceneZones& s, const TrailDansEtat& t) { renumerote_fiche_zones(s, t, IDCANCEL); }, nullptr},
     {"zone record dialog: a comment typed, then OK", {},
      [](SceneZones& s, const TrailDansEtat& t) { commente_fiche_zones(s, t, IDOK); }, "to \"halo around CN\""},
     {"zone record dialog: a comment typed, then Cancel", {},
@@ -1447,8 +1523,8 @@ const CommandeZones k_commentaires_zones[] = {
 
 } // namespace
 
-TEST(ModificationTracee, RecordDialogCommentKeepsItsChangeOnlyWithItsLine)
+TEST(ModificationTracee, RecordDialogCommentAndNumberKeepTheirChangeOnlyWithTheirLine)
 {
     verifie_commandes(k_commentaires);
-    verifie_commandes(k_commentaires_zones);
+    verifie_commandes(k_textes_fiche_zones);
 }
