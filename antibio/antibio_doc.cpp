@@ -659,6 +659,11 @@ void CAntibioDoc::note_avant_revue()
         m_avant_revue = *m_echantillons.back();
 }
 
+const CEchantillon_antibio& CAntibioDoc::reference_revue() const
+{
+    return m_revue_reprise ? m_avant_revue : m_echantillon;
+}
+
 int CAntibioDoc::antibiotiques_revue() const
 {
     return m_parametre ? m_parametre->m_nombre_antibiotiques
@@ -670,7 +675,7 @@ bool CAntibioDoc::change_parametre_en_revue(const CString& texte, const std::fun
     if (m_echantillons.empty())
         return false;
     if (!trace_changement_parametre_revue(
-            *m_echantillons.back(), m_revue_reprise ? m_avant_revue : m_echantillon, m_origine_disques,
+            *m_echantillons.back(), reference_revue(), m_origine_disques,
             antibiotiques_revue(), texte,
             entree_historique(clock_service().now(), m_hote.reglages().nom_utilisateur(), CString()), m_hote.audit()))
         return false;
@@ -690,7 +695,7 @@ void CAntibioDoc::audite_corrections()
         return;
     // One traced edit: the entries and their lines, or the corrections undone.
     const IssueRevue issue = trace_corrections_revue(
-        *m_echantillons.back(), m_revue_reprise ? m_avant_revue : m_echantillon, m_avant_revue, m_origine_disques,
+        *m_echantillons.back(), reference_revue(), m_avant_revue, m_origine_disques,
         antibiotiques_revue(),
         entree_historique(clock_service().now(), m_hote.reglages().nom_utilisateur(), CString()), m_hote.audit());
     if (issue == IssueRevue::sans_correction)

@@ -376,6 +376,8 @@ private:
     // The corrections are told against m_avant_revue (a set change was
     // traced with those made before it), else against the analysed sample.
     bool m_revue_reprise = false;
+    // What the review's corrections are told against.
+    const CEchantillon_antibio& reference_revue() const;
     std::unique_ptr<CCapture_video> m_camera_nulle;
     std::function<void()> applique_colonnes_resultats;
 };

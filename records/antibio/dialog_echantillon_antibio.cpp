@@ -116,12 +116,19 @@ std::unique_ptr<CSimple_image_DIB> CDialog_echantillon_antibio::lit_image(const 
     return image;
 }
 
+// What a Cancel goes back to and the history is told against; the comment
+// shown is then not yet the user's.
+void CDialog_echantillon_antibio::prend_reference(const CEchantillon_antibio& e)
+{
+    m_echantillon_reference = std::make_unique<CEchantillon_antibio>(e);
+    m_commentaire_tape = false;
+}
+
 bool CDialog_echantillon_antibio::charge_echantillon(CEchantillon_antibio& echantillon)
 {
     m_echantillon = &echantillon;
     m_image = lit_image(echantillon);
-    m_echantillon_reference = std::make_unique<CEchantillon_antibio>(echantillon);
-    m_commentaire_tape = false;
+    prend_reference(echantillon);
     return m_image != nullptr;
 }
 
@@ -515,8 +522,7 @@ void CDialog_echantillon_antibio::passe_a(CEchantillon_antibio& cible, std::uniq
     libere_echantillon();
     m_echantillon = &cible;
     m_image = std::move(image);
-    m_echantillon_reference = std::make_unique<CEchantillon_antibio>(cible);
-    m_commentaire_tape = false;
+    prend_reference(cible);
     affiche_echantillon();
 }
 
@@ -579,8 +585,7 @@ void CDialog_echantillon_antibio::OnRestaure()
     if (!m_liste_resultats.restaure(e))
         return;
     // Kept with its line: a Cancel after it goes back to the restored record.
-    m_echantillon_reference = std::make_unique<CEchantillon_antibio>(e);
-    m_commentaire_tape = false;
+    prend_reference(e);
     SetDlgItemText(IDC_FA_NUMERO, e.m_numero);
     document_modifie();
     m_liste_resultats.remplit(false);

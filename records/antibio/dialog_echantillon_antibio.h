@@ -90,6 +90,7 @@ public:
     CString m_commentaire_numero;
 
 private:
+    void prend_reference(const CEchantillon_antibio& echantillon);
     template <class, class>
     friend class NavigationSession;
     // The session export's step to `prochain`; false when its picture

@@ -225,17 +225,24 @@ bool CDialog_echantillon_compteur::editable() const
 
 // ---- loading
 
+// What a Cancel goes back to and the history is told against; the comment
+// shown is then not yet the user's.
+void CDialog_echantillon_compteur::prend_reference(const CEchantillon_compteur& e)
+{
+    m_echantillon_reference = std::make_unique<CEchantillon_compteur>(e);
+    m_commentaire_tape = false;
+}
+
 bool CDialog_echantillon_compteur::charge_echantillon(CEchantillon_compteur& e)
 {
     m_echantillon = &e;
-    m_commentaire_tape = false;
     m_image_a.reset();
     m_image_b.reset();
     m_image_travail.reset();
     if (e.m_images[0].chemin.IsEmpty()) {
         ui_services().message_box(load_string(IDS_ECHANTILLON_SANS_IMAGE), MB_OK | MB_ICONINFORMATION,
                                   IDS_ECHANTILLON_SANS_IMAGE, load_string(IDS_ATTENTION));
-        m_echantillon_reference = std::make_unique<CEchantillon_compteur>(e);
+        prend_reference(e);
         return false;
     }
     const auto charge = [&e](int index) -> std::unique_ptr<CSimple_image_DIB> {
@@ -254,7 +261,7 @@ bool CDialog_echantillon_compteur::charge_echantillon(CEchantillon_compteur& e)
     const bool b_presente = !e.m_images[1].chemin.IsEmpty();
     if (b_presente)
         m_image_b = charge(1);
-    m_echantillon_reference = std::make_unique<CEchantillon_compteur>(e);
+    prend_reference(e);
     // A record opens only with every picture it has: a count without
     // picture A would have nothing to count.
     const bool ok = m_image_a && (!b_presente || m_image_b);
@@ -1256,8 +1263,7 @@ void CDialog_echantillon_compteur::OnRestaure()
     if (!restaure_echantillon(e, {utilisateur(), moment.date_texte(), moment.heure_texte()}, hote()->audit()))
         return;
     // Kept with its line: a Cancel after it goes back to the restored record.
-    m_echantillon_reference = std::make_unique<CEchantillon_compteur>(e);
-    m_commentaire_tape = false;
+    prend_reference(e);
     SetDlgItemText(IDC_EC_NUMERO, e.m_numero);
     apres_modification();
     affiche_echantillon();

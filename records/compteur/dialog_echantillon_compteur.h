@@ -163,6 +163,7 @@ protected:
     void create_window(QWidget* parent) override;
 
 private:
+    void prend_reference(const CEchantillon_compteur& echantillon);
     template <class, class>
     friend class NavigationSession;
     // The session export's step to `prochain`; false when its picture

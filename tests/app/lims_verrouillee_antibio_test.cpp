@@ -39,6 +39,24 @@ int occurrences(const std::vector<std::string>& lignes, const std::string& motif
                                           [&](const std::string& l) { return l.find(motif) != std::string::npos; }));
 }
 
+// The sample's one row not written: one entry of its history, counted among
+// its changes, and one line of the trail, under the sample's number. The
+// trail's entries.
+std::vector<std::string> un_seul_non_ecrit(Machine& m, const CEchantillon_antibio& e)
+{
+    const auto non_ecrit = [](const auto& h) { return h.m_texte.ToUtf8().rfind("Not written to the LIMS: ", 0) == 0; };
+    EXPECT_EQ(std::count_if(e.m_historique.begin(), e.m_historique.end(), non_ecrit), 1);
+    EXPECT_EQ(e.m_nombre_modifications, static_cast<int>(e.m_historique.size()));
+    const std::vector<std::string> entrees = m.entrees();
+    if (const auto note = std::find_if(e.m_historique.rbegin(), e.m_historique.rend(), non_ecrit);
+        note != e.m_historique.rend()) {
+        EXPECT_EQ(occurrences(entrees, "Sample N° " + e.m_numero.ToUtf8() + ". " + note->m_texte.ToUtf8()), 1)
+            << ::testing::PrintToString(entrees);
+    }
+    EXPECT_EQ(occurrences(entrees, "Not written to the LIMS"), 1) << ::testing::PrintToString(entrees);
+    return entrees;
+}
+
 } // namespace
 
 TEST(LimsVerrouilleeAntibio, AnAnalysisUnderTheLockTellsItsOneUnwrittenRowOnceAndWritesNothingAfter)
@@ -74,13 +92,7 @@ TEST(LimsVerrouilleeAntibio, AnAnalysisUnderTheLockTellsItsOneUnwrittenRowOnceAn
     const std::string note = enregistre.m_historique.back().m_texte.ToUtf8();
     EXPECT_EQ(note.rfind("Not written to the LIMS: ", 0), 0u) << note;
     EXPECT_NE(note.find("database is locked"), std::string::npos) << note;
-    const auto notes = std::count_if(enregistre.m_historique.begin(), enregistre.m_historique.end(),
-                                     [](const auto& h) { return h.m_texte.ToUtf8().find("Not written to the LIMS") == 0; });
-    EXPECT_EQ(notes, 1);
-    EXPECT_EQ(enregistre.m_nombre_modifications, static_cast<int>(enregistre.m_historique.size()));
-    const std::vector<std::string> entrees = m.entrees();
-    EXPECT_EQ(occurrences(entrees, "Sample N° Z-1. " + note), 1) << ::testing::PrintToString(entrees);
-    EXPECT_EQ(occurrences(entrees, "Not written to the LIMS"), 1) << ::testing::PrintToString(entrees);
+    const std::vector<std::string> entrees = un_seul_non_ecrit(m, enregistre);
 
     // The lock goes: nothing left pending writes the row or tells anything again.
     verrou.libere();
@@ -169,10 +181,7 @@ TEST(LimsVerrouilleeAntibio, EachCanvasCorrectionWritesItsRowOnceAndTellsAnUnwri
         EXPECT_EQ(e.m_historique.size(), historique + 1);
         const std::string note = e.m_historique.size() > historique ? e.m_historique.back().m_texte.ToUtf8() : "";
         EXPECT_EQ(note.rfind("Not written to the LIMS: ", 0), 0u) << note;
-        EXPECT_EQ(e.m_nombre_modifications, static_cast<int>(e.m_historique.size()));
-        const std::vector<std::string> entrees = m.entrees();
-        EXPECT_EQ(occurrences(entrees, "Sample N° Z-1. " + note), 1) << ::testing::PrintToString(entrees);
-        EXPECT_EQ(occurrences(entrees, "Not written to the LIMS"), 1) << ::testing::PrintToString(entrees);
+        const std::vector<std::string> entrees = un_seul_non_ecrit(m, e);
         verrou.libere();
         traite_evenements();
         EXPECT_EQ(z.ecritures(), "2");
@@ -286,13 +295,7 @@ TEST(LimsVerrouilleeAntibio, TheRecordDialogsOkWritesItsRowOnce)
         EXPECT_TRUE(m.hote.done());
     }
     EXPECT_EQ(m.hote.boxes.size(), boites_avant + 1);
-    const auto notes = std::count_if(e.m_historique.begin(), e.m_historique.end(), [](const auto& h) {
-        return h.m_texte.ToUtf8().rfind("Not written to the LIMS: ", 0) == 0;
-    });
-    EXPECT_EQ(notes, 1);
-    EXPECT_EQ(e.m_nombre_modifications, static_cast<int>(e.m_historique.size()));
-    const std::vector<std::string> entrees = m.entrees();
-    EXPECT_EQ(occurrences(entrees, "Not written to the LIMS"), 1) << ::testing::PrintToString(entrees);
+    const std::vector<std::string> entrees = un_seul_non_ecrit(m, e);
     verrou.libere();
     traite_evenements();
     EXPECT_EQ(z.ecritures(), "2");
