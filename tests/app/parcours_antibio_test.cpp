@@ -514,6 +514,22 @@ TEST(ParcoursAntibio, TheReferencePlateKeysAnalyseAgainstTheReferenceDiameters)
     }
     EXPECT_EQ(categories,
               (std::map<int, std::string>{{10, "S"}, {11, "S"}, {12, "R"}, {13, "R"}, {16, "S"}, {19, "S"}}));
+    // Session > Export session to PDF: each disc is named as the grid names
+    // it (the set's antibiotic), never left a bare " :".
+    const fs::path pdf = p.m.racine() / "etalon.pdf";
+    p.m.hote.expect_file({from_fs_path(pdf)});
+    EXPECT_TRUE(execute_command(*p.app->cadre_principal(), ID_EXPORTER_PDF));
+    EXPECT_TRUE(p.m.hote.done());
+    const std::string texte = texte_pdf(pdf, 1);
+    int nommes = 0;
+    for (int i = 0; i < e.m_nombre_zones; ++i) {
+        if (e.m_noms_antibiotiques[i].IsEmpty())
+            continue;
+        ++nommes;
+        EXPECT_NE(texte.find(e.m_noms_antibiotiques[i].ToUtf8() + " :"), std::string::npos)
+            << e.m_noms_antibiotiques[i].ToUtf8() << "\n" << texte;
+    }
+    EXPECT_EQ(nommes, 4);
 
     // Ctrl+Alt+Shift+Q on the picture imported again (the sample above no
     // longer under review): five analyses of the square plate, by the rules.
