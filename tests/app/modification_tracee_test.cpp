@@ -788,7 +788,8 @@ std::ostream& operator<<(std::ostream& o, const FiguresZone& f)
     return o;
 }
 
-std::vector<FiguresZone> figures_zones(const std::vector<std::unique_ptr<CEchantillon_antibio>>& echantillons)
+template <class Echantillons>
+std::vector<FiguresZone> figures_zones(const Echantillons& echantillons)
 {
     std::vector<FiguresZone> f;
     for (const auto& e : echantillons) {
