@@ -18,13 +18,14 @@ namespace {
 enum class Trail { utilisable, refuse, ecriture_echoue };
 
 
-// Four discs as the analysis recorded them, each interpreted.
+// Four discs as the analysis recorded them, each interpreted, on a set of
+// five places.
 CEchantillon_antibio analyse()
 {
     CEchantillon_antibio e;
     e.m_numero = u"20";
     e.m_commentaire = u"OK";
-    e.m_parametre.m_nombre_antibiotiques = 4;
+    e.m_parametre.m_nombre_antibiotiques = 5;
     e.m_nombre_zones = 4;
     e.m_rayon_disques = 12;
     for (int i = 0; i < 4; ++i) {
@@ -68,7 +69,6 @@ bool effleure_zone_0(CEchantillon_antibio& e, OrigineDisques&)
 // discs came from follow.
 bool ajoute_disque(CEchantillon_antibio& e, OrigineDisques& origine)
 {
-    e.m_parametre.m_nombre_antibiotiques = 5;
     e.m_disques[4].x = 400;
     e.m_disques[4].y = 300;
     e.m_disques[4].drapeaux[DISQUE_AJOUTE] = 1;
@@ -132,7 +132,7 @@ TEST(RevueAntibio, EachCorrectionIsKeptOnlyWithItsLines)
     } gestes[] = {
         {"disc moved", deplace_disque_2, 1},
         {"ring dragged", tire_zone_1, 1},
-        {"ring moved within a tenth", effleure_zone_0, 0},
+        {"ring moved within a tenth: kept without an entry", effleure_zone_0, 0},
         {"disc added", ajoute_disque, 2},
     };
     for (const auto& g : gestes)
@@ -149,7 +149,9 @@ TEST(RevueAntibio, EachCorrectionIsKeptOnlyWithItsLines)
             const IssueModification issue = corrige_revue(liste, revu, g.geste, 5, modele(), audit);
 
             CEchantillon_antibio attendu = avant;
-            const bool gardee = trail == Trail::utilisable || g.entrees == 0;
+            // A correction without a text has no line to fail, but still
+            // waits for the trail's lock.
+            const bool gardee = trail == Trail::utilisable || (g.entrees == 0 && trail != Trail::refuse);
             if (gardee) {
                 OrigineDisques origine;
                 g.geste(attendu, origine);

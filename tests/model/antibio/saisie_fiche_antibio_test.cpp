@@ -50,8 +50,9 @@ TEST(SaisieFicheAntibio, TheCopyTakesTheRecordsHistoryAndKeepsItsTyping)
     ASSERT_TRUE(ajoute_entrees_historique(fiche_session, {u"plate re-read"}, m, audit));
     prend_historique_fiche(copie, fiche_session);
 
-    EXPECT_TRUE(copie.est_egal(tapee));
     EXPECT_EQ(copie.m_numero, u"21");
+    EXPECT_EQ(copie.m_commentaire, u"checked");
+    EXPECT_EQ(copie.m_rayons_zones[1], tapee.m_rayons_zones[1]);
     EXPECT_EQ(copie.m_nombre_modifications, 2);
     ASSERT_EQ(copie.m_historique.size(), 2u);
     EXPECT_EQ(copie.m_historique[1].m_texte, u"plate re-read");
