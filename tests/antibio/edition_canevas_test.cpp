@@ -351,6 +351,8 @@ TEST_F(EditionVue, RingMoveAndTableChangesReachTheLastSample)
     CNotif_disques d;
     d.changement = 1, d.index = 0;
     d.disques[0] = dernier().m_disques[1];
+    // The slot the canvas empties is marked removed, as for an analysed disc.
+    d.disques[1].drapeaux[DISQUE_SUPPRIME] = 1;
     vue.sur_disques_modifies(d);
     EXPECT_EQ(dernier().m_nombre_zones, 1);
     EXPECT_EQ(dernier().m_disques[0].x, 600);
