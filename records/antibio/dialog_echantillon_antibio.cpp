@@ -127,6 +127,7 @@ void CDialog_echantillon_antibio::prend_reference(const CEchantillon_antibio& e)
 bool CDialog_echantillon_antibio::charge_echantillon(const CEchantillon_antibio& echantillon)
 {
     m_cible = &echantillon;
+    m_garde = false;
     reprend_cible();
     m_image = lit_image(echantillon);
     return m_image != nullptr;
@@ -147,7 +148,7 @@ void CDialog_echantillon_antibio::libere_echantillon()
 
 bool CDialog_echantillon_antibio::modifie() const
 {
-    return m_echantillon && m_echantillon_reference && !m_echantillon->est_egal(*m_echantillon_reference);
+    return m_garde || (m_echantillon && m_echantillon_reference && !m_echantillon->est_egal(*m_echantillon_reference));
 }
 
 // ---- window
@@ -467,6 +468,8 @@ void CDialog_echantillon_antibio::OnAnnule()
     if (m_fenetre_image.abandonne_deplacement())
         return;
     // The working copy goes: the record is as the traced edits left it.
+    if (m_cible)
+        reprend_cible();
     EndDialog(IDCANCEL);
 }
 
@@ -522,6 +525,7 @@ void CDialog_echantillon_antibio::passe_a(const CEchantillon_antibio& cible, std
     const std::unique_ptr<CEchantillon_antibio> copie = std::move(m_copie);
     libere_echantillon();
     m_cible = &cible;
+    m_garde = false;
     reprend_cible();
     m_image = std::move(image);
     affiche_echantillon();
@@ -566,6 +570,8 @@ bool CDialog_echantillon_antibio::ajoute_historique(bool commentaire_seul, const
                               hote.audit()) != IssueModification::faite)
             return false;
         prend_historique_fiche(*m_echantillon, *m_cible);
+        m_garde = true;
+        document_modifie();
         return true;
     }
     if (!modifie())
@@ -579,6 +585,7 @@ bool CDialog_echantillon_antibio::ajoute_historique(bool commentaire_seul, const
         return false;
     // Kept: a Cancel now goes back to the record as it stands.
     reprend_cible();
+    m_garde = true;
     return true;
 }
 
@@ -597,6 +604,7 @@ void CDialog_echantillon_antibio::OnRestaure()
         return;
     // Kept with its line: a Cancel after it goes back to the restored record.
     reprend_cible();
+    m_garde = true;
     SetDlgItemText(IDC_FA_NUMERO, m_echantillon->m_numero);
     document_modifie();
     m_liste_resultats.remplit(false);

@@ -132,6 +132,8 @@ private:
     std::unique_ptr<CEchantillon_antibio> m_copie;
     CEchantillon_antibio* m_echantillon = nullptr;
     std::unique_ptr<CEchantillon_antibio> m_echantillon_reference;
+    // The record shown was changed by a traced edit of this dialog.
+    bool m_garde = false;
     // Set while the comment field is filled from the record: its change
     // notification is not the user's.
     bool m_remplissage = false;

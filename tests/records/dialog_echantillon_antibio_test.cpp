@@ -46,7 +46,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path k_photos = fs::path(ZENT_SOURCE_DIR).parent_path() / "shared" / "testdata" / "antibiograms";
+const fs::path k_photos = fs::path(ZENT_TESTDATA_DIR) / "antibiograms";
 
 void echec(const std::string& m) { ADD_FAILURE() << m; }
 
@@ -296,7 +296,9 @@ TEST_F(FicheAntibio, ShowsTheRecordAndARingDragReinterpretsTheZone)
         d.m_fenetre_image.environnement().sur_zone(
             {IDC_FA_IMAGE, NOTIF_ZONE_DIAMETRE, 0, rayon_pixels(a, 15.6), a.m_disques[0].x, a.m_disques[0].y});
         EXPECT_EQ(rangees(zones)[0], "AMP Ampicillin|15.6|16 (Manual)|R ATU");
-        EXPECT_EQ(a.m_disques[0].categorie, CATEGORIE_R);
+        // The dialog's working copy takes the ring; the record, only at OK.
+        EXPECT_EQ(d.echantillon()->m_disques[0].categorie, CATEGORIE_R);
+        EXPECT_NE(a.m_disques[0].categorie, CATEGORIE_R);
         EXPECT_DOUBLE_EQ(d.m_fenetre_image.table_disques()[0].rayon_zone, rayon_pixels(a, 15.6));
         // Then to 21 mm: susceptible.
         d.m_fenetre_image.environnement().sur_zone(
@@ -361,13 +363,13 @@ TEST_F(FicheAntibio, DiscsAddedAndRemovedReinterpretEveryPresentZone)
         CListCtrl& zones = *d.item<CListCtrl>(IDC_FA_ZONES);
         ASSERT_EQ(zones.GetItemCount(), n + 1);
         EXPECT_NE(zones.GetItemText(1, 3), CString(u"stale"));
-        EXPECT_EQ(a.m_disques[1].categorie, c.m_disques[1].categorie);
-        EXPECT_NE(a.m_disques[1].categorie, CATEGORIE_NOI);
+        EXPECT_EQ(d.echantillon()->m_disques[1].categorie, c.m_disques[1].categorie);
+        EXPECT_NE(d.echantillon()->m_disques[1].categorie, CATEGORIE_NOI);
         // The added disc carries no antibiotic: its row number, no category.
         EXPECT_EQ(rangees(zones)[static_cast<size_t>(n)],
                   std::to_string(n + 1) + "|12.0|12 (Auto)|");
         EXPECT_EQ(c.m_disques[n].categorie, CATEGORIE_NON_INTERPRETEE);
-        EXPECT_EQ(a.m_commentaire, CString(u"two more zones"));
+        EXPECT_EQ(d.echantillon()->m_commentaire, CString(u"two more zones"));
 
         // Removed again.
         CNotif_disques retrait = ajout;
@@ -446,13 +448,13 @@ TEST_F(FicheAntibio, CancelAfterMovingOnUndoesOnlyTheSecondRecord)
         d.m_fenetre_image.environnement().sur_zone(
             {IDC_FA_IMAGE, NOTIF_DISQUE_DEPLACE, 0, 0.0, a.m_disques[0].x + 7, a.m_disques[0].y});
         EXPECT_TRUE(d.navigue(VK_DOWN));
-        EXPECT_EQ(d.echantillon(), &b);
+        EXPECT_EQ(d.cible(), &b);
         EXPECT_EQ(d.GetDlgItemText(IDC_FA_NUMERO), b.m_numero);
         EXPECT_EQ(d.GetDlgItemText(IDC_FA_COMMENTAIRE), b.m_commentaire);
         // Nothing further down: the record stays, and so does its number.
         type_into(d, IDC_FA_COMMENTAIRE, u"not kept");
         EXPECT_TRUE(d.navigue(VK_DOWN));
-        EXPECT_EQ(d.echantillon(), &b);
+        EXPECT_EQ(d.cible(), &b);
         EXPECT_FALSE(d.navigue(0x41));
         press(d, IDCANCEL);
     });
@@ -508,7 +510,7 @@ TEST_F(FicheAntibio, WithoutTheEditRightNumberCommentAndSaveAreLocked)
             EXPECT_FALSE(d.GetDlgItem(id)->IsWindowEnabled()) << id;
         EXPECT_FALSE(type_into(d, IDC_FA_NUMERO, u"99"));
         d.navigue(VK_DOWN);
-        EXPECT_EQ(d.echantillon(), &B());
+        EXPECT_EQ(d.cible(), &B());
         EXPECT_FALSE(type_into(d, IDC_FA_NUMERO, u"99"));
         EXPECT_FALSE(type_into(d, IDC_FA_COMMENTAIRE, u"no"));
         press(d, IDCANCEL);
@@ -588,7 +590,7 @@ TEST_F(FicheAntibio, RecordsWithoutAReadablePicture)
     ouvre(A(), [&](CDialog_echantillon_antibio& d) {
         ui.expect_box(IDS_ECHEC_OUVERTURE_IMAGE, IDOK);
         EXPECT_TRUE(d.navigue(VK_NEXT));
-        EXPECT_EQ(d.echantillon(), &A());
+        EXPECT_EQ(d.cible(), &A());
         EXPECT_EQ(liste.courant, 0);
         EXPECT_NE(d.image(), nullptr);
         press(d, IDCANCEL);
