@@ -187,7 +187,7 @@ struct ParcoursAntibio {
         suit_document();
     }
     CRapportAntibioView* rapport() { return CRapportAntibioView::de_document(doc); }
-    CEchantillon_antibio& dernier() { return *doc->echantillons().back(); }
+    const CEchantillon_antibio& dernier() { return *doc->echantillons().back(); }
 };
 
 // A zone session opened with the lab's set, box-8's photograph at hand.
@@ -240,7 +240,7 @@ TEST_F(ZonesAvecLeJeu, ASessionKeepsItsPicturesAndEveryDiscItsAntibioticThroughS
 
     p.importe_et_analyse();
     ASSERT_FALSE(testing::Test::HasFatalFailure());
-    CEchantillon_antibio& e = p.dernier();
+    const CEchantillon_antibio& e = p.dernier();
     ASSERT_EQ(e.m_nombre_zones, 4);
     EXPECT_GT(e.m_taille_image, 0);
     for (int i = 0; i < 4; ++i) {
