@@ -120,6 +120,8 @@ CReglagesCompteurView::CReglagesCompteurView() : CFormView(IDD_REGLAGES_COMPTEUR
 
 CReglagesCompteurView::~CReglagesCompteurView()
 {
+    // The field's focus leaving as the widgets go reaches no view.
+    QObject::disconnect(m_connexion_dilution);
     // WM_DESTROY: the list (with the dilutions hint 9 added) persists.
     if (m_initialise)
         enregistre_dilutions();
@@ -172,7 +174,8 @@ void CReglagesCompteurView::installe_filtre_entree()
     if (QLineEdit* e = edit_dilution()) {
         e->installEventFilter(filtre);
         // The typed dilution is judged when the field is left.
-        QObject::connect(e, &QLineEdit::editingFinished, widget(), [this] { signale_dilution_saisie(); });
+        m_connexion_dilution =
+            QObject::connect(e, &QLineEdit::editingFinished, widget(), [this] { signale_dilution_saisie(); });
     }
     // The combo box holds the focus for its edit.
     if (QWidget* box = control(IDC_LISTE_DILUTIONS))

@@ -241,4 +241,5 @@ private:
     // The working sample's rate when the user started typing a dilution.
     std::optional<CTauxDilution> m_dilution_avant_saisie;
     bool m_juge_dilution = false;
+    QMetaObject::Connection m_connexion_dilution;
 };

@@ -1,8 +1,7 @@
 #include "parameters/edition_parametres.h"
 
 #include "model/reglages/liste_parametre.h"
-#include "platform/core/archive.h"
-#include "platform/core/file.h"
+#include "model/reglages/forme_stockee.h"
 #include "platform/core/message_box.h"
 #include "platform/core/resources.h"
 #include "platform/core/trace.h"
@@ -12,20 +11,6 @@
 #include <cstdint>
 
 namespace {
-
-// A set's stored form: every field the file keeps, whatever the lines name.
-template <class Parametre>
-std::vector<std::uint8_t> forme_stockee(const Parametre& parametre)
-{
-    Parametre copie(parametre);
-    CMemFile fichier;
-    {
-        CArchive ar(&fichier, CArchive::store);
-        copie.Serialize(ar);
-        ar.Close();
-    }
-    return fichier.Detach();
-}
 
 template <class Parametre>
 bool memes_valeurs(const Parametre& a, const Parametre& b)

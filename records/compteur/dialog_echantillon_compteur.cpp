@@ -198,6 +198,8 @@ CDialog_echantillon_compteur::CDialog_echantillon_compteur(CResultats_compteur& 
 
 CDialog_echantillon_compteur::~CDialog_echantillon_compteur()
 {
+    // The field's focus leaving as the widgets go judges nothing.
+    QObject::disconnect(m_connexion_dilution);
     // The editors go before the link they call.
     m_dialogue_parametre.reset();
     m_parametre_ferme.reset();
@@ -368,7 +370,7 @@ bool CDialog_echantillon_compteur::OnInitDialog()
     // A typed dilution is judged when its field is left, as when the record
     // is kept.
     if (CEditDilution* edit = CEditDilution::installe(qobject_cast<QComboBox*>(control(IDC_EC_DILUTION))))
-        QObject::connect(edit, &QLineEdit::editingFinished, widget(), [this] {
+        m_connexion_dilution = QObject::connect(edit, &QLineEdit::editingFinished, widget(), [this] {
             if (!m_remplissage)
                 prend_dilution_tapee();
         });

@@ -8,6 +8,7 @@
 
 #include "formulaire_test.h"
 #include "hote_test.h"
+#include "model/compteur/dilution_refusee.h"
 #include "model/compteur/regles_reglages_compteur.h"
 #include "model/reglages/notifications_parametres.h"
 #include "model/reglages/reglages_modes.h"
@@ -525,7 +526,8 @@ TEST_F(Formulaire, LimitPairsAreKeptInTheFileExactlyWithTheirLines)
     EXPECT_EQ(texte(IDC_UFC_CARACTERISTIQUES_MIN), CString(u"0"));
     EXPECT_EQ(doc.echantillon().m_parametre.m_ufc_min, 400);
     EXPECT_EQ(doc.echantillon().m_parametre.m_ufc_max, 0);
-    const std::vector<CString> lignes_case(hote.entrees().begin() + static_cast<long>(avant_case), hote.entrees().end());
+    const std::vector<CString> entrees = hote.entrees();
+    const std::vector<CString> lignes_case(entrees.begin() + static_cast<long>(avant_case), entrees.end());
     ASSERT_EQ(lignes_case.size(), 4u);
     EXPECT_GE(lignes_case[0].Find(u"Change settings \"Set A\""), 0);
     EXPECT_GE(lignes_case[1].Find(u"Limits for number of colonies: On (was before: Off)"), 0);
@@ -656,7 +658,12 @@ TEST_F(Formulaire, DilutionsTypedAndPastedOnEveryDesktopAreTheRateOrTold)
                 refuses.insert(refuses.end(), texts_rate_with_a_comma().begin(), texts_rate_with_a_comma().end());
             for (const char16_t* texte : refuses) {
                 SCOPED_TRACE(CString(texte).ToUtf8());
-                check_refused_dilution(vue, IDC_LISTE_DILUTIONS, ui, IDS_DILUTION_SAISIE_GARDEE, texte, entree, taux);
+                check_refused_dilution(
+                    vue, IDC_LISTE_DILUTIONS, ui,
+                    [](const CString& t, const CString& garde) {
+                        return message_dilution_saisie(DilutionSaisie::refusee, t, garde, false);
+                    },
+                    texte, entree, taux);
                 ASSERT_FALSE(ui.boxes.empty());
                 EXPECT_EQ(ui.boxes.back().text.ToUtf8().rfind("Dilution: \"" + CString(texte).ToUtf8() + "\" is not a dilution rate", 0),
                           0u)
@@ -678,7 +685,7 @@ TEST_F(Formulaire, DilutionsTypedAndPastedOnEveryDesktopAreTheRateOrTold)
     // at the kept rate.
     enter_dilution(vue, IDC_LISTE_DILUTIONS, u"1/25", DilutionEntry::typed);
     ASSERT_TRUE(type_into(vue, IDC_LISTE_DILUTIONS, u"12x"));
-    ui.expect_box(IDS_DILUTION_SAISIE_GARDEE, IDOK);
+    ui.expect_box_text(message_dilution_saisie(DilutionSaisie::refusee, u"12x", u"1/25", false), IDOK);
     ASSERT_TRUE(clique(IDC_ENREGISTRER_ECHANTILLON));
     ASSERT_TRUE(ui.done());
     ASSERT_EQ(doc.nombre_echantillons(), 1);

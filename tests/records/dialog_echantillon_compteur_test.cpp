@@ -889,7 +889,12 @@ TEST_F(EchantillonCompteur, DilutionsTypedAndPastedOnEveryDesktopAreTheRateOrTol
                     refuses.insert(refuses.end(), texts_rate_with_a_comma().begin(), texts_rate_with_a_comma().end());
                 for (const char16_t* t : refuses) {
                     SCOPED_TRACE(CString(t).ToUtf8());
-                    check_refused_dilution(dlg, IDC_EC_DILUTION, ui, IDS_DILUTION_SAISIE_REFUSEE, t, entree, taux);
+                    check_refused_dilution(
+                        dlg, IDC_EC_DILUTION, ui,
+                        [](const CString& x, const CString& garde) {
+                            return message_dilution_saisie(DilutionSaisie::refusee, x, garde);
+                        },
+                        t, entree, taux);
                     EXPECT_EQ(r.m_concentration, concentration);
                 }
                 if (virgule) {

@@ -8,8 +8,7 @@
 #include "analysis/codes/codes_analyse.h"
 #include "model/reglages/liste_parametre.h"
 #include "parameters/liaison_notifications.h"
-#include "platform/core/archive.h"
-#include "platform/core/file.h"
+#include "model/reglages/forme_stockee.h"
 #include "platform/core/types.h"
 #include "resource_ids.h"
 #include "tests/support/fake_services.h"
@@ -24,17 +23,7 @@
 namespace {
 
 // A set's stored form, to compare whole sets.
-std::vector<std::uint8_t> octets(const Cparametre& p)
-{
-    Cparametre copie(p);
-    CMemFile f;
-    {
-        CArchive ar(&f, CArchive::store);
-        copie.Serialize(ar);
-        ar.Close();
-    }
-    return f.Detach();
-}
+std::vector<std::uint8_t> octets(const Cparametre& p) { return forme_stockee(p); }
 
 // The editor's link: the trail takes the lines or refuses them (none
 // written); every notification writes "the file" (the list's first set).

@@ -106,16 +106,17 @@ inline void enter_dilution(CWnd& window, int id, const CString& text, DilutionEn
 }
 
 // A text that is no rate on the desktop in force, typed or pasted into
-// combo `id` then Tab: told once in a box (`box`), the field shows the rate
-// kept again, and `rate` (the rate the program holds, as text) is
-// unchanged.
-inline void check_refused_dilution(CWnd& window, int id, ScriptedHost& ui, int box, const CString& text,
-                                   DilutionEntry entry, const std::function<CString()>& rate)
+// combo `id` then Tab: told once in a box, in the words `told` gives for
+// the text and the rate kept; the field shows the rate kept again, and
+// `rate` (the rate the program holds, as text) is unchanged.
+inline void check_refused_dilution(CWnd& window, int id, ScriptedHost& ui,
+                                   const std::function<CString(const CString&, const CString&)>& told,
+                                   const CString& text, DilutionEntry entry, const std::function<CString()>& rate)
 {
     auto* list = qobject_cast<QComboBox*>(window.control(id));
     ASSERT_NE(list, nullptr);
     const CString before = rate();
-    ui.expect_box(box, IDOK);
+    ui.expect_box_text(told(text, before), IDOK);
     enter_dilution(window, id, text, entry);
     ASSERT_TRUE(ui.done());
     EXPECT_EQ(from_qt(list->lineEdit()->text()), before);
