@@ -149,7 +149,8 @@ private:
     void suit_parametre_courant();
     // An open editor refills its antibiotic and bacteria lists.
     void remplit_listes_editeur();
-    void audit(const CString& message);
+    // One line of the trail; false: not written, the user told.
+    bool audit(const CString& message);
 
     CDragDropComboBoxEx m_combo;
     CImageButtonWithStyle m_bouton_supprime;
