@@ -183,7 +183,7 @@ void ecrit_session_334(const fs::path& chemin, const std::vector<CString>& numer
 {
     Octets o = ecrit_archive([&](CArchive& ar) {
         ar << CString(u"\x0019\tTOLVERAN__ V334") << CString(u"robot") << jeu
-           << static_cast<int>(numeros.size()) << CString(u"d") << CString(u"t") << CString(u"u") << CString(u"c");
+           << static_cast<int>(numeros.size()) << CString(u"12/13/2026") << CString(u"10:00:00") << CString(u"u") << CString(u"c");
     });
     for (const CString& n : numeros) {
         CEchantillon_antibio e;

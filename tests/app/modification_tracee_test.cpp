@@ -1000,9 +1000,11 @@ void change_premiere_place(SceneZones& s, const TrailDansEtat* t)
     place->setCurrentIndex(4);
     emit place->activated(4);
     traite_evenements();
-    if (t) {
-        attend_lignes_jeu_refusees(s, *t, 2);
-        t->attend_refus();
+    // Refused, the set's lines are written as one: the set is given back
+    // and told, and nothing reaches the sample.
+    if (t && t->refuse()) {
+        attend_lignes_jeu_refusees(s, *t, 1);
+        s.m.hote.expect_box(IDS_PARAMETRE_NON_GARDE, IDOK);
     }
     ASSERT_TRUE(press(*editeur, IDC_ENREGISTRER_ANTIBIO));
     traite_evenements();
@@ -1566,11 +1568,13 @@ void verifie_enregistrement_revue(const SceneZones& s, const TrailDansEtat& t)
         SCOPED_TRACE(f);
         EXPECT_EQ(lignes_de(s, e, f), entrees_de(e, f));
         EXPECT_LE(entrees_fichier(s.fichier, f), lignes_de(s, e, f));
-        if (!t.refuse())
+        if (!t.refuse()) {
             EXPECT_EQ(entrees_fichier(s.fichier, f), entrees_de(e, f));
+        }
     }
-    if (!t.refuse())
+    if (!t.refuse()) {
         EXPECT_EQ(relit_zones(s.fichier), figures_zones(s.doc->echantillons()));
+    }
 }
 
 void enregistre_ctrl_s(SceneZones& s, const TrailDansEtat& t)
