@@ -37,3 +37,15 @@ inline QMenu* ouvre_menu_session(QMainWindow* fenetre)
         }
     return nullptr;
 }
+
+// The Session menu's items as the user finds them, opened from the bar and
+// closed again; none when it did not open.
+inline std::map<int, bool> etats_menu_session(QMainWindow* fenetre)
+{
+    QMenu* menu = ouvre_menu_session(fenetre);
+    if (menu == nullptr)
+        return {};
+    std::map<int, bool> etats = etats_menu(menu);
+    menu->hide();
+    return etats;
+}

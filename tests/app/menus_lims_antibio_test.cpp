@@ -60,18 +60,11 @@ TEST(MenusLimsAntibio, TheMenuBarOpensDuringTheWaitOfACanvasCorrection)
     ASSERT_NO_FATAL_FAILURE(z.demarre());
     Machine& m = z.m;
     CAntibioDoc* doc = z.doc;
-    z.source.execute("INSERT INTO antibio (sample, param) VALUES ('Z-1', 'Default parameters')");
-    ASSERT_NO_FATAL_FAILURE(z.importe_et_numerote("Z-1"));
-    z.reglages->OnCmdMsg(IDC_ANALYSE, BN_CLICKED, nullptr);
-    ASSERT_TRUE(m.hote.done());
-    ASSERT_EQ(doc->echantillons().size(), 1u);
+    ASSERT_NO_FATAL_FAILURE(z.analyse("Z-1"));
     auto* cadre = qobject_cast<QMainWindow*>(z.a->app.cadre_principal()->main_window());
     ASSERT_NE(cadre, nullptr);
-    QMenu* menu_avant = ouvre_menu_session(cadre);
-    ASSERT_NE(menu_avant, nullptr);
-    const std::map<int, bool> etats_avant = etats_menu(menu_avant);
-    ASSERT_TRUE(etats_avant.at(ID_ENREGISTRER_SESSION));
-    menu_avant->hide();
+    const std::map<int, bool> etats_avant = etats_menu_session(cadre);
+    ASSERT_TRUE(etats_avant.count(ID_ENREGISTRER_SESSION) && etats_avant.at(ID_ENREGISTRER_SESSION));
 
     const SourisCanevasAntibio souris{doc->vue_image()->fenetre()};
     const int anneau = souris.anneau_saisissable();
