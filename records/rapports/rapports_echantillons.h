@@ -73,7 +73,7 @@ public:
         if (!actuel || !m_d.m_echantillon_reference)
             return false;
         actuel->copie(*m_d.m_echantillon_reference);
-        Echantillon* prochain = m_d.m_liste_resultats.echantillon_suivant();
+        auto* prochain = m_d.m_liste_resultats.echantillon_suivant();
         if (!prochain || prochain == actuel)
             return false;
         return m_d.montre_pour_export(*prochain);

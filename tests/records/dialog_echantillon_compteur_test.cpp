@@ -31,6 +31,7 @@
 #include "tests/records/outils_listes.h"
 #include "tests/records/plaques_compteur.h"
 #include "tests/support/files.h"
+#include "tests/support/recorded_samples.h"
 #include "tests/support/spiral_plate.h"
 #include "tests/support/results_list.h"
 #include "tests/reports/outils_rapport.h"
@@ -103,7 +104,9 @@ protected:
             doc.ajoute_a_la_liste(enregistrement(plaque(racine / "data", nom), CString::Formatted(u"S%d", ++n), classes));
         vue->OnInitialUpdate();
     }
-    CEchantillon_compteur& echantillon(int i) { return *doc.session().m_echantillons[static_cast<size_t>(i)]; }
+    // The session's record, set up in place as a fixture may (the program
+    // reads it only, and changes it through the model).
+    CEchantillon_compteur& echantillon(int i) { return RecordedSamplesAccess::record(doc.session(), static_cast<size_t>(i)); }
     // `e` added as the session's only record, then the list.
     void seul(std::unique_ptr<CEchantillon_compteur> e)
     {
@@ -244,8 +247,8 @@ TEST_F(EchantillonCompteur, EnablingRules)
         hote.edition = c.edition;
         hote.droit_parametres = c.reglages;
         doc.UpdateAllViews(nullptr);
-        ouvre(static_cast<int>(doc.session().m_echantillons.size()) - 1, [&](CDialog_echantillon_compteur& dlg) {
-            EXPECT_EQ(dlg.echantillon(), &r);
+        ouvre(static_cast<int>(doc.session().echantillons().size()) - 1, [&](CDialog_echantillon_compteur& dlg) {
+            EXPECT_EQ(dlg.enregistre(), &r);
             const bool E = !c.supprime && (c.statut <= 1 || c.statut == 4);
             const bool R = c.edition, S = c.reglages;
             const bool sens = (c.type == 1 || c.type == 6) && R;
@@ -696,7 +699,7 @@ TEST_F(EchantillonCompteur, ATypedCountIsJudgedWholeWhenTheFieldIsLeftOrTheRecor
             EXPECT_TRUE(ui.done());
             if (!c.pris) {
                 EXPECT_FALSE(dlg.ended());
-                EXPECT_EQ(dlg.echantillon(), &r);
+                EXPECT_EQ(dlg.enregistre(), &r);
                 EXPECT_TRUE(r.est_egal(ouvert));
                 EXPECT_EQ(texte(dlg, IDC_EC_NOMBRE), compte);
                 EXPECT_EQ(hote.entrees().size(), lignes);
@@ -708,7 +711,7 @@ TEST_F(EchantillonCompteur, ATypedCountIsJudgedWholeWhenTheFieldIsLeftOrTheRecor
                 EXPECT_EQ(r.m_nombre_ufc, max);
                 press(dlg, IDCANCEL);
             } else if (c.fin == suivant) {
-                EXPECT_EQ(dlg.echantillon(), &echantillon(1));
+                EXPECT_EQ(dlg.enregistre(), &echantillon(1));
                 close_window(dlg);
             } else {
                 EXPECT_TRUE(dlg.ended());
@@ -730,7 +733,7 @@ TEST_F(EchantillonCompteur, ATypedCountIsJudgedWholeWhenTheFieldIsLeftOrTheRecor
         CCompteurDoc relu(hote);
         ASSERT_TRUE(relu.OnOpenDocument(chemin));
         ASSERT_EQ(relu.session().nombre(), 2);
-        EXPECT_EQ(relu.session().m_echantillons[0]->m_nombre_ufc, max);
+        EXPECT_EQ(relu.session().echantillons()[0]->m_nombre_ufc, max);
     }
 }
 
@@ -822,7 +825,7 @@ TEST_F(EchantillonCompteur, ATypedDilutionWithoutConcentrationIsToldAtOk)
             if (refusee) {
                 // Open on the record, its previous rate shown.
                 EXPECT_FALSE(dlg.ended());
-                EXPECT_EQ(dlg.echantillon(), &r);
+                EXPECT_EQ(dlg.enregistre(), &r);
                 EXPECT_EQ(texte(dlg, IDC_EC_DILUTION), gardee);
                 EXPECT_TRUE(r.est_egal(precedent));
                 EXPECT_EQ(hote.entrees().size(), lignes);
@@ -831,7 +834,7 @@ TEST_F(EchantillonCompteur, ATypedDilutionWithoutConcentrationIsToldAtOk)
                 EXPECT_TRUE(ui.done());
                 EXPECT_TRUE(dlg.ended());
             } else if (c.fin == suivant) {
-                EXPECT_EQ(dlg.echantillon(), &echantillon(1));
+                EXPECT_EQ(dlg.enregistre(), &echantillon(1));
                 close_window(dlg);
             }
         });
@@ -860,7 +863,7 @@ TEST_F(EchantillonCompteur, ATypedDilutionWithoutConcentrationIsToldAtOk)
         CCompteurDoc relu(hote);
         ASSERT_TRUE(relu.OnOpenDocument(chemin));
         ASSERT_EQ(relu.session().nombre(), 2);
-        EXPECT_TRUE(relu.session().m_echantillons[0]->m_taux_dilution.est_egal(r.m_taux_dilution));
+        EXPECT_TRUE(relu.session().echantillons()[0]->m_taux_dilution.est_egal(r.m_taux_dilution));
     }
 }
 
@@ -979,7 +982,7 @@ TEST_F(EchantillonCompteur, RestoringADeletedRecord)
     doc.ajoute_a_la_liste(std::move(e));
     vue->OnInitialUpdate();
     ouvre(0, [&](CDialog_echantillon_compteur& dlg) {
-        EXPECT_EQ(dlg.echantillon(), &r);
+        EXPECT_EQ(dlg.enregistre(), &r);
         QDir().mkpath(ZENT_SCREENSHOT_DIR);
         EXPECT_TRUE(screenshot(dlg).save(QString(ZENT_SCREENSHOT_DIR "/echantillon_compteur_supprime.png")));
         EXPECT_TRUE(press(dlg, IDC_EC_RESTAURE));
@@ -1007,18 +1010,18 @@ TEST_F(EchantillonCompteur, AMissingImageDoesNotOpenAndNavigationStaysPut)
     ouvre(0, [&](CDialog_echantillon_compteur& dlg) {
         ui.expect_box(IDS_ECHEC_OUVERTURE_IMAGE, IDOK);
         EXPECT_TRUE(dlg.navigue(VK_DOWN));
-        EXPECT_EQ(dlg.echantillon(), &echantillon(0));
+        EXPECT_EQ(dlg.enregistre(), &echantillon(0));
         EXPECT_EQ(texte(dlg, IDC_EC_NUMERO), CString(u"S1"));
         EXPECT_EQ(vue->resultats().m_position_courante, 0);
         // Past the first record the dialog stays.
         EXPECT_TRUE(dlg.navigue(VK_UP));
-        EXPECT_EQ(dlg.echantillon(), &echantillon(0));
+        EXPECT_EQ(dlg.enregistre(), &echantillon(0));
         // The last one is reached.
         EXPECT_TRUE(dlg.navigue(VK_NEXT));
-        EXPECT_EQ(dlg.echantillon(), &echantillon(3));
+        EXPECT_EQ(dlg.enregistre(), &echantillon(3));
         EXPECT_EQ(texte(dlg, IDC_EC_NUMERO), CString(u"S4"));
         EXPECT_TRUE(dlg.navigue(VK_NEXT));
-        EXPECT_EQ(dlg.echantillon(), &echantillon(3));
+        EXPECT_EQ(dlg.enregistre(), &echantillon(3));
         press(dlg, IDCANCEL);
     });
 }
@@ -1061,7 +1064,7 @@ TEST_F(EchantillonCompteur, NavigationAndReview)
             if (c.change)
                 dlg.force_compte(3, true);
             EXPECT_TRUE(dlg.navigue(VK_DOWN));
-            EXPECT_EQ(dlg.echantillon(), &echantillon(1));
+            EXPECT_EQ(dlg.enregistre(), &echantillon(1));
             close_window(dlg);
         });
         EXPECT_EQ(r.m_statut_revision, c.statut_apres);
@@ -1091,7 +1094,7 @@ TEST_F(EchantillonCompteur, KeysGoToTheClassListDuringAnEdit)
         if (classes(dlg)->hasFocus()) {
             EXPECT_FALSE(dlg.navigue(VK_DOWN));
         }
-        EXPECT_EQ(dlg.echantillon(), &echantillon(0));
+        EXPECT_EQ(dlg.enregistre(), &echantillon(0));
         press(dlg, IDCANCEL);
     });
 }
@@ -1120,13 +1123,13 @@ TEST_F(EchantillonCompteur, CtrlNumericKeypad9)
     echantillon(1).m_statut_revision = STATUT_REVISE;
     ouvre(0, [&](CDialog_echantillon_compteur& dlg) {
         dlg.OnCmdMsg(ID_EC_FORCE_9999_SUIVANT, 0, nullptr);
-        EXPECT_EQ(dlg.echantillon(), &echantillon(0));
+        EXPECT_EQ(dlg.enregistre(), &echantillon(0));
         EXPECT_TRUE(echantillon(0).m_compte_automatique);
         EXPECT_TRUE(dlg.navigue(VK_DOWN));
         dlg.OnCmdMsg(ID_EC_FORCE_9999_SUIVANT, 0, nullptr);
         EXPECT_EQ(echantillon(1).m_nombre_ufc, 9999);
         EXPECT_FALSE(echantillon(1).m_compte_automatique);
-        EXPECT_EQ(dlg.echantillon(), &echantillon(2));
+        EXPECT_EQ(dlg.enregistre(), &echantillon(2));
         close_window(dlg);
     });
 }
@@ -1257,7 +1260,7 @@ TEST_F(EchantillonCompteur, MarksRemovedFromASpiralPlateBringInTheNextRing)
         SCOPED_TRACE(c.spirale);
         doc.ajoute_a_la_liste(plaque_spirale(racine.path(), c.spirale));
         vue->OnInitialUpdate();
-        const int i = static_cast<int>(doc.session().m_echantillons.size()) - 1;
+        const int i = static_cast<int>(doc.session().echantillons().size()) - 1;
         ouvre(i, [&](CDialog_echantillon_compteur& dlg) {
             CEchantillon_compteur& e = echantillon(i);
             ASSERT_EQ(e.m_nombre_ufc, c.compte);

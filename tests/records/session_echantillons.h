@@ -14,6 +14,7 @@
 #include "resource_ids.h"
 #include "tests/counter/hote_test.h"
 #include "tests/support/files.h"
+#include "tests/support/recorded_samples.h"
 #include "tests/support/image_files.h"
 #include "tests/records/fiche_ligne.h"
 
@@ -62,7 +63,9 @@ protected:
         }
         vue->OnInitialUpdate();
     }
-    CEchantillon_compteur& echantillon(int i) { return *doc.session().m_echantillons[static_cast<size_t>(i)]; }
+    // The session's record, set up in place as a fixture may (the program
+    // reads it only, and changes it through the model).
+    CEchantillon_compteur& echantillon(int i) { return RecordedSamplesAccess::record(doc.session(), static_cast<size_t>(i)); }
     // Runs the dialog on record i, opened by a double click on its row, with
     // `conduite` as the user; the dialog's end code.
     INT_PTR ouvre(int i, std::function<void(CDialog_echantillon_compteur&)> conduite)
